@@ -1,0 +1,50 @@
+# Helpers that give every target the same flags and layout rules.
+
+set(PX_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+if(PX_SANITIZE)
+  set(PX_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+endif()
+
+function(px_target_flags target)
+  target_compile_options(${target} PRIVATE ${PX_WARNINGS} ${PX_SAN_FLAGS})
+  target_link_options(${target} PRIVATE ${PX_SAN_FLAGS})
+endfunction()
+
+# px_library(NAME DIR [DEPS ...] [EXCLUDE files...])
+# Every .cpp under DIR belongs to the library, so a new class joins by adding its two files.
+function(px_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${ex})
+  endforeach()
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_compile_options(${name} PRIVATE ${PX_WARNINGS})
+    target_compile_options(${name} PUBLIC ${PX_SAN_FLAGS})
+    target_link_options(${name} PUBLIC ${PX_SAN_FLAGS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# px_test_suite(NAME DIR LIBS...): one test program per folder under tests/.
+function(px_test_suite name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    PX_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+  px_target_flags(${name})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

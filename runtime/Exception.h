@@ -1,0 +1,42 @@
+// Exception: an error that carries a value, a message and the call stack.
+//
+// Every by-name failure (a missing member written or called, a wrong argument)
+// and every script-raised error travels as one of these, so a caller at any
+// layer can catch it, show its message and go on.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "runtime/Value.h"
+
+namespace rt {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message);
+  Exception(Value value, std::string message);
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& message() const noexcept { return message_; }
+  const Value& value() const noexcept { return value_; }
+  // Frames as "file:line" or "Class.method", innermost first.
+  const std::vector<std::string>& stack() const noexcept { return stack_; }
+  void pushFrame(std::string frame) { stack_.push_back(std::move(frame)); }
+  std::string stackText() const;
+
+ private:
+  Value value_;
+  std::string message_;
+  std::vector<std::string> stack_;
+};
+
+// The runtime's null-reference fault, raised where an object argument is null.
+class NullReference : public Exception {
+ public:
+  NullReference() : Exception("Null Object Reference") {}
+};
+
+[[noreturn]] void raise(std::string message);
+
+}  // namespace rt

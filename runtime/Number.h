@@ -1,0 +1,25 @@
+// Number parsing and number text, as scripts and data files use them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rt::number {
+
+// A leading integer: blanks, an optional sign, then decimal digits or "0x" and
+// hexadecimal digits. Reading stops at the first other character; no digit
+// gives no number. Values wrap to 32 bits.
+std::optional<int32_t> parseInt(std::string_view s) noexcept;
+// A leading decimal number with optional fraction and exponent; NaN when the
+// text starts with no number.
+double parseFloat(std::string_view s) noexcept;
+// Shortest text that reads back as the same double, fixed notation for
+// magnitudes in [1e-6, 1e21), exponent form outside; "NaN", "Infinity".
+std::string toString(double d);
+// Float to int as the runtime converts: truncation towards zero, wrapped to
+// 32 bits; NaN and infinities give 0.
+int32_t truncate(double d) noexcept;
+
+}  // namespace rt::number

@@ -1,0 +1,116 @@
+// The root of every reflected class, and the intrusive handle that owns it.
+//
+// Ownership model: every heap object carries its own reference count. `Ref<T>`
+// is one pointer wide and adds or drops a reference. Scripts, groups and the
+// engine all hold `Ref`s, so an object that the game has destroyed (its
+// resources released by its `destroy`) stays valid memory until the last
+// holder lets go. Counts are not atomic: all game logic runs on the main thread,
+// and worker threads never hold a `Ref`.
+#pragma once
+
+#include <cstdint>
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace rt {
+
+// The kind of a value (see Value.h); heap objects tell theirs with valueKind().
+enum class Kind : uint8_t { Null, Bool, Int, Float, String, Array, Record, Function, Object, Class, Enum, Bytes };
+
+class ClassInfo;
+template <class T> class ClassBuilder;
+
+class Object {
+ public:
+  Object() noexcept = default;
+  // A copy is a new object: it starts with no holders of its own.
+  Object(const Object&) noexcept {}
+  Object& operator=(const Object&) noexcept { return *this; }
+  virtual ~Object() = default;
+
+  void retain() const noexcept { ++refs_; }
+  void release() const noexcept {
+    if (--refs_ == 0) delete this;
+  }
+  int32_t refCount() const noexcept { return refs_; }
+
+  // Objects that live for the whole run (class records, static singletons)
+  // are pinned so that no release can free them.
+  void pin() const noexcept { refs_ += 1 << 28; }
+
+  static ClassInfo& staticClass();
+  virtual Kind valueKind() const noexcept { return Kind::Object; }
+  virtual ClassInfo& classInfo() const { return staticClass(); }
+
+  // The object's text form (what scripts see when it is printed).
+  virtual std::string toString() const;
+
+  bool isInstanceOf(const ClassInfo& cls) const;
+  template <class T> T* as() noexcept { return isInstanceOf(T::staticClass()) ? static_cast<T*>(this) : nullptr; }
+  template <class T> const T* as() const noexcept { return isInstanceOf(T::staticClass()) ? static_cast<const T*>(this) : nullptr; }
+
+ private:
+  mutable int32_t refs_ = 0;
+};
+
+template <class T>
+class Ref {
+ public:
+  Ref() noexcept = default;
+  Ref(std::nullptr_t) noexcept {}
+  Ref(T* p) noexcept : p_(p) { if (p_) p_->retain(); }
+  Ref(const Ref& o) noexcept : p_(o.p_) { if (p_) p_->retain(); }
+  Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) noexcept : p_(o.get()) { if (p_) p_->retain(); }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
+  ~Ref() { if (p_) p_->release(); }
+
+  Ref& operator=(const Ref& o) noexcept { Ref(o).swap(*this); return *this; }
+  Ref& operator=(Ref&& o) noexcept { Ref(std::move(o)).swap(*this); return *this; }
+  Ref& operator=(T* p) noexcept { Ref(p).swap(*this); return *this; }
+  Ref& operator=(std::nullptr_t) noexcept { reset(); return *this; }
+
+  void reset() noexcept { if (p_) { T* p = p_; p_ = nullptr; p->release(); } }
+  void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
+  T* detach() noexcept { T* p = p_; p_ = nullptr; return p; }
+
+  T* get() const noexcept { return p_; }
+  T* operator->() const noexcept { return p_; }
+  T& operator*() const noexcept { return *p_; }
+  explicit operator bool() const noexcept { return p_ != nullptr; }
+  bool operator==(const Ref& o) const noexcept { return p_ == o.p_; }
+  bool operator==(std::nullptr_t) const noexcept { return p_ == nullptr; }
+  bool operator==(const T* o) const noexcept { return p_ == o; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+template <class T, class... A>
+Ref<T> make(A&&... a) { return Ref<T>(new T(std::forward<A>(a)...)); }
+
+// Checked cast of a handle; null when the object is not a T.
+template <class T, class U>
+Ref<T> cast(const Ref<U>& r) noexcept { return Ref<T>(r ? r->template as<T>() : nullptr); }
+
+}  // namespace rt
+
+template <class T>
+struct std::hash<rt::Ref<T>> {
+  size_t operator()(const rt::Ref<T>& r) const noexcept { return std::hash<const void*>()(r.get()); }
+};
+
+// Gives a class its identity: static class record, checked casts, and the
+// binding function its .cpp defines with RT_REFLECT.
+#define RT_CLASS(Cls, Base)                                              \
+ public:                                                                 \
+  using Super = Base;                                                    \
+  static ::rt::ClassInfo& staticClass();                                 \
+  ::rt::ClassInfo& classInfo() const override { return staticClass(); } \
+  static void bindMembers(::rt::ClassBuilder<Cls>& c);                   \
+                                                                         \
+ private:

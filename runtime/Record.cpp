@@ -1,0 +1,86 @@
+#include "runtime/Record.h"
+
+#include "runtime/ClassBuilder.h"
+
+namespace rt {
+
+namespace {
+constexpr size_t kIndexFrom = 12;  // below this a linear scan is faster than hashing
+}
+
+RT_REFLECT(Record, "Record") {}
+
+int Record::find(std::string_view name) const noexcept {
+  if (!index_.empty()) {
+    auto it = index_.find(name);
+    return it == index_.end() ? -1 : it->second;
+  }
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].first == name) return int(i);
+  return -1;
+}
+
+void Record::reindex() {
+  index_.clear();
+  if (fields_.size() < kIndexFrom) return;
+  for (size_t i = 0; i < fields_.size(); ++i) index_.emplace(fields_[i].first, int(i));
+}
+
+Value Record::get(std::string_view name) const {
+  int i = find(name);
+  return i < 0 ? Value() : fields_[i].second;
+}
+
+const Value* Record::getPtr(std::string_view name) const {
+  int i = find(name);
+  return i < 0 ? nullptr : &fields_[i].second;
+}
+
+void Record::set(std::string_view name, Value v) {
+  int i = find(name);
+  if (i >= 0) {
+    fields_[i].second = std::move(v);
+    return;
+  }
+  // Growing the vector moves the strings that the index views: rebuild it.
+  bool rebuild = fields_.size() + 1 >= kIndexFrom && (fields_.size() == fields_.capacity() || index_.empty());
+  fields_.emplace_back(std::string(name), std::move(v));
+  if (rebuild) reindex();
+  else if (!index_.empty()) index_.emplace(fields_.back().first, int(fields_.size() - 1));
+}
+
+bool Record::remove(std::string_view name) {
+  int i = find(name);
+  if (i < 0) return false;
+  fields_.erase(fields_.begin() + i);
+  reindex();
+  return true;
+}
+
+std::vector<std::string> Record::keys() const {
+  std::vector<std::string> out;
+  out.reserve(fields_.size());
+  for (const auto& f : fields_) out.push_back(f.first);
+  return out;
+}
+
+Ref<Record> Record::copy() const {
+  auto r = make<Record>();
+  r->fields_ = fields_;
+  r->reindex();
+  return r;
+}
+
+std::string Record::toString() const {
+  std::string out = "{";
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    out += i ? ", " : " ";
+    out += fields_[i].first;
+    out += ": ";
+    out += fields_[i].second.toString();
+  }
+  out += fields_.empty() ? "}" : " }";
+  return out;
+}
+
+}  // namespace rt

@@ -1,0 +1,44 @@
+// Record: an anonymous object of named fields (data files, script tables).
+//
+// Fields keep the order in which they were first set, which is the order the
+// JSON writer and the field listing give. Look-up is linear for small records
+// and through an index once a record grows.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Value.h"
+
+namespace rt {
+
+class Record final : public Object {
+  RT_CLASS(Record, Object)
+
+ public:
+  Record() = default;
+  Kind valueKind() const noexcept override { return Kind::Record; }
+  std::string toString() const override;  // "{ a: 1, b: x }"
+
+  bool has(std::string_view name) const noexcept { return find(name) >= 0; }
+  Value get(std::string_view name) const;
+  const Value* getPtr(std::string_view name) const;
+  void set(std::string_view name, Value v);
+  bool remove(std::string_view name);
+  std::vector<std::string> keys() const;
+  size_t size() const noexcept { return fields_.size(); }
+  const std::vector<std::pair<std::string, Value>>& fields() const noexcept { return fields_; }
+  Ref<Record> copy() const;  // shallow
+
+
+ private:
+  int find(std::string_view name) const noexcept;
+  void reindex();
+  std::vector<std::pair<std::string, Value>> fields_;
+  std::unordered_map<std::string_view, int> index_;  // only for larger records
+};
+
+}  // namespace rt

@@ -1,0 +1,23 @@
+#include "runtime/Runtime.h"
+
+#include "runtime/Array.h"
+#include "runtime/Bytes.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Enum.h"
+#include "runtime/Function.h"
+#include "runtime/Record.h"
+
+namespace rt {
+
+void Runtime::init() {
+  Object::staticClass();
+  ClassInfo::staticClass();
+  Array::staticClass();
+  Record::staticClass();
+  Function::staticClass();
+  Bytes::staticClass();
+  EnumInfo::staticClass();
+  EnumValue::staticClass();
+}
+
+}  // namespace rt

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "runtime/Array.h"
+#include "runtime/Number.h"
+#include "runtime/Record.h"
+#include "runtime/Value.h"
+
+using rt::Value;
+
+TEST(Value, KindsStayApartAndCompare) {
+  EXPECT_TRUE(Value(1).isInt());
+  EXPECT_TRUE(Value(1.0).isFloat());
+  EXPECT_EQ(Value(1), Value(1.0));
+  EXPECT_NE(Value(1), Value("1"));
+  EXPECT_EQ(Value("ab"), Value(std::string("ab")));
+  Value a = rt::list({Value(1)});
+  Value b = a;
+  b.asArray()->push(Value(2));
+  EXPECT_EQ(a.length(), 2u);  // lists are shared by reference
+  EXPECT_NE(a, rt::list({Value(1), Value(2)}));
+  EXPECT_EQ(sizeof(Value), 16u);
+}
+
+TEST(Value, NumberConversions) {
+  struct Case { double in; int32_t out; };
+  for (Case c : {Case{2.9, 2}, {-2.9, -2}, {0.5, 0}, {2147483648.0, -2147483647 - 1}, {4294967297.0, 1},
+                 {std::numeric_limits<double>::quiet_NaN(), 0}})
+    EXPECT_EQ(Value(c.in).toInt(), c.out) << c.in;
+  EXPECT_EQ(rt::number::parseInt("  -42px"), -42);
+  EXPECT_EQ(rt::number::parseInt("0x1F"), 31);
+  EXPECT_EQ(rt::number::parseInt("px"), std::nullopt);
+  EXPECT_EQ(rt::number::parseInt(""), std::nullopt);
+  EXPECT_EQ(rt::number::parseFloat("3.5e2x"), 350.0);
+  EXPECT_EQ(rt::number::parseFloat("-.5"), -0.5);
+  EXPECT_EQ(rt::number::parseFloat("1e"), 1.0);
+  EXPECT_TRUE(std::isnan(rt::number::parseFloat("abc")));
+}
+
+TEST(Value, TextForms) {
+  struct Case { Value v; const char* text; };
+  for (auto& c : std::initializer_list<Case>{
+           {Value(), "null"}, {Value(true), "true"}, {Value(-3), "-3"}, {Value(1.0), "1"}, {Value(0.1), "0.1"},
+           {Value(1.5e21), "1.5e+21"}, {Value(1e-7), "1e-7"}, {Value(123456.789), "123456.789"},
+           {Value(std::nan("")), "NaN"}, {Value(-INFINITY), "-Infinity"}, {Value(1e20), "100000000000000000000"},
+           {rt::list({Value(1), Value("a"), Value()}), "[1,a,null]"},
+           {rt::record({{"a", Value(1)}, {"b", Value("x")}}), "{ a: 1, b: x }"}, {rt::record(), "{}"}})
+    EXPECT_EQ(c.v.toString(), c.text);
+}
