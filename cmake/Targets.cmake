@@ -32,9 +32,19 @@ function(px_library name dir)
   endif()
 endfunction()
 
-# px_test_suite(NAME DIR LIBS...): one test program per folder under tests/.
+# px_test_suite(NAME DIR LIBS...): one test program from the .cpp files under DIR.
 function(px_test_suite name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  px_test_program(${name} "${srcs}" ${ARGN})
+endfunction()
+
+# The same for the .cpp files directly in DIR (not its sub-folders).
+function(px_test_suite_flat name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  px_test_program(${name} "${srcs}" ${ARGN})
+endfunction()
+
+function(px_test_program name srcs)
   if(NOT srcs)
     return()
   endif()
