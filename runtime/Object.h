@@ -35,6 +35,8 @@ class Object {
     if (--refs_ == 0) delete this;
   }
   int32_t refCount() const noexcept { return refs_; }
+  // Drops a reference without ever freeing: pairs with retain() in Borrow.
+  void releaseKeep() const noexcept { --refs_; }
 
   // Objects that live for the whole run (class records, static singletons)
   // are pinned so that no release can free them.
@@ -88,6 +90,21 @@ class Ref {
 
  private:
   T* p_ = nullptr;
+};
+
+// Lends handles to an object that is not heap-owned (a stack object, or one
+// whose owner holds it by value): while the Borrow lives, handles may be taken
+// and dropped without the last one freeing the object. A handle kept past the
+// Borrow is a fault of the keeper.
+class Borrow {
+ public:
+  explicit Borrow(const Object& o) noexcept : o_(&o) { o.retain(); }
+  ~Borrow() { o_->releaseKeep(); }
+  Borrow(const Borrow&) = delete;
+  Borrow& operator=(const Borrow&) = delete;
+
+ private:
+  const Object* o_;
 };
 
 template <class T, class... A>
