@@ -69,7 +69,7 @@ void EventDispatcher::deliver(Event& e, bool capturePhase) {
   if (run.empty()) return;
   e.currentTarget = this;
   rt::Borrow keepEvent(e);     // events are often on the caller's stack
-  rt::Ref<rt::Object> keepSelf(this);  // a listener may drop the last handle to us
+  rt::Borrow keepSelf(*this);  // a listener may drop the last handle to us
   rt::Value arg(static_cast<rt::Object*>(&e));
   for (auto& f : run) {
     f->call(rt::Args(&arg, 1));
