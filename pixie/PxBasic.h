@@ -1,0 +1,77 @@
+// PxBasic: the root of every engine object that takes part in the frame loop.
+//
+// It carries an identity number, the four lifecycle flags, the kind code the
+// collision code dispatches on, and an optional camera list. Every flag change
+// made here goes through the virtual setter, so a subclass that overrides a
+// setter sees kill/revive/destroy as ordinary setter calls.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "pixie/util/IPxDestroyable.h"
+#include "runtime/Array.h"
+#include "runtime/Object.h"
+#include "runtime/Value.h"
+
+namespace pixie {
+
+class PxCamera;
+
+// What an engine object is; the overlap and separation code dispatches on it.
+struct PxType {
+  static constexpr int32_t NONE = 0;
+  static constexpr int32_t OBJECT = 1;
+  static constexpr int32_t GROUP = 2;
+  static constexpr int32_t TILEMAP = 3;
+  static constexpr int32_t SPRITEGROUP = 4;
+};
+
+class PxBasic : public rt::Object, public IPxDestroyable {
+  RT_CLASS(PxBasic, rt::Object)
+
+ public:
+  PxBasic();
+  ~PxBasic() override;
+
+  // Next identity number; never reset while the program runs.
+  static int32_t idEnumerator;
+
+  int32_t ID;
+  bool active = true;
+  bool visible = true;
+  bool alive = true;
+  bool exists = true;
+  int32_t pixieType = PxType::NONE;
+  // The object's own camera list (cameras as object values); null = the defaults.
+  rt::Ref<rt::Array> _cameras;
+
+  void destroy() override;
+  virtual void kill();
+  virtual void revive();
+  virtual void update(double elapsed);
+  virtual void draw();
+
+  virtual bool set_visible(bool value);
+  virtual bool set_active(bool value);
+  virtual bool set_exists(bool value);
+  virtual bool set_alive(bool value);
+
+  virtual rt::Ref<PxCamera> get_camera();
+  virtual rt::Ref<PxCamera> set_camera(rt::Ref<PxCamera> value);
+  // The list in use, never a copy: the object's own or the default list.
+  virtual rt::Ref<rt::Array> get_cameras();
+  virtual rt::Ref<rt::Array> set_cameras(rt::Ref<rt::Array> value);
+
+  std::string toString() const override;
+};
+
+namespace detail {
+// "(label: value | ...)": the debug text of engine objects; floats are rounded
+// to three decimals.
+std::string debugString(std::initializer_list<std::pair<const char*, rt::Value>> pairs);
+}  // namespace detail
+
+}  // namespace pixie

@@ -1,0 +1,80 @@
+#include "pixie/system/frontEnds/PluginFrontEnd.h"
+
+#include <algorithm>
+
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+PluginFrontEnd::PluginFrontEnd() = default;
+
+rt::Ref<PxBasic> PluginFrontEnd::addPlugin(rt::Ref<PxBasic> plugin) {
+  list.push_back(plugin);
+  return plugin;
+}
+
+rt::Ref<PxBasic> PluginFrontEnd::addIfUniqueType(rt::Ref<PxBasic> plugin) {
+  if (!plugin) return plugin;
+  const rt::ClassInfo* cls = &plugin->classInfo();
+  for (const auto& p : list)
+    if (p && &p->classInfo() == cls) return plugin;
+  return addPlugin(plugin);
+}
+
+rt::Ref<PxBasic> PluginFrontEnd::get(const rt::ClassInfo* type) {
+  if (!type) return nullptr;
+  for (const auto& p : list)
+    if (p && p->isInstanceOf(*type)) return p;
+  return nullptr;
+}
+
+rt::Ref<PxBasic> PluginFrontEnd::remove(rt::Ref<PxBasic> plugin) {
+  auto it = std::find(list.begin(), list.end(), plugin);
+  if (it != list.end()) list.erase(it);
+  return plugin;
+}
+
+bool PluginFrontEnd::removeAllByType(const rt::ClassInfo* type) {
+  if (!type) return false;
+  bool removed = false;
+  for (size_t i = list.size(); i-- > 0;) {
+    if (list[i] && list[i]->isInstanceOf(*type)) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      removed = true;
+    }
+  }
+  return removed;
+}
+
+void PluginFrontEnd::update(double elapsed) {
+  // By index: a plugin may add another during its update.
+  for (size_t i = 0; i < list.size(); ++i) {
+    rt::Ref<PxBasic> p = list[i];
+    if (p->exists && p->active) p->update(elapsed);
+  }
+}
+
+void PluginFrontEnd::draw() {
+  for (size_t i = 0; i < list.size(); ++i) {
+    rt::Ref<PxBasic> p = list[i];
+    if (p->exists && p->visible) p->draw();
+  }
+}
+
+}  // namespace pixie
+
+using pixie::PluginFrontEnd;
+
+static const rt::ClassInfo* classOf(const rt::Value& v) { return v.isClass() ? v.asClass() : nullptr; }
+
+RT_REFLECT(PluginFrontEnd, "pixie.system.frontEnds.PluginFrontEnd") {
+  c.field("list", &PluginFrontEnd::list)
+      .method("addPlugin", &PluginFrontEnd::addPlugin)
+      .method("addIfUniqueType", &PluginFrontEnd::addIfUniqueType)
+      .method("get", [](PluginFrontEnd& f, rt::Value type) { return f.get(classOf(type)); })
+      .method("remove", &PluginFrontEnd::remove)
+      .method("removeAllByType", [](PluginFrontEnd& f, rt::Value type) { return f.removeAllByType(classOf(type)); })
+      .method("removeType", [](PluginFrontEnd& f, rt::Value type) { return f.removeType(classOf(type)); })
+      .method("update", &PluginFrontEnd::update)
+      .method("draw", &PluginFrontEnd::draw);
+}

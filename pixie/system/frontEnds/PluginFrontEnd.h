@@ -1,0 +1,33 @@
+// PluginFrontEnd: the engine objects that live outside every state.
+//
+// The frame loop updates its plugins before the state and draws them under
+// it; the list survives state switches.
+#pragma once
+
+#include <vector>
+
+#include "pixie/PxBasic.h"
+#include "runtime/ClassInfo.h"
+
+namespace pixie {
+
+class PluginFrontEnd : public rt::Object {
+  RT_CLASS(PluginFrontEnd, rt::Object)
+
+ public:
+  PluginFrontEnd();
+
+  std::vector<rt::Ref<PxBasic>> list;
+
+  rt::Ref<PxBasic> addPlugin(rt::Ref<PxBasic> plugin);
+  // Adds the plugin only when no plugin of the same class is listed yet.
+  rt::Ref<PxBasic> addIfUniqueType(rt::Ref<PxBasic> plugin);
+  rt::Ref<PxBasic> get(const rt::ClassInfo* type);
+  rt::Ref<PxBasic> remove(rt::Ref<PxBasic> plugin);
+  bool removeAllByType(const rt::ClassInfo* type);
+  bool removeType(const rt::ClassInfo* type) { return removeAllByType(type); }
+  void update(double elapsed);
+  void draw();
+};
+
+}  // namespace pixie
