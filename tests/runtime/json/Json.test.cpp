@@ -1,0 +1,141 @@
+// The strict JSON reader over the JSONTestSuite corpus, and the writer's exact layouts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/Array.h"
+#include "runtime/Record.h"
+#include "runtime/json/Json.h"
+
+using rt::Json;
+using rt::Value;
+
+namespace {
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+TEST(Json, CorpusAcceptsYRejectsNAndSurvivesI) {
+  std::filesystem::path dir = std::filesystem::path(PX_SHARED_DIR) / "corpus" / "json";
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+  int y = 0, n = 0, i = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (e.path().extension() != ".json") continue;
+    std::string text = slurp(e.path());
+    Value v;
+    std::string err;
+    bool ok = Json::tryParse(text, v, &err);
+    if (name.starts_with("y_")) {
+      ++y;
+      EXPECT_TRUE(ok) << name << ": " << err;
+    } else if (name.starts_with("n_")) {
+      ++n;
+      EXPECT_FALSE(ok) << name;
+    } else {
+      ++i;  // implementation-defined: only that it returns
+    }
+  }
+  EXPECT_GT(y, 90);
+  EXPECT_GT(n, 150);
+  EXPECT_GT(i, 10);
+}
+
+TEST(Json, NumbersKeepIntAndFloatApart) {
+  struct Case { const char* text; bool isInt; double value; };
+  const Case cases[] = {
+      {"0", true, 0}, {"-2147483648", true, -2147483648.0}, {"2147483647", true, 2147483647.0},
+      {"2147483648", false, 2147483648.0}, {"-2147483649", false, -2147483649.0}, {"1.0", false, 1.0},
+      {"1e2", false, 100.0}, {"12345678901234567890", false, 12345678901234567890.0}, {"0.1", false, 0.1},
+  };
+  for (const Case& c : cases) {
+    Value v = Json::parse(c.text);
+    EXPECT_EQ(v.isInt(), c.isInt) << c.text;
+    EXPECT_EQ(v.toFloat(), c.value) << c.text;
+  }
+}
+
+TEST(Json, ObjectsKeepFileOrderAndNestingIsBounded) {
+  Value v = Json::parse(R"({"z":1,"a":[true,null,"x"],"m":{},"z":2})");
+  ASSERT_TRUE(v.isRecord());
+  EXPECT_EQ(v.asRecord()->keys(), (std::vector<std::string>{"z", "a", "m"}));
+  EXPECT_EQ(v.get("z").asInt(), 2);
+  EXPECT_EQ(v.get("a").at(2).toString(), "x");
+
+  std::string deep(Json::kMaxDepth + 1, '[');
+  deep += std::string(Json::kMaxDepth + 1, ']');
+  EXPECT_THROW(Json::parse(deep), rt::Exception);
+  std::string ok(Json::kMaxDepth, '[');
+  ok += std::string(Json::kMaxDepth, ']');
+  EXPECT_TRUE(Json::parse(ok).isArray());
+  // Huge unclosed nesting fails without exhausting the stack.
+  EXPECT_THROW(Json::parse(std::string(200000, '[')), rt::Exception);
+  // A NUL byte is not the end of the text.
+  EXPECT_THROW(Json::parse(std::string("[1]\0x", 5)), rt::Exception);
+  EXPECT_THROW(Json::parse(""), rt::Exception);
+}
+
+TEST(Json, WriterLayoutsByteForByte) {
+  Value anim = Json::parse(R"({"offsets":[0,0],"indices":[],"fps":24,"anim":"idle","loop":false,"name":"BF idle dance"})");
+  Value doc = rt::record({{"animations", rt::list({anim})}, {"vocals_file", Value()}, {"scale", Value(1.0)},
+                          {"position", rt::list({Value(0.5), Value(-350.0)})}, {"empty", rt::record()}});
+  EXPECT_EQ(Json::stringify(doc, "\t"),
+            "{\n"
+            "\t\"animations\": [\n"
+            "\t\t{\n"
+            "\t\t\t\"offsets\": [\n"
+            "\t\t\t\t0,\n"
+            "\t\t\t\t0\n"
+            "\t\t\t],\n"
+            "\t\t\t\"indices\": [],\n"
+            "\t\t\t\"fps\": 24,\n"
+            "\t\t\t\"anim\": \"idle\",\n"
+            "\t\t\t\"loop\": false,\n"
+            "\t\t\t\"name\": \"BF idle dance\"\n"
+            "\t\t}\n"
+            "\t],\n"
+            "\t\"vocals_file\": null,\n"
+            "\t\"scale\": 1,\n"
+            "\t\"position\": [\n"
+            "\t\t0.5,\n"
+            "\t\t-350\n"
+            "\t],\n"
+            "\t\"empty\": {}\n"
+            "}");
+  EXPECT_EQ(Json::stringify(doc),
+            R"({"animations":[{"offsets":[0,0],"indices":[],"fps":24,"anim":"idle","loop":false,)"
+            R"("name":"BF idle dance"}],"vocals_file":null,"scale":1,"position":[0.5,-350],"empty":{}})");
+}
+
+TEST(Json, WriterNumbersAndStrings) {
+  struct Case { Value v; const char* text; };
+  const Case cases[] = {
+      {Value(150.0), "150"}, {Value(0.1), "0.1"}, {Value(1234.5678901234567), "1234.56789012346"},
+      {Value(1e21), "1e+21"}, {Value(NAN), "null"}, {Value(INFINITY), "null"}, {Value(-7), "-7"},
+      {Value("a\"b\\c\n\r\t\b\f/é"), "\"a\\\"b\\\\c\\n\\r\\t\\b\\f/é\""},
+      {Value(std::string("\x01", 1)), "\"\\u0001\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Json::stringify(c.v), c.text);
+  // What is written reads back to the same values.
+  Value src = rt::list({Value("x\ty\x01"), Value(0.25), Value(-3), Value(true)});
+  Value back = Json::parse(Json::stringify(src, "  "));
+  EXPECT_EQ(Json::stringify(back), Json::stringify(src));
+}
+
+TEST(Json, ReplacerSeesKeysAndValues) {
+  Value doc = Json::parse(R"({"a":1,"b":[2,3]})");
+  auto replacer = rt::fn([](rt::Args a) -> Value {
+    if (a[1].isInt()) return Value(a[1].asInt() * 10);
+    return a[1];
+  });
+  EXPECT_EQ(Json::stringify(doc, "", replacer.get()), R"({"a":10,"b":[20,30]})");
+}
