@@ -30,13 +30,15 @@ class Object {
   Object& operator=(const Object&) noexcept { return *this; }
   virtual ~Object() = default;
 
-  void retain() const noexcept { ++refs_; }
-  void release() const noexcept {
+  // Reference counting. Named so that no script-visible method of a subclass
+  // (a key's `release`, say) can hide them; handles call them on the root.
+  void incRef() const noexcept { ++refs_; }
+  void decRef() const noexcept {
     if (--refs_ == 0) delete this;
   }
   int32_t refCount() const noexcept { return refs_; }
-  // Drops a reference without ever freeing: pairs with retain() in Borrow.
-  void releaseKeep() const noexcept { --refs_; }
+  // Drops a reference without ever freeing: pairs with incRef() in Borrow.
+  void decRefKeep() const noexcept { --refs_; }
 
   // Objects that live for the whole run (class records, static singletons)
   // are pinned so that no release can free them.
@@ -62,21 +64,21 @@ class Ref {
  public:
   Ref() noexcept = default;
   Ref(std::nullptr_t) noexcept {}
-  Ref(T* p) noexcept : p_(p) { if (p_) p_->retain(); }
-  Ref(const Ref& o) noexcept : p_(o.p_) { if (p_) p_->retain(); }
+  Ref(T* p) noexcept : p_(p) { if (p_) static_cast<const Object*>(p_)->incRef(); }
+  Ref(const Ref& o) noexcept : p_(o.p_) { if (p_) static_cast<const Object*>(p_)->incRef(); }
   Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) noexcept : p_(o.get()) { if (p_) p_->retain(); }
+  Ref(const Ref<U>& o) noexcept : p_(o.get()) { if (p_) static_cast<const Object*>(p_)->incRef(); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(Ref<U>&& o) noexcept : p_(o.detach()) {}
-  ~Ref() { if (p_) p_->release(); }
+  ~Ref() { if (p_) static_cast<const Object*>(p_)->decRef(); }
 
   Ref& operator=(const Ref& o) noexcept { Ref(o).swap(*this); return *this; }
   Ref& operator=(Ref&& o) noexcept { Ref(std::move(o)).swap(*this); return *this; }
   Ref& operator=(T* p) noexcept { Ref(p).swap(*this); return *this; }
   Ref& operator=(std::nullptr_t) noexcept { reset(); return *this; }
 
-  void reset() noexcept { if (p_) { T* p = p_; p_ = nullptr; p->release(); } }
+  void reset() noexcept { if (p_) { T* p = p_; p_ = nullptr; static_cast<const Object*>(p)->decRef(); } }
   void swap(Ref& o) noexcept { std::swap(p_, o.p_); }
   T* detach() noexcept { T* p = p_; p_ = nullptr; return p; }
 
@@ -98,8 +100,8 @@ class Ref {
 // Borrow is a fault of the keeper.
 class Borrow {
  public:
-  explicit Borrow(const Object& o) noexcept : o_(&o) { o.retain(); }
-  ~Borrow() { o_->releaseKeep(); }
+  explicit Borrow(const Object& o) noexcept : o_(&o) { o.incRef(); }
+  ~Borrow() { o_->decRefKeep(); }
   Borrow(const Borrow&) = delete;
   Borrow& operator=(const Borrow&) = delete;
 

@@ -34,13 +34,13 @@ const char* kindName(Kind k) noexcept {
 namespace {
 Object* box(std::string s) {
   auto* b = new StringBox(std::move(s));
-  b->retain();
+  b->incRef();
   return b;
 }
 }  // namespace
 
 Value::Value(const char* s) : kind_(Kind::String), o_(box(s ? s : "")) {
-  if (!s) { o_->release(); kind_ = Kind::Null; i64_ = 0; }
+  if (!s) { o_->decRef(); kind_ = Kind::Null; i64_ = 0; }
 }
 Value::Value(std::string_view s) : kind_(Kind::String), o_(box(std::string(s))) {}
 Value::Value(const std::string& s) : kind_(Kind::String), o_(box(s)) {}
@@ -50,7 +50,7 @@ Value::Value(Object* o) noexcept : kind_(Kind::Null), i64_(0) {
   if (!o) return;
   kind_ = o->valueKind();
   o_ = o;
-  o->retain();
+  o->incRef();
 }
 Value::Value(Array* a) noexcept : Value(static_cast<Object*>(a)) {}
 Value::Value(Record* r) noexcept : Value(static_cast<Object*>(r)) {}

@@ -62,11 +62,11 @@ class Value {
   Value(Object* o) noexcept;  // sorts itself into the right kind
   template <class T> Value(const Ref<T>& r) noexcept : Value(static_cast<T*>(r.get())) {}
 
-  Value(const Value& o) noexcept : kind_(o.kind_), i64_(o.i64_) { if (isHeap()) o_->retain(); }
+  Value(const Value& o) noexcept : kind_(o.kind_), i64_(o.i64_) { if (isHeap()) o_->incRef(); }
   Value(Value&& o) noexcept : kind_(o.kind_), i64_(o.i64_) { o.kind_ = Kind::Null; o.i64_ = 0; }
   Value& operator=(const Value& o) noexcept { Value(o).swap(*this); return *this; }
   Value& operator=(Value&& o) noexcept { Value(std::move(o)).swap(*this); return *this; }
-  ~Value() { if (isHeap()) o_->release(); }
+  ~Value() { if (isHeap()) o_->decRef(); }
   void swap(Value& o) noexcept { std::swap(kind_, o.kind_); std::swap(i64_, o.i64_); }
 
   Kind kind() const noexcept { return kind_; }
