@@ -1,6 +1,10 @@
 #include "runtime/StdLib.h"
 
+#include "runtime/ds/Map.h"
 #include "runtime/json/Json.h"
+#include "runtime/text/BaseCode.h"
+#include "runtime/text/StringTools.h"
+#include "runtime/time/Date.h"
 #include "runtime/xml/Xml.h"
 
 namespace rt {
@@ -8,6 +12,13 @@ namespace rt {
 void StdLib::init() {
   Json::staticClass();
   Xml::staticClass();
+  StringMap::staticClass();
+  IntMap::staticClass();
+  ObjectMap::staticClass();
+  EnumValueMap::staticClass();
+  StringTools::staticClass();
+  BaseCode::staticClass();
+  Date::staticClass();
 }
 
 }  // namespace rt

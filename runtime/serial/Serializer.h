@@ -1,0 +1,59 @@
+// Serializer and Unserializer: the one-line value text of the save files.
+//
+// Every value is a kind letter and its content (see Serializer.cpp for the
+// letters). Texts are written once and referred to by index afterwards; field
+// names and map keys count as texts. Classes and enums are written by dotted
+// name and found again through rt::registry (or a resolver of the caller's).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Enum.h"
+#include "runtime/Value.h"
+
+namespace rt {
+
+class Serializer {
+ public:
+  // Throws rt::Exception "Cannot serialize function" for a function value and
+  // "Cannot serialize <text>" for a value of no known kind.
+  void serialize(const Value& v);
+  const std::string& text() const noexcept { return out_; }
+  static std::string run(const Value& v);
+
+ private:
+  void value(const Value& v, int depth);
+  void string(const std::string& s);
+  void number(double d);
+  std::string out_;
+  std::unordered_map<std::string, int32_t> cache_;
+};
+
+class Unserializer {
+ public:
+  explicit Unserializer(std::string_view text) : s_(text) {}
+  // Throws rt::Exception on malformed, cut-off or unresolvable input.
+  Value unserialize();
+  static Value run(std::string_view text);
+
+  // How class and enum names become types; the registry by default.
+  std::function<ClassInfo*(std::string_view)> resolveClass = [](std::string_view n) { return registry::findClass(n); };
+  std::function<EnumInfo*(std::string_view)> resolveEnum = [](std::string_view n) { return registry::findEnum(n); };
+
+ private:
+  Value value(int depth);
+  std::string string();
+  int32_t readInt();
+  double readFloat();
+  char next();
+  [[noreturn]] void fail(const std::string& what) const;
+  std::string_view s_;
+  size_t pos_ = 0;
+  std::vector<std::string> cache_;
+};
+
+}  // namespace rt
