@@ -2,6 +2,7 @@
 
 #include "runtime/ds/Map.h"
 #include "runtime/json/Json.h"
+#include "runtime/regex/EReg.h"
 #include "runtime/text/BaseCode.h"
 #include "runtime/text/StringTools.h"
 #include "runtime/time/Date.h"
@@ -12,6 +13,7 @@ namespace rt {
 void StdLib::init() {
   Json::staticClass();
   Xml::staticClass();
+  EReg::staticClass();
   StringMap::staticClass();
   IntMap::staticClass();
   ObjectMap::staticClass();

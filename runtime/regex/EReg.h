@@ -1,0 +1,72 @@
+// EReg: a regular expression over PCRE2, in UTF-8 mode.
+//
+// Options are letters: "i" ignores case, "g" makes replace, map and split act
+// on every match (without it they act on the first match only), "m" lets ^
+// and $ match at line breaks, "s" lets "." match line breaks too. Positions
+// and lengths are byte offsets into the UTF-8 text. After a successful match
+// the matched groups and the text around the match can be read.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+
+struct pcre2_real_code_8;
+struct pcre2_real_match_data_8;
+
+namespace rt {
+
+class EReg final : public Object {
+  RT_CLASS(EReg, Object)
+
+ public:
+  // Throws rt::Exception on a pattern that does not compile or an unknown option.
+  EReg(std::string pattern, std::string options);
+  ~EReg() override;
+  EReg(const EReg&) = delete;
+  EReg& operator=(const EReg&) = delete;
+
+  bool match(std::string_view s);
+  // Matches inside s from byte `pos`, `len` bytes long (to the end when negative).
+  bool matchSub(std::string_view s, int32_t pos, int32_t len = -1);
+  // Whether the pattern covers the whole text (not only a part of it).
+  bool matchWhole(std::string_view s);
+  // Group n of the last match (0 the whole match); null when the group took no
+  // part. Throws when there was no match or n is out of range.
+  std::optional<std::string> matched(int32_t n) const;
+  std::string matchedLeft() const;
+  std::string matchedRight() const;
+  struct Pos {
+    int32_t pos, len;
+  };
+  Pos matchedPos() const;
+
+  // "$1".."$9" insert groups, "$$" a dollar sign.
+  std::string replace(std::string_view s, std::string_view by);
+  // f is called with this EReg after each match and returns the replacement.
+  std::string map(std::string_view s, const std::function<std::string(EReg&)>& f);
+  std::vector<std::string> split(std::string_view s);
+
+  static std::string escape(std::string_view s);
+  bool global() const noexcept { return global_; }
+
+ private:
+  bool run(std::string_view s, size_t start, size_t end, uint32_t flags);
+  // Calls `each` for each match (all when global), copying the text between.
+  template <class F> std::string eachMatch(std::string_view s, F each);
+  void requireMatch() const;
+
+  pcre2_real_code_8* code_ = nullptr;
+  pcre2_real_match_data_8* data_ = nullptr;
+  bool global_ = false;
+  std::string subject_;  // the text of the last match
+  bool matched_ = false;
+  uint32_t groups_ = 0;
+};
+
+}  // namespace rt
