@@ -2,6 +2,9 @@
 
 #include "runtime/ds/Map.h"
 #include "runtime/json/Json.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/fs/Path.h"
 #include "runtime/regex/EReg.h"
 #include "runtime/text/BaseCode.h"
 #include "runtime/text/StringTools.h"
@@ -14,6 +17,9 @@ void StdLib::init() {
   Json::staticClass();
   Xml::staticClass();
   EReg::staticClass();
+  FileSystem::staticClass();
+  File::staticClass();
+  Path::staticClass();
   StringMap::staticClass();
   IntMap::staticClass();
   ObjectMap::staticClass();

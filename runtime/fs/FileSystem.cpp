@@ -1,0 +1,80 @@
+#include "runtime/fs/FileSystem.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "runtime/Exception.h"
+#include "runtime/fs/Path.h"
+
+namespace rt {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string errnoText() { return std::strerror(errno); }
+}  // namespace
+
+void FileSystem::fail(const std::string& what, const std::string& path, const std::string& why) {
+  throw Exception(Value(path), what + " \"" + path + "\": " + why);
+}
+
+bool FileSystem::exists(const std::string& path) noexcept {
+  std::error_code ec;
+  return !path.empty() && fs::exists(path, ec);
+}
+
+bool FileSystem::isDirectory(const std::string& path) noexcept {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
+  std::error_code ec;
+  std::vector<std::string> out;
+  fs::directory_iterator it(path, ec);
+  if (ec) fail("Cannot read folder", path, ec.message());
+  for (const auto& e : it) out.push_back(e.path().filename().string());
+  return out;
+}
+
+void FileSystem::createDirectory(const std::string& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec && !fs::is_directory(path)) fail("Cannot create folder", path, ec.message());
+}
+
+void FileSystem::deleteFile(const std::string& path) {
+  if (isDirectory(path)) fail("Cannot delete file", path, "is a folder");
+  if (::unlink(path.c_str()) != 0) fail("Cannot delete file", path, errnoText());
+}
+
+void FileSystem::deleteDirectory(const std::string& path) {
+  if (::rmdir(path.c_str()) != 0) fail("Cannot delete folder", path, errnoText());
+}
+
+void FileSystem::rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) fail("Cannot rename", from, errnoText());
+}
+
+std::string FileSystem::absolutePath(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec);
+  return Path::normalize(ec ? path : p.string());
+}
+
+RT_STATIC_REFLECT(FileSystem, "FileSystem") {
+  c.staticMethod("exists", &FileSystem::exists)
+      .staticMethod("isDirectory", &FileSystem::isDirectory)
+      .staticMethod("readDirectory", &FileSystem::readDirectory)
+      .staticMethod("createDirectory", &FileSystem::createDirectory)
+      .staticMethod("deleteFile", &FileSystem::deleteFile)
+      .staticMethod("deleteDirectory", &FileSystem::deleteDirectory)
+      .staticMethod("rename", &FileSystem::rename)
+      .staticMethod("absolutePath", &FileSystem::absolutePath)
+      .staticMethod("fullPath", &FileSystem::absolutePath);
+}
+
+}  // namespace rt

@@ -1,0 +1,112 @@
+// Files and folders, path text, and the atomic whole-file write.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/fs/Path.h"
+
+using rt::File;
+using rt::FileSystem;
+using rt::Path;
+
+namespace {
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = (std::filesystem::temp_directory_path() / ("px_fs_" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::vector<std::string> sortedEntries(const std::string& d) {
+    auto v = FileSystem::readDirectory(d);
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  std::string dir;
+};
+
+}  // namespace
+
+TEST(Path, Normalisation) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {
+      {"base/company/file//../../../L", "base/L"},
+      {"base\\company\\.\\x", "base/company/x"},
+      {"a//b///c", "a/b/c"},
+      {"a/b/../c", "a/c"},
+      {"../x", "../x"},
+      {"a/../../x", "../x"},
+      {"/../x", "/x"},
+      {"/a/b/", "/a/b/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Path::normalize(c.in), c.out) << c.in;
+  EXPECT_EQ(Path::join({"a/", "", "b", "c.png"}), "a/b/c.png");
+  EXPECT_EQ(Path::extension("dir.v2/file.tar.gz"), "gz");
+  EXPECT_EQ(Path::extension("dir.v2/file"), "");
+  EXPECT_EQ(Path::withoutExtension("dir.v2/file"), "dir.v2/file");
+  EXPECT_EQ(Path::withoutExtension("a/b.png"), "a/b");
+  EXPECT_EQ(Path::directory("a/b/c.png"), "a/b");
+  EXPECT_EQ(Path::directory("c.png"), "");
+  EXPECT_EQ(Path::withoutDirectory("a\\b\\c.png"), "c.png");
+  EXPECT_EQ(Path::addTrailingSlash("a"), "a/");
+  EXPECT_EQ(Path::removeTrailingSlashes("a//"), "a");
+}
+
+TEST_F(FilesTest, FoldersAndWholeFiles) {
+  std::string nested = dir + "/one/two";
+  EXPECT_FALSE(FileSystem::exists(nested));
+  FileSystem::createDirectory(nested);
+  FileSystem::createDirectory(nested);  // again: no error
+  EXPECT_TRUE(FileSystem::isDirectory(nested));
+  File::saveContent(nested + "/a.txt", "héllo\n");
+  File::saveBytes(nested + "/b.bin", {0, 1, 255});
+  EXPECT_EQ(File::getContent(nested + "/a.txt"), "héllo\n");
+  EXPECT_EQ(File::getBytes(nested + "/b.bin"), (std::vector<uint8_t>{0, 1, 255}));
+  EXPECT_EQ(sortedEntries(nested), (std::vector<std::string>{"a.txt", "b.bin"}));
+  EXPECT_FALSE(FileSystem::isDirectory(nested + "/a.txt"));
+  EXPECT_THROW(FileSystem::deleteDirectory(nested), rt::Exception);  // not empty
+  EXPECT_THROW(File::getContent(nested + "/missing"), rt::Exception);
+  EXPECT_THROW(File::getContent(nested), rt::Exception);
+  EXPECT_THROW(File::saveContent(dir + "/no/such/folder/x", "x"), rt::Exception);
+  FileSystem::deleteFile(nested + "/a.txt");
+  FileSystem::deleteFile(nested + "/b.bin");
+  EXPECT_THROW(FileSystem::deleteFile(nested + "/b.bin"), rt::Exception);
+  FileSystem::deleteDirectory(nested);
+  EXPECT_FALSE(FileSystem::exists(nested));
+  EXPECT_THROW(FileSystem::readDirectory(nested), rt::Exception);
+}
+
+TEST_F(FilesTest, FailedWriteLeavesTheOldFileWhole) {
+  FileSystem::createDirectory(dir);
+  std::string target = dir + "/save.sol";
+  File::saveContent(target, "old content");
+  // Let the disk "fill up" after 1 kB: the write fails half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &small);
+  bool threw = false;
+  try {
+    File::saveContent(target, std::string(64 * 1024, 'x'));
+  } catch (const rt::Exception&) {
+    threw = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(File::getContent(target), "old content");
+  EXPECT_EQ(sortedEntries(dir), (std::vector<std::string>{"save.sol"}));  // no temporary left behind
+  // A successful write replaces the content whole and leaves nothing beside it.
+  File::saveContent(target, std::string(64 * 1024, 'y'));
+  EXPECT_EQ(File::getContent(target), std::string(64 * 1024, 'y'));
+  EXPECT_EQ(sortedEntries(dir), (std::vector<std::string>{"save.sol"}));
+}
