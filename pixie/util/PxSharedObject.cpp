@@ -1,0 +1,340 @@
+#include "pixie/util/PxSharedObject.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "keel/Application.h"
+#include "pixie/PxG.h"
+#include "pixie/util/PxSave.h"
+#include "runtime/ClassBuilder.h"
+
+namespace fs = std::filesystem;
+
+namespace pixie {
+
+std::map<std::string, rt::Ref<PxSharedObject>>* PxSharedObject::all = nullptr;
+
+namespace {
+
+// Used when the application meta has no company.
+constexpr const char* DEFAULT_LOCAL_PATH = "pixie";
+
+keel::ApplicationMeta appMeta() {
+  if (keel::Application* app = keel::Application::current()) return app->meta;
+  return keel::ApplicationMeta{};
+}
+
+bool hasDotDotSegment(std::string_view path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::optional<std::string> readWhole(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+// The new text goes to a file beside the target, reaches the disk, and only
+// then replaces the target by a rename: a reader (or the next run, after a
+// crash at any point) sees the old file or the new one, never a mix.
+bool writeWholeFileAtomically(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  std::string dir = fs::path(path).parent_path().string();
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);  // the rename itself reaches the disk
+    ::close(dfd);
+  }
+  return true;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string unsupportedCodec(const rt::Value&) { throw rt::Exception("No value serializer is installed"); }
+rt::Value unsupportedReader(const std::string&) { throw rt::Exception("No value reader is installed"); }
+
+}  // namespace
+
+PxSharedObject::Codec PxSharedObject::codec{unsupportedCodec, unsupportedReader};
+
+std::string PxSharedObject::normalize(std::string_view path) {
+  std::string p(path);
+  for (char& ch : p)
+    if (ch == '\\') ch = '/';
+  bool absolute = !p.empty() && p[0] == '/';
+  std::vector<std::string> out;
+  size_t start = absolute ? 1 : 0;
+  while (start <= p.size()) {
+    size_t end = p.find('/', start);
+    if (end == std::string::npos) end = p.size();
+    std::string seg = p.substr(start, end - start);
+    if (seg == ".") {
+    } else if (seg == "..") {
+      if (!out.empty() && out.back() != "..") out.pop_back();
+      else if (!absolute) out.push_back(seg);
+    } else {
+      out.push_back(seg);
+    }
+    start = end + 1;
+  }
+  std::string r = absolute ? "/" : "";
+  for (const std::string& s : out) {
+    if (s.empty()) continue;  // runs of slashes merge
+    if (!r.empty() && r.back() != '/') r += '/';
+    r += s;
+  }
+  return r;
+}
+
+std::string PxSharedObject::storageDirectory() {
+  keel::ApplicationMeta meta = appMeta();
+  std::string base;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : ".") + "/.local/share";
+  }
+  std::string dir = base + "/" + meta.company + "/" + meta.file + "/";
+  return normalize(dir) + "/";
+}
+
+std::string PxSharedObject::saveRoot() {
+  std::string r = normalize(storageDirectory() + "/../../../");
+  return r == "/" ? r : r + "/";
+}
+
+std::string PxSharedObject::getDefaultLocalPath() {
+  std::string company = appMeta().company;
+  if (company.empty()) return DEFAULT_LOCAL_PATH;
+  return PxSave::validate(company);
+}
+
+std::string PxSharedObject::encodeName(std::string name) {
+  // Each pass merges every pair of slashes once, so three slashes need the second pass.
+  auto onePass = [](std::string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+        r += '/';
+        ++i;
+      } else {
+        r += s[i];
+      }
+    }
+    s = r;
+  };
+  onePass(name);
+  onePass(name);
+  if (!name.empty() && name.front() == '/') name.erase(0, 1);
+  if (!name.empty() && name.back() == '/') name.pop_back();
+  if (name.find('/') == std::string::npos) return name;
+  std::string r;
+  size_t start = 0;
+  for (;;) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) {
+      r += name.substr(start);
+      break;
+    }
+    r += "#" + name.substr(start, end - start) + "/";
+    start = end + 1;
+  }
+  return r;
+}
+
+std::string PxSharedObject::getPath(std::string localPath, const std::string& name) {
+  if (localPath.empty()) localPath = getDefaultLocalPath();
+  std::string folder = normalize(storageDirectory() + "/../../../" + localPath);
+  if (folder != "/") folder += "/";
+  return folder + encodeName(name) + ".sol";
+}
+
+std::string PxSharedObject::getLegacyPath(const std::string& localPath, const std::string& name) {
+  return storageDirectory() + "/" + localPath + "/" + encodeName(name) + ".sol";
+}
+
+namespace {
+
+// No save file is read or written outside the save root, whatever a name or
+// local path holds (the encoding and the ".." test already keep them inside;
+// this holds even if either changes).
+bool insideSaveRoot(const std::string& path) {
+  std::string n = PxSharedObject::normalize(path);
+  std::string root = PxSharedObject::saveRoot();
+  return startsWith(n, root) && n.size() > root.size();
+}
+
+}  // namespace
+
+std::optional<std::string> PxSharedObject::getData(const std::string& name, const std::string& localPath) {
+  std::string p = getPath(localPath, name);
+  if (insideSaveRoot(p))
+    if (auto text = readWhole(p)) return text;
+  std::string legacy = getLegacyPath(localPath, name);
+  if (insideSaveRoot(legacy))
+    if (auto text = readWhole(legacy)) return text;
+  return std::nullopt;
+}
+
+bool PxSharedObject::newExists(const std::string& name, const std::string& localPath) {
+  std::error_code ec;
+  return fs::exists(getPath(localPath, name), ec);
+}
+
+bool PxSharedObject::legacyExists(const std::string& name, const std::string& localPath) {
+  std::error_code ec;
+  return fs::exists(getLegacyPath(localPath, name), ec);
+}
+
+bool PxSharedObject::exists(const std::string& localPath, const std::string& name) {
+  return newExists(name, localPath) || legacyExists(name, localPath);
+}
+
+void PxSharedObject::init() {
+  if (all) return;
+  all = new std::map<std::string, rt::Ref<PxSharedObject>>();
+  if (keel::Application* app = keel::Application::current()) app->onExit.add([](int32_t code) { onExit(code); });
+}
+
+void PxSharedObject::onExit(int32_t) {
+  if (!all) return;
+  for (auto& [id, so] : *all) so->flush();
+}
+
+rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::optional<std::string> localPathArg) {
+  if (name.empty() || name.find('\0') != std::string::npos)
+    throw prism::Error("Error: Invalid name:\"" + name + "\".");
+  std::string localPath = localPathArg.value_or("");
+  std::string id = localPath + "/" + name;
+  init();
+  auto found = all->find(id);
+  if (found != all->end()) return found->second;
+
+  if (hasDotDotSegment(localPath) || localPath.find('\0') != std::string::npos)
+    throw prism::Error("../ not allowed in localPath");
+  if (!insideSaveRoot(getPath(localPath, name))) throw prism::Error("../ not allowed in localPath");
+
+  std::optional<std::string> text;
+  try {
+    text = getData(name, localPath);
+  } catch (...) {
+    text.reset();
+  }
+  if (localPath.empty()) localPath = getDefaultLocalPath();
+  auto so = rt::make<PxSharedObject>();
+  so->__localPath = localPath;
+  so->__name = name;
+  if (text && !text->empty()) {
+    bool ok = false;
+    try {
+      rt::Value v = codec.read(*text);
+      if (v.isRecord()) {
+        so->data = rt::Ref<rt::Record>(v.asRecord());
+        ok = true;
+      }
+    } catch (const std::exception&) {
+    }
+    if (!ok) {
+      so->unreadableFile = true;
+      PxG::warn("The save file \"" + getPath(so->__localPath, name) +
+                "\" could not be read; the save starts empty and the file is kept.");
+    }
+  }
+  (*all)[id] = so;
+  return so;
+}
+
+int32_t PxSharedObject::flush(int32_t) {
+  if (!data || data->size() == 0) return prism::SharedObjectFlushStatus::FLUSHED;
+  try {
+    std::string text = codec.write(rt::Value(data));
+    std::string path = getPath(__localPath, __name);
+    if (!insideSaveRoot(path)) return prism::SharedObjectFlushStatus::PENDING;
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (unreadableFile && fs::exists(path, ec)) {
+      // The unreadable file is kept beside the new one rather than replaced.
+      fs::rename(path, path + ".bad", ec);
+      if (ec) return prism::SharedObjectFlushStatus::PENDING;
+    }
+    if (!writeWholeFileAtomically(path, text)) return prism::SharedObjectFlushStatus::PENDING;
+    unreadableFile = false;
+    return prism::SharedObjectFlushStatus::FLUSHED;
+  } catch (const std::exception&) {
+    return prism::SharedObjectFlushStatus::PENDING;
+  }
+}
+
+void PxSharedObject::clear() {
+  data = rt::make<rt::Record>();
+  std::string path = getPath(__localPath, __name);
+  if (!insideSaveRoot(path)) return;
+  std::error_code ec;
+  if (fs::exists(path, ec)) fs::remove(path, ec);
+}
+
+}  // namespace pixie
+
+using pixie::PxSharedObject;
+
+RT_REFLECT(PxSharedObject, "pixie.util.PxSharedObject") {
+  c.method("flush", &PxSharedObject::flush, {rt::Value(0)})
+      .method("clear", &PxSharedObject::clear)
+      .staticMethod("getLocal", &PxSharedObject::getLocal)
+      .staticMethod("getData",
+                    [](const std::string& n, const std::string& p) -> rt::Value {
+                      auto t = PxSharedObject::getData(n, p);
+                      return t ? rt::Value(*t) : rt::Value();
+                    })
+      .staticMethod("newExists", &PxSharedObject::newExists)
+      .staticMethod("legacyExists", &PxSharedObject::legacyExists)
+      .staticMethod("exists", &PxSharedObject::exists)
+      .staticMethod("getPath", &PxSharedObject::getPath)
+      .staticMethod("getLegacyPath", &PxSharedObject::getLegacyPath)
+      .staticMethod("getDefaultLocalPath", &PxSharedObject::getDefaultLocalPath)
+      .staticMethod("init", &PxSharedObject::init)
+      .staticMethod("onExit", &PxSharedObject::onExit, {rt::Value(0)});
+}
