@@ -5,6 +5,8 @@
 
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRect.h"
+#include "prism/geom/Matrix.h"
+#include "prism/geom/Point.h"
 #include "runtime/Number.h"
 
 namespace pixie {
@@ -28,6 +30,13 @@ PxBasePoint& scratch(int i) {
 
 // The result argument of an operation, or a fresh pooled point.
 PxPoint resultOr(PxBasePoint* result) { return result ? PxPoint(result) : PxBasePoint::get(); }
+
+// Hands back a result after releasing the argument it was read from.
+template <class R>
+R released(PxBasePoint* p, R result) {
+  p->putWeak();
+  return result;
+}
 
 // How many decimals the debug text keeps (the debugger's default precision).
 constexpr int32_t kDebugPrecision = 3;
@@ -159,6 +168,16 @@ PxBasePoint* PxBasePoint::copyFrom(PxBasePoint* p) {
   p->putWeak();
   return this;
 }
+PxBasePoint* PxBasePoint::copyFromFlash(prism::Point* q) {
+  pxNeed(q);
+  return set(q->x, q->y);
+}
+PxBasePoint* PxBasePoint::transform(prism::Matrix* m) {
+  pxNeed(m);
+  double nx = m->a * x + m->c * y + m->tx, ny = m->b * x + m->d * y + m->ty;
+  setXY(nx, ny);
+  return this;
+}
 PxBasePoint* PxBasePoint::negate() {
   setXY(x * -1, y * -1);
   return this;
@@ -286,9 +305,7 @@ PxPoint PxBasePoint::projectTo(PxBasePoint* v, PxBasePoint* proj) {
   return r;
 }
 PxPoint PxBasePoint::projectToNormalized(PxBasePoint* v, PxBasePoint* proj) {
-  PxPoint r = projectToNormalizedWeak(v, proj);
-  v->putWeak();
-  return r;
+  return released(v, projectToNormalizedWeak(v, proj));
 }
 PxPoint PxBasePoint::projectToNormalizedWeak(PxBasePoint* v, PxBasePoint* proj) {
   pxNeed(v);
@@ -327,6 +344,27 @@ PxPoint PxBasePoint::findIntersectionInBounds(PxBasePoint* a, PxBasePoint* b, Px
   return r;
 }
 
+// Exchange with the renderer's point.
+
+rt::Ref<prism::Point> PxBasePoint::copyToFlash(prism::Point* q) {
+  rt::Ref<prism::Point> r = q ? rt::Ref<prism::Point>(q) : rt::make<prism::Point>(0, 0);
+  r->x = x;
+  r->y = y;
+  return r;
+}
+prism::Point* PxBasePoint::addToFlash(prism::Point* q) {
+  pxNeed(q);
+  q->x += x;
+  q->y += y;
+  return q;
+}
+prism::Point* PxBasePoint::subtractFromFlash(prism::Point* q) {
+  pxNeed(q);
+  q->x -= x;
+  q->y -= y;
+  return q;
+}
+
 // Numbers.
 
 double PxBasePoint::distanceTo(PxBasePoint* p) { return std::sqrt(distSquared(p)); }
@@ -336,11 +374,7 @@ double PxBasePoint::distSquared(PxBasePoint* p) {
   p->putWeak();
   return dx * dx + dy * dy;
 }
-double PxBasePoint::dotProduct(PxBasePoint* p) {
-  double d = dotProductWeak(p);
-  p->putWeak();
-  return d;
-}
+double PxBasePoint::dotProduct(PxBasePoint* p) { return released(p, dotProductWeak(p)); }
 double PxBasePoint::dotProductWeak(PxBasePoint* p) {
   pxNeed(p);
   return x * p->x + y * p->y;
@@ -354,20 +388,12 @@ double PxBasePoint::dotProdWithNormalizing(PxBasePoint* p) {
   p->putWeak();
   return x * n.x + y * n.y;
 }
-double PxBasePoint::crossProductLength(PxBasePoint* p) {
-  double d = crossProductLengthWeak(p);
-  p->putWeak();
-  return d;
-}
+double PxBasePoint::crossProductLength(PxBasePoint* p) { return released(p, crossProductLengthWeak(p)); }
 double PxBasePoint::crossProductLengthWeak(PxBasePoint* p) {
   pxNeed(p);
   return x * p->y - y * p->x;
 }
-double PxBasePoint::perpProduct(PxBasePoint* p) {
-  double d = perpProductWeak(p);
-  p->putWeak();
-  return d;
-}
+double PxBasePoint::perpProduct(PxBasePoint* p) { return released(p, perpProductWeak(p)); }
 double PxBasePoint::perpProductWeak(PxBasePoint* p) {
   pxNeed(p);
   return y * p->x - x * p->y;
@@ -439,11 +465,7 @@ int32_t PxBasePoint::sign(PxBasePoint* a, PxBasePoint* b) {
 bool PxBasePoint::isZero() const { return std::abs(x) < EPSILON && std::abs(y) < EPSILON; }
 bool PxBasePoint::isValid() const { return std::isfinite(x) && std::isfinite(y); }
 bool PxBasePoint::isNormalized() const { return std::abs(x * x + y * y - 1) < EPSILON_SQUARED; }
-bool PxBasePoint::isParallel(PxBasePoint* p) {
-  bool r = isParallelWeak(p);
-  p->putWeak();
-  return r;
-}
+bool PxBasePoint::isParallel(PxBasePoint* p) { return released(p, isParallelWeak(p)); }
 bool PxBasePoint::isParallelWeak(PxBasePoint* p) {
   pxNeed(p);
   return std::abs(x * p->y - y * p->x) < EPSILON_SQUARED;
@@ -504,6 +526,39 @@ PxBasePoint* PxBasePoint::minusEqualOp(PxBasePoint* a, PxBasePoint* b) {
   return a;
 }
 PxBasePoint* PxBasePoint::scaleEqualOp(PxBasePoint* a, double k) { return pxNeed(a)->scale(k); }
+PxPoint PxBasePoint::plusFlashOp(PxBasePoint* a, prism::Point* q) {
+  pxNeed(a);
+  pxNeed(q);
+  PxPoint r = get(a->x + q->x, a->y + q->y);
+  a->putWeak();
+  return r;
+}
+PxPoint PxBasePoint::minusFlashOp(PxBasePoint* a, prism::Point* q) {
+  pxNeed(a);
+  pxNeed(q);
+  PxPoint r = get(a->x - q->x, a->y - q->y);
+  a->putWeak();
+  return r;
+}
+PxPoint PxBasePoint::minusFlashOp2(prism::Point* q, PxBasePoint* b) {
+  pxNeed(q);
+  pxNeed(b);
+  PxPoint r = get(q->x - b->x, q->y - b->y);
+  b->putWeak();
+  return r;
+}
+PxBasePoint* PxBasePoint::plusEqualFlashOp(PxBasePoint* a, prism::Point* q) {
+  pxNeed(a);
+  pxNeed(q);
+  a->setXY(a->x + q->x, a->y + q->y);
+  return a;
+}
+PxBasePoint* PxBasePoint::minusEqualFlashOp(PxBasePoint* a, prism::Point* q) {
+  pxNeed(a);
+  pxNeed(q);
+  a->setXY(a->x - q->x, a->y - q->y);
+  return a;
+}
 
 }  // namespace pixie
 
@@ -540,6 +595,11 @@ RT_REFLECT(PxBasePoint, "pixie.math.PxBasePoint") {
       .method("scale", &P::scale, {z, none})
       .method("scalePoint", &P::scalePoint)
       .method("copyFrom", &P::copyFrom)
+      .method("copyFromFlash", &P::copyFromFlash)
+      .method("transform", &P::transform)
+      .method("copyToFlash", &P::copyToFlash, {none})
+      .method("addToFlash", &P::addToFlash)
+      .method("subtractFromFlash", &P::subtractFromFlash)
       .method("negate", &P::negate)
       .method("zero", &P::zero)
       .method("floor", &P::floor)

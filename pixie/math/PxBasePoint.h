@@ -21,6 +21,11 @@
 #include "runtime/Exception.h"
 #include "runtime/Object.h"
 
+namespace prism {
+class Matrix;
+class Point;
+}  // namespace prism
+
 namespace pixie {
 
 class PxPoint;
@@ -82,6 +87,7 @@ class PxBasePoint : public rt::Object, public IPxPooled {
   PxBasePoint* scale(double kx, std::optional<double> ky = std::nullopt);
   PxBasePoint* scalePoint(PxBasePoint* p);
   PxBasePoint* copyFrom(PxBasePoint* p);
+  PxBasePoint* copyFromFlash(prism::Point* q);
   PxBasePoint* negate();
   PxBasePoint* zero();
   PxBasePoint* floor();
@@ -97,6 +103,7 @@ class PxBasePoint : public rt::Object, public IPxPooled {
   PxBasePoint* rotate(PxBasePoint* pivot, double d) { return pivotDegrees(pivot, d); }
   PxBasePoint* setPolarRadians(double length, double r);
   PxBasePoint* setPolarDegrees(double length, double d);
+  PxBasePoint* transform(prism::Matrix* m);
   PxBasePoint* bounce(PxBasePoint* normal, double bounceCoeff = 1);
   PxBasePoint* bounceWithFriction(PxBasePoint* normal, double bounceCoeff = 1, double friction = 0);
 
@@ -115,6 +122,11 @@ class PxBasePoint : public rt::Object, public IPxPooled {
   PxPoint findIntersection(PxBasePoint* a, PxBasePoint* b, PxBasePoint* v, PxBasePoint* intersection = nullptr);
   PxPoint findIntersectionInBounds(PxBasePoint* a, PxBasePoint* b, PxBasePoint* v,
                                    PxBasePoint* intersection = nullptr);
+
+  // Exchange with the renderer's point (written directly).
+  rt::Ref<prism::Point> copyToFlash(prism::Point* q = nullptr);
+  prism::Point* addToFlash(prism::Point* q);
+  prism::Point* subtractFromFlash(prism::Point* q);
 
   // Numbers.
   double distanceTo(PxBasePoint* p);
@@ -158,6 +170,11 @@ class PxBasePoint : public rt::Object, public IPxPooled {
   static PxBasePoint* plusEqualOp(PxBasePoint* a, PxBasePoint* b);
   static PxBasePoint* minusEqualOp(PxBasePoint* a, PxBasePoint* b);
   static PxBasePoint* scaleEqualOp(PxBasePoint* a, double k);
+  static PxPoint plusFlashOp(PxBasePoint* a, prism::Point* q);
+  static PxPoint minusFlashOp(PxBasePoint* a, prism::Point* q);
+  static PxPoint minusFlashOp2(prism::Point* q, PxBasePoint* b);
+  static PxBasePoint* plusEqualFlashOp(PxBasePoint* a, prism::Point* q);
+  static PxBasePoint* minusEqualFlashOp(PxBasePoint* a, prism::Point* q);
 
   // The debug text "(label: value | ...)" shared by points and rectangles;
   // values rounded to the debugger's precision.

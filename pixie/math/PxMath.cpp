@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pixie/math/PxRect.h"
+#include "prism/geom/Rectangle.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 
@@ -97,6 +98,11 @@ std::vector<rt::Value> zeros(size_t n, std::vector<rt::Value> tail = {}) {
 }
 }  // namespace
 
+bool PxMath::pointInRectangle(double px, double py, prism::Rectangle* rect) {
+  if (!rect) throw rt::NullReference();
+  return px >= rect->x && px <= rect->get_right() && py >= rect->y && py <= rect->get_bottom();
+}
+
 RT_STATIC_REFLECT(PxMath, "pixie.math.PxMath") {
   static const double minFloat = MIN_VALUE_FLOAT, maxFloat = MAX_VALUE_FLOAT, root2 = SQUARE_ROOT_OF_TWO,
                       eps = EPSILON;
@@ -131,7 +137,8 @@ RT_STATIC_REFLECT(PxMath, "pixie.math.PxMath") {
       .staticMethod("vectorLength", &PxMath::vectorLength, zeros(2))
       .staticMethod("dotProduct", &PxMath::dotProduct, zeros(4))
       .staticMethod("pointInCoordinates", &PxMath::pointInCoordinates, zeros(6))
-      .staticMethod("pointInPxRect", &PxMath::pointInPxRect, {Value(0.0), Value(0.0), Value()});
+      .staticMethod("pointInPxRect", &PxMath::pointInPxRect, {Value(0.0), Value(0.0), Value()})
+      .staticMethod("pointInRectangle", &PxMath::pointInRectangle, {Value(0.0), Value(0.0), Value()});
 }
 
 }  // namespace pixie

@@ -9,6 +9,10 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
+namespace prism {
+class Rectangle;
+}  // namespace prism
+
 namespace pixie {
 
 class PxRect;
@@ -51,6 +55,7 @@ class PxMath {
     return px >= rx && px <= rx + rw && py >= ry && py <= ry + rh;
   }
   static bool pointInPxRect(double px, double py, PxRect* rect);
+  static bool pointInRectangle(double px, double py, prism::Rectangle* rect);
 };
 
 // Whole-number helpers shared by the math and colour code: the value goes

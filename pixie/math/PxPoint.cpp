@@ -1,5 +1,7 @@
 #include "pixie/math/PxPoint.h"
 
+#include "prism/geom/Point.h"
+
 namespace pixie {
 
 RT_STATIC_REFLECT(PxPoint, "pixie.math.PxPoint") {

@@ -42,7 +42,12 @@ class PxPoint {
         .staticMethod("divideOp", &PxBasePoint::divideOp, {z})
         .staticMethod("plusEqualOp", &PxBasePoint::plusEqualOp)
         .staticMethod("minusEqualOp", &PxBasePoint::minusEqualOp)
-        .staticMethod("scaleEqualOp", &PxBasePoint::scaleEqualOp, {z});
+        .staticMethod("scaleEqualOp", &PxBasePoint::scaleEqualOp, {z})
+        .staticMethod("plusFlashOp", &PxBasePoint::plusFlashOp)
+        .staticMethod("minusFlashOp", &PxBasePoint::minusFlashOp)
+        .staticMethod("minusFlashOp2", &PxBasePoint::minusFlashOp2)
+        .staticMethod("plusEqualFlashOp", &PxBasePoint::plusEqualFlashOp)
+        .staticMethod("minusEqualFlashOp", &PxBasePoint::minusEqualFlashOp);
   }
 
   PxBasePoint* operator->() const noexcept { return p_.get(); }

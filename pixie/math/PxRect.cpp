@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "pixie/math/PxMath.h"
+#include "prism/geom/Rectangle.h"
 
 namespace pixie {
 
@@ -89,6 +90,20 @@ PxRect* PxRect::copyFrom(PxRect* rect) {
 }
 
 PxRect* PxRect::copyTo(PxRect* rect) { return pxNeed(rect)->set(x, y, width, height); }
+
+PxRect* PxRect::copyFromFlash(prism::Rectangle* rect) {
+  pxNeed(rect);
+  return set(rect->x, rect->y, rect->width, rect->height);
+}
+
+rt::Ref<prism::Rectangle> PxRect::copyToFlash(prism::Rectangle* rect) {
+  rt::Ref<prism::Rectangle> r = rect ? rt::Ref<prism::Rectangle>(rect) : rt::make<prism::Rectangle>();
+  r->x = x;
+  r->y = y;
+  r->width = width;
+  r->height = height;
+  return r;
+}
 
 bool PxRect::equals(PxRect* rect) {
   pxNeed(rect);
@@ -227,6 +242,8 @@ RT_REFLECT(PxRect, "pixie.math.PxRect") {
       .method("destroy", &PxRect::destroy)
       .method("copyFrom", &PxRect::copyFrom)
       .method("copyTo", &PxRect::copyTo)
+      .method("copyFromFlash", &PxRect::copyFromFlash)
+      .method("copyToFlash", &PxRect::copyToFlash, {none})
       .method("equals", &PxRect::equals)
       .method("containsPoint", &PxRect::containsPoint)
       .method("overlaps", &PxRect::overlaps)

@@ -15,6 +15,10 @@
 #include "pixie/util/PxPool.h"
 #include "runtime/ClassBuilder.h"
 
+namespace prism {
+class Rectangle;
+}  // namespace prism
+
 namespace pixie {
 
 class PxRect : public rt::Object, public IPxPooled {
@@ -56,6 +60,8 @@ class PxRect : public rt::Object, public IPxPooled {
   void destroy() override {}
   PxRect* copyFrom(PxRect* rect);
   PxRect* copyTo(PxRect* rect);
+  PxRect* copyFromFlash(prism::Rectangle* rect);
+  rt::Ref<prism::Rectangle> copyToFlash(prism::Rectangle* rect = nullptr);
   bool equals(PxRect* rect);
   bool containsPoint(PxBasePoint* point);
   bool overlaps(PxRect* rect);

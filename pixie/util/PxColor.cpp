@@ -6,6 +6,7 @@
 
 #include "pixie/math/PxMath.h"
 #include "runtime/Record.h"
+#include "runtime/regex/EReg.h"
 
 namespace pixie {
 
@@ -32,6 +33,15 @@ const std::array<std::pair<std::string_view, PxColor>, 15>& PxColor::colorLookup
       {"BLUE", BLUE}, {"BROWN", BROWN}, {"PINK", PINK}, {"MAGENTA", MAGENTA}, {"CYAN", CYAN},
   }};
   return table;
+}
+
+const rt::Ref<rt::EReg>& PxColor::COLOR_REGEX() {
+  static const rt::Ref<rt::EReg> regex = [] {
+    auto r = rt::make<rt::EReg>("^(0x|#)(([A-F0-9]{2}){3,4})$", "i");
+    r->pin();
+    return r;
+  }();
+  return regex;
 }
 
 int32_t PxColor::floatChannel(double v) noexcept {
@@ -337,9 +347,8 @@ RT_STATIC_REFLECT(PxColor, "pixie.util.PxColor") {
     for (const auto& [name, color] : colorLookup()) r->set(name, Value(color.value));
     return Value(r);
   }();
-  static const std::string regexText = "^(0x|#)(([A-F0-9]{2}){3,4})$";
   c.staticField("colorLookup", &lookup)
-      .staticField("COLOR_REGEX", &regexText)
+      .staticProperty("COLOR_REGEX", [] { return COLOR_REGEX(); }, nullptr)
       .staticMethod("fromInt", &PxColor::fromInt)
       .staticMethod("fromRGB", &PxColor::fromRGB, {Value(255)})
       .staticMethod("fromRGBFloat", &PxColor::fromRGBFloat, {Value(1.0)})

@@ -16,9 +16,11 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Traits.h"
 
-namespace pixie {
+namespace rt {
+class EReg;
+}  // namespace rt
 
-struct PxColor;
+namespace pixie {
 
 // Results of the harmony operations.
 struct HarmonyColors;
@@ -47,7 +49,9 @@ struct PxColor {
   static PxColor fromCMYK(double cyan, double magenta, double yellow, double black, double alpha = 1.0);
   // Colour text: "0x" or "#" with six or eight hex digits, or a colour name
   // in any case, blanks around it allowed. No colour for anything else.
+  // Parsed by hand; it accepts exactly what COLOR_REGEX matches.
   static std::optional<PxColor> fromString(std::string_view text);
+  static const rt::Ref<rt::EReg>& COLOR_REGEX();
 
   // Channel-wise arithmetic (alpha forced to 255) and blending.
   static PxColor add(PxColor lhs, PxColor rhs);

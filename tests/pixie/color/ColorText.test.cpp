@@ -99,3 +99,29 @@ TEST(ColorText, CrossesTheReflectionLayerAsAnInt) {
   EXPECT_EQ(rt::reflect::callMethod(cls, "get_red", red).asInt(), 255);
   EXPECT_EQ(rt::reflect::getProperty(cls, "colorLookup").get("PINK").asInt(), C(0xFFFFC0CB));
 }
+
+#include <random>
+
+#include "runtime/regex/EReg.h"
+
+// The hand parser accepts exactly the texts the published pattern matches.
+TEST(ColorText, HandParserAgreesWithThePattern) {
+  const rt::Ref<rt::EReg>& re = PxColor::COLOR_REGEX();
+  std::mt19937 gen(7);
+  const char alphabet[] = "0xX#aFfG9 \t";
+  int matched = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string s;
+    if (i % 3 == 0) s = (i % 2) ? "0x" : "#";
+    int len = i % 2 ? int(5 + gen() % 5) : int(gen() % 11);  // mostly near six or eight
+    for (int k = 0; k < len; ++k) s += gen() % 8 ? "0aF9bE"[gen() % 6] : alphabet[gen() % (sizeof alphabet - 1)];
+    std::string trimmed = s;
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\t')) trimmed.pop_back();
+    while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t')) trimmed.erase(0, 1);
+    bool byPattern = re->match(trimmed);
+    bool named = PxColor::fromString(trimmed).has_value() && !byPattern;
+    ASSERT_EQ(PxColor::fromString(s).has_value(), byPattern || named) << '"' << s << '"';
+    matched += byPattern;
+  }
+  EXPECT_GT(matched, 50);
+}

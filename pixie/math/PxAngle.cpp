@@ -1,0 +1,61 @@
+#include "pixie/math/PxAngle.h"
+
+#include <cmath>
+
+#include "pixie/util/PxDirectionFlags.h"
+
+namespace pixie {
+
+double PxAngle::wrapAngle(double angle) {
+  if (!std::isfinite(angle)) return NAN;  // no direction to wrap to
+  // Step by whole turns as the definition does; far-out angles would take
+  // millions of steps (or never move, once 360 is below their precision), so
+  // those are reduced by the remainder first.
+  if (std::abs(angle) > 360 * 64) angle = std::fmod(angle, 360);
+  while (angle > 180) angle -= 360;
+  while (angle < -180) angle += 360;
+  return angle;
+}
+
+double PxAngle::angleFromOrigin(double x, double y, bool asDegrees) {
+  double r = std::atan2(y, x);
+  return asDegrees ? r * get_TO_DEG() : r;
+}
+
+double PxAngle::angleFromFacing(int32_t facing, bool asDegrees) {
+  double degrees = PxDirectionFlags::get_degrees(facing);
+  return asDegrees ? degrees : degrees * get_TO_RAD();
+}
+
+PxPoint PxAngle::getCartesianCoords(double radius, double angle, PxBasePoint* point) {
+  PxPoint p = point ? PxPoint(point) : PxPoint::get();
+  double r = angle * get_TO_RAD();
+  p->set_x(radius * std::cos(r));
+  p->set_y(radius * std::sin(r));
+  return p;
+}
+
+PxPoint PxAngle::getPolarCoords(double x, double y, PxBasePoint* point) {
+  PxPoint p = point ? PxPoint(point) : PxPoint::get();
+  p->set_x(std::sqrt(x * x + y * y));
+  p->set_y(std::atan2(y, x) * get_TO_DEG());
+  return p;
+}
+
+RT_STATIC_REFLECT(PxAngle, "pixie.math.PxAngle") {
+  using rt::Value;
+  const Value z(0.0), no(false), none;
+  c.staticProperty("TO_DEG", &PxAngle::get_TO_DEG, nullptr)
+      .staticProperty("TO_RAD", &PxAngle::get_TO_RAD, nullptr)
+      .staticMethod("asDegrees", &PxAngle::asDegrees, {z})
+      .staticMethod("asRadians", &PxAngle::asRadians, {z})
+      .staticMethod("wrapAngle", &PxAngle::wrapAngle, {z})
+      .staticMethod("angleFromOrigin", &PxAngle::angleFromOrigin, {z, z, no})
+      .staticMethod("degreesFromOrigin", &PxAngle::degreesFromOrigin, {z, z})
+      .staticMethod("radiansFromOrigin", &PxAngle::radiansFromOrigin, {z, z})
+      .staticMethod("angleFromFacing", &PxAngle::angleFromFacing, {Value(0), no})
+      .staticMethod("getCartesianCoords", &PxAngle::getCartesianCoords, {z, z, none})
+      .staticMethod("getPolarCoords", &PxAngle::getPolarCoords, {z, z, none});
+}
+
+}  // namespace pixie

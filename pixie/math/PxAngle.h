@@ -1,0 +1,36 @@
+// PxAngle: angle conversions, wrapping, and angles between things.
+//
+// Screen coordinates: 0 points right, 90 degrees down, -90 up; positive angles
+// turn clockwise on screen. Results are radians unless the in-degrees flag is
+// set; arc tangents give (-180, 180].
+#pragma once
+
+#include <cstdint>
+#include <numbers>
+
+#include "pixie/math/PxPoint.h"
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+class PxAngle {
+  RT_STATIC_CLASS(PxAngle)
+
+  static double get_TO_DEG() { return 180 / std::numbers::pi; }
+  static double get_TO_RAD() { return std::numbers::pi / 180; }
+
+  static double asDegrees(double radians) { return radians * get_TO_DEG(); }
+  static double asRadians(double degrees) { return degrees * get_TO_RAD(); }
+  static double wrapAngle(double angle);
+
+  static double angleFromOrigin(double x, double y, bool asDegrees = false);
+  static double degreesFromOrigin(double x, double y) { return angleFromOrigin(x, y, true); }
+  static double radiansFromOrigin(double x, double y) { return angleFromOrigin(x, y, false); }
+  // The angle of a direction-flags value (right 0, down 90, up-left -135, others 0).
+  static double angleFromFacing(int32_t facing, bool asDegrees = false);
+
+  static PxPoint getCartesianCoords(double radius, double angle, PxBasePoint* point = nullptr);
+  static PxPoint getPolarCoords(double x, double y, PxBasePoint* point = nullptr);
+};
+
+}  // namespace pixie

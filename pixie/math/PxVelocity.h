@@ -1,0 +1,40 @@
+// PxVelocity: the one-axis motion step every moving object runs per frame,
+// and helpers that turn angles into velocity points.
+#pragma once
+
+#include "pixie/math/PxPoint.h"
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+class PxVelocity {
+  RT_STATIC_CLASS(PxVelocity)
+
+  // Acceleration, or drag when there is none, over `elapsed` seconds, then the
+  // limit `max` (0: none). Drag never carries the velocity through zero.
+  static double computeVelocity(double velocity, double acceleration, double drag, double max, double elapsed) {
+    if (acceleration != 0) {
+      velocity += acceleration * elapsed;
+    } else if (drag != 0) {
+      double k = drag * elapsed;
+      if (velocity - k > 0) {
+        velocity -= k;
+      } else {
+        velocity += k;
+        if (!(velocity < 0)) velocity = 0;
+      }
+    }
+    if (velocity != 0 && max != 0) {
+      if (velocity > max)
+        velocity = max;
+      else if (velocity < -max)
+        velocity = -max;
+    }
+    return velocity;
+  }
+
+  // A new pooled point (cos, sin) x speed for an angle in degrees.
+  static PxPoint velocityFromAngle(double angle, double speed);
+};
+
+}  // namespace pixie
