@@ -1,5 +1,6 @@
 #include "runtime/StdLib.h"
 
+#include "runtime/ds/ArraySort.h"
 #include "runtime/ds/Map.h"
 #include "runtime/json/Json.h"
 #include "runtime/fs/File.h"
@@ -7,8 +8,12 @@
 #include "runtime/fs/Path.h"
 #include "runtime/regex/EReg.h"
 #include "runtime/text/BaseCode.h"
+#include "runtime/sys/Log.h"
+#include "runtime/sys/Timer.h"
+#include "runtime/text/StringBuf.h"
 #include "runtime/text/StringTools.h"
 #include "runtime/time/Date.h"
+#include "runtime/zip/Deflate.h"
 #include "runtime/xml/Xml.h"
 
 namespace rt {
@@ -27,6 +32,11 @@ void StdLib::init() {
   StringTools::staticClass();
   BaseCode::staticClass();
   Date::staticClass();
+  StringBuf::staticClass();
+  ArraySort::staticClass();
+  Log::staticClass();
+  Timer::staticClass();
+  Deflate::staticClass();
 }
 
 }  // namespace rt

@@ -1,0 +1,98 @@
+// StringTools, the string builder, code-point helpers and the base-N codec.
+#include <gtest/gtest.h>
+
+#include "runtime/Reflect.h"
+#include "runtime/StdLib.h"
+#include "runtime/text/BaseCode.h"
+#include "runtime/text/StringBuf.h"
+#include "runtime/text/StringTools.h"
+#include "runtime/text/Utf8.h"
+
+using rt::StringTools;
+using rt::Value;
+
+TEST(StringTools, TrimPadReplaceAndTests) {
+  EXPECT_EQ(StringTools::trim(" \t\r\n x y \x0b\x0c"), "x y");
+  EXPECT_EQ(StringTools::ltrim("  x "), "x ");
+  EXPECT_EQ(StringTools::rtrim("  x "), "  x");
+  EXPECT_TRUE(StringTools::isSpace("a b", 1));
+  EXPECT_FALSE(StringTools::isSpace("a b", 3));
+  EXPECT_FALSE(StringTools::isSpace("a b", -1));
+  EXPECT_TRUE(StringTools::startsWith("mods/x", "mods/"));
+  EXPECT_TRUE(StringTools::endsWith("a.json", ".json"));
+  EXPECT_TRUE(StringTools::contains("abc", ""));
+  EXPECT_EQ(StringTools::replace("a-b-c", "-", "--"), "a--b--c");
+  EXPECT_EQ(StringTools::replace("aaa", "aa", "b"), "ba");
+  EXPECT_EQ(StringTools::replace("hé", "", "."), "h.é");
+  EXPECT_EQ(StringTools::lpad("7", "0", 3), "007");
+  EXPECT_EQ(StringTools::lpad("7", "ab", 4), "abab7");
+  EXPECT_EQ(StringTools::lpad("7", "", 4), "7");
+  EXPECT_EQ(StringTools::rpad("7", "-", 3), "7--");
+  EXPECT_EQ(StringTools::hex(255), "FF");
+  EXPECT_EQ(StringTools::hex(255, 4), "00FF");
+  EXPECT_EQ(StringTools::hex(-1), "FFFFFFFF");
+  EXPECT_EQ(StringTools::urlEncode("a b/é~"), "a%20b%2F%C3%A9%7E");
+  EXPECT_EQ(StringTools::urlDecode("a%20b%2F%C3%A9%7e%zz%4"), "a b/é~%zz%4");
+  EXPECT_EQ(StringTools::htmlEscape("<a href=\"x\">'&'</a>"), "&lt;a href=\"x\"&gt;'&amp;'&lt;/a&gt;");
+  EXPECT_EQ(StringTools::htmlEscape("\"'", true), "&quot;&#039;");
+  EXPECT_EQ(StringTools::htmlUnescape("&lt;&amp;lt;&gt;&quot;&#039;"), "<&lt;>\"'");
+  EXPECT_EQ(StringTools::split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
+}
+
+TEST(StringTools, ReachableByName) {
+  rt::StdLib::init();
+  rt::ClassInfo* cls = rt::registry::findClass("StringTools");
+  ASSERT_NE(cls, nullptr);
+  Value trimArgs[] = {Value("  x ")};
+  EXPECT_EQ(rt::reflect::callMethod(Value(cls), "trim", trimArgs).toString(), "x");
+  Value hexArgs[] = {Value(10)};
+  EXPECT_EQ(rt::reflect::callMethod(Value(cls), "hex", hexArgs).toString(), "A");
+}
+
+TEST(Utf8, CodePoints) {
+  std::string s = "aé€😀";
+  EXPECT_EQ(rt::utf8::length(s), 4u);
+  EXPECT_EQ(rt::utf8::codeAt(s, 1), 0xE9);
+  EXPECT_EQ(rt::utf8::codeAt(s, 3), 0x1F600);
+  EXPECT_EQ(rt::utf8::codeAt(s, 4), -1);
+  EXPECT_EQ(rt::utf8::sub(s, 1, 2), "é€");
+  EXPECT_EQ(rt::utf8::fromCodePoint(0x20AC), "€");
+  EXPECT_TRUE(rt::utf8::isValid(s));
+  // Broken sequences count one code point per byte and never read past the end.
+  std::string broken = "a\xC3";
+  EXPECT_FALSE(rt::utf8::isValid(broken));
+  EXPECT_EQ(rt::utf8::length(broken), 2u);
+  EXPECT_EQ(rt::utf8::codeAt(broken, 1), 0xFFFD);
+  EXPECT_EQ(rt::utf8::length("\xF0\x9F"), 2u);
+}
+
+TEST(StringBuf, Appends) {
+  rt::StringBuf b;
+  b.add(Value(1));
+  b.add(Value(1.5));
+  b.add(Value());
+  b.addChar(0xE9);
+  b.addSub("abcdef", 2, 3);
+  b.addSub("abcdef", 4);
+  b.addSub("abc", 10);
+  EXPECT_EQ(b.toString(), "11.5nullécdeef");
+  EXPECT_EQ(b.get_length(), int32_t(b.toString().size()));
+}
+
+TEST(BaseCode, Base32AndBase64WithoutPadding) {
+  rt::BaseCode b32("0123456789ABCDEFGHIJKLMNOPQRSTUV");
+  struct Case { const char* plain; const char* coded; };
+  // RFC 4648 extended-hex vectors, without the "=" padding.
+  const Case cases[] = {{"", ""}, {"f", "CO"}, {"fo", "CPNG"}, {"foo", "CPNMU"}, {"foob", "CPNMUOG"},
+                        {"fooba", "CPNMUOJ1"}, {"foobar", "CPNMUOJ1E8"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(b32.encodeString(c.plain), c.coded) << c.plain;
+    EXPECT_EQ(b32.decodeString(c.coded), c.plain) << c.coded;
+  }
+  EXPECT_THROW(b32.decodeString("cpnm"), rt::Exception);  // lower case is outside the alphabet
+  rt::BaseCode b64("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+  EXPECT_EQ(b64.encodeString("Man is"), "TWFuIGlz");
+  EXPECT_EQ(b64.encodeString("Ma"), "TWE");
+  EXPECT_EQ(b64.decodeString("TWE"), "Ma");
+  EXPECT_THROW(rt::BaseCode("abc"), rt::Exception);
+}
