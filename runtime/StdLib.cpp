@@ -8,6 +8,12 @@
 #include "runtime/fs/Path.h"
 #include "runtime/regex/EReg.h"
 #include "runtime/text/BaseCode.h"
+#include "runtime/std/DateTools.h"
+#include "runtime/std/Math.h"
+#include "runtime/std/Reflect.h"
+#include "runtime/std/Std.h"
+#include "runtime/std/Sys.h"
+#include "runtime/std/Type.h"
 #include "runtime/sys/Log.h"
 #include "runtime/sys/Timer.h"
 #include "runtime/text/StringBuf.h"
@@ -37,6 +43,13 @@ void StdLib::init() {
   Log::staticClass();
   Timer::staticClass();
   Deflate::staticClass();
+  Math::staticClass();
+  Std::staticClass();
+  Reflect::staticClass();
+  Type::staticClass();
+  Type::valueType();
+  Sys::staticClass();
+  DateTools::staticClass();
 }
 
 }  // namespace rt

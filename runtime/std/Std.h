@@ -1,0 +1,17 @@
+// Std: conversions scripts call by that name (string, int, parseInt,
+// parseFloat, random, isOfType).
+#pragma once
+
+#include "runtime/ClassBuilder.h"
+
+namespace rt {
+
+class Std {
+  RT_STATIC_CLASS(Std)
+
+ public:
+  // Whether v is an instance of the class (or its subclasses), or a value of the enum.
+  static bool isOfType(const Value& v, const Value& type) noexcept;
+};
+
+}  // namespace rt
