@@ -1,19 +1,16 @@
 #include "pixie/util/PxSharedObject.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "keel/Application.h"
+#include "keel/System.h"
 #include "pixie/PxG.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/Path.h"
+#include "runtime/serial/Serializer.h"
 
 namespace fs = std::filesystem;
 
@@ -45,105 +42,35 @@ bool hasDotDotSegment(std::string_view path) {
 std::optional<std::string> readWhole(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
-}
-
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += size_t(n);
+  try {
+    return rt::File::getContent(path);
+  } catch (const rt::Exception&) {
+    return std::nullopt;
   }
-  return true;
-}
-
-// The new text goes to a file beside the target, reaches the disk, and only
-// then replaces the target by a rename: a reader (or the next run, after a
-// crash at any point) sees the old file or the new one, never a mix.
-bool writeWholeFileAtomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  std::string dir = fs::path(path).parent_path().string();
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);  // the rename itself reaches the disk
-    ::close(dfd);
-  }
-  return true;
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::string unsupportedCodec(const rt::Value&) { throw rt::Exception("No value serializer is installed"); }
-rt::Value unsupportedReader(const std::string&) { throw rt::Exception("No value reader is installed"); }
+std::string writeValue(const rt::Value& v) { return rt::Serializer::run(v); }
+
+rt::Value readValue(const std::string& text) {
+  rt::Unserializer u(text);
+  u.resolveClass = [](std::string_view n) { return prism::SharedObject::resolveClass(n); };
+  return u.unserialize();
+}
 
 }  // namespace
 
-PxSharedObject::Codec PxSharedObject::codec{unsupportedCodec, unsupportedReader};
+PxSharedObject::Codec PxSharedObject::codec{writeValue, readValue};
 
-std::string PxSharedObject::normalize(std::string_view path) {
-  std::string p(path);
-  for (char& ch : p)
-    if (ch == '\\') ch = '/';
-  bool absolute = !p.empty() && p[0] == '/';
-  std::vector<std::string> out;
-  size_t start = absolute ? 1 : 0;
-  while (start <= p.size()) {
-    size_t end = p.find('/', start);
-    if (end == std::string::npos) end = p.size();
-    std::string seg = p.substr(start, end - start);
-    if (seg == ".") {
-    } else if (seg == "..") {
-      if (!out.empty() && out.back() != "..") out.pop_back();
-      else if (!absolute) out.push_back(seg);
-    } else {
-      out.push_back(seg);
-    }
-    start = end + 1;
-  }
-  std::string r = absolute ? "/" : "";
-  for (const std::string& s : out) {
-    if (s.empty()) continue;  // runs of slashes merge
-    if (!r.empty() && r.back() != '/') r += '/';
-    r += s;
-  }
-  return r;
-}
+std::string PxSharedObject::normalize(std::string_view path) { return rt::Path::normalize(path); }
 
 std::string PxSharedObject::storageDirectory() {
-  keel::ApplicationMeta meta = appMeta();
-  std::string base;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : ".") + "/.local/share";
-  }
-  std::string dir = base + "/" + meta.company + "/" + meta.file + "/";
-  return normalize(dir) + "/";
+  return rt::Path::addTrailingSlash(keel::System::applicationStorageDirectory());
 }
 
 std::string PxSharedObject::saveRoot() {
-  std::string r = normalize(storageDirectory() + "/../../../");
-  return r == "/" ? r : r + "/";
+  return rt::Path::addTrailingSlash(normalize(storageDirectory() + "/../../../"));
 }
 
 std::string PxSharedObject::getDefaultLocalPath() {
@@ -187,8 +114,7 @@ std::string PxSharedObject::encodeName(std::string name) {
 
 std::string PxSharedObject::getPath(std::string localPath, const std::string& name) {
   if (localPath.empty()) localPath = getDefaultLocalPath();
-  std::string folder = normalize(storageDirectory() + "/../../../" + localPath);
-  if (folder != "/") folder += "/";
+  std::string folder = rt::Path::addTrailingSlash(normalize(storageDirectory() + "/../../../" + localPath));
   return folder + encodeName(name) + ".sol";
 }
 
@@ -300,7 +226,7 @@ int32_t PxSharedObject::flush(int32_t) {
       fs::rename(path, path + ".bad", ec);
       if (ec) return prism::SharedObjectFlushStatus::PENDING;
     }
-    if (!writeWholeFileAtomically(path, text)) return prism::SharedObjectFlushStatus::PENDING;
+    rt::File::saveContent(path, text);
     unreadableFile = false;
     return prism::SharedObjectFlushStatus::FLUSHED;
   } catch (const std::exception&) {

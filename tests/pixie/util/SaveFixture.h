@@ -46,45 +46,9 @@ inline void writeFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// Stands in for the value serializer while none is installed: one field per
-// line, "key<TAB>kind<TAB>text". It reads back only what it wrote.
-inline void ensureCodec() {
-  try {
-    pixie::PxSharedObject::codec.write(rt::Value(rt::make<rt::Record>()));
-    return;
-  } catch (const std::exception&) {
-  }
-  pixie::PxSharedObject::codec.write = [](const rt::Value& v) {
-    std::string out = "FAKE\n";
-    for (auto& [k, f] : v.asRecord()->fields()) {
-      if (f.isFunction()) throw rt::Exception("Cannot serialize function");
-      out += k + "\t" + rt::kindName(f.kind()) + "\t" + f.toString() + "\n";
-    }
-    return out;
-  };
-  pixie::PxSharedObject::codec.read = [](const std::string& text) {
-    if (text.rfind("FAKE\n", 0) != 0) throw rt::Exception("not a save");
-    auto r = rt::make<rt::Record>();
-    std::istringstream in(text.substr(5));
-    std::string line;
-    while (std::getline(in, line)) {
-      size_t a = line.find('\t'), b = line.find('\t', a + 1);
-      if (a == std::string::npos || b == std::string::npos) throw rt::Exception("cut off");
-      std::string kind = line.substr(a + 1, b - a - 1), val = line.substr(b + 1);
-      rt::Value v = kind == "Int" ? rt::Value(std::stoi(val)) : kind == "Float" ? rt::Value(std::stod(val))
-                  : kind == "Bool" ? rt::Value(val == "true") : kind == "Null" ? rt::Value() : rt::Value(val);
-      r->set(line.substr(0, a), v);
-    }
-    return rt::Value(r);
-  };
-}
-
 class SaveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dataHome();
-    ensureCodec();
-  }
+  void SetUp() override { dataHome(); }
   static std::string root() { return pixie::PxSharedObject::saveRoot(); }
   // A name of its own for every test, so the run-long store never mixes them.
   static std::string unique(const std::string& base) {

@@ -6,11 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
 #include "SaveFixture.h"
+#include "pixie/util/LabelValuePair.h"
+#include "runtime/Bytes.h"
 #include "runtime/Reflect.h"
+#include "runtime/serial/Serializer.h"
 
 using namespace pixie;
 using namespace savetest;
@@ -38,9 +42,48 @@ const char* childArg() {
   return a ? a : "";
 }
 
-// Large enough that writing the file takes a good share of each flush, so
-// kills land inside the write.
-constexpr size_t BLOB = 4 << 20;
+// Each flush writes a file of a quarter megabyte; the kills land at random
+// points of serializing, writing and renaming.
+void fillEveryKind(rt::Record& r) {
+  r.set("n", Value());
+  r.set("t", Value(true));
+  r.set("f", Value(false));
+  r.set("zero", Value(0));
+  r.set("int", Value(42));
+  r.set("neg", Value(-1));
+  r.set("half", Value(0.5));
+  r.set("whole", Value(3.0));  // whole floats from -1 to 255 are written as integers
+  r.set("big", Value(1.5e21));
+  r.set("nan", Value(std::nan("")));
+  r.set("inf", Value(HUGE_VAL));
+  r.set("ninf", Value(-HUGE_VAL));
+  r.set("text", Value("a b"));
+  r.set("again", Value("a b"));
+  r.set("list", rt::list({Value(1), Value(), Value(), Value(), Value("text"), Value(), Value(2)}));
+  r.set("rec", rt::record({{"x", Value(1)}}));
+  r.set("bytes", Value(rt::make<rt::Bytes>(std::vector<uint8_t>{1, 2, 3})));
+  r.set("status", Value(PxSaveStatus::error("oops")));
+  r.set("cls", Value(&PxSave::staticClass()));
+  auto pair = rt::make<LabelValuePair>();
+  pair->create(std::string("L"), Value(1));
+  r.set("obj", Value(pair));
+}
+
+std::string everyKindText() {
+  return "o"
+         "y1:nn" "y1:tt" "y1:ff" "y4:zeroz" "y3:inti42" "y3:negi-1" "y4:halfd0.5" "y5:wholei3" "y3:bigd1.5e+21"
+         "y3:nank" "y3:infp" "y4:ninfm"
+         "y4:texty5:a%20b" "y5:againR13"
+         "y4:listai1u3R12ni2h"
+         "y3:recoy1:xi1g"
+         "y5:bytess4:AQID"
+         "y6:statuswy23:pixie.util.PxSaveStatusy5:ERROR:1y4:oops"
+         "y3:clsAy17:pixie.util.PxSave"
+         "y3:objcy25:pixie.util.LabelValuePairy5:labely1:Ly5:valuei1g"
+         "g";
+}
+
+constexpr size_t BLOB = 256 << 10;
 
 void fillGeneration(PxSave& s, int gen) {
   s.data->set("gen", Value(gen));
@@ -53,28 +96,50 @@ void fillGeneration(PxSave& s, int gen) {
 class SaveChild : public SaveTest {};
 
 TEST_F(SaveChild, DISABLED_ReadBack) {
+  // Classes and enums are found by name once their records exist.
+  LabelValuePair::staticClass();
+  PxSave::staticClass();
+  PxSaveStatus::info();
   PxSave s;
   ASSERT_TRUE(s.bind(childArg()));
-  EXPECT_EQ(s.data->get("int").asInt(), -7);
-  EXPECT_TRUE(s.data->get("float").isFloat());
-  EXPECT_EQ(s.data->get("float").asFloat(), 0.5);
-  EXPECT_EQ(s.data->get("text").toString(), "a b");
-  EXPECT_EQ(s.data->get("yes").asBool(), true);
-  EXPECT_TRUE(s.data->has("nothing"));
-  EXPECT_TRUE(s.data->get("nothing").isNull());
+  ASSERT_FALSE(s.isEmpty());
+  EXPECT_TRUE(s.data->get("n").isNull());
+  EXPECT_TRUE(s.data->get("half").isFloat());
+  EXPECT_TRUE(s.data->get("whole").isInt());
+  EXPECT_TRUE(std::isnan(s.data->get("nan").asFloat()));
+  EXPECT_EQ(s.data->get("again").toString(), "a b");
+  EXPECT_TRUE(s.data->get("bytes").isBytes());
+  EXPECT_TRUE(s.data->get("status").isEnum());
+  EXPECT_TRUE(s.data->get("cls").isClass());
+  ASSERT_NE(s.data->get("obj").objectAs<LabelValuePair>(), nullptr);
+  // Written again, the data read back gives the very same text.
+  EXPECT_EQ(rt::Serializer::run(Value(s.data)), everyKindText());
 }
 
-TEST_F(SaveTest, AnotherProcessReadsWhatWasFlushed) {
-  std::string name = unique("crossrun");
+TEST_F(SaveTest, SaveFileTextOfEveryValueKind) {
+  std::string name = unique("everykind");
   PxSave s;
   ASSERT_TRUE(s.bind(name));
-  s.data->set("int", Value(-7));
-  s.data->set("float", Value(0.5));
-  s.data->set("text", Value("a b"));
-  s.data->set("yes", Value(true));
-  s.data->set("nothing", Value());
+  fillEveryKind(*s.data);
   ASSERT_TRUE(s.flush());
+  EXPECT_EQ(readFile(PxSharedObject::getPath("", name)), everyKindText());
   EXPECT_EQ(runChild("ReadBack", name), 0);
+}
+
+TEST_F(SaveTest, VolumeAndMuteFile) {
+  std::string name = unique("tray");
+  PxSave s;
+  ASSERT_TRUE(s.bind(name));
+  s.data->set("volume", Value(0.5));
+  s.data->set("mute", Value(false));
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(readFile(PxSharedObject::getPath("", name)), "oy6:volumed0.5y4:mutefg");
+
+  PxSave fn;
+  ASSERT_TRUE(fn.bind(unique("fn")));
+  fn.data->set("f", Value(rt::fn([](rt::Args) { return Value(); })));
+  EXPECT_FALSE(fn.flush());  // a function cannot be written: the save reports it
+  EXPECT_EQ(fn.status->index, PxSaveStatus::ERROR);
 }
 
 TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
@@ -92,7 +157,7 @@ TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
         s.flush();
       }
     }
-    usleep(std::uniform_int_distribution<int>(5000, 80000)(rng));
+    usleep(std::uniform_int_distribution<int>(5000, 200000)(rng));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     if (!fs::exists(file)) continue;
