@@ -13,6 +13,8 @@
 #include "runtime/Enum.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
+#include "runtime/ds/Map.h"
+#include "runtime/time/Date.h"
 
 namespace rt {
 
@@ -185,6 +187,19 @@ class Writer {
         break;
       }
       case Kind::Object: {
+        if (auto* m = v.asObject()->as<Map>()) {
+          // A map is written as the object of its entries, keys as text.
+          const auto& entries = m->entries();
+          out += '{';
+          for (size_t i = 0; i < entries.size(); ++i) member(i, entries[i].first.toString(), entries[i].second, depth);
+          if (!entries.empty()) newline(depth);
+          out += '}';
+          break;
+        }
+        if (v.asObject()->as<Date>()) {
+          Json::quote(out, v.toString());
+          break;
+        }
         // A class instance is written as the object of its fields.
         std::vector<std::string> names = reflect::fields(v);
         out += '{';

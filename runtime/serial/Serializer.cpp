@@ -270,7 +270,7 @@ Value Unserializer::value(int depth) {
     case 'b':
     case 'q':
     case 'M': {
-      Ref<Map> m = c == 'b' ? Ref<Map>(make<StringMap>()) : c == 'q' ? Ref<Map>(make<IntMap>()) : Ref<Map>(make<ObjectMap>());
+      std::vector<std::pair<Value, Value>> entries;
       while (true) {
         if (pos_ < s_.size() && s_[pos_] == 'h') { ++pos_; break; }
         Value key;
@@ -280,7 +280,18 @@ Value Unserializer::value(int depth) {
           key = Value(readInt());
         } else key = value(depth + 1);
         if (c == 'M' && (!key.isHeap() || key.isString())) fail("object key expected");
-        m->set(key, value(depth + 1));
+        Value item = value(depth + 1);
+        entries.emplace_back(std::move(key), std::move(item));
+      }
+      // Object-keyed maps written from enum keys come back keyed by enum value.
+      bool enumKeys = c == 'M' && !entries.empty() && entries[0].first.isEnum();
+      Ref<Map> m = c == 'b' ? Ref<Map>(make<StringMap>())
+                   : c == 'q' ? Ref<Map>(make<IntMap>())
+                   : enumKeys ? Ref<Map>(make<EnumValueMap>())
+                              : Ref<Map>(make<ObjectMap>());
+      for (auto& [k, v] : entries) {
+        if (enumKeys && !k.isEnum()) fail("enum key expected");
+        m->set(k, std::move(v));
       }
       return Value(m);
     }
@@ -301,7 +312,11 @@ Value Unserializer::value(int depth) {
       while (true) {
         if (pos_ < s_.size() && s_[pos_] == 'g') { ++pos_; break; }
         std::string field = string();
-        reflect::setField(inst, field, value(depth + 1));
+        Value v = value(depth + 1);
+        // A field the class no longer has (or can no longer write) is skipped,
+        // so an older save still loads.
+        const PropertyInfo* p = cls->findProperty(field);
+        if (p && !p->isStatic && p->rawSet) p->set(inst.asObject(), v, false);
       }
       return inst;
     }

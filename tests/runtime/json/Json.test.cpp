@@ -8,6 +8,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Record.h"
+#include "runtime/ds/Map.h"
 #include "runtime/json/Json.h"
 
 using rt::Json;
@@ -138,4 +139,11 @@ TEST(Json, ReplacerSeesKeysAndValues) {
     return a[1];
   });
   EXPECT_EQ(Json::stringify(doc, "", replacer.get()), R"({"a":10,"b":[20,30]})");
+}
+
+TEST(Json, MapsAreWrittenAsObjects) {
+  auto m = rt::make<rt::StringMap>();
+  m->set("b", Value(1));
+  m->set("a", rt::list({Value(true)}));
+  EXPECT_EQ(Json::stringify(Value(m)), R"({"b":1,"a":[true]})");
 }

@@ -113,3 +113,16 @@ TEST(Unserializer, ReadsIntsAndFloatsApartAndRefusesBrokenText) {
   for (const char* b : bad) EXPECT_THROW(Unserializer::run(b), rt::Exception) << b;
   EXPECT_THROW(Unserializer::run(std::string(100000, 'a')), rt::Exception);
 }
+
+TEST(Unserializer, OlderSavesAndEnumKeyedMaps) {
+  rt::StdLib::init();
+  // A field the class does not have any more is skipped; the rest loads.
+  Value p = Unserializer::run("cy15:tests.SaveProbey4:hitsi9y4:gonei1g");
+  ASSERT_NE(p.objectAs<SaveProbe>(), nullptr);
+  EXPECT_EQ(p.objectAs<SaveProbe>()->hits, 9);
+  auto em = rt::make<rt::EnumValueMap>();
+  em->set(Value(mood().create("Calm")), Value(1));
+  Value back = Unserializer::run(Serializer::run(Value(em)));
+  ASSERT_NE(back.objectAs<rt::EnumValueMap>(), nullptr);
+  EXPECT_EQ(back.objectAs<rt::EnumValueMap>()->get(Value(mood().create("Calm"))).asInt(), 1);
+}
