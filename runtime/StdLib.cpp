@@ -4,6 +4,7 @@
 #include "runtime/ds/Map.h"
 #include "runtime/json/Json.h"
 #include "runtime/fs/File.h"
+#include "runtime/io/BytesInput.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/Path.h"
 #include "runtime/regex/EReg.h"
@@ -20,6 +21,7 @@
 #include "runtime/text/StringTools.h"
 #include "runtime/time/Date.h"
 #include "runtime/zip/Deflate.h"
+#include "runtime/zip/ZipReader.h"
 #include "runtime/xml/Xml.h"
 
 namespace rt {
@@ -43,6 +45,8 @@ void StdLib::init() {
   Log::staticClass();
   Timer::staticClass();
   Deflate::staticClass();
+  BytesInput::staticClass();
+  ZipReader::staticClass();
   Math::staticClass();
   Std::staticClass();
   Reflect::staticClass();

@@ -21,7 +21,8 @@ std::vector<uint8_t> Deflate::compress(const uint8_t* data, size_t size, int lev
   return out;
 }
 
-std::vector<uint8_t> Deflate::uncompress(const uint8_t* data, size_t size, size_t sizeHint, size_t limit) {
+std::vector<uint8_t> Deflate::uncompress(const uint8_t* data, size_t size, size_t sizeHint, size_t limit,
+                                         size_t* consumed) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) throw Exception("Inflate: cannot start");
   std::vector<uint8_t> out;
@@ -48,6 +49,7 @@ std::vector<uint8_t> Deflate::uncompress(const uint8_t* data, size_t size, size_
     }
   }
   out.resize(z.total_out);
+  if (consumed) *consumed = z.total_in;
   inflateEnd(&z);
   return out;
 }

@@ -19,8 +19,10 @@ class Deflate {
   static std::vector<uint8_t> compress(const uint8_t* data, size_t size, int level = -1);
   // Throws rt::Exception on a broken or cut-off stream, or when the output
   // would pass `limit` bytes (a guard against archives that inflate without end).
+  // Bytes after the end of the stream are not read; `consumed` receives how
+  // many input bytes the stream took.
   static std::vector<uint8_t> uncompress(const uint8_t* data, size_t size, size_t sizeHint = 0,
-                                         size_t limit = kDefaultLimit);
+                                         size_t limit = kDefaultLimit, size_t* consumed = nullptr);
 };
 
 }  // namespace rt
