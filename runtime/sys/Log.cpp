@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "runtime/Array.h"
+
 namespace rt {
 
 namespace {
@@ -32,8 +34,26 @@ void Log::setHook(Hook hook) { current() = hook ? std::move(hook) : Hook(printLi
 const Log::Hook& Log::hook() { return current(); }
 
 RT_STATIC_REFLECT(Log, "Log") {
-  c.staticMethod("trace", [](Value v, std::optional<std::string> file, std::optional<int32_t> line) {
-    Log::trace(file.value_or(""), line.value_or(0), v.toString());
+  // trace(value, position): the position is a record { fileName, lineNumber,
+  // customParams } (the extra parameters follow the message, ", " between),
+  // or a file name text followed by a line number.
+  c.staticMethodArgs("trace", [](Args a) {
+    std::string message = a.empty() ? "null" : a[0].toString();
+    std::string file;
+    int32_t line = 0;
+    if (a.size() > 1 && a[1].isRecord()) {
+      const Value& pos = a[1];
+      if (!pos.get("fileName").isNull()) file = pos.get("fileName").toString();
+      line = pos.get("lineNumber").toInt();
+      Value extra = pos.get("customParams");
+      if (extra.isArray())
+        for (const Value& p : extra.asArray()->items) message += ", " + p.toString();
+    } else if (a.size() > 1 && a[1].isString()) {
+      file = a[1].asString();
+      if (a.size() > 2) line = a[2].toInt();
+    }
+    Log::trace(file, line, message);
+    return Value();
   });
 }
 

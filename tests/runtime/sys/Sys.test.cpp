@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 
+#include "runtime/Reflect.h"
+#include "runtime/Record.h"
+#include "runtime/StdLib.h"
 #include "runtime/sys/Log.h"
 #include "runtime/sys/Timer.h"
 #include "runtime/time/Date.h"
@@ -62,4 +65,20 @@ TEST(Deflate, RawRoundTripAndBrokenInput) {
   EXPECT_THROW(rt::Deflate::uncompress(packed.data(), packed.size(), 0, 1000), rt::Exception);
   std::vector<uint8_t> empty = rt::Deflate::compress(nullptr, 0);
   EXPECT_TRUE(rt::Deflate::uncompress(empty.data(), empty.size()).empty());
+}
+
+TEST(Log, ScriptTraceWithPositionRecord) {
+  rt::StdLib::init();
+  std::vector<std::string> lines;
+  rt::Log::setHook([&](std::string_view file, int32_t line, std::string_view msg) {
+    lines.push_back(rt::Log::formatLine(file, line, msg));
+  });
+  rt::Value cls(rt::registry::findClass("Log"));
+  rt::Value pos = rt::record({{"fileName", rt::Value("tidescript")}, {"lineNumber", rt::Value(0)},
+                              {"customParams", rt::list({rt::Value(2), rt::Value(3)})}});
+  rt::Value args[] = {rt::Value(1), pos};
+  rt::reflect::callMethod(cls, "trace", args);
+  rt::reflect::callMethod(cls, "trace", {});
+  rt::Log::setHook(nullptr);
+  EXPECT_EQ(lines, (std::vector<std::string>{"tidescript:0: 1, 2, 3", "null"}));
 }
