@@ -1,0 +1,76 @@
+// PxTweenManager: the plugin that steps a list of tweens once per frame.
+//
+// `update` steps every active tween, collecting the ones that finished a
+// cycle, and only after the whole pass runs their end-of-cycle handling
+// (`finish`: onComplete, chains, removal) in the order they finished. The
+// factory methods (`tween`, `num`, `linearMotion`, ...) create, set up and add
+// a tween of each kind. `cancelTweensOf` / `completeTweensOf` act on every
+// tween of an object, or of some of its fields given as dotted paths.
+//
+// Removal swaps the last tween into the freed slot: constant time, at the
+// price of list order. The per-frame pass allocates nothing unless a tween
+// finishes. The global manager empties itself at every state switch.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pixie/PxBasic.h"
+#include "pixie/tweens/PxTween.h"
+
+namespace pixie {
+
+class PxTweenManager : public PxBasic {
+  RT_CLASS(PxTweenManager, PxBasic)
+
+ public:
+  using Opt = PxTween::Opt;
+  using OptBool = PxTween::OptBool;
+
+  PxTweenManager();
+  ~PxTweenManager() override;
+
+  std::vector<rt::Ref<PxTween>> _tweens;
+
+  void update(double elapsed) override;
+  void destroy() override;
+
+  rt::Ref<PxTween> add(rt::Ref<PxTween> tween, bool start = false);
+  rt::Ref<PxTween> remove(rt::Ref<PxTween> tween, bool destroy = true);
+  void clear();
+  void completeAll();
+  void cancelTweensOf(const rt::Value& object, const std::vector<std::string>& fieldPaths = {});
+  void completeTweensOf(const rt::Value& object, const std::vector<std::string>& fieldPaths = {});
+  void forEachTweensOf(const rt::Value& object, const std::vector<std::string>& fieldPaths,
+                       const std::function<void(rt::Ref<PxTween>)>& function);
+  void forEach(const std::function<void(rt::Ref<PxTween>)>& function);
+
+  rt::Ref<VarTween> tween(rt::Value object, rt::Value values, Opt duration = {}, rt::Value options = {});
+  rt::Ref<NumTween> num(double from, double to, Opt duration = {}, rt::Value options = {},
+                        std::function<void(double)> tweenFunction = nullptr);
+  rt::Ref<ShakeTween> shake(rt::Ref<PxObject> sprite, Opt intensity = {}, Opt duration = {},
+                            std::optional<int32_t> axes = {}, rt::Value options = {});
+  rt::Ref<AngleTween> angle(rt::Ref<PxObject> sprite, double fromAngle, double toAngle, Opt duration = {},
+                            rt::Value options = {});
+  rt::Ref<ColorTween> color(rt::Ref<PxObject> sprite, Opt duration, PxColor fromColor, PxColor toColor,
+                            rt::Value options = {});
+  rt::Ref<LinearMotion> linearMotion(rt::Ref<PxObject> object, double fromX, double fromY, double toX, double toY,
+                                     Opt durationOrSpeed = {}, OptBool useDuration = {}, rt::Value options = {});
+  rt::Ref<QuadMotion> quadMotion(rt::Ref<PxObject> object, double fromX, double fromY, double controlX,
+                                 double controlY, double toX, double toY, Opt durationOrSpeed = {},
+                                 OptBool useDuration = {}, rt::Value options = {});
+  rt::Ref<CubicMotion> cubicMotion(rt::Ref<PxObject> object, double fromX, double fromY, double aX, double aY,
+                                   double bX, double bY, double toX, double toY, Opt duration = {},
+                                   rt::Value options = {});
+  rt::Ref<CircularMotion> circularMotion(rt::Ref<PxObject> object, double centerX, double centerY, double radius,
+                                         double angle, bool clockwise, Opt durationOrSpeed = {},
+                                         OptBool useDuration = {}, rt::Value options = {});
+  rt::Ref<LinearPath> linearPath(rt::Ref<PxObject> object, rt::Ref<rt::Array> points, Opt durationOrSpeed = {},
+                                 OptBool useDuration = {}, rt::Value options = {});
+  rt::Ref<QuadPath> quadPath(rt::Ref<PxObject> object, rt::Ref<rt::Array> points, Opt durationOrSpeed = {},
+                             OptBool useDuration = {}, rt::Value options = {});
+};
+
+}  // namespace pixie

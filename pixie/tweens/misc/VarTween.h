@@ -1,0 +1,34 @@
+// VarTween: animates numeric fields of any object, named by field paths.
+//
+// The values object maps paths ("x", "scale.x", "camera.scroll.y") to end
+// values. Paths are resolved once, when the tween is set up; the start values
+// are read when the movement begins (after the start delay), and every step
+// writes start + range × scale into each field, through its setter where it
+// has one. A field that holds null counts as missing.
+#pragma once
+
+#include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/misc/VarTweenProperty.h"
+
+namespace pixie {
+
+class VarTween : public PxTween {
+  RT_CLASS(VarTween, PxTween)
+
+ public:
+  explicit VarTween(rt::Value options = {}, rt::Ref<PxTweenManager> manager = nullptr)
+      : PxTween(std::move(options), std::move(manager)) {}
+
+  rt::Value _object;
+  rt::Value _properties;
+  rt::Ref<rt::Array> _propertyInfos;  // VarTweenProperty entries
+
+  rt::Ref<VarTween> tween(rt::Value object, rt::Value properties, double duration);
+  void update(double elapsed) override;
+  bool isTweenOf(const rt::Value& object, const std::optional<std::string>& field) override;
+  void destroy() override;
+  void initializeVars();
+  void setStartValues();
+};
+
+}  // namespace pixie
