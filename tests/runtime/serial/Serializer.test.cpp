@@ -116,6 +116,7 @@ TEST(Unserializer, ReadsIntsAndFloatsApartAndRefusesBrokenText) {
 
 TEST(Unserializer, OlderSavesAndEnumKeyedMaps) {
   rt::StdLib::init();
+  SaveProbe::staticClass();  // classes are found by name once registered
   // A field the class does not have any more is skipped; the rest loads.
   Value p = Unserializer::run("cy15:tests.SaveProbey4:hitsi9y4:gonei1g");
   ASSERT_NE(p.objectAs<SaveProbe>(), nullptr);
