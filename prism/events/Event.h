@@ -19,6 +19,8 @@ class Event : public rt::Object {
   static constexpr const char* RESIZE = "resize";
   static constexpr const char* ACTIVATE = "activate";
   static constexpr const char* DEACTIVATE = "deactivate";
+  static constexpr const char* ADDED = "added";
+  static constexpr const char* REMOVED = "removed";
   static constexpr const char* ADDED_TO_STAGE = "addedToStage";
   static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
   static constexpr const char* COMPLETE = "complete";

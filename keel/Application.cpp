@@ -1,0 +1,182 @@
+#include "keel/Application.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/ClassBuilder.h"
+
+namespace keel {
+
+RT_REFLECT(Application, "keel.Application") {
+  c.readonly("company", &Application::get_company)
+      .readonly("file", &Application::get_file)
+      .readonly("version", &Application::get_version)
+      .readonly("window", &Application::get_window)
+      .method("quit", &Application::quit, {rt::Value(0)})
+      .staticProperty("current", [] { return rt::Ref<Application>(Application::current()); }, nullptr);
+}
+
+namespace {
+Application* gCurrent = nullptr;
+uint64_t gStart = 0;
+}  // namespace
+
+Application::Application() {
+  gCurrent = this;
+  if (!gStart) gStart = SDL_GetPerformanceCounter();
+}
+
+Application::~Application() {
+  for (auto& p : pads_) {
+    if (p.controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(p.controller));
+    else if (p.joystick) SDL_JoystickClose(static_cast<SDL_Joystick*>(p.joystick));
+  }
+  pads_.clear();
+  if (window_) window_->close();
+  window_ = nullptr;
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Application* Application::current() { return gCurrent; }
+
+double Application::timer() const {
+  return double(SDL_GetPerformanceCounter() - gStart) * 1000.0 / double(SDL_GetPerformanceFrequency());
+}
+
+Window* Application::createWindow(const WindowAttributes& attrs) {
+  if (window_) return window_.get();
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error_ = std::string("No display: ") + SDL_GetError();
+    return nullptr;
+  }
+  rt::Ref<Window> w(new Window());
+  if (!w->open(attrs)) {
+    error_ = std::string("No window: ") + SDL_GetError();
+    return nullptr;
+  }
+  window_ = w;
+  if (!inputReady_) {
+    inputReady_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+    if (inputReady_) SDL_GameControllerEventState(SDL_ENABLE);
+  }
+  lastFrame_ = SDL_GetPerformanceCounter();
+  return window_.get();
+}
+
+std::vector<GamepadInfo> Application::gamepads() const {
+  std::vector<GamepadInfo> out;
+  for (auto& p : pads_) out.push_back({p.id, p.name});
+  return out;
+}
+
+void Application::openGamepad(int32_t index) {
+  SDL_GameController* gc = SDL_IsGameController(index) ? SDL_GameControllerOpen(index) : nullptr;
+  SDL_Joystick* js = gc ? SDL_GameControllerGetJoystick(gc) : SDL_JoystickOpen(index);
+  if (!js) return;
+  int32_t id = SDL_JoystickInstanceID(js);
+  for (auto& p : pads_)
+    if (p.id == id) return;
+  const char* n = gc ? SDL_GameControllerName(gc) : SDL_JoystickName(js);
+  pads_.push_back({id, gc, js, n ? n : "Gamepad"});
+  onGamepadConnect.dispatch(GamepadInfo{id, pads_.back().name});
+}
+
+void Application::closeGamepad(int32_t id) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
+  if (it == pads_.end()) return;
+  if (it->controller) SDL_GameControllerClose(static_cast<SDL_GameController*>(it->controller));
+  else SDL_JoystickClose(static_cast<SDL_Joystick*>(it->joystick));
+  pads_.erase(it);
+  onGamepadDisconnect.dispatch(id);
+}
+
+void Application::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: quit(0); break;
+      case SDL_JOYDEVICEADDED: openGamepad(e.jdevice.which); break;  // also sent for game controllers
+      case SDL_JOYDEVICEREMOVED: closeGamepad(e.jdevice.which); break;
+      case SDL_CONTROLLERAXISMOTION: {
+        double v = e.caxis.value / 32767.0;
+        onGamepadAxis.dispatch(e.caxis.which, e.caxis.axis, std::clamp(v, -1.0, 1.0));
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button < 15) onGamepadButton.dispatch(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        break;
+      case SDL_JOYAXISMOTION:
+      case SDL_JOYBUTTONDOWN:
+      case SDL_JOYBUTTONUP: {
+        // Raw joysticks only: game controllers report through their own events.
+        int32_t id = e.type == SDL_JOYAXISMOTION ? e.jaxis.which : e.jbutton.which;
+        auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
+        if (it == pads_.end() || it->controller) break;
+        if (e.type == SDL_JOYAXISMOTION) {
+          if (e.jaxis.axis < 6) onGamepadAxis.dispatch(id, e.jaxis.axis, std::clamp(e.jaxis.value / 32767.0, -1.0, 1.0));
+        } else if (e.jbutton.button < 15) {
+          onGamepadButton.dispatch(id, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
+        }
+        break;
+      }
+      default:
+        if (window_ && !window_->isClosed()) {
+          uint32_t wid = 0;
+          switch (e.type) {
+            case SDL_WINDOWEVENT: wid = e.window.windowID; break;
+            case SDL_KEYDOWN: case SDL_KEYUP: wid = e.key.windowID; break;
+            case SDL_TEXTINPUT: wid = e.text.windowID; break;
+            case SDL_MOUSEMOTION: wid = e.motion.windowID; break;
+            case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: wid = e.button.windowID; break;
+            case SDL_MOUSEWHEEL: wid = e.wheel.windowID; break;
+            default: wid = window_->id(); break;  // touch events name no window
+          }
+          if (wid == window_->id() || wid == 0) window_->handleEvent(&e);
+        }
+        break;
+    }
+  }
+}
+
+bool Application::step() {
+  if (quit_) return false;
+  rt::Borrow keep(*this);
+  if (SDL_WasInit(SDL_INIT_VIDEO)) pumpEvents();
+  uint64_t now = SDL_GetPerformanceCounter();
+  double dt = lastFrame_ ? double(now - lastFrame_) * 1000.0 / double(SDL_GetPerformanceFrequency()) : 0;
+  lastFrame_ = now;
+  onUpdate.dispatch(dt);
+  if (window_ && !window_->isClosed()) {
+    window_->makeCurrent();
+    window_->onRender.dispatch(dt);
+    window_->swap();
+  }
+  return !quit_;
+}
+
+void Application::runFrames(int32_t n) {
+  for (int32_t i = 0; i < n && step(); ++i) {}
+}
+
+int32_t Application::exec() {
+  while (!quit_) {
+    uint64_t start = SDL_GetPerformanceCounter();
+    if (!step()) break;
+    double rate = window_ ? window_->get_frameRate() : 60;
+    double spent = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+    double wait = 1000.0 / rate - spent;
+    if (wait >= 1) SDL_Delay(uint32_t(wait));
+  }
+  onExit.dispatch(exitCode_);
+  return exitCode_;
+}
+
+void Application::quit(int32_t code) {
+  quit_ = true;
+  exitCode_ = code;
+}
+
+}  // namespace keel

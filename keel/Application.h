@@ -1,0 +1,94 @@
+// Application: the program's meta data, its window and its run loop.
+//
+// One application exists at a time (`current()`). `exec()` runs frames at the
+// window's frame rate until `quit`; `runFrames(n)` steps n frames at once,
+// without waiting, so tests and tools drive the display headless.
+// A frame: pump SDL events into the window and game-input signals, then
+// `onUpdate`, then the window's `onRender` (the stage's enter-frame and
+// drawing), then swap the buffers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "keel/Signal.h"
+#include "keel/Window.h"
+#include "runtime/Object.h"
+
+namespace keel {
+
+struct ApplicationMeta {
+  std::string company = "Company";
+  std::string file = "App";
+  std::string version = "0.0.0";
+  std::string build = "0";
+  std::string title = "App";
+  std::string packageName = "app";
+};
+
+struct GamepadInfo {
+  int32_t id = 0;  // SDL instance id
+  std::string name;
+};
+
+class Application : public rt::Object {
+  RT_CLASS(Application, rt::Object)
+
+ public:
+  Application();
+  ~Application() override;
+  static Application* current();
+
+  ApplicationMeta meta;
+  std::string get_company() const { return meta.company; }
+  std::string get_file() const { return meta.file; }
+  std::string get_version() const { return meta.version; }
+
+  // Opens the window (SDL video and a GL ES 2 context). Returns null, with the
+  // reason in lastError(), when no display can be opened.
+  Window* createWindow(const WindowAttributes& attrs);
+  Window* window() const { return window_.get(); }
+  rt::Ref<Window> get_window() const { return window_; }
+  const std::string& lastError() const { return error_; }
+
+  Signal<double> onUpdate;    // each frame before rendering, ms since the last frame
+  Signal<int32_t> onExit;     // the exit code
+  // Game devices (SDL game controllers and joysticks). Axes 0..5 give -1..1,
+  // buttons 0..14 give down/up, in the order of SDL's game-controller enums.
+  Signal<const GamepadInfo&> onGamepadConnect;
+  Signal<int32_t> onGamepadDisconnect;
+  Signal<int32_t, int32_t, double> onGamepadAxis;
+  Signal<int32_t, int32_t, bool> onGamepadButton;
+  std::vector<GamepadInfo> gamepads() const;
+
+  int32_t exec();
+  // One frame; false once the application has been asked to quit.
+  bool step();
+  void runFrames(int32_t n);
+  void quit(int32_t code = 0);
+  bool quitting() const { return quit_; }
+  // Milliseconds since the application started.
+  double timer() const;
+
+ private:
+  void pumpEvents();
+  void openGamepad(int32_t deviceIndex);
+  void closeGamepad(int32_t instanceId);
+
+  rt::Ref<Window> window_;
+  std::string error_;
+  bool quit_ = false;
+  int32_t exitCode_ = 0;
+  uint64_t lastFrame_ = 0;
+  bool inputReady_ = false;
+  struct Pad {
+    int32_t id;
+    void* controller;  // SDL_GameController* or null
+    void* joystick;    // SDL_Joystick*
+    std::string name;
+  };
+  std::vector<Pad> pads_;
+};
+
+}  // namespace keel

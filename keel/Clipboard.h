@@ -1,0 +1,18 @@
+// Clipboard: the desktop's clipboard text (empty without a desktop).
+#pragma once
+
+#include <string>
+
+#include "runtime/Object.h"
+#include "runtime/ClassBuilder.h"
+
+namespace keel {
+
+class Clipboard {
+  RT_STATIC_CLASS(Clipboard)
+ public:
+  static std::string get_text();
+  static std::string set_text(const std::string& t);
+};
+
+}  // namespace keel

@@ -1,0 +1,31 @@
+// Image: decoded pixels, 32-bit ARGB (alpha not premultiplied), rows top-down.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/Bytes.h"
+#include "runtime/Object.h"
+
+namespace keel {
+
+class Image : public rt::Object {
+  RT_CLASS(Image, rt::Object)
+
+ public:
+  Image() = default;
+  Image(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0) {}
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+
+  // PNG bytes to an image; null (with the reason in `error`) for broken data.
+  static rt::Ref<Image> fromBytes(const rt::Bytes* bytes);
+  static rt::Ref<Image> decodePNG(const uint8_t* data, size_t size, std::string* error = nullptr);
+  static rt::Ref<Image> fromFile(const std::string& path);
+  // The image as PNG bytes; empty on failure.
+  std::vector<uint8_t> encodePNG() const;
+  bool savePNG(const std::string& path) const;
+};
+
+}  // namespace keel

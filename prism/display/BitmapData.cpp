@@ -1,0 +1,523 @@
+#include "prism/display/BitmapData.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "prism/display/Context3D.h"
+#include "prism/display/DisplayObject.h"
+#include "prism/display/OpenGLRenderer.h"
+#include "prism/filters/BitmapFilter.h"
+#include "runtime/ClassBuilder.h"
+
+namespace prism {
+
+RT_REFLECT(BitmapData, "prism.display.BitmapData") {
+  c.readonly("width", &BitmapData::get_width)
+      .readonly("height", &BitmapData::get_height)
+      .readonly("transparent", &BitmapData::get_transparent)
+      .readonly("rect", &BitmapData::get_rect)
+      .readonly("readable", &BitmapData::get_readable)
+      .readonly("image", &BitmapData::get_image)
+      .method("clone", &BitmapData::clone)
+      .method("dispose", &BitmapData::dispose)
+      .method("fillRect", &BitmapData::fillRect)
+      .method("copyPixels", &BitmapData::copyPixels, {rt::Value(), rt::Value(), rt::Value(false)})
+      .method("draw", [](BitmapData& b, rt::Ref<rt::Object> src, rt::Ref<Matrix> m, rt::Ref<ColorTransform> ct,
+                         rt::Value blend, rt::Ref<Rectangle> clip, std::optional<bool> smooth) {
+        std::optional<BlendMode> bm;
+        if (!blend.isNull()) bm = rt::fromValue<BlendMode>(blend);
+        b.draw(src, m.get(), ct.get(), bm, clip.get(), smooth.value_or(false));
+      }, {rt::Value(), rt::Value(), rt::Value(), rt::Value(), rt::Value()})
+      .method("colorTransform", &BitmapData::colorTransform)
+      .method("getPixel", &BitmapData::getPixel)
+      .method("getPixel32", &BitmapData::getPixel32)
+      .method("setPixel", &BitmapData::setPixel)
+      .method("setPixel32", &BitmapData::setPixel32)
+      .method("getVector", &BitmapData::getVector)
+      .method("setVector", &BitmapData::setVector)
+      .method("getPixels", &BitmapData::getPixels)
+      .method("scroll", &BitmapData::scroll)
+      .method("applyFilter", &BitmapData::applyFilter)
+      .method("lock", &BitmapData::lock)
+      .method("unlock", &BitmapData::unlock, {rt::Value()})
+      .staticMethod("fromImage", [](rt::Ref<keel::Image> i) { return BitmapData::fromImage(i.get()); })
+      .staticMethod("fromBytes", [](rt::Ref<rt::Bytes> b) { return BitmapData::fromBytes(b.get()); })
+      .staticMethod("fromFile", &BitmapData::fromFile)
+      .constructor<int32_t, int32_t, bool, uint32_t>({rt::Value(true), rt::Value(int32_t(0xFFFFFFFF))});
+}
+
+namespace {
+constexpr int32_t kMaxSide = 16384;
+
+inline uint32_t premultiplyToRGBA(uint32_t p) {
+  uint32_t a = p >> 24;
+  uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+  if (a != 255) {
+    r = (r * a + 127) / 255;
+    g = (g * a + 127) / 255;
+    b = (b * a + 127) / 255;
+  }
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+inline uint32_t rgbaToStraight(uint32_t p) {
+  uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
+  if (a == 0) return 0;
+  if (a != 255) {
+    r = std::min(255u, (r * 255 + a / 2) / a);
+    g = std::min(255u, (g * 255 + a / 2) / a);
+    b = std::min(255u, (b * 255 + a / 2) / a);
+  }
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Source-over of straight-alpha colours.
+inline uint32_t over(uint32_t src, uint32_t dst) {
+  uint32_t sa = src >> 24;
+  if (sa == 255) return src;
+  if (sa == 0) return dst;
+  uint32_t da = dst >> 24;
+  double as = sa / 255.0, ad = da / 255.0, ao = as + ad * (1 - as);
+  auto ch = [&](int sh) {
+    double s = (src >> sh) & 0xFF, d = (dst >> sh) & 0xFF;
+    return uint32_t(std::clamp((s * as + d * ad * (1 - as)) / ao + 0.5, 0.0, 255.0)) << sh;
+  };
+  return (uint32_t(ao * 255 + 0.5) << 24) | ch(16) | ch(8) | ch(0);
+}
+}  // namespace
+
+BitmapData::BitmapData(int32_t w, int32_t h, bool transparent, uint32_t fillColor)
+    : width_(std::clamp(w, 0, kMaxSide)), height_(std::clamp(h, 0, kMaxSide)), transparent_(transparent) {
+  pixels_.assign(size_t(width_) * size_t(height_), fix(fillColor));
+}
+
+BitmapData::~BitmapData() { releaseGpu(); }
+
+rt::Ref<BitmapData> BitmapData::fromImage(const keel::Image* image, bool transparent) {
+  if (!image || image->width <= 0 || image->height <= 0) return nullptr;
+  auto b = rt::make<BitmapData>(image->width, image->height, transparent, 0);
+  if (b->width_ == image->width && b->height_ == image->height) b->pixels_ = image->pixels;
+  if (!transparent)
+    for (auto& p : b->pixels_) p |= 0xFF000000u;
+  return b;
+}
+
+rt::Ref<BitmapData> BitmapData::fromBytes(const rt::Bytes* bytes) {
+  auto img = keel::Image::fromBytes(bytes);
+  return img ? fromImage(img.get()) : nullptr;
+}
+
+rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
+  auto img = keel::Image::fromFile(path);
+  return img ? fromImage(img.get()) : nullptr;
+}
+
+std::vector<uint32_t>& BitmapData::pixels() {
+  syncCpu();
+  return pixels_;
+}
+
+rt::Ref<keel::Image> BitmapData::get_image() {
+  syncCpu();
+  auto img = rt::make<keel::Image>();
+  img->width = width_;
+  img->height = height_;
+  img->pixels = pixels_;
+  return img;
+}
+
+rt::Ref<BitmapData> BitmapData::clone() {
+  syncCpu();
+  auto b = rt::make<BitmapData>(width_, height_, transparent_, 0);
+  b->pixels_ = pixels_;
+  b->disposed_ = disposed_;
+  return b;
+}
+
+void BitmapData::dispose() {
+  releaseGpu();
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  width_ = height_ = 0;
+  disposed_ = true;
+}
+
+bool BitmapData::clip(const Rectangle* r, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const {
+  if (!r) {
+    x0 = y0 = 0;
+    x1 = width_;
+    y1 = height_;
+  } else {
+    x0 = int32_t(std::max(0.0, std::floor(r->x)));
+    y0 = int32_t(std::max(0.0, std::floor(r->y)));
+    x1 = int32_t(std::min<double>(width_, std::floor(r->x + r->width)));
+    y1 = int32_t(std::min<double>(height_, std::floor(r->y + r->height)));
+  }
+  return x1 > x0 && y1 > y0;
+}
+
+void BitmapData::fillRect(const Rectangle* rect, uint32_t color) {
+  syncCpu();
+  int32_t x0, y0, x1, y1;
+  if (!clip(rect, x0, y0, x1, y1)) return;
+  uint32_t c = fix(color);
+  for (int32_t y = y0; y < y1; ++y) std::fill(pixels_.begin() + y * width_ + x0, pixels_.begin() + y * width_ + x1, c);
+  cpuNewer_ = true;
+}
+
+void BitmapData::copyPixels(BitmapData* src, const Rectangle* sr, const Point* dp, BitmapData* alphaBmp,
+                            const Point* alphaPoint, bool mergeAlpha) {
+  if (!src || src->disposed_) return;
+  syncCpu();
+  if (src != this) src->syncCpu();
+  if (alphaBmp) alphaBmp->syncCpu();
+  double sx = sr ? sr->x : 0, sy = sr ? sr->y : 0;
+  double sw = sr ? sr->width : src->width_, sh = sr ? sr->height : src->height_;
+  int32_t dx = int32_t(std::floor(dp ? dp->x : 0)), dy = int32_t(std::floor(dp ? dp->y : 0));
+  int32_t ix = int32_t(std::floor(sx)), iy = int32_t(std::floor(sy)), iw = int32_t(std::floor(sw)), ih = int32_t(std::floor(sh));
+  // Clip against the source, then the destination.
+  if (ix < 0) { dx -= ix; iw += ix; ix = 0; }
+  if (iy < 0) { dy -= iy; ih += iy; iy = 0; }
+  iw = std::min(iw, src->width_ - ix);
+  ih = std::min(ih, src->height_ - iy);
+  if (dx < 0) { ix -= dx; iw += dx; dx = 0; }
+  if (dy < 0) { iy -= dy; ih += dy; dy = 0; }
+  iw = std::min(iw, width_ - dx);
+  ih = std::min(ih, height_ - dy);
+  if (iw <= 0 || ih <= 0) return;
+  std::vector<uint32_t> copy;
+  const std::vector<uint32_t>* from = &src->pixels_;
+  if (src == this) {
+    copy = pixels_;
+    from = &copy;
+  }
+  int32_t ax = alphaPoint ? int32_t(alphaPoint->x) : 0, ay = alphaPoint ? int32_t(alphaPoint->y) : 0;
+  for (int32_t y = 0; y < ih; ++y) {
+    const uint32_t* s = from->data() + size_t(iy + y) * size_t(src->width_) + size_t(ix);
+    uint32_t* d = pixels_.data() + size_t(dy + y) * size_t(width_) + size_t(dx);
+    for (int32_t x = 0; x < iw; ++x) {
+      uint32_t p = src->transparent_ ? s[x] : (s[x] | 0xFF000000u);
+      if (alphaBmp) {
+        int32_t px = ax + x, py = ay + y;
+        uint32_t am = px >= 0 && py >= 0 && px < alphaBmp->width_ && py < alphaBmp->height_
+                          ? alphaBmp->pixels_[size_t(py) * size_t(alphaBmp->width_) + size_t(px)] >> 24 : 0;
+        p = (((p >> 24) * am / 255) << 24) | (p & 0xFFFFFF);
+      }
+      d[x] = fix(mergeAlpha ? over(p, d[x]) : p);
+    }
+  }
+  cpuNewer_ = true;
+}
+
+void BitmapData::draw(rt::Ref<rt::Object> source, const Matrix* matrix, const ColorTransform* ct,
+                      std::optional<BlendMode> blend, const Rectangle* clipRect, bool smoothing) {
+  if (!source || disposed_) return;
+  if (auto* obj = source->as<DisplayObject>()) {
+    // Display objects are drawn by the GPU into this bitmap's texture.
+    Context3D* ctx = Context3D::current();
+    if (!ctx) return;
+    syncCpu();
+    OpenGLRenderer r{rt::Ref<Context3D>(ctx)};
+    r.__setRenderTarget(rt::Ref<BitmapData>(this));
+    RenderState st;
+    if (matrix) st.world = *matrix;
+    if (ct) {
+      st.color = *ct;
+      st.alpha = ct->alphaMultiplier;
+      st.color.alphaMultiplier = 1;
+      st.hasColor = st.color.hasRgbChange();
+    }
+    st.blend = int8_t(blend.value_or(BlendMode::NORMAL));
+    st.smoothing = smoothing;
+    // Only the object's content and children: its own placement is replaced by the matrix.
+    r.setClip(clipRect);
+    r.renderDisplayList(*obj, st, false, 0, false);
+    gpuNewer_ = true;
+    cpuNewer_ = false;
+    return;
+  }
+  auto* src = source->as<BitmapData>();
+  if (!src || src->disposed_ || src->width_ == 0 || src->height_ == 0) return;
+  syncCpu();
+  src->syncCpu();
+  Matrix m = matrix ? *matrix : Matrix();
+  Matrix inv = m;
+  inv.invert();
+  // Destination area: the transformed source box, clipped.
+  double xs[4] = {0, double(src->width_), 0, double(src->width_)}, ys[4] = {0, 0, double(src->height_), double(src->height_)};
+  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
+  for (int i = 0; i < 4; ++i) {
+    double px = m.mapX(xs[i], ys[i]), py = m.mapY(xs[i], ys[i]);
+    l = std::min(l, px); r = std::max(r, px); t = std::min(t, py); b = std::max(b, py);
+  }
+  Rectangle area(l, t, r - l, b - t);
+  if (clipRect) area = *area.intersection(clipRect);
+  int32_t x0, y0, x1, y1;
+  area.setTo(std::floor(area.x), std::floor(area.y), std::ceil(area.x + area.width) - std::floor(area.x),
+             std::ceil(area.y + area.height) - std::floor(area.y));
+  if (!clip(&area, x0, y0, x1, y1)) return;
+  BlendMode bm = blend.value_or(BlendMode::NORMAL);
+  std::vector<uint32_t> copy;
+  const uint32_t* from = src->pixels_.data();
+  if (src == this) {
+    copy = pixels_;
+    from = copy.data();
+  }
+  auto sample = [&](double fx, double fy) -> uint32_t {
+    if (!smoothing) {
+      int32_t ix = int32_t(std::floor(fx)), iy = int32_t(std::floor(fy));
+      if (ix < 0 || iy < 0 || ix >= src->width_ || iy >= src->height_) return 0;
+      uint32_t p = from[size_t(iy) * size_t(src->width_) + size_t(ix)];
+      return src->transparent_ ? p : p | 0xFF000000u;
+    }
+    fx -= 0.5;
+    fy -= 0.5;
+    int32_t ix = int32_t(std::floor(fx)), iy = int32_t(std::floor(fy));
+    double ux = fx - ix, uy = fy - iy;
+    double acc[4] = {0, 0, 0, 0};
+    bool inside = fx >= -0.5 && fy >= -0.5 && fx < src->width_ - 0.5 && fy < src->height_ - 0.5;
+    if (!inside) return 0;
+    for (int k = 0; k < 4; ++k) {
+      int32_t px = std::clamp(ix + (k & 1), 0, src->width_ - 1), py = std::clamp(iy + (k >> 1), 0, src->height_ - 1);
+      uint32_t p = from[size_t(py) * size_t(src->width_) + size_t(px)];
+      if (!src->transparent_) p |= 0xFF000000u;
+      double w = ((k & 1) ? ux : 1 - ux) * ((k >> 1) ? uy : 1 - uy);
+      double a = (p >> 24) / 255.0;
+      acc[0] += a * w;
+      acc[1] += ((p >> 16) & 0xFF) * a * w;
+      acc[2] += ((p >> 8) & 0xFF) * a * w;
+      acc[3] += (p & 0xFF) * a * w;
+    }
+    if (acc[0] <= 0) return 0;
+    auto c8 = [](double v) { return uint32_t(std::clamp(v + 0.5, 0.0, 255.0)); };
+    return (c8(acc[0] * 255) << 24) | (c8(acc[1] / acc[0]) << 16) | (c8(acc[2] / acc[0]) << 8) | c8(acc[3] / acc[0]);
+  };
+  for (int32_t y = y0; y < y1; ++y) {
+    for (int32_t x = x0; x < x1; ++x) {
+      double cx = x + 0.5, cy = y + 0.5;
+      uint32_t p = sample(inv.mapX(cx, cy), inv.mapY(cx, cy));
+      if (!p) continue;
+      if (ct) p = ct->apply(p);
+      uint32_t& d = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+      if (bm == BlendMode::ADD || bm == BlendMode::MULTIPLY || bm == BlendMode::SCREEN || bm == BlendMode::SUBTRACT) {
+        double a = (p >> 24) / 255.0;
+        auto ch = [&](int sh) {
+          double s = (p >> sh) & 0xFF, dv = (d >> sh) & 0xFF, o;
+          switch (bm) {
+            case BlendMode::ADD: o = dv + s * a; break;
+            case BlendMode::SUBTRACT: o = dv - s * a; break;
+            case BlendMode::MULTIPLY: o = dv * (1 - a + a * s / 255.0); break;
+            default: o = 255 - (255 - dv) * (1 - a * s / 255.0); break;
+          }
+          return uint32_t(std::clamp(o + 0.5, 0.0, 255.0)) << sh;
+        };
+        d = fix((d & 0xFF000000u) | ch(16) | ch(8) | ch(0));
+      } else {
+        d = fix(over(p, d));
+      }
+    }
+  }
+  cpuNewer_ = true;
+}
+
+void BitmapData::colorTransform(const Rectangle* rect, const ColorTransform* ct) {
+  if (!ct) return;
+  syncCpu();
+  int32_t x0, y0, x1, y1;
+  if (!clip(rect, x0, y0, x1, y1)) return;
+  for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = x0; x < x1; ++x) {
+      uint32_t& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+      p = fix(ct->apply(p));
+    }
+  cpuNewer_ = true;
+}
+
+uint32_t BitmapData::getPixel(int32_t x, int32_t y) { return getPixel32(x, y) & 0xFFFFFF; }
+
+uint32_t BitmapData::getPixel32(int32_t x, int32_t y) {
+  syncCpu();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+}
+
+void BitmapData::setPixel(int32_t x, int32_t y, uint32_t color) {
+  syncCpu();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  uint32_t& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
+  p = (p & 0xFF000000u) | (color & 0xFFFFFF);
+  cpuNewer_ = true;
+}
+
+void BitmapData::setPixel32(int32_t x, int32_t y, uint32_t color) {
+  syncCpu();
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[size_t(y) * size_t(width_) + size_t(x)] = fix(color);
+  cpuNewer_ = true;
+}
+
+rt::Ref<IntVector> BitmapData::getVector(const Rectangle* rect) {
+  syncCpu();
+  auto v = rt::make<IntVector>();
+  int32_t x0, y0, x1, y1;
+  if (!clip(rect, x0, y0, x1, y1)) return v;
+  for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = x0; x < x1; ++x) v->data.push_back(int32_t(pixels_[size_t(y) * size_t(width_) + size_t(x)]));
+  return v;
+}
+
+void BitmapData::setVector(const Rectangle* rect, const IntVector* in) {
+  if (!in) return;
+  syncCpu();
+  int32_t x0, y0, x1, y1;
+  if (!clip(rect, x0, y0, x1, y1)) return;
+  size_t k = 0;
+  for (int32_t y = y0; y < y1; ++y)
+    for (int32_t x = x0; x < x1 && k < in->data.size(); ++x, ++k)
+      pixels_[size_t(y) * size_t(width_) + size_t(x)] = fix(uint32_t(in->data[k]));
+  cpuNewer_ = true;
+}
+
+rt::Ref<rt::Bytes> BitmapData::getPixels(const Rectangle* rect) {
+  auto v = getVector(rect);
+  auto b = rt::make<rt::Bytes>();
+  b->data.reserve(v->data.size() * 4);
+  for (int32_t p : v->data) {  // ARGB, big-endian per pixel
+    uint32_t u = uint32_t(p);
+    b->data.insert(b->data.end(), {uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u)});
+  }
+  return b;
+}
+
+void BitmapData::scroll(int32_t dx, int32_t dy) {
+  syncCpu();
+  if (dx == 0 && dy == 0) return;
+  std::vector<uint32_t> copy = pixels_;
+  for (int32_t y = 0; y < height_; ++y)
+    for (int32_t x = 0; x < width_; ++x) {
+      int32_t sx = x - dx, sy = y - dy;
+      if (sx >= 0 && sy >= 0 && sx < width_ && sy < height_)
+        pixels_[size_t(y) * size_t(width_) + size_t(x)] = copy[size_t(sy) * size_t(width_) + size_t(sx)];
+    }
+  cpuNewer_ = true;
+}
+
+void BitmapData::applyFilter(BitmapData* source, const Rectangle* sourceRect, const Point* destPoint, BitmapFilter* filter) {
+  if (!source) return;
+  Context3D* ctx = Context3D::current();
+  if (!filter || !ctx) {
+    copyPixels(source, sourceRect, destPoint);
+    return;
+  }
+  Rectangle sr = sourceRect ? *sourceRect : Rectangle(0, 0, source->width_, source->height_);
+  auto part = rt::make<BitmapData>(int32_t(sr.width), int32_t(sr.height), true, 0);
+  Point zero;
+  part->copyPixels(source, &sr, &zero);
+  OpenGLRenderer r{rt::Ref<Context3D>(ctx)};
+  auto out = r.applyFilters(part.get(), {rt::Ref<BitmapFilter>(filter)}, part->width_, part->height_);
+  copyPixels(out.get(), nullptr, destPoint);
+}
+
+// --- GPU side ---------------------------------------------------------------
+
+void BitmapData::releaseGpu() {
+  if ((texture_ || fbo_) && Context3D::current() && contextGeneration_ == Context3D::generation()) {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+  }
+  texture_ = fbo_ = 0;
+  texLinear_ = texRepeat_ = texMip_ = -1;
+  cpuNewer_ = true;
+  gpuNewer_ = false;
+}
+
+uint32_t BitmapData::texture() {
+  Context3D* ctx = Context3D::current();
+  if (!ctx || disposed_ || width_ == 0 || height_ == 0) return 0;
+  if (contextGeneration_ != Context3D::generation()) {
+    // Names of an earlier context are gone with it.
+    texture_ = fbo_ = 0;
+    texLinear_ = texRepeat_ = texMip_ = -1;
+    contextGeneration_ = Context3D::generation();
+    cpuNewer_ = true;
+    gpuNewer_ = false;
+  }
+  if (!texture_) {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    setTextureFilter(false, false);
+    cpuNewer_ = true;
+  }
+  if (cpuNewer_ && locks_ == 0) {
+    thread_local std::vector<uint32_t> up;
+    up.resize(pixels_.size());
+    for (size_t i = 0; i < pixels_.size(); ++i) up[i] = premultiplyToRGBA(transparent_ ? pixels_[i] : pixels_[i] | 0xFF000000u);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
+    cpuNewer_ = false;
+    mipmapsBuilt_ = false;
+  }
+  return texture_;
+}
+
+void BitmapData::setTextureFilter(bool linear, bool repeat, bool mipmap) {
+  if (!texture_) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  if (mipmap && !mipmapsBuilt_) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    mipmapsBuilt_ = true;
+  }
+  if (texLinear_ != int8_t(linear) || texMip_ != int8_t(mipmap)) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmap ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : (linear ? GL_LINEAR : GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    texLinear_ = int8_t(linear);
+    texMip_ = int8_t(mipmap);
+  }
+  if (texRepeat_ != int8_t(repeat)) {
+    GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+    texRepeat_ = int8_t(repeat);
+  }
+}
+
+bool BitmapData::bindAsTarget() {
+  if (!texture()) return false;
+  if (!fbo_) {
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glDeleteFramebuffers(1, &fbo_);
+      fbo_ = 0;
+      return false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  return true;
+}
+
+void BitmapData::syncCpu() {
+  if (!gpuNewer_) return;
+  gpuNewer_ = false;
+  Context3D* ctx = Context3D::current();
+  if (!ctx || !fbo_ || contextGeneration_ != Context3D::generation()) return;
+  GLint prev = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  std::vector<uint32_t> rgba(pixels_.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+  for (size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = fix(rgbaToStraight(rgba[i]));
+  cpuNewer_ = false;  // the texture already holds these pixels
+}
+
+}  // namespace prism

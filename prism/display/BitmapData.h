@@ -1,0 +1,99 @@
+// BitmapData: an image in memory with its GPU texture kept in step.
+//
+// The CPU copy is 32-bit ARGB, alpha not premultiplied, rows top-down. The
+// texture (premultiplied RGBA) is uploaded on first use after a CPU change;
+// after the GPU has drawn into the bitmap (filters, `draw` of display
+// objects) the CPU copy is read back on the next CPU access. While locked,
+// CPU changes are not uploaded until `unlock`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "keel/Image.h"
+#include "prism/display/BlendMode.h"
+#include "prism/display/Vector.h"
+#include "prism/geom/ColorTransform.h"
+#include "prism/geom/Matrix.h"
+#include "prism/geom/Rectangle.h"
+#include "runtime/Bytes.h"
+
+namespace prism {
+
+class BitmapFilter;
+
+class BitmapData : public rt::Object {
+  RT_CLASS(BitmapData, rt::Object)
+
+ public:
+  // Sizes are clamped to 0 .. 16384 per side.
+  BitmapData(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+  ~BitmapData() override;
+
+  static rt::Ref<BitmapData> fromImage(const keel::Image* image, bool transparent = true);
+  static rt::Ref<BitmapData> fromBytes(const rt::Bytes* pngBytes);
+  static rt::Ref<BitmapData> fromFile(const std::string& path);
+
+  int32_t get_width() const { return width_; }
+  int32_t get_height() const { return height_; }
+  bool get_transparent() const { return transparent_; }
+  rt::Ref<Rectangle> get_rect() const { return rt::make<Rectangle>(0, 0, width_, height_); }
+  bool get_readable() const { return !disposed_; }
+  bool disposed() const { return disposed_; }
+
+  rt::Ref<BitmapData> clone();
+  // Frees the pixels and the texture; the object reads as 0 × 0 afterwards.
+  void dispose();
+  void fillRect(const Rectangle* rect, uint32_t color);
+  void copyPixels(BitmapData* source, const Rectangle* sourceRect, const Point* destPoint,
+                  BitmapData* alphaBitmapData = nullptr, const Point* alphaPoint = nullptr, bool mergeAlpha = false);
+  // Draws a BitmapData or a display object through matrix and colour transform.
+  void draw(rt::Ref<rt::Object> source, const Matrix* matrix = nullptr, const ColorTransform* colorTransform = nullptr,
+            std::optional<BlendMode> blendMode = std::nullopt, const Rectangle* clipRect = nullptr, bool smoothing = false);
+  void colorTransform(const Rectangle* rect, const ColorTransform* ct);
+  uint32_t getPixel(int32_t x, int32_t y);
+  uint32_t getPixel32(int32_t x, int32_t y);
+  void setPixel(int32_t x, int32_t y, uint32_t color);
+  void setPixel32(int32_t x, int32_t y, uint32_t color);
+  rt::Ref<IntVector> getVector(const Rectangle* rect);
+  void setVector(const Rectangle* rect, const IntVector* pixels);
+  rt::Ref<rt::Bytes> getPixels(const Rectangle* rect);
+  void scroll(int32_t dx, int32_t dy);
+  void applyFilter(BitmapData* source, const Rectangle* sourceRect, const Point* destPoint, BitmapFilter* filter);
+  void lock() { ++locks_; }
+  void unlock(const Rectangle* changeRect = nullptr) { if (locks_ > 0) --locks_; }
+  rt::Ref<keel::Image> get_image();
+
+  // Direct access for the engine: the CPU pixels (brought up to date first).
+  // Call markCpuChanged after writing through it.
+  std::vector<uint32_t>& pixels();
+  void markCpuChanged() { cpuNewer_ = true; }
+
+  // GPU side (only with a GL context). texture() uploads when needed and
+  // returns 0 without a context or for a disposed bitmap.
+  uint32_t texture();
+  // Binds the bitmap's framebuffer for drawing into it; false without a context.
+  bool bindAsTarget();
+  void markGpuChanged() { gpuNewer_ = true; }
+  void setTextureFilter(bool linear, bool repeat, bool mipmap = false);
+
+ private:
+  void syncCpu();
+  void releaseGpu();
+  bool clip(const Rectangle* r, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
+  uint32_t fix(uint32_t c) const { return transparent_ ? c : (c | 0xFF000000u); }
+
+  int32_t width_ = 0, height_ = 0;
+  bool transparent_ = true;
+  bool disposed_ = false;
+  std::vector<uint32_t> pixels_;
+  int32_t locks_ = 0;
+  bool cpuNewer_ = true, gpuNewer_ = false;
+  uint32_t texture_ = 0, fbo_ = 0;
+  uint32_t contextGeneration_ = 0;
+  int8_t texLinear_ = -1, texRepeat_ = -1, texMip_ = -1;
+  bool mipmapsBuilt_ = false;
+};
+
+}  // namespace prism

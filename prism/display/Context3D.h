@@ -1,0 +1,57 @@
+// Context3D: the GL resources of the window's context that all drawing shares
+// (built-in programs, the streaming vertex buffer, the quad index buffer).
+// Made by the stage when its window has a GL context; `current()` is null
+// otherwise, and every GPU operation then does nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/Object.h"
+
+namespace keel { class Window; }
+
+namespace prism {
+
+class Context3D : public rt::Object {
+  RT_CLASS(Context3D, rt::Object)
+
+ public:
+  explicit Context3D(keel::Window* window);
+  ~Context3D() override;
+  static Context3D* current();
+  // Changes whenever a context is made, so objects know whether their GL names are still valid.
+  static uint32_t generation();
+
+  keel::Window* window() const { return window_; }
+  int32_t maxTextureSize() const { return maxTextureSize_; }
+  bool hasNpot() const { return npot_; }
+
+  // The fill program of vector drawing and its locations.
+  struct FillProgram {
+    uint32_t program = 0;
+    int32_t aPos = -1, uMatrix = -1, uMode = -1, uColor = -1, uFillA = -1, uFillB = -1, uTexSize = -1, uTex = -1,
+            uRepeat = -1, uSpread = -1, uAlpha = -1, uHasCT = -1, uCTMult = -1, uCTOffset = -1;
+  };
+  const FillProgram& fill() const { return fill_; }
+  // Uploads vertex floats into the streaming buffer (bound as GL_ARRAY_BUFFER).
+  void streamVertices(const float* data, size_t floats);
+  // Binds an index buffer for n quads (TL, TR, BL, BR per quad); at most maxQuadsPerDraw.
+  void bindQuadIndices();
+  static constexpr uint32_t maxQuadsPerDraw = 16383;
+  uint32_t whiteTexture() const { return white_; }
+  // Attribute arrays in use, so that the next draw disables what it does not need.
+  void useAttributes(const int32_t* locations, int n);
+  uint32_t compile(const char* vertex, const char* fragment, std::string* error);
+
+ private:
+  keel::Window* window_;
+  FillProgram fill_;
+  uint32_t vbo_ = 0, ibo_ = 0, white_ = 0;
+  size_t vboSize_ = 0;
+  int32_t maxTextureSize_ = 0;
+  bool npot_ = true;
+  std::vector<int32_t> enabled_;
+};
+
+}  // namespace prism

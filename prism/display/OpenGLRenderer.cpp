@@ -1,0 +1,561 @@
+#include "prism/display/OpenGLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "keel/Window.h"
+#include "prism/display/DisplayObjectContainer.h"
+#include "prism/display/Graphics.h"
+#include "prism/display/Stage.h"
+#include "prism/filters/BitmapFilter.h"
+#include "prism/shaders/GraphicsShader.h"
+#include "runtime/ClassBuilder.h"
+
+#ifndef GL_MIN_EXT
+#define GL_MIN_EXT 0x8007
+#define GL_MAX_EXT 0x8008
+#endif
+
+namespace prism {
+
+RT_REFLECT(OpenGLRenderer, "prism.display.OpenGLRenderer") {
+  c.field("__defaultDisplayShader", &OpenGLRenderer::__defaultDisplayShader)
+      .field("__worldTransform", &OpenGLRenderer::__worldTransform)
+      .field("__worldColorTransform", &OpenGLRenderer::__worldColorTransform)
+      .field("__worldAlpha", &OpenGLRenderer::__worldAlpha)
+      .field("__pixelRatio", &OpenGLRenderer::__pixelRatio)
+      .field("__allowSmoothing", &OpenGLRenderer::__allowSmoothing)
+      .field("context", &OpenGLRenderer::context)
+      .method("__setBlendMode", &OpenGLRenderer::__setBlendMode)
+      .method("__setRenderTarget", &OpenGLRenderer::__setRenderTarget)
+      .method("__renderFilterPass", [](OpenGLRenderer& r, rt::Ref<BitmapData> src, rt::Ref<Shader> sh, bool smooth,
+                                       std::optional<bool> clear) { r.__renderFilterPass(src.get(), sh.get(), smooth, clear.value_or(true)); },
+              {rt::Value()})
+      .constructor<rt::Ref<Context3D>, rt::Ref<BitmapData>>({rt::Value(), rt::Value()});
+}
+
+OpenGLRenderer::OpenGLRenderer(rt::Ref<Context3D> ctx, rt::Ref<BitmapData> defaultTarget)
+    : context(ctx ? std::move(ctx) : rt::Ref<Context3D>(Context3D::current())), target_(std::move(defaultTarget)) {
+  __defaultDisplayShader = rt::Ref<Shader>(GraphicsShader::defaultShader());
+  scratch_ = rt::make<Graphics>();
+}
+
+OpenGLRenderer::~OpenGLRenderer() = default;
+
+void OpenGLRenderer::useProgram(uint32_t p) {
+  if (p != currentProgram_) {
+    glUseProgram(p);
+    currentProgram_ = p;
+  }
+}
+
+void OpenGLRenderer::bindTarget() {
+  if (!active()) return;
+  if (target_ && target_->bindAsTarget()) {
+    targetW_ = target_->get_width();
+    targetH_ = target_->get_height();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    keel::Window* w = context->window();
+    targetW_ = w ? w->drawableWidth() : 1;
+    targetH_ = w ? w->drawableHeight() : 1;
+  }
+  glViewport(0, 0, targetW_, targetH_);
+  setProjection();
+  // Another renderer may have used the context in between.
+  currentProgram_ = 0;
+  currentBlend_ = -1;
+}
+
+void OpenGLRenderer::setProjection() {
+  // Target pixels (top-left origin) to clip space. Bitmap targets keep row 0
+  // at texture row 0, the window's framebuffer has it at the top.
+  bool screen = !target_;
+  std::fill(proj_, proj_ + 16, 0.f);
+  proj_[0] = 2.f / float(std::max(1, targetW_));
+  proj_[5] = (screen ? -2.f : 2.f) / float(std::max(1, targetH_));
+  proj_[10] = 1;
+  proj_[12] = -1;
+  proj_[13] = screen ? 1.f : -1.f;
+  proj_[15] = 1;
+}
+
+void OpenGLRenderer::applyBlend(int8_t mode) {
+  if (mode == currentBlend_) return;
+  currentBlend_ = mode;
+  GLenum eq = GL_FUNC_ADD, src = GL_ONE, dst = GL_ONE_MINUS_SRC_ALPHA;
+  switch (BlendMode(mode)) {
+    case BlendMode::ADD: dst = GL_ONE; break;
+    case BlendMode::MULTIPLY: src = GL_DST_COLOR; break;
+    case BlendMode::SCREEN: dst = GL_ONE_MINUS_SRC_COLOR; break;
+    case BlendMode::SUBTRACT: eq = GL_FUNC_REVERSE_SUBTRACT; dst = GL_ONE; break;
+    case BlendMode::LIGHTEN: eq = GL_MAX_EXT; dst = GL_ONE; break;
+    case BlendMode::DARKEN: eq = GL_MIN_EXT; dst = GL_ONE; break;
+    case BlendMode::ERASE: src = GL_ZERO; break;
+    case BlendMode::ALPHA: src = GL_ZERO; dst = GL_SRC_ALPHA; break;
+    case BlendMode::INVERT: src = GL_ONE_MINUS_DST_COLOR; dst = GL_ZERO; break;
+    default: break;
+  }
+  glEnable(GL_BLEND);
+  glBlendEquation(eq);
+  glBlendFunc(src, dst);
+}
+
+void OpenGLRenderer::setClip(const Rectangle* r) {
+  if (r) clip_.emplace(r->x, r->y, r->width, r->height);
+  else clip_.reset();
+}
+
+void OpenGLRenderer::renderDisplayList(DisplayObject& root, const RenderState& base, bool clear, uint32_t clearColor,
+                                       bool ownTransform) {
+  if (!active()) return;
+  drawCalls_ = 0;
+  bindTarget();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  scissors_.clear();
+  if (clear) {
+    float a = float((clearColor >> 24) & 0xFF) / 255.f;
+    if (!target_) a = 1;  // the window shows no transparency
+    glClearColor(float((clearColor >> 16) & 0xFF) / 255.f * a, float((clearColor >> 8) & 0xFF) / 255.f * a,
+                 float(clearColor & 0xFF) / 255.f * a, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  rt::Borrow keep(root);
+  if (clip_) {
+    Matrix id;
+    pushScissor(*clip_, id);
+  }
+  if (ownTransform) renderObject(root, base);
+  else renderContentAndChildren(root, base);
+  while (!scissors_.empty()) popScissor();
+  glDisable(GL_SCISSOR_TEST);
+  if (target_) target_->markGpuChanged();
+}
+
+void OpenGLRenderer::renderContentAndChildren(DisplayObject& obj, const RenderState& s) {
+  obj.renderContent(*this, s);
+  if (DisplayObjectContainer* c = obj.asContainer()) {
+    const auto& kids = c->children();
+    for (size_t i = 0; i < kids.size(); ++i) {
+      rt::Ref<DisplayObject> child = kids[i];  // drawing never changes the list, but stay safe
+      renderObject(*child, s);
+    }
+  }
+}
+
+void OpenGLRenderer::renderObject(DisplayObject& obj, const RenderState& parent) {
+  if (!obj.visible || obj.alpha <= 0) return;
+  RenderState s;
+  s.world = obj.localMatrix();
+  s.world.concat(&parent.world);
+  const ColorTransform& ct = obj.colorTransformRef();
+  s.alpha = parent.alpha * obj.alpha * ct.alphaMultiplier;
+  s.color = parent.color;
+  if (!ct.isIdentity()) {
+    ColorTransform own = ct;
+    own.alphaMultiplier = 1;
+    s.color.concat(&own);
+  }
+  s.hasColor = s.color.hasRgbChange();
+  s.blend = obj.blendMode != BlendMode::NORMAL ? int8_t(obj.blendMode) : parent.blend;
+  s.smoothing = parent.smoothing;
+  bool scissored = false;
+  if (const auto& sr = obj.scrollRectRef()) {
+    pushScissor(Rectangle(0, 0, sr->width, sr->height), s.world);
+    scissored = true;
+    Matrix t(1, 0, 0, 1, -sr->x, -sr->y);
+    t.concat(&s.world);
+    s.world = t;
+  }
+  if (!obj.filterList().empty()) renderFiltered(obj, s);
+  else renderContentAndChildren(obj, s);
+  if (scissored) popScissor();
+}
+
+void OpenGLRenderer::renderFiltered(DisplayObject& obj, const RenderState& s) {
+  Rectangle b;
+  obj.boundsIn(Matrix(), b);
+  if (b.isEmpty()) return;
+  int32_t l = 0, r = 0, t = 0, bt = 0;
+  for (auto& f : obj.filterList()) {
+    l += f->__leftExtension;
+    r += f->__rightExtension;
+    t += f->__topExtension;
+    bt += f->__bottomExtension;
+  }
+  int32_t w = int32_t(std::ceil(b.width)) + l + r, h = int32_t(std::ceil(b.height)) + t + bt;
+  if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+    renderContentAndChildren(obj, s);
+    return;
+  }
+  // Content alone into a bitmap, the filters over it, the result in place.
+  auto picture = rt::make<BitmapData>(w, h, true, 0);
+  {
+    OpenGLRenderer inner(context, picture);
+    RenderState base;
+    base.world = Matrix(1, 0, 0, 1, l - std::floor(b.x), t - std::floor(b.y));
+    inner.renderDisplayList(obj, base, true, 0, false);
+  }
+  auto out = applyFilters(picture.get(), obj.filterList(), w, h);
+  bindTarget();
+  RenderState at = s;
+  Matrix place(1, 0, 0, 1, std::floor(b.x) - l, std::floor(b.y) - t);
+  place.concat(&s.world);
+  at.world = place;
+  if (!scissors_.empty()) {
+    const Scissor& sc = scissors_.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(sc.x, sc.y, sc.w, sc.h);
+  }
+  if (out) drawBitmap(*out, at, true);
+}
+
+rt::Ref<BitmapData> OpenGLRenderer::applyFilters(BitmapData* source, const std::vector<rt::Ref<BitmapFilter>>& filters,
+                                                 int32_t width, int32_t height) {
+  if (!source) return nullptr;
+  auto A = rt::make<BitmapData>(width, height, true, 0);
+  Point at(std::floor((width - source->get_width()) * 0.5), std::floor((height - source->get_height()) * 0.5));
+  A->copyPixels(source, nullptr, &at);
+  if (filters.empty() || !active()) return A;
+  auto B = rt::make<BitmapData>(width, height, true, 0);
+  auto C = rt::make<BitmapData>(width, height, true, 0);
+  rt::Ref<BitmapData> keepTarget = target_;
+  for (auto& f : filters) {
+    if (!f) continue;
+    __setBlendMode(BlendMode::NORMAL);
+    __worldAlpha = 1;
+    __worldTransform = nullptr;
+    __worldColorTransform = nullptr;
+    if (f->__preserveObject) {
+      __setRenderTarget(C);
+      __renderFilterPass(A.get(), __defaultDisplayShader.get(), f->__smooth);
+    }
+    for (int32_t j = 0; j < f->__numShaderPasses; ++j) {
+      rt::Ref<Shader> sh = f->__initShader(this, j, f->__preserveObject ? C.get() : nullptr);
+      __setBlendMode(f->__shaderBlendMode);
+      __setRenderTarget(B);
+      __renderFilterPass(A.get(), sh.get(), f->__smooth);
+      std::swap(A, B);
+    }
+    f->__renderDirty = false;
+  }
+  B->dispose();
+  C->dispose();
+  target_ = keepTarget;
+  return A;
+}
+
+void OpenGLRenderer::__setBlendMode(BlendMode m) { filterBlend_ = int8_t(m); }
+
+void OpenGLRenderer::__setRenderTarget(rt::Ref<BitmapData> target) {
+  target_ = std::move(target);
+  bindTarget();
+}
+
+void OpenGLRenderer::__renderFilterPass(BitmapData* source, Shader* shader, bool smooth, bool clear) {
+  if (!shader || !source || !active()) return;
+  bindTarget();
+  glDisable(GL_SCISSOR_TEST);
+  if (clear) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  shader->__init();
+  ShaderInput* in = shader->__bitmap ? shader->__bitmap.get() : shader->__texture.get();
+  if (in) {
+    in->input = rt::Ref<BitmapData>(source);
+    in->filter = smooth && __allowSmoothing ? ShaderFilter::LINEAR : ShaderFilter::NEAREST;
+    in->wrap = ShaderWrap::CLAMP;
+  }
+  scratch_->clear();
+  scratch_->beginShaderFill(rt::Ref<Shader>(shader));
+  double rect[4] = {0, 0, double(source->get_width()), double(source->get_height())};
+  scratch_->drawQuadsRaw(rect, 4, nullptr, 0, nullptr, 0);
+  RenderState st;
+  if (__worldTransform) st.world = *__worldTransform;
+  st.alpha = __worldAlpha;
+  if (__worldColorTransform) {
+    st.color = *__worldColorTransform;
+    st.hasColor = st.color.hasRgbChange();
+  }
+  st.blend = filterBlend_;
+  drawGraphics(*scratch_, st);
+  scratch_->clear();
+  if (target_) target_->markGpuChanged();
+}
+
+void OpenGLRenderer::pushScissor(const Rectangle& r, const Matrix& m) {
+  double xs[4] = {r.x, r.x + r.width, r.x, r.x + r.width}, ys[4] = {r.y, r.y, r.y + r.height, r.y + r.height};
+  double l = 1e300, t = 1e300, rr = -1e300, b = -1e300;
+  for (int i = 0; i < 4; ++i) {
+    double px = m.mapX(xs[i], ys[i]), py = m.mapY(xs[i], ys[i]);
+    l = std::min(l, px); rr = std::max(rr, px); t = std::min(t, py); b = std::max(b, py);
+  }
+  int32_t x0 = int32_t(std::floor(l + 0.5)), y0 = int32_t(std::floor(t + 0.5));
+  int32_t x1 = int32_t(std::floor(rr + 0.5)), y1 = int32_t(std::floor(b + 0.5));
+  if (!target_) {
+    // GL counts window rows from the bottom.
+    int32_t ny0 = targetH_ - y1, ny1 = targetH_ - y0;
+    y0 = ny0;
+    y1 = ny1;
+  }
+  if (!scissors_.empty()) {
+    const Scissor& p = scissors_.back();
+    x0 = std::max(x0, p.x); y0 = std::max(y0, p.y);
+    x1 = std::min(x1, p.x + p.w); y1 = std::min(y1, p.y + p.h);
+  }
+  Scissor sc{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  scissors_.push_back(sc);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(sc.x, sc.y, sc.w, sc.h);
+}
+
+void OpenGLRenderer::popScissor() {
+  if (!scissors_.empty()) scissors_.pop_back();
+  if (scissors_.empty()) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    const Scissor& p = scissors_.back();
+    glScissor(p.x, p.y, p.w, p.h);
+  }
+}
+
+namespace {
+void matrixFor(const float* proj, const Matrix& w, float out[16]) {
+  std::fill(out, out + 16, 0.f);
+  out[0] = float(proj[0] * w.a);
+  out[1] = float(proj[5] * w.b);
+  out[4] = float(proj[0] * w.c);
+  out[5] = float(proj[5] * w.d);
+  out[10] = 1;
+  out[12] = float(proj[0] * w.tx + proj[12]);
+  out[13] = float(proj[5] * w.ty + proj[13]);
+  out[15] = 1;
+}
+}  // namespace
+
+void OpenGLRenderer::drawGraphics(Graphics& g, const RenderState& s) {
+  if (!active()) return;
+  const auto& cmds = g.commands();
+  for (size_t i = 0; i < cmds.size(); ++i) {
+    applyBlend(cmds[i].blend >= 0 ? cmds[i].blend : s.blend);
+    if (cmds[i].kind == Graphics::CmdKind::Fill) drawFill(g, i, s);
+    else drawShaderCmd(g, i, s);
+  }
+}
+
+void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s) {
+  const Context3D::FillProgram& f = context->fill();
+  if (!f.program) return;
+  const Graphics::Cmd& cmd = g.commands()[ci];
+  const Graphics::FillStyle& fs = g.fillStyles()[cmd.fill];
+  useProgram(f.program);
+  float m[16];
+  matrixFor(proj_, s.world, m);
+  glUniformMatrix4fv(f.uMatrix, 1, GL_FALSE, m);
+  int mode = fs.type == Graphics::FillStyle::Solid ? 0 : fs.type == Graphics::FillStyle::Bitmap ? 1
+           : fs.type == Graphics::FillStyle::Linear ? 2 : 3;
+  glUniform1i(f.uMode, mode);
+  glUniform4fv(f.uColor, 1, fs.color);
+  if (mode != 0) {
+    BitmapData* bmp = fs.bitmap.get();
+    uint32_t tex = bmp ? bmp->texture() : 0;
+    if (!tex) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    bmp->setTextureFilter(mode != 1 || (fs.smooth && __allowSmoothing), false);
+    glUniform1i(f.uTex, 0);
+    glUniform2f(f.uTexSize, float(bmp->get_width()), float(bmp->get_height()));
+    glUniform1i(f.uRepeat, fs.repeat);
+    glUniform1i(f.uSpread, int(fs.spread));
+    const Matrix& inv = fs.inverse;
+    glUniform3f(f.uFillA, float(inv.a), float(inv.c), float(inv.tx));
+    glUniform3f(f.uFillB, float(inv.b), float(inv.d), float(inv.ty));
+  }
+  glUniform1f(f.uAlpha, float(s.alpha));
+  glUniform1i(f.uHasCT, s.hasColor);
+  if (s.hasColor) {
+    glUniform4f(f.uCTMult, float(s.color.redMultiplier), float(s.color.greenMultiplier), float(s.color.blueMultiplier), 1.f);
+    glUniform4f(f.uCTOffset, float(s.color.redOffset / 255), float(s.color.greenOffset / 255),
+                float(s.color.blueOffset / 255), float(s.color.alphaOffset / 255));
+  }
+  context->streamVertices(g.vertexData().data() + cmd.vertexFirst, size_t(cmd.vertexCount) * 2);
+  int32_t locs[1] = {f.aPos};
+  context->useAttributes(locs, 1);
+  glVertexAttribPointer(GLuint(f.aPos), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(cmd.vertexCount));
+  ++drawCalls_;
+}
+
+void OpenGLRenderer::drawShaderCmd(const Graphics& g, size_t ci, const RenderState& s) {
+  const Graphics::Cmd& cmd = g.commands()[ci];
+  const Graphics::ShaderSnap& sn = g.shaderSnaps()[cmd.fill];
+  if (!sn.program || cmd.vertexCount == 0) return;
+  useProgram(sn.program);
+  const auto& us = g.uniformSnaps();
+  const float* fd = g.uniformData().data();
+  const int32_t* id = g.intData().data();
+  for (uint32_t k = sn.uniformFirst; k < sn.uniformFirst + sn.uniformCount; ++k) {
+    const Graphics::UniformSnap& u = us[k];
+    GLsizei n = GLsizei(u.count);
+    if (u.kind == 0) {
+      const float* v = fd + u.data;
+      if (u.matrix) {
+        if (u.comps == 4) glUniformMatrix2fv(u.location, n, GL_FALSE, v);
+        else if (u.comps == 9) glUniformMatrix3fv(u.location, n, GL_FALSE, v);
+        else glUniformMatrix4fv(u.location, n, GL_FALSE, v);
+      } else {
+        switch (u.comps) {
+          case 1: glUniform1fv(u.location, n, v); break;
+          case 2: glUniform2fv(u.location, n, v); break;
+          case 3: glUniform3fv(u.location, n, v); break;
+          default: glUniform4fv(u.location, n, v); break;
+        }
+      }
+    } else {
+      const int32_t* v = id + u.data;
+      switch (u.comps) {
+        case 1: glUniform1iv(u.location, n, v); break;
+        case 2: glUniform2iv(u.location, n, v); break;
+        case 3: glUniform3iv(u.location, n, v); break;
+        default: glUniform4iv(u.location, n, v); break;
+      }
+    }
+  }
+  const auto& ts = g.textureSnaps();
+  for (uint32_t k = 0; k < sn.textureCount; ++k) {
+    const Graphics::TextureSnap& t = ts[sn.textureFirst + k];
+    glActiveTexture(GL_TEXTURE0 + k);
+    uint32_t tex = t.bitmap ? t.bitmap->texture() : 0;
+    if (tex) {
+      glBindTexture(GL_TEXTURE_2D, tex);
+      t.bitmap->setTextureFilter(t.linear && __allowSmoothing, t.repeat && context->hasNpot(), t.mipmap);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, context->whiteTexture());
+    }
+    glUniform1i(t.location, GLint(k));
+  }
+  glActiveTexture(GL_TEXTURE0);
+  if (sn.matrixLoc >= 0) {
+    float m[16];
+    matrixFor(proj_, s.world, m);
+    glUniformMatrix4fv(sn.matrixLoc, 1, GL_FALSE, m);
+  }
+  if (sn.hasCTLoc >= 0) glUniform1i(sn.hasCTLoc, s.hasColor);
+  if (sn.texSizeLoc >= 0) glUniform2f(sn.texSizeLoc, sn.texW, sn.texH);
+  if (sn.alphaLoc >= 0) glVertexAttrib1f(GLuint(sn.alphaLoc), float(s.alpha));
+  if (sn.multLoc >= 0)
+    glVertexAttrib4f(GLuint(sn.multLoc), float(s.color.redMultiplier), float(s.color.greenMultiplier),
+                     float(s.color.blueMultiplier), 1.f);
+  if (sn.offsLoc >= 0)
+    glVertexAttrib4f(GLuint(sn.offsLoc), float(s.color.redOffset), float(s.color.greenOffset), float(s.color.blueOffset),
+                     float(s.color.alphaOffset));
+  const auto& as = g.attribSnaps();
+  int32_t arrays[18];
+  int na = 0;
+  if (sn.posLoc >= 0) arrays[na++] = sn.posLoc;
+  if (sn.uvLoc >= 0) arrays[na++] = sn.uvLoc;
+  for (uint32_t k = sn.attribFirst; k < sn.attribFirst + sn.attribCount && na < 18; ++k) {
+    if (as[k].offset >= 0) arrays[na++] = as[k].location;
+    else glVertexAttrib4fv(GLuint(as[k].location), as[k].constant);
+  }
+  const size_t stride = size_t(sn.stride);
+  const float* base = g.vertexData().data() + cmd.vertexFirst;
+  context->streamVertices(base, size_t(cmd.vertexCount) * stride);
+  context->useAttributes(arrays, na);
+  auto pointers = [&](size_t firstVertex) {
+    const char* off = reinterpret_cast<const char*>(firstVertex * stride * sizeof(float));
+    GLsizei st = GLsizei(stride * sizeof(float));
+    if (sn.posLoc >= 0) glVertexAttribPointer(GLuint(sn.posLoc), 2, GL_FLOAT, GL_FALSE, st, off);
+    if (sn.uvLoc >= 0) glVertexAttribPointer(GLuint(sn.uvLoc), 2, GL_FLOAT, GL_FALSE, st, off + 2 * sizeof(float));
+    for (uint32_t k = sn.attribFirst; k < sn.attribFirst + sn.attribCount; ++k)
+      if (as[k].offset >= 0)
+        glVertexAttribPointer(GLuint(as[k].location), as[k].comps, GL_FLOAT, GL_FALSE, st,
+                              off + size_t(as[k].offset) * sizeof(float));
+  };
+  if (cmd.kind == Graphics::CmdKind::ShaderQuads) {
+    context->bindQuadIndices();
+    uint32_t quads = cmd.vertexCount / 4;
+    for (uint32_t q = 0; q < quads; q += Context3D::maxQuadsPerDraw) {
+      uint32_t n = std::min(Context3D::maxQuadsPerDraw, quads - q);
+      pointers(size_t(q) * 4);
+      glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+      ++drawCalls_;
+    }
+  } else {
+    pointers(0);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(cmd.vertexCount));
+    ++drawCalls_;
+  }
+}
+
+void OpenGLRenderer::drawBitmap(BitmapData& bmp, const RenderState& s, bool smoothing) {
+  const Context3D::FillProgram& f = context->fill();
+  uint32_t tex = bmp.texture();
+  if (!f.program || !tex) return;
+  applyBlend(s.blend);
+  useProgram(f.program);
+  float m[16];
+  matrixFor(proj_, s.world, m);
+  glUniformMatrix4fv(f.uMatrix, 1, GL_FALSE, m);
+  glUniform1i(f.uMode, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  bmp.setTextureFilter(smoothing && __allowSmoothing, false);
+  glUniform1i(f.uTex, 0);
+  float w = float(bmp.get_width()), h = float(bmp.get_height());
+  glUniform2f(f.uTexSize, w, h);
+  glUniform1i(f.uRepeat, 0);
+  glUniform3f(f.uFillA, 1, 0, 0);
+  glUniform3f(f.uFillB, 0, 1, 0);
+  glUniform1f(f.uAlpha, float(s.alpha));
+  glUniform1i(f.uHasCT, s.hasColor);
+  if (s.hasColor) {
+    glUniform4f(f.uCTMult, float(s.color.redMultiplier), float(s.color.greenMultiplier), float(s.color.blueMultiplier), 1.f);
+    glUniform4f(f.uCTOffset, float(s.color.redOffset / 255), float(s.color.greenOffset / 255),
+                float(s.color.blueOffset / 255), float(s.color.alphaOffset / 255));
+  }
+  const float quad[12] = {0, 0, w, 0, 0, h, w, 0, w, h, 0, h};
+  context->streamVertices(quad, 12);
+  int32_t locs[1] = {f.aPos};
+  context->useAttributes(locs, 1);
+  glVertexAttribPointer(GLuint(f.aPos), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++drawCalls_;
+}
+
+rt::Ref<keel::Image> OpenGLRenderer::readPixels(int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!active() || w <= 0 || h <= 0) return nullptr;
+  bindTarget();
+  x = std::clamp(x, 0, targetW_);
+  y = std::clamp(y, 0, targetH_);
+  w = std::min(w, targetW_ - x);
+  h = std::min(h, targetH_ - y);
+  if (w <= 0 || h <= 0) return nullptr;
+  std::vector<uint32_t> rgba(size_t(w) * size_t(h));
+  int32_t glY = target_ ? y : targetH_ - y - h;
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(x, glY, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  auto img = rt::make<keel::Image>(w, h);
+  for (int32_t row = 0; row < h; ++row) {
+    int32_t src = target_ ? row : h - 1 - row;
+    for (int32_t col = 0; col < w; ++col) {
+      uint32_t p = rgba[size_t(src) * size_t(w) + size_t(col)];
+      uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
+      if (!target_) a = 255;  // the window is opaque
+      else if (a && a < 255) {
+        r = std::min(255u, r * 255 / a);
+        g = std::min(255u, g * 255 / a);
+        b = std::min(255u, b * 255 / a);
+      }
+      img->pixels[size_t(row) * size_t(w) + size_t(col)] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  return img;
+}
+
+}  // namespace prism

@@ -1,0 +1,100 @@
+// OpenGLRenderer: draws display lists and filter passes with GL.
+//
+// One renderer belongs to the stage and draws it each frame; filter code
+// makes its own over the same context. The double-underscore members are the
+// filter protocol's view of the renderer (render target, blend mode, world
+// transform and one full-target pass through a shader).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "keel/Image.h"
+#include "prism/display/BitmapData.h"
+#include "prism/display/BlendMode.h"
+#include "prism/display/Context3D.h"
+#include "prism/display/RenderState.h"
+
+namespace prism {
+
+class DisplayObject;
+class Graphics;
+class Shader;
+class Stage;
+class BitmapFilter;
+
+class OpenGLRenderer : public rt::Object {
+  RT_CLASS(OpenGLRenderer, rt::Object)
+
+ public:
+  explicit OpenGLRenderer(rt::Ref<Context3D> context = nullptr, rt::Ref<BitmapData> defaultRenderTarget = nullptr);
+  ~OpenGLRenderer() override;
+
+  // Renders a display list into the current target (the window when none).
+  // base maps the root's parent space to target pixels.
+  // With ownTransform false the root's own placement, alpha and colour are
+  // left out (drawing an object into a bitmap through a given matrix).
+  void renderDisplayList(DisplayObject& root, const RenderState& base, bool clear, uint32_t clearColor,
+                         bool ownTransform = true);
+  // Limits drawing to a rectangle of the target (null: no limit).
+  void setClip(const Rectangle* targetRect);
+  void renderObject(DisplayObject& obj, const RenderState& parent);
+
+  // Drawing primitives used by display objects.
+  void drawGraphics(Graphics& g, const RenderState& s);
+  void drawBitmap(BitmapData& bmp, const RenderState& s, bool smoothing);
+  // Number of GL draw calls since the last renderDisplayList.
+  int32_t drawCalls() const { return drawCalls_; }
+
+  // The filter protocol.
+  void __setBlendMode(BlendMode m);
+  void __setRenderTarget(rt::Ref<BitmapData> target);
+  void __renderFilterPass(BitmapData* source, Shader* shader, bool smooth, bool clear = true);
+  rt::Ref<Shader> __defaultDisplayShader;
+  rt::Ref<Matrix> __worldTransform;
+  rt::Ref<ColorTransform> __worldColorTransform;
+  double __worldAlpha = 1;
+  double __pixelRatio = 1;
+  bool __allowSmoothing = true;
+  Stage* __stage = nullptr;
+  rt::Ref<Context3D> context;
+
+  // Runs a filter list over a bitmap into a new bitmap of the given size with
+  // the source centred (each pass reads the previous pass's output).
+  rt::Ref<BitmapData> applyFilters(BitmapData* source, const std::vector<rt::Ref<BitmapFilter>>& filters,
+                                   int32_t width, int32_t height);
+
+  // The pixels of the current target (the window's back buffer when none), top row first.
+  rt::Ref<keel::Image> readPixels(int32_t x, int32_t y, int32_t w, int32_t h);
+  int32_t targetWidth() const { return targetW_; }
+  int32_t targetHeight() const { return targetH_; }
+  bool active() const { return context && Context3D::current() == context.get(); }
+
+ private:
+  void bindTarget();
+  void applyBlend(int8_t mode);
+  void setProjection();
+  void drawFill(const Graphics& g, size_t cmdIndex, const RenderState& s);
+  void drawShaderCmd(const Graphics& g, size_t cmdIndex, const RenderState& s);
+  void renderFiltered(DisplayObject& obj, const RenderState& s);
+  void pushScissor(const Rectangle& localRect, const Matrix& world);
+  void popScissor();
+
+  void renderContentAndChildren(DisplayObject& obj, const RenderState& s);
+  void useProgram(uint32_t p);
+
+  rt::Ref<BitmapData> target_;
+  rt::Ref<Graphics> scratch_;
+  int8_t filterBlend_ = 0;
+  uint32_t currentProgram_ = 0;
+  std::optional<Rectangle> clip_;
+  int32_t targetW_ = 0, targetH_ = 0;
+  float proj_[16] = {};
+  int8_t currentBlend_ = -1;
+  int32_t drawCalls_ = 0;
+  struct Scissor { int32_t x, y, w, h; };
+  std::vector<Scissor> scissors_;
+};
+
+}  // namespace prism

@@ -1,0 +1,52 @@
+// BitmapFilter: the protocol every filter follows.
+//
+// A filter tells how far its output reaches past the picture on each side
+// (the extensions), how many shader passes it needs, whether its passes need
+// the unfiltered picture (`__preserveObject`: the renderer then keeps a copy
+// and hands it to `__initShader`), and for each pass it returns the shader to
+// draw the previous pass's output through, configured for that pass.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+#include "prism/display/BlendMode.h"
+#include "prism/shaders/GraphicsShader.h"
+
+namespace prism {
+
+class OpenGLRenderer;
+
+class BitmapFilter : public rt::Object {
+  RT_CLASS(BitmapFilter, rt::Object)
+
+ public:
+  int32_t __bottomExtension = 0, __leftExtension = 0, __rightExtension = 0, __topExtension = 0;
+  bool __needSecondBitmapData = false;
+  bool __preserveObject = false;
+  bool __renderDirty = true;
+  bool __smooth = true;
+  int32_t __numShaderPasses = 0;
+  BlendMode __shaderBlendMode = BlendMode::NORMAL;
+
+  virtual rt::Ref<BitmapFilter> clone();
+  // The shader of pass `pass`; sourceBitmapData is the unfiltered picture when
+  // the filter preserves it, else null. Null draws nothing for that pass.
+  virtual rt::Ref<Shader> __initShader(OpenGLRenderer* renderer, int32_t pass, BitmapData* sourceBitmapData);
+};
+
+// BitmapFilterShader: the base of filter pass programs. Sources sample
+// `bitmap` (the previous pass) at prism_TextureCoordv; the default vertex
+// program places the picture.
+class BitmapFilterShader : public GraphicsShader {
+  RT_CLASS(BitmapFilterShader, GraphicsShader)
+
+ public:
+  explicit BitmapFilterShader(const std::string& fragment = {}, const std::string& vertex = {})
+      : GraphicsShader(fragment, vertex) {}
+  // Sets a float uniform's values (a missing name does nothing).
+  void setFloats(const std::string& name, std::initializer_list<double> values);
+  void setBitmap(const std::string& name, BitmapData* b);
+};
+
+}  // namespace prism

@@ -1,0 +1,216 @@
+#include "prism/shaders/Shader.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "prism/display/Context3D.h"
+#include "runtime/ClassBuilder.h"
+
+namespace prism {
+
+RT_REFLECT(Shader, "prism.display.Shader") {
+  c.property("glFragmentSource", &Shader::get_glFragmentSource, &Shader::set_glFragmentSource)
+      .property("glVertexSource", &Shader::get_glVertexSource, &Shader::set_glVertexSource)
+      .readonly("data", &Shader::get_data)
+      .field("__glFragmentSource", &Shader::__glFragmentSource)
+      .field("__glVertexSource", &Shader::__glVertexSource)
+      .field("__glSourceDirty", &Shader::__glSourceDirty)
+      .field("__isGenerated", &Shader::__isGenerated)
+      .method("__init", &Shader::__init)
+      .method("__processGLData", &Shader::__processGLData)
+      .constructor<>();
+}
+
+Shader::Shader() = default;
+
+Shader::~Shader() { releaseProgram(); }
+
+std::string Shader::set_glFragmentSource(const std::string& s) {
+  if (s != __glFragmentSource) __glSourceDirty = true;
+  __glFragmentSource = s;
+  return s;
+}
+
+std::string Shader::set_glVertexSource(const std::string& s) {
+  if (s != __glVertexSource) __glSourceDirty = true;
+  __glVertexSource = s;
+  return s;
+}
+
+void Shader::storeField(const std::string& name, const rt::Value& v) {
+  const rt::PropertyInfo* p = classInfo().findProperty(name);
+  if (!p || !p->writable() || p->isStatic) return;
+  try {
+    p->set(this, v, false);
+  } catch (const std::exception&) {
+    // A field of another type: not a slot of this parameter.
+  }
+}
+
+void Shader::__init() {
+  if (!__glSourceDirty && data) return;
+  if (!data) data = rt::make<ShaderData>();
+  __paramBool.clear();
+  __paramFloat.clear();
+  __paramInt.clear();
+  __inputBitmapData.clear();
+  __glSourceDirty = false;
+  __processGLData(__glVertexSource, "attribute");
+  __processGLData(__glVertexSource, "uniform");
+  __processGLData(__glFragmentSource, "uniform");
+}
+
+void Shader::__processGLData(const std::string& source, const std::string& storageType) {
+  // "uniform highp vec4 name[3];" -> type word, name, optional element count.
+  static const std::regex uniformRe(R"(uniform\s+(?:(?:lowp|mediump|highp)\s+)?([A-Za-z0-9_]+)\s+([A-Za-z0-9_]+)\s*(?:\[\s*([0-9]+)\s*\])?)");
+  static const std::regex attributeRe(R"(attribute\s+(?:(?:lowp|mediump|highp)\s+)?([A-Za-z0-9_]+)\s+([A-Za-z0-9_]+))");
+  bool uniform = storageType == "uniform";
+  const std::regex& re = uniform ? uniformRe : attributeRe;
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), re); it != std::sregex_iterator(); ++it) {
+    std::string type = (*it)[1], name = (*it)[2];
+    if (name.rfind("gl_", 0) == 0) continue;
+    int32_t elements = uniform && (*it)[3].matched ? std::max(1, std::atoi((*it)[3].str().c_str())) : 1;
+    if (type.rfind("sampler", 0) == 0) registerSampler(name, uniform);
+    else registerParameter(name, type, uniform, elements);
+  }
+}
+
+void Shader::registerSampler(const std::string& name, bool isUniform) {
+  auto in = rt::make<ShaderInput>(name, isUniform);
+  // A rescan keeps what was bound to an input of the same name.
+  if (const rt::Value* old = data->getPtr(name))
+    if (auto* prev = old->objectAs<ShaderInput>()) {
+      in->input = prev->input;
+      in->filter = prev->filter;
+      in->wrap = prev->wrap;
+    }
+  __inputBitmapData.push_back(in);
+  if (name == "prism_Texture") __texture = in;
+  if (name == "bitmap") __bitmap = in;
+  data->set(name, rt::Value(in));
+  if (__isGenerated) storeField(name, rt::Value(in));
+}
+
+namespace {
+struct TypeInfo {
+  ShaderParameterType type;
+  char kind;  // 'b', 'i', 'f'
+  int32_t length, arrayLength;
+};
+
+TypeInfo typeOf(const std::string& w) {
+  using T = ShaderParameterType;
+  static const std::pair<const char*, TypeInfo> table[] = {
+      {"bool", {T::BOOL, 'b', 1, 1}},       {"bvec2", {T::BOOL2, 'b', 2, 1}},     {"bvec3", {T::BOOL3, 'b', 3, 1}},
+      {"bvec4", {T::BOOL4, 'b', 4, 1}},     {"float", {T::FLOAT, 'f', 1, 1}},     {"double", {T::FLOAT, 'f', 1, 1}},
+      {"vec2", {T::FLOAT2, 'f', 2, 1}},     {"dvec2", {T::FLOAT2, 'f', 2, 1}},    {"vec3", {T::FLOAT3, 'f', 3, 1}},
+      {"dvec3", {T::FLOAT3, 'f', 3, 1}},    {"vec4", {T::FLOAT4, 'f', 4, 1}},     {"dvec4", {T::FLOAT4, 'f', 4, 1}},
+      {"int", {T::INT, 'i', 1, 1}},         {"uint", {T::INT, 'i', 1, 1}},        {"ivec2", {T::INT2, 'i', 2, 1}},
+      {"uvec2", {T::INT2, 'i', 2, 1}},      {"ivec3", {T::INT3, 'i', 3, 1}},      {"uvec3", {T::INT3, 'i', 3, 1}},
+      {"ivec4", {T::INT4, 'i', 4, 1}},      {"uvec4", {T::INT4, 'i', 4, 1}},      {"mat2", {T::MATRIX2X2, 'f', 4, 2}},
+      {"mat2x2", {T::MATRIX2X2, 'f', 4, 2}}, {"mat2x3", {T::MATRIX2X3, 'f', 1, 1}}, {"mat2x4", {T::MATRIX2X4, 'f', 1, 1}},
+      {"mat3x2", {T::MATRIX3X2, 'f', 1, 1}}, {"mat3", {T::MATRIX3X3, 'f', 9, 3}},   {"mat3x3", {T::MATRIX3X3, 'f', 9, 3}},
+      {"mat3x4", {T::MATRIX3X4, 'f', 1, 1}}, {"mat4x2", {T::MATRIX4X2, 'f', 1, 1}}, {"mat4x3", {T::MATRIX4X3, 'f', 1, 1}},
+      {"mat4", {T::MATRIX4X4, 'f', 16, 4}}, {"mat4x4", {T::MATRIX4X4, 'f', 16, 4}}};
+  for (auto& [n, t] : table)
+    if (w == n) return t;
+  return {T::NONE, 'f', 1, 1};
+}
+}  // namespace
+
+void Shader::registerParameter(const std::string& name, const std::string& typeWord, bool isUniform, int32_t elements) {
+  rt::Ref<ShaderParameter> p;
+  if (const rt::Value* old = data->getPtr(name); old && !old->isNull()) {
+    // The first declaration met wins, and a rescan keeps the parameter and its value.
+    auto* prev = old->objectAs<ShaderParameter>();
+    if (!prev) return;
+    p = rt::Ref<ShaderParameter>(prev);
+    for (auto& b : __paramBool) if (b.get() == prev) return;
+    for (auto& f : __paramFloat) if (f.get() == prev) return;
+    for (auto& i : __paramInt) if (i.get() == prev) return;
+  } else {
+    TypeInfo t = typeOf(typeWord);
+    if (t.kind == 'b') p = rt::make<ShaderParameterBool>(name, t.type, t.arrayLength, isUniform, t.length);
+    else if (t.kind == 'i') p = rt::make<ShaderParameterInt>(name, t.type, t.arrayLength, isUniform, t.length);
+    else p = rt::make<ShaderParameterFloat>(name, t.type, t.arrayLength, isUniform, t.length);
+    p->__elements = elements;
+    data->set(name, rt::Value(p));
+  }
+  if (auto* b = p->as<ShaderParameterBool>()) {
+    __paramBool.emplace_back(b);
+    if (name == "prism_HasColorTransform") __hasColorTransform = rt::Ref<ShaderParameterBool>(b);
+  } else if (auto* i = p->as<ShaderParameterInt>()) {
+    __paramInt.emplace_back(i);
+  } else if (auto* f = p->as<ShaderParameterFloat>()) {
+    __paramFloat.emplace_back(f);
+    rt::Ref<ShaderParameterFloat> r(f);
+    if (name == "prism_Alpha") __alpha = r;
+    else if (name == "prism_ColorMultiplier") __colorMultiplier = r;
+    else if (name == "prism_ColorOffset") __colorOffset = r;
+    else if (name == "prism_Matrix") __matrix = r;
+    else if (name == "prism_Position") __position = r;
+    else if (name == "prism_TextureCoord") __textureCoord = r;
+    else if (name == "prism_TextureSize") __textureSize = r;
+  }
+  if (__isGenerated) storeField(name, rt::Value(p));
+}
+
+namespace {
+// Fragment sources need a default float precision; it goes after any
+// #version and #extension lines, which must come first.
+std::string withPrecision(const std::string& src) {
+  if (src.find("precision ") != std::string::npos) return src;
+  size_t insertAt = 0;
+  for (size_t pos = 0; pos < src.size();) {
+    size_t end = src.find('\n', pos);
+    if (end == std::string::npos) end = src.size();
+    size_t s = src.find_first_not_of(" \t", pos);
+    if (s < end && (src.compare(s, 8, "#version") == 0 || src.compare(s, 10, "#extension") == 0)) insertAt = end + 1;
+    pos = end + 1;
+  }
+  std::string pre = "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n";
+  if (insertAt > src.size()) return src + "\n" + pre;
+  return src.substr(0, insertAt) + pre + src.substr(insertAt);
+}
+}  // namespace
+
+void Shader::releaseProgram() {
+  if (program_ && Context3D::current() && contextGeneration_ == Context3D::generation()) glDeleteProgram(program_);
+  program_ = 0;
+}
+
+uint32_t Shader::program() {
+  Context3D* ctx = Context3D::current();
+  __init();
+  if (!ctx) return 0;
+  std::string key = __glVertexSource + '\x01' + __glFragmentSource;
+  if (contextGeneration_ == Context3D::generation() && key == builtFrom_) {
+    if (program_ || failed_) return program_;
+  }
+  releaseProgram();
+  contextGeneration_ = Context3D::generation();
+  builtFrom_ = key;
+  failed_ = false;
+  std::string frag = withPrecision(__glFragmentSource);
+  program_ = ctx->compile(__glVertexSource.c_str(), frag.c_str(), &error_);
+  if (!program_) {
+    failed_ = true;
+    std::fprintf(stderr, "Shader: %s\n", error_.c_str());
+    return 0;
+  }
+  customAttribs_.clear();
+  for (auto& p : __paramFloat) {
+    p->index = p->__isUniform ? glGetUniformLocation(program_, p->name.c_str()) : glGetAttribLocation(program_, p->name.c_str());
+    if (!p->__isUniform && p->index >= 0 && p->name.rfind("prism_", 0) != 0) customAttribs_.push_back(p.get());
+  }
+  for (auto& p : __paramInt)
+    p->index = p->__isUniform ? glGetUniformLocation(program_, p->name.c_str()) : glGetAttribLocation(program_, p->name.c_str());
+  for (auto& p : __paramBool)
+    p->index = p->__isUniform ? glGetUniformLocation(program_, p->name.c_str()) : glGetAttribLocation(program_, p->name.c_str());
+  for (auto& in : __inputBitmapData) in->index = glGetUniformLocation(program_, in->name.c_str());
+  return program_;
+}
+
+}  // namespace prism
