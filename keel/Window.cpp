@@ -9,6 +9,9 @@
 
 #include "runtime/ClassBuilder.h"
 
+// Last: it brings the X11 headers and their macros.
+#include <SDL2/SDL_syswm.h>
+
 namespace keel {
 
 RT_REFLECT(Window, "keel.Window") {
@@ -157,6 +160,17 @@ void Window::close() {
   context_ = nullptr;
   if (sdl_) SDL_DestroyWindow(sdl_);
   sdl_ = nullptr;
+}
+
+uint64_t Window::nativeHandle() const {
+  if (!sdl_) return 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(sdl_, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return uint64_t(info.info.x11.window);
+#endif
+  return 0;
 }
 
 void Window::makeCurrent() {

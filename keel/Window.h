@@ -113,6 +113,8 @@ class Window : public rt::Object {
   int32_t drawableWidth() const;
   int32_t drawableHeight() const;
   SDL_Window* sdlWindow() const { return sdl_; }
+  // The window system's id of the window (the X11 window), 0 when unknown.
+  uint64_t nativeHandle() const;
   uint32_t id() const { return id_; }
 
   // Runs the window-system event that SDL delivered (the application calls it).

@@ -3,9 +3,43 @@
 
 #include "prism/display/Bitmap.h"
 #include "prism/display/Shape.h"
+#include "prism/filters/BlurFilter.h"
+#include "prism/filters/ColorMatrixFilter.h"
+#include "prism/filters/GlowFilter.h"
+#include "prism/shaders/GraphicsShader.h"
 
 using pxtest::DisplayTest;
 using pxtest::near;
+
+namespace {
+rt::Ref<prism::Shape> addShape() {
+  auto s = rt::make<prism::Shape>();
+  prism::Lib::current()->addChild(s);
+  return s;
+}
+
+// A fill shader that multiplies its texture by a uniform tint and a per-vertex alpha.
+const char* kTintFragment =
+    "varying vec2 prism_TextureCoordv;\n"
+    "varying float vAlpha;\n"
+    "uniform sampler2D bitmap;\n"
+    "uniform vec4 uTint;\n"
+    "void main(void) { vec4 c = texture2D(bitmap, prism_TextureCoordv) * uTint; gl_FragColor = c * vAlpha; }\n";
+const char* kTintVertex =
+    "attribute vec4 prism_Position;\n"
+    "attribute vec2 prism_TextureCoord;\n"
+    "attribute float alpha;\n"
+    "uniform mat4 prism_Matrix;\n"
+    "varying vec2 prism_TextureCoordv;\n"
+    "varying float vAlpha;\n"
+    "void main(void) { prism_TextureCoordv = prism_TextureCoord; vAlpha = alpha; gl_Position = prism_Matrix * prism_Position; }\n";
+
+void setFloats(prism::Shader& s, const char* name, std::vector<double> v) {
+  auto* p = s.get_data()->get(name).objectAs<prism::ShaderParameterFloat>();
+  ASSERT_NE(p, nullptr) << name;
+  p->value = rt::make<prism::FloatVector>(std::move(v));
+}
+}  // namespace
 
 TEST_F(DisplayTest, BitmapAndSolidFillsLandWhereTheyShould) {
   auto bmp = rt::make<prism::BitmapData>(20, 10, true, 0xFFFF0000);
@@ -13,10 +47,11 @@ TEST_F(DisplayTest, BitmapAndSolidFillsLandWhereTheyShould) {
   b->x = 10;
   b->y = 20;
   prism::Lib::current()->addChild(b);
-  auto s = rt::make<prism::Shape>();
+  auto s = addShape();
   s->graphics().beginFill(0x00FF00);
   s->graphics().drawRect(100, 100, 30, 30);
-  prism::Lib::current()->addChild(s);
+  s->graphics().beginFill(0x0000FF, 0.5);
+  s->graphics().drawCircle(200, 60, 20);
   auto img = frame();
   ASSERT_TRUE(img);
   EXPECT_TRUE(near(at(img, 15, 25), 0xFF0000));
@@ -25,4 +60,166 @@ TEST_F(DisplayTest, BitmapAndSolidFillsLandWhereTheyShould) {
   EXPECT_TRUE(near(at(img, 30, 30), 0x000000));
   EXPECT_TRUE(near(at(img, 115, 115), 0x00FF00));
   EXPECT_TRUE(near(at(img, 131, 115), 0x000000));
+  EXPECT_TRUE(near(at(img, 200, 60), 0x000080));  // half alpha over black
+  EXPECT_TRUE(near(at(img, 200, 85), 0x000000));
+  // Changing the CPU pixels reaches the texture on the next frame.
+  bmp->fillRect(nullptr, 0xFF00FFFF);
+  img = frame();
+  EXPECT_TRUE(near(at(img, 15, 25), 0x00FFFF));
+}
+
+TEST_F(DisplayTest, ShaderFillKeepsTheValuesOfEachCall) {
+  // Two quad batches share one shader; its tint changes between them and
+  // before the frame is drawn. Each batch shows the tint of its own call.
+  auto tex = rt::make<prism::BitmapData>(8, 8, true, 0xFFFFFFFF);
+  tex->fillRect(rt::make<prism::Rectangle>(4, 0, 4, 8).get(), 0xFF808080);
+  auto sh = rt::make<prism::GraphicsShader>(kTintFragment, kTintVertex);
+  sh->bitmap->input = tex;
+  auto s = addShape();
+  auto& g = s->graphics();
+  auto rects = rt::make<prism::FloatVector>(std::vector<double>{0, 0, 4, 8, 4, 0, 4, 8});
+  auto tf = rt::make<prism::FloatVector>(std::vector<double>{4, 0, 0, 4, 20, 20, 4, 0, 0, 4, 60, 20, 2, 0, 0, 2, 100, 20});
+  auto idx = rt::make<prism::IntVector>(std::vector<int32_t>{0, 0, 1});
+  setFloats(*sh, "uTint", {1, 0, 0, 1});
+  setFloats(*sh, "alpha", std::vector<double>(12, 1.0));
+  g.beginShaderFill(sh);
+  g.drawQuads(rects.get(), idx.get(), tf.get());
+  setFloats(*sh, "uTint", {0, 1, 0, 1});
+  setFloats(*sh, "alpha", {0.5});  // one value: the same for every vertex
+  g.beginShaderFill(sh);
+  g.drawQuads(rects.get(), nullptr, rt::make<prism::FloatVector>(std::vector<double>{20, 150, 60, 150}).get());
+  setFloats(*sh, "uTint", {0, 0, 1, 1});  // after the calls: must not show
+  auto img = frame();
+  // First batch: quads 4x scaled rect 0 at (20,20) and (60,20); rect 1 (grey half) at 2x at (100,20).
+  EXPECT_TRUE(near(at(img, 30, 30), 0xFF0000));
+  EXPECT_TRUE(near(at(img, 70, 50), 0xFF0000));
+  EXPECT_TRUE(near(at(img, 104, 28), 0x800000, 4));
+  EXPECT_TRUE(near(at(img, 109, 28), 0x000000));
+  // Second batch, unscaled, green at half alpha.
+  EXPECT_TRUE(near(at(img, 22, 154), 0x008000, 4));
+  EXPECT_TRUE(near(at(img, 62, 154), 0x004000, 4));
+}
+
+TEST_F(DisplayTest, TrianglesBlendModesAndColorTransforms) {
+  auto s = addShape();
+  auto& g = s->graphics();
+  g.beginFill(0xFF0000);
+  auto v = rt::make<prism::FloatVector>(std::vector<double>{10, 10, 110, 10, 10, 110, 110, 110});
+  auto i = rt::make<prism::IntVector>(std::vector<int32_t>{0, 1, 2});
+  g.drawTriangles(v.get(), i.get());
+  // A textured triangle pair through the default program (bitmap fill).
+  auto tex = rt::make<prism::BitmapData>(2, 2, true, 0xFF0000FF);
+  g.beginBitmapFill(tex);
+  auto v2 = rt::make<prism::FloatVector>(std::vector<double>{150, 10, 250, 10, 150, 110, 250, 110});
+  auto uv = rt::make<prism::FloatVector>(std::vector<double>{0, 0, 1, 0, 0, 1, 1, 1});
+  g.drawTriangles(v2.get(), rt::make<prism::IntVector>(std::vector<int32_t>{0, 1, 2, 1, 3, 2}).get(), uv.get());
+  // Additive green over both halves of the left triangle.
+  g.overrideBlendMode(prism::BlendMode::ADD);
+  g.beginFill(0x00FF00);
+  g.drawRect(10, 80, 100, 10);
+  g.overrideBlendMode(std::nullopt);
+  auto img = frame();
+  EXPECT_TRUE(near(at(img, 20, 20), 0xFF0000));
+  EXPECT_TRUE(near(at(img, 100, 100), 0x000000));  // outside the one triangle
+  EXPECT_TRUE(near(at(img, 200, 60), 0x0000FF));
+  EXPECT_TRUE(near(at(img, 15, 85), 0xFFFF00));  // red + green
+  EXPECT_TRUE(near(at(img, 100, 85), 0x00FF00));  // green on black
+
+  // The object's alpha, colour transform and blend mode apply to all it draws.
+  s->alpha = 0.5;
+  s->set_colorTransform(rt::make<prism::ColorTransform>(0, 1, 1, 1, 0, 0, 255, 0));
+  img = frame();
+  EXPECT_TRUE(near(at(img, 20, 20), 0x000080, 4));  // red gone, blue offset, half alpha
+  s->alpha = 1;
+  s->set_colorTransform(nullptr);
+  auto top = addShape();
+  top->graphics().beginFill(0x808080);
+  top->graphics().drawRect(0, 0, 40, 40);
+  top->blendMode = prism::BlendMode::MULTIPLY;
+  img = frame();
+  EXPECT_TRUE(near(at(img, 20, 20), 0x800000, 4));
+}
+
+TEST_F(DisplayTest, ScrollRectVisibilityAndNesting) {
+  auto outer = rt::make<prism::Sprite>();
+  outer->x = 50;
+  outer->y = 50;
+  outer->set_scrollRect(rt::make<prism::Rectangle>(10, 10, 40, 40));
+  auto inner = rt::make<prism::Shape>();
+  inner->graphics().beginFill(0xFFFFFF);
+  inner->graphics().drawRect(0, 0, 100, 100);
+  outer->addChild(inner);
+  prism::Lib::current()->addChild(outer);
+  auto img = frame();
+  EXPECT_TRUE(near(at(img, 52, 52), 0xFFFFFF));
+  EXPECT_TRUE(near(at(img, 88, 88), 0xFFFFFF));
+  EXPECT_TRUE(near(at(img, 92, 70), 0x000000));  // clipped at 50 + 40
+  EXPECT_TRUE(near(at(img, 45, 70), 0x000000));
+  outer->visible = false;
+  img = frame();
+  EXPECT_TRUE(near(at(img, 60, 60), 0x000000));
+}
+
+TEST_F(DisplayTest, FiltersRunTheirPassesOnTheGpu) {
+  auto s = addShape();
+  s->graphics().beginFill(0xFF0000);
+  s->graphics().drawRect(0, 0, 20, 20);
+  s->x = 40;
+  s->y = 40;
+  // Colour matrix: red to blue.
+  std::vector<double> m = {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  auto cm = rt::make<prism::ColorMatrixFilter>(m);
+  s->setFilters({cm});
+  auto img = frame();
+  EXPECT_TRUE(near(at(img, 50, 50), 0x0000FF, 4));
+  EXPECT_TRUE(near(at(img, 35, 50), 0x000000));
+  // Blur spreads the square past its edge; its centre stays red.
+  s->setFilters({rt::make<prism::BlurFilter>(8, 8, 1)});
+  img = frame();
+  uint32_t edge = at(img, 38, 50);
+  EXPECT_GT((edge >> 16) & 0xFF, 10u);
+  EXPECT_LT((edge >> 16) & 0xFF, 250u);
+  EXPECT_TRUE(near(at(img, 50, 50), 0xFF0000, 12));
+  // Glow: green around the red square, the square itself unchanged.
+  s->setFilters({rt::make<prism::GlowFilter>(0x00FF00, 1.0, 8, 8, 2, 1)});
+  img = frame();
+  EXPECT_TRUE(near(at(img, 50, 50), 0xFF0000, 12));
+  uint32_t glow = at(img, 37, 50);
+  EXPECT_GT((glow >> 8) & 0xFF, 40u);
+  EXPECT_LT((glow >> 16) & 0xFF, 40u);
+}
+
+TEST_F(DisplayTest, FilterRendererPassesFollowTheProtocol) {
+  // Two passes of a colour-matrix filter: each pass reads the one before.
+  auto src = rt::make<prism::BitmapData>(10, 10, true, 0xFFFF0000);
+  std::vector<double> swap = {0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};  // r<-g, g<-b, b<-r
+  auto f1 = rt::make<prism::ColorMatrixFilter>(swap), f2 = rt::make<prism::ColorMatrixFilter>(swap);
+  auto out = stage->renderer().applyFilters(src.get(), {f1, f2}, 20, 14);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->get_width(), 20);
+  EXPECT_EQ(out->get_height(), 14);
+  // Centred at (5, 2); red -> blue -> green.
+  EXPECT_TRUE(near(out->getPixel(5, 2), 0x00FF00));
+  EXPECT_TRUE(near(out->getPixel(14, 11), 0x00FF00));
+  EXPECT_EQ(out->getPixel32(4, 2) >> 24, 0u);
+  EXPECT_FALSE(f1->__renderDirty);
+}
+
+TEST_F(DisplayTest, DrawIntoBitmapData) {
+  auto s = rt::make<prism::Shape>();
+  s->graphics().beginFill(0x0000FF);
+  s->graphics().drawRect(0, 0, 4, 4);
+  s->x = 100;  // the object's own placement is not used by draw
+  auto target = rt::make<prism::BitmapData>(16, 16, true, 0);
+  prism::Matrix m(1, 0, 0, 1, 6, 6);
+  target->draw(s, &m);
+  EXPECT_EQ(target->getPixel32(7, 7), 0xFF0000FFu);
+  EXPECT_EQ(target->getPixel32(5, 5), 0u);
+  EXPECT_EQ(target->getPixel32(10, 10), 0u);
+  // The GPU result then shows on screen through a Bitmap like any other.
+  target->setPixel32(0, 0, 0xFFFFFFFF);
+  prism::Lib::current()->addChild(rt::make<prism::Bitmap>(target));
+  auto img = frame();
+  EXPECT_TRUE(near(at(img, 0, 0), 0xFFFFFF));
+  EXPECT_TRUE(near(at(img, 8, 8), 0x0000FF));
 }
