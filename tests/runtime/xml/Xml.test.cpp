@@ -46,6 +46,11 @@ TEST(Xml, DocumentElementsAndAttributes) {
 TEST(Xml, MalformedTextThrowsAndNodesOutliveTheirDocumentHandle) {
   EXPECT_THROW(Xml::parse("<a><b></a>"), rt::Exception);
   EXPECT_THROW(Xml::parse("<a x=\"1></a>"), rt::Exception);
+  // A byte-order mark and a doctype do not hide the root.
+  auto bom = Xml::parse("\xEF\xBB\xBF<!DOCTYPE font><font><info face=\"A\"/></font>");
+  ASSERT_TRUE(bom->firstElement());
+  EXPECT_EQ(bom->firstElement()->nodeName(), "font");
+  EXPECT_EQ(bom->firstChild()->nodeType(), Xml::DocType);
   // A text descriptor parses as a document without elements.
   auto txt = Xml::parse("info face=\"Arial\" size=32");
   EXPECT_FALSE(txt->firstElement());
