@@ -112,12 +112,8 @@ rt::Ref<Rectangle> DisplayObject::getBounds(DisplayObject* space) {
     inv.invert();
     m.concat(&inv);
   }
-  // Bounds of this object's own content and children start from local space.
-  Matrix own = localMatrix();
-  own.invert();
-  own.concat(&m);
   auto r = rt::make<Rectangle>();
-  boundsIn(own, *r);
+  boundsIn(m, *r);
   return r;
 }
 
@@ -205,17 +201,9 @@ rt::Ref<Point> DisplayObject::globalToLocal(const Point* p) const {
 
 bool DisplayObject::hitTestPoint(double px, double py, bool shapeFlag) {
   if (!shapeFlag) {
-    auto b = getBounds(stage_ ? static_cast<DisplayObject*>(stage_) : nullptr);
-    if (!stage_) {
-      Matrix m = concatenatedMatrix();
-      Matrix own = localMatrix();
-      own.invert();
-      own.concat(&m);
-      Rectangle r;
-      boundsIn(own, r);
-      return r.contains(px, py);
-    }
-    return b->contains(px, py);
+    Rectangle r;
+    boundsIn(concatenatedMatrix(), r);
+    return r.contains(px, py);
   }
   bool any = false;
   Matrix parentToStage;

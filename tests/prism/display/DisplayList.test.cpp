@@ -1,0 +1,150 @@
+// Display-list structure, geometry, events and shader parameters; no display needed.
+#include <gtest/gtest.h>
+
+#include "prism/display/Shape.h"
+#include "prism/display/Sprite.h"
+#include "prism/display/Stage.h"
+#include "prism/events/MouseEvent.h"
+#include "prism/shaders/GraphicsShader.h"
+#include "runtime/Reflect.h"
+
+using prism::Sprite;
+
+TEST(DisplayList, ChildrenMoveBetweenParentsAndRefuseCycles) {
+  auto a = rt::make<Sprite>(), b = rt::make<Sprite>(), c = rt::make<Sprite>();
+  a->addChild(c);
+  b->addChild(c);  // moves
+  EXPECT_EQ(a->get_numChildren(), 0);
+  EXPECT_EQ(c->parent(), b.get());
+  EXPECT_THROW(c->addChild(b), rt::Exception);
+  EXPECT_THROW(b->addChild(b), rt::Exception);
+  EXPECT_THROW(b->addChild(nullptr), rt::Exception);
+  auto d = rt::make<Sprite>();
+  d->name = "d";
+  b->addChildAt(d, 0);
+  EXPECT_EQ(b->getChildIndex(d.get()), 0);
+  EXPECT_EQ(b->getChildByName("d"), d);
+  b->setChildIndex(d, 5);  // clamped to the end
+  EXPECT_EQ(b->getChildIndex(d.get()), 1);
+  b->swapChildrenAt(0, 1);
+  EXPECT_EQ(b->getChildAt(0), d);
+  EXPECT_FALSE(b->getChildAt(7));
+  EXPECT_TRUE(b->contains(d.get()));
+  b->removeChildren();
+  EXPECT_EQ(b->get_numChildren(), 0);
+  EXPECT_EQ(d->parent(), nullptr);
+}
+
+TEST(DisplayList, StageEventsAndBubbling) {
+  auto stage = rt::make<prism::Stage>(nullptr, 100, 100);
+  auto parent = rt::make<Sprite>(), child = rt::make<Sprite>();
+  std::vector<std::string> seen;
+  child->on(prism::Event::ADDED_TO_STAGE, [&](prism::Event&) { seen.push_back("childAdded"); });
+  parent->addChild(child);
+  stage->addChild(parent);
+  EXPECT_EQ(seen, std::vector<std::string>{"childAdded"});
+  EXPECT_EQ(child->stage(), stage.get());
+  seen.clear();
+  // Capture from the top, target, then bubbling back up.
+  stage->addEventListener("ping", rt::fn([&](rt::Args) { seen.push_back("stageCapture"); return rt::Value(); }), true);
+  parent->on("ping", [&](prism::Event& e) {
+    seen.push_back("parentBubble");
+    e.stopPropagation();
+  });
+  stage->on("ping", [&](prism::Event&) { seen.push_back("stageBubble"); });
+  child->on("ping", [&](prism::Event& e) { seen.push_back(e.target == child.get() ? "target" : "?"); });
+  prism::Event e("ping", true);
+  child->dispatchEvent(e);
+  EXPECT_EQ(seen, (std::vector<std::string>{"stageCapture", "target", "parentBubble"}));
+  // Frame events go to every listener on stage.
+  int frames = 0;
+  child->on(prism::Event::ENTER_FRAME, [&](prism::Event&) { ++frames; });
+  stage->frame(16);
+  stage->frame(16);
+  EXPECT_EQ(frames, 2);
+  stage->removeChild(parent);
+  stage->frame(16);
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(child->stage(), nullptr);
+}
+
+TEST(DisplayList, GeometryBoundsAndHitTests) {
+  auto stage = rt::make<prism::Stage>(nullptr, 200, 200);
+  auto s = rt::make<Sprite>();
+  s->graphics().beginFill(0xFF0000);
+  s->graphics().drawRect(0, 0, 10, 20);
+  s->x = 50;
+  s->y = 40;
+  s->scaleX = 2;
+  stage->addChild(s);
+  EXPECT_DOUBLE_EQ(s->get_width(), 20);
+  EXPECT_DOUBLE_EQ(s->get_height(), 20);
+  s->set_width(40);
+  EXPECT_DOUBLE_EQ(s->scaleX, 4);
+  auto b = s->getBounds(stage.get());
+  EXPECT_DOUBLE_EQ(b->x, 50);
+  EXPECT_DOUBLE_EQ(b->width, 40);
+  prism::Point p(60, 45);
+  auto local = s->globalToLocal(&p);
+  EXPECT_DOUBLE_EQ(local->x, 2.5);
+  EXPECT_DOUBLE_EQ(local->y, 5);
+  EXPECT_TRUE(s->hitTestPoint(60, 45, true));
+  EXPECT_FALSE(s->hitTestPoint(95, 45, true));
+  // A rotated child: bounds and the point mapping follow the rotation.
+  auto r = rt::make<prism::Shape>();
+  r->graphics().beginFill(0);
+  r->graphics().drawRect(0, 0, 10, 10);
+  r->rotation = 90;
+  stage->addChild(r);
+  auto rb = r->getBounds(stage.get());
+  EXPECT_NEAR(rb->x, -10, 1e-9);
+  EXPECT_NEAR(rb->width, 10, 1e-9);
+  // The transform round-trips position, scale and rotation.
+  auto m = r->get_transform()->get_matrix();
+  r->get_transform()->set_matrix(m);
+  EXPECT_NEAR(r->rotation, 90, 1e-9);
+  EXPECT_NEAR(r->scaleX, 1, 1e-9);
+}
+
+TEST(DisplayList, ShaderParametersFromTheSources) {
+  auto sh = rt::make<prism::GraphicsShader>(
+      "varying vec2 prism_TextureCoordv;\n"
+      "uniform sampler2D bitmap;\n"
+      "uniform sampler2D extra;\n"
+      "uniform highp vec3 uTint;\n"
+      "uniform mat4 uMat;\n"
+      "uniform float uValues[4];\n"
+      "uniform ivec2 uCount;\n"
+      "uniform bvec4 uFlags;\n"
+      "uniform float gl_Nothing;\n"
+      "void main(void) { gl_FragColor = texture2D(bitmap, prism_TextureCoordv); }\n");
+  auto data = sh->get_data();
+  auto* tint = data->get("uTint").objectAs<prism::ShaderParameterFloat>();
+  ASSERT_NE(tint, nullptr);
+  EXPECT_EQ(tint->type, prism::ShaderParameterType::FLOAT3);
+  EXPECT_EQ(tint->__length, 3);
+  auto* mat = data->get("uMat").objectAs<prism::ShaderParameterFloat>();
+  ASSERT_NE(mat, nullptr);
+  EXPECT_EQ(mat->__arrayLength, 4);
+  EXPECT_EQ(mat->__length, 16);
+  EXPECT_EQ(data->get("uValues").objectAs<prism::ShaderParameter>()->__elements, 4);
+  EXPECT_NE(data->get("uCount").objectAs<prism::ShaderParameterInt>(), nullptr);
+  EXPECT_NE(data->get("uFlags").objectAs<prism::ShaderParameterBool>(), nullptr);
+  EXPECT_TRUE(data->get("gl_Nothing").isNull());
+  // The default vertex source's platform attributes fill the slots.
+  EXPECT_TRUE(sh->__position && sh->__textureCoord && sh->__alpha && sh->__matrix);
+  EXPECT_FALSE(sh->__position->__isUniform);
+  EXPECT_EQ(sh->bitmap, sh->__bitmap);
+  EXPECT_EQ(sh->__inputBitmapData.size(), 2u);
+  // Values are lists, also by name; a rescan keeps values and bound bitmaps.
+  rt::Value tv{rt::Ref<prism::ShaderParameterFloat>(tint)};
+  rt::reflect::setProperty(tv, "value", rt::list({rt::Value(1.0), rt::Value(0.5), rt::Value(0.25)}));
+  ASSERT_TRUE(tint->value);
+  EXPECT_EQ(tint->value->data, (std::vector<double>{1, 0.5, 0.25}));
+  auto bmp = rt::make<prism::BitmapData>(2, 2);
+  sh->bitmap->input = bmp;
+  sh->set_glFragmentSource(sh->get_glFragmentSource() + "\n// changed\n");
+  sh->__init();
+  EXPECT_EQ(sh->get_data()->get("uTint").objectAs<prism::ShaderParameterFloat>()->value->data.size(), 3u);
+  EXPECT_EQ(sh->bitmap->input, bmp);
+}
