@@ -2,6 +2,7 @@
 
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
+#include "runtime/Record.h"
 
 namespace rt {
 
@@ -106,6 +107,12 @@ void bindMap(ClassBuilder<C>& c) {
       .method("clear", [](C& m) { m.clear(); })
       .method("keys", [](C& m) { return m.keys(); })
       .method("iterator", [](C& m) { return m.values(); })
+      .method("keyValueIterator", [](C& m) {
+        std::vector<Value> out;
+        out.reserve(m.size());
+        for (const auto& [k, v] : m.entries()) out.push_back(record({{"key", k}, {"value", v}}));
+        return out;
+      })
       .method("copy", [](C& m) { return Value(m.copy()); })
       .method("toString", [](C& m) { return m.toString(); })
       .template constructor<>();

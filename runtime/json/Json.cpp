@@ -180,20 +180,15 @@ class Writer {
       }
       case Kind::Record: {
         const auto& fields = v.asRecord()->fields();
-        out += '{';
-        for (size_t i = 0; i < fields.size(); ++i) member(i, fields[i].first, fields[i].second, depth);
-        if (!fields.empty()) newline(depth);
-        out += '}';
+        object(fields.size(), [&](size_t i) { return fields[i].first; }, [&](size_t i) { return fields[i].second; }, depth);
         break;
       }
       case Kind::Object: {
         if (auto* m = v.asObject()->as<Map>()) {
           // A map is written as the object of its entries, keys as text.
           const auto& entries = m->entries();
-          out += '{';
-          for (size_t i = 0; i < entries.size(); ++i) member(i, entries[i].first.toString(), entries[i].second, depth);
-          if (!entries.empty()) newline(depth);
-          out += '}';
+          object(entries.size(), [&](size_t i) { return entries[i].first.toString(); },
+                 [&](size_t i) { return entries[i].second; }, depth);
           break;
         }
         if (v.asObject()->as<Date>()) {
@@ -202,10 +197,8 @@ class Writer {
         }
         // A class instance is written as the object of its fields.
         std::vector<std::string> names = reflect::fields(v);
-        out += '{';
-        for (size_t i = 0; i < names.size(); ++i) member(i, names[i], reflect::getField(v, names[i]), depth);
-        if (!names.empty()) newline(depth);
-        out += '}';
+        object(names.size(), [&](size_t i) { return names[i]; }, [&](size_t i) { return reflect::getField(v, names[i]); },
+               depth);
         break;
       }
       case Kind::Function: out += "null"; break;
@@ -214,13 +207,21 @@ class Writer {
   }
 
  private:
-  void member(size_t i, const std::string& name, const Value& v, int depth) {
-    if (i) out += ',';
-    newline(depth + 1);
-    Json::quote(out, name);
-    out += ':';
-    if (!indent_.empty()) out += ' ';
-    value(v, replacer_ ? Value(name) : Value(), depth + 1);
+  // "{", then each member as "name": value (one per line when indented), then "}".
+  template <class Name, class Item>
+  void object(size_t count, Name name, Item item, int depth) {
+    out += '{';
+    for (size_t i = 0; i < count; ++i) {
+      if (i) out += ',';
+      newline(depth + 1);
+      std::string key = name(i);
+      Json::quote(out, key);
+      out += ':';
+      if (!indent_.empty()) out += ' ';
+      value(item(i), replacer_ ? Value(key) : Value(), depth + 1);
+    }
+    if (count) newline(depth);
+    out += '}';
   }
   void newline(int depth) {
     if (indent_.empty()) return;

@@ -57,6 +57,9 @@ TEST(Map, ByNameFromScripts) {
   Value k[] = {Value("k")};
   EXPECT_EQ(rt::reflect::callMethod(m, "get", k).asInt(), 7);
   EXPECT_EQ(rt::reflect::callMethod(m, "keys", {}).length(), 1u);
+  Value pairs = rt::reflect::callMethod(m, "keyValueIterator", {});
+  EXPECT_EQ(pairs.at(0).get("key").toString(), "k");
+  EXPECT_EQ(pairs.at(0).get("value").asInt(), 7);
 }
 
 TEST(ArraySort, StableAndSafeWithBadComparisons) {
