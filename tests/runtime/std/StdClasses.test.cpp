@@ -85,3 +85,13 @@ TEST(StdClasses, SysAndDateTools) {
   EXPECT_EQ(parts.get("hours").asInt(), 1);
   EXPECT_EQ(call("DateTools", "make", {parts}).asFloat(), 90061001.0);
 }
+
+TEST(StdClasses, EveryScriptClassIsFoundByName) {
+  rt::StdLib::init();
+  for (const char* name : {"Json", "Xml", "EReg", "StringTools", "StringBuf", "StringMap", "IntMap", "ObjectMap",
+                           "EnumValueMap", "ArraySort", "Date", "DateTools", "Math", "Std", "Reflect", "Type", "Sys",
+                           "File", "FileSystem", "Path", "Log", "Timer", "Deflate", "BaseCode", "BytesInput",
+                           "ZipReader"})
+    EXPECT_NE(rt::registry::findClass(name), nullptr) << name;
+  EXPECT_NE(rt::registry::findEnum("ValueType"), nullptr);
+}
