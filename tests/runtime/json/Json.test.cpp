@@ -147,3 +147,10 @@ TEST(Json, MapsAreWrittenAsObjects) {
   m->set("a", rt::list({Value(true)}));
   EXPECT_EQ(Json::stringify(Value(m)), R"({"b":1,"a":[true]})");
 }
+
+TEST(Json, ValueThatHoldsItselfIsRefused) {
+  auto r = rt::make<rt::Record>();
+  r->set("self", Value(r));
+  EXPECT_THROW(Json::stringify(Value(r)), rt::Exception);
+  r->remove("self");
+}

@@ -127,3 +127,28 @@ TEST(Unserializer, OlderSavesAndEnumKeyedMaps) {
   ASSERT_NE(back.objectAs<rt::EnumValueMap>(), nullptr);
   EXPECT_EQ(back.objectAs<rt::EnumValueMap>()->get(Value(mood().create("Calm"))).asInt(), 1);
 }
+
+TEST(Unserializer, EveryCutOffPrefixFailsCleanly) {
+  rt::StdLib::init();
+  SaveProbe::staticClass();
+  auto m = rt::make<rt::IntMap>();
+  m->set(Value(3), rt::list({Value("é"), Value(), Value(), Value(2.5)}));
+  Value src = rt::record({{"map", Value(m)}, {"bytes", Value(rt::make<rt::Bytes>(std::vector<uint8_t>{1, 2, 3, 4}))},
+                          {"mood", Value(mood().create("Angry", {Value(-7), Value("x")}))},
+                          {"probe", Value(rt::make<SaveProbe>())}, {"again", Value("é")}});
+  std::string text = Serializer::run(src);
+  for (size_t n = 0; n < text.size(); ++n) {
+    try {
+      Unserializer::run(text.substr(0, n));
+    } catch (const rt::Exception&) {
+    }
+  }
+  EXPECT_EQ(Serializer::run(Unserializer::run(text)), text);
+}
+
+TEST(Serializer, ValueThatHoldsItselfIsRefused) {
+  auto a = rt::make<rt::Array>();
+  a->push(Value(a));
+  EXPECT_THROW(Serializer::run(Value(a)), rt::Exception);
+  a->items.clear();  // break the cycle so the list can be freed
+}
