@@ -1,0 +1,191 @@
+// Real key and mouse events sent through the X server (xdotool) arrive as
+// stage events; game-input devices follow the window layer's gamepad signals.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "prism/Lib.h"
+#include "prism/events/KeyboardEvent.h"
+#include "prism/events/MouseEvent.h"
+#include "prism/ui/GameInput.h"
+
+namespace {
+
+class InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    keel::WindowAttributes a;
+    a.title = "prism input test";
+    a.width = 240;
+    a.height = 180;
+    a.x = 700;
+    a.y = 500;
+    a.resizable = false;
+    stage = prism::Lib::init(a);
+    keel::Window* w = stage->window();
+    const char* display = std::getenv("DISPLAY");
+    if (!w || !display || !*display || w->nativeHandle() == 0 || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "needs an X display and xdotool";
+    wid = std::to_string(w->nativeHandle());
+    prism::Lib::current()->removeChildren();
+    pump(5);
+  }
+  void pump(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      prism::Lib::application()->runFrames(1);
+      SDL_Delay(5);
+    }
+  }
+  // Runs frames until the condition holds (at most about three seconds).
+  bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) pump(1);
+    return done();
+  }
+  void xdo(const std::string& args) {
+    std::string cmd = "xdotool " + args + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  prism::Stage* stage = nullptr;
+  std::string wid;
+};
+
+struct KeySeen {
+  std::string type;
+  int32_t keyCode, charCode;
+  bool shift;
+};
+
+// One test: two processes moving the one pointer at once would disturb each other.
+TEST_F(InputTest, KeysAndMouseArriveAsStageEvents) {
+  {
+  std::vector<KeySeen> seen;
+  auto record = [&](prism::Event& e) {
+    auto& k = static_cast<prism::KeyboardEvent&>(e);
+    seen.push_back({k.type, k.keyCode, k.charCode, k.shiftKey});
+  };
+  auto d = stage->on(prism::KeyboardEvent::KEY_DOWN, record);
+  auto u = stage->on(prism::KeyboardEvent::KEY_UP, record);
+  xdo("mousemove --window " + wid + " 120 90");
+  xdo("windowfocus " + wid);
+  pump(5);
+  xdo("key --delay 20 a shift+b F1 Left 1 bracketleft");
+  ASSERT_TRUE(waitFor([&] { return seen.size() >= 14; })) << seen.size() << " events";
+  auto down = [&](int32_t code) -> const KeySeen* {
+    for (auto& k : seen)
+      if (k.type == "keyDown" && k.keyCode == code) return &k;
+    return nullptr;
+  };
+  struct Case { int32_t keyCode, charCode; };
+  for (Case c : {Case{65, 97}, Case{66, 66}, Case{16, 0}, Case{112, 0}, Case{37, 0}, Case{49, 49}, Case{219, 91}}) {
+    const KeySeen* k = down(c.keyCode);
+    ASSERT_NE(k, nullptr) << "no keyDown for " << c.keyCode;
+    EXPECT_EQ(k->charCode, c.charCode) << "keyCode " << c.keyCode;
+  }
+  EXPECT_TRUE(down(66)->shift);
+  EXPECT_FALSE(down(65)->shift);
+  EXPECT_EQ(seen.front().type, "keyDown");
+  EXPECT_EQ(seen[1].type, "keyUp");
+  stage->removeEventListener(prism::KeyboardEvent::KEY_DOWN, d);
+  stage->removeEventListener(prism::KeyboardEvent::KEY_UP, u);
+  }
+  auto box = rt::make<prism::Sprite>();
+  box->graphics().beginFill(0xFF0000);
+  box->graphics().drawRect(0, 0, 60, 60);
+  box->x = 20;
+  box->y = 20;
+  box->name = "box";
+  prism::Lib::current()->addChild(box);
+  std::vector<std::string> onBox, onStage;
+  double lastLocalX = -1;
+  int32_t wheel = 0;
+  for (const char* t : {"mouseDown", "mouseUp", "click", "rightMouseDown", "rightMouseUp", "rightClick", "mouseOver",
+                        "mouseOut", "mouseWheel", "middleMouseDown"}) {
+    box->on(t, [&, t](prism::Event& e) {
+      if (e.currentTarget != e.target) return;  // only what targets the box itself
+      onBox.push_back(t);
+      auto& m = static_cast<prism::MouseEvent&>(e);
+      lastLocalX = m.localX;
+      if (m.type == "mouseWheel") wheel = m.delta;
+    });
+  }
+  stage->on(prism::Event::MOUSE_LEAVE, [&](prism::Event&) { onStage.push_back("mouseLeave"); });
+  stage->on(prism::MouseEvent::MOUSE_DOWN, [&](prism::Event& e) {
+    if (e.target == stage) onStage.push_back("stageDown");
+  });
+  xdo("mousemove --window " + wid + " 150 150");
+  pump(5);
+  xdo("mousemove --window " + wid + " 50 40");
+  ASSERT_TRUE(waitFor([&] { return !onBox.empty(); }));
+  EXPECT_EQ(onBox.front(), "mouseOver");
+  xdo("click 1");
+  ASSERT_TRUE(waitFor([&] { return onBox.size() >= 4; }));
+  EXPECT_EQ(std::vector<std::string>(onBox.begin() + 1, onBox.begin() + 4),
+            (std::vector<std::string>{"mouseDown", "mouseUp", "click"}));
+  EXPECT_NEAR(lastLocalX, 30, 1.5);
+  xdo("click 3");
+  xdo("click 4");
+  ASSERT_TRUE(waitFor([&] { return onBox.size() >= 8; }));
+  EXPECT_EQ(onBox[4], "rightMouseDown");
+  EXPECT_EQ(onBox[6], "rightClick");
+  EXPECT_EQ(onBox[7], "mouseWheel");
+  EXPECT_GT(wheel, 0);
+  // Off the box, then a press on the bare stage, then out of the window.
+  xdo("mousemove --window " + wid + " 200 150");
+  ASSERT_TRUE(waitFor([&] { return onBox.back() == "mouseOut"; }));
+  xdo("click 1");
+  ASSERT_TRUE(waitFor([&] { return !onStage.empty(); }));
+  EXPECT_EQ(onStage.front(), "stageDown");
+  xdo("mousemove 5 5");
+  ASSERT_TRUE(waitFor([&] { return onStage.back() == "mouseLeave"; }));
+}
+
+TEST(GameInput, DevicesFollowTheWindowLayer) {
+  keel::Application* app = prism::Lib::application();
+  if (!app) GTEST_SKIP() << "no application";
+  auto gi = rt::make<prism::GameInput>();
+  int32_t base = prism::GameInput::get_numDevices();
+  std::vector<std::string> events;
+  app->onGamepadConnect.dispatch(keel::GamepadInfo{9001, "Pad A"});
+  app->onGamepadConnect.dispatch(keel::GamepadInfo{9002, "Pad B"});
+  EXPECT_EQ(prism::GameInput::get_numDevices(), base + 2);
+  // A new "deviceAdded" listener hears about the known devices at once.
+  gi->on(prism::GameInputEvent::DEVICE_ADDED, [&](prism::Event& e) {
+    events.push_back("added " + static_cast<prism::GameInputEvent&>(e).device->name);
+  });
+  gi->on(prism::GameInputEvent::DEVICE_REMOVED, [&](prism::Event& e) {
+    events.push_back("removed " + static_cast<prism::GameInputEvent&>(e).device->name);
+  });
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], "added Pad A");
+  EXPECT_EQ(events.back(), "added Pad B");
+  auto a = prism::GameInput::getDeviceAt(base);
+  auto b = prism::GameInput::getDeviceAt(base + 1);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->get_numControls(), 21);
+  EXPECT_EQ(a->getControlAt(0)->minValue, -1);
+  EXPECT_EQ(a->getControlAt(6)->maxValue, 1);
+  EXPECT_FALSE(a->getControlAt(21));
+  // Values move only while the device is enabled.
+  app->onGamepadAxis.dispatch(9001, 2, 0.5);
+  EXPECT_EQ(a->getControlAt(2)->value, 0);
+  a->enabled = true;
+  app->onGamepadAxis.dispatch(9001, 2, 0.5);
+  app->onGamepadButton.dispatch(9001, 3, true);
+  app->onGamepadAxis.dispatch(9001, 9, 1.0);  // no such axis: ignored
+  EXPECT_EQ(a->getControlAt(2)->value, 0.5);
+  EXPECT_EQ(a->getControlAt(6 + 3)->value, 1);
+  // Removing the first moves the second down one place.
+  app->onGamepadDisconnect.dispatch(9001);
+  EXPECT_EQ(events.back(), "removed Pad A");
+  EXPECT_EQ(prism::GameInput::getDeviceAt(base), b);
+  EXPECT_FALSE(prism::GameInput::getDeviceAt(base + 1));
+  app->onGamepadDisconnect.dispatch(9002);
+  EXPECT_EQ(prism::GameInput::get_numDevices(), base);
+}
+
+}  // namespace
