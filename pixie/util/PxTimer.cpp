@@ -1,0 +1,114 @@
+#include "pixie/util/PxTimer.h"
+
+#include <cmath>
+
+#include "pixie/util/PxTimerManager.h"
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+rt::Ref<PxTimerManager> PxTimer::globalManager;
+
+PxTimer::PxTimer(rt::Ref<PxTimerManager> m) : manager(m ? std::move(m) : globalManager) {}
+
+PxTimer& PxTimer::start(double t, rt::Ref<rt::Function> callback, int32_t n) {
+  if (manager && !_inManager) {
+    manager->add(rt::Ref<PxTimer>(this));
+    _inManager = true;
+  }
+  active = true;
+  finished = false;
+  time = std::fabs(t);
+  loops = n < 0 ? -n : n;
+  onComplete = std::move(callback);
+  _timeCounter = 0;
+  _loopsCounter = 0;
+  return *this;
+}
+
+PxTimer& PxTimer::start(double t, std::function<void(PxTimer&)> callback, int32_t n) {
+  rt::Ref<rt::Function> fn;
+  if (callback)
+    fn = rt::fn([callback = std::move(callback)](rt::Args a) {
+      if (auto* timer = a.empty() ? nullptr : a[0].objectAs<PxTimer>()) callback(*timer);
+      return rt::Value();
+    });
+  return start(t, fn, n);
+}
+
+PxTimer& PxTimer::reset(double newTime) {
+  return start(newTime < 0 ? time : newTime, onComplete, loops);
+}
+
+void PxTimer::cancel() {
+  finished = true;
+  active = false;
+  if (manager && _inManager) {
+    _inManager = false;
+    manager->remove(rt::Ref<PxTimer>(this));
+  }
+}
+
+void PxTimer::update(double elapsed) {
+  _timeCounter += elapsed;
+  while (_timeCounter >= time && active && !finished) {
+    _timeCounter -= time;
+    ++_loopsCounter;
+    if (loops > 0 && _loopsCounter >= loops) finished = true;
+    // A zero-length loop without end completes one loop per update.
+    if (time <= 0 && loops == 0) break;
+  }
+}
+
+void PxTimer::onLoopFinished() {
+  rt::Ref<PxTimer> keep(this);  // the callback may drop the last other holder
+  if (finished) cancel();
+  if (onComplete) {
+    rt::Ref<rt::Function> fn = onComplete;
+    rt::Value self(keep);
+    fn->call(rt::Args(&self, 1));
+  }
+}
+
+void PxTimer::destroy() { onComplete = nullptr; }
+
+}  // namespace pixie
+
+using pixie::PxTimer;
+
+RT_REFLECT(PxTimer, "pixie.util.PxTimer") {
+  c.field("manager", &PxTimer::manager)
+      .field("time", &PxTimer::time)
+      .field("loops", &PxTimer::loops)
+      .field("active", &PxTimer::active)
+      .field("finished", &PxTimer::finished)
+      .field("onComplete", &PxTimer::onComplete)
+      .field("_timeCounter", &PxTimer::_timeCounter)
+      .field("_loopsCounter", &PxTimer::_loopsCounter)
+      .field("_inManager", &PxTimer::_inManager)
+      .readonly("timeLeft", &PxTimer::get_timeLeft)
+      .readonly("elapsedTime", &PxTimer::get_elapsedTime)
+      .readonly("loopsLeft", &PxTimer::get_loopsLeft)
+      .readonly("elapsedLoops", &PxTimer::get_elapsedLoops)
+      .readonly("progress", &PxTimer::get_progress)
+      .method(
+          "start",
+          [](PxTimer& t, double time, rt::Ref<rt::Function> fn, int32_t loops) {
+            t.start(time, std::move(fn), loops);
+            return rt::Ref<PxTimer>(&t);
+          },
+          {rt::Value(1.0), rt::Value(), rt::Value(1)})
+      .method(
+          "reset",
+          [](PxTimer& t, double time) {
+            t.reset(time);
+            return rt::Ref<PxTimer>(&t);
+          },
+          {rt::Value(-1.0)})
+      .method("cancel", &PxTimer::cancel)
+      .method("update", &PxTimer::update)
+      .method("onLoopFinished", &PxTimer::onLoopFinished)
+      .method("destroy", &PxTimer::destroy)
+      .staticField("globalManager", &PxTimer::globalManager)
+      .constructor<rt::Ref<pixie::PxTimerManager>>({rt::Value()});
+}
