@@ -1,11 +1,36 @@
 #include "pixie/PxG.h"
 
+#include <cmath>
+#include <regex>
+
+#include "keel/Application.h"
 #include "pixie/PxCamera.h"
+#include "pixie/PxGame.h"
+#include "pixie/PxObject.h"
+#include "pixie/PxState.h"
+#include "pixie/effects/postprocess/PostProcess.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/math/PxMath.h"
+#include "pixie/math/PxRandom.h"
+#include "pixie/math/PxRect.h"
+#include "pixie/system/PxQuadTree.h"
+#include "pixie/system/PxVersion.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "pixie/system/frontEnds/DebuggerFrontEnd.h"
+#include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/PluginFrontEnd.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
+#include "pixie/system/scaleModes/BaseScaleMode.h"
+#include "pixie/util/PxSave.h"
+#include "prism/Lib.h"
+#include "prism/display/Stage.h"
 #include "runtime/ClassBuilder.h"
+
+#include <SDL2/SDL.h>
 
 namespace pixie {
 
@@ -14,42 +39,314 @@ bool PxG::fixedTimestep = true;
 double PxG::timeScale = 1.0;
 double PxG::animationTimeScale = 1.0;
 int32_t PxG::worldDivisions = 6;
+rt::Ref<PxVersion> PxG::VERSION = rt::make<PxVersion>(5, 6, 1);
 double PxG::elapsed = 0;
 double PxG::maxElapsed = 0.1;
+rt::Ref<BaseScaleMode> PxG::scaleMode = rt::make<RatioScaleMode>();
+rt::Ref<PxRect> PxG::worldBounds = PxRect::get();
+rt::Ref<PxSave> PxG::save = rt::make<PxSave>();
+rt::Ref<PxRandom> PxG::random = rt::make<PxRandom>();
+rt::Ref<rt::Array> PxG::swipes = rt::make<rt::Array>();
+rt::Ref<InputFrontEnd> PxG::inputs = rt::make<InputFrontEnd>();
+rt::Ref<DebuggerFrontEnd> PxG::console = rt::make<DebuggerFrontEnd>();
+rt::Ref<LogFrontEnd> PxG::log = rt::make<LogFrontEnd>();
+rt::Ref<DebuggerFrontEnd> PxG::bitmapLog = rt::make<DebuggerFrontEnd>();
+rt::Ref<DebuggerFrontEnd> PxG::watch = rt::make<DebuggerFrontEnd>();
+rt::Ref<DebuggerFrontEnd> PxG::debugger = rt::make<DebuggerFrontEnd>();
+rt::Ref<BitmapFrontEnd> PxG::bitmap = rt::make<BitmapFrontEnd>();
+rt::Ref<CameraFrontEnd> PxG::cameras = rt::make<CameraFrontEnd>();
 int32_t PxG::initialWidth = 0;
 int32_t PxG::initialHeight = 0;
+rt::Ref<SignalFrontEnd> PxG::signals = rt::make<SignalFrontEnd>();
+PxGame* PxG::game = nullptr;
 int32_t PxG::width = 0;
 int32_t PxG::height = 0;
-PxGame* PxG::game = nullptr;
-
-rt::Ref<LogFrontEnd> PxG::log = rt::make<LogFrontEnd>();
-rt::Ref<SignalFrontEnd> PxG::signals = rt::make<SignalFrontEnd>();
+PxRenderMethod PxG::renderMethod = PxRenderMethod::BLITTING;
+bool PxG::renderBlit = false;
+bool PxG::renderTile = false;
+rt::Ref<PxKeyboard> PxG::keys;
 rt::Ref<PluginFrontEnd> PxG::plugins;
 rt::Ref<VCRFrontEnd> PxG::vcr;
+rt::Ref<SoundFrontEnd> PxG::sound;
 rt::Ref<PxCamera> PxG::camera;
+int32_t PxG::updateFramerate_ = 0;
+int32_t PxG::drawFramerate_ = 0;
 
 void PxG::warn(const std::string& message) { log->warn(message); }
 void PxG::error(const std::string& message) { log->error(message); }
+
+int32_t PxG::set_updateFramerate(int32_t value) {
+  if (value < drawFramerate_)
+    warn(std::string("PxG.framerate: the game's framerate shouldn't be smaller than the flash framerate,") +
+         " since it can stop your game from updating.");
+  updateFramerate_ = value;
+  if (game) {
+    game->_stepMS = std::abs(1000.0 / value);
+    game->_stepSeconds = game->_stepMS / 1000.0;
+    if (game->_maxAccumulation < game->_stepMS) game->_maxAccumulation = game->_stepMS;
+  }
+  return value;
+}
+
+int32_t PxG::set_drawFramerate(int32_t value) {
+  if (value > updateFramerate_)
+    warn(std::string("PxG.drawFramerate: the update framerate shouldn't be smaller than the draw framerate,") +
+         " since it can stop your game from updating.");
+  drawFramerate_ = std::abs(value);
+  if (game) {
+    if (prism::Stage* st = game->stage()) st->set_frameRate(drawFramerate_);
+    game->_maxAccumulation = 2000.0 / drawFramerate_ - 1;
+    if (game->_maxAccumulation < game->_stepMS) game->_maxAccumulation = game->_stepMS;
+  }
+  return value;
+}
+
+prism::Stage* PxG::get_stage() { return prism::Lib::stage(); }
+
+rt::Ref<PxState> PxG::get_state() { return game ? game->_state : nullptr; }
+
+bool PxG::get_fullscreen() {
+  prism::Stage* st = get_stage();
+  if (!st) return false;
+  std::string s = st->get_displayState();
+  return s == "fullScreen" || s == "fullScreenInteractive";
+}
+
+bool PxG::set_fullscreen(bool value) {
+  if (prism::Stage* st = get_stage()) st->set_displayState(value ? "fullScreen" : "normal");
+  return value;
+}
+
+rt::Ref<BaseScaleMode> PxG::set_scaleMode(rt::Ref<BaseScaleMode> value) {
+  scaleMode = value;
+  if (game) game->onResize(nullptr);
+  return value;
+}
+
+rt::Ref<PostProcess> PxG::addPostProcess(rt::Ref<PostProcess> postProcess) { return postProcess; }
+void PxG::removePostProcess(rt::Ref<PostProcess>) {}
+
+void PxG::switchState(NextState nextState) {
+  rt::Ref<PxState> current = get_state();
+  if (nextState.isInstance() && !canSwitchTo(nextState.createInstance())) return;
+  auto request = [current, nextState]() {
+    if (get_state() == current) {
+      if (game) game->_nextState = nextState;
+    } else {
+      warn("`onOutroComplete` was called after the state was switched. This will be ignored");
+    }
+  };
+  if (current) current->startOutro(request);
+  else request();
+}
+
+void PxG::resetState() {
+  rt::Ref<PxState> current = get_state();
+  if (!current || current->_constructor.isNull()) {
+    error("PxG.resetState was called while switching states");
+    return;
+  }
+  if (current->_constructor.isInstance()) {
+    rt::Ref<rt::Object> fresh = current->classInfo().createEmpty();
+    PxState* state = fresh ? fresh->as<PxState>() : nullptr;
+    if (!state) {
+      error("PxG.resetState was called while switching states");
+      return;
+    }
+    switchState(NextState::fromState(state));
+  } else {
+    switchState(current->_constructor);
+  }
+}
+
+bool PxG::canSwitchTo(rt::Ref<PxState> nextState) {
+  rt::Ref<PxState> current = get_state();
+  return current ? current->switchTo(nextState) : true;
+}
+
+void PxG::resetGame() {
+  if (game) game->_resetGame = true;
+}
+
+void PxG::resizeGame(int32_t w, int32_t h) { scaleMode->onMeasure(w, h); }
+
+void PxG::resizeWindow(int32_t w, int32_t h) {
+  if (prism::Stage* st = get_stage())
+    if (keel::Window* win = st->window()) win->resize(w, h);
+}
+
+rt::Ref<prism::DisplayObject> PxG::addChildBelowMouse(rt::Ref<prism::DisplayObject> child, int32_t indexModifier) {
+  if (!game) return child;
+  int32_t index = game->getChildIndex(game->_inputContainer.get());
+  index = PxMath::maxAdd(index, indexModifier, game->get_numChildren());
+  game->addChildAt(child, index);
+  return child;
+}
+
+rt::Ref<prism::DisplayObject> PxG::removeChild(rt::Ref<prism::DisplayObject> child) {
+  if (game && child && game->contains(child.get())) game->removeChild(child);
+  return child;
+}
+
+std::string PxG::urlToOpen(const std::string& url) {
+  static const std::regex scheme("^.\\w+?:/*");
+  // A prefix match is enough: the text only has to start with a scheme.
+  if (std::regex_search(url, scheme, std::regex_constants::match_continuous)) return url;
+  return "https://" + url;
+}
+
+void PxG::openURL(const std::string& url, const std::string&) {
+  std::string full = urlToOpen(url);
+  // Handed to the desktop's URL opener as one argument, never through a shell.
+  if (SDL_OpenURL(full.c_str()) != 0) warn("Could not open " + full + ": " + SDL_GetError());
+}
+
+bool PxG::overlap(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback& notifyCallback,
+                  const ProcessCallback& processCallback) {
+  rt::Ref<PxState> state;
+  if (!objectOrGroup1) {
+    state = get_state();
+    objectOrGroup1 = state.get();
+    if (!objectOrGroup1) return false;
+  }
+  if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
+  PxQuadTree::divisions = worldDivisions;
+  PxQuadTree* root = PxQuadTree::recycle(worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height);
+  root->load(objectOrGroup1, objectOrGroup2, notifyCallback, processCallback);
+  bool result = root->execute();
+  root->destroy();
+  return result;
+}
+
+bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback& notifyCallback) {
+  static const ProcessCallback separate = [](PxBasic* a, PxBasic* b) {
+    return PxObject::separate(static_cast<PxObject*>(a), static_cast<PxObject*>(b));
+  };
+  return overlap(objectOrGroup1, objectOrGroup2, notifyCallback, separate);
+}
+
+void PxG::init(PxGame* g, int32_t w, int32_t h) {
+  game = g;
+  width = std::abs(w);
+  height = std::abs(h);
+  initRenderMethod();
+  initialWidth = width;
+  initialHeight = height;
+  if (prism::Stage* st = get_stage()) scaleMode->onMeasure(st->get_stageWidth(), st->get_stageHeight());
+  keys = rt::make<PxKeyboard>();
+  inputs->add(keys);
+  initSave();
+  plugins = rt::make<PluginFrontEnd>();
+  vcr = rt::make<VCRFrontEnd>();
+  sound = rt::make<SoundFrontEnd>();
+}
+
+void PxG::initRenderMethod() {
+  renderMethod = PxRenderMethod::BLITTING;
+  prism::Stage* st = get_stage();
+  if (st && st->window() && st->window()->hasContext()) renderMethod = PxRenderMethod::DRAW_TILES;
+  renderBlit = renderMethod == PxRenderMethod::BLITTING;
+  renderTile = renderMethod == PxRenderMethod::DRAW_TILES;
+  PxObject::defaultPixelPerfectPosition = renderBlit;
+}
+
+void PxG::initSave() {
+  if (save->get_isBound()) return;
+  keel::Application* app = keel::Application::current();
+  std::string file = app ? app->meta.file : std::string("App");
+  save->bind(PxSave::validate(file));
+  if (save->get_isBound() && save->isEmpty()) save->mergeDataFrom("pixie", std::nullopt, false, false);
+}
+
+void PxG::reset() {
+  random->resetInitialSeed();
+  bitmap->reset();
+  inputs->reset();
+  if (sound) sound->destroy(true);
+  autoPause = true;
+  fixedTimestep = true;
+  timeScale = 1;
+  animationTimeScale = 1;
+  elapsed = 0;
+  maxElapsed = 0.1;
+  worldBounds->set(-10, -10, width + 20, height + 20);
+  worldDivisions = 6;
+}
 
 }  // namespace pixie
 
 using pixie::PxG;
 
 RT_STATIC_REFLECT(PxG, "pixie.PxG") {
+  using V = rt::Value;
+  using pixie::PxBasic;
   c.staticField("autoPause", &PxG::autoPause)
       .staticField("fixedTimestep", &PxG::fixedTimestep)
       .staticField("timeScale", &PxG::timeScale)
       .staticField("animationTimeScale", &PxG::animationTimeScale)
       .staticField("worldDivisions", &PxG::worldDivisions)
+      .staticField("VERSION", &PxG::VERSION)
       .staticField("elapsed", &PxG::elapsed)
       .staticField("maxElapsed", &PxG::maxElapsed)
+      .staticProperty("scaleMode", [] { return PxG::scaleMode; }, &PxG::set_scaleMode)
+      .staticField("worldBounds", &PxG::worldBounds)
+      .staticField("save", &PxG::save)
+      .staticField("random", &PxG::random)
+      .staticField("swipes", &PxG::swipes)
+      .staticField("inputs", &PxG::inputs)
+      .staticField("console", &PxG::console)
+      .staticField("watch", &PxG::watch)
+      .staticField("debugger", &PxG::debugger)
+      .staticField("bitmapLog", &PxG::bitmapLog)
+      .staticField("log", &PxG::log)
+      .staticField("bitmap", &PxG::bitmap)
+      .staticField("cameras", &PxG::cameras)
       .staticField("initialWidth", &PxG::initialWidth)
       .staticField("initialHeight", &PxG::initialHeight)
+      .staticField("signals", &PxG::signals)
+      .staticProperty("game", [] { return rt::Ref<pixie::PxGame>(PxG::game); }, nullptr)
       .staticField("width", &PxG::width)
       .staticField("height", &PxG::height)
-      .staticField("log", &PxG::log)
-      .staticField("signals", &PxG::signals)
+      .staticField("renderMethod", &PxG::renderMethod)
+      .staticField("renderBlit", &PxG::renderBlit)
+      .staticField("renderTile", &PxG::renderTile)
+      .staticField("keys", &PxG::keys)
       .staticField("plugins", &PxG::plugins)
       .staticField("vcr", &PxG::vcr)
-      .staticField("camera", &PxG::camera);
+      .staticField("sound", &PxG::sound)
+      .staticField("camera", &PxG::camera)
+      .staticProperty("updateFramerate", &PxG::get_updateFramerate, &PxG::set_updateFramerate)
+      .staticProperty("drawFramerate", &PxG::get_drawFramerate, &PxG::set_drawFramerate)
+      .staticProperty("stage", [] { return rt::Ref<prism::Stage>(PxG::get_stage()); }, nullptr)
+      .staticProperty("state", &PxG::get_state, nullptr)
+      .staticProperty("onMobile", &PxG::get_onMobile, nullptr)
+      .staticProperty("fullscreen", &PxG::get_fullscreen, &PxG::set_fullscreen)
+      .staticMethod("switchState", &PxG::switchState)
+      .staticMethod("resetState", &PxG::resetState)
+      .staticMethod("canSwitchTo", &PxG::canSwitchTo)
+      .staticMethod("resetGame", &PxG::resetGame)
+      .staticMethod("resizeGame", &PxG::resizeGame)
+      .staticMethod("resizeWindow", &PxG::resizeWindow)
+      .staticMethod("addChildBelowMouse", &PxG::addChildBelowMouse, {V(0)})
+      .staticMethod("removeChild", &PxG::removeChild)
+      .staticMethod("openURL", &PxG::openURL, {V("_blank")})
+      .staticMethod("addPostProcess", &PxG::addPostProcess)
+      .staticMethod("removePostProcess", &PxG::removePostProcess)
+      .staticMethod("overlap",
+                    [](rt::Ref<PxBasic> a, rt::Ref<PxBasic> b, std::function<void(rt::Ref<PxBasic>, rt::Ref<PxBasic>)> notify,
+                       std::function<bool(rt::Ref<PxBasic>, rt::Ref<PxBasic>)> process) {
+                      PxG::NotifyCallback n;
+                      PxG::ProcessCallback p;
+                      if (notify) n = [notify](PxBasic* x, PxBasic* y) { notify(x, y); };
+                      if (process) p = [process](PxBasic* x, PxBasic* y) { return process(x, y); };
+                      return PxG::overlap(a.get(), b.get(), n, p);
+                    },
+                    {V(), V(), V(), V()})
+      .staticMethod("collide",
+                    [](rt::Ref<PxBasic> a, rt::Ref<PxBasic> b, std::function<void(rt::Ref<PxBasic>, rt::Ref<PxBasic>)> notify) {
+                      PxG::NotifyCallback n;
+                      if (notify) n = [notify](PxBasic* x, PxBasic* y) { notify(x, y); };
+                      return PxG::collide(a.get(), b.get(), n);
+                    },
+                    {V(), V(), V()});
 }

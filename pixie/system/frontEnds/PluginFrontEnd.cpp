@@ -2,11 +2,22 @@
 
 #include <algorithm>
 
+#include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/PxTweenManager.h"
+#include "pixie/util/PxTimer.h"
+#include "pixie/util/PxTimerManager.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
-PluginFrontEnd::PluginFrontEnd() = default;
+PluginFrontEnd::PluginFrontEnd() {
+  // The global managers run as the first plugins, so timers and tweens
+  // started anywhere advance once per step whatever the state.
+  PxTimer::globalManager = rt::make<PxTimerManager>();
+  addPlugin(PxTimer::globalManager);
+  PxTween::globalManager = rt::make<PxTweenManager>();
+  addPlugin(PxTween::globalManager);
+}
 
 rt::Ref<PxBasic> PluginFrontEnd::addPlugin(rt::Ref<PxBasic> plugin) {
   list.push_back(plugin);

@@ -1,0 +1,307 @@
+#include "pixie/PxGame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxState.h"
+#include "pixie/system/PxIntroSplash.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "pixie/system/frontEnds/InputFrontEnd.h"
+#include "pixie/system/frontEnds/PluginFrontEnd.h"
+#include "pixie/system/frontEnds/SignalFrontEnd.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/system/frontEnds/VCRFrontEnd.h"
+#include "pixie/system/scaleModes/BaseScaleMode.h"
+#include "pixie/system/ui/PxSoundTray.h"
+#include "prism/Lib.h"
+#include "prism/display/Stage.h"
+#include "prism/filters/BitmapFilter.h"
+#include "prism/events/Event.h"
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+PxGame::PxGame(int32_t gameWidth, int32_t gameHeight, InitialState initialState, int32_t updateFramerate,
+               int32_t drawFramerate, bool skipSplash, bool startFullscreen)
+    : _customSoundTray(&PxSoundTray::staticClass()), getTimer([] { return prism::Lib::getTimer(); }) {
+  _startFullscreen = startFullscreen;
+  _inputContainer = rt::make<prism::Sprite>();
+  prism::Stage* stage = prism::Lib::stage();
+  if (gameWidth == 0) gameWidth = stage ? stage->get_stageWidth() : 0;
+  if (gameHeight == 0) gameHeight = stage ? stage->get_stageHeight() : 0;
+  PxG::init(this, gameWidth, gameHeight);
+  PxG::set_updateFramerate(updateFramerate);
+  PxG::set_drawFramerate(drawFramerate);
+  _accumulator = _stepMS;
+  _skipSplash = skipSplash;
+  if (initialState.value.isNull())
+    _initialState = NextState::fromMaker([] { return rt::make<PxState>(); });
+  else
+    _initialState = initialState.toNextState();
+  addedListener_ = on(prism::Event::ADDED_TO_STAGE, [this](prism::Event& e) { create(&e); });
+}
+
+PxGame::~PxGame() {
+  if (PxG::game == this) PxG::game = nullptr;
+}
+
+void PxGame::create(prism::Event*) {
+  prism::Stage* st = stage();
+  if (!st) return;
+  removeEventListener(prism::Event::ADDED_TO_STAGE, addedListener_);
+  addedListener_ = nullptr;
+  _startTime = getTimer();
+  _total = getTicks();
+  PxG::set_fullscreen(_startFullscreen);
+  st->scaleMode = "noScale";
+  st->align = "TL";
+  st->set_frameRate(PxG::get_drawFramerate());
+  addChild(_inputContainer);
+  if (_customSoundTray) {
+    rt::Ref<rt::Object> tray = _customSoundTray->createEmpty();
+    soundTray = rt::Ref<PxSoundTray>(tray ? tray->as<PxSoundTray>() : nullptr);
+  }
+  if (soundTray) addChild(soundTray);
+  st->on(prism::Event::DEACTIVATE, [this](prism::Event& e) { onFocusLost(&e); });
+  st->on(prism::Event::ACTIVATE, [this](prism::Event& e) { onFocus(&e); });
+  resetGame();
+  switchState();
+  if (PxG::get_updateFramerate() < PxG::get_drawFramerate())
+    PxG::warn(std::string("PxG.updateFramerate: The update framerate shouldn't be smaller") +
+              " than the draw framerate, since it can slow down your game.");
+  st->on(prism::Event::ENTER_FRAME, [this](prism::Event& e) { onEnterFrame(&e); });
+  st->on(prism::Event::RESIZE, [this](prism::Event& e) { onResize(&e); });
+  resizeGame(st->get_stageWidth(), st->get_stageHeight());
+}
+
+void PxGame::resetGame() {
+  PxG::signals->preGameReset.dispatch();
+  if (_skipSplash) {
+    _gameJustStarted = true;
+    _nextState = _initialState;
+  } else {
+    NextState initial = _initialState;
+    _nextState = NextState::fromMaker([initial] { return rt::Ref<PxState>(rt::make<PxIntroSplash>(initial)); });
+    // The splash plays once per process.
+    _skipSplash = true;
+  }
+  PxG::reset();
+  PxG::signals->postGameReset.dispatch();
+}
+
+void PxGame::onEnterFrame(prism::Event*) {
+  ticks = getTicks();
+  _elapsedMS = double(ticks - _total);
+  _total = ticks;
+  if (soundTray && soundTray->active) soundTray->update(_elapsedMS);
+  if (_lostFocus && PxG::autoPause) return;
+  if (PxG::vcr->paused) {
+    if (PxG::vcr->stepRequested) {
+      PxG::vcr->stepRequested = false;
+    } else if (_nextState.isNull()) {
+      return;
+    }
+  }
+  if (PxG::fixedTimestep) {
+    _accumulator = std::min(_accumulator + _elapsedMS, _maxAccumulation);
+    while (_accumulator >= _stepMS) {
+      step();
+      _accumulator -= _stepMS;
+    }
+  } else {
+    step();
+  }
+  draw();
+}
+
+void PxGame::step() {
+  if (_resetGame) {
+    resetGame();
+    _resetGame = false;
+  }
+  handleReplayRequests();
+  update();
+}
+
+void PxGame::update() {
+  if (!_state || !_state->active || !_state->exists) return;
+  if (!_nextState.isNull()) switchState();
+  updateElapsed();
+  PxG::signals->preUpdate.dispatch();
+  updateInput();
+  PxG::sound->update(PxG::elapsed);
+  PxG::plugins->update(PxG::elapsed);
+  // Held for the step: the state may request its own replacement meanwhile.
+  rt::Ref<PxState> state = _state;
+  state->tryUpdate(PxG::elapsed);
+  auto& cams = PxG::cameras->list;
+  for (size_t i = 0; i < cams.size(); ++i) {
+    PxCamera* cam = cams[i].get();
+    if (cam && cam->exists && cam->active) cam->update(PxG::elapsed);
+  }
+  PxG::signals->postUpdate.dispatch();
+  PxG::swipes->items.clear();
+  // Compared first: re-applying the same list every step would copy it.
+  static const std::vector<rt::Ref<prism::BitmapFilter>> none;
+  const auto& wanted = filtersEnabled && _filters ? *_filters : none;
+  if (filterList() != wanted) prism::DisplayObject::setFilters(wanted);
+}
+
+void PxGame::updateElapsed() {
+  if (PxG::fixedTimestep) {
+    PxG::elapsed = PxG::timeScale * _stepSeconds;
+  } else {
+    PxG::elapsed = _elapsedMS / 1000.0 * PxG::timeScale;
+    double cap = PxG::maxElapsed * PxG::timeScale;
+    if (PxG::elapsed > cap) PxG::elapsed = cap;
+  }
+}
+
+void PxGame::updateInput() { PxG::inputs->update(); }
+
+void PxGame::draw() {
+  if (!_state || !_state->visible || !_state->exists) return;
+  PxG::signals->preDraw.dispatch();
+  auto& cams = PxG::cameras->list;
+  for (size_t i = 0; i < cams.size(); ++i) {
+    PxCamera* cam = cams[i].get();
+    if (!cam || !cam->exists || !cam->visible) continue;
+    if (PxG::renderBlit) {
+      cam->checkResize();
+      if (PxG::cameras->useBufferLocking && cam->buffer) cam->buffer->lock();
+      cam->fill(cam->bgColor, cam->useBgAlphaBlending);
+    } else {
+      cam->clearDrawStack();
+      cam->canvas->graphics().clear();
+      cam->fill(cam->bgColor & 0xFFFFFF, cam->useBgAlphaBlending, double((uint32_t(cam->bgColor) >> 24) & 0xFF) / 255.0);
+    }
+  }
+  PxG::plugins->draw();
+  rt::Ref<PxState> state = _state;
+  state->draw();
+  if (PxG::renderTile) {
+    for (size_t i = 0; i < cams.size(); ++i) {
+      PxCamera* cam = cams[i].get();
+      if (cam && cam->exists && cam->visible) cam->render();
+    }
+  }
+  for (size_t i = 0; i < cams.size(); ++i) {
+    PxCamera* cam = cams[i].get();
+    if (!cam || !cam->exists || !cam->visible) continue;
+    cam->drawFX();
+    if (PxG::renderBlit && PxG::cameras->useBufferLocking && cam->buffer) cam->buffer->unlock();
+  }
+  PxG::signals->postDraw.dispatch();
+}
+
+void PxGame::switchState() {
+  PxG::cameras->reset();
+  PxG::inputs->onStateSwitch();
+  PxG::sound->destroy(false);
+  PxG::signals->preStateSwitch.dispatch();
+  if (rt::Ref<PxState> old = _state) old->destroy();
+  // Only now: the old state's graphics are no longer counted as used.
+  PxG::bitmap->clearCache();
+  NextState next = _nextState;
+  _nextState = nullptr;
+  _state = next.createInstance();
+  if (!_state) {
+    // A maker or class that made no state: keep the game running on an empty one.
+    PxG::error("The next state is not a state; an empty state is used instead.");
+    _state = rt::make<PxState>();
+  }
+  _state->_constructor = next;
+  if (_gameJustStarted) PxG::signals->preGameStart.dispatch();
+  PxG::signals->preStateCreate.dispatch(_state);
+  rt::Ref<PxState> state = _state;
+  state->create();
+  if (_gameJustStarted) gameStart();
+  PxG::signals->postStateSwitch.dispatch();
+}
+
+void PxGame::gameStart() {
+  PxG::signals->postGameStart.dispatch();
+  _gameJustStarted = false;
+}
+
+int32_t PxGame::getTicks() { return getTimer() - _startTime; }
+
+void PxGame::onFocus(prism::Event*) {
+  _lostFocus = false;
+  PxG::signals->focusGained.dispatch();
+  if (_state) _state->onFocus();
+  if (PxG::autoPause) {
+    if (prism::Stage* st = stage()) st->set_frameRate(PxG::get_drawFramerate());
+    PxG::sound->onFocus();
+    PxG::inputs->onFocus();
+  }
+}
+
+void PxGame::onFocusLost(prism::Event*) {
+  _lostFocus = true;
+  PxG::signals->focusLost.dispatch();
+  if (_state) _state->onFocusLost();
+  if (PxG::autoPause) {
+    if (prism::Stage* st = stage()) st->set_frameRate(focusLostFramerate);
+    PxG::sound->onFocusLost();
+    PxG::inputs->onFocusLost();
+  }
+}
+
+void PxGame::onResize(prism::Event*) {
+  prism::Stage* st = stage();
+  if (!st) return;
+  int32_t w = st->get_stageWidth(), h = st->get_stageHeight();
+  if (PxG::renderTile) PxG::bitmap->onContext();
+  resizeGame(w, h);
+}
+
+void PxGame::resizeGame(int32_t w, int32_t h) {
+  PxG::scaleMode->onMeasure(w, h);
+  if (_state) _state->onResize(w, h);
+  PxG::cameras->resize();
+  PxG::signals->gameResized.dispatch(w, h);
+  if (soundTray) soundTray->screenCenter();
+}
+
+void PxGame::setFilters(std::vector<rt::Ref<prism::BitmapFilter>> filters) { _filters = std::move(filters); }
+
+}  // namespace pixie
+
+using pixie::PxGame;
+
+RT_REFLECT(PxGame, "pixie.PxGame") {
+  c.field("focusLostFramerate", &PxGame::focusLostFramerate)
+      .field("soundTray", &PxGame::soundTray)
+      .field("ticks", &PxGame::ticks)
+      .field("filtersEnabled", &PxGame::filtersEnabled)
+      .field("_gameJustStarted", &PxGame::_gameJustStarted)
+      .field("_initialState", &PxGame::_initialState)
+      .field("_state", &PxGame::_state)
+      .field("_total", &PxGame::_total)
+      .field("_startTime", &PxGame::_startTime)
+      .field("_accumulator", &PxGame::_accumulator)
+      .field("_elapsedMS", &PxGame::_elapsedMS)
+      .field("_stepMS", &PxGame::_stepMS)
+      .field("_stepSeconds", &PxGame::_stepSeconds)
+      .field("_maxAccumulation", &PxGame::_maxAccumulation)
+      .field("_lostFocus", &PxGame::_lostFocus)
+      .field("_inputContainer", &PxGame::_inputContainer)
+      .field("_skipSplash", &PxGame::_skipSplash)
+      .field("_startFullscreen", &PxGame::_startFullscreen)
+      .field("_nextState", &PxGame::_nextState)
+      .field("_resetGame", &PxGame::_resetGame)
+      .field("getTimer", &PxGame::getTimer)
+      .method("create", [](PxGame& g) { g.create(nullptr); })
+      .method("switchState", &PxGame::switchState)
+      .method("resetGame", &PxGame::resetGame)
+      .method("gameStart", &PxGame::gameStart)
+      .method("getTicks", &PxGame::getTicks)
+      .method("handleReplayRequests", &PxGame::handleReplayRequests)
+      .method("resizeGame", &PxGame::resizeGame)
+      .constructor<int32_t, int32_t, InitialState, int32_t, int32_t, bool, bool>(
+          {rt::Value(0), rt::Value(0), rt::Value(), rt::Value(60), rt::Value(60), rt::Value(false), rt::Value(false)});
+}

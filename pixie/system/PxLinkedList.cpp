@@ -1,0 +1,60 @@
+#include "pixie/system/PxLinkedList.h"
+
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+PxLinkedList* PxLinkedList::_cachedListsHead = nullptr;
+int32_t PxLinkedList::_NUM_CACHED_PX_LIST = 0;
+
+PxLinkedList* PxLinkedList::recycle() {
+  if (PxLinkedList* cell = _cachedListsHead) {
+    _cachedListsHead = cell->next;
+    --_NUM_CACHED_PX_LIST;
+    cell->exists = true;
+    cell->next = nullptr;
+    return cell;
+  }
+  auto* cell = new PxLinkedList();
+  cell->incRef();  // owned by the pool of cells from now on
+  return cell;
+}
+
+void PxLinkedList::destroy() {
+  // The chain is walked rather than recursed: lists can hold thousands of cells.
+  PxLinkedList* cell = this;
+  while (cell && cell->exists) {
+    PxLinkedList* following = cell->next;
+    cell->object = nullptr;
+    cell->exists = false;
+    cell->next = _cachedListsHead;
+    _cachedListsHead = cell;
+    ++_NUM_CACHED_PX_LIST;
+    cell = following;
+  }
+}
+
+void PxLinkedList::clearCache() {
+  PxLinkedList* cell = _cachedListsHead;
+  _cachedListsHead = nullptr;
+  _NUM_CACHED_PX_LIST = 0;
+  while (cell) {
+    PxLinkedList* following = cell->next;
+    cell->object = nullptr;
+    cell->next = nullptr;
+    cell->decRef();
+    cell = following;
+  }
+}
+
+}  // namespace pixie
+
+using pixie::PxLinkedList;
+
+RT_REFLECT(PxLinkedList, "pixie.system.PxLinkedList") {
+  c.field("object", &PxLinkedList::object)
+      .readonly("next", [](PxLinkedList& l) { return rt::Ref<PxLinkedList>(l.next); })
+      .field("exists", &PxLinkedList::exists)
+      .staticField("_NUM_CACHED_PX_LIST", &PxLinkedList::_NUM_CACHED_PX_LIST)
+      .staticMethod("clearCache", &PxLinkedList::clearCache);
+}

@@ -1,0 +1,268 @@
+#include "pixie/system/PxQuadTree.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixie/PxObject.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/system/PxLinkedList.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+
+namespace pixie {
+
+int32_t PxQuadTree::divisions = 6;
+int32_t PxQuadTree::_min = 0;
+PxObject* PxQuadTree::_object = nullptr;
+double PxQuadTree::_objectLeftEdge = 0, PxQuadTree::_objectTopEdge = 0, PxQuadTree::_objectRightEdge = 0,
+       PxQuadTree::_objectBottomEdge = 0;
+int32_t PxQuadTree::_list = A_LIST;
+bool PxQuadTree::_useBothLists = false;
+const PxQuadTree::ProcessCallback* PxQuadTree::_processingCallback = nullptr;
+const PxQuadTree::NotifyCallback* PxQuadTree::_notifyCallback = nullptr;
+PxLinkedList* PxQuadTree::_iterator = nullptr;
+double PxQuadTree::_objectHullX = 0, PxQuadTree::_objectHullY = 0, PxQuadTree::_objectHullWidth = 0,
+       PxQuadTree::_objectHullHeight = 0;
+double PxQuadTree::_checkObjectHullX = 0, PxQuadTree::_checkObjectHullY = 0, PxQuadTree::_checkObjectHullWidth = 0,
+       PxQuadTree::_checkObjectHullHeight = 0;
+int32_t PxQuadTree::_NUM_CACHED_QUAD_TREES = 0;
+PxQuadTree* PxQuadTree::_cachedTreesHead = nullptr;
+
+PxQuadTree::PxQuadTree(double x, double y, double width, double height, PxQuadTree* parent)
+    : PxRect(x, y, width, height) {
+  reset(x, y, width, height, parent);
+}
+
+PxQuadTree* PxQuadTree::recycle(double x, double y, double width, double height, PxQuadTree* parent) {
+  if (PxQuadTree* node = _cachedTreesHead) {
+    _cachedTreesHead = node->next;
+    --_NUM_CACHED_QUAD_TREES;
+    node->next = nullptr;
+    node->reset(x, y, width, height, parent);
+    return node;
+  }
+  auto* node = new PxQuadTree(x, y, width, height, parent);
+  node->incRef();  // owned by the pool of nodes from now on
+  return node;
+}
+
+void PxQuadTree::appendCopy(PxLinkedList* from, PxLinkedList*& tail) {
+  for (PxLinkedList* cell = from; cell && cell->object; cell = cell->next) {
+    if (tail->object) {
+      PxLinkedList* fresh = PxLinkedList::recycle();
+      tail->next = fresh;
+      tail = fresh;
+    }
+    tail->object = cell->object;
+  }
+}
+
+void PxQuadTree::reset(double nx, double ny, double w, double h, PxQuadTree* parent) {
+  exists = true;
+  set(nx, ny, w, h);
+  _headA = _tailA = PxLinkedList::recycle();
+  _headB = _tailB = PxLinkedList::recycle();
+  if (parent) {
+    appendCopy(parent->_headA, _tailA);
+    appendCopy(parent->_headB, _tailB);
+  } else {
+    // At least one division: with none the regions would halve without end.
+    _min = rt::number::truncate(std::floor((w + h) / (2 * std::max(divisions, 1))));
+  }
+  _canSubdivide = w > _min || h > _min;
+  _northWestTree = _northEastTree = _southEastTree = _southWestTree = nullptr;
+  _leftEdge = nx;
+  _rightEdge = nx + w;
+  _halfWidth = w * 0.5;
+  _midpointX = _leftEdge + _halfWidth;
+  _topEdge = ny;
+  _bottomEdge = ny + h;
+  _halfHeight = h * 0.5;
+  _midpointY = _topEdge + _halfHeight;
+}
+
+void PxQuadTree::load(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback* notifyCallback,
+                      const ProcessCallback* processCallback) {
+  add(objectOrGroup1, A_LIST);
+  if (objectOrGroup2) {
+    add(objectOrGroup2, B_LIST);
+    _useBothLists = true;
+  } else {
+    _useBothLists = false;
+  }
+  _notifyCallback = notifyCallback;
+  _processingCallback = processCallback;
+}
+
+void PxQuadTree::addMember(PxBasic* basic) {
+  // Only positioned objects (and tile maps, which are positioned) take part.
+  if (basic->pixieType != PxType::OBJECT && basic->pixieType != PxType::TILEMAP) return;
+  auto* obj = static_cast<PxObject*>(basic);
+  if (!obj->exists || obj->allowCollisions == PxObject::NONE) return;
+  _object = obj;
+  _objectLeftEdge = obj->x;
+  _objectTopEdge = obj->y;
+  _objectRightEdge = obj->x + obj->get_width();
+  _objectBottomEdge = obj->y + obj->get_height();
+  addObject();
+}
+
+void PxQuadTree::add(PxBasic* objectOrGroup, int32_t list) {
+  if (!objectOrGroup) return;
+  _list = list;
+  if (PxTypedGroup* group = PxTypedGroup::resolveGroup(objectOrGroup)) {
+    for (int32_t i = 0; i < group->length && size_t(i) < group->members.size(); ++i) {
+      PxBasic* basic = group->members[size_t(i)].get();
+      if (!basic || !basic->exists) continue;
+      if (PxTypedGroup::resolveGroup(basic)) add(basic, list);
+      else addMember(basic);
+    }
+  } else {
+    addMember(objectOrGroup);
+  }
+}
+
+PxQuadTree* PxQuadTree::child(PxQuadTree*& slot, double cx, double cy) {
+  if (!slot) slot = recycle(cx, cy, _halfWidth, _halfHeight, this);
+  return slot;
+}
+
+void PxQuadTree::addObject() {
+  const double oL = _objectLeftEdge, oT = _objectTopEdge, oR = _objectRightEdge, oB = _objectBottomEdge;
+  if (!_canSubdivide || (_leftEdge >= oL && oR >= _rightEdge && _topEdge >= oT && oB >= _bottomEdge)) {
+    addToList();
+    return;
+  }
+  if (oL > _leftEdge && oR < _midpointX) {
+    if (oT > _topEdge && oB < _midpointY) {
+      child(_northWestTree, _leftEdge, _topEdge)->addObject();
+      return;
+    }
+    if (oT > _midpointY && oB < _bottomEdge) {
+      child(_southWestTree, _leftEdge, _midpointY)->addObject();
+      return;
+    }
+  }
+  if (oL > _midpointX && oR < _rightEdge) {
+    if (oT > _topEdge && oB < _midpointY) {
+      child(_northEastTree, _midpointX, _topEdge)->addObject();
+      return;
+    }
+    if (oT > _midpointY && oB < _bottomEdge) {
+      child(_southEastTree, _midpointX, _midpointY)->addObject();
+      return;
+    }
+  }
+  if (oR > _leftEdge && oL < _midpointX && oB > _topEdge && oT < _midpointY)
+    child(_northWestTree, _leftEdge, _topEdge)->addObject();
+  if (oR > _midpointX && oL < _rightEdge && oB > _topEdge && oT < _midpointY)
+    child(_northEastTree, _midpointX, _topEdge)->addObject();
+  if (oR > _midpointX && oL < _rightEdge && oB > _midpointY && oT < _bottomEdge)
+    child(_southEastTree, _midpointX, _midpointY)->addObject();
+  if (oR > _leftEdge && oL < _midpointX && oB > _midpointY && oT < _bottomEdge)
+    child(_southWestTree, _leftEdge, _midpointY)->addObject();
+}
+
+void PxQuadTree::addToList() {
+  PxLinkedList*& tail = _list == A_LIST ? _tailA : _tailB;
+  if (tail->object) {
+    PxLinkedList* fresh = PxLinkedList::recycle();
+    tail->next = fresh;
+    tail = fresh;
+  }
+  tail->object = _object;
+  if (!_canSubdivide) return;
+  if (_northWestTree) _northWestTree->addToList();
+  if (_northEastTree) _northEastTree->addToList();
+  if (_southEastTree) _southEastTree->addToList();
+  if (_southWestTree) _southWestTree->addToList();
+}
+
+bool PxQuadTree::execute() {
+  bool overlapProcessed = false;
+  if (_headA->object) {
+    for (PxLinkedList* cell = _headA; cell; cell = cell->next) {
+      _object = cell->object.get();
+      _iterator = _useBothLists ? _headB : cell->next;
+      if (_object && _object->exists && _object->allowCollisions > 0 && _iterator && _iterator->object &&
+          overlapNode())
+        overlapProcessed = true;
+    }
+  }
+  if (_northWestTree && _northWestTree->execute()) overlapProcessed = true;
+  if (_northEastTree && _northEastTree->execute()) overlapProcessed = true;
+  if (_southEastTree && _southEastTree->execute()) overlapProcessed = true;
+  if (_southWestTree && _southWestTree->execute()) overlapProcessed = true;
+  return overlapProcessed;
+}
+
+bool PxQuadTree::overlapNode() {
+  PxObject* obj = _object;
+  double dx = obj->x - obj->last->x, dy = obj->y - obj->last->y;
+  _objectHullX = std::min(obj->x, obj->last->x);
+  _objectHullY = std::min(obj->y, obj->last->y);
+  _objectHullWidth = obj->get_width() + std::abs(dx);
+  _objectHullHeight = obj->get_height() + std::abs(dy);
+  bool overlapProcessed = false;
+  for (; _iterator; _iterator = _iterator->next) {
+    PxObject* check = _iterator->object.get();
+    if (!check || check == obj || !check->exists || check->allowCollisions <= 0) continue;
+    double cdx = check->x - check->last->x, cdy = check->y - check->last->y;
+    _checkObjectHullX = std::min(check->x, check->last->x);
+    _checkObjectHullY = std::min(check->y, check->last->y);
+    _checkObjectHullWidth = check->get_width() + std::abs(cdx);
+    _checkObjectHullHeight = check->get_height() + std::abs(cdy);
+    if (_objectHullX + _objectHullWidth > _checkObjectHullX && _checkObjectHullX + _checkObjectHullWidth > _objectHullX &&
+        _objectHullY + _objectHullHeight > _checkObjectHullY &&
+        _checkObjectHullY + _checkObjectHullHeight > _objectHullY) {
+      if (!_processingCallback || (*_processingCallback)(obj, check)) {
+        overlapProcessed = true;
+        if (_notifyCallback) (*_notifyCallback)(obj, check);
+      }
+    }
+  }
+  return overlapProcessed;
+}
+
+void PxQuadTree::destroy() {
+  for (PxLinkedList** cell : {&_headA, &_tailA, &_headB, &_tailB}) {
+    if (*cell) (*cell)->destroy();
+    *cell = nullptr;
+  }
+  for (PxQuadTree** node : {&_northWestTree, &_northEastTree, &_southWestTree, &_southEastTree}) {
+    if (*node) (*node)->destroy();
+    *node = nullptr;
+  }
+  _object = nullptr;
+  _processingCallback = nullptr;
+  _notifyCallback = nullptr;
+  exists = false;
+  next = _cachedTreesHead;
+  _cachedTreesHead = this;
+  ++_NUM_CACHED_QUAD_TREES;
+}
+
+void PxQuadTree::clearCache() {
+  PxQuadTree* node = _cachedTreesHead;
+  _cachedTreesHead = nullptr;
+  _NUM_CACHED_QUAD_TREES = 0;
+  while (node) {
+    PxQuadTree* following = node->next;
+    node->next = nullptr;
+    node->decRef();
+    node = following;
+  }
+}
+
+}  // namespace pixie
+
+using pixie::PxQuadTree;
+
+RT_REFLECT(PxQuadTree, "pixie.system.PxQuadTree") {
+  c.field("exists", &PxQuadTree::exists)
+      .field("_canSubdivide", &PxQuadTree::_canSubdivide)
+      .staticField("divisions", &PxQuadTree::divisions)
+      .staticField("_min", &PxQuadTree::_min)
+      .staticField("_NUM_CACHED_QUAD_TREES", &PxQuadTree::_NUM_CACHED_QUAD_TREES)
+      .staticMethod("clearCache", &PxQuadTree::clearCache);
+}

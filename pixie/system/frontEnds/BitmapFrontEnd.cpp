@@ -1,0 +1,23 @@
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
+
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+std::string BitmapFrontEnd::getUniqueKey(const std::string& base) {
+  std::string key = base;
+  for (int32_t i = 1; keys.count(key); ++i) key = base + std::to_string(i);
+  keys.insert(key);
+  return key;
+}
+
+}  // namespace pixie
+
+using pixie::BitmapFrontEnd;
+
+RT_REFLECT(BitmapFrontEnd, "pixie.system.frontEnds.BitmapFrontEnd") {
+  c.method("clearCache", &BitmapFrontEnd::clearCache)
+      .method("reset", &BitmapFrontEnd::reset)
+      .method("onContext", &BitmapFrontEnd::onContext)
+      .method("getUniqueKey", &BitmapFrontEnd::getUniqueKey, {rt::Value("pixel")});
+}

@@ -1,0 +1,28 @@
+// BitmapFrontEnd: the graphic cache. Here: the cache-key bookkeeping and the
+// clear points the frame loop calls (state switch, game reset, context loss).
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "runtime/Object.h"
+
+namespace pixie {
+
+class BitmapFrontEnd : public rt::Object {
+  RT_CLASS(BitmapFrontEnd, rt::Object)
+
+ public:
+  // Keys in use; a key is taken by getUniqueKey until the cache is reset.
+  std::unordered_set<std::string> keys;
+  int32_t clearCount = 0;
+
+  void clearCache() { ++clearCount; }
+  void reset() { keys.clear(); }
+  void onContext() {}
+  void onAssetsReload() {}
+  // The base, or the base followed by a running number, not yet used.
+  std::string getUniqueKey(const std::string& base = "pixel");
+};
+
+}  // namespace pixie

@@ -1,0 +1,144 @@
+// World overlap through the quad tree: which pairs are found, callbacks, the
+// placement into regions, and reuse of nodes and cells.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "pixie/PxG.h"
+#include "pixie/PxObject.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxRect.h"
+#include "pixie/system/PxLinkedList.h"
+#include "pixie/system/PxQuadTree.h"
+
+using namespace pixie;
+
+namespace {
+
+struct World : ::testing::Test {
+  void SetUp() override {
+    PxG::worldBounds->set(-10, -10, 1300, 740);
+    PxG::worldDivisions = 6;
+  }
+  rt::Ref<PxObject> box(double x, double y, double w = 10, double h = 10) {
+    auto o = rt::make<PxObject>(x, y, w, h);
+    group->add(o);
+    return o;
+  }
+  // The pairs the notify callback saw, by object identity, smaller ID first.
+  std::set<std::pair<int32_t, int32_t>> pairs(PxBasic* a = nullptr, PxBasic* b = nullptr,
+                                             const PxG::ProcessCallback& process = nullptr) {
+    std::set<std::pair<int32_t, int32_t>> seen;
+    PxG::overlap(a ? a : group.get(), b, [&](PxBasic* x, PxBasic* y) {
+      seen.insert({std::min(x->ID, y->ID), std::max(x->ID, y->ID)});
+    }, process);
+    return seen;
+  }
+  rt::Ref<PxTypedGroup> group = rt::make<PxTypedGroup>();
+};
+
+}  // namespace
+
+TEST_F(World, FindsOverlapsButNotTouchingEdges) {
+  auto a = box(100, 100), b = box(105, 105), c = box(110, 100);  // c only touches a
+  auto s = pairs();
+  EXPECT_EQ(s, (std::set<std::pair<int32_t, int32_t>>{{a->ID, b->ID}, {b->ID, c->ID}}));
+  EXPECT_FALSE(PxG::overlap(a.get(), c.get()));
+}
+
+TEST_F(World, TheSameSetTwiceIsTheSetAgainstItself) {
+  auto a = box(100, 100), b = box(105, 105);
+  int calls = 0;
+  bool found = PxG::overlap(group.get(), group.get(), [&](PxBasic* x, PxBasic* y) {
+    EXPECT_NE(x, y);
+    ++calls;
+  });
+  EXPECT_TRUE(found);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(World, MovementHullsCatchPassingThrough) {
+  auto bullet = box(200, 100, 4, 4);
+  bullet->last->set(100, 100);  // crossed the target during the frame
+  auto target = box(150, 98, 10, 10);
+  EXPECT_FALSE(bullet->overlaps(target.get()));
+  EXPECT_EQ(pairs().size(), 1u);
+}
+
+TEST_F(World, SkipsKilledUncollidableAndOutsideObjects) {
+  auto a = box(100, 100);
+  auto dead = box(101, 101);
+  dead->kill();
+  auto ghost = box(102, 102);
+  ghost->allowCollisions = PxObject::NONE;
+  box(-500, -500);
+  box(-498, -498);  // overlap each other, but outside the world
+  std::set<std::pair<int32_t, int32_t>> none;
+  EXPECT_EQ(pairs(), none);
+  EXPECT_FALSE(PxG::overlap(group.get()));
+  (void)a;
+}
+
+TEST_F(World, ProcessCallbackDecidesAndNotifyFollows) {
+  box(100, 100);
+  box(105, 105);
+  int notified = 0;
+  bool result = PxG::overlap(group.get(), nullptr, [&](PxBasic*, PxBasic*) { ++notified; },
+                             [](PxBasic*, PxBasic*) { return false; });
+  EXPECT_FALSE(result);
+  EXPECT_EQ(notified, 0);
+}
+
+TEST_F(World, TwoSetsPairOnlyAcrossSets) {
+  auto g2 = rt::make<PxTypedGroup>();
+  auto a = box(100, 100), b = box(102, 102);  // a and b overlap but share a set
+  auto c = rt::make<PxObject>(104, 104, 10, 10);
+  g2->add(c);
+  auto s = pairs(group.get(), g2.get());
+  EXPECT_EQ(s, (std::set<std::pair<int32_t, int32_t>>{{a->ID, c->ID}, {b->ID, c->ID}}));
+}
+
+TEST_F(World, CollideSeparatesThePair) {
+  auto mover = box(0, 100);
+  mover->last->set(-5, 100);
+  mover->set_x(5);
+  auto w = box(12, 100);
+  w->immovable = true;
+  EXPECT_TRUE(PxG::collide(mover.get(), w.get()));
+  EXPECT_DOUBLE_EQ(mover->x, 2);
+}
+
+TEST_F(World, PlacementFollowsTheMidlines) {
+  PxQuadTree::divisions = 6;
+  PxQuadTree* root = PxQuadTree::recycle(-10, -10, 1300, 740);
+  EXPECT_EQ(PxQuadTree::_min, 170);
+  EXPECT_DOUBLE_EQ(root->_midpointX, 640);
+  EXPECT_DOUBLE_EQ(root->_midpointY, 360);
+  auto straddler = rt::make<PxObject>(600, 100, 100, 100);
+  root->load(straddler.get());
+  EXPECT_EQ(root->_headA->object, nullptr);  // not in the root's own list
+  ASSERT_NE(root->_northWestTree, nullptr);
+  ASSERT_NE(root->_northEastTree, nullptr);
+  EXPECT_EQ(root->_southWestTree, nullptr);
+  EXPECT_EQ(root->_southEastTree, nullptr);
+  root->destroy();
+}
+
+TEST_F(World, NodesAndCellsAreReused) {
+  for (int i = 0; i < 40; ++i) box(i * 31.0, (i % 7) * 97.0, 40, 40);
+  pairs();
+  int32_t nodes = PxQuadTree::_NUM_CACHED_QUAD_TREES;
+  int32_t cells = PxLinkedList::_NUM_CACHED_PX_LIST;
+  EXPECT_GT(nodes, 1);
+  pairs();  // the same search again: everything comes from the free lists
+  EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, nodes);
+  EXPECT_EQ(PxLinkedList::_NUM_CACHED_PX_LIST, cells);
+}
+
+TEST_F(World, ZeroDivisionsDoNotSubdivideForever) {
+  PxG::worldDivisions = 0;
+  box(100, 100);
+  box(105, 105);
+  EXPECT_EQ(pairs().size(), 1u);
+}
