@@ -6,6 +6,7 @@
 #include "runtime/Enum.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
+#include "runtime/StdLib.h"
 
 namespace rt {
 
@@ -18,6 +19,7 @@ void Runtime::init() {
   Bytes::staticClass();
   EnumInfo::staticClass();
   EnumValue::staticClass();
+  StdLib::init();
 }
 
 }  // namespace rt
