@@ -119,37 +119,21 @@ bool PxSave::checkStatus() {
   }
 }
 
-bool PxSave::isInvalidChar(char c) noexcept {
-  switch (c) {
-    case ' ': case '~': case '%': case '&': case '\\': case ';': case ':':
-    case '"': case '\'': case ',': case '<': case '>': case '?': case '#':
-      return true;
-    default:
-      return false;
-  }
+namespace {
+// Made on first use, so saves bound from other start-up code find it ready.
+rt::EReg& invalidCharsRegex() {
+  static rt::Ref<rt::EReg> r = rt::make<rt::EReg>("[ ~%&\\\\;:\"',<>?#]+", "g");
+  return *r;
 }
+}  // namespace
 
-std::string PxSave::validate(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    if (isInvalidChar(text[i])) {
-      while (i < text.size() && isInvalidChar(text[i])) ++i;
-      out += '-';
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
+rt::Ref<rt::EReg> PxSave::invalidChars(&invalidCharsRegex());
+
+std::string PxSave::validate(const std::string& text) { return invalidCharsRegex().replace(text, "-"); }
 
 std::string PxSave::validateAndWarn(const std::string& text, const std::string&) { return validate(text); }
 
-bool PxSave::hasInvalidChars(const std::string& text) {
-  for (char c : text)
-    if (isInvalidChar(c)) return true;
-  return false;
-}
+bool PxSave::hasInvalidChars(const std::string& text) { return invalidCharsRegex().match(text); }
 
 }  // namespace pixie
 
@@ -175,5 +159,6 @@ RT_REFLECT(PxSave, "pixie.util.PxSave") {
       .staticMethod("validate", &PxSave::validate)
       .staticMethod("validateAndWarn", &PxSave::validateAndWarn)
       .staticMethod("hasInvalidChars", &PxSave::hasInvalidChars)
+      .staticField("invalidChars", &PxSave::invalidChars)
       .constructor<>();
 }

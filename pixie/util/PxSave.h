@@ -14,6 +14,7 @@
 #include "pixie/util/PxSharedObject.h"
 #include "runtime/Enum.h"
 #include "runtime/Record.h"
+#include "runtime/regex/EReg.h"
 
 namespace pixie {
 
@@ -58,7 +59,8 @@ class PxSave : public rt::Object {
   static std::string validate(const std::string& text);
   static std::string validateAndWarn(const std::string& text, const std::string& label);
   static bool hasInvalidChars(const std::string& text);
-  static bool isInvalidChar(char c) noexcept;
+  // A run of one or more of the characters above (global).
+  static rt::Ref<rt::EReg> invalidChars;
 
   static constexpr const char* UNBOUND_WARNING = "You must call PxSave.bind() before you can read or write data.";
 };

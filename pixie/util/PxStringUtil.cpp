@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 
 #include "pixie/PxG.h"
 #include "pixie/math/PxMath.h"
@@ -15,6 +14,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"
+#include "runtime/regex/EReg.h"
 
 namespace pixie {
 
@@ -44,14 +44,20 @@ std::string urlDecode(const std::string& s) {
   return out;
 }
 
-const std::regex& romanNumeral() {
-  static const std::regex r("^(?=[MDCLXVI])M*(C[MD]|D?C*)(X[CL]|L?X*)(I[XV]|V?I*)$", std::regex::icase);
+rt::EReg& pattern(const char* source, const char* options) {
+  // Patterns live for the whole run; each call site keeps its own.
+  auto* r = new rt::EReg(source, options);
+  r->pin();
+  return *r;
+}
+rt::EReg& romanNumeral() {
+  static rt::EReg& r = pattern("^(?=[MDCLXVI])M*(C[MD]|D?C*)(X[CL]|L?X*)(I[XV]|V?I*)$", "i");
   return r;
 }
-const std::regex& hostPattern() {
-  static const std::regex r(
+rt::EReg& hostPattern() {
+  static rt::EReg& r = pattern(
       "^(?:[a-z][a-z0-9+\\-.]*://)?(?:[a-z0-9\\-._~%!$&'()*+,;=]+@)?([a-z0-9\\-._~%]{3,}|\\[[a-f0-9:.]+\\])?(?::[0-9]+)?",
-      std::regex::icase);
+      "i");
   return r;
 }
 
@@ -194,7 +200,7 @@ std::string PxStringUtil::toTitleCase(const std::string& text) {
   for (int index = 0;; ++index) {
     size_t end = low.find(' ', start);
     std::string word = low.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (std::regex_match(word, romanNumeral())) {
+    if (romanNumeral().match(word)) {
       word = upper(word);
     } else if (!word.empty()) {
       bool isExempt = std::find(std::begin(exempt), std::end(exempt), word) != std::end(exempt);
@@ -284,18 +290,18 @@ rt::Array* PxStringUtil::sortAlphabetically(rt::Array* list) {
 }
 
 std::string PxStringUtil::getHost(const std::string& url) {
-  std::smatch m;
-  if (std::regex_search(url, m, hostPattern(), std::regex_constants::match_continuous) && m[1].matched)
-    return lower(urlDecode(m[1].str()));
+  rt::EReg& host = hostPattern();
+  if (host.match(url))
+    if (std::optional<std::string> h = host.matched(1)) return lower(urlDecode(*h));
   return "";
 }
 
 std::string PxStringUtil::getDomain(const std::string& url) {
-  static const std::regex local("^(localhost|[0-9.]+|\\[[a-f0-9:.]+\\])$", std::regex::icase);
-  static const std::regex domain("^(?:[a-z0-9\\-]+\\.)*([a-z0-9\\-]+\\.[a-z0-9\\-]+)$", std::regex::icase);
+  static rt::EReg& local = pattern("^(localhost|[0-9.]+|\\[[a-f0-9:.]+\\])$", "i");
+  static rt::EReg& domain = pattern("^(?:[a-z0-9\\-]+\\.)*([a-z0-9\\-]+\\.[a-z0-9\\-]+)$", "i");
   std::string host = getHost(url);
-  std::smatch m;
-  if (!std::regex_match(host, local) && std::regex_match(host, m, domain)) return lower(m[1].str());
+  if (!local.match(host) && domain.match(host))
+    if (std::optional<std::string> d = domain.matched(1)) return lower(*d);
   return "";
 }
 

@@ -211,3 +211,15 @@ TEST_F(SaveTest, LegacyFileIsReadButNeverWrittenOrCleared) {
   ASSERT_TRUE(s.erase());
   EXPECT_TRUE(fs::exists(legacy));
 }
+
+TEST_F(SaveTest, ExitFlushesEveryStoreObjectWithData) {
+  std::string name = unique("atexit"), empty = unique("atexitempty");
+  PxSave s, e;
+  ASSERT_TRUE(s.bind(name));
+  ASSERT_TRUE(e.bind(empty));
+  s.data->set("unsaved", Value(3));
+  s.destroy();  // the store object outlives the save
+  PxSharedObject::onExit(0);
+  EXPECT_EQ(PxSharedObject::codec.read(readFile(PxSharedObject::getPath("", name))).get("unsaved").asInt(), 3);
+  EXPECT_FALSE(fs::exists(PxSharedObject::getPath("", empty)));
+}
