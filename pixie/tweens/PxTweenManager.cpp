@@ -174,7 +174,7 @@ rt::Ref<NumTween> PxTweenManager::num(double from, double to, Opt duration, rt::
 rt::Ref<ShakeTween> PxTweenManager::shake(rt::Ref<PxObject> sprite, Opt intensity, Opt duration,
                                           std::optional<int32_t> axes, rt::Value options) {
   auto t = rt::make<ShakeTween>(std::move(options), rt::Ref<PxTweenManager>(this));
-  t->tween(std::move(sprite), intensity.value_or(0.05), duration.value_or(1), axes.value_or(ShakeTween::XY));
+  t->tween(std::move(sprite), intensity.value_or(0.05), duration.value_or(1), axes.value_or(PxAxes::XY));
   add(t);
   return t;
 }

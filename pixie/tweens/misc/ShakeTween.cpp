@@ -1,5 +1,6 @@
 #include "pixie/tweens/misc/ShakeTween.h"
 
+#include "pixie/PxG.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/PxObject.h"
 #include "pixie/tweens/PxTweenManager.h"
@@ -11,14 +12,9 @@ namespace pixie {
 
 namespace {
 // A uniform draw between -range and +range from the engine's random numbers.
-// (The facade has no generator yet: the tweens keep their own until it does.)
 double jitter(double range) {
-  static PxRandom* rng = [] {
-    auto* r = new PxRandom();
-    r->pin();
-    return r;
-  }();
-  return rng->float_(-range, range);
+  if (!PxG::random) throw rt::NullReference();
+  return PxG::random->float_(-range, range);
 }
 }  // namespace
 
@@ -53,8 +49,8 @@ void ShakeTween::update(double elapsed) {
   if (!sprite) return;
   rt::Ref<PxObject> s = sprite;
   rt::Ref<PxBasePoint> off(spriteOffset());
-  if (axes == X || axes == XY) off->set_x(initialOffset->x + jitter(intensity * s->get_width()));
-  if (axes == Y || axes == XY) off->set_y(initialOffset->y + jitter(intensity * s->get_height()));
+  if (PxAxes::get_x(axes)) off->set_x(initialOffset->x + jitter(intensity * s->get_width()));
+  if (PxAxes::get_y(axes)) off->set_y(initialOffset->y + jitter(intensity * s->get_height()));
 }
 
 bool ShakeTween::isTweenOf(const rt::Value& object, const std::optional<std::string>& field) {
@@ -79,7 +75,7 @@ RT_REFLECT(ShakeTween, "pixie.tweens.misc.ShakeTween") {
       .field("axes", &ShakeTween::axes)
       .field("sprite", &ShakeTween::sprite)
       .field("initialOffset", &ShakeTween::initialOffset)
-      .method("tween", &ShakeTween::tween, {rt::Value(0.05), rt::Value(1.0), rt::Value(XY)})
+      .method("tween", &ShakeTween::tween, {rt::Value(0.05), rt::Value(1.0), rt::Value(PxAxes::XY)})
       .constructor<rt::Value, rt::Ref<PxTweenManager>>({rt::Value(), rt::Value()});
 }
 

@@ -12,6 +12,7 @@
 
 #include "pixie/math/PxPoint.h"
 #include "pixie/tweens/PxTween.h"
+#include "pixie/util/PxAxes.h"
 
 namespace pixie {
 
@@ -19,11 +20,6 @@ class ShakeTween : public PxTween {
   RT_CLASS(ShakeTween, PxTween)
 
  public:
-  // The axes values of the engine (X, Y, both).
-  static constexpr int32_t X = 0x01;
-  static constexpr int32_t Y = 0x10;
-  static constexpr int32_t XY = 0x11;
-
   explicit ShakeTween(rt::Value options = {}, rt::Ref<PxTweenManager> manager = nullptr)
       : PxTween(std::move(options), std::move(manager)) {}
 
@@ -33,7 +29,7 @@ class ShakeTween : public PxTween {
   PxPoint initialOffset;
 
   rt::Ref<ShakeTween> tween(rt::Ref<PxObject> sprite, double intensity = 0.05, double duration = 1,
-                            int32_t axes = XY);
+                            int32_t axes = PxAxes::XY);
   void update(double elapsed) override;
   bool isTweenOf(const rt::Value& object, const std::optional<std::string>& field) override;
   void destroy() override;

@@ -104,7 +104,7 @@ TEST_F(TweenTest, ColorTweensBlendChannelsAndSetTheAlpha) {
 
 TEST_F(TweenTest, ShakeTweensJitterTheOffsetAndPutItBack) {
   auto s = rt::make<Tinted>();
-  auto t = m->shake(s, 0.1, 1, pixie::ShakeTween::X);
+  auto t = m->shake(s, 0.1, 1, pixie::PxAxes::X);
   bool moved = false;
   for (int i = 0; i < 20; ++i) {
     step(0.01);
@@ -120,11 +120,16 @@ TEST_F(TweenTest, ShakeTweensJitterTheOffsetAndPutItBack) {
 
   // Both axes by default; intensity 0 keeps the offset; a null sprite is refused.
   auto still = m->shake(s, 0.0);
-  EXPECT_EQ(still->axes, pixie::ShakeTween::XY);
+  EXPECT_EQ(still->axes, pixie::PxAxes::XY);
   step(0.5);
   EXPECT_EQ(s->offset->x, 3);
   EXPECT_EQ(s->offset->y, 4);
   EXPECT_THROW(m->shake(nullptr), rt::NullReference);
+  auto none = m->shake(s, 0.5, 1, 0);  // axes compared whole: 0 shakes nothing
+  step(0.1);
+  EXPECT_EQ(s->offset->x, 3);
+  EXPECT_EQ(s->offset->y, 4);
+  none->cancel();
 
   // A ONESHOT shake restores the offset when it ends.
   auto both = m->shake(s, 0.2, 0.5);
