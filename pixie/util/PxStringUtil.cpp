@@ -166,6 +166,7 @@ bool PxStringUtil::sameClassName(const rt::Value& a, const rt::Value& b, bool si
 }
 
 std::string PxStringUtil::getDebugString(const std::vector<rt::Ref<LabelValuePair>>& pairs) {
+  if (pairs.empty()) return "()";
   int32_t precision = PxG::debugger ? PxG::debugger->precision : 3;
   std::string s = "(";
   for (const auto& pair : pairs) {

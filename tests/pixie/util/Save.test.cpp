@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "SaveFixture.h"
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "runtime/Reflect.h"
 
 using namespace pixie;
@@ -45,6 +47,7 @@ TEST_F(SaveTest, EscapingNamesAndFoldersNeverLeaveTheSaveFolder) {
     EXPECT_FALSE(save.bind("n", std::string(path))) << path;
     EXPECT_FALSE(save.get_isBound());
   }
+  EXPECT_TRUE(PxG::log->contains("[ERROR] Error:../ not allowed in localPath name:\"n\", path:\"a/../b\"."));
   // Direct store calls are held to the same rule, backslashes included.
   EXPECT_THROW(PxSharedObject::getLocal("n", std::string("..\\up")), prism::Error);
   EXPECT_THROW(PxSharedObject::getLocal("", std::nullopt), prism::Error);
@@ -76,6 +79,7 @@ TEST_F(SaveTest, ValidationReplacesRunsOfInvalidCharacters) {
   PxSave empty;
   EXPECT_FALSE(empty.bind(""));
   EXPECT_EQ(empty.status->index, PxSaveStatus::EMPTY);
+  EXPECT_TRUE(PxG::log->contains("[ERROR] Error:Error: Invalid name:\"\". name:\"\", path:null."));
 }
 
 TEST_F(SaveTest, SharedDataStatusAndLifecycle) {
@@ -119,6 +123,7 @@ TEST_F(SaveTest, SharedDataStatusAndLifecycle) {
   EXPECT_FALSE(a.flush());
   EXPECT_FALSE(a.erase());
   EXPECT_FALSE(a.mergeDataFrom("other"));
+  EXPECT_TRUE(PxG::log->contains("[WARNING] You must call PxSave.bind() before you can read or write data."));
 }
 
 TEST_F(SaveTest, MergeDataAndMergeDataFrom) {
@@ -162,6 +167,7 @@ TEST_F(SaveTest, FailedWriteSetsTheErrorStatusUntilTheNextBind) {
   EXPECT_FALSE(s.flush());
   ASSERT_EQ(s.status->index, PxSaveStatus::ERROR);
   EXPECT_EQ(s.status->params[0].toString(), "PxSave is requesting extra storage space.");
+  EXPECT_TRUE(PxG::log->contains("[ERROR] PxSave is requesting extra storage space."));
   EXPECT_EQ(s.data->get("v").asInt(), 1);  // the fields stay
   EXPECT_FALSE(s.erase());
   fs::remove_all(PxSharedObject::getPath("", name));
@@ -186,6 +192,7 @@ TEST_F(SaveTest, CorruptOrForeignFileIsKeptAndTheSaveStartsEmpty) {
     ASSERT_TRUE(s.bind(name)) << c.tag;
     EXPECT_TRUE(s.isEmpty()) << c.tag;
     EXPECT_EQ(readFile(file), c.text) << c.tag;  // untouched by reading
+    EXPECT_TRUE(PxG::log->contains("[WARNING] The save file \"" + file + "\" could not be read")) << c.tag;
     s.data->set("new", Value(1));
     ASSERT_TRUE(s.flush());
     EXPECT_EQ(readFile(file + ".bad"), c.text) << c.tag;  // kept beside the new save
