@@ -49,13 +49,7 @@ void LinearPath::updatePath() {
 
 rt::Ref<LinearPath> LinearPath::setMotion(double durationOrSpeed, bool useDuration) {
   updatePath();
-  if (useDuration) {
-    duration = durationOrSpeed;
-    _speed = distance / durationOrSpeed;
-  } else {
-    _speed = durationOrSpeed;
-    duration = distance / durationOrSpeed;
-  }
+  _speed = setDuration(durationOrSpeed, useDuration, distance);
   start();
   return rt::Ref<LinearPath>(this);
 }

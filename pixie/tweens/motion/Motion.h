@@ -33,8 +33,10 @@ class Motion : public PxTween {
 
  protected:
   // Duration from the argument: seconds, or a speed over the path's length.
-  void setDuration(double durationOrSpeed, bool useDuration, double length) {
+  // Returns the speed in units per second either way.
+  double setDuration(double durationOrSpeed, bool useDuration, double length) {
     duration = useDuration ? durationOrSpeed : length / durationOrSpeed;
+    return useDuration ? length / durationOrSpeed : durationOrSpeed;
   }
   // The kinds' closing step: the object sits on the final point at once.
   void placeIfFinished() {

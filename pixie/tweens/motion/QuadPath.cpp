@@ -55,13 +55,7 @@ void QuadPath::updatePath() {
 
 rt::Ref<QuadPath> QuadPath::setMotion(double durationOrSpeed, bool useDuration) {
   updatePath();
-  if (useDuration) {
-    duration = durationOrSpeed;
-    _speed = _distance / durationOrSpeed;
-  } else {
-    _speed = durationOrSpeed;
-    duration = _distance / durationOrSpeed;
-  }
+  _speed = setDuration(durationOrSpeed, useDuration, _distance);
   start();
   return rt::Ref<QuadPath>(this);
 }

@@ -22,14 +22,6 @@ rt::Ref<rt::Array> pointList(std::initializer_list<std::pair<double, double>> pt
   for (auto [x, y] : pts) a->push(rt::toValue(PxPoint::get(x, y)));
   return a;
 }
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::Exception& e) {
-    return e.message();
-  }
-  return "";
-}
 #define EXPECT_AT(obj, ex, ey)      \
   do {                              \
     EXPECT_NEAR((obj)->x, ex, 1e-9); \

@@ -11,6 +11,7 @@
 
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
+#include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 
@@ -31,6 +32,16 @@ inline rt::Ref<rt::Function> callback(std::function<void(PxTween*)> body) {
 // A callback that appends `label` to `log`.
 inline rt::Ref<rt::Function> logTo(std::vector<std::string>& log, std::string label) {
   return callback([&log, label](PxTween*) { log.push_back(label); });
+}
+
+// The message of the runtime error that `f` raises, or "" when it raises none.
+inline std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::Exception& e) {
+    return e.message();
+  }
+  return "";
 }
 
 class TweenTest : public ::testing::Test {

@@ -53,14 +53,6 @@ RT_REFLECT(tweentest::Target, "tests.tweens.Target") {
 
 namespace {
 Value to(std::initializer_list<std::pair<const char*, Value>> fields) { return rt::record(fields); }
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const rt::Exception& e) {
-    return e.message();
-  }
-  return "";
-}
 }  // namespace
 
 TEST_F(TweenTest, WritesFieldsByDottedPathThroughSetters) {
