@@ -1,0 +1,62 @@
+// AudioBuffer: a decoded sound held in memory.
+//
+// `data` holds interleaved signed 16-bit little-endian samples: frame i of
+// channel c sits at byte (i * channels + c) * 2. Decoding runs without
+// touching reference-counted values, so `decode` may be called on a worker
+// thread and the result wrapped on the main thread with `fromDecoded`.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/Bytes.h"
+#include "runtime/Object.h"
+
+namespace keel {
+
+// The plain result of decoding: safe to move between threads.
+struct DecodedAudio {
+  int32_t sampleRate = 0;
+  int32_t channels = 0;
+  std::vector<uint8_t> pcm;  // interleaved 16-bit little-endian
+  std::vector<std::pair<std::string, std::string>> comments;  // tag name (upper case), text
+};
+
+class AudioBuffer : public rt::Object {
+  RT_CLASS(AudioBuffer, rt::Object)
+
+ public:
+  AudioBuffer() = default;
+  ~AudioBuffer() override;
+
+  int32_t sampleRate = 0;
+  int32_t channels = 0;
+  int32_t bitsPerSample = 16;
+  rt::Ref<rt::Bytes> data;
+  // Tags the file carried (Vorbis comments), names in upper case.
+  std::vector<std::pair<std::string, std::string>> comments;
+
+  // OGG Vorbis or RIFF WAVE (8/16-bit PCM) bytes; false with the reason in err.
+  static bool decode(const uint8_t* bytes, size_t size, DecodedAudio& out, std::string& err);
+  static bool decodeFile(const std::string& path, DecodedAudio& out, std::string& err);
+  static rt::Ref<AudioBuffer> fromDecoded(DecodedAudio&& d);
+  // Null (with the reason in err when given) for unreadable data.
+  static rt::Ref<AudioBuffer> fromBytes(const rt::Bytes* bytes, std::string* err = nullptr);
+  static rt::Ref<AudioBuffer> fromFile(const std::string& path, std::string* err = nullptr);
+
+  int64_t frames() const;
+  double lengthMs() const;
+  // The first tag of a name, or empty.
+  std::string comment(const std::string& name) const;
+
+  // The OpenAL buffer with these samples, uploaded on first use; 0 without a device.
+  uint32_t alBuffer();
+
+ private:
+  uint32_t al_ = 0;
+  uint32_t alGeneration_ = 0;
+};
+
+}  // namespace keel

@@ -1,0 +1,78 @@
+#include "keel/audio/AudioDevice.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "runtime/fs/Path.h"
+
+namespace keel {
+
+namespace {
+std::unique_ptr<AudioDevice> gDevice;
+uint32_t gGeneration = 0;
+bool gTried = false;
+std::string gError;
+}  // namespace
+
+AudioDevice* AudioDevice::get() {
+  if (gDevice) return gDevice.get();
+  if (gTried) return nullptr;
+  gTried = true;
+  ALCdevice* dev = alcOpenDevice(nullptr);
+  if (!dev) {
+    gError = "no audio output device could be opened";
+    return nullptr;
+  }
+  ALCcontext* ctx = alcCreateContext(dev, nullptr);
+  if (!ctx || !alcMakeContextCurrent(ctx)) {
+    if (ctx) alcDestroyContext(ctx);
+    alcCloseDevice(dev);
+    gError = "the audio device refused a context";
+    return nullptr;
+  }
+  std::unique_ptr<AudioDevice> d(new AudioDevice());
+  d->device_ = dev;
+  d->context_ = ctx;
+  d->spatializeStereo = alIsExtensionPresent("AL_SOFT_source_spatialize");
+  if (const ALCchar* n = alcGetString(dev, ALC_DEVICE_SPECIFIER)) d->deviceName = n;
+  // Pans are placed on the unit circle around a listener at the origin; no
+  // distance attenuation.
+  alDistanceModel(AL_NONE);
+  ++gGeneration;
+  gError.clear();
+  gDevice = std::move(d);
+  return gDevice.get();
+}
+
+void AudioDevice::shutdown() {
+  gTried = false;
+  if (!gDevice) return;
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(static_cast<ALCcontext*>(gDevice->context_));
+  alcCloseDevice(static_cast<ALCdevice*>(gDevice->device_));
+  gDevice.reset();
+  ++gGeneration;
+}
+
+uint32_t AudioDevice::generation() { return gGeneration; }
+const std::string& AudioDevice::lastError() { return gError; }
+
+std::string AudioDevice::configBesideExecutable(const std::string& executablePath) {
+  std::string dir = rt::Path::directory(rt::Path::withoutExtension(executablePath));
+  return (dir.empty() ? std::string(".") : dir) + "/plugins/alsoft.ini";
+}
+
+void AudioDevice::useConfigBesideExecutable() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return;
+  buf[n] = 0;
+  setenv("ALSOFT_CONF", configBesideExecutable(buf).c_str(), 1);
+}
+
+}  // namespace keel

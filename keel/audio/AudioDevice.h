@@ -1,0 +1,36 @@
+// AudioDevice: the process's OpenAL Soft device and context.
+//
+// Opened on first use and kept until `shutdown`. Every open bumps the
+// generation, so buffers and sources made for an earlier device know their
+// OpenAL names are gone and quietly do nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace keel {
+
+class AudioDevice {
+ public:
+  // The open device, or null when none can be opened (the reason in lastError()).
+  static AudioDevice* get();
+  static bool available() { return get() != nullptr; }
+  static void shutdown();
+  static uint32_t generation();
+  static const std::string& lastError();
+  // Points "ALSOFT_CONF" at "plugins/alsoft.ini" in the folder of the running
+  // executable (its path without extension, then the folder part); to be
+  // called before the device first opens.
+  static void useConfigBesideExecutable();
+  static std::string configBesideExecutable(const std::string& executablePath);
+
+  bool spatializeStereo = false;  // AL_SOFT_source_spatialize: stereo sources follow the pan too
+  std::string deviceName;
+
+ private:
+  AudioDevice() = default;
+  void* device_ = nullptr;
+  void* context_ = nullptr;
+};
+
+}  // namespace keel
