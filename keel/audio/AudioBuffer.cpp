@@ -135,7 +135,7 @@ bool decodeWave(const uint8_t* bytes, size_t size, DecodedAudio& out, std::strin
 }  // namespace
 
 AudioBuffer::~AudioBuffer() {
-  if (al_ && alGeneration_ == AudioDevice::generation() && AudioDevice::get()) {
+  if (al_ && alGeneration_ == AudioDevice::generation() && AudioDevice::current()) {
     ALuint b = al_;
     alDeleteBuffers(1, &b);
   }

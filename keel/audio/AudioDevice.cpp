@@ -46,6 +46,11 @@ AudioDevice* AudioDevice::get() {
   ++gGeneration;
   gError.clear();
   gDevice = std::move(d);
+  static bool atExit = false;
+  if (!atExit) {
+    atExit = true;
+    std::atexit([] { shutdown(); });
+  }
   return gDevice.get();
 }
 
@@ -58,6 +63,8 @@ void AudioDevice::shutdown() {
   gDevice.reset();
   ++gGeneration;
 }
+
+AudioDevice* AudioDevice::current() { return gDevice.get(); }
 
 uint32_t AudioDevice::generation() { return gGeneration; }
 const std::string& AudioDevice::lastError() { return gError; }

@@ -15,6 +15,8 @@ class AudioDevice {
   // The open device, or null when none can be opened (the reason in lastError()).
   static AudioDevice* get();
   static bool available() { return get() != nullptr; }
+  // The open device without opening one.
+  static AudioDevice* current();
   static void shutdown();
   static uint32_t generation();
   static const std::string& lastError();

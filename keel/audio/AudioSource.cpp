@@ -15,7 +15,7 @@ AudioSource::AudioSource(rt::Ref<AudioBuffer> b, double off) : buffer(std::move(
 
 AudioSource::~AudioSource() { dispose(); }
 
-bool AudioSource::valid() const { return al_ && generation_ == AudioDevice::generation() && AudioDevice::get(); }
+bool AudioSource::valid() const { return al_ && generation_ == AudioDevice::generation() && AudioDevice::current(); }
 
 bool AudioSource::ensureSource() {
   if (valid()) return true;
