@@ -10,16 +10,14 @@
 namespace pixie {
 
 namespace {
-VarTweenProperty* entryAt(const rt::Ref<rt::Array>& list, size_t i) {
-  return list->items[i].objectAs<VarTweenProperty>();
-}
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
 rt::Ref<VarTween> VarTween::tween(rt::Value object, rt::Value properties, double duration_) {
   _object = std::move(object);
   _properties = std::move(properties);
-  _propertyInfos = rt::make<rt::Array>();
+  _propertyInfos.clear();
+  destroyed_ = false;
   duration = duration_;
   start();
   initializeVars();
@@ -40,14 +38,13 @@ void VarTween::initializeVars() {
       start = dot + 1;
     }
     double end = rt::reflect::getProperty(_properties, path).toFloat();  // null counts as 0
-    _propertyInfos->push(rt::Value(rt::make<VarTweenProperty>(target, path.substr(start), end)));
+    _propertyInfos.push_back(rt::make<VarTweenProperty>(target, path.substr(start), end));
   }
 }
 
 void VarTween::setStartValues() {
-  for (size_t i = 0; _propertyInfos && i < _propertyInfos->items.size(); ++i) {
-    VarTweenProperty* e = entryAt(_propertyInfos, i);
-    if (!e) continue;
+  for (size_t i = 0; i < _propertyInfos.size(); ++i) {
+    VarTweenProperty* e = _propertyInfos[i].get();
     rt::Value v = rt::reflect::getProperty(e->object, e->field);
     if (v.isNull()) rt::raise("The object does not have the property " + quoted(e->field));
     double n = detail::numberOrNaN(v);
@@ -63,22 +60,19 @@ void VarTween::update(double elapsed) {
     PxTween::update(elapsed);
     return;
   }
-  if (_propertyInfos && !_propertyInfos->items.empty()) {
-    VarTweenProperty* first = entryAt(_propertyInfos, 0);
-    if (first && std::isnan(first->startValue)) setStartValues();
-  }
+  if (!_propertyInfos.empty() && std::isnan(_propertyInfos[0]->startValue)) setStartValues();
   PxTween::update(elapsed);
-  if (!active || !_propertyInfos) return;
-  rt::Ref<rt::Array> list = _propertyInfos;  // a setter may end the tween
-  for (size_t i = 0; i < list->items.size(); ++i)
-    if (VarTweenProperty* e = entryAt(list, i)) e->write(e->startValue + e->range * scale);
+  // Index and size are read each time: a setter may end the tween and empty the list.
+  for (size_t i = 0; active && i < _propertyInfos.size(); ++i) {
+    rt::Ref<VarTweenProperty> e = _propertyInfos[i];
+    e->write(e->startValue + e->range * scale);
+  }
 }
 
 bool VarTween::isTweenOf(const rt::Value& object, const std::optional<std::string>& field) {
   if (object == _object && !field) return true;
-  for (size_t i = 0; _propertyInfos && i < _propertyInfos->items.size(); ++i) {
-    VarTweenProperty* e = entryAt(_propertyInfos, i);
-    if (e && e->object == object && (!field || e->field == *field)) return true;
+  for (const auto& e : _propertyInfos) {
+    if (e->object == object && (!field || e->field == *field)) return true;
   }
   return false;
 }
@@ -87,13 +81,33 @@ void VarTween::destroy() {
   PxTween::destroy();
   _object = rt::Value();
   _properties = rt::Value();
-  _propertyInfos = nullptr;
+  _propertyInfos.clear();
+  destroyed_ = true;
+}
+
+rt::Ref<rt::Array> VarTween::get__propertyInfos() const {
+  if (destroyed_) return nullptr;
+  auto list = rt::make<rt::Array>();
+  for (const auto& e : _propertyInfos) list->push(rt::Value(e));
+  return list;
+}
+
+rt::Ref<rt::Array> VarTween::set__propertyInfos(rt::Ref<rt::Array> list) {
+  _propertyInfos.clear();
+  destroyed_ = !list;
+  if (list)
+    for (const rt::Value& v : list->items) {
+      auto e = rt::fromValue<rt::Ref<VarTweenProperty>>(v);
+      if (!e) throw rt::NullReference();
+      _propertyInfos.push_back(std::move(e));
+    }
+  return list;
 }
 
 RT_REFLECT(VarTween, "pixie.tweens.misc.VarTween") {
   c.field("_object", &VarTween::_object)
       .field("_properties", &VarTween::_properties)
-      .field("_propertyInfos", &VarTween::_propertyInfos)
+      .property("_propertyInfos", &VarTween::get__propertyInfos, &VarTween::set__propertyInfos)
       .method("tween", &VarTween::tween)
       .method("initializeVars", &VarTween::initializeVars)
       .method("setStartValues", &VarTween::setStartValues)

@@ -7,6 +7,8 @@
 // has one. A field that holds null counts as missing.
 #pragma once
 
+#include <vector>
+
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/VarTweenProperty.h"
 
@@ -21,7 +23,12 @@ class VarTween : public PxTween {
 
   rt::Value _object;
   rt::Value _properties;
-  rt::Ref<rt::Array> _propertyInfos;  // VarTweenProperty entries
+  // One entry per animated field, in the values object's field order. By name
+  // `_propertyInfos` is a list of these same entry objects (null once the
+  // tween is destroyed); writing it by name replaces them.
+  std::vector<rt::Ref<VarTweenProperty>> _propertyInfos;
+  rt::Ref<rt::Array> get__propertyInfos() const;
+  rt::Ref<rt::Array> set__propertyInfos(rt::Ref<rt::Array> list);
 
   rt::Ref<VarTween> tween(rt::Value object, rt::Value properties, double duration);
   void update(double elapsed) override;
@@ -29,6 +36,9 @@ class VarTween : public PxTween {
   void destroy() override;
   void initializeVars();
   void setStartValues();
+
+ private:
+  bool destroyed_ = false;
 };
 
 }  // namespace pixie

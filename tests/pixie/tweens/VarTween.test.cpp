@@ -81,7 +81,7 @@ TEST_F(TweenTest, StartValuesAreTakenWhenTheDelayHasRunOut) {
   o->x = 50;  // changed during the delay: the movement starts from here
   step(0.5);  // the delay runs out in this step: nothing written
   EXPECT_EQ(o->x, 50);
-  auto* e = t->_propertyInfos->items[0].objectAs<pixie::VarTweenProperty>();
+  auto* e = t->_propertyInfos[0].get();
   EXPECT_TRUE(std::isnan(e->startValue));
   EXPECT_EQ(e->range, 100);
   step(0.5);
@@ -192,9 +192,16 @@ TEST_F(TweenTest, EntriesCanBeRetargetedByName) {
   auto t = m->tween(Value(a), to({{"x", Value(10)}}), 1);
   step(0.5);
   EXPECT_EQ(a->x, 5);
-  Value entry = t->_propertyInfos->items[0];
+  // By name the entries are the tween's own, live objects.
+  Value list = rt::reflect::getProperty(Value(t), "_propertyInfos");
+  ASSERT_TRUE(list.isArray());
+  Value entry = list.at(0);
+  EXPECT_EQ(entry.asObject(), t->_propertyInfos[0].get());
+  EXPECT_EQ(rt::reflect::getProperty(entry, "field").toString(), "x");
   rt::reflect::setProperty(entry, "object", Value(b));
   step(0.25);
   EXPECT_EQ(b->x, 7.5);
   EXPECT_EQ(a->x, 5);
+  t->cancel();
+  EXPECT_TRUE(rt::reflect::getProperty(Value(t), "_propertyInfos").isNull());
 }
