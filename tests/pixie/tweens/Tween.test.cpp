@@ -365,3 +365,29 @@ TEST_F(TweenTest, AStateSwitchEmptiesTheManager) {
   pixie::PxG::signals->preStateSwitch.dispatch();
   EXPECT_TRUE(listed(t));
 }
+
+TEST_F(TweenTest, ByNameAddFormsCheckTheirKind) {
+  auto t = rt::make<NumTween>(Value(), m);
+  t->tween(0, 1, 1);
+  Value mv(m);
+  Value one[] = {Value(t)};
+  EXPECT_EQ(rt::reflect::callMethod(mv, "add_pixie_tweens_misc_NumTween", one).asObject(), t.get());
+  EXPECT_EQ(rt::reflect::callMethod(mv, "add_pixie_tweens_PxTween", one).asObject(), t.get());
+  EXPECT_EQ(m->_tweens.size(), 2u);  // add does not look for duplicates
+  EXPECT_THROW(rt::reflect::callMethod(mv, "add_pixie_tweens_misc_VarTween", one), rt::Exception);
+  m->clear();
+}
+
+TEST_F(TweenTest, ForEachPausesAndResumesEveryTween) {
+  auto a = m->num(0, 10, 1);
+  auto b = m->num(0, 10, 1);
+  m->forEach([](rt::Ref<PxTween> t) { t->set_active(false); });
+  step(0.5);
+  EXPECT_EQ(a->value, 0);
+  // By name, with a script function.
+  Value args[] = {Value(callback([](PxTween* t) { t->set_active(true); }))};
+  rt::reflect::callMethod(Value(m), "forEach", args);
+  step(0.5);
+  EXPECT_EQ(a->value, 5);
+  EXPECT_EQ(b->value, 5);
+}
