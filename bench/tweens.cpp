@@ -2,9 +2,8 @@
 // directly.
 //
 // Each frame advances every tween by 1/60 s. The tweens loop, so the count of
-// running tweens stays 10,000 for the whole run. Items processed are tweens
-// stepped, so "items_per_second" and the time per frame ÷ 10,000 give the
-// cost of one tween step. The direct baseline computes the same linear
+// running tweens stays 10,000 for the whole run. The counter "per_tween" is
+// the time per frame ÷ 10,000: the cost of one tween step. The direct baseline computes the same linear
 // interpolation and stores it into the same kind of field.
 #include <benchmark/benchmark.h>
 
@@ -51,6 +50,13 @@ std::vector<rt::Ref<Body>> makeBodies() {
   return bodies;
 }
 
+// Items are tweens stepped; "per_tween" is the time of one tween step.
+void countTweens(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kTweens);
+  state.counters["per_tween"] =
+      benchmark::Counter(kTweens, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 rt::Value looping(rt::Ref<rt::Function> ease = nullptr) {
   return rt::record({{"type", rt::Value(PxTween::LOOPING)}, {"ease", rt::Value(ease)}});
 }
@@ -68,7 +74,7 @@ void BM_DirectFieldUpdate(benchmark::State& state) {
     }
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * kTweens);
+  countTweens(state);
 }
 
 // Property tweens on one field, as `PxTween.tween(body, {x: 100}, 2)` makes them.
@@ -78,7 +84,7 @@ void stepVarTweens(benchmark::State& state, const char* path, rt::Ref<rt::Functi
   for (auto& b : bodies) manager->tween(rt::Value(b), rt::record({{path, rt::Value(100)}}), 2, looping(ease));
   manager->update(0);  // start values taken
   for (auto _ : state) manager->update(kFrame);
-  state.SetItemsProcessed(state.iterations() * kTweens);
+  countTweens(state);
   manager->clear();
   manager->destroy();
 }
@@ -98,7 +104,7 @@ void BM_NumTweenFunction(benchmark::State& state) {
     manager->num(0, 100, 2, looping(), [body](double v) { body->x = v; });
   }
   for (auto _ : state) manager->update(kFrame);
-  state.SetItemsProcessed(state.iterations() * kTweens);
+  countTweens(state);
   manager->clear();
   manager->destroy();
 }
