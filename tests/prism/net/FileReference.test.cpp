@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "keel/assets/Async.h"
+#include "keel/audio/ToneFiles.h"
+#include "prism/net/FileReference.h"
+#include "prism/net/IOErrorEvent.h"
+#include "prism/net/Launcher.h"
+
+namespace {
+
+// Puts stand-ins for the desktop programs on PATH for the length of a test.
+class FakeDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tones::tempDir("desktop");
+    bin_ = dir_ + "/bin";
+    std::filesystem::create_directories(bin_);
+    const char* p = std::getenv("PATH");
+    oldPath_ = p ? p : "";
+    setenv("PATH", bin_.c_str(), 1);
+  }
+  void TearDown() override { setenv("PATH", oldPath_.c_str(), 1); }
+
+  // A program that records its arguments one a line, prints `out` and exits with `rc`.
+  void fake(const std::string& name, const std::string& out, int rc) {
+    std::string path = bin_ + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir_ << "/" << name
+                        << ".args'\nprintf '%s\\n' '" << out << "'\nexit " << rc << "\n";
+    chmod(path.c_str(), 0755);
+  }
+  std::string args(const std::string& name) {
+    auto b = tones::readFile(dir_ + "/" + name + ".args");
+    return std::string(b.begin(), b.end());
+  }
+
+  struct Seen {
+    std::vector<std::string> events;
+    std::string error;
+  };
+  void listen(prism::FileReference& f, Seen& s) {
+    for (const char* t : {"select", "cancel", "ioError"})
+      f.on(t, [&s, t](prism::Event& e) {
+        s.events.push_back(t);
+        if (auto* io = e.as<prism::IOErrorEvent>()) s.error = io->text;
+      });
+  }
+
+  std::string dir_, bin_, oldPath_;
+};
+
+}  // namespace
+
+TEST_F(FakeDesktop, SaveWritesTheTextWhereTheUserChoseThenSelects) {
+  std::string target = dir_ + "/week1.json";
+  fake("zenity", target, 0);
+  auto f = rt::make<prism::FileReference>();
+  Seen seen;
+  listen(*f, seen);
+  // Only the file-name part of a suggestion is passed on.
+  ASSERT_TRUE(f->save(rt::Value("{\n\t\"weekName\": \"ü\"\n}"), "../../elsewhere/week1.json"));
+  EXPECT_FALSE(f->save(rt::Value("again"), "x.json"));  // one dialog at a time
+  EXPECT_TRUE(seen.events.empty());  // the outcome comes later, on the main thread
+  ASSERT_TRUE(keel::Async::waitIdle());
+  EXPECT_EQ(seen.events, std::vector<std::string>{"select"});
+  auto written = tones::readFile(target);
+  EXPECT_EQ(std::string(written.begin(), written.end()), "{\n\t\"weekName\": \"ü\"\n}");
+  EXPECT_EQ(f->name, "week1.json");
+  EXPECT_EQ(f->__path, target);
+  std::string a = args("zenity");
+  EXPECT_NE(a.find("--save\n"), std::string::npos);
+  EXPECT_NE(a.find("--filename=week1.json\n"), std::string::npos);
+}
+
+TEST_F(FakeDesktop, BrowseReportsTheChosenFileAndLoadReadsIt) {
+  std::string chosen = dir_ + "/my week; rm -rf x.json";
+  tones::writeFile(chosen, {'{', '}'});
+  fake("kdialog", chosen, 0);
+  auto f = rt::make<prism::FileReference>();
+  Seen seen;
+  listen(*f, seen);
+  auto filters = rt::make<rt::Array>();
+  filters->push(rt::Value(rt::make<prism::FileFilter>("JSON", "json")));
+  ASSERT_TRUE(f->browse(filters));
+  ASSERT_TRUE(keel::Async::waitIdle());
+  EXPECT_EQ(seen.events, std::vector<std::string>{"select"});
+  EXPECT_EQ(f->name, "my week; rm -rf x.json");
+  EXPECT_EQ(f->type, ".json");
+  EXPECT_NE(args("kdialog").find("--getopenfilename\n.\n*.json|JSON\n"), std::string::npos);
+  bool complete = false;
+  f->on("complete", [&](prism::Event&) { complete = true; });
+  f->load();
+  EXPECT_TRUE(complete);
+  ASSERT_TRUE(f->data);
+  EXPECT_EQ(f->data->size(), 2u);
+}
+
+TEST_F(FakeDesktop, CancelFailureAndMissingProgramWriteNothing) {
+  struct Case {
+    const char* name;
+    int rc;          // exit code of the fake dialog, or -1 for no dialog program at all
+    const char* out;
+    const char* event;
+  };
+  std::string ghost = dir_ + "/ghost.json";
+  std::string unwritable = dir_ + "/no/such/folder/x.json";
+  const Case cases[] = {{"cancelled", 1, ghost.c_str(), "cancel"},
+                        {"dialog failed", 5, ghost.c_str(), "ioError"},
+                        {"unwritable place", 0, unwritable.c_str(), "ioError"},
+                        {"no dialog program", -1, "", "ioError"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(bin_ + "/zenity");
+    if (c.rc >= 0) fake("zenity", c.out, c.rc);
+    auto f = rt::make<prism::FileReference>();
+    Seen seen;
+    listen(*f, seen);
+    ASSERT_TRUE(f->save(rt::Value("data"), "ghost.json")) << c.name;
+    ASSERT_TRUE(keel::Async::waitIdle()) << c.name;
+    EXPECT_EQ(seen.events, std::vector<std::string>{c.event}) << c.name;
+    if (std::string(c.event) == "ioError") {
+      EXPECT_FALSE(seen.error.empty()) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(ghost)) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(unwritable)) << c.name;
+  }
+}
+
+TEST_F(FakeDesktop, LauncherPassesTheAddressAsOneArgument) {
+  fake("xdg-open", "", 0);
+  std::string url = "https://example.com/a b?c=$(touch pwned)&d=;ls";
+  ASSERT_TRUE(prism::Launcher::openURL(url));
+  std::string a;
+  for (int i = 0; i < 200 && a.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    a = args("xdg-open");
+  }
+  EXPECT_EQ(a, url + "\n");
+  EXPECT_FALSE(prism::Launcher::openURL("--help"));
+  EXPECT_FALSE(prism::Launcher::openURL(""));
+  std::filesystem::remove(bin_ + "/xdg-open");
+  EXPECT_FALSE(prism::Launcher::openFolder(dir_));  // no opener installed
+}
