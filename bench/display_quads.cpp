@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
+#include <malloc.h>
 
 #include <random>
 #include <vector>
@@ -167,4 +168,17 @@ BENCHMARK(BM_BareGLQuads)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Mesa's software rasteriser makes and frees about 2 MB of small blocks per
+  // draw; whether glibc then gives the heap top back to the system (and pays
+  // page faults to get it again next frame) depends on which unrelated block
+  // happens to sit at the top. Both cases run with trimming off so that they
+  // compare the submission work, not the heap layout.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

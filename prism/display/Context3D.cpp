@@ -166,15 +166,8 @@ uint32_t Context3D::compile(const char* vertex, const char* fragment, std::strin
 
 void Context3D::streamVertices(const float* data, size_t floats) {
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  size_t bytes = floats * sizeof(float);
-  if (bytes > vboSize_) {
-    vboSize_ = std::max(bytes, vboSize_ * 2);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboSize_), nullptr, GL_STREAM_DRAW);
-  } else {
-    // Orphan the old storage so the driver need not wait for draws still using it.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vboSize_), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+  // A fresh store each time (the driver need not wait for draws still using the old one).
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(floats * sizeof(float)), data, GL_STREAM_DRAW);
 }
 
 void Context3D::bindQuadIndices() { glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_); }

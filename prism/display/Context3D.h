@@ -48,7 +48,6 @@ class Context3D : public rt::Object {
   keel::Window* window_;
   FillProgram fill_;
   uint32_t vbo_ = 0, ibo_ = 0, white_ = 0;
-  size_t vboSize_ = 0;
   int32_t maxTextureSize_ = 0;
   bool npot_ = true;
   std::vector<int32_t> enabled_;

@@ -328,7 +328,7 @@ void Graphics::pushFillTriangles(const std::vector<float>& tris, uint32_t style)
   if (tris.empty()) return;
   for (size_t i = 0; i + 1 < tris.size(); i += 2) addBounds(tris[i], tris[i + 1]);
   uint32_t first = uint32_t(verts_.size());
-  verts_.insert(verts_.end(), tris.begin(), tris.end());
+  verts_.append(tris.data(), tris.data() + tris.size());
   uint32_t count = uint32_t(tris.size() / 2);
   if (!cmds_.empty()) {
     Cmd& last = cmds_.back();
@@ -604,9 +604,8 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
   const size_t stride = size_t(s.stride);
   const float iw = 1.f / s.texW, ih = 1.f / s.texH;
   size_t first = verts_.size();
-  verts_.resize(first + count * 4 * stride);
-  float* out = verts_.data() + first;
-  double mnx = 1e300, mny = 1e300, mxx = -1e300, mxy = -1e300;
+  float* out = verts_.grow(count * 4 * stride);
+  float mnx = 3e38f, mny = 3e38f, mxx = -3e38f, mxy = -3e38f;
   for (size_t i = 0; i < count; ++i) {
     size_t r = indices ? size_t(uint32_t(indices[i])) : i;
     double rx = 0, ry = 0, w = 0, h = 0;
@@ -631,27 +630,26 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
     float u0 = float(rx) * iw, v0 = float(ry) * ih, u1 = float(rx + w) * iw, v1 = float(ry + h) * ih;
     float* q = out + i * 4 * stride;
     q[0] = x0; q[1] = y0; q[2] = u0; q[3] = v0;
-    q += stride;
-    q[0] = x1; q[1] = y1; q[2] = u1; q[3] = v0;
-    q += stride;
-    q[0] = x2; q[1] = y2; q[2] = u0; q[3] = v1;
-    q += stride;
-    q[0] = x3; q[1] = y3; q[2] = u1; q[3] = v1;
-    mnx = std::min({mnx, double(x0), double(x1), double(x2), double(x3)});
-    mxx = std::max({mxx, double(x0), double(x1), double(x2), double(x3)});
-    mny = std::min({mny, double(y0), double(y1), double(y2), double(y3)});
-    mxy = std::max({mxy, double(y0), double(y1), double(y2), double(y3)});
+    q[stride] = x1; q[stride + 1] = y1; q[stride + 2] = u1; q[stride + 3] = v0;
+    q[2 * stride] = x2; q[2 * stride + 1] = y2; q[2 * stride + 2] = u0; q[2 * stride + 3] = v1;
+    q[3 * stride] = x3; q[3 * stride + 1] = y3; q[3 * stride + 2] = u1; q[3 * stride + 3] = v1;
+    for (const AttrSource& src : tAttrSources) {
+      // Per-vertex values of this quad, written while its vertices are at hand.
+      const double* v = src.list + i * 4 * src.comps;
+      float* dst = q + src.offset;
+      for (int k = 0; k < 4; ++k, dst += stride, v += src.comps)
+        for (uint8_t c = 0; c < src.comps; ++c) dst[c] = float(v[c]);
+    }
+    float lo = std::min(std::min(x0, x1), std::min(x2, x3)), hi = std::max(std::max(x0, x1), std::max(x2, x3));
+    if (lo < mnx) mnx = lo;
+    if (hi > mxx) mxx = hi;
+    lo = std::min(std::min(y0, y1), std::min(y2, y3));
+    hi = std::max(std::max(y0, y1), std::max(y2, y3));
+    if (lo < mny) mny = lo;
+    if (hi > mxy) mxy = hi;
   }
   addBounds(mnx, mny);
   addBounds(mxx, mxy);
-  for (const AttrSource& src : tAttrSources) {
-    size_t nv = count * 4;
-    float* dst = out + src.offset;
-    for (size_t k = 0; k < nv; ++k, dst += stride) {
-      const double* v = src.list + k * src.comps;
-      for (uint8_t c = 0; c < src.comps; ++c) dst[c] = float(v[c]);
-    }
-  }
   cmds_.push_back({CmdKind::ShaderQuads, blend_, uint32_t(first), uint32_t(count * 4), snapIndex});
 }
 
@@ -695,8 +693,7 @@ void Graphics::drawTrianglesRaw(const double* vertices, size_t vertexValues, con
   const ShaderSnap& s = snaps_[snapIndex];
   const size_t stride = size_t(s.stride);
   size_t first = verts_.size();
-  verts_.resize(first + corners * stride);
-  float* out = verts_.data() + first;
+  float* out = verts_.grow(corners * stride);
   for (size_t k = 0; k < corners; ++k) {
     float* q = out + k * stride;
     size_t v = vertexOf(k);

@@ -10,7 +10,9 @@
 // the sizes have settled.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -125,7 +127,32 @@ class Graphics : public rt::Object {
     uint32_t fill;                       // FillStyle index (Fill) or ShaderSnap index
   };
   const std::vector<Cmd>& commands() const { return cmds_; }
-  const std::vector<float>& vertexData() const { return verts_; }
+  // Vertex floats; grows without clearing what it hands out (the caller writes every value).
+  class VertexStore {
+   public:
+    const float* data() const { return data_.get(); }
+    float* data() { return data_.get(); }
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    float* grow(size_t n) {
+      if (size_ + n > cap_) {
+        size_t cap = std::max(size_ + n, cap_ * 2);
+        std::unique_ptr<float[]> d(new float[cap]);
+        if (size_) std::copy(data_.get(), data_.get() + size_, d.get());
+        data_ = std::move(d);
+        cap_ = cap;
+      }
+      float* p = data_.get() + size_;
+      size_ += n;
+      return p;
+    }
+    void append(const float* b, const float* e) { std::copy(b, e, grow(size_t(e - b))); }
+
+   private:
+    std::unique_ptr<float[]> data_;
+    size_t size_ = 0, cap_ = 0;
+  };
+  const VertexStore& vertexData() const { return verts_; }
   const std::vector<FillStyle>& fillStyles() const { return fills_; }
   const std::vector<ShaderSnap>& shaderSnaps() const { return snaps_; }
   const std::vector<UniformSnap>& uniformSnaps() const { return uniforms_; }
@@ -165,7 +192,7 @@ class Graphics : public rt::Object {
   double penX_ = 0, penY_ = 0;
   // Recorded output.
   std::vector<Cmd> cmds_;
-  std::vector<float> verts_;
+  VertexStore verts_;
   std::vector<FillStyle> fills_;
   std::vector<ShaderSnap> snaps_;
   std::vector<UniformSnap> uniforms_;

@@ -28,13 +28,19 @@ Shader::Shader() = default;
 Shader::~Shader() { releaseProgram(); }
 
 std::string Shader::set_glFragmentSource(const std::string& s) {
-  if (s != __glFragmentSource) __glSourceDirty = true;
+  if (s != __glFragmentSource) {
+    __glSourceDirty = true;
+    ++sourceVersion_;
+  }
   __glFragmentSource = s;
   return s;
 }
 
 std::string Shader::set_glVertexSource(const std::string& s) {
-  if (s != __glVertexSource) __glSourceDirty = true;
+  if (s != __glVertexSource) {
+    __glSourceDirty = true;
+    ++sourceVersion_;
+  }
   __glVertexSource = s;
   return s;
 }
@@ -185,13 +191,16 @@ uint32_t Shader::program() {
   Context3D* ctx = Context3D::current();
   __init();
   if (!ctx) return 0;
-  std::string key = __glVertexSource + '\x01' + __glFragmentSource;
-  if (contextGeneration_ == Context3D::generation() && key == builtFrom_) {
+  // Sources may also be written by name (the raw fields): compare them only when the version says nothing changed.
+  if (contextGeneration_ == Context3D::generation() && builtVersion_ == sourceVersion_ &&
+      builtVertex_.size() == __glVertexSource.size() && builtFragment_.size() == __glFragmentSource.size()) {
     if (program_ || failed_) return program_;
   }
   releaseProgram();
   contextGeneration_ = Context3D::generation();
-  builtFrom_ = key;
+  builtVersion_ = sourceVersion_;
+  builtVertex_ = __glVertexSource;
+  builtFragment_ = __glFragmentSource;
   failed_ = false;
   std::string frag = withPrecision(__glFragmentSource);
   program_ = ctx->compile(__glVertexSource.c_str(), frag.c_str(), &error_);

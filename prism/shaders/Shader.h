@@ -72,7 +72,8 @@ class Shader : public rt::Object {
   uint32_t program_ = 0;
   uint32_t contextGeneration_ = 0;
   bool failed_ = false;
-  std::string builtFrom_;
+  uint64_t sourceVersion_ = 1, builtVersion_ = 0;
+  std::string builtVertex_, builtFragment_;
   std::string error_;
   std::vector<ShaderParameter*> customAttribs_;
 };

@@ -145,8 +145,12 @@ TEST_F(InputTest, KeysAndMouseArriveAsStageEvents) {
 }
 
 TEST(GameInput, DevicesFollowTheWindowLayer) {
-  keel::Application* app = prism::Lib::application();
-  if (!app) GTEST_SKIP() << "no application";
+  rt::Ref<keel::Application> own;
+  keel::Application* app = keel::Application::current();
+  if (!app) {
+    own = rt::make<keel::Application>();
+    app = own.get();
+  }
   auto gi = rt::make<prism::GameInput>();
   int32_t base = prism::GameInput::get_numDevices();
   std::vector<std::string> events;
