@@ -4,6 +4,7 @@
 #include "prism/display/Shape.h"
 #include "prism/display/Sprite.h"
 #include "prism/display/Stage.h"
+#include "prism/geom/Matrix3D.h"
 #include "prism/events/MouseEvent.h"
 #include "prism/shaders/GraphicsShader.h"
 #include "runtime/Reflect.h"
@@ -147,4 +148,42 @@ TEST(DisplayList, ShaderParametersFromTheSources) {
   sh->__init();
   EXPECT_EQ(sh->get_data()->get("uTint").objectAs<prism::ShaderParameterFloat>()->value->data.size(), 3u);
   EXPECT_EQ(sh->bitmap->input, bmp);
+}
+
+TEST(DisplayList, GeometryValueTypes) {
+  prism::Matrix m(2, 0, 0, 3, 10, 20);
+  auto m3 = prism::Matrix3D::fromMatrix(&m);
+  prism::Matrix back = m3->toMatrix();
+  EXPECT_TRUE(back.equals(&m));
+  EXPECT_DOUBLE_EQ(m3->get_determinant(), 6);
+  m3->appendTranslation(1, 2, 0);
+  EXPECT_DOUBLE_EQ(m3->toMatrix().tx, 11);
+  prism::Matrix r;
+  r.rotate(M_PI / 2);
+  r.translate(5, 0);
+  prism::Point p(1, 0);
+  auto q = r.transformPoint(&p);
+  EXPECT_NEAR(q->x, 5, 1e-12);
+  EXPECT_NEAR(q->y, 1, 1e-12);
+  prism::Matrix inv = r;
+  inv.invert();
+  auto back2 = inv.transformPoint(q.get());
+  EXPECT_NEAR(back2->x, 1, 1e-12);
+  prism::Matrix singular(0, 0, 0, 0, 3, 4);
+  singular.invert();  // no division by zero
+  EXPECT_EQ(singular.tx, -3);
+  // Colour transforms: the second one concatenated acts first.
+  prism::ColorTransform c(2, 1, 1, 1, 10, 0, 0, 0), d(1, 1, 1, 1, 5, 0, 0, 0);
+  c.concat(&d);
+  EXPECT_EQ(c.redOffset, 20);
+  EXPECT_EQ(c.apply(0xFF100000) >> 16 & 0xFF, 0x10u * 2 + 20);
+  c.set_color(0x123456);
+  EXPECT_EQ(c.get_color(), 0x123456);
+  EXPECT_EQ(c.redMultiplier, 0);
+  prism::Rectangle a(0, 0, 10, 10), b(5, 5, 10, 10), e(20, 20, 0, 0);
+  EXPECT_TRUE(a.intersection(&b)->equals(rt::make<prism::Rectangle>(5, 5, 5, 5).get()));
+  EXPECT_TRUE(a.union_(&e)->equals(&a));
+  EXPECT_FALSE(a.intersects(&e));
+  EXPECT_EQ(prism::blendModeFromString("Add"), prism::BlendMode::ADD);
+  EXPECT_FALSE(prism::blendModeFromString("nonsense"));
 }
