@@ -132,8 +132,10 @@ rt::Ref<Future> Assets::loadLibrary(const std::string& name) {
         }));
         return {};
       }))
-      ->onError(rt::fn([promise, name](rt::Args) -> rt::Value {
-        promise->error(rt::Value("There is no asset library with an ID of \"" + name + "\""));
+      ->onError(rt::fn([promise, name](rt::Args e) -> rt::Value {
+        bool unreadable = e.empty() || !e[0].isString() || e[0].asString().rfind("cannot parse", 0) != 0;
+        promise->error(rt::Value(unreadable ? "There is no asset library with an ID of \"" + name + "\""
+                                            : "Cannot parse asset manifest for library \"" + name + "\""));
         return {};
       }));
   return promise->future;

@@ -57,12 +57,18 @@ class Worker {
     return n;
   }
 
+  // Completions may queue more work: wait and poll until nothing is left.
   bool waitIdle(int timeoutMs) {
-    std::unique_lock<std::mutex> l(m_);
-    bool ok = idle_.wait_for(l, std::chrono::milliseconds(timeoutMs), [this] { return outstanding_ == 0; });
-    l.unlock();
-    poll();
-    return ok;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      std::unique_lock<std::mutex> l(m_);
+      bool ok = idle_.wait_until(l, until, [this] { return outstanding_ == 0; });
+      bool more = !done_.empty();
+      l.unlock();
+      if (!ok) return false;
+      if (!more) return true;
+      Async::poll();
+    }
   }
 
   size_t pending() {
