@@ -223,18 +223,29 @@ bool DisplayObject::hitTestObject(DisplayObject* other) {
   return a->intersects(b.get());
 }
 
-DisplayObject* DisplayObject::hitTarget(double sx, double sy, const Matrix& parentToStage, bool& hitAny) {
-  if (!visible) return nullptr;
-  Matrix m = localMatrix();
+bool DisplayObject::contentPoint(double sx, double sy, const Matrix& parentToStage, Matrix& m, double& lx,
+                                 double& ly) const {
+  m = localMatrix();
   m.concat(&parentToStage);
   Matrix inv = m;
   inv.invert();
-  double lx = inv.mapX(sx, sy), ly = inv.mapY(sx, sy);
-  if (scrollRect_) {
-    if (lx < 0 || ly < 0 || lx >= scrollRect_->width || ly >= scrollRect_->height) return nullptr;
-    lx += scrollRect_->x;
-    ly += scrollRect_->y;
-  }
+  lx = inv.mapX(sx, sy);
+  ly = inv.mapY(sx, sy);
+  if (!scrollRect_) return true;
+  if (lx < 0 || ly < 0 || lx >= scrollRect_->width || ly >= scrollRect_->height) return false;
+  Matrix t(1, 0, 0, 1, -scrollRect_->x, -scrollRect_->y);
+  t.concat(&m);
+  m = t;
+  lx += scrollRect_->x;
+  ly += scrollRect_->y;
+  return true;
+}
+
+DisplayObject* DisplayObject::hitTarget(double sx, double sy, const Matrix& parentToStage, bool& hitAny) {
+  if (!visible) return nullptr;
+  Matrix m;
+  double lx, ly;
+  if (!contentPoint(sx, sy, parentToStage, m, lx, ly)) return nullptr;
   if (!hitTestLocal(lx, ly, true)) return nullptr;
   hitAny = true;
   if (isInteractive() && static_cast<InteractiveObject*>(this)->mouseEnabled) return this;

@@ -98,6 +98,10 @@ class DisplayObject : public EventDispatcher {
  protected:
   friend class DisplayObjectContainer;
   virtual void setStage(Stage* s);
+  // A stage point in this object's content space (scroll rect applied), and
+  // the content-to-stage matrix; false when the scroll rect clips the point away.
+  bool contentPoint(double sx, double sy, const Matrix& parentToStage, Matrix& contentToStage, double& lx,
+                    double& ly) const;
 
   DisplayObjectContainer* parent_ = nullptr;
   Stage* stage_ = nullptr;

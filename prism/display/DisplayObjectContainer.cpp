@@ -157,19 +157,9 @@ void DisplayObjectContainer::boundsIn(const Matrix& m, Rectangle& out) const {
 
 DisplayObject* DisplayObjectContainer::hitTarget(double sx, double sy, const Matrix& parentToStage, bool& hitAny) {
   if (!visible) return nullptr;
-  Matrix m = localMatrix();
-  m.concat(&parentToStage);
-  Matrix inv = m;
-  inv.invert();
-  double lx = inv.mapX(sx, sy), ly = inv.mapY(sx, sy);
-  if (scrollRect_) {
-    if (lx < 0 || ly < 0 || lx >= scrollRect_->width || ly >= scrollRect_->height) return nullptr;
-    Matrix t(1, 0, 0, 1, -scrollRect_->x, -scrollRect_->y);
-    t.concat(&m);
-    m = t;
-    lx += scrollRect_->x;
-    ly += scrollRect_->y;
-  }
+  Matrix m;
+  double lx, ly;
+  if (!contentPoint(sx, sy, parentToStage, m, lx, ly)) return nullptr;
   bool selfTarget = mouseEnabled && !as<Stage>();
   for (size_t i = children_.size(); i-- > 0;) {
     bool hit = false;

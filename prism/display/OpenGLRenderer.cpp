@@ -376,6 +376,10 @@ void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s
     glUniform3f(f.uFillA, float(inv.a), float(inv.c), float(inv.tx));
     glUniform3f(f.uFillB, float(inv.b), float(inv.d), float(inv.ty));
   }
+  finishFill(f, s, g.vertexData().data() + cmd.vertexFirst, cmd.vertexCount);
+}
+
+void OpenGLRenderer::finishFill(const Context3D::FillProgram& f, const RenderState& s, const float* xy, uint32_t n) {
   glUniform1f(f.uAlpha, float(s.alpha));
   glUniform1i(f.uHasCT, s.hasColor);
   if (s.hasColor) {
@@ -383,11 +387,11 @@ void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s
     glUniform4f(f.uCTOffset, float(s.color.redOffset / 255), float(s.color.greenOffset / 255),
                 float(s.color.blueOffset / 255), float(s.color.alphaOffset / 255));
   }
-  context->streamVertices(g.vertexData().data() + cmd.vertexFirst, size_t(cmd.vertexCount) * 2);
+  context->streamVertices(xy, size_t(n) * 2);
   int32_t locs[1] = {f.aPos};
   context->useAttributes(locs, 1);
   glVertexAttribPointer(GLuint(f.aPos), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(cmd.vertexCount));
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(n));
   ++drawCalls_;
 }
 
@@ -512,20 +516,8 @@ void OpenGLRenderer::drawBitmap(BitmapData& bmp, const RenderState& s, bool smoo
   glUniform1i(f.uRepeat, 0);
   glUniform3f(f.uFillA, 1, 0, 0);
   glUniform3f(f.uFillB, 0, 1, 0);
-  glUniform1f(f.uAlpha, float(s.alpha));
-  glUniform1i(f.uHasCT, s.hasColor);
-  if (s.hasColor) {
-    glUniform4f(f.uCTMult, float(s.color.redMultiplier), float(s.color.greenMultiplier), float(s.color.blueMultiplier), 1.f);
-    glUniform4f(f.uCTOffset, float(s.color.redOffset / 255), float(s.color.greenOffset / 255),
-                float(s.color.blueOffset / 255), float(s.color.alphaOffset / 255));
-  }
   const float quad[12] = {0, 0, w, 0, 0, h, w, 0, w, h, 0, h};
-  context->streamVertices(quad, 12);
-  int32_t locs[1] = {f.aPos};
-  context->useAttributes(locs, 1);
-  glVertexAttribPointer(GLuint(f.aPos), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
-  ++drawCalls_;
+  finishFill(f, s, quad, 6);
 }
 
 rt::Ref<keel::Image> OpenGLRenderer::readPixels(int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -76,6 +76,8 @@ class OpenGLRenderer : public rt::Object {
   void applyBlend(int8_t mode);
   void setProjection();
   void drawFill(const Graphics& g, size_t cmdIndex, const RenderState& s);
+  // The shared end of every fill-program draw: alpha, colour transform, vertices, draw.
+  void finishFill(const Context3D::FillProgram& f, const RenderState& s, const float* xy, uint32_t vertices);
   void drawShaderCmd(const Graphics& g, size_t cmdIndex, const RenderState& s);
   void renderFiltered(DisplayObject& obj, const RenderState& s);
   void pushScissor(const Rectangle& localRect, const Matrix& world);

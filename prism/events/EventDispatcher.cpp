@@ -38,12 +38,16 @@ void EventDispatcher::addEventListener(const std::string& type, rt::Ref<rt::Func
   listeners_.insert(it, std::move(l));
 }
 
-rt::Ref<rt::Function> EventDispatcher::on(const std::string& type, Handler h, int32_t priority) {
-  auto f = rt::fn([h = std::move(h)](rt::Args a) -> rt::Value {
+rt::Ref<rt::Function> EventDispatcher::listenerFor(Handler h) {
+  return rt::fn([h = std::move(h)](rt::Args a) -> rt::Value {
     if (!a.empty())
       if (Event* e = a[0].objectAs<Event>()) h(*e);
     return rt::Value();
   });
+}
+
+rt::Ref<rt::Function> EventDispatcher::on(const std::string& type, Handler h, int32_t priority) {
+  auto f = listenerFor(std::move(h));
   addEventListener(type, f, false, priority);
   return f;
 }

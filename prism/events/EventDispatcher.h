@@ -27,6 +27,8 @@ class EventDispatcher : public rt::Object {
                         int32_t priority = 0, bool useWeakReference = false);
   // C++ listeners; the returned function value removes it again.
   rt::Ref<rt::Function> on(const std::string& type, Handler h, int32_t priority = 0);
+  // A C++ handler as a listener function value.
+  static rt::Ref<rt::Function> listenerFor(Handler h);
   void removeEventListener(const std::string& type, const rt::Ref<rt::Function>& listener, bool useCapture = false);
   bool hasEventListener(std::string_view type) const;
   // Delivers to this object's own listeners; display objects extend it with

@@ -44,18 +44,21 @@ void Matrix3D::multiply(const double* a, const double* b, double* out) const {
 }
 
 void Matrix3D::append(const Matrix3D* o) {
-  if (!o) return;
-  double a[16], b[16], out[16];
-  for (int i = 0; i < 16; ++i) { a[i] = o->at(i); b[i] = at(i); }
-  multiply(a, b, out);
-  rawData->data.assign(out, out + 16);
+  if (o) setProduct(o, this);
 }
 
 void Matrix3D::prepend(const Matrix3D* o) {
-  if (!o) return;
+  if (o) setProduct(this, o);
+}
+
+void Matrix3D::setProduct(const Matrix3D* left, const Matrix3D* right) {
   double a[16], b[16], out[16];
-  for (int i = 0; i < 16; ++i) { a[i] = at(i); b[i] = o->at(i); }
+  for (int i = 0; i < 16; ++i) {
+    a[i] = left->at(i);
+    b[i] = right->at(i);
+  }
   multiply(a, b, out);
+  if (!rawData) rawData = rt::make<FloatVector>();
   rawData->data.assign(out, out + 16);
 }
 

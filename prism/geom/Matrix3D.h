@@ -33,6 +33,7 @@ class Matrix3D : public rt::Object {
  private:
   double at(int i) const { return rawData && size_t(i) < rawData->data.size() ? rawData->data[size_t(i)] : 0; }
   void multiply(const double* a, const double* b, double* out) const;
+  void setProduct(const Matrix3D* left, const Matrix3D* right);
 };
 
 }  // namespace prism

@@ -127,11 +127,7 @@ void GameInput::addEventListener(const std::string& type, rt::Ref<rt::Function> 
 }
 
 rt::Ref<rt::Function> GameInput::on(const std::string& type, Handler h, int32_t priority) {
-  auto f = rt::fn([h = std::move(h)](rt::Args a) -> rt::Value {
-    if (!a.empty())
-      if (Event* e = a[0].objectAs<Event>()) h(*e);
-    return rt::Value();
-  });
+  auto f = listenerFor(std::move(h));
   addEventListener(type, f, false, priority);
   return f;
 }

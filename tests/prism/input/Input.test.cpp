@@ -21,10 +21,11 @@ class InputTest : public ::testing::Test {
   void SetUp() override {
     keel::WindowAttributes a;
     a.title = "prism input test";
+    // Bottom right, clear of the centred windows that other test programs open meanwhile.
     a.width = 240;
-    a.height = 180;
-    a.x = 700;
-    a.y = 500;
+    a.height = 140;
+    a.x = 1000;
+    a.y = 880;
     a.resizable = false;
     stage = prism::Lib::init(a);
     keel::Window* w = stage->window();
@@ -70,16 +71,27 @@ TEST_F(InputTest, KeysAndMouseArriveAsStageEvents) {
   };
   auto d = stage->on(prism::KeyboardEvent::KEY_DOWN, record);
   auto u = stage->on(prism::KeyboardEvent::KEY_UP, record);
-  xdo("mousemove --window " + wid + " 120 90");
-  xdo("windowfocus " + wid);
-  pump(5);
-  xdo("key --delay 20 a shift+b F1 Left 1 bracketleft");
-  ASSERT_TRUE(waitFor([&] { return seen.size() >= 14; })) << seen.size() << " events";
+  xdo("mousemove --window " + wid + " 120 70");
+  pump(3);
   auto down = [&](int32_t code) -> const KeySeen* {
     for (auto& k : seen)
       if (k.type == "keyDown" && k.keyCode == code) return &k;
     return nullptr;
   };
+  // One key at a time, focusing the window first: windows that other tests
+  // open meanwhile may take the keyboard focus.
+  struct Press { const char* key; int32_t keyCode; };
+  for (Press p : {Press{"a", 65}, Press{"shift+b", 66}, Press{"F1", 112}, Press{"Left", 37}, Press{"1", 49},
+                  Press{"bracketleft", 219}}) {
+    bool got = false;
+    for (int attempt = 0; attempt < 5 && !got; ++attempt) {
+      xdo("windowfocus " + wid);
+      pump(2);
+      xdo(std::string("key ") + p.key);
+      got = waitFor([&] { return down(p.keyCode) != nullptr && seen.back().type == "keyUp"; });
+    }
+    ASSERT_TRUE(got) << "no key events for " << p.key;
+  }
   struct Case { int32_t keyCode, charCode; };
   for (Case c : {Case{65, 97}, Case{66, 66}, Case{16, 0}, Case{112, 0}, Case{37, 0}, Case{49, 49}, Case{219, 91}}) {
     const KeySeen* k = down(c.keyCode);
@@ -89,7 +101,6 @@ TEST_F(InputTest, KeysAndMouseArriveAsStageEvents) {
   EXPECT_TRUE(down(66)->shift);
   EXPECT_FALSE(down(65)->shift);
   EXPECT_EQ(seen.front().type, "keyDown");
-  EXPECT_EQ(seen[1].type, "keyUp");
   stage->removeEventListener(prism::KeyboardEvent::KEY_DOWN, d);
   stage->removeEventListener(prism::KeyboardEvent::KEY_UP, u);
   }
@@ -117,7 +128,7 @@ TEST_F(InputTest, KeysAndMouseArriveAsStageEvents) {
   stage->on(prism::MouseEvent::MOUSE_DOWN, [&](prism::Event& e) {
     if (e.target == stage) onStage.push_back("stageDown");
   });
-  xdo("mousemove --window " + wid + " 150 150");
+  xdo("mousemove --window " + wid + " 150 120");
   pump(5);
   xdo("mousemove --window " + wid + " 50 40");
   ASSERT_TRUE(waitFor([&] { return !onBox.empty(); }));
@@ -135,7 +146,7 @@ TEST_F(InputTest, KeysAndMouseArriveAsStageEvents) {
   EXPECT_EQ(onBox[7], "mouseWheel");
   EXPECT_GT(wheel, 0);
   // Off the box, then a press on the bare stage, then out of the window.
-  xdo("mousemove --window " + wid + " 200 150");
+  xdo("mousemove --window " + wid + " 200 120");
   ASSERT_TRUE(waitFor([&] { return onBox.back() == "mouseOut"; }));
   xdo("click 1");
   ASSERT_TRUE(waitFor([&] { return !onStage.empty(); }));
