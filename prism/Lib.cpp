@@ -28,7 +28,7 @@ Stage* Lib::init(const keel::WindowAttributes& attrs) {
   }
   keel::Window* w = app->createWindow(attrs);
   gStage = rt::make<Stage>(w, attrs.width, attrs.height);
-  gCurrent = rt::make<MovieClip>();
+  if (!gCurrent) gCurrent = rt::make<MovieClip>();  // the root handed out before init stays the root
   gStage->addChild(gCurrent);
   return gStage.get();
 }

@@ -123,20 +123,28 @@ double Stage::get_contentsScaleFactor() const {
 
 void Stage::broadcast(const std::string& type) {
   // Frame events go straight to every listening object on stage, no bubbling.
-  frameScratch_.clear();
-  std::vector<DisplayObject*> walk{this};
+  // The lists keep their storage from frame to frame; a listener that starts
+  // another broadcast gets fresh ones.
+  std::vector<rt::Ref<DisplayObject>> targets;
+  targets.swap(frameScratch_);
+  std::vector<DisplayObject*> walk;
+  walk.swap(walk_);
+  targets.clear();
+  walk.assign(1, this);
   while (!walk.empty()) {
     DisplayObject* o = walk.back();
     walk.pop_back();
-    if (o->hasEventListener(type)) frameScratch_.emplace_back(o);
+    if (o->hasEventListener(type)) targets.emplace_back(o);
     if (DisplayObjectContainer* c = o->asContainer())
       for (size_t i = c->children().size(); i-- > 0;) walk.push_back(c->children()[i].get());
   }
-  for (size_t i = 0; i < frameScratch_.size(); ++i) {
+  walk.swap(walk_);
+  for (size_t i = 0; i < targets.size(); ++i) {
     Event e(type);
-    frameScratch_[i]->EventDispatcher::dispatchEvent(e);
+    targets[i]->EventDispatcher::dispatchEvent(e);
   }
-  frameScratch_.clear();
+  targets.clear();
+  if (frameScratch_.capacity() < targets.capacity()) targets.swap(frameScratch_);
 }
 
 void Stage::frame(double) {

@@ -91,6 +91,7 @@ class Stage : public DisplayObjectContainer {
   uint16_t mods_ = 0;
   std::vector<uint32_t> signalIds_;
   std::vector<rt::Ref<DisplayObject>> frameScratch_;
+  std::vector<DisplayObject*> walk_;
   std::vector<int64_t> touches_;
   int64_t primaryTouch_ = -1;
 };
