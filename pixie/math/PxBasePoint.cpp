@@ -5,6 +5,8 @@
 
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRect.h"
+#include "pixie/util/LabelValuePair.h"
+#include "pixie/util/PxStringUtil.h"
 #include "prism/geom/Matrix.h"
 #include "prism/geom/Point.h"
 #include "runtime/Number.h"
@@ -37,9 +39,6 @@ R released(PxBasePoint* p, R result) {
   p->putWeak();
   return result;
 }
-
-// How many decimals the debug text keeps (the debugger's default precision).
-constexpr int32_t kDebugPrecision = 3;
 
 }  // namespace
 
@@ -83,20 +82,9 @@ bool PxBasePoint::equals(PxBasePoint* p) {
   return same;
 }
 
-std::string PxBasePoint::debugText(std::initializer_list<std::pair<const char*, double>> pairs) {
-  std::string s = "(";
-  for (const auto& [label, value] : pairs) {
-    s += label;
-    s += ": ";
-    s += rt::number::toString(PxMath::roundDecimal(value, kDebugPrecision));
-    s += " | ";
-  }
-  s.resize(s.size() - 2);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s + ")";
+std::string PxBasePoint::toString() const {
+  return PxStringUtil::getDebugString({LabelValuePair::weak("x", rt::Value(x)), LabelValuePair::weak("y", rt::Value(y))});
 }
-
-std::string PxBasePoint::toString() const { return debugText({{"x", x}, {"y", y}}); }
 
 // Properties.
 

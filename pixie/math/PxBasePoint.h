@@ -176,10 +176,6 @@ class PxBasePoint : public rt::Object, public IPxPooled {
   static PxBasePoint* plusEqualFlashOp(PxBasePoint* a, prism::Point* q);
   static PxBasePoint* minusEqualFlashOp(PxBasePoint* a, prism::Point* q);
 
-  // The debug text "(label: value | ...)" shared by points and rectangles;
-  // values rounded to the debugger's precision.
-  static std::string debugText(std::initializer_list<std::pair<const char*, double>> pairs);
-
  protected:
   // x then y through the setters; not the virtual both-coordinates `set`.
   void setXY(double nx, double ny) {

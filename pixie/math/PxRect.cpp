@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "pixie/math/PxMath.h"
+#include "pixie/util/LabelValuePair.h"
+#include "pixie/util/PxStringUtil.h"
 #include "prism/geom/Rectangle.h"
 
 namespace pixie {
@@ -216,7 +218,9 @@ PxRect* PxRect::floor() { return set(pxFloorInt(x), pxFloorInt(y), pxFloorInt(wi
 PxRect* PxRect::ceil() { return set(pxCeilInt(x), pxCeilInt(y), pxCeilInt(width), pxCeilInt(height)); }
 
 std::string PxRect::toString() const {
-  return PxBasePoint::debugText({{"x", x}, {"y", y}, {"w", width}, {"h", height}});
+  using rt::Value;
+  return PxStringUtil::getDebugString({LabelValuePair::weak("x", Value(x)), LabelValuePair::weak("y", Value(y)),
+                                       LabelValuePair::weak("w", Value(width)), LabelValuePair::weak("h", Value(height))});
 }
 
 RT_REFLECT(PxRect, "pixie.math.PxRect") {
