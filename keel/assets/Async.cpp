@@ -138,6 +138,8 @@ size_t Async::poll() {
   return n;
 }
 
+void Async::hook() { hookApplication(); }
+
 void Async::addPoller(std::function<void()> fn) {
   hookApplication();
   pollers().push_back(std::move(fn));

@@ -26,6 +26,8 @@ class Async {
   static size_t pending();
   // A callback that runs at every poll (once per frame), on the main thread.
   static void addPoller(std::function<void()> fn);
+  // Makes sure the current Application polls every frame (cheap to repeat).
+  static void hook();
 };
 
 }  // namespace keel

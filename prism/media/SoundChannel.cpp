@@ -21,6 +21,7 @@ std::vector<rt::Ref<SoundChannel>>& active() {
 
 void ensurePolled() {
   static bool added = false;
+  keel::Async::hook();  // an Application made after the first sound polls too
   if (added) return;
   added = true;
   keel::Async::addPoller([] { SoundChannel::updateAll(); });

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,15 @@ inline std::string tempDir(const std::string& name) {
   std::string d = (std::filesystem::temp_directory_path() / ("px_media_" + name + "_" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
+  // Removed again when the test program ends.
+  static std::vector<std::string>* made = [] {
+    auto* v = new std::vector<std::string>;
+    std::atexit([] {
+      for (auto& p : *made) std::filesystem::remove_all(p);
+    });
+    return v;
+  }();
+  made->push_back(d);
   return d;
 }
 
