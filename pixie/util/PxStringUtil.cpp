@@ -10,6 +10,7 @@
 #include "pixie/math/PxMath.h"
 #include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 #include "prism/display/BitmapData.h"
+#include "prism/utils/Assets.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
@@ -357,12 +358,8 @@ std::optional<std::string> PxStringUtil::imageToCSV(const rt::Value& imageFile, 
   rt::Value bitmap;
   if (imageFile.isString()) {
     const std::string& id = imageFile.asString();
-    rt::ClassInfo* assets = rt::registry::findClass("prism.utils.Assets");
-    rt::Value cls = assets ? rt::Value(assets) : rt::Value();
-    rt::Value existsArgs[] = {imageFile};
-    if (assets && rt::reflect::callMethod(cls, "exists", existsArgs).toBool()) {
-      rt::Value getArgs[] = {imageFile, rt::Value(false)};
-      bitmap = rt::reflect::callMethod(cls, "getBitmapData", getArgs);
+    if (prism::Assets::exists(id)) {
+      bitmap = rt::Value(prism::Assets::getBitmapData(id, false));
     } else {
       PxG::error("Could not find a BitmapData asset with ID '" + id + "'.");
       return std::nullopt;

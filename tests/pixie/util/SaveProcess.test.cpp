@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -142,11 +143,22 @@ TEST_F(SaveTest, VolumeAndMuteFile) {
   EXPECT_EQ(fn.status->index, PxSaveStatus::ERROR);
 }
 
+// Whether a save file's text is the whole text of one generation (cheap enough
+// to run on every read while a writer is busy).
+bool wholeGeneration(const std::string& text) {
+  std::string blobHead = "y4:bloby" + std::to_string(BLOB) + ":";
+  size_t at = text.find(blobHead);
+  if (text.rfind("oy3:gen", 0) != 0 || at == std::string::npos) return false;
+  size_t body = at + blobHead.size();
+  return text.size() == body + BLOB + 1 && text.back() == 'g' &&
+         text.find_first_not_of(text[body], body) == text.size() - 1;
+}
+
 TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
   std::string name = unique("killed");
   std::string file = PxSharedObject::getPath("", name);
   std::mt19937 rng(12345);
-  int sawFile = 0;
+  int sawFile = 0, reads = 0;
   for (int round = 0; round < 30; ++round) {
     pid_t pid = fork();
     if (pid == 0) {
@@ -157,9 +169,19 @@ TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
         s.flush();
       }
     }
-    usleep(std::uniform_int_distribution<int>(5000, 200000)(rng));
+    // While the child flushes, every read sees a whole save or none.
+    auto until = std::chrono::steady_clock::now() +
+                 std::chrono::microseconds(std::uniform_int_distribution<int>(5000, 200000)(rng));
+    std::string partial;
+    while (partial.empty() && std::chrono::steady_clock::now() < until) {
+      if (!fs::exists(file)) continue;
+      std::string text = readFile(file);
+      ++reads;
+      if (!wholeGeneration(text)) partial = std::to_string(text.size()) + " bytes";
+    }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(partial.empty()) << "a reader saw a partial save of " << partial;
     if (!fs::exists(file)) continue;
     ++sawFile;
     Value v = PxSharedObject::codec.read(readFile(file));  // throws on a half-written file
@@ -168,4 +190,5 @@ TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
     ASSERT_EQ(v.get("blob").toString(), std::string(BLOB, char('a' + gen % 26))) << "round " << round;
   }
   EXPECT_GT(sawFile, 0);
+  EXPECT_GT(reads, 0);
 }
