@@ -1,8 +1,24 @@
 #include "pixie/system/PxSplash.h"
 
 #include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/system/PxAssets.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "pixie/tweens/PxEase.h"
+#include "pixie/tweens/PxTween.h"
+#include "pixie/util/PxTimer.h"
+#include "pixie/util/PxTimerManager.h"
+#include "pixie/tweens/misc/VarTween.h"
+#include "pixie/tweens/PxTweenManager.h"
+#include "prism/media/SoundChannel.h"
+#include "prism/Lib.h"
+#include "prism/display/Graphics.h"
 #include "prism/display/Sprite.h"
+#include "prism/display/Stage.h"
+#include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
 
 namespace pixie {
 
@@ -21,19 +37,83 @@ void PxSplash::destroy() {
   PxState::destroy();
 }
 
-void PxSplash::create() {}
+void PxSplash::create() {
+  _cachedBgColor = PxG::cameras->get_bgColor();
+  PxG::cameras->set_bgColor(int32_t(0xFF000000));
+  _cachedTimestep = PxG::fixedTimestep;
+  PxG::fixedTimestep = false;
+  _cachedAutoPause = PxG::autoPause;
+  PxG::autoPause = false;
+  if (PxG::keys) PxG::keys->enabled = false;
 
-void PxSplash::startOutro(std::function<void()> onOutroComplete) { PxState::startOutro(std::move(onOutroComplete)); }
+  _times = {0.041, 0.184, 0.334, 0.495, 0.636};
+  _colors = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
+  _functions = {[this] { drawGreen(); }, [this] { drawYellow(); }, [this] { drawRed(); }, [this] { drawBlue(); },
+                [this] { drawLightBlue(); }};
+  rt::Ref<PxSplash> self(this);
+  for (double time : _times) {
+    auto timer = rt::make<PxTimer>();
+    timer->start(time, [self](PxTimer& t) { self->timerCallback(&t); });
+  }
 
-void PxSplash::onResize(int32_t width, int32_t height) { PxState::onResize(width, height); }
+  prism::Stage* stage = prism::Lib::current()->stage();
+  int32_t stageWidth = stage ? stage->get_stageWidth() : PxG::width;
+  int32_t stageHeight = stage ? stage->get_stageHeight() : PxG::height;
+  _sprite = rt::make<prism::Sprite>();
+  if (stage) stage->addChild(_sprite);
+  _gfx = _sprite->get_graphics();
+  onResize(stageWidth, stageHeight);
 
-void PxSplash::timerCallback(rt::Object*) {}
+  if (!muted)
+    if (rt::Ref<prism::Sound> jingle = PxAssets::getSound("pixie/sounds/pixie")) jingle->play();
+}
+
+void PxSplash::timerCallback(rt::Object*) {
+  if (_curPart >= int32_t(_functions.size())) return;
+  _functions[size_t(_curPart)]();
+  ++_curPart;
+  if (_curPart == 5 && _sprite) {
+    rt::Ref<PxSplash> self(this);
+    auto options = rt::make<rt::Record>();
+    options->set("ease", rt::Value(PxEase::func(&PxEase::quadOut)));
+    options->set("onComplete", rt::Value(rt::make<rt::NativeFunction>([self](rt::Args) {
+      self->complete();
+      return rt::Value();
+    })));
+    auto values = rt::make<rt::Record>();
+    values->set("alpha", rt::Value(0.0));
+    PxTween::tween(rt::Value(_sprite), rt::Value(values), 3.0, rt::Value(options));
+  }
+}
+
 void PxSplash::complete() { PxG::switchState(nextState); }
-void PxSplash::drawGreen() {}
-void PxSplash::drawYellow() {}
-void PxSplash::drawRed() {}
-void PxSplash::drawBlue() {}
-void PxSplash::drawLightBlue() {}
+
+void PxSplash::onResize(int32_t width, int32_t height) {
+  PxState::onResize(width, height);
+  if (!_sprite) return;
+  double sx = PxG::game ? PxG::game->scaleX : 1, sy = PxG::game ? PxG::game->scaleY : 1;
+  _sprite->x = width / 2.0;
+  _sprite->y = height / 2.0 - 20 * sy;
+  _sprite->scaleX = sx;
+  _sprite->scaleY = sy;
+}
+
+void PxSplash::startOutro(std::function<void()> onOutroComplete) {
+  PxG::cameras->set_bgColor(_cachedBgColor);
+  PxG::fixedTimestep = _cachedTimestep;
+  PxG::autoPause = _cachedAutoPause;
+  if (PxG::keys) PxG::keys->enabled = true;
+  for (rt::Ref<prism::DisplayObject> shown : {rt::Ref<prism::DisplayObject>(_sprite), _text})
+    if (shown && shown->parent()) shown->parent()->removeChild(shown);
+  PxState::startOutro(std::move(onOutroComplete));
+}
+
+// Each piece is the logo's, moved so that the logo's centre is the origin.
+void PxSplash::drawGreen() { detail::drawLogoPiece(*_gfx, 0, -50, -50); }
+void PxSplash::drawYellow() { detail::drawLogoPiece(*_gfx, 1, -50, -50); }
+void PxSplash::drawRed() { detail::drawLogoPiece(*_gfx, 2, -50, -50); }
+void PxSplash::drawBlue() { detail::drawLogoPiece(*_gfx, 3, -50, -50); }
+void PxSplash::drawLightBlue() { detail::drawLogoPiece(*_gfx, 4, -50, -50); }
 
 }  // namespace pixie
 
@@ -41,8 +121,19 @@ using pixie::PxSplash;
 
 RT_REFLECT(PxSplash, "pixie.system.PxSplash") {
   c.staticField("muted", &PxSplash::muted)
+      .field("_sprite", &PxSplash::_sprite)
+      .field("_times", &PxSplash::_times)
+      .field("_colors", &PxSplash::_colors)
       .field("_curPart", &PxSplash::_curPart)
+      .field("_cachedBgColor", &PxSplash::_cachedBgColor)
+      .field("_cachedTimestep", &PxSplash::_cachedTimestep)
+      .field("_cachedAutoPause", &PxSplash::_cachedAutoPause)
       .field("nextState", &PxSplash::nextState)
       .method("complete", &PxSplash::complete)
+      .method("drawGreen", &PxSplash::drawGreen)
+      .method("drawYellow", &PxSplash::drawYellow)
+      .method("drawRed", &PxSplash::drawRed)
+      .method("drawBlue", &PxSplash::drawBlue)
+      .method("drawLightBlue", &PxSplash::drawLightBlue)
       .constructor<pixie::NextState>({rt::Value()});
 }

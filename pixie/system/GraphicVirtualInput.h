@@ -1,0 +1,21 @@
+// GraphicVirtualInput:  buttons, directions, stick base and thumb, from the engine's embedded
+// resources. The width and height arguments are not used: the bitmap takes
+// the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicVirtualInput : public prism::BitmapData {
+  RT_CLASS(GraphicVirtualInput, prism::BitmapData)
+
+ public:
+  explicit GraphicVirtualInput(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

@@ -1,0 +1,34 @@
+// PxXmlAsset: an XML description given as a document or as a text; a text is
+// an asset id when the asset library knows it, otherwise the XML itself.
+#pragma once
+
+#include <string>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
+#include "runtime/xml/Xml.h"
+
+namespace pixie {
+
+class PxXmlAsset {
+ public:
+  RT_STATIC_CLASS(PxXmlAsset)
+
+  PxXmlAsset() = default;
+  PxXmlAsset(rt::Value v) : value(std::move(v)) {}
+
+  rt::Ref<rt::Xml> getXml() const;
+  static rt::Ref<rt::Xml> fromPath(const std::string& id);
+  static rt::Ref<rt::Xml> fromXmlString(const std::string& text);
+
+  rt::Value value;
+};
+
+}  // namespace pixie
+
+template <>
+struct rt::ValueTraits<pixie::PxXmlAsset> {
+  static pixie::PxXmlAsset from(const Value& v) { return pixie::PxXmlAsset(v); }
+  static Value to(const pixie::PxXmlAsset& a) { return a.value; }
+  static const char* name() { return "PxXmlAsset"; }
+};

@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""Draws and synthesises the engine's default assets.
+
+Everything here is made by this script: the logo images, the virtual-pad
+sheet and its frame table (embedded into the program as named resources
+through pixie/system/PxEngineResourceData.h), the beep and the splash jingle
+(assets/pixie/sounds, encoded with oggenc from vorbis-tools), and the two
+engine fonts, taken from Debian's fonts-dejavu-core and given the engine's
+family names (assets/pixie/fonts).
+
+    tools/gen-assets/gen_engine_assets.py [repository root]
+"""
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+import zlib
+
+ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+
+# ---------------------------------------------------------------- PNG writing
+
+
+def png(width, height, color_type, rows, palette=None, transparency=None):
+    """rows: one bytes object per row, already in the colour type's layout."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + bytes(r) for r in rows)
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, color_type, 0, 0, 0))
+    if palette is not None:
+        out += chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+        if transparency is not None:
+            out += chunk(b"tRNS", bytes(transparency))
+    return out + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+# ---------------------------------------------------------------- shapes
+
+# The five pieces of the logo in its 100x100 box, as the logo drawing uses them.
+LOGO = [
+    (0x00B922, [(50, 13), (51, 13), (87, 50), (87, 51), (51, 87), (50, 87), (13, 51), (13, 50)]),
+    (0xFFC132, [(0, 0), (25, 0), (50, 13), (13, 50), (0, 25)]),
+    (0xF5274E, [(100, 0), (75, 0), (51, 13), (87, 50), (100, 25)]),
+    (0x3641FF, [(0, 100), (25, 100), (50, 87), (13, 51), (0, 75)]),
+    (0x04CDFB, [(100, 100), (75, 100), (51, 87), (87, 51), (100, 75)]),
+]
+
+
+def inside(poly, x, y):
+    hit = False
+    j = len(poly) - 1
+    for i in range(len(poly)):
+        xi, yi = poly[i]
+        xj, yj = poly[j]
+        if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+            hit = not hit
+        j = i
+    return hit
+
+
+def logo_png():
+    palette = [(0, 0, 0)] + [((c >> 16) & 255, (c >> 8) & 255, c & 255) for c, _ in LOGO]
+    rows = []
+    for y in range(100):
+        row = bytearray(100)
+        for x in range(100):
+            for index, (_, poly) in enumerate(LOGO):
+                if inside(poly, x + 0.5, y + 0.5):
+                    row[x] = index + 1
+                    break
+        rows.append(row)
+    return png(100, 100, 3, rows, palette, [0] + [255] * len(LOGO))
+
+
+def logo_light_png():
+    rows = []
+    for y in range(64):
+        row = bytearray()
+        for x in range(64):
+            d = math.hypot(x - 31.5, y - 31.5) / 32.0
+            a = max(0.0, 1.0 - d) ** 2
+            row += bytes((210, 240, 255, int(a * 200)))
+        rows.append(row)
+    return png(64, 64, 6, rows)
+
+
+def logo_corners_png():
+    rows = []
+    for y in range(64):
+        row = bytearray()
+        for x in range(64):
+            edge = min(x, y, 63 - x, 63 - y)
+            near_corner = min(x, 63 - x) < 14 and min(y, 63 - y) < 14
+            on = near_corner and edge < 3
+            row += bytes((255, 255)) if on else bytes((0, 0))
+        rows.append(row)
+    return png(64, 64, 4, rows)
+
+
+# Frames of the virtual pad sheet: name, x, y, width, height (the frame table).
+PAD_FRAMES = [
+    ("base", 266, 46, 84, 84), ("thumb", 266, 131, 52, 52),
+    ("a", 0, 0, 132, 45), ("b", 0, 46, 132, 45), ("c", 0, 92, 132, 45), ("down", 0, 138, 132, 45),
+    ("left", 133, 0, 132, 45), ("right", 133, 46, 132, 45), ("up", 133, 92, 132, 45),
+    ("x", 266, 0, 132, 45), ("y", 133, 138, 132, 45),
+]
+
+# 5x7 glyphs for the button letters.
+GLYPHS = {
+    "a": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "b": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "c": ["01111", "10000", "10000", "10000", "10000", "10000", "01111"],
+    "x": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+}
+
+
+def virtual_input_png():
+    w, h = 399, 183
+    px = [[(0, 0, 0, 0)] * w for _ in range(h)]
+
+    def put(x, y, c):
+        if 0 <= x < w and 0 <= y < h:
+            px[y][x] = c
+
+    for name, fx, fy, fw, fh in PAD_FRAMES:
+        cx, cy = fx + fw / 2, fy + fh / 2
+        if name in ("base", "thumb"):
+            r = fw / 2
+            for y in range(fy, fy + fh):
+                for x in range(fx, fx + fw):
+                    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                    if d <= r:
+                        shade = 90 if name == "base" else 200
+                        put(x, y, (shade, shade, shade + 30, 150 if d < r - 2 else 230))
+            continue
+        for y in range(fy, fy + fh):
+            for x in range(fx, fx + fw):
+                corner = min(x - fx, fx + fw - 1 - x) < 6 and min(y - fy, fy + fh - 1 - y) < 6
+                dx, dy = min(x - fx, fx + fw - 1 - x), min(y - fy, fy + fh - 1 - y)
+                if corner and math.hypot(6 - dx, 6 - dy) > 6:
+                    continue
+                border = dx < 2 or dy < 2
+                put(x, y, (230, 230, 240, 230) if border else (60, 64, 90, 170))
+        if name in GLYPHS:
+            scale = 4
+            gx, gy = int(cx - 10), int(cy - 14)
+            for j, line in enumerate(GLYPHS[name]):
+                for i, bit in enumerate(line):
+                    if bit == "1":
+                        for yy in range(scale):
+                            for xx in range(scale):
+                                put(gx + i * scale + xx, gy + j * scale + yy, (255, 255, 255, 255))
+        else:  # an arrow for the directions
+            for y in range(fy + 8, fy + fh - 8):
+                for x in range(fx + 40, fx + fw - 40):
+                    u, v = (x - cx) / 14.0, (y - cy) / 14.0
+                    t = {"up": (u, -v), "down": (u, v), "left": (v, -u), "right": (v, u)}[name]
+                    # Widest at the tail, closing to the tip.
+                    if -1 <= t[1] <= 1 and abs(t[0]) <= (1 - t[1]) / 2 * 0.9:
+                        put(x, y, (255, 255, 255, 255))
+    rows = [b"".join(bytes(c) for c in row) for row in px]
+    return png(w, h, 6, rows)
+
+
+def virtual_input_data():
+    return "".join("%s = %d %d %d %d\n" % f for f in PAD_FRAMES).encode()
+
+
+# ---------------------------------------------------------------- sounds
+
+
+def write_ogg(path, seconds, sample):
+    rate = 44100
+    frames = bytearray()
+    for i in range(int(seconds * rate)):
+        v = max(-1.0, min(1.0, sample(i / rate)))
+        frames += struct.pack("<h", int(v * 30000))
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, "sound.wav")
+        with wave.open(wav, "wb") as f:
+            f.setnchannels(1)
+            f.setsampwidth(2)
+            f.setframerate(rate)
+            f.writeframes(bytes(frames))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(["oggenc", "-Q", "-q", "3", "-o", path, wav], check=True)
+
+
+def beep(t):
+    env = min(1.0, t / 0.005) * max(0.0, 1.0 - t / 0.09)
+    return 0.5 * env * math.sin(2 * math.pi * 880 * t)
+
+
+# One rising note per logo piece, at the times the pieces appear, then a chord.
+JINGLE_NOTES = [(0.041, 523.25), (0.184, 659.25), (0.334, 783.99), (0.495, 987.77), (0.636, 1046.5)]
+
+
+def jingle(t):
+    v = 0.0
+    for start, freq in JINGLE_NOTES:
+        if t >= start:
+            u = t - start
+            env = min(1.0, u / 0.01) * math.exp(-u * (6.0 if start < 0.6 else 1.6))
+            v += 0.22 * env * (math.sin(2 * math.pi * freq * u) + 0.3 * math.sin(4 * math.pi * freq * u))
+    return v
+
+
+# ---------------------------------------------------------------- fonts
+
+
+def rename_font(src, dst, family, subfamily="Regular"):
+    """Copies a TrueType font under a new family name (name table rebuilt)."""
+    data = bytearray(open(src, "rb").read())
+    num_tables = struct.unpack(">H", data[4:6])[0]
+    tables = {}
+    for i in range(num_tables):
+        tag, checksum, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
+        tables[tag] = bytes(data[offset:offset + length])
+    # Keep the copyright and licence records; give the names the engine uses.
+    old = tables[b"name"]
+    count, string_offset = struct.unpack(">HH", old[2:6])
+    kept = []
+    for i in range(count):
+        pid, eid, lid, nid, length, off = struct.unpack(">HHHHHH", old[6 + 12 * i:18 + 12 * i])
+        if nid in (0, 13, 14) and pid == 3:
+            kept.append((pid, eid, lid, nid, old[string_offset + off:string_offset + off + length]))
+    full = family if subfamily == "Regular" else family + " " + subfamily
+    names = {1: family, 2: subfamily, 3: full, 4: full, 6: full.replace(" ", "")}
+    for nid, text in names.items():
+        kept.append((3, 1, 0x409, nid, text.encode("utf-16-be")))
+        kept.append((1, 0, 0, nid, text.encode("latin-1")))
+    kept.sort(key=lambda r: (r[0], r[1], r[2], r[3]))
+    strings = b""
+    records = b""
+    for pid, eid, lid, nid, raw in kept:
+        records += struct.pack(">HHHHHH", pid, eid, lid, nid, len(raw), len(strings))
+        strings += raw
+    tables[b"name"] = struct.pack(">HHH", 0, len(kept), 6 + 12 * len(kept)) + records + strings
+
+    def checksum(b):
+        b = b + b"\0" * (-len(b) % 4)
+        return sum(struct.unpack(">%dI" % (len(b) // 4), b)) & 0xFFFFFFFF
+
+    head = bytearray(tables[b"head"])
+    head[8:12] = b"\0\0\0\0"
+    tables[b"head"] = bytes(head)
+    tags = sorted(tables)
+    search = 1
+    while search * 2 <= len(tags):
+        search *= 2
+    out = bytearray(struct.pack(">IHHHH", 0x00010000, len(tags), search * 16, int(math.log2(search)),
+                                len(tags) * 16 - search * 16))
+    offset = 12 + 16 * len(tags)
+    body = bytearray()
+    directory = bytearray()
+    head_offset = 0
+    for tag in tags:
+        t = tables[tag]
+        if tag == b"head":
+            head_offset = offset + len(body)
+        directory += struct.pack(">4sIII", tag, checksum(t), offset + len(body), len(t))
+        body += t + b"\0" * (-len(t) % 4)
+    out += directory + body
+    adjust = (0xB1B0AFBA - checksum(bytes(out))) & 0xFFFFFFFF
+    out[head_offset + 8:head_offset + 12] = struct.pack(">I", adjust)
+    os.makedirs(os.path.dirname(dst), exist_ok=True)
+    open(dst, "wb").write(out)
+
+
+# ---------------------------------------------------------------- output
+
+
+def c_array(name, data):
+    lines = []
+    for i in range(0, len(data), 20):
+        lines.append("    " + ",".join("0x%02x" % b for b in data[i:i + 20]) + ",")
+    return "static const uint8_t %s[%d] = {\n%s\n};\n" % (name, len(data), "\n".join(lines))
+
+
+def main():
+    resources = [
+        ("kVirtualInputData", "__ASSET__:file_pixie_system_VirtualInputData", virtual_input_data()),
+        ("kGraphicVirtualInput", "__ASSET__:bitmap_pixie_system_GraphicVirtualInput", virtual_input_png()),
+        ("kGraphicLogo", "__ASSET__:bitmap_pixie_system_GraphicLogo", logo_png()),
+        ("kGraphicLogoLight", "__ASSET__:bitmap_pixie_system__PxPreloader_GraphicLogoLight", logo_light_png()),
+        ("kGraphicLogoCorners", "__ASSET__:bitmap_pixie_system__PxPreloader_GraphicLogoCorners", logo_corners_png()),
+    ]
+    header = ["// Generated by tools/gen-assets/gen_engine_assets.py: the engine's embedded resources.",
+              "// Do not edit; run the script again instead.", "#pragma once", "", "#include <cstddef>",
+              "#include <cstdint>", "", "namespace pixie::engine_resources {", ""]
+    for var, _, data in resources:
+        header.append(c_array(var, data))
+    header.append("struct Entry {\n  const char* name;\n  const uint8_t* data;\n  size_t size;\n};\n")
+    header.append("static const Entry kAll[] = {")
+    for var, name, _ in resources:
+        header.append('    {"%s", %s, sizeof %s},' % (name, var, var))
+    header.append("};\n\n}  // namespace pixie::engine_resources\n")
+    open(os.path.join(ROOT, "pixie/system/PxEngineResourceData.h"), "w").write("\n".join(header))
+    preview = os.environ.get("PX_ASSET_PREVIEW")  # a folder to see the images in
+    if preview:
+        for var, name, data in resources:
+            open(os.path.join(preview, var + (".txt" if var == "kVirtualInputData" else ".png")), "wb").write(data)
+
+    sounds = os.path.join(ROOT, "assets/pixie/sounds")
+    write_ogg(os.path.join(sounds, "beep.ogg"), 0.1, beep)
+    write_ogg(os.path.join(sounds, "pixie.ogg"), 2.4, jingle)
+
+    fonts = os.path.join(ROOT, "assets/pixie/fonts")
+    rename_font(os.path.join(DEJAVU, "DejaVuSans.ttf"), os.path.join(fonts, "pixie-sans-small.ttf"), "Pixie Sans Small")
+    rename_font(os.path.join(DEJAVU, "DejaVuSansMono.ttf"), os.path.join(fonts, "pixie-mono.ttf"), "Pixie Mono")
+    shutil.copy("/usr/share/doc/fonts-dejavu-core/copyright", os.path.join(fonts, "LICENSE-DejaVu.txt"))
+    print("engine assets written under", ROOT)
+
+
+if __name__ == "__main__":
+    main()
