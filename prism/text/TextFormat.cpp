@@ -115,3 +115,13 @@ RT_REFLECT(TextFormat, "prism.text.TextFormat") {
   c.constructor<rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value, rt::Value,
                 rt::Value, rt::Value, rt::Value, rt::Value>(none);
 }
+
+RT_STATIC_REFLECT(prism::TextFormatAlign, "prism.text.TextFormatAlign") {
+  using A = prism::TextFormatAlign;
+  c.staticProperty("LEFT", [] { return std::string(A::LEFT); }, nullptr)
+      .staticProperty("CENTER", [] { return std::string(A::CENTER); }, nullptr)
+      .staticProperty("RIGHT", [] { return std::string(A::RIGHT); }, nullptr)
+      .staticProperty("JUSTIFY", [] { return std::string(A::JUSTIFY); }, nullptr)
+      .staticProperty("START", [] { return std::string(A::START); }, nullptr)
+      .staticProperty("END", [] { return std::string(A::END); }, nullptr);
+}

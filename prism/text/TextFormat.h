@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace prism {
@@ -37,7 +38,9 @@ class TextFormat : public rt::Object {
 };
 
 // TextFormatAlign: the alignment names.
-struct TextFormatAlign {
+class TextFormatAlign {
+  RT_STATIC_CLASS(TextFormatAlign)
+ public:
   static constexpr const char* LEFT = "left";
   static constexpr const char* CENTER = "center";
   static constexpr const char* RIGHT = "right";

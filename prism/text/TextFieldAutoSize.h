@@ -1,0 +1,17 @@
+// TextFieldAutoSize: the auto-size modes of a text field.
+#pragma once
+
+#include "runtime/ClassBuilder.h"
+
+namespace prism {
+
+class TextFieldAutoSize {
+  RT_STATIC_CLASS(TextFieldAutoSize)
+ public:
+  static constexpr const char* NONE = "none";
+  static constexpr const char* LEFT = "left";
+  static constexpr const char* CENTER = "center";
+  static constexpr const char* RIGHT = "right";
+};
+
+}  // namespace prism
