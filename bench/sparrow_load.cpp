@@ -1,0 +1,82 @@
+// Loading a 2,000-frame Sparrow atlas into frames, against the bare XML parse
+// of the same text.
+//
+// The atlas text is generated once: character-sheet style names with four-digit
+// frame numbers, every third region trimmed and every fifth stored turned, as
+// the packers write them. Each load builds a fresh collection (the previous one
+// and its graphic are released outside the timing), so the figure is the cost
+// of a first load: parse, then one frame per region.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/PxGraphicCache.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "prism/display/BitmapData.h"
+#include "runtime/Runtime.h"
+#include "runtime/xml/Xml.h"
+
+namespace {
+
+constexpr int kFrames = 2000;
+
+const std::string& atlasText() {
+  static const std::string text = [] {
+    std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"sheet.png\">\n";
+    const char* anims[] = {"BF idle dance", "BF NOTE LEFT", "BF NOTE DOWN", "BF NOTE UP", "BF NOTE RIGHT"};
+    for (int i = 0; i < kFrames; ++i) {
+      char num[8];
+      std::snprintf(num, sizeof num, "%04d", i / 5);
+      const int x = (i % 40) * 100, y = (i / 40) * 80;
+      s += "  <SubTexture name=\"" + std::string(anims[i % 5]) + num + "\" x=\"" + std::to_string(x) + "\" y=\"" +
+           std::to_string(y) + "\" width=\"96\" height=\"76\"";
+      if (i % 3 == 0) s += " frameX=\"-3\" frameY=\"-2\" frameWidth=\"102\" frameHeight=\"80\"";
+      if (i % 5 == 0) s += " rotated=\"true\"";
+      s += "/>\n";
+    }
+    s += "</TextureAtlas>\n";
+    return s;
+  }();
+  return text;
+}
+
+void BM_BareXmlParse(benchmark::State& state) {
+  rt::Runtime::init();
+  const std::string& text = atlasText();
+  for (auto _ : state) {
+    rt::Ref<rt::Xml> doc = rt::Xml::parse(text);
+    benchmark::DoNotOptimize(doc.get());
+    state.PauseTiming();
+    doc = nullptr;
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+
+void BM_SparrowLoad(benchmark::State& state) {
+  rt::Runtime::init();
+  const std::string& text = atlasText();
+  const rt::Value description(text);
+  // One sheet large enough for every region, so no frame is clamped.
+  auto sheet = rt::make<prism::BitmapData>(4000, 4000, true, 0);
+  for (auto _ : state) {
+    rt::Ref<pixie::PxAtlasFrames> frames = pixie::PxAtlasFrames::fromSparrow(sheet, description);
+    benchmark::DoNotOptimize(frames.get());
+    state.PauseTiming();
+    if (frames->get_numFrames() != kFrames) state.SkipWithError("wrong frame count");
+    rt::Ref<pixie::PxGraphic> g = frames->parent;
+    frames->destroy();
+    frames = nullptr;
+    // Forget the graphic without disposing the shared sheet's pixels.
+    pixie::PxGraphicCache::removeKey(g->key);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareXmlParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SparrowLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

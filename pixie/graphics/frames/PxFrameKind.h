@@ -1,0 +1,19 @@
+// PxFrameKind: what a frame's `type` holds. A REGULAR frame has pixels to
+// draw; an EMPTY frame has a size and nothing to draw (sprites skip it).
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+class PxFrameKind {
+  RT_STATIC_CLASS(PxFrameKind)
+
+ public:
+  static constexpr int32_t REGULAR = 0;
+  static constexpr int32_t EMPTY = 2;
+};
+
+}  // namespace pixie
