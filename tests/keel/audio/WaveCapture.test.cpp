@@ -80,6 +80,7 @@ std::vector<Heard> analyse(const std::vector<uint8_t>& f) {
 
 struct Play {
   double pitch, gain, pan;
+  bool stereo = false;
 };
 
 class WaveCapture : public ::testing::Test {
@@ -98,6 +99,12 @@ class WaveCapture : public ::testing::Test {
     std::vector<uint8_t> pcm;
     for (int16_t v : s) tones::put16(pcm, uint16_t(v));
     tone_->data = rt::make<rt::Bytes>(std::move(pcm));
+    stereo_ = rt::make<keel::AudioBuffer>();
+    stereo_->sampleRate = 44100;
+    stereo_->channels = 2;
+    std::vector<uint8_t> pcm2;
+    for (int16_t v : tones::sine(44100, 2, 0.3, 441, 0.5)) tones::put16(pcm2, uint16_t(v));
+    stereo_->data = rt::make<rt::Bytes>(std::move(pcm2));
   }
   void TearDown() override {
     keel::AudioDevice::shutdown();
@@ -121,7 +128,7 @@ class WaveCapture : public ::testing::Test {
     setenv("ALSOFT_DRIVERS", "wave", 1);
     if (!keel::AudioDevice::get()) return {};
     for (const Play& p : plays) {
-      auto src = rt::make<keel::AudioSource>(tone_);
+      auto src = rt::make<keel::AudioSource>(p.stereo ? stereo_ : tone_);
       src->set_pitch(p.pitch);
       src->set_gain(p.gain);
       src->set_pan(p.pan);
@@ -138,15 +145,21 @@ class WaveCapture : public ::testing::Test {
 
   std::string dir_, oldDrivers_, oldConf_;
   bool hadConf_ = false;
-  rt::Ref<keel::AudioBuffer> tone_;
+  rt::Ref<keel::AudioBuffer> tone_, stereo_;
 };
 
 }  // namespace
 
 TEST_F(WaveCapture, LengthPitchVolumeAndPanReachTheOutput) {
-  std::vector<Heard> h = capture({{1.0, 1.0, 0.0}, {1.5, 1.0, 0.0}, {1.0, 0.5, 0.0}, {1.0, 1.0, 1.0}, {1.0, 1.0, -1.0}});
+  std::vector<Heard> h = capture({{1.0, 1.0, 0.0},
+                                  {1.5, 1.0, 0.0},
+                                  {1.0, 0.5, 0.0},
+                                  {1.0, 1.0, 1.0},
+                                  {1.0, 1.0, -1.0},
+                                  {1.0, 1.0, 0.0, true},
+                                  {1.0, 1.0, 1.0, true}});
   if (h.empty()) GTEST_SKIP() << "OpenAL Soft's wave output is not available in this process";
-  ASSERT_EQ(h.size(), 5u);
+  ASSERT_EQ(h.size(), 7u);
   const Heard &plain = h[0], &fast = h[1], &quiet = h[2], &right = h[3], &left = h[4];
   EXPECT_NEAR(plain.seconds, 0.6, 0.01);
   EXPECT_NEAR(plain.hz, 441, 5);
@@ -162,6 +175,13 @@ TEST_F(WaveCapture, LengthPitchVolumeAndPanReachTheOutput) {
   EXPECT_GT(right.rightPeak, plain.rightPeak);
   EXPECT_LT(left.rightPeak, 0.02);
   EXPECT_GT(left.leftPeak, plain.leftPeak);
+
+  // A stereo sound follows the pan too.
+  const Heard &stereo = h[5], &stereoRight = h[6];
+  EXPECT_NEAR(stereo.seconds, 0.3, 0.01);
+  EXPECT_NEAR(stereo.leftPeak, stereo.rightPeak, 0.02);
+  EXPECT_LT(stereoRight.leftPeak, stereo.leftPeak * 0.5);
+  EXPECT_GT(stereoRight.rightPeak, stereo.rightPeak * 0.9);
 }
 
 TEST(AudioDevice, ConfigSitsInPluginsBesideTheExecutable) {
