@@ -1,0 +1,36 @@
+// PxGraphicsShader: the engine's shader, through which every batch of the
+// tile renderer draws unless the drawing object brings its own.
+//
+// On top of the display layer's inputs it takes three per-vertex lists from
+// the batches (`alpha`, `colorMultiplier`, `colorOffset`) and two switches
+// (`hasTransform`, `hasColorTransform`). Fragment code samples through
+// `pixie_texture2D`, which applies the batch's alpha and colour transform;
+// the game's own shaders call it too, so its name and behaviour are fixed.
+// A subclass passes its own sources to the constructor; an empty source
+// takes the engine's.
+#pragma once
+
+#include <string>
+
+#include "prism/shaders/GraphicsShader.h"
+
+namespace pixie {
+
+class PxGraphicsShader : public prism::GraphicsShader {
+  RT_CLASS(PxGraphicsShader, prism::GraphicsShader)
+
+ public:
+  explicit PxGraphicsShader(const std::string& fragment = {}, const std::string& vertex = {});
+
+  rt::Ref<prism::ShaderParameterFloat> alpha, colorMultiplier, colorOffset;
+  rt::Ref<prism::ShaderParameterBool> hasColorTransform, hasTransform;
+
+  // The engine's vertex and fragment programs.
+  static const std::string& engineVertexSource();
+  static const std::string& engineFragmentSource();
+  // The fragment declarations and `pixie_texture2D`, without `main`: the
+  // part a game shader puts in front of its own fragment code.
+  static const std::string& engineFragmentHeader();
+};
+
+}  // namespace pixie
