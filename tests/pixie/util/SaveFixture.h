@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,19 +21,30 @@ namespace fs = std::filesystem;
 
 // The storage folder lies in a temporary XDG data folder; children started by
 // a test inherit it through the environment.
-inline const std::string& dataHome() {
-  static std::string dir = [] {
+// The process that made the folder removes it when it ends; children share it.
+struct DataHome {
+  std::string dir;
+  pid_t owner = 0;
+  DataHome() {
     if (const char* set = std::getenv("PX_TEST_SAVE_HOME")) {
-      setenv("XDG_DATA_HOME", set, 1);
-      return std::string(set);
+      dir = set;
+    } else {
+      std::string tmpl = (fs::temp_directory_path() / "pxsave-XXXXXX").string();
+      dir = mkdtemp(tmpl.data());
+      owner = getpid();
+      setenv("PX_TEST_SAVE_HOME", dir.c_str(), 1);
     }
-    std::string tmpl = (fs::temp_directory_path() / "pxsave-XXXXXX").string();
-    std::string made = mkdtemp(tmpl.data());
-    setenv("XDG_DATA_HOME", made.c_str(), 1);
-    setenv("PX_TEST_SAVE_HOME", made.c_str(), 1);
-    return made;
-  }();
-  return dir;
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+  }
+  ~DataHome() {
+    std::error_code ec;
+    if (owner == getpid()) fs::remove_all(dir, ec);
+  }
+};
+
+inline const std::string& dataHome() {
+  static DataHome home;
+  return home.dir;
 }
 
 inline std::string readFile(const std::string& path) {

@@ -157,8 +157,15 @@ bool wholeGeneration(const std::string& text) {
 TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
   std::string name = unique("killed");
   std::string file = PxSharedObject::getPath("", name);
+  {
+    // An old save is on disk before the first kill.
+    PxSave first;
+    ASSERT_TRUE(first.bind(name));
+    fillGeneration(first, 0);
+    ASSERT_TRUE(first.flush());
+  }
   std::mt19937 rng(12345);
-  int sawFile = 0, reads = 0;
+  int reads = 0;
   for (int round = 0; round < 30; ++round) {
     pid_t pid = fork();
     if (pid == 0) {
@@ -174,7 +181,6 @@ TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
                  std::chrono::microseconds(std::uniform_int_distribution<int>(5000, 200000)(rng));
     std::string partial;
     while (partial.empty() && std::chrono::steady_clock::now() < until) {
-      if (!fs::exists(file)) continue;
       std::string text = readFile(file);
       ++reads;
       if (!wholeGeneration(text)) partial = std::to_string(text.size()) + " bytes";
@@ -182,13 +188,11 @@ TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     ASSERT_TRUE(partial.empty()) << "a reader saw a partial save of " << partial;
-    if (!fs::exists(file)) continue;
-    ++sawFile;
+    ASSERT_TRUE(fs::exists(file)) << "round " << round;
     Value v = PxSharedObject::codec.read(readFile(file));  // throws on a half-written file
     ASSERT_TRUE(v.isRecord());
     int gen = v.get("gen").toInt();
     ASSERT_EQ(v.get("blob").toString(), std::string(BLOB, char('a' + gen % 26))) << "round " << round;
   }
-  EXPECT_GT(sawFile, 0);
   EXPECT_GT(reads, 0);
 }
