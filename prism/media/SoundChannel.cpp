@@ -118,8 +118,11 @@ void SoundChannel::finish() {
 }
 
 void SoundChannel::updateAll() {
-  // A snapshot: listeners may start and stop channels.
-  std::vector<rt::Ref<SoundChannel>> now = active();
+  // A snapshot, as listeners may start and stop channels; the scratch list
+  // keeps its storage so that a frame allocates nothing.
+  static auto* scratch = new std::vector<rt::Ref<SoundChannel>>;
+  std::vector<rt::Ref<SoundChannel>>& now = *scratch;
+  now.assign(active().begin(), active().end());
   for (auto& ch : now) {
     if (!ch->active_ || !ch->__source || !ch->__source->completed()) continue;
     if (ch->loopsLeft_ > 0) {
@@ -130,6 +133,7 @@ void SoundChannel::updateAll() {
       ch->finish();
     }
   }
+  now.clear();
 }
 
 size_t SoundChannel::activeCount() { return active().size(); }

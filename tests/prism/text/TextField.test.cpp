@@ -5,6 +5,7 @@
 #include "prism/display/DisplayFixture.h"
 #include "prism/text/Font.h"
 #include "prism/text/TextField.h"
+#include "runtime/Reflect.h"
 
 namespace {
 
@@ -115,6 +116,16 @@ TEST(TextFieldMeasure, WidthsHeightsAndLines) {
   EXPECT_NEAR(sized->get_width(), w + 4, 0.01);
   EXPECT_NEAR(sized->get_height(), one->get_textHeight() + 4, 0.01);
   EXPECT_NEAR(sized->x, 100 + 100 - (w + 4), 0.01);
+
+  // Scripts reach the same measures by name; setting the width resizes the field, not its scale.
+  rt::Value byName(sized);
+  EXPECT_NEAR(rt::reflect::getProperty(byName, "textWidth").toFloat(), w, 1e-9);
+  auto wrapped = field("Hello Hello Hello");
+  rt::Value wv(wrapped);
+  rt::reflect::setProperty(wv, "wordWrap", rt::Value(true));
+  rt::reflect::setProperty(wv, "width", rt::Value(w + 10));
+  EXPECT_EQ(wrapped->scaleX, 1);
+  EXPECT_EQ(rt::reflect::getProperty(wv, "numLines").toInt(), 3);
 }
 
 TEST(TextFieldMeasure, WordWrapBreaksAtSpacesWithinTheWidth) {
