@@ -1,5 +1,7 @@
 #include "prism/shaders/GraphicsShader.h"
 
+#include <cstring>
+
 #include "runtime/ClassBuilder.h"
 
 namespace prism {
@@ -78,6 +80,25 @@ const std::string& GraphicsShader::defaultVertexSource() {
 const std::string& GraphicsShader::defaultFragmentSource() {
   static const std::string s = std::string(fragmentHeader) + "void main(void) {\n" + fragmentBody + "}\n";
   return s;
+}
+
+namespace {
+std::string expand(std::string s, const char* header, const char* body) {
+  auto replaceAll = [&](const std::string& from, const char* to) {
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + std::strlen(to))) s.replace(p, from.size(), to);
+  };
+  replaceAll("#pragma header", header);
+  replaceAll("#pragma body", body);
+  return s;
+}
+}  // namespace
+
+std::string GraphicsShader::set_glFragmentSource(const std::string& s) {
+  return Shader::set_glFragmentSource(expand(s, fragmentHeader, fragmentBody));
+}
+
+std::string GraphicsShader::set_glVertexSource(const std::string& s) {
+  return Shader::set_glVertexSource(expand(s, vertexHeader, vertexBody));
 }
 
 GraphicsShader::GraphicsShader(const std::string& fragment, const std::string& vertex) {

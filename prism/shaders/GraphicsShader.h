@@ -16,6 +16,11 @@ class GraphicsShader : public Shader {
   // Empty sources take the default display program.
   explicit GraphicsShader(const std::string& fragment = {}, const std::string& vertex = {});
 
+  // "#pragma header" and "#pragma body" in a source stand for the standard
+  // declarations and body of its stage.
+  std::string set_glFragmentSource(const std::string& s) override;
+  std::string set_glVertexSource(const std::string& s) override;
+
   rt::Ref<ShaderInput> bitmap;
   rt::Ref<ShaderParameterFloat> prism_Alpha, prism_ColorMultiplier, prism_ColorOffset, prism_Matrix, prism_Position,
       prism_TextureCoord, prism_TextureSize;

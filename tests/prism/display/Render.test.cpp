@@ -223,3 +223,21 @@ TEST_F(DisplayTest, DrawIntoBitmapData) {
   EXPECT_TRUE(near(at(img, 0, 0), 0xFFFFFF));
   EXPECT_TRUE(near(at(img, 8, 8), 0x0000FF));
 }
+
+TEST_F(DisplayTest, PragmaSourcesGetTheStandardDeclarations) {
+  // A mod-style source: the standard header and body, then its own work.
+  auto sh = rt::make<prism::GraphicsShader>(
+      "#pragma header\nuniform float uGreen;\nvoid main(void) {\n#pragma body\n"
+      "gl_FragColor = vec4(gl_FragColor.r, uGreen, gl_FragColor.b, gl_FragColor.a);\n}\n",
+      "#pragma header\nvoid main(void) {\n#pragma body\n}\n");
+  EXPECT_EQ(sh->get_glFragmentSource().find("#pragma"), std::string::npos);
+  ASSERT_NE(sh->program(), 0u) << sh->lastError();
+  sh->bitmap->input = rt::make<prism::BitmapData>(4, 4, true, 0xFFFF0000);
+  setFloats(*sh, "uGreen", {1.0});
+  auto s = addShape();
+  s->graphics().beginShaderFill(sh);
+  auto rects = rt::make<prism::FloatVector>(std::vector<double>{0, 0, 4, 4});
+  s->graphics().drawQuads(rects.get(), nullptr, rt::make<prism::FloatVector>(std::vector<double>{8, 0, 0, 8, 50, 50}).get());
+  auto img = frame();
+  EXPECT_TRUE(near(at(img, 60, 60), 0xFFFF00));
+}
