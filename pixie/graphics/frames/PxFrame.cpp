@@ -253,6 +253,24 @@ void PxFrame::mapVisibleToStored(PxRect* visible) {
   visible->offset(frame->x, frame->y);
 }
 
+// The result of clipping or cutting: the visible part (in unturned coordinates
+// from the stored pixels' corner) becomes the result's stored rectangle, or
+// the result is EMPTY when nothing is visible.
+void PxFrame::fillVisible(PxFrame& result, rt::Ref<PxRect> visible, double offsetX, double offsetY) {
+  if (visible->width == 0 || visible->height == 0) {
+    result.type = PxFrameKind::EMPTY;
+    visible->set(0, 0, 0, 0);
+    result.set_frame(visible);
+    result.offset->set(0, 0);
+    return;
+  }
+  result.type = PxFrameKind::REGULAR;
+  result.offset->set(offsetX, offsetY);
+  mapVisibleToStored(visible.get());
+  result.set_frame(visible);
+  result.cacheFrameMatrix();
+}
+
 rt::Ref<PxFrame> PxFrame::clipTo(PxRect* rect, rt::Ref<PxFrame> clippedFrame) {
   rt::Ref<PxFrame> result = prepareResult(std::move(clippedFrame));
   result->sourceSize->set(sourceSize->x, sourceSize->y);
@@ -267,19 +285,8 @@ rt::Ref<PxFrame> PxFrame::clipTo(PxRect* rect, rt::Ref<PxFrame> clippedFrame) {
   rect->offset(-ox, -oy);
   rt::Ref<PxRect> visible = region->intersection(rect);
   region->put();
-  if (visible->width == 0 || visible->height == 0) {
-    result->type = PxFrameKind::EMPTY;
-    visible->set(0, 0, 0, 0);
-    result->set_frame(visible);
-    result->offset->set(0, 0);
-  } else {
-    result->type = PxFrameKind::REGULAR;
-    result->offset->set(visible->x + ox, visible->y + oy);
-    mapVisibleToStored(visible.get());
-    result->set_frame(visible);
-    result->cacheFrameMatrix();
-  }
   rect->offset(ox, oy);
+  fillVisible(*result, visible, visible->x + ox, visible->y + oy);
   return result;
 }
 
@@ -302,18 +309,7 @@ rt::Ref<PxFrame> PxFrame::subFrameTo(PxRect* rect, rt::Ref<PxFrame> subFrame) {
   rt::Ref<PxRect> visible = region->intersection(rect);
   region->put();
   rect->offset(offX, offY);
-  if (visible->width == 0 || visible->height == 0) {
-    result->type = PxFrameKind::EMPTY;
-    visible->set(0, 0, 0, 0);
-    result->set_frame(visible);
-    result->offset->set(0, 0);
-  } else {
-    result->type = PxFrameKind::REGULAR;
-    result->offset->set(visible->x - rect->x + offset->x, visible->y - rect->y + offset->y);
-    mapVisibleToStored(visible.get());
-    result->set_frame(visible);
-    result->cacheFrameMatrix();
-  }
+  fillVisible(*result, visible, visible->x - rect->x + offset->x, visible->y - rect->y + offset->y);
   return result;
 }
 

@@ -106,6 +106,7 @@ class PxFrame : public rt::Object {
  private:
   rt::Ref<PxFrame> prepareResult(rt::Ref<PxFrame> result);
   void mapVisibleToStored(PxRect* visible);
+  void fillVisible(PxFrame& result, rt::Ref<PxRect> visible, double offsetX, double offsetY);
   void drawTransformed(prism::BitmapData* target, PxMatrix& mat);
 };
 

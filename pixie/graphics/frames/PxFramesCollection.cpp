@@ -186,21 +186,15 @@ RT_REFLECT(PxFramesCollection, "pixie.graphics.frames.PxFramesCollection") {
   using pixie::PxPoint;
   using pixie::PxRect;
   const Value none, z(0), f(false), t(true);
+  // The name map as scripts see it (a record of the frames by name), under both of its names.
+  auto byName = [](PxFramesCollection& fc) {
+    auto r = rt::make<rt::Record>();
+    for (const auto& [k, v] : fc.framesByName) r->set(k, Value(v));
+    return r;
+  };
   c.field("frames", &PxFramesCollection::frames)
-      .property(
-          "framesByName", [](PxFramesCollection& fc) {
-            auto r = rt::make<rt::Record>();
-            for (const auto& [k, v] : fc.framesByName) r->set(k, Value(v));
-            return r;
-          },
-          nullptr)
-      .property(
-          "framesHash", [](PxFramesCollection& fc) {
-            auto r = rt::make<rt::Record>();
-            for (const auto& [k, v] : fc.framesByName) r->set(k, Value(v));
-            return r;
-          },
-          nullptr)
+      .readonly("framesByName", byName)
+      .readonly("framesHash", byName)
       .field("parent", &PxFramesCollection::parent)
       .field("type", &PxFramesCollection::type)
       .field("border", &PxFramesCollection::border)
