@@ -61,9 +61,6 @@ const char* kWaveVertex =
     "  gl_Position = prism_Matrix * prism_Position;\n"
     "}\n";
 
-void setFloats(Shader& s, const char* name, std::vector<double> v) {
-  if (auto* p = s.get_data()->get(name).objectAs<ShaderParameterFloat>()) p->value = rt::make<FloatVector>(std::move(v));
-}
 
 }  // namespace
 
@@ -263,9 +260,9 @@ int main(int argc, char** argv) {
                                          400 + std::cos(a) * r * 1.3, 100 + std::sin(a) * r * 0.9});
       for (int k = 0; k < 4; ++k) alphas.push_back(0.35 + 0.65 * ((i % 7) / 6.0));
     }
-    setFloats(*wave, "uTime", {t});
-    setFloats(*wave, "uTint", {1.0, 0.3, 0.6});
-    setFloats(*wave, "alpha", alphas);
+    wave->setFloats("uTime", {t});
+    wave->setFloats("uTint", {1.0, 0.3, 0.6});
+    wave->setFloats("alpha", alphas);
     q.beginShaderFill(wave);
     q.drawQuads(rects.get(), idx.get(), tfs.get());
     mesh->rotation = t * 40;

@@ -44,8 +44,6 @@ class BitmapFilterShader : public GraphicsShader {
  public:
   explicit BitmapFilterShader(const std::string& fragment = {}, const std::string& vertex = {})
       : GraphicsShader(fragment, vertex) {}
-  // Sets a float uniform's values (a missing name does nothing).
-  void setFloats(const std::string& name, std::initializer_list<double> values);
   void setBitmap(const std::string& name, BitmapData* b);
 };
 

@@ -35,15 +35,6 @@ RT_REFLECT(BitmapFilterShader, "prism.filters.BitmapFilterShader") {
 rt::Ref<BitmapFilter> BitmapFilter::clone() { return rt::make<BitmapFilter>(*this); }
 rt::Ref<Shader> BitmapFilter::__initShader(OpenGLRenderer*, int32_t, BitmapData*) { return nullptr; }
 
-void BitmapFilterShader::setFloats(const std::string& name, std::initializer_list<double> values) {
-  __init();
-  if (!data) return;
-  if (auto* p = data->get(name).objectAs<ShaderParameterFloat>()) {
-    if (!p->value) p->value = rt::make<FloatVector>();
-    p->value->data.assign(values.begin(), values.end());
-  }
-}
-
 void BitmapFilterShader::setBitmap(const std::string& name, BitmapData* b) {
   __init();
   if (!data) return;
@@ -187,9 +178,9 @@ rt::Ref<Shader> GlowFilter::__initShader(OpenGLRenderer*, int32_t pass, BitmapDa
     else s->setFloats("uRadius", {0, blurY * 0.5 * std::pow(0.5, (pass - h) / 2)});
     // Earlier passes keep the alpha as it is; the last one tints and strengthens it.
     bool last = pass == h + v - 1;
-    s->setFloats("uColor", last ? std::initializer_list<double>{((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+    s->setFloats("uColor", last ? std::vector<double>{((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
                                                                (color & 0xFF) / 255.0, alpha}
-                                : std::initializer_list<double>{1, 1, 1, 1});
+                                : std::vector<double>{1, 1, 1, 1});
     s->setFloats("uStrength", {last ? strength : 1.0});
     return rt::Ref<Shader>(s);
   }

@@ -55,6 +55,14 @@ void Shader::storeField(const std::string& name, const rt::Value& v) {
   }
 }
 
+void Shader::setFloats(const std::string& name, std::vector<double> values) {
+  __init();
+  if (auto* p = data->get(name).objectAs<ShaderParameterFloat>()) {
+    if (!p->value) p->value = rt::make<FloatVector>();
+    p->value->data = std::move(values);
+  }
+}
+
 void Shader::__init() {
   if (!__glSourceDirty && data) return;
   if (!data) data = rt::make<ShaderData>();

@@ -56,6 +56,9 @@ class Shader : public rt::Object {
   void registerSampler(const std::string& name, bool isUniform);
   void registerParameter(const std::string& name, const std::string& typeWord, bool isUniform, int32_t elements = 1);
 
+  // Sets a float parameter's value list (a name that is not a float parameter does nothing).
+  void setFloats(const std::string& name, std::vector<double> values);
+
   // The linked program (compiling it when needed); 0 when there is no GL
   // context or the sources do not build. Parameter locations are set.
   uint32_t program();

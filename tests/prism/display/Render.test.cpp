@@ -34,11 +34,6 @@ const char* kTintVertex =
     "varying float vAlpha;\n"
     "void main(void) { prism_TextureCoordv = prism_TextureCoord; vAlpha = alpha; gl_Position = prism_Matrix * prism_Position; }\n";
 
-void setFloats(prism::Shader& s, const char* name, std::vector<double> v) {
-  auto* p = s.get_data()->get(name).objectAs<prism::ShaderParameterFloat>();
-  ASSERT_NE(p, nullptr) << name;
-  p->value = rt::make<prism::FloatVector>(std::move(v));
-}
 }  // namespace
 
 TEST_F(DisplayTest, BitmapAndSolidFillsLandWhereTheyShould) {
@@ -80,15 +75,15 @@ TEST_F(DisplayTest, ShaderFillKeepsTheValuesOfEachCall) {
   auto rects = rt::make<prism::FloatVector>(std::vector<double>{0, 0, 4, 8, 4, 0, 4, 8});
   auto tf = rt::make<prism::FloatVector>(std::vector<double>{4, 0, 0, 4, 20, 20, 4, 0, 0, 4, 60, 20, 2, 0, 0, 2, 100, 20});
   auto idx = rt::make<prism::IntVector>(std::vector<int32_t>{0, 0, 1});
-  setFloats(*sh, "uTint", {1, 0, 0, 1});
-  setFloats(*sh, "alpha", std::vector<double>(12, 1.0));
+  sh->setFloats("uTint", {1, 0, 0, 1});
+  sh->setFloats("alpha", std::vector<double>(12, 1.0));
   g.beginShaderFill(sh);
   g.drawQuads(rects.get(), idx.get(), tf.get());
-  setFloats(*sh, "uTint", {0, 1, 0, 1});
-  setFloats(*sh, "alpha", {0.5});  // one value: the same for every vertex
+  sh->setFloats("uTint", {0, 1, 0, 1});
+  sh->setFloats("alpha", {0.5});  // one value: the same for every vertex
   g.beginShaderFill(sh);
   g.drawQuads(rects.get(), nullptr, rt::make<prism::FloatVector>(std::vector<double>{20, 150, 60, 150}).get());
-  setFloats(*sh, "uTint", {0, 0, 1, 1});  // after the calls: must not show
+  sh->setFloats("uTint", {0, 0, 1, 1});  // after the calls: must not show
   auto img = frame();
   // First batch: quads 4x scaled rect 0 at (20,20) and (60,20); rect 1 (grey half) at 2x at (100,20).
   EXPECT_TRUE(near(at(img, 30, 30), 0xFF0000));
@@ -233,7 +228,7 @@ TEST_F(DisplayTest, PragmaSourcesGetTheStandardDeclarations) {
   EXPECT_EQ(sh->get_glFragmentSource().find("#pragma"), std::string::npos);
   ASSERT_NE(sh->program(), 0u) << sh->lastError();
   sh->bitmap->input = rt::make<prism::BitmapData>(4, 4, true, 0xFFFF0000);
-  setFloats(*sh, "uGreen", {1.0});
+  sh->setFloats("uGreen", {1.0});
   auto s = addShape();
   s->graphics().beginShaderFill(sh);
   auto rects = rt::make<prism::FloatVector>(std::vector<double>{0, 0, 4, 4});
