@@ -6,6 +6,7 @@
 //   demo_engine --frames 200 --shot out.png
 //                                    run 200 frames on a fixed 60 Hz clock and
 //                                    save what the last one shows
+//   demo_engine --splash ...         play the engine's intro splash first
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -110,9 +111,11 @@ int main(int argc, char** argv) {
   rt::Runtime::init();
   int frames = -1;
   std::string shot;
+  bool splash = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--shot") && i + 1 < argc) shot = argv[++i];
+    else if (!std::strcmp(argv[i], "--splash")) splash = true;
   }
   keel::WindowAttributes attrs;
   attrs.title = "Pixie engine demo";
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
   attrs.height = 360;
   prism::Stage* stage = prism::Lib::init(attrs);
   auto game = rt::make<PxGame>(640, 360, InitialState::fromMaker([] { return rt::Ref<PxState>(rt::make<BounceState>()); }),
-                               60, 60, true);
+                               60, 60, !splash);
   int32_t clock = 0;
   if (frames >= 0) game->getTimer = [&clock] { return clock; };
   prism::Lib::current()->addChild(game);

@@ -11,6 +11,8 @@
 #include "prism/display/BitmapData.h"
 #include "prism/display/Sprite.h"
 #include "prism/display/Stage.h"
+#include "prism/text/TextField.h"
+#include "prism/text/TextFormat.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -40,6 +42,20 @@ void PxPreloader::create() {
   _bmpBar->x = 4;
   _bmpBar->y = _height - 11;
   _buffer->addChild(_bmpBar);
+
+  _text = rt::make<prism::TextField>();
+  auto format = rt::make<prism::TextFormat>();
+  format->font = PxAssets::FONT_DEFAULT;
+  format->size = 8;
+  format->color = 0x5F6AFF;
+  _text->set_defaultTextFormat(format);
+  _text->embedFonts = true;
+  _text->selectable = false;
+  _text->set_multiline(false);
+  _text->x = 2;
+  _text->y = _bmpBar->y - 11;
+  _text->set_width(200);
+  _buffer->addChild(_text);
 
   for (rt::Ref<prism::Sprite>* logo : {&_logo, &_logoGlow}) {
     *logo = rt::make<prism::Sprite>();
@@ -83,6 +99,7 @@ void PxPreloader::update(double percent) {
   if (!_buffer) return;
   _bmpBar->scaleX = percent * (_width - 8);
   textLine = PxG::VERSION->toString() + " " + std::to_string(int32_t(percent * 100)) + "%";
+  if (_text) _text->set_text(textLine);
   if (percent < 0.1) {
     _logoGlow->alpha = 0;
     _logo->alpha = 0;

@@ -8,7 +8,7 @@
 namespace prism {
 class Sprite;
 class Bitmap;
-class DisplayObject;
+class TextField;
 }  // namespace prism
 
 namespace pixie {
@@ -22,7 +22,7 @@ class PxPreloader : public PxBasePreloader {
 
   rt::Ref<prism::Sprite> _buffer;
   rt::Ref<prism::Bitmap> _bmpBar;
-  rt::Ref<prism::DisplayObject> _text;
+  rt::Ref<prism::TextField> _text;
   rt::Ref<prism::Sprite> _logo;
   rt::Ref<prism::Sprite> _logoGlow;
   // The version-and-percentage line as last written.

@@ -17,6 +17,8 @@
 #include "prism/display/Sprite.h"
 #include "prism/display/Stage.h"
 #include "prism/media/Sound.h"
+#include "prism/text/TextField.h"
+#include "prism/text/TextFormat.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
@@ -62,6 +64,17 @@ void PxSplash::create() {
   _sprite = rt::make<prism::Sprite>();
   if (stage) stage->addChild(_sprite);
   _gfx = _sprite->get_graphics();
+  _text = rt::make<prism::TextField>();
+  _text->selectable = false;
+  _text->embedFonts = true;
+  auto format = rt::make<prism::TextFormat>();
+  format->font = PxAssets::FONT_DEFAULT;
+  format->size = 16;
+  format->color = 0xFFFFFF;
+  format->align = "center";
+  _text->set_defaultTextFormat(format);
+  _text->set_text("Pixie");
+  if (stage) stage->addChild(_text);
   onResize(stageWidth, stageHeight);
 
   if (!muted)
@@ -71,6 +84,10 @@ void PxSplash::create() {
 void PxSplash::timerCallback(rt::Object*) {
   if (_curPart >= int32_t(_functions.size())) return;
   _functions[size_t(_curPart)]();
+  if (_text) {
+    _text->set_textColor(uint32_t(_colors[size_t(_curPart)]));
+    _text->set_text("Pixie");
+  }
   ++_curPart;
   if (_curPart == 5 && _sprite) {
     rt::Ref<PxSplash> self(this);
@@ -83,6 +100,13 @@ void PxSplash::timerCallback(rt::Object*) {
     auto values = rt::make<rt::Record>();
     values->set("alpha", rt::Value(0.0));
     PxTween::tween(rt::Value(_sprite), rt::Value(values), 3.0, rt::Value(options));
+    if (_text) {
+      auto textOptions = rt::make<rt::Record>();
+      textOptions->set("ease", rt::Value(PxEase::func(&PxEase::quadOut)));
+      auto textValues = rt::make<rt::Record>();
+      textValues->set("alpha", rt::Value(0.0));
+      PxTween::tween(rt::Value(_text), rt::Value(textValues), 3.0, rt::Value(textOptions));
+    }
   }
 }
 
@@ -94,7 +118,14 @@ void PxSplash::onResize(int32_t width, int32_t height) {
   double sx = PxG::game ? PxG::game->scaleX : 1, sy = PxG::game ? PxG::game->scaleY : 1;
   _sprite->x = width / 2.0;
   _sprite->y = height / 2.0 - 20 * sy;
+  if (_text) {
+    _text->set_width(width / sx);
+    _text->x = 0;
+    _text->y = _sprite->y + 80 * sy;
+    _text->scaleX = sx;
+  }
   _sprite->scaleX = sx;
+  if (_text) _text->scaleY = sy;
   _sprite->scaleY = sy;
 }
 
@@ -103,7 +134,7 @@ void PxSplash::startOutro(std::function<void()> onOutroComplete) {
   PxG::fixedTimestep = _cachedTimestep;
   PxG::autoPause = _cachedAutoPause;
   if (PxG::keys) PxG::keys->enabled = true;
-  for (rt::Ref<prism::DisplayObject> shown : {rt::Ref<prism::DisplayObject>(_sprite), _text})
+  for (rt::Ref<prism::DisplayObject> shown : {rt::Ref<prism::DisplayObject>(_sprite), rt::Ref<prism::DisplayObject>(_text)})
     if (shown && shown->parent()) shown->parent()->removeChild(shown);
   PxState::startOutro(std::move(onOutroComplete));
 }

@@ -12,7 +12,7 @@
 namespace prism {
 class Sprite;
 class Graphics;
-class DisplayObject;
+class TextField;
 }  // namespace prism
 
 namespace pixie {
@@ -28,7 +28,7 @@ class PxSplash : public PxState {
 
   rt::Ref<prism::Sprite> _sprite;
   rt::Ref<prism::Graphics> _gfx;
-  rt::Ref<prism::DisplayObject> _text;
+  rt::Ref<prism::TextField> _text;
   std::vector<double> _times;
   std::vector<int32_t> _colors;
   std::vector<std::function<void()>> _functions;
