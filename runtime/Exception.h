@@ -20,15 +20,22 @@ class Exception : public std::exception {
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& message() const noexcept { return message_; }
   const Value& value() const noexcept { return value_; }
-  // Frames as "file:line" or "Class.method", innermost first.
+  // Script frames as "file:line" or "Class.method", innermost first; the
+  // script layers push them while the error travels out.
   const std::vector<std::string>& stack() const noexcept { return stack_; }
   void pushFrame(std::string frame) { stack_.push_back(std::move(frame)); }
+  // The script frames, then the native frames of the point where the error
+  // was made (resolved to names only when asked, so throwing stays cheap).
   std::string stackText() const;
+  std::vector<std::string> nativeStack() const;
 
  private:
+  void captureNative() noexcept;
   Value value_;
   std::string message_;
   std::vector<std::string> stack_;
+  void* native_[32];
+  int nativeDepth_ = 0;
 };
 
 // The runtime's null-reference fault, raised where an object argument is null.

@@ -19,6 +19,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1
+# No modal alert boxes in test runs: they would wait for a click forever.
+export PX_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}

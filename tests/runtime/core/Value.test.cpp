@@ -49,3 +49,18 @@ TEST(Value, TextForms) {
            {rt::record({{"a", Value(1)}, {"b", Value("x")}}), "{ a: 1, b: x }"}, {rt::record(), "{}"}})
     EXPECT_EQ(c.v.toString(), c.text);
 }
+
+#include "runtime/Exception.h"
+
+TEST(Exception, CarriesValueMessageAndStack) {
+  try {
+    throw rt::Exception(rt::list({Value(1)}), "bad thing");
+  } catch (rt::Exception& e) {
+    EXPECT_EQ(e.message(), "bad thing");
+    EXPECT_TRUE(e.value().isArray());
+    e.pushFrame("script.lua:3");
+    std::string text = e.stackText();
+    EXPECT_EQ(text.rfind("Called from script.lua:3\n", 0), 0u);
+    EXPECT_FALSE(e.nativeStack().empty());
+  }
+}
