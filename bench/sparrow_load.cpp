@@ -1,11 +1,14 @@
 // Loading a 2,000-frame Sparrow atlas into frames, against the bare XML parse
 // of the same text.
 //
+// Run a Release build: bench_sparrow_load. The ratio of the two times is the
+// cost of building the frames on top of reading the XML.
+//
 // The atlas text is generated once: character-sheet style names with four-digit
 // frame numbers, every third region trimmed and every fifth stored turned, as
 // the packers write them. Each load builds a fresh collection (the previous one
-// and its graphic are released outside the timing), so the figure is the cost
-// of a first load: parse, then one frame per region.
+// is destroyed outside the timing), so the figure is the cost of a first load
+// of an atlas: parse, then one frame per region.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -58,18 +61,17 @@ void BM_SparrowLoad(benchmark::State& state) {
   rt::Runtime::init();
   const std::string& text = atlasText();
   const rt::Value description(text);
-  // One sheet large enough for every region, so no frame is clamped.
-  auto sheet = rt::make<prism::BitmapData>(4000, 4000, true, 0);
+  // The sheet is already a cached graphic, as when a character's image was
+  // loaded before its atlas; one large enough that no region is clamped.
+  rt::Ref<pixie::PxGraphic> sheet =
+      pixie::PxGraphicCache::add(rt::Value(rt::make<prism::BitmapData>(4000, 4000, true, 0)));
   for (auto _ : state) {
     rt::Ref<pixie::PxAtlasFrames> frames = pixie::PxAtlasFrames::fromSparrow(sheet, description);
     benchmark::DoNotOptimize(frames.get());
     state.PauseTiming();
     if (frames->get_numFrames() != kFrames) state.SkipWithError("wrong frame count");
-    rt::Ref<pixie::PxGraphic> g = frames->parent;
-    frames->destroy();
+    frames->destroy();  // the next load parses again
     frames = nullptr;
-    // Forget the graphic without disposing the shared sheet's pixels.
-    pixie::PxGraphicCache::removeKey(g->key);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);

@@ -28,32 +28,74 @@ namespace {
 
 int32_t intOf(const char* text) { return parseInt(text).value_or(0); }
 
+// Decimal attributes: plain whole numbers (nearly all of them) are read
+// directly; anything else goes through the full floating-point parse.
+double decimalOf(const char* text) {
+  const char* p = text;
+  bool negative = *p == '-';
+  if (negative) ++p;
+  if (*p < '0' || *p > '9') return parseFloat(text);
+  int64_t v = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (++digits > 15) return parseFloat(text);
+    else v = v * 10 + (*p - '0');
+  if (*p != '\0') return parseFloat(text);
+  return negative ? -double(v) : double(v);
+}
+
 bool isElement(const pugi::xml_node& n) { return n.type() == pugi::node_element; }
 
 }  // namespace
 
 void AtlasParsers::sparrow(const pugi::xml_node& root, const Emit& emit) {
+  // The attributes a region reads, found in one pass over the element's attributes.
+  enum Slot { Name, X, Y, Width, Height, FrameX, FrameY, FrameWidth, FrameHeight, Rotated, FlipX, FlipY, Count };
+  static const char* const kNames[Count] = {"name",   "x",          "y",           "width",   "height", "frameX",
+                                            "frameY", "frameWidth", "frameHeight", "rotated", "flipX",  "flipY"};
   Region r;
+  const char* value[Count];
   for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
     if (!isElement(e) || std::strcmp(e.name(), "SubTexture") != 0) continue;
-    auto need = [&e](const char* att) -> const char* {
-      pugi::xml_attribute a = e.attribute(att);
-      if (!a) rt::raise(std::string(e.name()) + " is missing attribute " + att);
-      return a.value();
+    std::fill(std::begin(value), std::end(value), nullptr);
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+      const char* n = a.name();
+      // Only the names that share the first letter are compared.
+      int from = 0, to = 0;
+      switch (n[0]) {
+        case 'n': from = Name, to = X; break;
+        case 'x': from = X, to = Y; break;
+        case 'y': from = Y, to = Width; break;
+        case 'w': from = Width, to = Height; break;
+        case 'h': from = Height, to = FrameX; break;
+        case 'f': from = FrameX, to = Count; break;
+        case 'r': from = Rotated, to = FlipX; break;
+        default: break;
+      }
+      for (int i = from; i < to; ++i)
+        if (!value[i] && std::strcmp(n, kNames[i]) == 0) {
+          value[i] = a.value();
+          break;
+        }
+    }
+    auto need = [&](Slot s) -> const char* {
+      if (!value[s]) rt::raise(std::string(e.name()) + " is missing attribute " + kNames[s]);
+      return value[s];
     };
-    r = Region();
-    r.name = need("name");
-    r.x = parseFloat(need("x"));
-    r.y = parseFloat(need("y"));
-    r.width = parseFloat(need("width"));
-    r.height = parseFloat(need("height"));
-    const bool rotated = std::strcmp(e.attribute("rotated").as_string(), "true") == 0;
-    r.flipX = std::strcmp(e.attribute("flipX").as_string(), "true") == 0;
-    r.flipY = std::strcmp(e.attribute("flipY").as_string(), "true") == 0;
-    if (e.attribute("frameX")) {
-      const int32_t boxX = intOf(need("frameX")), boxY = intOf(need("frameY"));
-      r.sourceWidth = intOf(need("frameWidth"));
-      r.sourceHeight = intOf(need("frameHeight"));
+    auto isTrue = [&](Slot s) { return value[s] && std::strcmp(value[s], "true") == 0; };
+    r.name = need(Name);
+    r.x = decimalOf(need(X));
+    r.y = decimalOf(need(Y));
+    r.width = decimalOf(need(Width));
+    r.height = decimalOf(need(Height));
+    const bool rotated = isTrue(Rotated);
+    r.flipX = isTrue(FlipX);
+    r.flipY = isTrue(FlipY);
+    r.offsetX = r.offsetY = 0;
+    if (value[FrameX]) {
+      const int32_t boxX = intOf(need(FrameX)), boxY = intOf(need(FrameY));
+      r.sourceWidth = intOf(need(FrameWidth));
+      r.sourceHeight = intOf(need(FrameHeight));
       r.offsetX = -boxX;
       r.offsetY = -boxY;
     } else if (rotated) {
@@ -65,6 +107,7 @@ void AtlasParsers::sparrow(const pugi::xml_node& root, const Emit& emit) {
       r.sourceHeight = r.height;
     }
     r.angle = rotated ? -90 : 0;
+    r.duration = 0;
     emit(r);
   }
 }

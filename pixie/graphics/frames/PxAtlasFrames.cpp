@@ -116,10 +116,19 @@ void PxAtlasFrames::destroy() {
 
 // ---- Descriptions ----------------------------------------------------------
 
+// Whether a text may be an asset id: description texts themselves (XML, JSON,
+// many lines) are not looked up in the asset store.
+static bool mayBeAssetId(const std::string& text) {
+  if (text.size() > 1024 || text.find('\n') != std::string::npos) return false;
+  size_t first = text.find_first_not_of(" \t\r");
+  return first == std::string::npos || (text[first] != '<' && text[first] != '{' && text[first] != '[');
+}
+
 rt::Ref<rt::Xml> PxAtlasFrames::getXml(const rt::Value& description) {
   if (description.isString()) {
     const std::string& text = description.asString();
-    if (PxGraphicCache::assetExists(text)) return rt::Xml::parse(PxGraphicCache::assetText(text).value_or(""));
+    if (mayBeAssetId(text) && PxGraphicCache::assetExists(text))
+      return rt::Xml::parse(PxGraphicCache::assetText(text).value_or(""));
     return rt::Xml::parse(text);
   }
   rt::Object* o = description.asObject();
@@ -129,13 +138,14 @@ rt::Ref<rt::Xml> PxAtlasFrames::getXml(const rt::Value& description) {
 rt::Value PxAtlasFrames::getJson(const rt::Value& description) {
   if (!description.isString()) return description;
   const std::string& text = description.asString();
-  if (PxGraphicCache::assetExists(text)) return rt::Json::parse(PxGraphicCache::assetText(text).value_or(""));
+  if (mayBeAssetId(text) && PxGraphicCache::assetExists(text))
+    return rt::Json::parse(PxGraphicCache::assetText(text).value_or(""));
   return rt::Json::parse(text);
 }
 
 std::string PxAtlasFrames::getText(const rt::Value& description) {
   std::string text = description.toString();
-  if (PxGraphicCache::assetExists(text)) return PxGraphicCache::assetText(text).value_or("");
+  if (mayBeAssetId(text) && PxGraphicCache::assetExists(text)) return PxGraphicCache::assetText(text).value_or("");
   return text;
 }
 
@@ -144,7 +154,13 @@ std::string PxAtlasFrames::getText(const rt::Value& description) {
 rt::Ref<PxAtlasFrames> PxAtlasFrames::fromSparrow(const rt::Value& source, const rt::Value& description) {
   return readAtlas(source, description, [&](PxAtlasFrames& frames) {
     rt::Ref<rt::Xml> xml = getXml(description);
-    if (pugi::xml_node root = rootOf(xml.get(), "Sparrow")) AtlasParsers::sparrow(root, into(frames));
+    if (pugi::xml_node root = rootOf(xml.get(), "Sparrow")) {
+      size_t count = 0;
+      for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) ++count;
+      frames.frames.reserve(count);
+      frames.framesByName.reserve(count);
+      AtlasParsers::sparrow(root, into(frames));
+    }
   });
 }
 

@@ -1,5 +1,7 @@
 #include "pixie/graphics/frames/PxFramesCollection.h"
 
+#include <algorithm>
+
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/math/PxMath.h"
@@ -100,9 +102,12 @@ rt::Ref<PxFrame> PxFramesCollection::addSpriteSheetFrame(rt::Ref<PxRect> region)
 rt::Ref<PxFrame> PxFramesCollection::addAtlasFrame(rt::Ref<PxRect> rect, PxPoint sourceSize, PxPoint offset,
                                                    std::optional<std::string> name, int32_t angle, bool flipX,
                                                    bool flipY, double duration) {
+  // One look-up both tests the name and reserves its place in the map.
+  rt::Ref<PxFrame>* slot = nullptr;
   if (name) {
-    auto it = framesByName.find(*name);
-    if (it != framesByName.end()) return it->second;
+    auto [it, inserted] = framesByName.try_emplace(*name);
+    if (!inserted) return it->second;
+    slot = &it->second;
   }
   auto frame = rt::make<PxFrame>(parent, angle, flipX, flipY, duration);
   frame->name = std::move(name);
@@ -111,10 +116,9 @@ rt::Ref<PxFrame> PxFramesCollection::addAtlasFrame(rt::Ref<PxRect> rect, PxPoint
   frame->set_frame(rt::Ref<PxRect>(checkFrame(rect.get(), frame->name)));
   if (sourceSize) sourceSize->put();
   if (offset) offset->put();
-  // The name is known to be free: push without the second look-up.
   frames.push_back(frame);
   frame->cacheFrameMatrix();
-  if (frame->name) framesByName.emplace(*frame->name, frame);
+  if (slot) *slot = frame;
   return frame;
 }
 
@@ -156,6 +160,12 @@ rt::Ref<PxFramesCollection> PxFramesCollection::addBorder(PxBasePoint*) {
 }
 
 void PxFramesCollection::destroyBase() {
+  rt::Ref<PxFramesCollection> self(this);  // the graphic's list may hold the last reference
+  // Leave the graphic's list, so that no search meets a destroyed collection.
+  if (parent && type) {
+    PxGraphic::Collections& list = parent->getFramesCollections(type.get());
+    list.erase(std::remove(list.begin(), list.end(), rt::Ref<PxFramesCollection>(this)), list.end());
+  }
   for (rt::Ref<PxFrame>& f : frames)
     if (f && !borrowed_.count(f.get())) f->destroy();
   frames.clear();
