@@ -6,6 +6,7 @@
 #include "keel/Resources.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
+#include "runtime/Reflect.h"
 
 using pixie::PxGraphic;
 using pixie::PxGraphicCache;
@@ -171,4 +172,21 @@ TEST_F(GraphicCache, FromFrameAndEmptyFrame) {
   EXPECT_EQ(empty->type, pixie::PxFrameKind::EMPTY);
   EXPECT_EQ(empty->sourceSize->x, 5);
   EXPECT_EQ(empty->frame->width, 0);
+}
+
+// Scripts reach the same rules by name: writing a property runs its setter.
+TEST_F(GraphicCache, ByNameAccessRunsSetters) {
+  auto g = PxGraphic::fromBitmapData(blank(3, 2));
+  rt::Value v(g);
+  EXPECT_EQ(rt::reflect::getProperty(v, "width").toInt(), 3);
+  rt::reflect::setProperty(v, "_useCount", rt::Value(0));
+  rt::reflect::setProperty(v, "destroyOnNoUse", rt::Value(false));
+  EXPECT_FALSE(g->get_isDestroyed());
+  rt::reflect::setProperty(v, "destroyOnNoUse", rt::Value(true));
+  EXPECT_TRUE(rt::reflect::getProperty(v, "isDestroyed").asBool());
+  auto frames = pixie::PxAtlasFrames::fromSparrow(blank(8, 8), "<a><SubTexture name='n' x='0' y='0' width='2' height='2'/></a>");
+  EXPECT_EQ(rt::reflect::getProperty(rt::Value(frames), "numFrames").toInt(), 1);
+  rt::Value byName = rt::reflect::getProperty(rt::Value(frames), "framesHash");
+  ASSERT_TRUE(byName.isRecord());
+  EXPECT_TRUE(byName.asRecord()->has("n"));
 }
