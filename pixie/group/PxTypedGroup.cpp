@@ -1,21 +1,68 @@
 #include "pixie/group/PxTypedGroup.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
+#include "pixie/group/PxTypedGroupIterator.h"
+#include "pixie/math/PxRandom.h"
+#include "pixie/util/PxDestroyUtil.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
 #include "runtime/Reflect.h"
 
 namespace pixie {
+
+namespace {
+rt::ClassInfo* classArg(const rt::Value& v) { return v.isClass() ? v.asClass() : nullptr; }
+
+bool isInstance(PxBasic* m, rt::ClassInfo* cls) {
+  return rt::reflect::isOfType(rt::Value(static_cast<rt::Object*>(m)), *cls);
+}
+}  // namespace
 
 PxTypedGroup::PxTypedGroup(int32_t maxSize) {
   set_maxSize(maxSize);
   pixieType = PxType::GROUP;
 }
 
-rt::Ref<PxBasic> PxTypedGroup::add(rt::Ref<PxBasic> object) {
+rt::Ref<PxSignal1> PxTypedGroup::get_memberAdded() {
+  if (!_memberAdded) _memberAdded = rt::make<PxSignal1>();
+  return _memberAdded;
+}
+
+rt::Ref<PxSignal1> PxTypedGroup::get_memberRemoved() {
+  if (!_memberRemoved) _memberRemoved = rt::make<PxSignal1>();
+  return _memberRemoved;
+}
+
+void PxTypedGroup::dispatchAdded(const Member& m) {
+  if (_memberAdded) _memberAdded->dispatch1(rt::toValue(m));
+}
+
+void PxTypedGroup::dispatchRemoved(const Member& m) {
+  if (_memberRemoved) _memberRemoved->dispatch1(rt::toValue(m));
+}
+
+int32_t PxTypedGroup::set_maxSize(int32_t value) {
+  maxSize = value < 0 ? -value : value;
+  if (_marker >= maxSize) _marker = 0;
+  if (maxSize == 0 || maxSize >= length) return maxSize;
+  // The cut is at maxSize - 1 each time, so the last member survives in that slot.
+  while (length > maxSize && size_t(maxSize - 1) < members.size()) {
+    Member cut = members[size_t(maxSize - 1)];
+    members.erase(members.begin() + (maxSize - 1));
+    if (cut) {
+      dispatchRemoved(cut);
+      cut->destroy();
+    }
+    --length;
+  }
+  return maxSize;
+}
+
+PxTypedGroup::Member PxTypedGroup::add(Member object) {
   if (!object) {
     PxG::warn("Cannot add a `null` object to a PxGroup.");
     return nullptr;
@@ -25,60 +72,112 @@ rt::Ref<PxBasic> PxTypedGroup::add(rt::Ref<PxBasic> object) {
   if (i >= 0) {
     members[size_t(i)] = object;
     if (i >= length) length = i + 1;
+    dispatchAdded(object);
     return object;
   }
   if (maxSize > 0 && length >= maxSize) return object;
   members.push_back(object);
   ++length;
+  dispatchAdded(object);
   return object;
 }
 
-rt::Ref<PxBasic> PxTypedGroup::remove(rt::Ref<PxBasic> object, bool splice) {
+PxTypedGroup::Member PxTypedGroup::insert(int32_t position, Member object) {
+  if (!object) {
+    PxG::warn("Cannot insert a `null` object into a PxGroup.");
+    return nullptr;
+  }
+  if (std::find(members.begin(), members.end(), object) != members.end()) return object;
+  if (position >= 0 && position < length && size_t(position) < members.size() && !members[size_t(position)]) {
+    members[size_t(position)] = object;
+    dispatchAdded(object);
+    return object;
+  }
+  if (maxSize > 0 && length >= maxSize) return object;
+  size_t at = std::min(size_t(std::max(position, 0)), members.size());
+  members.insert(members.begin() + ptrdiff_t(at), object);
+  ++length;
+  dispatchAdded(object);
+  return object;
+}
+
+PxTypedGroup::Member PxTypedGroup::remove(Member object, bool splice) {
+  if (!object) return nullptr;
   auto it = std::find(members.begin(), members.end(), object);
-  if (!object || it == members.end()) return nullptr;
+  if (it == members.end()) return nullptr;
   if (splice) {
     members.erase(it);
     --length;
   } else {
     *it = nullptr;
   }
+  dispatchRemoved(object);
   return object;
+}
+
+PxTypedGroup::Member PxTypedGroup::replace(Member oldObject, Member newObject) {
+  if (!oldObject) return nullptr;
+  auto it = std::find(members.begin(), members.end(), oldObject);
+  if (it == members.end()) return nullptr;
+  *it = newObject;
+  dispatchRemoved(oldObject);
+  dispatchAdded(newObject);
+  return newObject;
+}
+
+PxTypedGroup::Member PxTypedGroup::recycle(const rt::Value& objectClass, const Factory& factory, bool force,
+                                           bool revive) {
+  auto create = [&]() -> Member {
+    if (factory) return add(factory());
+    if (rt::ClassInfo* cls = classArg(objectClass)) {
+      rt::Value made = rt::reflect::createInstance(*cls, {});
+      rt::Object* o = made.asObject();
+      return add(o ? rt::Ref<PxBasic>(o->as<PxBasic>()) : nullptr);
+    }
+    return nullptr;
+  };
+  if (maxSize > 0) {
+    if (length < maxSize) return create();
+    // A full ring: the slot under the cursor, whatever state it is in. An
+    // empty slot there (a remove without splice) is filled with a new object.
+    int32_t slot = _marker;
+    if (++_marker >= maxSize) _marker = 0;
+    if (size_t(slot) >= members.size() || !members[size_t(slot)]) return create();
+    Member m = members[size_t(slot)];
+    if (revive) m->revive();
+    return m;
+  }
+  if (Member m = getFirstAvailable(objectClass, force)) {
+    if (revive) m->revive();
+    return m;
+  }
+  return create();
 }
 
 void PxTypedGroup::clear() {
   length = 0;
+  if (_memberRemoved) {
+    std::vector<Member> old = members;
+    for (const auto& m : old)
+      if (m) dispatchRemoved(m);
+  }
   members.clear();
 }
 
-int32_t PxTypedGroup::getFirstNull() const {
-  for (size_t i = 0; i < members.size(); ++i)
-    if (!members[i]) return int32_t(i);
-  return -1;
-}
-
-bool PxTypedGroup::any(const std::function<bool(PxBasic*)>& predicate) const {
-  for (const auto& m : members)
-    if (m && predicate(m.get())) return true;
-  return false;
-}
-
-int32_t PxTypedGroup::set_maxSize(int32_t value) {
-  maxSize = std::abs(value);
-  if (maxSize == 0 || maxSize >= length) return maxSize;
-  while (length > maxSize) {
-    auto cut = members[size_t(maxSize - 1)];
-    members.erase(members.begin() + (maxSize - 1));
-    if (cut) cut->destroy();
-    --length;
-  }
-  return maxSize;
+void PxTypedGroup::sort(const Compare& comparison, int32_t order) {
+  if (!comparison) return;
+  std::stable_sort(members.begin(), members.end(),
+                   [&](const Member& a, const Member& b) { return comparison(order, a.get(), b.get()) < 0; });
 }
 
 void PxTypedGroup::update(double elapsed) {
-  // `length` is read afresh: a member may add others while it updates.
+  // `length` is read afresh: a member may add or remove others while it updates.
   for (int32_t i = 0; i < length && size_t(i) < members.size(); ++i) {
-    rt::Ref<PxBasic> m = members[size_t(i)];
-    if (m && m->exists && m->active) m->update(elapsed);
+    PxBasic* m = members[size_t(i)].get();
+    if (m && m->exists && m->active) {
+      rt::Ref<PxBasic> hold(m);
+      m->update(elapsed);
+    }
   }
 }
 
@@ -87,38 +186,195 @@ void PxTypedGroup::draw() {
   rt::Ref<rt::Array> cams = get_cameras();
   if (cams) PxCamera::_defaultCameras = cams;
   for (size_t i = 0; i < members.size(); ++i) {
-    rt::Ref<PxBasic> m = members[i];
-    if (m && m->exists && m->visible) m->draw();
+    PxBasic* m = members[i].get();
+    if (m && m->exists && m->visible) {
+      rt::Ref<PxBasic> hold(m);
+      m->draw();
+    }
   }
   PxCamera::_defaultCameras = oldDefaults;
 }
 
 void PxTypedGroup::destroy() {
   PxBasic::destroy();
-  std::vector<rt::Ref<PxBasic>> old;
+  _memberAdded = PxDestroyUtil::destroy(_memberAdded);
+  _memberRemoved = PxDestroyUtil::destroy(_memberRemoved);
+  std::vector<Member> old;
   old.swap(members);
   for (int32_t i = 0; i < length && size_t(i) < old.size(); ++i)
     if (old[size_t(i)]) old[size_t(i)]->destroy();
   length = 0;
 }
 
-void PxTypedGroup::kill() {
-  for (const auto& m : std::vector<rt::Ref<PxBasic>>(members))
+void PxTypedGroup::killMembers() {
+  for (size_t i = 0; i < members.size(); ++i) {
+    Member m = members[i];
     if (m && m->exists) m->kill();
+  }
+}
+
+void PxTypedGroup::reviveMembers() {
+  for (size_t i = 0; i < members.size(); ++i) {
+    Member m = members[i];
+    if (m && !m->exists) m->revive();
+  }
+}
+
+void PxTypedGroup::kill() {
+  killMembers();
   PxBasic::kill();
 }
 
 void PxTypedGroup::revive() {
-  for (const auto& m : std::vector<rt::Ref<PxBasic>>(members))
-    if (m && !m->exists) m->revive();
+  reviveMembers();
   PxBasic::revive();
+}
+
+PxTypedGroup::Member PxTypedGroup::getFirst(const Predicate& f) const {
+  int32_t i = getFirstIndex(f);
+  return i < 0 ? nullptr : members[size_t(i)];
+}
+
+int32_t PxTypedGroup::getFirstIndex(const Predicate& f) const {
+  for (size_t i = 0; i < members.size(); ++i)
+    if (members[i] && f(members[i].get())) return int32_t(i);
+  return -1;
+}
+
+PxTypedGroup::Member PxTypedGroup::getLast(const Predicate& f) const {
+  int32_t i = getLastIndex(f);
+  return i < 0 ? nullptr : members[size_t(i)];
+}
+
+int32_t PxTypedGroup::getLastIndex(const Predicate& f) const {
+  for (size_t i = members.size(); i-- > 0;)
+    if (members[i] && f(members[i].get())) return int32_t(i);
+  return -1;
+}
+
+int32_t PxTypedGroup::getFirstNull() const {
+  for (size_t i = 0; i < members.size(); ++i)
+    if (!members[i]) return int32_t(i);
+  return -1;
+}
+
+PxTypedGroup::Member PxTypedGroup::getFirstExisting() const {
+  return getFirst([](PxBasic* m) { return m->exists; });
+}
+
+PxTypedGroup::Member PxTypedGroup::getFirstAlive() const {
+  return getFirst([](PxBasic* m) { return m->exists && m->alive; });
+}
+
+PxTypedGroup::Member PxTypedGroup::getFirstDead() const {
+  return getFirst([](PxBasic* m) { return !m->alive; });
+}
+
+PxTypedGroup::Member PxTypedGroup::getFirstAvailable(const rt::Value& objectClass, bool force) const {
+  rt::ClassInfo* cls = classArg(objectClass);
+  if (force && !cls) return nullptr;
+  return getFirst([&](PxBasic* m) {
+    if (m->exists) return false;
+    if (cls && !isInstance(m, cls)) return false;
+    if (force && m->classInfo().name != cls->name) return false;
+    return true;
+  });
+}
+
+bool PxTypedGroup::any(const Predicate& f) const { return getFirstIndex(f) >= 0; }
+
+bool PxTypedGroup::every(const Predicate& f) const {
+  return getFirstIndex([&](PxBasic* m) { return !f(m); }) < 0;
+}
+
+int32_t PxTypedGroup::countLiving() const {
+  int32_t count = -1;
+  for (const auto& m : members) {
+    if (!m) continue;
+    if (count < 0) count = 0;
+    if (m->exists && m->alive) ++count;
+  }
+  return count;
+}
+
+int32_t PxTypedGroup::countDead() const {
+  int32_t count = -1;
+  for (const auto& m : members) {
+    if (!m) continue;
+    if (count < 0) count = 0;
+    if (!m->alive) ++count;
+  }
+  return count;
+}
+
+PxTypedGroup::Member PxTypedGroup::getRandom(int32_t startIndex, int32_t endIndex) const {
+  if (members.empty() || !PxG::random) return nullptr;
+  if (startIndex < 0) startIndex = 0;
+  if (endIndex <= 0) endIndex = length;
+  int32_t i = PxG::random->getObjectIndex(members.size(), nullptr, startIndex, endIndex);
+  return i < 0 || size_t(i) >= members.size() ? nullptr : members[size_t(i)];
+}
+
+template <class Qualifies>
+void PxTypedGroup::forEachWhere(const Action& f, bool recurse, Qualifies q,
+                                void (PxTypedGroup::*self)(const Action&, bool)) {
+  for (size_t i = 0; i < members.size(); ++i) {
+    Member m = members[i];
+    if (!m || !q(m.get())) continue;
+    if (recurse)
+      if (PxTypedGroup* g = resolveGroup(m.get())) (g->*self)(f, recurse);
+    f(m.get());
+  }
+}
+
+void PxTypedGroup::forEach(const Action& f, bool recurse) {
+  forEachWhere(f, recurse, [](PxBasic*) { return true; }, &PxTypedGroup::forEach);
+}
+
+void PxTypedGroup::forEachAlive(const Action& f, bool recurse) {
+  forEachWhere(f, recurse, [](PxBasic* m) { return m->exists && m->alive; }, &PxTypedGroup::forEachAlive);
+}
+
+void PxTypedGroup::forEachDead(const Action& f, bool recurse) {
+  forEachWhere(f, recurse, [](PxBasic* m) { return !m->alive; }, &PxTypedGroup::forEachDead);
+}
+
+void PxTypedGroup::forEachExists(const Action& f, bool recurse) {
+  forEachWhere(f, recurse, [](PxBasic* m) { return m->exists; }, &PxTypedGroup::forEachExists);
+}
+
+void PxTypedGroup::forEachOfType(const rt::Value& objectClass, const Action& f, bool recurse) {
+  rt::ClassInfo* cls = classArg(objectClass);
+  for (size_t i = 0; i < members.size(); ++i) {
+    Member m = members[i];
+    if (!m) continue;
+    // Nested groups are searched whatever their own class.
+    if (recurse)
+      if (PxTypedGroup* g = resolveGroup(m.get())) g->forEachOfType(objectClass, f, recurse);
+    if (cls && isInstance(m.get(), cls)) f(m.get());
+  }
+}
+
+rt::Ref<PxTypedGroupIterator> PxTypedGroup::iterator(const Predicate& filter) {
+  return rt::make<PxTypedGroupIterator>(rt::Ref<rt::Object>(this), &members, filter);
+}
+
+rt::Ref<rt::Array> PxTypedGroup::keyValueIterator() const {
+  auto out = rt::make<rt::Array>();
+  for (size_t i = 0; i < members.size(); ++i) {
+    auto pair = rt::make<rt::Record>();
+    pair->set("key", rt::Value(int32_t(i)));
+    pair->set("value", rt::toValue(members[i]));
+    out->items.push_back(rt::Value(pair));
+  }
+  return out;
 }
 
 PxTypedGroup* PxTypedGroup::resolveGroup(PxBasic* object) {
   if (!object) return nullptr;
   if (object->pixieType == PxType::GROUP) return static_cast<PxTypedGroup*>(object);
   if (object->pixieType == PxType::SPRITEGROUP) {
-    rt::Value inner = rt::reflect::getProperty(rt::Value(static_cast<rt::Object*>(object)), "group");
+    rt::Value inner = rt::reflect::getField(rt::Value(static_cast<rt::Object*>(object)), "group");
     rt::Object* o = inner.asObject();
     return o ? o->as<PxTypedGroup>() : nullptr;
   }
@@ -133,10 +389,43 @@ RT_REFLECT(PxTypedGroup, "pixie.group.PxTypedGroup") {
   c.field("members", &PxTypedGroup::members)
       .property("maxSize", &PxTypedGroup::maxSize, nullptr, &PxTypedGroup::set_maxSize)
       .readonlyField("length", &PxTypedGroup::length)
+      .field("_marker", &PxTypedGroup::_marker)
+      .field("_memberAdded", &PxTypedGroup::_memberAdded)
+      .field("_memberRemoved", &PxTypedGroup::_memberRemoved)
+      .readonly("memberAdded", &PxTypedGroup::get_memberAdded)
+      .readonly("memberRemoved", &PxTypedGroup::get_memberRemoved)
       .method("add", &PxTypedGroup::add)
+      .method("insert", &PxTypedGroup::insert)
       .method("remove", &PxTypedGroup::remove, {rt::Value(false)})
+      .method("replace", &PxTypedGroup::replace)
+      .method("recycle", &PxTypedGroup::recycle, {rt::Value(), rt::Value(), rt::Value(false), rt::Value(true)})
       .method("clear", &PxTypedGroup::clear)
+      .method("sort", &PxTypedGroup::sort, {rt::Value(-1)})
+      .method("killMembers", &PxTypedGroup::killMembers)
+      .method("reviveMembers", &PxTypedGroup::reviveMembers)
+      .method("getFirst", &PxTypedGroup::getFirst)
+      .method("getFirstHelper", &PxTypedGroup::getFirstHelper)
+      .method("getFirstIndex", &PxTypedGroup::getFirstIndex)
+      .method("getLast", &PxTypedGroup::getLast)
+      .method("getLastIndex", &PxTypedGroup::getLastIndex)
       .method("getFirstNull", &PxTypedGroup::getFirstNull)
+      .method("getFirstExisting", &PxTypedGroup::getFirstExisting)
+      .method("getFirstAlive", &PxTypedGroup::getFirstAlive)
+      .method("getFirstDead", &PxTypedGroup::getFirstDead)
+      .method("getFirstAvailable", &PxTypedGroup::getFirstAvailable, {rt::Value(), rt::Value(false)})
+      .method("any", &PxTypedGroup::any)
+      .method("every", &PxTypedGroup::every)
+      .method("countLiving", &PxTypedGroup::countLiving)
+      .method("countDead", &PxTypedGroup::countDead)
+      .method("getRandom", &PxTypedGroup::getRandom, {rt::Value(0), rt::Value(0)})
+      .method("forEach", &PxTypedGroup::forEach, {rt::Value(false)})
+      .method("forEachAlive", &PxTypedGroup::forEachAlive, {rt::Value(false)})
+      .method("forEachDead", &PxTypedGroup::forEachDead, {rt::Value(false)})
+      .method("forEachExists", &PxTypedGroup::forEachExists, {rt::Value(false)})
+      .method("forEachOfType", &PxTypedGroup::forEachOfType, {rt::Value(false)})
+      .method("iterator", &PxTypedGroup::iterator, {rt::Value()})
+      .method("keyValueIterator", &PxTypedGroup::keyValueIterator)
       .staticMethod("resolveGroup", &PxTypedGroup::resolveGroup)
+      .staticMethod("resolveSelectionGroup", &PxTypedGroup::resolveSelectionGroup)
       .constructor<int32_t>({rt::Value(0)});
 }
