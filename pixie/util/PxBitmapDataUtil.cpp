@@ -1,0 +1,261 @@
+#include "pixie/util/PxBitmapDataUtil.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixie/math/PxMatrix.h"
+#include "pixie/util/PxColor.h"
+#include "runtime/Exception.h"
+
+namespace pixie {
+
+namespace {
+template <class T>
+T* need(T* p) {
+  if (!p) throw rt::NullReference();
+  return p;
+}
+int32_t roundHalfUp(double v) { return int32_t(std::floor(v + 0.5)); }
+int32_t channel(uint32_t c, int shift) { return int32_t((c >> shift) & 0xFF); }
+}  // namespace
+
+PxMatrix& PxBitmapDataUtil::matrix() {
+  static rt::Ref<PxMatrix> m = rt::make<PxMatrix>();
+  return *m;
+}
+
+void PxBitmapDataUtil::merge(prism::BitmapData* src, prism::Rectangle* r, prism::BitmapData* dst, prism::Point* p,
+                             int32_t mR, int32_t mG, int32_t mB, int32_t mA) {
+  need(src);
+  need(r);
+  need(dst);
+  need(p);
+  const double sw = src->get_width(), sh = src->get_height(), dw = dst->get_width(), dh = dst->get_height();
+  if (p->x >= dw || p->y >= dh || r->x >= sw || r->y >= sh || r->x + r->width <= 0 || r->y + r->height <= 0) return;
+  while (r->x + r->width > sw || r->y + r->height > sh || r->x < 0 || r->y < 0 || p->x < 0 || p->y < 0) {
+    if (r->x + r->width > sw) r->width = sw - r->x;
+    if (r->y + r->height > sh) r->height = sh - r->y;
+    if (r->x < 0) {
+      p->x = p->x - r->x;
+      r->width = r->x + r->width;
+      r->x = 0;
+    }
+    if (r->y < 0) {
+      p->y = p->y - r->y;
+      r->height = r->y + r->height;
+      r->y = 0;
+    }
+    if (p->x >= dw || p->y >= dh) return;
+    if (p->x < 0) {
+      r->x = r->x - p->x;
+      r->width = p->x + r->width;
+      p->x = 0;
+    }
+    if (p->y < 0) {
+      r->y = r->y - p->y;
+      r->height = p->y + r->height;
+      p->y = 0;
+    }
+  }
+  if (r->width <= 0 || r->height <= 0) return;
+  const int32_t rx = roundHalfUp(r->x), ry = roundHalfUp(r->y), w = roundHalfUp(r->width), h = roundHalfUp(r->height);
+  const int32_t px = roundHalfUp(p->x), py = roundHalfUp(p->y);
+  auto mix = [](int32_t s, int32_t d, int32_t m) {
+    const int32_t v = int32_t((double(s) * m + double(d) * (256 - m)) * 0.00390625);
+    return std::clamp(v, 0, 255);
+  };
+  dst->lock();
+  for (int32_t i = 0; i < w; ++i) {
+    for (int32_t j = 0; j < h; ++j) {
+      const uint32_t s = src->getPixel32(rx + i, ry + j), d = dst->getPixel32(px + i, py + j);
+      const PxColor c = PxColor::fromRGB(mix(channel(s, 16), channel(d, 16), mR), mix(channel(s, 8), channel(d, 8), mG),
+                                         mix(channel(s, 0), channel(d, 0), mB), mix(channel(s, 24), channel(d, 24), mA));
+      dst->setPixel32(px + i, py + j, uint32_t(int32_t(c)));
+    }
+  }
+  dst->unlock();
+}
+
+rt::Value PxBitmapDataUtil::compare(prism::BitmapData* b1, prism::BitmapData* b2) {
+  if (b1 == b2) return rt::Value(0);
+  need(b1);
+  need(b2);
+  if (b1->get_width() != b2->get_width()) return rt::Value(-3);
+  if (b1->get_height() != b2->get_height()) return rt::Value(-4);
+  const int32_t w = b1->get_width(), h = b1->get_height();
+  auto diff = rt::make<prism::BitmapData>(w, h, true, 0u);
+  bool differs = false;
+  const auto& a = b1->pixels();
+  const auto& b = b2->pixels();
+  auto& out = diff->pixels();
+  for (int32_t x = 0; x < w; ++x) {
+    for (int32_t y = 0; y < h; ++y) {
+      const size_t k = size_t(y) * size_t(w) + size_t(x);
+      const uint32_t p1 = a[k], p2 = b[k];
+      if (p1 == p2) continue;
+      differs = true;
+      if ((p1 & 0xFFFFFF) != (p2 & 0xFFFFFF)) {
+        out[k] = 0xFF000000u | uint32_t(getDiff(channel(p1, 16), channel(p2, 16))) << 16 |
+                 uint32_t(getDiff(channel(p1, 8), channel(p2, 8))) << 8 | uint32_t(getDiff(channel(p1, 0), channel(p2, 0)));
+      } else {
+        out[k] = uint32_t(getDiff(channel(p1, 24), channel(p2, 24))) << 24 | 0xFFFFFFu;
+      }
+    }
+  }
+  if (!differs) return rt::Value(0);
+  diff->markCpuChanged();
+  return rt::Value(diff);
+}
+
+int32_t PxBitmapDataUtil::getDiff(int32_t value1, int32_t value2) {
+  const int32_t d = value1 - value2;
+  return d < 0 ? d + 256 : d;
+}
+
+int32_t PxBitmapDataUtil::mergeColorComponent(int32_t source, int32_t dest, int32_t multiplier) {
+  return int32_t((double(dest) * (256 - multiplier) + double(source) * multiplier) / 256);
+}
+
+rt::Ref<rt::Array> PxBitmapDataUtil::replaceColor(prism::BitmapData* bitmapData, int32_t color, int32_t newColor,
+                                                  bool fetchPositions, PxRect* rect) {
+  need(bitmapData);
+  rt::Ref<rt::Array> result = fetchPositions ? rt::make<rt::Array>() : nullptr;
+  int32_t startX = 0, startY = 0, columns = bitmapData->get_width(), rows = bitmapData->get_height();
+  if (rect) {
+    startX = int32_t(rect->x);
+    startY = int32_t(rect->y);
+    columns = std::max(int32_t(rect->width), columns);
+    rows = std::max(int32_t(rect->height), rows);
+  }
+  bool changed = false;
+  bitmapData->lock();
+  for (int32_t y = startY; y < startY + rows; ++y) {
+    for (int32_t x = startX; x < startX + columns; ++x) {
+      if (bitmapData->getPixel32(x, y) != uint32_t(color)) continue;
+      bitmapData->setPixel32(x, y, uint32_t(newColor));
+      changed = true;
+      if (fetchPositions) result->push(rt::Value(PxPoint::get(x, y).ref()));
+    }
+  }
+  bitmapData->unlock();
+  if (changed && !result) result = rt::make<rt::Array>();
+  return result;
+}
+
+rt::Ref<prism::BitmapData> PxBitmapDataUtil::addSpacesAndBorders(prism::BitmapData* bitmapData,
+                                                                 PxBasePoint* frameSize, PxBasePoint* spacing,
+                                                                 PxBasePoint* border, PxRect* region) {
+  need(bitmapData);
+  rt::Ref<PxRect> area = region ? rt::Ref<PxRect>(region)
+                                : PxRect::get(0, 0, bitmapData->get_width(), bitmapData->get_height());
+  const int32_t fw = frameSize ? int32_t(frameSize->x) : int32_t(area->width);
+  const int32_t fh = frameSize ? int32_t(frameSize->y) : int32_t(area->height);
+  const int32_t columns = fw != 0 ? int32_t(area->width / fw) : 0;
+  const int32_t rows = fh != 0 ? int32_t(area->height / fh) : 0;
+  const int32_t sx = spacing ? int32_t(spacing->x) : 0, sy = spacing ? int32_t(spacing->y) : 0;
+  const int32_t bx = border ? int32_t(border->x) : 0, by = border ? int32_t(border->y) : 0;
+  auto result = rt::make<prism::BitmapData>(int32_t(area->width + (columns - 1) * sx + 2 * columns * bx),
+                                            int32_t(area->height + (rows - 1) * sy + 2 * rows * by), true, 0u);
+  prism::Rectangle tile(0, 0, fw, fh);
+  prism::Point at;
+  result->lock();
+  for (int32_t i = 0; i < columns; ++i) {
+    for (int32_t j = 0; j < rows; ++j) {
+      tile.x = area->x + i * fw;
+      tile.y = area->y + j * fh;
+      at.x = i * (fw + sx + 2 * bx) + bx;
+      at.y = j * (fh + sy + 2 * by) + by;
+      result->copyPixels(bitmapData, &tile, &at);
+    }
+  }
+  result->unlock();
+  copyBorderPixels(result.get(), fw, fh, sx, sy, bx, by, columns, rows);
+  return result;
+}
+
+prism::BitmapData* PxBitmapDataUtil::copyBorderPixels(prism::BitmapData* bmd, int32_t fw, int32_t fh, int32_t sx,
+                                                      int32_t sy, int32_t bx, int32_t by, int32_t columns,
+                                                      int32_t rows) {
+  need(bmd);
+  bmd->lock();
+  prism::Rectangle rect(0, 0, 1, bmd->get_height());
+  prism::Point at;
+  for (int32_t i = 0; i < columns; ++i) {
+    rect.x = i * (fw + 2 * bx + sx) + bx;
+    for (int32_t j = 0; j < bx; ++j) {
+      at.x = rect.x - j - 1;
+      bmd->copyPixels(bmd, &rect, &at);
+    }
+    rect.x += fw - 1;
+    for (int32_t j = 0; j < bx; ++j) {
+      at.x = rect.x + j + 1;
+      bmd->copyPixels(bmd, &rect, &at);
+    }
+  }
+  rect.setTo(0, 0, bmd->get_width(), 1);
+  at.x = 0;
+  at.y = 0;
+  for (int32_t i = 0; i < rows; ++i) {
+    rect.y = i * (fh + 2 * by + sy) + by;
+    for (int32_t j = 0; j < by; ++j) {
+      at.y = rect.y - j - 1;
+      bmd->copyPixels(bmd, &rect, &at);
+    }
+    rect.y += fh - 1;
+    for (int32_t j = 0; j < by; ++j) {
+      at.y = rect.y + j + 1;
+      bmd->copyPixels(bmd, &rect, &at);
+    }
+  }
+  bmd->unlock();
+  return bmd;
+}
+
+rt::Ref<prism::BitmapData> PxBitmapDataUtil::generateRotations(prism::BitmapData* brush, int32_t rotations,
+                                                               bool antialiasing, bool autoBuffer) {
+  need(brush);
+  // Fewer than one rotation still yields the unrotated brush in one cell.
+  if (rotations < 1) rotations = 1;
+  int32_t size = std::max(brush->get_width(), brush->get_height());
+  if (autoBuffer) size = int32_t(size * 1.5);
+  const int32_t rows = int32_t(std::sqrt(double(rotations)));
+  const int32_t columns = int32_t(std::ceil(double(rotations) / rows));
+  auto result = rt::make<prism::BitmapData>(size * columns, size * rows, true, 0u);
+  const double step = 360.0 / rotations;
+  const int32_t halfW = int32_t(brush->get_width() * 0.5), halfH = int32_t(brush->get_height() * 0.5);
+  const int32_t centre = int32_t(size * 0.5);
+  PxMatrix& m = matrix();
+  double angle = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      m.identity();
+      m.translate(-halfW, -halfH);
+      m.rotate(angle * (M_PI / 180));
+      m.translate(centre + c * size, centre + r * size);
+      angle += step;
+      result->draw(rt::Ref<rt::Object>(brush), &m, nullptr, std::nullopt, nullptr, antialiasing);
+    }
+  }
+  return result;
+}
+
+double PxBitmapDataUtil::getMemorySize(prism::BitmapData* bitmapData) {
+  need(bitmapData);
+  return double(bitmapData->get_width()) * double(bitmapData->get_height()) * 4;
+}
+
+RT_STATIC_REFLECT(PxBitmapDataUtil, "pixie.util.PxBitmapDataUtil") {
+  using rt::Value;
+  const Value no(false), none, sixteen(16);
+  c.staticMethod("merge", &PxBitmapDataUtil::merge)
+      .staticMethod("compare", &PxBitmapDataUtil::compare)
+      .staticMethod("getDiff", &PxBitmapDataUtil::getDiff)
+      .staticMethod("mergeColorComponent", &PxBitmapDataUtil::mergeColorComponent)
+      .staticMethod("replaceColor", &PxBitmapDataUtil::replaceColor, {no, none})
+      .staticMethod("addSpacesAndBorders", &PxBitmapDataUtil::addSpacesAndBorders, {none, none, none, none})
+      .staticMethod("copyBorderPixels", &PxBitmapDataUtil::copyBorderPixels)
+      .staticMethod("generateRotations", &PxBitmapDataUtil::generateRotations, {sixteen, no, no})
+      .staticMethod("getMemorySize", &PxBitmapDataUtil::getMemorySize);
+}
+
+}  // namespace pixie
