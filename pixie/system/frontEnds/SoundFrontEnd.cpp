@@ -1,12 +1,248 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 
+#include <algorithm>
+
+#include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/system/ui/PxSoundTray.h"
+#include "pixie/util/PxSave.h"
+#include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
+
+namespace pixie {
+
+SoundFrontEnd::SoundFrontEnd() {
+  set_volume(1);
+  list = rt::make<PxTypedGroup>();
+  defaultSoundGroup = rt::make<PxSoundGroup>();
+  defaultMusicGroup = rt::make<PxSoundGroup>();
+  soundTrayEnabled = true;
+  volumeUpKeys = {187, 107};    // PLUS, NUMPADPLUS
+  volumeDownKeys = {189, 109};  // MINUS, NUMPADMINUS
+  muteKeys = {48, 96};          // ZERO, NUMPADZERO
+  muted = false;
+  loadSavedPrefs();
+}
+
+void SoundFrontEnd::tellVolume() {
+  if (volumeHandler) (*volumeHandler)(rt::Value(muted ? 0.0 : volume_));
+}
+
+double SoundFrontEnd::set_volume(double value) {
+  double v = std::clamp(value, 0.0, 1.0);
+  if (volumeHandler) (*volumeHandler)(rt::Value(muted ? 0.0 : v));
+  volume_ = v;
+  return v;
+}
+
+rt::Ref<PxSoundTray> SoundFrontEnd::get_soundTray() const {
+  return PxG::game ? PxG::game->soundTray : rt::Ref<PxSoundTray>();
+}
+
+rt::Ref<PxSound> SoundFrontEnd::recycle() {
+  for (int32_t i = 0; i < list->length && i < int32_t(list->members.size()); ++i) {
+    PxBasic* m = list->members[size_t(i)].get();
+    if (m && !m->exists) {
+      m->revive();
+      return rt::Ref<PxSound>(m->as<PxSound>());
+    }
+  }
+  auto s = rt::make<PxSound>();
+  list->add(s);
+  return s;
+}
+
+rt::Ref<prism::Sound> SoundFrontEnd::soundOf(const std::string& id) {
+  if (prism::Assets::exists(id, "SOUND") || prism::Assets::exists(id, "MUSIC")) return prism::Assets::getSound(id, true);
+  if (PxG::log) PxG::log->error("Could not find a Sound asset with an ID of '" + id + "'.");
+  return nullptr;
+}
+
+rt::Ref<PxSound> SoundFrontEnd::load(const rt::Value& sound, double volume, bool looped, rt::Ref<PxSoundGroup> group,
+                                     bool autoDestroy, bool autoPlay, std::optional<std::string> url,
+                                     rt::Ref<rt::Function> onComplete, rt::Ref<rt::Function> onLoad) {
+  if (sound.isNull() && !url) {
+    if (PxG::log) PxG::log->warn("PxG.sound.load() requires either\nan embedded sound or a URL to work.");
+    return nullptr;
+  }
+  rt::Ref<PxSound> s = recycle();
+  if (!sound.isNull()) {
+    s->loadEmbedded(sound, looped, autoDestroy, onComplete);
+    loadHelper(s, volume, group, autoPlay);
+    if (onLoad && s->_sound) onLoad->call({});
+  } else {
+    rt::Ref<rt::Function> loaded = onLoad;
+    if (autoPlay) {
+      PxSound* raw = s.get();
+      loaded = rt::fn([raw, onLoad](rt::Args) {
+        raw->play();
+        if (onLoad) onLoad->call({});
+        return rt::Value();
+      });
+    }
+    s->loadStream(*url, looped, autoDestroy, onComplete, loaded);
+    loadHelper(s, volume, group, false);
+  }
+  return s;
+}
+
+rt::Ref<PxSound> SoundFrontEnd::loadHelper(rt::Ref<PxSound> sound, double volume, rt::Ref<PxSoundGroup> group,
+                                           bool autoPlay) {
+  sound->set_volume(volume);
+  if (autoPlay) sound->play();
+  sound->set_group(group ? group : defaultSoundGroup);
+  return sound;
+}
+
+rt::Ref<PxSound> SoundFrontEnd::play(const rt::Value& sound, double volume, bool looped, rt::Ref<PxSoundGroup> group,
+                                     bool autoDestroy, rt::Ref<rt::Function> onComplete) {
+  rt::Value data = sound;
+  if (sound.isString()) data = rt::Value(soundOf(sound.asString()));
+  rt::Ref<PxSound> s = recycle();
+  s->loadEmbedded(data, looped, autoDestroy, onComplete);
+  return loadHelper(s, volume, group, true);
+}
+
+void SoundFrontEnd::playMusic(const rt::Value& sound, double volume, bool looped, rt::Ref<PxSoundGroup> group) {
+  if (!music) music = rt::make<PxSound>();
+  else if (music->active) music->stop();
+  music->loadEmbedded(sound, looped);
+  music->set_volume(volume);
+  music->persist = true;
+  music->set_group(group ? group : defaultMusicGroup);
+  music->play();
+}
+
+rt::Ref<PxSound> SoundFrontEnd::stream(const std::string& url, double volume, bool looped,
+                                       rt::Ref<PxSoundGroup> group, bool autoDestroy,
+                                       rt::Ref<rt::Function> onComplete, rt::Ref<rt::Function> onLoad) {
+  return load(rt::Value(), volume, looped, group, autoDestroy, true, url, onComplete, onLoad);
+}
+
+rt::Ref<prism::Sound> SoundFrontEnd::cache(const std::string& id) { return soundOf(id); }
+
+void SoundFrontEnd::cacheAll() {
+  for (const std::string& id : prism::Assets::list("SOUND")) cache(id);
+}
+
+void SoundFrontEnd::pause() {
+  if (music && music->exists && music->active) music->pause();
+  for (auto& m : list->members)
+    if (m && m->exists && m->active) m->as<PxSound>()->pause();
+}
+
+void SoundFrontEnd::resume() {
+  if (music && music->exists) music->resume();
+  for (auto& m : list->members)
+    if (m && m->exists) m->as<PxSound>()->resume();
+}
+
+void SoundFrontEnd::destroy(bool forceDestroy) {
+  if (music && (forceDestroy || !music->persist)) {
+    destroySound(music);
+    music = nullptr;
+  }
+  for (auto& m : list->members) {
+    if (!m) continue;
+    rt::Ref<PxSound> s(m->as<PxSound>());
+    if (forceDestroy || !s->persist) destroySound(s);
+  }
+}
+
+void SoundFrontEnd::destroySound(rt::Ref<PxSound> sound) {
+  defaultMusicGroup->remove(sound);
+  defaultSoundGroup->remove(sound);
+  sound->destroy();
+}
+
+void SoundFrontEnd::toggleMuted() {
+  muted = !muted;
+  tellVolume();
+  showSoundTray(true);
+}
+
+void SoundFrontEnd::changeVolume(double amount) {
+  muted = false;
+  set_volume(volume_ + amount);
+  showSoundTray(amount > 0);
+}
+
+void SoundFrontEnd::showSoundTray(bool up) {
+  rt::Ref<PxSoundTray> tray = get_soundTray();
+  if (tray && soundTrayEnabled) tray->show(up);
+}
+
+void SoundFrontEnd::update(double elapsed) {
+  if (music && music->active) music->update(elapsed);
+  if (list->active) list->update(elapsed);
+  if (!PxG::keys) return;
+  if (PxG::keys->anyJustReleased(muteKeys)) toggleMuted();
+  else if (PxG::keys->anyJustReleased(volumeUpKeys)) changeVolume(0.1);
+  else if (PxG::keys->anyJustReleased(volumeDownKeys)) changeVolume(-0.1);
+}
+
+void SoundFrontEnd::onFocus() {
+  if (music) music->onFocus();
+  for (auto& m : list->members)
+    if (m) m->as<PxSound>()->onFocus();
+}
+
+void SoundFrontEnd::onFocusLost() {
+  if (music) music->onFocusLost();
+  for (auto& m : list->members)
+    if (m) m->as<PxSound>()->onFocusLost();
+}
+
+void SoundFrontEnd::loadSavedPrefs() {
+  if (!PxG::save || !PxG::save->get_isBound() || !PxG::save->data) return;
+  rt::Value v = PxG::save->data->get("volume");
+  if (v.isNumber()) set_volume(v.toFloat());
+  rt::Value m = PxG::save->data->get("mute");
+  if (m.isBool()) muted = m.asBool();
+}
+
+}  // namespace pixie
 
 using pixie::SoundFrontEnd;
+using C = pixie::SoundFrontEnd;
 
 RT_REFLECT(SoundFrontEnd, "pixie.system.frontEnds.SoundFrontEnd") {
-  c.method("update", &SoundFrontEnd::update)
-      .method("destroy", &SoundFrontEnd::destroy, {rt::Value(false)})
-      .method("onFocus", &SoundFrontEnd::onFocus)
-      .method("onFocusLost", &SoundFrontEnd::onFocusLost);
+  c.field("music", &C::music)
+      .field("muted", &C::muted)
+      .field("volumeHandler", &C::volumeHandler)
+      .field("volumeUpKeys", &C::volumeUpKeys)
+      .field("volumeDownKeys", &C::volumeDownKeys)
+      .field("muteKeys", &C::muteKeys)
+      .field("soundTrayEnabled", &C::soundTrayEnabled)
+      .field("defaultMusicGroup", &C::defaultMusicGroup)
+      .field("defaultSoundGroup", &C::defaultSoundGroup)
+      .field("list", &C::list)
+      .property("volume", &C::get_volume, &C::set_volume)
+      .readonly("soundTray", &C::get_soundTray)
+      .method("load", &C::load,
+              {rt::Value(), rt::Value(1.0), rt::Value(false), rt::Value(), rt::Value(false), rt::Value(false),
+               rt::Value(), rt::Value(), rt::Value()})
+      .method("play", &C::play, {rt::Value(1.0), rt::Value(false), rt::Value(), rt::Value(true), rt::Value()})
+      .method("playMusic", &C::playMusic, {rt::Value(1.0), rt::Value(true), rt::Value()})
+      .method("stream", &C::stream, {rt::Value(1.0), rt::Value(false), rt::Value(), rt::Value(true), rt::Value(), rt::Value()})
+      .method("cache", &C::cache)
+      .method("cacheAll", &C::cacheAll)
+      .method("pause", &C::pause)
+      .method("resume", &C::resume)
+      .method("destroy", &C::destroy, {rt::Value(false)})
+      .method("toggleMuted", &C::toggleMuted)
+      .method("changeVolume", &C::changeVolume)
+      .method("showSoundTray", &C::showSoundTray, {rt::Value(false)})
+      .method("update", &C::update)
+      .method("onFocus", &C::onFocus)
+      .method("onFocusLost", &C::onFocusLost)
+      .method("loadHelper", &C::loadHelper, {rt::Value(false)})
+      .method("destroySound", &C::destroySound)
+      .method("loadSavedPrefs", &C::loadSavedPrefs);
 }

@@ -1,6 +1,6 @@
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 
-#include <algorithm>
+#include <cmath>
 
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
@@ -8,36 +8,90 @@
 
 namespace pixie {
 
-void BaseScaleMode::onMeasure(int32_t width, int32_t height) {
-  if (PxG::width <= 0 || PxG::height <= 0 || width <= 0 || height <= 0) return;
-  updateGameSize(width, height);
-  scaleX = gameWidth / PxG::width;
-  scaleY = gameHeight / PxG::height;
-  offsetX = (width - gameWidth) * 0.5;
-  offsetY = (height - gameHeight) * 0.5;
-  if (PxG::game) {
-    PxG::game->x = offsetX;
-    PxG::game->y = offsetY;
-    PxG::game->scaleX = scaleX;
-    PxG::game->scaleY = scaleY;
-  }
+BaseScaleMode::BaseScaleMode()
+    : deviceSize(PxPoint::get()), gameSize(PxPoint::get()), scale(PxPoint::get()), offset(PxPoint::get()) {}
+
+BaseScaleMode::~BaseScaleMode() {
+  for (PxPoint* p : {&deviceSize, &gameSize, &scale, &offset})
+    if (*p) (*p)->put();
 }
 
-void BaseScaleMode::updateGameSize(int32_t width, int32_t height) {
-  gameWidth = width;
-  gameHeight = height;
+int32_t BaseScaleMode::set_horizontalAlign(int32_t value) {
+  horizontalAlign_ = value;
+  if (offset) {
+    updateOffsetX();
+    updateGamePosition();
+  }
+  return value;
+}
+
+int32_t BaseScaleMode::set_verticalAlign(int32_t value) {
+  verticalAlign_ = value;
+  if (offset) {
+    updateOffsetY();
+    updateGamePosition();
+  }
+  return value;
+}
+
+void BaseScaleMode::onMeasure(int32_t width, int32_t height) {
+  PxG::width = PxG::initialWidth;
+  PxG::height = PxG::initialHeight;
+  updateGameSize(width, height);
+  updateDeviceSize(width, height);
+  updateScaleOffset();
+  updateGamePosition();
+}
+
+void BaseScaleMode::updateGameSize(int32_t width, int32_t height) { gameSize.set(width, height); }
+
+void BaseScaleMode::updateDeviceSize(int32_t width, int32_t height) { deviceSize.set(width, height); }
+
+void BaseScaleMode::updateScaleOffset() {
+  // A zero logical size (before the game exists) would divide by zero.
+  scale->x = PxG::width > 0 ? gameSize->x / PxG::width : 0;
+  scale->y = PxG::height > 0 ? gameSize->y / PxG::height : 0;
+  scaleX = scale->x;
+  scaleY = scale->y;
+  updateOffsetX();
+  updateOffsetY();
+}
+
+void BaseScaleMode::updateOffsetX() {
+  double spare = deviceSize->x - gameSize->x;
+  offset->x = horizontalAlign_ == PxHorizontalAlign::LEFT    ? 0
+              : horizontalAlign_ == PxHorizontalAlign::RIGHT ? spare
+                                                              : std::ceil(spare * 0.5);
+}
+
+void BaseScaleMode::updateOffsetY() {
+  double spare = deviceSize->y - gameSize->y;
+  offset->y = verticalAlign_ == PxVerticalAlign::TOP      ? 0
+              : verticalAlign_ == PxVerticalAlign::BOTTOM ? spare
+                                                           : std::ceil(spare * 0.5);
+}
+
+void BaseScaleMode::updateGamePosition() {
+  if (!PxG::game) return;
+  PxG::game->x = offset->x;
+  PxG::game->y = offset->y;
+  // The cameras do not apply the window scale themselves yet, so the game
+  // object carries it; without this the game would not fill its area.
+  PxG::game->scaleX = scale->x;
+  PxG::game->scaleY = scale->y;
 }
 
 void RatioScaleMode::updateGameSize(int32_t width, int32_t height) {
-  double ratio = double(PxG::width) / PxG::height;
-  double windowRatio = double(width) / height;
-  if (windowRatio > ratio) {
-    gameHeight = height;
-    gameWidth = height * ratio;
-  } else {
-    gameWidth = width;
-    gameHeight = width / ratio;
+  if (PxG::height <= 0 || height <= 0) {
+    BaseScaleMode::updateGameSize(width, height);
+    return;
   }
+  double ratio = double(PxG::width) / PxG::height;
+  double real = double(width) / height;
+  bool scaleY = real < ratio;
+  if (fillScreen) scaleY = !scaleY;
+  if (scaleY) gameSize.set(width, std::floor(width / ratio));
+  else gameSize.set(std::floor(height * ratio), height);
 }
 
 }  // namespace pixie
@@ -46,10 +100,22 @@ using pixie::BaseScaleMode;
 using pixie::RatioScaleMode;
 
 RT_REFLECT(BaseScaleMode, "pixie.system.scaleModes.BaseScaleMode") {
-  c.field("offsetX", &BaseScaleMode::offsetX)
-      .field("offsetY", &BaseScaleMode::offsetY)
-      .field("gameWidth", &BaseScaleMode::gameWidth)
-      .field("gameHeight", &BaseScaleMode::gameHeight)
-      .method("onMeasure", &BaseScaleMode::onMeasure);
+  using C = BaseScaleMode;
+  c.field("deviceSize", &C::deviceSize)
+      .field("gameSize", &C::gameSize)
+      .field("scale", &C::scale)
+      .field("offset", &C::offset)
+      .property("horizontalAlign", &C::get_horizontalAlign, &C::set_horizontalAlign)
+      .property("verticalAlign", &C::get_verticalAlign, &C::set_verticalAlign)
+      .method("onMeasure", &C::onMeasure)
+      .method("updateGameSize", &C::updateGameSize)
+      .method("updateDeviceSize", &C::updateDeviceSize)
+      .method("updateScaleOffset", &C::updateScaleOffset)
+      .method("updateOffsetX", &C::updateOffsetX)
+      .method("updateOffsetY", &C::updateOffsetY)
+      .method("updateGamePosition", &C::updateGamePosition)
+      .constructor<>();
 }
-RT_REFLECT(RatioScaleMode, "pixie.system.scaleModes.RatioScaleMode") { c.constructor<>(); }
+RT_REFLECT(RatioScaleMode, "pixie.system.scaleModes.RatioScaleMode") {
+  c.field("fillScreen", &RatioScaleMode::fillScreen).constructor<bool>({rt::Value(false)});
+}

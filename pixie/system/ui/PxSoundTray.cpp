@@ -1,21 +1,114 @@
 #include "pixie/system/ui/PxSoundTray.h"
 
+#include <cmath>
+
 #include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/PxAssets.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/util/PxSave.h"
+#include "prism/display/BitmapData.h"
+#include "prism/display/Stage.h"
+#include "prism/text/TextField.h"
+#include "prism/text/TextFormat.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
 
 namespace pixie {
 
-PxSoundTray::PxSoundTray() { visible = false; }
+PxSoundTray::PxSoundTray() {
+  visible = false;
+  scaleX = scaleY = _defaultScale;
+  auto bg = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(_width, 30, true, 0x7F000000));
+  screenCenter();
+  addChild(bg);
 
-void PxSoundTray::screenCenter() { x = (PxG::width - get_width()) * 0.5; }
+  auto label = rt::make<prism::TextField>();
+  label->set_width(bg->get_width());
+  label->set_height(bg->get_height());
+  label->set_multiline(true);
+  label->set_wordWrap(true);
+  label->selectable = false;
+  auto format = rt::make<prism::TextFormat>();
+  format->font = PxAssets::FONT_DEFAULT;
+  format->size = 10;
+  format->color = 0xFFFFFFu;
+  format->align = "center";
+  label->set_defaultTextFormat(format);
+  addChild(label);
+  label->set_text("VOLUME");
+  label->y = 16;
+
+  for (int i = 0; i < 10; ++i) {
+    auto bar = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(4, i + 1, false, 0xFFFFFFFF));
+    bar->x = 10 + 6 * i;
+    bar->y = 14 - i;
+    addChild(bar);
+    _bars.push_back(bar);
+  }
+  y = -get_height();
+  visible = false;
+}
+
+void PxSoundTray::update(double ms) {
+  if (_timer > 0) {
+    _timer -= ms / 1000;
+    return;
+  }
+  double h = get_height();
+  if (y <= -h) return;
+  y -= (ms / 1000) * h * 0.5;
+  if (y > -h) return;
+  visible = false;
+  active = false;
+  if (PxG::save && PxG::save->get_isBound() && PxG::save->data && PxG::sound) {
+    PxG::save->data->set("mute", rt::Value(PxG::sound->muted));
+    PxG::save->data->set("volume", rt::Value(PxG::sound->get_volume()));
+    PxG::save->flush();
+  }
+}
+
+void PxSoundTray::show(bool up) {
+  if (!silent && PxG::sound) {
+    if (rt::Ref<prism::Sound> sound = PxAssets::getSound(up ? volumeUpSound : volumeDownSound)) {
+      if (rt::Ref<PxSound> s = PxG::sound->load(rt::Value(sound))) s->play();
+    }
+  }
+  _timer = 1;
+  y = 0;
+  visible = true;
+  active = true;
+  int level = 0;
+  if (PxG::sound && !PxG::sound->muted) level = int(std::floor(PxG::sound->get_volume() * 10 + 0.5));
+  for (size_t i = 0; i < _bars.size(); ++i) _bars[i]->alpha = int(i) < level ? 1.0 : 0.5;
+}
+
+void PxSoundTray::screenCenter() {
+  scaleX = scaleY = _defaultScale;
+  prism::Stage* st = PxG::get_stage();
+  double stageWidth = st ? st->get_stageWidth() : PxG::width;
+  x = (stageWidth - _width * _defaultScale) * 0.5 - (PxG::game ? PxG::game->x : 0.0);
+}
 
 }  // namespace pixie
 
 using pixie::PxSoundTray;
+using C = pixie::PxSoundTray;
 
 RT_REFLECT(PxSoundTray, "pixie.system.ui.PxSoundTray") {
-  c.field("active", &PxSoundTray::active)
-      .method("update", &PxSoundTray::update)
-      .method("screenCenter", &PxSoundTray::screenCenter)
+  c.field("active", &C::active)
+      .field("_timer", &C::_timer)
+      .field("_bars", &C::_bars)
+      .field("_width", &C::_width)
+      .field("_defaultScale", &C::_defaultScale)
+      .field("volumeUpSound", &C::volumeUpSound)
+      .field("volumeDownSound", &C::volumeDownSound)
+      .field("silent", &C::silent)
+      .method("update", &C::update)
+      .method("show", &C::show, {rt::Value(false)})
+      .method("screenCenter", &C::screenCenter)
       .constructor<>();
 }

@@ -1,7 +1,16 @@
-// PxSoundTray: the volume overlay. Here it is the hidden display object the
-// game object hosts and animates every frame, even while paused.
+// PxSoundTray: the overlay that drops in at the top of the window whenever the
+// volume or mute changes: "VOLUME" over ten bars, one lit per tenth of volume,
+// with a short beep. It stays one second, slides up out of view in two, and
+// once it has left the screen it stores the volume and mute in the engine save.
+// The game object hosts it above the game, calls `update` each display frame
+// while `active`, and `screenCenter` when the window is resized. Applications
+// subclass it for their own look.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "prism/display/Bitmap.h"
 #include "prism/display/Sprite.h"
 
 namespace pixie {
@@ -13,9 +22,19 @@ class PxSoundTray : public prism::Sprite {
   PxSoundTray();
 
   bool active = false;
+  // Seconds left before the slide-out starts.
+  double _timer = 0;
+  // Bar 0 is the leftmost, shortest.
+  std::vector<rt::Ref<prism::Bitmap>> _bars;
+  int32_t _width = 80;
+  double _defaultScale = 2.0;
+  std::string volumeUpSound = "pixie/sounds/beep";
+  std::string volumeDownSound = "pixie/sounds/beep";
+  bool silent = false;
 
-  // Milliseconds since the previous frame.
-  virtual void update(double ms) {}
+  // Milliseconds since the previous display frame.
+  virtual void update(double ms);
+  virtual void show(bool up = false);
   void screenCenter();
 };
 
