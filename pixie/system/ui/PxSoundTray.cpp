@@ -20,6 +20,7 @@
 namespace pixie {
 
 PxSoundTray::PxSoundTray() {
+  rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
   visible = false;
   scaleX = scaleY = _defaultScale;
   auto bg = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(_width, 30, true, 0x7F000000));

@@ -1,0 +1,169 @@
+// The sound front end, the volume tray and the scale modes, without a window.
+#include <gtest/gtest.h>
+
+#include "keel/audio/ToneFiles.h"
+#include "pixie/PxG.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/system/scaleModes/BaseScaleMode.h"
+#include "pixie/system/ui/PxSoundTray.h"
+#include "prism/media/Sound.h"
+
+using namespace pixie;
+
+namespace {
+
+rt::Ref<prism::Sound> tone(double seconds) {
+  auto b = rt::make<keel::AudioBuffer>();
+  b->sampleRate = 22050;
+  b->channels = 1;
+  std::vector<uint8_t> pcm;
+  for (int16_t v : tones::sine(22050, 1, seconds, 300, 0.5)) tones::put16(pcm, uint16_t(v));
+  b->data = rt::make<rt::Bytes>(std::move(pcm));
+  return prism::Sound::fromAudioBuffer(b);
+}
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PxG::sound = rt::make<SoundFrontEnd>();
+    PxG::log->clear();
+  }
+  void TearDown() override {
+    PxG::sound->destroy(true);
+    PxG::sound = nullptr;
+  }
+};
+
+}  // namespace
+
+TEST_F(FrontEnd, VolumeStepsClampUnmuteAndTellTheHandler) {
+  SoundFrontEnd& s = *PxG::sound;
+  std::vector<double> told;
+  s.volumeHandler = rt::fn([&](rt::Args a) {
+    told.push_back(a[0].toFloat());
+    return rt::Value();
+  });
+  s.set_volume(0.95);
+  s.changeVolume(0.1);
+  EXPECT_EQ(s.get_volume(), 1);
+  s.set_volume(0.05);
+  s.changeVolume(-0.1);
+  EXPECT_EQ(s.get_volume(), 0);
+  s.set_volume(0.5);
+  told.clear();
+  s.toggleMuted();
+  s.toggleMuted();
+  EXPECT_EQ(told, (std::vector<double>{0, 0.5}));
+  s.muted = true;
+  s.changeVolume(0.1);
+  EXPECT_FALSE(s.muted);
+}
+
+TEST_F(FrontEnd, MusicIsReusedAndSurvivesStateSwitches) {
+  SoundFrontEnd& s = *PxG::sound;
+  s.playMusic(rt::Value(tone(1)));
+  rt::Ref<PxSound> first = s.music;
+  s.playMusic(rt::Value(tone(2)));
+  EXPECT_EQ(first.get(), s.music.get());
+  EXPECT_TRUE(s.music->persist);
+  EXPECT_EQ(s.music->get_group().get(), s.defaultMusicGroup.get());
+  EXPECT_EQ(s.music->get_length(), 2000);
+
+  rt::Ref<PxSound> effect = s.play(rt::Value(tone(1)));
+  rt::Ref<PxSound> kept = s.play(rt::Value(tone(1)));
+  kept->persist = true;
+  EXPECT_EQ(effect->get_group().get(), s.defaultSoundGroup.get());
+  s.destroy(false);
+  EXPECT_TRUE(s.music);
+  EXPECT_FALSE(effect->exists);
+  EXPECT_TRUE(kept->exists);
+  EXPECT_EQ(s.list->length, 2);
+  rt::Ref<PxSound> again = s.play(rt::Value(tone(1)));  // recycled
+  EXPECT_EQ(again.get(), effect.get());
+  s.destroy(true);
+  EXPECT_FALSE(s.music);
+  EXPECT_FALSE(kept->exists);
+}
+
+TEST_F(FrontEnd, MissingInputAndUnknownIdsAreReported) {
+  SoundFrontEnd& s = *PxG::sound;
+  EXPECT_FALSE(s.load());
+  EXPECT_TRUE(PxG::log->contains("PxG.sound.load() requires either\nan embedded sound or a URL to work."));
+  rt::Ref<PxSound> quiet = s.play(rt::Value(std::string("no/such")));
+  ASSERT_TRUE(quiet);
+  EXPECT_FALSE(quiet->get_playing());
+  EXPECT_TRUE(PxG::log->contains("Could not find a Sound asset with an ID of 'no/such'."));
+  EXPECT_FALSE(s.cache("no/such"));
+}
+
+TEST_F(FrontEnd, TrayLightsBarsByVolumeAndSlidesAway) {
+  auto tray = rt::make<PxSoundTray>();
+  tray->silent = true;
+  struct Case {
+    double volume;
+    bool muted;
+    int lit;
+  } cases[] = {{0.45, false, 5}, {0.44, false, 4}, {1, false, 10}, {1, true, 0}};
+  for (const Case& c : cases) {
+    PxG::sound->set_volume(c.volume);
+    PxG::sound->muted = c.muted;
+    tray->show(true);
+    int lit = 0;
+    for (auto& b : tray->_bars) lit += b->alpha == 1.0;
+    EXPECT_EQ(lit, c.lit) << c.volume;
+  }
+  EXPECT_TRUE(tray->visible);
+  EXPECT_EQ(tray->y, 0);
+  double h = tray->get_height();
+  EXPECT_NEAR(h, 92, 1);  // the label (30 high at y 16) reaches 46, at scale 2
+  tray->update(1000);  // the one-second wait
+  EXPECT_EQ(tray->y, 0);
+  tray->update(1000);
+  EXPECT_NEAR(tray->y, -h / 2, 1e-9);
+  tray->show();  // snaps back with a full second
+  EXPECT_EQ(tray->y, 0);
+  EXPECT_EQ(tray->_timer, 1);
+  tray->update(1000);
+  tray->update(2000);
+  EXPECT_FALSE(tray->visible);
+  EXPECT_FALSE(tray->active);
+}
+
+TEST(ScaleModes, FitTheGameIntoTheWindow) {
+  int32_t w = PxG::initialWidth, h = PxG::initialHeight;
+  PxG::initialWidth = 1280;
+  PxG::initialHeight = 720;
+  struct Case {
+    bool fill;
+    int32_t hAlign;
+    int ww, wh;
+    double gw, gh, ox, oy;
+  } cases[] = {
+      {false, PxHorizontalAlign::CENTER, 1920, 1080, 1920, 1080, 0, 0},
+      {false, PxHorizontalAlign::CENTER, 1280, 1024, 1280, 720, 0, 152},
+      {false, PxHorizontalAlign::CENTER, 1000, 700, 1000, 562, 0, 69},
+      {false, PxHorizontalAlign::CENTER, 2000, 720, 1280, 720, 360, 0},
+      {true, PxHorizontalAlign::CENTER, 1280, 1024, 1820, 1024, -270, 0},
+      {false, PxHorizontalAlign::RIGHT, 2000, 720, 1280, 720, 720, 0},
+  };
+  for (const Case& c : cases) {
+    auto m = rt::make<RatioScaleMode>(c.fill);
+    m->set_horizontalAlign(c.hAlign);
+    m->onMeasure(c.ww, c.wh);
+    EXPECT_EQ(m->gameSize->x, c.gw) << c.ww << "x" << c.wh;
+    EXPECT_EQ(m->gameSize->y, c.gh) << c.ww << "x" << c.wh;
+    EXPECT_EQ(m->offset->x, c.ox) << c.ww << "x" << c.wh;
+    EXPECT_EQ(m->offset->y, c.oy) << c.ww << "x" << c.wh;
+    EXPECT_NEAR(m->scale->x, c.gw / 1280, 1e-12);
+  }
+  auto base = rt::make<BaseScaleMode>();
+  base->onMeasure(1000, 700);
+  EXPECT_EQ(base->offset->x, 0);
+  EXPECT_NEAR(base->scale->y, 700.0 / 720, 1e-12);
+  PxG::initialWidth = w;
+  PxG::initialHeight = h;
+}
