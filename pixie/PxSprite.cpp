@@ -1,0 +1,892 @@
+#include "pixie/PxSprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/PxGraphicCache.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/frames/PxFrameKind.h"
+#include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/graphics/frames/PxImageFrame.h"
+#include "pixie/graphics/frames/PxTileFrames.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxColorTransformUtil.h"
+#include "prism/display/BitmapData.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+
+namespace pixie {
+
+const char* const PxSprite::PLACEHOLDER_KEY = "pixie/images/logo/default.png";
+bool PxSprite::defaultAntialiasing = false;
+
+namespace {
+
+void logWarn(const std::string& message) {
+  if (PxG::log) PxG::log->warn(message);
+}
+
+void logError(const std::string& message) {
+  if (PxG::log) PxG::log->error(message);
+}
+
+PxCamera* cameraOrDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
+
+// The engine's placeholder: the asset when the program carries one, else a
+// small generated checker image cached under the same key, so that a sprite
+// without an image always has something to show.
+void ensurePlaceholder() {
+  const std::string key = PxSprite::PLACEHOLDER_KEY;
+  if (PxGraphicCache::get(key) || PxGraphicCache::assetExists(key)) return;
+  auto bmp = rt::make<prism::BitmapData>(16, 16, true, 0xFF000000);
+  auto cell = rt::make<prism::Rectangle>(0, 0, 8, 8);
+  bmp->fillRect(cell.get(), 0xFFFF00FF);
+  cell->x = 8;
+  cell->y = 8;
+  bmp->fillRect(cell.get(), 0xFFFF00FF);
+  rt::Ref<PxGraphic> g = PxGraphic::fromBitmapData(bmp, false, key);
+  if (g) g->persist = true;
+  logWarn("The placeholder image \"" + key + "\" is not among the program's assets; a generated one is used");
+}
+
+}  // namespace
+
+PxSprite::PxSprite(double X, double Y, const rt::Value& SimpleGraphic) : PxObject(X, Y) {
+  // The base constructor ran the base initVars; the sprite's part follows.
+  initSpriteVars();
+  set_useFramePixels(PxG::renderBlit);
+  if (!SimpleGraphic.isNull()) loadGraphic(SimpleGraphic);
+}
+
+PxSprite::~PxSprite() = default;
+
+void PxSprite::initVars() {
+  PxObject::initVars();
+  initSpriteVars();
+}
+
+void PxSprite::initSpriteVars() {
+  if (animation) return;
+  antialiasing = defaultAntialiasing;
+  animation = rt::make<PxAnimationController>(this);
+  _flashPoint = rt::make<prism::Point>();
+  _flashRect = rt::make<prism::Rectangle>();
+  _flashRect2 = rt::make<prism::Rectangle>();
+  _flashPointZero = rt::make<prism::Point>(0, 0);
+  offset = PxPoint::get();
+  origin = PxPoint::get();
+  scale = PxPoint::get(1, 1);
+  _halfSize = PxPoint::get();
+  _matrix = rt::make<PxMatrix>();
+  colorTransform = rt::make<prism::ColorTransform>();
+  _scaledOrigin = PxPoint(rt::make<PxBasePoint>());
+}
+
+void PxSprite::destroy() {
+  PxObject::destroy();
+  if (animation) animation->destroy();
+  animation = nullptr;
+  for (PxPoint* p : {&offset, &origin, &scale, &_halfSize, &_scaledOrigin}) {
+    if (*p) (*p)->put();
+    *p = nullptr;
+  }
+  if (framePixels) framePixels->dispose();
+  framePixels = nullptr;
+  _flashPoint = nullptr;
+  _flashRect = nullptr;
+  _flashRect2 = nullptr;
+  _flashPointZero = nullptr;
+  _matrix = nullptr;
+  colorTransform = nullptr;
+  set_blend(std::nullopt);
+  set_frames(nullptr);
+  set_graphic(nullptr);
+  if (_frame) _frame->destroy();
+  _frame = nullptr;
+  if (_frameGraphic) _frameGraphic->destroy();
+  _frameGraphic = nullptr;
+  shader = nullptr;
+}
+
+rt::Ref<PxSprite> PxSprite::clone() {
+  auto copy = rt::make<PxSprite>();
+  copy->loadGraphicFromSprite(this);
+  return copy;
+}
+
+void PxSprite::update(double elapsed) {
+  PxObject::update(elapsed);
+  updateAnimation(elapsed);
+}
+
+void PxSprite::updateAnimation(double elapsed) {
+  if (animation) animation->update(elapsed);
+}
+
+// ---- loading ----
+
+PxSprite* PxSprite::loadGraphicFromSprite(PxSprite* Sprite) {
+  pxNeed(Sprite);
+  set_frames(Sprite->frames);
+  bakedRotationAngle = Sprite->bakedRotationAngle;
+  if (bakedRotationAngle > 0) {
+    set_width(Sprite->get_width());
+    set_height(Sprite->get_height());
+    centerOffsets();
+  }
+  set_antialiasing(Sprite->antialiasing);
+  if (animation && Sprite->animation) animation->copyFrom(Sprite->animation.get());
+  graphicLoaded();
+  set_clipRect(Sprite->clipRect);
+  return this;
+}
+
+PxSprite* PxSprite::loadGraphic(const rt::Value& Graphic, bool animated, int32_t FrameWidth, int32_t FrameHeight,
+                                bool unique, std::optional<std::string> key) {
+  rt::Ref<PxGraphic> g = PxGraphicCache::add(Graphic, unique, key);
+  if (!g) return this;
+  if (FrameWidth == 0) {
+    FrameWidth = animated ? g->height : g->width;
+    FrameWidth = std::min(FrameWidth, g->width);
+  } else if (FrameWidth > g->width) {
+    logWarn("frameWidth:" + std::to_string(FrameWidth) + " is larger than the graphic's width:" +
+            std::to_string(g->width));
+  }
+  if (FrameHeight == 0) {
+    FrameHeight = animated ? FrameWidth : g->height;
+    FrameHeight = std::min(FrameHeight, g->height);
+  } else if (FrameHeight > g->height) {
+    logWarn("frameHeight:" + std::to_string(FrameHeight) + " is larger than the graphic's height:" +
+            std::to_string(g->height));
+  }
+  if (animated) set_frames(PxTileFrames::fromGraphic(g, PxPoint::get(FrameWidth, FrameHeight)));
+  else set_frames(g->get_imageFrame());
+  return this;
+}
+
+PxSprite* PxSprite::makeGraphic(int32_t Width, int32_t Height, int32_t Color, bool unique,
+                                std::optional<std::string> key) {
+  rt::Ref<PxGraphic> g = PxGraphicCache::create(Width, Height, uint32_t(Color), unique, key);
+  if (g) set_frames(g->get_imageFrame());
+  return this;
+}
+
+PxSprite* PxSprite::setFrames(rt::Ref<PxFramesCollection> Frames, bool saveAnimations) {
+  if (!saveAnimations || !animation) {
+    set_frames(Frames);
+    return this;
+  }
+  auto saved = std::move(animation->_animations);
+  animation->_animations.clear();
+  const int32_t index = animation->frameIndex;
+  bool reversed = false;
+  int32_t curFrame = 0;
+  std::optional<std::string> name;
+  if (animation->_curAnim) {
+    reversed = animation->_curAnim->reversed;
+    curFrame = animation->_curAnim->curFrame;
+    name = animation->_curAnim->name;
+  }
+  set_frames(Frames);
+  rt::Ref<PxFrame> f;
+  if (Frames && index >= 0 && size_t(index) < Frames->frames.size()) f = Frames->frames[size_t(index)];
+  set_frame(f);
+  animation->_animations = std::move(saved);
+  if (name) animation->play(name, false, reversed, curFrame);
+  return this;
+}
+
+rt::Ref<PxFramesCollection> PxSprite::set_frames(rt::Ref<PxFramesCollection> Frames) {
+  if (animation) animation->destroyAnimations();
+  if (Frames) {
+    set_graphic(Frames->parent);
+    frames = Frames;
+    set_frame(Frames->frames.empty() ? nullptr : Frames->frames[0]);
+    resetHelpers();
+    bakedRotationAngle = 0;
+    if (animation) animation->frameIndex = 0;
+    graphicLoaded();
+  } else {
+    frames = nullptr;
+    set_frame(nullptr);
+    set_graphic(nullptr);
+  }
+  return Frames;
+}
+
+rt::Ref<PxGraphic> PxSprite::set_graphic(rt::Ref<PxGraphic> Value) {
+  if (Value != graphic) {
+    if (Value) Value->incrementUseCount();
+    rt::Ref<PxGraphic> old = graphic;
+    graphic = Value;
+    if (old) old->decrementUseCount();
+  }
+  return Value;
+}
+
+rt::Ref<PxFrame> PxSprite::set_frame(rt::Ref<PxFrame> Value) {
+  frame = Value;
+  if (frame) {
+    resetFrameSize();
+    dirty = true;
+  } else if (frames && !frames->frames.empty()) {
+    frame = frames->frames[0];
+    dirty = true;
+  } else {
+    return nullptr;
+  }
+  if (PxG::renderTile && _frameGraphic) {
+    _frameGraphic->destroy();
+    _frameGraphic = nullptr;
+  }
+  if (clipRect) _frame = frame->clipTo(clipRect.get(), _frame);
+  else _frame = frame->copyTo(_frame);
+  return frame;
+}
+
+int32_t PxSprite::get_numFrames() const { return frames ? int32_t(frames->frames.size()) : 0; }
+
+// ---- sizes ----
+
+void PxSprite::resetHelpers() {
+  resetFrameSize();
+  resetSizeFromFrame();
+  _flashRect2->x = 0;
+  _flashRect2->y = 0;
+  if (graphic) {
+    _flashRect2->width = graphic->width;
+    _flashRect2->height = graphic->height;
+  }
+  origin->set(frameWidth * 0.5, frameHeight * 0.5);
+  if (PxG::renderBlit) {
+    dirty = true;
+    updateFramePixels();
+  }
+}
+
+void PxSprite::resetFrameSize() {
+  if (frame && frame->sourceSize) {
+    frameWidth = int32_t(frame->sourceSize->x);
+    frameHeight = int32_t(frame->sourceSize->y);
+  }
+  _halfSize->set(0.5 * frameWidth, 0.5 * frameHeight);
+  resetSize();
+}
+
+void PxSprite::resetSize() {
+  _flashRect->x = 0;
+  _flashRect->y = 0;
+  _flashRect->width = frameWidth;
+  _flashRect->height = frameHeight;
+}
+
+void PxSprite::resetSizeFromFrame() {
+  set_width(frameWidth);
+  set_height(frameHeight);
+}
+
+void PxSprite::resetFrame() { set_frame(frame); }
+
+void PxSprite::updateHitbox() {
+  set_width(std::abs(scale->x) * frameWidth);
+  set_height(std::abs(scale->y) * frameHeight);
+  offset->set(-0.5 * (get_width() - frameWidth), -0.5 * (get_height() - frameHeight));
+  centerOrigin();
+}
+
+void PxSprite::centerOffsets(bool AdjustPosition) {
+  offset->x = (frameWidth - get_width()) * 0.5;
+  offset->y = (frameHeight - get_height()) * 0.5;
+  if (AdjustPosition) {
+    set_x(x + offset->x);
+    set_y(y + offset->y);
+  }
+}
+
+void PxSprite::centerOrigin() { origin->set(frameWidth * 0.5, frameHeight * 0.5); }
+
+void PxSprite::setGraphicSize(double Width, double Height) {
+  if (Width <= 0 && Height <= 0) return;
+  double newScaleX = Width / frameWidth, newScaleY = Height / frameHeight;
+  scale->set(newScaleX, newScaleY);
+  if (Width <= 0) scale->x = newScaleY;
+  else if (Height <= 0) scale->y = newScaleX;
+}
+
+PxPoint PxSprite::getGraphicMidpoint(PxBasePoint* point) {
+  PxPoint p = point ? PxPoint(point) : PxPoint::get();
+  p->set(x + frameWidth * 0.5, y + frameHeight * 0.5);
+  return p;
+}
+
+// ---- rotation, colour, flips and clipping ----
+
+double PxSprite::set_angle(double Value) {
+  if (Value != angle) {
+    double result = PxObject::set_angle(Value);
+    _angleChanged = true;
+    if (animation) animation->update(0);
+    return result;
+  }
+  return PxObject::set_angle(Value);
+}
+
+void PxSprite::updateTrig() {
+  if (!_angleChanged) return;
+  double radians = angle * M_PI / 180;
+  _sinAngle = std::sin(radians);
+  _cosAngle = std::cos(radians);
+  _angleChanged = false;
+}
+
+double PxSprite::set_alpha(double Alpha) {
+  if (Alpha == alpha) return Alpha;
+  alpha = std::clamp(Alpha, 0.0, 1.0);
+  updateColorTransform();
+  return alpha;
+}
+
+int32_t PxSprite::set_color(int32_t Color) {
+  if (Color == color) return Color;
+  color = Color;
+  updateColorTransform();
+  return Color;
+}
+
+void PxSprite::updateColorTransform() {
+  if (!colorTransform) return;
+  useColorTransform = alpha != 1 || color != 0xFFFFFF;
+  if (useColorTransform)
+    PxColorTransformUtil::setMultipliers(colorTransform.get(), ((color >> 16) & 0xFF) / 255.0,
+                                         ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0, alpha);
+  else
+    PxColorTransformUtil::setMultipliers(colorTransform.get(), 1, 1, 1, 1);
+  dirty = true;
+}
+
+void PxSprite::setColorTransform(double rm, double gm, double bm, double am, double ro, double go, double bo,
+                                 double ao) {
+  auto channel = [](double m) { return int32_t(std::clamp(std::floor(m * 255 + 0.5), 0.0, 255.0)); };
+  set_color((channel(rm) << 16) | (channel(gm) << 8) | channel(bm));
+  set_alpha(am);
+  if (!colorTransform) return;
+  PxColorTransformUtil::setMultipliers(colorTransform.get(), rm, gm, bm, am);
+  PxColorTransformUtil::setOffsets(colorTransform.get(), ro, go, bo, ao);
+  useColorTransform = alpha != 1 || color != 0xFFFFFF || PxColorTransformUtil::hasRGBOffsets(colorTransform.get());
+  dirty = true;
+}
+
+std::optional<prism::BlendMode> PxSprite::set_blend(std::optional<prism::BlendMode> Value) { return blend = Value; }
+
+bool PxSprite::set_antialiasing(bool Value) { return antialiasing = Value; }
+
+void PxSprite::setFacingFlip(int32_t Direction, bool FlipX, bool FlipY) { _facingFlip[Direction] = {FlipX, FlipY}; }
+
+int32_t PxSprite::set_facing(int32_t Direction) {
+  auto it = _facingFlip.find(Direction);
+  if (it != _facingFlip.end()) {
+    set_flipX(it->second.x);
+    set_flipY(it->second.y);
+  }
+  return facing = Direction;
+}
+
+bool PxSprite::set_flipX(bool Value) {
+  if (PxG::renderTile) _facingHorizontalMult = Value ? -1 : 1;
+  if (Value != flipX) dirty = true;
+  return flipX = Value;
+}
+
+bool PxSprite::set_flipY(bool Value) {
+  if (PxG::renderTile) _facingVerticalMult = Value ? -1 : 1;
+  if (Value != flipY) dirty = true;
+  return flipY = Value;
+}
+
+bool PxSprite::checkFlipX() {
+  bool doFlip = flipX;
+  if (_frame) doFlip = doFlip != _frame->flipX;
+  if (animation && animation->_curAnim) doFlip = doFlip != animation->_curAnim->flipX;
+  return doFlip;
+}
+
+bool PxSprite::checkFlipY() {
+  bool doFlip = flipY;
+  if (_frame) doFlip = doFlip != _frame->flipY;
+  if (animation && animation->_curAnim) doFlip = doFlip != animation->_curAnim->flipY;
+  return doFlip;
+}
+
+rt::Ref<PxRect> PxSprite::set_clipRect(rt::Ref<PxRect> rect) {
+  if (rect) rect->round();
+  clipRect = rect;
+  if (frames) {
+    int32_t index = animation ? animation->frameIndex : 0;
+    set_frame(index >= 0 && size_t(index) < frames->frames.size() ? frames->frames[size_t(index)] : nullptr);
+  }
+  return rect;
+}
+
+// ---- drawing ----
+
+void PxSprite::draw() {
+  checkEmptyFrame();
+  if (alpha == 0 || !_frame || _frame->type == PxFrameKind::EMPTY) return;
+  if (dirty) calcFrame(useFramePixels);
+  rt::Ref<rt::Array> cams = get_cameras();
+  if (!cams) return;
+  for (size_t i = 0; i < cams->items.size(); ++i) {
+    PxCamera* camera = cams->items[i].objectAs<PxCamera>();
+    if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
+    if (isSimpleRender(camera)) drawSimple(camera);
+    else drawComplex(camera);
+  }
+}
+
+void PxSprite::drawComplex(PxCamera* camera) {
+  PxMatrix* m = _matrix.get();
+  _frame->prepareMatrix(m, 0, checkFlipX(), checkFlipY());
+  m->translate(-origin->x, -origin->y);
+  m->scale(scale->x, scale->y);
+  if (bakedRotationAngle <= 0) {
+    updateTrig();
+    if (angle != 0) m->rotateWithTrig(_cosAngle, _sinAngle);
+  }
+  getScreenPosition(_point, camera)->subtractPoint(offset);
+  _point->add(origin->x, origin->y);
+  m->translate(_point->x, _point->y);
+  if (isPixelPerfectRender(camera)) {
+    m->tx = std::floor(m->tx);
+    m->ty = std::floor(m->ty);
+  }
+  camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
+}
+
+void PxSprite::drawSimple(PxCamera* camera) {
+  getScreenPosition(_point, camera)->subtractPoint(offset);
+  if (isPixelPerfectRender(camera)) _point->floor();
+  if (!_flashPoint) _flashPoint = rt::make<prism::Point>();
+  _flashPoint->x = _point->x;
+  _flashPoint->y = _point->y;
+  camera->copyPixels(_frame.get(), framePixels.get(), _flashRect.get(), _flashPoint.get(), colorTransform.get(), blend,
+                     antialiasing);
+}
+
+bool PxSprite::isSimpleRender(PxCamera* camera) { return PxG::renderTile ? false : isSimpleRenderBlit(camera); }
+
+bool PxSprite::isSimpleRenderBlit(PxCamera* camera) {
+  bool result = (angle == 0 || bakedRotationAngle > 0) && scale->x == 1 && scale->y == 1 && !blend;
+  return result && (camera ? isPixelPerfectRender(camera) : pixelPerfectRender.value_or(false));
+}
+
+void PxSprite::checkEmptyFrame() {
+  if (!_frame) {
+    ensurePlaceholder();
+    loadGraphic(rt::Value(std::string(PLACEHOLDER_KEY)));
+  } else if (graphic && graphic->get_isDestroyed()) {
+    double w = get_width(), h = get_height();
+    logError("Cannot render a destroyed graphic, the placeholder image will be used instead");
+    ensurePlaceholder();
+    loadGraphic(rt::Value(std::string(PLACEHOLDER_KEY)));
+    set_width(w);
+    set_height(h);
+  }
+}
+
+bool PxSprite::isOnScreen(PxCamera* camera) {
+  camera = cameraOrDefault(camera);
+  if (!camera) return false;
+  return camera->containsRect(getScreenBounds(_rect.get(), camera).get());
+}
+
+rt::Ref<PxRect> PxSprite::getScreenBounds(PxRect* newRect, PxCamera* camera) {
+  rt::Ref<PxRect> r = newRect ? rt::Ref<PxRect>(newRect) : PxRect::get();
+  camera = cameraOrDefault(camera);
+  r->x = x;
+  r->y = y;
+  if (pixelPerfectPosition) r->floor();
+  _scaledOrigin->set(origin->x * scale->x, origin->y * scale->y);
+  const double sx = camera ? camera->scroll->x : 0, sy = camera ? camera->scroll->y : 0;
+  r->x += -double(int32_t(sx * scrollFactor->x)) - offset->x + origin->x - _scaledOrigin->x;
+  r->y += -double(int32_t(sy * scrollFactor->y)) - offset->y + origin->y - _scaledOrigin->y;
+  if (camera && isPixelPerfectRender(camera)) r->floor();
+  r->width = frameWidth * std::abs(scale->x);
+  r->height = frameHeight * std::abs(scale->y);
+  return r->getRotatedBounds(angle, _scaledOrigin, r.get());
+}
+
+rt::Ref<PxRect> PxSprite::getRotatedBounds(PxRect* newRect) {
+  rt::Ref<PxRect> r = newRect ? rt::Ref<PxRect>(newRect) : PxRect::get();
+  r->set(x, y, get_width(), get_height());
+  return r->getRotatedBounds(angle, origin, r.get());
+}
+
+// ---- frame pixels ----
+
+bool PxSprite::set_useFramePixels(bool value) {
+  if (!PxG::renderTile) return useFramePixels = true;
+  if (value != useFramePixels) {
+    useFramePixels = value;
+    resetFrame();
+    if (value) updateFramePixels();
+  }
+  return value;
+}
+
+rt::Ref<prism::BitmapData> PxSprite::updateFramePixels() {
+  if (!_frame || !dirty) return framePixels;
+  if (PxG::renderTile && _frameGraphic) {
+    dirty = false;
+    return framePixels;
+  }
+  const bool doFlipX = checkFlipX(), doFlipY = checkFlipY();
+  if (!doFlipX && !doFlipY && _frame->type == PxFrameKind::REGULAR)
+    framePixels = _frame->paint(framePixels, _flashPointZero.get(), false, true);
+  else
+    framePixels = _frame->paintRotatedAndFlipped(framePixels, _flashPointZero.get(), 0, doFlipX, doFlipY, false, true);
+  if (useColorTransform && framePixels) framePixels->colorTransform(_flashRect.get(), colorTransform.get());
+  if (PxG::renderTile && useFramePixels && framePixels) {
+    if (_frameGraphic) _frameGraphic->destroy();
+    _frameGraphic = PxGraphic::fromBitmapData(framePixels, false, std::nullopt, false);
+    if (_frameGraphic && _frameGraphic->get_imageFrame() && _frameGraphic->get_imageFrame()->get_frame())
+      _frame = _frameGraphic->get_imageFrame()->get_frame()->copyTo(_frame);
+  }
+  dirty = false;
+  return framePixels;
+}
+
+void PxSprite::calcFrame(bool RunOnCpp) {
+  checkEmptyFrame();
+  if (PxG::renderTile && !RunOnCpp) return;
+  updateFramePixels();
+}
+
+void PxSprite::drawFrame(bool Force) {
+  if (PxG::renderBlit) {
+    if (Force || dirty) {
+      dirty = true;
+      calcFrame();
+    }
+  } else {
+    dirty = true;
+    calcFrame(true);
+  }
+}
+
+rt::Ref<prism::BitmapData> PxSprite::get_pixels() { return graphic ? graphic->bitmap : nullptr; }
+
+rt::Ref<prism::BitmapData> PxSprite::set_pixels(rt::Ref<prism::BitmapData> Pixels) {
+  if (!Pixels) return Pixels;
+  std::optional<std::string> key = PxGraphicCache::findKeyForBitmap(Pixels.get());
+  if (!key) {
+    std::string fresh = PxGraphicCache::getUniqueKey();
+    set_graphic(PxGraphicCache::add(rt::Value(Pixels), false, fresh));
+  } else {
+    set_graphic(PxGraphicCache::get(*key));
+  }
+  if (graphic) set_frames(graphic->get_imageFrame());
+  return Pixels;
+}
+
+void PxSprite::stamp(PxSprite* Brush, int32_t X, int32_t Y) {
+  pxNeed(Brush);
+  Brush->drawFrame();
+  if (!graphic || !Brush->graphic || !graphic->bitmap)
+    rt::raise("Cannot stamp to or from a PxSprite with no graphics.");
+  rt::Ref<prism::BitmapData> source = Brush->framePixels;
+  if (!source) return;
+  const double fx = frame && frame->frame ? frame->frame->x : 0, fy = frame && frame->frame ? frame->frame->y : 0;
+  if (isSimpleRenderBlit()) {
+    _flashPoint->x = X + fx;
+    _flashPoint->y = Y + fy;
+    _flashRect2->width = source->get_width();
+    _flashRect2->height = source->get_height();
+    graphic->bitmap->copyPixels(source.get(), _flashRect2.get(), _flashPoint.get(), nullptr, nullptr, true);
+    _flashRect2->width = graphic->bitmap->get_width();
+    _flashRect2->height = graphic->bitmap->get_height();
+  } else {
+    _matrix->identity();
+    _matrix->translate(-Brush->origin->x, -Brush->origin->y);
+    _matrix->scale(Brush->scale->x, Brush->scale->y);
+    if (Brush->angle != 0) _matrix->rotate(Brush->angle * M_PI / 180);
+    _matrix->translate(X + fx + Brush->origin->x, Y + fy + Brush->origin->y);
+    graphic->bitmap->draw(source, _matrix.get(), nullptr, Brush->blend, nullptr, Brush->antialiasing);
+  }
+  if (PxG::renderBlit) {
+    dirty = true;
+    calcFrame();
+  }
+}
+
+rt::Ref<rt::Array> PxSprite::replaceColor(int32_t Color, int32_t NewColor, bool FetchPositions) {
+  rt::Ref<prism::BitmapData> bmp = get_pixels();
+  if (!bmp) return nullptr;
+  auto positions = rt::make<rt::Array>();
+  bool changed = false;
+  bmp->lock();
+  const int32_t w = bmp->get_width(), h = bmp->get_height();
+  for (int32_t py = 0; py < h; ++py)
+    for (int32_t px = 0; px < w; ++px)
+      if (bmp->getPixel32(px, py) == uint32_t(Color)) {
+        bmp->setPixel32(px, py, uint32_t(NewColor));
+        changed = true;
+        if (FetchPositions) positions->push(rt::Value(PxPoint::get(px, py).ref()));
+      }
+  bmp->unlock();
+  if (!FetchPositions && !changed) return nullptr;
+  dirty = true;
+  return positions;
+}
+
+void PxSprite::toFramePixels(PxBasePoint* r) {
+  r->add(offset->x, offset->y);
+  r->subtract(origin->x, origin->y);
+  r->scale(1 / scale->x, 1 / scale->y);
+  // An unturned sprite skips the turn, which would only add rounding noise
+  // (enough to move a point on the frame's edge out of it).
+  if (angle != 0) r->set_degrees(r->get_degrees() - angle);
+  r->add(origin->x, origin->y);
+}
+
+PxPoint PxSprite::transformScreenToPixels(PxBasePoint* screenPoint, PxCamera* camera, PxBasePoint* result) {
+  pxNeed(screenPoint);
+  PxPoint r = getScreenPosition(result, camera);
+  r->subtract(screenPoint->x, screenPoint->y);
+  r->negate();
+  toFramePixels(r);
+  screenPoint->putWeak();
+  return r;
+}
+
+PxPoint PxSprite::transformWorldToPixels(PxBasePoint* worldPoint, PxCamera* camera, PxBasePoint* result) {
+  pxNeed(worldPoint);
+  camera = cameraOrDefault(camera);
+  const double sx = camera ? camera->scroll->x : 0, sy = camera ? camera->scroll->y : 0;
+  PxPoint screen = PxPoint::weak(worldPoint->x - sx, worldPoint->y - sy);
+  worldPoint->putWeak();
+  return transformScreenToPixels(screen, camera, result);
+}
+
+PxPoint PxSprite::transformWorldToPixelsSimple(PxBasePoint* worldPoint, PxBasePoint* result) {
+  pxNeed(worldPoint);
+  PxPoint r = getPosition(result);
+  r->subtract(worldPoint->x, worldPoint->y);
+  r->negate();
+  toFramePixels(r);
+  worldPoint->putWeak();
+  return r;
+}
+
+std::optional<int32_t> PxSprite::readFramePixel(PxBasePoint* p) {
+  if (p->x >= 0 && p->x <= frameWidth && p->y >= 0 && p->y <= frameHeight) {
+    rt::Ref<prism::BitmapData> bmp = updateFramePixels();
+    if (!bmp) return std::nullopt;
+    return int32_t(bmp->getPixel32(int32_t(p->x), int32_t(p->y)));
+  }
+  return std::nullopt;
+}
+
+std::optional<int32_t> PxSprite::getPixelAt(PxBasePoint* worldPoint, PxCamera* camera) {
+  transformWorldToPixels(worldPoint, camera, _point);
+  return readFramePixel(_point);
+}
+
+std::optional<int32_t> PxSprite::getPixelAtScreen(PxBasePoint* screenPoint, PxCamera* camera) {
+  transformScreenToPixels(screenPoint, camera, _point);
+  return readFramePixel(_point);
+}
+
+bool PxSprite::pixelsOverlapPoint(PxBasePoint* worldPoint, int32_t Mask, PxCamera* camera) {
+  std::optional<int32_t> c = getPixelAt(worldPoint, camera);
+  if (!c) return false;
+  return double((uint32_t(*c) >> 24) & 0xFF) * alpha >= Mask;
+}
+
+// ---- pre-rotated sheets ----
+
+namespace {
+
+// `rotations` turned copies of the brush in cells of max × max pixels, in
+// rows of columns, each turned a further 360 / rotations degrees about the
+// brush's centre, placed at the centre of its cell.
+rt::Ref<prism::BitmapData> rotationSheet(prism::BitmapData* brush, int32_t rotations, bool antiAliasing,
+                                         bool autoBuffer) {
+  int32_t max = std::max(brush->get_width(), brush->get_height());
+  if (autoBuffer) max = int32_t(max * 1.5);
+  rotations = std::max(rotations, 1);
+  const int32_t rows = std::max(int32_t(std::sqrt(double(rotations))), 1);
+  const int32_t columns = int32_t(std::ceil(double(rotations) / rows));
+  auto sheet = rt::make<prism::BitmapData>(max * columns, max * rows, true, 0);
+  const double halfW = int32_t(brush->get_width() * 0.5), halfH = int32_t(brush->get_height() * 0.5);
+  const double halfMax = int32_t(max * 0.5);
+  PxMatrix m;
+  double angle = 0;
+  const double step = 360.0 / rotations;
+  for (int32_t row = 0; row < rows; ++row)
+    for (int32_t col = 0; col < columns; ++col) {
+      m.identity();
+      m.translate(-halfW, -halfH);
+      m.rotate(angle * M_PI / 180);
+      m.translate(max * col + halfMax, max * row + halfMax);
+      sheet->draw(rt::Ref<rt::Object>(brush), &m, nullptr, std::nullopt, nullptr, antiAliasing);
+      angle += step;
+    }
+  return sheet;
+}
+
+std::string boolText(bool b) { return b ? "true" : "false"; }
+
+}  // namespace
+
+PxSprite* PxSprite::loadRotatedGraphic(const rt::Value& Graphic, int32_t Rotations, int32_t Frame, bool AntiAliasing,
+                                       bool AutoBuffer, std::optional<std::string> Key) {
+  rt::Ref<PxGraphic> brushGraphic = PxGraphicCache::add(Graphic, false, Key);
+  if (!brushGraphic || !brushGraphic->bitmap) return this;
+  rt::Ref<prism::BitmapData> brush = brushGraphic->bitmap;
+  std::string key = brushGraphic->key.value_or("");
+  if (Frame >= 0) {
+    const int32_t brushSize = brush->get_height();
+    const int32_t framesNum = brushSize > 0 ? brush->get_width() / brushSize : 0;
+    if (framesNum != 0 && Frame >= framesNum) Frame %= framesNum;
+    key += ":" + std::to_string(Frame);
+    auto square = rt::make<prism::BitmapData>(brushSize, brushSize, true, 0);
+    _flashRect->x = Frame * brushSize;
+    _flashRect->y = 0;
+    _flashRect->width = brushSize;
+    _flashRect->height = brushSize;
+    square->copyPixels(brush.get(), _flashRect.get(), _flashPointZero.get());
+    brush = square;
+  }
+  key += ":" + std::to_string(Rotations) + ":" + boolText(AutoBuffer);
+  rt::Ref<PxGraphic> tempGraph = PxGraphicCache::get(key);
+  if (!tempGraph)
+    tempGraph = PxGraphic::fromBitmapData(rotationSheet(brush.get(), Rotations, AntiAliasing, AutoBuffer), false, key);
+  int32_t max = std::max(brush->get_height(), brush->get_width());
+  if (AutoBuffer) max = int32_t(max * 1.5);
+  set_frames(PxTileFrames::fromGraphic(tempGraph, PxPoint::get(max, max)));
+  if (AutoBuffer) {
+    set_width(brush->get_width());
+    set_height(brush->get_height());
+    centerOffsets();
+  }
+  bakedRotationAngle = 360.0 / Rotations;
+  if (animation) animation->createPrerotated();
+  return this;
+}
+
+PxSprite* PxSprite::loadRotatedFrame(PxFrame* Frame, int32_t Rotations, bool AntiAliasing, bool AutoBuffer) {
+  pxNeed(Frame);
+  std::string key = Frame->parent && Frame->parent->key ? *Frame->parent->key : "";
+  if (Frame->name) key += ":" + *Frame->name;
+  else if (Frame->frame) key += ":" + Frame->frame->toString();
+  rt::Ref<PxGraphic> g = PxGraphicCache::get(key);
+  if (!g) g = PxGraphic::fromBitmapData(Frame->paint(), false, key);
+  if (!g) return this;
+  return loadRotatedGraphic(rt::Value(g), Rotations, -1, AntiAliasing, AutoBuffer);
+}
+
+std::string PxSprite::toString() const {
+  return detail::debugString({{"x", rt::Value(x)},
+                              {"y", rt::Value(y)},
+                              {"w", rt::Value(width)},
+                              {"h", rt::Value(height)},
+                              {"visible", rt::Value(visible)},
+                              {"velocity", rt::Value(velocity.ref())}});
+}
+
+}  // namespace pixie
+
+using pixie::PxSprite;
+
+RT_REFLECT(PxSprite, "pixie.PxSprite") {
+  const rt::Value n, f(false), t(true), z(0), z0(0.0), one(1.0);
+  c.field("animation", &PxSprite::animation)
+      .field("framePixels", &PxSprite::framePixels)
+      .property("useFramePixels", &PxSprite::useFramePixels, nullptr, &PxSprite::set_useFramePixels)
+      .property("antialiasing", &PxSprite::antialiasing, nullptr, &PxSprite::set_antialiasing)
+      .field("dirty", &PxSprite::dirty)
+      .property("pixels", &PxSprite::get_pixels, &PxSprite::set_pixels)
+      .property("frame", &PxSprite::frame, nullptr, &PxSprite::set_frame)
+      .field("frameWidth", &PxSprite::frameWidth)
+      .field("frameHeight", &PxSprite::frameHeight)
+      .readonly("numFrames", &PxSprite::get_numFrames)
+      .property("frames", &PxSprite::frames, nullptr, &PxSprite::set_frames)
+      .property("graphic", &PxSprite::graphic, nullptr, &PxSprite::set_graphic)
+      .field("bakedRotationAngle", &PxSprite::bakedRotationAngle)
+      .property("alpha", &PxSprite::alpha, nullptr, &PxSprite::set_alpha)
+      .property("facing", &PxSprite::facing, nullptr, &PxSprite::set_facing)
+      .property("flipX", &PxSprite::flipX, nullptr, &PxSprite::set_flipX)
+      .property("flipY", &PxSprite::flipY, nullptr, &PxSprite::set_flipY)
+      .field("origin", &PxSprite::origin)
+      .field("offset", &PxSprite::offset)
+      .field("scale", &PxSprite::scale)
+      .property("blend", &PxSprite::blend, nullptr, &PxSprite::set_blend)
+      .property("color", &PxSprite::color, nullptr, &PxSprite::set_color)
+      .field("colorTransform", &PxSprite::colorTransform)
+      .field("useColorTransform", &PxSprite::useColorTransform)
+      .property("clipRect", &PxSprite::clipRect, nullptr, &PxSprite::set_clipRect)
+      .field("shader", &PxSprite::shader)
+      .field("_frame", &PxSprite::_frame)
+      .field("_frameGraphic", &PxSprite::_frameGraphic)
+      .field("_facingHorizontalMult", &PxSprite::_facingHorizontalMult)
+      .field("_facingVerticalMult", &PxSprite::_facingVerticalMult)
+      .field("_flashPoint", &PxSprite::_flashPoint)
+      .field("_flashRect", &PxSprite::_flashRect)
+      .field("_flashRect2", &PxSprite::_flashRect2)
+      .field("_flashPointZero", &PxSprite::_flashPointZero)
+      .field("_matrix", &PxSprite::_matrix)
+      .field("_halfSize", &PxSprite::_halfSize)
+      .field("_scaledOrigin", &PxSprite::_scaledOrigin)
+      .field("_sinAngle", &PxSprite::_sinAngle)
+      .field("_cosAngle", &PxSprite::_cosAngle)
+      .field("_angleChanged", &PxSprite::_angleChanged)
+      .method("clone", &PxSprite::clone)
+      .method("loadGraphicFromSprite", &PxSprite::loadGraphicFromSprite)
+      .method("loadGraphic", &PxSprite::loadGraphic, {f, z, z, f, n})
+      .method("loadRotatedGraphic", &PxSprite::loadRotatedGraphic, {rt::Value(16), rt::Value(-1), f, f, n})
+      .method("loadRotatedFrame", &PxSprite::loadRotatedFrame, {rt::Value(16), f, f})
+      .method("makeGraphic", &PxSprite::makeGraphic, {rt::Value(int32_t(0xFFFFFFFF)), f, n})
+      .method("setFrames", &PxSprite::setFrames, {t})
+      .method("graphicLoaded", &PxSprite::graphicLoaded)
+      .method("updateAnimation", &PxSprite::updateAnimation)
+      .method("resetHelpers", &PxSprite::resetHelpers)
+      .method("resetFrameSize", &PxSprite::resetFrameSize)
+      .method("resetSize", &PxSprite::resetSize)
+      .method("resetSizeFromFrame", &PxSprite::resetSizeFromFrame)
+      .method("resetFrame", &PxSprite::resetFrame)
+      .method("updateHitbox", &PxSprite::updateHitbox)
+      .method("centerOffsets", &PxSprite::centerOffsets, {f})
+      .method("centerOrigin", &PxSprite::centerOrigin)
+      .method("setGraphicSize", &PxSprite::setGraphicSize, {z0, z0})
+      .method("getGraphicMidpoint", &PxSprite::getGraphicMidpoint, {n})
+      .method("updateTrig", &PxSprite::updateTrig)
+      .method("updateColorTransform", &PxSprite::updateColorTransform)
+      .method("setColorTransform", &PxSprite::setColorTransform, {one, one, one, one, z0, z0, z0, z0})
+      .method("setFacingFlip", &PxSprite::setFacingFlip)
+      .method("checkFlipX", &PxSprite::checkFlipX)
+      .method("checkFlipY", &PxSprite::checkFlipY)
+      .method("drawComplex", &PxSprite::drawComplex)
+      .method("drawSimple", &PxSprite::drawSimple)
+      .method("isSimpleRender", &PxSprite::isSimpleRender, {n})
+      .method("isSimpleRenderBlit", &PxSprite::isSimpleRenderBlit, {n})
+      .method("checkEmptyFrame", &PxSprite::checkEmptyFrame)
+      .method("getScreenBounds", &PxSprite::getScreenBounds, {n, n})
+      .method("updateFramePixels", &PxSprite::updateFramePixels)
+      .method("calcFrame", &PxSprite::calcFrame, {f})
+      .method("drawFrame", &PxSprite::drawFrame, {f})
+      .method("stamp", &PxSprite::stamp, {z, z})
+      .method("replaceColor", &PxSprite::replaceColor, {f})
+      .method("getPixelAt", &PxSprite::getPixelAt, {n})
+      .method("getPixelAtScreen", &PxSprite::getPixelAtScreen, {n})
+      .method("pixelsOverlapPoint", &PxSprite::pixelsOverlapPoint, {rt::Value(0xFF), n})
+      .method("transformScreenToPixels", &PxSprite::transformScreenToPixels, {n, n})
+      .method("transformWorldToPixels", &PxSprite::transformWorldToPixels, {n, n})
+      .method("transformWorldToPixelsSimple", &PxSprite::transformWorldToPixelsSimple, {n})
+      .staticField("defaultAntialiasing", &PxSprite::defaultAntialiasing)
+      .constructor<double, double, rt::Value>({z0, z0, n});
+}

@@ -1,0 +1,61 @@
+// PxAnimation: a named, timed sequence of frame indices and its playback
+// state (position, timer, direction, finished and paused flags).
+//
+// The `frames` list is shared with whoever handed it in, not copied, so
+// appending to it changes every record that holds it. A position outside
+// the list reads as frame index 0.
+#pragma once
+
+#include <cstdint>
+
+#include "pixie/animation/PxBaseAnimation.h"
+#include "runtime/Array.h"
+
+namespace pixie {
+
+class PxAnimation : public PxBaseAnimation {
+  RT_CLASS(PxAnimation, PxBaseAnimation)
+
+ public:
+  PxAnimation(PxAnimationController* parent, std::optional<std::string> name, rt::Ref<rt::Array> frames,
+              double frameRate = 0, bool looped = true, bool flipX = false, bool flipY = false);
+
+  double frameRate = 0;
+  int32_t curFrame = 0;
+  double frameDuration = 0;
+  bool finished = true;
+  bool paused = true;
+  bool looped = true;
+  int32_t loopPoint = 0;
+  bool reversed = false;
+  bool flipX = false;
+  bool flipY = false;
+  rt::Ref<rt::Array> frames;
+  double timeScale = 1;
+  double _frameTimer = 0;
+
+  void play(bool force = false, bool reversed = false, int32_t frame = 0);
+  void restart();
+  void stop();
+  void reset();
+  void finish();
+  void pause() { paused = true; }
+  void resume() { paused = false; }
+  void reverse();
+  void update(double elapsed) override;
+  double getCurrentFrameDuration();
+  rt::Ref<PxBaseAnimation> clone(PxAnimationController* newParent) override;
+  void destroy() override;
+
+  double set_frameRate(double value);
+  double get_delay() const { return frameDuration; }
+  double set_delay(double value) { return frameDuration = value; }
+  int32_t get_numFrames() const { return frames ? int32_t(frames->items.size()) : 0; }
+  int32_t set_curFrame(int32_t frame);
+  // The frame index at a position of `frames`; 0 outside the list.
+  int32_t frameAt(int32_t position) const;
+
+  std::string toString() const override;
+};
+
+}  // namespace pixie

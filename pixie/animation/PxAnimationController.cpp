@@ -1,0 +1,562 @@
+#include "pixie/animation/PxAnimationController.h"
+
+#include <cctype>
+#include <cstdlib>
+
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/math/PxRandom.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+
+namespace pixie {
+
+namespace {
+
+void warn(const std::string& message) {
+  if (PxG::log) PxG::log->warn(message);
+}
+
+std::string quoted(const std::optional<std::string>& s) { return "\"" + s.value_or("null") + "\""; }
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+
+bool endsWith(const std::string& s, const std::string& postfix) {
+  return s.size() >= postfix.size() && s.compare(s.size() - postfix.size(), postfix.size(), postfix) == 0;
+}
+
+// The integer at the start of a text: blanks skipped, an optional sign,
+// decimal digits or hexadecimal after "0x"; nothing when there is no digit.
+std::optional<int64_t> leadingInteger(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  int base = 10;
+  if (i + 2 < s.size() + 1 && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
+      i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+    base = 16;
+    i += 2;
+  }
+  int64_t value = 0;
+  size_t start = i;
+  for (; i < s.size(); ++i) {
+    char ch = s[i];
+    int digit;
+    if (ch >= '0' && ch <= '9') digit = ch - '0';
+    else if (base == 16 && std::isxdigit(static_cast<unsigned char>(ch))) digit = std::tolower(ch) - 'a' + 10;
+    else break;
+    if (value < (int64_t(1) << 40)) value = value * base + digit;
+  }
+  if (i == start) return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+PxAnimationController::PxAnimationController(PxSprite* sprite) : _sprite(sprite) {}
+
+PxAnimationController::~PxAnimationController() = default;
+
+bool PxAnimationController::hasFrames() const { return _sprite && _sprite->frames && _sprite->get_numFrames() > 0; }
+
+int32_t PxAnimationController::get_numFrames() const { return _sprite ? _sprite->get_numFrames() : 0; }
+
+// ---- building ----
+
+void PxAnimationController::store(const std::string& name, rt::Ref<rt::Array> frames, double frameRate, bool looped,
+                                  bool flipX, bool flipY) {
+  _animations[name] = rt::make<PxAnimation>(this, name, std::move(frames), frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::add(const std::string& name, rt::Ref<rt::Array> frames, double frameRate, bool looped,
+                                bool flipX, bool flipY) {
+  const int32_t numFrames = get_numFrames();
+  if (numFrames == 0) {
+    warn("Could not create animation: " + quoted(name) + ", this sprite has no frames");
+    return;
+  }
+  if (!frames) frames = rt::make<rt::Array>();
+  rt::Ref<rt::Array> list = frames;
+  bool invalid = false;
+  for (size_t i = frames->items.size(); i-- > 0;) {
+    const rt::Value& v = frames->items[i];
+    if (v.isNumber() && v.toInt() < numFrames) continue;
+    if (!invalid) {
+      list = frames->copy();
+      invalid = true;
+    }
+    list->items.erase(list->items.begin() + std::ptrdiff_t(i));
+  }
+  if (list->items.empty()) {
+    warn("Could not create animation: " + quoted(name) + ", no valid frames were given");
+    return;
+  }
+  store(name, list, frameRate, looped, flipX, flipY);
+  if (invalid)
+    warn("Could not add frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(name));
+}
+
+void PxAnimationController::addByPrefix(const std::string& name, const std::string& prefix, double frameRate,
+                                        bool looped, bool flipX, bool flipY) {
+  if (!hasFrames()) return;
+  std::vector<rt::Ref<PxFrame>> animFrames;
+  findByPrefix(animFrames, prefix);
+  if (animFrames.empty()) {
+    warn("Could not create animation: " + quoted(name) + ", no frames were found with the prefix " + quoted(prefix) +
+         " ");
+    return;
+  }
+  auto indices = rt::make<rt::Array>();
+  byPrefixHelper(*indices, animFrames, prefix);
+  store(name, indices, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByIndices(const std::string& name, const std::string& prefix,
+                                         rt::Ref<rt::Array> indices, const std::string& postfix, double frameRate,
+                                         bool looped, bool flipX, bool flipY) {
+  if (!hasFrames() || !indices) return;
+  auto list = rt::make<rt::Array>();
+  byIndicesHelper(*list, prefix, *indices, postfix);
+  if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByStringIndices(const std::string& name, const std::string& prefix,
+                                               rt::Ref<rt::Array> indices, const std::string& postfix,
+                                               double frameRate, bool looped, bool flipX, bool flipY) {
+  if (!hasFrames() || !indices) return;
+  auto list = rt::make<rt::Array>();
+  byStringIndicesHelper(*list, prefix, *indices, postfix);
+  if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+void PxAnimationController::addByNames(const std::string& name, rt::Ref<rt::Array> frameNames, double frameRate,
+                                       bool looped, bool flipX, bool flipY) {
+  if (!hasFrames() || !frameNames) return;
+  auto list = rt::make<rt::Array>();
+  byNamesHelper(*list, *frameNames);
+  if (!list->items.empty()) store(name, list, frameRate, looped, flipX, flipY);
+}
+
+PxAnimation* PxAnimationController::lookupForAppend(const std::string& name) {
+  auto it = _animations.find(name);
+  if (it == _animations.end() || !it->second) {
+    warn("No animation called " + quoted(name));
+    return nullptr;
+  }
+  if (!it->second->frames) it->second->frames = rt::make<rt::Array>();
+  return it->second.get();
+}
+
+void PxAnimationController::append(const std::string& animName, rt::Ref<rt::Array> frames) {
+  PxAnimation* anim = lookupForAppend(animName);
+  if (!anim || !frames) return;
+  const int32_t numFrames = get_numFrames();
+  bool skipped = false;
+  for (const rt::Value& v : frames->items) {
+    if (v.isNumber() && v.toInt() < numFrames) anim->frames->push(rt::Value(v.toInt()));
+    else skipped = true;
+  }
+  if (skipped)
+    warn("Could not append frames above " + std::to_string(numFrames - 1) + " to animation: " + quoted(animName));
+}
+
+void PxAnimationController::appendByPrefix(const std::string& animName, const std::string& prefix) {
+  PxAnimation* anim = lookupForAppend(animName);
+  if (!anim || !hasFrames()) return;
+  std::vector<rt::Ref<PxFrame>> animFrames;
+  findByPrefix(animFrames, prefix);
+  if (animFrames.empty()) {
+    warn("Could not append to animation: " + quoted(animName) + ", no frames were found with the prefix: " +
+         quoted(prefix));
+    return;
+  }
+  byPrefixHelper(*anim->frames, animFrames, prefix);
+}
+
+void PxAnimationController::appendByIndices(const std::string& animName, const std::string& prefix,
+                                            rt::Ref<rt::Array> indices, const std::string& postfix) {
+  PxAnimation* anim = lookupForAppend(animName);
+  if (anim && hasFrames() && indices) byIndicesHelper(*anim->frames, prefix, *indices, postfix);
+}
+
+void PxAnimationController::appendByStringIndices(const std::string& animName, const std::string& prefix,
+                                                  rt::Ref<rt::Array> indices, const std::string& postfix) {
+  PxAnimation* anim = lookupForAppend(animName);
+  if (anim && hasFrames() && indices) byStringIndicesHelper(*anim->frames, prefix, *indices, postfix);
+}
+
+void PxAnimationController::appendByNames(const std::string& animName, rt::Ref<rt::Array> frameNames) {
+  PxAnimation* anim = lookupForAppend(animName);
+  if (anim && hasFrames() && frameNames) byNamesHelper(*anim->frames, *frameNames);
+}
+
+// ---- look-ups ----
+
+void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& animFrames, const std::string& prefix) {
+  if (!_sprite || !_sprite->frames) return;
+  for (const auto& frame : _sprite->frames->frames)
+    if (frame && frame->name && startsWith(*frame->name, prefix)) animFrames.push_back(frame);
+  removeInvalidFrames(animFrames);
+}
+
+int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_t index, const std::string& postfix) {
+  if (!_sprite || !_sprite->frames) return -1;
+  const auto& frames = _sprite->frames->frames;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const PxFrame* f = frames[i].get();
+    if (!f || !f->name) continue;
+    const std::string& n = *f->name;
+    if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix)) continue;
+    std::optional<int64_t> number = leadingInteger(n.substr(prefix.size(), n.size() - prefix.size() - postfix.size()));
+    if (number && *number == index) return int32_t(i);
+  }
+  return -1;
+}
+
+int32_t PxAnimationController::getFrameIndex(const PxFrame* frame) {
+  if (!_sprite || !_sprite->frames) return -1;
+  return _sprite->frames->getFrameIndex(frame);
+}
+
+std::vector<rt::Ref<PxFrame>> PxAnimationController::removeInvalidFrames(std::vector<rt::Ref<PxFrame>>& frames) {
+  std::vector<rt::Ref<PxFrame>> removed, kept;
+  for (auto& f : frames) {
+    if (!f || !f->parent || !f->parent->bitmap) removed.push_back(f);
+    else kept.push_back(f);
+  }
+  frames.swap(kept);
+  return removed;
+}
+
+void PxAnimationController::byIndicesHelper(rt::Array& addTo, const std::string& prefix, const rt::Array& indices,
+                                            const std::string& postfix) {
+  for (const rt::Value& v : indices.items) {
+    int32_t i = findSpriteFrame(prefix, v.isNumber() ? v.toInt() : 0, postfix);
+    if (i != -1) addTo.push(rt::Value(i));
+  }
+}
+
+void PxAnimationController::byStringIndicesHelper(rt::Array& addTo, const std::string& prefix,
+                                                  const rt::Array& indices, const std::string& postfix) {
+  if (!_sprite || !_sprite->frames) return;
+  for (const rt::Value& v : indices.items) {
+    std::string name = prefix + (v.isString() ? v.asString() : v.toString()) + postfix;
+    auto it = _sprite->frames->framesByName.find(name);
+    if (it != _sprite->frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+  }
+}
+
+void PxAnimationController::byNamesHelper(rt::Array& addTo, const rt::Array& frameNames) {
+  if (!_sprite || !_sprite->frames) return;
+  for (const rt::Value& v : frameNames.items) {
+    if (!v.isString()) continue;
+    auto it = _sprite->frames->framesByName.find(v.asString());
+    if (it != _sprite->frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+  }
+}
+
+void PxAnimationController::byPrefixHelper(rt::Array& addTo, std::vector<rt::Ref<PxFrame>>& animFrames,
+                                           const std::string& prefix) {
+  if (animFrames.empty() || !animFrames[0]->name) return;
+  const std::string& n = *animFrames[0]->name;
+  std::string postfix;
+  size_t dot = n.find('.', prefix.size());
+  if (dot != std::string::npos) postfix = n.substr(dot);
+  PxFrame::sort(animFrames, int32_t(prefix.size()), int32_t(postfix.size()));
+  for (const auto& f : animFrames) addTo.push(rt::Value(getFrameIndex(f.get())));
+}
+
+// ---- managing ----
+
+bool PxAnimationController::exists(const std::string& name) const { return _animations.count(name) != 0; }
+
+rt::Ref<PxAnimation> PxAnimationController::getByName(const std::string& name) const {
+  auto it = _animations.find(name);
+  return it == _animations.end() ? nullptr : it->second;
+}
+
+rt::Ref<rt::Array> PxAnimationController::getAnimationList() const {
+  auto list = rt::make<rt::Array>();
+  for (const auto& [name, anim] : _animations) list->push(rt::Value(anim));
+  return list;
+}
+
+rt::Ref<rt::Array> PxAnimationController::getNameList() const {
+  auto list = rt::make<rt::Array>();
+  for (const auto& [name, anim] : _animations) list->push(rt::Value(name));
+  return list;
+}
+
+void PxAnimationController::rename(const std::string& oldName, const std::string& newName) {
+  auto it = _animations.find(oldName);
+  if (it == _animations.end()) {
+    warn("No animation called " + quoted(oldName));
+    return;
+  }
+  rt::Ref<PxAnimation> anim = it->second;
+  _animations[newName] = anim;
+  if (anim) anim->name = newName;
+  if (oldName != newName) _animations.erase(oldName);
+}
+
+void PxAnimationController::remove(const std::string& name) {
+  auto it = _animations.find(name);
+  if (it == _animations.end()) return;
+  rt::Ref<PxAnimation> anim = it->second;
+  _animations.erase(it);
+  // The current animation is dropped with its record, so that no update
+  // reads a destroyed record.
+  if (_curAnim == anim) _curAnim = nullptr;
+  if (anim) anim->destroy();
+}
+
+void PxAnimationController::clearAnimations() {
+  auto old = std::move(_animations);
+  _animations.clear();
+  for (auto& [name, anim] : old)
+    if (anim) anim->destroy();
+  _curAnim = nullptr;
+}
+
+void PxAnimationController::clearPrerotated() {
+  if (_prerotated) _prerotated->destroy();
+  _prerotated = nullptr;
+}
+
+void PxAnimationController::destroyAnimations() {
+  clearAnimations();
+  clearPrerotated();
+}
+
+void PxAnimationController::createPrerotated(PxAnimationController* controller) {
+  destroyAnimations();
+  PxAnimationController* owner = controller ? controller : this;
+  double baked = owner->_sprite ? owner->_sprite->bakedRotationAngle : 0;
+  _prerotated = rt::make<PxPrerotatedAnimation>(owner, baked);
+  if (_sprite) _prerotated->set_angle(_sprite->angle);
+}
+
+PxAnimationController* PxAnimationController::copyFrom(PxAnimationController* controller) {
+  if (!controller || controller == this) return this;
+  destroyAnimations();
+  for (const auto& [name, anim] : controller->_animations)
+    if (anim) add(name, anim->frames, anim->frameRate, anim->looped, anim->flipX, anim->flipY);
+  if (controller->_prerotated) createPrerotated();
+  if (auto n = controller->get_name()) set_name(n);
+  set_frameIndex(controller->frameIndex);
+  return this;
+}
+
+// ---- playback ----
+
+void PxAnimationController::play(const std::optional<std::string>& animName, bool force, bool reversed,
+                                 int32_t frame) {
+  if (!animName) {
+    if (_curAnim) _curAnim->stop();
+    _curAnim = nullptr;
+  }
+  auto it = animName ? _animations.find(*animName) : _animations.end();
+  if (!animName || it == _animations.end() || !it->second) {
+    warn("No animation called " + quoted(animName));
+    return;
+  }
+  bool oldFlipX = false, oldFlipY = false;
+  if (_curAnim && _curAnim->name != animName) {
+    oldFlipX = _curAnim->flipX;
+    oldFlipY = _curAnim->flipY;
+    _curAnim->stop();
+  }
+  _curAnim = it->second;
+  rt::Ref<PxAnimation> anim = _curAnim;
+  anim->play(force, reversed, frame);
+  if (_sprite && (oldFlipX != anim->flipX || oldFlipY != anim->flipY)) _sprite->dirty = true;
+}
+
+void PxAnimationController::pause() {
+  if (_curAnim) _curAnim->pause();
+}
+void PxAnimationController::resume() {
+  if (_curAnim) _curAnim->resume();
+}
+void PxAnimationController::stop() {
+  if (_curAnim) _curAnim->stop();
+}
+void PxAnimationController::finish() {
+  if (_curAnim) rt::Ref<PxAnimation>(_curAnim)->finish();
+}
+void PxAnimationController::reset() {
+  if (_curAnim) rt::Ref<PxAnimation>(_curAnim)->reset();
+}
+void PxAnimationController::reverse() {
+  if (_curAnim) rt::Ref<PxAnimation>(_curAnim)->reverse();
+}
+
+void PxAnimationController::randomFrame() {
+  if (_curAnim) {
+    _curAnim->stop();
+    _curAnim = nullptr;
+  }
+  set_frameIndex(PxG::random->int_(0, get_numFrames() - 1));
+}
+
+void PxAnimationController::update(double elapsed) {
+  if (_curAnim) {
+    // Held for the step: a callback may switch or remove the animation.
+    rt::Ref<PxAnimation> anim = _curAnim;
+    anim->update(elapsed * (timeScale * PxG::animationTimeScale));
+  } else if (_prerotated && _sprite) {
+    _prerotated->set_angle(_sprite->angle);
+  }
+}
+
+void PxAnimationController::destroy() {
+  destroyAnimations();
+  callback = nullptr;
+  _sprite = nullptr;
+}
+
+double PxAnimationController::getFrameDuration(int32_t index) {
+  if (!_sprite || !_sprite->frames || index < 0 || size_t(index) >= _sprite->frames->frames.size()) return 0;
+  const PxFrame* f = _sprite->frames->frames[size_t(index)].get();
+  return f ? f->duration : 0;
+}
+
+void PxAnimationController::fireCallback() {
+  if (!callback) return;
+  // Copied for the call: the callback may replace itself.
+  FrameCallback cb = callback;
+  if (_curAnim) cb(_curAnim->name, _curAnim->curFrame, frameIndex);
+  else cb(std::nullopt, frameIndex, frameIndex);
+}
+
+void PxAnimationController::fireFinishCallback(const std::optional<std::string>& name) {
+  if (!finishCallback) return;
+  FinishCallback cb = finishCallback;
+  cb(name);
+}
+
+// ---- properties ----
+
+rt::Ref<PxAnimation> PxAnimationController::set_curAnim(rt::Ref<PxAnimation> value) {
+  if (value != _curAnim) {
+    if (_curAnim) _curAnim->stop();
+    if (value) value->play();
+  }
+  _curAnim = value;
+  return value;
+}
+
+int32_t PxAnimationController::set_frameIndex(int32_t value) {
+  if (_sprite && _sprite->frames && get_numFrames() > 0) {
+    value = value % get_numFrames();
+    const auto& frames = _sprite->frames->frames;
+    _sprite->set_frame(value >= 0 ? frames[size_t(value)] : nullptr);
+    frameIndex = value;
+    fireCallback();
+  }
+  return frameIndex;
+}
+
+std::optional<std::string> PxAnimationController::get_frameName() const {
+  if (!_sprite || !_sprite->frame) return std::nullopt;
+  return _sprite->frame->name;
+}
+
+std::optional<std::string> PxAnimationController::set_frameName(const std::optional<std::string>& value) {
+  if (!value || !_sprite || !_sprite->frames) return value;
+  auto it = _sprite->frames->framesByName.find(*value);
+  if (it == _sprite->frames->framesByName.end()) return value;
+  if (_curAnim) {
+    _curAnim->stop();
+    _curAnim = nullptr;
+  }
+  if (it->second) set_frameIndex(getFrameIndex(it->second.get()));
+  return value;
+}
+
+std::optional<std::string> PxAnimationController::get_name() const {
+  return _curAnim ? _curAnim->name : std::nullopt;
+}
+
+std::optional<std::string> PxAnimationController::set_name(const std::optional<std::string>& value) {
+  play(value);
+  return value;
+}
+
+bool PxAnimationController::get_paused() const { return _curAnim ? _curAnim->paused : false; }
+
+bool PxAnimationController::set_paused(bool value) {
+  if (_curAnim) {
+    if (value) _curAnim->pause();
+    else _curAnim->resume();
+  }
+  return value;
+}
+
+bool PxAnimationController::get_finished() const { return _curAnim ? _curAnim->finished : true; }
+
+bool PxAnimationController::set_finished(bool value) {
+  if (value && _curAnim) rt::Ref<PxAnimation>(_curAnim)->finish();
+  return value;
+}
+
+}  // namespace pixie
+
+using pixie::PxAnimationController;
+
+RT_REFLECT(PxAnimationController, "pixie.animation.PxAnimationController") {
+  const rt::Value fr(30.0), t(true), f(false), n;
+  c.property("curAnim", &PxAnimationController::get_curAnim, &PxAnimationController::set_curAnim)
+      .property("frameIndex", &PxAnimationController::frameIndex, nullptr, &PxAnimationController::set_frameIndex)
+      .property("frameName", &PxAnimationController::get_frameName, &PxAnimationController::set_frameName)
+      .property("name", &PxAnimationController::get_name, &PxAnimationController::set_name)
+      .property("paused", &PxAnimationController::get_paused, &PxAnimationController::set_paused)
+      .property("finished", &PxAnimationController::get_finished, &PxAnimationController::set_finished)
+      .readonly("numFrames", &PxAnimationController::get_numFrames)
+      .readonly("frames", &PxAnimationController::get_numFrames)
+      .field("callback", &PxAnimationController::callback)
+      .field("finishCallback", &PxAnimationController::finishCallback)
+      .field("timeScale", &PxAnimationController::timeScale)
+      .field("_sprite", &PxAnimationController::_sprite)
+      .field("_curAnim", &PxAnimationController::_curAnim)
+      .field("_prerotated", &PxAnimationController::_prerotated)
+      .method("add", &PxAnimationController::add, {fr, t, f, f})
+      .method("addByPrefix", &PxAnimationController::addByPrefix, {fr, t, f, f})
+      .method("addByIndices", &PxAnimationController::addByIndices, {fr, t, f, f})
+      .method("addByStringIndices", &PxAnimationController::addByStringIndices, {fr, t, f, f})
+      .method("addByNames", &PxAnimationController::addByNames, {fr, t, f, f})
+      .method("append", &PxAnimationController::append)
+      .method("appendByPrefix", &PxAnimationController::appendByPrefix)
+      .method("appendByIndices", &PxAnimationController::appendByIndices)
+      .method("appendByStringIndices", &PxAnimationController::appendByStringIndices)
+      .method("appendByNames", &PxAnimationController::appendByNames)
+      .method("findSpriteFrame", &PxAnimationController::findSpriteFrame)
+      .method("getFrameIndex", &PxAnimationController::getFrameIndex)
+      .method("exists", &PxAnimationController::exists)
+      .method("getByName", &PxAnimationController::getByName)
+      .method("getAnimationList", &PxAnimationController::getAnimationList)
+      .method("getNameList", &PxAnimationController::getNameList)
+      .method("rename", &PxAnimationController::rename)
+      .method("remove", &PxAnimationController::remove)
+      .method("clearAnimations", &PxAnimationController::clearAnimations)
+      .method("clearPrerotated", &PxAnimationController::clearPrerotated)
+      .method("destroyAnimations", &PxAnimationController::destroyAnimations)
+      .method("createPrerotated", &PxAnimationController::createPrerotated, {n})
+      .method("copyFrom", &PxAnimationController::copyFrom)
+      .method("play", &PxAnimationController::play, {f, f, rt::Value(0)})
+      .method("pause", &PxAnimationController::pause)
+      .method("resume", &PxAnimationController::resume)
+      .method("stop", &PxAnimationController::stop)
+      .method("finish", &PxAnimationController::finish)
+      .method("reset", &PxAnimationController::reset)
+      .method("reverse", &PxAnimationController::reverse)
+      .method("randomFrame", &PxAnimationController::randomFrame)
+      .method("update", &PxAnimationController::update)
+      .method("destroy", &PxAnimationController::destroy)
+      .method("getFrameDuration", &PxAnimationController::getFrameDuration)
+      .method("fireCallback", &PxAnimationController::fireCallback)
+      .method("fireFinishCallback", &PxAnimationController::fireFinishCallback, {n});
+}

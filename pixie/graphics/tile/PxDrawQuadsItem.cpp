@@ -1,0 +1,118 @@
+#include "pixie/graphics/tile/PxDrawQuadsItem.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "prism/display/Graphics.h"
+#include "prism/geom/ColorTransform.h"
+
+namespace pixie {
+
+prism::GraphicsShader* prepareBatchShader(PxDrawBaseItem& item, PxGraphicsShader* own, PxCamera* camera,
+                                          const rt::Ref<prism::FloatVector>& alphas,
+                                          const rt::Ref<prism::FloatVector>& colorMultipliers,
+                                          const rt::Ref<prism::FloatVector>& colorOffsets, bool repeat) {
+  // A graphic destroyed between the draw call and now has no bitmap or
+  // shader left: the batch is dropped rather than drawn from freed data.
+  PxGraphic* graphic = item.graphics.get();
+  if (!graphic || !graphic->bitmap) return nullptr;
+  prism::GraphicsShader* drawWith = own ? own : graphic->shader.get();
+  if (!drawWith) return nullptr;
+  if (drawWith->bitmap) {
+    drawWith->bitmap->input = graphic->bitmap;
+    drawWith->bitmap->filter =
+        (camera->antialiasing || item.antialiasing) ? prism::ShaderFilter::LINEAR : prism::ShaderFilter::NEAREST;
+    if (repeat) drawWith->bitmap->wrap = prism::ShaderWrap::REPEAT;
+  }
+  if (auto* engine = drawWith->as<PxGraphicsShader>()) {
+    const bool colorData = item.colored || item.hasColorOffsets;
+    if (engine->alpha) engine->alpha->value = alphas;
+    if (colorData && engine->colorMultiplier && engine->colorOffset) {
+      engine->colorMultiplier->value = colorMultipliers;
+      engine->colorOffset->value = colorOffsets;
+    }
+    PxDrawBaseItem::setParameterValue(engine->hasTransform.get(), true);
+    PxDrawBaseItem::setParameterValue(engine->hasColorTransform.get(), colorData);
+  }
+  return drawWith;
+}
+
+void appendColorData(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::FloatVector>& offsets,
+                     const prism::ColorTransform* transform, int32_t count) {
+  if (!multipliers) multipliers = rt::make<prism::FloatVector>();
+  if (!offsets) offsets = rt::make<prism::FloatVector>();
+  double rm = 1, gm = 1, bm = 1, ro = 0, go = 0, bo = 0, ao = 0;
+  if (transform) {
+    rm = transform->redMultiplier, gm = transform->greenMultiplier, bm = transform->blueMultiplier;
+    ro = transform->redOffset, go = transform->greenOffset, bo = transform->blueOffset, ao = transform->alphaOffset;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    multipliers->data.insert(multipliers->data.end(), {rm, gm, bm, 1.0});
+    offsets->data.insert(offsets->data.end(), {ro, go, bo, ao});
+  }
+}
+
+PxDrawQuadsItem::PxDrawQuadsItem()
+    : rects(rt::make<prism::FloatVector>()),
+      transforms(rt::make<prism::FloatVector>()),
+      alphas(rt::make<prism::FloatVector>()) {
+  type = PxDrawItemType::TILES;
+}
+
+void PxDrawQuadsItem::reset() {
+  PxDrawBaseItem::reset();
+  if (rects) rects->data.clear();
+  if (transforms) transforms->data.clear();
+  if (alphas) alphas->data.clear();
+  if (colorMultipliers) colorMultipliers->data.clear();
+  if (colorOffsets) colorOffsets->data.clear();
+}
+
+void PxDrawQuadsItem::dispose() {
+  PxDrawBaseItem::dispose();
+  rects = nullptr;
+  transforms = nullptr;
+  alphas = nullptr;
+  colorMultipliers = nullptr;
+  colorOffsets = nullptr;
+}
+
+void PxDrawQuadsItem::addQuad(PxFrame* frame, PxMatrix* matrix, prism::ColorTransform* transform) {
+  if (!frame || !frame->frame || !matrix || !rects) return;
+  const PxRect& r = *frame->frame;
+  rects->data.insert(rects->data.end(), {r.x, r.y, r.width, r.height});
+  transforms->data.insert(transforms->data.end(), {matrix->a, matrix->b, matrix->c, matrix->d, matrix->tx, matrix->ty});
+  double alpha = transform ? transform->alphaMultiplier : 1.0;
+  alphas->data.insert(alphas->data.end(), VERTICES_PER_QUAD, alpha);
+  if (colored || hasColorOffsets) {
+    appendColorData(colorMultipliers, colorOffsets, transform, VERTICES_PER_QUAD);
+  }
+}
+
+void PxDrawQuadsItem::render(PxCamera* camera) {
+  if (!rects || rects->data.empty() || !camera || !camera->canvas) return;
+  prism::GraphicsShader* drawWith =
+      prepareBatchShader(*this, shader.get(), camera, alphas, colorMultipliers, colorOffsets, false);
+  if (!drawWith) return;
+  prism::Graphics& g = camera->canvas->graphics();
+  g.overrideBlendMode(blend);
+  g.beginShaderFill(rt::Ref<prism::Shader>(drawWith));
+  g.drawQuads(rects.get(), nullptr, transforms.get());
+  PxDrawBaseItem::render(camera);
+}
+
+}  // namespace pixie
+
+using pixie::PxDrawQuadsItem;
+
+RT_REFLECT(PxDrawQuadsItem, "pixie.graphics.tile.PxDrawQuadsItem") {
+  static const int32_t verticesPerQuad = PxDrawQuadsItem::VERTICES_PER_QUAD;
+  c.field("shader", &PxDrawQuadsItem::shader)
+      .field("rects", &PxDrawQuadsItem::rects)
+      .field("transforms", &PxDrawQuadsItem::transforms)
+      .field("alphas", &PxDrawQuadsItem::alphas)
+      .field("colorMultipliers", &PxDrawQuadsItem::colorMultipliers)
+      .field("colorOffsets", &PxDrawQuadsItem::colorOffsets)
+      .staticField("VERTICES_PER_QUAD", &verticesPerQuad)
+      .constructor<>();
+}
