@@ -3,6 +3,8 @@
 // the build folder (tray-letterbox.png) for a look by eye.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "keel/Application.h"
 #include "keel/Image.h"
 #include "pixie/PxG.h"
@@ -24,6 +26,7 @@ class BlueState : public PxState {
 }  // namespace
 
 TEST(TrayScreenshot, TrayOverALetterboxedGame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   keel::WindowAttributes attrs;
   attrs.title = "tray";
   attrs.width = 800;
