@@ -258,22 +258,22 @@ void PxSound::gotID3(const rt::Value&) {
   if (_sound) _sound->removeEventListener("id3", id3Listener_);
 }
 
-PxSound* PxSound::fadeOut(double duration, double to, rt::Ref<rt::Function> done) {
-  if (fadeTween) fadeTween->cancel();
-  auto options = rt::make<rt::Record>();
-  options->set("onComplete", rt::Value(done));
-  fadeTween = rt::Ref<PxTween>(
-      PxTween::num(_volume, to, duration, rt::Value(options), [this](double v) { volumeTween(v); }).get());
-  return this;
-}
-
-PxSound* PxSound::fadeIn(double duration, double from, double to, rt::Ref<rt::Function> done) {
-  if (!get_playing()) play();
+void PxSound::startFade(double from, double to, double duration, rt::Ref<rt::Function> done) {
   if (fadeTween) fadeTween->cancel();
   auto options = rt::make<rt::Record>();
   options->set("onComplete", rt::Value(done));
   fadeTween = rt::Ref<PxTween>(
       PxTween::num(from, to, duration, rt::Value(options), [this](double v) { volumeTween(v); }).get());
+}
+
+PxSound* PxSound::fadeOut(double duration, double to, rt::Ref<rt::Function> done) {
+  startFade(_volume, to, duration, std::move(done));
+  return this;
+}
+
+PxSound* PxSound::fadeIn(double duration, double from, double to, rt::Ref<rt::Function> done) {
+  if (!get_playing()) play();
+  startFade(from, to, duration, std::move(done));
   return this;
 }
 

@@ -106,6 +106,8 @@ class PxSound : public PxBasic {
   void volumeTween(double value) { set_volume(value); }
 
  private:
+  // Cancels a running fade and starts a volume tween in its place.
+  void startFade(double from, double to, double duration, rt::Ref<rt::Function> done);
   void dropChannel();
   void dropSound();
   // Not owned: the group holds its sounds, and clears this when it goes.
