@@ -1,0 +1,52 @@
+#include "pixie/input/mouse/PxMouseButton.h"
+
+#include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "pixie/input/PxSwipe.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "pixie/util/PxDestroyUtil.h"
+#include "prism/events/Event.h"
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+RT_REFLECT(PxMouseButton, "pixie.input.mouse.PxMouseButton") {
+  c.field("justPressedPosition", &PxMouseButton::justPressedPosition)
+      .field("justPressedTimeInTicks", &PxMouseButton::justPressedTimeInTicks)
+      .method("update", &PxMouseButton::update)
+      .method("onDown", &PxMouseButton::onDown, {rt::Value()})
+      .method("onUp", &PxMouseButton::onUp, {rt::Value()})
+      .method("destroy", &PxMouseButton::destroy)
+      .staticMethod("getByID", [](int32_t id) { return rt::Ref<PxMouseButton>(PxMouseButton::getByID(id)); })
+      .constructor<int32_t>({rt::Value(0)});
+}
+
+PxMouseButton::PxMouseButton(int32_t ID) : PxInput(ID) {}
+
+PxMouseButton* PxMouseButton::getByID(int32_t id) {
+  PxMouse* m = PxG::mouse.get();
+  if (!m) return nullptr;
+  switch (id) {
+    case LEFT: return m->_leftButton.get();
+    case MIDDLE: return m->_middleButton.get();
+    case RIGHT: return m->_rightButton.get();
+    default: return nullptr;
+  }
+}
+
+void PxMouseButton::update() {
+  PxInput::update();
+  if (PxMouse* m = PxG::mouse.get()) PxSwipe::trackGesture(*this, *m, justPressedPosition, justPressedTimeInTicks);
+}
+
+void PxMouseButton::onDown(prism::Event*) {
+  if (PxG::mouse && PxG::mouse->enabled) press();
+}
+
+void PxMouseButton::onUp(prism::Event*) {
+  if (PxG::mouse && PxG::mouse->enabled) release();
+}
+
+void PxMouseButton::destroy() { justPressedPosition = PxDestroyUtil::put(justPressedPosition.ref()); }
+
+}  // namespace pixie

@@ -1,0 +1,38 @@
+// PxMouseButton: the four-state record of one mouse button, with where and
+// when it was last just pressed; each release adds a swipe to PxG.swipes.
+#pragma once
+
+#include "pixie/input/PxInput.h"
+#include "pixie/math/PxPoint.h"
+#include "pixie/util/IPxDestroyable.h"
+
+namespace prism {
+class Event;
+}
+
+namespace pixie {
+
+class PxMouseButton : public PxInput, public IPxDestroyable {
+  RT_CLASS(PxMouseButton, PxInput)
+
+ public:
+  static constexpr int32_t LEFT = -1;
+  static constexpr int32_t MIDDLE = -2;
+  static constexpr int32_t RIGHT = -3;
+
+  explicit PxMouseButton(int32_t ID = 0);
+
+  PxPoint justPressedPosition = PxBasePoint::get();
+  int32_t justPressedTimeInTicks = -1;
+
+  // The button of PxG.mouse with that ID, or null.
+  static PxMouseButton* getByID(int32_t id);
+
+  void update() override;
+  // Stage listeners: a press or release while the mouse is enabled.
+  void onDown(prism::Event* event = nullptr);
+  void onUp(prism::Event* event = nullptr);
+  void destroy() override;
+};
+
+}  // namespace pixie

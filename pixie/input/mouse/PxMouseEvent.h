@@ -1,0 +1,38 @@
+// PxMouseEvent: one registration with the mouse event manager (an object and
+// its pointer callbacks), and the class-level facade over the global manager.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "pixie/util/IPxDestroyable.h"
+#include "runtime/Function.h"
+#include "runtime/Object.h"
+
+namespace pixie {
+
+class PxObject;
+class PxSprite;
+class PxMouseEventManager;
+
+class PxMouseEvent : public rt::Object, public IPxDestroyable {
+  RT_CLASS(PxMouseEvent, rt::Object)
+
+ public:
+  using Callback = rt::Ref<rt::Function>;
+
+  rt::Ref<PxObject> object;
+  Callback onMouseDown, onMouseUp, onMouseClick, onMouseDoubleClick, onMouseOver, onMouseOut, onMouseMove, onMouseWheel;
+  bool mouseChildren = false;
+  bool mouseEnabled = true;
+  bool pixelPerfect = true;
+  rt::Ref<PxSprite> sprite;
+  std::optional<std::vector<int32_t>> mouseButtons;
+  int32_t currentMouseButton = 0;
+
+  static rt::Ref<PxMouseEventManager> globalManager;
+
+  void destroy() override;
+};
+
+}  // namespace pixie

@@ -1,0 +1,66 @@
+// PxTouchManager: the engine's touches (PxG.touches). One PxTouch per touch
+// point that is down or just lifted; finished touches are pooled (last in,
+// first out) so touches allocate nothing once the pool is warm.
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "pixie/input/IPxInputManager.h"
+#include "pixie/input/touch/PxTouch.h"
+#include "runtime/Function.h"
+
+namespace prism {
+class EventDispatcher;
+class TouchEvent;
+}  // namespace prism
+
+namespace pixie {
+
+class PxTouchManager : public rt::Object, public IPxInputManager {
+  RT_CLASS(PxTouchManager, rt::Object)
+
+ public:
+  using Touches = std::vector<rt::Ref<PxTouch>>;
+
+  // Listens to the touch events of the stage (the application's when none is given).
+  explicit PxTouchManager(prism::EventDispatcher* stage = nullptr);
+  ~PxTouchManager() override;
+
+  Touches list;
+  Touches _inactiveTouches;
+  std::unordered_map<int32_t, PxTouch*> _touchesCache;
+  static int32_t maxTouchPoints;
+
+  PxTouch* getByID(int32_t touchPointID) const;
+  PxTouch* getFirst() const { return list.empty() ? nullptr : list.front().get(); }
+  // Fill `touchArray` (emptied first) or a new array with the touches in that state.
+  Touches justStarted(std::optional<Touches> touchArray = std::nullopt) const;
+  Touches justReleased(std::optional<Touches> touchArray = std::nullopt) const;
+  // The same into a caller's array, allocating nothing once it has grown.
+  void collect(int32_t state, Touches& out) const;
+  PxTouch* add(rt::Ref<PxTouch> touch);
+  PxTouch* recycle(int32_t x, int32_t y, int32_t pointID, double pressure);
+
+  void handleTouchBegin(prism::TouchEvent& e);
+  void handleTouchMove(prism::TouchEvent& e);
+  void handleTouchEnd(prism::TouchEvent& e);
+
+  void update() override;
+  void reset() override;
+  void onFocus() override {}
+  void onFocusLost() override { reset(); }
+  void destroy() override;
+
+ private:
+  struct Listener {
+    const char* type;
+    rt::Ref<rt::Function> fn;
+  };
+  rt::Ref<prism::EventDispatcher> stage_;
+  std::vector<Listener> listeners_;
+  void removeListeners();
+};
+
+}  // namespace pixie
