@@ -15,6 +15,7 @@
 #include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxColorTransformUtil.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
@@ -626,21 +627,9 @@ void PxSprite::stamp(PxSprite* Brush, int32_t X, int32_t Y) {
 rt::Ref<rt::Array> PxSprite::replaceColor(int32_t Color, int32_t NewColor, bool FetchPositions) {
   rt::Ref<prism::BitmapData> bmp = get_pixels();
   if (!bmp) return nullptr;
-  auto positions = rt::make<rt::Array>();
-  bool changed = false;
-  bmp->lock();
-  const int32_t w = bmp->get_width(), h = bmp->get_height();
-  for (int32_t py = 0; py < h; ++py)
-    for (int32_t px = 0; px < w; ++px)
-      if (bmp->getPixel32(px, py) == uint32_t(Color)) {
-        bmp->setPixel32(px, py, uint32_t(NewColor));
-        changed = true;
-        if (FetchPositions) positions->push(rt::Value(PxPoint::get(px, py).ref()));
-      }
-  bmp->unlock();
-  if (!FetchPositions && !changed) return nullptr;
-  dirty = true;
-  return positions;
+  rt::Ref<rt::Array> result = PxBitmapDataUtil::replaceColor(bmp.get(), Color, NewColor, FetchPositions);
+  if (result) dirty = true;
+  return result;
 }
 
 void PxSprite::toFramePixels(PxBasePoint* r) {
@@ -711,34 +700,6 @@ bool PxSprite::pixelsOverlapPoint(PxBasePoint* worldPoint, int32_t Mask, PxCamer
 
 namespace {
 
-// `rotations` turned copies of the brush in cells of max × max pixels, in
-// rows of columns, each turned a further 360 / rotations degrees about the
-// brush's centre, placed at the centre of its cell.
-rt::Ref<prism::BitmapData> rotationSheet(prism::BitmapData* brush, int32_t rotations, bool antiAliasing,
-                                         bool autoBuffer) {
-  int32_t max = std::max(brush->get_width(), brush->get_height());
-  if (autoBuffer) max = int32_t(max * 1.5);
-  rotations = std::max(rotations, 1);
-  const int32_t rows = std::max(int32_t(std::sqrt(double(rotations))), 1);
-  const int32_t columns = int32_t(std::ceil(double(rotations) / rows));
-  auto sheet = rt::make<prism::BitmapData>(max * columns, max * rows, true, 0);
-  const double halfW = int32_t(brush->get_width() * 0.5), halfH = int32_t(brush->get_height() * 0.5);
-  const double halfMax = int32_t(max * 0.5);
-  PxMatrix m;
-  double angle = 0;
-  const double step = 360.0 / rotations;
-  for (int32_t row = 0; row < rows; ++row)
-    for (int32_t col = 0; col < columns; ++col) {
-      m.identity();
-      m.translate(-halfW, -halfH);
-      m.rotate(angle * M_PI / 180);
-      m.translate(max * col + halfMax, max * row + halfMax);
-      sheet->draw(rt::Ref<rt::Object>(brush), &m, nullptr, std::nullopt, nullptr, antiAliasing);
-      angle += step;
-    }
-  return sheet;
-}
-
 std::string boolText(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
@@ -765,7 +726,8 @@ PxSprite* PxSprite::loadRotatedGraphic(const rt::Value& Graphic, int32_t Rotatio
   key += ":" + std::to_string(Rotations) + ":" + boolText(AutoBuffer);
   rt::Ref<PxGraphic> tempGraph = PxGraphicCache::get(key);
   if (!tempGraph)
-    tempGraph = PxGraphic::fromBitmapData(rotationSheet(brush.get(), Rotations, AntiAliasing, AutoBuffer), false, key);
+    tempGraph = PxGraphic::fromBitmapData(PxBitmapDataUtil::generateRotations(brush.get(), Rotations, AntiAliasing, AutoBuffer),
+                                          false, key);
   int32_t max = std::max(brush->get_height(), brush->get_width());
   if (AutoBuffer) max = int32_t(max * 1.5);
   set_frames(PxTileFrames::fromGraphic(tempGraph, PxPoint::get(max, max)));
