@@ -178,35 +178,30 @@ prism::BitmapData* PxBitmapDataUtil::copyBorderPixels(prism::BitmapData* bmd, in
                                                       int32_t rows) {
   need(bmd);
   bmd->lock();
-  prism::Rectangle rect(0, 0, 1, bmd->get_height());
+  prism::Rectangle rect;
   prism::Point at;
-  for (int32_t i = 0; i < columns; ++i) {
-    rect.x = i * (fw + 2 * bx + sx) + bx;
-    for (int32_t j = 0; j < bx; ++j) {
-      at.x = rect.x - j - 1;
-      bmd->copyPixels(bmd, &rect, &at);
+  // Copies the first and last line of each frame outwards `border` times along
+  // one axis: `pos` is the line's coordinate in the rectangle, `out` in the point.
+  auto spread = [&](int32_t frames, int32_t frame, int32_t space, int32_t border, double& pos, double& out) {
+    for (int32_t i = 0; i < frames; ++i) {
+      pos = i * (frame + 2 * border + space) + border;
+      for (int32_t j = 0; j < border; ++j) {
+        out = pos - j - 1;
+        bmd->copyPixels(bmd, &rect, &at);
+      }
+      pos += frame - 1;
+      for (int32_t j = 0; j < border; ++j) {
+        out = pos + j + 1;
+        bmd->copyPixels(bmd, &rect, &at);
+      }
     }
-    rect.x += fw - 1;
-    for (int32_t j = 0; j < bx; ++j) {
-      at.x = rect.x + j + 1;
-      bmd->copyPixels(bmd, &rect, &at);
-    }
-  }
+  };
+  rect.setTo(0, 0, 1, bmd->get_height());
+  spread(columns, fw, sx, bx, rect.x, at.x);
   rect.setTo(0, 0, bmd->get_width(), 1);
   at.x = 0;
   at.y = 0;
-  for (int32_t i = 0; i < rows; ++i) {
-    rect.y = i * (fh + 2 * by + sy) + by;
-    for (int32_t j = 0; j < by; ++j) {
-      at.y = rect.y - j - 1;
-      bmd->copyPixels(bmd, &rect, &at);
-    }
-    rect.y += fh - 1;
-    for (int32_t j = 0; j < by; ++j) {
-      at.y = rect.y + j + 1;
-      bmd->copyPixels(bmd, &rect, &at);
-    }
-  }
+  spread(rows, fh, sy, by, rect.y, at.y);
   bmd->unlock();
   return bmd;
 }
