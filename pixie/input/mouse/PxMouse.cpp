@@ -182,6 +182,7 @@ void PxMouse::onFocusLost() {
 
 void PxMouse::destroy() {
   removeListeners();
+  _stage = nullptr;  // the stage holds the display list: a destroyed mouse keeps none of it alive
   cursorContainer = nullptr;
   cursor = nullptr;
   for (auto* b : {&_leftButton, &_middleButton, &_rightButton}) *b = PxDestroyUtil::destroy(*b);

@@ -150,6 +150,7 @@ void PxTouchManager::reset() {
 // The listeners go too, so touch events after this are not tracked any more.
 void PxTouchManager::destroy() {
   removeListeners();
+  stage_ = nullptr;
   for (auto& t : list) t->destroy();
   list.clear();
   for (auto& t : _inactiveTouches) t->destroy();

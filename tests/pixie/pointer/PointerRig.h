@@ -53,8 +53,8 @@ struct Rig : ::testing::Test {
     mouse = nullptr;
     touches = nullptr;
     PxG::camera = nullptr;
-    if (game->_state) game->_state->destroy();
     prism::Lib::shutdown();
+    if (game->_state) game->_state->destroy();
     game = nullptr;
   }
   prism::Stage& stage() { return *prism::Lib::stage(); }
