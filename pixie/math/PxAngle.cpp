@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "pixie/PxSprite.h"
 #include "pixie/util/PxDirectionFlags.h"
 
 namespace pixie {
@@ -17,15 +18,36 @@ double PxAngle::wrapAngle(double angle) {
   return angle;
 }
 
-double PxAngle::angleFromOrigin(double x, double y, bool asDegrees) {
-  double r = std::atan2(y, x);
-  return asDegrees ? r * get_TO_DEG() : r;
-}
 
 double PxAngle::angleFromFacing(int32_t facing, bool asDegrees) {
   double degrees = PxDirectionFlags::get_degrees(facing);
   return asDegrees ? degrees : degrees * get_TO_RAD();
 }
+
+namespace {
+double arc(double dy, double dx, bool asDegrees) {
+  double r = std::atan2(dy, dx);
+  return asDegrees ? r * PxAngle::get_TO_DEG() : r;
+}
+}  // namespace
+
+double PxAngle::angleBetween(PxSprite* a, PxSprite* b, bool asDegrees) {
+  pxNeed(a);
+  pxNeed(b);
+  double dx = (b->x + b->origin->x) - (a->x + a->origin->x);
+  double dy = (b->y + b->origin->y) - (a->y + a->origin->y);
+  return arc(dy, dx, asDegrees);
+}
+
+double PxAngle::angleBetweenPoint(PxSprite* s, PxBasePoint* p, bool asDegrees) {
+  pxNeed(s);
+  pxNeed(p);
+  double dx = p->x - (s->x + s->origin->x), dy = p->y - (s->y + s->origin->y);
+  p->putWeak();
+  return arc(dy, dx, asDegrees);
+}
+
+double PxAngle::angleFromOrigin(double x, double y, bool asDegrees) { return arc(y, x, asDegrees); }
 
 PxPoint PxAngle::getCartesianCoords(double radius, double angle, PxBasePoint* point) {
   PxPoint p = point ? PxPoint(point) : PxPoint::get();
@@ -54,6 +76,12 @@ RT_STATIC_REFLECT(PxAngle, "pixie.math.PxAngle") {
       .staticMethod("degreesFromOrigin", &PxAngle::degreesFromOrigin, {z, z})
       .staticMethod("radiansFromOrigin", &PxAngle::radiansFromOrigin, {z, z})
       .staticMethod("angleFromFacing", &PxAngle::angleFromFacing, {Value(0), no})
+      .staticMethod("angleBetween", &PxAngle::angleBetween, {no})
+      .staticMethod("degreesBetween", &PxAngle::degreesBetween)
+      .staticMethod("radiansBetween", &PxAngle::radiansBetween)
+      .staticMethod("angleBetweenPoint", &PxAngle::angleBetweenPoint, {no})
+      .staticMethod("degreesBetweenPoint", &PxAngle::degreesBetweenPoint)
+      .staticMethod("radiansBetweenPoint", &PxAngle::radiansBetweenPoint)
       .staticMethod("getCartesianCoords", &PxAngle::getCartesianCoords, {z, z, none})
       .staticMethod("getPolarCoords", &PxAngle::getPolarCoords, {z, z, none});
 }

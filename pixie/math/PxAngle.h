@@ -13,6 +13,8 @@
 
 namespace pixie {
 
+class PxSprite;
+
 class PxAngle {
   RT_STATIC_CLASS(PxAngle)
 
@@ -28,6 +30,15 @@ class PxAngle {
   static double radiansFromOrigin(double x, double y) { return angleFromOrigin(x, y, false); }
   // The angle of a direction-flags value (right 0, down 90, up-left -135, others 0).
   static double angleFromFacing(int32_t facing, bool asDegrees = false);
+
+  // From sprite A's reference point (x + origin.x, y + origin.y) to B's, or
+  // to a point (released after reading).
+  static double angleBetween(PxSprite* spriteA, PxSprite* spriteB, bool asDegrees = false);
+  static double degreesBetween(PxSprite* a, PxSprite* b) { return angleBetween(a, b, true); }
+  static double radiansBetween(PxSprite* a, PxSprite* b) { return angleBetween(a, b, false); }
+  static double angleBetweenPoint(PxSprite* sprite, PxBasePoint* target, bool asDegrees = false);
+  static double degreesBetweenPoint(PxSprite* s, PxBasePoint* p) { return angleBetweenPoint(s, p, true); }
+  static double radiansBetweenPoint(PxSprite* s, PxBasePoint* p) { return angleBetweenPoint(s, p, false); }
 
   static PxPoint getCartesianCoords(double radius, double angle, PxBasePoint* point = nullptr);
   static PxPoint getPolarCoords(double x, double y, PxBasePoint* point = nullptr);

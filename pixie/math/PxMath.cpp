@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "pixie/PxSprite.h"
 #include "pixie/math/PxRect.h"
 #include "prism/geom/Rectangle.h"
 #include "runtime/Exception.h"
@@ -90,6 +91,41 @@ bool PxMath::pointInPxRect(double px, double py, PxRect* rect) {
 }
 
 namespace {
+// The offsets from a sprite's reference point to another position.
+struct Offset {
+  double dx, dy;
+  int32_t length() const { return rt::number::truncate(std::sqrt(dx * dx + dy * dy)); }
+  bool within(double distance, bool includeEqual) const {
+    double sq = dx * dx + dy * dy;
+    return includeEqual ? sq <= distance * distance : sq < distance * distance;
+  }
+};
+Offset offsetTo(PxSprite* s, double ox, double oy) {
+  pxNeed(s);
+  return {s->x + s->origin->x - ox, s->y + s->origin->y - oy};
+}
+Offset offsetToSprite(PxSprite* a, PxSprite* b) {
+  pxNeed(b);
+  return offsetTo(a, b->x + b->origin->x, b->y + b->origin->y);
+}
+Offset offsetToPoint(PxSprite* s, PxBasePoint* p) {
+  pxNeed(p);
+  Offset o = offsetTo(s, p->x, p->y);
+  p->putWeak();
+  return o;
+}
+}  // namespace
+
+int32_t PxMath::distanceBetween(PxSprite* a, PxSprite* b) { return offsetToSprite(a, b).length(); }
+bool PxMath::isDistanceWithin(PxSprite* a, PxSprite* b, double distance, bool includeEqual) {
+  return offsetToSprite(a, b).within(distance, includeEqual);
+}
+int32_t PxMath::distanceToPoint(PxSprite* s, PxBasePoint* p) { return offsetToPoint(s, p).length(); }
+bool PxMath::isDistanceToPointWithin(PxSprite* s, PxBasePoint* p, double distance, bool includeEqual) {
+  return offsetToPoint(s, p).within(distance, includeEqual);
+}
+
+namespace {
 // By name, a left-out numeric argument reads as 0 unless its operation says otherwise.
 std::vector<rt::Value> zeros(size_t n, std::vector<rt::Value> tail = {}) {
   std::vector<rt::Value> v(n, rt::Value(0.0));
@@ -138,7 +174,11 @@ RT_STATIC_REFLECT(PxMath, "pixie.math.PxMath") {
       .staticMethod("dotProduct", &PxMath::dotProduct, zeros(4))
       .staticMethod("pointInCoordinates", &PxMath::pointInCoordinates, zeros(6))
       .staticMethod("pointInPxRect", &PxMath::pointInPxRect, {Value(0.0), Value(0.0), Value()})
-      .staticMethod("pointInRectangle", &PxMath::pointInRectangle, {Value(0.0), Value(0.0), Value()});
+      .staticMethod("pointInRectangle", &PxMath::pointInRectangle, {Value(0.0), Value(0.0), Value()})
+      .staticMethod("distanceBetween", &PxMath::distanceBetween)
+      .staticMethod("isDistanceWithin", &PxMath::isDistanceWithin, {Value(0.0), Value(false)})
+      .staticMethod("distanceToPoint", &PxMath::distanceToPoint)
+      .staticMethod("isDistanceToPointWithin", &PxMath::isDistanceToPointWithin, {Value(0.0), Value(false)});
 }
 
 }  // namespace pixie

@@ -16,6 +16,8 @@ class Rectangle;
 namespace pixie {
 
 class PxRect;
+class PxSprite;
+class PxBasePoint;
 
 class PxMath {
   RT_STATIC_CLASS(PxMath)
@@ -56,6 +58,14 @@ class PxMath {
   }
   static bool pointInPxRect(double px, double py, PxRect* rect);
   static bool pointInRectangle(double px, double py, prism::Rectangle* rect);
+
+  // Distances from a sprite's reference point (x + origin.x, y + origin.y);
+  // the `distance` forms truncate to an integer, the `isDistance` forms
+  // compare squared distances.
+  static int32_t distanceBetween(PxSprite* spriteA, PxSprite* spriteB);
+  static bool isDistanceWithin(PxSprite* spriteA, PxSprite* spriteB, double distance, bool includeEqual = false);
+  static int32_t distanceToPoint(PxSprite* sprite, PxBasePoint* point);
+  static bool isDistanceToPointWithin(PxSprite* sprite, PxBasePoint* point, double distance, bool includeEqual = false);
 };
 
 // Whole-number helpers shared by the math and colour code: the value goes

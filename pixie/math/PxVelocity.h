@@ -7,6 +7,8 @@
 
 namespace pixie {
 
+class PxSprite;
+
 class PxVelocity {
   RT_STATIC_CLASS(PxVelocity)
 
@@ -32,6 +34,16 @@ class PxVelocity {
     }
     return velocity;
   }
+
+  static void accelerateFromAngle(PxSprite* source, double radians, double acceleration, double maxSpeed,
+                                  bool resetVelocity = true);
+  static void accelerateTowardsObject(PxSprite* source, PxSprite* destination, double acceleration, double maxSpeed);
+  static void accelerateTowardsPoint(PxSprite* source, PxBasePoint* target, double acceleration, double maxSpeed);
+  // maxTime (ms) above 0: the speed is whatever covers the distance in that time.
+  static void moveTowardsObject(PxSprite* source, PxSprite* destination, double speed = 60, int32_t maxTime = 0);
+  static void moveTowardsPoint(PxSprite* source, PxBasePoint* target, double speed = 60, int32_t maxTime = 0);
+  // A new pooled point pointing along the sprite's facing.
+  static PxPoint velocityFromFacing(PxSprite* sprite, double speed);
 
   // A new pooled point (cos, sin) x speed for an angle in degrees.
   static PxPoint velocityFromAngle(double angle, double speed);
