@@ -10,6 +10,8 @@
 #include "pixie/PxState.h"
 #include "pixie/effects/postprocess/PostProcess.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "pixie/input/touch/PxTouchManager.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
@@ -65,6 +67,8 @@ PxRenderMethod PxG::renderMethod = PxRenderMethod::BLITTING;
 bool PxG::renderBlit = false;
 bool PxG::renderTile = false;
 rt::Ref<PxKeyboard> PxG::keys;
+rt::Ref<PxMouse> PxG::mouse;
+rt::Ref<PxTouchManager> PxG::touches;
 rt::Ref<PluginFrontEnd> PxG::plugins;
 rt::Ref<VCRFrontEnd> PxG::vcr;
 rt::Ref<SoundFrontEnd> PxG::sound;
@@ -233,8 +237,14 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
   initialWidth = width;
   initialHeight = height;
   if (prism::Stage* st = get_stage()) scaleMode->onMeasure(st->get_stageWidth(), st->get_stageHeight());
-  keys = rt::make<PxKeyboard>();
+  // The keyboard listens to the stage first, so a screen's own key listener
+  // already sees the key just pressed; the mouse and touches come after it.
+  keys = rt::make<PxKeyboard>(get_stage());
   inputs->add(keys);
+  mouse = rt::make<PxMouse>(g ? g->_inputContainer : rt::Ref<prism::Sprite>());
+  inputs->add(mouse);
+  touches = rt::make<PxTouchManager>(get_stage());
+  inputs->add(touches);
   initSave();
   plugins = rt::make<PluginFrontEnd>();
   vcr = rt::make<VCRFrontEnd>();
@@ -311,6 +321,8 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
       .staticField("renderBlit", &PxG::renderBlit)
       .staticField("renderTile", &PxG::renderTile)
       .staticField("keys", &PxG::keys)
+      .staticField("mouse", &PxG::mouse)
+      .staticField("touches", &PxG::touches)
       .staticField("plugins", &PxG::plugins)
       .staticField("vcr", &PxG::vcr)
       .staticField("sound", &PxG::sound)

@@ -1,5 +1,7 @@
 #include "pixie/PxGame.h"
 
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -165,6 +167,7 @@ void PxGame::updateInput() { PxG::inputs->update(); }
 void PxGame::draw() {
   if (!_state || !_state->visible || !_state->exists) return;
   PxG::signals->preDraw.dispatch();
+  if (!PxG::renderBlit) PxDrawBaseItem::drawCalls = 0;
   auto& cams = PxG::cameras->list;
   for (size_t i = 0; i < cams.size(); ++i) {
     PxCamera* cam = cams[i].get();

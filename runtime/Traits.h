@@ -158,8 +158,8 @@ struct ValueTraits<std::function<R(A...)>> {
   static Value to(const std::function<R(A...)>& f) {
     if (!f) return Value();
     return Value(make<NativeFunction>([f](Args args) -> Value {
-      auto at = [&](size_t i) { return i < args.size() ? args[i] : Value(); };
-      size_t i = 0;
+      [[maybe_unused]] auto at = [&](size_t i) { return i < args.size() ? args[i] : Value(); };
+      [[maybe_unused]] size_t i = 0;
       std::tuple<std::decay_t<A>...> t{ValueTraits<std::decay_t<A>>::from(at(i++))...};
       if constexpr (std::is_void_v<R>) { std::apply(f, t); return Value(); }
       else return ValueTraits<std::decay_t<R>>::to(std::apply(f, t));

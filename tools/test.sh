@@ -26,4 +26,6 @@ export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$here/build/test"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+# Window tests share one X server: more than eight at once makes them flaky.
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+ctest --output-on-failure -j "$jobs" --timeout 600 "$@"

@@ -1,5 +1,7 @@
 #include "pixie/graphics/PxGraphic.h"
 
+#include "pixie/graphics/tile/PxGraphicsShader.h"
+
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
@@ -16,7 +18,7 @@ bool PxGraphic::defaultPersist = false;
 PxGraphic::PxGraphic(std::optional<std::string> key, rt::Ref<prism::BitmapData> bitmap, std::optional<bool> persist)
     : key(std::move(key)), persist(persist.value_or(defaultPersist)) {
   set_bitmap(std::move(bitmap));
-  shader = rt::make<prism::GraphicsShader>();
+  shader = rt::make<PxGraphicsShader>();
 }
 
 std::string PxGraphic::missingAssetMessage(const std::string& id) {

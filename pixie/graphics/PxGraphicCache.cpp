@@ -1,5 +1,7 @@
 #include "pixie/graphics/PxGraphicCache.h"
 
+#include "prism/utils/Assets.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -138,18 +140,20 @@ void PxGraphicCache::reset() {
   }
 }
 
-bool PxGraphicCache::assetExists(const std::string& id) { return keel::Resources::exists(id); }
+// Asset ids name the resources built into the program first (the engine's
+// own images), then the asset folders.
+bool PxGraphicCache::assetExists(const std::string& id) {
+  return keel::Resources::exists(id) || prism::Assets::exists(id);
+}
 
 rt::Ref<prism::BitmapData> PxGraphicCache::assetBitmap(const std::string& id) {
-  rt::Ref<rt::Bytes> bytes = keel::Resources::getBytes(id);
-  if (!bytes) return nullptr;
-  return prism::BitmapData::fromBytes(bytes.get());
+  if (rt::Ref<rt::Bytes> bytes = keel::Resources::getBytes(id)) return prism::BitmapData::fromBytes(bytes.get());
+  return prism::Assets::getBitmapData(id, false);
 }
 
 std::optional<std::string> PxGraphicCache::assetText(const std::string& id) {
-  rt::Ref<rt::Bytes> bytes = keel::Resources::getBytes(id);
-  if (!bytes) return std::nullopt;
-  return bytes->toString();
+  if (rt::Ref<rt::Bytes> bytes = keel::Resources::getBytes(id)) return bytes->toString();
+  return prism::Assets::getText(id);
 }
 
 }  // namespace pixie

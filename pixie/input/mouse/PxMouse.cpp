@@ -128,7 +128,9 @@ PxMouse::PxMouse(rt::Ref<prism::Sprite> container) : cursorContainer(std::move(c
     listen(prism::MouseEvent::MOUSE_WHEEL, [this](prism::Event& e) { onMouseWheel(&e); });
   }
   if (PxG::signals) {
-    gameStartListener_ = PxSignal::listener([this] { onGameStart(); });
+    gameStartListener_ = PxSignal::listener([self = self_] {
+      if (*self) (*self)->onGameStart();
+    });
     PxG::signals->postGameStart.add(gameStartListener_);
   }
   hideSystemPointer();
@@ -137,7 +139,9 @@ PxMouse::PxMouse(rt::Ref<prism::Sprite> container) : cursorContainer(std::move(c
 // The stage's listeners and the signal point at this mouse: they must not outlive it.
 PxMouse::~PxMouse() {
   removeListeners();
-  if (gameStartListener_ && PxG::signals) PxG::signals->postGameStart.remove(gameStartListener_);
+  // The signal may already be gone (a reset or the program's end); the
+  // handler it still holds checks this and does nothing.
+  *self_ = nullptr;
 }
 
 void PxMouse::removeListeners() {

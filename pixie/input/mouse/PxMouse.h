@@ -4,6 +4,8 @@
 // system's), and records and plays back its per-frame state.
 #pragma once
 
+#include <memory>
+
 #include <optional>
 
 #include "pixie/input/IPxInputManager.h"
@@ -89,6 +91,8 @@ class PxMouse : public PxPointer, public IPxInputManager {
   };
   std::vector<Listener> listeners_;
   rt::Ref<rt::Function> gameStartListener_;
+  // Cleared when the mouse goes, so a signal that outlives it skips its handler.
+  std::shared_ptr<PxMouse*> self_ = std::make_shared<PxMouse*>(this);
   void removeListeners();
   void removeCursorImage();
 };

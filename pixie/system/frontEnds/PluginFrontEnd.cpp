@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pixie/input/mouse/PxMouseEvent.h"
+#include "pixie/input/mouse/PxMouseEventManager.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/PxTimer.h"
@@ -17,6 +19,8 @@ PluginFrontEnd::PluginFrontEnd() {
   addPlugin(PxTimer::globalManager);
   PxTween::globalManager = rt::make<PxTweenManager>();
   addPlugin(PxTween::globalManager);
+  PxMouseEvent::globalManager = rt::make<PxMouseEventManager>();
+  addPlugin(PxMouseEvent::globalManager);
 }
 
 rt::Ref<PxBasic> PluginFrontEnd::addPlugin(rt::Ref<PxBasic> plugin) {
