@@ -150,8 +150,9 @@ bool wholeGeneration(const std::string& text) {
   size_t at = text.find(blobHead);
   if (text.rfind("oy3:gen", 0) != 0 || at == std::string::npos) return false;
   size_t body = at + blobHead.size();
+  // The blob is one letter repeated; it may be 'g', the letter that also ends the record.
   return text.size() == body + BLOB + 1 && text.back() == 'g' &&
-         text.find_first_not_of(text[body], body) == text.size() - 1;
+         text.find_first_not_of(text[body], body) >= body + BLOB;
 }
 
 TEST_F(SaveTest, KillDuringFlushLeavesAWholeSave) {
