@@ -1,8 +1,19 @@
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 
+#include "pixie/graphics/PxGraphicCache.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
+
+void BitmapFrontEnd::clearCache() {
+  ++clearCount;
+  PxGraphicCache::clearCache();
+}
+
+void BitmapFrontEnd::reset() {
+  keys.clear();
+  PxGraphicCache::reset();
+}
 
 std::string BitmapFrontEnd::getUniqueKey(const std::string& base) {
   std::string key = base;

@@ -1,5 +1,5 @@
-// BitmapFrontEnd: the graphic cache. Here: the cache-key bookkeeping and the
-// clear points the frame loop calls (state switch, game reset, context loss).
+// BitmapFrontEnd: the facade's door to the graphic cache: the clear points the
+// frame loop calls (state switch, game reset, context loss) and unique keys.
 #pragma once
 
 #include <string>
@@ -17,8 +17,10 @@ class BitmapFrontEnd : public rt::Object {
   std::unordered_set<std::string> keys;
   int32_t clearCount = 0;
 
-  void clearCache() { ++clearCount; }
-  void reset() { keys.clear(); }
+  // Both act on the one graphic cache (PxGraphicCache): a state switch drops
+  // the graphics that are neither persistent nor in use, a reset all of them.
+  void clearCache();
+  void reset();
   void onContext() {}
   void onAssetsReload() {}
   // The base, or the base followed by a running number, not yet used.

@@ -27,3 +27,23 @@ TEST(AssetGraphics, ImageFromTheAssetFolderBecomesAGraphic) {
   keel::Assets::setRootDirectory(".");
   fs::remove_all(root);
 }
+
+#include "pixie/PxG.h"
+#include "pixie/graphics/PxGraphicCache.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
+
+// The frame loop clears the cache through the facade at every state switch.
+TEST(AssetGraphics, StateSwitchClearsOnlyUnusedGraphics) {
+  auto unused = pixie::PxGraphicCache::create(4, 4, 0xFFFF0000, false, std::string("switch-unused"));
+  auto used = pixie::PxGraphicCache::create(4, 4, 0xFF00FF00, false, std::string("switch-used"));
+  auto kept = pixie::PxGraphicCache::create(4, 4, 0xFF0000FF, false, std::string("switch-persist"));
+  used->incrementUseCount();
+  kept->persist = true;
+  pixie::PxG::bitmap->clearCache();
+  EXPECT_FALSE(pixie::PxGraphicCache::get("switch-unused"));
+  EXPECT_TRUE(pixie::PxGraphicCache::get("switch-used"));
+  EXPECT_TRUE(pixie::PxGraphicCache::get("switch-persist"));
+  used->decrementUseCount();
+  pixie::PxG::bitmap->reset();
+  EXPECT_FALSE(pixie::PxGraphicCache::get("switch-persist"));
+}
