@@ -4,6 +4,8 @@
 // afresh each step and holding each member while it updates.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRatio.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -57,15 +59,6 @@ void PlainLoop(benchmark::State& state) {
 BENCHMARK(GroupUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perStep;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) perStep[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,9 +66,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto g = reporter.perStep.find("GroupUpdate"), p = reporter.perStep.find("PlainLoop");
-  if (g != reporter.perStep.end() && p != reporter.perStep.end() && p->second > 0)
-    std::printf("group update / plain loop = %.2f (%d members)\n", g->second / p->second, kMembers);
+  if (double r = reporter.ratio("GroupUpdate", "PlainLoop")) std::printf("group update / plain loop = %.2f (%d members)\n", r, kMembers);
   benchmark::Shutdown();
   return 0;
 }

@@ -3,6 +3,8 @@
 // how many times faster the tree is.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRatio.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -93,16 +95,6 @@ void AllPairs(benchmark::State& state) {
 BENCHMARK(QuadTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AllPairs)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per step of each run to report the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perStep;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) perStep[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,9 +102,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto tree = reporter.perStep.find("QuadTree"), all = reporter.perStep.find("AllPairs");
-  if (tree != reporter.perStep.end() && all != reporter.perStep.end() && tree->second > 0)
-    std::printf("all pairs / quad tree = %.1f (%d objects)\n", all->second / tree->second, kObjects);
+  if (double r = reporter.ratio("AllPairs", "QuadTree")) std::printf("all pairs / quad tree = %.1f (%d objects)\n", r, kObjects);
   benchmark::Shutdown();
   return 0;
 }
