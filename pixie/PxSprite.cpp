@@ -693,7 +693,9 @@ std::optional<int32_t> PxSprite::getPixelAtScreen(PxBasePoint* screenPoint, PxCa
 bool PxSprite::pixelsOverlapPoint(PxBasePoint* worldPoint, int32_t Mask, PxCamera* camera) {
   std::optional<int32_t> c = getPixelAt(worldPoint, camera);
   if (!c) return false;
-  return double((uint32_t(*c) >> 24) & 0xFF) * alpha >= Mask;
+  // Frame pixels painted through the colour transform already carry the
+  // sprite's opacity; counting it again would halve a half-transparent sprite twice.
+  return double((uint32_t(*c) >> 24) & 0xFF) * (useColorTransform ? 1.0 : alpha) >= Mask;
 }
 
 // ---- pre-rotated sheets ----

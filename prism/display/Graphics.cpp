@@ -286,8 +286,15 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
 
 void Graphics::flushPath() {
   if (path_.size() >= 6 && fill_ != Fill::None) {
-    std::vector<double> pts = path_;
-    fillPolygon(pts, false);
+    // Repeated points (a path closed by a line back to its start, or a
+    // zero-length step) leave no ear for the triangulation: drop them.
+    std::vector<double> pts;
+    pts.reserve(path_.size());
+    for (size_t i = 0; i + 1 < path_.size(); i += 2)
+      if (pts.empty() || path_[i] != pts[pts.size() - 2] || path_[i + 1] != pts.back())
+        pts.insert(pts.end(), {path_[i], path_[i + 1]});
+    while (pts.size() >= 4 && pts[0] == pts[pts.size() - 2] && pts[1] == pts.back()) pts.resize(pts.size() - 2);
+    if (pts.size() >= 6) fillPolygon(pts, false);
   }
   path_.clear();
   for (auto& s : strokes_)

@@ -1,0 +1,168 @@
+#include "pixie/util/PxCollision.h"
+
+#include <cmath>
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/util/PxBitmapDataPool.h"
+#include "runtime/Exception.h"
+
+namespace pixie {
+
+PxPoint PxCollision::pointA, PxCollision::pointB, PxCollision::centerA, PxCollision::centerB;
+rt::Ref<PxMatrix> PxCollision::matrixA, PxCollision::matrixB, PxCollision::testMatrix;
+rt::Ref<PxRect> PxCollision::boundsA, PxCollision::boundsB, PxCollision::intersect;
+rt::Ref<prism::Rectangle> PxCollision::flashRect;
+
+void PxCollision::init() {
+  if (flashRect) return;
+  pointA = PxPoint(rt::make<PxBasePoint>());
+  pointB = PxPoint(rt::make<PxBasePoint>());
+  centerA = PxPoint(rt::make<PxBasePoint>());
+  centerB = PxPoint(rt::make<PxBasePoint>());
+  matrixA = rt::make<PxMatrix>();
+  matrixB = rt::make<PxMatrix>();
+  testMatrix = rt::make<PxMatrix>();
+  boundsA = rt::make<PxRect>();
+  boundsB = rt::make<PxRect>();
+  intersect = rt::make<PxRect>();
+  flashRect = rt::make<prism::Rectangle>();
+}
+
+namespace {
+// Draws a rotated or scaled frame into a pooled scratch bitmap the size of its
+// screen bounds, with the frame's origin in the middle.
+rt::Ref<prism::BitmapData> transformedFrame(PxSprite* s, PxRect* bounds, PxMatrix& m,
+                                            const rt::Ref<prism::BitmapData>& pixels) {
+  m.identity();
+  m.translate(-s->origin->x, -s->origin->y);
+  m.rotate(s->angle * (M_PI / 180));
+  m.scale(s->scale->x, s->scale->y);
+  m.translate(bounds->width * 0.5, bounds->height * 0.5);
+  auto scratch = PxBitmapDataPool::get(int32_t(std::floor(bounds->width)), int32_t(std::floor(bounds->height)), true,
+                                       int32_t(0), false);
+  scratch->draw(pixels, &m, nullptr, std::nullopt, nullptr, false);
+  return scratch;
+}
+}  // namespace
+
+bool PxCollision::pixelPerfectCheck(PxSprite* contact, PxSprite* target, int32_t alphaTolerance, PxCamera* camera) {
+  if (!contact || !target) throw rt::NullReference();
+  init();
+  const bool transformed = !(contact->angle == 0 && target->angle == 0 && contact->scale->x == 1 &&
+                             contact->scale->y == 1 && target->scale->x == 1 && target->scale->y == 1);
+  if (!camera) camera = PxG::camera.get();
+  contact->getScreenBounds(boundsA.get(), camera);
+  target->getScreenBounds(boundsB.get(), camera);
+  intersect->set(0, 0, 0, 0);
+  boundsA->intersection(boundsB.get(), intersect.get());
+  if (intersect->width == 0 || intersect->height == 0 || intersect->width < 1 || intersect->height < 1) return false;
+
+  matrixA->identity();
+  matrixA->translate(-(intersect->x - boundsA->x), -(intersect->y - boundsA->y));
+  matrixB->identity();
+  matrixB->translate(-(intersect->x - boundsB->x), -(intersect->y - boundsB->y));
+
+  contact->drawFrame(true);
+  target->drawFrame(true);
+  rt::Ref<prism::BitmapData> pixelsA = contact->framePixels, pixelsB = target->framePixels;
+  const int32_t overlapW = int32_t(intersect->width), overlapH = int32_t(intersect->height);
+
+  rt::Ref<prism::BitmapData> scratchA, scratchB;
+  if (transformed) {
+    scratchA = pixelsA = transformedFrame(contact, boundsA.get(), *testMatrix, pixelsA);
+    scratchB = pixelsB = transformedFrame(target, boundsB.get(), *testMatrix, pixelsB);
+  }
+
+  boundsA->set(int32_t(-matrixA->tx), int32_t(-matrixA->ty), overlapW, overlapH);
+  boundsB->set(int32_t(-matrixB->tx), int32_t(-matrixB->ty), overlapW, overlapH);
+  flashRect->setTo(boundsA->x, boundsA->y, boundsA->width, boundsA->height);
+  auto bytesA = pixelsA->getPixels(flashRect.get());
+  flashRect->setTo(boundsB->x, boundsB->y, boundsB->width, boundsB->height);
+  auto bytesB = pixelsB->getPixels(flashRect.get());
+
+  // Alpha is the first byte of each 4-byte pixel; even pixels are read before
+  // odd ones so a solid overlap is found after few reads.
+  const auto& a = bytesA->data;
+  const auto& b = bytesB->data;
+  const size_t n = size_t(overlapW) * size_t(overlapH);
+  auto hitAt = [&](size_t pos) {
+    const int32_t av = pos < a.size() ? a[pos] : 0, bv = pos < b.size() ? b[pos] : 0;
+    return av >= alphaTolerance && bv >= alphaTolerance;
+  };
+  bool hit = false;
+  for (size_t j = 0; !hit && j < (n + 1) / 2; ++j) hit = hitAt(8 * j);
+  for (size_t i = 0; !hit && i < n / 2; ++i) hit = hitAt(8 * i + 4);
+
+  if (transformed) {
+    PxBitmapDataPool::put(scratchA);
+    PxBitmapDataPool::put(scratchB);
+  }
+  return hit;
+}
+
+bool PxCollision::pixelPerfectPointCheck(int32_t pointX, int32_t pointY, PxSprite* target, int32_t alphaTolerance) {
+  if (!target) throw rt::NullReference();
+  if (PxG::renderTile) target->drawFrame(true);
+  return target->pixelsOverlapPoint(PxPoint::weak(pointX, pointY), alphaTolerance, nullptr);
+}
+
+PxPoint PxCollision::calcRectEntry(PxRect* rect, PxBasePoint* start, PxBasePoint* end, PxBasePoint* result) {
+  if (!rect || !start || !end) throw rt::NullReference();
+  const double sx = start->x, sy = start->y, ex = end->x, ey = end->y;
+  const double left = rect->x, top = rect->y, right = rect->x + rect->width, bottom = rect->y + rect->height;
+  const bool inside = rect->containsPoint(PxPoint::get(sx, sy));  // a fresh point: start is released below
+  start->putWeak();
+  end->putWeak();
+  rect->putWeak();
+  auto give = [result](double x, double y) -> PxPoint {
+    if (result) {
+      result->set(x, y);
+      return PxPoint(result);
+    }
+    return PxPoint::get(x, y);
+  };
+  if (inside) return give(sx, sy);
+  if ((top > sy && top > ey) || (bottom < sy && bottom < ey) || (right < sx && right < ex) || (left > sx && left > ex))
+    return PxPoint();
+  if (sx == ex) return give(sx, top > sy ? top : bottom);
+  const double m = (sy - ey) / (sx - ex), b = sy - m * sx;
+  const double leftY = b + m * left, rightY = b + m * right;
+  if ((leftY < top && rightY < top) || (leftY > bottom && rightY > bottom)) return PxPoint();
+  if (ex > sx) {
+    if (leftY < top) return give((top - b) / m, top);
+    if (leftY > bottom) return give((bottom - b) / m, bottom);
+    return give(left, leftY);
+  }
+  if (rightY < top) return give((top - b) / m, top);
+  if (rightY > bottom) return give((bottom - b) / m, bottom);
+  return give(right, rightY);
+}
+
+PxPoint PxCollision::calcRectExit(PxRect* rect, PxBasePoint* start, PxBasePoint* end, PxBasePoint* result) {
+  return calcRectEntry(rect, end, start, result);
+}
+
+RT_STATIC_REFLECT(PxCollision, "pixie.util.PxCollision") {
+  using rt::Value;
+  const Value one(1), none;
+  PxCollision::init();
+  c.staticField("pointA", &PxCollision::pointA)
+      .staticField("pointB", &PxCollision::pointB)
+      .staticField("centerA", &PxCollision::centerA)
+      .staticField("centerB", &PxCollision::centerB)
+      .staticField("matrixA", &PxCollision::matrixA)
+      .staticField("matrixB", &PxCollision::matrixB)
+      .staticField("testMatrix", &PxCollision::testMatrix)
+      .staticField("boundsA", &PxCollision::boundsA)
+      .staticField("boundsB", &PxCollision::boundsB)
+      .staticField("intersect", &PxCollision::intersect)
+      .staticField("flashRect", &PxCollision::flashRect)
+      .staticMethod("pixelPerfectCheck", &PxCollision::pixelPerfectCheck, {one, none})
+      .staticMethod("pixelPerfectPointCheck", &PxCollision::pixelPerfectPointCheck, {one})
+      .staticMethod("calcRectEntry", &PxCollision::calcRectEntry, {none})
+      .staticMethod("calcRectExit", &PxCollision::calcRectExit, {none});
+}
+
+}  // namespace pixie

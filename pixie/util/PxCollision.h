@@ -1,0 +1,39 @@
+// PxCollision: pixel-perfect overlap of two sprites (alpha against alpha over
+// the overlap of their screen bounds), a point against a sprite's pixels, and
+// where a segment enters or leaves a rectangle.
+//
+// The checks share class-wide scratch objects: main thread only, not reentrant.
+#pragma once
+
+#include <cstdint>
+
+#include "pixie/math/PxMatrix.h"
+#include "pixie/math/PxPoint.h"
+#include "pixie/math/PxRect.h"
+#include "prism/geom/Rectangle.h"
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+class PxSprite;
+class PxCamera;
+
+class PxCollision {
+  RT_STATIC_CLASS(PxCollision)
+
+  static PxPoint pointA, pointB, centerA, centerB;
+  static rt::Ref<PxMatrix> matrixA, matrixB, testMatrix;
+  static rt::Ref<PxRect> boundsA, boundsB, intersect;
+  static rt::Ref<prism::Rectangle> flashRect;
+
+  static bool pixelPerfectCheck(PxSprite* contact, PxSprite* target, int32_t alphaTolerance = 1,
+                                PxCamera* camera = nullptr);
+  static bool pixelPerfectPointCheck(int32_t pointX, int32_t pointY, PxSprite* target, int32_t alphaTolerance = 1);
+  static PxPoint calcRectEntry(PxRect* rect, PxBasePoint* start, PxBasePoint* end, PxBasePoint* result = nullptr);
+  static PxPoint calcRectExit(PxRect* rect, PxBasePoint* start, PxBasePoint* end, PxBasePoint* result = nullptr);
+
+  // Creates the scratch objects; called once, before the first check.
+  static void init();
+};
+
+}  // namespace pixie
