@@ -6,6 +6,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroupIterator.h"
+#include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "runtime/ClassBuilder.h"
@@ -374,6 +375,9 @@ PxTypedGroup* PxTypedGroup::resolveGroup(PxBasic* object) {
   if (!object) return nullptr;
   if (object->pixieType == PxType::GROUP) return static_cast<PxTypedGroup*>(object);
   if (object->pixieType == PxType::SPRITEGROUP) {
+    // Collision and mouse code call this per object: the field is read
+    // directly, not by name.
+    if (auto* sg = object->as<PxTypedSpriteGroup>()) return sg->group.get();
     rt::Value inner = rt::reflect::getField(rt::Value(static_cast<rt::Object*>(object)), "group");
     rt::Object* o = inner.asObject();
     return o ? o->as<PxTypedGroup>() : nullptr;
