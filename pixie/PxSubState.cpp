@@ -3,6 +3,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/system/PxBGSprite.h"
+#include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -37,7 +38,8 @@ void PxSubState::destroy() {
 int32_t PxSubState::get_bgColor() { return _bgColor; }
 
 int32_t PxSubState::set_bgColor(int32_t value) {
-  if (PxG::renderTile && _bgSprite) _bgSprite->setColor(value);
+  if (PxG::renderTile && _bgSprite)
+    if (rt::Ref<prism::BitmapData> pixel = _bgSprite->get_pixels()) pixel->setPixel32(0, 0, uint32_t(value));
   _bgColor = value;
   return value;
 }

@@ -6,7 +6,11 @@
 #include "keel/Resources.h"
 #include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/system/GraphicVirtualInput.h"
 #include "pixie/system/PxEngineResourceData.h"
+#include "pixie/system/VirtualInputData.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/Graphics.h"
 #include "prism/media/Sound.h"
@@ -102,6 +106,12 @@ rt::Ref<prism::Sound> PxAssets::getSound(const std::string& id) {
   return buffer ? prism::Sound::fromAudioBuffer(buffer) : nullptr;
 }
 
+rt::Ref<PxAtlasFrames> PxAssets::getVirtualInputFrames() {
+  rt::Ref<PxGraphic> graphic = PxGraphic::fromBitmapData(rt::make<GraphicVirtualInput>(0, 0));
+  std::string table = rt::make<VirtualInputData>()->toString();
+  return PxAtlasFrames::fromSpriteSheetPacker(rt::Value(graphic), rt::Value(table));
+}
+
 const keel::Image* PxAssets::embeddedImage(const std::string& resourceName) {
   registerEmbedded();
   static std::map<std::string, rt::Ref<keel::Image>> decoded;
@@ -127,5 +137,6 @@ RT_STATIC_REFLECT(PxAssets, "pixie.system.PxAssets") {
                     [](rt::Value cls) { return PxAssets::getBitmapFromClass(cls.isClass() ? cls.asClass() : nullptr); })
       .staticMethod("resolveBitmapData", &PxAssets::resolveBitmapData)
       .staticMethod("resolveKey", &PxAssets::resolveKey, {rt::Value()})
-      .staticMethod("getSound", &PxAssets::getSound);
+      .staticMethod("getSound", &PxAssets::getSound)
+      .staticMethod("getVirtualInputFrames", &PxAssets::getVirtualInputFrames);
 }

@@ -20,6 +20,8 @@ class Sound;
 
 namespace pixie {
 
+class PxAtlasFrames;
+
 class PxAssets {
   RT_STATIC_CLASS(PxAssets)
 
@@ -41,6 +43,8 @@ class PxAssets {
   // The sound of the id; an id without a known sound extension gets the default one.
   static rt::Ref<prism::Sound> getSound(const std::string& id);
   static std::string soundId(const std::string& id);
+  // The virtual pad sheet cut into its eleven named frames.
+  static rt::Ref<PxAtlasFrames> getVirtualInputFrames();
 
   // The decoded image of one of the engine's embedded resources (null when unknown).
   static const keel::Image* embeddedImage(const std::string& resourceName);

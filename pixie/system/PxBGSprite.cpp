@@ -1,19 +1,30 @@
 #include "pixie/system/PxBGSprite.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/math/PxMatrix.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
-PxBGSprite::PxBGSprite() : PxObject(0, 0, 1, 1) { scrollFactor->set(0, 0); }
+PxBGSprite::PxBGSprite() {
+  std::string key = PxG::bitmap ? PxG::bitmap->getUniqueKey("bg_graphic_") : "bg_graphic_";
+  makeGraphic(1, 1, int32_t(0xFFFFFFFF), true, key);
+  scrollFactor->set(0, 0);
+}
 
 void PxBGSprite::draw() {
+  if (!_frame) return;
   rt::Ref<rt::Array> cams = get_cameras();
   for (size_t i = 0; cams && i < cams->items.size(); ++i) {
     PxCamera* cam = cams->items[i].objectAs<PxCamera>();
     if (!cam || !cam->visible || !cam->exists) continue;
-    // The pixel scaled to the camera's view: a fill of the visible area.
-    cam->fill(color & 0xFFFFFF, true, double((uint32_t(color) >> 24) & 0xFF) / 255.0);
+    // The one pixel stretched over the camera's visible area.
+    _matrix->identity();
+    _matrix->scale(cam->get_viewWidth(), cam->get_viewHeight());
+    cam->drawPixels(_frame.get(), nullptr, _matrix.get(), colorTransform.get());
   }
 }
 
@@ -21,4 +32,4 @@ void PxBGSprite::draw() {
 
 using pixie::PxBGSprite;
 
-RT_REFLECT(PxBGSprite, "pixie.system.PxBGSprite") { c.field("color", &PxBGSprite::color).constructor<>(); }
+RT_REFLECT(PxBGSprite, "pixie.system.PxBGSprite") { c.constructor<>(); }

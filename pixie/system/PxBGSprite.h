@@ -1,23 +1,18 @@
 // PxBGSprite: the one-pixel sprite that paints a substate's background colour
-// over the whole visible area of each of its cameras (tile renderer).
+// over the whole visible area of each of its cameras (tile renderer). The
+// colour is the pixel itself, so a substate changes it by writing that pixel.
 #pragma once
 
-#include <cstdint>
-
-#include "pixie/PxObject.h"
+#include "pixie/PxSprite.h"
 
 namespace pixie {
 
-class PxBGSprite : public PxObject {
-  RT_CLASS(PxBGSprite, PxObject)
+class PxBGSprite : public PxSprite {
+  RT_CLASS(PxBGSprite, PxSprite)
 
  public:
   PxBGSprite();
 
-  // The colour of the one pixel, 0xAARRGGBB.
-  int32_t color = int32_t(0xFFFFFFFF);
-
-  void setColor(int32_t argb) { color = argb; }
   void draw() override;
 };
 

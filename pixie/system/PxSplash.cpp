@@ -3,7 +3,10 @@
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/PxAssets.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/tweens/PxEase.h"
 #include "pixie/tweens/PxTween.h"
@@ -77,8 +80,10 @@ void PxSplash::create() {
   if (stage) stage->addChild(_text);
   onResize(stageWidth, stageHeight);
 
-  if (!muted)
-    if (rt::Ref<prism::Sound> jingle = PxAssets::getSound("pixie/sounds/pixie")) jingle->play();
+  // Through the sound front end, so the jingle follows the game's volume and mute.
+  if (!muted && PxG::sound)
+    if (rt::Ref<PxSound> jingle = PxG::sound->load(rt::Value(PxAssets::getSound("pixie/sounds/pixie"))))
+      jingle->play();
 }
 
 void PxSplash::timerCallback(rt::Object*) {
