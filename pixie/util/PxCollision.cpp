@@ -5,6 +5,8 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/tile/PxTileblock.h"
 #include "pixie/util/PxBitmapDataPool.h"
 #include "runtime/Exception.h"
 
@@ -144,6 +146,31 @@ PxPoint PxCollision::calcRectExit(PxRect* rect, PxBasePoint* start, PxBasePoint*
   return calcRectEntry(rect, end, start, result);
 }
 
+rt::Ref<PxTypedGroup> PxCollision::createCameraWall(PxCamera* camera, bool placeOutside, int32_t thickness,
+                                                   bool adjustWorldBounds) {
+  if (!camera) throw rt::NullReference();
+  const double X = camera->x, Y = camera->y, t = thickness;
+  const int32_t W = camera->width, H = camera->height;
+  auto fl = [](double v) { return int32_t(std::floor(v)); };
+  rt::Ref<PxTileblock> left, right, top, bottom;
+  if (placeOutside) {
+    left = rt::make<PxTileblock>(fl(X - t), fl(Y), thickness, H);
+    right = rt::make<PxTileblock>(fl(X + W), fl(Y), thickness, H);
+    top = rt::make<PxTileblock>(fl(X - t), fl(Y - t), W + 2 * thickness, thickness);
+    bottom = rt::make<PxTileblock>(fl(X - t), fl(Y + H), W + 2 * thickness, thickness);
+    if (adjustWorldBounds) PxG::worldBounds->set(X - t, Y - t, W + 2 * t, H + 2 * t);
+  } else {
+    left = rt::make<PxTileblock>(fl(X), fl(Y + t), thickness, H - 2 * thickness);
+    right = rt::make<PxTileblock>(fl(X + W - t), fl(Y + t), thickness, H - 2 * thickness);
+    top = rt::make<PxTileblock>(fl(X), fl(Y), W, thickness);
+    bottom = rt::make<PxTileblock>(fl(X), fl(Y + H - t), W, thickness);
+    if (adjustWorldBounds) PxG::worldBounds->set(X, Y, W, H);
+  }
+  auto walls = rt::make<PxTypedGroup>();
+  for (auto* wall : {&left, &right, &top, &bottom}) walls->add(*wall);
+  return walls;
+}
+
 RT_STATIC_REFLECT(PxCollision, "pixie.util.PxCollision") {
   using rt::Value;
   const Value one(1), none;
@@ -162,7 +189,8 @@ RT_STATIC_REFLECT(PxCollision, "pixie.util.PxCollision") {
       .staticMethod("pixelPerfectCheck", &PxCollision::pixelPerfectCheck, {one, none})
       .staticMethod("pixelPerfectPointCheck", &PxCollision::pixelPerfectPointCheck, {one})
       .staticMethod("calcRectEntry", &PxCollision::calcRectEntry, {none})
-      .staticMethod("calcRectExit", &PxCollision::calcRectExit, {none});
+      .staticMethod("calcRectExit", &PxCollision::calcRectExit, {none})
+      .staticMethod("createCameraWall", &PxCollision::createCameraWall, {Value(true), Value(0), Value(false)});
 }
 
 }  // namespace pixie

@@ -1,9 +1,20 @@
 #include "pixie/util/PxSpriteUtil.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "pixie/effects/PxFlicker.h"
 #include "pixie/math/PxBasePoint.h"
+#include "pixie/math/PxRect.h"
+#include "pixie/system/PxAssets.h"
+#include "pixie/tweens/PxEase.h"
+#include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/PxTweenManager.h"
+#include "pixie/tweens/misc/NumTween.h"
+#include "pixie/util/PxDirectionFlags.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/BlendMode.h"
 #include "prism/geom/ColorTransform.h"
@@ -203,6 +214,236 @@ PxSprite* PxSpriteUtil::fill(PxSprite* sprite, int32_t fillColor) {
   return sprite;
 }
 
+// ---- effects ----
+
+namespace {
+PxObject* objectOf(const rt::Value& v) { return v.asObject() ? v.asObject()->as<PxObject>() : nullptr; }
+double roundHalfUp(double v) { return std::floor(v + 0.5); }
+int32_t channel(int32_t c, int shift) { return (c >> shift) & 0xFF; }
+
+// Colour transform of a flash or tint of colour c at strength af (0..1): the
+// sprite's own colours fade out as much as the colour's fade in.
+void tintAt(PxSprite* sprite, int32_t c, double af) {
+  sprite->setColorTransform(1 - af, 1 - af, 1 - af, 1, roundHalfUp(channel(c, 16) * af),
+                            roundHalfUp(channel(c, 8) * af), roundHalfUp(channel(c, 0) * af));
+}
+
+rt::Value completionOptions(rt::Ref<rt::Function> onComplete) {
+  if (!onComplete) return rt::Value();
+  auto options = rt::make<rt::Record>();
+  options->set("onComplete", rt::Value(onComplete));
+  return rt::Value(options);
+}
+
+void fadeTo(PxSprite* sprite, double to, double duration, rt::Ref<rt::Function> onComplete) {
+  rt::Ref<PxSprite> target(sprite);
+  PxTween::num(sprite->alpha, to, duration, completionOptions(std::move(onComplete)),
+               [target](double v) { PxSpriteUtil::alphaTween(target.get(), v); });
+}
+
+// Copies the alpha channel of `mask` into `into` over (0, 0, w, h), clipped to both.
+void copyAlpha(prism::BitmapData& into, prism::BitmapData& mask, int32_t w, int32_t h) {
+  w = std::min({w, into.get_width(), mask.get_width()});
+  h = std::min({h, into.get_height(), mask.get_height()});
+  auto& dst = into.pixels();
+  auto& src = mask.pixels();
+  const size_t dw = size_t(into.get_width()), sw = size_t(mask.get_width());
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint32_t& d = dst[size_t(y) * dw + size_t(x)];
+      d = (d & 0x00FFFFFFu) | (src[size_t(y) * sw + size_t(x)] & 0xFF000000u);
+    }
+  into.markCpuChanged();
+}
+}  // namespace
+
+rt::Ref<PxFlicker> PxSpriteUtil::flicker(const rt::Value& object, double duration, double interval,
+                                         bool endVisibility, bool forceRestart, FlickerCallback completionCallback,
+                                         FlickerCallback progressCallback) {
+  return PxFlicker::flicker(rt::Ref<PxBasic>(objectOf(object)), duration, interval, endVisibility, forceRestart,
+                            std::move(completionCallback), std::move(progressCallback));
+}
+
+bool PxSpriteUtil::isFlickering(const rt::Value& object) { return PxFlicker::isFlickering(objectOf(object)); }
+
+void PxSpriteUtil::stopFlickering(const rt::Value& object) { PxFlicker::stopFlickering(objectOf(object)); }
+
+PxSprite* PxSpriteUtil::fadeIn(PxSprite* sprite, double duration, std::optional<bool> resetAlpha,
+                               rt::Ref<rt::Function> onComplete) {
+  need(sprite);
+  if (resetAlpha.value_or(false)) sprite->set_alpha(0);
+  fadeTo(sprite, 1, duration, std::move(onComplete));
+  return sprite;
+}
+
+PxSprite* PxSpriteUtil::fadeOut(PxSprite* sprite, double duration, rt::Ref<rt::Function> onComplete) {
+  need(sprite);
+  fadeTo(sprite, 0, duration, std::move(onComplete));
+  return sprite;
+}
+
+void PxSpriteUtil::alphaTween(PxSprite* sprite, double value) { need(sprite)->set_alpha(value); }
+
+PxSprite* PxSpriteUtil::flashTint(PxSprite* sprite, int32_t color, double duration,
+                                  std::function<double(double)> intensityFunction, std::function<void()> onComplete) {
+  need(sprite);
+  const double baseAlpha = channel(color, 24) / 255.0;
+  if (!intensityFunction) intensityFunction = [](double t) { return 1 - PxEase::circIn(t); };
+  rt::Ref<rt::Function> done;
+  if (onComplete) done = rt::fn([onComplete](rt::Args) {
+    onComplete();
+    return rt::Value();
+  });
+  rt::Ref<PxSprite> target(sprite);
+  int32_t flashColor = color;
+  PxTween::num(0, 1, duration, completionOptions(done), [=](double t) mutable {
+    const double a = std::clamp(roundHalfUp(baseAlpha * intensityFunction(t) * 255), 0.0, 255.0);
+    flashColor = int32_t((uint32_t(flashColor) & 0x00FFFFFFu) | (uint32_t(a) << 24));
+    tintAt(target.get(), flashColor, a / 255);
+  });
+  return sprite;
+}
+
+void PxSpriteUtil::setBrightness(PxSprite* sprite, double brightness) {
+  const double m = 1 - std::abs(brightness), o = roundHalfUp(std::max(0.0, brightness * 255));
+  need(sprite)->setColorTransform(m, m, m, 1, o, o, o);
+}
+
+void PxSpriteUtil::setTint(PxSprite* sprite, int32_t tint) { tintAt(need(sprite), tint, channel(tint, 24) / 255.0); }
+
+rt::Ref<PxSprite> PxSpriteUtil::alphaMask(rt::Ref<PxSprite> output, const rt::Value& source, const rt::Value& mask) {
+  need(output.get());
+  auto data = PxAssets::resolveBitmapData(source);
+  auto maskData = PxAssets::resolveBitmapData(mask);
+  if (!data || !maskData) return nullptr;
+  auto clone = data->clone();
+  copyAlpha(*clone, *maskData, clone->get_width(), clone->get_height());
+  output->set_pixels(clone);
+  return output;
+}
+
+PxSprite* PxSpriteUtil::alphaMaskPxSprite(PxSprite* sprite, PxSprite* mask, PxSprite* output) {
+  need(sprite)->drawFrame(true);
+  auto pixels = sprite->get_pixels();
+  auto maskPixels = need(mask)->get_pixels();
+  need(pixels.get());
+  need(maskPixels.get());
+  auto clone = pixels->clone();
+  // The sprite's hitbox size, not its frame size, bounds the copy.
+  copyAlpha(*clone, *maskPixels, int32_t(sprite->get_width()), int32_t(sprite->get_height()));
+  need(output)->set_pixels(clone);
+  return output;
+}
+
+// ---- placement ----
+
+PxSprite* PxSpriteUtil::screenWrap(PxSprite* sprite, bool left, bool right, bool top, bool bottom) {
+  need(sprite);
+  // Off on the left or top once the centre has crossed, on the right or bottom
+  // once the top-left corner has.
+  if (left && sprite->x + sprite->frameWidth * 0.5 <= 0) sprite->x = PxG::width;
+  else if (right && sprite->x >= PxG::width) sprite->x = 0;
+  if (top && sprite->y + sprite->frameHeight * 0.5 <= 0) sprite->y = PxG::height;
+  else if (bottom && sprite->y >= PxG::height) sprite->y = 0;
+  return sprite;
+}
+
+PxSprite* PxSpriteUtil::bound(PxSprite* sprite, double minX, double maxX, double minY, double maxY) {
+  need(sprite);
+  if (maxX <= 0) maxX = PxG::width;
+  if (maxY <= 0) maxY = PxG::height;
+  maxX -= sprite->frameWidth;
+  maxY -= sprite->frameHeight;
+  sprite->x = std::min(std::max(sprite->x, minX), maxX);
+  sprite->y = std::min(std::max(sprite->y, minY), maxY);
+  return sprite;
+}
+
+namespace {
+// Screen bounds of a sprite on a camera and the offset from them to its
+// position in world space; both pooled, given back by release().
+struct CameraPlacement {
+  PxCamera* camera;
+  rt::Ref<PxRect> r;
+  PxPoint offset;
+  CameraPlacement(PxSprite* sprite, PxCamera* cam) : camera(cam ? cam : PxG::camera.get()) {
+    if (!camera) throw rt::NullReference();
+    r = sprite->getScreenBounds(PxRect::get().get(), camera);
+    offset = PxPoint::get(sprite->x - r->x - camera->scroll->x, sprite->y - r->y - camera->scroll->y);
+  }
+  void release() {
+    r->put();
+    offset->put();
+  }
+};
+}  // namespace
+
+PxSprite* PxSpriteUtil::cameraBound(PxSprite* sprite, PxCamera* camera, int32_t edges) {
+  need(sprite);
+  CameraPlacement p(sprite, camera);
+  PxCamera& c = *p.camera;
+  const PxRect& r = *p.r;
+  if ((edges & PxDirectionFlags::LEFT) && c.viewMarginX > r.x)
+    sprite->x = c.scroll->x + c.viewMarginX + p.offset->x;
+  else if ((edges & PxDirectionFlags::RIGHT) && r.x + r.width > c.width - c.viewMarginX)
+    sprite->x = c.width - c.viewMarginX + c.scroll->x + p.offset->x - r.width;
+  if ((edges & PxDirectionFlags::UP) && c.viewMarginY > r.y)
+    sprite->y = c.scroll->y + c.viewMarginY + p.offset->y;
+  else if ((edges & PxDirectionFlags::DOWN) && r.y + r.height > c.height - c.viewMarginY)
+    sprite->y = c.height - c.viewMarginY + c.scroll->y + p.offset->y - r.height;
+  p.release();
+  return sprite;
+}
+
+PxSprite* PxSpriteUtil::cameraWrap(PxSprite* sprite, PxCamera* camera, int32_t edges) {
+  need(sprite);
+  CameraPlacement p(sprite, camera);
+  PxCamera& c = *p.camera;
+  const PxRect& r = *p.r;
+  if ((edges & PxDirectionFlags::LEFT) && r.x + r.width < c.viewMarginX)
+    sprite->x = c.width - c.viewMarginX + c.scroll->x + p.offset->x;
+  else if ((edges & PxDirectionFlags::RIGHT) && r.x > c.width - c.viewMarginX)
+    sprite->x = c.scroll->x + c.viewMarginX + p.offset->x - r.width;
+  if ((edges & PxDirectionFlags::UP) && r.y + r.height < c.viewMarginY)
+    sprite->y = c.height - c.viewMarginY + c.scroll->y + p.offset->y;
+  else if ((edges & PxDirectionFlags::DOWN) && r.y > c.height - c.viewMarginY)
+    sprite->y = c.scroll->y + c.viewMarginY + p.offset->y - r.height;
+  p.release();
+  return sprite;
+}
+
+void PxSpriteUtil::space(rt::Ref<rt::Array> objects, double startX, double startY,
+                         std::optional<double> horizontalSpacing, std::optional<double> verticalSpacing,
+                         bool spaceFromBounds, SpaceCallback callback) {
+  need(objects.get());
+  const size_t n = objects->size();
+  auto at = [&](size_t i) { return need(objectOf(objects->items.at(i))); };
+  PxObject* first = at(0);
+  double runX = horizontalSpacing ? startX : first->x, runY = verticalSpacing ? startY : first->y;
+  double prevW = horizontalSpacing && spaceFromBounds ? first->get_width() : 0;
+  double prevH = verticalSpacing && spaceFromBounds ? first->get_height() : 0;
+  auto place = [&](PxObject* o, double x, double y) {
+    if (callback) {
+      callback(rt::Ref<PxObject>(o), x, y);
+    } else {
+      o->x = x;
+      o->y = y;
+    }
+  };
+  place(first, runX, runY);
+  for (size_t i = 1; i < n; ++i) {
+    PxObject* o = at(i);
+    double x = o->x, y = o->y;
+    if (horizontalSpacing) x = runX = runX + prevW + *horizontalSpacing;
+    if (verticalSpacing) y = runY = runY + prevH + *verticalSpacing;
+    place(o, x, y);
+    if (spaceFromBounds) {
+      prevW = o->get_width();
+      prevH = o->get_height();
+    }
+  }
+}
+
 RT_STATIC_REFLECT(PxSpriteUtil, "pixie.util.PxSpriteUtil") {
   using rt::Value;
   const Value none, white(int32_t(0xFFFFFFFF)), z(0), m1(-1.0);
@@ -223,7 +464,23 @@ RT_STATIC_REFLECT(PxSpriteUtil, "pixie.util.PxSpriteUtil") {
       .staticMethod("drawEllipse", &PxSpriteUtil::drawEllipse, {white, none, none})
       .staticMethod("drawTriangle", &PxSpriteUtil::drawTriangle, {white, none, none})
       .staticMethod("drawPolygon", &PxSpriteUtil::drawPolygon, {white, none, none})
-      .staticMethod("fill", &PxSpriteUtil::fill);
+      .staticMethod("fill", &PxSpriteUtil::fill)
+      .staticMethod("flicker", &PxSpriteUtil::flicker, {Value(1.0), Value(0.04), Value(true), Value(true), none, none})
+      .staticMethod("isFlickering", &PxSpriteUtil::isFlickering)
+      .staticMethod("stopFlickering", &PxSpriteUtil::stopFlickering)
+      .staticMethod("fadeIn", &PxSpriteUtil::fadeIn, {Value(1.0), none, none})
+      .staticMethod("fadeOut", &PxSpriteUtil::fadeOut, {Value(1.0), none})
+      .staticMethod("alphaTween", &PxSpriteUtil::alphaTween)
+      .staticMethod("flashTint", &PxSpriteUtil::flashTint, {white, Value(0.5), none, none})
+      .staticMethod("setBrightness", &PxSpriteUtil::setBrightness)
+      .staticMethod("setTint", &PxSpriteUtil::setTint)
+      .staticMethod("alphaMask", &PxSpriteUtil::alphaMask)
+      .staticMethod("alphaMaskPxSprite", &PxSpriteUtil::alphaMaskPxSprite)
+      .staticMethod("screenWrap", &PxSpriteUtil::screenWrap, {Value(true), Value(true), Value(true), Value(true)})
+      .staticMethod("bound", &PxSpriteUtil::bound, {Value(0.0), Value(0.0), Value(0.0), Value(0.0)})
+      .staticMethod("cameraBound", &PxSpriteUtil::cameraBound, {none, Value(0x1111)})
+      .staticMethod("cameraWrap", &PxSpriteUtil::cameraWrap, {none, Value(0x1111)})
+      .staticMethod("space", &PxSpriteUtil::space, {none, none, Value(false), none});
 }
 
 }  // namespace pixie
