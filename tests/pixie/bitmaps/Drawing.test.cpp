@@ -90,7 +90,16 @@ TEST_F(DrawingTest, ShapesLinesCurvesAndGradientsReachTheScreen) {
   PxSpriteUtil::drawCurve(s.get(), 10, 140, 80, 90, 150, 140, 0, thick);     // green arch
   PxSpriteUtil::drawTriangle(s.get(), 170, 10, 60, int32_t(0xFF0000FFu));    // blue triangle
   PxSpriteUtil::drawEllipse(s.get(), 240, 10, 70, 40, int32_t(0xFFFFFF00u)); // yellow ellipse
+  PxSpriteUtil::drawRoundRect(s.get(), 170, 90, 60, 40, 16, 16, int32_t(0xFFFF00FFu));  // magenta, rounded
+  auto outline = rt::make<rt::Record>();
+  outline->set("thickness", rt::Value(2));
+  outline->set("color", rt::Value(int32_t(0xFFFFFFFFu)));
+  auto quad = rt::make<rt::Array>();
+  for (auto [x, y] : {std::pair{250.0, 90.0}, {300.0, 100.0}, {290.0, 150.0}, {240.0, 150.0}, {250.0, 90.0}})
+    quad->push(rt::Value(PxPoint::get(x, y).ref()));
+  PxSpriteUtil::drawPolygon(s.get(), quad, int32_t(0xFF00FFFFu), outline);  // cyan, outlined
   PxGradient::overlayGradientOnBitmapData(s->get_pixels(), 140, 60, colors({0xFF000000u, 0xFFFFFFFFu}), 170, 170, 1, 0);
+  PxGradient::overlayGradientOnPxSprite(s, 140, 70, colors({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}), 10, 160);
 
   auto bmp = rt::make<prism::Bitmap>(s->get_pixels());
   prism::Lib::current()->addChild(bmp);
@@ -107,6 +116,23 @@ TEST_F(DrawingTest, ShapesLinesCurvesAndGradientsReachTheScreen) {
   EXPECT_TRUE(near(at(200, 60), 0x0000FF));  // inside the triangle
   EXPECT_TRUE(near(at(172, 12), 0x000000));  // corner outside it
   EXPECT_TRUE(near(at(275, 30), 0xFFFF00));  // ellipse
+  EXPECT_TRUE(near(at(200, 110), 0xFF00FF));  // round rectangle
+  EXPECT_TRUE(near(at(171, 91), 0x000000));   // its rounded corner
+  EXPECT_TRUE(near(at(270, 125), 0x00FFFF));  // polygon
+  bool edge = false;  // its white outline crosses y 125 at x 295
+  for (int x = 293; x <= 297; ++x) edge = edge || ((at(x, 125) >> 16) & 0xFF) > 200;
+  EXPECT_TRUE(edge);
+  EXPECT_TRUE(near(at(302, 125), 0x000000));
+  // Vertical gradient red, green, blue.
+  auto dominant = [](uint32_t c, int shift) {
+    const int v = int((c >> shift) & 0xFF);
+    for (int sh : {0, 8, 16})
+      if (sh != shift && int((c >> sh) & 0xFF) >= v) return false;
+    return v > 150;
+  };
+  EXPECT_TRUE(dominant(at(80, 161), 16));
+  EXPECT_TRUE(dominant(at(80, 195), 8));
+  EXPECT_TRUE(dominant(at(80, 228), 0));
   // Gradient from left (black) to right (white).
   const int g0 = brightness(at(172, 200)), g1 = brightness(at(240, 200)), g2 = brightness(at(306, 200));
   EXPECT_LT(g0, 60);
