@@ -80,6 +80,18 @@ PxSprite* PxSpriteUtil::endDraw(PxSprite* sprite, Style drawStyle) {
   return updateSpriteGraphic(sprite, drawStyle);
 }
 
+namespace {
+// Every shape: a fresh start on the shared graphics with its fill and line
+// style, its own commands, then one rasterisation into the sprite.
+template <class Commands>
+PxSprite* drawShape(PxSprite* sprite, int32_t fillColor, PxSpriteUtil::Style lineStyle,
+                    PxSpriteUtil::Style drawStyle, Commands&& commands) {
+  PxSpriteUtil::beginDraw(fillColor, std::move(lineStyle));
+  commands(*PxSpriteUtil::flashGfx);
+  return PxSpriteUtil::endDraw(sprite, std::move(drawStyle));
+}
+}  // namespace
+
 PxSprite* PxSpriteUtil::updateSpriteGraphic(PxSprite* sprite, Style drawStyle) {
   need(sprite);
   init();
@@ -99,42 +111,37 @@ PxSprite* PxSpriteUtil::updateSpriteGraphic(PxSprite* sprite, Style drawStyle) {
 
 PxSprite* PxSpriteUtil::drawLine(PxSprite* sprite, double startX, double startY, double endX, double endY,
                                  Style lineStyle, Style drawStyle) {
-  lineStyle = getDefaultLineStyle(lineStyle);
-  beginDraw(0, lineStyle);
-  flashGfx->moveTo(startX, startY);
-  flashGfx->lineTo(endX, endY);
-  return endDraw(sprite, drawStyle);
+  return drawShape(sprite, 0, getDefaultLineStyle(lineStyle), drawStyle, [&](prism::Graphics& g) {
+    g.moveTo(startX, startY);
+    g.lineTo(endX, endY);
+  });
 }
 
 PxSprite* PxSpriteUtil::drawCurve(PxSprite* sprite, double startX, double startY, double controlX, double controlY,
                                   double anchorX, double anchorY, int32_t fillColor, Style lineStyle,
                                   Style drawStyle) {
-  lineStyle = getDefaultLineStyle(lineStyle);
-  beginDraw(fillColor, lineStyle);
-  flashGfx->moveTo(startX, startY);
-  flashGfx->curveTo(controlX, controlY, anchorX, anchorY);
-  return endDraw(sprite, drawStyle);
+  return drawShape(sprite, fillColor, getDefaultLineStyle(lineStyle), drawStyle, [&](prism::Graphics& g) {
+    g.moveTo(startX, startY);
+    g.curveTo(controlX, controlY, anchorX, anchorY);
+  });
 }
 
 PxSprite* PxSpriteUtil::drawRect(PxSprite* sprite, double x, double y, double width, double height,
                                  int32_t fillColor, Style lineStyle, Style drawStyle) {
-  beginDraw(fillColor, lineStyle);
-  flashGfx->drawRect(x, y, width, height);
-  return endDraw(sprite, drawStyle);
+  return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](prism::Graphics& g) { g.drawRect(x, y, width, height); });
 }
 
 PxSprite* PxSpriteUtil::drawRoundRect(PxSprite* sprite, double x, double y, double width, double height,
                                       double ellipseWidth, double ellipseHeight, int32_t fillColor, Style lineStyle,
                                       Style drawStyle) {
-  beginDraw(fillColor, lineStyle);
-  flashGfx->drawRoundRect(x, y, width, height, ellipseWidth, ellipseHeight);
-  return endDraw(sprite, drawStyle);
+  return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](prism::Graphics& g) {
+    g.drawRoundRect(x, y, width, height, ellipseWidth, ellipseHeight);
+  });
 }
 
 PxSprite* PxSpriteUtil::drawRoundRectComplex(PxSprite* sprite, double x, double y, double width, double height,
                                              double tl, double tr, double bl, double br, int32_t fillColor,
                                              Style lineStyle, Style drawStyle) {
-  beginDraw(fillColor, lineStyle);
   // Each corner a quadratic arc of its own radius, no larger than half a side.
   const double lim = std::min(width, height) * 0.5;
   tl = std::clamp(tl, 0.0, lim);
@@ -142,16 +149,17 @@ PxSprite* PxSpriteUtil::drawRoundRectComplex(PxSprite* sprite, double x, double 
   bl = std::clamp(bl, 0.0, lim);
   br = std::clamp(br, 0.0, lim);
   const double r = x + width, b = y + height;
-  flashGfx->moveTo(x + tl, y);
-  flashGfx->lineTo(r - tr, y);
-  flashGfx->curveTo(r, y, r, y + tr);
-  flashGfx->lineTo(r, b - br);
-  flashGfx->curveTo(r, b, r - br, b);
-  flashGfx->lineTo(x + bl, b);
-  flashGfx->curveTo(x, b, x, b - bl);
-  flashGfx->lineTo(x, y + tl);
-  flashGfx->curveTo(x, y, x + tl, y);
-  return endDraw(sprite, drawStyle);
+  return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](prism::Graphics& g) {
+    g.moveTo(x + tl, y);
+    g.lineTo(r - tr, y);
+    g.curveTo(r, y, r, y + tr);
+    g.lineTo(r, b - br);
+    g.curveTo(r, b, r - br, b);
+    g.lineTo(x + bl, b);
+    g.curveTo(x, b, x, b - bl);
+    g.lineTo(x, y + tl);
+    g.curveTo(x, y, x + tl, y);
+  });
 }
 
 PxSprite* PxSpriteUtil::drawCircle(PxSprite* sprite, double x, double y, double radius, int32_t fillColor,
@@ -164,45 +172,41 @@ PxSprite* PxSpriteUtil::drawCircle(PxSprite* sprite, double x, double y, double 
     mid->put();
   }
   if (radius < 1) radius = std::min(sprite->frameWidth, sprite->frameHeight) * 0.5;
-  beginDraw(fillColor, lineStyle);
-  flashGfx->drawCircle(x, y, radius);
-  return endDraw(sprite, drawStyle);
+  return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](prism::Graphics& g) { g.drawCircle(x, y, radius); });
 }
 
 PxSprite* PxSpriteUtil::drawEllipse(PxSprite* sprite, double x, double y, double width, double height,
                                     int32_t fillColor, Style lineStyle, Style drawStyle) {
-  beginDraw(fillColor, lineStyle);
-  flashGfx->drawEllipse(x, y, width, height);
-  return endDraw(sprite, drawStyle);
+  return drawShape(sprite, fillColor, lineStyle, drawStyle,
+                   [&](prism::Graphics& g) { g.drawEllipse(x, y, width, height); });
 }
 
 PxSprite* PxSpriteUtil::drawTriangle(PxSprite* sprite, double x, double y, double height, int32_t fillColor,
                                      Style lineStyle, Style drawStyle) {
-  beginDraw(fillColor, lineStyle);
-  flashGfx->moveTo(x + height * 0.5, y);
-  flashGfx->lineTo(x + height, y + height);
-  flashGfx->lineTo(x, y + height);
-  flashGfx->lineTo(x + height * 0.5, y);
-  return endDraw(sprite, drawStyle);
+  return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](prism::Graphics& g) {
+    g.moveTo(x + height * 0.5, y);
+    g.lineTo(x + height, y + height);
+    g.lineTo(x, y + height);
+    g.lineTo(x + height * 0.5, y);
+  });
 }
 
 PxSprite* PxSpriteUtil::drawPolygon(PxSprite* sprite, rt::Ref<rt::Array> vertices, int32_t fillColor,
                                     Style lineStyle, Style drawStyle) {
   need(vertices.get());
-  beginDraw(fillColor, lineStyle);
-  // An empty list draws nothing but still rasterises the (empty) shape.
-  if (vertices->items.empty()) return endDraw(sprite, drawStyle);
-  rt::Value first = vertices->items.front();
-  vertices->items.erase(vertices->items.begin());
-  auto* p0 = need(first.asObject() ? first.asObject()->as<PxBasePoint>() : nullptr);
-  flashGfx->moveTo(p0->x, p0->y);
-  for (size_t i = 0; i < vertices->items.size(); ++i) {
-    auto* p = need(vertices->items[i].asObject() ? vertices->items[i].asObject()->as<PxBasePoint>() : nullptr);
-    flashGfx->lineTo(p->x, p->y);
-  }
-  endDraw(sprite, drawStyle);
-  vertices->items.insert(vertices->items.begin(), first);
-  return sprite;
+  // Move to the first vertex, a line to each further one, no closing line (the
+  // fill closes the area by itself). The caller's list is only read, so it is
+  // the same afterwards also when a vertex is not a point.
+  auto vertex = [&](size_t i) {
+    const rt::Value& v = vertices->items[i];
+    return need(v.asObject() ? v.asObject()->as<PxBasePoint>() : nullptr);
+  };
+  return drawShape(sprite, fillColor, lineStyle, drawStyle, [&](prism::Graphics& g) {
+    // An empty list draws nothing but still rasterises the (empty) shape.
+    if (vertices->items.empty()) return;
+    g.moveTo(vertex(0)->x, vertex(0)->y);
+    for (size_t i = 1; i < vertices->items.size(); ++i) g.lineTo(vertex(i)->x, vertex(i)->y);
+  });
 }
 
 PxSprite* PxSpriteUtil::fill(PxSprite* sprite, int32_t fillColor) {
