@@ -5,19 +5,14 @@
 
 #include <cstdlib>
 
-#include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
-#include "pixie/PxSprite.h"
-#include "pixie/graphics/PxGraphicCache.h"
+#include "../sprite/SpriteTestSupport.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/util/PxBitmapDataPool.h"
 #include "pixie/util/PxCollision.h"
 #include "pixie/util/PxGradient.h"
 #include "pixie/util/PxSpriteUtil.h"
-#include "prism/Lib.h"
 #include "prism/display/Bitmap.h"
-#include "prism/display/Stage.h"
 
 using namespace pixie;
 
@@ -42,41 +37,22 @@ bool near(uint32_t got, uint32_t want, int tol = 6) {
   return true;
 }
 
-class DrawingTest : public ::testing::Test {
+// The sprite tests' window fixture, with an empty bitmap pool.
+class DrawingTest : public pxtest::SpriteWindowTest {
  protected:
-  static constexpr int W = 320, H = 240;
   void SetUp() override {
-    keel::WindowAttributes a;
-    a.title = "drawing test";
-    a.width = W;
-    a.height = H;
-    a.resizable = false;
-    stage = prism::Lib::init(a);
-    if (!prism::Lib::hasDisplay()) GTEST_SKIP() << "no display";
-    stage->color = 0xFF000000;
-    prism::Lib::current()->removeChildren();
-    PxG::width = W;
-    PxG::height = H;
-    PxGraphicCache::reset();
-    camera = rt::make<PxCamera>();
-    PxG::camera = camera;
+    pxtest::SpriteWindowTest::SetUp();
     PxBitmapDataPool::clear();
   }
   void TearDown() override {
-    if (!prism::Lib::hasDisplay()) return;
-    prism::Lib::current()->removeChildren();
-    PxG::camera = nullptr;
-    camera->destroy();
     PxBitmapDataPool::clear();
-    PxGraphicCache::reset();
+    pxtest::SpriteWindowTest::TearDown();
   }
   static rt::Ref<PxSprite> canvas(int w, int h, uint32_t argb, double x = 0, double y = 0) {
     auto s = rt::make<PxSprite>(x, y);
     s->makeGraphic(w, h, int32_t(argb), true);
     return s;
   }
-  prism::Stage* stage = nullptr;
-  rt::Ref<PxCamera> camera;
 };
 
 TEST_F(DrawingTest, ShapesLinesCurvesAndGradientsReachTheScreen) {
