@@ -1,8 +1,14 @@
-// Taking and returning pooled points against allocating and freeing new ones.
-// Run both and compare: the pooled loop should be the cheaper of the two.
+// Taking and returning pooled points against allocating and freeing new ones,
+// alone and through one point operation. The last lines give how many times
+// the allocating loops take as long as the pooled ones.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchRatio.h"
+
+#include <cstdio>
+
 #include "pixie/math/PxPoint.h"
+#include "runtime/Runtime.h"
 
 using pixie::PxBasePoint;
 using pixie::PxPoint;
@@ -49,4 +55,15 @@ static void BM_AllocateNewThroughOneOperation(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocateNewThroughOneOperation);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  rt::Runtime::init();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (double r = reporter.ratio("BM_AllocateNew", "BM_PooledGetPut"))
+    std::printf("allocate new / pooled get and put = %.2f\n", r);
+  if (double r = reporter.ratio("BM_AllocateNewThroughOneOperation", "BM_WeakPointThroughOneOperation"))
+    std::printf("allocate new / weak point, through one operation = %.2f\n", r);
+  benchmark::Shutdown();
+  return 0;
+}

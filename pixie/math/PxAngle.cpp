@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "pixie/input/touch/PxTouch.h"
 #include "pixie/util/PxDirectionFlags.h"
 
 namespace pixie {
@@ -47,6 +50,26 @@ double PxAngle::angleBetweenPoint(PxSprite* s, PxBasePoint* p, bool asDegrees) {
   return arc(dy, dx, asDegrees);
 }
 
+namespace {
+// From the object's screen position to the pointer's screen position.
+double toPointer(PxObject& object, const PxPointer* pointer, bool asDegrees) {
+  PxPoint p = object.getScreenPosition();
+  double px = p->x, py = p->y;
+  p->put();
+  pxNeed(pointer);
+  return arc(pointer->screenY - py, pointer->screenX - px, asDegrees);
+}
+}  // namespace
+
+double PxAngle::angleBetweenMouse(PxObject* object, bool asDegrees) {
+  if (!object) return 0;
+  return toPointer(*object, PxG::mouse.get(), asDegrees);
+}
+
+double PxAngle::angleBetweenTouch(PxObject* object, PxTouch* touch, bool asDegrees) {
+  return toPointer(*pxNeed(object), touch, asDegrees);
+}
+
 double PxAngle::angleFromOrigin(double x, double y, bool asDegrees) { return arc(y, x, asDegrees); }
 
 PxPoint PxAngle::getCartesianCoords(double radius, double angle, PxBasePoint* point) {
@@ -82,6 +105,12 @@ RT_STATIC_REFLECT(PxAngle, "pixie.math.PxAngle") {
       .staticMethod("angleBetweenPoint", &PxAngle::angleBetweenPoint, {no})
       .staticMethod("degreesBetweenPoint", &PxAngle::degreesBetweenPoint)
       .staticMethod("radiansBetweenPoint", &PxAngle::radiansBetweenPoint)
+      .staticMethod("angleBetweenMouse", &PxAngle::angleBetweenMouse, {no})
+      .staticMethod("degreesBetweenMouse", &PxAngle::degreesBetweenMouse)
+      .staticMethod("radiansBetweenMouse", &PxAngle::radiansBetweenMouse)
+      .staticMethod("angleBetweenTouch", &PxAngle::angleBetweenTouch, {no})
+      .staticMethod("degreesBetweenTouch", &PxAngle::degreesBetweenTouch)
+      .staticMethod("radiansBetweenTouch", &PxAngle::radiansBetweenTouch)
       .staticMethod("getCartesianCoords", &PxAngle::getCartesianCoords, {z, z, none})
       .staticMethod("getPolarCoords", &PxAngle::getPolarCoords, {z, z, none});
 }

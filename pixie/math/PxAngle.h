@@ -14,6 +14,8 @@
 namespace pixie {
 
 class PxSprite;
+class PxObject;
+class PxTouch;
 
 class PxAngle {
   RT_STATIC_CLASS(PxAngle)
@@ -39,6 +41,15 @@ class PxAngle {
   static double angleBetweenPoint(PxSprite* sprite, PxBasePoint* target, bool asDegrees = false);
   static double degreesBetweenPoint(PxSprite* s, PxBasePoint* p) { return angleBetweenPoint(s, p, true); }
   static double radiansBetweenPoint(PxSprite* s, PxBasePoint* p) { return angleBetweenPoint(s, p, false); }
+
+  // From an object's screen position (main camera) to the pointer's screenX,
+  // screenY. A null object gives 0 for the mouse.
+  static double angleBetweenMouse(PxObject* object, bool asDegrees = false);
+  static double degreesBetweenMouse(PxObject* o) { return angleBetweenMouse(o, true); }
+  static double radiansBetweenMouse(PxObject* o) { return angleBetweenMouse(o, false); }
+  static double angleBetweenTouch(PxObject* object, PxTouch* touch, bool asDegrees = false);
+  static double degreesBetweenTouch(PxObject* o, PxTouch* t) { return angleBetweenTouch(o, t, true); }
+  static double radiansBetweenTouch(PxObject* o, PxTouch* t) { return angleBetweenTouch(o, t, false); }
 
   static PxPoint getCartesianCoords(double radius, double angle, PxBasePoint* point = nullptr);
   static PxPoint getPolarCoords(double x, double y, PxBasePoint* point = nullptr);

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "pixie/input/touch/PxTouch.h"
 #include "pixie/math/PxRect.h"
 #include "prism/geom/Rectangle.h"
 #include "runtime/Exception.h"
@@ -114,6 +117,10 @@ Offset offsetToPoint(PxSprite* s, PxBasePoint* p) {
   p->putWeak();
   return o;
 }
+Offset offsetToPointer(PxSprite* s, const PxPointer* p) {
+  pxNeed(p);
+  return offsetTo(s, p->screenX, p->screenY);
+}
 }  // namespace
 
 int32_t PxMath::distanceBetween(PxSprite* a, PxSprite* b) { return offsetToSprite(a, b).length(); }
@@ -123,6 +130,14 @@ bool PxMath::isDistanceWithin(PxSprite* a, PxSprite* b, double distance, bool in
 int32_t PxMath::distanceToPoint(PxSprite* s, PxBasePoint* p) { return offsetToPoint(s, p).length(); }
 bool PxMath::isDistanceToPointWithin(PxSprite* s, PxBasePoint* p, double distance, bool includeEqual) {
   return offsetToPoint(s, p).within(distance, includeEqual);
+}
+int32_t PxMath::distanceToMouse(PxSprite* s) { return offsetToPointer(s, PxG::mouse.get()).length(); }
+bool PxMath::isDistanceToMouseWithin(PxSprite* s, double distance, bool includeEqual) {
+  return offsetToPointer(s, PxG::mouse.get()).within(distance, includeEqual);
+}
+int32_t PxMath::distanceToTouch(PxSprite* s, PxTouch* t) { return offsetToPointer(s, t).length(); }
+bool PxMath::isDistanceToTouchWithin(PxSprite* s, PxTouch* t, double distance, bool includeEqual) {
+  return offsetToPointer(s, t).within(distance, includeEqual);
 }
 
 namespace {
@@ -137,6 +152,12 @@ std::vector<rt::Value> zeros(size_t n, std::vector<rt::Value> tail = {}) {
 bool PxMath::pointInRectangle(double px, double py, prism::Rectangle* rect) {
   if (!rect) throw rt::NullReference();
   return px >= rect->x && px <= rect->get_right() && py >= rect->y && py <= rect->get_bottom();
+}
+
+bool PxMath::mouseInPxRect(bool useWorldCoords, PxRect* rect) {
+  if (!rect) return true;
+  const PxMouse& m = *pxNeed(PxG::mouse.get());
+  return useWorldCoords ? pointInPxRect(m.x, m.y, rect) : pointInPxRect(m.screenX, m.screenY, rect);
 }
 
 RT_STATIC_REFLECT(PxMath, "pixie.math.PxMath") {
@@ -178,7 +199,12 @@ RT_STATIC_REFLECT(PxMath, "pixie.math.PxMath") {
       .staticMethod("distanceBetween", &PxMath::distanceBetween)
       .staticMethod("isDistanceWithin", &PxMath::isDistanceWithin, {Value(0.0), Value(false)})
       .staticMethod("distanceToPoint", &PxMath::distanceToPoint)
-      .staticMethod("isDistanceToPointWithin", &PxMath::isDistanceToPointWithin, {Value(0.0), Value(false)});
+      .staticMethod("isDistanceToPointWithin", &PxMath::isDistanceToPointWithin, {Value(0.0), Value(false)})
+      .staticMethod("mouseInPxRect", &PxMath::mouseInPxRect, {Value(false), Value()})
+      .staticMethod("distanceToMouse", &PxMath::distanceToMouse)
+      .staticMethod("isDistanceToMouseWithin", &PxMath::isDistanceToMouseWithin, {Value(0.0), Value(false)})
+      .staticMethod("distanceToTouch", &PxMath::distanceToTouch)
+      .staticMethod("isDistanceToTouchWithin", &PxMath::isDistanceToTouchWithin, {Value(0.0), Value(false)});
 }
 
 }  // namespace pixie

@@ -18,6 +18,7 @@ namespace pixie {
 class PxRect;
 class PxSprite;
 class PxBasePoint;
+class PxTouch;
 
 class PxMath {
   RT_STATIC_CLASS(PxMath)
@@ -58,6 +59,9 @@ class PxMath {
   }
   static bool pointInPxRect(double px, double py, PxRect* rect);
   static bool pointInRectangle(double px, double py, prism::Rectangle* rect);
+  // A null rectangle holds the mouse; otherwise its world (x, y) or screen
+  // (screenX, screenY) position is tested.
+  static bool mouseInPxRect(bool useWorldCoords, PxRect* rect);
 
   // Distances from a sprite's reference point (x + origin.x, y + origin.y);
   // the `distance` forms truncate to an integer, the `isDistance` forms
@@ -66,6 +70,12 @@ class PxMath {
   static bool isDistanceWithin(PxSprite* spriteA, PxSprite* spriteB, double distance, bool includeEqual = false);
   static int32_t distanceToPoint(PxSprite* sprite, PxBasePoint* point);
   static bool isDistanceToPointWithin(PxSprite* sprite, PxBasePoint* point, double distance, bool includeEqual = false);
+  // The pointer forms measure from the sprite's world position to the
+  // pointer's screen position (screenX, screenY) of this frame.
+  static int32_t distanceToMouse(PxSprite* sprite);
+  static bool isDistanceToMouseWithin(PxSprite* sprite, double distance, bool includeEqual = false);
+  static int32_t distanceToTouch(PxSprite* sprite, PxTouch* touch);
+  static bool isDistanceToTouchWithin(PxSprite* sprite, PxTouch* touch, double distance, bool includeEqual = false);
 };
 
 // Whole-number helpers shared by the math and colour code: the value goes

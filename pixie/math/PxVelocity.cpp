@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "pixie/PxSprite.h"
+#include "pixie/input/touch/PxTouch.h"
 #include "pixie/math/PxAngle.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/util/PxDirectionFlags.h"
@@ -33,12 +34,19 @@ void PxVelocity::accelerateTowardsPoint(PxSprite* source, PxBasePoint* target, d
   accelerateFromAngle(source, PxAngle::angleBetweenPoint(source, target), acceleration, maxSpeed);
   target->putWeak();
 }
+void PxVelocity::accelerateTowardsMouse(PxSprite* source, double acceleration, double maxSpeed) {
+  accelerateFromAngle(source, PxAngle::angleBetweenMouse(source), acceleration, maxSpeed);
+}
+void PxVelocity::accelerateTowardsTouch(PxSprite* source, PxTouch* touch, double acceleration, double maxSpeed) {
+  accelerateFromAngle(source, PxAngle::angleBetweenTouch(source, touch), acceleration, maxSpeed);
+}
 
 namespace {
 // The velocity along an angle; with a time limit the speed that covers the
 // distance in that time replaces the given one.
 template <class Distance>
 void moveAlong(PxSprite* source, double angle, double speed, int32_t maxTime, Distance distance) {
+  pxNeed(source);  // the mouse's angle gives 0 for a null source instead of raising
   if (maxTime > 0) speed = rt::number::truncate(distance() / (maxTime / 1000.0));
   source->velocity->set_x(std::cos(angle) * speed);
   source->velocity->set_y(std::sin(angle) * speed);
@@ -53,6 +61,15 @@ void PxVelocity::moveTowardsPoint(PxSprite* source, PxBasePoint* target, double 
   double a = PxAngle::angleBetweenPoint(source, target);
   moveAlong(source, a, speed, maxTime, [&] { return PxMath::distanceToPoint(source, target); });
   target->putWeak();
+}
+
+void PxVelocity::moveTowardsMouse(PxSprite* source, double speed, int32_t maxTime) {
+  double a = PxAngle::angleBetweenMouse(source);
+  moveAlong(source, a, speed, maxTime, [&] { return PxMath::distanceToMouse(source); });
+}
+void PxVelocity::moveTowardsTouch(PxSprite* source, PxTouch* touch, double speed, int32_t maxTime) {
+  double a = PxAngle::angleBetweenTouch(source, touch);
+  moveAlong(source, a, speed, maxTime, [&] { return PxMath::distanceToTouch(source, touch); });
 }
 
 PxPoint PxVelocity::velocityFromFacing(PxSprite* sprite, double speed) {
@@ -70,8 +87,12 @@ RT_STATIC_REFLECT(PxVelocity, "pixie.math.PxVelocity") {
       .staticMethod("accelerateFromAngle", &PxVelocity::accelerateFromAngle, {Value(true)})
       .staticMethod("accelerateTowardsObject", &PxVelocity::accelerateTowardsObject)
       .staticMethod("accelerateTowardsPoint", &PxVelocity::accelerateTowardsPoint)
+      .staticMethod("accelerateTowardsMouse", &PxVelocity::accelerateTowardsMouse)
+      .staticMethod("accelerateTowardsTouch", &PxVelocity::accelerateTowardsTouch)
       .staticMethod("moveTowardsObject", &PxVelocity::moveTowardsObject, {Value(60.0), Value(0)})
       .staticMethod("moveTowardsPoint", &PxVelocity::moveTowardsPoint, {Value(60.0), Value(0)})
+      .staticMethod("moveTowardsMouse", &PxVelocity::moveTowardsMouse, {Value(60.0), Value(0)})
+      .staticMethod("moveTowardsTouch", &PxVelocity::moveTowardsTouch, {Value(60.0), Value(0)})
       .staticMethod("velocityFromFacing", &PxVelocity::velocityFromFacing);
 }
 

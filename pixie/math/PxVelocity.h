@@ -8,6 +8,7 @@
 namespace pixie {
 
 class PxSprite;
+class PxTouch;
 
 class PxVelocity {
   RT_STATIC_CLASS(PxVelocity)
@@ -39,9 +40,16 @@ class PxVelocity {
                                   bool resetVelocity = true);
   static void accelerateTowardsObject(PxSprite* source, PxSprite* destination, double acceleration, double maxSpeed);
   static void accelerateTowardsPoint(PxSprite* source, PxBasePoint* target, double acceleration, double maxSpeed);
+  // Towards a pointer: the angle is taken from the source's screen position.
+  static void accelerateTowardsMouse(PxSprite* source, double acceleration, double maxSpeed);
+  static void accelerateTowardsTouch(PxSprite* source, PxTouch* touch, double acceleration, double maxSpeed);
   // maxTime (ms) above 0: the speed is whatever covers the distance in that time.
   static void moveTowardsObject(PxSprite* source, PxSprite* destination, double speed = 60, int32_t maxTime = 0);
   static void moveTowardsPoint(PxSprite* source, PxBasePoint* target, double speed = 60, int32_t maxTime = 0);
+  // The angle from the source's screen position, the distance from its world
+  // position, to the pointer's screen position.
+  static void moveTowardsMouse(PxSprite* source, double speed = 60, int32_t maxTime = 0);
+  static void moveTowardsTouch(PxSprite* source, PxTouch* touch, double speed = 60, int32_t maxTime = 0);
   // A new pooled point pointing along the sprite's facing.
   static PxPoint velocityFromFacing(PxSprite* sprite, double speed);
 
