@@ -100,8 +100,9 @@ bool PxPointer::overlaps(PxBasic* objectOrGroup, PxCamera* camera) const {
 }
 
 void PxPointer::setGlobalScreenPositionUnsafe(double newX, double newY) {
-  _globalScreenX = rt::number::truncate(newX / PxG::scaleMode->scaleX);
-  _globalScreenY = rt::number::truncate(newY / PxG::scaleMode->scaleY);
+  const PxBasePoint& scale = *pxNeed(PxG::scaleMode.get())->scale;
+  _globalScreenX = rt::number::truncate(newX / scale.x);
+  _globalScreenY = rt::number::truncate(newY / scale.y);
   updatePositions();
 }
 

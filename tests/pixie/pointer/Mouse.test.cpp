@@ -67,7 +67,7 @@ TEST_F(Rig, MovementScrollAndScale) {
   EXPECT_EQ(mouse->get_deltaScreenY(), 0);
 
   PxG::camera->scroll->set(0, 0);
-  PxG::scaleMode->scaleX = PxG::scaleMode->scaleY = 2;
+  windowScale(2);
   move(400, 300);
   frame();
   EXPECT_EQ(mouse->_globalScreenX, 200);

@@ -70,7 +70,7 @@ TEST_F(Rig, TruncationTowardZeroAndTheWindowScale) {
     EXPECT_EQ(p.x, stored) << scroll;
   }
   PxG::camera->scroll->x = 0;
-  PxG::scaleMode->scaleX = PxG::scaleMode->scaleY = 1.5;
+  PxG::scaleMode->scale->set(1.5, 1.5);  // the scale point counts, not the cameras' copies
   p.setGlobalScreenPositionUnsafe(301, 0);
   EXPECT_EQ(p._globalScreenX, 200);
   EXPECT_EQ(p.x, 200);

@@ -38,7 +38,7 @@ struct Rig : ::testing::Test {
     prism::Lib::current()->addChild(game);
     PxG::camera = rt::make<PxCamera>(0, 0, 1280, 720);
     PxG::scaleMode = rt::make<BaseScaleMode>();
-    PxG::scaleMode->scaleX = PxG::scaleMode->scaleY = 1;
+    windowScale(1);
     mouse = rt::make<PxMouse>(game->_inputContainer);
     PxG::mouse = mouse;
     touches = rt::make<PxTouchManager>();
@@ -58,6 +58,11 @@ struct Rig : ::testing::Test {
     game = nullptr;
   }
   prism::Stage& stage() { return *prism::Lib::stage(); }
+  // Window pixels per game pixel, as the scale mode measures it.
+  static void windowScale(double s) {
+    PxG::scaleMode->scale->set(s, s);
+    PxG::scaleMode->scaleX = PxG::scaleMode->scaleY = s;
+  }
   // One frame of input: the mouse, then the touches, as the input front end runs them.
   void frame() {
     mouse->update();

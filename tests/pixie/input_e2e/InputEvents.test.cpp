@@ -1,0 +1,294 @@
+// Real key and mouse events, sent through an X server with xdotool, reach
+// PxG.keys and PxG.mouse in the right update steps: what happens between two
+// steps is "just" pressed or released in exactly the next step, and the
+// pointer's positions come through a zoomed and scrolled main camera.
+//
+// Each test program gets an X server of its own (Xvfb picks a free display),
+// so no other window takes the keyboard focus or moves the one pointer.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "pixie/PxState.h"
+#include "pixie/input/keyboard/PxKey.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "prism/Lib.h"
+#include "prism/display/Stage.h"
+#include "runtime/Reflect.h"
+
+using namespace pixie;
+using S = PxInputState;
+
+namespace {
+
+// A private X server for this process; stopped when the program ends.
+class PrivateDisplay {
+ public:
+  // The display name (":N"), or empty when no server could be started.
+  static const std::string& name() {
+    static PrivateDisplay server;
+    return server.name_;
+  }
+  ~PrivateDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  PrivateDisplay() {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    // No key repeat: a held key must not send more presses while a test waits.
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                          "-ardelay", "100000", nullptr};
+    pid_ = fork();
+    if (pid_ == 0) {
+      // The server goes with this process, however it ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(fds[0]);
+      int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, 2);
+      execvp("Xvfb", const_cast<char**>(argv));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return;
+    }
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// What one update step saw.
+struct Seen {
+  int32_t key;  // the A key's state
+  bool keyJustPressed, keyJustReleased;
+  int32_t left, right;  // the mouse buttons' states
+  int32_t globalX, globalY, screenX, screenY, x, y;
+  size_t swipes;
+};
+
+std::vector<Seen> seen;
+
+class RecordingState : public PxState {
+ public:
+  void update(double elapsed) override {
+    PxState::update(elapsed);
+    PxInput* a = PxG::keys->getKey(PxKey::A);
+    PxMouse& m = *PxG::mouse;
+    seen.push_back({a->current, PxG::keys->checkStatus(PxKey::A, S::JUST_PRESSED),
+                    PxG::keys->checkStatus(PxKey::A, S::JUST_RELEASED), m._leftButton->current,
+                    m._rightButton->current, m._globalScreenX, m._globalScreenY, m.screenX, m.screenY, m.x, m.y,
+                    PxG::swipes->size()});
+  }
+};
+
+using Runs = std::vector<std::pair<int32_t, int>>;
+
+// The runs of equal values in a column of what the steps saw: (value, number of steps).
+template <class F>
+Runs runs(size_t from, F column) {
+  Runs r;
+  for (size_t i = from; i < seen.size(); ++i) {
+    int32_t v = column(seen[i]);
+    if (r.empty() || r.back().first != v) r.push_back({v, 0});
+    ++r.back().second;
+  }
+  return r;
+}
+
+// One window and one game for the whole program, made before the first test.
+class InputEvents : public ::testing::Test {
+ protected:
+  static constexpr int32_t kWidth = 640, kHeight = 360;
+
+  static void SetUpTestSuite() {
+    const std::string& display = PrivateDisplay::name();
+    if (display.empty()) {
+      skipReason = "needs Xvfb and xdotool";
+      return;
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    keel::WindowAttributes a;
+    a.title = "pixie input test";
+    a.width = kWidth;
+    a.height = kHeight;
+    a.x = 0;
+    a.y = 0;
+    a.resizable = false;
+    prism::Stage* stage = prism::Lib::init(a);
+    keel::Window* w = stage ? stage->window() : nullptr;
+    if (!w || w->nativeHandle() == 0) {
+      skipReason = "no window on " + display;
+      return;
+    }
+    wid = std::to_string(w->nativeHandle());
+    game = rt::make<PxGame>(kWidth, kHeight, InitialState::fromMaker([] { return rt::make<RecordingState>(); }), 50,
+                            50, true);
+    game->getTimer = [] { return now; };
+    game->_customSoundTray = nullptr;
+    prism::Lib::current()->addChild(game);
+    // Not paused while the window is without focus; the focus changes leave the inputs alone too.
+    PxG::autoPause = false;
+    step(5);
+  }
+  static void TearDownTestSuite() {
+    if (!game) return;
+    prism::Lib::shutdown();
+    if (game->_state) game->_state->destroy();
+    game = nullptr;
+  }
+  void SetUp() override {
+    if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+    ASSERT_FALSE(seen.empty()) << "the game does not update";
+  }
+
+  // Display frames: pending window events first, then exactly one update
+  // step (50 per second, the clock moved by 20 ms each frame).
+  static void step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      now += 20;
+      prism::Lib::application()->runFrames(1);
+      SDL_Delay(2);
+    }
+  }
+  // Steps until the condition holds (at most about three seconds).
+  static bool stepUntil(const std::function<bool(const Seen&)>& done) {
+    for (int i = 0; i < 300; ++i) {
+      step();
+      if (!seen.empty() && done(seen.back())) return true;
+    }
+    return false;
+  }
+  static void xdo(const std::string& args) {
+    std::string cmd = "xdotool " + args + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+
+  static inline rt::Ref<PxGame> game;
+  static inline int32_t now = 1000;
+  static inline std::string wid, skipReason;
+};
+
+// Released, just pressed for one step, pressed for at least `held` steps,
+// just released for one step, released again.
+void expectOneTap(const Runs& r, int held) {
+  std::string text;
+  for (auto [state, steps] : r) text += std::to_string(state) + " x" + std::to_string(steps) + ", ";
+  SCOPED_TRACE("state x steps: " + text);
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[0].first, S::RELEASED);
+  EXPECT_EQ(r[1], std::make_pair(S::JUST_PRESSED, 1));
+  EXPECT_EQ(r[2].first, S::PRESSED);
+  EXPECT_GE(r[2].second, held);
+  EXPECT_EQ(r[3], std::make_pair(S::JUST_RELEASED, 1));
+  EXPECT_EQ(r[4].first, S::RELEASED);
+}
+
+TEST_F(InputEvents, AKeyPressAndReleaseAreEachJustInExactlyOneStep) {
+  xdo("mousemove --window " + wid + " 100 100");
+  xdo("windowfocus " + wid);
+  step(5);
+  size_t from = seen.size() - 1;  // the last step before the event
+  xdo("keydown a");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.key != S::RELEASED; })) << "the key press never arrived";
+  step(6);
+  xdo("keyup a");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.key == S::JUST_RELEASED; })) << "the key release never arrived";
+  step(6);
+
+  expectOneTap(runs(from, [](const Seen& s) { return s.key; }), 6);
+  // The manager's queries agree with the record, step by step.
+  for (size_t i = from; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].keyJustPressed, seen[i].key == S::JUST_PRESSED) << "step " << i;
+    EXPECT_EQ(seen[i].keyJustReleased, seen[i].key == S::JUST_RELEASED) << "step " << i;
+  }
+  // Pressed and released between the same two steps: one step of "just released" only.
+  from = seen.size() - 1;
+  xdo("key a");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.key != S::RELEASED; })) << "the tap never arrived";
+  step(3);
+  EXPECT_EQ(runs(from, [](const Seen& s) { return s.key; }),
+            (Runs{{S::RELEASED, 1}, {S::JUST_RELEASED, 1}, {S::RELEASED, 3}}));
+  // Scripts see the same through the key lists.
+  rt::Value pressedList(PxG::keys->pressed), justReleasedList(PxG::keys->justReleased);
+  EXPECT_FALSE(rt::reflect::getProperty(pressedList, "A").asBool());
+  EXPECT_FALSE(rt::reflect::getProperty(justReleasedList, "A").asBool());
+}
+
+TEST_F(InputEvents, ThePointerThroughAZoomedScrolledCameraAndTheButtons) {
+  PxCamera& cam = *PxG::camera;
+  cam.set_zoom(2);  // about the centre: a global x of 320 + d is 320 + d / 2 on screen
+  cam.scroll->set(100, 50);
+  xdo("windowfocus " + wid);
+  xdo("mousemove --window " + wid + " 360 200");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.globalX == 360 && s.globalY == 200; }))
+      << "the pointer never arrived";
+  const Seen& at = seen.back();
+  EXPECT_EQ(at.screenX, 340);
+  EXPECT_EQ(at.screenY, 190);
+  EXPECT_EQ(at.x, 440);  // the scroll is added in the world
+  EXPECT_EQ(at.y, 240);
+  PxPoint world = PxG::mouse->getWorldPosition();
+  EXPECT_EQ(world->x, 440);
+  world->put();
+
+  size_t from = seen.size() - 1;  // the last step before the event
+  xdo("mousedown 1");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.left != S::RELEASED; })) << "the press never arrived";
+  step(4);
+  xdo("mouseup 1");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.left == S::JUST_RELEASED; })) << "the release never arrived";
+  size_t releasedAt = seen.size() - 1;
+  step(4);
+  expectOneTap(runs(from, [](const Seen& s) { return s.left; }), 4);
+  // The release made one swipe, seen during the step of the release only.
+  EXPECT_EQ(seen[releasedAt].swipes, 1u);
+  EXPECT_EQ(seen[releasedAt + 1].swipes, 0u);
+
+  from = seen.size() - 1;
+  xdo("mousedown 3");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.right != S::RELEASED; }));
+  step(2);
+  xdo("mouseup 3");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.right == S::JUST_RELEASED; }));
+  step(2);
+  expectOneTap(runs(from, [](const Seen& s) { return s.right; }), 2);
+  for (size_t i = from; i < seen.size(); ++i) EXPECT_EQ(seen[i].left, S::RELEASED);  // the left button untouched
+}
+
+}  // namespace
