@@ -1,14 +1,18 @@
 // Updating a group of 10,000 members against a plain loop over the same
 // objects. Both call the same virtual update with the same tests (exists,
 // active); the difference is what the group's walk costs: reading `length`
-// afresh each step and holding each member while it updates.
+// afresh each step and holding each member while it updates (a member may
+// drop itself, or others, from the group in its update).
+//
+// Separate runs of the two on a busy machine scatter by a third either way,
+// so the ratio comes from a paired run: both walks in turn within one
+// iteration, the order swapped every time so that a change of load or cache
+// state hits both alike, and the median of the per-iteration ratios.
 #include <benchmark/benchmark.h>
 
-#include "bench/BenchRatio.h"
-
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "pixie/PxObject.h"
@@ -34,12 +38,18 @@ struct Scene {
       plain.push_back(o);
     }
   }
+  void updatePlain() {
+    for (const auto& m : plain)
+      if (m->exists && m->active) m->update(kStep);
+  }
 };
 
 Scene& scene() {
   static Scene s;
   return s;
 }
+
+double pairedRatio = 0;
 
 void GroupUpdate(benchmark::State& state) {
   Scene& s = scene();
@@ -49,24 +59,52 @@ void GroupUpdate(benchmark::State& state) {
 
 void PlainLoop(benchmark::State& state) {
   Scene& s = scene();
-  for (auto _ : state) {
-    for (const auto& m : s.plain)
-      if (m->exists && m->active) m->update(kStep);
-  }
+  for (auto _ : state) s.updatePlain();
   state.SetItemsProcessed(state.iterations() * kMembers);
+}
+
+template <class F>
+double seconds(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void GroupOverPlainPaired(benchmark::State& state) {
+  Scene& s = scene();
+  std::vector<double> ratios;
+  bool groupFirst = true;
+  for (auto _ : state) {
+    double g = 0, p = 0;
+    if (groupFirst) {
+      g = seconds([&] { s.group->update(kStep); });
+      p = seconds([&] { s.updatePlain(); });
+    } else {
+      p = seconds([&] { s.updatePlain(); });
+      g = seconds([&] { s.group->update(kStep); });
+    }
+    groupFirst = !groupFirst;
+    if (p > 0) ratios.push_back(g / p);
+  }
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
+  pairedRatio = ratios[ratios.size() / 2];
+  state.counters["group/plain"] = pairedRatio;
+  state.SetItemsProcessed(state.iterations() * 2 * kMembers);
 }
 
 BENCHMARK(GroupUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(GroupOverPlainPaired)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   rt::Runtime::init();
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (double r = reporter.ratio("GroupUpdate", "PlainLoop")) std::printf("group update / plain loop = %.2f (%d members)\n", r, kMembers);
+  benchmark::RunSpecifiedBenchmarks();
+  if (pairedRatio > 0)
+    std::printf("group update / plain loop = %.2f (%d members, median of paired runs)\n", pairedRatio, kMembers);
   benchmark::Shutdown();
   return 0;
 }
