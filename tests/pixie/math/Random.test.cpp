@@ -4,9 +4,11 @@
 #include <cmath>
 #include <random>
 
+#include "pixie/PxG.h"
 #include "pixie/math/PxRandom.h"
 #include "runtime/Reflect.h"
 
+using pixie::PxG;
 using pixie::PxRandom;
 
 TEST(Random, SeedOneGivesTheMinimalStandardSequence) {
@@ -141,4 +143,15 @@ TEST(Random, ByName) {
   EXPECT_EQ(rt::reflect::getProperty(r, "currentSeed").asInt(), rt::reflect::getField(r, "internalSeed").toInt());
   rt::Value objs[] = {rt::list({rt::Value("a")})};
   EXPECT_EQ(rt::reflect::callMethod(r, "getObject", objs).toString(), "a");
+}
+
+TEST(Random, EveryGameResetReseedsTheGlobalGenerator) {
+  PxG::random->set_initialSeed(42);
+  PxG::random->int_();
+  PxG::reset();
+  int32_t seed = PxG::random->initialSeed;
+  EXPECT_NE(seed, 42);  // a fresh seed from the platform (equal once in two billion)
+  EXPECT_EQ(PxG::random->get_currentSeed(), seed);  // the sequence restarts from it
+  PxRandom replay(seed);
+  EXPECT_EQ(PxG::random->int_(), replay.int_());
 }
