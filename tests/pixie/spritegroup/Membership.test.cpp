@@ -384,8 +384,10 @@ rt::Value call(const rt::Value& target, const char* name, std::vector<rt::Value>
 
 TEST_F(Membership, ByNameInterface) {
   std::vector<rt::Value> at{rt::Value(10.0), rt::Value(20.0)};
-  auto made = rt::reflect::createInstance(*rt::registry::findClass("pixie.group.PxSpriteGroup"),
-                                          rt::Args(at.data(), at.size()));
+  // The record is built on first use; from then on the name finds it.
+  rt::ClassInfo& cls = PxSpriteGroup::staticClass();
+  EXPECT_EQ(rt::registry::findClass("pixie.group.PxSpriteGroup"), &cls);
+  auto made = rt::reflect::createInstance(cls, rt::Args(at.data(), at.size()));
   auto* g = made.asObject()->as<PxSpriteGroup>();
   ASSERT_TRUE(g);
   auto s = probe(1, 2);
