@@ -152,14 +152,31 @@ std::map<std::string, EnumInfo*, std::less<>>& enums() {
   static auto* m = new std::map<std::string, EnumInfo*, std::less<>>();
   return *m;
 }
+
+std::map<std::string, BuildClass, std::less<>>& pending() {
+  static auto* m = new std::map<std::string, BuildClass, std::less<>>();
+  return *m;
+}
 }  // namespace
 
-void addClass(ClassInfo& c) { classes()[c.name] = &c; }
+void addClass(ClassInfo& c) {
+  classes()[c.name] = &c;
+  if (!pending().empty()) pending().erase(c.name);
+}
 void addEnum(EnumInfo& e) { enums()[e.name] = &e; }
+
+void addLazy(std::string_view fullName, BuildClass build) {
+  if (classes().find(fullName) == classes().end()) pending().emplace(std::string(fullName), build);
+}
 
 ClassInfo* findClass(std::string_view fullName) noexcept {
   auto it = classes().find(fullName);
-  return it == classes().end() ? nullptr : it->second;
+  if (it != classes().end()) return it->second;
+  auto lazy = pending().find(fullName);
+  if (lazy == pending().end()) return nullptr;
+  BuildClass build = lazy->second;
+  pending().erase(lazy);
+  return &build();
 }
 
 EnumInfo* findEnum(std::string_view fullName) noexcept {
@@ -168,6 +185,11 @@ EnumInfo* findEnum(std::string_view fullName) noexcept {
 }
 
 std::vector<ClassInfo*> allClasses() {
+  while (!pending().empty()) {
+    BuildClass build = pending().begin()->second;
+    pending().erase(pending().begin());
+    build();
+  }
   std::vector<ClassInfo*> out;
   for (auto& [k, v] : classes()) out.push_back(v);
   return out;

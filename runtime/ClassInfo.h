@@ -103,6 +103,10 @@ class EnumInfo;
 namespace registry {
 void addClass(ClassInfo& c);
 void addEnum(EnumInfo& e);
+// A class known by name whose record is built on its first lookup (the
+// libraries' start-up lists register every class this way, at little cost).
+using BuildClass = ClassInfo& (*)();
+void addLazy(std::string_view fullName, BuildClass build);
 ClassInfo* findClass(std::string_view fullName) noexcept;
 EnumInfo* findEnum(std::string_view fullName) noexcept;
 std::vector<ClassInfo*> allClasses();

@@ -1,24 +1,16 @@
 #include "runtime/Runtime.h"
 
-#include "runtime/Array.h"
-#include "runtime/Bytes.h"
 #include "runtime/ClassInfo.h"
-#include "runtime/Enum.h"
-#include "runtime/Function.h"
-#include "runtime/Record.h"
+#include "runtime/RuntimeClasses.h"
 #include "runtime/StdLib.h"
 
 namespace rt {
 
 void Runtime::init() {
+  // The two roots are described by hand rather than reflected.
   Object::staticClass();
   ClassInfo::staticClass();
-  Array::staticClass();
-  Record::staticClass();
-  Function::staticClass();
-  Bytes::staticClass();
-  EnumInfo::staticClass();
-  EnumValue::staticClass();
+  RuntimeClasses::registerAll();
   StdLib::init();
 }
 

@@ -1,4 +1,7 @@
-// Runtime start-up: registers the runtime's own classes by name.
+// Runtime start-up: makes every runtime class known by name (its record is
+// built on first lookup) and sets up the standard script classes. Programs
+// then run the start-up lists of the libraries they use, such as
+// pixie::PixieClasses::registerAll, so that all their classes are found too.
 #pragma once
 
 namespace rt {

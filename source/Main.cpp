@@ -10,6 +10,7 @@
 #include "keel/Application.h"
 #include "keel/Window.h"
 #include "keel/audio/AudioDevice.h"
+#include "pixie/PixieClasses.h"
 #include "pixie/PxGame.h"
 #include "pixie/PxState.h"
 #include "prism/Lib.h"
@@ -27,6 +28,8 @@ class FirstState : public pixie::PxState {
 int main() {
   try {
     rt::Runtime::init();
+    // Every engine class by name, for scripts and data files.
+    pixie::PixieClasses::registerAll();
     // The audio layer reads its settings beside the program.
     keel::AudioDevice::useConfigBesideExecutable();
     keel::WindowAttributes attrs;
