@@ -399,6 +399,6 @@ TEST_F(BMFontTest, DetectionAndTheAssetType) {
   // By name, as scripts reach it.
   const rt::Value args[] = {rt::Value("char id=7")};
   rt::Value parsed =
-      rt::reflect::callMethod(rt::Value(rt::registry::findClass("pixie.system.PxAngelCodeAsset")), "parse", args);
+      rt::reflect::callMethod(rt::Value(&PxAngelCodeAsset::staticClass()), "parse", args);
   EXPECT_EQ(rt::reflect::getPath(parsed, "chars").asArray()->items.size(), 1u);
 }

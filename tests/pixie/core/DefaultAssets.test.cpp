@@ -20,7 +20,6 @@
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/display/BitmapData.h"
-#include "runtime/ClassInfo.h"
 
 using namespace pixie;
 
@@ -55,9 +54,7 @@ TEST(DefaultAssets, VirtualPadFramesMatchTheSheet) {
       if (!inFrame(x, y) && (sheet.getPixel32(x, y) >> 24) != 0) ++strays;
   EXPECT_EQ(strays, 0);
 
-  const rt::ClassInfo* assets = rt::registry::findClass("pixie.system.PxAssets");
-  ASSERT_NE(assets, nullptr);
-  EXPECT_NE(assets->findMethod("getVirtualInputFrames"), nullptr);
+  EXPECT_NE(PxAssets::staticClass().findMethod("getVirtualInputFrames"), nullptr);
 }
 
 TEST(DefaultAssets, SplashJinglePlaysThroughTheSoundFrontEnd) {

@@ -52,23 +52,18 @@ rt::Ref<BMFontChar> BMFontChar::fromXml(const BMFontXml& xml) {
 }
 
 rt::Ref<rt::Array> BMFontChar::listFromXml(const BMFontXml& xml) {
-  auto list = rt::make<rt::Array>();
-  for (const rt::Ref<BMFontXml>& glyph : xml.nodes("char")) list->push(rt::Value(fromXml(*glyph)));
-  return list;
+  return bmfont::readChildren<BMFontChar>(xml, "char");
 }
 
 rt::Ref<rt::Array> BMFontChar::listFromBytes(rt::BytesInput& input) {
-  int32_t blockSize = input.readInt32();
-  auto list = rt::make<rt::Array>();
-  for (int32_t offset = 0; offset < blockSize; offset += 20) {
+  return BMFontUtil::readRecords(input, 20, [&input] {
     int32_t id = input.readInt32();
     int32_t x = input.readUInt16(), y = input.readUInt16();
     int32_t width = input.readUInt16(), height = input.readUInt16();
     int32_t xoffset = input.readInt16(), yoffset = input.readInt16(), xadvance = input.readInt16();
     int32_t page = input.readByte(), chnl = input.readByte();
-    list->push(rt::Value(rt::make<BMFontChar>(id, x, y, width, height, xoffset, yoffset, xadvance, page, chnl)));
-  }
-  return list;
+    return rt::make<BMFontChar>(id, x, y, width, height, xoffset, yoffset, xadvance, page, chnl);
+  });
 }
 
 }  // namespace pixie

@@ -25,20 +25,15 @@ rt::Ref<BMFontKerning> BMFontKerning::fromXml(const BMFontXml& xml) {
 }
 
 rt::Ref<rt::Array> BMFontKerning::listFromXml(const BMFontXml& xml) {
-  auto list = rt::make<rt::Array>();
-  for (const rt::Ref<BMFontXml>& pair : xml.nodes("kerning")) list->push(rt::Value(fromXml(*pair)));
-  return list;
+  return bmfont::readChildren<BMFontKerning>(xml, "kerning");
 }
 
 rt::Ref<rt::Array> BMFontKerning::listFromBytes(rt::BytesInput& input) {
-  int32_t blockSize = input.readInt32();
-  auto list = rt::make<rt::Array>();
-  for (int32_t offset = 0; offset < blockSize; offset += 10) {
+  return BMFontUtil::readRecords(input, 10, [&input] {
     int32_t first = input.readInt32();
     int32_t second = input.readInt32();
-    list->push(rt::Value(rt::make<BMFontKerning>(first, second, input.readInt16())));
-  }
-  return list;
+    return rt::make<BMFontKerning>(first, second, input.readInt16());
+  });
 }
 
 }  // namespace pixie

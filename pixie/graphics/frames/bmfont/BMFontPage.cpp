@@ -27,9 +27,7 @@ rt::Ref<BMFontPage> BMFontPage::fromXml(const BMFontXml& xml) {
 }
 
 rt::Ref<rt::Array> BMFontPage::listFromXml(const BMFontXml& xml) {
-  auto list = rt::make<rt::Array>();
-  for (const rt::Ref<BMFontXml>& page : xml.nodes("page")) list->push(rt::Value(fromXml(*page)));
-  return list;
+  return bmfont::readChildren<BMFontPage>(xml, "page");
 }
 
 rt::Ref<rt::Array> BMFontPage::listFromBytes(rt::BytesInput& input) {

@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/io/BytesInput.h"
 
 namespace rt {
 class EReg;
-class Bytes;
 }  // namespace rt
 
 namespace pixie {
@@ -36,6 +37,16 @@ class BMFontUtil {
   static bool readFlag(std::string_view text) { return text != "0"; }
   // Stored bytes as text; broken UTF-8 sequences become U+FFFD.
   static std::string decodeUtf8(std::string_view bytes);
+
+  // A binary block of fixed-size records: the block size, then `read` once
+  // per record while the records read stay below it.
+  template <class Read>
+  static rt::Ref<rt::Array> readRecords(rt::BytesInput& input, int32_t recordSize, Read read) {
+    int32_t blockSize = input.readInt32();
+    auto list = rt::make<rt::Array>();
+    for (int32_t offset = 0; offset < blockSize; offset += recordSize) list->push(rt::Value(read()));
+    return list;
+  }
 };
 
 }  // namespace pixie

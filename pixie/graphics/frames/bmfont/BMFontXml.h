@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Array.h"
 #include "runtime/Object.h"
 #include "runtime/xml/Xml.h"
 
@@ -98,5 +99,15 @@ class AttribAccess : public rt::Object {
   // The attribute's text, or nullopt after reporting what is missing.
   std::optional<std::string> find(const std::string& name, const BMFontReport& report) const;
 };
+
+namespace bmfont {
+// The records read from every child element of that name, in document order.
+template <class Record>
+rt::Ref<rt::Array> readChildren(const BMFontXml& container, const std::string& element) {
+  auto list = rt::make<rt::Array>();
+  for (const rt::Ref<BMFontXml>& child : container.nodes(element)) list->push(rt::Value(Record::fromXml(*child)));
+  return list;
+}
+}  // namespace bmfont
 
 }  // namespace pixie
