@@ -227,9 +227,29 @@ void TextField::layout() {
     if (a == "center") l.x = left + indent + std::max(0.0, (right - left - indent - l.width) / 2);
     else if (a == "right" || a == "end") l.x = std::max(left, right - l.width);
     else l.x = left + indent;
+    // Justified: a wrapped line spreads its spare room over the spaces between its words; the
+    // last line of a paragraph stays as laid out.
+    if (a == "justify" && l.wrapped) justify(l, right - l.x);
     l.y = y;
     y += l.ascent + l.descent + l.leading;
   }
+}
+
+void TextField::justify(Line& l, double room) {
+  size_t lastInk = l.glyphs.size();
+  while (lastInk > 0 && (l.glyphs[lastInk - 1].cp == ' ' || l.glyphs[lastInk - 1].cp == '\t')) --lastInk;
+  int gaps = 0;
+  for (size_t k = 1; k < lastInk; ++k)
+    if (l.glyphs[k - 1].cp == ' ' && l.glyphs[k].cp != ' ') ++gaps;
+  double extra = room - l.width;
+  if (gaps == 0 || extra <= 0) return;
+  double step = extra / gaps;
+  int seen = 0;
+  for (size_t k = 1; k < l.glyphs.size(); ++k) {
+    if (k < lastInk && l.glyphs[k - 1].cp == ' ' && l.glyphs[k].cp != ' ') ++seen;
+    l.glyphs[k].x += seen * step;
+  }
+  l.width = room;
 }
 
 void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
@@ -303,6 +323,7 @@ void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
         pen = 0;
       }
       line.end = next.start;
+      line.wrapped = true;
       finish(line);
       line = std::move(next);
       line.x = 0;

@@ -102,6 +102,7 @@ class TextField : public InteractiveObject {
     int32_t start, end;  // characters [start, end), line feed excluded
     double x, y, width, ascent, descent, leading;
     std::vector<Placed> glyphs;
+    bool wrapped;  // ended by wrapping, not by a line break or the end of the text
   };
 
   uint32_t formatIndex(const TextFormat& f);
@@ -109,6 +110,7 @@ class TextField : public InteractiveObject {
   void changed() { layoutDirty_ = rasterDirty_ = true; }
   void layout();
   void layoutParagraph(int32_t start, int32_t end, bool first);
+  static void justify(Line& l, double room);
   void raster();
   void normalizeRange(int32_t& b, int32_t& e, bool strict) const;
 

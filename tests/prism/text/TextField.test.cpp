@@ -148,6 +148,30 @@ TEST(TextFieldMeasure, WordWrapBreaksAtSpacesWithinTheWidth) {
   EXPECT_GT(longWord->get_numLines(), 2);  // broken between characters
 }
 
+TEST(TextFieldMeasure, JustifiedLinesReachTheRightEdgeButTheLastDoesNot) {
+  NEED_FONTS();
+  auto tf = field("one two three four five six seven eight\nnine ten", 16);
+  auto f = rt::make<prism::TextFormat>();
+  f->align = "justify";
+  tf->setTextFormat(f);
+  tf->set_wordWrap(true);
+  tf->set_width(150);
+  ASSERT_GT(tf->get_numLines(), 3);
+  double right = 150 - 2;  // the gutter
+  auto left = rt::make<prism::TextFormat>();
+  left->align = "left";
+  for (int32_t i = 0; i < tf->get_numLines(); ++i) {
+    auto m = tf->getLineMetrics(i);
+    std::string text = tf->getLineText(i);
+    bool endsParagraph = i == tf->get_numLines() - 1 || text.find("eight") != std::string::npos;
+    if (endsParagraph || text.find(' ') == std::string::npos)
+      EXPECT_LT(m->x + m->width, right - 1) << i << " " << text;
+    else
+      EXPECT_NEAR(m->x + m->width, right, 0.01) << i << " " << text;
+    EXPECT_NEAR(m->x, 2, 0.01) << i;
+  }
+}
+
 TEST(TextFieldFonts, RegisteredFilesAreUsedByName) {
   NEED_FONTS();
   auto mono = prism::Font::fromFile(kDejaVuMono);
