@@ -1,8 +1,12 @@
 // Loading a 2,000-frame Sparrow atlas into frames, against the bare XML parse
 // of the same text.
 //
-// Run a Release build: bench_sparrow_load. The ratio of the two times is the
-// cost of building the frames on top of reading the XML.
+// Run a Release build: bench_sparrow_load. The ratio of the two times (printed
+// at the end) says how much more a load costs than merely parsing its XML.
+//
+// Both runs start from the same text in memory. The loader reads text in the
+// plain shape the packers write without building a document (any other text
+// goes through the same XML parser as the bare run).
 //
 // The atlas text is generated once: character-sheet style names with four-digit
 // frame numbers, every third region trimmed and every fifth stored turned, as
@@ -11,7 +15,10 @@
 // of an atlas: parse, then one frame per region.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
+
+#include "BenchRatio.h"
 
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
@@ -81,4 +88,13 @@ void BM_SparrowLoad(benchmark::State& state) {
 
 BENCHMARK(BM_BareXmlParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SparrowLoad)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (double r = reporter.ratio("BM_SparrowLoad", "BM_BareXmlParse"))
+    std::printf("Sparrow load / bare XML parse = %.2f (%d frames)\n", r, kFrames);
+  benchmark::Shutdown();
+  return 0;
+}

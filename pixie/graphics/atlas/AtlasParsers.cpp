@@ -1,6 +1,7 @@
 #include "pixie/graphics/atlas/AtlasParsers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -26,90 +27,274 @@ std::string_view AtlasParsers::substring(std::string_view s, int64_t start, int6
 
 namespace {
 
-int32_t intOf(const char* text) { return parseInt(text).value_or(0); }
-
-// Decimal attributes: plain whole numbers (nearly all of them) are read
-// directly; anything else goes through the full floating-point parse.
-double decimalOf(const char* text) {
-  const char* p = text;
-  bool negative = *p == '-';
-  if (negative) ++p;
-  if (*p < '0' || *p > '9') return parseFloat(text);
+// The value of 1 to `maxDigits` decimal digits and nothing else. Nearly every
+// atlas number is such a run (after an optional "-"), and reading it
+// directly skips the general parse.
+std::optional<int64_t> plainDigits(std::string_view text, size_t maxDigits) {
+  if (text.empty() || text.size() > maxDigits) return std::nullopt;
   int64_t v = 0;
-  int digits = 0;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    if (++digits > 15) return parseFloat(text);
-    else v = v * 10 + (*p - '0');
-  if (*p != '\0') return parseFloat(text);
-  return negative ? -double(v) : double(v);
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// Integer attributes; anything but a plain whole number (white space, "+",
+// hexadecimal, trailing text) goes through the full integer parse.
+int32_t intOf(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (std::optional<int64_t> v = plainDigits(text.substr(negative ? 1 : 0), 9))
+    return negative ? -int32_t(*v) : int32_t(*v);
+  return parseInt(text).value_or(0);
+}
+
+// Decimal attributes; anything but a plain whole number goes through the full
+// floating-point parse.
+double decimalOf(std::string_view text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (std::optional<int64_t> v = plainDigits(text.substr(negative ? 1 : 0), 15))
+    return negative ? -double(*v) : double(*v);
+  return parseFloat(text);
 }
 
 bool isElement(const pugi::xml_node& n) { return n.type() == pugi::node_element; }
 
+// The attributes a Sparrow region reads.
+enum SparrowSlot { Name, X, Y, Width, Height, FrameX, FrameY, FrameWidth, FrameHeight, Rotated, FlipX, FlipY, Count };
+const char* const kSparrowNames[Count] = {"name",   "x",          "y",           "width",   "height", "frameX",
+                                          "frameY", "frameWidth", "frameHeight", "rotated", "flipX",  "flipY"};
+
+// The values of one element by slot; an absent attribute has a null view (an
+// empty value has an empty one). The last slot takes the ignored attributes.
+using SparrowValues = std::string_view[Count + 1];
+
+// The slot of an attribute name, or Count for names the reader ignores.
+int sparrowSlot(std::string_view n) {
+  switch (n.size()) {
+    case 1: return n[0] == 'x' ? X : n[0] == 'y' ? Y : Count;
+    case 4: return n == "name" ? Name : Count;
+    case 5: return n == "width" ? Width : n == "flipX" ? FlipX : n == "flipY" ? FlipY : Count;
+    case 6: return n == "height" ? Height : n == "frameX" ? FrameX : n == "frameY" ? FrameY : Count;
+    case 7: return n == "rotated" ? Rotated : Count;
+    case 10: return n == "frameWidth" ? FrameWidth : Count;
+    case 11: return n == "frameHeight" ? FrameHeight : Count;
+    default: return Count;
+  }
+}
+
+// The first of a repeated attribute counts.
+void keep(SparrowValues& values, std::string_view name, std::string_view value) {
+  std::string_view& v = values[sparrowSlot(name)];
+  if (!v.data()) v = value;
+}
+
+// One "SubTexture" element's region, handed to `emit`.
+void sparrowRegion(std::string_view element, const std::string_view* value, AtlasParsers::Region& r,
+                   const AtlasParsers::Emit& emit) {
+  auto need = [&](SparrowSlot s) -> std::string_view {
+    if (!value[s].data()) rt::raise(std::string(element) + " is missing attribute " + kSparrowNames[s]);
+    return value[s];
+  };
+  auto isTrue = [&](SparrowSlot s) { return value[s] == "true"; };
+  r.name = need(Name);
+  r.x = decimalOf(need(X));
+  r.y = decimalOf(need(Y));
+  r.width = decimalOf(need(Width));
+  r.height = decimalOf(need(Height));
+  const bool rotated = isTrue(Rotated);
+  r.flipX = isTrue(FlipX);
+  r.flipY = isTrue(FlipY);
+  r.offsetX = r.offsetY = 0;
+  if (value[FrameX].data()) {
+    const int32_t boxX = intOf(need(FrameX)), boxY = intOf(need(FrameY));
+    r.sourceWidth = intOf(need(FrameWidth));
+    r.sourceHeight = intOf(need(FrameHeight));
+    r.offsetX = -boxX;
+    r.offsetY = -boxY;
+  } else if (rotated) {
+    // Stored turned and not trimmed: the source is the stored size turned back.
+    r.sourceWidth = r.height;
+    r.sourceHeight = r.width;
+  } else {
+    r.sourceWidth = r.width;
+    r.sourceHeight = r.height;
+  }
+  r.angle = rotated ? -90 : 0;
+  r.duration = 0;
+  emit(r);
+}
+
+// Reads Sparrow text in the plain shape the packers write, straight from the
+// text: an optional XML declaration at the very start, then one root element
+// whose children are empty elements ("<SubTexture .../>"), with white space
+// and comments around them. Names are ASCII; attribute values hold no "&",
+// "<", tab or line break, so each value is exactly the text between its
+// quotes, as the XML parser would give it. Anything else (entities, text,
+// CDATA, nested elements, a doctype, a mismatched end tag, a truncated file)
+// is not read here: `read` returns false and the caller parses the document.
+class SparrowText {
+ public:
+  // The text's terminating NUL (which a string always has) ends every scan
+  // loop, so the loops need no test for the end of the text.
+  explicit SparrowText(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  // Calls child(elementName, values) for each child element of the root, in
+  // order, and returns true when the whole text has the plain shape. Values
+  // point into the text.
+  template <class Child>
+  bool read(Child&& child) {
+    auto ignore = [](std::string_view, std::string_view) {};
+    if (startsWith("<?xml") && end_ - p_ > 5 && is(p_[5], Space)) {
+      p_ += 5;
+      if (!attributes(ignore) || !startsWith("?>")) return false;
+      p_ += 2;
+    }
+    if (!misc() || !startsWith("<")) return false;
+    ++p_;
+    const std::string_view root = name();
+    if (root.empty() || !attributes(ignore)) return false;
+    if (startsWith("/>")) {
+      p_ += 2;
+    } else {
+      if (!startsWith(">")) return false;
+      ++p_;
+      if (!children(root, child)) return false;
+    }
+    return misc() && p_ == end_;
+  }
+
+ private:
+  // Character classes, one table look-up per character.
+  enum : uint8_t { Space = 1, NameStart = 2, NameChar = 4, NotInValue = 8, DoubleQuote = 16, SingleQuote = 32 };
+  static const std::array<uint8_t, 256>& classes() {
+    static const std::array<uint8_t, 256> table = [] {
+      std::array<uint8_t, 256> t{};
+      for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') t[c] |= Space;
+        // White space other than the space itself would be changed by the parser.
+        if (c == '\t' || c == '\n' || c == '\r') t[c] |= NotInValue;
+        if (letter) t[c] |= NameStart | NameChar;
+        if (letter || (c >= '0' && c <= '9') || c == '-' || c == '.') t[c] |= NameChar;
+        if (c == '&' || c == '<' || c == '\0') t[c] |= NotInValue;
+        if (c == '"') t[c] |= DoubleQuote;
+        if (c == '\'') t[c] |= SingleQuote;
+      }
+      return t;
+    }();
+    return table;
+  }
+  bool is(char c, uint8_t cls) const { return (classes_[uint8_t(c)] & cls) != 0; }
+
+  bool startsWith(std::string_view s) const {
+    return size_t(end_ - p_) >= s.size() && std::memcmp(p_, s.data(), s.size()) == 0;
+  }
+  bool skipSpace() {
+    const char* from = p_;
+    while (is(*p_, Space)) ++p_;
+    return p_ != from;
+  }
+  std::string_view name() {
+    const char* from = p_;
+    if (is(*p_, NameStart))
+      for (++p_; is(*p_, NameChar);) ++p_;
+    return std::string_view(from, size_t(p_ - from));
+  }
+  // White space and comments; false on a comment without its end.
+  bool misc() {
+    for (;;) {
+      skipSpace();
+      if (!startsWith("<!--")) return true;
+      std::string_view rest(p_ + 4, size_t(end_ - p_ - 4));
+      const size_t close = rest.find("-->");
+      if (close == std::string_view::npos) return false;
+      p_ += 4 + close + 3;
+    }
+  }
+  // The attributes of a tag, up to (not over) its closing "/>", ">" or "?>".
+  template <class Attribute>
+  bool attributes(Attribute&& attribute) {
+    for (;;) {
+      const bool spaced = skipSpace();
+      if (p_ == end_) return false;
+      if (*p_ == '/' || *p_ == '>' || *p_ == '?') return true;
+      if (!spaced) return false;
+      const std::string_view n = name();
+      if (n.empty()) return false;
+      skipSpace();
+      if (p_ == end_ || *p_ != '=') return false;
+      ++p_;
+      skipSpace();
+      if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) return false;
+      const char quote = *p_++;
+      const uint8_t stop = NotInValue | (quote == '"' ? DoubleQuote : SingleQuote);
+      const char* from = p_;
+      while (!is(*p_, stop)) ++p_;
+      if (*p_ != quote) return false;
+      attribute(n, std::string_view(from, size_t(p_ - from)));
+      ++p_;
+    }
+  }
+  template <class Child>
+  bool children(std::string_view root, Child& child) {
+    SparrowValues values;
+    for (;;) {
+      if (!misc() || p_ == end_ || *p_ != '<') return false;
+      if (startsWith("</")) {
+        p_ += 2;
+        if (name() != root) return false;
+        skipSpace();
+        if (!startsWith(">")) return false;
+        ++p_;
+        return true;
+      }
+      ++p_;
+      const std::string_view element = name();
+      if (element.empty()) return false;
+      std::fill(std::begin(values), std::end(values), std::string_view());
+      if (!attributes([&](std::string_view n, std::string_view v) { keep(values, n, v); }) || !startsWith("/>"))
+        return false;
+      p_ += 2;
+      child(element, values);
+    }
+  }
+
+  const std::array<uint8_t, 256>& classes_ = classes();
+  const char* p_;
+  const char* end_;
+};
+
 }  // namespace
 
 void AtlasParsers::sparrow(const pugi::xml_node& root, const Emit& emit) {
-  // The attributes a region reads, found in one pass over the element's attributes.
-  enum Slot { Name, X, Y, Width, Height, FrameX, FrameY, FrameWidth, FrameHeight, Rotated, FlipX, FlipY, Count };
-  static const char* const kNames[Count] = {"name",   "x",          "y",           "width",   "height", "frameX",
-                                            "frameY", "frameWidth", "frameHeight", "rotated", "flipX",  "flipY"};
   Region r;
-  const char* value[Count];
+  SparrowValues values;
   for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
     if (!isElement(e) || std::strcmp(e.name(), "SubTexture") != 0) continue;
-    std::fill(std::begin(value), std::end(value), nullptr);
-    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-      const char* n = a.name();
-      // Only the names that share the first letter are compared.
-      int from = 0, to = 0;
-      switch (n[0]) {
-        case 'n': from = Name, to = X; break;
-        case 'x': from = X, to = Y; break;
-        case 'y': from = Y, to = Width; break;
-        case 'w': from = Width, to = Height; break;
-        case 'h': from = Height, to = FrameX; break;
-        case 'f': from = FrameX, to = Count; break;
-        case 'r': from = Rotated, to = FlipX; break;
-        default: break;
-      }
-      for (int i = from; i < to; ++i)
-        if (!value[i] && std::strcmp(n, kNames[i]) == 0) {
-          value[i] = a.value();
-          break;
-        }
-    }
-    auto need = [&](Slot s) -> const char* {
-      if (!value[s]) rt::raise(std::string(e.name()) + " is missing attribute " + kNames[s]);
-      return value[s];
-    };
-    auto isTrue = [&](Slot s) { return value[s] && std::strcmp(value[s], "true") == 0; };
-    r.name = need(Name);
-    r.x = decimalOf(need(X));
-    r.y = decimalOf(need(Y));
-    r.width = decimalOf(need(Width));
-    r.height = decimalOf(need(Height));
-    const bool rotated = isTrue(Rotated);
-    r.flipX = isTrue(FlipX);
-    r.flipY = isTrue(FlipY);
-    r.offsetX = r.offsetY = 0;
-    if (value[FrameX]) {
-      const int32_t boxX = intOf(need(FrameX)), boxY = intOf(need(FrameY));
-      r.sourceWidth = intOf(need(FrameWidth));
-      r.sourceHeight = intOf(need(FrameHeight));
-      r.offsetX = -boxX;
-      r.offsetY = -boxY;
-    } else if (rotated) {
-      // Stored turned and not trimmed: the source is the stored size turned back.
-      r.sourceWidth = r.height;
-      r.sourceHeight = r.width;
-    } else {
-      r.sourceWidth = r.width;
-      r.sourceHeight = r.height;
-    }
-    r.angle = rotated ? -90 : 0;
-    r.duration = 0;
-    emit(r);
+    std::fill(std::begin(values), std::end(values), std::string_view());
+    for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) keep(values, a.name(), a.value());
+    sparrowRegion(e.name(), values, r, emit);
   }
+}
+
+bool AtlasParsers::sparrowText(const std::string& text, const Emit& emit, const std::function<void(size_t)>& reserve) {
+  // The regions' values are kept until the whole text is known to have the
+  // plain shape, so that a text that must go to the XML parser (which may
+  // reject it) has added no frame.
+  struct Values {
+    std::string_view slot[Count];
+  };
+  std::vector<Values> regions;
+  regions.reserve(text.size() / 96 + 1);  // about one region per line
+  if (!SparrowText(text).read([&](std::string_view element, const SparrowValues& values) {
+        if (element == "SubTexture") std::copy_n(values, size_t(Count), regions.emplace_back().slot);
+      }))
+    return false;
+  if (reserve) reserve(regions.size());
+  Region r;
+  for (const Values& v : regions) sparrowRegion("SubTexture", v.slot, r, emit);
+  return true;
 }
 
 void AtlasParsers::texturePackerXml(const pugi::xml_node& root, const Emit& emit) {
@@ -250,7 +435,7 @@ void AtlasParsers::spriteSheetPacker(std::string_view text, const Emit& emit) {
     if (next != std::string_view::npos) values = values.substr(0, next);
     values = trimView(values);
     r = Region();
-    r.name = std::string(trimView(line.substr(0, eq)));
+    r.name = trimView(line.substr(0, eq));
     double* slots[4] = {&r.x, &r.y, &r.width, &r.height};
     size_t pos = 0;
     for (int i = 0; i < 4 && pos <= values.size(); ++i) {
@@ -292,7 +477,7 @@ void emitLibGdx(AtlasParsers::Region& r, std::string name, bool rotated, double 
   r.angle = rotated ? 90 : 0;
   if (!index) name += "_null";
   else if (*index != -1) name += "_" + std::to_string(*index);
-  r.name = std::move(name);
+  r.name = name;
   emit(r);
 }
 

@@ -24,7 +24,8 @@ class AtlasParsers {
   AtlasParsers() = delete;
 
   struct Region {
-    std::optional<std::string> name;
+    // Valid while `emit` runs (it points into the description being read).
+    std::optional<std::string_view> name;
     double x = 0, y = 0, width = 0, height = 0;  // stored rectangle in the bitmap
     double sourceWidth = 0, sourceHeight = 0;    // untrimmed, unturned image size
     double offsetX = 0, offsetY = 0;             // stored pixels inside the source box
@@ -36,6 +37,12 @@ class AtlasParsers {
 
   // XML readers take the root element (a document's first element).
   static void sparrow(const pugi::xml_node& root, const Emit& emit);
+  // The same regions read straight from the text of a Sparrow description,
+  // when it has the plain shape the packers write; false (and nothing handed
+  // out) for any other text, which then needs the XML parser. `reserve`, when
+  // given, learns the number of regions before the first is handed out.
+  static bool sparrowText(const std::string& text, const Emit& emit,
+                          const std::function<void(size_t)>& reserve = {});
   static void texturePackerXml(const pugi::xml_node& root, const Emit& emit);
   // The parsed JSON value of a TexturePacker (or Aseprite) export.
   static void texturePackerJson(const rt::Value& data, bool frameDuration, const Emit& emit);

@@ -51,8 +51,8 @@ pugi::xml_node rootOf(const rt::Xml* xml, const char* format) {
 }  // namespace
 
 rt::Ref<PxFrame> PxAtlasFrames::addRegion(AtlasParsers::Region& r) {
-  return addAtlasFrame(PxRect::get(r.x, r.y, r.width, r.height), PxPoint::get(r.sourceWidth, r.sourceHeight),
-                       PxPoint::get(r.offsetX, r.offsetY), std::move(r.name), r.angle, r.flipX, r.flipY, r.duration);
+  return addAtlasRegion(PxRect::get(r.x, r.y, r.width, r.height), r.sourceWidth, r.sourceHeight, r.offsetX, r.offsetY,
+                        r.name, r.angle, r.flipX, r.flipY, r.duration);
 }
 
 rt::Ref<PxAtlasFrames> PxAtlasFrames::findFrame(rt::Ref<PxGraphic> graphic, PxBasePoint* border) {
@@ -124,12 +124,17 @@ static bool mayBeAssetId(const std::string& text) {
   return first == std::string::npos || (text[first] != '<' && text[first] != '{' && text[first] != '[');
 }
 
+// The text of the asset a description names, when it names a text asset.
+static std::optional<std::string> assetTextOf(const std::string& text) {
+  if (mayBeAssetId(text) && PxGraphicCache::assetExists(text)) return PxGraphicCache::assetText(text).value_or("");
+  return std::nullopt;
+}
+
 rt::Ref<rt::Xml> PxAtlasFrames::getXml(const rt::Value& description) {
   if (description.isString()) {
     const std::string& text = description.asString();
-    if (mayBeAssetId(text) && PxGraphicCache::assetExists(text))
-      return rt::Xml::parse(PxGraphicCache::assetText(text).value_or(""));
-    return rt::Xml::parse(text);
+    std::optional<std::string> asset = assetTextOf(text);
+    return rt::Xml::parse(asset ? *asset : text);
   }
   rt::Object* o = description.asObject();
   return o ? rt::Ref<rt::Xml>(o->as<rt::Xml>()) : nullptr;
@@ -138,14 +143,13 @@ rt::Ref<rt::Xml> PxAtlasFrames::getXml(const rt::Value& description) {
 rt::Value PxAtlasFrames::getJson(const rt::Value& description) {
   if (!description.isString()) return description;
   const std::string& text = description.asString();
-  if (mayBeAssetId(text) && PxGraphicCache::assetExists(text))
-    return rt::Json::parse(PxGraphicCache::assetText(text).value_or(""));
-  return rt::Json::parse(text);
+  std::optional<std::string> asset = assetTextOf(text);
+  return rt::Json::parse(asset ? *asset : text);
 }
 
 std::string PxAtlasFrames::getText(const rt::Value& description) {
   std::string text = description.toString();
-  if (mayBeAssetId(text) && PxGraphicCache::assetExists(text)) return PxGraphicCache::assetText(text).value_or("");
+  if (std::optional<std::string> asset = assetTextOf(text)) return std::move(*asset);
   return text;
 }
 
@@ -153,12 +157,25 @@ std::string PxAtlasFrames::getText(const rt::Value& description) {
 
 rt::Ref<PxAtlasFrames> PxAtlasFrames::fromSparrow(const rt::Value& source, const rt::Value& description) {
   return readAtlas(source, description, [&](PxAtlasFrames& frames) {
-    rt::Ref<rt::Xml> xml = getXml(description);
+    auto reserve = [&frames](size_t n) {
+      frames.frames.reserve(n);
+      frames.framesByName.reserve(n);
+    };
+    rt::Ref<rt::Xml> xml;
+    if (description.isString()) {
+      // Text in the plain shape the packers write is read without building
+      // a document; any other text goes to the XML parser.
+      std::optional<std::string> asset = assetTextOf(description.asString());
+      const std::string& text = asset ? *asset : description.asString();
+      if (AtlasParsers::sparrowText(text, into(frames), reserve)) return;
+      xml = rt::Xml::parse(text);
+    } else {
+      xml = getXml(description);
+    }
     if (pugi::xml_node root = rootOf(xml.get(), "Sparrow")) {
       size_t count = 0;
       for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) ++count;
-      frames.frames.reserve(count);
-      frames.framesByName.reserve(count);
+      reserve(count);
       AtlasParsers::sparrow(root, into(frames));
     }
   });

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -26,7 +28,63 @@ void copySix(const std::array<double, 6>& m, bool present, prism::Matrix* mat) {
 
 void storeSix(const prism::Matrix& mat, std::array<double, 6>& m) { m = {mat.a, mat.b, mat.c, mat.d, mat.tx, mat.ty}; }
 
+// Sanitizer builds give every frame its own heap block, so that a frame used
+// after it was freed is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kFrameBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kFrameBlocks = false;
+#else
+constexpr bool kFrameBlocks = true;
+#endif
+#else
+constexpr bool kFrameBlocks = true;
+#endif
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct FrameBlocks {
+  FreeBlock* free = nullptr;
+  std::vector<std::unique_ptr<char[]>> runs;  // keeps every run reachable
+};
+
+FrameBlocks& frameBlocks() {
+  static FrameBlocks* blocks = new FrameBlocks();  // outlives every frame, even static ones
+  return *blocks;
+}
+
 }  // namespace
+
+void* PxFrame::operator new(size_t size) {
+  if (!kFrameBlocks || size != sizeof(PxFrame)) return ::operator new(size);
+  static_assert(sizeof(PxFrame) % alignof(PxFrame) == 0 && alignof(PxFrame) <= alignof(std::max_align_t));
+  FrameBlocks& b = frameBlocks();
+  if (!b.free) {
+    constexpr size_t kRun = 256;
+    b.runs.push_back(std::unique_ptr<char[]>(new char[sizeof(PxFrame) * kRun]));
+    char* run = b.runs.back().get();
+    for (size_t i = kRun; i-- > 0;) {
+      auto* block = reinterpret_cast<FreeBlock*>(run + i * sizeof(PxFrame));
+      block->next = b.free;
+      b.free = block;
+    }
+  }
+  FreeBlock* block = b.free;
+  b.free = block->next;
+  return block;
+}
+
+void PxFrame::operator delete(void* block, size_t size) noexcept {
+  if (!block) return;
+  if (!kFrameBlocks || size != sizeof(PxFrame)) return ::operator delete(block);
+  FrameBlocks& b = frameBlocks();
+  auto* f = static_cast<FreeBlock*>(block);
+  f->next = b.free;
+  b.free = f;
+}
 
 PxFrame::PxFrame(rt::Ref<PxGraphic> parent, int32_t angle, bool flipX, bool flipY, double duration)
     : parent(std::move(parent)),
@@ -35,6 +93,17 @@ PxFrame::PxFrame(rt::Ref<PxGraphic> parent, int32_t angle, bool flipX, bool flip
       flipY(flipY),
       sourceSize(PxPoint::get()),
       offset(PxPoint::get()),
+      duration(duration),
+      hasTileMatrix(PxG::renderTile) {}
+
+PxFrame::PxFrame(rt::Ref<PxGraphic> parent, int32_t angle, bool flipX, bool flipY, double duration,
+                 double sourceWidth, double sourceHeight, double offsetX, double offsetY)
+    : parent(std::move(parent)),
+      angle(angle),
+      flipX(flipX),
+      flipY(flipY),
+      sourceSize(PxPoint::get(sourceWidth, sourceHeight)),
+      offset(PxPoint::get(offsetX, offsetY)),
       duration(duration),
       hasTileMatrix(PxG::renderTile) {}
 
@@ -53,10 +122,12 @@ PxMatrix& PxFrame::_matrix() {
 
 rt::Ref<PxRect> PxFrame::set_frame(rt::Ref<PxRect> value) {
   if (value) {
-    if (!uv) uv = PxRect::get();
     double w = parent ? double(parent->width) : 0.0;
     double h = parent ? double(parent->height) : 0.0;
-    uv->set(value->x / w, value->y / h, (value->x + value->width) / w, (value->y + value->height) / h);
+    const double l = value->x / w, t = value->y / h, r = (value->x + value->width) / w,
+                 b = (value->y + value->height) / h;
+    if (uv) uv->set(l, t, r, b);
+    else uv = PxRect::get(l, t, r, b);
   }
   frame = value;
   return value;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ class PxFrame : public rt::Object {
  public:
   explicit PxFrame(rt::Ref<PxGraphic> parent, int32_t angle = 0, bool flipX = false, bool flipY = false,
                    double duration = 0.0);
+  // The same, with the source size and offset already known (atlas readers).
+  PxFrame(rt::Ref<PxGraphic> parent, int32_t angle, bool flipX, bool flipY, double duration, double sourceWidth,
+          double sourceHeight, double offsetX, double offsetY);
 
   std::optional<std::string> name;
   // Set through set_frame, which also fills `uv`.
@@ -97,6 +101,12 @@ class PxFrame : public rt::Object {
 
   std::string toString() const override;
   void destroy();
+
+  // Atlases make and drop frames by the thousand, so frames come from a free
+  // list of frame-sized blocks (taken from the heap in runs and kept for
+  // reuse) rather than one heap block each. Subclasses use the heap.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
 
   // Shared scratch objects (made on first use, never released).
   static prism::Point& _point();

@@ -13,8 +13,15 @@ namespace pixie {
 
 namespace {
 
-bool startsWith(const std::string& s, const std::string& prefix) {
+bool startsWith(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// PxMath.bound(v, 0, max), inline: NaN stays NaN.
+double within(double v, double max) {
+  if (v < 0) v = 0;
+  if (v > max) v = max;
+  return v;
 }
 
 void warn(const std::string& text) {
@@ -82,10 +89,10 @@ rt::Ref<PxFrame> PxFramesCollection::pushFrame(rt::Ref<PxFrame> frame, bool over
 PxRect* PxFramesCollection::checkFrame(PxRect* frame, const std::optional<std::string>& name) {
   if (!frame) return frame;
   const double w = parent ? parent->width : 0, h = parent ? parent->height : 0;
-  double x = PxMath::bound(frame->x, 0.0, w);
-  double y = PxMath::bound(frame->y, 0.0, h);
-  double r = PxMath::bound(frame->x + frame->width, 0.0, w);
-  double b = PxMath::bound(frame->y + frame->height, 0.0, h);
+  double x = within(frame->x, w);
+  double y = within(frame->y, h);
+  double r = within(frame->x + frame->width, w);
+  double b = within(frame->y + frame->height, h);
   frame->set(x, y, r - x, b - y);
   if (frame->width <= 0 || frame->height <= 0)
     warn("The frame " + name.value_or("null") + " has incorrect data and results in an image with the size of (0, 0)");
@@ -102,23 +109,34 @@ rt::Ref<PxFrame> PxFramesCollection::addSpriteSheetFrame(rt::Ref<PxRect> region)
 rt::Ref<PxFrame> PxFramesCollection::addAtlasFrame(rt::Ref<PxRect> rect, PxPoint sourceSize, PxPoint offset,
                                                    std::optional<std::string> name, int32_t angle, bool flipX,
                                                    bool flipY, double duration) {
+  // A name already present leaves the arguments untouched (the points are not put back).
+  if (name)
+    if (auto it = framesByName.find(*name); it != framesByName.end()) return it->second;
+  rt::Ref<PxFrame> frame =
+      addAtlasRegion(std::move(rect), sourceSize ? sourceSize->x : 0.0, sourceSize ? sourceSize->y : 0.0,
+                     offset ? offset->x : 0.0, offset ? offset->y : 0.0, name, angle, flipX, flipY, duration);
+  if (sourceSize) sourceSize->put();
+  if (offset) offset->put();
+  return frame;
+}
+
+rt::Ref<PxFrame> PxFramesCollection::addAtlasRegion(rt::Ref<PxRect> rect, double sourceWidth, double sourceHeight,
+                                                    double offsetX, double offsetY,
+                                                    std::optional<std::string_view> name, int32_t angle, bool flipX,
+                                                    bool flipY, double duration) {
   // One look-up both tests the name and reserves its place in the map.
-  rt::Ref<PxFrame>* slot = nullptr;
+  size_t slot = 0;
   if (name) {
     auto [it, inserted] = framesByName.try_emplace(*name);
     if (!inserted) return it->second;
-    slot = &it->second;
+    slot = size_t(it - framesByName.begin());
   }
-  auto frame = rt::make<PxFrame>(parent, angle, flipX, flipY, duration);
-  frame->name = std::move(name);
-  if (sourceSize) frame->sourceSize->set(sourceSize->x, sourceSize->y);
-  if (offset) frame->offset->set(offset->x, offset->y);
+  auto frame = rt::make<PxFrame>(parent, angle, flipX, flipY, duration, sourceWidth, sourceHeight, offsetX, offsetY);
+  if (name) frame->name.emplace(*name);
   frame->set_frame(rt::Ref<PxRect>(checkFrame(rect.get(), frame->name)));
-  if (sourceSize) sourceSize->put();
-  if (offset) offset->put();
   frames.push_back(frame);
   frame->cacheFrameMatrix();
-  if (slot) *slot = frame;
+  if (name) (framesByName.begin() + ptrdiff_t(slot))->second = frame;
   return frame;
 }
 

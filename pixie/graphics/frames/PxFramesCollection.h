@@ -13,10 +13,11 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
+#include "pixie/graphics/frames/FrameNameMap.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
@@ -35,7 +36,7 @@ class PxFramesCollection : public rt::Object {
                               PxPoint border = nullptr);
 
   std::vector<rt::Ref<PxFrame>> frames;
-  std::unordered_map<std::string, rt::Ref<PxFrame>> framesByName;
+  FrameNameMap framesByName;
   rt::Ref<PxGraphic> parent;
   rt::Ref<rt::EnumValue> type;
   // Null once destroyed (searches pass such collections over).
@@ -59,6 +60,12 @@ class PxFramesCollection : public rt::Object {
   rt::Ref<PxFrame> addAtlasFrame(rt::Ref<PxRect> frame, PxPoint sourceSize, PxPoint offset,
                                  std::optional<std::string> name = std::nullopt, int32_t angle = 0, bool flipX = false,
                                  bool flipY = false, double duration = 0.0);
+  // The same as addAtlasFrame from plain numbers, for the atlas readers: the
+  // frame's own pooled points are filled directly and `rect` (from the
+  // rectangle pool) becomes the frame's rectangle.
+  rt::Ref<PxFrame> addAtlasRegion(rt::Ref<PxRect> rect, double sourceWidth, double sourceHeight, double offsetX,
+                                  double offsetY, std::optional<std::string_view> name, int32_t angle, bool flipX,
+                                  bool flipY, double duration);
   rt::Ref<PxFrame> addEmptyFrame(const PxRect* size);
   rt::Ref<PxFrame> pushFrame(rt::Ref<PxFrame> frame, bool overwrite = false);
   PxRect* checkFrame(PxRect* frame, const std::optional<std::string>& name = std::nullopt);
