@@ -114,8 +114,10 @@ PxCamera::~PxCamera() = default;
 // ---- size, zoom and display layers ----
 
 void PxCamera::dispatchResized() {
-  // The camera front end's resize signal is not part of this build's front
-  // end yet; listeners re-read the size on their next update.
+  if (!PxG::cameras) return;
+  // The constructor sets the first size: the listeners' handles must not free it.
+  rt::Borrow keep(*this);
+  PxG::cameras->cameraResized.dispatch(rt::Ref<PxCamera>(this));
 }
 
 void PxCamera::setSize(int32_t w, int32_t h) {

@@ -18,7 +18,9 @@
 #include "pixie/system/PxQuadTree.h"
 #include "pixie/system/PxVersion.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "pixie/system/frontEnds/ConsoleFrontEnd.h"
 #include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
@@ -26,7 +28,10 @@
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
+#include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
+#include "pixie/PxSprite.h"
+#include "pixie/util/PxCollision.h"
 #include "pixie/util/PxSave.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
@@ -50,10 +55,10 @@ rt::Ref<PxSave> PxG::save = rt::make<PxSave>();
 rt::Ref<PxRandom> PxG::random = rt::make<PxRandom>();
 rt::Ref<rt::Array> PxG::swipes = rt::make<rt::Array>();
 rt::Ref<InputFrontEnd> PxG::inputs = rt::make<InputFrontEnd>();
-rt::Ref<DebuggerFrontEnd> PxG::console = rt::make<DebuggerFrontEnd>();
+rt::Ref<ConsoleFrontEnd> PxG::console = rt::make<ConsoleFrontEnd>();
 rt::Ref<LogFrontEnd> PxG::log = rt::make<LogFrontEnd>();
-rt::Ref<DebuggerFrontEnd> PxG::bitmapLog = rt::make<DebuggerFrontEnd>();
-rt::Ref<DebuggerFrontEnd> PxG::watch = rt::make<DebuggerFrontEnd>();
+rt::Ref<BitmapLogFrontEnd> PxG::bitmapLog = rt::make<BitmapLogFrontEnd>();
+rt::Ref<WatchFrontEnd> PxG::watch = rt::make<WatchFrontEnd>();
 rt::Ref<DebuggerFrontEnd> PxG::debugger = rt::make<DebuggerFrontEnd>();
 rt::Ref<BitmapFrontEnd> PxG::bitmap = rt::make<BitmapFrontEnd>();
 rt::Ref<CameraFrontEnd> PxG::cameras = rt::make<CameraFrontEnd>();
@@ -124,6 +129,18 @@ bool PxG::set_fullscreen(bool value) {
 rt::Ref<BaseScaleMode> PxG::set_scaleMode(rt::Ref<BaseScaleMode> value) {
   scaleMode = value;
   if (game) game->onResize(nullptr);
+  return value;
+}
+
+rt::Ref<PxMouse> PxG::set_mouse(rt::Ref<PxMouse> value) {
+  rt::Ref<PxMouse> old = mouse;
+  if (!old) {
+    inputs->add(value);
+  } else if (old != value) {
+    inputs->replace(old.get(), value);
+    old->destroy();
+  }
+  mouse = value;
   return value;
 }
 
@@ -229,6 +246,10 @@ bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const Notify
   return overlap(objectOrGroup1, objectOrGroup2, notifyCallback, separate);
 }
 
+bool PxG::pixelPerfectOverlap(PxSprite* sprite1, PxSprite* sprite2, int32_t alphaTolerance, PxCamera* camera) {
+  return PxCollision::pixelPerfectCheck(sprite1, sprite2, alphaTolerance, camera);
+}
+
 void PxG::init(PxGame* g, int32_t w, int32_t h) {
   game = g;
   width = std::abs(w);
@@ -241,8 +262,7 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
   // already sees the key just pressed; the mouse and touches come after it.
   keys = rt::make<PxKeyboard>(get_stage());
   inputs->add(keys);
-  mouse = rt::make<PxMouse>(g ? g->_inputContainer : rt::Ref<prism::Sprite>());
-  inputs->add(mouse);
+  set_mouse(rt::make<PxMouse>(g ? g->_inputContainer : rt::Ref<prism::Sprite>()));
   touches = rt::make<PxTouchManager>(get_stage());
   inputs->add(touches);
   initSave();
@@ -321,7 +341,7 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
       .staticField("renderBlit", &PxG::renderBlit)
       .staticField("renderTile", &PxG::renderTile)
       .staticField("keys", &PxG::keys)
-      .staticField("mouse", &PxG::mouse)
+      .staticProperty("mouse", [] { return PxG::mouse; }, &PxG::set_mouse)
       .staticField("touches", &PxG::touches)
       .staticField("plugins", &PxG::plugins)
       .staticField("vcr", &PxG::vcr)
@@ -360,5 +380,6 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
                       if (notify) n = [notify](PxBasic* x, PxBasic* y) { notify(x, y); };
                       return PxG::collide(a.get(), b.get(), n);
                     },
-                    {V(), V(), V()});
+                    {V(), V(), V()})
+      .staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap, {V(255), V()});
 }

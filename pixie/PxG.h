@@ -39,6 +39,9 @@ class InputFrontEnd;
 class SoundFrontEnd;
 class BitmapFrontEnd;
 class DebuggerFrontEnd;
+class ConsoleFrontEnd;
+class WatchFrontEnd;
+class BitmapLogFrontEnd;
 class BaseScaleMode;
 class PxKeyboard;
 class PxMouse;
@@ -74,10 +77,10 @@ class PxG {
   static rt::Ref<rt::Array> swipes;
 
   static rt::Ref<InputFrontEnd> inputs;
-  static rt::Ref<DebuggerFrontEnd> console;
-  static rt::Ref<DebuggerFrontEnd> watch;
+  static rt::Ref<ConsoleFrontEnd> console;
+  static rt::Ref<WatchFrontEnd> watch;
   static rt::Ref<DebuggerFrontEnd> debugger;
-  static rt::Ref<DebuggerFrontEnd> bitmapLog;
+  static rt::Ref<BitmapLogFrontEnd> bitmapLog;
   static rt::Ref<LogFrontEnd> log;
   static rt::Ref<BitmapFrontEnd> bitmap;
   static rt::Ref<CameraFrontEnd> cameras;
@@ -114,6 +117,9 @@ class PxG {
   static bool get_fullscreen();
   static bool set_fullscreen(bool value);
   static rt::Ref<BaseScaleMode> set_scaleMode(rt::Ref<BaseScaleMode> value);
+  // The first mouse is registered with the inputs; a later one takes the old
+  // one's place in the update order, and the old one is destroyed.
+  static rt::Ref<PxMouse> set_mouse(rt::Ref<PxMouse> value);
 
   // State requests, applied at the game object's next update.
   static void switchState(NextState nextState);
@@ -143,6 +149,9 @@ class PxG {
   // The same search with separation deciding each pair.
   static bool collide(PxBasic* objectOrGroup1 = nullptr, PxBasic* objectOrGroup2 = nullptr,
                       const NotifyCallback& notifyCallback = nullptr);
+  // Whether two sprites overlap by pixels at least as opaque as the tolerance.
+  static bool pixelPerfectOverlap(PxSprite* sprite1, PxSprite* sprite2, int32_t alphaTolerance = 255,
+                                  PxCamera* camera = nullptr);
 
   // Set-up, called by the game object only.
   static void init(PxGame* game, int32_t width, int32_t height);

@@ -21,6 +21,7 @@
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "prism/filters/BitmapFilter.h"
+#include "prism/utils/Assets.h"
 #include "prism/events/Event.h"
 #include "runtime/ClassBuilder.h"
 
@@ -67,6 +68,12 @@ void PxGame::create(prism::Event*) {
     soundTray = rt::Ref<PxSoundTray>(tray ? tray->as<PxSoundTray>() : nullptr);
   }
   if (soundTray) addChild(soundTray);
+  // Once per process: the cache is the same for every game object.
+  static bool reloadListened = false;
+  if (!reloadListened) {
+    reloadListened = true;
+    prism::Assets::events().on(prism::Event::CHANGE, [](prism::Event&) { PxG::bitmap->onAssetsReload(); });
+  }
   st->on(prism::Event::DEACTIVATE, [this](prism::Event& e) { onFocusLost(&e); });
   st->on(prism::Event::ACTIVATE, [this](prism::Event& e) { onFocus(&e); });
   resetGame();
@@ -139,11 +146,7 @@ void PxGame::update() {
   // Held for the step: the state may request its own replacement meanwhile.
   rt::Ref<PxState> state = _state;
   state->tryUpdate(PxG::elapsed);
-  auto& cams = PxG::cameras->list;
-  for (size_t i = 0; i < cams.size(); ++i) {
-    PxCamera* cam = cams[i].get();
-    if (cam && cam->exists && cam->active) cam->update(PxG::elapsed);
-  }
+  PxG::cameras->update(PxG::elapsed);
   PxG::signals->postUpdate.dispatch();
   PxG::swipes->items.clear();
   // Compared first: re-applying the same list every step would copy it.
@@ -168,35 +171,12 @@ void PxGame::draw() {
   if (!_state || !_state->visible || !_state->exists) return;
   PxG::signals->preDraw.dispatch();
   if (!PxG::renderBlit) PxDrawBaseItem::drawCalls = 0;
-  auto& cams = PxG::cameras->list;
-  for (size_t i = 0; i < cams.size(); ++i) {
-    PxCamera* cam = cams[i].get();
-    if (!cam || !cam->exists || !cam->visible) continue;
-    if (PxG::renderBlit) {
-      cam->checkResize();
-      if (PxG::cameras->useBufferLocking && cam->buffer) cam->buffer->lock();
-      cam->fill(cam->bgColor, cam->useBgAlphaBlending);
-    } else {
-      cam->clearDrawStack();
-      cam->canvas->graphics().clear();
-      cam->fill(cam->bgColor & 0xFFFFFF, cam->useBgAlphaBlending, double((uint32_t(cam->bgColor) >> 24) & 0xFF) / 255.0);
-    }
-  }
+  PxG::cameras->lock();
   PxG::plugins->draw();
   rt::Ref<PxState> state = _state;
   state->draw();
-  if (PxG::renderTile) {
-    for (size_t i = 0; i < cams.size(); ++i) {
-      PxCamera* cam = cams[i].get();
-      if (cam && cam->exists && cam->visible) cam->render();
-    }
-  }
-  for (size_t i = 0; i < cams.size(); ++i) {
-    PxCamera* cam = cams[i].get();
-    if (!cam || !cam->exists || !cam->visible) continue;
-    cam->drawFX();
-    if (PxG::renderBlit && PxG::cameras->useBufferLocking && cam->buffer) cam->buffer->unlock();
-  }
+  PxG::cameras->render();
+  PxG::cameras->unlock();
   PxG::signals->postDraw.dispatch();
 }
 

@@ -4,60 +4,137 @@
 
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
+#include "pixie/PxSprite.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
-CameraFrontEnd::CameraFrontEnd() = default;
+CameraFrontEnd::CameraFrontEnd() : _cameraRect(rt::make<prism::Rectangle>()) {
+  // The facade's front end may be made before the camera class's own list
+  // exists (static start-up order): then the first reset installs this one.
+  if (PxCamera::_defaultCameras) {
+    defaults = PxCamera::_defaultCameras;
+  } else {
+    defaults = rt::make<rt::Array>();
+  }
+}
 
 rt::Ref<PxCamera> CameraFrontEnd::add(rt::Ref<PxCamera> camera, bool defaultDrawTarget) {
-  if (!camera) return camera;
-  if (std::find(list.begin(), list.end(), camera) != list.end()) return camera;
+  if (!camera) throw rt::NullReference();
   if (PxG::game) {
-    // Cameras lie under the input container, in list order.
+    // Every camera lies under the input container, above those added before it.
     int32_t index = PxG::game->getChildIndex(PxG::game->_inputContainer.get());
     PxG::game->addChildAt(camera->flashSprite, std::max(index, 0));
   }
   list.push_back(camera);
-  if (defaultDrawTarget) PxCamera::_defaultCameras->push(rt::Value(camera));
+  if (defaultDrawTarget) defaults->push(rt::Value(camera));
+  camera->ID = int32_t(list.size()) - 1;
+  cameraAdded.dispatch(camera);
   return camera;
 }
 
 void CameraFrontEnd::remove(rt::Ref<PxCamera> camera, bool destroy) {
   auto it = std::find(list.begin(), list.end(), camera);
-  if (!camera || it == list.end()) return;
+  if (!camera || it == list.end()) {
+    PxG::log->warn("PxG.cameras.remove(): The camera you attempted to remove is not a part of the game.");
+    return;
+  }
+  if (PxG::game && camera->flashSprite && PxG::game->contains(camera->flashSprite.get()))
+    PxG::game->removeChild(camera->flashSprite);
   list.erase(it);
-  PxCamera::_defaultCameras->remove(rt::Value(camera));
-  if (camera->flashSprite && camera->flashSprite->parent())
-    camera->flashSprite->parent()->removeChild(camera->flashSprite);
+  defaults->remove(rt::Value(camera));
+  if (PxG::renderTile)
+    for (size_t i = 0; i < list.size(); ++i) list[i]->ID = int32_t(i);
   if (destroy) camera->destroy();
-  if (PxG::camera == camera) PxG::camera = nullptr;
+  cameraRemoved.dispatch(camera);
+}
+
+void CameraFrontEnd::setDefaultDrawTarget(rt::Ref<PxCamera> camera, bool value) {
+  if (!camera || std::find(list.begin(), list.end(), camera) == list.end()) {
+    PxG::log->warn("PxG.cameras.setDefaultDrawTarget(): The specified camera is not a part of the game.");
+    return;
+  }
+  rt::Value v(camera);
+  bool listed = defaults->indexOf(v) >= 0;
+  if (value && !listed) defaults->push(v);
+  else if (!value && listed) defaults->remove(v);
 }
 
 void CameraFrontEnd::reset(rt::Ref<PxCamera> newCamera) {
-  std::vector<rt::Ref<PxCamera>> old;
-  old.swap(list);
-  for (auto& cam : old) {
-    if (!cam) continue;
-    if (cam->flashSprite && cam->flashSprite->parent()) cam->flashSprite->parent()->removeChild(cam->flashSprite);
-    cam->destroy();
-  }
-  PxCamera::_defaultCameras->items.clear();
+  while (!list.empty()) remove(list.front(), true);
   if (!newCamera) newCamera = rt::make<PxCamera>(0, 0, PxG::width, PxG::height);
-  PxG::camera = newCamera;
-  add(newCamera);
+  PxG::camera = add(newCamera);
+  newCamera->ID = 0;
+  PxCamera::_defaultCameras = defaults;
+}
+
+void CameraFrontEnd::flash(int32_t color, double duration, PxCamera::Callback onComplete, bool force) {
+  for (size_t i = 0; i < list.size(); ++i) list[i]->flash(color, duration, onComplete, force);
+}
+
+void CameraFrontEnd::fade(int32_t color, double duration, bool fadeIn, PxCamera::Callback onComplete, bool force) {
+  for (size_t i = 0; i < list.size(); ++i) list[i]->fade(color, duration, fadeIn, onComplete, force);
+}
+
+void CameraFrontEnd::shake(double intensity, double duration, PxCamera::Callback onComplete, bool force,
+                           std::optional<int32_t> axes) {
+  for (size_t i = 0; i < list.size(); ++i) list[i]->shake(intensity, duration, onComplete, force, axes);
+}
+
+static bool drawn(const PxCamera* cam) { return cam && cam->exists && cam->visible; }
+
+void CameraFrontEnd::lock() {
+  for (size_t i = 0; i < list.size(); ++i) {
+    PxCamera* cam = list[i].get();
+    if (!drawn(cam)) continue;
+    if (PxG::renderBlit) {
+      cam->checkResize();
+      if (useBufferLocking && cam->buffer) cam->buffer->lock();
+      cam->fill(cam->bgColor, cam->useBgAlphaBlending);
+      if (cam->screen) cam->screen->dirty = true;
+    } else {
+      cam->clearDrawStack();
+      cam->canvas->graphics().clear();
+      cam->fill(cam->bgColor & 0x00FFFFFF, cam->useBgAlphaBlending, double((uint32_t(cam->bgColor) >> 24) & 0xFF) / 255.0);
+    }
+  }
+}
+
+void CameraFrontEnd::render() {
+  if (!PxG::renderTile) return;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (drawn(list[i].get())) list[i]->render();
+}
+
+void CameraFrontEnd::unlock() {
+  for (size_t i = 0; i < list.size(); ++i) {
+    PxCamera* cam = list[i].get();
+    if (!drawn(cam)) continue;
+    cam->drawFX();
+    if (PxG::renderBlit) {
+      if (useBufferLocking && cam->buffer) cam->buffer->unlock();
+      if (cam->screen) cam->screen->dirty = true;
+    }
+  }
+}
+
+void CameraFrontEnd::update(double elapsed) {
+  // By index: a camera's update may add or remove cameras.
+  for (size_t i = 0; i < list.size(); ++i) {
+    PxCamera* cam = list[i].get();
+    if (cam && cam->exists && cam->active) cam->update(elapsed);
+  }
 }
 
 void CameraFrontEnd::resize() {
-  for (auto& cam : list)
-    if (cam) cam->onResize();
+  for (size_t i = 0; i < list.size(); ++i) list[i]->onResize();
 }
 
-int32_t CameraFrontEnd::get_bgColor() { return PxG::camera ? PxG::camera->bgColor : 0; }
+int32_t CameraFrontEnd::get_bgColor() { return PxG::camera ? PxG::camera->bgColor : int32_t(0xFF000000); }
 
 int32_t CameraFrontEnd::set_bgColor(int32_t value) {
-  for (auto& cam : list)
-    if (cam) cam->bgColor = value;
+  for (size_t i = 0; i < list.size(); ++i) list[i]->bgColor = value;
   return value;
 }
 
@@ -66,11 +143,26 @@ int32_t CameraFrontEnd::set_bgColor(int32_t value) {
 using pixie::CameraFrontEnd;
 
 RT_REFLECT(CameraFrontEnd, "pixie.system.frontEnds.CameraFrontEnd") {
-  c.field("list", &CameraFrontEnd::list)
-      .field("useBufferLocking", &CameraFrontEnd::useBufferLocking)
-      .property("bgColor", &CameraFrontEnd::get_bgColor, &CameraFrontEnd::set_bgColor)
-      .method("add", &CameraFrontEnd::add, {rt::Value(true)})
-      .method("remove", &CameraFrontEnd::remove, {rt::Value(true)})
-      .method("reset", &CameraFrontEnd::reset, {rt::Value()})
-      .method("resize", &CameraFrontEnd::resize);
+  using V = rt::Value;
+  using C = CameraFrontEnd;
+  c.field("list", &C::list)
+      .readonlyField("defaults", &C::defaults)
+      .property("bgColor", &C::get_bgColor, &C::set_bgColor)
+      .readonlyField("cameraAdded", &C::cameraAdded)
+      .readonlyField("cameraRemoved", &C::cameraRemoved)
+      .readonlyField("cameraResized", &C::cameraResized)
+      .field("useBufferLocking", &C::useBufferLocking)
+      .field("_cameraRect", &C::_cameraRect)
+      .method("add", &C::add, {V(true)})
+      .method("remove", &C::remove, {V(true)})
+      .method("setDefaultDrawTarget", &C::setDefaultDrawTarget)
+      .method("reset", &C::reset, {V()})
+      .method("flash", &C::flash, {V(int32_t(0xFFFFFFFF)), V(1.0), V(), V(false)})
+      .method("fade", &C::fade, {V(int32_t(0xFF000000)), V(1.0), V(false), V(), V(false)})
+      .method("shake", &C::shake, {V(0.05), V(0.5), V(), V(true), V()})
+      .method("lock", &C::lock)
+      .method("render", &C::render)
+      .method("unlock", &C::unlock)
+      .method("update", &C::update)
+      .method("resize", &C::resize);
 }

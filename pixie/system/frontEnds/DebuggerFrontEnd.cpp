@@ -1,9 +1,16 @@
 #include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 
+#include "pixie/system/frontEnds/InertCalls.h"
 #include "runtime/ClassBuilder.h"
 
 using pixie::DebuggerFrontEnd;
 
 RT_REFLECT(DebuggerFrontEnd, "pixie.system.frontEnds.DebuggerFrontEnd") {
-  c.field("precision", &DebuggerFrontEnd::precision).field("drawDebug", &DebuggerFrontEnd::drawDebug);
+  c.field("precision", &DebuggerFrontEnd::precision)
+      .field("toggleKeys", &DebuggerFrontEnd::toggleKeys)
+      .property("drawDebug", &DebuggerFrontEnd::drawDebug, nullptr, &DebuggerFrontEnd::set_drawDebug)
+      .readonlyField("drawDebugChanged", &DebuggerFrontEnd::drawDebugChanged)
+      .readonlyField("visibilityChanged", &DebuggerFrontEnd::visibilityChanged)
+      .property("visible", &DebuggerFrontEnd::visible, nullptr, &DebuggerFrontEnd::set_visible);
+  pixie::acceptCalls(c, {"addButton", "addTrackerProfile", "removeButton", "resetLayout", "setLayout", "track"});
 }

@@ -1,23 +1,24 @@
 #include "pixie/system/frontEnds/InputFrontEnd.h"
 
+#include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
-static IPxInputManager* managerOf(rt::Object* o) { return dynamic_cast<IPxInputManager*>(o); }
+static IPxInputManager* managerOf(rt::Object* o) { return o ? dynamic_cast<IPxInputManager*>(o) : nullptr; }
 
 rt::Object* InputFrontEnd::add(rt::Ref<rt::Object> input) {
-  if (!input) return nullptr;
-  for (auto& e : list)
-    if (&e.object->classInfo() == &input->classInfo()) return e.object.get();
   IPxInputManager* m = managerOf(input.get());
   if (!m) return nullptr;
+  std::optional<std::string> name = PxStringUtil::getClassName(rt::Value(input), true);
+  for (auto& e : list)
+    if (PxStringUtil::getClassName(rt::Value(e.object), true) == name) return input.get();
   list.push_back({input, m});
   return input.get();
 }
 
 rt::Object* InputFrontEnd::replace(rt::Object* oldInput, rt::Ref<rt::Object> newInput) {
-  IPxInputManager* m = newInput ? managerOf(newInput.get()) : nullptr;
+  IPxInputManager* m = managerOf(newInput.get());
   for (auto& e : list) {
     if (e.object.get() == oldInput) {
       if (!m) return nullptr;
@@ -57,10 +58,8 @@ void InputFrontEnd::onFocusLost() {
   for (size_t i = 0; i < list.size(); ++i) list[i].manager->onFocusLost();
 }
 
-void InputFrontEnd::destroyAll() {
-  std::vector<Entry> old;
-  old.swap(list);
-  for (auto& e : old) e.manager->destroy();
+void InputFrontEnd::destroy() {
+  for (size_t i = 0; i < list.size(); ++i) list[i].manager->destroy();
 }
 
 }  // namespace pixie
@@ -68,17 +67,28 @@ void InputFrontEnd::destroyAll() {
 using pixie::InputFrontEnd;
 
 RT_REFLECT(InputFrontEnd, "pixie.system.frontEnds.InputFrontEnd") {
-  c.field("resetOnStateSwitch", &InputFrontEnd::resetOnStateSwitch)
-      .readonly("list",
-                [](InputFrontEnd& f) {
-                  auto a = rt::make<rt::Array>();
-                  for (auto& e : f.list) a->push(rt::Value(e.object));
-                  return a;
-                })
-      .method("add", [](InputFrontEnd& f, rt::Ref<rt::Object> o) { return rt::Ref<rt::Object>(f.add(o)); })
-      .method("replace", [](InputFrontEnd& f, rt::Ref<rt::Object> a, rt::Ref<rt::Object> b) {
-        return rt::Ref<rt::Object>(f.replace(a.get(), b));
-      })
+  using Obj = rt::Ref<rt::Object>;
+  auto add = [](InputFrontEnd& f, Obj o) { return Obj(f.add(o)); };
+  auto replace = [](InputFrontEnd& f, Obj a, Obj b) { return Obj(f.replace(a.get(), b)); };
+  c.readonly("list",
+             [](InputFrontEnd& f) {
+               auto a = rt::make<rt::Array>();
+               for (auto& e : f.list) a->push(rt::Value(e.object));
+               return a;
+             })
+      .field("resetOnStateSwitch", &InputFrontEnd::resetOnStateSwitch)
+      .method("add", add)
+      // The typed forms scripts see, one per manager class.
+      .method("add_pixie_input_keyboard_PxKeyboard", add)
+      .method("add_pixie_input_mouse_PxMouse", add)
+      .method("add_pixie_input_touch_PxTouchManager", add)
+      .method("add_pixie_input_gamepad_PxGamepadManager", add)
+      .method("replace", replace)
+      .method("replace_pixie_input_mouse_PxMouse", replace)
+      .method("reset", &InputFrontEnd::reset)
+      .method("update", &InputFrontEnd::update)
+      .method("onFocus", &InputFrontEnd::onFocus)
+      .method("onFocusLost", &InputFrontEnd::onFocusLost)
       .method("onStateSwitch", &InputFrontEnd::onStateSwitch)
-      .method("reset", &InputFrontEnd::reset);
+      .method("destroy", &InputFrontEnd::destroy);
 }

@@ -1,6 +1,7 @@
-// InputFrontEnd: the registry of the engine's input managers. The frame loop
-// updates them through it once per step, in registration order; focus
-// changes, state switches and resets reach every manager the same way.
+// InputFrontEnd: the registry of the engine's input managers (PxG.inputs).
+// The frame loop updates them through it once per step, in registration
+// order; focus changes, state switches and resets reach every manager the
+// same way. At most one manager of each simple class name is registered.
 #pragma once
 
 #include <vector>
@@ -23,18 +24,22 @@ class InputFrontEnd : public rt::Object {
   std::vector<Entry> list;
   bool resetOnStateSwitch = true;
 
-  // Adds the manager unless one of the same class is listed; returns the
-  // listed manager of that class.
+  // Registers the manager unless one of the same simple class name is
+  // registered; returns the given manager either way (null for an object that
+  // is no input manager).
   rt::Object* add(rt::Ref<rt::Object> input);
-  // Puts the new manager in the old one's place; null when the old one is not listed.
+  // Puts the new manager in the old one's place, which keeps the update
+  // order; null when the old one is not registered. The old one is not told.
   rt::Object* replace(rt::Object* oldInput, rt::Ref<rt::Object> newInput);
+  // Takes a manager out of the registry (tests and tools; the engine never does).
   void remove(rt::Object* input);
   void onStateSwitch();
   void reset();
   void update();
   void onFocus();
   void onFocusLost();
-  void destroyAll();
+  // Destroys every manager; the registry keeps its entries.
+  void destroy();
 };
 
 }  // namespace pixie

@@ -1,13 +1,20 @@
-// LogFrontEnd: the engine log. There is no log window in this program, so a
-// message is recorded (kept for tests and tools, fire-once texts only once)
-// and dropped, unless its style asks for an exception.
+// LogFrontEnd: the engine log. This program has no log window, so a message
+// is normalised and dropped, unless its style asks for an exception, in which
+// case the formatted message is thrown. It can also take over the trace hook,
+// so that trace lines go into the log instead of standard output.
+//
+// For tests and tools the last messages are kept in memory (`entries`); the
+// game itself never shows or reads them.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
+#include "pixie/system/debug/log/LogStyle.h"
 #include "runtime/Object.h"
+#include "runtime/Value.h"
+#include "runtime/sys/Log.h"
 
 namespace pixie {
 
@@ -15,28 +22,39 @@ class LogFrontEnd : public rt::Object {
   RT_CLASS(LogFrontEnd, rt::Object)
 
  public:
-  static constexpr int32_t STYLE_NORMAL = 0;
-  static constexpr int32_t STYLE_WARNING = 1;
-  static constexpr int32_t STYLE_ERROR = 2;
+  LogFrontEnd();
+  ~LogFrontEnd() override;
+
+  // The trace hook as it was when the front end was made.
+  rt::Log::Hook _standardTraceFunction;
+
+  bool get_redirectTraces() const { return redirectTraces_; }
+  bool set_redirectTraces(bool redirect);
+
+  void add(const rt::Value& data) { advanced(data, LogStyle::NORMAL, false); }
+  void warn(const rt::Value& data) { advanced(data, LogStyle::WARNING, true); }
+  void error(const rt::Value& data) { advanced(data, LogStyle::ERROR, true); }
+  void notice(const rt::Value& data) { advanced(data, LogStyle::NOTICE, false); }
+  // A value that is not an array is logged as a one-element array. Throws
+  // the style's log string when the style says so; the fire-once flag has no
+  // effect, as nothing is shown.
+  void advanced(const rt::Value& data, rt::Ref<LogStyle> style = nullptr, bool fireOnce = false);
+  void clear();
+  // The data followed by the position's `customParams`, logged as NORMAL.
+  void processTraceData(const rt::Value& data, const rt::Value& posInfos = {});
 
   struct Entry {
-    int32_t style;
+    rt::Ref<LogStyle> style;
+    // The prefix and the element texts, not escaped.
     std::string text;
   };
-
-  void add(const std::string& message) { advanced(message, STYLE_NORMAL, false); }
-  void warn(const std::string& message) { advanced(message, STYLE_WARNING, true); }
-  void error(const std::string& message) { advanced(message, STYLE_ERROR, true); }
-  void notice(const std::string& message) { advanced(message, STYLE_NORMAL, false); }
-  void advanced(const std::string& message, int32_t style, bool fireOnce);
-
-  // What was logged, oldest first ("[WARNING] text" and so on).
-  std::vector<Entry> entries;
+  // The last messages, oldest first, at most kMaxEntries.
+  std::deque<Entry> entries;
+  static constexpr size_t kMaxEntries = 1000;
   bool contains(const std::string& text) const;
-  void clear();
 
  private:
-  std::unordered_set<std::string> fired_;
+  bool redirectTraces_ = false;
 };
 
 }  // namespace pixie

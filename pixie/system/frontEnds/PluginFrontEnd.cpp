@@ -7,8 +7,10 @@
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/PxTimer.h"
+#include "pixie/util/PxStringUtil.h"
 #include "pixie/util/PxTimerManager.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
 
 namespace pixie {
 
@@ -29,10 +31,10 @@ rt::Ref<PxBasic> PluginFrontEnd::addPlugin(rt::Ref<PxBasic> plugin) {
 }
 
 rt::Ref<PxBasic> PluginFrontEnd::addIfUniqueType(rt::Ref<PxBasic> plugin) {
-  if (!plugin) return plugin;
-  const rt::ClassInfo* cls = &plugin->classInfo();
+  if (!plugin) throw rt::NullReference();
+  std::optional<std::string> name = PxStringUtil::getClassName(rt::Value(plugin), true);
   for (const auto& p : list)
-    if (p && &p->classInfo() == cls) return plugin;
+    if (p && PxStringUtil::getClassName(rt::Value(p), true) == name) return plugin;
   return addPlugin(plugin);
 }
 

@@ -20,7 +20,8 @@ class PluginFrontEnd : public rt::Object {
   std::vector<rt::Ref<PxBasic>> list;
 
   rt::Ref<PxBasic> addPlugin(rt::Ref<PxBasic> plugin);
-  // Adds the plugin only when no plugin of the same class is listed yet.
+  // Adds the plugin only when no plugin of the same simple class name is
+  // listed yet; returns the given plugin either way.
   rt::Ref<PxBasic> addIfUniqueType(rt::Ref<PxBasic> plugin);
   rt::Ref<PxBasic> get(const rt::ClassInfo* type);
   rt::Ref<PxBasic> remove(rt::Ref<PxBasic> plugin);

@@ -25,5 +25,7 @@ RT_REFLECT(SignalFrontEnd, "pixie.system.frontEnds.SignalFrontEnd") {
       .readonlyField("preDraw", &SignalFrontEnd::preDraw)
       .readonlyField("postDraw", &SignalFrontEnd::postDraw)
       .readonlyField("focusGained", &SignalFrontEnd::focusGained)
-      .readonlyField("focusLost", &SignalFrontEnd::focusLost);
+      .readonlyField("focusLost", &SignalFrontEnd::focusLost)
+      .readonly("stateSwitched", &SignalFrontEnd::get_stateSwitched)
+      .readonly("gameStarted", &SignalFrontEnd::get_gameStarted);
 }

@@ -34,6 +34,10 @@ class SignalFrontEnd : public rt::Object {
   PxSignal postDraw;
   PxSignal focusGained;
   PxSignal focusLost;
+
+  // Older names of two of them.
+  const PxSignal& get_stateSwitched() const { return preStateSwitch; }
+  const PxSignal& get_gameStarted() const { return postGameStart; }
 };
 
 }  // namespace pixie

@@ -1,6 +1,26 @@
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
 
+#include "pixie/PxG.h"
+#include "pixie/input/mouse/PxMouse.h"
 #include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+static bool drawsOwnPointer() { return PxG::mouse && !PxG::mouse->useSystemCursor; }
+
+void VCRFrontEnd::pause() {
+  if (paused) return;
+  if (drawsOwnPointer()) PxMouse::showSystemPointer();
+  paused = true;
+}
+
+void VCRFrontEnd::resume() {
+  if (!paused) return;
+  if (drawsOwnPointer()) PxMouse::hideSystemPointer();
+  paused = false;
+}
+
+}  // namespace pixie
 
 using pixie::VCRFrontEnd;
 

@@ -1,5 +1,6 @@
 // VCRFrontEnd: the engine's global pause. While paused the frame loop skips
-// whole frames unless a single step is requested.
+// whole frames unless a single step is requested (a pending state switch
+// always runs). It neither records nor replays input.
 #pragma once
 
 #include "runtime/Object.h"
@@ -13,8 +14,9 @@ class VCRFrontEnd : public rt::Object {
   bool paused = false;
   bool stepRequested = false;
 
-  void pause() { paused = true; }
-  void resume() { paused = false; }
+  // While paused, the platform's pointer stands in for the engine's own.
+  void pause();
+  void resume();
 };
 
 }  // namespace pixie

@@ -73,12 +73,10 @@ void BaseScaleMode::updateOffsetY() {
 
 void BaseScaleMode::updateGamePosition() {
   if (!PxG::game) return;
+  // Only moved: the cameras draw at the window scale themselves, and the
+  // volume tray, a child of the game object, keeps its own scale.
   PxG::game->x = offset->x;
   PxG::game->y = offset->y;
-  // The cameras do not apply the window scale themselves yet, so the game
-  // object carries it; without this the game would not fill its area.
-  PxG::game->scaleX = scale->x;
-  PxG::game->scaleY = scale->y;
 }
 
 void RatioScaleMode::updateGameSize(int32_t width, int32_t height) {
