@@ -91,8 +91,11 @@
 #include "pixie/system/PxVersion.h"
 #include "pixie/system/PxXmlAsset.h"
 #include "pixie/system/VirtualInputData.h"
+#include "pixie/system/debug/log/LogStyle.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "pixie/system/frontEnds/ConsoleFrontEnd.h"
 #include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
@@ -100,6 +103,7 @@
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
+#include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/system/ui/PxSoundTray.h"
 #include "pixie/text/PxText.h"
@@ -259,8 +263,11 @@ void PixieClasses::registerAll() {
       {"pixie.system.PxVersion", &::pixie::PxVersion::staticClass},
       {"pixie.system.PxXmlAsset", &::pixie::PxXmlAsset::staticClass},
       {"pixie.system.VirtualInputData", &::pixie::VirtualInputData::staticClass},
+      {"pixie.system.debug.log.LogStyle", &::pixie::LogStyle::staticClass},
       {"pixie.system.frontEnds.BitmapFrontEnd", &::pixie::BitmapFrontEnd::staticClass},
+      {"pixie.system.frontEnds.BitmapLogFrontEnd", &::pixie::BitmapLogFrontEnd::staticClass},
       {"pixie.system.frontEnds.CameraFrontEnd", &::pixie::CameraFrontEnd::staticClass},
+      {"pixie.system.frontEnds.ConsoleFrontEnd", &::pixie::ConsoleFrontEnd::staticClass},
       {"pixie.system.frontEnds.DebuggerFrontEnd", &::pixie::DebuggerFrontEnd::staticClass},
       {"pixie.system.frontEnds.InputFrontEnd", &::pixie::InputFrontEnd::staticClass},
       {"pixie.system.frontEnds.LogFrontEnd", &::pixie::LogFrontEnd::staticClass},
@@ -268,6 +275,7 @@ void PixieClasses::registerAll() {
       {"pixie.system.frontEnds.SignalFrontEnd", &::pixie::SignalFrontEnd::staticClass},
       {"pixie.system.frontEnds.SoundFrontEnd", &::pixie::SoundFrontEnd::staticClass},
       {"pixie.system.frontEnds.VCRFrontEnd", &::pixie::VCRFrontEnd::staticClass},
+      {"pixie.system.frontEnds.WatchFrontEnd", &::pixie::WatchFrontEnd::staticClass},
       {"pixie.system.scaleModes.BaseScaleMode", &::pixie::BaseScaleMode::staticClass},
       {"pixie.system.scaleModes.RatioScaleMode", &::pixie::RatioScaleMode::staticClass},
       {"pixie.system.ui.PxSoundTray", &::pixie::PxSoundTray::staticClass},
