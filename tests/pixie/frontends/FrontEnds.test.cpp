@@ -556,6 +556,29 @@ TEST(Inputs, OneManagerPerSimpleNameInOrder) {
   EXPECT_EQ(inputs->list.size(), 2u);
 }
 
+TEST(Inputs, TheMouseSetterRegistersThenSwapsInPlace) {
+  rt::Ref<InputFrontEnd> savedInputs = PxG::inputs;
+  rt::Ref<PxMouse> savedMouse = PxG::mouse;
+  PxG::inputs = rt::make<InputFrontEnd>();
+  PxG::mouse = nullptr;
+  auto keys = rt::make<TestKeys>();
+  auto fancy = rt::make<FancyKeys>();
+  PxG::inputs->add(keys);
+  auto first = rt::make<PxMouse>(rt::make<prism::Sprite>());
+  reflect::setProperty(rt::Value(&PxG::staticClass()), "mouse", rt::Value(first));
+  PxG::inputs->add(fancy);
+  auto second = rt::make<PxMouse>(rt::make<prism::Sprite>());
+  PxG::set_mouse(second);
+  ASSERT_EQ(PxG::inputs->list.size(), 3u);
+  EXPECT_EQ(PxG::inputs->list[1].object, second);
+  EXPECT_EQ(PxG::inputs->list[2].object, fancy);
+  EXPECT_EQ(PxG::mouse, second);
+  EXPECT_FALSE(first->cursorContainer);  // the old mouse was destroyed
+  second->destroy();
+  PxG::inputs = savedInputs;
+  PxG::mouse = savedMouse;
+}
+
 // ---- Plugin front end ------------------------------------------------------
 
 namespace {
