@@ -75,17 +75,18 @@ void PxSprite::initSpriteVars() {
   if (animation) return;
   antialiasing = defaultAntialiasing;
   animation = rt::make<PxAnimationController>(this);
+  // Made one after the other, the objects every draw reads lie side by side.
+  origin = PxPoint::get();
+  offset = PxPoint::get();
+  scale = PxPoint::get(1, 1);
+  _scaledOrigin = PxPoint(rt::make<PxBasePoint>());
+  _matrix = rt::make<PxMatrix>();
+  colorTransform = rt::make<prism::ColorTransform>();
+  _halfSize = PxPoint::get();
   _flashPoint = rt::make<prism::Point>();
   _flashRect = rt::make<prism::Rectangle>();
   _flashRect2 = rt::make<prism::Rectangle>();
   _flashPointZero = rt::make<prism::Point>(0, 0);
-  offset = PxPoint::get();
-  origin = PxPoint::get();
-  scale = PxPoint::get(1, 1);
-  _halfSize = PxPoint::get();
-  _matrix = rt::make<PxMatrix>();
-  colorTransform = rt::make<prism::ColorTransform>();
-  _scaledOrigin = PxPoint(rt::make<PxBasePoint>());
 }
 
 void PxSprite::destroy() {
@@ -450,22 +451,48 @@ void PxSprite::draw() {
 }
 
 void PxSprite::drawComplex(PxCamera* camera) {
+  pxNeed(camera);
   PxMatrix* m = _matrix.get();
   _frame->prepareMatrix(m, 0, checkFlipX(), checkFlipY());
-  m->translate(-origin->x, -origin->y);
-  m->scale(scale->x, scale->y);
+  // The frame matrix, then minus the origin, the scale and the turn, worked
+  // on locals (the same operations in the same order as the matrix's own
+  // translate, scale and rotateWithTrig) and stored once.
+  const double ox = origin->x, oy = origin->y;
+  const double sx = scale->x, sy = scale->y;
+  double a = m->a * sx, b = m->b * sy, c = m->c * sx, d = m->d * sy;
+  double tx = (m->tx + -ox) * sx, ty = (m->ty + -oy) * sy;
   if (bakedRotationAngle <= 0) {
     updateTrig();
-    if (angle != 0) m->rotateWithTrig(_cosAngle, _sinAngle);
+    if (angle != 0) {
+      const double cs = _cosAngle, sn = _sinAngle;
+      const double a1 = a * cs - b * sn, c1 = c * cs - d * sn, tx1 = tx * cs - ty * sn;
+      b = a * sn + b * cs;
+      d = c * sn + d * cs;
+      ty = tx * sn + ty * cs;
+      a = a1, c = c1, tx = tx1;
+    }
   }
-  getScreenPosition(_point, camera)->subtractPoint(offset);
-  _point->add(origin->x, origin->y);
-  m->translate(_point->x, _point->y);
+  screenPositionInto(camera);
+  _point->x = (_point->x - offset->x) + ox;
+  _point->y = (_point->y - offset->y) + oy;
+  offset->putWeak();
+  tx += _point->x;
+  ty += _point->y;
   if (isPixelPerfectRender(camera)) {
-    m->tx = std::floor(m->tx);
-    m->ty = std::floor(m->ty);
+    tx = std::floor(tx);
+    ty = std::floor(ty);
   }
+  m->a = a, m->b = b, m->c = c, m->d = d, m->tx = tx, m->ty = ty;
   camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
+}
+
+void PxSprite::screenPositionInto(PxCamera* camera) {
+  // getScreenPosition into the base's scratch point, without the handle
+  // and the three stores through the point's setter.
+  double px = x, py = y;
+  if (pixelPerfectPosition) px = std::floor(px), py = std::floor(py);
+  _point->x = px - camera->scroll->x * scrollFactor->x;
+  _point->y = py - camera->scroll->y * scrollFactor->y;
 }
 
 void PxSprite::drawSimple(PxCamera* camera) {
@@ -506,19 +533,24 @@ bool PxSprite::isOnScreen(PxCamera* camera) {
 }
 
 rt::Ref<PxRect> PxSprite::getScreenBounds(PxRect* newRect, PxCamera* camera) {
-  rt::Ref<PxRect> r = newRect ? rt::Ref<PxRect>(newRect) : PxRect::get();
+  rt::Ref<PxRect> made;
+  if (!newRect) made = PxRect::get();
+  PxRect* r = newRect ? newRect : made.get();
   camera = cameraOrDefault(camera);
   r->x = x;
   r->y = y;
   if (pixelPerfectPosition) r->floor();
-  _scaledOrigin->set(origin->x * scale->x, origin->y * scale->y);
-  const double sx = camera ? camera->scroll->x : 0, sy = camera ? camera->scroll->y : 0;
-  r->x += -double(int32_t(sx * scrollFactor->x)) - offset->x + origin->x - _scaledOrigin->x;
-  r->y += -double(int32_t(sy * scrollFactor->y)) - offset->y + origin->y - _scaledOrigin->y;
+  const double ox = origin->x, oy = origin->y, sx = scale->x, sy = scale->y;
+  _scaledOrigin->set(ox * sx, oy * sy);
+  const double scrollX = camera ? camera->scroll->x : 0, scrollY = camera ? camera->scroll->y : 0;
+  r->x += -double(int32_t(scrollX * scrollFactor->x)) - offset->x + origin->x - _scaledOrigin->x;
+  r->y += -double(int32_t(scrollY * scrollFactor->y)) - offset->y + origin->y - _scaledOrigin->y;
   if (camera && isPixelPerfectRender(camera)) r->floor();
-  r->width = frameWidth * std::abs(scale->x);
-  r->height = frameHeight * std::abs(scale->y);
-  return r->getRotatedBounds(angle, _scaledOrigin, r.get());
+  r->width = frameWidth * std::abs(sx);
+  r->height = frameHeight * std::abs(sy);
+  // Turning by no angle leaves the rectangle as it is.
+  if (angle == 0) return newRect ? rt::Ref<PxRect>(newRect) : made;
+  return r->getRotatedBounds(angle, _scaledOrigin, r);
 }
 
 rt::Ref<PxRect> PxSprite::getRotatedBounds(PxRect* newRect) {

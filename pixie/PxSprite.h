@@ -59,31 +59,39 @@ class PxSprite : public PxObject {
     bool y = false;
   };
 
+  // What update and draw read comes first and together, so that a frame
+  // of many sprites touches as few cache lines of each as it can.
   rt::Ref<PxAnimationController> animation;
-  rt::Ref<prism::BitmapData> framePixels;
-  bool useFramePixels = true;
-  bool antialiasing = false;
-  bool dirty = true;
-  rt::Ref<PxFrame> frame;
-  int32_t frameWidth = 0;
-  int32_t frameHeight = 0;
+  rt::Ref<PxFrame> _frame;
   rt::Ref<PxFramesCollection> frames;
   rt::Ref<PxGraphic> graphic;
-  double bakedRotationAngle = 0;
-  double alpha = 1.0;
-  int32_t facing = 0x0010;
-  bool flipX = false;
-  bool flipY = false;
+  rt::Ref<prism::BitmapData> framePixels;
   PxPoint origin;
   PxPoint offset;
   PxPoint scale;
-  std::optional<prism::BlendMode> blend;
-  int32_t color = 0xFFFFFF;
+  PxPoint _scaledOrigin;
+  rt::Ref<PxMatrix> _matrix;
   rt::Ref<prism::ColorTransform> colorTransform;
+  rt::Ref<PxGraphicsShader> shader;
+  double alpha = 1.0;
+  double bakedRotationAngle = 0;
+  double _sinAngle = 0;
+  double _cosAngle = 1;
+  int32_t frameWidth = 0;
+  int32_t frameHeight = 0;
+  std::optional<prism::BlendMode> blend;
+  bool useFramePixels = true;
+  bool antialiasing = false;
+  bool dirty = true;
+  bool flipX = false;
+  bool flipY = false;
+  bool _angleChanged = true;
+
+  rt::Ref<PxFrame> frame;
+  int32_t facing = 0x0010;
+  int32_t color = 0xFFFFFF;
   bool useColorTransform = false;
   rt::Ref<PxRect> clipRect;
-  rt::Ref<PxGraphicsShader> shader;
-  rt::Ref<PxFrame> _frame;
   rt::Ref<PxGraphic> _frameGraphic;
   int32_t _facingHorizontalMult = 1;
   int32_t _facingVerticalMult = 1;
@@ -91,12 +99,7 @@ class PxSprite : public PxObject {
   rt::Ref<prism::Rectangle> _flashRect;
   rt::Ref<prism::Rectangle> _flashRect2;
   rt::Ref<prism::Point> _flashPointZero;
-  rt::Ref<PxMatrix> _matrix;
   PxPoint _halfSize;
-  PxPoint _scaledOrigin;
-  double _sinAngle = 0;
-  double _cosAngle = 1;
-  bool _angleChanged = true;
   std::map<int32_t, FacingFlip> _facingFlip;
 
   // Life cycle.
@@ -187,6 +190,8 @@ class PxSprite : public PxObject {
 
  private:
   void initSpriteVars();
+  // The screen position for a camera into the scratch point `_point`.
+  void screenPositionInto(PxCamera* camera);
   std::optional<int32_t> readFramePixel(PxBasePoint* pixel);
   // From a position relative to the sprite's position to frame pixels.
   void toFramePixels(PxBasePoint* point);

@@ -28,6 +28,7 @@ double PxAnimation::set_frameRate(double value) {
 int32_t PxAnimation::frameAt(int32_t position) const {
   if (!frames || position < 0 || size_t(position) >= frames->items.size()) return 0;
   const rt::Value& v = frames->items[size_t(position)];
+  if (v.isInt()) return v.asInt();
   return v.isNumber() ? v.toInt() : 0;
 }
 

@@ -20,19 +20,20 @@ class PxAnimation : public PxBaseAnimation {
   PxAnimation(PxAnimationController* parent, std::optional<std::string> name, rt::Ref<rt::Array> frames,
               double frameRate = 0, bool looped = true, bool flipX = false, bool flipY = false);
 
-  double frameRate = 0;
-  int32_t curFrame = 0;
+  // What every update and draw reads comes first, in one cache line.
+  rt::Ref<rt::Array> frames;
+  double _frameTimer = 0;
+  double timeScale = 1;
   double frameDuration = 0;
+  int32_t curFrame = 0;
   bool finished = true;
   bool paused = true;
   bool looped = true;
-  int32_t loopPoint = 0;
   bool reversed = false;
   bool flipX = false;
   bool flipY = false;
-  rt::Ref<rt::Array> frames;
-  double timeScale = 1;
-  double _frameTimer = 0;
+  int32_t loopPoint = 0;
+  double frameRate = 0;
 
   void play(bool force = false, bool reversed = false, int32_t frame = 0);
   void restart();

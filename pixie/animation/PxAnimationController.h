@@ -36,13 +36,14 @@ class PxAnimationController : public rt::Object, public IPxDestroyable {
 
   explicit PxAnimationController(PxSprite* sprite);
 
+  // The fields every update reads come first, in one cache line.
   int32_t frameIndex = -1;
-  FrameCallback callback;
-  FinishCallback finishCallback;
   double timeScale = 1;
   // The owner; referenced, not owned (the sprite owns this controller).
   PxSprite* _sprite = nullptr;
   rt::Ref<PxAnimation> _curAnim;
+  FrameCallback callback;
+  FinishCallback finishCallback;
   std::map<std::string, rt::Ref<PxAnimation>> _animations;
   rt::Ref<PxPrerotatedAnimation> _prerotated;
 

@@ -78,12 +78,18 @@ void PxDrawQuadsItem::dispose() {
 }
 
 void PxDrawQuadsItem::addQuad(PxFrame* frame, PxMatrix* matrix, prism::ColorTransform* transform) {
-  if (!frame || !frame->frame || !matrix || !rects) return;
+  if (!frame || !frame->frame || !matrix || !rects || !transforms || !alphas) return;
+  // The lists keep their storage from frame to frame, so these only grow
+  // them while a batch is larger than it ever was.
   const PxRect& r = *frame->frame;
-  rects->data.insert(rects->data.end(), {r.x, r.y, r.width, r.height});
-  transforms->data.insert(transforms->data.end(), {matrix->a, matrix->b, matrix->c, matrix->d, matrix->tx, matrix->ty});
-  double alpha = transform ? transform->alphaMultiplier : 1.0;
-  alphas->data.insert(alphas->data.end(), VERTICES_PER_QUAD, alpha);
+  std::vector<double>& q = rects->data;
+  q.push_back(r.x), q.push_back(r.y), q.push_back(r.width), q.push_back(r.height);
+  std::vector<double>& t = transforms->data;
+  t.push_back(matrix->a), t.push_back(matrix->b), t.push_back(matrix->c), t.push_back(matrix->d);
+  t.push_back(matrix->tx), t.push_back(matrix->ty);
+  const double alpha = transform ? transform->alphaMultiplier : 1.0;
+  std::vector<double>& al = alphas->data;
+  for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) al.push_back(alpha);
   if (colored || hasColorOffsets) {
     appendColorData(colorMultipliers, colorOffsets, transform, VERTICES_PER_QUAD);
   }
