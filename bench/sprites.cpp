@@ -1,28 +1,20 @@
 // Update and draw of 10,000 animated sprites on one camera (animation step,
 // draw matrix, culling, batching into the camera's draw stack, the batch's
-// shader fill and the stage render), against the bare quad submission of
-// the display layer: the same number of quads through Graphics.drawQuads
-// with a shader fill. GPU completion is outside the timing. The "drawCalls"
-// counter is the number of batches rendered per frame.
-#include <benchmark/benchmark.h>
-
-#include <GLES2/gl2.h>
-#include <malloc.h>
-
+// shader fill and the stage render), against the bare quad-submission loop
+// of the display layer drawing the same number of quads of the same sheet
+// with the engine shader. GPU completion is outside the timing. The
+// "drawCalls" counter is the number of batches rendered per frame.
 #include <random>
+#include <string>
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
-#include "prism/Lib.h"
-#include "prism/display/BitmapData.h"
-#include "prism/display/Shape.h"
-#include "prism/display/Stage.h"
-#include "runtime/Runtime.h"
 
 namespace {
 
@@ -35,18 +27,12 @@ struct Scene {
   std::vector<rt::Ref<pixie::PxSprite>> sprites;
   rt::Ref<pixie::PxGraphicsShader> shader;
   rt::Ref<prism::BitmapData> sheet;
-  rt::Ref<prism::FloatVector> rects, transforms, alphas;
-  rt::Ref<prism::Shape> shape;
+  pxbench::QuadLists quads;
   bool ok = false;
 
   Scene() {
-    rt::Runtime::init();
-    keel::WindowAttributes a;
-    a.title = "sprites";
-    a.width = kSize;
-    a.height = kSize;
-    stage = prism::Lib::init(a);
-    if (!prism::Lib::hasDisplay()) return;
+    stage = pxbench::openWindow("sprites", kSize);
+    if (!stage) return;
     pixie::PxG::renderTile = true;
     pixie::PxG::renderBlit = false;
     pixie::PxG::width = kSize;
@@ -72,15 +58,10 @@ struct Scene {
     // The bare loop draws the same number of quads of the same sheet.
     shader = rt::make<pixie::PxGraphicsShader>();
     shader->bitmap->input = sheet;
-    rects = rt::make<prism::FloatVector>();
-    transforms = rt::make<prism::FloatVector>();
-    alphas = rt::make<prism::FloatVector>();
     for (int i = 0; i < kSprites; ++i) {
-      rects->data.insert(rects->data.end(), {double(i % 4) * 16, double(i / 4 % 4) * 16, 16, 16});
-      transforms->data.insert(transforms->data.end(), {1, 0, 0, 1, pos(rng), pos(rng)});
-      alphas->data.insert(alphas->data.end(), {1, 1, 1, 1});
+      const double tx = pos(rng), ty = pos(rng);
+      quads.add(double(i % 4) * 16, double(i / 4 % 4) * 16, 16, 16, tx, ty);
     }
-    shape = rt::make<prism::Shape>();
     ok = shader->program() != 0;
   }
 };
@@ -90,22 +71,14 @@ Scene& scene() {
   return s;
 }
 
-void finishUntimed(benchmark::State& state) {
-  state.PauseTiming();
-  glFinish();
-  state.ResumeTiming();
-}
-
 void BM_SpritesUpdateAndDraw(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ok) {
     state.SkipWithError("no display");
     return;
   }
-  s.stage->removeChild(s.shape);
-  s.stage->addChild(s.camera->flashSprite);
   pixie::PxCamera& cam = *s.camera;
-  double calls = 0;
+  int32_t calls = 0;
   for (auto _ : state) {
     pixie::PxDrawBaseItem::drawCalls = 0;
     for (auto& sp : s.sprites) sp->update(1.0 / 60);
@@ -117,47 +90,34 @@ void BM_SpritesUpdateAndDraw(benchmark::State& state) {
     cam.drawFX();
     s.stage->render();
     calls = pixie::PxDrawBaseItem::drawCalls;
-    finishUntimed(state);
+    pxbench::finishUntimed(state);
   }
   state.counters["drawCalls"] = calls;
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_SpritesUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_BareGraphicsDrawQuads(benchmark::State& state) {
+void BM_BareGLQuads(benchmark::State& state) {
   Scene& s = scene();
   if (!s.ok) {
     state.SkipWithError("no display");
     return;
   }
-  s.stage->removeChild(s.camera->flashSprite);
-  s.stage->addChild(s.shape);
-  prism::Graphics& g = s.shape->graphics();
+  pxbench::BareQuads bare(*s.shader, *s.sheet, s.quads, kSize);
   for (auto _ : state) {
-    g.clear();
-    s.shader->alpha->value = s.alphas;
-    s.shader->hasTransform->setFirst(true);
-    s.shader->hasColorTransform->setFirst(false);
-    g.beginShaderFill(s.shader);
-    g.drawQuads(s.rects.get(), nullptr, s.transforms.get());
-    s.stage->render();
-    finishUntimed(state);
+    bare.frame();
+    pxbench::finishUntimed(state);
   }
   state.counters["drawCalls"] = 1;
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
-BENCHMARK(BM_BareGraphicsDrawQuads)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareGLQuads)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As in the display-layer benchmark: heap trimming off, so that both cases
-  // compare the submission work and not the heap layout of the rasteriser.
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return pxbench::runMain(argc, argv, [](const RatioReporter& r) {
+    if (double x = r.ratio("BM_SpritesUpdateAndDraw", "BM_BareGLQuads"))
+      std::printf("sprites update and draw / bare GL loop = %.2f (%d sprites)\n", x, kSprites);
+  });
 }

@@ -1,6 +1,6 @@
 // Shared set-up of the sprite, animation and camera tests: the tile
 // renderer on, a 320 × 240 game, a clean graphic cache and log, and a main
-// camera; window tests open a hidden window and skip without a display.
+// camera; window tests use the shared test window and skip without a display.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +14,8 @@
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
-#include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
-#include "prism/display/Stage.h"
+#include "support/DisplayFixture.h"
 
 namespace pxtest {
 
@@ -70,20 +69,13 @@ class SpriteTest : public ::testing::Test {
   rt::Ref<pixie::PxCamera> camera;
 };
 
-// A hidden window for the tests that read pixels back.
+// The test window, for the tests that read pixels back.
 class SpriteWindowTest : public SpriteTest {
  protected:
-  static constexpr int W = 320, H = 240;
+  static constexpr int W = kWindowW, H = kWindowH;
   void SetUp() override {
-    keel::WindowAttributes a;
-    a.title = "sprite test";
-    a.width = W;
-    a.height = H;
-    a.resizable = false;
-    stage = prism::Lib::init(a);
-    if (!prism::Lib::hasDisplay()) GTEST_SKIP() << "no display";
-    stage->color = 0xFF000000;
-    prism::Lib::current()->removeChildren();
+    stage = openTestWindow("sprite test");
+    if (!stage) GTEST_SKIP() << "no display";
     SpriteTest::SetUp();
   }
   void TearDown() override {
@@ -91,22 +83,8 @@ class SpriteWindowTest : public SpriteTest {
     prism::Lib::current()->removeChildren();
     SpriteTest::TearDown();
   }
-  static uint32_t at(const rt::Ref<keel::Image>& img, int x, int y) {
-    return img->pixels[size_t(y) * size_t(img->width) + size_t(x)] & 0xFFFFFF;
-  }
+  static uint32_t at(const rt::Ref<keel::Image>& img, int x, int y) { return pixelAt(img, x, y); }
   prism::Stage* stage = nullptr;
 };
-
-inline ::testing::AssertionResult near(uint32_t got, uint32_t want, int tol = 4) {
-  for (int sh = 0; sh <= 16; sh += 8) {
-    int g = int((got >> sh) & 0xFF), w = int((want >> sh) & 0xFF);
-    if (std::abs(g - w) > tol) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "got %06X, want %06X", got & 0xFFFFFF, want & 0xFFFFFF);
-      return ::testing::AssertionFailure() << buf;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 }  // namespace pxtest

@@ -1,0 +1,179 @@
+// What the benchmarks that draw share: their own window, GPU completion kept
+// out of the timing, the bare quad-submission loop the display layer and
+// the sprites are measured against, and a main with the heap settings that
+// keep such runs comparable.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "BenchRatio.h"
+#include "prism/Lib.h"
+#include "prism/display/BitmapData.h"
+#include "prism/display/Stage.h"
+#include "prism/display/Vector.h"
+#include "prism/shaders/GraphicsShader.h"
+#include "prism/shaders/ShaderParameter.h"
+#include "runtime/Runtime.h"
+
+namespace pxbench {
+
+// Opens a size × size window; null when there is no display to open it on.
+inline prism::Stage* openWindow(const char* title, int size) {
+  rt::Runtime::init();
+  keel::WindowAttributes a;
+  a.title = title;
+  a.width = size;
+  a.height = size;
+  prism::Stage* stage = prism::Lib::init(a);
+  return prism::Lib::hasDisplay() ? stage : nullptr;
+}
+
+// Waits for the GPU outside the timed region: the benchmarks measure what
+// the CPU spends on submitting a frame.
+inline void finishUntimed(benchmark::State& state) {
+  state.PauseTiming();
+  glFinish();
+  state.ResumeTiming();
+}
+
+// Quad lists as the display layer takes them: per quad a rectangle of the
+// texture (x, y, width, height), a 2D matrix (a, b, c, d, tx, ty) and four
+// vertex alphas.
+struct QuadLists {
+  rt::Ref<prism::FloatVector> rects = rt::make<prism::FloatVector>();
+  rt::Ref<prism::FloatVector> transforms = rt::make<prism::FloatVector>();
+  rt::Ref<prism::FloatVector> alphas = rt::make<prism::FloatVector>();
+
+  void add(double x, double y, double w, double h, double tx, double ty) {
+    rects->data.insert(rects->data.end(), {x, y, w, h});
+    transforms->data.insert(transforms->data.end(), {1, 0, 0, 1, tx, ty});
+    alphas->data.insert(alphas->data.end(), {1, 1, 1, 1});
+  }
+  int count() const { return int(rects->data.size() / 4); }
+};
+
+// The bare loop: builds the quads' vertices by hand and draws them with the
+// shader's program in one call, with the GL calls a display layer issues
+// for it (viewport, clear, blend, program, matrix, texture, buffers). The
+// shader needs the display layer's position, texture-coordinate and matrix
+// inputs, a `bitmap` sampler and an `alpha` vertex attribute.
+class BareQuads {
+ public:
+  BareQuads(prism::GraphicsShader& shader, prism::BitmapData& texture, const QuadLists& quads, int viewport)
+      : quads_(quads), viewport_(viewport) {
+    program_ = shader.program();
+    pos_ = shader.__position->index;
+    uv_ = shader.__textureCoord->index;
+    matrix_ = shader.__matrix->index;
+    alpha_ = shader.get_data()->get("alpha").objectAs<prism::ShaderParameterFloat>()->index;
+    sampler_ = shader.bitmap->index;
+    texture_ = texture.texture();
+    texW_ = texture.get_width();
+    texH_ = texture.get_height();
+    const int n = quads.count();
+    std::vector<uint16_t> idx(size_t(n) * 6);
+    for (int q = 0; q < n; ++q) {
+      const auto b = uint16_t(q * 4);
+      uint16_t* i = idx.data() + size_t(q) * 6;
+      i[0] = b, i[1] = uint16_t(b + 1), i[2] = uint16_t(b + 2), i[3] = uint16_t(b + 1), i[4] = uint16_t(b + 3),
+      i[5] = uint16_t(b + 2);
+    }
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+    verts_.resize(size_t(n) * 4 * 5);
+  }
+  ~BareQuads() {
+    glDisableVertexAttribArray(GLuint(pos_));
+    glDisableVertexAttribArray(GLuint(uv_));
+    glDisableVertexAttribArray(GLuint(alpha_));
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+  }
+  BareQuads(const BareQuads&) = delete;
+  BareQuads& operator=(const BareQuads&) = delete;
+
+  // One frame: clear, build the vertices, draw.
+  void frame() {
+    const int n = quads_.count();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, viewport_, viewport_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const double* r = quads_.rects->data.data();
+    const double* t = quads_.transforms->data.data();
+    const double* al = quads_.alphas->data.data();
+    for (int q = 0; q < n; ++q) {
+      const double* rq = r + q * 4;
+      const double* tq = t + q * 6;
+      const double w = rq[2], h = rq[3];
+      const float u0 = float(rq[0] / texW_), v0 = float(rq[1] / texH_), u1 = float((rq[0] + w) / texW_),
+                  v1 = float((rq[1] + h) / texH_);
+      float* v = verts_.data() + size_t(q) * 20;
+      v[0] = float(tq[4]), v[1] = float(tq[5]), v[2] = u0, v[3] = v0, v[4] = float(al[q * 4]);
+      v[5] = float(tq[0] * w + tq[4]), v[6] = float(tq[1] * w + tq[5]), v[7] = u1, v[8] = v0;
+      v[9] = float(al[q * 4 + 1]);
+      v[10] = float(tq[2] * h + tq[4]), v[11] = float(tq[3] * h + tq[5]), v[12] = u0, v[13] = v1;
+      v[14] = float(al[q * 4 + 2]);
+      v[15] = float(tq[0] * w + tq[2] * h + tq[4]), v[16] = float(tq[1] * w + tq[3] * h + tq[5]), v[17] = u1;
+      v[18] = v1, v[19] = float(al[q * 4 + 3]);
+    }
+    const float s = 2.f / float(viewport_);
+    const float proj[16] = {s, 0, 0, 0, 0, -s, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    glUseProgram(program_);
+    glUniformMatrix4fv(matrix_, 1, GL_FALSE, proj);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glUniform1i(sampler_, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * 4), verts_.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(GLuint(pos_));
+    glEnableVertexAttribArray(GLuint(uv_));
+    glEnableVertexAttribArray(GLuint(alpha_));
+    glVertexAttribPointer(GLuint(pos_), 2, GL_FLOAT, GL_FALSE, 20, nullptr);
+    glVertexAttribPointer(GLuint(uv_), 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(8));
+    glVertexAttribPointer(GLuint(alpha_), 1, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<void*>(16));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
+  }
+
+ private:
+  const QuadLists& quads_;
+  int viewport_;
+  GLuint program_ = 0, texture_ = 0, vbo_ = 0, ibo_ = 0;
+  GLint pos_ = 0, uv_ = 0, matrix_ = 0, alpha_ = 0, sampler_ = 0;
+  double texW_ = 1, texH_ = 1;
+  std::vector<float> verts_;
+};
+
+// Runs the benchmarks, then `report` with their timings (for the ratios a
+// program prints).
+inline int runMain(int argc, char** argv, const std::function<void(const RatioReporter&)>& report) {
+  // Mesa's software rasteriser makes and frees about 2 MB of small blocks per
+  // draw; whether glibc then gives the heap top back to the system (and pays
+  // page faults to get it again next frame) depends on which unrelated block
+  // happens to sit at the top. Every case runs with trimming off so that they
+  // compare the submission work, not the heap layout.
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  report(reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace pxbench
