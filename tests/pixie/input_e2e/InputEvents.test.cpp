@@ -29,6 +29,7 @@
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/input/mouse/PxMouse.h"
+#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "runtime/Reflect.h"
@@ -60,7 +61,7 @@ class PrivateDisplay {
     if (pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
     // No key repeat: a held key must not send more presses while a test waits.
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
                           "-ardelay", "100000", nullptr};
     pid_ = fork();
     if (pid_ == 0) {
@@ -117,10 +118,13 @@ class RecordingState : public PxState {
 };
 
 using Runs = std::vector<std::pair<int32_t, int>>;
+using Column = int32_t (*)(const Seen&);
+int32_t keyA(const Seen& s) { return s.key; }
+int32_t leftButton(const Seen& s) { return s.left; }
+int32_t rightButton(const Seen& s) { return s.right; }
 
 // The runs of equal values in a column of what the steps saw: (value, number of steps).
-template <class F>
-Runs runs(size_t from, F column) {
+Runs runs(size_t from, Column column) {
   Runs r;
   for (size_t i = from; i < seen.size(); ++i) {
     int32_t v = column(seen[i]);
@@ -149,7 +153,7 @@ class InputEvents : public ::testing::Test {
     a.height = kHeight;
     a.x = 0;
     a.y = 0;
-    a.resizable = false;
+    a.resizable = true;
     prism::Stage* stage = prism::Lib::init(a);
     keel::Window* w = stage ? stage->window() : nullptr;
     if (!w || w->nativeHandle() == 0) {
@@ -194,6 +198,22 @@ class InputEvents : public ::testing::Test {
     }
     return false;
   }
+  // Sends `down`, waits for it, holds `held` steps, sends `up`, waits for the
+  // release and `held` steps more. Gives the last step before `down` (the
+  // first to look at), or kLost when an event never arrived.
+  static constexpr size_t kLost = size_t(-1);
+  static size_t holdAndRelease(const std::string& down, const std::string& up, Column column, int held,
+                               size_t* releasedAt = nullptr) {
+    size_t from = seen.size() - 1;
+    xdo(down);
+    if (!stepUntil([column](const Seen& s) { return column(s) != S::RELEASED; })) return kLost;
+    step(held);
+    xdo(up);
+    if (!stepUntil([column](const Seen& s) { return column(s) == S::JUST_RELEASED; })) return kLost;
+    if (releasedAt) *releasedAt = seen.size() - 1;
+    step(held);
+    return from;
+  }
   static void xdo(const std::string& args) {
     std::string cmd = "xdotool " + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
@@ -223,15 +243,9 @@ TEST_F(InputEvents, AKeyPressAndReleaseAreEachJustInExactlyOneStep) {
   xdo("mousemove --window " + wid + " 100 100");
   xdo("windowfocus " + wid);
   step(5);
-  size_t from = seen.size() - 1;  // the last step before the event
-  xdo("keydown a");
-  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.key != S::RELEASED; })) << "the key press never arrived";
-  step(6);
-  xdo("keyup a");
-  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.key == S::JUST_RELEASED; })) << "the key release never arrived";
-  step(6);
-
-  expectOneTap(runs(from, [](const Seen& s) { return s.key; }), 6);
+  size_t from = holdAndRelease("keydown a", "keyup a", keyA, 6);
+  ASSERT_NE(from, kLost) << "the key events never arrived";
+  expectOneTap(runs(from, keyA), 6);
   // The manager's queries agree with the record, step by step.
   for (size_t i = from; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].keyJustPressed, seen[i].key == S::JUST_PRESSED) << "step " << i;
@@ -242,7 +256,7 @@ TEST_F(InputEvents, AKeyPressAndReleaseAreEachJustInExactlyOneStep) {
   xdo("key a");
   ASSERT_TRUE(stepUntil([](const Seen& s) { return s.key != S::RELEASED; })) << "the tap never arrived";
   step(3);
-  EXPECT_EQ(runs(from, [](const Seen& s) { return s.key; }),
+  EXPECT_EQ(runs(from, keyA),
             (Runs{{S::RELEASED, 1}, {S::JUST_RELEASED, 1}, {S::RELEASED, 3}}));
   // Scripts see the same through the key lists.
   rt::Value pressedList(PxG::keys->pressed), justReleasedList(PxG::keys->justReleased);
@@ -267,28 +281,33 @@ TEST_F(InputEvents, ThePointerThroughAZoomedScrolledCameraAndTheButtons) {
   EXPECT_EQ(world->x, 440);
   world->put();
 
-  size_t from = seen.size() - 1;  // the last step before the event
-  xdo("mousedown 1");
-  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.left != S::RELEASED; })) << "the press never arrived";
-  step(4);
-  xdo("mouseup 1");
-  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.left == S::JUST_RELEASED; })) << "the release never arrived";
-  size_t releasedAt = seen.size() - 1;
-  step(4);
-  expectOneTap(runs(from, [](const Seen& s) { return s.left; }), 4);
+  size_t releasedAt = 0;
+  size_t from = holdAndRelease("mousedown 1", "mouseup 1", leftButton, 4, &releasedAt);
+  ASSERT_NE(from, kLost) << "the left button's events never arrived";
+  expectOneTap(runs(from, leftButton), 4);
   // The release made one swipe, seen during the step of the release only.
   EXPECT_EQ(seen[releasedAt].swipes, 1u);
   EXPECT_EQ(seen[releasedAt + 1].swipes, 0u);
 
-  from = seen.size() - 1;
-  xdo("mousedown 3");
-  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.right != S::RELEASED; }));
-  step(2);
-  xdo("mouseup 3");
-  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.right == S::JUST_RELEASED; }));
-  step(2);
-  expectOneTap(runs(from, [](const Seen& s) { return s.right; }), 2);
+  from = holdAndRelease("mousedown 3", "mouseup 3", rightButton, 2);
+  ASSERT_NE(from, kLost) << "the right button's events never arrived";
+  expectOneTap(runs(from, rightButton), 2);
   for (size_t i = from; i < seen.size(); ++i) EXPECT_EQ(seen[i].left, S::RELEASED);  // the left button untouched
+}
+
+TEST_F(InputEvents, AWindowTwiceTheGameSizeHalvesThePointersGamePosition) {
+  xdo("windowsize " + wid + " 1280 720");
+  for (int i = 0; i < 300 && PxG::scaleMode->scale->x != 2; ++i) step();
+  ASSERT_EQ(PxG::scaleMode->scale->x, 2) << "the window was not resized";
+  ASSERT_EQ(PxG::scaleMode->scale->y, 2);
+  xdo("mousemove --window " + wid + " 401 300");
+  ASSERT_TRUE(stepUntil([](const Seen& s) { return s.globalY == 150; })) << "the pointer never arrived";
+  step(2);
+  EXPECT_EQ(seen.back().globalX, 200);  // 200.5 truncated
+  EXPECT_EQ(seen.back().globalY, 150);
+  EXPECT_EQ(PxG::mouse->cursorContainer->x, 401);  // the cursor image is drawn at window size
+  xdo("windowsize " + wid + " " + std::to_string(kWidth) + " " + std::to_string(kHeight));
+  for (int i = 0; i < 300 && PxG::scaleMode->scale->x != 1; ++i) step();
 }
 
 }  // namespace
