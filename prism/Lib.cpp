@@ -34,7 +34,10 @@ Stage* Lib::init(const keel::WindowAttributes& attrs) {
 }
 
 void Lib::shutdown() {
-  if (gStage) gStage->removeChildren();
+  if (gStage) {
+    gStage->removeChildren();
+    gStage->releaseTargets();
+  }
   gCurrent = nullptr;
   gStage = nullptr;
   gOwnApp = nullptr;

@@ -325,6 +325,13 @@ void Stage::dispatchMouse(DisplayObject* target, const char* type, double x, dou
   target->dispatchEvent(e);
 }
 
+void Stage::releaseTargets() {
+  focus_ = nullptr;
+  over_ = nullptr;
+  for (auto& p : pressed_) p = nullptr;
+  frameScratch_.clear();
+}
+
 void Stage::updateOver(DisplayObject* now, double x, double y) {
   if (now == over_.get()) return;
   rt::Ref<DisplayObject> old = over_;

@@ -66,6 +66,9 @@ class Stage : public DisplayObjectContainer {
   void handleTouch(int phase, const keel::TouchInfo& t);
   void handleResize(int32_t w, int32_t h);
   void handleFocus(bool in);
+  // Forgets the focused, hovered and pressed objects. The stage itself can be one of them, and
+  // that reference to itself would keep a shut-down stage and its window alive.
+  void releaseTargets();
 
   // The key table: SDL key symbol and scancode to key code, and the character.
   static int32_t keyCodeFor(int32_t sym, int32_t scancode);

@@ -54,6 +54,8 @@ TEST(TrayScreenshot, TrayOverALetterboxedGame) {
   stage->color = 0xFF000000;
   auto game = rt::make<PxGame>(640, 360, InitialState::fromMaker([] { return rt::Ref<PxState>(rt::make<BlueState>()); }),
                                60, 60, true);
+  // Other windows on the test display can take the focus; a paused game would draw its pause screen.
+  PxG::autoPause = false;
   int32_t clock = 0;
   game->getTimer = [&clock] { return clock; };
   prism::Lib::current()->addChild(game);

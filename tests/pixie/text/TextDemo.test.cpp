@@ -116,6 +116,8 @@ TEST(TextDemo, EveryBorderStyleAndAlignmentThroughTheCameras) {
   auto game = rt::make<PxGame>(kWidth, kHeight,
                                InitialState::fromMaker([] { return rt::Ref<PxState>(rt::make<TextState>()); }), 60,
                                60, true);
+  // Other windows on the test display can take the focus; a paused game would draw its pause screen.
+  PxG::autoPause = false;
   int32_t clock = 0;
   game->getTimer = [&clock] { return clock; };
   prism::Lib::current()->addChild(game);
