@@ -109,7 +109,9 @@ PxCamera::PxCamera(double X, double Y, int32_t Width, int32_t Height, double Zoo
   bgColor = PxG::cameras ? PxG::cameras->get_bgColor() : int32_t(0xFF000000);
 }
 
-PxCamera::~PxCamera() = default;
+// Batches in use point at each other both ways; handing them back to the shared storage breaks
+// those cycles, so a camera dropped without destroy() does not keep its last frame's batches.
+PxCamera::~PxCamera() { clearDrawStack(); }
 
 // ---- size, zoom and display layers ----
 

@@ -3,6 +3,7 @@
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 
 #include "pixie/PxG.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrame.h"
@@ -156,7 +157,9 @@ void PxGraphic::decrementUseCount() {
 void PxGraphic::checkUseCount() {
   if (useCount <= 0 && destroyOnNoUse && !persist) {
     rt::Ref<PxGraphic> self(this);  // the cache may hold the last reference
-    PxGraphicCache::remove(self);
+    // Through the front end, so the platform's decoded image goes with the graphic.
+    if (PxG::bitmap) PxG::bitmap->remove(self);
+    else PxGraphicCache::remove(self);
   }
 }
 

@@ -320,6 +320,12 @@ TEST_F(BitmapCache, RemovalsByUseCountPersistenceAndKey) {
   graphic("gone", 0);
   b.clearCache();
   EXPECT_FALSE(prism::Assets::cache().hasBitmapData("gone"));
+  // A graphic that loses its last user goes the same way.
+  prism::Assets::cache().setBitmapData("lastUse", rt::make<prism::BitmapData>(1, 1));
+  rt::Ref<PxGraphic> lastUse = graphic("lastUse", 1);
+  lastUse->decrementUseCount();
+  EXPECT_FALSE(b.checkCache("lastUse"));
+  EXPECT_FALSE(prism::Assets::cache().hasBitmapData("lastUse"));
   b.removeByKey(std::nullopt);
   b.remove(nullptr);
 }
