@@ -23,10 +23,7 @@ void KeelClasses::registerAll() {
   static bool done = false;
   if (done) return;
   done = true;
-  static const struct {
-    const char* name;
-    rt::registry::BuildClass build;
-  } classes[] = {
+  static const rt::registry::LazyClass classes[] = {
       {"keel.Application", &::keel::Application::staticClass},
       {"keel.Clipboard", &::keel::Clipboard::staticClass},
       {"keel.Image", &::keel::Image::staticClass},
@@ -42,7 +39,7 @@ void KeelClasses::registerAll() {
       {"keel.utils.AssetManifest", &::keel::AssetManifest::staticClass},
       {"keel.utils.Assets", &::keel::Assets::staticClass},
   };
-  for (const auto& c : classes) rt::registry::addLazy(c.name, c.build);
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace keel

@@ -163,10 +163,7 @@ void PixieClasses::registerAll() {
   if (done) return;
   done = true;
   prism::PrismClasses::registerAll();
-  static const struct {
-    const char* name;
-    rt::registry::BuildClass build;
-  } classes[] = {
+  static const rt::registry::LazyClass classes[] = {
       {"pixie.PxBasic", &::pixie::PxBasic::staticClass},
       {"pixie.PxCamera", &::pixie::PxCamera::staticClass},
       {"pixie.PxG", &::pixie::PxG::staticClass},
@@ -335,7 +332,7 @@ void PixieClasses::registerAll() {
       {"pixie.util.typeLimit.InitialState", &::pixie::InitialState::staticClass},
       {"pixie.util.typeLimit.NextState", &::pixie::NextState::staticClass},
   };
-  for (const auto& c : classes) rt::registry::addLazy(c.name, c.build);
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace pixie

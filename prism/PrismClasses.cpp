@@ -62,10 +62,7 @@ void PrismClasses::registerAll() {
   if (done) return;
   done = true;
   keel::KeelClasses::registerAll();
-  static const struct {
-    const char* name;
-    rt::registry::BuildClass build;
-  } classes[] = {
+  static const rt::registry::LazyClass classes[] = {
       {"prism.BoolVector", &::prism::BoolVector::staticClass},
       {"prism.FloatVector", &::prism::FloatVector::staticClass},
       {"prism.IntVector", &::prism::IntVector::staticClass},
@@ -130,7 +127,7 @@ void PrismClasses::registerAll() {
       {"prism.utils.AssetCache", &::prism::AssetCache::staticClass},
       {"prism.utils.Assets", &::prism::Assets::staticClass},
   };
-  for (const auto& c : classes) rt::registry::addLazy(c.name, c.build);
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace prism

@@ -169,6 +169,10 @@ void addLazy(std::string_view fullName, BuildClass build) {
   if (classes().find(fullName) == classes().end()) pending().emplace(std::string(fullName), build);
 }
 
+void addLazy(std::span<const LazyClass> list) {
+  for (const LazyClass& c : list) addLazy(c.name, c.build);
+}
+
 ClassInfo* findClass(std::string_view fullName) noexcept {
   auto it = classes().find(fullName);
   if (it != classes().end()) return it->second;

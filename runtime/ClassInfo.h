@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,6 +108,11 @@ void addEnum(EnumInfo& e);
 // libraries' start-up lists register every class this way, at little cost).
 using BuildClass = ClassInfo& (*)();
 void addLazy(std::string_view fullName, BuildClass build);
+struct LazyClass {
+  const char* name;
+  BuildClass build;
+};
+void addLazy(std::span<const LazyClass> list);
 ClassInfo* findClass(std::string_view fullName) noexcept;
 EnumInfo* findEnum(std::string_view fullName) noexcept;
 std::vector<ClassInfo*> allClasses();

@@ -39,10 +39,7 @@ void RuntimeClasses::registerAll() {
   static bool done = false;
   if (done) return;
   done = true;
-  static const struct {
-    const char* name;
-    rt::registry::BuildClass build;
-  } classes[] = {
+  static const rt::registry::LazyClass classes[] = {
       {"Array", &::rt::Array::staticClass},
       {"ArraySort", &::rt::ArraySort::staticClass},
       {"BaseCode", &::rt::BaseCode::staticClass},
@@ -77,7 +74,7 @@ void RuntimeClasses::registerAll() {
       {"ZipReader", &::rt::ZipReader::staticClass},
       {"haxe.io.Bytes", &::rt::Bytes::staticClass},
   };
-  for (const auto& c : classes) rt::registry::addLazy(c.name, c.build);
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace rt

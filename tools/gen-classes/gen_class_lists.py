@@ -135,13 +135,10 @@ def render(folder, namespace, name, first, classes, headers):
               "  static bool done = false;", "  if (done) return;", "  done = true;"]
     if first:
         lines.append("  %s::registerAll();" % first[1])
-    lines.append("  static const struct {")
-    lines.append("    const char* name;")
-    lines.append("    rt::registry::BuildClass build;")
-    lines.append("  } classes[] = {")
+    lines.append("  static const rt::registry::LazyClass classes[] = {")
     for dotted, q, _ in sorted(classes):
         lines.append('      {"%s", &::%s::staticClass},' % (dotted, q))
-    lines += ["  };", "  for (const auto& c : classes) rt::registry::addLazy(c.name, c.build);", "}", "",
+    lines += ["  };", "  rt::registry::addLazy(classes);", "}", "",
               "}  // namespace %s" % namespace, ""]
     return "\n".join(lines)
 
