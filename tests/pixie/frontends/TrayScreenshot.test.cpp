@@ -54,11 +54,12 @@ TEST(TrayScreenshot, TrayOverALetterboxedGame) {
   stage->color = 0xFF000000;
   auto game = rt::make<PxGame>(640, 360, InitialState::fromMaker([] { return rt::Ref<PxState>(rt::make<BlueState>()); }),
                                60, 60, true);
-  // Other windows on the test display can take the focus; a paused game would draw its pause screen.
-  PxG::autoPause = false;
   int32_t clock = 0;
   game->getTimer = [&clock] { return clock; };
   prism::Lib::current()->addChild(game);
+  // Other windows on the test display can take the focus, and a game that pauses on focus loss draws
+  // nothing. Set after start-up, which resets it.
+  PxG::autoPause = false;
   keel::Application* app = prism::Lib::application();
   for (int i = 0; i < 3 && app->step(); ++i) clock += 17;
   // 640 x 360 fits the 800 x 600 window at 1.25: 800 x 450, bars of 75 above and below.

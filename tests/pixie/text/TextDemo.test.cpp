@@ -116,11 +116,12 @@ TEST(TextDemo, EveryBorderStyleAndAlignmentThroughTheCameras) {
   auto game = rt::make<PxGame>(kWidth, kHeight,
                                InitialState::fromMaker([] { return rt::Ref<PxState>(rt::make<TextState>()); }), 60,
                                60, true);
-  // Other windows on the test display can take the focus; a paused game would draw its pause screen.
-  PxG::autoPause = false;
   int32_t clock = 0;
   game->getTimer = [&clock] { return clock; };
   prism::Lib::current()->addChild(game);
+  // Other windows on the test display can take the focus, and a game that pauses on focus loss draws
+  // nothing. Set after start-up, which resets it.
+  PxG::autoPause = false;
   keel::Application* app = prism::Lib::application();
   for (int i = 0; i < 4 && app->step(); ++i) clock += 17;
   // No cursor over the picture (the window's focus events show it again at first).
