@@ -44,6 +44,19 @@ inline void finishUntimed(benchmark::State& state) {
   state.ResumeTiming();
 }
 
+// Pixels of the window's colour buffer that are not black after the last
+// frame: two loops compared with each other must light the same pixels, or
+// one of them is not drawing what the other does.
+inline double litPixels(int size) {
+  glFinish();
+  std::vector<uint8_t> px(size_t(size) * size_t(size) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  double lit = 0;
+  for (size_t i = 0; i < px.size(); i += 4) lit += (px[i] | px[i + 1] | px[i + 2]) != 0;
+  return lit;
+}
+
 // Quad lists as the display layer takes them: per quad a rectangle of the
 // texture (x, y, width, height), a 2D matrix (a, b, c, d, tx, ty) and four
 // vertex alphas.

@@ -1,9 +1,12 @@
-// Update and draw of 10,000 animated sprites on one camera (animation step,
-// draw matrix, culling, batching into the camera's draw stack, the batch's
-// shader fill and the stage render), against the bare quad-submission loop
-// of the display layer drawing the same number of quads of the same sheet
+// Update and draw of 10,000 animated sprites of one group on one camera
+// (animation step, draw matrix, culling, batching into the camera's draw
+// stack, the batch's shader fill and the stage render), against the bare
+// quad-submission loop of the display layer drawing the same number of quads of the same sheet
 // with the engine shader. GPU completion is outside the timing. The
-// "drawCalls" counter is the number of batches rendered per frame.
+// "drawCalls" counter is the number of batches rendered per frame; "lit"
+// counts the pixels the last frame lit, which the two must share.
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,18 +16,21 @@
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/animation/PxAnimationController.h"
+#include "pixie/group/PxTypedGroup.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "pixie/system/scaleModes/BaseScaleMode.h"
 
 namespace {
 
-constexpr int kSprites = 10000;
+// PX_BENCH_SPRITES sets another count (to see how the cost grows with it).
+const int kSprites = std::getenv("PX_BENCH_SPRITES") ? std::max(1, std::atoi(std::getenv("PX_BENCH_SPRITES"))) : 10000;
 constexpr int kSize = 256;
 
 struct Scene {
   prism::Stage* stage = nullptr;
   rt::Ref<pixie::PxCamera> camera;
-  std::vector<rt::Ref<pixie::PxSprite>> sprites;
+  rt::Ref<pixie::PxTypedGroup> group = rt::make<pixie::PxTypedGroup>();
   rt::Ref<pixie::PxGraphicsShader> shader;
   rt::Ref<prism::BitmapData> sheet;
   pxbench::QuadLists quads;
@@ -35,8 +41,12 @@ struct Scene {
     if (!stage) return;
     pixie::PxG::renderTile = true;
     pixie::PxG::renderBlit = false;
-    pixie::PxG::width = kSize;
-    pixie::PxG::height = kSize;
+    pixie::PxG::width = pixie::PxG::initialWidth = kSize;
+    pixie::PxG::height = pixie::PxG::initialHeight = kSize;
+    // As the game does on start-up: the scale mode measures the window
+    // before any camera is made (an unmeasured one scales cameras to 0).
+    pixie::PxG::scaleMode->onMeasure(kSize, kSize);
+    stage->color = 0x000000;
     camera = rt::make<pixie::PxCamera>(0, 0, kSize, kSize);
     pixie::PxG::camera = camera;
     pixie::PxCamera::_defaultCameras->items.clear();
@@ -53,7 +63,7 @@ struct Scene {
       s->loadGraphic(rt::Value(sheet), true, 16, 16);
       s->animation->add("spin", frames, 12 + i % 7);
       s->animation->play(std::string("spin"));
-      sprites.push_back(s);
+      group->add(s);
     }
     // The bare loop draws the same number of quads of the same sheet.
     shader = rt::make<pixie::PxGraphicsShader>();
@@ -81,11 +91,11 @@ void BM_SpritesUpdateAndDraw(benchmark::State& state) {
   int32_t calls = 0;
   for (auto _ : state) {
     pixie::PxDrawBaseItem::drawCalls = 0;
-    for (auto& sp : s.sprites) sp->update(1.0 / 60);
+    s.group->update(1.0 / 60);
     cam.clearDrawStack();
     cam.canvas->graphics().clear();
     cam.fill(cam.bgColor & 0xFFFFFF, cam.useBgAlphaBlending, 1.0);
-    for (auto& sp : s.sprites) sp->draw();
+    s.group->draw();
     cam.render();
     cam.drawFX();
     s.stage->render();
@@ -93,9 +103,40 @@ void BM_SpritesUpdateAndDraw(benchmark::State& state) {
     pxbench::finishUntimed(state);
   }
   state.counters["drawCalls"] = calls;
+  state.counters["lit"] = pxbench::litPixels(kSize);
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_SpritesUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+
+// The two halves on their own, without the display layer: what the engine
+// spends per sprite on the update, and on the draw up to the batch's shader fill.
+void BM_SpritesUpdate(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ok) {
+    state.SkipWithError("no display");
+    return;
+  }
+  for (auto _ : state) s.group->update(1.0 / 60);
+  state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_SpritesUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_SpritesDraw(benchmark::State& state) {
+  Scene& s = scene();
+  if (!s.ok) {
+    state.SkipWithError("no display");
+    return;
+  }
+  pixie::PxCamera& cam = *s.camera;
+  for (auto _ : state) {
+    cam.clearDrawStack();
+    cam.canvas->graphics().clear();
+    s.group->draw();
+    cam.render();
+  }
+  state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_SpritesDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_BareGLQuads(benchmark::State& state) {
   Scene& s = scene();
@@ -109,6 +150,7 @@ void BM_BareGLQuads(benchmark::State& state) {
     pxbench::finishUntimed(state);
   }
   state.counters["drawCalls"] = 1;
+  state.counters["lit"] = pxbench::litPixels(kSize);
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_BareGLQuads)->Unit(benchmark::kMicrosecond);
