@@ -6,6 +6,7 @@
 // setter sees kill/revive/destroy as ordinary setter calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -38,6 +39,30 @@ class PxBasic : public rt::Object, public IPxDestroyable {
 
   // Next identity number; never reset while the program runs.
   static int32_t idEnumerator;
+
+  // Look-ahead for loops over many objects, in three steps: the first line
+  // of an object (`prefetch`), then the object itself (`prefetchSelf`, whose
+  // size only the object knows), then what it points to that its update and
+  // draw read (`prefetchParts`). Each step reads only lines an earlier one
+  // asked for, far enough ahead for them to have arrived. Asking for memory
+  // never faults.
+  static void prefetch(const PxBasic* b) noexcept { __builtin_prefetch(b); }
+  static void prefetchRange(const void* p, size_t bytes) noexcept {
+    const char* c = static_cast<const char*>(p);
+    for (size_t o = 64; o < bytes + 63; o += 64) __builtin_prefetch(c + o);
+  }
+  virtual void prefetchSelf() const noexcept {}
+  virtual void prefetchParts() const noexcept {}
+  // The look-ahead of a loop over `members` as it reaches index i.
+  template <class List>
+  static void prefetchAhead(const List& members, size_t i) noexcept {
+    const size_t n = members.size();
+    if (i + 5 < n) prefetch(members[i + 5].get());
+    if (i + 3 < n)
+      if (const PxBasic* b = members[i + 3].get()) b->prefetchSelf();
+    if (i + 1 < n)
+      if (const PxBasic* b = members[i + 1].get()) b->prefetchParts();
+  }
 
   int32_t ID;
   bool active = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -11,6 +12,7 @@
 #include "pixie/path/PxPath.h"
 #include "pixie/tile/PxBaseTilemap.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
 
 namespace pixie {
@@ -38,8 +40,13 @@ inline bool isTilemap(const PxBasic* o) { return o->pixieType == PxType::TILEMAP
 
 }  // namespace
 
-PxObject::PxObject(double x, double y, double width, double height)
-    : moves(defaultMoves), _point(PxPoint::get()), _rect(PxRect::get()) {
+PxObject::PxObject(double x, double y, double width, double height) : moves(defaultMoves) {
+  for (rt::Object* m : std::initializer_list<rt::Object*>{&_lastStore, &_velocityStore, &_accelerationStore,
+                                                          &_dragStore, &_maxVelocityStore, &_scrollFactorStore,
+                                                          &_pointStore, &_rectStore})
+    embed(*m);
+  _point = &_pointStore;
+  _rect = &_rectStore;
   set_x(x);
   set_y(y);
   set_width(width);
@@ -49,19 +56,41 @@ PxObject::PxObject(double x, double y, double width, double height)
 
 PxObject::~PxObject() = default;
 
+void PxObject::visitEmbedded(rt::EmbedVisitor& v) {
+  PxBasic::visitEmbedded(v);
+  for (PxBasePoint* m : {&_lastStore, &_velocityStore, &_accelerationStore, &_dragStore, &_maxVelocityStore,
+                         &_scrollFactorStore, &_pointStore})
+    v.member(*m);
+  v.member(_rectStore);
+  for (PxPoint* h : {&scrollFactor, &velocity, &acceleration, &drag, &maxVelocity, &last, &_point})
+    v.handle(h->handle());
+  v.handle(_rect);
+}
+
+PxPoint PxObject::ownPoint(PxBasePoint& store, const PxPoint& current, double x, double y) {
+  // The object's own point, unless something besides this handle still holds
+  // it: that holder keeps the values it had, and a pooled point takes over.
+  const int32_t ownHold = current.ptr() == &store ? 1 : 0;
+  if (store.refCount() - rt::Object::kEmbedBias > ownHold) return PxPoint::get(x, y);
+  store.x = x;
+  store.y = y;
+  store._weak = false;
+  return PxPoint(&store);
+}
+
 void PxObject::initVars() {
   pixieType = PxType::OBJECT;
-  last = PxPoint::get(x, y);
-  scrollFactor = PxPoint::get(1, 1);
+  last = ownPoint(_lastStore, last, x, y);
+  scrollFactor = ownPoint(_scrollFactorStore, scrollFactor, 1, 1);
   pixelPerfectPosition = defaultPixelPerfectPosition;
   initMotionVars();
 }
 
 void PxObject::initMotionVars() {
-  velocity = PxPoint::get();
-  acceleration = PxPoint::get();
-  drag = PxPoint::get();
-  maxVelocity = PxPoint::get(10000, 10000);
+  velocity = ownPoint(_velocityStore, velocity, 0, 0);
+  acceleration = ownPoint(_accelerationStore, acceleration, 0, 0);
+  drag = ownPoint(_dragStore, drag, 0, 0);
+  maxVelocity = ownPoint(_maxVelocityStore, maxVelocity, 10000, 10000);
 }
 
 void PxObject::destroy() {

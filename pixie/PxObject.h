@@ -15,6 +15,7 @@
 
 #include "pixie/PxBasic.h"
 #include "pixie/math/PxPoint.h"
+#include "pixie/math/PxRect.h"
 
 namespace pixie {
 
@@ -64,6 +65,12 @@ class PxObject : public PxBasic {
   double angle = 0;
   bool moves = true;
   bool immovable = false;
+  // The object's own points and scratch rectangle, held inside it so that an
+  // update reads them from the lines it reads the position from. The handles
+  // below start on them; scripts may point the handles elsewhere.
+  PxBasePoint _lastStore, _velocityStore, _accelerationStore, _dragStore, _maxVelocityStore, _scrollFactorStore,
+      _pointStore;
+  PxRect _rectStore;
   PxPoint scrollFactor;
   PxPoint velocity;
   PxPoint acceleration;
@@ -85,6 +92,13 @@ class PxObject : public PxBasic {
   rt::Ref<PxPath> path;
   PxPoint _point;
   rt::Ref<PxRect> _rect;
+
+  PxObject(const PxObject&) = delete;
+  PxObject& operator=(const PxObject&) = delete;
+  void visitEmbedded(rt::EmbedVisitor& v) override;
+  void prefetchSelf() const noexcept override { prefetchRange(this, sizeof(PxObject)); }
+  // `store` for a handle that starts on it (see ownPoint in the source).
+  static PxPoint ownPoint(PxBasePoint& store, const PxPoint& current, double x, double y);
 
   // Lifecycle.
   virtual void initVars();

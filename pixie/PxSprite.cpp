@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <type_traits>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -19,6 +21,7 @@
 #include "pixie/util/PxColorTransformUtil.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
 
 namespace pixie {
@@ -57,7 +60,12 @@ void ensurePlaceholder() {
 
 }  // namespace
 
-PxSprite::PxSprite(double X, double Y, const rt::Value& SimpleGraphic) : PxObject(X, Y) {
+PxSprite::PxSprite(double X, double Y, const rt::Value& SimpleGraphic) : PxObject(X, Y), _animationStore(this) {
+  for (rt::Object* m : std::initializer_list<rt::Object*>{
+           &_originStore, &_offsetStore, &_scaleStore, &_scaledOriginStore, &_halfSizeStore, &_matrixStore,
+           &_colorTransformStore, &_animationStore, &_flashPointStore, &_flashPointZeroStore, &_flashRectStore,
+           &_flashRect2Store})
+    embed(*m);
   // The base constructor ran the base initVars; the sprite's part follows.
   initSpriteVars();
   set_useFramePixels(PxG::renderBlit);
@@ -71,22 +79,55 @@ void PxSprite::initVars() {
   initSpriteVars();
 }
 
+void PxSprite::visitEmbedded(rt::EmbedVisitor& v) {
+  PxObject::visitEmbedded(v);
+  for (rt::Object* m : std::initializer_list<rt::Object*>{
+           &_originStore, &_offsetStore, &_scaleStore, &_scaledOriginStore, &_halfSizeStore, &_matrixStore,
+           &_colorTransformStore, &_animationStore, &_flashPointStore, &_flashPointZeroStore, &_flashRectStore,
+           &_flashRect2Store})
+    v.member(*m);
+  for (PxPoint* h : {&origin, &offset, &scale, &_scaledOrigin, &_halfSize}) v.handle(h->handle());
+  v.handle(_matrix);
+  v.handle(colorTransform);
+  v.handle(animation);
+  v.handle(_flashPoint);
+  v.handle(_flashPointZero);
+  v.handle(_flashRect);
+  v.handle(_flashRect2);
+}
+
 void PxSprite::initSpriteVars() {
   if (animation) return;
   antialiasing = defaultAntialiasing;
-  animation = rt::make<PxAnimationController>(this);
-  // Made one after the other, the objects every draw reads lie side by side.
-  origin = PxPoint::get();
-  offset = PxPoint::get();
-  scale = PxPoint::get(1, 1);
-  _scaledOrigin = PxPoint(rt::make<PxBasePoint>());
-  _matrix = rt::make<PxMatrix>();
-  colorTransform = rt::make<prism::ColorTransform>();
-  _halfSize = PxPoint::get();
-  _flashPoint = rt::make<prism::Point>();
-  _flashRect = rt::make<prism::Rectangle>();
-  _flashRect2 = rt::make<prism::Rectangle>();
-  _flashPointZero = rt::make<prism::Point>(0, 0);
+  // A second run (initVars called again after destroy) gets fresh objects
+  // wherever something outside still holds the sprite's own ones.
+  auto own = [](auto& store) {
+    using T = std::remove_reference_t<decltype(store)>;
+    return store.refCount() > rt::Object::kEmbedBias ? rt::Ref<T>() : rt::Ref<T>(&store);
+  };
+  animation = own(_animationStore);
+  if (animation) animation->_sprite = this;  // a destroy let go of it
+  else animation = rt::make<PxAnimationController>(this);
+  origin = ownPoint(_originStore, origin, 0, 0);
+  offset = ownPoint(_offsetStore, offset, 0, 0);
+  scale = ownPoint(_scaleStore, scale, 1, 1);
+  _scaledOrigin = ownPoint(_scaledOriginStore, _scaledOrigin, 0, 0);
+  _matrix = own(_matrixStore);
+  if (!_matrix) _matrix = rt::make<PxMatrix>();
+  else _matrix->identity();
+  colorTransform = own(_colorTransformStore);
+  if (!colorTransform) colorTransform = rt::make<prism::ColorTransform>();
+  else *colorTransform = prism::ColorTransform();
+  _halfSize = ownPoint(_halfSizeStore, _halfSize, 0, 0);
+  _flashPoint = own(_flashPointStore);
+  if (!_flashPoint) _flashPoint = rt::make<prism::Point>();
+  _flashRect = own(_flashRectStore);
+  if (!_flashRect) _flashRect = rt::make<prism::Rectangle>();
+  _flashRect2 = own(_flashRect2Store);
+  if (!_flashRect2) _flashRect2 = rt::make<prism::Rectangle>();
+  _flashPointZero = own(_flashPointZeroStore);
+  if (!_flashPointZero) _flashPointZero = rt::make<prism::Point>(0, 0);
+  else _flashPointZero->setTo(0, 0);
 }
 
 void PxSprite::destroy() {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "pixie/PxObject.h"
+#include "pixie/animation/PxAnimationController.h"
 #include "pixie/math/PxMatrix.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
@@ -35,7 +36,6 @@ class BitmapData;
 
 namespace pixie {
 
-class PxAnimationController;
 class PxCamera;
 class PxFrame;
 class PxFramesCollection;
@@ -60,7 +60,15 @@ class PxSprite : public PxObject {
   };
 
   // What update and draw read comes first and together, so that a frame
-  // of many sprites touches as few cache lines of each as it can.
+  // of many sprites touches as few cache lines of each as it can. The
+  // sprite's own points, matrix, colour transform and animation controller
+  // are held inside it; the handles below start on them.
+  PxBasePoint _originStore, _offsetStore, _scaleStore, _scaledOriginStore, _halfSizeStore;
+  PxMatrix _matrixStore;
+  prism::ColorTransform _colorTransformStore;
+  PxAnimationController _animationStore;
+  prism::Point _flashPointStore, _flashPointZeroStore;
+  prism::Rectangle _flashRectStore, _flashRect2Store;
   rt::Ref<PxAnimationController> animation;
   rt::Ref<PxFrame> _frame;
   rt::Ref<PxFramesCollection> frames;
@@ -101,6 +109,13 @@ class PxSprite : public PxObject {
   rt::Ref<prism::Point> _flashPointZero;
   PxPoint _halfSize;
   std::map<int32_t, FacingFlip> _facingFlip;
+
+  void visitEmbedded(rt::EmbedVisitor& v) override;
+  void prefetchSelf() const noexcept override { prefetchRange(this, sizeof(PxSprite)); }
+  void prefetchParts() const noexcept override {
+    __builtin_prefetch(_frame.get());
+    if (animation) __builtin_prefetch(animation->_curAnim.get());
+  }
 
   // Life cycle.
   void initVars() override;

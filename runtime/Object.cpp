@@ -1,8 +1,10 @@
 #include "runtime/Object.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/EmbedVisitor.h"
 
 namespace rt {
 
@@ -18,6 +20,62 @@ ClassInfo& Object::staticClass() {
 }
 
 std::string Object::toString() const { return classInfo().name; }
+
+void Object::visitEmbedded(EmbedVisitor&) {}
+
+void Object::embed(Object& member) noexcept {
+  const auto distance = reinterpret_cast<const char*>(&member) - reinterpret_cast<const char*>(this);
+  // Only data members can be embedded (their offsets fit the field), and a
+  // member must not embed others: its own members' holders would not keep
+  // the outer owner alive.
+  if (distance <= 0 || distance > 0xFFFF || member.hasEmbedded_ || member.embedOffset_) {
+    std::fprintf(stderr, "fatal: %s cannot be embedded in %s\n", member.classInfo().name.c_str(),
+                 classInfo().name.c_str());
+    std::abort();
+  }
+  member.embedOffset_ = uint16_t(distance);
+  member.refs_ += kEmbedBias;
+  hasEmbedded_ = true;
+}
+
+void Object::freeOrKeep() const noexcept {
+  auto* self = const_cast<Object*>(this);
+  if (embedOffset_) {
+    // Only an owner husk takes the bias off its members, so only then can a
+    // member's count reach zero.
+    auto* owner = reinterpret_cast<Object*>(reinterpret_cast<char*>(self) - embedOffset_);
+    owner->checkHusk();
+    return;
+  }
+  if (husk_) {
+    // A husk briefly held again (through a raw back pointer) only checks.
+    self->checkHusk();
+    return;
+  }
+  if (hasEmbedded_ && self->keepForEmbedded()) return;
+  delete this;
+}
+
+bool Object::keepForEmbedded() noexcept {
+  EmbedVisitor v;
+  visitEmbedded(v);
+  if (v.outsideHolders() <= 0) {
+    // The members' destructors then run with no handle of the owner left
+    // pointing at one that is already gone.
+    v.dropOwnHandles();
+    return false;
+  }
+  v.dropOwnHandlesAndBias();
+  husk_ = true;
+  return true;
+}
+
+void Object::checkHusk() noexcept {
+  if (!husk_) return;
+  EmbedVisitor v;
+  visitEmbedded(v);
+  if (!v.anyMemberHeld()) delete this;
+}
 
 bool Object::isInstanceOf(const ClassInfo& cls) const { return classInfo().isSubclassOf(cls); }
 

@@ -6,6 +6,14 @@
 // resources released by its `destroy`) stays valid memory until the last
 // holder lets go. Counts are not atomic: all game logic runs on the main thread,
 // and worker threads never hold a `Ref`.
+//
+// Embedded objects: an owner may hold objects by value (a sprite's points)
+// so that what every frame reads lies in one block. Such a member is
+// `embed`ded: its count starts at a bias, so it is never freed by its own
+// holders, and the owner, once its own count reaches zero, stays alive (as a
+// husk nobody can reach) until every holder outside it has let go of its
+// members. The owner names its members and its own handles to them in
+// `visitEmbedded`.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +28,7 @@ namespace rt {
 enum class Kind : uint8_t { Null, Bool, Int, Float, String, Array, Record, Function, Object, Class, Enum, Bytes };
 
 class ClassInfo;
+class EmbedVisitor;
 template <class T> class ClassBuilder;
 
 class Object {
@@ -34,7 +43,7 @@ class Object {
   // (a key's `release`, say) can hide them; handles call them on the root.
   void incRef() const noexcept { ++refs_; }
   void decRef() const noexcept {
-    if (--refs_ == 0) delete this;
+    if (--refs_ == 0) freeOrKeep();
   }
   int32_t refCount() const noexcept { return refs_; }
   // Drops a reference without ever freeing: pairs with incRef() in Borrow.
@@ -44,6 +53,11 @@ class Object {
   // are pinned so that no release can free them.
   void pin() const noexcept { refs_ += 1 << 28; }
 
+  // Held by value inside another object (see the file comment).
+  bool isEmbedded() const noexcept { return embedOffset_ != 0; }
+  // The count an embedded object starts with, which no holder counts in.
+  static constexpr int32_t kEmbedBias = 1 << 26;
+
   static ClassInfo& staticClass();
   virtual Kind valueKind() const noexcept { return Kind::Object; }
   virtual ClassInfo& classInfo() const { return staticClass(); }
@@ -51,12 +65,33 @@ class Object {
   // The object's text form (what scripts see when it is printed).
   virtual std::string toString() const;
 
+  // Owners name each embedded member (`v.member`) and each of their own
+  // handles that may point at one (`v.handle`); a subclass calls its base's.
+  virtual void visitEmbedded(EmbedVisitor& v);
+
   bool isInstanceOf(const ClassInfo& cls) const;
   template <class T> T* as() noexcept { return isInstanceOf(T::staticClass()) ? static_cast<T*>(this) : nullptr; }
   template <class T> const T* as() const noexcept { return isInstanceOf(T::staticClass()) ? static_cast<const T*>(this) : nullptr; }
 
+ protected:
+  // Makes `member` (a data member of this object) embedded. Call it in the
+  // constructor, before any handle to the member is made.
+  void embed(Object& member) noexcept;
+
  private:
+  friend class EmbedVisitor;
+  // The last holder let go: frees the object, or, for an owner whose members
+  // are still held elsewhere, keeps it until they are not.
+  void freeOrKeep() const noexcept;
+  // An owner husk: frees itself once no member is held any more.
+  void checkHusk() noexcept;
+  bool keepForEmbedded() noexcept;
+
   mutable int32_t refs_ = 0;
+  // For an embedded object, its distance in bytes from its owner's start.
+  uint16_t embedOffset_ = 0;
+  bool hasEmbedded_ = false;
+  bool husk_ = false;
 };
 
 template <class T>

@@ -69,7 +69,8 @@ PxBasePoint* PxBasePoint::set(double nx, double ny) {
 }
 
 void PxBasePoint::put() {
-  if (_inPool) return;
+  // A point held inside its owner never joins the pool: it is not the pool's to hand out.
+  if (_inPool || isEmbedded()) return;
   _inPool = true;
   _weak = false;
   pool().putUnsafe(rt::Ref<PxBasePoint>(this));

@@ -55,6 +55,7 @@ class PxPoint {
   operator PxBasePoint*() const noexcept { return p_.get(); }
   PxBasePoint* ptr() const noexcept { return p_.get(); }
   const rt::Ref<PxBasePoint>& ref() const noexcept { return p_; }
+  rt::Ref<PxBasePoint>& handle() noexcept { return p_; }
   explicit operator bool() const noexcept { return bool(p_); }
   bool operator==(const PxPoint& o) const noexcept { return p_ == o.p_; }
   bool operator==(std::nullptr_t) const noexcept { return !p_; }

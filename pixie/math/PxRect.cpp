@@ -78,7 +78,8 @@ PxRect* PxRect::offset(double dx, double dy) {
 }
 
 void PxRect::put() {
-  if (_inPool) return;
+  // A rectangle held inside its owner never joins the pool.
+  if (_inPool || isEmbedded()) return;
   _inPool = true;
   _weak = false;
   _pool().putUnsafe(rt::Ref<PxRect>(this));

@@ -8,6 +8,7 @@
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
+#include "runtime/Reflect.h"
 
 using namespace pixie;
 
@@ -248,6 +249,54 @@ TEST_F(SpriteBasics, FlickerTogglesThenEndsAsAsked) {
   EXPECT_TRUE(s->visible);
   EXPECT_FALSE(PxFlicker::isFlickering(s.get()));
   s->destroy();
+}
+
+// A sprite holds its points, matrix, colour transform and animation
+// controller inside itself. What a script keeps of them stays valid after
+// the sprite is gone (AddressSanitizer reports any access to freed memory),
+// and the pool never hands them to anyone else.
+TEST_F(SpriteBasics, ItsOwnPointsOutliveItWhileHeldAndNeverJoinThePool) {
+  PxPoint velocity, scale;
+  rt::Ref<PxAnimationController> anim;
+  {
+    auto s = rt::make<PxSprite>(3, 4);
+    s->velocity->set(5, 6);
+    velocity = s->velocity;
+    scale = s->scale;
+    anim = s->animation;
+    // A script may point a handle at another point; the sprite's own stays put.
+    rt::reflect::setProperty(rt::Value(s), "scale", rt::Value(PxPoint::get(2, 2).ref()));
+    EXPECT_EQ(s->scale->x, 2);
+  }
+  EXPECT_EQ(velocity->x, 5);
+  EXPECT_EQ(scale->x, 1);
+  EXPECT_EQ(anim->frameIndex, -1);
+  velocity->set(7, 8);
+  EXPECT_EQ(velocity->y, 8);
+  velocity = nullptr;
+  scale = nullptr;
+  anim = nullptr;
+
+  auto s = rt::make<PxSprite>();
+  PxBasePoint* own = s->velocity.ptr();
+  s->destroy();
+  EXPECT_FALSE(s->velocity);
+  for (int i = 0; i < 4; ++i) EXPECT_NE(PxPoint::get().ptr(), own);
+  // Set up again, it gets its own points back with their starting values.
+  s->initVars();
+  EXPECT_EQ(s->velocity.ptr(), own);
+  EXPECT_EQ(s->maxVelocity->x, 10000);
+  EXPECT_EQ(s->scale->x, 1);
+  s->loadGraphic(bitmap(32, 16), true, 16, 16);
+  EXPECT_EQ(s->animation->_sprite, s.get());  // the controller knows its sprite again
+  // Unless something outside still holds one: that holder keeps its values.
+  PxPoint held = s->last;
+  held->set(9, 9);
+  s->set_x(1);
+  s->initVars();
+  EXPECT_NE(s->last.ptr(), held.ptr());
+  EXPECT_EQ(held->x, 9);
+  EXPECT_EQ(s->last->x, 1);
 }
 
 }  // namespace
