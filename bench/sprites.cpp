@@ -81,23 +81,35 @@ Scene& scene() {
   return s;
 }
 
-void BM_SpritesUpdateAndDraw(benchmark::State& state) {
+// The scene, or null after marking the benchmark skipped.
+Scene* sceneOrSkip(benchmark::State& state) {
   Scene& s = scene();
-  if (!s.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
+  if (s.ok) return &s;
+  state.SkipWithError("no display");
+  return nullptr;
+}
+
+// The engine's draw of one frame up to the batches' shader fill, with or
+// without the camera's background fill and effects.
+void drawGroup(Scene& s, bool withFx) {
   pixie::PxCamera& cam = *s.camera;
+  cam.clearDrawStack();
+  cam.canvas->graphics().clear();
+  if (withFx) cam.fill(cam.bgColor & 0xFFFFFF, cam.useBgAlphaBlending, 1.0);
+  s.group->draw();
+  cam.render();
+  if (withFx) cam.drawFX();
+}
+
+void BM_SpritesUpdateAndDraw(benchmark::State& state) {
+  Scene* sp = sceneOrSkip(state);
+  if (!sp) return;
+  Scene& s = *sp;
   int32_t calls = 0;
   for (auto _ : state) {
     pixie::PxDrawBaseItem::drawCalls = 0;
     s.group->update(1.0 / 60);
-    cam.clearDrawStack();
-    cam.canvas->graphics().clear();
-    cam.fill(cam.bgColor & 0xFFFFFF, cam.useBgAlphaBlending, 1.0);
-    s.group->draw();
-    cam.render();
-    cam.drawFX();
+    drawGroup(s, true);
     s.stage->render();
     calls = pixie::PxDrawBaseItem::drawCalls;
     pxbench::finishUntimed(state);
@@ -111,40 +123,25 @@ BENCHMARK(BM_SpritesUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 // The two halves on their own, without the display layer: what the engine
 // spends per sprite on the update, and on the draw up to the batch's shader fill.
 void BM_SpritesUpdate(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
-  for (auto _ : state) s.group->update(1.0 / 60);
+  Scene* s = sceneOrSkip(state);
+  if (!s) return;
+  for (auto _ : state) s->group->update(1.0 / 60);
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_SpritesUpdate)->Unit(benchmark::kMicrosecond);
 
 void BM_SpritesDraw(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
-  pixie::PxCamera& cam = *s.camera;
-  for (auto _ : state) {
-    cam.clearDrawStack();
-    cam.canvas->graphics().clear();
-    s.group->draw();
-    cam.render();
-  }
+  Scene* s = sceneOrSkip(state);
+  if (!s) return;
+  for (auto _ : state) drawGroup(*s, false);
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 BENCHMARK(BM_SpritesDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_BareGLQuads(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
-  pxbench::BareQuads bare(*s.shader, *s.sheet, s.quads, kSize);
+  Scene* s = sceneOrSkip(state);
+  if (!s) return;
+  pxbench::BareQuads bare(*s->shader, *s->sheet, s->quads, kSize);
   for (auto _ : state) {
     bare.frame();
     pxbench::finishUntimed(state);
