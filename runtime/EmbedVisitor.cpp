@@ -1,6 +1,14 @@
 #include "runtime/EmbedVisitor.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace rt {
+
+void EmbedVisitor::tooMany() noexcept {
+  std::fputs("fatal: an object names more embedded members or handles than the walk holds\n", stderr);
+  std::abort();
+}
 
 bool EmbedVisitor::isMember(const Object* o) const noexcept {
   for (size_t i = 0; i < members_; ++i)

@@ -14,12 +14,13 @@ class EmbedVisitor {
   static constexpr size_t kMaxHandles = 48;
 
   void member(Object& m) noexcept {
-    if (members_ < kMaxMembers) member_[members_++] = &m;
+    if (members_ == kMaxMembers) tooMany();
+    member_[members_++] = &m;
   }
   template <class T>
   void handle(Ref<T>& h) noexcept {
-    if (handles_ < kMaxHandles)
-      handle_[handles_++] = {h.get(), &h, [](void* slot) noexcept { static_cast<Ref<T>*>(slot)->detach(); }};
+    if (handles_ == kMaxHandles) tooMany();
+    handle_[handles_++] = {h.get(), &h, [](void* slot) noexcept { static_cast<Ref<T>*>(slot)->detach(); }};
   }
 
   // Holders of the members other than the owner's own handles.
@@ -39,6 +40,8 @@ class EmbedVisitor {
     void (*detach)(void*) noexcept;
   };
   bool isMember(const Object* o) const noexcept;
+  // A member left uncounted could be freed while held: never go on.
+  [[noreturn]] static void tooMany() noexcept;
 
   Object* member_[kMaxMembers] = {};
   Handle handle_[kMaxHandles] = {};
