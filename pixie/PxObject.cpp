@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -41,10 +40,7 @@ inline bool isTilemap(const PxBasic* o) { return o->pixieType == PxType::TILEMAP
 }  // namespace
 
 PxObject::PxObject(double x, double y, double width, double height) : moves(defaultMoves) {
-  for (rt::Object* m : std::initializer_list<rt::Object*>{&_lastStore, &_velocityStore, &_accelerationStore,
-                                                          &_dragStore, &_maxVelocityStore, &_scrollFactorStore,
-                                                          &_pointStore, &_rectStore})
-    embed(*m);
+  for (rt::Object* m : objectStores()) embed(*m);
   _point = &_pointStore;
   _rect = &_rectStore;
   set_x(x);
@@ -58,24 +54,10 @@ PxObject::~PxObject() = default;
 
 void PxObject::visitEmbedded(rt::EmbedVisitor& v) {
   PxBasic::visitEmbedded(v);
-  for (PxBasePoint* m : {&_lastStore, &_velocityStore, &_accelerationStore, &_dragStore, &_maxVelocityStore,
-                         &_scrollFactorStore, &_pointStore})
-    v.member(*m);
-  v.member(_rectStore);
+  for (rt::Object* m : objectStores()) v.member(*m);
   for (PxPoint* h : {&scrollFactor, &velocity, &acceleration, &drag, &maxVelocity, &last, &_point})
     v.handle(h->handle());
   v.handle(_rect);
-}
-
-PxPoint PxObject::ownPoint(PxBasePoint& store, const PxPoint& current, double x, double y) {
-  // The object's own point, unless something besides this handle still holds
-  // it: that holder keeps the values it had, and a pooled point takes over.
-  const int32_t ownHold = current.ptr() == &store ? 1 : 0;
-  if (store.refCount() - rt::Object::kEmbedBias > ownHold) return PxPoint::get(x, y);
-  store.x = x;
-  store.y = y;
-  store._weak = false;
-  return PxPoint(&store);
 }
 
 void PxObject::initVars() {

@@ -9,6 +9,7 @@
 // groups, tile maps) take effect in motion, overlap and separation too.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,10 @@ class PxObject : public PxBasic {
   PxBasePoint _lastStore, _velocityStore, _accelerationStore, _dragStore, _maxVelocityStore, _scrollFactorStore,
       _pointStore;
   PxRect _rectStore;
+  std::array<rt::Object*, 8> objectStores() noexcept {
+    return {&_lastStore, &_velocityStore,     &_accelerationStore, &_dragStore,
+            &_maxVelocityStore, &_scrollFactorStore, &_pointStore,    &_rectStore};
+  }
   PxPoint scrollFactor;
   PxPoint velocity;
   PxPoint acceleration;
@@ -97,8 +102,18 @@ class PxObject : public PxBasic {
   PxObject& operator=(const PxObject&) = delete;
   void visitEmbedded(rt::EmbedVisitor& v) override;
   void prefetchSelf() const noexcept override { prefetchRange(this, sizeof(PxObject)); }
-  // `store` for a handle that starts on it (see ownPoint in the source).
-  static PxPoint ownPoint(PxBasePoint& store, const PxPoint& current, double x, double y);
+  // The object's own `store`, set to `fresh`, for the handle that held
+  // `current`; a new copy of `fresh` when something besides that handle still
+  // holds the store (a second initVars): that holder keeps what it had.
+  template <class T>
+  static rt::Ref<T> ownOrNew(T& store, const void* current, const T& fresh) {
+    if (store.refCount() - rt::Object::kEmbedBias > (current == &store ? 1 : 0)) return rt::make<T>(fresh);
+    store = fresh;
+    return rt::Ref<T>(&store);
+  }
+  static PxPoint ownPoint(PxBasePoint& store, const PxPoint& current, double x, double y) {
+    return ownOrNew(store, current.ptr(), PxBasePoint(x, y));
+  }
 
   // Lifecycle.
   virtual void initVars();

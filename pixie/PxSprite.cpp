@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <type_traits>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -61,11 +59,7 @@ void ensurePlaceholder() {
 }  // namespace
 
 PxSprite::PxSprite(double X, double Y, const rt::Value& SimpleGraphic) : PxObject(X, Y), _animationStore(this) {
-  for (rt::Object* m : std::initializer_list<rt::Object*>{
-           &_originStore, &_offsetStore, &_scaleStore, &_scaledOriginStore, &_halfSizeStore, &_matrixStore,
-           &_colorTransformStore, &_animationStore, &_flashPointStore, &_flashPointZeroStore, &_flashRectStore,
-           &_flashRect2Store})
-    embed(*m);
+  for (rt::Object* m : spriteStores()) embed(*m);
   // The base constructor ran the base initVars; the sprite's part follows.
   initSpriteVars();
   set_useFramePixels(PxG::renderBlit);
@@ -81,11 +75,7 @@ void PxSprite::initVars() {
 
 void PxSprite::visitEmbedded(rt::EmbedVisitor& v) {
   PxObject::visitEmbedded(v);
-  for (rt::Object* m : std::initializer_list<rt::Object*>{
-           &_originStore, &_offsetStore, &_scaleStore, &_scaledOriginStore, &_halfSizeStore, &_matrixStore,
-           &_colorTransformStore, &_animationStore, &_flashPointStore, &_flashPointZeroStore, &_flashRectStore,
-           &_flashRect2Store})
-    v.member(*m);
+  for (rt::Object* m : spriteStores()) v.member(*m);
   for (PxPoint* h : {&origin, &offset, &scale, &_scaledOrigin, &_halfSize}) v.handle(h->handle());
   v.handle(_matrix);
   v.handle(colorTransform);
@@ -99,35 +89,18 @@ void PxSprite::visitEmbedded(rt::EmbedVisitor& v) {
 void PxSprite::initSpriteVars() {
   if (animation) return;
   antialiasing = defaultAntialiasing;
-  // A second run (initVars called again after destroy) gets fresh objects
-  // wherever something outside still holds the sprite's own ones.
-  auto own = [](auto& store) {
-    using T = std::remove_reference_t<decltype(store)>;
-    return store.refCount() > rt::Object::kEmbedBias ? rt::Ref<T>() : rt::Ref<T>(&store);
-  };
-  animation = own(_animationStore);
-  if (animation) animation->_sprite = this;  // a destroy let go of it
-  else animation = rt::make<PxAnimationController>(this);
+  animation = ownOrNew(_animationStore, animation.get(), PxAnimationController(this));
   origin = ownPoint(_originStore, origin, 0, 0);
   offset = ownPoint(_offsetStore, offset, 0, 0);
   scale = ownPoint(_scaleStore, scale, 1, 1);
   _scaledOrigin = ownPoint(_scaledOriginStore, _scaledOrigin, 0, 0);
-  _matrix = own(_matrixStore);
-  if (!_matrix) _matrix = rt::make<PxMatrix>();
-  else _matrix->identity();
-  colorTransform = own(_colorTransformStore);
-  if (!colorTransform) colorTransform = rt::make<prism::ColorTransform>();
-  else *colorTransform = prism::ColorTransform();
+  _matrix = ownOrNew(_matrixStore, _matrix.get(), PxMatrix());
+  colorTransform = ownOrNew(_colorTransformStore, colorTransform.get(), prism::ColorTransform());
   _halfSize = ownPoint(_halfSizeStore, _halfSize, 0, 0);
-  _flashPoint = own(_flashPointStore);
-  if (!_flashPoint) _flashPoint = rt::make<prism::Point>();
-  _flashRect = own(_flashRectStore);
-  if (!_flashRect) _flashRect = rt::make<prism::Rectangle>();
-  _flashRect2 = own(_flashRect2Store);
-  if (!_flashRect2) _flashRect2 = rt::make<prism::Rectangle>();
-  _flashPointZero = own(_flashPointZeroStore);
-  if (!_flashPointZero) _flashPointZero = rt::make<prism::Point>(0, 0);
-  else _flashPointZero->setTo(0, 0);
+  _flashPoint = ownOrNew(_flashPointStore, _flashPoint.get(), prism::Point());
+  _flashRect = ownOrNew(_flashRectStore, _flashRect.get(), prism::Rectangle());
+  _flashRect2 = ownOrNew(_flashRect2Store, _flashRect2.get(), prism::Rectangle());
+  _flashPointZero = ownOrNew(_flashPointZeroStore, _flashPointZero.get(), prism::Point(0, 0));
 }
 
 void PxSprite::destroy() {

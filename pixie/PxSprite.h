@@ -13,6 +13,7 @@
 // constructor completes its working objects itself right after.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -69,6 +70,11 @@ class PxSprite : public PxObject {
   PxAnimationController _animationStore;
   prism::Point _flashPointStore, _flashPointZeroStore;
   prism::Rectangle _flashRectStore, _flashRect2Store;
+  std::array<rt::Object*, 12> spriteStores() noexcept {
+    return {&_originStore,        &_offsetStore,         &_scaleStore,          &_scaledOriginStore,
+            &_halfSizeStore,      &_matrixStore,         &_colorTransformStore, &_animationStore,
+            &_flashPointStore,    &_flashPointZeroStore, &_flashRectStore,      &_flashRect2Store};
+  }
   rt::Ref<PxAnimationController> animation;
   rt::Ref<PxFrame> _frame;
   rt::Ref<PxFramesCollection> frames;
