@@ -25,12 +25,22 @@ import re
 import subprocess
 import sys
 
-# Library folder, C++ namespace, list class name, the list it runs first.
+# Library folder, C++ namespace, list class name, the lists it runs first.
 LIBRARIES = [
-    ("runtime", "rt", "RuntimeClasses", None),
-    ("keel", "keel", "KeelClasses", None),
-    ("prism", "prism", "PrismClasses", ("keel/KeelClasses.h", "keel::KeelClasses")),
-    ("pixie", "pixie", "PixieClasses", ("prism/PrismClasses.h", "prism::PrismClasses")),
+    ("runtime", "rt", "RuntimeClasses", []),
+    ("keel", "keel", "KeelClasses", []),
+    ("prism", "prism", "PrismClasses", [("keel/KeelClasses.h", "keel::KeelClasses")]),
+    ("pixie", "pixie", "PixieClasses", [("prism/PrismClasses.h", "prism::PrismClasses")]),
+    ("laxjson", "laxjson", "LaxJsonClasses", []),
+    ("tidescriptBase", "tidescriptBase", "TideScriptBaseClasses", []),
+    ("tidekit", "tidekit", "TideKitClasses", [("tidescriptBase/TideScriptBaseClasses.h",
+                                               "tidescriptBase::TideScriptBaseClasses")]),
+    ("lualink", "lualink", "LuaLinkClasses", []),
+    ("pxanimate", "pxanimate", "PxAnimateClasses", [("pixie/PixieClasses.h", "pixie::PixieClasses")]),
+    ("source", "game", "GameClasses", [("pxanimate/PxAnimateClasses.h", "pxanimate::PxAnimateClasses"),
+                                       ("laxjson/LaxJsonClasses.h", "laxjson::LaxJsonClasses"),
+                                       ("tidekit/TideKitClasses.h", "tidekit::TideKitClasses"),
+                                       ("lualink/LuaLinkClasses.h", "lualink::LuaLinkClasses")]),
 ]
 
 REFLECT = re.compile(r"^\s*RT_(?:STATIC_)?REFLECT\(\s*([\w:]+)\s*,\s*\"([^\"]+)\"", re.M)
@@ -128,18 +138,19 @@ def render(folder, namespace, name, first, classes, headers):
         '#include "%s/%s.h"' % (folder, name),
         "",
     ]
-    includes = set(headers[q] for _, q, _ in classes) | ({first[0]} if first else set()) | {"runtime/ClassInfo.h"}
+    includes = set(headers[q] for _, q, _ in classes) | {f[0] for f in first} | {"runtime/ClassInfo.h"}
     lines += ['#include "%s"' % h for h in sorted(includes)]
     lines += ["", "namespace %s {" % namespace, ""]
     lines += ["void %s::registerAll() {" % name,
               "  static bool done = false;", "  if (done) return;", "  done = true;"]
-    if first:
-        lines.append("  %s::registerAll();" % first[1])
-    lines.append("  static const rt::registry::LazyClass classes[] = {")
-    for dotted, q, _ in sorted(classes):
-        lines.append('      {"%s", &::%s::staticClass},' % (dotted, q))
-    lines += ["  };", "  rt::registry::addLazy(classes);", "}", "",
-              "}  // namespace %s" % namespace, ""]
+    for f in first:
+        lines.append("  %s::registerAll();" % f[1])
+    if classes:
+        lines.append("  static const rt::registry::LazyClass classes[] = {")
+        for dotted, q, _ in sorted(classes):
+            lines.append('      {"%s", &::%s::staticClass},' % (dotted, q))
+        lines += ["  };", "  rt::registry::addLazy(classes);"]
+    lines += ["}", "", "}  // namespace %s" % namespace, ""]
     return "\n".join(lines)
 
 
