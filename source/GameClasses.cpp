@@ -7,6 +7,19 @@
 #include "lualink/LuaLinkClasses.h"
 #include "pxanimate/PxAnimateClasses.h"
 #include "runtime/ClassInfo.h"
+#include "source/ALSoftConfig.h"
+#include "source/ApplicationMain.h"
+#include "source/DocumentClass.h"
+#include "source/Main.h"
+#include "source/ManifestResources.h"
+#include "source/backend/BravioSoundTray.h"
+#include "source/backend/DiscordClient.h"
+#include "source/backend/KelvoCamera.h"
+#include "source/backend/ZestraGame.h"
+#include "source/backend/ZestraOverlay.h"
+#include "source/backend/animation/KelvoAnimationController.h"
+#include "source/debug/FPSCounter.h"
+#include "source/util/MathUtil.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -19,6 +32,22 @@ void GameClasses::registerAll() {
   laxjson::LaxJsonClasses::registerAll();
   tidekit::TideKitClasses::registerAll();
   lualink::LuaLinkClasses::registerAll();
+  static const rt::registry::LazyClass classes[] = {
+      {"ALSoftConfig", &::game::ALSoftConfig::staticClass},
+      {"ApplicationMain", &::game::ApplicationMain::staticClass},
+      {"DocumentClass", &::game::DocumentClass::staticClass},
+      {"Main", &::game::Main::staticClass},
+      {"ManifestResources", &::game::ManifestResources::staticClass},
+      {"backend.BravioSoundTray", &::game::BravioSoundTray::staticClass},
+      {"backend.DiscordClient", &::game::DiscordClient::staticClass},
+      {"backend.KelvoCamera", &::game::KelvoCamera::staticClass},
+      {"backend.ZestraGame", &::game::ZestraGame::staticClass},
+      {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
+      {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
+      {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"util.MathUtil", &::game::MathUtil::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace game

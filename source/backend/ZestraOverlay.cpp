@@ -1,0 +1,23 @@
+#include "source/backend/ZestraOverlay.h"
+
+#include "prism/utils/Assets.h"
+
+namespace game {
+
+std::string ZestraOverlay::logoPath() { return "assets/shared/images/zestra-logo.png"; }
+
+ZestraOverlay::ZestraOverlay() : Bitmap(nullptr, "auto", false) {
+  bitmapData = prism::Assets::getBitmapData(logoPath(), true);
+  smoothing = true;  // WIRE: the antialiasing setting
+  alpha = 0.25;
+  scaleX = 0.25;
+  scaleY = 0.25;
+  x = 900;
+  y = -25;
+}
+
+}  // namespace game
+
+using game::ZestraOverlay;
+
+RT_REFLECT(ZestraOverlay, "backend.ZestraOverlay") { c.constructor<>(); }
