@@ -334,6 +334,9 @@ rt::Ref<pixie::PxGraphic> Paths::cacheBitmap(const std::string& file, rt::Ref<pr
   track(f);
   // The texture is made now rather than at the first draw.
   if (allowGPU && cacheOnGPUPreference && cacheOnGPUPreference()) bitmap->texture();
+  // A graphic of this key destroyed elsewhere would be handed back by the cache.
+  if (rt::Ref<pixie::PxGraphic> old = pixie::PxGraphicCache::get(f); old && old->get_isDestroyed())
+    pixie::PxGraphicCache::removeKey(f);
   rt::Ref<pixie::PxGraphic> g = pixie::PxGraphic::fromBitmapData(bitmap, false, f);
   if (!g) return nullptr;
   g->persist = true;
