@@ -13,8 +13,11 @@
 #include "source/Main.h"
 #include "source/ManifestResources.h"
 #include "source/backend/BravioSoundTray.h"
+#include "source/backend/CoolUtil.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/KelvoCamera.h"
+#include "source/backend/Mods.h"
+#include "source/backend/Paths.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
@@ -39,8 +42,11 @@ void GameClasses::registerAll() {
       {"Main", &::game::Main::staticClass},
       {"ManifestResources", &::game::ManifestResources::staticClass},
       {"backend.BravioSoundTray", &::game::BravioSoundTray::staticClass},
+      {"backend.CoolUtil", &::game::CoolUtil::staticClass},
       {"backend.DiscordClient", &::game::DiscordClient::staticClass},
       {"backend.KelvoCamera", &::game::KelvoCamera::staticClass},
+      {"backend.Mods", &::game::Mods::staticClass},
+      {"backend.Paths", &::game::Paths::staticClass},
       {"backend.ZestraGame", &::game::ZestraGame::staticClass},
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
