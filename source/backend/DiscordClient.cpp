@@ -1,6 +1,8 @@
 #include "source/backend/DiscordClient.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <charconv>
 #include <condition_variable>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "prism/Lib.h"
 #include "runtime/sys/Log.h"
 #include "runtime/sys/Timer.h"
+#include "source/backend/Mods.h"
 
 namespace game {
 
@@ -182,8 +185,25 @@ void DiscordClient::updatePresence() { shared().connection.updatePresence(getPre
 void DiscordClient::resetClientID() { set_clientID(_defaultID); }
 
 void DiscordClient::loadModRPC() {
-  // The current mod's pack file names its own application ID under "discordRPC".
-  // (Reads the pack once the mod folders are in.)
+  // The current mod's pack file may name its own application ID.
+  const rt::Value pack = Mods::getPack();
+  if (pack.isNull()) return;
+  const rt::Value id = pack.get("discordRPC");
+  if (id.isNull()) return;
+  std::string text = id.toString();
+  if (id.isFloat()) {
+    // An ID written as a number is exact only up to 2^53; a longer one would
+    // name someone else's application.
+    const double v = id.asFloat();
+    if (!(v >= 0 && v < 9007199254740992.0 && v == std::floor(v))) {
+      RT_TRACE("The mod's \"discordRPC\" ID is too long for a number; write it in quotes");
+      return;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    text = buf;
+  }
+  if (std::optional<std::string>(text) != get_clientID()) set_clientID(text);
 }
 
 rt::Ref<rt::Function> DiscordClient::luaChangePresence() {

@@ -1,10 +1,11 @@
 #include "source/backend/ZestraOverlay.h"
 
 #include "prism/utils/Assets.h"
+#include "source/backend/Paths.h"
 
 namespace game {
 
-std::string ZestraOverlay::logoPath() { return "assets/shared/images/zestra-logo.png"; }
+std::string ZestraOverlay::logoPath() { return Paths::getLibraryPath("images/zestra-logo.png"); }
 
 ZestraOverlay::ZestraOverlay() : Bitmap(nullptr, "auto", false) {
   bitmapData = prism::Assets::getBitmapData(logoPath(), true);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@
 #include "runtime/sys/Log.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/DiscordIpcClient.h"
+#include "source/backend/Mods.h"
 
 using game::DiscordClient;
 using game::DiscordIpcClient;
@@ -383,4 +385,36 @@ TEST(DiscordPresenceRecord, TimestampsFollowTheArguments) {
     else if (c.endFromNow < 0) EXPECT_EQ(p.endTimestamp, 0);
     else EXPECT_EQ(p.endTimestamp, int64_t(c.endAbsolute));
   }
+}
+
+TEST_F(Discord, AModsPackMayBringItsOwnApplicationID) {
+  const fs::path back = fs::current_path();
+  fs::create_directories(dir / "game/mods/lantern");
+  for (const char* m : {"plain", "number", "short"}) fs::create_directories(dir / "game/mods" / m);
+  {
+    std::ofstream(dir / "game/mods/lantern/pack.json") << "{\n  discordRPC: '123456789012345678', // ours\n}";
+    std::ofstream(dir / "game/mods/number/pack.json") << "{\"discordRPC\": 123456789012345678}";
+    std::ofstream(dir / "game/mods/short/pack.json") << "{\"discordRPC\": 4503599627370496}";
+    std::ofstream(dir / "game/mods/plain/pack.json") << "{\"name\": \"Plain\"}";
+  }
+  fs::current_path(dir / "game");
+  game::Mods::currentModDirectory = "plain";
+  DiscordClient::loadModRPC();
+  EXPECT_EQ(DiscordClient::get_clientID(), DiscordClient::_defaultID);  // no key: unchanged
+  game::Mods::currentModDirectory = "lantern";
+  DiscordClient::loadModRPC();
+  EXPECT_EQ(DiscordClient::get_clientID(), std::optional<std::string>("123456789012345678"));
+  // An ID as a number too long to be exact is refused rather than sent wrong.
+  game::Mods::currentModDirectory = "number";
+  DiscordClient::loadModRPC();
+  EXPECT_EQ(DiscordClient::get_clientID(), std::optional<std::string>("123456789012345678"));
+  EXPECT_EQ(logged("The mod's \"discordRPC\" ID is too long"), 1);
+  game::Mods::currentModDirectory = "short";
+  DiscordClient::loadModRPC();
+  EXPECT_EQ(DiscordClient::get_clientID(), std::optional<std::string>("4503599627370496"));
+  // The script function without an argument goes back to the default.
+  DiscordClient::luaChangeClientID()->call({});
+  EXPECT_EQ(DiscordClient::get_clientID(), DiscordClient::_defaultID);
+  game::Mods::currentModDirectory = "";
+  fs::current_path(back);
 }
