@@ -1,0 +1,38 @@
+// MayflashWiiRemoteID: the raw control numbers of a Wii remote through the Mayflash adapter, one
+// table for each accessory (with a nunchuk, the pointer on axes 2 and 3).
+// The stick descriptions are made once, at start-up, and shared by every
+// mapping of the model: a change to one holds for every such gamepad.
+// REMOTE_DPAD reads the remote's cross when it comes as the two axes 0
+// and 1: digital directions only, no stick values.
+#pragma once
+
+#include "pixie/input/gamepad/PxGamepadAnalogStick.h"
+#include "pixie/input/gamepad/id/PxGamepadRawTable.h"
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+
+class MayflashWiiRemoteID : public PxGamepadLayout {
+  RT_STATIC_CLASS(MayflashWiiRemoteID)
+
+ public:
+  MayflashWiiRemoteID() = delete;
+
+  using ID = PxGamepadInputID;
+  static constexpr PxGamepadRawTable RAW_DEFAULT =
+      PxGamepadRawTable::layout().without({ID::LEFT_SHOULDER, ID::RIGHT_SHOULDER, ID::LEFT_STICK_CLICK,
+                                           ID::RIGHT_STICK_CLICK, ID::LEFT_TRIGGER, ID::RIGHT_TRIGGER});
+  static constexpr PxGamepadRawTable RAW_NUNCHUK =
+      PxGamepadRawTable::layout()
+          .without({ID::RIGHT_SHOULDER, ID::LEFT_STICK_CLICK, ID::RIGHT_STICK_CLICK, ID::RIGHT_TRIGGER})
+          .with(ID::POINTER_X, RIGHT_STICK_X)
+          .with(ID::POINTER_Y, RIGHT_STICK_Y);
+  static constexpr PxGamepadRawTable RAW_CLASSIC =
+      PxGamepadRawTable::layout().without({ID::LEFT_STICK_CLICK, ID::RIGHT_STICK_CLICK});
+
+  static rt::Ref<PxGamepadAnalogStick> REMOTE_DPAD;
+  static rt::Ref<PxGamepadAnalogStick> LEFT_ANALOG_STICK;
+  static rt::Ref<PxGamepadAnalogStick> RIGHT_ANALOG_STICK;
+};
+
+}  // namespace pixie
