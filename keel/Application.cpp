@@ -76,17 +76,8 @@ std::vector<GamepadInfo> Application::gamepads() const {
 
 void Application::openGamepad(int32_t index) {
   SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(index);
-  auto known = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == instance; });
-  if (known != pads_.end()) {
-    // A pad first seen without a mapping reads through its mapping once SDL has one.
-    if (!known->controller && SDL_IsGameController(index)) {
-      if (SDL_GameController* gc = SDL_GameControllerOpen(index)) {
-        known->controller = gc;
-        sendGamepadState(*known);
-      }
-    }
-    return;
-  }
+  for (auto& p : pads_)
+    if (p.id == instance) return;
   SDL_GameController* gc = SDL_IsGameController(index) ? SDL_GameControllerOpen(index) : nullptr;
   SDL_Joystick* js = gc ? SDL_GameControllerGetJoystick(gc) : SDL_JoystickOpen(index);
   if (!js) return;
@@ -140,10 +131,7 @@ void Application::pumpEvents() {
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT: quit(0); break;
-      // Sent for every device; game controllers also get SDL_CONTROLLERDEVICEADDED,
-      // which comes again when a mapping for a known device arrives.
-      case SDL_JOYDEVICEADDED: openGamepad(e.jdevice.which); break;
-      case SDL_CONTROLLERDEVICEADDED: openGamepad(e.cdevice.which); break;
+      case SDL_JOYDEVICEADDED: openGamepad(e.jdevice.which); break;  // also sent for game controllers
       case SDL_JOYDEVICEREMOVED: closeGamepad(e.jdevice.which); break;
       case SDL_CONTROLLERAXISMOTION: {
         double v = e.caxis.value / 32767.0;
