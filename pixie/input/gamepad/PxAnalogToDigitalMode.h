@@ -1,5 +1,6 @@
-// PxAnalogToDigitalMode: whether a stick also drives its four digital direction buttons (BOTH, ONLY_DIGITAL) or not
-// (ONLY_ANALOG). Scripts see it as the enum "pixie.input.gamepad.PxAnalogToDigitalMode".
+// PxAnalogToDigitalMode: whether a stick also drives its four digital
+// direction buttons (BOTH, ONLY_DIGITAL) or not (ONLY_ANALOG).
+// Scripts see it as the enum "pixie.input.gamepad.PxAnalogToDigitalMode".
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,6 @@ namespace pixie {
 
 enum class PxAnalogToDigitalMode : int32_t { BOTH = 0, ONLY_DIGITAL = 1, ONLY_ANALOG = 2 };
 
-struct PxAnalogToDigitalModes {
-  static rt::EnumInfo& info();
-};
-
 }  // namespace pixie
 
-PX_GAMEPAD_ENUM_TRAITS(pixie::PxAnalogToDigitalMode, pixie::PxAnalogToDigitalModes,
-                       pixie::PxAnalogToDigitalMode::ONLY_ANALOG)
+PX_GAMEPAD_ENUM(PxAnalogToDigitalMode, PxAnalogToDigitalModes, ONLY_ANALOG)

@@ -2,13 +2,7 @@
 
 namespace pixie {
 
-rt::EnumInfo& PxGamepadAttachments::info() {
-  static rt::EnumInfo* e = gamepadEnum::makeInfo("pixie.input.gamepad.PxGamepadAttachment",
-                                                 {"WII_NUNCHUCK", "WII_CLASSIC_CONTROLLER", "NONE"});
-  return *e;
-}
-
-// Known by name from the start, before any gamepad uses it.
-[[maybe_unused]] static const rt::EnumInfo& registered = PxGamepadAttachments::info();
+PX_GAMEPAD_ENUM_INFO(PxGamepadAttachments, "pixie.input.gamepad.PxGamepadAttachment", "WII_NUNCHUCK",
+                     "WII_CLASSIC_CONTROLLER", "NONE")
 
 }  // namespace pixie

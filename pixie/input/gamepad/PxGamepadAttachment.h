@@ -1,4 +1,5 @@
-// PxGamepadAttachment: the accessory plugged into a Wii remote (NONE for the remote alone and for every other model).
+// PxGamepadAttachment: the accessory plugged into a Wii remote; NONE for the
+// remote alone and for every other model.
 // Scripts see it as the enum "pixie.input.gamepad.PxGamepadAttachment".
 #pragma once
 
@@ -10,10 +11,6 @@ namespace pixie {
 
 enum class PxGamepadAttachment : int32_t { WII_NUNCHUCK = 0, WII_CLASSIC_CONTROLLER = 1, NONE = 2 };
 
-struct PxGamepadAttachments {
-  static rt::EnumInfo& info();
-};
-
 }  // namespace pixie
 
-PX_GAMEPAD_ENUM_TRAITS(pixie::PxGamepadAttachment, pixie::PxGamepadAttachments, pixie::PxGamepadAttachment::NONE)
+PX_GAMEPAD_ENUM(PxGamepadAttachment, PxGamepadAttachments, NONE)

@@ -37,14 +37,30 @@ inline int32_t indexOf(const rt::EnumInfo& info, const rt::Value& v) {
 
 }  // namespace pixie::gamepadEnum
 
-// Declares the record accessor `Holder::info()` of enum E and its value traits.
-#define PX_GAMEPAD_ENUM_TRAITS(E, Holder, Fallback)                                          \
-  template <>                                                                                \
-  struct rt::ValueTraits<E> {                                                                \
-    static E from(const rt::Value& v) {                                                      \
-      int32_t i = pixie::gamepadEnum::indexOf(Holder::info(), v);                            \
-      return i < 0 ? Fallback : E(i);                                                        \
-    }                                                                                        \
-    static rt::Value to(E e) { return rt::Value(Holder::info().ctors[size_t(e)].instance); } \
-    static const char* name() { return Holder::info().name.c_str(); }                        \
+// After the enum E (in namespace pixie): the holder of its record, Holder::info(),
+// and its value traits, reading anything unknown as Fallback.
+#define PX_GAMEPAD_ENUM(E, Holder, Fallback)                                                        \
+  namespace pixie {                                                                                  \
+  struct Holder {                                                                                    \
+    static rt::EnumInfo& info();                                                                     \
+  };                                                                                                 \
+  }                                                                                                  \
+  template <>                                                                                        \
+  struct rt::ValueTraits<pixie::E> {                                                                 \
+    static pixie::E from(const rt::Value& v) {                                                       \
+      int32_t i = pixie::gamepadEnum::indexOf(pixie::Holder::info(), v);                             \
+      return i < 0 ? pixie::E::Fallback : pixie::E(i);                                               \
+    }                                                                                                \
+    static rt::Value to(pixie::E e) { return rt::Value(pixie::Holder::info().ctors[size_t(e)].instance); } \
+    static const char* name() { return pixie::Holder::info().name.c_str(); }                        \
   };
+
+// In the enum's source (in namespace pixie): its record under the dotted
+// name with the value names in order, made and registered at start-up so
+// scripts find it before any gamepad uses it.
+#define PX_GAMEPAD_ENUM_INFO(Holder, fullName, ...)                                 \
+  rt::EnumInfo& Holder::info() {                                                    \
+    static rt::EnumInfo* e = gamepadEnum::makeInfo(fullName, {__VA_ARGS__});        \
+    return *e;                                                                      \
+  }                                                                                 \
+  [[maybe_unused]] static const rt::EnumInfo& Holder##Registered = Holder::info();

@@ -2,15 +2,8 @@
 
 namespace pixie {
 
-rt::EnumInfo& PxGamepadModels::info() {
-  static rt::EnumInfo* e =
-      gamepadEnum::makeInfo("pixie.input.gamepad.PxGamepadModel",
-                            {"LOGITECH", "OUYA", "PS4", "PSVITA", "XINPUT", "MAYFLASH_WII_REMOTE", "WII_REMOTE", "MFI",
-                             "SWITCH_PRO", "SWITCH_JOYCON_LEFT", "SWITCH_JOYCON_RIGHT", "UNKNOWN"});
-  return *e;
-}
-
-// Known by name from the start, before any gamepad uses it.
-[[maybe_unused]] static const rt::EnumInfo& registered = PxGamepadModels::info();
+PX_GAMEPAD_ENUM_INFO(PxGamepadModels, "pixie.input.gamepad.PxGamepadModel", "LOGITECH", "OUYA", "PS4", "PSVITA",
+                     "XINPUT", "MAYFLASH_WII_REMOTE", "WII_REMOTE", "MFI", "SWITCH_PRO", "SWITCH_JOYCON_LEFT",
+                     "SWITCH_JOYCON_RIGHT", "UNKNOWN")
 
 }  // namespace pixie

@@ -1,5 +1,6 @@
-// PxGamepadModel: the controller models the gamepad manager tells apart by device name; an unknown pad reads as an
-// XInput one. Scripts see it as the enum "pixie.input.gamepad.PxGamepadModel".
+// PxGamepadModel: the controller models the gamepad manager tells apart by
+// device name. An unknown pad reads as an XInput one.
+// Scripts see it as the enum "pixie.input.gamepad.PxGamepadModel".
 #pragma once
 
 #include <cstdint>
@@ -23,10 +24,6 @@ enum class PxGamepadModel : int32_t {
   UNKNOWN = 11
 };
 
-struct PxGamepadModels {
-  static rt::EnumInfo& info();
-};
-
 }  // namespace pixie
 
-PX_GAMEPAD_ENUM_TRAITS(pixie::PxGamepadModel, pixie::PxGamepadModels, pixie::PxGamepadModel::UNKNOWN)
+PX_GAMEPAD_ENUM(PxGamepadModel, PxGamepadModels, UNKNOWN)

@@ -352,6 +352,7 @@ TEST(GamepadManager, NoDevices) {
 TEST(GamepadManager, SlotsFollowThePlatformList) {
   Platform platform;
   int32_t base = prism::GameInput::get_numDevices();
+  if (base != 0) GTEST_SKIP() << "the platform lists devices";
   auto m = rt::make<PxGamepadManager>();
   Journal journal;
   journal.listen(*m);
@@ -371,7 +372,7 @@ TEST(GamepadManager, SlotsFollowThePlatformList) {
   EXPECT_EQ(m->get_numActiveGamepads(), base + 1);
   EXPECT_EQ(prism::GameInput::getDeviceAt(base), b);
   EXPECT_EQ(m->lastActive, g1);
-  if (base == 0) EXPECT_EQ(m->firstActive, nullptr);
+  EXPECT_EQ(m->firstActive, nullptr);
   // A new device is listed at the second place: the second slot's gamepad now reads it, as its model.
   auto c = platform.connect("Xbox 360 Controller");
   EXPECT_EQ(m->_gamepads[size_t(base) + 1], g1);
@@ -379,7 +380,7 @@ TEST(GamepadManager, SlotsFollowThePlatformList) {
   EXPECT_EQ(nameOf(g1->model), "XINPUT");
   EXPECT_EQ(nameOf(g1->detectedModel), "XINPUT");
   EXPECT_EQ(m->lastActive, g1);
-  EXPECT_EQ(m->firstActive, base == 0 ? g1 : m->firstActive);
+  EXPECT_EQ(m->firstActive, g1);
   // The device it no longer reads goes: nothing happens.
   platform.disconnect(b);
   EXPECT_EQ(m->_gamepads[size_t(base) + 1], g1);

@@ -7,28 +7,21 @@
 #pragma once
 
 #include "pixie/input/gamepad/PxGamepadAnalogStick.h"
-#include "pixie/input/gamepad/id/PxGamepadRawTable.h"
+#include "pixie/input/gamepad/id/PxWiiRemoteLayout.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
-class MayflashWiiRemoteID : public PxGamepadLayout {
+class MayflashWiiRemoteID : public PxWiiRemoteLayout {
   RT_STATIC_CLASS(MayflashWiiRemoteID)
 
  public:
   MayflashWiiRemoteID() = delete;
 
-  using ID = PxGamepadInputID;
-  static constexpr PxGamepadRawTable RAW_DEFAULT =
-      PxGamepadRawTable::layout().without({ID::LEFT_SHOULDER, ID::RIGHT_SHOULDER, ID::LEFT_STICK_CLICK,
-                                           ID::RIGHT_STICK_CLICK, ID::LEFT_TRIGGER, ID::RIGHT_TRIGGER});
+  static constexpr PxGamepadRawTable RAW_DEFAULT = REMOTE;
   static constexpr PxGamepadRawTable RAW_NUNCHUK =
-      PxGamepadRawTable::layout()
-          .without({ID::RIGHT_SHOULDER, ID::LEFT_STICK_CLICK, ID::RIGHT_STICK_CLICK, ID::RIGHT_TRIGGER})
-          .with(ID::POINTER_X, RIGHT_STICK_X)
-          .with(ID::POINTER_Y, RIGHT_STICK_Y);
-  static constexpr PxGamepadRawTable RAW_CLASSIC =
-      PxGamepadRawTable::layout().without({ID::LEFT_STICK_CLICK, ID::RIGHT_STICK_CLICK});
+      NUNCHUK.with(ID::POINTER_X, RIGHT_STICK_X).with(ID::POINTER_Y, RIGHT_STICK_Y);
+  static constexpr PxGamepadRawTable RAW_CLASSIC = CLASSIC;
 
   static rt::Ref<PxGamepadAnalogStick> REMOTE_DPAD;
   static rt::Ref<PxGamepadAnalogStick> LEFT_ANALOG_STICK;

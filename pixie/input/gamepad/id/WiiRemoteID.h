@@ -8,31 +8,22 @@
 #pragma once
 
 #include "pixie/input/gamepad/PxGamepadAnalogStick.h"
-#include "pixie/input/gamepad/id/PxGamepadRawTable.h"
+#include "pixie/input/gamepad/id/PxWiiRemoteLayout.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
-class WiiRemoteID : public PxGamepadLayout {
+class WiiRemoteID : public PxWiiRemoteLayout {
   RT_STATIC_CLASS(WiiRemoteID)
 
  public:
   WiiRemoteID() = delete;
 
-  using ID = PxGamepadInputID;
   static constexpr PxGamepadRawTable RAW_DEFAULT =
-      PxGamepadRawTable::layout()
-          .without({ID::LEFT_SHOULDER, ID::RIGHT_SHOULDER, ID::LEFT_STICK_CLICK, ID::RIGHT_STICK_CLICK,
-                    ID::LEFT_TRIGGER, ID::RIGHT_TRIGGER})
-          .with(ID::TILT_PITCH, RIGHT_STICK_X)
-          .with(ID::TILT_ROLL, RIGHT_STICK_Y);
+      REMOTE.with(ID::TILT_PITCH, RIGHT_STICK_X).with(ID::TILT_ROLL, RIGHT_STICK_Y);
   static constexpr PxGamepadRawTable RAW_NUNCHUK =
-      PxGamepadRawTable::layout()
-          .without({ID::RIGHT_SHOULDER, ID::LEFT_STICK_CLICK, ID::RIGHT_STICK_CLICK, ID::RIGHT_TRIGGER})
-          .with(ID::TILT_PITCH, RIGHT_STICK_Y)
-          .with(ID::TILT_ROLL, RIGHT_STICK_X);
-  static constexpr PxGamepadRawTable RAW_CLASSIC =
-      PxGamepadRawTable::layout().without({ID::LEFT_STICK_CLICK, ID::RIGHT_STICK_CLICK});
+      NUNCHUK.with(ID::TILT_PITCH, RIGHT_STICK_Y).with(ID::TILT_ROLL, RIGHT_STICK_X);
+  static constexpr PxGamepadRawTable RAW_CLASSIC = CLASSIC;
 
   static rt::Ref<PxGamepadAnalogStick> REMOTE_DPAD;
   static rt::Ref<PxGamepadAnalogStick> LEFT_ANALOG_STICK;

@@ -10,10 +10,6 @@ namespace pixie {
 
 enum class Manufacturer : int32_t { GooglePepper = 0, AdobeWindows = 1, Unknown = 2 };
 
-struct Manufacturers {
-  static rt::EnumInfo& info();
-};
-
 }  // namespace pixie
 
-PX_GAMEPAD_ENUM_TRAITS(pixie::Manufacturer, pixie::Manufacturers, pixie::Manufacturer::Unknown)
+PX_GAMEPAD_ENUM(Manufacturer, Manufacturers, Unknown)

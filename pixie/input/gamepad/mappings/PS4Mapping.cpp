@@ -12,18 +12,8 @@ namespace {
 
 using ID = PxGamepadInputID;
 
-constexpr PxGamepadLabelTable kLabels = PxGamepadLabelTable{}
-                                            .with(ID::A, "x")
-                                            .with(ID::B, "circle")
-                                            .with(ID::X, "square")
-                                            .with(ID::Y, "triangle")
-                                            .with(ID::LEFT_SHOULDER, "l1")
-                                            .with(ID::RIGHT_SHOULDER, "r1")
-                                            .with(ID::BACK, "share")
-                                            .with(ID::START, "options")
-                                            .with(ID::GUIDE, "ps")
-                                            .with(ID::LEFT_TRIGGER, "l2")
-                                            .with(ID::RIGHT_TRIGGER, "r2");
+constexpr PxGamepadLabelTable kLabels =
+    PS4Mapping::PLAYSTATION_LABELS.with(ID::BACK, "share").with(ID::START, "options").with(ID::GUIDE, "ps");
 
 }  // namespace
 

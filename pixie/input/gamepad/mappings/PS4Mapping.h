@@ -14,6 +14,18 @@ class PS4Mapping : public PxModelMapping<PS4ID> {
 
  public:
   explicit PS4Mapping(std::optional<PxGamepadAttachment> attachment = std::nullopt);
+
+  // The labels every PlayStation pad shares: face buttons, shoulders, triggers.
+  static constexpr PxGamepadLabelTable PLAYSTATION_LABELS = PxGamepadLabelTable{}
+                                                                .with(PxGamepadInputID::A, "x")
+                                                                .with(PxGamepadInputID::B, "circle")
+                                                                .with(PxGamepadInputID::X, "square")
+                                                                .with(PxGamepadInputID::Y, "triangle")
+                                                                .with(PxGamepadInputID::LEFT_SHOULDER, "l1")
+                                                                .with(PxGamepadInputID::RIGHT_SHOULDER, "r1")
+                                                                .with(PxGamepadInputID::LEFT_TRIGGER, "l2")
+                                                                .with(PxGamepadInputID::RIGHT_TRIGGER, "r2");
+
   void initValues() override;
   std::optional<std::string> getInputLabel(int32_t id) const override;
 };

@@ -1,5 +1,6 @@
 #include "pixie/input/gamepad/mappings/PSVitaMapping.h"
 
+#include "pixie/input/gamepad/mappings/PS4Mapping.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -12,16 +13,7 @@ namespace {
 
 using ID = PxGamepadInputID;
 
-constexpr PxGamepadLabelTable kLabels = PxGamepadLabelTable{}
-                                            .with(ID::A, "x")
-                                            .with(ID::B, "circle")
-                                            .with(ID::X, "square")
-                                            .with(ID::Y, "triangle")
-                                            .with(ID::LEFT_SHOULDER, "l1")
-                                            .with(ID::RIGHT_SHOULDER, "r1")
-                                            .with(ID::BACK, "select")
-                                            .with(ID::LEFT_TRIGGER, "l2")
-                                            .with(ID::RIGHT_TRIGGER, "r2");
+constexpr PxGamepadLabelTable kLabels = PS4Mapping::PLAYSTATION_LABELS.with(ID::BACK, "select");
 
 }  // namespace
 
