@@ -17,7 +17,7 @@ WEEK = {
     "difficulties": "",
 }
 
-TITLE = {"titlex": 0, "titley": 0, "startx": 140, "starty": 590, "gfx": 830, "gfy": 50, "backgroundSprite": "",
+TITLE = {"titlex": 0, "titley": 0, "startx": 140, "starty": 590, "gfx": 850, "gfy": 66, "backgroundSprite": "titleBG",
          "bpm": 102}
 
 INTRO = """lanterns lit--the night is young

@@ -45,7 +45,8 @@ def lantern(ctx, x, y, s, col=rgb(0xFFB347), glow=0.5):
 
 def logo_frame(bump):
     w, h = 900, 560
-    surf, ctx = canvas(w, h)
+    surf, ctx = canvas(w * 0.72, h * 0.72)
+    ctx.scale(0.72, 0.72)
     ctx.translate(w / 2, h / 2)
     s = 1 + 0.045 * bump
     ctx.scale(s, s)
@@ -167,6 +168,22 @@ def menu_background(kind):
     return img
 
 
+def make_title_background(out):
+    import stage
+    surf, ctx = canvas(1280, 720)
+    sky = stage.sky()
+    ctx.set_source_surface(sky, -420, -180)
+    ctx.paint()
+    roofs = stage.roofs(2, 1600, 420, rgb(0x1D1838), rgb(0xFFC870), 0.16, 120, 300)
+    ctx.set_source_surface(roofs, -100, 330)
+    ctx.paint()
+    ctx.set_source(linear(ctx, 0, 360, 0, 720, [(0, (0.05, 0.03, 0.12, 0)), (1, (0.05, 0.03, 0.12, 0.85))]))
+    ctx.paint()
+    for i in range(9):
+        lantern(ctx, 60 + i * 150, 40 + 18 * math.sin(i * 1.3), 0.42, col=rgb([0xFFB347, 0xFF7A59, 0xE85D8A][i % 3]))
+    out.png(IMG + "titleBG.png", surf)
+
+
 def make_backgrounds(out):
     out.png(IMG + "menuBG.png", menu_background("warm"))
     out.png(IMG + "menuDesat.png", menu_background("grey"))
@@ -180,26 +197,25 @@ MENU_ITEMS = [("story_mode", "STORY MODE"), ("freeplay", "FREEPLAY"), ("mods", "
 
 
 def menu_item_frames(label, selected):
+    """Three wobbling frames of a menu entry; the selected one glows white."""
+    from PIL import ImageFilter
     frames = []
     for i in range(3):
         wob = [0, 1.5, -1][i]
         if selected:
-            t = text_image(label, DISPLAY, 128, (255, 255, 255), (255, 236, 170), outline=(255, 255, 255), width=4,
+            t = text_image(label, DISPLAY, 128, (255, 255, 255), (255, 226, 150), outline=(40, 20, 60), width=12,
                            spacing=4)
-            t2 = text_image(label, DISPLAY, 128, (255, 255, 255), (255, 226, 150), outline=(40, 20, 60), width=12,
-                            spacing=4)
-            w, h = t2.width + 60, t2.height + 60
-            surf, ctx = canvas(w, h)
-            ctx.set_source(radial(ctx, w / 2, h / 2, 10, w / 1.6, [(0, (1, 1, 0.85, 0.55)), (1, (1, 1, 0.8, 0))]))
-            ctx.paint()
-            img = to_pil(surf)
-            img.alpha_composite(t2.rotate(wob, resample=Image.BICUBIC, expand=True).crop(
-                (0, 0, t2.width, t2.height)) if False else t2, (30, 30))
         else:
-            t2 = text_image(label, DISPLAY, 120, (255, 214, 110), (255, 130, 80), outline=(40, 20, 60), width=12,
-                            shadow=8, spacing=4)
-            img = Image.new("RGBA", (t2.width + 20, t2.height + 20), (0, 0, 0, 0))
-            img.alpha_composite(t2, (10, 10))
+            t = text_image(label, DISPLAY, 120, (255, 214, 110), (255, 130, 80), outline=(40, 20, 60), width=12,
+                           shadow=8, spacing=4)
+        img = Image.new("RGBA", (t.width + 80, t.height + 80), (0, 0, 0, 0))
+        if selected:
+            glow = Image.new("RGBA", img.size, (255, 250, 220, 0))
+            a = Image.new("L", img.size, 0)
+            a.paste(t.getchannel("A"), (40, 40))
+            glow.putalpha(a.filter(ImageFilter.GaussianBlur(18)).point(lambda v: int(v * 0.85)))
+            img.alpha_composite(glow)
+        img.alpha_composite(t, (40, 40))
         frames.append(img.rotate(wob, resample=Image.BICUBIC))
     return frames
 
@@ -456,6 +472,6 @@ def make_icons(out):
 
 
 JOBS = [("logo", make_logo), ("title-enter", make_title_enter), ("lumeport", make_lumeport),
-        ("watermark", make_watermark), ("backgrounds", make_backgrounds), ("menu-items", make_menu_items),
+        ("watermark", make_watermark), ("title-background", make_title_background), ("backgrounds", make_backgrounds), ("menu-items", make_menu_items),
         ("story-menu", make_story_menu), ("checkbox", make_checkbox), ("soundtray", make_soundtray),
         ("icons", make_icons)]

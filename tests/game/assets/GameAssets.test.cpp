@@ -143,7 +143,7 @@ const char* kSongs[] = {"dusklight", "wick-and-wisp", "last-lantern"};
 TEST(GameAssets, MainRoadFilesExist) {
   std::vector<std::string> files = {
       // title, menus, story menu
-      "images/gfDanceTitle.json", "data/introText.txt", "images/lumeport_logo.png", "images/zestra-logo.png",
+      "images/gfDanceTitle.json", "images/titleBG.png", "data/introText.txt", "images/lumeport_logo.png", "images/zestra-logo.png",
       "images/menuBG.png", "images/menuDesat.png", "images/menuBGBlue.png", "images/Menu_Tracks.png",
       "images/storymenu/week1.png", "images/menubackgrounds/menu_lanternrow.png", "images/menudifficulties/easy.png",
       "images/menudifficulties/normal.png", "images/menudifficulties/hard.png", "weeks/weekList.txt", "weeks/week1.json",
