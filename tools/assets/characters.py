@@ -598,7 +598,7 @@ def make_icons(out):
     ok = Pose(mouth="smile", eyes="open")
     bad = Pose(mouth="frown", eyes="sad", brows=4)
     out.png("assets/shared/images/icons/icon-bf.png", icon_pair(Bravio(), 0.8, 74, ok, bad))
-    out.png("assets/shared/images/icons/icon-morrow.png", icon_pair(Morrow(), 0.56, 100, ok, bad))
+    out.png("assets/shared/images/icons/icon-morrow.png", icon_pair(Morrow(), 0.5, 50, ok, bad))
     out.png("assets/shared/images/icons/icon-gf.png", icon_pair(Quessa(), 0.9, 60, ok, bad))
     # the face shown for a character without an icon of its own
     face, ctx = canvas(300, 150)
