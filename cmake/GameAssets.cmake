@@ -11,8 +11,9 @@ endif()
 set(PX_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 file(GLOB_RECURSE px_asset_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/*)
 set(px_asset_stamp ${CMAKE_BINARY_DIR}/game_assets.stamp)
+# The stamp and one generated file: removing the game folder makes it again.
 add_custom_command(
-  OUTPUT ${px_asset_stamp}
+  OUTPUT ${px_asset_stamp} ${PX_GAME_DIR}/manifest/default.json
   COMMAND ${PX_ASSET_PYTHON} ${CMAKE_SOURCE_DIR}/tools/assets/generate.py --out ${PX_GAME_DIR} --jobs 4 --quiet
   COMMAND ${CMAKE_COMMAND} -E rm -f ${PX_GAME_DIR}/assets/pixie
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${CMAKE_SOURCE_DIR}/assets/pixie ${PX_GAME_DIR}/assets/pixie

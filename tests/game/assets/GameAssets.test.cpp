@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <lua.hpp>
+
 #include "keel/audio/AudioBuffer.h"
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
@@ -507,4 +509,16 @@ TEST(GameAssets, LibraryManifestsListTheirFiles) {
     EXPECT_TRUE(fs::exists(kGame + "/" + a.get("path").asString())) << a.get("path").asString();
   }
   EXPECT_EQ(listed, 9u);
+}
+
+// The Lua scripts the assets ship compile: a broken example would teach modders nothing.
+TEST(GameAssets, LuaScriptsCompile) {
+  for (const std::string& path : {kShared + "stages/lanternrow.lua", kGame + "/mods/lanternlab/data/spark-test/script.lua"}) {
+    std::string text = readText(path);
+    ASSERT_FALSE(text.empty()) << path;
+    lua_State* L = luaL_newstate();
+    int rc = luaL_loadbuffer(L, text.data(), text.size(), path.c_str());
+    EXPECT_EQ(rc, 0) << path << ": " << (rc ? lua_tostring(L, -1) : "");
+    lua_close(L);
+  }
 }
