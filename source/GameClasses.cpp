@@ -7,6 +7,14 @@
 #include "lualink/LuaLinkClasses.h"
 #include "pxanimate/PxAnimateClasses.h"
 #include "runtime/ClassInfo.h"
+#include "source/backend/Achievements.h"
+#include "source/backend/BPMChange.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/Controls.h"
+#include "source/backend/InputFormatter.h"
+#include "source/backend/Rating.h"
+#include "source/backend/SaveVariables.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -19,6 +27,17 @@ void GameClasses::registerAll() {
   laxjson::LaxJsonClasses::registerAll();
   tidekit::TideKitClasses::registerAll();
   lualink::LuaLinkClasses::registerAll();
+  static const rt::registry::LazyClass classes[] = {
+      {"backend.Achievements", &::game::Achievements::staticClass},
+      {"backend.BPMChange", &::game::BPMChange::staticClass},
+      {"backend.ClientPrefs", &::game::ClientPrefs::staticClass},
+      {"backend.Conductor", &::game::Conductor::staticClass},
+      {"backend.Controls", &::game::Controls::staticClass},
+      {"backend.InputFormatter", &::game::InputFormatter::staticClass},
+      {"backend.Rating", &::game::Rating::staticClass},
+      {"backend.SaveVariables", &::game::SaveVariables::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace game

@@ -34,16 +34,18 @@ rt::Value copyList(const rt::Value& list) {
   return list.isArray() ? rt::Value(list.asArray()->copy()) : list;
 }
 
-// A saved value fits a list preference when it has the default's length and
-// nesting with numbers where the default has numbers; a damaged save could
-// otherwise hand the note colours a table too short to index.
-bool sameShape(const rt::Value& model, const rt::Value& v) {
+// A saved value fits a preference when it is of the default's kind, and a list
+// when it has the default's length and nesting: a damaged save could otherwise
+// hand the note colours a table too short to index.
+bool fits(const rt::Value& model, const rt::Value& v) {
   if (model.isArray()) {
     if (!v.isArray() || v.length() != model.length()) return false;
     for (size_t i = 0; i < model.length(); ++i)
-      if (!sameShape(model.at(i), v.at(i))) return false;
+      if (!fits(model.at(i), v.at(i))) return false;
     return true;
   }
+  if (model.isString()) return v.isString();
+  if (model.isBool()) return v.isBool() || v.isNumber();
   if (model.isNumber()) return v.isNumber();
   return true;
 }
@@ -212,7 +214,7 @@ void ClientPrefs::loadPrefs() {
       if (name == "gameplaySettings") continue;
       const rt::Value* v = save->getPtr(name);
       if (!v || v->isNull()) continue;
-      if (!sameShape(rt::reflect::getProperty(defaults, name), *v)) {
+      if (!fits(rt::reflect::getProperty(defaults, name), *v)) {
         damaged("preference \"" + name + "\" has the wrong form");
         continue;
       }
