@@ -13,8 +13,13 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
 #include "source/backend/InputFormatter.h"
+#include "source/backend/NoteTypeOverride.h"
+#include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Rating.h"
 #include "source/backend/SaveVariables.h"
+#include "source/backend/Section.h"
+#include "source/backend/Song.h"
+#include "source/backend/StageData.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -34,8 +39,13 @@ void GameClasses::registerAll() {
       {"backend.Conductor", &::game::Conductor::staticClass},
       {"backend.Controls", &::game::Controls::staticClass},
       {"backend.InputFormatter", &::game::InputFormatter::staticClass},
+      {"backend.NoteTypeOverride", &::game::NoteTypeOverride::staticClass},
+      {"backend.NoteTypesConfig", &::game::NoteTypesConfig::staticClass},
       {"backend.Rating", &::game::Rating::staticClass},
       {"backend.SaveVariables", &::game::SaveVariables::staticClass},
+      {"backend.Section", &::game::Section::staticClass},
+      {"backend.Song", &::game::Song::staticClass},
+      {"backend.StageData", &::game::StageData::staticClass},
   };
   rt::registry::addLazy(classes);
 }
