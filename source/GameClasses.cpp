@@ -12,9 +12,12 @@
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
+#include "source/backend/CoolUtil.h"
 #include "source/backend/InputFormatter.h"
+#include "source/backend/Mods.h"
 #include "source/backend/NoteTypeOverride.h"
 #include "source/backend/NoteTypesConfig.h"
+#include "source/backend/Paths.h"
 #include "source/backend/Rating.h"
 #include "source/backend/SaveVariables.h"
 #include "source/backend/Section.h"
@@ -38,9 +41,12 @@ void GameClasses::registerAll() {
       {"backend.ClientPrefs", &::game::ClientPrefs::staticClass},
       {"backend.Conductor", &::game::Conductor::staticClass},
       {"backend.Controls", &::game::Controls::staticClass},
+      {"backend.CoolUtil", &::game::CoolUtil::staticClass},
       {"backend.InputFormatter", &::game::InputFormatter::staticClass},
+      {"backend.Mods", &::game::Mods::staticClass},
       {"backend.NoteTypeOverride", &::game::NoteTypeOverride::staticClass},
       {"backend.NoteTypesConfig", &::game::NoteTypesConfig::staticClass},
+      {"backend.Paths", &::game::Paths::staticClass},
       {"backend.Rating", &::game::Rating::staticClass},
       {"backend.SaveVariables", &::game::SaveVariables::staticClass},
       {"backend.Section", &::game::Section::staticClass},
