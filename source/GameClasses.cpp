@@ -13,6 +13,8 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
 #include "source/backend/CoolUtil.h"
+#include "source/backend/Difficulty.h"
+#include "source/backend/Highscore.h"
 #include "source/backend/InputFormatter.h"
 #include "source/backend/Mods.h"
 #include "source/backend/NoteTypeOverride.h"
@@ -23,6 +25,7 @@
 #include "source/backend/Section.h"
 #include "source/backend/Song.h"
 #include "source/backend/StageData.h"
+#include "source/backend/WeekData.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -42,6 +45,8 @@ void GameClasses::registerAll() {
       {"backend.Conductor", &::game::Conductor::staticClass},
       {"backend.Controls", &::game::Controls::staticClass},
       {"backend.CoolUtil", &::game::CoolUtil::staticClass},
+      {"backend.Difficulty", &::game::Difficulty::staticClass},
+      {"backend.Highscore", &::game::Highscore::staticClass},
       {"backend.InputFormatter", &::game::InputFormatter::staticClass},
       {"backend.Mods", &::game::Mods::staticClass},
       {"backend.NoteTypeOverride", &::game::NoteTypeOverride::staticClass},
@@ -52,6 +57,7 @@ void GameClasses::registerAll() {
       {"backend.Section", &::game::Section::staticClass},
       {"backend.Song", &::game::Song::staticClass},
       {"backend.StageData", &::game::StageData::staticClass},
+      {"backend.WeekData", &::game::WeekData::staticClass},
   };
   rt::registry::addLazy(classes);
 }

@@ -5,13 +5,23 @@
 
 #include "keel/Application.h"
 #include "keel/Window.h"
+#include "laxjson/LaxJSON.h"
 #include "pixie/PxG.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
+#include "prism/media/Sound.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/sys/Timer.h"
+#include "runtime/text/StringTools.h"
+#include "source/backend/Mods.h"
+#include "source/backend/Paths.h"
 
 namespace game {
 
@@ -186,10 +196,66 @@ void Achievements::createAchievement(const std::string& name, const rt::Value& d
   ++_sortID;
 }
 
-// PENDING asset paths: the sound, the mod list and the lenient reader arrive with them.
-void Achievements::playUnlockSound() {}
-void Achievements::reloadList() {}
-rt::Value Achievements::loadAchievementJson(const std::string&, bool) { return rt::Value(); }
+void Achievements::playUnlockSound() {
+  if (!PxG::sound) return;
+  if (rt::Ref<prism::Sound> sound = Paths::sound("confirmMenu")) PxG::sound->play(rt::Value(sound), 0.5);
+}
+
+void Achievements::reloadList() {
+  if (_originalLength < 0) init();
+  if (_sortID >= _originalLength)
+    for (const std::string& id : achievements->keys())
+      if (!achievements->get(id).get("mod").isNull()) achievements->remove(id);
+  _sortID = _originalLength - 1;
+
+  std::string saved = Mods::currentModDirectory;
+  Mods::currentModDirectory.clear();
+  loadAchievementJson("mods/data/achievements.json");
+  rt::Value enabled = Mods::parseList()->get("enabled");
+  if (enabled.isArray())
+    for (const rt::Value& folder : std::vector<rt::Value>(enabled.asArray()->items)) {
+      std::string name = folder.toString();
+      if (!Mods::isPlainFolderName(name)) continue;
+      Mods::currentModDirectory = name;
+      loadAchievementJson("mods/" + name + "/data/achievements.json");
+    }
+  Mods::currentModDirectory = saved;
+}
+
+rt::Value Achievements::loadAchievementJson(const std::string& path, bool addMods) {
+  if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) return rt::Value();
+  const std::string mod = Mods::currentModDirectory;
+  const std::string modTitle = "Mod name: " + (mod.empty() ? std::string("None") : mod);
+  rt::Value parsed;
+  try {
+    std::string text = rt::StringTools::trim(rt::File::getContent(path));
+    if (text.empty()) return rt::Value();
+    parsed = laxjson::LaxJSON::parse(text, path);
+    if (addMods && parsed.isArray()) {
+      const std::vector<rt::Value> entries = parsed.asArray()->items;
+      for (size_t i = 0; i < entries.size(); ++i) {
+        const rt::Value& entry = entries[i];
+        if (entry.isNull()) {
+          report("Achievement #" + std::to_string(i + 1) + " is invalid.", modTitle);
+          continue;
+        }
+        rt::Value save = entry.get("save");
+        std::string id = save.isNull() ? std::string() : rt::StringTools::trim(save.toString());
+        if (id.empty()) {
+          rt::Value name = entry.get("name");
+          report("Missing valid \"save\" value.",
+                 "Error on Achievement: " + (name.isNull() ? save : name).toString());
+          continue;
+        }
+        if (exists(id)) continue;
+        createAchievement(id, entry, mod.empty() ? std::nullopt : std::optional<std::string>(mod));
+      }
+    }
+  } catch (const std::exception& e) {
+    report(std::string("Error loading achievements.json: ") + e.what(), modTitle);
+  }
+  return parsed;
+}
 
 void Achievements::report(const std::string& message, const std::string& title) {
   if (keel::Application* app = keel::Application::current())

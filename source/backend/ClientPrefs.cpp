@@ -14,6 +14,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Achievements.h"
+#include "source/backend/Paths.h"
 
 namespace game {
 
@@ -202,6 +203,8 @@ void ClientPrefs::readBinds(const rt::Value& saved, rt::Record& binds, const cha
 
 void ClientPrefs::loadPrefs() {
   Achievements::load();
+  // Loaded graphics follow the live preference from now on.
+  Paths::cacheOnGPUPreference = [] { return data && data->cacheOnGPU; };
   if (!data) data = rt::make<SaveVariables>();
   if (!defaultData) defaultData = rt::make<SaveVariables>();
   rt::Record* save = PxG::save ? PxG::save->data.get() : nullptr;

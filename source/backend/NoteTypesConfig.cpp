@@ -8,6 +8,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "source/backend/Paths.h"
 
 namespace game {
 
@@ -117,12 +118,13 @@ void NoteTypesConfig::applyNoteTypeData(const rt::Value& note, const std::string
 
 void NoteTypesConfig::clearNoteTypesData() { noteTypesData = rt::make<rt::Record>(); }
 
-// PENDING asset paths: the file's text is found through them.
 rt::Ref<rt::Array> NoteTypesConfig::loadNoteTypeData(const std::string& name) {
   if (!noteTypesData) noteTypesData = rt::make<rt::Record>();
   if (const rt::Value* cached = noteTypesData->getPtr(name))
     if (cached->isArray()) return rt::Ref<rt::Array>(cached->asArray());
   auto list = rt::make<rt::Array>();
+  if (std::optional<std::string> text = Paths::getTextFromFile("custom_notetypes/" + name + ".txt"))
+    for (auto& line : parse(*text)) list->push(rt::Value(line));
   noteTypesData->set(name, rt::Value(list));
   return list;
 }

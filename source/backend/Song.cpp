@@ -1,12 +1,18 @@
 #include "source/backend/Song.h"
 
 #include <exception>
+#include <optional>
 
+#include "keel/assets/Assets.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/Record.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
+#include "source/backend/Paths.h"
+#include "source/backend/StageData.h"
 
 namespace game {
 
@@ -82,9 +88,22 @@ void Song::onLoadJson(const rt::Value& songJson) {
   }
 }
 
-// PENDING asset paths: the chart's file is found through them.
 rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
-  throw rt::Exception("data/" + folder + "/" + jsonInput + ".json: no asset paths yet");
+  const std::string relative = "data/" + Paths::formatToSongPath(folder) + "/" + Paths::formatToSongPath(jsonInput) + ".json";
+  std::optional<std::string> raw;
+  std::string modPath = Paths::modFolders(relative);
+  if (rt::FileSystem::exists(modPath) && !rt::FileSystem::isDirectory(modPath)) {
+    raw = rt::File::getContent(modPath);
+  } else {
+    std::string base = Paths::getPath(relative, "TEXT", std::nullopt, false);
+    if (rt::FileSystem::exists(base) && !rt::FileSystem::isDirectory(base)) raw = rt::File::getContent(base);
+    else raw = keel::Assets::getText(base);
+  }
+  if (!raw) throw rt::Exception(relative + ": no such chart in the mod or base folders");
+  rt::Value chart = parseChartText(*raw, relative);
+  if (jsonInput != "events") StageData::loadDirectory(chart);
+  onLoadJson(chart);
+  return chart;
 }
 
 }  // namespace game

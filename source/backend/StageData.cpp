@@ -4,13 +4,18 @@
 #include <string_view>
 
 #include "runtime/Array.h"
-#include "runtime/Exception.h"
+#include "laxjson/LaxJSON.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
+#include "source/backend/Paths.h"
 
 namespace game {
 
 std::optional<std::string> StageData::forceNextDirectory;
 
 namespace {
+
+bool isFile(const std::string& path) { return rt::FileSystem::exists(path) && !rt::FileSystem::isDirectory(path); }
 
 rt::Value pair(double x, double y) { return rt::list({rt::Value(x), rt::Value(y)}); }
 
@@ -73,8 +78,13 @@ void StageData::loadDirectory(const rt::Value& song) {
   forceNextDirectory = directory.isNull() ? std::string() : directory.toString();
 }
 
-// PENDING asset paths: stage files are found through them.
-rt::Value StageData::getStageFile(const std::string&) { return rt::Value(); }
+rt::Value StageData::getStageFile(const std::string& stage) {
+  const std::string relative = "stages/" + stage + ".json";
+  std::string path = Paths::modFolders(relative);
+  if (!isFile(path)) path = Paths::getSharedPath(relative);
+  if (!isFile(path)) return rt::Value();
+  return laxjson::LaxJSON::parse(rt::File::getContent(path), path);
+}
 
 }  // namespace game
 

@@ -1,0 +1,122 @@
+// Loading the densest chart (a song of sixteenth notes on both sides with
+// sustains, note types, legacy event notes and events) through the game's
+// chart loader, against parsing the same text to values.
+//
+// The loader finds the file through the mod and base folders, reads it,
+// trims and cuts it, parses it, works out the stage folder and converts the
+// chart; the other side is the runtime's strict JSON parse of the same bytes
+// already in memory. Freeing the result is left out of both timings.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "BenchRatio.h"
+#include "runtime/Runtime.h"
+#include "runtime/fs/File.h"
+#include "runtime/json/Json.h"
+#include "runtime/sys/Log.h"
+#include "source/backend/Song.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "Lanternfall" at 174 bpm: ember sings against wisp, two sections a bar.
+std::string denseChart() {
+  std::string s = "{\"song\":{\"song\":\"Lanternfall\",\"bpm\":174,\"speed\":3.1,\"needsVoices\":true,"
+                  "\"player1\":\"ember\",\"player2\":\"wisp\",\"gfVersion\":\"gf\",\"stage\":\"stage\","
+                  "\"arrowSkin\":\"\",\"splashSkin\":\"noteSplashes/noteSplashes\",\"notes\":[";
+  const double step = 60000.0 / 174 / 4;
+  double t = 0;
+  for (int sec = 0; sec < 420; ++sec) {
+    if (sec) s += ',';
+    s += "{\"sectionBeats\":4,\"mustHitSection\":";
+    s += sec % 2 ? "true" : "false";
+    s += ",\"gfSection\":false,\"altAnim\":";
+    s += sec % 8 == 7 ? "true" : "false";
+    s += ",\"changeBPM\":false,\"bpm\":174,\"sectionNotes\":[";
+    for (int n = 0; n < 16; ++n, t += step) {
+      for (int side = 0; side < 2; ++side) {
+        if (n || side) s += ',';
+        int lane = (n * 3 + sec + side * 5) % 4 + side * 4;
+        s += "[" + std::to_string(t) + "," + std::to_string(lane) + "," + (n % 4 == 0 ? "258.62" : "0");
+        if (n % 7 == 3) s += ",\"Alt Animation\"";
+        s += "]";
+      }
+    }
+    s += "]}";
+  }
+  s += "],\"events\":[";
+  for (int e = 0; e < 64; ++e) {
+    if (e) s += ',';
+    s += "[" + std::to_string(e * 2000.0) + ",[[\"Add Camera Zoom\",\"0.015\",\"0.03\"],[\"Hey!\",\"BF\",\"0.6\"]]]";
+  }
+  s += "]}}\n";
+  return s;
+}
+
+struct Folder {
+  std::string text = denseChart();
+  fs::path root;
+  Folder() {
+    rt::Runtime::init();
+    rt::Log::setHook([](std::string_view, int32_t, std::string_view) {});
+    root = fs::temp_directory_path() / ("chart-bench-" + std::to_string(getpid()));
+    fs::create_directories(root / "assets/shared/data/lanternfall");
+    rt::File::saveContent((root / "assets/shared/data/lanternfall/lanternfall-hard.json").string(), text);
+    fs::current_path(root);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(root, ec);
+  }
+};
+
+Folder& folder() {
+  static Folder f;
+  return f;
+}
+
+void BM_ParseText(benchmark::State& state) {
+  const std::string& text = folder().text;
+  for (auto _ : state) {
+    rt::Value v = rt::Json::parse(text);
+    benchmark::DoNotOptimize(v.isRecord());
+    state.PauseTiming();
+    v = rt::Value();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_LoadChart(benchmark::State& state) {
+  const std::string& text = folder().text;
+  for (auto _ : state) {
+    rt::Value chart = game::Song::loadFromJson("lanternfall-hard", "Lanternfall");
+    benchmark::DoNotOptimize(chart.isRecord());
+    state.PauseTiming();
+    chart = rt::Value();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadChart)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  std::printf("chart: %zu bytes\n", folder().text.size());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("load / parse: %.2fx (aim: within 2x)\n", reporter.ratio("BM_LoadChart", "BM_ParseText"));
+  benchmark::Shutdown();
+  return 0;
+}
