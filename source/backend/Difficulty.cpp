@@ -55,6 +55,7 @@ void Difficulty::loadFromWeek(rt::Ref<WeekData> week) {
   std::string text = week ? week->difficulties : std::string();
   if (text.empty()) return resetList();
   std::vector<std::string> diffs = rt::StringTools::split(rt::StringTools::trim(text), ",");
+  if (diffs.empty()) return;
   // The first item is never trimmed; each empty item found takes out the first empty one.
   for (size_t i = diffs.size() - 1; i > 0; --i) {
     if (i >= diffs.size()) continue;
@@ -66,7 +67,7 @@ void Difficulty::loadFromWeek(rt::Ref<WeekData> week) {
           break;
         }
   }
-  if (diffs.empty() || diffs[0].empty()) return;
+  if (diffs.empty() || diffs[0].empty()) return;  // the list stays as it was
   auto next = rt::make<rt::Array>();
   for (const std::string& d : diffs) next->push(rt::Value(d));
   list = next;

@@ -24,11 +24,6 @@ void store(const char* field, const rt::Ref<rt::Record>& map) {
   PxG::save->flush();
 }
 
-void keepBest(rt::Record& map, const std::string& key, int32_t score, void (*set)(const std::string&, int32_t)) {
-  const rt::Value* stored = map.getPtr(key);
-  if (!stored || stored->toFloat() < score) set(key, score);
-}
-
 }  // namespace
 
 std::string Highscore::formatSong(const std::string& song, int32_t diff) {
@@ -58,16 +53,26 @@ void Highscore::resetSong(const std::string& song, int32_t diff) {
 
 void Highscore::resetWeek(const std::string& week, int32_t diff) { setWeekScore(formatSong(week, diff), 0); }
 
+namespace {
+
+// Only a score above the stored one (or the first one) is kept.
+bool better(const rt::Record& map, const std::string& key, int32_t score) {
+  const rt::Value* stored = map.getPtr(key);
+  return !stored || stored->toFloat() < score;
+}
+
+}  // namespace
+
 void Highscore::saveScore(const std::string& song, int32_t score, int32_t diff, double rating) {
   std::string key = formatSong(song, diff);
-  const rt::Value* stored = songScores->getPtr(key);
-  if (stored && stored->toFloat() >= score) return;
+  if (!better(*songScores, key, score)) return;
   setScore(key, score);
   if (rating >= 0) setRating(key, rating);
 }
 
 void Highscore::saveWeekScore(const std::string& week, int32_t score, int32_t diff) {
-  keepBest(*weekScores, formatSong(week, diff), score, &setWeekScore);
+  std::string key = formatSong(week, diff);
+  if (better(*weekScores, key, score)) setWeekScore(key, score);
 }
 
 int32_t Highscore::getScore(const std::string& song, int32_t diff) {
