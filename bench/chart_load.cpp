@@ -82,28 +82,27 @@ Folder& folder() {
   return f;
 }
 
-void BM_ParseText(benchmark::State& state) {
-  const std::string& text = folder().text;
+// Times `make` and leaves freeing its result out of the timing.
+template <class Make>
+void timeWithoutFreeing(benchmark::State& state, Make make) {
   for (auto _ : state) {
-    rt::Value v = rt::Json::parse(text);
+    rt::Value v = make();
     benchmark::DoNotOptimize(v.isRecord());
     state.PauseTiming();
     v = rt::Value();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(folder().text.size()));
+}
+
+void BM_ParseText(benchmark::State& state) {
+  const std::string& text = folder().text;
+  timeWithoutFreeing(state, [&] { return rt::Json::parse(text); });
 }
 
 void BM_LoadChart(benchmark::State& state) {
-  const std::string& text = folder().text;
-  for (auto _ : state) {
-    rt::Value chart = game::Song::loadFromJson("lanternfall-hard", "Lanternfall");
-    benchmark::DoNotOptimize(chart.isRecord());
-    state.PauseTiming();
-    chart = rt::Value();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+  folder();
+  timeWithoutFreeing(state, [] { return game::Song::loadFromJson("lanternfall-hard", "Lanternfall"); });
 }
 
 }  // namespace

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
@@ -79,17 +76,7 @@ class DataTest : public savetest::SaveTest {
 // Runs the disabled test Suite.DISABLED_<test> of this program in a new process
 // with `arg` in PX_DATA_CHILD_ARG; its exit status (0 when it passed).
 inline int runChild(const std::string& suiteAndTest, const std::string& arg) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("PX_DATA_CHILD_ARG", arg.c_str(), 1);
-    std::string filter = "--gtest_filter=" + suiteAndTest;
-    execl("/proc/self/exe", "child", filter.c_str(), "--gtest_also_run_disabled_tests", "--gtest_brief=1",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return savetest::runInChild(suiteAndTest, "PX_DATA_CHILD_ARG", arg);
 }
 
 }  // namespace datatest
