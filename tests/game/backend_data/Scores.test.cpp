@@ -108,10 +108,13 @@ TEST_F(FilesTest, AchievementsOfModFiles) {
   EXPECT_TRUE(has("Mod name: None - Achievement #3 is invalid."));
   EXPECT_TRUE(has("Error on Achievement: No Id - Missing valid \"save\" value."));
   EXPECT_TRUE(has("Error on Achievement: null - Missing valid \"save\" value."));
-  bool loadError = false;
-  for (const std::string& r : reports)
+  bool loadError = false, objectReported = false;
+  for (const std::string& r : reports) {
     loadError |= r.rfind("Mod name: modC - Error loading achievements.json: mods/modC/data/achievements.json", 0) == 0;
+    objectReported |= r.find("modB") != std::string::npos;
+  }
   EXPECT_TRUE(loadError);
+  EXPECT_FALSE(objectReported);  // a file whose top level is an object defines and shows nothing
 
   // Disabling a mod drops its entries at the next reload; the global file's stay.
   modList("modA|0\nmodB|0\nmodC|0\nmodD|0");
