@@ -6,6 +6,7 @@
 #include "keel/Application.h"
 #include "keel/Window.h"
 #include "pixie/PxG.h"
+#include "pixie/input/gamepad/PxGamepadInputID.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
@@ -108,21 +109,20 @@ rt::Ref<rt::Record> ClientPrefs::defaultKeyBinds() {
 }
 
 rt::Ref<rt::Record> ClientPrefs::defaultGamepadBinds() {
-  // Gamepad input ids: A 0, B 1, X 2, Y 3, BACK 6, START 7, DPAD_UP 11, DPAD_DOWN 12,
-  // DPAD_LEFT 13, DPAD_RIGHT 14, left stick as digital up 34, right 35, down 36, left 37.
+  using Pad = pixie::PxGamepadInputID;
   auto m = rt::make<rt::Record>();
-  m->set("note_up", codes({11, 3}));
-  m->set("note_left", codes({13, 2}));
-  m->set("note_down", codes({12, 0}));
-  m->set("note_right", codes({14, 1}));
-  m->set("ui_up", codes({11, 34}));
-  m->set("ui_left", codes({13, 37}));
-  m->set("ui_down", codes({12, 36}));
-  m->set("ui_right", codes({14, 35}));
-  m->set("accept", codes({0, 7}));
-  m->set("back", codes({1}));
-  m->set("pause", codes({7}));
-  m->set("reset", codes({6}));
+  m->set("note_up", codes({Pad::DPAD_UP, Pad::Y}));
+  m->set("note_left", codes({Pad::DPAD_LEFT, Pad::X}));
+  m->set("note_down", codes({Pad::DPAD_DOWN, Pad::A}));
+  m->set("note_right", codes({Pad::DPAD_RIGHT, Pad::B}));
+  m->set("ui_up", codes({Pad::DPAD_UP, Pad::LEFT_STICK_DIGITAL_UP}));
+  m->set("ui_left", codes({Pad::DPAD_LEFT, Pad::LEFT_STICK_DIGITAL_LEFT}));
+  m->set("ui_down", codes({Pad::DPAD_DOWN, Pad::LEFT_STICK_DIGITAL_DOWN}));
+  m->set("ui_right", codes({Pad::DPAD_RIGHT, Pad::LEFT_STICK_DIGITAL_RIGHT}));
+  m->set("accept", codes({Pad::A, Pad::START}));
+  m->set("back", codes({Pad::B}));
+  m->set("pause", codes({Pad::START}));
+  m->set("reset", codes({Pad::BACK}));
   return m;
 }
 

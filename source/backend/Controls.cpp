@@ -4,6 +4,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/input/PxInput.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
@@ -25,9 +26,10 @@ bool anyKeyInState(const rt::Value& keys, int32_t state) {
   return false;
 }
 
-// PENDING gamepads: the engine's gamepad manager answers here once it is part
-// of the engine; until then no gamepad is connected.
-bool anyPadInState(int32_t, int32_t) { return false; }
+bool anyPadInState(int32_t id, int32_t state) {
+  pixie::PxGamepadManager* pads = pixie::PxG::gamepads.get();
+  return pads && pads->anyHasState(id, state);
+}
 
 }  // namespace
 

@@ -1,7 +1,13 @@
 #include "source/backend/InputFormatter.h"
 
 #include <cctype>
+#include <optional>
 
+#include "pixie/PxG.h"
+#include "pixie/input/gamepad/PxGamepad.h"
+#include "pixie/input/gamepad/PxGamepadInputID.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
+#include "pixie/input/gamepad/PxGamepadModel.h"
 #include "pixie/input/keyboard/PxKey.h"
 
 namespace game {
@@ -76,13 +82,20 @@ constexpr PadLabel PAD_LABELS[] = {
     {41, "C. Left", "C. Left", "C. Left"},
 };
 
-// PENDING gamepads: the model of the first active pad and the engine's names
-// of gamepad inputs come from the gamepad manager once it is part of the engine.
-PadFamily activePadFamily() { return PadFamily::OTHER; }
-const std::string* padInputName(int32_t) { return nullptr; }
+// The model of the first active gamepad; none counts as an unknown model.
+PadFamily activePadFamily() {
+  pixie::PxGamepadManager* pads = pixie::PxG::gamepads.get();
+  pixie::PxGamepad* pad = pads ? pads->firstActive.get() : nullptr;
+  if (!pad) return PadFamily::OTHER;
+  switch (pad->detectedModel) {
+    case pixie::PxGamepadModel::PS4: return PadFamily::PS4;
+    case pixie::PxGamepadModel::XINPUT: return PadFamily::XINPUT;
+    default: return PadFamily::OTHER;
+  }
+}
 
 // "SCROLL_LOCK" as "Scroll Lock"; "---" for a missing name or one that reads "null".
-std::string readableName(const std::string* name) {
+std::string readableName(const std::optional<std::string>& name) {
   if (!name) return "---";
   std::string lower;
   for (char ch : *name) lower += char(std::tolower(static_cast<unsigned char>(ch)));
@@ -107,14 +120,15 @@ std::string readableName(const std::string* name) {
 
 std::string InputFormatter::getKeyName(int32_t key) {
   if (const char* fixed = fixedKeyLabel(key)) return fixed;
-  return readableName(pixie::PxKey::keyToName(key));
+  const std::string* name = pixie::PxKey::keyToName(key);
+  return readableName(name ? std::optional<std::string>(*name) : std::nullopt);
 }
 
 std::string InputFormatter::getGamepadName(int32_t id) {
   PadFamily family = activePadFamily();
   for (const PadLabel& l : PAD_LABELS)
     if (l.id == id) return family == PadFamily::PS4 ? l.ps4 : family == PadFamily::XINPUT ? l.xinput : l.other;
-  return readableName(padInputName(id));
+  return readableName(pixie::PxGamepadInputID::toString(id));
 }
 
 }  // namespace game

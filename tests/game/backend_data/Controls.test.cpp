@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "DataFixture.h"
+#include "pixie/input/gamepad/PxGamepad.h"
+#include "pixie/input/gamepad/PxGamepadButton.h"
+#include "pixie/input/gamepad/PxGamepadInputID.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
+#include "pixie/input/gamepad/PxGamepadModel.h"
+#include "pixie/input/gamepad/mappings/PxGamepadMapping.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "runtime/Reflect.h"
 #include "source/backend/Controls.h"
@@ -11,6 +17,8 @@ using game::ClientPrefs;
 using game::Controls;
 using game::InputFormatter;
 using pixie::PxG;
+using pixie::PxGamepadInputID;
+using pixie::PxGamepadModel;
 using pixie::PxKey;
 using rt::Value;
 
@@ -20,7 +28,24 @@ class ControlsTest : public datatest::DataTest {
  protected:
   void SetUp() override {
     datatest::DataTest::SetUp();
+    PxG::gamepads = rt::make<pixie::PxGamepadManager>();
     controls = rt::make<Controls>();
+  }
+  void TearDown() override { PxG::gamepads = nullptr; }
+  // A pad of a model in the first slot.
+  static pixie::PxGamepad* pad(PxGamepadModel model = PxGamepadModel::XINPUT) {
+    return PxG::gamepads->createByID(0, model);
+  }
+  // The input update of a frame for a pad without a device behind it.
+  static void padFrame(pixie::PxGamepad* p) {
+    for (auto& b : p->buttons)
+      if (b) b->update();
+  }
+  // A button of a pad pressed or released between two frames, then the frame that sees it.
+  static void button(pixie::PxGamepad* p, int32_t id, bool down) {
+    auto b = p->getButton(p->mapping->getRawID(id));
+    down ? b->press() : b->release();
+    padFrame(p);
   }
   // A key event between two frames, then the input update of the frame that sees it.
   static void key(int32_t code, bool down) {
@@ -122,6 +147,60 @@ TEST_F(ControlsTest, RebindingIsSeenAtTheNextQuestion) {
   EXPECT_TRUE(rt::reflect::callMethod(Value(controls), "justPressed", std::vector<Value>{Value("note_left")}).toBool());
 }
 
+TEST_F(ControlsTest, APadAnswersAfterTheKeyboardAndSetsPadMode) {
+  pixie::PxGamepad* p = pad();
+  button(p, PxGamepadInputID::START, true);
+  EXPECT_TRUE(controls->get_ACCEPT());
+  EXPECT_TRUE(controls->controllerMode);
+  EXPECT_TRUE(controls->get_PAUSE());
+  padFrame(p);
+  EXPECT_FALSE(controls->get_ACCEPT());
+  EXPECT_TRUE(controls->pressed("accept"));
+  // With a key of the same action held too, the keyboard answers.
+  key(PxKey::SPACE, true);
+  EXPECT_TRUE(controls->pressed("accept"));
+  EXPECT_FALSE(controls->controllerMode);
+  key(PxKey::SPACE, false);
+  nextFrame();
+  button(p, PxGamepadInputID::START, false);
+  EXPECT_TRUE(controls->justReleased("accept"));
+  EXPECT_TRUE(controls->controllerMode);
+
+  // An action without pad bindings never asks the pads.
+  controls->controllerMode = false;
+  button(p, PxGamepadInputID::Y, true);
+  EXPECT_FALSE(controls->justPressed("debug_1"));
+  EXPECT_FALSE(controls->controllerMode);
+  EXPECT_TRUE(controls->get_NOTE_UP_P());
+  EXPECT_TRUE(controls->controllerMode);
+  EXPECT_TRUE(controls->_myGamepadJustPressed(rt::list({Value(PxGamepadInputID::B), Value(PxGamepadInputID::Y)})));
+  EXPECT_FALSE(controls->_myGamepadJustPressed(rt::list({Value(PxGamepadInputID::B)})));
+}
+
+TEST_F(ControlsTest, PadLabelsFollowTheFirstActivePad) {
+  struct Case {
+    int32_t id;
+    const char *ps4, *xinput, *other;
+  };
+  const Case cases[] = {{0, "X", "A", "Action Down"},      {1, "O", "B", "Action Right"},
+                        {2, "[", "X", "Action Left"},      {7, "Options", "Start", "Start"},
+                        {6, "Share", "Back", "Select"},    {15, "L2", "LT", "L. Trigger"},
+                        {10, "Guide", "Guide", "Guide"},   {19, "Left Analog Stick", "Left Analog Stick", "Left Analog Stick"},
+                        {26, "Tilt Pitch", "Tilt Pitch", "Tilt Pitch"}, {22, "---", "---", "---"},
+                        {-1, "---", "---", "---"},         {99, "---", "---", "---"}};
+  auto labels = [&](const char* Case::*column) {
+    for (const Case& c : cases) EXPECT_EQ(InputFormatter::getGamepadName(c.id), c.*column) << c.id;
+  };
+  labels(&Case::other);  // no pad
+  pixie::PxGamepad* p = pad();
+  p->detectedModel = PxGamepadModel::XINPUT;
+  labels(&Case::xinput);
+  p->detectedModel = PxGamepadModel::PS4;
+  labels(&Case::ps4);
+  p->detectedModel = PxGamepadModel::SWITCH_PRO;
+  labels(&Case::other);
+}
+
 TEST(InputFormatterTest, KeyLabels) {
   struct Case {
     int32_t code;
@@ -137,13 +216,3 @@ TEST(InputFormatterTest, KeyLabels) {
   for (const Case& c : cases) EXPECT_EQ(InputFormatter::getKeyName(c.code), c.label) << c.code;
 }
 
-TEST(InputFormatterTest, PadLabelsWithoutAPad) {
-  struct Case {
-    int32_t id;
-    const char* label;
-  };
-  const Case cases[] = {{0, "Action Down"}, {3, "Action Up"},   {6, "Select"}, {7, "Start"},      {9, "C. Click"},
-                        {11, "D. Up"},      {17, "L. Trigger"}, {18, "R. Trigger"}, {37, "Left"}, {41, "C. Left"},
-                        {-1, "---"}};
-  for (const Case& c : cases) EXPECT_EQ(InputFormatter::getGamepadName(c.id), c.label) << c.id;
-}
