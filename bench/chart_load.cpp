@@ -43,7 +43,11 @@ std::string denseChart() {
       for (int side = 0; side < 2; ++side) {
         if (n || side) s += ',';
         int lane = (n * 3 + sec + side * 5) % 4 + side * 4;
-        s += "[" + std::to_string(t) + "," + std::to_string(lane) + "," + (n % 4 == 0 ? "258.62" : "0");
+        s += '[';
+        s += std::to_string(t);
+        s += ',';
+        s += std::to_string(lane);
+        s += n % 4 == 0 ? ",258.62" : ",0";
         if (n % 7 == 3) s += ",\"Alt Animation\"";
         s += "]";
       }
@@ -53,7 +57,9 @@ std::string denseChart() {
   s += "],\"events\":[";
   for (int e = 0; e < 64; ++e) {
     if (e) s += ',';
-    s += "[" + std::to_string(e * 2000.0) + ",[[\"Add Camera Zoom\",\"0.015\",\"0.03\"],[\"Hey!\",\"BF\",\"0.6\"]]]";
+    s += '[';
+    s += std::to_string(e * 2000.0);
+    s += ",[[\"Add Camera Zoom\",\"0.015\",\"0.03\"],[\"Hey!\",\"BF\",\"0.6\"]]]";
   }
   s += "]}}\n";
   return s;
