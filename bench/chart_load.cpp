@@ -1,6 +1,7 @@
 // Loading the densest chart (a song of sixteenth notes on both sides with
-// sustains, note types, legacy event notes and events) through the game's
-// chart loader, against parsing the same text to values.
+// sustains, note types and events) through the game's chart loader, against
+// parsing the same text to values; the same for the densest chart the asset
+// generator ships, when it has run.
 //
 // The loader finds the file through the mod and base folders, reads it,
 // trims and cuts it, parses it, works out the stage folder and converts the
@@ -65,15 +66,36 @@ std::string denseChart() {
   return s;
 }
 
+// The largest chart file under the generated assets ("" when there are none).
+fs::path densestShipped() {
+  fs::path best;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(fs::path(PX_GAME_DIR) / "assets/shared/data", ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file() && it->path().extension() == ".json" && it->path().stem() != "events" &&
+        (best.empty() || it->file_size() > fs::file_size(best)))
+      best = it->path();
+  return best;
+}
+
 struct Folder {
   std::string text = denseChart();
   fs::path root;
+  // The shipped chart, copied beside ours under its own song folder.
+  std::string shippedText, shippedName, shippedFolder;
   Folder() {
     rt::Runtime::init();
     rt::Log::setHook([](std::string_view, int32_t, std::string_view) {});
     root = fs::temp_directory_path() / ("chart-bench-" + std::to_string(getpid()));
     fs::create_directories(root / "assets/shared/data/lanternfall");
     rt::File::saveContent((root / "assets/shared/data/lanternfall/lanternfall-hard.json").string(), text);
+    if (fs::path shipped = densestShipped(); !shipped.empty()) {
+      shippedText = rt::File::getContent(shipped.string());
+      shippedName = shipped.stem().string();
+      shippedFolder = shipped.parent_path().filename().string();
+      fs::create_directories(root / "assets/shared/data" / shippedFolder);
+      rt::File::saveContent((root / "assets/shared/data" / shippedFolder / shipped.filename()).string(), shippedText);
+    }
     fs::current_path(root);
   }
   ~Folder() {
@@ -90,7 +112,7 @@ Folder& folder() {
 
 // Times `make` and leaves freeing its result out of the timing.
 template <class Make>
-void timeWithoutFreeing(benchmark::State& state, Make make) {
+void timeWithoutFreeing(benchmark::State& state, Make make, size_t bytes) {
   for (auto _ : state) {
     rt::Value v = make();
     benchmark::DoNotOptimize(v.isRecord());
@@ -98,30 +120,47 @@ void timeWithoutFreeing(benchmark::State& state, Make make) {
     v = rt::Value();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(folder().text.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
 void BM_ParseText(benchmark::State& state) {
   const std::string& text = folder().text;
-  timeWithoutFreeing(state, [&] { return rt::Json::parse(text); });
+  timeWithoutFreeing(state, [&] { return rt::Json::parse(text); }, text.size());
 }
 
 void BM_LoadChart(benchmark::State& state) {
-  folder();
-  timeWithoutFreeing(state, [] { return game::Song::loadFromJson("lanternfall-hard", "Lanternfall"); });
+  timeWithoutFreeing(state, [] { return game::Song::loadFromJson("lanternfall-hard", "Lanternfall"); },
+                     folder().text.size());
+}
+
+void BM_ParseShipped(benchmark::State& state) {
+  const Folder& f = folder();
+  if (f.shippedText.empty()) return state.SkipWithError("no generated assets");
+  timeWithoutFreeing(state, [&] { return rt::Json::parse(f.shippedText); }, f.shippedText.size());
+}
+
+void BM_LoadShipped(benchmark::State& state) {
+  const Folder& f = folder();
+  if (f.shippedText.empty()) return state.SkipWithError("no generated assets");
+  timeWithoutFreeing(state, [&] { return game::Song::loadFromJson(f.shippedName, f.shippedFolder); },
+                     f.shippedText.size());
 }
 
 }  // namespace
 
 BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadChart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseShipped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadShipped)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::printf("chart: %zu bytes\n", folder().text.size());
+  std::printf("chart: %zu bytes; densest shipped chart: %s (%zu bytes)\n", folder().text.size(),
+              folder().shippedName.c_str(), folder().shippedText.size());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("load / parse: %.2fx (aim: within 2x)\n", reporter.ratio("BM_LoadChart", "BM_ParseText"));
+  std::printf("load / parse: %.2fx, shipped chart %.2fx (aim: within 2x)\n", reporter.ratio("BM_LoadChart", "BM_ParseText"),
+              reporter.ratio("BM_LoadShipped", "BM_ParseShipped"));
   benchmark::Shutdown();
   return 0;
 }
