@@ -12,12 +12,28 @@
 #include "source/DocumentClass.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
+#include "source/backend/Achievements.h"
+#include "source/backend/BPMChange.h"
 #include "source/backend/BravioSoundTray.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/Controls.h"
 #include "source/backend/CoolUtil.h"
+#include "source/backend/Difficulty.h"
 #include "source/backend/DiscordClient.h"
+#include "source/backend/Highscore.h"
+#include "source/backend/InputFormatter.h"
 #include "source/backend/KelvoCamera.h"
 #include "source/backend/Mods.h"
+#include "source/backend/NoteTypeOverride.h"
+#include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
+#include "source/backend/Rating.h"
+#include "source/backend/SaveVariables.h"
+#include "source/backend/Section.h"
+#include "source/backend/Song.h"
+#include "source/backend/StageData.h"
+#include "source/backend/WeekData.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
@@ -41,12 +57,28 @@ void GameClasses::registerAll() {
       {"DocumentClass", &::game::DocumentClass::staticClass},
       {"Main", &::game::Main::staticClass},
       {"ManifestResources", &::game::ManifestResources::staticClass},
+      {"backend.Achievements", &::game::Achievements::staticClass},
+      {"backend.BPMChange", &::game::BPMChange::staticClass},
       {"backend.BravioSoundTray", &::game::BravioSoundTray::staticClass},
+      {"backend.ClientPrefs", &::game::ClientPrefs::staticClass},
+      {"backend.Conductor", &::game::Conductor::staticClass},
+      {"backend.Controls", &::game::Controls::staticClass},
       {"backend.CoolUtil", &::game::CoolUtil::staticClass},
+      {"backend.Difficulty", &::game::Difficulty::staticClass},
       {"backend.DiscordClient", &::game::DiscordClient::staticClass},
+      {"backend.Highscore", &::game::Highscore::staticClass},
+      {"backend.InputFormatter", &::game::InputFormatter::staticClass},
       {"backend.KelvoCamera", &::game::KelvoCamera::staticClass},
       {"backend.Mods", &::game::Mods::staticClass},
+      {"backend.NoteTypeOverride", &::game::NoteTypeOverride::staticClass},
+      {"backend.NoteTypesConfig", &::game::NoteTypesConfig::staticClass},
       {"backend.Paths", &::game::Paths::staticClass},
+      {"backend.Rating", &::game::Rating::staticClass},
+      {"backend.SaveVariables", &::game::SaveVariables::staticClass},
+      {"backend.Section", &::game::Section::staticClass},
+      {"backend.Song", &::game::Song::staticClass},
+      {"backend.StageData", &::game::StageData::staticClass},
+      {"backend.WeekData", &::game::WeekData::staticClass},
       {"backend.ZestraGame", &::game::ZestraGame::staticClass},
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
