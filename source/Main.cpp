@@ -34,7 +34,10 @@
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
+#include "source/backend/Achievements.h"
 #include "source/backend/BravioSoundTray.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Controls.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
@@ -252,7 +255,8 @@ Main::Main() {
       }
     }
   }
-  // WIRE: the video layer starts here with the extra option "--no-lua".
+  // The video layer (libVLC with the extra option "--no-lua") starts here
+  // once the game has its video kit.
   if (stage()) {
     init(nullptr);
   } else {
@@ -282,8 +286,11 @@ void Main::setupGame() {
     game->set("width", rt::Value(int32_t(std::ceil(stageWidth / zoom))));
     game->set("height", rt::Value(int32_t(std::ceil(stageHeight / zoom))));
   }
-  // WIRE: the Lua callback dispatcher, the key bindings (Controls.instance,
-  // ClientPrefs.loadDefaultKeys) and Achievements.load.
+  // The Lua callback dispatcher is installed by the script host (it has no
+  // dispatcher before it exists).
+  Controls::instance = rt::make<Controls>();
+  ClientPrefs::loadDefaultKeys();
+  Achievements::load();
 
   auto zestra = rt::make<ZestraGame>(game->get("width").toInt(), game->get("height").toInt(),
                                      pixie::InitialState(game->get("initialState")), game->get("framerate").toInt(),
@@ -298,7 +305,13 @@ void Main::setupGame() {
     st->align = "tl";
     st->scaleMode = "noScale";
   }
-  fpsVar->visible = true;  // WIRE: ClientPrefs.data.showFPS
+  // The preferences are not read yet: the setting's default until they are,
+  // and the preferences loader sets it again through the hook.
+  fpsVar->visible = ClientPrefs::data ? ClientPrefs::data->showFPS : true;
+  ClientPrefs::showFPSHook = [](bool show) {
+    if (fpsVar) fpsVar->visible = show;
+  };
+  ClientPrefs::discordCheckHook = [] { DiscordClient::check(); };
 
   // Our build shows the watermark, over the game and under the counter.
   zestraLogo = rt::make<ZestraOverlay>();

@@ -12,6 +12,7 @@
 #include "prism/Lib.h"
 #include "runtime/sys/Log.h"
 #include "runtime/sys/Timer.h"
+#include "source/backend/ClientPrefs.h"
 #include "source/backend/Mods.h"
 
 namespace game {
@@ -48,12 +49,12 @@ bool DiscordClient::isInitialized = false;
 // Our application's ID; a mod may bring its own.
 std::string DiscordClient::_defaultID = "1283349820134465617";
 std::function<void()> DiscordClient::shutdown = &DiscordClient::defaultShutdown;
-// Until preferences are read, rich presence is on (the setting's default).
-std::function<bool()> DiscordClient::richPresenceSetting = [] { return true; };
 std::function<std::string()> DiscordClient::editionVersion = [] { return std::string("0.1"); };
 std::function<void(rt::Value, const std::string&, rt::Ref<rt::Function>)> DiscordClient::registerLuaCallback;
 
 DiscordIpcClient& DiscordClient::connection() { return shared().connection; }
+
+bool DiscordClient::richPresenceSetting() { return !ClientPrefs::data || ClientPrefs::data->discordRPC; }
 
 std::optional<std::string> DiscordClient::get_clientID() {
   Shared& s = shared();
@@ -84,7 +85,7 @@ DiscordPresence DiscordClient::getPresence() {
 }
 
 void DiscordClient::prepare() {
-  if (!isInitialized && richPresenceSetting && richPresenceSetting()) initialize();
+  if (!isInitialized && richPresenceSetting()) initialize();
   if (keel::Application* app = prism::Lib::application())
     if (keel::Window* w = app->window())
       w->onClose.add([] {
@@ -93,7 +94,7 @@ void DiscordClient::prepare() {
 }
 
 void DiscordClient::check() {
-  if (richPresenceSetting && richPresenceSetting()) {
+  if (richPresenceSetting()) {
     initialize();
   } else if (isInitialized && shutdown) {
     shutdown();

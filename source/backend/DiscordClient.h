@@ -59,8 +59,8 @@ class DiscordClient {
   // The shutdown that `shutdown` holds at start.
   static void defaultShutdown();
 
-  // Whether the player has rich presence on.
-  static std::function<bool()> richPresenceSetting;
+  // Whether the player has rich presence on (ClientPrefs.data.discordRPC).
+  static bool richPresenceSetting();
   // The edition version shown on the large image.
   static std::function<std::string()> editionVersion;
   // How the Lua host registers a script function for one script's state.

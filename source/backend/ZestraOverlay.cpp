@@ -1,6 +1,7 @@
 #include "source/backend/ZestraOverlay.h"
 
 #include "prism/utils/Assets.h"
+#include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"
 
 namespace game {
@@ -9,7 +10,7 @@ std::string ZestraOverlay::logoPath() { return Paths::getLibraryPath("images/zes
 
 ZestraOverlay::ZestraOverlay() : Bitmap(nullptr, "auto", false) {
   bitmapData = prism::Assets::getBitmapData(logoPath(), true);
-  smoothing = true;  // WIRE: the antialiasing setting
+  smoothing = ClientPrefs::data ? ClientPrefs::data->antialiasing : true;
   alpha = 0.25;
   scaleX = 0.25;
   scaleY = 0.25;

@@ -23,6 +23,7 @@
 #include "runtime/Record.h"
 #include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
+#include "source/backend/ClientPrefs.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/DiscordIpcClient.h"
 #include "source/backend/Mods.h"
@@ -417,4 +418,18 @@ TEST_F(Discord, AModsPackMayBringItsOwnApplicationID) {
   EXPECT_EQ(DiscordClient::get_clientID(), DiscordClient::_defaultID);
   game::Mods::currentModDirectory = "";
   fs::current_path(back);
+}
+
+TEST_F(Discord, CheckFollowsTheSetting) {
+  Peer peer(dir);
+  game::ClientPrefs::data->discordRPC = true;
+  DiscordClient::check();
+  EXPECT_TRUE(DiscordClient::isInitialized);
+  ASSERT_TRUE(eventually([&] { return DiscordClient::connection().isReady(); }));
+  game::ClientPrefs::data->discordRPC = false;
+  DiscordClient::check();
+  EXPECT_FALSE(DiscordClient::isInitialized);
+  DiscordClient::prepare();  // off: nothing starts
+  EXPECT_FALSE(DiscordClient::isInitialized);
+  game::ClientPrefs::data->discordRPC = true;
 }

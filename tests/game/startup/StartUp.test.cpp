@@ -26,6 +26,7 @@
 #include "source/Main.h"
 #include "source/ManifestResources.h"
 #include "source/backend/BravioSoundTray.h"
+#include "source/backend/ClientPrefs.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
@@ -72,7 +73,7 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   writeTrayFixture(root);
   const fs::path back = fs::current_path();
   fs::current_path(root);
-  DiscordClient::richPresenceSetting = [] { return false; };
+  ClientPrefs::data->discordRPC = false;  // no presence client in this run
   GameClasses::registerAll();
 
   prism::Stage* stage = ApplicationMain::setUp();

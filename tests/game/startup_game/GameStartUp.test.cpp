@@ -17,6 +17,7 @@
 #include "source/GameClasses.h"
 #include "source/Main.h"
 #include "source/backend/BravioSoundTray.h"
+#include "source/backend/ClientPrefs.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
@@ -37,7 +38,7 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   if (!fs::exists(folder / "assets/shared/images/soundtray/volumebox.png")) GTEST_SKIP() << "no generated game folder";
   const fs::path back = fs::current_path();
   fs::current_path(folder);
-  DiscordClient::richPresenceSetting = [] { return false; };
+  ClientPrefs::data->discordRPC = false;  // no presence client in this run
   GameClasses::registerAll();
   prism::Stage* stage = ApplicationMain::setUp();
   if (!prism::Lib::hasDisplay()) {
