@@ -14,6 +14,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "prism/Lib.h"
+#include "prism/display/Stage.h"
+
 namespace pxtest {
 
 class PrivateDisplay {
@@ -68,6 +71,35 @@ class PrivateDisplay {
   pid_t pid_ = -1;
   std::string name_;
 };
+
+// Opens the program's window at (0, 0) on the private display, in software
+// GL. Null, with the reason in `whyNot`, when there is no server or window;
+// otherwise `windowId` holds the X window id that xdotool takes.
+inline prism::Stage* openPrivateWindow(const char* title, int32_t width, int32_t height, bool resizable,
+                                       std::string& windowId, std::string& whyNot) {
+  const std::string& display = PrivateDisplay::name();
+  if (display.empty()) {
+    whyNot = "needs Xvfb and xdotool";
+    return nullptr;
+  }
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  keel::WindowAttributes a;
+  a.title = title;
+  a.width = width;
+  a.height = height;
+  a.x = 0;
+  a.y = 0;
+  a.resizable = resizable;
+  prism::Stage* stage = prism::Lib::init(a);
+  keel::Window* w = stage ? stage->window() : nullptr;
+  if (!w || w->nativeHandle() == 0) {
+    whyNot = "no window on " + display;
+    return nullptr;
+  }
+  windowId = std::to_string(w->nativeHandle());
+  return stage;
+}
 
 // Runs xdotool with the arguments, its output discarded; true when it succeeded.
 inline bool xdo(const std::string& args) {

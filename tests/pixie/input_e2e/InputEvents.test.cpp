@@ -27,6 +27,7 @@
 #include "prism/display/Stage.h"
 #include "runtime/Reflect.h"
 #include "support/PrivateDisplay.h"
+#include "support/TestGame.h"
 
 using namespace pixie;
 using S = PxInputState;
@@ -80,42 +81,13 @@ class InputEvents : public ::testing::Test {
   static constexpr int32_t kWidth = 640, kHeight = 360;
 
   static void SetUpTestSuite() {
-    const std::string& display = pxtest::PrivateDisplay::name();
-    if (display.empty()) {
-      skipReason = "needs Xvfb and xdotool";
-      return;
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    keel::WindowAttributes a;
-    a.title = "pixie input test";
-    a.width = kWidth;
-    a.height = kHeight;
-    a.x = 0;
-    a.y = 0;
-    a.resizable = true;
-    prism::Stage* stage = prism::Lib::init(a);
-    keel::Window* w = stage ? stage->window() : nullptr;
-    if (!w || w->nativeHandle() == 0) {
-      skipReason = "no window on " + display;
-      return;
-    }
-    wid = std::to_string(w->nativeHandle());
-    game = rt::make<PxGame>(kWidth, kHeight, InitialState::fromMaker([] { return rt::make<RecordingState>(); }), 50,
-                            50, true);
-    game->getTimer = [] { return now; };
-    game->_customSoundTray = nullptr;
-    prism::Lib::current()->addChild(game);
+    if (!pxtest::openPrivateWindow("pixie input test", kWidth, kHeight, true, wid, skipReason)) return;
     // Not paused while the window is without focus; the focus changes leave the inputs alone too.
-    PxG::autoPause = false;
+    game = pxtest::startTestGame(kWidth, kHeight, InitialState::fromMaker([] { return rt::make<RecordingState>(); }),
+                                 &now);
     step(5);
   }
-  static void TearDownTestSuite() {
-    if (!game) return;
-    prism::Lib::shutdown();
-    if (game->_state) game->_state->destroy();
-    game = nullptr;
-  }
+  static void TearDownTestSuite() { pxtest::stopTestGame(game); }
   void SetUp() override {
     if (!skipReason.empty()) GTEST_SKIP() << skipReason;
     ASSERT_FALSE(seen.empty()) << "the game does not update";
