@@ -12,29 +12,26 @@
 
 namespace pixie {
 
+namespace {
+
+// The engine's own program with its standard parts put back as directives.
+std::string asDirectives(std::string source, const std::string& header, const std::string& body) {
+  for (const auto& [part, directive] : {std::pair{header, "#pragma header\n"}, {body, "#pragma body\n"}})
+    if (size_t at = part.empty() ? std::string::npos : source.find(part); at != std::string::npos)
+      source.replace(at, part.size(), directive);
+  return source;
+}
+
+}  // namespace
+
 std::string PxRuntimeShader::BASE_VERTEX_HEADER = prism::GraphicsShader::vertexHeader;
 std::string PxRuntimeShader::BASE_VERTEX_BODY = prism::GraphicsShader::vertexBody;
-std::string PxRuntimeShader::BASE_VERTEX_SOURCE =
-    "#pragma header\n"
-    "attribute float alpha;\n"
-    "attribute vec4 colorMultiplier;\n"
-    "attribute vec4 colorOffset;\n"
-    "uniform bool hasColorTransform;\n"
-    "void main(void) {\n"
-    "#pragma body\n"
-    "prism_Alphav = prism_Alpha * alpha;\n"
-    "if (hasColorTransform) {\n"
-    "  prism_ColorOffsetv = colorOffset / 255.0;\n"
-    "  prism_ColorMultiplierv = colorMultiplier;\n"
-    "}\n"
-    "}\n";
+std::string PxRuntimeShader::BASE_VERTEX_SOURCE = asDirectives(
+    PxGraphicsShader::engineVertexSource(), prism::GraphicsShader::vertexHeader, prism::GraphicsShader::vertexBody);
 std::string PxRuntimeShader::BASE_FRAGMENT_HEADER = PxGraphicsShader::engineFragmentHeader();
 std::string PxRuntimeShader::BASE_FRAGMENT_BODY = prism::GraphicsShader::fragmentBody;
 std::string PxRuntimeShader::BASE_FRAGMENT_SOURCE =
-    "#pragma header\n"
-    "void main(void) {\n"
-    "  gl_FragColor = pixie_texture2D(bitmap, prism_TextureCoordv);\n"
-    "}\n";
+    asDirectives(PxGraphicsShader::engineFragmentSource(), PxGraphicsShader::engineFragmentHeader(), "");
 
 namespace {
 

@@ -51,9 +51,10 @@ void PxTrail::changeValuesEnabled(bool angle, bool x, bool y, bool scale) {
   scalesEnabled = scale;
 }
 
-void PxTrail::resetTrail() {
-  for (PxPoint& p : _recentPositions) p->put();
-  for (PxPoint& p : _recentScales) p->put();
+void PxTrail::clearSnapshots() {
+  for (std::vector<PxPoint>* list : {&_recentPositions, &_recentScales})
+    for (PxPoint& p : *list)
+      if (p) p->put();
   _recentPositions.clear();
   _recentAngles.clear();
   _recentScales.clear();
@@ -61,6 +62,10 @@ void PxTrail::resetTrail() {
   _recentFlipX.clear();
   _recentFlipY.clear();
   _recentAnimations.clear();
+}
+
+void PxTrail::resetTrail() {
+  clearSnapshots();
   for (const rt::Ref<PxBasic>& m : get_members())
     if (m) m->set_exists(false);
 }
@@ -121,17 +126,7 @@ void PxTrail::update(double elapsed) {
 }
 
 void PxTrail::destroy() {
-  for (PxPoint& p : _recentPositions)
-    if (p) p->put();
-  for (PxPoint& p : _recentScales)
-    if (p) p->put();
-  _recentPositions.clear();
-  _recentAngles.clear();
-  _recentScales.clear();
-  _recentFrames.clear();
-  _recentFlipX.clear();
-  _recentFlipY.clear();
-  _recentAnimations.clear();
+  clearSnapshots();
   if (_spriteOrigin) _spriteOrigin->put();
   _spriteOrigin = nullptr;
   target = nullptr;

@@ -58,6 +58,8 @@ class PxTrail : public PxTypedSpriteGroup {
  private:
   // A point for the newest snapshot: the oldest one when the list is full, else a pooled one.
   PxPoint takeSnapshotPoint(std::vector<PxPoint>& list);
+  // Empties the seven snapshot lists, their points back to the pool.
+  void clearSnapshots();
 };
 
 }  // namespace pixie

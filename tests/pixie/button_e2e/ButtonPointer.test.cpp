@@ -21,6 +21,7 @@
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "support/PrivateDisplay.h"
+#include "support/TestGame.h"
 
 using namespace pixie;
 
@@ -65,40 +66,12 @@ class ButtonState : public PxState {
 class ButtonPointer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string& display = pxtest::PrivateDisplay::name();
-    if (display.empty()) {
-      skipReason = "needs Xvfb and xdotool";
-      return;
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    keel::WindowAttributes a;
-    a.title = "pixie button test";
-    a.width = 320;
-    a.height = 240;
-    a.x = 0;
-    a.y = 0;
-    prism::Stage* stage = prism::Lib::init(a);
-    keel::Window* w = stage ? stage->window() : nullptr;
-    if (!w || w->nativeHandle() == 0) {
-      skipReason = "no window on " + display;
-      return;
-    }
-    wid = std::to_string(w->nativeHandle());
-    game = rt::make<PxGame>(320, 240, InitialState::fromMaker([] { return rt::make<ButtonState>(); }), 50, 50, true);
-    game->getTimer = [] { return now; };
-    game->_customSoundTray = nullptr;
-    prism::Lib::current()->addChild(game);
-    PxG::autoPause = false;
+    if (!pxtest::openPrivateWindow("pixie button test", 320, 240, false, wid, skipReason)) return;
+    game = pxtest::startTestGame(320, 240, InitialState::fromMaker([] { return rt::make<ButtonState>(); }), &now);
     step();
     step();
   }
-  static void TearDownTestSuite() {
-    if (!game) return;
-    prism::Lib::shutdown();
-    if (game->_state) game->_state->destroy();
-    game = nullptr;
-  }
+  static void TearDownTestSuite() { pxtest::stopTestGame(game); }
   void SetUp() override {
     if (!skipReason.empty()) GTEST_SKIP() << skipReason;
   }

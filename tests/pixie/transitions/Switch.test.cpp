@@ -22,6 +22,7 @@
 #include "prism/display/Stage.h"
 #include "runtime/Record.h"
 #include "support/DisplayFixture.h"
+#include "support/TestGame.h"
 
 using namespace pixie;
 
@@ -71,19 +72,12 @@ class StateSwitch : public ::testing::Test {
     stage = pxtest::openTestWindow("transition test");
     if (!stage) return;
     PxGraphicCache::reset();
-    game = rt::make<PxGame>(pxtest::kWindowW, pxtest::kWindowH,
-                            InitialState::fromMaker([] { return rt::make<ColourState>(kRed, nullptr); }), 50, 50, true);
-    game->getTimer = [] { return now; };
-    game->_customSoundTray = nullptr;
-    prism::Lib::current()->addChild(game);
-    PxG::autoPause = false;
+    game = pxtest::startTestGame(pxtest::kWindowW, pxtest::kWindowH,
+                                 InitialState::fromMaker([] { return rt::make<ColourState>(kRed, nullptr); }), &now);
     step(3);
   }
   static void TearDownTestSuite() {
-    if (!game) return;
-    prism::Lib::shutdown();
-    if (game->_state) game->_state->destroy();
-    game = nullptr;
+    pxtest::stopTestGame(game);
     PxTransitionableState::defaultTransIn = PxTransitionableState::defaultTransOut = nullptr;
   }
   void SetUp() override {
