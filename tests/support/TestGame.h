@@ -6,9 +6,11 @@
 
 #include <cstdint>
 
+#include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/PxState.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "prism/Lib.h"
 
 namespace pxtest {
@@ -28,6 +30,11 @@ inline void stopTestGame(rt::Ref<pixie::PxGame>& game) {
   prism::Lib::shutdown();
   if (game->_state) game->_state->destroy();
   game = nullptr;
+  // The cameras go now, while the draw-item storage they hand their batches
+  // back to still exists; at the program's exit it may already be gone.
+  if (pixie::PxG::cameras) pixie::PxG::cameras->list.clear();
+  if (pixie::PxCamera::_defaultCameras) pixie::PxCamera::_defaultCameras->items.clear();
+  pixie::PxG::camera = nullptr;
 }
 
 }  // namespace pxtest

@@ -183,9 +183,8 @@ void PxTypeText::update(double elapsed) {
   if (showCursor) {
     _cursorTimer += elapsed;
     if (_cursorTimer > cursorBlinkSpeed / 2) {
-      const size_t at = rt::utf8::length(prefix) + size_t(std::max(0, _length));
-      const std::string whole = prefix + _finalText;
-      if (rt::utf8::codeAt(whole, at) != '\n' && !cursorCharacter.empty())
+      // The next character to type (the prefix is always shown whole, so it is one of the text's).
+      if (rt::utf8::codeAt(_finalText, size_t(std::max(0, _length))) != '\n' && !cursorCharacter.empty())
         helperString.append(rt::utf8::sub(cursorCharacter, 0, 1));
     }
     if (_cursorTimer > cursorBlinkSpeed) _cursorTimer = 0;
