@@ -24,8 +24,9 @@ int hexValue(char c) {
   return -1;
 }
 
-// "^-?[0-9]+$"
-bool intForm(std::string_view s) {
+// "^-?[0-9]+$". Kept out of line: inlined into the by-name wrappers, GCC
+// takes the argument text for uninitialized.
+[[gnu::noinline]] bool intForm(std::string_view s) {
   size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
   if (i == s.size()) return false;
   for (; i < s.size(); ++i)
@@ -34,7 +35,7 @@ bool intForm(std::string_view s) {
 }
 
 // "^-?[0-9]*\.[0-9]+$"
-bool fractionForm(std::string_view s) {
+[[gnu::noinline]] bool fractionForm(std::string_view s) {
   size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
   while (i < s.size() && isDigit(s[i])) ++i;
   if (i == s.size() || s[i] != '.') return false;
@@ -337,11 +338,20 @@ rt::Value LaxJSONParser::convertSymbolToProperType(std::string_view symbol) {
     }
     return rt::Value(symbol);
   }
-  if (looksLikeFloat(symbol)) return rt::Value(parseDouble(symbol));
-  if (looksLikeInt(symbol)) {
-    int32_t i = 0;
-    if (fitsInt32(symbol, i)) return rt::Value(i);
-    return rt::Value(parseDouble(symbol));
+  if (!customFloat_ && !customInt_) {
+    // The usual case: one look at the text decides between the number forms.
+    if (!symbol.empty() && (isDigit(symbol[0]) || symbol[0] == '-' || symbol[0] == '.')) {
+      int32_t i = 0;
+      if (intForm(symbol)) return fitsInt32(symbol, i) ? rt::Value(i) : rt::Value(parseDouble(symbol));
+      if (fractionForm(symbol)) return rt::Value(parseDouble(symbol));
+    }
+  } else {
+    if (looksLikeFloat(symbol)) return rt::Value(parseDouble(symbol));
+    if (looksLikeInt(symbol)) {
+      int32_t i = 0;
+      if (fitsInt32(symbol, i)) return rt::Value(i);
+      return rt::Value(parseDouble(symbol));
+    }
   }
   if (equalsNoCase(symbol, "true")) return rt::Value(true);
   if (equalsNoCase(symbol, "false")) return rt::Value(false);
@@ -414,13 +424,21 @@ rt::Value LaxJSONParser::doObject() {
 
 rt::Value LaxJSONParser::doArray() {
   DepthGuard guard(depth_, symbolStart_);
-  auto list = rt::make<rt::Array>();
+  // Items wait on one stack shared by all levels and move into a list of
+  // their exact size when it closes.
+  const size_t base = items_.size();
   while (size_t(pos) < json.size()) {
     std::string_view sym = nextSymbol();
     if (isUnquoted(*this, sym, ',')) continue;
-    if (isUnquoted(*this, sym, ']')) return rt::Value(list);
+    if (isUnquoted(*this, sym, ']')) {
+      auto list = rt::make<rt::Array>(std::vector<rt::Value>(std::make_move_iterator(items_.begin() + base),
+                                                             std::make_move_iterator(items_.end())));
+      items_.resize(base);
+      return rt::Value(list);
+    }
     if (sym.empty() && !lastSymbolQuoted && size_t(pos) >= json.size()) break;
-    list->push(readValue(sym));
+    rt::Value v = readValue(sym);
+    items_.push_back(std::move(v));
   }
   throw LaxJSONError("Unexpected end of file. Expected ']'", json.size());
 }

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
@@ -92,6 +93,7 @@ class LaxJSONParser : public rt::Object {
   rt::Value readValue(std::string_view symbol);
 
   std::string scratch_;
+  std::vector<rt::Value> items_;
   size_t symbolStart_ = 0;
   int32_t depth_ = 0;
   rt::Ref<rt::EReg> floatRegex_, intRegex_;

@@ -3,6 +3,7 @@
 // names; and the gate that keeps every location inside the game's folders.
 #include "GameFolder.h"
 
+#include "runtime/Reflect.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 
@@ -174,4 +175,18 @@ TEST_F(Lookup, NamesFromDataNeverLeaveTheRoots) {
   // A plain global mod in the same list still works.
   put("mods/ok/data/t.txt", "ok");
   EXPECT_EQ(Paths::getTextFromFile("data/t.txt").value_or(""), "ok");
+}
+
+TEST_F(Lookup, ByName) {
+  rt::Value paths(&Paths::staticClass());
+  put("assets/week3/data/x.txt");
+  rt::reflect::setProperty(paths, "currentLevel", rt::Value("week3"));
+  EXPECT_EQ(rt::reflect::callMethod(paths, "getPath", std::vector<rt::Value>{rt::Value("data/x.txt")}).toString(),
+            "week_assets:assets/week3/data/x.txt");
+  EXPECT_TRUE(rt::reflect::callMethod(paths, "getTextFromFile", std::vector<rt::Value>{rt::Value("none")}).isNull());
+  EXPECT_EQ(rt::reflect::getProperty(paths, "dumpExclusions").at(0).toString(), "assets/shared/music/menuTheme.ogg");
+  // The extensions are constants of the code, not fields of scripts.
+  EXPECT_TRUE(rt::reflect::getProperty(paths, "SOUND_EXT").isNull());
+  EXPECT_EQ(rt::reflect::callMethod(paths, "formatToSongPath", std::vector<rt::Value>{rt::Value("A B")}).toString(),
+            "a-b");
 }
