@@ -208,6 +208,14 @@ PxText* PxTypeText::applyMarkup(const std::string& input, const std::vector<rt::
 
 using pixie::PxTypeText;
 
+namespace {
+// Skip keys from a script: none, or a list of key codes.
+std::optional<std::vector<int32_t>> keyList(const rt::Value& keys) {
+  if (keys.isNull()) return std::nullopt;
+  return rt::ValueTraits<std::vector<int32_t>>::from(keys);
+}
+}  // namespace
+
 RT_REFLECT(PxTypeText, "pixie.addons.text.PxTypeText") {
   const rt::Value none;
   c.staticField("helperString", &PxTypeText::helperString)
@@ -237,8 +245,17 @@ RT_REFLECT(PxTypeText, "pixie.addons.text.PxTypeText") {
       .field("_typingVariation", &PxTypeText::_typingVariation)
       .field("_typeVarPercent", &PxTypeText::_typeVarPercent)
       .field("_sound", &PxTypeText::_sound)
-      .method("start", &PxTypeText::start, {none, rt::Value(false), rt::Value(false), none, none})
-      .method("erase", &PxTypeText::erase, {none, rt::Value(false), none, none})
+      .method(
+          "start",
+          [](PxTypeText& t, std::optional<double> delay, bool force, bool autoErase, rt::Value keys,
+             rt::Ref<rt::Function> done) { t.start(delay, force, autoErase, keyList(keys), std::move(done)); },
+          {none, rt::Value(false), rt::Value(false), none, none})
+      .method(
+          "erase",
+          [](PxTypeText& t, std::optional<double> delay, bool force, rt::Value keys, rt::Ref<rt::Function> done) {
+            t.erase(delay, force, keyList(keys), std::move(done));
+          },
+          {none, rt::Value(false), none, none})
       .method("resetText", &PxTypeText::resetText)
       .method("setTypingVariation", &PxTypeText::setTypingVariation, {rt::Value(0.5), rt::Value(true)})
       .method("skip", &PxTypeText::skip)
