@@ -14,17 +14,21 @@
 #include "source/ManifestResources.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/BPMChange.h"
+#include "source/backend/BaseStage.h"
 #include "source/backend/BravioSoundTray.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
 #include "source/backend/CoolUtil.h"
+#include "source/backend/CustomFadeTransition.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/InputFormatter.h"
 #include "source/backend/KelvoCamera.h"
 #include "source/backend/Mods.h"
+#include "source/backend/MusicBeatState.h"
+#include "source/backend/MusicBeatSubstate.h"
 #include "source/backend/NoteTypeOverride.h"
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
@@ -59,17 +63,21 @@ void GameClasses::registerAll() {
       {"ManifestResources", &::game::ManifestResources::staticClass},
       {"backend.Achievements", &::game::Achievements::staticClass},
       {"backend.BPMChange", &::game::BPMChange::staticClass},
+      {"backend.BaseStage", &::game::BaseStage::staticClass},
       {"backend.BravioSoundTray", &::game::BravioSoundTray::staticClass},
       {"backend.ClientPrefs", &::game::ClientPrefs::staticClass},
       {"backend.Conductor", &::game::Conductor::staticClass},
       {"backend.Controls", &::game::Controls::staticClass},
       {"backend.CoolUtil", &::game::CoolUtil::staticClass},
+      {"backend.CustomFadeTransition", &::game::CustomFadeTransition::staticClass},
       {"backend.Difficulty", &::game::Difficulty::staticClass},
       {"backend.DiscordClient", &::game::DiscordClient::staticClass},
       {"backend.Highscore", &::game::Highscore::staticClass},
       {"backend.InputFormatter", &::game::InputFormatter::staticClass},
       {"backend.KelvoCamera", &::game::KelvoCamera::staticClass},
       {"backend.Mods", &::game::Mods::staticClass},
+      {"backend.MusicBeatState", &::game::MusicBeatState::staticClass},
+      {"backend.MusicBeatSubstate", &::game::MusicBeatSubstate::staticClass},
       {"backend.NoteTypeOverride", &::game::NoteTypeOverride::staticClass},
       {"backend.NoteTypesConfig", &::game::NoteTypesConfig::staticClass},
       {"backend.Paths", &::game::Paths::staticClass},

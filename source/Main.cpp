@@ -39,6 +39,7 @@
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
 #include "source/backend/DiscordClient.h"
+#include "source/backend/MusicBeatState.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
 #include "source/debug/FPSCounter.h"
@@ -47,8 +48,8 @@ namespace game {
 
 namespace {
 
-// The first state until the title screen exists: an empty screen.
-class PlaceholderState : public pixie::PxState {};
+// The first state until the title screen exists: an empty beat-aware screen.
+class PlaceholderState : public MusicBeatState {};
 
 // ---- fatal signals ----
 //

@@ -6,10 +6,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "keel/Application.h"
 #include "keel/Image.h"
@@ -89,7 +91,12 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   EXPECT_EQ(ManifestResources::rootPath, root.string() + "/");
 
   // The preloader shows for a frame, then Main builds the game.
-  for (int i = 0; i < 20 && !Main::fpsVar; ++i) app->runFrames(1);
+  // The libraries load on a worker thread: frames run until they are in (at most 20 s).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Main::fpsVar && std::chrono::steady_clock::now() < until) {
+    app->runFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   ASSERT_TRUE(Main::fpsVar);
   auto* zestra = dynamic_cast<ZestraGame*>(pixie::PxG::game);
   ASSERT_NE(zestra, nullptr);

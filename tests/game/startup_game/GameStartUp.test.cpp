@@ -4,8 +4,10 @@
 // /tmp/gloomtale-game-startup.png).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "keel/Application.h"
 #include "keel/Image.h"
@@ -46,7 +48,12 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
     GTEST_SKIP() << "no display";
   }
   keel::Application* app = prism::Lib::application();
-  for (int i = 0; i < 200 && !Main::fpsVar; ++i) app->runFrames(1);  // the libraries load on a worker
+  // The libraries load on a worker thread: frames run until they are in (at most 20 s).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Main::fpsVar && std::chrono::steady_clock::now() < until) {
+    app->runFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   ASSERT_TRUE(Main::fpsVar);
   auto* zestra = dynamic_cast<ZestraGame*>(pixie::PxG::game);
   ASSERT_NE(zestra, nullptr);
