@@ -248,11 +248,10 @@ Main::Main() {
     if (keel::Window* w = app->window()) {
       const keel::Rect32 bounds = w->displayBounds();
       if (bounds.width > 0 && bounds.height > 0) {
-        const double scale = w->get_dpi() / 96.0;
-        const int32_t width = int32_t(scale * game->get("width").toFloat());
-        const int32_t height = int32_t(scale * game->get("height").toFloat());
-        w->resize(width, height);
-        w->move(int32_t((bounds.width - width) * 0.5), int32_t((bounds.height - height) * 0.5));
+        const WindowPlace place = placeWindow(w->get_dpi(), game->get("width").toInt(), game->get("height").toInt(),
+                                              bounds.width, bounds.height);
+        w->resize(place.width, place.height);
+        w->move(place.x, place.y);
       }
     }
   }
@@ -280,12 +279,10 @@ void Main::setupGame() {
   const double stageWidth = st ? st->get_stageWidth() : game->get("width").toFloat();
   const double stageHeight = st ? st->get_stageHeight() : game->get("height").toFloat();
   if (game->get("zoom").toFloat() == -1.0) {
-    const double ratioX = stageWidth / game->get("width").toFloat();
-    const double ratioY = stageHeight / game->get("height").toFloat();
-    const double zoom = std::min(ratioX, ratioY);
-    game->set("zoom", rt::Value(zoom));
-    game->set("width", rt::Value(int32_t(std::ceil(stageWidth / zoom))));
-    game->set("height", rt::Value(int32_t(std::ceil(stageHeight / zoom))));
+    const GameFit fit = fitGame(stageWidth, stageHeight, game->get("width").toFloat(), game->get("height").toFloat());
+    game->set("zoom", rt::Value(fit.zoom));
+    game->set("width", rt::Value(fit.width));
+    game->set("height", rt::Value(fit.height));
   }
   // The Lua callback dispatcher is installed by the script host (it has no
   // dispatcher before it exists).
@@ -363,6 +360,27 @@ void fadeVolumeTo(double target) {
   Main::focusMusicTween = pixie::PxTween::tween(rt::Value(pixie::PxG::sound), rt::Value(values), 0.5);
 }
 }  // namespace
+
+Main::WindowPlace Main::placeWindow(double dpi, int32_t width, int32_t height, int32_t displayWidth,
+                                   int32_t displayHeight) {
+  const double scale = dpi / 96.0;
+  WindowPlace p;
+  p.width = int32_t(scale * width);
+  p.height = int32_t(scale * height);
+  // Centred by the display's size alone, not its position.
+  p.x = int32_t((displayWidth - p.width) * 0.5);
+  p.y = int32_t((displayHeight - p.height) * 0.5);
+  return p;
+}
+
+Main::GameFit Main::fitGame(double stageWidth, double stageHeight, double width, double height) {
+  GameFit f;
+  f.zoom = std::min(stageWidth / width, stageHeight / height);
+  // The game area widens or heightens to fill the stage instead of bars.
+  f.width = int32_t(std::ceil(stageWidth / f.zoom));
+  f.height = int32_t(std::ceil(stageHeight / f.zoom));
+  return f;
+}
 
 double Main::unfocusedVolume(double volume) { return volume > 0.3 ? 0.3 : volume > 0.1 ? 0.1 : 0.0; }
 

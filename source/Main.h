@@ -61,6 +61,19 @@ class Main : public prism::Sprite {
   // The first state: the title screen's class once it exists, until then
   // the maker of an empty placeholder screen.
   static rt::Value firstStateClass();
+  // The window's size for the display's density (dpi / 96 of the game
+  // size), centred on a display of the given size.
+  struct WindowPlace {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+  };
+  static WindowPlace placeWindow(double dpi, int32_t width, int32_t height, int32_t displayWidth,
+                                 int32_t displayHeight);
+  // The zoom that fits the game area to the stage, and the area it gives.
+  struct GameFit {
+    double zoom = 1;
+    int32_t width = 0, height = 0;
+  };
+  static GameFit fitGame(double stageWidth, double stageHeight, double width, double height);
   // The volume to fade to when the window loses focus.
   static double unfocusedVolume(double volume);
 

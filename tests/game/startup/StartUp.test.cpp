@@ -15,12 +15,15 @@
 
 #include "keel/Application.h"
 #include "keel/Image.h"
+#include "keel/Window.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/ui/PxSoundTray.h"
+#include "pixie/tweens/PxTweenManager.h"
+#include "pixie/tweens/misc/VarTween.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "source/ApplicationMain.h"
@@ -148,6 +151,24 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   }
   EXPECT_EQ(lit, 5);
   EXPECT_EQ(rgb(img, left + 4, top + 4), 0x204080u);
+
+  // Focus: the first loss fades the menu volume down and the draw rate to 60,
+  // the first regain fades it back and raises the draw rate to 120; each once.
+  keel::Window* w = app->window();
+  w->onFocusOut.dispatch();
+  EXPECT_FALSE(Main::focused);
+  ASSERT_TRUE(Main::focusMusicTween);
+  EXPECT_EQ(pixie::PxG::get_drawFramerate(), 60);
+  pixie::PxG::sound->set_volume(0.9);
+  auto firstFade = Main::focusMusicTween;
+  w->onFocusOut.dispatch();  // a second loss: the handler is gone
+  EXPECT_EQ(Main::focusMusicTween, firstFade);
+  w->onFocusIn.dispatch();
+  EXPECT_EQ(pixie::PxG::get_drawFramerate(), 120);
+  EXPECT_NE(Main::focusMusicTween, firstFade);
+  app->runFrames(40);  // 0.68 s of the game's clock
+  EXPECT_TRUE(Main::focused);
+  EXPECT_NEAR(pixie::PxG::sound->get_volume(), 0.45, 1e-6);  // back to the volume before the loss
 
   fs::current_path(back);
   fs::remove_all(root);
