@@ -74,7 +74,10 @@ void FPSCounter::defaultUpdateText() {
   std::string text = "FPS: " + std::to_string(currentFPS) + " | Memory: " +
                      pixie::PxStringUtil::formatBytes(get_memoryMegas()) + "\nZestra Engine (Alpha)";
   // Only a change of text lays the field out again.
-  if (text != get_text()) set_text(std::move(text));
+  if (text != shownText_) {
+    shownText_ = text;
+    set_text(std::move(text));
+  }
   uint32_t color = 0xFFFFFF;  // white, red below half the draw rate
   if (currentFPS < pixie::PxG::get_drawFramerate() * 0.5) color = 0xFF0000;
   if (color != get_textColor()) set_textColor(color);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "prism/text/TextField.h"
@@ -40,6 +41,7 @@ class FPSCounter : public prism::TextField {
 
  private:
   int32_t lastFrame_ = -1;
+  std::string shownText_;
 };
 
 }  // namespace game

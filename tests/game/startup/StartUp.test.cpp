@@ -6,12 +6,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "keel/Application.h"
 #include "keel/Image.h"
@@ -26,6 +23,7 @@
 #include "pixie/tweens/misc/VarTween.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
+#include "game/ProgramStart.h"
 #include "source/ApplicationMain.h"
 #include "source/GameClasses.h"
 #include "source/Main.h"
@@ -76,17 +74,14 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   fs::remove_all(root);
   writeImage(root / "assets/shared/images/zestra-logo.png", 400, 200, 0xFFFF00FF);
   writeTrayFixture(root);
-  const fs::path back = fs::current_path();
-  fs::current_path(root);
-  ClientPrefs::data->discordRPC = false;  // no presence client in this run
-  GameClasses::registerAll();
-
-  prism::Stage* stage = ApplicationMain::setUp();
-  if (!prism::Lib::hasDisplay()) {
-    fs::current_path(back);
-    GTEST_SKIP() << "no display";
-  }
-  keel::Application* app = prism::Lib::application();
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() { fs::remove_all(dir); }
+  } cleanup{root};  // after the program has given the working folder back
+  gametest::ProgramStart program(root);
+  if (!program.hasDisplay()) GTEST_SKIP() << "no display";
+  prism::Stage* stage = program.stage;
+  keel::Application* app = program.app;
   EXPECT_EQ(app->meta.company, "Vesk");
   EXPECT_EQ(app->meta.file, "GLMX");
   EXPECT_EQ(app->meta.version, "0.2.8");
@@ -94,12 +89,7 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   EXPECT_EQ(ManifestResources::rootPath, root.string() + "/");
 
   // The preloader shows for a frame, then Main builds the game.
-  // The libraries load on a worker thread: frames run until they are in (at most 20 s).
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Main::fpsVar && std::chrono::steady_clock::now() < until) {
-    app->runFrames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  program.waitForMain();
   ASSERT_TRUE(Main::fpsVar);
   auto* zestra = dynamic_cast<ZestraGame*>(pixie::PxG::game);
   ASSERT_NE(zestra, nullptr);
@@ -116,9 +106,7 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   ASSERT_TRUE(Main::zestraLogo);
   EXPECT_TRUE(Main::zestraLogo->bitmapData);
 
-  // From here the game's clock runs at 60 frames per second.
-  auto now = std::make_shared<int32_t>(zestra->getTimer());
-  zestra->getTimer = [now] { return *now += 17; };
+  program.steadyClock();
 
   // A volume change brings the tray down: level 5 of 10.
   pixie::PxG::sound->set_volume(0.45);
@@ -170,6 +158,4 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   EXPECT_TRUE(Main::focused);
   EXPECT_NEAR(pixie::PxG::sound->get_volume(), 0.45, 1e-6);  // back to the volume before the loss
 
-  fs::current_path(back);
-  fs::remove_all(root);
 }

@@ -4,10 +4,7 @@
 // /tmp/gloomtale-game-startup.png).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <memory>
-#include <thread>
 
 #include "keel/Application.h"
 #include "keel/Image.h"
@@ -15,6 +12,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
+#include "game/ProgramStart.h"
 #include "source/ApplicationMain.h"
 #include "source/GameClasses.h"
 #include "source/Main.h"
@@ -38,28 +36,16 @@ int lum(const rt::Ref<keel::Image>& img, int x, int y) {
 TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   const fs::path folder = PX_GAME_DIR;
   if (!fs::exists(folder / "assets/shared/images/soundtray/volumebox.png")) GTEST_SKIP() << "no generated game folder";
-  const fs::path back = fs::current_path();
-  fs::current_path(folder);
-  ClientPrefs::data->discordRPC = false;  // no presence client in this run
-  GameClasses::registerAll();
-  prism::Stage* stage = ApplicationMain::setUp();
-  if (!prism::Lib::hasDisplay()) {
-    fs::current_path(back);
-    GTEST_SKIP() << "no display";
-  }
-  keel::Application* app = prism::Lib::application();
-  // The libraries load on a worker thread: frames run until they are in (at most 20 s).
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!Main::fpsVar && std::chrono::steady_clock::now() < until) {
-    app->runFrames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  gametest::ProgramStart program(folder);
+  if (!program.hasDisplay()) GTEST_SKIP() << "no display";
+  prism::Stage* stage = program.stage;
+  keel::Application* app = program.app;
+  program.waitForMain();
   ASSERT_TRUE(Main::fpsVar);
   auto* zestra = dynamic_cast<ZestraGame*>(pixie::PxG::game);
   ASSERT_NE(zestra, nullptr);
   ASSERT_TRUE(Main::zestraLogo && Main::zestraLogo->bitmapData);  // the game's own logo
-  auto now = std::make_shared<int32_t>(zestra->getTimer());
-  zestra->getTimer = [now] { return *now += 17; };
+  program.steadyClock();
   pixie::PxG::sound->set_volume(0.6);
   auto* tray = dynamic_cast<BravioSoundTray*>(zestra->soundTray.get());
   ASSERT_NE(tray, nullptr);
@@ -87,6 +73,4 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
     for (int x = left; x < left + w && x < img->width; ++x) panel += lum(img, x, y) > 30;
   EXPECT_GT(panel, w * h / 4);
   EXPECT_NEAR(tray->y, 10, 1);
-
-  fs::current_path(back);
 }
