@@ -43,6 +43,8 @@ class ProgramStart {
       app->runFrames(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // Other windows on the test display may take the focus; the game runs on.
+    pixie::PxG::autoPause = false;
     return bool(game::Main::fpsVar);
   }
   // From now on the game's clock moves 17 ms per frame, whatever the wall clock does.

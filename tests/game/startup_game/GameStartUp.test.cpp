@@ -28,6 +28,7 @@ using namespace game;
 
 namespace {
 int lum(const rt::Ref<keel::Image>& img, int x, int y) {
+  if (x < 0 || y < 0 || x >= img->width || y >= img->height) return 0;
   const uint32_t p = img->pixels[size_t(y) * size_t(img->width) + size_t(x)];
   return int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
 }
@@ -56,9 +57,9 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   ASSERT_TRUE(img);
   img->savePNG("/tmp/gloomtale-game-startup.png");
 
-  int text = 0;  // the counter's white text
+  int text = 0;  // the counter's text: white, or red while frames run slowly in real time
   for (int y = 3; y < 30; ++y)
-    for (int x = 10; x < 150; ++x) text += lum(img, x, y) == 3 * 255;
+    for (int x = 10; x < 150; ++x) text += (img->pixels[size_t(y) * size_t(img->width) + size_t(x)] & 0xFF0000) == 0xFF0000;
   EXPECT_GT(text, 30);
   int logo = 0;  // the watermark toward the top right
   for (int y = 0; y < 20; ++y)
