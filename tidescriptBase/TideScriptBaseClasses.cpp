@@ -4,6 +4,11 @@
 #include "tidescriptBase/TideScriptBaseClasses.h"
 
 #include "runtime/ClassInfo.h"
+#include "tidescriptBase/Error.h"
+#include "tidescriptBase/Expr.h"
+#include "tidescriptBase/Parser.h"
+#include "tidescriptBase/Printer.h"
+#include "tidescriptBase/Tools.h"
 
 namespace tidescriptBase {
 
@@ -11,6 +16,14 @@ void TideScriptBaseClasses::registerAll() {
   static bool done = false;
   if (done) return;
   done = true;
+  static const rt::registry::LazyClass classes[] = {
+      {"tidescriptBase.Error", &::tidescriptBase::Error::staticClass},
+      {"tidescriptBase.Expr", &::tidescriptBase::Expr::staticClass},
+      {"tidescriptBase.Parser", &::tidescriptBase::Parser::staticClass},
+      {"tidescriptBase.Printer", &::tidescriptBase::Printer::staticClass},
+      {"tidescriptBase.Tools", &::tidescriptBase::Tools::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace tidescriptBase
