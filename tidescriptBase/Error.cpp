@@ -7,8 +7,8 @@ namespace tidescriptBase {
 std::string Error::toString() const { return Printer::errorToString(*this); }
 
 void Error::raise() const {
-  rt::Ref<Error> self(const_cast<Error*>(this));
-  throw rt::Exception(rt::Value(self), toString());
+  // The record raised is a copy on the heap: this one may live on the stack.
+  throw rt::Exception(rt::Value(rt::make<Error>(*this)), toString());
 }
 
 void raiseValue(const rt::Value& v) { throw rt::Exception(v, v.toString()); }

@@ -2,8 +2,8 @@
 // that ends a statement unless it ends in a block.
 #include <algorithm>
 
-#include "runtime/Reflect.h"
 #include "tidescriptBase/ErrorDef.h"
+#include "tidescriptBase/Members.h"
 #include "tidescriptBase/Parser.h"
 #include "tidescriptBase/Tools.h"
 
@@ -33,31 +33,6 @@ std::vector<std::string> splitPath(const std::string& s) {
     if (dot == std::string::npos) return out;
     start = dot + 1;
   }
-}
-
-// The class, else the enumeration, of a dotted name (null for neither).
-rt::Value classOrEnum(const std::string& name, bool enums) {
-  if (rt::ClassInfo* c = rt::registry::findClass(name)) return rt::Value(c);
-  if (enums)
-    if (rt::EnumInfo* e = rt::registry::findEnum(name)) return rt::Value(static_cast<rt::Object*>(e));
-  return rt::Value();
-}
-
-// A property of a class, an enumeration (its constructors) or any value, read by name.
-rt::Value propertyOf(const rt::Value& owner, const std::string& name) {
-  if (owner.isNull()) return rt::Value();
-  if (rt::Object* o = owner.asObject())
-    if (auto* e = o->as<rt::EnumInfo>()) {
-      int32_t i = e->indexOf(name);
-      if (i >= 0 && e->ctors[size_t(i)].arity == 0) return rt::Value(e->ctors[size_t(i)].instance);
-      if (i >= 0) {
-        rt::EnumInfo* info = e;
-        return rt::Value(rt::fn([info, i](rt::Args a) {
-          return rt::Value(info->create(i, std::vector<rt::Value>(a.begin(), a.end())));
-        }, name));
-      }
-    }
-  return rt::reflect::getProperty(owner, name);
 }
 
 }  // namespace
@@ -355,7 +330,7 @@ rt::Ref<Expr> Parser::parseStructure(const std::string& id, std::optional<bool> 
   if (id == "using") {
     std::optional<std::string> name = getIdent();
     if (!name || name->empty()) error(ErrorDef::make(ErrorDef::EInvalidAccess, name), 0, 0);
-    rt::Value cls = name ? classOrEnum(*name, false) : rt::Value();
+    rt::Value cls = name ? Members::classOrEnum(*name, false) : rt::Value();
     if (cls.isNull()) error(ErrorDef::make(ErrorDef::ECustom, "Invalid class " + name.value_or("null")), 0, 0);
     ExprDef d(ExprKind::EUsing);
     d.any = cls;
@@ -415,14 +390,14 @@ rt::Ref<Expr> Parser::parseStructure(const std::string& id, std::optional<bool> 
     rt::Value value;
     std::string bound;
     if (fields.empty()) {
-      value = classOrEnum(classPath, true);
+      value = Members::classOrEnum(classPath, true);
       bound = parts.back();
     } else if (fields.size() == 1) {
-      value = propertyOf(classOrEnum(classPath, true), fields[0]);
+      value = Members::get(Members::classOrEnum(classPath, true), fields[0]);
       bound = fields[0];
     } else {
-      value = classOrEnum(classPath, false);
-      for (const std::string& f : fields) value = propertyOf(value, f);
+      value = Members::classOrEnum(classPath, false);
+      for (const std::string& f : fields) value = Members::get(value, f);
       bound = fields.back();
     }
     if (aliased) bound = *alias;

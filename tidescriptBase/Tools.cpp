@@ -100,7 +100,7 @@ bool Tools::compatibleWithEachOtherObjects(const rt::ClassInfo* cls, const Name&
 
 bool Tools::accepts(const Name& declared, const rt::Value& v, const rt::ClassInfo* cls) {
   std::string actual = getType(v);
-  if (compatibleWithEachOther(declared, actual) || declared == actual || declared == "Anon") return true;
+  if (declared == actual || declared == "Anon" || compatibleWithEachOther(declared, actual)) return true;
   return compatibleWithEachOtherObjects(cls, getType(v, true));
 }
 

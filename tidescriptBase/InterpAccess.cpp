@@ -1,0 +1,189 @@
+// Field access, calls, object creation, the "is" test, map elements and the
+// string extensions: how a running script reaches the objects of the system.
+#include "runtime/Array.h"
+#include "runtime/Enum.h"
+#include "runtime/Exception.h"
+#include "runtime/Reflect.h"
+#include "runtime/ds/Map.h"
+#include "tidescriptBase/BaseTypes.h"
+#include "tidescriptBase/Interp.h"
+#include "tidescriptBase/Members.h"
+#include "tidescriptBase/StringFunctionTools.h"
+#include "tidescriptBase/ValueRules.h"
+
+#define TS_EVAL(var, node)           \
+  rt::Value var = expr(node);        \
+  if (pending_ != Stop::None) return rt::Value()
+
+namespace tidescriptBase {
+
+namespace {
+
+// The arguments of a call, held on the stack for the common short lists.
+class ArgList {
+ public:
+  explicit ArgList(size_t n) : n_(n) {
+    if (n > kInline) heap_.resize(n);
+  }
+  rt::Value& operator[](size_t i) { return n_ > kInline ? heap_[i] : inline_[i]; }
+  rt::Args args() const { return rt::Args(n_ > kInline ? heap_.data() : inline_, n_); }
+
+ private:
+  static constexpr size_t kInline = 6;
+  size_t n_;
+  rt::Value inline_[kInline];
+  std::vector<rt::Value> heap_;
+};
+
+}  // namespace
+
+rt::Value Interp::get(const rt::Value& o, const std::string& f) {
+  if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
+  if (usingStringTools && o.isString()) {
+    rt::Value ext = StringFunctionTools::getStringToolsFunction(f);
+    if (!ext.isNull()) return ext;
+  }
+  return Members::get(o, f);
+}
+
+rt::Value Interp::set(const rt::Value& o, const std::string& f, const rt::Value& v) {
+  if (o.isNull()) {
+    error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
+    return v;
+  }
+  MemberCache c;
+  Members::set(o, f, v, c);
+  return v;
+}
+
+rt::Value Interp::evalField(Expr* e) {
+  const ExprDef& d = e->def;
+  TS_EVAL(o, d.a.get());
+  if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, d.name));
+  if (usingStringTools && o.isString()) {
+    rt::Value ext = StringFunctionTools::getStringToolsFunction(d.name);
+    if (!ext.isNull()) return ext;
+  }
+  return Members::get(o, d.name, e->cache.member);
+}
+
+rt::Value Interp::stringToolsFunction(const rt::Value& o, const std::string& f, const rt::Args* args) {
+  if (!o.isString() || !usingStringTools) return rt::Value();
+  rt::Value ext = StringFunctionTools::getStringToolsFunction(f);
+  if (ext.isNull()) return rt::Value();
+  std::vector<rt::Value> list = {o};
+  if (args && args->size() == 1) {
+    list.push_back((*args)[0]);
+  } else if (args && args->size() > 1) {
+    for (const rt::Value& a : *args) list.emplace_back(a.toString());
+  }
+  return Members::callValue(ext, rt::Args(list));
+}
+
+rt::Value Interp::fcall(const rt::Value& o, const std::string& f, rt::Args args) {
+  rt::Value r = stringToolsFunction(o, f, &args);
+  if (!r.isNull()) return r;
+  return call(o, get(o, f), args);
+}
+
+rt::Value Interp::call(const rt::Value&, const rt::Value& fn, rt::Args args) { return Members::callValue(fn, args); }
+
+rt::Value Interp::evalCall(Expr* e) {
+  const ExprDef& d = e->def;
+  ArgList args(d.list.size());
+  for (size_t i = 0; i < d.list.size(); ++i) {
+    args[i] = expr(d.list[i].get());
+    if (pending_ != Stop::None) return rt::Value();
+  }
+  Expr* callee = d.a.get();
+  if (isKind(callee, ExprKind::EField)) {
+    const std::string& name = callee->def.name;
+    TS_EVAL(o, callee->def.a.get());
+    if (o.isNull()) {
+      if (!resumeError) raiseError(ErrorDef::make(ErrorDef::EInvalidAccess, name));
+      return fcall(o, name, args.args());
+    }
+    if (usingStringTools && o.isString()) return fcall(o, name, args.args());
+    return Members::call(o, name, args.args(), callee->cache.member);
+  }
+  TS_EVAL(fn, callee);
+  return Members::callValue(fn, args.args());
+}
+
+rt::Value Interp::cnew(const std::string& cl, rt::Args args) {
+  rt::Value c = resolve(cl);
+  if (c.isNull()) c = Members::classOrEnum(cl, false);
+  if (c.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, cl));
+  if (!c.isClass()) throw rt::Exception(cl + " is not a class");
+  return rt::reflect::createInstance(*c.asClass(), args);
+}
+
+rt::Value Interp::evalNew(Expr* e) {
+  const ExprDef& d = e->def;
+  ArgList args(d.list.size());
+  for (size_t i = 0; i < d.list.size(); ++i) {
+    args[i] = expr(d.list[i].get());
+    if (pending_ != Stop::None) return rt::Value();
+  }
+  BindingData* b = localOf(e, d.name);
+  rt::Value c = b ? b->r : global(e, d.name);
+  if (c.isNull()) c = Members::classOrEnum(d.name, false);
+  if (c.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, d.name));
+  if (!c.isClass()) throw rt::Exception(d.name + " is not a class");
+  return rt::reflect::createInstance(*c.asClass(), args.args());
+}
+
+bool Interp::checkIs(Expr* e1, Expr* e2) {
+  if (!e1 || !e2) return false;
+  rt::Value obj = expr(e1);
+  if (pending_ != Stop::None) return false;
+  rt::Value cls = expr(e2);
+  if (pending_ != Stop::None || obj.isNull() || cls.isNull()) return false;
+  if (e2->is(ExprKind::EIdent) && e2->def.name == "Class") return obj.isClass();
+  if (e2->is(ExprKind::EIdent) && e2->def.name == "Map") return isMap(obj);
+  if (cls.isClass()) return BaseTypes::isInstance(obj, *cls.asClass());
+  if (rt::Object* o = cls.asObject())
+    if (&o->classInfo() == &rt::EnumInfo::staticClass())
+      return obj.isEnum() && obj.asEnum()->enumInfo == static_cast<rt::EnumInfo*>(o);
+  return false;
+}
+
+bool Interp::isMap(const rt::Value& v) { return v.isObject() && v.asObject()->as<rt::Map>() != nullptr; }
+
+rt::Value Interp::getMapValue(const rt::Value& m, const rt::Value& k) {
+  if (!isMap(m)) throw rt::Exception("Invalid Cast");
+  return static_cast<rt::Map*>(m.asObject())->get(k);
+}
+
+void Interp::setMapValue(const rt::Value& m, const rt::Value& k, const rt::Value& v) {
+  if (!isMap(m)) throw rt::Exception("Invalid Cast");
+  static_cast<rt::Map*>(m.asObject())->set(k, v);
+}
+
+rt::Value Interp::elementRead(const rt::Value& c, const rt::Value& i) {
+  if (c.isArray()) {
+    int32_t k = ValueRules::toInt(i);
+    return k < 0 ? rt::Value() : c.asArray()->get(size_t(k));
+  }
+  if (isMap(c)) return getMapValue(c, i);
+  if (c.isNull()) throw rt::NullReference();
+  return rt::Value();
+}
+
+void Interp::elementWrite(const rt::Value& c, const rt::Value& i, const rt::Value& v) {
+  if (c.isArray()) {
+    int32_t k = ValueRules::toInt(i);
+    if (k >= 0) c.asArray()->set(size_t(k), v);
+    return;
+  }
+  if (isMap(c)) return setMapValue(c, i, v);
+  if (c.isNull()) throw rt::NullReference();
+}
+
+rt::Value Interp::evalArrayRead(Expr* e) {
+  TS_EVAL(c, e->def.a.get());
+  TS_EVAL(i, e->def.b.get());
+  return elementRead(c, i);
+}
+
+}  // namespace tidescriptBase

@@ -1,0 +1,378 @@
+// Binary operators, assignment, compound assignment, increment and "??".
+#include <cmath>
+
+#include "runtime/Array.h"
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
+#include "tidescriptBase/Error.h"
+#include "tidescriptBase/Interp.h"
+#include "tidescriptBase/InterpIterator.h"
+#include "tidescriptBase/Members.h"
+#include "tidescriptBase/Tools.h"
+#include "tidescriptBase/ValueRules.h"
+
+#define TS_EVAL(var, node)           \
+  rt::Value var = expr(node);        \
+  if (pending_ != Stop::None) return rt::Value()
+
+namespace tidescriptBase {
+
+namespace {
+
+const char* const kOps[] = {"+",  "-",  "*",  "/",   "%",  "&",  "|",  "^",  "<<", ">>",  ">>>",
+                            "==", "!=", ">=", "<=",  ">",  "<",  "||", "&&", "=",  "is",  "...",
+                            "+=", "-=", "*=", "/=",  "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
+static_assert(sizeof(kOps) / sizeof(kOps[0]) == Interp::OpCount);
+
+Expr* nodeArg(rt::Args a, size_t i) {
+  if (i >= a.size() || a[i].isNull()) return nullptr;
+  return rt::fromValue<rt::Ref<Expr>>(a[i]).get();
+}
+
+rt::Value addValues(const rt::Value& l, const rt::Value& r) {
+  if (l.isNumber() && r.isNumber()) return ValueRules::number(ValueRules::toFloat(l) + ValueRules::toFloat(r));
+  return rt::Value(l.toString() + r.toString());
+}
+
+// A value plus the step of "++" or "--".
+rt::Value addStep(const rt::Value& v, int32_t step) {
+  if (v.isString()) return rt::Value(v.asString() + std::to_string(step));
+  return ValueRules::number(ValueRules::toFloat(v) + step);
+}
+
+}  // namespace
+
+const char* Interp::opText(int op) noexcept { return op >= 0 && op < OpCount ? kOps[op] : ""; }
+
+int Interp::opIndex(const std::string& text) noexcept {
+  for (int i = 0; i < OpCount; ++i)
+    if (text == kOps[i]) return i;
+  return -1;
+}
+
+rt::Value Interp::applyOp(int op, const rt::Value& l, const rt::Value& r) {
+  using V = ValueRules;
+  switch (op) {
+    case OpAdd:
+    case OpAddAssign: return addValues(l, r);
+    case OpSub:
+    case OpSubAssign: return V::number(V::toFloat(l) - V::toFloat(r));
+    case OpMul:
+    case OpMulAssign: return V::number(V::toFloat(l) * V::toFloat(r));
+    case OpDiv:
+    case OpDivAssign: return V::number(V::toFloat(l) / V::toFloat(r));
+    case OpMod:
+    case OpModAssign: return V::number(std::fmod(V::toFloat(l), V::toFloat(r)));
+    case OpAnd:
+    case OpAndAssign: return rt::Value(V::toInt(l) & V::toInt(r));
+    case OpOr:
+    case OpOrAssign: return rt::Value(V::toInt(l) | V::toInt(r));
+    case OpXor:
+    case OpXorAssign: return rt::Value(V::toInt(l) ^ V::toInt(r));
+    case OpShl:
+    case OpShlAssign: return rt::Value(int32_t(uint32_t(V::toInt(l)) << (V::toInt(r) & 31)));
+    case OpShr:
+    case OpShrAssign: return rt::Value(V::toInt(l) >> (V::toInt(r) & 31));
+    case OpUShr:
+    case OpUShrAssign: return rt::Value(int32_t(uint32_t(V::toInt(l)) >> (V::toInt(r) & 31)));
+    case OpEq: return rt::Value(V::looseEquals(l, r));
+    case OpNeq: return rt::Value(!V::looseEquals(l, r));
+    case OpGte: return rt::Value(V::lessEq(r, l));
+    case OpLte: return rt::Value(V::lessEq(l, r));
+    case OpGt: return rt::Value(V::less(r, l));
+    case OpLt: return rt::Value(V::less(l, r));
+    default: return rt::Value();
+  }
+}
+
+void Interp::initOps() {
+  binops_ = rt::make<rt::StringMap>();
+  std::shared_ptr<Interp*> self = self_;
+  for (int op = 0; op < OpCount; ++op) {
+    rt::Ref<rt::Function> f;
+    if (op >= OpAddAssign) {
+      // The compound operators are made from their combining function.
+      auto combine = rt::fn([op](rt::Args a) {
+        return applyOp(op, a.size() > 0 ? a[0] : rt::Value(), a.size() > 1 ? a[1] : rt::Value());
+      }, kOps[op]);
+      assignOp(kOps[op], rt::Value(combine));
+      builtin_[op] = binops_->get(rt::Value(kOps[op])).asFunction();
+      continue;
+    }
+    f = rt::fn([self, op](rt::Args a) {
+      Interp* in = *self;
+      if (!in) throw rt::NullReference();
+      return in->builtinOp(op, nodeArg(a, 0), nodeArg(a, 1));
+    }, kOps[op]);
+    builtin_[op] = f.get();
+    binops_->set(rt::Value(kOps[op]), rt::Value(f));
+  }
+}
+
+void Interp::assignOp(const std::string& op, rt::Value combine) {
+  std::shared_ptr<Interp*> self = self_;
+  binops_->set(rt::Value(op), rt::Value(rt::fn([self, op, combine](rt::Args a) {
+    Interp* in = *self;
+    if (!in) throw rt::NullReference();
+    return in->evalAssignOp(op, combine, nodeArg(a, 0), nodeArg(a, 1));
+  }, op)));
+}
+
+const rt::Ref<rt::StringMap>& Interp::binops() {
+  binopsShared_ = true;
+  return binops_;
+}
+
+void Interp::setBinops(rt::Ref<rt::StringMap> table) {
+  binopsShared_ = true;
+  binops_ = table ? std::move(table) : rt::make<rt::StringMap>();
+}
+
+// The entry of the node's operator: its position in the table is kept, and
+// checked against the table on each use.
+rt::Value Interp::opEntry(Expr* e) {
+  NodeCache& c = e->cache;
+  const auto& entries = binops_->entries();
+  if (c.opMap == binops_.get() && c.opIndex >= 0 && size_t(c.opIndex) < entries.size() &&
+      entries[size_t(c.opIndex)].first.asObject() == c.value.asObject())
+    return entries[size_t(c.opIndex)].second;
+  c.opMap = binops_.get();
+  c.opIndex = -1;
+  c.value = rt::Value();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].first.isString() && entries[i].first.asString() == e->def.name) {
+      c.opIndex = int32_t(i);
+      c.value = entries[i].first;
+      return entries[i].second;
+    }
+  return rt::Value();
+}
+
+rt::Value Interp::evalBinop(Expr* e) {
+  NodeCache& c = e->cache;
+  if (c.op == -1) {
+    int i = opIndex(e->def.name);
+    c.op = int8_t(i < 0 ? -2 : i);
+  }
+  Expr* a = e->def.a.get();
+  Expr* b = e->def.b.get();
+  if (!binopsShared_) {
+    if (c.op >= 0) return builtinOp(c.op, a, b);
+    return error(ErrorDef::make(ErrorDef::EInvalidOp, e->def.name));
+  }
+  rt::Value fn = opEntry(e);
+  if (fn.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidOp, e->def.name));
+  if (c.op >= 0 && fn.asObject() == builtin_[c.op]) return builtinOp(c.op, a, b);
+  rt::Value args[] = {a ? rt::Value(a) : rt::Value(), b ? rt::Value(b) : rt::Value()};
+  return Members::callValue(fn, rt::Args(args, 2));
+}
+
+rt::Value Interp::builtinOp(int op, Expr* a, Expr* b) {
+  switch (op) {
+    case OpBoolOr: {
+      TS_EVAL(l, a);
+      if (ValueRules::isTrue(l)) return rt::Value(true);
+      TS_EVAL(r, b);
+      return rt::Value(ValueRules::isTrue(r));
+    }
+    case OpBoolAnd: {
+      TS_EVAL(l, a);
+      if (!ValueRules::isTrue(l)) return rt::Value(false);
+      TS_EVAL(r, b);
+      return rt::Value(ValueRules::isTrue(r));
+    }
+    case OpAssign: return assign(a, b);
+    case OpIs: {
+      bool r = checkIs(a, b);
+      if (pending_ != Stop::None) return rt::Value();
+      return rt::Value(r);
+    }
+    case OpInterval: {
+      auto it = rt::make<InterpIterator>(*this, a, b);
+      if (pending_ != Stop::None) return rt::Value();
+      return rt::Value(it);
+    }
+    default: break;
+  }
+  if (op >= OpAddAssign) return compound(op, a, b, rt::Value());
+  TS_EVAL(l, a);
+  TS_EVAL(r, b);
+  return applyOp(op, l, r);
+}
+
+rt::Value Interp::evalAssignOp(const std::string& op, const rt::Value& combine, Expr* target, Expr* value) {
+  return compound(opIndex(op), target, value, combine);
+}
+
+// A compound assignment: the target's container, object and index first,
+// then the value; a null `combine` stands for the built-in one of `op`.
+rt::Value Interp::compound(int op, Expr* target, Expr* value, const rt::Value& combine) {
+  auto apply = [&](const rt::Value& x, const rt::Value& y) {
+    if (combine.isNull()) return applyOp(op, x, y);
+    rt::Value args[] = {x, y};
+    return Members::callValue(combine, rt::Args(args, 2));
+  };
+  const char* text = op >= 0 ? kOps[op] : "";
+  if (!target) return error(ErrorDef::make(ErrorDef::EInvalidOp, std::string(text)));
+  const ExprDef& t = target->def;
+  switch (t.kind) {
+    case ExprKind::EIdent: {
+      Slot* s = slotOf(target, t.name, false);
+      rt::Ref<Binding> box = s ? s->box : nullptr;
+      bool local = box || (s && s->inl.bound);
+      TS_EVAL(x, target);
+      TS_EVAL(y, value);
+      rt::Value v = apply(x, y);
+      if (!local) setVarCell(cellOf(target, t.name), t.name, v);
+      else if (box) box->d.r = v;
+      else s->inl.r = v;
+      return v;
+    }
+    case ExprKind::EField: {
+      TS_EVAL(o, t.a.get());
+      rt::Value x = get(o, t.name);
+      TS_EVAL(y, value);
+      rt::Value v = apply(x, y);
+      if (o.isNull()) return set(o, t.name, v);
+      Members::set(o, t.name, v, target->cache.member);
+      return v;
+    }
+    case ExprKind::EArray: {
+      TS_EVAL(c, t.a.get());
+      TS_EVAL(i, t.b.get());
+      rt::Value x = elementRead(c, i);
+      TS_EVAL(y, value);
+      rt::Value v = apply(x, y);
+      elementWrite(c, i, v);
+      return v;
+    }
+    default: return error(ErrorDef::make(ErrorDef::EInvalidOp, std::string(text)));
+  }
+}
+
+rt::Value Interp::assign(Expr* target, Expr* value) {
+  TS_EVAL(v, value);
+  if (!target) {
+    error(ErrorDef::make(ErrorDef::EInvalidOp, "="));
+    return v;
+  }
+  const ExprDef& t = target->def;
+  switch (t.kind) {
+    case ExprKind::EIdent: {
+      BindingData* b = localOf(target, t.name);
+      if (b && b->isFinal == 1) {
+        if (resumeError) return rt::Value();
+        raiseError(ErrorDef::make(ErrorDef::EInvalidFinal, t.name));
+      }
+      if (!b) {
+        Globals::Cell& cell = cellOf(target, t.name);
+        if (!resumeError) {
+          if (!cell.present) raiseError(ErrorDef::make(ErrorDef::EUnknownVariable, t.name));
+          if (cell.value.isFunction() && !dynamicFuncs->exists(rt::Value(t.name)))
+            raiseError(ErrorDef::make(ErrorDef::EFunctionAssign, t.name));
+        }
+        setVarCell(cell, t.name, v);
+        return v;
+      }
+      if (b->t && typecheck && !resumeError) {
+        Tools::Name ct = Tools::ctToType(b->t.get());
+        rt::Value cl = ct ? variables->get(*ct) : rt::Value();
+        if (!Tools::accepts(ct, v, cl.isClass() ? cl.asClass() : nullptr))
+          raiseError(ErrorDef::unmatchingType(ct, Tools::getType(v), t.name));
+      }
+      if (b->r.isFunction() && b->dynamicFunc == 0 && !resumeError)
+        raiseError(ErrorDef::make(ErrorDef::EFunctionAssign, t.name));
+      b->r = v;
+      return v;
+    }
+    case ExprKind::EField: {
+      TS_EVAL(o, t.a.get());
+      if (o.isNull()) return set(o, t.name, v);
+      Members::set(o, t.name, v, target->cache.member);
+      return v;
+    }
+    case ExprKind::EArray: {
+      TS_EVAL(c, t.a.get());
+      TS_EVAL(i, t.b.get());
+      elementWrite(c, i, v);
+      return v;
+    }
+    default:
+      error(ErrorDef::make(ErrorDef::EInvalidOp, "="));
+      return v;
+  }
+}
+
+rt::Value Interp::increment(Expr* target, bool prefix, int32_t step) {
+  const char* text = step > 0 ? "++" : "--";
+  if (!target) return error(ErrorDef::make(ErrorDef::EInvalidOp, text));
+  curExpr_ = target;
+  const ExprDef& t = target->def;
+  switch (t.kind) {
+    case ExprKind::EIdent: {
+      BindingData* b = localOf(target, t.name);
+      rt::Value old = b ? b->r : global(target, t.name);
+      rt::Value now = addStep(old, step);
+      if (b) b->r = now;
+      else setVarCell(cellOf(target, t.name), t.name, now);
+      return prefix ? now : old;
+    }
+    case ExprKind::EField: {
+      TS_EVAL(o, t.a.get());
+      rt::Value old = get(o, t.name);
+      rt::Value now = addStep(old, step);
+      set(o, t.name, now);
+      return prefix ? now : old;
+    }
+    case ExprKind::EArray: {
+      TS_EVAL(c, t.a.get());
+      TS_EVAL(i, t.b.get());
+      int32_t n = ValueRules::toInt(elementRead(c, i));
+      int32_t now = int32_t(uint32_t(n) + uint32_t(step));
+      elementWrite(c, i, rt::Value(now));
+      return rt::Value(prefix ? now : n);
+    }
+    default: return error(ErrorDef::make(ErrorDef::EInvalidOp, text));
+  }
+}
+
+rt::Value Interp::evalUnop(Expr* e) {
+  const ExprDef& d = e->def;
+  NodeCache& c = e->cache;
+  enum : int8_t { Not, Neg, Inc, Dec, Compl, Unknown };
+  if (c.op == -1) {
+    const std::string& o = d.name;
+    c.op = o == "!" ? Not : o == "-" ? Neg : o == "++" ? Inc : o == "--" ? Dec : o == "~" ? Compl : Unknown;
+  }
+  switch (c.op) {
+    case Not: {
+      TS_EVAL(v, d.a.get());
+      return rt::Value(!ValueRules::isTrue(v));
+    }
+    case Neg: {
+      TS_EVAL(v, d.a.get());
+      return ValueRules::number(-ValueRules::toFloat(v));
+    }
+    case Inc: return increment(d.a.get(), d.flag, 1);
+    case Dec: return increment(d.a.get(), d.flag, -1);
+    case Compl: {
+      TS_EVAL(v, d.a.get());
+      return rt::Value(~ValueRules::toInt(v));
+    }
+    default: return error(ErrorDef::make(ErrorDef::EInvalidOp, d.name));
+  }
+}
+
+rt::Value Interp::coalesce(Expr* l, Expr* r) {
+  TS_EVAL(a, l);
+  TS_EVAL(b, r);
+  return a.isNull() ? b : a;
+}
+
+rt::Value Interp::coalesce2(Expr* l, Expr* r) {
+  TS_EVAL(a, l);
+  if (!a.isNull()) return a;
+  return assign(l, r);
+}
+
+}  // namespace tidescriptBase
