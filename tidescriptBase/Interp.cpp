@@ -35,8 +35,7 @@ Scope* emptyScope() {
 
 Interp::SlotStack::~SlotStack() = default;
 
-Slot* Interp::SlotStack::alloc(int32_t n) {
-  if (n == 0) return nullptr;
+Slot* Interp::SlotStack::grow(int32_t n) {
   while (current_ < chunks_.size()) {
     Chunk& c = chunks_[current_];
     if (c.cap - c.used >= n) {
@@ -55,44 +54,22 @@ Slot* Interp::SlotStack::alloc(int32_t n) {
   return p;
 }
 
-void Interp::SlotStack::release(Slot* p, int32_t n) {
-  if (n == 0) return;
+void Interp::SlotStack::clear(Slot* p, int32_t n) {
   for (int32_t i = 0; i < n; ++i) {
-    p[i].box.reset();
-    p[i].inl = BindingData();
+    Slot& s = p[i];
+    s.box.reset();
+    s.inl.r = rt::Value();
+    s.inl.t.reset();
+    s.inl.bound = s.inl.hasT = false;
+    s.inl.isFinal = s.inl.dynamicFunc = -1;
   }
+}
+
+void Interp::SlotStack::pop(int32_t n) {
   Chunk& c = chunks_[current_];
   c.used -= n;
   while (current_ > 0 && chunks_[current_].used == 0) --current_;
 }
-
-// Makes a frame for a scope and, when it ends however it ends, discards the
-// declarations made in it and puts the frame and depth it replaced back.
-class Interp::FrameScope {
- public:
-  FrameScope(Interp& in, Scope* scope) : in_(in), saved_(in.frame_), depth_(in.depth), old_(in.declared_.size()) {
-    in.frame_.scope = scope;
-    in.frame_.size = scope->size();
-    in.frame_.slots = in.slotStack_.alloc(in.frame_.size);
-    in.frame_.dyn = nullptr;
-  }
-  ~FrameScope() {
-    in_.declared_.erase(in_.declared_.begin() + std::ptrdiff_t(old_), in_.declared_.end());
-    Frame f = in_.frame_;
-    in_.frame_ = saved_;
-    in_.depth = depth_;
-    in_.slotStack_.release(f.slots, f.size);
-    delete f.dyn;
-  }
-  FrameScope(const FrameScope&) = delete;
-  FrameScope& operator=(const FrameScope&) = delete;
-
- private:
-  Interp& in_;
-  Frame saved_;
-  int32_t depth_;
-  size_t old_;
-};
 
 // One entry from outside or from the script into a run: the first sets up the
 // guard; every one keeps the last node alive when it ends.
@@ -234,7 +211,7 @@ void Interp::checkPlacement(Expr* root) {
 }
 
 rt::Value Interp::exprReturn(Expr* e) {
-  rt::Value v = expr(e);
+  rt::Value v = eval(e);
   if (pending_ == Stop::None) return v;
   Stop s = pending_;
   pending_ = Stop::None;
@@ -248,10 +225,11 @@ rt::Value Interp::exprReturn(Expr* e) {
 
 // ---- Calls of function values ----
 
-rt::Value Interp::callScript(ScriptFunction& f, rt::Args args) {
-  rt::Ref<ScriptFunction> hold(&f);
+rt::Value Interp::callScript(ScriptFunction& f, rt::Args args, bool entry) {
   const ExprDef& d = f.node_->def;
   const size_t declared = d.args.size();
+  if (!entry && args.size() == declared) return runBody(f, args.data());
+  rt::Ref<ScriptFunction> hold(&f);
   const rt::Value* values = args.data();
   std::vector<rt::Value> arranged;
   if (args.size() != declared) {
@@ -281,27 +259,12 @@ rt::Value Interp::callScript(ScriptFunction& f, rt::Args args) {
     }
     values = arranged.data();
   }
-  EntryScope entry(*this);
-  checkStack();
-  step();
-  Scope& scope = *f.scope_;
-  FrameScope frame(*this, &scope);
-  for (size_t i = 0; i < scope.captures.size(); ++i) frame_.slots[scope.captures[i].inner].box = f.captured_[i];
-  for (size_t i = 0; i < declared; ++i) {
-    int32_t slot = scope.argSlots[i];
-    Slot& s = frame_.slots[slot];
-    if (scope.boxed[size_t(slot)]) {
-      s.box = rt::make<Binding>(BindingData::of(values[i]));
-    } else {
-      s.box.reset();
-      s.inl = BindingData::of(values[i]);
-    }
-  }
-  ++depth;
+  if (!entry) return runBody(f, values);
+  EntryScope guard(*this);
   try {
-    return exprReturn(d.a.get());
+    return runBody(f, values);
   } catch (rt::Exception& ex) {
-    if (entry.outermost() && ex.stack().empty() && curExpr_)
+    if (guard.outermost() && ex.stack().empty() && curExpr_)
       ex.pushFrame(curExpr_->origin.toString() + ":" + std::to_string(curExpr_->line));
     throw;
   }

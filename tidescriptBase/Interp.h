@@ -97,7 +97,14 @@ class Interp final : public rt::Object {
   rt::Value declaredSnapshot();
 
   // ---- The walk ----
-  rt::Value expr(Expr* e);
+  rt::Value expr(Expr* e) {
+    if (!e) return rt::Value();
+    Walk w = e->cache.walk;
+    if (!w) w = e->cache.walk = pickWalk(e);
+    return w(*this, e);
+  }
+  // expr, with constants and local names read in place.
+  rt::Value eval(Expr* e);
 
   // ---- Fields, calls, objects, type tests ----
   rt::Value get(const rt::Value& o, const std::string& f);
@@ -133,7 +140,9 @@ class Interp final : public rt::Object {
   rt::Value enter(const std::function<rt::Value()>& f);
 
   // A function value's body run with the given arguments (ScriptFunction::call).
-  rt::Value callScript(ScriptFunction& f, rt::Args args);
+  // `entry`: the call comes from outside this evaluator's walk (the host, a native).
+  rt::Value callScript(ScriptFunction& f, rt::Args args, bool entry = true);
+  rt::Value runBody(ScriptFunction& f, const rt::Value* values);
 
   // The built-in operators, in the order initOps registers them.
   enum Op : int8_t {
@@ -165,11 +174,29 @@ class Interp final : public rt::Object {
   // Slots of frames, handed out and given back in stack order; a frame's slots never move.
   class SlotStack {
    public:
-    Slot* alloc(int32_t n);
-    void release(Slot* p, int32_t n);
+    Slot* alloc(int32_t n) {
+      if (n == 0) return nullptr;
+      if (current_ < chunks_.size()) {
+        Chunk& c = chunks_[current_];
+        if (c.cap - c.used >= n) {
+          Slot* p = c.slots.get() + c.used;
+          c.used += n;
+          return p;
+        }
+      }
+      return grow(n);
+    }
+    void release(Slot* p, int32_t n) {
+      if (n == 0) return;
+      clear(p, n);
+      pop(n);
+    }
     ~SlotStack();
 
    private:
+    Slot* grow(int32_t n);
+    static void clear(Slot* p, int32_t n);
+    void pop(int32_t n);
     struct Chunk {
       std::unique_ptr<Slot[]> slots;
       int32_t cap = 0;
@@ -203,9 +230,33 @@ class Interp final : public rt::Object {
   rt::Value identValue(Expr* node);
   void setVarCell(Globals::Cell& cell, const std::string& name, const rt::Value& v);
 
+  // The steps of the walk: a node's step is picked once; it sets curExpr_.
+  static Walk pickWalk(Expr* e);
+  static rt::Value walkAny(Interp& in, Expr* e);
+  static rt::Value walkBlock(Interp& in, Expr* e);
+  static rt::Value walkCall(Interp& in, Expr* e);
+  static rt::Value walkIf(Interp& in, Expr* e);
+  static rt::Value walkReturn(Interp& in, Expr* e);
+  static rt::Value walkIdent(Interp& in, Expr* e);
+  static rt::Value walkField(Interp& in, Expr* e);
+  template <int Op> static rt::Value walkOp(Interp& in, Expr* e);
+  rt::Value exprSwitch(Expr* e);
+
   // The walk's helpers, one per larger kind.
   rt::Value evalBinop(Expr* e);
-  rt::Value builtinOp(int op, Expr* a, Expr* b);
+  rt::Value builtinOp(int op, Expr* a, Expr* b) { return (this->*kOpFns[op])(a, b); }
+  using OpFn = rt::Value (Interp::*)(Expr*, Expr*);
+  static const OpFn kOpFns[OpCount];
+  template <int Op> rt::Value opArith(Expr* a, Expr* b);
+  template <int Op> rt::Value opPlain(Expr* a, Expr* b);
+  template <int Op> rt::Value opCompound(Expr* target, Expr* value);
+  rt::Value opBoolOr(Expr* a, Expr* b);
+  rt::Value opBoolAnd(Expr* a, Expr* b);
+  rt::Value opAssign(Expr* target, Expr* value);
+  rt::Value opIs(Expr* a, Expr* b);
+  rt::Value opInterval(Expr* a, Expr* b);
+  Slot* plainLocal(Expr* target) noexcept;
+  rt::Value assignTo(Expr* target, const rt::Value& v);
   rt::Value evalUnop(Expr* e);
   rt::Value evalCall(Expr* e);
   rt::Value evalBlock(Expr* e);
@@ -275,7 +326,74 @@ class Interp final : public rt::Object {
 };
 
 
+// Makes a frame for a scope and, when it ends however it ends, discards the
+// declarations made in it and puts the frame and depth it replaced back.
+class Interp::FrameScope {
+ public:
+  FrameScope(Interp& in, Scope* scope) : in_(in), saved_(in.frame_), depth_(in.depth), old_(in.declared_.size()) {
+    in.frame_.scope = scope;
+    in.frame_.size = scope->size();
+    in.frame_.slots = in.slotStack_.alloc(in.frame_.size);
+    in.frame_.dyn = nullptr;
+  }
+  ~FrameScope() {
+    if (in_.declared_.size() > old_)
+      in_.declared_.erase(in_.declared_.begin() + std::ptrdiff_t(old_), in_.declared_.end());
+    Frame f = in_.frame_;
+    in_.frame_ = saved_;
+    in_.depth = depth_;
+    in_.slotStack_.release(f.slots, f.size);
+    delete f.dyn;
+  }
+  FrameScope(const FrameScope&) = delete;
+  FrameScope& operator=(const FrameScope&) = delete;
+
+ private:
+  Interp& in_;
+  Frame saved_;
+  int32_t depth_;
+  size_t old_;
+};
+
 // ---- The lookups of the walk, kept here so that they inline ----
+
+// Evaluates a node into `var`, passing a pending break, continue or return on at once.
+#define TS_EVAL(var, node)      \
+  rt::Value var = eval(node);   \
+  if (pending_ != ::tidescriptBase::Stop::None) return rt::Value()
+
+inline __attribute__((always_inline)) rt::Value Interp::eval(Expr* e) {
+  if (e) {
+    const NodeCache& c = e->cache;
+    if (e->def.kind == ExprKind::EIdent) {
+      if (c.scope.get() == frame_.scope) {
+        if (c.slot >= 0) {
+          Slot& s = frame_.slots[c.slot];
+          if (s.box) {
+            curExpr_ = e;
+            return s.box->d.r;
+          }
+          if (s.inl.bound) {
+            curExpr_ = e;
+            return s.inl.r;
+          }
+        } else if (!frame_.dyn && special_.obj.isNull() && c.globalsSerial == variables->serial()) {
+          // A global whose cell this node has kept.
+          const auto* cell = static_cast<const Globals::Cell*>(c.cell);
+          if (cell->present) {
+            curExpr_ = e;
+            return cell->value;
+          }
+        }
+      }
+    } else if (e->def.kind == ExprKind::EConst && c.prepared) {
+      curExpr_ = e;
+      return c.value;
+    }
+    if (c.walk) return c.walk(*this, e);
+  }
+  return expr(e);
+}
 
 inline Slot* Interp::slotOf(Expr* node, const std::string& name, bool create) {
   if (node && node->cache.scope.get() == frame_.scope) {

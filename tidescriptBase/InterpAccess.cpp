@@ -1,5 +1,8 @@
 // Field access, calls, object creation, the "is" test, map elements and the
 // string extensions: how a running script reaches the objects of the system.
+#include <new>
+#include <typeinfo>
+
 #include "runtime/Array.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
@@ -8,30 +11,46 @@
 #include "tidescriptBase/BaseTypes.h"
 #include "tidescriptBase/Interp.h"
 #include "tidescriptBase/Members.h"
+#include "tidescriptBase/ScriptFunction.h"
 #include "tidescriptBase/StringFunctionTools.h"
 #include "tidescriptBase/ValueRules.h"
-
-#define TS_EVAL(var, node)           \
-  rt::Value var = expr(node);        \
-  if (pending_ != Stop::None) return rt::Value()
 
 namespace tidescriptBase {
 
 namespace {
 
-// The arguments of a call, held on the stack for the common short lists.
+// The arguments of a call, held on the stack for the common short lists;
+// only the values given are made and destroyed.
 class ArgList {
  public:
   explicit ArgList(size_t n) : n_(n) {
     if (n > kInline) heap_.resize(n);
   }
-  rt::Value& operator[](size_t i) { return n_ > kInline ? heap_[i] : inline_[i]; }
-  rt::Args args() const { return rt::Args(n_ > kInline ? heap_.data() : inline_, n_); }
+  ~ArgList() {
+    if (n_ <= kInline)
+      for (size_t i = 0; i < made_; ++i) inlineAt(i)->~Value();
+  }
+  ArgList(const ArgList&) = delete;
+  ArgList& operator=(const ArgList&) = delete;
+  // Sets the next value, in order.
+  void push(rt::Value v) {
+    if (n_ > kInline) {
+      heap_[made_++] = std::move(v);
+    } else {
+      new (inlineAt(made_)) rt::Value(std::move(v));
+      ++made_;
+    }
+  }
+  rt::Args args() const {
+    return rt::Args(n_ > kInline ? heap_.data() : reinterpret_cast<const rt::Value*>(inline_), made_);
+  }
 
  private:
   static constexpr size_t kInline = 6;
+  rt::Value* inlineAt(size_t i) { return reinterpret_cast<rt::Value*>(inline_) + i; }
   size_t n_;
-  rt::Value inline_[kInline];
+  size_t made_ = 0;
+  alignas(rt::Value) unsigned char inline_[kInline * sizeof(rt::Value)];
   std::vector<rt::Value> heap_;
 };
 
@@ -57,6 +76,7 @@ rt::Value Interp::set(const rt::Value& o, const std::string& f, const rt::Value&
 }
 
 rt::Value Interp::evalField(Expr* e) {
+  checkStack();
   const ExprDef& d = e->def;
   TS_EVAL(o, d.a.get());
   if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, d.name));
@@ -89,10 +109,11 @@ rt::Value Interp::fcall(const rt::Value& o, const std::string& f, rt::Args args)
 rt::Value Interp::call(const rt::Value&, const rt::Value& fn, rt::Args args) { return Members::callValue(fn, args); }
 
 rt::Value Interp::evalCall(Expr* e) {
+  checkStack();
   const ExprDef& d = e->def;
   ArgList args(d.list.size());
-  for (size_t i = 0; i < d.list.size(); ++i) {
-    args[i] = expr(d.list[i].get());
+  for (const auto& a : d.list) {
+    args.push(eval(a.get()));
     if (pending_ != Stop::None) return rt::Value();
   }
   Expr* callee = d.a.get();
@@ -107,7 +128,46 @@ rt::Value Interp::evalCall(Expr* e) {
     return Members::call(o, name, args.args(), callee->cache.member);
   }
   TS_EVAL(fn, callee);
+  if (fn.isFunction() && typeid(*fn.asFunction()) == typeid(ScriptFunction)) {
+    auto* f = static_cast<ScriptFunction*>(fn.asFunction());
+    if (f->interp() == this) {
+      // A call from this evaluator's own script: no new entry. When this
+      // value is the function's last holder, the node last evaluated in its
+      // body is kept before the function goes.
+      try {
+        rt::Args given = args.args();
+        rt::Value r = given.size() == f->scope_->argSlots.size() ? runBody(*f, given.data()) : callScript(*f, given, false);
+        if (f->refCount() == 1) lastExpr_ = curExpr_;
+        return r;
+      } catch (...) {
+        if (f->refCount() == 1) lastExpr_ = curExpr_;
+        throw;
+      }
+    }
+  }
   return Members::callValue(fn, args.args());
+}
+
+// The body of a function value run in a frame of its own, with one value per declared argument.
+rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
+  checkStack();
+  step();
+  Scope& scope = *f.scope_;
+  FrameScope frame(*this, &scope);
+  for (size_t i = 0; i < scope.captures.size(); ++i) frame_.slots[scope.captures[i].inner].box = f.captured_[i];
+  const size_t declared = scope.argSlots.size();
+  for (size_t i = 0; i < declared; ++i) {
+    int32_t slot = scope.argSlots[i];
+    Slot& s = frame_.slots[slot];  // fresh: all bindings empty
+    if (scope.boxed[size_t(slot)]) {
+      s.box = rt::make<Binding>(BindingData::of(values[i]));
+    } else {
+      s.inl.r = values[i];
+      s.inl.bound = true;
+    }
+  }
+  ++depth;
+  return exprReturn(f.node_->def.a.get());
 }
 
 rt::Value Interp::cnew(const std::string& cl, rt::Args args) {
@@ -121,8 +181,8 @@ rt::Value Interp::cnew(const std::string& cl, rt::Args args) {
 rt::Value Interp::evalNew(Expr* e) {
   const ExprDef& d = e->def;
   ArgList args(d.list.size());
-  for (size_t i = 0; i < d.list.size(); ++i) {
-    args[i] = expr(d.list[i].get());
+  for (const auto& a : d.list) {
+    args.push(eval(a.get()));
     if (pending_ != Stop::None) return rt::Value();
   }
   BindingData* b = localOf(e, d.name);
@@ -135,9 +195,9 @@ rt::Value Interp::evalNew(Expr* e) {
 
 bool Interp::checkIs(Expr* e1, Expr* e2) {
   if (!e1 || !e2) return false;
-  rt::Value obj = expr(e1);
+  rt::Value obj = eval(e1);
   if (pending_ != Stop::None) return false;
-  rt::Value cls = expr(e2);
+  rt::Value cls = eval(e2);
   if (pending_ != Stop::None || obj.isNull() || cls.isNull()) return false;
   if (e2->is(ExprKind::EIdent) && e2->def.name == "Class") return obj.isClass();
   if (e2->is(ExprKind::EIdent) && e2->def.name == "Map") return isMap(obj);

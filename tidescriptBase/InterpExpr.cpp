@@ -16,17 +16,87 @@
 #include "tidescriptBase/Tools.h"
 #include "tidescriptBase/ValueRules.h"
 
-// Evaluates a node into `var`, passing a pending break, continue or return on at once.
-#define TS_EVAL(var, node)           \
-  rt::Value var = expr(node);        \
-  if (pending_ != Stop::None) return rt::Value()
-
 namespace tidescriptBase {
 
-rt::Value Interp::expr(Expr* e) {
-  if (!e) return rt::Value();
+rt::Value Interp::walkAny(Interp& in, Expr* e) { return in.exprSwitch(e); }
+
+rt::Value Interp::walkBlock(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  return in.evalBlock(e);
+}
+
+rt::Value Interp::walkCall(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  return in.evalCall(e);
+}
+
+rt::Value Interp::walkField(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  return in.evalField(e);
+}
+
+rt::Value Interp::walkIdent(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  return in.identValue(e);
+}
+
+rt::Value Interp::walkIf(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  const ExprDef& d = e->def;
+  rt::Value c = in.eval(d.a.get());
+  if (in.pending_ != Stop::None) return rt::Value();
+  if (ValueRules::isTrue(c)) return in.eval(d.b.get());
+  return d.c ? in.eval(d.c.get()) : rt::Value();
+}
+
+rt::Value Interp::walkReturn(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  rt::Value v;
+  if (Expr* a = e->def.a.get()) {
+    v = in.eval(a);
+    if (in.pending_ != Stop::None) return rt::Value();
+  }
+  in.returnValue = std::move(v);
+  in.pending_ = Stop::SReturn;
+  return rt::Value();
+}
+
+template <int Op>
+rt::Value Interp::walkOp(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  if (in.binopsShared_) return in.evalBinop(e);
+  Expr* a = e->def.a.get();
+  Expr* b = e->def.b.get();
+  if constexpr (Op == OpAdd || Op == OpSub || Op == OpMul || Op == OpDiv) return in.opArith<Op>(a, b);
+  else if constexpr (Op >= OpAddAssign) return in.opCompound<Op>(a, b);
+  else if constexpr (Op == OpAssign) return in.opAssign(a, b);
+  else if constexpr (Op == OpBoolOr) return in.opBoolOr(a, b);
+  else if constexpr (Op == OpBoolAnd) return in.opBoolAnd(a, b);
+  else if constexpr (Op == OpIs) return in.opIs(a, b);
+  else if constexpr (Op == OpInterval) return in.opInterval(a, b);
+  else return in.opPlain<Op>(a, b);
+}
+
+Walk Interp::pickWalk(Expr* e) {
+  switch (e->def.kind) {
+    case ExprKind::EBlock: return &walkBlock;
+    case ExprKind::ECall: return &walkCall;
+    case ExprKind::EIf: return &walkIf;
+    case ExprKind::EReturn: return &walkReturn;
+    case ExprKind::EIdent: return &walkIdent;
+    case ExprKind::EField: return &walkField;
+    case ExprKind::EBinop: {
+      static const Walk walks[OpCount] = {&walkOp<0>, &walkOp<1>, &walkOp<2>, &walkOp<3>, &walkOp<4>, &walkOp<5>, &walkOp<6>, &walkOp<7>, &walkOp<8>, &walkOp<9>, &walkOp<10>, &walkOp<11>, &walkOp<12>, &walkOp<13>, &walkOp<14>, &walkOp<15>, &walkOp<16>, &walkOp<17>, &walkOp<18>, &walkOp<19>, &walkOp<20>, &walkOp<21>, &walkOp<22>, &walkOp<23>, &walkOp<24>, &walkOp<25>, &walkOp<26>, &walkOp<27>, &walkOp<28>, &walkOp<29>, &walkOp<30>, &walkOp<31>, &walkOp<32>};
+      int op = opIndex(e->def.name);
+      e->cache.op = int8_t(op < 0 ? -2 : op);
+      return op < 0 ? &walkAny : walks[size_t(op)];
+    }
+    default: return &walkAny;
+  }
+}
+
+rt::Value Interp::exprSwitch(Expr* e) {
   curExpr_ = e;
-  checkStack();
   const ExprDef& d = e->def;
   switch (d.kind) {
     case ExprKind::EConst:
@@ -43,7 +113,7 @@ rt::Value Interp::expr(Expr* e) {
     case ExprKind::EFinal: return evalDeclaration(e);
     case ExprKind::EParent:
     case ExprKind::EMeta:
-    case ExprKind::ECheckType: return expr(d.a.get());
+    case ExprKind::ECheckType: return eval(d.a.get());
     case ExprKind::EBlock: return evalBlock(e);
     case ExprKind::EField: return evalField(e);
     case ExprKind::ESwitchBinop: return evalSwitchBinop(e);
@@ -52,12 +122,12 @@ rt::Value Interp::expr(Expr* e) {
     case ExprKind::ECall: return evalCall(e);
     case ExprKind::EIf: {
       TS_EVAL(c, d.a.get());
-      if (ValueRules::isTrue(c)) return expr(d.b.get());
-      return d.c ? expr(d.c.get()) : rt::Value();
+      if (ValueRules::isTrue(c)) return eval(d.b.get());
+      return d.c ? eval(d.c.get()) : rt::Value();
     }
     case ExprKind::ETernary: {
       TS_EVAL(c, d.a.get());
-      return ValueRules::isTrue(c) ? expr(d.b.get()) : expr(d.c.get());
+      return ValueRules::isTrue(c) ? eval(d.b.get()) : eval(d.c.get());
     }
     case ExprKind::EWhile: whileLoop(d.a.get(), d.b.get()); return rt::Value();
     case ExprKind::EDoWhile: doWhileLoop(d.a.get(), d.b.get()); return rt::Value();
@@ -73,7 +143,7 @@ rt::Value Interp::expr(Expr* e) {
     case ExprKind::EReturn: {
       rt::Value v;
       if (d.a) {
-        v = expr(d.a.get());
+        v = eval(d.a.get());
         if (pending_ != Stop::None) return rt::Value();
       }
       returnValue = std::move(v);
@@ -111,10 +181,11 @@ rt::Value Interp::identValue(Expr* e) {
 }
 
 rt::Value Interp::evalBlock(Expr* e) {
+  checkStack();
   size_t old = declared_.size();
   rt::Value last;
   for (const auto& s : e->def.list) {
-    last = expr(s.get());
+    last = eval(s.get());
     if (pending_ != Stop::None) return rt::Value();
   }
   restore(old);
@@ -122,11 +193,12 @@ rt::Value Interp::evalBlock(Expr* e) {
 }
 
 rt::Value Interp::evalDeclaration(Expr* e) {
+  checkStack();
   const ExprDef& d = e->def;
   bool isVar = d.kind == ExprKind::EVar;
   rt::Value value;
   if (d.a) {
-    value = expr(d.a.get());
+    value = eval(d.a.get());
     if (pending_ != Stop::None) return rt::Value();
     if (d.type && typecheck && !resumeError) {
       Tools::Name ftype = Tools::ctToType(d.type.get());
@@ -192,6 +264,7 @@ bool isObjectKey(const rt::Value& v) { return v.isHeap() && !v.isString(); }
 }  // namespace
 
 rt::Value Interp::evalArrayDecl(Expr* e) {
+  checkStack();
   const auto& list = e->def.list;
   bool isMapLiteral = !list.empty() && isKind(list[0].get(), ExprKind::EBinop) && list[0]->def.name == "=>";
   if (!isMapLiteral) {
@@ -226,13 +299,14 @@ rt::Value Interp::evalArrayDecl(Expr* e) {
 }
 
 rt::Value Interp::evalTry(Expr* e) {
+  checkStack();
   const ExprDef& d = e->def;
   size_t old = declared_.size();
   bool saved = inTry;
   inTry = true;
   rt::Value caught;
   try {
-    rt::Value v = expr(d.a.get());
+    rt::Value v = eval(d.a.get());
     inTry = saved;
     if (pending_ != Stop::None) return rt::Value();
     restore(old);
@@ -255,6 +329,7 @@ rt::Value Interp::evalTry(Expr* e) {
 }
 
 rt::Value Interp::evalObject(Expr* e) {
+  checkStack();
   auto r = rt::make<rt::Record>();
   rt::Value obj(r);
   for (const ObjectField& f : e->def.fields) {
@@ -265,6 +340,7 @@ rt::Value Interp::evalObject(Expr* e) {
 }
 
 rt::Value Interp::evalSwitch(Expr* e) {
+  checkStack();
   const ExprDef& d = e->def;
   TS_EVAL(val, d.a.get());
   for (const SwitchCase& c : d.cases) {
@@ -276,10 +352,10 @@ rt::Value Interp::evalSwitch(Expr* e) {
         TS_EVAL(g, c.ifExpr.get());
         if (!ValueRules::isTrue(g)) continue;
       }
-      return expr(c.expr.get());
+      return eval(c.expr.get());
     }
   }
-  return d.b ? expr(d.b.get()) : rt::Value();
+  return d.b ? eval(d.b.get()) : rt::Value();
 }
 
 rt::Value Interp::evalSwitchBinop(Expr* e) {

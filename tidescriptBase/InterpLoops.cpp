@@ -14,7 +14,7 @@ namespace tidescriptBase {
 
 #define TS_BODY(body)                                    \
   do {                                                   \
-    expr(body);                                          \
+    eval(body);                                          \
     if (pending_ != Stop::None) {                        \
       if (pending_ == Stop::SBreak) {                    \
         pending_ = Stop::None;                           \
@@ -28,7 +28,7 @@ namespace tidescriptBase {
 void Interp::whileLoop(Expr* cond, Expr* body) {
   size_t old = declared_.size();
   while (true) {
-    rt::Value c = expr(cond);
+    rt::Value c = eval(cond);
     if (pending_ != Stop::None) return;
     if (!ValueRules::isTrue(c)) break;
     step();
@@ -43,7 +43,7 @@ void Interp::doWhileLoop(Expr* cond, Expr* body) {
   while (true) {
     step();
     TS_BODY(body);
-    rt::Value c = expr(cond);
+    rt::Value c = eval(cond);
     if (pending_ != Stop::None) return;
     if (!ValueRules::isTrue(c)) break;
   }
@@ -121,7 +121,7 @@ void Interp::forLoopNode(Expr* e) {
       (!binopsShared_ || opEntry(it).asObject() == builtin_[OpInterval])) {
     finished = rangeLoop(e, s, boxed);
   } else {
-    rt::Value v = expr(it);
+    rt::Value v = eval(it);
     if (pending_ != Stop::None) return;
     finished = iterate(e, s, boxed, v);
   }
@@ -134,7 +134,7 @@ void Interp::forLoopNode(Expr* e) {
   do {                                                    \
     step();                                               \
     bindSlot(s, boxed, v);                                \
-    expr(body);                                           \
+    eval(body);                                           \
     if (pending_ != Stop::None) {                         \
       if (pending_ == Stop::SBreak) {                     \
         pending_ = Stop::None;                            \
@@ -149,7 +149,7 @@ namespace {
 
 // Each iteration binds the variable anew; a shared binding that nothing else
 // holds is renewed in place.
-void bindSlot(Slot* s, bool boxed, const rt::Value& v) {
+inline __attribute__((always_inline)) void bindSlot(Slot* s, bool boxed, rt::Value v) {
   if (boxed) {
     if (s->box && s->box->refCount() == 1) {
       s->box->d = BindingData::of(v);
@@ -157,12 +157,12 @@ void bindSlot(Slot* s, bool boxed, const rt::Value& v) {
       s->box = rt::make<Binding>(BindingData::of(v));
     }
   } else {
-    s->inl.r = v;
-    s->inl.t.reset();
-    s->inl.bound = true;
-    s->inl.hasT = false;
-    s->inl.isFinal = -1;
-    s->inl.dynamicFunc = -1;
+    BindingData& b = s->inl;
+    b.r = std::move(v);
+    if (b.t) b.t.reset();
+    b.bound = true;
+    b.hasT = false;
+    b.isFinal = b.dynamicFunc = -1;
   }
 }
 
@@ -173,9 +173,9 @@ bool Interp::rangeLoop(Expr* e, Slot* s, bool boxed) {
   Expr* body = e->def.b.get();
   curExpr_ = range;
   checkStack();
-  rt::Value a = expr(range->def.a.get());
+  rt::Value a = eval(range->def.a.get());
   if (pending_ != Stop::None) return false;
-  rt::Value b = expr(range->def.b.get());
+  rt::Value b = eval(range->def.b.get());
   if (pending_ != Stop::None) return false;
   InterpIterator::check(*this, a, b);
   int32_t max = ValueRules::toInt(b);
@@ -237,9 +237,9 @@ void InterpIterator::check(Interp& in, const rt::Value& a, const rt::Value& b) {
 }
 
 InterpIterator::InterpIterator(Interp& in, Expr* start, Expr* end) {
-  rt::Value a = in.expr(start);
+  rt::Value a = in.eval(start);
   if (in.pending_ != Stop::None) return;
-  rt::Value b = in.expr(end);
+  rt::Value b = in.eval(end);
   if (in.pending_ != Stop::None) return;
   check(in, a, b);
   min = ValueRules::toInt(a);

@@ -11,10 +11,6 @@
 #include "tidescriptBase/Tools.h"
 #include "tidescriptBase/ValueRules.h"
 
-#define TS_EVAL(var, node)           \
-  rt::Value var = expr(node);        \
-  if (pending_ != Stop::None) return rt::Value()
-
 namespace tidescriptBase {
 
 namespace {
@@ -38,6 +34,26 @@ rt::Value addValues(const rt::Value& l, const rt::Value& r) {
 rt::Value addStep(const rt::Value& v, int32_t step) {
   if (v.isString()) return rt::Value(v.asString() + std::to_string(step));
   return ValueRules::number(ValueRules::toFloat(v) + step);
+}
+
+// The arithmetic of two numbers done in place; everything else goes to applyOp.
+inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Value& l, const rt::Value& r) {
+  if (l.isNumber() && r.isNumber()) {
+    double a = l.isInt() ? double(l.asInt()) : l.asFloat();
+    double b = r.isInt() ? double(r.asInt()) : r.asFloat();
+    switch (op) {
+      case Interp::OpAdd:
+      case Interp::OpAddAssign: return ValueRules::number(a + b);
+      case Interp::OpSub:
+      case Interp::OpSubAssign: return ValueRules::number(a - b);
+      case Interp::OpMul:
+      case Interp::OpMulAssign: return ValueRules::number(a * b);
+      case Interp::OpDiv:
+      case Interp::OpDivAssign: return ValueRules::number(a / b);
+      default: break;
+    }
+  }
+  return Interp::applyOp(op, l, r);
 }
 
 }  // namespace
@@ -167,38 +183,117 @@ rt::Value Interp::evalBinop(Expr* e) {
   return Members::callValue(fn, rt::Args(args, 2));
 }
 
-rt::Value Interp::builtinOp(int op, Expr* a, Expr* b) {
-  switch (op) {
-    case OpBoolOr: {
-      TS_EVAL(l, a);
-      if (ValueRules::isTrue(l)) return rt::Value(true);
-      TS_EVAL(r, b);
-      return rt::Value(ValueRules::isTrue(r));
-    }
-    case OpBoolAnd: {
-      TS_EVAL(l, a);
-      if (!ValueRules::isTrue(l)) return rt::Value(false);
-      TS_EVAL(r, b);
-      return rt::Value(ValueRules::isTrue(r));
-    }
-    case OpAssign: return assign(a, b);
-    case OpIs: {
-      bool r = checkIs(a, b);
-      if (pending_ != Stop::None) return rt::Value();
-      return rt::Value(r);
-    }
-    case OpInterval: {
-      auto it = rt::make<InterpIterator>(*this, a, b);
-      if (pending_ != Stop::None) return rt::Value();
-      return rt::Value(it);
-    }
-    default: break;
-  }
-  if (op >= OpAddAssign) return compound(op, a, b, rt::Value());
+// ---- The built-in operators, one small function each ----
+
+template <int Op>
+rt::Value Interp::opArith(Expr* a, Expr* b) {
+  checkStack();
   TS_EVAL(l, a);
   TS_EVAL(r, b);
-  return applyOp(op, l, r);
+  return fastApply(Op, l, r);
 }
+
+template <int Op>
+rt::Value Interp::opPlain(Expr* a, Expr* b) {
+  checkStack();
+  TS_EVAL(l, a);
+  TS_EVAL(r, b);
+  if constexpr (Op == OpLt || Op == OpGt || Op == OpLte || Op == OpGte || Op == OpEq || Op == OpNeq) {
+    if (l.isInt() && r.isInt()) {
+      int32_t x = l.asInt(), y = r.asInt();
+      switch (Op) {
+        case OpLt: return rt::Value(x < y);
+        case OpGt: return rt::Value(x > y);
+        case OpLte: return rt::Value(x <= y);
+        case OpGte: return rt::Value(x >= y);
+        case OpEq: return rt::Value(x == y);
+        default: return rt::Value(x != y);
+      }
+    }
+  }
+  return applyOp(Op, l, r);
+}
+
+rt::Value Interp::opBoolOr(Expr* a, Expr* b) {
+  checkStack();
+  TS_EVAL(l, a);
+  if (ValueRules::isTrue(l)) return rt::Value(true);
+  TS_EVAL(r, b);
+  return rt::Value(ValueRules::isTrue(r));
+}
+
+rt::Value Interp::opBoolAnd(Expr* a, Expr* b) {
+  checkStack();
+  TS_EVAL(l, a);
+  if (!ValueRules::isTrue(l)) return rt::Value(false);
+  TS_EVAL(r, b);
+  return rt::Value(ValueRules::isTrue(r));
+}
+
+rt::Value Interp::opIs(Expr* a, Expr* b) {
+  checkStack();
+  bool r = checkIs(a, b);
+  if (pending_ != Stop::None) return rt::Value();
+  return rt::Value(r);
+}
+
+rt::Value Interp::opInterval(Expr* a, Expr* b) {
+  checkStack();
+  auto it = rt::make<InterpIterator>(*this, a, b);
+  if (pending_ != Stop::None) return rt::Value();
+  return rt::Value(it);
+}
+
+// A local of this frame held in place (not shared), when the node names one.
+inline Slot* Interp::plainLocal(Expr* target) noexcept {
+  if (!target || target->def.kind != ExprKind::EIdent || target->cache.scope.get() != frame_.scope) return nullptr;
+  int32_t slot = target->cache.slot;
+  if (slot < 0) return nullptr;
+  Slot* s = &frame_.slots[slot];
+  return !s->box && s->inl.bound ? s : nullptr;
+}
+
+template <int Op>
+rt::Value Interp::opCompound(Expr* target, Expr* value) {
+  checkStack();
+  if (Slot* s = plainLocal(target)) {
+    // Read, combined and written in place; the target is read before the value runs.
+    curExpr_ = target;
+    rt::Value x = s->inl.r;
+    TS_EVAL(y, value);
+    if (!s->inl.bound) return fastApply(Op, x, y);
+    s->inl.r = fastApply(Op, x, y);
+    return s->inl.r;
+  }
+  return compound(Op, target, value, rt::Value());
+}
+
+rt::Value Interp::opAssign(Expr* target, Expr* value) {
+  checkStack();
+  TS_EVAL(v, value);
+  if (Slot* s = plainLocal(target)) {
+    const BindingData& b = s->inl;
+    if (b.isFinal != 1 && !b.t && !(b.r.isFunction() && b.dynamicFunc == 0)) {
+      s->inl.r = v;
+      return v;
+    }
+  }
+  return assignTo(target, v);
+}
+
+const Interp::OpFn Interp::kOpFns[Interp::OpCount] = {
+    &Interp::opArith<OpAdd>,       &Interp::opArith<OpSub>,       &Interp::opArith<OpMul>,
+    &Interp::opArith<OpDiv>,       &Interp::opPlain<OpMod>,       &Interp::opPlain<OpAnd>,
+    &Interp::opPlain<OpOr>,        &Interp::opPlain<OpXor>,       &Interp::opPlain<OpShl>,
+    &Interp::opPlain<OpShr>,       &Interp::opPlain<OpUShr>,      &Interp::opPlain<OpEq>,
+    &Interp::opPlain<OpNeq>,       &Interp::opPlain<OpGte>,       &Interp::opPlain<OpLte>,
+    &Interp::opPlain<OpGt>,        &Interp::opPlain<OpLt>,        &Interp::opBoolOr,
+    &Interp::opBoolAnd,            &Interp::opAssign,             &Interp::opIs,
+    &Interp::opInterval,           &Interp::opCompound<OpAddAssign>, &Interp::opCompound<OpSubAssign>,
+    &Interp::opCompound<OpMulAssign>, &Interp::opCompound<OpDivAssign>, &Interp::opCompound<OpModAssign>,
+    &Interp::opCompound<OpAndAssign>, &Interp::opCompound<OpOrAssign>,  &Interp::opCompound<OpXorAssign>,
+    &Interp::opCompound<OpShlAssign>, &Interp::opCompound<OpShrAssign>, &Interp::opCompound<OpUShrAssign>,
+};
 
 rt::Value Interp::evalAssignOp(const std::string& op, const rt::Value& combine, Expr* target, Expr* value) {
   return compound(opIndex(op), target, value, combine);
@@ -208,7 +303,7 @@ rt::Value Interp::evalAssignOp(const std::string& op, const rt::Value& combine, 
 // then the value; a null `combine` stands for the built-in one of `op`.
 rt::Value Interp::compound(int op, Expr* target, Expr* value, const rt::Value& combine) {
   auto apply = [&](const rt::Value& x, const rt::Value& y) {
-    if (combine.isNull()) return applyOp(op, x, y);
+    if (combine.isNull()) return fastApply(op, x, y);
     rt::Value args[] = {x, y};
     return Members::callValue(combine, rt::Args(args, 2));
   };
@@ -252,6 +347,10 @@ rt::Value Interp::compound(int op, Expr* target, Expr* value, const rt::Value& c
 
 rt::Value Interp::assign(Expr* target, Expr* value) {
   TS_EVAL(v, value);
+  return assignTo(target, v);
+}
+
+rt::Value Interp::assignTo(Expr* target, const rt::Value& v) {
   if (!target) {
     error(ErrorDef::make(ErrorDef::EInvalidOp, "="));
     return v;
@@ -337,6 +436,7 @@ rt::Value Interp::increment(Expr* target, bool prefix, int32_t step) {
 }
 
 rt::Value Interp::evalUnop(Expr* e) {
+  checkStack();
   const ExprDef& d = e->def;
   NodeCache& c = e->cache;
   enum : int8_t { Not, Neg, Inc, Dec, Compl, Unknown };

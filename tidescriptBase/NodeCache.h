@@ -12,6 +12,11 @@
 namespace tidescriptBase {
 
 class Scope;
+class Interp;
+class Expr;
+
+// How one node is evaluated, picked on its first evaluation.
+using Walk = rt::Value (*)(Interp&, Expr*);
 
 // A member found on one class: a property, else a method.
 struct MemberCache {
@@ -22,6 +27,7 @@ struct MemberCache {
 };
 
 struct NodeCache {
+  Walk walk = nullptr;          // the evaluator's step for this node
   rt::Value value;              // EConst: the constant's value; EBinop: the key of the operator entry last used
   rt::Ref<Scope> scope;         // the function scope that `slot` belongs to
   rt::Ref<Scope> bodyScope;     // EFunction: the scope of its body
