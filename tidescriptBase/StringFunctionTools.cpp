@@ -33,8 +33,18 @@ const std::map<std::string, rt::Value>& table() {
   static const auto* t = [] {
     auto* m = new std::map<std::string, rt::Value>();
     rt::Value tools(&rt::StringTools::staticClass());
-    for (const char* n : {"contains", "hex", "htmlEscape", "htmlUnescape", "lpad", "rpad"})
-      (*m)[n] = Members::get(tools, n);
+    for (const char* n : {"contains", "htmlEscape", "htmlUnescape"}) (*m)[n] = Members::get(tools, n);
+    // These take numbers, which an extension call may pass as their text.
+    auto intArg = [](rt::Args a, size_t i) { return i < a.size() ? ValueRules::toInt(a[i]) : 0; };
+    (*m)["lpad"] = rt::Value(rt::fn([intArg](rt::Args a) {
+      return rt::Value(rt::StringTools::lpad(textArg(a, 0), textArg(a, 1), intArg(a, 2)));
+    }, "lpad"));
+    (*m)["rpad"] = rt::Value(rt::fn([intArg](rt::Args a) {
+      return rt::Value(rt::StringTools::rpad(textArg(a, 0), textArg(a, 1), intArg(a, 2)));
+    }, "rpad"));
+    (*m)["hex"] = rt::Value(rt::fn([intArg](rt::Args a) {
+      return rt::Value(rt::StringTools::hex(intArg(a, 0), intArg(a, 1)));
+    }, "hex"));
     (*m)["iterator"] = rt::Value(rt::fn([](rt::Args a) { return codeIterator(textArg(a, 0), false); }, "iterator"));
     (*m)["keyValueIterator"] =
         rt::Value(rt::fn([](rt::Args a) { return codeIterator(textArg(a, 0), true); }, "keyValueIterator"));
