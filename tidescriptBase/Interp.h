@@ -244,9 +244,7 @@ class Interp final : public rt::Object {
 
   // The walk's helpers, one per larger kind.
   rt::Value evalBinop(Expr* e);
-  rt::Value builtinOp(int op, Expr* a, Expr* b) { return (this->*kOpFns[op])(a, b); }
-  using OpFn = rt::Value (Interp::*)(Expr*, Expr*);
-  static const OpFn kOpFns[OpCount];
+  rt::Value builtinOp(int op, Expr* a, Expr* b);
   template <int Op> rt::Value opArith(Expr* a, Expr* b);
   template <int Op> rt::Value opPlain(Expr* a, Expr* b);
   template <int Op> rt::Value opCompound(Expr* target, Expr* value);

@@ -281,19 +281,44 @@ rt::Value Interp::opAssign(Expr* target, Expr* value) {
   return assignTo(target, v);
 }
 
-const Interp::OpFn Interp::kOpFns[Interp::OpCount] = {
-    &Interp::opArith<OpAdd>,       &Interp::opArith<OpSub>,       &Interp::opArith<OpMul>,
-    &Interp::opArith<OpDiv>,       &Interp::opPlain<OpMod>,       &Interp::opPlain<OpAnd>,
-    &Interp::opPlain<OpOr>,        &Interp::opPlain<OpXor>,       &Interp::opPlain<OpShl>,
-    &Interp::opPlain<OpShr>,       &Interp::opPlain<OpUShr>,      &Interp::opPlain<OpEq>,
-    &Interp::opPlain<OpNeq>,       &Interp::opPlain<OpGte>,       &Interp::opPlain<OpLte>,
-    &Interp::opPlain<OpGt>,        &Interp::opPlain<OpLt>,        &Interp::opBoolOr,
-    &Interp::opBoolAnd,            &Interp::opAssign,             &Interp::opIs,
-    &Interp::opInterval,           &Interp::opCompound<OpAddAssign>, &Interp::opCompound<OpSubAssign>,
-    &Interp::opCompound<OpMulAssign>, &Interp::opCompound<OpDivAssign>, &Interp::opCompound<OpModAssign>,
-    &Interp::opCompound<OpAndAssign>, &Interp::opCompound<OpOrAssign>,  &Interp::opCompound<OpXorAssign>,
-    &Interp::opCompound<OpShlAssign>, &Interp::opCompound<OpShrAssign>, &Interp::opCompound<OpUShrAssign>,
-};
+rt::Value Interp::builtinOp(int op, Expr* a, Expr* b) {
+  switch (op) {
+    case OpAdd: return opArith<OpAdd>(a, b);
+    case OpSub: return opArith<OpSub>(a, b);
+    case OpMul: return opArith<OpMul>(a, b);
+    case OpDiv: return opArith<OpDiv>(a, b);
+    case OpMod: return opPlain<OpMod>(a, b);
+    case OpAnd: return opPlain<OpAnd>(a, b);
+    case OpOr: return opPlain<OpOr>(a, b);
+    case OpXor: return opPlain<OpXor>(a, b);
+    case OpShl: return opPlain<OpShl>(a, b);
+    case OpShr: return opPlain<OpShr>(a, b);
+    case OpUShr: return opPlain<OpUShr>(a, b);
+    case OpEq: return opPlain<OpEq>(a, b);
+    case OpNeq: return opPlain<OpNeq>(a, b);
+    case OpGte: return opPlain<OpGte>(a, b);
+    case OpLte: return opPlain<OpLte>(a, b);
+    case OpGt: return opPlain<OpGt>(a, b);
+    case OpLt: return opPlain<OpLt>(a, b);
+    case OpBoolOr: return opBoolOr(a, b);
+    case OpBoolAnd: return opBoolAnd(a, b);
+    case OpAssign: return opAssign(a, b);
+    case OpIs: return opIs(a, b);
+    case OpInterval: return opInterval(a, b);
+    case OpAddAssign: return opCompound<OpAddAssign>(a, b);
+    case OpSubAssign: return opCompound<OpSubAssign>(a, b);
+    case OpMulAssign: return opCompound<OpMulAssign>(a, b);
+    case OpDivAssign: return opCompound<OpDivAssign>(a, b);
+    case OpModAssign: return opCompound<OpModAssign>(a, b);
+    case OpAndAssign: return opCompound<OpAndAssign>(a, b);
+    case OpOrAssign: return opCompound<OpOrAssign>(a, b);
+    case OpXorAssign: return opCompound<OpXorAssign>(a, b);
+    case OpShlAssign: return opCompound<OpShlAssign>(a, b);
+    case OpShrAssign: return opCompound<OpShrAssign>(a, b);
+    case OpUShrAssign: return opCompound<OpUShrAssign>(a, b);
+    default: return error(ErrorDef::make(ErrorDef::EInvalidOp, std::string(opText(op))));
+  }
+}
 
 rt::Value Interp::evalAssignOp(const std::string& op, const rt::Value& combine, Expr* target, Expr* value) {
   return compound(opIndex(op), target, value, combine);
