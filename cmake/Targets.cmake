@@ -1,6 +1,22 @@
 # Helpers that give every target the same flags and layout rules.
 
 set(PX_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-field-initializers)
+
+# Line tables are enough for sanitizer reports and backtraces; full debug
+# information made every test program several hundred megabytes.
+string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+string(REPLACE "-g" "-g1" CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
+string(REPLACE "-g" "-g1" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
+
+# Each package is one shared library, so the many test programs share one copy
+# of its code instead of each linking its own.
+option(PX_STATIC_LIBS "Build the packages as static libraries" OFF)
+if(PX_STATIC_LIBS)
+  set(PX_LIB_KIND STATIC)
+else()
+  set(PX_LIB_KIND SHARED)
+endif()
 if(PX_SANITIZE)
   set(PX_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 endif()
@@ -19,7 +35,7 @@ function(px_library name dir)
     list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${ex})
   endforeach()
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} ${PX_LIB_KIND} ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_options(${name} PRIVATE ${PX_WARNINGS})
@@ -53,7 +69,9 @@ function(px_test_program name srcs)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    PX_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+    PX_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
+    PX_GAME_DIR="${PX_GAME_DIR}")
+  add_dependencies(${name} game_assets)
   px_target_flags(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -3,6 +3,12 @@
 // edit; run the script again after adding or removing a reflected class.
 #include "laxjson/LaxJsonClasses.h"
 
+#include "laxjson/EncodeStyle.h"
+#include "laxjson/FancyStyle.h"
+#include "laxjson/LaxJSON.h"
+#include "laxjson/LaxJSONEncoder.h"
+#include "laxjson/LaxJSONParser.h"
+#include "laxjson/SimpleStyle.h"
 #include "runtime/ClassInfo.h"
 
 namespace laxjson {
@@ -11,6 +17,15 @@ void LaxJsonClasses::registerAll() {
   static bool done = false;
   if (done) return;
   done = true;
+  static const rt::registry::LazyClass classes[] = {
+      {"laxjson.EncodeStyle", &::laxjson::EncodeStyle::staticClass},
+      {"laxjson.FancyStyle", &::laxjson::FancyStyle::staticClass},
+      {"laxjson.LaxJSON", &::laxjson::LaxJSON::staticClass},
+      {"laxjson.LaxJSONEncoder", &::laxjson::LaxJSONEncoder::staticClass},
+      {"laxjson.LaxJSONParser", &::laxjson::LaxJSONParser::staticClass},
+      {"laxjson.SimpleStyle", &::laxjson::SimpleStyle::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace laxjson

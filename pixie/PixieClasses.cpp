@@ -50,6 +50,41 @@
 #include "pixie/input/PxInput.h"
 #include "pixie/input/PxPointer.h"
 #include "pixie/input/PxSwipe.h"
+#include "pixie/input/gamepad/PxGamepad.h"
+#include "pixie/input/gamepad/PxGamepadAnalogStick.h"
+#include "pixie/input/gamepad/PxGamepadButton.h"
+#include "pixie/input/gamepad/PxGamepadInputID.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
+#include "pixie/input/gamepad/id/LogitechID.h"
+#include "pixie/input/gamepad/id/MFiID.h"
+#include "pixie/input/gamepad/id/MayflashWiiRemoteID.h"
+#include "pixie/input/gamepad/id/OUYAID.h"
+#include "pixie/input/gamepad/id/PS4ID.h"
+#include "pixie/input/gamepad/id/PSVitaID.h"
+#include "pixie/input/gamepad/id/SwitchJoyconLeftID.h"
+#include "pixie/input/gamepad/id/SwitchJoyconRightID.h"
+#include "pixie/input/gamepad/id/SwitchProID.h"
+#include "pixie/input/gamepad/id/WiiRemoteID.h"
+#include "pixie/input/gamepad/id/XInputID.h"
+#include "pixie/input/gamepad/lists/PxBaseGamepadList.h"
+#include "pixie/input/gamepad/lists/PxGamepadAnalogList.h"
+#include "pixie/input/gamepad/lists/PxGamepadAnalogStateList.h"
+#include "pixie/input/gamepad/lists/PxGamepadAnalogValueList.h"
+#include "pixie/input/gamepad/lists/PxGamepadButtonList.h"
+#include "pixie/input/gamepad/lists/PxGamepadMotionValueList.h"
+#include "pixie/input/gamepad/lists/PxGamepadPointerValueList.h"
+#include "pixie/input/gamepad/mappings/LogitechMapping.h"
+#include "pixie/input/gamepad/mappings/MFiMapping.h"
+#include "pixie/input/gamepad/mappings/MayflashWiiRemoteMapping.h"
+#include "pixie/input/gamepad/mappings/OUYAMapping.h"
+#include "pixie/input/gamepad/mappings/PS4Mapping.h"
+#include "pixie/input/gamepad/mappings/PSVitaMapping.h"
+#include "pixie/input/gamepad/mappings/PxGamepadMapping.h"
+#include "pixie/input/gamepad/mappings/SwitchJoyconLeftMapping.h"
+#include "pixie/input/gamepad/mappings/SwitchJoyconRightMapping.h"
+#include "pixie/input/gamepad/mappings/SwitchProMapping.h"
+#include "pixie/input/gamepad/mappings/WiiRemoteMapping.h"
+#include "pixie/input/gamepad/mappings/XInputMapping.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/input/keyboard/PxKeyList.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
@@ -219,6 +254,41 @@ void PixieClasses::registerAll() {
       {"pixie.input.PxKeyManager", &::pixie::PxKeyManager::staticClass},
       {"pixie.input.PxPointer", &::pixie::PxPointer::staticClass},
       {"pixie.input.PxSwipe", &::pixie::PxSwipe::staticClass},
+      {"pixie.input.gamepad.PxGamepad", &::pixie::PxGamepad::staticClass},
+      {"pixie.input.gamepad.PxGamepadAnalogStick", &::pixie::PxGamepadAnalogStick::staticClass},
+      {"pixie.input.gamepad.PxGamepadButton", &::pixie::PxGamepadButton::staticClass},
+      {"pixie.input.gamepad.PxGamepadInputID", &::pixie::PxGamepadInputID::staticClass},
+      {"pixie.input.gamepad.PxGamepadManager", &::pixie::PxGamepadManager::staticClass},
+      {"pixie.input.gamepad.id.LogitechID", &::pixie::LogitechID::staticClass},
+      {"pixie.input.gamepad.id.MFiID", &::pixie::MFiID::staticClass},
+      {"pixie.input.gamepad.id.MayflashWiiRemoteID", &::pixie::MayflashWiiRemoteID::staticClass},
+      {"pixie.input.gamepad.id.OUYAID", &::pixie::OUYAID::staticClass},
+      {"pixie.input.gamepad.id.PS4ID", &::pixie::PS4ID::staticClass},
+      {"pixie.input.gamepad.id.PSVitaID", &::pixie::PSVitaID::staticClass},
+      {"pixie.input.gamepad.id.SwitchJoyconLeftID", &::pixie::SwitchJoyconLeftID::staticClass},
+      {"pixie.input.gamepad.id.SwitchJoyconRightID", &::pixie::SwitchJoyconRightID::staticClass},
+      {"pixie.input.gamepad.id.SwitchProID", &::pixie::SwitchProID::staticClass},
+      {"pixie.input.gamepad.id.WiiRemoteID", &::pixie::WiiRemoteID::staticClass},
+      {"pixie.input.gamepad.id.XInputID", &::pixie::XInputID::staticClass},
+      {"pixie.input.gamepad.lists.PxBaseGamepadList", &::pixie::PxBaseGamepadList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadAnalogList", &::pixie::PxGamepadAnalogList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadAnalogStateList", &::pixie::PxGamepadAnalogStateList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadAnalogValueList", &::pixie::PxGamepadAnalogValueList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadButtonList", &::pixie::PxGamepadButtonList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadMotionValueList", &::pixie::PxGamepadMotionValueList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadPointerValueList", &::pixie::PxGamepadPointerValueList::staticClass},
+      {"pixie.input.gamepad.mappings.LogitechMapping", &::pixie::LogitechMapping::staticClass},
+      {"pixie.input.gamepad.mappings.MFiMapping", &::pixie::MFiMapping::staticClass},
+      {"pixie.input.gamepad.mappings.MayflashWiiRemoteMapping", &::pixie::MayflashWiiRemoteMapping::staticClass},
+      {"pixie.input.gamepad.mappings.OUYAMapping", &::pixie::OUYAMapping::staticClass},
+      {"pixie.input.gamepad.mappings.PS4Mapping", &::pixie::PS4Mapping::staticClass},
+      {"pixie.input.gamepad.mappings.PSVitaMapping", &::pixie::PSVitaMapping::staticClass},
+      {"pixie.input.gamepad.mappings.PxGamepadMapping", &::pixie::PxGamepadMapping::staticClass},
+      {"pixie.input.gamepad.mappings.SwitchJoyconLeftMapping", &::pixie::SwitchJoyconLeftMapping::staticClass},
+      {"pixie.input.gamepad.mappings.SwitchJoyconRightMapping", &::pixie::SwitchJoyconRightMapping::staticClass},
+      {"pixie.input.gamepad.mappings.SwitchProMapping", &::pixie::SwitchProMapping::staticClass},
+      {"pixie.input.gamepad.mappings.WiiRemoteMapping", &::pixie::WiiRemoteMapping::staticClass},
+      {"pixie.input.gamepad.mappings.XInputMapping", &::pixie::XInputMapping::staticClass},
       {"pixie.input.keyboard.PxKey", &::pixie::PxKey::staticClass},
       {"pixie.input.keyboard.PxKeyList", &::pixie::PxKeyList::staticClass},
       {"pixie.input.keyboard.PxKeyboard", &::pixie::PxKeyboard::staticClass},

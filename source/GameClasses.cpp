@@ -7,6 +7,9 @@
 #include "lualink/LuaLinkClasses.h"
 #include "pxanimate/PxAnimateClasses.h"
 #include "runtime/ClassInfo.h"
+#include "source/backend/CoolUtil.h"
+#include "source/backend/Mods.h"
+#include "source/backend/Paths.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -19,6 +22,12 @@ void GameClasses::registerAll() {
   laxjson::LaxJsonClasses::registerAll();
   tidekit::TideKitClasses::registerAll();
   lualink::LuaLinkClasses::registerAll();
+  static const rt::registry::LazyClass classes[] = {
+      {"backend.CoolUtil", &::game::CoolUtil::staticClass},
+      {"backend.Mods", &::game::Mods::staticClass},
+      {"backend.Paths", &::game::Paths::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace game

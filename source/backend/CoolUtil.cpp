@@ -1,0 +1,191 @@
+#include "source/backend/CoolUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "keel/Application.h"
+#include "keel/System.h"
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/text/PxText.h"
+#include "pixie/util/PxColor.h"
+#include "pixie/util/PxSave.h"
+#include "prism/net/Launcher.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/sys/Log.h"
+#include "runtime/text/StringTools.h"
+
+namespace game {
+
+namespace {
+
+using rt::StringTools;
+
+// Floors into the 32-bit range the game's integers have.
+int32_t floorToInt(double v) {
+  if (!(v == v)) return 0;
+  double f = std::floor(v);
+  if (f >= 2147483647.0) return INT32_MAX;
+  if (f <= -2147483648.0) return INT32_MIN;
+  return int32_t(f);
+}
+
+bool inside(const std::filesystem::path& path, const std::filesystem::path& root) {
+  auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return r == root.end();
+}
+
+}  // namespace
+
+double CoolUtil::quantize(double f, double snap) { return std::floor(f * snap + 0.5) / snap; }
+
+std::string CoolUtil::capitalize(const std::string& text) {
+  if (text.empty()) return text;
+  std::string rest = StringTools::toLowerCase(std::string_view(text).substr(1));
+  return StringTools::toUpperCase(std::string_view(text).substr(0, 1)) + rest;
+}
+
+std::vector<std::string> CoolUtil::listFromString(const std::string& text) {
+  std::vector<std::string> lines = StringTools::split(StringTools::trim(text), "\n");
+  for (std::string& line : lines) line = StringTools::trim(line);
+  return lines;
+}
+
+std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
+  size_t colon = path.rfind(':');
+  std::string file = colon == std::string::npos ? path : path.substr(colon + 1);
+  if (!rt::FileSystem::exists(file)) return {};
+  return listFromString(rt::File::getContent(file));
+}
+
+int32_t CoolUtil::colorFromString(const std::string& color) {
+  std::string text = color;
+  size_t control = text.find_first_of("\t\n\r");
+  if (control != std::string::npos) text.erase(control, 1);
+  text = StringTools::trim(text);
+  if (text.starts_with("0x") && text.size() > 6) text = text.substr(text.size() - 6);
+  if (std::optional<pixie::PxColor> c = pixie::PxColor::fromString(text)) return int32_t(*c);
+  if (std::optional<pixie::PxColor> c = pixie::PxColor::fromString("#" + text)) return int32_t(*c);
+  return int32_t(0xFFFFFFFF);
+}
+
+int32_t CoolUtil::dominantColor(pixie::PxSprite* sprite) {
+  std::map<uint32_t, int32_t> counts;
+  if (sprite) {
+    rt::Ref<prism::BitmapData> pixels = sprite->get_pixels();
+    if (pixels) {
+      for (int32_t x = 0; x < sprite->frameWidth; ++x)
+        for (int32_t y = 0; y < sprite->frameHeight; ++y) {
+          uint32_t c = pixels->getPixel32(x, y);
+          if (c != 0) ++counts[c];
+        }
+    }
+  }
+  counts[0xFF000000u] = 0;
+  int32_t best = 0;
+  uint32_t color = 0;
+  for (const auto& [c, n] : counts)
+    if (n >= best) {
+      best = n;
+      color = c;
+    }
+  return int32_t(color);
+}
+
+double CoolUtil::floorDecimal(double value, int32_t decimals) {
+  if (decimals < 1) return floorToInt(value);
+  double m = 1;
+  for (int32_t i = 0; i < decimals; ++i) m *= 10;
+  return floorToInt(value * m) / m;
+}
+
+std::vector<int32_t> CoolUtil::numberArray(int32_t max, int32_t min) {
+  std::vector<int32_t> out;
+  for (int32_t i = min; i < max; ++i) out.push_back(i);
+  return out;
+}
+
+std::string CoolUtil::getSavePath() {
+  keel::Application* app = keel::Application::current();
+  keel::ApplicationMeta meta = app ? app->meta : keel::ApplicationMeta{};
+  return meta.company + "/" + pixie::PxSave::validate(meta.file);
+}
+
+std::optional<std::string> CoolUtil::siteToOpen(const std::string& site) {
+  if (site.find('\0') != std::string::npos) return std::nullopt;
+  std::string url = pixie::PxG::urlToOpen(site);
+  std::string scheme = StringTools::toLowerCase(url.substr(0, url.find(':')));
+  if (scheme != "http" && scheme != "https") return std::nullopt;
+  return url;
+}
+
+void CoolUtil::browserLoad(const std::string& site) {
+  std::optional<std::string> url = siteToOpen(site);
+  if (!url) {
+    RT_TRACE("browserLoad: not opened, only http and https addresses open: " + site);
+    return;
+  }
+  pixie::PxG::openURL(*url, "_blank");
+}
+
+std::optional<std::string> CoolUtil::folderToOpen(const std::string& folder, bool absolute) {
+  namespace fs = std::filesystem;
+  if (folder.find('\0') != std::string::npos) return std::nullopt;
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  if (ec) return std::nullopt;
+  fs::path wanted = absolute ? fs::path(folder) : fs::path(cwd.string() + "/" + folder);
+  fs::path real = fs::weakly_canonical(wanted, ec);
+  if (ec || !fs::is_directory(real, ec)) return std::nullopt;
+  // Links are followed first, so one inside the game's folders that points
+  // elsewhere is judged by where it leads.
+  std::vector<fs::path> roots{cwd, fs::path(keel::System::applicationStorageDirectory())};
+  for (const fs::path& root : roots) {
+    fs::path r = fs::canonical(root, ec);
+    if (!ec && inside(real, r)) return real.string();
+  }
+  return std::nullopt;
+}
+
+void CoolUtil::openFolder(const std::string& folder, bool absolute) {
+  std::optional<std::string> path = folderToOpen(folder, absolute);
+  if (!path) {
+    RT_TRACE("openFolder: not opened, not a folder of the game: " + folder);
+    return;
+  }
+  RT_TRACE("xdg-open " + *path);
+  prism::Launcher::openFolder(*path);
+}
+
+void CoolUtil::setTextBorderFromString(pixie::PxText* text, const std::string& border) {
+  if (!text) return;
+  std::string name = StringTools::trim(StringTools::toLowerCase(border));
+  pixie::PxTextBorderStyle style = pixie::PxTextBorderStyle::NONE;
+  if (name == "outline") style = pixie::PxTextBorderStyle::OUTLINE;
+  else if (name == "outline_fast" || name == "outlinefast") style = pixie::PxTextBorderStyle::OUTLINE_FAST;
+  else if (name == "shadow") style = pixie::PxTextBorderStyle::SHADOW;
+  text->set_borderStyle(style);
+}
+
+}  // namespace game
+
+using game::CoolUtil;
+
+RT_STATIC_REFLECT(CoolUtil, "backend.CoolUtil") {
+  using V = rt::Value;
+  c.staticMethod("quantize", &CoolUtil::quantize)
+      .staticMethod("capitalize", &CoolUtil::capitalize)
+      .staticMethod("coolTextFile", &CoolUtil::coolTextFile)
+      .staticMethod("colorFromString", &CoolUtil::colorFromString)
+      .staticMethod("listFromString", &CoolUtil::listFromString)
+      .staticMethod("floorDecimal", &CoolUtil::floorDecimal)
+      .staticMethod("dominantColor", &CoolUtil::dominantColor)
+      .staticMethod("numberArray", &CoolUtil::numberArray, {V(0)})
+      .staticMethod("browserLoad", &CoolUtil::browserLoad)
+      .staticMethod("openFolder", &CoolUtil::openFolder, {V(false)})
+      .staticMethod("getSavePath", &CoolUtil::getSavePath)
+      .staticMethod("setTextBorderFromString", &CoolUtil::setTextBorderFromString);
+}

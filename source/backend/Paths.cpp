@@ -1,0 +1,557 @@
+#include "source/backend/Paths.h"
+
+#include <unordered_set>
+
+#include "keel/assets/Assets.h"
+#include "pixie/PxG.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/PxGraphicCache.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/math/PxRandom.h"
+#include "prism/display/BitmapData.h"
+#include "prism/media/Sound.h"
+#include "prism/utils/Assets.h"
+#include "runtime/Reflect.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/sys/Log.h"
+#include "runtime/text/StringTools.h"
+#include "source/backend/Mods.h"
+
+namespace game {
+
+namespace {
+
+using rt::FileSystem;
+using rt::StringTools;
+
+constexpr const char* kMenuMusic = "assets/shared/music/menuTheme.ogg";
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// A mod, library or level name, when it is one plain folder name.
+std::optional<std::string> plainName(const std::optional<std::string>& name, const char* what) {
+  if (!name) return std::nullopt;
+  if (Mods::isPlainFolderName(*name)) return name;
+  Paths::warnOnce(std::string("Ignored ") + what + " name that is not a plain folder name: " + *name);
+  return std::nullopt;
+}
+
+// The mod folders a lookup tries after the current mod, as plain names.
+std::vector<std::string> globalFolders() {
+  std::vector<std::string> out;
+  for (const std::string& g : Mods::globalModNames())
+    if (Mods::isPlainFolderName(g)) out.push_back(g);
+  return out;
+}
+
+std::optional<std::string> currentMod() {
+  const std::string& cur = Mods::currentModDirectory;
+  if (cur.empty()) return std::nullopt;
+  return plainName(cur, "mod");
+}
+
+// The id the asset store knows for a location: a library prefix that names
+// no registered library reads the rest from the working folder, where the
+// libraries' folders lie.
+std::string storeId(const std::string& location) {
+  size_t colon = location.find(':');
+  if (colon == std::string::npos || colon == 0) return location;
+  std::string lib = location.substr(0, colon);
+  if (lib == "default" || keel::Assets::hasLibrary(lib)) return location;
+  return location.substr(colon + 1);
+}
+
+bool storeHas(const std::string& location, const std::string& type = {}) {
+  return keel::Assets::exists(storeId(location), type);
+}
+
+std::string withoutLibrary(const std::string& location) {
+  size_t colon = location.find(':');
+  return colon == std::string::npos ? location : location.substr(colon + 1);
+}
+
+std::unordered_set<std::string> textSet(const rt::Array* list) {
+  std::unordered_set<std::string> out;
+  if (list)
+    for (const rt::Value& v : list->items) out.insert(v.toString());
+  return out;
+}
+
+void track(const std::string& location) {
+  if (!Paths::localTrackedAssets) Paths::localTrackedAssets = rt::make<rt::Array>();
+  Paths::localTrackedAssets->push(rt::Value(location));
+}
+
+rt::Ref<rt::StringMap>& ensure(rt::Ref<rt::StringMap>& map) {
+  if (!map) map = rt::make<rt::StringMap>();
+  return map;
+}
+
+// The tracked graphic of a location, unless it was destroyed behind our back.
+rt::Ref<pixie::PxGraphic> trackedGraphic(const std::string& location) {
+  rt::Value key(location);
+  rt::Ref<rt::StringMap>& map = ensure(Paths::currentTrackedAssets);
+  if (!map->exists(key)) return nullptr;
+  rt::Value v = map->get(key);
+  pixie::PxGraphic* g = v.objectAs<pixie::PxGraphic>();
+  if (g && !g->get_isDestroyed()) return rt::Ref<pixie::PxGraphic>(g);
+  map->remove(key);
+  return nullptr;
+}
+
+// The description of an atlas: the mod file's text, or the base location for
+// the parser to read through the asset store.
+rt::Value atlasDescription(const std::string& file, const std::optional<std::string>& library) {
+  std::string mod = Paths::modFolders(file);
+  if (FileSystem::exists(mod)) return rt::Value(rt::File::getContent(mod));
+  return rt::Value(storeId(Paths::getPath(file, "TEXT", library, false)));
+}
+
+rt::Value graphicValue(const rt::Ref<pixie::PxGraphic>& g) { return g ? rt::Value(g) : rt::Value(); }
+
+}  // namespace
+
+std::optional<std::string> Paths::currentLevel;
+rt::Ref<rt::StringMap> Paths::currentTrackedAssets = rt::make<rt::StringMap>();
+rt::Ref<rt::StringMap> Paths::currentTrackedSounds = rt::make<rt::StringMap>();
+rt::Ref<rt::Array> Paths::localTrackedAssets = rt::make<rt::Array>();
+rt::Ref<rt::Array> Paths::dumpExclusions = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(kMenuMusic)});
+std::function<bool()> Paths::cacheOnGPUPreference = [] { return false; };
+
+void Paths::reset() {
+  currentLevel.reset();
+  currentTrackedAssets = rt::make<rt::StringMap>();
+  currentTrackedSounds = rt::make<rt::StringMap>();
+  localTrackedAssets = rt::make<rt::Array>();
+  dumpExclusions = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(kMenuMusic)});
+}
+
+// ---- The gate ----
+
+bool Paths::isConfinedKey(std::string_view key) noexcept {
+  if (key.find('\0') != std::string_view::npos) return false;
+  if (!key.empty() && isSeparator(key[0])) return false;
+  size_t start = 0;
+  while (start <= key.size()) {
+    size_t end = start;
+    while (end < key.size() && !isSeparator(key[end])) ++end;
+    if (key.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string Paths::confine(std::string_view key) {
+  if (isConfinedKey(key)) return std::string(key);
+  std::string_view k = key.substr(0, key.find('\0'));
+  warnOnce("Asset path reaching outside the game's folders, cut back: " + std::string(k));
+  std::string out;
+  size_t start = 0;
+  while (start < k.size()) {
+    size_t end = start;
+    while (end < k.size() && !isSeparator(k[end])) ++end;
+    std::string_view part = k.substr(start, end - start);
+    if (!part.empty() && part != "." && part != "..") {
+      if (!out.empty()) out += '/';
+      out += part;
+    }
+    start = end + 1;
+  }
+  if (!out.empty() && !k.empty() && isSeparator(k.back())) out += '/';
+  return out;
+}
+
+void Paths::warnOnce(const std::string& message) {
+  static std::unordered_set<std::string> told;
+  if (told.size() >= 1024 || !told.insert(message).second) return;
+  RT_TRACE(message);
+}
+
+// ---- Lookup ----
+
+std::string Paths::modFolders(const std::string& key) {
+  std::string k = confine(key);
+  if (std::optional<std::string> cur = currentMod()) {
+    std::string p = "mods/" + *cur + "/" + k;
+    if (FileSystem::exists(p)) return p;
+  }
+  for (const std::string& g : globalFolders()) {
+    std::string p = "mods/" + g + "/" + k;
+    if (FileSystem::exists(p)) return p;
+  }
+  return "mods/" + k;
+}
+
+std::string Paths::getPath(const std::string& file, const std::string& type, std::optional<std::string> library,
+                           bool modsAllowed) {
+  std::string f = confine(file);
+  std::optional<std::string> lib = plainName(library, "library");
+  if (modsAllowed) {
+    std::string p = modFolders(lib ? *lib + "/" + f : f);
+    if (FileSystem::exists(p)) return p;
+  }
+  if (lib) return getLibraryPath(f, lib);
+  if (std::optional<std::string> level = plainName(currentLevel, "level"); level && *level != "shared") {
+    std::string week = "week_assets:assets/" + *level + "/" + f;
+    if (storeHas(week, type)) return week;
+  }
+  return "assets/shared/" + f;
+}
+
+std::string Paths::getLibraryPath(const std::string& file, std::optional<std::string> library) {
+  std::string lib = plainName(library, "library").value_or("shared");
+  std::string f = confine(file);
+  if (lib == "shared") return "assets/shared/" + f;
+  return lib + ":assets/" + lib + "/" + f;
+}
+
+std::string Paths::getLibraryPathForce(const std::string& file, const std::string& library,
+                                       std::optional<std::string> level) {
+  std::string lib = plainName(library, "library").value_or("shared");
+  std::string folder = level ? plainName(level, "level").value_or(lib) : lib;
+  return lib + ":assets/" + folder + "/" + confine(file);
+}
+
+std::string Paths::getSharedPath(const std::string& file) { return "assets/shared/" + confine(file); }
+
+std::string Paths::mods(const std::string& key) { return "mods/" + confine(key); }
+
+bool Paths::fileExists(const std::string& key, const std::string& type, bool ignoreMods,
+                       std::optional<std::string> library) {
+  std::string k = confine(key);
+  if (!ignoreMods) {
+    for (const std::string& g : globalFolders())
+      if (FileSystem::exists("mods/" + g + "/" + k)) return true;
+    // The current mod's place is tried even with no current mod.
+    const std::string& cur = Mods::currentModDirectory;
+    if ((cur.empty() || Mods::isPlainFolderName(cur)) && FileSystem::exists("mods/" + cur + "/" + k)) return true;
+    if (FileSystem::exists("mods/" + k)) return true;
+  }
+  return storeHas(getPath(k, type, library, false));
+}
+
+std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool ignoreMods) {
+  std::string k = confine(key);
+  if (!ignoreMods) {
+    std::string mod = modFolders(k);
+    if (FileSystem::exists(mod)) return rt::File::getContent(mod);
+  }
+  std::string shared = "assets/shared/" + k;
+  if (FileSystem::exists(shared)) return rt::File::getContent(shared);
+  std::string location = getPath(k, "TEXT");
+  if (storeHas(location, "TEXT")) return keel::Assets::getText(storeId(location));
+  return std::nullopt;
+}
+
+std::string Paths::txt(const std::string& key, std::optional<std::string> library) {
+  return getPath("data/" + key + ".txt", "TEXT", std::move(library));
+}
+std::string Paths::xml(const std::string& key, std::optional<std::string> library) {
+  return getPath("data/" + key + ".xml", "TEXT", std::move(library));
+}
+std::string Paths::json(const std::string& key, std::optional<std::string> library) {
+  return getPath("data/" + key + ".json", "TEXT", std::move(library));
+}
+std::string Paths::lua(const std::string& key, std::optional<std::string> library) {
+  return getPath(key + ".lua", "TEXT", std::move(library));
+}
+std::string Paths::shaderFragment(const std::string& key, std::optional<std::string> library) {
+  return getPath("shaders/" + key + ".frag", "TEXT", std::move(library));
+}
+std::string Paths::shaderVertex(const std::string& key, std::optional<std::string> library) {
+  return getPath("shaders/" + key + ".vert", "TEXT", std::move(library));
+}
+
+std::string Paths::video(const std::string& key) {
+  std::string mod = modsVideo(key);
+  if (FileSystem::exists(mod)) return mod;
+  return "assets/videos/" + confine(key) + "." + VIDEO_EXT;
+}
+
+std::string Paths::font(const std::string& key) {
+  std::string mod = modsFont(key);
+  if (FileSystem::exists(mod)) return mod;
+  return "assets/fonts/" + confine(key);
+}
+
+std::string Paths::modsFont(const std::string& key) { return modFolders("fonts/" + key); }
+std::string Paths::modsJson(const std::string& key) { return modFolders("data/" + key + ".json"); }
+std::string Paths::modsVideo(const std::string& key) { return modFolders("videos/" + key + "." + VIDEO_EXT); }
+std::string Paths::modsImages(const std::string& key) { return modFolders("images/" + key + ".png"); }
+std::string Paths::modsXml(const std::string& key) { return modFolders("images/" + key + ".xml"); }
+std::string Paths::modsTxt(const std::string& key) { return modFolders("images/" + key + ".txt"); }
+std::string Paths::modsImagesJson(const std::string& key) { return modFolders("images/" + key + ".json"); }
+std::string Paths::modsSounds(const std::string& path, const std::string& key) {
+  return modFolders(path + "/" + key + "." + SOUND_EXT);
+}
+
+std::string Paths::formatToSongPath(const std::string& name) {
+  std::string s = StringTools::replace(name, " ", "-");
+  // Only the first character of each class counts.
+  size_t dash = s.find_first_of("~&\\;:<>#");
+  if (dash != std::string::npos) s[dash] = '-';
+  size_t gone = s.find_first_of(".,'\"%?!");
+  if (gone != std::string::npos) s.erase(gone, 1);
+  return StringTools::toLowerCase(s);
+}
+
+void Paths::setCurrentLevel(const std::string& name) { currentLevel = StringTools::toLowerCase(name); }
+
+// ---- Loading and caches ----
+
+rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std::string> library, bool allowGPU) {
+  std::string file = modFolders("images/" + key + ".png");
+  if (rt::Ref<pixie::PxGraphic> g = trackedGraphic(file)) {
+    track(file);
+    return g;
+  }
+  rt::Ref<prism::BitmapData> bitmap;
+  if (FileSystem::exists(file)) {
+    bitmap = prism::BitmapData::fromFile(file);
+  } else {
+    file = getPath("images/" + key + ".png", "IMAGE", library, false);
+    if (rt::Ref<pixie::PxGraphic> g = trackedGraphic(file)) {
+      track(file);
+      return g;
+    }
+    if (storeHas(file, "IMAGE")) bitmap = prism::Assets::getBitmapData(storeId(file), true);
+  }
+  if (bitmap)
+    if (rt::Ref<pixie::PxGraphic> g = cacheBitmap(file, bitmap, allowGPU)) return g;
+  RT_TRACE("oh no its returning null NOOOO (" + file + ")");
+  return nullptr;
+}
+
+rt::Ref<pixie::PxGraphic> Paths::cacheBitmap(const std::string& file, rt::Ref<prism::BitmapData> bitmap,
+                                             bool allowGPU) {
+  std::string f = confine(file);
+  if (!bitmap) {
+    if (FileSystem::exists(f)) bitmap = prism::BitmapData::fromFile(f);
+    else if (storeHas(f, "IMAGE")) bitmap = prism::Assets::getBitmapData(storeId(f), true);
+    if (!bitmap) return nullptr;
+  }
+  track(f);
+  // The texture is made now rather than at the first draw.
+  if (allowGPU && cacheOnGPUPreference && cacheOnGPUPreference()) bitmap->texture();
+  // A graphic of this key destroyed elsewhere would be handed back by the cache.
+  if (rt::Ref<pixie::PxGraphic> old = pixie::PxGraphicCache::get(f); old && old->get_isDestroyed())
+    pixie::PxGraphicCache::removeKey(f);
+  rt::Ref<pixie::PxGraphic> g = pixie::PxGraphic::fromBitmapData(bitmap, false, f);
+  if (!g) return nullptr;
+  g->persist = true;
+  g->set_destroyOnNoUse(false);
+  ensure(currentTrackedAssets)->set(rt::Value(f), rt::Value(g));
+  return g;
+}
+
+rt::Ref<prism::Sound> Paths::returnSound(std::optional<std::string> path, const std::string& key,
+                                         std::optional<std::string> library) {
+  rt::StringMap& sounds = *ensure(currentTrackedSounds);
+  std::string folder = path ? *path + "/" : std::string();
+  std::string file = modFolders((library ? *library + "/" : std::string()) + folder + key + "." + SOUND_EXT);
+  if (FileSystem::exists(file)) {
+    rt::Value k(file);
+    if (!sounds.exists(k)) sounds.set(k, rt::Value(prism::Sound::fromFile(file)));
+    track(file);
+    return rt::Ref<prism::Sound>(sounds.get(k).objectAs<prism::Sound>());
+  }
+  std::string location = getPath(folder + key + "." + SOUND_EXT, "SOUND", library, false);
+  rt::Value cacheKey(withoutLibrary(location));
+  if (!sounds.exists(cacheKey)) {
+    std::string id = (path && *path == "songs" ? "songs:" : "") + location;
+    if (storeHas(id, "SOUND")) sounds.set(cacheKey, rt::Value(prism::Assets::getSound(storeId(id), true)));
+  }
+  track(cacheKey.asString());
+  return rt::Ref<prism::Sound>(sounds.get(cacheKey).objectAs<prism::Sound>());
+}
+
+rt::Ref<prism::Sound> Paths::sound(const std::string& key, std::optional<std::string> library) {
+  return returnSound("sounds", key, std::move(library));
+}
+
+rt::Ref<prism::Sound> Paths::music(const std::string& key, std::optional<std::string> library) {
+  return returnSound("music", key, std::move(library));
+}
+
+rt::Ref<prism::Sound> Paths::soundRandom(const std::string& key, int32_t min, int32_t max,
+                                         std::optional<std::string> library) {
+  if (!pixie::PxG::random) pixie::PxG::random = rt::make<pixie::PxRandom>();
+  return sound(key + std::to_string(pixie::PxG::random->int_(min, max)), std::move(library));
+}
+
+rt::Ref<prism::Sound> Paths::inst(const std::string& song) {
+  return returnSound(std::nullopt, formatToSongPath(song) + "/Inst", "songs");
+}
+
+rt::Ref<prism::Sound> Paths::voices(const std::string& song, std::optional<std::string> postfix) {
+  std::string key = formatToSongPath(song) + "/Voices";
+  if (postfix) key += "-" + *postfix;
+  return returnSound(std::nullopt, key, "songs");
+}
+
+rt::Ref<pixie::PxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, std::optional<std::string> library,
+                                                     bool allowGPU) {
+  rt::Ref<pixie::PxGraphic> g = image(key, library, allowGPU);
+  return pixie::PxAtlasFrames::fromSparrow(graphicValue(g), atlasDescription("images/" + key + ".xml", library));
+}
+
+rt::Ref<pixie::PxAtlasFrames> Paths::getPackerAtlas(const std::string& key, std::optional<std::string> library,
+                                                    bool allowGPU) {
+  rt::Ref<pixie::PxGraphic> g = image(key, library, allowGPU);
+  return pixie::PxAtlasFrames::fromSpriteSheetPacker(graphicValue(g),
+                                                     atlasDescription("images/" + key + ".txt", library));
+}
+
+rt::Ref<pixie::PxAtlasFrames> Paths::getAsepriteAtlas(const std::string& key, std::optional<std::string> library,
+                                                      bool allowGPU) {
+  rt::Ref<pixie::PxGraphic> g = image(key, library, allowGPU);
+  return pixie::PxAtlasFrames::fromTexturePackerJson(graphicValue(g),
+                                                     atlasDescription("images/" + key + ".json", library));
+}
+
+rt::Ref<pixie::PxAtlasFrames> Paths::getAtlas(const std::string& key, std::optional<std::string> library,
+                                              bool allowGPU) {
+  rt::Value g = graphicValue(image(key, library, allowGPU));
+  std::string xmlFile = getPath("images/" + key + ".xml", "TEXT", library, true);
+  if (storeHas(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(storeId(xmlFile)));
+  if (FileSystem::exists(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(rt::File::getContent(xmlFile)));
+  std::string jsonFile = getPath("images/" + key + ".json", "TEXT", library, true);
+  if (storeHas(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(storeId(jsonFile)));
+  if (FileSystem::exists(jsonFile))
+    return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(rt::File::getContent(jsonFile)));
+  return getPackerAtlas(key, library);
+}
+
+void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, std::optional<std::string> spriteJson,
+                             std::optional<std::string> animationJson) {
+  rt::Value spriteMap, animation;
+  if (spriteJson) spriteMap = rt::Value(rt::File::getContent(confine(*spriteJson)));
+  if (animationJson) animation = rt::Value(rt::File::getContent(confine(*animationJson)));
+  rt::Value image = source;
+  if (source.isString()) {
+    const std::string& p = source.asString();
+    bool found = false;
+    for (int i = 0; i < 10 && !found; ++i) {
+      std::string sheet = p + "/spritemap" + (i == 0 ? std::string() : std::to_string(i));
+      if (!spriteJson) {
+        if (std::optional<std::string> text = getTextFromFile("images/" + sheet + ".json")) {
+          spriteMap = rt::Value(*text);
+          found = true;
+        }
+      } else {
+        found = fileExists("images/" + sheet + ".png", "IMAGE");
+      }
+      if (found) image = graphicValue(Paths::image(sheet));
+    }
+    if (!found) image = graphicValue(Paths::image(p));
+    if (!animationJson)
+      if (std::optional<std::string> text = getTextFromFile("images/" + p + "/Animation.json")) animation = rt::Value(*text);
+  }
+  rt::reflect::callMethod(sprite, "loadAtlasEx", std::vector<rt::Value>{image, spriteMap, animation});
+}
+
+void Paths::excludeAsset(const std::string& key) {
+  if (!dumpExclusions) dumpExclusions = rt::make<rt::Array>();
+  if (!dumpExclusions->contains(rt::Value(key))) dumpExclusions->push(rt::Value(key));
+}
+
+void Paths::clearUnusedMemory() {
+  rt::StringMap& tracked = *ensure(currentTrackedAssets);
+  std::unordered_set<std::string> keep = textSet(localTrackedAssets.get());
+  for (const std::string& e : textSet(dumpExclusions.get())) keep.insert(e);
+  for (const rt::Value& key : tracked.keys()) {
+    const std::string k = key.toString();
+    if (keep.count(k)) continue;
+    rt::Ref<pixie::PxGraphic> g(tracked.get(key).objectAs<pixie::PxGraphic>());
+    if (!g) continue;
+    pixie::PxGraphicCache::removeKey(k);
+    prism::Assets::cache().removeBitmapData(k);
+    tracked.remove(key);
+    g->persist = false;
+    g->set_destroyOnNoUse(true);
+    g->destroy();
+  }
+}
+
+void Paths::clearStoredMemory() {
+  rt::StringMap& tracked = *ensure(currentTrackedAssets);
+  // Every cached graphic this class did not make goes, whatever its flags.
+  std::vector<std::pair<std::string, rt::Ref<pixie::PxGraphic>>> cached(pixie::PxGraphicCache::map().begin(),
+                                                                        pixie::PxGraphicCache::map().end());
+  for (auto& [key, g] : cached) {
+    if (!g || tracked.exists(rt::Value(key))) continue;
+    prism::Assets::cache().removeBitmapData(key);
+    pixie::PxGraphicCache::removeKey(key);
+    g->destroy();
+  }
+  rt::StringMap& sounds = *ensure(currentTrackedSounds);
+  std::unordered_set<std::string> keep = textSet(localTrackedAssets.get());
+  for (const std::string& e : textSet(dumpExclusions.get())) keep.insert(e);
+  for (const rt::Value& key : sounds.keys()) {
+    const std::string k = key.toString();
+    if (keep.count(k) || sounds.get(key).isNull()) continue;
+    keel::Assets::cache().clear(k);
+    prism::AssetCache& store = prism::Assets::cache();
+    for (auto it = store.sounds.begin(); it != store.sounds.end();)
+      it = it->first.starts_with(k) ? store.sounds.erase(it) : std::next(it);
+    sounds.remove(key);
+  }
+  localTrackedAssets = rt::make<rt::Array>();
+  prism::Assets::cache().clear("songs");
+}
+
+}  // namespace game
+
+using game::Paths;
+
+RT_STATIC_REFLECT(Paths, "backend.Paths") {
+  using V = rt::Value;
+  c.staticField("currentLevel", &Paths::currentLevel)
+      .staticField("dumpExclusions", &Paths::dumpExclusions)
+      .staticField("localTrackedAssets", &Paths::localTrackedAssets)
+      .staticField("currentTrackedAssets", &Paths::currentTrackedAssets)
+      .staticField("currentTrackedSounds", &Paths::currentTrackedSounds)
+      .staticMethod("getPath", &Paths::getPath, {V("TEXT"), V(), V(false)})
+      .staticMethod("getLibraryPath", &Paths::getLibraryPath, {V("shared")})
+      .staticMethod("getLibraryPathForce", &Paths::getLibraryPathForce, {V()})
+      .staticMethod("getSharedPath", &Paths::getSharedPath, {V("")})
+      .staticMethod("mods", &Paths::mods, {V("")})
+      .staticMethod("modFolders", &Paths::modFolders)
+      .staticMethod("fileExists", &Paths::fileExists, {V(false), V()})
+      .staticMethod("getTextFromFile", &Paths::getTextFromFile, {V(false)})
+      .staticMethod("txt", &Paths::txt, {V()})
+      .staticMethod("xml", &Paths::xml, {V()})
+      .staticMethod("json", &Paths::json, {V()})
+      .staticMethod("lua", &Paths::lua, {V()})
+      .staticMethod("shaderFragment", &Paths::shaderFragment, {V()})
+      .staticMethod("shaderVertex", &Paths::shaderVertex, {V()})
+      .staticMethod("video", &Paths::video)
+      .staticMethod("font", &Paths::font)
+      .staticMethod("modsFont", &Paths::modsFont)
+      .staticMethod("modsJson", &Paths::modsJson)
+      .staticMethod("modsVideo", &Paths::modsVideo)
+      .staticMethod("modsImages", &Paths::modsImages)
+      .staticMethod("modsXml", &Paths::modsXml)
+      .staticMethod("modsTxt", &Paths::modsTxt)
+      .staticMethod("modsImagesJson", &Paths::modsImagesJson)
+      .staticMethod("modsSounds", &Paths::modsSounds)
+      .staticMethod("formatToSongPath", &Paths::formatToSongPath)
+      .staticMethod("setCurrentLevel", &Paths::setCurrentLevel)
+      .staticMethod("image", &Paths::image, {V(), V(true)})
+      .staticMethod("cacheBitmap", &Paths::cacheBitmap, {V(), V(true)})
+      .staticMethod("returnSound", &Paths::returnSound, {V()})
+      .staticMethod("sound", &Paths::sound, {V()})
+      .staticMethod("music", &Paths::music, {V()})
+      .staticMethod("soundRandom", &Paths::soundRandom, {V()})
+      .staticMethod("inst", &Paths::inst)
+      .staticMethod("voices", &Paths::voices, {V()})
+      .staticMethod("getAtlas", &Paths::getAtlas, {V(), V(true)})
+      .staticMethod("getSparrowAtlas", &Paths::getSparrowAtlas, {V(), V(true)})
+      .staticMethod("getPackerAtlas", &Paths::getPackerAtlas, {V(), V(true)})
+      .staticMethod("getAsepriteAtlas", &Paths::getAsepriteAtlas, {V(), V(true)})
+      .staticMethod("loadAnimateAtlas", &Paths::loadAnimateAtlas, {V(), V()})
+      .staticMethod("excludeAsset", &Paths::excludeAsset)
+      .staticMethod("clearStoredMemory", &Paths::clearStoredMemory)
+      .staticMethod("clearUnusedMemory", &Paths::clearUnusedMemory);
+}

@@ -1,0 +1,251 @@
+// Loading graphics, sounds and atlases through the mod folders and the base
+// assets, the tracked caches, and their clearing between screens. Images and
+// sounds are made by the test itself: tiny PNGs and RIFF WAVE data (which the
+// audio layer reads whatever the file is called).
+#include "GameFolder.h"
+
+#include <cstring>
+
+#include "keel/Image.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/PxGraphicCache.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "prism/media/Sound.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/sys/Log.h"
+#include "source/backend/Paths.h"
+
+using game::Mods;
+using game::Paths;
+
+namespace {
+
+void png(const std::string& path, int32_t width, int32_t height = 1) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  keel::Image img(width, height);
+  for (uint32_t& p : img.pixels) p = 0xFF336699u;
+  ASSERT_TRUE(img.savePNG(path));
+}
+
+void wav(const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const uint32_t samples = 64, rate = 8000, dataBytes = samples * 2;
+  std::string b = "RIFF";
+  auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF); };
+  auto u16 = [&b](uint16_t v) { b += char(v & 0xFF); b += char(v >> 8); };
+  u32(36 + dataBytes);
+  b += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  b += "data";
+  u32(dataBytes);
+  b += std::string(dataBytes, '\0');
+  rt::File::saveContent(path, b);
+}
+
+std::vector<std::string> local() {
+  std::vector<std::string> out;
+  for (const rt::Value& v : Paths::localTrackedAssets->items) out.push_back(v.toString());
+  return out;
+}
+
+bool tracked(const std::string& location) { return Paths::currentTrackedAssets->exists(rt::Value(location)); }
+bool trackedSound(const std::string& location) { return Paths::currentTrackedSounds->exists(rt::Value(location)); }
+
+// Records what an atlas-animation sprite is asked to load.
+class AtlasSpriteProbe : public rt::Object {
+  RT_CLASS(AtlasSpriteProbe, rt::Object)
+ public:
+  rt::Value image, spriteMap, animation;
+  void loadAtlasEx(rt::Value i, rt::Value s, rt::Value a) {
+    image = i;
+    spriteMap = s;
+    animation = a;
+  }
+};
+
+using V = std::vector<std::string>;
+
+}  // namespace
+
+RT_REFLECT(AtlasSpriteProbe, "pathstest.AtlasSpriteProbe") { c.method("loadAtlasEx", &AtlasSpriteProbe::loadAtlasEx); }
+
+class Caches : public GameFolder {
+ protected:
+  void TearDown() override {
+    pixie::PxGraphicCache::reset();
+    GameFolder::TearDown();
+  }
+};
+
+TEST_F(Caches, ImagesLoadOncePerLocation) {
+  png("assets/shared/images/x.png", 2);
+  png("mods/m/images/x.png", 3);
+  rt::Ref<pixie::PxGraphic> base = Paths::image("x");
+  ASSERT_TRUE(base);
+  EXPECT_EQ(base->width, 2);
+  EXPECT_EQ(Paths::image("x").get(), base.get());
+  EXPECT_EQ(local(), (V{"assets/shared/images/x.png", "assets/shared/images/x.png"}));
+  EXPECT_TRUE(base->persist);
+  EXPECT_FALSE(base->destroyOnNoUse);
+  EXPECT_EQ(pixie::PxGraphicCache::get("assets/shared/images/x.png").get(), base.get());
+  Mods::currentModDirectory = "m";
+  rt::Ref<pixie::PxGraphic> mod = Paths::image("x");
+  ASSERT_TRUE(mod);
+  EXPECT_EQ(mod->width, 3);
+  EXPECT_EQ(Paths::image("x").get(), mod.get());
+  EXPECT_TRUE(tracked("assets/shared/images/x.png"));
+  EXPECT_TRUE(tracked("mods/m/images/x.png"));
+  // A graphic destroyed elsewhere is loaded again instead of handed out dead.
+  mod->destroy();
+  rt::Ref<pixie::PxGraphic> again = Paths::image("x");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->get_isDestroyed());
+}
+
+TEST_F(Caches, MissingOrBrokenImagesGiveNull) {
+  std::vector<std::string> lines;
+  rt::Log::setHook([&lines](std::string_view, int32_t, std::string_view m) { lines.emplace_back(m); });
+  EXPECT_FALSE(Paths::image("none"));
+  // A mod image that does not decode is not replaced by the base one.
+  png("assets/shared/images/bad.png", 2);
+  put("mods/m/images/bad.png", "not a png");
+  Mods::currentModDirectory = "m";
+  EXPECT_FALSE(Paths::image("bad"));
+  rt::Log::setHook(nullptr);
+  EXPECT_EQ(lines, (V{"oh no its returning null NOOOO (assets/shared/images/none.png)",
+                      "oh no its returning null NOOOO (mods/m/images/bad.png)"}));
+  EXPECT_FALSE(Paths::cacheBitmap("assets/shared/images/none.png"));
+}
+
+TEST_F(Caches, ClearingBetweenScreens) {
+  for (const char* n : {"a", "b", "c"}) png(std::string("assets/shared/images/") + n + ".png", 1);
+  rt::Ref<pixie::PxGraphic> a = Paths::image("a"), b = Paths::image("b"), c = Paths::image("c");
+  Paths::excludeAsset("assets/shared/images/c.png");
+  Paths::excludeAsset("assets/shared/images/c.png");
+  EXPECT_EQ(Paths::dumpExclusions->size(), 2u);
+  // A graphic that came to the cache some other way.
+  rt::Ref<pixie::PxGraphic> foreign =
+      pixie::PxGraphic::fromBitmapData(rt::make<prism::BitmapData>(1, 1), false, std::string("foreign"));
+  foreign->persist = true;
+
+  Paths::clearStoredMemory();
+  EXPECT_TRUE(foreign->get_isDestroyed());
+  EXPECT_FALSE(pixie::PxGraphicCache::checkCache("foreign"));
+  EXPECT_TRUE(local().empty());
+  EXPECT_FALSE(a->get_isDestroyed() || b->get_isDestroyed() || c->get_isDestroyed());
+
+  // The next screen asks for a only.
+  EXPECT_EQ(Paths::image("a").get(), a.get());
+  Paths::clearUnusedMemory();
+  EXPECT_TRUE(b->get_isDestroyed());
+  EXPECT_FALSE(tracked("assets/shared/images/b.png"));
+  EXPECT_FALSE(pixie::PxGraphicCache::checkCache("assets/shared/images/b.png"));
+  EXPECT_FALSE(a->get_isDestroyed());
+  EXPECT_FALSE(c->get_isDestroyed());
+  EXPECT_TRUE(tracked("assets/shared/images/c.png"));
+}
+
+TEST_F(Caches, SoundsAndTheProtectedMenuMusic) {
+  wav("assets/shared/music/menuTheme.ogg");
+  wav("assets/shared/sounds/tick.ogg");
+  wav("mods/m/music/menuTheme.ogg");
+  rt::Ref<prism::Sound> music = Paths::music("menuTheme");
+  ASSERT_TRUE(music);
+  EXPECT_GT(music->get_length(), 0);
+  EXPECT_EQ(Paths::music("menuTheme").get(), music.get());
+  ASSERT_TRUE(Paths::sound("tick"));
+  EXPECT_FALSE(Paths::sound("missing"));
+  EXPECT_EQ(local(), (V{"assets/shared/music/menuTheme.ogg", "assets/shared/music/menuTheme.ogg",
+                        "assets/shared/sounds/tick.ogg", "assets/shared/sounds/missing.ogg"}));
+  Mods::currentModDirectory = "m";
+  ASSERT_TRUE(Paths::music("menuTheme"));
+  EXPECT_TRUE(trackedSound("mods/m/music/menuTheme.ogg"));
+  // Sounds in use survive one clear; the one after a screen that used none
+  // keeps only the excluded base location.
+  Paths::clearStoredMemory();
+  EXPECT_TRUE(trackedSound("assets/shared/sounds/tick.ogg"));
+  Paths::clearStoredMemory();
+  EXPECT_FALSE(trackedSound("assets/shared/sounds/tick.ogg"));
+  EXPECT_FALSE(trackedSound("mods/m/music/menuTheme.ogg"));
+  EXPECT_TRUE(trackedSound("assets/shared/music/menuTheme.ogg"));
+}
+
+TEST_F(Caches, SongAudio) {
+  wav("assets/songs/my-song/Inst.ogg");
+  wav("mods/m/songs/my-song/Voices-Player.ogg");
+  wav("mods/m/songs/my-song/Voices.ogg");
+  Mods::currentModDirectory = "m";
+  EXPECT_TRUE(Paths::inst("My Song"));
+  EXPECT_TRUE(trackedSound("assets/songs/my-song/Inst.ogg"));
+  EXPECT_TRUE(Paths::voices("My Song", "Player"));
+  EXPECT_TRUE(trackedSound("mods/m/songs/my-song/Voices-Player.ogg"));
+  EXPECT_TRUE(Paths::voices("My Song"));
+  EXPECT_TRUE(trackedSound("mods/m/songs/my-song/Voices.ogg"));
+  EXPECT_FALSE(Paths::voices("My Song", "Opponent"));
+  EXPECT_EQ(local().back(), "assets/songs/my-song/Voices-Opponent.ogg");
+  // A song name from a chart cannot reach beside the game.
+  wav("../Inst.ogg");
+  EXPECT_FALSE(Paths::returnSound(std::nullopt, "../../Inst", "songs"));
+}
+
+TEST_F(Caches, AtlasFormatByWhatExists) {
+  png("assets/shared/images/p.png", 4);
+  put("assets/shared/images/p.txt", "packed = 0 0 1 1");
+  rt::Ref<pixie::PxAtlasFrames> packed = Paths::getAtlas("p");
+  ASSERT_TRUE(packed);
+  EXPECT_TRUE(packed->exists("packed"));
+
+  png("assets/shared/images/both.png", 4);
+  put("assets/shared/images/both.xml",
+      "<TextureAtlas imagePath=\"both.png\"><SubTexture name=\"fromXml\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>"
+      "</TextureAtlas>");
+  put("assets/shared/images/both.json",
+      R"({"frames":{"fromJson":{"frame":{"x":0,"y":0,"w":1,"h":1},"rotated":false,"trimmed":false,)"
+      R"("spriteSourceSize":{"x":0,"y":0,"w":1,"h":1},"sourceSize":{"w":1,"h":1}}}})");
+  rt::Ref<pixie::PxAtlasFrames> both = Paths::getAtlas("both");
+  ASSERT_TRUE(both);
+  EXPECT_TRUE(both->exists("fromXml"));
+  EXPECT_FALSE(both->exists("fromJson"));
+
+  // A mod's description text goes with the mod's image.
+  png("mods/m/images/s.png", 4);
+  put("mods/m/images/s.xml",
+      "<TextureAtlas imagePath=\"s.png\"><SubTexture name=\"modFrame\" x=\"1\" y=\"0\" width=\"1\" height=\"1\"/>"
+      "</TextureAtlas>");
+  globals({"m"});
+  rt::Ref<pixie::PxAtlasFrames> sparrow = Paths::getSparrowAtlas("s");
+  ASSERT_TRUE(sparrow);
+  EXPECT_TRUE(sparrow->exists("modFrame"));
+  EXPECT_FALSE(Paths::getSparrowAtlas("absent"));
+}
+
+TEST_F(Caches, AnimationAtlasSpriteMaps) {
+  png("assets/shared/images/char/spritemap1.png", 5);
+  png("assets/shared/images/char/spritemap2.png", 6);
+  png("assets/shared/images/char.png", 7);
+  put("assets/shared/images/char/spritemap1.json", "{\"one\":1}");
+  put("assets/shared/images/char/spritemap2.json", "{\"two\":2}");
+  put("assets/shared/images/char/Animation.json", "{\"anim\":1}");
+  auto probe = rt::make<AtlasSpriteProbe>();
+  Paths::loadAnimateAtlas(rt::Value(probe), rt::Value("char"));
+  EXPECT_EQ(probe->spriteMap.toString(), "{\"one\":1}");
+  EXPECT_EQ(probe->animation.toString(), "{\"anim\":1}");
+  ASSERT_NE(probe->image.objectAs<pixie::PxGraphic>(), nullptr);
+  EXPECT_EQ(probe->image.objectAs<pixie::PxGraphic>()->width, 5);
+  // None of the ten sprite maps: the folder's own image.
+  png("assets/shared/images/solo.png", 8);
+  Paths::loadAnimateAtlas(rt::Value(probe), rt::Value("solo"));
+  EXPECT_TRUE(probe->spriteMap.isNull());
+  EXPECT_EQ(probe->image.objectAs<pixie::PxGraphic>()->width, 8);
+  // A given sprite-map file is read, and the first sheet image found is used.
+  put("given.json", "{\"given\":1}");
+  Paths::loadAnimateAtlas(rt::Value(probe), rt::Value("char"), std::string("given.json"));
+  EXPECT_EQ(probe->spriteMap.toString(), "{\"given\":1}");
+  EXPECT_EQ(probe->image.objectAs<pixie::PxGraphic>()->width, 5);
+}
