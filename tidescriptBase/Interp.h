@@ -268,6 +268,7 @@ class Interp final : public rt::Object {
   rt::Value evalSwitch(Expr* e);
   rt::Value evalSwitchBinop(Expr* e);
   rt::Value evalField(Expr* e);
+  rt::Value member(const rt::Value& o, const std::string& f, MemberCache& cache);
   rt::Value evalPackage(Expr* e);
   void checkPlacement(Expr* root);
   rt::Value opEntry(Expr* e);

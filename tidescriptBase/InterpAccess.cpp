@@ -56,13 +56,19 @@ class ArgList {
 
 }  // namespace
 
-rt::Value Interp::get(const rt::Value& o, const std::string& f) {
-  if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
+// o.f for a value that is not null: a string extension when they are on, else the member.
+rt::Value Interp::member(const rt::Value& o, const std::string& f, MemberCache& cache) {
   if (usingStringTools && o.isString()) {
     rt::Value ext = StringFunctionTools::getStringToolsFunction(f);
     if (!ext.isNull()) return ext;
   }
-  return Members::get(o, f);
+  return Members::get(o, f, cache);
+}
+
+rt::Value Interp::get(const rt::Value& o, const std::string& f) {
+  if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
+  MemberCache c;
+  return member(o, f, c);
 }
 
 rt::Value Interp::set(const rt::Value& o, const std::string& f, const rt::Value& v) {
@@ -80,11 +86,7 @@ rt::Value Interp::evalField(Expr* e) {
   const ExprDef& d = e->def;
   TS_EVAL(o, d.a.get());
   if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, d.name));
-  if (usingStringTools && o.isString()) {
-    rt::Value ext = StringFunctionTools::getStringToolsFunction(d.name);
-    if (!ext.isNull()) return ext;
-  }
-  return Members::get(o, d.name, e->cache.member);
+  return member(o, d.name, e->cache.member);
 }
 
 rt::Value Interp::stringToolsFunction(const rt::Value& o, const std::string& f, const rt::Args* args) {
@@ -128,8 +130,9 @@ rt::Value Interp::evalCall(Expr* e) {
     return Members::call(o, name, args.args(), callee->cache.member);
   }
   TS_EVAL(fn, callee);
-  if (fn.isFunction() && typeid(*fn.asFunction()) == typeid(ScriptFunction)) {
-    auto* f = static_cast<ScriptFunction*>(fn.asFunction());
+  rt::Function* callable = fn.isFunction() ? fn.asFunction() : nullptr;
+  if (callable && typeid(*callable) == typeid(ScriptFunction)) {
+    auto* f = static_cast<ScriptFunction*>(callable);
     if (f->interp() == this) {
       // A call from this evaluator's own script: no new entry. When this
       // value is the function's last holder, the node last evaluated in its

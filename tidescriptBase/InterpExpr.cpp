@@ -136,7 +136,7 @@ rt::Value Interp::exprSwitch(Expr* e) {
     case ExprKind::ESafeNavigator: {
       TS_EVAL(o, d.a.get());
       if (o.isNull()) return rt::Value();
-      return Members::get(o, d.name, e->cache.member);
+      return member(o, d.name, e->cache.member);
     }
     case ExprKind::EBreak: pending_ = Stop::SBreak; return rt::Value();
     case ExprKind::EContinue: pending_ = Stop::SContinue; return rt::Value();

@@ -171,6 +171,7 @@ const Case kCorpus[] = {
      "[5,e,72,2,HELLO,ell,el,3]"},
     {"string extensions", "using StringTools; var s = ' ab '; [s.trim(), 'abc'.contains('b'), '5'.lpad('0', 3), 'abc'.length]",
      "[ab,true,005,3]"},
+    {"safe navigation reaches extensions", "using StringTools; var s = 'x'; var f = s?.trim; f(' z ')", "'z'", false},
     {"no extensions without using", "'abc'.contains('b')", "error: Null Function Pointer"},
     {"escapes", "var s = \"a\\tb\\n'q'\"; [s.length, s.charCodeAt(1), s.indexOf(\"'\")]", "[7,9,4]"},
 
