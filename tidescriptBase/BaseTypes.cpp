@@ -1,6 +1,7 @@
 #include "tidescriptBase/BaseTypes.h"
 
 #include "runtime/Reflect.h"
+#include "runtime/text/Utf8.h"
 
 namespace tidescriptBase {
 
@@ -11,24 +12,6 @@ rt::ClassInfo* plain(const char* name) {
   c->pin();
   c->finish();
   return c;
-}
-
-void appendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xF0 | (code >> 18));
-    out += char(0x80 | ((code >> 12) & 0x3F));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
 }
 
 }  // namespace
@@ -59,7 +42,7 @@ rt::ClassInfo& BaseTypes::stringClass() {
     m.invoke = [](rt::Object*, rt::Args a) {
       std::string out;
       int32_t code = a.empty() ? 0 : a[0].toInt();
-      if (code >= 0 && code <= 0x10FFFF) appendUtf8(out, uint32_t(code));
+      if (code >= 0 && code <= 0x10FFFF) rt::utf8::append(out, char32_t(code));
       return rt::Value(out);
     };
     s->finish();

@@ -269,6 +269,7 @@ class Interp final : public rt::Object {
   rt::Value evalSwitchBinop(Expr* e);
   rt::Value evalField(Expr* e);
   rt::Value member(const rt::Value& o, const std::string& f, MemberCache& cache);
+  rt::Value setField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache);
   rt::Value evalPackage(Expr* e);
   void checkPlacement(Expr* root);
   rt::Value opEntry(Expr* e);

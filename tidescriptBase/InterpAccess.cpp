@@ -72,12 +72,16 @@ rt::Value Interp::get(const rt::Value& o, const std::string& f) {
 }
 
 rt::Value Interp::set(const rt::Value& o, const std::string& f, const rt::Value& v) {
+  MemberCache c;
+  return setField(o, f, v, c);
+}
+
+rt::Value Interp::setField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache) {
   if (o.isNull()) {
     error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
     return v;
   }
-  MemberCache c;
-  Members::set(o, f, v, c);
+  Members::set(o, f, v, cache);
   return v;
 }
 

@@ -352,10 +352,7 @@ rt::Value Interp::compound(int op, Expr* target, Expr* value, const rt::Value& c
       TS_EVAL(o, t.a.get());
       rt::Value x = get(o, t.name);
       TS_EVAL(y, value);
-      rt::Value v = apply(x, y);
-      if (o.isNull()) return set(o, t.name, v);
-      Members::set(o, t.name, v, target->cache.member);
-      return v;
+      return setField(o, t.name, apply(x, y), target->cache.member);
     }
     case ExprKind::EArray: {
       TS_EVAL(c, t.a.get());
@@ -411,9 +408,7 @@ rt::Value Interp::assignTo(Expr* target, const rt::Value& v) {
     }
     case ExprKind::EField: {
       TS_EVAL(o, t.a.get());
-      if (o.isNull()) return set(o, t.name, v);
-      Members::set(o, t.name, v, target->cache.member);
-      return v;
+      return setField(o, t.name, v, target->cache.member);
     }
     case ExprKind::EArray: {
       TS_EVAL(c, t.a.get());

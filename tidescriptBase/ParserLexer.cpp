@@ -2,6 +2,8 @@
 // character of look-ahead.
 #include <cmath>
 
+#include "runtime/text/Utf8.h"
+
 #include "tidescriptBase/ErrorDef.h"
 #include "tidescriptBase/Parser.h"
 
@@ -21,19 +23,6 @@ int32_t hexValue(int32_t c) {
 Const intOrFloat(double n) {
   if (n >= -2147483648.0 && n <= 2147483647.0 && n == std::trunc(n)) return Const::ofInt(int32_t(n));
   return Const::ofFloat(n);
-}
-
-void appendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
 }
 
 }  // namespace
@@ -297,7 +286,7 @@ std::string Parser::readString(int32_t until) {
             }
             k = k * 16 + uint32_t(d);
           }
-          appendUtf8(buf, k);
+          rt::utf8::append(buf, char32_t(k));
           break;
         }
         default: invalidChar(c); break;
