@@ -1,10 +1,12 @@
 #include "tidescriptBase/Globals.h"
 
+#include <atomic>
+
 namespace tidescriptBase {
 
 namespace {
 uint64_t nextSerial() {
-  static uint64_t n = 0;
+  static std::atomic<uint64_t> n{0};
   return ++n;
 }
 }  // namespace

@@ -210,8 +210,11 @@ void Interp::checkPlacement(Expr* root) {
   if (packages > 1 && !resumeError) raiseError(ErrorDef::make(ErrorDef::ECustom, "Multiple packages has been declared"));
 }
 
-rt::Value Interp::exprReturn(Expr* e) {
-  rt::Value v = eval(e);
+rt::Value Interp::exprReturn(Expr* e) { return settle(eval(e)); }
+
+// At the end of a function or a script: a return gives its value; a break or
+// continue that found no loop fails.
+rt::Value Interp::settle(rt::Value v) {
   if (pending_ == Stop::None) return v;
   Stop s = pending_;
   pending_ = Stop::None;

@@ -143,6 +143,7 @@ class Interp final : public rt::Object {
   // `entry`: the call comes from outside this evaluator's walk (the host, a native).
   rt::Value callScript(ScriptFunction& f, rt::Args args, bool entry = true);
   rt::Value runBody(ScriptFunction& f, const rt::Value* values);
+  rt::Value settle(rt::Value v);
 
   // The built-in operators, in the order initOps registers them.
   enum Op : int8_t {

@@ -9,6 +9,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
 #include "tidescriptBase/BaseTypes.h"
+#include "tidescriptBase/Error.h"
 #include "tidescriptBase/Interp.h"
 #include "tidescriptBase/Members.h"
 #include "tidescriptBase/ScriptFunction.h"
@@ -174,7 +175,16 @@ rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
     }
   }
   ++depth;
-  return exprReturn(f.node_->def.a.get());
+  Expr* body = f.node_->def.a.get();
+  if (!isKind(body, ExprKind::EBlock)) return exprReturn(body);
+  // A body in braces, run in place: what it declares goes with the frame.
+  curExpr_ = body;
+  rt::Value r;
+  for (const auto& s : body->def.list) {
+    r = eval(s.get());
+    if (pending_ != Stop::None) break;
+  }
+  return settle(std::move(r));
 }
 
 rt::Value Interp::cnew(const std::string& cl, rt::Args args) {

@@ -30,6 +30,11 @@ rt::EnumInfo& moduleDeclInfo() {
   return *e;
 }
 
+namespace {
+// Known by name from the moment the library is loaded.
+[[maybe_unused]] const bool kRegistered = (registerUnions(), true);
+}  // namespace
+
 void registerUnions() {
   static bool done = false;
   if (done) return;

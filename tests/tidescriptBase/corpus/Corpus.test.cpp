@@ -216,6 +216,8 @@ const Case kCorpus[] = {
     {"comments", "// line\n/* block\n */ 1 /**/ + /*/ 2", "3"},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.source; }
+
 std::string roundTripped(const std::string& source) {
   rt::Ref<tstest::Expr> tree = tstest::parse(source);
   std::string printed = tidescriptBase::Printer::toString(tree.get());
