@@ -241,6 +241,7 @@ class Interp final : public rt::Object {
   static rt::Value walkIdent(Interp& in, Expr* e);
   static rt::Value walkField(Interp& in, Expr* e);
   template <int Op> static rt::Value walkOp(Interp& in, Expr* e);
+  static Walk opWalk(int op);
   rt::Value exprSwitch(Expr* e);
 
   // The walk's helpers, one per larger kind.

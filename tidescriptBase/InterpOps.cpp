@@ -281,6 +281,27 @@ rt::Value Interp::opAssign(Expr* target, Expr* value) {
   return assignTo(target, v);
 }
 
+template <int Op>
+rt::Value Interp::walkOp(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  if (in.binopsShared_) return in.evalBinop(e);
+  Expr* a = e->def.a.get();
+  Expr* b = e->def.b.get();
+  if constexpr (Op == OpAdd || Op == OpSub || Op == OpMul || Op == OpDiv) return in.opArith<Op>(a, b);
+  else if constexpr (Op >= OpAddAssign) return in.opCompound<Op>(a, b);
+  else if constexpr (Op == OpAssign) return in.opAssign(a, b);
+  else if constexpr (Op == OpBoolOr) return in.opBoolOr(a, b);
+  else if constexpr (Op == OpBoolAnd) return in.opBoolAnd(a, b);
+  else if constexpr (Op == OpIs) return in.opIs(a, b);
+  else if constexpr (Op == OpInterval) return in.opInterval(a, b);
+  else return in.opPlain<Op>(a, b);
+}
+
+Walk Interp::opWalk(int op) {
+  static const Walk walks[OpCount] = {&walkOp<0>, &walkOp<1>, &walkOp<2>, &walkOp<3>, &walkOp<4>, &walkOp<5>, &walkOp<6>, &walkOp<7>, &walkOp<8>, &walkOp<9>, &walkOp<10>, &walkOp<11>, &walkOp<12>, &walkOp<13>, &walkOp<14>, &walkOp<15>, &walkOp<16>, &walkOp<17>, &walkOp<18>, &walkOp<19>, &walkOp<20>, &walkOp<21>, &walkOp<22>, &walkOp<23>, &walkOp<24>, &walkOp<25>, &walkOp<26>, &walkOp<27>, &walkOp<28>, &walkOp<29>, &walkOp<30>, &walkOp<31>, &walkOp<32>};
+  return walks[size_t(op)];
+}
+
 rt::Value Interp::builtinOp(int op, Expr* a, Expr* b) {
   switch (op) {
     case OpAdd: return opArith<OpAdd>(a, b);
