@@ -238,6 +238,17 @@ TEST(Host, NestedRunFromAHostCallback) {
   EXPECT_EQ(run("var a = 1; var r = runInner(); [a, r]", in.get()), "[1,42]");
 }
 
+TEST(Host, MetadataNodesGiveTheirTarget) {
+  // The parser makes no metadata node; one built by hand runs its target.
+  tstest::ExprDef meta(tstest::ExprKind::EMeta);
+  meta.name = "keep";
+  meta.list.push_back(tstest::parse("nope"));
+  meta.a = tstest::parse("6 * 7");
+  auto node = rt::make<tstest::Expr>(std::move(meta), 0, 0, rt::Value("m"), 1);
+  auto in = rt::make<Interp>();
+  EXPECT_EQ(in->execute(node.get()).toInt(), 42);
+}
+
 TEST(Host, BreakInsideAFunctionDoesNotLeaveTheCallersLoop) {
   EXPECT_EQ(run("function f() { break; } for (i in 0...3) f();"), "error: Invalid break");
 }
