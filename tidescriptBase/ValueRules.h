@@ -48,9 +48,6 @@ class ValueRules {
   static bool less(const rt::Value& a, const rt::Value& b) noexcept;
   static bool lessEq(const rt::Value& a, const rt::Value& b) noexcept;
 
-  // The string form of a value as "+" and the messages use it.
-  static std::string text(const rt::Value& v) { return v.toString(); }
-
  private:
   static double slowFloat(const rt::Value& v) noexcept;
   static int32_t slowInt(const rt::Value& v) noexcept;
