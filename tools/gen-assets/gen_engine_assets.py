@@ -216,61 +216,13 @@ def jingle(t):
 
 def rename_font(src, dst, family, subfamily="Regular"):
     """Copies a TrueType font under a new family name (name table rebuilt)."""
-    data = bytearray(open(src, "rb").read())
-    num_tables = struct.unpack(">H", data[4:6])[0]
-    tables = {}
-    for i in range(num_tables):
-        tag, checksum, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
-        tables[tag] = bytes(data[offset:offset + length])
-    # Keep the copyright and licence records; give the names the engine uses.
-    old = tables[b"name"]
-    count, string_offset = struct.unpack(">HH", old[2:6])
-    kept = []
-    for i in range(count):
-        pid, eid, lid, nid, length, off = struct.unpack(">HHHHHH", old[6 + 12 * i:18 + 12 * i])
-        if nid in (0, 13, 14) and pid == 3:
-            kept.append((pid, eid, lid, nid, old[string_offset + off:string_offset + off + length]))
-    full = family if subfamily == "Regular" else family + " " + subfamily
-    names = {1: family, 2: subfamily, 3: full, 4: full, 6: full.replace(" ", "")}
-    for nid, text in names.items():
-        kept.append((3, 1, 0x409, nid, text.encode("utf-16-be")))
-        kept.append((1, 0, 0, nid, text.encode("latin-1")))
-    kept.sort(key=lambda r: (r[0], r[1], r[2], r[3]))
-    strings = b""
-    records = b""
-    for pid, eid, lid, nid, raw in kept:
-        records += struct.pack(">HHHHHH", pid, eid, lid, nid, len(raw), len(strings))
-        strings += raw
-    tables[b"name"] = struct.pack(">HHH", 0, len(kept), 6 + 12 * len(kept)) + records + strings
-
-    def checksum(b):
-        b = b + b"\0" * (-len(b) % 4)
-        return sum(struct.unpack(">%dI" % (len(b) // 4), b)) & 0xFFFFFFFF
-
-    head = bytearray(tables[b"head"])
-    head[8:12] = b"\0\0\0\0"
-    tables[b"head"] = bytes(head)
-    tags = sorted(tables)
-    search = 1
-    while search * 2 <= len(tags):
-        search *= 2
-    out = bytearray(struct.pack(">IHHHH", 0x00010000, len(tags), search * 16, int(math.log2(search)),
-                                len(tags) * 16 - search * 16))
-    offset = 12 + 16 * len(tags)
-    body = bytearray()
-    directory = bytearray()
-    head_offset = 0
-    for tag in tags:
-        t = tables[tag]
-        if tag == b"head":
-            head_offset = offset + len(body)
-        directory += struct.pack(">4sIII", tag, checksum(t), offset + len(body), len(t))
-        body += t + b"\0" * (-len(t) % 4)
-    out += directory + body
-    adjust = (0xB1B0AFBA - checksum(bytes(out))) & 0xFFFFFFFF
-    out[head_offset + 8:head_offset + 12] = struct.pack(">I", adjust)
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+    sys.dont_write_bytecode = True
+    import fonts
+    with open(src, "rb") as f:
+        data = fonts.rename_font(f.read(), family, subfamily)
     os.makedirs(os.path.dirname(dst), exist_ok=True)
-    open(dst, "wb").write(out)
+    open(dst, "wb").write(data)
 
 
 # ---------------------------------------------------------------- output
