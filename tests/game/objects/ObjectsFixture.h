@@ -78,6 +78,10 @@ class ObjectsTest : public GameFolder {
     GameFolder::SetUp();
     pixie::PxG::width = 1280;
     pixie::PxG::height = 720;
+    if (pixie::PxG::get_updateFramerate() != 60) {
+      pixie::PxG::set_drawFramerate(60);
+      pixie::PxG::set_updateFramerate(60);
+    }
     pixie::PxGraphicCache::reset();
     if (pixie::PxG::log) pixie::PxG::log->clear();
     camera = rt::make<pixie::PxCamera>();
