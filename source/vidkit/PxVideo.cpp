@@ -70,6 +70,8 @@ bool PxVideo::load(const std::string& path, const rt::Value& options) {
   endPending_ = false;
   ended_ = false;
   errored_ = false;
+  framesDecoded_ = 0;
+  frameNumber_ = 0;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     fail("Video not found: " + path);
@@ -161,6 +163,7 @@ void PxVideo::update() {
       if (px.size() == frame_.size())
         for (size_t i = 0; i < px.size(); ++i) px[i] = frame_[i] | 0xFF000000u;
       bitmapData->markCpuChanged();
+      frameNumber_ = framesDecoded_;
     }
   }
   if (formatChanged) {
@@ -208,6 +211,7 @@ void* PxVideo::lockFrame(void* opaque, void** planes) {
 void PxVideo::unlockFrame(void* opaque, void* picture, void* const* planes) {
   auto* self = static_cast<PxVideo*>(opaque);
   self->frameNew_ = true;
+  ++self->framesDecoded_;
   self->frameMutex_.unlock();
 }
 
@@ -254,6 +258,8 @@ RT_REFLECT(PxVideo, "vidkit.PxVideo") {
       .readonly("isPlaying", &PxVideo::get_isPlaying)
       .readonly("videoWidth", &PxVideo::get_videoWidth)
       .readonly("videoHeight", &PxVideo::get_videoHeight)
+      .readonly("framesDecoded", &PxVideo::get_framesDecoded)
+      .readonly("frameNumber", &PxVideo::get_frameNumber)
       .readonly("error", &PxVideo::get_error)
       .method("load", &PxVideo::load, {rt::Value()})
       .method("play", &PxVideo::play)

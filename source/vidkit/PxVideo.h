@@ -79,13 +79,17 @@ class PxVideo : public rt::Object {
   bool get_isPlaying() const;
   int32_t get_videoWidth() const { return bitmapData ? bitmapData->get_width() : 0; }
   int32_t get_videoHeight() const { return bitmapData ? bitmapData->get_height() : 0; }
+  // How many frames libVLC has handed over, and the number (from 1) of the
+  // one now in `bitmapData`: frame n of a clip shows its time (n − 1) / fps.
+  int32_t get_framesDecoded() const { return framesDecoded_; }
+  int32_t get_frameNumber() const { return frameNumber_; }
   // Why the last video could not play, or empty.
   std::string get_error() const { return error_; }
 
   // Main thread, once a frame: the newest frame into `bitmapData`, then the
   // pending signals.
   void update();
-  void destroy() override;
+  void destroy();
 
  private:
   void release();
@@ -109,6 +113,8 @@ class PxVideo : public rt::Object {
   std::vector<uint32_t> frame_;
   uint32_t frameWidth_ = 0, frameHeight_ = 0;
   bool frameNew_ = false;
+  std::atomic<int32_t> framesDecoded_{0};
+  int32_t frameNumber_ = 0;
   bool formatNew_ = false;
   std::atomic<bool> ended_{false};
   std::atomic<bool> errored_{false};
