@@ -18,7 +18,8 @@ bool PxVideoSprite::load(const std::string& location, const rt::Value& options) 
 void PxVideoSprite::showFrames() {
   if (!bitmap || !bitmap->bitmapData) return;
   std::string key = pixie::PxG::bitmap ? pixie::PxG::bitmap->getUniqueKey("vidkit_video_") : "vidkit_video_";
-  loadGraphic(rt::Value(bitmap->bitmapData), false, 0, 0, true, key);
+  // Not a unique copy: the graphic must show the very image the frames go into.
+  loadGraphic(rt::Value(bitmap->bitmapData), false, 0, 0, false, key);
 }
 
 void PxVideoSprite::update(double elapsed) {

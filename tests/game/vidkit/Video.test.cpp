@@ -13,12 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/Function.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
 #include "source/vidkit/PxVideoSprite.h"
+#include "TestClip.h"
 
 using game::PxVideo;
 using game::PxVideoSprite;
@@ -33,11 +35,7 @@ class Video : public ::testing::Test {
     dir = fs::temp_directory_path() / ("px_vidkit_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     clip = (dir / "colours.mp4").string();
-    const std::string cmd =
-        "ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=64x48:r=24:d=0.5 -f lavfi -i color=c=lime:s=64x48:r=24:d=0.5 "
-        "-f lavfi -i color=c=blue:s=64x48:r=24:d=0.5 -filter_complex \"[0][1][2]concat=n=3:v=1:a=0\" -c:v mpeg4 "
-        "-q:v 2 -pix_fmt yuv420p '" + clip + "' >/dev/null 2>&1";
-    haveClip = std::system(cmd.c_str()) == 0 && fs::exists(clip);
+    haveClip = vidtest::makeColourClip(clip);
     PxVideo::init({"--aout=dummy"});
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }
@@ -68,15 +66,6 @@ class Video : public ::testing::Test {
   static inline bool haveClip = false;
 };
 
-// Red, green or blue when one channel clearly leads, else 0.
-char colourName(uint32_t argb) {
-  int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-  if (r > 200 && g < 60 && b < 60) return 'r';
-  if (g > 200 && r < 60 && b < 60) return 'g';
-  if (b > 200 && r < 60 && g < 60) return 'b';
-  return 0;
-}
-
 }  // namespace
 
 TEST_F(Video, PlaysItsFramesInOrderAndEndsOnce) {
@@ -91,7 +80,7 @@ TEST_F(Video, PlaysItsFramesInOrderAndEndsOnce) {
   std::vector<std::pair<int32_t, char>> timed;
   ASSERT_TRUE(run(*s, [&] {
     if (rt::Ref<prism::BitmapData> b = s->bitmap->bitmapData) {
-      char c = colourName(b->getPixel32(32, 24));
+      char c = vidtest::colourName(b->getPixel32(32, 24));
       if (c && (seen.empty() || seen.back() != c)) seen += c;
       if (c) timed.emplace_back(s->bitmap->get_frameNumber(), c);
     }
@@ -104,6 +93,8 @@ TEST_F(Video, PlaysItsFramesInOrderAndEndsOnce) {
   EXPECT_EQ(s->bitmap->get_videoWidth(), 64);
   EXPECT_EQ(s->bitmap->get_videoHeight(), 48);
   EXPECT_EQ(s->frameWidth, 64);
+  ASSERT_TRUE(s->graphic);
+  EXPECT_EQ(s->graphic->bitmap.get(), s->bitmap->bitmapData.get());  // the very image the frames go into
   EXPECT_EQ(s->frameHeight, 48);
   // Known colours at known times: frame n shows the clip at (n − 1) / 24 s; two
   // frames of slack at each change allow for a frame libVLC dropped.
