@@ -45,6 +45,14 @@ rt::Ref<rt::Array> Alphabet::get_letters() const {
   return a;
 }
 
+rt::Ref<rt::Array> Alphabet::set_letters(rt::Ref<rt::Array> value) {
+  letters.clear();
+  for (size_t i = 0; value && i < value->size(); ++i)
+    if (rt::Object* o = value->items[i].asObject())
+      if (auto* l = o->as<AlphaCharacter>()) letters.emplace_back(l);
+  return value;
+}
+
 std::string Alphabet::set_text(const std::string& newText) {
   std::string t = rt::StringTools::replace(newText, "\\n", "\n");
   clearLetters();
@@ -211,7 +219,7 @@ RT_REFLECT(Alphabet, "objects.Alphabet") {
   game::Alignments::info();
   c.property("text", &Alphabet::text, nullptr, &Alphabet::set_text)
       .field("bold", &Alphabet::bold)
-      .readonly("letters", &Alphabet::get_letters)
+      .property("letters", &Alphabet::get_letters, &Alphabet::set_letters)
       .field("isMenuItem", &Alphabet::isMenuItem)
       .field("targetY", &Alphabet::targetY)
       .field("changeX", &Alphabet::changeX)

@@ -63,6 +63,7 @@ class Alphabet : public pixie::PxTypedSpriteGroup {
   void destroy() override;
 
   rt::Ref<rt::Array> get_letters() const;
+  rt::Ref<rt::Array> set_letters(rt::Ref<rt::Array> value);
 
  protected:
   // For subclasses whose own set-up must run before the first text is set.

@@ -40,19 +40,7 @@ rt::Ref<pixie::PxSprite> darkBar(double x) {
 }  // namespace
 
 MusicPlayer::MusicPlayer(rt::Ref<rt::Object> instance) : instance_(instance.get()) {
-  if (instance_) {
-    const rt::ClassInfo& cls = instance_->classInfo();
-    owner_.songs = cls.findProperty("songs");
-    owner_.scoreBG = cls.findProperty("scoreBG");
-    owner_.scoreText = cls.findProperty("scoreText");
-    owner_.diffText = cls.findProperty("diffText");
-    owner_.bottomText = cls.findProperty("bottomText");
-    owner_.bottomString = cls.findProperty("bottomString");
-    owner_.holdTime = cls.findProperty("holdTime");
-    owner_.curSelected = cls.findProperty("curSelected");
-    owner_.vocals = cls.findProperty("vocals");
-    owner_.positionHighscore = cls.findMethod("positionHighscore");
-  }
+  resolveOwner();
   const double x0 = pixie::PxG::width * 0.7;
   songBG = darkBar(x0 - 6);
   playbackBG = darkBar(x0 - 6);
@@ -80,6 +68,29 @@ MusicPlayer::MusicPlayer(rt::Ref<rt::Object> instance) : instance_(instance.get(
   add(progressBar);
   add(playbackTxt);
   switchPlayMusic();
+}
+
+void MusicPlayer::resolveOwner() {
+  owner_ = Owner{};
+  if (instance_) {
+    const rt::ClassInfo& cls = instance_->classInfo();
+    owner_.songs = cls.findProperty("songs");
+    owner_.scoreBG = cls.findProperty("scoreBG");
+    owner_.scoreText = cls.findProperty("scoreText");
+    owner_.diffText = cls.findProperty("diffText");
+    owner_.bottomText = cls.findProperty("bottomText");
+    owner_.bottomString = cls.findProperty("bottomString");
+    owner_.holdTime = cls.findProperty("holdTime");
+    owner_.curSelected = cls.findProperty("curSelected");
+    owner_.vocals = cls.findProperty("vocals");
+    owner_.positionHighscore = cls.findMethod("positionHighscore");
+  }
+}
+
+rt::Ref<rt::Object> MusicPlayer::set_instance(rt::Ref<rt::Object> value) {
+  instance_ = value.get();
+  resolveOwner();
+  return value;
 }
 
 rt::Value MusicPlayer::ownerGet(const rt::PropertyInfo* p) const {
@@ -338,7 +349,7 @@ void MusicPlayer::update(double elapsed) {
 using game::MusicPlayer;
 
 RT_REFLECT(MusicPlayer, "objects.MusicPlayer") {
-  c.readonly("instance", &MusicPlayer::get_instance)
+  c.property("instance", &MusicPlayer::get_instance, &MusicPlayer::set_instance)
       .field("playingMusic", &MusicPlayer::playingMusic)
       .field("curTime", &MusicPlayer::curTime)
       .field("songBG", &MusicPlayer::songBG)

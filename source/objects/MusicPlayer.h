@@ -46,6 +46,7 @@ class MusicPlayer : public pixie::PxGroup {
 
   // The owner (not counted: the owner holds the player as a member).
   rt::Ref<rt::Object> get_instance() const { return rt::Ref<rt::Object>(instance_); }
+  rt::Ref<rt::Object> set_instance(rt::Ref<rt::Object> value);
   bool get_paused() const;
   bool get_playing() const;
   double set_playbackRate(double value);
@@ -67,6 +68,7 @@ class MusicPlayer : public pixie::PxGroup {
                            *curSelected = nullptr, *vocals = nullptr;
     const rt::MethodInfo* positionHighscore = nullptr;
   };
+  void resolveOwner();
   rt::Value ownerGet(const rt::PropertyInfo* p) const;
   void ownerSet(const rt::PropertyInfo* p, const rt::Value& v);
   void ownerShow(const rt::PropertyInfo* p, bool show);
