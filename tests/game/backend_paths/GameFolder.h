@@ -42,10 +42,10 @@ class GameFolder : public ::testing::Test {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     rt::File::saveContent(path, text);
   }
-  // A short silent RIFF WAVE file (the audio layer reads it whatever it is called).
-  static void wav(const std::string& path) {
+  // A silent RIFF WAVE file of `samples` at 8 kHz (the audio layer reads it whatever it is called).
+  static void wav(const std::string& path, uint32_t samples = 64) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const uint32_t samples = 64, rate = 8000, dataBytes = samples * 2;
+    const uint32_t rate = 8000, dataBytes = samples * 2;
     std::string b = "RIFF";
     auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF); };
     auto u16 = [&b](uint16_t v) { b += char(v & 0xFF); b += char(v >> 8); };

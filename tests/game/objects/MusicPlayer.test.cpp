@@ -62,30 +62,10 @@ RT_REFLECT(FreeMenu, "musicplayertest.FreeMenu") {
 
 namespace {
 
-// A silent WAVE file of the given length.
-void silence(const std::string& path, double seconds) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const uint32_t rate = 8000, dataBytes = uint32_t(seconds * rate) * 2;
-  std::string b = "RIFF";
-  auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF); };
-  auto u16 = [&b](uint16_t v) { b += char(v & 0xFF); b += char(v >> 8); };
-  u32(36 + dataBytes);
-  b += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  b += "data";
-  u32(dataBytes);
-  b += std::string(dataBytes, '\0');
-  rt::File::saveContent(path, b);
-}
-
 class Player : public objtest::ObjectsTest {
  protected:
+  // A silent sound of the given length.
+  static void silence(const std::string& path, double seconds) { wav(path, uint32_t(seconds * 8000)); }
   void SetUp() override {
     ObjectsTest::SetUp();
     using game::ClientPrefs;
