@@ -360,8 +360,7 @@ TEST_F(MenuFrame, VideoCutscenePlaysEndsAndSkips) {
   int skips = 0, ends = 0;
   skipped->onSkip = counter(skips);
   skipped->finishCallback = counter(ends);
-  state().add(skipped);
-  skipped->play();
+  state().add(skipped);  // not played: it cannot end by itself while accept is held
   std::vector<std::string> lines;
   rt::Log::setHook([&lines](std::string_view, int32_t, std::string_view m) { lines.emplace_back(m); });
   PxG::keys->updateKeyStates(pixie::PxKey::ENTER, true);

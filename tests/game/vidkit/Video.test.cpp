@@ -172,3 +172,30 @@ TEST_F(Video, TheEndMayDestroyTheSprite) {
   EXPECT_FALSE(s->bitmap);
   s->update(1.0 / 60);  // a destroyed sprite updates as nothing
 }
+
+TEST_F(Video, TheGeneratedCutscenePlaysToItsEnd) {
+#ifdef PX_GAME_DIR
+  const std::string file = std::string(PX_GAME_DIR) + "/assets/videos/lampsLit.mp4";
+#else
+  const std::string file;
+#endif
+  if (file.empty() || !fs::exists(file)) GTEST_SKIP() << "no generated assets";
+  auto s = rt::make<PxVideoSprite>();
+  int ends = 0;
+  s->bitmap->onEndReached->add(counter(ends));
+  ASSERT_TRUE(s->load(file));
+  s->bitmap->set_rate(4);  // four seconds of lamps in one
+  ASSERT_TRUE(s->bitmap->play());
+  uint32_t brightest = 0;
+  ASSERT_TRUE(run(*s, [&] {
+    if (rt::Ref<prism::BitmapData> b = s->bitmap->bitmapData) {
+      const uint32_t p = b->getPixel32(320, 240);
+      brightest = std::max(brightest, ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+    }
+    return ends > 0;
+  }, 15));
+  EXPECT_EQ(s->bitmap->get_videoWidth(), 640);
+  EXPECT_EQ(s->bitmap->get_videoHeight(), 360);
+  EXPECT_GT(brightest, 150u);  // the lit lamps, not a black screen
+  EXPECT_GT(s->bitmap->get_framesDecoded(), 10);
+}
