@@ -16,7 +16,7 @@ namespace {
 
 const std::string& chartText() {
   static const std::string text = [] {
-    std::string s = "{\"song\":{\"song\":\"Bopeebo Remix\",\"bpm\":150.5,\"needsVoices\":true,\"notes\":[";
+    std::string s = "{\"song\":{\"song\":\"warmup\",\"bpm\":150.5,\"needsVoices\":true,\"notes\":[";
     double t = 0;
     for (int sec = 0; s.size() < 1000000; ++sec) {
       if (sec) s += ',';
@@ -30,7 +30,7 @@ const std::string& chartText() {
       }
       s += "],\"altAnim\":false,\"typeOfSection\":0,\"name\":\"section " + std::to_string(sec) + "\"}";
     }
-    s += "],\"events\":[[1200.5,[[\"Change Character\",\"dad\",\"mom\"]]]],\"speed\":2.6,\"player1\":\"bf\"}}";
+    s += "],\"events\":[[1200.5,[[\"Change Character\",\"dad\",\"gf\"]]]],\"speed\":2.6,\"player1\":\"bf\",\"player2\":\"dad\"}}";
     return s;
   }();
   return text;

@@ -34,7 +34,7 @@ constexpr int kFrames = 2000;
 const std::string& atlasText() {
   static const std::string text = [] {
     std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"sheet.png\">\n";
-    const char* anims[] = {"BF idle dance", "BF NOTE LEFT", "BF NOTE DOWN", "BF NOTE UP", "BF NOTE RIGHT"};
+    const char* anims[] = {"idle", "singLEFT", "singDOWN", "singUP", "singRIGHT"};
     for (int i = 0; i < kFrames; ++i) {
       char num[8];
       std::snprintf(num, sizeof num, "%04d", i / 5);
