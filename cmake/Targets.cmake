@@ -4,6 +4,10 @@ set(PX_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wno-missing-fiel
 if(PX_SANITIZE)
   set(PX_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 endif()
+if(PX_FUZZ)
+  # Coverage for the fuzzer in every library; the harnesses add the fuzzer's main.
+  list(APPEND PX_SAN_FLAGS -fsanitize=fuzzer-no-link)
+endif()
 
 function(px_target_flags target)
   target_compile_options(${target} PRIVATE ${PX_WARNINGS} ${PX_SAN_FLAGS})
@@ -32,6 +36,9 @@ function(px_library name dir)
   endif()
 endfunction()
 
+# The project's shared data (the parser corpus) lies beside the checkout.
+set(PX_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" CACHE PATH "The shared data folder (holds corpus/)")
+
 # px_test_suite(NAME DIR LIBS...): one test program from the .cpp files under DIR.
 function(px_test_suite name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -53,7 +60,7 @@ function(px_test_program name srcs)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    PX_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+    PX_SHARED_DIR="${PX_SHARED_DIR}")
   px_target_flags(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -208,7 +208,8 @@ class SparrowText {
       if (!startsWith("<!--")) return true;
       std::string_view rest(p_ + 4, size_t(end_ - p_ - 4));
       const size_t close = rest.find("-->");
-      if (close == std::string_view::npos) return false;
+      // The XML parser stops at a NUL byte: a comment holding one is its to refuse.
+      if (close == std::string_view::npos || rest.substr(0, close).find('\0') != std::string_view::npos) return false;
       p_ += 4 + close + 3;
     }
   }

@@ -129,10 +129,14 @@ TEST_F(BMFontTest, EveryCorpusDescriptorLoads) {
     ASSERT_NE(font, nullptr);
     ASSERT_NE(font->chars, nullptr);
     EXPECT_FALSE(font->chars->items.empty());
-    if (c.chars) EXPECT_EQ(font->chars->items.size(), c.chars);
+    if (c.chars) {
+      EXPECT_EQ(font->chars->items.size(), c.chars);
+    }
     ASSERT_NE(font->pages, nullptr);
     EXPECT_FALSE(font->pages->items.empty());
-    if (c.kerning) EXPECT_NE(font->kerning, nullptr);
+    if (c.kerning) {
+      EXPECT_NE(font->kerning, nullptr);
+    }
   }
 
   rt::Ref<BMFont> msdf = BMFont::parse(rt::Value(fileBytes(kCorpus / "xml/pixijs/msdf.fnt")));

@@ -121,6 +121,8 @@ TEST_F(SparrowText, EveryShapeAgreesWithTheDocument) {
       {"mismatched end tag", "<A>" + kRegion + "</B>", false},
       {"truncated", "<A>" + kRegion + "<SubTexture name=\"b", false},
       {"unclosed comment", "<A>" + kRegion + "<!-- x</A>", false},
+      {"NUL inside a comment", std::string("<A>") + kRegion + std::string("<!-- a\0b -->", 13) + "</A>", false},
+      {"NUL inside a comment before the root", std::string("<!--\0-->", 8) + "<A>" + kRegion + "</A>", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

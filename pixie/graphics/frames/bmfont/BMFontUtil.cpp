@@ -15,12 +15,18 @@ rt::EReg& BMFontUtil::attFinder() {
 void BMFontUtil::forEachAttribute(const std::string& text,
                                   const std::function<void(const std::string&, const std::string&)>& each) {
   rt::EReg& finder = attFinder();
-  int32_t pos = 0;
-  while (finder.matchSub(text, pos)) {
+  // The finder reads `text` in place; it forgets it on the way out, however the
+  // scan ends, so a later look at its groups never reads a text that is gone.
+  struct Forget {
+    rt::EReg& finder;
+    ~Forget() { finder.match(std::string_view()); }
+  } forget{finder};
+  size_t pos = 0;
+  while (finder.matchIn(text, pos)) {
     rt::EReg::Pos found = finder.matchedPos();
     std::string key = finder.matched(1).value_or("");
     std::string value = finder.matched(3).value_or("");
-    int32_t next = found.pos + found.len;
+    size_t next = size_t(found.pos) + size_t(found.len);
     if (next == pos) throw rt::Exception("Error parsing text: " + text);
     pos = next;
     each(key, value);
