@@ -1,4 +1,7 @@
-// JSON text to runtime values, against a bare RapidJSON DOM parse of the same text.
+// JSON text to runtime values, against a bare RapidJSON DOM parse of the same
+// text (full precision, so both give correctly rounded numbers for this text).
+// The reader runs RapidJSON's scanner with numbers handed over as text and
+// converts them with fast_float.
 //
 // Freeing the result is left out of the timing on both sides.
 // The text is a chart-like document of about 1 MB (sections of notes, events,
@@ -7,8 +10,11 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdio>
+
 #include <string>
 
+#include "bench/BenchRatio.h"
 #include "runtime/Runtime.h"
 #include "runtime/json/Json.h"
 
@@ -66,4 +72,10 @@ void BM_JsonToValues(benchmark::State& state) {
 
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonToValues)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return runWithRatios(argc, argv, [](const RatioReporter& r) {
+    if (double x = r.ratio("BM_JsonToValues", "BM_RapidJsonDom"))
+      std::printf("JSON to runtime values / RapidJSON DOM = %.2f (%zu bytes)\n", x, chartText().size());
+  });
+}

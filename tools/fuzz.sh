@@ -9,7 +9,8 @@
 #   tools/fuzz.sh list                 the harness names
 #
 # Without clang the harnesses are skipped (exit 0, with a note). PX_JOBS caps
-# the compile jobs; ccache is used when installed.
+# the compile jobs; ccache is used when installed. Seeds from ../shared come
+# from PX_SHARED_DIR when it is set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build="$here/build/fuzz"
@@ -51,8 +52,10 @@ gather() {
   if [ -f "$src/corpus.txt" ]; then
     while IFS= read -r pattern; do
       [ -z "$pattern" ] && continue
-      for f in $(cd "$here" && eval "echo $pattern"); do
-        f="$here/$f"
+      # The shared folder lies beside the checkout unless PX_SHARED_DIR says where.
+      [ -n "${PX_SHARED_DIR:-}" ] && pattern=${pattern/#..\/shared\//$PX_SHARED_DIR/}
+      [ "${pattern:0:1}" = / ] || pattern="$here/$pattern"
+      for f in $pattern; do
         [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 131072 ] || continue
         i=$((i + 1))
         cp "$f" "$dst/seed$i-$(basename "$f")"
