@@ -60,20 +60,29 @@ Scene& scene() {
   return s;
 }
 
-void BM_GraphicsDrawQuads(benchmark::State& state) {
+// The scene, or null after marking the benchmark skipped.
+Scene* sceneOrSkip(benchmark::State& state) {
   Scene& s = scene();
-  if (!s.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
-  auto* alpha = s.shader->get_data()->get("alpha").objectAs<prism::ShaderParameterFloat>();
+  if (s.ok) return &s;
+  state.SkipWithError("no display");
+  return nullptr;
+}
+
+// The quads recorded into the shape's Graphics with the shader fill.
+void record(Scene& s) {
   prism::Graphics& g = s.shape->graphics();
+  g.clear();
+  s.shader->get_data()->get("alpha").objectAs<prism::ShaderParameterFloat>()->value = s.quads.alphas;
+  g.beginShaderFill(s.shader);
+  g.drawQuads(s.quads.rects.get(), nullptr, s.quads.transforms.get());
+}
+
+void BM_GraphicsDrawQuads(benchmark::State& state) {
+  Scene* s = sceneOrSkip(state);
+  if (!s) return;
   for (auto _ : state) {
-    g.clear();
-    alpha->value = s.quads.alphas;
-    g.beginShaderFill(s.shader);
-    g.drawQuads(s.quads.rects.get(), nullptr, s.quads.transforms.get());
-    s.stage->render();
+    record(*s);
+    s->stage->render();
     pxbench::finishUntimed(state);
   }
   state.counters["lit"] = pxbench::litPixels(kSize);
@@ -83,30 +92,17 @@ BENCHMARK(BM_GraphicsDrawQuads)->Unit(benchmark::kMicrosecond);
 
 // The display layer's CPU half: the quads recorded into the Graphics, no render.
 void BM_GraphicsRecordQuads(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
-  auto* alpha = s.shader->get_data()->get("alpha").objectAs<prism::ShaderParameterFloat>();
-  prism::Graphics& g = s.shape->graphics();
-  for (auto _ : state) {
-    g.clear();
-    alpha->value = s.quads.alphas;
-    g.beginShaderFill(s.shader);
-    g.drawQuads(s.quads.rects.get(), nullptr, s.quads.transforms.get());
-  }
+  Scene* s = sceneOrSkip(state);
+  if (!s) return;
+  for (auto _ : state) record(*s);
   state.SetItemsProcessed(state.iterations() * kQuads);
 }
 BENCHMARK(BM_GraphicsRecordQuads)->Unit(benchmark::kMicrosecond);
 
 void BM_BareGLQuads(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
-  pxbench::BareQuads bare(*s.shader, *s.texture, s.quads, kSize);
+  Scene* s = sceneOrSkip(state);
+  if (!s) return;
+  pxbench::BareQuads bare(*s->shader, *s->texture, s->quads, kSize);
   for (auto _ : state) {
     bare.frame();
     pxbench::finishUntimed(state);
@@ -117,12 +113,9 @@ void BM_BareGLQuads(benchmark::State& state) {
 BENCHMARK(BM_BareGLQuads)->Unit(benchmark::kMicrosecond);
 
 void BM_BareVertexBuild(benchmark::State& state) {
-  Scene& s = scene();
-  if (!s.ok) {
-    state.SkipWithError("no display");
-    return;
-  }
-  pxbench::BareQuads bare(*s.shader, *s.texture, s.quads, kSize);
+  Scene* s = sceneOrSkip(state);
+  if (!s) return;
+  pxbench::BareQuads bare(*s->shader, *s->texture, s->quads, kSize);
   for (auto _ : state) bare.build();
   state.SetItemsProcessed(state.iterations() * kQuads);
 }

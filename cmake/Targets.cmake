@@ -62,6 +62,11 @@ function(px_test_program name srcs)
     PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     PX_SHARED_DIR="${PX_SHARED_DIR}")
   px_target_flags(${name})
+  # Tests write only into the build tree: the working folder is the build
+  # folder, and the user data, configuration and cache folders (saves, the
+  # storage folder, Mesa's shader cache) lie inside it too.
+  set(home ${CMAKE_BINARY_DIR}/test-home)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT
+    "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache")
 endfunction()

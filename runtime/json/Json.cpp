@@ -8,7 +8,6 @@
 
 #include <fast_float/fast_float.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include "runtime/Array.h"
@@ -45,7 +44,8 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
     if (whole) {
       int32_t i = 0;
       auto r = std::from_chars(s, end, i);
-      if (r.ec == std::errc() && r.ptr == end) {
+      // "-0" keeps its sign as a float, so the writer's "-0" reads back the same.
+      if (r.ec == std::errc() && r.ptr == end && !(i == 0 && *s == '-')) {
         values.emplace_back(i);
         return true;
       }
@@ -98,7 +98,11 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   }
 };
 
-constexpr unsigned kReadFlags = rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag;
+// In place, over a copy of the text: texts and numbers are read where they
+// lie, so the parser never grows its own stack (whose first growth does
+// arithmetic on a null pointer in this RapidJSON).
+constexpr unsigned kReadFlags =
+    rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -107,7 +111,10 @@ bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 bool Json::tryParse(std::string_view text, Value& out, std::string* error) {
   Builder b;
   b.values.reserve(16);
-  rapidjson::MemoryStream ms(text.data(), text.size());
+  // The copy ends in a NUL, where the parser stops; a NUL inside the text stops it
+  // there too, and the check below finds what follows.
+  std::string buffer(text);
+  rapidjson::InsituStringStream ms(buffer.data());
   rapidjson::Reader reader;
   rapidjson::ParseResult res = reader.Parse<kReadFlags>(ms, b);
   size_t offset = res ? size_t(ms.Tell()) : res.Offset();
