@@ -66,6 +66,7 @@ function(px_test_program name srcs)
   # folder, and the user data, configuration and cache folders (saves, the
   # storage folder, Mesa's shader cache) lie inside it too.
   set(home ${CMAKE_BINARY_DIR}/test-home)
+  file(MAKE_DIRECTORY ${home}/data ${home}/config ${home}/cache)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT
     "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache")

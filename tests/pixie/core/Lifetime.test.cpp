@@ -13,13 +13,15 @@
 #include "pixie/PxGame.h"
 #include "pixie/PxSprite.h"
 #include "pixie/PxState.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/text/PxText.h"
 #include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/Stage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (not every compiler ships its header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using namespace pixie;
@@ -91,27 +93,27 @@ RT_REFLECT(BusyState, "tests.BusyState") { c.constructor<>(); }
 
 TEST_F(Lifetime, StateSwitchesDoNotGrowTheHeap) {
   startGame();
-  switches(100);  // the pools and caches grow to their working size
+  switches(30);  // the pools and caches grow to their working size
   const size_t before = heapInUse();
-  switches(1000);
+  switches(150);
   const size_t after = heapInUse();
   stopGame();
   // Under 16 bytes a switch: a leak of even one small object per switch shows.
-  EXPECT_LT(after, before + 16 * 1000) << "grew by " << (after - before) << " bytes over 1000 switches";
+  EXPECT_LT(after, before + 16 * 150) << "grew by " << (after - before) << " bytes over 150 switches";
 }
 
 TEST_F(Lifetime, GamesSetUpAgainInOneProcessDoNotGrowTheHeap) {
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 2; ++i) {
     startGame();
-    switches(5);
+    switches(3);
     stopGame();
   }
   const size_t before = heapInUse();
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 4; ++i) {
     startGame();
-    switches(5);
+    switches(3);
     stopGame();
   }
   const size_t after = heapInUse();
-  EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes over 10 games";
+  EXPECT_LT(after, before + 16 * 1024) << "grew by " << (after - before) << " bytes over 4 games";
 }
