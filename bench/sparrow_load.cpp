@@ -71,7 +71,8 @@ void BM_BareXmlParse(benchmark::State& state) {
   for (auto _ : state) {
     rt::Ref<rt::Xml> doc = rt::Xml::parse(text);
     regions.clear();
-    for (pugi::xml_node e = doc->node().first_child().first_child(); e; e = e.next_sibling()) {
+    pugi::xml_node root = doc->node().child("TextureAtlas");
+    for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
       if (std::strcmp(e.name(), "SubTexture") != 0) continue;
       regions.push_back({e.attribute("name").as_string(), number(e, "x"), number(e, "y"), number(e, "width"),
                          number(e, "height"), number(e, "frameX"), number(e, "frameY"), number(e, "frameWidth"),
@@ -79,10 +80,10 @@ void BM_BareXmlParse(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(regions.data());
     state.PauseTiming();
-    if (regions.size() != size_t(kFrames)) state.SkipWithError("wrong region count");
     doc = nullptr;
     state.ResumeTiming();
   }
+  if (regions.size() != size_t(kFrames)) state.SkipWithError("wrong region count");
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 
@@ -94,15 +95,17 @@ void BM_SparrowLoad(benchmark::State& state) {
   // loaded before its atlas; one large enough that no region is clamped.
   rt::Ref<pixie::PxGraphic> sheet =
       pixie::PxGraphicCache::add(rt::Value(rt::make<prism::BitmapData>(4000, 4000, true, 0)));
+  bool wrongCount = false;
   for (auto _ : state) {
     rt::Ref<pixie::PxAtlasFrames> frames = pixie::PxAtlasFrames::fromSparrow(sheet, description);
     benchmark::DoNotOptimize(frames.get());
     state.PauseTiming();
-    if (frames->get_numFrames() != kFrames) state.SkipWithError("wrong frame count");
+    if (frames->get_numFrames() != kFrames) wrongCount = true;
     frames->destroy();  // the next load parses again
     frames = nullptr;
     state.ResumeTiming();
   }
+  if (wrongCount) state.SkipWithError("wrong frame count");
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 

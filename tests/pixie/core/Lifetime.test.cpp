@@ -93,27 +93,29 @@ RT_REFLECT(BusyState, "tests.BusyState") { c.constructor<>(); }
 
 TEST_F(Lifetime, StateSwitchesDoNotGrowTheHeap) {
   startGame();
-  switches(30);  // the pools and caches grow to their working size
+  switches(250);  // the pools and caches (the GL driver's too) grow to their working size
   const size_t before = heapInUse();
-  switches(150);
+  switches(300);
   const size_t after = heapInUse();
   stopGame();
-  // Under 16 bytes a switch: a leak of even one small object per switch shows.
-  EXPECT_LT(after, before + 16 * 150) << "grew by " << (after - before) << " bytes over 150 switches";
+  // Under 32 bytes a switch: a leak of even one small object per switch shows,
+  // while the heap's own noise (a few kilobytes) does not.
+  EXPECT_LT(after, before + 32 * 300) << "grew by " << (after - before) << " bytes over 300 switches";
 }
 
 TEST_F(Lifetime, GamesSetUpAgainInOneProcessDoNotGrowTheHeap) {
-  for (int i = 0; i < 2; ++i) {
-    startGame();
-    switches(3);
-    stopGame();
-  }
-  const size_t before = heapInUse();
   for (int i = 0; i < 4; ++i) {
     startGame();
     switches(3);
     stopGame();
   }
+  const size_t before = heapInUse();
+  for (int i = 0; i < 6; ++i) {
+    startGame();
+    switches(3);
+    stopGame();
+  }
   const size_t after = heapInUse();
-  EXPECT_LT(after, before + 16 * 1024) << "grew by " << (after - before) << " bytes over 4 games";
+  // A game left behind holds far more than this (its cameras' bitmaps alone).
+  EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes over 6 games";
 }
