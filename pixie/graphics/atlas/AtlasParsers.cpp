@@ -147,7 +147,13 @@ class SparrowText {
     auto ignore = [](std::string_view, std::string_view) {};
     if (startsWith("<?xml") && end_ - p_ > 5 && is(p_[5], Space)) {
       p_ += 5;
-      if (!attributes(ignore) || !startsWith("?>")) return false;
+      // The XML parser ends the declaration at the first "?>", even inside a
+      // quoted value: a value holding '?' or '>' is its to read.
+      bool plainValues = true;
+      auto declaration = [&](std::string_view, std::string_view v) {
+        if (v.find_first_of("?>") != std::string_view::npos) plainValues = false;
+      };
+      if (!attributes(declaration) || !plainValues || !startsWith("?>")) return false;
       p_ += 2;
     }
     if (!misc() || !startsWith("<")) return false;

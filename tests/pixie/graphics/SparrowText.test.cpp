@@ -122,6 +122,7 @@ TEST_F(SparrowText, EveryShapeAgreesWithTheDocument) {
       {"truncated", "<A>" + kRegion + "<SubTexture name=\"b", false},
       {"unclosed comment", "<A>" + kRegion + "<!-- x</A>", false},
       {"NUL inside a comment", std::string("<A>") + kRegion + std::string("<!-- a\0b -->", 13) + "</A>", false},
+      {"\"?>\" inside a declaration value", "<?xml version=\"1?>\"?><A>" + kRegion + "</A>", false},
       {"NUL inside a comment before the root", std::string("<!--\0-->", 8) + "<A>" + kRegion + "</A>", false},
   };
   for (const Case& c : cases) {
