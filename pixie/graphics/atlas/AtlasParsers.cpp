@@ -110,8 +110,9 @@ void sparrowRegion(std::string_view element, const std::string_view* value, Atla
     const int32_t boxX = intOf(need(FrameX)), boxY = intOf(need(FrameY));
     r.sourceWidth = intOf(need(FrameWidth));
     r.sourceHeight = intOf(need(FrameHeight));
-    r.offsetX = -boxX;
-    r.offsetY = -boxY;
+    // Negated as doubles: the least int has no int negation.
+    r.offsetX = -double(boxX);
+    r.offsetY = -double(boxY);
   } else if (rotated) {
     // Stored turned and not trimmed: the source is the stored size turned back.
     r.sourceWidth = r.height;
