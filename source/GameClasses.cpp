@@ -26,6 +26,7 @@
 #include "source/backend/Song.h"
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
+#include "source/kelvolua/ScriptHost.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -58,6 +59,7 @@ void GameClasses::registerAll() {
       {"backend.Song", &::game::Song::staticClass},
       {"backend.StageData", &::game::StageData::staticClass},
       {"backend.WeekData", &::game::WeekData::staticClass},
+      {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
   };
   rt::registry::addLazy(classes);
 }
