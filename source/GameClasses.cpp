@@ -27,6 +27,7 @@
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
 #include "source/kelvolua/ScriptHost.h"
+#include "source/states/EventNoteRecord.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -60,6 +61,7 @@ void GameClasses::registerAll() {
       {"backend.StageData", &::game::StageData::staticClass},
       {"backend.WeekData", &::game::WeekData::staticClass},
       {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
+      {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
   };
   rt::registry::addLazy(classes);
 }
