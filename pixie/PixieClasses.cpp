@@ -12,6 +12,27 @@
 #include "pixie/PxState.h"
 #include "pixie/PxStrip.h"
 #include "pixie/PxSubState.h"
+#include "pixie/addons/display/PxBackdrop.h"
+#include "pixie/addons/display/PxGridOverlay.h"
+#include "pixie/addons/display/PxPieDial.h"
+#include "pixie/addons/display/PxRuntimeShader.h"
+#include "pixie/addons/display/shapes/PxShape.h"
+#include "pixie/addons/display/shapes/PxShapeCircle.h"
+#include "pixie/addons/effects/PxTrail.h"
+#include "pixie/addons/text/PxTypeText.h"
+#include "pixie/addons/text/TypeSound.h"
+#include "pixie/addons/transition/GraphicDiagonalGradient.h"
+#include "pixie/addons/transition/GraphicTransTileCircle.h"
+#include "pixie/addons/transition/GraphicTransTileDiamond.h"
+#include "pixie/addons/transition/GraphicTransTileSquare.h"
+#include "pixie/addons/transition/PxTransitionSprite.h"
+#include "pixie/addons/transition/PxTransitionableState.h"
+#include "pixie/addons/transition/Transition.h"
+#include "pixie/addons/transition/TransitionData.h"
+#include "pixie/addons/transition/TransitionEffect.h"
+#include "pixie/addons/transition/TransitionFade.h"
+#include "pixie/addons/transition/TransitionStatus.h"
+#include "pixie/addons/transition/TransitionTiles.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/animation/PxBaseAnimation.h"
@@ -164,6 +185,10 @@
 #include "pixie/tweens/motion/Motion.h"
 #include "pixie/tweens/motion/QuadMotion.h"
 #include "pixie/tweens/motion/QuadPath.h"
+#include "pixie/ui/PxBar.h"
+#include "pixie/ui/PxButton.h"
+#include "pixie/ui/PxButtonEvent.h"
+#include "pixie/ui/PxTypedButton.h"
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxArrayUtil.h"
 #include "pixie/util/PxAxes.h"
@@ -209,6 +234,27 @@ void PixieClasses::registerAll() {
       {"pixie.PxState", &::pixie::PxState::staticClass},
       {"pixie.PxStrip", &::pixie::PxStrip::staticClass},
       {"pixie.PxSubState", &::pixie::PxSubState::staticClass},
+      {"pixie.addons.display.PxBackdrop", &::pixie::PxBackdrop::staticClass},
+      {"pixie.addons.display.PxGridOverlay", &::pixie::PxGridOverlay::staticClass},
+      {"pixie.addons.display.PxPieDial", &::pixie::PxPieDial::staticClass},
+      {"pixie.addons.display.PxRuntimeShader", &::pixie::PxRuntimeShader::staticClass},
+      {"pixie.addons.display.shapes.PxShape", &::pixie::PxShape::staticClass},
+      {"pixie.addons.display.shapes.PxShapeCircle", &::pixie::PxShapeCircle::staticClass},
+      {"pixie.addons.effects.PxTrail", &::pixie::PxTrail::staticClass},
+      {"pixie.addons.text.PxTypeText", &::pixie::PxTypeText::staticClass},
+      {"pixie.addons.text.TypeSound", &::pixie::TypeSound::staticClass},
+      {"pixie.addons.transition.GraphicDiagonalGradient", &::pixie::GraphicDiagonalGradient::staticClass},
+      {"pixie.addons.transition.GraphicTransTileCircle", &::pixie::GraphicTransTileCircle::staticClass},
+      {"pixie.addons.transition.GraphicTransTileDiamond", &::pixie::GraphicTransTileDiamond::staticClass},
+      {"pixie.addons.transition.GraphicTransTileSquare", &::pixie::GraphicTransTileSquare::staticClass},
+      {"pixie.addons.transition.PxTransitionSprite", &::pixie::PxTransitionSprite::staticClass},
+      {"pixie.addons.transition.PxTransitionableState", &::pixie::PxTransitionableState::staticClass},
+      {"pixie.addons.transition.Transition", &::pixie::Transition::staticClass},
+      {"pixie.addons.transition.TransitionData", &::pixie::TransitionData::staticClass},
+      {"pixie.addons.transition.TransitionEffect", &::pixie::TransitionEffect::staticClass},
+      {"pixie.addons.transition.TransitionFade", &::pixie::TransitionFade::staticClass},
+      {"pixie.addons.transition.TransitionStatus", &::pixie::TransitionStatus::staticClass},
+      {"pixie.addons.transition.TransitionTiles", &::pixie::TransitionTiles::staticClass},
       {"pixie.animation.PxAnimation", &::pixie::PxAnimation::staticClass},
       {"pixie.animation.PxAnimationController", &::pixie::PxAnimationController::staticClass},
       {"pixie.animation.PxBaseAnimation", &::pixie::PxBaseAnimation::staticClass},
@@ -369,6 +415,10 @@ void PixieClasses::registerAll() {
       {"pixie.tweens.motion.Motion", &::pixie::Motion::staticClass},
       {"pixie.tweens.motion.QuadMotion", &::pixie::QuadMotion::staticClass},
       {"pixie.tweens.motion.QuadPath", &::pixie::QuadPath::staticClass},
+      {"pixie.ui.PxBar", &::pixie::PxBar::staticClass},
+      {"pixie.ui.PxButton", &::pixie::PxButton::staticClass},
+      {"pixie.ui.PxTypedButton", &::pixie::PxTypedButton::staticClass},
+      {"pixie.ui._PxButton.PxButtonEvent", &::pixie::PxButtonEvent::staticClass},
       {"pixie.util.LabelValuePair", &::pixie::LabelValuePair::staticClass},
       {"pixie.util.PxArrayUtil", &::pixie::PxArrayUtil::staticClass},
       {"pixie.util.PxAxes", &::pixie::PxAxes::staticClass},
