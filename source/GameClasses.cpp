@@ -43,6 +43,20 @@
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/debug/FPSCounter.h"
 #include "source/kelvolua/ScriptHost.h"
+#include "source/objects/Bar.h"
+#include "source/objects/Character.h"
+#include "source/objects/HealthIcon.h"
+#include "source/objects/Note.h"
+#include "source/objects/NoteSplash.h"
+#include "source/objects/PixelSplashShader.h"
+#include "source/objects/PixelSplashShaderRef.h"
+#include "source/objects/StrumNote.h"
+#include "source/shaders/ColorSwap.h"
+#include "source/shaders/ColorSwapShader.h"
+#include "source/shaders/RGBPalette.h"
+#include "source/shaders/RGBPaletteShader.h"
+#include "source/shaders/RGBShaderReference.h"
+#include "source/shaders/TitleOutline.h"
 #include "source/states/EventNoteRecord.h"
 #include "source/util/MathUtil.h"
 #include "tidekit/TideKitClasses.h"
@@ -94,6 +108,20 @@ void GameClasses::registerAll() {
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
       {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
+      {"objects.Bar", &::game::Bar::staticClass},
+      {"objects.Character", &::game::Character::staticClass},
+      {"objects.HealthIcon", &::game::HealthIcon::staticClass},
+      {"objects.Note", &::game::Note::staticClass},
+      {"objects.NoteSplash", &::game::NoteSplash::staticClass},
+      {"objects.PixelSplashShader", &::game::PixelSplashShader::staticClass},
+      {"objects.PixelSplashShaderRef", &::game::PixelSplashShaderRef::staticClass},
+      {"objects.StrumNote", &::game::StrumNote::staticClass},
+      {"shaders.ColorSwap", &::game::ColorSwap::staticClass},
+      {"shaders.ColorSwapShader", &::game::ColorSwapShader::staticClass},
+      {"shaders.RGBPalette", &::game::RGBPalette::staticClass},
+      {"shaders.RGBPaletteShader", &::game::RGBPaletteShader::staticClass},
+      {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
+      {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
       {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
   };
