@@ -58,6 +58,7 @@
 #include "source/shaders/RGBShaderReference.h"
 #include "source/shaders/TitleOutline.h"
 #include "source/states/EventNoteRecord.h"
+#include "source/states/PlayState.h"
 #include "source/util/MathUtil.h"
 #include "tidekit/TideKitClasses.h"
 
@@ -123,6 +124,7 @@ void GameClasses::registerAll() {
       {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
       {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
       {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
+      {"states.PlayState", &::game::PlayState::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
   };
   rt::registry::addLazy(classes);
