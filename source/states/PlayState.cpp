@@ -163,6 +163,10 @@ struct PlayState::Impl {
   std::vector<rt::Ref<Note>> liveNotes;
   std::vector<rt::Ref<Note>> candidates;
   bool needsVoices = false;
+  // A song without an instrumental: the clock runs on the frame alone and the
+  // song ends a second after its last note.
+  bool silent = false;
+  double silentLength = 0;
   // Events whose name met no handler, reported once each.
   std::vector<std::string> unhandledEvents;
 };
@@ -978,6 +982,8 @@ void PlayState::generateSong(const std::string&) {
   inst = rt::make<pixie::PxSound>();
   if (rt::Ref<prism::Sound> music = songSound(path + "/Inst")) inst->loadEmbedded(Value(music));
   if (PxG::sound) PxG::sound->list->add(inst);
+  impl_->silent = !inst->_sound;
+  if (impl_->silent) RT_TRACE("No instrumental for " + curSong + ": the song clock runs on its own and the song ends after its last note");
 
   notes = rt::make<pixie::PxTypedGroup>();
   noteGroup->add(notes);
@@ -1007,6 +1013,9 @@ void PlayState::generateSong(const std::string&) {
     }
   };
   std::vector<PlannedNote> plan = ChartNotes::plan(song, Conductor::stepCrochet);
+  impl_->silentLength = 0;
+  for (const PlannedNote& p : plan) impl_->silentLength = std::max(impl_->silentLength, p.strumTime + p.sustainLength);
+  impl_->silentLength += 1000;
   std::vector<Note*> heads(plan.size(), nullptr);
   auto& queue = unspawnNotes->items;
   queue.reserve(queue.size() + plan.size());
@@ -1179,8 +1188,9 @@ void PlayState::update(double elapsed) {
   if (startingSong) {
     if (startedCountdown && Conductor::songPosition >= 0) startSong();
     else if (!startedCountdown) Conductor::songPosition = -Conductor::crochet * 5;
-  } else if (!paused && updateTime) {
-    updateTimeText();
+  } else {
+    if (!paused && updateTime) updateTimeText();
+    if (impl_->silent && !endingSong && !finishTimer && updateTime && Conductor::songPosition >= songLength) finishSong();
   }
 
   if (camZooming) {
@@ -1310,7 +1320,13 @@ void PlayState::updateNotes() {
     if (!liveNote(n)) continue;
     if (n->isSustainNote && strum && strum->sustainReduce) n->clipToStrumNote(strum);
     if (Conductor::songPosition - n->strumTime > noteKillOffset) {
-      if (n->mustPress && !cpuControlled && !n->ignoreNote && !endingSong && (n->tooLate || !n->wasGoodHit))
+      // With guitar-hero sustains a head's miss covers its pieces; the first
+      // piece passes with its head (and, spawned later, is met first), so it
+      // waits for the head instead of counting on its own.
+      const bool headDue = guitarHeroSustains && n->isSustainNote && n->parent && !n->parent->wasGoodHit &&
+                           !n->parent->missed && liveNote(n->parent.get());
+      if (n->mustPress && !cpuControlled && !n->ignoreNote && !endingSong && (n->tooLate || !n->wasGoodHit) &&
+          !headDue)
         noteMiss(n);
       n->set_active(false);
       n->set_visible(false);
@@ -1424,7 +1440,7 @@ bool PlayState::bindInState(size_t bind, int32_t state) {
 }
 
 double PlayState::musicTimeNow() const {
-  pixie::PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr;
+  pixie::PxSound* music = PxG::sound && !impl_->silent ? PxG::sound->music.get() : nullptr;
   if (!music) return Conductor::songPosition;
   // The channel's own position is the sound at this moment; the sound's
   // `time` is where it was at the last frame.
@@ -2346,7 +2362,7 @@ void PlayState::tweenCamIn() {
 }
 
 void PlayState::stepHit() {
-  if (impl_->needsVoices && PxG::sound && PxG::sound->music &&
+  if (impl_->needsVoices && !impl_->silent && PxG::sound && PxG::sound->music &&
       PxG::sound->music->get_time() >= -ClientPrefs::data->noteOffset) {
     const double expected = Conductor::songPosition - Conductor::offset;
     const double tolerance = 20 * playbackRate;
@@ -2720,7 +2736,7 @@ void PlayState::reloadHealthBarColors() {
 void PlayState::startSong() {
   startingSong = false;
   std::weak_ptr<PlayState*> weak = impl_->self;
-  if (PxG::sound) {
+  if (PxG::sound && !impl_->silent) {
     if (inst && inst->_sound) PxG::sound->playMusic(Value(inst->_sound), 1, false);
     if (pixie::PxSound* music = PxG::sound->music.get()) {
       music->set_pitch(playbackRate);
@@ -2734,13 +2750,13 @@ void PlayState::startSong() {
   if (opponentVocals) opponentVocals->play();
   if (startOnTime > 0) setSongTime(startOnTime - 500);
   startOnTime = 0;
-  pixie::PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr;
+  pixie::PxSound* music = PxG::sound && !impl_->silent ? PxG::sound->music.get() : nullptr;
   if (paused) {
     if (music) music->pause();
     if (vocals) vocals->pause();
     if (opponentVocals) opponentVocals->pause();
   }
-  songLength = music ? music->get_length() : 0;
+  songLength = music ? music->get_length() : impl_->silentLength;
   const Value fadeIn = rt::record({{"ease", Value(pixie::PxEase::func(&pixie::PxEase::circOut))}});
   if (timeBar) pixie::PxTween::tween(Value(timeBar), rt::record({{"alpha", Value(1.0)}}), 0.5, fadeIn);
   if (timeTxt) pixie::PxTween::tween(Value(timeTxt), rt::record({{"alpha", Value(1.0)}}), 0.5, fadeIn);
@@ -2754,7 +2770,7 @@ void PlayState::startSong() {
 
 void PlayState::setSongTime(double time) {
   if (time < 0) time = 0;
-  pixie::PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr;
+  pixie::PxSound* music = PxG::sound && !impl_->silent ? PxG::sound->music.get() : nullptr;
   if (music) music->pause();
   if (vocals) vocals->pause();
   if (opponentVocals) opponentVocals->pause();
@@ -2777,7 +2793,7 @@ void PlayState::setSongTime(double time) {
 }
 
 void PlayState::resyncVocals() {
-  if (finishTimer) return;
+  if (finishTimer || impl_->silent) return;
   if (vocals) vocals->pause();
   if (opponentVocals) opponentVocals->pause();
   if (pixie::PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr) {

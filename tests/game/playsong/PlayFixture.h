@@ -19,7 +19,9 @@
 #include "pixie/PxGame.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
 #include "pixie/graphics/PxGraphicCache.h"
+#include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/PxSave.h"
+#include "pixie/util/PxTimerManager.h"
 #include "prism/Lib.h"
 #include "runtime/fs/File.h"
 #include "runtime/json/Json.h"
@@ -95,6 +97,10 @@ class PlayTest : public ::testing::Test {
     rt::Log::setHook([this](std::string_view, int32_t, std::string_view m) { traces.emplace_back(m); });
   }
   void TearDown() override {
+    // Running timers and tweens hold their managers; a next game of this
+    // program must not meet the last one's.
+    if (pixie::PxTimer::globalManager) pixie::PxTimer::globalManager->clear();
+    if (pixie::PxTween::globalManager) pixie::PxTween::globalManager->clear();
     pxtest::stopTestGame(game);
     rt::Log::setHook(nullptr);
     freshPlayState();

@@ -4,19 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "source/kelvolua/ScriptHost.h"
 #include "source/states/ScriptDispatch.h"
 #include "tests/game/backend_paths/GameFolder.h"
+#include "tests/game/playstate/FakeScript.h"
 
 using game::ScriptCall;
 using game::ScriptDispatch;
 using game::ScriptHost;
 using Lang = ScriptHost::Language;
 using rt::Value;
+using scripttest::calls;
+using scripttest::FakeScript;
+using scripttest::script;
 
 namespace {
 
@@ -25,42 +28,6 @@ const Value& CONT = ScriptHost::Function_Continue();
 const Value& STOP_LUA = ScriptHost::Function_StopLua();
 const Value& STOP_TIDE = ScriptHost::Function_StopTideScript();
 const Value& STOP_ALL = ScriptHost::Function_StopAll();
-
-std::vector<std::string> calls;  // "<name>:<function>", in call order
-
-// A script that answers each function from its table; a missing Lua
-// function answers the continue marker, as the Lua host does.
-class FakeScript : public ScriptHost {
- public:
-  FakeScript(Lang l, std::string name) : ScriptHost(l, std::move(name)) {}
-  std::map<std::string, Value> answers;
-  std::map<std::string, std::string> throws;  // function -> error message
-  std::map<std::string, Value> vars;
-  std::optional<std::string> loadError;
-  bool closeOnCall = false;
-  std::function<void()> duringCall;
-
-  std::optional<std::string> start() override { return loadError; }
-  bool defines(std::string_view n) override {
-    return answers.count(std::string(n)) || throws.count(std::string(n));
-  }
-  ScriptCall call(std::string_view fn, rt::Args) override {
-    calls.push_back(get_origin() + ":" + std::string(fn));
-    if (duringCall) std::exchange(duringCall, nullptr)();
-    if (closeOnCall) stop();
-    if (auto t = throws.find(std::string(fn)); t != throws.end()) return {false, {}, {t->second, "second error"}};
-    auto a = answers.find(std::string(fn));
-    if (a != answers.end()) return {true, a->second, {}};
-    return {true, language() == Lang::Lua ? CONT : Value(), {}};
-  }
-  void set(std::string_view n, const Value& v) override { vars[std::string(n)] = v; }
-};
-
-rt::Ref<FakeScript> script(Lang l, const std::string& name, std::map<std::string, Value> answers = {}) {
-  auto s = rt::make<FakeScript>(l, name);
-  s->answers = std::move(answers);
-  return s;
-}
 
 class Dispatch : public ::testing::Test {
  protected:
