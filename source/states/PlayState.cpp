@@ -2508,6 +2508,17 @@ namespace {
 
 using EV = EventValues;
 
+// What a text value spells: a number, true or false, else the text itself.
+Value textValue(const std::string& text) {
+  const std::string t = rt::StringTools::trim(text);
+  if (t == "true") return Value(true);
+  if (t == "false") return Value(false);
+  char* end = nullptr;
+  const double n = t.empty() ? 0 : std::strtod(t.c_str(), &end);
+  if (end && *end == '\0' && std::isfinite(n)) return Value(n);
+  return Value(text);
+}
+
 // Plays an event animation that the dance must not cut short.
 void holdAnimation(Character* c, const std::string& anim, double hold) {
   c->playAnim(anim, true);
@@ -2607,8 +2618,19 @@ bool PlayState::builtInEvent(const std::string& name, const std::string& value1,
         if (target.isNull()) throw rt::Exception("Null object reference: " + path[i] + " of " + value1);
       }
       const std::string& field = path.empty() ? value1 : path.back();
-      if (path.size() <= 1 && variables->exists(Value(field))) variables->set(Value(field), Value(value2));
-      else rt::reflect::setProperty(target, field, Value(value2));
+      if (path.size() <= 1 && variables->exists(Value(field))) {
+        variables->set(Value(field), Value(value2));
+      } else {
+        try {
+          rt::reflect::setProperty(target, field, Value(value2));
+        } catch (const rt::Exception&) {
+          // Fields here are typed: a number or truth value written as text is
+          // given as what it spells; anything else keeps the first error.
+          Value typed = textValue(value2);
+          if (typed.isString()) throw;
+          rt::reflect::setProperty(target, field, typed);
+        }
+      }
     } catch (const std::exception& e) {
       addTextToDebug("ERROR (\"Set Property\" Event) - " + ScriptDispatch::firstLine(e.what()), kRed);
     }
