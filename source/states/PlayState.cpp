@@ -581,8 +581,19 @@ PlayState::~PlayState() {
   delete impl_;
 }
 
+// Notes name each other (previous, next, head, tail); a note never shown is
+// destroyed here, so that the chains go with the play state.
+void PlayState::dropQueuedNotes() {
+  if (!unspawnNotes) return;
+  std::vector<Value> queued;
+  queued.swap(unspawnNotes->items);
+  for (const Value& v : queued)
+    if (Note* n = noteOf(v)) n->destroy();
+}
+
 void PlayState::destroy() {
   scripts.destroyAll();
+  dropQueuedNotes();
   if (auto* video = videoCutscene.objectAs<pixie::PxBasic>()) video->destroy();
   videoCutscene = Value();
   if (impl_->stage) {
@@ -1725,6 +1736,7 @@ void PlayState::KillNotes() {
     if (Note* n = first->as<Note>()) invalidateNote(n);
     else notes->remove(first, true);
   }
+  dropQueuedNotes();
   unspawnNotes = rt::make<rt::Array>();
   eventNotes = rt::make<rt::Array>();
 }

@@ -371,6 +371,7 @@ class PlayState : public MusicBeatState {
   struct Impl;
   Impl* impl_ = nullptr;
 
+  void dropQueuedNotes();
   // Steps of create.
   void buildTimeDisplay();
   void buildHud();
