@@ -1205,9 +1205,15 @@ void PlayState::update(double elapsed) {
   }
 
   if (camZooming) {
+    // Eased towards rest; a change too small to see is not made (setting a
+    // zoom rebuilds the camera's view rectangle).
     const double k = std::exp(-elapsed * 3.125 * camZoomingDecay * playbackRate);
-    if (cam) cam->set_zoom(defaultCamZoom + (cam->zoom - defaultCamZoom) * k);
-    if (camHUD) camHUD->set_zoom(1 + (camHUD->zoom - 1) * k);
+    auto ease = [k](pixie::PxCamera* c, double rest) {
+      const double z = rest + (c->zoom - rest) * k;
+      if (std::abs(z - c->zoom) > 1e-7) c->set_zoom(z);
+    };
+    if (cam) ease(cam, defaultCamZoom);
+    if (camHUD) ease(camHUD.get(), 1);
   }
 
   if (!ClientPrefs::data->noReset && canReset && startedCountdown && !inCutscene && !endingSong &&
