@@ -16,13 +16,16 @@
 
 #include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
+#include "pixie/PxCamera.h"
 #include "pixie/PxGame.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxTimerManager.h"
 #include "prism/Lib.h"
+#include "prism/utils/Assets.h"
 #include "runtime/fs/File.h"
 #include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
@@ -79,6 +82,9 @@ class PlayTest : public ::testing::Test {
     game::Paths::reset();
     keel::Assets::reset();
     pixie::PxGraphicCache::reset();
+    // The asset store keeps the images an earlier test of this program
+    // loaded, and its graphics were destroyed with that test.
+    prism::Assets::cache().clear();
     game::ClientPrefs::data = rt::make<game::SaveVariables>();
     game::ClientPrefs::defaultData = rt::make<game::SaveVariables>();
     game::ClientPrefs::data->discordRPC = false;
@@ -101,7 +107,7 @@ class PlayTest : public ::testing::Test {
     // program must not meet the last one's.
     if (pixie::PxTimer::globalManager) pixie::PxTimer::globalManager->clear();
     if (pixie::PxTween::globalManager) pixie::PxTween::globalManager->clear();
-    pxtest::stopTestGame(game);
+    stopGame();
     rt::Log::setHook(nullptr);
     freshPlayState();
     game::Mods::reset();
@@ -127,6 +133,17 @@ class PlayTest : public ::testing::Test {
            "player2": "morrow", "gfVersion": "gf", "stage": "lanternrow", "events": )" +
             events + extra + R"(, "notes": [)" + sections + "]}}",
         "test chart");
+  }
+  // Ends the game but keeps the window (and its GL context) for the next
+  // test: images loaded in a later window of the same program come out empty.
+  void stopGame() {
+    if (!game) return;
+    prism::Lib::current()->removeChild(game);
+    if (game->_state) game->_state->destroy();
+    game = nullptr;
+    if (pixie::PxG::cameras) pixie::PxG::cameras->list.clear();
+    if (pixie::PxCamera::_defaultCameras) pixie::PxCamera::_defaultCameras->items.clear();
+    pixie::PxG::camera = nullptr;
   }
   // Starts the game on a play state of `song`.
   void start(const rt::Value& song) {
