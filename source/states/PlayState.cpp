@@ -167,8 +167,12 @@ struct PlayState::Impl {
   // song ends a second after its last note.
   bool silent = false;
   double silentLength = 0;
-  // Events whose name met no handler, reported once each.
-  std::vector<std::string> unhandledEvents;
+  // The pop-up images, found once (a hit loads and looks up nothing): per
+  // rating its image name and graphic, the digits, the combo label.
+  std::vector<std::pair<std::string, rt::Ref<pixie::PxGraphic>>> ratingArt;
+  rt::Ref<pixie::PxGraphic> digitArt[10];
+  rt::Ref<pixie::PxGraphic> comboArt;
+  bool comboLooked = false;
 };
 
 namespace {
@@ -1947,11 +1951,13 @@ PopUpImages popUpImages() {
   return p;
 }
 
-rt::Ref<pixie::PxSprite> popUpSprite(const std::string& key) {
+rt::Ref<pixie::PxSprite> popUpSprite(const rt::Ref<pixie::PxGraphic>& g) {
   auto s = rt::make<pixie::PxSprite>();
-  if (rt::Ref<pixie::PxGraphic> g = Paths::image(key)) s->loadGraphic(Value(g));
+  if (g) s->loadGraphic(Value(g));
   return s;
 }
+
+rt::Ref<pixie::PxSprite> popUpSprite(const std::string& key) { return popUpSprite(Paths::image(key)); }
 
 int32_t comboOffset(size_t i) {
   const rt::Ref<rt::Array>& o = ClientPrefs::data->comboOffset;
@@ -2001,7 +2007,7 @@ void PlayState::popUpScore(Note* note) {
   pixie::PxRandom& rnd = *PxG::random;
   const double rate = playbackRate, rate2 = rate * rate;
 
-  rt::Ref<pixie::PxSprite> judgement = popUpSprite(img.prefix + rating->image + img.suffix);
+  rt::Ref<pixie::PxSprite> judgement = popUpSprite(ratingArt(*rating));
   judgement->screenCenter();
   judgement->x = placement - 40;
   judgement->y -= 60;
@@ -2013,7 +2019,11 @@ void PlayState::popUpScore(Note* note) {
   judgement->y -= comboOffset(1);
   judgement->set_antialiasing(smooth);
 
-  rt::Ref<pixie::PxSprite> label = popUpSprite(img.prefix + "combo" + img.suffix);
+  if (!impl_->comboLooked) {
+    impl_->comboLooked = true;  // loaded on its first use only
+    impl_->comboArt = Paths::image(img.prefix + "combo" + img.suffix);
+  }
+  rt::Ref<pixie::PxSprite> label = popUpSprite(impl_->comboArt);
   label->screenCenter();
   label->x = placement;
   label->acceleration->y = rnd.int_(200, 300) * rate2;
@@ -2037,7 +2047,9 @@ void PlayState::popUpScore(Note* note) {
   double lastX = 0;
   const std::vector<int32_t> digits = RatingText::comboDigits(combo);
   for (size_t i = 0; i < digits.size(); ++i) {
-    rt::Ref<pixie::PxSprite> d = popUpSprite(img.prefix + "num" + std::to_string(digits[i]) + img.suffix);
+    rt::Ref<pixie::PxGraphic>& art = impl_->digitArt[size_t(digits[i])];
+    if (!art) art = Paths::image(img.prefix + "num" + std::to_string(digits[i]) + img.suffix);
+    rt::Ref<pixie::PxSprite> d = popUpSprite(art);
     d->screenCenter();
     d->x = placement + 43.0 * double(i) - 90 + comboOffset(2);
     d->y += 80 - comboOffset(3);
@@ -2073,8 +2085,16 @@ void PlayState::popUpScore(Note* note) {
 void PlayState::cachePopUpScore() {
   const PopUpImages img = popUpImages();
   for (const rt::Ref<Rating>& r : ratingsData)
-    if (r) Paths::image(img.prefix + r->image + img.suffix);
-  for (int32_t i = 0; i < 10; ++i) Paths::image(img.prefix + "num" + std::to_string(i) + img.suffix);
+    if (r) ratingArt(*r);
+  for (int32_t i = 0; i < 10; ++i) impl_->digitArt[i] = Paths::image(img.prefix + "num" + std::to_string(i) + img.suffix);
+}
+
+const rt::Ref<pixie::PxGraphic>& PlayState::ratingArt(const Rating& rating) {
+  for (const auto& [image, art] : impl_->ratingArt)
+    if (image == rating.image) return art;
+  const PopUpImages img = popUpImages();
+  impl_->ratingArt.emplace_back(rating.image, Paths::image(img.prefix + rating.image + img.suffix));
+  return impl_->ratingArt.back().second;
 }
 
 void PlayState::RecalculateRating(bool badHit) {

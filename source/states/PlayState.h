@@ -45,6 +45,7 @@
 
 namespace pixie {
 class PxCamera;
+class PxGraphic;
 class PxSave;
 class PxSubState;
 }  // namespace pixie
@@ -372,6 +373,8 @@ class PlayState : public MusicBeatState {
   Impl* impl_ = nullptr;
 
   void dropQueuedNotes();
+  // The pop-up image of a rating, looked up once per image name.
+  const rt::Ref<pixie::PxGraphic>& ratingArt(const Rating& rating);
   // Steps of create.
   void buildTimeDisplay();
   void buildHud();
