@@ -1498,12 +1498,20 @@ void PlayState::keyPressed(int32_t key) {
   const double saved = Conductor::songPosition;
   if (saved >= 0) Conductor::songPosition = musicTimeNow();
   const bool blocked = laneBlocked(strumsBlocked, key);
+  // The hit window is tested at the press's own song position, as the note's
+  // update tests it at the frame's: a frame that ran late must not shut a
+  // note out of a press that came in time.
+  const double pos = Conductor::songPosition, zone = Conductor::safeZoneOffset;
+  auto inWindow = [pos, zone](const Note& n) {
+    return n.strumTime > pos - zone * n.lateHitMult && n.strumTime < pos + zone * n.earlyHitMult;
+  };
+  auto late = [pos, zone](const Note& n) { return n.tooLate || n.strumTime < pos - zone; };
   auto& cands = impl_->candidates;
   cands.clear();
   if (!blocked && notes)
     for (const auto& m : notes->members)
-      if (Note* n = noteOf(m.get()); n && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit &&
-                                    !n->blockHit && !n->isSustainNote && n->noteData == key)
+      if (Note* n = noteOf(m.get()); n && n->mustPress && n->noteData == key && !n->isSustainNote &&
+                                    inWindow(*n) && !late(*n) && !n->wasGoodHit && !n->blockHit)
         cands.emplace_back(n);
   std::stable_sort(cands.begin(), cands.end(), [](const rt::Ref<Note>& a, const rt::Ref<Note>& b) {
     if (a->lowPriority != b->lowPriority) return b->lowPriority;

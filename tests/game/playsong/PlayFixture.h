@@ -16,9 +16,7 @@
 
 #include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
-#include "pixie/PxCamera.h"
 #include "pixie/PxGame.h"
-#include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/tweens/PxTweenManager.h"
@@ -103,10 +101,6 @@ class PlayTest : public ::testing::Test {
     rt::Log::setHook([this](std::string_view, int32_t, std::string_view m) { traces.emplace_back(m); });
   }
   void TearDown() override {
-    // Running timers and tweens hold their managers; a next game of this
-    // program must not meet the last one's.
-    if (pixie::PxTimer::globalManager) pixie::PxTimer::globalManager->clear();
-    if (pixie::PxTween::globalManager) pixie::PxTween::globalManager->clear();
     stopGame();
     rt::Log::setHook(nullptr);
     freshPlayState();
@@ -134,16 +128,12 @@ class PlayTest : public ::testing::Test {
             events + extra + R"(, "notes": [)" + sections + "]}}",
         "test chart");
   }
-  // Ends the game but keeps the window (and its GL context) for the next
-  // test: images loaded in a later window of the same program come out empty.
   void stopGame() {
-    if (!game) return;
-    prism::Lib::current()->removeChild(game);
-    if (game->_state) game->_state->destroy();
-    game = nullptr;
-    if (pixie::PxG::cameras) pixie::PxG::cameras->list.clear();
-    if (pixie::PxCamera::_defaultCameras) pixie::PxCamera::_defaultCameras->items.clear();
-    pixie::PxG::camera = nullptr;
+    // Running timers and tweens hold their managers; a next game of this
+    // program must not meet the last one's.
+    if (pixie::PxTimer::globalManager) pixie::PxTimer::globalManager->clear();
+    if (pixie::PxTween::globalManager) pixie::PxTween::globalManager->clear();
+    pxtest::stopTestGame(game);
   }
   // Starts the game on a play state of `song`.
   void start(const rt::Value& song) {

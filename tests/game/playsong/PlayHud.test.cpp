@@ -66,8 +66,6 @@ TEST_F(PlayTest, TheHudFollowsItsPreferences) {
     frame();
     EXPECT_NEAR(p.iconP1->x, p.healthBar->barCenter + (150 * p.iconP1->scale->x - 150) / 2 - 26, 1e-9);
     EXPECT_NEAR(p.iconP2->x, p.healthBar->barCenter - (150 * p.iconP2->scale->x) / 2 - 52, 1e-9);
-    if (pixie::PxTimer::globalManager) pixie::PxTimer::globalManager->clear();
-    if (pixie::PxTween::globalManager) pixie::PxTween::globalManager->clear();
     stopGame();
   }
 }

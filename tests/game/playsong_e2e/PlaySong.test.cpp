@@ -217,8 +217,10 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
         }
         releaseLane(laneKey(pr.lane));
         keys.send(std::string("keydown ") + laneKey(pr.lane));
-        // Held past the hold's end, so that a slow frame still meets its last piece.
-        ups.emplace_back(Clock::now() + std::chrono::milliseconds(int64_t(pr.hold) + 200),
+        // Held a second past the hold's end (or up to the lane's next press):
+        // the frames of a loaded machine may run far behind the music, and
+        // each piece is taken by a frame while its key is down.
+        ups.emplace_back(Clock::now() + std::chrono::milliseconds(int64_t(pr.hold) + 1000),
                          std::string("keyup ") + laneKey(pr.lane));
         ++next;
       }
@@ -242,6 +244,11 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
   ASSERT_EQ(shots.size(), 3u);
 
   // 24 presses judged, one note missed; each judgement is the one its error earns.
+  std::string seen;  // what was judged, for the failure messages
+  for (const Judged& j : journal.hits)
+    seen += rt::floatToString(j.strumTime) + "@" + rt::floatToString(std::round(j.at - j.strumTime)) + " ";
+  for (double m : journal.misses) seen += "miss " + rt::floatToString(m) + " ";
+  SCOPED_TRACE(seen);
   ASSERT_EQ(journal.hits.size(), 24u);
   ASSERT_EQ(journal.misses.size(), 1u);
   EXPECT_NEAR(journal.misses[0], kMissed, 1);
