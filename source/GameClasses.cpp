@@ -42,6 +42,7 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/debug/FPSCounter.h"
+#include "source/substates/Prompt.h"
 #include "source/util/MathUtil.h"
 #include "tidekit/TideKitClasses.h"
 
@@ -91,6 +92,7 @@ void GameClasses::registerAll() {
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"substates.Prompt", &::game::Prompt::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
   };
   rt::registry::addLazy(classes);
