@@ -54,6 +54,8 @@
 #include "source/objects/MusicPlayer.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/objects/VideoSprite.h"
+#include "source/substates/GameplayChangersSubstate.h"
+#include "source/substates/GameplayOption.h"
 #include "source/substates/Prompt.h"
 #include "source/util/MathUtil.h"
 #include "source/vidkit/PxVideo.h"
@@ -118,6 +120,8 @@ void GameClasses::registerAll() {
       {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
       {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
       {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
+      {"substates.GameplayOption", &::game::GameplayOption::staticClass},
       {"substates.Prompt", &::game::Prompt::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
       {"vidkit.PxVideo", &::game::PxVideo::staticClass},

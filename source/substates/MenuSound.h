@@ -6,7 +6,10 @@
 #include <string>
 
 #include "pixie/PxG.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "prism/media/Sound.h"
 #include "source/backend/Paths.h"
 
 namespace game {

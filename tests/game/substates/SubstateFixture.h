@@ -2,7 +2,8 @@
 // window whose clock the test moves, in the generated game folder (its
 // letters, sounds and characters), with fresh preferences, bindings and a
 // save of the test's own. Keys go through the keyboard manager as the window
-// layer hands them on, one frame per press or release.
+// layer hands them on, one frame per press or release; every frame is one
+// update.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/PxSubState.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/InputFrontEnd.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
@@ -78,7 +82,12 @@ struct Substates : ::testing::Test {
     attrs.height = windowHeight;
     attrs.hidden = true;
     prism::Lib::init(attrs);
+    rt::Ref<pixie::PxKeyboard> earlier = pixie::PxG::keys;
     game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker(std::move(make)), &now, 60);
+    pixie::PxG::fixedTimestep = false;  // as the game runs: one update per frame
+    // The input front end keeps one keyboard of a kind: the keyboard of an
+    // earlier game of this program would be updated in place of this one's.
+    if (earlier && earlier != pixie::PxG::keys) pixie::PxG::inputs->replace(earlier.get(), pixie::PxG::keys);
     frame();
     game::Controls::instance = rt::make<game::Controls>();
     if (pixie::PxG::mouse) pixie::PxG::mouse->set_visible(false);
@@ -110,6 +119,18 @@ struct Substates : ::testing::Test {
     frame();
   }
   static rt::Ref<keel::Image> capture() { return prism::Lib::stage()->capture(); }
+  // How many plays of the named sound are still sounding (each play takes
+  // its own sound object from the front end's list until it ends).
+  static int sounding(const std::string& name) {
+    rt::Ref<prism::Sound> asset = game::Paths::sound(name);
+    int n = 0;
+    if (!asset || !pixie::PxG::sound) return 0;
+    for (const auto& m : pixie::PxG::sound->list->members) {
+      auto* s = m ? m->as<pixie::PxSound>() : nullptr;
+      if (s && s->exists && s->_sound == asset) ++n;
+    }
+    return n;
+  }
 };
 
 }  // namespace subtest
