@@ -17,6 +17,7 @@
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "prism/utils/Assets.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
@@ -69,7 +70,9 @@ class ObjectsTest : public ::testing::Test {
     game::Mods::reset();
     game::Paths::reset();
     keel::Assets::reset();
+    // Graphics of an earlier test are destroyed with their bitmaps: none may be handed out again.
     pixie::PxGraphicCache::reset();
+    prism::Assets::cache().clear();
     freshState();
     traces.clear();
     rt::Log::setHook([this](std::string_view, int32_t, std::string_view m) { traces.emplace_back(m); });
@@ -81,6 +84,7 @@ class ObjectsTest : public ::testing::Test {
     game::Paths::reset();
     keel::Assets::reset();
     pixie::PxGraphicCache::reset();
+    prism::Assets::cache().clear();
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(outside);
   }
