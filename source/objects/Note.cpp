@@ -13,7 +13,7 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
-#include "source/objects/GameplayAnimation.h"
+#include "source/backend/animation/KelvoAnimationController.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
 
@@ -78,7 +78,7 @@ Note::Note(double strumTime, int32_t noteData, Note* prevNote, bool sustainNote,
   noteSplashData->set("b", rt::Value(-1));
   noteSplashData->set("a", rt::Value(ClientPrefs::data->splashAlpha));
 
-  animation = rt::make<GameplayAnimationController>(this);
+  animation = rt::make<KelvoAnimationController>(this);
   set_antialiasing(ClientPrefs::data->antialiasing);
 
   if (!createdFrom) createdFrom = PlayStateLink::instance;

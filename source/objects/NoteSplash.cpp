@@ -11,7 +11,7 @@
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"
-#include "source/objects/GameplayAnimation.h"
+#include "source/backend/animation/KelvoAnimationController.h"
 #include "source/objects/Note.h"
 #include "source/objects/PlayStateLink.h"
 
@@ -56,7 +56,7 @@ std::string splashSkinOfSong() { return PlayStateLink::songText("splashSkin"); }
 
 NoteSplash::NoteSplash(double x, double y) : PxSprite(x, y) {
   rt::Borrow keep(*this);
-  animation = rt::make<GameplayAnimationController>(this);
+  animation = rt::make<KelvoAnimationController>(this);
   std::string skin = splashSkinOfSong();
   if (skin.empty()) skin = defaultNoteSplash + getSplashSkinPostfix();
   rgbShader = rt::make<PixelSplashShaderRef>();
