@@ -28,18 +28,18 @@ std::optional<std::string> Note::_lastValidChecked;
 
 namespace {
 
-rt::Ref<rt::Array> cells(std::initializer_list<int32_t> indices) {
-  auto a = rt::make<rt::Array>();
-  for (int32_t i : indices) a->push(rt::Value(i));
-  return a;
-}
-
 std::optional<std::string> currentAnimName(const pixie::PxSprite& s) {
   if (!s.animation || !s.animation->_curAnim) return std::nullopt;
   return s.animation->_curAnim->name;
 }
 
 }  // namespace
+
+rt::Ref<rt::Array> Note::cells(std::initializer_list<int32_t> indices) {
+  auto a = rt::make<rt::Array>();
+  for (int32_t i : indices) a->push(rt::Value(i));
+  return a;
+}
 
 const std::string& Note::laneColor(int32_t lane) {
   static const std::string none;
