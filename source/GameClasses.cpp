@@ -42,14 +42,26 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/debug/FPSCounter.h"
+#include "source/objects/AchievementPopup.h"
+#include "source/objects/AlphaCharacter.h"
+#include "source/objects/Alphabet.h"
+#include "source/objects/AttachedSprite.h"
+#include "source/objects/AttachedText.h"
+#include "source/objects/BGSprite.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
+#include "source/objects/CheckboxThingie.h"
 #include "source/objects/HealthIcon.h"
+#include "source/objects/MenuCharacter.h"
+#include "source/objects/MenuItem.h"
+#include "source/objects/MusicPlayer.h"
 #include "source/objects/Note.h"
 #include "source/objects/NoteSplash.h"
 #include "source/objects/PixelSplashShader.h"
 #include "source/objects/PixelSplashShaderRef.h"
 #include "source/objects/StrumNote.h"
+#include "source/objects/TypedAlphabet.h"
+#include "source/objects/VideoSprite.h"
 #include "source/shaders/ColorSwap.h"
 #include "source/shaders/ColorSwapShader.h"
 #include "source/shaders/RGBPalette.h"
@@ -57,6 +69,8 @@
 #include "source/shaders/RGBShaderReference.h"
 #include "source/shaders/TitleOutline.h"
 #include "source/util/MathUtil.h"
+#include "source/vidkit/PxVideo.h"
+#include "source/vidkit/PxVideoSprite.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -105,14 +119,26 @@ void GameClasses::registerAll() {
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
+      {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
+      {"objects.Alphabet", &::game::Alphabet::staticClass},
+      {"objects.AttachedSprite", &::game::AttachedSprite::staticClass},
+      {"objects.AttachedText", &::game::AttachedText::staticClass},
+      {"objects.BGSprite", &::game::BGSprite::staticClass},
       {"objects.Bar", &::game::Bar::staticClass},
       {"objects.Character", &::game::Character::staticClass},
+      {"objects.CheckboxThingie", &::game::CheckboxThingie::staticClass},
       {"objects.HealthIcon", &::game::HealthIcon::staticClass},
+      {"objects.MenuCharacter", &::game::MenuCharacter::staticClass},
+      {"objects.MenuItem", &::game::MenuItem::staticClass},
+      {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
       {"objects.Note", &::game::Note::staticClass},
       {"objects.NoteSplash", &::game::NoteSplash::staticClass},
       {"objects.PixelSplashShader", &::game::PixelSplashShader::staticClass},
       {"objects.PixelSplashShaderRef", &::game::PixelSplashShaderRef::staticClass},
       {"objects.StrumNote", &::game::StrumNote::staticClass},
+      {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
+      {"objects.VideoSprite", &::game::VideoSprite::staticClass},
       {"shaders.ColorSwap", &::game::ColorSwap::staticClass},
       {"shaders.ColorSwapShader", &::game::ColorSwapShader::staticClass},
       {"shaders.RGBPalette", &::game::RGBPalette::staticClass},
@@ -120,6 +146,8 @@ void GameClasses::registerAll() {
       {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
       {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
+      {"vidkit.PxVideo", &::game::PxVideo::staticClass},
+      {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},
   };
   rt::registry::addLazy(classes);
 }

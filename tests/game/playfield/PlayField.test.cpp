@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "game/objects/ObjectsFixture.h"
+#include "game/gameplay/GameplayFixture.h"
 #include "pixie/PxCamera.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -52,12 +52,12 @@ prism::Stage* openWindow() {
 
 uint32_t rgbOf(int32_t argb) { return uint32_t(argb) & 0xFFFFFF; }
 
-class PlayField : public objtest::ObjectsTest {
+class PlayField : public playtest::GameplayTest {
  protected:
   void SetUp() override {
     stage = openWindow();
     if (!stage) GTEST_SKIP() << "no display";
-    objtest::ObjectsTest::SetUp();
+    playtest::GameplayTest::SetUp();
     // The game area shown unscaled on the window (no game object sets the scale here).
     if (pixie::PxG::scaleMode) pixie::PxG::scaleMode->scaleX = pixie::PxG::scaleMode->scaleY = 1;
     game_ = camera(0xFF000000);
@@ -74,7 +74,7 @@ class PlayField : public objtest::ObjectsTest {
       stage->removeChild(c->flashSprite);
       c->destroy();
     }
-    objtest::ObjectsTest::TearDown();
+    playtest::GameplayTest::TearDown();
   }
   rt::Ref<pixie::PxCamera> camera(uint32_t bg) {
     auto c = rt::make<pixie::PxCamera>(0, 0, W, H);

@@ -2,16 +2,16 @@
 // colours a splash takes from its note or lane, and its end.
 #include <set>
 
-#include "ObjectsFixture.h"
+#include "GameplayFixture.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "prism/display/Vector.h"
 
 using namespace game;
-using objtest::animName;
+using playtest::animName;
 
 namespace {
 
-class Splashes : public objtest::ObjectsTest {
+class Splashes : public playtest::GameplayTest {
  protected:
   // A skin of its own: a copy of the generated splash atlas, with a splash file when given.
   void skin(const std::string& name, const char* file = nullptr) {
@@ -25,7 +25,7 @@ class Splashes : public objtest::ObjectsTest {
   }
   void TearDown() override {
     for (auto& n : notes) n->destroy();
-    objtest::ObjectsTest::TearDown();
+    playtest::GameplayTest::TearDown();
   }
   static std::vector<double> values(const rt::Ref<prism::ShaderParameterFloat>& p) {
     return p && p->value ? p->value->data : std::vector<double>{};

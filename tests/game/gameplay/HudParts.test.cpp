@@ -1,6 +1,6 @@
 // Health icons (image lookup, faces, offsets, mirroring) and HUD bars (value
 // mapping, fills and their clip rectangles).
-#include "ObjectsFixture.h"
+#include "GameplayFixture.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "runtime/Function.h"
 #include "source/objects/Bar.h"
@@ -10,8 +10,8 @@ using namespace game;
 
 namespace {
 
-class Icons : public objtest::ObjectsTest {};
-class Bars : public objtest::ObjectsTest {
+class Icons : public playtest::GameplayTest {};
+class Bars : public playtest::GameplayTest {
  protected:
   // A bar over the generated 601 × 19 health bar whose value function returns `*value`.
   rt::Ref<Bar> bar(double* value, double min = 0, double max = 1) {

@@ -1,15 +1,15 @@
 // Receptors: placement on the strum line, skins, animations and the palette
 // that only a pressed or confirming receptor shows.
-#include "ObjectsFixture.h"
+#include "GameplayFixture.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "source/objects/StrumNote.h"
 
 using namespace game;
-using objtest::animName;
+using playtest::animName;
 
 namespace {
 
-class Receptors : public objtest::ObjectsTest {
+class Receptors : public playtest::GameplayTest {
  protected:
   rt::Ref<StrumNote> strum(double x, int32_t lane, int32_t player = 0) {
     made.push_back(rt::make<StrumNote>(x, 50, lane, player));
@@ -17,7 +17,7 @@ class Receptors : public objtest::ObjectsTest {
   }
   void TearDown() override {
     for (auto& s : made) s->destroy();
-    objtest::ObjectsTest::TearDown();
+    playtest::GameplayTest::TearDown();
   }
   std::vector<rt::Ref<StrumNote>> made;
 };

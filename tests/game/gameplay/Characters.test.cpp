@@ -2,15 +2,15 @@
 // plays, dances, holds its poses and ends special animations.
 #include <cmath>
 
-#include "ObjectsFixture.h"
+#include "GameplayFixture.h"
 #include "source/objects/Character.h"
 
 using namespace game;
-using objtest::animName;
+using playtest::animName;
 
 namespace {
 
-class Characters : public objtest::ObjectsTest {
+class Characters : public playtest::GameplayTest {
  protected:
   rt::Ref<Character> make(const std::string& name, bool isPlayer = false) {
     made.push_back(rt::make<Character>(0, 0, name, isPlayer));
@@ -24,7 +24,7 @@ class Characters : public objtest::ObjectsTest {
   }
   void TearDown() override {
     for (auto& c : made) c->destroy();
-    objtest::ObjectsTest::TearDown();
+    playtest::GameplayTest::TearDown();
   }
   static constexpr const char* kAnims =
       R"({"anim": "idle", "name": "bravio idle", "fps": 24, "loop": false, "indices": [], "offsets": [5]},
