@@ -1,5 +1,8 @@
 #include "source/objects/NoteSplash.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "pixie/PxG.h"
@@ -47,7 +50,9 @@ rt::Value number(const std::vector<std::string>& p, size_t i, rt::Value fallback
   char* end = nullptr;
   double d = std::strtod(s, &end);
   if (end == s || *end != '\0' || d != d) return fallback;
-  return integer ? rt::Value(int32_t(d)) : rt::Value(d);
+  if (!integer) return rt::Value(d);
+  // Rates past the integer range are held at its ends.
+  return rt::Value(int32_t(std::clamp(std::trunc(d), double(INT32_MIN), double(INT32_MAX))));
 }
 
 std::string splashSkinOfSong() { return PlayStateLink::songText("splashSkin"); }

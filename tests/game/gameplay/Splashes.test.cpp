@@ -51,6 +51,7 @@ TEST_F(Splashes, TheSplashFileReadsIntoAConfiguration) {
       // Pieces that are not numbers, and a file of one line, take the defaults.
       {{"burst", "fast 12", "x 3", "4"}, "burst", 22, 12, {{0, 3}, {4, 0}}},
       {{"lonely"}, "lonely", 22, 26, {}},
+      {{"huge", "222222222222211 -1e300"}, "huge", INT32_MAX, INT32_MIN, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.anim);
