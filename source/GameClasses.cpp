@@ -48,12 +48,26 @@
 #include "source/objects/AttachedSprite.h"
 #include "source/objects/AttachedText.h"
 #include "source/objects/BGSprite.h"
+#include "source/objects/Bar.h"
+#include "source/objects/Character.h"
 #include "source/objects/CheckboxThingie.h"
+#include "source/objects/HealthIcon.h"
 #include "source/objects/MenuCharacter.h"
 #include "source/objects/MenuItem.h"
 #include "source/objects/MusicPlayer.h"
+#include "source/objects/Note.h"
+#include "source/objects/NoteSplash.h"
+#include "source/objects/PixelSplashShader.h"
+#include "source/objects/PixelSplashShaderRef.h"
+#include "source/objects/StrumNote.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/objects/VideoSprite.h"
+#include "source/shaders/ColorSwap.h"
+#include "source/shaders/ColorSwapShader.h"
+#include "source/shaders/RGBPalette.h"
+#include "source/shaders/RGBPaletteShader.h"
+#include "source/shaders/RGBShaderReference.h"
+#include "source/shaders/TitleOutline.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/GameplayOption.h"
 #include "source/substates/Prompt.h"
@@ -114,12 +128,26 @@ void GameClasses::registerAll() {
       {"objects.AttachedSprite", &::game::AttachedSprite::staticClass},
       {"objects.AttachedText", &::game::AttachedText::staticClass},
       {"objects.BGSprite", &::game::BGSprite::staticClass},
+      {"objects.Bar", &::game::Bar::staticClass},
+      {"objects.Character", &::game::Character::staticClass},
       {"objects.CheckboxThingie", &::game::CheckboxThingie::staticClass},
+      {"objects.HealthIcon", &::game::HealthIcon::staticClass},
       {"objects.MenuCharacter", &::game::MenuCharacter::staticClass},
       {"objects.MenuItem", &::game::MenuItem::staticClass},
       {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
+      {"objects.Note", &::game::Note::staticClass},
+      {"objects.NoteSplash", &::game::NoteSplash::staticClass},
+      {"objects.PixelSplashShader", &::game::PixelSplashShader::staticClass},
+      {"objects.PixelSplashShaderRef", &::game::PixelSplashShaderRef::staticClass},
+      {"objects.StrumNote", &::game::StrumNote::staticClass},
       {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
       {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"shaders.ColorSwap", &::game::ColorSwap::staticClass},
+      {"shaders.ColorSwapShader", &::game::ColorSwapShader::staticClass},
+      {"shaders.RGBPalette", &::game::RGBPalette::staticClass},
+      {"shaders.RGBPaletteShader", &::game::RGBPaletteShader::staticClass},
+      {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
+      {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
       {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
       {"substates.GameplayOption", &::game::GameplayOption::staticClass},
       {"substates.Prompt", &::game::Prompt::staticClass},
