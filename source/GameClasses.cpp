@@ -42,6 +42,7 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/debug/FPSCounter.h"
+#include "source/kelvolua/ScriptHost.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/objects/AlphaCharacter.h"
 #include "source/objects/Alphabet.h"
@@ -68,6 +69,8 @@
 #include "source/shaders/RGBPaletteShader.h"
 #include "source/shaders/RGBShaderReference.h"
 #include "source/shaders/TitleOutline.h"
+#include "source/states/EventNoteRecord.h"
+#include "source/states/PlayState.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/GameplayOption.h"
 #include "source/substates/Prompt.h"
@@ -122,6 +125,7 @@ void GameClasses::registerAll() {
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
       {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
       {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
       {"objects.Alphabet", &::game::Alphabet::staticClass},
@@ -148,6 +152,8 @@ void GameClasses::registerAll() {
       {"shaders.RGBPaletteShader", &::game::RGBPaletteShader::staticClass},
       {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
       {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
+      {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
+      {"states.PlayState", &::game::PlayState::staticClass},
       {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
       {"substates.GameplayOption", &::game::GameplayOption::staticClass},
       {"substates.Prompt", &::game::Prompt::staticClass},
