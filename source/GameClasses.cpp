@@ -74,6 +74,7 @@
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/GameplayOption.h"
 #include "source/substates/Prompt.h"
+#include "source/substates/ResetScoreSubState.h"
 #include "source/util/MathUtil.h"
 #include "source/vidkit/PxVideo.h"
 #include "source/vidkit/PxVideoSprite.h"
@@ -157,6 +158,7 @@ void GameClasses::registerAll() {
       {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
       {"substates.GameplayOption", &::game::GameplayOption::staticClass},
       {"substates.Prompt", &::game::Prompt::staticClass},
+      {"substates.ResetScoreSubState", &::game::ResetScoreSubState::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
       {"vidkit.PxVideo", &::game::PxVideo::staticClass},
       {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},
