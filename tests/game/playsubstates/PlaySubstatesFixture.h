@@ -47,7 +47,8 @@ class PlaySubstates : public playtest::PlayTest {
     put("mods/data/dusklight/log.tide", "");
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript,
                                       [this](const std::string& p) -> rt::Ref<game::ScriptHost> {
-                                        return rt::make<CallLog>(p, calls, stopOn);
+                                        // Only the test's own script records; any other of the song's is silent.
+                                        return rt::make<CallLog>(p, p.ends_with("log.tide") ? calls : ignored, stopOn);
                                       });
   }
   void TearDown() override {
@@ -83,7 +84,7 @@ class PlaySubstates : public playtest::PlayTest {
     return false;
   }
 
-  std::vector<std::string> calls;
+  std::vector<std::string> calls, ignored;
   // The script function answered with the stop marker.
   std::string stopOn;
 };
