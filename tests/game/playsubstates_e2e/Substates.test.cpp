@@ -23,6 +23,7 @@
 #include "source/substates/PauseSubState.h"
 #include "source/substates/ResetScoreSubState.h"
 #include "support/PrivateDisplay.h"
+#include "support/WindowFrames.h"
 #include "tests/game/playsubstates/PlaySubstatesFixture.h"
 
 using game::GameOverSubstate;
@@ -98,27 +99,16 @@ class SubstatesE2E : public subplay::PlaySubstates {
   bool newSongRuns(const rt::Ref<PlayState>& before, double seconds = 20) {
     return waitFor([&] { return PlayState::instance && PlayState::instance != before.get() && !PlayState::instance->paused && !PlayState::instance->startingSong; }, seconds);
   }
-  void capture(const char* name) {
-    auto img = stage->capture();
-    ASSERT_TRUE(img);
-    img->savePNG(std::string("/tmp/substates-") + name + ".png");
-    shots.push_back(img);
-  }
-  // Bright pixels in a rectangle of the window (game coordinates halved).
+  void capture(const char* name) { seen.capture(*stage, name); }
   static int lit(const rt::Ref<keel::Image>& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0 / 2; y < y1 / 2 && y < img->height; ++y)
-      for (int x = x0 / 2; x < x1 / 2 && x < img->width; ++x) {
-        uint32_t p = img->pixels[size_t(y) * size_t(img->width) + size_t(x)];
-        n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 240;
-      }
-    return n;
+    return pxtest::WindowFrames::lit(img, x0, y0, x1, y1);
   }
 
   prism::Stage* stage = nullptr;
   std::string wid, whyNot;
   Clock::time_point t0 = Clock::now();
-  std::vector<rt::Ref<keel::Image>> shots;
+  pxtest::WindowFrames seen{"/tmp/substates-"};
+  std::vector<rt::Ref<keel::Image>>& shots = seen.shots;
 };
 
 }  // namespace
