@@ -25,6 +25,14 @@ struct GameOver : subplay::PlaySubstates {
     pixie::PxSound* m = music();
     return m && m->get_playing() && m->_sound && m->_sound == game::Paths::music(name);
   }
+  // A play of the named sound that is still sounding, or null.
+  static pixie::PxSound* playing(const std::string& name) {
+    rt::Ref<prism::Sound> asset = game::Paths::sound(name);
+    if (!asset || !pixie::PxG::sound) return nullptr;
+    for (const auto& m : pixie::PxG::sound->list->members)
+      if (auto* s = m ? m->as<pixie::PxSound>() : nullptr; s && s->exists && s->_sound == asset) return s;
+    return nullptr;
+  }
   int count(const std::string& line) const {
     int n = 0;
     for (const std::string& c : calls) n += c == line;
@@ -110,5 +118,33 @@ TEST_F(GameOver, AChartOverridesTheNamesWithAnythingButWhiteSpace) {
     EXPECT_EQ(GameOverSubstate::deathSoundName, c.death);
     EXPECT_EQ(GameOverSubstate::loopSoundName, c.loop);
     EXPECT_EQ(GameOverSubstate::endSoundName, c.end);
+  }
+}
+
+TEST_F(GameOver, OnTheRoverStageAJeerHushesTheLoopUntilItEndsUnlessARetryBegan) {
+  for (const bool retry : {false, true}) {
+    SCOPED_TRACE(retry ? "retry during the jeer" : "the jeer ends");
+    startSong("rover");
+    GameOverSubstate* over = die();
+    ASSERT_NE(over, nullptr);
+    rt::Ref<GameOverSubstate> keep(over);
+    ASSERT_TRUE(until([&] { return over->startedDeath; }, 600));
+    EXPECT_TRUE(over->playingDeathSound);
+    ASSERT_TRUE(musicIs("gameOver"));
+    EXPECT_NEAR(music()->get_volume(), 0.2, 0.01);
+    pixie::PxSound* jeer = nullptr;
+    for (int n = 1; n <= 25 && !jeer; ++n) jeer = playing("roverjeer/roverjeer-" + std::to_string(n));
+    ASSERT_NE(jeer, nullptr);
+    if (retry) tap(PxKey::ENTER);
+    jeer->stopped();  // the end of its channel, as the audio layer tells it
+    frames(30);
+    if (retry) {
+      EXPECT_FALSE(musicIs("gameOver"));
+    } else {
+      EXPECT_TRUE(musicIs("gameOver"));
+      EXPECT_NEAR(music()->get_volume(), 1, 0.01);
+    }
+    stopGame();
+    playtest::freshPlayState();
   }
 }

@@ -55,10 +55,12 @@ class PlaySubstates : public playtest::PlayTest {
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
     PlayTest::TearDown();
   }
-  // The first song, run until its music plays.
-  void startSong() {
+  // The first song (on another stage when one is named), run until its music plays.
+  void startSong(const std::string& stage = "") {
     rt::Ref<pixie::PxKeyboard> earlier = pixie::PxG::keys;
-    start(game::Song::loadFromJson("dusklight", "dusklight"));
+    rt::Value chart = game::Song::loadFromJson("dusklight", "dusklight");
+    if (!stage.empty()) chart.set("stage", rt::Value(stage));
+    start(chart);
     // The input front end keeps one keyboard of a kind: the keyboard of an
     // earlier game of this program would be updated in place of this one's.
     if (earlier && earlier != pixie::PxG::keys) pixie::PxG::inputs->replace(earlier.get(), pixie::PxG::keys);
