@@ -71,6 +71,12 @@
 #include "source/shaders/TitleOutline.h"
 #include "source/states/EventNoteRecord.h"
 #include "source/states/PlayState.h"
+#include "source/substates/GameOverSubstate.h"
+#include "source/substates/GameplayChangersSubstate.h"
+#include "source/substates/GameplayOption.h"
+#include "source/substates/PauseSubState.h"
+#include "source/substates/Prompt.h"
+#include "source/substates/ResetScoreSubState.h"
 #include "source/util/MathUtil.h"
 #include "source/vidkit/PxVideo.h"
 #include "source/vidkit/PxVideoSprite.h"
@@ -151,6 +157,12 @@ void GameClasses::registerAll() {
       {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
       {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
       {"states.PlayState", &::game::PlayState::staticClass},
+      {"substates.GameOverSubstate", &::game::GameOverSubstate::staticClass},
+      {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
+      {"substates.GameplayOption", &::game::GameplayOption::staticClass},
+      {"substates.PauseSubState", &::game::PauseSubState::staticClass},
+      {"substates.Prompt", &::game::Prompt::staticClass},
+      {"substates.ResetScoreSubState", &::game::ResetScoreSubState::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
       {"vidkit.PxVideo", &::game::PxVideo::staticClass},
       {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},

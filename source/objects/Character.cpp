@@ -21,7 +21,7 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/Paths.h"
 #include "source/backend/Song.h"
-#include "source/objects/GameplayAnimation.h"
+#include "source/backend/animation/KelvoAnimationController.h"
 #include "source/objects/PlayStateLink.h"
 
 namespace game {
@@ -53,7 +53,7 @@ Character::Character(double x, double y, std::optional<std::string> character, b
       cameraPosition(pair(0, 0)),
       healthColorArray(rt::list({rt::Value(255), rt::Value(0), rt::Value(0)})) {
   rt::Borrow keep(*this);
-  animation = rt::make<GameplayAnimationController>(this);
+  animation = rt::make<KelvoAnimationController>(this);
   curCharacter = character.value_or(DEFAULT_CHARACTER);
   this->isPlayer = isPlayer;
 

@@ -13,7 +13,7 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
-#include "source/objects/GameplayAnimation.h"
+#include "source/backend/animation/KelvoAnimationController.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
 
@@ -28,18 +28,18 @@ std::optional<std::string> Note::_lastValidChecked;
 
 namespace {
 
-rt::Ref<rt::Array> cells(std::initializer_list<int32_t> indices) {
-  auto a = rt::make<rt::Array>();
-  for (int32_t i : indices) a->push(rt::Value(i));
-  return a;
-}
-
 std::optional<std::string> currentAnimName(const pixie::PxSprite& s) {
   if (!s.animation || !s.animation->_curAnim) return std::nullopt;
   return s.animation->_curAnim->name;
 }
 
 }  // namespace
+
+rt::Ref<rt::Array> Note::cells(std::initializer_list<int32_t> indices) {
+  auto a = rt::make<rt::Array>();
+  for (int32_t i : indices) a->push(rt::Value(i));
+  return a;
+}
 
 const std::string& Note::laneColor(int32_t lane) {
   static const std::string none;
@@ -78,7 +78,7 @@ Note::Note(double strumTime, int32_t noteData, Note* prevNote, bool sustainNote,
   noteSplashData->set("b", rt::Value(-1));
   noteSplashData->set("a", rt::Value(ClientPrefs::data->splashAlpha));
 
-  animation = rt::make<GameplayAnimationController>(this);
+  animation = rt::make<KelvoAnimationController>(this);
   set_antialiasing(ClientPrefs::data->antialiasing);
 
   if (!createdFrom) createdFrom = PlayStateLink::instance;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +138,9 @@ class Note : public pixie::PxSprite {
   // "-" + the preference trimmed, lower-cased, blanks made "_"; empty when
   // it equals the default value. Shared with the splash skins.
   static std::string skinPostfix(const std::string& preference, const std::string& defaultValue);
+
+  // A list of frame indices, for the animations of sheets of equal cells.
+  static rt::Ref<rt::Array> cells(std::initializer_list<int32_t> indices);
 
   // The lane's colour set from the preferences (the pixel set on pixel
   // stages); a missing colour reads as 0.

@@ -1,5 +1,8 @@
 #include "source/objects/NoteSplash.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "pixie/PxG.h"
@@ -11,7 +14,7 @@
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"
-#include "source/objects/GameplayAnimation.h"
+#include "source/backend/animation/KelvoAnimationController.h"
 #include "source/objects/Note.h"
 #include "source/objects/PlayStateLink.h"
 
@@ -47,7 +50,9 @@ rt::Value number(const std::vector<std::string>& p, size_t i, rt::Value fallback
   char* end = nullptr;
   double d = std::strtod(s, &end);
   if (end == s || *end != '\0' || d != d) return fallback;
-  return integer ? rt::Value(int32_t(d)) : rt::Value(d);
+  if (!integer) return rt::Value(d);
+  // Rates past the integer range are held at its ends.
+  return rt::Value(int32_t(std::clamp(std::trunc(d), double(INT32_MIN), double(INT32_MAX))));
 }
 
 std::string splashSkinOfSong() { return PlayStateLink::songText("splashSkin"); }
@@ -56,7 +61,7 @@ std::string splashSkinOfSong() { return PlayStateLink::songText("splashSkin"); }
 
 NoteSplash::NoteSplash(double x, double y) : PxSprite(x, y) {
   rt::Borrow keep(*this);
-  animation = rt::make<GameplayAnimationController>(this);
+  animation = rt::make<KelvoAnimationController>(this);
   std::string skin = splashSkinOfSong();
   if (skin.empty()) skin = defaultNoteSplash + getSplashSkinPostfix();
   rgbShader = rt::make<PixelSplashShaderRef>();

@@ -16,12 +16,6 @@ namespace game {
 
 namespace {
 
-rt::Ref<rt::Array> cells(std::initializer_list<int32_t> indices) {
-  auto a = rt::make<rt::Array>();
-  for (int32_t i : indices) a->push(rt::Value(i));
-  return a;
-}
-
 // Per lane: the atlas word, the arrow prefix, and the pixel sheet's cells.
 struct Lane {
   const char* word;
@@ -88,13 +82,13 @@ void StrumNote::reloadNote() {
     }
     set_antialiasing(false);
     setGraphicSize(std::trunc(width * PlayStateLink::daPixelZoom));
-    animation->add("green", cells({6}));
-    animation->add("red", cells({7}));
-    animation->add("blue", cells({5}));
-    animation->add("purple", cells({4}));
-    animation->add("static", cells({lane.still}));
-    animation->add("pressed", cells({lane.press1, lane.press2}), 12, false);
-    animation->add("confirm", cells({lane.confirm1, lane.confirm2}), lane.confirmRate, false);
+    animation->add("green", Note::cells({6}));
+    animation->add("red", Note::cells({7}));
+    animation->add("blue", Note::cells({5}));
+    animation->add("purple", Note::cells({4}));
+    animation->add("static", Note::cells({lane.still}));
+    animation->add("pressed", Note::cells({lane.press1, lane.press2}), 12, false);
+    animation->add("confirm", Note::cells({lane.confirm1, lane.confirm2}), lane.confirmRate, false);
   } else {
     set_frames(Paths::getSparrowAtlas(tex));
     animation->addByPrefix("green", "arrowUP");

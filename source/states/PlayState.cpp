@@ -9,6 +9,7 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
+#include "pixie/addons/display/PxRuntimeShader.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
@@ -61,6 +62,8 @@
 #include "source/states/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/RatingText.h"
+#include "source/substates/GameOverSubstate.h"
+#include "source/substates/PauseSubState.h"
 
 namespace game {
 
@@ -501,6 +504,13 @@ RT_REFLECT(PlayState, "states.PlayState") {
       .method("openChartEditor", &P::openChartEditor)
       .method("openCharacterEditor", &P::openCharacterEditor)
       .method("resetRPC", &P::resetRPC, {Value(false)})
+      .method("initLuaShader", &P::initLuaShader)
+      .method("createRuntimeShader", &P::createRuntimeShader)
+      .method("startDialogue", &P::startDialogue, {Value()})
+      .method("startNextDialogue", &P::startNextDialogue)
+      .method("skipDialogue", &P::skipDialogue)
+      .method("startVideo", &P::startVideo, {Value(false), Value(true), Value(false), Value(true)})
+      .method("startAndEnd", &P::startAndEnd)
       .method("musicTimeNow", &P::musicTimeNow)
       .constructor<rt::Ref<pixie::TransitionData>, rt::Ref<pixie::TransitionData>>({Value(), Value()});
 }
@@ -677,7 +687,7 @@ void PlayState::create() {
   endCallback = bound(impl_->self, [](PlayState& s, rt::Args) { return Value(s.endSong()); }, "endSong");
   instance = this;
   PlayStateLink::instance = this;
-  // The pause menu's track override comes with the pause menu.
+  PauseSubState::songName.reset();
   set_playbackRate(gameplayNumber("songspeed", 1));
   keysArray = texts({"note_left", "note_down", "note_up", "note_right"});
   if (PxG::sound && PxG::sound->music) PxG::sound->music->stop();
@@ -719,7 +729,7 @@ void PlayState::create() {
     detailsText = "Freeplay";
   }
   detailsPausedText = "Paused - " + detailsText;
-  // The game-over screen's names are reset from the chart with the game-over screen.
+  GameOverSubstate::resetVariables();
 
   songName = Paths::formatToSongPath(songText("song"));
   if (songText("stage").empty()) song.set("stage", Value(StageData::vanillaSongStage(*songName)));
@@ -871,8 +881,11 @@ void PlayState::create() {
   if (ClientPrefs::data->hitsoundVolume > 0) Paths::sound("hitsound");
   for (int32_t i = 1; i <= 3; ++i) Paths::sound("missnote" + std::to_string(i));
   Paths::image("alphabet");
-  std::string pauseTrack = Paths::formatToSongPath(ClientPrefs::data->pauseMusic);
-  if (pauseTrack != "none") Paths::returnSound(std::string("music"), pauseTrack);
+  if (PauseSubState::songName) {
+    Paths::music(*PauseSubState::songName);
+  } else if (std::string pauseTrack = Paths::formatToSongPath(ClientPrefs::data->pauseMusic); pauseTrack != "none") {
+    Paths::returnSound(std::string("music"), pauseTrack);
+  }
   resetRPC();
 
   scripts.callOnScripts("onCreatePost");
@@ -3242,25 +3255,6 @@ void PlayState::resetRPC(bool showTime) {
                                   songLength - Conductor::songPosition - ClientPrefs::data->noteOffset);
   else
     DiscordClient::changePresence(detailsText, presenceState(), icon);
-}
-
-// The pause menu and the editors come with the second half of the play state
-// and with the editors; until then these keep the song going.
-void PlayState::openPauseMenu() { RT_TRACE("Pause asked for: the pause menu is not built yet, the song goes on"); }
-
-void PlayState::openChartEditor() {
-  RT_TRACE("Chart editor asked for: it is not built yet, the song goes on");
-}
-
-void PlayState::openCharacterEditor() {
-  RT_TRACE("Character editor asked for: it is not built yet, the song goes on");
-}
-
-void PlayState::openGameOver() {
-  // Placeholder for the game-over screen: an empty substate over the frozen
-  // song, so the game keeps running and the death is visible to callers.
-  RT_TRACE("Game over: the game-over screen is not built yet");
-  openSubState(rt::make<pixie::PxSubState>());
 }
 
 }  // namespace game

@@ -44,6 +44,7 @@
 #include "source/states/ScriptDispatch.h"
 
 namespace pixie {
+class PxRuntimeShader;
 class PxCamera;
 class PxGraphic;
 class PxSave;
@@ -356,13 +357,21 @@ class PlayState : public MusicBeatState {
   rt::Ref<pixie::PxSprite> getLuaObject(const std::string& tag, bool text = true);
   void addTextToDebug(const std::string& text, int32_t color);
 
-  // ---- Substates, focus and presence (the pause menu, editors and presence
-  // come with the second half of the play state; until then these do the
-  // least that keeps a song running) ----
+  // ---- Substates, focus and presence ----
   void openPauseMenu();
   void openChartEditor();
   void openCharacterEditor();
   void resetRPC(bool showTime = false);
+
+  // ---- Runtime shaders, dialogue and video ----
+  bool initLuaShader(const std::string& name);
+  rt::Ref<pixie::PxRuntimeShader> createRuntimeShader(const std::string& name);
+  void startDialogue(const rt::Value& dialogueFile, const rt::Value& song = {});
+  void startNextDialogue();
+  void skipDialogue();
+  rt::Value startVideo(const std::string& name, bool overSong = false, bool canSkip = true, bool loop = false,
+                       bool playAtOnce = true);
+  void startAndEnd();
 
   // The note objects of a group member or list item; null for anything else.
   static Note* noteOf(const rt::Value& v) noexcept;
@@ -408,9 +417,10 @@ class PlayState : public MusicBeatState {
   // A note callback: the Lua scripts get the note's index, lane, type and
   // sustain flag, then the TideScripts the note itself.
   rt::Value noteCallback(const char* name, Note* note, bool absLane = false);
-  // The game-over screen comes with the second half of the play state;
-  // until then a death freezes the song under an empty substate.
   void openGameOver();
+  // The end of a full-screen video: the camera back on the section, then on
+  // with the count-in or the song's end.
+  void videoEnded();
   // The second line of the rich presence: the song and its difficulty.
   std::string presenceState() const;
   // A made event note joins the pending ones and is announced.

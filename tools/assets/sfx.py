@@ -1,5 +1,6 @@
 """Sound effects, synthesised here: menu blips, the count-in, hit and miss
-sounds, the loss sound and the volume tray clicks."""
+sounds, the loss sound, the rover stage's game-over jeers and the volume
+tray clicks."""
 import numpy as np
 
 import audio
@@ -81,6 +82,43 @@ def play_sounds(out):
     save(out, "dialogueClose.ogg", place(0.3, (0, glide(900, 1400, 0.12, "tri"))), 0.5)
 
 
+# vowel formants (Hz) the jeers are sung on
+VOWELS = {"a": (800, 1200), "o": (500, 900), "e": (450, 1900), "u": (350, 750)}
+
+
+def syllable(f0, f1, secs, vowel, seed):
+    """A voiced syllable: a buzz gliding from f0 to f1 through two formants,
+    with a little breath on its onset."""
+    t = t_axis(secs)
+    f = f0 * (f1 / f0) ** (t / secs) * (1 + 0.015 * np.sin(2 * np.pi * 6 * t))
+    ph = 2 * np.pi * np.cumsum(f) / RATE
+    buzz = sum(np.sin(ph * k) / k for k in range(1, 16))
+    lo, hi = VOWELS[vowel]
+    voiced = audio.bandpass_fft(buzz, lo * 0.7, lo * 1.3) + 0.5 * audio.bandpass_fft(buzz, hi * 0.8, hi * 1.2)
+    n = int(0.04 * RATE)
+    breath = np.zeros(len(t))
+    breath[:n] = 0.3 * audio.bandpass_fft(noise(n, seed), 1500, 5000)
+    return (voiced + 0.015 * buzz + breath) * env_adsr(len(t), 0.02, 0.06, 0.7, secs * 0.35)
+
+
+def rover_jeers(out):
+    # the 25 taunts the rover stage plays after a death: one to three sung
+    # syllables each, their pitch, length and vowels drawn from the line's number
+    for n in range(1, 26):
+        rng = np.random.RandomState(700 + n)
+        count = 1 + n % 3
+        base = rng.uniform(130, 240)
+        parts, at = [], 0.0
+        for k in range(count):
+            secs = rng.uniform(0.18, 0.42)
+            rise = rng.uniform(0.75, 1.35)
+            vowel = "aoeu"[rng.randint(4)]
+            parts.append((at, syllable(base, base * rise, secs, vowel, 900 + n * 4 + k)))
+            at += secs + rng.uniform(0.03, 0.1)
+            base *= rng.uniform(0.85, 1.15)
+        save(out, "roverjeer/roverjeer-%d.ogg" % n, place(at + 0.15, *parts), 0.7)
+
+
 def tray_sounds(out):
     def click(f, seed):
         n = int(0.04 * RATE)
@@ -92,4 +130,5 @@ def tray_sounds(out):
          0.65)
 
 
-JOBS = [("menu", menu_sounds), ("count-in", count_in), ("play", play_sounds), ("tray", tray_sounds)]
+JOBS = [("menu", menu_sounds), ("count-in", count_in), ("play", play_sounds), ("jeers", rover_jeers),
+        ("tray", tray_sounds)]

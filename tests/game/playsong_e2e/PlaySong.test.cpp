@@ -20,6 +20,7 @@
 #include "prism/display/Stage.h"
 #include "source/backend/CoolUtil.h"
 #include "support/PrivateDisplay.h"
+#include "support/WindowFrames.h"
 #include "tests/game/playsong/PlayFixture.h"
 
 using game::Note;
@@ -147,28 +148,17 @@ class PlaySongE2E : public PlayTest {
     now = int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()) + 1000;
     prism::Lib::application()->runFrames(1);
   }
-  void capture(const char* name) {
-    auto img = stage->capture();
-    ASSERT_TRUE(img);
-    img->savePNG(std::string("/tmp/playsong-") + name + ".png");
-    shots.push_back(img);
-  }
-  // Bright pixels in a rectangle of the window (game coordinates halved).
+  void capture(const char* name) { seen.capture(*stage, name); }
   static int lit(const rt::Ref<keel::Image>& img, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0 / 2; y < y1 / 2 && y < img->height; ++y)
-      for (int x = x0 / 2; x < x1 / 2 && x < img->width; ++x) {
-        uint32_t p = img->pixels[size_t(y) * size_t(img->width) + size_t(x)];
-        n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 240;
-      }
-    return n;
+    return pxtest::WindowFrames::lit(img, x0, y0, x1, y1);
   }
 
   prism::Stage* stage = nullptr;
   std::string wid, whyNot, saveName;
   Clock::time_point t0 = Clock::now();
   Journal journal;
-  std::vector<rt::Ref<keel::Image>> shots;
+  pxtest::WindowFrames seen{"/tmp/playsong-"};
+  std::vector<rt::Ref<keel::Image>>& shots = seen.shots;
 };
 
 }  // namespace

@@ -3,17 +3,17 @@
 // over the generated note skin.
 #include <cmath>
 
-#include "SpriteFixture.h"
+#include "GameplayFixture.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "runtime/Record.h"
 #include "source/objects/StrumNote.h"
 
 using namespace game;
-using objtest::animName;
+using playtest::animName;
 
 namespace {
 
-class Notes : public objtest::SpriteTest {
+class Notes : public playtest::GameplayTest {
  protected:
   // A head note and its trail of `pieces` sustain pieces, linked as the play state links them.
   std::vector<rt::Ref<Note>> trail(int32_t lane, int pieces, rt::Object* createdFrom = nullptr) {
@@ -28,7 +28,7 @@ class Notes : public objtest::SpriteTest {
   }
   void TearDown() override {
     for (auto& n : made) n->destroy();
-    objtest::SpriteTest::TearDown();
+    playtest::GameplayTest::TearDown();
   }
   rt::Ref<Note> note(double time, int32_t lane, Note* prev = nullptr, bool sustain = false, bool editor = false) {
     made.push_back(rt::make<Note>(time, lane, prev, sustain, editor));

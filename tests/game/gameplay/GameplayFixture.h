@@ -6,25 +6,30 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "game/backend_paths/GameFolder.h"
 #include "keel/Image.h"
+#include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "prism/utils/Assets.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
+#include "source/backend/Mods.h"
 #include "source/backend/NoteTypesConfig.h"
+#include "source/backend/Paths.h"
 #include "source/objects/Note.h"
 #include "source/objects/NoteSplash.h"
 #include "source/objects/PlayStateLink.h"
 
-namespace objtest {
+namespace playtest {
 
 inline void freshState() {
   using namespace game;
@@ -50,13 +55,24 @@ inline void freshState() {
   if (pixie::PxG::log) pixie::PxG::log->clear();
 }
 
-class SpriteTest : public GameFolder {
+class GameplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GameFolder::SetUp();
+    previous = std::filesystem::current_path();
+    outside = std::filesystem::temp_directory_path() /
+              ("px_gameplay_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(outside);
+    root = outside / "game";
     std::filesystem::create_directories(root / "mods");
     std::filesystem::create_directory_symlink(std::filesystem::path(PX_GAME_DIR) / "assets", root / "assets");
+    std::filesystem::current_path(root);
+    game::Mods::reset();
+    game::Paths::reset();
+    keel::Assets::reset();
+    // Graphics of an earlier test are destroyed with their bitmaps: none may be handed out again.
     pixie::PxGraphicCache::reset();
+    prism::Assets::cache().clear();
     freshState();
     traces.clear();
     rt::Log::setHook([this](std::string_view, int32_t, std::string_view m) { traces.emplace_back(m); });
@@ -64,10 +80,21 @@ class SpriteTest : public GameFolder {
   void TearDown() override {
     rt::Log::setHook(nullptr);
     freshState();
+    game::Mods::reset();
+    game::Paths::reset();
+    keel::Assets::reset();
     pixie::PxGraphicCache::reset();
-    GameFolder::TearDown();
+    prism::Assets::cache().clear();
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(outside);
   }
 
+  // Writes a file (making its folders) below the game folder.
+  static void put(const std::string& path, const std::string& text) {
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    rt::File::saveContent(path, text);
+  }
   // A PNG of one colour.
   static void png(const std::string& path, int w, int h, uint32_t argb = 0xFFFFFFFF) {
     std::filesystem::path p(path);
@@ -90,6 +117,7 @@ class SpriteTest : public GameFolder {
   }
   static bool logged(const std::string& part) { return pixie::PxG::log && pixie::PxG::log->contains(part); }
 
+  std::filesystem::path previous, outside, root;
   std::vector<std::string> traces;
 };
 
@@ -99,4 +127,4 @@ inline std::string animName(const pixie::PxSprite& s) {
   return *s.animation->_curAnim->name;
 }
 
-}  // namespace objtest
+}  // namespace playtest

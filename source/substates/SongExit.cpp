@@ -1,0 +1,43 @@
+#include "source/substates/SongExit.h"
+
+#include "pixie/PxG.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "prism/media/Sound.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Reflect.h"
+#include "runtime/sys/Log.h"
+#include "source/backend/DiscordClient.h"
+#include "source/backend/Mods.h"
+#include "source/backend/MusicBeatState.h"
+#include "source/backend/Paths.h"
+#include "source/states/PlayState.h"
+
+namespace game {
+
+rt::Ref<pixie::PxState> SongExit::menuState() {
+  const char* name = PlayState::isStoryMode ? "states.StoryMenuState" : "states.FreeplayState";
+  rt::ClassInfo* cls = rt::registry::findClass(name);
+  if (!cls) {
+    // PLACEHOLDER until the menus are part of the game: an empty screen with
+    // the menu music, never the song again.
+    RT_TRACE(std::string("The menu ") + name + " is not in this build yet");
+    return rt::make<MusicBeatState>();
+  }
+  rt::Value made = rt::reflect::createInstance(*cls, {});
+  auto* state = made.objectAs<pixie::PxState>();
+  return state ? rt::Ref<pixie::PxState>(state) : nullptr;
+}
+
+void SongExit::toMenus() {
+  DiscordClient::resetClientID();
+  PlayState::deathCounter = 0;
+  PlayState::seenCutscene = false;
+  PlayState::chartingMode = false;
+  Mods::loadTopMod();
+  MusicBeatState::switchState(menuState());
+  if (pixie::PxG::sound) pixie::PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")));
+}
+
+}  // namespace game

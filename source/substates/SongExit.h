@@ -1,0 +1,21 @@
+// SongExit: leaving a song for the menus from the pause menu or the game-over
+// screen. The rich presence goes back to the game's own application, the
+// death count and the cutscene and charting marks are cleared, the first
+// enabled mod becomes current, and the story menu (in story mode) or the
+// free-play menu opens behind the fade with the menu music.
+#pragma once
+
+#include "pixie/PxState.h"
+
+namespace game {
+
+class SongExit {
+ public:
+  SongExit() = delete;
+
+  static void toMenus();
+  // The menu a song leaves to: the story menu in story mode, else free play.
+  static rt::Ref<pixie::PxState> menuState();
+};
+
+}  // namespace game

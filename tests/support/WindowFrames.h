@@ -1,0 +1,45 @@
+// Frames read back from a test window: saved for a person to look at, kept
+// for checks, and the bright pixels of a rectangle counted.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "keel/Image.h"
+#include "prism/display/Stage.h"
+
+namespace pxtest {
+
+class WindowFrames {
+ public:
+  // Frames are saved as "<prefix><name>.png".
+  explicit WindowFrames(std::string prefix) : prefix_(std::move(prefix)) {}
+
+  // Reads the stage's frame back, saves it and keeps it.
+  void capture(prism::Stage& stage, const std::string& name) {
+    auto img = stage.capture();
+    ASSERT_TRUE(img);
+    img->savePNG(prefix_ + name + ".png");
+    shots.push_back(img);
+  }
+  // Bright pixels in a rectangle given in game coordinates, the window
+  // showing the game at 1 / `shrink` of its size.
+  static int lit(const rt::Ref<keel::Image>& img, int x0, int y0, int x1, int y1, int shrink = 2) {
+    int n = 0;
+    for (int y = y0 / shrink; y < y1 / shrink && y < img->height; ++y)
+      for (int x = x0 / shrink; x < x1 / shrink && x < img->width; ++x) {
+        uint32_t p = img->pixels[size_t(y) * size_t(img->width) + size_t(x)];
+        n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 240;
+      }
+    return n;
+  }
+
+  std::vector<rt::Ref<keel::Image>> shots;
+
+ private:
+  std::string prefix_;
+};
+
+}  // namespace pxtest
