@@ -42,6 +42,12 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/debug/FPSCounter.h"
+#include "source/states/FlashingState.h"
+#include "source/states/LoadingState.h"
+#include "source/states/MainMenuState.h"
+#include "source/states/MenuPlaceholderState.h"
+#include "source/states/MultiCallback.h"
+#include "source/states/OutdatedState.h"
 #include "source/util/MathUtil.h"
 #include "tidekit/TideKitClasses.h"
 
@@ -91,6 +97,12 @@ void GameClasses::registerAll() {
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"states.FlashingState", &::game::FlashingState::staticClass},
+      {"states.LoadingState", &::game::LoadingState::staticClass},
+      {"states.MainMenuState", &::game::MainMenuState::staticClass},
+      {"states.MenuPlaceholderState", &::game::MenuPlaceholderState::staticClass},
+      {"states.MultiCallback", &::game::MultiCallback::staticClass},
+      {"states.OutdatedState", &::game::OutdatedState::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
   };
   rt::registry::addLazy(classes);

@@ -1,0 +1,23 @@
+// MenuTargets: the screens the menus lead to that belong to other parts of
+// the game (options, mods, awards, credits, the editor hub). Each is made by
+// its class name when the program has it, else a placeholder screen that
+// names it and leads back to the main menu.
+#pragma once
+
+#include <string>
+
+#include "pixie/PxState.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+struct MenuTargets {
+  // A new screen of the class (constructed with the arguments), or the
+  // placeholder for `label`.
+  static rt::Ref<pixie::PxState> make(const std::string& className, const std::string& label,
+                                      std::vector<rt::Value> args = {});
+  // Whether the program has the class.
+  static bool has(const std::string& className);
+};
+
+}  // namespace game
