@@ -58,8 +58,15 @@ std::string LoadingState::chartSong() {
   return name.isNull() ? std::string() : name.toString();
 }
 
-rt::Ref<prism::Sound> LoadingState::getSongPath() { return Paths::inst(chartSong()); }
-rt::Ref<prism::Sound> LoadingState::getVocalPath() { return Paths::voices(chartSong()); }
+// Without a chart there is no song to name: null, not a look-up of "/Inst".
+rt::Ref<prism::Sound> LoadingState::getSongPath() {
+  const std::string song = chartSong();
+  return song.empty() ? nullptr : Paths::inst(song);
+}
+rt::Ref<prism::Sound> LoadingState::getVocalPath() {
+  const std::string song = chartSong();
+  return song.empty() ? nullptr : Paths::voices(song);
+}
 
 std::string LoadingState::soundPath(const rt::Ref<prism::Sound>& sound) { return sound ? sound->url : std::string("null"); }
 
