@@ -42,6 +42,18 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/debug/FPSCounter.h"
+#include "source/objects/AchievementPopup.h"
+#include "source/objects/AlphaCharacter.h"
+#include "source/objects/Alphabet.h"
+#include "source/objects/AttachedSprite.h"
+#include "source/objects/AttachedText.h"
+#include "source/objects/BGSprite.h"
+#include "source/objects/CheckboxThingie.h"
+#include "source/objects/MenuCharacter.h"
+#include "source/objects/MenuItem.h"
+#include "source/objects/MusicPlayer.h"
+#include "source/objects/TypedAlphabet.h"
+#include "source/objects/VideoSprite.h"
 #include "source/states/FlashingState.h"
 #include "source/states/LoadingState.h"
 #include "source/states/MainMenuState.h"
@@ -49,6 +61,8 @@
 #include "source/states/MultiCallback.h"
 #include "source/states/OutdatedState.h"
 #include "source/util/MathUtil.h"
+#include "source/vidkit/PxVideo.h"
+#include "source/vidkit/PxVideoSprite.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -97,6 +111,18 @@ void GameClasses::registerAll() {
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
+      {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
+      {"objects.Alphabet", &::game::Alphabet::staticClass},
+      {"objects.AttachedSprite", &::game::AttachedSprite::staticClass},
+      {"objects.AttachedText", &::game::AttachedText::staticClass},
+      {"objects.BGSprite", &::game::BGSprite::staticClass},
+      {"objects.CheckboxThingie", &::game::CheckboxThingie::staticClass},
+      {"objects.MenuCharacter", &::game::MenuCharacter::staticClass},
+      {"objects.MenuItem", &::game::MenuItem::staticClass},
+      {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
+      {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
+      {"objects.VideoSprite", &::game::VideoSprite::staticClass},
       {"states.FlashingState", &::game::FlashingState::staticClass},
       {"states.LoadingState", &::game::LoadingState::staticClass},
       {"states.MainMenuState", &::game::MainMenuState::staticClass},
@@ -104,6 +130,8 @@ void GameClasses::registerAll() {
       {"states.MultiCallback", &::game::MultiCallback::staticClass},
       {"states.OutdatedState", &::game::OutdatedState::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
+      {"vidkit.PxVideo", &::game::PxVideo::staticClass},
+      {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},
   };
   rt::registry::addLazy(classes);
 }
