@@ -54,12 +54,17 @@
 #include "source/objects/MusicPlayer.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/objects/VideoSprite.h"
+#include "source/states/AttractState.h"
 #include "source/states/FlashingState.h"
+#include "source/states/FreeplayState.h"
 #include "source/states/LoadingState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuPlaceholderState.h"
 #include "source/states/MultiCallback.h"
 #include "source/states/OutdatedState.h"
+#include "source/states/SongMetadata.h"
+#include "source/states/StoryMenuState.h"
+#include "source/states/TitleState.h"
 #include "source/util/MathUtil.h"
 #include "source/vidkit/PxVideo.h"
 #include "source/vidkit/PxVideoSprite.h"
@@ -123,12 +128,17 @@ void GameClasses::registerAll() {
       {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
       {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
       {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"states.AttractState", &::game::AttractState::staticClass},
       {"states.FlashingState", &::game::FlashingState::staticClass},
+      {"states.FreeplayState", &::game::FreeplayState::staticClass},
       {"states.LoadingState", &::game::LoadingState::staticClass},
       {"states.MainMenuState", &::game::MainMenuState::staticClass},
       {"states.MenuPlaceholderState", &::game::MenuPlaceholderState::staticClass},
       {"states.MultiCallback", &::game::MultiCallback::staticClass},
       {"states.OutdatedState", &::game::OutdatedState::staticClass},
+      {"states.SongMetadata", &::game::SongMetadata::staticClass},
+      {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
+      {"states.TitleState", &::game::TitleState::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
       {"vidkit.PxVideo", &::game::PxVideo::staticClass},
       {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},

@@ -24,7 +24,7 @@
 #include "source/backend/SaveVariables.h"
 #include "source/states/MenuTween.h"
 #include "source/states/NoticeScreen.h"
-#include "source/states/MenuTargets.h"
+#include "source/states/TitleState.h"
 
 namespace game {
 
@@ -54,12 +54,12 @@ void FlashingState::update(double elapsed) {
         pixie::PxFlicker::flicker(text, 1, 0.1, false, true, [text](pixie::PxFlicker*) {
           MenuTween::to(text, {{"x", double(PxG::width)}}, 0.5, pixie::PxEase::sineIn);
           auto timer = rt::make<pixie::PxTimer>();
-          timer->start(0.5, [](pixie::PxTimer&) { MusicBeatState::switchState(MenuTargets::make("states.TitleState", "title")); });
+          timer->start(0.5, [](pixie::PxTimer&) { MusicBeatState::switchState(rt::make<TitleState>()); });
         });
       } else {
         PxG::sound->play(rt::Value(Paths::sound("cancelMenu")));
         MenuTween::to(text, {{"x", double(PxG::width)}}, 1, pixie::PxEase::sineIn,
-                      [] { MusicBeatState::switchState(MenuTargets::make("states.TitleState", "title")); });
+                      [] { MusicBeatState::switchState(rt::make<TitleState>()); });
       }
     }
   }

@@ -37,7 +37,10 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
+#include "source/states/FreeplayState.h"
 #include "source/states/MenuTargets.h"
+#include "source/states/StoryMenuState.h"
+#include "source/states/TitleState.h"
 #include "source/states/MenuTween.h"
 #include "source/states/SongEntry.h"
 
@@ -176,9 +179,9 @@ void MainMenuState::changeItem(int32_t huh) {
 
 void MainMenuState::openEntry(const std::string& name) {
   if (name == "story_mode") {
-    MusicBeatState::switchState(MenuTargets::make("states.StoryMenuState", "story mode"));
+    MusicBeatState::switchState(rt::make<StoryMenuState>());
   } else if (name == "freeplay") {
-    MusicBeatState::switchState(MenuTargets::make("states.FreeplayState", "freeplay"));
+    MusicBeatState::switchState(rt::make<FreeplayState>());
   } else if (name == "mods") {
     MusicBeatState::switchState(MenuTargets::make("states.ModsMenuState", "mods", {rt::Value()}));
   } else if (name == "awards") {
@@ -202,6 +205,7 @@ void MainMenuState::update(double elapsed) {
   if (pixie::PxSound* music = PxG::sound->music.get()) {
     if (music->get_volume() < 0.8) {
       music->set_volume(music->get_volume() + 0.5 * elapsed);
+      if (FreeplayState::vocals) FreeplayState::vocals->set_volume(FreeplayState::vocals->get_volume() + 0.5 * elapsed);
     }
   }
   Controls* controls = Controls::instance.get();
@@ -211,7 +215,7 @@ void MainMenuState::update(double elapsed) {
     if (controls->get_BACK()) {
       selectedSomethin = true;
       PxG::sound->play(rt::Value(Paths::sound("cancelMenu")));
-      MusicBeatState::switchState(MenuTargets::make("states.TitleState", "title"));
+      MusicBeatState::switchState(rt::make<TitleState>());
     }
     if (controls->get_ACCEPT()) {
       PxG::sound->play(rt::Value(Paths::sound("confirmMenu")));

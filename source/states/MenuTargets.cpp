@@ -17,6 +17,14 @@ namespace game {
 
 bool MenuTargets::has(const std::string& className) { return rt::registry::findClass(className) != nullptr; }
 
+rt::Ref<rt::Object> MenuTargets::makeObject(const std::string& className, std::vector<rt::Value> args) {
+  rt::ClassInfo* cls = rt::registry::findClass(className);
+  if (!cls) return nullptr;
+  rt::Value made = rt::reflect::createInstance(*cls, rt::Args(args.data(), args.size()));
+  rt::Object* object = made.asObject();
+  return object ? rt::Ref<rt::Object>(object) : nullptr;
+}
+
 rt::Ref<pixie::PxState> MenuTargets::make(const std::string& className, const std::string& label,
                                           std::vector<rt::Value> args) {
   if (rt::ClassInfo* cls = rt::registry::findClass(className)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pixie/PxState.h"
 #include "runtime/Value.h"
@@ -16,6 +17,9 @@ struct MenuTargets {
   // placeholder for `label`.
   static rt::Ref<pixie::PxState> make(const std::string& className, const std::string& label,
                                       std::vector<rt::Value> args = {});
+  // A new object of the class, or null when the program has none (the
+  // gameplay sprites and shaders the menus show when they are there).
+  static rt::Ref<rt::Object> makeObject(const std::string& className, std::vector<rt::Value> args = {});
   // Whether the program has the class.
   static bool has(const std::string& className);
 };

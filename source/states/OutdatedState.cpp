@@ -19,6 +19,7 @@
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuTween.h"
 #include "source/states/NoticeScreen.h"
+#include "source/states/TitleState.h"
 
 namespace game {
 
@@ -38,7 +39,7 @@ void OutdatedState::create() {
   // ignore every key on the next visit and never leave.
   leftState = false;
   MusicBeatState::create();
-  warnText = NoticeScreen::build(*this, 0, noticeText(MainMenuState::zestraVersion, std::string()));
+  warnText = NoticeScreen::build(*this, 0, noticeText(MainMenuState::zestraVersion, TitleState::updateVersion));
 }
 
 void OutdatedState::update(double elapsed) {
