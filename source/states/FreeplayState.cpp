@@ -73,7 +73,7 @@ int32_t indexIn(const rt::Array* list, const std::string& name) {
 }
 int32_t listSize(const rt::Array* list) { return list ? int32_t(list->items.size()) : 0; }
 std::string entryText(const rt::Value& entry, size_t i) {
-  auto* parts = entry.objectAs<rt::Array>();
+  auto* parts = (entry.isArray() ? entry.asArray() : nullptr);
   if (!parts || i >= parts->items.size() || parts->items[i].isNull()) return {};
   return parts->items[i].toString();
 }
@@ -85,7 +85,7 @@ FreeplayState::FreeplayState(rt::Ref<pixie::TransitionData> in, rt::Ref<pixie::T
     : MusicBeatState(std::move(in), std::move(out)) {}
 
 int32_t FreeplayState::songColor(const rt::Value& components) {
-  auto* c = components.objectAs<rt::Array>();
+  auto* c = (components.isArray() ? components.asArray() : nullptr);
   int32_t rgb[3] = {146, 113, 253};
   if (c && c->items.size() >= 3)
     for (size_t i = 0; i < 3; ++i) rgb[i] = std::clamp(c->items[i].toInt(), 0, 255);
@@ -140,7 +140,7 @@ void FreeplayState::create() {
     WeekData::setDirectoryFromWeek(week);
     if (week->songs)
       for (const rt::Value& entry : week->songs->items) {
-        auto* parts = entry.objectAs<rt::Array>();
+        auto* parts = (entry.isArray() ? entry.asArray() : nullptr);
         addSong(entryText(entry, 0), i, entryText(entry, 1),
                 songColor(parts && parts->items.size() > 2 ? parts->items[2] : rt::Value()));
       }
@@ -497,17 +497,15 @@ bool FreeplayState::handleInput(double elapsed) {
   }
   if (songs.empty()) return true;
   if (PxG::keys->justPressed->check(pixie::PxKey::CONTROL) && !playing()) {
-    persistentUpdate = false;
-    openSubState(MenuTargets::make("substates.GameplayChangersSubstate", "gameplay changers"));
+    MenuTargets::openSubState(*this, "substates.GameplayChangersSubstate");
   } else if (PxG::keys->justPressed->check(pixie::PxKey::SPACE)) {
     preview();
   } else if (controls->get_ACCEPT() && !playing()) {
     return enterSong(elapsed);
   } else if (controls->get_RESET() && !playing()) {
-    persistentUpdate = false;
     SongMetadata& song = *songs[size_t(curSelected)];
-    openSubState(MenuTargets::make("substates.ResetScoreSubState", "reset score",
-                                   {rt::Value(song.songName), rt::Value(curDifficulty), rt::Value(song.songCharacter)}));
+    MenuTargets::openSubState(*this, "substates.ResetScoreSubState",
+                              {rt::Value(song.songName), rt::Value(curDifficulty), rt::Value(song.songCharacter)});
     playSound("scrollMenu");
   }
   return true;

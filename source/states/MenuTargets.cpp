@@ -25,6 +25,19 @@ rt::Ref<rt::Object> MenuTargets::makeObject(const std::string& className, std::v
   return object ? rt::Ref<rt::Object>(object) : nullptr;
 }
 
+rt::Ref<pixie::PxSubState> MenuTargets::makeSubState(const std::string& className, std::vector<rt::Value> args) {
+  rt::Ref<rt::Object> made = makeObject(className, std::move(args));
+  auto* sub = dynamic_cast<pixie::PxSubState*>(made.get());
+  return sub ? rt::Ref<pixie::PxSubState>(sub) : nullptr;
+}
+
+void MenuTargets::openSubState(pixie::PxState& over, const std::string& className, std::vector<rt::Value> args) {
+  if (rt::Ref<pixie::PxSubState> sub = makeSubState(className, std::move(args))) {
+    over.persistentUpdate = false;
+    over.openSubState(sub);
+  }
+}
+
 rt::Ref<pixie::PxState> MenuTargets::make(const std::string& className, const std::string& label,
                                           std::vector<rt::Value> args) {
   if (rt::ClassInfo* cls = rt::registry::findClass(className)) {

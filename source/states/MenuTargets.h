@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pixie/PxState.h"
+#include "pixie/PxSubState.h"
 #include "runtime/Value.h"
 
 namespace game {
@@ -20,6 +21,11 @@ struct MenuTargets {
   // A new object of the class, or null when the program has none (the
   // gameplay sprites and shaders the menus show when they are there).
   static rt::Ref<rt::Object> makeObject(const std::string& className, std::vector<rt::Value> args = {});
+  // A new substate of the class (the gameplay changers, the reset prompt),
+  // or null when the program has none.
+  static rt::Ref<pixie::PxSubState> makeSubState(const std::string& className, std::vector<rt::Value> args = {});
+  // Opens it over the state; without it the state goes on updating.
+  static void openSubState(pixie::PxState& over, const std::string& className, std::vector<rt::Value> args = {});
   // Whether the program has the class.
   static bool has(const std::string& className);
 };

@@ -71,7 +71,7 @@ void SongEntry::setStoryPlaylist(rt::Ref<rt::Array> songs) {
 }
 rt::Ref<rt::Array> SongEntry::storyPlaylist() {
   rt::Value v = read("storyPlaylist", rt::Value(kept().storyPlaylist));
-  auto* list = v.objectAs<rt::Array>();
+  auto* list = (v.isArray() ? v.asArray() : nullptr);
   return list ? rt::Ref<rt::Array>(list) : rt::make<rt::Array>();
 }
 

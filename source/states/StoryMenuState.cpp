@@ -73,7 +73,7 @@ WeekData* loadedWeek(const std::string& name) {
 
 // Element `i` of an entry of a week's songs, as text ("" when missing).
 std::string songField(const rt::Value& entry, size_t i) {
-  auto* parts = entry.objectAs<rt::Array>();
+  auto* parts = (entry.isArray() ? entry.asArray() : nullptr);
   if (!parts || i >= parts->items.size() || parts->items[i].isNull()) return {};
   return parts->items[i].toString();
 }
@@ -99,7 +99,7 @@ bool StoryMenuState::isLocked(const WeekData& week, const rt::Record* completed)
 }
 
 rt::Ref<rt::Record> StoryMenuState::completedWeeksFrom(const rt::Value& saved) {
-  auto* record = saved.objectAs<rt::Record>();
+  auto* record = (saved.isRecord() ? saved.asRecord() : nullptr);
   if (!record) return nullptr;
   for (const std::string& key : record->keys())
     if (!record->get(key).isBool()) return nullptr;
@@ -413,14 +413,12 @@ void StoryMenuState::update(double elapsed) {
       else if (upP || downP) changeDifficulty();
 
       if (PxG::keys->justPressed->check(pixie::PxKey::CONTROL)) {
-        persistentUpdate = false;
-        openSubState(MenuTargets::make("substates.GameplayChangersSubstate", "gameplay changers"));
+        MenuTargets::openSubState(*this, "substates.GameplayChangersSubstate");
       } else if (controls->get_RESET()) {
-        persistentUpdate = false;
         WeekData* week = shownWeek();
         const int32_t index = week ? indexIn(WeekData::weeksList.get(), week->fileName) : -1;
-        openSubState(MenuTargets::make("substates.ResetScoreSubState", "reset score",
-                                       {rt::Value(""), rt::Value(curDifficulty), rt::Value(""), rt::Value(index)}));
+        MenuTargets::openSubState(*this, "substates.ResetScoreSubState",
+                                  {rt::Value(""), rt::Value(curDifficulty), rt::Value(""), rt::Value(index)});
       } else if (controls->get_ACCEPT()) {
         selectWeek();
       }

@@ -17,6 +17,7 @@
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/input/PxInput.h"
 #include "pixie/input/gamepad/PxGamepad.h"
 #include "pixie/input/gamepad/PxGamepadInputID.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
@@ -25,6 +26,7 @@
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/sound/PxSound.h"
+#include "pixie/text/PxText.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/tweens/PxEase.h"
@@ -54,6 +56,7 @@
 #include "source/backend/SaveVariables.h"
 #include "source/objects/Alphabet.h"
 #include "source/states/AttractState.h"
+#include "source/vidkit/PxVideoSprite.h"
 #include "source/states/FlashingState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuTargets.h"
@@ -139,7 +142,7 @@ void TitleState::create() {
   PxG::save->bind("bravio", CoolUtil::getSavePath());
   // The warning is for a first start: a store that has never held the flag.
   // It is read before the preferences are saved back below, which writes it.
-  const bool flashingUnanswered = !PxG::save->data || !PxG::save->data->exists("flashing");
+  const bool flashingUnanswered = !PxG::save->data || !PxG::save->data->has("flashing");
   ClientPrefs::loadPrefs();
   ClientPrefs::data->resultsEnabled = false;
   ClientPrefs::data->singingCamMove = false;
@@ -225,7 +228,7 @@ rt::Ref<rt::Array> TitleState::getIntroTextShit() {
 }
 
 std::string TitleState::wackyPart(size_t index) const {
-  auto* parts = curWacky.objectAs<rt::Array>();
+  auto* parts = (curWacky.isArray() ? curWacky.asArray() : nullptr);
   if (!parts || index >= parts->items.size()) return {};
   return parts->items[index].toString();
 }
@@ -491,7 +494,7 @@ void TitleState::update(double elapsed) {
   bool pressedEnter = (PxG::keys && PxG::keys->justPressed->check(pixie::PxKey::ENTER)) ||
                       (controls && controls->get_ACCEPT());
   if (PxG::gamepads && PxG::gamepads->lastActive &&
-      PxG::gamepads->lastActive->checkStatus(pixie::PxGamepadInputID::START, pixie::PxInput::JUST_PRESSED))
+      PxG::gamepads->lastActive->checkStatus(pixie::PxGamepadInputID::START, pixie::PxInputState::JUST_PRESSED))
     pressedEnter = true;
 
   if (newTitle) {

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       rt::Ref<rt::Array> texts = game::TitleState::parseIntroTexts(splitAtNul(body));
       std::set<std::string> lines;
       for (const rt::Value& t : texts->items) {
-        auto* parts = t.objectAs<rt::Array>();
+        auto* parts = (t.isArray() ? t.asArray() : nullptr);
         require(parts && !parts->items.empty(), "an intro text without parts");
         std::string line;
         for (size_t i = 0; i < parts->items.size(); ++i) line += (i ? "--" : "") + parts->items[i].toString();

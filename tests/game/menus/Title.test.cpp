@@ -24,7 +24,7 @@ std::vector<std::string> texts(const rt::Ref<rt::Array>& list) {
   std::vector<std::string> out;
   for (const rt::Value& t : list->items) {
     std::string line;
-    auto* parts = t.objectAs<rt::Array>();
+    auto* parts = (t.isArray() ? t.asArray() : nullptr);
     for (size_t i = 0; i < parts->items.size(); ++i) line += (i ? "|" : "") + parts->items[i].toString();
     out.push_back(line);
   }

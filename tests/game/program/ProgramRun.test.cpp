@@ -103,7 +103,7 @@ class Program {
   bool findWindow(double seconds) {
     const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
     while (Clock::now() < until) {
-      std::string id = run("xdotool search --onlyvisible --name 'Bravioland' 2>/dev/null | head -n1");
+      std::string id = run("xdotool search --name 'Bravioland' 2>/dev/null | head -n1");
       if (!id.empty() && id.back() == '\n') id.pop_back();
       if (!id.empty()) {
         std::string geo = run("xdotool getwindowgeometry --shell " + id);
