@@ -217,6 +217,7 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
   if (run("command -v ffmpeg sox").empty()) GTEST_SKIP() << "needs ffmpeg and sox";
   const std::string& display = pxtest::PrivateDisplay::name();
   if (display.empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
+  setenv("DISPLAY", display.c_str(), 1);  // for xdotool too
   const fs::path tmp = fs::temp_directory_path() / ("gloomtale-run-" + std::to_string(getpid()));
   fs::remove_all(tmp);
   const fs::path shots = gameDir.parent_path() / "screens";
