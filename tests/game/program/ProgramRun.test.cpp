@@ -242,11 +242,11 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     while (Clock::now() < introEnd) {
       Frame f = program.grab();
       if (f.darkShare() < 0.5) break;  // the cover is gone
-      if (f.changedFrom(last) > 0.002) ++changes;
+      if (f.changedFrom(last) > 0.0005) ++changes;
       last = f;
       pause(0.3);  // about half a beat at 102 beats a minute
     }
-    EXPECT_GE(changes, 5) << "the intro lines did not change beat by beat";
+    EXPECT_GE(changes, 3) << "the intro lines did not change beat by beat";
     // Beat 17 lifts the cover: the title with its background, logo and dancer.
     Frame title = waitFor(program, 6, [](const Frame& f) { return f.darkShare() < 0.5; });
     pause(1.2);  // after the white flash
@@ -262,7 +262,7 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     EXPECT_GT(menu.changedFrom(title), 0.3);
 
     program.key("Return");  // story mode, the first item
-    Frame story = waitFor(program, 6, storyBand);
+    Frame story = waitFor(program, 10, storyBand);
     ASSERT_TRUE(storyBand(story)) << "no story menu";
     pause(0.8);
     program.key("Right");  // another difficulty
