@@ -28,6 +28,8 @@ using pixie::PxG;
 MenuPlaceholderState::MenuPlaceholderState(const std::string& name) : screenName(name) {}
 
 void MenuPlaceholderState::create() {
+  // Like the menus it stands in for, it takes keys while its fade-in still runs.
+  persistentUpdate = true;
   auto bg = rt::make<pixie::PxSprite>();
   bg->loadGraphic(rt::Value(Paths::image("menuDesat")));
   bg->set_color(int32_t(0xFF5A4C7A));

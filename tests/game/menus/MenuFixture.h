@@ -82,6 +82,10 @@ class MenuTest : public ::testing::Test {
     attrs.hidden = true;
     prism::Lib::init(attrs);
     game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker(std::move(make)), &now, 60);
+    // As the title screen leaves it for the whole run: one step per frame. With
+    // the fixed step a 16 ms frame now and then runs no step, and a key pressed
+    // and released around it would never be seen.
+    pixie::PxG::fixedTimestep = false;
     game::Controls::instance = rt::make<game::Controls>();
     frame();
   }
