@@ -172,9 +172,7 @@ def make_song(out):
     secs = song.seconds()
     inst = audio.normalize(audio.render(music.instrumental_midi(song), secs, gain=0.45), 0.85)
     audio.ogg(out, MOD + "songs/spark-test/Inst.ogg", inst)
-    for who, fname in (("bf", "Voices-Player.ogg"), ("dad", "Voices-Opponent.ogg")):
-        v = music.vocals(song, who, secs)
-        audio.ogg(out, MOD + "songs/spark-test/" + fname, v)
+    music.write_voices(out, MOD + "songs/spark-test/", song, secs)
     base = MOD + "data/spark-test/"
     for diff, suffix in (("easy", "-easy"), ("normal", ""), ("hard", "-hard")):
         out.json(base + "spark-test" + suffix + ".json", music.chart(song, diff, SONG["speed"][diff], []))
