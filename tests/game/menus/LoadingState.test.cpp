@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/MenuFixture.h"
+#include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
@@ -92,19 +94,21 @@ TEST(MultiCallback, CountsEachEntryOnceAndCallsTheFinalOnceAllFired) {
 
 TEST_F(MenuTest, SongPathsAreTheChartsInstrumentalAndVoicesInBaseAndModFolders) {
   struct Case {
-    std::string mod, song, inst;
+    std::string mod, song, folder;
   };
-  const Case cases[] = {{"", "Dusklight", "assets/songs/dusklight/Inst.ogg"},
-                        {"", "Wick and Wisp", "assets/songs/wick-and-wisp/Inst.ogg"},
-                        {"lanternlab", "Spark Test", "mods/lanternlab/songs/spark-test/Inst.ogg"}};
+  const Case cases[] = {{"", "Dusklight", "assets/songs/dusklight/"},
+                        {"", "Wick and Wisp", "assets/songs/wick-and-wisp/"},
+                        {"lanternlab", "Spark Test", "mods/lanternlab/songs/spark-test/"}};
   for (const Case& c : cases) {
     Mods::currentModDirectory = c.mod;
     SongEntry::setSong(rt::record({{"song", rt::Value(c.song)}, {"needsVoices", rt::Value(true)}}));
     rt::Ref<prism::Sound> inst = LoadingState::getSongPath();
     ASSERT_TRUE(inst) << c.song;
-    EXPECT_NE(inst->url.find(c.inst), std::string::npos) << inst->url;
-    // The shipped songs keep their voices per side; no plain voice track.
-    EXPECT_FALSE(LoadingState::getVocalPath()) << c.song;
+    EXPECT_NE(inst->url.find(c.folder + "Inst.ogg"), std::string::npos) << inst->url;
+    // The plain voice track, both singers in one.
+    rt::Ref<prism::Sound> voices = LoadingState::getVocalPath();
+    ASSERT_TRUE(voices) << c.song;
+    EXPECT_NE(voices->url.find(c.folder + "Voices.ogg"), std::string::npos) << voices->url;
   }
   SongEntry::setSong(rt::Value());
   EXPECT_FALSE(LoadingState::getSongPath());
@@ -123,6 +127,8 @@ TEST_F(MenuTest, TheLoadingScreenShowsAtLeastItsIntroThenSwitchesToItsTarget) {
   frames(2);
   auto* loading = stateAs<LoadingState>();
   ASSERT_NE(loading, nullptr);
+  ASSERT_TRUE(loading->funkay && loading->funkay->graphic && loading->funkay->graphic->assetsKey);
+  EXPECT_NE(loading->funkay->graphic->assetsKey->find("images/funkay.png"), std::string::npos);
   ASSERT_TRUE(loading->callbacks);
   EXPECT_GE(loading->callbacks->length, 1);
   run(1.2);

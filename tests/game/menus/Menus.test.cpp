@@ -183,10 +183,15 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   tap(PxKey::SPACE);
   ASSERT_TRUE(free->player->playingMusic);
   EXPECT_EQ(free->instPlaying, 0);
+  // Beside the instrumental, the song's one voice track with both singers.
+  ASSERT_TRUE(FreeplayState::vocals);
+  EXPECT_TRUE(FreeplayState::vocals->get_playing());
+  EXPECT_NE(FreeplayState::vocals->_sound->url.find("songs/dusklight/Voices.ogg"), std::string::npos);
   tap(PxKey::DOWN);
   EXPECT_EQ(FreeplayState::curSelected, 0);  // ignored while previewing
   tap(PxKey::ESCAPE);
   EXPECT_FALSE(free->player->playingMusic);
+  EXPECT_FALSE(FreeplayState::vocals);
   EXPECT_EQ(stateAs<FreeplayState>(), free);  // the first back only stops the preview
   // Accept enters the song through the loading state's level choice.
   menutest::TraceLines trace;
