@@ -252,9 +252,15 @@ def make_menu_items(out):
 # ---------------------------------------------------------------- story menu
 
 
+def week_title(text):
+    """A week's title in the story menu: narrow enough that the difficulty
+    selector, which starts just right of the centred title and spans 430
+    pixels, stays on the 1280-pixel screen."""
+    return text_image(text, DISPLAY, 72, (255, 236, 170), (255, 160, 80), width=8, shadow=5, spacing=3)
+
+
 def make_story_menu(out):
-    out.png(IMG + "storymenu/week1.png", text_image("LANTERN ROW", DISPLAY, 96, (255, 236, 170), (255, 160, 80),
-                                                    width=9, shadow=5, spacing=4))
+    out.png(IMG + "storymenu/week1.png", week_title("LANTERN ROW"))
     out.png(IMG + "Menu_Tracks.png", text_image("TRACKS", DISPLAY, 64, (230, 87, 119), (200, 60, 100), width=7,
                                                 spacing=3))
     for name, cols in (("easy", ((150, 255, 150), (40, 200, 90))), ("normal", ((255, 240, 140), (255, 190, 40))),
