@@ -336,8 +336,9 @@ void FreeplayState::updateTexts(double elapsed) {
     Alphabet* r = row(size_t(i));
     if (!r) continue;
     r->visible = r->active = true;
-    r->x = (r->targetY - lerpSelected) * r->distancePerItem->x + r->startPosition->x;
-    r->y = (r->targetY - lerpSelected) * 1.3 * r->distancePerItem->y + r->startPosition->y;
+    // Through the setters: a row's letters move with it.
+    r->set_x((r->targetY - lerpSelected) * r->distancePerItem->x + r->startPosition->x);
+    r->set_y((r->targetY - lerpSelected) * 1.3 * r->distancePerItem->y + r->startPosition->y);
     if (size_t(i) < iconArray.size() && iconArray[size_t(i)]) iconArray[size_t(i)]->visible = iconArray[size_t(i)]->active = true;
     _lastVisibles.push_back(i);
   }

@@ -347,7 +347,7 @@ void TitleState::startIntro() {
 rt::Ref<Alphabet> TitleState::coolLine(const std::string& text, int32_t row, double offset) {
   auto line = rt::make<Alphabet>(0, 0, text, true);
   line->screenCenter(pixie::PxAxes::X);
-  line->y += 200 + row * 60 + offset;
+  line->set_y(line->y + 200 + row * 60 + offset);  // the letters move with the line
   return line;
 }
 

@@ -16,6 +16,7 @@
 #include "source/backend/Difficulty.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/WeekData.h"
+#include "source/objects/Alphabet.h"
 #include "source/objects/MusicPlayer.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/MainMenuState.h"
@@ -38,6 +39,7 @@ struct Menus : MenuTest {
     StoryMenuState::weekCompleted = rt::make<rt::Record>();
     FreeplayState::curSelected = 0;
     FreeplayState::lastDifficultyName = "Normal";
+    Difficulty::resetList();  // score keys name the difficulty from this list
     if (pixie::PxG::save) pixie::PxG::save->data = rt::make<rt::Record>();
   }
 };
@@ -171,6 +173,15 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   ASSERT_EQ(free->songs.size(), 4u);  // three base songs and the demo mod's
   EXPECT_EQ(free->songs[3]->folder, "lanternlab");
   EXPECT_EQ(free->diffText->text, "< NORMAL >");
+  // The rows stand one under the other, their letters with them.
+  run(0.5);
+  for (size_t i = 0; i < free->songs.size(); ++i) {
+    auto* row = dynamic_cast<Alphabet*>(free->grpSongs->members[i].get());
+    ASSERT_TRUE(row && !row->letters.empty());
+    EXPECT_TRUE(row->visible) << i;
+    EXPECT_NEAR(row->y, 320 + 156.0 * double(i), 1) << i;
+    EXPECT_NEAR(row->letters[0]->y - row->y, 0, 40) << i;
+  }
   tap(PxKey::RIGHT);
   EXPECT_EQ(free->diffText->text, "< HARD >");
   run(1);
@@ -189,6 +200,14 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_NE(FreeplayState::vocals->_sound->url.find("songs/dusklight/Voices.ogg"), std::string::npos);
   tap(PxKey::DOWN);
   EXPECT_EQ(FreeplayState::curSelected, 0);  // ignored while previewing
+  // Space again pauses both tracks, a third time resumes them.
+  for (bool paused : {true, false}) {
+    tap(PxKey::SPACE);
+    EXPECT_EQ(pixie::PxG::sound->music->_paused, paused);
+    EXPECT_EQ(FreeplayState::vocals->_paused, paused);
+    EXPECT_EQ(pixie::PxG::sound->music->get_playing(), !paused);
+    EXPECT_EQ(FreeplayState::vocals->get_playing(), !paused);
+  }
   tap(PxKey::ESCAPE);
   EXPECT_FALSE(free->player->playingMusic);
   EXPECT_FALSE(FreeplayState::vocals);
