@@ -46,6 +46,14 @@ struct TitleTest : MenuTest {
   }
   static std::string CoolUtilSavePath() { return ClientPrefs::saveFolder(); }
   TitleState* title() { return stateAs<TitleState>(); }
+  // Frames until the title is built (a second into a first visit), then the
+  // title music is held: the test steps the beats itself, and the music runs
+  // on the wall clock, which on a slow machine could reach a beat first.
+  TitleState* built() {
+    for (int i = 0; i < 90 && !(title() && title()->logoBl); ++i) frame();
+    if (pixie::PxG::sound->music) pixie::PxG::sound->music->pause();
+    return title();
+  }
   size_t lines() { return title()->textGroup ? title()->textGroup->members.size() : 0; }
 };
 }  // namespace
@@ -94,8 +102,7 @@ TEST_F(TitleTest, EveryVisitRedoesTheStartUpWorkAndTheFirstWaitsASecond) {
 TEST_F(TitleTest, TheIntroStepsBeatByBeatAndPressStartLeadsToTheMainMenu) {
   start([] { return rt::make<TitleState>(); });
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  run(1.1);
-  TitleState* t = title();
+  TitleState* t = built();
   ASSERT_TRUE(t && t->textGroup);
   t->curWacky = rt::Value(TitleState::parseIntroTexts({"first--second--third"})->items[0]);
   struct Step {
@@ -119,6 +126,15 @@ TEST_F(TitleTest, TheIntroStepsBeatByBeatAndPressStartLeadsToTheMainMenu) {
     EXPECT_EQ(t->ngSpr->visible, s.logo) << "beat " << s.beat;
   }
   EXPECT_TRUE(danced);
+  // The three lines of the last beats stand 60 pixels apart from y 200, letters and all.
+  ASSERT_EQ(t->textGroup->members.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    auto* line = dynamic_cast<Alphabet*>(t->textGroup->members[k].get());
+    ASSERT_TRUE(line && !line->letters.empty());
+    EXPECT_NEAR(line->y, 200 + 60.0 * double(k), 0.5) << k;
+    EXPECT_NEAR(line->letters[0]->y - line->y, 0, 40) << k;
+    EXPECT_NEAR(line->x + line->get_width() / 2, 640, 2) << k;
+  }
   auto* second = dynamic_cast<Alphabet*>(t->textGroup->members.size() > 1 ? t->textGroup->members[0].get() : nullptr);
   ASSERT_NE(second, nullptr);
   t->beatHit();  // 17
@@ -165,7 +181,7 @@ TEST_F(TitleTest, TheSecretSequenceStartsOnceAfterAWrongPressResets) {
 TEST_F(TitleTest, TheAttractVideoWaitsForAVisitAfterPressStart) {
   start([] { return rt::make<TitleState>(); });
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  run(1.1);
+  ASSERT_TRUE(built());
   ASSERT_TRUE(pixie::PxG::sound->music);
   EXPECT_TRUE(pixie::PxG::sound->music->onComplete);  // installed by the title
   title()->beatHit();                                  // beat 1 plays the music anew: no handler
