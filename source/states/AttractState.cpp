@@ -44,6 +44,16 @@ void AttractState::loadVideoNative(const std::string& path) {
     return {};
   });
   vid->bitmap->onEndReached->add(endListener_);
+  // The reel fills the screen's width, centred, once its size is known.
+  formatListener_ = rt::fn([self = this](rt::Args) -> rt::Value {
+    if (self->vid) {
+      self->vid->setGraphicSize(PxG::width);
+      self->vid->updateHitbox();
+      self->vid->screenCenter();
+    }
+    return {};
+  });
+  vid->bitmap->onFormatSetup->add(formatListener_);
   add(vid);
   vid->load(path);
 }
@@ -59,6 +69,7 @@ void AttractState::onAttractEnd() {
   ended_ = true;
   if (vid) {
     if (endListener_) vid->bitmap->onEndReached->remove(endListener_);
+    if (formatListener_) vid->bitmap->onFormatSetup->remove(formatListener_);
     vid->bitmap->stop();
     remove(vid, true);
     vid->destroy();

@@ -30,6 +30,7 @@ class AttractState : public MusicBeatState {
 
  private:
   rt::Ref<rt::Function> endListener_;
+  rt::Ref<rt::Function> formatListener_;
   bool ended_ = false;
 };
 

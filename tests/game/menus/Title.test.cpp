@@ -2,6 +2,7 @@
 // work on every visit, the intro beat by beat, press-start, the secret
 // sequence and the attract video's condition.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "game/menus/MenuFixture.h"
 #include "pixie/group/PxTypedGroup.h"
@@ -11,6 +12,9 @@
 #include "pixie/util/PxSave.h"
 #include "prism/media/Sound.h"
 #include "source/objects/Alphabet.h"
+#include "source/vidkit/PxVideo.h"
+#include "source/vidkit/PxVideoSprite.h"
+#include "source/states/AttractState.h"
 #include "source/states/FlashingState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/TitleState.h"
@@ -193,4 +197,36 @@ TEST_F(TitleTest, TheAttractVideoWaitsForAVisitAfterPressStart) {
   pixie::PxG::switchState(pixie::NextState::fromState(rt::make<TitleState>()));
   frames(3);
   ASSERT_TRUE(pixie::PxG::sound->music->onComplete);  // back after press-start: the loop's end leads on
+}
+
+TEST_F(MenuTest, TheAttractVideoStopsTheMusicFillsTheScreenAndEndsOnAKeyButNotOnTheVolume) {
+  start([] { return rt::make<pixie::PxState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  if (!PxVideo::get_initialized() && !PxVideo::init({"--aout=dummy"})) GTEST_SKIP() << "libVLC did not start";
+  pixie::PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")), 0.7);
+  pixie::PxTransitionableState::skipNextTransIn = pixie::PxTransitionableState::skipNextTransOut = true;
+  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<AttractState>()));
+  frames(2);
+  auto* attract = stateAs<AttractState>();
+  ASSERT_NE(attract, nullptr);
+  EXPECT_FALSE(pixie::PxG::sound->music);  // the menu music is gone, not just quiet
+  ASSERT_TRUE(attract->vid);
+  // The reel decodes in its own time: once its size is known it spans the screen's width, centred.
+  for (int i = 0; i < 400 && attract->vid->get_width() < 1000; ++i) {
+    frame();
+    usleep(5000);
+  }
+  EXPECT_NEAR(attract->vid->get_width(), 1280, 1);
+  EXPECT_NEAR(attract->vid->y + attract->vid->get_height() / 2, 360, 1);
+  // A volume key changes the volume only, alone or with another key in the same frame.
+  tap(PxKey::PLUS);
+  hold(PxKey::ZERO, true);
+  hold(PxKey::A, true);
+  frame();
+  hold(PxKey::ZERO, false);
+  hold(PxKey::A, false);
+  frame();
+  EXPECT_EQ(stateAs<AttractState>(), attract);
+  tap(PxKey::SPACE);
+  EXPECT_NE(runUntil<TitleState>(1), nullptr);
 }
