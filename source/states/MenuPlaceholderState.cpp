@@ -15,6 +15,7 @@
 #include "pixie/text/PxText.h"
 #include "pixie/util/PxAxes.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
 #include "source/backend/Paths.h"
@@ -30,6 +31,7 @@ MenuPlaceholderState::MenuPlaceholderState(const std::string& name) : screenName
 void MenuPlaceholderState::create() {
   // Like the menus it stands in for, it takes keys while its fade-in still runs.
   persistentUpdate = true;
+  RT_TRACE("Not in this build yet: " + screenName);
   auto bg = rt::make<pixie::PxSprite>();
   bg->loadGraphic(rt::Value(Paths::image("menuDesat")));
   bg->set_color(int32_t(0xFF5A4C7A));

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,11 +47,17 @@ struct Frame {
   std::vector<unsigned char> rgb;
   bool ok() const { return w > 0 && rgb.size() == size_t(w) * size_t(h) * 3; }
   const unsigned char* at(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
-  // Share of pixels whose brightest channel is below 40.
-  double darkShare() const {
-    size_t dark = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) dark += std::max({rgb[i], rgb[i + 1], rgb[i + 2]}) < 40;
-    return double(dark) / double(rgb.size() / 3);
+  // Share of pixels whose brightest channel is below 40, in the whole frame
+  // or in the rectangle from (x0, y0) up to (x1, y1).
+  double darkShare() const { return darkShareIn(0, 0, w, h); }
+  double darkShareIn(int x0, int y0, int x1, int y1) const {
+    size_t dark = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++all) {
+        const unsigned char* p = at(x, y);
+        dark += std::max({p[0], p[1], p[2]}) < 40;
+      }
+    return all ? double(dark) / double(all) : 0;
   }
   // Share of pixels brighter than 200 in every channel.
   double whiteShare() const {
@@ -150,16 +158,63 @@ class Program {
     std::ifstream in(log_);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  // Seconds of sound written so far that are not silent, from `fromSecond` on.
-  double audibleSeconds(double fromSecond) const {
-    std::string stat = run("sox " + audio_.string() + " -n trim " + std::to_string(fromSecond) + " stat 2>&1");
-    const size_t at = stat.find("RMS     amplitude:");
-    if (at == std::string::npos) return 0;
-    return std::stod(stat.substr(at + 18));
-  }
-  double audioLength() const {
-    std::string s = run("soxi -D " + audio_.string() + " 2>/dev/null");
-    return s.empty() ? 0 : std::stod(s);
+  // The sound output so far: the mixer writes a wave file whose sizes it
+  // fills in only when it closes, so the samples are read as far as they go.
+  struct Samples {
+    int channels = 0, rate = 0, bits = 0;
+    bool isFloat = false;
+    std::vector<char> bytes;  // the sample data
+    double seconds() const { return rate && channels && bits ? double(bytes.size()) / (rate * channels * bits / 8) : 0; }
+    // Root mean square of the samples from second `from` up to second `to`, full scale 1.
+    double rms(double from, double to) const {
+      const size_t step = size_t(bits / 8), frame = step * size_t(channels);
+      if (!frame || (bits != 16 && bits != 32) || to <= from) return 0;
+      const size_t end = std::min(bytes.size(), size_t(to * rate) * frame);
+      double sum = 0;
+      size_t n = 0;
+      for (size_t at = size_t(from * rate) * frame; at + step <= end; at += step, ++n) {
+        double v;
+        if (isFloat && bits == 32) {
+          float f;
+          std::memcpy(&f, &bytes[at], 4);
+          v = f;
+        } else if (bits == 16) {
+          int16_t i;
+          std::memcpy(&i, &bytes[at], 2);
+          v = i / 32768.0;
+        } else {
+          int32_t i;
+          std::memcpy(&i, &bytes[at], 4);
+          v = i / 2147483648.0;
+        }
+        sum += v * v;
+      }
+      return n ? std::sqrt(sum / double(n)) : 0;
+    }
+  };
+  Samples audio() const {
+    Samples out;
+    std::ifstream in(audio_, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), {});
+    auto u16 = [&](size_t at) { return at + 2 <= file.size() ? uint16_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8) : 0; };
+    auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+    for (size_t at = 12; at + 8 <= file.size();) {
+      const std::string id(&file[at], 4);
+      const uint32_t size = u32(at + 4);
+      if (id == "fmt ") {
+        const uint16_t tag = u16(at + 8);
+        out.channels = u16(at + 10);
+        out.rate = int(u32(at + 12));
+        out.bits = u16(at + 22);
+        // Plain float, or the extensible form whose sub-format starts with the tag.
+        out.isFloat = tag == 3 || (tag == 0xFFFE && u16(at + 32) == 3);
+      } else if (id == "data") {
+        out.bytes.assign(file.begin() + long(at + 8), file.end());
+        break;
+      }
+      at += 8 + size + (size & 1);
+    }
+    return out;
   }
   // Waits at most `seconds` for the program to end; its exit code, or -1.
   int waitExit(double seconds) {
@@ -202,10 +257,11 @@ Frame waitFor(Program& p, double seconds, Test test) {
   return f;
 }
 
-// The story menu's yellow band under the black bar.
-bool storyBand(const Frame& f) {
-  const unsigned char* p = f.at(20, 120);
-  return p[0] > 200 && p[1] > 170 && p[2] < 140 && f.at(20, 20)[0] < 30;
+// The story menu: the black bar on top, the week's band with its characters
+// below it, and the black lower part with the week titles and the tracks.
+bool storyMenu(const Frame& f) {
+  return f.darkShareIn(350, 10, 850, 50) > 0.95 && f.darkShareIn(0, 100, 1280, 400) < 0.3 &&
+         f.darkShareIn(0, 470, 1280, 720) > 0.6;
 }
 
 }  // namespace
@@ -214,7 +270,7 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
   const fs::path gameDir = PX_GAME_DIR;
   const fs::path binary = gameDir.parent_path() / "gloomtale";
   if (!fs::exists(binary) || !fs::exists(gameDir / "assets/shared/images/menuBG.png")) GTEST_SKIP() << "no program or game folder";
-  if (run("command -v ffmpeg sox").empty()) GTEST_SKIP() << "needs ffmpeg and sox";
+  if (run("command -v ffmpeg").empty()) GTEST_SKIP() << "needs ffmpeg";
   const std::string& display = pxtest::PrivateDisplay::name();
   if (display.empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
   setenv("DISPLAY", display.c_str(), 1);  // for xdotool too
@@ -262,15 +318,15 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     EXPECT_GT(menu.changedFrom(title), 0.3);
 
     program.key("Return");  // story mode, the first item
-    Frame story = waitFor(program, 10, storyBand);
-    ASSERT_TRUE(storyBand(story)) << "no story menu";
+    Frame story = waitFor(program, 10, storyMenu);
+    ASSERT_TRUE(storyMenu(story)) << "no story menu";
     pause(0.8);
     program.key("Right");  // another difficulty
     pause(0.5);
     Frame storyHarder = program.grab((shots / "story.png").string());
     EXPECT_GT(storyHarder.changedFrom(story), 0.0005) << "the difficulty did not change";
     program.key("Escape");
-    Frame backInMenu = waitFor(program, 5, [](const Frame& f) { return !storyBand(f) && f.darkShare() < 0.7; });
+    Frame backInMenu = waitFor(program, 5, [](const Frame& f) { return !storyMenu(f) && f.darkShare() < 0.7; });
     pause(1);
 
     program.key("Down");  // free play
@@ -278,24 +334,43 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     program.key("Return");
     pause(2.5);
     Frame freeplay = waitFor(program, 5, [&](const Frame& f) { return f.changedFrom(backInMenu) > 0.3; });
-    pause(1);
-    program.key("Right");
+    pause(1.5);
+    Frame normal = program.grab();
+    program.key("Right");  // another difficulty
     pause(0.5);
     freeplay = program.grab((shots / "freeplay.png").string());
-    const double before = program.audioLength();
-    program.key("space");  // the preview
+    EXPECT_GT(freeplay.changedFrom(normal), 0.0005) << "the difficulty did not change";
+    // The preview is what plays: sound while it runs, silence while it is
+    // paused (it took the menu music's place), sound again once resumed. The
+    // mixer writes what plays when it writes, but may fall behind on a busy
+    // machine and catch up in one go: each check reads what was written over
+    // a stretch of wall-clock time, well after the key.
+    auto loudness = [&](double seconds) {
+      const double from = program.audio().seconds();
+      pause(seconds);
+      const Program::Samples sound = program.audio();
+      EXPECT_GT(sound.seconds(), from + 0.2) << "no sound written";
+      return sound.rms(from, sound.seconds());
+    };
+    program.key("space");
     pause(2.5);
     Frame previewing = program.grab();
     EXPECT_GT(previewing.changedFrom(freeplay), 0.001) << "the music player did not show";
-    EXPECT_GT(program.audibleSeconds(before), 0.001) << "the preview is silent";
+    EXPECT_GT(loudness(1), 0.01) << "the preview is silent";
+    program.key("space");
+    pause(0.5);
+    EXPECT_LT(loudness(1.5), 0.002) << "something else plays beside the preview";
+    program.key("space");
+    pause(0.5);
+    EXPECT_GT(loudness(1), 0.01) << "the preview did not resume";
     program.key("Escape");  // stops the preview
     pause(1);
     program.key("Return");  // the song
     pause(3);
     EXPECT_NE(program.log().find("Setting asset folder to shared"), std::string::npos) << program.log();
-    program.key("Escape");  // back from the song's screen
-    pause(2.5);
-    program.key("Escape");  // free play to the main menu
+    // Until the game has its play state, the song's stand-in screen, whose back leads to the main menu.
+    ASSERT_NE(program.log().find("Not in this build yet: free play: Dusklight"), std::string::npos) << program.log();
+    program.key("Escape");
     pause(2.5);
     program.key("Escape");  // main menu to the title
     pause(2.5);
