@@ -24,6 +24,7 @@
 #include "pixie/util/PxTimerManager.h"
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/text/StringTools.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
@@ -57,20 +58,7 @@ std::string FreeplayState::lastDifficultyName = "Normal";
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-int32_t indexIn(const rt::Array* list, const std::string& name) {
-  if (!list) return -1;
-  for (size_t i = 0; i < list->items.size(); ++i)
-    if (list->items[i].isString() && list->items[i].toString() == name) return int32_t(i);
-  return -1;
-}
+int32_t indexIn(const rt::Array* list, const std::string& name) { return list ? list->indexOf(rt::Value(name)) : -1; }
 int32_t listSize(const rt::Array* list) { return list ? int32_t(list->items.size()) : 0; }
 std::string entryText(const rt::Value& entry, size_t i) {
   auto* parts = (entry.isArray() ? entry.asArray() : nullptr);
@@ -306,7 +294,7 @@ void FreeplayState::changeDiff(int32_t change) {
   intendedScore = Highscore::getScore(song, curDifficulty);
   intendedRating = Highscore::getRating(song, curDifficulty);
   lastDifficultyName = Difficulty::list->items[size_t(curDifficulty)].toString();
-  const std::string shown = upper(lastDifficultyName);
+  const std::string shown = rt::StringTools::toUpperCase(lastDifficultyName);
   diffText->set_text(n > 1 ? "< " + shown + " >" : shown);
   positionHighscore();
   missingText->visible = false;
@@ -369,7 +357,7 @@ void FreeplayState::preview() {
     if (PxG::sound->music) PxG::sound->music->set_volume(0);
     SongMetadata& song = *songs[size_t(curSelected)];
     Mods::currentModDirectory = song.folder;
-    const std::string name = lower(song.songName);
+    const std::string name = rt::StringTools::toLowerCase(song.songName);
     try {
       SongEntry::setSong(Song::loadFromJson(Highscore::formatSong(name, curDifficulty), name));
     } catch (const std::exception& e) {

@@ -15,6 +15,7 @@
 #include "pixie/text/PxText.h"
 #include "pixie/util/PxAxes.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/text/StringTools.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -38,8 +39,7 @@ void MenuPlaceholderState::create() {
   bg->set_antialiasing(ClientPrefs::data->antialiasing);
   bg->screenCenter();
   add(bg);
-  std::string upper = screenName;
-  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = rt::StringTools::toUpperCase(screenName);
   nameText = rt::make<pixie::PxText>(0, 0, PxG::width, upper + "\n\nNot in this build yet.\n\nPress ESCAPE to go back.", 32);
   nameText->setFormat(Paths::font("arcade.ttf"), 32, int32_t(0xFFFFFFFF), std::string("center"),
                       pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));

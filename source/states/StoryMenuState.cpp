@@ -23,6 +23,7 @@
 #include "pixie/util/PxTimerManager.h"
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/text/StringTools.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
@@ -54,17 +55,8 @@ int32_t StoryMenuState::curWeek = 0;
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
-int32_t indexIn(const rt::Array* list, const std::string& name) {
-  if (!list) return -1;
-  for (size_t i = 0; i < list->items.size(); ++i)
-    if (list->items[i].isString() && list->items[i].toString() == name) return int32_t(i);
-  return -1;
-}
+int32_t indexIn(const rt::Array* list, const std::string& name) { return list ? list->indexOf(rt::Value(name)) : -1; }
 
 WeekData* loadedWeek(const std::string& name) {
   if (!WeekData::weeksLoaded) return nullptr;
@@ -268,7 +260,7 @@ void StoryMenuState::changeWeek(int32_t change) {
   rt::Ref<WeekData> week(shownWeek());
   WeekData::setDirectoryFromWeek(week);
 
-  txtWeekTitle->set_text(upper(week->storyName));
+  txtWeekTitle->set_text(rt::StringTools::toUpperCase(week->storyName));
   txtWeekTitle->x = PxG::width - (txtWeekTitle->get_width() + 10);
   const bool unlocked = !weekIsLocked(week->fileName);
   for (size_t k = 0; k < grpWeekText->members.size(); ++k) {
@@ -332,7 +324,7 @@ void StoryMenuState::updateText() {
   std::string list;
   if (week->songs)
     for (const rt::Value& entry : week->songs->items) list += songField(entry, 0) + "\n";
-  txtTracklist->set_text(upper(list));
+  txtTracklist->set_text(rt::StringTools::toUpperCase(list));
   txtTracklist->screenCenter(pixie::PxAxes::X);
   txtTracklist->x -= PxG::width * 0.35;
   intendedScore = Highscore::getWeekScore(week->fileName, curDifficulty);
@@ -354,8 +346,7 @@ void StoryMenuState::selectWeek() {
     selectedWeek = true;
     const std::string suffix = Difficulty::getFilePath(curDifficulty);
     SongEntry::setStoryDifficulty(curDifficulty);
-    std::string first = songs->items.empty() ? std::string() : songs->items[0].toString();
-    for (char& ch : first) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string first = rt::StringTools::toLowerCase(songs->items.empty() ? std::string() : songs->items[0].toString());
     SongEntry::setSong(Song::loadFromJson(first + suffix, first));
     SongEntry::setCampaign(0, 0);
   } catch (const std::exception& e) {

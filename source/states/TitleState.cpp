@@ -433,9 +433,8 @@ void TitleState::skipIntro() {
     std::string word;
     if (PxG::save && PxG::save->data) {
       rt::Value saved = PxG::save->data->get("kelvoDevsEasterEgg");
-      word = saved.isNull() ? std::string() : saved.toString();
+      word = rt::StringTools::toUpperCase(saved.isNull() ? std::string() : saved.toString());
     }
-    for (char& c : word) c = char(std::toupper(static_cast<unsigned char>(c)));
     const Jingle* match = nullptr;
     for (const Jingle& j : kJingles)
       if (word == j.word) match = &j;

@@ -3,7 +3,8 @@
 // press-start, the main menu, story mode (a difficulty change), free play (a
 // difficulty change, the preview heard, a song started), the way back, and
 // the attract video when the title music ends a loop. Frames are grabbed
-// from the display; small copies land in <build>/screens/ for the docs.
+// from the display; small copies (half size, 256 colours) land in
+// <build>/screens/ for the docs.
 // Every wait is bounded by wall-clock time.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -150,7 +151,7 @@ class Program {
     if (!keep.empty()) {
       fs::create_directories(fs::path(keep).parent_path());
       run("ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -video_size 1280x720 -i " + raw.string() +
-          " -vf scale=640:360 -frames:v 1 " + keep + " 2>&1");
+          " -vf 'scale=640:360,split[a][b];[a]palettegen[p];[b][p]paletteuse' -frames:v 1 " + keep + " 2>&1");
     }
     return f;
   }
