@@ -96,6 +96,14 @@ std::string FreeplayState::chartErrorText(const std::string& error) {
   return error;
 }
 
+void FreeplayState::showChartError(const std::string& error) {
+  RT_TRACE("ERROR! " + error);
+  missingText->set_text("ERROR WHILE LOADING CHART:\n" + chartErrorText(error));
+  missingText->screenCenter(pixie::PxAxes::Y);
+  missingText->visible = missingTextBG->visible = true;
+  playSound("cancelMenu");
+}
+
 bool FreeplayState::playing() const { return player && player->playingMusic; }
 
 Alphabet* FreeplayState::row(size_t i) const {
@@ -362,11 +370,7 @@ void FreeplayState::preview() {
       SongEntry::setSong(Song::loadFromJson(Highscore::formatSong(name, curDifficulty), name));
     } catch (const std::exception& e) {
       // A chart that cannot be read is reported like on accept, not a crash.
-      RT_TRACE(std::string("ERROR! ") + e.what());
-      missingText->set_text("ERROR WHILE LOADING CHART:\n" + chartErrorText(e.what()));
-      missingText->screenCenter(pixie::PxAxes::Y);
-      missingText->visible = missingTextBG->visible = true;
-      playSound("cancelMenu");
+      showChartError(e.what());
       return;
     }
     rt::Value chart = SongEntry::song();
@@ -413,11 +417,7 @@ bool FreeplayState::enterSong(double elapsed) {
     RT_TRACE("CURRENT WEEK: " + weekName);
     if (colorTween) colorTween->cancel();
   } catch (const std::exception& e) {
-    RT_TRACE(std::string("ERROR! ") + e.what());
-    missingText->set_text("ERROR WHILE LOADING CHART:\n" + chartErrorText(e.what()));
-    missingText->screenCenter(pixie::PxAxes::Y);
-    missingText->visible = missingTextBG->visible = true;
-    playSound("cancelMenu");
+    showChartError(e.what());
     updateTexts(elapsed);
     MusicBeatState::update(elapsed);
     return false;

@@ -95,6 +95,8 @@ class FreeplayState : public MusicBeatState {
   // The list input and the actions of one frame; false when the frame ended early.
   bool handleInput(double elapsed);
   void preview();
+  // The chart that cannot be read, reported on screen with the cancel sound.
+  void showChartError(const std::string& error);
   bool enterSong(double elapsed);
   void stopPreview();
 };

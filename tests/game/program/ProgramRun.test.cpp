@@ -1,7 +1,7 @@
 // The real program binary on a private X display, driven with real key
 // events: the flashing-lights warning, the title intro beat by beat,
 // press-start, the main menu, story mode (a difficulty change), free play (a
-// difficulty change, the preview heard, a song started), the way back, and
+// difficulty change, the preview heard, a song played to its end), the way back, and
 // the attract video when the title music ends a loop. Frames are grabbed
 // from the display; small copies (half size, 256 colours) land in
 // <build>/screens/ for the docs.
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -245,6 +246,40 @@ class Program {
   bool exited_ = false;
 };
 
+// Taps the four arrows, all together, over and over through one xdotool
+// process fed on its standard input, until it goes; all keys up at the end.
+class Drummer {
+ public:
+  bool start() {
+    pipe_ = popen("xdotool - >/dev/null 2>&1", "w");
+    if (!pipe_) return false;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        send("keydown Left Down Up Right");
+        pause(0.13);
+        send("keyup Left Down Up Right");
+        pause(0.07);
+      }
+    });
+    return true;
+  }
+  ~Drummer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (pipe_) pclose(pipe_);
+  }
+
+ private:
+  void send(const char* line) {
+    std::fputs(line, pipe_);
+    std::fputc('\n', pipe_);
+    std::fflush(pipe_);
+  }
+  FILE* pipe_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // Waits at most `seconds` for a frame that meets the test; the last frame grabbed.
 template <class Test>
 Frame waitFor(Program& p, double seconds, Test test) {
@@ -366,12 +401,41 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     EXPECT_GT(loudness(1), 0.01) << "the preview did not resume";
     program.key("Escape");  // stops the preview
     pause(1);
-    program.key("Return");  // the song
-    pause(3);
+    // The song: the loading screen, the play state with its countdown and
+    // music, played to its end; then free play again.
+    program.key("Return");
+    const auto chosen = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < chosen && program.log().find("CURRENT WEEK") == std::string::npos) pause(0.2);
     EXPECT_NE(program.log().find("Setting asset folder to shared"), std::string::npos) << program.log();
-    // Until the game has its play state, the song's stand-in screen, whose back leads to the main menu.
-    ASSERT_NE(program.log().find("Not in this build yet: free play: Dusklight"), std::string::npos) << program.log();
-    program.key("Escape");
+    ASSERT_NE(program.log().find("CURRENT WEEK"), std::string::npos) << "no song chosen\n" << program.log();
+    pause(1.5);  // past the loading screen, before the first note of the player
+    {
+      // The arrows tapped over and over, held most of each cycle: each note
+      // meets a fresh press inside its hit window and each hold stays down.
+      // The arrows also move through free play, so the tapping stops well
+      // before the music can end (it runs more than 38 seconds after the
+      // loading screen and the countdown); the last notes may pass.
+      Drummer drummer;
+      ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
+      pause(8);
+      Frame playing = program.grab((shots / "song.png").string());
+      EXPECT_GT(loudness(1), 0.01) << "the song is silent";
+      EXPECT_GT(playing.changedFrom(freeplay), 0.3) << "no play state on screen";
+      pause(21);
+    }
+    const auto songEnd = Clock::now() + std::chrono::seconds(75);
+    while (Clock::now() < songEnd && program.log().find("WENT BACK TO FREEPLAY") == std::string::npos &&
+           program.log().find("Game over") == std::string::npos)
+      pause(0.3);
+    const std::string played = program.log();
+    EXPECT_EQ(played.find("Not in this build yet"), std::string::npos) << "the song opened the stand-in screen";
+    EXPECT_EQ(played.find("Game over"), std::string::npos) << "the player died in the song";
+    ASSERT_NE(played.find("WENT BACK TO FREEPLAY"), std::string::npos) << "the song never ended\n" << played;
+    pause(2.5);
+    // The same song and difficulty as when it was chosen.
+    Frame freeplayAgain = program.grab();
+    EXPECT_LT(freeplayAgain.changedFrom(freeplay), 0.1) << "not back in free play where the song was chosen";
+    program.key("Escape");  // free play to the main menu
     pause(2.5);
     program.key("Escape");  // main menu to the title
     pause(2.5);
