@@ -26,6 +26,7 @@
 #include "source/backend/CustomFadeTransition.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
+#include "source/GameClasses.h"
 #include "source/backend/SaveVariables.h"
 #include "source/states/SongEntry.h"
 #include "support/TestGame.h"
@@ -53,6 +54,9 @@ class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(PX_GAME_DIR) / "assets/shared/images/menuBG.png")) GTEST_SKIP() << "no generated game folder";
+    // Every game class known by name, as in the program: the menus find the
+    // play state and the screens they lead to that way.
+    game::GameClasses::registerAll();
     savetest::dataHome();
     previous = fs::current_path();
     fs::current_path(PX_GAME_DIR);

@@ -13,6 +13,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
 #include "prism/media/Sound.h"
+#include "runtime/Reflect.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/WeekData.h"
@@ -21,6 +22,7 @@
 #include "source/states/FreeplayState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuPlaceholderState.h"
+#include "source/states/PlayState.h"
 #include "source/states/SongMetadata.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
@@ -140,10 +142,13 @@ TEST_F(Menus, TheStoryMenuShowsTheWeeksChangesDifficultyAndSetsUpThePlaylist) {
   EXPECT_TRUE(SongEntry::storyMode());
   EXPECT_EQ(SongEntry::storyDifficulty(), 0);
   EXPECT_FALSE(SongEntry::song().isNull());
-  // A second later the song (or its stand-in while the game has no play state).
+  // A second later the play state, in story mode with the week's first song.
   run(0.9);
   EXPECT_EQ(stateAs<StoryMenuState>(), story);
-  ASSERT_TRUE(runUntil<MenuPlaceholderState>(3) || SongEntry::newPlayState());
+  ASSERT_TRUE(runUntil<PlayState>(5)) << (state() ? typeid(*state()).name() : "none");
+  EXPECT_TRUE(PlayState::isStoryMode);
+  EXPECT_EQ(PlayState::storyPlaylist->items.size(), 3u);
+  EXPECT_EQ(rt::reflect::getProperty(PlayState::get_SONG(), "song").toString(), "Dusklight");
 }
 
 TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
@@ -218,4 +223,9 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_TRUE(trace.has("Setting asset folder to shared"));
   EXPECT_FALSE(SongEntry::storyMode());
   EXPECT_EQ(SongEntry::storyDifficulty(), 2);
+  // Through the loading screen to the play state with the chosen chart.
+  ASSERT_TRUE(runUntil<PlayState>(5)) << (state() ? typeid(*state()).name() : "none");
+  EXPECT_FALSE(PlayState::isStoryMode);
+  EXPECT_EQ(PlayState::storyDifficulty, 2);
+  EXPECT_EQ(rt::reflect::getProperty(PlayState::get_SONG(), "song").toString(), "Dusklight");
 }
