@@ -23,7 +23,7 @@
 #include "source/ALSoftConfig.h"
 #include "source/ApplicationMain.h"
 #include "source/GameClasses.h"
-#include "source/backend/ClientPrefs.h"
+#include "source/backend/CoolUtil.h"
 #include "source/states/TitleState.h"
 
 namespace fs = std::filesystem;
@@ -63,13 +63,16 @@ namespace {
   _exit(0);
 }
 
-// A save store in a private data folder whose "flashing" entry is set.
+// A save store in a private data folder whose "flashing" entry is set, in
+// the folder the program's own details name (the set-up gives them).
 void answeredWarning(const fs::path& home) {
   setenv("XDG_DATA_HOME", home.c_str(), 1);
   if (fork() == 0) {
     rt::Runtime::init();
+    game::GameClasses::registerAll();
+    game::ApplicationMain::setUp();
     pixie::PxSave save;
-    if (save.bind("bravio", game::ClientPrefs::saveFolder())) {
+    if (save.bind("bravio", game::CoolUtil::getSavePath())) {
       save.data->set("flashing", rt::Value(true));
       save.flush();
     }
