@@ -46,6 +46,17 @@ double PxCamera::defaultZoom = 1.0;
 rt::Ref<rt::Array> PxCamera::_defaultCameras = rt::make<rt::Array>();
 rt::Ref<PxDrawBaseItem> PxCamera::_storageTilesHead;
 rt::Ref<PxDrawBaseItem> PxCamera::_storageTrianglesHead;
+
+namespace {
+// True while the shared batch storage exists. At the program's exit the
+// storage may go before the last cameras (held by other static lists); a
+// camera destroyed after that lets its batches go instead of handing them back.
+bool drawStorageAlive = false;
+struct DrawStorageLife {
+  DrawStorageLife() { drawStorageAlive = true; }
+  ~DrawStorageLife() { drawStorageAlive = false; }
+} drawStorageLife;
+}  // namespace
 rt::Ref<prism::FloatVector> PxCamera::drawVertices = rt::make<prism::FloatVector>();
 rt::Ref<prism::Sprite> PxCamera::trianglesSprite = rt::make<prism::Sprite>();
 PxPoint PxCamera::renderPoint;
@@ -111,7 +122,19 @@ PxCamera::PxCamera(double X, double Y, int32_t Width, int32_t Height, double Zoo
 
 // Batches in use point at each other both ways; handing them back to the shared storage breaks
 // those cycles, so a camera dropped without destroy() does not keep its last frame's batches.
-PxCamera::~PxCamera() { clearDrawStack(); }
+PxCamera::~PxCamera() {
+  if (drawStorageAlive) {
+    clearDrawStack();
+    return;
+  }
+  // Each batch drops its links, which breaks the cycles between them.
+  for (rt::Ref<PxDrawBaseItem> item : {rt::Ref<PxDrawBaseItem>(_headTiles), rt::Ref<PxDrawBaseItem>(_headTriangles)})
+    while (item) {
+      rt::Ref<PxDrawBaseItem> nextItem = item->nextTyped;
+      item->reset();
+      item = nextItem;
+    }
+}
 
 // ---- size, zoom and display layers ----
 

@@ -69,8 +69,19 @@
 #include "source/shaders/RGBPaletteShader.h"
 #include "source/shaders/RGBShaderReference.h"
 #include "source/shaders/TitleOutline.h"
+#include "source/states/AttractState.h"
 #include "source/states/EventNoteRecord.h"
+#include "source/states/FlashingState.h"
+#include "source/states/FreeplayState.h"
+#include "source/states/LoadingState.h"
+#include "source/states/MainMenuState.h"
+#include "source/states/MenuPlaceholderState.h"
+#include "source/states/MultiCallback.h"
+#include "source/states/OutdatedState.h"
 #include "source/states/PlayState.h"
+#include "source/states/SongMetadata.h"
+#include "source/states/StoryMenuState.h"
+#include "source/states/TitleState.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/GameplayOption.h"
@@ -155,8 +166,19 @@ void GameClasses::registerAll() {
       {"shaders.RGBPaletteShader", &::game::RGBPaletteShader::staticClass},
       {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
       {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
+      {"states.AttractState", &::game::AttractState::staticClass},
       {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
+      {"states.FlashingState", &::game::FlashingState::staticClass},
+      {"states.FreeplayState", &::game::FreeplayState::staticClass},
+      {"states.LoadingState", &::game::LoadingState::staticClass},
+      {"states.MainMenuState", &::game::MainMenuState::staticClass},
+      {"states.MenuPlaceholderState", &::game::MenuPlaceholderState::staticClass},
+      {"states.MultiCallback", &::game::MultiCallback::staticClass},
+      {"states.OutdatedState", &::game::OutdatedState::staticClass},
       {"states.PlayState", &::game::PlayState::staticClass},
+      {"states.SongMetadata", &::game::SongMetadata::staticClass},
+      {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
+      {"states.TitleState", &::game::TitleState::staticClass},
       {"substates.GameOverSubstate", &::game::GameOverSubstate::staticClass},
       {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
       {"substates.GameplayOption", &::game::GameplayOption::staticClass},

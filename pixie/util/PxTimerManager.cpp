@@ -71,7 +71,9 @@ void PxTimerManager::forEach(const std::function<void(const rt::Ref<PxTimer>&)>&
 
 void PxTimerManager::clear() {
   // The timers stay as they are, except that they know they left the list, so
-  // starting one again after a state switch counts it again.
+  // starting one again after a state switch counts it again. A timer may hold
+  // the last handle on this manager, so it stays alive until the loop ends.
+  rt::Ref<PxTimerManager> keep(this);
   while (!_timers.empty()) {
     _timers.back()->_inManager = false;
     _timers.pop_back();

@@ -60,8 +60,11 @@ class ProgramStart {
     }
   }
   // From now on the game's clock moves 17 ms per frame, whatever the wall clock does.
+  // The clock goes on from the last frame's time, so that the next frame
+  // does not count the real time the start-up took before it.
   static void steadyClock() {
-    auto now = std::make_shared<int32_t>(pixie::PxG::game->getTimer());
+    pixie::PxGame* game = pixie::PxG::game;
+    auto now = std::make_shared<int32_t>(game->_startTime + game->_total);
     pixie::PxG::game->getTimer = [now] { return *now += 17; };
   }
 

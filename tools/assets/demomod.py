@@ -9,7 +9,7 @@ import audio
 import music
 from atlas import Atlas
 from core import INK, DISPLAY, canvas, rgb, radial, rounded_rect, fill_stroke, text_image, paste_center, ellipse
-from menus import lantern, medal
+from menus import lantern, medal, week_title
 
 MOD = "mods/lanternlab/"
 
@@ -155,6 +155,7 @@ def make_pack(out):
     out.write(MOD + "data/achievements.json", ACHIEVEMENTS)
     out.png(MOD + "images/achievements/lab_spark.png", medal("bolt", 0xFFB347))
     out.json(MOD + "weeks/labweek.json", WEEK)
+    out.png(MOD + "images/storymenu/labweek.png", week_title("LANTERN LAB"))
     out.write(MOD + "weeks/weekList.txt", "labweek\n")
     out.png(MOD + "images/labSign.png", sign())
     lan, ctx = canvas(140, 170)
@@ -172,9 +173,7 @@ def make_song(out):
     secs = song.seconds()
     inst = audio.normalize(audio.render(music.instrumental_midi(song), secs, gain=0.45), 0.85)
     audio.ogg(out, MOD + "songs/spark-test/Inst.ogg", inst)
-    for who, fname in (("bf", "Voices-Player.ogg"), ("dad", "Voices-Opponent.ogg")):
-        v = music.vocals(song, who, secs)
-        audio.ogg(out, MOD + "songs/spark-test/" + fname, v)
+    music.write_voices(out, MOD + "songs/spark-test/", song, secs)
     base = MOD + "data/spark-test/"
     for diff, suffix in (("easy", "-easy"), ("normal", ""), ("hard", "-hard")):
         out.json(base + "spark-test" + suffix + ".json", music.chart(song, diff, SONG["speed"][diff], []))

@@ -2,8 +2,8 @@
 press-enter sprite, the portal logo and the watermark, the menu backgrounds
 (one coloured, one grey for tinting, one blue), one atlas per main-menu item,
 the story menu's week title, week band, difficulties, arrows and lock, the
-check box, the volume tray, achievement and credit icons and the image of a
-mod without an icon."""
+check box, the volume tray, achievement and credit icons, the image of a
+mod without an icon and the loading screen's picture."""
 import math
 import random
 
@@ -131,6 +131,27 @@ def make_watermark(out):
     out.png(IMG + "zestra-logo.png", surf)
 
 
+def make_loading(out):
+    """The loading screen's picture, on the screen's own lime backdrop: the
+    logo's lantern over a ring of notes and the word LOADING, on transparency."""
+    w, h = 1280, 720
+    surf, ctx = canvas(w, h)
+    cx, cy = 640, 300
+    ctx.set_source(radial(ctx, cx, cy, 40, 330, [(0, (0.17, 0.12, 0.33, 0.92)), (0.85, (0.17, 0.12, 0.33, 0.75)),
+                                                  (1, (0.17, 0.12, 0.33, 0))]))
+    ctx.paint()
+    arrows = [rgb(0xC24B99), rgb(0x00FFFF), rgb(0x12FA05), rgb(0xF9393F)]
+    for k in range(12):
+        a = k * 2 * math.pi / 12 - math.pi / 2
+        x, y = cx + math.cos(a) * 245, cy + math.sin(a) * 215
+        ellipse(ctx, x, y, 26, 26)
+        fill_stroke(ctx, arrows[k % 4], INK, 6)
+    lantern(ctx, cx, cy - 10, 2.1, glow=0.7)
+    paste_center(ctx, text_image("LOADING", DISPLAY, 150, (255, 240, 200), (255, 160, 80), width=12, shadow=8,
+                                 spacing=8), cx, 610)
+    out.png(IMG + "funkay.png", surf)
+
+
 # ---------------------------------------------------------------- backgrounds
 
 
@@ -231,9 +252,15 @@ def make_menu_items(out):
 # ---------------------------------------------------------------- story menu
 
 
+def week_title(text):
+    """A week's title in the story menu: narrow enough that the difficulty
+    selector, which starts just right of the centred title and spans 430
+    pixels, stays on the 1280-pixel screen."""
+    return text_image(text, DISPLAY, 72, (255, 236, 170), (255, 160, 80), width=8, shadow=5, spacing=3)
+
+
 def make_story_menu(out):
-    out.png(IMG + "storymenu/week1.png", text_image("LANTERN ROW", DISPLAY, 96, (255, 236, 170), (255, 160, 80),
-                                                    width=9, shadow=5, spacing=4))
+    out.png(IMG + "storymenu/week1.png", week_title("LANTERN ROW"))
     out.png(IMG + "Menu_Tracks.png", text_image("TRACKS", DISPLAY, 64, (230, 87, 119), (200, 60, 100), width=7,
                                                 spacing=3))
     for name, cols in (("easy", ((150, 255, 150), (40, 200, 90))), ("normal", ((255, 240, 140), (255, 190, 40))),
@@ -474,4 +501,4 @@ def make_icons(out):
 JOBS = [("logo", make_logo), ("title-enter", make_title_enter), ("lumeport", make_lumeport),
         ("watermark", make_watermark), ("title-background", make_title_background), ("backgrounds", make_backgrounds), ("menu-items", make_menu_items),
         ("story-menu", make_story_menu), ("checkbox", make_checkbox), ("soundtray", make_soundtray),
-        ("icons", make_icons)]
+        ("icons", make_icons), ("loading", make_loading)]

@@ -398,9 +398,19 @@ def render_song(out, d):
     inst = audio.render(instrumental_midi(song), secs, gain=0.45)
     inst = audio.normalize(inst, 0.85)
     audio.ogg(out, folder + "Inst.ogg", inst)
-    for who, fname in (("bf", "Voices-Player.ogg"), ("dad", "Voices-Opponent.ogg")):
-        audio.ogg(out, folder + fname, vocals(song, who, secs))
+    write_voices(out, folder, song, secs)
     return song
+
+
+def write_voices(out, folder, song, secs):
+    """Each singer's track, and both in one plain "Voices" track: what a song
+    plays where only one voice track is asked for (the free-play preview)."""
+    both = 0
+    for who, fname in (("bf", "Voices-Player.ogg"), ("dad", "Voices-Opponent.ogg")):
+        v = vocals(song, who, secs)
+        audio.ogg(out, folder + fname, v)
+        both = both + v
+    audio.ogg(out, folder + "Voices.ogg", audio.normalize(both, 0.75))
 
 
 def vocals(song, who, secs):

@@ -16,7 +16,10 @@ namespace pixie {
 
 PluginFrontEnd::PluginFrontEnd() {
   // The global managers run as the first plugins, so timers and tweens
-  // started anywhere advance once per step whatever the state.
+  // started anywhere advance once per step whatever the state. A later game
+  // replaces them: the old timer manager lets go of its timers (which hold it
+  // in turn) and stops listening for state switches.
+  if (PxTimer::globalManager) PxTimer::globalManager->destroy();
   PxTimer::globalManager = rt::make<PxTimerManager>();
   addPlugin(PxTimer::globalManager);
   PxTween::globalManager = rt::make<PxTweenManager>();

@@ -3,7 +3,7 @@
 // atlas drawn by the test: letters are 30 × 40 blocks, the full stop 10 × 10.
 #include <cmath>
 
-#include "ObjectsFixture.h"
+#include "MenuObjectsFixture.h"
 #include "runtime/Reflect.h"
 #include "runtime/text/StringTools.h"
 #include "source/objects/Alphabet.h"
@@ -24,10 +24,10 @@ std::vector<objtest::Frame> letterFrames() {
   return f;
 }
 
-class Letters : public objtest::ObjectsTest {
+class Letters : public objtest::MenuObjectsTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
+    MenuObjectsTest::SetUp();
     objtest::writeAtlas(images(), "alphabet", letterFrames());
   }
   static std::string anim(AlphaCharacter& l) { return l.animation->get_name().value_or("<none>"); }

@@ -3,7 +3,7 @@
 // and written by the test.
 #include <cmath>
 
-#include "ObjectsFixture.h"
+#include "MenuObjectsFixture.h"
 #include "pixie/PxG.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/group/PxTypedGroup.h"
@@ -30,10 +30,10 @@ std::vector<objtest::Frame> named(std::initializer_list<const char*> names, int3
   return out;
 }
 
-class MenuObjects : public objtest::ObjectsTest {
+class MenuObjects : public objtest::MenuObjectsTest {
  protected:
   void SetUp() override {
-    ObjectsTest::SetUp();
+    MenuObjectsTest::SetUp();
     objtest::writeAtlas(images(), "alphabet",
                         named({"a lowercase0000", "b lowercase0000", "c lowercase0000", "d lowercase0000",
                                "question normal0000", "a bold0000"}));
@@ -42,7 +42,7 @@ class MenuObjects : public objtest::ObjectsTest {
   }
   void TearDown() override {
     pixie::PxG::sound = nullptr;
-    ObjectsTest::TearDown();
+    MenuObjectsTest::TearDown();
   }
   static int32_t soundsPlayed() { return pixie::PxG::sound->list->length; }
   static size_t shown(const Alphabet& t) {

@@ -3,7 +3,7 @@
 // following the music, reset, and the layout for short song names. The menu
 // that owns it is a small class of the test with the fields the player reads
 // by name; the keys go through the real key bindings and actions.
-#include "ObjectsFixture.h"
+#include "MenuObjectsFixture.h"
 #include "pixie/PxG.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
 #include "pixie/input/keyboard/PxKey.h"
@@ -62,12 +62,12 @@ RT_REFLECT(FreeMenu, "musicplayertest.FreeMenu") {
 
 namespace {
 
-class Player : public objtest::ObjectsTest {
+class Player : public objtest::MenuObjectsTest {
  protected:
   // A silent sound of the given length.
   static void silence(const std::string& path, double seconds) { wav(path, uint32_t(seconds * 8000)); }
   void SetUp() override {
-    ObjectsTest::SetUp();
+    MenuObjectsTest::SetUp();
     using game::ClientPrefs;
     ClientPrefs::data = rt::make<game::SaveVariables>();
     ClientPrefs::keyBinds = ClientPrefs::defaultKeyBinds();
@@ -89,7 +89,7 @@ class Player : public objtest::ObjectsTest {
     PxG::sound = nullptr;
     PxG::keys = nullptr;
     PxG::gamepads = nullptr;
-    ObjectsTest::TearDown();
+    MenuObjectsTest::TearDown();
   }
   void song(const std::string& name) {
     auto entry = rt::make<rt::Record>();

@@ -1,0 +1,231 @@
+// The main menu, the story menu and free play in the generated game folder:
+// layout, wrapping, the way into each screen, locks, difficulties, scores,
+// the preview and the entry into a song.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "game/menus/MenuFixture.h"
+#include "pixie/PxSprite.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/text/PxText.h"
+#include "prism/media/Sound.h"
+#include "runtime/Reflect.h"
+#include "source/backend/Difficulty.h"
+#include "source/backend/Highscore.h"
+#include "source/backend/WeekData.h"
+#include "source/objects/Alphabet.h"
+#include "source/objects/MusicPlayer.h"
+#include "source/states/FreeplayState.h"
+#include "source/states/MainMenuState.h"
+#include "source/states/MenuPlaceholderState.h"
+#include "source/states/PlayState.h"
+#include "source/states/SongMetadata.h"
+#include "source/states/StoryMenuState.h"
+#include "source/states/TitleState.h"
+
+using namespace game;
+using menutest::MenuTest;
+using menutest::PxKey;
+
+namespace {
+struct Menus : MenuTest {
+  void SetUp() override {
+    MenuTest::SetUp();
+    MainMenuState::curSelected = 0;
+    StoryMenuState::curWeek = 0;
+    StoryMenuState::lastDifficultyName = "";
+    StoryMenuState::weekCompleted = rt::make<rt::Record>();
+    FreeplayState::curSelected = 0;
+    FreeplayState::lastDifficultyName = "Normal";
+    Difficulty::resetList();  // score keys name the difficulty from this list
+    if (pixie::PxG::save) pixie::PxG::save->data = rt::make<rt::Record>();
+  }
+};
+}  // namespace
+
+TEST(MainMenuEvening, OnlyWeekdayFiveFromSixInTheEvening) {
+  struct Case {
+    int wday, hour, min;
+    bool evening;
+  };
+  const Case cases[] = {{5, 17, 59, false}, {5, 18, 0, true}, {5, 23, 59, true}, {4, 20, 0, false}, {6, 0, 0, false}};
+  for (const Case& c : cases) {
+    std::tm t{};
+    t.tm_wday = c.wday;
+    t.tm_hour = c.hour;
+    t.tm_min = c.min;
+    EXPECT_EQ(MainMenuState::isAchievementEvening(t), c.evening) << c.wday << " " << c.hour << ":" << c.min;
+  }
+}
+
+TEST_F(Menus, TheMainMenuLaysOutSevenItemsWrapsAndLeadsToItsScreens) {
+  start([] { return rt::make<MainMenuState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* menu = stateAs<MainMenuState>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->menuItems->members.size(), 7u);
+  for (size_t i = 0; i < 7; ++i) {
+    auto* item = dynamic_cast<pixie::PxSprite*>(menu->menuItems->members[i].get());
+    EXPECT_NEAR(item->scrollFactor->y, 0.405, 1e-9);
+    EXPECT_NEAR(item->x + item->get_width() / 2, 640, 1) << i;
+  }
+  tap(PxKey::UP);
+  EXPECT_EQ(MainMenuState::curSelected, 6);  // options
+  tap(PxKey::DOWN);
+  EXPECT_EQ(MainMenuState::curSelected, 0);
+  // Accept on "mods": the item flickers a second, then the placeholder, and back returns.
+  tap(PxKey::DOWN);
+  tap(PxKey::DOWN);
+  tap(PxKey::ENTER);
+  EXPECT_TRUE(menu->selectedSomethin);
+  run(0.8);
+  EXPECT_EQ(stateAs<MainMenuState>(), menu);
+  auto* placeholder = runUntil<MenuPlaceholderState>(3);
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->screenName, "mods");
+  run(0.7);
+  tap(PxKey::ESCAPE);
+  ASSERT_NE(runUntil<MainMenuState>(3), nullptr);
+  EXPECT_EQ(MainMenuState::curSelected, 2);  // reopens on the item chosen last
+}
+
+TEST(StoryLocks, AWeekIsLockedUntilTheWeekBeforeIsCompleted) {
+  auto completed = rt::make<rt::Record>();
+  completed->set("week1", rt::Value(true));
+  completed->set("week2", rt::Value(false));
+  struct Case {
+    bool startUnlocked;
+    std::string before;
+    const rt::Record* done;
+    bool locked;
+  };
+  const Case cases[] = {{false, "week1", completed.get(), false}, {false, "week2", completed.get(), true},
+                        {false, "week3", completed.get(), true},  {false, "", completed.get(), false},
+                        {true, "week3", completed.get(), false},  {false, "week1", nullptr, true}};
+  for (const Case& c : cases) {
+    WeekData week;
+    week.startUnlocked = c.startUnlocked;
+    week.weekBefore = c.before;
+    EXPECT_EQ(StoryMenuState::isLocked(week, c.done), c.locked) << c.before;
+  }
+  EXPECT_FALSE(StoryMenuState::completedWeeksFrom(rt::Value(rt::make<rt::Array>())));
+  EXPECT_FALSE(StoryMenuState::completedWeeksFrom(rt::record({{"week1", rt::Value(1)}})));
+  EXPECT_TRUE(StoryMenuState::completedWeeksFrom(rt::record({{"week1", rt::Value(true)}})));
+  EXPECT_EQ(StoryMenuState::loadingErrorText("[file_contents,assets/shared/weeks/week9.json]"), "Missing file: /week9.json");
+}
+
+TEST_F(Menus, TheStoryMenuShowsTheWeeksChangesDifficultyAndSetsUpThePlaylist) {
+  start([] { return rt::make<StoryMenuState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* story = stateAs<StoryMenuState>();
+  ASSERT_NE(story, nullptr);
+  ASSERT_FALSE(story->loadingError) << story->missingText->text;
+  ASSERT_GE(story->loadedWeeks->items.size(), 2u);  // the base week and the demo mod's
+  EXPECT_EQ(Difficulty::list->items[size_t(story->curDifficulty)].toString(), "Normal");
+  EXPECT_NE(story->txtTracklist->text.find("DUSKLIGHT\nWICK AND WISP\nLAST LANTERN"), std::string::npos);
+  tap(PxKey::RIGHT);
+  EXPECT_EQ(StoryMenuState::lastDifficultyName, "Hard");
+  tap(PxKey::RIGHT);
+  EXPECT_EQ(StoryMenuState::lastDifficultyName, "Easy");  // wraps
+  tap(PxKey::DOWN);
+  EXPECT_EQ(StoryMenuState::curWeek, 1);
+  tap(PxKey::UP);
+  tap(PxKey::ENTER);
+  EXPECT_TRUE(story->selectedWeek);
+  auto playlist = SongEntry::storyPlaylist();
+  ASSERT_EQ(playlist->items.size(), 3u);
+  EXPECT_EQ(playlist->items[0].toString(), "Dusklight");
+  EXPECT_TRUE(SongEntry::storyMode());
+  EXPECT_EQ(SongEntry::storyDifficulty(), 0);
+  EXPECT_FALSE(SongEntry::song().isNull());
+  // A second later the play state, in story mode with the week's first song.
+  run(0.9);
+  EXPECT_EQ(stateAs<StoryMenuState>(), story);
+  ASSERT_TRUE(runUntil<PlayState>(5)) << (state() ? typeid(*state()).name() : "none");
+  EXPECT_TRUE(PlayState::isStoryMode);
+  EXPECT_EQ(PlayState::storyPlaylist->items.size(), 3u);
+  EXPECT_EQ(rt::reflect::getProperty(PlayState::get_SONG(), "song").toString(), "Dusklight");
+}
+
+TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
+  const std::pair<double, const char*> ratings[] = {{1, "100.00"}, {0.5, "50.00"}, {0.987, "98.70"}, {0, "0.00"}, {0.12345, "12.34"}};
+  for (auto [r, text] : ratings) EXPECT_EQ(FreeplayState::ratingText(r), text) << r;
+  auto rgb = [](std::vector<int32_t> c) {
+    auto a = rt::make<rt::Array>();
+    for (int32_t v : c) a->push(rt::Value(v));
+    return rt::Value(a);
+  };
+  EXPECT_EQ(uint32_t(FreeplayState::songColor(rgb({96, 74, 142}))), 0xFF604A8Eu);
+  EXPECT_EQ(uint32_t(FreeplayState::songColor(rgb({300, -5, 10}))), 0xFFFF000Au);
+  EXPECT_EQ(uint32_t(FreeplayState::songColor(rgb({1, 2}))), 0xFF9271FDu);
+  EXPECT_EQ(uint32_t(FreeplayState::songColor(rt::Value())), 0xFF9271FDu);
+  EXPECT_EQ(FreeplayState::chartErrorText("[file_contents,assets/data/song/song.json]"), "Missing file: song/song.json");
+  EXPECT_EQ(FreeplayState::chartErrorText("broken"), "broken");
+}
+
+TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
+  Highscore::load();
+  Highscore::setScore(Highscore::formatSong("Dusklight", 2), 12345);
+  Highscore::setRating(Highscore::formatSong("Dusklight", 2), 0.987);
+  start([] { return rt::make<FreeplayState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* free = stateAs<FreeplayState>();
+  ASSERT_NE(free, nullptr);
+  ASSERT_EQ(free->songs.size(), 4u);  // three base songs and the demo mod's
+  EXPECT_EQ(free->songs[3]->folder, "lanternlab");
+  EXPECT_EQ(free->diffText->text, "< NORMAL >");
+  // The rows stand one under the other, their letters with them.
+  run(0.5);
+  for (size_t i = 0; i < free->songs.size(); ++i) {
+    auto* row = dynamic_cast<Alphabet*>(free->grpSongs->members[i].get());
+    ASSERT_TRUE(row && !row->letters.empty());
+    EXPECT_TRUE(row->visible) << i;
+    EXPECT_NEAR(row->y, 320 + 156.0 * double(i), 1) << i;
+    EXPECT_NEAR(row->letters[0]->y - row->y, 0, 40) << i;
+  }
+  tap(PxKey::RIGHT);
+  EXPECT_EQ(free->diffText->text, "< HARD >");
+  run(1);
+  EXPECT_EQ(free->scoreText->text, "PERSONAL BEST: 12345 (98.70%)");
+  // Up from the first song wraps to the last.
+  tap(PxKey::UP);
+  EXPECT_EQ(FreeplayState::curSelected, 3);
+  tap(PxKey::DOWN);
+  // The preview: the song's instrumental plays and the player has the keys.
+  tap(PxKey::SPACE);
+  ASSERT_TRUE(free->player->playingMusic);
+  EXPECT_EQ(free->instPlaying, 0);
+  // Beside the instrumental, the song's one voice track with both singers.
+  ASSERT_TRUE(FreeplayState::vocals);
+  EXPECT_TRUE(FreeplayState::vocals->get_playing());
+  EXPECT_NE(FreeplayState::vocals->_sound->url.find("songs/dusklight/Voices.ogg"), std::string::npos);
+  tap(PxKey::DOWN);
+  EXPECT_EQ(FreeplayState::curSelected, 0);  // ignored while previewing
+  // Space again pauses both tracks, a third time resumes them.
+  for (bool paused : {true, false}) {
+    tap(PxKey::SPACE);
+    EXPECT_EQ(pixie::PxG::sound->music->_paused, paused);
+    EXPECT_EQ(FreeplayState::vocals->_paused, paused);
+    EXPECT_EQ(pixie::PxG::sound->music->get_playing(), !paused);
+    EXPECT_EQ(FreeplayState::vocals->get_playing(), !paused);
+  }
+  tap(PxKey::ESCAPE);
+  EXPECT_FALSE(free->player->playingMusic);
+  EXPECT_FALSE(FreeplayState::vocals);
+  EXPECT_EQ(stateAs<FreeplayState>(), free);  // the first back only stops the preview
+  // Accept enters the song through the loading state's level choice.
+  menutest::TraceLines trace;
+  tap(PxKey::ENTER);
+  EXPECT_TRUE(trace.has("Setting asset folder to shared"));
+  EXPECT_FALSE(SongEntry::storyMode());
+  EXPECT_EQ(SongEntry::storyDifficulty(), 2);
+  // Through the loading screen to the play state with the chosen chart.
+  ASSERT_TRUE(runUntil<PlayState>(5)) << (state() ? typeid(*state()).name() : "none");
+  EXPECT_FALSE(PlayState::isStoryMode);
+  EXPECT_EQ(PlayState::storyDifficulty, 2);
+  EXPECT_EQ(rt::reflect::getProperty(PlayState::get_SONG(), "song").toString(), "Dusklight");
+}

@@ -1,0 +1,232 @@
+// The title screen: its intro texts, the first-start warning, the start-up
+// work on every visit, the intro beat by beat, press-start, the secret
+// sequence and the attract video's condition.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "game/menus/MenuFixture.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/util/PxSave.h"
+#include "prism/media/Sound.h"
+#include "source/objects/Alphabet.h"
+#include "source/vidkit/PxVideo.h"
+#include "source/vidkit/PxVideoSprite.h"
+#include "source/states/AttractState.h"
+#include "source/states/FlashingState.h"
+#include "source/states/MainMenuState.h"
+#include "source/states/TitleState.h"
+
+using namespace game;
+using menutest::MenuTest;
+using menutest::PxKey;
+
+namespace {
+std::vector<std::string> texts(const rt::Ref<rt::Array>& list) {
+  std::vector<std::string> out;
+  for (const rt::Value& t : list->items) {
+    std::string line;
+    auto* parts = (t.isArray() ? t.asArray() : nullptr);
+    for (size_t i = 0; i < parts->items.size(); ++i) line += (i ? "|" : "") + parts->items[i].toString();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// A title screen with the flashing entry saved, so that it does not send the player to the warning.
+struct TitleTest : MenuTest {
+  void SetUp() override {
+    MenuTest::SetUp();
+    if (IsSkipped()) return;
+    TitleState::initialized = TitleState::closedState = false;
+    FlashingState::leftState = false;
+    pixie::PxSave save;
+    ASSERT_TRUE(save.bind("bravio", CoolUtilSavePath()));
+    save.erase();
+    save.data->set("flashing", rt::Value(true));
+    save.flush();
+  }
+  static std::string CoolUtilSavePath() { return ClientPrefs::saveFolder(); }
+  TitleState* title() { return stateAs<TitleState>(); }
+  // Frames until the title is built (a second into a first visit), then the
+  // title music is held: the test steps the beats itself, and the music runs
+  // on the wall clock, which on a slow machine could reach a beat first.
+  TitleState* built() {
+    for (int i = 0; i < 90 && !(title() && title()->logoBl); ++i) frame();
+    if (pixie::PxG::sound->music) pixie::PxG::sound->music->pause();
+    return title();
+  }
+  size_t lines() { return title()->textGroup ? title()->textGroup->members.size() : 0; }
+};
+}  // namespace
+
+TEST(TitleTexts, MergedFromTheFilesInOrderWithoutRepeatsSplitIntoParts) {
+  EXPECT_EQ(texts(TitleState::parseIntroTexts({" base one--a\nshared--x\n\n", "shared--x\r\nmod--b--c\nends--"})),
+            (std::vector<std::string>{"base one|a", "shared|x", "mod|b|c", "ends|"}));
+  EXPECT_TRUE(TitleState::parseIntroTexts({"", "  \n \n"})->items.empty());
+  EXPECT_EQ(texts(TitleState::parseIntroTexts({"no parts"})), (std::vector<std::string>{"no parts"}));
+}
+
+TEST_F(TitleTest, AFirstStartWithoutTheFlashingEntryShowsTheWarningOnce) {
+  pixie::PxSave save;
+  ASSERT_TRUE(save.bind("bravio", ClientPrefs::saveFolder()));
+  save.erase();
+  save.flush();
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_NE(runUntil<FlashingState>(1), nullptr);
+  tap(PxKey::ESCAPE);  // back: the setting stays and the title follows
+  ASSERT_NE(runUntil<TitleState>(3), nullptr);
+  EXPECT_TRUE(ClientPrefs::data->flashing);
+  run(0.5);
+  EXPECT_NE(title(), nullptr) << "the warning came again in the same run";
+}
+
+TEST_F(TitleTest, EveryVisitRedoesTheStartUpWorkAndTheFirstWaitsASecond) {
+  ClientPrefs::data->resultsEnabled = ClientPrefs::data->singingCamMove = true;
+  ClientPrefs::saveSettings();
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_NE(title(), nullptr);
+  EXPECT_FALSE(ClientPrefs::data->resultsEnabled);
+  EXPECT_FALSE(ClientPrefs::data->singingCamMove);
+  EXPECT_FALSE(pixie::PxG::fixedTimestep);
+  EXPECT_EQ(title()->layoutNumber("bpm"), 102);
+  EXPECT_FALSE(title()->logoBl) << "built before the one-second wait";
+  run(1.1);
+  ASSERT_TRUE(title()->logoBl);
+  EXPECT_TRUE(TitleState::initialized);
+  // The logo is centred whatever the layout says.
+  EXPECT_NEAR(title()->logoBl->x + title()->logoBl->get_width() / 2, 640, 1);
+  EXPECT_FALSE(title()->skippedIntro);
+}
+
+TEST_F(TitleTest, TheIntroStepsBeatByBeatAndPressStartLeadsToTheMainMenu) {
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  TitleState* t = built();
+  ASSERT_TRUE(t && t->textGroup);
+  t->curWacky = rt::Value(TitleState::parseIntroTexts({"first--second--third"})->items[0]);
+  struct Step {
+    int beat;
+    size_t lines;
+    bool logo;
+  };
+  // Beat: lines shown after it, portal logo visible.
+  const Step steps[] = {{1, 0, false}, {2, 2, false}, {4, 3, false}, {5, 0, false}, {6, 2, false},
+                        {8, 3, true},  {9, 0, false}, {10, 1, false}, {12, 2, false}, {13, 0, false},
+                        {16, 3, false}};
+  int beat = 0;
+  bool danced = false;
+  for (const Step& s : steps) {
+    while (beat < s.beat) {
+      t->beatHit();
+      ++beat;
+      if (beat == 1) danced = t->danceLeft;  // the first beat dances right
+    }
+    EXPECT_EQ(lines(), s.lines) << "beat " << s.beat;
+    EXPECT_EQ(t->ngSpr->visible, s.logo) << "beat " << s.beat;
+  }
+  EXPECT_TRUE(danced);
+  // The three lines of the last beats stand 60 pixels apart from y 200, letters and all.
+  ASSERT_EQ(t->textGroup->members.size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    auto* line = dynamic_cast<Alphabet*>(t->textGroup->members[k].get());
+    ASSERT_TRUE(line && !line->letters.empty());
+    EXPECT_NEAR(line->y, 200 + 60.0 * double(k), 0.5) << k;
+    EXPECT_NEAR(line->letters[0]->y - line->y, 0, 40) << k;
+    EXPECT_NEAR(line->x + line->get_width() / 2, 640, 2) << k;
+  }
+  auto* second = dynamic_cast<Alphabet*>(t->textGroup->members.size() > 1 ? t->textGroup->members[0].get() : nullptr);
+  ASSERT_NE(second, nullptr);
+  t->beatHit();  // 17
+  EXPECT_TRUE(t->skippedIntro);
+
+  tap(PxKey::ENTER);
+  EXPECT_TRUE(t->transitioning);
+  tap(PxKey::ENTER);  // a second press finds the title leaving
+  ASSERT_NE(runUntil<MainMenuState>(3), nullptr);
+  EXPECT_TRUE(TitleState::closedState);
+  // Coming back: no intro, no lines on any beat; the logo still bumps.
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<TitleState>()));
+  frames(3);
+  ASSERT_NE(title(), nullptr);
+  EXPECT_TRUE(title()->skippedIntro);
+  for (int i = 0; i < 17; ++i) title()->beatHit();
+  EXPECT_EQ(lines(), 0u);
+  EXPECT_EQ(title()->sickBeats, 0);
+}
+
+TEST_F(TitleTest, TheSecretSequenceStartsOnceAfterAWrongPressResets) {
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  run(1.1);
+  TitleState* t = title();
+  ASSERT_TRUE(t);
+  tap(PxKey::ENTER);  // skips the intro; not yet the secret
+  t->transitioning = true;  // stay on the title
+  EXPECT_TRUE(t->skippedIntro);
+  const int32_t sequence[] = {PxKey::LEFT, PxKey::RIGHT, PxKey::UP};  // wrong at the third
+  for (int32_t k : sequence) tap(k);
+  EXPECT_EQ(t->curCheatPos, 0);
+  for (int32_t k : {PxKey::LEFT, PxKey::RIGHT, PxKey::LEFT, PxKey::RIGHT, PxKey::UP, PxKey::DOWN, PxKey::UP})
+    tap(k);
+  EXPECT_FALSE(t->cheatActive);
+  tap(PxKey::DOWN);
+  EXPECT_TRUE(t->cheatActive);
+  ASSERT_TRUE(pixie::PxG::sound->music);
+  // The ringtone, not the menu theme (about 37.6 s), now plays.
+  EXPECT_GT(std::abs(pixie::PxG::sound->music->get_length() - 37647), 500);
+}
+
+TEST_F(TitleTest, TheAttractVideoWaitsForAVisitAfterPressStart) {
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(built());
+  ASSERT_TRUE(pixie::PxG::sound->music);
+  EXPECT_TRUE(pixie::PxG::sound->music->onComplete);  // installed by the title
+  title()->beatHit();                                  // beat 1 plays the music anew: no handler
+  EXPECT_FALSE(pixie::PxG::sound->music->onComplete);
+  for (int i = 0; i < 16; ++i) title()->beatHit();
+  tap(PxKey::ENTER);
+  ASSERT_NE(runUntil<MainMenuState>(3), nullptr);
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<TitleState>()));
+  frames(3);
+  ASSERT_TRUE(pixie::PxG::sound->music->onComplete);  // back after press-start: the loop's end leads on
+}
+
+TEST_F(MenuTest, TheAttractVideoStopsTheMusicFillsTheScreenAndEndsOnAKeyButNotOnTheVolume) {
+  start([] { return rt::make<pixie::PxState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  if (!PxVideo::get_initialized() && !PxVideo::init({"--aout=dummy"})) GTEST_SKIP() << "libVLC did not start";
+  pixie::PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")), 0.7);
+  pixie::PxTransitionableState::skipNextTransIn = pixie::PxTransitionableState::skipNextTransOut = true;
+  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<AttractState>()));
+  frames(2);
+  auto* attract = stateAs<AttractState>();
+  ASSERT_NE(attract, nullptr);
+  EXPECT_FALSE(pixie::PxG::sound->music);  // the menu music is gone, not just quiet
+  ASSERT_TRUE(attract->vid);
+  // The reel decodes in its own time: once its size is known it spans the screen's width, centred.
+  for (int i = 0; i < 400 && attract->vid->get_width() < 1000; ++i) {
+    frame();
+    usleep(5000);
+  }
+  EXPECT_NEAR(attract->vid->get_width(), 1280, 1);
+  EXPECT_NEAR(attract->vid->y + attract->vid->get_height() / 2, 360, 1);
+  // A volume key changes the volume only, alone or with another key in the same frame.
+  tap(PxKey::PLUS);
+  hold(PxKey::ZERO, true);
+  hold(PxKey::A, true);
+  frame();
+  hold(PxKey::ZERO, false);
+  hold(PxKey::A, false);
+  frame();
+  EXPECT_EQ(stateAs<AttractState>(), attract);
+  tap(PxKey::SPACE);
+  EXPECT_NE(runUntil<TitleState>(1), nullptr);
+}
