@@ -164,7 +164,7 @@ std::string ClientPrefs::saveFolder() {
   return meta.company + "/" + pixie::PxSave::validate(meta.file);
 }
 
-void ClientPrefs::saveSettings() {
+bool ClientPrefs::saveSettings() {
   rt::Record* save = PxG::save ? PxG::save->data.get() : nullptr;
   if (save && data) {
     rt::Value self(data);
@@ -172,15 +172,18 @@ void ClientPrefs::saveSettings() {
       save->set(name, rt::reflect::getProperty(self, name));
   }
   Achievements::save();
-  if (save) PxG::save->flush();
+  bool saved = save && PxG::save->flush();
 
   pixie::PxSave controls;
   if (controls.bind(CONTROLS_SAVE, saveFolder())) {
     controls.data->set("keyboard", rt::Value(keyBinds));
     controls.data->set("gamepad", rt::Value(gamepadBinds));
-    controls.flush();
+    saved = controls.flush() && saved;
+  } else {
+    saved = false;
   }
-  if (PxG::log) PxG::log->add(rt::Value("Settings saved!"));
+  if (PxG::log) PxG::log->add(rt::Value(saved ? "Settings saved!" : "Settings could not be saved!"));
+  return saved;
 }
 
 void ClientPrefs::readBinds(const rt::Value& saved, rt::Record& binds, const char* field) {

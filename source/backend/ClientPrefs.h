@@ -43,7 +43,8 @@ class ClientPrefs {
   static void resetKeys(std::optional<bool> forGamepad = std::nullopt);
   static void clearInvalidKeys(const std::string& key);
   static void loadDefaultKeys();
-  static void saveSettings();
+  // Whether both saves reached the disk.
+  static bool saveSettings();
   static void loadPrefs();
   static rt::Value getGameplaySetting(const std::string& key, const rt::Value& fallback = rt::Value(),
                                       bool useGivenFallback = false);
