@@ -54,6 +54,14 @@
 #include "source/objects/MusicPlayer.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/objects/VideoSprite.h"
+#include "source/options/BaseOptionsMenu.h"
+#include "source/options/ControlsSubState.h"
+#include "source/options/GameplaySettingsSubState.h"
+#include "source/options/GraphicsSettingsSubState.h"
+#include "source/options/Option.h"
+#include "source/options/OptionsState.h"
+#include "source/options/PendingPageSubState.h"
+#include "source/options/VisualsUISubState.h"
 #include "source/util/MathUtil.h"
 #include "source/vidkit/PxVideo.h"
 #include "source/vidkit/PxVideoSprite.h"
@@ -117,6 +125,14 @@ void GameClasses::registerAll() {
       {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
       {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
       {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"options.BaseOptionsMenu", &::game::BaseOptionsMenu::staticClass},
+      {"options.ControlsSubState", &::game::ControlsSubState::staticClass},
+      {"options.GameplaySettingsSubState", &::game::GameplaySettingsSubState::staticClass},
+      {"options.GraphicsSettingsSubState", &::game::GraphicsSettingsSubState::staticClass},
+      {"options.Option", &::game::Option::staticClass},
+      {"options.OptionsState", &::game::OptionsState::staticClass},
+      {"options.PendingPageSubState", &::game::PendingPageSubState::staticClass},
+      {"options.VisualsUISubState", &::game::VisualsUISubState::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
       {"vidkit.PxVideo", &::game::PxVideo::staticClass},
       {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},
