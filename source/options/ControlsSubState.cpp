@@ -167,7 +167,8 @@ rt::Ref<rt::Array> ControlsSubState::selectedRow() const {
   if (curSelected < 0 || size_t(curSelected) >= curOptions.size()) return nullptr;
   const int32_t index = curOptions[size_t(curSelected)];
   if (index < 0 || size_t(index) >= options->items.size()) return nullptr;
-  return rt::Ref<rt::Array>(options->items[size_t(index)].objectAs<rt::Array>());
+  const rt::Value& r = options->items[size_t(index)];
+  return r.isArray() ? rt::Ref<rt::Array>(r.asArray()) : nullptr;
 }
 
 rt::Ref<rt::Array> ControlsSubState::bindList(const std::string& action) const {
@@ -189,7 +190,8 @@ void ControlsSubState::createTexts() {
 
   int32_t myID = 0;
   for (size_t i = 0; i < options->items.size(); ++i) {
-    rt::Ref<rt::Array> option(options->items[i].objectAs<rt::Array>());
+    const rt::Value& entry = options->items[i];
+    rt::Ref<rt::Array> option = entry.isArray() ? rt::Ref<rt::Array>(entry.asArray()) : nullptr;
     if (!option || option->items.empty()) continue;
     if (!(option->items[0].toBool() || onKeyboardMode)) continue;
     if (option->items.size() > 1) {

@@ -111,8 +111,8 @@ void OptionsState::changeSelection(int32_t change) {
 void OptionsState::openSelectedSubstate(const std::string& label) {
   rt::Ref<pixie::PxSubState> page;
   if (label == "Note Colors") {
-    rt::Value notes = made("options.NotesSubState");
-    page = notes.isNull() ? rt::make<PendingPageSubState>(label) : rt::Ref<pixie::PxSubState>(notes.objectAs<pixie::PxSubState>());
+    auto* notes = made("options.NotesSubState").objectAs<pixie::PxSubState>();
+    page = notes ? rt::Ref<pixie::PxSubState>(notes) : rt::make<PendingPageSubState>(label);
   } else if (label == "Controls") {
     page = rt::make<ControlsSubState>();
   } else if (label == "Adjust Delay and Combo") {

@@ -92,6 +92,9 @@ class OptionsTest : public ::testing::Test {
   }
   void TearDown() override {
     if (!started_) return;
+    // The pad manager outlives the game: the next test starts without pads.
+    if (PxG::gamepads)
+      for (int32_t id = 0; id < int32_t(PxG::gamepads->_gamepads.size()); ++id) PxG::gamepads->removeByID(id);
     pxtest::stopTestGame(game);
     game::Controls::instance = nullptr;
     game::CustomFadeTransition::finishCallback = nullptr;
