@@ -143,8 +143,8 @@ ControlsSubState::ControlsSubState() {
   ctrl->setScale(0.4);
   add(ctrl);
 
-  noGamepadText = rt::make<pixie::PxText>(0, 96, PxG::width, NO_GAMEPAD, 32);
-  noGamepadText->setFormat(Paths::font("arcade.ttf"), 32, int32_t(0xFFFFFFFF), std::string("center"),
+  noGamepadText = rt::make<pixie::PxText>(0, 24, PxG::width - 40, NO_GAMEPAD, 32);
+  noGamepadText->setFormat(Paths::font("arcade.ttf"), 32, int32_t(0xFFFFFFFF), std::string("right"),
                            pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
   noGamepadText->set_borderSize(2);
   noGamepadText->visible = false;

@@ -106,10 +106,10 @@ class OptionsTest : public ::testing::Test {
 
   // A 1280 x 720 game on a new state, in a small hidden window, its saves
   // under a name of the test's own, and the first frames run.
-  void start(std::function<rt::Ref<pixie::PxState>()> make) {
+  void start(std::function<rt::Ref<pixie::PxState>()> make, int32_t windowWidth = 320) {
     keel::WindowAttributes attrs;
-    attrs.width = 320;
-    attrs.height = 180;
+    attrs.width = windowWidth;
+    attrs.height = windowWidth * 9 / 16;
     attrs.hidden = true;
     prism::Lib::init(attrs);
     // The input managers of an earlier game would keep this game's keyboard out.
