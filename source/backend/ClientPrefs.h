@@ -51,6 +51,12 @@ class ClientPrefs {
   static void reloadVolumeKeys();
   static void toggleVolumeKeys(std::optional<bool> turnOn = std::nullopt);
 
+  // The refresh rate of the window's display, within 60 to 240.
+  static int32_t displayFramerate();
+  // Sets the engine's update and draw rates, in the order that never has the
+  // draw rate above the update rate.
+  static void applyFramerate(int32_t rate);
+
   // The folder of the game's saves: the application's company, "/", and its
   // file name made safe for the save store.
   static std::string saveFolder();
