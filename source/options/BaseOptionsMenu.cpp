@@ -315,38 +315,23 @@ void BaseOptionsMenu::openBinding() {
   OptionsKit::openPrompt(*this, curOption->name, bindingBlack, bindingText, bindingText2);
   bindingKey = true;
   holdingEsc = 0;
-  ClientPrefs::toggleVolumeKeys(false);
-  OptionsKit::sound("scrollMenu");
 }
 
 void BaseOptionsMenu::bindingKeyUpdate(double elapsed) {
   if (!curOption) return closeBinding();
   const bool gamepad = controllerMode();
-  const char* field = gamepad ? "gamepad" : "keyboard";
-  switch (OptionsKit::holdStep(elapsed, holdingEsc)) {
-    case OptionsKit::Hold::Held:
-      return;
-    case OptionsKit::Hold::Cancel:
-      OptionsKit::sound("cancelMenu");
-      return closeBinding();
-    case OptionsKit::Hold::Delete:
-      if (curOption->keys) curOption->keys->set(field, rt::Value("NONE"));
-      curOption->store(rt::Value("NONE"));
-      updateBind(OptionsKit::inputName(-1, gamepad));
-      OptionsKit::sound("cancelMenu");
-      return closeBinding();
-    case OptionsKit::Hold::None:
-      break;
-  }
-  const std::optional<int32_t> code = OptionsKit::capture(gamepad);
-  if (!code) return;
-  std::optional<std::string> name =
-      gamepad ? pixie::PxGamepadInputID::toString(*code) : pixie::PxKey::toString(*code);
+  const OptionsKit::PromptInput input = OptionsKit::promptFrame(elapsed, holdingEsc, gamepad);
+  if (input.what == OptionsKit::PromptInput::Wait) return;
+  if (input.what == OptionsKit::PromptInput::Cancel) return closeBinding();
+  // The bind of the current mode becomes the captured input's name, or none.
+  std::optional<std::string> name;
+  if (input.what == OptionsKit::PromptInput::Captured)
+    name = gamepad ? pixie::PxGamepadInputID::toString(input.code) : pixie::PxKey::toString(input.code);
   const std::string bind = name.value_or("NONE");
-  if (curOption->keys) curOption->keys->set(field, rt::Value(bind));
+  if (curOption->keys) curOption->keys->set(gamepad ? "gamepad" : "keyboard", rt::Value(bind));
   curOption->store(rt::Value(bind));
   updateBind(OptionsKit::inputName(OptionsKit::inputCode(upper(bind), gamepad), gamepad));
-  OptionsKit::sound("confirmMenu");
+  OptionsKit::sound(input.what == OptionsKit::PromptInput::Captured ? "confirmMenu" : "cancelMenu");
   closeBinding();
 }
 
@@ -367,8 +352,7 @@ void BaseOptionsMenu::updateBind(std::optional<std::string> text, rt::Ref<Option
     fresh->ID = old->ID;
   }
   playstationCheck(fresh);
-  const double width = fresh->get_width();
-  fresh->set_scaleX(width > 0 ? std::min(1.0, MAX_KEYBIND_WIDTH / width) : 1.0);
+  OptionsKit::squeeze(*fresh, MAX_KEYBIND_WIDTH);
   if (old) {
     fresh->set_x(old->x);
     fresh->set_y(old->y);

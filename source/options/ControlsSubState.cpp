@@ -246,8 +246,7 @@ void ControlsSubState::addKeyText(rt::Ref<Alphabet> text, rt::Ref<rt::Array> opt
     attach->set_y(attach->y + PxG::height * 2);
     grpBinds->add(attach);
     playstationCheck(attach);
-    const double width = attach->get_width();
-    attach->set_scaleX(width > 0 ? std::min(1.0, 230 / width) : 1.0);
+    OptionsKit::squeeze(*attach, 230);
 
     auto black = rt::make<AttachedSprite>();
     black->makeGraphic(250, 78, int32_t(0xFF000000));
@@ -345,23 +344,13 @@ void ControlsSubState::openBinding() {
   OptionsKit::openPrompt(*this, elementText(selectedRow(), 3), bindingBlack, bindingText, bindingText2);
   binding = true;
   holdingEsc = 0;
-  ClientPrefs::toggleVolumeKeys(false);
-  OptionsKit::sound("scrollMenu");
 }
 
 void ControlsSubState::bindingUpdate(double elapsed) {
-  switch (OptionsKit::holdStep(elapsed, holdingEsc)) {
-    case OptionsKit::Hold::Held:
-      return;
-    case OptionsKit::Hold::Cancel:
-      OptionsKit::sound("cancelMenu");
-      return closeBinding();
-    case OptionsKit::Hold::Delete:
-      return deleteBind();
-    case OptionsKit::Hold::None:
-      break;
-  }
-  if (std::optional<int32_t> code = OptionsKit::capture(!onKeyboardMode)) storeCapture(*code);
+  const OptionsKit::PromptInput input = OptionsKit::promptFrame(elapsed, holdingEsc, !onKeyboardMode);
+  if (input.what == OptionsKit::PromptInput::Cancel) closeBinding();
+  else if (input.what == OptionsKit::PromptInput::Delete) deleteBind();
+  else if (input.what == OptionsKit::PromptInput::Captured) storeCapture(input.code);
 }
 
 void ControlsSubState::deleteBind() {
@@ -421,8 +410,7 @@ void ControlsSubState::updateBind(int32_t num, const std::string& text) {
   attach->set_x(oldText->x);
   attach->set_y(oldText->y);
   playstationCheck(attach);
-  const double width = attach->get_width();
-  attach->set_scaleX(width > 0 ? std::min(1.0, 230 / width) : 1.0);
+  OptionsKit::squeeze(*attach, 230);
   old->kill();
   grpBinds->remove(old, true);
   grpBinds->insert(num, attach);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "keel/Application.h"
-#include "keel/Window.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/PxG.h"
@@ -43,13 +41,6 @@ rt::Ref<pixie::PxSprite> previewCharacter() {
 
 }  // namespace
 
-int32_t GraphicsSettingsSubState::displayFramerate() {
-  int32_t rate = 0;
-  if (keel::Application* app = keel::Application::current())
-    if (keel::Window* w = app->window()) rate = w->displayRefreshRate();
-  return std::clamp(rate, 60, 240);
-}
-
 GraphicsSettingsSubState::GraphicsSettingsSubState() : BaseOptionsMenu(Deferred{}) {
   daruverod = previewCharacter();
   title = "Graphics";
@@ -71,7 +62,7 @@ GraphicsSettingsSubState::GraphicsSettingsSubState() : BaseOptionsMenu(Deferred{
   auto framerate = row("Framerate", "Pretty self explanatory, isn't it?", "framerate", "int");
   framerate->minValue = rt::Value(60);
   framerate->maxValue = rt::Value(240);
-  framerate->defaultValue = rt::Value(displayFramerate());
+  framerate->defaultValue = rt::Value(ClientPrefs::displayFramerate());
   framerate->displayFormat = "%v FPS";
   framerate->onChange = handler([this] { onChangeFramerate(); }, "onChangeFramerate");
   buildPage();
@@ -91,16 +82,7 @@ void GraphicsSettingsSubState::onChangeAntiAliasing() {
   }
 }
 
-void GraphicsSettingsSubState::onChangeFramerate() {
-  const int32_t rate = ClientPrefs::data->framerate;
-  if (rate > PxG::get_drawFramerate()) {
-    PxG::set_updateFramerate(rate);
-    PxG::set_drawFramerate(rate);
-  } else {
-    PxG::set_drawFramerate(rate);
-    PxG::set_updateFramerate(rate);
-  }
-}
+void GraphicsSettingsSubState::onChangeFramerate() { ClientPrefs::applyFramerate(ClientPrefs::data->framerate); }
 
 }  // namespace game
 
@@ -112,6 +94,5 @@ RT_REFLECT(GraphicsSettingsSubState, "options.GraphicsSettingsSubState") {
       .method("changeSelection", &GraphicsSettingsSubState::changeSelection, {rt::Value(0)})
       .method("onChangeAntiAliasing", &GraphicsSettingsSubState::onChangeAntiAliasing)
       .method("onChangeFramerate", &GraphicsSettingsSubState::onChangeFramerate)
-      .staticMethod("displayFramerate", &GraphicsSettingsSubState::displayFramerate)
       .constructor<>();
 }

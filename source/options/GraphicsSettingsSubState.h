@@ -25,9 +25,6 @@ class GraphicsSettingsSubState : public BaseOptionsMenu {
   void changeSelection(int32_t change = 0) override;
   void onChangeAntiAliasing();
   void onChangeFramerate();
-
-  // The refresh rate of the window's display, within 60 to 240.
-  static int32_t displayFramerate();
 };
 
 }  // namespace game

@@ -2,6 +2,8 @@
 
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/tweens/PxTweenManager.h"
+#include <algorithm>
+
 #include "pixie/PxG.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
@@ -101,6 +103,27 @@ std::optional<int32_t> OptionsKit::capture(bool gamepad) {
   return std::nullopt;
 }
 
+OptionsKit::PromptInput OptionsKit::promptFrame(double elapsed, double& holdingEsc, bool gamepad) {
+  switch (holdStep(elapsed, holdingEsc)) {
+    case Hold::Held:
+      return {};
+    case Hold::Cancel:
+      sound("cancelMenu");
+      return {PromptInput::Cancel};
+    case Hold::Delete:
+      return {PromptInput::Delete};
+    case Hold::None:
+      break;
+  }
+  if (std::optional<int32_t> code = capture(gamepad)) return {PromptInput::Captured, *code};
+  return {};
+}
+
+void OptionsKit::squeeze(Alphabet& text, double maxWidth) {
+  const double width = text.get_width();
+  text.set_scaleX(width > 0 ? std::min(1.0, maxWidth / width) : 1.0);
+}
+
 void OptionsKit::openPrompt(pixie::PxState& host, const std::string& title, rt::Ref<pixie::PxSprite>& black,
                             rt::Ref<Alphabet>& text, rt::Ref<Alphabet>& hint) {
   black = rt::make<pixie::PxSprite>();
@@ -121,6 +144,8 @@ void OptionsKit::openPrompt(pixie::PxState& host, const std::string& title, rt::
   hint = rt::make<Alphabet>(PxG::width / 2.0, 340, "Hold ESC to Cancel\nHold Backspace to Delete", true);
   hint->set_alignment(Alignment::CENTERED);
   host.add(hint);
+  ClientPrefs::toggleVolumeKeys(false);
+  sound("scrollMenu");
 }
 
 void OptionsKit::closePrompt(pixie::PxState& host, rt::Ref<pixie::PxSprite>& black, rt::Ref<Alphabet>& text,

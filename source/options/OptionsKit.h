@@ -38,12 +38,23 @@ struct OptionsKit {
   // The key code (keyboard) or pad input id (gamepad) captured in this frame.
   static std::optional<int32_t> capture(bool gamepad);
 
-  // The prompt's dimmer, title and hint, added on top of the host.
+  // What one frame of an open prompt brings: nothing yet, a cancel (its
+  // sound already played), a delete, or a captured code.
+  struct PromptInput {
+    enum What { Wait, Cancel, Delete, Captured } what = Wait;
+    int32_t code = -1;
+  };
+  static PromptInput promptFrame(double elapsed, double& holdingEsc, bool gamepad);
+
+  // The prompt's dimmer, title and hint, added on top of the host; the
+  // volume keys are off meanwhile, so that they can be bound.
   static void openPrompt(pixie::PxState& host, const std::string& title, rt::Ref<pixie::PxSprite>& black,
                          rt::Ref<Alphabet>& text, rt::Ref<Alphabet>& hint);
   // Destroys and removes them; the dimmer's fade stops first.
   static void closePrompt(pixie::PxState& host, rt::Ref<pixie::PxSprite>& black, rt::Ref<Alphabet>& text,
                           rt::Ref<Alphabet>& hint);
+  // Squeezes a text horizontally to at most the width.
+  static void squeeze(Alphabet& text, double maxWidth);
   // PlayStation glyphs for the "[" and "]" labels of a PS4 pad, in gamepad mode.
   static void playstationCheck(Alphabet* alpha, bool gamepad);
 };

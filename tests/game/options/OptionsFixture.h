@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/backend_paths/GameFolder.h"
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/PxSubState.h"
@@ -50,6 +51,11 @@ namespace optest {
 using pixie::PxG;
 using pixie::PxKey;
 using Pad = pixie::PxGamepadInputID;
+
+// The game folder tests' silent sound files.
+struct Waves : GameFolder {
+  static void write(const std::string& path, uint32_t samples) { wav(path, samples); }
+};
 
 // A plain screen for the pages to open over.
 class Host : public game::MusicBeatState {};
@@ -114,6 +120,7 @@ class OptionsTest : public ::testing::Test {
     prism::Lib::init(attrs);
     // The input managers of an earlier game would keep this game's keyboard out.
     PxG::inputs = rt::make<pixie::InputFrontEnd>();
+    if (PxG::log) PxG::log->clear();
     game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker(std::move(make)), &now, 60);
     PxG::fixedTimestep = false;  // as the game runs: one update per frame
     longMenuSounds();
@@ -187,31 +194,10 @@ class OptionsTest : public ::testing::Test {
     const std::string dir = savetest::dataHome() + "/long-sounds/";
     for (const char* name : {"scrollMenu", "cancelMenu", "confirmMenu", "hitsound"}) {
       const std::string file = dir + name + ".ogg";
-      if (!std::filesystem::exists(file)) silentWave(file, 8000 * 30);
+      if (!std::filesystem::exists(file)) Waves::write(file, 8000 * 30);
       game::Paths::currentTrackedSounds->set(rt::Value(std::string("assets/shared/sounds/") + name + ".ogg"),
                                              rt::Value(prism::Sound::fromFile(file)));
     }
-  }
-  // A silent RIFF WAVE file of `samples` at 8 kHz (the audio layer reads it whatever it is called).
-  static void silentWave(const std::string& path, uint32_t samples) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const uint32_t rate = 8000, bytes = samples * 2;
-    std::string b = "RIFF";
-    auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF); };
-    auto u16 = [&b](uint16_t v) { b += char(v & 0xFF); b += char(v >> 8); };
-    u32(36 + bytes);
-    b += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    b += "data";
-    u32(bytes);
-    b += std::string(bytes, '\0');
-    rt::File::saveContent(path, b);
   }
   // Sounds of a name (e.g. "scrollMenu") started since the last `quiet`.
   static int played(const std::string& name) {

@@ -106,7 +106,7 @@ TEST_F(SettingsPages, GraphicsRowsSmoothThePageAndSetTheFrameRate) {
   EXPECT_GT(rises, 100);  // the engine went through the rates on the way
 
   tap(PxKey::R);  // the display's own rate
-  EXPECT_EQ(ClientPrefs::data->framerate, GraphicsSettingsSubState::displayFramerate());
+  EXPECT_EQ(ClientPrefs::data->framerate, ClientPrefs::displayFramerate());
   EXPECT_EQ(PxG::get_drawFramerate(), ClientPrefs::data->framerate);
 }
 
