@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,7 +27,14 @@
 #include "runtime/Function.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/Song.h"
+#include "source/objects/Note.h"
 #include "source/options/ControlsSubState.h"
+#include "source/options/GameplaySettingsSubState.h"
+#include "source/states/PlayState.h"
+#include "keel/Image.h"
+#include "prism/display/Stage.h"
 #include "source/options/OptionsState.h"
 #include "support/PrivateDisplay.h"
 #include "pixie/PxCamera.h"
@@ -42,10 +51,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Set in the program starts of the test across two starts.
+constexpr const char* kStartVariable = "GLOOMTALE_OPTIONS_START";
+bool isStart(const char* which) {
+  const char* v = std::getenv(kStartVariable);
+  return v && std::string(v) == which;
+}
+// Bright pixels in a rectangle of the game area, whatever the window's size.
+int lit(const keel::Image& img, int x0, int y0, int x1, int y1) {
+  const double s = double(img.width) / 1280;
+  int n = 0;
+  for (int y = int(y0 * s); y < int(y1 * s) && y < img.height; ++y)
+    for (int x = int(x0 * s); x < int(x1 * s) && x < img.width; ++x) {
+      const uint32_t c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+      n += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 240;
+    }
+  return n;
+}
+// What the first start chose, for the second to find: a file in the save folder both share.
+fs::path chosenFile() { return fs::path(savetest::dataHome()) / "chosen-by-keys.txt"; }
+
 // The program on the private display, and the hands on its keyboard.
 class Player {
  public:
-  explicit Player(std::string& whyNot) {
+  // `steady`: the game's clock moves a fixed step per frame; otherwise it is
+  // the wall clock, as a song played to its music needs.
+  Player(std::string& whyNot, bool steady) {
     const std::string& display = pxtest::PrivateDisplay::name();
     if (display.empty()) {
       whyNot = "needs Xvfb and xdotool";
@@ -63,7 +94,7 @@ class Player {
       whyNot = "the game did not start";
       return;
     }
-    gametest::ProgramStart::steadyClock();
+    if (steady) gametest::ProgramStart::steadyClock();
     // Every key event that reaches the stage, by the engine's key code: a
     // press may open a screen that resets the keys within its own frame.
     for (const char* type : {prism::KeyboardEvent::KEY_DOWN, prism::KeyboardEvent::KEY_UP}) {
@@ -120,6 +151,14 @@ class Player {
     return up(key, code) && ok;
   }
 
+  // What the title screen does as the game starts: the main save bound under
+  // its name, and the preferences and key binds read from the saves.
+  static void titleStartUp() {
+    PxG::save->bind("bravio", ClientPrefs::saveFolder());
+    ClientPrefs::loadPrefs();
+    PxG::autoPause = false;  // as after the program's start: the game runs on without focus
+  }
+
   template <class T>
   static T* screen() {
     pixie::PxState* s = PxG::get_state().get();
@@ -136,7 +175,7 @@ class Player {
 class OptionsByKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    player = std::make_unique<Player>(whyNot);
+    player = std::make_unique<Player>(whyNot, !isStart("play"));
     if (!whyNot.empty()) GTEST_SKIP() << whyNot;
   }
   void TearDown() override { player.reset(); }
@@ -194,3 +233,134 @@ TEST_F(OptionsByKeys, ARebindingIsCancelledAndClearedByHeldKeysAndAVolumeKeyActs
   EXPECT_NEAR(PxG::sound->get_volume(), 0.6, 1e-9);
 }
 
+
+// The first start chooses by keys and quits; the second, a new process with
+// the same save folder, finds the choices and plays a song with them.
+TEST(OptionsAcrossStarts, ValuesChosenByKeysAreFoundAndPlayedOnTheNextStart) {
+  savetest::dataHome();
+  ASSERT_EQ(savetest::runInChild("OptionsByKeys.DISABLED_ChooseAndQuit", kStartVariable, "choose"), 0);
+  ASSERT_TRUE(fs::exists(chosenFile()));
+  EXPECT_EQ(savetest::runInChild("OptionsByKeys.DISABLED_StartAgainAndPlay", kStartVariable, "play"), 0);
+}
+
+TEST_F(OptionsByKeys, DISABLED_ChooseAndQuit) {
+  if (!isStart("choose")) GTEST_SKIP() << "a start of the test across two starts";
+  Player& p = *player;
+  Player::titleStartUp();
+  ASSERT_TRUE(openOptions());
+  ASSERT_TRUE(p.tap("Up", PxKey::UP));  // "Gameplay", the last entry
+  ASSERT_EQ(OptionsState::curSelected, 5);
+  ASSERT_TRUE(p.tap("Return", PxKey::ENTER));
+  ASSERT_TRUE(p.until([] { return Player::screen<game::GameplaySettingsSubState>(); }));
+  auto* page = Player::screen<game::GameplaySettingsSubState>();
+  p.frames(3);
+
+  ASSERT_FALSE(ClientPrefs::data->downScroll);
+  ASSERT_TRUE(p.tap("Return", PxKey::ENTER));  // "Downscroll"
+  EXPECT_TRUE(ClientPrefs::data->downScroll);
+
+  // The judgement window steps on while Left is held: past the first step, it repeats.
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(p.tap("Down", PxKey::DOWN));
+  ASSERT_EQ(page->curOption->name, "Sick! Hit Window");
+  const int32_t before = ClientPrefs::data->sickWindow;
+  double held = 0;
+  ASSERT_TRUE(p.holdUntil("Left", PxKey::LEFT, [&] {
+    held = std::max(held, page->holdTime);
+    return ClientPrefs::data->sickWindow <= before - 10;
+  }));
+  EXPECT_GT(held, 0.5) << "reached by holding, not by single presses";
+  const int32_t sick = ClientPrefs::data->sickWindow;
+  EXPECT_GE(sick, 15);
+
+  // Leave the page, then bind the left note to J on the key binding screen.
+  ASSERT_TRUE(p.tap("Escape", PxKey::ESCAPE));
+  ASSERT_TRUE(p.until([] { return Player::screen<OptionsState>() && !Player::screen<OptionsState>()->subState; }));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(p.tap("Up", PxKey::UP));
+  ASSERT_EQ(OptionsState::curSelected, 1);  // "Controls"
+  ASSERT_TRUE(p.tap("Return", PxKey::ENTER));
+  ASSERT_TRUE(p.until([] { return Player::screen<ControlsSubState>() && Player::screen<ControlsSubState>()->timeForMoving == 0; }));
+  ControlsSubState* controls = Player::screen<ControlsSubState>();
+  ASSERT_TRUE(p.tap("Return", PxKey::ENTER));
+  ASSERT_TRUE(controls->binding);
+  ASSERT_TRUE(p.tap("j", PxKey::J));
+  ASSERT_FALSE(controls->binding);
+  ASSERT_EQ(ClientPrefs::keyBinds->get("note_left").at(0).toInt(), PxKey::J);
+
+  // Out of the options, and the program quits as its window's close makes it.
+  ASSERT_TRUE(p.tap("Escape", PxKey::ESCAPE));
+  ASSERT_TRUE(p.until([] { return Player::screen<OptionsState>() && !Player::screen<OptionsState>()->subState; }));
+  ASSERT_TRUE(p.tap("Escape", PxKey::ESCAPE));
+  ASSERT_TRUE(p.until([] { return !Player::screen<OptionsState>(); }));
+  p.program->app->quit(0);
+  p.program->app->exec();
+  std::ofstream(chosenFile()) << sick << "\n";
+}
+
+TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
+  if (!isStart("play")) GTEST_SKIP() << "a start of the test across two starts";
+  Player& p = *player;
+  Player::titleStartUp();
+  int32_t sick = 0;
+  std::ifstream(chosenFile()) >> sick;
+  EXPECT_TRUE(ClientPrefs::data->downScroll);
+  EXPECT_EQ(ClientPrefs::data->sickWindow, sick);
+  ASSERT_EQ(ClientPrefs::keyBinds->get("note_left").at(0).toInt(), PxKey::J);
+
+  // The first song, entered as the song list enters it; the other lanes' notes
+  // pass unplayed, so misses cost no health here.
+  ClientPrefs::data->gameplaySettings->set("healthloss", rt::Value(0.0));
+  game::PlayState::set_SONG(game::Song::loadFromJson("dusklight", "dusklight"));
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  game::MusicBeatState::switchState(rt::make<game::PlayState>());
+  ASSERT_TRUE(p.until([] { return game::PlayState::instance && game::PlayState::instance->unspawnNotes; }, 20));
+  game::PlayState& play = *game::PlayState::instance;
+  ASSERT_FALSE(play.ratingsData.empty());
+  EXPECT_EQ(play.ratingsData[0]->hitWindow.value_or(-1), sick);
+
+  // The player's left-lane notes, in time order, before any comes on screen.
+  std::vector<std::pair<double, double>> lefts;  // strum time, hold length
+  for (const rt::Value& v : play.unspawnNotes->items)
+    if (game::Note* n = game::PlayState::noteOf(v); n && n->mustPress && !n->isSustainNote && n->noteData == 0)
+      lefts.emplace_back(n->strumTime, n->sustainLength);
+  ASSERT_GE(lefts.size(), 2u);
+  if (lefts.size() > 3) lefts.resize(3);
+  ASSERT_TRUE(p.until([&] { return play.startedCountdown && !play.startingSong; }, 30));
+
+  // Notes come from above and fall onto receptors at the bottom: seen in a frame read back.
+  ASSERT_TRUE(p.until([&] { return play.musicTimeNow() >= lefts[0].first - 1000; }, 60))
+      << "music at " << play.musicTimeNow() << ", first left note at " << lefts[0].first << ", playing "
+      << (PxG::sound->music && PxG::sound->music->get_playing()) << ", paused " << play.paused << ", substate "
+      << bool(play.subState) << ", position " << game::Conductor::songPosition;
+  double noteY = 0;
+  for (const auto& m : play.notes->members)
+    if (game::Note* n = game::PlayState::noteOf(m.get()); n && n->mustPress && n->alive) {
+      noteY = n->y;
+      break;
+    }
+  p.frames(5);
+  rt::Ref<keel::Image> shot = p.program->stage->capture();
+  ASSERT_TRUE(shot);
+  shot->savePNG((fs::temp_directory_path() / "gloomtale-options-downscroll.png").string());
+  for (const auto& m : play.playerStrums->members) EXPECT_GT(static_cast<pixie::PxSprite*>(m.get())->y, 500);
+  double later = 0;
+  for (const auto& m : play.notes->members)
+    if (game::Note* n = game::PlayState::noteOf(m.get()); n && n->mustPress && n->alive) {
+      later = n->y;
+      break;
+    }
+  EXPECT_GT(later, noteY) << "the first note moved down";
+  const int bottom = lit(*shot, 700, 560, 1250, 690);
+  EXPECT_GT(bottom, 1500) << "the receptors at the bottom";
+
+  // Each left note is hit with the key bound on the first start.
+  for (const auto& [time, hold] : lefts) {
+    SCOPED_TRACE(time);
+    ASSERT_TRUE(p.until([&] { return play.musicTimeNow() >= time - 10; }, 40));
+    const int32_t hits = play.songHits;
+    ASSERT_TRUE(pxtest::xdo("keydown j"));
+    EXPECT_TRUE(p.until([&] { return play.songHits > hits; }, 1));
+    p.until([] { return false; }, (hold + 80) / 1000);
+    ASSERT_TRUE(pxtest::xdo("keyup j"));
+  }
+  EXPECT_EQ(play.songHits, int32_t(lefts.size()));
+}
