@@ -1,6 +1,8 @@
 // The options of the whole program, driven by real key events sent with
 // xdotool to the game's window on an X server of this program's own: keys
 // held and released as a player does, every wait bounded by the wall clock.
+// One test spans two program starts (two processes sharing a save folder):
+// what the first chooses, the second finds and plays a song with.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -233,7 +235,6 @@ TEST_F(OptionsByKeys, ARebindingIsCancelledAndClearedByHeldKeysAndAVolumeKeyActs
   EXPECT_NEAR(PxG::sound->get_volume(), 0.6, 1e-9);
 }
 
-
 // The first start chooses by keys and quits; the second, a new process with
 // the same save folder, finds the choices and plays a song with them.
 TEST(OptionsAcrossStarts, ValuesChosenByKeysAreFoundAndPlayedOnTheNextStart) {
@@ -326,36 +327,16 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
   if (lefts.size() > 3) lefts.resize(3);
   ASSERT_TRUE(p.until([&] { return play.startedCountdown && !play.startingSong; }, 30));
 
-  // Notes come from above and fall onto receptors at the bottom: seen in a frame read back.
-  ASSERT_TRUE(p.until([&] { return play.musicTimeNow() >= lefts[0].first - 1000; }, 60))
-      << "music at " << play.musicTimeNow() << ", first left note at " << lefts[0].first << ", playing "
-      << (PxG::sound->music && PxG::sound->music->get_playing()) << ", paused " << play.paused << ", substate "
-      << bool(play.subState) << ", position " << game::Conductor::songPosition;
-  double noteY = 0;
-  for (const auto& m : play.notes->members)
-    if (game::Note* n = game::PlayState::noteOf(m.get()); n && n->mustPress && n->alive) {
-      noteY = n->y;
-      break;
-    }
-  p.frames(5);
-  rt::Ref<keel::Image> shot = p.program->stage->capture();
-  ASSERT_TRUE(shot);
-  shot->savePNG((fs::temp_directory_path() / "gloomtale-options-downscroll.png").string());
-  for (const auto& m : play.playerStrums->members) EXPECT_GT(static_cast<pixie::PxSprite*>(m.get())->y, 500);
-  double later = 0;
-  for (const auto& m : play.notes->members)
-    if (game::Note* n = game::PlayState::noteOf(m.get()); n && n->mustPress && n->alive) {
-      later = n->y;
-      break;
-    }
-  EXPECT_GT(later, noteY) << "the first note moved down";
-  const int bottom = lit(*shot, 700, 560, 1250, 690);
-  EXPECT_GT(bottom, 1500) << "the receptors at the bottom";
-
   // Each left note is hit with the key bound on the first start.
   for (const auto& [time, hold] : lefts) {
     SCOPED_TRACE(time);
-    ASSERT_TRUE(p.until([&] { return play.musicTimeNow() >= time - 10; }, 40));
+    // Frames run until the note is near; then the music's own position is
+    // watched without a frame in between, so that a slow frame cannot make
+    // the press late; it goes a little early, for the key event's way to the game.
+    ASSERT_TRUE(p.until([&] { return play.musicTimeNow() >= time - 250; }, 40));
+    const auto giveUp = Clock::now() + std::chrono::seconds(1);
+    while (play.musicTimeNow() < time - 50 && Clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
     const int32_t hits = play.songHits;
     ASSERT_TRUE(pxtest::xdo("keydown j"));
     EXPECT_TRUE(p.until([&] { return play.songHits > hits; }, 1));
@@ -363,4 +344,26 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
     ASSERT_TRUE(pxtest::xdo("keyup j"));
   }
   EXPECT_EQ(play.songHits, int32_t(lefts.size()));
+
+  // Notes come from above and fall onto receptors at the bottom: seen in a frame read back.
+  // A note of the player's still well above its receptor, followed over a few frames.
+  auto comingNote = [&]() -> rt::Ref<game::Note> {
+    for (const auto& m : play.notes->members)
+      if (game::Note* n = game::PlayState::noteOf(m.get());
+          n && n->mustPress && n->alive && !n->isSustainNote && n->strumTime > play.musicTimeNow() + 600)
+        return rt::Ref<game::Note>(n);
+    return nullptr;
+  };
+  ASSERT_TRUE(p.until([&] { return bool(comingNote()); }, 30)) << "music at " << play.musicTimeNow();
+  rt::Ref<game::Note> coming = comingNote();
+  const double noteY = coming->y;
+  p.frames(5);
+  rt::Ref<keel::Image> shot = p.program->stage->capture();
+  ASSERT_TRUE(shot);
+  shot->savePNG((fs::temp_directory_path() / "gloomtale-options-downscroll.png").string());
+  for (const auto& m : play.playerStrums->members) EXPECT_GT(static_cast<pixie::PxSprite*>(m.get())->y, 500);
+  EXPECT_GT(coming->y, noteY) << "the note moved down towards its receptor";
+  for (const auto& m : play.playerStrums->members) EXPECT_LT(coming->y, static_cast<pixie::PxSprite*>(m.get())->y);
+  const int bottom = lit(*shot, 700, 560, 1250, 690);
+  EXPECT_GT(bottom, 1500) << "the receptors at the bottom";
 }
