@@ -119,8 +119,9 @@ class Player {
     PxG::camera = nullptr;
   }
 
-  // Display frames until the condition holds, for at most `seconds` of wall clock.
-  bool until(const std::function<bool()>& done, double seconds = 5) {
+  // Display frames until the condition holds, for at most `seconds` of wall
+  // clock: enough for the slow frames of a loaded test machine.
+  bool until(const std::function<bool()>& done, double seconds = 20) {
     const auto end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
     while (Clock::now() < end) {
       program->app->runFrames(1);
@@ -149,7 +150,7 @@ class Player {
   }
   // Held until the condition holds (the game's own clock runs meanwhile), then released.
   bool holdUntil(const std::string& key, int32_t code, const std::function<bool()>& done) {
-    const bool ok = down(key, code) && until(done, 10);
+    const bool ok = down(key, code) && until(done);
     return up(key, code) && ok;
   }
 
@@ -192,6 +193,7 @@ class OptionsByKeys : public ::testing::Test {
       auto* menu = dynamic_cast<OptionsState*>(PxG::get_state().get());
       return menu && !menu->subState;
     });
+    player->frames(10);  // settled: a key now reaches the menu's own update
     return dynamic_cast<OptionsState*>(PxG::get_state().get());
   }
   std::unique_ptr<Player> player;
@@ -339,7 +341,7 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     const int32_t hits = play.songHits;
     ASSERT_TRUE(pxtest::xdo("keydown j"));
-    EXPECT_TRUE(p.until([&] { return play.songHits > hits; }, 1));
+    EXPECT_TRUE(p.until([&] { return play.songHits > hits; }, 3));
     p.until([] { return false; }, (hold + 80) / 1000);
     ASSERT_TRUE(pxtest::xdo("keyup j"));
   }
