@@ -63,6 +63,14 @@
 #include "source/objects/StrumNote.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/objects/VideoSprite.h"
+#include "source/options/BaseOptionsMenu.h"
+#include "source/options/ControlsSubState.h"
+#include "source/options/GameplaySettingsSubState.h"
+#include "source/options/GraphicsSettingsSubState.h"
+#include "source/options/Option.h"
+#include "source/options/OptionsState.h"
+#include "source/options/PendingPageSubState.h"
+#include "source/options/VisualsUISubState.h"
 #include "source/shaders/ColorSwap.h"
 #include "source/shaders/ColorSwapShader.h"
 #include "source/shaders/RGBPalette.h"
@@ -160,6 +168,14 @@ void GameClasses::registerAll() {
       {"objects.StrumNote", &::game::StrumNote::staticClass},
       {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
       {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"options.BaseOptionsMenu", &::game::BaseOptionsMenu::staticClass},
+      {"options.ControlsSubState", &::game::ControlsSubState::staticClass},
+      {"options.GameplaySettingsSubState", &::game::GameplaySettingsSubState::staticClass},
+      {"options.GraphicsSettingsSubState", &::game::GraphicsSettingsSubState::staticClass},
+      {"options.Option", &::game::Option::staticClass},
+      {"options.OptionsState", &::game::OptionsState::staticClass},
+      {"options.PendingPageSubState", &::game::PendingPageSubState::staticClass},
+      {"options.VisualsUISubState", &::game::VisualsUISubState::staticClass},
       {"shaders.ColorSwap", &::game::ColorSwap::staticClass},
       {"shaders.ColorSwapShader", &::game::ColorSwapShader::staticClass},
       {"shaders.RGBPalette", &::game::RGBPalette::staticClass},

@@ -64,13 +64,6 @@ std::vector<int32_t> keyList(const std::string& action) {
   return out;
 }
 
-int32_t displayRate() {
-  int32_t rate = 0;
-  if (keel::Application* app = keel::Application::current())
-    if (keel::Window* w = app->window()) rate = w->displayRefreshRate();
-  return std::clamp(rate, 60, 240);
-}
-
 }  // namespace
 
 rt::Ref<SaveVariables> ClientPrefs::data = rt::make<SaveVariables>();
@@ -158,13 +151,30 @@ void ClientPrefs::loadDefaultKeys() {
   defaultButtons = copyMap(gamepadBinds);
 }
 
+int32_t ClientPrefs::displayFramerate() {
+  int32_t rate = 0;
+  if (keel::Application* app = keel::Application::current())
+    if (keel::Window* w = app->window()) rate = w->displayRefreshRate();
+  return std::clamp(rate, 60, 240);
+}
+
+void ClientPrefs::applyFramerate(int32_t rate) {
+  if (rate > PxG::get_drawFramerate()) {
+    PxG::set_updateFramerate(rate);
+    PxG::set_drawFramerate(rate);
+  } else {
+    PxG::set_drawFramerate(rate);
+    PxG::set_updateFramerate(rate);
+  }
+}
+
 std::string ClientPrefs::saveFolder() {
   keel::ApplicationMeta meta;
   if (keel::Application* app = keel::Application::current()) meta = app->meta;
   return meta.company + "/" + pixie::PxSave::validate(meta.file);
 }
 
-void ClientPrefs::saveSettings() {
+bool ClientPrefs::saveSettings() {
   rt::Record* save = PxG::save ? PxG::save->data.get() : nullptr;
   if (save && data) {
     rt::Value self(data);
@@ -172,15 +182,18 @@ void ClientPrefs::saveSettings() {
       save->set(name, rt::reflect::getProperty(self, name));
   }
   Achievements::save();
-  if (save) PxG::save->flush();
+  bool saved = save && PxG::save->flush();
 
   pixie::PxSave controls;
   if (controls.bind(CONTROLS_SAVE, saveFolder())) {
     controls.data->set("keyboard", rt::Value(keyBinds));
     controls.data->set("gamepad", rt::Value(gamepadBinds));
-    controls.flush();
+    saved = controls.flush() && saved;
+  } else {
+    saved = false;
   }
-  if (PxG::log) PxG::log->add(rt::Value("Settings saved!"));
+  if (PxG::log) PxG::log->add(rt::Value(saved ? "Settings saved!" : "Settings could not be saved!"));
+  return saved;
 }
 
 void ClientPrefs::readBinds(const rt::Value& saved, rt::Record& binds, const char* field) {
@@ -233,15 +246,8 @@ void ClientPrefs::loadPrefs() {
   PxG::autoPause = data->autoPause;
 
   // A missing frame rate, or one no game loop can run at, takes the display's.
-  if (saved("framerate").isNull() || data->framerate < 1) data->framerate = displayRate();
-  int32_t rate = data->framerate;
-  if (rate > PxG::get_drawFramerate()) {
-    PxG::set_updateFramerate(rate);
-    PxG::set_drawFramerate(rate);
-  } else {
-    PxG::set_drawFramerate(rate);
-    PxG::set_updateFramerate(rate);
-  }
+  if (saved("framerate").isNull() || data->framerate < 1) data->framerate = displayFramerate();
+  applyFramerate(data->framerate);
 
   rt::Value settings = saved("gameplaySettings");
   if (settings.isRecord()) {
@@ -310,5 +316,7 @@ RT_STATIC_REFLECT(ClientPrefs, "backend.ClientPrefs") {
       .staticMethod("loadPrefs", &ClientPrefs::loadPrefs)
       .staticMethod("getGameplaySetting", &ClientPrefs::getGameplaySetting, {rt::Value(), rt::Value(false)})
       .staticMethod("reloadVolumeKeys", &ClientPrefs::reloadVolumeKeys)
-      .staticMethod("toggleVolumeKeys", &ClientPrefs::toggleVolumeKeys);
+      .staticMethod("toggleVolumeKeys", &ClientPrefs::toggleVolumeKeys)
+      .staticMethod("displayFramerate", &ClientPrefs::displayFramerate)
+      .staticMethod("applyFramerate", &ClientPrefs::applyFramerate);
 }

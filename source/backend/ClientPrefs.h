@@ -43,12 +43,19 @@ class ClientPrefs {
   static void resetKeys(std::optional<bool> forGamepad = std::nullopt);
   static void clearInvalidKeys(const std::string& key);
   static void loadDefaultKeys();
-  static void saveSettings();
+  // Whether both saves reached the disk.
+  static bool saveSettings();
   static void loadPrefs();
   static rt::Value getGameplaySetting(const std::string& key, const rt::Value& fallback = rt::Value(),
                                       bool useGivenFallback = false);
   static void reloadVolumeKeys();
   static void toggleVolumeKeys(std::optional<bool> turnOn = std::nullopt);
+
+  // The refresh rate of the window's display, within 60 to 240.
+  static int32_t displayFramerate();
+  // Sets the engine's update and draw rates, in the order that never has the
+  // draw rate above the update rate.
+  static void applyFramerate(int32_t rate);
 
   // The folder of the game's saves: the application's company, "/", and its
   // file name made safe for the save store.

@@ -498,7 +498,48 @@ def make_icons(out):
         out.png(IMG + "credits/%s.png" % name, medal(kind, col, locked=(kind == "")))
 
 
+# ---------------------------------------------------------------- input mode icon
+
+
+def make_controller_type(out):
+    """Two 82x60 frames side by side: a keyboard, then a gamepad."""
+    surf, ctx = canvas(164, 60)
+    # keyboard: a slab with three rows of keys and a space bar
+    rounded_rect(ctx, 4, 10, 74, 42, 7)
+    fill_stroke(ctx, rgb(0x4A4E69), INK, 4)
+    for row in range(3):
+        for col in range(7 - (row == 2)):
+            rounded_rect(ctx, 10 + col * 9 + row * 2.5, 16 + row * 8, 7, 6, 1.5)
+            ctx.set_source_rgba(*rgb(0xE8E6F0))
+            ctx.fill()
+    rounded_rect(ctx, 24, 40, 34, 6, 2)
+    ctx.set_source_rgba(*rgb(0xE8E6F0))
+    ctx.fill()
+    # gamepad: a body with two grips, a cross on the left and four buttons on the right
+    ctx.save()
+    ctx.translate(82, 0)
+    ctx.move_to(14, 16)
+    ctx.curve_to(30, 10, 52, 10, 68, 16)
+    ctx.curve_to(80, 22, 82, 52, 70, 54)
+    ctx.curve_to(62, 56, 58, 44, 50, 42)
+    ctx.line_to(32, 42)
+    ctx.curve_to(24, 44, 20, 56, 12, 54)
+    ctx.curve_to(0, 52, 2, 22, 14, 16)
+    ctx.close_path()
+    fill_stroke(ctx, rgb(0x4A4E69), INK, 4)
+    ctx.set_source_rgba(*rgb(0xE8E6F0))
+    ctx.rectangle(16, 26, 14, 5)
+    ctx.rectangle(20.5, 21.5, 5, 14)
+    ctx.fill()
+    for bx, by, col in ((60, 22, 0xFFD35C), (66, 28, 0xFF6B6B), (54, 28, 0x7DB8FF), (60, 34, 0x7DF0C8)):
+        ellipse(ctx, bx, by, 3.2, 3.2)
+        ctx.set_source_rgba(*rgb(col))
+        ctx.fill()
+    ctx.restore()
+    out.png(IMG + "controllertype.png", surf)
+
+
 JOBS = [("logo", make_logo), ("title-enter", make_title_enter), ("lumeport", make_lumeport),
         ("watermark", make_watermark), ("title-background", make_title_background), ("backgrounds", make_backgrounds), ("menu-items", make_menu_items),
         ("story-menu", make_story_menu), ("checkbox", make_checkbox), ("soundtray", make_soundtray),
-        ("icons", make_icons), ("loading", make_loading)]
+        ("icons", make_icons), ("loading", make_loading), ("controller-type", make_controller_type)]

@@ -18,7 +18,10 @@ RED, GREEN, BLUE = (1, 0, 0, 1), (0, 1, 0, 1), (0, 0, 1, 1)
 ARROW = [(0, -62), (60, -4), (27, -4), (27, 56), (-27, 56), (-27, -4), (-60, -4)]
 
 
-def arrow_path(ctx, scale=1.0):
+def arrow_path(ctx, scale=1.0, shape="arrow"):
+    if shape == "orb":
+        ellipse(ctx, 0, 0, 54 * scale, 54 * scale)
+        return
     pts = [(x * scale, y * scale) for x, y in ARROW]
     ctx.move_to(*pts[0])
     for p in pts[1:]:
@@ -26,16 +29,17 @@ def arrow_path(ctx, scale=1.0):
     ctx.close_path()
 
 
-def draw_arrow(ctx, lane, scale, body, rim, edge, shine=True, glow=None):
+def draw_arrow(ctx, lane, scale, body, rim, edge, shine=True, glow=None, shape="arrow"):
     """One arrow at the context's origin: edge (outer outline), rim (inner
-    band) and body fill; glow is a halo colour drawn behind it."""
+    band) and body fill; glow is a halo colour drawn behind it. The "orb"
+    shape is a round head with a small arrow of the rim colour in it."""
     ctx.save()
     ctx.rotate(math.radians(ROT[lane]))
     if glow is not None:
         col, radius, alpha = glow
         ctx.set_source(radial(ctx, 0, 0, 10, radius, [(0, col[:3] + (alpha,)), (1, col[:3] + (0,))]))
         ctx.paint()
-    arrow_path(ctx, scale)
+    arrow_path(ctx, scale, shape)
     ctx.set_source_rgba(*edge)
     ctx.set_line_width(30 * scale)
     ctx.stroke_preserve()
@@ -44,7 +48,11 @@ def draw_arrow(ctx, lane, scale, body, rim, edge, shine=True, glow=None):
     ctx.stroke_preserve()
     ctx.set_source_rgba(*body)
     ctx.fill()
-    if shine:
+    if shape == "orb":
+        arrow_path(ctx, scale * 0.5)
+        ctx.set_source_rgba(*rim)
+        ctx.fill()
+    elif shine:
         # a soft light band across the upper part of the head
         ctx.save()
         arrow_path(ctx, scale * 0.86)
@@ -66,24 +74,25 @@ def frame(size, fn):
     return surf
 
 
-def note_skin():
+def note_skin(shape="arrow"):
     at = Atlas()
     slate, slate_rim, slate_edge = rgb(0x8796B0), rgb(0xC9D3E6), rgb(0x1E2233)
     for lane in range(4):
         c = LANES[lane]
         # head note
-        at.add_anim(c + "0", [frame(160, lambda ctx: draw_arrow(ctx, lane, 1.0, RED, GREEN, BLUE))])
+        at.add_anim(c + "0", [frame(160, lambda ctx: draw_arrow(ctx, lane, 1.0, RED, GREEN, BLUE, shape=shape))])
         # idle receptor: slate grey, no palette
         at.add_anim(ARROWS[lane], [frame(160, lambda ctx: draw_arrow(ctx, lane, 1.0, slate, slate_rim, slate_edge,
-                                                                       shine=False))])
+                                                                       shine=False, shape=shape))])
         # pressed: a darker, smaller arrow
         at.add_anim(WORDS[lane] + " press", [
-            frame(160, lambda ctx, s=s: draw_arrow(ctx, lane, s, (0.72, 0, 0, 1), (0, 0.55, 0, 1), BLUE, shine=False))
+            frame(160, lambda ctx, s=s: draw_arrow(ctx, lane, s, (0.72, 0, 0, 1), (0, 0.55, 0, 1), BLUE, shine=False,
+                                              shape=shape))
             for s in (0.9, 0.86, 0.84, 0.84)])
         # confirm: a bright, slightly larger arrow in a fading halo
         at.add_anim(WORDS[lane] + " confirm", [
             frame(230, lambda ctx, s=s, g=g: draw_arrow(ctx, lane, s, (1, 0.35, 0, 1), GREEN, BLUE,
-                                                        glow=(GREEN, 112, g)))
+                                                        glow=(GREEN, 112, g), shape=shape))
             for s, g in ((1.12, 0.95), (1.08, 0.8), (1.04, 0.55), (1.02, 0.35))])
         # hold piece and end cap
         def piece(ctx, end=False):
@@ -226,6 +235,9 @@ def splash_text():
 
 def make_note_skin(out):
     note_skin().save(out, "noteSkins/NOTE_assets")
+    # a second skin for the options' skin choice, named in the skin list
+    note_skin("orb").save(out, "noteSkins/NOTE_assets-orbs")
+    out.write("assets/shared/images/noteSkins/list.txt", "Orbs\n")
 
 
 def make_splashes(out):
@@ -233,6 +245,7 @@ def make_splashes(out):
     out.write("assets/shared/images/noteSplashes/noteSplashes.txt", splash_text())
     splash_atlas(True).save(out, "noteSplashes/noteSplashes-electric")
     out.write("assets/shared/images/noteSplashes/noteSplashes-electric.txt", splash_text())
+    out.write("assets/shared/images/noteSplashes/list.txt", "Electric\n")
 
 
 JOBS = [("note-skin", make_note_skin), ("splashes", make_splashes)]

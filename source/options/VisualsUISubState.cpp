@@ -1,0 +1,213 @@
+#include "source/options/VisualsUISubState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/tweens/PxTweenManager.h"
+#include "pixie/PxG.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "prism/media/Sound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/tweens/PxEase.h"
+#include "pixie/tweens/misc/VarTween.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Record.h"
+#include "runtime/Reflect.h"
+#include "runtime/sys/Log.h"
+#include "source/Main.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Mods.h"
+#include "source/backend/Paths.h"
+#include "source/debug/FPSCounter.h"
+#include "source/options/OptionsState.h"
+
+namespace game {
+
+using pixie::PxG;
+
+namespace {
+
+rt::Ref<rt::Array> texts(const std::vector<std::string>& items) {
+  auto a = rt::make<rt::Array>();
+  for (const std::string& s : items) a->push(rt::Value(s));
+  return a;
+}
+
+const rt::Value STATIC("static");
+
+rt::Value noteClass() {
+  rt::ClassInfo* cls = rt::registry::findClass("objects.Note");
+  return cls ? rt::Value(cls) : rt::Value();
+}
+
+}  // namespace
+
+VisualsUISubState::VisualsUISubState() : BaseOptionsMenu(Deferred{}) {
+  title = "Visuals and UI";
+  rpcTitle = "Visuals & UI Settings Menu";
+
+  notes = rt::make<pixie::PxTypedGroup>();
+  const rt::Value note = noteClass();
+  const rt::Value lanes = note.isNull() ? rt::Value() : rt::reflect::getProperty(note, "colArray");
+  const int32_t laneCount = lanes.isArray() ? int32_t(lanes.length()) : 4;
+  if (rt::ClassInfo* strum = rt::registry::findClass("objects.StrumNote"))
+    for (int32_t i = 0; i < laneCount; ++i) {
+      rt::Value args[] = {rt::Value(370 + (560.0 / laneCount) * i), rt::Value(-200.0), rt::Value(i), rt::Value(0)};
+      rt::Value made = rt::reflect::createInstance(*strum, rt::Args(args, 4));
+      auto* receptor = made.objectAs<pixie::PxSprite>();
+      if (!receptor) continue;
+      receptor->centerOffsets();
+      receptor->centerOrigin();
+      rt::reflect::callMethod(made, "playAnim", rt::Args(&STATIC, 1));
+      notes->add(rt::Ref<pixie::PxSprite>(receptor));
+    }
+
+  auto row = [this](const char* label, const char* description, const char* variable, const char* type = "bool",
+                    rt::Ref<rt::Array> choices = nullptr) {
+    return addOption(rt::make<Option>(label, description, variable, type, choices));
+  };
+  auto skinRow = [&](const char* list, std::string& pref, const std::string& fallback, const char* label,
+                     const char* description, const char* variable) -> rt::Ref<Option> {
+    std::vector<std::string> skins = Mods::mergeAllTextsNamed(list);
+    if (skins.empty()) return nullptr;
+    if (std::find(skins.begin(), skins.end(), pref) == skins.end()) pref = fallback;
+    skins.insert(skins.begin(), fallback);
+    return row(label, description, variable, "string", texts(skins));
+  };
+  if (auto skins = skinRow("images/noteSkins/list.txt", ClientPrefs::data->noteSkin, ClientPrefs::defaultData->noteSkin,
+                           "Note Skins:", "Select your prefered Note skin.", "noteSkin")) {
+    skins->onChange = handler([this] { onChangeNoteSkin(); }, "onChangeNoteSkin");
+    noteOptionID = rowCount() - 1;
+  }
+  skinRow("images/noteSplashes/list.txt", ClientPrefs::data->splashSkin, ClientPrefs::defaultData->splashSkin,
+          "Note Splashes:", "Select your prefered Note Splash variation or turn it off.", "splashSkin");
+
+  auto opacity = [](rt::Ref<Option> o) {
+    o->scrollSpeed = 1.6;
+    o->minValue = rt::Value(0.0);
+    o->maxValue = rt::Value(1);
+    o->changeValue = rt::Value(0.1);
+    o->decimals = 1;
+  };
+  opacity(row("Note Splash Opacity", "How much transparent should the Note Splashes be.", "splashAlpha", "percent"));
+  row("Hide HUD", "If checked, hides most HUD elements.", "hideHud")->onChange =
+      handler([this] { onChangeHideHUD(); }, "onChangeHideHUD");
+  uiCustomize = row("UI Customize:", "You can select a lot of ui(?", "ui", "string", texts({"Zestra", "Kelvo", "Q-Ridge"}));
+  timeBarCustomize = row("Time Bar:", "What should the Time Bar display?", "timeBarType", "string",
+                         texts({"Time Left", "Time Elapsed", "Song Name", "Disabled"}));
+  row("Flashing Lights", "Uncheck this if you're sensitive to flashing lights!", "flashing");
+  row("Camera Zooms", "If unchecked, the camera won't zoom in on a beat hit.", "camZooms");
+  row("Score Text Zoom on Hit", "If unchecked, disables the Score text zooming\neverytime you hit a note.", "scoreZoom");
+  opacity(row("Health Bar Opacity", "How much transparent should the health bar and icons be.", "healthBarAlpha",
+              "percent"));
+  row("Show FPS Counter", "If unchecked, hides FPS Counter.", "showFPS")->onChange =
+      handler([this] { onChangeFPSCounter(); }, "onChangeFPSCounter");
+  row("Pause Screen Song:", "What song do you prefer for the Pause Screen?", "pauseMusic", "string",
+      texts({"None", "Daybreak", "Evening Lull"}))
+      ->onChange = handler([this] { onChangePauseMusic(); }, "onChangePauseMusic");
+  row("Discord Rich Presence",
+      "Uncheck this to prevent accidental leaks, it will hide the Application from your \"Playing\" box on Discord",
+      "discordRPC");
+  row("Combo Stacking",
+      "If unchecked, Ratings and Combo won't stack, saving on System Memory and making them easier to read",
+      "comboStacking");
+
+  buildPage();
+  add(notes);
+}
+
+void VisualsUISubState::changeSelection(int32_t change) {
+  BaseOptionsMenu::changeSelection(change);
+  if (noteOptionID < 0 || !notes) return;
+  notesTween.resize(notes->members.size());
+  for (size_t i = 0; i < notes->members.size(); ++i) {
+    auto* note = dynamic_cast<pixie::PxSprite*>(notes->members[i].get());
+    if (!note) continue;
+    if (notesTween[i]) notesTween[i]->cancel();
+    auto values = rt::make<rt::Record>();
+    values->set("y", rt::Value(curSelected == noteOptionID ? noteY : -200.0));
+    auto options = rt::make<rt::Record>();
+    options->set("ease", rt::Value(pixie::PxEase::func(&pixie::PxEase::quadInOut)));
+    notesTween[i] = pixie::PxTween::tween(rt::Value(rt::Ref<pixie::PxSprite>(note)), rt::Value(values),
+                                          std::abs(note->y / (200 + noteY)) / 3, rt::Value(options));
+  }
+}
+
+void VisualsUISubState::changeNoteSkin(rt::Ref<pixie::PxSprite> note) {
+  if (!note) return;
+  const rt::Value cls = noteClass();
+  if (cls.isNull()) return;
+  std::string skin = rt::reflect::getProperty(cls, "defaultNoteSkin").toString();
+  const std::string custom = skin + rt::reflect::callMethod(cls, "getNoteSkinPostfix", {}).toString();
+  if (Paths::fileExists("images/" + custom + ".png", "IMAGE")) skin = custom;
+  const rt::Value self(note);
+  rt::reflect::setProperty(self, "texture", rt::Value(skin));
+  rt::reflect::callMethod(self, "reloadNote", {});
+  rt::reflect::callMethod(self, "playAnim", rt::Args(&STATIC, 1));
+}
+
+void VisualsUISubState::onChangeNoteSkin() {
+  notes->forEachAlive([this](pixie::PxBasic* m) {
+    auto* note = dynamic_cast<pixie::PxSprite*>(m);
+    if (!note) return;
+    changeNoteSkin(rt::Ref<pixie::PxSprite>(note));
+    note->centerOffsets();
+    note->centerOrigin();
+  });
+}
+
+void VisualsUISubState::onChangeHideHUD() {
+  const bool hidden = ClientPrefs::data->hideHud;
+  if (uiCustomize) uiCustomize->isChangeable = !hidden;
+  if (timeBarCustomize) timeBarCustomize->isChangeable = !hidden;
+  RT_TRACE(hidden ? "hided and ischangeable false" : "showed and ischangeable true");
+}
+
+void VisualsUISubState::onChangeFPSCounter() {
+  if (Main::fpsVar) Main::fpsVar->visible = ClientPrefs::data->showFPS;
+}
+
+void VisualsUISubState::onChangePauseMusic() {
+  const std::string song = ClientPrefs::data->pauseMusic;
+  if (song == "None") {
+    if (PxG::sound && PxG::sound->music) PxG::sound->music->set_volume(0);
+  } else if (PxG::sound) {
+    PxG::sound->playMusic(rt::Value(Paths::music(Paths::formatToSongPath(song))));
+  }
+  changedMusic = true;
+}
+
+void VisualsUISubState::destroy() {
+  for (const rt::Ref<pixie::PxTween>& t : notesTween)
+    if (t) t->cancel();
+  notesTween.clear();
+  if (changedMusic && !OptionsState::onPlayState && PxG::sound)
+    PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")), 1, true);
+  BaseOptionsMenu::destroy();
+}
+
+}  // namespace game
+
+using game::VisualsUISubState;
+
+RT_REFLECT(VisualsUISubState, "options.VisualsUISubState") {
+  c.field("uiCustomize", &VisualsUISubState::uiCustomize)
+      .field("timeBarCustomize", &VisualsUISubState::timeBarCustomize)
+      .field("hidedHud", &VisualsUISubState::hidedHud)
+      .field("noteOptionID", &VisualsUISubState::noteOptionID)
+      .field("notes", &VisualsUISubState::notes)
+      .field("notesTween", &VisualsUISubState::notesTween)
+      .field("noteY", &VisualsUISubState::noteY)
+      .field("changedMusic", &VisualsUISubState::changedMusic)
+      .method("changeSelection", &VisualsUISubState::changeSelection, {rt::Value(0)})
+      .method("changeNoteSkin", &VisualsUISubState::changeNoteSkin)
+      .method("onChangeNoteSkin", &VisualsUISubState::onChangeNoteSkin)
+      .method("onChangeHideHUD", &VisualsUISubState::onChangeHideHUD)
+      .method("onChangeFPSCounter", &VisualsUISubState::onChangeFPSCounter)
+      .method("onChangePauseMusic", &VisualsUISubState::onChangePauseMusic)
+      .method("destroy", &VisualsUISubState::destroy)
+      .constructor<>();
+}
