@@ -4,6 +4,21 @@
 #include "pxanimate/PxAnimateClasses.h"
 
 #include "pixie/PixieClasses.h"
+#include "pxanimate/data/AnimationData.h"
+#include "pxanimate/effects/PxAdvanced.h"
+#include "pxanimate/effects/PxAlpha.h"
+#include "pxanimate/effects/PxBrightness.h"
+#include "pxanimate/effects/PxColorEffect.h"
+#include "pxanimate/effects/PxTint.h"
+#include "pxanimate/filters/BevelFilter.h"
+#include "pxanimate/filters/BevelShader.h"
+#include "pxanimate/filters/CombineShader.h"
+#include "pxanimate/filters/FullCombineShader.h"
+#include "pxanimate/filters/InnerCombineShader.h"
+#include "pxanimate/geom/PxMatrix3D.h"
+#include "pxanimate/motion/AdjustColor.h"
+#include "pxanimate/motion/ColorMatrix.h"
+#include "pxanimate/motion/DynamicMatrix.h"
 #include "runtime/ClassInfo.h"
 
 namespace pxanimate {
@@ -13,6 +28,24 @@ void PxAnimateClasses::registerAll() {
   if (done) return;
   done = true;
   pixie::PixieClasses::registerAll();
+  static const rt::registry::LazyClass classes[] = {
+      {"pxanimate.data.AnimationData", &::pxanimate::AnimationData::staticClass},
+      {"pxanimate.effects.PxAdvanced", &::pxanimate::PxAdvanced::staticClass},
+      {"pxanimate.effects.PxAlpha", &::pxanimate::PxAlpha::staticClass},
+      {"pxanimate.effects.PxBrightness", &::pxanimate::PxBrightness::staticClass},
+      {"pxanimate.effects.PxColorEffect", &::pxanimate::PxColorEffect::staticClass},
+      {"pxanimate.effects.PxTint", &::pxanimate::PxTint::staticClass},
+      {"pxanimate.filters.BevelFilter", &::pxanimate::BevelFilter::staticClass},
+      {"pxanimate.filters.BevelShader", &::pxanimate::BevelShader::staticClass},
+      {"pxanimate.filters.CombineShader", &::pxanimate::CombineShader::staticClass},
+      {"pxanimate.filters.FullCombineShader", &::pxanimate::FullCombineShader::staticClass},
+      {"pxanimate.filters.InnerCombineShader", &::pxanimate::InnerCombineShader::staticClass},
+      {"pxanimate.geom.PxMatrix3D", &::pxanimate::PxMatrix3D::staticClass},
+      {"pxanimate.motion.AdjustColor", &::pxanimate::AdjustColor::staticClass},
+      {"pxanimate.motion.ColorMatrix", &::pxanimate::ColorMatrix::staticClass},
+      {"pxanimate.motion.DynamicMatrix", &::pxanimate::DynamicMatrix::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace pxanimate
