@@ -4,7 +4,19 @@
 #include "pxanimate/PxAnimateClasses.h"
 
 #include "pixie/PixieClasses.h"
+#include "pxanimate/PxAnimate.h"
+#include "pxanimate/animate/ButtonEvent.h"
+#include "pxanimate/animate/PxAnim.h"
+#include "pxanimate/animate/PxElement.h"
+#include "pxanimate/animate/PxKeyFrame.h"
+#include "pxanimate/animate/PxLabel.h"
+#include "pxanimate/animate/PxLayer.h"
+#include "pxanimate/animate/PxMetaData.h"
+#include "pxanimate/animate/PxSymbol.h"
+#include "pxanimate/animate/PxTimeline.h"
+#include "pxanimate/animate/SymbolParameters.h"
 #include "pxanimate/data/AnimationData.h"
+#include "pxanimate/display/PxAnimateFilterRenderer.h"
 #include "pxanimate/effects/PxAdvanced.h"
 #include "pxanimate/effects/PxAlpha.h"
 #include "pxanimate/effects/PxBrightness.h"
@@ -15,10 +27,13 @@
 #include "pxanimate/filters/CombineShader.h"
 #include "pxanimate/filters/FullCombineShader.h"
 #include "pxanimate/filters/InnerCombineShader.h"
+#include "pxanimate/frames/PropertyList.h"
+#include "pxanimate/frames/PxAnimateFrames.h"
 #include "pxanimate/geom/PxMatrix3D.h"
 #include "pxanimate/motion/AdjustColor.h"
 #include "pxanimate/motion/ColorMatrix.h"
 #include "pxanimate/motion/DynamicMatrix.h"
+#include "pxanimate/zip/Zip.h"
 #include "runtime/ClassInfo.h"
 
 namespace pxanimate {
@@ -29,7 +44,19 @@ void PxAnimateClasses::registerAll() {
   done = true;
   pixie::PixieClasses::registerAll();
   static const rt::registry::LazyClass classes[] = {
+      {"pxanimate.PxAnimate", &::pxanimate::PxAnimate::staticClass},
+      {"pxanimate.animate.ButtonEvent", &::pxanimate::ButtonEvent::staticClass},
+      {"pxanimate.animate.PxAnim", &::pxanimate::PxAnim::staticClass},
+      {"pxanimate.animate.PxElement", &::pxanimate::PxElement::staticClass},
+      {"pxanimate.animate.PxKeyFrame", &::pxanimate::PxKeyFrame::staticClass},
+      {"pxanimate.animate.PxLabel", &::pxanimate::PxLabel::staticClass},
+      {"pxanimate.animate.PxLayer", &::pxanimate::PxLayer::staticClass},
+      {"pxanimate.animate.PxMetaData", &::pxanimate::PxMetaData::staticClass},
+      {"pxanimate.animate.PxSymbol", &::pxanimate::PxSymbol::staticClass},
+      {"pxanimate.animate.PxTimeline", &::pxanimate::PxTimeline::staticClass},
+      {"pxanimate.animate.SymbolParameters", &::pxanimate::SymbolParameters::staticClass},
       {"pxanimate.data.AnimationData", &::pxanimate::AnimationData::staticClass},
+      {"pxanimate.display.PxAnimateFilterRenderer", &::pxanimate::PxAnimateFilterRenderer::staticClass},
       {"pxanimate.effects.PxAdvanced", &::pxanimate::PxAdvanced::staticClass},
       {"pxanimate.effects.PxAlpha", &::pxanimate::PxAlpha::staticClass},
       {"pxanimate.effects.PxBrightness", &::pxanimate::PxBrightness::staticClass},
@@ -40,10 +67,13 @@ void PxAnimateClasses::registerAll() {
       {"pxanimate.filters.CombineShader", &::pxanimate::CombineShader::staticClass},
       {"pxanimate.filters.FullCombineShader", &::pxanimate::FullCombineShader::staticClass},
       {"pxanimate.filters.InnerCombineShader", &::pxanimate::InnerCombineShader::staticClass},
+      {"pxanimate.frames.PropertyList", &::pxanimate::PropertyList::staticClass},
+      {"pxanimate.frames.PxAnimateFrames", &::pxanimate::PxAnimateFrames::staticClass},
       {"pxanimate.geom.PxMatrix3D", &::pxanimate::PxMatrix3D::staticClass},
       {"pxanimate.motion.AdjustColor", &::pxanimate::AdjustColor::staticClass},
       {"pxanimate.motion.ColorMatrix", &::pxanimate::ColorMatrix::staticClass},
       {"pxanimate.motion.DynamicMatrix", &::pxanimate::DynamicMatrix::staticClass},
+      {"pxanimate.zip.Zip", &::pxanimate::Zip::staticClass},
   };
   rt::registry::addLazy(classes);
 }
