@@ -25,7 +25,9 @@ int32_t Loops::apply(Loop mode, int32_t frame, int32_t length) {
     case Loop::Loop:
       // A symbol without frames (a broken export) has nothing to wrap or
       // clamp over: it stays on frame 0.
-      return length > 0 ? frame % length : 0;
+      if (length <= 0) return 0;
+      // A negative frame (a reversed loop past its first frame) wraps to the end.
+      return ((frame % length) + length) % length;
     case Loop::PlayOnce:
       return length > 0 ? std::min(std::max(frame, 0), length - 1) : 0;
     case Loop::SingleFrame:

@@ -23,8 +23,9 @@ struct Loops {
   static Loop modeOf(const std::optional<std::string>& text);
   static bool reversedOf(const std::optional<std::string>& text);
   // A frame number mapped by the mode over a symbol of `length` frames:
-  // Loop keeps the remainder (with its sign), PlayOnce clamps to the frames,
-  // SingleFrame leaves it. A symbol without frames shows frame 0 in both modes.
+  // Loop wraps (a negative frame counts back from the end), PlayOnce clamps
+  // to the frames, SingleFrame leaves it. A symbol without frames shows
+  // frame 0 in both other modes.
   static int32_t apply(Loop mode, int32_t frame, int32_t length);
 };
 
