@@ -5,6 +5,7 @@
 #include <map>
 
 #include "pixie/PxG.h"
+#include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "prism/display/BitmapData.h"
 #include "prism/utils/Assets.h"
@@ -160,9 +161,11 @@ rt::Ref<pixie::PxGraphic> PxAnimateFrames::graphicOf(const rt::Value& image) {
   if (image.isString()) {
     const std::string& key = image.asString();
     if (prism::Assets::exists(key)) return pixie::PxG::bitmap->add(image);
+    // A file is cached under its path, as an asset is under its key.
+    if (rt::Ref<pixie::PxGraphic> cached = pixie::PxGraphicCache::get(key)) return cached;
     if (!rt::FileSystem::exists(key)) return nullptr;
     rt::Ref<prism::BitmapData> bitmap = prism::BitmapData::fromFile(key);
-    return bitmap ? pixie::PxG::bitmap->add(rt::Value(bitmap)) : nullptr;
+    return bitmap ? pixie::PxG::bitmap->add(rt::Value(bitmap), false, key) : nullptr;
   }
   return pixie::PxG::bitmap->add(image);
 }
