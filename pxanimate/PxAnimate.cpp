@@ -388,8 +388,8 @@ void PxAnimate::draw() {
     _matrix->d = -1;
     _matrix->ty = height;
   }
-  frameWidth = frameHeight = 0;
-  width = height = 0;
+  // The size of the last draw stays until this one is done: buttons test
+  // the pointer against it while the tree is walked.
   _flashRect->setEmpty();
   _drawCameras.clear();
   if (rt::Ref<rt::Array> cams = get_cameras())
