@@ -13,7 +13,9 @@
 #include "pixie/input/mouse/PxMouseButton.h"
 #include "prism/utils/Assets.h"
 #include "pxanimate/PxAnimateLog.h"
+#include "prism/filters/GlowFilter.h"
 #include "pxanimate/animate/ButtonEvent.h"
+#include "pxanimate/filters/BevelFilter.h"
 #include "pxanimate/zip/Zip.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -616,11 +618,12 @@ rt::Ref<prism::BitmapData> PxAnimate::applyFilter(PxAnimateFilterRenderer* filte
                                                   rt::Ref<prism::BitmapData> bitmap,
                                                   const std::optional<FilterList>& filters, prism::Rectangle& r) {
   // The filters' reach past the picture, all of them together.
-  double l = 0, t = 0, rr = 0, b = 0;
+  double l = 0, t = 0, rr = 0, b = 0, reach = 0;
   bool any = false;
   if (filters)
     for (const auto& f : *filters) {
       if (!f) continue;
+      reach = std::max(reach, samplingReach(*f));
       const double fl = -f->__leftExtension, ft = -f->__topExtension, fr = f->__rightExtension,
                    fb = f->__bottomExtension;
       if (fr - fl <= 0 || fb - ft <= 0) continue;
@@ -628,11 +631,23 @@ rt::Ref<prism::BitmapData> PxAnimate::applyFilter(PxAnimateFilterRenderer* filte
       else l = std::min(l, fl), t = std::min(t, ft), rr = std::max(rr, fr), b = std::max(b, fb);
       any = true;
     }
+  // Inner glows and bevels reach no further than the picture, but their
+  // passes read around every pixel: a transparent border keeps the picture's
+  // edge visible to them (the texture would repeat its outer pixels).
+  l = std::min(l, -reach), t = std::min(t, -reach), rr = std::max(rr, reach), b = std::max(b, reach);
   r.width += rr - l;
   r.height += b - t;
   r.x += l;
   r.y += t;
   return filterRenderer->applyFilter(bitmap, filters, &r);
+}
+
+double PxAnimate::samplingReach(const prism::BitmapFilter& f) {
+  if (auto* bevel = f.as<BevelFilter>())
+    return std::ceil(std::max(std::abs(bevel->__offsetX), std::abs(bevel->__offsetY)) +
+                     std::max(bevel->__blurX, bevel->__blurY)) + 1;
+  if (auto* glow = f.as<prism::GlowFilter>()) return std::ceil(std::max(glow->blurX, glow->blurY)) + 1;
+  return 0;
 }
 
 }  // namespace pxanimate

@@ -87,6 +87,8 @@ class PxAnimate : public pixie::PxSprite {
                     prism::Matrix& matrix, PxAnimateFilterRenderer* filterRenderer);
   rt::Ref<prism::BitmapData> applyFilter(PxAnimateFilterRenderer* filterRenderer, rt::Ref<prism::BitmapData> bitmap,
                                          const std::optional<FilterList>& filters, prism::Rectangle& rect);
+  // How far around a pixel a filter's passes read (beyond its extensions).
+  static double samplingReach(const prism::BitmapFilter& filter);
 
  private:
   pixie::PxFrame* frameOf(PxElement& element);
