@@ -69,7 +69,9 @@ function(px_test_program name srcs)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    PX_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared")
+    PX_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
+    PX_GAME_DIR="${PX_GAME_DIR}")
+  add_dependencies(${name} game_assets)
   px_target_flags(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

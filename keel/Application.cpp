@@ -58,6 +58,9 @@ Window* Application::createWindow(const WindowAttributes& attrs) {
   }
   window_ = w;
   if (!inputReady_) {
+    // Face buttons by position (the bottom one is A on every pad): the
+    // engine's per-model tables give each position its printed label.
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     inputReady_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
     if (inputReady_) SDL_GameControllerEventState(SDL_ENABLE);
   }
@@ -72,15 +75,46 @@ std::vector<GamepadInfo> Application::gamepads() const {
 }
 
 void Application::openGamepad(int32_t index) {
+  SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(index);
+  for (auto& p : pads_)
+    if (p.id == instance) return;
   SDL_GameController* gc = SDL_IsGameController(index) ? SDL_GameControllerOpen(index) : nullptr;
   SDL_Joystick* js = gc ? SDL_GameControllerGetJoystick(gc) : SDL_JoystickOpen(index);
   if (!js) return;
   int32_t id = SDL_JoystickInstanceID(js);
-  for (auto& p : pads_)
-    if (p.id == id) return;
-  const char* n = gc ? SDL_GameControllerName(gc) : SDL_JoystickName(js);
-  pads_.push_back({id, gc, js, n ? n : "Gamepad"});
+  // The device's own name (the one the engine tells models apart by), else the mapping's.
+  const char* n = SDL_JoystickName(js);
+  if ((!n || !*n) && gc) n = SDL_GameControllerName(gc);
+  pads_.push_back({id, gc, js, n && *n ? n : "Gamepad"});
   onGamepadConnect.dispatch(GamepadInfo{id, pads_.back().name});
+  // Controls already held when the pad arrives are not news to SDL: send them now.
+  auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
+  if (it != pads_.end()) sendGamepadState(*it);
+}
+
+void Application::sendGamepadState(const Pad& p) {
+  auto axis = [](int32_t raw) { return std::clamp(raw / 32767.0, -1.0, 1.0); };
+  if (auto* gc = static_cast<SDL_GameController*>(p.controller)) {
+    for (int32_t a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+      onGamepadAxis.dispatch(p.id, a, axis(SDL_GameControllerGetAxis(gc, SDL_GameControllerAxis(a))));
+    for (int32_t b = 0; b < kGamepadButtons; ++b)
+      onGamepadButton.dispatch(p.id, b, SDL_GameControllerGetButton(gc, SDL_GameControllerButton(b)) != 0);
+    return;
+  }
+  auto* js = static_cast<SDL_Joystick*>(p.joystick);
+  for (int32_t a = 0, n = std::min(SDL_JoystickNumAxes(js), kGamepadAxes); a < n; ++a)
+    onGamepadAxis.dispatch(p.id, a, axis(SDL_JoystickGetAxis(js, a)));
+  for (int32_t b = 0, n = std::min(SDL_JoystickNumButtons(js), kGamepadButtons); b < n; ++b)
+    onGamepadButton.dispatch(p.id, b, SDL_JoystickGetButton(js, b) != 0);
+  if (SDL_JoystickNumHats(js) > 0) sendHat(p.id, SDL_JoystickGetHat(js, 0));
+}
+
+// A plain pad's first hat is its d-pad.
+void Application::sendHat(int32_t id, uint8_t hat) {
+  onGamepadButton.dispatch(id, SDL_CONTROLLER_BUTTON_DPAD_UP, (hat & SDL_HAT_UP) != 0);
+  onGamepadButton.dispatch(id, SDL_CONTROLLER_BUTTON_DPAD_DOWN, (hat & SDL_HAT_DOWN) != 0);
+  onGamepadButton.dispatch(id, SDL_CONTROLLER_BUTTON_DPAD_LEFT, (hat & SDL_HAT_LEFT) != 0);
+  onGamepadButton.dispatch(id, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, (hat & SDL_HAT_RIGHT) != 0);
 }
 
 void Application::closeGamepad(int32_t id) {
@@ -106,18 +140,25 @@ void Application::pumpEvents() {
       }
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
-        if (e.cbutton.button < 15) onGamepadButton.dispatch(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        if (e.cbutton.button < kGamepadButtons)
+          onGamepadButton.dispatch(e.cbutton.which, e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
       case SDL_JOYAXISMOTION:
       case SDL_JOYBUTTONDOWN:
-      case SDL_JOYBUTTONUP: {
+      case SDL_JOYBUTTONUP:
+      case SDL_JOYHATMOTION: {
         // Raw joysticks only: game controllers report through their own events.
-        int32_t id = e.type == SDL_JOYAXISMOTION ? e.jaxis.which : e.jbutton.which;
+        int32_t id = e.type == SDL_JOYAXISMOTION  ? e.jaxis.which
+                     : e.type == SDL_JOYHATMOTION ? e.jhat.which
+                                                  : e.jbutton.which;
         auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
         if (it == pads_.end() || it->controller) break;
         if (e.type == SDL_JOYAXISMOTION) {
-          if (e.jaxis.axis < 6) onGamepadAxis.dispatch(id, e.jaxis.axis, std::clamp(e.jaxis.value / 32767.0, -1.0, 1.0));
-        } else if (e.jbutton.button < 15) {
+          if (e.jaxis.axis < kGamepadAxes)
+            onGamepadAxis.dispatch(id, e.jaxis.axis, std::clamp(e.jaxis.value / 32767.0, -1.0, 1.0));
+        } else if (e.type == SDL_JOYHATMOTION) {
+          if (e.jhat.hat == 0) sendHat(id, e.jhat.value);
+        } else if (e.jbutton.button < kGamepadButtons) {
           onGamepadButton.dispatch(id, e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
         }
         break;

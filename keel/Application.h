@@ -54,8 +54,13 @@ class Application : public rt::Object {
 
   Signal<double> onUpdate;    // each frame before rendering, ms since the last frame
   Signal<int32_t> onExit;     // the exit code
-  // Game devices (SDL game controllers and joysticks). Axes 0..5 give -1..1,
-  // buttons 0..14 give down/up, in the order of SDL's game-controller enums.
+  // Game devices, read through SDL's game-controller interface so every pad
+  // SDL has a mapping for arrives in one layout: axes 0..5 (the sticks, -1..1,
+  // then the triggers, 0 at rest to 1) and buttons 0..14 (down/up), in the
+  // order of SDL's game-controller enums, face buttons by position. A pad
+  // without a mapping reads as a plain pad: its first six axes and fifteen
+  // buttons in their own order, its first hat as the d-pad buttons 11..14.
+  static constexpr int32_t kGamepadAxes = 6, kGamepadButtons = 15;
   Signal<const GamepadInfo&> onGamepadConnect;
   Signal<int32_t> onGamepadDisconnect;
   Signal<int32_t, int32_t, double> onGamepadAxis;
@@ -75,6 +80,9 @@ class Application : public rt::Object {
   void pumpEvents();
   void openGamepad(int32_t deviceIndex);
   void closeGamepad(int32_t instanceId);
+  struct Pad;
+  void sendGamepadState(const Pad& pad);
+  void sendHat(int32_t instanceId, uint8_t hat);
 
   rt::Ref<Window> window_;
   std::string error_;

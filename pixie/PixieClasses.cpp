@@ -12,6 +12,27 @@
 #include "pixie/PxState.h"
 #include "pixie/PxStrip.h"
 #include "pixie/PxSubState.h"
+#include "pixie/addons/display/PxBackdrop.h"
+#include "pixie/addons/display/PxGridOverlay.h"
+#include "pixie/addons/display/PxPieDial.h"
+#include "pixie/addons/display/PxRuntimeShader.h"
+#include "pixie/addons/display/shapes/PxShape.h"
+#include "pixie/addons/display/shapes/PxShapeCircle.h"
+#include "pixie/addons/effects/PxTrail.h"
+#include "pixie/addons/text/PxTypeText.h"
+#include "pixie/addons/text/TypeSound.h"
+#include "pixie/addons/transition/GraphicDiagonalGradient.h"
+#include "pixie/addons/transition/GraphicTransTileCircle.h"
+#include "pixie/addons/transition/GraphicTransTileDiamond.h"
+#include "pixie/addons/transition/GraphicTransTileSquare.h"
+#include "pixie/addons/transition/PxTransitionSprite.h"
+#include "pixie/addons/transition/PxTransitionableState.h"
+#include "pixie/addons/transition/Transition.h"
+#include "pixie/addons/transition/TransitionData.h"
+#include "pixie/addons/transition/TransitionEffect.h"
+#include "pixie/addons/transition/TransitionFade.h"
+#include "pixie/addons/transition/TransitionStatus.h"
+#include "pixie/addons/transition/TransitionTiles.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/animation/PxBaseAnimation.h"
@@ -50,6 +71,41 @@
 #include "pixie/input/PxInput.h"
 #include "pixie/input/PxPointer.h"
 #include "pixie/input/PxSwipe.h"
+#include "pixie/input/gamepad/PxGamepad.h"
+#include "pixie/input/gamepad/PxGamepadAnalogStick.h"
+#include "pixie/input/gamepad/PxGamepadButton.h"
+#include "pixie/input/gamepad/PxGamepadInputID.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
+#include "pixie/input/gamepad/id/LogitechID.h"
+#include "pixie/input/gamepad/id/MFiID.h"
+#include "pixie/input/gamepad/id/MayflashWiiRemoteID.h"
+#include "pixie/input/gamepad/id/OUYAID.h"
+#include "pixie/input/gamepad/id/PS4ID.h"
+#include "pixie/input/gamepad/id/PSVitaID.h"
+#include "pixie/input/gamepad/id/SwitchJoyconLeftID.h"
+#include "pixie/input/gamepad/id/SwitchJoyconRightID.h"
+#include "pixie/input/gamepad/id/SwitchProID.h"
+#include "pixie/input/gamepad/id/WiiRemoteID.h"
+#include "pixie/input/gamepad/id/XInputID.h"
+#include "pixie/input/gamepad/lists/PxBaseGamepadList.h"
+#include "pixie/input/gamepad/lists/PxGamepadAnalogList.h"
+#include "pixie/input/gamepad/lists/PxGamepadAnalogStateList.h"
+#include "pixie/input/gamepad/lists/PxGamepadAnalogValueList.h"
+#include "pixie/input/gamepad/lists/PxGamepadButtonList.h"
+#include "pixie/input/gamepad/lists/PxGamepadMotionValueList.h"
+#include "pixie/input/gamepad/lists/PxGamepadPointerValueList.h"
+#include "pixie/input/gamepad/mappings/LogitechMapping.h"
+#include "pixie/input/gamepad/mappings/MFiMapping.h"
+#include "pixie/input/gamepad/mappings/MayflashWiiRemoteMapping.h"
+#include "pixie/input/gamepad/mappings/OUYAMapping.h"
+#include "pixie/input/gamepad/mappings/PS4Mapping.h"
+#include "pixie/input/gamepad/mappings/PSVitaMapping.h"
+#include "pixie/input/gamepad/mappings/PxGamepadMapping.h"
+#include "pixie/input/gamepad/mappings/SwitchJoyconLeftMapping.h"
+#include "pixie/input/gamepad/mappings/SwitchJoyconRightMapping.h"
+#include "pixie/input/gamepad/mappings/SwitchProMapping.h"
+#include "pixie/input/gamepad/mappings/WiiRemoteMapping.h"
+#include "pixie/input/gamepad/mappings/XInputMapping.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/input/keyboard/PxKeyList.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
@@ -129,6 +185,10 @@
 #include "pixie/tweens/motion/Motion.h"
 #include "pixie/tweens/motion/QuadMotion.h"
 #include "pixie/tweens/motion/QuadPath.h"
+#include "pixie/ui/PxBar.h"
+#include "pixie/ui/PxButton.h"
+#include "pixie/ui/PxButtonEvent.h"
+#include "pixie/ui/PxTypedButton.h"
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxArrayUtil.h"
 #include "pixie/util/PxAxes.h"
@@ -174,6 +234,27 @@ void PixieClasses::registerAll() {
       {"pixie.PxState", &::pixie::PxState::staticClass},
       {"pixie.PxStrip", &::pixie::PxStrip::staticClass},
       {"pixie.PxSubState", &::pixie::PxSubState::staticClass},
+      {"pixie.addons.display.PxBackdrop", &::pixie::PxBackdrop::staticClass},
+      {"pixie.addons.display.PxGridOverlay", &::pixie::PxGridOverlay::staticClass},
+      {"pixie.addons.display.PxPieDial", &::pixie::PxPieDial::staticClass},
+      {"pixie.addons.display.PxRuntimeShader", &::pixie::PxRuntimeShader::staticClass},
+      {"pixie.addons.display.shapes.PxShape", &::pixie::PxShape::staticClass},
+      {"pixie.addons.display.shapes.PxShapeCircle", &::pixie::PxShapeCircle::staticClass},
+      {"pixie.addons.effects.PxTrail", &::pixie::PxTrail::staticClass},
+      {"pixie.addons.text.PxTypeText", &::pixie::PxTypeText::staticClass},
+      {"pixie.addons.text.TypeSound", &::pixie::TypeSound::staticClass},
+      {"pixie.addons.transition.GraphicDiagonalGradient", &::pixie::GraphicDiagonalGradient::staticClass},
+      {"pixie.addons.transition.GraphicTransTileCircle", &::pixie::GraphicTransTileCircle::staticClass},
+      {"pixie.addons.transition.GraphicTransTileDiamond", &::pixie::GraphicTransTileDiamond::staticClass},
+      {"pixie.addons.transition.GraphicTransTileSquare", &::pixie::GraphicTransTileSquare::staticClass},
+      {"pixie.addons.transition.PxTransitionSprite", &::pixie::PxTransitionSprite::staticClass},
+      {"pixie.addons.transition.PxTransitionableState", &::pixie::PxTransitionableState::staticClass},
+      {"pixie.addons.transition.Transition", &::pixie::Transition::staticClass},
+      {"pixie.addons.transition.TransitionData", &::pixie::TransitionData::staticClass},
+      {"pixie.addons.transition.TransitionEffect", &::pixie::TransitionEffect::staticClass},
+      {"pixie.addons.transition.TransitionFade", &::pixie::TransitionFade::staticClass},
+      {"pixie.addons.transition.TransitionStatus", &::pixie::TransitionStatus::staticClass},
+      {"pixie.addons.transition.TransitionTiles", &::pixie::TransitionTiles::staticClass},
       {"pixie.animation.PxAnimation", &::pixie::PxAnimation::staticClass},
       {"pixie.animation.PxAnimationController", &::pixie::PxAnimationController::staticClass},
       {"pixie.animation.PxBaseAnimation", &::pixie::PxBaseAnimation::staticClass},
@@ -219,6 +300,41 @@ void PixieClasses::registerAll() {
       {"pixie.input.PxKeyManager", &::pixie::PxKeyManager::staticClass},
       {"pixie.input.PxPointer", &::pixie::PxPointer::staticClass},
       {"pixie.input.PxSwipe", &::pixie::PxSwipe::staticClass},
+      {"pixie.input.gamepad.PxGamepad", &::pixie::PxGamepad::staticClass},
+      {"pixie.input.gamepad.PxGamepadAnalogStick", &::pixie::PxGamepadAnalogStick::staticClass},
+      {"pixie.input.gamepad.PxGamepadButton", &::pixie::PxGamepadButton::staticClass},
+      {"pixie.input.gamepad.PxGamepadInputID", &::pixie::PxGamepadInputID::staticClass},
+      {"pixie.input.gamepad.PxGamepadManager", &::pixie::PxGamepadManager::staticClass},
+      {"pixie.input.gamepad.id.LogitechID", &::pixie::LogitechID::staticClass},
+      {"pixie.input.gamepad.id.MFiID", &::pixie::MFiID::staticClass},
+      {"pixie.input.gamepad.id.MayflashWiiRemoteID", &::pixie::MayflashWiiRemoteID::staticClass},
+      {"pixie.input.gamepad.id.OUYAID", &::pixie::OUYAID::staticClass},
+      {"pixie.input.gamepad.id.PS4ID", &::pixie::PS4ID::staticClass},
+      {"pixie.input.gamepad.id.PSVitaID", &::pixie::PSVitaID::staticClass},
+      {"pixie.input.gamepad.id.SwitchJoyconLeftID", &::pixie::SwitchJoyconLeftID::staticClass},
+      {"pixie.input.gamepad.id.SwitchJoyconRightID", &::pixie::SwitchJoyconRightID::staticClass},
+      {"pixie.input.gamepad.id.SwitchProID", &::pixie::SwitchProID::staticClass},
+      {"pixie.input.gamepad.id.WiiRemoteID", &::pixie::WiiRemoteID::staticClass},
+      {"pixie.input.gamepad.id.XInputID", &::pixie::XInputID::staticClass},
+      {"pixie.input.gamepad.lists.PxBaseGamepadList", &::pixie::PxBaseGamepadList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadAnalogList", &::pixie::PxGamepadAnalogList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadAnalogStateList", &::pixie::PxGamepadAnalogStateList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadAnalogValueList", &::pixie::PxGamepadAnalogValueList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadButtonList", &::pixie::PxGamepadButtonList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadMotionValueList", &::pixie::PxGamepadMotionValueList::staticClass},
+      {"pixie.input.gamepad.lists.PxGamepadPointerValueList", &::pixie::PxGamepadPointerValueList::staticClass},
+      {"pixie.input.gamepad.mappings.LogitechMapping", &::pixie::LogitechMapping::staticClass},
+      {"pixie.input.gamepad.mappings.MFiMapping", &::pixie::MFiMapping::staticClass},
+      {"pixie.input.gamepad.mappings.MayflashWiiRemoteMapping", &::pixie::MayflashWiiRemoteMapping::staticClass},
+      {"pixie.input.gamepad.mappings.OUYAMapping", &::pixie::OUYAMapping::staticClass},
+      {"pixie.input.gamepad.mappings.PS4Mapping", &::pixie::PS4Mapping::staticClass},
+      {"pixie.input.gamepad.mappings.PSVitaMapping", &::pixie::PSVitaMapping::staticClass},
+      {"pixie.input.gamepad.mappings.PxGamepadMapping", &::pixie::PxGamepadMapping::staticClass},
+      {"pixie.input.gamepad.mappings.SwitchJoyconLeftMapping", &::pixie::SwitchJoyconLeftMapping::staticClass},
+      {"pixie.input.gamepad.mappings.SwitchJoyconRightMapping", &::pixie::SwitchJoyconRightMapping::staticClass},
+      {"pixie.input.gamepad.mappings.SwitchProMapping", &::pixie::SwitchProMapping::staticClass},
+      {"pixie.input.gamepad.mappings.WiiRemoteMapping", &::pixie::WiiRemoteMapping::staticClass},
+      {"pixie.input.gamepad.mappings.XInputMapping", &::pixie::XInputMapping::staticClass},
       {"pixie.input.keyboard.PxKey", &::pixie::PxKey::staticClass},
       {"pixie.input.keyboard.PxKeyList", &::pixie::PxKeyList::staticClass},
       {"pixie.input.keyboard.PxKeyboard", &::pixie::PxKeyboard::staticClass},
@@ -299,6 +415,10 @@ void PixieClasses::registerAll() {
       {"pixie.tweens.motion.Motion", &::pixie::Motion::staticClass},
       {"pixie.tweens.motion.QuadMotion", &::pixie::QuadMotion::staticClass},
       {"pixie.tweens.motion.QuadPath", &::pixie::QuadPath::staticClass},
+      {"pixie.ui.PxBar", &::pixie::PxBar::staticClass},
+      {"pixie.ui.PxButton", &::pixie::PxButton::staticClass},
+      {"pixie.ui.PxTypedButton", &::pixie::PxTypedButton::staticClass},
+      {"pixie.ui._PxButton.PxButtonEvent", &::pixie::PxButtonEvent::staticClass},
       {"pixie.util.LabelValuePair", &::pixie::LabelValuePair::staticClass},
       {"pixie.util.PxArrayUtil", &::pixie::PxArrayUtil::staticClass},
       {"pixie.util.PxAxes", &::pixie::PxAxes::staticClass},

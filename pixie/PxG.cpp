@@ -9,6 +9,7 @@
 #include "pixie/PxObject.h"
 #include "pixie/PxState.h"
 #include "pixie/effects/postprocess/PostProcess.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouchManager.h"
@@ -74,6 +75,7 @@ bool PxG::renderTile = false;
 rt::Ref<PxKeyboard> PxG::keys;
 rt::Ref<PxMouse> PxG::mouse;
 rt::Ref<PxTouchManager> PxG::touches;
+rt::Ref<PxGamepadManager> PxG::gamepads;
 rt::Ref<PluginFrontEnd> PxG::plugins;
 rt::Ref<VCRFrontEnd> PxG::vcr;
 rt::Ref<SoundFrontEnd> PxG::sound;
@@ -265,6 +267,9 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
   set_mouse(rt::make<PxMouse>(g ? g->_inputContainer : rt::Ref<prism::Sprite>()));
   touches = rt::make<PxTouchManager>(get_stage());
   inputs->add(touches);
+  // One gamepad manager for the life of the program: a later game keeps it.
+  if (!gamepads) gamepads = rt::make<PxGamepadManager>();
+  inputs->add(gamepads);
   initSave();
   plugins = rt::make<PluginFrontEnd>();
   vcr = rt::make<VCRFrontEnd>();
@@ -343,6 +348,7 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
       .staticField("keys", &PxG::keys)
       .staticProperty("mouse", [] { return PxG::mouse; }, &PxG::set_mouse)
       .staticField("touches", &PxG::touches)
+      .staticField("gamepads", &PxG::gamepads)
       .staticField("plugins", &PxG::plugins)
       .staticField("vcr", &PxG::vcr)
       .staticField("sound", &PxG::sound)

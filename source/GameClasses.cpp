@@ -7,9 +7,25 @@
 #include "lualink/LuaLinkClasses.h"
 #include "pxanimate/PxAnimateClasses.h"
 #include "runtime/ClassInfo.h"
+#include "source/backend/Achievements.h"
+#include "source/backend/BPMChange.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/Controls.h"
 #include "source/backend/CoolUtil.h"
+#include "source/backend/Difficulty.h"
+#include "source/backend/Highscore.h"
+#include "source/backend/InputFormatter.h"
 #include "source/backend/Mods.h"
+#include "source/backend/NoteTypeOverride.h"
+#include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
+#include "source/backend/Rating.h"
+#include "source/backend/SaveVariables.h"
+#include "source/backend/Section.h"
+#include "source/backend/Song.h"
+#include "source/backend/StageData.h"
+#include "source/backend/WeekData.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -23,9 +39,25 @@ void GameClasses::registerAll() {
   tidekit::TideKitClasses::registerAll();
   lualink::LuaLinkClasses::registerAll();
   static const rt::registry::LazyClass classes[] = {
+      {"backend.Achievements", &::game::Achievements::staticClass},
+      {"backend.BPMChange", &::game::BPMChange::staticClass},
+      {"backend.ClientPrefs", &::game::ClientPrefs::staticClass},
+      {"backend.Conductor", &::game::Conductor::staticClass},
+      {"backend.Controls", &::game::Controls::staticClass},
       {"backend.CoolUtil", &::game::CoolUtil::staticClass},
+      {"backend.Difficulty", &::game::Difficulty::staticClass},
+      {"backend.Highscore", &::game::Highscore::staticClass},
+      {"backend.InputFormatter", &::game::InputFormatter::staticClass},
       {"backend.Mods", &::game::Mods::staticClass},
+      {"backend.NoteTypeOverride", &::game::NoteTypeOverride::staticClass},
+      {"backend.NoteTypesConfig", &::game::NoteTypesConfig::staticClass},
       {"backend.Paths", &::game::Paths::staticClass},
+      {"backend.Rating", &::game::Rating::staticClass},
+      {"backend.SaveVariables", &::game::SaveVariables::staticClass},
+      {"backend.Section", &::game::Section::staticClass},
+      {"backend.Song", &::game::Song::staticClass},
+      {"backend.StageData", &::game::StageData::staticClass},
+      {"backend.WeekData", &::game::WeekData::staticClass},
   };
   rt::registry::addLazy(classes);
 }

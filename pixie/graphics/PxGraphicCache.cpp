@@ -22,6 +22,7 @@ int32_t& PxGraphicCache::lastUniqueKeyIndex() {
 
 rt::Ref<PxGraphic> PxGraphicCache::add(const rt::Value& source, bool unique, std::optional<std::string> key) {
   if (source.isNull()) return nullptr;
+  if (source.isClass()) return PxGraphic::fromClass(source.asClass(), unique, std::move(key));
   if (rt::Object* o = source.asObject()) {
     if (auto* g = o->as<PxGraphic>()) return PxGraphic::fromGraphic(rt::Ref<PxGraphic>(g), unique, std::move(key));
     if (auto* b = o->as<prism::BitmapData>())

@@ -40,15 +40,15 @@ const std::vector<Piece>& logoPieces() {
   return pieces;
 }
 
-void registerEmbedded() {
+}  // namespace
+
+void PxAssets::registerEmbedded() {
   static bool done = false;
   if (done) return;
   done = true;
   for (const auto& e : engine_resources::kAll)
     if (!keel::Resources::exists(e.name)) keel::Resources::add(e.name, e.data, e.size);
 }
-
-}  // namespace
 
 void detail::drawLogoPiece(prism::Graphics& g, size_t index, double dx, double dy) {
   const Piece& p = logoPieces().at(index);

@@ -48,6 +48,9 @@ class PxAssets {
 
   // The decoded image of one of the engine's embedded resources (null when unknown).
   static const keel::Image* embeddedImage(const std::string& resourceName);
+  // Makes the engine's embedded resources known by name (once; later calls do nothing),
+  // so that the graphic cache and the sound loaders find them like assets.
+  static void registerEmbedded();
 };
 
 namespace detail {

@@ -1,6 +1,8 @@
 // Game input: the gamepads and joysticks the window layer knows, as devices
-// of 21 controls each (six axes, -1..1, at 0-5; fifteen buttons, 0 or 1, at
-// 6-20, in the window layer's order).
+// of 21 controls each in the window layer's normalised pad layout: six axes
+// at 0-5 (the sticks, -1..1, then the triggers, 0 at rest to 1) and fifteen
+// buttons at 6-20 (0 or 1: A, B, X, Y by position, back, guide, start, the
+// stick clicks, the shoulders, the d-pad up, down, left, right).
 //
 // The device list is class-level and in the order devices were found; a
 // device that goes away leaves it and the ones behind move down. Every

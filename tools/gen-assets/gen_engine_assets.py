@@ -2,8 +2,10 @@
 """Draws and synthesises the engine's default assets.
 
 Everything here is made by this script: the logo images, the virtual-pad
-sheet and its frame table (embedded into the program as named resources
-through pixie/system/PxEngineResourceData.h), the beep and the splash jingle
+sheet and its frame table, the button image, the transition tile sheets,
+the diagonal gradient and the typing click (embedded into the program as
+named resources through pixie/system/PxEngineResourceData.h), the beep and
+the splash jingle
 (assets/pixie/sounds, encoded with oggenc from vorbis-tools), and the two
 engine fonts, taken from Debian's fonts-dejavu-core and given the engine's
 family names (assets/pixie/fonts).
@@ -172,13 +174,86 @@ def virtual_input_data():
     return "".join("%s = %d %d %d %d\n" % f for f in PAD_FRAMES).encode()
 
 
+# ---------------------------------------------------------------- widget images
+
+
+def rgba_png(width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a)."""
+    return png(width, height, 6, [bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height)])
+
+
+# The button's three 80x20 frames, top to bottom: normal, highlight, pressed.
+BUTTON_FACES = [(0xC0, 0xC0, 0xC0), (0xD3, 0xD3, 0xD3), (0xA1, 0xA1, 0xA1)]
+
+
+def button_png():
+    def pixel(x, y):
+        frame, fy = divmod(y, 20)
+        w, h = 80, 20
+        edge_x, edge_y = x in (0, w - 1), fy in (0, h - 1)
+        if edge_x and edge_y:
+            return (0, 0, 0, 0)  # rounded-off corners
+        if edge_x or edge_y:
+            return (0, 0, 0, 255)  # outline
+        face = BUTTON_FACES[frame]
+        light = tuple(min(255, c + 0x30) for c in face)
+        dark = tuple(max(0, c - 0x40) for c in face)
+        top_left, bottom_right = (dark, light) if frame == 2 else (light, dark)
+        if x == 1 or fy == 1:
+            return top_left + (255,)
+        if x == w - 2 or fy == h - 2:
+            return bottom_right + (255,)
+        return face + (255,)
+    return rgba_png(80, 60, pixel)
+
+
+def diagonal_gradient_png():
+    """White, opaque up to the diagonal x + y = 254, clear from x + y = 318."""
+    return rgba_png(318, 128, lambda x, y: (255, 255, 255, max(0, min(255, 255 - 4 * (x + y - 254)))))
+
+
+def circle_radius(k):
+    # About 2 pixels a frame up to 15 in frame 8, then about 1 until the corners are covered.
+    return 15.0 * k / 8.0 if k <= 8 else 15.0 + (k - 8) * (16 * math.sqrt(2) - 15.0) / 8.0
+
+
+TILE_SHAPES = {
+    "Square": lambda k, dx, dy: max(dx, dy) < k,
+    "Diamond": lambda k, dx, dy: dx + dy < 2 * k,
+    "Circle": lambda k, dx, dy: k == 16 or math.hypot(dx, dy) < circle_radius(k),
+}
+
+
+def tile_sheet_png(inside_tile):
+    """17 frames of 32x32 in one row, frame 0 empty, frame 16 full, white or clear."""
+    def pixel(x, y):
+        k, fx = divmod(x, 32)
+        on = k > 0 and inside_tile(k, abs(fx - 15.5), abs(y - 15.5))
+        return (255, 255, 255, 255 if on else 0)
+    return rgba_png(544, 32, pixel)
+
+
+def typing_click(t):
+    # A short dry tick: a falling pitch under a fast decay, with a little noise.
+    env = math.exp(-t * 90.0)
+    noise = ((int(t * 44100) * 1103515245 + 12345) >> 8) % 2000 / 1000.0 - 1.0
+    return 0.6 * env * (math.sin(2 * math.pi * (1800 - 9000 * t) * t) + 0.25 * noise)
+
+
+def ogg_bytes(samples, sample, serial):
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "clip.ogg")
+        write_ogg(path, samples / 44100.0, sample, samples=samples, serial=serial)
+        return open(path, "rb").read()
+
+
 # ---------------------------------------------------------------- sounds
 
 
-def write_ogg(path, seconds, sample):
+def write_ogg(path, seconds, sample, samples=None, serial=None):
     rate = 44100
     frames = bytearray()
-    for i in range(int(seconds * rate)):
+    for i in range(int(seconds * rate) if samples is None else samples):
         v = max(-1.0, min(1.0, sample(i / rate)))
         frames += struct.pack("<h", int(v * 30000))
     with tempfile.TemporaryDirectory() as tmp:
@@ -189,7 +264,8 @@ def write_ogg(path, seconds, sample):
             f.setframerate(rate)
             f.writeframes(bytes(frames))
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        subprocess.run(["oggenc", "-Q", "-q", "3", "-o", path, wav], check=True)
+        fixed = [] if serial is None else ["-s", str(serial)]  # a fixed stream serial gives the same bytes each run
+        subprocess.run(["oggenc", "-Q", "-q", "3"] + fixed + ["-o", path, wav], check=True)
 
 
 def beep(t):
@@ -216,61 +292,13 @@ def jingle(t):
 
 def rename_font(src, dst, family, subfamily="Regular"):
     """Copies a TrueType font under a new family name (name table rebuilt)."""
-    data = bytearray(open(src, "rb").read())
-    num_tables = struct.unpack(">H", data[4:6])[0]
-    tables = {}
-    for i in range(num_tables):
-        tag, checksum, offset, length = struct.unpack(">4sIII", data[12 + 16 * i:28 + 16 * i])
-        tables[tag] = bytes(data[offset:offset + length])
-    # Keep the copyright and licence records; give the names the engine uses.
-    old = tables[b"name"]
-    count, string_offset = struct.unpack(">HH", old[2:6])
-    kept = []
-    for i in range(count):
-        pid, eid, lid, nid, length, off = struct.unpack(">HHHHHH", old[6 + 12 * i:18 + 12 * i])
-        if nid in (0, 13, 14) and pid == 3:
-            kept.append((pid, eid, lid, nid, old[string_offset + off:string_offset + off + length]))
-    full = family if subfamily == "Regular" else family + " " + subfamily
-    names = {1: family, 2: subfamily, 3: full, 4: full, 6: full.replace(" ", "")}
-    for nid, text in names.items():
-        kept.append((3, 1, 0x409, nid, text.encode("utf-16-be")))
-        kept.append((1, 0, 0, nid, text.encode("latin-1")))
-    kept.sort(key=lambda r: (r[0], r[1], r[2], r[3]))
-    strings = b""
-    records = b""
-    for pid, eid, lid, nid, raw in kept:
-        records += struct.pack(">HHHHHH", pid, eid, lid, nid, len(raw), len(strings))
-        strings += raw
-    tables[b"name"] = struct.pack(">HHH", 0, len(kept), 6 + 12 * len(kept)) + records + strings
-
-    def checksum(b):
-        b = b + b"\0" * (-len(b) % 4)
-        return sum(struct.unpack(">%dI" % (len(b) // 4), b)) & 0xFFFFFFFF
-
-    head = bytearray(tables[b"head"])
-    head[8:12] = b"\0\0\0\0"
-    tables[b"head"] = bytes(head)
-    tags = sorted(tables)
-    search = 1
-    while search * 2 <= len(tags):
-        search *= 2
-    out = bytearray(struct.pack(">IHHHH", 0x00010000, len(tags), search * 16, int(math.log2(search)),
-                                len(tags) * 16 - search * 16))
-    offset = 12 + 16 * len(tags)
-    body = bytearray()
-    directory = bytearray()
-    head_offset = 0
-    for tag in tags:
-        t = tables[tag]
-        if tag == b"head":
-            head_offset = offset + len(body)
-        directory += struct.pack(">4sIII", tag, checksum(t), offset + len(body), len(t))
-        body += t + b"\0" * (-len(t) % 4)
-    out += directory + body
-    adjust = (0xB1B0AFBA - checksum(bytes(out))) & 0xFFFFFFFF
-    out[head_offset + 8:head_offset + 12] = struct.pack(">I", adjust)
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"))
+    sys.dont_write_bytecode = True
+    import fonts
+    with open(src, "rb") as f:
+        data = fonts.rename_font(f.read(), family, subfamily)
     os.makedirs(os.path.dirname(dst), exist_ok=True)
-    open(dst, "wb").write(out)
+    open(dst, "wb").write(data)
 
 
 # ---------------------------------------------------------------- output
@@ -290,6 +318,11 @@ def main():
         ("kGraphicLogo", "__ASSET__:bitmap_pixie_system_GraphicLogo", logo_png()),
         ("kGraphicLogoLight", "__ASSET__:bitmap_pixie_system__PxPreloader_GraphicLogoLight", logo_light_png()),
         ("kGraphicLogoCorners", "__ASSET__:bitmap_pixie_system__PxPreloader_GraphicLogoCorners", logo_corners_png()),
+        ("kGraphicButton", "pixie/images/ui/button.png", button_png()),
+        ("kGraphicDiagonalGradient", "pixie/images/transitions/diagonal_gradient.png", diagonal_gradient_png()),
+    ] + [("kGraphicTransTile" + name, "__ASSET__:bitmap_pixie_addons_transition_GraphicTransTile" + name,
+          tile_sheet_png(test)) for name, test in TILE_SHAPES.items()] + [
+        ("kTypeSound", "__ASSET__:sound_pixie_addons_text_TypeSound", ogg_bytes(2251, typing_click, 0x7E3D)),
     ]
     header = ["// Generated by tools/gen-assets/gen_engine_assets.py: the engine's embedded resources.",
               "// Do not edit; run the script again instead.", "#pragma once", "", "#include <cstddef>",
@@ -305,7 +338,8 @@ def main():
     preview = os.environ.get("PX_ASSET_PREVIEW")  # a folder to see the images in
     if preview:
         for var, name, data in resources:
-            open(os.path.join(preview, var + (".txt" if var == "kVirtualInputData" else ".png")), "wb").write(data)
+            ext = {"kVirtualInputData": ".txt", "kTypeSound": ".ogg"}.get(var, ".png")
+            open(os.path.join(preview, var + ext), "wb").write(data)
 
     sounds = os.path.join(ROOT, "assets/pixie/sounds")
     write_ogg(os.path.join(sounds, "beep.ogg"), 0.1, beep)

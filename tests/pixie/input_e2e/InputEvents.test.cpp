@@ -7,13 +7,6 @@
 // so no other window takes the keyboard focus or moves the one pointer.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -33,65 +26,13 @@
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "runtime/Reflect.h"
+#include "support/PrivateDisplay.h"
+#include "support/TestGame.h"
 
 using namespace pixie;
 using S = PxInputState;
 
 namespace {
-
-// A private X server for this process; stopped when the program ends.
-class PrivateDisplay {
- public:
-  // The display name (":N"), or empty when no server could be started.
-  static const std::string& name() {
-    static PrivateDisplay server;
-    return server.name_;
-  }
-  ~PrivateDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
- private:
-  PrivateDisplay() {
-    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd = std::to_string(fds[1]);
-    // No key repeat: a held key must not send more presses while a test waits.
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                          "-ardelay", "100000", nullptr};
-    pid_ = fork();
-    if (pid_ == 0) {
-      // The server goes with this process, however it ends.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) dup2(quiet, 2);
-      execvp("Xvfb", const_cast<char**>(argv));
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ < 0) {
-      close(fds[0]);
-      return;
-    }
-    // The server writes its display number once it accepts connections.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
-  }
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 // What one update step saw.
 struct Seen {
@@ -140,42 +81,13 @@ class InputEvents : public ::testing::Test {
   static constexpr int32_t kWidth = 640, kHeight = 360;
 
   static void SetUpTestSuite() {
-    const std::string& display = PrivateDisplay::name();
-    if (display.empty()) {
-      skipReason = "needs Xvfb and xdotool";
-      return;
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    keel::WindowAttributes a;
-    a.title = "pixie input test";
-    a.width = kWidth;
-    a.height = kHeight;
-    a.x = 0;
-    a.y = 0;
-    a.resizable = true;
-    prism::Stage* stage = prism::Lib::init(a);
-    keel::Window* w = stage ? stage->window() : nullptr;
-    if (!w || w->nativeHandle() == 0) {
-      skipReason = "no window on " + display;
-      return;
-    }
-    wid = std::to_string(w->nativeHandle());
-    game = rt::make<PxGame>(kWidth, kHeight, InitialState::fromMaker([] { return rt::make<RecordingState>(); }), 50,
-                            50, true);
-    game->getTimer = [] { return now; };
-    game->_customSoundTray = nullptr;
-    prism::Lib::current()->addChild(game);
+    if (!pxtest::openPrivateWindow("pixie input test", kWidth, kHeight, true, wid, skipReason)) return;
     // Not paused while the window is without focus; the focus changes leave the inputs alone too.
-    PxG::autoPause = false;
+    game = pxtest::startTestGame(kWidth, kHeight, InitialState::fromMaker([] { return rt::make<RecordingState>(); }),
+                                 &now);
     step(5);
   }
-  static void TearDownTestSuite() {
-    if (!game) return;
-    prism::Lib::shutdown();
-    if (game->_state) game->_state->destroy();
-    game = nullptr;
-  }
+  static void TearDownTestSuite() { pxtest::stopTestGame(game); }
   void SetUp() override {
     if (!skipReason.empty()) GTEST_SKIP() << skipReason;
     ASSERT_FALSE(seen.empty()) << "the game does not update";
@@ -214,10 +126,7 @@ class InputEvents : public ::testing::Test {
     step(held);
     return from;
   }
-  static void xdo(const std::string& args) {
-    std::string cmd = "xdotool " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
+  static void xdo(const std::string& args) { ASSERT_TRUE(pxtest::xdo(args)) << "xdotool " << args; }
 
   static inline rt::Ref<PxGame> game;
   static inline int32_t now = 1000;

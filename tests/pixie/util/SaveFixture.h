@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,6 +46,22 @@ struct DataHome {
 inline const std::string& dataHome() {
   static DataHome home;
   return home.dir;
+}
+
+// Runs the tests a gtest filter names in a new process of this program, with
+// `arg` in the environment variable `argVariable`; its exit status (0 when they passed).
+inline int runInChild(const std::string& filter, const char* argVariable, const std::string& arg) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv(argVariable, arg.c_str(), 1);
+    std::string option = "--gtest_filter=" + filter;
+    execl("/proc/self/exe", "child", option.c_str(), "--gtest_also_run_disabled_tests", "--gtest_brief=1",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 inline std::string readFile(const std::string& path) {

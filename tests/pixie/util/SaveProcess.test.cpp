@@ -25,17 +25,7 @@ namespace {
 
 // Runs one disabled test of this program in a new process and returns its exit status.
 int runChild(const char* test, const std::string& arg) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("PX_SAVE_CHILD_ARG", arg.c_str(), 1);
-    std::string filter = std::string("--gtest_filter=SaveChild.DISABLED_") + test;
-    execl("/proc/self/exe", "child", filter.c_str(), "--gtest_also_run_disabled_tests", "--gtest_brief=1",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return runInChild(std::string("SaveChild.DISABLED_") + test, "PX_SAVE_CHILD_ARG", arg);
 }
 
 const char* childArg() {

@@ -1,0 +1,203 @@
+#include "pixie/addons/display/PxRuntimeShader.h"
+
+#include <regex>
+
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "prism/shaders/GraphicsShader.h"
+#include "prism/shaders/ShaderInput.h"
+#include "prism/shaders/ShaderParameter.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+
+namespace pixie {
+
+namespace {
+
+// The engine's own program with its standard parts put back as directives.
+std::string asDirectives(std::string source, const std::string& header, const std::string& body) {
+  for (const auto& [part, directive] : {std::pair{header, "#pragma header\n"}, {body, "#pragma body\n"}})
+    if (size_t at = part.empty() ? std::string::npos : source.find(part); at != std::string::npos)
+      source.replace(at, part.size(), directive);
+  return source;
+}
+
+}  // namespace
+
+std::string PxRuntimeShader::BASE_VERTEX_HEADER = prism::GraphicsShader::vertexHeader;
+std::string PxRuntimeShader::BASE_VERTEX_BODY = prism::GraphicsShader::vertexBody;
+std::string PxRuntimeShader::BASE_VERTEX_SOURCE = asDirectives(
+    PxGraphicsShader::engineVertexSource(), prism::GraphicsShader::vertexHeader, prism::GraphicsShader::vertexBody);
+std::string PxRuntimeShader::BASE_FRAGMENT_HEADER = PxGraphicsShader::engineFragmentHeader();
+std::string PxRuntimeShader::BASE_FRAGMENT_BODY = prism::GraphicsShader::fragmentBody;
+std::string PxRuntimeShader::BASE_FRAGMENT_SOURCE =
+    asDirectives(PxGraphicsShader::engineFragmentSource(), PxGraphicsShader::engineFragmentHeader(), "");
+
+namespace {
+
+// Plain text substitution: every "#pragma header", then every "#pragma body".
+std::string expand(std::string s, const std::string& header, const std::string& body) {
+  auto replaceAll = [&s](const std::string& from, const std::string& to) {
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
+  };
+  replaceAll("#pragma header", header);
+  replaceAll("#pragma body", body);
+  return s;
+}
+
+std::string pick(const std::optional<std::string>& given, const std::string& fallback) {
+  return given && !given->empty() ? *given : fallback;
+}
+
+void warn(const std::string& message) {
+  if (PxG::log) PxG::log->warn(rt::Value(message));
+}
+
+}  // namespace
+
+PxRuntimeShader::PxRuntimeShader(std::optional<std::string> fragmentSource, std::optional<std::string> vertexSource)
+    : PxGraphicsShader(expand(pick(fragmentSource, BASE_FRAGMENT_SOURCE), BASE_FRAGMENT_HEADER, BASE_FRAGMENT_BODY),
+                       expand(pick(vertexSource, BASE_VERTEX_SOURCE), BASE_VERTEX_HEADER, BASE_VERTEX_BODY)) {
+  // The base classes scanned the sources by the platform's own rules while
+  // this object was still one of them; scan them again, from nothing, by
+  // this class's rules.
+  data = nullptr;
+  __isGenerated = true;
+  __glSourceDirty = true;
+  __init();
+}
+
+std::string PxRuntimeShader::set_glFragmentSource(const std::string& source) {
+  return prism::Shader::set_glFragmentSource(expand(source, BASE_FRAGMENT_HEADER, BASE_FRAGMENT_BODY));
+}
+
+std::string PxRuntimeShader::set_glVertexSource(const std::string& source) {
+  return prism::Shader::set_glVertexSource(expand(source, BASE_VERTEX_HEADER, BASE_VERTEX_BODY));
+}
+
+void PxRuntimeShader::__processGLData(const std::string& source, const std::string& storageType) {
+  // One space between the words, no precision words, no array sizes: a
+  // precision word is taken for the type and the next word for the name.
+  static const std::regex uniformRe("uniform ([A-Za-z0-9]+) ([A-Za-z0-9_]+)");
+  static const std::regex attributeRe("attribute ([A-Za-z0-9]+) ([A-Za-z0-9_]+)");
+  const bool uniform = storageType == "uniform";
+  const std::regex& re = uniform ? uniformRe : attributeRe;
+  for (auto it = std::sregex_iterator(source.begin(), source.end(), re); it != std::sregex_iterator(); ++it) {
+    const std::string type = (*it)[1], name = (*it)[2];
+    if (name.rfind("gl_", 0) == 0) continue;
+    if (type.rfind("sampler", 0) == 0) registerSampler(name, uniform);
+    else registerParameter(name, type, uniform);
+  }
+}
+
+template <class P>
+P* PxRuntimeShader::find(const std::string& name, const char* kind) {
+  __init();
+  P* p = data ? data->get(name).objectAs<P>() : nullptr;
+  if (!p) warn(std::string("Shader ") + kind + " property \"" + name + "\" not found.");
+  return p;
+}
+
+namespace {
+
+template <class P, class T>
+T firstValue(P* p, T empty) {
+  if (!p->value) throw rt::Exception("Shader property \"" + p->name + "\" has no value yet");
+  return p->value->data.empty() ? empty : T(p->value->data.front());
+}
+
+}  // namespace
+
+void PxRuntimeShader::setFloat(const std::string& name, double value) {
+  if (auto* p = find<prism::ShaderParameterFloat>(name, "float")) p->value = rt::make<prism::FloatVector>(std::vector<double>{value});
+}
+
+std::optional<double> PxRuntimeShader::getFloat(const std::string& name) {
+  auto* p = find<prism::ShaderParameterFloat>(name, "float");
+  if (!p) return std::nullopt;
+  return firstValue(p, 0.0);
+}
+
+void PxRuntimeShader::setFloatArray(const std::string& name, const rt::Value& values) {
+  if (auto* p = find<prism::ShaderParameterFloat>(name, "float[]")) p->set_value(values);
+}
+
+rt::Ref<prism::FloatVector> PxRuntimeShader::getFloatArray(const std::string& name) {
+  auto* p = find<prism::ShaderParameterFloat>(name, "float[]");
+  return p ? p->value : nullptr;
+}
+
+void PxRuntimeShader::setInt(const std::string& name, int32_t value) {
+  if (auto* p = find<prism::ShaderParameterInt>(name, "int")) p->value = rt::make<prism::IntVector>(std::vector<int32_t>{value});
+}
+
+std::optional<int32_t> PxRuntimeShader::getInt(const std::string& name) {
+  auto* p = find<prism::ShaderParameterInt>(name, "int");
+  if (!p) return std::nullopt;
+  return firstValue(p, int32_t(0));
+}
+
+void PxRuntimeShader::setIntArray(const std::string& name, const rt::Value& values) {
+  if (auto* p = find<prism::ShaderParameterInt>(name, "int[]")) p->set_value(values);
+}
+
+rt::Ref<prism::IntVector> PxRuntimeShader::getIntArray(const std::string& name) {
+  auto* p = find<prism::ShaderParameterInt>(name, "int[]");
+  return p ? p->value : nullptr;
+}
+
+void PxRuntimeShader::setBool(const std::string& name, bool value) {
+  if (auto* p = find<prism::ShaderParameterBool>(name, "bool")) p->value = rt::make<prism::BoolVector>(std::vector<bool>{value});
+}
+
+std::optional<bool> PxRuntimeShader::getBool(const std::string& name) {
+  auto* p = find<prism::ShaderParameterBool>(name, "bool");
+  if (!p) return std::nullopt;
+  return firstValue(p, false);
+}
+
+void PxRuntimeShader::setBoolArray(const std::string& name, const rt::Value& values) {
+  if (auto* p = find<prism::ShaderParameterBool>(name, "bool[]")) p->set_value(values);
+}
+
+rt::Ref<prism::BoolVector> PxRuntimeShader::getBoolArray(const std::string& name) {
+  auto* p = find<prism::ShaderParameterBool>(name, "bool[]");
+  return p ? p->value : nullptr;
+}
+
+void PxRuntimeShader::setSampler2D(const std::string& name, rt::Ref<prism::BitmapData> bitmap) {
+  if (auto* in = find<prism::ShaderInput>(name, "sampler2D")) in->input = std::move(bitmap);
+}
+
+rt::Ref<prism::BitmapData> PxRuntimeShader::getSampler2D(const std::string& name) {
+  auto* in = find<prism::ShaderInput>(name, "sampler2D");
+  return in ? in->input : nullptr;
+}
+
+}  // namespace pixie
+
+using pixie::PxRuntimeShader;
+
+RT_REFLECT(PxRuntimeShader, "pixie.addons.display.PxRuntimeShader") {
+  c.staticField("BASE_VERTEX_HEADER", &PxRuntimeShader::BASE_VERTEX_HEADER)
+      .staticField("BASE_VERTEX_BODY", &PxRuntimeShader::BASE_VERTEX_BODY)
+      .staticField("BASE_VERTEX_SOURCE", &PxRuntimeShader::BASE_VERTEX_SOURCE)
+      .staticField("BASE_FRAGMENT_HEADER", &PxRuntimeShader::BASE_FRAGMENT_HEADER)
+      .staticField("BASE_FRAGMENT_BODY", &PxRuntimeShader::BASE_FRAGMENT_BODY)
+      .staticField("BASE_FRAGMENT_SOURCE", &PxRuntimeShader::BASE_FRAGMENT_SOURCE)
+      .method("setFloat", &PxRuntimeShader::setFloat)
+      .method("getFloat", &PxRuntimeShader::getFloat)
+      .method("setFloatArray", &PxRuntimeShader::setFloatArray)
+      .method("getFloatArray", &PxRuntimeShader::getFloatArray)
+      .method("setInt", &PxRuntimeShader::setInt)
+      .method("getInt", &PxRuntimeShader::getInt)
+      .method("setIntArray", &PxRuntimeShader::setIntArray)
+      .method("getIntArray", &PxRuntimeShader::getIntArray)
+      .method("setBool", &PxRuntimeShader::setBool)
+      .method("getBool", &PxRuntimeShader::getBool)
+      .method("setBoolArray", &PxRuntimeShader::setBoolArray)
+      .method("getBoolArray", &PxRuntimeShader::getBoolArray)
+      .method("setSampler2D", &PxRuntimeShader::setSampler2D)
+      .method("getSampler2D", &PxRuntimeShader::getSampler2D)
+      .constructor<std::optional<std::string>, std::optional<std::string>>({rt::Value(), rt::Value()});
+}

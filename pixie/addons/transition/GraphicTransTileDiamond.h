@@ -1,0 +1,21 @@
+// GraphicTransTileDiamond: the diamond tile sheet (the default): 17 frames of 32 × 32 in a row, a centred diamond growing from nothing to the whole tile.
+// A bitmap from the engine's embedded resources; the size arguments are not
+// used, the bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicTransTileDiamond : public prism::BitmapData {
+  RT_CLASS(GraphicTransTileDiamond, prism::BitmapData)
+
+ public:
+  explicit GraphicTransTileDiamond(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

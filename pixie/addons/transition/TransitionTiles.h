@@ -1,0 +1,28 @@
+// TransitionTiles: the tile effect. A grid of small animated tiles covers
+// or uncovers the region; the tiles start one after another along the
+// transition's direction (all at once without one), one step delay apart,
+// so the covering sweeps across the screen. Done in the first update in
+// which every tile has reached the effect's end status.
+#pragma once
+
+#include "pixie/addons/transition/TransitionEffect.h"
+#include "pixie/group/PxSpriteGroup.h"
+
+namespace pixie {
+
+class TransitionTiles : public TransitionEffect {
+  RT_CLASS(TransitionTiles, TransitionEffect)
+
+ public:
+  explicit TransitionTiles(rt::Ref<TransitionData> data);
+
+  rt::Ref<PxSpriteGroup> _grpSprites;
+  bool _isCenter = false;
+
+  void destroy() override;
+  void update(double elapsed) override;
+  void start(int32_t status) override;
+  void setStatus(int32_t status) override;
+};
+
+}  // namespace pixie

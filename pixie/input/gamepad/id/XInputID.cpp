@@ -1,0 +1,15 @@
+#include "pixie/input/gamepad/id/XInputID.h"
+
+namespace pixie {
+
+rt::Ref<PxGamepadAnalogStick> XInputID::LEFT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(0, 1, PxGamepadAnalogStick::Settings{.up = 21, .down = 22, .left = 23, .right = 24});
+rt::Ref<PxGamepadAnalogStick> XInputID::RIGHT_ANALOG_STICK =
+    rt::make<PxGamepadAnalogStick>(2, 3, PxGamepadAnalogStick::Settings{.up = 25, .down = 26, .left = 27, .right = 28});
+
+RT_STATIC_REFLECT(XInputID, "pixie.input.gamepad.id.XInputID") {
+  c.staticField("LEFT_ANALOG_STICK", &XInputID::LEFT_ANALOG_STICK)
+      .staticField("RIGHT_ANALOG_STICK", &XInputID::RIGHT_ANALOG_STICK);
+}
+
+}  // namespace pixie

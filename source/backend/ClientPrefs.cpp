@@ -1,0 +1,314 @@
+#include "source/backend/ClientPrefs.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "keel/Application.h"
+#include "keel/Window.h"
+#include "pixie/PxG.h"
+#include "pixie/input/gamepad/PxGamepadInputID.h"
+#include "pixie/input/keyboard/PxKey.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/util/PxSave.h"
+#include "runtime/Array.h"
+#include "runtime/Reflect.h"
+#include "runtime/sys/Log.h"
+#include "source/backend/Achievements.h"
+#include "source/backend/Paths.h"
+
+namespace game {
+
+using pixie::PxG;
+using pixie::PxKey;
+
+namespace {
+
+constexpr const char* CONTROLS_SAVE = "controls_v3";
+
+rt::Value codes(std::initializer_list<int32_t> list) {
+  auto a = rt::make<rt::Array>();
+  for (int32_t c : list) a->push(rt::Value(c));
+  return rt::Value(a);
+}
+
+rt::Value copyList(const rt::Value& list) {
+  return list.isArray() ? rt::Value(list.asArray()->copy()) : list;
+}
+
+// A saved value fits a preference when it is of the default's kind, and a list
+// when it has the default's length and nesting: a damaged save could otherwise
+// hand the note colours a table too short to index.
+bool fits(const rt::Value& model, const rt::Value& v) {
+  if (model.isArray()) {
+    if (!v.isArray() || v.length() != model.length()) return false;
+    for (size_t i = 0; i < model.length(); ++i)
+      if (!fits(model.at(i), v.at(i))) return false;
+    return true;
+  }
+  if (model.isString()) return v.isString();
+  if (model.isBool()) return v.isBool() || v.isNumber();
+  if (model.isNumber()) return v.isNumber();
+  return true;
+}
+
+void damaged(const std::string& what) { RT_TRACE("Damaged save data: " + what + "; keeping the current value"); }
+
+// The key codes of an action as a plain list (nothing for a missing action).
+std::vector<int32_t> keyList(const std::string& action) {
+  std::vector<int32_t> out;
+  rt::Value list = ClientPrefs::keyBinds ? ClientPrefs::keyBinds->get(action) : rt::Value();
+  if (list.isArray())
+    for (const rt::Value& v : list.asArray()->items)
+      if (v.isNumber()) out.push_back(v.toInt());
+  return out;
+}
+
+int32_t displayRate() {
+  int32_t rate = 0;
+  if (keel::Application* app = keel::Application::current())
+    if (keel::Window* w = app->window()) rate = w->displayRefreshRate();
+  return std::clamp(rate, 60, 240);
+}
+
+}  // namespace
+
+rt::Ref<SaveVariables> ClientPrefs::data = rt::make<SaveVariables>();
+rt::Ref<SaveVariables> ClientPrefs::defaultData = rt::make<SaveVariables>();
+rt::Ref<rt::Record> ClientPrefs::keyBinds = ClientPrefs::defaultKeyBinds();
+rt::Ref<rt::Record> ClientPrefs::gamepadBinds = ClientPrefs::defaultGamepadBinds();
+rt::Ref<rt::Record> ClientPrefs::defaultKeys;
+rt::Ref<rt::Record> ClientPrefs::defaultButtons;
+std::vector<int32_t> ClientPrefs::muteKeys;
+std::vector<int32_t> ClientPrefs::volumeDownKeys;
+std::vector<int32_t> ClientPrefs::volumeUpKeys;
+std::function<void(bool)> ClientPrefs::showFPSHook;
+std::function<void()> ClientPrefs::discordCheckHook;
+
+rt::Ref<rt::Record> ClientPrefs::defaultKeyBinds() {
+  auto m = rt::make<rt::Record>();
+  m->set("note_up", codes({PxKey::W, PxKey::UP}));
+  m->set("note_left", codes({PxKey::A, PxKey::LEFT}));
+  m->set("note_down", codes({PxKey::S, PxKey::DOWN}));
+  m->set("note_right", codes({PxKey::D, PxKey::RIGHT}));
+  m->set("ui_up", codes({PxKey::W, PxKey::UP}));
+  m->set("ui_left", codes({PxKey::A, PxKey::LEFT}));
+  m->set("ui_down", codes({PxKey::S, PxKey::DOWN}));
+  m->set("ui_right", codes({PxKey::D, PxKey::RIGHT}));
+  m->set("accept", codes({PxKey::SPACE, PxKey::ENTER}));
+  m->set("back", codes({PxKey::BACKSPACE, PxKey::ESCAPE}));
+  m->set("pause", codes({PxKey::ENTER, PxKey::ESCAPE}));
+  m->set("reset", codes({PxKey::R}));
+  m->set("fullscreen", codes({PxKey::F11}));
+  m->set("volume_mute", codes({PxKey::ZERO}));
+  m->set("volume_up", codes({PxKey::NUMPADPLUS, PxKey::PLUS}));
+  m->set("volume_down", codes({PxKey::NUMPADMINUS, PxKey::MINUS}));
+  m->set("debug_1", codes({PxKey::SEVEN}));
+  m->set("debug_2", codes({PxKey::EIGHT}));
+  return m;
+}
+
+rt::Ref<rt::Record> ClientPrefs::defaultGamepadBinds() {
+  using Pad = pixie::PxGamepadInputID;
+  auto m = rt::make<rt::Record>();
+  m->set("note_up", codes({Pad::DPAD_UP, Pad::Y}));
+  m->set("note_left", codes({Pad::DPAD_LEFT, Pad::X}));
+  m->set("note_down", codes({Pad::DPAD_DOWN, Pad::A}));
+  m->set("note_right", codes({Pad::DPAD_RIGHT, Pad::B}));
+  m->set("ui_up", codes({Pad::DPAD_UP, Pad::LEFT_STICK_DIGITAL_UP}));
+  m->set("ui_left", codes({Pad::DPAD_LEFT, Pad::LEFT_STICK_DIGITAL_LEFT}));
+  m->set("ui_down", codes({Pad::DPAD_DOWN, Pad::LEFT_STICK_DIGITAL_DOWN}));
+  m->set("ui_right", codes({Pad::DPAD_RIGHT, Pad::LEFT_STICK_DIGITAL_RIGHT}));
+  m->set("accept", codes({Pad::A, Pad::START}));
+  m->set("back", codes({Pad::B}));
+  m->set("pause", codes({Pad::START}));
+  m->set("reset", codes({Pad::BACK}));
+  return m;
+}
+
+void ClientPrefs::resetKeys(std::optional<bool> forGamepad) {
+  auto reset = [](rt::Record* binds, rt::Record* defaults) {
+    if (!binds || !defaults) return;
+    for (const std::string& action : binds->keys())
+      if (const rt::Value* def = defaults->getPtr(action)) binds->set(action, copyList(*def));
+  };
+  if (forGamepad != true) reset(keyBinds.get(), defaultKeys.get());
+  if (forGamepad != false) reset(gamepadBinds.get(), defaultButtons.get());
+}
+
+void ClientPrefs::clearInvalidKeys(const std::string& key) {
+  for (rt::Record* binds : {keyBinds.get(), gamepadBinds.get()}) {
+    rt::Value list = binds ? binds->get(key) : rt::Value();
+    if (!list.isArray()) continue;
+    auto& items = list.asArray()->items;
+    std::erase_if(items, [](const rt::Value& v) { return v.isNumber() && v.toFloat() == -1; });
+  }
+}
+
+void ClientPrefs::loadDefaultKeys() {
+  // Each default list is a copy of its own: the binding screen edits the live
+  // lists in place, and a reset must still find the defaults afterwards.
+  auto copyMap = [](const rt::Ref<rt::Record>& from) {
+    auto to = rt::make<rt::Record>();
+    if (from)
+      for (const auto& [action, list] : from->fields()) to->set(action, copyList(list));
+    return to;
+  };
+  defaultKeys = copyMap(keyBinds);
+  defaultButtons = copyMap(gamepadBinds);
+}
+
+std::string ClientPrefs::saveFolder() {
+  keel::ApplicationMeta meta;
+  if (keel::Application* app = keel::Application::current()) meta = app->meta;
+  return meta.company + "/" + pixie::PxSave::validate(meta.file);
+}
+
+void ClientPrefs::saveSettings() {
+  rt::Record* save = PxG::save ? PxG::save->data.get() : nullptr;
+  if (save && data) {
+    rt::Value self(data);
+    for (const std::string& name : SaveVariables::staticClass().instanceFields())
+      save->set(name, rt::reflect::getProperty(self, name));
+  }
+  Achievements::save();
+  if (save) PxG::save->flush();
+
+  pixie::PxSave controls;
+  if (controls.bind(CONTROLS_SAVE, saveFolder())) {
+    controls.data->set("keyboard", rt::Value(keyBinds));
+    controls.data->set("gamepad", rt::Value(gamepadBinds));
+    controls.flush();
+  }
+  if (PxG::log) PxG::log->add(rt::Value("Settings saved!"));
+}
+
+void ClientPrefs::readBinds(const rt::Value& saved, rt::Record& binds, const char* field) {
+  if (saved.isNull()) return;
+  if (!saved.isRecord()) return damaged(std::string(CONTROLS_SAVE) + " field \"" + field + "\" is not a map");
+  // A copy: after a save in this run the saved map is the live one.
+  const auto fields = saved.asRecord()->fields();
+  for (const auto& [action, list] : fields) {
+    if (!binds.has(action)) continue;
+    if (!list.isArray()) {
+      damaged(std::string(CONTROLS_SAVE) + " binding \"" + action + "\" is not a list");
+      continue;
+    }
+    auto ints = rt::make<rt::Array>();
+    for (const rt::Value& v : list.asArray()->items)
+      if (v.isNumber()) ints->push(rt::Value(v.toInt()));
+    binds.set(action, rt::Value(ints));
+  }
+}
+
+void ClientPrefs::loadPrefs() {
+  Achievements::load();
+  // Loaded graphics follow the live preference from now on.
+  Paths::cacheOnGPUPreference = [] { return data && data->cacheOnGPU; };
+  if (!data) data = rt::make<SaveVariables>();
+  if (!defaultData) defaultData = rt::make<SaveVariables>();
+  rt::Record* save = PxG::save ? PxG::save->data.get() : nullptr;
+  auto saved = [&](const char* name) { return save ? save->get(name) : rt::Value(); };
+
+  if (save) {
+    rt::Value self(data), defaults(defaultData);
+    const rt::ClassInfo& cls = SaveVariables::staticClass();
+    for (const std::string& name : cls.instanceFields()) {
+      if (name == "gameplaySettings") continue;
+      const rt::Value* v = save->getPtr(name);
+      if (!v || v->isNull()) continue;
+      if (!fits(rt::reflect::getProperty(defaults, name), *v)) {
+        damaged("preference \"" + name + "\" has the wrong form");
+        continue;
+      }
+      try {
+        cls.findProperty(name)->set(data.get(), *v);
+      } catch (const std::exception& e) {
+        damaged("preference \"" + name + "\": " + e.what());
+      }
+    }
+  }
+
+  if (showFPSHook) showFPSHook(data->showFPS);
+  PxG::autoPause = data->autoPause;
+
+  // A missing frame rate, or one no game loop can run at, takes the display's.
+  if (saved("framerate").isNull() || data->framerate < 1) data->framerate = displayRate();
+  int32_t rate = data->framerate;
+  if (rate > PxG::get_drawFramerate()) {
+    PxG::set_updateFramerate(rate);
+    PxG::set_drawFramerate(rate);
+  } else {
+    PxG::set_drawFramerate(rate);
+    PxG::set_updateFramerate(rate);
+  }
+
+  rt::Value settings = saved("gameplaySettings");
+  if (settings.isRecord()) {
+    if (!data->gameplaySettings) data->gameplaySettings = rt::make<rt::Record>();
+    const auto fields = settings.asRecord()->fields();
+    for (const auto& [key, value] : fields) data->gameplaySettings->set(key, value);
+  } else if (!settings.isNull()) {
+    damaged("preference \"gameplaySettings\" is not a map");
+  }
+
+  if (PxG::sound) {
+    rt::Value volume = saved("volume");
+    if (volume.isNumber()) PxG::sound->set_volume(volume.toFloat());
+    rt::Value mute = saved("mute");
+    if (!mute.isNull()) PxG::sound->muted = mute.toBool();
+  }
+  if (discordCheckHook) discordCheckHook();
+
+  pixie::PxSave controls;
+  if (controls.bind(CONTROLS_SAVE, saveFolder())) {
+    if (keyBinds) readBinds(controls.data->get("keyboard"), *keyBinds, "keyboard");
+    if (gamepadBinds) readBinds(controls.data->get("gamepad"), *gamepadBinds, "gamepad");
+  }
+  reloadVolumeKeys();
+}
+
+rt::Value ClientPrefs::getGameplaySetting(const std::string& key, const rt::Value& fallback, bool useGivenFallback) {
+  rt::Value result = fallback;
+  if (!useGivenFallback)
+    result = defaultData && defaultData->gameplaySettings ? defaultData->gameplaySettings->get(key) : rt::Value();
+  if (data && data->gameplaySettings)
+    if (const rt::Value* v = data->gameplaySettings->getPtr(key)) return *v;
+  return result;
+}
+
+void ClientPrefs::reloadVolumeKeys() {
+  muteKeys = keyList("volume_mute");
+  volumeDownKeys = keyList("volume_down");
+  volumeUpKeys = keyList("volume_up");
+  toggleVolumeKeys(true);
+}
+
+void ClientPrefs::toggleVolumeKeys(std::optional<bool> turnOn) {
+  if (!PxG::sound) return;
+  bool on = turnOn.value_or(true);
+  PxG::sound->muteKeys = on ? muteKeys : std::vector<int32_t>{};
+  PxG::sound->volumeDownKeys = on ? volumeDownKeys : std::vector<int32_t>{};
+  PxG::sound->volumeUpKeys = on ? volumeUpKeys : std::vector<int32_t>{};
+}
+
+}  // namespace game
+
+using game::ClientPrefs;
+
+RT_STATIC_REFLECT(ClientPrefs, "backend.ClientPrefs") {
+  c.staticField("data", &ClientPrefs::data)
+      .staticField("defaultData", &ClientPrefs::defaultData)
+      .staticField("keyBinds", &ClientPrefs::keyBinds)
+      .staticField("gamepadBinds", &ClientPrefs::gamepadBinds)
+      .staticField("defaultKeys", &ClientPrefs::defaultKeys)
+      .staticField("defaultButtons", &ClientPrefs::defaultButtons)
+      .staticMethod("resetKeys", &ClientPrefs::resetKeys)
+      .staticMethod("clearInvalidKeys", &ClientPrefs::clearInvalidKeys)
+      .staticMethod("loadDefaultKeys", &ClientPrefs::loadDefaultKeys)
+      .staticMethod("saveSettings", &ClientPrefs::saveSettings)
+      .staticMethod("loadPrefs", &ClientPrefs::loadPrefs)
+      .staticMethod("getGameplaySetting", &ClientPrefs::getGameplaySetting, {rt::Value(), rt::Value(false)})
+      .staticMethod("reloadVolumeKeys", &ClientPrefs::reloadVolumeKeys)
+      .staticMethod("toggleVolumeKeys", &ClientPrefs::toggleVolumeKeys);
+}

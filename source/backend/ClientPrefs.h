@@ -1,0 +1,70 @@
+// ClientPrefs: the live preferences, their defaults and the key bindings of
+// every named action, and the moves of all of them into and out of the save
+// store. Class-level state only.
+//
+// The preferences live in the main save (the engine's global save, bound by
+// the title screen), one save field per preference; the bindings in a second
+// save, "controls_v3", with the fields "keyboard" and "gamepad". Both saves lie
+// in the folder `saveFolder()` names. Every write goes through the save store,
+// which replaces a save file in one rename, so a save on disk is always whole.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
+#include "runtime/Value.h"
+#include "source/backend/SaveVariables.h"
+
+namespace game {
+
+class ClientPrefs {
+  RT_STATIC_CLASS(ClientPrefs)
+
+ public:
+  ClientPrefs() = delete;
+
+  static rt::Ref<SaveVariables> data;
+  static rt::Ref<SaveVariables> defaultData;
+  // Action name to a list of key codes / gamepad input ids; -1 is an empty slot.
+  static rt::Ref<rt::Record> keyBinds;
+  static rt::Ref<rt::Record> gamepadBinds;
+  static rt::Ref<rt::Record> defaultKeys;
+  static rt::Ref<rt::Record> defaultButtons;
+
+  static rt::Ref<rt::Record> defaultKeyBinds();
+  static rt::Ref<rt::Record> defaultGamepadBinds();
+
+  // No argument resets both kinds, true only the gamepad, false only the keyboard.
+  static void resetKeys(std::optional<bool> forGamepad = std::nullopt);
+  static void clearInvalidKeys(const std::string& key);
+  static void loadDefaultKeys();
+  static void saveSettings();
+  static void loadPrefs();
+  static rt::Value getGameplaySetting(const std::string& key, const rt::Value& fallback = rt::Value(),
+                                      bool useGivenFallback = false);
+  static void reloadVolumeKeys();
+  static void toggleVolumeKeys(std::optional<bool> turnOn = std::nullopt);
+
+  // The folder of the game's saves: the application's company, "/", and its
+  // file name made safe for the save store.
+  static std::string saveFolder();
+
+  // Hand-over points to screens built on top of this class. The title screen's
+  // volume keys are kept here for it; the program shell installs the other two
+  // (frame counter visibility, rich presence start and stop). Unset, the hooks do nothing.
+  static std::vector<int32_t> muteKeys;
+  static std::vector<int32_t> volumeDownKeys;
+  static std::vector<int32_t> volumeUpKeys;
+  static std::function<void(bool)> showFPSHook;
+  static std::function<void()> discordCheckHook;
+
+ private:
+  static void readBinds(const rt::Value& saved, rt::Record& binds, const char* field);
+};
+
+}  // namespace game

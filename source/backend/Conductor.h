@@ -1,0 +1,73 @@
+// Conductor: the one song clock. Class-level state only: the current tempo,
+// the lengths of a beat and a step, the song position in milliseconds and the
+// tempo changes of the loaded chart, with the conversions between song time,
+// steps and beats and the judgement of a hit's timing error.
+//
+// A beat is a quarter note, a step a quarter of a beat, all times are
+// floating-point milliseconds. The change map never holds the chart's starting
+// tempo: before its first entry the current `bpm` applies.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
+#include "source/backend/Rating.h"
+
+namespace game {
+
+class Conductor {
+  RT_STATIC_CLASS(Conductor)
+
+ public:
+  Conductor() = delete;
+
+  static double get_bpm() { return bpm_; }
+  // Sets the beat and step lengths of the tempo, then the tempo.
+  static double set_bpm(double value);
+  static double crochet;
+  static double stepCrochet;
+  static double songPosition;
+  static double offset;
+  static double safeZoneOffset;
+  // BPMChange objects in chart order; scripts may also put records with the same four fields in.
+  static rt::Ref<rt::Array> bpmChangeMap;
+
+  // The change in force at a point, read without making an object (the frame
+  // loop's form of getBPMFromSeconds / getBPMFromStep).
+  struct Change {
+    int32_t stepTime = 0;
+    double songTime = 0;
+    double bpm = 0;
+    double stepCrochet = 0;
+  };
+  static Change changeAtTime(double time);
+  static Change changeAtStep(double step);
+
+  static double calculateCrochet(double bpm);
+  // The entry of the map in force at a song time in ms (despite the name), or
+  // a new record of the current tempo at step 0 and time 0.
+  static rt::Value getBPMFromSeconds(double time);
+  static rt::Value getBPMFromStep(double step);
+  static double getCrotchetAtTime(double time);
+  // The song time in ms of a beat.
+  static double beatToSeconds(double beat);
+  static double getStep(double time);
+  // Only the elapsed milliseconds are floored, so the result can keep a fraction.
+  static double getStepRounded(double time);
+  static double getBeat(double time);
+  static int32_t getBeatRounded(double time);
+  // The "sectionBeats" of a chart's section; 4 when the section or the key is missing.
+  static double getSectionBeats(const rt::Value& song, int32_t section);
+  static void mapBPMChanges(const rt::Value& song);
+  // The first rating but the last whose window holds the error, else the last
+  // one (the catch-all); null for an empty list.
+  static rt::Ref<Rating> judgeNote(const std::vector<rt::Ref<Rating>>& ratings, double error = 0);
+
+ private:
+  static double bpm_;
+};
+
+}  // namespace game

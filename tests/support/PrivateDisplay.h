@@ -1,0 +1,110 @@
+// A private X server for one test program (Xvfb picks a free display), so
+// that real pointer and key events sent with xdotool reach only this
+// program's window: no other window takes the focus or moves the pointer.
+// The server stops when the program ends, however it ends.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "prism/Lib.h"
+#include "prism/display/Stage.h"
+
+namespace pxtest {
+
+class PrivateDisplay {
+ public:
+  // The display name (":N"), or empty when no server could be started
+  // (Xvfb or xdotool missing).
+  static const std::string& name() {
+    static PrivateDisplay server;
+    return server.name_;
+  }
+  ~PrivateDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  PrivateDisplay() {
+    if (std::system("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::string fd = std::to_string(fds[1]);
+    // No key repeat: a held key must not send more presses while a test waits.
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                          "-ardelay", "100000", nullptr};
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(fds[0]);
+      int quiet = open("/dev/null", O_WRONLY);
+      if (quiet >= 0) dup2(quiet, 2);
+      execvp("Xvfb", const_cast<char**>(argv));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return;
+    }
+    // The server writes its display number once it accepts connections.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// Opens the program's window at (0, 0) on the private display, in software
+// GL. Null, with the reason in `whyNot`, when there is no server or window;
+// otherwise `windowId` holds the X window id that xdotool takes.
+inline prism::Stage* openPrivateWindow(const char* title, int32_t width, int32_t height, bool resizable,
+                                       std::string& windowId, std::string& whyNot) {
+  const std::string& display = PrivateDisplay::name();
+  if (display.empty()) {
+    whyNot = "needs Xvfb and xdotool";
+    return nullptr;
+  }
+  setenv("DISPLAY", display.c_str(), 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  keel::WindowAttributes a;
+  a.title = title;
+  a.width = width;
+  a.height = height;
+  a.x = 0;
+  a.y = 0;
+  a.resizable = resizable;
+  prism::Stage* stage = prism::Lib::init(a);
+  keel::Window* w = stage ? stage->window() : nullptr;
+  if (!w || w->nativeHandle() == 0) {
+    whyNot = "no window on " + display;
+    return nullptr;
+  }
+  windowId = std::to_string(w->nativeHandle());
+  return stage;
+}
+
+// Runs xdotool with the arguments, its output discarded; true when it succeeded.
+inline bool xdo(const std::string& args) {
+  std::string cmd = "xdotool " + args + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+}  // namespace pxtest
