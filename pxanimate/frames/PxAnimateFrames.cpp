@@ -274,18 +274,14 @@ rt::Ref<PxAnimateFrames> PxAnimateFrames::fromFolder(const std::string& path) {
     rt::Value doc;
     if (!text || !parseJson(withoutBOM(*text), doc, "the sprite map " + path + "/" + name)) continue;
     const std::optional<std::string> image = view::SpriteMap{{doc}}.get_meta().get_image();
-    rt::Ref<prism::BitmapData> bitmap;
-    if (image) {
-      const std::string file = path + "/" + *image;
-      if (rt::FileSystem::exists(file)) bitmap = prism::BitmapData::fromFile(file);
-    }
-    if (!bitmap) {
+    // Cached under its path: several sprites of one export share its
+    // textures (one batch) and its pieces are read once.
+    rt::Ref<pixie::PxGraphic> g = image ? graphicOf(rt::Value(path + "/" + *image)) : nullptr;
+    if (!g) {
       logError("the image called \"" + nameOrNull(image) + "\" does not exist in Path " + path +
                ", maybe you changed the image Path somewhere else?");
       continue;
     }
-    rt::Ref<pixie::PxGraphic> g = pixie::PxG::bitmap->add(rt::Value(bitmap));
-    if (!g) continue;
     rt::Ref<pixie::PxFramesCollection> sheet = pixie::PxAtlasFrames::findFrame(g);
     if (!sheet) {
       auto made = rt::make<PxAnimateFrames>();
