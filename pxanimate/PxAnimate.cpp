@@ -466,7 +466,7 @@ void PxAnimate::parseElement(PxElement* e, int32_t frame, const prism::Matrix& p
   }
   if (!params || !symbol || !symbol->timeline) return;
   rt::Ref<PxSymbol> keepSymbol(symbol);
-  int32_t index = frame + params->firstFrame;
+  int32_t index = PxKeyFrame::clampFrame(int64_t(frame) + params->firstFrame);
   if (params->isType(SymbolT::Button)) index = setButtonFrames(index);
   index = Loops::apply(params->loop.value_or(Loop::Loop), index, symbol->get_length());
   const std::vector<rt::Ref<PxLayer>>& layers = symbol->timeline->_layers;

@@ -284,7 +284,7 @@ void PxAnim::play(const std::string& name, bool force, bool reverse, int32_t fra
     }
     lastPlayedAnim = name;
   }
-  if (force) set_curFrame(reverse ? frame - get_length() : frame);
+  if (force) set_curFrame(PxKeyFrame::clampFrame(reverse ? int64_t(frame) - get_length() : frame));
   set_reversed(reverse);
   resume();
 }
@@ -303,7 +303,7 @@ void PxAnim::update(double elapsed) {
       _tick = std::fmod(_tick, frameDelay);
       break;
     }
-    set_curFrame(get_curFrame() + (get_reversed() ? -1 : 1));
+    set_curFrame(PxKeyFrame::clampFrame(int64_t(get_curFrame()) + (get_reversed() ? -1 : 1)));
     if (PxSymbol* s = get_curSymbol()) rt::Ref<PxSymbol>(s)->fireCallbacks(s->_curFrame);
     _tick -= frameDelay;
     if (!symbolDictionary) return;  // a callback destroyed the controller

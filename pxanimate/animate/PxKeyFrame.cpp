@@ -157,7 +157,7 @@ std::string PxKeyFrame::toString() const {
 }
 
 int32_t PxKeyFrame::set_index(int32_t value) {
-  index = value;
+  index = clampFrame(value);
   if (PxLayer* layer = _parent) {
     rt::Ref<PxKeyFrame> self(this);
     layer->remove(rt::Value(self));
@@ -167,7 +167,7 @@ int32_t PxKeyFrame::set_index(int32_t value) {
 }
 
 int32_t PxKeyFrame::set_duration(int32_t value) {
-  const int32_t fresh = std::max(value, 1);
+  const int32_t fresh = std::max(clampFrame(value), 1);
   const int32_t change = fresh - duration;
   duration = fresh;
   if (_parent && change != 0) {

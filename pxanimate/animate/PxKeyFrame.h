@@ -29,6 +29,10 @@ class PxKeyFrame : public rt::Object {
 
  public:
   using ElementList = std::vector<rt::Ref<PxElement>>;
+  // Frame numbers and durations are kept within this (a broken export's
+  // larger ones are clamped), so that sums of them never overflow.
+  static constexpr int32_t kMaxFrames = 1 << 28;
+  static int32_t clampFrame(int64_t f) { return int32_t(f < -kMaxFrames ? -kMaxFrames : f > kMaxFrames ? kMaxFrames : f); }
 
   explicit PxKeyFrame(int32_t index = 0, int32_t duration = 1, std::optional<ElementList> elements = std::nullopt,
                       const rt::Value& colorEffect = rt::Value(), std::optional<std::string> name = std::nullopt);

@@ -1,6 +1,7 @@
 #include "pxanimate/animate/SymbolParameters.h"
 
 #include "pxanimate/animate/PxElement.h"
+#include "pxanimate/animate/PxKeyFrame.h"
 #include "pxanimate/animate/PxSymbol.h"
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
 #include "runtime/ClassBuilder.h"
@@ -74,6 +75,7 @@ std::optional<Loop> SymbolParameters::set_loop(std::optional<Loop> value) {
 }
 
 int32_t SymbolParameters::set_firstFrame(int32_t value) {
+  value = PxKeyFrame::clampFrame(value);
   if (isType(SymbolT::Graphic) && value != firstFrame) {
     firstFrame = value;
     _layerDirty = true;
