@@ -180,3 +180,13 @@ TEST(KeyFrame, ReadFromAnExport) {
   EXPECT_EQ(PxKeyFrame::fromJSON(rt::Value()), nullptr);
   EXPECT_EQ(PxTimeline::fromJSON(rt::Json::parse("{}")), nullptr);
 }
+
+TEST(KeyFrame, FramesOfABrokenExportAreClamped) {
+  rt::Ref<PxKeyFrame> k = PxKeyFrame::fromJSON(rt::Json::parse(R"({"I":2147483000,"DU":2147483000})"));
+  EXPECT_EQ(k->index, PxKeyFrame::kMaxFrames);
+  EXPECT_EQ(k->duration, PxKeyFrame::kMaxFrames);
+  auto l = rt::make<PxLayer>();
+  l->add(k);
+  EXPECT_EQ(l->get_length(), 2 * PxKeyFrame::kMaxFrames);
+  EXPECT_EQ(kf(-2147483647)->index, -PxKeyFrame::kMaxFrames);
+}
