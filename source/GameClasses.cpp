@@ -7,16 +7,28 @@
 #include "lualink/LuaLinkClasses.h"
 #include "pxanimate/PxAnimateClasses.h"
 #include "runtime/ClassInfo.h"
+#include "source/ALSoftConfig.h"
+#include "source/ApplicationMain.h"
+#include "source/DocumentClass.h"
+#include "source/Main.h"
+#include "source/ManifestResources.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/BPMChange.h"
+#include "source/backend/BaseStage.h"
+#include "source/backend/BravioSoundTray.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
 #include "source/backend/CoolUtil.h"
+#include "source/backend/CustomFadeTransition.h"
 #include "source/backend/Difficulty.h"
+#include "source/backend/DiscordClient.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/InputFormatter.h"
+#include "source/backend/KelvoCamera.h"
 #include "source/backend/Mods.h"
+#include "source/backend/MusicBeatState.h"
+#include "source/backend/MusicBeatSubstate.h"
 #include "source/backend/NoteTypeOverride.h"
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
@@ -26,6 +38,25 @@
 #include "source/backend/Song.h"
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
+#include "source/backend/ZestraGame.h"
+#include "source/backend/ZestraOverlay.h"
+#include "source/backend/animation/KelvoAnimationController.h"
+#include "source/debug/FPSCounter.h"
+#include "source/objects/AchievementPopup.h"
+#include "source/objects/AlphaCharacter.h"
+#include "source/objects/Alphabet.h"
+#include "source/objects/AttachedSprite.h"
+#include "source/objects/AttachedText.h"
+#include "source/objects/BGSprite.h"
+#include "source/objects/CheckboxThingie.h"
+#include "source/objects/MenuCharacter.h"
+#include "source/objects/MenuItem.h"
+#include "source/objects/MusicPlayer.h"
+#include "source/objects/TypedAlphabet.h"
+#include "source/objects/VideoSprite.h"
+#include "source/util/MathUtil.h"
+#include "source/vidkit/PxVideo.h"
+#include "source/vidkit/PxVideoSprite.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -39,16 +70,28 @@ void GameClasses::registerAll() {
   tidekit::TideKitClasses::registerAll();
   lualink::LuaLinkClasses::registerAll();
   static const rt::registry::LazyClass classes[] = {
+      {"ALSoftConfig", &::game::ALSoftConfig::staticClass},
+      {"ApplicationMain", &::game::ApplicationMain::staticClass},
+      {"DocumentClass", &::game::DocumentClass::staticClass},
+      {"Main", &::game::Main::staticClass},
+      {"ManifestResources", &::game::ManifestResources::staticClass},
       {"backend.Achievements", &::game::Achievements::staticClass},
       {"backend.BPMChange", &::game::BPMChange::staticClass},
+      {"backend.BaseStage", &::game::BaseStage::staticClass},
+      {"backend.BravioSoundTray", &::game::BravioSoundTray::staticClass},
       {"backend.ClientPrefs", &::game::ClientPrefs::staticClass},
       {"backend.Conductor", &::game::Conductor::staticClass},
       {"backend.Controls", &::game::Controls::staticClass},
       {"backend.CoolUtil", &::game::CoolUtil::staticClass},
+      {"backend.CustomFadeTransition", &::game::CustomFadeTransition::staticClass},
       {"backend.Difficulty", &::game::Difficulty::staticClass},
+      {"backend.DiscordClient", &::game::DiscordClient::staticClass},
       {"backend.Highscore", &::game::Highscore::staticClass},
       {"backend.InputFormatter", &::game::InputFormatter::staticClass},
+      {"backend.KelvoCamera", &::game::KelvoCamera::staticClass},
       {"backend.Mods", &::game::Mods::staticClass},
+      {"backend.MusicBeatState", &::game::MusicBeatState::staticClass},
+      {"backend.MusicBeatSubstate", &::game::MusicBeatSubstate::staticClass},
       {"backend.NoteTypeOverride", &::game::NoteTypeOverride::staticClass},
       {"backend.NoteTypesConfig", &::game::NoteTypesConfig::staticClass},
       {"backend.Paths", &::game::Paths::staticClass},
@@ -58,6 +101,25 @@ void GameClasses::registerAll() {
       {"backend.Song", &::game::Song::staticClass},
       {"backend.StageData", &::game::StageData::staticClass},
       {"backend.WeekData", &::game::WeekData::staticClass},
+      {"backend.ZestraGame", &::game::ZestraGame::staticClass},
+      {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
+      {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
+      {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
+      {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
+      {"objects.Alphabet", &::game::Alphabet::staticClass},
+      {"objects.AttachedSprite", &::game::AttachedSprite::staticClass},
+      {"objects.AttachedText", &::game::AttachedText::staticClass},
+      {"objects.BGSprite", &::game::BGSprite::staticClass},
+      {"objects.CheckboxThingie", &::game::CheckboxThingie::staticClass},
+      {"objects.MenuCharacter", &::game::MenuCharacter::staticClass},
+      {"objects.MenuItem", &::game::MenuItem::staticClass},
+      {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
+      {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
+      {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"util.MathUtil", &::game::MathUtil::staticClass},
+      {"vidkit.PxVideo", &::game::PxVideo::staticClass},
+      {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},
   };
   rt::registry::addLazy(classes);
 }
