@@ -3,20 +3,20 @@
 // rates, loop modes and matrices of any value, symbols placed inside
 // themselves, key frames in any order. The drawing runs without a GPU (the
 // camera only collects its pieces).
-// fuzz-libs: game
+// fuzz-libs: pxanimate
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
+#include "FuzzSupport.h"
 #include "pxanimate/PxAnimate.h"
-#include "runtime/Runtime.h"
 #include "runtime/json/Json.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static rt::Ref<pixie::PxCamera> camera = [] {
-    rt::Runtime::init();
+    fuzz::init();
     auto c = rt::make<pixie::PxCamera>(0, 0, 320, 240, 1);
     pixie::PxG::camera = c;
     pixie::PxCamera::_defaultCameras->items.clear();
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return c;
   }();
   rt::Value doc;
-  if (!rt::Json::tryParse(std::string(reinterpret_cast<const char*>(data), size), doc)) return 0;
+  if (!rt::Json::tryParse(fuzz::text(data, size), doc)) return 0;
   auto sprite = rt::make<pxanimate::PxAnimate>(10, 10);
   auto map = rt::Json::parse(R"({"ATLAS":{"SPRITES":[{"SPRITE":{"name":"a","x":0,"y":0,"w":4,"h":4}}]},"meta":{"image":"x"}})");
   sprite->loadAtlasEx(rt::Value(rt::make<prism::BitmapData>(8, 8, true, 0xFFFFFFFF)), map, doc);
@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       sprite->draw();
     }
   }
+  fuzz::require(anim.frameDelay >= 0 && anim._tick < 1, "playback gathered time it never steps through");
   camera->clearDrawStack();
   sprite->destroy();
   return 0;

@@ -1,7 +1,7 @@
 // The property-list reader: any text is read into records, lists and values
 // or fails with an rt::Exception; what is read goes through the Starling and
 // Cocos2D frame readers.
-// fuzz-libs: game
+// fuzz-libs: pxanimate
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,18 +11,13 @@
 #include "prism/display/BitmapData.h"
 #include "pxanimate/frames/PropertyList.h"
 #include "pxanimate/frames/PxAnimateFrames.h"
-#include "runtime/Exception.h"
-#include "runtime/Runtime.h"
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (rt::Runtime::init(), true);
-  (void)ready;
+  fuzz::init();
   rt::Ref<rt::Record> list;
-  try {
-    list = pxanimate::PropertyList::parse(std::string(reinterpret_cast<const char*>(data), size));
-  } catch (const rt::Exception&) {
-    return 0;
-  }
+  if (!fuzz::attempt([&] { list = pxanimate::PropertyList::parse(fuzz::text(data, size)); })) return 0;
+  fuzz::require(list != nullptr, "a property list read into nothing");
   rt::Value frames = list->get("frames");
   if (!frames.isRecord()) return 0;
   auto g = pixie::PxGraphic::fromBitmapData(rt::make<prism::BitmapData>(16, 16, true, 0), true, std::nullopt, false);
