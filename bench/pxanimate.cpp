@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchDisplay.h"
+#include "BenchEngine.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
@@ -17,7 +18,6 @@
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
-#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pxanimate/PxAnimate.h"
 #include "runtime/fs/File.h"
 
@@ -55,17 +55,7 @@ struct Scene {
     stage = pxbench::openWindow("atlas sprites", kSize);
     exportPath = largestExport();
     if (!stage || exportPath.empty() || !std::filesystem::exists(kImages + "characters/lampkin_frames.xml")) return;
-    pixie::PxG::renderTile = true;
-    pixie::PxG::renderBlit = false;
-    pixie::PxG::width = pixie::PxG::initialWidth = kSize;
-    pixie::PxG::height = pixie::PxG::initialHeight = kSize;
-    pixie::PxG::scaleMode->onMeasure(kSize, kSize);
-    stage->color = 0x000000;
-    camera = rt::make<pixie::PxCamera>(0, 0, kSize, kSize);
-    pixie::PxG::camera = camera;
-    pixie::PxCamera::_defaultCameras->items.clear();
-    pixie::PxCamera::_defaultCameras->push(rt::Value(camera));
-    stage->addChild(camera->flashSprite);
+    camera = pxbench::engineCamera(*stage, kSize);
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> pos(-60, kSize - 200);
     std::uniform_int_distribution<int> start(0, 15);
@@ -91,58 +81,37 @@ struct Scene {
   }
 };
 
-Scene& scene() {
-  static Scene s;
-  return s;
-}
-
 Scene* sceneOrSkip(benchmark::State& state) {
-  Scene& s = scene();
-  if (s.ok) return &s;
-  state.SkipWithError("no display or no generated assets");
-  return nullptr;
+  return pxbench::sceneOrSkip<Scene>(state, "no display or no generated assets");
 }
 
+// Frames of one kind of sprite: update, draw into the camera, stage render.
 template <class List>
-void frame(Scene& s, List& sprites, benchmark::State& state) {
-  pixie::PxCamera& cam = *s.camera;
-  for (auto& sp : sprites) sp->update(1.0 / 60);
-  cam.clearDrawStack();
-  cam.canvas->graphics().clear();
-  for (auto& sp : sprites) sp->draw();
-  cam.render();
-  s.stage->render();
-  pxbench::finishUntimed(state);
-}
-
-void BM_AtlasSpritesUpdateAndDraw(benchmark::State& state) {
+void playFrames(benchmark::State& state, List Scene::*sprites) {
   Scene* s = sceneOrSkip(state);
   if (!s) return;
+  pixie::PxCamera& cam = *s->camera;
   int32_t calls = 0;
   for (auto _ : state) {
     pixie::PxDrawBaseItem::drawCalls = 0;
-    frame(*s, s->atlas, state);
+    for (auto& sp : s->*sprites) sp->update(1.0 / 60);
+    cam.clearDrawStack();
+    cam.canvas->graphics().clear();
+    for (auto& sp : s->*sprites) sp->draw();
+    cam.render();
+    s->stage->render();
     calls = pixie::PxDrawBaseItem::drawCalls;
+    pxbench::finishUntimed(state);
   }
   state.counters["drawCalls"] = calls;
   state.counters["lit"] = pxbench::litPixels(kSize);
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
+
+void BM_AtlasSpritesUpdateAndDraw(benchmark::State& state) { playFrames(state, &Scene::atlas); }
 BENCHMARK(BM_AtlasSpritesUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
-void BM_SparrowSpritesUpdateAndDraw(benchmark::State& state) {
-  Scene* s = sceneOrSkip(state);
-  if (!s) return;
-  int32_t calls = 0;
-  for (auto _ : state) {
-    pixie::PxDrawBaseItem::drawCalls = 0;
-    frame(*s, s->sparrow, state);
-    calls = pixie::PxDrawBaseItem::drawCalls;
-  }
-  state.counters["drawCalls"] = calls;
-  state.counters["lit"] = pxbench::litPixels(kSize);
-  state.SetItemsProcessed(state.iterations() * kSprites);
-}
+void BM_SparrowSpritesUpdateAndDraw(benchmark::State& state) { playFrames(state, &Scene::sparrow); }
 BENCHMARK(BM_SparrowSpritesUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
 // Loading: the largest export (its document, symbols and sprite maps), and
@@ -174,7 +143,7 @@ BENCHMARK(BM_LoadSparrowOfTheSameFrames)->Unit(benchmark::kMillisecond);
 
 // The scene goes before the engine's class-level objects do.
 void release() {
-  Scene& s = scene();
+  Scene& s = pxbench::sceneOf<Scene>();
   for (auto& a : s.atlas) a->destroy();
   for (auto& p : s.sparrow) p->destroy();
   s.atlas.clear();

@@ -222,6 +222,14 @@ rt::Ref<PxAnimateFrames> PxAnimateFrames::animateConcat(rt::Ref<pixie::PxFramesC
   return self;
 }
 
+rt::Ref<pixie::PxFramesCollection> PxAnimateFrames::sheetOf(const rt::Ref<pixie::PxGraphic>& g, const rt::Value& doc) {
+  if (rt::Ref<pixie::PxAtlasFrames> found = pixie::PxAtlasFrames::findFrame(g)) return found;
+  auto made = rt::make<PxAnimateFrames>();
+  made->addSprites(*made, g, doc);
+  g->addFrameCollection(made);
+  return made;
+}
+
 rt::Ref<PxAnimateFrames> PxAnimateFrames::finish(rt::Ref<PxAnimateFrames> result) {
   if (!result->frames.empty()) return result;
   logError(kEmptyAtlas);
@@ -231,16 +239,7 @@ rt::Ref<PxAnimateFrames> PxAnimateFrames::finish(rt::Ref<PxAnimateFrames> result
 
 rt::Ref<PxAnimateFrames> PxAnimateFrames::fromAnimateAtlas(const rt::Value& spriteMap, const rt::Value& image) {
   auto result = rt::make<PxAnimateFrames>();
-  if (rt::Ref<pixie::PxGraphic> g = graphicOf(image)) {
-    rt::Ref<pixie::PxFramesCollection> sheet = pixie::PxAtlasFrames::findFrame(g);
-    if (!sheet) {
-      auto made = rt::make<PxAnimateFrames>();
-      made->addSprites(*made, g, spriteMap);
-      g->addFrameCollection(made);
-      sheet = made;
-    }
-    result->animateConcat(sheet);
-  }
+  if (rt::Ref<pixie::PxGraphic> g = graphicOf(image)) result->animateConcat(sheetOf(g, spriteMap));
   return finish(result);
 }
 
@@ -282,14 +281,7 @@ rt::Ref<PxAnimateFrames> PxAnimateFrames::fromFolder(const std::string& path) {
                ", maybe you changed the image Path somewhere else?");
       continue;
     }
-    rt::Ref<pixie::PxFramesCollection> sheet = pixie::PxAtlasFrames::findFrame(g);
-    if (!sheet) {
-      auto made = rt::make<PxAnimateFrames>();
-      made->addSprites(*made, g, doc);
-      g->addFrameCollection(made);
-      sheet = made;
-    }
-    result->animateConcat(sheet);
+    result->animateConcat(sheetOf(g, doc));
   }
   return result;
 }

@@ -72,6 +72,9 @@ class PxAnimateFrames : public pixie::PxAtlasFrames {
   static rt::Ref<PxAnimateFrames> fromArchive(const std::string& path);
   static rt::Ref<PxAnimateFrames> fromFolder(const std::string& path);
   static rt::Ref<PxAnimateFrames> finish(rt::Ref<PxAnimateFrames> result);
+  // The sprites of one sprite map on its graphic: the collection already
+  // attached to it, or a new one read from the document and attached.
+  static rt::Ref<pixie::PxFramesCollection> sheetOf(const rt::Ref<pixie::PxGraphic>& g, const rt::Value& doc);
 };
 
 }  // namespace pxanimate
