@@ -455,7 +455,8 @@ void PxAnimate::parseElement(PxElement* e, int32_t frame, const prism::Matrix& p
         prism::Matrix placed;
         placed.copyFrom(params->_cacheBitmapMatrix.get());
         placed.concat(&parentMatrix);
-        drawLimb(params->_filterBitmap.get(), placed, &color, filterin, cameras);
+        // The picture already carries the instance's own colour effect.
+        drawLimb(params->_filterBitmap.get(), placed, &parentColor, filterin, cameras);
         return;
       }
     }

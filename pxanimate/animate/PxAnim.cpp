@@ -7,6 +7,7 @@
 #include "pixie/util/PxStringUtil.h"
 #include "pxanimate/PxAnimate.h"
 #include "pxanimate/PxAnimateLog.h"
+#include "pxanimate/display/PxAnimateFilterRenderer.h"
 #include "pxanimate/data/ExportViews.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
@@ -168,7 +169,39 @@ void PxAnim::setSymbols(const rt::Value& atlas) {
     for (const rt::Value& s : *symbols) add(view::SymbolData{{s}});
 }
 
+void PxAnim::releaseTree() {
+  // Off-screen pictures and remembered symbols refer back into the tree
+  // (a symbol placed inside itself even to itself): they go first.
+  auto element = [](PxElement* e) {
+    if (!e || !e->symbol) return;
+    e->symbol->_symbolCache = nullptr;
+    PxAnimateFilterRenderer::releaseTarget(e->symbol->_filterBitmap);
+  };
+  if (symbolDictionary)
+    for (const rt::Value& v : symbolDictionary->values()) {
+      auto* s = v.objectAs<PxSymbol>();
+      if (!s || !s->timeline) continue;
+      for (const auto& layer : s->timeline->_layers) {
+        if (!layer) continue;
+        if (layer->_filterCamera) layer->_filterCamera->destroy();
+        layer->_filterCamera = nullptr;
+        PxAnimateFilterRenderer::releaseTarget(layer->_filterFrame);
+        layer->_currFrame = nullptr;
+        for (const auto& kf : layer->_keyframes) {
+          if (!kf) continue;
+          PxAnimateFilterRenderer::releaseTarget(kf->_filterFrame);
+          for (const auto& e : kf->elements()) element(e.get());
+        }
+      }
+    }
+  element(stageInstance.get());
+  element(curInstance.get());
+  if (animsMap)
+    for (const rt::Value& entry : animsMap->values()) element(entry.get("instance").objectAs<PxElement>());
+}
+
 void PxAnim::_loadAtlas(const rt::Value& atlas) {
+  releaseTree();
   symbolDictionary = rt::make<rt::StringMap>();
   stageInstance = nullptr;
   touch();
@@ -382,6 +415,7 @@ std::string PxAnim::toString() const {
 }
 
 void PxAnim::destroy() {
+  releaseTree();
   isPlaying = false;
   if (get_curSymbol()) set_curFrame(0);
   framerate = 0;

@@ -105,6 +105,7 @@ class PxAnim : public rt::Object {
   void store(const std::string& name, rt::Ref<PxElement> instance, double frameRate);
   void putSymbol(const std::string& key, rt::Ref<PxSymbol> symbol);
   void touch();
+  void releaseTree();
 };
 
 }  // namespace pxanimate

@@ -5,6 +5,7 @@
 #include "pxanimate/PxAnimateLog.h"
 #include "pxanimate/animate/PxLayer.h"
 #include "pxanimate/data/ExportViews.h"
+#include "pxanimate/display/PxAnimateFilterRenderer.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ds/Map.h"
 
@@ -134,6 +135,7 @@ void PxKeyFrame::destroy() {
   duration = 1;
   callbacks = nullptr;
   colorEffect = nullptr;
+  PxAnimateFilterRenderer::releaseTarget(_filterFrame);
   for (auto& e : *_elements)
     if (e) e->destroy();
 }

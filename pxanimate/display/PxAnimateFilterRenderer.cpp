@@ -84,7 +84,17 @@ rt::Ref<prism::BitmapData> PxAnimateFilterRenderer::applyBlend(prism::BlendMode 
                                                                rt::Ref<prism::BitmapData> bitmap) {
   if (!bitmap) return nullptr;
   auto out = rt::make<prism::BitmapData>(bitmap->get_width(), bitmap->get_height(), true, 0);
-  out->draw(rt::Ref<rt::Object>(bitmap), nullptr, nullptr, blend);
+  if (!renderer->active()) {
+    out->draw(rt::Ref<rt::Object>(bitmap), nullptr, nullptr, blend);
+    return out;
+  }
+  prism::Rectangle at(0, 0, out->get_width(), out->get_height());
+  setRenderer(renderer.get(), &at);
+  renderer->__setRenderTarget(out);
+  renderer->__setBlendMode(blend);
+  renderer->__renderFilterPass(bitmap.get(), renderer->__defaultDisplayShader.get(), true);
+  renderer->__setRenderTarget(nullptr);
+  renderer->__worldTransform = nullptr;
   return out;
 }
 

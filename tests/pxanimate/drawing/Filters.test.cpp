@@ -105,3 +105,11 @@ TEST_F(DrawTest, TheZipFormDrawsTheSameAsTheFolder) {
   EXPECT_TRUE(near(pixelAt(fromFolder, 45, 45), kRed & 0xFFFFFF));
   EXPECT_EQ(differences(fromFolder, fromZip, 1), 0);
 }
+
+TEST_F(DrawTest, ACachedInstanceTakesItsColourEffectOnce) {
+  const std::string extra = ",\"F\":{\"ACF\":{\"BRT\":0,\"CT\":0,\"SAT\":0,\"H\":0}},\"C\":{\"M\":\"AD\",\"RM\":0.5,\"GM\":1,\"BM\":1,\"AM\":1}";
+  const std::string doc = animation({layer("l", {frame(0, 1, {si("lib/w", 0, 0, extra, "MC")})})},
+                                    {symbolData("lib/w", {layer("w", {frame(0, 1, {asi("white", 0, 0)})})})});
+  rt::Ref<pxanimate::PxAnimate> s = load(doc, 60, 60);
+  EXPECT_TRUE(near(pixelAt(shot([&] { s->draw(); }), 65, 65), 0x80FFFF, 3));
+}
