@@ -125,6 +125,12 @@ rt::Ref<PxColorEffect> AnimationData::parseColorEffect(const ColorEffect& e) {
   }
 }
 
+namespace {
+constexpr double kMaxBlur = 255;
+constexpr int32_t kMaxQuality = 15;
+double clampTo(double v, double lo, double hi) { return v == v ? std::clamp(v, lo, hi) : lo; }
+}  // namespace
+
 std::optional<FilterList> AnimationData::fromFilterJson(const rt::Value& record) {
   if (record.isNull()) return std::nullopt;
   FilterList out;
@@ -132,8 +138,10 @@ std::optional<FilterList> AnimationData::fromFilterJson(const rt::Value& record)
   for (const auto& [key, value] : record.asRecord()->fields()) {
     const view::View f{value};
     const view::BlurFilter blur{{value}};
-    const double bx = blur.get_BLX(), by = blur.get_BLY();
-    const int32_t q = blur.get_Q();
+    // Within the ranges the export tool offers: a broken export's larger
+    // blur or quality would ask for millions of passes.
+    const double bx = clampTo(blur.get_BLX(), 0, kMaxBlur), by = clampTo(blur.get_BLY(), 0, kMaxBlur);
+    const int32_t q = std::clamp(blur.get_Q(), 0, kMaxQuality);
     if (key == "ACF" || key == "AdjustColorFilter") {
       auto adjust = rt::make<AdjustColor>();
       adjust->set_hue(f.number("H", "hue"));
@@ -143,14 +151,15 @@ std::optional<FilterList> AnimationData::fromFilterJson(const rt::Value& record)
       out.push_back(rt::make<prism::ColorMatrixFilter>(adjust->calculateFinalFlatArray().value_or(std::vector<double>{})));
     } else if (key == "BF" || key == "BevelFilter") {
       out.push_back(rt::make<BevelFilter>(
-          f.number("DST", "distance"), f.number("AL", "angle"), colorFromString(f.text("HC", "highlightColor")),
+          clampTo(f.number("DST", "distance"), -kMaxBlur, kMaxBlur), f.number("AL", "angle"), colorFromString(f.text("HC", "highlightColor")),
           f.number("HA", "highlightAlpha"), colorFromString(f.text("SC", "shadowColor")), f.number("SA", "shadowAlpha"),
-          bx, by, f.number("STR", "strength"), q, f.text("TP", "type"), f.flag("KK", "knockout")));
+          bx, by, clampTo(f.number("STR", "strength"), 0, kMaxBlur), q, f.text("TP", "type"), f.flag("KK", "knockout")));
     } else if (key == "BLF" || key == "BlurFilter") {
       out.push_back(rt::make<prism::BlurFilter>(bx, by, q));
     } else if (key == "GF" || key == "GlowFilter") {
       out.push_back(rt::make<prism::GlowFilter>(colorFromString(f.text("C")).value_or(0xFF0000), f.number("A"), bx, by,
-                                                f.number("STR", "strength"), q, f.flag("IN"), f.flag("KK", "knockout")));
+                                                clampTo(f.number("STR", "strength"), 0, kMaxBlur), q, f.flag("IN"),
+                                                f.flag("KK", "knockout")));
     }
   }
   return out;

@@ -67,9 +67,11 @@ std::vector<double> colorOf(int32_t rgb, double alpha) {
   return {double((c >> 16) & 0xFF) / 255, double((c >> 8) & 0xFF) / 255, double(c & 0xFF) / 255, alpha};
 }
 
-int32_t passesFor(double blur, int32_t quality) {
-  return blur <= 0 ? 0 : int32_t(std::trunc(quality * 0.25 * blur + 0.5)) + 1;
-}
+// Settings past any picture's size (or not numbers) are held at a bound
+// instead of overflowing the conversion to whole pixels or passes.
+int32_t whole(double v) { return v > 0 ? int32_t(std::min(v, 65536.0)) : 0; }
+
+int32_t passesFor(double blur, int32_t quality) { return blur <= 0 ? 0 : whole(quality * 0.25 * blur + 0.5) + 1; }
 }  // namespace
 
 BevelShader* BevelFilter::__innerCombineShader() { return shared<InnerCombineShader>(); }
@@ -88,8 +90,8 @@ void BevelFilter::__updateSize() {
   if (__type == "inner") {
     __topExtension = __bottomExtension = __leftExtension = __rightExtension = 0;
   } else {
-    __topExtension = __bottomExtension = int32_t(std::ceil(std::abs(__offsetY) + __blurY));
-    __leftExtension = __rightExtension = int32_t(std::ceil(std::abs(__offsetX) + __blurX));
+    __topExtension = __bottomExtension = whole(std::ceil(std::abs(__offsetY) + __blurY));
+    __leftExtension = __rightExtension = whole(std::ceil(std::abs(__offsetX) + __blurX));
   }
   __calculateNumShaderPasses();
 }
