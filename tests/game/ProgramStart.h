@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -46,6 +47,16 @@ class ProgramStart {
     // Other windows on the test display may take the focus; the game runs on.
     pixie::PxG::autoPause = false;
     return bool(game::Main::fpsVar);
+  }
+  // Brings a volume tray down as a held volume key does (it stays out for a
+  // second of real time after each showing, which a loaded machine can
+  // outlast), until it rests fully shown, for at most 600 frames.
+  template <class Tray>
+  void showTray(Tray& tray) {
+    for (int i = 0; i < 600 && (i < 30 || std::abs(tray.y - 10) > 0.5 || tray.alpha < 0.98); ++i) {
+      tray.show(true);
+      app->runFrames(1);
+    }
   }
   // From now on the game's clock moves 17 ms per frame, whatever the wall clock does.
   static void steadyClock() {

@@ -110,8 +110,7 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
 
   // A volume change brings the tray down: level 5 of 10.
   pixie::PxG::sound->set_volume(0.45);
-  tray->show(true);
-  app->runFrames(50);
+  program.showTray(*tray);
   auto img = stage->capture();
   ASSERT_TRUE(img);
   img->savePNG("/tmp/gloomtale-startup.png");

@@ -40,7 +40,6 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   gametest::ProgramStart program(folder);
   if (!program.hasDisplay()) GTEST_SKIP() << "no display";
   prism::Stage* stage = program.stage;
-  keel::Application* app = program.app;
   program.waitForMain();
   ASSERT_TRUE(Main::fpsVar);
   auto* zestra = dynamic_cast<ZestraGame*>(pixie::PxG::game);
@@ -51,8 +50,7 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   auto* tray = dynamic_cast<BravioSoundTray*>(zestra->soundTray.get());
   ASSERT_NE(tray, nullptr);
   tray->silent = true;
-  tray->show(true);
-  app->runFrames(50);
+  program.showTray(*tray);
   auto img = stage->capture();
   ASSERT_TRUE(img);
   img->savePNG("/tmp/gloomtale-game-startup.png");
