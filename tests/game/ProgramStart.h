@@ -48,13 +48,14 @@ class ProgramStart {
     pixie::PxG::autoPause = false;
     return bool(game::Main::fpsVar);
   }
-  // Brings a volume tray down as a held volume key does (it stays out for a
-  // second of real time after each showing, which a loaded machine can
-  // outlast), until it rests fully shown, for at most 600 frames.
+  // Brings a volume tray down with the bars of the volume now, and holds it
+  // out (it leaves a second of real time after showing, which a loaded
+  // machine can outlast) until it rests fully shown, for at most 600 frames.
   template <class Tray>
   void showTray(Tray& tray) {
-    for (int i = 0; i < 600 && (i < 30 || std::abs(tray.y - 10) > 0.5 || tray.alpha < 0.98); ++i) {
-      tray.show(true);
+    tray.show(true);
+    for (int i = 0; i < 600 && (i < 30 || std::abs(tray.y - 10) > 0.02 || tray.alpha < 0.999); ++i) {
+      tray._timer = 1.0;
       app->runFrames(1);
     }
   }

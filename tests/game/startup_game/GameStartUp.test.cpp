@@ -63,7 +63,7 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   for (int y = 0; y < 20; ++y)
     for (int x = 900; x < 1150; ++x) logo += lum(img, x, y) > 30;
   EXPECT_GT(logo, 50);
-  const int left = int(tray->x), top = int(tray->y);
+  const int left = int(tray->x), top = int(std::lround(tray->y));
   const int w = int(tray->get_width()), h = int(tray->get_height());
   EXPECT_GT(w, 20);
   EXPECT_GT(h, 10);
