@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchDisplay.h"
+#include "BenchEngine.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
@@ -45,19 +46,7 @@ struct Scene {
   Scene() {
     stage = pxbench::openWindow("sprites", kSize);
     if (!stage) return;
-    pixie::PxG::renderTile = true;
-    pixie::PxG::renderBlit = false;
-    pixie::PxG::width = pixie::PxG::initialWidth = kSize;
-    pixie::PxG::height = pixie::PxG::initialHeight = kSize;
-    // As the game does on start-up: the scale mode measures the window
-    // before any camera is made (an unmeasured one scales cameras to 0).
-    pixie::PxG::scaleMode->onMeasure(kSize, kSize);
-    stage->color = 0x000000;
-    camera = rt::make<pixie::PxCamera>(0, 0, kSize, kSize);
-    pixie::PxG::camera = camera;
-    pixie::PxCamera::_defaultCameras->items.clear();
-    pixie::PxCamera::_defaultCameras->push(rt::Value(camera));
-    stage->addChild(camera->flashSprite);
+    camera = pxbench::engineCamera(*stage, kSize);
     // One 64 × 64 sheet of sixteen 16 × 16 frames, shared by all sprites.
     sheet = rt::make<prism::BitmapData>(64, 64, true, 0xFFFFFFFF);
     std::mt19937 rng(7);
@@ -82,18 +71,7 @@ struct Scene {
   }
 };
 
-Scene& scene() {
-  static Scene s;
-  return s;
-}
-
-// The scene, or null after marking the benchmark skipped.
-Scene* sceneOrSkip(benchmark::State& state) {
-  Scene& s = scene();
-  if (s.ok) return &s;
-  state.SkipWithError("no display");
-  return nullptr;
-}
+Scene* sceneOrSkip(benchmark::State& state) { return pxbench::sceneOrSkip<Scene>(state); }
 
 // The engine's draw of one frame up to the batches' shader fill, with or
 // without the camera's background fill and effects.

@@ -4,6 +4,36 @@
 #include "pxanimate/PxAnimateClasses.h"
 
 #include "pixie/PixieClasses.h"
+#include "pxanimate/PxAnimate.h"
+#include "pxanimate/animate/ButtonEvent.h"
+#include "pxanimate/animate/PxAnim.h"
+#include "pxanimate/animate/PxElement.h"
+#include "pxanimate/animate/PxKeyFrame.h"
+#include "pxanimate/animate/PxLabel.h"
+#include "pxanimate/animate/PxLayer.h"
+#include "pxanimate/animate/PxMetaData.h"
+#include "pxanimate/animate/PxSymbol.h"
+#include "pxanimate/animate/PxTimeline.h"
+#include "pxanimate/animate/SymbolParameters.h"
+#include "pxanimate/data/AnimationData.h"
+#include "pxanimate/display/PxAnimateFilterRenderer.h"
+#include "pxanimate/effects/PxAdvanced.h"
+#include "pxanimate/effects/PxAlpha.h"
+#include "pxanimate/effects/PxBrightness.h"
+#include "pxanimate/effects/PxColorEffect.h"
+#include "pxanimate/effects/PxTint.h"
+#include "pxanimate/filters/BevelFilter.h"
+#include "pxanimate/filters/BevelShader.h"
+#include "pxanimate/filters/CombineShader.h"
+#include "pxanimate/filters/FullCombineShader.h"
+#include "pxanimate/filters/InnerCombineShader.h"
+#include "pxanimate/frames/PropertyList.h"
+#include "pxanimate/frames/PxAnimateFrames.h"
+#include "pxanimate/geom/PxMatrix3D.h"
+#include "pxanimate/motion/AdjustColor.h"
+#include "pxanimate/motion/ColorMatrix.h"
+#include "pxanimate/motion/DynamicMatrix.h"
+#include "pxanimate/zip/Zip.h"
 #include "runtime/ClassInfo.h"
 
 namespace pxanimate {
@@ -13,6 +43,39 @@ void PxAnimateClasses::registerAll() {
   if (done) return;
   done = true;
   pixie::PixieClasses::registerAll();
+  static const rt::registry::LazyClass classes[] = {
+      {"pxanimate.PxAnimate", &::pxanimate::PxAnimate::staticClass},
+      {"pxanimate.animate.ButtonEvent", &::pxanimate::ButtonEvent::staticClass},
+      {"pxanimate.animate.PxAnim", &::pxanimate::PxAnim::staticClass},
+      {"pxanimate.animate.PxElement", &::pxanimate::PxElement::staticClass},
+      {"pxanimate.animate.PxKeyFrame", &::pxanimate::PxKeyFrame::staticClass},
+      {"pxanimate.animate.PxLabel", &::pxanimate::PxLabel::staticClass},
+      {"pxanimate.animate.PxLayer", &::pxanimate::PxLayer::staticClass},
+      {"pxanimate.animate.PxMetaData", &::pxanimate::PxMetaData::staticClass},
+      {"pxanimate.animate.PxSymbol", &::pxanimate::PxSymbol::staticClass},
+      {"pxanimate.animate.PxTimeline", &::pxanimate::PxTimeline::staticClass},
+      {"pxanimate.animate.SymbolParameters", &::pxanimate::SymbolParameters::staticClass},
+      {"pxanimate.data.AnimationData", &::pxanimate::AnimationData::staticClass},
+      {"pxanimate.display.PxAnimateFilterRenderer", &::pxanimate::PxAnimateFilterRenderer::staticClass},
+      {"pxanimate.effects.PxAdvanced", &::pxanimate::PxAdvanced::staticClass},
+      {"pxanimate.effects.PxAlpha", &::pxanimate::PxAlpha::staticClass},
+      {"pxanimate.effects.PxBrightness", &::pxanimate::PxBrightness::staticClass},
+      {"pxanimate.effects.PxColorEffect", &::pxanimate::PxColorEffect::staticClass},
+      {"pxanimate.effects.PxTint", &::pxanimate::PxTint::staticClass},
+      {"pxanimate.filters.BevelFilter", &::pxanimate::BevelFilter::staticClass},
+      {"pxanimate.filters.BevelShader", &::pxanimate::BevelShader::staticClass},
+      {"pxanimate.filters.CombineShader", &::pxanimate::CombineShader::staticClass},
+      {"pxanimate.filters.FullCombineShader", &::pxanimate::FullCombineShader::staticClass},
+      {"pxanimate.filters.InnerCombineShader", &::pxanimate::InnerCombineShader::staticClass},
+      {"pxanimate.frames.PropertyList", &::pxanimate::PropertyList::staticClass},
+      {"pxanimate.frames.PxAnimateFrames", &::pxanimate::PxAnimateFrames::staticClass},
+      {"pxanimate.geom.PxMatrix3D", &::pxanimate::PxMatrix3D::staticClass},
+      {"pxanimate.motion.AdjustColor", &::pxanimate::AdjustColor::staticClass},
+      {"pxanimate.motion.ColorMatrix", &::pxanimate::ColorMatrix::staticClass},
+      {"pxanimate.motion.DynamicMatrix", &::pxanimate::DynamicMatrix::staticClass},
+      {"pxanimate.zip.Zip", &::pxanimate::Zip::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace pxanimate

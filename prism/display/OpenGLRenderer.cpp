@@ -219,11 +219,25 @@ rt::Ref<BitmapData> OpenGLRenderer::applyFilters(BitmapData* source, const std::
   if (!source) return nullptr;
   auto A = rt::make<BitmapData>(width, height, true, 0);
   Point at(std::floor((width - source->get_width()) * 0.5), std::floor((height - source->get_height()) * 0.5));
-  A->copyPixels(source, nullptr, &at);
-  if (filters.empty() || !active()) return A;
+  rt::Ref<BitmapData> keepTarget = target_;
+  if (!active()) {
+    A->copyPixels(source, nullptr, &at);
+    return A;
+  }
+  // The source is placed on the GPU: a picture just drawn there is not read back.
+  __setBlendMode(BlendMode::NORMAL);
+  __worldAlpha = 1;
+  __worldColorTransform = nullptr;
+  __worldTransform = rt::make<Matrix>(1, 0, 0, 1, at.x, at.y);
+  __setRenderTarget(A);
+  __renderFilterPass(source, __defaultDisplayShader.get(), false);
+  __worldTransform = nullptr;
+  if (filters.empty()) {
+    target_ = keepTarget;
+    return A;
+  }
   auto B = rt::make<BitmapData>(width, height, true, 0);
   auto C = rt::make<BitmapData>(width, height, true, 0);
-  rt::Ref<BitmapData> keepTarget = target_;
   for (auto& f : filters) {
     if (!f) continue;
     __setBlendMode(BlendMode::NORMAL);
@@ -247,6 +261,18 @@ rt::Ref<BitmapData> OpenGLRenderer::applyFilters(BitmapData* source, const std::
   C->dispose();
   target_ = keepTarget;
   return A;
+}
+
+void OpenGLRenderer::renderGraphics(Graphics& g, const Matrix& world) {
+  if (!active()) return;
+  bindTarget();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  RenderState st;
+  st.world = world;
+  drawGraphics(g, st);
+  if (target_) target_->markGpuChanged();
 }
 
 void OpenGLRenderer::__setBlendMode(BlendMode m) { filterBlend_ = int8_t(m); }

@@ -41,6 +41,10 @@ class OpenGLRenderer : public rt::Object {
   void setClip(const Rectangle* targetRect);
   void renderObject(DisplayObject& obj, const RenderState& parent);
 
+  // Draws one graphics object alone into the current target through
+  // `world`: after __setRenderTarget with a bitmap, drawing into its texture.
+  void renderGraphics(Graphics& g, const Matrix& world);
+
   // Drawing primitives used by display objects.
   void drawGraphics(Graphics& g, const RenderState& s);
   void drawBitmap(BitmapData& bmp, const RenderState& s, bool smoothing);

@@ -64,7 +64,11 @@ const char* kBlurBody =
     "  return sum;\n"
     "}\n";
 
-int32_t passesFor(double blur, int32_t quality) { return blur <= 0 ? 0 : int32_t(quality * 0.25 * blur + 0.5) + 1; }
+// Whole pixels or passes of a filter setting; values past any picture's size
+// (or not numbers) are held at a bound instead of overflowing the conversion.
+int32_t whole(double v) { return v > 0 ? int32_t(std::min(v, 65536.0)) : 0; }
+
+int32_t passesFor(double blur, int32_t quality) { return blur <= 0 ? 0 : whole(quality * 0.25 * blur + 0.5) + 1; }
 }  // namespace
 
 // --- BlurFilter
@@ -79,8 +83,8 @@ RT_REFLECT(BlurFilter, "prism.filters.BlurFilter") {
 BlurFilter::BlurFilter(double bx, double by, int32_t q) : blurX_(bx), blurY_(by), quality_(q) { update(); }
 
 void BlurFilter::update() {
-  __leftExtension = __rightExtension = blurX_ > 0 ? int32_t(std::ceil(blurX_)) : 0;
-  __topExtension = __bottomExtension = blurY_ > 0 ? int32_t(std::ceil(blurY_)) : 0;
+  __leftExtension = __rightExtension = whole(std::ceil(blurX_));
+  __topExtension = __bottomExtension = whole(std::ceil(blurY_));
   __numShaderPasses = passesFor(blurX_, std::max(1, quality_)) + passesFor(blurY_, std::max(1, quality_));
   __renderDirty = true;
 }
@@ -128,7 +132,7 @@ GlowFilter::GlowFilter(int32_t color, double alpha, double blurX, double blurY, 
 }
 
 void GlowFilter::__updateSize() {
-  int32_t ex = inner ? 0 : int32_t(std::ceil(std::max(0.0, blurX))), ey = inner ? 0 : int32_t(std::ceil(std::max(0.0, blurY)));
+  int32_t ex = inner ? 0 : whole(std::ceil(blurX)), ey = inner ? 0 : whole(std::ceil(blurY));
   __leftExtension = __rightExtension = ex;
   __topExtension = __bottomExtension = ey;
   horizontalPasses_ = passesFor(blurX, std::max(1, quality));

@@ -12,7 +12,7 @@ constexpr int32_t kEndRecord = 0x06054b50;
 constexpr int32_t kDescriptor = 0x08074b50;
 }  // namespace
 
-ZipReader::ZipReader(Ref<BytesInput> in) : in_(std::move(in)) {
+ZipReader::ZipReader(Ref<BytesInput> in, size_t entryLimit) : in_(std::move(in)), entryLimit_(entryLimit) {
   if (!in_) throw NullReference();
   in_->bigEndian = false;
 }
@@ -68,7 +68,7 @@ Value ZipReader::readEntryHeader() {
     size_t left = size_t(in_->get_length() - at);
     const uint8_t* p = in_->take(0);
     size_t used = 0;
-    std::vector<uint8_t> data = Deflate::uncompress(p, left, 0, Deflate::kDefaultLimit, &used);
+    std::vector<uint8_t> data = Deflate::uncompress(p, left, 0, entryLimit_, &used);
     in_->set_position(at + int32_t(used));
     int32_t s = in_->readInt32();
     if (s == kDescriptor) s = in_->readInt32();

@@ -13,6 +13,7 @@
 #include "runtime/Record.h"
 #include "runtime/io/BytesInput.h"
 #include "runtime/time/Date.h"
+#include "runtime/zip/Deflate.h"
 
 namespace rt {
 
@@ -20,7 +21,9 @@ class ZipReader final : public Object {
   RT_CLASS(ZipReader, Object)
 
  public:
-  explicit ZipReader(Ref<BytesInput> in);
+  // `entryLimit`: the most bytes an entry whose sizes follow its data may
+  // inflate to while it is read (larger ones fail as broken data).
+  explicit ZipReader(Ref<BytesInput> in, size_t entryLimit = Deflate::kDefaultLimit);
 
   // Every entry in archive order. Throws rt::Exception on data that is no
   // archive ("Invalid Zip Data"), unsupported flags or compression.
@@ -35,6 +38,7 @@ class ZipReader final : public Object {
 
  private:
   Ref<BytesInput> in_;
+  size_t entryLimit_;
 };
 
 }  // namespace rt

@@ -1,0 +1,10 @@
+#include "pxanimate/effects/PxAdvanced.h"
+
+namespace pxanimate {
+
+RT_REFLECT(PxAdvanced, "pxanimate.effects.PxAdvanced") {
+  c.property("colorTransform", &PxAdvanced::get_colorTransform, &PxAdvanced::set_colorTransform)
+      .constructor<rt::Ref<prism::ColorTransform>>({rt::Value()});
+}
+
+}  // namespace pxanimate

@@ -1,0 +1,22 @@
+#include "pxanimate/effects/PxColorEffect.h"
+
+namespace pxanimate {
+
+RT_REFLECT(PxColorEffect, "pxanimate.effects.PxColorEffect") {
+  c.field("renderDirty", &PxColorEffect::renderDirty)
+      .field("c_Transform", &PxColorEffect::c_Transform)
+      .method("__create", [](PxColorEffect& e) { return rt::Ref<prism::ColorTransform>(e.__create()); })
+      .method("process", &PxColorEffect::process)
+      .constructor<>();
+}
+
+prism::ColorTransform* PxColorEffect::__create() {
+  if (renderDirty) {
+    if (!c_Transform) c_Transform = rt::make<prism::ColorTransform>();
+    process();
+    renderDirty = false;
+  }
+  return c_Transform.get();
+}
+
+}  // namespace pxanimate

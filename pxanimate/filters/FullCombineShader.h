@@ -1,0 +1,16 @@
+// FullCombineShader: the full bevel: the bevel inside and outside the shape
+// added to the picture (src + bevel), or alone with knockout.
+#pragma once
+
+#include "pxanimate/filters/BevelShader.h"
+
+namespace pxanimate {
+
+class FullCombineShader : public BevelShader {
+  RT_CLASS(FullCombineShader, BevelShader)
+
+ public:
+  FullCombineShader();
+};
+
+}  // namespace pxanimate

@@ -1,0 +1,38 @@
+// PropertyList: reads an XML property list (the frame descriptions of
+// Starling and Cocos2D atlases) into records, lists and values: "dict" a
+// record, "array" a list, "integer" an integer (null when unreadable),
+// "real" a number, "true"/"false" flags, "date" a date, "data" its text,
+// "string" its text, except that a text beginning with "{" becomes the list
+// of pieces left after deleting every brace and splitting at commas (so
+// "{{2,4},{30,40}}" gives 2, 4, 30 and 40). Unknown elements give null.
+//
+// Parsing fails with an rt::Exception on text that is not XML, has no
+// element, a value element without its text, or an unreadable date.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
+#include "runtime/regex/EReg.h"
+#include "runtime/time/Date.h"
+#include "runtime/xml/Xml.h"
+
+namespace pxanimate {
+
+class PropertyList {
+  RT_STATIC_CLASS(PropertyList)
+
+ public:
+  static rt::EReg& _dateRegex();
+
+  // The record of the first "dict" under the document's first element
+  // (empty when it has none).
+  static rt::Ref<rt::Record> parse(std::string_view text);
+  static rt::Ref<rt::Record> parseDict(const rt::Xml& node);
+  static rt::Value parseValue(const rt::Xml& node);
+  static rt::Ref<rt::Date> parseDate(const std::string& text);
+};
+
+}  // namespace pxanimate
