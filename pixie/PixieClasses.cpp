@@ -189,6 +189,7 @@
 #include "pixie/ui/PxButton.h"
 #include "pixie/ui/PxButtonEvent.h"
 #include "pixie/ui/PxTypedButton.h"
+#include "pixie/ui/PxUIState.h"
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxArrayUtil.h"
 #include "pixie/util/PxAxes.h"
@@ -418,6 +419,7 @@ void PixieClasses::registerAll() {
       {"pixie.ui.PxBar", &::pixie::PxBar::staticClass},
       {"pixie.ui.PxButton", &::pixie::PxButton::staticClass},
       {"pixie.ui.PxTypedButton", &::pixie::PxTypedButton::staticClass},
+      {"pixie.ui.PxUIState", &::pixie::PxUIState::staticClass},
       {"pixie.ui._PxButton.PxButtonEvent", &::pixie::PxButtonEvent::staticClass},
       {"pixie.util.LabelValuePair", &::pixie::LabelValuePair::staticClass},
       {"pixie.util.PxArrayUtil", &::pixie::PxArrayUtil::staticClass},

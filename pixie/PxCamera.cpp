@@ -423,6 +423,18 @@ double PxCamera::set_followLerp(double value) { return followLerp = PxMath::boun
 
 void PxCamera::updateFollow() {
   if (!target) return;
+  updateScrollTarget();
+  const double r = lerpCap();
+  if (followLerp >= r) {
+    scroll->copyFrom(_scrollTarget);
+  } else {
+    scroll->x += (_scrollTarget->x - scroll->x) * followLerp * r;
+    scroll->y += (_scrollTarget->y - scroll->y) * followLerp * r;
+  }
+}
+
+void PxCamera::updateScrollTarget() {
+  if (!target) return;
   if (!deadzone) {
     PxPoint mid = target->getMidpoint(_point);
     mid->addPoint(targetOffset);
@@ -453,13 +465,6 @@ void PxCamera::updateFollow() {
       _scrollTarget->y += (target->y - _lastTargetPosition->y) * followLead->y;
       _lastTargetPosition->set(target->x, target->y);
     }
-  }
-  const double r = lerpCap();
-  if (followLerp >= r) {
-    scroll->copyFrom(_scrollTarget);
-  } else {
-    scroll->x += (_scrollTarget->x - scroll->x) * followLerp * r;
-    scroll->y += (_scrollTarget->y - scroll->y) * followLerp * r;
   }
 }
 
@@ -542,6 +547,10 @@ void PxCamera::stopFX() {
 
 void PxCamera::update(double elapsed) {
   if (target) updateFollow();
+  updateAfterFollow(elapsed);
+}
+
+void PxCamera::updateAfterFollow(double elapsed) {
   updateScroll();
   updateFlash(elapsed);
   updateFade(elapsed);

@@ -226,6 +226,9 @@ class PxCamera : public PxBasic {
               std::optional<double> lerp = std::nullopt);
   virtual double set_followLerp(double value);
   void updateFollow();
+  // The first half of the follow: where the scroll should go (dead zone,
+  // screen-by-screen steps, lead), without moving the scroll.
+  void updateScrollTarget();
   void snapToTarget();
   void focusOn(PxBasePoint* point);
   void updateScroll();
@@ -244,6 +247,10 @@ class PxCamera : public PxBasic {
              std::optional<int32_t> axes = std::nullopt);
   void stopFX();
   void update(double elapsed) override;
+  // The steps of `update` after the follow: scroll bounds, flash, fade,
+  // filters, position and shake. A camera that follows its own way runs
+  // its follow, then this.
+  void updateAfterFollow(double elapsed);
   void updateFlash(double elapsed);
   void updateFade(double elapsed);
   void completeFade();

@@ -7,16 +7,28 @@
 #include "lualink/LuaLinkClasses.h"
 #include "pxanimate/PxAnimateClasses.h"
 #include "runtime/ClassInfo.h"
+#include "source/ALSoftConfig.h"
+#include "source/ApplicationMain.h"
+#include "source/DocumentClass.h"
+#include "source/Main.h"
+#include "source/ManifestResources.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/BPMChange.h"
+#include "source/backend/BaseStage.h"
+#include "source/backend/BravioSoundTray.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
 #include "source/backend/CoolUtil.h"
+#include "source/backend/CustomFadeTransition.h"
 #include "source/backend/Difficulty.h"
+#include "source/backend/DiscordClient.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/InputFormatter.h"
+#include "source/backend/KelvoCamera.h"
 #include "source/backend/Mods.h"
+#include "source/backend/MusicBeatState.h"
+#include "source/backend/MusicBeatSubstate.h"
 #include "source/backend/NoteTypeOverride.h"
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
@@ -26,6 +38,11 @@
 #include "source/backend/Song.h"
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
+#include "source/backend/ZestraGame.h"
+#include "source/backend/ZestraOverlay.h"
+#include "source/backend/animation/KelvoAnimationController.h"
+#include "source/debug/FPSCounter.h"
+#include "source/util/MathUtil.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -39,16 +56,28 @@ void GameClasses::registerAll() {
   tidekit::TideKitClasses::registerAll();
   lualink::LuaLinkClasses::registerAll();
   static const rt::registry::LazyClass classes[] = {
+      {"ALSoftConfig", &::game::ALSoftConfig::staticClass},
+      {"ApplicationMain", &::game::ApplicationMain::staticClass},
+      {"DocumentClass", &::game::DocumentClass::staticClass},
+      {"Main", &::game::Main::staticClass},
+      {"ManifestResources", &::game::ManifestResources::staticClass},
       {"backend.Achievements", &::game::Achievements::staticClass},
       {"backend.BPMChange", &::game::BPMChange::staticClass},
+      {"backend.BaseStage", &::game::BaseStage::staticClass},
+      {"backend.BravioSoundTray", &::game::BravioSoundTray::staticClass},
       {"backend.ClientPrefs", &::game::ClientPrefs::staticClass},
       {"backend.Conductor", &::game::Conductor::staticClass},
       {"backend.Controls", &::game::Controls::staticClass},
       {"backend.CoolUtil", &::game::CoolUtil::staticClass},
+      {"backend.CustomFadeTransition", &::game::CustomFadeTransition::staticClass},
       {"backend.Difficulty", &::game::Difficulty::staticClass},
+      {"backend.DiscordClient", &::game::DiscordClient::staticClass},
       {"backend.Highscore", &::game::Highscore::staticClass},
       {"backend.InputFormatter", &::game::InputFormatter::staticClass},
+      {"backend.KelvoCamera", &::game::KelvoCamera::staticClass},
       {"backend.Mods", &::game::Mods::staticClass},
+      {"backend.MusicBeatState", &::game::MusicBeatState::staticClass},
+      {"backend.MusicBeatSubstate", &::game::MusicBeatSubstate::staticClass},
       {"backend.NoteTypeOverride", &::game::NoteTypeOverride::staticClass},
       {"backend.NoteTypesConfig", &::game::NoteTypesConfig::staticClass},
       {"backend.Paths", &::game::Paths::staticClass},
@@ -58,6 +87,11 @@ void GameClasses::registerAll() {
       {"backend.Song", &::game::Song::staticClass},
       {"backend.StageData", &::game::StageData::staticClass},
       {"backend.WeekData", &::game::WeekData::staticClass},
+      {"backend.ZestraGame", &::game::ZestraGame::staticClass},
+      {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
+      {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
+      {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"util.MathUtil", &::game::MathUtil::staticClass},
   };
   rt::registry::addLazy(classes);
 }

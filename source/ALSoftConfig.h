@@ -1,0 +1,17 @@
+// ALSoftConfig: points the audio layer at "plugins/alsoft.ini" beside the
+// program, before any audio starts (the process entry runs it first).
+#pragma once
+
+#include "runtime/ClassBuilder.h"
+
+namespace game {
+
+class ALSoftConfig {
+  RT_STATIC_CLASS(ALSoftConfig)
+
+ public:
+  ALSoftConfig() = delete;
+  static void init();
+};
+
+}  // namespace game

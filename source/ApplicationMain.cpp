@@ -1,0 +1,153 @@
+#include "source/ApplicationMain.h"
+
+#include "keel/Application.h"
+#include "keel/assets/Assets.h"
+#include "keel/assets/Future.h"
+#include "pixie/system/PxPreloader.h"
+#include "prism/Lib.h"
+#include "prism/display/Stage.h"
+#include "prism/events/Event.h"
+#include "runtime/sys/Log.h"
+#include "source/Main.h"
+#include "source/ManifestResources.h"
+
+namespace game {
+
+int32_t ApplicationMain::main() { return create(nullptr); }
+
+rt::Ref<rt::Record> ApplicationMain::windowAttributes() {
+  auto a = rt::make<rt::Record>();
+  a->set("width", rt::Value(1280));
+  a->set("height", rt::Value(720));
+  a->set("x", rt::Value());
+  a->set("y", rt::Value());
+  a->set("frameRate", rt::Value(60));
+  a->set("resizable", rt::Value(true));
+  a->set("allowHighDPI", rt::Value(false));
+  for (const char* off : {"fullscreen", "maximized", "minimized", "hidden", "borderless", "alwaysOnTop"})
+    a->set(off, rt::Value(false));
+  a->set("title", rt::Value("Bravioland: Gloomtale"));
+  a->set("element", rt::Value());
+  a->set("parameters", rt::Value(rt::make<rt::Record>()));
+  a->set("context", rt::Value(contextAttributes()));
+  return a;
+}
+
+rt::Ref<rt::Record> ApplicationMain::contextAttributes() {
+  auto c = rt::make<rt::Record>();
+  c->set("type", rt::Value());
+  c->set("hardware", rt::Value(true));
+  c->set("antialiasing", rt::Value(0));
+  c->set("background", rt::Value(0));
+  c->set("colorDepth", rt::Value(32));
+  c->set("depth", rt::Value(true));
+  c->set("stencil", rt::Value(true));
+  c->set("vsync", rt::Value(false));
+  return c;
+}
+
+void ApplicationMain::applyConfig(const rt::Record* config, rt::Record& attributes, rt::Record& context) {
+  if (!config) return;
+  for (const auto& [name, value] : config->fields()) {
+    if (attributes.has(name)) attributes.set(name, value);
+    else if (context.has(name)) context.set(name, value);
+  }
+}
+
+keel::WindowAttributes ApplicationMain::toWindowAttributes(const rt::Record& a, const rt::Record& c) {
+  keel::WindowAttributes w;
+  w.title = a.get("title").toString();
+  w.width = a.get("width").toInt();
+  w.height = a.get("height").toInt();
+  // Unset: the window layer places the window.
+  w.x = a.get("x").isNull() ? -1 : a.get("x").toInt();
+  w.y = a.get("y").isNull() ? -1 : a.get("y").toInt();
+  w.frameRate = a.get("frameRate").toFloat();
+  w.resizable = a.get("resizable").toBool();
+  w.allowHighDPI = a.get("allowHighDPI").toBool();
+  w.fullscreen = a.get("fullscreen").toBool();
+  w.hidden = a.get("hidden").toBool() || a.get("minimized").toBool();
+  w.borderless = a.get("borderless").toBool();
+  w.antialiasing = c.get("antialiasing").toInt();
+  w.colorDepth = c.get("colorDepth").toInt();
+  w.depthBuffer = c.get("depth").toBool();
+  w.stencilBuffer = c.get("stencil").toBool();
+  w.vsync = c.get("vsync").toBool();
+  return w;
+}
+
+prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config) {
+  if (!keel::Application::current()) {
+    // Kept for the whole process: the window and the loop belong to it.
+    static rt::Ref<keel::Application> app = rt::make<keel::Application>();
+  }
+  keel::Application* app = keel::Application::current();
+  ManifestResources::init(config);
+  keel::ApplicationMeta& meta = app->meta;
+  meta.build = "49";
+  meta.company = "Vesk";
+  meta.file = "GLMX";
+  meta.title = "Bravioland: Gloomtale";
+  meta.packageName = "land.bravio.gloomtale";
+  meta.version = "0.2.8";
+
+  rt::Ref<rt::Record> attributes = windowAttributes();
+  rt::Ref<rt::Record> context = attributes->get("context").asObject()->as<rt::Record>();
+  if (!app->window()) applyConfig(config.get(), *attributes, *context);
+  prism::Stage* stage = prism::Lib::init(toWindowAttributes(*attributes, *context));
+
+  // The engine's preloader shows once the libraries are in; its end starts the game.
+  auto preloader = rt::make<pixie::PxPreloader>();
+  rt::Ref<rt::Function> started = rt::fn([preloader, stage](rt::Args) {
+    prism::Lib::current()->removeChild(preloader);
+    start(stage);
+    return rt::Value();
+  });
+  preloader->addEventListener("unload", started);
+  auto pending = std::make_shared<size_t>(ManifestResources::preloadLibraryNames.size());
+  auto showPreloader = [preloader] { prism::Lib::current()->addChild(preloader); };
+  if (*pending == 0) showPreloader();
+  for (const std::string& name : ManifestResources::preloadLibraryNames) {
+    rt::Ref<keel::Future> f = keel::Assets::loadLibrary(name);
+    auto done = [pending, showPreloader] {
+      if (*pending > 0 && --*pending == 0) showPreloader();
+    };
+    f->onComplete(rt::fn([done](rt::Args) {
+      done();
+      return rt::Value();
+    }));
+    f->onError(rt::fn([done, name](rt::Args a) {
+      RT_TRACE("The asset library \"" + name + "\" is not there (" + (a.size() ? a[0].toString() : "") +
+               "); its assets are read from the game folder");
+      done();
+      return rt::Value();
+    }));
+  }
+  return stage;
+}
+
+int32_t ApplicationMain::create(rt::Ref<rt::Record> config) {
+  setUp(std::move(config));
+  return prism::Lib::application()->exec();
+}
+
+void ApplicationMain::start(prism::Stage* stage) {
+  Main::main();
+  if (!stage) return;
+  prism::Event resize(prism::Event::RESIZE, false, false);
+  stage->dispatchEvent(resize);
+  if (keel::Window* w = stage->window(); w && w->get_fullscreen()) {
+    prism::Event full("fullScreen", false, false);
+    stage->dispatchEvent(full);
+  }
+}
+
+}  // namespace game
+
+using game::ApplicationMain;
+
+RT_STATIC_REFLECT(ApplicationMain, "ApplicationMain") {
+  c.staticMethod("main", &ApplicationMain::main)
+      .staticMethod("create", &ApplicationMain::create, {rt::Value()})
+      .staticMethod("start", &ApplicationMain::start);
+}

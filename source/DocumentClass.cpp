@@ -1,0 +1,21 @@
+#include "source/DocumentClass.h"
+
+#include "prism/events/Event.h"
+#include "runtime/ClassBuilder.h"
+
+namespace game {
+
+DocumentClass::DocumentClass(prism::DisplayObjectContainer* container) {
+  // Main's constructor ran first (C++ builds the base before this body);
+  // joining the container afterwards still brings the added-to-stage call.
+  rt::Borrow keep(*this);
+  if (container) container->addChild(rt::Ref<prism::DisplayObject>(this));
+  prism::Event added(prism::Event::ADDED_TO_STAGE, false, false);
+  dispatchEvent(added);
+}
+
+}  // namespace game
+
+using game::DocumentClass;
+
+RT_REFLECT(DocumentClass, "DocumentClass") { c.constructor<prism::DisplayObjectContainer*>(); }

@@ -1,0 +1,100 @@
+#include "source/ManifestResources.h"
+
+#include <filesystem>
+
+#include "keel/assets/Assets.h"
+#include "pixie/system/PxAssets.h"
+#include "prism/text/Font.h"
+
+namespace game {
+
+std::string ManifestResources::rootPath;
+std::vector<rt::Ref<keel::AssetLibrary>> ManifestResources::preloadLibraries;
+std::vector<std::string> ManifestResources::preloadLibraryNames;
+
+const std::vector<ManifestResources::FontFile>& ManifestResources::fonts() {
+  static const std::vector<FontFile> list = {
+      {"assets/fonts/5by7.ttf", "5by7"},
+      {"assets/fonts/5by7_b.ttf", "5by7 Bold"},
+      {"assets/fonts/DS-DIGI.TTF", "DS-Digital"},
+      {"assets/fonts/DS-DIGIB.TTF", "DS-Digital Bold"},
+      {"assets/fonts/DS-DIGII.TTF", "DS-Digital Italic"},
+      {"assets/fonts/DS-DIGIT.TTF", "DS-Digital Bold Italic"},
+      {"assets/fonts/Inconsolata-Black.ttf", "Inconsolata Black"},
+      {"assets/fonts/Inconsolata-Bold.ttf", "Inconsolata Bold"},
+      {"assets/fonts/Inconsolata-ExtraBold.ttf", "Inconsolata ExtraBold"},
+      {"assets/fonts/Inconsolata-ExtraLight.ttf", "Inconsolata ExtraLight"},
+      {"assets/fonts/Inconsolata-Medium.ttf", "Inconsolata Medium"},
+      {"assets/fonts/Inconsolata-Regular.ttf", "Inconsolata Regular"},
+      {"assets/fonts/Inconsolata-SemiBold.ttf", "Inconsolata SemiBold"},
+      {"assets/fonts/pixel.otf", "Retro Pixel 11 Bold"},
+      {"assets/fonts/Quantico-Bold.ttf", "Quantico-Bold"},
+      {"assets/fonts/Quantico-BoldItalic.ttf", "Quantico-BoldItalic"},
+      {"assets/fonts/Quantico-Italic.ttf", "Quantico-Italic"},
+      {"assets/fonts/Quantico-Regular.ttf", "Quantico"},
+      {"assets/fonts/arcade.ttf", "Arcade Mono"},
+      // The engine's own two fonts.
+      {"assets/pixie/fonts/pixie-sans-small.ttf", "Pixie Sans Small"},
+      {"assets/pixie/fonts/pixie-mono.ttf", "Pixie Mono"},
+  };
+  return list;
+}
+
+const std::vector<std::pair<const char*, const char*>>& ManifestResources::libraries() {
+  static const std::vector<std::pair<const char*, const char*>> list = {
+      {"videos", "manifest/videos.json"},   {"songs", "manifest/songs.json"},
+      {"week_assets", "manifest/week_assets.json"}, {"libvlc", "manifest/libvlc.json"},
+      {"default", "manifest/default.json"},
+  };
+  return list;
+}
+
+std::string ManifestResources::applicationDirectory() {
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+void ManifestResources::init(rt::Ref<rt::Record> config) {
+  preloadLibraries.clear();
+  preloadLibraryNames.clear();
+  rootPath.clear();
+  bool haveRoot = false;
+  if (config && config->has("rootPath")) {
+    rootPath = config->get("rootPath").toString();
+    if (rootPath.empty() || rootPath.back() != '/') rootPath += '/';
+    haveRoot = true;
+  }
+  if (!haveRoot) rootPath = applicationDirectory();
+
+  for (const FontFile& f : fonts()) {
+    // Fonts the game folder lacks fall back to the system's faces.
+    const std::string path = rootPath + f.file;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    auto font = rt::make<prism::Font>();
+    font->fontName = f.family;
+    font->__path = path;
+    prism::Font::registerFont(font);
+  }
+
+  for (const auto& [name, manifest] : libraries()) keel::Assets::libraryPaths[name] = rootPath + manifest;
+  for (const char* name : {"videos", "songs", "week_assets", "default"}) {
+    if (rt::Ref<keel::AssetLibrary> lib = keel::Assets::hasLibrary(name) ? keel::Assets::getLibrary(name) : nullptr)
+      preloadLibraries.push_back(lib);
+    else
+      preloadLibraryNames.push_back(name);
+  }
+}
+
+}  // namespace game
+
+using game::ManifestResources;
+
+RT_STATIC_REFLECT(ManifestResources, "ManifestResources") {
+  c.staticField("rootPath", &ManifestResources::rootPath)
+      .staticField("preloadLibraries", &ManifestResources::preloadLibraries)
+      .staticField("preloadLibraryNames", &ManifestResources::preloadLibraryNames)
+      .staticMethod("init", &ManifestResources::init, {rt::Value()});
+}

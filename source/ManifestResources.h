@@ -1,0 +1,42 @@
+// ManifestResources: the asset libraries and fonts known before the window
+// opens. Every manifest and font path is relative to `rootPath` (the game
+// folder unless a configuration names another); libraries the
+// asset layer already holds are handed to the preloader as they are, the
+// others by name, to be loaded from their manifests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "keel/assets/AssetLibrary.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
+
+namespace game {
+
+class ManifestResources {
+  RT_STATIC_CLASS(ManifestResources)
+
+ public:
+  ManifestResources() = delete;
+
+  static std::string rootPath;
+  static std::vector<rt::Ref<keel::AssetLibrary>> preloadLibraries;
+  static std::vector<std::string> preloadLibraryNames;
+
+  static void init(rt::Ref<rt::Record> config = nullptr);
+  // The game folder, ending in "/": the working folder, where the assets
+  // and mods live (the program itself may sit elsewhere).
+  static std::string applicationDirectory();
+
+  struct FontFile {
+    const char* file;
+    const char* family;
+  };
+  // The fonts, in the order they are registered.
+  static const std::vector<FontFile>& fonts();
+  // The libraries and their manifest files, in the order they are set up.
+  static const std::vector<std::pair<const char*, const char*>>& libraries();
+};
+
+}  // namespace game

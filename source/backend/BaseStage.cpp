@@ -1,0 +1,240 @@
+#include "source/backend/BaseStage.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxObject.h"
+#include "pixie/PxSubState.h"
+#include "pixie/group/PxTypedSpriteGroup.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/Reflect.h"
+#include "source/backend/MusicBeatState.h"
+
+namespace game {
+
+namespace {
+
+template <class T>
+rt::Ref<T> asRef(const rt::Value& v) {
+  rt::Object* o = v.isNull() ? nullptr : v.asObject();
+  return rt::Ref<T>(o ? o->as<T>() : nullptr);
+}
+
+rt::Value classValue(rt::ClassInfo* cls) { return cls ? rt::Value(static_cast<rt::Object*>(cls)) : rt::Value(); }
+
+}  // namespace
+
+rt::ClassInfo* BaseStage::playStateClass() { return rt::registry::findClass("states.PlayState"); }
+
+rt::Value BaseStage::playStateInstance() {
+  rt::ClassInfo* play = playStateClass();
+  return play ? rt::reflect::getProperty(classValue(play), "instance") : rt::Value();
+}
+
+BaseStage::BaseStage() {
+  rt::Borrow keep(*this);  // the host's list takes a handle to the stage under construction
+  rt::Ref<MusicBeatState> host = MusicBeatState::getState();
+  if (!host) {
+    if (pixie::PxG::log) pixie::PxG::log->warn("Invalid state for the stage added!");
+    destroy();
+    return;
+  }
+  set_game(host);
+  host->stages.emplace_back(this);
+}
+
+void BaseStage::finishConstruction() {
+  if (game && exists) create();
+}
+
+rt::Ref<MusicBeatState> BaseStage::set_game(rt::Ref<MusicBeatState> value) {
+  rt::ClassInfo* play = playStateClass();
+  onPlayState = value && play && value->isInstanceOf(*play);
+  game = value;
+  return value;
+}
+
+rt::Value BaseStage::member(const char* name) {
+  return game ? rt::reflect::getProperty(rt::Value(game), name) : rt::Value();
+}
+
+void BaseStage::setMember(const char* name, const rt::Value& value) {
+  if (!game) throw rt::Exception(std::string("The stage has no state to set ") + name + " on");
+  rt::reflect::setProperty(rt::Value(game), name, value);
+}
+
+rt::Value BaseStage::memberOfClass(const char* name, const char* className) {
+  rt::Value v = member(name);
+  rt::ClassInfo* cls = rt::registry::findClass(className);
+  return cls && rt::reflect::isOfType(v, *cls) ? v : rt::Value();
+}
+
+void BaseStage::add(rt::Ref<pixie::PxBasic> object) {
+  if (!game) throw rt::Exception("The stage has no state to add to");
+  game->add(object);
+}
+
+void BaseStage::remove(rt::Ref<pixie::PxBasic> object) {
+  if (!game) throw rt::Exception("The stage has no state to remove from");
+  game->remove(object);
+}
+
+void BaseStage::insert(int32_t position, rt::Ref<pixie::PxBasic> object) {
+  if (!game) throw rt::Exception("The stage has no state to insert into");
+  game->insert(position, object);
+}
+
+void BaseStage::insertBehind(const char* groupName, rt::Ref<pixie::PxBasic> object) {
+  if (!game) throw rt::Exception("The stage has no state to insert into");
+  // A group that is not a member gives -1, handed on as it is.
+  rt::Value group = member(groupName);
+  int32_t index = -1;
+  for (size_t i = 0; i < game->members.size(); ++i)
+    if (!group.isNull() && game->members[i].get() == group.asObject()) {
+      index = int32_t(i);
+      break;
+    }
+  insert(index, object);
+}
+
+void BaseStage::addBehindBF(rt::Ref<pixie::PxBasic> object) { insertBehind("daruverodGroup", object); }
+void BaseStage::addBehindDad(rt::Ref<pixie::PxBasic> object) { insertBehind("dadGroup", object); }
+void BaseStage::addBehindGF(rt::Ref<pixie::PxBasic> object) { insertBehind("gfGroup", object); }
+
+void BaseStage::setDefaultGF(const std::string& name) {
+  // The chart in play, whatever the hosting state.
+  rt::ClassInfo* play = playStateClass();
+  rt::Value song = play ? rt::reflect::getProperty(classValue(play), "SONG") : rt::Value();
+  if (song.isNull()) throw rt::NullReference();
+  rt::Value current = rt::reflect::getProperty(song, "gfVersion");
+  if (current.isNull() || current.toString().empty()) rt::reflect::setProperty(song, "gfVersion", rt::Value(name));
+}
+
+rt::Value BaseStage::callOnPlayState(const char* name, rt::Args args) {
+  rt::Value instance = playStateInstance();
+  if (instance.isNull()) throw rt::NullReference();
+  return rt::reflect::callMethod(instance, name, args);
+}
+
+void BaseStage::setStartCallback(rt::Ref<rt::Function> fn) {
+  if (onPlayState) rt::reflect::setProperty(playStateInstance(), "startCallback", rt::Value(fn));
+}
+
+void BaseStage::setEndCallback(rt::Ref<rt::Function> fn) {
+  if (onPlayState) rt::reflect::setProperty(playStateInstance(), "endCallback", rt::Value(fn));
+}
+
+bool BaseStage::startCountdown() { return onPlayState && callOnPlayState("startCountdown").toBool(); }
+bool BaseStage::endSong() { return onPlayState && callOnPlayState("endSong").toBool(); }
+
+void BaseStage::moveCameraSection() {
+  if (onPlayState) callOnPlayState("moveCameraSection");
+}
+
+void BaseStage::moveCamera(bool isDad) {
+  if (!onPlayState) return;
+  rt::Value arg(isDad);
+  callOnPlayState("moveCamera", rt::Args(&arg, 1));
+}
+
+bool BaseStage::get_paused() { return member("paused").toBool(); }
+std::string BaseStage::get_songName() {
+  rt::Value v = member("songName");
+  return v.isNull() ? std::string() : v.toString();
+}
+bool BaseStage::get_isStoryMode() {
+  rt::ClassInfo* play = playStateClass();
+  return play && rt::reflect::getProperty(classValue(play), "isStoryMode").toBool();
+}
+bool BaseStage::get_seenCutscene() {
+  rt::ClassInfo* play = playStateClass();
+  return play && rt::reflect::getProperty(classValue(play), "seenCutscene").toBool();
+}
+bool BaseStage::get_inCutscene() { return member("inCutscene").toBool(); }
+bool BaseStage::set_inCutscene(bool value) {
+  setMember("inCutscene", rt::Value(value));
+  return value;
+}
+bool BaseStage::get_canPause() { return member("canPause").toBool(); }
+bool BaseStage::set_canPause(bool value) {
+  setMember("canPause", rt::Value(value));
+  return value;
+}
+rt::Value BaseStage::get_members() { return member("members"); }
+rt::Value BaseStage::get_daruverod() { return memberOfClass("daruverod", "objects.Character"); }
+rt::Value BaseStage::get_dad() { return memberOfClass("dad", "objects.Character"); }
+rt::Value BaseStage::get_gf() { return memberOfClass("gf", "objects.Character"); }
+rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_daruverodGroup() {
+  return asRef<pixie::PxTypedSpriteGroup>(member("daruverodGroup"));
+}
+rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_dadGroup() { return asRef<pixie::PxTypedSpriteGroup>(member("dadGroup")); }
+rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_gfGroup() { return asRef<pixie::PxTypedSpriteGroup>(member("gfGroup")); }
+rt::Ref<pixie::PxCamera> BaseStage::get_camGame() { return asRef<pixie::PxCamera>(member("camGame")); }
+rt::Ref<pixie::PxCamera> BaseStage::get_camHUD() { return asRef<pixie::PxCamera>(member("camHUD")); }
+rt::Ref<pixie::PxCamera> BaseStage::get_camOther() { return asRef<pixie::PxCamera>(member("camOther")); }
+double BaseStage::get_defaultCamZoom() { return member("defaultCamZoom").toFloat(); }
+double BaseStage::set_defaultCamZoom(double value) {
+  setMember("defaultCamZoom", rt::Value(value));
+  return get_defaultCamZoom();
+}
+rt::Ref<pixie::PxObject> BaseStage::get_camFollow() { return asRef<pixie::PxObject>(member("camFollow")); }
+
+}  // namespace game
+
+using game::BaseStage;
+
+RT_REFLECT(BaseStage, "backend.BaseStage") {
+  using B = BaseStage;
+  c.property("game", &B::game, nullptr, &B::set_game)
+      .field("onPlayState", &B::onPlayState)
+      .field("curBeat", &B::curBeat)
+      .field("curDecBeat", &B::curDecBeat)
+      .field("curStep", &B::curStep)
+      .field("curDecStep", &B::curDecStep)
+      .field("curSection", &B::curSection)
+      .readonly("paused", &B::get_paused)
+      .readonly("songName", &B::get_songName)
+      .readonly("isStoryMode", &B::get_isStoryMode)
+      .readonly("seenCutscene", &B::get_seenCutscene)
+      .property("inCutscene", &B::get_inCutscene, &B::set_inCutscene)
+      .property("canPause", &B::get_canPause, &B::set_canPause)
+      .readonly("members", &B::get_members)
+      .readonly("daruverod", &B::get_daruverod)
+      .readonly("dad", &B::get_dad)
+      .readonly("gf", &B::get_gf)
+      .readonly("daruverodGroup", &B::get_daruverodGroup)
+      .readonly("dadGroup", &B::get_dadGroup)
+      .readonly("gfGroup", &B::get_gfGroup)
+      .readonly("camGame", &B::get_camGame)
+      .readonly("camHUD", &B::get_camHUD)
+      .readonly("camOther", &B::get_camOther)
+      .property("defaultCamZoom", &B::get_defaultCamZoom, &B::set_defaultCamZoom)
+      .readonly("camFollow", &B::get_camFollow)
+      .method("create", &B::create)
+      .method("createPost", &B::createPost)
+      .method("countdownTick", &B::countdownTick)
+      .method("beatHit", &B::beatHit)
+      .method("stepHit", &B::stepHit)
+      .method("sectionHit", &B::sectionHit)
+      .method("closeSubState", &B::closeSubState)
+      .method("openSubState", &B::openSubState)
+      .method("eventCalled", &B::eventCalled)
+      .method("eventPushed", &B::eventPushed)
+      .method("eventPushedUnique", &B::eventPushedUnique)
+      .method("add", &B::add)
+      .method("remove", &B::remove)
+      .method("insert", &B::insert)
+      .method("addBehindBF", &B::addBehindBF)
+      .method("addBehindDad", &B::addBehindDad)
+      .method("addBehindGF", &B::addBehindGF)
+      .method("setDefaultGF", &B::setDefaultGF)
+      .method("setStartCallback", &B::setStartCallback)
+      .method("setEndCallback", &B::setEndCallback)
+      .method("startCountdown", &B::startCountdown)
+      .method("endSong", &B::endSong)
+      .method("moveCameraSection", &B::moveCameraSection)
+      .method("moveCamera", &B::moveCamera);
+  // Made by name: construction, then the stage's create once it joined its host.
+  c.info().setCreate([](rt::Args) -> rt::Ref<rt::Object> { return BaseStage::make<BaseStage>(); });
+}

@@ -1,0 +1,132 @@
+// BaseStage: the base of the stages built in code.
+//
+// A stage draws nothing itself. When made it joins the screen running at that
+// moment (its hosting state, a beat-aware state), which from then on passes
+// it every frame and every step, beat and section; the play state also passes
+// it the countdown, chart events and substates. Its scenery goes into the
+// hosting state's member list through `add`, `insert` and the add-behind
+// helpers, and its properties read and write the hosting state's characters,
+// cameras and flags by name, so stage code (and scripts) need not name the
+// hosting state. A member the hosting state lacks reads as null, false or 0.
+//
+// Stages are made through `BaseStage::make<S>(...)` (or by class name), which
+// runs the most derived `create` once the stage has joined its host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "pixie/PxBasic.h"
+#include "runtime/Function.h"
+#include "runtime/Value.h"
+#include "source/backend/Countdown.h"
+
+namespace pixie {
+class PxCamera;
+class PxObject;
+class PxSubState;
+class PxTypedSpriteGroup;
+}  // namespace pixie
+
+namespace game {
+
+class MusicBeatState;
+
+class BaseStage : public pixie::PxBasic {
+  RT_CLASS(BaseStage, pixie::PxBasic)
+
+ public:
+  // Joins the current state (steps up to, not including, `create`).
+  BaseStage();
+
+  // Makes a stage of class S and runs its `create` when it joined a host.
+  template <class S, class... A>
+  static rt::Ref<S> make(A&&... args) {
+    rt::Ref<S> stage = rt::make<S>(std::forward<A>(args)...);
+    stage->finishConstruction();
+    return stage;
+  }
+  // The last construction step: `create`, when the stage has a host.
+  void finishConstruction();
+
+  rt::Ref<MusicBeatState> game;
+  bool onPlayState = false;
+  int32_t curBeat = 0;
+  double curDecBeat = 0;
+  int32_t curStep = 0;
+  double curDecStep = 0;
+  int32_t curSection = 0;
+
+  rt::Ref<MusicBeatState> set_game(rt::Ref<MusicBeatState> value);
+
+  // Hooks; the base does nothing.
+  virtual void create() {}
+  virtual void createPost() {}
+  virtual void countdownTick(Countdown count, int32_t num) {}
+  virtual void beatHit() {}
+  virtual void stepHit() {}
+  virtual void sectionHit() {}
+  virtual void closeSubState() {}
+  virtual void openSubState(rt::Ref<pixie::PxSubState> subState) {}
+  virtual void eventCalled(const std::string& eventName, const std::string& value1, const std::string& value2,
+                           std::optional<double> flValue1, std::optional<double> flValue2, double strumTime) {}
+  virtual void eventPushed(rt::Value event) {}
+  virtual void eventPushedUnique(rt::Value event) {}
+
+  // Scenery in the hosting state's member list.
+  void add(rt::Ref<pixie::PxBasic> object);
+  void remove(rt::Ref<pixie::PxBasic> object);
+  void insert(int32_t position, rt::Ref<pixie::PxBasic> object);
+  void addBehindBF(rt::Ref<pixie::PxBasic> object);
+  void addBehindDad(rt::Ref<pixie::PxBasic> object);
+  void addBehindGF(rt::Ref<pixie::PxBasic> object);
+
+  // The play state's chart and calls; off the play state they do nothing.
+  void setDefaultGF(const std::string& name);
+  void setStartCallback(rt::Ref<rt::Function> fn);
+  void setEndCallback(rt::Ref<rt::Function> fn);
+  bool startCountdown();
+  bool endSong();
+  void moveCameraSection();
+  void moveCamera(bool isDad);
+
+  // The hosting state's members by name.
+  bool get_paused();
+  std::string get_songName();
+  bool get_isStoryMode();
+  bool get_seenCutscene();
+  bool get_inCutscene();
+  bool set_inCutscene(bool value);
+  bool get_canPause();
+  bool set_canPause(bool value);
+  rt::Value get_members();
+  // The characters (class "objects.Character"); null for anything else.
+  rt::Value get_daruverod();
+  rt::Value get_dad();
+  rt::Value get_gf();
+  rt::Ref<pixie::PxTypedSpriteGroup> get_daruverodGroup();
+  rt::Ref<pixie::PxTypedSpriteGroup> get_dadGroup();
+  rt::Ref<pixie::PxTypedSpriteGroup> get_gfGroup();
+  rt::Ref<pixie::PxCamera> get_camGame();
+  rt::Ref<pixie::PxCamera> get_camHUD();
+  rt::Ref<pixie::PxCamera> get_camOther();
+  double get_defaultCamZoom();
+  double set_defaultCamZoom(double value);
+  rt::Ref<pixie::PxObject> get_camFollow();
+
+  // The play state's class (null until the game has one) and its instance.
+  static rt::ClassInfo* playStateClass();
+  static rt::Value playStateInstance();
+
+ private:
+  rt::Value member(const char* name);
+  // The member when it is an instance of the named class, else null.
+  rt::Value memberOfClass(const char* name, const char* className);
+  void setMember(const char* name, const rt::Value& value);
+  void insertBehind(const char* groupName, rt::Ref<pixie::PxBasic> object);
+  rt::Value callOnPlayState(const char* name, rt::Args args = {});
+};
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "source/backend/BeatTracking.h"
+
+namespace game {
+
+std::function<rt::Value()> BeatTracking::songInPlay;
+
+}  // namespace game

@@ -1,0 +1,122 @@
+// BeatTracking: the step, beat and section arithmetic that every beat-aware
+// state and substate shares.
+//
+// Each frame the song clock (less the player's note offset) is turned
+// through the tempo change in force into a step with its fraction; a beat is
+// four steps; a section is round(4 × its beats) steps, 4 beats when the chart
+// does not say. Going forward, every section boundary crossed gives one
+// `sectionHit`; going back, the section is found again from the start of the
+// chart. The templates work on any class with the counter fields and hooks.
+//
+// A section of zero or fewer beats counts as zero steps (it is crossed at
+// once, with its own sectionHit); counters saturate instead of overflowing.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "runtime/Value.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Conductor.h"
+
+namespace game {
+
+class BeatTracking {
+ public:
+  BeatTracking() = delete;
+
+  // The chart in play, or null while none is loaded. The play state installs
+  // the reader of its chart; until then there is none.
+  static std::function<rt::Value()> songInPlay;
+  static rt::Value song() { return songInPlay ? songInPlay() : rt::Value(); }
+
+  // Steps of a section of this many beats.
+  static int32_t sectionSteps(double beats) {
+    const double steps = std::floor(4 * beats + 0.5);
+    if (!(steps > 0)) return 0;
+    return steps > kMaxSteps ? kMaxSteps : int32_t(steps);
+  }
+  // The floor of a step count, kept inside the counters' range (NaN gives 0).
+  static int32_t floorSteps(double v) {
+    if (!(v == v)) return 0;
+    const double f = std::floor(v);
+    if (f > kMaxSteps) return kMaxSteps;
+    if (f < -kMaxSteps) return -kMaxSteps;
+    return int32_t(f);
+  }
+  static int32_t addSteps(int32_t a, int32_t b) {
+    const int64_t s = int64_t(a) + int64_t(b);
+    return s > kMaxSteps ? kMaxSteps : s < -kMaxSteps ? -kMaxSteps : int32_t(s);
+  }
+
+  template <class T>
+  static double beatsOnSection(const T& s) {
+    const rt::Value chart = song();
+    return chart.isNull() ? 4.0 : Conductor::getSectionBeats(chart, s.curSection);
+  }
+
+  template <class T>
+  static void updateCurStep(T& s) {
+    // The tempo change is chosen by the clock itself; the offset shifts the step only.
+    const Conductor::Change c = Conductor::changeAtTime(Conductor::songPosition);
+    const double offset = ClientPrefs::data ? ClientPrefs::data->noteOffset : 0;
+    const double x = ((Conductor::songPosition - offset) - c.songTime) / c.stepCrochet;
+    s.curDecStep = c.stepTime + x;
+    s.curStep = addSteps(c.stepTime, floorSteps(x));
+  }
+
+  template <class T>
+  static void updateBeat(T& s) {
+    s.curBeat = s.curStep >= 0 ? s.curStep / 4 : -((-s.curStep + 3) / 4);
+    s.curDecBeat = s.curDecStep / 4;
+  }
+
+  template <class T>
+  static void updateSection(T& s) {
+    if (s.stepsToDo < 1) s.stepsToDo = sectionSteps(s.getBeatsOnSection());
+    while (s.curStep >= s.stepsToDo) {
+      ++s.curSection;
+      s.stepsToDo = addSteps(s.stepsToDo, sectionSteps(s.getBeatsOnSection()));
+      s.sectionHit();
+    }
+  }
+
+  template <class T>
+  static void rollbackSection(T& s) {
+    if (s.curStep < 0) return;
+    const int32_t last = s.curSection;
+    s.curSection = 0;
+    s.stepsToDo = 0;
+    const rt::Value notes = song().get("notes");
+    const size_t count = notes.isArray() ? notes.length() : 0;
+    for (size_t i = 0; i < count; ++i) {
+      if (notes.at(i).isNull()) continue;
+      s.stepsToDo = addSteps(s.stepsToDo, sectionSteps(s.getBeatsOnSection()));
+      if (s.stepsToDo > s.curStep) break;
+      ++s.curSection;
+    }
+    if (s.curSection > last) s.sectionHit();
+  }
+
+  // One frame of tracking: step and beat, then `stepHit` for a new positive
+  // step, then the sections.
+  template <class T>
+  static void frame(T& s) {
+    const int32_t oldStep = s.curStep;
+    s.updateCurStep();
+    s.updateBeat();
+    if (s.curStep == oldStep) return;
+    if (s.curStep > 0) s.stepHit();
+    if (song().isNull()) return;
+    if (oldStep < s.curStep) s.updateSection();
+    else s.rollbackSection();
+  }
+
+ private:
+  // A billion steps: over a week of song time even at a step per millisecond.
+  static constexpr int32_t kMaxSteps = 1'000'000'000;
+};
+
+}  // namespace game

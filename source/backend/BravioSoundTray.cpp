@@ -1,0 +1,116 @@
+#include "source/backend/BravioSoundTray.h"
+
+#include <cmath>
+
+#include "pixie/PxG.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/util/PxSave.h"
+#include "prism/display/BitmapData.h"
+#include "runtime/Record.h"
+#include "runtime/sys/Log.h"
+#include "source/util/MathUtil.h"
+
+namespace game {
+
+namespace {
+
+rt::Ref<prism::Bitmap> trayImage(const std::string& name, double scale) {
+  auto b = rt::make<prism::Bitmap>(prism::BitmapData::fromFile(BravioSoundTray::imagePath(name)), "auto", false);
+  b->scaleX = scale;
+  b->scaleY = scale;
+  return b;
+}
+
+}  // namespace
+
+std::string BravioSoundTray::imagePath(const std::string& name) {
+  return "assets/shared/images/soundtray/" + name + ".png";
+}
+
+BravioSoundTray::BravioSoundTray() {
+  rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
+  removeChildren();
+  _bars.clear();
+  addChild(trayImage("volumebox", graphicScale));
+  y = -get_height();
+  visible = false;
+  auto backing = trayImage("bars_10", graphicScale);
+  backing->x = 9;
+  backing->y = 5;
+  addChild(backing);
+  backing->alpha = 0.4;
+  for (int n = 1; n <= 10; ++n) {
+    auto bar = trayImage("bars_" + std::to_string(n), graphicScale);
+    bar->x = 9;
+    bar->y = 5;
+    addChild(bar);
+    _bars.push_back(bar);
+  }
+  y = -get_height();
+  screenCenter();
+  volumeUpSound = "assets/shared/sounds/soundtray/Volup.ogg";
+  volumeDownSound = "assets/shared/sounds/soundtray/Voldown.ogg";
+  volumeMaxSound = "assets/shared/sounds/soundtray/VolMAX.ogg";
+  RT_TRACE("Custom tray added!");
+}
+
+int32_t BravioSoundTray::level() {
+  if (!pixie::PxG::sound || pixie::PxG::sound->muted) return 0;
+  return int32_t(std::floor(pixie::PxG::sound->get_volume() * 10 + 0.5));
+}
+
+void BravioSoundTray::show(bool up) {
+  _timer = 1.0;
+  lerpYPos = 10;
+  visible = true;
+  active = true;
+  const int32_t bars = level();
+  if (!silent && pixie::PxG::sound) {
+    const std::string& path = bars == 10 ? volumeMaxSound : up ? volumeUpSound : volumeDownSound;
+    if (rt::Ref<pixie::PxSound> s = pixie::PxG::sound->load(rt::Value(path))) s->play();
+  }
+  for (size_t i = 0; i < _bars.size(); ++i) _bars[i]->visible = int32_t(i) < bars;
+}
+
+void BravioSoundTray::update(double ms) {
+  y = MathUtil::coolLerp(y, lerpYPos, 0.1);
+  alpha = MathUtil::coolLerp(alpha, alphaTarget, 0.25);
+  const double h = get_height();
+  if (_timer > 0) {
+    _timer -= ms / 1000;
+    alphaTarget = 1;
+    // Still showing: a frame that did not move the tray (no time passed)
+    // must not take it for one that has left.
+    return;
+  }
+  if (y >= -h) {
+    lerpYPos = -h - 10;
+    alphaTarget = 0;
+  }
+  if (y <= -h) {
+    visible = false;
+    active = false;
+    pixie::PxSave* save = pixie::PxG::save.get();
+    if (save && save->get_isBound() && save->data && pixie::PxG::sound) {
+      save->data->set("mute", rt::Value(pixie::PxG::sound->muted));
+      save->data->set("volume", rt::Value(pixie::PxG::sound->get_volume()));
+      save->flush();
+    }
+  }
+}
+
+}  // namespace game
+
+using game::BravioSoundTray;
+
+RT_REFLECT(BravioSoundTray, "backend.BravioSoundTray") {
+  c.field("graphicScale", &BravioSoundTray::graphicScale)
+      .field("lerpYPos", &BravioSoundTray::lerpYPos)
+      .field("alphaTarget", &BravioSoundTray::alphaTarget)
+      .field("volumeMaxSound", &BravioSoundTray::volumeMaxSound)
+      .method("show", &BravioSoundTray::show, {rt::Value(false)})
+      .method("update", &BravioSoundTray::update)
+      .constructor<>();
+}

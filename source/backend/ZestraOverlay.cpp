@@ -1,0 +1,25 @@
+#include "source/backend/ZestraOverlay.h"
+
+#include "prism/utils/Assets.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Paths.h"
+
+namespace game {
+
+std::string ZestraOverlay::logoPath() { return Paths::getLibraryPath("images/zestra-logo.png"); }
+
+ZestraOverlay::ZestraOverlay() : Bitmap(nullptr, "auto", false) {
+  bitmapData = prism::Assets::getBitmapData(logoPath(), true);
+  smoothing = ClientPrefs::data ? ClientPrefs::data->antialiasing : true;
+  alpha = 0.25;
+  scaleX = 0.25;
+  scaleY = 0.25;
+  x = 900;
+  y = -25;
+}
+
+}  // namespace game
+
+using game::ZestraOverlay;
+
+RT_REFLECT(ZestraOverlay, "backend.ZestraOverlay") { c.constructor<>(); }

@@ -1,0 +1,21 @@
+// ZestraOverlay: the watermark, a quarter-size, quarter-opacity logo toward
+// the top right. Start-up creates it without showing it; scripts reach it as
+// Main.zestraLogo and may add it to the display. A missing logo image leaves
+// it empty.
+#pragma once
+
+#include "prism/display/Bitmap.h"
+
+namespace game {
+
+class ZestraOverlay : public prism::Bitmap {
+  RT_CLASS(ZestraOverlay, prism::Bitmap)
+
+ public:
+  ZestraOverlay();
+
+  // Where the logo image is read from.
+  static std::string logoPath();
+};
+
+}  // namespace game

@@ -1,0 +1,98 @@
+#include "source/debug/FPSCounter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "pixie/PxG.h"
+#include "pixie/util/PxStringUtil.h"
+#include "prism/Lib.h"
+#include "prism/events/Event.h"
+#include "prism/text/TextFormat.h"
+
+namespace game {
+
+FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
+  deltaTimeout = 0;
+  x = X;
+  y = Y;
+  currentFPS = 0;
+  selectable = false;
+  mouseEnabled = false;
+  auto format = rt::make<prism::TextFormat>();
+  format->font = "_sans";
+  format->size = 10;
+  format->color = color;
+  set_defaultTextFormat(format);
+  set_autoSize("left");
+  set_multiline(true);
+  set_text("FPS: ");
+  times.clear();
+  updateText = [this] { defaultUpdateText(); };
+  clock = [] { return double(std::max(0, prism::Lib::getTimer())); };
+  // The renderer's frame beat, while the counter is on the stage.
+  on(prism::Event::ENTER_FRAME, [this](prism::Event&) {
+    const int32_t now = prism::Lib::getTimer();
+    const int32_t delta = lastFrame_ < 0 ? 0 : now - lastFrame_;
+    lastFrame_ = now;
+    __enterFrame(delta);
+  });
+}
+
+double FPSCounter::get_memoryMegas() const {
+  // The process's resident memory, read with one call per frame from a file
+  // kept open.
+  static const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  static const long page = ::sysconf(_SC_PAGESIZE);
+  char buf[128];
+  const ssize_t n = fd >= 0 ? ::pread(fd, buf, sizeof buf - 1, 0) : -1;
+  if (n <= 0) return 0;
+  buf[n] = 0;
+  unsigned long long size = 0, resident = 0;
+  if (std::sscanf(buf, "%llu %llu", &size, &resident) != 2) return 0;
+  return double(resident) * double(page);
+}
+
+void FPSCounter::__enterFrame(int32_t delta) {
+  if (deltaTimeout > 1000) {
+    deltaTimeout = 0;
+    return;
+  }
+  const double now = clock();
+  times.push_back(now);
+  size_t old = 0;
+  while (old + 1 < times.size() && times[old] < now - 1000) ++old;
+  times.erase(times.begin(), times.begin() + std::ptrdiff_t(old));
+  currentFPS = std::min(int32_t(times.size()), pixie::PxG::get_updateFramerate());
+  if (updateText) updateText();
+  deltaTimeout += delta;
+}
+
+void FPSCounter::defaultUpdateText() {
+  std::string text = "FPS: " + std::to_string(currentFPS) + " | Memory: " +
+                     pixie::PxStringUtil::formatBytes(get_memoryMegas()) + "\nZestra Engine (Alpha)";
+  // Only a change of text lays the field out again.
+  if (text != shownText_) {
+    shownText_ = text;
+    set_text(std::move(text));
+  }
+  uint32_t color = 0xFFFFFF;  // white, red below half the draw rate
+  if (currentFPS < pixie::PxG::get_drawFramerate() * 0.5) color = 0xFF0000;
+  if (color != get_textColor()) set_textColor(color);
+}
+
+}  // namespace game
+
+using game::FPSCounter;
+
+RT_REFLECT(FPSCounter, "debug.FPSCounter") {
+  c.field("currentFPS", &FPSCounter::currentFPS)
+      .field("times", &FPSCounter::times)
+      .field("deltaTimeout", &FPSCounter::deltaTimeout)
+      .field("updateText", &FPSCounter::updateText)
+      .readonly("memoryMegas", &FPSCounter::get_memoryMegas)
+      .method("__enterFrame", &FPSCounter::__enterFrame)
+      .constructor<double, double, uint32_t>({rt::Value(10.0), rt::Value(10.0), rt::Value(0)});
+}

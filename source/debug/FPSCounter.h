@@ -1,0 +1,47 @@
+// FPSCounter: the frame counter in the top-left corner, above the game.
+//
+// Each rendered frame it stamps the time, keeps the stamps of the last second
+// and shows their count (at most the update rate), the memory in use and the
+// edition line; the text turns red when the rate falls below half the draw
+// rate. One frame per second of accumulated frame time is skipped (neither
+// stamped nor shown), so a steady 60 usually reads 59.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "prism/text/TextField.h"
+
+namespace game {
+
+class FPSCounter : public prism::TextField {
+  RT_CLASS(FPSCounter, prism::TextField)
+
+ public:
+  FPSCounter(double x = 10, double y = 10, uint32_t color = 0x000000);
+
+  int32_t currentFPS = 0;
+  // Stamps (ms) of the frames of the last second, oldest first.
+  std::vector<double> times;
+  // Frame time (ms) added up since the last skipped frame.
+  double deltaTimeout = 0;
+  // Rebuilds the text; scripts may replace it.
+  std::function<void()> updateText;
+
+  // Bytes of memory in use (the name is historical).
+  double get_memoryMegas() const;
+  // One rendered frame, `delta` ms after the previous one.
+  void __enterFrame(int32_t delta);
+  // The text and colour the counter shows by default.
+  void defaultUpdateText();
+  // The milliseconds clock the stamps come from; replaceable, e.g. by tests.
+  std::function<double()> clock;
+
+ private:
+  int32_t lastFrame_ = -1;
+  std::string shownText_;
+};
+
+}  // namespace game

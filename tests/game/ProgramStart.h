@@ -1,0 +1,63 @@
+// The whole program started in a game folder as the process starts it: the
+// set-up, the preloader and Main, without the event loop; frames run by hand.
+// The working folder comes back when it ends.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "keel/Application.h"
+#include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "prism/Lib.h"
+#include "prism/display/Stage.h"
+#include "source/ApplicationMain.h"
+#include "source/GameClasses.h"
+#include "source/Main.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/debug/FPSCounter.h"
+
+namespace gametest {
+
+class ProgramStart {
+ public:
+  explicit ProgramStart(const std::filesystem::path& folder) : back_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+    game::ClientPrefs::data->discordRPC = false;  // no presence client in test runs
+    game::GameClasses::registerAll();
+    stage = game::ApplicationMain::setUp();
+    app = prism::Lib::application();
+  }
+  ~ProgramStart() { std::filesystem::current_path(back_); }
+  ProgramStart(const ProgramStart&) = delete;
+  ProgramStart& operator=(const ProgramStart&) = delete;
+
+  static bool hasDisplay() { return prism::Lib::hasDisplay(); }
+  // Runs frames until Main has built the game (the libraries load on a
+  // worker thread), for at most 20 s.
+  bool waitForMain() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!game::Main::fpsVar && std::chrono::steady_clock::now() < until) {
+      app->runFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Other windows on the test display may take the focus; the game runs on.
+    pixie::PxG::autoPause = false;
+    return bool(game::Main::fpsVar);
+  }
+  // From now on the game's clock moves 17 ms per frame, whatever the wall clock does.
+  static void steadyClock() {
+    auto now = std::make_shared<int32_t>(pixie::PxG::game->getTimer());
+    pixie::PxG::game->getTimer = [now] { return *now += 17; };
+  }
+
+  prism::Stage* stage = nullptr;
+  keel::Application* app = nullptr;
+
+ private:
+  std::filesystem::path back_;
+};
+
+}  // namespace gametest

@@ -1,0 +1,61 @@
+// Application set-up without opening a window: the window and context
+// records, a configuration over them, the root path and the libraries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "keel/assets/Assets.h"
+#include "source/ApplicationMain.h"
+#include "source/ManifestResources.h"
+
+using game::ApplicationMain;
+using game::ManifestResources;
+
+TEST(ApplicationSetUp, ConfigurationFieldsLandInTheRecordThatHasThem) {
+  auto attrs = ApplicationMain::windowAttributes();
+  auto context = attrs->get("context").asObject()->as<rt::Record>();
+  auto config = rt::make<rt::Record>();
+  config->set("vsync", rt::Value(true));
+  config->set("width", rt::Value(640));
+  config->set("noSuchThing", rt::Value(1));
+  ApplicationMain::applyConfig(config.get(), *attrs, *context);
+  EXPECT_TRUE(context->get("vsync").toBool());
+  EXPECT_EQ(attrs->get("width").toInt(), 640);
+  EXPECT_FALSE(attrs->has("noSuchThing") || context->has("noSuchThing"));
+
+  keel::WindowAttributes w = ApplicationMain::toWindowAttributes(*ApplicationMain::windowAttributes(),
+                                                                 *ApplicationMain::contextAttributes());
+  EXPECT_EQ(w.title, "Bravioland: Gloomtale");
+  EXPECT_EQ(w.width, 1280);
+  EXPECT_EQ(w.height, 720);
+  EXPECT_EQ(w.x, -1);  // the window layer places it
+  EXPECT_TRUE(w.resizable);
+  EXPECT_FALSE(w.fullscreen || w.allowHighDPI || w.hidden || w.borderless || w.vsync);
+  EXPECT_TRUE(w.depthBuffer && w.stencilBuffer);
+  EXPECT_EQ(w.antialiasing, 0);
+  EXPECT_EQ(w.colorDepth, 32);
+  EXPECT_DOUBLE_EQ(w.frameRate, 60);
+}
+
+TEST(ApplicationSetUp, RootPathAndLibraries) {
+  struct Case {
+    const char* given;
+    std::string want;
+  } cases[] = {{"/games/gloomtale", "/games/gloomtale/"}, {"/games/gloomtale/", "/games/gloomtale/"}};
+  for (const Case& c : cases) {
+    auto config = rt::make<rt::Record>();
+    config->set("rootPath", rt::Value(c.given));
+    ManifestResources::init(config);
+    EXPECT_EQ(ManifestResources::rootPath, c.want);
+  }
+  ManifestResources::init();
+  EXPECT_EQ(ManifestResources::rootPath, std::filesystem::current_path().string() + "/");
+  EXPECT_EQ(keel::Assets::libraryPaths["libvlc"], ManifestResources::rootPath + "manifest/libvlc.json");
+  EXPECT_EQ(keel::Assets::libraryPaths["songs"], ManifestResources::rootPath + "manifest/songs.json");
+  // The video layer's library is only registered, never preloaded.
+  std::vector<std::string> all = ManifestResources::preloadLibraryNames;
+  for (auto& lib : ManifestResources::preloadLibraries) all.push_back(lib->name);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "libvlc"), 0);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "songs"), 1);
+  EXPECT_EQ(all.size(), 4u);
+}
