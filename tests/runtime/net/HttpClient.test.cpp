@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "TlsServer.h"
+#include "runtime/net/TlsServer.h"
 #include "runtime/net/HttpClient.h"
 
 using rt::HttpClient;
