@@ -42,6 +42,13 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/debug/FPSCounter.h"
+#include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/CallbackHandler.h"
+#include "source/kelvolua/DebugLuaText.h"
+#include "source/kelvolua/LuaUtils.h"
+#include "source/kelvolua/ModchartSprite.h"
+#include "source/kelvolua/ScriptFunctions.h"
+#include "source/kelvolua/SpriteFunctions.h"
 #include "source/util/MathUtil.h"
 #include "tidekit/TideKitClasses.h"
 
@@ -91,6 +98,13 @@ void GameClasses::registerAll() {
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"kelvolua.BravioLua", &::game::BravioLua::staticClass},
+      {"kelvolua.CallbackHandler", &::game::CallbackHandler::staticClass},
+      {"kelvolua.DebugLuaText", &::game::DebugLuaText::staticClass},
+      {"kelvolua.LuaUtils", &::game::LuaUtils::staticClass},
+      {"kelvolua.ModchartSprite", &::game::ModchartSprite::staticClass},
+      {"kelvolua.ScriptFunctions", &::game::ScriptFunctions::staticClass},
+      {"kelvolua.SpriteFunctions", &::game::SpriteFunctions::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
   };
   rt::registry::addLazy(classes);

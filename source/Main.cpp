@@ -42,6 +42,7 @@
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
+#include "source/kelvolua/CallbackHandler.h"
 #include "source/debug/FPSCounter.h"
 
 namespace game {
@@ -284,8 +285,7 @@ void Main::setupGame() {
     game->set("width", rt::Value(fit.width));
     game->set("height", rt::Value(fit.height));
   }
-  // The Lua callback dispatcher is installed by the script host (it has no
-  // dispatcher before it exists).
+  CallbackHandler::install();
   Controls::instance = rt::make<Controls>();
   ClientPrefs::loadDefaultKeys();
   Achievements::load();

@@ -19,7 +19,14 @@
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
+#include "source/kelvolua/GameLink.h"
 #include "source/kelvolua/ScriptMessages.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/text/PxText.h"
+#include "runtime/Exception.h"
+#include "runtime/Reflect.h"
+
+#include <unordered_map>
 
 namespace game {
 
@@ -231,6 +238,301 @@ rt::Value LuaUtils::getModSetting(const std::string& saveTag, const std::string&
   return rt::Value();
 }
 
+
+// ---- Object access by name ----
+
+namespace {
+
+// A name with its bracket indices, split once and kept: scripts name the
+// same objects every frame. The name is kept as a text value too, so that
+// looking it up in a map makes no new text.
+struct NamePart {
+  rt::Value key;
+  std::string name;
+  std::vector<int32_t> indices;
+  bool bracket = false;
+};
+
+int32_t indexOf(const std::string& piece) {
+  // The last character (normally the closing bracket) is dropped.
+  std::string_view s(piece);
+  if (!s.empty()) s.remove_suffix(1);
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  int64_t v = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && v < (int64_t(1) << 32)) v = v * 10 + (s[i++] - '0');
+  return int32_t(negative ? -v : v);
+}
+
+const NamePart& part(const std::string& text) {
+  static std::unordered_map<std::string, NamePart>* cache = new std::unordered_map<std::string, NamePart>();
+  auto it = cache->find(text);
+  if (it != cache->end()) return it->second;
+  if (cache->size() > 4096) cache->clear();
+  NamePart p;
+  std::vector<std::string> pieces = StringTools::split(text, "[");
+  p.name = pieces[0];
+  p.key = rt::Value(p.name);
+  p.bracket = pieces.size() > 1;
+  for (size_t i = 1; i < pieces.size(); ++i) p.indices.push_back(indexOf(pieces[i]));
+  return cache->emplace(text, std::move(p)).first->second;
+}
+
+rt::Map* variablesMap() {
+  rt::Value ps = GameLink::playState();
+  if (ps.isNull()) throw rt::NullReference();
+  return rt::reflect::getProperty(ps, "variables").objectAs<rt::Map>();
+}
+
+rt::Value elementAt(const rt::Value& v, int32_t index) {
+  if (v.isNull()) throw rt::NullReference();
+  if (!v.isArray() || index < 0) return rt::Value();
+  return v.asArray()->get(size_t(index));
+}
+
+rt::Value readField(const rt::Value& obj, const std::string& name) {
+  if (obj.isNull()) return rt::Value();
+  return rt::reflect::getProperty(obj, name);
+}
+
+void writeField(const rt::Value& obj, const std::string& name, const rt::Value& value) {
+  if (obj.isNull()) return;
+  if (!obj.isRecord() && !rt::reflect::hasField(obj, name)) throw rt::Exception("Invalid field:" + name);
+  rt::reflect::setProperty(obj, name, value);
+}
+
+rt::Map* asMap(const rt::Value& v) { return v.objectAs<rt::Map>(); }
+
+rt::Value gameOverInstance() { return GameLink::staticField("substates.GameOverSubstate", "instance"); }
+
+}  // namespace
+
+bool LuaUtils::isMap(const rt::Value& variable) {
+  if (variable.isNull()) throw rt::NullReference();
+  return asMap(variable) != nullptr;
+}
+
+bool LuaUtils::isOfTypes(const rt::Value& value, const std::vector<rt::ClassInfo*>& types) {
+  for (rt::ClassInfo* c : types)
+    if (c && rt::reflect::isOfType(value, *c)) return true;
+  return false;
+}
+
+rt::Value LuaUtils::getTargetInstance() {
+  rt::Value ps = GameLink::playState();
+  if (ps.isNull()) throw rt::NullReference();
+  return rt::reflect::getProperty(ps, "isDead").toBool() ? gameOverInstance() : ps;
+}
+
+rt::Value LuaUtils::getLuaObject(const std::string& tag, bool allowTexts) {
+  rt::Value key(tag);
+  if (rt::Map* sprites = GameLink::map("modchartSprites"); sprites && sprites->exists(key)) return sprites->get(key);
+  if (allowTexts)
+    if (rt::Map* texts = GameLink::map("modchartTexts"); texts && texts->exists(key)) return texts->get(key);
+  if (rt::Map* vars = GameLink::map("variables"); vars && vars->exists(key)) {
+    rt::Value v = vars->get(key);
+    if (v.objectAs<pixie::PxSprite>()) return v;
+  }
+  return rt::Value();
+}
+
+rt::Value LuaUtils::getVarInArray(const rt::Value& instance, const std::string& variable, bool allowMaps) {
+  const NamePart& p = part(variable);
+  rt::Map* vars = variablesMap();
+  if (p.bracket) {
+    rt::Value cur = vars && vars->exists(p.key) ? vars->get(p.key) : readField(instance, p.name);
+    for (int32_t i : p.indices) cur = elementAt(cur, i);
+    return cur;
+  }
+  if (allowMaps && isMap(instance)) return asMap(instance)->get(p.key);
+  if (vars && vars->exists(p.key)) {
+    rt::Value v = vars->get(p.key);
+    if (!v.isNull()) return v;
+  }
+  return readField(instance, p.name);
+}
+
+rt::Value LuaUtils::setVarInArray(const rt::Value& instance, const std::string& variable, const rt::Value& value,
+                                  bool allowMaps) {
+  const NamePart& p = part(variable);
+  rt::Map* vars = variablesMap();
+  if (p.bracket) {
+    rt::Value cur = vars && vars->exists(p.key) ? vars->get(p.key) : readField(instance, p.name);
+    for (size_t i = 0; i < p.indices.size(); ++i) {
+      if (cur.isNull()) throw rt::NullReference();
+      if (i + 1 < p.indices.size()) {
+        cur = elementAt(cur, p.indices[i]);
+      } else if (cur.isArray() && p.indices[i] >= 0) {
+        cur.asArray()->set(size_t(p.indices[i]), value);
+      }
+    }
+    return cur;
+  }
+  if (allowMaps && isMap(instance)) {
+    asMap(instance)->set(p.key, value);
+    return value;
+  }
+  if (vars && vars->exists(p.key)) {
+    vars->set(p.key, value);
+    return value;
+  }
+  writeField(instance, p.name, value);
+  return value;
+}
+
+rt::Value LuaUtils::getObjectDirectly(const std::string& name, bool allowTexts, bool allowMaps) {
+  if (name == "game" || name == "instance" || name == "this") return GameLink::playState();
+  rt::Value obj = getLuaObject(name, allowTexts);
+  if (!obj.isNull()) return obj;
+  return getVarInArray(getTargetInstance(), name, allowMaps);
+}
+
+rt::Value LuaUtils::getPropertyLoop(const std::vector<std::string>& split, bool checkForTextsToo, bool stopBeforeLast,
+                                    bool allowMaps) {
+  if (split.empty()) return rt::Value();
+  rt::Value obj = getObjectDirectly(split[0], checkForTextsToo);
+  size_t end = split.size() - (stopBeforeLast ? 1 : 0);
+  for (size_t i = 1; i < end; ++i) obj = getVarInArray(obj, split[i], allowMaps);
+  return obj;
+}
+
+namespace {
+
+// The object a dotted group name leads to, and the last part's name.
+rt::Value groupTarget(const rt::Value& leArray, const std::string& variable, std::string& last) {
+  std::vector<std::string> parts = StringTools::split(variable, ".");
+  rt::Value obj = leArray;
+  if (parts.size() > 1) {
+    obj = readField(leArray, parts[0]);
+    for (size_t i = 1; i + 1 < parts.size(); ++i) obj = readField(obj, parts[i]);
+  }
+  last = parts.back();
+  return obj;
+}
+
+}  // namespace
+
+rt::Value LuaUtils::getGroupStuff(const rt::Value& leArray, const std::string& variable, bool allowMaps) {
+  std::string last;
+  rt::Value obj = groupTarget(leArray, variable, last);
+  if (allowMaps && isMap(obj)) return asMap(obj)->get(rt::Value(last));
+  return readField(obj, last);
+}
+
+rt::Value LuaUtils::setGroupStuff(const rt::Value& leArray, const std::string& variable, const rt::Value& value,
+                                  bool allowMaps) {
+  std::string last;
+  rt::Value obj = groupTarget(leArray, variable, last);
+  if (allowMaps && isMap(obj)) asMap(obj)->set(rt::Value(last), value);
+  else writeField(obj, last, value);
+  return value;
+}
+
+rt::Value LuaUtils::getLowestCharacterGroup() {
+  pixie::PxTypedGroup* state = GameLink::group();
+  if (!state) throw rt::NullReference();
+  auto position = [&](const rt::Value& g) {
+    auto* basic = g.objectAs<pixie::PxBasic>();
+    for (size_t i = 0; i < state->members.size(); ++i)
+      if (state->members[i].get() == basic) return int32_t(i);
+    return int32_t(-1);
+  };
+  rt::Value group = GameLink::field("gfGroup");
+  int32_t pos = position(group);
+  for (const char* name : {"daruverodGroup", "dadGroup"}) {
+    rt::Value g = GameLink::field(name);
+    int32_t p = position(g);
+    if (p < pos) {
+      pos = p;
+      group = g;
+    }
+  }
+  return group;
+}
+
+pixie::PxText* LuaUtils::getTextObject(const std::string& name) {
+  rt::Value key(name);
+  rt::Value found;
+  if (rt::Map* texts = GameLink::map("modchartTexts"); texts && texts->exists(key)) found = texts->get(key);
+  else found = GameLink::field(name);
+  return found.objectAs<pixie::PxText>();
+}
+
+// ---- Tags ----
+
+namespace {
+
+// Cancels, destroys and forgets what a tag holds in one of the play state's maps.
+void dropTag(const char* mapName, const std::string& tag, const char* cancel) {
+  rt::Map* m = GameLink::map(mapName);
+  if (!m) throw rt::NullReference();
+  rt::Value key(tag);
+  if (!m->exists(key)) return;
+  rt::Value held = m->get(key);
+  if (!held.isNull()) {
+    rt::reflect::callMethod(held, cancel, {});
+    rt::reflect::callMethod(held, "destroy", {});
+  }
+  m->remove(key);
+}
+
+void dropObject(const char* mapName, const std::string& tag) {
+  rt::Map* m = GameLink::map(mapName);
+  if (!m) throw rt::NullReference();
+  rt::Value key(tag);
+  if (!m->exists(key)) return;
+  rt::Value held = m->get(key);
+  if (auto* basic = held.objectAs<pixie::PxBasic>()) {
+    basic->kill();
+    if (pixie::PxTypedGroup* state = GameLink::group()) state->remove(rt::Ref<pixie::PxBasic>(basic), true);
+    basic->destroy();
+  }
+  m->remove(key);
+}
+
+}  // namespace
+
+void LuaUtils::cancelTween(const std::string& tag) { dropTag("modchartTweens", tag, "cancel"); }
+void LuaUtils::cancelTimer(const std::string& tag) { dropTag("modchartTimers", tag, "cancel"); }
+void LuaUtils::resetSpriteTag(const std::string& tag) { dropObject("modchartSprites", tag); }
+void LuaUtils::resetTextTag(const std::string& tag) { dropObject("modchartTexts", tag); }
+
+rt::Value LuaUtils::tweenPrepare(const std::string& tag, const std::string& vars) {
+  cancelTween(tag);
+  std::vector<std::string> parts = StringTools::split(vars, ".");
+  rt::Value obj = getObjectDirectly(parts[0]);
+  if (parts.size() > 1) obj = getVarInArray(getPropertyLoop(parts), parts.back());
+  return obj;
+}
+
+rt::Value LuaUtils::cameraFromString(const std::string& cam) {
+  std::string n = StringTools::toLowerCase(cam);
+  if (n == "camhud" || n == "hud") return GameLink::field("camHUD");
+  if (n == "camother" || n == "other") return GameLink::field("camOther");
+  if (GameLink::playState().isNull()) throw rt::NullReference();
+  return GameLink::field("camGame");
+}
+
+bool LuaUtils::addAnimByIndices(const std::string& obj, const std::string& name, const std::string& prefix,
+                                const rt::Value& indices, int32_t framerate, bool loop) {
+  rt::Value target = getObjectDirectly(obj, false);
+  auto* sprite = target.objectAs<pixie::PxSprite>();
+  if (!sprite || !sprite->animation) return false;
+  sprite->animation->addByIndices(name, prefix, indicesFromValue(indices), "", framerate, loop);
+  if (!sprite->animation->_curAnim) {
+    rt::Value play = rt::reflect::getProperty(target, "playAnim");
+    if (play.isFunction() && rt::reflect::classOf(target)->findMethod("playAnim")) {
+      rt::Value args[] = {rt::Value(name), rt::Value(true)};
+      rt::reflect::callMethod(target, "playAnim", args);
+    } else {
+      sprite->animation->play(name, true);
+    }
+  }
+  return true;
+}
+
 }  // namespace game
 
 using game::LuaUtils;
@@ -256,5 +558,23 @@ RT_STATIC_REFLECT(LuaUtils, "kelvolua.LuaUtils") {
                     [](pixie::PxSprite* sprite, std::string image, std::optional<std::string> kind) {
                       LuaUtils::loadFrames(sprite, image, kind.value_or(""));
                     })
-      .staticMethod("getModSetting", &LuaUtils::getModSetting);
+      .staticMethod("getModSetting", &LuaUtils::getModSetting)
+      .staticMethod("getObjectDirectly", &LuaUtils::getObjectDirectly, {rt::Value(true), rt::Value(false)})
+      .staticMethod("getTargetInstance", &LuaUtils::getTargetInstance)
+      .staticMethod("getVarInArray", &LuaUtils::getVarInArray, {rt::Value(false)})
+      .staticMethod("setVarInArray", &LuaUtils::setVarInArray, {rt::Value(false)})
+      .staticMethod("getPropertyLoop", &LuaUtils::getPropertyLoop, {rt::Value(true), rt::Value(true), rt::Value(false)})
+      .staticMethod("getGroupStuff", &LuaUtils::getGroupStuff, {rt::Value(false)})
+      .staticMethod("setGroupStuff", &LuaUtils::setGroupStuff, {rt::Value(false)})
+      .staticMethod("isMap", &LuaUtils::isMap)
+      .staticMethod("getLowestCharacterGroup", &LuaUtils::getLowestCharacterGroup)
+      .staticMethod("getTextObject", &LuaUtils::getTextObject)
+      .staticMethod("tweenPrepare", &LuaUtils::tweenPrepare)
+      .staticMethod("cancelTween", &LuaUtils::cancelTween)
+      .staticMethod("cancelTimer", &LuaUtils::cancelTimer)
+      .staticMethod("resetSpriteTag", &LuaUtils::resetSpriteTag)
+      .staticMethod("resetTextTag", &LuaUtils::resetTextTag)
+      .staticMethod("cameraFromString", &LuaUtils::cameraFromString)
+      .staticMethod("addAnimByIndices", &LuaUtils::addAnimByIndices,
+                    {rt::Value(), rt::Value(24), rt::Value(false)});
 }
