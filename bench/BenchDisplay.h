@@ -117,13 +117,18 @@ class BareQuads {
 
   // One frame: clear, build the vertices, draw.
   void frame() {
-    const int n = quads_.count();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, viewport_, viewport_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    build();
+    submit();
+  }
+  // The CPU half of a frame, no GL: the vertices of every quad.
+  void build() {
+    const int n = quads_.count();
     const double* r = quads_.rects->data.data();
     const double* t = quads_.transforms->data.data();
     const double* al = quads_.alphas->data.data();
@@ -142,6 +147,13 @@ class BareQuads {
       v[15] = float(tq[0] * w + tq[2] * h + tq[4]), v[16] = float(tq[1] * w + tq[3] * h + tq[5]), v[17] = u1;
       v[18] = v1, v[19] = float(al[q * 4 + 3]);
     }
+    benchmark::DoNotOptimize(verts_.data());
+  }
+
+ private:
+  // The GL half: program, uniforms, upload and one draw.
+  void submit() {
+    const int n = quads_.count();
     const float s = 2.f / float(viewport_);
     const float proj[16] = {s, 0, 0, 0, 0, -s, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
     glUseProgram(program_);
@@ -161,7 +173,6 @@ class BareQuads {
     glDrawElements(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr);
   }
 
- private:
   const QuadLists& quads_;
   int viewport_;
   GLuint program_ = 0, texture_ = 0, vbo_ = 0, ibo_ = 0;
@@ -180,13 +191,16 @@ inline int runMain(int argc, char** argv, const std::function<void(const RatioRe
   // compare the submission work, not the heap layout.
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  report(reporter);
-  benchmark::Shutdown();
-  return 0;
+  return runWithRatios(argc, argv, report);
+}
+
+// Prints the lit pixels of two loops' last frames on the black stage, and
+// says so when they differ: then the two do not draw the same picture.
+inline void reportLit(const RatioReporter& r, const char* a, const char* b) {
+  const double la = r.counter(a, "lit"), lb = r.counter(b, "lit");
+  if (la <= 0 && lb <= 0) return;
+  std::printf("lit pixels on the black stage: %s %.0f, %s %.0f%s\n", a, la, b, lb,
+              la == lb ? "" : " -- DIFFERENT: the two loops do not draw the same frame");
 }
 
 }  // namespace pxbench

@@ -1,4 +1,7 @@
-// JSON text to runtime values, against a bare RapidJSON DOM parse of the same text.
+// JSON text to runtime values, against a bare RapidJSON DOM parse of the same
+// text (full precision, so both give correctly rounded numbers for this text).
+// The reader runs RapidJSON's scanner with numbers handed over as text and
+// converts them with fast_float.
 //
 // Freeing the result is left out of the timing on both sides.
 // The text is a chart-like document of about 1 MB (sections of notes, events,
@@ -7,8 +10,11 @@
 
 #include <rapidjson/document.h>
 
+#include <cstdio>
+
 #include <string>
 
+#include "bench/BenchRatio.h"
 #include "runtime/Runtime.h"
 #include "runtime/json/Json.h"
 
@@ -16,7 +22,7 @@ namespace {
 
 const std::string& chartText() {
   static const std::string text = [] {
-    std::string s = "{\"song\":{\"song\":\"Bopeebo Remix\",\"bpm\":150.5,\"needsVoices\":true,\"notes\":[";
+    std::string s = "{\"song\":{\"song\":\"warmup\",\"bpm\":150.5,\"needsVoices\":true,\"notes\":[";
     double t = 0;
     for (int sec = 0; s.size() < 1000000; ++sec) {
       if (sec) s += ',';
@@ -30,7 +36,7 @@ const std::string& chartText() {
       }
       s += "],\"altAnim\":false,\"typeOfSection\":0,\"name\":\"section " + std::to_string(sec) + "\"}";
     }
-    s += "],\"events\":[[1200.5,[[\"Change Character\",\"dad\",\"mom\"]]]],\"speed\":2.6,\"player1\":\"bf\"}}";
+    s += "],\"events\":[[1200.5,[[\"Change Character\",\"dad\",\"gf\"]]]],\"speed\":2.6,\"player1\":\"bf\",\"player2\":\"dad\"}}";
     return s;
   }();
   return text;
@@ -66,4 +72,10 @@ void BM_JsonToValues(benchmark::State& state) {
 
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonToValues)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  return runWithRatios(argc, argv, [](const RatioReporter& r) {
+    if (double x = r.ratio("BM_JsonToValues", "BM_RapidJsonDom"))
+      std::printf("JSON to runtime values / RapidJSON DOM = %.2f (%zu bytes)\n", x, chartText().size());
+  });
+}

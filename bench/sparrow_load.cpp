@@ -1,8 +1,9 @@
-// Loading a 2,000-frame Sparrow atlas into frames, against the bare XML parse
-// of the same text.
+// Loading a 2,000-frame Sparrow atlas into frames, against a bare load and
+// read of the same text: the XML parsed into a document and every region's
+// attributes read into plain numbers and a name.
 //
 // Run a Release build: bench_sparrow_load. The ratio of the two times (printed
-// at the end) says how much more a load costs than merely parsing its XML.
+// at the end) says how much more a load into frames costs than that.
 //
 // Both runs start from the same text in memory. The loader reads text in the
 // plain shape the packers write without building a document (any other text
@@ -16,7 +17,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "BenchRatio.h"
 
@@ -34,7 +37,7 @@ constexpr int kFrames = 2000;
 const std::string& atlasText() {
   static const std::string text = [] {
     std::string s = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"sheet.png\">\n";
-    const char* anims[] = {"BF idle dance", "BF NOTE LEFT", "BF NOTE DOWN", "BF NOTE UP", "BF NOTE RIGHT"};
+    const char* anims[] = {"idle", "singLEFT", "singDOWN", "singUP", "singRIGHT"};
     for (int i = 0; i < kFrames; ++i) {
       char num[8];
       std::snprintf(num, sizeof num, "%04d", i / 5);
@@ -51,16 +54,36 @@ const std::string& atlasText() {
   return text;
 }
 
+// The regions as plain values, read from the parsed document.
+struct BareRegion {
+  std::string name;
+  double x, y, width, height, frameX, frameY, frameWidth, frameHeight;
+  bool rotated;
+};
+
+double number(const pugi::xml_node& e, const char* name) { return e.attribute(name).as_double(); }
+
 void BM_BareXmlParse(benchmark::State& state) {
   rt::Runtime::init();
   const std::string& text = atlasText();
+  std::vector<BareRegion> regions;
+  regions.reserve(kFrames);
   for (auto _ : state) {
     rt::Ref<rt::Xml> doc = rt::Xml::parse(text);
-    benchmark::DoNotOptimize(doc.get());
+    regions.clear();
+    pugi::xml_node root = doc->node().child("TextureAtlas");
+    for (pugi::xml_node e = root.first_child(); e; e = e.next_sibling()) {
+      if (std::strcmp(e.name(), "SubTexture") != 0) continue;
+      regions.push_back({e.attribute("name").as_string(), number(e, "x"), number(e, "y"), number(e, "width"),
+                         number(e, "height"), number(e, "frameX"), number(e, "frameY"), number(e, "frameWidth"),
+                         number(e, "frameHeight"), e.attribute("rotated").as_bool()});
+    }
+    benchmark::DoNotOptimize(regions.data());
     state.PauseTiming();
     doc = nullptr;
     state.ResumeTiming();
   }
+  if (regions.size() != size_t(kFrames)) state.SkipWithError("wrong region count");
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 
@@ -72,15 +95,17 @@ void BM_SparrowLoad(benchmark::State& state) {
   // loaded before its atlas; one large enough that no region is clamped.
   rt::Ref<pixie::PxGraphic> sheet =
       pixie::PxGraphicCache::add(rt::Value(rt::make<prism::BitmapData>(4000, 4000, true, 0)));
+  bool wrongCount = false;
   for (auto _ : state) {
     rt::Ref<pixie::PxAtlasFrames> frames = pixie::PxAtlasFrames::fromSparrow(sheet, description);
     benchmark::DoNotOptimize(frames.get());
     state.PauseTiming();
-    if (frames->get_numFrames() != kFrames) state.SkipWithError("wrong frame count");
+    if (frames->get_numFrames() != kFrames) wrongCount = true;
     frames->destroy();  // the next load parses again
     frames = nullptr;
     state.ResumeTiming();
   }
+  if (wrongCount) state.SkipWithError("wrong frame count");
   state.SetItemsProcessed(int64_t(state.iterations()) * kFrames);
 }
 
@@ -90,11 +115,8 @@ BENCHMARK(BM_BareXmlParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SparrowLoad)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (double r = reporter.ratio("BM_SparrowLoad", "BM_BareXmlParse"))
-    std::printf("Sparrow load / bare XML parse = %.2f (%d frames)\n", r, kFrames);
-  benchmark::Shutdown();
-  return 0;
+  return runWithRatios(argc, argv, [](const RatioReporter& r) {
+    if (double x = r.ratio("BM_SparrowLoad", "BM_BareXmlParse"))
+      std::printf("Sparrow load into frames / bare XML load and read = %.2f (%d frames)\n", x, kFrames);
+  });
 }

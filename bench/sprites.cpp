@@ -2,9 +2,15 @@
 // (animation step, draw matrix, culling, batching into the camera's draw
 // stack, the batch's shader fill and the stage render), against the bare
 // quad-submission loop of the display layer drawing the same number of quads of the same sheet
-// with the engine shader. GPU completion is outside the timing. The
-// "drawCalls" counter is the number of batches rendered per frame; "lit"
-// counts the pixels the last frame lit, which the two must share.
+// with the engine shader, at the sprites' own places. GPU completion is
+// outside the timing. The "drawCalls" counter is the number of batches
+// rendered per frame; "lit" counts the pixels the last frame lit on the
+// black stage, which the two must share.
+//
+// Mesa's software rasteriser does most of the work of a whole frame on both
+// sides, so the ratio of whole frames says little about the engine itself:
+// the last lines also give the engine's own CPU time per frame (update and
+// batch building, no GL), against the bare loop's vertex building.
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -65,12 +71,12 @@ struct Scene {
       s->animation->play(std::string("spin"));
       group->add(s);
     }
-    // The bare loop draws the same number of quads of the same sheet.
+    // The bare loop draws the same number of quads of the same sheet, where the sprites are.
     shader = rt::make<pixie::PxGraphicsShader>();
     shader->bitmap->input = sheet;
     for (int i = 0; i < kSprites; ++i) {
-      const double tx = pos(rng), ty = pos(rng);
-      quads.add(double(i % 4) * 16, double(i / 4 % 4) * 16, 16, 16, tx, ty);
+      const auto* sp = static_cast<const pixie::PxSprite*>(group->members[size_t(i)].get());
+      quads.add(double(i % 4) * 16, double(i / 4 % 4) * 16, 16, 16, sp->x, sp->y);
     }
     ok = shader->program() != 0;
   }
@@ -152,11 +158,26 @@ void BM_BareGLQuads(benchmark::State& state) {
 }
 BENCHMARK(BM_BareGLQuads)->Unit(benchmark::kMicrosecond);
 
+// The bare loop's CPU half: the vertices of every quad, no GL.
+void BM_BareVertexBuild(benchmark::State& state) {
+  Scene* s = sceneOrSkip(state);
+  if (!s) return;
+  pxbench::BareQuads bare(*s->shader, *s->sheet, s->quads, kSize);
+  for (auto _ : state) bare.build();
+  state.SetItemsProcessed(state.iterations() * kSprites);
+}
+BENCHMARK(BM_BareVertexBuild)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return pxbench::runMain(argc, argv, [](const RatioReporter& r) {
     if (double x = r.ratio("BM_SpritesUpdateAndDraw", "BM_BareGLQuads"))
-      std::printf("sprites update and draw / bare GL loop = %.2f (%d sprites)\n", x, kSprites);
+      std::printf("sprites update and draw / bare GL loop = %.2f (%d sprites, whole frames)\n", x, kSprites);
+    const double engine = r.time("BM_SpritesUpdate") + r.time("BM_SpritesDraw"), bare = r.time("BM_BareVertexBuild");
+    if (engine > 0 && bare > 0)
+      std::printf("engine CPU per frame (update and batch building, no GL) = %.0f us, bare vertex building = %.0f us, "
+                  "ratio %.2f\n", engine, bare, engine / bare);
+    pxbench::reportLit(r, "BM_SpritesUpdateAndDraw", "BM_BareGLQuads");
   });
 }

@@ -20,6 +20,10 @@ endif()
 if(PX_SANITIZE)
   set(PX_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 endif()
+if(PX_FUZZ)
+  # Coverage for the fuzzer in every library; the harnesses add the fuzzer's main.
+  list(APPEND PX_SAN_FLAGS -fsanitize=fuzzer-no-link)
+endif()
 
 function(px_target_flags target)
   target_compile_options(${target} PRIVATE ${PX_WARNINGS} ${PX_SAN_FLAGS})
@@ -48,6 +52,9 @@ function(px_library name dir)
   endif()
 endfunction()
 
+# The project's shared data (the parser corpus) lies beside the checkout.
+set(PX_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" CACHE PATH "The shared data folder (holds corpus/)")
+
 # px_test_suite(NAME DIR LIBS...): one test program from the .cpp files under DIR.
 function(px_test_suite name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -69,10 +76,16 @@ function(px_test_program name srcs)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    PX_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
+    PX_SHARED_DIR="${PX_SHARED_DIR}"
     PX_GAME_DIR="${PX_GAME_DIR}")
   add_dependencies(${name} game_assets)
   px_target_flags(${name})
+  # Tests write only into the build tree: the working folder is the build
+  # folder, and the user data, configuration and cache folders (saves, the
+  # storage folder, Mesa's shader cache) lie inside it too.
+  set(home ${CMAKE_BINARY_DIR}/test-home)
+  file(MAKE_DIRECTORY ${home}/data ${home}/config ${home}/cache)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT
+    "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache")
 endfunction()

@@ -33,7 +33,14 @@ rt::Ref<Image> Image::decodePNG(const uint8_t* data, size_t size, std::string* e
     return nullptr;
   }
   img.format = PNG_FORMAT_BGRA;  // little-endian BGRA bytes are ARGB words
-  if (img.width == 0 || img.height == 0 || img.width > 32768 || img.height > 32768) {
+  // The header alone can claim any size. Before the pixels are allocated the
+  // size must be within the limits and small enough for the file to hold: each
+  // row is at least a filter byte and one bit a pixel, and zlib packs at most
+  // about 1032 bytes into one.
+  const uint64_t leastRowBytes = 1 + (uint64_t(img.width) + 7) / 8;
+  const bool fits = uint64_t(img.height) * leastRowBytes <= uint64_t(size) * 1032 + 1024;
+  if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide ||
+      uint64_t(img.width) * img.height > kMaxPixels || !fits) {
     if (error) *error = "image size out of range";
     png_image_free(&img);
     return nullptr;

@@ -19,6 +19,10 @@ class Image : public rt::Object {
   int32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;
 
+  // The largest image a PNG may decode to, by side and in all.
+  static constexpr uint32_t kMaxSide = 32768;
+  static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+
   // PNG bytes to an image; null (with the reason in `error`) for broken data.
   static rt::Ref<Image> fromBytes(const rt::Bytes* bytes);
   static rt::Ref<Image> decodePNG(const uint8_t* data, size_t size, std::string* error = nullptr);

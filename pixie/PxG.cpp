@@ -1,7 +1,6 @@
 #include "pixie/PxG.h"
 
 #include <cmath>
-#include <regex>
 
 #include "keel/Application.h"
 #include "pixie/PxCamera.h"
@@ -212,9 +211,16 @@ rt::Ref<prism::DisplayObject> PxG::removeChild(rt::Ref<prism::DisplayObject> chi
 }
 
 std::string PxG::urlToOpen(const std::string& url) {
-  static const std::regex scheme("^.\\w+?:/*");
-  // A prefix match is enough: the text only has to start with a scheme.
-  if (std::regex_search(url, scheme, std::regex_constants::match_continuous)) return url;
+  // The text starts with a scheme: any one character but a line break, then
+  // word characters up to a ":". Scanned by hand, since a backtracking
+  // pattern would recurse once per character of a long text.
+  auto isWord = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  size_t i = 1;
+  while (i < url.size() && isWord(url[i])) ++i;
+  const bool scheme = !url.empty() && url[0] != '\n' && url[0] != '\r' && i > 1 && i < url.size() && url[i] == ':';
+  if (scheme) return url;
   return "https://" + url;
 }
 

@@ -6,7 +6,7 @@
 namespace rt {
 
 RT_REFLECT(Function, "Function") {}
-RT_REFLECT(Bytes, "haxe.io.Bytes") {
+RT_REFLECT(Bytes, "Bytes") {
   c.readonly("length", [](Bytes& b) { return int32_t(b.data.size()); })
       .method("get", [](Bytes& b, int32_t i) { return i >= 0 && size_t(i) < b.data.size() ? int32_t(b.data[i]) : 0; })
       .method("set", [](Bytes& b, int32_t i, int32_t v) {

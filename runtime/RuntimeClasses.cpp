@@ -43,6 +43,7 @@ void RuntimeClasses::registerAll() {
       {"Array", &::rt::Array::staticClass},
       {"ArraySort", &::rt::ArraySort::staticClass},
       {"BaseCode", &::rt::BaseCode::staticClass},
+      {"Bytes", &::rt::Bytes::staticClass},
       {"BytesInput", &::rt::BytesInput::staticClass},
       {"Date", &::rt::Date::staticClass},
       {"DateTools", &::rt::DateTools::staticClass},
@@ -72,7 +73,6 @@ void RuntimeClasses::registerAll() {
       {"Type", &::rt::Type::staticClass},
       {"Xml", &::rt::Xml::staticClass},
       {"ZipReader", &::rt::ZipReader::staticClass},
-      {"haxe.io.Bytes", &::rt::Bytes::staticClass},
   };
   rt::registry::addLazy(classes);
 }

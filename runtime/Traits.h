@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -159,8 +161,10 @@ struct ValueTraits<std::function<R(A...)>> {
     if (!f) return Value();
     return Value(make<NativeFunction>([f](Args args) -> Value {
       [[maybe_unused]] auto at = [&](size_t i) { return i < args.size() ? args[i] : Value(); };
-      [[maybe_unused]] size_t i = 0;
-      std::tuple<std::decay_t<A>...> t{ValueTraits<std::decay_t<A>>::from(at(i++))...};
+      // Argument k from slot k: indices, not a running counter, so no order of evaluation is assumed.
+      auto t = [&]<size_t... K>(std::index_sequence<K...>) {
+        return std::tuple<std::decay_t<A>...>{ValueTraits<std::decay_t<A>>::from(at(K))...};
+      }(std::index_sequence_for<A...>{});
       if constexpr (std::is_void_v<R>) { std::apply(f, t); return Value(); }
       else return ValueTraits<std::decay_t<R>>::to(std::apply(f, t));
     }));

@@ -49,7 +49,21 @@
 #include "source/kelvolua/ModchartSprite.h"
 #include "source/kelvolua/ScriptFunctions.h"
 #include "source/kelvolua/SpriteFunctions.h"
+#include "source/objects/AchievementPopup.h"
+#include "source/objects/AlphaCharacter.h"
+#include "source/objects/Alphabet.h"
+#include "source/objects/AttachedSprite.h"
+#include "source/objects/AttachedText.h"
+#include "source/objects/BGSprite.h"
+#include "source/objects/CheckboxThingie.h"
+#include "source/objects/MenuCharacter.h"
+#include "source/objects/MenuItem.h"
+#include "source/objects/MusicPlayer.h"
+#include "source/objects/TypedAlphabet.h"
+#include "source/objects/VideoSprite.h"
 #include "source/util/MathUtil.h"
+#include "source/vidkit/PxVideo.h"
+#include "source/vidkit/PxVideoSprite.h"
 #include "tidekit/TideKitClasses.h"
 
 namespace game {
@@ -105,7 +119,21 @@ void GameClasses::registerAll() {
       {"kelvolua.ModchartSprite", &::game::ModchartSprite::staticClass},
       {"kelvolua.ScriptFunctions", &::game::ScriptFunctions::staticClass},
       {"kelvolua.SpriteFunctions", &::game::SpriteFunctions::staticClass},
+      {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
+      {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
+      {"objects.Alphabet", &::game::Alphabet::staticClass},
+      {"objects.AttachedSprite", &::game::AttachedSprite::staticClass},
+      {"objects.AttachedText", &::game::AttachedText::staticClass},
+      {"objects.BGSprite", &::game::BGSprite::staticClass},
+      {"objects.CheckboxThingie", &::game::CheckboxThingie::staticClass},
+      {"objects.MenuCharacter", &::game::MenuCharacter::staticClass},
+      {"objects.MenuItem", &::game::MenuItem::staticClass},
+      {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
+      {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
+      {"objects.VideoSprite", &::game::VideoSprite::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
+      {"vidkit.PxVideo", &::game::PxVideo::staticClass},
+      {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},
   };
   rt::registry::addLazy(classes);
 }

@@ -44,6 +44,8 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/kelvolua/CallbackHandler.h"
 #include "source/debug/FPSCounter.h"
+#include "source/objects/AchievementPopup.h"
+#include "source/vidkit/PxVideo.h"
 
 namespace game {
 
@@ -256,8 +258,8 @@ Main::Main() {
       }
     }
   }
-  // The video layer (libVLC with the extra option "--no-lua") starts here
-  // once the game has its video kit.
+  // The video layer: libVLC (no Lua extensions, no window of its own).
+  PxVideo::init();
   if (stage()) {
     init(nullptr);
   } else {
@@ -289,6 +291,7 @@ void Main::setupGame() {
   Controls::instance = rt::make<Controls>();
   ClientPrefs::loadDefaultKeys();
   Achievements::load();
+  AchievementPopup::install();
 
   auto zestra = rt::make<ZestraGame>(game->get("width").toInt(), game->get("height").toInt(),
                                      pixie::InitialState(game->get("initialState")), game->get("framerate").toInt(),

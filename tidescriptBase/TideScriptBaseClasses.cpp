@@ -4,6 +4,15 @@
 #include "tidescriptBase/TideScriptBaseClasses.h"
 
 #include "runtime/ClassInfo.h"
+#include "tidescriptBase/Error.h"
+#include "tidescriptBase/Expr.h"
+#include "tidescriptBase/Globals.h"
+#include "tidescriptBase/Interp.h"
+#include "tidescriptBase/InterpIterator.h"
+#include "tidescriptBase/Parser.h"
+#include "tidescriptBase/Printer.h"
+#include "tidescriptBase/StringFunctionTools.h"
+#include "tidescriptBase/Tools.h"
 
 namespace tidescriptBase {
 
@@ -11,6 +20,18 @@ void TideScriptBaseClasses::registerAll() {
   static bool done = false;
   if (done) return;
   done = true;
+  static const rt::registry::LazyClass classes[] = {
+      {"tidescriptBase.Error", &::tidescriptBase::Error::staticClass},
+      {"tidescriptBase.Expr", &::tidescriptBase::Expr::staticClass},
+      {"tidescriptBase.Globals", &::tidescriptBase::Globals::staticClass},
+      {"tidescriptBase.Interp", &::tidescriptBase::Interp::staticClass},
+      {"tidescriptBase.InterpIterator", &::tidescriptBase::InterpIterator::staticClass},
+      {"tidescriptBase.Parser", &::tidescriptBase::Parser::staticClass},
+      {"tidescriptBase.Printer", &::tidescriptBase::Printer::staticClass},
+      {"tidescriptBase.StringFunctionTools", &::tidescriptBase::StringFunctionTools::staticClass},
+      {"tidescriptBase.Tools", &::tidescriptBase::Tools::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace tidescriptBase

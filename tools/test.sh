@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Builds everything under AddressSanitizer and UBSan and runs the whole test suite.
-# Starts its own Xvfb when no display is there, and uses OpenAL Soft's null output.
+# The test command. Builds and runs the whole suite twice: under AddressSanitizer
+# and UBSan with leak detection on (build/test, Debug), and optimised as players
+# run it (build/release, RelWithDebInfo, no sanitizers, no benchmarks); then
+# gives every fuzz harness a short smoke run over its seeds (tools/fuzz.sh,
+# skipped without clang). Starts its own Xvfb when no display is there and uses
+# OpenAL Soft's null output. Extra arguments go to both ctest runs (e.g. -R Paths).
+# PX_JOBS caps the compile jobs; ccache is used when installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/tools/deps.sh"
+jobs=${PX_JOBS:-$(nproc)}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
 cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON "${launcher[@]}"
-# PX_JOBS caps the compile jobs (several builds sharing one machine).
-cmake --build "$here/build/test" -j "${PX_JOBS:-$(nproc)}"
+cmake --build "$here/build/test" -j "$jobs"
+cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
+  -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${launcher[@]}"
+cmake --build "$here/build/release" -j "$jobs"
+
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 130); do
@@ -26,9 +36,48 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export PX_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd "$here/build/test"
+
 # Window tests share one X server: more than eight at once makes them flaky.
-jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
-ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
+ctest_jobs=$(nproc); [ "$ctest_jobs" -gt 8 ] && ctest_jobs=8
+failed_builds=()
+run_suite() {
+  local dir=$1
+  shift
+  echo "== tests in ${dir#"$here"/}"
+  rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
+  (cd "$dir" && ctest --output-on-failure -j "$ctest_jobs" --timeout 600 "$@") || failed_builds+=("$dir")
+}
+run_suite "$here/build/test" "$@"
+run_suite "$here/build/release" "$@"
+echo "== fuzz smoke runs"
+rm -f "$here/build/fuzz/Testing/Temporary/LastTestsFailed.log"
+PX_FUZZ_JOBS=$ctest_jobs "$here/tools/fuzz.sh" smoke "${PX_FUZZ_SECONDS:-4}" || failed_builds+=("$here/build/fuzz")
+
+# On failure, each failed test's own last lines, then the failed names: the
+# tail of the log that CI keeps shows the cause.
+if [ ${#failed_builds[@]} -gt 0 ]; then
+  for dir in "${failed_builds[@]}"; do
+    log="$dir/Testing/Temporary/LastTest.log"
+    list="$dir/Testing/Temporary/LastTestsFailed.log"
+    [ -f "$list" ] || { echo "== ${dir#"$here"/}: failed before any test ran"; continue; }
+    while IFS= read -r line; do
+      name=${line#*:}
+      echo "== last lines of $name (${dir#"$here"/})"
+      awk -v name="$name" '
+        $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, "Test: ") + 6) == name { on = 1; n = 0; next }
+        on && /^<end of output>$/ { on = 0 }
+        on && !/^Output:$/ && !/^-+$/ { buf[n++ % 25] = $0 }
+        END { s = n > 25 ? n - 25 : 0; for (i = s; i < n; i++) print buf[i % 25] }
+      ' "$log"
+    done <"$list"
+  done
+  echo "== failed tests"
+  for dir in "${failed_builds[@]}"; do
+    list="$dir/Testing/Temporary/LastTestsFailed.log"
+    [ -f "$list" ] && sed "s|^[0-9]*:|${dir#"$here"/}: |" "$list"
+  done
+  exit 1
+fi

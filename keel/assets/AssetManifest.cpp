@@ -24,8 +24,8 @@ const char* AssetType::fromPath(const std::string& path) {
     return p.find("/music/") != std::string::npos || p.find("/songs/") != std::string::npos ? MUSIC : SOUND;
   }
   if (ext == "ttf" || ext == "otf") return FONT;
-  static const char* texts[] = {"txt", "json", "xml", "csv", "lua", "hx", "hxs", "hscript", "tide", "frag",
-                                "vert", "glsl", "ini", "md", "html", "css", "srt", "fnt", "yaml", "yml"};
+  static const char* texts[] = {"txt", "json", "xml", "csv", "lua", "tide", "frag", "vert",
+                                "glsl", "ini", "md", "html", "css", "srt", "fnt", "yaml", "yml"};
   for (const char* t : texts)
     if (ext == t) return TEXT;
   return BINARY;

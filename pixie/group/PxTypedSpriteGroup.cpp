@@ -171,7 +171,9 @@ rt::Ref<PxTypedGroupIterator> PxTypedSpriteGroup::iterator(const PxTypedGroup::P
 // ---- life cycle ----
 
 void PxTypedSpriteGroup::update(double elapsed) {
-  if (group) group->update(elapsed);
+  // Held: a member may destroy this group while it updates.
+  if (rt::Ref<PxTypedGroup> g = group) g->update(elapsed);
+  if (!group) return;  // destroyed by a member
   if (path && path->active) path->update(elapsed);
   if (moves) updateMotion(elapsed);
 }

@@ -17,6 +17,7 @@ PxLinkedList* PxLinkedList::recycle() {
   }
   auto* cell = new PxLinkedList();
   cell->incRef();  // owned by the pool of cells from now on
+  cell->_pooled = true;
   return cell;
 }
 
@@ -27,6 +28,11 @@ void PxLinkedList::destroy() {
     PxLinkedList* following = cell->next;
     cell->object = nullptr;
     cell->exists = false;
+    // A cell made outside the pool joins it, held by the free list from now on.
+    if (!cell->_pooled) {
+      cell->incRef();
+      cell->_pooled = true;
+    }
     cell->next = _cachedListsHead;
     _cachedListsHead = cell;
     ++_NUM_CACHED_PX_LIST;
@@ -42,6 +48,7 @@ void PxLinkedList::clearCache() {
     PxLinkedList* following = cell->next;
     cell->object = nullptr;
     cell->next = nullptr;
+    cell->_pooled = false;
     cell->decRef();
     cell = following;
   }

@@ -20,6 +20,7 @@ class PxLinkedList : public rt::Object {
   rt::Ref<PxObject> object;
   PxLinkedList* next = nullptr;
   bool exists = true;
+  bool _pooled = false;  // held by the free list (made by `recycle`, or destroyed once)
 
   static PxLinkedList* _cachedListsHead;
   static int32_t _NUM_CACHED_PX_LIST;

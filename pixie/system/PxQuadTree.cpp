@@ -43,7 +43,12 @@ PxQuadTree* PxQuadTree::recycle(double x, double y, double width, double height,
   }
   auto* node = new PxQuadTree(x, y, width, height, parent);
   node->incRef();  // owned by the pool of nodes from now on
+  node->_pooled = true;
   return node;
+}
+
+PxQuadTree::~PxQuadTree() {
+  if (exists) releaseParts();
 }
 
 void PxQuadTree::appendCopy(PxLinkedList* from, PxLinkedList*& tail) {
@@ -224,7 +229,7 @@ bool PxQuadTree::overlapNode() {
   return overlapProcessed;
 }
 
-void PxQuadTree::destroy() {
+void PxQuadTree::releaseParts() {
   for (PxLinkedList** cell : {&_headA, &_tailA, &_headB, &_tailB}) {
     if (*cell) (*cell)->destroy();
     *cell = nullptr;
@@ -233,10 +238,21 @@ void PxQuadTree::destroy() {
     if (*node) (*node)->destroy();
     *node = nullptr;
   }
+  exists = false;
+}
+
+void PxQuadTree::destroy() {
+  // Twice would put the node on the free list twice.
+  if (!exists) return;
+  releaseParts();
   _object = nullptr;
   _processingCallback = nullptr;
   _notifyCallback = nullptr;
-  exists = false;
+  // A node made outside the pool joins it, held by the free list from now on.
+  if (!_pooled) {
+    incRef();
+    _pooled = true;
+  }
   next = _cachedTreesHead;
   _cachedTreesHead = this;
   ++_NUM_CACHED_QUAD_TREES;
@@ -249,6 +265,7 @@ void PxQuadTree::clearCache() {
   while (node) {
     PxQuadTree* following = node->next;
     node->next = nullptr;
+    node->_pooled = false;
     node->decRef();
     node = following;
   }

@@ -26,6 +26,9 @@ class PxQuadTree : public PxRect {
   using ProcessCallback = std::function<bool(PxBasic*, PxBasic*)>;
 
   PxQuadTree(double x = 0, double y = 0, double width = 0, double height = 0, PxQuadTree* parent = nullptr);
+  // A tree dropped without `destroy` (one made by name, say) still hands its
+  // cells and sub-trees back to the free lists.
+  ~PxQuadTree() override;
 
   bool exists = false;
   bool _canSubdivide = false;
@@ -41,6 +44,7 @@ class PxQuadTree : public PxRect {
   double _halfWidth = 0, _halfHeight = 0;
   double _midpointX = 0, _midpointY = 0;
   PxQuadTree* next = nullptr;
+  bool _pooled = false;  // held by the free lists (made by `recycle`, or destroyed once)
 
   static constexpr int32_t A_LIST = 0;
   static constexpr int32_t B_LIST = 1;
@@ -79,6 +83,7 @@ class PxQuadTree : public PxRect {
   static void clearCache();
 
  private:
+  void releaseParts();
   void addMember(PxBasic* basic);
   PxQuadTree* child(PxQuadTree*& slot, double x, double y);
   void appendCopy(PxLinkedList* from, PxLinkedList*& tail);

@@ -29,7 +29,6 @@ std::string upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
-std::string twoDigits(int64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 std::string urlDecode(const std::string& s) {
   std::string out;

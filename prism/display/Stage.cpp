@@ -367,7 +367,7 @@ void Stage::handleMouseButton(bool down, double x, double y, int32_t button) {
   rt::Borrow keep(*this);
   mouseX_ = x;
   mouseY_ = y;
-  mods_ = uint16_t(SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetModState() : mods_);
+  mods_ = SDL_WasInit(SDL_INIT_VIDEO) ? uint16_t(SDL_GetModState()) : mods_;
   static const char* downs[] = {MouseEvent::MOUSE_DOWN, MouseEvent::MIDDLE_MOUSE_DOWN, MouseEvent::RIGHT_MOUSE_DOWN};
   static const char* ups[] = {MouseEvent::MOUSE_UP, MouseEvent::MIDDLE_MOUSE_UP, MouseEvent::RIGHT_MOUSE_UP};
   static const char* clicks[] = {MouseEvent::CLICK, MouseEvent::MIDDLE_CLICK, MouseEvent::RIGHT_CLICK};

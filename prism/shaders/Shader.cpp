@@ -3,7 +3,10 @@
 #include <GLES2/gl2.h>
 
 #include <cstdio>
-#include <regex>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "prism/display/Context3D.h"
 #include "runtime/ClassBuilder.h"
@@ -47,7 +50,9 @@ std::string Shader::set_glVertexSource(const std::string& s) {
 
 void Shader::storeField(const std::string& name, const rt::Value& v) {
   const rt::PropertyInfo* p = classInfo().findProperty(name);
-  if (!p || !p->writable() || p->isStatic) return;
+  // Slots are the fields of generated subclasses; a uniform named after one of
+  // the shader's own members (its sources, `data`) must not overwrite it.
+  if (!p || !p->writable() || p->isStatic || p->owner == &Shader::staticClass()) return;
   try {
     p->set(this, v, false);
   } catch (const std::exception&) {
@@ -71,21 +76,104 @@ void Shader::__init() {
   __paramInt.clear();
   __inputBitmapData.clear();
   __glSourceDirty = false;
-  __processGLData(__glVertexSource, "attribute");
-  __processGLData(__glVertexSource, "uniform");
-  __processGLData(__glFragmentSource, "uniform");
+  // The scan reads copies: what it registers may be stored by name into the
+  // shader's own fields, and so may write the sources themselves.
+  const std::string vertex = __glVertexSource, fragment = __glFragmentSource;
+  __processGLData(vertex, "attribute");
+  __processGLData(vertex, "uniform");
+  __processGLData(fragment, "uniform");
 }
+
+namespace {
+
+// One "uniform" or "attribute" declaration of a GLSL source.
+struct Declaration {
+  std::string_view type, name;
+  std::optional<int32_t> elements;  // the "[n]" after a uniform's name
+};
+
+// A plain scanner for `<storage> [precision] <type> <name> [ "[" n "]" ]`,
+// looked for anywhere in the text like an unanchored pattern would be, in
+// one pass without recursion (sources come from mods and may be long).
+class DeclarationScanner {
+ public:
+  DeclarationScanner(std::string_view src, std::string_view storage, bool arrays)
+      : s_(src), storage_(storage), arrays_(arrays) {}
+
+  bool next(Declaration& d) {
+    for (size_t at; (at = s_.find(storage_, from_)) != std::string_view::npos;) {
+      from_ = at + 1;
+      size_t p = at + storage_.size();
+      if (!space(p)) continue;
+      // The precision word is optional: first try reading it as one, then as the type.
+      size_t afterPrecision = p;
+      std::string_view first = word(afterPrecision);
+      const bool precision = first == "lowp" || first == "mediump" || first == "highp";
+      if (precision && space(afterPrecision) && declaration(afterPrecision, d)) return true;
+      if (declaration(p, d)) return true;
+    }
+    return false;
+  }
+
+ private:
+  static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+  static bool isWord(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
+  // At least one white-space character.
+  bool space(size_t& p) const {
+    const size_t from = p;
+    while (p < s_.size() && isSpace(s_[p])) ++p;
+    return p > from;
+  }
+  std::string_view word(size_t& p) const {
+    const size_t from = p;
+    while (p < s_.size() && isWord(s_[p])) ++p;
+    return s_.substr(from, p - from);
+  }
+  // type, white space, name, and for uniforms an optional element count.
+  bool declaration(size_t p, Declaration& d) {
+    d.type = word(p);
+    if (d.type.empty() || !space(p)) return false;
+    d.name = word(p);
+    if (d.name.empty()) return false;
+    from_ = p;
+    d.elements.reset();
+    if (!arrays_) return true;
+    size_t q = p;
+    while (q < s_.size() && isSpace(s_[q])) ++q;
+    if (q >= s_.size() || s_[q] != '[') return true;
+    ++q;
+    while (q < s_.size() && isSpace(s_[q])) ++q;
+    const size_t digits = q;
+    while (q < s_.size() && s_[q] >= '0' && s_[q] <= '9') ++q;
+    if (q == digits) return true;
+    const std::string_view number = s_.substr(digits, q - digits);
+    while (q < s_.size() && isSpace(s_[q])) ++q;
+    if (q >= s_.size() || s_[q] != ']') return true;
+    // No GL holds more uniform vectors than this; a larger count (in a comment,
+    // say) would only make every draw copy that many values.
+    constexpr int32_t kMostElements = 4096;
+    d.elements = number.size() > 4 ? kMostElements : std::min(kMostElements, std::atoi(std::string(number).c_str()));
+    from_ = q + 1;
+    return true;
+  }
+
+  std::string_view s_, storage_;
+  bool arrays_;
+  size_t from_ = 0;
+};
+
+}  // namespace
 
 void Shader::__processGLData(const std::string& source, const std::string& storageType) {
   // "uniform highp vec4 name[3];" -> type word, name, optional element count.
-  static const std::regex uniformRe(R"(uniform\s+(?:(?:lowp|mediump|highp)\s+)?([A-Za-z0-9_]+)\s+([A-Za-z0-9_]+)\s*(?:\[\s*([0-9]+)\s*\])?)");
-  static const std::regex attributeRe(R"(attribute\s+(?:(?:lowp|mediump|highp)\s+)?([A-Za-z0-9_]+)\s+([A-Za-z0-9_]+))");
-  bool uniform = storageType == "uniform";
-  const std::regex& re = uniform ? uniformRe : attributeRe;
-  for (auto it = std::sregex_iterator(source.begin(), source.end(), re); it != std::sregex_iterator(); ++it) {
-    std::string type = (*it)[1], name = (*it)[2];
+  const bool uniform = storageType == "uniform";
+  DeclarationScanner scan(source, uniform ? "uniform" : "attribute", uniform);
+  for (Declaration d; scan.next(d);) {
+    const std::string type(d.type), name(d.name);
     if (name.rfind("gl_", 0) == 0) continue;
-    int32_t elements = uniform && (*it)[3].matched ? std::max(1, std::atoi((*it)[3].str().c_str())) : 1;
+    const int32_t elements = d.elements ? std::max(1, *d.elements) : 1;
     if (type.rfind("sampler", 0) == 0) registerSampler(name, uniform);
     else registerParameter(name, type, uniform, elements);
   }

@@ -1,11 +1,13 @@
 #include "runtime/json/Json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include <fast_float/fast_float.h>
 #include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
 #include "runtime/Array.h"
@@ -29,18 +31,34 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   std::vector<std::string> keys;
   int depth = 0;
   bool tooDeep = false;
+  bool badNumber = false;
 
   bool Null() { values.emplace_back(); return true; }
   bool Bool(bool b) { values.emplace_back(b); return true; }
-  bool Int(int i) { values.emplace_back(int32_t(i)); return true; }
-  bool Uint(unsigned u) {
-    if (u <= 0x7fffffffu) values.emplace_back(int32_t(u));
-    else values.emplace_back(double(u));
+  // Numbers come as their text (the parser has checked its grammar): whole
+  // numbers that fit 32 bits are ints, everything else a correctly rounded
+  // double. A magnitude past the double range is refused.
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    const char* end = s + n;
+    bool whole = std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+    if (whole) {
+      int32_t i = 0;
+      auto r = std::from_chars(s, end, i);
+      // "-0" keeps its sign as a float, so the writer's "-0" reads back the same.
+      if (r.ec == std::errc() && r.ptr == end && !(i == 0 && *s == '-')) {
+        values.emplace_back(i);
+        return true;
+      }
+    }
+    double d = 0;
+    auto r = fast_float::from_chars(s, end, d);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d)) {
+      badNumber = true;
+      return false;
+    }
+    values.emplace_back(d);
     return true;
   }
-  bool Int64(int64_t i) { values.emplace_back(double(i)); return true; }
-  bool Uint64(uint64_t u) { values.emplace_back(double(u)); return true; }
-  bool Double(double d) { values.emplace_back(d); return true; }
   bool String(const char* s, rapidjson::SizeType n, bool) {
     values.emplace_back(std::string_view(s, n));
     return true;
@@ -80,8 +98,11 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   }
 };
 
-constexpr unsigned kReadFlags = rapidjson::kParseStopWhenDoneFlag |
-                                rapidjson::kParseFullPrecisionFlag;
+// In place, over a copy of the text: texts and numbers are read where they
+// lie, so the parser never grows its own stack (whose first growth does
+// arithmetic on a null pointer in this RapidJSON).
+constexpr unsigned kReadFlags =
+    rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -90,12 +111,18 @@ bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r
 bool Json::tryParse(std::string_view text, Value& out, std::string* error) {
   Builder b;
   b.values.reserve(16);
-  rapidjson::MemoryStream ms(text.data(), text.size());
+  // The copy ends in a NUL, where the parser stops; a NUL inside the text stops it
+  // there too, and the check below finds what follows.
+  std::string buffer(text);
+  rapidjson::InsituStringStream ms(buffer.data());
   rapidjson::Reader reader;
   rapidjson::ParseResult res = reader.Parse<kReadFlags>(ms, b);
   size_t offset = res ? size_t(ms.Tell()) : res.Offset();
   const char* why = nullptr;
-  if (!res) why = b.tooDeep ? "nesting too deep" : rapidjson::GetParseError_En(res.Code());
+  if (!res)
+    why = b.tooDeep     ? "nesting too deep"
+          : b.badNumber ? rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig)
+                        : rapidjson::GetParseError_En(res.Code());
   else {
     // The parser stops after the root value; only white space may follow
     // (a NUL byte would otherwise pass for the end of the text).

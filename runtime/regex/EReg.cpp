@@ -49,18 +49,26 @@ bool EReg::run(std::string_view s, size_t start, size_t end, uint32_t flags) {
 
 bool EReg::match(std::string_view s) {
   subject_.assign(s);
+  text_ = subject_;
   return run(subject_, 0, subject_.size(), 0);
 }
 
 bool EReg::matchSub(std::string_view s, int32_t pos, int32_t len) {
   subject_.assign(s);
+  text_ = subject_;
   size_t start = std::min<size_t>(size_t(std::max(pos, 0)), subject_.size());
   size_t end = len < 0 ? subject_.size() : std::min(subject_.size(), start + size_t(len));
   return run(subject_, start, end, 0);
 }
 
+bool EReg::matchIn(std::string_view s, size_t pos) {
+  text_ = s;
+  return run(s, std::min(pos, s.size()), s.size(), 0);
+}
+
 bool EReg::matchWhole(std::string_view s) {
   subject_.assign(s);
+  text_ = subject_;
   return run(subject_, 0, subject_.size(), PCRE2_ANCHORED | PCRE2_ENDANCHORED);
 }
 
@@ -73,17 +81,17 @@ std::optional<std::string> EReg::matched(int32_t n) const {
   if (n < 0 || uint32_t(n) > groups_) throw Exception("EReg::matched: invalid group " + std::to_string(n));
   PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data_);
   if (ov[2 * n] == PCRE2_UNSET) return std::nullopt;
-  return subject_.substr(ov[2 * n], ov[2 * n + 1] - ov[2 * n]);
+  return std::string(text_.substr(ov[2 * n], ov[2 * n + 1] - ov[2 * n]));
 }
 
 std::string EReg::matchedLeft() const {
   requireMatch();
-  return subject_.substr(0, pcre2_get_ovector_pointer(data_)[0]);
+  return std::string(text_.substr(0, pcre2_get_ovector_pointer(data_)[0]));
 }
 
 std::string EReg::matchedRight() const {
   requireMatch();
-  return subject_.substr(pcre2_get_ovector_pointer(data_)[1]);
+  return std::string(text_.substr(pcre2_get_ovector_pointer(data_)[1]));
 }
 
 EReg::Pos EReg::matchedPos() const {
@@ -95,6 +103,7 @@ EReg::Pos EReg::matchedPos() const {
 template <class F>
 std::string EReg::eachMatch(std::string_view s, F each) {
   subject_.assign(s);
+  text_ = subject_;
   std::string out;
   size_t from = 0;  // end of the last match: the text from here on is copied
   size_t pos = 0;   // where the next search starts

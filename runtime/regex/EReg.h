@@ -34,6 +34,10 @@ class EReg final : public Object {
   bool match(std::string_view s);
   // Matches inside s from byte `pos`, `len` bytes long (to the end when negative).
   bool matchSub(std::string_view s, int32_t pos, int32_t len = -1);
+  // matchSub from byte `pos` to the end, over the caller's own text: nothing is
+  // copied, so a scan that walks a long text match by match stays linear. The
+  // text must stay alive and unchanged while the results are read.
+  bool matchIn(std::string_view s, size_t pos);
   // Whether the pattern covers the whole text (not only a part of it).
   bool matchWhole(std::string_view s);
   // Group n of the last match (0 the whole match); null when the group took no
@@ -64,7 +68,8 @@ class EReg final : public Object {
   pcre2_real_code_8* code_ = nullptr;
   pcre2_real_match_data_8* data_ = nullptr;
   bool global_ = false;
-  std::string subject_;  // the text of the last match
+  std::string subject_;    // the copied text of the last match
+  std::string_view text_;  // the text of the last match: subject_, or the caller's for matchIn
   bool matched_ = false;
   uint32_t groups_ = 0;
 };

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "runtime/Array.h"
 #include "runtime/Bytes.h"
@@ -187,19 +189,25 @@ char Unserializer::next() {
 }
 
 int32_t Unserializer::readInt() {
-  size_t start = pos_;
-  if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
+  const bool negative = pos_ < s_.size() && s_[pos_] == '-';
+  if (negative) ++pos_;
   size_t digits = pos_;
   int64_t n = 0;
   while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') {
     n = n * 10 + (s_[pos_++] - '0');
-    if (n > 0x100000000LL) fail("integer too large");
+    if (n > (negative ? 0x80000000LL : 0x7fffffffLL)) fail("integer too large");
   }
   if (pos_ == digits) fail("number expected");
-  return int32_t(s_[start] == '-' ? -n : n);
+  return int32_t(negative ? -n : n);
 }
 
 double Unserializer::readFloat() {
+  // The writer's "%.15g" gives "nan", "inf" and "-inf" for a date that is not finite.
+  for (auto [word, value] : {std::pair{"nan", std::nan("")}, {"inf", HUGE_VAL}, {"-inf", -HUGE_VAL}})
+    if (s_.substr(pos_, std::strlen(word)) == word) {
+      pos_ += std::strlen(word);
+      return value;
+    }
   size_t start = pos_;
   while (pos_ < s_.size() && std::string_view("0123456789+-.eE").find(s_[pos_]) != std::string_view::npos) ++pos_;
   std::string num(s_.substr(start, pos_ - start));
@@ -250,7 +258,8 @@ Value Unserializer::value(int depth) {
         if (k == 'u') {
           ++pos_;
           int32_t n = readInt();
-          if (n < 0 || size_t(n) > s_.size()) fail("bad null run");
+          if (n < 0 || size_t(n) > nullBudget_) fail("bad null run");
+          nullBudget_ -= size_t(n);
           a->items.resize(a->items.size() + size_t(n));
           continue;
         }

@@ -54,6 +54,12 @@ class Unserializer {
   std::string_view s_;
   size_t pos_ = 0;
   std::vector<std::string> cache_;
+  // List slots that null runs may still add in this text: a run is a few
+  // characters for any length, so the total is capped instead of the text.
+  size_t nullBudget_ = kMaxNulls;
+
+ public:
+  static constexpr size_t kMaxNulls = size_t(1) << 24;
 };
 
 }  // namespace rt

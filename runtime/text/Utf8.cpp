@@ -19,6 +19,13 @@ char32_t decode(std::string_view s, size_t& pos) noexcept {
     }
     cp = (cp << 6) | (cc & 0x3f);
   }
+  // A longer form than the value needs, or a value past U+10FFFF, is no
+  // character: like any other broken byte it reads as one replacement.
+  static constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[extra] || cp > 0x10FFFF) {
+    ++pos;
+    return 0xFFFD;
+  }
   pos += size_t(extra) + 1;
   return cp;
 }

@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "runtime/Exception.h"
 
 namespace rt {
@@ -25,8 +28,15 @@ std::vector<uint8_t> Deflate::uncompress(const uint8_t* data, size_t size, size_
                                          size_t* consumed) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) throw Exception("Inflate: cannot start");
+  // The output starts at what the input can hold (DEFLATE packs at most about
+  // 1032 bytes into one), never more than a declared size or a first guess, and
+  // grows as data arrives: header fields and the archive's remaining length say
+  // nothing about how much a broken stream really holds.
+  constexpr size_t kMaxRatio = 1032;
+  const size_t canHold = size > (SIZE_MAX - 64) / kMaxRatio ? SIZE_MAX : size * kMaxRatio + 64;
+  const size_t guess = sizeHint ? sizeHint : std::min<size_t>(size, size_t(1) << 16) * 2 + 64;
   std::vector<uint8_t> out;
-  out.resize(std::min(limit, std::max<size_t>(sizeHint, size * 2 + 64)));
+  out.resize(std::max<size_t>(1, std::min({limit, canHold, guess})));
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = uInt(size);
   int rc = Z_OK;

@@ -110,8 +110,9 @@ void sparrowRegion(std::string_view element, const std::string_view* value, Atla
     const int32_t boxX = intOf(need(FrameX)), boxY = intOf(need(FrameY));
     r.sourceWidth = intOf(need(FrameWidth));
     r.sourceHeight = intOf(need(FrameHeight));
-    r.offsetX = -boxX;
-    r.offsetY = -boxY;
+    // Negated as doubles: the least int has no int negation.
+    r.offsetX = -double(boxX);
+    r.offsetY = -double(boxY);
   } else if (rotated) {
     // Stored turned and not trimmed: the source is the stored size turned back.
     r.sourceWidth = r.height;
@@ -147,7 +148,13 @@ class SparrowText {
     auto ignore = [](std::string_view, std::string_view) {};
     if (startsWith("<?xml") && end_ - p_ > 5 && is(p_[5], Space)) {
       p_ += 5;
-      if (!attributes(ignore) || !startsWith("?>")) return false;
+      // The XML parser ends the declaration at the first "?>", even inside a
+      // quoted value: a value holding '?' or '>' is its to read.
+      bool plainValues = true;
+      auto declaration = [&](std::string_view, std::string_view v) {
+        if (v.find_first_of("?>") != std::string_view::npos) plainValues = false;
+      };
+      if (!attributes(declaration) || !plainValues || !startsWith("?>")) return false;
       p_ += 2;
     }
     if (!misc() || !startsWith("<")) return false;
@@ -208,7 +215,8 @@ class SparrowText {
       if (!startsWith("<!--")) return true;
       std::string_view rest(p_ + 4, size_t(end_ - p_ - 4));
       const size_t close = rest.find("-->");
-      if (close == std::string_view::npos) return false;
+      // The XML parser stops at a NUL byte: a comment holding one is its to refuse.
+      if (close == std::string_view::npos || rest.substr(0, close).find('\0') != std::string_view::npos) return false;
       p_ += 4 + close + 3;
     }
   }

@@ -27,26 +27,6 @@ void png(const std::string& path, int32_t width, int32_t height = 1) {
   ASSERT_TRUE(img.savePNG(path));
 }
 
-void wav(const std::string& path) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const uint32_t samples = 64, rate = 8000, dataBytes = samples * 2;
-  std::string b = "RIFF";
-  auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF); };
-  auto u16 = [&b](uint16_t v) { b += char(v & 0xFF); b += char(v >> 8); };
-  u32(36 + dataBytes);
-  b += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  b += "data";
-  u32(dataBytes);
-  b += std::string(dataBytes, '\0');
-  rt::File::saveContent(path, b);
-}
 
 std::vector<std::string> local() {
   std::vector<std::string> out;
@@ -152,9 +132,9 @@ TEST_F(Caches, ClearingBetweenScreens) {
 }
 
 TEST_F(Caches, SoundsAndTheProtectedMenuMusic) {
-  wav("assets/shared/music/menuTheme.ogg");
-  wav("assets/shared/sounds/tick.ogg");
-  wav("mods/m/music/menuTheme.ogg");
+  GameFolder::wav("assets/shared/music/menuTheme.ogg");
+  GameFolder::wav("assets/shared/sounds/tick.ogg");
+  GameFolder::wav("mods/m/music/menuTheme.ogg");
   rt::Ref<prism::Sound> music = Paths::music("menuTheme");
   ASSERT_TRUE(music);
   EXPECT_GT(music->get_length(), 0);
@@ -177,9 +157,9 @@ TEST_F(Caches, SoundsAndTheProtectedMenuMusic) {
 }
 
 TEST_F(Caches, SongAudio) {
-  wav("assets/songs/my-song/Inst.ogg");
-  wav("mods/m/songs/my-song/Voices-Player.ogg");
-  wav("mods/m/songs/my-song/Voices.ogg");
+  GameFolder::wav("assets/songs/my-song/Inst.ogg");
+  GameFolder::wav("mods/m/songs/my-song/Voices-Player.ogg");
+  GameFolder::wav("mods/m/songs/my-song/Voices.ogg");
   Mods::currentModDirectory = "m";
   EXPECT_TRUE(Paths::inst("My Song"));
   EXPECT_TRUE(trackedSound("assets/songs/my-song/Inst.ogg"));
@@ -190,7 +170,7 @@ TEST_F(Caches, SongAudio) {
   EXPECT_FALSE(Paths::voices("My Song", "Opponent"));
   EXPECT_EQ(local().back(), "assets/songs/my-song/Voices-Opponent.ogg");
   // A song name from a chart cannot reach beside the game.
-  wav("../Inst.ogg");
+  GameFolder::wav("../Inst.ogg");
   EXPECT_FALSE(Paths::returnSound(std::nullopt, "../../Inst", "songs"));
 }
 

@@ -42,6 +42,27 @@ class GameFolder : public ::testing::Test {
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     rt::File::saveContent(path, text);
   }
+  // A silent RIFF WAVE file of `samples` at 8 kHz (the audio layer reads it whatever it is called).
+  static void wav(const std::string& path, uint32_t samples = 64) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const uint32_t rate = 8000, dataBytes = samples * 2;
+    std::string b = "RIFF";
+    auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b += char((v >> (8 * i)) & 0xFF); };
+    auto u16 = [&b](uint16_t v) { b += char(v & 0xFF); b += char(v >> 8); };
+    u32(36 + dataBytes);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    b += "data";
+    u32(dataBytes);
+    b += std::string(dataBytes, '\0');
+    rt::File::saveContent(path, b);
+  }
   static void folder(const std::string& path) { std::filesystem::create_directories(path); }
   static std::string read(const std::string& path) { return rt::File::getContent(path); }
   static void globals(const std::vector<std::string>& names) {

@@ -1,6 +1,8 @@
 // The application layer: run loop, window, storage folder, images, resources, clipboard.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -96,6 +98,31 @@ TEST(System, StorageFolderUnderXdgDataWithSafeNames) {
   EXPECT_EQ(keel::System::safeName(".."), "default");
   unsetenv("XDG_DATA_HOME");
   std::filesystem::remove_all(base);
+}
+
+// A PNG whose header claims a size its few bytes cannot hold is refused
+// before any pixel memory is taken.
+TEST(Image, PngHeaderSizesAreCheckedFirst) {
+  keel::Image one(1, 1);
+  const std::vector<uint8_t> png = one.encodePNG();
+  auto withSize = [&](uint32_t w, uint32_t h) {
+    std::vector<uint8_t> p = png;  // IHDR: length at 8, type at 12, width at 16, height at 20, CRC at 29
+    for (int i = 0; i < 4; ++i) {
+      p[16 + i] = uint8_t(w >> (24 - 8 * i));
+      p[20 + i] = uint8_t(h >> (24 - 8 * i));
+    }
+    uint32_t crc = uint32_t(crc32(0, p.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) p[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return p;
+  };
+  for (auto [w, h] : {std::pair<uint32_t, uint32_t>{30000, 30000}, {32768, 8}, {8, 32768}, {40000, 1}, {0, 1}}) {
+    std::vector<uint8_t> p = withSize(w, h);
+    std::string err;
+    EXPECT_FALSE(keel::Image::decodePNG(p.data(), p.size(), &err)) << w << "x" << h;
+    EXPECT_FALSE(err.empty());
+  }
+  std::vector<uint8_t> same = withSize(1, 1);
+  EXPECT_TRUE(keel::Image::decodePNG(same.data(), same.size()));
 }
 
 TEST(Image, PngDecodeEncodeAndResources) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "keel/Image.h"
+#include "keel/assets/AssetManifest.h"
 #include "keel/assets/Assets.h"
 #include "keel/assets/Async.h"
 #include "keel/audio/ToneFiles.h"
@@ -69,6 +70,17 @@ TEST_F(AssetTree, ExistenceByType) {
   EXPECT_EQ(keel::Assets::list("IMAGE"), std::vector<std::string>{"assets/shared/images/logo.png"});
   EXPECT_EQ(keel::Assets::list("SOUND"),
             (std::vector<std::string>{"assets/shared/music/theme.wav", "assets/shared/sounds/beep.wav"}));
+}
+
+// Only the script and data extensions the program reads are text; others are bytes.
+TEST(AssetType, FromTheExtension) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a/b.lua", "TEXT"},          {"a/b.tide", "TEXT"},     {"a/b.JSON", "TEXT"},  {"a/b.frag", "TEXT"},
+      {"a/b.hx", "BINARY"},         {"a/b.hxs", "BINARY"},    {"a/b.hscript", "BINARY"},
+      {"music/x.ogg", "MUSIC"},     {"a/x.ogg", "SOUND"},     {"a/b.png", "IMAGE"},  {"a/b.ttf", "FONT"},
+      {"a/b", "BINARY"},
+  };
+  for (const auto& [path, type] : cases) EXPECT_STREQ(keel::AssetType::fromPath(path), type) << path;
 }
 
 TEST_F(AssetTree, DecodedAssetsAreCachedUntilReleased) {

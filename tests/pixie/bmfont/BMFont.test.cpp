@@ -23,6 +23,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/io/BytesInput.h"
+#include "runtime/regex/EReg.h"
 
 using namespace pixie;
 namespace fs = std::filesystem;
@@ -129,10 +130,14 @@ TEST_F(BMFontTest, EveryCorpusDescriptorLoads) {
     ASSERT_NE(font, nullptr);
     ASSERT_NE(font->chars, nullptr);
     EXPECT_FALSE(font->chars->items.empty());
-    if (c.chars) EXPECT_EQ(font->chars->items.size(), c.chars);
+    if (c.chars) {
+      EXPECT_EQ(font->chars->items.size(), c.chars);
+    }
     ASSERT_NE(font->pages, nullptr);
     EXPECT_FALSE(font->pages->items.empty());
-    if (c.kerning) EXPECT_NE(font->kerning, nullptr);
+    if (c.kerning) {
+      EXPECT_NE(font->kerning, nullptr);
+    }
   }
 
   rt::Ref<BMFont> msdf = BMFont::parse(rt::Value(fileBytes(kCorpus / "xml/pixijs/msdf.fnt")));
@@ -298,6 +303,35 @@ TEST_F(BMFontTest, TextLinesAndAttributes) {
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"a|1", "b|x y", "c|", "d|4"}));
   EXPECT_EQ(BMFontPadding::fromString("7,x,9")->down, 9);
+}
+
+// The attribute scanner finds what its pattern finds, in one pass: quotes that
+// close only before white space, values that stop at a line break or a broken
+// UTF-8 sequence, keys inside words, and a long line of unclosed quotes.
+TEST_F(BMFontTest, AttributeScanAgreesWithThePattern) {
+  auto scan = [](const std::string& text) {
+    std::vector<std::string> out;
+    BMFontUtil::forEachAttribute(text, [&](const std::string& k, const std::string& v) { out.push_back(k + "|" + v); });
+    return out;
+  };
+  auto pattern = [](const std::string& text) {
+    std::vector<std::string> out;
+    rt::EReg& re = BMFontUtil::attFinder();
+    for (size_t pos = 0; re.matchIn(text, pos);) {
+      out.push_back(re.matched(1).value_or("") + "|" + re.matched(3).value_or(""));
+      pos = size_t(re.matchedPos().pos + re.matchedPos().len);
+    }
+    return out;
+  };
+  const std::string cases[] = {
+      "a=\"x\"y\" b=\"z\"",  "a=\"open b=2",           "a=\"two\nlines\" b=1", "xkey=1 =2 k==3",
+      "a=\"\xff\" b=\xff c=1", "a=\xed\xa0\x80 b=1",     "a=\"\"",                "a=\"",
+      "a=\"x\"\n",            "a=1\vb=2\fc=\"3\"\r",    "k=\xEF\xBF\xBD v=\"\xc3\xa9\"", "é=1 a_b9=x",
+  };
+  for (const std::string& c : cases) EXPECT_EQ(scan(c), pattern(c)) << c;
+  std::string line;
+  for (int i = 0; i < 50000; ++i) line += "a=\"x ";
+  EXPECT_EQ(scan(line).size(), 50000u);
 }
 
 TEST_F(BMFontTest, XmlAccessAndReader) {

@@ -167,7 +167,9 @@ TEST_F(Loop, LostFocusPausesOnlyWithAutoPause) {
   listen(s.focusGained, "focusGained");
   game->onFocusLost(nullptr);
   EXPECT_EQ(journal, (std::vector<std::string>{"focusLost", "input focus lost"}));
-  if (prism::Stage* st = PxG::get_stage()) EXPECT_EQ(st->get_frameRate(), 10);
+  if (prism::Stage* st = PxG::get_stage()) {
+    EXPECT_EQ(st->get_frameRate(), 10);
+  }
   int before = state()->updates;
   journal.clear();
   frame(100);
@@ -316,5 +318,11 @@ TEST(Facade, UrlsGetASchemeUnlessTheyHaveOne) {
   EXPECT_EQ(PxG::urlToOpen("example.org/a"), "https://example.org/a");
   EXPECT_EQ(PxG::urlToOpen("http://example.org"), "http://example.org");
   EXPECT_EQ(PxG::urlToOpen("mailto:me@example.org"), "mailto:me@example.org");
+  EXPECT_EQ(PxG::urlToOpen("a:b"), "https://a:b");  // one character is no scheme
+  EXPECT_EQ(PxG::urlToOpen("\nab:c"), "https://\nab:c");
+  EXPECT_EQ(PxG::urlToOpen(""), "https://");
+  const std::string longWord(1000000, 'w');  // no recursion per character
+  EXPECT_EQ(PxG::urlToOpen(longWord), "https://" + longWord);
+  EXPECT_EQ(PxG::urlToOpen(longWord + ":x"), longWord + ":x");
   EXPECT_EQ(PxG::urlToOpen("x:"), "https://x:");  // one character, then at least one word character
 }

@@ -11,6 +11,7 @@
 #include "pixie/math/PxRect.h"
 #include "pixie/system/PxLinkedList.h"
 #include "pixie/system/PxQuadTree.h"
+#include "runtime/Reflect.h"
 
 using namespace pixie;
 
@@ -134,6 +135,37 @@ TEST_F(World, NodesAndCellsAreReused) {
   pairs();  // the same search again: everything comes from the free lists
   EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, nodes);
   EXPECT_EQ(PxLinkedList::_NUM_CACHED_PX_LIST, cells);
+}
+
+// Trees and cells made by name (a save may hold one): dropped without destroy they hand their cells
+// back; destroyed, they join the free lists and outlive the script's handle;
+// destroyed twice they join once.
+TEST_F(World, ByNameTreesAndCellsKeepThePoolWhole) {
+  PxQuadTree::clearCache();
+  PxLinkedList::clearCache();
+  rt::ClassInfo& treeClass = PxQuadTree::staticClass();
+  {
+    rt::Value tree = rt::reflect::createEmptyInstance(treeClass);  // as a save's reader makes it
+    ASSERT_TRUE(tree.objectAs<PxQuadTree>());
+  }
+  EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, 0);
+  EXPECT_EQ(PxLinkedList::_NUM_CACHED_PX_LIST, 2);  // its two list heads
+  {
+    auto tree = rt::make<PxQuadTree>(0, 0, 64, 64);
+    tree->destroy();
+    tree->destroy();
+    auto cell = rt::make<PxLinkedList>();
+    cell->destroy();
+  }
+  EXPECT_EQ(PxQuadTree::_NUM_CACHED_QUAD_TREES, 1);
+  PxQuadTree* again = PxQuadTree::recycle(0, 0, 8, 8);  // the destroyed tree, still alive in the pool
+  EXPECT_TRUE(again->exists);
+  again->destroy();
+  box(1, 1);
+  box(2, 2);
+  EXPECT_EQ(pairs().size(), 1u);
+  PxQuadTree::clearCache();
+  PxLinkedList::clearCache();
 }
 
 TEST_F(World, ZeroDivisionsDoNotSubdivideForever) {

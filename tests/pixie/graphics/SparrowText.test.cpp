@@ -97,6 +97,9 @@ TEST_F(SparrowText, EveryShapeAgreesWithTheDocument) {
       {"root without children", "<TextureAtlas/>", true},
       {"repeated attribute", R"(<A><SubTexture name="first" name="second" x="0" y="0" width="1" height="1"/></A>)",
        true},
+      {"the least int as a trim offset",
+       R"(<A><SubTexture name="n" x="0" y="0" width="1" height="1" frameX="-2147483648" frameY="-2147483648" frameWidth="1" frameHeight="1"/></A>)",
+       true},
       {"numbers of every form",
        R"(<A><SubTexture name="n" x="1.5" y="-0" width="1e1" height=" 7" frameX="007" frameY="0x10" frameWidth="+4" frameHeight="1234567890"/>)"
        R"(<SubTexture name="m" x="abc" y="" width="99999999999999999" height="3" frameX="-12" frameY="-0" frameWidth="12abc" frameHeight="-"/></A>)",
@@ -121,6 +124,9 @@ TEST_F(SparrowText, EveryShapeAgreesWithTheDocument) {
       {"mismatched end tag", "<A>" + kRegion + "</B>", false},
       {"truncated", "<A>" + kRegion + "<SubTexture name=\"b", false},
       {"unclosed comment", "<A>" + kRegion + "<!-- x</A>", false},
+      {"NUL inside a comment", std::string("<A>") + kRegion + std::string("<!-- a\0b -->", 13) + "</A>", false},
+      {"\"?>\" inside a declaration value", "<?xml version=\"1?>\"?><A>" + kRegion + "</A>", false},
+      {"NUL inside a comment before the root", std::string("<!--\0-->", 8) + "<A>" + kRegion + "</A>", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -23,6 +23,7 @@ struct Events : Rig {
   void TearDown() override {
     manager->destroy();
     manager = nullptr;
+    names.clear();
     Rig::TearDown();
   }
   rt::Ref<PxObject> box(const char* name, double x, double y, double size = 100) {
@@ -30,14 +31,14 @@ struct Events : Rig {
     auto cams = rt::make<rt::Array>();
     cams->push(rt::Value(PxG::camera));
     o->set_cameras(cams);
-    names.push_back({o.get(), name});
+    names.push_back({o, name});
     return o;
   }
   PxMouseEvent::Callback note(const char* kind) {
     return rt::fn([this, kind](rt::Args args) {
       rt::Object* o = args.empty() ? nullptr : args[0].asObject();
       for (auto& [p, n] : names)
-        if (p == o) log.push_back(std::string(kind) + " " + n);
+        if (p.get() == o) log.push_back(std::string(kind) + " " + n);
       return rt::Value();
     });
   }
@@ -51,7 +52,10 @@ struct Events : Rig {
     frame();
     manager->update(1 / 60.0);
   }
-  std::vector<std::pair<PxObject*, std::string>> names;
+  // The boxes are held here, not only pointed at: a box freed in one round of a
+  // test could otherwise come back at the same address in the next and match
+  // its stale entry too (each callback would then log twice).
+  std::vector<std::pair<rt::Ref<PxObject>, std::string>> names;
 };
 using L = std::vector<std::string>;
 }  // namespace
@@ -176,7 +180,7 @@ TEST_F(Events, Registry) {
   manager->add(box("c", 0, 0));
   ASSERT_EQ(manager->_list.size(), 4u);
   EXPECT_EQ(manager->_list[2]->object, b);  // a mouseChildren record goes before the first such record
-  EXPECT_EQ(manager->_list[3]->object->as<PxObject>(), names.back().first);  // others are appended
+  EXPECT_EQ(manager->_list[3]->object->as<PxObject>(), names.back().first.get());  // others are appended
   manager->setObjectMouseEnabled(a.get(), false);
   EXPECT_FALSE(manager->_list[0]->mouseEnabled);
   EXPECT_TRUE(manager->_list[1]->mouseEnabled);  // only the first record of a

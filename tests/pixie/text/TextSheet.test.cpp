@@ -73,7 +73,8 @@ TEST(TextSheet, EveryBorderStyleAndAlignmentWithRanges) {
     sheet->draw(rt::Ref<rt::Object>(t->graphic->bitmap.get()), &at);
     ++row;
   }
-  std::string path = std::string(PX_SOURCE_DIR) + "/build/text_sheet.png";
+  // Into the working folder, which ctest sets to the build tree.
+  std::string path = "text_sheet.png";
   ASSERT_TRUE(sheet->get_image()->savePNG(path));
   rt::Ref<keel::Image> back = keel::Image::fromFile(path);
   ASSERT_TRUE(back);

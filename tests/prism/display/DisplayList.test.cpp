@@ -150,6 +150,47 @@ TEST(DisplayList, ShaderParametersFromTheSources) {
   EXPECT_EQ(sh->bitmap->input, bmp);
 }
 
+// The declaration scan: precision words, spacing and counts as GLSL writes
+// them, uniforms named after the shader's own members, and long sources.
+TEST(DisplayList, ShaderScanEdgeCases) {
+  struct Case {
+    const char* source;
+    const char* name;
+    int32_t elements;  // 0: no parameter of that name
+  };
+  const Case cases[] = {
+      {"uniform highp x;", "x", 1},                      // "highp" read as the type
+      {"uniform\n\tmediump  vec2\tuA [ 7 ] ;", "uA", 7},
+      {"uniform vec4 uB[99999999999];", "uB", 4096},    // counts are capped
+      {"uniform vec4 uC[];", "uC", 1},
+      {"myuniform vec4 uD;", "uD", 1},                  // found anywhere, as before
+      {"uniform vec4;", "vec4", 0},
+      {"uniform", "uniform", 0},
+  };
+  for (const Case& c : cases) {
+    auto sh = rt::make<prism::GraphicsShader>(c.source);
+    auto* p = sh->get_data()->get(c.name).objectAs<prism::ShaderParameter>();
+    if (!c.elements) {
+      EXPECT_EQ(p, nullptr) << c.source;
+      continue;
+    }
+    ASSERT_NE(p, nullptr) << c.source;
+    EXPECT_EQ(p->__elements, c.elements) << c.source;
+  }
+  // A uniform named after a source property leaves the sources alone.
+  const std::string own = "uniform float glFragmentSource;\nuniform float glVertexSource;\nuniform float data;\n"
+                          "void main(void) { gl_FragColor = vec4(glFragmentSource); }\n";
+  auto sh = rt::make<prism::GraphicsShader>(own);
+  sh->__init();
+  EXPECT_EQ(sh->get_glFragmentSource(), own);
+  EXPECT_NE(sh->get_data()->get("glFragmentSource").objectAs<prism::ShaderParameterFloat>(), nullptr);
+  // A long source is scanned without deep recursion.
+  std::string big = "uniform vec4 " + std::string(2000000, 'a') + ";";
+  auto large = rt::make<prism::GraphicsShader>(big);
+  EXPECT_EQ(large->get_data()->fields().size(),
+            rt::make<prism::GraphicsShader>("uniform vec4 one;")->get_data()->fields().size());
+}
+
 TEST(DisplayList, GeometryValueTypes) {
   prism::Matrix m(2, 0, 0, 3, 10, 20);
   auto m3 = prism::Matrix3D::fromMatrix(&m);

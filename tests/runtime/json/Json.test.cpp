@@ -57,12 +57,25 @@ TEST(Json, NumbersKeepIntAndFloatApart) {
       {"0", true, 0}, {"-2147483648", true, -2147483648.0}, {"2147483647", true, 2147483647.0},
       {"2147483648", false, 2147483648.0}, {"-2147483649", false, -2147483649.0}, {"1.0", false, 1.0},
       {"1e2", false, 100.0}, {"12345678901234567890", false, 12345678901234567890.0}, {"0.1", false, 0.1},
+      // Long, tiny and huge-exponent numbers are rounded correctly.
+      {"0.1000000000000000055511151231257827021181583404541015625", false, 0.1},
+      {"1.7976931348623157e308", false, 1.7976931348623157e308}, {"4.9406564584124654e-324", false, 4.9406564584124654e-324},
+      {"0e-99999999999", false, 0.0}, {"0.0e-2147483649", false, 0.0}, {"1e-400", false, 0.0},
+      {"-0.0", false, -0.0}, {"-0", false, -0.0}, {"123456789012345678901234567890e-20", false, 1234567890.1234567890},
   };
   for (const Case& c : cases) {
     Value v = Json::parse(c.text);
     EXPECT_EQ(v.isInt(), c.isInt) << c.text;
     EXPECT_EQ(v.toFloat(), c.value) << c.text;
   }
+  EXPECT_TRUE(std::signbit(Json::parse("-0").toFloat()));
+  EXPECT_EQ(Json::stringify(Json::parse("[-0e1]")), "[-0]");
+  std::string longFraction = "2." + std::string(5000, '5') + "e-1";
+  EXPECT_DOUBLE_EQ(Json::parse(longFraction).toFloat(), 0.25555555555555554);
+  Value v;
+  std::string err;
+  EXPECT_FALSE(Json::tryParse("[1e400]", v, &err));  // past the double range
+  EXPECT_NE(err.find("too big"), std::string::npos) << err;
 }
 
 TEST(Json, ObjectsKeepFileOrderAndNestingIsBounded) {

@@ -26,6 +26,22 @@ TEST(EReg, MatchGroupsAndSurroundings) {
   EXPECT_THROW(EReg("a", "q"), rt::Exception);
 }
 
+// In place from an offset: the same groups and surroundings as matchSub, with
+// positions in the whole text, and lookarounds see the text before the offset.
+TEST(EReg, MatchInPlaceFromAnOffset) {
+  const std::string text = "a=1 bb=22 c=3";
+  EReg r("(?<=\\s|^)(\\w+)=(\\d+)", "");
+  std::vector<std::string> seen;
+  for (size_t pos = 0; r.matchIn(text, pos);) {
+    seen.push_back(r.matched(1).value() + ":" + r.matched(2).value() + "|" + r.matchedRight());
+    pos = size_t(r.matchedPos().pos + r.matchedPos().len);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a:1| bb=22 c=3", "bb:22| c=3", "c:3|"}));
+  ASSERT_TRUE(r.matchIn(text, 5));  // inside "bb": the lookbehind sees the 'b' before
+  EXPECT_EQ(r.matched(1).value(), "c");
+  EXPECT_FALSE(r.matchIn(text, 100));
+}
+
 TEST(EReg, Options) {
   EXPECT_FALSE(EReg("abc", "").match("xABC"));
   EXPECT_TRUE(EReg("abc", "i").match("xABC"));

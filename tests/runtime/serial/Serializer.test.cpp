@@ -114,6 +114,34 @@ TEST(Unserializer, ReadsIntsAndFloatsApartAndRefusesBrokenText) {
   EXPECT_THROW(Unserializer::run(std::string(100000, 'a')), rt::Exception);
 }
 
+// What the writer makes, the reader takes back: long null runs, dates that are
+// not finite, the int range's ends.
+TEST(Unserializer, ReadsBackWhatTheWriterMakes) {
+  auto nulls = rt::make<rt::Array>();
+  nulls->items.resize(100000);
+  const Value cases[] = {
+      Value(nulls),
+      Value(rt::make<rt::Date>(NAN)),
+      Value(rt::make<rt::Date>(INFINITY)),
+      Value(rt::make<rt::Date>(-INFINITY)),
+      Value(int32_t(-2147483647 - 1)),
+      Value(int32_t(2147483647)),
+  };
+  for (const Value& v : cases) {
+    std::string text = Serializer::run(v);
+    Value back;
+    ASSERT_NO_THROW(back = Unserializer::run(text)) << text;
+    EXPECT_EQ(Serializer::run(back), text);
+  }
+  EXPECT_EQ(Unserializer::run("au100000h").length(), 100000u);
+  // Past the int range, and null runs past the cap summed over the text.
+  for (const char* bad : {"i2147483648", "i-2147483649", "i4294967296"})
+    EXPECT_THROW(Unserializer::run(bad), rt::Exception) << bad;
+  std::string many = "a";
+  for (int i = 0; i < 20; ++i) many += "u1000000";
+  EXPECT_THROW(Unserializer::run(many + "h"), rt::Exception);
+}
+
 TEST(Unserializer, OlderSavesAndEnumKeyedMaps) {
   rt::StdLib::init();
   SaveProbe::staticClass();  // classes are found by name once registered

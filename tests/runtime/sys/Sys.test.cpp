@@ -1,6 +1,7 @@
 // Trace lines through the replaceable hook, the timer, dates and raw DEFLATE.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "runtime/Reflect.h"
@@ -47,6 +48,16 @@ TEST(Date, TextFormAndParts) {
   EXPECT_EQ(rt::Date(2023, 12, 1, 0, 0, 0).toString(), "2024-01-01 00:00:00");  // month 12 carries over
   EXPECT_THROW(rt::Date::fromString("yesterday"), rt::Exception);
   EXPECT_EQ(rt::Date::fromTime(-1000)->toString(), "1969-12-31 23:59:59");
+  // The three shapes with the white space the reader allows; extreme fields
+  // are refused or read without overflow, never wrapped.
+  EXPECT_EQ(rt::Date::fromString(" 2024-2-29  13:5:9")->toString(), "2024-02-29 13:05:09");
+  for (const char* bad : {"2024-02-2913:05:09", "2024-02-29 13:05:09x", "2024-02", "99999999999-01-01", "1:2:99999999999", "-:1:2", "", "1-2-3 4"})
+    EXPECT_THROW(rt::Date::fromString(bad), rt::Exception) << bad;
+  for (const char* edge : {"-2147483648-1-1", "2147483647-2147483647-2147483647 2147483647:2147483647:2147483647",
+                           "-2147483648:-2147483648:-2147483648"})
+    EXPECT_NO_THROW(rt::Date::fromString(edge)->toString()) << edge;
+  EXPECT_EQ(rt::Date::fromTime(1e300)->toString(), rt::Date::fromTime(0)->toString());
+  EXPECT_EQ(rt::Date::fromTime(NAN)->getFullYear(), 1970);
 }
 
 TEST(Deflate, RawRoundTripAndBrokenInput) {

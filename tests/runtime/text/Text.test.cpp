@@ -64,6 +64,22 @@ TEST(Utf8, CodePoints) {
   EXPECT_EQ(rt::utf8::length(broken), 2u);
   EXPECT_EQ(rt::utf8::codeAt(broken, 1), 0xFFFD);
   EXPECT_EQ(rt::utf8::length("\xF0\x9F"), 2u);
+  // Overlong forms, values past U+10FFFF and surrogates are not valid text.
+  struct Case {
+    const char* bytes;
+    bool valid;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"\xC0\x80", false, 2},         {"\xC1\xBF", false, 2},         {"\xE0\x80\xAF", false, 3},
+      {"\xF0\x80\x80\xAF", false, 4}, {"\xF4\x90\x80\x80", false, 4}, {"\xF7\xBF\xBF\xBF", false, 4},
+      {"\xED\xA0\x80", false, 1},     {"\xC2\x80", true, 1},          {"\xE0\xA0\x80", true, 1},
+      {"\xF0\x90\x80\x80", true, 1}, {"\xF4\x8F\xBF\xBF", true, 1}, {"\xEF\xBF\xBD", true, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt::utf8::isValid(c.bytes), c.valid) << c.bytes;
+    EXPECT_EQ(rt::utf8::length(c.bytes), c.length) << c.bytes;
+  }
 }
 
 TEST(StringBuf, Appends) {

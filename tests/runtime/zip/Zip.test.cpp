@@ -133,3 +133,24 @@ TEST(BytesInput, NumbersBothEndiansAndEof) {
   EXPECT_EQ(big.readInt32(), 0x01020304);
   EXPECT_THROW(big.readByte(), rt::Exception);
 }
+
+// The output buffer follows the data, not what a header or the rest of an
+// archive claims: a few bytes that promise 500 MB reserve little.
+TEST(Deflate, OutputGrowsWithTheDataNotTheClaim) {
+  std::string text(200000, 'x');
+  std::vector<uint8_t> packed = rt::Deflate::compress(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  struct Case {
+    size_t hint, extra;  // declared size, bytes of unrelated data after the stream
+  };
+  for (const Case& c : {Case{500u << 20, 0}, Case{0, 4u << 20}, Case{text.size(), 0}}) {
+    std::vector<uint8_t> in = packed;
+    in.resize(in.size() + c.extra, 7);
+    size_t used = 0;
+    std::vector<uint8_t> out = rt::Deflate::uncompress(in.data(), in.size(), c.hint, rt::Deflate::kDefaultLimit, &used);
+    EXPECT_EQ(std::string(out.begin(), out.end()), text);
+    EXPECT_EQ(used, packed.size());
+    EXPECT_LT(out.capacity(), size_t(1) << 20) << c.hint << " " << c.extra;
+  }
+  std::vector<uint8_t> cut(packed.begin(), packed.begin() + long(packed.size() / 2));
+  EXPECT_THROW(rt::Deflate::uncompress(cut.data(), cut.size(), 500u << 20), rt::Exception);
+}

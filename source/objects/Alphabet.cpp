@@ -1,0 +1,243 @@
+#include "source/objects/Alphabet.h"
+
+#include <cmath>
+#include <map>
+
+#include "pixie/PxG.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/text/StringTools.h"
+#include "runtime/text/Utf8.h"
+
+namespace game {
+
+namespace {
+// A scale change from 0 has no ratio; the letters then stay where they are.
+double ratio(double now, double before) { return before == 0 ? 1.0 : now / before; }
+}  // namespace
+
+double Alphabet::Y_PER_ROW = 85;
+
+Alphabet::Alphabet(double x, double y, const std::string& newText, bool isBold) : pixie::PxTypedSpriteGroup(x, y) {
+  initFields(x, y, isBold);
+  set_text(newText);
+}
+
+Alphabet::Alphabet(Deferred, double x, double y, bool isBold) : pixie::PxTypedSpriteGroup(x, y) {
+  initFields(x, y, isBold);
+}
+
+void Alphabet::initFields(double x0, double y0, bool isBold) {
+  distancePerItem = pixie::PxPoint(rt::make<pixie::PxBasePoint>(20, 120));
+  startPosition = pixie::PxPoint(rt::make<pixie::PxBasePoint>(x0, y0));
+  bold = isBold;
+}
+
+Alphabet::~Alphabet() { forgetLetters(); }
+
+void Alphabet::forgetLetters() {
+  for (const rt::Ref<AlphaCharacter>& l : letters)
+    if (l && l->parent == this) l->parent = nullptr;
+}
+
+rt::Ref<rt::Array> Alphabet::get_letters() const {
+  auto a = rt::make<rt::Array>();
+  for (const rt::Ref<AlphaCharacter>& l : letters) a->push(rt::Value(l));
+  return a;
+}
+
+rt::Ref<rt::Array> Alphabet::set_letters(rt::Ref<rt::Array> value) {
+  letters.clear();
+  for (size_t i = 0; value && i < value->size(); ++i)
+    if (rt::Object* o = value->items[i].asObject())
+      if (auto* l = o->as<AlphaCharacter>()) letters.emplace_back(l);
+  return value;
+}
+
+std::string Alphabet::set_text(const std::string& newText) {
+  std::string t = rt::StringTools::replace(newText, "\\n", "\n");
+  clearLetters();
+  createLetters(t);
+  updateAlignment();
+  text = t;
+  return t;
+}
+
+void Alphabet::setAlignmentFromString(const std::string& align) {
+  std::string a = rt::StringTools::trim(rt::StringTools::toLowerCase(align));
+  if (a == "center" || a == "centered") set_alignment(Alignment::CENTERED);
+  else if (a == "right") set_alignment(Alignment::RIGHT);
+  else set_alignment(Alignment::LEFT);
+}
+
+Alignment Alphabet::set_alignment(Alignment align) {
+  alignment = align;
+  updateAlignment();
+  return align;
+}
+
+void Alphabet::updateAlignment() {
+  for (const rt::Ref<AlphaCharacter>& letter : letters) {
+    if (!letter) continue;
+    double shift = 0;
+    if (alignment == Alignment::CENTERED) shift = letter->rowWidth * 0.5;
+    else if (alignment == Alignment::RIGHT) shift = letter->rowWidth;
+    letter->offset->x -= letter->alignOffset;
+    letter->alignOffset = shift * scale->x;
+    letter->offset->x += letter->alignOffset;
+  }
+}
+
+void Alphabet::clearLetters() {
+  for (size_t i = letters.size(); i-- > 0;) {
+    rt::Ref<AlphaCharacter> letter = letters[i];
+    if (!letter) continue;
+    letter->kill();
+    letters.erase(letters.begin() + std::ptrdiff_t(i));
+    remove(letter);
+  }
+  letters.clear();
+  rows = 0;
+}
+
+void Alphabet::createLetters(const std::string& newText) {
+  std::map<int32_t, double> rowWidths;
+  rows = 0;
+  double pen = 0;
+  int32_t spaces = 0;
+  const AlphaCharacter::LetterTable& table = AlphaCharacter::allLetters();
+  const double wrapAt = pixie::PxG::width * 0.65;
+  size_t pos = 0;
+  while (pos < newText.size()) {
+    size_t start = pos;
+    rt::utf8::decode(newText, pos);
+    const std::string ch = newText.substr(start, pos - start);
+    if (ch == "\n") {
+      pen = 0;
+      ++rows;
+      continue;
+    }
+    const bool isSpace = ch == " " || (bold && ch == "_");
+    if (isSpace) ++spaces;
+    if (isSpace || !table.count(AlphaCharacter::toLowerCase(ch))) continue;
+
+    if (spaces >= 1) {
+      pen += 28 * spaces * scaleX;
+      rowWidths[rows] = pen;
+      if (!bold && pen >= wrapAt) {
+        pen = 0;
+        ++rows;
+      }
+      spaces = 0;
+    }
+    rt::Ref<pixie::PxSprite> made = recycle(rt::Value(&AlphaCharacter::staticClass()), nullptr, true);
+    rt::Ref<AlphaCharacter> letter(made ? made->as<AlphaCharacter>() : nullptr);
+    if (!letter) continue;
+    letter->scale.set(scaleX, scaleY);
+    letter->rowWidth = 0;
+    letter->setupAlphaCharacter(pen, rows * Y_PER_ROW * scale->y, ch, bold);
+    letter->parent = this;
+    letter->row = rows;
+    pen += letter->width + (letter->letterOffset[0] + (bold ? 0 : 2)) * scale->x;
+    rowWidths[rows] = pen;
+    add(letter);
+    letters.push_back(letter);
+  }
+  for (const rt::Ref<AlphaCharacter>& letter : letters) {
+    auto it = rowWidths.find(letter->row);
+    letter->rowWidth = it == rowWidths.end() ? 0 : it->second / scale->x;
+  }
+  if (!letters.empty()) ++rows;
+}
+
+void Alphabet::setScale(double newX, std::optional<double> newY) {
+  const double sy = newY.value_or(newX);
+  const double ox = scale->x, oy = scale->y;
+  scaleX = newX;
+  scaleY = sy;
+  scale.set(newX, sy);
+  softReloadLetters(ratio(newX, ox), ratio(sy, oy));
+}
+
+double Alphabet::set_scaleX(double value) {
+  if (value == scaleX) return value;
+  const double ox = scale->x;
+  scale->set_x(value);
+  scaleX = value;
+  softReloadLetters(ratio(value, ox), 1);
+  return value;
+}
+
+double Alphabet::set_scaleY(double value) {
+  if (value == scaleY) return value;
+  const double oy = scale->y;
+  scale->set_y(value);
+  scaleY = value;
+  softReloadLetters(1, ratio(value, oy));
+  return value;
+}
+
+void Alphabet::softReloadLetters(double ratioX, std::optional<double> ratioY) {
+  const double ry = ratioY.value_or(ratioX);
+  for (const rt::Ref<AlphaCharacter>& letter : letters) {
+    if (!letter) continue;
+    letter->setupAlphaCharacter((letter->x - x) * ratioX + x, (letter->y - y) * ry + y);
+  }
+}
+
+void Alphabet::snapToPosition() {
+  if (!isMenuItem) return;
+  if (changeX) set_x(targetY * distancePerItem->x + startPosition->x);
+  if (changeY) set_y(targetY * 1.3 * distancePerItem->y + startPosition->y);
+}
+
+void Alphabet::update(double elapsed) {
+  if (isMenuItem) {
+    const double k = std::exp(-9.6 * elapsed);
+    if (changeX) {
+      const double target = targetY * distancePerItem->x + startPosition->x;
+      set_x(target + (x - target) * k);
+    }
+    if (changeY) {
+      const double target = targetY * 1.3 * distancePerItem->y + startPosition->y;
+      set_y(target + (y - target) * k);
+    }
+  }
+  pixie::PxTypedSpriteGroup::update(elapsed);
+}
+
+void Alphabet::destroy() {
+  forgetLetters();
+  letters.clear();
+  pixie::PxTypedSpriteGroup::destroy();
+}
+
+}  // namespace game
+
+using game::Alphabet;
+
+RT_REFLECT(Alphabet, "objects.Alphabet") {
+  game::Alignments::info();
+  c.property("text", &Alphabet::text, nullptr, &Alphabet::set_text)
+      .field("bold", &Alphabet::bold)
+      .property("letters", &Alphabet::get_letters, &Alphabet::set_letters)
+      .field("isMenuItem", &Alphabet::isMenuItem)
+      .field("targetY", &Alphabet::targetY)
+      .field("changeX", &Alphabet::changeX)
+      .field("changeY", &Alphabet::changeY)
+      .property("alignment", &Alphabet::alignment, nullptr, &Alphabet::set_alignment)
+      .property("scaleX", &Alphabet::scaleX, nullptr, &Alphabet::set_scaleX)
+      .property("scaleY", &Alphabet::scaleY, nullptr, &Alphabet::set_scaleY)
+      .field("rows", &Alphabet::rows)
+      .field("distancePerItem", &Alphabet::distancePerItem)
+      .field("startPosition", &Alphabet::startPosition)
+      .staticField("Y_PER_ROW", &Alphabet::Y_PER_ROW)
+      .method("setAlignmentFromString", &Alphabet::setAlignmentFromString)
+      .method("updateAlignment", &Alphabet::updateAlignment)
+      .method("clearLetters", &Alphabet::clearLetters)
+      .method("createLetters", &Alphabet::createLetters)
+      .method("setScale", &Alphabet::setScale, {rt::Value()})
+      .method("softReloadLetters", &Alphabet::softReloadLetters, {rt::Value(1.0), rt::Value()})
+      .method("snapToPosition", &Alphabet::snapToPosition)
+      .constructor<double, double, std::string, bool>(
+          {rt::Value(0.0), rt::Value(0.0), rt::Value(""), rt::Value(true)});
+}

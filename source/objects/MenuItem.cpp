@@ -1,0 +1,51 @@
+#include "source/objects/MenuItem.h"
+
+#include <cmath>
+
+#include "pixie/PxG.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "runtime/ClassBuilder.h"
+#include "source/backend/Paths.h"
+#include "source/objects/ObjectPrefs.h"
+
+namespace game {
+
+namespace {
+constexpr int32_t kWhite = int32_t(0xFFFFFFFF);
+}
+
+MenuItem::MenuItem(double x, double y, const std::string& weekName) : pixie::PxSprite(x, y) {
+  if (rt::Ref<pixie::PxGraphic> g = Paths::image("storymenu/" + weekName)) loadGraphic(rt::Value(g));
+  set_antialiasing(objectprefs::antialiasing());
+}
+
+bool MenuItem::set_isFlashing(bool value) {
+  isFlashing = value;
+  _flashingElapsed = 0;
+  set_color(value ? _flashColor : kWhite);
+  return value;
+}
+
+void MenuItem::update(double elapsed) {
+  pixie::PxSprite::update(elapsed);
+  const double target = targetY * 120 + 480;
+  set_y(target + (y - target) * std::exp(-elapsed * 10.2));
+  if (isFlashing) {
+    _flashingElapsed += elapsed;
+    const auto k = int64_t(std::floor(_flashingElapsed * pixie::PxG::get_updateFramerate() * flashes_ps));
+    set_color(k % 2 == 0 ? _flashColor : kWhite);
+  }
+}
+
+}  // namespace game
+
+using game::MenuItem;
+
+RT_REFLECT(MenuItem, "objects.MenuItem") {
+  c.field("targetY", &MenuItem::targetY)
+      .property("isFlashing", &MenuItem::isFlashing, nullptr, &MenuItem::set_isFlashing)
+      .field("_flashingElapsed", &MenuItem::_flashingElapsed)
+      .field("_flashColor", &MenuItem::_flashColor)
+      .field("flashes_ps", &MenuItem::flashes_ps)
+      .constructor<double, double, std::string>({rt::Value(0.0), rt::Value(0.0), rt::Value("")});
+}

@@ -1,0 +1,30 @@
+// MenuItem: the title image of one week in the story menu. It glides to the
+// row of its `targetY` (120 pixels a row below y = 480), keeping
+// e^(−10.2 × elapsed) of the distance each frame, and a chosen week's title
+// flashes between a cyan tint and its own colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pixie/PxSprite.h"
+
+namespace game {
+
+class MenuItem : public pixie::PxSprite {
+  RT_CLASS(MenuItem, pixie::PxSprite)
+
+ public:
+  explicit MenuItem(double x = 0, double y = 0, const std::string& weekName = "");
+
+  double targetY = 0;
+  bool isFlashing = false;
+  double _flashingElapsed = 0;
+  int32_t _flashColor = int32_t(0xFF33FFFF);
+  int32_t flashes_ps = 6;
+
+  bool set_isFlashing(bool value = true);
+  void update(double elapsed) override;
+};
+
+}  // namespace game

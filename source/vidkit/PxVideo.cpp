@@ -1,0 +1,275 @@
+#include "source/vidkit/PxVideo.h"
+
+#include <vlc/vlc.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/sys/Log.h"
+
+namespace game {
+
+libvlc_instance_t* PxVideo::instance_ = nullptr;
+
+namespace {
+
+// Frames larger than this on a side are refused (a broken header must not
+// make us allocate gigabytes).
+constexpr unsigned kMaxSide = 8192;
+
+std::string mediaOption(const std::string& option) { return option.empty() || option[0] == ':' ? option : ":" + option; }
+
+}  // namespace
+
+PxVideo::PxVideo() {
+  onEndReached = rt::make<pixie::PxSignal0>();
+  onFormatSetup = rt::make<pixie::PxSignal0>();
+}
+
+PxVideo::~PxVideo() { release(); }
+
+bool PxVideo::init(const std::vector<std::string>& extraOptions) {
+  if (instance_) return true;
+  // No window, no Lua extensions, no on-screen title, software decoding: the
+  // frames come to us through the callbacks and are drawn by the engine.
+  std::vector<std::string> options = {"--no-lua",         "--quiet",         "--no-video-title-show",
+                                      "--no-xlib",        "--avcodec-hw=none", "--no-snapshot-preview",
+                                      "--no-sub-autodetect-file", "--no-osd"};
+  options.insert(options.end(), extraOptions.begin(), extraOptions.end());
+  std::vector<const char*> argv;
+  for (const std::string& o : options) argv.push_back(o.c_str());
+  instance_ = libvlc_new(int(argv.size()), argv.data());
+  if (!instance_) {
+    const char* why = libvlc_errmsg();
+    RT_TRACE(std::string("Videos cannot play: libVLC did not start") + (why ? std::string(" (") + why + ")" : ""));
+    return false;
+  }
+  return true;
+}
+
+void PxVideo::shutdown() {
+  if (instance_) libvlc_release(instance_);
+  instance_ = nullptr;
+}
+
+bool PxVideo::get_initialized() { return instance_ != nullptr; }
+
+void PxVideo::fail(const std::string& message) {
+  error_ = message;
+  RT_TRACE(message);
+  endPending_ = true;
+}
+
+bool PxVideo::load(const std::string& path, const rt::Value& options) {
+  release();
+  path_ = path;
+  error_.clear();
+  endPending_ = false;
+  ended_ = false;
+  errored_ = false;
+  framesDecoded_ = 0;
+  frameNumber_ = 0;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    fail("Video not found: " + path);
+    return false;
+  }
+  if (!init()) {
+    fail("Video cannot play without libVLC: " + path);
+    return false;
+  }
+  libvlc_media_t* media = libvlc_media_new_path(instance_, path.c_str());
+  if (!media) {
+    fail("Video could not be opened: " + path);
+    return false;
+  }
+  if (rt::Array* list = options.isArray() ? options.asArray() : nullptr) {
+    for (const rt::Value& o : list->items)
+      if (o.isString()) libvlc_media_add_option(media, mediaOption(o.toString()).c_str());
+  } else if (options.isString()) {
+    libvlc_media_add_option(media, mediaOption(options.toString()).c_str());
+  }
+  player_ = libvlc_media_player_new_from_media(media);
+  libvlc_media_release(media);
+  if (!player_) {
+    fail("Video could not be opened: " + path);
+    return false;
+  }
+  libvlc_video_set_callbacks(player_, &PxVideo::lockFrame, &PxVideo::unlockFrame, nullptr, this);
+  libvlc_video_set_format_callbacks(player_, &PxVideo::setupFormat, nullptr);
+  libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
+  libvlc_event_attach(events, libvlc_MediaPlayerEndReached, &PxVideo::onVlcEvent, this);
+  libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, &PxVideo::onVlcEvent, this);
+  libvlc_media_player_set_rate(player_, float(rate_));
+  return true;
+}
+
+bool PxVideo::play() {
+  if (!player_) return false;
+  ended_ = false;
+  if (libvlc_media_player_play(player_) != 0) {
+    fail("Video could not be played: " + path_);
+    return false;
+  }
+  libvlc_media_player_set_rate(player_, float(rate_));
+  return true;
+}
+
+void PxVideo::pause() {
+  if (player_) libvlc_media_player_set_pause(player_, 1);
+}
+
+void PxVideo::resume() {
+  if (player_) libvlc_media_player_set_pause(player_, 0);
+}
+
+void PxVideo::stop() {
+  if (player_) libvlc_media_player_stop(player_);
+}
+
+double PxVideo::set_rate(double value) {
+  rate_ = value;
+  if (player_) libvlc_media_player_set_rate(player_, float(value));
+  return rate_;
+}
+
+double PxVideo::get_time() const { return player_ ? double(libvlc_media_player_get_time(player_)) : -1; }
+
+double PxVideo::get_length() const { return player_ ? double(libvlc_media_player_get_length(player_)) : -1; }
+
+bool PxVideo::get_isPlaying() const { return player_ && libvlc_media_player_is_playing(player_) != 0; }
+
+void PxVideo::update() {
+  rt::Ref<PxVideo> hold(this);  // a listener may destroy the video's owner
+  bool formatChanged = false;
+  {
+    std::lock_guard<std::mutex> lock(frameMutex_);
+    if (formatNew_) {
+      formatNew_ = false;
+      if (!bitmapData || uint32_t(bitmapData->get_width()) != frameWidth_ ||
+          uint32_t(bitmapData->get_height()) != frameHeight_) {
+        bitmapData = rt::make<prism::BitmapData>(int32_t(frameWidth_), int32_t(frameHeight_), false, 0xFF000000u);
+        formatChanged = true;
+      }
+    }
+    if (frameNew_ && bitmapData && frame_.size() == size_t(frameWidth_) * frameHeight_) {
+      frameNew_ = false;
+      std::vector<uint32_t>& px = bitmapData->pixels();
+      // 32-bit RGB from libVLC is B, G, R, unused in memory: ARGB once the
+      // unused byte reads as opaque.
+      if (px.size() == frame_.size())
+        for (size_t i = 0; i < px.size(); ++i) px[i] = frame_[i] | 0xFF000000u;
+      bitmapData->markCpuChanged();
+      frameNumber_ = framesDecoded_;
+    }
+  }
+  if (formatChanged) {
+    if (formatHook) formatHook();
+    onFormatSetup->dispatch0();
+  }
+  if (errored_.exchange(false)) fail("Video could not be played: " + path_);
+  if (ended_.exchange(false)) endPending_ = true;
+  if (endPending_) {
+    endPending_ = false;
+    onEndReached->dispatch0();
+  }
+}
+
+void PxVideo::release() {
+  if (!player_) return;
+  libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
+  libvlc_event_detach(events, libvlc_MediaPlayerEndReached, &PxVideo::onVlcEvent, this);
+  libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError, &PxVideo::onVlcEvent, this);
+  // Stopping joins libVLC's decoding and output threads: no callback reaches
+  // this object afterwards.
+  libvlc_media_player_stop(player_);
+  libvlc_media_player_release(player_);
+  player_ = nullptr;
+}
+
+void PxVideo::destroy() {
+  release();
+  endPending_ = false;
+  if (onEndReached) onEndReached->removeAll();
+  if (onFormatSetup) onFormatSetup->removeAll();
+  formatHook = nullptr;
+  bitmapData = nullptr;
+  std::lock_guard<std::mutex> lock(frameMutex_);
+  frame_ = {};
+}
+
+void* PxVideo::lockFrame(void* opaque, void** planes) {
+  auto* self = static_cast<PxVideo*>(opaque);
+  self->frameMutex_.lock();
+  planes[0] = self->frame_.data();
+  return nullptr;
+}
+
+void PxVideo::unlockFrame(void* opaque, void* picture, void* const* planes) {
+  auto* self = static_cast<PxVideo*>(opaque);
+  self->frameNew_ = true;
+  ++self->framesDecoded_;
+  self->frameMutex_.unlock();
+}
+
+unsigned PxVideo::setupFormat(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
+                              unsigned* lines) {
+  auto* self = static_cast<PxVideo*>(*opaque);
+  // The decoder may offer a size padded for its own alignment; the picture's
+  // own size comes from the player, and libVLC scales into what we ask for.
+  unsigned w = 0, h = 0;
+  if (self->player_ && libvlc_video_get_size(self->player_, 0, &w, &h) == 0 && w > 0 && h > 0) {
+    *width = w;
+    *height = h;
+  }
+  if (*width == 0 || *height == 0 || *width > kMaxSide || *height > kMaxSide) return 0;
+  std::memcpy(chroma, "RV32", 4);
+  pitches[0] = *width * 4;
+  lines[0] = *height;
+  std::lock_guard<std::mutex> lock(self->frameMutex_);
+  self->frame_.assign(size_t(*width) * *height, 0xFF000000u);
+  self->frameWidth_ = *width;
+  self->frameHeight_ = *height;
+  self->frameNew_ = false;
+  self->formatNew_ = true;
+  return 1;
+}
+
+void PxVideo::onVlcEvent(const libvlc_event_t* event, void* opaque) {
+  auto* self = static_cast<PxVideo*>(opaque);
+  if (event->type == libvlc_MediaPlayerEncounteredError) self->errored_ = true;
+  else self->ended_ = true;
+}
+
+}  // namespace game
+
+using game::PxVideo;
+
+RT_REFLECT(PxVideo, "vidkit.PxVideo") {
+  c.field("onEndReached", &PxVideo::onEndReached)
+      .field("onFormatSetup", &PxVideo::onFormatSetup)
+      .field("bitmapData", &PxVideo::bitmapData)
+      .property("rate", &PxVideo::get_rate, &PxVideo::set_rate)
+      .readonly("time", &PxVideo::get_time)
+      .readonly("length", &PxVideo::get_length)
+      .readonly("isPlaying", &PxVideo::get_isPlaying)
+      .readonly("videoWidth", &PxVideo::get_videoWidth)
+      .readonly("videoHeight", &PxVideo::get_videoHeight)
+      .readonly("framesDecoded", &PxVideo::get_framesDecoded)
+      .readonly("frameNumber", &PxVideo::get_frameNumber)
+      .readonly("error", &PxVideo::get_error)
+      .method("load", &PxVideo::load, {rt::Value()})
+      .method("play", &PxVideo::play)
+      .method("pause", &PxVideo::pause)
+      .method("resume", &PxVideo::resume)
+      .method("stop", &PxVideo::stop)
+      .method("update", &PxVideo::update)
+      .method("destroy", &PxVideo::destroy)
+      .staticMethod("init", [] { return PxVideo::init(); })
+      .staticMethod("shutdown", &PxVideo::shutdown)
+      .staticProperty("initialized", &PxVideo::get_initialized, nullptr)
+      .constructor<>();
+}

@@ -1,0 +1,50 @@
+#include "source/vidkit/PxVideoSprite.h"
+
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "runtime/ClassBuilder.h"
+
+namespace game {
+
+PxVideoSprite::PxVideoSprite(double X, double Y) : pixie::PxSprite(X, Y) {
+  bitmap = rt::make<PxVideo>();
+  bitmap->formatHook = [this] { showFrames(); };
+}
+
+bool PxVideoSprite::load(const std::string& location, const rt::Value& options) {
+  return bitmap && bitmap->load(location, options);
+}
+
+void PxVideoSprite::showFrames() {
+  if (!bitmap || !bitmap->bitmapData) return;
+  std::string key = pixie::PxG::bitmap ? pixie::PxG::bitmap->getUniqueKey("vidkit_video_") : "vidkit_video_";
+  // Not a unique copy: the graphic must show the very image the frames go into.
+  loadGraphic(rt::Value(bitmap->bitmapData), false, 0, 0, false, key);
+}
+
+void PxVideoSprite::update(double elapsed) {
+  rt::Ref<PxVideoSprite> hold(this);  // the end of the video may destroy this sprite
+  if (!bitmap) return;
+  rt::Ref<PxVideo> video = bitmap;
+  video->update();
+  if (!bitmap) return;  // destroyed by a listener
+  pixie::PxSprite::update(elapsed);
+}
+
+void PxVideoSprite::destroy() {
+  if (bitmap) {
+    bitmap->destroy();
+    bitmap = nullptr;
+  }
+  pixie::PxSprite::destroy();
+}
+
+}  // namespace game
+
+using game::PxVideoSprite;
+
+RT_REFLECT(PxVideoSprite, "vidkit.PxVideoSprite") {
+  c.field("bitmap", &PxVideoSprite::bitmap)
+      .method("load", &PxVideoSprite::load, {rt::Value()})
+      .constructor<double, double>({rt::Value(0.0), rt::Value(0.0)});
+}

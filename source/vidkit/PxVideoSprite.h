@@ -1,0 +1,34 @@
+// PxVideoSprite: an engine sprite that shows a video. Its `bitmap` is the
+// video object (`PxVideo`): loading, playing, pausing, the rate and the end
+// and format signals are there. Each update brings the newest decoded frame
+// into the sprite's graphic; the sprite takes the video's size when the
+// format is known, before the format listeners run, so a listener can size
+// and centre it.
+#pragma once
+
+#include <string>
+
+#include "pixie/PxSprite.h"
+#include "source/vidkit/PxVideo.h"
+
+namespace game {
+
+class PxVideoSprite : public pixie::PxSprite {
+  RT_CLASS(PxVideoSprite, pixie::PxSprite)
+
+ public:
+  explicit PxVideoSprite(double X = 0, double Y = 0);
+
+  rt::Ref<PxVideo> bitmap;
+
+  // Opens the video; `options` as for PxVideo::load.
+  bool load(const std::string& location, const rt::Value& options = rt::Value());
+
+  void update(double elapsed) override;
+  void destroy() override;
+
+ private:
+  void showFrames();
+};
+
+}  // namespace game

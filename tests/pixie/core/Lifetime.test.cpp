@@ -1,0 +1,121 @@
+// What a long session does to memory: thousands of state switches in one
+// game, and several games set up and shut down in one process, must leave the
+// heap where it was once the pools have grown.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstddef>
+#include <string>
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxGame.h"
+#include "pixie/PxSprite.h"
+#include "pixie/PxState.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "pixie/text/PxText.h"
+#include "prism/Lib.h"
+#include "prism/display/BitmapData.h"
+#include "prism/display/Stage.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime (not every compiler ships its header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+using namespace pixie;
+
+namespace {
+
+// Bytes the program holds on the heap now.
+size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// A state with what a menu has: sprites with graphics, a text, a camera of its own.
+class BusyState : public PxState {
+  RT_CLASS(BusyState, PxState)
+ public:
+  void create() override {
+    for (int i = 0; i < 8; ++i) {
+      auto s = rt::make<PxSprite>(i * 10.0, 5.0);
+      s->makeGraphic(16, 16, int32_t(0xFF00FF00u + uint32_t(i)));
+      add(s);
+    }
+    add(rt::make<PxText>(0, 0, 100, std::string("score 0"), 12));
+    auto cam = rt::make<PxCamera>(0, 0, 160, 120);
+    PxG::cameras->add(cam, false);
+  }
+};
+
+struct Lifetime : ::testing::Test {
+  int32_t now = 1000;
+  rt::Ref<PxGame> game;
+
+  void startGame() {
+    keel::WindowAttributes attrs;
+    attrs.width = 320;
+    attrs.height = 240;
+    attrs.hidden = true;
+    prism::Lib::init(attrs);
+    game = rt::make<PxGame>(320, 240, InitialState(rt::Value(&BusyState::staticClass())), 60, 60, true);
+    game->getTimer = [this] { return now; };
+    prism::Lib::current()->addChild(game);
+    frames(2);
+  }
+  void stopGame() {
+    prism::Lib::shutdown();
+    if (game && game->_state) game->_state->destroy();
+    game = nullptr;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      now += 17;
+      game->onEnterFrame(nullptr);
+    }
+  }
+  void switches(int n) {
+    for (int i = 0; i < n; ++i) {
+      PxG::switchState(NextState::fromClass(&BusyState::staticClass()));
+      frames(2);
+    }
+  }
+};
+
+}  // namespace
+
+RT_REFLECT(BusyState, "tests.BusyState") { c.constructor<>(); }
+
+TEST_F(Lifetime, StateSwitchesDoNotGrowTheHeap) {
+  startGame();
+  switches(250);  // the pools and caches (the GL driver's too) grow to their working size
+  const size_t before = heapInUse();
+  switches(300);
+  const size_t after = heapInUse();
+  stopGame();
+  // Under 32 bytes a switch: a leak of even one small object per switch shows,
+  // while the heap's own noise (a few kilobytes) does not.
+  EXPECT_LT(after, before + 32 * 300) << "grew by " << (after - before) << " bytes over 300 switches";
+}
+
+TEST_F(Lifetime, GamesSetUpAgainInOneProcessDoNotGrowTheHeap) {
+  for (int i = 0; i < 4; ++i) {
+    startGame();
+    switches(3);
+    stopGame();
+  }
+  const size_t before = heapInUse();
+  for (int i = 0; i < 6; ++i) {
+    startGame();
+    switches(3);
+    stopGame();
+  }
+  const size_t after = heapInUse();
+  // A game left behind holds far more than this (its cameras' bitmaps alone).
+  EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes over 6 games";
+}

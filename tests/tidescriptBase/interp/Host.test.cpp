@@ -1,0 +1,256 @@
+// The evaluator as a host sees it: globals, function values called later,
+// the special object, type checks, error suppression, the run guard and the
+// recursion limit, trace, reflected objects and the evaluator by name.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
+#include "runtime/sys/Log.h"
+#include "tidescriptBase/Script.h"
+
+namespace {
+
+// An engine-like object: a property with accessors, a field, a method, and
+// the package-path receiver a script host has.
+class Thing : public rt::Object {
+  RT_CLASS(Thing, rt::Object)
+
+ public:
+  double x = 0;
+  int32_t calls = 0;
+  std::string path;
+  double get_x() const { return x; }
+  double set_x(double v) { return x = v; }
+  int32_t twice(int32_t v) {
+    ++calls;
+    return v * 2;
+  }
+  void setPackagePath(const std::string& p) { path = p; }
+  void fail() { throw rt::Exception("Thing failed"); }
+  static int32_t count;
+};
+int32_t Thing::count = 7;
+
+}  // namespace
+
+RT_REFLECT(Thing, "test.Thing") {
+  c.property("x", &Thing::x, &Thing::get_x, &Thing::set_x)
+      .field("calls", &Thing::calls)
+      .method("twice", &Thing::twice)
+      .method("setPackagePath", &Thing::setPackagePath)
+      .method("fail", &Thing::fail)
+      .staticField("count", &Thing::count)
+      .constructor<>();
+}
+
+namespace {
+
+using tidescriptBase::Interp;
+using tstest::run;
+
+rt::Value callGlobal(Interp& in, const std::string& name, std::vector<rt::Value> args = {}) {
+  return rt::reflect::call(in.variables->get(name), rt::Args(args));
+}
+
+TEST(Host, FunctionsStayForLaterCalls) {
+  auto in = rt::make<Interp>();
+  EXPECT_EQ(run("var top = 10; function add(a, b) { return a + b + top; } 1", in.get()), "1");
+  EXPECT_EQ(callGlobal(*in, "add", {rt::Value(1), rt::Value(2)}).toInt(), 13);
+  // A later run sees the functions of the first, not its top-level variables.
+  EXPECT_EQ(run("add(0, 0)", in.get()), "10");
+  EXPECT_EQ(run("top", in.get()), "error: test:1: Unknown variable: top");
+  // Host values are globals of the script.
+  in->variables->set("hostValue", rt::Value(41));
+  EXPECT_EQ(run("hostValue + 1", in.get()), "42");
+  in->resetVariables();
+  EXPECT_EQ(run("add", in.get()), "error: test:1: Unknown variable: add");
+  EXPECT_EQ(run("trace == null", in.get()), "false");
+}
+
+TEST(Host, HostCallsArrangeArguments) {
+  auto in = rt::make<Interp>();
+  run("function f(a, ?b, c) { return [a, b, c]; }", in.get());
+  EXPECT_EQ(callGlobal(*in, "f", {rt::Value(1), rt::Value(2)}).toString(), "[1,null,2]");
+  EXPECT_EQ(callGlobal(*in, "f", {rt::Value(1), rt::Value(2), rt::Value(3), rt::Value(4)}).toString(), "[1,2,3]");
+  try {
+    callGlobal(*in, "f", {rt::Value(1)});
+    FAIL();
+  } catch (const rt::Exception& e) {
+    EXPECT_EQ(tstest::failureText(e), "test:1: Invalid number of parameters. Got 1, required 2 for function 'f'");
+  }
+}
+
+TEST(Host, FunctionsOutliveTheirEvaluator) {
+  rt::Value f;
+  {
+    auto in = rt::make<Interp>();
+    run("function outer() { var n = 1; function inner2() return 1; function inner() { return n + inner2(); } return inner; } "
+        "var keep = outer();",
+        in.get());
+    f = callGlobal(*in, "outer");
+    EXPECT_EQ(rt::reflect::call(f, {}).toInt(), 2);
+  }
+  EXPECT_THROW(rt::reflect::call(f, {}), rt::Exception);
+}
+
+TEST(Host, SpecialObject) {
+  auto in = rt::make<Interp>();
+  auto thing = rt::make<Thing>();
+  thing->x = 5;
+  in->variables->set("x", rt::Value(1));
+  in->variables->set("twice", rt::Value(2));
+  in->setSpecialObject({rt::Value(thing), std::nullopt, std::nullopt});
+  EXPECT_EQ(run("[x, twice]", in.get()), "[5,2]");  // methods only with includeFunctions
+  in->setSpecialObject({rt::Value(thing), true, std::nullopt});
+  EXPECT_EQ(run("twice(4)", in.get()), "8");
+  in->setSpecialObject({rt::Value(thing), true, std::vector<std::string>{"x"}});
+  EXPECT_EQ(run("x", in.get()), "1");
+  EXPECT_EQ(run("calls = 3;", in.get()), "error: test:1: Unknown variable: calls");
+  in->setSpecialObject({rt::Value(rt::record({{"y", rt::Value("rec")}})), std::nullopt, std::nullopt});
+  EXPECT_EQ(run("y", in.get()), "'rec'");
+}
+
+TEST(Host, GlobalAssignmentsAreTypeChecked) {
+  auto in = rt::make<Interp>();
+  in->variables->set("g", rt::Value(1));
+  in->variables->set("n", rt::Value());
+  EXPECT_EQ(run("g = 2.5; g", in.get()), "error: test:1: Float should be Int for variable \"g\".");
+  EXPECT_EQ(run("n = 5;", in.get()), "error: test:1: Int should be null for variable \"n\".");
+  EXPECT_EQ(run("g = null; n = null; g", in.get()), "null");
+  in->typecheck = false;
+  EXPECT_EQ(run("var x : Int = 'a'; var m : Map<String, Int> = []; [x, m]", in.get()), "[a,{}]");
+  EXPECT_EQ(run("import Type; var m : Map<String, Int> = []; var w : WeakMap<Int> = []; var s : StringMap<Int> = [1]; "
+                "[Type.getClassName(Type.getClass(m)), w.length, s.length]",
+                in.get()),
+            "[ObjectMap,0,1]");
+}
+
+TEST(Host, SuppressedErrors) {
+  auto in = rt::make<Interp>();
+  in->resumeError = true;
+  EXPECT_EQ(run("var a = nope; var o = null; o.f = 3; [a, o.f, new Missing(), x = 1]", in.get()), "[null,null,null,1]");
+  EXPECT_EQ(run("final f = 1; f = 2;", in.get()), "null");
+  // The plain-string failures stay raised.
+  EXPECT_EQ(run("var n = null; n()", in.get()), "error: Null Function Pointer");
+}
+
+TEST(Host, DeepRecursionStops) {
+  auto in = rt::make<Interp>();
+  EXPECT_EQ(run("function f(n) return f(n + 1); f(0)", in.get()), "error: test:1: Stack overflow");
+  // Caught at a shallower level, the script goes on; the evaluator stays usable.
+  EXPECT_EQ(run("function g(n) return g(n + 1); var r = try g(0) catch (e) 'caught'; r", in.get()), "'caught'");
+  EXPECT_EQ(run("function h(n) return n == 0 ? 0 : 1 + h(n - 1); h(200)", in.get()), "200");
+}
+
+TEST(Host, RunGuardStopsEndlessScripts) {
+  auto in = rt::make<Interp>();
+  in->maxSteps = 10000;
+  EXPECT_EQ(run("while (true) {}", in.get()), "error: test:1: Script run limit reached");
+  // A script cannot catch the stop.
+  EXPECT_EQ(run("while (true) try { while (true) {} } catch (e) {}", in.get()), "error: test:1: Script run limit reached");
+  EXPECT_EQ(run("function f() {} try { while (true) f(); } catch (e) 1;", in.get()), "error: test:1: Script run limit reached");
+  // Each run from the host starts with the whole budget.
+  EXPECT_EQ(run("var n = 0; for (i in 0...5000) n++; n", in.get()), "5000f");
+  in->maxSteps = 0;
+  in->maxSeconds = 0.05;
+  EXPECT_EQ(run("var i = 0; while (true) i++;", in.get()), "error: test:1: Script run limit reached");
+  // A host call of a script function is guarded as well.
+  run("function spin() { while (true) {} }", in.get());
+  EXPECT_THROW(callGlobal(*in, "spin"), rt::Exception);
+}
+
+TEST(Host, Trace) {
+  std::vector<std::string> lines;
+  rt::Log::setHook([&](std::string_view file, int32_t line, std::string_view msg) {
+    lines.push_back(rt::Log::formatLine(file, line, msg));
+  });
+  EXPECT_EQ(run("1;\ntrace('hi', 1, [2]); trace();"), "null");
+  rt::Log::setHook(nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "test:2: hi,1,[2]");
+  EXPECT_EQ(lines[1], "test:2: null");
+}
+
+TEST(Host, ReflectedObjects) {
+  auto in = rt::make<Interp>();
+  auto thing = rt::make<Thing>();
+  in->variables->set("obj", rt::Value(thing));
+  EXPECT_EQ(run("obj.x = 2.5; obj.x += 1; obj.x++; [obj.x, obj.twice(21), obj.calls, obj.missing]", in.get()),
+            "[4.5,42,1,null]");
+  EXPECT_EQ(thing->x, 4.5);
+  EXPECT_EQ(run("import test.Thing; var t = new Thing(); t.x = 3; [t.x, Thing.count, t is Thing, 5 is Thing]", in.get()),
+            "[3,7,true,false]");
+  EXPECT_EQ(run("obj.nothing = 1;", in.get()), "error: test.Thing has no field nothing");
+  // A failure of the host reaches the script as text.
+  EXPECT_EQ(run("try obj.fail() catch (e) e", in.get()), "'Thing failed'");
+  // What escapes names the script's place in the failure's frames.
+  try {
+    in->execute(tstest::parse("1;\nobj.fail();").get());
+    FAIL();
+  } catch (const rt::Exception& e) {
+    ASSERT_FALSE(e.stack().empty());
+    EXPECT_EQ(e.stack()[0], "test:2");
+  }
+  // A method read as a value keeps its object.
+  EXPECT_EQ(run("var m = obj.twice; m(5)", in.get()), "10");
+}
+
+TEST(Host, PackageGoesToTheScriptObject) {
+  auto in = rt::make<Interp>();
+  auto host = rt::make<Thing>();
+  in->script = host.get();
+  EXPECT_EQ(run("package my.place; 1", in.get()), "1");
+  EXPECT_EQ(host->path, "my.place");
+  // setScr takes only script objects of the host layer.
+  EXPECT_TRUE(in->setScr(rt::Value(host)).isNull());
+  EXPECT_EQ(in->script, nullptr);
+}
+
+TEST(Host, EvaluatorByName) {
+  auto in = rt::make<Interp>();
+  in->variables->set("interp", rt::Value(in));
+  EXPECT_EQ(run("interp.variables.set('made', 3); made", in.get()), "3");
+  EXPECT_EQ(run("interp.typecheck = false; var x : Int = 'ok'; x", in.get()), "'ok'");
+  // An operator replaced by name; the others stay as they were.
+  EXPECT_EQ(run("interp.binops.set('+', function(a, b) return 42); [1 + 2, 3 * 4]", in.get()), "[42,12]");
+  in->initOps();
+  EXPECT_EQ(run("1 + 2", in.get()), "3");
+  EXPECT_EQ(run("var loc = 5; interp.locals.get('loc').r", in.get()), "5");
+  EXPECT_EQ(run("[interp.depth, interp.resolve('made'), interp.getMapValue(['k' => 2], 'k')]", in.get()), "[0,3,2]");
+  EXPECT_EQ(run("interp.getMapValue([1], 0)", in.get()), "error: Invalid Cast");
+  EXPECT_EQ(run("var it = interp.makeIterator([4, 5]); [it.next(), it.next(), it.hasNext()]", in.get()), "[4,5,false]");
+  EXPECT_EQ(run("import tidescriptBase.Interp;", in.get()), "null");
+  in->variables->remove("interp");  // the evaluator held itself
+}
+
+TEST(Host, StringToolsFunctionsAreUnbound) {
+  EXPECT_EQ(run("using StringTools; var f = 'abc'.trim; f(' x ')"), "'x'");
+  EXPECT_EQ(run("using StringTools; 'ab'.rpad('.', 4) + 'ff'.hex()"), "'ab..0'");
+  EXPECT_EQ(run("import Map; var m = ['a' => 1]; [m is Map, [1] is Map]"), "[true,false]");
+}
+
+TEST(Host, NestedRunFromAHostCallback) {
+  auto in = rt::make<Interp>();
+  rt::Ref<tstest::Expr> inner = tstest::parse("var a = 2; a * 21", "inner");
+  in->variables->set("runInner", rt::Value(rt::fn([&](rt::Args) { return in->execute(inner.get()); })));
+  EXPECT_EQ(run("var a = 1; var r = runInner(); [a, r]", in.get()), "[1,42]");
+}
+
+TEST(Host, MetadataNodesGiveTheirTarget) {
+  // The parser makes no metadata node; one built by hand runs its target.
+  tstest::ExprDef meta(tstest::ExprKind::EMeta);
+  meta.name = "keep";
+  meta.list.push_back(tstest::parse("nope"));
+  meta.a = tstest::parse("6 * 7");
+  auto node = rt::make<tstest::Expr>(std::move(meta), 0, 0, rt::Value("m"), 1);
+  auto in = rt::make<Interp>();
+  EXPECT_EQ(in->execute(node.get()).toInt(), 42);
+}
+
+TEST(Host, BreakInsideAFunctionDoesNotLeaveTheCallersLoop) {
+  EXPECT_EQ(run("function f() { break; } for (i in 0...3) f();"), "error: Invalid break");
+}
+
+}  // namespace

@@ -1,0 +1,419 @@
+// Interp: the tree-walking evaluator. Its operations are spread over
+// Interp.cpp (state, runs, variable lookup, scopes, errors and the run
+// guard), InterpAccess.cpp (fields, calls, object creation, type tests,
+// string extensions), InterpOps.cpp (operators and assignment),
+// InterpLoops.cpp (loops and iterators), InterpExpr.cpp (the walk over the
+// node kinds and function values) and InterpReflect.cpp (its members by
+// name).
+//
+// Locals live in frames of slots laid out by the Resolver; a declaration
+// saves the binding it hides in an undo log that blocks, loops and calls
+// wind back. break, continue and return travel as a pending signal that
+// every step passes on. Deep recursion and over-long runs end in an Error
+// instead of taking the host down.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
+#include "runtime/ds/Map.h"
+#include "tidescriptBase/Binding.h"
+#include "tidescriptBase/ErrorDef.h"
+#include "tidescriptBase/Expr.h"
+#include "tidescriptBase/Globals.h"
+#include "tidescriptBase/Scope.h"
+#include "tidescriptBase/Stop.h"
+
+namespace tidescriptBase {
+
+class ScriptFunction;
+
+class Interp final : public rt::Object {
+  RT_CLASS(Interp, rt::Object)
+
+ public:
+  Interp();
+  ~Interp() override;
+
+  // ---- State, also reachable by name ----
+  rt::Ref<Globals> variables;
+  rt::Ref<rt::StringMap> dynamicFuncs;
+  int32_t depth = 0;
+  bool inTry = false;
+  rt::Value returnValue;
+  bool typecheck = true;
+  bool usingStringTools = false;
+  // The script object that owns this evaluator (not owned: it owns us).
+  rt::Object* script = nullptr;
+  bool resumeError = false;
+  bool inFunc = false;
+
+  // An object whose properties scripts see as variables.
+  struct SpecialObject {
+    rt::Value obj;
+    std::optional<bool> includeFunctions;
+    std::optional<std::vector<std::string>> exclusions;
+  };
+  const SpecialObject& specialObject() const noexcept { return special_; }
+  void setSpecialObject(SpecialObject so);
+
+  // The operator table. Handing it out lets the holder change its entries,
+  // so from then on every operator checks the entry it uses.
+  const rt::Ref<rt::StringMap>& binops();
+  void setBinops(rt::Ref<rt::StringMap> table);
+
+  // ---- Run guard ----
+  // At most this many loop iterations and function calls in one run from the
+  // host (0: no limit), and at most this many seconds (0: no limit). A run
+  // that goes past either stops with an Error that scripts cannot catch.
+  int64_t maxSteps = 0;
+  double maxSeconds = 0;
+
+  // The node whose evaluation started last.
+  Expr* curExpr() const noexcept { return curExpr_; }
+
+  // ---- Runs, lookup, scopes, errors ----
+  rt::Value execute(Expr* root);
+  void resetVariables();
+  rt::Value exprReturn(Expr* e);
+  rt::Value resolve(const std::string& name);
+  void setVar(const std::string& name, const rt::Value& v);
+  void restore(size_t old);
+  size_t declaredCount() const noexcept { return declared_.size(); }
+  // Raises the kind with the position of curExpr; returns null instead while resumeError is set.
+  rt::Value error(const rt::Value& kind, bool flag = false);
+  [[noreturn]] void rethrow(const rt::Value& v);
+  rt::Value posInfos();
+  rt::Value setScr(const rt::Value& v);
+  // The local bindings in force, by name (a copy for inspection).
+  rt::Value localsSnapshot();
+  rt::Value declaredSnapshot();
+
+  // ---- The walk ----
+  rt::Value expr(Expr* e) {
+    if (!e) return rt::Value();
+    Walk w = e->cache.walk;
+    if (!w) w = e->cache.walk = pickWalk(e);
+    return w(*this, e);
+  }
+  // expr, with constants and local names read in place.
+  rt::Value eval(Expr* e);
+
+  // ---- Fields, calls, objects, type tests ----
+  rt::Value get(const rt::Value& o, const std::string& f);
+  rt::Value set(const rt::Value& o, const std::string& f, const rt::Value& v);
+  rt::Value fcall(const rt::Value& o, const std::string& f, rt::Args args);
+  rt::Value call(const rt::Value& o, const rt::Value& fn, rt::Args args);
+  rt::Value cnew(const std::string& cl, rt::Args args);
+  bool checkIs(Expr* e1, Expr* e2);
+  static bool isMap(const rt::Value& v);
+  static rt::Value getMapValue(const rt::Value& m, const rt::Value& k);
+  static void setMapValue(const rt::Value& m, const rt::Value& k, const rt::Value& v);
+  // The string extension applied to o, or null when none applies (args may be null).
+  rt::Value stringToolsFunction(const rt::Value& o, const std::string& f, const rt::Args* args);
+
+  // ---- Operators and assignment ----
+  using Combine = rt::Value (*)(const rt::Value&, const rt::Value&);
+  void initOps();
+  void assignOp(const std::string& op, rt::Value combine);
+  rt::Value evalAssignOp(const std::string& op, const rt::Value& combine, Expr* target, Expr* value);
+  rt::Value assign(Expr* target, Expr* value);
+  rt::Value increment(Expr* target, bool prefix, int32_t step);
+  rt::Value coalesce(Expr* l, Expr* r);
+  rt::Value coalesce2(Expr* l, Expr* r);
+
+  // ---- Loops ----
+  void whileLoop(Expr* cond, Expr* body);
+  void doWhileLoop(Expr* cond, Expr* body);
+  void forLoop(const std::string& name, Expr* it, Expr* body);
+  rt::Value makeIterator(const rt::Value& v);
+
+  // Runs f as an entry into the evaluator (with the run guard), for work that
+  // does not come through execute or a function call.
+  rt::Value enter(const std::function<rt::Value()>& f);
+
+  // A function value's body run with the given arguments (ScriptFunction::call).
+  // `entry`: the call comes from outside this evaluator's walk (the host, a native).
+  rt::Value callScript(ScriptFunction& f, rt::Args args, bool entry = true);
+  rt::Value runBody(ScriptFunction& f, const rt::Value* values);
+  rt::Value settle(rt::Value v);
+
+  // The built-in operators, in the order initOps registers them.
+  enum Op : int8_t {
+    OpAdd, OpSub, OpMul, OpDiv, OpMod, OpAnd, OpOr, OpXor, OpShl, OpShr, OpUShr,
+    OpEq, OpNeq, OpGte, OpLte, OpGt, OpLt, OpBoolOr, OpBoolAnd, OpAssign, OpIs, OpInterval,
+    OpAddAssign, OpSubAssign, OpMulAssign, OpDivAssign, OpModAssign, OpAndAssign, OpOrAssign,
+    OpXorAssign, OpShlAssign, OpShrAssign, OpUShrAssign, OpCount
+  };
+  static const char* opText(int op) noexcept;
+  static int opIndex(const std::string& text) noexcept;
+  // The value the built-in operator gives for two values (the non-assigning ones but "||", "&&", "is", "...").
+  static rt::Value applyOp(int op, const rt::Value& l, const rt::Value& r);
+
+ private:
+  friend class ScriptFunction;
+  friend class InterpIterator;
+
+  // A frame: the slots of one function body's scope (or of a script run).
+  struct DynSlot {
+    std::string name;
+    Slot slot;
+  };
+  struct Frame {
+    Scope* scope = nullptr;
+    Slot* slots = nullptr;
+    int32_t size = 0;
+    std::vector<std::unique_ptr<DynSlot>>* dyn = nullptr;  // names the scope does not know
+  };
+  // Slots of frames, handed out and given back in stack order; a frame's slots never move.
+  class SlotStack {
+   public:
+    Slot* alloc(int32_t n) {
+      if (n == 0) return nullptr;
+      if (current_ < chunks_.size()) {
+        Chunk& c = chunks_[current_];
+        if (c.cap - c.used >= n) {
+          Slot* p = c.slots.get() + c.used;
+          c.used += n;
+          return p;
+        }
+      }
+      return grow(n);
+    }
+    void release(Slot* p, int32_t n) {
+      if (n == 0) return;
+      clear(p, n);
+      pop(n);
+    }
+    ~SlotStack();
+
+   private:
+    Slot* grow(int32_t n);
+    static void clear(Slot* p, int32_t n);
+    void pop(int32_t n);
+    struct Chunk {
+      std::unique_ptr<Slot[]> slots;
+      int32_t cap = 0;
+      int32_t used = 0;
+    };
+    std::vector<Chunk> chunks_;
+    size_t current_ = 0;
+  };
+  // One entry of the undo log of declarations.
+  struct Declared {
+    Slot* slot;
+    rt::Ref<Binding> oldBox;
+    BindingData oldInl;
+  };
+  class FrameScope;
+  class EntryScope;
+
+  // Locals.
+  BindingData* localOf(Expr* node, const std::string& name);
+  Slot* slotOf(Expr* node, const std::string& name, bool create);
+  Slot* dynSlot(const std::string& name, bool create);
+  void declare(Slot* s, bool boxed, BindingData data);
+  void declareAt(Expr* node, const std::string& name, BindingData data);
+  bool slotBoxed(Expr* node, Slot* s) const noexcept;
+  void bindLocal(Expr* node, const std::string& name, BindingData data);  // a new binding without undo entry
+
+  // Globals.
+  Globals::Cell& cellOf(Expr* node, const std::string& name);
+  bool special(Expr* node, const std::string& name, rt::Value& out);
+  rt::Value global(Expr* node, const std::string& name);
+  rt::Value identValue(Expr* node);
+  void setVarCell(Globals::Cell& cell, const std::string& name, const rt::Value& v);
+
+  // The steps of the walk: a node's step is picked once; it sets curExpr_.
+  static Walk pickWalk(Expr* e);
+  static rt::Value walkAny(Interp& in, Expr* e);
+  static rt::Value walkBlock(Interp& in, Expr* e);
+  static rt::Value walkCall(Interp& in, Expr* e);
+  static rt::Value walkIf(Interp& in, Expr* e);
+  static rt::Value walkReturn(Interp& in, Expr* e);
+  static rt::Value walkIdent(Interp& in, Expr* e);
+  static rt::Value walkField(Interp& in, Expr* e);
+  template <int Op> static rt::Value walkOp(Interp& in, Expr* e);
+  static Walk opWalk(int op);
+  rt::Value exprSwitch(Expr* e);
+
+  // The walk's helpers, one per larger kind.
+  rt::Value evalBinop(Expr* e);
+  rt::Value builtinOp(int op, Expr* a, Expr* b);
+  template <int Op> rt::Value opArith(Expr* a, Expr* b);
+  template <int Op> rt::Value opPlain(Expr* a, Expr* b);
+  template <int Op> rt::Value opCompound(Expr* target, Expr* value);
+  rt::Value opBoolOr(Expr* a, Expr* b);
+  rt::Value opBoolAnd(Expr* a, Expr* b);
+  rt::Value opAssign(Expr* target, Expr* value);
+  rt::Value opIs(Expr* a, Expr* b);
+  rt::Value opInterval(Expr* a, Expr* b);
+  Slot* plainLocal(Expr* target) noexcept;
+  rt::Value assignTo(Expr* target, const rt::Value& v);
+  rt::Value evalUnop(Expr* e);
+  rt::Value evalCall(Expr* e);
+  rt::Value evalBlock(Expr* e);
+  rt::Value evalDeclaration(Expr* e);
+  rt::Value evalFunction(Expr* e);
+  rt::Value evalArrayDecl(Expr* e);
+  rt::Value evalArrayRead(Expr* e);
+  rt::Value evalNew(Expr* e);
+  rt::Value evalTry(Expr* e);
+  rt::Value evalObject(Expr* e);
+  rt::Value evalSwitch(Expr* e);
+  rt::Value evalSwitchBinop(Expr* e);
+  rt::Value evalField(Expr* e);
+  rt::Value member(const rt::Value& o, const std::string& f, MemberCache& cache);
+  rt::Value setField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache);
+  rt::Value evalPackage(Expr* e);
+  void checkPlacement(Expr* root);
+  rt::Value opEntry(Expr* e);
+  rt::Value compound(int op, Expr* target, Expr* value, const rt::Value& combine);
+  rt::Value elementRead(const rt::Value& c, const rt::Value& i);
+  void elementWrite(const rt::Value& c, const rt::Value& i, const rt::Value& v);
+  void forLoopNode(Expr* forNode);
+  bool rangeLoop(Expr* forNode, Slot* slot, bool boxed);
+  bool iterate(Expr* forNode, Slot* slot, bool boxed, const rt::Value& it);
+  rt::Value iterable(const rt::Value& value);
+
+  // Guard.
+  void step() {
+    if (++steps_ >= nextCheck_) checkRun();
+  }
+  void checkRun();
+  void checkStack() {
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stackLimit_) stackOverflow();
+  }
+  [[noreturn]] void stackOverflow();
+  [[noreturn]] void raiseError(const rt::Value& kind);
+
+  // Function values.
+  void link(ScriptFunction* f);
+  void unlink(ScriptFunction* f);
+
+  rt::Ref<rt::StringMap> binops_;
+  rt::Function* builtin_[OpCount] = {};
+  bool binopsShared_ = false;
+  SpecialObject special_;
+  uint64_t specialSerial_ = 0;
+
+  Stop pending_ = Stop::None;
+  Expr* curExpr_ = nullptr;
+  rt::Ref<Expr> lastExpr_;  // keeps curExpr_ alive once a run is over
+
+  Frame frame_;
+  SlotStack slotStack_;
+  std::vector<Declared> declared_;
+
+  int32_t entries_ = 0;  // host entries in progress
+  uintptr_t stackLimit_ = 0;
+  int64_t steps_ = 0;
+  int64_t nextCheck_ = INT64_MAX;
+  int64_t stepLimit_ = INT64_MAX;
+  std::chrono::steady_clock::time_point deadline_;
+  bool timed_ = false;
+  bool halted_ = false;
+
+  ScriptFunction* functions_ = nullptr;
+  // Shared with the natives this evaluator hands out (trace, the operator
+  // entries), which may outlive it: they see null once it is gone.
+  std::shared_ptr<Interp*> self_;
+};
+
+
+// Makes a frame for a scope and, when it ends however it ends, discards the
+// declarations made in it and puts the frame and depth it replaced back.
+class Interp::FrameScope {
+ public:
+  FrameScope(Interp& in, Scope* scope) : in_(in), saved_(in.frame_), depth_(in.depth), old_(in.declared_.size()) {
+    in.frame_.scope = scope;
+    in.frame_.size = scope->size();
+    in.frame_.slots = in.slotStack_.alloc(in.frame_.size);
+    in.frame_.dyn = nullptr;
+  }
+  ~FrameScope() {
+    if (in_.declared_.size() > old_)
+      in_.declared_.erase(in_.declared_.begin() + std::ptrdiff_t(old_), in_.declared_.end());
+    Frame f = in_.frame_;
+    in_.frame_ = saved_;
+    in_.depth = depth_;
+    in_.slotStack_.release(f.slots, f.size);
+    delete f.dyn;
+  }
+  FrameScope(const FrameScope&) = delete;
+  FrameScope& operator=(const FrameScope&) = delete;
+
+ private:
+  Interp& in_;
+  Frame saved_;
+  int32_t depth_;
+  size_t old_;
+};
+
+// ---- The lookups of the walk, kept here so that they inline ----
+
+// Evaluates a node into `var`, passing a pending break, continue or return on at once.
+#define TS_EVAL(var, node)      \
+  rt::Value var = eval(node);   \
+  if (pending_ != ::tidescriptBase::Stop::None) return rt::Value()
+
+inline __attribute__((always_inline)) rt::Value Interp::eval(Expr* e) {
+  if (e) {
+    const NodeCache& c = e->cache;
+    if (e->def.kind == ExprKind::EIdent) {
+      if (c.scope.get() == frame_.scope) {
+        if (c.slot >= 0) {
+          Slot& s = frame_.slots[c.slot];
+          if (s.box) {
+            curExpr_ = e;
+            return s.box->d.r;
+          }
+          if (s.inl.bound) {
+            curExpr_ = e;
+            return s.inl.r;
+          }
+        } else if (!frame_.dyn && special_.obj.isNull() && c.globalsSerial == variables->serial()) {
+          // A global whose cell this node has kept.
+          const auto* cell = static_cast<const Globals::Cell*>(c.cell);
+          if (cell->present) {
+            curExpr_ = e;
+            return cell->value;
+          }
+        }
+      }
+    } else if (e->def.kind == ExprKind::EConst && c.prepared) {
+      curExpr_ = e;
+      return c.value;
+    }
+    if (c.walk) return c.walk(*this, e);
+  }
+  return expr(e);
+}
+
+inline Slot* Interp::slotOf(Expr* node, const std::string& name, bool create) {
+  if (node && node->cache.scope.get() == frame_.scope) {
+    int32_t slot = node->cache.slot;
+    if (slot >= 0) return &frame_.slots[slot];
+    if (!frame_.dyn && !create) return nullptr;
+    return dynSlot(name, create);
+  }
+  int32_t slot = frame_.scope->slotOf(name);
+  if (slot >= 0) return &frame_.slots[slot];
+  return dynSlot(name, create);
+}
+
+inline BindingData* Interp::localOf(Expr* node, const std::string& name) {
+  Slot* s = slotOf(node, name, false);
+  if (!s) return nullptr;
+  if (s->box) return &s->box->d;
+  return s->inl.bound ? &s->inl : nullptr;
+}
+
+}  // namespace tidescriptBase

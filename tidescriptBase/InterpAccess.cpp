@@ -1,0 +1,266 @@
+// Field access, calls, object creation, the "is" test, map elements and the
+// string extensions: how a running script reaches the objects of the system.
+#include <new>
+#include <typeinfo>
+
+#include "runtime/Array.h"
+#include "runtime/Enum.h"
+#include "runtime/Exception.h"
+#include "runtime/Reflect.h"
+#include "runtime/ds/Map.h"
+#include "tidescriptBase/BaseTypes.h"
+#include "tidescriptBase/Error.h"
+#include "tidescriptBase/Interp.h"
+#include "tidescriptBase/Members.h"
+#include "tidescriptBase/ScriptFunction.h"
+#include "tidescriptBase/StringFunctionTools.h"
+#include "tidescriptBase/ValueRules.h"
+
+namespace tidescriptBase {
+
+namespace {
+
+// The arguments of a call, held on the stack for the common short lists;
+// only the values given are made and destroyed.
+class ArgList {
+ public:
+  explicit ArgList(size_t n) : n_(n) {
+    if (n > kInline) heap_.resize(n);
+  }
+  ~ArgList() {
+    if (n_ <= kInline)
+      for (size_t i = 0; i < made_; ++i) inlineAt(i)->~Value();
+  }
+  ArgList(const ArgList&) = delete;
+  ArgList& operator=(const ArgList&) = delete;
+  // Sets the next value, in order.
+  void push(rt::Value v) {
+    if (n_ > kInline) {
+      heap_[made_++] = std::move(v);
+    } else {
+      new (inlineAt(made_)) rt::Value(std::move(v));
+      ++made_;
+    }
+  }
+  rt::Args args() const {
+    return rt::Args(n_ > kInline ? heap_.data() : reinterpret_cast<const rt::Value*>(inline_), made_);
+  }
+
+ private:
+  static constexpr size_t kInline = 6;
+  rt::Value* inlineAt(size_t i) { return reinterpret_cast<rt::Value*>(inline_) + i; }
+  size_t n_;
+  size_t made_ = 0;
+  alignas(rt::Value) unsigned char inline_[kInline * sizeof(rt::Value)];
+  std::vector<rt::Value> heap_;
+};
+
+}  // namespace
+
+// o.f for a value that is not null: a string extension when they are on, else the member.
+rt::Value Interp::member(const rt::Value& o, const std::string& f, MemberCache& cache) {
+  if (usingStringTools && o.isString()) {
+    rt::Value ext = StringFunctionTools::getStringToolsFunction(f);
+    if (!ext.isNull()) return ext;
+  }
+  return Members::get(o, f, cache);
+}
+
+rt::Value Interp::get(const rt::Value& o, const std::string& f) {
+  if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
+  MemberCache c;
+  return member(o, f, c);
+}
+
+rt::Value Interp::set(const rt::Value& o, const std::string& f, const rt::Value& v) {
+  MemberCache c;
+  return setField(o, f, v, c);
+}
+
+rt::Value Interp::setField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache) {
+  if (o.isNull()) {
+    error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
+    return v;
+  }
+  Members::set(o, f, v, cache);
+  return v;
+}
+
+rt::Value Interp::evalField(Expr* e) {
+  checkStack();
+  const ExprDef& d = e->def;
+  TS_EVAL(o, d.a.get());
+  if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, d.name));
+  return member(o, d.name, e->cache.member);
+}
+
+rt::Value Interp::stringToolsFunction(const rt::Value& o, const std::string& f, const rt::Args* args) {
+  if (!o.isString() || !usingStringTools) return rt::Value();
+  rt::Value ext = StringFunctionTools::getStringToolsFunction(f);
+  if (ext.isNull()) return rt::Value();
+  std::vector<rt::Value> list = {o};
+  if (args && args->size() == 1) {
+    list.push_back((*args)[0]);
+  } else if (args && args->size() > 1) {
+    for (const rt::Value& a : *args) list.emplace_back(a.toString());
+  }
+  return Members::callValue(ext, rt::Args(list));
+}
+
+rt::Value Interp::fcall(const rt::Value& o, const std::string& f, rt::Args args) {
+  rt::Value r = stringToolsFunction(o, f, &args);
+  if (!r.isNull()) return r;
+  return call(o, get(o, f), args);
+}
+
+rt::Value Interp::call(const rt::Value&, const rt::Value& fn, rt::Args args) { return Members::callValue(fn, args); }
+
+rt::Value Interp::evalCall(Expr* e) {
+  checkStack();
+  const ExprDef& d = e->def;
+  ArgList args(d.list.size());
+  for (const auto& a : d.list) {
+    args.push(eval(a.get()));
+    if (pending_ != Stop::None) return rt::Value();
+  }
+  Expr* callee = d.a.get();
+  if (isKind(callee, ExprKind::EField)) {
+    const std::string& name = callee->def.name;
+    TS_EVAL(o, callee->def.a.get());
+    if (o.isNull()) {
+      if (!resumeError) raiseError(ErrorDef::make(ErrorDef::EInvalidAccess, name));
+      return fcall(o, name, args.args());
+    }
+    if (usingStringTools && o.isString()) return fcall(o, name, args.args());
+    return Members::call(o, name, args.args(), callee->cache.member);
+  }
+  TS_EVAL(fn, callee);
+  rt::Function* callable = fn.isFunction() ? fn.asFunction() : nullptr;
+  if (callable && typeid(*callable) == typeid(ScriptFunction)) {
+    auto* f = static_cast<ScriptFunction*>(callable);
+    if (f->interp() == this) {
+      // A call from this evaluator's own script: no new entry. When this
+      // value is the function's last holder, the node last evaluated in its
+      // body is kept before the function goes.
+      try {
+        rt::Args given = args.args();
+        rt::Value r = given.size() == f->scope_->argSlots.size() ? runBody(*f, given.data()) : callScript(*f, given, false);
+        if (f->refCount() == 1) lastExpr_ = curExpr_;
+        return r;
+      } catch (...) {
+        if (f->refCount() == 1) lastExpr_ = curExpr_;
+        throw;
+      }
+    }
+  }
+  return Members::callValue(fn, args.args());
+}
+
+// The body of a function value run in a frame of its own, with one value per declared argument.
+rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
+  checkStack();
+  step();
+  Scope& scope = *f.scope_;
+  FrameScope frame(*this, &scope);
+  for (size_t i = 0; i < scope.captures.size(); ++i) frame_.slots[scope.captures[i].inner].box = f.captured_[i];
+  const size_t declared = scope.argSlots.size();
+  for (size_t i = 0; i < declared; ++i) {
+    int32_t slot = scope.argSlots[i];
+    Slot& s = frame_.slots[slot];  // fresh: all bindings empty
+    if (scope.boxed[size_t(slot)]) {
+      s.box = rt::make<Binding>(BindingData::of(values[i]));
+    } else {
+      s.inl.r = values[i];
+      s.inl.bound = true;
+    }
+  }
+  ++depth;
+  Expr* body = f.node_->def.a.get();
+  if (!isKind(body, ExprKind::EBlock)) return exprReturn(body);
+  // A body in braces, run in place: what it declares goes with the frame.
+  curExpr_ = body;
+  rt::Value r;
+  for (const auto& s : body->def.list) {
+    r = eval(s.get());
+    if (pending_ != Stop::None) break;
+  }
+  return settle(std::move(r));
+}
+
+rt::Value Interp::cnew(const std::string& cl, rt::Args args) {
+  rt::Value c = resolve(cl);
+  if (c.isNull()) c = Members::classOrEnum(cl, false);
+  if (c.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, cl));
+  if (!c.isClass()) throw rt::Exception(cl + " is not a class");
+  return rt::reflect::createInstance(*c.asClass(), args);
+}
+
+rt::Value Interp::evalNew(Expr* e) {
+  const ExprDef& d = e->def;
+  ArgList args(d.list.size());
+  for (const auto& a : d.list) {
+    args.push(eval(a.get()));
+    if (pending_ != Stop::None) return rt::Value();
+  }
+  BindingData* b = localOf(e, d.name);
+  rt::Value c = b ? b->r : global(e, d.name);
+  if (c.isNull()) c = Members::classOrEnum(d.name, false);
+  if (c.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, d.name));
+  if (!c.isClass()) throw rt::Exception(d.name + " is not a class");
+  return rt::reflect::createInstance(*c.asClass(), args.args());
+}
+
+bool Interp::checkIs(Expr* e1, Expr* e2) {
+  if (!e1 || !e2) return false;
+  rt::Value obj = eval(e1);
+  if (pending_ != Stop::None) return false;
+  rt::Value cls = eval(e2);
+  if (pending_ != Stop::None || obj.isNull() || cls.isNull()) return false;
+  if (e2->is(ExprKind::EIdent) && e2->def.name == "Class") return obj.isClass();
+  if (e2->is(ExprKind::EIdent) && e2->def.name == "Map") return isMap(obj);
+  if (cls.isClass()) return BaseTypes::isInstance(obj, *cls.asClass());
+  if (rt::Object* o = cls.asObject())
+    if (&o->classInfo() == &rt::EnumInfo::staticClass())
+      return obj.isEnum() && obj.asEnum()->enumInfo == static_cast<rt::EnumInfo*>(o);
+  return false;
+}
+
+bool Interp::isMap(const rt::Value& v) { return v.isObject() && v.asObject()->as<rt::Map>() != nullptr; }
+
+rt::Value Interp::getMapValue(const rt::Value& m, const rt::Value& k) {
+  if (!isMap(m)) throw rt::Exception("Invalid Cast");
+  return static_cast<rt::Map*>(m.asObject())->get(k);
+}
+
+void Interp::setMapValue(const rt::Value& m, const rt::Value& k, const rt::Value& v) {
+  if (!isMap(m)) throw rt::Exception("Invalid Cast");
+  static_cast<rt::Map*>(m.asObject())->set(k, v);
+}
+
+rt::Value Interp::elementRead(const rt::Value& c, const rt::Value& i) {
+  if (c.isArray()) {
+    int32_t k = ValueRules::toInt(i);
+    return k < 0 ? rt::Value() : c.asArray()->get(size_t(k));
+  }
+  if (isMap(c)) return getMapValue(c, i);
+  if (c.isNull()) throw rt::NullReference();
+  return rt::Value();
+}
+
+void Interp::elementWrite(const rt::Value& c, const rt::Value& i, const rt::Value& v) {
+  if (c.isArray()) {
+    int32_t k = ValueRules::toInt(i);
+    if (k >= 0) c.asArray()->set(size_t(k), v);
+    return;
+  }
+  if (isMap(c)) return setMapValue(c, i, v);
+  if (c.isNull()) throw rt::NullReference();
+}
+
+rt::Value Interp::evalArrayRead(Expr* e) {
+  TS_EVAL(c, e->def.a.get());
+  TS_EVAL(i, e->def.b.get());
+  return elementRead(c, i);
+}
+
+}  // namespace tidescriptBase

@@ -1,0 +1,519 @@
+// Binary operators, assignment, compound assignment, increment and "??".
+#include <cmath>
+
+#include "runtime/Array.h"
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
+#include "tidescriptBase/Error.h"
+#include "tidescriptBase/Interp.h"
+#include "tidescriptBase/InterpIterator.h"
+#include "tidescriptBase/Members.h"
+#include "tidescriptBase/Tools.h"
+#include "tidescriptBase/ValueRules.h"
+
+namespace tidescriptBase {
+
+namespace {
+
+const char* const kOps[] = {"+",  "-",  "*",  "/",   "%",  "&",  "|",  "^",  "<<", ">>",  ">>>",
+                            "==", "!=", ">=", "<=",  ">",  "<",  "||", "&&", "=",  "is",  "...",
+                            "+=", "-=", "*=", "/=",  "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
+static_assert(sizeof(kOps) / sizeof(kOps[0]) == Interp::OpCount);
+
+Expr* nodeArg(rt::Args a, size_t i) {
+  if (i >= a.size() || a[i].isNull()) return nullptr;
+  return rt::fromValue<rt::Ref<Expr>>(a[i]).get();
+}
+
+rt::Value addValues(const rt::Value& l, const rt::Value& r) {
+  if (l.isNumber() && r.isNumber()) return ValueRules::number(ValueRules::toFloat(l) + ValueRules::toFloat(r));
+  return rt::Value(l.toString() + r.toString());
+}
+
+// A value plus the step of "++" or "--".
+rt::Value addStep(const rt::Value& v, int32_t step) {
+  if (v.isString()) return rt::Value(v.asString() + std::to_string(step));
+  return ValueRules::number(ValueRules::toFloat(v) + step);
+}
+
+// The arithmetic of two numbers done in place; everything else goes to applyOp.
+inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Value& l, const rt::Value& r) {
+  if (l.isNumber() && r.isNumber()) {
+    double a = l.isInt() ? double(l.asInt()) : l.asFloat();
+    double b = r.isInt() ? double(r.asInt()) : r.asFloat();
+    switch (op) {
+      case Interp::OpAdd:
+      case Interp::OpAddAssign: return ValueRules::number(a + b);
+      case Interp::OpSub:
+      case Interp::OpSubAssign: return ValueRules::number(a - b);
+      case Interp::OpMul:
+      case Interp::OpMulAssign: return ValueRules::number(a * b);
+      case Interp::OpDiv:
+      case Interp::OpDivAssign: return ValueRules::number(a / b);
+      default: break;
+    }
+  }
+  return Interp::applyOp(op, l, r);
+}
+
+}  // namespace
+
+const char* Interp::opText(int op) noexcept { return op >= 0 && op < OpCount ? kOps[op] : ""; }
+
+int Interp::opIndex(const std::string& text) noexcept {
+  for (int i = 0; i < OpCount; ++i)
+    if (text == kOps[i]) return i;
+  return -1;
+}
+
+rt::Value Interp::applyOp(int op, const rt::Value& l, const rt::Value& r) {
+  using V = ValueRules;
+  switch (op) {
+    case OpAdd:
+    case OpAddAssign: return addValues(l, r);
+    case OpSub:
+    case OpSubAssign: return V::number(V::toFloat(l) - V::toFloat(r));
+    case OpMul:
+    case OpMulAssign: return V::number(V::toFloat(l) * V::toFloat(r));
+    case OpDiv:
+    case OpDivAssign: return V::number(V::toFloat(l) / V::toFloat(r));
+    case OpMod:
+    case OpModAssign: return V::number(std::fmod(V::toFloat(l), V::toFloat(r)));
+    case OpAnd:
+    case OpAndAssign: return rt::Value(V::toInt(l) & V::toInt(r));
+    case OpOr:
+    case OpOrAssign: return rt::Value(V::toInt(l) | V::toInt(r));
+    case OpXor:
+    case OpXorAssign: return rt::Value(V::toInt(l) ^ V::toInt(r));
+    case OpShl:
+    case OpShlAssign: return rt::Value(int32_t(uint32_t(V::toInt(l)) << (V::toInt(r) & 31)));
+    case OpShr:
+    case OpShrAssign: return rt::Value(V::toInt(l) >> (V::toInt(r) & 31));
+    case OpUShr:
+    case OpUShrAssign: return rt::Value(int32_t(uint32_t(V::toInt(l)) >> (V::toInt(r) & 31)));
+    case OpEq: return rt::Value(V::looseEquals(l, r));
+    case OpNeq: return rt::Value(!V::looseEquals(l, r));
+    case OpGte: return rt::Value(V::lessEq(r, l));
+    case OpLte: return rt::Value(V::lessEq(l, r));
+    case OpGt: return rt::Value(V::less(r, l));
+    case OpLt: return rt::Value(V::less(l, r));
+    default: return rt::Value();
+  }
+}
+
+void Interp::initOps() {
+  binops_ = rt::make<rt::StringMap>();
+  std::shared_ptr<Interp*> self = self_;
+  for (int op = 0; op < OpCount; ++op) {
+    rt::Ref<rt::Function> f;
+    if (op >= OpAddAssign) {
+      // The compound operators are made from their combining function.
+      auto combine = rt::fn([op](rt::Args a) {
+        return applyOp(op, a.size() > 0 ? a[0] : rt::Value(), a.size() > 1 ? a[1] : rt::Value());
+      }, kOps[op]);
+      assignOp(kOps[op], rt::Value(combine));
+      builtin_[op] = binops_->get(rt::Value(kOps[op])).asFunction();
+      continue;
+    }
+    f = rt::fn([self, op](rt::Args a) {
+      Interp* in = *self;
+      if (!in) throw rt::NullReference();
+      return in->builtinOp(op, nodeArg(a, 0), nodeArg(a, 1));
+    }, kOps[op]);
+    builtin_[op] = f.get();
+    binops_->set(rt::Value(kOps[op]), rt::Value(f));
+  }
+}
+
+void Interp::assignOp(const std::string& op, rt::Value combine) {
+  std::shared_ptr<Interp*> self = self_;
+  binops_->set(rt::Value(op), rt::Value(rt::fn([self, op, combine](rt::Args a) {
+    Interp* in = *self;
+    if (!in) throw rt::NullReference();
+    return in->evalAssignOp(op, combine, nodeArg(a, 0), nodeArg(a, 1));
+  }, op)));
+}
+
+const rt::Ref<rt::StringMap>& Interp::binops() {
+  binopsShared_ = true;
+  return binops_;
+}
+
+void Interp::setBinops(rt::Ref<rt::StringMap> table) {
+  binopsShared_ = true;
+  binops_ = table ? std::move(table) : rt::make<rt::StringMap>();
+}
+
+// The entry of the node's operator: its position in the table is kept, and
+// checked against the table on each use.
+rt::Value Interp::opEntry(Expr* e) {
+  NodeCache& c = e->cache;
+  const auto& entries = binops_->entries();
+  if (c.opMap == binops_.get() && c.opIndex >= 0 && size_t(c.opIndex) < entries.size() &&
+      entries[size_t(c.opIndex)].first.asObject() == c.value.asObject())
+    return entries[size_t(c.opIndex)].second;
+  c.opMap = binops_.get();
+  c.opIndex = -1;
+  c.value = rt::Value();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].first.isString() && entries[i].first.asString() == e->def.name) {
+      c.opIndex = int32_t(i);
+      c.value = entries[i].first;
+      return entries[i].second;
+    }
+  return rt::Value();
+}
+
+rt::Value Interp::evalBinop(Expr* e) {
+  NodeCache& c = e->cache;
+  if (c.op == -1) {
+    int i = opIndex(e->def.name);
+    c.op = int8_t(i < 0 ? -2 : i);
+  }
+  Expr* a = e->def.a.get();
+  Expr* b = e->def.b.get();
+  if (!binopsShared_) {
+    if (c.op >= 0) return builtinOp(c.op, a, b);
+    return error(ErrorDef::make(ErrorDef::EInvalidOp, e->def.name));
+  }
+  rt::Value fn = opEntry(e);
+  if (fn.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidOp, e->def.name));
+  if (c.op >= 0 && fn.asObject() == builtin_[c.op]) return builtinOp(c.op, a, b);
+  rt::Value args[] = {a ? rt::Value(a) : rt::Value(), b ? rt::Value(b) : rt::Value()};
+  return Members::callValue(fn, rt::Args(args, 2));
+}
+
+// ---- The built-in operators, one small function each ----
+
+template <int Op>
+rt::Value Interp::opArith(Expr* a, Expr* b) {
+  checkStack();
+  TS_EVAL(l, a);
+  TS_EVAL(r, b);
+  return fastApply(Op, l, r);
+}
+
+template <int Op>
+rt::Value Interp::opPlain(Expr* a, Expr* b) {
+  checkStack();
+  TS_EVAL(l, a);
+  TS_EVAL(r, b);
+  if constexpr (Op == OpLt || Op == OpGt || Op == OpLte || Op == OpGte || Op == OpEq || Op == OpNeq) {
+    if (l.isInt() && r.isInt()) {
+      int32_t x = l.asInt(), y = r.asInt();
+      switch (Op) {
+        case OpLt: return rt::Value(x < y);
+        case OpGt: return rt::Value(x > y);
+        case OpLte: return rt::Value(x <= y);
+        case OpGte: return rt::Value(x >= y);
+        case OpEq: return rt::Value(x == y);
+        default: return rt::Value(x != y);
+      }
+    }
+  }
+  return applyOp(Op, l, r);
+}
+
+rt::Value Interp::opBoolOr(Expr* a, Expr* b) {
+  checkStack();
+  TS_EVAL(l, a);
+  if (ValueRules::isTrue(l)) return rt::Value(true);
+  TS_EVAL(r, b);
+  return rt::Value(ValueRules::isTrue(r));
+}
+
+rt::Value Interp::opBoolAnd(Expr* a, Expr* b) {
+  checkStack();
+  TS_EVAL(l, a);
+  if (!ValueRules::isTrue(l)) return rt::Value(false);
+  TS_EVAL(r, b);
+  return rt::Value(ValueRules::isTrue(r));
+}
+
+rt::Value Interp::opIs(Expr* a, Expr* b) {
+  checkStack();
+  bool r = checkIs(a, b);
+  if (pending_ != Stop::None) return rt::Value();
+  return rt::Value(r);
+}
+
+rt::Value Interp::opInterval(Expr* a, Expr* b) {
+  checkStack();
+  auto it = rt::make<InterpIterator>(*this, a, b);
+  if (pending_ != Stop::None) return rt::Value();
+  return rt::Value(it);
+}
+
+// A local of this frame held in place (not shared), when the node names one.
+inline Slot* Interp::plainLocal(Expr* target) noexcept {
+  if (!target || target->def.kind != ExprKind::EIdent || target->cache.scope.get() != frame_.scope) return nullptr;
+  int32_t slot = target->cache.slot;
+  if (slot < 0) return nullptr;
+  Slot* s = &frame_.slots[slot];
+  return !s->box && s->inl.bound ? s : nullptr;
+}
+
+template <int Op>
+rt::Value Interp::opCompound(Expr* target, Expr* value) {
+  checkStack();
+  if (Slot* s = plainLocal(target)) {
+    // Read, combined and written in place; the target is read before the value runs.
+    curExpr_ = target;
+    rt::Value x = s->inl.r;
+    TS_EVAL(y, value);
+    if (!s->inl.bound) return fastApply(Op, x, y);
+    s->inl.r = fastApply(Op, x, y);
+    return s->inl.r;
+  }
+  return compound(Op, target, value, rt::Value());
+}
+
+rt::Value Interp::opAssign(Expr* target, Expr* value) {
+  checkStack();
+  TS_EVAL(v, value);
+  if (Slot* s = plainLocal(target)) {
+    const BindingData& b = s->inl;
+    if (b.isFinal != 1 && !b.t && !(b.r.isFunction() && b.dynamicFunc == 0)) {
+      s->inl.r = v;
+      return v;
+    }
+  }
+  return assignTo(target, v);
+}
+
+template <int Op>
+rt::Value Interp::walkOp(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  if (in.binopsShared_) return in.evalBinop(e);
+  Expr* a = e->def.a.get();
+  Expr* b = e->def.b.get();
+  if constexpr (Op == OpAdd || Op == OpSub || Op == OpMul || Op == OpDiv) return in.opArith<Op>(a, b);
+  else if constexpr (Op >= OpAddAssign) return in.opCompound<Op>(a, b);
+  else if constexpr (Op == OpAssign) return in.opAssign(a, b);
+  else if constexpr (Op == OpBoolOr) return in.opBoolOr(a, b);
+  else if constexpr (Op == OpBoolAnd) return in.opBoolAnd(a, b);
+  else if constexpr (Op == OpIs) return in.opIs(a, b);
+  else if constexpr (Op == OpInterval) return in.opInterval(a, b);
+  else return in.opPlain<Op>(a, b);
+}
+
+Walk Interp::opWalk(int op) {
+  static const Walk walks[OpCount] = {&walkOp<0>, &walkOp<1>, &walkOp<2>, &walkOp<3>, &walkOp<4>, &walkOp<5>, &walkOp<6>, &walkOp<7>, &walkOp<8>, &walkOp<9>, &walkOp<10>, &walkOp<11>, &walkOp<12>, &walkOp<13>, &walkOp<14>, &walkOp<15>, &walkOp<16>, &walkOp<17>, &walkOp<18>, &walkOp<19>, &walkOp<20>, &walkOp<21>, &walkOp<22>, &walkOp<23>, &walkOp<24>, &walkOp<25>, &walkOp<26>, &walkOp<27>, &walkOp<28>, &walkOp<29>, &walkOp<30>, &walkOp<31>, &walkOp<32>};
+  return walks[size_t(op)];
+}
+
+rt::Value Interp::builtinOp(int op, Expr* a, Expr* b) {
+  switch (op) {
+    case OpAdd: return opArith<OpAdd>(a, b);
+    case OpSub: return opArith<OpSub>(a, b);
+    case OpMul: return opArith<OpMul>(a, b);
+    case OpDiv: return opArith<OpDiv>(a, b);
+    case OpMod: return opPlain<OpMod>(a, b);
+    case OpAnd: return opPlain<OpAnd>(a, b);
+    case OpOr: return opPlain<OpOr>(a, b);
+    case OpXor: return opPlain<OpXor>(a, b);
+    case OpShl: return opPlain<OpShl>(a, b);
+    case OpShr: return opPlain<OpShr>(a, b);
+    case OpUShr: return opPlain<OpUShr>(a, b);
+    case OpEq: return opPlain<OpEq>(a, b);
+    case OpNeq: return opPlain<OpNeq>(a, b);
+    case OpGte: return opPlain<OpGte>(a, b);
+    case OpLte: return opPlain<OpLte>(a, b);
+    case OpGt: return opPlain<OpGt>(a, b);
+    case OpLt: return opPlain<OpLt>(a, b);
+    case OpBoolOr: return opBoolOr(a, b);
+    case OpBoolAnd: return opBoolAnd(a, b);
+    case OpAssign: return opAssign(a, b);
+    case OpIs: return opIs(a, b);
+    case OpInterval: return opInterval(a, b);
+    case OpAddAssign: return opCompound<OpAddAssign>(a, b);
+    case OpSubAssign: return opCompound<OpSubAssign>(a, b);
+    case OpMulAssign: return opCompound<OpMulAssign>(a, b);
+    case OpDivAssign: return opCompound<OpDivAssign>(a, b);
+    case OpModAssign: return opCompound<OpModAssign>(a, b);
+    case OpAndAssign: return opCompound<OpAndAssign>(a, b);
+    case OpOrAssign: return opCompound<OpOrAssign>(a, b);
+    case OpXorAssign: return opCompound<OpXorAssign>(a, b);
+    case OpShlAssign: return opCompound<OpShlAssign>(a, b);
+    case OpShrAssign: return opCompound<OpShrAssign>(a, b);
+    case OpUShrAssign: return opCompound<OpUShrAssign>(a, b);
+    default: return error(ErrorDef::make(ErrorDef::EInvalidOp, std::string(opText(op))));
+  }
+}
+
+rt::Value Interp::evalAssignOp(const std::string& op, const rt::Value& combine, Expr* target, Expr* value) {
+  return compound(opIndex(op), target, value, combine);
+}
+
+// A compound assignment: the target's container, object and index first,
+// then the value; a null `combine` stands for the built-in one of `op`.
+rt::Value Interp::compound(int op, Expr* target, Expr* value, const rt::Value& combine) {
+  auto apply = [&](const rt::Value& x, const rt::Value& y) {
+    if (combine.isNull()) return fastApply(op, x, y);
+    rt::Value args[] = {x, y};
+    return Members::callValue(combine, rt::Args(args, 2));
+  };
+  const char* text = op >= 0 ? kOps[op] : "";
+  if (!target) return error(ErrorDef::make(ErrorDef::EInvalidOp, std::string(text)));
+  const ExprDef& t = target->def;
+  switch (t.kind) {
+    case ExprKind::EIdent: {
+      Slot* s = slotOf(target, t.name, false);
+      rt::Ref<Binding> box = s ? s->box : nullptr;
+      bool local = box || (s && s->inl.bound);
+      TS_EVAL(x, target);
+      TS_EVAL(y, value);
+      rt::Value v = apply(x, y);
+      if (!local) setVarCell(cellOf(target, t.name), t.name, v);
+      else if (box) box->d.r = v;
+      else s->inl.r = v;
+      return v;
+    }
+    case ExprKind::EField: {
+      TS_EVAL(o, t.a.get());
+      rt::Value x = get(o, t.name);
+      TS_EVAL(y, value);
+      return setField(o, t.name, apply(x, y), target->cache.member);
+    }
+    case ExprKind::EArray: {
+      TS_EVAL(c, t.a.get());
+      TS_EVAL(i, t.b.get());
+      rt::Value x = elementRead(c, i);
+      TS_EVAL(y, value);
+      rt::Value v = apply(x, y);
+      elementWrite(c, i, v);
+      return v;
+    }
+    default: return error(ErrorDef::make(ErrorDef::EInvalidOp, std::string(text)));
+  }
+}
+
+rt::Value Interp::assign(Expr* target, Expr* value) {
+  TS_EVAL(v, value);
+  return assignTo(target, v);
+}
+
+rt::Value Interp::assignTo(Expr* target, const rt::Value& v) {
+  if (!target) {
+    error(ErrorDef::make(ErrorDef::EInvalidOp, "="));
+    return v;
+  }
+  const ExprDef& t = target->def;
+  switch (t.kind) {
+    case ExprKind::EIdent: {
+      BindingData* b = localOf(target, t.name);
+      if (b && b->isFinal == 1) {
+        if (resumeError) return rt::Value();
+        raiseError(ErrorDef::make(ErrorDef::EInvalidFinal, t.name));
+      }
+      if (!b) {
+        Globals::Cell& cell = cellOf(target, t.name);
+        if (!resumeError) {
+          if (!cell.present) raiseError(ErrorDef::make(ErrorDef::EUnknownVariable, t.name));
+          if (cell.value.isFunction() && !dynamicFuncs->exists(rt::Value(t.name)))
+            raiseError(ErrorDef::make(ErrorDef::EFunctionAssign, t.name));
+        }
+        setVarCell(cell, t.name, v);
+        return v;
+      }
+      if (b->t && typecheck && !resumeError) {
+        Tools::Name ct = Tools::ctToType(b->t.get());
+        rt::Value cl = ct ? variables->get(*ct) : rt::Value();
+        if (!Tools::accepts(ct, v, cl.isClass() ? cl.asClass() : nullptr))
+          raiseError(ErrorDef::unmatchingType(ct, Tools::getType(v), t.name));
+      }
+      if (b->r.isFunction() && b->dynamicFunc == 0 && !resumeError)
+        raiseError(ErrorDef::make(ErrorDef::EFunctionAssign, t.name));
+      b->r = v;
+      return v;
+    }
+    case ExprKind::EField: {
+      TS_EVAL(o, t.a.get());
+      return setField(o, t.name, v, target->cache.member);
+    }
+    case ExprKind::EArray: {
+      TS_EVAL(c, t.a.get());
+      TS_EVAL(i, t.b.get());
+      elementWrite(c, i, v);
+      return v;
+    }
+    default:
+      error(ErrorDef::make(ErrorDef::EInvalidOp, "="));
+      return v;
+  }
+}
+
+rt::Value Interp::increment(Expr* target, bool prefix, int32_t step) {
+  const char* text = step > 0 ? "++" : "--";
+  if (!target) return error(ErrorDef::make(ErrorDef::EInvalidOp, text));
+  curExpr_ = target;
+  const ExprDef& t = target->def;
+  switch (t.kind) {
+    case ExprKind::EIdent: {
+      BindingData* b = localOf(target, t.name);
+      rt::Value old = b ? b->r : global(target, t.name);
+      rt::Value now = addStep(old, step);
+      if (b) b->r = now;
+      else setVarCell(cellOf(target, t.name), t.name, now);
+      return prefix ? now : old;
+    }
+    case ExprKind::EField: {
+      TS_EVAL(o, t.a.get());
+      rt::Value old = get(o, t.name);
+      rt::Value now = addStep(old, step);
+      set(o, t.name, now);
+      return prefix ? now : old;
+    }
+    case ExprKind::EArray: {
+      TS_EVAL(c, t.a.get());
+      TS_EVAL(i, t.b.get());
+      int32_t n = ValueRules::toInt(elementRead(c, i));
+      int32_t now = int32_t(uint32_t(n) + uint32_t(step));
+      elementWrite(c, i, rt::Value(now));
+      return rt::Value(prefix ? now : n);
+    }
+    default: return error(ErrorDef::make(ErrorDef::EInvalidOp, text));
+  }
+}
+
+rt::Value Interp::evalUnop(Expr* e) {
+  checkStack();
+  const ExprDef& d = e->def;
+  NodeCache& c = e->cache;
+  enum : int8_t { Not, Neg, Inc, Dec, Compl, Unknown };
+  if (c.op == -1) {
+    const std::string& o = d.name;
+    c.op = o == "!" ? Not : o == "-" ? Neg : o == "++" ? Inc : o == "--" ? Dec : o == "~" ? Compl : Unknown;
+  }
+  switch (c.op) {
+    case Not: {
+      TS_EVAL(v, d.a.get());
+      return rt::Value(!ValueRules::isTrue(v));
+    }
+    case Neg: {
+      TS_EVAL(v, d.a.get());
+      return ValueRules::number(-ValueRules::toFloat(v));
+    }
+    case Inc: return increment(d.a.get(), d.flag, 1);
+    case Dec: return increment(d.a.get(), d.flag, -1);
+    case Compl: {
+      TS_EVAL(v, d.a.get());
+      return rt::Value(~ValueRules::toInt(v));
+    }
+    default: return error(ErrorDef::make(ErrorDef::EInvalidOp, d.name));
+  }
+}
+
+rt::Value Interp::coalesce(Expr* l, Expr* r) {
+  TS_EVAL(a, l);
+  TS_EVAL(b, r);
+  return a.isNull() ? b : a;
+}
+
+rt::Value Interp::coalesce2(Expr* l, Expr* r) {
+  TS_EVAL(a, l);
+  if (!a.isNull()) return a;
+  return assign(l, r);
+}
+
+}  // namespace tidescriptBase

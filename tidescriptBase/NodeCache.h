@@ -1,0 +1,47 @@
+// NodeCache: what the evaluator works out once for a node and keeps on it,
+// so that names are not looked up again on every evaluation: the local slot
+// of a name, the global cell, the member record of a field or method, the
+// operator entry and the prepared value of a constant.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Value.h"
+
+namespace tidescriptBase {
+
+class Scope;
+class Interp;
+class Expr;
+
+// How one node is evaluated, picked on its first evaluation.
+using Walk = rt::Value (*)(Interp&, Expr*);
+
+// A member found on one class: a property, else a method.
+struct MemberCache {
+  const rt::ClassInfo* cls = nullptr;  // the class the entry was found on (null: not filled)
+  bool statics = false;
+  const rt::PropertyInfo* prop = nullptr;
+  const rt::MethodInfo* method = nullptr;
+};
+
+struct NodeCache {
+  Walk walk = nullptr;          // the evaluator's step for this node
+  rt::Value value;              // EConst: the constant's value; EBinop: the key of the operator entry last used
+  rt::Ref<Scope> scope;         // the function scope that `slot` belongs to
+  rt::Ref<Scope> bodyScope;     // EFunction: the scope of its body
+  rt::Ref<Scope> rootScope;     // a node run as a whole script: the scope of that run
+  int32_t slot = -1;            // the local slot of the node's name in `scope`, -1 for none
+  int32_t opIndex = -1;         // EBinop: the position of the operator entry last used
+  const void* opMap = nullptr;  // EBinop: the operator table that position belongs to
+  int8_t op = -1;               // EBinop: the built-in operator, -1 before it is known
+  bool prepared = false;        // EConst: `value` is set
+  uint64_t globalsSerial = 0;   // the global table `cell` belongs to
+  void* cell = nullptr;         // the global cell of the node's name
+  uint64_t specialSerial = 0;   // the special object the member below was found for
+  MemberCache special;
+  MemberCache member;           // EField, ECall of a field, assignment to a field
+};
+
+}  // namespace tidescriptBase

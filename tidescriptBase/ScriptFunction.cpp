@@ -1,0 +1,36 @@
+#include "tidescriptBase/ScriptFunction.h"
+
+#include "runtime/Exception.h"
+#include "tidescriptBase/Interp.h"
+
+namespace tidescriptBase {
+
+ScriptFunction::ScriptFunction(Interp* interp, rt::Ref<Expr> node, rt::Ref<Scope> scope,
+                               std::vector<rt::Ref<Binding>> captured)
+    : interp_(interp), node_(std::move(node)), scope_(std::move(scope)), captured_(std::move(captured)) {
+  for (const Argument& a : node_->def.args)
+    if (!a.opt) ++minParams_;
+  if (interp_) interp_->link(this);
+}
+
+ScriptFunction::~ScriptFunction() {
+  if (interp_) interp_->unlink(this);
+}
+
+void ScriptFunction::detach() {
+  interp_ = nullptr;
+  // What was taken along may hold this very function: let go of it last.
+  std::vector<rt::Ref<Binding>> taken = std::move(captured_);
+  captured_.clear();
+}
+
+rt::Value ScriptFunction::call(rt::Args args) {
+  if (!interp_) throw rt::Exception("Null Object Reference");
+  return interp_->callScript(*this, args);
+}
+
+std::string ScriptFunction::toString() const {
+  return node_->def.hasAlt ? "<function " + node_->def.alt + ">" : "<function>";
+}
+
+}  // namespace tidescriptBase

@@ -1,0 +1,17 @@
+// The unions of the interpreter that scripts reach by dotted name. Three of
+// them belong to the vocabulary of module declarations and are never built
+// or read by the interpreter itself.
+#pragma once
+
+#include "runtime/Enum.h"
+
+namespace tidescriptBase {
+
+rt::EnumInfo& fieldAccessInfo();  // "tidescriptBase.FieldAccess"
+rt::EnumInfo& fieldKindInfo();    // "tidescriptBase.FieldKind"
+rt::EnumInfo& moduleDeclInfo();   // "tidescriptBase.ModuleDecl"
+
+// Makes every union of the interpreter known by name (safe to call often).
+void registerUnions();
+
+}  // namespace tidescriptBase
