@@ -82,7 +82,7 @@ BravioLua::BravioLua(const std::string& script) {
   lualink::Watchdog::attach(L);
 
   // The play state lists its scripts in creation order; top-level code already finds this one there.
-  if (rt::Array* list = GameLink::field("luaArray").asArray()) list->push(Value(this));
+  if (rt::Array* list = GameLink::list("luaArray")) list->push(Value(this));
 
   std::vector<std::string> parts = rt::StringTools::split(scriptName, "/");
   if (parts.size() > 1 && parts[0] + "/" == "mods/") {

@@ -1,6 +1,7 @@
 #include "source/kelvolua/GameLink.h"
 
 #include "pixie/group/PxTypedGroup.h"
+#include "runtime/Array.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
@@ -33,6 +34,11 @@ rt::Map* GameLink::map(std::string_view name) {
   if (ps.isNull()) return nullptr;
   // The map lives as long as the play state holds it.
   return rt::reflect::getProperty(ps, name).objectAs<rt::Map>();
+}
+
+rt::Array* GameLink::list(std::string_view name) {
+  rt::Value v = field(name);
+  return v.isArray() ? v.asArray() : nullptr;
 }
 
 pixie::PxTypedGroup* GameLink::group() { return playState().objectAs<pixie::PxTypedGroup>(); }

@@ -15,6 +15,10 @@ namespace pixie {
 class PxTypedGroup;
 }
 
+namespace rt {
+class Array;
+}
+
 namespace game {
 
 class GameLink {
@@ -23,6 +27,8 @@ class GameLink {
   static rt::Value playState();
   // A field of the play state, or null.
   static rt::Value field(std::string_view name);
+  // A list field of the play state (luaArray, ...), or null.
+  static rt::Array* list(std::string_view name);
   // A map field of the play state (variables, modchartSprites, ...), or null.
   static rt::Map* map(std::string_view name);
   // The play state as a group (its member list is the draw order), or null.

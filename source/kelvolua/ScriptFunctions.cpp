@@ -29,7 +29,7 @@ void trace(const std::string& text, int32_t color = ScriptMessages::WHITE) {
 
 std::vector<rt::Ref<BravioLua>> luaScripts() {
   std::vector<rt::Ref<BravioLua>> out;
-  if (rt::Array* list = GameLink::field("luaArray").asArray())
+  if (rt::Array* list = GameLink::list("luaArray"))
     for (const Value& v : list->items)
       if (BravioLua* s = v.objectAs<BravioLua>()) out.emplace_back(s);
   return out;
@@ -166,7 +166,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
       return Value();
     }
     if (!flag(a, 1, false))
-      if (rt::Array* list = GameLink::field("tidescriptArray").asArray())
+      if (rt::Array* list = GameLink::list("tidescriptArray"))
         for (const Value& t : list->items)
           if (!t.isNull() && rt::reflect::getProperty(t, "origin").toString() == *path) {
             trace("addTideScript: The script \"" + *path + "\" is already running!");
@@ -192,7 +192,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     std::string given = text(a, 0);
     std::optional<std::string> path = BravioLua::findScript(given, ".tide");
     if (path && !flag(a, 1, false))
-      if (rt::Array* list = GameLink::field("tidescriptArray").asArray())
+      if (rt::Array* list = GameLink::list("tidescriptArray"))
         for (const Value& t : list->items) {
           if (t.isNull()) continue;
           Value origin = rt::reflect::getProperty(t, "origin");
