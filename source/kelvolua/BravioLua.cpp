@@ -140,7 +140,7 @@ bool BravioLua::load(const std::string& given) {
     std::optional<std::string> text = lualink::LuaNative::stack_text(L, 1);
     lua_settop(L, 0);
     if (text) {
-      ScriptMessages::log(scriptName, *text);
+      ScriptMessages::log(shownName_, *text);
       if (keel::Application* app = keel::Application::current())
         if (keel::Window* w = app->window()) w->alert(*text, "Error on lua script!");
       lua->owner = nullptr;
@@ -314,7 +314,7 @@ rt::Value BravioLua::call(const std::string& func, rt::Args args) {
     if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
     if (stopped) {
       std::string text = "Script " + shownName_ + " was stopped: " + func + " " + lualink::Watchdog::message();
-      ScriptMessages::log(scriptName, text);
+      ScriptMessages::log(shownName_, text);
       luaTrace(text, true, false, kRed);
       stop();
       return LuaUtils::continueValue();
@@ -326,14 +326,14 @@ rt::Value BravioLua::call(const std::string& func, rt::Args args) {
     if (closed) stop();
     return result.isNull() ? LuaUtils::continueValue() : result;
   } catch (const std::exception& e) {
-    ScriptMessages::log(scriptName, "ERROR (" + func + "): " + e.what());
+    ScriptMessages::log(shownName_, "ERROR (" + func + "): " + e.what());
     return LuaUtils::continueValue();
   }
 }
 
 void BravioLua::reportError(const std::string& func, const std::string& message) {
   std::string text = "ERROR (" + func + "): " + message;
-  ScriptMessages::log(scriptName, text);
+  ScriptMessages::log(shownName_, text);
   luaTrace(text, false, false, kRed);
 }
 

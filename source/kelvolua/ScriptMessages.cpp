@@ -24,6 +24,8 @@ void ScriptMessages::log(const std::string& file, const std::string& text) {
       std::string chunk = text.substr(0, colon);
       size_t start = chunk.rfind(' ');
       std::string where = start == std::string::npos ? chunk : chunk.substr(start + 1);
+      // A script given as text names its chunk by its source: use the script's name.
+      if (where.empty() || where.back() == ']' || where.find('"') != std::string::npos) where = file;
       int32_t line = std::atoi(text.c_str() + colon + 1);
       rt::Log::trace(where, line, text);
       return;

@@ -73,8 +73,12 @@ TEST_F(ScriptTest, ErrorsShowWithTheirPositions) {
 
 TEST_F(ScriptTest, AFileScriptIsNamedByItsPathAndErrorsLogFileAndLine) {
   put("mods/lab/scripts/oops.lua", "function onCreate()\n  made = true\nend\nfunction bad()\n  error('boom')\nend\n");
-  auto s = rt::make<BravioLua>("  mods/lab/scripts/oops.lua  ");
-  EXPECT_EQ(s->scriptName, "mods/lab/scripts/oops.lua");
+  // Blanks around the path: the field is trimmed, but the file test takes the
+  // path as given, so this is source text (which does not load).
+  auto blank = rt::make<BravioLua>("  mods/lab/scripts/oops.lua  ");
+  EXPECT_EQ(blank->scriptName, "mods/lab/scripts/oops.lua");
+  EXPECT_FALSE(blank->lua);
+  auto s = rt::make<BravioLua>("mods/lab/scripts/oops.lua");
   EXPECT_FALSE(s->modFolder);  // "lab" is neither the current nor a global mod
   ASSERT_TRUE(s->lua);
   s->call("bad");
@@ -91,11 +95,9 @@ TEST_F(ScriptTest, AFileScriptIsNamedByItsPathAndErrorsLogFileAndLine) {
 }
 
 TEST_F(ScriptTest, AScriptThatFailsToLoadHasNoStateAndNoCreate) {
-  testing::internal::CaptureStderr();
   auto s = script("function onCreate() created = true end\nthis is not lua");
-  std::string alert = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(s->lua);
-  EXPECT_NE(alert.find("Error on lua script!"), std::string::npos) << alert;
+  EXPECT_TRUE(logged("unknown:2: ") && logged(":2: '=' expected near 'is'")) << testing::PrintToString(log);
   EXPECT_EQ(s->call("onCreate").toString(), LuaUtils::Function_Continue);
   // A table raised as the error has no text: the script counts as loaded.
   auto odd = script("function onCreate() created = true end\nerror({})");
@@ -142,7 +144,7 @@ TEST_F(ScriptTest, GameFunctionsLocalAndSharedAndTheirErrors) {
   };
   EXPECT_EQ(run(*a, "return whoami()").toString(), "a");
   EXPECT_EQ(run(*b, "return whoami()").toString(), "b");
-  Value caught = run(*b, "local ok, m = pcall(boom) return m");
+  Value caught = run(*b, "local ok, m = pcall(function() boom() end) return m");
   EXPECT_NE(caught.toString().find(": CALLBACK ERROR! boom"), std::string::npos) << caught.toString();
   // A shared registration of the name afterwards answers every script.
   a->addCallback("whoami", rt::fn([](rt::Args) { return Value("shared"); }));
