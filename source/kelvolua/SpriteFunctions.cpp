@@ -57,6 +57,13 @@ PxSprite* taggedOrDotted(const std::string& name, Value& keep) {
   return keep.objectAs<PxSprite>();
 }
 
+// Tagged, then dotted; a message naming the function when nothing is found.
+PxSprite* found(const std::string& name, const std::string& missing, Value& keep) {
+  PxSprite* s = taggedOrDotted(name, keep);
+  if (!s) trace(missing);
+  return s;
+}
+
 Value fieldOfTarget(const std::string& name) { return rt::reflect::getProperty(LuaUtils::getTargetInstance(), name); }
 
 pixie::PxTypedGroup* targetGroup() {
@@ -249,11 +256,8 @@ void SpriteFunctions::implement(BravioLua& lua) {
   lua.addCallback("setGraphicSize", fn("setGraphicSize", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
-    PxSprite* s = taggedOrDotted(name, keep);
-    if (!s) {
-      trace("setGraphicSize: Couldnt find object: " + name);
-      return Value();
-    }
+    PxSprite* s = found(name, "setGraphicSize: Couldnt find object: " + name, keep);
+    if (!s) return Value();
     s->setGraphicSize(integer(a, 1), integer(a, 2));
     if (flag(a, 3, true)) s->updateHitbox();
     return Value();
@@ -261,11 +265,8 @@ void SpriteFunctions::implement(BravioLua& lua) {
   lua.addCallback("scaleObject", fn("scaleObject", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
-    PxSprite* s = taggedOrDotted(name, keep);
-    if (!s) {
-      trace("scaleObject: Couldnt find object: " + name);
-      return Value();
-    }
+    PxSprite* s = found(name, "scaleObject: Couldnt find object: " + name, keep);
+    if (!s) return Value();
     s->scale.set(number(a, 1), number(a, 2));
     if (flag(a, 3, true)) s->updateHitbox();
     return Value();
@@ -327,33 +328,24 @@ void SpriteFunctions::implement(BravioLua& lua) {
   lua.addCallback("setObjectCamera", fn("setObjectCamera", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
-    PxSprite* s = taggedOrDotted(name, keep);
-    if (!s) {
-      trace("setObjectCamera: Object " + name + " doesn't exist!");
-      return Value(false);
-    }
+    PxSprite* s = found(name, "setObjectCamera: Object " + name + " doesn't exist!", keep);
+    if (!s) return Value(false);
     s->set_cameras(rt::make<rt::Array>(std::vector<Value>{LuaUtils::cameraFromString(text(a, 1))}));
     return Value(true);
   }));
   lua.addCallback("setBlendMode", fn("setBlendMode", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
-    PxSprite* s = taggedOrDotted(name, keep);
-    if (!s) {
-      trace("setBlendMode: Object " + name + " doesn't exist!");
-      return Value(false);
-    }
+    PxSprite* s = found(name, "setBlendMode: Object " + name + " doesn't exist!", keep);
+    if (!s) return Value(false);
     s->set_blend(LuaUtils::blendModeFromString(text(a, 1)));
     return Value(true);
   }));
   lua.addCallback("screenCenter", fn("screenCenter", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
-    PxSprite* s = taggedOrDotted(name, keep);
-    if (!s) {
-      trace("screenCenter: Object " + name + " doesn't exist!");
-      return Value();
-    }
+    PxSprite* s = found(name, "screenCenter: Object " + name + " doesn't exist!", keep);
+    if (!s) return Value();
     std::string axes = StringTools::toLowerCase(StringTools::trim(text(a, 1, "xy")));
     if (axes != "y") s->x = (pixie::PxG::width - s->get_width()) / 2;
     if (axes != "x") s->y = (pixie::PxG::height - s->get_height()) / 2;
