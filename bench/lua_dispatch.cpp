@@ -47,13 +47,13 @@ void BM_BarePcall(benchmark::State& state) {
 
 void BM_GameCallback(benchmark::State& state) {
   std::vector<rt::Ref<game::BravioLua>> scripts;
-  for (int i = 0; i < kScripts; ++i) scripts.push_back(rt::make<game::BravioLua>(kScript));
+  for (int i = 0; i < kScripts; ++i) scripts.push_back(game::BravioLua::open(kScript));
   rt::Value args[] = {rt::Value(1.0 / 60)};
   const rt::Value& cont = game::LuaUtils::continueValue();
   for (auto _ : state) {
     rt::Value result = cont;
     for (auto& s : scripts) {
-      rt::Value r = s->call("onUpdate", rt::Args(args, 1));
+      rt::Value r = s->invoke("onUpdate", rt::Args(args, 1));
       if (r.isString() && r.asString() == game::LuaUtils::Function_StopLua) break;
       if (!r.isNull() && !(r == cont)) result = r;
     }
@@ -68,7 +68,7 @@ rt::Ref<pixie::PxSprite>& target() {
 }
 
 rt::Ref<game::BravioLua> setterScript() {
-  auto s = rt::make<game::BravioLua>(
+  auto s = game::BravioLua::open(
       "function byName(n) for i = 1, n do setByName('x', i) end end\n"
       "function direct(n) for i = 1, n do setDirect(i) end end\n");
   s->addCallback("setByName", rt::fn([](rt::Args a) {
@@ -86,7 +86,7 @@ void runSetter(benchmark::State& state, const char* func) {
   auto s = setterScript();
   constexpr int n = 1000;
   rt::Value args[] = {rt::Value(n)};
-  for (auto _ : state) s->call(func, rt::Args(args, 1));
+  for (auto _ : state) s->invoke(func, rt::Args(args, 1));
   state.SetItemsProcessed(state.iterations() * n);
 }
 

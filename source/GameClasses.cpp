@@ -48,6 +48,7 @@
 #include "source/kelvolua/LuaUtils.h"
 #include "source/kelvolua/ModchartSprite.h"
 #include "source/kelvolua/ScriptFunctions.h"
+#include "source/kelvolua/ScriptHost.h"
 #include "source/kelvolua/SpriteFunctions.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/objects/AlphaCharacter.h"
@@ -55,12 +56,28 @@
 #include "source/objects/AttachedSprite.h"
 #include "source/objects/AttachedText.h"
 #include "source/objects/BGSprite.h"
+#include "source/objects/Bar.h"
+#include "source/objects/Character.h"
 #include "source/objects/CheckboxThingie.h"
+#include "source/objects/HealthIcon.h"
 #include "source/objects/MenuCharacter.h"
 #include "source/objects/MenuItem.h"
 #include "source/objects/MusicPlayer.h"
+#include "source/objects/Note.h"
+#include "source/objects/NoteSplash.h"
+#include "source/objects/PixelSplashShader.h"
+#include "source/objects/PixelSplashShaderRef.h"
+#include "source/objects/StrumNote.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/objects/VideoSprite.h"
+#include "source/shaders/ColorSwap.h"
+#include "source/shaders/ColorSwapShader.h"
+#include "source/shaders/RGBPalette.h"
+#include "source/shaders/RGBPaletteShader.h"
+#include "source/shaders/RGBShaderReference.h"
+#include "source/shaders/TitleOutline.h"
+#include "source/states/EventNoteRecord.h"
+#include "source/states/PlayState.h"
 #include "source/util/MathUtil.h"
 #include "source/vidkit/PxVideo.h"
 #include "source/vidkit/PxVideoSprite.h"
@@ -118,6 +135,7 @@ void GameClasses::registerAll() {
       {"kelvolua.LuaUtils", &::game::LuaUtils::staticClass},
       {"kelvolua.ModchartSprite", &::game::ModchartSprite::staticClass},
       {"kelvolua.ScriptFunctions", &::game::ScriptFunctions::staticClass},
+      {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
       {"kelvolua.SpriteFunctions", &::game::SpriteFunctions::staticClass},
       {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
       {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
@@ -125,12 +143,28 @@ void GameClasses::registerAll() {
       {"objects.AttachedSprite", &::game::AttachedSprite::staticClass},
       {"objects.AttachedText", &::game::AttachedText::staticClass},
       {"objects.BGSprite", &::game::BGSprite::staticClass},
+      {"objects.Bar", &::game::Bar::staticClass},
+      {"objects.Character", &::game::Character::staticClass},
       {"objects.CheckboxThingie", &::game::CheckboxThingie::staticClass},
+      {"objects.HealthIcon", &::game::HealthIcon::staticClass},
       {"objects.MenuCharacter", &::game::MenuCharacter::staticClass},
       {"objects.MenuItem", &::game::MenuItem::staticClass},
       {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
+      {"objects.Note", &::game::Note::staticClass},
+      {"objects.NoteSplash", &::game::NoteSplash::staticClass},
+      {"objects.PixelSplashShader", &::game::PixelSplashShader::staticClass},
+      {"objects.PixelSplashShaderRef", &::game::PixelSplashShaderRef::staticClass},
+      {"objects.StrumNote", &::game::StrumNote::staticClass},
       {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
       {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"shaders.ColorSwap", &::game::ColorSwap::staticClass},
+      {"shaders.ColorSwapShader", &::game::ColorSwapShader::staticClass},
+      {"shaders.RGBPalette", &::game::RGBPalette::staticClass},
+      {"shaders.RGBPaletteShader", &::game::RGBPaletteShader::staticClass},
+      {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
+      {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
+      {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
+      {"states.PlayState", &::game::PlayState::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
       {"vidkit.PxVideo", &::game::PxVideo::staticClass},
       {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},

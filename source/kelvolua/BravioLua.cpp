@@ -63,9 +63,9 @@ std::string pathOf(const Value& v) { return v.isNull() ? std::string() : Paths::
 
 }  // namespace
 
-BravioLua::BravioLua(const std::string& script) {
-  // Script code runs from here on and may take and drop handles to this
-  // object before its creator holds one.
+BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, script), given_(script) {
+  // Handles to this object made while it is filled must not end it before
+  // its maker holds one.
   rt::Borrow borrow(*this);
   CallbackHandler::install();
   lua = lualink::LuaState::open();
@@ -81,9 +81,6 @@ BravioLua::BravioLua(const std::string& script) {
   LuaSandbox::open(L, isFile ? std::filesystem::path(script).parent_path().generic_string() : std::string());
   lualink::Watchdog::attach(L);
 
-  // The play state lists its scripts in creation order; top-level code already finds this one there.
-  if (rt::Array* list = GameLink::list("luaArray")) list->push(Value(this));
-
   std::vector<std::string> parts = rt::StringTools::split(scriptName, "/");
   if (parts.size() > 1 && parts[0] + "/" == "mods/") {
     std::vector<std::string> globals = Mods::globalModNames();
@@ -97,22 +94,49 @@ BravioLua::BravioLua(const std::string& script) {
   registerCore();
   DiscordClient::addLuaCallbacks(Value(this));
   Achievements::addLuaCallbacks(Value(this));
+}
 
+void BravioLua::registerHost() {
+  CallbackHandler::install();
+  registerFactory(Language::Lua, [](const std::string& path) -> rt::Ref<ScriptHost> { return rt::make<BravioLua>(path); });
+}
+
+rt::Ref<BravioLua> BravioLua::open(const std::string& script) {
+  auto s = rt::make<BravioLua>(script);
+  if (!s->start()) s->invoke("onCreate");
+  return s;
+}
+
+std::optional<std::string> BravioLua::start() {
+  if (!lua) return "No Lua state for " + shownName_;
   try {
-    if (!load(script)) return;
+    if (std::optional<std::string> failed = load(given_)) return failed;
   } catch (const std::exception& e) {
-    RT_TRACE(std::string("Error on lua script! ") + shownName_ + ": " + e.what());
-    return;
+    std::string text = std::string("Error on lua script! ") + shownName_ + ": " + e.what();
+    RT_TRACE(text);
+    return text;
   }
   RT_TRACE("lua file loaded succesfully:" + shownName_);
-  call("onCreate");
+  return std::nullopt;
 }
+
+bool BravioLua::defines(std::string_view name) {
+  if (!lua || get_closed()) return false;
+  lua_State* L = lua->get();
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  bool known = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  return known;
+}
+
+ScriptCall BravioLua::call(std::string_view func, rt::Args args) { return {true, invoke(func, args), {}}; }
 
 BravioLua::~BravioLua() { stop(); }
 
 lua_State* BravioLua::state() const noexcept { return lua ? lua->get() : nullptr; }
 
-bool BravioLua::load(const std::string& given) {
+std::optional<std::string> BravioLua::load(const std::string& given) {
   lua_State* L = lua->get();
   int status = 0;
   std::string source;
@@ -146,11 +170,11 @@ bool BravioLua::load(const std::string& given) {
       lua->owner = nullptr;
       lua->close();
       lua = nullptr;
-      return false;
+      return text;
     }
   }
   lua_settop(L, 0);
-  return true;
+  return std::nullopt;
 }
 
 void BravioLua::setGlobals(const std::string& given) {
@@ -275,8 +299,8 @@ void BravioLua::registerCore() {
   }, "close"));
 }
 
-rt::Value BravioLua::call(const std::string& func, rt::Args args) {
-  if (closed) return LuaUtils::continueValue();
+rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
+  if (get_closed()) return LuaUtils::continueValue();
   lastCalledFunction = func;
   lastCalledScript = this;
   if (!lua) return LuaUtils::continueValue();
@@ -290,7 +314,7 @@ rt::Value BravioLua::call(const std::string& func, rt::Args args) {
     if (type != LUA_TFUNCTION) {
       lua_settop(L, top);
       if (type > LUA_TNIL)
-        luaTrace("ERROR (" + func + "): attempt to call a " + LuaUtils::typeToString(type) + " value", false, false,
+        luaTrace("ERROR (" + std::string(func) + "): attempt to call a " + LuaUtils::typeToString(type) + " value", false, false,
                  kRed);
       return LuaUtils::continueValue();
     }
@@ -313,7 +337,7 @@ rt::Value BravioLua::call(const std::string& func, rt::Args args) {
     }
     if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
     if (stopped) {
-      std::string text = "Script " + shownName_ + " was stopped: " + func + " " + lualink::Watchdog::message();
+      std::string text = "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::message();
       ScriptMessages::log(shownName_, text);
       luaTrace(text, true, false, kRed);
       stop();
@@ -326,18 +350,18 @@ rt::Value BravioLua::call(const std::string& func, rt::Args args) {
     if (closed) stop();
     return result.isNull() ? LuaUtils::continueValue() : result;
   } catch (const std::exception& e) {
-    ScriptMessages::log(shownName_, "ERROR (" + func + "): " + e.what());
+    ScriptMessages::log(shownName_, "ERROR (" + std::string(func) + "): " + e.what());
     return LuaUtils::continueValue();
   }
 }
 
-void BravioLua::reportError(const std::string& func, const std::string& message) {
-  std::string text = "ERROR (" + func + "): " + message;
+void BravioLua::reportError(std::string_view func, const std::string& message) {
+  std::string text = "ERROR (" + std::string(func) + "): " + message;
   ScriptMessages::log(shownName_, text);
   luaTrace(text, false, false, kRed);
 }
 
-void BravioLua::set(const std::string& variable, const rt::Value& data) {
+void BravioLua::set(std::string_view variable, const rt::Value& data) {
   if (!lua) return;
   lua_State* L = lua->get();
   lua_pushlstring(L, variable.data(), variable.size());
@@ -345,7 +369,7 @@ void BravioLua::set(const std::string& variable, const rt::Value& data) {
   lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
-void BravioLua::stop() {
+void BravioLua::release() {
   closed = true;
   if (!lua) return;
   lua->owner = nullptr;
@@ -464,11 +488,14 @@ RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
       .methodArgs("call",
                   [](BravioLua& self, rt::Args a) {
                     std::string func = a.size() > 0 ? a[0].toString() : std::string();
-                    if (a.size() > 1 && a[1].isArray()) return self.call(func, rt::Args(a[1].asArray()->items));
-                    return self.call(func);
+                    if (a.size() > 1 && a[1].isArray()) return self.invoke(func, rt::Args(a[1].asArray()->items));
+                    return self.invoke(func);
                   })
-      .method("set", &BravioLua::set)
-      .method("stop", &BravioLua::stop)
+      .methodArgs("set",
+                  [](BravioLua& self, rt::Args a) {
+                    self.set(a.size() > 0 ? a[0].toString() : std::string(), a.size() > 1 ? a[1] : rt::Value());
+                    return rt::Value();
+                  })
       .method("getBool", &BravioLua::getBool)
       .method("getErrorMessage", &BravioLua::getErrorMessage)
       .method("luaTrace", &BravioLua::luaTrace, {rt::Value(false), rt::Value(false), rt::Value(int32_t(0xFFFFFFFF))})
