@@ -242,7 +242,20 @@ int absolute(lua_State* L, int index) {
 }  // namespace
 
 bool Convert::toLua(lua_State* L, const rt::Value& v) {
-  if (!v.isHeap() || v.isString()) {
+  // Scalars, the arguments of nearly every call, go without the walk's state.
+  switch (v.kind()) {
+    case rt::Kind::Null: lua_pushnil(L); return true;
+    case rt::Kind::Bool: lua_pushboolean(L, v.asBool()); return true;
+    case rt::Kind::Int: lua_pushinteger(L, v.asInt()); return true;
+    case rt::Kind::Float: lua_pushnumber(L, v.asFloat()); return true;
+    case rt::Kind::String: {
+      const std::string& s = v.asString();
+      lua_pushlstring(L, s.data(), s.size());
+      return true;
+    }
+    default: break;
+  }
+  if (!v.isHeap()) {
     ToLua c{L};
     return c.push(v);
   }

@@ -301,8 +301,9 @@ void BravioLua::registerCore() {
 
 rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
   if (get_closed()) return LuaUtils::continueValue();
-  lastCalledFunction = func;
-  lastCalledScript = this;
+  // Kept for the script functions that ask which call runs; most calls repeat the last one's.
+  if (lastCalledFunction != func) lastCalledFunction = func;
+  if (lastCalledScript.get() != this) lastCalledScript = this;
   if (!lua) return LuaUtils::continueValue();
   rt::Ref<lualink::LuaState> keep = lua;
   lua_State* L = keep->get();
