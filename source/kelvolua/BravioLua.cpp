@@ -227,24 +227,21 @@ void BravioLua::setGlobals(const std::string& given) {
   set("version", Value(rt::StringTools::trim(version.isNull() ? std::string("0.1") : version.toString())));
 
   for (const char* n : {"inGameOver", "mustHitSection", "altAnim", "gfSection"}) set(n, Value(false));
-  set("healthGainMult", game("healthGain"));
-  set("healthLossMult", game("healthLoss"));
-  set("playbackRate", game("playbackRate"));
-  set("guitarHeroSustains", game("guitarHeroSustains"));
-  set("instakillOnMiss", game("instakillOnMiss"));
-  set("botPlay", game("cpuControlled"));
-  set("practice", game("practiceMode"));
+  // Globals that copy a field of the play state.
+  static const std::pair<const char*, const char*> fromGame[] = {
+      {"healthGainMult", "healthGain"},   {"healthLossMult", "healthLoss"},
+      {"playbackRate", "playbackRate"},   {"guitarHeroSustains", "guitarHeroSustains"},
+      {"instakillOnMiss", "instakillOnMiss"}, {"botPlay", "cpuControlled"},
+      {"practice", "practiceMode"},       {"defaultDaruverodX", "BF_X"},
+      {"defaultDaruverodY", "BF_Y"},      {"defaultOpponentX", "DAD_X"},
+      {"defaultOpponentY", "DAD_Y"},      {"defaultPartnerX", "GF_X"},
+      {"defaultPartnerY", "GF_Y"}};
+  for (const auto& [global, field] : fromGame) set(global, game(field));
   for (int i = 0; i < 4; ++i) {
     std::string d = std::to_string(i);
     for (const char* n : {"defaultPlayerStrumX", "defaultPlayerStrumY", "defaultOpponentStrumX", "defaultOpponentStrumY"})
       set(n + d, Value(0));
   }
-  set("defaultDaruverodX", game("BF_X"));
-  set("defaultDaruverodY", game("BF_Y"));
-  set("defaultOpponentX", game("DAD_X"));
-  set("defaultOpponentY", game("DAD_Y"));
-  set("defaultPartnerX", game("GF_X"));
-  set("defaultPartnerY", game("GF_Y"));
   set("daruverodName", songField(song, "player1"));
   set("dadName", songField(song, "player2"));
   set("gfName", songField(song, "gfVersion"));
