@@ -64,19 +64,28 @@ TEST_F(LuaSong, ScriptsOfOneSongShareVariablesAndAnErrorLetsTheSongGoOn) {
   put("mods/scripts/second.lua",
       "luaDebugMode = true\n"
       "fromFirst = 0\n"
-      "function onUpdatePost() setVar('seenBySecond', fromFirst + 1) end\n"
-      "function onBeatHit() error('beat went wrong') end\n");
+      "local frames = 0\n"
+      "function onUpdatePost()\n"
+      "  frames = frames + 1\n"
+      "  setVar('seenBySecond', fromFirst + 1)\n"
+      "  setVar('framesOfSecond', frames)\n"
+      "  if frames == 5 then error('frame went wrong') end\n"
+      "end\n");
   startSparkTest();
   frames(2);
   EXPECT_EQ(play().variables->get(Value("lanternrowBuilt")).toString(), "lua");
   EXPECT_EQ(play().variables->get(Value("stageBy")).toString(), "lua");
   EXPECT_EQ(play().variables->get(Value("seenBySecond")).toInt(), 42);
 
-  ASSERT_TRUE(until([&] { return shownLine("beat went wrong"); }, 600));
-  EXPECT_TRUE(shownLine("second.lua:4"));
+  // The failing call shows its line with the script's position; the script
+  // and the song go on.
+  ASSERT_TRUE(until([&] { return shownLine("frame went wrong"); }, 20));
+  EXPECT_TRUE(shownLine("ERROR (onUpdatePost): mods/scripts/second.lua:8:"));
   size_t running = play().scripts.luaArray->size();
-  frames(30);
+  int before = play().variables->get(Value("framesOfSecond")).toInt();
+  frames(10);
   EXPECT_EQ(play().scripts.luaArray->size(), running);
+  EXPECT_EQ(play().variables->get(Value("framesOfSecond")).toInt(), before + 10);
   EXPECT_NE(PlayState::instance, nullptr);
 }
 
