@@ -1,0 +1,114 @@
+// BravioLua: one Lua script next to a song: its own interpreter state
+// (sandboxed, see LuaSandbox), the script globals that describe the song and
+// the settings, the Lua API, and the calls of its global functions by name.
+// It is the play state's Lua host: made (not yet run) by the factory that
+// `registerHost` installs, put into the play state's list, then started.
+//
+// Errors never leave the script: a script that fails to load is reported
+// (log and an alert box) and stays without a state; an error in a called
+// function is logged with its file and line, shown on screen in debug mode,
+// and the call answers Function_Continue; a call that runs past the
+// watchdog's budget stops the script with a message naming it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "lualink/LuaState.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/ds/Map.h"
+#include "source/kelvolua/ScriptHost.h"
+
+struct lua_State;
+
+namespace game {
+
+class BravioLua final : public ScriptHost {
+  RT_CLASS(BravioLua, ScriptHost)
+
+ public:
+  // A script file's path, or the script text itself when no such file
+  // exists. The state is made and filled; the script runs at `start`.
+  explicit BravioLua(const std::string& script);
+  BravioLua() : BravioLua(std::string()) {}
+  ~BravioLua() override;
+
+  // Makes the play state's Lua scripts with this host (and installs the
+  // shared callback dispatcher); done once at start-up.
+  static void registerHost();
+  // A script made, run and given "onCreate", for callers outside the play
+  // state's lists.
+  static rt::Ref<BravioLua> open(const std::string& script);
+
+  rt::Ref<lualink::LuaState> lua;  // null once the load failed or the script stopped
+  rt::Value camTarget;
+  std::string scriptName;          // the path (or text) without surrounding blanks
+  std::optional<std::string> modFolder;
+  bool closed = false;
+  rt::Value tidescript;            // the TideScript host made for this script, or null
+  std::string lastCalledFunction;
+  // Shader name to [fragment source, vertex source] (either may be null).
+  rt::Ref<rt::StringMap> runtimeShaders = rt::make<rt::StringMap>();
+
+  // Functions every Lua script made afterwards gets as globals.
+  static rt::Ref<rt::StringMap> customFunctions;
+  // The script whose call ran last (or runs now).
+  static rt::Ref<BravioLua> lastCalledScript;
+
+  // Runs the top level; the error text when the script did not load (it
+  // has been reported then).
+  std::optional<std::string> start() override;
+  bool defines(std::string_view name) override;
+  // Calls the global function; its first result, or Function_Continue.
+  // Errors are reported here, so the call always counts as a success.
+  ScriptCall call(std::string_view func, rt::Args args) override;
+  rt::Value invoke(std::string_view func, rt::Args args = {});
+  void set(std::string_view variable, const rt::Value& data) override;
+  bool get_closed() const override { return closed || ScriptHost::get_closed(); }
+  // A global of the script called last, as a flag ("true" or true).
+  bool getBool(const std::string& variable);
+  // Pops the error value on top of the stack as a message.
+  std::string getErrorMessage(int32_t status);
+  void luaTrace(const std::string& text, bool ignoreCheck = false, bool deprecated = false,
+                int32_t color = int32_t(0xFFFFFFFF));
+  static std::optional<std::string> findScript(const std::string& scriptFile, const std::string& ext = ".lua");
+  bool initLuaShader(const std::string& name, int32_t glslVersion = 120);
+
+  // A function only this script reaches (hides a shared one of that name).
+  void addLocalCallback(const std::string& name, rt::Ref<rt::Function> fn);
+  // A function of the shared map, and the global of it in this state.
+  void addCallback(const std::string& name, rt::Ref<rt::Function> fn);
+  rt::Ref<rt::Function> localCallback(std::string_view name) const;
+  // The script's own functions by name, as scripts read `callbacks`.
+  rt::Ref<rt::StringMap> get_callbacks() const;
+
+  // The name in messages: the path as given, or "unknown" for a script text.
+  const std::string& name() const noexcept { return shownName_; }
+  // The state's raw handle (null when there is none).
+  lua_State* state() const noexcept;
+
+ protected:
+  void release() override;
+
+ private:
+  void setGlobals(const std::string& given);
+  void registerCore();
+  // The error text when the file or text did not load and run.
+  std::optional<std::string> load(const std::string& given);
+  void reportError(std::string_view func, const std::string& message);
+
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, rt::Ref<rt::Function>, Hash, std::equal_to<>> callbacks_;
+  std::string shownName_;
+  std::string given_;  // the path or text as given
+};
+
+}  // namespace game
