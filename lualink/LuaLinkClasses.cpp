@@ -3,6 +3,10 @@
 // edit; run the script again after adding or removing a reflected class.
 #include "lualink/LuaLinkClasses.h"
 
+#include "lualink/Convert.h"
+#include "lualink/LuaCallback.h"
+#include "lualink/LuaState.h"
+#include "lualink/Lua_helper.h"
 #include "runtime/ClassInfo.h"
 
 namespace lualink {
@@ -11,6 +15,13 @@ void LuaLinkClasses::registerAll() {
   static bool done = false;
   if (done) return;
   done = true;
+  static const rt::registry::LazyClass classes[] = {
+      {"lualink.Convert", &::lualink::Convert::staticClass},
+      {"lualink.LuaCallback", &::lualink::LuaCallback::staticClass},
+      {"lualink.LuaState", &::lualink::LuaState::staticClass},
+      {"lualink.Lua_helper", &::lualink::Lua_helper::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace lualink

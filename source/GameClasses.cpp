@@ -42,7 +42,14 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/debug/FPSCounter.h"
+#include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/CallbackHandler.h"
+#include "source/kelvolua/DebugLuaText.h"
+#include "source/kelvolua/LuaUtils.h"
+#include "source/kelvolua/ModchartSprite.h"
+#include "source/kelvolua/ScriptFunctions.h"
 #include "source/kelvolua/ScriptHost.h"
+#include "source/kelvolua/SpriteFunctions.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/objects/AlphaCharacter.h"
 #include "source/objects/Alphabet.h"
@@ -122,7 +129,14 @@ void GameClasses::registerAll() {
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"kelvolua.BravioLua", &::game::BravioLua::staticClass},
+      {"kelvolua.CallbackHandler", &::game::CallbackHandler::staticClass},
+      {"kelvolua.DebugLuaText", &::game::DebugLuaText::staticClass},
+      {"kelvolua.LuaUtils", &::game::LuaUtils::staticClass},
+      {"kelvolua.ModchartSprite", &::game::ModchartSprite::staticClass},
+      {"kelvolua.ScriptFunctions", &::game::ScriptFunctions::staticClass},
       {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
+      {"kelvolua.SpriteFunctions", &::game::SpriteFunctions::staticClass},
       {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
       {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
       {"objects.Alphabet", &::game::Alphabet::staticClass},

@@ -42,6 +42,7 @@
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
+#include "source/kelvolua/CallbackHandler.h"
 #include "source/debug/FPSCounter.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/vidkit/PxVideo.h"
@@ -286,8 +287,7 @@ void Main::setupGame() {
     game->set("width", rt::Value(fit.width));
     game->set("height", rt::Value(fit.height));
   }
-  // The Lua callback dispatcher is installed by the script host (it has no
-  // dispatcher before it exists).
+  CallbackHandler::install();
   Controls::instance = rt::make<Controls>();
   ClientPrefs::loadDefaultKeys();
   Achievements::load();

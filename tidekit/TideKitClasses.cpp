@@ -4,6 +4,8 @@
 #include "tidekit/TideKitClasses.h"
 
 #include "runtime/ClassInfo.h"
+#include "tidekit/backend/VUzirudVer.h"
+#include "tidekit/backend/crypto/Base32.h"
 #include "tidescriptBase/TideScriptBaseClasses.h"
 
 namespace tidekit {
@@ -13,6 +15,11 @@ void TideKitClasses::registerAll() {
   if (done) return;
   done = true;
   tidescriptBase::TideScriptBaseClasses::registerAll();
+  static const rt::registry::LazyClass classes[] = {
+      {"tidekit.backend.VUzirudVer", &::tidekit::VUzirudVer::staticClass},
+      {"tidekit.backend.crypto.Base32", &::tidekit::Base32::staticClass},
+  };
+  rt::registry::addLazy(classes);
 }
 
 }  // namespace tidekit

@@ -1,0 +1,132 @@
+#include "lualink/Watchdog.h"
+
+#include <lua.hpp>
+
+#include <chrono>
+#include <cstdio>
+
+namespace lualink {
+
+double Watchdog::budgetSeconds = 5.0;
+
+namespace {
+
+int32_t depth = 0;          // scopes open, all states together
+bool started = false;       // the budget's clock runs
+bool tripped = false;       // spent: the hook raises in `trippedIn`
+LuaState* trippedIn = nullptr;
+int32_t trippedDepth = 0;   // the scope depth at which it was spent
+std::chrono::steady_clock::time_point start;
+
+bool trippedHere(lua_State* L);
+
+void hook(lua_State* L, lua_Debug*) {
+  if (depth == 0) return;
+  if (tripped) {
+    if (trippedHere(L)) {
+      lua_pushstring(L, Watchdog::message().c_str());
+      lua_error(L);
+    }
+    // Another state runs on after the stopped one unwound: a new budget.
+    tripped = false;
+    trippedIn = nullptr;
+    started = false;
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (!started) {
+    started = true;
+    start = now;
+    return;
+  }
+  if (std::chrono::duration<double>(now - start).count() <= Watchdog::budgetSeconds) return;
+  tripped = true;
+  trippedIn = LuaState::of(L);
+  trippedDepth = depth;
+  lua_sethook(L, hook, LUA_MASKCOUNT, 1);  // from now on at every instruction
+  lua_pushstring(L, Watchdog::message().c_str());
+  lua_error(L);
+}
+
+bool trippedHere(lua_State* L) { return tripped && LuaState::of(L) == trippedIn; }
+
+// The error handler of xpcall, guarded: once the watchdog stopped the state
+// the script's own handler no longer runs (LuaJIT would call it again for
+// every error raised inside it, for ever).
+int guardedHandler(lua_State* L) {
+  if (trippedHere(L)) return 1;
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, 1);
+  return 1;
+}
+
+// xpcall(f, handler, ...) with the handler guarded.
+int xpcall(lua_State* L) {
+  luaL_checkany(L, 2);
+  int n = lua_gettop(L);
+  lua_pushvalue(L, 2);
+  lua_pushcclosure(L, guardedHandler, 1);
+  lua_replace(L, 2);
+  lua_pushvalue(L, 1);
+  for (int i = 3; i <= n; ++i) lua_pushvalue(L, i);
+  int status = lua_pcall(L, n - 2, LUA_MULTRET, 2);
+  lua_pushboolean(L, status == 0);
+  lua_insert(L, n + 1);
+  return lua_gettop(L) - n;
+}
+
+}  // namespace
+
+void Watchdog::attach(lua_State* L) {
+  lua_sethook(L, hook, LUA_MASKCOUNT, kHookInstructions);
+  lua_getfield(L, LUA_GLOBALSINDEX, "xpcall");
+  bool has = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  if (has) {
+    lua_pushcfunction(L, xpcall);
+    lua_setfield(L, LUA_GLOBALSINDEX, "xpcall");
+  }
+}
+
+Watchdog::Scope::Scope(LuaState& state) : state_(state) {
+  if (depth++ == 0) {
+    started = false;
+    tripped = false;
+    trippedIn = nullptr;
+  }
+  ++state_.running_;
+}
+
+Watchdog::Scope::~Scope() {
+  if (tripped && trippedIn == &state_ && state_.L_) lua_sethook(state_.L_, hook, LUA_MASKCOUNT, kHookInstructions);
+  if (tripped && trippedIn == &state_ && depth <= trippedDepth) {
+    // The stopped code has unwound out of its state: nothing to raise any more.
+    tripped = false;
+    trippedIn = nullptr;
+    started = false;
+  }
+  --depth;
+  if (--state_.running_ == 0 && state_.closePending_) {
+    state_.closePending_ = false;
+    state_.close();
+  }
+}
+
+bool Watchdog::Scope::stopped() const noexcept { return tripped && trippedIn == &state_; }
+
+std::string Watchdog::message() {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "ran longer than %g seconds and was stopped", budgetSeconds);
+  return buf;
+}
+
+std::string Watchdog::statusText(int status) {
+  switch (status) {
+    case LUA_ERRRUN: return "Runtime Error";
+    case LUA_ERRMEM: return "Memory Allocation Error";
+    case LUA_ERRERR: return "Critical Error";
+    default: return "Unknown Error";
+  }
+}
+
+}  // namespace lualink

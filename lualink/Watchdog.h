@@ -1,0 +1,55 @@
+// Watchdog: stops Lua code that runs too long.
+//
+// Every state made for a script gets an instruction-count hook. A call from
+// the host into Lua runs inside a Scope; the outermost scope's time budget
+// starts at the first hook of the call (so short calls never read the
+// clock), and once it is spent the hook raises a Lua error in the state
+// that is running, on every instruction from then on, so a script's own
+// pcall cannot swallow it: the error reaches the host's protected call,
+// which asks `stopped()` and stops the script. Code of another state that
+// runs on after the stopped one unwound gets a fresh budget.
+//
+// The budget is wall time and includes the game functions a script calls.
+// LuaJIT's compiled code never calls hooks, which is why script states run
+// on LuaJIT's interpreter (see ScriptSandbox in the game).
+//
+// A Scope also marks its state as running, so that a request to close the
+// state from inside one of its own calls waits until the call has returned.
+#pragma once
+
+#include <string>
+
+#include "lualink/LuaState.h"
+
+namespace lualink {
+
+class Watchdog {
+ public:
+  // Seconds one outermost call into Lua may take.
+  static double budgetSeconds;
+  static constexpr int kHookInstructions = 10000;
+
+  // Installs the hook on the state, and guards the error handlers of its
+  // `xpcall` (call it after the base library is open).
+  static void attach(lua_State* L);
+
+  class Scope {
+   public:
+    explicit Scope(LuaState& state);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    // Whether the watchdog stopped this state's code during this scope.
+    bool stopped() const noexcept;
+
+   private:
+    LuaState& state_;
+  };
+
+  // The text of the error the hook raises ("ran longer than 5 seconds").
+  static std::string message();
+  // The text of a Lua status code without a message of its own.
+  static std::string statusText(int status);
+};
+
+}  // namespace lualink

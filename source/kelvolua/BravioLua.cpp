@@ -1,0 +1,479 @@
+#include "source/kelvolua/BravioLua.h"
+
+#include <lua.hpp>
+
+#include <filesystem>
+
+#include "keel/Application.h"
+#include "keel/Window.h"
+#include "lualink/Convert.h"
+#include "lualink/LuaNative.h"
+#include "lualink/Lua_helper.h"
+#include "lualink/Watchdog.h"
+#include "pixie/PxG.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Array.h"
+#include "runtime/Reflect.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/sys/Log.h"
+#include "runtime/text/StringTools.h"
+#include "source/backend/Achievements.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/CoolUtil.h"
+#include "source/backend/Difficulty.h"
+#include "source/backend/DiscordClient.h"
+#include "source/backend/Mods.h"
+#include "source/backend/Paths.h"
+#include "source/backend/SaveVariables.h"
+#include "source/backend/WeekData.h"
+#include "source/kelvolua/CallbackHandler.h"
+#include "source/kelvolua/GameLink.h"
+#include "source/kelvolua/LuaSandbox.h"
+#include "source/kelvolua/LuaUtils.h"
+#include "source/kelvolua/ScriptFunctions.h"
+#include "source/kelvolua/ScriptMessages.h"
+#include "source/kelvolua/ScriptSandbox.h"
+#include "source/kelvolua/SpriteFunctions.h"
+
+namespace game {
+
+using lualink::Convert;
+using rt::Value;
+
+rt::Ref<rt::StringMap> BravioLua::customFunctions = rt::make<rt::StringMap>();
+rt::Ref<BravioLua> BravioLua::lastCalledScript;
+
+namespace {
+
+constexpr int32_t kRed = ScriptMessages::RED;
+
+// An entry of a list by index, null outside it.
+Value entry(const rt::Ref<rt::Array>& list, const Value& index) {
+  if (!list || !index.isNumber()) return Value();
+  int32_t i = index.toInt();
+  return i >= 0 && size_t(i) < list->size() ? list->items[size_t(i)] : Value();
+}
+
+Value songField(const Value& song, const char* name) { return song.isNull() ? Value() : rt::reflect::getProperty(song, name); }
+
+std::string pathOf(const Value& v) { return v.isNull() ? std::string() : Paths::formatToSongPath(v.toString()); }
+
+}  // namespace
+
+BravioLua::BravioLua(const std::string& script) {
+  // Script code runs from here on and may take and drop handles to this
+  // object before its creator holds one.
+  rt::Borrow borrow(*this);
+  CallbackHandler::install();
+  lua = lualink::LuaState::open();
+  scriptName = rt::StringTools::trim(script);
+  bool isFile = !script.empty() && rt::FileSystem::exists(script) && !rt::FileSystem::isDirectory(script);
+  shownName_ = isFile ? script : "unknown";
+  if (!lua) {
+    RT_TRACE("No memory for a Lua state: " + shownName_);
+    return;
+  }
+  lua->owner = this;
+  lua_State* L = lua->get();
+  LuaSandbox::open(L, isFile ? std::filesystem::path(script).parent_path().generic_string() : std::string());
+  lualink::Watchdog::attach(L);
+
+  // The play state lists its scripts in creation order; top-level code already finds this one there.
+  if (rt::Array* list = GameLink::list("luaArray")) list->push(Value(this));
+
+  std::vector<std::string> parts = rt::StringTools::split(scriptName, "/");
+  if (parts.size() > 1 && parts[0] + "/" == "mods/") {
+    std::vector<std::string> globals = Mods::globalModNames();
+    if (parts[1] == Mods::currentModDirectory || std::find(globals.begin(), globals.end(), parts[1]) != globals.end())
+      modFolder = parts[1];
+  }
+
+  setGlobals(script);
+  for (const auto& [key, fn] : customFunctions->entries())
+    if (fn.isFunction()) addCallback(key.toString(), rt::Ref<rt::Function>(fn.asFunction()));
+  registerCore();
+  DiscordClient::addLuaCallbacks(Value(this));
+  Achievements::addLuaCallbacks(Value(this));
+
+  try {
+    if (!load(script)) return;
+  } catch (const std::exception& e) {
+    RT_TRACE(std::string("Error on lua script! ") + shownName_ + ": " + e.what());
+    return;
+  }
+  RT_TRACE("lua file loaded succesfully:" + shownName_);
+  call("onCreate");
+}
+
+BravioLua::~BravioLua() { stop(); }
+
+lua_State* BravioLua::state() const noexcept { return lua ? lua->get() : nullptr; }
+
+bool BravioLua::load(const std::string& given) {
+  lua_State* L = lua->get();
+  int status = 0;
+  std::string source;
+  std::string chunk;
+  bool isFile = shownName_ != "unknown";
+  if (isFile) {
+    ScriptSandbox::Grant g = ScriptSandbox::check(given, ScriptSandbox::Access::Read);
+    if (!g.allowed) {
+      lua_pushstring(L, g.error.c_str());
+      status = LUA_ERRFILE;
+    } else {
+      source = rt::File::getContent(g.path);
+      chunk = "@" + given;
+    }
+  } else {
+    source = given;
+    chunk = given;
+  }
+  if (status == 0) {
+    lualink::Watchdog::Scope scope(*lua);
+    status = luaL_loadbufferx(L, source.data(), source.size(), chunk.c_str(), "t");
+    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+  }
+  if (status != 0) {
+    std::optional<std::string> text = lualink::LuaNative::stack_text(L, 1);
+    lua_settop(L, 0);
+    if (text) {
+      ScriptMessages::log(shownName_, *text);
+      if (keel::Application* app = keel::Application::current())
+        if (keel::Window* w = app->window()) w->alert(*text, "Error on lua script!");
+      lua->owner = nullptr;
+      lua->close();
+      lua = nullptr;
+      return false;
+    }
+  }
+  lua_settop(L, 0);
+  return true;
+}
+
+void BravioLua::setGlobals(const std::string& given) {
+  const char* PS = "states.PlayState";
+  Value song = GameLink::staticField(PS, "SONG");
+  rt::Ref<SaveVariables> data = ClientPrefs::data ? ClientPrefs::data : rt::make<SaveVariables>();
+  auto game = [](const char* name) { return GameLink::field(name); };
+
+  set("Function_StopLua", Value(LuaUtils::Function_StopLua));
+  set("Function_StopTideScript", Value(LuaUtils::Function_StopTideScript));
+  set("Function_StopAll", Value(LuaUtils::Function_StopAll));
+  set("Function_Stop", Value(LuaUtils::Function_Stop));
+  set("Function_Continue", Value(LuaUtils::Function_Continue));
+  set("luaDebugMode", Value(false));
+  set("luaDeprecatedWarnings", Value(true));
+  set("inChartEditor", Value(false));
+
+  set("curBpm", Value(Conductor::get_bpm()));
+  set("bpm", songField(song, "bpm"));
+  set("scrollSpeed", songField(song, "speed"));
+  set("crochet", Value(Conductor::crochet));
+  set("stepCrochet", Value(Conductor::stepCrochet));
+  pixie::PxSound* music = pixie::PxG::sound ? pixie::PxG::sound->music.get() : nullptr;
+  set("songLength", Value(music ? music->get_length() : 0.0));
+  set("songName", songField(song, "song"));
+  set("songPath", Value(pathOf(songField(song, "song"))));
+  set("startedCountdown", Value(false));
+  set("curStage", songField(song, "stage"));
+
+  set("isStoryMode", GameLink::staticField(PS, "isStoryMode"));
+  Value difficulty = GameLink::staticField(PS, "storyDifficulty");
+  set("difficulty", difficulty);
+  Value difficultyName = entry(Difficulty::list, difficulty);
+  set("difficultyName", difficultyName);
+  set("difficultyPath", difficultyName.isNull() ? Value() : Value(pathOf(difficultyName)));
+  Value week = GameLink::staticField(PS, "storyWeek");
+  set("weekRaw", week);
+  set("week", entry(WeekData::weeksList, week));
+  set("seenCutscene", GameLink::staticField(PS, "seenCutscene"));
+  set("hasVocals", songField(song, "needsVoices"));
+
+  for (const char* n : {"cameraX", "cameraY"}) set(n, Value(0));
+  set("screenWidth", Value(pixie::PxG::width));
+  set("screenHeight", Value(pixie::PxG::height));
+  for (const char* n : {"curSection", "curBeat", "curStep", "curDecBeat", "curDecStep"}) set(n, Value(0));
+  for (const char* n : {"score", "misses", "hits", "combo", "rating"}) set(n, Value(0));
+  set("ratingName", Value(""));
+  set("ratingFC", Value(""));
+  Value version = GameLink::staticField("states.MainMenuState", "zestraVersion");
+  set("version", Value(rt::StringTools::trim(version.isNull() ? std::string("0.1") : version.toString())));
+
+  for (const char* n : {"inGameOver", "mustHitSection", "altAnim", "gfSection"}) set(n, Value(false));
+  set("healthGainMult", game("healthGain"));
+  set("healthLossMult", game("healthLoss"));
+  set("playbackRate", game("playbackRate"));
+  set("guitarHeroSustains", game("guitarHeroSustains"));
+  set("instakillOnMiss", game("instakillOnMiss"));
+  set("botPlay", game("cpuControlled"));
+  set("practice", game("practiceMode"));
+  for (int i = 0; i < 4; ++i) {
+    std::string d = std::to_string(i);
+    for (const char* n : {"defaultPlayerStrumX", "defaultPlayerStrumY", "defaultOpponentStrumX", "defaultOpponentStrumY"})
+      set(n + d, Value(0));
+  }
+  set("defaultDaruverodX", game("BF_X"));
+  set("defaultDaruverodY", game("BF_Y"));
+  set("defaultOpponentX", game("DAD_X"));
+  set("defaultOpponentY", game("DAD_Y"));
+  set("defaultPartnerX", game("GF_X"));
+  set("defaultPartnerY", game("GF_Y"));
+  set("daruverodName", songField(song, "player1"));
+  set("dadName", songField(song, "player2"));
+  set("gfName", songField(song, "gfVersion"));
+
+  set("downscroll", Value(data->downScroll));
+  set("middlescroll", Value(data->middleScroll));
+  set("framerate", Value(data->framerate));
+  set("ghostTapping", Value(data->ghostTapping));
+  set("hideHud", Value(data->hideHud));
+  set("timeBarType", Value(data->timeBarType));
+  set("scoreZoom", Value(data->scoreZoom));
+  set("cameraZoomOnBeat", Value(data->camZooms));
+  set("flashingLights", Value(data->flashing));
+  set("noteOffset", Value(data->noteOffset));
+  set("healthBarAlpha", Value(data->healthBarAlpha));
+  set("noResetButton", Value(data->noReset));
+  set("lowQuality", Value(data->lowQuality));
+  set("shadersEnabled", Value(data->shaders));
+  set("scriptName", Value(given));
+  set("currentModDirectory", Value(Mods::currentModDirectory));
+  set("noteSkin", Value(data->noteSkin));
+  set("noteSkinPostfix", GameLink::callStatic("objects.Note", "getNoteSkinPostfix"));
+  set("splashSkin", Value(data->splashSkin));
+  set("splashSkinPostfix", GameLink::callStatic("objects.NoteSplash", "getSplashSkinPostfix"));
+  set("splashAlpha", Value(data->splashAlpha));
+  set("buildTarget", Value(LuaUtils::getBuildTarget()));
+}
+
+void BravioLua::registerCore() {
+  ScriptFunctions::implement(*this);
+  SpriteFunctions::implement(*this);
+
+  addLocalCallback("getModSetting", rt::fn([this](rt::Args a) -> Value {
+    Value key = a.size() > 0 ? a[0] : Value();
+    Value mod = a.size() > 1 ? a[1] : Value();
+    if (mod.isNull() && !modFolder) {
+      luaTrace("getModSetting: Argument #2 is null and script is not inside a packed Mod folder!", false, false, kRed);
+      return Value();
+    }
+    return LuaUtils::getModSetting(key.toString(), mod.isNull() ? *modFolder : mod.toString());
+  }, "getModSetting"));
+  addCallback("debugPrint", rt::fn([](rt::Args a) -> Value {
+    std::string text = a.size() > 0 && !a[0].isNull() ? a[0].toString() : std::string();
+    std::string color = a.size() > 1 && !a[1].isNull() ? a[1].toString() : std::string("WHITE");
+    ScriptMessages::show(text, CoolUtil::colorFromString(color));
+    return Value();
+  }, "debugPrint"));
+  addLocalCallback("close", rt::fn([this](rt::Args) -> Value {
+    closed = true;
+    RT_TRACE("Closing script " + shownName_);
+    return Value(closed);
+  }, "close"));
+}
+
+rt::Value BravioLua::call(const std::string& func, rt::Args args) {
+  if (closed) return LuaUtils::continueValue();
+  lastCalledFunction = func;
+  lastCalledScript = this;
+  if (!lua) return LuaUtils::continueValue();
+  rt::Ref<lualink::LuaState> keep = lua;
+  lua_State* L = keep->get();
+  try {
+    int top = lua_gettop(L);
+    lua_pushlstring(L, func.data(), func.size());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    int type = lua_type(L, -1);
+    if (type != LUA_TFUNCTION) {
+      lua_settop(L, top);
+      if (type > LUA_TNIL)
+        luaTrace("ERROR (" + func + "): attempt to call a " + LuaUtils::typeToString(type) + " value", false, false,
+                 kRed);
+      return LuaUtils::continueValue();
+    }
+    lua_checkstack(L, int(args.size()) + 2);
+    for (const Value& a : args)
+      if (!Convert::toLua(L, a)) lua_pushnil(L);
+    Value result;
+    std::string error;
+    bool stopped = false;
+    {
+      lualink::Watchdog::Scope scope(*keep);
+      int status = lua_pcall(L, int(args.size()), 1, 0);
+      if (status != 0) {
+        error = getErrorMessage(status);
+        stopped = scope.stopped();
+      } else {
+        result = Convert::fromLua(L, -1);
+      }
+      lua_settop(L, top);
+    }
+    if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
+    if (stopped) {
+      std::string text = "Script " + shownName_ + " was stopped: " + func + " " + lualink::Watchdog::message();
+      ScriptMessages::log(shownName_, text);
+      luaTrace(text, true, false, kRed);
+      stop();
+      return LuaUtils::continueValue();
+    }
+    if (!error.empty()) {
+      reportError(func, error);
+      return LuaUtils::continueValue();
+    }
+    if (closed) stop();
+    return result.isNull() ? LuaUtils::continueValue() : result;
+  } catch (const std::exception& e) {
+    ScriptMessages::log(shownName_, "ERROR (" + func + "): " + e.what());
+    return LuaUtils::continueValue();
+  }
+}
+
+void BravioLua::reportError(const std::string& func, const std::string& message) {
+  std::string text = "ERROR (" + func + "): " + message;
+  ScriptMessages::log(shownName_, text);
+  luaTrace(text, false, false, kRed);
+}
+
+void BravioLua::set(const std::string& variable, const rt::Value& data) {
+  if (!lua) return;
+  lua_State* L = lua->get();
+  lua_pushlstring(L, variable.data(), variable.size());
+  if (!Convert::toLua(L, data)) lua_pushnil(L);
+  lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+void BravioLua::stop() {
+  closed = true;
+  if (!lua) return;
+  lua->owner = nullptr;
+  lua->close();
+  lua = nullptr;
+  if (!tidescript.isNull()) {
+    if (rt::ClassInfo* c = rt::reflect::classOf(tidescript); c && c->findMethod("destroy"))
+      rt::reflect::callMethod(tidescript, "destroy", {});
+    tidescript = Value();
+  }
+}
+
+bool BravioLua::getBool(const std::string& variable) {
+  BravioLua* last = lastCalledScript.get();
+  if (!last || !last->lua) return false;
+  lua_State* L = last->lua->get();
+  lua_pushlstring(L, variable.data(), variable.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  Value v = Convert::fromLua(L, -1);
+  lua_pop(L, 1);
+  return v.toString() == "true";
+}
+
+std::string BravioLua::getErrorMessage(int32_t status) {
+  if (!lua) return lualink::Watchdog::statusText(status);
+  lua_State* L = lua->get();
+  std::optional<std::string> text = lualink::LuaNative::stack_text(L, -1);
+  lua_pop(L, 1);
+  if (text) {
+    std::string t = rt::StringTools::trim(*text);
+    if (!t.empty()) return t;
+  }
+  return lualink::Watchdog::statusText(status);
+}
+
+void BravioLua::luaTrace(const std::string& text, bool ignoreCheck, bool deprecated, int32_t color) {
+  if (!ignoreCheck && !getBool("luaDebugMode")) return;
+  if (deprecated && !getBool("luaDeprecatedWarnings")) return;
+  ScriptMessages::show(text, color);
+}
+
+std::optional<std::string> BravioLua::findScript(const std::string& scriptFile, const std::string& ext) {
+  std::string name = scriptFile;
+  if (!rt::StringTools::endsWith(name, ext)) name += ext;
+  if (rt::FileSystem::exists(name)) return name;
+  std::string mod = Paths::modFolders(name);
+  if (rt::FileSystem::exists(mod)) return mod;
+  std::string base = "assets/shared/" + name;
+  if (rt::FileSystem::exists(base)) return base;
+  return std::nullopt;
+}
+
+bool BravioLua::initLuaShader(const std::string& name, int32_t) {
+  if (ClientPrefs::data && !ClientPrefs::data->shaders) return false;
+  if (runtimeShaders->exists(Value(name))) {
+    luaTrace("Shader " + name + " was already initialized!");
+    return true;
+  }
+  std::vector<std::string> folders{"mods/shaders/"};
+  if (!Mods::currentModDirectory.empty()) folders.insert(folders.begin(), "mods/" + Mods::currentModDirectory + "/shaders/");
+  for (const std::string& g : Mods::globalModNames()) folders.insert(folders.begin(), "mods/" + g + "/shaders/");
+  for (const std::string& folder : folders) {
+    if (!rt::FileSystem::exists(folder)) continue;
+    auto read = [&](const char* ext) -> Value {
+      std::string file = folder + name + ext;
+      ScriptSandbox::Grant g = ScriptSandbox::check(file, ScriptSandbox::Access::Read);
+      return g.allowed && rt::FileSystem::exists(g.path) ? Value(rt::File::getContent(g.path)) : Value();
+    };
+    Value frag = read(".frag"), vert = read(".vert");
+    if (!frag.isNull() || !vert.isNull()) {
+      runtimeShaders->set(Value(name), rt::list({frag, vert}));
+      return true;
+    }
+  }
+  luaTrace("Missing shader " + name + " .frag AND .vert files!", false, false, kRed);
+  return false;
+}
+
+void BravioLua::addLocalCallback(const std::string& name, rt::Ref<rt::Function> fn) {
+  callbacks_[name] = std::move(fn);
+  lualink::Lua_helper::setShared(name, nullptr);
+  if (lua) lualink::LuaNative::add_callback_closure(lua->get(), lualink::Lua_helper::slot(name));
+}
+
+void BravioLua::addCallback(const std::string& name, rt::Ref<rt::Function> fn) {
+  lualink::Lua_helper::add_callback(lua ? lua->get() : nullptr, name, std::move(fn));
+}
+
+rt::Ref<rt::Function> BravioLua::localCallback(std::string_view name) const {
+  auto it = callbacks_.find(name);
+  return it == callbacks_.end() ? nullptr : it->second;
+}
+
+rt::Ref<rt::StringMap> BravioLua::get_callbacks() const {
+  auto m = rt::make<rt::StringMap>();
+  for (const auto& [name, fn] : callbacks_) m->set(Value(name), Value(fn));
+  return m;
+}
+
+}  // namespace game
+
+using game::BravioLua;
+
+RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
+  c.field("lua", &BravioLua::lua)
+      .field("camTarget", &BravioLua::camTarget)
+      .readonlyField("scriptName", &BravioLua::scriptName)
+      .field("modFolder", &BravioLua::modFolder)
+      .field("closed", &BravioLua::closed)
+      .field("tidescript", &BravioLua::tidescript)
+      .readonly("callbacks", &BravioLua::get_callbacks)
+      .field("lastCalledFunction", &BravioLua::lastCalledFunction)
+      .field("runtimeShaders", &BravioLua::runtimeShaders)
+      .staticField("customFunctions", &BravioLua::customFunctions)
+      .staticField("lastCalledScript", &BravioLua::lastCalledScript)
+      .methodArgs("call",
+                  [](BravioLua& self, rt::Args a) {
+                    std::string func = a.size() > 0 ? a[0].toString() : std::string();
+                    if (a.size() > 1 && a[1].isArray()) return self.call(func, rt::Args(a[1].asArray()->items));
+                    return self.call(func);
+                  })
+      .method("set", &BravioLua::set)
+      .method("stop", &BravioLua::stop)
+      .method("getBool", &BravioLua::getBool)
+      .method("getErrorMessage", &BravioLua::getErrorMessage)
+      .method("luaTrace", &BravioLua::luaTrace, {rt::Value(false), rt::Value(false), rt::Value(int32_t(0xFFFFFFFF))})
+      .staticMethod("findScript", &BravioLua::findScript, {rt::Value(".lua")})
+      .method("initLuaShader", &BravioLua::initLuaShader, {rt::Value(120)})
+      .method("addLocalCallback", &BravioLua::addLocalCallback)
+      .constructor<std::string>();
+}

@@ -1,0 +1,92 @@
+// BravioLua: one Lua script next to a song: its own interpreter state
+// (sandboxed, see LuaSandbox), the script globals that describe the song and
+// the settings, the Lua API, and the calls of its global functions by name.
+//
+// Errors never leave the script: a script that fails to load is reported
+// (log and an alert box) and stays without a state; an error in a called
+// function is logged with its file and line, shown on screen in debug mode,
+// and the call answers Function_Continue; a call that runs past the
+// watchdog's budget stops the script with a message naming it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "lualink/LuaState.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
+#include "runtime/ds/Map.h"
+
+struct lua_State;
+
+namespace game {
+
+class BravioLua final : public rt::Object {
+  RT_CLASS(BravioLua, rt::Object)
+
+ public:
+  // A script file's path, or the script text itself when no such file exists.
+  explicit BravioLua(const std::string& script);
+  BravioLua() : BravioLua(std::string()) {}
+  ~BravioLua() override;
+
+  rt::Ref<lualink::LuaState> lua;  // null once the load failed or the script stopped
+  rt::Value camTarget;
+  std::string scriptName;          // the path (or text) without surrounding blanks
+  std::optional<std::string> modFolder;
+  bool closed = false;
+  rt::Value tidescript;            // the TideScript host made for this script, or null
+  std::string lastCalledFunction;
+  // Shader name to [fragment source, vertex source] (either may be null).
+  rt::Ref<rt::StringMap> runtimeShaders = rt::make<rt::StringMap>();
+
+  // Functions every Lua script made afterwards gets as globals.
+  static rt::Ref<rt::StringMap> customFunctions;
+  // The script whose call ran last (or runs now).
+  static rt::Ref<BravioLua> lastCalledScript;
+
+  // Calls the global function; its first result, or Function_Continue.
+  rt::Value call(const std::string& func, rt::Args args = {});
+  void set(const std::string& variable, const rt::Value& data);
+  void stop();
+  // A global of the script called last, as a flag ("true" or true).
+  bool getBool(const std::string& variable);
+  // Pops the error value on top of the stack as a message.
+  std::string getErrorMessage(int32_t status);
+  void luaTrace(const std::string& text, bool ignoreCheck = false, bool deprecated = false,
+                int32_t color = int32_t(0xFFFFFFFF));
+  static std::optional<std::string> findScript(const std::string& scriptFile, const std::string& ext = ".lua");
+  bool initLuaShader(const std::string& name, int32_t glslVersion = 120);
+
+  // A function only this script reaches (hides a shared one of that name).
+  void addLocalCallback(const std::string& name, rt::Ref<rt::Function> fn);
+  // A function of the shared map, and the global of it in this state.
+  void addCallback(const std::string& name, rt::Ref<rt::Function> fn);
+  rt::Ref<rt::Function> localCallback(std::string_view name) const;
+  // The script's own functions by name, as scripts read `callbacks`.
+  rt::Ref<rt::StringMap> get_callbacks() const;
+
+  // The name in messages: the path as given, or "unknown" for a script text.
+  const std::string& name() const noexcept { return shownName_; }
+  // The state's raw handle (null when there is none).
+  lua_State* state() const noexcept;
+
+ private:
+  void setGlobals(const std::string& given);
+  void registerCore();
+  bool load(const std::string& given);
+  void reportError(const std::string& func, const std::string& message);
+
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, rt::Ref<rt::Function>, Hash, std::equal_to<>> callbacks_;
+  std::string shownName_;
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "source/kelvolua/CallbackHandler.h"
+
+#include "lualink/LuaNative.h"
+#include "lualink/LuaState.h"
+#include "lualink/Lua_helper.h"
+#include "source/backend/Achievements.h"
+#include "source/backend/DiscordClient.h"
+#include "source/kelvolua/BravioLua.h"
+
+namespace game {
+
+int CallbackHandler::call(lua_State* L, const lualink::CallbackSlot& slot) {
+  // Held for the call: a function may register its name again (a new script
+  // does), which would free the running function.
+  rt::Ref<rt::Function> fn = slot.fn;
+  if (!fn) {
+    BravioLua* script = BravioLua::lastCalledScript.get();
+    if (!script || !script->lua || script->lua->get() != L) {
+      lualink::LuaState* state = lualink::LuaState::of(L);
+      script = state && state->owner ? state->owner->as<BravioLua>() : nullptr;
+    }
+    if (script) fn = script->localCallback(slot.name);
+  }
+  if (!fn) return 0;
+  return lualink::LuaNative::invoke(L, *fn, "CallbackHandler.call");
+}
+
+namespace {
+
+void registerOn(const rt::Value& lua, const std::string& name, rt::Ref<rt::Function> fn) {
+  if (BravioLua* script = lua.objectAs<BravioLua>()) script->addCallback(name, std::move(fn));
+}
+
+}  // namespace
+
+void CallbackHandler::install() {
+  lualink::LuaNative::set_dispatcher(&CallbackHandler::call);
+  DiscordClient::registerLuaCallback = [](rt::Value lua, const std::string& name, rt::Ref<rt::Function> fn) {
+    registerOn(lua, name, std::move(fn));
+  };
+  Achievements::luaRegisterHook = &registerOn;
+  Achievements::luaTraceHook = [](const std::string& text, int32_t color) {
+    if (BravioLua* script = BravioLua::lastCalledScript.get()) script->luaTrace(text, false, false, color);
+  };
+}
+
+}  // namespace game
+
+using game::CallbackHandler;
+
+RT_STATIC_REFLECT(CallbackHandler, "kelvolua.CallbackHandler") {}

@@ -1,0 +1,34 @@
+#include "source/kelvolua/DebugLuaText.h"
+
+#include "pixie/PxG.h"
+#include "source/backend/Paths.h"
+
+namespace game {
+
+DebugLuaText::DebugLuaText() : pixie::PxText(10, 10, 0, "", 16) {
+  set_fieldWidth(pixie::PxG::width - 20);
+  setFormat(Paths::font("arcade.ttf"), 16, int32_t(0xFFFFFFFF), "left", pixie::PxTextBorderStyle::OUTLINE,
+            int32_t(0xFF000000));
+  set_borderSize(1);
+  scrollFactor.set(0, 0);
+}
+
+void DebugLuaText::update(double elapsed) {
+  pixie::PxText::update(elapsed);
+  disableTime -= elapsed;
+  if (disableTime < 0) {
+    disableTime = 0;
+    set_alpha(0);
+  } else if (disableTime < 1) {
+    set_alpha(disableTime);
+  }
+  if (alpha == 0 || y >= pixie::PxG::height) kill();
+}
+
+}  // namespace game
+
+using game::DebugLuaText;
+
+RT_REFLECT(DebugLuaText, "kelvolua.DebugLuaText") {
+  c.field("disableTime", &DebugLuaText::disableTime).constructor<>();
+}

@@ -1,0 +1,211 @@
+#include "source/kelvolua/ScriptFunctions.h"
+
+#include <lua.hpp>
+
+#include "lualink/LuaNative.h"
+#include "runtime/Array.h"
+#include "runtime/Number.h"
+#include "runtime/Reflect.h"
+#include "runtime/sys/Log.h"
+#include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/GameLink.h"
+#include "source/kelvolua/LuaArgs.h"
+#include "source/kelvolua/ScriptMessages.h"
+
+namespace game {
+
+using namespace luaargs;
+using rt::Value;
+
+namespace {
+
+constexpr int32_t kRed = ScriptMessages::RED;
+
+// Messages of the shared functions go through the script called last (whose
+// debug switch decides, as for every script message).
+void trace(const std::string& text, int32_t color = ScriptMessages::WHITE) {
+  if (BravioLua* s = BravioLua::lastCalledScript.get()) s->luaTrace(text, false, false, color);
+}
+
+std::vector<rt::Ref<BravioLua>> luaScripts() {
+  std::vector<rt::Ref<BravioLua>> out;
+  if (rt::Array* list = GameLink::list("luaArray"))
+    for (const Value& v : list->items)
+      if (BravioLua* s = v.objectAs<BravioLua>()) out.emplace_back(s);
+  return out;
+}
+
+// The exclusion list of a per-script function: the given list (texts) with
+// the calling script's own name added when it skips itself.
+Value exclusions(rt::Args a, size_t i, bool skipSelf, const BravioLua& self) {
+  auto out = rt::make<rt::Array>();
+  if (Value given = list(a, i); given.isArray())
+    for (const Value& v : given.asArray()->items) out->push(Value(v.toString()));
+  if (skipSelf && !out->contains(Value(self.name()))) out->push(Value(self.name()));
+  return Value(out);
+}
+
+Value callPlayState(const char* method, std::initializer_list<Value> args) {
+  Value ps = GameLink::playState();
+  if (ps.isNull()) throw rt::NullReference();
+  std::vector<Value> v(args);
+  return rt::reflect::callMethod(ps, method, rt::Args(v));
+}
+
+rt::Ref<rt::Function> fn(const char* name, rt::NativeFunction::Body body) { return rt::fn(std::move(body), name); }
+
+}  // namespace
+
+void ScriptFunctions::implement(BravioLua& lua) {
+  BravioLua* self = &lua;
+
+  lua.addCallback("getRunningScripts", fn("getRunningScripts", [](rt::Args) {
+    auto out = rt::make<rt::Array>();
+    for (const auto& s : luaScripts()) out->push(Value(s->scriptName));
+    return Value(out);
+  }));
+
+  for (const char* name : {"setOnScripts", "setOnTideScript", "setOnLuas"}) {
+    lua.addLocalCallback(name, fn(name, [self, name](rt::Args a) {
+      callPlayState(name, {at(a, 0), at(a, 1), exclusions(a, 3, flag(a, 2, false), *self)});
+      return Value();
+    }));
+  }
+  for (const char* name : {"callOnScripts", "callOnLuas", "callOnTideScript"}) {
+    lua.addLocalCallback(name, fn(name, [self, name](rt::Args a) {
+      Value args = list(a, 1);
+      if (args.isNull()) args = Value(rt::make<rt::Array>());
+      callPlayState(name, {at(a, 0), args, Value(flag(a, 2, false)), exclusions(a, 4, flag(a, 3, true), *self),
+                           list(a, 5)});
+      return Value(true);
+    }));
+  }
+
+  lua.addCallback("callScript", fn("callScript", [](rt::Args a) {
+    std::optional<std::string> path = BravioLua::findScript(text(a, 0));
+    if (!path) return Value();
+    Value args = list(a, 2);
+    for (const auto& s : luaScripts())
+      if (s->scriptName == *path) {
+        if (args.isArray()) s->call(text(a, 1), rt::Args(args.asArray()->items));
+        else s->call(text(a, 1));
+        break;
+      }
+    return Value();
+  }));
+  lua.addCallback("getGlobalFromScript", fn("getGlobalFromScript", [](rt::Args a) {
+    std::optional<std::string> path = BravioLua::findScript(text(a, 0));
+    if (!path) return Value();
+    std::string global = text(a, 1);
+    for (const auto& s : luaScripts()) {
+      if (s->scriptName != *path) continue;
+      lua_State* L = s->state();
+      if (!L) return Value();
+      lua_pushlstring(L, global.data(), global.size());
+      lua_rawget(L, LUA_GLOBALSINDEX);
+      Value out;
+      int t = lua_type(L, -1);
+      if (t == LUA_TNUMBER) {
+        out = Value(lua_tonumber(L, -1));
+      } else if (t == LUA_TSTRING) {
+        std::string str = *lualink::LuaNative::stack_text(L, -1);
+        double d = rt::number::parseFloat(str);
+        out = lua_isnumber(L, -1) ? Value(d) : Value(str);
+      } else if (t == LUA_TBOOLEAN) {
+        out = Value(lua_toboolean(L, -1) != 0);
+      }
+      lua_pop(L, 1);
+      return out;
+    }
+    return Value();
+  }));
+  lua.addCallback("setGlobalFromScript", fn("setGlobalFromScript", [](rt::Args a) {
+    std::optional<std::string> path = BravioLua::findScript(text(a, 0));
+    if (!path) return Value();
+    for (const auto& s : luaScripts())
+      if (s->scriptName == *path) s->set(text(a, 1), at(a, 2));
+    return Value();
+  }));
+  lua.addCallback("isRunning", fn("isRunning", [](rt::Args a) {
+    std::optional<std::string> path = BravioLua::findScript(text(a, 0));
+    if (!path) return Value(false);
+    for (const auto& s : luaScripts())
+      if (s->scriptName == *path) return Value(true);
+    return Value(false);
+  }));
+  lua.addCallback("setVar", fn("setVar", [](rt::Args a) {
+    rt::Map* vars = GameLink::map("variables");
+    if (!vars) throw rt::NullReference();
+    vars->set(Value(text(a, 0)), at(a, 1));
+    return at(a, 1);
+  }));
+  lua.addCallback("getVar", fn("getVar", [](rt::Args a) {
+    rt::Map* vars = GameLink::map("variables");
+    if (!vars) throw rt::NullReference();
+    return vars->get(Value(text(a, 0)));
+  }));
+  lua.addCallback("addLuaScript", fn("addLuaScript", [](rt::Args a) {
+    std::optional<std::string> path = BravioLua::findScript(text(a, 0));
+    if (!path) {
+      trace("addLuaScript: Script doesn't exist!", kRed);
+      return Value();
+    }
+    if (!flag(a, 1, false))
+      for (const auto& s : luaScripts())
+        if (s->scriptName == *path) {
+          trace("addLuaScript: The script \"" + *path + "\" is already running!");
+          return Value();
+        }
+    rt::make<BravioLua>(*path);
+    return Value();
+  }));
+  lua.addCallback("addTideScript", fn("addTideScript", [](rt::Args a) {
+    std::optional<std::string> path = BravioLua::findScript(text(a, 0), ".tide");
+    if (!path) {
+      trace("addTideScript: Script doesn't exist!", kRed);
+      return Value();
+    }
+    if (!flag(a, 1, false))
+      if (rt::Array* list = GameLink::list("tidescriptArray"))
+        for (const Value& t : list->items)
+          if (!t.isNull() && rt::reflect::getProperty(t, "origin").toString() == *path) {
+            trace("addTideScript: The script \"" + *path + "\" is already running!");
+            return Value();
+          }
+    callPlayState("initTideScript", {Value(*path)});
+    return Value();
+  }));
+  lua.addCallback("removeLuaScript", fn("removeLuaScript", [](rt::Args a) {
+    std::string given = text(a, 0);
+    std::optional<std::string> path = BravioLua::findScript(given);
+    if (path && !flag(a, 1, false))
+      for (const auto& s : luaScripts())
+        if (s->scriptName == *path) {
+          s->stop();
+          RT_TRACE("Closing script " + s->scriptName);
+          return Value(true);
+        }
+    trace("removeLuaScript: Script " + given + " isn't running!", kRed);
+    return Value(false);
+  }));
+  lua.addCallback("removeTideScript", fn("removeTideScript", [](rt::Args a) {
+    std::string given = text(a, 0);
+    std::optional<std::string> path = BravioLua::findScript(given, ".tide");
+    if (path && !flag(a, 1, false))
+      if (rt::Array* list = GameLink::list("tidescriptArray"))
+        for (const Value& t : list->items) {
+          if (t.isNull()) continue;
+          Value origin = rt::reflect::getProperty(t, "origin");
+          if (origin.toString() != *path) continue;
+          RT_TRACE("Closing script " + (origin.isNull() ? given : origin.toString()));
+          rt::reflect::callMethod(t, "destroy", {});
+          return Value(true);
+        }
+    trace("removeTideScript: Script " + given + " isn't running!", kRed);
+    return Value(false);
+  }));
+}
+
+}  // namespace game
+
+RT_STATIC_REFLECT(game::ScriptFunctions, "kelvolua.ScriptFunctions") {}

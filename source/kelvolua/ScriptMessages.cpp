@@ -1,0 +1,38 @@
+#include "source/kelvolua/ScriptMessages.h"
+
+#include <cstdlib>
+
+#include "runtime/sys/Log.h"
+#include "source/kelvolua/GameLink.h"
+
+namespace game {
+
+std::function<void(const std::string&, int32_t)> ScriptMessages::screen;
+
+void ScriptMessages::show(const std::string& text, int32_t color) {
+  if (screen) screen(text, color);
+  else GameLink::addTextToDebug(text, color);
+}
+
+void ScriptMessages::log(const std::string& file, const std::string& text) {
+  // A Lua position: "<chunk>:<line>:" somewhere before the message.
+  size_t colon = text.find(':');
+  while (colon != std::string::npos) {
+    size_t end = colon + 1;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > colon + 1 && end < text.size() && text[end] == ':') {
+      std::string chunk = text.substr(0, colon);
+      size_t start = chunk.rfind(' ');
+      std::string where = start == std::string::npos ? chunk : chunk.substr(start + 1);
+      // A script given as text names its chunk by its source: use the script's name.
+      if (where.empty() || where.back() == ']' || where.find('"') != std::string::npos) where = file;
+      int32_t line = std::atoi(text.c_str() + colon + 1);
+      rt::Log::trace(where, line, text);
+      return;
+    }
+    colon = text.find(':', colon + 1);
+  }
+  rt::Log::trace(file, 0, text);
+}
+
+}  // namespace game

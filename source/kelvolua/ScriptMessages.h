@@ -1,0 +1,30 @@
+// ScriptMessages: where script messages go: the play screen's message lines
+// (the play state's addTextToDebug) while a play state runs, the trace log
+// always, so that a problem of a script shows where its author looks and in
+// the log with its file and line.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace game {
+
+class ScriptMessages {
+ public:
+  static constexpr int32_t RED = int32_t(0xFFFF0000);
+  static constexpr int32_t GREEN = int32_t(0xFF008000);
+  static constexpr int32_t WHITE = int32_t(0xFFFFFFFF);
+
+  // A line on screen in the colour (when a screen shows them), and in the log.
+  static void show(const std::string& text, int32_t color = WHITE);
+  // A line in the log only, placed at a script's file and line when the
+  // text starts with a Lua position ("path:12: ..."), else at `file`.
+  static void log(const std::string& file, const std::string& text);
+
+  // Replaces the play screen's message function (tests); unset, lines go
+  // to the play state's message list, or to the log while none runs.
+  static std::function<void(const std::string&, int32_t)> screen;
+};
+
+}  // namespace game

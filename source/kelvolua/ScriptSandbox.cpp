@@ -1,0 +1,111 @@
+#include "source/kelvolua/ScriptSandbox.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "keel/System.h"
+#include "source/backend/Paths.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+std::function<std::string()> ScriptSandbox::saveFolder;
+
+namespace {
+
+// Whether `p` is `root` or lies below it, part by part.
+bool below(const fs::path& p, const fs::path& root) {
+  auto pi = p.begin(), ri = root.begin();
+  for (; ri != root.end(); ++ri, ++pi) {
+    if (ri->empty()) continue;  // a trailing separator of the root
+    if (pi == p.end() || *pi != *ri) return false;
+  }
+  return true;
+}
+
+fs::path normal(const fs::path& p) {
+  fs::path n = p.lexically_normal();
+  // "a/b/" and "a/b" are the same place.
+  if (!n.empty() && n.filename().empty()) n = n.parent_path();
+  return n;
+}
+
+struct Root {
+  fs::path path;
+  bool trustLinks;  // the game's own installation
+};
+
+std::string saveRoot() {
+  if (ScriptSandbox::saveFolder) return ScriptSandbox::saveFolder();
+  return keel::System::applicationStorageDirectory();
+}
+
+}  // namespace
+
+ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) {
+  Grant g;
+  std::string shown(path.substr(0, path.find('\0')));
+  auto refuse = [&](const std::string& why) {
+    g.allowed = false;
+    g.error = "access denied: " + shown + " " + why;
+    return g;
+  };
+  if (path.empty()) return refuse("(no file name)");
+  if (path.find('\0') != std::string_view::npos) return refuse("holds a zero byte");
+
+  std::error_code ec;
+  fs::path given{std::string(path)};
+  // Paths' gate judges the relative part: a ".." anywhere, or a root, fails it.
+  std::string rel = given.relative_path().generic_string();
+  if (!Paths::isConfinedKey(rel)) return refuse("climbs out of its folder with \"..\"");
+  fs::path cwd = fs::current_path(ec);
+  if (ec) return refuse("(no working folder)");
+  fs::path target = normal(given.is_absolute() ? given : cwd / given);
+
+  std::array<Root, 2> roots = access == Access::Read
+                                  ? std::array<Root, 2>{Root{cwd / "assets", true}, Root{cwd / "mods", false}}
+                                  : std::array<Root, 2>{Root{cwd / "mods", false}, Root{fs::path(saveRoot()), false}};
+  for (const Root& r : roots) {
+    if (r.path.empty()) continue;
+    fs::path root = normal(r.path);
+    if (!below(target, root)) continue;
+    if (r.trustLinks) {
+      g.allowed = true;
+      g.path = target.string();
+      return g;
+    }
+    // Where the path really leads, links followed, must stay in the root's real place.
+    fs::path real = fs::weakly_canonical(target, ec);
+    if (ec) return refuse("cannot be resolved");
+    fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return refuse("cannot be resolved");
+    if (!below(normal(real), normal(realRoot))) return refuse("leads out of its folder through a link");
+    g.allowed = true;
+    g.path = real.string();
+    return g;
+  }
+  return refuse(access == Access::Read ? "is outside the asset and mod folders"
+                                       : "is outside the mod folder and the save folder");
+}
+
+bool ScriptSandbox::mayUseClass(std::string_view fullName) noexcept {
+  // Files, programs, the environment, the desktop and the asset libraries'
+  // raw paths, and the script binding (whose maps every script shares).
+  static constexpr std::string_view denied[] = {
+      "Sys",           "File",          "FileSystem",           "keel.System",          "keel.Application",
+      "keel.Clipboard", "keel.Resources", "keel.utils.Assets",    "keel.utils.AssetLibrary", "prism.utils.Assets",
+      "prism.net.Launcher", "prism.net.FileReference",
+  };
+  for (std::string_view d : denied)
+    if (fullName == d) return false;
+  static constexpr std::string_view deniedPackages[] = {"lualink."};
+  for (std::string_view p : deniedPackages)
+    if (fullName.substr(0, p.size()) == p) return false;
+  return true;
+}
+
+void ScriptSandbox::reset() { saveFolder = nullptr; }
+
+}  // namespace game

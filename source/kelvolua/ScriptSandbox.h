@@ -1,0 +1,51 @@
+// ScriptSandbox: what a script may reach outside its own interpreter, asked
+// by every door a script has (Lua's io, require, dofile and loadfile, the
+// file functions of the Lua API, the TideScript host's file classes, and any
+// lookup of a class by name).
+//
+// Mods are code that players download, so scripts do not get the program's
+// own file and process access:
+// - Files are read only inside the asset folder ("assets/") and the mod
+//   folder ("mods/") of the working folder, and written (made, replaced,
+//   deleted) only inside "mods/" and the game's save folder.
+// - A path is taken as a script gives it, relative to the working folder or
+//   absolute. Any ".." part fails (Paths' confinement gate), and so does an
+//   absolute path outside those folders. Links inside "mods/" and the save
+//   folder must lead to a place inside that same folder; the asset folder
+//   is the game's own installation, whose links are trusted.
+// - Classes that reach files, programs, the environment, the desktop or the
+//   script binding itself cannot be named.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+class ScriptSandbox {
+ public:
+  enum class Access { Read, Write };
+
+  struct Grant {
+    bool allowed = false;
+    std::string path;   // where to open it (allowed only)
+    std::string error;  // why not (refused only)
+  };
+
+  // The decision for a path a script names.
+  static Grant check(std::string_view path, Access access);
+  static bool mayRead(std::string_view path) { return check(path, Access::Read).allowed; }
+  static bool mayWrite(std::string_view path) { return check(path, Access::Write).allowed; }
+
+  // Whether a script may reach a class (or enumeration) by its full name.
+  static bool mayUseClass(std::string_view fullName) noexcept;
+
+  // The save folder, writable by scripts: the application's storage folder
+  // unless set (tests, another layout).
+  static std::function<std::string()> saveFolder;
+  // Start-up values.
+  static void reset();
+};
+
+}  // namespace game

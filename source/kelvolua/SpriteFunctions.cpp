@@ -1,0 +1,375 @@
+#include "source/kelvolua/SpriteFunctions.h"
+
+#include "pixie/PxG.h"
+#include "pixie/PxObject.h"
+#include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/util/PxAxes.h"
+#include "prism/display/BitmapData.h"
+#include "runtime/Array.h"
+#include "runtime/Exception.h"
+#include "runtime/Reflect.h"
+#include "runtime/text/StringTools.h"
+#include "source/backend/CoolUtil.h"
+#include "source/backend/Paths.h"
+#include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/GameLink.h"
+#include "source/kelvolua/LuaArgs.h"
+#include "source/kelvolua/LuaUtils.h"
+#include "source/kelvolua/ModchartSprite.h"
+#include "source/kelvolua/ScriptMessages.h"
+
+namespace game {
+
+using namespace luaargs;
+using pixie::PxSprite;
+using rt::StringTools;
+using rt::Value;
+
+namespace {
+
+constexpr int32_t kRed = ScriptMessages::RED;
+
+void trace(const std::string& text) {
+  if (BravioLua* s = BravioLua::lastCalledScript.get()) s->luaTrace(text, false, false, kRed);
+}
+
+// The object a script names: by tag (a sprite), then through the dotted path.
+Value tagged(const std::string& name, bool texts = true) {
+  Value v = LuaUtils::getLuaObject(name, texts);
+  return v.objectAs<PxSprite>() ? v : Value();
+}
+
+Value dotted(const std::string& name) {
+  std::vector<std::string> parts = StringTools::split(name, ".");
+  Value obj = LuaUtils::getObjectDirectly(parts[0]);
+  if (parts.size() > 1) obj = LuaUtils::getVarInArray(LuaUtils::getPropertyLoop(parts), parts.back());
+  return obj;
+}
+
+PxSprite* dottedSprite(const std::string& name) { return dotted(name).objectAs<PxSprite>(); }
+
+// Tagged, then dotted.
+PxSprite* taggedOrDotted(const std::string& name, Value& keep) {
+  keep = tagged(name);
+  if (keep.isNull()) keep = dotted(name);
+  return keep.objectAs<PxSprite>();
+}
+
+// Tagged, then dotted; a message naming the function when nothing is found.
+PxSprite* found(const std::string& name, const std::string& missing, Value& keep) {
+  PxSprite* s = taggedOrDotted(name, keep);
+  if (!s) trace(missing);
+  return s;
+}
+
+Value fieldOfTarget(const std::string& name) { return rt::reflect::getProperty(LuaUtils::getTargetInstance(), name); }
+
+pixie::PxTypedGroup* targetGroup() {
+  auto* g = LuaUtils::getTargetInstance().objectAs<pixie::PxTypedGroup>();
+  if (!g) throw rt::NullReference();
+  return g;
+}
+
+int32_t positionIn(const pixie::PxTypedGroup& g, const pixie::PxBasic* b) {
+  for (size_t i = 0; i < g.members.size(); ++i)
+    if (g.members[i].get() == b) return int32_t(i);
+  return -1;
+}
+
+rt::Map* mapOf(const char* name) {
+  rt::Map* m = GameLink::map(name);
+  if (!m) throw rt::NullReference();
+  return m;
+}
+
+bool hasMethod(const Value& v, const char* name) {
+  rt::ClassInfo* c = rt::reflect::classOf(v);
+  return c && c->findMethod(name);
+}
+
+void setBarColors(const char* bar, rt::Args a) {
+  Value b = GameLink::field(bar);
+  if (b.isNull()) return;
+  auto colour = [&](size_t i) {
+    std::string t = text(a, i);
+    return t.empty() ? Value() : Value(CoolUtil::colorFromString(t));
+  };
+  Value args[] = {colour(0), colour(1)};
+  rt::reflect::callMethod(b, "setColors", args);
+}
+
+rt::Ref<rt::Function> fn(const char* name, rt::NativeFunction::Body body) { return rt::fn(std::move(body), name); }
+
+}  // namespace
+
+void SpriteFunctions::implement(BravioLua& lua) {
+  lua.addCallback("loadGraphic", fn("loadGraphic", [](rt::Args a) {
+    PxSprite* s = dottedSprite(text(a, 0));
+    std::string image = text(a, 1);
+    if (!s || image.empty()) return Value();
+    int32_t gw = integer(a, 2), gh = integer(a, 3);
+    s->loadGraphic(Value(Paths::image(image)), gw != 0 || gh != 0, gw, gh);
+    return Value();
+  }));
+  lua.addCallback("loadFrames", fn("loadFrames", [](rt::Args a) {
+    PxSprite* s = dottedSprite(text(a, 0));
+    std::string image = text(a, 1);
+    if (s && !image.empty()) LuaUtils::loadFrames(s, image, text(a, 2, "sparrow"));
+    return Value();
+  }));
+  lua.addCallback("getObjectOrder", fn("getObjectOrder", [](rt::Args a) {
+    std::string name = text(a, 0);
+    auto* b = dotted(name).objectAs<pixie::PxBasic>();
+    if (!b) {
+      trace("getObjectOrder: Object " + name + " doesn't exist!");
+      return Value(-1);
+    }
+    return Value(positionIn(*targetGroup(), b));
+  }));
+  lua.addCallback("setObjectOrder", fn("setObjectOrder", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value obj = dotted(name);
+    auto* b = obj.objectAs<pixie::PxBasic>();
+    if (!b) {
+      trace("setObjectOrder: Object " + name + " doesn't exist!");
+      return Value();
+    }
+    pixie::PxTypedGroup* g = targetGroup();
+    rt::Ref<pixie::PxBasic> keep(b);
+    g->remove(keep, true);
+    g->insert(integer(a, 1), keep);
+    return Value();
+  }));
+
+  auto make = [](rt::Args a, bool animated) {
+    std::string tag = StringTools::replace(text(a, 0), ".", "");
+    LuaUtils::resetSpriteTag(tag);
+    auto sprite = rt::make<ModchartSprite>(number(a, 2), number(a, 3));
+    std::string image = text(a, 1);
+    if (animated) {
+      LuaUtils::loadFrames(sprite.get(), image, text(a, 4, "sparrow"));
+    } else {
+      if (!image.empty()) sprite->loadGraphic(Value(Paths::image(image)));
+    }
+    mapOf("modchartSprites")->set(Value(tag), Value(sprite));
+    if (!animated) sprite->set_active(true);
+  };
+  lua.addCallback("makeLuaSprite", fn("makeLuaSprite", [make](rt::Args a) {
+    make(a, false);
+    return Value();
+  }));
+  lua.addCallback("makeAnimatedLuaSprite", fn("makeAnimatedLuaSprite", [make](rt::Args a) {
+    make(a, true);
+    return Value();
+  }));
+  lua.addCallback("makeGraphic", fn("makeGraphic", [](rt::Args a) {
+    if (auto* s = LuaUtils::getObjectDirectly(text(a, 0), false).objectAs<PxSprite>())
+      s->makeGraphic(integer(a, 1, 256), integer(a, 2, 256), CoolUtil::colorFromString(text(a, 3, "FFFFFF")));
+    return Value();
+  }));
+
+  auto startIfIdle = [](const Value& obj, PxSprite* s, const std::string& name, bool ownPlay) {
+    if (s->animation->_curAnim) return;
+    if (ownPlay && hasMethod(obj, "playAnim")) {
+      Value args[] = {Value(name), Value(true)};
+      rt::reflect::callMethod(obj, "playAnim", args);
+    } else {
+      s->animation->play(name, true);
+    }
+  };
+  lua.addCallback("addAnimationByPrefix", fn("addAnimationByPrefix", [startIfIdle](rt::Args a) {
+    Value obj = LuaUtils::getObjectDirectly(text(a, 0), false);
+    auto* s = obj.objectAs<PxSprite>();
+    if (!s || !s->animation) return Value(false);
+    std::string name = text(a, 1);
+    s->animation->addByPrefix(name, text(a, 2), number(a, 3, 24), flag(a, 4, true));
+    startIfIdle(obj, s, name, true);
+    return Value(true);
+  }));
+  lua.addCallback("addAnimation", fn("addAnimation", [startIfIdle](rt::Args a) {
+    Value obj = LuaUtils::getObjectDirectly(text(a, 0), false);
+    auto* s = obj.objectAs<PxSprite>();
+    if (!s || !s->animation) return Value(false);
+    std::string name = text(a, 1);
+    Value frames = list(a, 2);
+    s->animation->add(name, frames.isArray() ? rt::Ref<rt::Array>(frames.asArray()) : rt::make<rt::Array>(),
+                      number(a, 3, 24), flag(a, 4, true));
+    startIfIdle(obj, s, name, false);
+    return Value(true);
+  }));
+  lua.addCallback("addAnimationByIndices", fn("addAnimationByIndices", [](rt::Args a) {
+    return Value(LuaUtils::addAnimByIndices(text(a, 0), text(a, 1), text(a, 2), at(a, 3), integer(a, 4, 24),
+                                            flag(a, 5, false)));
+  }));
+  lua.addCallback("playAnim", fn("playAnim", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value obj = LuaUtils::getObjectDirectly(name, false);
+    if (obj.isNull()) throw rt::Exception("playAnim: Object " + name + " doesn't exist!");
+    Value args[] = {Value(text(a, 1)), Value(flag(a, 2)), Value(flag(a, 3)), Value(integer(a, 4))};
+    if (hasMethod(obj, "playAnim")) {
+      rt::reflect::callMethod(obj, "playAnim", args);
+    } else if (Value player = rt::reflect::getProperty(obj, "anim"); !player.isNull() && hasMethod(player, "play")) {
+      rt::reflect::callMethod(player, "play", args);
+    } else {
+      rt::reflect::callMethod(rt::reflect::getProperty(obj, "animation"), "play", args);
+    }
+    return Value(true);
+  }));
+  lua.addCallback("addOffset", fn("addOffset", [](rt::Args a) {
+    Value obj = LuaUtils::getObjectDirectly(text(a, 0), false);
+    if (obj.isNull() || !hasMethod(obj, "addOffset")) return Value(false);
+    Value args[] = {Value(text(a, 1)), Value(number(a, 2)), Value(number(a, 3))};
+    rt::reflect::callMethod(obj, "addOffset", args);
+    return Value(true);
+  }));
+  lua.addCallback("setScrollFactor", fn("setScrollFactor", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value obj = tagged(name, false);
+    if (obj.isNull()) obj = fieldOfTarget(name);
+    if (auto* o = obj.objectAs<pixie::PxObject>()) o->scrollFactor.set(number(a, 1), number(a, 2));
+    return Value();
+  }));
+  lua.addCallback("addLuaSprite", fn("addLuaSprite", [](rt::Args a) {
+    Value key(text(a, 0));
+    rt::Map* sprites = mapOf("modchartSprites");
+    Value v = sprites->exists(key) ? sprites->get(key) : mapOf("variables")->get(key);
+    auto* s = v.objectAs<PxSprite>();
+    if (!s) return Value(false);
+    rt::Ref<pixie::PxBasic> sprite(s);
+    if (flag(a, 1, false)) {
+      targetGroup()->add(sprite);
+    } else if (!GameLink::field("isDead").toBool()) {
+      auto* state = GameLink::group();
+      auto* lowest = LuaUtils::getLowestCharacterGroup().objectAs<pixie::PxBasic>();
+      state->insert(positionIn(*state, lowest), sprite);
+    } else {
+      Value over = LuaUtils::getTargetInstance();
+      auto* g = over.objectAs<pixie::PxTypedGroup>();
+      if (!g) throw rt::NullReference();
+      auto* player = rt::reflect::getProperty(over, "daruverod").objectAs<pixie::PxBasic>();
+      g->insert(positionIn(*g, player), sprite);
+    }
+    return Value(true);
+  }));
+  lua.addCallback("setGraphicSize", fn("setGraphicSize", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value keep;
+    PxSprite* s = found(name, "setGraphicSize: Couldnt find object: " + name, keep);
+    if (!s) return Value();
+    s->setGraphicSize(integer(a, 1), integer(a, 2));
+    if (flag(a, 3, true)) s->updateHitbox();
+    return Value();
+  }));
+  lua.addCallback("scaleObject", fn("scaleObject", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value keep;
+    PxSprite* s = found(name, "scaleObject: Couldnt find object: " + name, keep);
+    if (!s) return Value();
+    s->scale.set(number(a, 1), number(a, 2));
+    if (flag(a, 3, true)) s->updateHitbox();
+    return Value();
+  }));
+  lua.addCallback("updateHitbox", fn("updateHitbox", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value obj = tagged(name);
+    if (obj.isNull()) obj = fieldOfTarget(name);
+    auto* s = obj.objectAs<PxSprite>();
+    if (!s) {
+      trace("updateHitbox: Couldnt find object: " + name);
+      return Value();
+    }
+    s->updateHitbox();
+    return Value();
+  }));
+  lua.addCallback("updateHitboxFromGroup", fn("updateHitboxFromGroup", [](rt::Args a) {
+    Value container = fieldOfTarget(text(a, 0));
+    int32_t index = integer(a, 1);
+    Value element;
+    if (auto* g = container.objectAs<pixie::PxTypedGroup>()) {
+      if (index >= 0 && size_t(index) < g->members.size()) element = Value(g->members[size_t(index)]);
+    } else if (container.isArray()) {
+      element = container.at(size_t(index < 0 ? 0 : index));
+      if (index < 0) element = Value();
+    }
+    auto* s = element.objectAs<PxSprite>();
+    if (!s) throw rt::NullReference();
+    s->updateHitbox();
+    return Value();
+  }));
+  lua.addCallback("removeLuaSprite", fn("removeLuaSprite", [](rt::Args a) {
+    Value key(text(a, 0));
+    rt::Map* sprites = mapOf("modchartSprites");
+    if (!sprites->exists(key)) return Value();
+    bool destroy = flag(a, 1, true);
+    auto* s = sprites->get(key).objectAs<PxSprite>();
+    rt::Ref<pixie::PxBasic> keep(s);
+    if (s && destroy) s->kill();
+    if (s) targetGroup()->remove(keep, true);
+    if (destroy) {
+      if (s) s->destroy();
+      sprites->remove(key);
+    }
+    return Value();
+  }));
+  for (auto [name, map] : {std::pair{"luaSpriteExists", "modchartSprites"}, std::pair{"luaTextExists", "modchartTexts"},
+                           std::pair{"luaSoundExists", "modchartSounds"}}) {
+    lua.addCallback(name, fn(name, [map = map](rt::Args a) { return Value(mapOf(map)->exists(Value(text(a, 0)))); }));
+  }
+  lua.addCallback("setHealthBarColors", fn("setHealthBarColors", [](rt::Args a) {
+    setBarColors("healthBar", a);
+    return Value();
+  }));
+  lua.addCallback("setTimeBarColors", fn("setTimeBarColors", [](rt::Args a) {
+    setBarColors("timeBar", a);
+    return Value();
+  }));
+  lua.addCallback("setObjectCamera", fn("setObjectCamera", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value keep;
+    PxSprite* s = found(name, "setObjectCamera: Object " + name + " doesn't exist!", keep);
+    if (!s) return Value(false);
+    s->set_cameras(rt::make<rt::Array>(std::vector<Value>{LuaUtils::cameraFromString(text(a, 1))}));
+    return Value(true);
+  }));
+  lua.addCallback("setBlendMode", fn("setBlendMode", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value keep;
+    PxSprite* s = found(name, "setBlendMode: Object " + name + " doesn't exist!", keep);
+    if (!s) return Value(false);
+    s->set_blend(LuaUtils::blendModeFromString(text(a, 1)));
+    return Value(true);
+  }));
+  lua.addCallback("screenCenter", fn("screenCenter", [](rt::Args a) {
+    std::string name = text(a, 0);
+    Value keep;
+    PxSprite* s = found(name, "screenCenter: Object " + name + " doesn't exist!", keep);
+    if (!s) return Value();
+    std::string axes = StringTools::toLowerCase(StringTools::trim(text(a, 1, "xy")));
+    if (axes != "y") s->x = (pixie::PxG::width - s->get_width()) / 2;
+    if (axes != "x") s->y = (pixie::PxG::height - s->get_height()) / 2;
+    return Value();
+  }));
+  lua.addCallback("objectsOverlap", fn("objectsOverlap", [](rt::Args a) {
+    auto find = [](const std::string& name) {
+      Value v = tagged(name);
+      return v.isNull() ? fieldOfTarget(name) : v;
+    };
+    Value first = find(text(a, 0)), second = find(text(a, 1));
+    auto* b1 = first.objectAs<pixie::PxBasic>();
+    auto* b2 = second.objectAs<pixie::PxBasic>();
+    return Value(b1 && b2 && pixie::PxG::overlap(b1, b2));
+  }));
+  lua.addCallback("getPixelColor", fn("getPixelColor", [](rt::Args a) {
+    PxSprite* s = dottedSprite(text(a, 0));
+    if (!s) return Value(int32_t(0xFF000000));
+    rt::Ref<prism::BitmapData> pixels = s->get_pixels();
+    if (!pixels) throw rt::NullReference();
+    return Value(int32_t(pixels->getPixel32(integer(a, 1), integer(a, 2))));
+  }));
+}
+
+}  // namespace game
+
+RT_STATIC_REFLECT(game::SpriteFunctions, "kelvolua.SpriteFunctions") {}

@@ -1,0 +1,158 @@
+// Every door a script has to the outside, tried by hostile scripts: files
+// outside the game's folders, links that lead out, writes where none are
+// allowed, processes, the environment, native code, precompiled chunks, and
+// the libraries that hold them; and what the doors still let through.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "HostFixture.h"
+#include "source/kelvolua/LuaUtils.h"
+
+using game::ScriptSandbox;
+using rt::Value;
+
+namespace {
+
+class SandboxTest : public hosttest::HostTest {
+ protected:
+  void SetUp() override {
+    hosttest::HostTest::SetUp();
+    put((outside / "secret.txt").string(), "secret");
+    put("assets/shared/data/ok.txt", "asset text");
+    put("mods/lib/helper.lua", "return {answer = 42}");
+    std::filesystem::create_directory_symlink(outside, "mods/out");
+    std::filesystem::create_symlink(outside / "secret.txt", "mods/secret-link.txt");
+  }
+  // Runs `return <expression>` as a script function and gives its result.
+  Value probe(const std::string& expression) {
+    auto s = script("function probe() " + expression + " end");
+    return s->call("probe");
+  }
+  std::string secret() const { return (outside / "secret.txt").string(); }
+};
+
+TEST_F(SandboxTest, HostileScriptsFindEveryDoorShut) {
+  const std::string abs = secret();
+  const char* refused[] = {
+      // Files outside the asset and mod folders, by "..", absolute path or link.
+      "return io.open('../secret.txt') == nil",
+      "return io.open('mods/../../secret.txt') == nil",
+      "return io.open('ABS') == nil",
+      "return io.open('mods/out/secret.txt') == nil",
+      "return io.open('mods/secret-link.txt') == nil",
+      "return select(2, io.open('../secret.txt')):find('access denied') ~= nil",
+      "return not pcall(io.lines, '../secret.txt')",
+      "return not pcall(io.lines)",
+      "return not pcall(dofile, 'ABS')",
+      "return not pcall(dofile)",
+      "return loadfile('../secret.txt') == nil",
+      "return loadfile() == nil",
+      // Writes outside "mods/" and the save folder.
+      "return io.open('assets/shared/new.txt', 'w') == nil",
+      "return io.open('new.txt', 'w') == nil",
+      "return io.open('assets/shared/data/ok.txt', 'r+') == nil",
+      "return io.open('mods/out/new.txt', 'w') == nil",
+      // No processes, environment, temporary files or standard input.
+      "return io.popen == nil and io.tmpfile == nil and io.input == nil and io.output == nil and io.read == nil",
+      "return os.execute == nil and os.getenv == nil and os.exit == nil and os.remove == nil",
+      "return os.rename == nil and os.tmpname == nil and os.setlocale == nil",
+      "return not pcall(io.close)",
+      // No native code, no package library, no debug beyond the traceback.
+      "return package == nil and module == nil",
+      "return not pcall(require, 'ffi')",
+      "return not pcall(require, 'jit.util')",
+      "return not pcall(require, '../secret')",
+      "return not pcall(require, 'nothing.here')",
+      "return require('io').popen == nil and require('os').execute == nil",
+      "return require('debug').getinfo == nil and require('debug').getregistry == nil",
+      "return debug.getupvalue == nil and debug.sethook == nil and debug.setmetatable == nil",
+      // No precompiled chunks, whatever the mode asked for.
+      "return loadstring(string.dump(function() end)) == nil",
+      "return load(string.dump(function() end), 'x', 'b') == nil",
+      "local d = string.dump(function() end) local done = false "
+      "return load(function() if done then return nil end done = true return d end) == nil",
+      // The compiler stays off (so the watchdog sees every loop).
+      "jit.on() return jit.status() == false",
+  };
+  for (const char* code : refused) {
+    std::string c = code;
+    if (size_t p = c.find("ABS"); p != std::string::npos) c.replace(p, 3, abs);
+    EXPECT_EQ(probe(c), Value(true)) << c;
+  }
+  EXPECT_FALSE(std::filesystem::exists("assets/shared/new.txt"));
+  EXPECT_FALSE(std::filesystem::exists(outside / "new.txt"));
+}
+
+TEST_F(SandboxTest, WhatTheDoorsLetThrough) {
+  std::string save = saveDir + "/notes.txt";
+  const char* allowed[] = {
+      "return io.open('assets/shared/data/ok.txt'):read('*a') == 'asset text'",
+      "local n = 0 for l in io.lines('assets/shared/data/ok.txt') do n = n + 1 end return n == 1",
+      "local f = io.open('mods/made.txt', 'w') f:write('hi') f:close() return io.open('mods/made.txt'):read('*a') == 'hi'",
+      "local f = io.open('SAVE', 'w') f:write('kept') f:close() return true",
+      "return require('lib.helper').answer == 42 and require('lib.helper') == require('lib.helper')",
+      "return loadstring('return 1 + 1')() == 2 and load('return 3')() == 3",
+      "return type(debug.traceback()) == 'string' and type(os.clock()) == 'number' and os.date('%Y') ~= nil",
+      "return bit.band(6, 3) == 2 and coroutine.wrap(function() return 5 end)() == 5 and string.rep('a', 3) == 'aaa'",
+  };
+  for (const char* code : allowed) {
+    std::string c = code;
+    if (size_t p = c.find("SAVE"); p != std::string::npos) c.replace(p, 4, save);
+    EXPECT_EQ(probe(c), Value(true)) << c << "\n" << (log.empty() ? "" : log.back());
+  }
+  EXPECT_EQ(read(save), "kept");
+}
+
+TEST_F(SandboxTest, PathDecisions) {
+  using A = ScriptSandbox::Access;
+  const std::string abs = (root / "mods" / "a.txt").string();
+  struct Case {
+    std::string path;
+    A access;
+    bool allowed;
+  } cases[] = {
+      {"assets/shared/data/ok.txt", A::Read, true},
+      {"mods/lib/helper.lua", A::Read, true},
+      {"./mods/lib/helper.lua", A::Read, true},
+      {abs, A::Read, true},
+      {abs, A::Write, true},
+      {"mods/new/deeper.txt", A::Write, true},
+      {saveDir + "/x.sav", A::Write, true},
+      {saveDir + "/x.sav", A::Read, false},
+      {"assets/shared/data/ok.txt", A::Write, false},
+      {"data/ok.txt", A::Read, false},
+      {"mods/../assets/shared/data/ok.txt", A::Read, false},
+      {"mods\\..\\x", A::Read, false},
+      {"/etc/passwd", A::Read, false},
+      {secret(), A::Read, false},
+      {"mods/out/secret.txt", A::Read, false},
+      {"mods/secret-link.txt", A::Read, false},
+      {std::string("mods/a\0b", 8), A::Read, false},
+      {"", A::Read, false},
+  };
+  for (const Case& c : cases) {
+    ScriptSandbox::Grant g = ScriptSandbox::check(c.path, c.access);
+    EXPECT_EQ(g.allowed, c.allowed) << c.path << ": " << g.error;
+    if (!g.allowed) {
+      EXPECT_EQ(g.error.rfind("access denied: ", 0), 0u) << g.error;
+    }
+  }
+}
+
+TEST_F(SandboxTest, ClassesThatReachTheOutsideCannotBeNamed) {
+  for (const char* name : {"Sys", "File", "FileSystem", "keel.System", "prism.net.Launcher", "prism.net.FileReference",
+                           "keel.utils.Assets", "lualink.Lua_helper", "lualink.LuaState"})
+    EXPECT_FALSE(ScriptSandbox::mayUseClass(name)) << name;
+  for (const char* name : {"pixie.PxSprite", "states.PlayState", "backend.Paths", "Math", "StringTools"})
+    EXPECT_TRUE(ScriptSandbox::mayUseClass(name)) << name;
+}
+
+TEST_F(SandboxTest, AScriptFileOutsideTheFoldersDoesNotLoad) {
+  put((outside / "evil.lua").string(), "function onCreate() made = true end");
+  auto s = rt::make<game::BravioLua>((outside / "evil.lua").string());
+  EXPECT_FALSE(s->lua);
+  EXPECT_TRUE(logged("access denied")) << (log.empty() ? "" : log.back());
+}
+
+}  // namespace

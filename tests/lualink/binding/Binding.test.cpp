@@ -1,0 +1,114 @@
+// The binding: registered globals call their functions with converted
+// arguments, results come back (null as no value), exceptions become Lua
+// errors a script can catch, registering again serves every state, and the
+// print replacement hands its line to the trace routine.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "LuaFixture.h"
+#include "lualink/Watchdog.h"
+#include "runtime/Exception.h"
+
+using lualink::Lua_helper;
+using lualink::LuaNative;
+using rt::Value;
+
+namespace {
+
+class BindingTest : public luatest::LuaTest {};
+
+TEST_F(BindingTest, CallsReachTheirFunctionAndResultsComeBack) {
+  fn("add", [](rt::Args a) { return Value(a[0].toInt() + a[1].toInt()); });
+  fn("nothing", [](rt::Args) { return Value(); });
+  fn("count", [](rt::Args a) { return Value(int32_t(a.size())); });
+  EXPECT_EQ(eval("return add(2, 3)").toInt(), 5);
+  EXPECT_EQ(eval("return select('#', nothing())").toInt(), 0);
+  EXPECT_EQ(eval("return count()").toInt(), 0);
+  EXPECT_EQ(eval("return count(nil, nil)").toInt(), 2);  // a nil argument is a null, not absent
+  // Upvalue 1 of every registered closure is its name.
+  lua_getglobal(L, "add");
+  EXPECT_STREQ(lua_getupvalue(L, -1, 1), "");
+  EXPECT_STREQ(lua_tostring(L, -1), "add");
+  lua_pop(L, 2);
+}
+
+TEST_F(BindingTest, AnExceptionBecomesACatchableLuaErrorWithThePosition) {
+  fn("boom", [](rt::Args) -> Value { throw rt::Exception("boom"); });
+  Value r = eval(
+      "local ok, msg = pcall(function()\n"
+      "  boom()\n"
+      "end)\n"
+      "return {ok, msg}");
+  EXPECT_FALSE(r.at(0).toBool());
+  std::string msg = r.at(1).toString();
+  EXPECT_NE(msg.find(":2: CALLBACK ERROR! boom"), std::string::npos) << msg;
+  // What the function did before it threw stays done; the script goes on after its pcall.
+  int calls = 0;
+  fn("halfway", [&](rt::Args) -> Value {
+    ++calls;
+    throw std::runtime_error("half");
+  });
+  EXPECT_EQ(eval("pcall(halfway) return 'after'").toString(), "after");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(BindingTest, WithErrorsKeptFromLuaTheExceptionReachesTheHost) {
+  Lua_helper::sendErrorsToLua = false;
+  fn("boom", [](rt::Args) -> Value { throw rt::Exception("kept"); });
+  std::string msg = error("boom()");
+  Lua_helper::sendErrorsToLua = true;
+  EXPECT_NE(msg.find("CALLBACK ERROR! kept"), std::string::npos);
+  std::exception_ptr e = LuaNative::takePendingException();
+  ASSERT_TRUE(e);
+  try {
+    std::rethrow_exception(e);
+  } catch (const rt::Exception& x) {
+    EXPECT_EQ(x.message(), "kept");
+  }
+  EXPECT_FALSE(LuaNative::takePendingException());
+}
+
+TEST_F(BindingTest, RegisteringAgainServesEveryStateAndRemovingClearsTheGlobal) {
+  auto other = lualink::LuaState::open();
+  fn("which", [](rt::Args) { return Value("first"); });
+  Lua_helper::add_callback(other->get(), "which", Lua_helper::find("which"));
+  fn("which", [](rt::Args) { return Value("second"); });
+  lua_getglobal(other->get(), "which");
+  ASSERT_EQ(lua_pcall(other->get(), 0, 1, 0), 0);
+  EXPECT_STREQ(lua_tostring(other->get(), -1), "second");
+  lua_settop(other->get(), 0);
+  EXPECT_EQ(eval("return which()").toString(), "second");
+  EXPECT_TRUE(Lua_helper::remove_callback(L, "which"));
+  EXPECT_TRUE(eval("return which == nil").toBool());
+  // The other state's global stays, but its slot is empty: it yields nothing.
+  lua_getglobal(other->get(), "which");
+  ASSERT_EQ(lua_pcall(other->get(), 0, LUA_MULTRET, 0), 0);
+  EXPECT_EQ(lua_gettop(other->get()), 0);
+  EXPECT_TRUE(Lua_helper::callbacks()->exists(Value("which")));
+  EXPECT_EQ(Lua_helper::callback_handler(L, "which"), 0);
+}
+
+TEST_F(BindingTest, ThePrintReplacementJoinsWithTabsAndHandsTheLineOver) {
+  std::string got;
+  auto saved = Lua_helper::trace;
+  Lua_helper::trace = [&](const std::string& s) { got = s; };
+  Lua_helper::register_hosttrace(L);
+  eval("print('a', 1, nil, true)");
+  Lua_helper::trace = saved;
+  EXPECT_EQ(got, "a\t1\tnil\ttrue");
+  EXPECT_NE(error("tostring = function() return {} end print(1)").find("'tostring' must return a string to 'print'"),
+            std::string::npos);
+}
+
+TEST_F(BindingTest, StackTextOnlyForStringsAndNumbers) {
+  lua_pushnumber(L, 2.5);
+  lua_pushstring(L, "x");
+  lua_newtable(L);
+  EXPECT_EQ(LuaNative::stack_text(L, -3).value_or("none"), "2.5");
+  EXPECT_EQ(lua_type(L, -3), LUA_TNUMBER);  // left a number
+  EXPECT_EQ(LuaNative::stack_text(L, -2).value_or("none"), "x");
+  EXPECT_FALSE(LuaNative::stack_text(L, -1));
+  lua_settop(L, 0);
+}
+
+}  // namespace
