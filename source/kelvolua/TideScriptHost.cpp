@@ -1,6 +1,7 @@
 #include "source/kelvolua/TideScriptHost.h"
 
 #include "runtime/Exception.h"
+#include "source/GameClasses.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Printer.h"
 
@@ -60,6 +61,8 @@ void TideScriptHost::release() {
 }
 
 void TideScriptHost::install() {
+  // Scripts name the game's classes; every one must be findable first.
+  GameClasses::registerAll();
   TideScript::install();
   registerFactory(Language::TideScript, [](const std::string& path) -> rt::Ref<ScriptHost> {
     return rt::make<TideScriptHost>(path);
