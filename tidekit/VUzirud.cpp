@@ -461,7 +461,7 @@ RT_REFLECT(VUzirud, "tidekit.VUzirud") {
                     if (!a.empty() && !a[0].isNull()) name = a[0].toString();
                     std::vector<rt::Value> args;
                     if (a.size() > 1)
-                      if (auto* l = a[1].objectAs<rt::Array>()) args = l->items;
+                      if (auto* l = (a[1].isArray() ? a[1].asArray() : nullptr)) args = l->items;
                     return rt::Value(s.call(name, args));
                   })
       .method("clear", &V::clear)

@@ -74,7 +74,7 @@ Value gamepadAt(int32_t id) {
   if (!pixie::PxG::gamepads) return Value();
   try {
     Value list = rt::reflect::callMethod(Value(pixie::PxG::gamepads), "getActiveGamepads", {});
-    auto* a = list.objectAs<rt::Array>();
+    auto* a = (list.isArray() ? list.asArray() : nullptr);
     return a && id >= 0 && size_t(id) < a->items.size() ? a->items[size_t(id)] : Value();
   } catch (const rt::Exception&) {
     return Value();
@@ -397,7 +397,7 @@ void TideScript::implement(BravioLua& lua) {
     std::optional<std::string> func;
     if (!at(a, 2).isNull()) func = at(a, 2).toString();
     std::vector<Value> args;
-    if (auto* l = at(a, 3).objectAs<rt::Array>()) args = l->items;
+    if (auto* l = (at(a, 3).isArray() ? at(a, 3).asArray() : nullptr)) args = l->items;
     rt::Ref<CallResult> r = tide->executeCode(func, args);
     if (!r) return tide->returnValue;
     if (r->succeeded) {
@@ -411,7 +411,7 @@ void TideScript::implement(BravioLua& lua) {
     std::optional<std::string> func;
     if (!at(a, 0).isNull()) func = at(a, 0).toString();
     std::vector<Value> args;
-    if (auto* l = at(a, 1).objectAs<rt::Array>()) args = l->items;
+    if (auto* l = (at(a, 1).isArray() ? at(a, 1).asArray() : nullptr)) args = l->items;
     rt::Ref<CallResult> r = tide ? tide->executeFunction(func, args) : nullptr;
     if (!r) throw rt::NullReference();
     if (r->succeeded) return r->returnValue;
@@ -454,14 +454,14 @@ RT_REFLECT(TideScript, "kelvolua.TideScript") {
               [](TideScript& s, std::optional<std::string> f, std::optional<Value> args) {
                 std::vector<Value> list;
                 if (args)
-                  if (auto* l = args->objectAs<rt::Array>()) list = l->items;
+                  if (args->isArray()) list = args->asArray()->items;
                 return s.executeCode(f, list);
               })
       .method("executeFunction",
               [](TideScript& s, std::optional<std::string> f, std::optional<Value> args) {
                 std::vector<Value> list;
                 if (args)
-                  if (auto* l = args->objectAs<rt::Array>()) list = l->items;
+                  if (args->isArray()) list = args->asArray()->items;
                 return s.executeFunction(f, list);
               })
       .constructor<Value, std::string, Value>({Value(), Value(std::string()), Value()});
