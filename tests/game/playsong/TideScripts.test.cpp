@@ -11,6 +11,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "prism/display/Stage.h"
 #include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/DebugLuaText.h"
 #include "source/kelvolua/ScriptHost.h"
 #include "source/kelvolua/TideScriptHost.h"
@@ -33,6 +34,8 @@ class TideScripts : public PlayTest {
     ScriptHost::registerFactory(ScriptHost::Language::TideScript, nullptr);
     tidekit::VUzirud::runSeconds = 5;
     PlayTest::TearDown();
+    game::CustomSubstate::instance = nullptr;
+    game::CustomSubstate::name = "unnamed";
   }
   // The texts of the on-screen script messages.
   std::vector<std::string> debugLines() {
@@ -146,6 +149,40 @@ end
   EXPECT_EQ(global("again").toInt(), 8);
   EXPECT_EQ(global("sprite"), rt::Value("nil")) << "objects do not cross back to Lua";
   lua->stop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TideScripts, AScriptOpensFillsAndClosesItsOwnSubstate) {
+  put("mods/data/test-tune/shop.tide", R"(
+var seen = [];
+function onCreatePost() { CustomSubstate.openCustomSubstate("shop", true); }
+function onCustomSubstateCreate(n) { seen.push("create " + n); }
+function onCustomSubstateUpdate(n, e) { if (seen.indexOf("update " + n) < 0) seen.push("update " + n); }
+function onCustomSubstateDestroy(n) { seen.push("destroy " + n); setVar("seen", seen.join(",")); }
+function onResume() { setVar("resumed", true); }
+)");
+  start(chart(R"({"mustHitSection": true, "sectionNotes": []})"));
+  frames(3);
+  ASSERT_TRUE(game::CustomSubstate::instance) << "created at the next update";
+  EXPECT_TRUE(play().paused);
+  EXPECT_EQ(game::CustomSubstate::name, "shop");
+  // A tag in the shared map that is no object cannot go in.
+  play().variables->set(rt::Value("count"), rt::Value(3));
+  EXPECT_THROW(game::CustomSubstate::insertToCustomSubstate("count"), rt::Exception);
+  auto sprite = rt::make<pixie::PxSprite>();
+  play().variables->set(rt::Value("coin"), rt::Value(sprite));
+  EXPECT_TRUE(game::CustomSubstate::insertToCustomSubstate("coin", 0));
+  EXPECT_FALSE(game::CustomSubstate::insertToCustomSubstate("nothing"));
+  EXPECT_TRUE(game::CustomSubstate::closeCustomSubstate());
+  EXPECT_FALSE(game::CustomSubstate::closeCustomSubstate());
+  frames(2);
+  EXPECT_EQ(play().variables->get(rt::Value("seen")), rt::Value("create shop,update shop,destroy shop"));
+  EXPECT_EQ(play().variables->get(rt::Value("resumed")), rt::Value(true));
+  EXPECT_FALSE(play().paused);
+  EXPECT_EQ(game::CustomSubstate::name, "unnamed");
 }
 
 }  // namespace
