@@ -191,12 +191,12 @@ VUzirud* VUzirud::unset(const std::optional<std::string>& name) {
 
 // Locals live only while a run is under way; between runs the variables are
 // what a script defines.
-bool VUzirud::exists(const std::string& name) {
+bool VUzirud::exists(std::string_view name) {
   if (_destroyed || !active || !interp) return false;
   return interp->variables->exists(name);
 }
 
-rt::Value VUzirud::get(const std::string& name) {
+rt::Value VUzirud::get(std::string_view name) {
   if (_destroyed) return rt::Value();
   if (!interp || !active) {
     trace(!interp ? "This script is unusable!" : "This script is not active!");
@@ -452,8 +452,8 @@ RT_REFLECT(VUzirud, "tidekit.VUzirud") {
       .method("doString", &V::doString, {rt::Value()})
       .method("set", &V::set)
       .method("unset", &V::unset)
-      .method("get", &V::get)
-      .method("exists", &V::exists)
+      .method("get", [](V& s, const std::string& name) { return s.get(name); })
+      .method("exists", [](V& s, const std::string& name) { return s.exists(name); })
       .method("locals", &V::locals)
       .methodArgs("call",
                   [](V& s, rt::Args a) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Array.h"
@@ -86,8 +87,8 @@ class VUzirud : public rt::Object {
   VUzirud* doString(const std::string& text, const std::optional<std::string>& origin = std::nullopt);
   VUzirud* set(const std::optional<std::string>& name, const rt::Value& value);
   VUzirud* unset(const std::optional<std::string>& name);
-  rt::Value get(const std::string& name);
-  bool exists(const std::string& name);
+  rt::Value get(std::string_view name);
+  bool exists(std::string_view name);
   rt::Ref<rt::StringMap> locals();
   rt::Ref<CallResult> call(const std::optional<std::string>& name, rt::Args args = {});
   VUzirud* clear();

@@ -42,6 +42,9 @@ std::vector<Value> args(V... v) {
   return {Value(std::move(v))...};
 }
 
+// The items of a list argument; anything else counts as no arguments.
+std::vector<Value> listItems(const Value& v) { return v.isArray() ? v.asArray()->items : std::vector<Value>(); }
+
 std::string firstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
 
 // A line through the message function of the Lua script that called last.
@@ -396,9 +399,7 @@ void TideScript::implement(BravioLua& lua) {
     if (!tide) return Value();
     std::optional<std::string> func;
     if (!at(a, 2).isNull()) func = at(a, 2).toString();
-    std::vector<Value> args;
-    if (auto* l = (at(a, 3).isArray() ? at(a, 3).asArray() : nullptr)) args = l->items;
-    rt::Ref<CallResult> r = tide->executeCode(func, args);
+    rt::Ref<CallResult> r = tide->executeCode(func, listItems(at(a, 3)));
     if (!r) return tide->returnValue;
     if (r->succeeded) {
       const Value& v = r->returnValue;
@@ -410,9 +411,7 @@ void TideScript::implement(BravioLua& lua) {
     auto* tide = owner->tidescript.objectAs<TideScript>();
     std::optional<std::string> func;
     if (!at(a, 0).isNull()) func = at(a, 0).toString();
-    std::vector<Value> args;
-    if (auto* l = (at(a, 1).isArray() ? at(a, 1).asArray() : nullptr)) args = l->items;
-    rt::Ref<CallResult> r = tide ? tide->executeFunction(func, args) : nullptr;
+    rt::Ref<CallResult> r = tide ? tide->executeFunction(func, listItems(at(a, 1))) : nullptr;
     if (!r) throw rt::NullReference();
     if (r->succeeded) return r->returnValue;
     if (tidekit::VUzirudException* e = r->firstException())
@@ -452,17 +451,11 @@ RT_REFLECT(TideScript, "kelvolua.TideScript") {
       .field("varsToBring", &TideScript::varsToBring)
       .method("executeCode",
               [](TideScript& s, std::optional<std::string> f, std::optional<Value> args) {
-                std::vector<Value> list;
-                if (args)
-                  if (args->isArray()) list = args->asArray()->items;
-                return s.executeCode(f, list);
+                return s.executeCode(f, listItems(args.value_or(Value())));
               })
       .method("executeFunction",
               [](TideScript& s, std::optional<std::string> f, std::optional<Value> args) {
-                std::vector<Value> list;
-                if (args)
-                  if (args->isArray()) list = args->asArray()->items;
-                return s.executeFunction(f, list);
+                return s.executeFunction(f, listItems(args.value_or(Value())));
               })
       .constructor<Value, std::string, Value>({Value(), Value(std::string()), Value()});
 }

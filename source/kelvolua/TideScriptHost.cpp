@@ -30,7 +30,7 @@ std::optional<std::string> TideScriptHost::start() {
   return std::nullopt;
 }
 
-bool TideScriptHost::defines(std::string_view name) { return script_ && script_->exists(std::string(name)); }
+bool TideScriptHost::defines(std::string_view name) { return script_ && script_->exists(name); }
 
 ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
   ScriptCall out;
