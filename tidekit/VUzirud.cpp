@@ -24,6 +24,7 @@ rt::Ref<rt::StringMap> VUzirud::global = rt::make<rt::StringMap>();
 int32_t VUzirud::IDCount = 0;
 int64_t VUzirud::runSteps = 50'000'000;
 double VUzirud::runSeconds = 5;
+bool (*VUzirud::mayReadFile)(std::string_view) = nullptr;
 
 namespace {
 
@@ -69,6 +70,10 @@ VUzirud::~VUzirud() {
   if (interp) interp->script = nullptr;
 }
 
+bool VUzirud::readable(const std::string& path) {
+  return (!mayReadFile || mayReadFile(path)) && rt::FileSystem::exists(path);
+}
+
 bool VUzirud::blank(const std::string& text) {
   return text.empty() || (text.size() == 1 && (text[0] == '\n' || text[0] == '\r' || text[0] == '\t'));
 }
@@ -100,7 +105,7 @@ void VUzirud::doFile(const std::string& file) {
     global->set(rt::Value(std::to_string(*ID)), rt::Value(this));
     return;
   }
-  if (rt::FileSystem::exists(file)) {
+  if (readable(file)) {
     scriptFile = file;
     script = rt::File::getContent(file);  // a folder or an unreadable file throws: the load ends
   } else {
@@ -137,7 +142,7 @@ VUzirud* VUzirud::doString(const std::string& given, const std::optional<std::st
   std::string text = given;
   std::optional<std::string> origin = givenOrigin;
   try {
-    if (rt::FileSystem::exists(text)) {
+    if (readable(text)) {
       scriptFile = text;
       origin = text;
       text = rt::File::getContent(text);
@@ -389,10 +394,10 @@ rt::Ref<rt::Array> VUzirud::listScripts(const std::string& given, const std::vec
   auto out = rt::make<rt::Array>();
   std::string folder = given.ends_with('/') ? given : given + "/";
   std::vector<std::string> extensions = givenExtensions.empty() ? std::vector<std::string>{"tide"} : givenExtensions;
-  if (!rt::FileSystem::exists(folder) || !rt::FileSystem::isDirectory(folder)) return out;
+  if (!readable(folder) || !rt::FileSystem::isDirectory(folder)) return out;
   for (const std::string& name : rt::FileSystem::readDirectory(folder)) {
     bool match = std::any_of(extensions.begin(), extensions.end(), [&](const std::string& e) { return name.ends_with(e); });
-    if (match && rt::FileSystem::exists(folder + name)) out->push(rt::Value(rt::make<VUzirud>(folder + name)));
+    if (match && readable(folder + name)) out->push(rt::Value(rt::make<VUzirud>(folder + name)));
   }
   return out;
 }

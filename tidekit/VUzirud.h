@@ -81,6 +81,10 @@ class VUzirud : public rt::Object {
   // calls, and this many seconds of wall time.
   static int64_t runSteps;
   static double runSeconds;
+  // Whether a script's source may be read from that path (the host installs
+  // its sandbox; null lets every path through). A refused path counts as a
+  // file that does not exist, so its text is taken as source.
+  static bool (*mayReadFile)(std::string_view path);
 
   void doFile(const std::string& file);
   void execute();
@@ -118,6 +122,7 @@ class VUzirud : public rt::Object {
  private:
   rt::Value run(const std::string& text, const std::string& origin);
   void timingTrace(double seconds);
+  static bool readable(const std::string& path);
   void trace(const std::string& text) const;
 };
 

@@ -441,6 +441,7 @@ void TideScript::implement(BravioLua& lua) {
 
 void TideScript::install() {
   rt::Type::scriptMayResolve = [](std::string_view name) { return ScriptSandbox::mayUseClass(name); };
+  VUzirud::mayReadFile = [](std::string_view path) { return ScriptSandbox::mayRead(path); };
 }
 
 RT_REFLECT(TideScript, "kelvolua.TideScript") {

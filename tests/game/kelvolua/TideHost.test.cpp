@@ -80,6 +80,9 @@ TEST_F(TideHost, FilesAndClassesFollowTheSandbox) {
       {"Sys.command('true');", "Sys"},
       {"Type.resolveClass('File') == null && Type.resolveClass('FileSystem') == null;", "true"},
       {"Type.resolveClass('pixie.PxSprite') != null;", "true"},
+      // A script object made by a script reads its source inside the sandbox only.
+      {"new VUzirud('mods/notes.txt').script;", "inside"},
+      {"new VUzirud('secret.txt').script;", "secret.txt"},
   };
   for (const Case& c : cases) {
     auto s = tide(c.code);

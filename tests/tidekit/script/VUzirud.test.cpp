@@ -165,6 +165,10 @@ TEST_F(VUzirudTest, DefinitionsAndTheirRefusals) {
   EXPECT_FALSE(s->exists("Math"));
   for (const char* kept : {"true", "false", "null", "trace"}) EXPECT_TRUE(s->exists(kept)) << kept;
 
+  // A package statement tells the script object its path.
+  auto packaged = rt::make<VUzirud>("package mods.lab; 1;");
+  EXPECT_EQ(packaged->get_packagePath(), "mods.lab") << (packaged->parsingException ? packaged->parsingException->get_message() : "");
+
   s->destroy();
   EXPECT_EQ(firstError(*s->call(std::string("x"))), "VUzirud instance is destroyed.");
   EXPECT_TRUE(s->get("true").isNull());
