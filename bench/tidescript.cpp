@@ -232,11 +232,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   // The ratios: runs of the two sides taken in turn, the fastest of each kept,
   // so that a neighbour's load falls on both alike.
-  const std::string lua = luaBinary();
+  const std::string luaProgram = luaBinary();
   std::printf("\nTideScript against PUC Lua 5.1, fastest of %d alternating runs:\n", kRounds);
   std::printf("  %-12s %11s  %11s  %6s  %13s  %6s\n", "program", "TideScript", "liblua5.1", "ratio", "lua5.1 binary",
               "ratio");
-  if (lua.empty()) std::printf("  (lua5.1 is not installed: its column is skipped; deps/debian-packages.txt lists it)\n");
+  if (luaProgram.empty()) std::printf("  (lua5.1 is not installed: its column is skipped; deps/debian-packages.txt lists it)\n");
   rt::Runtime::init();
   for (const Program& p : kPrograms) {
     TideRun tide(p);
@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
       t = std::min(t, timed([&] { tide.once(); }));
       l = std::min(l, timed([&] { lua.once(); }));
     }
-    std::optional<double> b = lua.empty() ? std::nullopt : luaBinaryMs(lua, p);
+    std::optional<double> b = luaProgram.empty() ? std::nullopt : luaBinaryMs(luaProgram, p);
     if (b && *b > 0)
       std::printf("  %-12s %8.2f ms  %8.2f ms  %5.2fx  %10.2f ms  %5.2fx\n", p.name, t, l, t / l, *b, t / *b);
     else
