@@ -2,7 +2,11 @@
 // fib(27), a loop of a million additions, building a string, and reading and
 // writing a field of an engine object (a pixie.PxObject's x) through the
 // reflection door. Each script is parsed (or loaded) once; a run is one
-// execution. At the end the ratio TideScript / Lua of each program is printed.
+// execution. At the end the ratio TideScript / Lua of each program is printed,
+// and the same programs run in Debian's own lua5.1 interpreter (a process of
+// its own, timing itself; its field access is on a plain table, since it has
+// no engine object) as a second column, skipped with a message when lua5.1 is
+// not installed (deps/debian-packages.txt lists it).
 //
 // This program links the interpreter and the engine but not the game, whose
 // LuaJIT exports the same C names as PUC Lua.
@@ -11,8 +15,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <filesystem>
 #include <lua.hpp>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "BenchRatio.h"
@@ -145,6 +152,47 @@ void BM_Lua(benchmark::State& state, const Program* p) {
 
 constexpr int kRounds = 9;
 
+// The lua5.1 program on the search path, or empty.
+std::string luaBinary() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / "lua5.1";
+    if (std::filesystem::exists(candidate)) return candidate.string();
+    start = end + 1;
+  }
+  return {};
+}
+
+// The fastest of kRounds runs of the program in the lua5.1 process, in ms.
+std::optional<double> luaBinaryMs(const std::string& lua, const Program& p) {
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("px_bench_lua_" + std::to_string(::getpid()) + ".lua");
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return std::nullopt;
+    std::fprintf(f,
+                 "local f = assert(loadstring([==[%s]==]))\n"
+                 "obj = {x = 0}\n"
+                 "local best = 1e30\n"
+                 "for r = 1, %d do obj.x = 0; local t = os.clock(); f(); t = os.clock() - t;"
+                 " if t < best then best = t end end\n"
+                 "io.write(string.format('%%.6f', best * 1000))\n",
+                 p.lua, kRounds);
+    std::fclose(f);
+  }
+  std::string command = lua + " " + file.string();
+  std::FILE* out = ::popen(command.c_str(), "r");
+  char buf[64] = {};
+  bool read = out && std::fgets(buf, sizeof buf, out);
+  if (out) ::pclose(out);
+  std::filesystem::remove(file);
+  if (!read) return std::nullopt;
+  return std::strtod(buf, nullptr);
+}
+
 template <class F>
 double timed(F f) {
   auto start = std::chrono::steady_clock::now();
@@ -184,7 +232,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   // The ratios: runs of the two sides taken in turn, the fastest of each kept,
   // so that a neighbour's load falls on both alike.
+  const std::string luaProgram = luaBinary();
   std::printf("\nTideScript against PUC Lua 5.1, fastest of %d alternating runs:\n", kRounds);
+  std::printf("  %-12s %11s  %11s  %6s  %13s  %6s\n", "program", "TideScript", "liblua5.1", "ratio", "lua5.1 binary",
+              "ratio");
+  if (luaProgram.empty()) std::printf("  (lua5.1 is not installed: its column is skipped; deps/debian-packages.txt lists it)\n");
   rt::Runtime::init();
   for (const Program& p : kPrograms) {
     TideRun tide(p);
@@ -194,7 +246,11 @@ int main(int argc, char** argv) {
       t = std::min(t, timed([&] { tide.once(); }));
       l = std::min(l, timed([&] { lua.once(); }));
     }
-    std::printf("  %-12s %8.2f ms  %8.2f ms  %.2fx\n", p.name, t, l, t / l);
+    std::optional<double> b = luaProgram.empty() ? std::nullopt : luaBinaryMs(luaProgram, p);
+    if (b && *b > 0)
+      std::printf("  %-12s %8.2f ms  %8.2f ms  %5.2fx  %10.2f ms  %5.2fx\n", p.name, t, l, t / l, *b, t / *b);
+    else
+      std::printf("  %-12s %8.2f ms  %8.2f ms  %5.2fx  %13s\n", p.name, t, l, t / l, "-");
   }
   return 0;
 }

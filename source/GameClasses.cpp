@@ -44,12 +44,18 @@
 #include "source/debug/FPSCounter.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/CallbackHandler.h"
+#include "source/kelvolua/CustomPxColor.h"
+#include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/DebugLuaText.h"
 #include "source/kelvolua/LuaUtils.h"
 #include "source/kelvolua/ModchartSprite.h"
+#include "source/kelvolua/ScriptFile.h"
+#include "source/kelvolua/ScriptFileSystem.h"
 #include "source/kelvolua/ScriptFunctions.h"
 #include "source/kelvolua/ScriptHost.h"
 #include "source/kelvolua/SpriteFunctions.h"
+#include "source/kelvolua/TideScript.h"
+#include "source/kelvolua/TideScriptHost.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/objects/AlphaCharacter.h"
 #include "source/objects/Alphabet.h"
@@ -123,6 +129,8 @@ void GameClasses::registerAll() {
       {"ApplicationMain", &::game::ApplicationMain::staticClass},
       {"DocumentClass", &::game::DocumentClass::staticClass},
       {"Main", &::game::Main::staticClass},
+      {"Main", &::game::Main::staticClass},
+      {"Main", &::game::Main::staticClass},
       {"ManifestResources", &::game::ManifestResources::staticClass},
       {"backend.Achievements", &::game::Achievements::staticClass},
       {"backend.BPMChange", &::game::BPMChange::staticClass},
@@ -156,12 +164,18 @@ void GameClasses::registerAll() {
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
       {"kelvolua.BravioLua", &::game::BravioLua::staticClass},
       {"kelvolua.CallbackHandler", &::game::CallbackHandler::staticClass},
+      {"kelvolua.CustomPxColor", &::game::CustomPxColor::staticClass},
+      {"kelvolua.CustomSubstate", &::game::CustomSubstate::staticClass},
       {"kelvolua.DebugLuaText", &::game::DebugLuaText::staticClass},
       {"kelvolua.LuaUtils", &::game::LuaUtils::staticClass},
       {"kelvolua.ModchartSprite", &::game::ModchartSprite::staticClass},
+      {"kelvolua.ScriptFile", &::game::ScriptFile::staticClass},
+      {"kelvolua.ScriptFileSystem", &::game::ScriptFileSystem::staticClass},
       {"kelvolua.ScriptFunctions", &::game::ScriptFunctions::staticClass},
       {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
       {"kelvolua.SpriteFunctions", &::game::SpriteFunctions::staticClass},
+      {"kelvolua.TideScript", &::game::TideScript::staticClass},
+      {"kelvolua.TideScriptHost", &::game::TideScriptHost::staticClass},
       {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
       {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
       {"objects.Alphabet", &::game::Alphabet::staticClass},

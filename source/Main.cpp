@@ -43,6 +43,7 @@
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
 #include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/TideScriptHost.h"
 #include "source/debug/FPSCounter.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/vidkit/PxVideo.h"
@@ -288,6 +289,7 @@ void Main::setupGame() {
     game->set("height", rt::Value(fit.height));
   }
   BravioLua::registerHost();
+  TideScriptHost::install();
   Controls::instance = rt::make<Controls>();
   ClientPrefs::loadDefaultKeys();
   Achievements::load();

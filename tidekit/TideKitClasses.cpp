@@ -4,6 +4,9 @@
 #include "tidekit/TideKitClasses.h"
 
 #include "runtime/ClassInfo.h"
+#include "tidekit/VUzirud.h"
+#include "tidekit/backend/VUzirudException.h"
+#include "tidekit/backend/VUzirudTypedGlobalMap.h"
 #include "tidekit/backend/VUzirudVer.h"
 #include "tidekit/backend/crypto/Base32.h"
 #include "tidescriptBase/TideScriptBaseClasses.h"
@@ -16,6 +19,10 @@ void TideKitClasses::registerAll() {
   done = true;
   tidescriptBase::TideScriptBaseClasses::registerAll();
   static const rt::registry::LazyClass classes[] = {
+      {"tidekit.CallResult", &::tidekit::CallResult::staticClass},
+      {"tidekit.VUzirud", &::tidekit::VUzirud::staticClass},
+      {"tidekit.backend.VUzirudException", &::tidekit::VUzirudException::staticClass},
+      {"tidekit.backend.VUzirudTypedGlobalMap", &::tidekit::VUzirudTypedGlobalMap::staticClass},
       {"tidekit.backend.VUzirudVer", &::tidekit::VUzirudVer::staticClass},
       {"tidekit.backend.crypto.Base32", &::tidekit::Base32::staticClass},
   };

@@ -5,14 +5,15 @@
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
+#include "runtime/std/Type.h"
 #include "tidescriptBase/StringMembers.h"
 
 namespace tidescriptBase {
 
 rt::Value Members::classOrEnum(const std::string& name, bool enums) {
-  if (rt::ClassInfo* c = rt::registry::findClass(name)) return rt::Value(c);
+  if (rt::ClassInfo* c = rt::Type::scriptClass(name)) return rt::Value(c);
   if (enums)
-    if (rt::EnumInfo* e = rt::registry::findEnum(name)) return rt::Value(static_cast<rt::Object*>(e));
+    if (rt::EnumInfo* e = rt::Type::scriptEnum(name)) return rt::Value(static_cast<rt::Object*>(e));
   return rt::Value();
 }
 

@@ -55,14 +55,26 @@ std::vector<Value> argList(const std::optional<Value>& a) {
 Value classValue(ClassInfo* c) { return c ? Value(c) : Value(); }
 }  // namespace
 
+bool (*Type::scriptMayResolve)(std::string_view) = nullptr;
+
+ClassInfo* Type::scriptClass(std::string_view fullName) noexcept {
+  if (scriptMayResolve && !scriptMayResolve(fullName)) return nullptr;
+  return registry::findClass(fullName);
+}
+
+EnumInfo* Type::scriptEnum(std::string_view fullName) noexcept {
+  if (scriptMayResolve && !scriptMayResolve(fullName)) return nullptr;
+  return registry::findEnum(fullName);
+}
+
 RT_STATIC_REFLECT(Type, "Type") {
   using S = const std::string&;
   c.staticMethod("getClass", [](Value v) { return classValue(reflect::classOf(v)); })
       .staticMethod("getSuperClass", [](Ref<ClassInfo> cls) { return classValue(cls ? cls->super : nullptr); })
       .staticMethod("getClassName", [](Ref<ClassInfo> cls) { return cls ? Value(cls->name) : Value(); })
-      .staticMethod("resolveClass", [](S name) { return classValue(registry::findClass(name)); })
+      .staticMethod("resolveClass", [](S name) { return classValue(scriptClass(name)); })
       .staticMethod("resolveEnum", [](S name) {
-        EnumInfo* e = registry::findEnum(name);
+        EnumInfo* e = scriptEnum(name);
         return e ? Value(static_cast<Object*>(e)) : Value();
       })
       .staticMethod("createInstance", [](Ref<ClassInfo> cls, std::optional<Value> args) {

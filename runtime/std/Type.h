@@ -6,6 +6,8 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 
+#include <string_view>
+
 namespace rt {
 
 class Type {
@@ -15,6 +17,13 @@ class Type {
   // TNull, TInt, TFloat, TBool, TObject, TFunction, TClass(c), TEnum(e), TUnknown.
   static EnumInfo& valueType();
   static Value typeOf(const Value& v);
+
+  // Whether a script may reach a class or enum by its dotted name; the host
+  // of the scripts installs its policy. Null lets every name through.
+  static bool (*scriptMayResolve)(std::string_view fullName);
+  // The class or enum of that name, unless the policy refuses it.
+  static ClassInfo* scriptClass(std::string_view fullName) noexcept;
+  static EnumInfo* scriptEnum(std::string_view fullName) noexcept;
 };
 
 }  // namespace rt

@@ -1,5 +1,8 @@
 #include "source/kelvolua/BravioLua.h"
 
+#include "source/kelvolua/CustomSubstate.h"
+#include "source/kelvolua/TideScript.h"
+
 #include <lua.hpp>
 
 #include <filesystem>
@@ -273,6 +276,8 @@ void BravioLua::setGlobals(const std::string& given) {
 void BravioLua::registerCore() {
   ScriptFunctions::implement(*this);
   SpriteFunctions::implement(*this);
+  TideScript::implement(*this);
+  CustomSubstate::implement(*this);
 
   addLocalCallback("getModSetting", rt::fn([this](rt::Args a) -> Value {
     Value key = a.size() > 0 ? a[0] : Value();

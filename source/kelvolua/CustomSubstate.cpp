@@ -1,0 +1,126 @@
+#include "source/kelvolua/CustomSubstate.h"
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Exception.h"
+#include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/LuaArgs.h"
+#include "source/states/PlayState.h"
+
+namespace game {
+
+std::string CustomSubstate::name = "unnamed";
+rt::Ref<CustomSubstate> CustomSubstate::instance;
+
+namespace {
+
+PlayState& playState() {
+  if (!PlayState::instance) throw rt::NullReference();
+  return *PlayState::instance;
+}
+
+void tell(const std::string& callback, std::vector<rt::Value> args) {
+  if (PlayState::instance) PlayState::instance->callOnScripts(callback, rt::Value(rt::make<rt::Array>(std::move(args))));
+}
+
+}  // namespace
+
+CustomSubstate::CustomSubstate(const std::string& given) : own_(given) {
+  name = given;
+  auto list = rt::make<rt::Array>();
+  if (pixie::PxG::cameras && !pixie::PxG::cameras->list.empty())
+    list->push(rt::Value(pixie::PxG::cameras->list.back()));
+  set_cameras(list);
+}
+
+void CustomSubstate::create() {
+  instance = rt::Ref<CustomSubstate>(this);
+  tell("onCustomSubstateCreate", {rt::Value(own_)});
+  MusicBeatSubstate::create();
+  tell("onCustomSubstateCreatePost", {rt::Value(own_)});
+}
+
+void CustomSubstate::update(double elapsed) {
+  tell("onCustomSubstateUpdate", {rt::Value(own_), rt::Value(elapsed)});
+  MusicBeatSubstate::update(elapsed);
+  tell("onCustomSubstateUpdatePost", {rt::Value(own_), rt::Value(elapsed)});
+}
+
+void CustomSubstate::destroy() {
+  tell("onCustomSubstateDestroy", {rt::Value(own_)});
+  name = "unnamed";
+  if (PlayState::instance) {
+    PlayState::instance->setOnTideScript("customSubstate", rt::Value());
+    PlayState::instance->setOnTideScript("customSubstateName", rt::Value(name));
+  }
+  MusicBeatSubstate::destroy();
+}
+
+void CustomSubstate::openCustomSubstate(const std::string& given, bool pauseGame) {
+  PlayState& game = playState();
+  if (pauseGame) {
+    if (game.camGame) game.camGame->set_followLerp(0);
+    game.persistentUpdate = false;
+    game.persistentDraw = true;
+    game.paused = true;
+    if (pixie::PxG::sound && pixie::PxG::sound->music) {
+      pixie::PxG::sound->music->pause();
+      if (game.vocals) game.vocals->pause();
+    }
+  }
+  auto sub = rt::make<CustomSubstate>(given);
+  game.openSubState(sub);
+  game.setOnTideScript("customSubstate", rt::Value(sub));
+  game.setOnTideScript("customSubstateName", rt::Value(given));
+}
+
+bool CustomSubstate::closeCustomSubstate() {
+  if (!instance) return false;
+  playState().closeSubState();
+  instance = nullptr;
+  return true;
+}
+
+bool CustomSubstate::insertToCustomSubstate(const std::string& tag, int32_t position) {
+  PlayState& game = playState();
+  rt::Value key(tag);
+  rt::Ref<pixie::PxBasic> object;
+  if (game.variables && game.variables->exists(key)) {
+    rt::Value v = game.variables->get(key);
+    auto* basic = v.objectAs<pixie::PxBasic>();
+    if (!basic) throw rt::Exception("insertToCustomSubstate: " + tag + " is not an object");
+    object = rt::Ref<pixie::PxBasic>(basic);
+  } else if (game.modchartSprites && game.modchartSprites->exists(key)) {
+    object = rt::Ref<pixie::PxBasic>(game.modchartSprites->get(key).objectAs<pixie::PxBasic>());
+  }
+  if (!object) return false;
+  if (!instance) throw rt::NullReference();
+  if (position < 0) instance->add(object);
+  else instance->insert(position, object);
+  return true;
+}
+
+void CustomSubstate::implement(BravioLua& lua) {
+  using namespace luaargs;
+  lua.addCallback("openCustomSubstate", rt::fn([](rt::Args a) {
+    openCustomSubstate(text(a, 0), flag(a, 1));
+    return rt::Value();
+  }));
+  lua.addCallback("closeCustomSubstate", rt::fn([](rt::Args) { return rt::Value(closeCustomSubstate()); }));
+  lua.addCallback("insertToCustomSubstate",
+                  rt::fn([](rt::Args a) { return rt::Value(insertToCustomSubstate(text(a, 0), integer(a, 1, -1))); }));
+}
+
+RT_REFLECT(CustomSubstate, "kelvolua.CustomSubstate") {
+  c.staticField("name", &CustomSubstate::name)
+      .staticField("instance", &CustomSubstate::instance)
+      .staticMethod("openCustomSubstate", &CustomSubstate::openCustomSubstate, {rt::Value(false)})
+      .staticMethod("closeCustomSubstate", &CustomSubstate::closeCustomSubstate)
+      .staticMethod("insertToCustomSubstate", &CustomSubstate::insertToCustomSubstate, {rt::Value(-1)})
+      .constructor<std::string>();
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+// ScriptFileSystem: folders, existence and deletion as scripts get them,
+// through the script sandbox. Questions about a refused path answer false
+// (or an empty list); changes to one throw the sandbox's reason.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/ClassBuilder.h"
+#include "source/kelvolua/ScriptSandbox.h"
+
+namespace game {
+
+class ScriptFileSystem {
+  RT_STATIC_CLASS(ScriptFileSystem)
+
+ public:
+  static bool exists(const std::string& path);
+  static bool isDirectory(const std::string& path);
+  static std::vector<std::string> readDirectory(const std::string& path);
+  static void createDirectory(const std::string& path);
+  static void deleteFile(const std::string& path);
+  static void deleteDirectory(const std::string& path);
+  static void rename(const std::string& from, const std::string& to);
+
+  // The place to open for a path, or the sandbox's refusal thrown.
+  static std::string granted(std::string_view path, ScriptSandbox::Access access);
+};
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#include "source/kelvolua/TideScriptHost.h"
+
+#include "runtime/Exception.h"
+#include "source/GameClasses.h"
+#include "tidescriptBase/Error.h"
+#include "tidescriptBase/Printer.h"
+
+namespace game {
+
+TideScriptHost::TideScriptHost(const std::string& path) : ScriptHost(Language::TideScript, path) {}
+
+std::string TideScriptHost::describe(const tidekit::VUzirudException& e, const std::string& source) {
+  rt::Value record = e.record();
+  auto* err = record.objectAs<tidescriptBase::Error>();
+  if (!err || err->pmin < 0 || size_t(err->pmin) > source.size()) return e.get_message();
+  size_t lineStart = source.rfind('\n', err->pmin == 0 ? 0 : size_t(err->pmin) - 1);
+  lineStart = lineStart == std::string::npos || err->pmin == 0 ? 0 : lineStart + 1;
+  const int32_t column = int32_t(size_t(err->pmin) - lineStart) + 1;
+  std::string head = err->origin.toString() + ":" + std::to_string(err->line) + ":";
+  std::string text = e.get_message();
+  if (text.rfind(head, 0) == 0) return head + std::to_string(column) + ":" + text.substr(head.size());
+  return text;
+}
+
+std::optional<std::string> TideScriptHost::start() {
+  script_ = rt::make<TideScript>(rt::Value(), get_origin());
+  source_ = script_->script;
+  if (script_->parsingException) return describe(*script_->parsingException, source_);
+  if (script_->lastReportedTime < 0) return get_origin() + ": the file cannot be read";
+  return std::nullopt;
+}
+
+bool TideScriptHost::defines(std::string_view name) { return script_ && script_->exists(name); }
+
+ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
+  ScriptCall out;
+  if (!script_) {
+    out.succeeded = false;
+    return out;
+  }
+  rt::Ref<TideScript> keep = script_;
+  rt::Ref<tidekit::CallResult> r = keep->call(std::string(function), args);
+  out.succeeded = r->succeeded;
+  out.returnValue = r->returnValue;
+  for (const rt::Value& e : r->exceptions->items)
+    if (auto* x = e.objectAs<tidekit::VUzirudException>()) out.errors.push_back(describe(*x, source_));
+  return out;
+}
+
+void TideScriptHost::set(std::string_view name, const rt::Value& value) {
+  if (!script_) return;
+  try {
+    script_->set(std::string(name), value);
+  } catch (const rt::Exception&) {
+    // A name the script refuses (a reserved word) stays undefined there.
+  }
+}
+
+void TideScriptHost::release() {
+  if (rt::Ref<TideScript> s = std::move(script_)) s->destroy();
+}
+
+void TideScriptHost::install() {
+  // Scripts name the game's classes; every one must be findable first.
+  GameClasses::registerAll();
+  TideScript::install();
+  registerFactory(Language::TideScript, [](const std::string& path) -> rt::Ref<ScriptHost> {
+    return rt::make<TideScriptHost>(path);
+  });
+}
+
+RT_REFLECT(TideScriptHost, "kelvolua.TideScriptHost") { c.readonly("script", &TideScriptHost::get_script); }
+
+}  // namespace game

@@ -1,0 +1,45 @@
+// TideScriptHost: a TideScript file as the play state runs it, through the
+// one script interface every language shares. It owns the file's TideScript
+// and turns what that records into the play state's terms: a load error or
+// a failed call becomes a message naming the file, the line and the column,
+// and the game goes on.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "runtime/ClassBuilder.h"
+#include "source/kelvolua/ScriptHost.h"
+#include "source/kelvolua/TideScript.h"
+
+namespace game {
+
+class TideScriptHost final : public ScriptHost {
+  RT_CLASS(TideScriptHost, ScriptHost)
+
+ public:
+  explicit TideScriptHost(const std::string& path);
+
+  std::optional<std::string> start() override;
+  bool defines(std::string_view name) override;
+  ScriptCall call(std::string_view function, rt::Args args) override;
+  void set(std::string_view name, const rt::Value& value) override;
+
+  rt::Ref<TideScript> get_script() const { return script_; }
+
+  // The text of a recorded error, its position given as "file:line:column:"
+  // where the interpreter's record and the source allow it.
+  static std::string describe(const tidekit::VUzirudException& e, const std::string& source);
+
+  // Registers the host for TideScript files and the sandbox's class policy.
+  static void install();
+
+ protected:
+  void release() override;
+
+ private:
+  rt::Ref<TideScript> script_;
+  std::string source_;
+};
+
+}  // namespace game

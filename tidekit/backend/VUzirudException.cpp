@@ -1,0 +1,35 @@
+#include "tidekit/backend/VUzirudException.h"
+
+#include "tidescriptBase/Error.h"
+
+namespace tidekit {
+
+rt::Ref<VUzirudException> VUzirudException::caught(std::exception_ptr thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const rt::Exception& e) {
+    return rt::make<VUzirudException>(e);
+  } catch (const std::exception& e) {
+    return rt::make<VUzirudException>(std::string(e.what()));
+  } catch (...) {
+    return rt::make<VUzirudException>(std::string("unknown error"));
+  }
+}
+
+std::string VUzirudException::details() const {
+  std::string stack = error_.stackText();
+  return stack.empty() ? error_.message() : error_.message() + "\n" + stack;
+}
+
+rt::Value VUzirudException::record() const {
+  const rt::Value& v = error_.value();
+  return v.objectAs<tidescriptBase::Error>() ? v : rt::Value();
+}
+
+RT_REFLECT(VUzirudException, "tidekit.backend.VUzirudException") {
+  c.readonly("message", &VUzirudException::get_message)
+      .method("details", &VUzirudException::details)
+      .method("toString", [](VUzirudException& e) { return e.toString(); });
+}
+
+}  // namespace tidekit
