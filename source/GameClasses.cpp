@@ -41,6 +41,10 @@
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
+#include "source/cutscenes/CutsceneHandler.h"
+#include "source/cutscenes/DialogueBox.h"
+#include "source/cutscenes/DialogueBoxKelvo.h"
+#include "source/cutscenes/DialogueCharacter.h"
 #include "source/debug/FPSCounter.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/objects/AlphaCharacter.h"
@@ -54,6 +58,9 @@
 #include "source/objects/MusicPlayer.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/objects/VideoSprite.h"
+#include "source/states/stages/Academy.h"
+#include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/objects/BackgroundGirls.h"
 #include "source/util/MathUtil.h"
 #include "source/vidkit/PxVideo.h"
 #include "source/vidkit/PxVideoSprite.h"
@@ -104,6 +111,10 @@ void GameClasses::registerAll() {
       {"backend.ZestraGame", &::game::ZestraGame::staticClass},
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
+      {"cutscenes.CutsceneHandler", &::game::CutsceneHandler::staticClass},
+      {"cutscenes.DialogueBox", &::game::DialogueBox::staticClass},
+      {"cutscenes.DialogueBoxKelvo", &::game::DialogueBoxKelvo::staticClass},
+      {"cutscenes.DialogueCharacter", &::game::DialogueCharacter::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
       {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
       {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
@@ -117,6 +128,9 @@ void GameClasses::registerAll() {
       {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
       {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
       {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"states.stages.Academy", &::game::Academy::staticClass},
+      {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
+      {"states.stages.objects.BackgroundGirls", &::game::BackgroundGirls::staticClass},
       {"util.MathUtil", &::game::MathUtil::staticClass},
       {"vidkit.PxVideo", &::game::PxVideo::staticClass},
       {"vidkit.PxVideoSprite", &::game::PxVideoSprite::staticClass},
