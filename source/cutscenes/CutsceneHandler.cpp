@@ -5,6 +5,7 @@
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
 #include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"

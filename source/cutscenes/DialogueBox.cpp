@@ -8,9 +8,11 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxTimer.h"
+#include "pixie/util/PxTimerManager.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/Controls.h"
 #include "source/backend/Paths.h"
@@ -156,14 +158,16 @@ void DialogueBox::cleanDialog() {
 void DialogueBox::startDialogue() {
   cleanDialog();
   DialogueBox* self = this;  // the typed text belongs to the box, so its callback may point back at it
-  swagDialogue->resetText(dialogueList.empty() ? std::string() : dialogueList[0]);
+  const std::string line = dialogueList.empty() ? std::string() : dialogueList[0];
+  swagDialogue->resetText(line);
   swagDialogue->start(0.04, true, false, std::nullopt, rt::fn([self](rt::Args) {
                         self->handSelect->set_visible(true);
                         self->dialogueEnded = true;
                         return rt::Value();
                       }));
-  handSelect->set_visible(false);
-  dialogueEnded = false;
+  // An empty line has nothing to type, so its typing would never complete.
+  handSelect->set_visible(line.empty());
+  dialogueEnded = line.empty();
   if (curCharacter == "dad") {
     portraitRight->set_visible(false);
     if (!portraitLeft->visible) {

@@ -10,6 +10,7 @@
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -294,7 +295,7 @@ void DialogueBoxKelvo::updateBoxOffsets(rt::Ref<pixie::PxSprite> box) {
     box->offset.set(50, 30);
   else
     box->offset.set(10, 0);
-  if (!box->flipX) box->offset.y += 10;
+  if (!box->flipX) box->offset->y += 10;
 }
 
 void DialogueBoxKelvo::movePortraits(double elapsed) {
