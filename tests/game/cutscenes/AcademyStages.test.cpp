@@ -217,8 +217,10 @@ TEST_F(Academies, EvilCourtyardGhoulsAndTrail) {
     auto dad = rt::make<FakeCharacter>();
     play().dad = rt::Value(dad);
     stage->createPost();
-    EXPECT_TRUE(dynamic_cast<pixie::PxTrail*>(play().members[size_t(play().members.size()) - 3].get()))
-        << "the trail stands just behind the opponent's group";
+    auto& m = play().members;
+    const size_t dadAt = size_t(std::find(m.begin(), m.end(), play().dadGroup) - m.begin());
+    ASSERT_GT(dadAt, 0u);
+    EXPECT_TRUE(dynamic_cast<pixie::PxTrail*>(m[dadAt - 1].get())) << "the trail stands just behind the opponent's group";
     stage->eventCalled("Trigger BG Ghouls", "", "", std::nullopt, std::nullopt, 0);  // none built yet: nothing
     stage->eventPushed(ghoulsEvent);
     auto ghouls = stage->bgGhouls;

@@ -130,12 +130,12 @@ struct Cutscenes : GameFolder {
     GameFolder::TearDown();
   }
   FakePlay& play() { return *FakePlay::instance; }
-  // One display frame, `ms` after the previous one.
-  void frame(int32_t ms = 16) {
+  // One display frame, `ms` after the previous one (17 ms: one update of the 60 per second each).
+  void frame(int32_t ms = 17) {
     now += ms;
     game->onEnterFrame(nullptr);
   }
-  void frames(int n, int32_t ms = 16) {
+  void frames(int n, int32_t ms = 17) {
     for (int i = 0; i < n; ++i) frame(ms);
   }
   // The accept key goes down for one frame, then up for one.
