@@ -1,5 +1,8 @@
 #include "source/states/stages/AcademyEvil.h"
 
+#include <functional>
+#include <memory>
+
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/addons/effects/PxTrail.h"
@@ -25,6 +28,16 @@ constexpr const char* GHOULS_EVENT = "Trigger BG Ghouls";
 constexpr const char* GHOULS_ANIM = "BG freaks glitch instance";
 
 bool lowQuality() { return ClientPrefs::data && ClientPrefs::data->lowQuality; }
+
+// A callback that holds the stage only until it has run: the camera and the
+// sound keep their last callback, and with it whatever it holds.
+template <class F>
+std::function<void()> once(AcademyEvil* stage, F f) {
+  auto slot = std::make_shared<rt::Ref<AcademyEvil>>(stage);
+  return [slot, f] {
+    if (rt::Ref<AcademyEvil> s = std::move(*slot)) f(*s);
+  };
+}
 
 void showHUD(BaseStage& stage, bool visible) {
   if (rt::Ref<pixie::PxCamera> hud = stage.get_camHUD()) hud->set_visible(visible);
@@ -139,8 +152,10 @@ void AcademyEvil::academyIntro() {
         self->afterDeathSound(red, portrait);
         return;
       }
-      pixie::PxG::sound->play(rt::Value(dies), 1, false, nullptr, true, rt::fn([self, red, portrait](rt::Args) {
-                                self->afterDeathSound(red, portrait);
+      std::function<void()> ended =
+          once(self.get(), [red, portrait](AcademyEvil& stage) { stage.afterDeathSound(red, portrait); });
+      pixie::PxG::sound->play(rt::Value(dies), 1, false, nullptr, true, rt::fn([ended](rt::Args) {
+                                ended();
                                 return rt::Value();
                               }));
       rt::make<pixie::PxTimer>()->start(3.2, [](pixie::PxTimer&) {
@@ -155,11 +170,10 @@ void AcademyEvil::afterDeathSound(rt::Ref<pixie::PxSprite> red, rt::Ref<pixie::P
   portrait->destroy();
   remove(red);
   red->destroy();
-  rt::Ref<AcademyEvil> self(this);
-  auto done = [self] {
-    if (self->doof) self->add(self->doof);
-    showHUD(*self, true);
-  };
+  std::function<void()> done = once(this, [](AcademyEvil& stage) {
+    if (stage.doof) stage.add(stage.doof);
+    showHUD(stage, true);
+  });
   if (pixie::PxG::camera)
     pixie::PxG::camera->fade(int32_t(0xFFFFFFFF), 0.01, true, done, true);
   else
