@@ -118,7 +118,8 @@ void DialogueCharacter::playAnim(std::optional<std::string> animName, bool playI
   std::optional<std::string> leAnim = animName;
   if (!animName || !dialogueAnimations->has(*animName)) {
     const std::vector<std::string> names = dialogueAnimations->keys();
-    if (!names.empty()) leAnim = names[size_t(pixie::PxG::random->int_(0, int32_t(names.size()) - 1))];
+    if (!names.empty())
+      leAnim = names[pixie::PxG::random ? size_t(pixie::PxG::random->int_(0, int32_t(names.size()) - 1)) : 0];
   }
   const rt::Value entry = leAnim ? dialogueAnimations->get(*leAnim) : rt::Value();
   if (entry.isRecord()) {
