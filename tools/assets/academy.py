@@ -432,12 +432,12 @@ def bubble(w, h, t, loud, middle):
     else:
         rounded_rect(ctx, x0, y0, bw, bh, min(60, bh / 2))
     fill_stroke(ctx, rgb(0xFFF8EE), width=8)
-    if t >= 1 and not middle:  # the tail points up at the speaker (left; the box flips it for the right)
-        ctx.move_to(x0 + 120, y0 + 4)
-        ctx.line_to(x0 + 60, y0 - 90)
-        ctx.line_to(x0 + 200, y0 + 4)
+    if t >= 1 and not middle:  # the tail points up at a right speaker; the box flips it for a left one
+        ctx.move_to(x0 + bw - 120, y0 + 4)
+        ctx.line_to(x0 + bw - 60, y0 - 90)
+        ctx.line_to(x0 + bw - 200, y0 + 4)
         fill_stroke(ctx, rgb(0xFFF8EE), width=8)
-        ctx.rectangle(x0 + 110, y0 + 4, 100, 12)
+        ctx.rectangle(x0 + bw - 210, y0 + 4, 100, 12)
         ctx.set_source_rgba(*rgb(0xFFF8EE))
         ctx.fill()
     elif t >= 1:

@@ -36,6 +36,13 @@ namespace cutscenes {
 
 inline std::vector<std::string> calls;
 
+// How often a call was recorded.
+inline int count(const std::string& call) {
+  int n = 0;
+  for (auto& c : calls) n += c == call;
+  return n;
+}
+
 class FakePlay : public game::MusicBeatState {
   RT_CLASS(FakePlay, game::MusicBeatState)
 
@@ -149,11 +156,6 @@ struct Cutscenes : GameFolder {
     for (auto& m : play().members)
       if (m.get() == b.get()) return true;
     return false;
-  }
-  static int count(const std::string& call) {
-    int n = 0;
-    for (auto& c : calls) n += c == call;
-    return n;
   }
 };
 

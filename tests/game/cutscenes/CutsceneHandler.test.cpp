@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/cutscenes/CutsceneFixture.h"
+#include "game/cutscenes/FakePlayClasses.h"
 #include "pixie/PxSprite.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
@@ -12,34 +13,6 @@
 
 using namespace cutscenes;
 using game::CutsceneHandler;
-
-RT_REFLECT(FakePlay, "states.PlayState") {
-  c.staticField("instance", &FakePlay::instance)
-      .staticField("SONG", &FakePlay::SONG)
-      .staticField("isStoryMode", &FakePlay::isStoryMode)
-      .staticField("seenCutscene", &FakePlay::seenCutscene)
-      .staticField("daPixelZoom", &FakePlay::daPixelZoom)
-      .field("songName", &FakePlay::songName)
-      .field("inCutscene", &FakePlay::inCutscene)
-      .field("canPause", &FakePlay::canPause)
-      .field("camGame", &FakePlay::camGame)
-      .field("camHUD", &FakePlay::camHUD)
-      .field("dad", &FakePlay::dad)
-      .field("gfGroup", &FakePlay::gfGroup)
-      .field("dadGroup", &FakePlay::dadGroup)
-      .field("daruverodGroup", &FakePlay::daruverodGroup)
-      .field("startCallback", &FakePlay::startCallback)
-      .method("startCountdown", &FakePlay::startCountdown)
-      .method("startNextDialogue", &FakePlay::startNextDialogue)
-      .method("skipDialogue", &FakePlay::skipDialogue);
-}
-
-RT_STATIC_REFLECT(FakeGameOver, "substates.GameOverSubstate") {
-  c.staticField("characterName", &FakeGameOver::characterName)
-      .staticField("deathSoundName", &FakeGameOver::deathSoundName)
-      .staticField("loopSoundName", &FakeGameOver::loopSoundName)
-      .staticField("endSoundName", &FakeGameOver::endSoundName);
-}
 
 namespace {
 
