@@ -1,7 +1,6 @@
 #include "source/backend/DiscordIpcClient.h"
 
 #include <fcntl.h>
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include <sys/socket.h>
@@ -10,10 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/Record.h"
+#include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
 
 namespace game {
@@ -38,28 +40,25 @@ void writeText(Writer& w, const char* key, const std::optional<std::string>& val
 
 // A member's text; numbers are read as their decimal text (some peers send
 // the discriminator as a number). Anything else gives "".
-std::string textOf(const rapidjson::Value& object, const char* key) {
-  if (!object.IsObject()) return {};
-  auto it = object.FindMember(key);
-  if (it == object.MemberEnd()) return {};
-  const rapidjson::Value& v = it->value;
-  if (v.IsString()) return DiscordIpcClient::cleanText(std::string_view(v.GetString(), v.GetStringLength()));
-  if (v.IsInt64()) return std::to_string(v.GetInt64());
+std::string textOf(const rt::Value& object, const char* key) {
+  if (!object.isRecord()) return {};
+  const rt::Value v = object.asRecord()->get(key);
+  if (v.isString()) return DiscordIpcClient::cleanText(v.asString());
+  if (v.isInt()) return std::to_string(v.asInt());
+  if (v.isFloat() && std::isfinite(v.asFloat()) && std::floor(v.asFloat()) == v.asFloat() &&
+      std::fabs(v.asFloat()) <= 9007199254740992.0)
+    return std::to_string(int64_t(v.asFloat()));
   return {};
 }
 
-int32_t codeOf(const rapidjson::Value& object) {
-  if (!object.IsObject()) return 0;
-  auto it = object.FindMember("code");
-  if (it == object.MemberEnd() || !it->value.IsInt()) return 0;
-  return it->value.GetInt();
+int32_t codeOf(const rt::Value& object) {
+  if (!object.isRecord()) return 0;
+  const rt::Value v = object.asRecord()->get("code");
+  return v.isInt() ? v.asInt() : 0;
 }
 
-const rapidjson::Value& memberOf(const rapidjson::Value& object, const char* key) {
-  static const rapidjson::Value none;
-  if (!object.IsObject()) return none;
-  auto it = object.FindMember(key);
-  return it == object.MemberEnd() ? none : it->value;
+rt::Value memberOf(const rt::Value& object, const char* key) {
+  return object.isRecord() ? object.asRecord()->get(key) : rt::Value();
 }
 
 }  // namespace
@@ -114,9 +113,10 @@ DiscordIpcClient::Take DiscordIpcClient::takeFrame(std::string& buffer, Frame& o
 DiscordIpcClient::Message DiscordIpcClient::readMessage(const Frame& frame) {
   Message m;
   if (frame.opcode != FRAME && frame.opcode != CLOSE) return m;
-  rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseIterativeFlag>(frame.payload.data(), frame.payload.size());
-  const bool object = !doc.HasParseError() && doc.IsObject();
+  // The peer's text goes through the runtime's strict reader, which is
+  // hardened against hostile input; nothing beyond these few fields is read.
+  rt::Value doc;
+  const bool object = rt::Json::tryParse(frame.payload, doc) && doc.isRecord();
   if (frame.opcode == CLOSE) {
     m.kind = Message::CLOSED;
     if (object) {
@@ -127,9 +127,9 @@ DiscordIpcClient::Message DiscordIpcClient::readMessage(const Frame& frame) {
   }
   if (!object) return m;
   const std::string evt = textOf(doc, "evt");
-  const rapidjson::Value& data = memberOf(doc, "data");
+  const rt::Value data = memberOf(doc, "data");
   if (evt == "READY" && textOf(doc, "cmd") == "DISPATCH") {
-    const rapidjson::Value& user = memberOf(data, "user");
+    const rt::Value user = memberOf(data, "user");
     m.kind = Message::READY;
     m.user.userId = textOf(user, "id");
     m.user.username = textOf(user, "username");
