@@ -508,7 +508,7 @@ TEST(GameAssets, LibraryManifestsListTheirFiles) {
     ++listed;
     EXPECT_TRUE(fs::exists(kGame + "/" + a.get("path").asString())) << a.get("path").asString();
   }
-  EXPECT_EQ(listed, 9u);
+  EXPECT_EQ(listed, 18u);  // three files of each of the six songs
 }
 
 // The Lua scripts the assets ship compile: a broken example would teach modders nothing.
