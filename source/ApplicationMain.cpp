@@ -98,8 +98,11 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config) {
 
   // The engine's preloader shows once the libraries are in; its end starts the game.
   auto preloader = rt::make<pixie::PxPreloader>();
-  rt::Ref<rt::Function> started = rt::fn([preloader, stage](rt::Args) {
-    prism::Lib::current()->removeChild(preloader);
+  // The listener is the preloader's own, so it takes no handle to it (that
+  // would keep both alive for good); the preloader is alive while it sends.
+  pixie::PxPreloader* sender = preloader.get();
+  rt::Ref<rt::Function> started = rt::fn([sender, stage](rt::Args) {
+    prism::Lib::current()->removeChild(rt::Ref<pixie::PxPreloader>(sender));
     start(stage);
     return rt::Value();
   });

@@ -13,10 +13,12 @@ jobs=${PX_JOBS:-$(nproc)}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
-cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON "${launcher[@]}"
+# Benchmarks and demos are built once, in the optimised pass, where they mean something.
+cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON \
+  -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${launcher[@]}"
 cmake --build "$here/build/test" -j "$jobs"
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
-  -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${launcher[@]}"
+  -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON "${launcher[@]}"
 cmake --build "$here/build/release" -j "$jobs"
 
 xvfb_pid=""

@@ -32,6 +32,9 @@ void PxBasePreloader::onInit() {
 }
 
 void PxBasePreloader::onEnterFrame(prism::Event*) {
+  // The host's "unload" listener may take the preloader off the stage and
+  // drop the last handle to it while the step still runs.
+  rt::Ref<PxBasePreloader> keep(this);
   double elapsed = now() - _startTime;
   double minimum = minDisplayTime * 1000;
   double percent = _percent;

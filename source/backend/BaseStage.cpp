@@ -55,6 +55,11 @@ rt::Ref<MusicBeatState> BaseStage::set_game(rt::Ref<MusicBeatState> value) {
   return value;
 }
 
+void BaseStage::destroy() {
+  pixie::PxBasic::destroy();
+  game = nullptr;
+}
+
 rt::Value BaseStage::member(const char* name) {
   return game ? rt::reflect::getProperty(rt::Value(game), name) : rt::Value();
 }

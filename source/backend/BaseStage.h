@@ -60,6 +60,8 @@ class BaseStage : public pixie::PxBasic {
   int32_t curSection = 0;
 
   rt::Ref<MusicBeatState> set_game(rt::Ref<MusicBeatState> value);
+  // Also lets the hosting state go; the host's members then read as absent.
+  void destroy() override;
 
   // Hooks; the base does nothing.
   virtual void create() {}

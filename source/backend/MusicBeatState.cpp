@@ -45,6 +45,14 @@ void MusicBeatState::update(double elapsed) {
   PxUIState::update(elapsed);
 }
 
+void MusicBeatState::destroy() {
+  std::vector<rt::Ref<BaseStage>> hosted;
+  hosted.swap(stages);
+  for (const rt::Ref<BaseStage>& stage : hosted)
+    if (stage) stage->destroy();
+  PxUIState::destroy();
+}
+
 void MusicBeatState::stepHit() {
   stagesFunc([this](BaseStage& stage) {
     stage.curStep = curStep;

@@ -46,6 +46,8 @@ class MusicBeatState : public pixie::PxUIState {
 
   void create() override;
   void update(double elapsed) override;
+  // Destroys the hosted stages and lets them go: each holds this state.
+  void destroy() override;
   virtual void stepHit();
   virtual void beatHit();
   virtual void sectionHit();

@@ -125,6 +125,26 @@ TEST_F(Stages, SceneryGoesBehindTheCharacterGroups) {
   EXPECT_EQ(host()->members[0].get() == pole.get(), false);
 }
 
+TEST_F(Stages, TheNextScreenLetsTheOldHostAndItsStagesGo) {
+  startHost();
+  rt::Ref<Host> old(host());
+  auto stage = BaseStage::make<Lantern>();
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  pixie::PxTransitionableState::skipNextTransOut = true;
+  game::MusicBeatState::switchState(rt::make<Host>());
+  for (int i = 0; i < 3 && host() == old.get(); ++i) frame();
+  ASSERT_NE(host(), old.get());
+  // Only the test's own handles are left: the stage no longer holds its host.
+  EXPECT_EQ(old->refCount(), 1);
+  EXPECT_EQ(stage->refCount(), 1);
+  EXPECT_TRUE(old->stages.empty());
+  // The destroyed stage still reads safely, as a stage without a host.
+  EXPECT_FALSE(stage->exists);
+  EXPECT_FALSE(stage->game);
+  EXPECT_DOUBLE_EQ(stage->get_defaultCamZoom(), 0);
+  EXPECT_FALSE(stage->get_gfGroup());
+}
+
 TEST_F(Stages, WithoutAScreenAStageStaysInert) {
   PxG::log->clear();
   auto stage = BaseStage::make<Lantern>();  // no game, no state

@@ -2,6 +2,8 @@
 // splash's settings, and the preloader's timing and display phases.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "pixie/PxG.h"
 #include "pixie/PxCamera.h"
 #include "pixie/system/GraphicLogo.h"
@@ -147,6 +149,22 @@ TEST(Preloader, MinimumDisplayTimeLimitsTheShownProgress) {
   quick->onEnterFrame(nullptr);
   EXPECT_EQ(quick->unloads, 1);
   EXPECT_EQ(quick->seen.size(), 1u);
+}
+
+TEST(Preloader, AnUnloadListenerMayDropTheLastHandle) {
+  struct Watched : Recorder {
+    Watched(double* clock, bool* gone) : Recorder(0.0, clock), gone(gone) {}
+    ~Watched() override { *gone = true; }
+    bool* gone;
+  };
+  double clock = 1000;
+  bool gone = false;
+  auto held = std::make_shared<rt::Ref<Watched>>(rt::make<Watched>(&clock, &gone));
+  Watched* p = held->get();
+  // As a host does: take the preloader away once it is done with.
+  p->on("unload", [held](prism::Event&) { *held = nullptr; });
+  p->onEnterFrame(nullptr);
+  EXPECT_TRUE(gone);  // freed once its step is over, neither during it nor never
 }
 
 TEST(Preloader, DisplayPhases) {
