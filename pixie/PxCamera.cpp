@@ -228,7 +228,11 @@ void PxCamera::updateFlashSpritePosition() {
 void PxCamera::updateScrollRect() {
   if (!_scrollRect || !_scrollRect->scrollRectRef()) return;
   double w = initialZoom * width * scaleModeX(), h = initialZoom * height * scaleModeY();
-  _scrollRect->set_scrollRect(rt::make<prism::Rectangle>(0, 0, w, h));
+  // The display object copies the rectangle: one on the stack serves (a zoom
+  // may change every frame).
+  prism::Rectangle view(0, 0, w, h);
+  rt::Borrow lent(view);
+  _scrollRect->set_scrollRect(rt::Ref<prism::Rectangle>(&view));
   _scrollRect->x = -0.5 * w;
   _scrollRect->y = -0.5 * h;
 }

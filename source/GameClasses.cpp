@@ -46,18 +46,35 @@
 #include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/cutscenes/DialogueCharacter.h"
 #include "source/debug/FPSCounter.h"
+#include "source/kelvolua/ScriptHost.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/objects/AlphaCharacter.h"
 #include "source/objects/Alphabet.h"
 #include "source/objects/AttachedSprite.h"
 #include "source/objects/AttachedText.h"
 #include "source/objects/BGSprite.h"
+#include "source/objects/Bar.h"
+#include "source/objects/Character.h"
 #include "source/objects/CheckboxThingie.h"
+#include "source/objects/HealthIcon.h"
 #include "source/objects/MenuCharacter.h"
 #include "source/objects/MenuItem.h"
 #include "source/objects/MusicPlayer.h"
+#include "source/objects/Note.h"
+#include "source/objects/NoteSplash.h"
+#include "source/objects/PixelSplashShader.h"
+#include "source/objects/PixelSplashShaderRef.h"
+#include "source/objects/StrumNote.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/objects/VideoSprite.h"
+#include "source/shaders/ColorSwap.h"
+#include "source/shaders/ColorSwapShader.h"
+#include "source/shaders/RGBPalette.h"
+#include "source/shaders/RGBPaletteShader.h"
+#include "source/shaders/RGBShaderReference.h"
+#include "source/shaders/TitleOutline.h"
+#include "source/states/EventNoteRecord.h"
+#include "source/states/PlayState.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "source/states/stages/objects/BackgroundGirls.h"
@@ -116,18 +133,35 @@ void GameClasses::registerAll() {
       {"cutscenes.DialogueBoxKelvo", &::game::DialogueBoxKelvo::staticClass},
       {"cutscenes.DialogueCharacter", &::game::DialogueCharacter::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
+      {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
       {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
       {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
       {"objects.Alphabet", &::game::Alphabet::staticClass},
       {"objects.AttachedSprite", &::game::AttachedSprite::staticClass},
       {"objects.AttachedText", &::game::AttachedText::staticClass},
       {"objects.BGSprite", &::game::BGSprite::staticClass},
+      {"objects.Bar", &::game::Bar::staticClass},
+      {"objects.Character", &::game::Character::staticClass},
       {"objects.CheckboxThingie", &::game::CheckboxThingie::staticClass},
+      {"objects.HealthIcon", &::game::HealthIcon::staticClass},
       {"objects.MenuCharacter", &::game::MenuCharacter::staticClass},
       {"objects.MenuItem", &::game::MenuItem::staticClass},
       {"objects.MusicPlayer", &::game::MusicPlayer::staticClass},
+      {"objects.Note", &::game::Note::staticClass},
+      {"objects.NoteSplash", &::game::NoteSplash::staticClass},
+      {"objects.PixelSplashShader", &::game::PixelSplashShader::staticClass},
+      {"objects.PixelSplashShaderRef", &::game::PixelSplashShaderRef::staticClass},
+      {"objects.StrumNote", &::game::StrumNote::staticClass},
       {"objects.TypedAlphabet", &::game::TypedAlphabet::staticClass},
       {"objects.VideoSprite", &::game::VideoSprite::staticClass},
+      {"shaders.ColorSwap", &::game::ColorSwap::staticClass},
+      {"shaders.ColorSwapShader", &::game::ColorSwapShader::staticClass},
+      {"shaders.RGBPalette", &::game::RGBPalette::staticClass},
+      {"shaders.RGBPaletteShader", &::game::RGBPaletteShader::staticClass},
+      {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
+      {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
+      {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
+      {"states.PlayState", &::game::PlayState::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
       {"states.stages.objects.BackgroundGirls", &::game::BackgroundGirls::staticClass},

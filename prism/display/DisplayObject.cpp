@@ -143,14 +143,20 @@ double DisplayObject::set_height(double h) {
   return h;
 }
 
+// The pointer through the inverse of the concatenated matrix, as
+// globalToLocal maps it, without a point object (read every frame).
 double DisplayObject::get_mouseX() {
-  Point p(stage_ ? stage_->get_mouseXStage() : 0, stage_ ? stage_->get_mouseYStage() : 0);
-  return globalToLocal(&p)->x;
+  const double x = stage_ ? stage_->get_mouseXStage() : 0, y = stage_ ? stage_->get_mouseYStage() : 0;
+  Matrix m = concatenatedMatrix();
+  m.invert();
+  return m.mapX(x, y);
 }
 
 double DisplayObject::get_mouseY() {
-  Point p(stage_ ? stage_->get_mouseXStage() : 0, stage_ ? stage_->get_mouseYStage() : 0);
-  return globalToLocal(&p)->y;
+  const double x = stage_ ? stage_->get_mouseXStage() : 0, y = stage_ ? stage_->get_mouseYStage() : 0;
+  Matrix m = concatenatedMatrix();
+  m.invert();
+  return m.mapY(x, y);
 }
 
 rt::Ref<ColorTransform> DisplayObject::set_colorTransform(rt::Ref<ColorTransform> ct) {

@@ -242,9 +242,9 @@ void Graphics::ellipsePoints(double cx, double cy, double rx, double ry, std::ve
 void Graphics::drawRect(double x, double y, double w, double h) {
   flushPath();
   scratchPts_.assign({x, y, x + w, y, x + w, y + h, x, y + h});
-  std::vector<double> pts = scratchPts_;
-  fillPolygon(pts, true);
-  if (lines_) strokePolyline(pts, true);
+  // Neither drawing step touches scratchPts_, so it is lent as it is.
+  fillPolygon(scratchPts_, true);
+  if (lines_) strokePolyline(scratchPts_, true);
   penX_ = x;
   penY_ = y;
 }

@@ -120,8 +120,11 @@ bool PxKeyManager::checkStatus(int32_t code, int32_t state) const {
 }
 
 bool PxKeyManager::checkKeyArrayState(const Codes& codes, int32_t state) const {
-  if (!codes) return false;
-  for (int32_t c : *codes)
+  return codes && anyInState(*codes, state);
+}
+
+bool PxKeyManager::anyInState(const std::vector<int32_t>& codes, int32_t state) const {
+  for (int32_t c : codes)
     if (checkStatus(c, state)) return true;
   return false;
 }

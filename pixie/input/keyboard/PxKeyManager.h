@@ -55,6 +55,8 @@ class PxKeyManager : public rt::Object, public IPxInputManager {
     return r && r->hasState(state);
   }
   bool checkKeyArrayState(const std::optional<std::vector<int32_t>>& codes, int32_t state) const;
+  // The same for a list held by the caller, without copying it (every frame's checks).
+  bool anyInState(const std::vector<int32_t>& codes, int32_t state) const;
   bool anyPressed(const std::optional<std::vector<int32_t>>& codes) const;
   bool anyJustPressed(const std::optional<std::vector<int32_t>>& codes) const;
   bool anyJustReleased(const std::optional<std::vector<int32_t>>& codes) const;

@@ -5,6 +5,7 @@
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/input/PxInput.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
@@ -182,9 +183,10 @@ void SoundFrontEnd::update(double elapsed) {
   if (music && music->active) music->update(elapsed);
   if (list->active) list->update(elapsed);
   if (!PxG::keys) return;
-  if (PxG::keys->anyJustReleased(muteKeys)) toggleMuted();
-  else if (PxG::keys->anyJustReleased(volumeUpKeys)) changeVolume(0.1);
-  else if (PxG::keys->anyJustReleased(volumeDownKeys)) changeVolume(-0.1);
+  constexpr int32_t released = PxInputState::JUST_RELEASED;
+  if (PxG::keys->anyInState(muteKeys, released)) toggleMuted();
+  else if (PxG::keys->anyInState(volumeUpKeys, released)) changeVolume(0.1);
+  else if (PxG::keys->anyInState(volumeDownKeys, released)) changeVolume(-0.1);
 }
 
 void SoundFrontEnd::onFocus() {

@@ -1,0 +1,60 @@
+#include "source/objects/PlayStateLink.h"
+
+#include "runtime/ClassInfo.h"
+#include "runtime/Reflect.h"
+
+namespace game {
+
+rt::Value PlayStateLink::SONG;
+std::string PlayStateLink::stageUI = "normal";
+double PlayStateLink::daPixelZoom = 6;
+rt::Object* PlayStateLink::instance = nullptr;
+
+bool PlayStateLink::isPixelStage() {
+  static const std::string suffix = "-pixel";
+  return stageUI == "pixel" ||
+         (stageUI.size() >= suffix.size() && stageUI.compare(stageUI.size() - suffix.size(), suffix.size(), suffix) == 0);
+}
+
+rt::Value PlayStateLink::songValue(const char* key) {
+  if (SONG.isNull()) return rt::Value();
+  try {
+    return SONG.get(key);
+  } catch (const std::exception&) {
+    return rt::Value();
+  }
+}
+
+bool PlayStateLink::songDisablesNoteRGB() {
+  rt::Value v = songValue("disableNoteRGB");
+  return v.isBool() && v.asBool();
+}
+
+std::string PlayStateLink::songText(const char* key) {
+  rt::Value v = songValue(key);
+  return v.isString() ? v.asString() : std::string();
+}
+
+rt::Value PlayStateLink::songSpeedOf(rt::Object* from) {
+  if (!from) return rt::Value();
+  try {
+    return rt::reflect::getProperty(rt::Value(from), "songSpeed");
+  } catch (const std::exception&) {
+    return rt::Value();
+  }
+}
+
+double PlayStateLink::playbackRate() {
+  if (!instance) return 1;
+  static const rt::ClassInfo* cls = nullptr;
+  static const rt::PropertyInfo* field = nullptr;
+  if (&instance->classInfo() != cls) {
+    cls = &instance->classInfo();
+    field = cls->findProperty("playbackRate");
+  }
+  if (!field) return 1;
+  rt::Value v = field->get(instance);
+  return v.isNumber() ? v.toFloat() : 1;
+}
+
+}  // namespace game

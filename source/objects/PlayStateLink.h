@@ -1,0 +1,49 @@
+// PlayStateLink: what the gameplay sprites read of the song in play — the
+// chart, the stage's look, the pixel zoom, the strum-line positions and the
+// running play state's scroll speed and playback rate.
+//
+// The play state owns these values; it keeps them here (its class-level
+// `SONG`, `stageUI`, `daPixelZoom`, `STRUM_X`, `STRUM_X_MIDDLESCROLL` and
+// `instance` are these), so that notes, receptors, splashes and characters
+// made by the chart editor, the options screens or a test read the same
+// values without a play state. Not reflected: scripts reach them through
+// the play state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/Object.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+struct PlayStateLink {
+  // The chart of the song in play (a record or a `Song`), or null.
+  static rt::Value SONG;
+  // "normal", "pixel", or a stage look ending in "-pixel".
+  static std::string stageUI;
+  static double daPixelZoom;
+  static constexpr int32_t STRUM_X = 42;
+  static constexpr int32_t STRUM_X_MIDDLESCROLL = -278;
+  // The running play state, or null; not held (the play state sets and clears it).
+  static rt::Object* instance;
+
+  static bool isPixelStage();
+
+  // A key of the chart, null without a chart.
+  static rt::Value songValue(const char* key);
+  // The chart's `disableNoteRGB` is true.
+  static bool songDisablesNoteRGB();
+  // A key of the chart as text, empty when missing or not text.
+  static std::string songText(const char* key);
+
+  // The field `songSpeed` of an object read by name: null when the object
+  // is null or has none.
+  static rt::Value songSpeedOf(rt::Object* from);
+  // The running play state's `playbackRate`, 1 without one. The field is
+  // found once per class, so a frame pays no name lookup.
+  static double playbackRate();
+};
+
+}  // namespace game

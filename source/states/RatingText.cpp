@@ -1,0 +1,55 @@
+#include "source/states/RatingText.h"
+
+#include <cstdint>
+
+#include "pixie/util/PxStringUtil.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+std::string RatingText::ratingName(double percent, const rt::Array& rows) {
+  if (rows.items.empty()) return "?";
+  auto name = [&](size_t i) { return rows.items[i].at(0).toString(); };
+  if (percent >= 1) return name(rows.items.size() - 1);
+  for (size_t i = 0; i + 1 < rows.items.size(); ++i)
+    if (rows.items[i].at(1).toFloat() > percent) return name(i);
+  return name(rows.items.size() - 1);
+}
+
+std::string RatingText::fullComboClass(int32_t sicks, int32_t goods, int32_t bads, int32_t shits, int32_t misses) {
+  if (misses > 0) return misses < 10 ? "SDCB" : "Clear";
+  if (bads > 0 || shits > 0) return "FC";
+  if (goods > 0) return "GFC";
+  if (sicks > 0) return "SFC";
+  return "";
+}
+
+std::string RatingText::scoreLine(std::string_view style, const Line& l) {
+  const std::string percent = pixie::PxStringUtil::floatText(l.percent);
+  std::string s;
+  if (style == "Zestra") {
+    s = "Score: " + std::to_string(l.score) + " | Combo Breakes: " + std::to_string(l.misses);
+    if (l.instakill) s += " / 0";
+    s += " | Accuracy: " + percent + "% | Rank: " + (l.ratingFC.empty() ? std::string("?") : l.ratingFC);
+  } else if (style == "Kelvo") {
+    s = "Score: " + std::to_string(l.score);
+    if (!l.instakill) s += " | Misses: " + std::to_string(l.misses);
+    s += " | Rating: " + l.ratingName + " (" + percent + "%)";
+  } else if (style == "Q-Ridge") {
+    s = "Score: " + std::to_string(l.score);
+  }
+  return s;
+}
+
+std::vector<int32_t> RatingText::comboDigits(int32_t combo) {
+  std::vector<int32_t> d;
+  // A script may have set a negative combo; its digits are those of its size.
+  if (combo < 0) combo = combo == INT32_MIN ? INT32_MAX : -combo;
+  if (combo >= 1000) d.push_back((combo / 1000) % 10);
+  d.push_back((combo / 100) % 10);
+  d.push_back((combo / 10) % 10);
+  d.push_back(combo % 10);
+  return d;
+}
+
+}  // namespace game

@@ -1,0 +1,258 @@
+#include "source/states/ScriptDispatch.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "runtime/fs/FileSystem.h"
+#include "runtime/sys/Log.h"
+#include "runtime/text/StringTools.h"
+#include "source/backend/Mods.h"
+#include "source/backend/Paths.h"
+
+namespace game {
+
+namespace {
+
+constexpr int32_t kRed = int32_t(0xFFFF0000);
+using Lang = ScriptHost::Language;
+
+bool isStopOf(const rt::Value& v, const rt::Value& passStop) {
+  return v == passStop || v == ScriptHost::Function_StopAll();
+}
+
+}  // namespace
+
+ScriptDispatch::ScriptDispatch()
+    : luaArray(rt::make<rt::Array>()), tidescriptArray(rt::make<rt::Array>()), instancesExclude(rt::make<rt::Array>()) {}
+
+ScriptDispatch::Values ScriptDispatch::continueOnly() { return Values(&ScriptHost::Function_Continue(), 1); }
+
+bool ScriptDispatch::contains(Values list, const rt::Value& v) noexcept {
+  for (const rt::Value& x : list)
+    if (x == v) return true;
+  return false;
+}
+
+bool ScriptDispatch::skipped(Values skipScripts, const std::string& origin) noexcept {
+  for (const rt::Value& s : skipScripts)
+    if (s.isString() && s.asString() == origin) return true;
+  return false;
+}
+
+ScriptHost* ScriptDispatch::hostAt(const rt::Array& list, size_t i) noexcept {
+  return i < list.items.size() ? list.items[i].objectAs<ScriptHost>() : nullptr;
+}
+
+std::string ScriptDispatch::firstLine(const std::string& message) {
+  size_t nl = message.find('\n');
+  return nl == std::string::npos ? message : message.substr(0, nl + 1);
+}
+
+void ScriptDispatch::error(const std::string& text) {
+  if (showError) showError(text, kRed);
+}
+
+rt::Value ScriptDispatch::callOnScripts(std::string_view function, rt::Args args, bool ignoreStopMarkers,
+                                        Values skipScripts, Values skipValues) {
+  if (empty()) return ScriptHost::Function_Continue();
+  rt::Value result = callOnLuas(function, args, ignoreStopMarkers, skipScripts, skipValues);
+  if (result.isNull() || contains(skipValues, result))
+    result = callOnTideScript(function, args, ignoreStopMarkers, skipScripts, skipValues);
+  return result;
+}
+
+rt::Value ScriptDispatch::callOnLuas(std::string_view function, rt::Args args, bool ignoreStopMarkers,
+                                     Values skipScripts, Values skipValues) {
+  rt::Value result = ScriptHost::Function_Continue();
+  rt::Array& list = *luaArray;
+  if (list.items.empty()) return result;
+  std::vector<ScriptHost*> drop;
+  // A script started during the pass is called in the same pass.
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    rt::Ref<ScriptHost> script(hostAt(list, i));
+    if (!script) continue;
+    if (script->get_closed()) {
+      drop.push_back(script.get());
+      continue;
+    }
+    if (skipped(skipScripts, script->get_origin())) continue;
+    rt::Value value = script->call(function, args).returnValue;
+    if (isStopOf(value, ScriptHost::Function_StopLua()) && !contains(skipValues, value) && !ignoreStopMarkers) {
+      result = value;
+      break;
+    }
+    if (!value.isNull() && !contains(skipValues, value)) result = value;
+    if (script->get_closed()) drop.push_back(script.get());
+  }
+  for (ScriptHost* s : drop) {
+    auto& items = list.items;
+    auto it = std::find_if(items.begin(), items.end(), [s](const rt::Value& v) { return v.asObject() == s; });
+    if (it != items.end()) items.erase(it);
+  }
+  return result;
+}
+
+rt::Value ScriptDispatch::callOnTideScript(std::string_view function, rt::Args args, bool ignoreStopMarkers,
+                                           Values skipScripts, Values skipValues) {
+  rt::Value result = ScriptHost::Function_Continue();
+  rt::Array& list = *tidescriptArray;
+  // Scripts added during the pass wait for the next one.
+  const size_t count = list.items.size();
+  // The continue marker never counts here, whatever the caller passed.
+  auto counts = [&](const rt::Value& v) {
+    return !v.isNull() && v != ScriptHost::Function_Continue() && !contains(skipValues, v);
+  };
+  for (size_t i = 0; i < count; ++i) {
+    rt::Ref<ScriptHost> script(hostAt(list, i));
+    if (!script || !script->defines(function) || skipped(skipScripts, script->get_origin())) continue;
+    ScriptCall call = script->call(function, args);
+    if (call.succeeded) {
+      const rt::Value& value = call.returnValue;
+      if (isStopOf(value, ScriptHost::Function_StopTideScript()) && counts(value) && !ignoreStopMarkers) {
+        result = value;
+        break;
+      }
+      if (counts(value)) result = value;
+    } else if (!call.errors.empty()) {
+      error("ERROR (" + std::string(function) + ") - " + firstLine(call.errors.front()));
+    }
+  }
+  return result;
+}
+
+rt::Value ScriptDispatch::callLuaThenTide(std::string_view function, rt::Args luaArgs, rt::Args tideArgs) {
+  if (empty()) return ScriptHost::Function_Continue();
+  rt::Value result = callOnLuas(function, luaArgs);
+  if (result != ScriptHost::Function_Stop() && result != ScriptHost::Function_StopTideScript() &&
+      result != ScriptHost::Function_StopAll())
+    callOnTideScript(function, tideArgs);
+  return result;
+}
+
+void ScriptDispatch::setOnScripts(std::string_view name, const rt::Value& value, Values skipScripts) {
+  if (empty()) return;
+  setOnLuas(name, value, skipScripts);
+  setOnTideScript(name, value, skipScripts);
+}
+
+void ScriptDispatch::setOnLuas(std::string_view name, const rt::Value& value, Values skipScripts) {
+  rt::Array& list = *luaArray;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    rt::Ref<ScriptHost> script(hostAt(list, i));
+    if (script && !skipped(skipScripts, script->get_origin())) script->set(name, value);
+  }
+}
+
+void ScriptDispatch::setOnTideScript(std::string_view name, const rt::Value& value, Values skipScripts) {
+  rt::Array& list = *tidescriptArray;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    rt::Ref<ScriptHost> script(hostAt(list, i));
+    if (!script || skipped(skipScripts, script->get_origin())) continue;
+    bool known = false;
+    for (const rt::Value& n : instancesExclude->items)
+      if (n.isString() && n.asString() == name) known = true;
+    if (!known) instancesExclude->push(rt::Value(name));
+    script->set(name, value);
+  }
+}
+
+bool ScriptDispatch::startLua(const std::string& path) {
+  rt::Ref<ScriptHost> script = ScriptHost::create(Lang::Lua, path);
+  if (!script) return false;
+  luaArray->push(rt::Value(script));
+  // A Lua host reports its own load errors; a script that did not load is
+  // dropped by the next pass.
+  if (script->start()) {
+    script->stop();
+    return true;
+  }
+  if (!script->get_closed()) script->call("onCreate", {});
+  return true;
+}
+
+void ScriptDispatch::initTideScript(const std::string& path) {
+  rt::Ref<ScriptHost> script = ScriptHost::create(Lang::TideScript, path);
+  if (!script) return;
+  if (std::optional<std::string> failed = script->start()) {
+    error("ERROR ON LOADING: " + *failed);
+    script->stop();
+    return;
+  }
+  tidescriptArray->push(rt::Value(script));
+  if (!script->defines("onCreate")) return;
+  ScriptCall created = script->call("onCreate", {});
+  if (created.succeeded) {
+    RT_TRACE("initialized tide interp successfully: " + path);
+    return;
+  }
+  for (const std::string& e : created.errors) error("ERROR (" + path + ": onCreate) - " + firstLine(e));
+  script->stop();
+  tidescriptArray->remove(rt::Value(script));
+  RT_TRACE("failed to initialize tide interp!!! (" + path + ")");
+}
+
+std::string ScriptDispatch::findScript(const std::string& scriptPath) {
+  std::string path = Paths::modFolders(scriptPath);
+  if (rt::FileSystem::exists(path)) return path;
+  path = "assets/shared/" + Paths::confine(scriptPath);
+  return rt::FileSystem::exists(path) ? path : std::string();
+}
+
+bool ScriptDispatch::startLuasNamed(const std::string& scriptPath) {
+  std::string path = findScript(scriptPath);
+  if (path.empty() || ScriptHost::running(Lang::Lua, path)) return false;
+  for (const rt::Value& v : luaArray->items)
+    if (auto* s = v.objectAs<ScriptHost>(); s && s->get_origin() == path) return false;
+  return startLua(path);
+}
+
+bool ScriptDispatch::startTideScriptsNamed(const std::string& scriptPath) {
+  std::string path = findScript(scriptPath);
+  if (path.empty() || ScriptHost::running(Lang::TideScript, path)) return false;
+  if (!ScriptHost::hasFactory(Lang::TideScript)) {
+    ScriptHost::create(Lang::TideScript, path);  // says once that TideScripts do not run
+    return false;
+  }
+  initTideScript(path);
+  return true;
+}
+
+void ScriptDispatch::startScriptsIn(const std::string& subPath) {
+  for (const std::string& folder : Mods::directoriesWithFile("assets/shared/", subPath)) {
+    if (!rt::FileSystem::isDirectory(folder)) continue;
+    std::string dir = folder.ends_with("/") ? folder : folder + "/";
+    std::vector<std::string> entries;
+    try {
+      entries = rt::FileSystem::readDirectory(dir);
+    } catch (const std::exception& e) {
+      RT_TRACE("Script folder " + dir + " cannot be listed: " + e.what());
+      continue;
+    }
+    for (const std::string& file : entries) {
+      std::string lower = rt::StringTools::toLowerCase(file);
+      if (lower.ends_with(".lua")) startLua(dir + file);
+      else if (lower.ends_with(".tide")) initTideScript(dir + file);
+    }
+  }
+}
+
+void ScriptDispatch::destroyAll() {
+  rt::Ref<rt::Array> lua = luaArray;
+  for (size_t i = 0; i < lua->items.size(); ++i) {
+    rt::Ref<ScriptHost> script(hostAt(*lua, i));
+    if (!script) continue;
+    script->call("onDestroy", {});
+    script->stop();
+  }
+  luaArray = rt::make<rt::Array>();
+  rt::Ref<rt::Array> tide = tidescriptArray;
+  for (size_t i = 0; i < tide->items.size(); ++i) {
+    rt::Ref<ScriptHost> script(hostAt(*tide, i));
+    if (!script) continue;
+    if (script->defines("onDestroy")) script->call("onDestroy", {});
+    script->stop();
+  }
+  while (!tide->items.empty()) tide->items.pop_back();
+}
+
+}  // namespace game

@@ -1,0 +1,95 @@
+// ScriptDispatch: the play state's calls into its scripts. It holds the two
+// lists of running scripts (Lua first, then TideScript, each in load order),
+// calls a function by name in all of them and works out which answer decides,
+// hands variables to all of them, and starts script files by name.
+//
+// Who decides: the Lua pass runs first; the TideScripts are called only when
+// the Lua pass yields nothing that counts (by default, only the continue
+// marker). Within a pass the last answer that counts wins; the stop-Lua,
+// stop-TideScript and stop-all markers end a pass unless stop markers are
+// ignored. The result is never null.
+//
+// With no script loaded every call returns at once, without building anything.
+// Arguments are spans over the caller's own values, so a call allocates
+// nothing of its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "runtime/Array.h"
+#include "runtime/Value.h"
+#include "source/kelvolua/ScriptHost.h"
+
+namespace game {
+
+class ScriptDispatch {
+ public:
+  using Values = std::span<const rt::Value>;
+
+  ScriptDispatch();
+
+  // Running scripts (ScriptHost objects) in load order; scripts may change
+  // these lists by name, so they are read afresh at every step.
+  rt::Ref<rt::Array> luaArray;
+  rt::Ref<rt::Array> tidescriptArray;
+  // Names of the variables handed to TideScripts.
+  rt::Ref<rt::Array> instancesExclude;
+  // Shows one red error line on screen (the play state's debug text).
+  std::function<void(const std::string& text, int32_t color)> showError;
+
+  // The default values that do not count: the continue marker alone.
+  static Values continueOnly();
+
+  bool empty() const noexcept { return luaArray->items.empty() && tidescriptArray->items.empty(); }
+
+  rt::Value callOnScripts(std::string_view function, rt::Args args = {}, bool ignoreStopMarkers = false,
+                          Values skipScripts = {}, Values skipValues = continueOnly());
+  rt::Value callOnLuas(std::string_view function, rt::Args args = {}, bool ignoreStopMarkers = false,
+                       Values skipScripts = {}, Values skipValues = continueOnly());
+  rt::Value callOnTideScript(std::string_view function, rt::Args args = {}, bool ignoreStopMarkers = false,
+                             Values skipScripts = {}, Values skipValues = continueOnly());
+  // The form of the note callbacks: the Lua scripts get `luaArgs`; then,
+  // unless their answer is a stop, stop-TideScript or stop-all marker, the
+  // TideScripts get `tideArgs`. The Lua answer is returned.
+  rt::Value callLuaThenTide(std::string_view function, rt::Args luaArgs, rt::Args tideArgs);
+
+  void setOnScripts(std::string_view name, const rt::Value& value, Values skipScripts = {});
+  void setOnLuas(std::string_view name, const rt::Value& value, Values skipScripts = {});
+  void setOnTideScript(std::string_view name, const rt::Value& value, Values skipScripts = {});
+
+  // Starts a Lua script for an existing file: it joins `luaArray`, runs, and
+  // gets "onCreate". False when no Lua host exists.
+  bool startLua(const std::string& path);
+  // Loads a TideScript; a load error or a failing "onCreate" is shown and the
+  // script goes again.
+  void initTideScript(const std::string& path);
+  // `scriptPath` looked up in the mod folders, else under "assets/shared/";
+  // true when a script was started.
+  bool startLuasNamed(const std::string& scriptPath);
+  bool startTideScriptsNamed(const std::string& scriptPath);
+  // Every ".lua" and ".tide" file (any letter case) of the folders of a
+  // sub-path ("scripts/"): the base folder, each global mod, the mods root
+  // and the current mod, each existing folder once.
+  void startScriptsIn(const std::string& subPath);
+  // The file a script name stands for: the mod folders first, then
+  // "assets/shared/"; empty when neither exists.
+  static std::string findScript(const std::string& scriptPath);
+
+  // Every script gets "onDestroy" and is stopped; both lists end empty.
+  void destroyAll();
+
+  // An error message up to and with its first line break.
+  static std::string firstLine(const std::string& message);
+  static bool contains(Values list, const rt::Value& v) noexcept;
+
+ private:
+  static ScriptHost* hostAt(const rt::Array& list, size_t i) noexcept;
+  static bool skipped(Values skipScripts, const std::string& origin) noexcept;
+  void error(const std::string& text);
+};
+
+}  // namespace game

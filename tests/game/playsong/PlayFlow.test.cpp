@@ -1,0 +1,173 @@
+// A song from its start to its end: the scripts it calls on the way (and the
+// default actions they hold back), the end with its score saved, and the
+// next song of a story week.
+#include "source/backend/Difficulty.h"
+#include "tests/game/playsong/PlayFixture.h"
+#include "tests/game/playstate/FakeScript.h"
+
+using game::PlayState;
+using game::ScriptHost;
+using Lang = ScriptHost::Language;
+using rt::Value;
+using namespace playtest;
+using scripttest::FakeScript;
+
+namespace {
+
+class PlayFlow : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    if (IsSkipped()) return;
+    scripttest::calls.clear();
+    made.clear();
+    for (Lang l : {Lang::Lua, Lang::TideScript})
+      ScriptHost::registerFactory(l, [this, l](const std::string& path) {
+        auto s = scripttest::script(l, path, answers[path]);
+        made.push_back(s);
+        return s;
+      });
+  }
+  void TearDown() override {
+    ScriptHost::registerFactory(Lang::Lua, nullptr);
+    ScriptHost::registerFactory(Lang::TideScript, nullptr);
+    PlayTest::TearDown();
+    made.clear();
+  }
+  FakeScript* scriptAt(const std::string& path) {
+    for (auto& s : made)
+      if (s->get_origin() == path) return s.get();
+    return nullptr;
+  }
+  void startSong() {
+    ASSERT_TRUE(until([&] { return play().startedCountdown && !play().startingSong; }, 400)) << "the song never started";
+  }
+  void frameAt(double ms) {
+    game::Conductor::songPosition = ms - 16;
+    frame(16);
+  }
+  static int count(const std::string& call) {
+    return int(std::count(scripttest::calls.begin(), scripttest::calls.end(), call));
+  }
+
+  std::map<std::string, std::map<std::string, Value>> answers;
+  std::vector<rt::Ref<FakeScript>> made;
+};
+
+const char* kSong = R"({"mustHitSection": true, "sectionNotes": [[500, 0, 0], [900, 1, 0]]})";
+
+}  // namespace
+
+TEST_F(PlayFlow, ScriptsHearEveryMomentOfPlay) {
+  put("mods/scripts/watch.lua", "");
+  put("mods/data/test-tune/song.tide", "");
+  answers["mods/data/test-tune/song.tide"] = {{"onCountdownTick", ScriptHost::Function_Continue()},
+                                             {"goodNoteHit", ScriptHost::Function_Continue()}};
+  start(chart(kSong));
+  FakeScript* lua = scriptAt("mods/scripts/watch.lua");
+  FakeScript* tide = scriptAt("mods/data/test-tune/song.tide");
+  ASSERT_TRUE(lua && tide);
+  EXPECT_EQ(count("mods/scripts/watch.lua:onCreate"), 1);
+  EXPECT_EQ(count("mods/data/test-tune/song.tide:onCreate"), 0) << "defines no onCreate";
+  EXPECT_EQ(count("mods/scripts/watch.lua:onCreatePost"), 1);
+  EXPECT_EQ(count("mods/scripts/watch.lua:onCountdownStarted"), 1);
+  startSong();
+  EXPECT_EQ(count("mods/scripts/watch.lua:onSongStart"), 1);
+  // Lua ticks get the number, TideScript ticks the tick value and the number.
+  auto ticks = lua->argsOf("onCountdownTick");
+  ASSERT_EQ(ticks.size(), 5u);
+  EXPECT_EQ(ticks[4], (std::vector<Value>{Value(4)}));
+  ASSERT_EQ(tide->argsOf("onCountdownTick").size(), 5u);
+  EXPECT_EQ(tide->argsOf("onCountdownTick")[0][1], Value(0));
+
+  frameAt(500);
+  play().keyPressed(0);
+  auto hit = lua->argsOf("goodNoteHit");
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_EQ(hit[0][1], Value(0));
+  EXPECT_EQ(hit[0][3], Value(false));
+  ASSERT_EQ(tide->argsOf("goodNoteHit").size(), 1u);
+  EXPECT_NE(tide->argsOf("goodNoteHit")[0][0].objectAs<game::Note>(), nullptr) << "TideScripts get the note itself";
+  EXPECT_EQ(lua->vars["score"], Value(350));
+  EXPECT_EQ(lua->vars["ratingFC"], Value("SFC"));
+  EXPECT_GT(count("mods/scripts/watch.lua:onUpdate"), 0);
+  EXPECT_EQ(count("mods/scripts/watch.lua:onUpdate"), count("mods/scripts/watch.lua:onUpdatePost"));
+  frameAt(1016);
+  EXPECT_GT(count("mods/scripts/watch.lua:onStepHit"), 0);
+  EXPECT_GT(count("mods/scripts/watch.lua:onBeatHit"), 0);
+  EXPECT_EQ(lua->vars["curBeat"], Value(2));
+}
+
+TEST_F(PlayFlow, ScriptsHoldBackTheGamesOwnActions) {
+  put("mods/scripts/rules.lua", "");
+  answers["mods/scripts/rules.lua"] = {{"onStartCountdown", ScriptHost::Function_Stop()},
+                                      {"onKeyPressPre", ScriptHost::Function_Stop()},
+                                      {"onEndSong", ScriptHost::Function_Stop()}};
+  game::ClientPrefs::data->ghostTapping = false;
+  start(chart(kSong));
+  PlayState& p = play();
+  frames(20);
+  EXPECT_FALSE(p.startedCountdown);
+  EXPECT_EQ(p.strumLineNotes->length, 0) << "no receptors before the countdown";
+  scriptAt("mods/scripts/rules.lua")->answers.erase("onStartCountdown");
+  EXPECT_TRUE(p.startCountdown());
+  EXPECT_FALSE(p.startCountdown()) << "only once";
+  startSong();
+  frameAt(500);
+  p.keyPressed(0);
+  EXPECT_EQ(p.songHits, 0);
+  EXPECT_EQ(p.songMisses, 0) << "a cancelled press is no press miss either";
+  ASSERT_TRUE(until([&] { return p.endingSong; }, 600));
+  frames(5);
+  EXPECT_FALSE(p.transitioning);
+  EXPECT_EQ(game::Highscore::getScore("test-tune", 1), 0) << "nothing saved while a script holds the end";
+}
+
+TEST_F(PlayFlow, TheEndSavesTheScore) {
+  start(chart(kSong));
+  PlayState& p = play();
+  startSong();
+  frameAt(500);
+  p.keyPressed(0);
+  frameAt(905);
+  p.keyPressed(1);
+  EXPECT_EQ(p.songScore, 700);
+  // The song ends a second after its last note when it has no instrumental.
+  ASSERT_TRUE(until([&] { return p.transitioning; }, 300));
+  EXPECT_TRUE(p.endingSong);
+  EXPECT_TRUE(p.isNewHighscore);
+  EXPECT_EQ(game::Highscore::getScore("Test Tune", 1), 700);
+  EXPECT_NEAR(game::Highscore::getRating("Test Tune", 1), 1, 1e-9);
+  EXPECT_EQ(PlayState::deathCounter, 0);
+  EXPECT_TRUE(traced("WENT BACK TO FREEPLAY??"));
+}
+
+TEST_F(PlayFlow, NotesLeftAtTheEndCostHealthAndMayKill) {
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[500, 0, 0], [600, 1, 0], [700, 2, 0], [9000, 3, 0]]})"));
+  PlayState& p = play();
+  startSong();
+  frameAt(100);
+  p.songLength = 1000;
+  p.set_health(0.5);
+  EXPECT_TRUE(p.endSong());
+  EXPECT_NEAR(p.health, 0.5 - 3 * 0.05, 1e-9) << "the three notes before the end, not the one after it";
+  EXPECT_TRUE(p.transitioning);
+}
+
+TEST_F(PlayFlow, AStoryWeekGoesOnWithItsNextSong) {
+  PlayState::isStoryMode = true;
+  PlayState::storyPlaylist = rt::make<rt::Array>(std::vector<Value>{Value("Test Tune"), Value("Dusklight")});
+  game::Difficulty::list = game::Difficulty::defaultList->copy();
+  start(chart(kSong));
+  startSong();
+  frameAt(500);
+  play().keyPressed(0);
+  PlayState* first = &play();
+  ASSERT_TRUE(until([&] { return PlayState::instance && PlayState::instance != first; }, 400));
+  EXPECT_EQ(PlayState::campaignScore, 350 - 10) << "one hit, one note let pass";
+  EXPECT_EQ(PlayState::campaignMisses, 1);
+  EXPECT_EQ(PlayState::storyPlaylist->size(), 1u);
+  EXPECT_EQ(play().curSong, "Dusklight");
+  EXPECT_EQ(PlayState::prevCamFollow, nullptr) << "the new song took the camera point";
+  EXPECT_TRUE(traced("LOADING NEXT SONG"));
+}

@@ -1,0 +1,221 @@
+// Notes of a chart in play: how they are made (sides, holds, types,
+// placement), which note a press takes among close ones, and what hits and
+// misses do to combo, score, accuracy and health, up to the death check.
+#include <cmath>
+
+#include "source/objects/StrumNote.h"
+#include "tests/game/playsong/PlayFixture.h"
+
+using game::Note;
+using game::PlayState;
+using namespace playtest;
+
+namespace {
+
+// Every note of the song: the queue, then those on screen.
+std::vector<Note*> allNotes(PlayState& p) {
+  std::vector<Note*> out;
+  for (const rt::Value& v : p.unspawnNotes->items)
+    if (Note* n = PlayState::noteOf(v)) out.push_back(n);
+  for (const auto& m : p.notes->members)
+    if (Note* n = PlayState::noteOf(m.get())) out.push_back(n);
+  return out;
+}
+
+class PlayNotes : public PlayTest {
+ protected:
+  // Lets the countdown run out: the song starts at 0.
+  void startSong() {
+    ASSERT_TRUE(until([&] { return play().startedCountdown && !play().startingSong; }, 200)) << "the song never started";
+  }
+  // A frame that ends with the song clock at `ms`.
+  void frameAt(double ms) {
+    game::Conductor::songPosition = ms - 16;
+    frame(16);
+  }
+  // The player's note of a lane on screen at a time.
+  Note* noteAt(int lane, double time) {
+    for (const auto& m : play().notes->members)
+      if (Note* n = PlayState::noteOf(m.get()); n && n->mustPress && n->noteData == lane && n->strumTime == time &&
+                                                 !n->isSustainNote)
+        return n;
+    return nullptr;
+  }
+  int hits(size_t rating) { return play().ratingsData[rating]->hits; }
+};
+
+}  // namespace
+
+TEST_F(PlayNotes, ChartEntriesBecomeNotesOfBothSidesWithHoldsAndTypes) {
+  // 120 BPM: a step is 125 ms. Section one is the opponent's and the partner's.
+  start(chart(R"({"mustHitSection": false, "gfSection": true, "sectionNotes": [
+                   [2000, 1, 312.5], [1000, 5, 0, 3], [1500, 2, 0, "3"]]},
+                 {"mustHitSection": true, "sectionNotes": [[3000, 4, 0, "Custom"], [3000, 0, 125]]})"));
+  std::vector<Note*> notes = allNotes(play());
+  ASSERT_EQ(notes.size(), 10u);  // 5 heads, 3 + 2 pieces
+  for (size_t i = 1; i < notes.size(); ++i) EXPECT_LE(notes[i - 1]->strumTime, notes[i]->strumTime) << "queue in time order";
+
+  struct Want { double time; int lane; bool player, sustain, gf; const char* type; };
+  const std::vector<Want> heads = {{1000, 1, true, false, false, "Hurt Note"}, {1500, 2, false, false, true, "3"},
+                                   {2000, 1, false, false, true, ""},         {3000, 0, false, false, false, "Custom"},
+                                   {3000, 0, true, false, false, ""}};
+  for (const Want& w : heads) {
+    SCOPED_TRACE(w.time);
+    auto it = std::find_if(notes.begin(), notes.end(), [&](Note* n) {
+      return !n->isSustainNote && n->strumTime == w.time && n->mustPress == w.player;
+    });
+    ASSERT_NE(it, notes.end());
+    EXPECT_EQ((*it)->noteData, w.lane);
+    EXPECT_EQ((*it)->gfNote, w.gf);
+    EXPECT_EQ((*it)->noteType.value_or(""), w.type);
+  }
+  // The hold of 2.5 steps: pieces at +0, +1 and +2 steps, linked to their head.
+  Note* hold = *std::find_if(notes.begin(), notes.end(), [](Note* n) { return !n->isSustainNote && n->strumTime == 2000; });
+  ASSERT_TRUE(hold->tail);
+  ASSERT_EQ(hold->tail->size(), 3u);
+  for (size_t k = 0; k < 3; ++k) {
+    Note* piece = PlayState::noteOf(hold->tail->items[k]);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_TRUE(piece->isSustainNote);
+    EXPECT_EQ(piece->parent.get(), hold);
+    EXPECT_DOUBLE_EQ(piece->strumTime, 2000 + 125.0 * double(k));
+    EXPECT_TRUE(piece->gfNote);
+    EXPECT_FALSE(piece->mustPress);
+  }
+  // A player note stands half a screen right of where the same opponent note stands.
+  Note* opp = *std::find_if(notes.begin(), notes.end(), [](Note* n) { return n->strumTime == 3000 && !n->mustPress; });
+  Note* mine = *std::find_if(notes.begin(), notes.end(), [](Note* n) { return n->strumTime == 3000 && n->mustPress; });
+  EXPECT_DOUBLE_EQ(mine->x - opp->x, 640);
+}
+
+TEST_F(PlayNotes, APressTakesTheRightNoteAmongCloseOnes) {
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [
+                   [1000, 0, 0], [1000.5, 0, 0], [2000, 1, 0], [2001, 1, 0], [3000, 2, 0], [3010, 2, 0]]})"));
+  startSong();
+  // Two notes 0.5 ms apart: the later goes without a judgement, the earlier is hit.
+  frameAt(1000);
+  play().keyPressed(0);
+  EXPECT_EQ(play().songHits, 1);
+  EXPECT_EQ(play().songMisses, 0);
+  EXPECT_EQ(noteAt(0, 1000), nullptr);
+  EXPECT_EQ(noteAt(0, 1000.5), nullptr);
+  // 1 ms apart: both stay until pressed, the earlier first.
+  frameAt(2000.5);
+  play().keyPressed(1);
+  EXPECT_EQ(noteAt(1, 2000), nullptr);
+  EXPECT_NE(noteAt(1, 2001), nullptr);
+  play().keyPressed(1);
+  EXPECT_EQ(noteAt(1, 2001), nullptr);
+  EXPECT_EQ(play().songHits, 3);
+  // A low-priority note sorts last, yet as the earlier of the two it is hit.
+  frameAt(3005);
+  Note* early = noteAt(2, 3000);
+  ASSERT_NE(early, nullptr);
+  early->lowPriority = true;
+  play().keyPressed(2);
+  EXPECT_EQ(noteAt(2, 3000), nullptr);
+  EXPECT_NE(noteAt(2, 3010), nullptr);
+  EXPECT_EQ(play().songMisses, 0);
+}
+
+TEST_F(PlayNotes, HitsAreJudgedScoredAndHeal) {
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [
+                   [1000, 0, 0], [2000, 1, 0], [3000, 2, 0], [4000, 3, 0], [5000, 0, 250]]})"));
+  startSong();
+  struct Press { double at; int lane; size_t rating; int score; };
+  const std::vector<Press> presses = {{1010, 0, 0, 350}, {2070, 1, 1, 550}, {2890, 2, 2, 650}, {4150, 3, 3, 700}};
+  double health = play().health;
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.at);
+    frameAt(p.at);
+    play().keyPressed(p.lane);
+    EXPECT_EQ(hits(p.rating), 1);
+    EXPECT_EQ(play().songScore, p.score);
+    EXPECT_NEAR(play().health, health + 0.023, 1e-9);
+    health = play().health;
+  }
+  EXPECT_EQ(play().combo, 4);
+  // Weights 1 + 0.67 + 0.34 + 0 over 4 notes.
+  EXPECT_NEAR(play().ratingPercent, 2.01 / 4, 1e-9);
+  EXPECT_EQ(play().ratingFC.value_or(""), "FC");
+  const std::string& line = play().scoreTxt->text;
+  EXPECT_EQ(line.rfind("Score: 700 | Combo Breakes: 0 | Accuracy: 50.2", 0), 0u) << line;
+  EXPECT_TRUE(line.ends_with("% | Rank: FC\n")) << line;
+  // A held lane takes the sustain pieces (health, no combo, no judgement).
+  frameAt(5000);
+  play().keyPressed(0);
+  EXPECT_EQ(play().combo, 5);
+  play().guitarHeroSustains = false;
+  const double afterHead = play().health;
+  int taken = 0;
+  for (double t = 5000; t <= 5300; t += 16) {
+    frameAt(t);
+    for (const auto& m : play().notes->members)
+      if (Note* n = PlayState::noteOf(m.get()); n && n->isSustainNote && n->canBeHit && !n->wasGoodHit) {
+        play().goodNoteHit(n);
+        ++taken;
+      }
+  }
+  EXPECT_EQ(taken, 3);
+  EXPECT_EQ(play().combo, 5);
+  EXPECT_NEAR(play().health, std::min(2.0, afterHead + 3 * 0.023), 1e-9);
+}
+
+TEST_F(PlayNotes, MissesCostAndDeathEndsTheSong) {
+  game::ClientPrefs::data->ghostTapping = false;
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[1000, 0, 0], [1200, 1, 0], [1400, 2, 0]]})"));
+  startSong();
+  // A press with nothing to hit.
+  frameAt(200);
+  play().keyPressed(3);
+  EXPECT_NEAR(play().health, 1 - 0.05, 1e-9);
+  EXPECT_EQ(play().songScore, -10);
+  EXPECT_EQ(play().songMisses, 1);
+  // A note that passes unhit: a miss once it is 350 ms behind.
+  frameAt(1000);
+  play().combo = 7;
+  frameAt(1000 + 340);
+  EXPECT_EQ(play().songMisses, 1);
+  frameAt(1000 + 360);
+  EXPECT_EQ(play().songMisses, 2);
+  EXPECT_EQ(play().combo, 0);
+  EXPECT_NEAR(play().health, 1 - 0.05 - 0.0475, 1e-9);
+  EXPECT_EQ(play().ratingFC.value_or(""), "SDCB");
+  EXPECT_TRUE(play().scoreTxt->text.find("Combo Breakes: 2") != std::string::npos);
+  // Health at zero: the death check opens the game-over stand-in and the song freezes.
+  play().set_health(0);
+  frame();
+  EXPECT_TRUE(play().isDead);
+  EXPECT_TRUE(play().paused);
+  EXPECT_EQ(PlayState::deathCounter, 1);
+  EXPECT_TRUE(play().subState);
+  const double frozen = game::Conductor::songPosition;
+  frames(5);
+  EXPECT_EQ(game::Conductor::songPosition, frozen);
+}
+
+TEST_F(PlayNotes, PracticeModeKeepsTheScoreAndCannotDie) {
+  game::ClientPrefs::data->ghostTapping = false;
+  game::ClientPrefs::data->gameplaySettings->set("practice", rt::Value(true));
+  game::ClientPrefs::data->gameplaySettings->set("instakill", rt::Value(true));
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[1000, 0, 0]]})"));
+  startSong();
+  frameAt(100);
+  play().keyPressed(2);
+  EXPECT_EQ(play().songScore, 0);
+  EXPECT_EQ(play().songMisses, 1);
+  play().set_health(-1);
+  frame();
+  EXPECT_FALSE(play().isDead);
+}
+
+TEST_F(PlayNotes, GuitarHeroSustainsMissTheWholeHoldOnce) {
+  game::ClientPrefs::data->guitarHeroSustains = true;
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[1000, 0, 375]]})"));
+  startSong();
+  for (double t = 900; t < 2000; t += 16) frameAt(t);
+  // The head and its four pieces cost one miss of five times the note's penalty.
+  EXPECT_EQ(play().songMisses, 1);
+  EXPECT_NEAR(play().health, 1 - 5 * 0.0475, 1e-9);
+  EXPECT_TRUE(allNotes(play()).empty());
+}
