@@ -10,7 +10,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "source/backend/Paths.h"
-#include "source/cutscenes/PlayStateLink.h"
+#include "source/cutscenes/PlayStateCalls.h"
 
 namespace game {
 
@@ -33,7 +33,7 @@ CutsceneHandler::CutsceneHandler() {
           self->start();
           return rt::Value();
         }));
-  pixie::PxState* play = PlayStateLink::state();
+  pixie::PxState* play = PlayStateCalls::state();
   if (!play) throw rt::NullReference();
   play->add(rt::Ref<pixie::PxBasic>(this));
 }
@@ -64,7 +64,7 @@ int32_t CutsceneHandler::sortByTime(const rt::Value& a, const rt::Value& b) {
 void CutsceneHandler::update(double elapsed) {
   pixie::PxBasic::update(elapsed);
   rt::Ref<CutsceneHandler> hold(this);  // a step or the finish may drop the owner's handle
-  pixie::PxState* play = PlayStateLink::state();
+  pixie::PxState* play = PlayStateCalls::state();
   if (!play || pixie::PxG::get_state().get() != play || !firstFrame) {
     firstFrame = true;
     return;
@@ -89,7 +89,7 @@ void CutsceneHandler::fireDueSteps() {
 void CutsceneHandler::finish() {
   if (finishCallback) finishCallback->call({});
   if (finishCallback2) finishCallback2->call({});
-  pixie::PxState* play = PlayStateLink::state();
+  pixie::PxState* play = PlayStateCalls::state();
   const std::vector<rt::Value> owned = objects->items;
   for (const rt::Value& v : owned) {
     pixie::PxBasic* object = v.objectAs<pixie::PxBasic>();

@@ -16,7 +16,8 @@
 #include "runtime/ClassBuilder.h"
 #include "source/backend/Controls.h"
 #include "source/backend/Paths.h"
-#include "source/cutscenes/PlayStateLink.h"
+#include "source/cutscenes/PlayStateCalls.h"
+#include "source/objects/PlayStateLink.h"
 
 namespace game {
 
@@ -69,9 +70,9 @@ std::string DialogueBox::lookFor(const std::string& songLower) { return lookOf(s
 DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedSpriteGroup(0, 0) {
   rt::Borrow keep(*this);  // the timers take handles to the box under construction
   rt::Ref<DialogueBox> self(this);
-  look_ = lookFor(PlayStateLink::chartSongLower());
+  look_ = lookFor(PlayStateCalls::chartSongLower());
   const Look& look = lookOf(look_);
-  const double zoom = PlayStateLink::pixelZoom();
+  const double zoom = PlayStateLink::daPixelZoom;
 
   bgFade = rt::make<pixie::PxSprite>(-200, -200);
   bgFade->makeGraphic(int32_t(pixie::PxG::width * 1.3), int32_t(pixie::PxG::height * 1.3), int32_t(0xFFB3DFD8));

@@ -15,7 +15,8 @@
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"
-#include "source/cutscenes/PlayStateLink.h"
+#include "source/cutscenes/PlayStateCalls.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/objects/BGSprite.h"
 
 namespace game {
@@ -48,15 +49,15 @@ rt::Ref<DialogueBox> Academy::buildDialogue(BaseStage& stage) {
   auto box = rt::make<DialogueBox>(false, CoolUtil::coolTextFile(file));
   if (rt::Ref<pixie::PxCamera> hud = stage.get_camHUD()) box->set_cameras(rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(hud)}));
   box->scrollFactor.set(0, 0);
-  box->finishThing = PlayStateLink::forward("startCountdown");
-  box->nextDialogueThing = PlayStateLink::forward("startNextDialogue");
-  box->skipDialogueThing = PlayStateLink::forward("skipDialogue");
+  box->finishThing = PlayStateCalls::forward("startCountdown");
+  box->nextDialogueThing = PlayStateCalls::forward("startNextDialogue");
+  box->skipDialogueThing = PlayStateCalls::forward("skipDialogue");
   return box;
 }
 
 void Academy::create() {
-  PlayStateLink::pixelGameOverDefaults();
-  const double zoom = PlayStateLink::pixelZoom();
+  PlayStateCalls::pixelGameOverDefaults();
+  const double zoom = PlayStateLink::daPixelZoom;
 
   auto sky = scenery("retro/retroSky", 0, 0, 0.1, 0.1);
   add(sky);

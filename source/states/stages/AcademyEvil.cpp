@@ -17,7 +17,8 @@
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Paths.h"
-#include "source/cutscenes/PlayStateLink.h"
+#include "source/cutscenes/PlayStateCalls.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/states/stages/Academy.h"
 
 namespace game {
@@ -46,8 +47,8 @@ void showHUD(BaseStage& stage, bool visible) {
 }  // namespace
 
 void AcademyEvil::create() {
-  PlayStateLink::pixelGameOverDefaults();
-  const double zoom = PlayStateLink::pixelZoom();
+  PlayStateCalls::pixelGameOverDefaults();
+  const double zoom = PlayStateLink::daPixelZoom;
 
   rt::Ref<BGSprite> bg;
   if (!lowQuality())
@@ -89,7 +90,7 @@ void AcademyEvil::eventPushed(rt::Value event) {
   if (!name.isString() || name.asString() != GHOULS_EVENT || lowQuality() || bgGhouls) return;
   bgGhouls = rt::make<BGSprite>(std::string("retro/bgGhouls"), -100, 190, 0.9, 0.9,
                                 rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(GHOULS_ANIM)}), false);
-  bgGhouls->setGraphicSize(int32_t(bgGhouls->width * PlayStateLink::pixelZoom()));
+  bgGhouls->setGraphicSize(int32_t(bgGhouls->width * PlayStateLink::daPixelZoom));
   bgGhouls->updateHitbox();
   bgGhouls->set_visible(false);
   bgGhouls->set_antialiasing(false);

@@ -1,16 +1,23 @@
 // The pixel dialogue box and the academy stages: the line cleaning, the box's
-// look per song, its lines from opening to fade-out; the stages' scenery in
-// both qualities, their game-over defaults, events and openings, with and
-// without the song's dialogue file.
+// look per song, its lines from opening to fade-out; the stages in a running
+// play state: their scenery in both qualities, their game-over defaults,
+// events and openings, with and without the song's dialogue file.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game/cutscenes/CutsceneFixture.h"
+#include "game/cutscenes/PlayCutsceneFixture.h"
 #include "pixie/addons/effects/PxTrail.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
+#include "prism/media/SoundChannel.h"
 #include "source/cutscenes/DialogueBox.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
+#include "source/objects/Character.h"
+#include "source/states/stages/objects/BackgroundGirls.h"
 
 using namespace cutscenes;
 using game::Academy;
@@ -32,53 +39,20 @@ std::vector<objtest::Frame> numbered(const std::string& prefix, int n, int w = 2
   return f;
 }
 
-// The play state's characters are of this class; the trail follows one.
-class FakeCharacter : public pixie::PxSprite {
-  RT_CLASS(FakeCharacter, pixie::PxSprite)
-};
-
-struct Academies : Cutscenes {
+// The pixel box on its own, with art drawn by the test.
+struct PixelBox : Cutscenes {
   void SetUp() override {
     Cutscenes::SetUp();
-    FakeCharacter::staticClass();
     objtest::writeAtlas(kRetro + "/pixelUI", "dialogueBox-pixel", numbered("Text Box Appear instance 1", 5, 40, 20));
     objtest::writeAtlas(kRetro + "/pixelUI", "dialogueBox-evil", numbered("Wraith Textbox spawn instance 1", 12, 40, 20));
     objtest::writeAtlas(kRetro, "mentorPortrait", numbered("Mentor Portrait Enter", 3));
     objtest::writeAtlas(kRetro, "bfPortrait", numbered("Daruverod portrait enter", 3));
-    objtest::writeAtlas(kRetro, "bgFreaks", [] {
-      auto a = numbered("BG girls group", 30), b = numbered("BG fangirls dissuaded", 30);
-      a.insert(a.end(), b.begin(), b.end());
-      return a;
-    }());
-    objtest::writeAtlas(kRetro, "retroSky", {{"sky", 50, 20}});
-    objtest::writeAtlas(kRetro, "mentorCrazy", numbered("Mentor Pre Explosion", 4));
-    objtest::writeAtlas(kRetro, "bgGhouls", numbered("BG freaks glitch instance", 4));
-    objtest::writeAtlas(kRetro, "animatedEvilAcademy", numbered("background 2", 2));
   }
-  void song(const std::string& name, bool story, const std::string& lines = "") {
-    play().songName = name;
-    FakePlay::SONG = rt::record({{"song", rt::Value(name)}});
-    FakePlay::isStoryMode = story;
-    const std::string file = "assets/shared/data/" + name + "/" + name + "Dialogue.txt";
-    if (!lines.empty())
-      put(file, lines);
-    else
-      std::filesystem::remove(file);
-  }
-  // Runs the play state's start function (its countdown when no stage replaced it).
-  void start() {
-    if (play().startCallback)
-      play().startCallback->call({});
-    else
-      play().startCountdown();
-  }
+  void song(const std::string& name) { game::PlayStateLink::SONG = rt::record({{"song", rt::Value(name)}}); }
   rt::Ref<DialogueBox> box(std::vector<std::string> lines) {
     auto b = rt::make<DialogueBox>(false, std::move(lines));
-    b->finishThing = rt::fn([](rt::Args) {
-      calls.push_back("finish");
-      return rt::Value();
-    });
-    play().add(b);
+    b->finishThing = note("finish");
+    host().add(b);
     return b;
   }
   void untilOpened(DialogueBox& b) {
@@ -89,9 +63,7 @@ struct Academies : Cutscenes {
 
 }  // namespace
 
-RT_REFLECT(FakeCharacter, "objects.Character") {}
-
-TEST_F(Academies, LinesLoseTheirSpeakerPart) {
+TEST_F(PixelBox, LinesLoseTheirSpeakerPart) {
   auto b = box({""});
   struct Case {
     const char* line;
@@ -113,8 +85,8 @@ TEST_F(Academies, LinesLoseTheirSpeakerPart) {
     EXPECT_EQ(DialogueBox::lookFor(song), look);
 }
 
-TEST_F(Academies, PixelBoxFromOpeningToFadeOut) {
-  song("mentor", false);
+TEST_F(PixelBox, FromOpeningToFadeOut) {
+  song("mentor");
   auto b = box({":dad:Class has started.", ":bf:Beep!"});
   untilOpened(*b);
   EXPECT_TRUE(b->portraitLeft->visible);  // "dad" in the mentor's song
@@ -146,116 +118,164 @@ TEST_F(Academies, PixelBoxFromOpeningToFadeOut) {
   EXPECT_TRUE(none->isEnding);
 }
 
+
+namespace {
+
+// The stages in a running play state, on the generated academy art. Files a
+// test writes go into the mod folder, which wins over the generated ones.
+struct Academies : PlayCutscenes {
+  // Plays `song` on `stage` from a fresh start; `lines` become the song's
+  // dialogue file (a song of no generated week has none unless given).
+  void open(const std::string& song, const std::string& stage, bool story, const std::string& lines = "",
+            const std::string& extra = "") {
+    stopGame();
+    const std::string folder = "mods/data/" + game::Paths::formatToSongPath(song);
+    std::filesystem::remove_all(folder);
+    if (!lines.empty()) put(folder + "/" + game::Paths::formatToSongPath(song) + "Dialogue.txt", lines);
+    game::PlayState::seenCutscene = false;
+    play(songChart(song, stage, extra), story);
+  }
+  // The index of a member of the play state, or -1.
+  long indexOf(pixie::PxBasic* b) {
+    auto& m = ps().members;
+    for (size_t i = 0; i < m.size(); ++i)
+      if (m[i].get() == b) return long(i);
+    return -1;
+  }
+  // The full-screen cover of an opening is among the play state's members.
+  bool covered() {
+    for (auto& m : ps().members)
+      if (auto* s = m ? m->as<pixie::PxSprite>() : nullptr)
+        if (s->frameWidth == pixie::PxG::width * 2 && s->frameHeight == pixie::PxG::height * 2) return true;
+    return false;
+  }
+  // Frames at about real time: sounds play out on the audio device's own
+  // clock, and their ends are seen where the program's frame loop looks.
+  bool untilHeard(const std::function<bool()>& done, int limit = 600) {
+    for (int i = 0; i < limit && !done(); ++i) {
+      prism::SoundChannel::updateAll();
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    return done();
+  }
+};
+
+// A silent sound file written into the mod folder.
+struct Silence : GameFolder {
+  using GameFolder::wav;
+};
+
+}  // namespace
+
 TEST_F(Academies, CourtyardSceneryInBothQualitiesAndTheCrowdEvents) {
-  song("mentor", false);
   for (bool low : {false, true}) {
     game::ClientPrefs::data->lowQuality = low;
-    const size_t before = play().members.size();
-    auto stage = BaseStage::make<Academy>();
-    EXPECT_EQ(play().members.size() - before, low ? 4u : 7u) << low;  // sky, hall, street, trees (+ back trees, petals, girls)
+    open("Lesson", "academy", false);
+    Academy* stage = this->stage<Academy>();
+    ASSERT_TRUE(stage) << "the play state builds the stage of its chart";
+    // Sky, hall, street and trees (with back trees, petals and girls) stand in front of nothing but each other.
+    EXPECT_EQ(indexOf(ps().gfGroup.get()), low ? 4 : 7) << low;
     EXPECT_EQ(bool(stage->bgGirls), !low);
-    EXPECT_FALSE(play().startCallback);  // not story mode: no opening
+    EXPECT_FALSE(stage->doof);  // not story mode: no opening
+    EXPECT_TRUE(ps().startedCountdown);
     stage->beatHit();
-    stage->eventCalled("BG Crowd Expression", "", "", std::nullopt, std::nullopt, 0);
+    ps().triggerEvent("BG Crowd Expression", "", "", 0);
     if (!low) {
       EXPECT_TRUE(stage->bgGirls->isPissed);
       EXPECT_EQ(stage->bgGirls->animation->get_curAnim()->name, std::optional<std::string>("danceRight"));  // the swap dances
-      stage->eventCalled("BG Crowd Expression", "", "", std::nullopt, std::nullopt, 0);
+      ps().triggerEvent("BG Crowd Expression", "", "", 0);
       EXPECT_FALSE(stage->bgGirls->isPissed);  // two swaps: happy again
     }
   }
 }
 
 TEST_F(Academies, PixelGameOverDefaultsOnlyWhereTheChartNamesNone) {
-  FakePlay::SONG = rt::record({{"song", rt::Value("mentor")}, {"gameOverChar", rt::Value("my-dead")},
-                               {"gameOverSound", rt::Value("   ")}, {"gameOverEnd", rt::Value("myEnd")}});
-  BaseStage::make<AcademyEvil>();
-  EXPECT_EQ(FakeGameOver::characterName, "bf-dead");
-  EXPECT_EQ(FakeGameOver::deathSoundName, "brv_loss_sfx-pixel");
-  EXPECT_EQ(FakeGameOver::loopSoundName, "gameOver-pixel");
-  EXPECT_EQ(FakeGameOver::endSoundName, "gameOverEnd");
-  EXPECT_EQ(FakePlay::SONG.get("gfVersion").toString(), "gf-pixel");
+  open("Lesson", "academyEvil", false, "",
+       R"(, "gameOverChar": "my-dead", "gameOverSound": "   ", "gameOverEnd": "myEnd")");
+  EXPECT_EQ(GameOverStandIn::characterName, "bf-dead");
+  EXPECT_EQ(GameOverStandIn::deathSoundName, "brv_loss_sfx-pixel");
+  EXPECT_EQ(GameOverStandIn::loopSoundName, "gameOver-pixel");
+  EXPECT_EQ(GameOverStandIn::endSoundName, "gameOverEnd");
+  EXPECT_EQ(game::PlayState::get_SONG().get("gfVersion").toString(), "gf-pixel");
 }
 
 TEST_F(Academies, StoryOpeningShowsTheBoxAfterTheFadeOrStartsTheCountdown) {
   struct Case {
     const char* song;
-    bool file;
+    const char* lines;
     bool covered;
-  } cases[] = {{"mentor", true, true}, {"thistles", true, false}, {"mentor", false, true}};
+  } cases[] = {{"Mentor", ":dad:Late again.\n:bf:Beep!\n", true},
+               {"Thistles", ":dad:Late again.\n", false},
+               {"Lesson", "", false}};  // no dialogue file: the song starts as any other does
   for (const Case& c : cases) {
-    calls.clear();
-    song(c.song, true, c.file ? ":dad:Late again.\n:bf:Beep!\n" : "");
-    auto stage = BaseStage::make<Academy>();
-    EXPECT_EQ(bool(stage->doof), c.file);
-    ASSERT_TRUE(play().startCallback);
-    const size_t before = play().members.size();
-    start();
-    EXPECT_TRUE(play().inCutscene);
-    EXPECT_EQ(play().members.size() - before, c.covered ? 1u : 0u) << c.song;
+    open(c.song, "academy", true, c.lines);
+    Academy* stage = this->stage<Academy>();
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(bool(stage->doof), *c.lines != 0) << c.song;
+    EXPECT_TRUE(ps().inCutscene) << c.song;
+    EXPECT_EQ(covered(), c.covered) << c.song;
     frames(120);  // 1.92 s: still fading
-    EXPECT_EQ(count("startCountdown"), 0);
+    EXPECT_FALSE(ps().startedCountdown) << c.song;
     frames(20);  // past 2.1 s
-    if (c.file) {
+    if (*c.lines) {
       EXPECT_TRUE(isMember(stage->doof)) << c.song;
-      EXPECT_EQ(count("startCountdown"), 0);
+      EXPECT_FALSE(ps().startedCountdown) << c.song;
     } else {
-      EXPECT_EQ(count("startCountdown"), 1);
+      EXPECT_TRUE(ps().startedCountdown) << c.song;
+      EXPECT_FALSE(ps().inCutscene) << c.song;
     }
-    play().startCallback = nullptr;
-    play().stages.clear();
+    EXPECT_FALSE(covered()) << c.song;
   }
 }
 
 TEST_F(Academies, EvilCourtyardGhoulsAndTrail) {
-  song("brambles", false);
   rt::Value ghoulsEvent = rt::record({{"event", rt::Value("Trigger BG Ghouls")}});
   for (bool low : {false, true}) {
     game::ClientPrefs::data->lowQuality = low;
-    auto stage = BaseStage::make<AcademyEvil>();
-    play().addGroups();
-    auto dad = rt::make<FakeCharacter>();
-    play().dad = rt::Value(dad);
-    stage->createPost();
-    auto& m = play().members;
-    const size_t dadAt = size_t(std::find(m.begin(), m.end(), play().dadGroup) - m.begin());
-    ASSERT_GT(dadAt, 0u);
-    EXPECT_TRUE(dynamic_cast<pixie::PxTrail*>(m[dadAt - 1].get())) << "the trail stands just behind the opponent's group";
-    stage->eventCalled("Trigger BG Ghouls", "", "", std::nullopt, std::nullopt, 0);  // none built yet: nothing
+    open("Lesson", "academyEvil", false);
+    AcademyEvil* stage = this->stage<AcademyEvil>();
+    ASSERT_TRUE(stage);
+    const long dadAt = indexOf(ps().dadGroup.get());
+    ASSERT_GT(dadAt, 0);
+    auto* trail = dynamic_cast<pixie::PxTrail*>(ps().members[size_t(dadAt - 1)].get());
+    ASSERT_TRUE(trail) << "the trail stands just behind the opponent's group";
+    EXPECT_EQ(trail->target.get(), static_cast<pixie::PxSprite*>(ps().dad.get()));
+    ps().triggerEvent("Trigger BG Ghouls", "", "", 0);  // none built yet: nothing
     stage->eventPushed(ghoulsEvent);
     auto ghouls = stage->bgGhouls;
     stage->eventPushed(ghoulsEvent);
     EXPECT_EQ(stage->bgGhouls.get(), ghouls.get());  // built once
     EXPECT_EQ(bool(ghouls), !low);
     if (ghouls) {
+      EXPECT_LT(indexOf(ghouls.get()), indexOf(ps().gfGroup.get()));
       EXPECT_FALSE(ghouls->visible);
-      stage->eventCalled("Trigger BG Ghouls", "", "", std::nullopt, std::nullopt, 0);
+      ps().triggerEvent("Trigger BG Ghouls", "", "", 0);
       EXPECT_TRUE(ghouls->visible);
-      frames(12);  // four frames at 24 per second played through
-      EXPECT_FALSE(ghouls->visible);
+      EXPECT_TRUE(until([&] { return !ghouls->visible; }, 120)) << "hidden when its glitch has played";
     }
-    play().stages.clear();
   }
 }
 
 TEST_F(Academies, EvilOpeningLeadsIntoTheBoxOrWithoutOneIntoTheSong) {
+  // A short death sound, so that its end comes within the test.
+  Silence::wav("mods/sounds/Mentor_Dies.ogg", 400);
   for (bool file : {true, false}) {
-    calls.clear();
-    song("brambles", true, file ? ":dad:Stay after class.\n" : "");
-    auto stage = BaseStage::make<AcademyEvil>();
-    start();
-    EXPECT_FALSE(play().camHUD->visible);
+    open(file ? "Brambles" : "Lesson", "academyEvil", true, file ? ":dad:Stay after class.\n" : "");
+    AcademyEvil* stage = this->stage<AcademyEvil>();
+    ASSERT_TRUE(stage);
+    EXPECT_FALSE(ps().camHUD->visible);
     frames(140);  // past 2.1 s
     if (!file) {
-      EXPECT_EQ(count("startCountdown"), 1);
-      EXPECT_TRUE(play().camHUD->visible);
+      EXPECT_TRUE(ps().startedCountdown);
+      EXPECT_TRUE(ps().camHUD->visible);
+      EXPECT_FALSE(covered());
     } else {
-      frames(160);  // the portrait fades in over seven 0.3 s steps; no death sound here, so the box follows
-      EXPECT_TRUE(isMember(stage->doof));
-      EXPECT_TRUE(play().camHUD->visible);
-      EXPECT_EQ(count("startCountdown"), 0);
+      frames(130);  // the portrait fades in over seven 0.3 s steps, then the sound plays
+      EXPECT_TRUE(untilHeard([&] { return isMember(stage->doof); })) << "the box follows the sound's end";
+      EXPECT_TRUE(ps().camHUD->visible);
+      EXPECT_FALSE(ps().startedCountdown);
+      EXPECT_FALSE(covered());
     }
-    play().startCallback = nullptr;
-    play().stages.clear();
   }
 }

@@ -1,10 +1,7 @@
 // A running game (hidden test window, a clock the test moves) whose current
-// state is a stand-in play state: it has the members and statics that the
-// cutscenes, the dialogue boxes and the academy stages reach by name, and
-// records the calls they make. It is registered under the play state's name
-// before anything looks that name up, so in these programs it is the play
-// state. The working folder is a temporary game folder where each test
-// draws the atlases and writes the files it needs.
+// state is a plain beat-aware state that the dialogue boxes are added to. The
+// working folder is a temporary game folder where each test draws the
+// atlases and writes the files it needs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +27,7 @@
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/objects/PlayStateLink.h"
 #include "support/TestGame.h"
 
 namespace cutscenes {
@@ -43,51 +41,13 @@ inline int count(const std::string& call) {
   return n;
 }
 
-class FakePlay : public game::MusicBeatState {
-  RT_CLASS(FakePlay, game::MusicBeatState)
-
- public:
-  FakePlay() {
-    instance = rt::Ref<FakePlay>(this);
-    gfGroup = rt::make<pixie::PxTypedSpriteGroup>();
-    dadGroup = rt::make<pixie::PxTypedSpriteGroup>();
-    daruverodGroup = rt::make<pixie::PxTypedSpriteGroup>();
-  }
-  static inline rt::Ref<FakePlay> instance;
-  static inline rt::Value SONG;
-  static inline bool isStoryMode = false;
-  static inline bool seenCutscene = false;
-  static inline double daPixelZoom = 6;
-
-  std::string songName;
-  bool inCutscene = false;
-  bool canPause = true;
-  rt::Ref<pixie::PxCamera> camGame, camHUD;
-  rt::Value dad;
-  rt::Ref<pixie::PxTypedSpriteGroup> gfGroup, dadGroup, daruverodGroup;
-  rt::Ref<rt::Function> startCallback;
-
-  bool startCountdown() {
-    calls.push_back("startCountdown");
-    return true;
-  }
-  void startNextDialogue() { calls.push_back("startNextDialogue"); }
-  void skipDialogue() { calls.push_back("skipDialogue"); }
-  // The characters' groups, added as the play state adds them after the stage's create.
-  void addGroups() {
-    add(gfGroup);
-    add(dadGroup);
-    add(daruverodGroup);
-  }
-};
-
-// The game-over screen's statics the pixel stages set.
-struct FakeGameOver {
-  RT_STATIC_CLASS(FakeGameOver)
- public:
-  static inline std::string characterName = "bf-dead", deathSoundName = "brv_loss_sfx", loopSoundName = "gameOver",
-                            endSoundName = "gameOverEnd";
-};
+// A function that records `what` each time it is called.
+inline rt::Ref<rt::Function> note(const std::string& what) {
+  return rt::fn([what](rt::Args) {
+    calls.push_back(what);
+    return rt::Value();
+  });
+}
 
 struct Cutscenes : GameFolder {
   int32_t now = 1000;
@@ -95,16 +55,8 @@ struct Cutscenes : GameFolder {
 
   void SetUp() override {
     GameFolder::SetUp();
-    FakePlay::staticClass();
-    FakeGameOver::staticClass();
     calls.clear();
-    FakePlay::SONG = rt::record({{"song", rt::Value("Mentor")}});
-    FakePlay::isStoryMode = false;
-    FakePlay::seenCutscene = false;
-    FakeGameOver::characterName = "bf-dead";
-    FakeGameOver::deathSoundName = "brv_loss_sfx";
-    FakeGameOver::loopSoundName = "gameOver";
-    FakeGameOver::endSoundName = "gameOverEnd";
+    game::PlayStateLink::SONG = rt::record({{"song", rt::Value("Mentor")}});
     game::ClientPrefs::data = rt::make<game::SaveVariables>();
     game::ClientPrefs::keyBinds = game::ClientPrefs::defaultKeyBinds();
     game::ClientPrefs::gamepadBinds = game::ClientPrefs::defaultGamepadBinds();
@@ -116,27 +68,20 @@ struct Cutscenes : GameFolder {
     prism::Lib::init(attrs);
     pixie::PxTransitionableState::skipNextTransIn = true;
     pixie::PxTransitionableState::skipNextTransOut = true;
-    game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker([] { return rt::make<FakePlay>(); }), &now,
-                                 60);
+    game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker([] { return rt::make<game::MusicBeatState>(); }),
+                                 &now, 60);
     frame();
-    play().camGame = pixie::PxG::camera;
-    play().camHUD = rt::make<pixie::PxCamera>();
-    pixie::PxG::cameras->add(play().camHUD, false);
   }
   void TearDown() override {
-    if (FakePlay::instance) {
-      FakePlay::instance->stages.clear();
-      FakePlay::instance->startCallback = nullptr;
-    }
-    FakePlay::instance = nullptr;
-    FakePlay::SONG = rt::Value();
+    game::PlayStateLink::SONG = rt::Value();
     // As a switch away from the play state would: the timers still running go.
     if (pixie::PxTimer::globalManager) pixie::PxTimer::globalManager->clear();
     pxtest::stopTestGame(game);
     game::Controls::instance = nullptr;
     GameFolder::TearDown();
   }
-  FakePlay& play() { return *FakePlay::instance; }
+  // The current state, which the boxes join.
+  pixie::PxState& host() { return *pixie::PxG::get_state(); }
   // One display frame, `ms` after the previous one (17 ms: one update of the 60 per second each).
   void frame(int32_t ms = 17) {
     now += ms;
@@ -153,7 +98,7 @@ struct Cutscenes : GameFolder {
     frame();
   }
   bool isMember(const rt::Ref<pixie::PxBasic>& b) {
-    for (auto& m : play().members)
+    for (auto& m : host().members)
       if (m.get() == b.get()) return true;
     return false;
   }

@@ -4,26 +4,24 @@
 // progress while another state is current.
 #include <gtest/gtest.h>
 
-#include "game/cutscenes/CutsceneFixture.h"
-#include "game/cutscenes/FakePlayClasses.h"
+#include "game/cutscenes/GameOverStandIn.h"
 #include "pixie/PxSprite.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "source/cutscenes/CutsceneHandler.h"
+#include "source/objects/PlayStateLink.h"
 
 using namespace cutscenes;
 using game::CutsceneHandler;
 
 namespace {
 
-rt::Ref<rt::Function> note(const std::string& what) {
-  return rt::fn([what](rt::Args) {
-    calls.push_back(what);
-    return rt::Value();
-  });
-}
-
-struct Runner : Cutscenes {
+struct Runner : PlayCutscenes {
+  void SetUp() override {
+    PlayCutscenes::SetUp();
+    if (IsSkipped()) return;
+    play(songChart("Test Tune", "lanternrow"), false);
+  }
   rt::Ref<CutsceneHandler> runner(double endTime) {
     auto r = rt::make<CutsceneHandler>();
     r->endTime = endTime;
@@ -40,7 +38,7 @@ TEST_F(Runner, StepsFireInTimeOrderAndTheEndTearsDown) {
   auto r = runner(1.0);
   EXPECT_TRUE(isMember(r));
   auto prop = rt::make<pixie::PxSprite>();
-  play().add(prop);
+  ps().add(prop);
   r->push(prop);
   r->timer(0.5, note("b1"));
   r->timer(0.25, note("a"));
@@ -79,11 +77,12 @@ TEST_F(Runner, ZeroEndTimeStartsAndFinishesOnTheFirstRunningFrame) {
 TEST_F(Runner, NothingAdvancesWhileAnotherStateIsCurrentOrWithoutAPlayState) {
   auto r = runner(0.2);
   auto other = rt::make<pixie::PxState>();
+  rt::Ref<pixie::PxState> playing = pixie::PxG::game->_state;
   pixie::PxG::game->_state = other;  // the play state is not the current state
   for (int i = 0; i < 5; ++i) r->update(0.1);
   EXPECT_DOUBLE_EQ(r->cutsceneTime, 0);
   EXPECT_TRUE(calls.empty());
-  pixie::PxG::game->_state = FakePlay::instance;
+  pixie::PxG::game->_state = playing;
   r->update(0.1);
   r->update(0.1);
   EXPECT_EQ(count("start"), 1);  // armed already by the updates under the other state
@@ -92,8 +91,8 @@ TEST_F(Runner, NothingAdvancesWhileAnotherStateIsCurrentOrWithoutAPlayState) {
   // By name, as a stage script makes one; without a play state it is an error, not a crash.
   rt::Value made = rt::reflect::createInstance(CutsceneHandler::staticClass(), {});
   EXPECT_TRUE(isMember(rt::Ref<pixie::PxBasic>(made.objectAs<pixie::PxBasic>())));
-  auto keep = FakePlay::instance;
-  FakePlay::instance = nullptr;
+  rt::Object* keep = game::PlayStateLink::instance;
+  game::PlayStateLink::instance = nullptr;
   EXPECT_THROW(rt::make<CutsceneHandler>(), rt::Exception);
-  FakePlay::instance = keep;
+  game::PlayStateLink::instance = keep;
 }

@@ -50,19 +50,10 @@ struct Dialogue : Cutscenes {
   }
   rt::Ref<DialogueBoxKelvo> box(const std::string& json) {
     auto b = rt::make<DialogueBoxKelvo>(rt::Json::parse(json));
-    b->finishThing = rt::fn([](rt::Args) {
-      calls.push_back("finish");
-      return rt::Value();
-    });
-    b->nextDialogueThing = rt::fn([](rt::Args) {
-      calls.push_back("next");
-      return rt::Value();
-    });
-    b->skipDialogueThing = rt::fn([](rt::Args) {
-      calls.push_back("skip");
-      return rt::Value();
-    });
-    play().add(b);
+    b->finishThing = note("finish");
+    b->nextDialogueThing = note("next");
+    b->skipDialogueThing = note("skip");
+    host().add(b);
     return b;
   }
   static std::string anim(pixie::PxSprite* s) {

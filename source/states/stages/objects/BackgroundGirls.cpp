@@ -5,7 +5,7 @@
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/Paths.h"
-#include "source/cutscenes/PlayStateLink.h"
+#include "source/objects/PlayStateLink.h"
 
 namespace game {
 
@@ -25,7 +25,7 @@ BackgroundGirls::BackgroundGirls(double x, double y) : pixie::PxSprite(x, y) {
   set_frames(Paths::getSparrowAtlas("retro/bgFreaks"));
   set_antialiasing(false);
   swapDanceType();
-  setGraphicSize(int32_t(width * PlayStateLink::pixelZoom()));
+  setGraphicSize(int32_t(width * PlayStateLink::daPixelZoom));
   updateHitbox();
   animation->play(std::string("danceLeft"));
 }
