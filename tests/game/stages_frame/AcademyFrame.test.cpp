@@ -1,11 +1,12 @@
 // The academy stages and the dialogue boxes in a running game on a private
-// test display, with the generated assets, driven by real key presses (sent
-// with xdotool) and heard through OpenAL Soft's wave-file output: the story
-// opening of "mentor" shows its box after the fade, types and advances its
-// lines and reaches the countdown; the opening of "brambles" plays the
-// mentor's death sound and then shows its box; a conversation with a broken
-// portrait logs it and still reaches the countdown. Frames are read back and
-// saved as PNG into the temporary folder for a person to look at.
+// test display: the play state plays the generated week's charts, driven by
+// real key presses (sent with xdotool) and heard through OpenAL Soft's
+// wave-file output. The story opening of "mentor" shows its box after the
+// fade, types and advances its lines and reaches the countdown; the opening
+// of "brambles" plays the mentor's death sound and then shows its box; a
+// conversation with a broken portrait over a playing song logs it, and the
+// song plays on. Frames are read back and saved as PNG into the temporary
+// folder (or PX_SHOTS_DIR) for a person to look at.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
@@ -14,8 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/cutscenes/CutsceneFixture.h"
-#include "game/cutscenes/FakePlayClasses.h"
+#include "game/cutscenes/GameOverStandIn.h"
 #include "keel/Application.h"
 #include "keel/audio/AudioDevice.h"
 #include "pixie/input/mouse/PxMouse.h"
@@ -25,13 +25,16 @@
 #include "runtime/fs/File.h"
 #include "runtime/json/Json.h"
 #include "source/cutscenes/DialogueBoxKelvo.h"
-#include "source/cutscenes/PlayStateLink.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/Song.h"
+#include "source/cutscenes/PlayStateCalls.h"
+#include "source/states/PlayState.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "support/PrivateDisplay.h"
 
 using namespace cutscenes;
-using game::BaseStage;
+using game::PlayState;
 
 namespace {
 
@@ -100,16 +103,19 @@ class AcademyFrame : public ::testing::Test {
     if (!stage) return;
     previous = fs::current_path();
     fs::current_path(PX_GAME_DIR);
-    FakePlay::staticClass();
-    FakeGameOver::staticClass();
+    game::Academy::staticClass();
+    game::AcademyEvil::staticClass();
+    GameOverStandIn::staticClass();
+    savetest::dataHome();
     game::ClientPrefs::data = rt::make<game::SaveVariables>();
     game::ClientPrefs::keyBinds = game::ClientPrefs::defaultKeyBinds();
     game::ClientPrefs::gamepadBinds = game::ClientPrefs::defaultGamepadBinds();
+    game::ClientPrefs::data->discordRPC = false;
     game::Controls::instance = rt::make<game::Controls>();
     pixie::PxTransitionableState::skipNextTransIn = true;
     pixie::PxTransitionableState::skipNextTransOut = true;
-    game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker([] { return rt::make<FakePlay>(); }), &now,
-                                 60);
+    game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker([] { return rt::make<game::MusicBeatState>(); }),
+                                 &now, 60);
     step(3);
     if (pixie::PxG::mouse) pixie::PxG::mouse->set_visible(false);
     pxtest::xdo("mousemove --window " + wid + " 100 100");
@@ -117,9 +123,8 @@ class AcademyFrame : public ::testing::Test {
     step(3);
   }
   static void TearDownTestSuite() {
-    if (FakePlay::instance) FakePlay::instance->stages.clear();
-    FakePlay::instance = nullptr;
     if (pixie::PxTimer::globalManager) pixie::PxTimer::globalManager->clear();
+    if (pixie::PxTween::globalManager) pixie::PxTween::globalManager->clear();
     pxtest::stopTestGame(game);
     game::Controls::instance = nullptr;
     if (!previous.empty()) fs::current_path(previous);
@@ -128,25 +133,35 @@ class AcademyFrame : public ::testing::Test {
   void SetUp() override {
     if (!stage) GTEST_SKIP() << skip;
     calls.clear();
-    FakePlay& p = play();
-    for (auto& m : std::vector<rt::Ref<pixie::PxBasic>>(p.members))
-      if (m) m->destroy();
-    p.clear();
-    p.stages.clear();
-    p.startCallback = nullptr;
-    p.camGame = pixie::PxG::camera;
-    pixie::PxG::camera->stopFX();  // a fade of an earlier opening ends with it
-    if (!p.camHUD) {
-      p.camHUD = rt::make<pixie::PxCamera>();
-      p.camHUD->bgColor = 0;
-      pixie::PxG::cameras->add(p.camHUD, false);
-    }
-    p.camHUD->set_visible(true);
-    FakePlay::isStoryMode = true;
-    FakePlay::seenCutscene = false;
-    if (pixie::PxG::sound && pixie::PxG::sound->music) pixie::PxG::sound->music->stop();
+    GameOverStandIn::reset();
+    game::ClientPrefs::data->lowQuality = false;
+    game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(false));
   }
-  static FakePlay& play() { return *FakePlay::instance; }
+  static PlayState& play() { return *PlayState::instance; }
+  // A fresh play state of a generated chart, in story mode or in free play,
+  // once it is the current state.
+  static void playSong(const std::string& song, bool story) {
+    PlayState::set_SONG(game::Song::loadFromJson(song, song));
+    PlayState::isStoryMode = story;
+    PlayState::seenCutscene = false;
+    PlayState::storyDifficulty = 1;
+    pixie::PxTransitionableState::skipNextTransIn = true;
+    pixie::PxTransitionableState::skipNextTransOut = true;
+    if (pixie::PxG::sound && pixie::PxG::sound->music) pixie::PxG::sound->music->stop();
+    PlayState* before = PlayState::instance;
+    pixie::PxG::switchState(pixie::NextState::fromMaker([] { return rt::make<PlayState>(); }));
+    ASSERT_TRUE(stepUntil([before] {
+      return PlayState::instance && PlayState::instance != before && pixie::PxG::get_state().get() == PlayState::instance;
+    }, 120));
+  }
+  template <class T>
+  static T* stageOf() {
+    for (auto& s : play().stages)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  // The pixel box's steps to the next line, recorded (the play state gets its own later).
+  static void countLines(game::DialogueBox& box) { box.nextDialogueThing = note("next line"); }
   // Display frames: pending window events, then one update of 1/60 s, in about real time.
   static void step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
@@ -177,10 +192,6 @@ class AcademyFrame : public ::testing::Test {
     ASSERT_TRUE(pxtest::xdo("keyup Return"));
     stepUntil([] { return !game::Controls::instance->pressed("accept"); }, 60);
   }
-  static void song(const std::string& name) {
-    play().songName = name;
-    FakePlay::SONG = rt::record({{"song", rt::Value(name)}, {"gfVersion", rt::Value("gf")}});
-  }
   static bool isMember(pixie::PxBasic* b) {
     for (auto& m : play().members)
       if (m.get() == b) return true;
@@ -208,42 +219,49 @@ class AcademyFrame : public ::testing::Test {
 }  // namespace
 
 TEST_F(AcademyFrame, MentorOpensItsBoxAfterTheFadeAndReachesTheCountdown) {
-  song("mentor");
-  auto academy = BaseStage::make<game::Academy>();
-  play().addGroups();
+  const int32_t started = now;
+  playSong("mentor", true);
+  auto* academy = stageOf<game::Academy>();
+  ASSERT_TRUE(academy) << "the play state builds the chart's stage";
   ASSERT_TRUE(academy->doof) << "the generated song has its dialogue lines";
-  ASSERT_TRUE(play().startCallback);
-  play().startCallback->call({});
+  countLines(*academy->doof);
+  EXPECT_TRUE(play().inCutscene);
   step(30);
   shot("academy-fade");
   EXPECT_FALSE(isMember(academy->doof.get()));
   EXPECT_TRUE(stepUntil([&] { return isMember(academy->doof.get()); }, 160));
-  EXPECT_GE(now - 1000, 2100);
+  EXPECT_GE(now - started, 2100);
   ASSERT_TRUE(stepUntil([&] { return academy->doof->dialogueStarted; }, 240));
+  EXPECT_FALSE(play().startedCountdown);
   step(20);
   shot("academy-dialogue");
   readPixelBox(*academy->doof);
-  EXPECT_TRUE(stepUntil([] { return count("startCountdown") == 1; }, 200));
-  EXPECT_EQ(count("startNextDialogue"), 3);  // one per line of the generated file
+  EXPECT_EQ(count("next line"), 3);  // one per line of the generated file
+  EXPECT_TRUE(stepUntil([] { return play().startedCountdown; }, 200));
+  EXPECT_FALSE(play().inCutscene);
+  EXPECT_TRUE(stepUntil([] { return game::Conductor::songPosition > 0; }, 400)) << "the song starts after the count-in";
+  step(20);
   shot("academy-after");
 }
 
 TEST_F(AcademyFrame, BramblesPlaysTheDeathSoundThenShowsItsBox) {
-  song("brambles");
-  game::ClientPrefs::data->lowQuality = false;
-  auto evil = BaseStage::make<game::AcademyEvil>();
-  play().addGroups();
-  ASSERT_TRUE(evil->doof);
-  if (pixie::PxG::sound->music) pixie::PxG::sound->music->stop();  // only the cutscene's own sound is heard
-  step(10);
   // The wave file is written as the sound plays: what is in it by now came before.
   const size_t heardBefore = fs::exists(tmp / "heard.wav") ? size_t(fs::file_size(tmp / "heard.wav")) : 0;
   const auto start = std::chrono::steady_clock::now();
-  play().startCallback->call({});
+  playSong("brambles", true);
+  // Only the opening's own sound is heard: the stage's music and whatever an earlier song left playing stop.
+  if (pixie::PxG::sound->music) pixie::PxG::sound->music->stop();
+  for (auto& m : pixie::PxG::sound->list->members)
+    if (auto* snd = m ? m->as<pixie::PxSound>() : nullptr) snd->stop();
+  auto* evil = stageOf<game::AcademyEvil>();
+  ASSERT_TRUE(evil);
+  ASSERT_TRUE(evil->doof);
   EXPECT_FALSE(play().camHUD->visible);
   step(200);
   shot("evil-portrait");
   ASSERT_TRUE(stepUntil([&] { return isMember(evil->doof.get()); }, 900)) << "the box follows the sound's end";
+  // What the box's own sounds add comes after this.
+  const size_t heardAtBox = size_t(fs::file_size(tmp / "heard.wav"));
   const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(waited, 6.0) << "the death sound (6.2 s) played out before the box";
   EXPECT_TRUE(play().camHUD->visible);
@@ -251,10 +269,12 @@ TEST_F(AcademyFrame, BramblesPlaysTheDeathSoundThenShowsItsBox) {
   step(30);
   shot("evil-dialogue");
   readPixelBox(*evil->doof);
-  EXPECT_TRUE(stepUntil([] { return count("startCountdown") == 1; }, 200));
+  EXPECT_TRUE(stepUntil([] { return play().startedCountdown; }, 200));
 
   keel::AudioDevice::shutdown();  // closes the wave file
-  std::vector<double> heard = stretches(rt::File::getBytes((tmp / "heard.wav").string()), heardBefore);
+  std::vector<uint8_t> wave = rt::File::getBytes((tmp / "heard.wav").string());
+  wave.resize(std::min(wave.size(), heardAtBox));
+  std::vector<double> heard = stretches(wave, heardBefore);
   double longest = 0;
   std::string all;
   for (double s : heard) {
@@ -266,19 +286,30 @@ TEST_F(AcademyFrame, BramblesPlaysTheDeathSoundThenShowsItsBox) {
   EXPECT_LT(longest, 7.0) << all;
 }
 
-TEST_F(AcademyFrame, ABrokenPortraitIsLoggedAndTheConversationStillEnds) {
+TEST_F(AcademyFrame, ABrokenPortraitIsLoggedAndTheSongPlaysOn) {
   const fs::path broken = "mods/images/dialogue/zz-broken.json";
   fs::create_directories(broken.parent_path());
   rt::File::saveContent(broken.string(), "{\"image\": ");
   objtest::TraceLog log;
+  // The song plays itself while the keys read the conversation.
+  game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
+  playSong("mentor", false);
+  ASSERT_TRUE(play().cpuControlled);
+  ASSERT_TRUE(play().startedCountdown);
+  // Opened over the running song as a song's script opens one: the pause key stays with the box.
   rt::Value file = game::DialogueBoxKelvo::parseDialogue("assets/shared/data/dusklight/dialogue.json");
   file.get("dialogue").asArray()->push(
       rt::record({{"portrait", rt::Value("zz-broken")}, {"text", rt::Value("Who drew me?")}}));
   auto box = rt::make<game::DialogueBoxKelvo>(file);
   fs::remove_all("mods/images");
+  play().canPause = false;
   box->scrollFactor.set(0, 0);
   box->set_cameras(rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(play().camHUD)}));
-  box->finishThing = game::PlayStateLink::forward("startCountdown");
+  box->finishThing = rt::fn([](rt::Args) {
+    calls.push_back("finish");
+    play().canPause = true;
+    return rt::Value();
+  });
   play().add(box);
   EXPECT_TRUE(log.has("Dialogue portrait could not be read: zz-broken"));
   ASSERT_EQ(box->arrayCharacters.size(), 3u);
@@ -289,6 +320,10 @@ TEST_F(AcademyFrame, ABrokenPortraitIsLoggedAndTheConversationStillEnds) {
     step(12);
   }
   EXPECT_TRUE(box->dialogueEnded);
-  EXPECT_TRUE(stepUntil([] { return count("startCountdown") == 1; }, 200));
+  EXPECT_TRUE(stepUntil([] { return count("finish") == 1; }, 200));
+  EXPECT_FALSE(play().paused);
+  const double at = game::Conductor::songPosition;
+  step(60);
+  EXPECT_GT(game::Conductor::songPosition, at + 500) << "the song goes on";
+  EXPECT_FALSE(play().isDead);
 }
-
