@@ -41,6 +41,10 @@
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
+#include "source/cutscenes/CutsceneHandler.h"
+#include "source/cutscenes/DialogueBox.h"
+#include "source/cutscenes/DialogueBoxKelvo.h"
+#include "source/cutscenes/DialogueCharacter.h"
 #include "source/debug/FPSCounter.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/CallbackHandler.h"
@@ -103,6 +107,9 @@
 #include "source/states/SongMetadata.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/stages/Academy.h"
+#include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/objects/BackgroundGirls.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/GameplayOption.h"
@@ -128,8 +135,6 @@ void GameClasses::registerAll() {
       {"ALSoftConfig", &::game::ALSoftConfig::staticClass},
       {"ApplicationMain", &::game::ApplicationMain::staticClass},
       {"DocumentClass", &::game::DocumentClass::staticClass},
-      {"Main", &::game::Main::staticClass},
-      {"Main", &::game::Main::staticClass},
       {"Main", &::game::Main::staticClass},
       {"ManifestResources", &::game::ManifestResources::staticClass},
       {"backend.Achievements", &::game::Achievements::staticClass},
@@ -161,6 +166,10 @@ void GameClasses::registerAll() {
       {"backend.ZestraGame", &::game::ZestraGame::staticClass},
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
+      {"cutscenes.CutsceneHandler", &::game::CutsceneHandler::staticClass},
+      {"cutscenes.DialogueBox", &::game::DialogueBox::staticClass},
+      {"cutscenes.DialogueBoxKelvo", &::game::DialogueBoxKelvo::staticClass},
+      {"cutscenes.DialogueCharacter", &::game::DialogueCharacter::staticClass},
       {"debug.FPSCounter", &::game::FPSCounter::staticClass},
       {"kelvolua.BravioLua", &::game::BravioLua::staticClass},
       {"kelvolua.CallbackHandler", &::game::CallbackHandler::staticClass},
@@ -223,6 +232,9 @@ void GameClasses::registerAll() {
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},
+      {"states.stages.Academy", &::game::Academy::staticClass},
+      {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
+      {"states.stages.objects.BackgroundGirls", &::game::BackgroundGirls::staticClass},
       {"substates.GameOverSubstate", &::game::GameOverSubstate::staticClass},
       {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
       {"substates.GameplayOption", &::game::GameplayOption::staticClass},

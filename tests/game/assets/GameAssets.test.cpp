@@ -508,7 +508,7 @@ TEST(GameAssets, LibraryManifestsListTheirFiles) {
     ++listed;
     EXPECT_TRUE(fs::exists(kGame + "/" + a.get("path").asString())) << a.get("path").asString();
   }
-  EXPECT_EQ(listed, 12u);  // three songs: the instrumental, both singers' tracks and the two together
+  EXPECT_EQ(listed, 24u);  // six songs: the instrumental, both singers' tracks and the two together
 }
 
 // The Lua scripts the assets ship compile: a broken example would teach modders nothing.
