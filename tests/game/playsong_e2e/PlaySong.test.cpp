@@ -5,11 +5,12 @@
 // combo, score, accuracy text, health and the saved score must agree with
 // what was pressed. A second run lets every note pass with a high health
 // loss and reaches death. Frames of the countdown, the middle and the end
-// are saved under /tmp (playsong-*.png).
+// are saved in the build tree (screens/playsong-*.png).
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "keel/Image.h"
@@ -152,7 +153,9 @@ class PlaySongE2E : public PlayTest {
   void capture(const char* name) {
     auto img = stage->capture();
     ASSERT_TRUE(img);
-    img->savePNG(std::string("/tmp/playsong-") + name + ".png");
+    const std::filesystem::path dir = std::filesystem::path(PX_GAME_DIR).parent_path() / "screens";
+    std::filesystem::create_directories(dir);
+    img->savePNG((dir / (std::string("playsong-") + name + ".png")).string());
     shots.push_back(img);
   }
   // Bright pixels in a rectangle of the window (game coordinates halved).
