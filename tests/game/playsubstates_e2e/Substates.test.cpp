@@ -107,7 +107,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
   prism::Stage* stage = nullptr;
   std::string wid, whyNot;
   Clock::time_point t0 = Clock::now();
-  pxtest::WindowFrames seen{"/tmp/substates-"};
+  pxtest::WindowFrames seen{pxtest::WindowFrames::screensDir() + "substates-"};
   std::vector<rt::Ref<keel::Image>>& shots = seen.shots;
 };
 
