@@ -456,6 +456,7 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     // The same song and difficulty as when it was chosen, once the fade is over.
     Frame freeplayAgain = waitFor(program, 15, [&](const Frame& f) { return f.changedFrom(freeplay) < 0.1; });
     EXPECT_LT(freeplayAgain.changedFrom(freeplay), 0.1) << "not back in free play where the song was chosen";
+    if (freeplayAgain.changedFrom(freeplay) >= 0.1) program.grab((shots / "freeplay-after.png").string());
     program.key("Escape");  // free play to the main menu
     pause(2.5);
     program.key("Escape");  // main menu to the title
