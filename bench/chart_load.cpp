@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BenchRatio.h"
+#include "ShippedCharts.h"
 #include "runtime/Runtime.h"
 #include "runtime/fs/File.h"
 #include "runtime/json/Json.h"
@@ -66,18 +67,6 @@ std::string denseChart() {
   return s;
 }
 
-// The largest chart file under the generated assets ("" when there are none).
-fs::path densestShipped() {
-  fs::path best;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(fs::path(PX_GAME_DIR) / "assets/shared/data", ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".json" && it->path().stem() != "events" &&
-        (best.empty() || it->file_size() > fs::file_size(best)))
-      best = it->path();
-  return best;
-}
-
 struct Folder {
   std::string text = denseChart();
   fs::path root;
@@ -89,7 +78,7 @@ struct Folder {
     root = fs::temp_directory_path() / ("chart-bench-" + std::to_string(getpid()));
     fs::create_directories(root / "assets/shared/data/lanternfall");
     rt::File::saveContent((root / "assets/shared/data/lanternfall/lanternfall-hard.json").string(), text);
-    if (fs::path shipped = densestShipped(); !shipped.empty()) {
+    if (fs::path shipped = pxbench::densestShipped(); !shipped.empty()) {
       shippedText = rt::File::getContent(shipped.string());
       shippedName = shipped.stem().string();
       shippedFolder = shipped.parent_path().filename().string();

@@ -25,12 +25,11 @@
 #include <new>
 #include <string>
 
+#include "ShippedCharts.h"
 #include "pixie/PxG.h"
-#include "pixie/PxCamera.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxGame.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
-#include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/PxTimerManager.h"
@@ -49,6 +48,10 @@ namespace {
 
 std::atomic<uint64_t> gAllocations{0};
 
+// Out of line, so the compiler does not pair an inlined free with the
+// replaced operator new below and warn of a mismatch.
+[[gnu::noinline]] void release(void* p) noexcept { std::free(p); }
+
 }  // namespace
 
 void* operator new(size_t n) {
@@ -57,10 +60,10 @@ void* operator new(size_t n) {
   throw std::bad_alloc();
 }
 void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, size_t) noexcept { release(p); }
+void operator delete[](void* p, size_t) noexcept { release(p); }
 void* operator new(size_t n, std::align_val_t a) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   const size_t al = size_t(a);
@@ -68,24 +71,18 @@ void* operator new(size_t n, std::align_val_t a) {
   throw std::bad_alloc();
 }
 void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { release(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { release(p); }
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The largest chart file of the generated assets: its folder and name.
+// The densest chart of the generated assets: its folder and name.
 std::pair<std::string, std::string> densestChart() {
-  fs::path best;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(fs::path(PX_GAME_DIR) / "assets/shared/data", ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file() && it->path().extension() == ".json" && it->path().stem() != "events" &&
-        (best.empty() || it->file_size() > fs::file_size(best)))
-      best = it->path();
+  fs::path best = pxbench::densestShipped();
   if (best.empty()) return {};
   return {best.parent_path().filename().string(), best.stem().string()};
 }

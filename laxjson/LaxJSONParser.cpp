@@ -1,5 +1,6 @@
 #include "laxjson/LaxJSONParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -334,7 +335,9 @@ rt::Value LaxJSONParser::convertSymbolToProperType(std::string_view symbol) {
     const std::string& prefix = LaxJSON::OBJECT_REFERENCE_PREFIX;
     if (!prefix.empty() && symbol.starts_with(prefix)) {
       int64_t index = leadingInt(symbol.substr(prefix.size()));
-      return index >= 0 ? cache->get(size_t(index)) : rt::Value();
+      if (index < 0 || std::find(openObjects_.begin(), openObjects_.end(), size_t(index)) != openObjects_.end())
+        return rt::Value();
+      return cache->get(size_t(index));
     }
     return rt::Value(symbol);
   }
@@ -386,6 +389,11 @@ rt::Value LaxJSONParser::doObject() {
   rt::Value obj(rt::make<rt::Record>());
   const size_t index = cache->size();
   cache->push(obj);
+  struct Open {
+    std::vector<size_t>& list;
+    ~Open() { list.pop_back(); }
+  } open{openObjects_};
+  openObjects_.push_back(index);
   bool instance = false;
   std::string key;
   while (size_t(pos) < json.size()) {

@@ -4,7 +4,8 @@
 // unquoted keys and values, missing, repeated or trailing commas, and object
 // references (a quoted value that starts with LaxJSON::OBJECT_REFERENCE_PREFIX
 // followed by the number of an object read earlier, counted by opening
-// brace). An object with a "_tidecls" member becomes an instance of the class
+// brace; a reference to an object still open around it reads as null, since
+// values are reference-counted and that cycle could never be freed). An object with a "_tidecls" member becomes an instance of the class
 // of that name.
 //
 // A symbol reader (`getNextSymbol`) sits under a small recursive-descent
@@ -57,6 +58,8 @@ class LaxJSONParser : public rt::Object {
   std::string fileName = kDefaultFileName;
   // Every object of the document in the order its opening brace was read.
   rt::Ref<rt::Array> cache;
+  // Numbers of the objects whose closing brace has not been read yet.
+  std::vector<size_t> openObjects_;
   // Kept with the parser for callers that want it; parsing does not apply it.
   rt::Ref<rt::Function> strProcessor;
 

@@ -2156,12 +2156,20 @@ void PlayState::doScoreBop() {
   if (scoreTxtTween) scoreTxtTween->cancel();
   scoreTxt->scale->x = 1.075;
   scoreTxt->scale->y = 1.075;
+  heldTween(&PlayState::scoreTxtTween, Value(scoreTxt->scale.ref()),
+            rt::record({{"x", Value(1.0)}, {"y", Value(1.0)}}), 0.2, nullptr);
+}
+
+rt::Ref<pixie::PxTween> PlayState::heldTween(rt::Ref<pixie::PxTween> PlayState::*slot, const rt::Value& target,
+                                             const rt::Value& values, double duration,
+                                             rt::Ref<rt::Function> ease) {
   std::weak_ptr<PlayState*> weak = impl_->self;
-  scoreTxtTween = pixie::PxTween::tween(Value(scoreTxt->scale.ref()), rt::record({{"x", Value(1.0)}, {"y", Value(1.0)}}),
-                                        0.2, rt::record({{"onComplete", Value(rt::fn([weak](rt::Args) {
-                                                           if (auto p = weak.lock(); p && *p) (*p)->scoreTxtTween = nullptr;
-                                                           return Value();
-                                                         }))}}));
+  Value options = rt::record({{"onComplete", Value(rt::fn([weak, slot](rt::Args) {
+                                 if (auto p = weak.lock(); p && *p) (**p).*slot = nullptr;
+                                 return Value();
+                               }))}});
+  if (ease) options.set("ease", Value(ease));
+  return this->*slot = pixie::PxTween::tween(target, values, duration, options);
 }
 
 void PlayState::__default_updateIconsScale(double elapsed) {
@@ -2383,28 +2391,15 @@ void PlayState::moveCamera(bool isDad) {
   pixie::PxPoint mid = daruverod->getMidpoint(impl_->scratch.get());
   camFollow->setPosition(mid->x - 100 - (at(daruverod->cameraPosition, 0) - at(daruverodCameraOffset, 0)),
                          mid->y - 100 + at(daruverod->cameraPosition, 1) + at(daruverodCameraOffset, 1));
-  if (songName == std::optional<std::string>("warmup") && !cameraTwn && PxG::camera && PxG::camera->zoom != 1) {
-    std::weak_ptr<PlayState*> weak = impl_->self;
-    cameraTwn = pixie::PxTween::tween(
-        Value(PxG::camera), rt::record({{"zoom", Value(1.0)}}), Conductor::stepCrochet * 4 / 1000,
-        rt::record({{"ease", Value(pixie::PxEase::func(&pixie::PxEase::elasticInOut))},
-                    {"onComplete", Value(rt::fn([weak](rt::Args) {
-                       if (auto p = weak.lock(); p && *p) (*p)->cameraTwn = nullptr;
-                       return Value();
-                     }))}}));
-  }
+  warmupZoom(1);
 }
 
-void PlayState::tweenCamIn() {
-  if (songName != std::optional<std::string>("warmup") || cameraTwn || !PxG::camera || PxG::camera->zoom == 1.3) return;
-  std::weak_ptr<PlayState*> weak = impl_->self;
-  cameraTwn = pixie::PxTween::tween(
-      Value(PxG::camera), rt::record({{"zoom", Value(1.3)}}), Conductor::stepCrochet * 4 / 1000,
-      rt::record({{"ease", Value(pixie::PxEase::func(&pixie::PxEase::elasticInOut))},
-                  {"onComplete", Value(rt::fn([weak](rt::Args) {
-                     if (auto p = weak.lock(); p && *p) (*p)->cameraTwn = nullptr;
-                     return Value();
-                   }))}}));
+void PlayState::tweenCamIn() { warmupZoom(1.3); }
+
+void PlayState::warmupZoom(double zoom) {
+  if (songName != std::optional<std::string>("warmup") || cameraTwn || !PxG::camera || PxG::camera->zoom == zoom) return;
+  heldTween(&PlayState::cameraTwn, Value(PxG::camera), rt::record({{"zoom", Value(zoom)}}),
+            Conductor::stepCrochet * 4 / 1000, pixie::PxEase::func(&pixie::PxEase::elasticInOut));
 }
 
 void PlayState::stepHit() {
@@ -2645,14 +2640,8 @@ bool PlayState::builtInEvent(const std::string& name, const std::string& value1,
     if (*f2 <= 0) {
       set_songSpeed(target);
     } else {
-      std::weak_ptr<PlayState*> weak = impl_->self;
-      songSpeedTween = pixie::PxTween::tween(
-          Value(this), rt::record({{"songSpeed", Value(target)}}), *f2 / playbackRate,
-          rt::record({{"ease", Value(pixie::PxEase::func(&pixie::PxEase::linear))},
-                      {"onComplete", Value(rt::fn([weak](rt::Args) {
-                         if (auto p = weak.lock(); p && *p) (*p)->songSpeedTween = nullptr;
-                         return Value();
-                       }))}}));
+      heldTween(&PlayState::songSpeedTween, Value(this), rt::record({{"songSpeed", Value(target)}}),
+                *f2 / playbackRate, pixie::PxEase::func(&pixie::PxEase::linear));
     }
   } else if (name == "Set Property") {
     try {

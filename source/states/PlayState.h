@@ -373,6 +373,11 @@ class PlayState : public MusicBeatState {
   Impl* impl_ = nullptr;
 
   void dropQueuedNotes();
+  // A tween kept in one of the play state's tween fields until it completes.
+  rt::Ref<pixie::PxTween> heldTween(rt::Ref<pixie::PxTween> PlayState::*slot, const rt::Value& target,
+                                    const rt::Value& values, double duration, rt::Ref<rt::Function> ease);
+  // The warmup song's camera zoom in (1.3) or out (1) over a beat.
+  void warmupZoom(double zoom);
   // The pop-up image of a rating, looked up once per image name.
   const rt::Ref<pixie::PxGraphic>& ratingArt(const Rating& rating);
   // Steps of create.

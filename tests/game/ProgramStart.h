@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -46,6 +47,17 @@ class ProgramStart {
     // Other windows on the test display may take the focus; the game runs on.
     pixie::PxG::autoPause = false;
     return bool(game::Main::fpsVar);
+  }
+  // Brings a volume tray down with the bars of the volume now, and holds it
+  // out (it leaves a second of real time after showing, which a loaded
+  // machine can outlast) until it rests fully shown, for at most 600 frames.
+  template <class Tray>
+  void showTray(Tray& tray) {
+    tray.show(true);
+    for (int i = 0; i < 600 && (i < 30 || std::abs(tray.y - 10) > 0.02 || tray.alpha < 0.999); ++i) {
+      tray._timer = 1.0;
+      app->runFrames(1);
+    }
   }
   // From now on the game's clock moves 17 ms per frame, whatever the wall clock does.
   static void steadyClock() {

@@ -3,7 +3,7 @@
 // over the generated note skin.
 #include <cmath>
 
-#include "GameplayFixture.h"
+#include "SpriteFixture.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "runtime/Record.h"
 #include "source/objects/StrumNote.h"
@@ -13,7 +13,7 @@ using objtest::animName;
 
 namespace {
 
-class Notes : public objtest::ObjectsTest {
+class Notes : public objtest::SpriteTest {
  protected:
   // A head note and its trail of `pieces` sustain pieces, linked as the play state links them.
   std::vector<rt::Ref<Note>> trail(int32_t lane, int pieces, rt::Object* createdFrom = nullptr) {
@@ -28,7 +28,7 @@ class Notes : public objtest::ObjectsTest {
   }
   void TearDown() override {
     for (auto& n : made) n->destroy();
-    objtest::ObjectsTest::TearDown();
+    objtest::SpriteTest::TearDown();
   }
   rt::Ref<Note> note(double time, int32_t lane, Note* prev = nullptr, bool sustain = false, bool editor = false) {
     made.push_back(rt::make<Note>(time, lane, prev, sustain, editor));

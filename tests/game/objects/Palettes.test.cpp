@@ -2,7 +2,7 @@
 // colour-swap and title-outline shaders hand their programs.
 #include <cmath>
 
-#include "GameplayFixture.h"
+#include "SpriteFixture.h"
 #include "pixie/PxSprite.h"
 #include "prism/display/Vector.h"
 #include "source/shaders/ColorSwap.h"
@@ -18,7 +18,7 @@ std::vector<double> values(const rt::Ref<prism::ShaderParameterFloat>& p) {
   return p && p->value ? p->value->data : std::vector<double>{};
 }
 
-class Palettes : public objtest::ObjectsTest {};
+class Palettes : public objtest::SpriteTest {};
 
 }  // namespace
 

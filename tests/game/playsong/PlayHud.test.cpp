@@ -40,7 +40,9 @@ TEST_F(PlayTest, TheHudFollowsItsPreferences) {
     EXPECT_EQ(p.timeTxt->visible, timeBar != "Disabled");
     EXPECT_EQ(p.timeBar->visible, timeBar != "Disabled");
     EXPECT_EQ(p.updateTime, timeBar != "Disabled");
-    if (timeBar == "Song Name") EXPECT_EQ(p.timeTxt->text, "Test Tune");
+    if (timeBar == "Song Name") {
+      EXPECT_EQ(p.timeTxt->text, "Test Tune");
+    }
 
     EXPECT_NEAR(p.healthBar->y, 720 * 0.89, 1e-9);
     EXPECT_NEAR(p.healthBar->x, (1280 - p.healthBar->get_width()) / 2, 1e-9);

@@ -110,8 +110,7 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
 
   // A volume change brings the tray down: level 5 of 10.
   pixie::PxG::sound->set_volume(0.45);
-  tray->show(true);
-  app->runFrames(50);
+  program.showTray(*tray);
   auto img = stage->capture();
   ASSERT_TRUE(img);
   img->savePNG("/tmp/gloomtale-startup.png");
@@ -131,7 +130,7 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   // with the first five bars lit.
   EXPECT_NEAR(tray->y, 10, 1);
   EXPECT_NEAR(tray->alpha, 1, 0.05);
-  const int left = int(tray->x), top = int(tray->y);
+  const int left = int(tray->x), top = int(std::lround(tray->y));
   EXPECT_NEAR(left, (1280 - 160) / 2, 1);
   int lit = 0;
   for (int n = 0; n < 10; ++n) {

@@ -40,7 +40,6 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   gametest::ProgramStart program(folder);
   if (!program.hasDisplay()) GTEST_SKIP() << "no display";
   prism::Stage* stage = program.stage;
-  keel::Application* app = program.app;
   program.waitForMain();
   ASSERT_TRUE(Main::fpsVar);
   auto* zestra = dynamic_cast<ZestraGame*>(pixie::PxG::game);
@@ -51,8 +50,7 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   auto* tray = dynamic_cast<BravioSoundTray*>(zestra->soundTray.get());
   ASSERT_NE(tray, nullptr);
   tray->silent = true;
-  tray->show(true);
-  app->runFrames(50);
+  program.showTray(*tray);
   auto img = stage->capture();
   ASSERT_TRUE(img);
   img->savePNG("/tmp/gloomtale-game-startup.png");
@@ -65,7 +63,7 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   for (int y = 0; y < 20; ++y)
     for (int x = 900; x < 1150; ++x) logo += lum(img, x, y) > 30;
   EXPECT_GT(logo, 50);
-  const int left = int(tray->x), top = int(tray->y);
+  const int left = int(tray->x), top = int(std::lround(tray->y));
   const int w = int(tray->get_width()), h = int(tray->get_height());
   EXPECT_GT(w, 20);
   EXPECT_GT(h, 10);

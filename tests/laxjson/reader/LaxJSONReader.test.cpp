@@ -186,9 +186,12 @@ TEST(LaxJSONReader, ObjectReferencesNumberOpeningBraces) {
                                prefix + "2']}");
   EXPECT_EQ(v.get("b").asObject(), v.get("a").asObject());
   EXPECT_TRUE(v.get("c").isNull());
-  // A reference whose rest is no number counts as object 0, the outermost.
-  EXPECT_EQ(v.get("d").asObject(), v.asObject());
-  v.set("d", rt::Value());  // the cycle would outlive the test
+  // A reference whose rest is no number counts as object 0; here that is the
+  // record still open around it, and a cycle would never be freed: null.
+  EXPECT_TRUE(v.get("d").isNull());
+  rt::Value after = LaxJSON::parse("[{k:1}, 'x', '" + prefix + "zz', {me:'" + prefix + "1'}]");
+  EXPECT_EQ(after.at(2).asObject(), after.at(0).asObject());
+  EXPECT_TRUE(after.at(3).get("me").isNull());
   EXPECT_EQ(v.get("e").at(1).asObject(), v.get("e").at(0).asObject());
   // Unquoted, the prefix is plain text.
   EXPECT_EQ(LaxJSON::parse("[@~obRef#0]").at(0).toString(), "@~obRef#0");

@@ -6,14 +6,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/backend_paths/GameFolder.h"
 #include "keel/Image.h"
-#include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
@@ -21,17 +19,12 @@
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
-#include "source/backend/Mods.h"
 #include "source/backend/NoteTypesConfig.h"
-#include "source/backend/Paths.h"
 #include "source/objects/Note.h"
 #include "source/objects/NoteSplash.h"
 #include "source/objects/PlayStateLink.h"
 
-// Its own inline namespace keeps this fixture apart from the menu objects' one
-// in the same test program.
 namespace objtest {
-inline namespace gameplay {
 
 inline void freshState() {
   using namespace game;
@@ -57,21 +50,12 @@ inline void freshState() {
   if (pixie::PxG::log) pixie::PxG::log->clear();
 }
 
-class ObjectsTest : public ::testing::Test {
+class SpriteTest : public GameFolder {
  protected:
   void SetUp() override {
-    previous = std::filesystem::current_path();
-    outside = std::filesystem::temp_directory_path() /
-              ("px_objects_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(outside);
-    root = outside / "game";
+    GameFolder::SetUp();
     std::filesystem::create_directories(root / "mods");
     std::filesystem::create_directory_symlink(std::filesystem::path(PX_GAME_DIR) / "assets", root / "assets");
-    std::filesystem::current_path(root);
-    game::Mods::reset();
-    game::Paths::reset();
-    keel::Assets::reset();
     pixie::PxGraphicCache::reset();
     freshState();
     traces.clear();
@@ -80,20 +64,10 @@ class ObjectsTest : public ::testing::Test {
   void TearDown() override {
     rt::Log::setHook(nullptr);
     freshState();
-    game::Mods::reset();
-    game::Paths::reset();
-    keel::Assets::reset();
     pixie::PxGraphicCache::reset();
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(outside);
+    GameFolder::TearDown();
   }
 
-  // Writes a file (making its folders) below the game folder.
-  static void put(const std::string& path, const std::string& text) {
-    std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-    rt::File::saveContent(path, text);
-  }
   // A PNG of one colour.
   static void png(const std::string& path, int w, int h, uint32_t argb = 0xFFFFFFFF) {
     std::filesystem::path p(path);
@@ -116,7 +90,6 @@ class ObjectsTest : public ::testing::Test {
   }
   static bool logged(const std::string& part) { return pixie::PxG::log && pixie::PxG::log->contains(part); }
 
-  std::filesystem::path previous, outside, root;
   std::vector<std::string> traces;
 };
 
@@ -126,5 +99,4 @@ inline std::string animName(const pixie::PxSprite& s) {
   return *s.animation->_curAnim->name;
 }
 
-}  // namespace gameplay
 }  // namespace objtest
