@@ -1,6 +1,6 @@
 // Script dispatch: one game callback called in ten Lua scripts through the
-// host (markers compared as the play state does) against a bare loop of
-// lua_pcall on ten states of the same kind; and a property set from Lua by
+// play state's dispatcher and the Lua host against a bare loop of lua_pcall
+// on ten states of the same kind; and a property set from Lua by
 // name (through the host's dotted-path walk) against the same set done by a
 // game function that writes the field directly.
 #include <benchmark/benchmark.h>
@@ -19,6 +19,7 @@
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/LuaSandbox.h"
 #include "source/kelvolua/LuaUtils.h"
+#include "source/states/ScriptDispatch.h"
 
 namespace {
 
@@ -46,19 +47,11 @@ void BM_BarePcall(benchmark::State& state) {
 }
 
 void BM_GameCallback(benchmark::State& state) {
-  std::vector<rt::Ref<game::BravioLua>> scripts;
-  for (int i = 0; i < kScripts; ++i) scripts.push_back(rt::make<game::BravioLua>(kScript));
+  game::ScriptDispatch dispatch;
+  for (int i = 0; i < kScripts; ++i) dispatch.luaArray->push(rt::Value(game::BravioLua::open(kScript)));
   rt::Value args[] = {rt::Value(1.0 / 60)};
-  const rt::Value& cont = game::LuaUtils::continueValue();
-  for (auto _ : state) {
-    rt::Value result = cont;
-    for (auto& s : scripts) {
-      rt::Value r = s->call("onUpdate", rt::Args(args, 1));
-      if (r.isString() && r.asString() == game::LuaUtils::Function_StopLua) break;
-      if (!r.isNull() && !(r == cont)) result = r;
-    }
-    benchmark::DoNotOptimize(result);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(dispatch.callOnLuas("onUpdate", rt::Args(args, 1)));
+  dispatch.destroyAll();
 }
 
 // The sprite scripts move, reached by a dotted path from a record the host walks.
@@ -68,7 +61,7 @@ rt::Ref<pixie::PxSprite>& target() {
 }
 
 rt::Ref<game::BravioLua> setterScript() {
-  auto s = rt::make<game::BravioLua>(
+  auto s = game::BravioLua::open(
       "function byName(n) for i = 1, n do setByName('x', i) end end\n"
       "function direct(n) for i = 1, n do setDirect(i) end end\n");
   s->addCallback("setByName", rt::fn([](rt::Args a) {
@@ -86,7 +79,7 @@ void runSetter(benchmark::State& state, const char* func) {
   auto s = setterScript();
   constexpr int n = 1000;
   rt::Value args[] = {rt::Value(n)};
-  for (auto _ : state) s->call(func, rt::Args(args, 1));
+  for (auto _ : state) s->invoke(func, rt::Args(args, 1));
   state.SetItemsProcessed(state.iterations() * n);
 }
 

@@ -31,6 +31,22 @@ namespace {
 // One conversion: the containers on the way down (a cycle gives nil) and,
 // at stack index `memo`, a table of containers already converted, so that a
 // value shared in several places converts once.
+// Pushes a null, flag, number or text; false (nothing pushed) for anything else.
+bool pushScalar(lua_State* L, const rt::Value& v) {
+  switch (v.kind()) {
+    case rt::Kind::Null: lua_pushnil(L); return true;
+    case rt::Kind::Bool: lua_pushboolean(L, v.asBool()); return true;
+    case rt::Kind::Int: lua_pushinteger(L, v.asInt()); return true;
+    case rt::Kind::Float: lua_pushnumber(L, v.asFloat()); return true;
+    case rt::Kind::String: {
+      const std::string& s = v.asString();
+      lua_pushlstring(L, s.data(), s.size());
+      return true;
+    }
+    default: return false;
+  }
+}
+
 struct ToLua {
   lua_State* L;
   int memo = 0;
@@ -43,16 +59,8 @@ struct ToLua {
   }
 
   bool push(const rt::Value& v) {
+    if (pushScalar(L, v)) return true;
     switch (v.kind()) {
-      case rt::Kind::Null: lua_pushnil(L); return true;
-      case rt::Kind::Bool: lua_pushboolean(L, v.asBool()); return true;
-      case rt::Kind::Int: lua_pushinteger(L, v.asInt()); return true;
-      case rt::Kind::Float: lua_pushnumber(L, v.asFloat()); return true;
-      case rt::Kind::String: {
-        const std::string& s = v.asString();
-        lua_pushlstring(L, s.data(), s.size());
-        return true;
-      }
       case rt::Kind::Array:
       case rt::Kind::Record: return container(v);
       case rt::Kind::Object: {
@@ -242,7 +250,9 @@ int absolute(lua_State* L, int index) {
 }  // namespace
 
 bool Convert::toLua(lua_State* L, const rt::Value& v) {
-  if (!v.isHeap() || v.isString()) {
+  // Scalars, the arguments of nearly every call, go without the walk's state.
+  if (pushScalar(L, v)) return true;
+  if (!v.isHeap()) {
     ToLua c{L};
     return c.push(v);
   }

@@ -42,7 +42,7 @@
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
-#include "source/kelvolua/CallbackHandler.h"
+#include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/debug/FPSCounter.h"
 #include "source/objects/AchievementPopup.h"
@@ -288,7 +288,7 @@ void Main::setupGame() {
     game->set("width", rt::Value(fit.width));
     game->set("height", rt::Value(fit.height));
   }
-  CallbackHandler::install();
+  BravioLua::registerHost();
   TideScriptHost::install();
   Controls::instance = rt::make<Controls>();
   ClientPrefs::loadDefaultKeys();

@@ -66,9 +66,9 @@ std::string pathOf(const Value& v) { return v.isNull() ? std::string() : Paths::
 
 }  // namespace
 
-BravioLua::BravioLua(const std::string& script) {
-  // Script code runs from here on and may take and drop handles to this
-  // object before its creator holds one.
+BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, script), given_(script) {
+  // Handles to this object made while it is filled must not end it before
+  // its maker holds one.
   rt::Borrow borrow(*this);
   CallbackHandler::install();
   lua = lualink::LuaState::open();
@@ -84,9 +84,6 @@ BravioLua::BravioLua(const std::string& script) {
   LuaSandbox::open(L, isFile ? std::filesystem::path(script).parent_path().generic_string() : std::string());
   lualink::Watchdog::attach(L);
 
-  // The play state lists its scripts in creation order; top-level code already finds this one there.
-  if (rt::Array* list = GameLink::list("luaArray")) list->push(Value(this));
-
   std::vector<std::string> parts = rt::StringTools::split(scriptName, "/");
   if (parts.size() > 1 && parts[0] + "/" == "mods/") {
     std::vector<std::string> globals = Mods::globalModNames();
@@ -100,22 +97,49 @@ BravioLua::BravioLua(const std::string& script) {
   registerCore();
   DiscordClient::addLuaCallbacks(Value(this));
   Achievements::addLuaCallbacks(Value(this));
+}
 
+void BravioLua::registerHost() {
+  CallbackHandler::install();
+  registerFactory(Language::Lua, [](const std::string& path) -> rt::Ref<ScriptHost> { return rt::make<BravioLua>(path); });
+}
+
+rt::Ref<BravioLua> BravioLua::open(const std::string& script) {
+  auto s = rt::make<BravioLua>(script);
+  if (!s->start()) s->invoke("onCreate");
+  return s;
+}
+
+std::optional<std::string> BravioLua::start() {
+  if (!lua) return "No Lua state for " + shownName_;
   try {
-    if (!load(script)) return;
+    if (std::optional<std::string> failed = load(given_)) return failed;
   } catch (const std::exception& e) {
-    RT_TRACE(std::string("Error on lua script! ") + shownName_ + ": " + e.what());
-    return;
+    std::string text = std::string("Error on lua script! ") + shownName_ + ": " + e.what();
+    RT_TRACE(text);
+    return text;
   }
   RT_TRACE("lua file loaded succesfully:" + shownName_);
-  call("onCreate");
+  return std::nullopt;
 }
+
+bool BravioLua::defines(std::string_view name) {
+  if (!lua || get_closed()) return false;
+  lua_State* L = lua->get();
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  bool known = !lua_isnil(L, -1);
+  lua_pop(L, 1);
+  return known;
+}
+
+ScriptCall BravioLua::call(std::string_view func, rt::Args args) { return {true, invoke(func, args), {}}; }
 
 BravioLua::~BravioLua() { stop(); }
 
 lua_State* BravioLua::state() const noexcept { return lua ? lua->get() : nullptr; }
 
-bool BravioLua::load(const std::string& given) {
+std::optional<std::string> BravioLua::load(const std::string& given) {
   lua_State* L = lua->get();
   int status = 0;
   std::string source;
@@ -149,11 +173,11 @@ bool BravioLua::load(const std::string& given) {
       lua->owner = nullptr;
       lua->close();
       lua = nullptr;
-      return false;
+      return text;
     }
   }
   lua_settop(L, 0);
-  return true;
+  return std::nullopt;
 }
 
 void BravioLua::setGlobals(const std::string& given) {
@@ -206,24 +230,21 @@ void BravioLua::setGlobals(const std::string& given) {
   set("version", Value(rt::StringTools::trim(version.isNull() ? std::string("0.1") : version.toString())));
 
   for (const char* n : {"inGameOver", "mustHitSection", "altAnim", "gfSection"}) set(n, Value(false));
-  set("healthGainMult", game("healthGain"));
-  set("healthLossMult", game("healthLoss"));
-  set("playbackRate", game("playbackRate"));
-  set("guitarHeroSustains", game("guitarHeroSustains"));
-  set("instakillOnMiss", game("instakillOnMiss"));
-  set("botPlay", game("cpuControlled"));
-  set("practice", game("practiceMode"));
+  // Globals that copy a field of the play state.
+  static const std::pair<const char*, const char*> fromGame[] = {
+      {"healthGainMult", "healthGain"},   {"healthLossMult", "healthLoss"},
+      {"playbackRate", "playbackRate"},   {"guitarHeroSustains", "guitarHeroSustains"},
+      {"instakillOnMiss", "instakillOnMiss"}, {"botPlay", "cpuControlled"},
+      {"practice", "practiceMode"},       {"defaultDaruverodX", "BF_X"},
+      {"defaultDaruverodY", "BF_Y"},      {"defaultOpponentX", "DAD_X"},
+      {"defaultOpponentY", "DAD_Y"},      {"defaultPartnerX", "GF_X"},
+      {"defaultPartnerY", "GF_Y"}};
+  for (const auto& [global, field] : fromGame) set(global, game(field));
   for (int i = 0; i < 4; ++i) {
     std::string d = std::to_string(i);
     for (const char* n : {"defaultPlayerStrumX", "defaultPlayerStrumY", "defaultOpponentStrumX", "defaultOpponentStrumY"})
       set(n + d, Value(0));
   }
-  set("defaultDaruverodX", game("BF_X"));
-  set("defaultDaruverodY", game("BF_Y"));
-  set("defaultOpponentX", game("DAD_X"));
-  set("defaultOpponentY", game("DAD_Y"));
-  set("defaultPartnerX", game("GF_X"));
-  set("defaultPartnerY", game("GF_Y"));
   set("daruverodName", songField(song, "player1"));
   set("dadName", songField(song, "player2"));
   set("gfName", songField(song, "gfVersion"));
@@ -280,10 +301,11 @@ void BravioLua::registerCore() {
   }, "close"));
 }
 
-rt::Value BravioLua::call(const std::string& func, rt::Args args) {
-  if (closed) return LuaUtils::continueValue();
-  lastCalledFunction = func;
-  lastCalledScript = this;
+rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
+  if (get_closed()) return LuaUtils::continueValue();
+  // Kept for the script functions that ask which call runs; most calls repeat the last one's.
+  if (lastCalledFunction != func) lastCalledFunction = func;
+  if (lastCalledScript.get() != this) lastCalledScript = this;
   if (!lua) return LuaUtils::continueValue();
   rt::Ref<lualink::LuaState> keep = lua;
   lua_State* L = keep->get();
@@ -295,7 +317,7 @@ rt::Value BravioLua::call(const std::string& func, rt::Args args) {
     if (type != LUA_TFUNCTION) {
       lua_settop(L, top);
       if (type > LUA_TNIL)
-        luaTrace("ERROR (" + func + "): attempt to call a " + LuaUtils::typeToString(type) + " value", false, false,
+        luaTrace("ERROR (" + std::string(func) + "): attempt to call a " + LuaUtils::typeToString(type) + " value", false, false,
                  kRed);
       return LuaUtils::continueValue();
     }
@@ -318,7 +340,7 @@ rt::Value BravioLua::call(const std::string& func, rt::Args args) {
     }
     if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
     if (stopped) {
-      std::string text = "Script " + shownName_ + " was stopped: " + func + " " + lualink::Watchdog::message();
+      std::string text = "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::message();
       ScriptMessages::log(shownName_, text);
       luaTrace(text, true, false, kRed);
       stop();
@@ -331,18 +353,18 @@ rt::Value BravioLua::call(const std::string& func, rt::Args args) {
     if (closed) stop();
     return result.isNull() ? LuaUtils::continueValue() : result;
   } catch (const std::exception& e) {
-    ScriptMessages::log(shownName_, "ERROR (" + func + "): " + e.what());
+    ScriptMessages::log(shownName_, "ERROR (" + std::string(func) + "): " + e.what());
     return LuaUtils::continueValue();
   }
 }
 
-void BravioLua::reportError(const std::string& func, const std::string& message) {
-  std::string text = "ERROR (" + func + "): " + message;
+void BravioLua::reportError(std::string_view func, const std::string& message) {
+  std::string text = "ERROR (" + std::string(func) + "): " + message;
   ScriptMessages::log(shownName_, text);
   luaTrace(text, false, false, kRed);
 }
 
-void BravioLua::set(const std::string& variable, const rt::Value& data) {
+void BravioLua::set(std::string_view variable, const rt::Value& data) {
   if (!lua) return;
   lua_State* L = lua->get();
   lua_pushlstring(L, variable.data(), variable.size());
@@ -350,7 +372,7 @@ void BravioLua::set(const std::string& variable, const rt::Value& data) {
   lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
-void BravioLua::stop() {
+void BravioLua::release() {
   closed = true;
   if (!lua) return;
   lua->owner = nullptr;
@@ -469,11 +491,14 @@ RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
       .methodArgs("call",
                   [](BravioLua& self, rt::Args a) {
                     std::string func = a.size() > 0 ? a[0].toString() : std::string();
-                    if (a.size() > 1 && a[1].isArray()) return self.call(func, rt::Args(a[1].asArray()->items));
-                    return self.call(func);
+                    if (a.size() > 1 && a[1].isArray()) return self.invoke(func, rt::Args(a[1].asArray()->items));
+                    return self.invoke(func);
                   })
-      .method("set", &BravioLua::set)
-      .method("stop", &BravioLua::stop)
+      .methodArgs("set",
+                  [](BravioLua& self, rt::Args a) {
+                    self.set(a.size() > 0 ? a[0].toString() : std::string(), a.size() > 1 ? a[1] : rt::Value());
+                    return rt::Value();
+                  })
       .method("getBool", &BravioLua::getBool)
       .method("getErrorMessage", &BravioLua::getErrorMessage)
       .method("luaTrace", &BravioLua::luaTrace, {rt::Value(false), rt::Value(false), rt::Value(int32_t(0xFFFFFFFF))})

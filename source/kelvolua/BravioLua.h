@@ -1,6 +1,8 @@
 // BravioLua: one Lua script next to a song: its own interpreter state
 // (sandboxed, see LuaSandbox), the script globals that describe the song and
 // the settings, the Lua API, and the calls of its global functions by name.
+// It is the play state's Lua host: made (not yet run) by the factory that
+// `registerHost` installs, put into the play state's list, then started.
 //
 // Errors never leave the script: a script that fails to load is reported
 // (log and an alert box) and stays without a state; an error in a called
@@ -20,19 +22,28 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ds/Map.h"
+#include "source/kelvolua/ScriptHost.h"
 
 struct lua_State;
 
 namespace game {
 
-class BravioLua final : public rt::Object {
-  RT_CLASS(BravioLua, rt::Object)
+class BravioLua final : public ScriptHost {
+  RT_CLASS(BravioLua, ScriptHost)
 
  public:
-  // A script file's path, or the script text itself when no such file exists.
+  // A script file's path, or the script text itself when no such file
+  // exists. The state is made and filled; the script runs at `start`.
   explicit BravioLua(const std::string& script);
   BravioLua() : BravioLua(std::string()) {}
   ~BravioLua() override;
+
+  // Makes the play state's Lua scripts with this host (and installs the
+  // shared callback dispatcher); done once at start-up.
+  static void registerHost();
+  // A script made, run and given "onCreate", for callers outside the play
+  // state's lists.
+  static rt::Ref<BravioLua> open(const std::string& script);
 
   rt::Ref<lualink::LuaState> lua;  // null once the load failed or the script stopped
   rt::Value camTarget;
@@ -49,10 +60,16 @@ class BravioLua final : public rt::Object {
   // The script whose call ran last (or runs now).
   static rt::Ref<BravioLua> lastCalledScript;
 
+  // Runs the top level; the error text when the script did not load (it
+  // has been reported then).
+  std::optional<std::string> start() override;
+  bool defines(std::string_view name) override;
   // Calls the global function; its first result, or Function_Continue.
-  rt::Value call(const std::string& func, rt::Args args = {});
-  void set(const std::string& variable, const rt::Value& data);
-  void stop();
+  // Errors are reported here, so the call always counts as a success.
+  ScriptCall call(std::string_view func, rt::Args args) override;
+  rt::Value invoke(std::string_view func, rt::Args args = {});
+  void set(std::string_view variable, const rt::Value& data) override;
+  bool get_closed() const override { return closed || ScriptHost::get_closed(); }
   // A global of the script called last, as a flag ("true" or true).
   bool getBool(const std::string& variable);
   // Pops the error value on top of the stack as a message.
@@ -75,11 +92,15 @@ class BravioLua final : public rt::Object {
   // The state's raw handle (null when there is none).
   lua_State* state() const noexcept;
 
+ protected:
+  void release() override;
+
  private:
   void setGlobals(const std::string& given);
   void registerCore();
-  bool load(const std::string& given);
-  void reportError(const std::string& func, const std::string& message);
+  // The error text when the file or text did not load and run.
+  std::optional<std::string> load(const std::string& given);
+  void reportError(std::string_view func, const std::string& message);
 
   struct Hash {
     using is_transparent = void;
@@ -87,6 +108,7 @@ class BravioLua final : public rt::Object {
   };
   std::unordered_map<std::string, rt::Ref<rt::Function>, Hash, std::equal_to<>> callbacks_;
   std::string shownName_;
+  std::string given_;  // the path or text as given
 };
 
 }  // namespace game

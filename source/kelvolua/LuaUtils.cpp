@@ -20,6 +20,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/GameLink.h"
+#include "source/kelvolua/ScriptHost.h"
 #include "source/kelvolua/ScriptMessages.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/text/PxText.h"
@@ -39,10 +40,8 @@ const std::string LuaUtils::Function_StopLua = "##KELVOLUA_FUNCTIONSTOPLUA";
 const std::string LuaUtils::Function_StopTideScript = "##KELVOLUA_FUNCTIONSTOPTIDESCRIPT";
 const std::string LuaUtils::Function_StopAll = "##KELVOLUA_FUNCTIONSTOPALL";
 
-const rt::Value& LuaUtils::continueValue() {
-  static const rt::Value* v = new rt::Value(Function_Continue);
-  return *v;
-}
+// The dispatcher's own marker value, so that comparing with it is one pointer test.
+const rt::Value& LuaUtils::continueValue() { return ScriptHost::Function_Continue(); }
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "source/kelvolua/GameLink.h"
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/ScriptMessages.h"
+#include "source/states/PlayState.h"
 
 namespace game {
 
@@ -87,8 +88,8 @@ void ScriptFunctions::implement(BravioLua& lua) {
     Value args = list(a, 2);
     for (const auto& s : luaScripts())
       if (s->scriptName == *path) {
-        if (args.isArray()) s->call(text(a, 1), rt::Args(args.asArray()->items));
-        else s->call(text(a, 1));
+        if (args.isArray()) s->invoke(text(a, 1), rt::Args(args.asArray()->items));
+        else s->invoke(text(a, 1));
         break;
       }
     return Value();
@@ -156,7 +157,9 @@ void ScriptFunctions::implement(BravioLua& lua) {
           trace("addLuaScript: The script \"" + *path + "\" is already running!");
           return Value();
         }
-    rt::make<BravioLua>(*path);
+    // In a song the script joins the play state's list before it runs.
+    if (PlayState* ps = PlayState::instance) ps->scripts.startLua(*path);
+    else BravioLua::open(*path);
     return Value();
   }));
   lua.addCallback("addTideScript", fn("addTideScript", [](rt::Args a) {

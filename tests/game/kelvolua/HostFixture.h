@@ -44,7 +44,7 @@ class HostTest : public GameFolder {
     GameFolder::TearDown();
   }
   // A script made from its text.
-  static rt::Ref<game::BravioLua> script(const std::string& code) { return rt::make<game::BravioLua>(code); }
+  static rt::Ref<game::BravioLua> script(const std::string& code) { return game::BravioLua::open(code); }
   // Whether some log line holds the text.
   bool logged(const std::string& text) const {
     for (const std::string& l : log)

@@ -27,7 +27,7 @@ class SandboxTest : public hosttest::HostTest {
   // Runs `return <expression>` as a script function and gives its result.
   Value probe(const std::string& expression) {
     auto s = script("function probe() " + expression + " end");
-    return s->call("probe");
+    return s->invoke("probe");
   }
   std::string secret() const { return (outside / "secret.txt").string(); }
 };
@@ -150,7 +150,7 @@ TEST_F(SandboxTest, ClassesThatReachTheOutsideCannotBeNamed) {
 
 TEST_F(SandboxTest, AScriptFileOutsideTheFoldersDoesNotLoad) {
   put((outside / "evil.lua").string(), "function onCreate() made = true end");
-  auto s = rt::make<game::BravioLua>((outside / "evil.lua").string());
+  auto s = game::BravioLua::open((outside / "evil.lua").string());
   EXPECT_FALSE(s->lua);
   EXPECT_TRUE(logged("access denied")) << (log.empty() ? "" : log.back());
 }

@@ -36,9 +36,9 @@ TEST_F(ScriptTest, CallResultsAndMarkers) {
       {"text", Value("x")},                           {"missing", Value(LuaUtils::Function_Continue)},
       {"notAFunction", Value(LuaUtils::Function_Continue)},
   };
-  for (const Case& c : cases) EXPECT_EQ(s->call(c.func).toString(), c.want.toString()) << c.func;
+  for (const Case& c : cases) EXPECT_EQ(s->invoke(c.func).toString(), c.want.toString()) << c.func;
   Value args[] = {Value(1), Value(), Value(2.5)};
-  Value r = s->call("args", rt::Args(args, 3));
+  Value r = s->invoke("args", rt::Args(args, 3));
   ASSERT_TRUE(r.isArray());
   EXPECT_EQ(r.at(0), Value(1));
   EXPECT_TRUE(r.at(1).isNull());
@@ -57,17 +57,17 @@ TEST_F(ScriptTest, ErrorsShowWithTheirPositions) {
       "  return t.x\n"
       "end\n"
       "notAFunction = 5\n");
-  EXPECT_EQ(s->call("broken").toString(), LuaUtils::Function_Continue);
+  EXPECT_EQ(s->invoke("broken").toString(), LuaUtils::Function_Continue);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].color, game::ScriptMessages::RED);
   EXPECT_EQ(lines[0].text.rfind("ERROR (broken): ", 0), 0u) << lines[0].text;
   EXPECT_NE(lines[0].text.find(":4: attempt to index"), std::string::npos) << lines[0].text;
   EXPECT_TRUE(logged("ERROR (broken)"));
-  s->call("notAFunction");
+  s->invoke("notAFunction");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].text, "ERROR (notAFunction): attempt to call a number value");
   // The script stays usable.
-  EXPECT_EQ(s->call("broken").toString(), LuaUtils::Function_Continue);
+  EXPECT_EQ(s->invoke("broken").toString(), LuaUtils::Function_Continue);
   EXPECT_TRUE(s->lua);
 }
 
@@ -75,18 +75,18 @@ TEST_F(ScriptTest, AFileScriptIsNamedByItsPathAndErrorsLogFileAndLine) {
   put("mods/lab/scripts/oops.lua", "function onCreate()\n  made = true\nend\nfunction bad()\n  error('boom')\nend\n");
   // Blanks around the path: the field is trimmed, but the file test takes the
   // path as given, so this is source text (which does not load).
-  auto blank = rt::make<BravioLua>("  mods/lab/scripts/oops.lua  ");
+  auto blank = BravioLua::open("  mods/lab/scripts/oops.lua  ");
   EXPECT_EQ(blank->scriptName, "mods/lab/scripts/oops.lua");
   EXPECT_FALSE(blank->lua);
-  auto s = rt::make<BravioLua>("mods/lab/scripts/oops.lua");
+  auto s = BravioLua::open("mods/lab/scripts/oops.lua");
   EXPECT_FALSE(s->modFolder);  // "lab" is neither the current nor a global mod
   ASSERT_TRUE(s->lua);
-  s->call("bad");
+  s->invoke("bad");
   EXPECT_TRUE(logged("mods/lab/scripts/oops.lua:5: ERROR (bad): mods/lab/scripts/oops.lua:5: boom"))
       << (log.empty() ? "" : log.back());
 
   game::Mods::currentModDirectory = "lab";
-  auto inMod = rt::make<BravioLua>("mods/lab/scripts/oops.lua");
+  auto inMod = BravioLua::open("mods/lab/scripts/oops.lua");
   EXPECT_EQ(inMod->modFolder.value_or(""), "lab");
   EXPECT_TRUE(logged("lua file loaded succesfully:mods/lab/scripts/oops.lua"));
   auto text = script("x = 1");
@@ -98,7 +98,7 @@ TEST_F(ScriptTest, AScriptThatFailsToLoadHasNoStateAndNoCreate) {
   auto s = script("function onCreate() created = true end\nthis is not lua");
   EXPECT_FALSE(s->lua);
   EXPECT_TRUE(logged("unknown:2: ") && logged(":2: '=' expected near 'is'")) << testing::PrintToString(log);
-  EXPECT_EQ(s->call("onCreate").toString(), LuaUtils::Function_Continue);
+  EXPECT_EQ(s->invoke("onCreate").toString(), LuaUtils::Function_Continue);
   // A table raised as the error has no text: the script counts as loaded.
   auto odd = script("function onCreate() created = true end\nerror({})");
   ASSERT_TRUE(odd->lua);
@@ -107,10 +107,10 @@ TEST_F(ScriptTest, AScriptThatFailsToLoadHasNoStateAndNoCreate) {
 
 TEST_F(ScriptTest, CloseEndsTheScriptAfterTheCurrentCall) {
   auto s = script("function onUpdate() close() return 'last' end");
-  EXPECT_EQ(s->call("onUpdate").toString(), "last");
+  EXPECT_EQ(s->invoke("onUpdate").toString(), "last");
   EXPECT_TRUE(s->closed);
   EXPECT_FALSE(s->lua);
-  EXPECT_EQ(s->call("onUpdate").toString(), LuaUtils::Function_Continue);
+  EXPECT_EQ(s->invoke("onUpdate").toString(), LuaUtils::Function_Continue);
   EXPECT_TRUE(logged("Closing script unknown"));
 }
 
@@ -118,14 +118,14 @@ TEST_F(ScriptTest, AnEndlessFunctionIsStoppedWithAMessageNamingTheScript) {
   double saved = lualink::Watchdog::budgetSeconds;
   lualink::Watchdog::budgetSeconds = 0.05;
   put("mods/loop.lua", "function onUpdate() while true do end end\nfunction later() return 1 end");
-  auto s = rt::make<BravioLua>("mods/loop.lua");
-  EXPECT_EQ(s->call("onUpdate").toString(), LuaUtils::Function_Continue);
+  auto s = BravioLua::open("mods/loop.lua");
+  EXPECT_EQ(s->invoke("onUpdate").toString(), LuaUtils::Function_Continue);
   lualink::Watchdog::budgetSeconds = saved;
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().text.rfind("Script mods/loop.lua was stopped: onUpdate ran longer than", 0), 0u)
       << lines.back().text;
   EXPECT_TRUE(s->closed);
-  EXPECT_EQ(s->call("later").toString(), LuaUtils::Function_Continue);
+  EXPECT_EQ(s->invoke("later").toString(), LuaUtils::Function_Continue);
 }
 
 TEST_F(ScriptTest, GameFunctionsLocalAndSharedAndTheirErrors) {
@@ -140,7 +140,7 @@ TEST_F(ScriptTest, GameFunctionsLocalAndSharedAndTheirErrors) {
     lua_State* L = s.state();
     luaL_loadstring(L, ("function probe() " + std::string(code) + " end").c_str());
     lua_pcall(L, 0, 0, 0);
-    return s.call("probe");
+    return s.invoke("probe");
   };
   EXPECT_EQ(run(*a, "return whoami()").toString(), "a");
   EXPECT_EQ(run(*b, "return whoami()").toString(), "b");
@@ -155,12 +155,12 @@ TEST_F(ScriptTest, GameFunctionsLocalAndSharedAndTheirErrors) {
 TEST_F(ScriptTest, DebugSwitchesAreReadFromTheScriptCalledLast) {
   auto quiet = script("function f() end");
   auto loud = script("luaDebugMode = 'true' function f() end");
-  loud->call("f");
+  loud->invoke("f");
   quiet->luaTrace("shown, because the script called last is in debug mode");
-  quiet->call("f");
+  quiet->invoke("f");
   quiet->luaTrace("not shown");
   quiet->luaTrace("forced", true);
-  loud->call("f");
+  loud->invoke("f");
   loud->set("luaDeprecatedWarnings", Value(false));
   loud->luaTrace("deprecated", false, true);
   ASSERT_EQ(lines.size(), 2u);
@@ -169,7 +169,7 @@ TEST_F(ScriptTest, DebugSwitchesAreReadFromTheScriptCalledLast) {
 
 TEST_F(ScriptTest, TheGlobalsDescribeTheGame) {
   auto s = script("function probe() return {version, buildTarget, luaDebugMode, Function_StopAll, screenWidth, scriptName} end");
-  Value r = s->call("probe");
+  Value r = s->invoke("probe");
   EXPECT_EQ(r.at(0).toString(), "0.1");
   EXPECT_EQ(r.at(1).toString(), "windows");
   EXPECT_EQ(r.at(2), Value(false));
