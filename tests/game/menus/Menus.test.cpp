@@ -175,8 +175,11 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   if (!hasWindow()) GTEST_SKIP() << "no display";
   auto* free = stateAs<FreeplayState>();
   ASSERT_NE(free, nullptr);
-  ASSERT_EQ(free->songs.size(), 4u);  // three base songs and the demo mod's
-  EXPECT_EQ(free->songs[3]->folder, "lanternlab");
+  // The base weeks' songs in week order, the demo mod's last.
+  const size_t count = free->songs.size();
+  ASSERT_GE(count, 4u);
+  EXPECT_EQ(free->songs[0]->songName, "Dusklight");
+  EXPECT_EQ(free->songs[count - 1]->folder, "lanternlab");
   EXPECT_EQ(free->diffText->text, "< NORMAL >");
   // The rows stand one under the other, their letters with them.
   run(0.5);
@@ -193,7 +196,7 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_EQ(free->scoreText->text, "PERSONAL BEST: 12345 (98.70%)");
   // Up from the first song wraps to the last.
   tap(PxKey::UP);
-  EXPECT_EQ(FreeplayState::curSelected, 3);
+  EXPECT_EQ(FreeplayState::curSelected, int32_t(count - 1));
   tap(PxKey::DOWN);
   // The preview: the song's instrumental plays and the player has the keys.
   tap(PxKey::SPACE);
