@@ -85,7 +85,13 @@ function(px_test_program name srcs)
   # storage folder, Mesa's shader cache) lie inside it too.
   set(home ${CMAKE_BINARY_DIR}/test-home)
   file(MAKE_DIRECTORY ${home}/data ${home}/config ${home}/cache)
+  # Real-time programs (folders ending in "_e2e": real key events against the
+  # wall clock) run alone, away from the other tests' load.
+  set(serial FALSE)
+  if(name MATCHES "_e2e$")
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
+    PROPERTIES RUN_SERIAL ${serial} ENVIRONMENT
     "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache")
 endfunction()

@@ -3,8 +3,8 @@
 // game-over screen to its retry and its exit, the reset-score prompt and
 // the gameplay changers opened as free play opens them with their changes
 // seen in the next song, and a focus loss in the middle of a song. Frames of
-// the pause menu and the game-over screen are saved under /tmp
-// (substates-*.png).
+// the pause menu and the game-over screen are saved in the build tree
+// (screens/substates-*.png).
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -99,7 +99,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
   bool newSongRuns(const rt::Ref<PlayState>& before, double seconds = 60) {
     return waitFor([&] { return PlayState::instance && PlayState::instance != before.get() && !PlayState::instance->paused && !PlayState::instance->startingSong; }, seconds);
   }
-  void capture(const char* name) { seen.capture(*stage, name); }
+  void capture(const char* name) { frameShots.capture(*stage, name); }
   static int lit(const rt::Ref<keel::Image>& img, int x0, int y0, int x1, int y1) {
     return pxtest::WindowFrames::lit(img, x0, y0, x1, y1);
   }
@@ -107,8 +107,8 @@ class SubstatesE2E : public subplay::PlaySubstates {
   prism::Stage* stage = nullptr;
   std::string wid, whyNot;
   Clock::time_point t0 = Clock::now();
-  pxtest::WindowFrames seen{"/tmp/substates-"};
-  std::vector<rt::Ref<keel::Image>>& shots = seen.shots;
+  pxtest::WindowFrames frameShots{(std::filesystem::path(PX_GAME_DIR).parent_path() / "screens" / "substates-").string()};
+  std::vector<rt::Ref<keel::Image>>& shots = frameShots.shots;
 };
 
 }  // namespace
