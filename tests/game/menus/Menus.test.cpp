@@ -1,6 +1,7 @@
 // The main menu, the story menu and free play in the generated game folder:
 // layout, wrapping, the way into each screen, locks, difficulties, scores,
 // the preview and the entry into a song.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -181,9 +182,10 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_EQ(free->songs[0]->songName, "Dusklight");
   EXPECT_EQ(free->songs[count - 1]->folder, "lanternlab");
   EXPECT_EQ(free->diffText->text, "< NORMAL >");
-  // The rows stand one under the other, their letters with them.
+  // The rows near the selection stand one under the other, their letters
+  // with them (rows far from it are hidden).
   run(0.5);
-  for (size_t i = 0; i < free->songs.size(); ++i) {
+  for (size_t i = 0; i < std::min<size_t>(count, 4); ++i) {
     auto* row = dynamic_cast<Alphabet*>(free->grpSongs->members[i].get());
     ASSERT_TRUE(row && !row->letters.empty());
     EXPECT_TRUE(row->visible) << i;
