@@ -322,6 +322,12 @@ bool storyMenu(const Frame& f) {
 }  // namespace
 
 TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitized binary keeps too poor a pace on a shared machine for a song
+  // played by real keys to be survived in time; the optimised pass runs the
+  // program as players do.
+  GTEST_SKIP() << "the whole program run is checked in the optimised build";
+#endif
   const fs::path gameDir = PX_GAME_DIR;
   const fs::path binary = gameDir.parent_path() / "gloomtale";
   if (!fs::exists(binary) || !fs::exists(gameDir / "assets/shared/images/menuBG.png")) GTEST_SKIP() << "no program or game folder";
