@@ -84,10 +84,10 @@
 #include "source/options/ControlsSubState.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
+#include "source/options/NoteOffsetState.h"
 #include "source/options/NotesSubState.h"
 #include "source/options/Option.h"
 #include "source/options/OptionsState.h"
-#include "source/options/PendingPageSubState.h"
 #include "source/options/VisualsUISubState.h"
 #include "source/shaders/ColorSwap.h"
 #include "source/shaders/ColorSwapShader.h"
@@ -212,10 +212,10 @@ void GameClasses::registerAll() {
       {"options.ControlsSubState", &::game::ControlsSubState::staticClass},
       {"options.GameplaySettingsSubState", &::game::GameplaySettingsSubState::staticClass},
       {"options.GraphicsSettingsSubState", &::game::GraphicsSettingsSubState::staticClass},
+      {"options.NoteOffsetState", &::game::NoteOffsetState::staticClass},
       {"options.NotesSubState", &::game::NotesSubState::staticClass},
       {"options.Option", &::game::Option::staticClass},
       {"options.OptionsState", &::game::OptionsState::staticClass},
-      {"options.PendingPageSubState", &::game::PendingPageSubState::staticClass},
       {"options.VisualsUISubState", &::game::VisualsUISubState::staticClass},
       {"shaders.ColorSwap", &::game::ColorSwap::staticClass},
       {"shaders.ColorSwapShader", &::game::ColorSwapShader::staticClass},

@@ -70,7 +70,8 @@ bool padJustPressedAny() { return PxG::gamepads && PxG::gamepads->anyJustPressed
 
 rt::Array* colorRow(const rt::Ref<rt::Array>& table, int32_t note) {
   if (!table || note < 0 || size_t(note) >= table->items.size()) return nullptr;
-  return table->items[size_t(note)].objectAs<rt::Array>();
+  rt::Value& row = table->items[size_t(note)];
+  return row.isArray() ? row.asArray() : nullptr;
 }
 
 int32_t colorIn(const rt::Ref<rt::Array>& table, int32_t note, int32_t channel) {
