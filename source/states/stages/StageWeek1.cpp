@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pixie/PxG.h"
+#include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "pixie/util/PxTimer.h"
@@ -10,6 +11,7 @@
 #include "source/backend/MusicBeatState.h"
 #include "prism/display/BlendMode.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "source/backend/ClientPrefs.h"
@@ -37,6 +39,15 @@ const Scenery SCENERY[] = {
     {"stage_light", 1225, -100, 0.9, 1.1, true, true},
     {"stagecurtains", -500, -300, 1.3, 0.9, false, true},
 };
+
+// The host's default zoom moved by a step; a host without one (the
+// calibration screen) keeps its camera as it is.
+void zoomBy(BaseStage& stage, double step) {
+  try {
+    stage.set_defaultCamZoom(stage.get_defaultCamZoom() + step);
+  } catch (const rt::Exception&) {
+  }
+}
 
 }  // namespace
 
@@ -84,7 +95,7 @@ void StageWeek1::eventCalled(const std::string& eventName, const std::string&, c
       kestrumBlack->visible = true;
       kestrumLight->visible = true;
       kestrumFog->visible = true;
-      set_defaultCamZoom(get_defaultCamZoom() + ZOOM_STEP);
+      zoomBy(*this, ZOOM_STEP);
     }
     rt::Value target = n > 2 ? get_daruverod() : get_dad();
     kestrumLight->set_alpha(0);
@@ -95,13 +106,16 @@ void StageWeek1::eventCalled(const std::string& eventName, const std::string&, c
       kestrumLight->set_x(mid->x - kestrumLight->width / 2);
       kestrumLight->set_y(who->y + who->height - kestrumLight->height + 50);
     }
+    // A fade still running from an earlier event would fight this one.
+    pixie::PxTween::cancelTweensOf(rt::Value(kestrumFog));
     MenuTween::to(rt::Value(kestrumFog), {{"alpha", 0.7}}, 1.5, &pixie::PxEase::quadInOut);
     return;
   }
   kestrumBlack->visible = false;
   kestrumLight->visible = false;
-  set_defaultCamZoom(get_defaultCamZoom() - ZOOM_STEP);
+  zoomBy(*this, -ZOOM_STEP);
   rt::Ref<KestrumFog> fog = kestrumFog;
+  pixie::PxTween::cancelTweensOf(rt::Value(kestrumFog));
   MenuTween::to(rt::Value(kestrumFog), {{"alpha", 0.0}}, 0.7, nullptr, [fog] { fog->visible = false; });
 }
 
