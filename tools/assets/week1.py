@@ -5,6 +5,8 @@ library."""
 import math
 import random
 
+import cairo
+
 from core import canvas, rgb, mix, shade, ellipse, linear, radial, poly
 
 IMG = "assets/shared/images/"
@@ -102,9 +104,9 @@ def stagecurtains():
         ctx.line_to(inner + (1 if inner > x0 else -1) * 2000, h)
         ctx.line_to(inner + (1 if inner > x0 else -1) * 2000, 0)
         ctx.close_path()
-        ctx.set_operator(1)  # cairo.OPERATOR_CLEAR
+        ctx.set_operator(cairo.OPERATOR_CLEAR)
         ctx.fill()
-        ctx.set_operator(2)  # cairo.OPERATOR_OVER
+        ctx.set_operator(cairo.OPERATOR_OVER)
 
     drape(0, 640, 640)
     drape(w - 640, w, w - 640)
