@@ -84,9 +84,10 @@
 #include "source/options/ControlsSubState.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
+#include "source/options/NoteOffsetState.h"
+#include "source/options/NotesSubState.h"
 #include "source/options/Option.h"
 #include "source/options/OptionsState.h"
-#include "source/options/PendingPageSubState.h"
 #include "source/options/VisualsUISubState.h"
 #include "source/shaders/ColorSwap.h"
 #include "source/shaders/ColorSwapShader.h"
@@ -109,7 +110,9 @@
 #include "source/states/TitleState.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/StageWeek1.h"
 #include "source/states/stages/objects/BackgroundGirls.h"
+#include "source/states/stages/objects/KestrumFog.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/GameplayOption.h"
@@ -209,9 +212,10 @@ void GameClasses::registerAll() {
       {"options.ControlsSubState", &::game::ControlsSubState::staticClass},
       {"options.GameplaySettingsSubState", &::game::GameplaySettingsSubState::staticClass},
       {"options.GraphicsSettingsSubState", &::game::GraphicsSettingsSubState::staticClass},
+      {"options.NoteOffsetState", &::game::NoteOffsetState::staticClass},
+      {"options.NotesSubState", &::game::NotesSubState::staticClass},
       {"options.Option", &::game::Option::staticClass},
       {"options.OptionsState", &::game::OptionsState::staticClass},
-      {"options.PendingPageSubState", &::game::PendingPageSubState::staticClass},
       {"options.VisualsUISubState", &::game::VisualsUISubState::staticClass},
       {"shaders.ColorSwap", &::game::ColorSwap::staticClass},
       {"shaders.ColorSwapShader", &::game::ColorSwapShader::staticClass},
@@ -234,7 +238,9 @@ void GameClasses::registerAll() {
       {"states.TitleState", &::game::TitleState::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
+      {"states.stages.StageWeek1", &::game::StageWeek1::staticClass},
       {"states.stages.objects.BackgroundGirls", &::game::BackgroundGirls::staticClass},
+      {"states.stages.objects.KestrumFog", &::game::KestrumFog::staticClass},
       {"substates.GameOverSubstate", &::game::GameOverSubstate::staticClass},
       {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
       {"substates.GameplayOption", &::game::GameplayOption::staticClass},

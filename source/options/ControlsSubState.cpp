@@ -101,14 +101,7 @@ ControlsSubState::ControlsSubState() {
   bg = OptionsKit::backdrop(keyboardColor);
   add(bg);
 
-  auto grid = rt::make<pixie::PxBackdrop>(
-      rt::Value(pixie::PxGridOverlay::createGrid(80, 80, 160, 160, true, int32_t(0x33FFFFFF), int32_t(0x00000000))));
-  grid->velocity->set(40, 40);
-  grid->set_alpha(0);
-  auto fadeIn = rt::make<rt::Record>();
-  fadeIn->set("alpha", rt::Value(1));
-  pixie::PxTween::tween(rt::Value(grid), rt::Value(fadeIn), 0.5, rt::Value(easeOptions(&pixie::PxEase::quadOut)));
-  add(grid);
+  add(OptionsKit::scrollingGrid());
 
   grpDisplay = rt::make<pixie::PxTypedGroup>();
   add(grpDisplay);

@@ -19,6 +19,10 @@
 #include "pixie/tweens/PxEase.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/VarTween.h"
+#include "pixie/addons/display/PxBackdrop.h"
+#include "pixie/addons/display/PxGridOverlay.h"
+#include "pixie/addons/display/shapes/PxShapeCircle.h"
+#include "pixie/math/PxMath.h"
 #include "runtime/Record.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/InputFormatter.h"
@@ -175,6 +179,50 @@ void OptionsKit::playstationCheck(Alphabet* alpha, bool gamepad) {
   letter->updateHitbox();
   letter->offset->x += 4;
   letter->offset->y -= 5;
+}
+
+rt::Ref<pixie::PxSprite> OptionsKit::scrollingGrid() {
+  auto grid = rt::make<pixie::PxBackdrop>(
+      rt::Value(pixie::PxGridOverlay::createGrid(80, 80, 160, 160, true, int32_t(0x33FFFFFF), int32_t(0x00000000))));
+  grid->velocity->set(40, 40);
+  grid->set_alpha(0);
+  auto fadeIn = rt::make<rt::Record>();
+  fadeIn->set("alpha", rt::Value(1));
+  auto options = rt::make<rt::Record>();
+  options->set("ease", rt::Value(pixie::PxEase::func(&pixie::PxEase::quadOut)));
+  pixie::PxTween::tween(rt::Value(rt::Ref<pixie::PxSprite>(grid)), rt::Value(fadeIn), 0.5, rt::Value(options));
+  return grid;
+}
+
+rt::Ref<pixie::PxShapeCircle> OptionsKit::pointerCircle(double radius) {
+  auto line = rt::make<rt::Record>();
+  line->set("thickness", rt::Value(0));
+  auto pointer = rt::make<pixie::PxShapeCircle>(0, 0, radius, line, int32_t(0xFFFFFFFF));
+  pointer->offset->set(radius, radius);
+  pointer->screenCenter();
+  pointer->set_alpha(0.6);
+  return pointer;
+}
+
+bool OptionsKit::leftStick(double& x, double& y) {
+  x = y = 0;
+  if (!PxG::gamepads) return false;
+  std::vector<rt::Ref<pixie::PxGamepad>> pads;
+  for (const rt::Ref<pixie::PxGamepad>& pad : PxG::gamepads->getActiveGamepads(pads)) {
+    if (!pad) continue;
+    const double sx = pad->getXAxis(Pad::LEFT_ANALOG_STICK), sy = pad->getYAxis(Pad::LEFT_ANALOG_STICK);
+    if (sx != 0 || sy != 0) {
+      x = sx;
+      y = sy;
+      return true;
+    }
+  }
+  return false;
+}
+
+void OptionsKit::movePointer(pixie::PxSprite& pointer, double x, double y, double elapsed) {
+  pointer.set_x(pixie::PxMath::bound(pointer.x + x * 1000 * elapsed, 0.0, double(PxG::width)));
+  pointer.set_y(pixie::PxMath::bound(pointer.y + y * 1000 * elapsed, 0.0, double(PxG::height)));
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 
 #include "pixie/PxSprite.h"
 #include "pixie/PxState.h"
+#include "pixie/addons/display/shapes/PxShapeCircle.h"
 #include "source/objects/Alphabet.h"
 
 namespace game {
@@ -55,6 +56,16 @@ struct OptionsKit {
                           rt::Ref<Alphabet>& hint);
   // Squeezes a text horizontally to at most the width.
   static void squeeze(Alphabet& text, double maxWidth);
+  // The checkered grid that drifts over a screen's backdrop, fading in.
+  static rt::Ref<pixie::PxSprite> scrollingGrid();
+  // The white, semi-transparent pointer circle of a screen in gamepad mode,
+  // drawn centred on its position and placed at the screen's centre.
+  static rt::Ref<pixie::PxShapeCircle> pointerCircle(double radius);
+  // The left stick of the first active gamepad whose stick is off centre;
+  // false (both 0) when none is.
+  static bool leftStick(double& x, double& y);
+  // The pointer moved by the stick at full speed (1000 px/s) within the game area.
+  static void movePointer(pixie::PxSprite& pointer, double x, double y, double elapsed);
   // PlayStation glyphs for the "[" and "]" labels of a PS4 pad, in gamepad mode.
   static void playstationCheck(Alphabet* alpha, bool gamepad);
 };

@@ -23,7 +23,8 @@
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
 #include "source/options/OptionsKit.h"
-#include "source/options/PendingPageSubState.h"
+#include "source/options/NoteOffsetState.h"
+#include "source/options/NotesSubState.h"
 #include "source/options/VisualsUISubState.h"
 
 namespace game {
@@ -111,14 +112,11 @@ void OptionsState::changeSelection(int32_t change) {
 void OptionsState::openSelectedSubstate(const std::string& label) {
   rt::Ref<pixie::PxSubState> page;
   if (label == "Note Colors") {
-    auto* notes = made("options.NotesSubState").objectAs<pixie::PxSubState>();
-    page = notes ? rt::Ref<pixie::PxSubState>(notes) : rt::make<PendingPageSubState>(label);
+    page = rt::make<NotesSubState>();
   } else if (label == "Controls") {
     page = rt::make<ControlsSubState>();
   } else if (label == "Adjust Delay and Combo") {
-    rt::Value calibration = made("options.NoteOffsetState");
-    if (auto* state = calibration.objectAs<pixie::PxState>()) return MusicBeatState::switchState(rt::Ref<pixie::PxState>(state));
-    page = rt::make<PendingPageSubState>(label);
+    return MusicBeatState::switchState(rt::make<NoteOffsetState>());
   } else if (label == "Graphics") {
     page = rt::make<GraphicsSettingsSubState>();
   } else if (label == "Visuals and UI") {

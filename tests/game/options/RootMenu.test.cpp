@@ -8,7 +8,8 @@
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
 #include "source/options/OptionsState.h"
-#include "source/options/PendingPageSubState.h"
+#include "source/options/NoteOffsetState.h"
+#include "source/options/NotesSubState.h"
 #include "source/options/VisualsUISubState.h"
 
 using game::ClientPrefs;
@@ -52,9 +53,8 @@ TEST_F(RootMenu, EntriesOpenTheirPagesAndTheSelectionWraps) {
     std::function<bool(pixie::PxSubState*)> isPage;
   };
   const Case cases[] = {
-      {0, [](pixie::PxSubState* s) { return dynamic_cast<game::PendingPageSubState*>(s) != nullptr; }},
+      {0, [](pixie::PxSubState* s) { return dynamic_cast<game::NotesSubState*>(s) != nullptr; }},
       {1, [](pixie::PxSubState* s) { return dynamic_cast<game::ControlsSubState*>(s) != nullptr; }},
-      {2, [](pixie::PxSubState* s) { return dynamic_cast<game::PendingPageSubState*>(s) != nullptr; }},
       {3, [](pixie::PxSubState* s) { return dynamic_cast<game::GraphicsSettingsSubState*>(s) != nullptr; }},
       {4, [](pixie::PxSubState* s) { return dynamic_cast<game::VisualsUISubState*>(s) != nullptr; }},
       {5, [](pixie::PxSubState* s) { return dynamic_cast<game::GameplaySettingsSubState*>(s) != nullptr; }},

@@ -39,6 +39,7 @@
 #include "prism/display/Stage.h"
 #include "source/options/OptionsState.h"
 #include "support/PrivateDisplay.h"
+#include "Player.h"
 #include "pixie/PxCamera.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 
@@ -51,129 +52,15 @@ using pixie::PxKey;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Set in the program starts of the test across two starts.
 constexpr const char* kStartVariable = "GLOOMTALE_OPTIONS_START";
-bool isStart(const char* which) {
-  const char* v = std::getenv(kStartVariable);
-  return v && std::string(v) == which;
-}
-// Bright pixels in a rectangle of the game area, whatever the window's size.
-int lit(const keel::Image& img, int x0, int y0, int x1, int y1) {
-  const double s = double(img.width) / 1280;
-  int n = 0;
-  for (int y = int(y0 * s); y < int(y1 * s) && y < img.height; ++y)
-    for (int x = int(x0 * s); x < int(x1 * s) && x < img.width; ++x) {
-      const uint32_t c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
-      n += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 240;
-    }
-  return n;
-}
+bool isStart(const char* which) { return e2e::isStart(kStartVariable, which); }
 // What the first start chose, for the second to find: a file in the save folder both share.
 fs::path chosenFile() { return fs::path(savetest::dataHome()) / "chosen-by-keys.txt"; }
 
-// The program on the private display, and the hands on its keyboard.
-class Player {
- public:
-  // `steady`: the game's clock moves a fixed step per frame; otherwise it is
-  // the wall clock, as a song played to its music needs.
-  Player(std::string& whyNot, bool steady) {
-    const std::string& display = pxtest::PrivateDisplay::name();
-    if (display.empty()) {
-      whyNot = "needs Xvfb and xdotool";
-      return;
-    }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    savetest::dataHome();  // saves in a folder of this program's own
-    program = std::make_unique<gametest::ProgramStart>(PX_GAME_DIR);
-    if (!program->hasDisplay() || !program->stage || !program->stage->window()) {
-      whyNot = "no window on " + display;
-      return;
-    }
-    if (!program->waitForMain()) {
-      whyNot = "the game did not start";
-      return;
-    }
-    if (steady) gametest::ProgramStart::steadyClock();
-    // Every key event that reaches the stage, by the engine's key code: a
-    // press may open a screen that resets the keys within its own frame.
-    for (const char* type : {prism::KeyboardEvent::KEY_DOWN, prism::KeyboardEvent::KEY_UP}) {
-      auto& log = std::string(type) == prism::KeyboardEvent::KEY_DOWN ? downs : ups;
-      listeners.push_back(rt::fn([&log](rt::Args a) {
-        if (auto* e = a.size() ? a[0].objectAs<prism::KeyboardEvent>() : nullptr) ++log[PxG::keys->resolveKeyCode(*e)];
-        return rt::Value();
-      }));
-      program->stage->addEventListener(type, listeners.back());
-    }
-    window = std::to_string(program->stage->window()->nativeHandle());
-    pxtest::xdo("windowfocus --sync " + window);
-  }
-
-  ~Player() {
-    if (!program || !PxG::game) return;
-    // The cameras go while the shared draw storage they return batches to still exists.
-    if (PxG::cameras) PxG::cameras->list.clear();
-    if (pixie::PxCamera::_defaultCameras) pixie::PxCamera::_defaultCameras->items.clear();
-    PxG::camera = nullptr;
-  }
-
-  // Display frames until the condition holds, for at most `seconds` of wall
-  // clock: enough for the slow frames of a loaded test machine.
-  bool until(const std::function<bool()>& done, double seconds = 20) {
-    const auto end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < end) {
-      program->app->runFrames(1);
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) program->app->runFrames(1);
-  }
-  // A key goes down, or comes up again, and the game has had it.
-  bool down(const std::string& key, int32_t code) {
-    const int before = downs[code];
-    return pxtest::xdo("keydown " + key) && until([&, code] { return downs[code] > before; });
-  }
-  bool up(const std::string& key, int32_t code) {
-    const int before = ups[code];
-    return pxtest::xdo("keyup " + key) && until([&, code] { return ups[code] > before; });
-  }
-  // Pressed and released as a quick tap: down, seen, up, seen.
-  bool tap(const std::string& key, int32_t code) {
-    const bool ok = down(key, code) && up(key, code);
-    frames(2);
-    return ok;
-  }
-  // Held until the condition holds (the game's own clock runs meanwhile), then released.
-  bool holdUntil(const std::string& key, int32_t code, const std::function<bool()>& done) {
-    const bool ok = down(key, code) && until(done);
-    return up(key, code) && ok;
-  }
-
-  // What the title screen does as the game starts: the main save bound under
-  // its name, and the preferences and key binds read from the saves.
-  static void titleStartUp() {
-    PxG::save->bind("bravio", ClientPrefs::saveFolder());
-    ClientPrefs::loadPrefs();
-    PxG::autoPause = false;  // as after the program's start: the game runs on without focus
-  }
-
-  template <class T>
-  static T* screen() {
-    pixie::PxState* s = PxG::get_state().get();
-    if (auto* t = dynamic_cast<T*>(s)) return t;
-    return s ? dynamic_cast<T*>(s->subState.get()) : nullptr;
-  }
-
-  std::unique_ptr<gametest::ProgramStart> program;
-  std::string window;
-  std::map<int32_t, int> downs, ups;
-  std::vector<rt::Ref<rt::Function>> listeners;
-};
+using e2e::Clock;
+using e2e::Player;
+using e2e::lit;
 
 class OptionsByKeys : public ::testing::Test {
  protected:
@@ -183,19 +70,7 @@ class OptionsByKeys : public ::testing::Test {
   }
   void TearDown() override { player.reset(); }
   // The options menu, entered as the main menu enters it.
-  OptionsState* openOptions() {
-    OptionsState::curSelected = 0;
-    pixie::PxTransitionableState::skipNextTransIn = true;
-    game::MusicBeatState::switchState(rt::make<OptionsState>());
-    OptionsState::onPlayState = false;
-    // Up once its fade-in has gone.
-    player->until([] {
-      auto* menu = dynamic_cast<OptionsState*>(PxG::get_state().get());
-      return menu && !menu->subState;
-    });
-    player->frames(10);  // settled: a key now reaches the menu's own update
-    return dynamic_cast<OptionsState*>(PxG::get_state().get());
-  }
+  OptionsState* openOptions() { return e2e::openOptions<OptionsState>(*player); }
   std::unique_ptr<Player> player;
   std::string whyNot;
 };
