@@ -84,6 +84,7 @@
 #include "source/options/ControlsSubState.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
+#include "source/options/ModSettingsSubState.h"
 #include "source/options/Option.h"
 #include "source/options/OptionsState.h"
 #include "source/options/PendingPageSubState.h"
@@ -101,6 +102,7 @@
 #include "source/states/LoadingState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuPlaceholderState.h"
+#include "source/states/ModsMenuState.h"
 #include "source/states/MultiCallback.h"
 #include "source/states/OutdatedState.h"
 #include "source/states/PlayState.h"
@@ -209,6 +211,7 @@ void GameClasses::registerAll() {
       {"options.ControlsSubState", &::game::ControlsSubState::staticClass},
       {"options.GameplaySettingsSubState", &::game::GameplaySettingsSubState::staticClass},
       {"options.GraphicsSettingsSubState", &::game::GraphicsSettingsSubState::staticClass},
+      {"options.ModSettingsSubState", &::game::ModSettingsSubState::staticClass},
       {"options.Option", &::game::Option::staticClass},
       {"options.OptionsState", &::game::OptionsState::staticClass},
       {"options.PendingPageSubState", &::game::PendingPageSubState::staticClass},
@@ -225,7 +228,10 @@ void GameClasses::registerAll() {
       {"states.FreeplayState", &::game::FreeplayState::staticClass},
       {"states.LoadingState", &::game::LoadingState::staticClass},
       {"states.MainMenuState", &::game::MainMenuState::staticClass},
+      {"states.MenuButton", &::game::MenuButton::staticClass},
       {"states.MenuPlaceholderState", &::game::MenuPlaceholderState::staticClass},
+      {"states.ModItem", &::game::ModItem::staticClass},
+      {"states.ModsMenuState", &::game::ModsMenuState::staticClass},
       {"states.MultiCallback", &::game::MultiCallback::staticClass},
       {"states.OutdatedState", &::game::OutdatedState::staticClass},
       {"states.PlayState", &::game::PlayState::staticClass},

@@ -39,6 +39,7 @@
 #include "source/backend/SaveVariables.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/MenuTargets.h"
+#include "source/states/ModsMenuState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
 #include "source/states/MenuTween.h"
@@ -183,7 +184,7 @@ void MainMenuState::openEntry(const std::string& name) {
   } else if (name == "freeplay") {
     MusicBeatState::switchState(rt::make<FreeplayState>());
   } else if (name == "mods") {
-    MusicBeatState::switchState(MenuTargets::make("states.ModsMenuState", "mods", {rt::Value()}));
+    MusicBeatState::switchState(rt::make<ModsMenuState>());
   } else if (name == "awards") {
     MusicBeatState::switchState(MenuTargets::make("states.AchievementsMenuState", "awards"));
   } else if (name == "credits") {
