@@ -26,18 +26,24 @@
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/ColorTween.h"
 #include "pixie/util/PxAxes.h"
+#include "pixie/util/PxSave.h"
 #include "pixie/util/PxSpriteUtil.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "source/backend/Achievements.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
+#include "source/backend/WeekData.h"
+#include "source/kelvolua/BravioLua.h"
+#include "source/objects/Note.h"
+#include "source/objects/NoteSplash.h"
 #include "source/objects/Alphabet.h"
 #include "source/options/ModSettingsSubState.h"
 #include "source/states/FreeplayState.h"
@@ -723,6 +729,20 @@ void ModsMenuState::reload() {
   MusicBeatState::switchState(rt::make<ModsMenuState>(row ? std::optional<std::string>(row->folder) : std::nullopt));
 }
 
+void ModsMenuState::forgetModSet() {
+  // Nothing loaded for the old set of mods may serve the new one.
+  Paths::clearStoredMemory();
+  Paths::clearUnusedMemory();
+  Mods::reset();
+  WeekData::weeksLoaded = rt::make<rt::Record>();
+  WeekData::weeksList = rt::make<rt::Array>();
+  if (PxG::save && PxG::save->data) ClientPrefs::loadPrefs();
+  Achievements::reloadList();
+  BravioLua::customFunctions = rt::make<rt::StringMap>();
+  Note::globalRgbShaders.clear();
+  NoteSplash::configs = rt::make<rt::Record>();
+}
+
 void ModsMenuState::leave() {
   if (colorTween) colorTween->cancel();
   saveTxt();
@@ -735,7 +755,10 @@ void ModsMenuState::leave() {
       FreeplayState::vocals->fadeOut(0.3);
       FreeplayState::vocals = nullptr;
     }
-    PxG::camera->fade(int32_t(0xFF000000), 0.5, false, [] { PxG::resetGame(); });
+    PxG::camera->fade(int32_t(0xFF000000), 0.5, false, [] {
+      forgetModSet();
+      PxG::resetGame();
+    });
   } else {
     MusicBeatState::switchState(rt::make<MainMenuState>());
   }

@@ -144,6 +144,10 @@ class ModsMenuState : public MusicBeatState {
   // The mod list file's text for a list record: "folder|1" / "folder|0"
   // lines; blank names and names holding "|" or a line break are left out.
   static std::string listText(const rt::Ref<rt::Record>& list);
+  // Before a restart: the asset caches, mod lists, week lists, preferences,
+  // achievement list, script function registry and note colour shaders of
+  // the old set of mods are dropped or read anew.
+  static void forgetModSet();
 
  private:
   ModItem* rowAt(int32_t index) const;
