@@ -66,7 +66,7 @@ ModSettingsSubState::ModSettingsSubState(rt::Ref<rt::Array> options, const std::
 }
 
 void ModSettingsSubState::addSetting(const rt::Value& entry) {
-  if (entry.isNull() || !entry.isObject()) throw std::runtime_error("a setting is not an object");
+  if (!entry.isRecord()) throw std::runtime_error("a setting is not an object");
   std::optional<std::string> key = text(entry, "save");
   if (!key) throw std::runtime_error("a setting has no \"save\" key");
   const rt::Value keyValue(*key);
@@ -94,7 +94,7 @@ void ModSettingsSubState::addSetting(const rt::Value& entry) {
     option->setValue = rt::fn(
         [map, keyValue](rt::Args a) -> rt::Value {
           rt::Value pair = map->get(keyValue);
-          if (!pair.isObject()) pair = rt::Value(Option::keyPair());
+          if (!pair.isRecord() && !pair.isObject()) pair = rt::Value(Option::keyPair());
           pair.set(padField(), a.size() ? a[0] : rt::Value());
           map->set(keyValue, pair);
           return rt::Value();
@@ -123,7 +123,7 @@ void ModSettingsSubState::addSetting(const rt::Value& entry) {
     rt::Value current;
     if (map->exists(keyValue)) {
       current = map->get(keyValue);
-      option->store(keyRow && current.isObject() ? current.get(padField()) : current);
+      option->store(keyRow && (current.isRecord() || current.isObject()) ? current.get(padField()) : current);
     } else {
       current = option->value();
       if (current.isNull()) current = option->defaultValue;

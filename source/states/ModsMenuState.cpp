@@ -152,7 +152,7 @@ ModItem::ModItem(const std::string& modFolder) : PxTypedSpriteGroup(0, 0, 0) {
   icon->updateHitbox();
 
   name = folder;
-  if (pack.isObject()) {
+  if (pack.isRecord()) {
     if (rt::Value v = pack.get("name"); v.isString()) name = v.toString();
     if (rt::Value v = pack.get("description"); v.isString()) desc = v.toString();
     if (rt::Value v = pack.get("iconFramerate"); v.isNumber()) iconFps = int32_t(v.toFloat());
