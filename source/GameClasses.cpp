@@ -95,6 +95,7 @@
 #include "source/shaders/RGBPaletteShader.h"
 #include "source/shaders/RGBShaderReference.h"
 #include "source/shaders/TitleOutline.h"
+#include "source/states/AchievementsMenuState.h"
 #include "source/states/AttractState.h"
 #include "source/states/EventNoteRecord.h"
 #include "source/states/FlashingState.h"
@@ -222,6 +223,7 @@ void GameClasses::registerAll() {
       {"shaders.RGBPaletteShader", &::game::RGBPaletteShader::staticClass},
       {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
       {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
+      {"states.AchievementsMenuState", &::game::AchievementsMenuState::staticClass},
       {"states.AttractState", &::game::AttractState::staticClass},
       {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
       {"states.FlashingState", &::game::FlashingState::staticClass},
@@ -235,6 +237,7 @@ void GameClasses::registerAll() {
       {"states.MultiCallback", &::game::MultiCallback::staticClass},
       {"states.OutdatedState", &::game::OutdatedState::staticClass},
       {"states.PlayState", &::game::PlayState::staticClass},
+      {"states.ResetAchievementSubstate", &::game::ResetAchievementSubstate::staticClass},
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},

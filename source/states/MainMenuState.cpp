@@ -39,6 +39,7 @@
 #include "source/backend/SaveVariables.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/MenuTargets.h"
+#include "source/states/AchievementsMenuState.h"
 #include "source/states/ModsMenuState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
@@ -186,7 +187,7 @@ void MainMenuState::openEntry(const std::string& name) {
   } else if (name == "mods") {
     MusicBeatState::switchState(rt::make<ModsMenuState>());
   } else if (name == "awards") {
-    MusicBeatState::switchState(MenuTargets::make("states.AchievementsMenuState", "awards"));
+    MusicBeatState::switchState(rt::make<AchievementsMenuState>());
   } else if (name == "credits") {
     MusicBeatState::switchState(MenuTargets::make("states.CreditsState", "credits"));
   } else if (name == "options") {
