@@ -97,6 +97,7 @@
 #include "source/shaders/TitleOutline.h"
 #include "source/states/AchievementsMenuState.h"
 #include "source/states/AttractState.h"
+#include "source/states/CreditsState.h"
 #include "source/states/EventNoteRecord.h"
 #include "source/states/FlashingState.h"
 #include "source/states/FreeplayState.h"
@@ -225,6 +226,7 @@ void GameClasses::registerAll() {
       {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
       {"states.AchievementsMenuState", &::game::AchievementsMenuState::staticClass},
       {"states.AttractState", &::game::AttractState::staticClass},
+      {"states.CreditsState", &::game::CreditsState::staticClass},
       {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
       {"states.FlashingState", &::game::FlashingState::staticClass},
       {"states.FreeplayState", &::game::FreeplayState::staticClass},

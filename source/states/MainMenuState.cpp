@@ -40,6 +40,7 @@
 #include "source/states/FreeplayState.h"
 #include "source/states/MenuTargets.h"
 #include "source/states/AchievementsMenuState.h"
+#include "source/states/CreditsState.h"
 #include "source/states/ModsMenuState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
@@ -189,7 +190,7 @@ void MainMenuState::openEntry(const std::string& name) {
   } else if (name == "awards") {
     MusicBeatState::switchState(rt::make<AchievementsMenuState>());
   } else if (name == "credits") {
-    MusicBeatState::switchState(MenuTargets::make("states.CreditsState", "credits"));
+    MusicBeatState::switchState(rt::make<CreditsState>());
   } else if (name == "options") {
     MusicBeatState::switchState(MenuTargets::make("options.OptionsState", "options"));
     if (rt::ClassInfo* options = rt::registry::findClass("options.OptionsState"))
