@@ -344,14 +344,14 @@ ResetAchievementSubstate::ResetAchievementSubstate() {
 
   yesText = rt::make<Alphabet>(0, name->y + 120, "Yes", true);
   yesText->screenCenter(pixie::PxAxes::X);
-  yesText->x -= 200;
+  yesText->set_x(yesText->x - 200);
   yesText->scrollFactor->set(0, 0);
   for (auto& letter : yesText->letters)
     if (letter) letter->set_color(int32_t(0xFFFF0000));
   add(yesText);
   noText = rt::make<Alphabet>(0, name->y + 120, "No", true);
   noText->screenCenter(pixie::PxAxes::X);
-  noText->x += 200;
+  noText->set_x(noText->x + 200);
   noText->scrollFactor->set(0, 0);
   add(noText);
   updateOptions();

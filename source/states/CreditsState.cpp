@@ -302,10 +302,11 @@ void CreditsState::update(double elapsed) {
     if (item->targetY == 0) {
       const double last = item->x;
       item->screenCenter(pixie::PxAxes::X);
-      item->x = (item->x - 70) + (last - (item->x - 70)) * f;
+      const double to = item->x - 70;
+      item->set_x(to + (last - to) * f);
     } else {
       const double to = 200 - 40 * std::abs(item->targetY);
-      item->x = to + (item->x - to) * f;
+      item->set_x(to + (item->x - to) * f);
     }
   }
   MusicBeatState::update(elapsed);

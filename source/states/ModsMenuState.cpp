@@ -192,7 +192,7 @@ MenuButton::MenuButton(double x, double y, int32_t width, int32_t height, std::o
     textOn->set_alpha(0.6);
     textOn->set_visible(false);
     centerOnBg(textOn.get());
-    textOn->y -= 30;
+    textOn->set_y(textOn->y - 30);
     add(textOn);
     textOff = rt::make<Alphabet>(0, 0, "", true);
     textOff->setScale(0.52);
@@ -214,8 +214,8 @@ MenuButton::MenuButton(double x, double y, int32_t width, int32_t height, std::o
 }
 
 void MenuButton::centerOnBg(PxSprite* sprite) {
-  sprite->x = bg->width / 2 - sprite->get_width() / 2;
-  sprite->y = bg->height / 2 - sprite->get_height() / 2;
+  sprite->set_x(bg->width / 2 - sprite->get_width() / 2);
+  sprite->set_y(bg->height / 2 - sprite->get_height() / 2);
 }
 
 void MenuButton::setButtonVisibility(bool focused) {
@@ -373,7 +373,7 @@ void ModsMenuState::create() {
   add(icon);
   modNameInitialY = icon->y + 80;
   modName = rt::make<Alphabet>(icon->x + 165, modNameInitialY, "", true);
-  modName->scale->y = 0.8;
+  modName->setScale(1, 0.8);
   add(modName);
 
   bgDescription = rt::make<PxSprite>(bgTitle->x, bgTitle->y + 200);
@@ -505,7 +505,7 @@ void ModsMenuState::updateModDisplayData() {
     const double width = modName->get_width() / 0.8;
     const double s = width > 0 ? std::min(620 / width, 0.8) : 0.8;
     modName->setScale(s, std::min(1.35 * s, 0.8));
-    modName->y = modNameInitialY - modName->get_height() / 2;
+    modName->set_y(modNameInitialY - modName->get_height() / 2);
   }
   if (modRestartText) modRestartText->set_visible(row->mustRestart);
   if (modDesc) modDesc->set_text(row->desc);
