@@ -54,6 +54,12 @@ class Gallery : public ModsMenuTest {
     pixie::PxG::switchState(pixie::NextState::fromState(rt::make<AchievementsMenuState>()));
     return runUntil<AchievementsMenuState>();
   }
+  // "hype" unlocked, "roadkill_enthusiast" at 7 of 50.
+  AchievementsMenuState* openWithOneUnlockedAndOneInProgress() {
+    Achievements::unlock("hype", false);
+    Achievements::setScore("roadkill_enthusiast", 7, false);
+    return openGallery();
+  }
   static int32_t indexOf(AchievementsMenuState* g, const std::string& id) {
     for (size_t i = 0; i < g->options->items.size(); ++i)
       if (g->options->items[i].get("name").toString() == id) return int32_t(i);
@@ -71,9 +77,7 @@ class Gallery : public ModsMenuTest {
 TEST_F(Gallery, LockedUnlockedHiddenAndProgressEntriesAndMovingInTheGrid) {
   begin();
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  Achievements::unlock("hype", false);
-  Achievements::setScore("roadkill_enthusiast", 7, false);
-  AchievementsMenuState* g = openGallery();
+  AchievementsMenuState* g = openWithOneUnlockedAndOneInProgress();
   ASSERT_TRUE(g);
   EXPECT_EQ(indexOf(g, "debugger"), -1);        // hidden and locked: not listed
   EXPECT_EQ(indexOf(g, "bravioland_play"), -1);
@@ -110,9 +114,7 @@ TEST_F(Gallery, LockedUnlockedHiddenAndProgressEntriesAndMovingInTheGrid) {
 TEST_F(Gallery, AResetLocksTheAchievementAndSurvivesARestart) {
   begin();
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  Achievements::unlock("hype", false);
-  Achievements::setScore("roadkill_enthusiast", 7, false);
-  AchievementsMenuState* g = openGallery();
+  AchievementsMenuState* g = openWithOneUnlockedAndOneInProgress();
   ASSERT_TRUE(g);
 
   // A locked entry without progress has nothing to reset.
