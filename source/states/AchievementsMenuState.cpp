@@ -92,7 +92,7 @@ rt::Ref<rt::Record> AchievementsMenuState::makeAchievement(const std::string& ac
   double score = 0;
   if (maxScore > 0) {
     score = Achievements::getScore(achievement);
-    if (!std::isfinite(score)) score = 0;
+    if (!std::isfinite(score) || score < 0) score = 0;
   }
   r->set("curProgress", rt::Value(score));
   r->set("maxProgress", rt::Value(maxScore > 0 ? maxScore : 0.0));
