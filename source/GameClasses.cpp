@@ -84,6 +84,7 @@
 #include "source/options/ControlsSubState.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
+#include "source/options/ModSettingsSubState.h"
 #include "source/options/NoteOffsetState.h"
 #include "source/options/NotesSubState.h"
 #include "source/options/Option.h"
@@ -95,13 +96,16 @@
 #include "source/shaders/RGBPaletteShader.h"
 #include "source/shaders/RGBShaderReference.h"
 #include "source/shaders/TitleOutline.h"
+#include "source/states/AchievementsMenuState.h"
 #include "source/states/AttractState.h"
+#include "source/states/CreditsState.h"
 #include "source/states/EventNoteRecord.h"
 #include "source/states/FlashingState.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/LoadingState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuPlaceholderState.h"
+#include "source/states/ModsMenuState.h"
 #include "source/states/MultiCallback.h"
 #include "source/states/OutdatedState.h"
 #include "source/states/PlayState.h"
@@ -212,6 +216,7 @@ void GameClasses::registerAll() {
       {"options.ControlsSubState", &::game::ControlsSubState::staticClass},
       {"options.GameplaySettingsSubState", &::game::GameplaySettingsSubState::staticClass},
       {"options.GraphicsSettingsSubState", &::game::GraphicsSettingsSubState::staticClass},
+      {"options.ModSettingsSubState", &::game::ModSettingsSubState::staticClass},
       {"options.NoteOffsetState", &::game::NoteOffsetState::staticClass},
       {"options.NotesSubState", &::game::NotesSubState::staticClass},
       {"options.Option", &::game::Option::staticClass},
@@ -223,16 +228,22 @@ void GameClasses::registerAll() {
       {"shaders.RGBPaletteShader", &::game::RGBPaletteShader::staticClass},
       {"shaders.RGBShaderReference", &::game::RGBShaderReference::staticClass},
       {"shaders.TitleOutline", &::game::TitleOutline::staticClass},
+      {"states.AchievementsMenuState", &::game::AchievementsMenuState::staticClass},
       {"states.AttractState", &::game::AttractState::staticClass},
+      {"states.CreditsState", &::game::CreditsState::staticClass},
       {"states.EventNoteRecord", &::game::EventNoteRecord::staticClass},
       {"states.FlashingState", &::game::FlashingState::staticClass},
       {"states.FreeplayState", &::game::FreeplayState::staticClass},
       {"states.LoadingState", &::game::LoadingState::staticClass},
       {"states.MainMenuState", &::game::MainMenuState::staticClass},
+      {"states.MenuButton", &::game::MenuButton::staticClass},
       {"states.MenuPlaceholderState", &::game::MenuPlaceholderState::staticClass},
+      {"states.ModItem", &::game::ModItem::staticClass},
+      {"states.ModsMenuState", &::game::ModsMenuState::staticClass},
       {"states.MultiCallback", &::game::MultiCallback::staticClass},
       {"states.OutdatedState", &::game::OutdatedState::staticClass},
       {"states.PlayState", &::game::PlayState::staticClass},
+      {"states.ResetAchievementSubstate", &::game::ResetAchievementSubstate::staticClass},
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},

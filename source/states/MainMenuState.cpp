@@ -39,6 +39,9 @@
 #include "source/backend/SaveVariables.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/MenuTargets.h"
+#include "source/states/AchievementsMenuState.h"
+#include "source/states/CreditsState.h"
+#include "source/states/ModsMenuState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
 #include "source/states/MenuTween.h"
@@ -183,11 +186,11 @@ void MainMenuState::openEntry(const std::string& name) {
   } else if (name == "freeplay") {
     MusicBeatState::switchState(rt::make<FreeplayState>());
   } else if (name == "mods") {
-    MusicBeatState::switchState(MenuTargets::make("states.ModsMenuState", "mods", {rt::Value()}));
+    MusicBeatState::switchState(rt::make<ModsMenuState>());
   } else if (name == "awards") {
-    MusicBeatState::switchState(MenuTargets::make("states.AchievementsMenuState", "awards"));
+    MusicBeatState::switchState(rt::make<AchievementsMenuState>());
   } else if (name == "credits") {
-    MusicBeatState::switchState(MenuTargets::make("states.CreditsState", "credits"));
+    MusicBeatState::switchState(rt::make<CreditsState>());
   } else if (name == "options") {
     MusicBeatState::switchState(MenuTargets::make("options.OptionsState", "options"));
     if (rt::ClassInfo* options = rt::registry::findClass("options.OptionsState"))

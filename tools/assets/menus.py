@@ -498,6 +498,46 @@ def make_icons(out):
         out.png(IMG + "credits/%s.png" % name, medal(kind, col, locked=(kind == "")))
 
 
+def make_mods_buttons(out):
+    """Five 54x54 frames in a row: to the top, up, down, settings, on/off."""
+    import math
+    surf, ctx = canvas(54 * 5, 54)
+    white = rgb(0xFFFFFF)
+
+    def arrow(ox, down=False, bar=False):
+        flip = (lambda y: 54 - y) if down else (lambda y: y)
+        poly(ctx, [(ox + 27, flip(10)), (ox + 46, flip(30)), (ox + 35, flip(30)), (ox + 35, flip(46)),
+                   (ox + 19, flip(46)), (ox + 19, flip(30)), (ox + 8, flip(30))])
+        fill_stroke(ctx, white, INK, 3)
+        if bar:
+            rounded_rect(ctx, ox + 8, 3, 38, 6, 2)
+            fill_stroke(ctx, white, INK, 2)
+
+    arrow(0, bar=True)
+    arrow(54)
+    arrow(108, down=True)
+    # a cog: eight teeth round a ring
+    cx, cy = 162 + 27, 27
+    pts = []
+    for i in range(16):
+        a = math.pi * 2 * i / 16
+        r = 22 if i % 2 == 0 else 15
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    poly(ctx, pts)
+    fill_stroke(ctx, white, INK, 3)
+    ctx.arc(cx, cy, 6, 0, math.pi * 2)
+    fill_stroke(ctx, rgb(0x5B4C82), INK, 2)
+    # a power sign: an open ring and a bar
+    cx = 216 + 27
+    ctx.set_line_width(7)
+    ctx.set_source_rgba(*white)
+    ctx.arc(cx, 29, 16, -math.pi / 2 + 0.7, math.pi * 1.5 - 0.7)
+    ctx.stroke()
+    rounded_rect(ctx, cx - 3.5, 6, 7, 22, 3)
+    ctx.fill()
+    out.png(IMG + "modsMenuButtons.png", surf)
+
+
 # ---------------------------------------------------------------- input mode icon
 
 
@@ -542,4 +582,4 @@ def make_controller_type(out):
 JOBS = [("logo", make_logo), ("title-enter", make_title_enter), ("lumeport", make_lumeport),
         ("watermark", make_watermark), ("title-background", make_title_background), ("backgrounds", make_backgrounds), ("menu-items", make_menu_items),
         ("story-menu", make_story_menu), ("checkbox", make_checkbox), ("soundtray", make_soundtray),
-        ("icons", make_icons), ("loading", make_loading), ("controller-type", make_controller_type)]
+        ("icons", make_icons), ("mods-buttons", make_mods_buttons), ("loading", make_loading), ("controller-type", make_controller_type)]

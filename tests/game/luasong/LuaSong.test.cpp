@@ -5,6 +5,10 @@
 // window (saved as /tmp/luasong-<pid>*.png for a person to look at); scripts
 // of one song share variables; a script error shows and the song goes on.
 #include "tests/game/luasong/LuaSongFixture.h"
+#include "laxjson/LaxJSON.h"
+#include "pixie/input/keyboard/PxKey.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
+#include "source/options/ModSettingsSubState.h"
 
 using game::PlayState;
 using game::ScriptHost;
@@ -90,3 +94,32 @@ TEST_F(LuaSong, ScriptsOfOneSongShareVariablesAndAnErrorLetsTheSongGoOn) {
 }
 
 }  // namespace
+
+TEST_F(LuaSong, ASettingChangedOnTheModsPageIsWhatTheModsScriptReadsInTheSong) {
+  put("mods/lanternlab/data/settings.json", "[{save: 'lanterns', name: 'Lanterns', type: 'int', value: 3, max: 9}]");
+  put("mods/lanternlab/data/spark-test/setting.lua",
+      "function onUpdatePost() setVar('lanterns', getModSetting('lanterns')) end\n");
+  startSparkTest();
+  pixie::PxG::save = rt::make<pixie::PxSave>();
+  pixie::PxG::save->bind("luasong_modsetting", game::ClientPrefs::saveFolder());
+  pixie::PxG::save->erase();
+  frames(2);
+  EXPECT_EQ(play().variables->get(Value("lanterns")).toInt(), 3);  // the file's default
+
+  rt::Value list = laxjson::LaxJSON::parse(rt::File::getContent("mods/lanternlab/data/settings.json"));
+  // Opened as a menu opens it: the screen below waits.
+  const bool persistent = play().persistentUpdate;
+  play().persistentUpdate = false;
+  play().openSubState(rt::make<game::ModSettingsSubState>(rt::Ref<rt::Array>(list.asArray()), "lanternlab", "Lantern Lab"));
+  frames(8);
+  for (int32_t key : {int32_t(pixie::PxKey::RIGHT), int32_t(pixie::PxKey::RIGHT), int32_t(pixie::PxKey::ESCAPE)}) {
+    pixie::PxG::keys->updateKeyStates(key, true);
+    frame();
+    pixie::PxG::keys->updateKeyStates(key, false);
+    frame();
+  }
+  ASSERT_TRUE(until([this] { return !play().subState; }, 30));
+  play().persistentUpdate = persistent;
+  frames(3);
+  EXPECT_EQ(play().variables->get(Value("lanterns")).toInt(), 5);
+}

@@ -79,10 +79,10 @@ class MenuTest : public ::testing::Test {
     if (!previous.empty()) fs::current_path(previous);
   }
   // Starts the game on a new state made by `make`.
-  void start(std::function<rt::Ref<pixie::PxState>()> make) {
+  void start(std::function<rt::Ref<pixie::PxState>()> make, int32_t windowWidth = 320) {
     keel::WindowAttributes attrs;
-    attrs.width = 320;
-    attrs.height = 180;
+    attrs.width = windowWidth;
+    attrs.height = windowWidth * 9 / 16;
     attrs.hidden = true;
     prism::Lib::init(attrs);
     game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker(std::move(make)), &now, 60);

@@ -22,7 +22,7 @@
 #include "source/objects/MusicPlayer.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/MainMenuState.h"
-#include "source/states/MenuPlaceholderState.h"
+#include "source/states/ModsMenuState.h"
 #include "source/states/PlayState.h"
 #include "source/states/SongMetadata.h"
 #include "source/states/StoryMenuState.h"
@@ -78,17 +78,15 @@ TEST_F(Menus, TheMainMenuLaysOutSevenItemsWrapsAndLeadsToItsScreens) {
   EXPECT_EQ(MainMenuState::curSelected, 6);  // options
   tap(PxKey::DOWN);
   EXPECT_EQ(MainMenuState::curSelected, 0);
-  // Accept on "mods": the item flickers a second, then the placeholder, and back returns.
+  // Accept on "mods": the item flickers a second, then the mods menu, and back returns.
   tap(PxKey::DOWN);
   tap(PxKey::DOWN);
   tap(PxKey::ENTER);
   EXPECT_TRUE(menu->selectedSomethin);
   run(0.8);
   EXPECT_EQ(stateAs<MainMenuState>(), menu);
-  auto* placeholder = runUntil<MenuPlaceholderState>(3);
-  ASSERT_NE(placeholder, nullptr);
-  EXPECT_EQ(placeholder->screenName, "mods");
-  run(0.7);
+  ASSERT_NE(runUntil<game::ModsMenuState>(3), nullptr);
+  run(1.5);  // its fade in ends
   tap(PxKey::ESCAPE);
   ASSERT_NE(runUntil<MainMenuState>(3), nullptr);
   EXPECT_EQ(MainMenuState::curSelected, 2);  // reopens on the item chosen last

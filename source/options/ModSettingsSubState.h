@@ -1,0 +1,39 @@
+// ModSettingsSubState: the options page of one mod's own settings, declared
+// by the mod in "data/settings.json" (an array of {save, name, description,
+// type, options, value, format, min, max, step, scroll, decimals, keyboard,
+// gamepad}). The rows read and write the mod's map in the save data,
+// "modSettings" → folder → key → value, which the mod's scripts read back
+// through getModSetting; a key row stores {keyboard, gamepad} names.
+//
+// Leaving the page stores the map under the folder and flushes the save.
+// A settings entry the page cannot build (null, no "save") alerts, marks the
+// page crashed and closes it at its first update, keeping what was gathered.
+#pragma once
+
+#include <string>
+
+#include "runtime/Array.h"
+#include "runtime/ds/Map.h"
+#include "source/options/BaseOptionsMenu.h"
+
+namespace game {
+
+class ModSettingsSubState : public BaseOptionsMenu {
+  RT_CLASS(ModSettingsSubState, BaseOptionsMenu)
+
+ public:
+  ModSettingsSubState(rt::Ref<rt::Array> options = nullptr, const std::string& folder = "",
+                      const std::string& name = "");
+
+  rt::Ref<rt::StringMap> save;
+  std::string folder;
+  bool _crashed = false;
+
+  void update(double elapsed) override;
+  void close() override;
+
+ private:
+  void addSetting(const rt::Value& entry);
+};
+
+}  // namespace game

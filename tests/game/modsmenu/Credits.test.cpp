@@ -1,0 +1,79 @@
+// The credits screen: the credits file's rows, the mods' rows before the
+// game's own, colours, moving past titles, and what Accept may open.
+#include "ModsMenuFixture.h"
+
+#include "pixie/PxSprite.h"
+#include "pixie/text/PxText.h"
+#include "source/objects/AttachedSprite.h"
+#include "source/states/CreditsState.h"
+
+using game::CreditsState;
+using modstest::ModsMenuTest;
+using pixie::PxKey;
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(CreditsFile, LinesBecomeRowsAndFiveFieldLinesCarryTheirMod) {
+  struct Case {
+    std::string text;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"Title\nName::icon::About::https://a.b::FF0000\n",
+       {{"Title"}, {"Name", "icon", "About", "https://a.b", "FF0000", "mine"}, {""}, {""}}},
+      {"A::b::line one\\nline two::l::c::other", {{"A", "b", "line one\nline two", "l", "c", "other", "mine"}, {""}}},
+      {"Short::x\r\n\nX", {{"Short", "x\r"}, {""}, {"X"}, {""}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CreditsState::parseCredits(c.text, "mine"), c.rows) << c.text;
+}
+
+TEST_F(ModsMenuTest, CreditsShowTheModsSectionsAndColoursAndOpenOnlyWebAddresses) {
+  copyDemoMod();
+  put("mods/links/data/credits.txt",
+      "Links Section\n"
+      "Plain::lead::no scheme::example.org/plain::00FF00\n"
+      "Script::lead::a script address::javascript:alert(1)::0x0000FF\n"
+      "File::../../../assets/shared/images/menuBG::a file::file:///etc/passwd::#FF0000\n"
+      "Web::lead::a web address::http://example.org/web:: FF00FF \r\n"
+      "Elsewhere::lead::names a mod that is not listed::https://example.org/x::FFFFFF::../../outside");
+  put("mods/off/data/credits.txt", "Hidden Section\nNobody::lead::off::https://example.org/off::123456");
+  put("modsList.txt", "lanternlab|1\nlinks|1\noff|0");
+  std::vector<std::string> opened;
+  CreditsState::urlOpener = [&opened](const std::string& url) { opened.push_back(url); };
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  pixie::PxTransitionableState::skipNextTransOut = true;
+  start([] { return rt::make<CreditsState>(); });
+  if (!hasWindow()) {
+    CreditsState::urlOpener = nullptr;
+    GTEST_SKIP() << "no display";
+  }
+  frames(2);
+  rt::Ref<CreditsState> s(stateAs<CreditsState>());
+  ASSERT_TRUE(s);
+  // The demo mod's title and entry, a blank row after it, then the next mod; the disabled mod is not read.
+  ASSERT_GE(s->creditsStuff.size(), 9u + 25u);
+  EXPECT_EQ(s->creditsStuff[0], std::vector<std::string>{"Lantern Lab"});
+  EXPECT_EQ(s->creditsStuff[1].back(), "lanternlab");
+  EXPECT_EQ(s->creditsStuff[4], std::vector<std::string>{"Links Section"});
+  EXPECT_EQ(s->creditsStuff[9][5], "links");  // the unlisted folder field gives way to the file's mod
+  for (const auto& row : s->creditsStuff) EXPECT_NE(row.front(), "Hidden Section");
+  EXPECT_EQ(s->creditsStuff.size(), 4u + 7u + 25u);
+  EXPECT_EQ(s->curSelected, 1);  // the first entry, past the title
+  EXPECT_EQ(uint32_t(s->intendedColor), 0xFFFFB347u);
+
+  // Down from the demo entry skips the spacers and the title.
+  const uint32_t colours[] = {0xFF00FF00u, 0xFF0000FFu, 0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFFFFu};
+  for (uint32_t colour : colours) {
+    tap(PxKey::DOWN);
+    EXPECT_EQ(uint32_t(s->intendedColor), colour) << s->curSelected;
+    tap(PxKey::ENTER);
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/plain", "http://example.org/web", "https://example.org/x"}));
+  // The icon key that climbs out of the credits folder shows the missing icon,
+  // as the built-in entry without an icon does.
+  ASSERT_GT(s->iconArray.size(), 9u);
+  EXPECT_EQ(s->iconArray[3]->graphic, s->iconArray[9]->graphic);
+  EXPECT_NE(s->iconArray[3]->graphic, s->iconArray[2]->graphic);
+  CreditsState::urlOpener = nullptr;
+  tap(PxKey::ESCAPE);
+  EXPECT_TRUE(s->quitting);
+}
