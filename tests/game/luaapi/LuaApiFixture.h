@@ -32,6 +32,18 @@ class LuaApi : public LuaSong {
   }
   rt::Value var(const std::string& name) { return play().variables->get(rt::Value(name)); }
   std::string fails() { return var("fails").isNull() ? std::string() : var("fails").toString(); }
+  // Every script message line on the play screen.
+  std::string shown() {
+    std::string out;
+    for (const auto& m : play().luaDebugGroup->members)
+      if (auto* t = m ? m->as<pixie::PxText>() : nullptr; t && t->alive) out += t->text + "\n";
+    return out;
+  }
+  std::string logged() const {
+    std::string out;
+    for (const std::string& t : traces) out += t + "\n";
+    return out;
+  }
   // Frames until the script has called done().
   bool checked(int limit = 400) {
     return until([&] { return var("checked").toBool(); }, limit);
