@@ -185,7 +185,8 @@ void ExtraFunctions::implement(BravioLua& lua) {
   lua.addCallback("saveFile", fn("saveFile", [](rt::Args a) {
     std::string path = text(a, 0);
     try {
-      ScriptFile::saveContent(flag(a, 2) ? path : Paths::mods(path), text(a, 1));
+      // The sandbox judges the path as given: one that climbs out with ".." is refused, not cut back.
+      ScriptFile::saveContent(flag(a, 2) ? path : "mods/" + path, text(a, 1));
       return Value(true);
     } catch (const std::exception& e) {
       trace("saveFile: Error trying to save " + path + ": " + e.what());
