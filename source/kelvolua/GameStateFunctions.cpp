@@ -9,7 +9,19 @@
 #include "pixie/input/mouse/PxMouseButton.h"
 #include "pixie/util/PxColor.h"
 #include "runtime/Exception.h"
+#include "pixie/addons/transition/PxTransitionableState.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "prism/media/Sound.h"
 #include "source/backend/Conductor.h"
+#include "source/backend/DiscordClient.h"
+#include "source/backend/Highscore.h"
+#include "source/backend/Mods.h"
+#include "source/backend/Song.h"
+#include "source/states/FreeplayState.h"
+#include "source/states/LoadingState.h"
+#include "source/states/StoryMenuState.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/LuaApi.h"
@@ -197,6 +209,50 @@ void GameStateFunctions::implement(BravioLua& lua) {
     if (pixie::PxG::camera) pixie::PxG::camera->set_followLerp(0);
     PauseSubState::restartSong(flag(a, 0));
     return Value(true);
+  }));
+  lua.addCallback("exitSong", fn("exitSong", [](rt::Args a) {
+    PlayState& ps = play();
+    if (flag(a, 0)) {
+      pixie::PxTransitionableState::skipNextTransIn = true;
+      pixie::PxTransitionableState::skipNextTransOut = true;
+    }
+    if (PlayState::isStoryMode)
+      MusicBeatState::switchState(rt::make<StoryMenuState>());
+    else
+      MusicBeatState::switchState(rt::make<FreeplayState>());
+    DiscordClient::resetClientID();
+    if (pixie::PxG::sound) pixie::PxG::sound->playMusic(Value(Paths::returnSound("music", "menuTheme")));
+    PlayState::changedDifficulty = false;
+    PlayState::chartingMode = false;
+    ps.transitioning = true;
+    if (pixie::PxG::camera) pixie::PxG::camera->set_followLerp(0);
+    Mods::loadTopMod();
+    return Value(true);
+  }));
+  lua.addCallback("loadSong", fn("loadSong", [](rt::Args a) {
+    PlayState& ps = play();
+    std::string name = text(a, 0);
+    if (name.empty()) {
+      Value song = PlayState::get_SONG();
+      name = song.isNull() ? std::string() : song.get("song").toString();
+    }
+    int32_t difficulty = integer(a, 1, -1);
+    if (difficulty == -1) difficulty = PlayState::storyDifficulty;
+    std::string key = Highscore::formatSong(name, difficulty);
+    PlayState::set_SONG(Song::loadFromJson(key, name));
+    PlayState::storyDifficulty = difficulty;
+    ps.persistentUpdate = false;
+    MusicBeatState::switchState(LoadingState::getNextState(rt::make<PlayState>(), false));
+    if (pixie::PxG::sound && pixie::PxG::sound->music) {
+      pixie::PxG::sound->music->pause();
+      pixie::PxG::sound->music->set_volume(0);
+    }
+    if (ps.vocals) {
+      ps.vocals->pause();
+      ps.vocals->set_volume(0);
+    }
+    if (pixie::PxG::camera) pixie::PxG::camera->set_followLerp(0);
+    return Value();
   }));
   lua.addCallback("triggerEvent", fn("triggerEvent", [](rt::Args a) {
     auto textOf = [&](size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); };
