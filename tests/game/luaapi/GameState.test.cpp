@@ -106,3 +106,43 @@ function onSoundFinished(tag) setVar('soundDone', tag) end
 }
 
 }  // namespace
+
+namespace {
+
+// The flow functions leave the song: a fresh play state, the free-play menu
+// outside story mode, or a chart loaded again through the loading state.
+TEST_F(LuaApi, FlowFunctionsLeaveTheSong) {
+  struct Case {
+    const char* call;
+    const char* stateClass;
+  };
+  const Case cases[] = {
+      {"restartSong(true)", "states.PlayState"},
+      {"exitSong(true)", "states.FreeplayState"},
+      {"loadSong()", "states.PlayState"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    // Only the first play state leaves (the flag outlives it); it marks its own variables.
+    startWith(std::string("function onCreatePost() done() end\n"
+                          "function onUpdatePost()\n"
+                          "  if getPropertyFromClass('states.PlayState', 'deathCounter') == 0 then\n"
+                          "    setPropertyFromClass('states.PlayState', 'deathCounter', 7)\n"
+                          "    setVar('left', true)\n  ") +
+              c.call + "\n  end\nend\n");
+    ASSERT_TRUE(checked());
+    game::PlayState* first = game::PlayState::instance;
+    ASSERT_TRUE(until([&] {
+      auto s = pixie::PxG::get_state();
+      game::PlayState* now = game::PlayState::instance;
+      bool fresh = now != first && (!now || !now->variables->exists(Value("left")));
+      return s && s->classInfo().name == c.stateClass && fresh;
+    }, 600)) << logged();
+    stopGame();
+    freshPlayState();
+    // Leaving for the menus made the first enabled mod current.
+    game::Mods::currentModDirectory = "lanternlab";
+  }
+}
+
+}  // namespace
