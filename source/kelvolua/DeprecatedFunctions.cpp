@@ -19,6 +19,7 @@ namespace game {
 
 using namespace luaargs;
 using luaapi::fn;
+using luaapi::play;
 using pixie::PxSprite;
 using rt::StringTools;
 using rt::Value;
@@ -29,11 +30,6 @@ constexpr int32_t kWhite = int32_t(0xFFFFFFFF);
 
 void deprecated(const std::string& oldName, const std::string& newName, const char* end = "") {
   luaapi::trace(oldName + " is deprecated! Use " + newName + " instead" + end, kWhite, true);
-}
-
-PlayState& play() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return *PlayState::instance;
 }
 
 // A sprite made by makeLuaSprite under the exact tag, or null.

@@ -34,10 +34,7 @@ using rt::Value;
 
 namespace {
 
-rt::StringMap& saves() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return *PlayState::instance->modchartSaves;
-}
+rt::StringMap& saves() { return *luaapi::play().modchartSaves; }
 
 // The open save of a name; the function's message when there is none.
 pixie::PxSave* openSave(const char* func, const std::string& name) {

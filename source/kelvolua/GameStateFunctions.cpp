@@ -34,15 +34,11 @@ namespace game {
 
 using namespace luaargs;
 using luaapi::fn;
+using luaapi::play;
 using rt::StringTools;
 using rt::Value;
 
 namespace {
-
-PlayState& play() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return *PlayState::instance;
-}
 
 Value colour(const std::string& text) {
   std::optional<pixie::PxColor> c = pixie::PxColor::fromString(text);

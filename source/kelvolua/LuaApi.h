@@ -13,7 +13,14 @@
 #include "source/kelvolua/LuaUtils.h"
 #include "source/kelvolua/ScriptMessages.h"
 
+namespace game {
+class PlayState;
+}
+
 namespace game::luaapi {
+
+// The running play state; the null-reference fault while there is none.
+PlayState& play();
 
 inline rt::Ref<rt::Function> fn(const char* name, rt::NativeFunction::Body body) {
   return rt::fn(std::move(body), name);

@@ -4,6 +4,7 @@
 #include "runtime/Array.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/SaveVariables.h"
+#include "source/kelvolua/ModchartSprite.h"
 
 namespace game {
 
@@ -14,14 +15,12 @@ ModchartAnimateSprite::ModchartAnimateSprite(double x, double y, std::optional<s
 }
 
 void ModchartAnimateSprite::addOffset(const std::string& name, double x, double y) {
-  animOffsets->set(rt::Value(name), rt::list({rt::Value(x), rt::Value(y)}));
+  ModchartSprite::storeOffset(*animOffsets, name, x, y);
 }
 
 void ModchartAnimateSprite::playAnim(const std::string& name, bool forced, bool reverse, int32_t startFrame) {
   if (anim) anim->play(name, forced, reverse, startFrame);
-  if (!animOffsets->exists(rt::Value(name))) return;
-  rt::Value pair = animOffsets->get(rt::Value(name));
-  offset.set(pair.at(0).toFloat(), pair.at(1).toFloat());
+  ModchartSprite::applyOffset(*this, *animOffsets, name);
 }
 
 }  // namespace game

@@ -17,16 +17,12 @@ namespace game {
 
 using namespace luaargs;
 using luaapi::fn;
+using luaapi::play;
 using pxanimate::PxAnimate;
 using rt::StringTools;
 using rt::Value;
 
 namespace {
-
-PlayState& play() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return *PlayState::instance;
-}
 
 std::optional<std::string> optText(rt::Args a, size_t i) {
   Value v = at(a, i);

@@ -16,6 +16,7 @@ namespace game {
 
 using namespace luaargs;
 using luaapi::fn;
+using luaapi::play;
 using luaapi::trace;
 using rt::StringTools;
 using rt::Value;
@@ -41,11 +42,6 @@ bool flagArg(rt::Args a, size_t i) {
 std::vector<Value> itemsOf(const Value& list) {
   if (!list.isArray()) return {};
   return list.asArray()->items;
-}
-
-PlayState& play() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return *PlayState::instance;
 }
 
 // Walks a path that starts at a class value.

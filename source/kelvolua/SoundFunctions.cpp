@@ -22,17 +22,13 @@ namespace game {
 
 using namespace luaargs;
 using luaapi::fn;
+using luaapi::play;
 using luaapi::trace;
 using pixie::PxSound;
 using rt::StringTools;
 using rt::Value;
 
 namespace {
-
-PlayState& play() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return *PlayState::instance;
-}
 
 // The tagged sound when the tag has at least `min` characters; else null.
 PxSound* tagged(rt::Args a, size_t min = 1) {

@@ -14,17 +14,13 @@ namespace game {
 
 using namespace luaargs;
 using luaapi::fn;
+using luaapi::play;
 using luaapi::trace;
 using pixie::PxText;
 using rt::StringTools;
 using rt::Value;
 
 namespace {
-
-PlayState& play() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return *PlayState::instance;
-}
 
 // The text of a tag (or a text field of the play state); a message under
 // the function's name when there is none.

@@ -24,24 +24,22 @@ using luaapi::fn;
 using luaapi::trace;
 using rt::Value;
 
-void luaapi::callOnLuas(const std::string& name, std::initializer_list<rt::Value> args) {
-  if (PlayState* ps = PlayState::instance) ps->scripts.callOnLuas(name, rt::Args(args.begin(), args.size()));
-}
-
 namespace {
 
-rt::StringMap* tweens() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return PlayState::instance->modchartTweens.get();
-}
-
-rt::StringMap* timers() {
-  if (!PlayState::instance) throw rt::NullReference();
-  return PlayState::instance->modchartTimers.get();
-}
+rt::StringMap* tweens() { return luaapi::play().modchartTweens.get(); }
+rt::StringMap* timers() { return luaapi::play().modchartTimers.get(); }
 
 void dropTween(const std::string& tag) {
   if (PlayState* ps = PlayState::instance) ps->modchartTweens->remove(Value(tag));
+}
+
+// The completion of an object tween: the tag leaves the map, then the scripts hear of it.
+Value objectTweenDone(const std::string& tag, const std::string& vars) {
+  return Value(fn("objectTweenDone", [tag, vars](rt::Args) {
+    dropTween(tag);
+    luaapi::callOnLuas("onTweenCompleted", {Value(tag), Value(vars)});
+    return Value();
+  }));
 }
 
 Value easeOf(const std::string& name) { return Value(pixie::PxEase::func(LuaUtils::getTweenEaseByString(name))); }
@@ -86,11 +84,7 @@ void TweenFunctions::oldTweenFunction(const std::string& tag, const std::string&
     return;
   }
   Value options = rt::record({{"ease", easeOf(ease)},
-                              {"onComplete", Value(fn("doTweenDone", [tag, vars](rt::Args) {
-                                 dropTween(tag);
-                                 luaapi::callOnLuas("onTweenCompleted", {Value(tag), Value(vars)});
-                                 return Value();
-                               }))}});
+                              {"onComplete", objectTweenDone(tag, vars)}});
   auto tween = pixie::PxTween::tween(target, values, duration, options);
   tweens()->set(Value(tag), Value(tween));
 }
@@ -163,11 +157,7 @@ void TweenFunctions::implement(BravioLua& lua) {
     std::string colour = at(a, 2).isNull() ? std::string() : text(a, 2);
     int32_t to = CoolUtil::colorFromString(colour);
     Value options = rt::record({{"ease", easeOf(text(a, 4))},
-                                {"onComplete", Value(fn("doTweenColorDone", [tag, vars](rt::Args) {
-                                   dropTween(tag);
-                                   luaapi::callOnLuas("onTweenCompleted", {Value(tag), Value(vars)});
-                                   return Value();
-                                 }))}});
+                                {"onComplete", objectTweenDone(tag, vars)}});
     rt::Ref<pixie::PxObject> sprite(target.objectAs<pixie::PxSprite>());
     auto tween = pixie::PxTween::color(sprite, number(a, 3), pixie::PxColor(int32_t(from)), pixie::PxColor(to), options);
     tweens()->set(Value(tag), Value(tween));
