@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ class WindowFrames {
         n += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 240;
       }
     return n;
+  }
+
+  // The build tree's folder for saved frames (beside the game folder), made
+  // when first asked for, with its separator.
+  static std::string screensDir() {
+    const std::filesystem::path dir = std::filesystem::path(PX_GAME_DIR).parent_path() / "screens";
+    std::filesystem::create_directories(dir);
+    return dir.string() + "/";
   }
 
   std::vector<rt::Ref<keel::Image>> shots;
