@@ -105,12 +105,17 @@ Value ReflectionFunctions::parseInstances(const Value& args) {
 }
 
 Value ReflectionFunctions::callMethodFromObject(const Value& start, const std::string& funcStr, const Value& args) {
-  Value obj = start;
+  Value obj = start, owner;
+  std::string last;
   for (const std::string& part : StringTools::split(funcStr, ".")) {
     if (obj.isNull()) return Value();
-    obj = LuaUtils::getVarInArray(obj, StringTools::trim(part), false);
+    owner = obj;
+    last = StringTools::trim(part);
+    obj = LuaUtils::getVarInArray(obj, last, false);
   }
   if (!obj.isFunction()) return Value();
+  rt::ClassInfo* cls = owner.isClass() ? owner.asClass() : rt::reflect::classOf(owner);
+  if (cls && !ScriptSandbox::mayCallMethod(cls->name, last)) return Value();
   std::vector<Value> list = itemsOf(args);
   return rt::reflect::call(obj, rt::Args(list.data(), list.size()));
 }

@@ -36,6 +36,9 @@ function onCreatePost()
     check('refused instance ' .. refused, createInstance('r' .. refused, refused, {}), false)
   end
 
+  check('file helper kept out', callMethodFromClass('backend.CoolUtil', 'coolTextFile', {'/etc/hostname'}), nil)
+  check('other helpers stay', callMethodFromClass('backend.CoolUtil', 'capitalize', {'gloom'}), 'Gloom')
+
   setPropertyFromGroup('strumLineNotes', 1, 'alpha', 0.5)
   check('group member', getPropertyFromGroup('strumLineNotes', 1, 'alpha'), 0.5)
   check('group beyond', getPropertyFromGroup('strumLineNotes', 99, 'alpha'), nil)
