@@ -51,15 +51,25 @@
 #include "source/kelvolua/CustomPxColor.h"
 #include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/DebugLuaText.h"
+#include "source/kelvolua/DeprecatedFunctions.h"
+#include "source/kelvolua/ExtraFunctions.h"
+#include "source/kelvolua/GameStateFunctions.h"
 #include "source/kelvolua/LuaUtils.h"
+#include "source/kelvolua/ModchartAnimateSprite.h"
 #include "source/kelvolua/ModchartSprite.h"
+#include "source/kelvolua/PxAnimateFunctions.h"
+#include "source/kelvolua/ReflectionFunctions.h"
 #include "source/kelvolua/ScriptFile.h"
 #include "source/kelvolua/ScriptFileSystem.h"
 #include "source/kelvolua/ScriptFunctions.h"
 #include "source/kelvolua/ScriptHost.h"
+#include "source/kelvolua/ShaderFunctions.h"
+#include "source/kelvolua/SoundFunctions.h"
 #include "source/kelvolua/SpriteFunctions.h"
+#include "source/kelvolua/TextFunctions.h"
 #include "source/kelvolua/TideScript.h"
 #include "source/kelvolua/TideScriptHost.h"
+#include "source/kelvolua/TweenFunctions.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/objects/AlphaCharacter.h"
 #include "source/objects/Alphabet.h"
@@ -183,15 +193,25 @@ void GameClasses::registerAll() {
       {"kelvolua.CustomPxColor", &::game::CustomPxColor::staticClass},
       {"kelvolua.CustomSubstate", &::game::CustomSubstate::staticClass},
       {"kelvolua.DebugLuaText", &::game::DebugLuaText::staticClass},
+      {"kelvolua.DeprecatedFunctions", &::game::DeprecatedFunctions::staticClass},
+      {"kelvolua.ExtraFunctions", &::game::ExtraFunctions::staticClass},
+      {"kelvolua.GameStateFunctions", &::game::GameStateFunctions::staticClass},
       {"kelvolua.LuaUtils", &::game::LuaUtils::staticClass},
+      {"kelvolua.ModchartAnimateSprite", &::game::ModchartAnimateSprite::staticClass},
       {"kelvolua.ModchartSprite", &::game::ModchartSprite::staticClass},
+      {"kelvolua.PxAnimateFunctions", &::game::PxAnimateFunctions::staticClass},
+      {"kelvolua.ReflectionFunctions", &::game::ReflectionFunctions::staticClass},
       {"kelvolua.ScriptFile", &::game::ScriptFile::staticClass},
       {"kelvolua.ScriptFileSystem", &::game::ScriptFileSystem::staticClass},
       {"kelvolua.ScriptFunctions", &::game::ScriptFunctions::staticClass},
       {"kelvolua.ScriptHost", &::game::ScriptHost::staticClass},
+      {"kelvolua.ShaderFunctions", &::game::ShaderFunctions::staticClass},
+      {"kelvolua.SoundFunctions", &::game::SoundFunctions::staticClass},
       {"kelvolua.SpriteFunctions", &::game::SpriteFunctions::staticClass},
+      {"kelvolua.TextFunctions", &::game::TextFunctions::staticClass},
       {"kelvolua.TideScript", &::game::TideScript::staticClass},
       {"kelvolua.TideScriptHost", &::game::TideScriptHost::staticClass},
+      {"kelvolua.TweenFunctions", &::game::TweenFunctions::staticClass},
       {"objects.AchievementPopup", &::game::AchievementPopup::staticClass},
       {"objects.AlphaCharacter", &::game::AlphaCharacter::staticClass},
       {"objects.Alphabet", &::game::Alphabet::staticClass},

@@ -40,6 +40,15 @@
 #include "source/kelvolua/ScriptMessages.h"
 #include "source/kelvolua/ScriptSandbox.h"
 #include "source/kelvolua/SpriteFunctions.h"
+#include "source/kelvolua/TweenFunctions.h"
+#include "source/kelvolua/SoundFunctions.h"
+#include "source/kelvolua/GameStateFunctions.h"
+#include "source/kelvolua/ReflectionFunctions.h"
+#include "source/kelvolua/TextFunctions.h"
+#include "source/kelvolua/ExtraFunctions.h"
+#include "source/kelvolua/ShaderFunctions.h"
+#include "source/kelvolua/DeprecatedFunctions.h"
+#include "source/kelvolua/PxAnimateFunctions.h"
 
 namespace game {
 
@@ -276,6 +285,15 @@ void BravioLua::setGlobals(const std::string& given) {
 void BravioLua::registerCore() {
   ScriptFunctions::implement(*this);
   SpriteFunctions::implement(*this);
+  TweenFunctions::implement(*this);
+  SoundFunctions::implement(*this);
+  GameStateFunctions::implement(*this);
+  ReflectionFunctions::implement(*this);
+  TextFunctions::implement(*this);
+  ExtraFunctions::implement(*this);
+  ShaderFunctions::implement(*this);
+  DeprecatedFunctions::implement(*this);
+  PxAnimateFunctions::implement(*this);
   TideScript::implement(*this);
   CustomSubstate::implement(*this);
 

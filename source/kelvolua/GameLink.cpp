@@ -5,24 +5,27 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
+#include "source/states/PlayState.h"
 
 namespace game {
 
 namespace {
 
-const rt::PropertyInfo* instanceProperty() {
-  static const rt::PropertyInfo* p = nullptr;
-  if (!p)
-    if (rt::ClassInfo* c = rt::registry::findClass("states.PlayState")) p = c->findProperty("instance");
-  return p;
-}
+// The play state's tag maps and shared variables, by the names scripts use.
+struct NamedMap {
+  std::string_view name;
+  rt::Ref<rt::StringMap> PlayState::*map;
+};
+constexpr NamedMap kMaps[] = {
+    {"variables", &PlayState::variables},           {"modchartSprites", &PlayState::modchartSprites},
+    {"modchartTexts", &PlayState::modchartTexts},   {"modchartTweens", &PlayState::modchartTweens},
+    {"modchartTimers", &PlayState::modchartTimers}, {"modchartSounds", &PlayState::modchartSounds},
+    {"modchartSaves", &PlayState::modchartSaves},   {"runtimeShaders", &PlayState::runtimeShaders},
+};
 
 }  // namespace
 
-rt::Value GameLink::playState() {
-  const rt::PropertyInfo* p = instanceProperty();
-  return p ? p->get(nullptr) : rt::Value();
-}
+rt::Value GameLink::playState() { return PlayState::instance ? rt::Value(PlayState::instance) : rt::Value(); }
 
 rt::Value GameLink::field(std::string_view name) {
   rt::Value ps = playState();
@@ -30,10 +33,12 @@ rt::Value GameLink::field(std::string_view name) {
 }
 
 rt::Map* GameLink::map(std::string_view name) {
-  rt::Value ps = playState();
-  if (ps.isNull()) return nullptr;
+  PlayState* ps = PlayState::instance;
+  if (!ps) return nullptr;
+  for (const NamedMap& m : kMaps)
+    if (m.name == name) return (ps->*m.map).get();
   // The map lives as long as the play state holds it.
-  return rt::reflect::getProperty(ps, name).objectAs<rt::Map>();
+  return rt::reflect::getProperty(rt::Value(ps), name).objectAs<rt::Map>();
 }
 
 rt::Array* GameLink::list(std::string_view name) {
@@ -41,7 +46,7 @@ rt::Array* GameLink::list(std::string_view name) {
   return v.isArray() ? v.asArray() : nullptr;
 }
 
-pixie::PxTypedGroup* GameLink::group() { return playState().objectAs<pixie::PxTypedGroup>(); }
+pixie::PxTypedGroup* GameLink::group() { return PlayState::instance; }
 
 rt::Value GameLink::staticField(std::string_view className, std::string_view name) {
   rt::ClassInfo* c = rt::registry::findClass(className);
@@ -55,13 +60,10 @@ rt::Value GameLink::callStatic(std::string_view className, std::string_view name
 }
 
 void GameLink::addTextToDebug(const std::string& text, int32_t color) {
-  rt::Value ps = playState();
-  if (ps.isNull()) {
+  if (PlayState* ps = PlayState::instance)
+    ps->addTextToDebug(text, color);
+  else
     RT_TRACE(text);
-    return;
-  }
-  rt::Value args[] = {rt::Value(text), rt::Value(color)};
-  rt::reflect::callMethod(ps, "addTextToDebug", args);
 }
 
 }  // namespace game

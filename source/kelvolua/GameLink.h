@@ -1,9 +1,8 @@
 // GameLink: the script host's way to the play state and its maps.
 //
-// The play state is reached as `PlayState.instance` through reflection, its
-// property record resolved once; the maps and lists the Lua API uses are
-// read from it by their names, as scripts name them. Every accessor answers
-// null while no play state runs.
+// The play state is `PlayState.instance`; its tag maps and shared variables
+// are reached directly by the names scripts use, anything else by name
+// through reflection. Every accessor answers null while no play state runs.
 #pragma once
 
 #include <string_view>

@@ -20,6 +20,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/GameLink.h"
+#include "source/states/PlayState.h"
 #include "source/kelvolua/ScriptHost.h"
 #include "source/kelvolua/ScriptMessages.h"
 #include "pixie/group/PxTypedGroup.h"
@@ -320,9 +321,9 @@ bool LuaUtils::isOfTypes(const rt::Value& value, const std::vector<rt::ClassInfo
 }
 
 rt::Value LuaUtils::getTargetInstance() {
-  rt::Value ps = GameLink::playState();
-  if (ps.isNull()) throw rt::NullReference();
-  return rt::reflect::getProperty(ps, "isDead").toBool() ? gameOverInstance() : ps;
+  PlayState* ps = PlayState::instance;
+  if (!ps) throw rt::NullReference();
+  return ps->isDead ? gameOverInstance() : rt::Value(ps);
 }
 
 rt::Value LuaUtils::getLuaObject(const std::string& tag, bool allowTexts) {
@@ -438,10 +439,11 @@ rt::Value LuaUtils::getLowestCharacterGroup() {
       if (state->members[i].get() == basic) return int32_t(i);
     return int32_t(-1);
   };
-  rt::Value group = GameLink::field("gfGroup");
+  PlayState& ps = *PlayState::instance;
+  rt::Value group(ps.gfGroup);
   int32_t pos = position(group);
-  for (const char* name : {"daruverodGroup", "dadGroup"}) {
-    rt::Value g = GameLink::field(name);
+  for (const rt::Ref<pixie::PxSpriteGroup>& side : {ps.daruverodGroup, ps.dadGroup}) {
+    rt::Value g(side);
     int32_t p = position(g);
     if (p < pos) {
       pos = p;

@@ -9,15 +9,21 @@ ModchartSprite::ModchartSprite(double x, double y) : pixie::PxSprite(x, y) {
   if (ClientPrefs::data) set_antialiasing(ClientPrefs::data->antialiasing);
 }
 
-void ModchartSprite::addOffset(const std::string& name, double x, double y) {
-  animOffsets->set(rt::Value(name), rt::list({rt::Value(x), rt::Value(y)}));
+void ModchartSprite::storeOffset(rt::StringMap& offsets, const std::string& name, double x, double y) {
+  offsets.set(rt::Value(name), rt::list({rt::Value(x), rt::Value(y)}));
 }
+
+void ModchartSprite::applyOffset(pixie::PxSprite& sprite, const rt::StringMap& offsets, const std::string& name) {
+  if (!offsets.exists(rt::Value(name))) return;
+  rt::Value pair = offsets.get(rt::Value(name));
+  sprite.offset.set(pair.at(0).toFloat(), pair.at(1).toFloat());
+}
+
+void ModchartSprite::addOffset(const std::string& name, double x, double y) { storeOffset(*animOffsets, name, x, y); }
 
 void ModchartSprite::playAnim(const std::string& name, bool forced, bool reverse, int32_t startFrame) {
   if (animation) animation->play(name, forced, reverse, startFrame);
-  if (!animOffsets->exists(rt::Value(name))) return;
-  rt::Value pair = animOffsets->get(rt::Value(name));
-  offset.set(pair.at(0).toFloat(), pair.at(1).toFloat());
+  applyOffset(*this, *animOffsets, name);
 }
 
 }  // namespace game

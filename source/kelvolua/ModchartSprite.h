@@ -28,6 +28,10 @@ class ModchartSprite : public pixie::PxSprite {
   // Starts the animation, then applies its stored offset (an animation
   // without one keeps the offset there is).
   void playAnim(const std::string& name, bool forced = false, bool reverse = false, int32_t startFrame = 0);
+
+  // The offset table's two steps, shared with the atlas sprite.
+  static void storeOffset(rt::StringMap& offsets, const std::string& name, double x, double y);
+  static void applyOffset(pixie::PxSprite& sprite, const rt::StringMap& offsets, const std::string& name);
 };
 
 }  // namespace game

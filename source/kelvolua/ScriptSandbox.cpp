@@ -106,6 +106,12 @@ bool ScriptSandbox::mayUseClass(std::string_view fullName) noexcept {
   return true;
 }
 
+bool ScriptSandbox::mayCallMethod(std::string_view className, std::string_view method) noexcept {
+  if (!mayUseClass(className)) return false;
+  // Reads the lines of any file it is given (the game's own lists only).
+  return !(className == "backend.CoolUtil" && method == "coolTextFile");
+}
+
 void ScriptSandbox::reset() { saveFolder = nullptr; }
 
 }  // namespace game

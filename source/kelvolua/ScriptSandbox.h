@@ -40,6 +40,9 @@ class ScriptSandbox {
 
   // Whether a script may reach a class (or enumeration) by its full name.
   static bool mayUseClass(std::string_view fullName) noexcept;
+  // Whether a script may call a method of a class it may reach: a few game
+  // helpers open any file by path and are kept from scripts.
+  static bool mayCallMethod(std::string_view className, std::string_view method) noexcept;
 
   // The save folder, writable by scripts: the application's storage folder
   // unless set (tests, another layout).

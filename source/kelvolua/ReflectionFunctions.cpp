@@ -1,0 +1,295 @@
+#include "source/kelvolua/ReflectionFunctions.h"
+
+#include "pixie/group/PxTypedGroup.h"
+#include "runtime/Array.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Exception.h"
+#include "runtime/Reflect.h"
+#include "source/kelvolua/LuaApi.h"
+#include "source/kelvolua/LuaArgs.h"
+#include "source/kelvolua/ScriptSandbox.h"
+#include "source/objects/Character.h"
+#include "source/states/PlayState.h"
+#include "source/substates/GameOverSubstate.h"
+
+namespace game {
+
+using namespace luaargs;
+using luaapi::fn;
+using luaapi::play;
+using luaapi::trace;
+using rt::StringTools;
+using rt::Value;
+
+std::string ReflectionFunctions::instanceStr = "##KELVOLUA_STRINGTOOBJ";
+
+namespace {
+
+// An index argument: a number with its fraction dropped.
+int32_t index(rt::Args a, size_t i) {
+  Value v = at(a, i);
+  return v.isNumber() ? int32_t(v.toFloat()) : 0;
+}
+
+// A flag argument: true for a value that reads as a non-zero integer.
+bool flagArg(rt::Args a, size_t i) {
+  Value v = at(a, i);
+  if (v.isNull()) return false;
+  if (v.isBool()) return v.toBool();
+  return v.isNumber() && v.toInt() != 0;
+}
+
+std::vector<Value> itemsOf(const Value& list) {
+  if (!list.isArray()) return {};
+  return list.asArray()->items;
+}
+
+// Walks a path that starts at a class value.
+Value fromClass(rt::ClassInfo* cls, const std::vector<std::string>& parts, bool maps) {
+  Value obj = LuaUtils::getVarInArray(Value(cls), parts[0], maps);
+  for (size_t i = 1; i + 1 < parts.size(); ++i) obj = LuaUtils::getVarInArray(obj, parts[i], maps);
+  return obj;
+}
+
+// The container of the group functions.
+Value container(const std::string& path, bool maps) {
+  std::vector<std::string> parts = StringTools::split(path, ".");
+  if (parts.size() > 1) return LuaUtils::getPropertyLoop(parts, true, false, maps);
+  return rt::reflect::getProperty(LuaUtils::getTargetInstance(), path);
+}
+
+Value elementAt(const Value& list, int32_t i) {
+  if (list.isNull()) throw rt::NullReference();
+  if (!list.isArray()) return Value();
+  rt::Array* arr = list.asArray();
+  return i >= 0 && size_t(i) < arr->size() ? arr->get(size_t(i)) : Value();
+}
+
+pixie::PxTypedGroup* targetGroup() {
+  auto* g = LuaUtils::getTargetInstance().objectAs<pixie::PxTypedGroup>();
+  if (!g) throw rt::NullReference();
+  return g;
+}
+
+}  // namespace
+
+rt::ClassInfo* ReflectionFunctions::findClass(const std::string& name) {
+  if (!ScriptSandbox::mayUseClass(name)) return nullptr;
+  return rt::registry::findClass(name);
+}
+
+Value ReflectionFunctions::parseInstances(const Value& args) {
+  auto out = rt::make<rt::Array>();
+  for (const Value& arg : itemsOf(args)) {
+    std::string t = arg.isNull() ? std::string() : arg.toString();
+    size_t first = t.find("::");
+    if (arg.isNull() || t.size() <= instanceStr.size() || first == std::string::npos) {
+      out->push(arg);
+      continue;
+    }
+    std::string kept = t.substr(first + 2);
+    size_t last = kept.rfind("::");
+    Value obj;
+    if (last != std::string::npos) {
+      rt::ClassInfo* c = findClass(kept.substr(0, last));
+      obj = c ? Value(c) : Value();
+      kept = kept.substr(last + 2);
+    } else {
+      obj = Value(PlayState::instance);
+    }
+    for (const std::string& piece : StringTools::split(kept, "."))
+      obj = LuaUtils::getVarInArray(obj, StringTools::trim(piece), false);
+    out->push(obj);
+  }
+  return Value(out);
+}
+
+Value ReflectionFunctions::callMethodFromObject(const Value& start, const std::string& funcStr, const Value& args) {
+  Value obj = start, owner;
+  std::string last;
+  for (const std::string& part : StringTools::split(funcStr, ".")) {
+    if (obj.isNull()) return Value();
+    owner = obj;
+    last = StringTools::trim(part);
+    obj = LuaUtils::getVarInArray(obj, last, false);
+  }
+  if (!obj.isFunction()) return Value();
+  rt::ClassInfo* cls = owner.isClass() ? owner.asClass() : rt::reflect::classOf(owner);
+  if (cls && !ScriptSandbox::mayCallMethod(cls->name, last)) return Value();
+  std::vector<Value> list = itemsOf(args);
+  return rt::reflect::call(obj, rt::Args(list.data(), list.size()));
+}
+
+void ReflectionFunctions::implement(BravioLua& lua) {
+  lua.addCallback("getProperty", fn("getProperty", [](rt::Args a) {
+    std::string path = text(a, 0);
+    bool maps = flagArg(a, 1);
+    std::vector<std::string> parts = StringTools::split(path, ".");
+    if (parts.size() > 1)
+      return LuaUtils::getVarInArray(LuaUtils::getPropertyLoop(parts, true, true, maps), parts.back(), maps);
+    return LuaUtils::getVarInArray(LuaUtils::getTargetInstance(), path, maps);
+  }));
+  lua.addCallback("setProperty", fn("setProperty", [](rt::Args a) {
+    std::string path = text(a, 0);
+    bool maps = flagArg(a, 2);
+    std::vector<std::string> parts = StringTools::split(path, ".");
+    if (parts.size() > 1)
+      LuaUtils::setVarInArray(LuaUtils::getPropertyLoop(parts, true, true, maps), parts.back(), at(a, 1), maps);
+    else
+      LuaUtils::setVarInArray(LuaUtils::getTargetInstance(), path, at(a, 1), maps);
+    return Value(true);
+  }));
+  lua.addCallback("getPropertyFromClass", fn("getPropertyFromClass", [](rt::Args a) {
+    std::string name = text(a, 0), path = text(a, 1);
+    bool maps = flagArg(a, 2);
+    rt::ClassInfo* cls = findClass(name);
+    if (!cls) {
+      trace("getPropertyFromClass: Class " + name + " not found");
+      return Value();
+    }
+    std::vector<std::string> parts = StringTools::split(path, ".");
+    if (parts.size() == 1) return LuaUtils::getVarInArray(Value(cls), path, maps);
+    return LuaUtils::getVarInArray(fromClass(cls, parts, maps), parts.back(), maps);
+  }));
+  lua.addCallback("setPropertyFromClass", fn("setPropertyFromClass", [](rt::Args a) {
+    std::string name = text(a, 0), path = text(a, 1);
+    Value value = at(a, 2);
+    bool maps = flagArg(a, 3);
+    rt::ClassInfo* cls = findClass(name);
+    if (!cls) {
+      trace("setPropertyFromClass: Class " + name + " not found");
+      return Value();
+    }
+    std::vector<std::string> parts = StringTools::split(path, ".");
+    if (parts.size() == 1)
+      LuaUtils::setVarInArray(Value(cls), path, value, maps);
+    else
+      LuaUtils::setVarInArray(fromClass(cls, parts, maps), parts.back(), value, maps);
+    return value;
+  }));
+
+  lua.addCallback("getPropertyFromGroup", fn("getPropertyFromGroup", [](rt::Args a) {
+    std::string path = text(a, 0);
+    int32_t i = index(a, 1);
+    Value field = at(a, 2);
+    bool maps = flagArg(a, 3);
+    Value obj = container(path, maps);
+    if (auto* g = obj.objectAs<pixie::PxTypedGroup>()) {
+      Value member = i >= 0 && size_t(i) < g->members.size() ? Value(g->members[size_t(i)]) : Value();
+      return LuaUtils::getGroupStuff(member, field.toString(), maps);
+    }
+    Value element = elementAt(obj, i);
+    if (element.isNull()) {
+      trace("getPropertyFromGroup: Object #" + std::to_string(i) + " from group: " + path + " doesn't exist!");
+      return Value();
+    }
+    if (field.isInt()) return elementAt(element, field.toInt());
+    return LuaUtils::getGroupStuff(element, field.toString(), maps);
+  }));
+  lua.addCallback("setPropertyFromGroup", fn("setPropertyFromGroup", [](rt::Args a) {
+    std::string path = text(a, 0);
+    int32_t i = index(a, 1);
+    Value field = at(a, 2), value = at(a, 3);
+    bool maps = flagArg(a, 4);
+    Value obj = container(path, maps);
+    if (auto* g = obj.objectAs<pixie::PxTypedGroup>()) {
+      Value member = i >= 0 && size_t(i) < g->members.size() ? Value(g->members[size_t(i)]) : Value();
+      LuaUtils::setGroupStuff(member, field.toString(), value, maps);
+      return value;
+    }
+    Value element = elementAt(obj, i);
+    if (element.isNull()) return value;
+    if (field.isInt()) {
+      if (element.isArray() && field.toInt() >= 0) element.asArray()->set(size_t(field.toInt()), value);
+    } else {
+      LuaUtils::setGroupStuff(element, field.toString(), value, maps);
+    }
+    return value;
+  }));
+  lua.addCallback("removeFromGroup", fn("removeFromGroup", [](rt::Args a) {
+    std::string name = text(a, 0);
+    int32_t i = index(a, 1);
+    bool keep = flagArg(a, 2);
+    Value obj = rt::reflect::getProperty(LuaUtils::getTargetInstance(), name);
+    if (auto* g = obj.objectAs<pixie::PxTypedGroup>()) {
+      rt::Ref<pixie::PxBasic> member = i >= 0 && size_t(i) < g->members.size() ? g->members[size_t(i)] : nullptr;
+      if (!keep) {
+        if (!member) throw rt::NullReference();
+        member->kill();
+      }
+      g->remove(member, true);
+      if (!keep && member) member->destroy();
+      return Value();
+    }
+    if (obj.isNull()) throw rt::NullReference();
+    Value element = elementAt(obj, i);
+    if (obj.isArray()) obj.asArray()->remove(element);
+    return Value();
+  }));
+
+  lua.addCallback("callMethod", fn("callMethod", [](rt::Args a) {
+    return callMethodFromObject(Value(PlayState::instance), text(a, 0), parseInstances(list(a, 1)));
+  }));
+  lua.addCallback("callMethodFromClass", fn("callMethodFromClass", [](rt::Args a) {
+    rt::ClassInfo* cls = findClass(text(a, 0));
+    if (!cls) return Value();
+    return callMethodFromObject(Value(cls), text(a, 1), parseInstances(list(a, 2)));
+  }));
+  lua.addCallback("createInstance", fn("createInstance", [](rt::Args a) {
+    std::string name = StringTools::replace(StringTools::trim(text(a, 0)), ".", "");
+    std::string className = text(a, 1);
+    rt::StringMap& vars = *play().variables;
+    if (vars.exists(Value(name))) {
+      trace("createInstance: Variable " + name + " is already being used and cannot be replaced!");
+      return Value(false);
+    }
+    rt::ClassInfo* cls = findClass(className);
+    if (!cls) {
+      trace("createInstance: Class " + className + " not found");
+      return Value(false);
+    }
+    std::vector<Value> args = itemsOf(list(a, 2));
+    Value made = rt::reflect::createInstance(*cls, rt::Args(args.data(), args.size()));
+    if (made.isNull()) {
+      trace("createInstance: Failed to create " + name + ", arguments are possibly wrong.");
+      return Value(false);
+    }
+    vars.set(Value(name), made);
+    return Value(true);
+  }));
+  lua.addCallback("addInstance", fn("addInstance", [](rt::Args a) {
+    std::string name = text(a, 0);
+    PlayState& ps = play();
+    if (!ps.variables->exists(Value(name))) {
+      trace("addInstance: Can't add what doesn't exist~ (" + name + ")");
+      return Value();
+    }
+    rt::Ref<pixie::PxBasic> obj(ps.variables->get(Value(name)).objectAs<pixie::PxBasic>());
+    if (!obj) throw rt::Exception("addInstance: " + name + " is not an object");
+    if (flagArg(a, 1)) {
+      targetGroup()->add(obj);
+    } else if (!ps.isDead) {
+      auto* lowest = LuaUtils::getLowestCharacterGroup().objectAs<pixie::PxBasic>();
+      auto& m = ps.members;
+      auto it = std::find_if(m.begin(), m.end(), [lowest](const rt::Ref<pixie::PxBasic>& b) { return b.get() == lowest; });
+      ps.insert(int32_t(it - m.begin()), obj);
+    } else if (GameOverSubstate* over = GameOverSubstate::instance.get()) {
+      auto& m = over->members;
+      pixie::PxBasic* bf = over->daruverod.get();
+      auto it = std::find_if(m.begin(), m.end(), [bf](const rt::Ref<pixie::PxBasic>& b) { return b.get() == bf; });
+      over->insert(int32_t(it - m.begin()), obj);
+    }
+    return Value();
+  }));
+  lua.addCallback("instanceArg", fn("instanceArg", [](rt::Args a) {
+    std::string out = instanceStr + "::" + text(a, 0);
+    if (!at(a, 1).isNull()) out += "::" + text(a, 1);
+    return Value(out);
+  }));
+}
+
+}  // namespace game
+
+RT_STATIC_REFLECT(game::ReflectionFunctions, "kelvolua.ReflectionFunctions") {
+  c.staticField("instanceStr", &game::ReflectionFunctions::instanceStr);
+}

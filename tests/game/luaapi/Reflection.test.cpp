@@ -1,0 +1,134 @@
+// Reading, writing and calling by name from a song's script: paths, classes,
+// groups and lists, new instances in the shared variables, game objects as
+// method arguments, and the classes the script sandbox keeps out of reach.
+// The older names do the work of their newer forms and say so in debug mode
+// with deprecation warnings on.
+#include "pixie/PxSprite.h"
+#include "source/kelvolua/ModchartSprite.h"
+#include "source/objects/Character.h"
+#include "tests/game/luaapi/LuaApiFixture.h"
+
+using namespace luaapitest;
+using rt::Value;
+
+namespace {
+
+TEST_F(LuaApi, ScriptsReachFieldsClassesGroupsAndMethodsByName) {
+  startWith(R"(
+function onCreatePost()
+  setProperty('dad.x', 321)
+  check('dotted get', getProperty('dad.x'), 321)
+  check('alone, a tag is no field', getProperty('labSign'), nil)
+  check('tag then field', getProperty('labSign.angle') ~= nil, true)
+  check('game alone', getProperty('game'), nil)
+  check('game.health', getProperty('game.health'), getHealth())
+  check('setProperty answers true', setProperty('camZooming', false), true)
+  check('undeclared field', (pcall(setProperty, 'noSuchField', 1)), false)
+  check('bracket path', getProperty('unspawnNotes[0].strumTime') ~= nil, true)
+
+  check('class field', getPropertyFromClass('states.PlayState', 'isStoryMode'), false)
+  check('class set', setPropertyFromClass('states.PlayState', 'deathCounter', 4), 4)
+  check('class read back', getPropertyFromClass('states.PlayState', 'deathCounter'), 4)
+  check('unknown class', getPropertyFromClass('no.Such', 'x'), nil)
+  for _, refused in ipairs({'Sys', 'File', 'FileSystem', 'lualink.LuaState'}) do
+    check('refused ' .. refused, getPropertyFromClass(refused, 'x'), nil)
+    check('refused call ' .. refused, callMethodFromClass(refused, 'getEnv', {'HOME'}), nil)
+    check('refused instance ' .. refused, createInstance('r' .. refused, refused, {}), false)
+  end
+
+  check('file helper kept out', callMethodFromClass('backend.CoolUtil', 'coolTextFile', {'/etc/hostname'}), nil)
+  check('other helpers stay', callMethodFromClass('backend.CoolUtil', 'capitalize', {'gloom'}), 'Gloom')
+
+  setPropertyFromGroup('strumLineNotes', 1, 'alpha', 0.5)
+  check('group member', getPropertyFromGroup('strumLineNotes', 1, 'alpha'), 0.5)
+  check('group beyond', getPropertyFromGroup('strumLineNotes', 99, 'alpha'), nil)
+  check('list beyond', getPropertyFromGroup('unspawnNotes', 100000, 'strumTime'), nil)
+  check('list set beyond', setPropertyFromGroup('unspawnNotes', 100000, 'strumTime', 5), 5)
+  setVar('grid', {{1, 2}, {3, 4}})
+  check('integer field of a list', getPropertyFromGroup('game.grid', 1, 1), 4)
+  check('a number beyond 255 is a field name', getPropertyFromGroup('game.grid', 1, 300), nil)
+  check('a single name is a field only', (pcall(getPropertyFromGroup, 'grid', 1, 1)), false)
+
+  check('createInstance', createInstance('my.sprite', 'pixie.PxSprite', {40, 50}), true)
+  check('stored without dots', getProperty('mysprite.y'), 50)
+  check('taken name', createInstance('mysprite', 'pixie.PxSprite', {}), false)
+  addInstance('mysprite')
+  addInstance('nothingHere')
+
+  check('instanceArg', instanceArg('dad'), '##KELVOLUA_STRINGTOOBJ::dad')
+  check('callMethod', type(callMethod('dad.getAnimationName')), 'string')
+  check('missing method', callMethod('dad.noSuchMethod'), nil)
+  callMethod('remove', {instanceArg('mysprite')})
+  check('instance arg reached the object', getProperty('mysprite.exists'), true)
+  removeFromGroup('strumLineNotes', 7, true)
+  check('kept member taken out', getProperty('strumLineNotes.length'), 7)
+  check('remove beyond', (pcall(removeFromGroup, 'strumLineNotes', 50)), false)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << fails() << "\n" << logged();
+  EXPECT_EQ(fails(), "");
+  EXPECT_DOUBLE_EQ(play().dad->x, 321);
+  auto* made = var("mysprite").objectAs<pixie::PxSprite>();
+  ASSERT_NE(made, nullptr);
+  // Put behind the characters, then taken out again by the method call.
+  EXPECT_EQ(order(made), -1);
+  EXPECT_TRUE(shownLine("getPropertyFromClass: Class no.Such not found"));
+  EXPECT_TRUE(shownLine("createInstance: Variable mysprite is already being used and cannot be replaced!"));
+  EXPECT_TRUE(shownLine("addInstance: Can't add what doesn't exist~ (nothingHere)"));
+  EXPECT_TRUE(shownLine("getPropertyFromGroup: Object #100000 from group: unspawnNotes doesn't exist!"));
+  game::PlayState::deathCounter = 0;
+}
+
+TEST_F(LuaApi, DeprecatedNamesWorkAsTheirNewFormsAndWarn) {
+  startWith(R"(
+luaDeprecatedWarnings = true
+function onCreatePost()
+  makeLuaSprite('old', '', 10, 20)
+  luaSpriteMakeGraphic('old', 30, 30, '00FF00')
+  check('scroll', setLuaSpriteScrollFactor('old', 0.5, 0.25), true)
+  check('scale', scaleLuaSprite('old', 2, 3), true)
+  check('get', getPropertyLuaSprite('old', 'scale.x'), 2)
+  check('get missing middle', getPropertyLuaSprite('old', 'nothing.x'), nil)
+  check('set', setPropertyLuaSprite('old', 'alpha', 0.5), true)
+  check('camera', setLuaSpriteCamera('old', 'hud'), true)
+  check('not a script sprite', setLuaSpriteScrollFactor('dad', 1, 1), false)
+  check('missing set', setPropertyLuaSprite('ghost', 'x', 1), false)
+  check('objectPlayAnimation missing', objectPlayAnimation('ghost', 'idle'), false)
+  characterPlayAnim('opponent', 'singLEFT', true)
+  done()
+end
+)");
+  ASSERT_TRUE(checked());
+  EXPECT_EQ(fails(), "");
+  pixie::PxSprite* old = tagged("old");
+  ASSERT_NE(old, nullptr);
+  EXPECT_DOUBLE_EQ(old->scrollFactor->y, 0.25);
+  EXPECT_DOUBLE_EQ(old->scale->y, 3);
+  EXPECT_DOUBLE_EQ(old->alpha, 0.5);
+  EXPECT_EQ(old->get_cameras()->get(0).asObject(), play().camHUD.get());
+  // "opponent" is the player's side for this old name.
+  EXPECT_EQ(play().daruverod->getAnimationName(), "singLEFT");
+  for (const char* line : {"luaSpriteMakeGraphic is deprecated! Use makeGraphic instead",
+                           "scaleLuaSprite is deprecated! Use scaleObject instead",
+                           "getPropertyLuaSprite is deprecated! Use getProperty instead",
+                           "setPropertyLuaSprite: Lua sprite with tag: ghost doesn't exist!",
+                           "characterPlayAnim is deprecated! Use playAnim instead"})
+    EXPECT_TRUE(shownLine(line)) << line;
+}
+
+TEST_F(LuaApi, DeprecationLinesNeedBothSwitches) {
+  startWith(R"(
+luaDeprecatedWarnings = false
+function onCreatePost()
+  makeLuaSprite('old', '', 0, 0)
+  check('works quietly', scaleLuaSprite('old', 2, 2), true)
+  done()
+end
+)");
+  ASSERT_TRUE(checked());
+  EXPECT_EQ(fails(), "");
+  EXPECT_FALSE(shownLine("is deprecated"));
+}
+
+}  // namespace

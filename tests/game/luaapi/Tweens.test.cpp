@@ -1,0 +1,78 @@
+// Tweens and timers under tags as a song's script runs them: replaced tags
+// report nothing, receptors are chosen by index modulo their count, timers
+// count their loops down, looping tweens report every cycle until
+// cancelled, and a missing options table fails the call.
+#include "pixie/PxSprite.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "tests/game/luaapi/LuaApiFixture.h"
+
+using namespace luaapitest;
+using rt::Value;
+
+namespace {
+
+TEST_F(LuaApi, TweensAndTimersReportUnderTheirTags) {
+  startWith(R"(
+local finished, loops, pulses = {}, {}, 0
+function onCreatePost()
+  makeLuaSprite('box', '', 100, 100)
+  makeGraphic('box', 40, 40, 'FF0000')
+  addLuaSprite('box', true)
+  doTweenX('move', 'box', 900, 0.3, 'linear')
+  doTweenX('move', 'box', 600, 0.3, 'linear')
+  doTweenY('lost', 'noSuchThing', 10, 0.3)
+  noteTweenAngle('turn', -3, 45, 0.2)
+  noteTweenX('lane', 9, 123, 0.2)
+  runTimer('thrice', 0.1, 3)
+  runTimer('endless', 0.05, 0)
+  runTimer('dropped', 0.05)
+  cancelTimer('dropped')
+  cancelTween('neverMade')
+  startTween('pulse', 'box.scale', {x = 2}, 0.1, {type = 'looping', onComplete = 'onPulse'})
+  check('startTween without options', (pcall(startTween, 'p2', 'box', {x = 1}, 1)), false)
+  check('startTween without values', (pcall(startTween, 'p3', 'box', nil, 1, {})), true)
+  doTweenColor('tint', 'box', '0x00FF00', 0.2)
+end
+function onTweenCompleted(tag, obj)
+  finished[#finished + 1] = tag .. ':' .. tostring(obj)
+  table.sort(finished)
+  setVar('finished', table.concat(finished, ','))
+end
+function onTimerCompleted(tag, count, left)
+  if tag == 'endless' then
+    if left <= -3 then cancelTimer('endless'); setVar('endlessLeft', left) end
+    return
+  end
+  loops[#loops + 1] = tag .. ':' .. count .. ':' .. left
+  setVar('loops', table.concat(loops, ','))
+end
+function onPulse(tag, obj)
+  pulses = pulses + 1
+  setVar('pulses', pulses .. ':' .. obj)
+  if pulses == 3 then cancelTween(tag); done() end
+end
+)");
+  ASSERT_TRUE(checked());
+  frames(30);
+  EXPECT_EQ(fails(), "");
+  EXPECT_EQ(var("finished").toString(), "lane:nil,move:box,tint:box,turn:nil");
+  EXPECT_EQ(var("loops").toString(), "thrice:3:2,thrice:3:1,thrice:3:0");
+  EXPECT_EQ(var("endlessLeft").toInt(), -3);
+  EXPECT_EQ(var("pulses").toString(), "3:box.scale");
+  EXPECT_TRUE(shownLine("doTweenY: Couldnt find object: noSuchThing"));
+  EXPECT_TRUE(shownLine("startTween: No values on 2nd argument!"));
+
+  pixie::PxSprite* box = tagged("box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_DOUBLE_EQ(box->x, 600);
+  EXPECT_EQ(uint32_t(box->color) & 0xFFFFFF, 0x00FF00u);
+  auto& receptors = play().strumLineNotes->members;
+  ASSERT_EQ(receptors.size(), 8u);
+  EXPECT_DOUBLE_EQ(receptors[1]->as<pixie::PxSprite>()->x, 123);
+  EXPECT_DOUBLE_EQ(receptors[0]->as<pixie::PxSprite>()->angle, 45);
+  // Only the demo song's own sign swing is still running.
+  for (const auto& [tag, tween] : play().modchartTweens->entries()) EXPECT_EQ(tag.toString(), "labSwing");
+  EXPECT_EQ(play().modchartTimers->size(), 0u);
+}
+
+}  // namespace
