@@ -68,13 +68,14 @@ TEST_F(Dialogue, PortraitFilesAreFoundModFirstAndBrokenOnesStandInWithTheDefault
   put("mods/images/dialogue/modonly.json", portraitFile("face", "left", kTalk));
   put(kImages + "dialogue/broken.json", "{ not json");
   put(kImages + "dialogue/noimage.json", R"({"dialogue_pos": "left"})");
+  put("assets/shared/data/sneaky.json", portraitFile("face", "left", kTalk));  // outside the portraits' folder
   objtest::TraceLog log;
   struct Case {
     const char* name;
     const char* pos;  // of the file that was used
     bool logged;
   } cases[] = {{"modonly", "left", false}, {"missing", "right", false}, {"broken", "right", true},
-               {"noimage", "right", true}};
+               {"noimage", "right", true}, {"../../data/sneaky", "right", false}};
   for (const Case& c : cases) {
     log.lines.clear();
     auto p = rt::make<DialogueCharacter>(0, 0, std::string(c.name));

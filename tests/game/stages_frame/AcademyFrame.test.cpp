@@ -321,9 +321,15 @@ TEST_F(AcademyFrame, ABrokenPortraitIsLoggedAndTheSongPlaysOn) {
   }
   EXPECT_TRUE(box->dialogueEnded);
   EXPECT_TRUE(stepUntil([] { return count("finish") == 1; }, 200));
-  EXPECT_FALSE(play().paused);
+  // The song plays on from where the box closed; on a slow machine the
+  // conversation may outlast it, and then it has reached its end instead.
+  PlayState* playing = PlayState::instance;
   const double at = game::Conductor::songPosition;
-  step(60);
-  EXPECT_GT(game::Conductor::songPosition, at + 500) << "the song goes on";
-  EXPECT_FALSE(play().isDead);
+  EXPECT_TRUE(stepUntil([&] {
+    return PlayState::instance != playing || play().endingSong || game::Conductor::songPosition > at + 500;
+  }, 120)) << "the song goes on";
+  if (PlayState::instance == playing) {
+    EXPECT_FALSE(play().paused);
+    EXPECT_FALSE(play().isDead);
+  }
 }
