@@ -109,7 +109,17 @@
 #include "source/states/TitleState.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/Coupe.h"
+#include "source/states/stages/Eerie.h"
+#include "source/states/stages/Harbor.h"
+#include "source/states/stages/Plaza.h"
+#include "source/states/stages/PlazaEvil.h"
+#include "source/states/stages/objects/BackgroundDancer.h"
 #include "source/states/stages/objects/BackgroundGirls.h"
+#include "source/states/stages/objects/HarborGlowGradient.h"
+#include "source/states/stages/objects/HarborGlowParticle.h"
+#include "source/states/stages/objects/HarborTrain.h"
+#include "source/states/stages/objects/PlazaCrowd.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/GameplayOption.h"
@@ -234,7 +244,17 @@ void GameClasses::registerAll() {
       {"states.TitleState", &::game::TitleState::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
+      {"states.stages.Coupe", &::game::Coupe::staticClass},
+      {"states.stages.Eerie", &::game::Eerie::staticClass},
+      {"states.stages.Harbor", &::game::Harbor::staticClass},
+      {"states.stages.Plaza", &::game::Plaza::staticClass},
+      {"states.stages.PlazaEvil", &::game::PlazaEvil::staticClass},
+      {"states.stages.objects.BackgroundDancer", &::game::BackgroundDancer::staticClass},
       {"states.stages.objects.BackgroundGirls", &::game::BackgroundGirls::staticClass},
+      {"states.stages.objects.HarborGlowGradient", &::game::HarborGlowGradient::staticClass},
+      {"states.stages.objects.HarborGlowParticle", &::game::HarborGlowParticle::staticClass},
+      {"states.stages.objects.HarborTrain", &::game::HarborTrain::staticClass},
+      {"states.stages.objects.PlazaCrowd", &::game::PlazaCrowd::staticClass},
       {"substates.GameOverSubstate", &::game::GameOverSubstate::staticClass},
       {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
       {"substates.GameplayOption", &::game::GameplayOption::staticClass},
