@@ -91,12 +91,19 @@ void Coupe::fastCarDrive() {
   // the game's own frame rate whatever the length of the frame it starts in.
   fastCar->velocity->x = r.int_(170, 220) / StageKit::REFERENCE_ELAPSED * 3;
   fastCarCanDrive = false;
-  rt::Ref<Coupe> self(this);
+  // The stage cancels the timer when it goes, so the timer need not hold it.
+  Coupe* self = this;
   carTimer = rt::make<pixie::PxTimer>();
   carTimer->start(2, [self](pixie::PxTimer&) {
     self->resetFastCar();
     self->carTimer = nullptr;
   });
+}
+
+void Coupe::destroy() {
+  if (carTimer) carTimer->cancel();
+  carTimer = nullptr;
+  BaseStage::destroy();
 }
 
 void Coupe::resetFastCar() {

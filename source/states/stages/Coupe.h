@@ -38,6 +38,7 @@ class Coupe : public BaseStage {
   rt::Ref<pixie::PxTimer> carTimer;
 
   void update(double elapsed) override;
+  void destroy() override;
   void create() override;
   void createPost() override;
   void beatHit() override;
