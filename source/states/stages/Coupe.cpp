@@ -24,18 +24,6 @@ std::vector<BackgroundDancer*> dancers(pixie::PxTypedGroup* g) {
   return out;
 }
 
-// Every member whose animation has finished leaves the group and is destroyed.
-void dropFinished(pixie::PxTypedGroup& g) {
-  for (size_t i = g.members.size(); i-- > 0;) {
-    auto* s = g.members[i] ? g.members[i]->as<pixie::PxSprite>() : nullptr;
-    if (!s || !s->animation->get_curAnim() || !s->animation->get_finished()) continue;
-    rt::Ref<pixie::PxBasic> held = g.members[i];
-    held->kill();
-    g.remove(held, true);
-    held->destroy();
-  }
-}
-
 }  // namespace
 
 void Coupe::create() {
@@ -182,7 +170,9 @@ void Coupe::hitDancers(double w) {
 
 void Coupe::update(double e) {
   if (StageKit::lowQuality()) return;
-  dropFinished(*grpCoupeParticles);
+  StageKit::dropMembers(*grpCoupeParticles, [](pixie::PxSprite& s) {
+    return s.animation->get_curAnim() && s.animation->get_finished();
+  });
   const double w = pixie::PxG::width;
   switch (coupeKillingState) {
     case HenchmenKillState::WAIT:

@@ -66,15 +66,7 @@ void Harbor::beatHit() {
 void Harbor::update(double elapsed) {
   harborWindow->set_alpha(std::max(0.0, harborWindow->alpha - (Conductor::crochet / 1000) * elapsed * 1.5));
   if (!harborGlowParticles) return;
-  auto& m = harborGlowParticles->members;
-  for (size_t i = m.size(); i-- > 0;) {
-    auto* p = m[i] ? m[i]->as<pixie::PxSprite>() : nullptr;
-    if (!p || p->alpha > 0) continue;
-    rt::Ref<pixie::PxBasic> held = m[i];
-    held->kill();
-    harborGlowParticles->remove(held, true);
-    held->destroy();
-  }
+  StageKit::dropMembers(*harborGlowParticles, [](pixie::PxSprite& p) { return p.alpha <= 0; });
 }
 
 void Harbor::eventPushed(rt::Value event) {

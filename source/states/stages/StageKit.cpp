@@ -2,6 +2,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/tweens/misc/VarTween.h"
@@ -83,6 +84,18 @@ rt::Ref<pixie::PxTween> StageKit::tween(rt::Value object, const char* field, dou
                    return rt::Value();
                  })));
   return pixie::PxTween::tween(object, rt::Value(values), duration, rt::Value(options));
+}
+
+void StageKit::dropMembers(pixie::PxTypedGroup& group, const std::function<bool(pixie::PxSprite&)>& done) {
+  auto& m = group.members;
+  for (size_t i = m.size(); i-- > 0;) {
+    auto* s = m[i] ? m[i]->as<pixie::PxSprite>() : nullptr;
+    if (!s || !done(*s)) continue;
+    rt::Ref<pixie::PxBasic> held = m[i];
+    held->kill();
+    group.remove(held, true);
+    held->destroy();
+  }
 }
 
 int32_t StageKit::indexInHost(BaseStage& stage, pixie::PxBasic* object) {

@@ -19,6 +19,7 @@
 
 namespace pixie {
 class PxRandom;
+class PxTypedGroup;
 }
 
 namespace game {
@@ -55,6 +56,10 @@ struct StageKit {
   static rt::Ref<pixie::PxTween> tween(rt::Value object, const char* field, double to, double duration,
                                        pixie::EaseFunction ease = &pixie::PxEase::linear, double delay = 0,
                                        std::function<void()> done = nullptr);
+
+  // Kills, removes (closing the slot up) and destroys every sprite of a group
+  // that `done` says is finished with, from the last member to the first.
+  static void dropMembers(pixie::PxTypedGroup& group, const std::function<bool(pixie::PxSprite&)>& done);
 
   // Where an object lies in the stage's host member list; -1 when not there.
   static int32_t indexInHost(BaseStage& stage, pixie::PxBasic* object);

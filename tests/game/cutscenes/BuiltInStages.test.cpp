@@ -39,12 +39,6 @@ struct Stages : PlayCutscenes {
     PlayState::seenCutscene = false;
     play(songChart(song, stage, extra), story);
   }
-  long indexOf(pixie::PxBasic* b) {
-    auto& m = ps().members;
-    for (size_t i = 0; i < m.size(); ++i)
-      if (m[i].get() == b) return long(i);
-    return -1;
-  }
   static std::vector<objtest::Frame> numbered(const std::string& prefix, int n) {
     std::vector<objtest::Frame> f;
     for (int i = 0; i < n; ++i) {
