@@ -179,6 +179,12 @@ void Harbor::spawnParticles() {
     }
 }
 
+rt::Ref<rt::Array> Harbor::get_harborLightsColors() {
+  auto out = rt::make<rt::Array>();
+  for (int32_t c : harborLightsColors) out->push(rt::Value(c));
+  return out;
+}
+
 void Harbor::doFlash() {
   if (!pixie::PxG::camera) return;
   pixie::PxG::camera->flash(StageKit::flashing() ? int32_t(0xFFFFFFFF) : int32_t(0x80FFFFFF), 0.15, nullptr, true);
@@ -189,7 +195,8 @@ void Harbor::doFlash() {
 using game::Harbor;
 
 RT_REFLECT(Harbor, "states.stages.Harbor") {
-  c.field("harborWindow", &Harbor::harborWindow)
+  c.readonly("harborLightsColors", &Harbor::get_harborLightsColors)
+      .field("harborWindow", &Harbor::harborWindow)
       .field("harborStreet", &Harbor::harborStreet)
       .field("harborTrain", &Harbor::harborTrain)
       .field("curLight", &Harbor::curLight)

@@ -43,6 +43,8 @@ class Harbor : public BaseStage {
                    std::optional<double> flValue1, std::optional<double> flValue2, double strumTime) override;
   void eventPushed(rt::Value event) override;
   void doFlash();
+  // The window colours as a list, for scripts.
+  rt::Ref<rt::Array> get_harborLightsColors();
 
  private:
   void glow(int32_t lightId);

@@ -10,6 +10,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
+#include "runtime/Reflect.h"
 #include "source/objects/Character.h"
 #include "source/states/stages/Coupe.h"
 #include "source/states/stages/Eerie.h"
@@ -112,6 +113,9 @@ TEST_F(Stages, HarborWindowsAndTrainSteps) {
   open("Night Line", "harbor", false);
   Harbor* h = stage<Harbor>();
   ASSERT_TRUE(h);
+  rt::Value colours = rt::reflect::getProperty(rt::Value(static_cast<rt::Object*>(h)), "harborLightsColors");
+  ASSERT_TRUE(colours.isArray());
+  EXPECT_EQ(colours.asArray()->items.size(), 5u);
   for (int beat : {4, 8, 12, 16}) {
     const int32_t was = h->curLight;
     h->curBeat = beat;
