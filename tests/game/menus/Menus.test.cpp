@@ -175,12 +175,13 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   if (!hasWindow()) GTEST_SKIP() << "no display";
   auto* free = stateAs<FreeplayState>();
   ASSERT_NE(free, nullptr);
-  ASSERT_EQ(free->songs.size(), 4u);  // three base songs and the demo mod's
-  EXPECT_EQ(free->songs[3]->folder, "lanternlab");
+  // The generated weeks' fourteen songs and the demo mod's last.
+  ASSERT_EQ(free->songs.size(), 15u);
+  EXPECT_EQ(free->songs.back()->folder, "lanternlab");
   EXPECT_EQ(free->diffText->text, "< NORMAL >");
-  // The rows stand one under the other, their letters with them.
+  // The rows on screen stand one under the other, their letters with them.
   run(0.5);
-  for (size_t i = 0; i < free->songs.size(); ++i) {
+  for (size_t i = 0; i < 4; ++i) {
     auto* row = dynamic_cast<Alphabet*>(free->grpSongs->members[i].get());
     ASSERT_TRUE(row && !row->letters.empty());
     EXPECT_TRUE(row->visible) << i;
@@ -193,7 +194,7 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_EQ(free->scoreText->text, "PERSONAL BEST: 12345 (98.70%)");
   // Up from the first song wraps to the last.
   tap(PxKey::UP);
-  EXPECT_EQ(FreeplayState::curSelected, 3);
+  EXPECT_EQ(FreeplayState::curSelected, int32_t(free->songs.size()) - 1);
   tap(PxKey::DOWN);
   // The preview: the song's instrumental plays and the player has the keys.
   tap(PxKey::SPACE);
