@@ -196,7 +196,17 @@ void PxGame::switchState() {
     PxG::error("The next state is not a state; an empty state is used instead.");
     _state = rt::make<PxState>();
   }
-  _state->_constructor = next;
+  if (next.isInstance()) {
+    // Kept as the instance, the state would hold itself and outlive the game
+    // that drops it; a reset makes a fresh one of its class either way.
+    rt::ClassInfo* cls = &_state->classInfo();
+    _state->_constructor = NextState::fromMaker([cls]() -> rt::Ref<PxState> {
+      rt::Ref<rt::Object> fresh = cls->createEmpty();
+      return rt::Ref<PxState>(fresh ? fresh->as<PxState>() : nullptr);
+    });
+  } else {
+    _state->_constructor = next;
+  }
   if (_gameJustStarted) PxG::signals->preGameStart.dispatch();
   PxG::signals->preStateCreate.dispatch(_state);
   rt::Ref<PxState> state = _state;

@@ -9,6 +9,8 @@ namespace game {
 
 TideScriptHost::TideScriptHost(const std::string& path) : ScriptHost(Language::TideScript, path) {}
 
+TideScriptHost::~TideScriptHost() { release(); }
+
 std::string TideScriptHost::describe(const tidekit::VUzirudException& e, const std::string& source) {
   rt::Value record = e.record();
   auto* err = record.objectAs<tidescriptBase::Error>();

@@ -19,6 +19,8 @@ class TideScriptHost final : public ScriptHost {
 
  public:
   explicit TideScriptHost(const std::string& path);
+  // A host let go without being stopped still ends its script, which holds itself as `this`.
+  ~TideScriptHost() override;
 
   std::optional<std::string> start() override;
   bool defines(std::string_view name) override;

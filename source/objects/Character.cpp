@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
@@ -99,10 +100,13 @@ void Character::loadCharacterFile(const rt::Value& json) {
     set_frames(Paths::getAtlas(key));
   } else {
     destroyAtlas();
-    // The texture-atlas player is not part of this build yet; the export
-    // stays unplayed, and says so.
-    if (pixie::PxG::log)
-      pixie::PxG::log->warn(rt::Value("Could not load atlas " + key + ": animation exports cannot be played yet"));
+    atlas = rt::make<pxanimate::PxAnimate>();
+    atlas->showPivot = false;
+    try {
+      Paths::loadAnimateAtlas(rt::Value(atlas), rt::Value(key));
+    } catch (const std::exception& e) {
+      if (pixie::PxG::log) pixie::PxG::log->warn(rt::Value("Could not load atlas " + key + ": " + e.what()));
+    }
   }
 
   imageFile = key;
@@ -142,11 +146,20 @@ void Character::loadCharacterFile(const rt::Value& json) {
     const int32_t fps = anim.get("fps").toInt();
     const bool loop = anim.get("loop").toInt() != 0;
     const rt::Value indices = anim.get("indices");
+    const bool byIndices = indices.isArray() && indices.length() > 0;
     if (!isAnimateAtlas) {
-      if (indices.isArray() && indices.length() > 0)
+      if (byIndices)
         animation->addByIndices(name, prefix, rt::Ref<rt::Array>(indices.asArray()), "", fps, loop);
       else
         animation->addByPrefix(name, prefix, fps, loop);
+    } else if (atlas) {
+      if (byIndices) {
+        std::vector<int32_t> frames;
+        for (const rt::Value& i : indices.asArray()->items) frames.push_back(i.toInt());
+        atlas->anim->addBySymbolIndices(name, prefix, frames, fps, loop);
+      } else {
+        atlas->anim->addBySymbol(name, prefix, fps, loop);
+      }
     }
     const rt::Value offsets = anim.get("offsets");
     if (offsets.isArray() && offsets.length() > 1) addOffset(name, offsets.at(0).toFloat(), offsets.at(1).toFloat());
@@ -163,35 +176,54 @@ void Character::quickAnimAdd(const std::string& name, const std::string& anim) {
 
 bool Character::hasOffset(const std::string& name) const { return animOffsets && animOffsets->exists(rt::Value(name)); }
 
+pxanimate::PxAnim* Character::atlasPlayer() const { return isAnimateAtlas && atlas ? atlas->anim.get() : nullptr; }
+
 const std::string& Character::currentName() const {
   static const std::string none;
-  // Animation exports have no player in this build, so no current animation.
-  if (isAnimateAtlas) return none;
+  // An export's animation goes by the name it was last played under.
+  if (isAnimateAtlas) {
+    const pxanimate::PxAnim* anim = atlasPlayer();
+    return anim && anim->lastPlayedAnim ? *anim->lastPlayedAnim : none;
+  }
   const pixie::PxAnimation* cur = animation ? animation->_curAnim.get() : nullptr;
   return cur && cur->name ? *cur->name : none;
 }
 
-bool Character::isAnimationNull() const { return isAnimateAtlas || !animation || !animation->_curAnim; }
+bool Character::isAnimationNull() const {
+  if (isAnimateAtlas) return !atlasPlayer() || !atlasPlayer()->get_curSymbol();
+  return !animation || !animation->_curAnim;
+}
 
 std::string Character::getAnimationName() const { return currentName(); }
 
-bool Character::isAnimationFinished() const { return !isAnimationNull() && animation->_curAnim->finished; }
+bool Character::isAnimationFinished() const {
+  if (isAnimationNull()) return false;
+  return isAnimateAtlas ? atlasPlayer()->get_finished() : animation->_curAnim->finished;
+}
 
 void Character::finishAnimation() {
   if (isAnimationNull()) return;
-  animation->_curAnim->finish();
+  if (isAnimateAtlas) atlasPlayer()->set_curFrame(atlasPlayer()->get_length() - 1);
+  else animation->_curAnim->finish();
 }
 
-bool Character::get_animPaused() const { return !isAnimationNull() && animation->_curAnim->paused; }
+bool Character::get_animPaused() const {
+  if (isAnimationNull()) return false;
+  return isAnimateAtlas ? !atlasPlayer()->isPlaying : animation->_curAnim->paused;
+}
 
 bool Character::set_animPaused(bool value) {
-  if (!isAnimationNull()) animation->_curAnim->paused = value;
+  if (isAnimationNull()) return value;
+  if (!isAnimateAtlas) animation->_curAnim->paused = value;
+  else if (value) atlasPlayer()->pause();
+  else atlasPlayer()->resume();
   return value;
 }
 
 void Character::playAnim(const std::string& animName, bool force, bool reversed, int32_t frame) {
   specialAnim = false;
-  if (!isAnimateAtlas) animation->play(animName, force, reversed, frame);
+  if (pxanimate::PxAnim* anim = atlasPlayer()) anim->play(animName, force, reversed, frame);
+  else if (!isAnimateAtlas) animation->play(animName, force, reversed, frame);
 
   const rt::Value off = animOffsets ? animOffsets->get(rt::Value(animName)) : rt::Value();
   if (off.isArray()) offset->set(off.at(0).toFloat(), off.at(1).toFloat());
@@ -226,7 +258,8 @@ void Character::recalculateDanceIdle() {
 }
 
 bool Character::hasLoopFollowUp() {
-  const void* cur = animation ? animation->_curAnim.get() : nullptr;
+  const void* cur = isAnimateAtlas ? static_cast<const void*>(atlasPlayer() ? atlasPlayer()->curInstance.get() : nullptr)
+                                   : static_cast<const void*>(animation ? animation->_curAnim.get() : nullptr);
   const size_t count = animOffsets ? animOffsets->size() : 0;
   if (cur != loopCheckedAnim_ || count != loopCheckedCount_) {
     loopCheckedAnim_ = cur;
@@ -290,7 +323,9 @@ void Character::updateSpeaker() {
   }
   if (isAnimationFinished()) {
     const std::string name = currentName();
-    playAnim(name, false, false, animation->_curAnim->get_numFrames() - 3);
+    // An export's pose restarts three frames before its symbol's end.
+    const int32_t frames = isAnimateAtlas ? atlasPlayer()->get_length() : animation->_curAnim->get_numFrames();
+    playAnim(name, false, false, frames - 3);
   }
 }
 

@@ -22,9 +22,10 @@
 // assets, drawn black at 0.6 alpha under the requested name; a broken one is
 // traced and the character keeps what it had loaded.
 //
-// Animation exports are played by a texture-atlas player (`atlas`) that
-// this build does not have yet: such a character logs "Could not load
-// atlas" and draws nothing until the player joins.
+// Animation exports are played by a texture-atlas player (`atlas`): its
+// symbols stand for the animations' prefixes, and the character hands it
+// its place, look and cameras before every draw. An export that does not
+// load logs "Could not load atlas" and draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include <string>
 
 #include "pixie/PxSprite.h"
+#include "pxanimate/PxAnimate.h"
 #include "runtime/Array.h"
 #include "runtime/Record.h"
 #include "runtime/ds/Map.h"
@@ -79,7 +81,7 @@ class Character : public pixie::PxSprite {
   bool settingCharacterUp = true;
   bool isAnimateAtlas = false;
   // The texture-atlas player of an animation export; none in frame mode.
-  rt::Ref<pixie::PxSprite> atlas;
+  rt::Ref<pxanimate::PxAnimate> atlas;
 
   void destroy() override;
   void update(double elapsed) override;
@@ -106,6 +108,8 @@ class Character : public pixie::PxSprite {
   bool set_animPaused(bool value);
 
  private:
+  // The export's playback controller in texture-atlas mode, else none.
+  pxanimate::PxAnim* atlasPlayer() const;
   // The current animation's name, or empty; no copy.
   const std::string& currentName() const;
   bool hasOffset(const std::string& name) const;

@@ -41,7 +41,9 @@ TEST_F(FilesTest, ShippedWeeksChartsStagesAndAchievementsLoad) {
         EXPECT_TRUE(chart.get("events").isArray());
         EXPECT_TRUE(StageData::forceNextDirectory.has_value());
         Value stage = chart.get("stage");
-        if (stage.isString() && !stage.asString().empty()) EXPECT_TRUE(StageData::getStageFile(stage.asString()).isRecord());
+        if (stage.isString() && !stage.asString().empty()) {
+          EXPECT_TRUE(StageData::getStageFile(stage.asString()).isRecord());
+        }
         Conductor::set_bpm(chart.get("bpm").toFloat());
         Conductor::mapBPMChanges(chart);
         for (const Value& section : chart.get("notes").asArray()->items) notes += int(section.get("sectionNotes").length());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GameplayFixture.h"
+#include "pxanimate/PxAnimate.h"
 #include "source/objects/Character.h"
 
 using namespace game;
@@ -151,14 +152,54 @@ TEST_F(Characters, ABrokenFileIsTracedAndConstructionGoesOn) {
   }
 }
 
-TEST_F(Characters, AnimationExportsSayTheyCannotBePlayedYet) {
+TEST_F(Characters, TheExportCharacterPlaysThroughItsAtlas) {
+  auto c = make("lampkin");
+  ASSERT_TRUE(c->isAnimateAtlas);
+  ASSERT_NE(c->atlas, nullptr);
+  EXPECT_FALSE(c->atlas->showPivot);
+  EXPECT_FALSE(logged("[ERROR]"));
+  EXPECT_FALSE(logged("Could not load atlas"));
+  pxanimate::PxAnim& anim = *c->atlas->anim;
+  EXPECT_EQ(c->getAnimationName(), "idle");  // construction dances
+  EXPECT_TRUE(c->hasMissAnimations);
+
+  c->playAnim("singLEFT", true);
+  EXPECT_EQ(c->getAnimationName(), "singLEFT");
+  ASSERT_NE(anim.get_curSymbol(), nullptr);
+  EXPECT_EQ(anim.get_curSymbol()->name, std::optional<std::string>("lampkin sing left"));
+  c->update(2.5 / 24);
+  EXPECT_EQ(anim.get_curFrame(), 2);
+  EXPECT_TRUE(c->set_animPaused(true));
+  EXPECT_TRUE(c->get_animPaused());
+  c->update(0.5);
+  EXPECT_EQ(anim.get_curFrame(), 2);
+  c->set_animPaused(false);
+  EXPECT_FALSE(c->get_animPaused());
+  EXPECT_FALSE(c->isAnimationFinished());
+  c->finishAnimation();
+  EXPECT_EQ(anim.get_curFrame(), anim.get_length() - 1);
+  EXPECT_TRUE(c->isAnimationFinished());
+
+  // A finished miss pose gives way to the dance, as with frame atlases.
+  c->playAnim("singDOWNmiss", true);
+  c->finishAnimation();
+  c->update(0.01);
+  EXPECT_EQ(c->getAnimationName(), "idle");
+  c->destroy();
+  EXPECT_EQ(c->atlas, nullptr);
+}
+
+TEST_F(Characters, AnExportThatDoesNotLoadShowsNothing) {
   put("mods/images/characters/Exported/Animation.json", "{}");
-  put("mods/characters/exported.json", R"({"image": "characters/Exported", "scale": 1})");
+  put("mods/characters/exported.json", R"({"image": "characters/Exported", "scale": 1,
+      "animations": [{"anim": "idle", "name": "missing", "fps": 24, "loop": false, "offsets": [0, 0]}]})");
   auto c = make("exported");
   EXPECT_TRUE(c->isAnimateAtlas);
-  EXPECT_TRUE(logged("Could not load atlas characters/Exported: "));
+  EXPECT_TRUE(logged("[ERROR]"));  // the atlas sprite names what it could not read
   EXPECT_TRUE(c->isAnimationNull());
-  EXPECT_EQ(c->getAnimationName(), "");
+  EXPECT_FALSE(c->isAnimationFinished());
+  EXPECT_FALSE(c->get_animPaused());
+  c->finishAnimation();
   c->update(0.1);
   c->draw();
 }

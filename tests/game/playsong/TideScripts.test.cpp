@@ -138,11 +138,11 @@ function onCreate()
 end
 )");
   auto lua = rt::make<game::BravioLua>("mods/bridge.lua");
-  ASSERT_TRUE(lua->lua) << "the Lua script loaded";
-  lua->call("onCreate");
+  ASSERT_FALSE(lua->start()) << "the Lua script loaded";
+  lua->invoke("onCreate");
   auto global = [&](const char* name) {
     rt::Value arg(name);
-    return lua->call("read", rt::Args(&arg, 1));
+    return lua->invoke("read", rt::Args(&arg, 1));
   };
   EXPECT_EQ(global("twice").toInt(), 42);
   EXPECT_EQ(global("back").toInt(), 25) << "TideScript called back into Lua";

@@ -157,7 +157,7 @@ class PlaySongE2E : public PlayTest {
   std::string wid, whyNot, saveName;
   Clock::time_point t0 = Clock::now();
   Journal journal;
-  pxtest::WindowFrames seen{"/tmp/playsong-"};
+  pxtest::WindowFrames seen{pxtest::WindowFrames::screensDir() + "playsong-"};
   std::vector<rt::Ref<keel::Image>>& shots = seen.shots;
 };
 

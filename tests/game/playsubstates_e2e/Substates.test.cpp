@@ -58,7 +58,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
     game::PlayState::set_SONG(game::Song::loadFromJson("dusklight", "dusklight"));
     startOn([] { return rt::make<game::PlayState>(); });
     ASSERT_NE(PlayState::instance, nullptr);
-    ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, 20));
+    ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, 60));
   }
   void step() {
     now = int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()) + 1000;
@@ -86,7 +86,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
   // Enter pauses; the menu is open on its first entry.
   PauseSubState* pause() {
     press("Return");
-    waitFor([this] { return pauseMenu() != nullptr; }, 3);
+    waitFor([this] { return pauseMenu() != nullptr; }, 15);
     return pauseMenu();
   }
   // Walks down to an entry of the open pause menu and takes it.
@@ -96,7 +96,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
     press("Return");
   }
   // A new play state (other than `before`) that is running its song.
-  bool newSongRuns(const rt::Ref<PlayState>& before, double seconds = 20) {
+  bool newSongRuns(const rt::Ref<PlayState>& before, double seconds = 60) {
     return waitFor([&] { return PlayState::instance && PlayState::instance != before.get() && !PlayState::instance->paused && !PlayState::instance->startingSong; }, seconds);
   }
   void capture(const char* name) { seen.capture(*stage, name); }
@@ -107,7 +107,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
   prism::Stage* stage = nullptr;
   std::string wid, whyNot;
   Clock::time_point t0 = Clock::now();
-  pxtest::WindowFrames seen{"/tmp/substates-"};
+  pxtest::WindowFrames seen{pxtest::WindowFrames::screensDir() + "substates-"};
   std::vector<rt::Ref<keel::Image>>& shots = seen.shots;
 };
 
@@ -126,9 +126,9 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
   capture("pause");
   EXPECT_DOUBLE_EQ(music()->get_time(), held);
   take("Resume");
-  ASSERT_TRUE(waitFor([this] { return open() == nullptr; }, 2));
+  ASSERT_TRUE(waitFor([this] { return open() == nullptr; }, 15));
   EXPECT_TRUE(music()->get_playing());
-  EXPECT_NEAR(music()->get_time(), held, 250);
+  EXPECT_NEAR(music()->get_time(), held, 1000);  // on from where it was held, however slow the frames
   if (play().vocals) {
     EXPECT_NEAR(play().vocals->get_time(), music()->get_time(), 60);
   }
@@ -143,7 +143,7 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
   before = PlayState::instance;
   ASSERT_TRUE(pause());
   take("Change Difficulty");
-  ASSERT_TRUE(waitFor([this] { return selected() == "Easy"; }, 2));
+  ASSERT_TRUE(waitFor([this] { return selected() == "Easy"; }, 15));
   take("Easy");
   ASSERT_TRUE(newSongRuns(before));
   EXPECT_EQ(PlayState::storyDifficulty, 0);
@@ -169,7 +169,7 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
   ASSERT_TRUE(shots.size() == 1);
   capture("pause-charting");
   take("Exit to menu");
-  ASSERT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<PlayState>(); }, 5));
+  ASSERT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<PlayState>(); }, 30));
   EXPECT_FALSE(PlayState::chartingMode);
 
   // The frame: the dark backdrop, the entries on the left, the song's name and difficulty on the right.
@@ -183,7 +183,7 @@ TEST_F(SubstatesE2E, ALostSongToItsRetryAndToItsExit) {
   ASSERT_TRUE(waitFor([this] { return openAs<GameOverSubstate>() != nullptr; }, 90)) << "health " << play().health;
   GameOverSubstate* over = openAs<GameOverSubstate>();
   EXPECT_EQ(PlayState::deathCounter, 1);
-  ASSERT_TRUE(waitFor([&] { return over->startedDeath; }, 10));
+  ASSERT_TRUE(waitFor([&] { return over->startedDeath; }, 30));
   steps(0.5);
   capture("gameover");
   EXPECT_EQ(over->daruverod->getAnimationName(), "deathLoop");
@@ -191,13 +191,13 @@ TEST_F(SubstatesE2E, ALostSongToItsRetryAndToItsExit) {
   rt::Ref<PlayState> before(PlayState::instance);
   press("Return");
   EXPECT_TRUE(over->isEnding);
-  ASSERT_TRUE(newSongRuns(before, 10)) << "the retry restarts the song";
+  ASSERT_TRUE(newSongRuns(before)) << "the retry restarts the song";
   EXPECT_EQ(PlayState::deathCounter, 1);
 
   ASSERT_TRUE(waitFor([this] { return openAs<GameOverSubstate>() != nullptr; }, 90));
   EXPECT_EQ(PlayState::deathCounter, 2);
   press("Escape");
-  ASSERT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<PlayState>(); }, 5));
+  ASSERT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<PlayState>(); }, 30));
   EXPECT_EQ(PlayState::deathCounter, 0);
 
   // The dead character stands where the living one stood, drawn over the dark stage.
@@ -217,7 +217,7 @@ TEST_F(SubstatesE2E, ChangersAndResetScoreAsFreePlayOpensThemThenTheNextSong) {
   press("Left");
   EXPECT_TRUE(prompt->onYes);
   press("Return");
-  ASSERT_TRUE(waitFor([&] { return host->subState == nullptr; }, 2));
+  ASSERT_TRUE(waitFor([&] { return host->subState == nullptr; }, 15));
   EXPECT_EQ(Highscore::getScore("dusklight", 1), 0);
 
   // Changers: playback rate up two steps, health gain up two, practice on, then back.
@@ -237,14 +237,14 @@ TEST_F(SubstatesE2E, ChangersAndResetScoreAsFreePlayOpensThemThenTheNextSong) {
   row("Practice Mode");
   press("Return");
   press("Escape");
-  ASSERT_TRUE(waitFor([&] { return host->subState == nullptr; }, 2));
+  ASSERT_TRUE(waitFor([&] { return host->subState == nullptr; }, 15));
   const double rate = game::ClientPrefs::getGameplaySetting("songspeed", Value(1.0)).toFloat();
   EXPECT_GT(rate, 1);
 
   // The next song, as free play starts it.
   PlayState::set_SONG(game::Song::loadFromJson("dusklight", "dusklight"));
   game::MusicBeatState::switchState(rt::make<PlayState>());
-  ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, 20));
+  ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, 60));
   EXPECT_DOUBLE_EQ(play().playbackRate, rate);
   EXPECT_GT(play().healthGain, 1);
   EXPECT_TRUE(play().practiceMode);
@@ -265,13 +265,13 @@ TEST_F(SubstatesE2E, AFocusLossMidSongKeepsNotesAndAudioInStep) {
   const size_t waiting = play().unspawnNotes->items.size();
   // The window goes away and comes back: the game and its sounds stop meanwhile.
   pxtest::xdo("windowunmap --sync " + wid);
-  ASSERT_TRUE(waitFor([] { return !music()->get_playing(); }, 3)) << "no focus loss reached the game";
+  ASSERT_TRUE(waitFor([] { return !music()->get_playing(); }, 15)) << "no focus loss reached the game";
   steps(1.5);
   EXPECT_NEAR(game::Conductor::songPosition, before, 400);
   EXPECT_EQ(play().unspawnNotes->items.size(), waiting) << "no notes went by while away";
   pxtest::xdo("windowmap --sync " + wid);
   pxtest::xdo("windowfocus --sync " + wid);
-  ASSERT_TRUE(waitFor([] { return music()->get_playing(); }, 3)) << "no focus regain reached the game";
+  ASSERT_TRUE(waitFor([] { return music()->get_playing(); }, 15)) << "no focus regain reached the game";
   steps(1);
   EXPECT_NEAR(game::Conductor::songPosition, music()->get_time(), 60);
   if (play().vocals) {

@@ -43,7 +43,7 @@ std::string run(const std::string& cmd) {
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
 
-// One 1280 x 720 frame of the window, as RGB bytes.
+// One frame of the window, as RGB bytes.
 struct Frame {
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;
@@ -155,6 +155,25 @@ class Program {
           " -vf 'scale=640:360,split[a][b];[a]palettegen[p];[b][p]paletteuse' -frames:v 1 " + keep + " 2>&1");
     }
     return f;
+  }
+  // Frames for `seconds` at `fps` from one capture, at half size.
+  std::vector<Frame> capture(double seconds, int fps) {
+    const fs::path raw = tmp_ / "capture.rgb";
+    const std::string input = display_ + "+" + std::to_string(x_) + "," + std::to_string(y_);
+    run("ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) + " -video_size 1280x720 -i " + input +
+        " -t " + std::to_string(seconds) + " -vf scale=640:360 -f rawvideo -pix_fmt rgb24 " + raw.string() + " 2>&1");
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), {});
+    std::vector<Frame> frames;
+    const size_t size = 640 * 360 * 3;
+    for (size_t at = 0; at + size <= all.size(); at += size) {
+      Frame f;
+      f.w = 640;
+      f.h = 360;
+      f.rgb.assign(all.begin() + long(at), all.begin() + long(at + size));
+      frames.push_back(std::move(f));
+    }
+    return frames;
   }
   std::string log() const {
     std::ifstream in(log_);
@@ -328,17 +347,17 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     // The intro: black with lines of letters, a new picture beat by beat.
     Frame cover = waitFor(program, 10, [](const Frame& f) { return f.darkShare() > 0.8 && f.whiteShare() > 0.002; });
     ASSERT_GT(cover.darkShare(), 0.8) << "no intro cover";
+    // One capture of eight seconds at four frames a second: evenly spaced
+    // frames however busy the machine is, where one grab after another
+    // would space them by the grabber's own start-up.
     int changes = 0;
-    Frame last = cover;
-    const auto introEnd = Clock::now() + std::chrono::seconds(14);
-    while (Clock::now() < introEnd) {
-      Frame f = program.grab();
+    Frame last;
+    for (const Frame& f : program.capture(8, 4)) {
       if (f.darkShare() < 0.5) break;  // the cover is gone
-      if (f.changedFrom(last) > 0.0005) ++changes;
+      if (last.ok() && f.changedFrom(last) > 0.0005) ++changes;
       last = f;
-      pause(0.3);  // about half a beat at 102 beats a minute
     }
-    EXPECT_GE(changes, 3) << "the intro lines did not change beat by beat";
+    EXPECT_GE(changes, 5) << "the intro lines did not change beat by beat";
     // Beat 17 lifts the cover: the title with its background, logo and dancer.
     Frame title = waitFor(program, 6, [](const Frame& f) { return f.darkShare() < 0.5; });
     pause(1.2);  // after the white flash
@@ -417,11 +436,14 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
       // loading screen and the countdown); the last notes may pass.
       Drummer drummer;
       ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
+      const double heardFrom = program.audio().seconds();
       pause(8);
       Frame playing = program.grab((shots / "song.png").string());
-      EXPECT_GT(loudness(1), 0.01) << "the song is silent";
       EXPECT_GT(playing.changedFrom(freeplay), 0.3) << "no play state on screen";
       pause(21);
+      // The mixer may lag on a busy machine: all that it wrote meanwhile.
+      const Program::Samples sound = program.audio();
+      EXPECT_GT(sound.rms(heardFrom, sound.seconds()), 0.01) << "the song is silent";
     }
     const auto songEnd = Clock::now() + std::chrono::seconds(75);
     while (Clock::now() < songEnd && program.log().find("WENT BACK TO FREEPLAY") == std::string::npos &&
@@ -431,10 +453,10 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     EXPECT_EQ(played.find("Not in this build yet"), std::string::npos) << "the song opened the stand-in screen";
     EXPECT_EQ(played.find("Game over"), std::string::npos) << "the player died in the song";
     ASSERT_NE(played.find("WENT BACK TO FREEPLAY"), std::string::npos) << "the song never ended\n" << played;
-    pause(2.5);
-    // The same song and difficulty as when it was chosen.
-    Frame freeplayAgain = program.grab();
+    // The same song and difficulty as when it was chosen, once the fade is over.
+    Frame freeplayAgain = waitFor(program, 15, [&](const Frame& f) { return f.changedFrom(freeplay) < 0.1; });
     EXPECT_LT(freeplayAgain.changedFrom(freeplay), 0.1) << "not back in free play where the song was chosen";
+    if (freeplayAgain.changedFrom(freeplay) >= 0.1) program.grab((shots / "freeplay-after.png").string());
     program.key("Escape");  // free play to the main menu
     pause(2.5);
     program.key("Escape");  // main menu to the title

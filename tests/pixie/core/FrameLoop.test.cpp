@@ -230,6 +230,8 @@ TEST_F(Loop, ResetStateMakesAFreshInstanceOfAnInstanceState) {
   PxG::switchState(NextState::fromState(instance));
   frame(17);
   ASSERT_EQ(game->_state, instance);
+  // It does not hold itself: a game that drops it without destroying it frees it.
+  EXPECT_FALSE(instance->_constructor.isInstance());
   PxG::resetState();
   frame(17);
   EXPECT_NE(game->_state, instance);
