@@ -5,11 +5,12 @@
 // combo, score, accuracy text, health and the saved score must agree with
 // what was pressed. A second run lets every note pass with a high health
 // loss and reaches death. Frames of the countdown, the middle and the end
-// are saved under /tmp (playsong-*.png).
+// are saved in the build tree (screens/playsong-*.png).
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "keel/Image.h"
@@ -89,7 +90,9 @@ class Recorder : public ScriptHost {
       if (fn == "goodNoteHit") journal.hits.push_back({n->strumTime, game::Conductor::songPosition, n->rating});
       else journal.misses.push_back(n->strumTime);
       journal.order += fn == "goodNoteHit" ? 'h' : 'm';
-    } else if (n && fn == "noteMiss") {
+    } else if (n && fn == "noteMiss" && !n->missed) {
+      // The hold's first dropped piece gives up the rest, which report
+      // their misses too but cost nothing more.
       journal.drops.push_back(n->strumTime);
       journal.order += 'm';
     }
@@ -164,6 +167,12 @@ class PlaySongE2E : public PlayTest {
 }  // namespace
 
 TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers on a shared machine the frames keep too poor a pace
+  // for presses and holds to be judged at their times; the optimised pass
+  // plays it. The death run below still runs here.
+  GTEST_SKIP() << "real-time judgement is checked in the optimised build";
+#endif
   startSong();
   PlayState& p = play();
   // The player's notes, with what to do for each: press on time, early, late or not at all.
@@ -207,7 +216,9 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
         ++it;
       }
   };
-  double frameMs = 16;
+  double frameMs = 16, longestFrame = 0;
+  int frameCount = 0;
+  const auto began = Clock::now();
   size_t next = 0;
   bool countdownShot = false, middleShot = false;
   const auto deadline = Clock::now() + std::chrono::seconds(300);
@@ -239,7 +250,10 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
     releaseDue(false);
     const auto before = Clock::now();
     step();
-    frameMs = frameMs * 0.8 + 0.2 * std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    const double took = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+    frameMs = frameMs * 0.8 + 0.2 * took;
+    longestFrame = std::max(longestFrame, took);
+    ++frameCount;
     if (!countdownShot && p.countdownSet) {
       capture("countdown");
       countdownShot = true;
@@ -255,7 +269,9 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
   ASSERT_EQ(shots.size(), 3u);
 
   // 24 presses judged, one note missed; each judgement is the one its error earns.
-  std::string seen;  // what was judged, for the failure messages
+  std::string seen = "frames: " + std::to_string(frameCount) + " in " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - began).count()) +
+                     " s, longest " + std::to_string(int(longestFrame)) + " ms; ";  // for the failure messages
   for (const Judged& j : journal.hits)
     seen += rt::floatToString(j.strumTime) + "@" + rt::floatToString(std::round(j.at - j.strumTime)) + " ";
   for (double m : journal.misses) seen += "miss " + rt::floatToString(m) + " ";
