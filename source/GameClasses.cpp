@@ -124,9 +124,22 @@
 #include "source/states/TitleState.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/Coupe.h"
+#include "source/states/stages/Eerie.h"
+#include "source/states/stages/Harbor.h"
+#include "source/states/stages/Plaza.h"
+#include "source/states/stages/PlazaEvil.h"
+#include "source/states/stages/Rover.h"
 #include "source/states/stages/StageWeek1.h"
+#include "source/states/stages/objects/BackgroundDancer.h"
 #include "source/states/stages/objects/BackgroundGirls.h"
+#include "source/states/stages/objects/BackgroundRover.h"
+#include "source/states/stages/objects/HarborGlowGradient.h"
+#include "source/states/stages/objects/HarborGlowParticle.h"
+#include "source/states/stages/objects/HarborTrain.h"
 #include "source/states/stages/objects/KestrumFog.h"
+#include "source/states/stages/objects/PlazaCrowd.h"
+#include "source/states/stages/objects/TroopersBG.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/GameplayOption.h"
@@ -269,9 +282,22 @@ void GameClasses::registerAll() {
       {"states.TitleState", &::game::TitleState::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
+      {"states.stages.Coupe", &::game::Coupe::staticClass},
+      {"states.stages.Eerie", &::game::Eerie::staticClass},
+      {"states.stages.Harbor", &::game::Harbor::staticClass},
+      {"states.stages.Plaza", &::game::Plaza::staticClass},
+      {"states.stages.PlazaEvil", &::game::PlazaEvil::staticClass},
+      {"states.stages.Rover", &::game::Rover::staticClass},
       {"states.stages.StageWeek1", &::game::StageWeek1::staticClass},
+      {"states.stages.objects.BackgroundDancer", &::game::BackgroundDancer::staticClass},
       {"states.stages.objects.BackgroundGirls", &::game::BackgroundGirls::staticClass},
+      {"states.stages.objects.BackgroundRover", &::game::BackgroundRover::staticClass},
+      {"states.stages.objects.HarborGlowGradient", &::game::HarborGlowGradient::staticClass},
+      {"states.stages.objects.HarborGlowParticle", &::game::HarborGlowParticle::staticClass},
+      {"states.stages.objects.HarborTrain", &::game::HarborTrain::staticClass},
       {"states.stages.objects.KestrumFog", &::game::KestrumFog::staticClass},
+      {"states.stages.objects.PlazaCrowd", &::game::PlazaCrowd::staticClass},
+      {"states.stages.objects.TroopersBG", &::game::TroopersBG::staticClass},
       {"substates.GameOverSubstate", &::game::GameOverSubstate::staticClass},
       {"substates.GameplayChangersSubstate", &::game::GameplayChangersSubstate::staticClass},
       {"substates.GameplayOption", &::game::GameplayOption::staticClass},

@@ -35,7 +35,7 @@ it gets dark early here--so we sing
 
 def make_data(out):
     out.json("assets/shared/weeks/week1.json", WEEK)
-    out.write("assets/shared/weeks/weekList.txt", "week1\nacademy\n")
+    out.write("assets/shared/weeks/weekList.txt", "week1\nacademy\nharbor\ncoupe\neerie\nplaza\nrover\n")
     out.json("assets/shared/images/gfDanceTitle.json", TITLE)
     out.write("assets/shared/data/introText.txt", INTRO)
 

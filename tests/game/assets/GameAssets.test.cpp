@@ -315,7 +315,13 @@ TEST(GameAssets, WeekStoryMenuAndTitleData) {
                             "freeplayColor", "startUnlocked", "hiddenUntilUnlocked", "hideStoryMode", "hideFreeplay",
                             "difficulties"})
       EXPECT_TRUE(has(week, key)) << key;
-    EXPECT_EQ(items(week.get("songs")).size(), 3u);
+    // Every week has songs, and every song its chart.
+    EXPECT_FALSE(items(week.get("songs")).empty());
+    for (const rt::Value& s : items(week.get("songs"))) {
+      std::string folder = items(s).empty() ? "" : items(s)[0].asString();
+      for (char& ch : folder) ch = ch == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_TRUE(fs::exists(kShared + "data/" + folder + "/" + folder + ".json")) << folder;
+    }
     EXPECT_TRUE(fs::exists(kShared + "images/storymenu/" + w + ".png"));
     EXPECT_TRUE(fs::exists(kShared + "images/menubackgrounds/menu_" + week.get("weekBackground").asString() + ".png"));
     for (const rt::Value& who : items(week.get("weekCharacters"))) {
@@ -508,7 +514,7 @@ TEST(GameAssets, LibraryManifestsListTheirFiles) {
     ++listed;
     EXPECT_TRUE(fs::exists(kGame + "/" + a.get("path").asString())) << a.get("path").asString();
   }
-  EXPECT_EQ(listed, 24u);  // six songs: the instrumental, both singers' tracks and the two together
+  EXPECT_EQ(listed, 56u);  // fourteen songs: the instrumental, both singers' tracks and the two together
 }
 
 // The Lua scripts the assets ship compile: a broken example would teach modders nothing.

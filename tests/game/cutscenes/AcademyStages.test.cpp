@@ -135,13 +135,6 @@ struct Academies : PlayCutscenes {
     game::PlayState::seenCutscene = false;
     play(songChart(song, stage, extra), story);
   }
-  // The index of a member of the play state, or -1.
-  long indexOf(pixie::PxBasic* b) {
-    auto& m = ps().members;
-    for (size_t i = 0; i < m.size(); ++i)
-      if (m[i].get() == b) return long(i);
-    return -1;
-  }
   // The full-screen cover of an opening is among the play state's members.
   bool covered() {
     for (auto& m : ps().members)

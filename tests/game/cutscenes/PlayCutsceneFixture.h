@@ -68,6 +68,13 @@ class PlayCutscenes : public playtest::PlayTest {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
+  // The index of a member of the play state, or -1.
+  long indexOf(pixie::PxBasic* b) {
+    auto& m = ps().members;
+    for (size_t i = 0; i < m.size(); ++i)
+      if (m[i].get() == b) return long(i);
+    return -1;
+  }
   bool isMember(pixie::PxBasic* b) {
     for (auto& m : ps().members)
       if (m.get() == b) return true;

@@ -6,13 +6,16 @@
 // of "brambles" plays the mentor's death sound and then shows its box; a
 // conversation with a broken portrait over a playing song logs it, and the
 // song plays on. Frames are read back and saved as PNG into the temporary
-// folder (or PX_SHOTS_DIR) for a person to look at.
+// folder (or PX_SHOTS_DIR) for a person to look at. The later weeks' stages
+// play one song each in story mode with the bot, show their events, and
+// the rover's three openings reach the countdown with their voices heard.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "game/cutscenes/GameOverStandIn.h"
@@ -31,6 +34,12 @@
 #include "source/states/PlayState.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/Coupe.h"
+#include "source/states/stages/Eerie.h"
+#include "source/states/stages/Harbor.h"
+#include "source/states/stages/Plaza.h"
+#include "source/states/stages/PlazaEvil.h"
+#include "source/states/stages/Rover.h"
 #include "support/PrivateDisplay.h"
 
 using namespace cutscenes;
@@ -105,6 +114,9 @@ class AcademyFrame : public ::testing::Test {
     fs::current_path(PX_GAME_DIR);
     game::Academy::staticClass();
     game::AcademyEvil::staticClass();
+    for (rt::ClassInfo* c : {&game::Harbor::staticClass(), &game::Coupe::staticClass(), &game::Eerie::staticClass(),
+                             &game::Plaza::staticClass(), &game::PlazaEvil::staticClass(), &game::Rover::staticClass()})
+      (void)c;
     GameOverStandIn::staticClass();
     savetest::dataHome();
     game::ClientPrefs::data = rt::make<game::SaveVariables>();
@@ -331,5 +343,65 @@ TEST_F(AcademyFrame, ABrokenPortraitIsLoggedAndTheSongPlaysOn) {
   if (PlayState::instance == playing) {
     EXPECT_FALSE(play().paused);
     EXPECT_FALSE(play().isDead);
+  }
+}
+
+TEST_F(AcademyFrame, LaterStagesPlayInStoryModeWithTheBotAndShowTheirEvents) {
+  game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
+  struct Case {
+    const char* song;
+    std::function<void()> events;
+  } cases[] = {
+      {"night-line", [] { play().triggerEvent("Harbor Glow", "1", "", 0); play().triggerEvent("Harbor Glow", "2", "", 0); }},
+      {"sunset-drive", [] { play().triggerEvent("Kill Henchmen", "", "", 0); stageOf<game::Coupe>()->fastCarDrive(); }},
+      {"fiend", [] { stageOf<game::Eerie>()->lightningStrikeShit(); }},
+      {"cider", [] { play().triggerEvent("Hey!", "gf", "2", 0); }},
+      {"frost-nightmare", [] {}},
+  };
+  for (const Case& c : cases) {
+    playSong(c.song, true);
+    ASSERT_FALSE(play().stages.empty()) << c.song;
+    ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 400)) << c.song << ": the opening hands over";
+    ASSERT_TRUE(stepUntil([] { return game::Conductor::songPosition > 1500; }, 400)) << c.song;
+    EXPECT_TRUE(play().cpuControlled);
+    c.events();
+    step(8);
+    shot(std::string("stage-") + c.song);
+  }
+  // The plaza's ending before the evil plaza: the lights go out, and the week moves on.
+  playSong("cider", true);
+  ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 400));
+  PlayState::storyPlaylist =
+      rt::make<rt::Array>(std::vector<rt::Value>{rt::Value("Cider"), rt::Value("Frost Nightmare")});
+  play().endCallback->call({});
+  EXPECT_FALSE(play().canPause);
+  step(20);
+  shot("stage-cider-lights-out");
+}
+
+TEST_F(AcademyFrame, RoverOpeningsReachTheCountdownWithTheirVoicesHeard) {
+  game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
+  for (const char* song : {"hmph", "cannons", "strain"}) {
+    // Each opening into a wave file of its own: the device writes a new one when it next opens.
+    keel::AudioDevice::shutdown();
+    playSong(song, true);
+    auto* rover = stageOf<game::Rover>();
+    ASSERT_TRUE(rover) << song;
+    ASSERT_TRUE(rover->cutsceneHandler) << song << ": story mode opens with the cutscene";
+    EXPECT_FALSE(play().camHUD->visible);
+    step(120);
+    shot(std::string("stage-") + song + "-cutscene");
+    ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 2400)) << song;
+    EXPECT_TRUE(play().camHUD->visible);
+    for (auto* g : {play().dadGroup.get(), play().gfGroup.get(), play().daruverodGroup.get()})
+      EXPECT_DOUBLE_EQ(g->alpha, 1) << song;
+    // The voice lines went out through the sound device while the cutscene ran.
+    keel::AudioDevice::shutdown();  // closes the wave file
+    std::vector<uint8_t> wave = rt::File::getBytes((tmp / "heard.wav").string());
+    double heard = 0;
+    for (double s : stretches(wave, 0)) heard += s;
+    EXPECT_GT(heard, 1.0) << song;
+    step(60);
+    if (std::string(song) == "hmph") shot("stage-rover");
   }
 }
