@@ -6,37 +6,19 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 #include "pixie/PxG.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/MainMenuState.h"
+#include "support/MemoryInUse.h"
 #include "tests/game/luasong/LuaSongFixture.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 using game::PlayState;
 using namespace luasongtest;
+using pxtest::heapInUse;
+using pxtest::residentBytes;
 
 namespace {
-
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
-
-size_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  size_t pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * size_t(::sysconf(_SC_PAGESIZE));
-}
 
 TEST_F(LuaSong, TwentyRoundsOfMenusAndSongsHoldNoMoreThanTheFirst) {
   const rt::Value chart = game::Song::loadFromJson("spark-test", "spark-test");
