@@ -46,7 +46,6 @@
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/debug/FPSCounter.h"
 #include "source/objects/AchievementPopup.h"
-#include "source/vidkit/PxVideo.h"
 
 namespace game {
 
@@ -259,8 +258,8 @@ Main::Main() {
       }
     }
   }
-  // The video layer: libVLC (no Lua extensions, no window of its own).
-  PxVideo::init();
+  // The video layer (libVLC) starts with the first video loaded: starting it
+  // here cost the title's first frame a good part of its time.
   if (stage()) {
     init(nullptr);
   } else {

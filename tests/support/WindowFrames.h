@@ -15,14 +15,16 @@ namespace pxtest {
 
 class WindowFrames {
  public:
-  // Frames are saved as "<prefix><name>.png".
+  // Frames are saved as "<prefix><name>.png", the folders made as needed.
   explicit WindowFrames(std::string prefix) : prefix_(std::move(prefix)) {}
 
   // Reads the stage's frame back, saves it and keeps it.
   void capture(prism::Stage& stage, const std::string& name) {
     auto img = stage.capture();
     ASSERT_TRUE(img);
-    img->savePNG(prefix_ + name + ".png");
+    const std::filesystem::path file(prefix_ + name + ".png");
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    img->savePNG(file.string());
     shots.push_back(img);
   }
   // Bright pixels in a rectangle given in game coordinates, the window

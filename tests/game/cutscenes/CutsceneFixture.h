@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/backend_paths/GameFolder.h"
-#include "game/objects/ObjectsFixture.h"
+#include "game/objects/MenuObjectsFixture.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"

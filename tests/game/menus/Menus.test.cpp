@@ -1,6 +1,7 @@
 // The main menu, the story menu and free play in the generated game folder:
 // layout, wrapping, the way into each screen, locks, difficulties, scores,
 // the preview and the entry into a song.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -175,12 +176,16 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   if (!hasWindow()) GTEST_SKIP() << "no display";
   auto* free = stateAs<FreeplayState>();
   ASSERT_NE(free, nullptr);
-  ASSERT_EQ(free->songs.size(), 4u);  // three base songs and the demo mod's
-  EXPECT_EQ(free->songs[3]->folder, "lanternlab");
+  // The base weeks' songs in week order, the demo mod's last.
+  const size_t count = free->songs.size();
+  ASSERT_GE(count, 4u);
+  EXPECT_EQ(free->songs[0]->songName, "Dusklight");
+  EXPECT_EQ(free->songs[count - 1]->folder, "lanternlab");
   EXPECT_EQ(free->diffText->text, "< NORMAL >");
-  // The rows stand one under the other, their letters with them.
+  // The rows near the selection stand one under the other, their letters
+  // with them (rows far from it are hidden).
   run(0.5);
-  for (size_t i = 0; i < free->songs.size(); ++i) {
+  for (size_t i = 0; i < std::min<size_t>(count, 4); ++i) {
     auto* row = dynamic_cast<Alphabet*>(free->grpSongs->members[i].get());
     ASSERT_TRUE(row && !row->letters.empty());
     EXPECT_TRUE(row->visible) << i;
@@ -193,7 +198,7 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_EQ(free->scoreText->text, "PERSONAL BEST: 12345 (98.70%)");
   // Up from the first song wraps to the last.
   tap(PxKey::UP);
-  EXPECT_EQ(FreeplayState::curSelected, 3);
+  EXPECT_EQ(FreeplayState::curSelected, int32_t(count - 1));
   tap(PxKey::DOWN);
   // The preview: the song's instrumental plays and the player has the keys.
   tap(PxKey::SPACE);

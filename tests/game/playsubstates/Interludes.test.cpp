@@ -19,7 +19,7 @@ struct Interludes : subplay::PlaySubstates {
   // A song whose scripts held the count-in back once.
   void startHeld() {
     stopOn = "onStartCountdown";
-    start(game::Song::loadFromJson("dusklight", "dusklight"));
+    startWith(game::Song::loadFromJson("dusklight", "dusklight"));
     frames(3);
     ASSERT_FALSE(play().startedCountdown);
     stopOn.clear();

@@ -55,16 +55,20 @@ class PlaySubstates : public playtest::PlayTest {
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
     PlayTest::TearDown();
   }
-  // The first song (on another stage when one is named), run until its music plays.
-  void startSong(const std::string& stage = "") {
+  // A play state of the chart, on this test's own keyboard.
+  void startWith(const rt::Value& chart) {
     rt::Ref<pixie::PxKeyboard> earlier = pixie::PxG::keys;
-    rt::Value chart = game::Song::loadFromJson("dusklight", "dusklight");
-    if (!stage.empty()) chart.set("stage", rt::Value(stage));
     start(chart);
     // The input front end keeps one keyboard of a kind: the keyboard of an
     // earlier game of this program would be updated in place of this one's.
     if (earlier && earlier != pixie::PxG::keys) pixie::PxG::inputs->replace(earlier.get(), pixie::PxG::keys);
     pixie::PxG::fixedTimestep = false;  // one update per frame: no press falls between two updates
+  }
+  // The first song (on another stage when one is named), run until its music plays.
+  void startSong(const std::string& stage = "") {
+    rt::Value chart = game::Song::loadFromJson("dusklight", "dusklight");
+    if (!stage.empty()) chart.set("stage", rt::Value(stage));
+    startWith(chart);
     ASSERT_TRUE(until([this] { return !play().startingSong && music() && music()->get_playing(); }));
   }
   static pixie::PxSound* music() { return pixie::PxG::sound ? pixie::PxG::sound->music.get() : nullptr; }
