@@ -1,7 +1,6 @@
 #include "source/backend/StageData.h"
 
 #include <cctype>
-#include <exception>
 #include <string_view>
 
 #include "runtime/Array.h"
@@ -74,13 +73,7 @@ void StageData::loadDirectory(const rt::Value& song) {
   } else {
     stage = "stage";
   }
-  rt::Value file;
-  try {
-    file = getStageFile(stage);
-  } catch (const std::exception&) {
-    // The play state reports the broken file when it builds the stage.
-    file = rt::Value();
-  }
+  rt::Value file = getStageFile(stage);
   rt::Value directory = file.isNull() ? rt::Value() : file.get("directory");
   forceNextDirectory = directory.isNull() ? std::string() : directory.toString();
 }

@@ -86,12 +86,21 @@ TEST_F(BrokenMod, EachBrokenFileIsNamedAndTheModsSongPlaysToItsEnd) {
     EXPECT_NE(e.message().find("spark-test-hard.json"), std::string::npos) << e.message();
   }
 
+  // A stage file that does not parse stops the song from being chosen, with
+  // its name (free play shows the message); once it is fixed the song plays.
+  try {
+    game::Song::loadFromJson("spark-test", "spark-test");
+    ADD_FAILURE() << "a chart on a broken stage loaded";
+  } catch (const rt::Exception& e) {
+    EXPECT_NE(e.message().find("stages/lanternrow.json"), std::string::npos) << e.message();
+  }
+  fs::remove(root / mod / "stages/lanternrow.json");
+
   startSparkTest();
   PlayState& ps = play();
   frames(3);
   const std::vector<std::pair<std::string, std::string>> named = {
       {"characters/morrow.json", ""},
-      {"stages/lanternrow.json", ""},
       {"typo.lua", ""},
       {"spin.lua", ""},
       {"spin.tide", ""},
