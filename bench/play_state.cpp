@@ -12,7 +12,7 @@
 // makes from then on, "allocs/quiet" the same over the frames in which no
 // note was judged (a judgement makes its pop-ups, new sprites and tweens as
 // the judgement asks, and a new score line). "notes" is the mean number of
-// notes on screen. BM_PlayFrameIdle lets every note pass unhit and the opponent sing,
+// notes on screen, "resident MB" the resident size at the end. BM_PlayFrameIdle lets every note pass unhit and the opponent sing,
 // a frame of a player who misses everything.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 
@@ -79,6 +80,14 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { release(p);
 namespace {
 
 namespace fs = std::filesystem;
+
+// The program's resident size now, in megabytes.
+double residentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 // The densest chart of the generated assets: its folder and name.
 std::pair<std::string, std::string> densestChart() {
@@ -206,6 +215,7 @@ void frames(benchmark::State& state, bool bot) {
   // Frames in which no note was judged (no pop-ups, no new score line).
   state.counters["allocs/quiet"] = per(quietAllocs, quiet);
   state.counters["notes"] = per(onScreen, timed);
+  state.counters["resident MB"] = benchmark::Counter(residentMegabytes());
 }
 
 void BM_PlayFrame(benchmark::State& state) { frames(state, true); }

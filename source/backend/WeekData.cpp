@@ -31,7 +31,14 @@ bool shown(const WeekData& w, bool storyMode) { return storyMode ? !w.hideStoryM
 void addFrom(const std::string& name, const std::string& path, const std::string& directory, int32_t i,
              int32_t originalLength, bool storyMode) {
   if (WeekData::weeksLoaded->has(name)) return;
-  rt::Value file = WeekData::getWeekFile(path);
+  rt::Value file;
+  try {
+    file = WeekData::getWeekFile(path);
+  } catch (const std::exception& e) {
+    // One broken week must not take the menus with it.
+    RT_TRACE(std::string(e.what()) + "; week skipped");
+    return;
+  }
   if (file.isNull()) return;
   if (!file.isRecord()) {
     RT_TRACE(path + ": a week file holds one object; skipped");

@@ -69,7 +69,7 @@ Character::Character(double x, double y, std::optional<std::string> character, b
   try {
     loadCharacterFile(rt::Json::parse(rt::File::getContent(path)));
   } catch (const std::exception& e) {
-    RT_TRACE("Error loading character file of \"" + curCharacter + "\": " + e.what());
+    RT_TRACE("Error loading character file " + path + " of \"" + curCharacter + "\": " + e.what());
   }
 
   for (const char* miss : {"singLEFTmiss", "singDOWNmiss", "singUPmiss", "singRIGHTmiss"})

@@ -9,6 +9,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/json/Json.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/Song.h"
 
 using game::Difficulty;
@@ -227,9 +228,15 @@ TEST_F(FilesTest, BrokenWeekFiles) {
   EXPECT_TRUE(good->songs->items.empty());
   EXPECT_FALSE(good->hideStoryMode);
 
+  // A week that does not parse is skipped with its message; the menus keep the others.
   put("mods/weeks/bad.json", "{storyName: 'x' songs");
+  std::string said;
+  rt::Log::setHook([&](std::string_view, int32_t, std::string_view m) { said += std::string(m) + "\n"; });
   std::string error = errorOf([] { WeekData::reloadWeekFiles(false); });
-  EXPECT_EQ(error.rfind("mods/weeks/bad.json", 0), 0u) << error;
+  rt::Log::setHook(nullptr);
+  EXPECT_EQ(error, "");
+  EXPECT_NE(said.find("mods/weeks/bad.json"), std::string::npos) << said;
+  EXPECT_EQ(texts(*WeekData::weeksList), std::vector<std::string>{"good"});
 }
 
 TEST_F(FilesTest, NewWeekFile) {

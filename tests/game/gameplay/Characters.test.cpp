@@ -144,7 +144,9 @@ TEST_F(Characters, ABrokenFileIsTracedAndConstructionGoesOn) {
     put(std::string("mods/characters/") + c.name + ".json", c.text);
     traces.clear();
     auto ch = make(c.name);
-    EXPECT_TRUE(traced(std::string("Error loading character file of \"") + c.name + "\": ")) << c.name;
+    EXPECT_TRUE(traced(std::string("Error loading character file mods/characters/") + c.name + ".json of \"" +
+                       c.name + "\": "))
+        << c.name;
     EXPECT_EQ(ch->animation->exists("idle"), c.hasIdle);
     EXPECT_FALSE(ch->animation->exists("hey"));
     EXPECT_EQ(animName(*ch), c.hasIdle ? "idle" : "");

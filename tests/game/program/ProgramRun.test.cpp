@@ -2,7 +2,8 @@
 // events: the flashing-lights warning, the title intro beat by beat,
 // press-start, the main menu, story mode (a difficulty change), free play (a
 // difficulty change, the preview heard, a song played to its end), the way back, and
-// the attract video when the title music ends a loop. Frames are grabbed
+// the attract video when the title music ends a loop; the score in the save
+// store, and a second start that finds the warning answered. Frames are grabbed
 // from the display; small copies (half size, 256 colours) land in
 // <build>/screens/ for the docs.
 // Every wait is bounded by wall-clock time.
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -39,6 +42,11 @@ std::string run(const std::string& cmd) {
     pclose(p);
   }
   return out;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
@@ -483,5 +491,27 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     program.key("Escape");  // ends the program
     EXPECT_EQ(program.waitExit(10), 0) << program.log();
   }
+  // The song's score is in the save store, under the song and difficulty played.
+  const fs::path store = tmp / "data/Vesk/GLMX/bravio.sol";
+  auto savedScore = [&] {
+    std::smatch m;
+    const std::string text = readFile(store);
+    return std::regex_search(text, m, std::regex("songScores.*dusklight-hardi([0-9]+)")) ? std::stol(m[1]) : -1L;
+  };
+  const long score = savedScore();
+  EXPECT_GT(score, 0) << "no score saved in " << store;
+  {
+    // A second start on the same save store: the warning was answered, so
+    // with no key pressed the intro runs and lifts its cover on the title
+    // (the warning would wait on its dark screen for a key).
+    Program again(binary, gameDir, tmp, display);
+    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    Frame title = waitFor(again, 30, [](const Frame& f) { return f.ok() && f.darkShare() < 0.5; });
+    EXPECT_LT(title.darkShare(), 0.5) << "the second start did not reach the title by itself";
+    pause(1);
+    again.key("Escape");  // ends the program
+    EXPECT_EQ(again.waitExit(10), 0) << again.log();
+  }
+  EXPECT_EQ(savedScore(), score) << "the second start lost the score";
   fs::remove_all(tmp);
 }

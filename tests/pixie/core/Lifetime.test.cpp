@@ -3,8 +3,6 @@
 // heap where it was once the pools have grown.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <cstddef>
 #include <string>
 
@@ -18,24 +16,12 @@
 #include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/Stage.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// From the sanitizer runtime (not every compiler ships its header).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
+#include "support/MemoryInUse.h"
 
 using namespace pixie;
+using pxtest::heapInUse;
 
 namespace {
-
-// Bytes the program holds on the heap now.
-size_t heapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
 
 // A state with what a menu has: sprites with graphics, a text, a camera of its own.
 class BusyState : public PxState {
