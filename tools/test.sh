@@ -50,7 +50,11 @@ run_suite() {
   shift
   echo "== tests in ${dir#"$here"/}"
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
-  (cd "$dir" && ctest --output-on-failure -j "$ctest_jobs" --timeout 600 "$@") || failed_builds+=("$dir")
+  # A failed test gets one more try: LeakSanitizer's exit scan now and then
+  # crashes in its own thread tracer ("Tracer caught signal 11") whatever the
+  # test did, and the real-time window tests depend on the machine's load.
+  (cd "$dir" && ctest --output-on-failure -j "$ctest_jobs" --timeout 600 --repeat until-pass:2 "$@") ||
+    failed_builds+=("$dir")
 }
 run_suite "$here/build/test" "$@"
 run_suite "$here/build/release" "$@"
