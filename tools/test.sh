@@ -38,7 +38,13 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export PX_HEADLESS=1
 export SDL_AUDIODRIVER=dummy
 export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# intercept_tls_get_addr=0: this toolchain's leak checker guesses the bounds of
+# a library's thread-local block from a header that today's C library no longer
+# writes; when such a block happens to sit 16 bytes into a page, the guess is
+# garbage and the exit scan crashes in its tracer ("Tracer caught signal 11").
+# Those blocks are plain heap chunks, still reached through the thread's own
+# table, so no root is lost.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -50,9 +56,8 @@ run_suite() {
   shift
   echo "== tests in ${dir#"$here"/}"
   rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
-  # A failed test gets one more try: LeakSanitizer's exit scan now and then
-  # crashes in its own thread tracer ("Tracer caught signal 11") whatever the
-  # test did, and the real-time window tests depend on the machine's load.
+  # A failed test gets one more try: the real-time window tests depend on the
+  # machine's load.
   (cd "$dir" && ctest --output-on-failure -j "$ctest_jobs" --timeout 600 --repeat until-pass:2 "$@") ||
     failed_builds+=("$dir")
 }
