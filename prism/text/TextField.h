@@ -105,6 +105,13 @@ class TextField : public InteractiveObject {
     bool wrapped;  // ended by wrapping, not by a line break or the end of the text
   };
 
+  // The face a format draws with, resolved once per format.
+  struct FormatFace {
+    int32_t face = 0;
+    bool fileBold = false, fileItalic = false, known = false;
+  };
+  const FormatFace& faceOf(uint32_t format);
+
   uint32_t formatIndex(const TextFormat& f);
   const TextFormat& formatAt(int32_t i) const;
   void changed() { layoutDirty_ = rasterDirty_ = true; }
@@ -117,6 +124,9 @@ class TextField : public InteractiveObject {
   std::u32string chars_;
   std::vector<uint32_t> charFormat_;
   std::vector<rt::Ref<TextFormat>> formats_;  // complete formats, each distinct
+  std::vector<FormatFace> formatFaces_;       // by index into formats_, filled on use
+  uint32_t facesVersion_ = 0;                 // Font::resolveVersion() they were resolved at
+  std::vector<std::vector<Placed>> spareGlyphs_;  // glyph lists of the last layout, for their storage
   TextFormat defaultFormat_;
 
   double width_ = 100, height_ = 100;
