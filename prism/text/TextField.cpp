@@ -111,20 +111,27 @@ const TextFormat& TextField::formatAt(int32_t i) const {
 std::string TextField::get_text() const { return encodeRange(chars_, 0, chars_.size()); }
 
 std::string TextField::set_text(std::string text) {
-  decodeUtf8(text, chars_);
-  // The first format is kept when it is the default already (formats are
-  // private copies): a new text then makes no new format.
-  if (formats_.empty() || !(*formats_[0] == defaultFormat_)) {
+  assignText(text);
+  return text;
+}
+
+bool TextField::assignText(const std::string& text) {
+  decodeUtf8(text, spareChars_);
+  const bool differs = spareChars_ != chars_;
+  chars_.swap(spareChars_);
+  // Every character takes the default format again. The formats made so far
+  // stay (each is a private copy that never changes), so that the same
+  // formats applied to a new text are found rather than made; only a field
+  // that has gathered many starts its list again.
+  constexpr size_t kKeptFormats = 16;
+  if (formats_.empty() || !(*formats_[0] == defaultFormat_) || formats_.size() > kKeptFormats) {
     formats_.clear();
     formats_.push_back(defaultFormat_.clone());
     formatFaces_.clear();
-  } else {
-    formats_.resize(1);
-    formatFaces_.resize(std::min<size_t>(formatFaces_.size(), 1));
   }
   charFormat_.assign(chars_.size(), 0);
   changed();
-  return text;
+  return differs;
 }
 
 void TextField::appendText(const std::string& text) {
@@ -161,7 +168,8 @@ void TextField::setTextFormat(rt::Ref<TextFormat> format, int32_t b, int32_t e) 
   if (b < 0 || b >= e || e > get_length()) throw RangeError("The supplied index is out of bounds.");
   if (!format) return;
   // Characters sharing a format change together: one merge per distinct format.
-  std::vector<int64_t> remap(formats_.size(), -1);
+  std::vector<int64_t>& remap = remap_;
+  remap.assign(formats_.size(), -1);
   for (int32_t i = b; i < e; ++i) {
     uint32_t& fi = charFormat_[size_t(i)];
     if (remap[fi] < 0) {

@@ -176,6 +176,8 @@ struct PlayState::Impl {
   rt::Ref<pixie::PxGraphic> digitArt[10];
   rt::Ref<pixie::PxGraphic> comboArt;
   bool comboLooked = false;
+  std::string scoreLine;  // the HUD's score line, rebuilt in place at every hit and miss
+  rt::Value fadeOut;      // the pop-ups' tween target {alpha: 0}, shared by all of them (read only)
 };
 
 namespace {
@@ -2066,6 +2068,11 @@ void PlayState::popUpScore(Note* note) {
 
   const double beat = Conductor::crochet;
   double lastX = 0;
+  // Every fade has the same target values; its options name their kind so
+  // that the tween does not add it to the record.
+  if (impl_->fadeOut.isNull()) impl_->fadeOut = rt::record({{"alpha", Value(0.0)}});
+  const Value& fade = impl_->fadeOut;
+  const Value oneShot(int32_t(pixie::PxTween::ONESHOT));
   const std::vector<int32_t> digits = RatingText::comboDigits(combo);
   for (size_t i = 0; i < digits.size(); ++i) {
     rt::Ref<pixie::PxGraphic>& art = impl_->digitArt[size_t(digits[i])];
@@ -2083,8 +2090,9 @@ void PlayState::popUpScore(Note* note) {
     d->set_antialiasing(smooth);
     if (showComboNum) comboGroup->add(d);
     rt::Ref<pixie::PxSprite> keep = d;
-    pixie::PxTween::tween(Value(d), rt::record({{"alpha", Value(0.0)}}), 0.2 / rate,
-                          rt::record({{"startDelay", Value(beat * 0.002 / rate)},
+    pixie::PxTween::tween(Value(d), fade, 0.2 / rate,
+                          rt::record({{"type", oneShot},
+                                      {"startDelay", Value(beat * 0.002 / rate)},
                                       {"onComplete", Value(rt::fn([keep](rt::Args) {
                                          keep->destroy();
                                          return Value();
@@ -2092,10 +2100,11 @@ void PlayState::popUpScore(Note* note) {
     lastX = std::max(lastX, d->x);
   }
   label->x = lastX + 50;
-  pixie::PxTween::tween(Value(judgement), rt::record({{"alpha", Value(0.0)}}), 0.2 / rate,
-                        rt::record({{"startDelay", Value(beat * 0.001 / rate)}}));
-  pixie::PxTween::tween(Value(label), rt::record({{"alpha", Value(0.0)}}), 0.2 / rate,
-                        rt::record({{"startDelay", Value(beat * 0.002 / rate)},
+  pixie::PxTween::tween(Value(judgement), fade, 0.2 / rate,
+                        rt::record({{"type", oneShot}, {"startDelay", Value(beat * 0.001 / rate)}}));
+  pixie::PxTween::tween(Value(label), fade, 0.2 / rate,
+                        rt::record({{"type", oneShot},
+                                    {"startDelay", Value(beat * 0.002 / rate)},
                                     {"onComplete", Value(rt::fn([label, judgement](rt::Args) {
                                        label->destroy();
                                        judgement->destroy();
@@ -2159,7 +2168,11 @@ void PlayState::__default_updateScore(bool miss) {
   line.percent = totalPlayed != 0 ? CoolUtil::floorDecimal(ratingPercent * 100, 2) : 0;
   line.ratingFC = ratingFC.value_or("");
   line.ratingName = ratingName;
-  if (scoreTxt) scoreTxt->set_text(RatingText::scoreLine(ClientPrefs::data->ui, line) + "\n");
+  if (scoreTxt) {
+    RatingText::scoreLineInto(ClientPrefs::data->ui, line, impl_->scoreLine);
+    impl_->scoreLine += '\n';
+    scoreTxt->set_text(impl_->scoreLine);
+  }
   if (!miss && !cpuControlled) doScoreBop();
   scripts.callOnScripts("onUpdateScore", missArg);
 }
@@ -2380,13 +2393,16 @@ void PlayState::moveCameraSection(std::optional<int32_t> sec) {
       camFollow->setPosition(mid->x + at(gf->cameraPosition, 0) + at(partnerCameraOffset, 0),
                              mid->y + at(gf->cameraPosition, 1) + at(partnerCameraOffset, 1));
     tweenCamIn();
-    Value who[] = {Value("gf")};
+    // The names are made once: a section change is no reason to allocate.
+    static const Value kPartner("gf");
+    Value who[] = {kPartner};
     scripts.callOnScripts("onMoveCamera", who);
     return;
   }
   const bool isDad = !sectionFlag(section, "mustHitSection");
   moveCamera(isDad);
-  Value who[] = {Value(isDad ? "dad" : "daruverod")};
+  static const Value kOpponent("dad"), kPlayer("daruverod");
+  Value who[] = {isDad ? kOpponent : kPlayer};
   scripts.callOnScripts("onMoveCamera", who);
 }
 
