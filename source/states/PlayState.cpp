@@ -177,7 +177,10 @@ struct PlayState::Impl {
   rt::Ref<pixie::PxGraphic> comboArt;
   bool comboLooked = false;
   std::string scoreLine;  // the HUD's score line, rebuilt in place at every hit and miss
-  rt::Value fadeOut;      // the pop-ups' tween target {alpha: 0}, shared by all of them (read only)
+  // The pop-ups' fades: one target {alpha: 0} for all, and option records
+  // that a tween reads only while it is made, so each is filled again for
+  // the next pop-up instead of made anew.
+  rt::Value fadeOut, judgementFade, digitFade, labelFade;
 };
 
 namespace {
@@ -2068,11 +2071,23 @@ void PlayState::popUpScore(Note* note) {
 
   const double beat = Conductor::crochet;
   double lastX = 0;
-  // Every fade has the same target values; its options name their kind so
-  // that the tween does not add it to the record.
-  if (impl_->fadeOut.isNull()) impl_->fadeOut = rt::record({{"alpha", Value(0.0)}});
+  // The options name their kind, so that the tween does not add it to them.
+  if (impl_->fadeOut.isNull()) {
+    const Value oneShot(int32_t(pixie::PxTween::ONESHOT));
+    impl_->fadeOut = rt::record({{"alpha", Value(0.0)}});
+    impl_->judgementFade = rt::record({{"type", oneShot}, {"startDelay", Value(0.0)}});
+    // A digit goes with its fade: the tween hands itself to the callback.
+    impl_->digitFade = rt::record({{"type", oneShot},
+                                   {"startDelay", Value(0.0)},
+                                   {"onComplete", Value(rt::fn([](rt::Args a) {
+                                      auto* t = a.empty() ? nullptr : a[0].objectAs<pixie::VarTween>();
+                                      if (auto* d = t ? t->_object.objectAs<pixie::PxBasic>() : nullptr) d->destroy();
+                                      return Value();
+                                    }))}});
+    impl_->labelFade = rt::record({{"type", oneShot}, {"startDelay", Value(0.0)}, {"onComplete", Value()}});
+  }
   const Value& fade = impl_->fadeOut;
-  const Value oneShot(int32_t(pixie::PxTween::ONESHOT));
+  impl_->digitFade.set("startDelay", Value(beat * 0.002 / rate));
   const std::vector<int32_t> digits = RatingText::comboDigits(combo);
   for (size_t i = 0; i < digits.size(); ++i) {
     rt::Ref<pixie::PxGraphic>& art = impl_->digitArt[size_t(digits[i])];
@@ -2089,27 +2104,20 @@ void PlayState::popUpScore(Note* note) {
     d->set_visible(!hideHud);
     d->set_antialiasing(smooth);
     if (showComboNum) comboGroup->add(d);
-    rt::Ref<pixie::PxSprite> keep = d;
-    pixie::PxTween::tween(Value(d), fade, 0.2 / rate,
-                          rt::record({{"type", oneShot},
-                                      {"startDelay", Value(beat * 0.002 / rate)},
-                                      {"onComplete", Value(rt::fn([keep](rt::Args) {
-                                         keep->destroy();
-                                         return Value();
-                                       }))}}));
+    pixie::PxTween::tween(Value(d), fade, 0.2 / rate, impl_->digitFade);
     lastX = std::max(lastX, d->x);
   }
   label->x = lastX + 50;
-  pixie::PxTween::tween(Value(judgement), fade, 0.2 / rate,
-                        rt::record({{"type", oneShot}, {"startDelay", Value(beat * 0.001 / rate)}}));
-  pixie::PxTween::tween(Value(label), fade, 0.2 / rate,
-                        rt::record({{"type", oneShot},
-                                    {"startDelay", Value(beat * 0.002 / rate)},
-                                    {"onComplete", Value(rt::fn([label, judgement](rt::Args) {
-                                       label->destroy();
-                                       judgement->destroy();
-                                       return Value();
-                                     }))}}));
+  impl_->judgementFade.set("startDelay", Value(beat * 0.001 / rate));
+  pixie::PxTween::tween(Value(judgement), fade, 0.2 / rate, impl_->judgementFade);
+  impl_->labelFade.set("startDelay", Value(beat * 0.002 / rate));
+  impl_->labelFade.set("onComplete", Value(rt::fn([label, judgement](rt::Args) {
+                         label->destroy();
+                         judgement->destroy();
+                         return Value();
+                       })));
+  pixie::PxTween::tween(Value(label), fade, 0.2 / rate, impl_->labelFade);
+  impl_->labelFade.set("onComplete", Value());  // the record does not keep the pop-up alive
 }
 
 void PlayState::cachePopUpScore() {
