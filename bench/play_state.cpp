@@ -12,8 +12,11 @@
 // makes from then on, "allocs/quiet" the same over the frames in which no
 // note was judged (a judgement makes its pop-ups, new sprites and tweens as
 // the judgement asks, and a new score line). "notes" is the mean number of
-// notes on screen, "resident MB" the resident size at the end. BM_PlayFrameIdle lets every note pass unhit and the opponent sing,
-// a frame of a player who misses everything.
+// notes on screen, "resident MB" the resident size at the end.
+// BM_PlayFrameIdle lets every note pass unhit and the opponent sing, a frame
+// of a player who misses everything; between frames (untimed) the health is
+// kept from running out, so that the frames stay the song's and never the
+// game-over screen's.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -201,6 +204,7 @@ void frames(benchmark::State& state, bool bot) {
     glFinish();
     allocs += made;
     if (game::PlayState* p = s.play()) {
+      if (!bot && p->health < 1) p->set_health(1);
       if (p->notes) onScreen += uint64_t(p->notes->length);
       if (p->songHits + p->songMisses + p->combo == judged) {
         quietAllocs += made;

@@ -49,6 +49,12 @@ void Record::set(std::string_view name, Value v) {
   else if (!index_.empty()) index_.emplace(fields_.back().first, int(fields_.size() - 1));
 }
 
+void Record::reserve(size_t n) {
+  if (n <= fields_.capacity()) return;
+  fields_.reserve(n);
+  if (!index_.empty()) reindex();  // the moved names were what it viewed
+}
+
 bool Record::remove(std::string_view name) {
   int i = find(name);
   if (i < 0) return false;

@@ -32,6 +32,8 @@ class Record final : public Object {
   size_t size() const noexcept { return fields_.size(); }
   const std::vector<std::pair<std::string, Value>>& fields() const noexcept { return fields_; }
   Ref<Record> copy() const;  // shallow
+  // Room for n fields, so that setting that many grows the storage once.
+  void reserve(size_t n);
 
 
  private:

@@ -138,6 +138,7 @@ Value list(std::initializer_list<Value> items) { return Value(make<Array>(std::v
 
 Value record(std::initializer_list<std::pair<const char*, Value>> fields) {
   auto r = make<Record>();
+  r->reserve(fields.size());
   for (auto& [k, v] : fields) r->set(k, v);
   return Value(r);
 }

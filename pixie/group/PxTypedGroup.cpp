@@ -167,8 +167,18 @@ void PxTypedGroup::clear() {
 
 void PxTypedGroup::sort(const Compare& comparison, int32_t order) {
   if (!comparison) return;
-  std::stable_sort(members.begin(), members.end(),
-                   [&](const Member& a, const Member& b) { return comparison(order, a.get(), b.get()) < 0; });
+  auto less = [&](const Member& a, const Member& b) { return comparison(order, a.get(), b.get()) < 0; };
+  // Groups sorted every beat are small and nearly in order: a stable
+  // insertion in place needs no buffer, where stable_sort makes one per call.
+  constexpr size_t kInPlace = 64;
+  if (members.size() > kInPlace) {
+    std::stable_sort(members.begin(), members.end(), less);
+    return;
+  }
+  for (auto it = members.begin(); it != members.end(); ++it) {
+    auto at = std::upper_bound(members.begin(), it, *it, less);
+    if (at != it) std::rotate(at, it, it + 1);
+  }
 }
 
 void PxTypedGroup::update(double elapsed) {

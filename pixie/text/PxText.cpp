@@ -54,13 +54,9 @@ PxText::PxText(double x, double y, double fieldWidth, std::optional<std::string>
 
 // ---- Properties -------------------------------------------------------------
 
-std::string PxText::set_text(const std::string& value) {
+const std::string& PxText::set_text(const std::string& value) {
   text = value;
-  if (textField) {
-    std::string before = textField->get_text();
-    textField->set_text(value);
-    if (textField->get_text() != before) _regen = true;
-  }
+  if (textField && textField->assignText(value)) _regen = true;
   return text;
 }
 

@@ -60,7 +60,7 @@ class PxText : public PxSprite {
 
   // Added virtual operations.
   virtual PxText* applyMarkup(const std::string& input, const std::vector<rt::Ref<PxTextFormatMarkerPair>>& rules);
-  virtual std::string set_text(const std::string& value);
+  virtual const std::string& set_text(const std::string& value);
   virtual int32_t set_size(int32_t value);
 
   PxText* setFormat(std::optional<std::string> font = std::nullopt, int32_t size = 8,

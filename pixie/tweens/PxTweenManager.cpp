@@ -52,7 +52,10 @@ void PxTweenManager::destroy() {
 }
 
 void PxTweenManager::update(double elapsed) {
-  std::vector<rt::Ref<PxTween>> finishedTweens;  // allocates only when one finishes
+  // The list of the last frame, kept for its storage; a finish callback that
+  // runs a nested update meets an empty one of its own.
+  std::vector<rt::Ref<PxTween>> finishedTweens;
+  finishedTweens.swap(finished_);
   // The length is read at every step: tweens added during the pass run in it.
   for (size_t i = 0; i < _tweens.size(); ++i) {
     PxTween* t = _tweens[i].get();
@@ -61,7 +64,9 @@ void PxTweenManager::update(double elapsed) {
     t->update(elapsed);
     if (t->finished) finishedTweens.push_back(std::move(hold));
   }
-  for (const rt::Ref<PxTween>& t : finishedTweens) t->finish();
+  for (size_t i = 0; i < finishedTweens.size(); ++i) finishedTweens[i]->finish();
+  finishedTweens.clear();
+  if (finished_.empty()) finishedTweens.swap(finished_);
 }
 
 rt::Ref<PxTween> PxTweenManager::add(rt::Ref<PxTween> tween, bool start) {

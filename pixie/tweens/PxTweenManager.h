@@ -71,6 +71,9 @@ class PxTweenManager : public PxBasic {
                                  OptBool useDuration = {}, rt::Value options = {});
   rt::Ref<QuadPath> quadPath(rt::Ref<PxObject> object, rt::Ref<rt::Array> points, Opt durationOrSpeed = {},
                              OptBool useDuration = {}, rt::Value options = {});
+
+ private:
+  std::vector<rt::Ref<PxTween>> finished_;  // reused between frames
 };
 
 }  // namespace pixie

@@ -47,6 +47,13 @@ std::map<std::tuple<std::string, bool, bool>, Resolved>& resolvedCache() {
   return *m;
 }
 
+uint32_t gResolveVersion = 0;
+
+void forgetResolved() {
+  resolvedCache().clear();
+  ++gResolveVersion;
+}
+
 }  // namespace
 
 rt::Ref<Font> Font::fromFile(const std::string& path) {
@@ -67,7 +74,7 @@ void Font::registerFont(rt::Ref<Font> font) {
   auto& r = registry();
   std::erase_if(r, [&](const rt::Ref<Font>& f) { return f->fontName == font->fontName && f->fontStyle == font->fontStyle; });
   r.push_back(std::move(font));
-  resolvedCache().clear();
+  forgetResolved();
 }
 
 rt::Ref<rt::Array> Font::enumerateFonts(bool) {
@@ -132,8 +139,10 @@ std::string Font::resolveUncached(const std::string& name, bool bold, bool itali
 
 void Font::clearRegistry() {
   registry().clear();
-  resolvedCache().clear();
+  forgetResolved();
 }
+
+uint32_t Font::resolveVersion() { return gResolveVersion; }
 
 }  // namespace prism
 

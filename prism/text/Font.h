@@ -7,6 +7,7 @@
 // DejaVu Sans.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ class Font : public rt::Object {
                              bool* fileItalic = nullptr);
   // Forgets registered fonts (tests).
   static void clearRegistry();
+  // Changes whenever what resolve() answers may change (a font registered
+  // or the registry cleared), for callers that keep its answers.
+  static uint32_t resolveVersion();
 
  private:
   static std::string resolveUncached(const std::string& name, bool bold, bool italic, bool* fileBold, bool* fileItalic);

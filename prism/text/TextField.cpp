@@ -14,8 +14,10 @@ namespace {
 
 constexpr double kGutter = 2;
 
-std::u32string decodeUtf8(const std::string& s) {
-  std::u32string out;
+// Into `out`, whose storage is kept: a field whose text changes every frame
+// decodes into the room the last text left.
+void decodeUtf8(const std::string& s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -37,6 +39,11 @@ std::u32string decodeUtf8(const std::string& s) {
     out.push_back(cp);
     i += n;
   }
+}
+
+std::u32string decodeUtf8(const std::string& s) {
+  std::u32string out;
+  decodeUtf8(s, out);
   return out;
 }
 
@@ -104,12 +111,27 @@ const TextFormat& TextField::formatAt(int32_t i) const {
 std::string TextField::get_text() const { return encodeRange(chars_, 0, chars_.size()); }
 
 std::string TextField::set_text(std::string text) {
-  chars_ = decodeUtf8(text);
-  formats_.clear();
-  formats_.push_back(defaultFormat_.clone());
+  assignText(text);
+  return text;
+}
+
+bool TextField::assignText(const std::string& text) {
+  decodeUtf8(text, spareChars_);
+  const bool differs = spareChars_ != chars_;
+  chars_.swap(spareChars_);
+  // Every character takes the default format again. The formats made so far
+  // stay (each is a private copy that never changes), so that the same
+  // formats applied to a new text are found rather than made; only a field
+  // that has gathered many starts its list again.
+  constexpr size_t kKeptFormats = 16;
+  if (formats_.empty() || !(*formats_[0] == defaultFormat_) || formats_.size() > kKeptFormats) {
+    formats_.clear();
+    formats_.push_back(defaultFormat_.clone());
+    formatFaces_.clear();
+  }
   charFormat_.assign(chars_.size(), 0);
   changed();
-  return text;
+  return differs;
 }
 
 void TextField::appendText(const std::string& text) {
@@ -146,7 +168,8 @@ void TextField::setTextFormat(rt::Ref<TextFormat> format, int32_t b, int32_t e) 
   if (b < 0 || b >= e || e > get_length()) throw RangeError("The supplied index is out of bounds.");
   if (!format) return;
   // Characters sharing a format change together: one merge per distinct format.
-  std::vector<int64_t> remap(formats_.size(), -1);
+  std::vector<int64_t>& remap = remap_;
+  remap.assign(formats_.size(), -1);
   for (int32_t i = b; i < e; ++i) {
     uint32_t& fi = charFormat_[size_t(i)];
     if (remap[fi] < 0) {
@@ -185,6 +208,7 @@ void TextField::layout() {
   if (!layoutDirty_) return;
   layoutDirty_ = false;
   rasterDirty_ = true;
+  for (Line& l : lines_) spareGlyphs_.push_back(std::move(l.glyphs));
   lines_.clear();
   int32_t n = get_length();
   int32_t start = 0;
@@ -252,10 +276,32 @@ void TextField::justify(Line& l, double room) {
   l.width = room;
 }
 
+const TextField::FormatFace& TextField::faceOf(uint32_t format) {
+  if (facesVersion_ != Font::resolveVersion()) {
+    formatFaces_.clear();
+    facesVersion_ = Font::resolveVersion();
+  }
+  if (format >= formatFaces_.size()) formatFaces_.resize(size_t(format) + 1);
+  FormatFace& ff = formatFaces_[format];
+  if (!ff.known) {
+    const TextFormat& f = *formats_[format];
+    const std::string path = Font::resolve(f.font.value_or("_sans"), f.bold.value_or(false),
+                                           f.italic.value_or(false), &ff.fileBold, &ff.fileItalic);
+    ff.face = TextEngine::get().face(path);
+    ff.known = true;
+  }
+  return ff;
+}
+
 void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
   auto newLine = [&](int32_t s) {
     Line l{};
     l.start = l.end = s;
+    if (!spareGlyphs_.empty()) {
+      l.glyphs = std::move(spareGlyphs_.back());
+      spareGlyphs_.pop_back();
+      l.glyphs.clear();
+    }
     return l;
   };
   const TextFormat& pf = formatAt(start < end ? start : std::max(0, start - 1));
@@ -278,19 +324,28 @@ void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
         w = std::max(w, g.x + TextEngine::get().glyph(g.face, f.size.value_or(12), g.cp, g.synthBold, g.synthItalic).advance);
       }
     l.width = w;
-    auto measure = [&](const TextFormat& f) {
-      bool fb = false, fi = false;
-      std::string path = Font::resolve(f.font.value_or("_sans"), f.bold.value_or(false), f.italic.value_or(false), &fb, &fi);
-      FaceMetrics m = TextEngine::get().metrics(TextEngine::get().face(path), f.size.value_or(12));
+    auto measureWith = [&](const TextFormat& f, int32_t face) {
+      FaceMetrics m = TextEngine::get().metrics(face, f.size.value_or(12));
       l.ascent = std::max(l.ascent, m.ascent);
       l.descent = std::max(l.descent, m.descent);
       l.leading = std::max(l.leading, f.leading.value_or(0));
     };
-    if (l.glyphs.empty()) measure(formatAt(l.start < end ? l.start : std::max(0, l.start - 1)));
+    auto measure = [&](uint32_t format) { measureWith(*formats_[format], faceOf(format).face); };
+    if (l.glyphs.empty()) {
+      const int32_t at = l.start < end ? l.start : std::max(0, l.start - 1);
+      if (at >= 0 && size_t(at) < charFormat_.size()) {
+        measure(charFormat_[size_t(at)]);
+      } else {
+        // No character to take the format of: the default format.
+        const TextFormat& f = defaultFormat_;
+        const std::string path = Font::resolve(f.font.value_or("_sans"), f.bold.value_or(false), f.italic.value_or(false));
+        measureWith(f, TextEngine::get().face(path));
+      }
+    }
     uint32_t last = UINT32_MAX;
     for (const Placed& g : l.glyphs)
       if (g.format != last) {
-        measure(*formats_[g.format]);
+        measure(g.format);
         last = g.format;
       }
     lines_.push_back(std::move(l));
@@ -300,9 +355,9 @@ void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
     uint32_t cp = chars_[size_t(i)];
     const TextFormat& f = formatAt(i);
     bool bold = f.bold.value_or(false), italic = f.italic.value_or(false);
-    bool fileBold = false, fileItalic = false;
-    std::string path = Font::resolve(f.font.value_or("_sans"), bold, italic, &fileBold, &fileItalic);
-    int32_t face = TextEngine::get().face(path);
+    const FormatFace& ff = faceOf(charFormat_[size_t(i)]);
+    const bool fileBold = ff.fileBold, fileItalic = ff.fileItalic;
+    const int32_t face = ff.face;
     double size = f.size.value_or(12);
     const GlyphImage& gi = TextEngine::get().glyph(face, size, cp == '\t' ? ' ' : cp, bold && !fileBold, italic && !fileItalic);
     double kern = f.kerning.value_or(false) && face == prevFace ? TextEngine::get().kerning(face, size, prevIndex, gi.index) : 0;

@@ -35,6 +35,9 @@ class TextField : public InteractiveObject {
 
   std::string get_text() const;
   std::string set_text(std::string text);
+  // The same without the copy back; true when the characters differ from
+  // those the field had.
+  bool assignText(const std::string& text);
   int32_t get_length() const { return int32_t(chars_.size()); }
   void appendText(const std::string& text);
 
@@ -105,6 +108,13 @@ class TextField : public InteractiveObject {
     bool wrapped;  // ended by wrapping, not by a line break or the end of the text
   };
 
+  // The face a format draws with, resolved once per format.
+  struct FormatFace {
+    int32_t face = 0;
+    bool fileBold = false, fileItalic = false, known = false;
+  };
+  const FormatFace& faceOf(uint32_t format);
+
   uint32_t formatIndex(const TextFormat& f);
   const TextFormat& formatAt(int32_t i) const;
   void changed() { layoutDirty_ = rasterDirty_ = true; }
@@ -115,8 +125,13 @@ class TextField : public InteractiveObject {
   void normalizeRange(int32_t& b, int32_t& e, bool strict) const;
 
   std::u32string chars_;
+  std::u32string spareChars_;  // the text before the last, for its storage
   std::vector<uint32_t> charFormat_;
   std::vector<rt::Ref<TextFormat>> formats_;  // complete formats, each distinct
+  std::vector<FormatFace> formatFaces_;       // by index into formats_, filled on use
+  std::vector<int64_t> remap_;                // setTextFormat's scratch, kept for its storage
+  uint32_t facesVersion_ = 0;                 // Font::resolveVersion() they were resolved at
+  std::vector<std::vector<Placed>> spareGlyphs_;  // glyph lists of the last layout, for their storage
   TextFormat defaultFormat_;
 
   double width_ = 100, height_ = 100;

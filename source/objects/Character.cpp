@@ -174,7 +174,20 @@ void Character::quickAnimAdd(const std::string& name, const std::string& anim) {
   animation->addByPrefix(name, anim, 24, false);
 }
 
-bool Character::hasOffset(const std::string& name) const { return animOffsets && animOffsets->exists(rt::Value(name)); }
+namespace {
+
+// The offsets entry of an animation, or null. Looked up by comparing the
+// text keys, which makes no key value: this runs at every note and beat.
+const rt::Value* offsetEntry(const rt::StringMap* offsets, const std::string& name) {
+  if (!offsets) return nullptr;
+  for (const auto& [key, value] : offsets->entries())
+    if (key.isString() && key.asString() == name) return &value;
+  return nullptr;
+}
+
+}  // namespace
+
+bool Character::hasOffset(const std::string& name) const { return offsetEntry(animOffsets.get(), name) != nullptr; }
 
 pxanimate::PxAnim* Character::atlasPlayer() const { return isAnimateAtlas && atlas ? atlas->anim.get() : nullptr; }
 
@@ -225,8 +238,8 @@ void Character::playAnim(const std::string& animName, bool force, bool reversed,
   if (pxanimate::PxAnim* anim = atlasPlayer()) anim->play(animName, force, reversed, frame);
   else if (!isAnimateAtlas) animation->play(animName, force, reversed, frame);
 
-  const rt::Value off = animOffsets ? animOffsets->get(rt::Value(animName)) : rt::Value();
-  if (off.isArray()) offset->set(off.at(0).toFloat(), off.at(1).toFloat());
+  if (const rt::Value* off = offsetEntry(animOffsets.get(), animName); off && off->isArray())
+    offset->set(off->at(0).toFloat(), off->at(1).toFloat());
 
   if (startsWith(curCharacter, "gf-") || curCharacter == "gf") {
     if (animName == "singLEFT") danced = true;

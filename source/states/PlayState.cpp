@@ -176,6 +176,11 @@ struct PlayState::Impl {
   rt::Ref<pixie::PxGraphic> digitArt[10];
   rt::Ref<pixie::PxGraphic> comboArt;
   bool comboLooked = false;
+  std::string scoreLine;  // the HUD's score line, rebuilt in place at every hit and miss
+  // The pop-ups' fades: one target {alpha: 0} for all, and option records
+  // that a tween reads only while it is made, so each is filled again for
+  // the next pop-up instead of made anew.
+  rt::Value fadeOut, judgementFade, digitFade, labelFade;
 };
 
 namespace {
@@ -2066,6 +2071,23 @@ void PlayState::popUpScore(Note* note) {
 
   const double beat = Conductor::crochet;
   double lastX = 0;
+  // The options name their kind, so that the tween does not add it to them.
+  if (impl_->fadeOut.isNull()) {
+    const Value oneShot(int32_t(pixie::PxTween::ONESHOT));
+    impl_->fadeOut = rt::record({{"alpha", Value(0.0)}});
+    impl_->judgementFade = rt::record({{"type", oneShot}, {"startDelay", Value(0.0)}});
+    // A digit goes with its fade: the tween hands itself to the callback.
+    impl_->digitFade = rt::record({{"type", oneShot},
+                                   {"startDelay", Value(0.0)},
+                                   {"onComplete", Value(rt::fn([](rt::Args a) {
+                                      auto* t = a.empty() ? nullptr : a[0].objectAs<pixie::VarTween>();
+                                      if (auto* d = t ? t->_object.objectAs<pixie::PxBasic>() : nullptr) d->destroy();
+                                      return Value();
+                                    }))}});
+    impl_->labelFade = rt::record({{"type", oneShot}, {"startDelay", Value(0.0)}, {"onComplete", Value()}});
+  }
+  const Value& fade = impl_->fadeOut;
+  impl_->digitFade.set("startDelay", Value(beat * 0.002 / rate));
   const std::vector<int32_t> digits = RatingText::comboDigits(combo);
   for (size_t i = 0; i < digits.size(); ++i) {
     rt::Ref<pixie::PxGraphic>& art = impl_->digitArt[size_t(digits[i])];
@@ -2082,25 +2104,20 @@ void PlayState::popUpScore(Note* note) {
     d->set_visible(!hideHud);
     d->set_antialiasing(smooth);
     if (showComboNum) comboGroup->add(d);
-    rt::Ref<pixie::PxSprite> keep = d;
-    pixie::PxTween::tween(Value(d), rt::record({{"alpha", Value(0.0)}}), 0.2 / rate,
-                          rt::record({{"startDelay", Value(beat * 0.002 / rate)},
-                                      {"onComplete", Value(rt::fn([keep](rt::Args) {
-                                         keep->destroy();
-                                         return Value();
-                                       }))}}));
+    pixie::PxTween::tween(Value(d), fade, 0.2 / rate, impl_->digitFade);
     lastX = std::max(lastX, d->x);
   }
   label->x = lastX + 50;
-  pixie::PxTween::tween(Value(judgement), rt::record({{"alpha", Value(0.0)}}), 0.2 / rate,
-                        rt::record({{"startDelay", Value(beat * 0.001 / rate)}}));
-  pixie::PxTween::tween(Value(label), rt::record({{"alpha", Value(0.0)}}), 0.2 / rate,
-                        rt::record({{"startDelay", Value(beat * 0.002 / rate)},
-                                    {"onComplete", Value(rt::fn([label, judgement](rt::Args) {
-                                       label->destroy();
-                                       judgement->destroy();
-                                       return Value();
-                                     }))}}));
+  impl_->judgementFade.set("startDelay", Value(beat * 0.001 / rate));
+  pixie::PxTween::tween(Value(judgement), fade, 0.2 / rate, impl_->judgementFade);
+  impl_->labelFade.set("startDelay", Value(beat * 0.002 / rate));
+  impl_->labelFade.set("onComplete", Value(rt::fn([label, judgement](rt::Args) {
+                         label->destroy();
+                         judgement->destroy();
+                         return Value();
+                       })));
+  pixie::PxTween::tween(Value(label), fade, 0.2 / rate, impl_->labelFade);
+  impl_->labelFade.set("onComplete", Value());  // the record does not keep the pop-up alive
 }
 
 void PlayState::cachePopUpScore() {
@@ -2159,7 +2176,11 @@ void PlayState::__default_updateScore(bool miss) {
   line.percent = totalPlayed != 0 ? CoolUtil::floorDecimal(ratingPercent * 100, 2) : 0;
   line.ratingFC = ratingFC.value_or("");
   line.ratingName = ratingName;
-  if (scoreTxt) scoreTxt->set_text(RatingText::scoreLine(ClientPrefs::data->ui, line) + "\n");
+  if (scoreTxt) {
+    RatingText::scoreLineInto(ClientPrefs::data->ui, line, impl_->scoreLine);
+    impl_->scoreLine += '\n';
+    scoreTxt->set_text(impl_->scoreLine);
+  }
   if (!miss && !cpuControlled) doScoreBop();
   scripts.callOnScripts("onUpdateScore", missArg);
 }
@@ -2380,13 +2401,16 @@ void PlayState::moveCameraSection(std::optional<int32_t> sec) {
       camFollow->setPosition(mid->x + at(gf->cameraPosition, 0) + at(partnerCameraOffset, 0),
                              mid->y + at(gf->cameraPosition, 1) + at(partnerCameraOffset, 1));
     tweenCamIn();
-    Value who[] = {Value("gf")};
+    // The names are made once: a section change is no reason to allocate.
+    static const Value kPartner("gf");
+    Value who[] = {kPartner};
     scripts.callOnScripts("onMoveCamera", who);
     return;
   }
   const bool isDad = !sectionFlag(section, "mustHitSection");
   moveCamera(isDad);
-  Value who[] = {Value(isDad ? "dad" : "daruverod")};
+  static const Value kOpponent("dad"), kPlayer("daruverod");
+  Value who[] = {isDad ? kOpponent : kPlayer};
   scripts.callOnScripts("onMoveCamera", who);
 }
 

@@ -1,5 +1,6 @@
 #include "source/states/RatingText.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "pixie/util/PxStringUtil.h"
@@ -25,20 +26,45 @@ std::string RatingText::fullComboClass(int32_t sicks, int32_t goods, int32_t bad
 }
 
 std::string RatingText::scoreLine(std::string_view style, const Line& l) {
-  const std::string percent = pixie::PxStringUtil::floatText(l.percent);
   std::string s;
-  if (style == "Zestra") {
-    s = "Score: " + std::to_string(l.score) + " | Combo Breakes: " + std::to_string(l.misses);
-    if (l.instakill) s += " / 0";
-    s += " | Accuracy: " + percent + "% | Rank: " + (l.ratingFC.empty() ? std::string("?") : l.ratingFC);
-  } else if (style == "Kelvo") {
-    s = "Score: " + std::to_string(l.score);
-    if (!l.instakill) s += " | Misses: " + std::to_string(l.misses);
-    s += " | Rating: " + l.ratingName + " (" + percent + "%)";
-  } else if (style == "Q-Ridge") {
-    s = "Score: " + std::to_string(l.score);
-  }
+  scoreLineInto(style, l, s);
   return s;
+}
+
+void RatingText::scoreLineInto(std::string_view style, const Line& l, std::string& s) {
+  s.clear();
+  auto number = [&s](int32_t n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    s.append(digits, end);
+  };
+  auto percent = [&s, &l] { s += pixie::PxStringUtil::floatText(l.percent); };
+  if (style == "Zestra") {
+    s += "Score: ";
+    number(l.score);
+    s += " | Combo Breakes: ";
+    number(l.misses);
+    if (l.instakill) s += " / 0";
+    s += " | Accuracy: ";
+    percent();
+    s += "% | Rank: ";
+    s += l.ratingFC.empty() ? std::string_view("?") : std::string_view(l.ratingFC);
+  } else if (style == "Kelvo") {
+    s += "Score: ";
+    number(l.score);
+    if (!l.instakill) {
+      s += " | Misses: ";
+      number(l.misses);
+    }
+    s += " | Rating: ";
+    s += l.ratingName;
+    s += " (";
+    percent();
+    s += "%)";
+  } else if (style == "Q-Ridge") {
+    s += "Score: ";
+    number(l.score);
+  }
 }
 
 std::vector<int32_t> RatingText::comboDigits(int32_t combo) {

@@ -33,6 +33,8 @@ class RatingText {
   // The score line of a HUD style ("Zestra", "Kelvo", "Q-Ridge"; another
   // style has none), without the line break the HUD adds.
   static std::string scoreLine(std::string_view style, const Line& line);
+  // The same into `out`, whose storage is reused (the HUD's line at every hit).
+  static void scoreLineInto(std::string_view style, const Line& line, std::string& out);
 
   // The combo's digits as the pop-up shows them: at least three, four from 1000.
   static std::vector<int32_t> comboDigits(int32_t combo);

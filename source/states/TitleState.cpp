@@ -40,6 +40,7 @@
 #include "pixie/util/PxTimerManager.h"
 #include "prism/Lib.h"
 #include "prism/media/Sound.h"
+#include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/FileSystem.h"
@@ -135,8 +136,13 @@ void TitleState::create() {
 
   MusicBeatState::create();
 
-  for (const char* music : {"music/menuTheme.ogg", "music/partnersRingtone.ogg"})
-    PxG::sound->cache(Paths::getLibraryPath(std::string(music) + ""));
+  // Decoded on the worker thread: the first visit starts the music a second
+  // from now, and a sound still being decoded by then is read in place.
+  for (const char* music : {"music/menuTheme.ogg", "music/partnersRingtone.ogg"}) {
+    const std::string id = Paths::getLibraryPath(music);
+    if (prism::Assets::exists(id, "SOUND") || prism::Assets::exists(id, "MUSIC")) prism::Assets::loadSound(id);
+    else PxG::sound->cache(id);  // says that it is missing
+  }
 
   if (!PxG::save) PxG::save = rt::make<pixie::PxSave>();
   PxG::save->bind("bravio", CoolUtil::getSavePath());

@@ -1,5 +1,7 @@
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 
+#include <algorithm>
+
 #include "pixie/PxCamera.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrame.h"
@@ -37,18 +39,44 @@ prism::GraphicsShader* prepareBatchShader(PxDrawBaseItem& item, PxGraphicsShader
   return drawWith;
 }
 
+namespace {
+
+// Room for this many quads from the start: a batch item is pooled and serves
+// batches of every size in turn, so one that started empty would grow its
+// lists step by step over many frames.
+constexpr size_t kQuadRoom = 64;
+
+}  // namespace
+
 void appendColorData(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::FloatVector>& offsets,
                      const prism::ColorTransform* transform, int32_t count) {
-  if (!multipliers) multipliers = rt::make<prism::FloatVector>();
-  if (!offsets) offsets = rt::make<prism::FloatVector>();
+  const size_t room = kQuadRoom * PxDrawQuadsItem::VERTICES_PER_QUAD * 4;
+  if (!multipliers) {
+    multipliers = rt::make<prism::FloatVector>();
+    multipliers->data.reserve(room);
+  }
+  if (!offsets) {
+    offsets = rt::make<prism::FloatVector>();
+    offsets->data.reserve(room);
+  }
   double rm = 1, gm = 1, bm = 1, ro = 0, go = 0, bo = 0, ao = 0;
   if (transform) {
     rm = transform->redMultiplier, gm = transform->greenMultiplier, bm = transform->blueMultiplier;
     ro = transform->redOffset, go = transform->greenOffset, bo = transform->blueOffset, ao = transform->alphaOffset;
   }
-  for (int32_t i = 0; i < count; ++i) {
-    multipliers->data.insert(multipliers->data.end(), {rm, gm, bm, 1.0});
-    offsets->data.insert(offsets->data.end(), {ro, go, bo, ao});
+  // Grown once for all the vertices, at least doubling, so that a pooled
+  // item soon holds its largest batch.
+  auto grow = [count](std::vector<double>& v) {
+    const size_t at = v.size(), need = at + size_t(count) * 4;
+    if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
+    v.resize(need);
+    return v.data() + at;
+  };
+  double* m = grow(multipliers->data);
+  double* o = grow(offsets->data);
+  for (int32_t i = 0; i < count; ++i, m += 4, o += 4) {
+    m[0] = rm, m[1] = gm, m[2] = bm, m[3] = 1.0;
+    o[0] = ro, o[1] = go, o[2] = bo, o[3] = ao;
   }
 }
 
@@ -57,6 +85,9 @@ PxDrawQuadsItem::PxDrawQuadsItem()
       transforms(rt::make<prism::FloatVector>()),
       alphas(rt::make<prism::FloatVector>()) {
   type = PxDrawItemType::TILES;
+  rects->data.reserve(kQuadRoom * 4);
+  transforms->data.reserve(kQuadRoom * 6);
+  alphas->data.reserve(kQuadRoom * VERTICES_PER_QUAD);
 }
 
 void PxDrawQuadsItem::reset() {

@@ -1,10 +1,13 @@
 #include "pixie/tweens/misc/VarTween.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "pixie/tweens/PxTweenManager.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/Record.h"
 #include "runtime/Reflect.h"
 
 namespace pixie {
@@ -27,7 +30,14 @@ rt::Ref<VarTween> VarTween::tween(rt::Value object, rt::Value properties, double
 void VarTween::initializeVars() {
   if (!detail::isObjectValue(_properties))
     rt::raise("Unsupported properties container - use an object containing key/value pairs.");
-  for (const std::string& path : rt::reflect::fields(_properties)) {
+  // A record's keys are read in place (a pop-up's fade makes one tween per
+  // sprite); anything else lists its fields.
+  std::vector<std::string> listed;
+  const rt::Record* record = _properties.isRecord() ? _properties.asRecord() : nullptr;
+  if (!record) listed = rt::reflect::fields(_properties);
+  for (size_t k = 0; k < (record ? record->size() : listed.size()); ++k) {
+    // A copy: a getter below may change the record.
+    const std::string path = record ? record->fields()[k].first : listed[k];
     rt::Value target = _object;
     size_t start = 0, dot;
     while ((dot = path.find('.', start)) != std::string::npos) {

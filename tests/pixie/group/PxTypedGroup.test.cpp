@@ -224,6 +224,22 @@ TEST(PxTypedGroup, SortIsStableAndPassesTheOrder) {
   g->remove(d);  // an empty slot takes part
   g->sort(byY, 1);
   EXPECT_EQ(slots(*g), (std::vector<PxBasic*>{nullptr, a.get(), c.get(), b.get()}));
+
+  // Small groups sort in place, large ones another way: both keep equal members in their order.
+  for (int n : {12, 130}) {
+    auto many = rt::make<PxTypedGroup>();
+    std::vector<rt::Ref<Probe>> made;
+    for (int i = 0; i < n; ++i) {
+      made.push_back(probe(double((i * 7) % 3)));
+      many->add(made.back());
+    }
+    many->sort(byY);
+    std::vector<PxBasic*> expected;
+    for (int y = 0; y < 3; ++y)
+      for (auto& p : made)
+        if (p->y == y) expected.push_back(p.get());
+    EXPECT_EQ(slots(*many), expected) << n << " members";
+  }
 }
 
 TEST(PxTypedGroup, UpdateReadsLengthAfreshAndSkipsDeadOrInactive) {
