@@ -3,9 +3,10 @@ Morrow the lamplighter (the opponent) and Bravio's game-over figure
 ("bf-dead"), with their character files, health icons, story-menu figures
 and the title screen's dancer.
 
-Every animation the play state plays is there: idle (or danceLeft and
-danceRight), the four sing directions and their misses, hey, cheer, and for
-the game-over figure firstDeath, deathLoop and deathConfirm.
+Every animation the play state and the stages play is there: idle (or
+danceLeft and danceRight), the four sing directions and their misses, hey,
+cheer, the partner's sad, scared, hairBlow and hairFall, and for the
+game-over figure firstDeath, deathLoop and deathConfirm.
 """
 import math
 
