@@ -492,14 +492,15 @@ PARTNER_NAMES = {"dance": "bop", "hairBlow": "hair blow", "hairFall": "hair fall
 LOOPING = ("hairBlow",)
 
 
-def partner_atlas(rig, anims, prefix):
+def partner_atlas(rig, anims, prefix, draw=None):
     """The atlas and the character file's animation list of a partner: a dance
-    split into danceLeft and danceRight, every other pose under its name."""
+    split into danceLeft and danceRight, every other pose under its name.
+    `draw` (rig, poses) makes the frames; the rig's own drawing by default."""
     at = Atlas()
     entries = []
     for anim, frames in anims.items():
         name = prefix + " " + PARTNER_NAMES.get(anim, anim.lower().replace("sing", "sing "))
-        at.add_anim(name, render_all(rig, frames))
+        at.add_anim(name, (draw or render_all)(rig, frames))
         if anim == "dance":
             half = len(frames) // 2
             entries.append(anim_entry("danceLeft", name, indices=[len(frames) - 1] + list(range(0, half - 1))))

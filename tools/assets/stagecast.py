@@ -23,7 +23,7 @@ import music
 import nightstages
 from atlas import Atlas
 from core import INK, ellipse, fill_stroke, poly, radial, rgb, rounded_rect, shade, smooth, to_pil
-from rig import OL, Pose, Rig, polar
+from rig import OL, Pose, Rig
 
 IMG = "assets/shared/images/"
 
@@ -281,7 +281,7 @@ def vex_shots():
     for k, (side, tilt) in enumerate(((-1, 12), (-1, -14), (1, 12), (1, -14))):
         frames = []
         for i in range(8):
-            kick = (1 - ease(min(1, i / 4))) * 16
+            kick = (1 - ch.ease(min(1, i / 4))) * 16
             aim = 90 + tilt - kick * 0.5  # polar degrees: 90 is straight ahead
             if side < 0:
                 p = base.but(arm_b=(-aim, 0), arm_f=(-aim + 8, -10), lean=-4 - kick * 0.3, hx=-4, look=(-1, 0),
@@ -293,10 +293,6 @@ def vex_shots():
             frames.append(p)
         out["shoot%d" % (k + 1)] = frames
     return out
-
-
-def ease(t):
-    return 1 - (1 - t) ** 3
 
 
 def make_vex(out):
@@ -365,19 +361,7 @@ def make_troop(out):
 
 
 def make_pixel(out):
-    rig = ch.Quessa()
-    base, anims = ch.quessa_anims()
-    at = Atlas()
-    entries = []
-    for anim, frames in anims.items():
-        name = "quessa pixel " + ch.PARTNER_NAMES.get(anim, anim.lower().replace("sing", "sing "))
-        at.add_anim(name, pixel_frames(rig, frames))
-        if anim == "dance":
-            half = len(frames) // 2
-            entries.append(ch.anim_entry("danceLeft", name, indices=[len(frames) - 1] + list(range(0, half - 1))))
-            entries.append(ch.anim_entry("danceRight", name, indices=list(range(half, len(frames) - 1))))
-        else:
-            entries.append(ch.anim_entry(anim, name, loop=anim in ch.LOOPING))
+    at, entries = ch.partner_atlas(ch.Quessa(), ch.quessa_anims()[1], "quessa pixel", draw=pixel_frames)
     at.save(out, "characters/QuessaPixel")
     f = ch.char_file("characters/QuessaPixel", entries, (0, 200), (0, 0), "gf", (229, 72, 126), False, scale=6)
     f["no_antialiasing"] = True
