@@ -4,8 +4,8 @@
 // file), with every animation the stage and the play state play on it.
 // Vex's shots chart times the rover's soldiers; the pixel game-over figure
 // and the player's stand-in atlas of the rover's last opening exist too.
-// With PX_SHOTS_DIR set, a frame of the coupe and of the strain stage is
-// saved there for a person to look at.
+// With PX_SHOTS_DIR set, a frame of the coupe, the academy and the strain
+// stage is saved there for a person to look at.
 #include <cstdlib>
 
 #include "keel/Image.h"
@@ -102,7 +102,7 @@ TEST_F(Partners, EachStagesSongLoadsItsOwnPartner) {
     EXPECT_FALSE(traced("No character file"));
     EXPECT_TRUE(gf.danceIdle);
     expectAnimations(gf, kPartnerPoses);
-    if (std::string(c.song) == "sunset-drive") shot("partner-coupe");
+    if (std::string(c.song) == "sunset-drive" || std::string(c.song) == "mentor") shot(std::string("partner-") + c.song);
     stopGame();
   }
 }
