@@ -5,8 +5,9 @@ and the title screen's dancer.
 
 Every animation the play state and the stages play is there: idle (or
 danceLeft and danceRight), the four sing directions and their misses, hey,
-cheer, the partner's sad, scared, hairBlow and hairFall, and for the
-game-over figure firstDeath, deathLoop and deathConfirm.
+cheer, the partner's sad, scared, hairBlow and hairFall, the player's
+scared and bfCatch, and for the game-over figure firstDeath, deathLoop and
+deathConfirm.
 """
 import math
 
@@ -389,6 +390,14 @@ def bravio_anims():
         a["sing" + d] = sing_frames(base, d, Bravio.facing)
         a["sing" + d + "miss"] = sing_frames(base, d, Bravio.facing, miss=True)
     a["hey"] = hey_frames(base)
+    # a fright at the eerie house's thunder, and catching the partner in the
+    # rover's last opening: arms flung out, then gathered in
+    a["scared"] = [base.but(eyes="wide", mouth="o" if i < 4 else "grit", bob=-12 * ease(min(1, i / 2)) + 2 * (i % 2),
+                            hx=3 * (-1) ** i, lean=-6, arm_f=(140, 30), arm_b=(-140, -30), brows=3) for i in range(12)]
+    a["bfCatch"] = [base.but(arm_f=(120 - 60 * ease(i / 9), 10 + 60 * ease(i / 9)),
+                             arm_b=(-120 + 60 * ease(i / 9), 10 + 40 * ease(i / 9)), bob=10 * math.sin(i / 9 * math.pi),
+                             eyes="wide" if i < 5 else "happy", mouth="o" if i < 5 else "smile", hand_f="open")
+                    for i in range(10)]
     return base, a
 
 
@@ -536,7 +545,7 @@ def make_bravio(out):
     rig = Bravio()
     base, anims = bravio_anims()
     at = Atlas()
-    names = {"idle": "bravio idle", "hey": "bravio hey"}
+    names = {"idle": "bravio idle", "hey": "bravio hey", "scared": "bravio scared", "bfCatch": "bravio catch"}
     for d in ("LEFT", "DOWN", "UP", "RIGHT"):
         names["sing" + d] = "bravio sing " + d.lower()
         names["sing" + d + "miss"] = "bravio miss " + d.lower()

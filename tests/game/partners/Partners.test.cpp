@@ -2,8 +2,9 @@
 // the chart's third character is the version its stage expects, read from
 // its own character file and atlas (not the stand-in shown for a missing
 // file), with every animation the stage and the play state play on it.
-// Vex's shots chart times the rover's soldiers; the pixel game-over figure
-// and the player's stand-in atlas of the rover's last opening exist too.
+// Vex's shots chart times the rover's soldiers; the pixel game-over figure,
+// the player's fright and catch poses and the player's stand-in atlas of the
+// rover's last opening exist too.
 // With PX_SHOTS_DIR set, a frame of the coupe, the academy and the strain
 // stage is saved there for a person to look at.
 #include <cstdlib>
@@ -134,13 +135,16 @@ TEST_F(Partners, TheSpeakerShootsInTimeWithItsOwnChart) {
   shot("partner-strain");
 }
 
-TEST_F(Partners, ThePixelGameOverFigureAndTheCutsceneStandInHaveTheirOwnFiles) {
+TEST_F(Partners, TheOtherFiguresAndPosesTheStagesShowHaveTheirOwnFiles) {
   open("mentor");
   EXPECT_EQ(game::GameOverSubstate::characterName, "bf-pixel-dead");
   auto dead = rt::make<Character>(0, 0, std::string("bf-pixel-dead"), true);
   EXPECT_EQ(dead->imageFile, "characters/BravioPixel_dead");
   EXPECT_TRUE(dead->noAntialiasing);
   expectAnimations(*dead, {"firstDeath", "deathLoop", "deathConfirm"});
+  // The player's fright at the eerie house and catch in the rover's last opening.
+  auto player = rt::make<Character>(0, 0, std::string("bf"), true);
+  expectAnimations(*player, {"scared", "bfCatch"});
   rt::Ref<pixie::PxAtlasFrames> standIn = game::Paths::getSparrowAtlas("characters/DARUVEROD");
   ASSERT_TRUE(standIn);
   EXPECT_TRUE(standIn->exists("BF idle dance0000"));
