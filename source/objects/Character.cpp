@@ -24,6 +24,7 @@
 #include "source/backend/Song.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/objects/PlayStateLink.h"
+#include "source/states/stages/objects/TroopersBG.h"
 
 namespace game {
 
@@ -356,6 +357,8 @@ void Character::loadMappedAnims() {
   } catch (const std::exception& e) {
     RT_TRACE("No shots for \"" + curCharacter + "\": " + e.what());
   }
+  // The rover's soldiers are timed by this very list, which shrinks as the shots play.
+  TroopersBG::animationNotes = animationNotes;
   std::stable_sort(animationNotes->items.begin(), animationNotes->items.end(),
                    [](const rt::Value& a, const rt::Value& b) { return sortAnims(a, b) < 0; });
 }

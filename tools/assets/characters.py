@@ -3,9 +3,11 @@ Morrow the lamplighter (the opponent) and Bravio's game-over figure
 ("bf-dead"), with their character files, health icons, story-menu figures
 and the title screen's dancer.
 
-Every animation the play state plays is there: idle (or danceLeft and
-danceRight), the four sing directions and their misses, hey, cheer, and for
-the game-over figure firstDeath, deathLoop and deathConfirm.
+Every animation the play state and the stages play is there: idle (or
+danceLeft and danceRight), the four sing directions and their misses, hey,
+cheer, the partner's sad, scared, hairBlow and hairFall, the player's
+scared and bfCatch, and for the game-over figure firstDeath, deathLoop and
+deathConfirm.
 """
 import math
 
@@ -279,31 +281,48 @@ class Quessa(Rig):
 
     def head(self, ctx, p):
         cy = -60
+        # wind (0 to 1) sweeps the hair back, away from the face
+        w = p.get("wind", 0.0)
+
+        def blown(pts):
+            return [(x - w * 72 * max(0.0, 1 - (x + 66) / 130) - (w * 10 if x < 0 else 0),
+                     y + w * 8 * math.sin(x * 0.08 + p["extra"] * 6)) for x, y in pts]
+
         # bob of hair behind
-        smooth(ctx, [(-60, cy + 30), (-66, cy - 30), (-30, cy - 70), (30, cy - 72), (66, cy - 30), (60, cy + 30),
-                     (0, cy + 40)], tension=0.5)
+        smooth(ctx, blown([(-60, cy + 30), (-66, cy - 30), (-30, cy - 70), (30, cy - 72), (66, cy - 30),
+                           (60, cy + 30), (0, cy + 40)]), tension=0.5)
         fill_stroke(ctx, shade(self.hair, 0.8), INK, OL)
+        self.under_face(ctx, p, cy)
         ellipse(ctx, 4, cy, 52, 56)
         fill_stroke(ctx, self.skin, INK, OL)
         # bangs
-        smooth(ctx, [(-56, cy + 8), (-52, cy - 44), (-10, cy - 66), (40, cy - 58), (60, cy - 20), (44, cy - 24),
-                     (30, cy - 36), (10, cy - 22), (-10, cy - 36), (-30, cy - 20), (-44, cy - 10)], tension=0.4)
+        smooth(ctx, blown([(-56, cy + 8), (-52, cy - 44), (-10, cy - 66), (40, cy - 58), (60, cy - 20), (44, cy - 24),
+                           (30, cy - 36), (10, cy - 22), (-10, cy - 36), (-30, cy - 20), (-44, cy - 10)]),
+               tension=0.4)
         fill_stroke(ctx, self.hair, INK, OL)
-        # star pin
-        ctx.save()
-        ctx.translate(-34, cy - 44)
-        pts = []
-        for k in range(10):
-            r = 13 if k % 2 == 0 else 6
-            a = math.pi * k / 5 - math.pi / 2
-            pts.append((math.cos(a) * r, math.sin(a) * r))
-        poly(ctx, pts)
-        fill_stroke(ctx, rgb(0xFFD35C), INK, 3)
-        ctx.restore()
+        if not self.hat(ctx, p, cy):
+            # star pin
+            ctx.save()
+            ctx.translate(-34, cy - 44)
+            pts = []
+            for k in range(10):
+                r = 13 if k % 2 == 0 else 6
+                a = math.pi * k / 5 - math.pi / 2
+                pts.append((math.cos(a) * r, math.sin(a) * r))
+            poly(ctx, pts)
+            fill_stroke(ctx, rgb(0xFFD35C), INK, 3)
+            ctx.restore()
         ellipse(ctx, 40, cy + 16, 9, 5)
         ctx.set_source_rgba(1, 0.45, 0.5, 0.5)
         ctx.fill()
         self.face(ctx, p, ex=32, ey=cy + 2, er=13, mx=28, my=cy + 28, mw=22)
+
+    def under_face(self, ctx, p, cy):
+        """What a version wears between the hair and the face (a scarf, a collar)."""
+
+    def hat(self, ctx, p, cy):
+        """A version's headwear in place of the star pin; True when it drew one."""
+        return False
 
     def hand(self, ctx, at, ang, kind, back):
         x, y = at
@@ -371,6 +390,14 @@ def bravio_anims():
         a["sing" + d] = sing_frames(base, d, Bravio.facing)
         a["sing" + d + "miss"] = sing_frames(base, d, Bravio.facing, miss=True)
     a["hey"] = hey_frames(base)
+    # a fright at the eerie house's thunder, and catching the partner in the
+    # rover's last opening: arms flung out, then gathered in
+    a["scared"] = [base.but(eyes="wide", mouth="o" if i < 4 else "grit", bob=-12 * ease(min(1, i / 2)) + 2 * (i % 2),
+                            hx=3 * (-1) ** i, lean=-6, arm_f=(140, 30), arm_b=(-140, -30), brows=3) for i in range(12)]
+    a["bfCatch"] = [base.but(arm_f=(120 - 60 * ease(i / 9), 10 + 60 * ease(i / 9)),
+                             arm_b=(-120 + 60 * ease(i / 9), 10 + 40 * ease(i / 9)), bob=10 * math.sin(i / 9 * math.pi),
+                             eyes="wide" if i < 5 else "happy", mouth="o" if i < 5 else "smile", hand_f="open")
+                    for i in range(10)]
     return base, a
 
 
@@ -459,7 +486,37 @@ def quessa_anims():
     for i in range(10):
         sad.append(base.but(eyes="sad", mouth="frown", head=6, bob=6 + 2 * math.sin(i), arm_f=(10, 30), arm_b=(-10, 30)))
     a["sad"] = sad
+    # a fright: she jumps, hands up by her face, and shivers
+    a["scared"] = [base.but(eyes="wide", mouth="o" if i < 4 else "grit", bob=-10 * ease(min(1, i / 2)) + 2 * (i % 2),
+                            hx=3 * (-1) ** i, head=-4, arm_f=(150, 40), arm_b=(-150, -40), brows=3) for i in range(12)]
+    # a passing train's wind: the hair streams back (looping), then settles
+    a["hairBlow"] = [base.but(wind=0.85 + 0.15 * math.sin(i * math.pi / 2), head=-5, lean=-3, eyes="closed",
+                              mouth="closed", extra=i / 8) for i in range(8)]
+    a["hairFall"] = [base.but(wind=1 - ease(i / 9), head=-5 * (1 - i / 9), lean=-3 * (1 - i / 9),
+                              eyes="closed" if i < 5 else "open", mouth="smile", extra=i / 10) for i in range(10)]
     return base, a
+
+
+PARTNER_NAMES = {"dance": "bop", "hairBlow": "hair blow", "hairFall": "hair fall"}
+LOOPING = ("hairBlow",)
+
+
+def partner_atlas(rig, anims, prefix, draw=None):
+    """The atlas and the character file's animation list of a partner: a dance
+    split into danceLeft and danceRight, every other pose under its name.
+    `draw` (rig, poses) makes the frames; the rig's own drawing by default."""
+    at = Atlas()
+    entries = []
+    for anim, frames in anims.items():
+        name = prefix + " " + PARTNER_NAMES.get(anim, anim.lower().replace("sing", "sing "))
+        at.add_anim(name, (draw or render_all)(rig, frames))
+        if anim == "dance":
+            half = len(frames) // 2
+            entries.append(anim_entry("danceLeft", name, indices=[len(frames) - 1] + list(range(0, half - 1))))
+            entries.append(anim_entry("danceRight", name, indices=list(range(half, len(frames) - 1))))
+        else:
+            entries.append(anim_entry(anim, name, loop=anim in LOOPING))
+    return at, entries
 
 
 # ---------------------------------------------------------------- files
@@ -488,7 +545,7 @@ def make_bravio(out):
     rig = Bravio()
     base, anims = bravio_anims()
     at = Atlas()
-    names = {"idle": "bravio idle", "hey": "bravio hey"}
+    names = {"idle": "bravio idle", "hey": "bravio hey", "scared": "bravio scared", "bfCatch": "bravio catch"}
     for d in ("LEFT", "DOWN", "UP", "RIGHT"):
         names["sing" + d] = "bravio sing " + d.lower()
         names["sing" + d + "miss"] = "bravio miss " + d.lower()
@@ -529,18 +586,8 @@ def make_morrow(out):
 
 
 def make_quessa(out):
-    rig = Quessa()
     base, anims = quessa_anims()
-    at = Atlas()
-    entries = []
-    for anim, frames in anims.items():
-        name = "quessa " + {"dance": "bop"}.get(anim, anim.lower().replace("sing", "sing "))
-        at.add_anim(name, render_all(rig, frames))
-        if anim == "dance":
-            entries.append(anim_entry("danceLeft", name, indices=[29] + list(range(0, 14))))
-            entries.append(anim_entry("danceRight", name, indices=list(range(15, 29))))
-        else:
-            entries.append(anim_entry(anim, name, loop=False))
+    at, entries = partner_atlas(Quessa(), anims, "quessa")
     at.save(out, "characters/Quessa")
     out.json("assets/shared/characters/gf.json",
              char_file("characters/Quessa", entries, (0, 200), (0, 0), "gf", (229, 72, 126), False))

@@ -208,7 +208,7 @@ def chart(song, diff, speed, events):
     d = song.d
     return {"song": {"song": d["title"], "notes": sections, "events": events, "bpm": d["bpm"],
                      "needsVoices": True, "speed": speed, "player1": "bf", "player2": d["opponent"],
-                     "gfVersion": "gf", "stage": d["stage"], "arrowSkin": "", "splashSkin": ""}}
+                     "gfVersion": d.get("partner", "gf"), "stage": d["stage"], "arrowSkin": "", "splashSkin": ""}}
 
 
 # ---------------------------------------------------------------- arrangement

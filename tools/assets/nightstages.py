@@ -517,24 +517,25 @@ def plaza_events(song):
     return [music.ev(song, b, ("Hey!", "gf", "1.5")) for b in beats_of(song, (2, 4, 6))]
 
 
-def song(title, folder, stage, bpm, root, scale, seed, opponent="morrow", events=None, plan=PLAN, level=1):
+def song(title, folder, stage, bpm, root, scale, seed, opponent="morrow", events=None, plan=PLAN, level=1,
+         partner="gf"):
     return dict(title=title, folder=folder, bpm=bpm, root=root, scale=scale, seed=seed, progression=[0, 5, 3, 4],
                 plan=plan, levels=[level] * len(plan), octave={"dad": 0, "bf": 1},
                 voice={"dad": music.OOHS, "bf": music.OOHS},
                 instruments={"comp": music.SAW, "bass": music.SYN_BASS1},
-                speed={"easy": 1.6, "normal": 2.0, "hard": 2.4}, opponent=opponent, stage=stage,
+                speed={"easy": 1.6, "normal": 2.0, "hard": 2.4}, opponent=opponent, stage=stage, partner=partner,
                 events=events or (lambda s: []), tail=2.0)
 
 
 SONGS = [
     song("Night Line", "night-line", "harbor", 128, 57, "minor", 501, events=harbor_events),
-    song("Sunset Drive", "sunset-drive", "coupe", 140, 60, "major", 502, events=coupe_events),
+    song("Sunset Drive", "sunset-drive", "coupe", 140, 60, "major", 502, events=coupe_events, partner="gf-car"),
     song("Fiend", "fiend", "eerie", 120, 50, "harmonic", 503),
-    song("Cider", "cider", "plaza", 124, 62, "major", 504, events=plaza_events),
-    song("Frost Nightmare", "frost-nightmare", "plazaEvil", 110, 50, "harmonic", 505),
-    song("Hmph", "hmph", "rover", 100, 45, "minor", 506),
-    song("Cannons", "cannons", "rover", 110, 47, "minor", 507),
-    song("Strain", "strain", "rover", 120, 45, "harmonic", 508, level=2),
+    song("Cider", "cider", "plaza", 124, 62, "major", 504, events=plaza_events, partner="gf-christmas"),
+    song("Frost Nightmare", "frost-nightmare", "plazaEvil", 110, 50, "harmonic", 505, partner="gf-christmas"),
+    song("Hmph", "hmph", "rover", 100, 45, "minor", 506, partner="gf-troopers"),
+    song("Cannons", "cannons", "rover", 110, 47, "minor", 507, partner="gf-troopers"),
+    song("Strain", "strain", "rover", 120, 45, "harmonic", 508, level=2, partner="vex-speaker"),
 ]
 
 

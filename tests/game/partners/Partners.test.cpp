@@ -1,0 +1,151 @@
+// The stages' own partners in a running play state of each generated song:
+// the chart's third character is the version its stage expects, read from
+// its own character file and atlas (not the stand-in shown for a missing
+// file), with every animation the stage and the play state play on it.
+// Vex's shots chart times the rover's soldiers; the pixel game-over figure,
+// the player's fright and catch poses and the player's stand-in atlas of the
+// rover's last opening exist too.
+// With PX_SHOTS_DIR set, a frame of the coupe, the academy and the strain
+// stage is saved there for a person to look at.
+#include <cstdlib>
+
+#include "keel/Image.h"
+#include "pixie/PxCamera.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "prism/display/Stage.h"
+#include "source/objects/Character.h"
+#include "source/states/stages/Academy.h"
+#include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/Coupe.h"
+#include "source/states/stages/Eerie.h"
+#include "source/states/stages/Harbor.h"
+#include "source/states/stages/Plaza.h"
+#include "source/states/stages/PlazaEvil.h"
+#include "source/states/stages/Rover.h"
+#include "source/states/stages/objects/TroopersBG.h"
+#include "source/substates/GameOverSubstate.h"
+#include "tests/game/playsong/PlayFixture.h"
+
+using game::Character;
+using game::PlayState;
+using playtest::PlayTest;
+
+namespace {
+
+const std::vector<std::string> kPartnerPoses = {"danceLeft", "danceRight", "singLEFT", "singDOWN", "singUP",
+                                                "singRIGHT", "cheer", "sad", "scared", "hairBlow", "hairFall"};
+
+// Every animation the file names is there with frames of its atlas.
+void expectAnimations(Character& c, const std::vector<std::string>& names) {
+  for (const std::string& a : names) {
+    EXPECT_TRUE(c.animOffsets && c.animOffsets->exists(rt::Value(a))) << c.curCharacter << " has no " << a;
+    rt::Ref<pixie::PxAnimation> anim = c.animation ? c.animation->getByName(a) : nullptr;
+    EXPECT_TRUE(anim && anim->get_numFrames() > 0) << c.curCharacter << ": no frames for " << a;
+  }
+}
+
+class Partners : public PlayTest {
+ protected:
+  void SetUp() override {
+    PlayTest::SetUp();
+    for (rt::ClassInfo* c : {&game::Harbor::staticClass(), &game::Coupe::staticClass(), &game::Eerie::staticClass(),
+                             &game::Plaza::staticClass(), &game::PlazaEvil::staticClass(), &game::Rover::staticClass(),
+                             &game::Academy::staticClass(), &game::AcademyEvil::staticClass(),
+                             &game::GameOverSubstate::staticClass()})
+      (void)c;
+  }
+  void open(const std::string& song) {
+    start(game::Song::loadFromJson(song, song));
+    frames(3);
+  }
+  void shot(const std::string& name) {
+    const char* dir = std::getenv("PX_SHOTS_DIR");
+    if (!dir || !*dir || !prism::Lib::stage()) return;
+    frames(30);
+    // Looking at the partner, whoever's turn it is.
+    if (play().gf && play().camGame) {
+      pixie::PxPoint mid = play().gf->getGraphicMidpoint();
+      play().camGame->focusOn(mid);
+      mid->put();
+    }
+    game->draw();
+    if (rt::Ref<keel::Image> img = prism::Lib::stage()->capture()) img->savePNG(std::string(dir) + "/" + name + ".png");
+  }
+};
+
+}  // namespace
+
+TEST_F(Partners, EachStagesSongLoadsItsOwnPartner) {
+  struct Case {
+    const char* song;
+    const char* partner;
+    const char* image;
+  };
+  const Case cases[] = {
+      {"night-line", "gf", "characters/Quessa"},
+      {"fiend", "gf", "characters/Quessa"},
+      {"sunset-drive", "gf-car", "characters/QuessaCar"},
+      {"cider", "gf-christmas", "characters/QuessaWinter"},
+      {"frost-nightmare", "gf-christmas", "characters/QuessaWinter"},
+      {"mentor", "gf-pixel", "characters/QuessaPixel"},
+      {"brambles", "gf-pixel", "characters/QuessaPixel"},
+      {"hmph", "gf-troopers", "characters/QuessaTroop"},
+      {"cannons", "gf-troopers", "characters/QuessaTroop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.song);
+    traces.clear();
+    open(c.song);
+    ASSERT_TRUE(play().gf);
+    Character& gf = *play().gf;
+    EXPECT_EQ(gf.curCharacter, c.partner);
+    EXPECT_EQ(gf.imageFile, c.image);
+    EXPECT_FALSE(traced("No character file"));
+    EXPECT_TRUE(gf.danceIdle);
+    expectAnimations(gf, kPartnerPoses);
+    if (std::string(c.song) == "sunset-drive" || std::string(c.song) == "mentor") shot(std::string("partner-") + c.song);
+    stopGame();
+  }
+}
+
+TEST_F(Partners, TheSpeakerShootsInTimeWithItsOwnChart) {
+  open("strain");
+  ASSERT_TRUE(play().gf);
+  Character& vex = *play().gf;
+  EXPECT_EQ(vex.curCharacter, "vex-speaker");
+  EXPECT_EQ(vex.imageFile, "characters/Vex");
+  EXPECT_FALSE(traced("No character file"));
+  EXPECT_FALSE(traced("No shots"));
+  expectAnimations(vex, {"shoot1", "shoot2", "shoot3", "shoot4"});
+  // The shots chart is the soldiers' list; they were spawned from it.
+  ASSERT_TRUE(game::TroopersBG::animationNotes);
+  const size_t shots = game::TroopersBG::animationNotes->items.size();
+  ASSERT_GT(shots, 20u);
+  game::Rover* rover = nullptr;
+  for (auto& s : play().stages)
+    if (auto* r = dynamic_cast<game::Rover*>(s.get())) rover = r;
+  ASSERT_TRUE(rover);
+  EXPECT_GT(rover->trooperRun->members.size(), 1u);
+  // Past the first shot the speaker has fired and the list has shrunk.
+  game::Conductor::songPosition = game::TroopersBG::animationNotes->items[0].at(0).toFloat() + 1;
+  vex.update(0.016);
+  EXPECT_LT(game::TroopersBG::animationNotes->items.size(), shots);
+  ASSERT_TRUE(vex.animation->_curAnim);
+  EXPECT_EQ(vex.animation->_curAnim->name->substr(0, 5), "shoot");
+  shot("partner-strain");
+}
+
+TEST_F(Partners, TheOtherFiguresAndPosesTheStagesShowHaveTheirOwnFiles) {
+  open("mentor");
+  EXPECT_EQ(game::GameOverSubstate::characterName, "bf-pixel-dead");
+  auto dead = rt::make<Character>(0, 0, std::string("bf-pixel-dead"), true);
+  EXPECT_EQ(dead->imageFile, "characters/BravioPixel_dead");
+  EXPECT_TRUE(dead->noAntialiasing);
+  expectAnimations(*dead, {"firstDeath", "deathLoop", "deathConfirm"});
+  // The player's fright at the eerie house and catch in the rover's last opening.
+  auto player = rt::make<Character>(0, 0, std::string("bf"), true);
+  expectAnimations(*player, {"scared", "bfCatch"});
+  rt::Ref<pixie::PxAtlasFrames> standIn = game::Paths::getSparrowAtlas("characters/DARUVEROD");
+  ASSERT_TRUE(standIn);
+  EXPECT_TRUE(standIn->exists("BF idle dance0000"));
+}
