@@ -373,6 +373,18 @@ Frame waitFor(Program& p, double seconds, Test test) {
   return f;
 }
 
+// Presses `key` to leave the screen of frame `from`, waits at most `seconds`
+// for a frame well apart from it, and lets the new screen settle; its frame
+// (a small copy kept at `keep` when given).
+inline Frame pressForNewScreen(Program& p, const std::string& key, const Frame& from, const std::string& keep = "",
+                               double seconds = 12) {
+  p.key(key);
+  pause(2);
+  waitFor(p, seconds, [&](const Frame& f) { return f.changedFrom(from) > 0.3; });
+  pause(1);
+  return p.grab(keep);
+}
+
 // The story menu: the black bar on top, the week's band with its characters
 // below it, and the black lower part with the week titles and the tracks.
 inline bool storyMenu(const Frame& f) {

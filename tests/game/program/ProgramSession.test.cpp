@@ -58,7 +58,7 @@ long savedScore(const fs::path& store, const std::string& song) {
   return std::regex_search(text, m, std::regex("songScores.*" + song + "i([0-9]+)")) ? std::stol(m[1]) : -1L;
 }
 
-// From the start of the program to the main menu; the title frame, or an unusable one.
+// From the start of the program to the main menu; the main menu's frame.
 Frame toMainMenu(Program& p, bool warning) {
   if (warning) {
     waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
@@ -68,45 +68,24 @@ Frame toMainMenu(Program& p, bool warning) {
   // The intro's dark cover, then the title it lifts to (a window not drawn
   // yet may be light too).
   waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.8; });
-  Frame title = waitFor(p, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
+  waitFor(p, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
   pause(1.5);
-  title = p.grab();
-  p.key("Return");
-  pause(2);
-  waitFor(p, 10, [&](const Frame& f) { return f.changedFrom(title) > 0.3; });
-  pause(1);
-  return title;
+  return pressForNewScreen(p, "Return", p.grab());
 }
 
 // From the main menu's last item, options, to its key binding screen.
 Frame toControls(Program& p, const Frame& menu, const std::string& keep = "") {
-  p.key("Return");
-  pause(2);
-  waitFor(p, 10, [&](const Frame& f) { return f.changedFrom(menu) > 0.3; });
-  pause(1);
-  Frame options = p.grab();
+  const Frame options = pressForNewScreen(p, "Return", menu);
   p.key("Down");
-  p.key("Return");
-  pause(1.5);
-  waitFor(p, 10, [&](const Frame& f) { return f.changedFrom(options) > 0.3; });
-  pause(1);
-  return p.grab(keep);
+  return pressForNewScreen(p, "Return", options, keep);
 }
 
 // From the key binding screen back to the options and on to the gameplay settings.
 Frame toGameplaySettings(Program& p, const Frame& controls, const std::string& keep = "") {
-  p.key("Escape");
-  pause(1.5);
-  waitFor(p, 10, [&](const Frame& f) { return f.changedFrom(controls) > 0.3; });
-  pause(0.5);
-  Frame options = p.grab();
+  const Frame options = pressForNewScreen(p, "Escape", controls);
   p.key("Up");
   p.key("Up");  // the last page
-  p.key("Return");
-  pause(1.5);
-  waitFor(p, 10, [&](const Frame& f) { return f.changedFrom(options) > 0.3; });
-  pause(1);
-  return p.grab(keep);
+  return pressForNewScreen(p, "Return", options, keep);
 }
 
 // Back from a page of the options to the main menu, then to the title and out.
@@ -144,9 +123,7 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
     ASSERT_TRUE(program.findWindow(40)) << program.log();
-    const Frame title = toMainMenu(program, true);
-    const Frame menu = program.grab();
-    ASSERT_GT(menu.changedFrom(title), 0.3) << "no main menu";
+    const Frame menu = toMainMenu(program, true);
 
     // Options: the key binding screen; the first bind of "Note Left" becomes J.
     program.key("Up");  // the last item, options
@@ -175,12 +152,8 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
 
     // The mods menu: the demo mod moved to the top, then switched on.
     for (int i = 0; i < 4; ++i) program.key("Up");  // options, donate, credits, awards, mods
-    Frame mainMenu = program.grab();
-    program.key("Return");
-    pause(2);
-    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(mainMenu) > 0.3; });
-    pause(1);
-    program.key("Down");   // the demo mod
+    pressForNewScreen(program, "Return", program.grab());
+    program.key("Down");  // the demo mod
     program.key("Right");  // its first button: to the top
     program.key("Return");
     pause(1);
@@ -198,11 +171,8 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
 
     // Free play: the demo song, last in the list, one step up from the first.
     program.key("Up");
-    mainMenu = program.grab();
-    program.key("Return");
-    pause(2);
-    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(mainMenu) > 0.3; });
-    pause(1.5);
+    pressForNewScreen(program, "Return", program.grab());
+    pause(0.5);
     program.key("Up");
     pause(1);
     const size_t built = program.logCount(kPlayStateBuilt);
@@ -274,8 +244,7 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     // downscroll checked, and the mods as they were left.
     Program again(launch.binary, launch.game, launch.tmp, launch.display);
     ASSERT_TRUE(again.findWindow(40)) << again.log();
-    toMainMenu(again, false);
-    const Frame menu = again.grab();
+    const Frame menu = toMainMenu(again, false);
     again.key("Up");
     // Kept beside the save store when the test fails.
     const Frame controls = toControls(again, menu, (launch.tmp / "controls-again.png").string());
