@@ -214,7 +214,7 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     Frame story = waitFor(program, 15, storyMenu);
     ASSERT_TRUE(storyMenu(story)) << "no story menu";
     pause(1);
-    program.grab((shots / "story.png").string());
+    program.grab((shots / "story-week.png").string());
     const size_t before = program.logCount(kPlayStateBuilt);
     program.key("Return");
     ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, before + 1)) << "the week did not start\n" << program.log();
