@@ -193,8 +193,12 @@ class Program {
     run("ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) + " -video_size 1280x720 -i " + input +
         " -t " + std::to_string(seconds) + " -vf scale=" + std::to_string(w) + ":" + std::to_string(h) +
         " -f rawvideo -pix_fmt rgb24 " + raw.string() + " 2>&1");
-    std::ifstream in(raw, std::ios::binary);
-    const std::vector<unsigned char> all((std::istreambuf_iterator<char>(in)), {});
+    std::vector<unsigned char> all;
+    {
+      std::ifstream in(raw, std::ios::binary);
+      all.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::remove(raw);  // tens of megabytes: the temporary folder is shared
     std::vector<Frame> frames;
     const size_t size = size_t(w) * size_t(h) * 3;
     for (size_t at = 0; at + size <= all.size(); at += size) {
@@ -434,5 +438,27 @@ inline Launch prepare(const std::string& name) {
       if (e.is_directory()) fs::copy(e.path(), l.game / "mods" / e.path().filename(), fs::copy_options::recursive);
   return l;
 }
+
+// Clears the run's temporary folder up as the test ends, however it ends:
+// all of it after a pass; after a failure only the big sound and capture
+// files, keeping the journal, the save store and the frames to look at.
+class Leftovers {
+ public:
+  explicit Leftovers(fs::path tmp) : tmp_(std::move(tmp)) {}
+  Leftovers(const Leftovers&) = delete;
+  Leftovers& operator=(const Leftovers&) = delete;
+  ~Leftovers() {
+    std::error_code ec;
+    if (tmp_.empty()) return;
+    if (!::testing::Test::HasFailure()) {
+      fs::remove_all(tmp_, ec);
+      return;
+    }
+    for (const char* big : {"audio.wav", "capture.rgb", "frame.rgb"}) fs::remove(tmp_ / big, ec);
+  }
+
+ private:
+  fs::path tmp_;
+};
 
 }  // namespace pxprogram

@@ -25,6 +25,7 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
 #endif
   const Launch launch = prepare("run");
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
   const fs::path &tmp = launch.tmp, &shots = launch.shots;
   {
     Program program(launch.binary, launch.game, tmp, launch.display);
@@ -187,5 +188,4 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     EXPECT_EQ(again.waitExit(10), 0) << again.log();
   }
   EXPECT_EQ(savedScore(), score) << "the second start lost the score";
-  fs::remove_all(tmp);
 }

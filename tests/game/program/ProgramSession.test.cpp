@@ -108,6 +108,7 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
 #endif
   const Launch launch = prepare("session");
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
   if (!fs::exists(launch.game / "mods/lanternlab/data/spark-test/script.tide")) GTEST_SKIP() << "no generated demo mod";
   const fs::path& shots = launch.shots;
   const fs::path store = launch.tmp / "data/Vesk/GLMX";
@@ -258,5 +259,4 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
   EXPECT_EQ(savedScore(store / "bravio.sol", "spark-test"), score) << "the second start lost the score";
   EXPECT_TRUE(has(readFile(store / "controls_v3.sol"), "y9:note_leftai74i37h"));
   EXPECT_TRUE(has(readFile(store / "bravio.sol"), "y10:downScrollt"));
-  if (!HasFailure()) fs::remove_all(launch.tmp);  // kept to look at otherwise
 }
