@@ -114,7 +114,9 @@ class Program {
     fs::create_directories(tmp / "data");
     fs::create_directories(tmp / "config");
     audio_ = tmp / "audio.wav";
-    std::ofstream(tmp / "config/alsoft.conf") << "[wave]\nfile = " << audio_.string() << "\n";
+    // 16-bit samples at a lower rate keep the file small on a shared disk.
+    std::ofstream(tmp / "config/alsoft.conf") << "[general]\nsample-type = int16\nfrequency = 22050\n\n[wave]\nfile = "
+                                              << audio_.string() << "\n";
     log_ = tmp / "program.log";
     pid_ = fork();
     if (pid_ == 0) {
@@ -185,29 +187,27 @@ class Program {
     }
     return f;
   }
-  // Frames for `seconds` at `fps` from one capture, at half size unless `full`.
+  // Frames for `seconds` at `fps` from one capture, at half size unless
+  // `full`; read from ffmpeg's output as it comes, so no big file is left.
   std::vector<Frame> capture(double seconds, int fps, bool full = false) {
-    const fs::path raw = tmp_ / "capture.rgb";
     const std::string input = display_ + "+" + std::to_string(x_) + "," + std::to_string(y_);
     const int w = full ? 1280 : 640, h = full ? 720 : 360;
-    run("ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) + " -video_size 1280x720 -i " + input +
-        " -t " + std::to_string(seconds) + " -vf scale=" + std::to_string(w) + ":" + std::to_string(h) +
-        " -f rawvideo -pix_fmt rgb24 " + raw.string() + " 2>&1");
-    std::vector<unsigned char> all;
-    {
-      std::ifstream in(raw, std::ios::binary);
-      all.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::remove(raw);  // tens of megabytes: the temporary folder is shared
+    const std::string cmd = "ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) +
+                            " -video_size 1280x720 -i " + input + " -t " + std::to_string(seconds) + " -vf scale=" +
+                            std::to_string(w) + ":" + std::to_string(h) + " -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
     std::vector<Frame> frames;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return frames;
     const size_t size = size_t(w) * size_t(h) * 3;
-    for (size_t at = 0; at + size <= all.size(); at += size) {
+    for (;;) {
       Frame f;
       f.w = w;
       f.h = h;
-      f.rgb.assign(all.begin() + long(at), all.begin() + long(at + size));
+      f.rgb.resize(size);
+      if (std::fread(f.rgb.data(), 1, size, pipe) != size) break;
       frames.push_back(std::move(f));
     }
+    pclose(pipe);
     return frames;
   }
   // The journal so far: what the program wrote on its standard output and error.
@@ -454,7 +454,7 @@ class Leftovers {
       fs::remove_all(tmp_, ec);
       return;
     }
-    for (const char* big : {"audio.wav", "capture.rgb", "frame.rgb"}) fs::remove(tmp_ / big, ec);
+    for (const char* big : {"audio.wav", "frame.rgb"}) fs::remove(tmp_ / big, ec);
   }
 
  private:

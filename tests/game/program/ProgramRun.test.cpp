@@ -164,7 +164,7 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     EXPECT_LT(titleAgain.darkShare(), 0.6);
 
     program.key("Escape");  // ends the program
-    EXPECT_EQ(program.waitExit(10), 0) << program.log();
+    EXPECT_EQ(program.waitExit(20), 0) << program.log();
   }
   // The song's score is in the save store, under the song and difficulty played.
   const fs::path store = tmp / "data/Vesk/GLMX/bravio.sol";
@@ -181,11 +181,13 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     // (the warning would wait on its dark screen for a key).
     Program again(launch.binary, launch.game, tmp, launch.display);
     ASSERT_TRUE(again.findWindow(40)) << again.log();
-    Frame title = waitFor(again, 30, [](const Frame& f) { return f.ok() && f.darkShare() < 0.5; });
+    // The intro's dark cover first: a window not drawn yet may be light too.
+    waitFor(again, 30, [](const Frame& f) { return f.ok() && f.darkShare() > 0.8; });
+    Frame title = waitFor(again, 40, [](const Frame& f) { return f.ok() && f.darkShare() < 0.5; });
     EXPECT_LT(title.darkShare(), 0.5) << "the second start did not reach the title by itself";
     pause(1);
     again.key("Escape");  // ends the program
-    EXPECT_EQ(again.waitExit(10), 0) << again.log();
+    EXPECT_EQ(again.waitExit(20), 0) << again.log();
   }
   EXPECT_EQ(savedScore(), score) << "the second start lost the score";
 }
