@@ -161,7 +161,8 @@ void onFatalSignal(int sig, siginfo_t*, void*) {
   int depth = ::backtrace(frames, 64);
   ::backtrace_symbols_fd(frames, depth, 2);
   writeAll(2, report.data, report.n);
-  writeText(2, "\nCrash dump saved in ");
+  // Said only when it is true: a full disk or a read-only folder keeps no report.
+  writeText(2, fd >= 0 ? "\nCrash dump saved in " : "\nThe crash report could not be written: ");
   writeText(2, path.data);
   writeText(2, "\n");
   _exit(1);
@@ -480,13 +481,15 @@ void Main::crash(const std::vector<std::string>& stack, const std::string& error
   for (const std::string& item : console) std::fprintf(stderr, "%s\n", item.c_str());
   std::error_code ec;
   std::filesystem::create_directories("./crash/", ec);
+  bool saved = true;
   try {
     rt::File::saveContent(path, report + "\n");
   } catch (const std::exception& e) {
+    saved = false;
     std::fprintf(stderr, "The crash report could not be written: %s\n", e.what());
   }
   std::fprintf(stderr, "%s\n", report.c_str());
-  std::fprintf(stderr, "Crash dump saved in %s\n", std::filesystem::path(path).lexically_normal().c_str());
+  if (saved) std::fprintf(stderr, "Crash dump saved in %s\n", std::filesystem::path(path).lexically_normal().c_str());
   std::fflush(stderr);
   std::fflush(stdout);
   keel::Application* app = prism::Lib::application();

@@ -22,6 +22,17 @@ using V = std::vector<std::string>;
 
 using ModList = GameFolder;
 
+TEST_F(ModList, AListThatCannotBeWrittenLeavesTheGameGoing) {
+  folder("mods/a");
+  folder(Mods::kListFile);  // a folder in the list's place: no file can be renamed there
+  Mods::updatedOnState = false;
+  rt::Ref<rt::Record> list;
+  EXPECT_NO_THROW(list = Mods::parseList());
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(Mods::updatedOnState);
+  EXPECT_TRUE(std::filesystem::is_directory(Mods::kListFile));
+}
+
 TEST_F(ModList, RoundTripTable) {
   struct Case {
     std::vector<std::string> folders;

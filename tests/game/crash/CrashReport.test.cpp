@@ -148,6 +148,15 @@ TEST_F(Crash, AnEscapedErrorWritesItsStackAndExitsWithOne) {
   expectNameNear(name, before, std::time(nullptr));
 }
 
+TEST_F(Crash, AReportThatCannotBeWrittenIsNotCalledSaved) {
+  std::ofstream(dir / "crash") << "a file where the folder goes";
+  // The output ends with the report: no line after it says it was saved.
+  EXPECT_EXIT(crashWith(dir.c_str(), [] { Main::handleUncaught(rt::Exception("disk full")); }),
+              ::testing::ExitedWithCode(1), "could not be written(.|\n)*Uncaught Error: disk full\n$");
+  EXPECT_EXIT(crashWith(dir.c_str(), [] { std::abort(); }), ::testing::ExitedWithCode(1),
+              "SIGABRT: aborted\nThe crash report could not be written: crash/GLMX_[^\n]*\n$");
+}
+
 TEST_F(Crash, AFaultWritesTheReportFromTheSignalHandler) {
   const std::time_t before = std::time(nullptr);
   EXPECT_EXIT(crashWith(dir.c_str(),

@@ -1,0 +1,464 @@
+// Drives the real program binary on a private X display: it starts in a
+// game folder of its own (the generated assets linked in, the mods copied so
+// that the test may change them) with its own save and config folders, takes
+// real key events through xdotool, and is watched through its frames (grabbed
+// from the display with ffmpeg), its sound (OpenAL Soft's wave writer), its
+// journal (standard output and error) and the files it leaves. Every wait is
+// bounded by wall-clock time.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/PrivateDisplay.h"
+
+namespace pxprogram {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Journal lines that mark where the program is: a play state built (its
+// song's tempo map), a free-play song ended.
+inline const std::string kPlayStateBuilt = "new BPM map";
+inline const std::string kSongOverToFreeplay = "WENT BACK TO FREEPLAY";
+
+inline std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  return out;
+}
+
+inline std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
+
+// One frame of the window, as RGB bytes.
+struct Frame {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  bool ok() const { return w > 0 && rgb.size() == size_t(w) * size_t(h) * 3; }
+  const unsigned char* at(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+  // Share of pixels whose brightest channel is below 40, in the whole frame
+  // or in the rectangle from (x0, y0) up to (x1, y1).
+  double darkShare() const { return darkShareIn(0, 0, w, h); }
+  double darkShareIn(int x0, int y0, int x1, int y1) const {
+    size_t dark = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++all) {
+        const unsigned char* p = at(x, y);
+        dark += std::max({p[0], p[1], p[2]}) < 40;
+      }
+    return all ? double(dark) / double(all) : 0;
+  }
+  // Share of pixels brighter than 200 in every channel.
+  double whiteShare() const {
+    size_t white = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) white += std::min({rgb[i], rgb[i + 1], rgb[i + 2]}) > 200;
+    return double(white) / double(rgb.size() / 3);
+  }
+  // Share of pixels that differ from another frame by more than 30 in a
+  // channel, in the whole frame or in a rectangle.
+  double changedFrom(const Frame& o) const { return changedIn(o, 0, 0, w, h); }
+  double changedIn(const Frame& o, int x0, int y0, int x1, int y1) const {
+    if (!ok() || !o.ok() || o.w != w || o.h != h) return 1;
+    size_t changed = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x, ++all) {
+        const unsigned char *a = at(x, y), *b = o.at(x, y);
+        changed += std::abs(a[0] - b[0]) > 30 || std::abs(a[1] - b[1]) > 30 || std::abs(a[2] - b[2]) > 30;
+      }
+    return all ? double(changed) / double(all) : 1;
+  }
+  // Pixels in the rectangle within `tolerance` of the colour 0xRRGGBB in every channel.
+  size_t countNear(uint32_t colour, int tolerance, int x0, int y0, int x1, int y1) const {
+    const int c[3] = {int(colour >> 16 & 0xFF), int(colour >> 8 & 0xFF), int(colour & 0xFF)};
+    size_t n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const unsigned char* p = at(x, y);
+        n += std::abs(p[0] - c[0]) <= tolerance && std::abs(p[1] - c[1]) <= tolerance && std::abs(p[2] - c[2]) <= tolerance;
+      }
+    return n;
+  }
+};
+
+class Program {
+ public:
+  Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display)
+      : display_(display), tmp_(tmp) {
+    fs::create_directories(tmp / "data");
+    fs::create_directories(tmp / "config");
+    audio_ = tmp / "audio.wav";
+    // 16-bit samples at a lower rate keep the file small on a shared disk.
+    std::ofstream(tmp / "config/alsoft.conf") << "[general]\nsample-type = int16\nfrequency = 22050\n\n[wave]\nfile = "
+                                              << audio_.string() << "\n";
+    log_ = tmp / "program.log";
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
+      setenv("ALSOFT_DRIVERS", "wave", 1);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      if (chdir(gameDir.c_str()) != 0) _exit(126);
+      FILE* out = freopen(log_.c_str(), "w", stdout);
+      if (!out) _exit(126);
+      dup2(fileno(stdout), 2);
+      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The window's id and position, waiting for it at most `seconds`.
+  bool findWindow(double seconds) {
+    const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (Clock::now() < until) {
+      std::string id = run("xdotool search --name 'Bravioland' 2>/dev/null | head -n1");
+      if (!id.empty() && id.back() == '\n') id.pop_back();
+      if (!id.empty()) {
+        std::string geo = run("xdotool getwindowgeometry --shell " + id);
+        std::istringstream in(geo);
+        for (std::string line; std::getline(in, line);) {
+          if (line.rfind("X=", 0) == 0) x_ = std::stoi(line.substr(2));
+          if (line.rfind("Y=", 0) == 0) y_ = std::stoi(line.substr(2));
+        }
+        window_ = id;
+        pxtest::xdo("mousemove 5 5");
+        pxtest::xdo("windowfocus " + id);
+        return true;
+      }
+      pause(0.2);
+    }
+    return false;
+  }
+  // A key held for a tenth of a second, so that a frame sees it go down.
+  void key(const std::string& name) {
+    pxtest::xdo("windowfocus " + window_);
+    pxtest::xdo("keydown " + name);
+    pause(0.1);
+    pxtest::xdo("keyup " + name);
+    pause(0.05);
+  }
+  Frame grab(const std::string& keep = "") {
+    Frame f;
+    const fs::path raw = tmp_ / "frame.rgb";
+    const std::string input = display_ + "+" + std::to_string(x_) + "," + std::to_string(y_);
+    run("ffmpeg -loglevel error -y -f x11grab -video_size 1280x720 -i " + input +
+        " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + raw.string() + " 2>&1");
+    std::ifstream in(raw, std::ios::binary);
+    f.rgb.assign(std::istreambuf_iterator<char>(in), {});
+    f.w = 1280;
+    f.h = 720;
+    if (!keep.empty()) {
+      fs::create_directories(fs::path(keep).parent_path());
+      run("ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -video_size 1280x720 -i " + raw.string() +
+          " -vf 'scale=640:360,split[a][b];[a]palettegen[p];[b][p]paletteuse' -frames:v 1 " + keep + " 2>&1");
+    }
+    return f;
+  }
+  // Frames for `seconds` at `fps` from one capture, at half size unless
+  // `full`; read from ffmpeg's output as it comes, so no big file is left.
+  std::vector<Frame> capture(double seconds, int fps, bool full = false) {
+    const std::string input = display_ + "+" + std::to_string(x_) + "," + std::to_string(y_);
+    const int w = full ? 1280 : 640, h = full ? 720 : 360;
+    const std::string cmd = "ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) +
+                            " -video_size 1280x720 -i " + input + " -t " + std::to_string(seconds) + " -vf scale=" +
+                            std::to_string(w) + ":" + std::to_string(h) + " -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
+    std::vector<Frame> frames;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return frames;
+    const size_t size = size_t(w) * size_t(h) * 3;
+    for (;;) {
+      Frame f;
+      f.w = w;
+      f.h = h;
+      f.rgb.resize(size);
+      if (std::fread(f.rgb.data(), 1, size, pipe) != size) break;
+      frames.push_back(std::move(f));
+    }
+    pclose(pipe);
+    return frames;
+  }
+  // The journal so far: what the program wrote on its standard output and error.
+  std::string log() const {
+    std::ifstream in(log_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool logHas(const std::string& text) const { return log().find(text) != std::string::npos; }
+  size_t logCount(const std::string& text) const {
+    const std::string all = log();
+    size_t n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++n;
+    return n;
+  }
+  // Waits at most `seconds` for the journal to hold `text` `times` times; true when it does.
+  bool waitForLog(const std::string& text, double seconds, size_t times = 1) {
+    return !waitForAny({text}, seconds, times).empty();
+  }
+  // Waits at most `seconds` for one of the texts to be in the journal `times`
+  // times; the one found, or empty when none is or the program ended.
+  std::string waitForAny(const std::vector<std::string>& texts, double seconds, size_t times = 1) {
+    const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    for (;;) {
+      for (const std::string& t : texts)
+        if (logCount(t) >= times) return t;
+      if (Clock::now() >= until || !running()) return {};
+      pause(0.2);
+    }
+  }
+  const std::string& window() const { return window_; }
+  // The sound output so far: the mixer writes a wave file whose sizes it
+  // fills in only when it closes, so the samples are read as far as they go.
+  struct Samples {
+    int channels = 0, rate = 0, bits = 0;
+    bool isFloat = false;
+    std::vector<char> bytes;  // the sample data
+    double seconds() const { return rate && channels && bits ? double(bytes.size()) / (rate * channels * bits / 8) : 0; }
+    // Root mean square of the samples from second `from` up to second `to`, full scale 1.
+    double rms(double from, double to) const {
+      const size_t step = size_t(bits / 8), frame = step * size_t(channels);
+      if (!frame || (bits != 16 && bits != 32) || to <= from) return 0;
+      const size_t end = std::min(bytes.size(), size_t(to * rate) * frame);
+      double sum = 0;
+      size_t n = 0;
+      for (size_t at = size_t(from * rate) * frame; at + step <= end; at += step, ++n) {
+        double v;
+        if (isFloat && bits == 32) {
+          float f;
+          std::memcpy(&f, &bytes[at], 4);
+          v = f;
+        } else if (bits == 16) {
+          int16_t i;
+          std::memcpy(&i, &bytes[at], 2);
+          v = i / 32768.0;
+        } else {
+          int32_t i;
+          std::memcpy(&i, &bytes[at], 4);
+          v = i / 2147483648.0;
+        }
+        sum += v * v;
+      }
+      return n ? std::sqrt(sum / double(n)) : 0;
+    }
+  };
+  Samples audio() const {
+    Samples out;
+    std::ifstream in(audio_, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), {});
+    auto u16 = [&](size_t at) { return at + 2 <= file.size() ? uint16_t(uint8_t(file[at]) | uint8_t(file[at + 1]) << 8) : 0; };
+    auto u32 = [&](size_t at) { return uint32_t(u16(at)) | uint32_t(u16(at + 2)) << 16; };
+    for (size_t at = 12; at + 8 <= file.size();) {
+      const std::string id(&file[at], 4);
+      const uint32_t size = u32(at + 4);
+      if (id == "fmt ") {
+        const uint16_t tag = u16(at + 8);
+        out.channels = u16(at + 10);
+        out.rate = int(u32(at + 12));
+        out.bits = u16(at + 22);
+        // Plain float, or the extensible form whose sub-format starts with the tag.
+        out.isFloat = tag == 3 || (tag == 0xFFFE && u16(at + 32) == 3);
+      } else if (id == "data") {
+        out.bytes.assign(file.begin() + long(at + 8), file.end());
+        break;
+      }
+      at += 8 + size + (size & 1);
+    }
+    return out;
+  }
+  // Waits at most `seconds` for the program to end; its exit code, or -1.
+  int waitExit(double seconds) {
+    const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (Clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      pause(0.1);
+    }
+    return -1;
+  }
+  bool running() {
+    int status = 0;
+    if (exited_) return false;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
+    return !exited_;
+  }
+
+ private:
+  std::string display_, window_;
+  fs::path tmp_, audio_, log_;
+  int x_ = 0, y_ = 0;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+// Taps the four arrows (or the keys given), all together, over and over
+// through one xdotool process fed on its standard input, until it goes; all
+// keys up at the end. The window gets the focus back on every tap: a window
+// that lost it pauses the song.
+class Drummer {
+ public:
+  explicit Drummer(std::string window, std::string keys = "Left Down Up Right")
+      : down_("keydown " + keys), up_("keyup " + keys), focus_("windowfocus " + window) {}
+  bool start() {
+    pipe_ = popen("xdotool - >/dev/null 2>&1", "w");
+    if (!pipe_) return false;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        send(focus_);
+        send(down_);
+        pause(0.13);
+        send(up_);
+        pause(0.07);
+      }
+    });
+    return true;
+  }
+  ~Drummer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (pipe_) pclose(pipe_);
+  }
+
+ private:
+  void send(const std::string& line) {
+    std::fputs(line.c_str(), pipe_);
+    std::fputc('\n', pipe_);
+    std::fflush(pipe_);
+  }
+  const std::string down_, up_, focus_;
+  FILE* pipe_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Waits at most `seconds` for a frame that meets the test; the last frame grabbed.
+template <class Test>
+Frame waitFor(Program& p, double seconds, Test test) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  Frame f;
+  do {
+    f = p.grab();
+    if (f.ok() && test(f)) return f;
+    pause(0.15);
+  } while (Clock::now() < until);
+  return f;
+}
+
+// Presses `key` to leave the screen of frame `from`, waits at most `seconds`
+// for a frame well apart from it, and lets the new screen settle; its frame
+// (a small copy kept at `keep` when given).
+inline Frame pressForNewScreen(Program& p, const std::string& key, const Frame& from, const std::string& keep = "",
+                               double seconds = 12) {
+  p.key(key);
+  pause(2);
+  waitFor(p, seconds, [&](const Frame& f) { return f.changedFrom(from) > 0.3; });
+  pause(1);
+  return p.grab(keep);
+}
+
+// The story menu: the black bar on top, the week's band with its characters
+// below it, and the black lower part with the week titles and the tracks.
+inline bool storyMenu(const Frame& f) {
+  return f.darkShareIn(350, 10, 850, 50) > 0.95 && f.darkShareIn(0, 100, 1280, 400) < 0.3 &&
+         f.darkShareIn(0, 470, 1280, 720) > 0.6;
+}
+
+// What one run of the program needs: the binary, a game folder of its own in
+// a temporary folder, and a private display. The game folder links the
+// generated assets and copies the mods (the mods menu writes its list there,
+// and a script reached through a link is refused).
+struct Launch {
+  fs::path binary, tmp, game, shots;
+  std::string display;
+  std::string whyNot;  // why the run cannot go; empty when it can
+};
+
+inline Launch prepare(const std::string& name) {
+  Launch l;
+  const fs::path built = PX_GAME_DIR;
+  l.binary = built.parent_path() / "gloomtale";
+  l.shots = built.parent_path() / "screens";
+  if (!fs::exists(l.binary) || !fs::exists(built / "assets/shared/images/menuBG.png")) {
+    l.whyNot = "no program or game folder";
+    return l;
+  }
+  if (run("command -v ffmpeg").empty()) {
+    l.whyNot = "needs ffmpeg";
+    return l;
+  }
+  l.display = pxtest::PrivateDisplay::name();
+  if (l.display.empty()) {
+    l.whyNot = "needs Xvfb and xdotool";
+    return l;
+  }
+  setenv("DISPLAY", l.display.c_str(), 1);  // for xdotool too
+  l.tmp = fs::temp_directory_path() / ("gloomtale-" + name + "-" + std::to_string(getpid()));
+  fs::remove_all(l.tmp);
+  l.game = l.tmp / "game";
+  fs::create_directories(l.game / "mods");
+  for (const fs::directory_entry& e : fs::directory_iterator(built)) {
+    const std::string entry = e.path().filename().string();
+    if (entry != "mods" && entry != "modsList.txt") fs::create_directory_symlink(e.path(), l.game / entry);
+  }
+  if (fs::is_directory(built / "mods"))
+    for (const fs::directory_entry& e : fs::directory_iterator(built / "mods"))
+      if (e.is_directory()) fs::copy(e.path(), l.game / "mods" / e.path().filename(), fs::copy_options::recursive);
+  return l;
+}
+
+// Clears the run's temporary folder up as the test ends, however it ends:
+// all of it after a pass; after a failure only the big sound and capture
+// files, keeping the journal, the save store and the frames to look at.
+class Leftovers {
+ public:
+  explicit Leftovers(fs::path tmp) : tmp_(std::move(tmp)) {}
+  Leftovers(const Leftovers&) = delete;
+  Leftovers& operator=(const Leftovers&) = delete;
+  ~Leftovers() {
+    std::error_code ec;
+    if (tmp_.empty()) return;
+    if (!::testing::Test::HasFailure()) {
+      fs::remove_all(tmp_, ec);
+      return;
+    }
+    for (const char* big : {"audio.wav", "frame.rgb"}) fs::remove(tmp_ / big, ec);
+  }
+
+ private:
+  fs::path tmp_;
+};
+
+}  // namespace pxprogram

@@ -1,0 +1,262 @@
+// A player's and a modder's session with the real program, by real keys:
+// options (a note key rebound on the key binding screen, downscroll turned on
+// in the gameplay settings), the mods menu (the demo mod switched on and
+// moved above a second mod), the demo mod's song played with its Lua and
+// TideScript scripts recolouring the notes and adding a lantern, the first
+// story week started and left through the pause menu, and the program closed
+// from the title. A second start finds the binding, the setting, the score
+// and the mod list as they were left. Checks lean on the files the program
+// writes and on frames; waits are bounded by generous wall-clock limits.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/game/program/ProgramDriver.h"
+
+using namespace pxprogram;
+
+namespace {
+
+// Where the program's screens show what the session changes (full-size
+// frames): the first note key's first bind box on the key binding screen,
+// and the first setting's check box on the gameplay settings page.
+struct Box {
+  int x0, y0, x1, y1;
+};
+constexpr Box kNoteLeftBind{550, 140, 800, 220};
+constexpr Box kFirstCheckBox{170, 290, 260, 390};
+
+double changedIn(const Frame& a, const Frame& b, const Box& r) { return a.changedIn(b, r.x0, r.y0, r.x1, r.y1); }
+
+// The colours the demo mod's scripts give the notes: gold with a dark brown
+// edge on the player's side (Lua), a cold light blue on the opponent's side
+// and on the lantern (TideScript). The night stage holds neither the brown
+// nor that blue.
+constexpr uint32_t kLuaNoteEdge = 0x6B3A12;
+constexpr uint32_t kTideNoteBlue = 0x6FD3FF;
+// The receptors' plain grey.
+constexpr uint32_t kReceptorGrey = 0x8C8C8C;
+
+// The text of a file once it holds what `test` wants, waiting at most `seconds`.
+template <class Test>
+std::string waitForFile(const fs::path& file, double seconds, Test test) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  std::string text = readFile(file);
+  while (!test(text) && Clock::now() < until) {
+    pause(0.3);
+    text = readFile(file);
+  }
+  return text;
+}
+
+bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+long savedScore(const fs::path& store, const std::string& song) {
+  std::smatch m;
+  const std::string text = readFile(store);
+  return std::regex_search(text, m, std::regex("songScores.*" + song + "i([0-9]+)")) ? std::stol(m[1]) : -1L;
+}
+
+// From the start of the program to the main menu; the main menu's frame.
+Frame toMainMenu(Program& p, bool warning) {
+  if (warning) {
+    waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
+    pause(1.2);
+    p.key("Return");
+  }
+  // The intro's dark cover, then the title it lifts to (a window not drawn
+  // yet may be light too).
+  waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.8; });
+  waitFor(p, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
+  pause(1.5);
+  return pressForNewScreen(p, "Return", p.grab());
+}
+
+// From the main menu's last item, options, to its key binding screen.
+Frame toControls(Program& p, const Frame& menu, const std::string& keep = "") {
+  const Frame options = pressForNewScreen(p, "Return", menu);
+  p.key("Down");
+  return pressForNewScreen(p, "Return", options, keep);
+}
+
+// From the key binding screen back to the options and on to the gameplay settings.
+Frame toGameplaySettings(Program& p, const Frame& controls, const std::string& keep = "") {
+  const Frame options = pressForNewScreen(p, "Escape", controls);
+  p.key("Up");
+  p.key("Up");  // the last page
+  return pressForNewScreen(p, "Return", options, keep);
+}
+
+// Back from a page of the options to the main menu, then to the title and out.
+int leaveFromSettings(Program& p) {
+  p.key("Escape");
+  pause(1.5);
+  p.key("Escape");  // the options are saved as they close
+  pause(3);
+  p.key("Escape");  // the title
+  pause(3);
+  p.key("Escape");  // ends the program
+  return p.waitExit(20);
+}
+
+}  // namespace
+
+TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the whole program run is checked in the optimised build";
+#endif
+  const Launch launch = prepare("session");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  if (!fs::exists(launch.game / "mods/lanternlab/data/spark-test/script.tide")) GTEST_SKIP() << "no generated demo mod";
+  const fs::path& shots = launch.shots;
+  const fs::path store = launch.tmp / "data/Vesk/GLMX";
+  const fs::path modsList = launch.game / "modsList.txt";
+  // A second mod of the session's own, on top, with the demo mod off below
+  // it: switching the demo mod on and moving it up both mean something.
+  fs::create_directories(launch.game / "mods/quiethours");
+  std::ofstream(launch.game / "mods/quiethours/pack.json") << R"({"name": "Quiet Hours", "description": "A second mod."})";
+  std::ofstream(modsList) << "quiethours|1\nlanternlab|0";
+
+  Frame controlsBefore, controlsAfter, settingsBefore, settingsAfter;
+  long score = -1;
+  {
+    Program program(launch.binary, launch.game, launch.tmp, launch.display);
+    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    const Frame menu = toMainMenu(program, true);
+
+    // Options: the key binding screen; the first bind of "Note Left" becomes J.
+    program.key("Up");  // the last item, options
+    controlsBefore = toControls(program, menu);
+    program.key("Return");  // the bind prompt
+    pause(1);
+    program.key("j");
+    pause(1.2);
+    controlsAfter = program.grab((shots / "controls.png").string());
+    EXPECT_GT(changedIn(controlsAfter, controlsBefore, kNoteLeftBind), 0.03) << "the bind box did not change";
+    // The gameplay settings: downscroll, the first line, checked.
+    settingsBefore = toGameplaySettings(program, controlsAfter);
+    program.key("Return");
+    pause(1.5);
+    settingsAfter = program.grab((shots / "settings.png").string());
+    EXPECT_GT(changedIn(settingsAfter, settingsBefore, kFirstCheckBox), 0.1) << "the check box did not change";
+    program.key("Escape");
+    pause(1.5);
+    program.key("Escape");  // to the main menu: the settings are saved
+    const std::string prefs = waitForFile(store / "bravio.sol", 15, [](const std::string& t) { return has(t, "y10:downScrollt"); });
+    EXPECT_TRUE(has(prefs, "y10:downScrollt")) << "downscroll not saved";
+    // J is key code 74; the second bind stays the left arrow (37).
+    const std::string binds = readFile(store / "controls_v3.sol");
+    EXPECT_TRUE(has(binds, "y9:note_leftai74i37h")) << binds;
+    pause(2);
+
+    // The mods menu: the demo mod moved to the top, then switched on.
+    for (int i = 0; i < 4; ++i) program.key("Up");  // options, donate, credits, awards, mods
+    pressForNewScreen(program, "Return", program.grab());
+    program.key("Down");  // the demo mod
+    program.key("Right");  // its first button: to the top
+    program.key("Return");
+    pause(1);
+    for (int i = 0; i < 4; ++i) program.key("Right");  // the on/off button
+    program.key("Return");
+    pause(1.5);
+    program.grab((shots / "mods.png").string());
+    program.key("Escape");  // back to the list
+    pause(0.8);
+    program.key("Escape");  // leaves: the list is saved
+    const std::string list = waitForFile(modsList, 15, [](const std::string& t) { return t == "lanternlab|1\nquiethours|1"; });
+    EXPECT_EQ(list, "lanternlab|1\nquiethours|1");
+    EXPECT_TRUE(program.waitForLog("Moved mod lanternlab to position 0", 5)) << program.log();
+    pause(2.5);
+
+    // Free play: the demo song, last in the list, one step up from the first.
+    program.key("Up");
+    pressForNewScreen(program, "Return", program.grab());
+    pause(0.5);
+    program.key("Up");
+    pause(1);
+    const size_t built = program.logCount(kPlayStateBuilt);
+    program.key("Return");
+    ASSERT_TRUE(program.waitForLog("CURRENT WEEK: labweek", 15)) << "not the demo song\n" << program.log();
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, built + 1)) << "no play state\n" << program.log();
+    EXPECT_TRUE(program.waitForLog("lua file loaded succesfully:mods/lanternlab/data/spark-test/script.lua", 20))
+        << program.log();
+    {
+      Drummer drummer(program.window());
+      ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
+      pause(5);
+      // The scripts' colours over a few seconds of play, full size: notes
+      // come and go, the lantern floats.
+      size_t edge = 0, blue = 0, gray = 0, grayTop = 0;
+      for (const Frame& f : program.capture(8, 3, true)) {
+        edge = std::max(edge, f.countNear(kLuaNoteEdge, 25, 640, 0, 1280, 720));
+        blue = std::max(blue, f.countNear(kTideNoteBlue, 25, 0, 0, 640, 720));
+        gray = std::max(gray, f.countNear(kReceptorGrey, 12, 0, 560, 1280, 710));
+        grayTop = std::max(grayTop, f.countNear(kReceptorGrey, 12, 0, 10, 1280, 160));
+      }
+      program.grab((shots / "modsong.png").string());
+      EXPECT_GT(edge, 400u) << "no note recoloured by the Lua script on the player's side: " << edge;
+      EXPECT_GT(blue, 300u) << "no lantern or note coloured by the TideScript script on the opponent's side: " << blue;
+      // Downscroll: the receptors wait at the bottom.
+      EXPECT_GT(gray, 4 * grayTop + 1000) << "the receptors are not at the bottom: " << gray << " grey pixels there, " << grayTop << " on top";
+      EXPECT_TRUE(program.waitForLog(kSongOverToFreeplay, 120)) << "the demo song never ended\n" << program.log();
+    }
+    EXPECT_FALSE(has(program.log(), "ERROR ON LOADING")) << program.log();
+    score = savedScore(store / "bravio.sol", "spark-test");
+    EXPECT_GT(score, 0) << "no score for the demo song";
+
+    // Story mode: the first week started, its first song running, left by the pause menu.
+    pause(3);
+    program.key("Escape");  // free play to the main menu (on free play)
+    pause(3);
+    program.key("Up");  // story mode
+    program.key("Return");
+    Frame story = waitFor(program, 15, storyMenu);
+    ASSERT_TRUE(storyMenu(story)) << "no story menu";
+    pause(1);
+    program.grab((shots / "story-week.png").string());
+    const size_t before = program.logCount(kPlayStateBuilt);
+    program.key("Return");
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, before + 1)) << "the week did not start\n" << program.log();
+    pause(6);
+    const Frame weekSong = program.grab((shots / "story-song.png").string());
+    EXPECT_FALSE(storyMenu(weekSong));
+    pause(1);
+    EXPECT_GT(program.grab().changedFrom(weekSong), 0.005) << "the week's song stands still";
+    program.key("Escape");  // the pause menu
+    pause(1.5);
+    program.grab((shots / "story-pause.png").string());
+    program.key("Up");  // its last item, back to the menu
+    program.key("Return");
+    story = waitFor(program, 20, storyMenu);
+    EXPECT_TRUE(storyMenu(story)) << "not back in the story menu";
+    pause(1);
+    program.key("Escape");  // the main menu
+    pause(3);
+    program.key("Escape");  // the title
+    pause(3);
+    program.grab((shots / "title-again.png").string());
+    program.key("Escape");  // ends the program
+    EXPECT_EQ(program.waitExit(20), 0) << program.log();
+  }
+  {
+    // The second start: no warning, the binding on the key binding screen,
+    // downscroll checked, and the mods as they were left.
+    Program again(launch.binary, launch.game, launch.tmp, launch.display);
+    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    const Frame menu = toMainMenu(again, false);
+    again.key("Up");
+    // Kept beside the save store when the test fails.
+    const Frame controls = toControls(again, menu, (launch.tmp / "controls-again.png").string());
+    EXPECT_LT(changedIn(controls, controlsAfter, kNoteLeftBind), 0.03) << "the rebound key is not shown";
+    EXPECT_GT(changedIn(controls, controlsBefore, kNoteLeftBind), 0.03) << "the default key is shown";
+    const Frame settings = toGameplaySettings(again, controls, (launch.tmp / "settings-again.png").string());
+    EXPECT_LT(changedIn(settings, settingsAfter, kFirstCheckBox), 0.1) << "downscroll is not checked";
+    EXPECT_EQ(leaveFromSettings(again), 0) << again.log();
+  }
+  EXPECT_EQ(readFile(modsList), "lanternlab|1\nquiethours|1");
+  EXPECT_EQ(savedScore(store / "bravio.sol", "spark-test"), score) << "the second start lost the score";
+  EXPECT_TRUE(has(readFile(store / "controls_v3.sol"), "y9:note_leftai74i37h"));
+  EXPECT_TRUE(has(readFile(store / "bravio.sol"), "y10:downScrollt"));
+}
