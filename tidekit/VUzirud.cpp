@@ -74,6 +74,10 @@ bool VUzirud::readable(const std::string& path) {
   return (!mayReadFile || mayReadFile(path)) && rt::FileSystem::exists(path);
 }
 
+bool VUzirud::refused(const std::string& path) {
+  return mayReadFile && !mayReadFile(path) && rt::FileSystem::exists(path);
+}
+
 bool VUzirud::blank(const std::string& text) {
   return text.empty() || (text.size() == 1 && (text[0] == '\n' || text[0] == '\r' || text[0] == '\t'));
 }
@@ -108,6 +112,12 @@ void VUzirud::doFile(const std::string& file) {
   if (readable(file)) {
     scriptFile = file;
     script = rt::File::getContent(file);  // a folder or an unreadable file throws: the load ends
+  } else if (refused(file)) {
+    // A file the sandbox keeps from scripts is neither read nor is its name run as code.
+    scriptFile.clear();
+    script.clear();
+    parsingException = rt::make<VUzirudException>("access denied: " + file);
+    return;
   } else {
     scriptFile.clear();
     script = file;
@@ -146,6 +156,9 @@ VUzirud* VUzirud::doString(const std::string& given, const std::optional<std::st
       scriptFile = text;
       origin = text;
       text = rt::File::getContent(text);
+    } else if (refused(text)) {
+      parsingException = rt::make<VUzirudException>("access denied: " + text);
+      return this;
     }
     if (origin && !origin->empty()) set_customOrigin(origin);
     std::string name = origin && !origin->empty() ? *origin : originName();

@@ -123,6 +123,8 @@ class VUzirud : public rt::Object {
   rt::Value run(const std::string& text, const std::string& origin);
   void timingTrace(double seconds);
   static bool readable(const std::string& path);
+  // An existing file that the read policy keeps from scripts.
+  static bool refused(const std::string& path);
   void trace(const std::string& text) const;
 };
 

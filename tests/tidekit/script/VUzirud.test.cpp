@@ -236,3 +236,23 @@ TEST_F(VUzirudTest, ListingAFolderRunsItsScriptsAndDefaultsReachEveryScript) {
 }
 
 }  // namespace
+
+TEST_F(VUzirudTest, AFileTheReadPolicyRefusesIsNeitherReadNorRunAsCode) {
+  const std::string kept = file("kept.tide", "var secret = 1;");
+  const std::string open = file("open.tide", "6 * 7;");
+  auto* const before = VUzirud::mayReadFile;
+  VUzirud::mayReadFile = [](std::string_view p) { return p.find("kept") == std::string_view::npos; };
+  auto refused = rt::make<VUzirud>(kept);
+  auto allowed = rt::make<VUzirud>(open);
+  auto text = rt::make<VUzirud>();
+  text->doString(kept);
+  VUzirud::mayReadFile = before;
+
+  for (VUzirud* s : {refused.get(), text.get()}) {
+    EXPECT_TRUE(s->scriptFile.empty());
+    ASSERT_TRUE(s->parsingException);
+    EXPECT_EQ(s->parsingException->get_message(), "access denied: " + kept);
+    EXPECT_FALSE(s->exists("secret"));
+  }
+  EXPECT_EQ(allowed->returnValue, rt::Value(42));
+}
