@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "prism/text/TextEngine.h"
+#include "runtime/fs/PathGate.h"
 
 namespace prism {
 
@@ -144,7 +145,7 @@ RT_REFLECT(Font, "prism.text.Font") {
       .field("fontStyle", &Font::fontStyle)
       .field("fontType", &Font::fontType)
       .field("__path", &Font::__path)
-      .staticMethod("fromFile", &Font::fromFile)
+      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? Font::fromFile(p) : nullptr; })
       .staticMethod("registerFont", &Font::registerFont)
       .staticMethod("enumerateFonts", &Font::enumerateFonts, {rt::Value(false)})
       .constructor<>();

@@ -19,6 +19,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
 #include "runtime/regex/EReg.h"
+#include "runtime/fs/PathGate.h"
 
 namespace pxanimate {
 
@@ -31,8 +32,15 @@ RT_REFLECT(PxAnimateFrames, "pxanimate.frames.PxAnimateFrames") {
       .staticField("zip", &PxAnimateFrames::zip)
       .staticField("data", &PxAnimateFrames::data)
       .method("animateConcat", &PxAnimateFrames::animateConcat)
-      .staticMethod("fromTextureAtlas", &PxAnimateFrames::fromTextureAtlas)
-      .staticMethod("fromAnimateAtlas", &PxAnimateFrames::fromAnimateAtlas)
+      .staticMethod("fromTextureAtlas",
+                    [](const std::string& path) {
+                      return rt::PathGate::allows(path) ? PxAnimateFrames::fromTextureAtlas(path) : nullptr;
+                    })
+      .staticMethod("fromAnimateAtlas",
+                    [](const rt::Value& spriteMap, const rt::Value& image) {
+                      return rt::PathGate::allowsNamed(spriteMap, {".json", ".xml"}) ? PxAnimateFrames::fromAnimateAtlas(spriteMap, image)
+                                                            : nullptr;
+                    })
       .staticMethod("textureAtlasHelper", &PxAnimateFrames::textureAtlasHelper)
       .staticMethod("max", &PxAnimateFrames::max)
       .staticMethod("fromSparrow", &PxAnimateFrames::fromSparrow, {n})
