@@ -38,6 +38,7 @@
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/Log.h"
 
 #include <SDL2/SDL.h>
 
@@ -387,7 +388,7 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
       .staticMethod("openURL",
                     [](const std::string& url, const std::string& target) {
                       if (std::optional<std::string> web = PxG::webURLToOpen(url)) PxG::openURL(*web, target);
-                      else PxG::warn("Not opened, only http and https addresses open: " + url);
+                      else RT_TRACE("openURL: not opened, only http and https addresses open: " + url);
                     },
                     {V("_blank")})
       .staticMethod("addPostProcess", &PxG::addPostProcess)

@@ -26,6 +26,17 @@ namespace pxanimate {
 rt::Ref<rt::Array> PxAnimateFrames::zip;
 rt::Value PxAnimateFrames::data;
 
+namespace {
+// The atlas loaders read the file a text argument names (Edge Animate's data,
+// which starts with "{", aside); called by name, that path meets the file policy.
+template <auto Load, class Description>
+rt::Ref<pixie::PxAtlasFrames> namedAtlas(Description description, const rt::Value& image) {
+  rt::Value d(description);
+  if (d.isString() && !d.asString().starts_with('{') && !rt::PathGate::allows(d.asString())) return nullptr;
+  return Load(description, image);
+}
+}  // namespace
+
 RT_REFLECT(PxAnimateFrames, "pxanimate.frames.PxAnimateFrames") {
   const rt::Value n;
   c.field("parents", &PxAnimateFrames::parents)
@@ -43,12 +54,12 @@ RT_REFLECT(PxAnimateFrames, "pxanimate.frames.PxAnimateFrames") {
                     })
       .staticMethod("textureAtlasHelper", &PxAnimateFrames::textureAtlasHelper)
       .staticMethod("max", &PxAnimateFrames::max)
-      .staticMethod("fromSparrow", &PxAnimateFrames::fromSparrow, {n})
-      .staticMethod("fromStarling", &PxAnimateFrames::fromStarling, {n})
-      .staticMethod("fromCocos2D", &PxAnimateFrames::fromCocos2D, {n})
-      .staticMethod("fromJson", &PxAnimateFrames::fromJson, {n})
-      .staticMethod("fromEdgeAnimate", &PxAnimateFrames::fromEdgeAnimate, {n})
-      .staticMethod("fromEaselJS", &PxAnimateFrames::fromEaselJS, {n})
+      .staticMethod("fromSparrow", &namedAtlas<&PxAnimateFrames::fromSparrow, const rt::Value&>, {n})
+      .staticMethod("fromStarling", &namedAtlas<&PxAnimateFrames::fromStarling, const rt::Value&>, {n})
+      .staticMethod("fromCocos2D", &namedAtlas<&PxAnimateFrames::fromCocos2D, const std::string&>, {n})
+      .staticMethod("fromJson", &namedAtlas<&PxAnimateFrames::fromJson, const rt::Value&>, {n})
+      .staticMethod("fromEdgeAnimate", &namedAtlas<&PxAnimateFrames::fromEdgeAnimate, const std::string&>, {n})
+      .staticMethod("fromEaselJS", &namedAtlas<&PxAnimateFrames::fromEaselJS, const std::string&>, {n})
       .staticMethod("starlingHelper", &PxAnimateFrames::starlingHelper)
       .staticMethod("cocosHelper", &PxAnimateFrames::cocosHelper)
       .staticMethod("texturePackerHelper", &PxAnimateFrames::texturePackerHelper)

@@ -10,13 +10,7 @@ namespace rt {
 
 PathGate::Check PathGate::check = nullptr;
 
-bool PathGate::allows(std::string_view path, Access access) {
-  if (!check) return true;
-  std::string why = check(path, access);
-  if (why.empty()) return true;
-  RT_TRACE(why);
-  return false;
-}
+bool PathGate::allows(std::string_view path, Access access) { return refusal(path, access).empty(); }
 
 void PathGate::require(std::string_view path, Access access) {
   if (!check) return;
@@ -25,7 +19,9 @@ void PathGate::require(std::string_view path, Access access) {
 }
 
 std::string PathGate::refusal(std::string_view path, Access access) {
-  return check ? check(path, access) : std::string();
+  std::string why = check ? check(path, access) : std::string();
+  if (!why.empty()) RT_TRACE(why);
+  return why;
 }
 
 bool PathGate::allowsNamed(const Value& v, std::initializer_list<std::string_view> extensions) {

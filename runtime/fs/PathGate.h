@@ -26,7 +26,7 @@ class PathGate {
   // The same for loaders whose missing file throws: a refusal throws
   // rt::Exception with its text.
   static void require(std::string_view path, Access access = Access::Read);
-  // Why the path is refused; empty when it may be opened (not logged).
+  // Why the path is refused (written to the trace log too); empty when it may be opened.
   static std::string refusal(std::string_view path, Access access = Access::Read);
   // A value a loader takes either as a file's path or as the data itself:
   // text ending in one of the extensions is a path and meets `allows`.
