@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace keel {
 
@@ -15,7 +16,7 @@ RT_REFLECT(Image, "keel.Image") {
   c.readonlyField("width", &Image::width)
       .readonlyField("height", &Image::height)
       .staticMethod("fromBytes", &Image::fromBytes)
-      .staticMethod("fromFile", &Image::fromFile);
+      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? Image::fromFile(p) : nullptr; });
 }
 
 rt::Ref<Image> Image::fromBytes(const rt::Bytes* bytes) {

@@ -1,5 +1,7 @@
 #include "pixie/PxG.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "keel/Application.h"
@@ -36,6 +38,7 @@
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/Log.h"
 
 #include <SDL2/SDL.h>
 
@@ -224,6 +227,15 @@ std::string PxG::urlToOpen(const std::string& url) {
   return "https://" + url;
 }
 
+std::optional<std::string> PxG::webURLToOpen(const std::string& url) {
+  if (url.find('\0') != std::string::npos) return std::nullopt;
+  std::string full = urlToOpen(url);
+  std::string scheme = full.substr(0, full.find(':'));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (scheme != "http" && scheme != "https") return std::nullopt;
+  return full;
+}
+
 void PxG::openURL(const std::string& url, const std::string&) {
   std::string full = urlToOpen(url);
   // Handed to the desktop's URL opener as one argument, never through a shell.
@@ -373,7 +385,12 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
       .staticMethod("resizeWindow", &PxG::resizeWindow)
       .staticMethod("addChildBelowMouse", &PxG::addChildBelowMouse, {V(0)})
       .staticMethod("removeChild", &PxG::removeChild)
-      .staticMethod("openURL", &PxG::openURL, {V("_blank")})
+      .staticMethod("openURL",
+                    [](const std::string& url, const std::string& target) {
+                      if (std::optional<std::string> web = PxG::webURLToOpen(url)) PxG::openURL(*web, target);
+                      else RT_TRACE("openURL: not opened, only http and https addresses open: " + url);
+                    },
+                    {V("_blank")})
       .staticMethod("addPostProcess", &PxG::addPostProcess)
       .staticMethod("removePostProcess", &PxG::removePostProcess)
       .staticMethod("overlap",

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "pixie/util/typeLimit/NextState.h"
@@ -135,6 +136,10 @@ class PxG {
   static rt::Ref<prism::DisplayObject> removeChild(rt::Ref<prism::DisplayObject> child);
   // The URL as it is opened: "https://" in front unless it starts with a scheme.
   static std::string urlToOpen(const std::string& url);
+  // The same, kept only for a web address (http or https, no zero byte):
+  // what a by-name call opens, since another scheme may start whatever
+  // program the desktop links to it.
+  static std::optional<std::string> webURLToOpen(const std::string& url);
   static void openURL(const std::string& url, const std::string& target = "_blank");
   static rt::Ref<PostProcess> addPostProcess(rt::Ref<PostProcess> postProcess);
   static void removePostProcess(rt::Ref<PostProcess> postProcess);

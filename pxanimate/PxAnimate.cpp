@@ -24,6 +24,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
 #include "runtime/xml/Xml.h"
+#include "runtime/fs/PathGate.h"
 
 namespace pxanimate {
 
@@ -40,9 +41,19 @@ RT_REFLECT(PxAnimate, "pxanimate.PxAnimate") {
       .field("_sprite", &PxAnimate::_sprite)
       .field("pressed", &PxAnimate::pressed)
       .field("_mat", &PxAnimate::_mat)
-      .method("loadAtlas", &PxAnimate::loadAtlas)
-      .method("loadAtlasEx", &PxAnimate::loadAtlasEx)
-      .method("atlasSetting", &PxAnimate::atlasSetting)
+      .method("loadAtlas",
+              [](PxAnimate& a, const std::string& path) {
+                if (rt::PathGate::allows(path)) a.loadAtlas(path);
+              })
+      .method("loadAtlasEx",
+              [](PxAnimate& a, const rt::Value& image, const rt::Value& spriteMap, const rt::Value& animation) {
+                if (rt::PathGate::allowsNamed(spriteMap, {".json", ".xml"}) && rt::PathGate::allowsNamed(animation, {".json"}))
+                  a.loadAtlasEx(image, spriteMap, animation);
+              })
+      .method("atlasSetting",
+              [](PxAnimate& a, const std::string& path) {
+                return rt::PathGate::allows(path) ? a.atlasSetting(path) : rt::Value();
+              })
       .method("setTheSettings", &PxAnimate::setTheSettings)
       .method("setButtonPack", &PxAnimate::setButtonPack)
       .method("setButtonFrames", &PxAnimate::setButtonFrames, {rt::Value(0)})

@@ -12,6 +12,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/Path.h"
 #include "runtime/json/Json.h"
+#include "runtime/fs/PathGate.h"
 
 namespace keel {
 
@@ -137,8 +138,16 @@ RT_REFLECT(AssetManifest, "keel.utils.AssetManifest") {
       .field("directory", &AssetManifest::directory)
       .staticMethod("parse", [](const std::string& t, const std::string& root) { return AssetManifest::parse(t, root); },
                     {rt::Value(), rt::Value("")})
-      .staticMethod("fromFile", [](const std::string& p, const std::string& root) { return AssetManifest::fromFile(p, root); },
+      .staticMethod("fromFile",
+                    [](const std::string& p, const std::string& root) {
+                      return rt::PathGate::allows(p) ? AssetManifest::fromFile(p, root) : nullptr;
+                    },
                     {rt::Value(), rt::Value("")})
-      .staticMethod("loadFromFile", &AssetManifest::loadFromFile, {rt::Value(), rt::Value("")})
+      .staticMethod("loadFromFile",
+                    [](const std::string& p, const std::string& root) {
+                      std::string why = rt::PathGate::refusal(p);
+                      return why.empty() ? AssetManifest::loadFromFile(p, root) : Future::withError(rt::Value(why));
+                    },
+                    {rt::Value(), rt::Value("")})
       .constructor<>();
 }

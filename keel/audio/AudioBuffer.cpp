@@ -11,6 +11,7 @@
 
 #include "keel/audio/AudioDevice.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace keel {
 
@@ -248,6 +249,6 @@ RT_REFLECT(AudioBuffer, "keel.media.AudioBuffer") {
       .field("bitsPerSample", &AudioBuffer::bitsPerSample)
       .field("data", &AudioBuffer::data)
       .staticMethod("fromBytes", [](rt::Ref<rt::Bytes> b) { return AudioBuffer::fromBytes(b.get()); })
-      .staticMethod("fromFile", [](const std::string& p) { return AudioBuffer::fromFile(p); })
+      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? AudioBuffer::fromFile(p) : nullptr; })
       .constructor<>();
 }

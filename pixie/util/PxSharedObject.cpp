@@ -147,12 +147,14 @@ std::optional<std::string> PxSharedObject::getData(const std::string& name, cons
 
 bool PxSharedObject::newExists(const std::string& name, const std::string& localPath) {
   std::error_code ec;
-  return fs::exists(getPath(localPath, name), ec);
+  const std::string p = getPath(localPath, name);
+  return insideSaveRoot(p) && fs::exists(p, ec);
 }
 
 bool PxSharedObject::legacyExists(const std::string& name, const std::string& localPath) {
   std::error_code ec;
-  return fs::exists(getLegacyPath(localPath, name), ec);
+  const std::string p = getLegacyPath(localPath, name);
+  return insideSaveRoot(p) && fs::exists(p, ec);
 }
 
 bool PxSharedObject::exists(const std::string& localPath, const std::string& name) {

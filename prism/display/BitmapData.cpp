@@ -11,6 +11,7 @@
 #include "prism/display/OpenGLRenderer.h"
 #include "prism/filters/BitmapFilter.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace prism {
 
@@ -45,7 +46,7 @@ RT_REFLECT(BitmapData, "prism.display.BitmapData") {
       .method("unlock", &BitmapData::unlock, {rt::Value()})
       .staticMethod("fromImage", [](rt::Ref<keel::Image> i) { return BitmapData::fromImage(i.get()); })
       .staticMethod("fromBytes", [](rt::Ref<rt::Bytes> b) { return BitmapData::fromBytes(b.get()); })
-      .staticMethod("fromFile", &BitmapData::fromFile)
+      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? BitmapData::fromFile(p) : nullptr; })
       .constructor<int32_t, int32_t, bool, uint32_t>({rt::Value(true), rt::Value(int32_t(0xFFFFFFFF))});
 }
 

@@ -6,6 +6,7 @@
 #include "prism/media/SoundChannel.h"
 #include "prism/net/IOErrorEvent.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace prism {
 
@@ -58,6 +59,11 @@ void Sound::loadPath(const std::string& path) {
   if (url.empty()) url = path;
   if (path.empty()) {
     fail("only local files can be loaded: " + url);
+    return;
+  }
+  // Only scripts and named data load by address; they meet the file policy.
+  if (std::string why = rt::PathGate::refusal(path); !why.empty()) {
+    fail(why);
     return;
   }
   struct Result {
@@ -141,6 +147,6 @@ RT_REFLECT(Sound, "prism.media.Sound") {
       .method("close", &Sound::close)
       .method("play", &Sound::play, {rt::Value(0.0), rt::Value(0), rt::Value()})
       .staticMethod("fromAudioBuffer", &Sound::fromAudioBuffer)
-      .staticMethod("fromFile", &Sound::fromFile)
+      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? Sound::fromFile(p) : nullptr; })
       .constructor<rt::Ref<prism::URLRequest>>({rt::Value()});
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "prism/text/TextEngine.h"
+#include "runtime/fs/PathGate.h"
 
 namespace prism {
 
@@ -116,8 +117,8 @@ std::string Font::resolveUncached(const std::string& name, bool bold, bool itali
     if (fileItalic) *fileItalic = isItalic(best->fontStyle);
     return best->__path;
   }
-  // A name that is a font file.
-  if (name.size() > 4 && std::filesystem::exists(name)) {
+  // A name that is a font file (which a script may name too: it meets the file policy).
+  if (name.size() > 4 && std::filesystem::exists(name) && rt::PathGate::refusal(name).empty()) {
     if (fileBold) *fileBold = false;
     if (fileItalic) *fileItalic = false;
     return name;
@@ -153,8 +154,13 @@ RT_REFLECT(Font, "prism.text.Font") {
       .field("fontStyle", &Font::fontStyle)
       .field("fontType", &Font::fontType)
       .field("__path", &Font::__path)
-      .staticMethod("fromFile", &Font::fromFile)
-      .staticMethod("registerFont", &Font::registerFont)
+      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? Font::fromFile(p) : nullptr; })
+      .staticMethod("registerFont",
+                    [](rt::Ref<Font> font) {
+                      // The face is read from the path the record holds, which a script may have set.
+                      if (font && !font->__path.empty() && !rt::PathGate::allows(font->__path)) return;
+                      Font::registerFont(std::move(font));
+                    })
       .staticMethod("enumerateFonts", &Font::enumerateFonts, {rt::Value(false)})
       .constructor<>();
 }

@@ -19,11 +19,23 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
 #include "runtime/regex/EReg.h"
+#include "runtime/fs/PathGate.h"
 
 namespace pxanimate {
 
 rt::Ref<rt::Array> PxAnimateFrames::zip;
 rt::Value PxAnimateFrames::data;
+
+namespace {
+// The atlas loaders read the file a text argument names (Edge Animate's data,
+// which starts with "{", aside); called by name, that path meets the file policy.
+template <auto Load, class Description>
+rt::Ref<pixie::PxAtlasFrames> namedAtlas(Description description, const rt::Value& image) {
+  rt::Value d(description);
+  if (d.isString() && !d.asString().starts_with('{') && !rt::PathGate::allows(d.asString())) return nullptr;
+  return Load(description, image);
+}
+}  // namespace
 
 RT_REFLECT(PxAnimateFrames, "pxanimate.frames.PxAnimateFrames") {
   const rt::Value n;
@@ -31,16 +43,23 @@ RT_REFLECT(PxAnimateFrames, "pxanimate.frames.PxAnimateFrames") {
       .staticField("zip", &PxAnimateFrames::zip)
       .staticField("data", &PxAnimateFrames::data)
       .method("animateConcat", &PxAnimateFrames::animateConcat)
-      .staticMethod("fromTextureAtlas", &PxAnimateFrames::fromTextureAtlas)
-      .staticMethod("fromAnimateAtlas", &PxAnimateFrames::fromAnimateAtlas)
+      .staticMethod("fromTextureAtlas",
+                    [](const std::string& path) {
+                      return rt::PathGate::allows(path) ? PxAnimateFrames::fromTextureAtlas(path) : nullptr;
+                    })
+      .staticMethod("fromAnimateAtlas",
+                    [](const rt::Value& spriteMap, const rt::Value& image) {
+                      return rt::PathGate::allowsNamed(spriteMap, {".json", ".xml"}) ? PxAnimateFrames::fromAnimateAtlas(spriteMap, image)
+                                                            : nullptr;
+                    })
       .staticMethod("textureAtlasHelper", &PxAnimateFrames::textureAtlasHelper)
       .staticMethod("max", &PxAnimateFrames::max)
-      .staticMethod("fromSparrow", &PxAnimateFrames::fromSparrow, {n})
-      .staticMethod("fromStarling", &PxAnimateFrames::fromStarling, {n})
-      .staticMethod("fromCocos2D", &PxAnimateFrames::fromCocos2D, {n})
-      .staticMethod("fromJson", &PxAnimateFrames::fromJson, {n})
-      .staticMethod("fromEdgeAnimate", &PxAnimateFrames::fromEdgeAnimate, {n})
-      .staticMethod("fromEaselJS", &PxAnimateFrames::fromEaselJS, {n})
+      .staticMethod("fromSparrow", &namedAtlas<&PxAnimateFrames::fromSparrow, const rt::Value&>, {n})
+      .staticMethod("fromStarling", &namedAtlas<&PxAnimateFrames::fromStarling, const rt::Value&>, {n})
+      .staticMethod("fromCocos2D", &namedAtlas<&PxAnimateFrames::fromCocos2D, const std::string&>, {n})
+      .staticMethod("fromJson", &namedAtlas<&PxAnimateFrames::fromJson, const rt::Value&>, {n})
+      .staticMethod("fromEdgeAnimate", &namedAtlas<&PxAnimateFrames::fromEdgeAnimate, const std::string&>, {n})
+      .staticMethod("fromEaselJS", &namedAtlas<&PxAnimateFrames::fromEaselJS, const std::string&>, {n})
       .staticMethod("starlingHelper", &PxAnimateFrames::starlingHelper)
       .staticMethod("cocosHelper", &PxAnimateFrames::cocosHelper)
       .staticMethod("texturePackerHelper", &PxAnimateFrames::texturePackerHelper)

@@ -22,6 +22,7 @@
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -337,6 +338,10 @@ RT_STATIC_REFLECT(Achievements, "backend.Achievements") {
       .staticMethod("startPopup", &Achievements::startPopup, {rt::Value()})
       .staticMethod("createAchievement", &Achievements::createAchievement, {rt::Value()})
       .staticMethod("reloadList", &Achievements::reloadList)
-      .staticMethod("loadAchievementJson", &Achievements::loadAchievementJson, {rt::Value(true)})
+      .staticMethod("loadAchievementJson",
+                    [](const std::string& path, bool addMods) {
+                      return rt::PathGate::allows(path) ? Achievements::loadAchievementJson(path, addMods) : rt::Value();
+                    },
+                    {rt::Value(true)})
       .staticMethod("addLuaCallbacks", &Achievements::addLuaCallbacks);
 }

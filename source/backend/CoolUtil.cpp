@@ -17,6 +17,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -114,13 +115,7 @@ std::string CoolUtil::getSavePath() {
   return meta.company + "/" + pixie::PxSave::validate(meta.file);
 }
 
-std::optional<std::string> CoolUtil::siteToOpen(const std::string& site) {
-  if (site.find('\0') != std::string::npos) return std::nullopt;
-  std::string url = pixie::PxG::urlToOpen(site);
-  std::string scheme = StringTools::toLowerCase(url.substr(0, url.find(':')));
-  if (scheme != "http" && scheme != "https") return std::nullopt;
-  return url;
-}
+std::optional<std::string> CoolUtil::siteToOpen(const std::string& site) { return pixie::PxG::webURLToOpen(site); }
 
 void CoolUtil::browserLoad(const std::string& site) {
   std::optional<std::string> url = siteToOpen(site);
@@ -178,7 +173,12 @@ RT_STATIC_REFLECT(CoolUtil, "backend.CoolUtil") {
   using V = rt::Value;
   c.staticMethod("quantize", &CoolUtil::quantize)
       .staticMethod("capitalize", &CoolUtil::capitalize)
-      .staticMethod("coolTextFile", &CoolUtil::coolTextFile)
+      .staticMethod("coolTextFile",
+                    [](const std::string& path) {
+                      // The file part of a "library:file" name is what is read.
+                      return rt::PathGate::allows(path.substr(path.rfind(':') + 1)) ? CoolUtil::coolTextFile(path)
+                                                                                   : std::vector<std::string>();
+                    })
       .staticMethod("colorFromString", &CoolUtil::colorFromString)
       .staticMethod("listFromString", &CoolUtil::listFromString)
       .staticMethod("floorDecimal", &CoolUtil::floorDecimal)

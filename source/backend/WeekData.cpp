@@ -11,6 +11,7 @@
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -186,7 +187,8 @@ RT_REFLECT(WeekData, "backend.WeekData") {
       .staticField("weeksLoaded", &WeekData::weeksLoaded)
       .staticField("weeksList", &WeekData::weeksList)
       .staticMethod("createWeekFile", &WeekData::createWeekFile)
-      .staticMethod("getWeekFile", &WeekData::getWeekFile)
+      .staticMethod("getWeekFile",
+                    [](const std::string& path) { return rt::PathGate::allows(path) ? WeekData::getWeekFile(path) : rt::Value(); })
       .staticMethod("reloadWeekFiles", &WeekData::reloadWeekFiles, {rt::Value(false)})
       .staticMethod("addWeek", &WeekData::addWeek)
       .staticMethod("getCurrentWeek", &WeekData::getCurrentWeek)

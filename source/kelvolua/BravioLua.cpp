@@ -80,6 +80,7 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
   // its maker holds one.
   rt::Borrow borrow(*this);
   CallbackHandler::install();
+  ScriptSandbox::install();
   lua = lualink::LuaState::open();
   scriptName = rt::StringTools::trim(script);
   bool isFile = !script.empty() && rt::FileSystem::exists(script) && !rt::FileSystem::isDirectory(script);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "keel/System.h"
+#include "runtime/fs/PathGate.h"
 #include "source/backend/Paths.h"
 
 namespace game {
@@ -92,9 +93,11 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
 
 bool ScriptSandbox::mayUseClass(std::string_view fullName) noexcept {
   // Files, programs, the environment, the desktop and the asset libraries'
-  // raw paths, and the script binding (whose maps every script shares).
+  // raw paths, the program's start-up (which would set it up again, fonts
+  // from a root the caller names), and the script binding (whose maps every
+  // script shares).
   static constexpr std::string_view denied[] = {
-      "Sys",           "File",          "FileSystem",           "keel.System",          "keel.Application",
+      "ApplicationMain", "ManifestResources", "Sys",           "File",          "FileSystem",           "keel.System",          "keel.Application",
       "keel.Clipboard", "keel.Resources", "keel.utils.Assets",    "keel.utils.AssetLibrary", "prism.utils.Assets",
       "prism.net.Launcher", "prism.net.FileReference",
   };
@@ -110,6 +113,13 @@ bool ScriptSandbox::mayCallMethod(std::string_view className, std::string_view m
   if (!mayUseClass(className)) return false;
   // Reads the lines of any file it is given (the game's own lists only).
   return !(className == "backend.CoolUtil" && method == "coolTextFile");
+}
+
+void ScriptSandbox::install() {
+  rt::PathGate::check = [](std::string_view path, rt::PathGate::Access access) {
+    Grant g = check(path, access == rt::PathGate::Access::Write ? Access::Write : Access::Read);
+    return g.allowed ? std::string() : g.error;
+  };
 }
 
 void ScriptSandbox::reset() { saveFolder = nullptr; }

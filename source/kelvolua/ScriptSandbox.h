@@ -15,6 +15,9 @@
 //   is the game's own installation, whose links are trusted.
 // - Classes that reach files, programs, the environment, the desktop or the
 //   script binding itself cannot be named.
+// - Reflected methods that open a path their caller gives (raw image, sound,
+//   font, video and data loaders) ask the same decision through rt::PathGate
+//   once `install` has run, so both script languages meet it.
 #pragma once
 
 #include <functional>
@@ -47,6 +50,8 @@ class ScriptSandbox {
   // The save folder, writable by scripts: the application's storage folder
   // unless set (tests, another layout).
   static std::function<std::string()> saveFolder;
+  // Makes this policy the check of rt::PathGate (the by-name loaders).
+  static void install();
   // Start-up values.
   static void reset();
 };

@@ -440,6 +440,7 @@ void TideScript::implement(BravioLua& lua) {
 }
 
 void TideScript::install() {
+  ScriptSandbox::install();
   rt::Type::scriptMayResolve = [](std::string_view name) { return ScriptSandbox::mayUseClass(name); };
   VUzirud::mayReadFile = [](std::string_view path) { return ScriptSandbox::mayRead(path); };
 }

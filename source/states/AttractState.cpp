@@ -13,6 +13,7 @@
 #include "source/states/TitleState.h"
 #include "source/vidkit/PxVideo.h"
 #include "source/vidkit/PxVideoSprite.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -95,7 +96,10 @@ RT_REFLECT(AttractState, "states.AttractState") {
       .field("vid", &AttractState::vid)
       .method("create", &AttractState::create)
       .method("update", &AttractState::update)
-      .method("loadVideoNative", &AttractState::loadVideoNative)
+      .method("loadVideoNative",
+              [](AttractState& s, const std::string& path) {
+                if (rt::PathGate::allows(path)) s.loadVideoNative(path);
+              })
       .method("playVideoNative", &AttractState::playVideoNative)
       .method("onAttractEnd", &AttractState::onAttractEnd)
       .constructor<rt::Ref<pixie::TransitionData>, rt::Ref<pixie::TransitionData>>({rt::Value(), rt::Value()});

@@ -114,6 +114,8 @@ std::vector<std::vector<std::string>> CreditsState::builtInCredits() {
 }
 
 void CreditsState::pushModCreditsToList(const std::string& folder) {
+  // The listed mods are plain folder names; any other name could climb out of "mods/".
+  if (!folder.empty() && !Mods::isPlainFolderName(folder)) return;
   const std::string path = "mods/" + folder + (folder.empty() ? "" : "/") + "data/credits.txt";
   if (!rt::FileSystem::exists(path)) return;
   std::string text;

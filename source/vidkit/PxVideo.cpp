@@ -9,6 +9,7 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -261,7 +262,11 @@ RT_REFLECT(PxVideo, "vidkit.PxVideo") {
       .readonly("framesDecoded", &PxVideo::get_framesDecoded)
       .readonly("frameNumber", &PxVideo::get_frameNumber)
       .readonly("error", &PxVideo::get_error)
-      .method("load", &PxVideo::load, {rt::Value()})
+      .method("load",
+              [](PxVideo& v, const std::string& path, const rt::Value& options) {
+                return rt::PathGate::allows(path) && v.load(path, options);
+              },
+              {rt::Value()})
       .method("play", &PxVideo::play)
       .method("pause", &PxVideo::pause)
       .method("resume", &PxVideo::resume)

@@ -3,6 +3,7 @@
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -45,6 +46,10 @@ using game::PxVideoSprite;
 
 RT_REFLECT(PxVideoSprite, "vidkit.PxVideoSprite") {
   c.field("bitmap", &PxVideoSprite::bitmap)
-      .method("load", &PxVideoSprite::load, {rt::Value()})
+      .method("load",
+              [](PxVideoSprite& s, const std::string& path, const rt::Value& options) {
+                return rt::PathGate::allows(path) && s.load(path, options);
+              },
+              {rt::Value()})
       .constructor<double, double>({rt::Value(0.0), rt::Value(0.0)});
 }
