@@ -1606,7 +1606,9 @@ void PlayState::keysCheck() {
         // A piece whose whole window fell between two checks (a late frame,
         // or the clock put forward to the music) while its key stayed down
         // was held through: it counts as held, not as late.
-        const bool heldThrough = n->strumTime <= pos && n->strumTime + zone * n->lateHitMult > impl_->downSince[n->noteData];
+        // A piece given up with its dropped hold stays given up.
+        const bool heldThrough = !n->missed && n->strumTime <= pos &&
+                                 n->strumTime + zone * n->lateHitMult > impl_->downSince[n->noteData];
         if (!heldThrough && (!n->canBeHit || n->tooLate)) continue;
         n->tooLate = false;
         goodNoteHit(n);

@@ -241,13 +241,15 @@ TEST_F(PlayNotes, AHeldKeyKeepsItsHoldOverUnevenFramesAndClockJumps) {
     double jumpAfter;             // ms after the press at which the clock is put forward 300 ms; < 0: never
     bool upAcrossJump;
     int misses;
+    size_t taken;  // of its seven pieces
   };
   const std::vector<Hold> holds = {
-      {"even frames", {17}, -1, false, 0},
-      {"frames of 17 to 30 ms", {17, 30, 23, 29, 18, 26, 30}, -1, false, 0},
-      {"the clock put forward inside the hold", {17, 30, 21}, 200, false, 0},
-      {"the clock put forward right after the press", {24}, 0, false, 0},
-      {"the key let up and pressed again across the jump", {17}, 200, true, 1},
+      {"even frames", {17}, -1, false, 0, 7},
+      {"frames of 17 to 30 ms", {17, 30, 23, 29, 18, 26, 30}, -1, false, 0, 7},
+      {"the clock put forward inside the hold", {17, 30, 21}, 200, false, 0, 7},
+      {"the clock put forward right after the press", {24}, 0, false, 0, 7},
+      // All but the piece passed while the key was up, which costs the hold's one miss.
+      {"the key let up and pressed again across the jump", {17}, 200, true, 1, 6},
   };
   std::string sections;
   for (size_t i = 0; i < holds.size(); ++i)
@@ -264,6 +266,10 @@ TEST_F(PlayNotes, AHeldKeyKeepsItsHoldOverUnevenFramesAndClockJumps) {
     size_t f = 0;
     auto next = [&] { frame(h.frames[f++ % h.frames.size()]); };
     while (Conductor::songPosition < head - 20) next();
+    Note* headNote = noteAt(0, head);
+    ASSERT_TRUE(headNote && headNote->tail);
+    std::vector<rt::Ref<Note>> pieces;
+    for (const rt::Value& v : headNote->tail->items) pieces.emplace_back(PlayState::noteOf(v));
     key(true, pixie::PxKey::A);
     const double pressed = Conductor::songPosition;
     bool jumped = h.jumpAfter < 0;
@@ -280,6 +286,8 @@ TEST_F(PlayNotes, AHeldKeyKeepsItsHoldOverUnevenFramesAndClockJumps) {
     next();
     EXPECT_EQ(play().songHits - hitsBefore, 1) << "the head";
     EXPECT_EQ(play().songMisses - missesBefore, h.misses);
+    ASSERT_EQ(pieces.size(), 7u);
+    EXPECT_EQ(size_t(std::count_if(pieces.begin(), pieces.end(), [](const auto& n) { return n && n->wasGoodHit; })), h.taken);
   }
   EXPECT_TRUE(allNotes(play()).empty());
 }
