@@ -127,6 +127,7 @@ const std::string kEmpty;
 // the four lanes (by `keysArray`) and the pause, reset and editor keys,
 // resolved from their names once, and again only when `keysArray` is replaced.
 constexpr size_t kLanes = 4;
+constexpr double kUp = std::numeric_limits<double>::infinity();
 constexpr size_t kPauseBind = 4, kResetBind = 5, kChartBind = 6, kCharacterBind = 7, kBinds = 8;
 struct Binds {
   const rt::Array* laneNames = nullptr;
@@ -165,6 +166,10 @@ struct PlayState::Impl {
   rt::Ref<pixie::PxBasePoint> scratch = rt::make<pixie::PxBasePoint>(0, 0);
   std::vector<rt::Ref<Note>> liveNotes;
   std::vector<rt::Ref<Note>> candidates;
+  // Per lane, the song position since which its key has been down (infinity
+  // while it is up): a hold is judged over that whole stretch, not only at
+  // the positions the frames happened to sample.
+  double downSince[kLanes] = {kUp, kUp, kUp, kUp};
   bool needsVoices = false;
   // A song without an instrumental: the clock runs on the frame alone and the
   // song ends a second after its last note.
@@ -1549,6 +1554,7 @@ void PlayState::keyPressed(int32_t key) {
     noteMissPress(key);
   }
   if (!keysPressed->contains(Value(key))) keysPressed->push(Value(key));
+  if (size_t(key) < kLanes) impl_->downSince[key] = pos;
   Conductor::songPosition = saved;
 
   if (StrumNote* strum = memberAt<StrumNote>(playerStrums.get(), key); strum && !blocked && animName(strum) != "confirm") {
@@ -1584,6 +1590,12 @@ void PlayState::keysCheck() {
     for (size_t i = 0; i < kLanes; ++i)
       if (pressedNow[i] && !laneBlocked(strumsBlocked, int32_t(i))) keyPressed(int32_t(i));
 
+  const double pos = Conductor::songPosition, zone = Conductor::safeZoneOffset;
+  for (size_t i = 0; i < kLanes; ++i) {
+    double& since = impl_->downSince[i];
+    if (!held[i]) since = kUp;
+    else if (since == kUp) since = pos;  // down without a press seen here: counted from now
+  }
   if (startedCountdown && !inCutscene && !(daruverod && daruverod->stunned) && generatedMusic) {
     if (notes && notes->length > 0) {
       auto& live = impl_->liveNotes;
@@ -1593,9 +1605,18 @@ void PlayState::keysCheck() {
       for (auto& ref : live) {
         Note* n = ref.get();
         if (!liveNote(n) || laneBlocked(strumsBlocked, n->noteData)) continue;
-        if (!n->canBeHit || !n->mustPress || n->tooLate || n->wasGoodHit || n->blockHit) continue;
+        if (!n->mustPress || n->wasGoodHit || n->blockHit) continue;
+        if (n->noteData < 0 || size_t(n->noteData) >= kLanes || !held[n->noteData]) continue;
         if (guitarHeroSustains && !(n->parent && n->parent->wasGoodHit)) continue;
-        if (n->noteData >= 0 && size_t(n->noteData) < kLanes && held[n->noteData]) goodNoteHit(n);
+        // A piece whose whole window fell between two checks (a late frame,
+        // or the clock put forward to the music) while its key stayed down
+        // was held through: it counts as held, not as late.
+        // A piece given up with its dropped hold stays given up.
+        const bool heldThrough = !n->missed && n->strumTime <= pos &&
+                                 n->strumTime + zone * n->lateHitMult > impl_->downSince[n->noteData];
+        if (!heldThrough && (!n->canBeHit || n->tooLate)) continue;
+        n->tooLate = false;
+        goodNoteHit(n);
       }
       live.clear();
     }

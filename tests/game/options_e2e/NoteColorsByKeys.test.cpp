@@ -62,19 +62,6 @@ double meanLight(const keel::Image& img, int x0, int y0, int x1, int y1) {
   return n ? sum / n : 0;
 }
 
-// A start that presses the mouse button exits with an engine cycle still
-// alive (found by the leak checker at exit, not in these screens); until
-// that is gone, such starts run without the exit-time leak check.
-int runClickingStart(const char* test, const char* which) {
-  const char* old = std::getenv("ASAN_OPTIONS");
-  const std::string saved = old ? old : "";
-  setenv("ASAN_OPTIONS", (saved.empty() ? std::string() : saved + ":") .append("detect_leaks=0").c_str(), 1);
-  const int rc = savetest::runInChild(test, kStart, which);
-  if (old) setenv("ASAN_OPTIONS", saved.c_str(), 1);
-  else unsetenv("ASAN_OPTIONS");
-  return rc;
-}
-
 class NoteColorsByKeys : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,7 +100,7 @@ class NoteColorsByKeys : public ::testing::Test {
 
 TEST(NoteColorsAcrossStarts, AColourTypedForALaneIsSeenOnItsNotesAfterARestart) {
   savetest::dataHome();
-  ASSERT_EQ(runClickingStart("NoteColorsByKeys.DISABLED_TypeAColour", "choose"), 0);
+  ASSERT_EQ(savetest::runInChild("NoteColorsByKeys.DISABLED_TypeAColour", kStart, "choose"), 0);
   EXPECT_EQ(savetest::runInChild("NoteColorsByKeys.DISABLED_PlayWithIt", kStart, "play"), 0);
 }
 
@@ -190,7 +177,7 @@ TEST_F(NoteColorsByKeys, DISABLED_PlayWithIt) {
 
 TEST(CalibrationAcrossStarts, DelayAndOffsetsSetByKeysAndMouseAreKeptAfterARestart) {
   savetest::dataHome();
-  ASSERT_EQ(runClickingStart("NoteColorsByKeys.DISABLED_Calibrate", "calibrate"), 0);
+  ASSERT_EQ(savetest::runInChild("NoteColorsByKeys.DISABLED_Calibrate", kStart, "calibrate"), 0);
   EXPECT_EQ(savetest::runInChild("NoteColorsByKeys.DISABLED_FindTheCalibration", kStart, "again"), 0);
 }
 

@@ -3,6 +3,9 @@
 // misses do to combo, score, accuracy and health, up to the death check.
 #include <cmath>
 
+#include "pixie/input/keyboard/PxKey.h"
+#include "prism/display/Stage.h"
+#include "prism/events/KeyboardEvent.h"
 #include "source/objects/StrumNote.h"
 #include "tests/game/playsong/PlayFixture.h"
 
@@ -42,6 +45,12 @@ class PlayNotes : public PlayTest {
     return nullptr;
   }
   int hits(size_t rating) { return play().ratingsData[rating]->hits; }
+  // A letter key's event between two frames, as the window delivers it (with its lower-case character).
+  static void key(bool down, int32_t letter) {
+    prism::KeyboardEvent e(down ? prism::KeyboardEvent::KEY_DOWN : prism::KeyboardEvent::KEY_UP, true, false,
+                           letter + 32, letter);
+    prism::Lib::stage()->dispatchEvent(e);
+  }
 };
 
 }  // namespace
@@ -217,5 +226,68 @@ TEST_F(PlayNotes, GuitarHeroSustainsMissTheWholeHoldOnce) {
   // The head and its four pieces cost one miss of five times the note's penalty.
   EXPECT_EQ(play().songMisses, 1);
   EXPECT_NEAR(play().health, 1 - 5 * 0.0475, 1e-9);
+  EXPECT_TRUE(allNotes(play()).empty());
+}
+
+// A hold whose key stays down is kept whatever the frames do: frames of
+// uneven length, the press arriving between two frames, and the clock put
+// forward between two frames past whole pieces (the catch-up to the music
+// after a stalled frame). Letting the key up across such a jump still drops it.
+TEST_F(PlayNotes, AHeldKeyKeepsItsHoldOverUnevenFramesAndClockJumps) {
+  pixie::PxG::fixedTimestep = false;  // each frame moves the clock by its own length, as in the game
+  struct Hold {
+    const char* what;
+    std::vector<int32_t> frames;  // frame lengths in ms, repeated
+    double jumpAfter;             // ms after the press at which the clock is put forward 300 ms; < 0: never
+    bool upAcrossJump;
+    int misses;
+    size_t taken;  // of its seven pieces
+  };
+  const std::vector<Hold> holds = {
+      {"even frames", {17}, -1, false, 0, 7},
+      {"frames of 17 to 30 ms", {17, 30, 23, 29, 18, 26, 30}, -1, false, 0, 7},
+      {"the clock put forward inside the hold", {17, 30, 21}, 200, false, 0, 7},
+      {"the clock put forward right after the press", {24}, 0, false, 0, 7},
+      // All but the piece passed while the key was up, which costs the hold's one miss.
+      {"the key let up and pressed again across the jump", {17}, 200, true, 1, 6},
+  };
+  std::string sections;
+  for (size_t i = 0; i < holds.size(); ++i)
+    sections += std::string(i ? ", " : "") + "[" + std::to_string(1000 + 2000 * i) + ", 0, 750]";
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [)" + sections + "]}"));
+  startSong();
+  ASSERT_TRUE(play().guitarHeroSustains);
+  using game::Conductor;
+  for (size_t i = 0; i < holds.size(); ++i) {
+    const Hold& h = holds[i];
+    SCOPED_TRACE(h.what);
+    const double head = 1000 + 2000 * double(i);
+    const int missesBefore = play().songMisses, hitsBefore = play().songHits;
+    size_t f = 0;
+    auto next = [&] { frame(h.frames[f++ % h.frames.size()]); };
+    while (Conductor::songPosition < head - 20) next();
+    Note* headNote = noteAt(0, head);
+    ASSERT_TRUE(headNote && headNote->tail);
+    std::vector<rt::Ref<Note>> pieces;
+    for (const rt::Value& v : headNote->tail->items) pieces.emplace_back(PlayState::noteOf(v));
+    key(true, pixie::PxKey::A);
+    const double pressed = Conductor::songPosition;
+    bool jumped = h.jumpAfter < 0;
+    while (Conductor::songPosition < head + 750 + 450) {
+      if (!jumped && Conductor::songPosition >= pressed + h.jumpAfter) {
+        if (h.upAcrossJump) key(false, pixie::PxKey::A);
+        Conductor::songPosition += 300;
+        if (h.upAcrossJump) key(true, pixie::PxKey::A);
+        jumped = true;
+      }
+      next();
+    }
+    key(false, pixie::PxKey::A);
+    next();
+    EXPECT_EQ(play().songHits - hitsBefore, 1) << "the head";
+    EXPECT_EQ(play().songMisses - missesBefore, h.misses);
+    ASSERT_EQ(pieces.size(), 7u);
+    EXPECT_EQ(size_t(std::count_if(pieces.begin(), pieces.end(), [](const auto& n) { return n && n->wasGoodHit; })), h.taken);
+  }
   EXPECT_TRUE(allNotes(play()).empty());
 }

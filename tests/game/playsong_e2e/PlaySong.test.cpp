@@ -168,10 +168,11 @@ class PlaySongE2E : public PlayTest {
 
 TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
 #if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitizers on a shared machine the frames keep too poor a pace
-  // for presses and holds to be judged at their times; the optimised pass
-  // plays it. The death run below still runs here.
-  GTEST_SKIP() << "real-time judgement is checked in the optimised build";
+  // Under the sanitizers on a loaded machine the key tool's events reach the
+  // window late: a press judged 160 ms after it was sent, or two lost around
+  // a stall of a second. Holds are kept however the frames run (see the play
+  // notes tests); the optimised pass plays it. The death run below still runs here.
+  GTEST_SKIP() << "real-time judgement of presses is checked in the optimised build";
 #endif
   startSong();
   PlayState& p = play();
@@ -277,11 +278,11 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
   for (double m : journal.misses) seen += "miss " + rt::floatToString(m) + " ";
   for (double d : journal.drops) seen += "dropped hold at " + rt::floatToString(d) + " ";
   SCOPED_TRACE(seen);
-  // A frame that stalls past a hold's pieces drops the hold however long the
-  // key is down (the game judges pieces frame by frame): a loaded machine may
-  // drop a few, and each must be counted as the one miss of its hold.
+  // Every key is down past its hold's end: a stalled frame, or the clock put
+  // forward to the music after it, must not drop a hold. Were one dropped, it
+  // would count as the one miss of its hold in what follows.
   const int drops = int(journal.drops.size());
-  ASSERT_LE(drops, 3) << "holds dropped while their keys were down";
+  EXPECT_EQ(drops, 0) << "holds dropped while their keys were down";
   ASSERT_EQ(journal.hits.size(), 24u);
   ASSERT_EQ(journal.misses.size(), 1u);
   EXPECT_NEAR(journal.misses[0], kMissed, 1);

@@ -11,7 +11,9 @@
 #include "pixie/PxGame.h"
 #include "pixie/PxSprite.h"
 #include "pixie/PxState.h"
+#include "pixie/input/mouse/PxMouse.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/text/PxText.h"
 #include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
@@ -37,6 +39,15 @@ class BusyState : public PxState {
     auto cam = rt::make<PxCamera>(0, 0, 160, 120);
     PxG::cameras->add(cam, false);
   }
+};
+
+// A busy state that counts its live instances.
+class CountedState : public BusyState {
+  RT_CLASS(CountedState, BusyState)
+ public:
+  static inline int alive = 0;
+  CountedState() { ++alive; }
+  ~CountedState() override { --alive; }
 };
 
 struct Lifetime : ::testing::Test {
@@ -76,6 +87,7 @@ struct Lifetime : ::testing::Test {
 }  // namespace
 
 RT_REFLECT(BusyState, "tests.BusyState") { c.constructor<>(); }
+RT_REFLECT(CountedState, "tests.CountedState") { c.constructor<>(); }
 
 TEST_F(Lifetime, StateSwitchesDoNotGrowTheHeap) {
   startGame();
@@ -104,4 +116,32 @@ TEST_F(Lifetime, GamesSetUpAgainInOneProcessDoNotGrowTheHeap) {
   const size_t after = heapInUse();
   // A game left behind holds far more than this (its cameras' bitmaps alone).
   EXPECT_LT(after, before + 64 * 1024) << "grew by " << (after - before) << " bytes over 6 games";
+}
+
+// A program's end drops its game as it stands: the state it was switched to
+// as an instance (as menus are opened) and clicked on is not destroyed first,
+// yet must go with the game, and the mouse it was clicked with must be held by
+// nothing but the engine's registries once it is destroyed. The exit-time leak check finds either left.
+TEST_F(Lifetime, AClickedStateSwitchedToAsAnInstanceGoesWithTheGame) {
+  startGame();
+  PxG::switchState(NextState::fromState(rt::make<CountedState>()));
+  frames(2);
+  ASSERT_TRUE(game->_state->as<CountedState>());
+  ASSERT_EQ(CountedState::alive, 1);
+  prism::Stage& stage = *prism::Lib::stage();
+  stage.handleMouseButton(true, 20, 20, 0);
+  frames(1);
+  ASSERT_TRUE(PxG::mouse && PxG::mouse->_leftButton->get_pressed());
+  stage.handleMouseButton(false, 20, 20, 0);
+  frames(1);
+  ASSERT_TRUE(PxG::mouse->_leftButton->get_justReleased());
+
+  rt::Ref<PxMouse> mouse = PxG::mouse;
+  prism::Lib::shutdown();
+  game = nullptr;
+  EXPECT_EQ(CountedState::alive, 0) << "the state outlived its game";
+  mouse->destroy();
+  PxG::inputs->remove(mouse.get());
+  PxG::mouse = nullptr;
+  EXPECT_EQ(mouse->refCount(), 1) << "something besides its registries still holds the destroyed mouse";
 }
