@@ -343,7 +343,7 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
     for (const Value& a : args)
       if (!Convert::toLua(L, a)) lua_pushnil(L);
     Value result;
-    std::string error;
+    std::optional<std::string> error;  // built only when the call failed
     bool stopped = false;
     {
       lualink::Watchdog::Scope scope(*keep);
@@ -351,12 +351,13 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
       if (status != 0) {
         error = getErrorMessage(status);
         stopped = scope.stopped();
-      } else {
+      } else if (lua_type(L, -1) != LUA_TNIL) {  // most callbacks answer nothing
         result = Convert::fromLua(L, -1);
       }
       lua_settop(L, top);
     }
-    if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
+    if (lualink::LuaNative::hasPendingException())
+      if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
     if (stopped) {
       std::string text = "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::message();
       ScriptMessages::log(shownName_, text);
@@ -364,12 +365,14 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
       stop();
       return LuaUtils::continueValue();
     }
-    if (!error.empty()) {
-      reportError(func, error);
+    if (error && !error->empty()) {
+      reportError(func, *error);
       return LuaUtils::continueValue();
     }
     if (closed) stop();
-    return result.isNull() ? LuaUtils::continueValue() : result;
+    if (!result.isNull()) return result;
+    static const Value& continueMarker = LuaUtils::continueValue();
+    return continueMarker;
   } catch (const std::exception& e) {
     ScriptMessages::log(shownName_, "ERROR (" + std::string(func) + "): " + e.what());
     return LuaUtils::continueValue();
