@@ -143,7 +143,16 @@ class Interp final : public rt::Object {
   // `entry`: the call comes from outside this evaluator's walk (the host, a native).
   rt::Value callScript(ScriptFunction& f, rt::Args args, bool entry = true);
   rt::Value runBody(ScriptFunction& f, const rt::Value* values);
-  rt::Value settle(rt::Value v);
+  // At the end of a function or a script: a return gives its value; a break
+  // or continue that found no loop fails.
+  rt::Value settle(rt::Value v) {
+    if (pending_ == Stop::None) return v;
+    if (pending_ != Stop::SReturn) settleLoopStop();
+    pending_ = Stop::None;
+    v = std::move(returnValue);
+    returnValue = rt::Value();
+    return v;
+  }
 
   // The built-in operators, in the order initOps registers them.
   enum Op : int8_t {
@@ -196,7 +205,18 @@ class Interp final : public rt::Object {
 
    private:
     Slot* grow(int32_t n);
-    static void clear(Slot* p, int32_t n);
+    // Empties the slots, touching only what a binding set.
+    static void clear(Slot* p, int32_t n) {
+      for (int32_t i = 0; i < n; ++i) {
+        Slot& s = p[i];
+        if (s.box) s.box.reset();
+        BindingData& d = s.inl;
+        if (!d.r.isNull()) d.r = rt::Value();
+        if (d.t) d.t.reset();
+        d.bound = d.hasT = false;
+        d.isFinal = d.dynamicFunc = -1;
+      }
+    }
     void pop(int32_t n);
     struct Chunk {
       std::unique_ptr<Slot[]> slots;
@@ -293,6 +313,8 @@ class Interp final : public rt::Object {
   }
   [[noreturn]] void stackOverflow();
   [[noreturn]] void raiseError(const rt::Value& kind);
+  // A break or continue that reached the end of a function or script.
+  [[noreturn]] void settleLoopStop();
 
   // Function values.
   void link(ScriptFunction* f);
