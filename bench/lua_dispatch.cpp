@@ -1,6 +1,7 @@
 // Script dispatch: one game callback called in ten Lua scripts through the
 // play state's dispatcher and the Lua host against a bare loop of lua_pcall
-// on ten states of the same kind; and a property set from Lua by
+// on ten states of the same kind (also timed in alternating rounds, whose
+// ratio is the one the aim is read from); and a property set from Lua by
 // name (through the host's dotted-path walk) against the same set done by a
 // game function that writes the field directly.
 #include <benchmark/benchmark.h>

@@ -71,6 +71,14 @@ Value entry(const rt::Ref<rt::Array>& list, const Value& index) {
 
 Value songField(const Value& song, const char* name) { return song.isNull() ? Value() : rt::reflect::getProperty(song, name); }
 
+// Text equality in place: callback names are short, a library call costs more than the compare.
+bool sameText(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 std::string pathOf(const Value& v) { return v.isNull() ? std::string() : Paths::formatToSongPath(v.toString()); }
 
 }  // namespace
@@ -322,7 +330,7 @@ void BravioLua::registerCore() {
 rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
   if (get_closed()) return LuaUtils::continueValue();
   // Kept for the script functions that ask which call runs; most calls repeat the last one's.
-  if (lastCalledFunction != func) lastCalledFunction = func;
+  if (!sameText(lastCalledFunction, func)) lastCalledFunction = func;
   if (lastCalledScript.get() != this) lastCalledScript = this;
   if (!lua) return LuaUtils::continueValue();
   rt::Ref<lualink::LuaState> keep = lua;
