@@ -348,8 +348,10 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
       return LuaUtils::continueValue();
     }
     lua_checkstack(L, int(args.size()) + 2);
-    for (const Value& a : args)
-      if (!Convert::toLua(L, a)) lua_pushnil(L);
+    for (const Value& a : args) {
+      if (a.isFloat()) lua_pushnumber(L, a.asFloat());  // the callbacks' usual argument, pushed in place
+      else if (!Convert::toLua(L, a)) lua_pushnil(L);
+    }
     Value result;
     std::optional<std::string> error;  // built only when the call failed
     bool stopped = false;

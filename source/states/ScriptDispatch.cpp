@@ -47,7 +47,14 @@ bool ScriptDispatch::skipped(Values skipScripts, const std::string& origin) noex
 }
 
 ScriptHost* ScriptDispatch::hostAt(const rt::Array& list, size_t i) noexcept {
-  return i < list.items.size() ? list.items[i].objectAs<ScriptHost>() : nullptr;
+  if (i >= list.items.size() || !list.items[i].isObject()) return nullptr;
+  // The class chain walked here rather than through the runtime's calls: this
+  // runs for every script at every dispatch.
+  rt::Object* o = list.items[i].asObject();
+  static const rt::ClassInfo& host = ScriptHost::staticClass();
+  for (const rt::ClassInfo* c = &o->classInfo(); c; c = c->super)
+    if (c == &host) return static_cast<ScriptHost*>(o);
+  return nullptr;
 }
 
 std::string ScriptDispatch::firstLine(const std::string& message) {
