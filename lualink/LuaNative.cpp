@@ -144,11 +144,17 @@ int LuaNative::invoke(lua_State* L, rt::Function& fn, const char* routine) {
   return -1;
 }
 
-void LuaNative::keepPendingException(std::exception_ptr e) noexcept { pending() = std::move(e); }
+bool LuaNative::pendingKept_ = false;
+
+void LuaNative::keepPendingException(std::exception_ptr e) noexcept {
+  pendingKept_ = bool(e);
+  pending() = std::move(e);
+}
 
 std::exception_ptr LuaNative::takePendingException() noexcept {
   std::exception_ptr e = std::move(pending());
   pending() = nullptr;
+  pendingKept_ = false;
   return e;
 }
 

@@ -63,6 +63,11 @@ class LuaNative {
   // taken back by that code after its protected call.
   static void keepPendingException(std::exception_ptr e) noexcept;
   static std::exception_ptr takePendingException() noexcept;
+  // Whether one is kept: the check after every protected call, without a call.
+  static bool hasPendingException() noexcept { return pendingKept_; }
+
+ private:
+  static bool pendingKept_;
 };
 
 }  // namespace lualink

@@ -9,51 +9,51 @@ namespace lualink {
 
 double Watchdog::budgetSeconds = 5.0;
 
+Watchdog::Run Watchdog::run_;
+
 namespace {
 
-int32_t depth = 0;          // scopes open, all states together
-bool started = false;       // the budget's clock runs
-bool tripped = false;       // spent: the hook raises in `trippedIn`
-LuaState* trippedIn = nullptr;
-int32_t trippedDepth = 0;   // the scope depth at which it was spent
 std::chrono::steady_clock::time_point start;
 
-bool trippedHere(lua_State* L);
+}  // namespace
 
-void hook(lua_State* L, lua_Debug*) {
-  if (depth == 0) return;
-  if (tripped) {
+void Watchdog::hook(lua_State* L, lua_Debug*) {
+  Run& r = run_;
+  if (r.depth == 0) return;
+  if (r.tripped) {
     if (trippedHere(L)) {
       lua_pushstring(L, Watchdog::message().c_str());
       lua_error(L);
     }
     // Another state runs on after the stopped one unwound: a new budget.
-    tripped = false;
-    trippedIn = nullptr;
-    started = false;
+    r.tripped = false;
+    r.trippedIn = nullptr;
+    r.started = false;
   }
   auto now = std::chrono::steady_clock::now();
-  if (!started) {
-    started = true;
+  if (!r.started) {
+    r.started = true;
     start = now;
     return;
   }
   if (std::chrono::duration<double>(now - start).count() <= Watchdog::budgetSeconds) return;
-  tripped = true;
-  trippedIn = LuaState::of(L);
-  trippedDepth = depth;
+  r.tripped = true;
+  r.trippedIn = LuaState::of(L);
+  r.trippedDepth = r.depth;
   lua_sethook(L, hook, LUA_MASKCOUNT, 1);  // from now on at every instruction
   lua_pushstring(L, Watchdog::message().c_str());
   lua_error(L);
 }
 
-bool trippedHere(lua_State* L) { return tripped && LuaState::of(L) == trippedIn; }
+bool Watchdog::trippedHere(lua_State* L) { return run_.tripped && LuaState::of(L) == run_.trippedIn; }
+
+namespace {
 
 // The error handler of xpcall, guarded: once the watchdog stopped the state
 // the script's own handler no longer runs (LuaJIT would call it again for
 // every error raised inside it, for ever).
 int guardedHandler(lua_State* L) {
-  if (trippedHere(L)) return 1;
+  if (Watchdog::trippedHere(L)) return 1;
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
   lua_call(L, lua_gettop(L) - 1, 1);
@@ -88,31 +88,21 @@ void Watchdog::attach(lua_State* L) {
   }
 }
 
-Watchdog::Scope::Scope(LuaState& state) : state_(state) {
-  if (depth++ == 0) {
-    started = false;
-    tripped = false;
-    trippedIn = nullptr;
-  }
-  ++state_.running_;
-}
-
-Watchdog::Scope::~Scope() {
-  if (tripped && trippedIn == &state_ && state_.L_) lua_sethook(state_.L_, hook, LUA_MASKCOUNT, kHookInstructions);
-  if (tripped && trippedIn == &state_ && depth <= trippedDepth) {
+void Watchdog::Scope::end() {
+  Run& r = run_;
+  if (r.tripped && r.trippedIn == &state_ && state_.L_) lua_sethook(state_.L_, hook, LUA_MASKCOUNT, kHookInstructions);
+  if (r.tripped && r.trippedIn == &state_ && r.depth <= r.trippedDepth) {
     // The stopped code has unwound out of its state: nothing to raise any more.
-    tripped = false;
-    trippedIn = nullptr;
-    started = false;
+    r.tripped = false;
+    r.trippedIn = nullptr;
+    r.started = false;
   }
-  --depth;
+  --r.depth;
   if (--state_.running_ == 0 && state_.closePending_) {
     state_.closePending_ = false;
     state_.close();
   }
 }
-
-bool Watchdog::Scope::stopped() const noexcept { return tripped && trippedIn == &state_; }
 
 std::string Watchdog::message() {
   char buf[96];

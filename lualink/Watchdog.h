@@ -21,6 +21,8 @@
 
 #include "lualink/LuaState.h"
 
+struct lua_Debug;
+
 namespace lualink {
 
 class Watchdog {
@@ -33,16 +35,33 @@ class Watchdog {
   // `xpcall` (call it after the base library is open).
   static void attach(lua_State* L);
 
+  // Inline: it wraps every call into a script.
   class Scope {
    public:
-    explicit Scope(LuaState& state);
-    ~Scope();
+    explicit Scope(LuaState& state) : state_(state) {
+      if (run_.depth++ == 0) {
+        run_.started = false;
+        run_.tripped = false;
+        run_.trippedIn = nullptr;
+      }
+      ++state_.running_;
+    }
+    ~Scope() {
+      if (run_.tripped || state_.closePending_) {
+        end();
+        return;
+      }
+      --run_.depth;
+      --state_.running_;
+    }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
     // Whether the watchdog stopped this state's code during this scope.
-    bool stopped() const noexcept;
+    bool stopped() const noexcept { return run_.tripped && run_.trippedIn == &state_; }
 
    private:
+    // The end of a scope after a stop or with a close waiting.
+    void end();
     LuaState& state_;
   };
 
@@ -50,6 +69,20 @@ class Watchdog {
   static std::string message();
   // The text of a Lua status code without a message of its own.
   static std::string statusText(int status);
+  // Whether the watchdog stopped the code of the state this thread belongs to.
+  static bool trippedHere(lua_State* L);
+
+ private:
+  static void hook(lua_State* L, lua_Debug* ar);
+  // The one budget, shared by all states.
+  struct Run {
+    int32_t depth = 0;            // scopes open, all states together
+    bool started = false;         // the budget's clock runs
+    bool tripped = false;         // spent: the hook raises in `trippedIn`
+    LuaState* trippedIn = nullptr;
+    int32_t trippedDepth = 0;     // the scope depth at which it was spent
+  };
+  static Run run_;
 };
 
 }  // namespace lualink

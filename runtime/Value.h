@@ -11,6 +11,7 @@
 // keep an int an int. Float to int conversion truncates towards zero to 32 bits.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -41,12 +42,14 @@ class StringBox final : public Object {
 
 class Value {
  public:
-  Value() noexcept : kind_(Kind::Null), i_(0) {}
+  // Scalars fill all eight bytes of the payload: a copy reads it whole, and a
+  // narrower store just before that read stalls the processor.
+  Value() noexcept : kind_(Kind::Null), i64_(0) {}
   Value(std::nullptr_t) noexcept : Value() {}
-  Value(bool b) noexcept : kind_(Kind::Bool), b_(b) {}
-  Value(int32_t i) noexcept : kind_(Kind::Int), i_(i) {}
-  Value(uint32_t i) noexcept : kind_(Kind::Int), i_(static_cast<int32_t>(i)) {}
-  Value(int64_t i) noexcept : kind_(Kind::Int), i_(static_cast<int32_t>(i)) {}
+  Value(bool b) noexcept : kind_(Kind::Bool), i64_(b ? 1 : 0) {}
+  Value(int32_t i) noexcept : kind_(Kind::Int), i64_(int64_t(uint32_t(i))) {}
+  Value(uint32_t i) noexcept : kind_(Kind::Int), i64_(int64_t(i)) {}
+  Value(int64_t i) noexcept : kind_(Kind::Int), i64_(int64_t(uint32_t(i))) {}
   Value(double f) noexcept : kind_(Kind::Float), f_(f) {}
   Value(float f) noexcept : kind_(Kind::Float), f_(f) {}
   Value(const char* s);
@@ -127,6 +130,9 @@ class Value {
     int64_t i64_;
   };
 };
+
+// The scalar constructors above place a bool or an int in the low bytes.
+static_assert(std::endian::native == std::endian::little);
 
 using Args = std::span<const Value>;
 

@@ -54,17 +54,6 @@ Slot* Interp::SlotStack::grow(int32_t n) {
   return p;
 }
 
-void Interp::SlotStack::clear(Slot* p, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    Slot& s = p[i];
-    s.box.reset();
-    s.inl.r = rt::Value();
-    s.inl.t.reset();
-    s.inl.bound = s.inl.hasT = false;
-    s.inl.isFinal = s.inl.dynamicFunc = -1;
-  }
-}
-
 void Interp::SlotStack::pop(int32_t n) {
   Chunk& c = chunks_[current_];
   c.used -= n;
@@ -212,17 +201,9 @@ void Interp::checkPlacement(Expr* root) {
 
 rt::Value Interp::exprReturn(Expr* e) { return settle(eval(e)); }
 
-// At the end of a function or a script: a return gives its value; a break or
-// continue that found no loop fails.
-rt::Value Interp::settle(rt::Value v) {
-  if (pending_ == Stop::None) return v;
+void Interp::settleLoopStop() {
   Stop s = pending_;
   pending_ = Stop::None;
-  if (s == Stop::SReturn) {
-    v = std::move(returnValue);
-    returnValue = rt::Value();
-    return v;
-  }
   raiseValue(rt::Value(s == Stop::SBreak ? "Invalid break" : "Invalid continue"));
 }
 

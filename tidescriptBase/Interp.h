@@ -31,6 +31,10 @@
 #include "tidescriptBase/Scope.h"
 #include "tidescriptBase/Stop.h"
 
+// The walk's own steps are called only inside this library: marked so, the
+// calls between them go direct instead of through the library's symbol table.
+#define TS_INTERNAL __attribute__((visibility("hidden")))
+
 namespace tidescriptBase {
 
 class ScriptFunction;
@@ -142,8 +146,17 @@ class Interp final : public rt::Object {
   // A function value's body run with the given arguments (ScriptFunction::call).
   // `entry`: the call comes from outside this evaluator's walk (the host, a native).
   rt::Value callScript(ScriptFunction& f, rt::Args args, bool entry = true);
-  rt::Value runBody(ScriptFunction& f, const rt::Value* values);
-  rt::Value settle(rt::Value v);
+  TS_INTERNAL rt::Value runBody(ScriptFunction& f, const rt::Value* values);
+  // At the end of a function or a script: a return gives its value; a break
+  // or continue that found no loop fails.
+  rt::Value settle(rt::Value v) {
+    if (pending_ == Stop::None) return v;
+    if (pending_ != Stop::SReturn) settleLoopStop();
+    pending_ = Stop::None;
+    v = std::move(returnValue);
+    returnValue = rt::Value();
+    return v;
+  }
 
   // The built-in operators, in the order initOps registers them.
   enum Op : int8_t {
@@ -196,7 +209,18 @@ class Interp final : public rt::Object {
 
    private:
     Slot* grow(int32_t n);
-    static void clear(Slot* p, int32_t n);
+    // Empties the slots, touching only what a binding set.
+    static void clear(Slot* p, int32_t n) {
+      for (int32_t i = 0; i < n; ++i) {
+        Slot& s = p[i];
+        if (s.box) s.box.reset();
+        BindingData& d = s.inl;
+        if (!d.r.isNull()) d.r = rt::Value();
+        if (d.t) d.t.reset();
+        d.bound = d.hasT = false;
+        d.isFinal = d.dynamicFunc = -1;
+      }
+    }
     void pop(int32_t n);
     struct Chunk {
       std::unique_ptr<Slot[]> slots;
@@ -228,28 +252,28 @@ class Interp final : public rt::Object {
   Globals::Cell& cellOf(Expr* node, const std::string& name);
   bool special(Expr* node, const std::string& name, rt::Value& out);
   rt::Value global(Expr* node, const std::string& name);
-  rt::Value identValue(Expr* node);
+  TS_INTERNAL rt::Value identValue(Expr* node);
   void setVarCell(Globals::Cell& cell, const std::string& name, const rt::Value& v);
 
   // The steps of the walk: a node's step is picked once; it sets curExpr_.
-  static Walk pickWalk(Expr* e);
-  static rt::Value walkAny(Interp& in, Expr* e);
-  static rt::Value walkBlock(Interp& in, Expr* e);
-  static rt::Value walkCall(Interp& in, Expr* e);
-  static rt::Value walkIf(Interp& in, Expr* e);
-  static rt::Value walkReturn(Interp& in, Expr* e);
-  static rt::Value walkIdent(Interp& in, Expr* e);
-  static rt::Value walkField(Interp& in, Expr* e);
-  template <int Op> static rt::Value walkOp(Interp& in, Expr* e);
+  TS_INTERNAL static Walk pickWalk(Expr* e);
+  TS_INTERNAL static rt::Value walkAny(Interp& in, Expr* e);
+  TS_INTERNAL static rt::Value walkBlock(Interp& in, Expr* e);
+  TS_INTERNAL static rt::Value walkCall(Interp& in, Expr* e);
+  TS_INTERNAL static rt::Value walkIf(Interp& in, Expr* e);
+  TS_INTERNAL static rt::Value walkReturn(Interp& in, Expr* e);
+  TS_INTERNAL static rt::Value walkIdent(Interp& in, Expr* e);
+  TS_INTERNAL static rt::Value walkField(Interp& in, Expr* e);
+  template <int Op> TS_INTERNAL static rt::Value walkOp(Interp& in, Expr* e);
   static Walk opWalk(int op);
   rt::Value exprSwitch(Expr* e);
 
   // The walk's helpers, one per larger kind.
   rt::Value evalBinop(Expr* e);
   rt::Value builtinOp(int op, Expr* a, Expr* b);
-  template <int Op> rt::Value opArith(Expr* a, Expr* b);
-  template <int Op> rt::Value opPlain(Expr* a, Expr* b);
-  template <int Op> rt::Value opCompound(Expr* target, Expr* value);
+  template <int Op> TS_INTERNAL rt::Value opArith(Expr* a, Expr* b);
+  template <int Op> TS_INTERNAL rt::Value opPlain(Expr* a, Expr* b);
+  template <int Op> TS_INTERNAL rt::Value opCompound(Expr* target, Expr* value);
   rt::Value opBoolOr(Expr* a, Expr* b);
   rt::Value opBoolAnd(Expr* a, Expr* b);
   rt::Value opAssign(Expr* target, Expr* value);
@@ -258,8 +282,8 @@ class Interp final : public rt::Object {
   Slot* plainLocal(Expr* target) noexcept;
   rt::Value assignTo(Expr* target, const rt::Value& v);
   rt::Value evalUnop(Expr* e);
-  rt::Value evalCall(Expr* e);
-  rt::Value evalBlock(Expr* e);
+  TS_INTERNAL rt::Value evalCall(Expr* e);
+  TS_INTERNAL rt::Value evalBlock(Expr* e);
   rt::Value evalDeclaration(Expr* e);
   rt::Value evalFunction(Expr* e);
   rt::Value evalArrayDecl(Expr* e);
@@ -293,6 +317,8 @@ class Interp final : public rt::Object {
   }
   [[noreturn]] void stackOverflow();
   [[noreturn]] void raiseError(const rt::Value& kind);
+  // A break or continue that reached the end of a function or script.
+  [[noreturn]] TS_INTERNAL void settleLoopStop();
 
   // Function values.
   void link(ScriptFunction* f);
@@ -332,13 +358,13 @@ class Interp final : public rt::Object {
 // declarations made in it and puts the frame and depth it replaced back.
 class Interp::FrameScope {
  public:
-  FrameScope(Interp& in, Scope* scope) : in_(in), saved_(in.frame_), depth_(in.depth), old_(in.declared_.size()) {
+  __attribute__((always_inline)) FrameScope(Interp& in, Scope* scope) : in_(in), saved_(in.frame_), depth_(in.depth), old_(in.declared_.size()) {
     in.frame_.scope = scope;
     in.frame_.size = scope->size();
     in.frame_.slots = in.slotStack_.alloc(in.frame_.size);
     in.frame_.dyn = nullptr;
   }
-  ~FrameScope() {
+  __attribute__((always_inline)) ~FrameScope() {
     if (in_.declared_.size() > old_)
       in_.declared_.erase(in_.declared_.begin() + std::ptrdiff_t(old_), in_.declared_.end());
     Frame f = in_.frame_;

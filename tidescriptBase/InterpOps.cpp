@@ -38,6 +38,21 @@ rt::Value addStep(const rt::Value& v, int32_t step) {
 
 // The arithmetic of two numbers done in place; everything else goes to applyOp.
 inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Value& l, const rt::Value& r) {
+  if (l.isInt() && r.isInt() && op != Interp::OpDiv && op != Interp::OpDivAssign) {
+    // Exact in 64 bits, and rounded to a double just as the float result would be.
+    const int64_t a = l.asInt(), b = r.asInt();
+    int64_t n;
+    switch (op) {
+      case Interp::OpAdd:
+      case Interp::OpAddAssign: n = a + b; break;
+      case Interp::OpSub:
+      case Interp::OpSubAssign: n = a - b; break;
+      case Interp::OpMul:
+      case Interp::OpMulAssign: n = a * b; break;
+      default: return Interp::applyOp(op, l, r);
+    }
+    return n >= -1 && n <= 255 ? rt::Value(int32_t(n)) : rt::Value(double(n));
+  }
   if (l.isNumber() && r.isNumber()) {
     double a = l.isInt() ? double(l.asInt()) : l.asFloat();
     double b = r.isInt() ? double(r.asInt()) : r.asFloat();

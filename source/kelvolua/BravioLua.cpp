@@ -71,6 +71,14 @@ Value entry(const rt::Ref<rt::Array>& list, const Value& index) {
 
 Value songField(const Value& song, const char* name) { return song.isNull() ? Value() : rt::reflect::getProperty(song, name); }
 
+// Text equality in place: callback names are short, a library call costs more than the compare.
+bool sameText(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 std::string pathOf(const Value& v) { return v.isNull() ? std::string() : Paths::formatToSongPath(v.toString()); }
 
 }  // namespace
@@ -323,7 +331,7 @@ void BravioLua::registerCore() {
 rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
   if (get_closed()) return LuaUtils::continueValue();
   // Kept for the script functions that ask which call runs; most calls repeat the last one's.
-  if (lastCalledFunction != func) lastCalledFunction = func;
+  if (!sameText(lastCalledFunction, func)) lastCalledFunction = func;
   if (lastCalledScript.get() != this) lastCalledScript = this;
   if (!lua) return LuaUtils::continueValue();
   rt::Ref<lualink::LuaState> keep = lua;
@@ -341,10 +349,12 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
       return LuaUtils::continueValue();
     }
     lua_checkstack(L, int(args.size()) + 2);
-    for (const Value& a : args)
-      if (!Convert::toLua(L, a)) lua_pushnil(L);
+    for (const Value& a : args) {
+      if (a.isFloat()) lua_pushnumber(L, a.asFloat());  // the callbacks' usual argument, pushed in place
+      else if (!Convert::toLua(L, a)) lua_pushnil(L);
+    }
     Value result;
-    std::string error;
+    std::optional<std::string> error;  // built only when the call failed
     bool stopped = false;
     {
       lualink::Watchdog::Scope scope(*keep);
@@ -352,12 +362,13 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
       if (status != 0) {
         error = getErrorMessage(status);
         stopped = scope.stopped();
-      } else {
+      } else if (lua_type(L, -1) != LUA_TNIL) {  // most callbacks answer nothing
         result = Convert::fromLua(L, -1);
       }
       lua_settop(L, top);
     }
-    if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
+    if (lualink::LuaNative::hasPendingException())
+      if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
     if (stopped) {
       std::string text = "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::message();
       ScriptMessages::log(shownName_, text);
@@ -365,12 +376,14 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
       stop();
       return LuaUtils::continueValue();
     }
-    if (!error.empty()) {
-      reportError(func, error);
+    if (error && !error->empty()) {
+      reportError(func, *error);
       return LuaUtils::continueValue();
     }
     if (closed) stop();
-    return result.isNull() ? LuaUtils::continueValue() : result;
+    if (!result.isNull()) return result;
+    static const Value& continueMarker = LuaUtils::continueValue();
+    return continueMarker;
   } catch (const std::exception& e) {
     ScriptMessages::log(shownName_, "ERROR (" + std::string(func) + "): " + e.what());
     return LuaUtils::continueValue();

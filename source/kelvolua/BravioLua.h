@@ -67,6 +67,7 @@ class BravioLua final : public ScriptHost {
   // Calls the global function; its first result, or Function_Continue.
   // Errors are reported here, so the call always counts as a success.
   ScriptCall call(std::string_view func, rt::Args args) override;
+  rt::Value answer(std::string_view func, rt::Args args) override { return invoke(func, args); }
   rt::Value invoke(std::string_view func, rt::Args args = {});
   void set(std::string_view variable, const rt::Value& data) override;
   bool get_closed() const override { return closed || ScriptHost::get_closed(); }

@@ -64,6 +64,9 @@ class ScriptHost : public rt::Object {
   // Whether the script defines a function or variable of that name.
   virtual bool defines(std::string_view name) = 0;
   virtual ScriptCall call(std::string_view function, rt::Args args) = 0;
+  // The call's answer alone, as the dispatcher's Lua pass reads it; a host
+  // that reports its own errors answers without building a ScriptCall.
+  virtual rt::Value answer(std::string_view function, rt::Args args) { return call(function, args).returnValue; }
   virtual void set(std::string_view name, const rt::Value& value) = 0;
   // Ends the script and forgets its path; safe to call twice.
   void stop();

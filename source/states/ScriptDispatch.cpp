@@ -16,8 +16,15 @@ namespace {
 constexpr int32_t kRed = int32_t(0xFFFF0000);
 using Lang = ScriptHost::Language;
 
-bool isStopOf(const rt::Value& v, const rt::Value& passStop) {
-  return v == passStop || v == ScriptHost::Function_StopAll();
+// Equality as the dispatcher compares answers. The markers are shared text
+// values, so an answer that is one is told without leaving this file.
+bool same(const rt::Value& a, const rt::Value& b) noexcept {
+  if (a.isString() && b.isString()) return &a.asString() == &b.asString() || a.asString() == b.asString();
+  return a == b;
+}
+
+bool isStopOf(const rt::Value& v, const rt::Value& passStop, const rt::Value& stopAll) {
+  return same(v, passStop) || same(v, stopAll);
 }
 
 }  // namespace
@@ -29,7 +36,7 @@ ScriptDispatch::Values ScriptDispatch::continueOnly() { return Values(&ScriptHos
 
 bool ScriptDispatch::contains(Values list, const rt::Value& v) noexcept {
   for (const rt::Value& x : list)
-    if (x == v) return true;
+    if (same(x, v)) return true;
   return false;
 }
 
@@ -40,7 +47,14 @@ bool ScriptDispatch::skipped(Values skipScripts, const std::string& origin) noex
 }
 
 ScriptHost* ScriptDispatch::hostAt(const rt::Array& list, size_t i) noexcept {
-  return i < list.items.size() ? list.items[i].objectAs<ScriptHost>() : nullptr;
+  if (i >= list.items.size() || !list.items[i].isObject()) return nullptr;
+  // The class chain walked here rather than through the runtime's calls: this
+  // runs for every script at every dispatch.
+  rt::Object* o = list.items[i].asObject();
+  static const rt::ClassInfo& host = ScriptHost::staticClass();
+  for (const rt::ClassInfo* c = &o->classInfo(); c; c = c->super)
+    if (c == &host) return static_cast<ScriptHost*>(o);
+  return nullptr;
 }
 
 std::string ScriptDispatch::firstLine(const std::string& message) {
@@ -66,6 +80,8 @@ rt::Value ScriptDispatch::callOnLuas(std::string_view function, rt::Args args, b
   rt::Value result = ScriptHost::Function_Continue();
   rt::Array& list = *luaArray;
   if (list.items.empty()) return result;
+  const rt::Value& stopLua = ScriptHost::Function_StopLua();
+  const rt::Value& stopAll = ScriptHost::Function_StopAll();
   std::vector<ScriptHost*> drop;
   // A script started during the pass is called in the same pass.
   for (size_t i = 0; i < list.items.size(); ++i) {
@@ -75,13 +91,14 @@ rt::Value ScriptDispatch::callOnLuas(std::string_view function, rt::Args args, b
       drop.push_back(script.get());
       continue;
     }
-    if (skipped(skipScripts, script->get_origin())) continue;
-    rt::Value value = script->call(function, args).returnValue;
-    if (isStopOf(value, ScriptHost::Function_StopLua()) && !contains(skipValues, value) && !ignoreStopMarkers) {
+    if (!skipScripts.empty() && skipped(skipScripts, script->get_origin())) continue;
+    rt::Value value = script->answer(function, args);
+    const bool skip = contains(skipValues, value);
+    if (!skip && !ignoreStopMarkers && isStopOf(value, stopLua, stopAll)) {
       result = value;
       break;
     }
-    if (!value.isNull() && !contains(skipValues, value)) result = value;
+    if (!value.isNull() && !skip) result = value;
     if (script->get_closed()) drop.push_back(script.get());
   }
   for (ScriptHost* s : drop) {
@@ -108,7 +125,7 @@ rt::Value ScriptDispatch::callOnTideScript(std::string_view function, rt::Args a
     ScriptCall call = script->call(function, args);
     if (call.succeeded) {
       const rt::Value& value = call.returnValue;
-      if (isStopOf(value, ScriptHost::Function_StopTideScript()) && counts(value) && !ignoreStopMarkers) {
+      if (isStopOf(value, ScriptHost::Function_StopTideScript(), ScriptHost::Function_StopAll()) && counts(value) && !ignoreStopMarkers) {
         result = value;
         break;
       }
