@@ -54,8 +54,8 @@ TEST_F(Characters, TheGeneratedCharactersLoadFromTheirFiles) {
   EXPECT_EQ(bf->editorIsPlayer, std::optional<bool>(false));
   EXPECT_EQ(animName(*bf), "idle");  // construction dances once
   EXPECT_EQ(bf->danceEveryNumBeats, 2);
-  EXPECT_EQ(bf->animationsArray->size(), 10u);
-  for (const char* a : {"idle", "singLEFT", "singDOWNmiss", "hey"}) EXPECT_TRUE(bf->animation->exists(a)) << a;
+  EXPECT_EQ(bf->animationsArray->size(), 12u);
+  for (const char* a : {"idle", "singLEFT", "singDOWNmiss", "hey", "scared", "bfCatch"}) EXPECT_TRUE(bf->animation->exists(a)) << a;
 
   auto gf = make("gf");
   EXPECT_TRUE(gf->danceIdle);

@@ -82,7 +82,7 @@ TEST_F(TideHost, FilesAndClassesFollowTheSandbox) {
       {"Type.resolveClass('pixie.PxSprite') != null;", "true"},
       // A script object made by a script reads its source inside the sandbox only.
       {"new VUzirud('mods/notes.txt').script;", "inside"},
-      {"new VUzirud('secret.txt').script;", "secret.txt"},
+      {"var v = new VUzirud('secret.txt'); v.script == '' && v.parsingException != null;", "true"},
   };
   for (const Case& c : cases) {
     auto s = tide(c.code);
