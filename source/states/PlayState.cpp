@@ -2094,7 +2094,7 @@ void PlayState::popUpScore(Note* note) {
   double lastX = 0;
   // The options name their kind, so that the tween does not add it to them.
   if (impl_->fadeOut.isNull()) {
-    const Value oneShot(int32_t(pixie::PxTween::ONESHOT));
+    const Value oneShot{int32_t(pixie::PxTween::ONESHOT)};
     impl_->fadeOut = rt::record({{"alpha", Value(0.0)}});
     impl_->judgementFade = rt::record({{"type", oneShot}, {"startDelay", Value(0.0)}});
     // A digit goes with its fade: the tween hands itself to the callback.
