@@ -1,0 +1,134 @@
+// The guide's examples, as a modder would use them: its files written into a
+// fresh game folder make a mod whose week is listed with its songs and whose
+// song plays to its end by the bot, the stage, character and both scripts
+// doing what the guide says; its TideScript programs give the values their
+// last lines show; its table of song names gives the folders the game reads.
+#include <chrono>
+
+#include "pixie/PxSprite.h"
+#include "pixie/text/PxText.h"
+#include "prism/Lib.h"
+#include "runtime/Record.h"
+#include "source/backend/Paths.h"
+#include "source/kelvolua/TideScript.h"
+#include "source/objects/Character.h"
+#include "source/objects/MenuCharacter.h"
+#include "tests/game/guide/Guide.h"
+#include "tests/game/guide/GuideSong.h"
+
+namespace {
+
+using rt::Value;
+using rt::StringTools;
+
+class GuideExamples : public guidetest::GuideSong {
+ protected:
+  // The lines of the log that tell of a script's error.
+  std::string scriptErrors() const {
+    std::string out;
+    for (const std::string& t : traces)
+      if (t.find("ERROR") != std::string::npos || t.find("rror on") != std::string::npos ||
+          t.find("Exception") != std::string::npos)
+        out += t + "\n";
+    return out;
+  }
+};
+
+TEST_F(GuideExamples, AModMadeFromTheGuidePlaysItsSong) {
+  std::vector<guidetest::Example> files = guidetest::examplesOf("file");
+  ASSERT_FALSE(files.empty()) << "the guide has no file examples";
+  for (const guidetest::Example& f : files) {
+    ASSERT_TRUE(game::Paths::isConfinedKey(f.target)) << "docs/MODDING.md:" << f.line << ": " << f.target;
+    put(f.target, f.text);
+  }
+
+  // The week is listed, with its song, in the story menu's order.
+  game::Mods::updateModList();
+  game::WeekData::reloadWeekFiles(true);
+  ASSERT_TRUE(game::WeekData::weeksLoaded->has("kiteweek")) << "the guide's week is not listed";
+  auto* week = game::WeekData::weeksLoaded->get("kiteweek").objectAs<game::WeekData>();
+  ASSERT_NE(week, nullptr);
+  EXPECT_EQ(week->folder, "kitehill");
+  ASSERT_EQ(week->songs->size(), 1u);
+  const std::string song = week->songs->get(0).at(0).toString();
+  EXPECT_EQ(song, "Kite Hill");
+  game::WeekData::setDirectoryFromWeek(rt::Ref<game::WeekData>(week));
+  EXPECT_EQ(game::Mods::currentModDirectory, "kitehill");
+
+  start(game::Song::loadFromJson(game::Paths::formatToSongPath(song), game::Paths::formatToSongPath(song)));
+  game::PlayState& ps = play();
+  frames(3);
+  EXPECT_EQ(ps.curStage, "hilltop");
+  EXPECT_DOUBLE_EQ(ps.defaultCamZoom, 0.8);
+  EXPECT_DOUBLE_EQ(ps.BF_X, 820);
+  // The new character, from the game's sheet, with its own colour.
+  ASSERT_TRUE(ps.dad);
+  EXPECT_EQ(ps.dad->curCharacter, "windle");
+  EXPECT_TRUE(ps.dad->animOffsets->exists(Value("singRIGHT")));
+  EXPECT_EQ(ps.dad->healthColorArray.at(2).toInt(), 230);
+  EXPECT_EQ(ps.dad->alpha, 1.0) << "drawn as the stand-in for a missing character";
+  // Its story-menu form.
+  auto menu = rt::make<game::MenuCharacter>(0, "windle");
+  EXPECT_TRUE(menu->visible);
+  EXPECT_TRUE(menu->animation && menu->animation->exists("idle"));
+
+  // The stage's and the song's scripts made what the guide says.
+  for (const char* tag : {"hillSky", "hillGround", "kite"})
+    EXPECT_TRUE(ps.modchartSprites->exists(Value(tag))) << tag << "\n" << scriptErrors();
+  ASSERT_TRUE(ps.modchartTexts->exists(Value("kiteTitle"))) << scriptErrors();
+  EXPECT_TRUE(ps.variables->get(Value("cloudMade")).toBool()) << scriptErrors();
+
+  // The bot plays it to its end; the song has no audio, so its clock is the frames'.
+  ps.cpuControlled = true;
+  const double cloudY0 = [&] {
+    for (const auto& m : ps.members)
+      if (auto* s = m ? m->as<pixie::PxSprite>() : nullptr; s && s->get_width() == 220 && s->get_height() == 70) return s->y;
+    return -1.0;
+  }();
+  EXPECT_EQ(cloudY0, 40) << "the TideScript cloud is not in the draw order";
+  ASSERT_TRUE(until([&] { return ps.transitioning || ps.endingSong; }, 1500))
+      << "the song did not end; at " << game::Conductor::songPosition << "\n" << scriptErrors();
+  EXPECT_EQ(ps.songMisses, 0);
+  EXPECT_EQ(ps.variables->get(Value("kiteHits")).toInt(), 3) << scriptErrors();
+  auto* title = ps.modchartTexts->get(Value("kiteTitle")).objectAs<pixie::PxText>();
+  ASSERT_NE(title, nullptr);
+  EXPECT_TRUE(StringTools::startsWith(title->text, "Kite Hill: beat ")) << title->text;
+  EXPECT_EQ(scriptErrors(), "");
+}
+
+TEST_F(GuideExamples, TideScriptExamplesGiveTheValueTheyShow) {
+  std::vector<guidetest::Example> runs = guidetest::examplesOf("run");
+  ASSERT_FALSE(runs.empty()) << "the guide has no TideScript examples";
+  // In a song, as a mod's script runs.
+  start(chart(R"({"sectionNotes": [], "mustHitSection": true})"));
+  for (const guidetest::Example& r : runs) {
+    ASSERT_EQ(r.target, "tide") << "docs/MODDING.md:" << r.line;
+    std::vector<std::string> lines = StringTools::split(StringTools::trim(r.text), "\n");
+    const std::string last = lines.back();
+    const std::string mark = "// gives: ";
+    ASSERT_TRUE(StringTools::startsWith(last, mark)) << "docs/MODDING.md:" << r.line << ": no \"// gives:\" line";
+    auto script = rt::make<game::TideScript>(Value(), r.text);
+    std::string error = script->parsingException ? script->parsingException->toString() : std::string();
+    EXPECT_EQ(error, "") << "docs/MODDING.md:" << r.line;
+    EXPECT_EQ(script->returnValue.toString(), last.substr(mark.size())) << "docs/MODDING.md:" << r.line;
+    script->destroy();
+  }
+}
+
+TEST(GuideNames, SongFoldersAreAsTheGuidesTableShows) {
+  const std::string doc = guidetest::guideText();
+  const size_t table = doc.find("<!-- names: song folders -->");
+  ASSERT_NE(table, std::string::npos);
+  std::vector<std::string> lines = StringTools::split(doc.substr(table), "\n");
+  int rows = 0;
+  for (size_t i = 3; i < lines.size() && StringTools::startsWith(lines[i], "| `"); ++i) {
+    // | `name` | `folder` |
+    std::vector<std::string> cells = StringTools::split(lines[i], "`");
+    ASSERT_GE(cells.size(), 4u) << lines[i];
+    EXPECT_EQ(game::Paths::formatToSongPath(cells[1]), cells[3]) << cells[1];
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
+}
+
+}  // namespace
