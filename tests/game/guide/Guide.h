@@ -2,6 +2,7 @@
 // examples, each led by a comment line that says what it is for
 //   <!-- file: mods/kitehill/pack.json -->   the block is that file of the game folder
 //   <!-- run: tide -->                       the block is a TideScript program run as it is
+//   <!-- same as: mods/lanternlab/pack.json --> the block is that file of the generated game folder
 // and its generated list of script names between the two markers.
 #pragma once
 
@@ -16,7 +17,7 @@
 namespace guidetest {
 
 struct Example {
-  std::string kind;    // "file" or "run"
+  std::string kind;    // "file", "run" or "same as"
   std::string target;  // the file's path below the game folder, or the language
   std::string text;    // the block's lines, each ending in a new line
   int line = 0;        // the line of the opening fence, counted from 1
@@ -36,7 +37,7 @@ inline std::vector<Example> guideExamples() {
     const size_t colon = inner.find(':');
     if (colon == std::string::npos) continue;
     const std::string kind = inner.substr(0, colon);
-    if (kind != "file" && kind != "run") continue;
+    if (kind != "file" && kind != "run" && kind != "same as") continue;
     if (!rt::StringTools::startsWith(lines[i + 1], "```")) {
       ADD_FAILURE() << "docs/MODDING.md:" << i + 1 << ": no fenced block after " << lead;
       continue;

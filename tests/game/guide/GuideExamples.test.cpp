@@ -3,15 +3,21 @@
 // song plays to its end by the bot, the stage, character and both scripts
 // doing what the guide says; its TideScript programs give the values their
 // last lines show; its table of song names gives the folders the game reads.
+#include <unistd.h>
+
 #include <chrono>
 
 #include "pixie/PxSprite.h"
 #include "pixie/text/PxText.h"
 #include "prism/Lib.h"
 #include "runtime/Record.h"
+#include "runtime/fs/FileSystem.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/TideScript.h"
+#include "keel/Image.h"
+#include "prism/display/Stage.h"
 #include "source/objects/Character.h"
+#include "source/objects/HealthIcon.h"
 #include "source/objects/MenuCharacter.h"
 #include "tests/game/guide/Guide.h"
 #include "tests/game/guide/GuideSong.h"
@@ -78,6 +84,18 @@ TEST_F(GuideExamples, AModMadeFromTheGuidePlaysItsSong) {
   ASSERT_TRUE(ps.modchartTexts->exists(Value("kiteTitle"))) << scriptErrors();
   EXPECT_TRUE(ps.variables->get(Value("cloudMade")).toBool()) << scriptErrors();
 
+  // What a player sees: the stage script's sky fills the top of the frame
+  // (saved as /tmp/guide-kitehill-<pid>.png for a person to look at).
+  frames(20);
+  prism::Lib::application()->runFrames(1);
+  rt::Ref<keel::Image> shot = prism::Lib::stage()->capture();
+  ASSERT_TRUE(shot);
+  shot->savePNG("/tmp/guide-kitehill-" + std::to_string(::getpid()) + ".png");
+  int sky = 0;
+  for (int32_t x = 0; x < shot->width; ++x) sky += (shot->pixels[size_t(x)] & 0xFFFFFF) == 0x8FC9F0 ||
+                                                  (shot->pixels[size_t(x)] & 0xFFFFFF) == 0xF0C98F;
+  EXPECT_GT(sky, shot->width / 2) << "the top row is not the sky's colour";
+
   // The bot plays it to its end; the song has no audio, so its clock is the frames'.
   ps.cpuControlled = true;
   const double cloudY0 = [&] {
@@ -112,6 +130,38 @@ TEST_F(GuideExamples, TideScriptExamplesGiveTheValueTheyShow) {
     EXPECT_EQ(error, "") << "docs/MODDING.md:" << r.line;
     EXPECT_EQ(script->returnValue.toString(), last.substr(mark.size())) << "docs/MODDING.md:" << r.line;
     script->destroy();
+  }
+}
+
+TEST_F(GuideExamples, AHealthIconMadeAsTheGuideSaysShowsItsTwoFaces) {
+  // Two 150 x 150 cells side by side: the normal face left, the losing one right.
+  keel::Image icon(300, 150);
+  for (int32_t y = 0; y < 150; ++y)
+    for (int32_t x = 0; x < 300; ++x) icon.pixels[size_t(y) * 300 + size_t(x)] = x < 150 ? 0xFF3060F0u : 0xFFF06030u;
+  std::filesystem::create_directories("mods/kitehill/images/icons");
+  ASSERT_TRUE(icon.savePNG("mods/kitehill/images/icons/icon-kite.png"));
+  put("modsList.txt", "kitehill|1");
+  put("mods/kitehill/pack.json", "{}");
+  game::Mods::loadTopMod();
+  start(chart(R"({"sectionNotes": [], "mustHitSection": true})"));
+  for (const char* name : {"kite", "icon-kite"}) {
+    auto h = rt::make<game::HealthIcon>(std::string(name), true);
+    EXPECT_EQ(h->get_numFrames(), 2) << name;
+    EXPECT_EQ(h->frameWidth, 150) << name;
+    EXPECT_EQ(h->frameHeight, 150) << name;
+  }
+  // An unknown name shows the game's blank face.
+  EXPECT_EQ(game::HealthIcon::iconKey("no-such-icon"), "icons/icon-face");
+}
+
+TEST(GuideNames, CopiesOfTheDemoModAreItsFiles) {
+  std::vector<guidetest::Example> copies = guidetest::examplesOf("same as");
+  ASSERT_FALSE(copies.empty());
+  for (const guidetest::Example& c : copies) {
+    const std::string file = std::string(PX_GAME_DIR) + "/" + c.target;
+    if (!rt::FileSystem::exists(file)) GTEST_SKIP() << "no generated demo mod";
+    EXPECT_EQ(StringTools::trim(c.text), StringTools::trim(rt::File::getContent(file)))
+        << "docs/MODDING.md:" << c.line << " differs from " << c.target;
   }
 }
 
