@@ -225,7 +225,7 @@ rt::Value Interp::callScript(ScriptFunction& f, rt::Args args, bool entry) {
       raiseError(ErrorDef::make(ErrorDef::ECustom, message));
     }
     // One value per declared argument: optional ones take what is left over
-    // after the mandatory ones, in order; one left out takes its default.
+    // after the mandatory ones, in order.
     arranged.resize(declared);
     int32_t extra = given - f.minParams_;
     size_t pos = 0;
@@ -235,8 +235,6 @@ rt::Value Interp::callScript(ScriptFunction& f, rt::Args args, bool entry) {
           arranged[i] = pos < args.size() ? args[pos] : rt::Value();
           ++pos;
           --extra;
-        } else if (d.args[i].value) {
-          arranged[i] = expr(d.args[i].value.get());
         }
       } else {
         arranged[i] = pos < args.size() ? args[pos] : rt::Value();

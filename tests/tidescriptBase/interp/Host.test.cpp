@@ -80,12 +80,6 @@ TEST(Host, HostCallsArrangeArguments) {
   } catch (const rt::Exception& e) {
     EXPECT_EQ(tstest::failureText(e), "test:1: Invalid number of parameters. Got 1, required 2 for function 'f'");
   }
-  // An optional argument left out takes its default, from a script's call or the host's.
-  run("function g(a, ?b:Float = 120, ?c = 'x') { return [a, b, c]; }", in.get());
-  EXPECT_EQ(callGlobal(*in, "g", {rt::Value(1)}).toString(), "[1,120,x]");
-  EXPECT_EQ(callGlobal(*in, "g", {rt::Value(1), rt::Value(2)}).toString(), "[1,2,x]");
-  EXPECT_EQ(run("g(1, 2, 'y')", in.get()), "[1,2,y]");
-  EXPECT_EQ(run("g(5)", in.get()), "[5,120,x]");
 }
 
 TEST(Host, FunctionsOutliveTheirEvaluator) {
