@@ -1,7 +1,7 @@
 // The modders' guide (docs/MODDING.md) as the tests read it: its fenced
 // examples, each led by a comment line that says what it is for
 //   <!-- file: mods/kitehill/pack.json -->   the block is that file of the game folder
-//   <!-- run: tide -->                       the block is a TideScript program run as it is
+//   <!-- run: tide -->  (or lua)             the block is a program run as it is in a song
 //   <!-- same as: mods/lanternlab/pack.json --> the block is that file of the generated game folder
 // and its generated list of script names between the two markers.
 #pragma once

@@ -1,8 +1,9 @@
 // The guide's examples, as a modder would use them: its files written into a
 // fresh game folder make a mod whose week is listed with its songs and whose
 // song plays to its end by the bot, the stage, character and both scripts
-// doing what the guide says; its TideScript programs give the values their
-// last lines show; its table of song names gives the folders the game reads.
+// doing what the guide says; its TideScript and Lua blocks give the values
+// their last lines show; its table of song names gives the folders the game reads.
+#include <lua.hpp>
 #include <unistd.h>
 
 #include <chrono>
@@ -114,21 +115,34 @@ TEST_F(GuideExamples, AModMadeFromTheGuidePlaysItsSong) {
   EXPECT_EQ(scriptErrors(), "");
 }
 
-TEST_F(GuideExamples, TideScriptExamplesGiveTheValueTheyShow) {
+TEST_F(GuideExamples, ScriptExamplesGiveTheValueTheyShow) {
   std::vector<guidetest::Example> runs = guidetest::examplesOf("run");
-  ASSERT_FALSE(runs.empty()) << "the guide has no TideScript examples";
+  ASSERT_FALSE(runs.empty()) << "the guide has no script examples";
   // In a song, as a mod's script runs.
   start(chart(R"({"sectionNotes": [], "mustHitSection": true})"));
   for (const guidetest::Example& r : runs) {
-    ASSERT_EQ(r.target, "tide") << "docs/MODDING.md:" << r.line;
+    ASSERT_TRUE(r.target == "tide" || r.target == "lua") << "docs/MODDING.md:" << r.line << ": " << r.target;
     std::vector<std::string> lines = StringTools::split(StringTools::trim(r.text), "\n");
     const std::string last = lines.back();
-    const std::string mark = "// gives: ";
-    ASSERT_TRUE(StringTools::startsWith(last, mark)) << "docs/MODDING.md:" << r.line << ": no \"// gives:\" line";
+    const std::string mark = r.target == "lua" ? "-- gives: " : "// gives: ";
+    ASSERT_TRUE(StringTools::startsWith(last, mark)) << "docs/MODDING.md:" << r.line << ": no \"" << mark << "\" line";
+    const std::string want = last.substr(mark.size());
+    if (r.target == "lua") {
+      // A Lua block leaves what it gives in its global `answer`.
+      rt::Ref<game::BravioLua> script = game::BravioLua::open(r.text);
+      ASSERT_TRUE(script->state()) << "docs/MODDING.md:" << r.line << ": the block did not load";
+      lua_State* L = script->state();
+      lua_getglobal(L, "answer");
+      const char* answer = lua_tostring(L, -1);
+      EXPECT_EQ(answer ? std::string(answer) : std::string("nil"), want) << "docs/MODDING.md:" << r.line;
+      lua_pop(L, 1);
+      script->stop();
+      continue;
+    }
     auto script = rt::make<game::TideScript>(Value(), r.text);
     std::string error = script->parsingException ? script->parsingException->toString() : std::string();
     EXPECT_EQ(error, "") << "docs/MODDING.md:" << r.line;
-    EXPECT_EQ(script->returnValue.toString(), last.substr(mark.size())) << "docs/MODDING.md:" << r.line;
+    EXPECT_EQ(script->returnValue.toString(), want) << "docs/MODDING.md:" << r.line;
     script->destroy();
   }
 }
