@@ -266,26 +266,40 @@ std::vector<PxPoint> PxTypedPathfinder::simplifyPath(PxTypedPathfinderData* data
 }
 
 void PxTypedPathfinder::simplifyLine(std::vector<PxPoint>& points) {
-  for (int32_t i = int32_t(points.size()) - 2; i > 0; --i) {
-    if (size_t(i) + 1 >= points.size()) continue;
-    const PxBasePoint &last = *points[size_t(i) - 1], &node = *points[size_t(i)], &next = *points[size_t(i) + 1];
-    if (last.x == next.x || last.y == next.y ||
-        (node.x - last.x) / (node.y - last.y) == (node.x - next.x) / (node.y - next.y))
-      points.erase(points.begin() + i);
+  // From the end towards the start, each middle point is compared with the
+  // point before it and the nearest point after it that stayed; the kept
+  // points are gathered back to front in one pass.
+  const size_t n = points.size();
+  if (n < 3) return;
+  std::vector<PxPoint> kept;
+  kept.reserve(n);
+  kept.push_back(points[n - 1]);
+  for (size_t i = n - 2; i >= 1; --i) {
+    const PxBasePoint &last = *points[i - 1], &node = *points[i], &next = *kept.back();
+    const bool straight = last.x == next.x || last.y == next.y ||
+                          (node.x - last.x) / (node.y - last.y) == (node.x - next.x) / (node.y - next.y);
+    if (!straight) kept.push_back(points[i]);
   }
+  kept.push_back(points[0]);
+  std::reverse(kept.begin(), kept.end());
+  points.swap(kept);
 }
 
 namespace {
 
+// From the start, a middle point goes when the last point kept sees the
+// point after it; the kept points are gathered in one pass.
 template <class Clear>
 void simplifyByRay(std::vector<PxPoint>& points, Clear clear) {
-  size_t i = 1;
-  while (i + 1 < points.size()) {
-    if (clear(points[i - 1], points[i + 1]))
-      points.erase(points.begin() + std::ptrdiff_t(i));
-    else
-      ++i;
-  }
+  const size_t n = points.size();
+  if (n < 3) return;
+  std::vector<PxPoint> kept;
+  kept.reserve(n);
+  kept.push_back(points[0]);
+  for (size_t i = 1; i + 1 < n; ++i)
+    if (!clear(kept.back(), points[i + 1])) kept.push_back(points[i]);
+  kept.push_back(points[n - 1]);
+  points.swap(kept);
 }
 
 }  // namespace

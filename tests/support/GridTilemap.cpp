@@ -37,6 +37,7 @@ void GridTilemap::computeDimensions() {
 }
 
 void GridTilemap::updateMap() {
+  if (!drawn) return;
   const int32_t w = std::max(1, int32_t(width)), h = std::max(1, int32_t(height));
   if (!view) view = rt::make<pixie::PxSprite>();
   view->makeGraphic(w, h, 0, true);

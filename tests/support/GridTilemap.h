@@ -32,6 +32,8 @@ class GridTilemap : public pixie::PxBaseTilemap {
   int32_t tileHeight = 16;
   // The colour of each tile number when painted; numbers past the list use the last.
   std::vector<uint32_t> palette{0xFF202830u, 0xFF8890A0u};
+  // Off: no sprite is made or painted (a map only searched, never drawn).
+  bool drawn = true;
   rt::Ref<pixie::PxSprite> view;
   bool dirty = false;
   int32_t tilesUpdated = 0;
