@@ -113,7 +113,7 @@ class PxTypedPathfinder : public rt::Object {
   static void simplifyRayStep(PxBaseTilemap* map, std::vector<PxPoint>& points, double resolution);
   static void simplifyRayBox(PxBaseTilemap* map, std::vector<PxPoint>& points, double width, double height);
   bool isComplete(PxTypedPathfinderData& data) const;
-  virtual bool isTileSolved(PxTypedPathfinderData& data, int32_t index) const { return true; }
+  virtual bool isTileSolved(PxTypedPathfinderData&, int32_t) const { return true; }
   bool hasValidInitialData(PxTypedPathfinderData& data) const;
 
  private:
