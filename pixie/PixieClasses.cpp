@@ -127,6 +127,7 @@
 #include "pixie/math/PxRect.h"
 #include "pixie/math/PxVelocity.h"
 #include "pixie/path/PxPath.h"
+#include "pixie/path/PxPathfinder.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/DefaultPreloader.h"
@@ -357,7 +358,11 @@ void PixieClasses::registerAll() {
       {"pixie.math.PxRandom", &::pixie::PxRandom::staticClass},
       {"pixie.math.PxRect", &::pixie::PxRect::staticClass},
       {"pixie.math.PxVelocity", &::pixie::PxVelocity::staticClass},
+      {"pixie.path.PxDiagonalPathfinder", &::pixie::PxDiagonalPathfinder::staticClass},
       {"pixie.path.PxPath", &::pixie::PxPath::staticClass},
+      {"pixie.path.PxPathDrawData", &::pixie::PxPathDrawData::staticClass},
+      {"pixie.path.PxTypedPathfinder", &::pixie::PxTypedPathfinder::staticClass},
+      {"pixie.path.PxTypedPathfinderData", &::pixie::PxTypedPathfinderData::staticClass},
       {"pixie.sound.PxSound", &::pixie::PxSound::staticClass},
       {"pixie.sound.PxSoundGroup", &::pixie::PxSoundGroup::staticClass},
       {"pixie.system.DefaultPreloader", &::pixie::DefaultPreloader::staticClass},

@@ -50,7 +50,11 @@ PxObject::PxObject(double x, double y, double width, double height) : moves(defa
   initVars();
 }
 
-PxObject::~PxObject() = default;
+PxObject::~PxObject() {
+  // The path may outlive its object (a script can hold it): it must not
+  // point at freed memory.
+  if (path && path->object == this) path->object = nullptr;
+}
 
 void PxObject::visitEmbedded(rt::EmbedVisitor& v) {
   PxBasic::visitEmbedded(v);

@@ -170,6 +170,15 @@ class Program {
     pxtest::xdo("keyup " + name);
     pause(0.05);
   }
+  // A left click at a point of the window, the pointer moved there first.
+  void click(int x, int y) {
+    pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
+    pause(0.1);
+    pxtest::xdo("mousedown 1");
+    pause(0.1);
+    pxtest::xdo("mouseup 1");
+    pause(0.05);
+  }
   Frame grab(const std::string& keep = "") {
     Frame f;
     const fs::path raw = tmp_ / "frame.rgb";

@@ -208,11 +208,11 @@ TEST(PxObject, PathFollowsItsLatestObject) {
   auto path = rt::make<PxPath>();
   auto a = rt::make<PxObject>(), b = rt::make<PxObject>();
   a->set_path(path);
-  EXPECT_EQ(path->object, a);
+  EXPECT_EQ(path->object, a.get());
   a->set_path(path);  // the same path: nothing changes
-  EXPECT_EQ(path->object, a);
+  EXPECT_EQ(path->object, a.get());
   b->set_path(path);
-  EXPECT_EQ(path->object, b);
+  EXPECT_EQ(path->object, b.get());
   EXPECT_EQ(a->path, path);  // until a sets its own
   a->set_path(nullptr);
   EXPECT_EQ(path->object, nullptr);
