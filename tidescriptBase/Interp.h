@@ -79,6 +79,11 @@ class Interp final : public rt::Object {
   // that goes past either stops with an Error that scripts cannot catch.
   int64_t maxSteps = 0;
   double maxSeconds = 0;
+  // The most a script's text may grow to by joining (bytes), and an array by
+  // writing past its end (items): growth past them is an error of the run,
+  // not a process the system kills.
+  static constexpr size_t kMaxTextBytes = size_t(64) << 20;
+  static constexpr size_t kMaxArrayItems = size_t(4) << 20;
 
   // The node whose evaluation started last.
   Expr* curExpr() const noexcept { return curExpr_; }
