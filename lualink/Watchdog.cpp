@@ -120,7 +120,8 @@ void Watchdog::attach(lua_State* L) {
 
 void Watchdog::Scope::end() {
   Run& r = run_;
-  if (r.depth == 1 && r.started && state_.L_)
+  // A call the watchdog already stopped for its time is named for that, not for its share.
+  if (r.depth == 1 && r.started && state_.L_ && !(r.tripped && r.trippedIn == &state_))
     account(state_, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   if (r.tripped && r.trippedIn == &state_ && state_.L_) lua_sethook(state_.L_, hook, LUA_MASKCOUNT, kHookInstructions);
   if (r.tripped && r.trippedIn == &state_ && r.depth <= r.trippedDepth) {

@@ -1,7 +1,5 @@
 #include "runtime/zip/ZipReader.h"
 
-#include <algorithm>
-
 #include "runtime/Exception.h"
 #include "runtime/zip/Deflate.h"
 
@@ -76,8 +74,7 @@ Value ZipReader::readEntryHeader() {
     size_t left = size_t(in_->get_length() - at);
     const uint8_t* p = in_->take(0);
     size_t used = 0;
-    std::vector<uint8_t> data =
-        Deflate::uncompress(p, left, 0, std::min(entryLimit_, totalLimit_ - std::min(total_, totalLimit_)), &used);
+    std::vector<uint8_t> data = Deflate::uncompress(p, left, 0, entryLimit_, &used);
     count(data.size());
     in_->set_position(at + int32_t(used));
     int32_t s = in_->readInt32();

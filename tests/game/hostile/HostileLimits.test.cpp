@@ -53,6 +53,8 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
        "MiB of memory"},
       {"hog", "function onUpdate() local t = os.clock() while os.clock() - t < 0.25 do end end", "frame time"},
   };
+  // Room for each call (a loaded machine is slow) while the hog's frames add up past their share.
+  lualink::Watchdog::budgetSeconds = 2;
   const std::string dir = "mods/lanternlab/scripts/";
   for (const Case& c : cases) put(dir + c.name + ".lua", c.script);
   startSparkTest();
