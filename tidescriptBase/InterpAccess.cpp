@@ -253,8 +253,9 @@ void Interp::elementWrite(const rt::Value& c, const rt::Value& i, const rt::Valu
     if (k < 0) return;
     rt::Array& a = *c.asArray();
     if (size_t(k) >= a.size() && size_t(k) >= kMaxArrayItems)
-      throw rt::Exception("Array too long: item " + std::to_string(k) + " is past the limit of " +
-                          std::to_string(kMaxArrayItems));
+      refuseGrowth("Array too long: item " + std::to_string(k) + " is past the limit of " +
+                   std::to_string(kMaxArrayItems));
+    if (size_t(k) >= a.size()) grow((size_t(k) + 1 - a.size()) * sizeof(rt::Value));
     a.set(size_t(k), v);
     return;
   }

@@ -28,8 +28,9 @@ Expr* nodeArg(rt::Args a, size_t i) {
 // A joined text within the limit; past it the join is refused before it is made.
 void checkJoin(size_t a, size_t b) {
   if (a + b > Interp::kMaxTextBytes)
-    throw rt::Exception("Text too long: joining " + std::to_string(a) + " and " + std::to_string(b) +
-                        " bytes is past the limit of " + std::to_string(Interp::kMaxTextBytes));
+    Interp::refuseGrowth("Text too long: joining " + std::to_string(a) + " and " + std::to_string(b) +
+                         " bytes is past the limit of " + std::to_string(Interp::kMaxTextBytes));
+  Interp::grow(a + b);
 }
 
 rt::Value addValues(const rt::Value& l, const rt::Value& r) {

@@ -8,6 +8,7 @@
 #include "lualink/LuaState.h"
 #include "lualink/Watchdog.h"
 #include "source/backend/ChartLimits.h"
+#include "source/kelvolua/TideScriptHost.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 
 using namespace luasongtest;
@@ -19,10 +20,12 @@ class HostileLimits : public LuaSong {
   void SetUp() override {
     LuaSong::SetUp();
     if (IsSkipped()) return;
+    game::TideScriptHost::install();
     lualink::Watchdog::budgetSeconds = 0.3;
     lualink::LuaState::memoryLimit = size_t(64) << 20;
   }
   void TearDown() override {
+    game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
     lualink::Watchdog::budgetSeconds = 5;
     lualink::LuaState::memoryLimit = size_t(256) << 20;
     LuaSong::TearDown();
@@ -45,18 +48,21 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
     const char* message;
   };
   const Case cases[] = {
-      {"pattern", "function onCreatePost() string.find(('a'):rep(40), ('a*'):rep(40) .. 'b') end", "ran longer than"},
-      {"memory", "function onCreatePost() local t = {} while true do t[#t + 1] = ('x'):rep(1000) .. #t end end",
+      {"pattern.lua", "function onCreatePost() string.find(('a'):rep(40), ('a*'):rep(40) .. 'b') end", "ran longer than"},
+      {"memory.lua", "function onCreatePost() local t = {} while true do t[#t + 1] = ('x'):rep(1000) .. #t end end",
        "MiB of memory"},
-      {"caughtmemory",
+      {"caughtmemory.lua",
        "function onCreatePost() while true do pcall(function() local s = 'x' while true do s = s .. s end end) end end",
        "MiB of memory"},
-      {"hog", "function onUpdate() local t = os.clock() while os.clock() - t < 0.25 do end end", "frame time"},
+      {"hog.lua", "function onUpdate() local t = os.clock() while os.clock() - t < 0.25 do end end", "frame time"},
+      {"doubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = s + s; }", "Text too long"},
+      {"hoard.tide", "var k = []; function onCreatePost() { var s = 'x'; while (true) try { s = s + s; } catch (e) { k.push(s.substr(1) + k.length); } }",
+       "Script memory limit reached"},
   };
   // Room for each call (a loaded machine is slow) while the hog's frames add up past their share.
   lualink::Watchdog::budgetSeconds = 2;
   const std::string dir = "mods/lanternlab/scripts/";
-  for (const Case& c : cases) put(dir + c.name + ".lua", c.script);
+  for (const Case& c : cases) put(dir + c.name, c.script);
   startSparkTest();
   frames(5);
   const std::string all = said();
@@ -64,7 +70,7 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
     // One message names the script and what stopped it.
     bool named = false;
     size_t from = 0;
-    while (!named && (from = all.find(std::string(c.name) + ".lua", from)) != std::string::npos) {
+    while (!named && (from = all.find(c.name, from)) != std::string::npos) {
       const size_t begin = all.rfind('\n', from), end = all.find('\n', from);
       const size_t b = begin == std::string::npos ? 0 : begin;
       named = all.substr(b, end - b).find(c.message) != std::string::npos;
