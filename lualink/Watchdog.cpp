@@ -149,13 +149,16 @@ std::string Watchdog::messageFor(const LuaState& state) {
     case LuaState::Limit::Memory:
       std::snprintf(buf, sizeof buf, "used more than %zu MiB of memory and was stopped", LuaState::memoryLimit >> 20);
       return buf;
-    case LuaState::Limit::FrameShare:
-      std::snprintf(buf, sizeof buf, "took more than %g of a second's frame time and was stopped",
-                    LuaState::frameShareSeconds);
-      return buf;
+    case LuaState::Limit::FrameShare: return shareMessage();
     case LuaState::Limit::None: break;
   }
   return message();
+}
+
+std::string Watchdog::shareMessage() {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "took more than %g of a second's frame time and was stopped", LuaState::frameShareSeconds);
+  return buf;
 }
 
 std::string Watchdog::statusText(int status) {

@@ -79,6 +79,8 @@ class Watchdog {
   static std::string message();
   // What stopped a state's code: its limit, else the time of one call.
   static std::string messageFor(const LuaState& state);
+  // The text of a stop for hogging the frame time (both script hosts use it).
+  static std::string shareMessage();
   // For C functions that may run long: raises the watchdog's error in L
   // once the budget of the running call is spent (counts as a hook).
   static void check(lua_State* L);

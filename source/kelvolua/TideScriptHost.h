@@ -42,6 +42,9 @@ class TideScriptHost final : public ScriptHost {
  private:
   rt::Ref<TideScript> script_;
   std::string source_;
+  // The frame-share window: when it began (seconds) and what the calls used in it.
+  double windowStart_ = 0;
+  double windowUsed_ = 0;
 };
 
 }  // namespace game

@@ -55,6 +55,7 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
        "function onCreatePost() while true do pcall(function() local s = 'x' while true do s = s .. s end end) end end",
        "MiB of memory"},
       {"hog.lua", "function onUpdate() local t = os.clock() while os.clock() - t < 0.25 do end end", "frame time"},
+      {"hogging.tide", "import Timer;\nfunction onUpdate() { var t = Timer.stamp(); while (Timer.stamp() - t < 0.25) {} }", "frame time"},
       {"doubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = s + s; }", "Text too long"},
       {"hoard.tide", "var k = []; function onCreatePost() { var s = 'x'; while (true) try { s = s + s; } catch (e) { k.push(s.substr(1) + k.length); } }",
        "Script memory limit reached"},
