@@ -12,7 +12,6 @@ char stateKey;
 }  // namespace
 
 size_t LuaState::memoryLimit = size_t(256) << 20;
-double LuaState::frameShareSeconds = 0.5;
 
 LuaState::~LuaState() { close(); }
 

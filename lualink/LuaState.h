@@ -20,6 +20,7 @@
 
 #include <cstddef>
 
+#include "lualink/FrameShare.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
 
@@ -59,9 +60,6 @@ class LuaState final : public rt::Object {
 
   // Bytes one state may hold (0: no limit).
   static size_t memoryLimit;
-  // Seconds of every second that one state's calls may take, summed over a
-  // window of one second, before it counts as hogging the frame.
-  static double frameShareSeconds;
 
   // Set when the collector queued script finalisers (see Finalisers); the
   // host runs them after its call.
@@ -87,9 +85,7 @@ class LuaState final : public rt::Object {
   bool closePending_ = false;
   Limit exceeded_ = Limit::None;
   Memory memory_;
-  // The frame-share window: when it began (seconds of the steady clock) and what it used.
-  double windowStart_ = 0;
-  double windowUsed_ = 0;
+  FrameShare share_;
 };
 
 }  // namespace lualink

@@ -63,13 +63,7 @@ void Watchdog::check(lua_State* L) { hook(L, nullptr); }
 
 void Watchdog::account(LuaState& state, double seconds) {
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (now - state.windowStart_ > 1.0) {
-    // A new window, begun when this call began.
-    state.windowStart_ = now - seconds;
-    state.windowUsed_ = 0;
-  }
-  state.windowUsed_ += seconds;
-  if (state.windowUsed_ > LuaState::frameShareSeconds && state.exceeded_ == LuaState::Limit::None)
+  if (state.share_.add(now, seconds) && state.exceeded_ == LuaState::Limit::None)
     state.exceeded_ = LuaState::Limit::FrameShare;
 }
 
@@ -157,7 +151,7 @@ std::string Watchdog::messageFor(const LuaState& state) {
 
 std::string Watchdog::shareMessage() {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "took more than %g of a second's frame time and was stopped", LuaState::frameShareSeconds);
+  std::snprintf(buf, sizeof buf, "took more than %g of each second's frame time and was stopped", FrameShare::seconds);
   return buf;
 }
 

@@ -18,8 +18,8 @@
 //
 // The same stop follows a state's other limits: once its allocator refused
 // memory (see LuaState) the next hook raises in it, and a call long enough
-// to meet the hook adds its time to the state's one-second window, which
-// marks the state once its calls used more than their share of the second.
+// to meet the hook adds its time to the state's FrameShare, which marks the
+// state once its calls take more than their share of the game's time.
 // Long C functions (the pattern matcher) ask `check` as they go.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "lualink/FrameShare.h"
 #include "runtime/ClassBuilder.h"
 #include "source/kelvolua/ScriptHost.h"
 #include "source/kelvolua/TideScript.h"
@@ -42,9 +43,7 @@ class TideScriptHost final : public ScriptHost {
  private:
   rt::Ref<TideScript> script_;
   std::string source_;
-  // The frame-share window: when it began (seconds) and what the calls used in it.
-  double windowStart_ = 0;
-  double windowUsed_ = 0;
+  lualink::FrameShare share_;
 };
 
 }  // namespace game

@@ -65,7 +65,7 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
   const std::string dir = "mods/lanternlab/scripts/";
   for (const Case& c : cases) put(dir + c.name, c.script);
   startSparkTest();
-  frames(5);
+  frames(14);  // the hogs take a quarter second a frame: stopped at about their seventh
   const std::string all = said();
   for (const Case& c : cases) {
     // One message names the script and what stopped it.

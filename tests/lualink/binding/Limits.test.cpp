@@ -7,6 +7,7 @@
 
 #include "LuaFixture.h"
 #include "lualink/Finalisers.h"
+#include "lualink/FrameShare.h"
 #include "lualink/Watchdog.h"
 
 using lualink::LuaState;
@@ -20,7 +21,7 @@ class LimitsTest : public luatest::LuaTest {
     luatest::LuaTest::SetUp();
     saved = Watchdog::budgetSeconds;
     savedLimit = LuaState::memoryLimit;
-    savedShare = LuaState::frameShareSeconds;
+    savedShare = lualink::FrameShare::seconds;
     Watchdog::budgetSeconds = 0.1;
     lua_pushcfunction(L, luaopen_string);
     lua_call(L, 0, 0);
@@ -31,7 +32,7 @@ class LimitsTest : public luatest::LuaTest {
   void TearDown() override {
     Watchdog::budgetSeconds = saved;
     LuaState::memoryLimit = savedLimit;
-    LuaState::frameShareSeconds = savedShare;
+    lualink::FrameShare::seconds = savedShare;
     luatest::LuaTest::TearDown();
   }
   // Runs the code as one host call; "" when it ended normally, else its error.
@@ -168,13 +169,44 @@ TEST_F(LimitsTest, FinalisersRunAsTimedCallsWhenCollectedAndAtClose) {
   EXPECT_FALSE(state->isOpen());
 }
 
-TEST_F(LimitsTest, CallsOverTheirShareOfASecondMarkTheState) {
-  LuaState::frameShareSeconds = 0.05;
+TEST(FrameShare, HoggingIsTwoBusyWindowsInARowNotOneSlowCall) {
+  struct Case {
+    const char* what;
+    double took, pause;  // seconds each call takes, and between calls
+    int calls;
+    int markedAt;  // the call that first reports hogging, 0 for none
+  };
+  const Case cases[] = {
+      {"light calls", 0.002, 0.014, 300, 0},
+      {"4.5 s every frame", 4.5, 0.016, 4, 2},
+      {"a quarter second every frame", 0.25, 0.016, 20, 7},
+      {"bursts with pauses", 0.3, 1.5, 20, 0},
+  };
+  for (const Case& c : cases) {
+    lualink::FrameShare share;
+    double now = 100;
+    int marked = 0;
+    for (int i = 1; i <= c.calls && !marked; ++i) {
+      now += c.took;
+      if (share.add(now, c.took)) marked = i;
+      now += c.pause;
+    }
+    EXPECT_EQ(marked, c.markedAt) << c.what;
+  }
+  // One slow call (a script loading its sprites), then light ones: never.
+  lualink::FrameShare share;
+  EXPECT_FALSE(share.add(103, 3));
+  for (int i = 0; i < 200; ++i) EXPECT_FALSE(share.add(103.02 + i * 0.016, 0.002));
+}
+
+TEST_F(LimitsTest, CallsOverTheirShareMarkTheState) {
+  lualink::FrameShare::seconds = 0.05;
   Watchdog::budgetSeconds = 5;
   openAll();
   EXPECT_EQ(run("local s = 0 for i = 1, 1000 do s = s + i end"), "");
   EXPECT_EQ(state->exceeded(), LuaState::Limit::None);
-  EXPECT_EQ(run("local t = os.clock() while os.clock() - t < 0.2 do end"), "");
+  for (int i = 0; i < 40 && state->exceeded() == LuaState::Limit::None; ++i)
+    EXPECT_EQ(run("local t = os.clock() while os.clock() - t < 0.1 do end"), "");
   EXPECT_EQ(state->exceeded(), LuaState::Limit::FrameShare);
   EXPECT_NE(Watchdog::messageFor(*state).find("frame time"), std::string::npos);
 }
