@@ -270,13 +270,16 @@ done:
   return s;
 }
 
-const char* plainFind(const char* s, size_t l1, const char* p, size_t l2) {
+// A plain search; a long needle over a long text is many compares, so it is timed as well.
+const char* plainFind(lua_State* L, const char* s, size_t l1, const char* p, size_t l2) {
   if (l2 == 0) return s;
   if (l2 > l1) return nullptr;
   const char* init;
   l2--;
   l1 -= l2;
+  unsigned steps = 0;
   while (l1 > 0 && (init = static_cast<const char*>(std::memchr(s, *p, l1))) != nullptr) {
+    if (++steps % PatternMatch::kCheckSteps == 0) Watchdog::check(L);
     init++;
     if (std::memcmp(init, p + 1, l2) == 0) return init - 1;
     l1 -= size_t(init - s);
@@ -326,7 +329,7 @@ int findAux(lua_State* L, bool find) {
   if (init < 0) init = 0;
   else if (size_t(init) > ls) init = ptrdiff_t(ls);
   if (find && (lua_toboolean(L, 4) || std::strpbrk(p, kSpecials) == nullptr)) {
-    const char* s2 = plainFind(s + init, ls - size_t(init), p, lp);
+    const char* s2 = plainFind(L, s + init, ls - size_t(init), p, lp);
     if (s2) {
       lua_pushinteger(L, lua_Integer(s2 - s + 1));
       lua_pushinteger(L, lua_Integer(s2 - s + ptrdiff_t(lp)));

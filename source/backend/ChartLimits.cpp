@@ -8,6 +8,8 @@
 
 namespace game {
 
+size_t ChartLimits::maxNotes = 100'000;
+
 namespace {
 
 double clamped(double v, double lo, double hi, std::string_view what) {

@@ -26,7 +26,7 @@ class ChartLimits {
   // A note or event time beyond a day either side (ms) is no time of a song.
   static constexpr double kMaxTime = 86'400'000;
   // Notes one chart may make, sustain pieces included.
-  static constexpr size_t kMaxNotes = 100'000;
+  static size_t maxNotes;
 
   // A usable tempo (positive, finite) held to kMinBpm..kMaxBpm, with a message
   // naming `where` when it was moved; anything else is returned as it is.

@@ -47,7 +47,7 @@ std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCroc
     const bool mustHit = flag(section, "mustHitSection");
     const bool gfSection = flag(section, "gfSection");
     for (const rt::Value& entry : list.asArray()->items) {
-      if (out.size() >= ChartLimits::kMaxNotes) {
+      if (out.size() >= ChartLimits::maxNotes) {
         full = true;
         break;
       }
@@ -84,9 +84,9 @@ std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCroc
                  rt::floatToString(head.sustainLength) + " ms): cut to " + std::to_string(kMaxPieces) + " steps");
         pieces = kMaxPieces;
       }
-      if (out.size() + size_t(pieces) + 1 > ChartLimits::kMaxNotes) {
+      if (out.size() + size_t(pieces) + 1 > ChartLimits::maxNotes) {
         full = true;
-        pieces = double(ChartLimits::kMaxNotes - out.size()) - 1;
+        pieces = double(ChartLimits::maxNotes - out.size()) - 1;
         if (pieces < 0) continue;
       }
       for (int32_t k = 0; k <= int32_t(pieces); ++k) {
@@ -106,7 +106,7 @@ std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCroc
   if (pastEnd > 0)
     RT_TRACE("Chart sustains cut at the song's end (" + rt::floatToString(songLength) + " ms): " + std::to_string(pastEnd));
   if (full)
-    RT_TRACE("The chart asks for more than " + std::to_string(ChartLimits::kMaxNotes) +
+    RT_TRACE("The chart asks for more than " + std::to_string(ChartLimits::maxNotes) +
              " notes (sustain pieces included): the rest are left out");
   return out;
 }

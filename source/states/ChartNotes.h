@@ -10,7 +10,7 @@
 // lane, a time beyond ChartLimits::kMaxTime, a sustain too long to be real or
 // running past the song's end) are skipped or cut with a message in the log;
 // a section that is no record adds nothing, and the plan stops at
-// ChartLimits::kMaxNotes notes.
+// ChartLimits::maxNotes notes.
 #pragma once
 
 #include <cstdint>

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)game::Conductor::getSectionBeats(chart, 0);
   const std::vector<game::PlannedNote> plan = game::ChartNotes::plan(chart, game::Conductor::stepCrochet, 120000);
-  fuzz::require(plan.size() <= game::ChartLimits::kMaxNotes, "more notes than the limit");
+  fuzz::require(plan.size() <= game::ChartLimits::maxNotes, "more notes than the limit");
   for (const game::PlannedNote& n : plan) fuzz::require(std::isfinite(n.strumTime), "a note without a finite time");
   return 0;
 }

@@ -22,7 +22,7 @@ class HostileLimits : public LuaSong {
     if (IsSkipped()) return;
     game::TideScriptHost::install();
     lualink::Watchdog::budgetSeconds = 0.3;
-    lualink::LuaState::memoryLimit = size_t(64) << 20;
+    lualink::LuaState::memoryLimit = size_t(32) << 20;
   }
   void TearDown() override {
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
@@ -50,10 +50,10 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
   const Case cases[] = {
       {"pattern.lua", "function onCreatePost() string.find(('a'):rep(40), ('a*'):rep(40) .. 'b') end", "ran longer than"},
       {"memory.lua", "function onCreatePost() local t = {} while true do t[#t + 1] = ('x'):rep(1000) .. #t end end",
-       "MiB of memory"},
+       "32 MiB of memory"},
       {"caughtmemory.lua",
        "function onCreatePost() while true do pcall(function() local s = 'x' while true do s = s .. s end end) end end",
-       "MiB of memory"},
+       "32 MiB of memory"},
       {"hog.lua", "function onUpdate() local t = os.clock() while os.clock() - t < 0.25 do end end", "frame time"},
       {"hogging.tide", "import Timer;\nfunction onUpdate() { var t = Timer.stamp(); while (Timer.stamp() - t < 0.25) {} }", "frame time"},
       {"doubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = s + s; }", "Text too long"},
@@ -101,16 +101,20 @@ TEST_F(HostileLimits, AChartOfAbsurdTempoAndSustainsIsHeldToItsLimits) {
                                           std::to_string(i % 8) + ", 1e9, 0]";
   std::string sections = R"({"sectionNotes": [)" + notes + R"(], "mustHitSection": true, "sectionBeats": 4},
       {"sectionNotes": [], "changeBPM": true, "bpm": 1e308, "sectionBeats": 4})";
+  // A lower limit than the game's keeps the test quick; the cut is the same.
+  const size_t savedLimit = game::ChartLimits::maxNotes;
+  game::ChartLimits::maxNotes = 5000;
   rt::Value song = chart(sections);
   song.set("bpm", rt::Value(1e308));
   song.set("speed", rt::Value(1e-300));
   start(song);
   frames(5);
-  EXPECT_LE(play().unspawnNotes->size() + play().notes->members.size(), game::ChartLimits::kMaxNotes);
+  EXPECT_LE(play().unspawnNotes->size() + play().notes->members.size(), game::ChartLimits::maxNotes);
   EXPECT_LE(game::Conductor::get_bpm(), game::ChartLimits::kMaxBpm);
   EXPECT_TRUE(traced("is outside 1 to 1000")) << said();
   EXPECT_TRUE(traced("notes (sustain pieces included)")) << said();
   songGoesOn("the absurd chart");
+  game::ChartLimits::maxNotes = savedLimit;
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ TEST_F(LimitsTest, CatastrophicPatternsAreStoppedByTheWatchdog) {
       "string.match(('a'):rep(40), ('a-'):rep(40) .. 'b')",
       "pcall(string.gsub, ('a'):rep(40), ('a*'):rep(40) .. 'b', '')",
       "for _ in string.gmatch(('a'):rep(40), ('a*'):rep(40) .. 'b') do end",
+      "string.find(('a'):rep(4e6), ('a'):rep(4e4) .. 'b', 1, true)",
   };
   for (const char* code : freezes) {
     bool stopped = false;
@@ -118,7 +119,7 @@ TEST_F(LimitsTest, CatastrophicPatternsAreStoppedByTheWatchdog) {
 }
 
 TEST_F(LimitsTest, MemoryPastTheLimitIsRefusedAndStopsTheState) {
-  LuaState::memoryLimit = size_t(32) << 20;
+  LuaState::memoryLimit = size_t(8) << 20;
   Watchdog::budgetSeconds = 30;  // memory, not time, is what stops them
   const char* hogs[] = {
       "local t = {} while true do t[#t + 1] = ('x'):rep(100) .. #t end",
