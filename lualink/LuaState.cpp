@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include "lualink/Finalisers.h"
+
 namespace lualink {
 
 namespace {
@@ -9,13 +11,37 @@ namespace {
 char stateKey;
 }  // namespace
 
+size_t LuaState::memoryLimit = size_t(256) << 20;
+
 LuaState::~LuaState() { close(); }
 
+void* LuaState::allocate(void* ud, void* p, size_t osize, size_t nsize) noexcept {
+  Memory& m = *static_cast<Memory*>(ud);
+  LuaState* s = m.self;
+  if (nsize > osize && memoryLimit > 0 && s->running_ > 0 && m.used + (nsize - osize) > memoryLimit + m.slack) {
+    if (s->exceeded_ == Limit::None) {
+      s->exceeded_ = Limit::Memory;
+      m.slack = size_t(1) << 20;
+    }
+    return nullptr;
+  }
+  void* q = m.forward(m.forwardData, p, osize, nsize);
+  if (q || nsize == 0) m.used = m.used + nsize >= osize ? m.used + nsize - osize : 0;
+  return q;
+}
+
 rt::Ref<LuaState> LuaState::open() {
+  // The library's own allocator stays (LuaJIT's 64-bit builds place its
+  // objects where the garbage collector expects them); ours counts in front of it.
   lua_State* L = luaL_newstate();
   if (!L) return nullptr;
   rt::Ref<LuaState> s = rt::make<LuaState>();
   s->L_ = L;
+  Memory& m = s->memory_;
+  m.self = s.get();
+  m.forward = lua_getallocf(L, &m.forwardData);
+  m.used = size_t(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + size_t(lua_gc(L, LUA_GCCOUNTB, 0));
+  lua_setallocf(L, allocate, &m);
   lua_pushlightuserdata(L, &stateKey);
   lua_pushlightuserdata(L, s.get());
   lua_rawset(L, LUA_REGISTRYINDEX);
@@ -37,9 +63,12 @@ void LuaState::close() noexcept {
     closePending_ = true;
     return;
   }
+  // Script finalisers run now, as timed calls, not inside lua_close.
+  Finalisers::runAll(*this);
   lua_State* L = L_;
   L_ = nullptr;
   lua_close(L);
+  memory_.used = 0;
 }
 
 }  // namespace lualink

@@ -9,8 +9,18 @@
 // `owner` names the host object the state belongs to (the script object), so
 // that code called from Lua with nothing but the `lua_State*` of the running
 // thread (a coroutine included) finds its script with `of`.
+//
+// Every state's memory is counted by its allocator. While one of the host's
+// calls into the state runs, an allocation past `memoryLimit` is refused: Lua
+// raises its out-of-memory error, the state is marked (`exceeded`) and the
+// watchdog stops its code from then on, so the host can stop the script.
+// Outside such calls (the host setting globals) nothing is refused, since an
+// unprotected error would end the program.
 #pragma once
 
+#include <cstddef>
+
+#include "lualink/FrameShare.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
 
@@ -42,15 +52,40 @@ class LuaState final : public rt::Object {
   // Calls from the host into the state now running (see Watchdog::Scope).
   int32_t running() const noexcept { return running_; }
 
+  // The limit a state's code ran into; the host stops a script that has one.
+  enum class Limit : uint8_t { None, Memory, FrameShare };
+  Limit exceeded() const noexcept { return exceeded_; }
+  // Bytes the state holds now.
+  size_t memoryUsed() const noexcept { return memory_.used; }
+
+  // Bytes one state may hold (0: no limit).
+  static size_t memoryLimit;
+
+  // Set when the collector queued script finalisers (see Finalisers); the
+  // host runs them after its call.
+  bool finalisersPending = false;
+
   // The host object the state belongs to, or null (not counted as a holder:
   // the owner clears it before it goes).
   rt::Object* owner = nullptr;
 
  private:
   friend class Watchdog;
+  static void* allocate(void* ud, void* p, size_t osize, size_t nsize) noexcept;
+  // What the allocator needs: the library's own allocator it hands on to, and the count.
+  struct Memory {
+    void* (*forward)(void*, void*, size_t, size_t) = nullptr;
+    void* forwardData = nullptr;
+    size_t used = 0;
+    size_t slack = 0;  // granted past the limit once it was hit, for the error's unwinding
+    LuaState* self = nullptr;
+  };
   lua_State* L_ = nullptr;
   int32_t running_ = 0;
   bool closePending_ = false;
+  Limit exceeded_ = Limit::None;
+  Memory memory_;
+  FrameShare share_;
 };
 
 }  // namespace lualink

@@ -1,5 +1,8 @@
 #include "lualink/Watchdog.h"
 
+#include "lualink/Finalisers.h"
+#include "lualink/PatternMatch.h"
+
 #include <lua.hpp>
 
 #include <chrono>
@@ -20,6 +23,11 @@ std::chrono::steady_clock::time_point start;
 void Watchdog::hook(lua_State* L, lua_Debug*) {
   Run& r = run_;
   if (r.depth == 0) return;
+  if (!r.tripped) {
+    // A state whose allocator refused memory is stopped like a spent budget.
+    LuaState* s = LuaState::of(L);
+    if (s && s->exceeded_ == LuaState::Limit::Memory) trip(L, s);
+  }
   if (r.tripped) {
     if (trippedHere(L)) {
       lua_pushstring(L, Watchdog::message().c_str());
@@ -37,12 +45,26 @@ void Watchdog::hook(lua_State* L, lua_Debug*) {
     return;
   }
   if (std::chrono::duration<double>(now - start).count() <= Watchdog::budgetSeconds) return;
+  trip(L, LuaState::of(L));
+}
+
+void Watchdog::trip(lua_State* L, LuaState* state) {
+  Run& r = run_;
   r.tripped = true;
-  r.trippedIn = LuaState::of(L);
+  r.trippedIn = state;
   r.trippedDepth = r.depth;
   lua_sethook(L, hook, LUA_MASKCOUNT, 1);  // from now on at every instruction
-  lua_pushstring(L, Watchdog::message().c_str());
+  lua_pushstring(L, state ? messageFor(*state).c_str() : message().c_str());
   lua_error(L);
+  __builtin_unreachable();
+}
+
+void Watchdog::check(lua_State* L) { hook(L, nullptr); }
+
+void Watchdog::account(LuaState& state, double seconds) {
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (state.share_.add(now, seconds) && state.exceeded_ == LuaState::Limit::None)
+    state.exceeded_ = LuaState::Limit::FrameShare;
 }
 
 bool Watchdog::trippedHere(lua_State* L) { return run_.tripped && LuaState::of(L) == run_.trippedIn; }
@@ -79,6 +101,8 @@ int xpcall(lua_State* L) {
 
 void Watchdog::attach(lua_State* L) {
   lua_sethook(L, hook, LUA_MASKCOUNT, kHookInstructions);
+  PatternMatch::install(L);
+  Finalisers::install(L);
   lua_getfield(L, LUA_GLOBALSINDEX, "xpcall");
   bool has = !lua_isnil(L, -1);
   lua_pop(L, 1);
@@ -90,6 +114,9 @@ void Watchdog::attach(lua_State* L) {
 
 void Watchdog::Scope::end() {
   Run& r = run_;
+  // A call the watchdog already stopped for its time is named for that, not for its share.
+  if (r.depth == 1 && r.started && state_.L_ && !(r.tripped && r.trippedIn == &state_))
+    account(state_, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   if (r.tripped && r.trippedIn == &state_ && state_.L_) lua_sethook(state_.L_, hook, LUA_MASKCOUNT, kHookInstructions);
   if (r.tripped && r.trippedIn == &state_ && r.depth <= r.trippedDepth) {
     // The stopped code has unwound out of its state: nothing to raise any more.
@@ -107,6 +134,24 @@ void Watchdog::Scope::end() {
 std::string Watchdog::message() {
   char buf[96];
   std::snprintf(buf, sizeof buf, "ran longer than %g seconds and was stopped", budgetSeconds);
+  return buf;
+}
+
+std::string Watchdog::messageFor(const LuaState& state) {
+  char buf[128];
+  switch (state.exceeded_) {
+    case LuaState::Limit::Memory:
+      std::snprintf(buf, sizeof buf, "used more than %zu MiB of memory and was stopped", LuaState::memoryLimit >> 20);
+      return buf;
+    case LuaState::Limit::FrameShare: return shareMessage();
+    case LuaState::Limit::None: break;
+  }
+  return message();
+}
+
+std::string Watchdog::shareMessage() {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "took more than %g of each second's frame time and was stopped", FrameShare::seconds);
   return buf;
 }
 

@@ -15,6 +15,12 @@
 //
 // A Scope also marks its state as running, so that a request to close the
 // state from inside one of its own calls waits until the call has returned.
+//
+// The same stop follows a state's other limits: once its allocator refused
+// memory (see LuaState) the next hook raises in it, and a call long enough
+// to meet the hook adds its time to the state's FrameShare, which marks the
+// state once its calls take more than their share of the game's time.
+// Long C functions (the pattern matcher) ask `check` as they go.
 #pragma once
 
 #include <string>
@@ -31,8 +37,9 @@ class Watchdog {
   static double budgetSeconds;
   static constexpr int kHookInstructions = 10000;
 
-  // Installs the hook on the state, and guards the error handlers of its
-  // `xpcall` (call it after the base library is open).
+  // Installs the hook on the state, guards the error handlers of its
+  // `xpcall` and puts the guarded pattern functions into its string table
+  // (call it after the base and string libraries are open).
   static void attach(lua_State* L);
 
   // Inline: it wraps every call into a script.
@@ -47,7 +54,7 @@ class Watchdog {
       ++state_.running_;
     }
     ~Scope() {
-      if (run_.tripped || state_.closePending_) {
+      if (run_.tripped || state_.closePending_ || (run_.started && run_.depth == 1)) {
         end();
         return;
       }
@@ -56,8 +63,11 @@ class Watchdog {
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
-    // Whether the watchdog stopped this state's code during this scope.
-    bool stopped() const noexcept { return run_.tripped && run_.trippedIn == &state_; }
+    // Whether the watchdog stopped this state's code during this scope, or
+    // the state ran into one of its limits.
+    bool stopped() const noexcept {
+      return (run_.tripped && run_.trippedIn == &state_) || state_.exceeded_ != LuaState::Limit::None;
+    }
 
    private:
     // The end of a scope after a stop or with a close waiting.
@@ -67,6 +77,13 @@ class Watchdog {
 
   // The text of the error the hook raises ("ran longer than 5 seconds").
   static std::string message();
+  // What stopped a state's code: its limit, else the time of one call.
+  static std::string messageFor(const LuaState& state);
+  // The text of a stop for hogging the frame time (both script hosts use it).
+  static std::string shareMessage();
+  // For C functions that may run long: raises the watchdog's error in L
+  // once the budget of the running call is spent (counts as a hook).
+  static void check(lua_State* L);
   // The text of a Lua status code without a message of its own.
   static std::string statusText(int status);
   // Whether the watchdog stopped the code of the state this thread belongs to.
@@ -74,6 +91,9 @@ class Watchdog {
 
  private:
   static void hook(lua_State* L, lua_Debug* ar);
+  [[noreturn]] static void trip(lua_State* L, LuaState* state);
+  // Adds the time of a call that met the hook to its state's window.
+  static void account(LuaState& state, double seconds);
   // The one budget, shared by all states.
   struct Run {
     int32_t depth = 0;            // scopes open, all states together

@@ -70,6 +70,10 @@ class Interp::EntryScope {
     in.steps_ = 0;
     in.halted_ = false;
     in.stepLimit_ = in.maxSteps > 0 ? in.maxSteps : INT64_MAX;
+    in.overMemory_ = false;
+    in.grown_ = 0;
+    outer_ = running_;
+    running_ = &in;
     in.timed_ = in.maxSeconds > 0;
     if (in.timed_)
       in.deadline_ = std::chrono::steady_clock::now() +
@@ -77,6 +81,7 @@ class Interp::EntryScope {
     in.nextCheck_ = in.timed_ ? std::min<int64_t>(in.stepLimit_, 4096) : in.stepLimit_;
   }
   ~EntryScope() {
+    if (in_.entries_ == 1) running_ = outer_;
     --in_.entries_;
     in_.lastExpr_ = in_.curExpr_;
   }
@@ -86,6 +91,7 @@ class Interp::EntryScope {
 
  private:
   Interp& in_;
+  Interp* outer_ = running_;
 };
 
 // ---- Construction ----
@@ -417,11 +423,29 @@ rt::Value Interp::setScr(const rt::Value& v) {
 
 // ---- Guard ----
 
+thread_local Interp* Interp::running_ = nullptr;
+
+void Interp::grow(size_t bytes) {
+  Interp* in = running_;
+  if (!in) return;
+  in->grown_ += bytes;
+  if (in->grown_ <= kMaxRunGrowthBytes) return;
+  in->overMemory_ = true;
+  in->halted_ = true;
+  in->nextCheck_ = 0;
+  in->raiseError(ErrorDef::make(ErrorDef::ECustom, "Script memory limit reached"));
+}
+
+void Interp::refuseGrowth(const std::string& what) {
+  if (Interp* in = running_) in->raiseError(ErrorDef::make(ErrorDef::ECustom, what));
+  throw rt::Exception(what);
+}
+
 void Interp::checkRun() {
   if (halted_ || steps_ >= stepLimit_ || (timed_ && std::chrono::steady_clock::now() >= deadline_)) {
     halted_ = true;
     nextCheck_ = 0;  // every later step stops again, so that nothing runs on after a caught failure
-    raiseError(ErrorDef::make(ErrorDef::ECustom, "Script run limit reached"));
+    raiseError(ErrorDef::make(ErrorDef::ECustom, overMemory_ ? "Script memory limit reached" : "Script run limit reached"));
   }
   nextCheck_ = timed_ ? std::min(stepLimit_, steps_ + 4096) : stepLimit_;
 }

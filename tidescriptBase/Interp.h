@@ -79,6 +79,19 @@ class Interp final : public rt::Object {
   // that goes past either stops with an Error that scripts cannot catch.
   int64_t maxSteps = 0;
   double maxSeconds = 0;
+  // The most a script's text may grow to by joining (bytes), and an array by
+  // writing past its end (items): growth past them is an error of the run,
+  // not a process the system kills.
+  // Bytes one run from the host may grow texts and arrays by in all: past
+  // them the run stops like one past its steps ("Script memory limit
+  // reached"), which scripts cannot catch.
+  static constexpr size_t kMaxTextBytes = size_t(64) << 20;
+  static constexpr size_t kMaxArrayItems = size_t(4) << 20;
+  static constexpr size_t kMaxRunGrowthBytes = size_t(512) << 20;
+  // Counts growth into the budget of the run in progress on this thread.
+  static void grow(size_t bytes);
+  // Refuses a growth past a limit: an error of the running script, at its place.
+  [[noreturn]] static void refuseGrowth(const std::string& what);
 
   // The node whose evaluation started last.
   Expr* curExpr() const noexcept { return curExpr_; }
@@ -346,6 +359,10 @@ class Interp final : public rt::Object {
   std::chrono::steady_clock::time_point deadline_;
   bool timed_ = false;
   bool halted_ = false;
+  bool overMemory_ = false;
+  size_t grown_ = 0;
+  // The evaluator whose run from the host is in progress on this thread.
+  static thread_local Interp* running_;
 
   ScriptFunction* functions_ = nullptr;
   // Shared with the natives this evaluator hands out (trace, the operator

@@ -250,7 +250,13 @@ rt::Value Interp::elementRead(const rt::Value& c, const rt::Value& i) {
 void Interp::elementWrite(const rt::Value& c, const rt::Value& i, const rt::Value& v) {
   if (c.isArray()) {
     int32_t k = ValueRules::toInt(i);
-    if (k >= 0) c.asArray()->set(size_t(k), v);
+    if (k < 0) return;
+    rt::Array& a = *c.asArray();
+    if (size_t(k) >= a.size() && size_t(k) >= kMaxArrayItems)
+      refuseGrowth("Array too long: item " + std::to_string(k) + " is past the limit of " +
+                   std::to_string(kMaxArrayItems));
+    if (size_t(k) >= a.size()) grow((size_t(k) + 1 - a.size()) * sizeof(rt::Value));
+    a.set(size_t(k), v);
     return;
   }
   if (isMap(c)) return setMapValue(c, i, v);

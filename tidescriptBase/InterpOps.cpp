@@ -25,14 +25,29 @@ Expr* nodeArg(rt::Args a, size_t i) {
   return rt::fromValue<rt::Ref<Expr>>(a[i]).get();
 }
 
+// A joined text within the limit; past it the join is refused before it is made.
+void checkJoin(size_t a, size_t b) {
+  if (a + b > Interp::kMaxTextBytes)
+    Interp::refuseGrowth("Text too long: joining " + std::to_string(a) + " and " + std::to_string(b) +
+                         " bytes is past the limit of " + std::to_string(Interp::kMaxTextBytes));
+  Interp::grow(a + b);
+}
+
 rt::Value addValues(const rt::Value& l, const rt::Value& r) {
   if (l.isNumber() && r.isNumber()) return ValueRules::number(ValueRules::toFloat(l) + ValueRules::toFloat(r));
-  return rt::Value(l.toString() + r.toString());
+  std::string a = l.toString();
+  std::string b = r.toString();
+  checkJoin(a.size(), b.size());
+  a += b;
+  return rt::Value(std::move(a));
 }
 
 // A value plus the step of "++" or "--".
 rt::Value addStep(const rt::Value& v, int32_t step) {
-  if (v.isString()) return rt::Value(v.asString() + std::to_string(step));
+  if (v.isString()) {
+    checkJoin(v.asString().size(), 12);
+    return rt::Value(v.asString() + std::to_string(step));
+  }
   return ValueRules::number(ValueRules::toFloat(v) + step);
 }
 

@@ -21,7 +21,7 @@ RT_REFLECT(Zip, "pxanimate.zip.Zip") {
 }
 
 Zip::Zip(rt::Ref<rt::BytesInput> in) : i(in ? std::move(in) : rt::make<rt::BytesInput>()) {
-  reader = rt::make<rt::ZipReader>(i, kMaxEntryBytes);
+  reader = rt::make<rt::ZipReader>(i, kMaxEntryBytes, kMaxTotalBytes);
 }
 
 rt::Ref<rt::Array> Zip::read() { return reader->read(); }
@@ -36,6 +36,7 @@ rt::Ref<rt::Array> Zip::readZip(rt::Ref<rt::Bytes> bytes) {
 
 rt::Ref<rt::Array> Zip::unzip(rt::Ref<rt::Array> entries) {
   if (!entries) return entries;
+  size_t total = 0;
   for (const rt::Value& e : entries->items) {
     if (!e.isRecord()) throw rt::Exception("Invalid Zip Data");
     const std::string name = e.get("fileName").toString();
@@ -54,6 +55,8 @@ rt::Ref<rt::Array> Zip::unzip(rt::Ref<rt::Array> entries) {
     } else if (data->size() > kMaxEntryBytes) {
       throw rt::Exception("Zip entry " + name + " is too large");
     }
+    total += data->size();
+    if (total > kMaxTotalBytes) throw rt::Exception("Zip archive holds more than " + std::to_string(kMaxTotalBytes) + " bytes");
     const rt::Value crc = e.get("crc32");
     if (!crc.isNull()) {
       const uLong sum = crc32(crc32(0L, Z_NULL, 0), data->data.data(), uInt(data->size()));

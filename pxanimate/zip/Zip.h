@@ -23,6 +23,8 @@ class Zip : public rt::Object {
 
  public:
   static constexpr size_t kMaxEntryBytes = size_t(128) << 20;
+  // The most bytes one archive's entries hold together, read or inflated.
+  static constexpr size_t kMaxTotalBytes = size_t(256) << 20;
 
   explicit Zip(rt::Ref<rt::BytesInput> in = nullptr);
 

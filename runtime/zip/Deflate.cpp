@@ -59,6 +59,8 @@ std::vector<uint8_t> Deflate::uncompress(const uint8_t* data, size_t size, size_
     }
   }
   out.resize(z.total_out);
+  // Memory follows what the data holds: the first guess may be far larger.
+  if (out.capacity() > out.size()) out.shrink_to_fit();
   if (consumed) *consumed = z.total_in;
   inflateEnd(&z);
   return out;

@@ -12,9 +12,15 @@ constexpr int32_t kEndRecord = 0x06054b50;
 constexpr int32_t kDescriptor = 0x08074b50;
 }  // namespace
 
-ZipReader::ZipReader(Ref<BytesInput> in, size_t entryLimit) : in_(std::move(in)), entryLimit_(entryLimit) {
+ZipReader::ZipReader(Ref<BytesInput> in, size_t entryLimit, size_t totalLimit)
+    : in_(std::move(in)), entryLimit_(entryLimit), totalLimit_(totalLimit) {
   if (!in_) throw NullReference();
   in_->bigEndian = false;
+}
+
+void ZipReader::count(size_t bytes) {
+  total_ += bytes;
+  if (total_ > totalLimit_) throw Exception("Zip archive holds more than " + std::to_string(totalLimit_) + " bytes");
 }
 
 Ref<Date> ZipReader::readZipDate() {
@@ -69,6 +75,7 @@ Value ZipReader::readEntryHeader() {
     const uint8_t* p = in_->take(0);
     size_t used = 0;
     std::vector<uint8_t> data = Deflate::uncompress(p, left, 0, entryLimit_, &used);
+    count(data.size());
     in_->set_position(at + int32_t(used));
     int32_t s = in_->readInt32();
     if (s == kDescriptor) s = in_->readInt32();
@@ -81,6 +88,7 @@ Value ZipReader::readEntryHeader() {
     e->set("data", Value(make<Bytes>(std::move(data))));
   } else {
     if (csize < 0) throw Exception("Invalid Zip Data");
+    count(size_t(csize));
     e->set("data", Value(in_->read(csize)));
   }
   return Value(e);

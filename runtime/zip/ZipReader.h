@@ -22,8 +22,10 @@ class ZipReader final : public Object {
 
  public:
   // `entryLimit`: the most bytes an entry whose sizes follow its data may
-  // inflate to while it is read (larger ones fail as broken data).
-  explicit ZipReader(Ref<BytesInput> in, size_t entryLimit = Deflate::kDefaultLimit);
+  // inflate to while it is read (larger ones fail as broken data);
+  // `totalLimit`: the most bytes all entries read hold together.
+  explicit ZipReader(Ref<BytesInput> in, size_t entryLimit = Deflate::kDefaultLimit,
+                     size_t totalLimit = Deflate::kDefaultLimit);
 
   // Every entry in archive order. Throws rt::Exception on data that is no
   // archive ("Invalid Zip Data"), unsupported flags or compression.
@@ -37,8 +39,12 @@ class ZipReader final : public Object {
   static Ref<Array> unzip(const Ref<Array>& entries);
 
  private:
+  // Counts an entry's bytes into the archive's total; throws past the limit.
+  void count(size_t bytes);
   Ref<BytesInput> in_;
   size_t entryLimit_;
+  size_t totalLimit_;
+  size_t total_ = 0;
 };
 
 }  // namespace rt

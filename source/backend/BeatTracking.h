@@ -9,9 +9,12 @@
 // chart. The templates work on any class with the counter fields and hooks.
 //
 // A section of zero or fewer beats counts as zero steps (it is crossed at
-// once, with its own sectionHit); counters saturate instead of overflowing.
+// once, with its own sectionHit); counters saturate instead of overflowing,
+// and a frame gives at most kMaxSectionHits hits (a leap of the clock passes
+// the rest without theirs).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -76,11 +79,33 @@ class BeatTracking {
   template <class T>
   static void updateSection(T& s) {
     if (s.stepsToDo < 1) s.stepsToDo = sectionSteps(s.getBeatsOnSection());
-    while (s.curStep >= s.stepsToDo) {
+    for (int32_t hits = 0; s.curStep >= s.stepsToDo; ++hits) {
+      if (hits == kMaxSectionHits) {
+        skipSections(s);
+        return;
+      }
       ++s.curSection;
       s.stepsToDo = addSteps(s.stepsToDo, sectionSteps(s.getBeatsOnSection()));
       s.sectionHit();
     }
+  }
+
+  // A clock that leapt over more sections than one frame gives hits to:
+  // the rest are passed without their sectionHit, the chart's own sections
+  // one by one, those after its end (4 beats each) at once.
+  template <class T>
+  static void skipSections(T& s) {
+    const rt::Value notes = song().get("notes");
+    const int64_t count = notes.isArray() ? int64_t(notes.length()) : 0;
+    while (s.curStep >= s.stepsToDo && s.curSection < count) {
+      ++s.curSection;
+      s.stepsToDo = addSteps(s.stepsToDo, sectionSteps(s.getBeatsOnSection()));
+    }
+    if (s.curStep < s.stepsToDo) return;
+    const int32_t steps = sectionSteps(4);
+    const int32_t n = (s.curStep - s.stepsToDo) / steps + 1;
+    s.curSection = addSteps(s.curSection, n);
+    s.stepsToDo = addSteps(s.stepsToDo, int32_t(std::min<int64_t>(int64_t(n) * steps, kMaxSteps)));
   }
 
   template <class T>
@@ -117,6 +142,8 @@ class BeatTracking {
  private:
   // A billion steps: over a week of song time even at a step per millisecond.
   static constexpr int32_t kMaxSteps = 1'000'000'000;
+  // Section hits one frame gives at most.
+  static constexpr int32_t kMaxSectionHits = 256;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "keel/Application.h"
 #include "keel/Window.h"
 #include "lualink/Convert.h"
+#include "lualink/Finalisers.h"
 #include "lualink/LuaNative.h"
 #include "lualink/Lua_helper.h"
 #include "lualink/Watchdog.h"
@@ -367,10 +368,14 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
       }
       lua_settop(L, top);
     }
+    if (keep->finalisersPending && lualink::Finalisers::runPending(*keep)) stopped = true;
+    // A limit met during the call (memory, or its share of the frame time) stops the script too.
+    if (keep->exceeded() != lualink::LuaState::Limit::None) stopped = true;
     if (lualink::LuaNative::hasPendingException())
       if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
     if (stopped) {
-      std::string text = "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::message();
+      std::string text =
+          "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::messageFor(*keep);
       ScriptMessages::log(shownName_, text);
       luaTrace(text, true, false, kRed);
       stop();

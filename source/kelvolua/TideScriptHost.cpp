@@ -1,6 +1,8 @@
 #include "source/kelvolua/TideScriptHost.h"
 
+#include "lualink/Watchdog.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/Timer.h"
 #include "source/GameClasses.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Printer.h"
@@ -46,6 +48,14 @@ ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
   out.returnValue = r->returnValue;
   for (const rt::Value& e : r->exceptions->items)
     if (auto* x = e.objectAs<tidekit::VUzirudException>()) out.errors.push_back(describe(*x, source_));
+  // Calls that take more than their share of the game's time stop the script
+  // (each run alone stays within its budget, so a slow onUpdate would not).
+  if (const double used = keep->lastReportedCallTime; used > 0 && share_.add(rt::Timer::stamp(), used)) {
+    out.errors.push_back("Script " + get_origin() + " was stopped: " + std::string(function) + " " +
+                         lualink::Watchdog::shareMessage());
+    out.succeeded = false;  // so that the message is shown
+    stop();
+  }
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "lualink/FrameShare.h"
 #include "runtime/ClassBuilder.h"
 #include "source/kelvolua/ScriptHost.h"
 #include "source/kelvolua/TideScript.h"
@@ -42,6 +43,7 @@ class TideScriptHost final : public ScriptHost {
  private:
   rt::Ref<TideScript> script_;
   std::string source_;
+  lualink::FrameShare share_;
 };
 
 }  // namespace game

@@ -7,8 +7,10 @@
 // (each note is made knowing the one made before it).
 //
 // Entries the play state cannot use (no numeric time or lane, a negative
-// lane, a sustain too long to be real) are skipped or cut with a message in
-// the log; a section that is no record adds nothing.
+// lane, a time beyond ChartLimits::kMaxTime, a sustain too long to be real or
+// running past the song's end) are skipped or cut with a message in the log;
+// a section that is no record adds nothing, and the plan stops at
+// ChartLimits::maxNotes notes.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +44,9 @@ class ChartNotes {
   // Sustain pieces one note may have; a longer sustain is cut to this.
   static constexpr int32_t kMaxPieces = 4096;
 
-  // The notes of the chart's "notes" sections, with steps of `stepCrochet` ms.
-  static std::vector<PlannedNote> plan(const rt::Value& song, double stepCrochet);
+  // The notes of the chart's "notes" sections, with steps of `stepCrochet` ms;
+  // with a `songLength` (ms) no sustain runs past it.
+  static std::vector<PlannedNote> plan(const rt::Value& song, double stepCrochet, double songLength = 0);
 };
 
 }  // namespace game

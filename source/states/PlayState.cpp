@@ -59,6 +59,7 @@
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
 #include "source/states/ChartNotes.h"
+#include "source/backend/ChartLimits.h"
 #include "source/states/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/RatingText.h"
@@ -722,6 +723,7 @@ void PlayState::create() {
 
   if (PlayStateLink::SONG.isNull()) PlayStateLink::SONG = fallbackChart();
   const Value& song = PlayStateLink::SONG;
+  ChartLimits::apply(song);
   Conductor::mapBPMChanges(song);
   Value bpm = song.get("bpm");
   Conductor::set_bpm(bpm.isNumber() && bpm.toFloat() > 0 ? bpm.toFloat() : 100);
@@ -1050,7 +1052,8 @@ void PlayState::generateSong(const std::string&) {
       if (n.noteData > 1) n.x += PxG::width * 0.5 + 25;
     }
   };
-  std::vector<PlannedNote> plan = ChartNotes::plan(song, Conductor::stepCrochet);
+  std::vector<PlannedNote> plan =
+      ChartNotes::plan(song, Conductor::stepCrochet, impl_->silent ? 0.0 : inst->get_length());
   impl_->silentLength = 0;
   for (const PlannedNote& p : plan) impl_->silentLength = std::max(impl_->silentLength, p.strumTime + p.sustainLength);
   impl_->silentLength += 1000;

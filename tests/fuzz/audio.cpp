@@ -3,6 +3,13 @@
 #include "FuzzSupport.h"
 #include "keel/audio/AudioBuffer.h"
 
+// The harness's leak list (system libraries only, one entry each with why).
+extern "C" const char* __lsan_default_suppressions() {
+  // libvorbis keeps the blocks of a header it gave up on when a malformed
+  // stream fails during its open (8 bytes suffice); only its own reset frees them.
+  return "leak:libvorbis.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::init();
   keel::DecodedAudio out;

@@ -1,6 +1,7 @@
 // The chart reader: any text is read into a chart or refused with the file's
-// name; a chart read is converted (it then has "events") and its tempo map is
-// built from usable tempi only.
+// name; a chart read is converted (it then has "events"), held to the chart
+// limits, its tempo map is built from usable tempi only, and note generation
+// plans no more notes than the limit, each at a finite time.
 // fuzz-libs: game
 #include <cmath>
 
@@ -8,8 +9,10 @@
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/BPMChange.h"
+#include "source/backend/ChartLimits.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Song.h"
+#include "source/states/ChartNotes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::init();
@@ -21,16 +24,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   game::Song::onLoadJson(chart);
   fuzz::require(chart.asRecord()->has("events"), "conversion left no events");
-  game::Conductor::set_bpm(100);
+  game::ChartLimits::apply(chart);
+  const rt::Value bpm = chart.get("bpm");
+  game::Conductor::set_bpm(bpm.isNumber() && bpm.toFloat() > 0 ? bpm.toFloat() : 100);
+  fuzz::require(game::Conductor::get_bpm() <= game::ChartLimits::kMaxBpm, "a tempo past the limit");
   game::Conductor::mapBPMChanges(chart);
   for (const rt::Value& e : game::Conductor::bpmChangeMap->items) {
     const auto* c = e.objectAs<game::BPMChange>();
-    fuzz::require(c && c->bpm > 0 && std::isfinite(c->bpm), "a change without a usable tempo");
+    fuzz::require(c && c->bpm > 0 && c->bpm <= game::ChartLimits::kMaxBpm, "a change without a usable tempo");
   }
   for (double t : {-1000.0, 0.0, 1234.5, 1e9}) {
     (void)game::Conductor::getBeatRounded(t);
     (void)game::Conductor::beatToSeconds(game::Conductor::getBeat(t));
   }
   (void)game::Conductor::getSectionBeats(chart, 0);
+  const std::vector<game::PlannedNote> plan = game::ChartNotes::plan(chart, game::Conductor::stepCrochet, 120000);
+  fuzz::require(plan.size() <= game::ChartLimits::maxNotes, "more notes than the limit");
+  for (const game::PlannedNote& n : plan) fuzz::require(std::isfinite(n.strumTime), "a note without a finite time");
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "runtime/ds/Map.h"
 #include "source/GameClasses.h"
 #include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/DebugLuaText.h"
 #include "tests/game/playsong/PlayFixture.h"
 
 namespace luasongtest {
@@ -65,6 +66,15 @@ class LuaSong : public PlayTest {
     size_t end = rows > 0 ? size_t(rows) * size_t(a.width) : a.pixels.size();
     for (size_t i = 0; i < end && i < b.pixels.size(); ++i) n += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
     return n;
+  }
+  // Every message the player or the log was given: traces and the play screen's script lines.
+  std::string said() {
+    std::string all;
+    for (const std::string& t : traces) all += t + "\n";
+    if (game::PlayState::instance && play().luaDebugGroup)
+      for (const auto& m : play().luaDebugGroup->members)
+        if (auto* t = m ? m->as<game::DebugLuaText>() : nullptr) all += t->text + "\n";
+    return all;
   }
   // Whether a script message line on the play screen holds the text.
   bool shownLine(const std::string& part) {

@@ -162,6 +162,25 @@ TYPED_TEST(BeatBase, OddSectionsNeitherHangNorSkip) {
   EXPECT_GT(this->screen->stepsToDo, 50);
 }
 
+TYPED_TEST(BeatBase, AClockLeapPassesFarSectionsWithoutAHitEach) {
+  // A leap of a hundred million steps: a frame gives its share of hits, then
+  // finds the section by counting.
+  this->song = chart({4, 4, 4});
+  const Lines lines = this->at(1e8);
+  size_t hits = 0;
+  for (const std::string& l : lines) hits += l.rfind("state section", 0) == 0;
+  EXPECT_GT(hits, 0u);
+  EXPECT_LE(hits, 256u);
+  const int32_t step = this->screen->curStep;
+  EXPECT_GT(this->screen->stepsToDo, step);
+  EXPECT_LE(this->screen->stepsToDo, step + 16);
+  EXPECT_EQ(this->screen->curSection, 3 + (step - 48) / 16);
+  // At the counters' end (a tempo of 1e308 gives it) every frame still ends.
+  this->at(1e12);
+  this->at(1e12 + 1);
+  EXPECT_GE(this->screen->curSection, 62'499'000);
+}
+
 TEST(BeatSubstate, TimeOnStateGrowsOnlyWhenNotPersistent) {
   auto sub = rt::make<RecordingSubstate>();
   game::MusicBeatState::timePassedOnState = 0;

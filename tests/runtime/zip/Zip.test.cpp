@@ -154,3 +154,31 @@ TEST(Deflate, OutputGrowsWithTheDataNotTheClaim) {
   std::vector<uint8_t> cut(packed.begin(), packed.begin() + long(packed.size() / 2));
   EXPECT_THROW(rt::Deflate::uncompress(cut.data(), cut.size(), 500u << 20), rt::Exception);
 }
+
+TEST(ZipReader, MemoryFollowsTheEntriesAndTheArchiveTotalIsBounded) {
+  // Many one-byte entries whose sizes follow their data: each keeps what it
+  // holds, not the buffer its inflating started with.
+  ZipBuilder many;
+  for (int i = 0; i < 2000; ++i) many.entry("e" + std::to_string(i), "x", 8, 8);
+  many.end();
+  auto entries = many.read();
+  ASSERT_EQ(entries->size(), 2000u);
+  for (const Value& e : entries->items) {
+    const rt::Bytes* b = e.get("data").asObject()->as<rt::Bytes>();
+    ASSERT_EQ(b->size(), 1u);
+    EXPECT_LT(b->data.capacity(), 64u);
+  }
+  // Past the archive's total, reading fails with the reason, inflated or stored.
+  for (int method : {0, 8}) {
+    ZipBuilder big;
+    for (int i = 0; i < 20; ++i) big.entry("b" + std::to_string(i), std::string(100, 'y'), method, method == 8 ? 8 : 0);
+    big.end();
+    auto in = rt::make<rt::BytesInput>(rt::make<rt::Bytes>(big.out));
+    try {
+      rt::make<rt::ZipReader>(in, rt::Deflate::kDefaultLimit, 1000)->read();
+      ADD_FAILURE() << "an archive past its total was read, method " << method;
+    } catch (const rt::Exception& e) {
+      EXPECT_NE(e.message().find("holds more than"), std::string::npos) << e.message();
+    }
+  }
+}

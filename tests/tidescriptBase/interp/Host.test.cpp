@@ -161,6 +161,28 @@ TEST(Host, RunGuardStopsEndlessScripts) {
   EXPECT_THROW(callGlobal(*in, "spin"), rt::Exception);
 }
 
+TEST(Host, GrowthPastTheBudgetStopsTheRun) {
+  auto in = rt::make<Interp>();
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"var s = 'x'; while (true) s = s + s;", "Text too long"},
+      {"var s = 'x'; while (true) s += s;", "Text too long"},
+      {"var a = []; a[100000000] = 1;", "Array too long"},
+      // Caught, the growth still counts: the run stops and the script cannot catch that.
+      {"var s = 'x'; var k = []; while (true) try { s = s + s; } catch (e) { k.push(s.substr(1) + k.length); }",
+       "Script memory limit reached"},
+  };
+  for (const Case& c : cases) {
+    const std::string got = run(c.script, in.get());
+    EXPECT_NE(got.find(c.error), std::string::npos) << c.script << ": " << got;
+  }
+  // The next run has its own budget.
+  EXPECT_EQ(run("var s = 'ab'; for (i in 0...10) s = s + s; s.length", in.get()), "2048");
+}
+
 TEST(Host, Trace) {
   std::vector<std::string> lines;
   rt::Log::setHook([&](std::string_view file, int32_t line, std::string_view msg) {

@@ -1,0 +1,120 @@
+// Hostile mods against the limits, each built from text as a global script
+// of the mod (or as the chart itself): a pattern that would freeze the game,
+// a finaliser that never ends, memory without end, a callback that takes
+// its frame and more, a chart of absurd tempo and sustains. Each is stopped
+// with its message while the song goes on and frames are still drawn.
+#include <string>
+
+#include "lualink/LuaState.h"
+#include "lualink/Watchdog.h"
+#include "source/backend/ChartLimits.h"
+#include "source/kelvolua/TideScriptHost.h"
+#include "tests/game/luasong/LuaSongFixture.h"
+
+using namespace luasongtest;
+
+namespace {
+
+class HostileLimits : public LuaSong {
+ protected:
+  void SetUp() override {
+    LuaSong::SetUp();
+    if (IsSkipped()) return;
+    game::TideScriptHost::install();
+    lualink::Watchdog::budgetSeconds = 0.3;
+    lualink::LuaState::memoryLimit = size_t(32) << 20;
+  }
+  void TearDown() override {
+    game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
+    lualink::Watchdog::budgetSeconds = 5;
+    lualink::LuaState::memoryLimit = size_t(256) << 20;
+    LuaSong::TearDown();
+  }
+  // The song goes on: its clock moves and a frame is drawn and read back.
+  void songGoesOn(const std::string& what) {
+    const double before = game::Conductor::songPosition;
+    frames(10);
+    EXPECT_GT(game::Conductor::songPosition, before) << what;
+    rt::Ref<keel::Image> img = shot("-hostile");
+    ASSERT_TRUE(img) << what;
+    EXPECT_GT(img->width, 0) << what;
+  }
+};
+
+TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"pattern.lua", "function onCreatePost() string.find(('a'):rep(40), ('a*'):rep(40) .. 'b') end", "ran longer than"},
+      {"memory.lua", "function onCreatePost() local t = {} while true do t[#t + 1] = ('x'):rep(1000) .. #t end end",
+       "32 MiB of memory"},
+      {"caughtmemory.lua",
+       "function onCreatePost() while true do pcall(function() local s = 'x' while true do s = s .. s end end) end end",
+       "32 MiB of memory"},
+      {"hog.lua", "function onUpdate() local t = os.clock() while os.clock() - t < 0.25 do end end", "frame time"},
+      {"hogging.tide", "import Timer;\nfunction onUpdate() { var t = Timer.stamp(); while (Timer.stamp() - t < 0.25) {} }", "frame time"},
+      {"doubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = s + s; }", "Text too long"},
+      {"hoard.tide", "var k = []; function onCreatePost() { var s = 'x'; while (true) try { s = s + s; } catch (e) { k.push(s.substr(1) + k.length); } }",
+       "Script memory limit reached"},
+  };
+  // Room for each call (a loaded machine is slow) while the hog's frames add up past their share.
+  lualink::Watchdog::budgetSeconds = 2;
+  const std::string dir = "mods/lanternlab/scripts/";
+  for (const Case& c : cases) put(dir + c.name, c.script);
+  startSparkTest();
+  frames(14);  // the hogs take a quarter second a frame: stopped at about their seventh
+  const std::string all = said();
+  for (const Case& c : cases) {
+    // One message names the script and what stopped it.
+    bool named = false;
+    size_t from = 0;
+    while (!named && (from = all.find(c.name, from)) != std::string::npos) {
+      const size_t begin = all.rfind('\n', from), end = all.find('\n', from);
+      const size_t b = begin == std::string::npos ? 0 : begin;
+      named = all.substr(b, end - b).find(c.message) != std::string::npos;
+      ++from;
+    }
+    EXPECT_TRUE(named) << c.name << "\n" << all;
+  }
+  songGoesOn("after the hostile scripts");
+}
+
+TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {
+  put("mods/lanternlab/scripts/undying.lua",
+      "keep = {} for i = 1, 3 do local p = newproxy(true) getmetatable(p).__gc = function() while true do end end "
+      "keep[i] = p end\n"
+      "function onCreatePost() local p = newproxy(true) getmetatable(p).__gc = function() while true do end end "
+      "p = nil collectgarbage() end");
+  startSparkTest();
+  songGoesOn("with the finalisers queued");
+  // Leaving the song closes the script's state: its finalisers are stopped, not waited for.
+  stopGame();
+  freshPlayState();
+}
+
+TEST_F(HostileLimits, AChartOfAbsurdTempoAndSustainsIsHeldToItsLimits) {
+  std::string notes;
+  for (int i = 0; i < 20000; ++i) notes += (i ? "," : "") + std::string("[") + std::to_string(1000 + i * 10) + ", " +
+                                          std::to_string(i % 8) + ", 1e9, 0]";
+  std::string sections = R"({"sectionNotes": [)" + notes + R"(], "mustHitSection": true, "sectionBeats": 4},
+      {"sectionNotes": [], "changeBPM": true, "bpm": 1e308, "sectionBeats": 4})";
+  // A lower limit than the game's keeps the test quick; the cut is the same.
+  const size_t savedLimit = game::ChartLimits::maxNotes;
+  game::ChartLimits::maxNotes = 5000;
+  rt::Value song = chart(sections);
+  song.set("bpm", rt::Value(1e308));
+  song.set("speed", rt::Value(1e-300));
+  start(song);
+  frames(5);
+  EXPECT_LE(play().unspawnNotes->size() + play().notes->members.size(), game::ChartLimits::maxNotes);
+  EXPECT_LE(game::Conductor::get_bpm(), game::ChartLimits::kMaxBpm);
+  EXPECT_TRUE(traced("is outside 1 to 1000")) << said();
+  EXPECT_TRUE(traced("notes (sustain pieces included)")) << said();
+  songGoesOn("the absurd chart");
+  game::ChartLimits::maxNotes = savedLimit;
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The limits no script can dodge: pattern matches under the watchdog (with
+// the string library's own results), memory refused past the state's limit,
+// finalisers run as timed calls, and a state that hogs its share of the
+// frame time marked for stopping.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "LuaFixture.h"
+#include "lualink/Finalisers.h"
+#include "lualink/FrameShare.h"
+#include "lualink/Watchdog.h"
+
+using lualink::LuaState;
+using lualink::Watchdog;
+
+namespace {
+
+class LimitsTest : public luatest::LuaTest {
+ protected:
+  void SetUp() override {
+    luatest::LuaTest::SetUp();
+    saved = Watchdog::budgetSeconds;
+    savedLimit = LuaState::memoryLimit;
+    savedShare = lualink::FrameShare::seconds;
+    Watchdog::budgetSeconds = 0.1;
+    lua_pushcfunction(L, luaopen_string);
+    lua_call(L, 0, 0);
+    // The library's own pattern functions, kept to compare with.
+    eval("lib = {find = string.find, match = string.match, gmatch = string.gmatch, gsub = string.gsub}");
+    Watchdog::attach(L);
+  }
+  void TearDown() override {
+    Watchdog::budgetSeconds = saved;
+    LuaState::memoryLimit = savedLimit;
+    lualink::FrameShare::seconds = savedShare;
+    luatest::LuaTest::TearDown();
+  }
+  // Runs the code as one host call; "" when it ended normally, else its error.
+  std::string run(const std::string& code, bool* stopped = nullptr) {
+    std::string msg;
+    {
+      Watchdog::Scope scope(*state);
+      if (luaL_loadstring(L, code.c_str()) || lua_pcall(L, 0, 0, 0)) msg = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+      if (stopped) *stopped = scope.stopped();
+      lua_settop(L, 0);
+    }
+    return msg;
+  }
+  // Every library, the compiler off (compiled code never meets the hook), the watchdog on.
+  void openAll() {
+    luaL_openlibs(L);
+    luaJIT_setmode(L, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+    Watchdog::attach(L);
+  }
+  double saved = 0, savedShare = 0;
+  size_t savedLimit = 0;
+};
+
+TEST_F(LimitsTest, PatternFunctionsGiveTheLibrarysResults) {
+  // Each line: subject, pattern, and optional extra arguments, as Lua source.
+  const char* cases[] = {
+      "'hello world', 'o w'",          "'hello world', 'l+'",         "'hello', 'l*', 1",
+      "'hello', '^h(.)'",               "'hello', '(h)(e)(l)'",        "'hello', '()ll()'",
+      "'a.b.c', '.', 1, true",          "'key = value', '(%w+)%s*=%s*(%w+)'",
+      "'THE (quick) fox', '%((%a+)%)'", "'f(a(b)c)d', '%b()'",         "'THE END', '%f[%a]%a+'",
+      "'abc', '[^%a]'",                 "'x=1, y=22', '%d+$'",         "'aaa', 'a-b'",
+      "'aaab', 'a-b'",                  "'abcabc', '(abc)%1'",         "'  trim  ', '^%s*(.-)%s*$'",
+      "'abc', '', 10",                  "'abc', 'b', -1",              "'abc', 'b', -2",
+      "'[x]', '[%]]'",                  "'a-z', '[a%-z]+'",            "'2024-01-02', '(%d+)-(%d+)-(%d+)'",
+      "'hello', 'xyz'",                 "'', ''",                      "'abc', '[a-b]+'",
+  };
+  for (const char* c : cases) {
+    for (const char* f : {"find", "match"}) {
+      std::string code = std::string("local a = {string.") + f + "(" + c + ")} local b = {lib." + f + "(" + c +
+                         ")} if #a ~= #b then error('count ' .. #a .. ' vs ' .. #b) end "
+                         "for i = 1, #b do if a[i] ~= b[i] then error(tostring(a[i]) .. ' vs ' .. tostring(b[i])) end end";
+      EXPECT_EQ(run(code), "") << f << "(" << c << ")";
+    }
+  }
+  const char* subs[] = {
+      "'hello world', 'o', '0'",          "'hello world', '(o)', '[%1]'",     "'hello', '', '-'",
+      "'abc', '%w', '%0%0'",              "'hello world', '%w+', {hello = 'HI'}", "'a b c', '%a', string.upper",
+      "'abc', 'b', function() return false end", "'aaa', 'a', 'b', 2",      "'abc', '^a', 'x'",
+  };
+  for (const char* c : subs) {
+    std::string code = std::string("local a, n = string.gsub(") + c + ") local b, m = lib.gsub(" + c +
+                       ") if a ~= b or n ~= m then error(a .. '/' .. n .. ' vs ' .. b .. '/' .. m) end";
+    EXPECT_EQ(run(code), "") << "gsub(" << c << ")";
+  }
+  EXPECT_EQ(run("local a, b = {}, {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do a[#a+1] = k .. v end "
+                "for k, v in lib.gmatch('a=1, b=2', '(%w+)=(%w+)') do b[#b+1] = k .. v end "
+                "assert(a[1] .. a[2] == b[1] .. b[2]) "
+                "local n = 0 for w in ('one two'):gmatch('%a*') do n = n + 1 end assert(n == 4, n)"),
+            "");
+  // Broken patterns are errors where the library's are, not crashes.
+  for (const char* bad : {"'%'", "'[a'", "'(a'", "'a)'", "'%b'", "'%f'", "'%1'", "'(()'", "'%g'"}) {
+    const std::string call = std::string("('abc', ") + bad + ")";
+    EXPECT_EQ(run("string.find" + call) == "", run("lib.find" + call) == "") << bad;
+  }
+}
+
+TEST_F(LimitsTest, CatastrophicPatternsAreStoppedByTheWatchdog) {
+  const char* freezes[] = {
+      "string.find(('a'):rep(40), ('a*'):rep(40) .. 'b')",
+      "string.match(('a'):rep(40), ('a-'):rep(40) .. 'b')",
+      "pcall(string.gsub, ('a'):rep(40), ('a*'):rep(40) .. 'b', '')",
+      "for _ in string.gmatch(('a'):rep(40), ('a*'):rep(40) .. 'b') do end",
+      "string.find(('a'):rep(4e6), ('a'):rep(4e4) .. 'b', 1, true)",
+  };
+  for (const char* code : freezes) {
+    bool stopped = false;
+    std::string msg = run(code, &stopped);
+    EXPECT_TRUE(stopped) << code;
+    EXPECT_NE(msg.find("ran longer than"), std::string::npos) << code << ": " << msg;
+  }
+  // A pattern deeper than the matcher allows is an error of its own.
+  EXPECT_NE(run("string.find(('a'):rep(500), ('a?'):rep(500))").find("too complex"), std::string::npos);
+  EXPECT_EQ(run("assert(string.find(('a'):rep(10000), 'a*$'))"), "");
+}
+
+TEST_F(LimitsTest, MemoryPastTheLimitIsRefusedAndStopsTheState) {
+  LuaState::memoryLimit = size_t(8) << 20;
+  Watchdog::budgetSeconds = 30;  // memory, not time, is what stops them
+  const char* hogs[] = {
+      "local t = {} while true do t[#t + 1] = ('x'):rep(100) .. #t end",
+      "while true do pcall(function() local s = 'x' while true do s = s .. s end end) end",
+      "local t = {} for i = 1, 1e9 do t[i] = {i} end",
+  };
+  for (const char* code : hogs) {
+    state->close();
+    state = LuaState::open();
+    L = state->get();
+    openAll();
+    bool stopped = false;
+    std::string msg = run(code, &stopped);
+    EXPECT_TRUE(stopped) << code;
+    EXPECT_EQ(state->exceeded(), LuaState::Limit::Memory) << code;
+    EXPECT_LE(state->memoryUsed(), LuaState::memoryLimit + (size_t(2) << 20)) << code;
+    EXPECT_NE(msg, "") << code;
+  }
+  // Outside the host's calls nothing is refused: the host's own pushes never fail.
+  lua_pushstring(L, std::string(size_t(1) << 20, 'y').c_str());
+  lua_pop(L, 1);
+}
+
+TEST_F(LimitsTest, FinalisersRunAsTimedCallsWhenCollectedAndAtClose) {
+  openAll();
+  // A finaliser that works runs once its object is collected.
+  EXPECT_EQ(run("local p = newproxy(true) getmetatable(p).__gc = function(o) ran = type(o) end "
+                "getmetatable(p).__index = function() return 7 end assert(p.x == 7) p = nil collectgarbage()"),
+            "");
+  EXPECT_TRUE(state->finalisersPending);
+  EXPECT_FALSE(lualink::Finalisers::runPending(*state));
+  EXPECT_EQ(eval("return ran").toString(), "userdata");
+  // Ones that never end, set in each way a script can, are stopped.
+  const char* loops[] = {
+      "getmetatable(p).__gc = function() while true do end end",
+      "local m = getmetatable(p) m.__gc = print m.__gc = function() while true do end end",
+      "rawset(getmetatable(p), '__gc', function() while true do end end)",
+  };
+  for (const char* set : loops) {
+    EXPECT_EQ(run(std::string("local p = newproxy(true) ") + set + " p = nil collectgarbage()"), "") << set;
+    EXPECT_TRUE(lualink::Finalisers::runPending(*state)) << set;
+  }
+  // Objects still alive are finalised when the state closes, under the same watchdog.
+  EXPECT_EQ(run("keep = {} for i = 1, 3 do local p = newproxy(true) getmetatable(p).__gc = function() "
+                "while true do end end keep[i] = p end"),
+            "");
+  state->close();
+  EXPECT_FALSE(state->isOpen());
+}
+
+TEST(FrameShare, HoggingIsTwoBusyWindowsInARowNotOneSlowCall) {
+  struct Case {
+    const char* what;
+    double took, pause;  // seconds each call takes, and between calls
+    int calls;
+    int markedAt;  // the call that first reports hogging, 0 for none
+  };
+  const Case cases[] = {
+      {"light calls", 0.002, 0.014, 300, 0},
+      {"4.5 s every frame", 4.5, 0.016, 4, 2},
+      {"a quarter second every frame", 0.25, 0.016, 20, 7},
+      {"bursts with pauses", 0.3, 1.5, 20, 0},
+  };
+  for (const Case& c : cases) {
+    lualink::FrameShare share;
+    double now = 100;
+    int marked = 0;
+    for (int i = 1; i <= c.calls && !marked; ++i) {
+      now += c.took;
+      if (share.add(now, c.took)) marked = i;
+      now += c.pause;
+    }
+    EXPECT_EQ(marked, c.markedAt) << c.what;
+  }
+  // One slow call (a script loading its sprites), then light ones: never.
+  lualink::FrameShare share;
+  EXPECT_FALSE(share.add(103, 3));
+  for (int i = 0; i < 200; ++i) EXPECT_FALSE(share.add(103.02 + i * 0.016, 0.002));
+}
+
+TEST_F(LimitsTest, CallsOverTheirShareMarkTheState) {
+  lualink::FrameShare::seconds = 0.05;
+  Watchdog::budgetSeconds = 5;
+  openAll();
+  EXPECT_EQ(run("local s = 0 for i = 1, 1000 do s = s + i end"), "");
+  EXPECT_EQ(state->exceeded(), LuaState::Limit::None);
+  for (int i = 0; i < 40 && state->exceeded() == LuaState::Limit::None; ++i)
+    EXPECT_EQ(run("local t = os.clock() while os.clock() - t < 0.1 do end"), "");
+  EXPECT_EQ(state->exceeded(), LuaState::Limit::FrameShare);
+  EXPECT_NE(Watchdog::messageFor(*state).find("frame time"), std::string::npos);
+}
+
+}  // namespace
