@@ -247,14 +247,14 @@ Main::Main() {
   game->set("framerate", rt::Value(60));
   game->set("skipSplash", rt::Value(true));
   game->set("startFullscreen", rt::Value(false));
-  // Linux has no process-wide DPI-awareness switch: the window is sized by
-  // the display's density below instead.
   // What the player gave on the command line holds: a size is kept as
   // given, and full screen is where the game starts.
   auto asked = rt::make<rt::Record>();
   keel::CommandLine::parseWindowAttributes(*asked);
   const bool sizeGiven = asked->has("width") || asked->has("height");
   if (asked->get("fullscreen").toBool()) game->set("startFullscreen", rt::Value(true));
+  // Linux has no process-wide DPI-awareness switch: the window is sized by
+  // the display's density below instead.
   if (keel::Application* app = prism::Lib::application()) {
     if (keel::Window* w = app->window(); w && !sizeGiven) {
       const keel::Rect32 bounds = w->displayBounds();
