@@ -97,6 +97,7 @@ void BM_ProgramStartToTitleFrame(benchmark::State& state) {
     const pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
+      setenv("PX_GAME_DIR", gameDir.c_str(), 1);
       if (chdir(gameDir.c_str()) != 0) _exit(1);
       startOnce(fds[1]);
     }

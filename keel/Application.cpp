@@ -45,6 +45,11 @@ double Application::timer() const {
   return double(SDL_GetPerformanceCounter() - gStart) * 1000.0 / double(SDL_GetPerformanceFrequency());
 }
 
+std::string Application::videoDriver() {
+  const char* d = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  return d ? d : "";
+}
+
 Window* Application::createWindow(const WindowAttributes& attrs) {
   if (window_) return window_.get();
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -51,6 +51,9 @@ class Application : public rt::Object {
   Window* window() const { return window_.get(); }
   rt::Ref<Window> get_window() const { return window_; }
   const std::string& lastError() const { return error_; }
+  // The video driver SDL runs on ("x11", "wayland", ...), empty before the
+  // first window; "offscreen" and "dummy" show nothing to anyone.
+  static std::string videoDriver();
 
   Signal<double> onUpdate;    // each frame before rendering, ms since the last frame
   Signal<int32_t> onExit;     // the exit code

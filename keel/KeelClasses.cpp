@@ -5,6 +5,7 @@
 
 #include "keel/Application.h"
 #include "keel/Clipboard.h"
+#include "keel/CommandLine.h"
 #include "keel/Image.h"
 #include "keel/Resources.h"
 #include "keel/System.h"
@@ -26,6 +27,7 @@ void KeelClasses::registerAll() {
   static const rt::registry::LazyClass classes[] = {
       {"keel.Application", &::keel::Application::staticClass},
       {"keel.Clipboard", &::keel::Clipboard::staticClass},
+      {"keel.CommandLine", &::keel::CommandLine::staticClass},
       {"keel.Image", &::keel::Image::staticClass},
       {"keel.Resources", &::keel::Resources::staticClass},
       {"keel.System", &::keel::System::staticClass},

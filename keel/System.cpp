@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "keel/Application.h"
 #include "runtime/ClassBuilder.h"
@@ -10,12 +11,26 @@ namespace keel {
 
 RT_STATIC_REFLECT(System, "keel.System") {
   c.staticProperty("applicationStorageDirectory", &System::applicationStorageDirectory, nullptr)
-      .staticProperty("userDirectory", &System::userDirectory, nullptr);
+      .staticProperty("userDirectory", &System::userDirectory, nullptr)
+      .staticProperty("applicationDirectory", &System::applicationDirectory, nullptr);
 }
 
 std::string System::userDirectory() {
   const char* h = std::getenv("HOME");
   return h && *h ? std::string(h) + "/" : std::string("./");
+}
+
+std::string System::executablePath() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.string();
+}
+
+std::string System::applicationDirectory() {
+  std::string dir = std::filesystem::path(executablePath()).parent_path().string();
+  if (dir.empty()) return "./";
+  if (dir.back() != '/') dir += '/';
+  return dir;
 }
 
 std::string System::safeName(const std::string& s) {

@@ -17,6 +17,10 @@ class System {
   static std::string applicationStorageDirectory();
   static std::string storageDirectoryFor(const std::string& company, const std::string& file);
   static std::string userDirectory();
+  // The program's executable file, links resolved ("" when the system does not say).
+  static std::string executablePath();
+  // The folder of the executable, ending in "/" ("./" when unknown).
+  static std::string applicationDirectory();
   // A path component with separators, "." and ".." and control characters removed.
   static std::string safeName(const std::string& s);
 };

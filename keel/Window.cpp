@@ -147,12 +147,15 @@ int32_t Window::displayRefreshRate() const {
   return 0;
 }
 
-void Window::alert(const std::string& message, const std::string& title) {
+void Window::alert(const std::string& message, const std::string& title) { messageBox(message, title, this); }
+
+void Window::messageBox(const std::string& message, const std::string& title, const Window* over) {
   std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
   // A modal box would block a headless run forever; only a real desktop gets one.
   const char* headless = std::getenv("PX_HEADLESS");
   if (headless && *headless && std::strcmp(headless, "0") != 0) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), sdl_);
+  // Without a display the box cannot open either; the line above is the message then.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), over ? over->sdl_ : nullptr);
 }
 
 void Window::close() {

@@ -100,6 +100,8 @@ class Window : public rt::Object {
   int32_t displayRefreshRate() const;
   // A message box; without a desktop (headless runs) the text goes to stderr.
   void alert(const std::string& message, const std::string& title);
+  // The same box over `over`, or alone when there is no window (yet).
+  static void messageBox(const std::string& message, const std::string& title, const Window* over = nullptr);
   void close();
   bool isClosed() const { return sdl_ == nullptr; }
 

@@ -19,6 +19,7 @@
 #include "prism/events/Event.h"
 #include "prism/events/EventDispatcher.h"
 #include "prism/events/FocusEvent.h"
+#include "prism/events/FullScreenEvent.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
 #include "prism/events/TouchEvent.h"
@@ -89,6 +90,7 @@ void PrismClasses::registerAll() {
       {"prism.events.Event", &::prism::Event::staticClass},
       {"prism.events.EventDispatcher", &::prism::EventDispatcher::staticClass},
       {"prism.events.FocusEvent", &::prism::FocusEvent::staticClass},
+      {"prism.events.FullScreenEvent", &::prism::FullScreenEvent::staticClass},
       {"prism.events.IOErrorEvent", &::prism::IOErrorEvent::staticClass},
       {"prism.events.KeyboardEvent", &::prism::KeyboardEvent::staticClass},
       {"prism.events.MouseEvent", &::prism::MouseEvent::staticClass},

@@ -1,12 +1,18 @@
 #include "source/ApplicationMain.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "keel/Application.h"
+#include "keel/CommandLine.h"
 #include "keel/assets/Assets.h"
 #include "keel/assets/Future.h"
 #include "pixie/system/PxPreloader.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "prism/events/Event.h"
+#include "prism/events/FullScreenEvent.h"
+#include "runtime/Exception.h"
 #include "runtime/sys/Log.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
@@ -76,7 +82,7 @@ keel::WindowAttributes ApplicationMain::toWindowAttributes(const rt::Record& a, 
   return w;
 }
 
-prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config) {
+prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow) {
   if (!keel::Application::current()) {
     // Kept for the whole process: the window and the loop belong to it.
     static rt::Ref<keel::Application> app = rt::make<keel::Application>();
@@ -93,8 +99,24 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config) {
 
   rt::Ref<rt::Record> attributes = windowAttributes();
   rt::Ref<rt::Record> context = attributes->get("context").asObject()->as<rt::Record>();
-  if (!app->window()) applyConfig(config.get(), *attributes, *context);
+  if (!app->window()) {
+    applyConfig(config.get(), *attributes, *context);
+    for (const std::string& m : keel::CommandLine::parseWindowAttributes(*attributes))
+      std::fprintf(stderr, "%s\n", m.c_str());
+  }
   prism::Stage* stage = prism::Lib::init(toWindowAttributes(*attributes, *context));
+  // Without a window, or with one only SDL's own off-screen drivers hold
+  // (its last resort when there is no display), the game would run on
+  // unseen; the player hears why instead. A driver asked for by name stays.
+  if (needWindow) {
+    const std::string driver = keel::Application::videoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool unseen = (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked);
+    if (!app->window() || unseen)
+      throw rt::Exception("No display to open the game's window on (" +
+                          (app->window() ? "no X11 or Wayland display was found" : app->lastError()) +
+                          "). Start the game in a desktop session, where DISPLAY or WAYLAND_DISPLAY is set.");
+  }
 
   // The engine's preloader shows once the libraries are in; its end starts the game.
   auto preloader = rt::make<pixie::PxPreloader>();
@@ -130,7 +152,7 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config) {
 }
 
 int32_t ApplicationMain::create(rt::Ref<rt::Record> config) {
-  setUp(std::move(config));
+  setUp(std::move(config), true);
   return prism::Lib::application()->exec();
 }
 
@@ -140,7 +162,7 @@ void ApplicationMain::start(prism::Stage* stage) {
   prism::Event resize(prism::Event::RESIZE, false, false);
   stage->dispatchEvent(resize);
   if (keel::Window* w = stage->window(); w && w->get_fullscreen()) {
-    prism::Event full("fullScreen", false, false);
+    prism::FullScreenEvent full(prism::FullScreenEvent::FULL_SCREEN, false, false, true, true);
     stage->dispatchEvent(full);
   }
 }

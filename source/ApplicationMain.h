@@ -33,8 +33,11 @@ class ApplicationMain {
   // Sets everything up, runs the event loop and returns its exit code.
   static int32_t create(rt::Ref<rt::Record> config = nullptr);
   // Everything of `create` before the event loop; the stage of the new
-  // window. `Main` starts on it once the preloader completes.
-  static prism::Stage* setUp(rt::Ref<rt::Record> config = nullptr);
+  // window. `Main` starts on it once the preloader completes. The window
+  // attributes pass the command-line parser before the window opens. With
+  // `needWindow`, a window that cannot open is an error (the program's own
+  // start); without, the stage is drawn nowhere (tests on no display).
+  static prism::Stage* setUp(rt::Ref<rt::Record> config = nullptr, bool needWindow = false);
   static void start(prism::Stage* stage);
 
   static rt::Ref<rt::Record> windowAttributes();

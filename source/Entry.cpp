@@ -1,11 +1,12 @@
 // Process entry: the runtime and every class by name, then the application
-// inside a catch-all. An error that escapes set-up is shown in a message box
-// titled "Error" and ends the process with -1; once the game runs, the crash
-// report takes over (Main).
-#include <cstdio>
+// inside a catch-all, working in the game folder (the executable's). An error
+// that escapes set-up is shown in a message box titled "Error" (with no
+// window under it when none opened yet) and ends the process with -1; once
+// the game runs, the crash report takes over (Main).
 #include <exception>
 
 #include "keel/Application.h"
+#include "keel/CommandLine.h"
 #include "keel/Window.h"
 #include "prism/Lib.h"
 #include "runtime/Runtime.h"
@@ -13,18 +14,20 @@
 #include "source/ApplicationMain.h"
 #include "source/GameClasses.h"
 #include "source/Main.h"
+#include "source/ManifestResources.h"
 
-int main() {
+int main(int argc, char** argv) {
   game::ALSoftConfig::init();
+  keel::CommandLine::set(argc, argv);
   try {
     rt::Runtime::init();
     game::GameClasses::registerAll();
+    game::ManifestResources::enterApplicationDirectory();
     return game::ApplicationMain::main();
   } catch (const std::exception& e) {
     game::Main::handleUncaught(e);
-    std::fprintf(stderr, "Error: %s\n", e.what());
-    if (keel::Application* app = prism::Lib::application())
-      if (keel::Window* w = app->window()) w->alert(e.what(), "Error");
+    keel::Application* app = prism::Lib::application();
+    keel::Window::messageBox(e.what(), "Error", app ? app->window() : nullptr);
     return -1;
   }
 }

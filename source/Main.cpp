@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "keel/Application.h"
+#include "keel/CommandLine.h"
 #include "keel/Window.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -246,10 +247,16 @@ Main::Main() {
   game->set("framerate", rt::Value(60));
   game->set("skipSplash", rt::Value(true));
   game->set("startFullscreen", rt::Value(false));
+  // What the player gave on the command line holds: a size is kept as
+  // given, and full screen is where the game starts.
+  auto asked = rt::make<rt::Record>();
+  keel::CommandLine::parseWindowAttributes(*asked);
+  const bool sizeGiven = asked->has("width") || asked->has("height");
+  if (asked->get("fullscreen").toBool()) game->set("startFullscreen", rt::Value(true));
   // Linux has no process-wide DPI-awareness switch: the window is sized by
   // the display's density below instead.
   if (keel::Application* app = prism::Lib::application()) {
-    if (keel::Window* w = app->window()) {
+    if (keel::Window* w = app->window(); w && !sizeGiven) {
       const keel::Rect32 bounds = w->displayBounds();
       if (bounds.width > 0 && bounds.height > 0) {
         const WindowPlace place = placeWindow(w->get_dpi(), game->get("width").toInt(), game->get("height").toInt(),

@@ -1,10 +1,14 @@
 #include "source/ManifestResources.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
+#include "keel/System.h"
 #include "keel/assets/Assets.h"
 #include "pixie/system/PxAssets.h"
 #include "prism/text/Font.h"
+#include "runtime/Exception.h"
 
 namespace game {
 
@@ -50,10 +54,20 @@ const std::vector<std::pair<const char*, const char*>>& ManifestResources::libra
 }
 
 std::string ManifestResources::applicationDirectory() {
+  const char* given = std::getenv("PX_GAME_DIR");
+  if (!given || !*given) return keel::System::applicationDirectory();
   std::error_code ec;
-  std::string dir = std::filesystem::current_path(ec).string();
-  if (dir.empty() || dir.back() != '/') dir += '/';
+  std::string dir = std::filesystem::absolute(given, ec).lexically_normal().string();
+  if (ec) dir = given;
+  if (dir.back() != '/') dir += '/';
   return dir;
+}
+
+void ManifestResources::enterApplicationDirectory() {
+  const std::string dir = applicationDirectory();
+  std::error_code ec;
+  std::filesystem::current_path(dir, ec);
+  if (ec) throw rt::Exception("The game folder " + dir + " cannot be opened: " + ec.message());
 }
 
 void ManifestResources::init(rt::Ref<rt::Record> config) {

@@ -25,9 +25,15 @@ class ManifestResources {
   static std::vector<std::string> preloadLibraryNames;
 
   static void init(rt::Ref<rt::Record> config = nullptr);
-  // The game folder, ending in "/": the working folder, where the assets
-  // and mods live (the program itself may sit elsewhere).
+  // The game folder, ending in "/": the executable's folder, where the
+  // assets, the mods, the mod list and the crash reports live. The
+  // environment variable PX_GAME_DIR names another (tests run the program
+  // in game folders of their own).
   static std::string applicationDirectory();
+  // Makes the game folder the working folder, so that every relative path
+  // of the game means the same whatever folder the program started in;
+  // throws when the folder cannot be entered.
+  static void enterApplicationDirectory();
 
   struct FontFile {
     const char* file;

@@ -1,10 +1,40 @@
 #!/usr/bin/env bash
-# Builds the game (optimised) and starts it from the repository root.
+# Builds the game (optimised), installs it into its game folder and starts it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+
+usage() {
+  cat <<USAGE
+Usage: tools/play.sh [game options]
+
+Installs the Debian packages the game needs (as root; otherwise prints the
+install line), builds the game optimised in build/release, installs it into
+its game folder and starts it there. The game folder holds the program, the
+assets, mods/ (put your mods here), the mod list and crash reports; a
+rebuild replaces the generated assets and the program and keeps the rest
+(the demo mod is installed only when the folder has none).
+
+Game options:
+  --width=N, --height=N   the size the window opens at, in pixels
+  --fullscreen            start in full screen (--windowed: in a window)
+
+Environment:
+  PX_PLAY_DIR   the game folder (default: $here/play)
+  PX_JOBS       compile jobs (default: every core)
+
+  -h, --help    this text
+USAGE
+}
+case "${1:-}" in
+  -h | --help)
+    usage
+    exit 0
+    ;;
+esac
+
+dir=${PX_PLAY_DIR:-$here/play}
 "$here/tools/deps.sh"
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF
 cmake --build "$here/build/release" -j "${PX_JOBS:-$(nproc)}" --target gloomtale game_assets
-# The game's working folder holds the generated assets (and the engine's, linked in).
-cd "$here/build/release/game"
-exec "$here/build/release/gloomtale" "$@"
+cmake --install "$here/build/release" --prefix "$dir"
+exec "$dir/gloomtale" "$@"

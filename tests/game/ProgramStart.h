@@ -6,7 +6,10 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "keel/Application.h"
@@ -25,13 +28,20 @@ namespace gametest {
 class ProgramStart {
  public:
   explicit ProgramStart(const std::filesystem::path& folder) : back_(std::filesystem::current_path()) {
+    // The game folder as the program's own start names it when not its executable's.
+    if (const char* was = std::getenv("PX_GAME_DIR")) gameDirBefore_ = was;
+    setenv("PX_GAME_DIR", std::filesystem::absolute(folder).c_str(), 1);
     std::filesystem::current_path(folder);
     game::ClientPrefs::data->discordRPC = false;  // no presence client in test runs
     game::GameClasses::registerAll();
     stage = game::ApplicationMain::setUp();
     app = prism::Lib::application();
   }
-  ~ProgramStart() { std::filesystem::current_path(back_); }
+  ~ProgramStart() {
+    std::filesystem::current_path(back_);
+    if (gameDirBefore_) setenv("PX_GAME_DIR", gameDirBefore_->c_str(), 1);
+    else unsetenv("PX_GAME_DIR");
+  }
   ProgramStart(const ProgramStart&) = delete;
   ProgramStart& operator=(const ProgramStart&) = delete;
 
@@ -73,6 +83,7 @@ class ProgramStart {
 
  private:
   std::filesystem::path back_;
+  std::optional<std::string> gameDirBefore_;
 };
 
 }  // namespace gametest

@@ -2,12 +2,14 @@
 """Makes every default asset of the game: art, atlases, fonts, music, sounds,
 songs with their charts, a short video and the demo mod.
 
-    tools/assets/generate.py [--out DIR] [--jobs N] [--check] [--update-manifest]
+    tools/assets/generate.py [--out DIR] [--jobs N] [--check] [--update-manifest] [--owned]
 
 Writes DIR/assets/... and DIR/mods/... (DIR defaults to build/game). The
 output is the same byte for byte on every run; manifest.sha256 beside this
 script holds the hash of every file. --check generates into a temporary
 folder and compares it with the manifest; --update-manifest rewrites it.
+--owned prints the folders the generator owns in DIR, one a line (the
+install step replaces those and nothing else).
 """
 import argparse
 import hashlib
@@ -125,7 +127,11 @@ def main(argv=None):
     ap.add_argument("--check", action="store_true", help="regenerate into a temporary folder and compare")
     ap.add_argument("--update-manifest", action="store_true", help="rewrite manifest.sha256")
     ap.add_argument("--quiet", action="store_true")
+    ap.add_argument("--owned", action="store_true", help="print the folders the generator owns, one a line")
     a = ap.parse_args(argv)
+    if a.owned:
+        print("\n".join(OWNED))
+        return 0
     if a.check or a.update_manifest:
         with tempfile.TemporaryDirectory(prefix="gt-assets-") as tmp:
             generate(tmp, a.jobs, not a.quiet)

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "runtime/ds/Map.h"
+
 namespace pixie {
 
 namespace {
@@ -24,8 +26,31 @@ const Maps& maps() {
 }
 }  // namespace
 
+// Scripts read the constants and both maps by name; each read of a map hands
+// out a copy of its own, so no script can change what the keyboard and the
+// other scripts see.
 RT_STATIC_REFLECT(PxKey, "pixie.input.keyboard.PxKey") {
   c.staticMethod("fromString", &PxKey::fromString).staticMethod("toString", &PxKey::toString);
+  c.staticField("ANY", &PxKey::ANY).staticField("NONE", &PxKey::NONE);
+#define PX_KEY_FIELD(name, code) c.staticField(#name, &PxKey::name);
+  PX_KEY_TABLE(PX_KEY_FIELD)
+#undef PX_KEY_FIELD
+  c.staticProperty(
+       "nameToKeyMap",
+       [] {
+         auto m = rt::make<rt::StringMap>();
+         for (const auto& [name, code] : PxKey::nameToKeyMap()) m->set(rt::Value(name), rt::Value(code));
+         return m;
+       },
+       nullptr)
+      .staticProperty(
+          "keyToNameMap",
+          [] {
+            auto m = rt::make<rt::IntMap>();
+            for (const auto& [name, code] : PxKey::nameToKeyMap()) m->set(rt::Value(code), rt::Value(name));
+            return m;
+          },
+          nullptr);
 }
 
 const std::vector<std::pair<std::string, int32_t>>& PxKey::nameToKeyMap() { return maps().ordered; }

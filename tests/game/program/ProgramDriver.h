@@ -109,7 +109,11 @@ struct Frame {
 
 class Program {
  public:
-  Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display)
+  // The program runs on the game folder `gameDir` (given through PX_GAME_DIR),
+  // or, when that is empty, on its own folder, from the working folder
+  // `workDir` (the game folder when empty), with the arguments `args`.
+  Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display,
+          const std::vector<std::string>& args = {}, const fs::path& workDir = {})
       : display_(display), tmp_(tmp) {
     fs::create_directories(tmp / "data");
     fs::create_directories(tmp / "config");
@@ -120,17 +124,27 @@ class Program {
     log_ = tmp / "program.log";
     pid_ = fork();
     if (pid_ == 0) {
-      setenv("DISPLAY", display.c_str(), 1);
+      if (display.empty()) {  // no display at all
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(v);
+      } else {
+        setenv("DISPLAY", display.c_str(), 1);
+      }
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      setenv("PX_HEADLESS", "1", 1);  // an error box would wait for a click forever
       setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
       setenv("ALSOFT_DRIVERS", "wave", 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      if (chdir(gameDir.c_str()) != 0) _exit(126);
+      if (gameDir.empty()) unsetenv("PX_GAME_DIR");
+      else setenv("PX_GAME_DIR", gameDir.c_str(), 1);
+      if (chdir((workDir.empty() ? gameDir : workDir).c_str()) != 0) _exit(126);
       FILE* out = freopen(log_.c_str(), "w", stdout);
       if (!out) _exit(126);
       dup2(fileno(stdout), 2);
-      execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
       _exit(127);
     }
   }
@@ -152,6 +166,8 @@ class Program {
         for (std::string line; std::getline(in, line);) {
           if (line.rfind("X=", 0) == 0) x_ = std::stoi(line.substr(2));
           if (line.rfind("Y=", 0) == 0) y_ = std::stoi(line.substr(2));
+          if (line.rfind("WIDTH=", 0) == 0) width_ = std::stoi(line.substr(6));
+          if (line.rfind("HEIGHT=", 0) == 0) height_ = std::stoi(line.substr(7));
         }
         window_ = id;
         pxtest::xdo("mousemove 5 5");
@@ -247,6 +263,9 @@ class Program {
     }
   }
   const std::string& window() const { return window_; }
+  // The window's size when it was found.
+  int width() const { return width_; }
+  int height() const { return height_; }
   // The sound output so far: the mixer writes a wave file whose sizes it
   // fills in only when it closes, so the samples are read as far as they go.
   struct Samples {
@@ -328,7 +347,7 @@ class Program {
  private:
   std::string display_, window_;
   fs::path tmp_, audio_, log_;
-  int x_ = 0, y_ = 0;
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   pid_t pid_ = -1;
   bool exited_ = false;
 };
@@ -418,7 +437,7 @@ struct Launch {
 inline Launch prepare(const std::string& name) {
   Launch l;
   const fs::path built = PX_GAME_DIR;
-  l.binary = built.parent_path() / "gloomtale";
+  l.binary = built / "gloomtale";
   l.shots = built.parent_path() / "screens";
   if (!fs::exists(l.binary) || !fs::exists(built / "assets/shared/images/menuBG.png")) {
     l.whyNot = "no program or game folder";

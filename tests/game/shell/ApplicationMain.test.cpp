@@ -2,9 +2,12 @@
 // records, a configuration over them, the root path and the libraries.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "keel/System.h"
 #include "keel/assets/Assets.h"
+#include "runtime/Exception.h"
 #include "source/ApplicationMain.h"
 #include "source/ManifestResources.h"
 
@@ -49,7 +52,7 @@ TEST(ApplicationSetUp, RootPathAndLibraries) {
     EXPECT_EQ(ManifestResources::rootPath, c.want);
   }
   ManifestResources::init();
-  EXPECT_EQ(ManifestResources::rootPath, std::filesystem::current_path().string() + "/");
+  EXPECT_EQ(ManifestResources::rootPath, ManifestResources::applicationDirectory());
   EXPECT_EQ(keel::Assets::libraryPaths["libvlc"], ManifestResources::rootPath + "manifest/libvlc.json");
   EXPECT_EQ(keel::Assets::libraryPaths["songs"], ManifestResources::rootPath + "manifest/songs.json");
   // The video layer's library is only registered, never preloaded.
@@ -58,4 +61,34 @@ TEST(ApplicationSetUp, RootPathAndLibraries) {
   EXPECT_EQ(std::count(all.begin(), all.end(), "libvlc"), 0);
   EXPECT_EQ(std::count(all.begin(), all.end(), "songs"), 1);
   EXPECT_EQ(all.size(), 4u);
+}
+
+// The game folder is the executable's, wherever the process works; a folder
+// named by the environment comes first, made absolute and ending in "/".
+TEST(ApplicationSetUp, TheGameFolderIsTheExecutablesUnlessNamed) {
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    const char* given;  // null: not set
+    std::string want;
+  } cases[] = {
+      {nullptr, keel::System::applicationDirectory()},
+      {"", keel::System::applicationDirectory()},
+      {"/games/gloomtale", "/games/gloomtale/"},
+      {"/games/gloomtale/", "/games/gloomtale/"},
+      {"games/../play", here + "/play/"},
+  };
+  for (const Case& c : cases) {
+    if (c.given) setenv("PX_GAME_DIR", c.given, 1);
+    else unsetenv("PX_GAME_DIR");
+    EXPECT_EQ(ManifestResources::applicationDirectory(), c.want) << (c.given ? c.given : "(unset)");
+  }
+  setenv("PX_GAME_DIR", "/no/such/game/folder", 1);
+  EXPECT_THROW(ManifestResources::enterApplicationDirectory(), rt::Exception);
+  EXPECT_EQ(std::filesystem::current_path().string(), here);
+  const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+  setenv("PX_GAME_DIR", tmp.c_str(), 1);
+  ManifestResources::enterApplicationDirectory();
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(tmp));
+  std::filesystem::current_path(here);
+  unsetenv("PX_GAME_DIR");
 }

@@ -1,0 +1,80 @@
+#include "keel/CommandLine.h"
+
+#include <charconv>
+
+namespace keel {
+
+namespace {
+std::vector<std::string>& stored() {
+  static std::vector<std::string> args;
+  return args;
+}
+
+// A side of the window: a plain decimal number in range, nothing else.
+bool windowSide(const std::string& text, int32_t& out) {
+  int32_t v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || p != end || v < 1 || v > CommandLine::kMaxWindowSide) return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+void CommandLine::set(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc && argv; ++i)
+    if (argv[i]) args.emplace_back(argv[i]);
+  setArguments(std::move(args));
+}
+
+void CommandLine::setArguments(std::vector<std::string> args) { stored() = std::move(args); }
+
+const std::vector<std::string>& CommandLine::arguments() { return stored(); }
+
+std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attributes,
+                                                            const std::vector<std::string>& args) {
+  std::vector<std::string> messages;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--fullscreen" || arg == "--windowed") {
+      attributes.set("fullscreen", rt::Value(arg == "--fullscreen"));
+      continue;
+    }
+    std::string name = arg, value;
+    bool hasValue = false;
+    if (size_t eq = arg.find('='); eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    if (name != "--width" && name != "--height") {
+      messages.push_back("Unknown option \"" + arg +
+                         "\" ignored (the game knows --width=N, --height=N, --fullscreen and --windowed)");
+      continue;
+    }
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        messages.push_back(name + " needs a number of pixels");
+        continue;
+      }
+      value = args[++i];
+    }
+    int32_t side = 0;
+    if (!windowSide(value, side)) {
+      messages.push_back(name + " wants a whole number of pixels from 1 to " + std::to_string(kMaxWindowSide) +
+                         ", not \"" + value + "\"; ignored");
+      continue;
+    }
+    attributes.set(name.substr(2), rt::Value(side));
+  }
+  return messages;
+}
+
+}  // namespace keel
+
+using keel::CommandLine;
+
+RT_STATIC_REFLECT(CommandLine, "keel.CommandLine") {
+  c.staticProperty("arguments", [] { return CommandLine::arguments(); }, nullptr);
+}

@@ -1,0 +1,44 @@
+// CommandLine: the arguments the process was started with, and the window
+// attributes a player may set with them before the window opens:
+//
+//   --width=N  --width N     window width in pixels (1 to 16384)
+//   --height=N --height N    window height in pixels
+//   --fullscreen             start in full screen
+//   --windowed               start in a window
+//
+// An argument it cannot use changes nothing; each gets a message that says
+// why, for the caller to show.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
+
+namespace keel {
+
+class CommandLine {
+  RT_STATIC_CLASS(CommandLine)
+
+ public:
+  CommandLine() = delete;
+
+  static constexpr int32_t kMaxWindowSide = 16384;
+
+  // Keeps the process's arguments (the program's own name left out).
+  static void set(int argc, const char* const* argv);
+  static void setArguments(std::vector<std::string> args);
+  static const std::vector<std::string>& arguments();
+
+  // Writes the window attributes the arguments name into `attributes`
+  // ("width", "height", "fullscreen"); the messages for the arguments it
+  // could not use, in order.
+  static std::vector<std::string> parseWindowAttributes(rt::Record& attributes,
+                                                        const std::vector<std::string>& args);
+  static std::vector<std::string> parseWindowAttributes(rt::Record& attributes) {
+    return parseWindowAttributes(attributes, arguments());
+  }
+};
+
+}  // namespace keel
