@@ -26,14 +26,15 @@ inline std::string show(const Value& v) {
     return out + "]";
   }
   if (v.isRecord()) {
+    // A function argument shows its name, type, "?" and default when present;
+    // every other record all its fields in order.
+    const rt::Record& r = *v.asRecord();
+    bool arg = r.has("opt");
     std::string out = "{";
     bool first = true;
-    for (std::string k : {"name", "t", "opt", "value", "e", "values", "expr"}) {
-      if (!v.asRecord()->has(k)) continue;
-      Value f = v.get(k);
-      if (k == "opt" && !f.toBool()) continue;
-      if ((k == "t" || k == "value") && f.isNull()) continue;
-      out += (first ? "" : ",") + (k == "opt" ? std::string("?") : show(f));
+    for (const auto& [k, f] : r.fields()) {
+      if (arg && ((k == "opt" && !f.toBool()) || ((k == "t" || k == "value") && f.isNull()))) continue;
+      out += (first ? "" : ",") + (arg && k == "opt" ? std::string("?") : show(f));
       first = false;
     }
     return out + "}";
