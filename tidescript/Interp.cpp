@@ -669,7 +669,7 @@ Value Interp::evalNode(const rt::EnumValue& n) {
     case E::EUnop: {
       const std::string& op = p[0].asString();
       if (op == "!") return Value(!isTrue(val(p[2])));
-      if (op == "-") return Value(-toFloat(val(p[2])));
+      if (op == "-") return Value(0.0 - toFloat(val(p[2])));  // null gives 0, not -0
       if (op == "++") return increment(p[2], p[1].toBool(), 1);
       if (op == "--") return increment(p[2], p[1].toBool(), -1);
       if (op == "~") return Value(~toInt(val(p[2])));

@@ -17,12 +17,12 @@ using rt::Value;
 // Constants as they are written (floats end in "f", strings quoted), names
 // bare, operators as (a op b) / (op a) / (a op), every other node as
 // Kind(arguments) with "_" for null.
-inline std::string show(const Value& v) {
+inline std::string show(const Value& v, const char* none = "_") {
   using tidescript::ExprK;
-  if (v.isNull()) return "_";
+  if (v.isNull()) return none;
   if (v.isArray()) {
     std::string out = "[";
-    for (size_t i = 0; i < v.asArray()->size(); ++i) out += (i ? "," : "") + show(v.asArray()->items[i]);
+    for (size_t i = 0; i < v.asArray()->size(); ++i) out += (i ? "," : "") + show(v.asArray()->items[i], none);
     return out + "]";
   }
   if (v.isRecord()) {
@@ -73,11 +73,11 @@ inline std::string show(const Value& v) {
 
 // What a call gives: the text of its value, or "!" and the text of what it threw.
 template <class F>
-std::string outcome(F&& f) {
+std::string outcome(F&& f, const char* none = "_") {
   try {
-    return show(f());
+    return show(f(), none);
   } catch (const rt::Exception& e) {
-    return "!" + show(tidescript::caughtValue(e));
+    return "!" + show(tidescript::caughtValue(e), none);
   }
 }
 
@@ -94,9 +94,12 @@ inline std::string tree(const std::string& src, Options o = {}) {
   return outcome([&] { return p.parseString(src); });
 }
 
+// Runs a script (types and metadata allowed); null shows as "null".
 inline std::string run(tidescript::Interp& in, const std::string& src) {
   tidescript::Parser p;
-  return outcome([&] { return in.execute(p.parseString(src)); });
+  p.allowTypes = true;
+  p.allowMetadata = true;
+  return outcome([&] { return in.execute(p.parseString(src)); }, "null");
 }
 
 inline std::string run(const std::string& src) {
