@@ -1,6 +1,7 @@
 #include "tidescript/Interp.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "runtime/Array.h"
 #include "runtime/Exception.h"
@@ -8,6 +9,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "tidescript/Nesting.h"
+#include "tidescriptBase/StackGuard.h"
 
 namespace tidescript {
 
@@ -57,8 +59,8 @@ class Combine final : public rt::Function {
 };
 
 Value applyCombine(const Value& fop, const Value& a, const Value& b) {
-  if (fop.isFunction())
-    if (auto* c = dynamic_cast<Combine*>(fop.asFunction())) return combine(c->code, a, b);
+  if (fop.isFunction() && typeid(*fop.asFunction()) == typeid(Combine))
+    return combine(static_cast<Combine*>(fop.asFunction())->code, a, b);
   Value args[] = {a, b};
   return rt::reflect::call(fop, rt::Args(args, 2));
 }
@@ -85,7 +87,7 @@ class Binop final : public rt::Function {
 };
 
 
-Interp::Interp() {
+Interp::Interp() : stackLimit_(tidescriptBase::StackGuard::limit()) {
   self_ = std::make_shared<Interp*>(this);
   resetVariables();
   initOps();
@@ -147,10 +149,11 @@ void Interp::assignOp(const std::string& op, Value fop) {
 
 void Interp::setVar(const std::string& name, Value v) { variables->set(Value(name), std::move(v)); }
 
-Value Interp::resolve(const std::string& id) {
-  auto l = findLocal(id);
+Value Interp::resolve(const std::string& id) { return resolve(Value(id)); }
+
+Value Interp::resolve(const Value& key) {
+  auto l = findLocal(key.asString());
   if (l != locals.end()) return l->second->r;
-  Value key(id);
   Value v = variables->get(key);
   if (v.isNull() && !variables->exists(key)) raiseError(ErrorK::EUnknownVariable, key);
   return v;
@@ -627,7 +630,7 @@ Value Interp::expr(const Value& e) {
   // A tree with a missing or foreign node (what a resumed parse leaves) is an error, not a crash.
   if (!n) raiseError(ErrorK::ECustom, Value("Invalid expression " + e.toString()));
   if (maxSteps > 0 && ++steps_ > maxSteps) raiseError(ErrorK::ECustom, Value("Step limit"));
-  NestGuard guard(nesting_, 1 << 20);
+  NestGuard guard(nesting_, stackLimit_, 1 << 20);
   return evalNode(*n);
 }
 
@@ -635,7 +638,7 @@ Value Interp::evalNode(const rt::EnumValue& n) {
   const std::vector<Value>& p = n.params;
   switch (E(n.index)) {
     case E::EConst: return arg(p[0], 0);
-    case E::EIdent: return resolve(p[0].asString());
+    case E::EIdent: return resolve(p[0]);
     case E::EVar: {
       Value init = p[2].isNull() ? Value() : val(p[2]);
       declare(p[0].toString(), std::move(init));
@@ -657,7 +660,8 @@ Value Interp::evalNode(const rt::EnumValue& n) {
     case E::EBinop: {
       Value f = binops->get(p[0]);
       if (f.isFunction()) {
-        if (auto* b = dynamic_cast<Binop*>(f.asFunction()); b && *b->owner == this) {
+        if (typeid(*f.asFunction()) == typeid(Binop) && *static_cast<Binop*>(f.asFunction())->owner == this) {
+          auto* b = static_cast<Binop*>(f.asFunction());
           if (b->code == OCompound) return evalAssignOp(b->op, b->fop, p[1], p[2]);
           return binop(b->code, p[1], p[2]);
         }
@@ -676,19 +680,22 @@ Value Interp::evalNode(const rt::EnumValue& n) {
       raiseError(ErrorK::EInvalidOp, p[0]);
     }
     case E::ECall: {
-      std::vector<Value> args;
-      if (p[1].isArray()) {
-        args.reserve(p[1].asArray()->size());
-        for (const Value& a : p[1].asArray()->items) args.push_back(val(a));
-      }
+      // Arguments of the usual few live on the stack.
+      Value small[4];
+      std::vector<Value> many;
+      size_t count = p[1].isArray() ? p[1].asArray()->size() : 0;
+      if (count > 4) many.resize(count);
+      Value* slots = count > 4 ? many.data() : small;
+      for (size_t i = 0; i < count; ++i) slots[i] = val(p[1].asArray()->items[i]);
+      rt::Args args(slots, count);
       if (const rt::EnumValue* c = exprNode(p[0]); c && c->index == int32_t(E::EField)) {
         Value o = val(c->params[0]);
         std::string f = c->params[1].toString();
         if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
-        return fcall(o, f, rt::Args(args));
+        return fcall(o, f, args);
       }
       Value f = val(p[0]);
-      return call(Value(), f, rt::Args(args));
+      return call(Value(), f, args);
     }
     case E::EIf:
       if (isTrue(val(p[0]))) return expr(p[1]);

@@ -74,6 +74,7 @@ class Interp : public rt::Object {
   void initOps();
   void setVar(const std::string& name, rt::Value v);
   rt::Value resolve(const std::string& id);
+  rt::Value resolve(const rt::Value& id);  // the name as a string value
   static Locals duplicate(const Locals& m) { return m; }
   void restore(size_t old);
 
@@ -142,6 +143,7 @@ class Interp : public rt::Object {
   std::shared_ptr<Interp*> self_;  // what the operator and trace functions know us by
   int32_t signal_ = -1;
   int32_t nesting_ = 0;
+  uintptr_t stackLimit_ = 0;
   int64_t steps_ = 0;
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
 };

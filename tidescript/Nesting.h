@@ -14,8 +14,8 @@ class NestGuard {
  public:
   static constexpr int32_t kMaxNesting = 600;
 
-  explicit NestGuard(int32_t& depth, int32_t max = kMaxNesting) : depth_(depth) {
-    static thread_local uintptr_t limit = tidescriptBase::StackGuard::limit();
+  // `limit` is the calling thread's StackGuard::limit(), looked up once by the owner.
+  NestGuard(int32_t& depth, uintptr_t limit, int32_t max = kMaxNesting) : depth_(depth) {
     if (depth_ >= max || tidescriptBase::StackGuard::below(limit)) raiseError(ErrorK::ECustom, rt::Value("Stack overflow"));
     ++depth_;
   }

@@ -109,7 +109,7 @@ Value Parser::unexpected(const Token& t) {
 }
 
 Value Parser::parseExpr() {
-  NestGuard guard(nesting_);
+  NestGuard guard(nesting_, stackLimit_);
   Token t = token();
   switch (t.k) {
     case T::TId: {

@@ -125,6 +125,7 @@ class Parser : public rt::Object {
   bool isOpChar(int32_t c) const noexcept { return c >= 0 && size_t(c) < ops.size() && ops[size_t(c)]; }
   friend class NestGuard;
   int32_t nesting_ = 0;
+  uintptr_t stackLimit_ = 0;
 };
 
 }  // namespace tidescript

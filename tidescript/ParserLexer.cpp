@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "tidescript/Parser.h"
+#include "tidescriptBase/StackGuard.h"
 
 namespace tidescript {
 
@@ -27,6 +28,7 @@ void Parser::initParser(const std::string&) {
   char_ = -1;
   uid = 0;
   nesting_ = 0;
+  stackLimit_ = tidescriptBase::StackGuard::limit();
   ops.assign(256, false);
   idents.assign(256, false);
   for (unsigned char c : opChars) ops[c] = true;

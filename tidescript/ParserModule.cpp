@@ -33,7 +33,7 @@ std::vector<std::string> Parser::parsePath() {
 }
 
 Value Parser::parseType() {
-  NestGuard guard(nesting_);
+  NestGuard guard(nesting_, stackLimit_);
   Token t = token();
   switch (t.k) {
     case T::TId: {

@@ -38,6 +38,8 @@ rt::EnumInfo& exprInfo() {
   return *e;
 }
 
+const rt::EnumInfo* const exprInfoPtr = &exprInfo();
+
 rt::EnumInfo& ctypeInfo() {
   static rt::EnumInfo* e = makeInfo("tidescript.CType", {{"CTPath", 2}, {"CTFun", 2}, {"CTAnon", 1}, {"CTParent", 1},
                                                          {"CTOpt", 1}, {"CTNamed", 2}});

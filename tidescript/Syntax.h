@@ -55,8 +55,9 @@ rt::Value mkError(ErrorK k, rt::Value arg = {});
 rt::Value mkStop(StopK k);
 
 // Reading a node: its kind (none for anything that is not an Expr value) and arguments.
+extern const rt::EnumInfo* const exprInfoPtr;  // &exprInfo(), for the evaluator's every step
 inline const rt::EnumValue* exprNode(const rt::Value& v) noexcept {
-  return v.isEnum() && v.asEnum()->enumInfo == &exprInfo() ? v.asEnum() : nullptr;
+  return v.isEnum() && v.asEnum()->enumInfo == exprInfoPtr ? v.asEnum() : nullptr;
 }
 inline bool isExpr(const rt::Value& v, ExprK k) noexcept {
   const rt::EnumValue* e = exprNode(v);
