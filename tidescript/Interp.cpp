@@ -197,7 +197,11 @@ int32_t Interp::toInt(const Value& v) noexcept {
 
 Value Interp::add(const Value& a, const Value& b) {
   if (a.isNumber() && b.isNumber()) return Value(toFloat(a) + toFloat(b));
-  return Value(a.toString() + b.toString());
+  std::string text = a.toString();
+  std::string more = b.toString();
+  // A text that doubles itself in a loop would take all memory in a few dozen rounds.
+  if (text.size() + more.size() > kMaxText) raiseError(ErrorK::ECustom, Value("String too long"));
+  return Value(text + more);
 }
 
 namespace {

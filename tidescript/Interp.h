@@ -113,6 +113,7 @@ class Interp : public rt::Object {
   static double toFloat(const rt::Value& v) noexcept;
   static int32_t toInt(const rt::Value& v) noexcept;
   static rt::Value add(const rt::Value& a, const rt::Value& b);
+  static constexpr size_t kMaxText = size_t(1) << 28;  // the longest text "+" makes
   static bool equals(const rt::Value& a, const rt::Value& b);
   // Ordering: -2 when the two do not compare, else -1, 0 or 1.
   static int32_t compare(const rt::Value& a, const rt::Value& b);
