@@ -200,12 +200,12 @@ TEST(ClassicInterp, RunawayRecursionEndsAndTheNextRunWorks) {
   EXPECT_EQ(run(*in, "var t = try f(0) catch (e : Dynamic) 'caught'; t"), "caught");
   EXPECT_EQ(in->depth, 0);
   EXPECT_EQ(run(*in, "1 + 1"), "2");
-  std::string deep;
-  for (int i = 0; i < 1000; ++i) deep += "-";
   // A deep tree made by hand (the parser refuses one) still ends in the stack error.
   Value e = tidescript::mkExpr(tidescript::ExprK::EConst, {tidescript::mkConst(tidescript::ConstK::CInt, Value(1))});
   for (int i = 0; i < 200000; ++i) e = tidescript::mkExpr(tidescript::ExprK::EParent, {e});
   EXPECT_EQ(outcome([&] { return in->execute(e); }), "!ECustom(Stack overflow)");
+  // Taken apart from the top, so that freeing it does not recurse as deep.
+  while (tidescript::isExpr(e, tidescript::ExprK::EParent)) e = std::move(e.asEnum()->params[0]);
   EXPECT_EQ(run(*in, "[1][0]"), "1");
 }
 
