@@ -120,6 +120,7 @@ class Parser : public rt::Object {
   std::string readIdent(int32_t first);  // the first and all following identifier characters
   rt::Value parseVarRest(const rt::Value& name);
   rt::Value parseSwitch();
+  void skipFrom(size_t at);  // skips the branch of the conditional at that place
   rt::Value parseCaseBody(std::vector<rt::Value>& stmts);
   bool isIdentChar(int32_t c) const noexcept { return c >= 0 && size_t(c) < idents.size() && idents[size_t(c)]; }
   bool isOpChar(int32_t c) const noexcept { return c >= 0 && size_t(c) < ops.size() && ops[size_t(c)]; }

@@ -141,6 +141,15 @@ std::string Parser::readIdent(int32_t first) {
   return name;
 }
 
+namespace {
+// An integer literal: an Int when it fits in 32 bits, else a Float.
+Parser::Token integer(double n) {
+  if (n >= -2147483648.0 && n <= 2147483647.0 && double(int32_t(n)) == n)
+    return Parser::tok(T::TConst, mkConst(ConstK::CInt, Value(int32_t(n))));
+  return Parser::tok(T::TConst, mkConst(ConstK::CFloat, Value(n)));
+}
+}  // namespace
+
 Parser::Token Parser::lexNumber(int32_t first) {
   double n = first - '0';
   double s = 0;
@@ -162,8 +171,7 @@ Parser::Token Parser::lexNumber(int32_t first) {
         int32_t d = readChar();
         if (d == '.') {
           push(op("..."));
-          int32_t i = int32_t(n);
-          return tok(T::TConst, mkConst(ConstK::CInt, Value(i)));
+          return integer(n);
         }
         --readPos;  // look-ahead only
       }
@@ -217,9 +225,7 @@ Parser::Token Parser::lexNumber(int32_t first) {
     }
     char_ = c;
     if (s > 0) return tok(T::TConst, mkConst(ConstK::CFloat, Value(n * 10 / s)));
-    if (n >= -2147483648.0 && n <= 2147483647.0 && double(int32_t(n)) == n)
-      return tok(T::TConst, mkConst(ConstK::CInt, Value(int32_t(n))));
-    return tok(T::TConst, mkConst(ConstK::CFloat, Value(n)));
+    return integer(n);
   }
 }
 
@@ -381,17 +387,20 @@ Parser::Token Parser::preprocess(const std::string& word) {
     return token();
   }
   if ((word == "elseif" || word == "else") && !preprocStack.empty()) {
-    PreprocEntry& top = preprocStack.back();
-    if (top.taken) {
-      top.r = false;
+    // A condition is parsed as an expression, whose tokens may open or close
+    // conditionals of their own: the entry is found again by its place.
+    const size_t at = preprocStack.size() - 1;
+    if (preprocStack[at].taken) {
+      preprocStack[at].r = false;
       if (word == "elseif") parsePreproCond();  // read, not evaluated
-      skipTokens();
+      if (at < preprocStack.size()) skipFrom(at);
       return token();
     }
     bool r = word == "else" ? true : evalPreproCond(parsePreproCond());
-    preprocStack.back().r = r;
-    preprocStack.back().taken = r;
-    if (!r) skipTokens();
+    if (at >= preprocStack.size()) return token();
+    preprocStack[at].r = r;
+    preprocStack[at].taken = r;
+    if (!r) skipFrom(at);
     return token();
   }
   if (word == "end" && !preprocStack.empty()) {
@@ -437,8 +446,9 @@ Value Parser::preprocValue(const std::string& name) {
   return preprocesorValues ? preprocesorValues->get(Value(name)) : Value();
 }
 
-void Parser::skipTokens() {
-  size_t spos = preprocStack.size() - 1;
+void Parser::skipTokens() { skipFrom(preprocStack.size() - 1); }
+
+void Parser::skipFrom(size_t spos) {
   for (;;) {
     Token t = token();
     // The conditional's own #elseif, #else or #end ends the skip: it was

@@ -53,6 +53,7 @@ TEST(ClassicLexer, TokensOfEachText) {
       {"1e 3", "TConst(1000f)"},
       {"1e+3", "!EInvalidChar(101)"},
       {"0...5", "TConst(0) TOp(...) TConst(5)"},
+      {"8888888888...3", "TConst(8888888888f) TOp(...) TConst(3)"},
       {"1.5.3", "!EInvalidChar(46)"},
       {"x..y", "!EInvalidChar(121)"},
       {".5", "TConst(0.5f)"},
@@ -107,6 +108,9 @@ TEST(ClassicLexer, PreprocessorBranches) {
       {"#if x y", {"x"}, "TId(y)"},
       {"#if (1) y #end", {}, "!EInvalidPreprocessor(Can't eval EConst)"},
       {"#if x 'open #end", {}, "!EUnterminatedString"},
+      // A condition whose own tokens close the conditional.
+      {"#if a b #elseif (c #end) d", {"a"}, "TId(b) TId(d)"},
+      {"#if a b #elseif (c #end) d", {}, "TId(d)"},
   };
   for (const Case& c : cases) EXPECT_EQ(lex(c.src, false, c.defined), c.want) << c.src;
 }
