@@ -323,7 +323,8 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value&
       const std::string& id = n->params[0].asString();
       auto l = findLocal(id);
       rt::Ref<VariableCell> cell = l != locals.end() ? l->second : rt::Ref<VariableCell>();
-      Value a = val(e1);
+      // A local's value is its cell's; only a global is looked up again.
+      Value a = cell ? cell->r : val(e1);
       Value b = val(e2);
       v = applyCombine(fop, a, b);
       if (cell) cell->r = v;
@@ -563,7 +564,11 @@ void Interp::forLoop(const std::string& name, const Value& it, const Value& body
   if (Iterator* native = iv.objectAs<Iterator>()) {
     rt::Ref<Iterator> hold(native);
     while (native->hasNext()) {
-      locals[name] = rt::make<VariableCell>(native->next());
+      // Each round has a cell of its own; the last round's is used again
+      // only when nothing (a function made in the body) kept it.
+      rt::Ref<VariableCell>& slot = locals[name];
+      if (slot && slot->refCount() == 1 && declared.size() > old && declared[old].old != slot) slot->r = native->next();
+      else slot = rt::make<VariableCell>(native->next());
       loopRound(body, flow);
       if (flow == 1) break;
       if (flow == 2) return;

@@ -140,6 +140,8 @@ TEST(ClassicInterp, LoopsAndSignals) {
       {"return 4; 5", "4"},
       {"1 + (break)", "!Invalid break"},
       {"var fs = []; for (i in 0...3) fs.push(function() return i); [fs[0](), fs[1](), fs[2]()]", "[0,1,2]"},
+      {"var f = null; for (i in 0...3) if (i == 1) f = function() return i; f()", "1"},
+      {"var i = 'outer'; for (i in 0...3) {} i", "outer"},
       {"var n = 0; for (i in 0...3) { try { if (i == 1) break; } catch (e : Dynamic) {} n++; } n", "1"},
       {"var r = try { var n = 0; while (true) { n++; if (n > 2) nothing; } } catch (e : Dynamic) e; r",
        "EUnknownVariable(nothing)"},
