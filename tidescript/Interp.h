@@ -40,11 +40,42 @@ class VariableCell final : public rt::Object {
 
 class ScriptFunction;
 
+// The local variables in sight: name to cell, a short list searched from its
+// most recent name (scopes hold a handful of names, so this beats hashing).
+// A name once entered stays; its cell is null while it is out of scope.
+class LocalMap {
+ public:
+  using Entry = std::pair<std::string, rt::Ref<VariableCell>>;
+  using iterator = std::vector<Entry>::iterator;
+  using const_iterator = std::vector<Entry>::const_iterator;
+
+  iterator begin() noexcept { return entries_.begin(); }
+  iterator end() noexcept { return entries_.end(); }
+  const_iterator begin() const noexcept { return entries_.begin(); }
+  const_iterator end() const noexcept { return entries_.end(); }
+  iterator find(std::string_view name) noexcept {
+    for (size_t i = entries_.size(); i-- > 0;)
+      if (entries_[i].first == name) return entries_.begin() + std::ptrdiff_t(i);
+    return entries_.end();
+  }
+  rt::Ref<VariableCell>& operator[](std::string_view name) {
+    auto it = find(name);
+    if (it != end()) return it->second;
+    entries_.emplace_back(std::string(name), rt::Ref<VariableCell>());
+    return entries_.back().second;
+  }
+  void clear() noexcept { entries_.clear(); }
+  size_t size() const noexcept { return entries_.size(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
 class Interp : public rt::Object {
   RT_CLASS(Interp, rt::Object)
 
  public:
-  using Locals = std::unordered_map<std::string, rt::Ref<VariableCell>>;
+  using Locals = LocalMap;
   struct DeclaredEntry {
     std::string n;
     rt::Ref<VariableCell> old;
