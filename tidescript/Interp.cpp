@@ -59,8 +59,10 @@ class Combine final : public rt::Function {
 };
 
 Value applyCombine(const Value& fop, const Value& a, const Value& b) {
-  if (fop.isFunction() && typeid(*fop.asFunction()) == typeid(Combine))
-    return combine(static_cast<Combine*>(fop.asFunction())->code, a, b);
+  if (fop.isFunction()) {
+    const rt::Function& fn = *fop.asFunction();
+    if (typeid(fn) == typeid(Combine)) return combine(static_cast<const Combine&>(fn).code, a, b);
+  }
   Value args[] = {a, b};
   return rt::reflect::call(fop, rt::Args(args, 2));
 }
@@ -669,8 +671,9 @@ Value Interp::evalNode(const rt::EnumValue& n) {
     case E::EBinop: {
       Value f = binops->get(p[0]);
       if (f.isFunction()) {
-        if (typeid(*f.asFunction()) == typeid(Binop) && *static_cast<Binop*>(f.asFunction())->owner == this) {
-          auto* b = static_cast<Binop*>(f.asFunction());
+        rt::Function& fn = *f.asFunction();
+        if (typeid(fn) == typeid(Binop) && *static_cast<Binop&>(fn).owner == this) {
+          auto* b = static_cast<Binop*>(&fn);
           if (b->code == OCompound) return evalAssignOp(b->op, b->fop, p[1], p[2]);
           return binop(b->code, p[1], p[2]);
         }
