@@ -95,7 +95,8 @@ bool ScriptSandbox::mayUseClass(std::string_view fullName) noexcept {
   // Files, programs, the environment, the desktop and the asset libraries'
   // raw paths, the program's start-up (which would set it up again, fonts
   // from a root the caller names), and the script binding (whose maps every
-  // script shares).
+  // script shares). The classic interpreter constructs any class by its path
+  // and the debugger console owns one, so both are the program's full access.
   static constexpr std::string_view denied[] = {
       "ApplicationMain", "ManifestResources", "Sys",           "File",          "FileSystem",           "keel.System",          "keel.Application",
       "keel.Clipboard", "keel.Resources", "keel.utils.Assets",    "keel.utils.AssetLibrary", "prism.utils.Assets",
@@ -103,7 +104,7 @@ bool ScriptSandbox::mayUseClass(std::string_view fullName) noexcept {
   };
   for (std::string_view d : denied)
     if (fullName == d) return false;
-  static constexpr std::string_view deniedPackages[] = {"lualink."};
+  static constexpr std::string_view deniedPackages[] = {"lualink.", "tidescript.", "pixie.system.debug."};
   for (std::string_view p : deniedPackages)
     if (fullName.substr(0, p.size()) == p) return false;
   return true;

@@ -33,6 +33,7 @@ LIBRARIES = [
     ("pixie", "pixie", "PixieClasses", [("prism/PrismClasses.h", "prism::PrismClasses")]),
     ("laxjson", "laxjson", "LaxJsonClasses", []),
     ("tidescriptBase", "tidescriptBase", "TideScriptBaseClasses", []),
+    ("tidescript", "tidescript", "TideScriptClasses", []),
     ("tidekit", "tidekit", "TideKitClasses", [("tidescriptBase/TideScriptBaseClasses.h",
                                                "tidescriptBase::TideScriptBaseClasses")]),
     ("lualink", "lualink", "LuaLinkClasses", []),

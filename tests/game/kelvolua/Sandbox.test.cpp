@@ -142,7 +142,8 @@ TEST_F(SandboxTest, PathDecisions) {
 
 TEST_F(SandboxTest, ClassesThatReachTheOutsideCannotBeNamed) {
   for (const char* name : {"Sys", "File", "FileSystem", "keel.System", "prism.net.Launcher", "prism.net.FileReference",
-                           "keel.utils.Assets", "lualink.Lua_helper", "lualink.LuaState"})
+                           "keel.utils.Assets", "lualink.Lua_helper", "lualink.LuaState", "tidescript.Interp",
+                           "tidescript.Parser", "pixie.system.debug.Window"})
     EXPECT_FALSE(ScriptSandbox::mayUseClass(name)) << name;
   for (const char* name : {"pixie.PxSprite", "states.PlayState", "backend.Paths", "Math", "StringTools"})
     EXPECT_TRUE(ScriptSandbox::mayUseClass(name)) << name;

@@ -80,6 +80,7 @@ TEST_F(TideHost, FilesAndClassesFollowTheSandbox) {
       {"Sys.command('true');", "Sys"},
       {"Type.resolveClass('File') == null && Type.resolveClass('FileSystem') == null;", "true"},
       {"Type.resolveClass('pixie.PxSprite') != null;", "true"},
+      {"Type.resolveClass('tidescript.Interp') == null && Type.resolveClass('tidescript.Parser') == null;", "true"},
       // A script object made by a script reads its source inside the sandbox only.
       {"new VUzirud('mods/notes.txt').script;", "inside"},
       {"var v = new VUzirud('secret.txt'); v.script == '' && v.parsingException != null;", "true"},

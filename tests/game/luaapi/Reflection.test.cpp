@@ -30,7 +30,7 @@ function onCreatePost()
   check('class set', setPropertyFromClass('states.PlayState', 'deathCounter', 4), 4)
   check('class read back', getPropertyFromClass('states.PlayState', 'deathCounter'), 4)
   check('unknown class', getPropertyFromClass('no.Such', 'x'), nil)
-  for _, refused in ipairs({'Sys', 'File', 'FileSystem', 'lualink.LuaState'}) do
+  for _, refused in ipairs({'Sys', 'File', 'FileSystem', 'lualink.LuaState', 'tidescript.Interp'}) do
     check('refused ' .. refused, getPropertyFromClass(refused, 'x'), nil)
     check('refused call ' .. refused, callMethodFromClass(refused, 'getEnv', {'HOME'}), nil)
     check('refused instance ' .. refused, createInstance('r' .. refused, refused, {}), false)

@@ -1,0 +1,983 @@
+#include "tidescript/Interp.h"
+
+#include <cmath>
+#include <typeinfo>
+
+#include "runtime/Array.h"
+#include "runtime/Exception.h"
+#include "runtime/Record.h"
+#include "runtime/Reflect.h"
+#include "runtime/sys/Log.h"
+#include "tidescript/Nesting.h"
+#include "tidescriptBase/StackGuard.h"
+
+namespace tidescript {
+
+using rt::Value;
+using E = ExprK;
+
+std::function<void(const std::string&, const Value&)> Interp::traceOutput;
+
+namespace {
+
+// A pending signal that meets an operand unwinds with this to the nearest
+// loop or function boundary; the signal itself stays in the evaluator.
+struct Unwind {};
+
+enum Op : int32_t {
+  OAdd, OSub, OMul, ODiv, OMod, OAnd, OOr, OXor, OShl, OShr, OUShr, OEq, ONe, OGe, OLe, OGt, OLt, OLor, OLand,
+  OAssign, ORange, OCompound,
+};
+const char* const kOpNames[] = {"+",  "-",  "*",  "/", "%", "&", "|", "^",  "<<", ">>",  ">>>",
+                                "==", "!=", ">=", "<=", ">", "<", "||", "&&", "=",  "..."};
+const char* const kCompound[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
+
+// The combining functions of the compound assignments, in the order of kCompound.
+Value combine(int32_t code, const Value& a, const Value& b) {
+  switch (code) {
+    case 0: return Interp::add(a, b);
+    case 1: return Value(Interp::toFloat(a) - Interp::toFloat(b));
+    case 2: return Value(Interp::toFloat(a) * Interp::toFloat(b));
+    case 3: return Value(Interp::toFloat(a) / Interp::toFloat(b));
+    case 4: return Value(std::fmod(Interp::toFloat(a), Interp::toFloat(b)));
+    case 5: return Value(Interp::toInt(a) & Interp::toInt(b));
+    case 6: return Value(Interp::toInt(a) | Interp::toInt(b));
+    case 7: return Value(Interp::toInt(a) ^ Interp::toInt(b));
+    case 8: return Value(int32_t(uint32_t(Interp::toInt(a)) << (Interp::toInt(b) & 31)));
+    case 9: return Value(Interp::toInt(a) >> (Interp::toInt(b) & 31));
+    default: return Value(int32_t(uint32_t(Interp::toInt(a)) >> (Interp::toInt(b) & 31)));
+  }
+}
+
+class Combine final : public rt::Function {
+ public:
+  explicit Combine(int32_t code) : code(code) {}
+  Value call(rt::Args a) override {
+    return combine(code, a.size() > 0 ? a[0] : Value(), a.size() > 1 ? a[1] : Value());
+  }
+  int32_t code;
+};
+
+Value applyCombine(const Value& fop, const Value& a, const Value& b) {
+  if (fop.isFunction()) {
+    const rt::Function& fn = *fop.asFunction();
+    if (typeid(fn) == typeid(Combine)) return combine(static_cast<const Combine&>(fn).code, a, b);
+  }
+  Value args[] = {a, b};
+  return rt::reflect::call(fop, rt::Args(args, 2));
+}
+
+
+}  // namespace
+
+// An entry of the operator table: a function of the two operand trees.
+class Binop final : public rt::Function {
+ public:
+  Binop(std::shared_ptr<Interp*> owner, int32_t code, std::string op, Value fop)
+      : owner(std::move(owner)), code(code), op(std::move(op)), fop(std::move(fop)) {}
+  Value call(rt::Args a) override {
+    Interp* in = *owner;
+    if (!in) raiseError(ErrorK::ECustom, Value("The evaluator is gone"));
+    Value e1 = a.size() > 0 ? a[0] : Value(), e2 = a.size() > 1 ? a[1] : Value();
+    if (code == OCompound) return in->evalAssignOp(op, fop, e1, e2);
+    return in->binop(code, e1, e2);
+  }
+  std::shared_ptr<Interp*> owner;
+  int32_t code;
+  std::string op;
+  Value fop;
+};
+
+
+Interp::Interp() : stackLimit_(tidescriptBase::StackGuard::limit()) {
+  self_ = std::make_shared<Interp*>(this);
+  resetVariables();
+  initOps();
+}
+
+Interp::~Interp() {
+  *self_ = nullptr;
+  // Functions that capture their own cells (a named local function) hold
+  // themselves; let go of every capture so that nothing outlives us in a cycle.
+  std::vector<rt::Ref<ScriptFunction>> held;
+  held.reserve(functions_.size());
+  for (ScriptFunction* f : functions_) {
+    f->owner = nullptr;
+    held.emplace_back(f);
+  }
+  functions_.clear();
+  for (auto& f : held) f->captured.clear();
+  locals.clear();
+  declared.clear();
+}
+
+void Interp::resetVariables() {
+  variables = rt::make<rt::StringMap>();
+  variables->set(Value("null"), Value());
+  variables->set(Value("true"), Value(true));
+  variables->set(Value("false"), Value(false));
+  std::shared_ptr<Interp*> alive = self_;
+  variables->set(Value("trace"), Value(rt::fn(
+                                     [alive](rt::Args a) {
+                                       Value pos = *alive ? (*alive)->posInfos()
+                                                          : rt::record({{"fileName", Value("tidescript")},
+                                                                        {"lineNumber", Value(0)}});
+                                       Value first = a.empty() ? Value() : a[0];
+                                       if (a.size() > 1)
+                                         pos.asRecord()->set("customParams", listOf({a.begin() + 1, a.end()}));
+                                       std::string text = first.toString();
+                                       if (traceOutput) traceOutput(text, pos);
+                                       else rt::Log::trace(pos.get("fileName").toString(), pos.get("lineNumber").toInt(), text);
+                                       return Value();
+                                     },
+                                     "trace")));
+}
+
+Value Interp::posInfos() const {
+  return rt::record({{"fileName", Value("tidescript")}, {"lineNumber", Value(0)}});
+}
+
+void Interp::initOps() {
+  binops = rt::make<rt::StringMap>();
+  std::shared_ptr<Interp*> alive = self_;
+  for (int32_t i = 0; i < OCompound; ++i)
+    binops->set(Value(kOpNames[i]), Value(rt::make<Binop>(alive, i, kOpNames[i], Value())));
+  for (int32_t i = 0; i < 11; ++i) assignOp(kCompound[i], Value(rt::make<Combine>(i)));
+}
+
+void Interp::assignOp(const std::string& op, Value fop) {
+  binops->set(Value(op), Value(rt::make<Binop>(self_, int32_t(OCompound), op, std::move(fop))));
+}
+
+void Interp::setVar(const std::string& name, Value v) { variables->set(Value(name), std::move(v)); }
+
+Value Interp::resolve(const std::string& id) { return resolve(Value(id)); }
+
+Value Interp::resolve(const Value& key) {
+  auto l = findLocal(key.asString());
+  if (l != locals.end()) return l->second->r;
+  Value v = variables->get(key);
+  if (v.isNull() && !variables->exists(key)) raiseError(ErrorK::EUnknownVariable, key);
+  return v;
+}
+
+void Interp::restore(size_t old) {
+  while (declared.size() > old) {
+    DeclaredEntry d = std::move(declared.back());
+    declared.pop_back();
+    locals[d.n] = std::move(d.old);
+  }
+}
+
+void Interp::declare(const std::string& name, Value v) {
+  auto it = locals.find(name);
+  declared.push_back({name, it == locals.end() ? rt::Ref<VariableCell>() : it->second});
+  locals[name] = rt::make<VariableCell>(std::move(v));
+}
+
+// Value rules.
+
+double Interp::toFloat(const Value& v) noexcept {
+  switch (v.kind()) {
+    case rt::Kind::Int: return v.asInt();
+    case rt::Kind::Float: return v.asFloat();
+    case rt::Kind::Bool: return v.asBool() ? 1 : 0;
+    case rt::Kind::String: return v.toFloat();
+    default: return 0;
+  }
+}
+
+int32_t Interp::toInt(const Value& v) noexcept {
+  switch (v.kind()) {
+    case rt::Kind::Int: return v.asInt();
+    case rt::Kind::Float:
+    case rt::Kind::String: return v.toInt();
+    case rt::Kind::Bool: return v.asBool() ? 1 : 0;
+    default: return 0;
+  }
+}
+
+Value Interp::add(const Value& a, const Value& b) {
+  if (a.isNumber() && b.isNumber()) return Value(toFloat(a) + toFloat(b));
+  std::string text = a.toString();
+  std::string more = b.toString();
+  // A text that doubles itself in a loop would take all memory in a few dozen rounds.
+  if (text.size() + more.size() > kMaxText) raiseError(ErrorK::ECustom, Value("String too long"));
+  return Value(text + more);
+}
+
+namespace {
+bool numeric(const Value& v) noexcept { return v.isNumber() || v.isBool(); }
+}  // namespace
+
+bool Interp::equals(const Value& a, const Value& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  bool na = numeric(a), nb = numeric(b);
+  if (na && nb) return toFloat(a) == toFloat(b);
+  if (a.isString() && b.isString()) return a.asString() == b.asString();
+  if ((a.isString() && nb) || (na && b.isString())) return false;
+  if (a.isString()) return a.asString() == b.toString();
+  if (b.isString()) return a.toString() == b.asString();
+  if (na || nb) return false;
+  if (a.isEnum() && b.isEnum()) return a.asEnum()->equals(*b.asEnum());
+  if (a.isFunction() && b.isFunction()) return rt::sameFunction(a, b);
+  return a.asObject() == b.asObject();
+}
+
+int32_t Interp::compare(const Value& a, const Value& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull() ? 0 : -2;
+  bool na = numeric(a), nb = numeric(b);
+  if (na && nb) {
+    double x = toFloat(a), y = toFloat(b);
+    if (x < y) return -1;
+    if (x > y) return 1;
+    return x == y ? 0 : -2;
+  }
+  if (na || nb) return -2;
+  if (a.isString() || b.isString()) {
+    int c = (a.isString() ? a.asString() : a.toString()).compare(b.isString() ? b.asString() : b.toString());
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  // Two other objects: by identity order.
+  const void* x = a.asObject();
+  const void* y = b.asObject();
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+bool Interp::isTrue(const Value& v) noexcept {
+  if (v.isBool()) return v.asBool();
+  if (v.isInt()) return v.asInt() == 1;
+  if (v.isFloat()) return v.asFloat() == 1.0;
+  return false;
+}
+
+// Operators.
+
+Value Interp::binop(int32_t code, const Value& e1, const Value& e2) {
+  switch (code) {
+    case OLor:
+      if (isTrue(val(e1))) return Value(true);
+      return Value(isTrue(val(e2)));
+    case OLand:
+      if (!isTrue(val(e1))) return Value(false);
+      return Value(isTrue(val(e2)));
+    case OAssign: return assign(e1, e2);
+    default: break;
+  }
+  Value a = val(e1);
+  Value b = val(e2);
+  switch (code) {
+    case OAdd: return add(a, b);
+    case OSub: return Value(toFloat(a) - toFloat(b));
+    case OMul: return Value(toFloat(a) * toFloat(b));
+    case ODiv: return Value(toFloat(a) / toFloat(b));
+    case OMod: return Value(std::fmod(toFloat(a), toFloat(b)));
+    case OAnd: return combine(5, a, b);
+    case OOr: return combine(6, a, b);
+    case OXor: return combine(7, a, b);
+    case OShl: return combine(8, a, b);
+    case OShr: return combine(9, a, b);
+    case OUShr: return combine(10, a, b);
+    case OEq: return Value(equals(a, b));
+    case ONe: return Value(!equals(a, b));
+    case OGe: { int32_t c = compare(a, b); return Value(c == 0 || c == 1); }
+    case OLe: { int32_t c = compare(a, b); return Value(c == 0 || c == -1); }
+    case OGt: return Value(compare(a, b) == 1);
+    case OLt: return Value(compare(a, b) == -1);
+    case ORange: return Value(Iterator::range(toInt(a), toInt(b)));
+    default: return Value();
+  }
+}
+
+Value Interp::assign(const Value& e1, const Value& e2) {
+  Value v = val(e2);
+  const rt::EnumValue* n = exprNode(e1);
+  switch (n ? E(n->index) : E::EParent) {
+    case E::EIdent: {
+      const std::string& id = n->params[0].asString();
+      auto l = findLocal(id);
+      if (l != locals.end()) l->second->r = v;
+      else setVar(id, v);
+      break;
+    }
+    case E::EField: {
+      Value o = val(n->params[0]);
+      v = set(o, n->params[1].toString(), v);
+      break;
+    }
+    case E::EArray: {
+      Value a = val(n->params[0]);
+      Value i = val(n->params[1]);
+      if (isMap(a)) setMapValue(a, i, v);
+      else writeIndex(a, i, v);
+      break;
+    }
+    default: raiseError(ErrorK::EInvalidOp, Value("="));
+  }
+  return v;
+}
+
+Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value& e1, const Value& e2) {
+  const rt::EnumValue* n = exprNode(e1);
+  Value v;
+  switch (n ? E(n->index) : E::EParent) {
+    case E::EIdent: {
+      const std::string& id = n->params[0].asString();
+      auto l = findLocal(id);
+      rt::Ref<VariableCell> cell = l != locals.end() ? l->second : rt::Ref<VariableCell>();
+      // A local's value is its cell's; only a global is looked up again.
+      Value a = cell ? cell->r : val(e1);
+      Value b = val(e2);
+      v = applyCombine(fop, a, b);
+      if (cell) cell->r = v;
+      else setVar(id, v);
+      break;
+    }
+    case E::EField: {
+      Value o = val(n->params[0]);
+      std::string f = n->params[1].toString();
+      Value a = get(o, f);
+      Value b = val(e2);
+      v = set(o, f, applyCombine(fop, a, b));
+      break;
+    }
+    case E::EArray: {
+      Value arr = val(n->params[0]);
+      Value i = val(n->params[1]);
+      if (isMap(arr)) {
+        Value a = getMapValue(arr, i);
+        v = applyCombine(fop, a, val(e2));
+        setMapValue(arr, i, v);
+      } else {
+        Value a = readIndex(arr, i);
+        v = applyCombine(fop, a, val(e2));
+        writeIndex(arr, i, v);
+      }
+      break;
+    }
+    default: raiseError(ErrorK::EInvalidOp, Value(op));
+  }
+  return v;
+}
+
+namespace {
+Value stepped(const Value& old, int32_t delta) {
+  if (old.isString()) return Value(old.asString() + std::to_string(delta));
+  return Value(Interp::toFloat(old) + delta);
+}
+}  // namespace
+
+Value Interp::increment(const Value& e, bool prefix, int32_t delta) {
+  const rt::EnumValue* n = exprNode(e);
+  switch (n ? E(n->index) : E::EParent) {
+    case E::EIdent: {
+      const std::string& id = n->params[0].asString();
+      auto l = findLocal(id);
+      Value old = l != locals.end() ? l->second->r : resolve(id);
+      Value now = stepped(old, delta);
+      if (l != locals.end()) l->second->r = now;
+      else setVar(id, now);
+      return prefix ? now : old;
+    }
+    case E::EField: {
+      Value o = val(n->params[0]);
+      std::string f = n->params[1].toString();
+      Value old = get(o, f);
+      Value now = stepped(old, delta);
+      set(o, f, now);
+      return prefix ? now : old;
+    }
+    case E::EArray: {
+      Value a = val(n->params[0]);
+      Value i = val(n->params[1]);
+      bool map = isMap(a);
+      int32_t old = toInt(map ? getMapValue(a, i) : readIndex(a, i));
+      Value now(int32_t(uint32_t(old) + uint32_t(delta)));
+      if (map) setMapValue(a, i, now);
+      else writeIndex(a, i, now);
+      return prefix ? now : Value(old);
+    }
+    default: raiseError(ErrorK::EInvalidOp, Value(delta > 0 ? "++" : "--"));
+  }
+}
+
+// Hooks.
+
+Value Interp::get(const Value& o, const std::string& f) {
+  if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
+  return rt::reflect::getProperty(o, f);
+}
+
+Value Interp::set(const Value& o, const std::string& f, const Value& v) {
+  if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
+  rt::reflect::setProperty(o, f, v);
+  return v;
+}
+
+Value Interp::call(const Value&, const Value& f, rt::Args args) {
+  if (f.isFunction()) return f.asFunction()->call(args);
+  return rt::reflect::call(f, args);
+}
+
+Value Interp::fcall(const Value& o, const std::string& f, rt::Args args) {
+  Value m = get(o, f);
+  // Members that are methods of a built-in value (a string's, say) are called by name.
+  if (m.isNull() && !o.isRecord()) return rt::reflect::callMethod(o, f, args);
+  return call(o, m, args);
+}
+
+Value Interp::cnew(const std::string& cl, rt::Args args) {
+  rt::ClassInfo* c = rt::registry::findClass(cl);
+  if (!c) {
+    Value v = resolve(cl);
+    if (v.isClass()) c = v.asClass();
+  }
+  if (!c) return Value();
+  return rt::reflect::createInstance(*c, args);
+}
+
+bool Interp::isMap(const Value& o) noexcept { return o.objectAs<rt::Map>() != nullptr; }
+
+Value Interp::getMapValue(const Value& map, const Value& key) {
+  rt::Map* m = map.objectAs<rt::Map>();
+  return m ? m->get(key) : Value();
+}
+
+void Interp::setMapValue(const Value& map, const Value& key, const Value& v) {
+  if (rt::Map* m = map.objectAs<rt::Map>()) m->set(key, v);
+}
+
+void Interp::error(const Value& e, bool) { raise(e); }
+void Interp::rethrow(const Value& e) { raise(e); }
+
+Value Interp::readIndex(const Value& a, const Value& i) {
+  if (a.isNull()) throw rt::NullReference();
+  if (!a.isArray()) return Value();
+  int32_t k = toInt(i);
+  // Outside the list there is nothing to read.
+  return k < 0 ? Value() : a.asArray()->get(size_t(k));
+}
+
+void Interp::writeIndex(const Value& a, const Value& i, const Value& v) {
+  if (a.isNull()) throw rt::NullReference();
+  int32_t k = toInt(i);
+  if (!a.isArray()) raiseError(ErrorK::ECustom, Value("Invalid array access"));
+  rt::Array& arr = *a.asArray();
+  // A write far past the end would grow the list without bound.
+  if (k < 0 || size_t(k) > arr.size() + (size_t(1) << 20)) raiseError(ErrorK::ECustom, Value("Invalid index " + std::to_string(k)));
+  arr.set(size_t(k), v);
+}
+
+// Iterators.
+
+rt::Ref<Iterator> Iterator::range(int32_t min, int32_t max) {
+  auto it = rt::make<Iterator>();
+  it->min = min;
+  it->max = max;
+  return it;
+}
+
+rt::Ref<Iterator> Iterator::over(rt::Ref<rt::Array> items) {
+  auto it = rt::make<Iterator>();
+  it->max = -1;
+  it->items = std::move(items);
+  return it;
+}
+
+bool Iterator::hasNext() const noexcept {
+  if (items) return size_t(min) < items->size();
+  return min < max;
+}
+
+Value Iterator::next() {
+  if (items) return items->get(size_t(min++));
+  return Value(min++);
+}
+
+RT_REFLECT(Iterator, "tidescript.Iterator") {
+  c.method("hasNext", &Iterator::hasNext).method("next", &Iterator::next).field("min", &Iterator::min).field("max", &Iterator::max);
+}
+
+RT_REFLECT(VariableCell, "tidescript.VariableCell") {
+  c.field("r", &VariableCell::r).constructor<>();
+}
+
+Value Interp::makeIterator(Value v) {
+  if (v.isNull()) throw rt::NullReference();
+  if (v.isArray()) return Value(Iterator::over(rt::Ref<rt::Array>(v.asArray())));
+  if (rt::Map* m = v.objectAs<rt::Map>()) return Value(Iterator::over(rt::make<rt::Array>(m->values())));
+  if (v.objectAs<Iterator>()) return v;
+  try {
+    Value f = rt::reflect::getProperty(v, "iterator");
+    if (f.isFunction()) v = f.asFunction()->call({});
+  } catch (const rt::Exception&) {
+  }
+  if (v.isNull() || rt::reflect::getProperty(v, "hasNext").isNull() || rt::reflect::getProperty(v, "next").isNull())
+    raiseError(ErrorK::EInvalidIterator, Value(v.toString()));
+  return v;
+}
+
+// Loops. `flow` tells the loop what the round ended with: 0 go on, 1 break, 2 leave.
+void Interp::loopRound(const Value& body, int32_t& flow) {
+  try {
+    expr(body);
+  } catch (const Unwind&) {
+  }
+  flow = 0;
+  if (signal_ < 0) return;
+  if (signal_ == int32_t(StopK::SBreak)) {
+    signal_ = -1;
+    flow = 1;
+  } else if (signal_ == int32_t(StopK::SContinue)) {
+    signal_ = -1;
+  } else {
+    flow = 2;
+  }
+}
+
+void Interp::whileLoop(const Value& cond, const Value& body) {
+  size_t old = declared.size();
+  int32_t flow = 0;
+  while (isTrue(val(cond))) {
+    loopRound(body, flow);
+    if (flow == 1) break;
+    if (flow == 2) return;
+  }
+  restore(old);
+}
+
+void Interp::doWhileLoop(const Value& cond, const Value& body) {
+  size_t old = declared.size();
+  int32_t flow = 0;
+  do {
+    loopRound(body, flow);
+    if (flow == 1) break;
+    if (flow == 2) return;
+  } while (isTrue(val(cond)));
+  restore(old);
+}
+
+void Interp::forLoop(const std::string& name, const Value& it, const Value& body) {
+  size_t old = declared.size();
+  auto cur = locals.find(name);
+  declared.push_back({name, cur == locals.end() ? rt::Ref<VariableCell>() : cur->second});
+  Value iv = makeIterator(val(it));
+  int32_t flow = 0;
+  if (Iterator* native = iv.objectAs<Iterator>()) {
+    rt::Ref<Iterator> hold(native);
+    while (native->hasNext()) {
+      // Each round has a cell of its own; the last round's is used again
+      // only when nothing (a function made in the body) kept it.
+      rt::Ref<VariableCell>& slot = locals[name];
+      if (slot && slot->refCount() == 1 && declared.size() > old && declared[old].old != slot) slot->r = native->next();
+      else slot = rt::make<VariableCell>(native->next());
+      loopRound(body, flow);
+      if (flow == 1) break;
+      if (flow == 2) return;
+    }
+  } else {
+    for (;;) {
+      Value more = rt::reflect::callMethod(iv, "hasNext", {});
+      if (toInt(more) == 0) break;
+      locals[name] = rt::make<VariableCell>(rt::reflect::callMethod(iv, "next", {}));
+      loopRound(body, flow);
+      if (flow == 1) break;
+      if (flow == 2) return;
+    }
+  }
+  restore(old);
+}
+
+// Runs.
+
+Value Interp::execute(const Value& e) {
+  depth = 0;
+  locals.clear();
+  declared.clear();
+  signal_ = -1;
+  steps_ = 0;
+  return exprReturn(e);
+}
+
+Value Interp::exprReturn(const Value& e) {
+  Value v;
+  try {
+    v = expr(e);
+  } catch (const Unwind&) {
+  }
+  int32_t s = signal_;
+  if (s < 0) return v;
+  signal_ = -1;
+  if (s == int32_t(StopK::SReturn)) {
+    v = std::move(returnValue);
+    returnValue = Value();
+    return v;
+  }
+  raise(Value(s == int32_t(StopK::SBreak) ? "Invalid break" : "Invalid continue"));
+}
+
+Value Interp::evaluate(const Value& e) {
+  Value v;
+  try {
+    v = expr(e);
+  } catch (const Unwind&) {
+  }
+  if (signal_ >= 0) {
+    int32_t s = signal_;
+    signal_ = -1;
+    raise(mkStop(StopK(s)));
+  }
+  return v;
+}
+
+Value Interp::val(const Value& e) {
+  Value v = expr(e);
+  if (signal_ >= 0) throw Unwind{};
+  return v;
+}
+
+Value Interp::expr(const Value& e) {
+  const rt::EnumValue* n = exprNode(e);
+  // A tree with a missing or foreign node (what a resumed parse leaves) is an error, not a crash.
+  if (!n) raiseError(ErrorK::ECustom, Value("Invalid expression " + e.toString()));
+  if (maxSteps > 0 && ++steps_ > maxSteps) raiseError(ErrorK::ECustom, Value("Step limit"));
+  NestGuard guard(nesting_, stackLimit_, 1 << 20);
+  return evalNode(*n);
+}
+
+Value Interp::evalNode(const rt::EnumValue& n) {
+  const std::vector<Value>& p = n.params;
+  switch (E(n.index)) {
+    case E::EConst: return arg(p[0], 0);
+    case E::EIdent: return resolve(p[0]);
+    case E::EVar: {
+      Value init = p[2].isNull() ? Value() : val(p[2]);
+      declare(p[0].toString(), std::move(init));
+      return Value();
+    }
+    case E::EParent: return expr(p[0]);
+    case E::EBlock: {
+      size_t old = declared.size();
+      Value last;
+      if (p[0].isArray())
+        for (const Value& s : p[0].asArray()->items) {
+          last = expr(s);
+          if (signal_ >= 0) return last;
+        }
+      restore(old);
+      return last;
+    }
+    case E::EField: return get(val(p[0]), p[1].toString());
+    case E::EBinop: {
+      Value f = binops->get(p[0]);
+      if (f.isFunction()) {
+        rt::Function& fn = *f.asFunction();
+        if (typeid(fn) == typeid(Binop) && *static_cast<Binop&>(fn).owner == this) {
+          auto* b = static_cast<Binop*>(&fn);
+          if (b->code == OCompound) return evalAssignOp(b->op, b->fop, p[1], p[2]);
+          return binop(b->code, p[1], p[2]);
+        }
+        Value args[] = {p[1], p[2]};
+        return f.asFunction()->call(rt::Args(args, 2));
+      }
+      raiseError(ErrorK::EInvalidOp, p[0]);
+    }
+    case E::EUnop: {
+      const std::string& op = p[0].asString();
+      if (op == "!") return Value(!isTrue(val(p[2])));
+      if (op == "-") return Value(0.0 - toFloat(val(p[2])));  // null gives 0, not -0
+      if (op == "++") return increment(p[2], p[1].toBool(), 1);
+      if (op == "--") return increment(p[2], p[1].toBool(), -1);
+      if (op == "~") return Value(~toInt(val(p[2])));
+      raiseError(ErrorK::EInvalidOp, p[0]);
+    }
+    case E::ECall: {
+      // Arguments of the usual few live on the stack.
+      Value small[4];
+      std::vector<Value> many;
+      size_t count = p[1].isArray() ? p[1].asArray()->size() : 0;
+      if (count > 4) many.resize(count);
+      Value* slots = count > 4 ? many.data() : small;
+      for (size_t i = 0; i < count; ++i) slots[i] = val(p[1].asArray()->items[i]);
+      rt::Args args(slots, count);
+      if (const rt::EnumValue* c = exprNode(p[0]); c && c->index == int32_t(E::EField)) {
+        Value o = val(c->params[0]);
+        std::string f = c->params[1].toString();
+        if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
+        return fcall(o, f, args);
+      }
+      Value f = val(p[0]);
+      return call(Value(), f, args);
+    }
+    case E::EIf:
+      if (isTrue(val(p[0]))) return expr(p[1]);
+      return p[2].isNull() ? Value() : expr(p[2]);
+    case E::EWhile: whileLoop(p[0], p[1]); return Value();
+    case E::EFor: forLoop(p[0].toString(), p[1], p[2]); return Value();
+    case E::EBreak: signal_ = int32_t(StopK::SBreak); return Value();
+    case E::EContinue: signal_ = int32_t(StopK::SContinue); return Value();
+    case E::EFunction: return makeFunction(n);
+    case E::EReturn:
+      returnValue = p[0].isNull() ? Value() : val(p[0]);
+      signal_ = int32_t(StopK::SReturn);
+      return Value();
+    case E::EArray: {
+      Value a = val(p[0]);
+      Value i = val(p[1]);
+      if (isMap(a)) return getMapValue(a, i);
+      return readIndex(a, i);
+    }
+    case E::EArrayDecl: return arrayDecl(n);
+    case E::ENew: {
+      std::vector<Value> args;
+      if (p[1].isArray())
+        for (const Value& a : p[1].asArray()->items) args.push_back(val(a));
+      return cnew(p[0].toString(), rt::Args(args));
+    }
+    case E::EThrow: raise(val(p[0]));
+    case E::ETry: return tryCatch(n);
+    case E::EObject: {
+      Value o(rt::make<rt::Record>());
+      if (p[0].isArray())
+        for (const Value& f : p[0].asArray()->items) set(o, f.get("name").toString(), val(f.get("e")));
+      return o;
+    }
+    case E::ETernary: return isTrue(val(p[0])) ? expr(p[1]) : expr(p[2]);
+    case E::ESwitch: {
+      Value subject = val(p[0]);
+      if (p[1].isArray())
+        for (const Value& c : p[1].asArray()->items) {
+          Value values = c.get("values");
+          if (!values.isArray()) continue;
+          for (const Value& v : values.asArray()->items)
+            if (equals(val(v), subject)) return expr(c.get("expr"));
+        }
+      return p[2].isNull() ? Value() : expr(p[2]);
+    }
+    case E::EDoWhile: doWhileLoop(p[0], p[1]); return Value();
+    case E::EMeta: return expr(p[2]);
+    case E::ECheckType: return expr(p[0]);
+  }
+  return Value();
+}
+
+Value Interp::tryCatch(const rt::EnumValue& n) {
+  const std::vector<Value>& p = n.params;
+  size_t old = declared.size();
+  bool oldTry = inTry;
+  inTry = true;
+  Value thrown;
+  try {
+    Value v = expr(p[0]);
+    inTry = oldTry;
+    if (signal_ < 0) restore(old);
+    return v;
+  } catch (const Unwind&) {
+    inTry = oldTry;
+    throw;
+  } catch (const rt::Exception& ex) {
+    thrown = caughtValue(ex);
+  }
+  restore(old);
+  inTry = oldTry;
+  declare(p[1].toString(), thrown);
+  Value v = expr(p[3]);
+  if (signal_ < 0) restore(old);
+  return v;
+}
+
+Value Interp::arrayDecl(const rt::EnumValue& n) {
+  const rt::Value& list = n.params[0];
+  const std::vector<Value> empty;
+  const std::vector<Value>& items = list.isArray() ? list.asArray()->items : empty;
+  auto isPair = [](const Value& e) { return isExpr(e, E::EBinop) && arg(e, 0).toString() == "=>"; };
+  if (!items.empty() && isPair(items[0])) {
+    std::vector<std::pair<Value, Value>> entries;
+    bool ints = true, strs = true, enums = true, objs = true;
+    for (const Value& e : items) {
+      if (!isPair(e)) raise(Value("=> expected"));
+      Value k = val(arg(e, 1));
+      Value v = val(arg(e, 2));
+      ints = ints && k.isInt();
+      strs = strs && k.isString();
+      enums = enums && k.isEnum();
+      objs = objs && (k.isString() || k.isArray() || k.isRecord() || k.isObject() || k.isClass());
+      entries.emplace_back(std::move(k), std::move(v));
+    }
+    rt::Ref<rt::Map> m;
+    if (ints) m = rt::make<rt::IntMap>();
+    else if (strs) m = rt::make<rt::StringMap>();
+    else if (enums) m = rt::make<rt::EnumValueMap>();
+    else if (objs) m = rt::make<rt::ObjectMap>();
+    else raise(Value("Inconsistent key types"));
+    for (auto& [k, v] : entries) m->set(k, v);
+    return Value(m);
+  }
+  auto a = rt::make<rt::Array>();
+  a->items.reserve(items.size());
+  for (const Value& e : items) a->push(val(e));
+  return Value(a);
+}
+
+// Script functions.
+
+ScriptFunction::ScriptFunction(Interp* owner, Value node, Interp::Locals captured)
+    : owner(owner), node(std::move(node)), captured(std::move(captured)) {
+  const Value& args = arg(this->node, 0);
+  if (args.isArray())
+    for (const Value& a : args.asArray()->items) {
+      names.push_back(a.get("name").toString());
+      bool o = a.get("opt").isBool() && a.get("opt").asBool();
+      opt.push_back(o);
+      if (!o) ++mandatory;
+    }
+  body = arg(this->node, 1);
+  const Value& nm = arg(this->node, 2);
+  named = !nm.isNull();
+  if (named) name = nm.toString();
+  owner->functions_.insert(this);
+}
+
+ScriptFunction::~ScriptFunction() {
+  if (owner) owner->functions_.erase(this);
+}
+
+Value ScriptFunction::call(rt::Args args) {
+  if (!owner) raiseError(ErrorK::ECustom, Value("The evaluator is gone"));
+  return owner->callScript(*this, args);
+}
+
+Value Interp::makeFunction(const rt::EnumValue& n) {
+  auto f = rt::make<ScriptFunction>(this, Value(const_cast<rt::EnumValue*>(&n)), duplicate(locals));
+  Value fv(f);
+  if (f->named) {
+    if (depth == 0) {
+      setVar(f->name, fv);
+    } else {
+      declare(f->name, fv);
+      f->captured[f->name] = locals[f->name];
+    }
+  }
+  return fv;
+}
+
+Value Interp::callScript(ScriptFunction& f, rt::Args given) {
+  rt::Ref<ScriptFunction> hold(&f);
+  size_t n = given.size();
+  std::vector<Value> built;
+  rt::Args args = given;
+  if (n != f.names.size()) {
+    if (n < f.mandatory) {
+      std::string msg = "Invalid number of parameters. Got " + std::to_string(n) + ", required " + std::to_string(f.mandatory);
+      if (f.named) msg += " for function '" + f.name + "'";
+      raiseError(ErrorK::ECustom, Value(msg));
+    }
+    size_t extra = n - f.mandatory;
+    size_t pos = 0;
+    for (size_t i = 0; i < f.names.size(); ++i) {
+      if (!f.opt[i]) {
+        built.push_back(pos < n ? given[pos++] : Value());
+      } else if (extra > 0) {
+        built.push_back(pos < n ? given[pos++] : Value());
+        --extra;
+      } else {
+        built.push_back(Value());
+      }
+    }
+    args = rt::Args(built);
+  }
+  if (depth >= maxDepth) raiseError(ErrorK::ECustom, Value("Stack overflow"));
+  Locals oldLocals = std::move(locals);
+  int32_t oldDepth = depth;
+  ++depth;
+  locals = duplicate(f.captured);
+  for (size_t i = 0; i < f.names.size(); ++i) locals[f.names[i]] = rt::make<VariableCell>(args[i]);
+  size_t old = declared.size();
+  Value v;
+  if (inTry) {
+    try {
+      v = exprReturn(f.body);
+    } catch (...) {
+      locals = std::move(oldLocals);
+      depth = oldDepth;
+      throw;
+    }
+  } else {
+    v = exprReturn(f.body);
+  }
+  restore(old);
+  locals = std::move(oldLocals);
+  depth = oldDepth;
+  return v;
+}
+
+}  // namespace tidescript
+
+namespace tidescript {
+
+namespace {
+std::vector<Value> itemsOf(const Value& v) { return v.isArray() ? v.asArray()->items : std::vector<Value>(); }
+Value localsValue(const Interp::Locals& l) {
+  auto m = rt::make<rt::StringMap>();
+  for (const auto& [k, cell] : l) m->set(Value(k), cell ? Value(cell) : Value());
+  return Value(m);
+}
+}  // namespace
+
+RT_REFLECT(Interp, "tidescript.Interp") {
+  using I = Interp;
+  c.property("variables", [](I& i) { return i.variables; },
+             [](I& i, rt::Ref<rt::StringMap> m) { i.variables = m ? m : rt::make<rt::StringMap>(); })
+      .readonly("locals", [](I& i) { return localsValue(i.locals); })
+      .property("binops", [](I& i) { return i.binops; },
+                [](I& i, rt::Ref<rt::StringMap> m) { i.binops = m ? m : rt::make<rt::StringMap>(); })
+      .field("depth", &I::depth)
+      .field("inTry", &I::inTry)
+      .readonly("declared", [](I& i) {
+        std::vector<Value> out;
+        for (const auto& d : i.declared) out.push_back(rt::record({{"n", Value(d.n)}, {"old", d.old ? Value(d.old) : Value()}}));
+        return listOf(std::move(out));
+      })
+      .field("returnValue", &I::returnValue)
+      .field("maxDepth", &I::maxDepth)
+      .field("maxSteps", &I::maxSteps)
+      .method("execute", [](I& i, Value e) { return i.execute(e); })
+      .method("exprReturn", [](I& i, Value e) { return i.exprReturn(e); })
+      .method("expr", [](I& i, Value e) { return i.evaluate(e); })
+      .method("resetVariables", &I::resetVariables)
+      .method("posInfos", &I::posInfos)
+      .method("initOps", &I::initOps)
+      .method("setVar", [](I& i, std::string n, Value v) { i.setVar(n, v); })
+      .method("resolve", [](I& i, std::string n) { return i.resolve(n); })
+      .method("restore", [](I& i, int32_t old) { i.restore(size_t(std::max(0, old))); })
+      .method("assign", [](I& i, Value a, Value b) { return i.assign(a, b); })
+      .method("assignOp", [](I& i, std::string op, Value f) { i.assignOp(op, f); })
+      .method("evalAssignOp", [](I& i, std::string op, Value f, Value a, Value b) { return i.evalAssignOp(op, f, a, b); })
+      .method("increment", [](I& i, Value e, bool prefix, int32_t delta) { return i.increment(e, prefix, delta); })
+      .method("get", [](I& i, Value o, std::string f) { return i.get(o, f); })
+      .method("set", [](I& i, Value o, std::string f, Value v) { return i.set(o, f, v); })
+      .method("call", [](I& i, Value o, Value f, Value args) {
+        std::vector<Value> a = itemsOf(args);
+        return i.call(o, f, rt::Args(a));
+      })
+      .method("fcall", [](I& i, Value o, std::string f, Value args) {
+        std::vector<Value> a = itemsOf(args);
+        return i.fcall(o, f, rt::Args(a));
+      })
+      .method("cnew", [](I& i, std::string cl, Value args) {
+        std::vector<Value> a = itemsOf(args);
+        return i.cnew(cl, rt::Args(a));
+      })
+      .staticMethod("isMap", [](Value v) { return Interp::isMap(v); })
+      .method("getMapValue", [](I&, Value m, Value k) { return Interp::getMapValue(m, k); })
+      .method("setMapValue", [](I&, Value m, Value k, Value v) { Interp::setMapValue(m, k, v); })
+      .method("error", [](I& i, Value e, std::optional<bool> r) { i.error(e, r.value_or(false)); })
+      .method("rethrow", [](I& i, Value e) { i.rethrow(e); })
+      .method("whileLoop", [](I& i, Value c, Value b) { i.whileLoop(c, b); })
+      .method("doWhileLoop", [](I& i, Value c, Value b) { i.doWhileLoop(c, b); })
+      .method("forLoop", [](I& i, std::string n, Value it, Value b) { i.forLoop(n, it, b); })
+      .method("makeIterator", [](I& i, Value v) { return i.makeIterator(v); })
+      .constructor<>();
+}
+
+}  // namespace tidescript
