@@ -135,7 +135,7 @@ void PxInputText::update(double elapsed) {
   if (!visible || !exists) return;
   PxUIInput::track(this, background.get(), 0);
   PxUIInput::updated(this);
-  if (PxUIInput::mouseJustPressed()) {
+  if (PxUIInput::mousePressBegan()) {
     pressedOnField_ = PxUIInput::partUnderMouse(this) == 0;
     if (pressedOnField_) set_hasFocus(true);
     else set_hasFocus(false);

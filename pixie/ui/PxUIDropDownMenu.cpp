@@ -200,7 +200,7 @@ void PxUIDropDownMenu::update(double elapsed) {
     highlight->set_visible(onEntry);
     if (onEntry) highlight->set_y(y + HEADER_HEIGHT + 1 + (over - ENTRY - scroll_) * ROW_HEIGHT);
   }
-  if (PxUIInput::mouseJustPressed() && open_ && over < 0) set_dropped(false);  // a press elsewhere closes it
+  if (PxUIInput::mousePressBegan() && open_ && over < 0) set_dropped(false);  // a press elsewhere closes it
   const int32_t clicked = PxUIInput::clickedPart(this, pressed_);
   if (clicked == HEADER) set_dropped(!open_);
   else if (clicked >= ENTRY && open_) choose(clicked - ENTRY);

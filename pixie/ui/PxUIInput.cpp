@@ -23,6 +23,7 @@ RT_STATIC_REFLECT(PxUIInput, "pixie.ui.PxUIInput") {
   c.staticMethod("font", &PxUIInput::font)
       .staticMethod("beginStep", &PxUIInput::beginStep)
       .staticMethod("reset", &PxUIInput::reset)
+      .staticMethod("mousePressBegan", &PxUIInput::mousePressBegan)
       .staticMethod("mouseJustPressed", &PxUIInput::mouseJustPressed)
       .staticMethod("mouseJustReleased", &PxUIInput::mouseJustReleased)
       .staticMethod("mousePressed", &PxUIInput::mousePressed)
@@ -36,6 +37,7 @@ std::vector<PxUIInput::Area> PxUIInput::areas_, PxUIInput::lastAreas_;
 const rt::Object* PxUIInput::topOwner_ = nullptr;
 int32_t PxUIInput::topPart_ = -1;
 uint64_t PxUIInput::step_ = 0, PxUIInput::resolvedStep_ = ~uint64_t(0);
+bool PxUIInput::wasPressed_ = false;
 PxInputText* PxUIInput::focus_ = nullptr;
 uint64_t PxUIInput::focusUpdatedStep_ = 0;
 const void* PxUIInput::hookedSignals_ = nullptr;
@@ -115,6 +117,7 @@ void PxUIInput::track(const rt::Object* owner, PxSprite* area, int32_t part) {
 
 void PxUIInput::beginStep() {
   ++step_;
+  wasPressed_ = mousePressed();  // the input managers have not run yet
   lastAreas_.swap(areas_);
   areas_.clear();
   if (focus_ && focusUpdatedStep_ + 1 < step_) setFocus(nullptr);
@@ -167,6 +170,8 @@ namespace {
 PxMouseButton* left() { return PxG::mouse ? PxMouseButton::getByID(PxMouseButton::LEFT) : nullptr; }
 }  // namespace
 
+bool PxUIInput::mousePressBegan() { return mouseJustPressed() || (mouseJustReleased() && !wasPressed_); }
+
 bool PxUIInput::mouseJustPressed() {
   PxMouseButton* b = left();
   return b && PxG::mouse->enabled && b->get_justPressed();
@@ -181,7 +186,7 @@ bool PxUIInput::mousePressed() {
 }
 int32_t PxUIInput::clickedPart(const rt::Object* owner, int32_t& pressed) {
   const int32_t part = partUnderMouse(owner);
-  if (mouseJustPressed()) pressed = part;
+  if (mousePressBegan()) pressed = part;
   if (!mouseJustReleased()) return -1;
   const int32_t began = pressed;
   pressed = -1;

@@ -57,7 +57,10 @@ class PxUIInput {
   static int32_t partUnderMouse(const rt::Object* owner);
   // Another widget's area is the top-most under the pointer.
   static bool shielded(const rt::Object* owner);
-  // Left mouse button states (false without a mouse).
+  // Left mouse button states (false without a mouse). A press and release
+  // that come between two updates show as a release only; `mousePressBegan`
+  // counts them as a press in that update too.
+  static bool mousePressBegan();
   static bool mouseJustPressed();
   static bool mouseJustReleased();
   static bool mousePressed();
@@ -97,6 +100,7 @@ class PxUIInput {
   static const rt::Object* topOwner_;
   static int32_t topPart_;
   static uint64_t step_, resolvedStep_;
+  static bool wasPressed_;  // the left button as the last update saw it
   static PxInputText* focus_;
   static uint64_t focusUpdatedStep_;
   static const void* hookedSignals_;

@@ -63,8 +63,9 @@ double PxUISlider::get_relativePos() const {
 }
 
 void PxUISlider::showValue(double v) {
-  if (v == shown_ || !handle) return;
+  if ((v == shown_ && decimals == shownDecimals_) || !handle) return;
   shown_ = v;
+  shownDecimals_ = decimals;
   const double rel = maxValue == minValue ? 0 : std::clamp((v - minValue) / (maxValue - minValue), 0.0, 1.0);
   const double hx = x + rel * (width_ - handle->get_width());
   handle->set_x(hx);
@@ -104,7 +105,7 @@ void PxUISlider::update(double elapsed) {
   if (!visible || !exists) return;
   PxUIInput::track(this, body.get(), TRACK);
   PxUIInput::track(this, handle.get(), HANDLE);
-  if (PxUIInput::mouseJustPressed() && PxUIInput::partUnderMouse(this) >= 0) dragging_ = true;
+  if (PxUIInput::mousePressBegan() && PxUIInput::partUnderMouse(this) >= 0) dragging_ = true;
   if (dragging_ && !PxUIInput::mousePressed()) dragging_ = false;
   if (dragging_ && PxG::mouse) {
     rt::Ref<rt::Array> cams = body->get_cameras();

@@ -59,6 +59,7 @@ class PxUISlider : public PxSpriteGroup {
   int32_t width_, height_;
   bool dragging_ = false;
   double shown_ = -1;
+  int32_t shownDecimals_ = -1;
   const rt::PropertyInfo* prop_ = nullptr;
   void readField();
   void writeField(double v);
