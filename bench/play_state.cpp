@@ -29,6 +29,7 @@
 #include <new>
 #include <string>
 
+#include "CountAllocations.h"
 #include "ShippedCharts.h"
 #include "pixie/PxG.h"
 #include "pixie/PxCamera.h"
@@ -48,37 +49,6 @@
 #include "source/backend/Song.h"
 #include "source/states/PlayState.h"
 
-namespace {
-
-std::atomic<uint64_t> gAllocations{0};
-
-// Out of line, so the compiler does not pair an inlined free with the
-// replaced operator new below and warn of a mismatch.
-[[gnu::noinline]] void release(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, size_t) noexcept { release(p); }
-void operator delete[](void* p, size_t) noexcept { release(p); }
-void* operator new(size_t n, std::align_val_t a) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const size_t al = size_t(a);
-  if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, size_t, std::align_val_t) noexcept { release(p); }
 
 namespace {
 
@@ -197,9 +167,9 @@ void frames(benchmark::State& state, bool bot) {
       state.ResumeTiming();
     }
     const int32_t judged = s.play()->songHits + s.play()->songMisses + s.play()->combo;
-    const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
     s.frame();
-    const uint64_t made = gAllocations.load(std::memory_order_relaxed) - before;
+    const uint64_t made = pxbench::allocations.load(std::memory_order_relaxed) - before;
     state.PauseTiming();
     glFinish();
     allocs += made;
