@@ -14,6 +14,7 @@
 #include "keel/Application.h"
 #include "keel/Image.h"
 #include "pixie/PxGame.h"
+#include "pixie/input/mouse/PxMouse.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "runtime/Runtime.h"
@@ -46,14 +47,15 @@ int main(int argc, char** argv) {
   if (frames < 0) return app->exec();
   for (int i = 0; i < frames && app->step(); ++i) {
     clock += 17;
-    if (i == 1 && open)
-      if (auto* g = PxG::get_state() ? PxG::get_state()->as<gallery::WidgetGallery>() : nullptr) {
-        g->menu->set_dropped(true);
-        g->menu->set_scroll(20);
-        g->field->set_text("h\xC3\xA9llo");
-        g->stepper->set_value(7.5);
-        g->underList->set_checked(true);
-      }
+    if (i == 1 && !shot.empty() && PxG::mouse) PxG::mouse->set_visible(false);  // the picture shows no cursor
+    auto* g = PxG::get_state() ? PxG::get_state()->as<gallery::WidgetGallery>() : nullptr;
+    if (i == 1 && open && g) {
+      g->menu->set_dropped(true);
+      g->menu->set_scroll(20);
+      g->field->set_text("Typed text");
+      g->stepper->set_value(7.5);
+      g->underList->set_checked(true);
+    }
   }
   if (!shot.empty()) {
     rt::Ref<keel::Image> image = stage->capture();

@@ -4,11 +4,16 @@
 // value rules (stepper clamping and typed text, drop-down labels, focus).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "keel/Clipboard.h"
+#include "keel/Image.h"
+#include "pixie/PxCamera.h"
+#include "pixie/input/mouse/PxMouse.h"
 #include "pixie/PxG.h"
 #include "pixie/ui/PxInputText.h"
 #include "pixie/ui/PxUI.h"
@@ -24,6 +29,7 @@
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "support/TestGame.h"
+#include "support/WindowFrames.h"
 
 using namespace pixie;
 
@@ -69,6 +75,13 @@ struct Widgets : ::testing::Test {
                                  &clock);
     screen = dynamic_cast<Listening*>(game->_state.get());
     heard.clear();
+  }
+  // Runs frames of the game (its clock moved 20 ms each).
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      clock += 20;
+      game->onEnterFrame(nullptr);
+    }
   }
   void TearDown() override {
     PxUIInput::reset();
@@ -310,6 +323,43 @@ TEST_F(Widgets, EveryWidgetIsReachableByName) {
   rt::Value made(PxUINumericStepper::staticClass().create({}));
   rt::reflect::setProperty(made, "value", rt::Value(5000.0));
   EXPECT_EQ(rt::reflect::getProperty(made, "value").toFloat(), 999);
+}
+
+// Labels at size 8 in the kit's pixel font, read back and reduced to ink and
+// paper, match the reviewed crop in ui/labels8.png pixel for pixel. After a
+// reviewed change of the look, PX_UPDATE_GOLDEN=1 writes the crop anew.
+TEST_F(Widgets, SizeEightLabelsMatchTheReviewedCrop) {
+  if (!prism::Lib::hasDisplay()) GTEST_SKIP() << "needs a display";
+  PxG::camera->bgColor = int32_t(0xFFF0F0F0);
+  PxG::mouse->set_visible(false);  // the engine's cursor is no part of the crop
+  auto box = rt::make<PxUICheckBox>(4, 4, rt::Value(), rt::Value(), "Check box label", 150);
+  auto field = rt::make<PxUIInputText>(4, 20, 150, "Typed text 0123456789");
+  auto menu = rt::make<PxUIDropDownMenu>(4, 38, PxUIDropDownMenu::makeStrIdLabelArray({"Entry 7: ABC xyz"}));
+  auto stepper = rt::make<PxUINumericStepper>(4, 60, 0.5, 12.5, 0, 100, 1);
+  for (PxSprite* w : std::initializer_list<PxSprite*>{box.get(), field.get(), menu.get(), stepper.get()}) screen->add(w);
+  frames(3);
+  rt::Ref<keel::Image> shot = prism::Lib::current()->stage()->capture();
+  ASSERT_TRUE(shot);
+  constexpr int W = 160, H = 76;
+  auto crop = rt::make<keel::Image>(W, H);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const uint32_t p = shot->pixels[size_t(y) * size_t(shot->width) + size_t(x)];
+      const int sum = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+      crop->pixels[size_t(y) * W + size_t(x)] = sum < 384 ? 0xFF000000 : 0xFFFFFFFF;
+    }
+  const std::string golden = std::string(PX_SOURCE_DIR) + "/tests/pixie/ui/labels8.png";
+  if (std::getenv("PX_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(crop->savePNG(golden));
+  }
+  crop->savePNG(pxtest::WindowFrames::screensDir() + "labels8.png");  // for a look when it differs
+  rt::Ref<keel::Image> want = keel::Image::fromFile(golden);
+  ASSERT_TRUE(want) << "no reviewed crop at " << golden;
+  ASSERT_EQ(want->width, W);
+  ASSERT_EQ(want->height, H);
+  int differ = 0;
+  for (size_t i = 0; i < crop->pixels.size(); ++i) differ += (crop->pixels[i] & 0xFFFFFF) != (want->pixels[i] & 0xFFFFFF);
+  EXPECT_EQ(differ, 0) << "pixels differ from the reviewed crop; this run's is in the build's screens folder";
 }
 
 }  // namespace
