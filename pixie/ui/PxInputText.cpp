@@ -1,6 +1,7 @@
 #include "pixie/ui/PxInputText.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "keel/Clipboard.h"
 #include "pixie/ui/PxUIInput.h"
@@ -140,9 +141,10 @@ void PxInputText::update(double elapsed) {
     if (pressedOnField_) set_hasFocus(true);
     else set_hasFocus(false);
   }
-  if (get_hasFocus() && caret) {
-    blink_ += elapsed;
-    caret->set_visible(std::fmod(blink_, 1.0) < 0.6);
+  if (caret) {
+    // Shown again with its page, the caret follows the focus, not the page.
+    blink_ = get_hasFocus() ? blink_ + elapsed : 0;
+    caret->set_visible(get_hasFocus() && std::fmod(blink_, 1.0) < 0.6);
   }
 }
 

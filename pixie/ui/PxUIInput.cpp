@@ -33,7 +33,8 @@ RT_STATIC_REFLECT(PxUIInput, "pixie.ui.PxUIInput") {
 
 const char* const PxUIInput::FONT_FILE = "/usr/share/fonts/truetype/misaki/misaki_gothic_2nd.ttf";
 
-std::vector<PxUIInput::Area> PxUIInput::areas_, PxUIInput::lastAreas_;
+std::vector<PxUIInput::Area>& PxUIInput::areas_ = *new std::vector<PxUIInput::Area>;
+std::vector<PxUIInput::Area>& PxUIInput::lastAreas_ = *new std::vector<PxUIInput::Area>;
 const rt::Object* PxUIInput::topOwner_ = nullptr;
 int32_t PxUIInput::topPart_ = -1;
 uint64_t PxUIInput::step_ = 0, PxUIInput::resolvedStep_ = ~uint64_t(0);
@@ -112,6 +113,9 @@ void PxUIInput::track(const rt::Object* owner, PxSprite* area, int32_t part) {
   if (!owner || !area) return;
   hook();
   if (areas_.capacity() == 0) areas_.reserve(256);
+  // Steps begin on the engine's pre-update signal; should it not run, the
+  // list must not grow without end.
+  if (areas_.size() >= 8192) areas_.clear();
   areas_.push_back({owner, rt::Ref<PxSprite>(area), part});
 }
 

@@ -96,7 +96,9 @@ class PxUIInput {
   static void onKey(prism::Event* e);
   static void onText(prism::Event* e);
 
-  static std::vector<Area> areas_, lastAreas_;
+  // Never destroyed: sprites must not go during the program's exit, after the engine's pools.
+  static std::vector<Area>& areas_;
+  static std::vector<Area>& lastAreas_;
   static const rt::Object* topOwner_;
   static int32_t topPart_;
   static uint64_t step_, resolvedStep_;

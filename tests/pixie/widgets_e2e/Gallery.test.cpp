@@ -16,6 +16,7 @@
 
 #include "demos/WidgetGallery.h"
 #include "keel/Clipboard.h"
+#include "keel/Window.h"
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/PxSubState.h"
@@ -254,8 +255,8 @@ TEST_F(Gallery, AnEntryDeepInTheWheeledListIsChosenAndShieldsTheBoxUnderIt) {
   EXPECT_FALSE(box.get_checked()) << "the click went through the list";
   EXPECT_TRUE(linesOf("callback underList").empty());
   EXPECT_EQ(linesOf("event click_dropdown"), (std::vector<std::string>{"event click_dropdown 30 from PxUIDropDownMenu"}));
-  // With the list closed the box takes the click.
-  click(int(box.x) + 5, int(box.y) + 5);
+  // With the list closed the box takes the click, on its label too.
+  click(ex, ey);
   ASSERT_TRUE(stepUntil([&] { return box.get_checked(); }));
   click(int(box.x) + 5, int(box.y) + 5);
   ASSERT_TRUE(stepUntil([&] { return !box.get_checked(); }));
@@ -286,12 +287,14 @@ TEST_F(Gallery, TheEnterThatEndsTypingIsJustPressedInThatUpdate) {
   selectTab(0);
   auto& plain = *g().plain;
   focus(plain);
+  EXPECT_TRUE(stage->window()->get_textInput());
   typeInto(plain, "x", plain.get_text().empty() ? "x" : plain.get_text() + "x");
   // Held until an update has seen it: a press and release between two updates is never "just pressed".
   xdo("keydown Return");
   ASSERT_TRUE(stepUntil([] { return g().enterAfterTyping; })) << "no update saw Enter just pressed after typing";
   xdo("keyup Return");
   EXPECT_FALSE(plain.get_hasFocus());
+  EXPECT_FALSE(stage->window()->get_textInput()) << "text input stays on without a focused field";
   EXPECT_FALSE(linesOf("callback plain").empty());
   EXPECT_EQ(linesOf("callback plain").back().substr(linesOf("callback plain").back().size() - 5), "enter");
 }
