@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -40,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   field->set_hasFocus(true);
   size_t i = 0;
   auto chunk = [&](size_t most) {
-    const size_t n = i < size ? std::min<size_t>(data[i++] % (most + 1), size - i) : 0;
+    if (i >= size) return std::string();
+    const size_t wanted = data[i++] % (most + 1);
+    const size_t n = std::min(wanted, size - i);
     std::string s(reinterpret_cast<const char*>(data + i), n);
     i += n;
     return s;
