@@ -32,7 +32,7 @@ using gallery::WidgetGallery;
 
 namespace {
 
-class Gallery : public ::testing::Test {
+class WidgetKitGallery : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     stage = pxtest::openPrivateWindow("pixie widget gallery", WidgetGallery::WIDTH, WidgetGallery::HEIGHT, false, wid,
@@ -128,7 +128,7 @@ int white(const rt::Ref<keel::Image>& img, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-TEST_F(Gallery, TheSecondTabShowsOnlyItsPage) {
+TEST_F(WidgetKitGallery, TheSecondTabShowsOnlyItsPage) {
   pxtest::WindowFrames frames(pxtest::WindowFrames::screensDir() + "widgets-");
   selectTab(1);
   step();
@@ -144,7 +144,7 @@ TEST_F(Gallery, TheSecondTabShowsOnlyItsPage) {
   EXPECT_GT(white(frames.shots.back(), 100, 52, 190, 62), 500) << "the first page did not come back";
 }
 
-TEST_F(Gallery, TypingBackspaceAndPasteEachRaiseOneChange) {
+TEST_F(WidgetKitGallery, TypingBackspaceAndPasteEachRaiseOneChange) {
   selectTab(0);
   auto& field = *g().field;
   focus(field);
@@ -172,7 +172,7 @@ TEST_F(Gallery, TypingBackspaceAndPasteEachRaiseOneChange) {
   EXPECT_EQ(field.get_text(), "h\xC3\xA9llo \xC3\xB1");
 }
 
-TEST_F(Gallery, TheClipboardIsSharedWithOtherPrograms) {
+TEST_F(WidgetKitGallery, TheClipboardIsSharedWithOtherPrograms) {
   if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xclip";
   selectTab(0);
   auto& field = *g().field;
@@ -199,7 +199,7 @@ TEST_F(Gallery, TheClipboardIsSharedWithOtherPrograms) {
   keel::Clipboard::set_text("");
 }
 
-TEST_F(Gallery, TheStepperClampsClicksAndTypedNumbers) {
+TEST_F(WidgetKitGallery, TheStepperClampsClicksAndTypedNumbers) {
   selectTab(0);
   auto& s = *g().stepper;
   ASSERT_DOUBLE_EQ(s.get_value(), 0);
@@ -229,7 +229,7 @@ TEST_F(Gallery, TheStepperClampsClicksAndTypedNumbers) {
   EXPECT_EQ(linesOf("event change_numeric_stepper").back(), "event change_numeric_stepper 10 from PxUINumericStepper");
 }
 
-TEST_F(Gallery, AnEntryDeepInTheWheeledListIsChosenAndShieldsTheBoxUnderIt) {
+TEST_F(WidgetKitGallery, AnEntryDeepInTheWheeledListIsChosenAndShieldsTheBoxUnderIt) {
   auto& menu = *g().menu;
   auto& box = *g().underList;
   ASSERT_FALSE(box.get_checked());
@@ -262,7 +262,7 @@ TEST_F(Gallery, AnEntryDeepInTheWheeledListIsChosenAndShieldsTheBoxUnderIt) {
   ASSERT_TRUE(stepUntil([&] { return !box.get_checked(); }));
 }
 
-TEST_F(Gallery, ADragWritesTheFieldAndACodeChangeMovesTheHandleSilently) {
+TEST_F(WidgetKitGallery, ADragWritesTheFieldAndACodeChangeMovesTheHandleSilently) {
   auto& s = *g().slider;
   g().level = 0.25;
   step();
@@ -283,7 +283,7 @@ TEST_F(Gallery, ADragWritesTheFieldAndACodeChangeMovesTheHandleSilently) {
   EXPECT_TRUE(g().lines.empty());
 }
 
-TEST_F(Gallery, TheEnterThatEndsTypingIsJustPressedInThatUpdate) {
+TEST_F(WidgetKitGallery, TheEnterThatEndsTypingIsJustPressedInThatUpdate) {
   selectTab(0);
   auto& plain = *g().plain;
   focus(plain);
@@ -299,7 +299,7 @@ TEST_F(Gallery, TheEnterThatEndsTypingIsJustPressedInThatUpdate) {
   EXPECT_EQ(linesOf("callback plain").back().substr(linesOf("callback plain").back().size() - 5), "enter");
 }
 
-TEST_F(Gallery, WidgetsAreInertUnderASubstate) {
+TEST_F(WidgetKitGallery, WidgetsAreInertUnderASubstate) {
   selectTab(0);
   auto& field = *g().field;
   auto& box = *g().underList;
