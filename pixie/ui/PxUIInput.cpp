@@ -144,7 +144,7 @@ void PxUIInput::resolve() {
   if (!PxG::mouse) return;
   for (size_t i = lastAreas_.size(); i-- > 0;) {
     PxSprite* s = lastAreas_[i].sprite.get();
-    if (!s->exists || !s->visible) continue;
+    if (!s->exists || !s->visible || !s->_point || !s->scrollFactor) continue;
     rt::Ref<rt::Array> cams = s->get_cameras();
     if (!cams) continue;
     for (const rt::Value& v : cams->items) {

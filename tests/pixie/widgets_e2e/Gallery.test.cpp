@@ -89,13 +89,27 @@ class WidgetKitGallery : public ::testing::Test {
       if (l == line) return true;
     return false;
   }
-  // Types into a field that has the focus, and waits for its text. xdotool
-  // types in the background while the frames run: a character outside the
-  // keyboard map is typed through a key it maps for a moment, which the game
-  // must read before xdotool maps it back.
+  // Types into a field that has the focus, a character at a time, and waits
+  // for each to arrive. xdotool types in the background while the frames
+  // run: a character outside the keyboard map goes through a key it maps
+  // for a moment, which the game must read before xdotool maps it back; a
+  // character lost so is typed once more.
   static void typeInto(PxInputText& field, const std::string& text, const std::string& expected) {
-    ASSERT_EQ(std::system(("xdotool type --delay 120 '" + text + "' >/dev/null 2>&1 &").c_str()), 0);
-    ASSERT_TRUE(stepUntil([&] { return field.get_text() == expected; })) << "the field holds \"" << field.get_text() << "\"";
+    std::string want = field.get_text();
+    for (size_t i = 0; i < text.size();) {
+      size_t n = 1;
+      while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+      const std::string ch = text.substr(i, n);
+      want += ch;
+      bool arrived = false;
+      for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
+        ASSERT_EQ(std::system(("xdotool type '" + ch + "' >/dev/null 2>&1 &").c_str()), 0);
+        arrived = stepUntil([&] { return field.get_text() == want; }, 2);
+      }
+      ASSERT_TRUE(arrived) << "the field holds \"" << field.get_text() << "\", not \"" << want << "\"";
+      i += n;
+    }
+    ASSERT_EQ(field.get_text(), expected);
   }
   static void focus(PxInputText& field) {
     click(int(field.x) + 20, int(field.y) + 5);
