@@ -103,8 +103,10 @@ class WidgetKitGallery : public ::testing::Test {
       want += ch;
       bool arrived = false;
       for (int attempt = 0; attempt < 3 && !arrived; ++attempt) {
-        ASSERT_EQ(std::system(("xdotool type '" + ch + "' >/dev/null 2>&1 &").c_str()), 0);
-        arrived = stepUntil([&] { return field.get_text() == want; }, 2);
+        // A long delay keeps a mapped key's mapping for a second around its press.
+        const std::string delay = n > 1 ? "1000" : "40";
+        ASSERT_EQ(std::system(("xdotool type --delay " + delay + " '" + ch + "' >/dev/null 2>&1 &").c_str()), 0);
+        arrived = stepUntil([&] { return field.get_text() == want; }, 3);
       }
       ASSERT_TRUE(arrived) << "the field holds \"" << field.get_text() << "\", not \"" << want << "\"";
       i += n;
