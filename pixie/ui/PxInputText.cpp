@@ -64,7 +64,12 @@ PxInputText::PxInputText(double X, double Y, int32_t width, const std::string& t
   set_text(text);
 }
 
-PxInputText::~PxInputText() { PxUIInput::blur(this); }
+PxInputText::~PxInputText() {
+  // The owner of the hook may be going already.
+  onAction = nullptr;
+  callback = nullptr;
+  PxUIInput::blur(this);
+}
 
 void PxInputText::destroy() {
   PxUIInput::blur(this);

@@ -52,9 +52,10 @@ rt::Ref<rt::Function>& textListener() {
   static auto* f = new rt::Ref<rt::Function>;
   return *f;
 }
-prism::Stage*& listenStage() {
-  static prism::Stage* s = nullptr;
-  return s;
+// Held, so that the listeners can be taken off even after the stage shut down.
+rt::Ref<prism::Stage>& listenStage() {
+  static auto* s = new rt::Ref<prism::Stage>;
+  return *s;
 }
 }  // namespace
 
@@ -203,14 +204,14 @@ int32_t PxUIInput::mouseWheel() { return PxG::mouse && PxG::mouse->enabled ? PxG
 
 void PxUIInput::listen(bool on) {
   prism::Stage* stage = PxG::game ? PxG::get_stage() : nullptr;
-  if (listenStage() && (!on || listenStage() != stage)) {
+  if (listenStage() && (!on || listenStage().get() != stage)) {
     listenStage()->removeEventListener(prism::KeyboardEvent::KEY_DOWN, keyListener());
     listenStage()->removeEventListener(prism::TextEvent::TEXT_INPUT, textListener());
     if (keel::Window* w = listenStage()->window()) w->set_textInput(false);
     listenStage() = nullptr;
   }
-  if (!on || !stage || listenStage() == stage) return;
-  listenStage() = stage;
+  if (!on || !stage || listenStage().get() == stage) return;
+  listenStage() = rt::Ref<prism::Stage>(stage);
   if (!keyListener()) keyListener() = prism::EventDispatcher::listenerFor([](prism::Event& e) { onKey(&e); });
   if (!textListener()) textListener() = prism::EventDispatcher::listenerFor([](prism::Event& e) { onText(&e); });
   stage->addEventListener(prism::KeyboardEvent::KEY_DOWN, keyListener());

@@ -34,6 +34,11 @@ PxUINumericStepper::PxUINumericStepper(double X, double Y, double step, double d
   set_value(defaultValue);
 }
 
+// The field may outlive the stepper (a script holding it): its hook must not reach a stepper that is gone.
+PxUINumericStepper::~PxUINumericStepper() {
+  if (text_field) text_field->onAction = nullptr;
+}
+
 void PxUINumericStepper::destroy() {
   if (text_field) text_field->onAction = nullptr;
   callback = nullptr;

@@ -30,6 +30,7 @@ class PxUINumericStepper : public PxSpriteGroup {
 
   explicit PxUINumericStepper(double x = 0, double y = 0, double stepSize = 1, double defaultValue = 0,
                               double min = -999, double max = 999, int32_t decimals = 0);
+  ~PxUINumericStepper() override;
 
   double stepSize = 1;
   int32_t decimals = 0;

@@ -273,6 +273,14 @@ TEST_F(Widgets, OneFieldHasTheFocusAndAFieldNotUpdatedLosesIt) {
   b->set_hasFocus(true);
   b = nullptr;  // a field that goes takes its focus with it
   EXPECT_EQ(PxUIInput::focus(), nullptr);
+  // A stepper's field that outlives its stepper loses the focus without reaching it.
+  auto stepper = rt::make<PxUINumericStepper>();
+  rt::Ref<PxInputText> kept = stepper->text_field;
+  kept->set_hasFocus(true);
+  stepper = nullptr;
+  kept->set_text("5");
+  kept->set_hasFocus(false);
+  EXPECT_EQ(kept->get_text(), "5");
 }
 
 TEST_F(Widgets, DropDownLabelsIdsAndUnknownSelections) {
