@@ -119,7 +119,7 @@ class WidgetGallery : public pixie::PxUIState {
     // Added before the drop-down: its open list lies over both.
     underList = rt::make<PxUICheckBox>(340, 80, rt::Value(), rt::Value(), "Under the list", 120);
     underList->callback = log("underList");
-    underList->button->set_color(int32_t(0xFFFFFFFF));
+    underList->textLabel->set_color(int32_t(0xFFFFFFFF));
     fixed(underList);
     button = rt::make<PxButton>(340, 150, std::string("Button"),
                                 rt::fn([this](rt::Args) -> rt::Value { print("callback button"); return {}; }));

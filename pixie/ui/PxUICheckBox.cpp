@@ -24,8 +24,8 @@ PxUICheckBox::PxUICheckBox(double X, double Y, const rt::Value& boxGraphic, cons
   }
   mark->set_visible(false);
   add(mark);
-  button = PxUIInput::makeLabel(box->get_width() + 3, 1, std::max(labelW, 1), label);
-  add(button);
+  textLabel = PxUIInput::makeLabel(box->get_width() + 3, 1, std::max(labelW, 1), label);
+  add(textLabel);
 }
 
 void PxUICheckBox::destroy() {
@@ -40,7 +40,7 @@ bool PxUICheckBox::set_checked(bool value) {
 }
 
 std::string PxUICheckBox::set_text(const std::string& value) {
-  if (button) button->set_text(value);
+  if (textLabel) textLabel->set_text(value);
   return value;
 }
 
@@ -56,7 +56,7 @@ void PxUICheckBox::update(double elapsed) {
   if (!visible || !exists) return;
   if (mark) mark->set_visible(checked_);
   PxUIInput::track(this, box.get(), 0);
-  PxUIInput::track(this, button.get(), 1);
+  PxUIInput::track(this, textLabel.get(), 1);
   if (PxUIInput::clickedPart(this, pressed_) >= 0) toggle();
 }
 
@@ -73,7 +73,8 @@ RT_REFLECT(PxUICheckBox, "pixie.ui.PxUICheckBox") {
       .field("name", &PxUICheckBox::name)
       .readonlyField("box", &PxUICheckBox::box)
       .readonlyField("mark", &PxUICheckBox::mark)
-      .readonlyField("button", &PxUICheckBox::button)
+      .readonlyField("textLabel", &PxUICheckBox::textLabel)
+      .method("getLabel", [](PxUICheckBox& b) { return rt::Ref<pixie::PxText>(b.getLabel()); })
       .property("checked", &PxUICheckBox::get_checked, &PxUICheckBox::set_checked)
       .property("text", &PxUICheckBox::get_text, &PxUICheckBox::set_text)
       .constructor<double, double, rt::Value, rt::Value, std::string, int32_t, rt::Ref<rt::Array>,

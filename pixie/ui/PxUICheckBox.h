@@ -32,11 +32,12 @@ class PxUICheckBox : public PxSpriteGroup {
   std::string name;
   rt::Ref<PxSprite> box;
   rt::Ref<PxSprite> mark;
-  rt::Ref<PxText> button;  // the label
+  rt::Ref<PxText> textLabel;  // the label
+  PxText* getLabel() const { return textLabel.get(); }
 
   bool get_checked() const { return checked_; }
   bool set_checked(bool value);
-  std::string get_text() const { return button ? button->text : std::string(); }
+  std::string get_text() const { return textLabel ? textLabel->text : std::string(); }
   std::string set_text(const std::string& value);
 
   void update(double elapsed) override;

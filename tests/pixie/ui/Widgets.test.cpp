@@ -318,6 +318,7 @@ TEST_F(Widgets, EveryWidgetIsReachableByName) {
   auto box = rt::make<PxUICheckBox>(0, 0, rt::Value(), rt::Value(), "Label", 80);
   rt::Value v(box);
   EXPECT_EQ(rt::reflect::getProperty(v, "text").toString(), "Label");
+  EXPECT_EQ(rt::reflect::callMethod(v, "getLabel", {}).objectAs<PxText>(), box->textLabel.get());
   rt::reflect::setProperty(v, "checked", rt::Value(true));
   EXPECT_TRUE(box->get_checked());
   for (rt::ClassInfo* info : {&PxUITabMenu::staticClass(), &PxUI::staticClass(), &PxUIInputText::staticClass(),

@@ -260,7 +260,7 @@ TEST_F(WidgetKitGallery, AnEntryDeepInTheWheeledListIsChosenAndShieldsTheBoxUnde
   // Entry 30 now lies over the check box's label.
   rt::Ref<PxText> entry = menu.entryLabel(30);
   ASSERT_TRUE(entry && entry->visible);
-  const int ex = int(box.button->x) + 10, ey = int(entry->y) + 4;
+  const int ex = int(box.textLabel->x) + 10, ey = int(entry->y) + 4;
   ASSERT_GE(ey, int(box.y));
   ASSERT_LT(ey, int(box.y) + 11);
   click(ex, ey);
