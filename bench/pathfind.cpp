@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "CountAllocations.h"
 #include "pixie/PxObject.h"
 #include "pixie/path/PxPath.h"
 #include "runtime/Array.h"
@@ -85,9 +85,9 @@ static void BM_TenThousandFollowersOneFrame(benchmark::State& state) {
   for (auto& o : objects) o->update(1.0 / 60);  // first frames out of the way
   uint64_t allocs = 0, frames = 0;
   for (auto _ : state) {
-    const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
     for (auto& o : objects) o->update(1.0 / 60);
-    allocs += gAllocations.load(std::memory_order_relaxed) - before;
+    allocs += pxbench::allocations.load(std::memory_order_relaxed) - before;
     ++frames;
   }
   state.counters["allocs/frame"] = frames ? double(allocs) / double(frames) : 0;

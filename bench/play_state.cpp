@@ -29,7 +29,7 @@
 #include <new>
 #include <string>
 
-#include "AllocationCounter.h"
+#include "CountAllocations.h"
 #include "ShippedCharts.h"
 #include "pixie/PxG.h"
 #include "pixie/PxCamera.h"
@@ -167,9 +167,9 @@ void frames(benchmark::State& state, bool bot) {
       state.ResumeTiming();
     }
     const int32_t judged = s.play()->songHits + s.play()->songMisses + s.play()->combo;
-    const uint64_t before = gAllocations.load(std::memory_order_relaxed);
+    const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
     s.frame();
-    const uint64_t made = gAllocations.load(std::memory_order_relaxed) - before;
+    const uint64_t made = pxbench::allocations.load(std::memory_order_relaxed) - before;
     state.PauseTiming();
     glFinish();
     allocs += made;

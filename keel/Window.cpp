@@ -24,6 +24,7 @@ RT_REFLECT(Window, "keel.Window") {
       .property("resizable", &Window::get_resizable, &Window::set_resizable)
       .property("frameRate", &Window::get_frameRate, &Window::set_frameRate)
       .readonly("focused", &Window::get_focused)
+      .property("textInput", &Window::get_textInput, &Window::set_textInput)
       .readonly("scale", &Window::get_scale)
       .method("resize", &Window::resize)
       .method("move", &Window::move)
@@ -32,6 +33,15 @@ RT_REFLECT(Window, "keel.Window") {
 }
 
 Window::~Window() { close(); }
+
+bool Window::get_textInput() const { return sdl_ && SDL_IsTextInputActive() == SDL_TRUE; }
+
+bool Window::set_textInput(bool on) {
+  if (!sdl_) return false;
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
+  return on;
+}
 
 bool Window::open(const WindowAttributes& a) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -60,6 +70,8 @@ bool Window::open(const WindowAttributes& a) {
     sdl_ = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, flags);
   }
   if (!sdl_) return false;
+  // SDL starts with text input on; it stays off until a text field wants it.
+  SDL_StopTextInput();
   context_ = SDL_GL_CreateContext(sdl_);
   if (!context_) {
     SDL_DestroyWindow(sdl_);

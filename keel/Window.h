@@ -90,6 +90,11 @@ class Window : public rt::Object {
   bool get_resizable() const { return resizable_; }
   bool set_resizable(bool r);
   bool get_focused() const { return focused_; }
+  // SDL's text input (the "textInput" characters of the keyboard layout and
+  // input method). Off until a text field asks for it, so that typing in a
+  // song raises no input-method popups; on only while a field has the focus.
+  bool get_textInput() const;
+  bool set_textInput(bool on);
   double get_frameRate() const { return frameRate_; }
   double set_frameRate(double f) { return frameRate_ = f > 0 ? f : 60; }
   // Pixel density of the window's display relative to 96 DPI (1 when unknown).

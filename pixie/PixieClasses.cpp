@@ -189,8 +189,18 @@
 #include "pixie/ui/PxBar.h"
 #include "pixie/ui/PxButton.h"
 #include "pixie/ui/PxButtonEvent.h"
+#include "pixie/ui/PxInputText.h"
 #include "pixie/ui/PxTypedButton.h"
+#include "pixie/ui/PxUI.h"
+#include "pixie/ui/PxUICheckBox.h"
+#include "pixie/ui/PxUIDropDownItem.h"
+#include "pixie/ui/PxUIDropDownMenu.h"
+#include "pixie/ui/PxUIInput.h"
+#include "pixie/ui/PxUIInputText.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/ui/PxUISlider.h"
 #include "pixie/ui/PxUIState.h"
+#include "pixie/ui/PxUITabMenu.h"
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxArrayUtil.h"
 #include "pixie/util/PxAxes.h"
@@ -423,8 +433,18 @@ void PixieClasses::registerAll() {
       {"pixie.tweens.motion.QuadPath", &::pixie::QuadPath::staticClass},
       {"pixie.ui.PxBar", &::pixie::PxBar::staticClass},
       {"pixie.ui.PxButton", &::pixie::PxButton::staticClass},
+      {"pixie.ui.PxInputText", &::pixie::PxInputText::staticClass},
       {"pixie.ui.PxTypedButton", &::pixie::PxTypedButton::staticClass},
+      {"pixie.ui.PxUI", &::pixie::PxUI::staticClass},
+      {"pixie.ui.PxUICheckBox", &::pixie::PxUICheckBox::staticClass},
+      {"pixie.ui.PxUIDropDownItem", &::pixie::PxUIDropDownItem::staticClass},
+      {"pixie.ui.PxUIDropDownMenu", &::pixie::PxUIDropDownMenu::staticClass},
+      {"pixie.ui.PxUIInput", &::pixie::PxUIInput::staticClass},
+      {"pixie.ui.PxUIInputText", &::pixie::PxUIInputText::staticClass},
+      {"pixie.ui.PxUINumericStepper", &::pixie::PxUINumericStepper::staticClass},
+      {"pixie.ui.PxUISlider", &::pixie::PxUISlider::staticClass},
       {"pixie.ui.PxUIState", &::pixie::PxUIState::staticClass},
+      {"pixie.ui.PxUITabMenu", &::pixie::PxUITabMenu::staticClass},
       {"pixie.ui._PxButton.PxButtonEvent", &::pixie::PxButtonEvent::staticClass},
       {"pixie.util.LabelValuePair", &::pixie::LabelValuePair::staticClass},
       {"pixie.util.PxArrayUtil", &::pixie::PxArrayUtil::staticClass},

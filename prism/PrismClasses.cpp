@@ -22,6 +22,7 @@
 #include "prism/events/FullScreenEvent.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
+#include "prism/events/TextEvent.h"
 #include "prism/events/TouchEvent.h"
 #include "prism/filters/BitmapFilter.h"
 #include "prism/filters/BlurFilter.h"
@@ -94,6 +95,7 @@ void PrismClasses::registerAll() {
       {"prism.events.IOErrorEvent", &::prism::IOErrorEvent::staticClass},
       {"prism.events.KeyboardEvent", &::prism::KeyboardEvent::staticClass},
       {"prism.events.MouseEvent", &::prism::MouseEvent::staticClass},
+      {"prism.events.TextEvent", &::prism::TextEvent::staticClass},
       {"prism.events.TouchEvent", &::prism::TouchEvent::staticClass},
       {"prism.filters.BitmapFilter", &::prism::BitmapFilter::staticClass},
       {"prism.filters.BitmapFilterShader", &::prism::BitmapFilterShader::staticClass},

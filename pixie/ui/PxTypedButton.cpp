@@ -16,6 +16,8 @@
 #include "pixie/input/touch/PxTouch.h"
 #include "pixie/input/touch/PxTouchManager.h"
 #include "pixie/system/PxAssets.h"
+#include "pixie/ui/PxUIInput.h"
+#include "pixie/ui/PxUIState.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "prism/events/MouseEvent.h"
@@ -81,6 +83,7 @@ void PxTypedButton::setupAnimation(const std::string& animationName, int32_t fra
 void PxTypedButton::update(double elapsed) {
   PxSprite::update(elapsed);
   if (visible) {
+    PxUIInput::track(this, this);
     updateButton();
     if (lastStatus != status) {
       updateStatusAnimation();
@@ -141,6 +144,8 @@ bool PxTypedButton::checkInput(PxPointer* pointer, PxInput* in, PxBasePoint* jus
       return false;
     }
   }
+  // Under a widget that lies over it (an open drop-down list) it takes no pointer.
+  if (pointer == PxG::mouse.get() && PxUIInput::shielded(this)) return false;
   PxPoint world = pointer->getWorldPosition(camera, _point);
   if (overlapsPoint(world, true, camera)) {
     updateStatus(in);
@@ -172,6 +177,7 @@ void PxTypedButton::onUpHandler() {
   if (input) input->release();
   currentInput = nullptr;
   if (onUp) onUp->fire();
+  PxUIState::sendEvent(CLICK_EVENT, rt::Ref<rt::Object>(this));
 }
 
 void PxTypedButton::onOverHandler() {

@@ -11,6 +11,8 @@
 // button's own press state is a four-state input (`input`), read through
 // `justReleased`, `released`, `pressed` and `justPressed` like a key.
 //
+// A click also sends the widget event "click_button" (PxUIState::sendEvent).
+//
 // C++ note: the label may be any sprite; PxButton gives it a text label.
 // The constructor loads the default graphic through this class's own
 // `loadDefaultGraphic`; a subclass that draws itself differently loads its
@@ -42,6 +44,7 @@ class PxTypedButton : public PxSprite {
   static constexpr int32_t NORMAL = 0;
   static constexpr int32_t HIGHLIGHT = 1;
   static constexpr int32_t PRESSED = 2;
+  static constexpr const char* CLICK_EVENT = "click_button";
   // The engine's built-in button image: three 80 × 20 frames, top to bottom.
   static const char* const DEFAULT_GRAPHIC;
 

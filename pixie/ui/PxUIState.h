@@ -4,6 +4,16 @@
 //
 // Widgets send through `sendEvent`, which finds the state to tell: the
 // current state when it is a UI state.
+//
+// The kit's events, each sent after the widget's own callback on a user
+// change (changes made by code send none), with the widget as sender:
+//   "change_input_text"       PxUIInputText, each change of its text (data: the text)
+//   "change_numeric_stepper"  PxUINumericStepper, a new value (data: the value)
+//   "click_check_box"         PxUICheckBox, a toggle (data: checked)
+//   "change_slider"           PxUISlider, a new value while dragged (data: the value)
+//   "click_dropdown"          PxUIDropDownMenu, an entry chosen (data: its id)
+//   "click_tab"               PxUITabMenu, a tab clicked (data: its name)
+//   "click_button"            PxTypedButton (PxButton), a click (no data)
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include "prism/events/FocusEvent.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
+#include "prism/events/TextEvent.h"
 #include "prism/events/TouchEvent.h"
 #include "runtime/ClassBuilder.h"
 
@@ -54,6 +55,7 @@ Stage::Stage(keel::Window* window, int32_t width, int32_t height)
         window_->onTouchStart.add([this](const keel::TouchInfo& t) { handleTouch(0, t); }),
         window_->onTouchMove.add([this](const keel::TouchInfo& t) { handleTouch(1, t); }),
         window_->onTouchEnd.add([this](const keel::TouchInfo& t) { handleTouch(2, t); }),
+        window_->onTextInput.add([this](const std::string& t) { handleText(t); }),
     };
   } else if ((app_ = keel::Application::current())) {
     // No window: the application's update beat still runs the frames.
@@ -81,6 +83,7 @@ Stage::~Stage() {
     window_->onTouchStart.remove(signalIds_[11]);
     window_->onTouchMove.remove(signalIds_[12]);
     window_->onTouchEnd.remove(signalIds_[13]);
+    window_->onTextInput.remove(signalIds_[14]);
     if (!window_->isClosed()) window_->makeCurrent();
   } else if (app_ && keel::Application::current() == app_) {
     app_->onUpdate.remove(updateId_);
@@ -298,6 +301,14 @@ void Stage::handleKey(bool down, const keel::KeyInfo& k) {
                   keyCodeFor(k.sym, k.scancode), keyLocationFor(k.sym), (k.mods & KMOD_CTRL) != 0,
                   (k.mods & KMOD_ALT) != 0, (k.mods & KMOD_SHIFT) != 0);
   e.commandKey = (k.mods & KMOD_GUI) != 0;
+  DisplayObject* target = focus_ && focus_->stage() == this ? focus_.get() : this;
+  target->dispatchEvent(e);
+}
+
+void Stage::handleText(const std::string& text) {
+  if (text.empty()) return;
+  rt::Borrow keep(*this);
+  TextEvent e(TextEvent::TEXT_INPUT, true, false, text);
   DisplayObject* target = focus_ && focus_->stage() == this ? focus_.get() : this;
   target->dispatchEvent(e);
 }

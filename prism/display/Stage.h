@@ -59,6 +59,7 @@ class Stage : public DisplayObjectContainer {
 
   // Input entry points (the window's signals lead here; tests may call them).
   void handleKey(bool down, const keel::KeyInfo& k);
+  void handleText(const std::string& text);
   void handleMouseMove(double x, double y);
   void handleMouseButton(bool down, double x, double y, int32_t button);
   void handleMouseWheel(double dx, double dy);

@@ -12,6 +12,7 @@
 #include "prism/Lib.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
+#include "prism/events/TextEvent.h"
 #include "prism/ui/GameInput.h"
 
 namespace {
@@ -153,6 +154,38 @@ TEST_F(InputTest, KeysAndMouseArriveAsStageEvents) {
   EXPECT_EQ(onStage.front(), "stageDown");
   xdo("mousemove 5 5");
   ASSERT_TRUE(waitFor([&] { return onStage.back() == "mouseLeave"; }));
+}
+
+// Typed text reaches the focused object (else the stage) as one "textInput"
+// event; the window's text input starts off and follows its switch.
+TEST(TextInput, TypedTextIsAStageEventAndTheWindowsSwitchStartsOff) {
+  keel::WindowAttributes a;
+  a.width = 64;
+  a.height = 64;
+  a.hidden = true;
+  prism::Stage* stage = prism::Lib::init(a);
+  ASSERT_NE(stage, nullptr);
+  std::vector<std::string> heard;
+  auto field = rt::make<prism::Sprite>();
+  prism::Lib::current()->addChild(field);
+  auto onStage = stage->on(prism::TextEvent::TEXT_INPUT, [&](prism::Event& e) {
+    heard.push_back((e.target == stage ? "stage " : "field ") + static_cast<prism::TextEvent&>(e).text);
+  });
+  stage->handleText("h\xC3\xA9");
+  stage->set_focus(field);
+  stage->handleText("llo");
+  stage->handleText("");  // nothing typed, no event
+  stage->set_focus(nullptr);
+  EXPECT_EQ(heard, (std::vector<std::string>{"stage h\xC3\xA9", "field llo"}));
+  stage->removeEventListener(prism::TextEvent::TEXT_INPUT, onStage);
+  prism::Lib::current()->removeChild(field);
+  if (keel::Window* w = stage->window()) {
+    EXPECT_FALSE(w->get_textInput());
+    w->set_textInput(true);
+    EXPECT_TRUE(w->get_textInput());
+    w->set_textInput(false);
+    EXPECT_FALSE(w->get_textInput());
+  }
 }
 
 TEST(GameInput, DevicesFollowTheWindowLayer) {
