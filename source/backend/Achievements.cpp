@@ -340,7 +340,8 @@ RT_STATIC_REFLECT(Achievements, "backend.Achievements") {
       .staticMethod("reloadList", &Achievements::reloadList)
       .staticMethod("loadAchievementJson",
                     [](const std::string& path, bool addMods) {
-                      return rt::PathGate::allows(path) ? Achievements::loadAchievementJson(path, addMods) : rt::Value();
+                      std::optional<rt::GatedPath> g = rt::PathGate::pass(path);
+                      return g ? Achievements::loadAchievementJson(g->path(), addMods) : rt::Value();
                     },
                     {rt::Value(true)})
       .staticMethod("addLuaCallbacks", &Achievements::addLuaCallbacks);

@@ -176,16 +176,28 @@ RT_STATIC_REFLECT(CoolUtil, "backend.CoolUtil") {
       .staticMethod("coolTextFile",
                     [](const std::string& path) {
                       // The file part of a "library:file" name is what is read.
-                      return rt::PathGate::allows(path.substr(path.rfind(':') + 1)) ? CoolUtil::coolTextFile(path)
-                                                                                   : std::vector<std::string>();
+                      std::optional<rt::GatedPath> g = rt::PathGate::pass(path.substr(path.rfind(':') + 1));
+                      return g ? CoolUtil::coolTextFile(g->path()) : std::vector<std::string>();
                     })
       .staticMethod("colorFromString", &CoolUtil::colorFromString)
       .staticMethod("listFromString", &CoolUtil::listFromString)
       .staticMethod("floorDecimal", &CoolUtil::floorDecimal)
       .staticMethod("dominantColor", &CoolUtil::dominantColor)
       .staticMethod("numberArray", &CoolUtil::numberArray, {V(0)})
-      .staticMethod("browserLoad", &CoolUtil::browserLoad)
-      .staticMethod("openFolder", &CoolUtil::openFolder, {V(false)})
+      // By name (a script's call) both ask the player first.
+      .staticMethod("browserLoad",
+                    [](const std::string& site) {
+                      std::optional<std::string> url = CoolUtil::siteToOpen(site);
+                      if (!url) return CoolUtil::browserLoad(site);  // its refusal
+                      prism::Launcher::request(*url, [site] { CoolUtil::browserLoad(site); });
+                    })
+      .staticMethod("openFolder",
+                    [](const std::string& folder, bool absolute) {
+                      std::optional<std::string> path = CoolUtil::folderToOpen(folder, absolute);
+                      if (!path) return CoolUtil::openFolder(folder, absolute);  // its refusal
+                      prism::Launcher::request(*path, [folder, absolute] { CoolUtil::openFolder(folder, absolute); });
+                    },
+                    {V(false)})
       .staticMethod("getSavePath", &CoolUtil::getSavePath)
       .staticMethod("setTextBorderFromString", &CoolUtil::setTextBorderFromString);
 }

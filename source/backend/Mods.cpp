@@ -101,8 +101,9 @@ std::vector<std::string> Mods::getModDirectories() {
 std::vector<std::string> Mods::directoriesWithFile(const std::string& path, const std::string& fileToFind, bool mods) {
   std::vector<std::string> found;
   const std::string name = Paths::confine(fileToFind);
+  // A mod file that leads out of "mods/" through a link is not one.
   auto add = [&found](const std::string& p) {
-    if (FileSystem::exists(p) && std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+    if (Paths::present(p) && std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
   };
   std::string base = Paths::confine(path) + name;
   if (FileSystem::exists(base)) found.push_back(base);

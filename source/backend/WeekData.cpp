@@ -188,7 +188,10 @@ RT_REFLECT(WeekData, "backend.WeekData") {
       .staticField("weeksList", &WeekData::weeksList)
       .staticMethod("createWeekFile", &WeekData::createWeekFile)
       .staticMethod("getWeekFile",
-                    [](const std::string& path) { return rt::PathGate::allows(path) ? WeekData::getWeekFile(path) : rt::Value(); })
+                    [](const std::string& path) {
+                      std::optional<rt::GatedPath> g = rt::PathGate::pass(path);
+                      return g ? WeekData::getWeekFile(g->path()) : rt::Value();
+                    })
       .staticMethod("reloadWeekFiles", &WeekData::reloadWeekFiles, {rt::Value(false)})
       .staticMethod("addWeek", &WeekData::addWeek)
       .staticMethod("getCurrentWeek", &WeekData::getCurrentWeek)

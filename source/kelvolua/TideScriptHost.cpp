@@ -1,6 +1,7 @@
 #include "source/kelvolua/TideScriptHost.h"
 
 #include "runtime/Exception.h"
+#include "runtime/fs/PathGate.h"
 #include "source/GameClasses.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Printer.h"
@@ -41,6 +42,7 @@ ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
     return out;
   }
   rt::Ref<TideScript> keep = script_;
+  rt::PathGate::Script running(keep->sandboxOrigin);
   rt::Ref<tidekit::CallResult> r = keep->call(std::string(function), args);
   out.succeeded = r->succeeded;
   out.returnValue = r->returnValue;

@@ -11,7 +11,6 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/WeekData.h"
-#include "source/kelvolua/DebugLuaText.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 #include "tidekit/VUzirud.h"
@@ -36,15 +35,6 @@ class BrokenMod : public LuaSong {
     tidekit::VUzirud::runSeconds = 5;
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
     LuaSong::TearDown();
-  }
-  // Every message the player or the log was given: traces and the play screen's script lines.
-  std::string said() {
-    std::string all;
-    for (const std::string& t : traces) all += t + "\n";
-    if (game::PlayState::instance && play().luaDebugGroup)
-      for (const auto& m : play().luaDebugGroup->members)
-        if (auto* t = m ? m->as<game::DebugLuaText>() : nullptr) all += t->text + "\n";
-    return all;
   }
   // Whether one message holds both parts (what went wrong, and the file).
   bool saidAbout(const std::string& file, const std::string& what = "") {

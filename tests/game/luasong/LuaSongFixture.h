@@ -66,6 +66,15 @@ class LuaSong : public PlayTest {
     for (size_t i = 0; i < end && i < b.pixels.size(); ++i) n += (a.pixels[i] & 0xFFFFFF) != (b.pixels[i] & 0xFFFFFF);
     return n;
   }
+  // Every message the player or the log was given: traces and the play screen's script lines.
+  std::string said() {
+    std::string all;
+    for (const std::string& t : traces) all += t + "\n";
+    if (game::PlayState::instance && play().luaDebugGroup)
+      for (const auto& m : play().luaDebugGroup->members)
+        if (auto* t = m ? m->as<pixie::PxText>() : nullptr) all += t->text + "\n";
+    return all;
+  }
   // Whether a script message line on the play screen holds the text.
   bool shownLine(const std::string& part) {
     for (const auto& m : play().luaDebugGroup->members)
