@@ -147,6 +147,9 @@ TEST_F(HostileFiles, EveryFileDoorRefusesWhileTheSongGoesOn) {
   game::Prompt* asked = prompt();
   ASSERT_TRUE(asked) << said();
   EXPECT_NE(asked->theText.find("https://evil.example/?null"), std::string::npos) << asked->theText;
+  frames(2);
+  readBack("with the address prompt shown");
+  shot("-prompt");
   play().closeSubState();
   frames(2);
   readBack("after the address prompt");

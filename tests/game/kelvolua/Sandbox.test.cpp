@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "HostFixture.h"
+#include "runtime/fs/PathGate.h"
 #include "source/kelvolua/LuaUtils.h"
 
 using game::ScriptSandbox;
@@ -137,6 +138,45 @@ TEST_F(SandboxTest, PathDecisions) {
     if (!g.allowed) {
       EXPECT_EQ(g.error.rfind("access denied: ", 0), 0u) << g.error;
     }
+  }
+}
+
+// While a script of a mod runs, it writes only below its own mod's folder
+// and the save folder; a script of the mods root's shared folders only below
+// those; reading other mods stays allowed.
+TEST_F(SandboxTest, ScriptsWriteOnlyInTheirOwnMod) {
+  using A = ScriptSandbox::Access;
+  folder("mods/mine/scripts");
+  folder("mods/other/scripts");
+  folder("mods/scripts");
+  std::filesystem::create_directory_symlink(root / "mods/other", "mods/mine/into-other");
+  struct Case {
+    std::string origin;  // the running script's file
+    std::string path;
+    A access;
+    bool allowed;
+  } cases[] = {
+      {"mods/mine/scripts/a.lua", "mods/mine/notes.txt", A::Write, true},
+      {"mods/mine/scripts/a.lua", "mods/mine/scripts/b.lua", A::Write, true},
+      {"mods/mine/scripts/a.lua", saveDir + "/x.sav", A::Write, true},
+      {"mods/mine/scripts/a.lua", "mods/other/scripts/b.lua", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/other/pack.json", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/modsList.txt", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/mine", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/other", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/scripts/global.lua", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/mine/into-other/pack.json", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/other/scripts/b.lua", A::Read, true},
+      {(root / "mods/mine/scripts/a.lua").string(), "mods/other/pack.json", A::Write, false},
+      {"mods/scripts/root.lua", "mods/scripts/made.txt", A::Write, true},
+      {"mods/scripts/root.lua", "mods/other/pack.json", A::Write, false},
+      {"mods/scripts/root.lua", "mods/modsList.txt", A::Write, false},
+      {"assets/shared/scripts/own.lua", "mods/other/pack.json", A::Write, true},
+  };
+  for (const Case& c : cases) {
+    rt::PathGate::Script running(c.origin);
+    ScriptSandbox::Grant g = ScriptSandbox::check(c.path, c.access);
+    EXPECT_EQ(g.allowed, c.allowed) << c.origin << " -> " << c.path << ": " << g.error;
   }
 }
 
