@@ -224,7 +224,7 @@ void Achievements::reloadList() {
 }
 
 rt::Value Achievements::loadAchievementJson(const std::string& path, bool addMods) {
-  if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) return rt::Value();
+  if (!Paths::present(path) || rt::FileSystem::isDirectory(path)) return rt::Value();
   const std::string mod = Mods::currentModDirectory;
   const std::string modTitle = "Mod name: " + (mod.empty() ? std::string("None") : mod);
   rt::Value parsed;

@@ -17,6 +17,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "source/backend/Paths.h"
 #include "runtime/fs/PathGate.h"
 
 namespace game {
@@ -58,7 +59,8 @@ std::vector<std::string> CoolUtil::listFromString(const std::string& text) {
 std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
   size_t colon = path.rfind(':');
   std::string file = colon == std::string::npos ? path : path.substr(colon + 1);
-  if (!rt::FileSystem::exists(file)) return {};
+  // A mod's list that leads out of "mods/" through a link is none.
+  if (!Paths::present(file)) return {};
   return listFromString(rt::File::getContent(file));
 }
 

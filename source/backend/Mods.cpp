@@ -141,7 +141,7 @@ rt::Value Mods::getPack(std::optional<std::string> folder) {
     return {};
   }
   std::string path = "mods/" + f + "/pack.json";
-  if (!FileSystem::exists(path)) return {};
+  if (!Paths::present(path)) return {};
   try {
     std::string text = rt::File::getContent(path);
     if (!text.empty()) return laxjson::LaxJSON::parse(std::move(text), path);
