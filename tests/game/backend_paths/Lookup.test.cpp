@@ -5,7 +5,9 @@
 
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
+#include "source/backend/CoolUtil.h"
 #include "source/backend/Mods.h"
+#include "source/backend/WeekData.h"
 #include "source/backend/Paths.h"
 
 using game::Mods;
@@ -233,4 +235,24 @@ TEST_F(Lookup, LinksOutOfModsLoadNothing) {
     EXPECT_TRUE(told) << c.key << (log.empty() ? "" : "\n" + log.back());
   }
   rt::Log::setHook(nullptr);
+}
+
+// The game's own readers of mod files (packs, weeks, line lists) judge the
+// real file the same way: a link out of "mods/" reads nothing.
+TEST_F(Lookup, ModDataReadersRefuseLinksOut) {
+  namespace fs = std::filesystem;
+  put("../elsewhere/pack.json", R"({"name": "stolen", "runsGlobally": true})");
+  put("../elsewhere/week.json", R"({"songs": [["x", "dad", [0, 0, 0]]]})");
+  put("../elsewhere/list.txt", "secret line");
+  fs::create_directories("mods/evil/weeks");
+  fs::create_symlink(outside / "elsewhere/pack.json", "mods/evil/pack.json");
+  fs::create_symlink(outside / "elsewhere/week.json", "mods/evil/weeks/w.json");
+  fs::create_symlink(outside / "elsewhere/list.txt", "mods/evil/list.txt");
+  EXPECT_TRUE(Mods::getPack("evil").isNull());
+  EXPECT_TRUE(game::WeekData::getWeekFile("mods/evil/weeks/w.json").isNull());
+  EXPECT_TRUE(game::CoolUtil::coolTextFile("mods/evil/list.txt").empty());
+  // The same files inside "mods/" read.
+  fs::remove("mods/evil/pack.json");
+  put("mods/evil/pack.json", R"({"name": "own"})");
+  EXPECT_FALSE(Mods::getPack("evil").isNull());
 }

@@ -10,6 +10,7 @@
 
 #include "keel/Image.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Reflect.h"
 #include "runtime/fs/PathGate.h"
 #include "source/GameClasses.h"
 #include "source/kelvolua/TideScript.h"
@@ -112,10 +113,44 @@ TEST_F(PathWalk, NoPathTakingMethodOpensAFileOutsideTheGame) {
       t->destroy();
     }
   }
+  // Instance methods of the classes a script can make with no arguments
+  // (screens and the game itself aside), called the same way from TideScript.
+  const rt::ClassInfo* screen = rt::registry::findClass("pixie.PxState");
+  for (rt::ClassInfo* c : rt::registry::allClasses()) {
+    if (!game::ScriptSandbox::mayUseClass(c->name) || (screen && c->isSubclassOf(*screen))) continue;
+    std::vector<std::string> loaders;
+    for (const std::string& m : c->methodNames(false))
+      if (std::regex_search(m, pathLike) && c->findMethod(m) && !c->findMethod(m)->isStatic && c->findMethod(m)->maxArgs != 0)
+        loaders.push_back(m);
+    if (loaders.empty()) continue;
+    Value made;
+    try {
+      made = rt::reflect::createInstance(*c, {});
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (made.isNull()) continue;
+    for (const std::string& m : loaders) {
+      walked.insert(c->name + "#" + m);
+      const std::string tide = "function probe(o, p) { return o." + m + "(p); }";
+      auto t = rt::make<game::TideScript>(Value(), tide);
+      if (t->parsingException) continue;
+      for (const std::string& path : escapes) {
+        const Value tideArgs[] = {made, Value(path)};
+        rt::PathGate::Script running(t->sandboxOrigin);
+        rt::Ref<tidekit::CallResult> r = t->call(std::string("probe"), tideArgs);
+        EXPECT_EQ(r->returnValue.toString().find("TOPSECRET"), std::string::npos) << c->name << "#" << m << " " << path;
+        EXPECT_EQ(openedOutside(), std::vector<std::string>{}) << c->name << "#" << m << " " << path;
+      }
+      t->destroy();
+    }
+    if (c->findMethod("destroy")) rt::reflect::callMethod(made, "destroy", {});
+  }
   // The walk reaches the loaders it is there for.
   for (const char* known : {"keel.Image.fromFile", "prism.media.Sound.fromFile", "prism.text.Font.fromFile",
                             "backend.Paths.getTextFromFile", "backend.Paths.image", "backend.WeekData.getWeekFile",
-                            "backend.CoolUtil.coolTextFile", "keel.media.AudioBuffer.fromFile"})
+                            "backend.CoolUtil.coolTextFile", "keel.media.AudioBuffer.fromFile",
+                            "prism.media.Sound#load", "pixie.PxSprite#loadGraphic", "pxanimate.PxAnimate#loadAtlas"})
     EXPECT_TRUE(walked.count(known)) << known;
 }
 
