@@ -124,6 +124,7 @@ TideScript::TideScript(const Value& parent, const std::string& file, const Value
     }
   }
   if (origin && rt::FileSystem::exists(*origin)) sandboxOrigin = *origin;
+  if (interp) interp->fileOrigin = sandboxOrigin;
   rt::PathGate::Script running(sandboxOrigin);
   preset();
   execute();
