@@ -100,6 +100,7 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
     return;
   }
   lua->owner = this;
+  lua->fileOrigin = sandboxOrigin_;
   lua_State* L = lua->get();
   LuaSandbox::open(L, isFile ? std::filesystem::path(script).parent_path().generic_string() : std::string());
   lualink::Watchdog::attach(L);

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 
+#include <lua.hpp>
+
 #include "HostFixture.h"
+#include "lualink/Convert.h"
 #include "runtime/fs/PathGate.h"
 #include "source/kelvolua/LuaUtils.h"
 
@@ -193,6 +196,32 @@ TEST_F(SandboxTest, AScriptFileOutsideTheFoldersDoesNotLoad) {
   auto s = game::BravioLua::open((outside / "evil.lua").string());
   EXPECT_FALSE(s->lua);
   EXPECT_TRUE(logged("access denied")) << (log.empty() ? "" : log.back());
+}
+
+}  // namespace
+
+namespace {
+
+// A Lua function of a mod's script called later from outside its host (as
+// an engine callback calls it) still writes only inside the script's own mod.
+TEST_F(SandboxTest, ALuaFunctionCalledLaterKeepsItsScriptsWriteLimits) {
+  put("mods/other/pack.json", "{}");
+  put("mods/mine/scripts/later.lua",
+      "function later(path) local f, err = io.open(path, 'w') if not f then return err end "
+      "f:write('x') f:close() return 'written' end");
+  auto s = game::BravioLua::open("mods/mine/scripts/later.lua");
+  ASSERT_TRUE(s->lua);
+  lua_State* L = s->lua->get();
+  lua_getglobal(L, "later");
+  rt::Value fn = lualink::Convert::fromLua(L, -1);
+  lua_pop(L, 1);
+  ASSERT_TRUE(fn.isFunction());
+  rt::Ref<rt::Function> later(fn.asFunction());
+  // A callback's answer is not kept: what it wrote tells.
+  later->call(std::vector<Value>{Value("mods/other/pack.json")});
+  EXPECT_EQ(read("mods/other/pack.json"), "{}");
+  later->call(std::vector<Value>{Value("mods/mine/made.txt")});
+  EXPECT_EQ(read("mods/mine/made.txt"), "x");
 }
 
 }  // namespace
