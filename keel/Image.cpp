@@ -16,7 +16,10 @@ RT_REFLECT(Image, "keel.Image") {
   c.readonlyField("width", &Image::width)
       .readonlyField("height", &Image::height)
       .staticMethod("fromBytes", &Image::fromBytes)
-      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? Image::fromFile(p) : nullptr; });
+      .staticMethod("fromFile", [](const std::string& p) {
+        std::optional<rt::GatedPath> g = rt::PathGate::pass(p);
+        return g ? Image::fromFile(g->path()) : nullptr;
+      });
 }
 
 rt::Ref<Image> Image::fromBytes(const rt::Bytes* bytes) {
@@ -56,6 +59,7 @@ rt::Ref<Image> Image::decodePNG(const uint8_t* data, size_t size, std::string* e
 }
 
 rt::Ref<Image> Image::fromFile(const std::string& path) {
+  rt::PathGate::note(path, rt::PathGate::Access::Read);
   std::ifstream f(path, std::ios::binary);
   if (!f) return nullptr;
   std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -6,6 +6,7 @@
 #include "lualink/LuaNative.h"
 #include "lualink/Watchdog.h"
 #include "runtime/Array.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 
 namespace lualink {
@@ -32,6 +33,7 @@ rt::Value LuaCallback::call(rt::Args args) {
     if (!Convert::toLua(L, a)) lua_pushnil(L);
   std::string message;
   {
+    rt::PathGate::Script running(keep->fileOrigin);
     Watchdog::Scope scope(*keep);
     int status = lua_pcall(L, int(args.size()), 0, 0);
     if (status != 0) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "lualink/FrameShare.h"
 #include "runtime/ClassBuilder.h"
@@ -68,6 +69,9 @@ class LuaState final : public rt::Object {
   // The host object the state belongs to, or null (not counted as a holder:
   // the owner clears it before it goes).
   rt::Object* owner = nullptr;
+  // The script file the file checks take this state's code as coming from,
+  // also when one of its functions is called from outside (empty for text).
+  std::string fileOrigin;
 
  private:
   friend class Watchdog;

@@ -11,6 +11,7 @@
 #include "pixie/PxState.h"
 #include "pixie/effects/postprocess/PostProcess.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
+#include "prism/net/Launcher.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouchManager.h"
@@ -387,7 +388,9 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
       .staticMethod("removeChild", &PxG::removeChild)
       .staticMethod("openURL",
                     [](const std::string& url, const std::string& target) {
-                      if (std::optional<std::string> web = PxG::webURLToOpen(url)) PxG::openURL(*web, target);
+                      // A script's call asks the player first (the program's own calls open at once).
+                      if (std::optional<std::string> web = PxG::webURLToOpen(url))
+                        prism::Launcher::request(*web, [web = *web, target] { PxG::openURL(web, target); });
                       else RT_TRACE("openURL: not opened, only http and https addresses open: " + url);
                     },
                     {V("_blank")})

@@ -58,6 +58,10 @@ class Interp final : public rt::Object {
   rt::Object* script = nullptr;
   bool resumeError = false;
   bool inFunc = false;
+  // The script file the file checks take this evaluator's code as coming
+  // from, also when one of its functions is called later from outside (a
+  // timer, a tween); empty for text alone.
+  std::string fileOrigin;
 
   // An object whose properties scripts see as variables.
   struct SpecialObject {

@@ -53,6 +53,7 @@ RT_REFLECT(Interp, "tidescriptBase.Interp") {
                 [](I& i, rt::Value r) { i.setSpecialObject(specialOf(r)); })
       .field("resumeError", &I::resumeError)
       .field("inFunc", &I::inFunc)
+      .readonlyField("fileOrigin", &I::fileOrigin)
       .field("maxSteps", &I::maxSteps)
       .field("maxSeconds", &I::maxSeconds)
       .method("execute", [](I& i, E e) { return i.execute(node(e)); })

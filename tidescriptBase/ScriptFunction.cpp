@@ -1,6 +1,7 @@
 #include "tidescriptBase/ScriptFunction.h"
 
 #include "runtime/Exception.h"
+#include "runtime/fs/PathGate.h"
 #include "tidescriptBase/Interp.h"
 
 namespace tidescriptBase {
@@ -26,6 +27,7 @@ void ScriptFunction::detach() {
 
 rt::Value ScriptFunction::call(rt::Args args) {
   if (!interp_) throw rt::Exception("Null Object Reference");
+  rt::PathGate::Script running(interp_->fileOrigin);
   return interp_->callScript(*this, args);
 }
 

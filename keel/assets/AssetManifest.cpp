@@ -140,7 +140,8 @@ RT_REFLECT(AssetManifest, "keel.utils.AssetManifest") {
                     {rt::Value(), rt::Value("")})
       .staticMethod("fromFile",
                     [](const std::string& p, const std::string& root) {
-                      return rt::PathGate::allows(p) ? AssetManifest::fromFile(p, root) : nullptr;
+                      std::optional<rt::GatedPath> g = rt::PathGate::pass(p);
+                      return g ? AssetManifest::fromFile(g->path(), root) : nullptr;
                     },
                     {rt::Value(), rt::Value("")})
       .staticMethod("loadFromFile",

@@ -5,6 +5,7 @@
 #include "runtime/Array.h"
 #include "runtime/Record.h"
 #include "runtime/fs/Path.h"
+#include "runtime/fs/PathGate.h"
 
 namespace keel {
 
@@ -32,6 +33,12 @@ rt::Ref<AssetLibrary> defaultLibrary() {
   lib->loaded = true;
   Assets::registerLibrary("default", lib);
   return lib;
+}
+
+// Whether an id is a file path (not a listed name such as a font's) that
+// the file check refuses while a script runs.
+bool namesAFile(const std::string& id) {
+  return rt::PathGate::scriptRunning() && id.find_first_of("/\\") != std::string::npos && !rt::PathGate::allows(id);
 }
 
 }  // namespace
@@ -151,10 +158,14 @@ rt::Ref<AssetLibrary> Assets::resolve(const std::string& id, std::string& inner)
     }
     if (lib == "default") {
       inner = id.substr(colon + 1);
+      if (namesAFile(inner)) inner.clear();
       return defaultLibrary();
     }
   }
   inner = id;
+  // A file named by its path while a script runs meets the file check (a
+  // library's ids are the game's own installation): a refused one is no asset.
+  if (namesAFile(id)) inner.clear();
   return defaultLibrary();
 }
 

@@ -165,6 +165,7 @@ bool AudioBuffer::decode(const uint8_t* bytes, size_t size, DecodedAudio& out, s
 }
 
 bool AudioBuffer::decodeFile(const std::string& path, DecodedAudio& out, std::string& err) {
+  rt::PathGate::note(path, rt::PathGate::Access::Read);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     err = "cannot open " + path;
@@ -249,6 +250,9 @@ RT_REFLECT(AudioBuffer, "keel.media.AudioBuffer") {
       .field("bitsPerSample", &AudioBuffer::bitsPerSample)
       .field("data", &AudioBuffer::data)
       .staticMethod("fromBytes", [](rt::Ref<rt::Bytes> b) { return AudioBuffer::fromBytes(b.get()); })
-      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? AudioBuffer::fromFile(p) : nullptr; })
+      .staticMethod("fromFile", [](const std::string& p) {
+        std::optional<rt::GatedPath> g = rt::PathGate::pass(p);
+        return g ? AudioBuffer::fromFile(g->path()) : nullptr;
+      })
       .constructor<>();
 }

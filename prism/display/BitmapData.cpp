@@ -46,7 +46,10 @@ RT_REFLECT(BitmapData, "prism.display.BitmapData") {
       .method("unlock", &BitmapData::unlock, {rt::Value()})
       .staticMethod("fromImage", [](rt::Ref<keel::Image> i) { return BitmapData::fromImage(i.get()); })
       .staticMethod("fromBytes", [](rt::Ref<rt::Bytes> b) { return BitmapData::fromBytes(b.get()); })
-      .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? BitmapData::fromFile(p) : nullptr; })
+      .staticMethod("fromFile", [](const std::string& p) {
+        std::optional<rt::GatedPath> g = rt::PathGate::pass(p);
+        return g ? BitmapData::fromFile(g->path()) : nullptr;
+      })
       .constructor<int32_t, int32_t, bool, uint32_t>({rt::Value(true), rt::Value(int32_t(0xFFFFFFFF))});
 }
 

@@ -62,10 +62,12 @@ void Sound::loadPath(const std::string& path) {
     return;
   }
   // Only scripts and named data load by address; they meet the file policy.
-  if (std::string why = rt::PathGate::refusal(path); !why.empty()) {
-    fail(why);
+  std::optional<rt::GatedPath> gated = rt::PathGate::pass(path);
+  if (!gated) {
+    fail("access denied: " + path);
     return;
   }
+  const std::string& real = gated->path();
   struct Result {
     keel::DecodedAudio audio;
     std::string err;
@@ -75,7 +77,7 @@ void Sound::loadPath(const std::string& path) {
   uint32_t token = ++loadToken_;
   isBuffering = true;
   rt::Ref<Sound> self(this);
-  keel::Async::run([res, path] { res->ok = keel::AudioBuffer::decodeFile(path, res->audio, res->err); },
+  keel::Async::run([res, real] { res->ok = keel::AudioBuffer::decodeFile(real, res->audio, res->err); },
                    [res, self, token] {
                      if (token != self->loadToken_) return;  // closed or reloaded since
                      if (!res->ok) {

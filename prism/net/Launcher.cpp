@@ -2,6 +2,8 @@
 
 #include "prism/net/DesktopProgram.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
+#include "runtime/sys/Log.h"
 
 namespace prism {
 
@@ -24,6 +26,14 @@ bool Launcher::openURL(const std::string& url) { return open(url); }
 bool Launcher::openFolder(const std::string& path) {
   if (path.empty()) return false;
   return open(rt::FileSystem::absolutePath(path));
+}
+
+Launcher::Ask Launcher::ask;
+
+void Launcher::request(const std::string& shown, std::function<void()> open) {
+  if (ask) ask(shown, std::move(open));
+  else if (rt::PathGate::scriptRunning()) RT_TRACE("not opened, no one to ask: " + shown);
+  else open();
 }
 
 }  // namespace prism

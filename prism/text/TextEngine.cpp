@@ -5,6 +5,8 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
+#include "runtime/fs/PathGate.h"
+
 #include <cmath>
 
 namespace prism {
@@ -33,6 +35,7 @@ int32_t TextEngine::face(const std::string& path) {
   if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
   int32_t key = -1;
   FT_Face f = nullptr;
+  if (!path.empty()) rt::PathGate::note(path, rt::PathGate::Access::Read);
   if (library_ && !path.empty() && FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &f) == 0) {
     if (FT_IS_SCALABLE(f)) {
       key = int32_t(faces_.size());

@@ -10,6 +10,7 @@
 
 #include "runtime/Bytes.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/fs/Path.h"
 
 namespace rt {
@@ -19,6 +20,7 @@ std::string errnoText() { return std::strerror(errno); }
 
 std::string readAll(const std::string& path) {
   if (FileSystem::isDirectory(path)) FileSystem::fail("Cannot read", path, "is a folder");
+  PathGate::note(path, PathGate::Access::Read);
   std::ifstream in(path, std::ios::binary);
   if (!in) FileSystem::fail("Cannot read", path, "file not found");
   std::ostringstream ss;
@@ -48,6 +50,7 @@ void File::copy(const std::string& from, const std::string& to) {
 
 void File::writeAtomic(const std::string& path, const void* data, size_t size) {
   if (FileSystem::isDirectory(path)) FileSystem::fail("Cannot write", path, "is a folder");
+  PathGate::note(path, PathGate::Access::Write);
   static unsigned counter = 0;
   std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -9,17 +9,41 @@
 namespace rt {
 
 PathGate::Check PathGate::check = nullptr;
+PathGate::Watch PathGate::watch = nullptr;
+int32_t PathGate::depth_ = 0;
+const std::string* PathGate::origin_ = nullptr;
 
-bool PathGate::allows(std::string_view path, Access access) { return refusal(path, access).empty(); }
+namespace {
 
-void PathGate::require(std::string_view path, Access access) {
-  if (!check) return;
-  std::string why = check(path, access);
-  if (!why.empty()) throw Exception(why);
+PathGate::Decision decide(std::string_view path, PathGate::Access access) {
+  if (PathGate::check) return PathGate::check(path, access);
+  // A script's path with nothing to judge it would go through unseen.
+  if (PathGate::scriptRunning())
+    return {"access denied: " + std::string(path.substr(0, path.find('\0'))) + " (no file check is installed)", {}, false};
+  return {{}, std::string(path), false};
+}
+
+}  // namespace
+
+std::optional<GatedPath> PathGate::pass(std::string_view path, Access access) {
+  Decision d = decide(path, access);
+  if (!d.error.empty()) {
+    RT_TRACE(d.error);
+    return std::nullopt;
+  }
+  return GatedPath(std::string(path), std::move(d.real), access, d.resolved);
+}
+
+bool PathGate::allows(std::string_view path, Access access) { return pass(path, access).has_value(); }
+
+GatedPath PathGate::require(std::string_view path, Access access) {
+  Decision d = decide(path, access);
+  if (!d.error.empty()) throw Exception(d.error);
+  return GatedPath(std::string(path), std::move(d.real), access, d.resolved);
 }
 
 std::string PathGate::refusal(std::string_view path, Access access) {
-  std::string why = check ? check(path, access) : std::string();
+  std::string why = decide(path, access).error;
   if (!why.empty()) RT_TRACE(why);
   return why;
 }
@@ -35,6 +59,21 @@ bool PathGate::allowsNamed(const Value& v, std::initializer_list<std::string_vie
   for (std::string_view e : extensions)
     if (tail.ends_with(e)) return allows(text, Access::Read);
   return true;
+}
+
+PathGate::Script::Script(const std::string& origin) noexcept : previous_(origin_), set_(!origin.empty() || !origin_) {
+  ++depth_;
+  if (set_) origin_ = &origin;
+}
+
+PathGate::Script::~Script() {
+  --depth_;
+  if (set_) origin_ = previous_;
+}
+
+const std::string& PathGate::scriptOrigin() noexcept {
+  static const std::string none;
+  return origin_ ? *origin_ : none;
 }
 
 }  // namespace rt

@@ -224,7 +224,7 @@ void Achievements::reloadList() {
 }
 
 rt::Value Achievements::loadAchievementJson(const std::string& path, bool addMods) {
-  if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) return rt::Value();
+  if (!Paths::present(path) || rt::FileSystem::isDirectory(path)) return rt::Value();
   const std::string mod = Mods::currentModDirectory;
   const std::string modTitle = "Mod name: " + (mod.empty() ? std::string("None") : mod);
   rt::Value parsed;
@@ -340,7 +340,8 @@ RT_STATIC_REFLECT(Achievements, "backend.Achievements") {
       .staticMethod("reloadList", &Achievements::reloadList)
       .staticMethod("loadAchievementJson",
                     [](const std::string& path, bool addMods) {
-                      return rt::PathGate::allows(path) ? Achievements::loadAchievementJson(path, addMods) : rt::Value();
+                      std::optional<rt::GatedPath> g = rt::PathGate::pass(path);
+                      return g ? Achievements::loadAchievementJson(g->path(), addMods) : rt::Value();
                     },
                     {rt::Value(true)})
       .staticMethod("addLuaCallbacks", &Achievements::addLuaCallbacks);

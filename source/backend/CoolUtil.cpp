@@ -17,6 +17,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "source/backend/Paths.h"
 #include "runtime/fs/PathGate.h"
 
 namespace game {
@@ -58,7 +59,8 @@ std::vector<std::string> CoolUtil::listFromString(const std::string& text) {
 std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
   size_t colon = path.rfind(':');
   std::string file = colon == std::string::npos ? path : path.substr(colon + 1);
-  if (!rt::FileSystem::exists(file)) return {};
+  // A mod's list that leads out of "mods/" through a link is none.
+  if (!Paths::present(file)) return {};
   return listFromString(rt::File::getContent(file));
 }
 
@@ -176,16 +178,28 @@ RT_STATIC_REFLECT(CoolUtil, "backend.CoolUtil") {
       .staticMethod("coolTextFile",
                     [](const std::string& path) {
                       // The file part of a "library:file" name is what is read.
-                      return rt::PathGate::allows(path.substr(path.rfind(':') + 1)) ? CoolUtil::coolTextFile(path)
-                                                                                   : std::vector<std::string>();
+                      std::optional<rt::GatedPath> g = rt::PathGate::pass(path.substr(path.rfind(':') + 1));
+                      return g ? CoolUtil::coolTextFile(g->path()) : std::vector<std::string>();
                     })
       .staticMethod("colorFromString", &CoolUtil::colorFromString)
       .staticMethod("listFromString", &CoolUtil::listFromString)
       .staticMethod("floorDecimal", &CoolUtil::floorDecimal)
       .staticMethod("dominantColor", &CoolUtil::dominantColor)
       .staticMethod("numberArray", &CoolUtil::numberArray, {V(0)})
-      .staticMethod("browserLoad", &CoolUtil::browserLoad)
-      .staticMethod("openFolder", &CoolUtil::openFolder, {V(false)})
+      // By name (a script's call) both ask the player first.
+      .staticMethod("browserLoad",
+                    [](const std::string& site) {
+                      std::optional<std::string> url = CoolUtil::siteToOpen(site);
+                      if (!url) return CoolUtil::browserLoad(site);  // its refusal
+                      prism::Launcher::request(*url, [site] { CoolUtil::browserLoad(site); });
+                    })
+      .staticMethod("openFolder",
+                    [](const std::string& folder, bool absolute) {
+                      std::optional<std::string> path = CoolUtil::folderToOpen(folder, absolute);
+                      if (!path) return CoolUtil::openFolder(folder, absolute);  // its refusal
+                      prism::Launcher::request(*path, [folder, absolute] { CoolUtil::openFolder(folder, absolute); });
+                    },
+                    {V(false)})
       .staticMethod("getSavePath", &CoolUtil::getSavePath)
       .staticMethod("setTextBorderFromString", &CoolUtil::setTextBorderFromString);
 }

@@ -101,8 +101,9 @@ std::vector<std::string> Mods::getModDirectories() {
 std::vector<std::string> Mods::directoriesWithFile(const std::string& path, const std::string& fileToFind, bool mods) {
   std::vector<std::string> found;
   const std::string name = Paths::confine(fileToFind);
+  // A mod file that leads out of "mods/" through a link is not one.
   auto add = [&found](const std::string& p) {
-    if (FileSystem::exists(p) && std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
+    if (Paths::present(p) && std::find(found.begin(), found.end(), p) == found.end()) found.push_back(p);
   };
   std::string base = Paths::confine(path) + name;
   if (FileSystem::exists(base)) found.push_back(base);
@@ -140,7 +141,7 @@ rt::Value Mods::getPack(std::optional<std::string> folder) {
     return {};
   }
   std::string path = "mods/" + f + "/pack.json";
-  if (!FileSystem::exists(path)) return {};
+  if (!Paths::present(path)) return {};
   try {
     std::string text = rt::File::getContent(path);
     if (!text.empty()) return laxjson::LaxJSON::parse(std::move(text), path);

@@ -1,5 +1,6 @@
 #include "source/backend/Paths.h"
 
+#include <filesystem>
 #include <unordered_set>
 
 #include "keel/assets/Assets.h"
@@ -103,8 +104,7 @@ rt::Ref<pixie::PxGraphic> trackedGraphic(const std::string& location) {
 // The description of an atlas: the mod file's text, or the base location for
 // the parser to read through the asset store.
 rt::Value atlasDescription(const std::string& file, const std::optional<std::string>& library) {
-  std::string mod = Paths::modFolders(file);
-  if (FileSystem::exists(mod)) return rt::Value(rt::File::getContent(mod));
+  if (std::optional<std::string> mod = Paths::openable(Paths::modFolders(file))) return rt::Value(rt::File::getContent(*mod));
   return rt::Value(storeId(Paths::getPath(file, "TEXT", library, false)));
 }
 
@@ -162,6 +162,29 @@ std::string Paths::confine(std::string_view key) {
   return out;
 }
 
+std::optional<std::string> Paths::openable(const std::string& location) {
+  if (location.empty() || !FileSystem::exists(location)) return std::nullopt;
+  namespace fs = std::filesystem;
+  fs::path loc(location);
+  auto first = loc.begin();
+  if (loc.is_absolute() || first == loc.end() || *first != "mods") return location;
+  std::error_code ec;
+  fs::path real = fs::canonical(loc, ec);
+  fs::path root = fs::canonical("mods", ec);
+  if (!ec && !real.empty()) {
+    auto ri = real.begin();
+    bool inside = true;
+    for (auto r = root.begin(); r != root.end(); ++r, ++ri)
+      if (ri == real.end() || *ri != *r) {
+        inside = false;
+        break;
+      }
+    if (inside) return real.string();
+  }
+  warnOnce("Refused " + location + ": a link leads out of mods/");
+  return std::nullopt;
+}
+
 void Paths::warnOnce(const std::string& message) {
   static std::unordered_set<std::string> told;
   if (told.size() >= 1024 || !told.insert(message).second) return;
@@ -174,13 +197,16 @@ std::string Paths::modFolders(const std::string& key) {
   std::string k = confine(key);
   if (std::optional<std::string> cur = currentMod()) {
     std::string p = "mods/" + *cur + "/" + k;
-    if (FileSystem::exists(p)) return p;
+    if (present(p)) return p;
   }
   for (const std::string& g : globalFolders()) {
     std::string p = "mods/" + g + "/" + k;
-    if (FileSystem::exists(p)) return p;
+    if (present(p)) return p;
   }
-  return "mods/" + k;
+  // A root file that leads out through a link is no location at all.
+  std::string root = "mods/" + k;
+  if (FileSystem::exists(root) && !present(root)) return std::string();
+  return root;
 }
 
 std::string Paths::getPath(const std::string& file, const std::string& type, std::optional<std::string> library,
@@ -189,7 +215,7 @@ std::string Paths::getPath(const std::string& file, const std::string& type, std
   std::optional<std::string> lib = plainName(library, "library");
   if (modsAllowed) {
     std::string p = modFolders(lib ? *lib + "/" + f : f);
-    if (FileSystem::exists(p)) return p;
+    if (present(p)) return p;
   }
   if (lib) return getLibraryPath(f, lib);
   if (std::optional<std::string> level = plainName(currentLevel, "level"); level && *level != "shared") {
@@ -222,11 +248,11 @@ bool Paths::fileExists(const std::string& key, const std::string& type, bool ign
   std::string k = confine(key);
   if (!ignoreMods) {
     for (const std::string& g : globalFolders())
-      if (FileSystem::exists("mods/" + g + "/" + k)) return true;
+      if (present("mods/" + g + "/" + k)) return true;
     // The current mod's place is tried even with no current mod.
     const std::string& cur = Mods::currentModDirectory;
-    if ((cur.empty() || Mods::isPlainFolderName(cur)) && FileSystem::exists("mods/" + cur + "/" + k)) return true;
-    if (FileSystem::exists("mods/" + k)) return true;
+    if ((cur.empty() || Mods::isPlainFolderName(cur)) && present("mods/" + cur + "/" + k)) return true;
+    if (present("mods/" + k)) return true;
   }
   return storeHas(getPath(k, type, library, false));
 }
@@ -234,8 +260,7 @@ bool Paths::fileExists(const std::string& key, const std::string& type, bool ign
 std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool ignoreMods) {
   std::string k = confine(key);
   if (!ignoreMods) {
-    std::string mod = modFolders(k);
-    if (FileSystem::exists(mod)) return rt::File::getContent(mod);
+    if (std::optional<std::string> mod = openable(modFolders(k))) return rt::File::getContent(*mod);
   }
   std::string shared = "assets/shared/" + k;
   if (FileSystem::exists(shared)) return rt::File::getContent(shared);
@@ -265,13 +290,13 @@ std::string Paths::shaderVertex(const std::string& key, std::optional<std::strin
 
 std::string Paths::video(const std::string& key) {
   std::string mod = modsVideo(key);
-  if (FileSystem::exists(mod)) return mod;
+  if (present(mod)) return mod;
   return "assets/videos/" + confine(key) + "." + VIDEO_EXT;
 }
 
 std::string Paths::font(const std::string& key) {
   std::string mod = modsFont(key);
-  if (FileSystem::exists(mod)) return mod;
+  if (present(mod)) return mod;
   return "assets/fonts/" + confine(key);
 }
 
@@ -307,8 +332,8 @@ rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std
     return g;
   }
   rt::Ref<prism::BitmapData> bitmap;
-  if (FileSystem::exists(file)) {
-    bitmap = prism::BitmapData::fromFile(file);
+  if (std::optional<std::string> real = openable(file)) {
+    bitmap = prism::BitmapData::fromFile(*real);
   } else {
     file = getPath("images/" + key + ".png", "IMAGE", library, false);
     if (rt::Ref<pixie::PxGraphic> g = trackedGraphic(file)) {
@@ -327,7 +352,7 @@ rt::Ref<pixie::PxGraphic> Paths::cacheBitmap(const std::string& file, rt::Ref<pr
                                              bool allowGPU) {
   std::string f = confine(file);
   if (!bitmap) {
-    if (FileSystem::exists(f)) bitmap = prism::BitmapData::fromFile(f);
+    if (std::optional<std::string> real = openable(f)) bitmap = prism::BitmapData::fromFile(*real);
     else if (storeHas(f, "IMAGE")) bitmap = prism::Assets::getBitmapData(storeId(f), true);
     if (!bitmap) return nullptr;
   }
@@ -350,9 +375,9 @@ rt::Ref<prism::Sound> Paths::returnSound(std::optional<std::string> path, const 
   rt::StringMap& sounds = *ensure(currentTrackedSounds);
   std::string folder = path ? *path + "/" : std::string();
   std::string file = modFolders((library ? *library + "/" : std::string()) + folder + key + "." + SOUND_EXT);
-  if (FileSystem::exists(file)) {
+  if (std::optional<std::string> real = openable(file)) {
     rt::Value k(file);
-    if (!sounds.exists(k)) sounds.set(k, rt::Value(prism::Sound::fromFile(file)));
+    if (!sounds.exists(k)) sounds.set(k, rt::Value(prism::Sound::fromFile(*real)));
     track(file);
     return rt::Ref<prism::Sound>(sounds.get(k).objectAs<prism::Sound>());
   }
@@ -415,19 +440,24 @@ rt::Ref<pixie::PxAtlasFrames> Paths::getAtlas(const std::string& key, std::optio
   rt::Value g = graphicValue(image(key, library, allowGPU));
   std::string xmlFile = getPath("images/" + key + ".xml", "TEXT", library, true);
   if (storeHas(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(storeId(xmlFile)));
-  if (FileSystem::exists(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(rt::File::getContent(xmlFile)));
+  if (std::optional<std::string> real = openable(xmlFile))
+    return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(rt::File::getContent(*real)));
   std::string jsonFile = getPath("images/" + key + ".json", "TEXT", library, true);
   if (storeHas(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(storeId(jsonFile)));
-  if (FileSystem::exists(jsonFile))
-    return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(rt::File::getContent(jsonFile)));
+  if (std::optional<std::string> real = openable(jsonFile))
+    return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(rt::File::getContent(*real)));
   return getPackerAtlas(key, library);
 }
 
 void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, std::optional<std::string> spriteJson,
                              std::optional<std::string> animationJson) {
   rt::Value spriteMap, animation;
-  if (spriteJson) spriteMap = rt::Value(rt::File::getContent(confine(*spriteJson)));
-  if (animationJson) animation = rt::Value(rt::File::getContent(confine(*animationJson)));
+  auto text = [](const std::string& file) {
+    std::optional<std::string> real = openable(confine(file));
+    return real ? rt::Value(rt::File::getContent(*real)) : rt::Value();
+  };
+  if (spriteJson) spriteMap = text(*spriteJson);
+  if (animationJson) animation = text(*animationJson);
   rt::Value image = source;
   if (source.isString()) {
     const std::string& p = source.asString();
@@ -518,6 +548,7 @@ RT_STATIC_REFLECT(Paths, "backend.Paths") {
       .staticMethod("getSharedPath", &Paths::getSharedPath, {V("")})
       .staticMethod("mods", &Paths::mods, {V("")})
       .staticMethod("modFolders", &Paths::modFolders)
+      .staticMethod("present", &Paths::present)
       .staticMethod("fileExists", &Paths::fileExists, {V(false), V()})
       .staticMethod("getTextFromFile", &Paths::getTextFromFile, {V(false)})
       .staticMethod("txt", &Paths::txt, {V()})

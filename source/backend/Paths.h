@@ -94,6 +94,14 @@ class Paths {
   // The key itself when confined; otherwise, with a warning, the key without
   // its root, drive, "." and ".." parts (and cut at a NUL), which is.
   static std::string confine(std::string_view key);
+  // The place to open for a location: the location itself, or for one in
+  // "mods/" its real place, links followed, when that stays inside "mods/"
+  // (a link that leads out is refused like "..", with a warning); nullopt
+  // when nothing is there or it is refused. The asset folder is the game's
+  // own installation, whose links are trusted.
+  static std::optional<std::string> openable(const std::string& location);
+  // Whether a location holds a file or folder that may be opened.
+  static bool present(const std::string& location) { return openable(location).has_value(); }
   // Writes a warning to the trace log the first time it comes up, so that a
   // bad name met at every lookup does not flood the log.
   static void warnOnce(const std::string& message);

@@ -102,7 +102,8 @@ rt::Ref<rt::Record> WeekData::createWeekFile() {
 }
 
 rt::Value WeekData::getWeekFile(const std::string& path) {
-  if (!FileSystem::exists(path) || FileSystem::isDirectory(path)) return rt::Value();
+  // A mod's week that leads out of "mods/" through a link is none.
+  if (!Paths::present(path) || FileSystem::isDirectory(path)) return rt::Value();
   std::string text = rt::File::getContent(path);
   if (text.empty()) return rt::Value();
   return laxjson::LaxJSON::parse(text, path);
@@ -188,7 +189,10 @@ RT_REFLECT(WeekData, "backend.WeekData") {
       .staticField("weeksList", &WeekData::weeksList)
       .staticMethod("createWeekFile", &WeekData::createWeekFile)
       .staticMethod("getWeekFile",
-                    [](const std::string& path) { return rt::PathGate::allows(path) ? WeekData::getWeekFile(path) : rt::Value(); })
+                    [](const std::string& path) {
+                      std::optional<rt::GatedPath> g = rt::PathGate::pass(path);
+                      return g ? WeekData::getWeekFile(g->path()) : rt::Value();
+                    })
       .staticMethod("reloadWeekFiles", &WeekData::reloadWeekFiles, {rt::Value(false)})
       .staticMethod("addWeek", &WeekData::addWeek)
       .staticMethod("getCurrentWeek", &WeekData::getCurrentWeek)

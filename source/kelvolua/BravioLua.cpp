@@ -21,6 +21,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Achievements.h"
@@ -94,11 +95,13 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
   scriptName = rt::StringTools::trim(script);
   bool isFile = !script.empty() && rt::FileSystem::exists(script) && !rt::FileSystem::isDirectory(script);
   shownName_ = isFile ? script : "unknown";
+  if (isFile) sandboxOrigin_ = script;
   if (!lua) {
     RT_TRACE("No memory for a Lua state: " + shownName_);
     return;
   }
   lua->owner = this;
+  lua->fileOrigin = sandboxOrigin_;
   lua_State* L = lua->get();
   LuaSandbox::open(L, isFile ? std::filesystem::path(script).parent_path().generic_string() : std::string());
   lualink::Watchdog::attach(L);
@@ -178,6 +181,7 @@ std::optional<std::string> BravioLua::load(const std::string& given) {
     chunk = given;
   }
   if (status == 0) {
+    rt::PathGate::Script running(sandboxOrigin_);
     lualink::Watchdog::Scope scope(*lua);
     status = luaL_loadbufferx(L, source.data(), source.size(), chunk.c_str(), "t");
     if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
@@ -186,9 +190,7 @@ std::optional<std::string> BravioLua::load(const std::string& given) {
     std::optional<std::string> text = lualink::LuaNative::stack_text(L, 1);
     lua_settop(L, 0);
     if (text) {
-      ScriptMessages::log(shownName_, *text);
-      if (keel::Application* app = keel::Application::current())
-        if (keel::Window* w = app->window()) w->alert(*text, "Error on lua script!");
+      ScriptMessages::loadFailed(shownName_, *text);
       lua->owner = nullptr;
       lua->close();
       lua = nullptr;
@@ -358,6 +360,7 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
     std::optional<std::string> error;  // built only when the call failed
     bool stopped = false;
     {
+      rt::PathGate::Script running(sandboxOrigin_);
       lualink::Watchdog::Scope scope(*keep);
       int status = lua_pcall(L, int(args.size()), 1, 0);
       if (status != 0) {

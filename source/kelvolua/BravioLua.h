@@ -110,6 +110,7 @@ class BravioLua final : public ScriptHost {
   std::unordered_map<std::string, rt::Ref<rt::Function>, Hash, std::equal_to<>> callbacks_;
   std::string shownName_;
   std::string given_;  // the path or text as given
+  std::string sandboxOrigin_;  // the file, for the file checks; empty for text
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/ScriptFile.h"
 #include "source/kelvolua/ScriptFileSystem.h"
+#include "source/kelvolua/ScriptMessages.h"
 #include "source/kelvolua/ScriptSandbox.h"
 #include "source/states/PlayState.h"
 
@@ -186,7 +187,10 @@ void ExtraFunctions::implement(BravioLua& lua) {
       ScriptFile::saveContent(flag(a, 2) ? path : "mods/" + path, text(a, 1));
       return Value(true);
     } catch (const std::exception& e) {
-      trace("saveFile: Error trying to save " + path + ": " + e.what());
+      // In the log too: a refusal is told even when the script's debug mode is off.
+      std::string text = "saveFile: Error trying to save " + path + ": " + e.what();
+      ScriptMessages::log("saveFile", text);
+      trace(text);
       return Value(false);
     }
   }));
@@ -205,15 +209,22 @@ void ExtraFunctions::implement(BravioLua& lua) {
       }
       return Value(false);
     } catch (const std::exception& e) {
-      trace("deleteFile: Error trying to delete " + path + ": " + e.what());
+      std::string text = "deleteFile: Error trying to delete " + path + ": " + e.what();
+      ScriptMessages::log("deleteFile", text);
+      trace(text);
       return Value(false);
     }
   }));
   lua.addCallback("getTextFromFile", fn("getTextFromFile", [](rt::Args a) {
     std::string path = text(a, 0);
     bool ignoreMods = flag(a, 1);
-    // The lookup stays inside the asset and mod folders: a path that climbs out is refused.
-    if (!ScriptSandbox::mayRead(Paths::mods(path))) return Value();
+    // A key names a file below the asset and mod folders: one that climbs out
+    // or is absolute is refused, not cut back; the lookup itself refuses a
+    // mod file whose link leads out of "mods/".
+    if (!Paths::isConfinedKey(path)) {
+      ScriptMessages::log("getTextFromFile", "access denied: " + path + " climbs out of its folder");
+      return Value();
+    }
     std::optional<std::string> t = Paths::getTextFromFile(path, ignoreMods);
     return t ? Value(*t) : Value();
   }));

@@ -193,7 +193,7 @@ rt::Value LuaUtils::getModSetting(const std::string& saveTag, const std::string&
 
   std::string path = "mods/" + modName + "/data/settings.json";
   // The mod name comes from a script: it must name one folder under "mods/".
-  if (!Mods::isPlainFolderName(modName) || !rt::FileSystem::exists(path)) {
+  if (!Mods::isPlainFolderName(modName) || !Paths::present(path)) {
     settings->remove(rt::Value(modName));
     ScriptMessages::show("getModSetting: " + path + " could not be found!", kRed);
     return rt::Value();

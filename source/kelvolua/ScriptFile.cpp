@@ -1,6 +1,8 @@
 #include "source/kelvolua/ScriptFile.h"
 
 #include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
 #include "source/kelvolua/ScriptFileSystem.h"
 
 namespace game {
@@ -8,7 +10,10 @@ namespace game {
 using Access = ScriptSandbox::Access;
 
 std::string ScriptFile::getContent(const std::string& path) {
-  return rt::File::getContent(ScriptFileSystem::granted(path, Access::Read));
+  // Read at the place the gate judged, and only while it is still that file.
+  rt::GatedPath gated = rt::PathGate::require(path, rt::PathGate::Access::Read);
+  if (std::optional<std::string> text = gated.read()) return *text;
+  rt::FileSystem::fail("Cannot read", path, rt::FileSystem::exists(gated.path()) ? "not readable" : "file not found");
 }
 
 void ScriptFile::saveContent(const std::string& path, const std::string& text) {

@@ -33,7 +33,8 @@ void ScriptFileSystem::createDirectory(const std::string& path) { rt::FileSystem
 void ScriptFileSystem::deleteFile(const std::string& path) { rt::FileSystem::deleteFile(granted(path, Access::Write)); }
 void ScriptFileSystem::deleteDirectory(const std::string& path) { rt::FileSystem::deleteDirectory(granted(path, Access::Write)); }
 void ScriptFileSystem::rename(const std::string& from, const std::string& to) {
-  rt::FileSystem::rename(granted(from, Access::Write), granted(to, Access::Write));
+  std::string source = granted(from, Access::Write);  // the one moved is judged first
+  rt::FileSystem::rename(source, granted(to, Access::Write));
 }
 
 RT_STATIC_REFLECT(ScriptFileSystem, "kelvolua.ScriptFileSystem") {

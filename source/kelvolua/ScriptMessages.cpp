@@ -2,12 +2,44 @@
 
 #include <cstdlib>
 
+#include "keel/Application.h"
+#include "keel/Window.h"
 #include "runtime/sys/Log.h"
 #include "source/kelvolua/GameLink.h"
 
 namespace game {
 
 std::function<void(const std::string&, int32_t)> ScriptMessages::screen;
+std::function<void(const std::string&, const std::string&)> ScriptMessages::alert;
+
+namespace {
+std::vector<std::string>& failures() {
+  static std::vector<std::string> list;
+  return list;
+}
+// A hostile mod may hold thousands: the box names this many, then counts the rest.
+constexpr size_t kListed = 20;
+}  // namespace
+
+void ScriptMessages::loadFailed(const std::string& file, const std::string& text) {
+  log(file, text);
+  failures().push_back(text);
+}
+
+const std::vector<std::string>& ScriptMessages::pendingLoadFailures() noexcept { return failures(); }
+
+void ScriptMessages::alertLoadFailures() {
+  std::vector<std::string>& list = failures();
+  if (list.empty()) return;
+  std::string message;
+  for (size_t i = 0; i < list.size() && i < kListed; ++i) message += list[i] + "\n";
+  if (list.size() > kListed) message += "... and " + std::to_string(list.size() - kListed) + " more\n";
+  std::string title = list.size() == 1 ? "Error on a script!" : std::to_string(list.size()) + " scripts failed to load";
+  list.clear();
+  if (alert) return alert(message, title);
+  if (keel::Application* app = keel::Application::current())
+    if (keel::Window* w = app->window()) w->alert(message, title);
+}
 
 void ScriptMessages::show(const std::string& text, int32_t color) {
   if (screen) screen(text, color);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -25,6 +26,17 @@ class ScriptMessages {
   // Replaces the play screen's message function (tests); unset, lines go
   // to the play state's message list, or to the log while none runs.
   static std::function<void(const std::string&, int32_t)> screen;
+
+  // A script that failed to load: kept for the one alert that lists them
+  // all (a mod of many broken scripts gives one box, not one each).
+  static void loadFailed(const std::string& file, const std::string& text);
+  // Shows the kept failures in one alert and forgets them; nothing when
+  // there are none.
+  static void alertLoadFailures();
+  // The failures not yet shown.
+  static const std::vector<std::string>& pendingLoadFailures() noexcept;
+  // Replaces the alert box (tests); unset, the application window's alert.
+  static std::function<void(const std::string& message, const std::string& title)> alert;
 };
 
 }  // namespace game

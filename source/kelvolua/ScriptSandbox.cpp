@@ -5,8 +5,17 @@
 #include <system_error>
 
 #include "keel/System.h"
+#include "pixie/PxG.h"
+#include "pixie/PxState.h"
+#include "pixie/PxSubState.h"
+#include "prism/net/Launcher.h"
+#include "runtime/Function.h"
+#include "runtime/sys/Log.h"
 #include "runtime/fs/PathGate.h"
+#include "runtime/text/StringTools.h"
+#include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
+#include "source/substates/Prompt.h"
 
 namespace game {
 
@@ -43,6 +52,44 @@ std::string saveRoot() {
   return keel::System::applicationStorageDirectory();
 }
 
+// The first part of `p` below `root` ("" when `p` is not below it or is
+// `root`); `deeper` tells whether more parts follow it.
+std::string firstBelow(const fs::path& p, const fs::path& root, bool& deeper) {
+  deeper = false;
+  if (!below(p, root)) return {};
+  auto it = p.begin();
+  for (auto r = root.begin(); r != root.end() && it != p.end(); ++r)
+    if (!r->empty()) ++it;
+  if (it == p.end()) return {};
+  std::string first = it->string();
+  deeper = std::next(it) != p.end();
+  return first;
+}
+
+// One of the mods root's shared folders ("mods/scripts/", "mods/data/"...),
+// which belong to no one mod.
+bool sharedFolder(const std::string& name) {
+  return Mods::ignoreModFolders && Mods::ignoreModFolders->contains(rt::Value(rt::StringTools::toLowerCase(name)));
+}
+
+// The mod a script file belongs to: the first folder below "mods/", or ""
+// for a script of the mods root and its shared folders.
+std::string ownerOf(const fs::path& origin, const fs::path& mods) {
+  bool deeper = false;
+  std::string owner = firstBelow(origin, mods, deeper);
+  return !deeper || sharedFolder(owner) ? std::string() : owner;
+}
+
+// Whether a script of the mod `owner` may write `target` inside "mods/": a
+// mod's script below its own mod's folder (not the folder itself), a script
+// of the mods root below its shared folders.
+bool writableFor(const std::string& owner, const fs::path& target, const fs::path& mods) {
+  bool deeper = false;
+  std::string first = firstBelow(target, mods, deeper);
+  if (!deeper) return false;
+  return owner.empty() ? sharedFolder(first) : first == owner;
+}
+
 }  // namespace
 
 ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) {
@@ -68,10 +115,24 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
   std::array<Root, 2> roots = access == Access::Read
                                   ? std::array<Root, 2>{Root{cwd / "assets", true}, Root{cwd / "mods", false}}
                                   : std::array<Root, 2>{Root{cwd / "mods", false}, Root{fs::path(saveRoot()), false}};
+  // A mod's script writes only inside its own mod's folder (and the save
+  // folder): other mods, the mod list and the mod folders themselves stay as
+  // their players left them. Reading other mods stays allowed.
+  const std::string& origin = rt::PathGate::scriptOrigin();
+  const fs::path mods = normal(cwd / "mods");
+  fs::path from = origin.empty() ? fs::path() : normal(fs::path(origin).is_absolute() ? fs::path(origin) : cwd / origin);
+  const bool ownOnly = access == Access::Write && !origin.empty() && below(from, mods);
+  const std::string owner = ownOnly ? ownerOf(from, mods) : std::string();
   for (const Root& r : roots) {
     if (r.path.empty()) continue;
     fs::path root = normal(r.path);
     if (!below(target, root)) continue;
+    if (ownOnly && &r == &roots[0] && !writableFor(owner, target, mods)) {
+      bool deeper = false;
+      const std::string first = firstBelow(target, mods, deeper);
+      if (!owner.empty() && first == owner && !deeper) return refuse("is the script's own mod folder itself");
+      return refuse("is outside the script's own mod folder and the save folder");
+    }
     if (r.trustLinks) {
       g.allowed = true;
       g.path = target.string();
@@ -83,10 +144,15 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
     fs::path realRoot = fs::weakly_canonical(root, ec);
     if (ec) return refuse("cannot be resolved");
     if (!below(normal(real), normal(realRoot))) return refuse("leads out of its folder through a link");
+    // A mod folder that is itself a link is judged by where it leads.
+    if (ownOnly && &r == &roots[0] && !writableFor(owner, normal(real), normal(realRoot)))
+      return refuse("leads out of its folder through a link");
     g.allowed = true;
     g.path = real.string();
+    g.resolved = true;
     return g;
   }
+  if (ownOnly) return refuse("is outside the script's own mod folder and the save folder");
   return refuse(access == Access::Read ? "is outside the asset and mod folders"
                                        : "is outside the mod folder and the save folder");
 }
@@ -119,8 +185,25 @@ bool ScriptSandbox::mayCallMethod(std::string_view className, std::string_view m
 void ScriptSandbox::install() {
   rt::PathGate::check = [](std::string_view path, rt::PathGate::Access access) {
     Grant g = check(path, access == rt::PathGate::Access::Write ? Access::Write : Access::Read);
-    return g.allowed ? std::string() : g.error;
+    return rt::PathGate::Decision{g.error, g.path, g.resolved};
   };
+  prism::Launcher::ask = askToOpen;
+}
+
+void ScriptSandbox::askToOpen(const std::string& shown, std::function<void()> open) {
+  pixie::PxState* host = pixie::PxG::get_state().get();
+  if (!host) {
+    RT_TRACE("not opened, no screen to ask the player on: " + shown);
+    return;
+  }
+  while (host->subState) host = host->subState.get();
+  rt::Ref<rt::Function> yes = rt::fn([open = std::move(open)](rt::Args) {
+    open();
+    return rt::Value();
+  });
+  RT_TRACE("asking the player before opening " + shown);
+  host->openSubState(rt::make<Prompt>("A script asks to open\n" + shown + "\n\nOpen it?", 0, yes, nullptr, false,
+                                      std::string("Open"), std::string("Cancel")));
 }
 
 void ScriptSandbox::reset() { saveFolder = nullptr; }

@@ -7,7 +7,11 @@
 // own file and process access:
 // - Files are read only inside the asset folder ("assets/") and the mod
 //   folder ("mods/") of the working folder, and written (made, replaced,
-//   deleted) only inside "mods/" and the game's save folder.
+//   deleted) only inside "mods/" and the game's save folder; while a script
+//   of a mod runs (rt::PathGate::Script), only inside that mod's own folder
+//   and the save folder (a script of the mods root's shared folders, such
+//   as "mods/scripts/", only inside those shared folders): never another
+//   mod, the mod list or a mod folder itself.
 // - A path is taken as a script gives it, relative to the working folder or
 //   absolute. Any ".." part fails (Paths' confinement gate), and so does an
 //   absolute path outside those folders. Links inside "mods/" and the save
@@ -15,6 +19,8 @@
 //   is the game's own installation, whose links are trusted.
 // - Classes that reach files, programs, the environment, the desktop or the
 //   script binding itself cannot be named.
+// - An address or a folder a script asks to open opens only once the player
+//   says yes in a Prompt that names it.
 // - Reflected methods that open a path their caller gives (raw image, sound,
 //   font, video and data loaders) ask the same decision through rt::PathGate
 //   once `install` has run, so both script languages meet it.
@@ -34,6 +40,7 @@ class ScriptSandbox {
     bool allowed = false;
     std::string path;   // where to open it (allowed only)
     std::string error;  // why not (refused only)
+    bool resolved = false;  // `path` is the real place, links followed
   };
 
   // The decision for a path a script names.
@@ -50,8 +57,12 @@ class ScriptSandbox {
   // The save folder, writable by scripts: the application's storage folder
   // unless set (tests, another layout).
   static std::function<std::string()> saveFolder;
-  // Makes this policy the check of rt::PathGate (the by-name loaders).
+  // Makes this policy the check of rt::PathGate (the by-name loaders) and
+  // the asker of a script's wish to open an address or a folder.
   static void install();
+  // Asks the player in a Prompt naming what would open (over the screen
+  // that shows now, its top substate included); `open` runs on yes.
+  static void askToOpen(const std::string& shown, std::function<void()> open);
   // Start-up values.
   static void reset();
 };

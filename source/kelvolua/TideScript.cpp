@@ -1,5 +1,8 @@
 #include "source/kelvolua/TideScript.h"
 
+#include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
+
 #include <algorithm>
 
 #include "pixie/PxG.h"
@@ -120,6 +123,9 @@ TideScript::TideScript(const Value& parent, const std::string& file, const Value
       if (folder == Mods::currentModDirectory || global) modFolder = folder;
     }
   }
+  if (origin && rt::FileSystem::exists(*origin)) sandboxOrigin = *origin;
+  if (interp) interp->fileOrigin = sandboxOrigin;
+  rt::PathGate::Script running(sandboxOrigin);
   preset();
   execute();
 }
@@ -447,6 +453,7 @@ void TideScript::install() {
 
 RT_REFLECT(TideScript, "kelvolua.TideScript") {
   c.field("modFolder", &TideScript::modFolder)
+      .readonlyField("sandboxOrigin", &TideScript::sandboxOrigin)
       .property("parentLua", &TideScript::parentLua, nullptr,
                 [](TideScript& s, const Value& v) { s.parentLua = rt::Ref<BravioLua>(v.objectAs<BravioLua>()); })
       .field("origin", &TideScript::origin)

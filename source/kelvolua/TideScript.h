@@ -34,6 +34,9 @@ class TideScript final : public tidekit::VUzirud {
   rt::Ref<BravioLua> parentLua;
   std::optional<std::string> origin;
   rt::Value varsToBring;
+  // The script file the file checks take this script's code as coming from
+  // (its own file, or its Lua parent's); empty for text alone.
+  std::string sandboxOrigin;
 
   void preset() override;
   void destroy() override;

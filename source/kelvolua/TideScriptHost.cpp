@@ -2,6 +2,7 @@
 
 #include "lualink/Watchdog.h"
 #include "runtime/Exception.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Timer.h"
 #include "source/GameClasses.h"
 #include "tidescriptBase/Error.h"
@@ -43,6 +44,7 @@ ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
     return out;
   }
   rt::Ref<TideScript> keep = script_;
+  rt::PathGate::Script running(keep->sandboxOrigin);
   rt::Ref<tidekit::CallResult> r = keep->call(std::string(function), args);
   out.succeeded = r->succeeded;
   out.returnValue = r->returnValue;

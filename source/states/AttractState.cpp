@@ -98,7 +98,7 @@ RT_REFLECT(AttractState, "states.AttractState") {
       .method("update", &AttractState::update)
       .method("loadVideoNative",
               [](AttractState& s, const std::string& path) {
-                if (rt::PathGate::allows(path)) s.loadVideoNative(path);
+                if (std::optional<rt::GatedPath> g = rt::PathGate::pass(path)) s.loadVideoNative(g->path());
               })
       .method("playVideoNative", &AttractState::playVideoNative)
       .method("onAttractEnd", &AttractState::onAttractEnd)

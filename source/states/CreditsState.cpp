@@ -117,7 +117,7 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
   // The listed mods are plain folder names; any other name could climb out of "mods/".
   if (!folder.empty() && !Mods::isPlainFolderName(folder)) return;
   const std::string path = "mods/" + folder + (folder.empty() ? "" : "/") + "data/credits.txt";
-  if (!rt::FileSystem::exists(path)) return;
+  if (!Paths::present(path)) return;
   std::string text;
   try {
     text = rt::File::getContent(path);

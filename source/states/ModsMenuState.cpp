@@ -109,7 +109,7 @@ ModItem::ModItem(const std::string& modFolder) : PxTypedSpriteGroup(0, 0, 0) {
   pack = Mods::getPack(folder);
 
   const std::string settingsPath = "mods/" + folder + "/data/settings.json";
-  if (rt::FileSystem::exists(settingsPath)) {
+  if (Paths::present(settingsPath)) {
     try {
       rt::Value parsed = laxjson::LaxJSON::parse(rt::File::getContent(settingsPath));
       if (parsed.isArray()) settings = rt::Ref<rt::Array>(parsed.asArray());

@@ -51,6 +51,7 @@
 #include "source/backend/Song.h"
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
+#include "source/kelvolua/ScriptMessages.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
@@ -901,6 +902,7 @@ void PlayState::create() {
   resetRPC();
 
   scripts.callOnScripts("onCreatePost");
+  ScriptMessages::alertLoadFailures();
   cacheCountdown();
   cachePopUpScore();
   MusicBeatState::create();
@@ -1177,6 +1179,8 @@ bool liveNote(const Note* n) { return n && n->exists && n->alive; }
 }  // namespace
 
 void PlayState::update(double elapsed) {
+  // Scripts started during the song that failed: one alert for the lot.
+  if (!ScriptMessages::pendingLoadFailures().empty()) ScriptMessages::alertLoadFailures();
   pixie::PxCamera* cam = PxG::camera.get();
   if (!inCutscene && !paused && !freezeCamera) {
     if (cam) cam->set_followLerp(cameraSpeed * 2.4 * playbackRate);

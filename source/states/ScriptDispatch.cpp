@@ -8,6 +8,7 @@
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
+#include "source/kelvolua/ScriptMessages.h"
 
 namespace game {
 
@@ -192,6 +193,7 @@ void ScriptDispatch::initTideScript(const std::string& path) {
   if (!script) return;
   if (std::optional<std::string> failed = script->start()) {
     error("ERROR ON LOADING: " + *failed);
+    ScriptMessages::loadFailed(path, *failed);
     script->stop();
     return;
   }

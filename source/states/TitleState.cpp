@@ -204,7 +204,7 @@ std::vector<std::string> TitleState::introTextFiles() {
   std::vector<std::string> files;
   for (const std::string& p : places) {
     if (std::find(files.begin(), files.end(), p) != files.end()) continue;
-    if (rt::FileSystem::exists(Paths::confine(p)) && !rt::FileSystem::isDirectory(Paths::confine(p))) files.push_back(p);
+    if (Paths::present(Paths::confine(p)) && !rt::FileSystem::isDirectory(Paths::confine(p))) files.push_back(p);
   }
   return files;
 }

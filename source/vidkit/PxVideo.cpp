@@ -82,6 +82,7 @@ bool PxVideo::load(const std::string& path, const rt::Value& options) {
     fail("Video cannot play without libVLC: " + path);
     return false;
   }
+  rt::PathGate::note(path, rt::PathGate::Access::Read);
   libvlc_media_t* media = libvlc_media_new_path(instance_, path.c_str());
   if (!media) {
     fail("Video could not be opened: " + path);
@@ -264,7 +265,8 @@ RT_REFLECT(PxVideo, "vidkit.PxVideo") {
       .readonly("error", &PxVideo::get_error)
       .method("load",
               [](PxVideo& v, const std::string& path, const rt::Value& options) {
-                return rt::PathGate::allows(path) && v.load(path, options);
+                std::optional<rt::GatedPath> g = rt::PathGate::pass(path);
+                return g && v.load(g->path(), options);
               },
               {rt::Value()})
       .method("play", &PxVideo::play)

@@ -48,7 +48,8 @@ RT_REFLECT(PxVideoSprite, "vidkit.PxVideoSprite") {
   c.field("bitmap", &PxVideoSprite::bitmap)
       .method("load",
               [](PxVideoSprite& s, const std::string& path, const rt::Value& options) {
-                return rt::PathGate::allows(path) && s.load(path, options);
+                std::optional<rt::GatedPath> g = rt::PathGate::pass(path);
+                return g && s.load(g->path(), options);
               },
               {rt::Value()})
       .constructor<double, double>({rt::Value(0.0), rt::Value(0.0)});

@@ -4,7 +4,10 @@
 #include "GameFolder.h"
 
 #include "runtime/Reflect.h"
+#include "runtime/sys/Log.h"
+#include "source/backend/CoolUtil.h"
 #include "source/backend/Mods.h"
+#include "source/backend/WeekData.h"
 #include "source/backend/Paths.h"
 
 using game::Mods;
@@ -189,4 +192,67 @@ TEST_F(Lookup, ByName) {
   EXPECT_TRUE(rt::reflect::getProperty(paths, "SOUND_EXT").isNull());
   EXPECT_EQ(rt::reflect::callMethod(paths, "formatToSongPath", std::vector<rt::Value>{rt::Value("A B")}).toString(),
             "a-b");
+}
+
+// A link inside "mods/" is judged by where it leads: one out of "mods/" is
+// refused like "..", with a warning; one that stays inside loads.
+TEST_F(Lookup, LinksOutOfModsLoadNothing) {
+  std::vector<std::string> log;
+  rt::Log::setHook([&log](std::string_view, int32_t, std::string_view m) { log.emplace_back(m); });
+  put("../elsewhere/secret.txt", "secret");
+  put("mods/own/data/real.txt", "inside");
+  namespace fs = std::filesystem;
+  fs::create_directories("mods/evil/data");
+  fs::create_symlink(outside / "elsewhere/secret.txt", "mods/evil/data/leak.txt");
+  fs::create_directory_symlink(outside / "elsewhere", "mods/evil/home");
+  fs::create_symlink(root / "mods/own/data/real.txt", "mods/evil/data/inside.txt");
+  fs::create_symlink(outside / "elsewhere/secret.txt", "mods/rootleak.txt");
+  Mods::currentModDirectory = "evil";
+  struct Case {
+    const char* key;
+    const char* location;  // the refused location, or null when the key loads
+  } cases[] = {
+      {"data/leak.txt", "mods/evil/data/leak.txt"},
+      {"home/secret.txt", "mods/evil/home/secret.txt"},
+      {"rootleak.txt", "mods/rootleak.txt"},
+      {"data/inside.txt", nullptr},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    std::optional<std::string> text = Paths::getTextFromFile(c.key);
+    if (!c.location) {
+      EXPECT_EQ(text.value_or(""), "inside") << c.key;
+      EXPECT_TRUE(Paths::fileExists(c.key, "TEXT")) << c.key;
+      continue;
+    }
+    EXPECT_FALSE(text.has_value()) << c.key;
+    EXPECT_FALSE(Paths::fileExists(c.key, "TEXT")) << c.key;
+    EXPECT_FALSE(Paths::present(Paths::modFolders(c.key))) << c.key;
+    EXPECT_FALSE(Paths::present(c.location)) << c.key;
+    // Told once per location (the first lookup of this key).
+    bool told = false;
+    for (const std::string& l : log) told = told || l == std::string("Refused ") + c.location + ": a link leads out of mods/";
+    EXPECT_TRUE(told) << c.key << (log.empty() ? "" : "\n" + log.back());
+  }
+  rt::Log::setHook(nullptr);
+}
+
+// The game's own readers of mod files (packs, weeks, line lists) judge the
+// real file the same way: a link out of "mods/" reads nothing.
+TEST_F(Lookup, ModDataReadersRefuseLinksOut) {
+  namespace fs = std::filesystem;
+  put("../elsewhere/pack.json", R"({"name": "stolen", "runsGlobally": true})");
+  put("../elsewhere/week.json", R"({"songs": [["x", "dad", [0, 0, 0]]]})");
+  put("../elsewhere/list.txt", "secret line");
+  fs::create_directories("mods/evil/weeks");
+  fs::create_symlink(outside / "elsewhere/pack.json", "mods/evil/pack.json");
+  fs::create_symlink(outside / "elsewhere/week.json", "mods/evil/weeks/w.json");
+  fs::create_symlink(outside / "elsewhere/list.txt", "mods/evil/list.txt");
+  EXPECT_TRUE(Mods::getPack("evil").isNull());
+  EXPECT_TRUE(game::WeekData::getWeekFile("mods/evil/weeks/w.json").isNull());
+  EXPECT_TRUE(game::CoolUtil::coolTextFile("mods/evil/list.txt").empty());
+  // The same files inside "mods/" read.
+  fs::remove("mods/evil/pack.json");
+  put("mods/evil/pack.json", R"({"name": "own"})");
+  EXPECT_FALSE(Mods::getPack("evil").isNull());
 }

@@ -6,7 +6,11 @@
 
 #include <filesystem>
 
+#include <lua.hpp>
+
 #include "HostFixture.h"
+#include "lualink/Convert.h"
+#include "runtime/fs/PathGate.h"
 #include "source/kelvolua/LuaUtils.h"
 
 using game::ScriptSandbox;
@@ -140,6 +144,45 @@ TEST_F(SandboxTest, PathDecisions) {
   }
 }
 
+// While a script of a mod runs, it writes only below its own mod's folder
+// and the save folder; a script of the mods root's shared folders only below
+// those; reading other mods stays allowed.
+TEST_F(SandboxTest, ScriptsWriteOnlyInTheirOwnMod) {
+  using A = ScriptSandbox::Access;
+  folder("mods/mine/scripts");
+  folder("mods/other/scripts");
+  folder("mods/scripts");
+  std::filesystem::create_directory_symlink(root / "mods/other", "mods/mine/into-other");
+  struct Case {
+    std::string origin;  // the running script's file
+    std::string path;
+    A access;
+    bool allowed;
+  } cases[] = {
+      {"mods/mine/scripts/a.lua", "mods/mine/notes.txt", A::Write, true},
+      {"mods/mine/scripts/a.lua", "mods/mine/scripts/b.lua", A::Write, true},
+      {"mods/mine/scripts/a.lua", saveDir + "/x.sav", A::Write, true},
+      {"mods/mine/scripts/a.lua", "mods/other/scripts/b.lua", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/other/pack.json", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/modsList.txt", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/mine", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/other", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/scripts/global.lua", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/mine/into-other/pack.json", A::Write, false},
+      {"mods/mine/scripts/a.lua", "mods/other/scripts/b.lua", A::Read, true},
+      {(root / "mods/mine/scripts/a.lua").string(), "mods/other/pack.json", A::Write, false},
+      {"mods/scripts/root.lua", "mods/scripts/made.txt", A::Write, true},
+      {"mods/scripts/root.lua", "mods/other/pack.json", A::Write, false},
+      {"mods/scripts/root.lua", "mods/modsList.txt", A::Write, false},
+      {"assets/shared/scripts/own.lua", "mods/other/pack.json", A::Write, true},
+  };
+  for (const Case& c : cases) {
+    rt::PathGate::Script running(c.origin);
+    ScriptSandbox::Grant g = ScriptSandbox::check(c.path, c.access);
+    EXPECT_EQ(g.allowed, c.allowed) << c.origin << " -> " << c.path << ": " << g.error;
+  }
+}
+
 TEST_F(SandboxTest, ClassesThatReachTheOutsideCannotBeNamed) {
   for (const char* name : {"Sys", "File", "FileSystem", "keel.System", "prism.net.Launcher", "prism.net.FileReference",
                            "keel.utils.Assets", "lualink.Lua_helper", "lualink.LuaState", "tidescript.Interp",
@@ -154,6 +197,32 @@ TEST_F(SandboxTest, AScriptFileOutsideTheFoldersDoesNotLoad) {
   auto s = game::BravioLua::open((outside / "evil.lua").string());
   EXPECT_FALSE(s->lua);
   EXPECT_TRUE(logged("access denied")) << (log.empty() ? "" : log.back());
+}
+
+}  // namespace
+
+namespace {
+
+// A Lua function of a mod's script called later from outside its host (as
+// an engine callback calls it) still writes only inside the script's own mod.
+TEST_F(SandboxTest, ALuaFunctionCalledLaterKeepsItsScriptsWriteLimits) {
+  put("mods/other/pack.json", "{}");
+  put("mods/mine/scripts/later.lua",
+      "function later(path) local f, err = io.open(path, 'w') if not f then return err end "
+      "f:write('x') f:close() return 'written' end");
+  auto s = game::BravioLua::open("mods/mine/scripts/later.lua");
+  ASSERT_TRUE(s->lua);
+  lua_State* L = s->lua->get();
+  lua_getglobal(L, "later");
+  rt::Value fn = lualink::Convert::fromLua(L, -1);
+  lua_pop(L, 1);
+  ASSERT_TRUE(fn.isFunction());
+  rt::Ref<rt::Function> later(fn.asFunction());
+  // A callback's answer is not kept: what it wrote tells.
+  later->call(std::vector<Value>{Value("mods/other/pack.json")});
+  EXPECT_EQ(read("mods/other/pack.json"), "{}");
+  later->call(std::vector<Value>{Value("mods/mine/made.txt")});
+  EXPECT_EQ(read("mods/mine/made.txt"), "x");
 }
 
 }  // namespace

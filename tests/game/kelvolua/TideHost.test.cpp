@@ -149,3 +149,25 @@ TEST_F(TideHost, ALuaScriptKeepsOneInstanceAcrossItsCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A function of a mod's script called later from outside its host (as a
+// timer or a tween calls it) still writes only inside the script's own mod.
+TEST_F(TideHost, AFunctionCalledLaterKeepsItsScriptsWriteLimits) {
+  put("mods/other/pack.json", "{}");
+  put("mods/mine/scripts/later.tide",
+      "function later(path) { try { File.saveContent(path, 'x'); return 'written'; } catch (e) { return '' + e; } }\n"
+      "later;");
+  auto s = rt::make<TideScript>(rt::Value(), "mods/mine/scripts/later.tide");
+  made.push_back(s);
+  ASSERT_TRUE(s->returnValue.isFunction()) << error(*s);
+  rt::Ref<rt::Function> later(s->returnValue.asFunction());
+  EXPECT_NE(later->call(std::vector<rt::Value>{rt::Value("mods/other/pack.json")}).toString().find("access denied"),
+            std::string::npos);
+  EXPECT_EQ(read("mods/other/pack.json"), "{}");
+  EXPECT_EQ(later->call(std::vector<rt::Value>{rt::Value("mods/mine/made.txt")}).toString(), "written");
+  EXPECT_EQ(read("mods/mine/made.txt"), "x");
+}
+
+}  // namespace

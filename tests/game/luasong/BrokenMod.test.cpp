@@ -11,7 +11,6 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/WeekData.h"
-#include "source/kelvolua/DebugLuaText.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 #include "tidekit/VUzirud.h"
