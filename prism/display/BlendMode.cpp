@@ -25,4 +25,17 @@ const char* blendModeToString(BlendMode m) {
   return i < std::size(kNames) ? kNames[i] : "normal";
 }
 
+std::optional<BlendMode> blendModeFromNumber(int32_t n) {
+  constexpr int32_t kNormal = 10;
+  if (n < 0 || n > int32_t(BlendMode::SUBTRACT)) return std::nullopt;
+  if (n == kNormal) return BlendMode::NORMAL;
+  return BlendMode(n < kNormal ? n + 1 : n);
+}
+
+int32_t blendModeNumber(BlendMode m) {
+  int32_t i = int32_t(m);
+  if (m == BlendMode::NORMAL) return 10;
+  return i <= 10 ? i - 1 : i;
+}
+
 }  // namespace prism
