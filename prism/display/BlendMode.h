@@ -35,6 +35,10 @@ constexpr bool blendReadsDestination(BlendMode m) {
          m == BlendMode::INVERT || m == BlendMode::LIGHTEN || m == BlendMode::DARKEN;
 }
 
+// One straight-alpha ARGB pixel drawn over another in a mode, as the GL
+// renderer draws it, for the drawing that happens on the CPU.
+uint32_t blendPixel(BlendMode m, uint32_t src, uint32_t dst);
+
 }  // namespace prism
 
 // Scripts pass blend modes as their names (or as their number).

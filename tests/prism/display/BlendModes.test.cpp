@@ -231,3 +231,23 @@ TEST(BlendModeNumbers, ScriptsAndDataFilesMeanTheTableNumbers) {
     EXPECT_EQ(rt::fromValue<BlendMode>(rt::Value(n)), BlendMode::NORMAL) << n;
   }
 }
+
+TEST(BlendModesOnTheCpu, BitmapOverBitmapMatchesTheFormulaGlDrawsWith) {
+  // Drawing one bitmap into another is done on the CPU; it must agree with
+  // what the GL renderer draws for the same mode.
+  auto src = pattern(true);
+  for (BlendMode m : kModes) {
+    SCOPED_TRACE(prism::blendModeToString(m));
+    auto target = pattern(false, true);
+    target->draw(src, nullptr, nullptr, m);
+    int bad = 0;
+    for (int y = 0; y < N && bad < 4; ++y)
+      for (int x = 0; x < N && bad < 4; ++x) {
+        auto r = sameArgb(target->getPixel32(x, y), reference(m, sourcePixel(x, y), destinationPixel(x, y, true)), 2);
+        if (!r) {
+          ++bad;
+          ADD_FAILURE() << "pixel " << x << "," << y << ": " << r.message();
+        }
+      }
+  }
+}
