@@ -102,6 +102,20 @@ uint32_t onWindow(const Rgba& c) { return (byte(c.r) << 16) | (byte(c.g) << 8) |
   return ::testing::AssertionFailure() << buf;
 }
 
+// Every pixel of a transparent destination pattern drawn over by the source
+// pattern in a mode; the first few that differ are reported.
+void expectEveryPixel(prism::BitmapData& target, BlendMode m, int tol) {
+  int bad = 0;
+  for (int y = 0; y < N && bad < 4; ++y)
+    for (int x = 0; x < N && bad < 4; ++x) {
+      auto r = sameArgb(target.getPixel32(x, y), reference(m, sourcePixel(x, y), destinationPixel(x, y, true)), tol);
+      if (!r) {
+        ++bad;
+        ADD_FAILURE() << "pixel " << x << "," << y << ": " << r.message();
+      }
+    }
+}
+
 constexpr BlendMode kModes[] = {BlendMode::NORMAL,   BlendMode::ADD,     BlendMode::ALPHA,   BlendMode::DARKEN,
                                 BlendMode::DIFFERENCE, BlendMode::ERASE, BlendMode::HARDLIGHT, BlendMode::INVERT,
                                 BlendMode::LAYER,    BlendMode::LIGHTEN, BlendMode::MULTIPLY, BlendMode::OVERLAY,
@@ -161,15 +175,7 @@ TEST_F(DisplayTest, EveryBlendModeMatchesItsFormulaOverTransparentPixels) {
     SCOPED_TRACE(prism::blendModeToString(m));
     auto target = pattern(false, true);
     target->draw(top, nullptr, nullptr, m);
-    int bad = 0;
-    for (int y = 0; y < N && bad < 4; ++y)
-      for (int x = 0; x < N && bad < 4; ++x) {
-        auto r = sameArgb(target->getPixel32(x, y), reference(m, sourcePixel(x, y), destinationPixel(x, y, true)), 3);
-        if (!r) {
-          ++bad;
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << r.message();
-        }
-      }
+    expectEveryPixel(*target, m, 3);
   }
 }
 
@@ -240,14 +246,6 @@ TEST(BlendModesOnTheCpu, BitmapOverBitmapMatchesTheFormulaGlDrawsWith) {
     SCOPED_TRACE(prism::blendModeToString(m));
     auto target = pattern(false, true);
     target->draw(src, nullptr, nullptr, m);
-    int bad = 0;
-    for (int y = 0; y < N && bad < 4; ++y)
-      for (int x = 0; x < N && bad < 4; ++x) {
-        auto r = sameArgb(target->getPixel32(x, y), reference(m, sourcePixel(x, y), destinationPixel(x, y, true)), 2);
-        if (!r) {
-          ++bad;
-          ADD_FAILURE() << "pixel " << x << "," << y << ": " << r.message();
-        }
-      }
+    expectEveryPixel(*target, m, 2);
   }
 }
