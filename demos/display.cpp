@@ -193,6 +193,46 @@ int main(int argc, char** argv) {
     root->addChild(s);
   }
 
+  // 8. Modes that read what lies beneath (difference, overlay, hard light over
+  // the checker), strokes with each joint and cap, and a ramp mixed as colour
+  // values (top) and as light (bottom).
+  const BlendMode reading[] = {BlendMode::DIFFERENCE, BlendMode::OVERLAY, BlendMode::HARDLIGHT};
+  for (int i = 0; i < 3; ++i) {
+    auto under = rt::make<Bitmap>(tex);
+    under->x = 30 + i * 80;
+    under->y = 462;
+    root->addChild(under);
+    auto over = rt::make<Shape>();
+    auto om = rt::make<Matrix>();
+    om->createGradientBox(64, 64, 0, 0, 0);
+    over->graphics().beginGradientFill(GradientType::LINEAR, {0x000000, 0xFF8020, 0xFFFFFF}, {1, 1, 1}, {0, 128, 255}, om);
+    over->graphics().drawRect(0, 0, 64, 64);
+    over->x = under->x;
+    over->y = under->y;
+    over->blendMode = reading[i];
+    root->addChild(over);
+  }
+  auto strokes = rt::make<Shape>();
+  const JointStyle joints[] = {JointStyle::MITER, JointStyle::ROUND, JointStyle::BEVEL};
+  const CapsStyle caps[] = {CapsStyle::NONE, CapsStyle::ROUND, CapsStyle::SQUARE};
+  for (int i = 0; i < 3; ++i) {
+    strokes->graphics().lineStyle(9, 0xF0E060, 1, false, LineScaleMode::NORMAL, caps[i], joints[i]);
+    double x = 290 + i * 60;
+    strokes->graphics().moveTo(x, 520);
+    strokes->graphics().lineTo(x + 20, 470);
+    strokes->graphics().lineTo(x + 40, 520);
+  }
+  root->addChild(strokes);
+  auto ramps = rt::make<Shape>();
+  auto rm = rt::make<Matrix>();
+  rm->createGradientBox(150, 30, 0, 480, 462);
+  ramps->graphics().beginGradientFill(GradientType::LINEAR, {0x000000, 0xFFFFFF}, {1, 1}, {0, 255}, rm);
+  ramps->graphics().drawRect(480, 462, 150, 30);
+  ramps->graphics().beginGradientFill(GradientType::LINEAR, {0x000000, 0xFFFFFF}, {1, 1}, {0, 255}, rm,
+                                      SpreadMethod::PAD, InterpolationMethod::LINEAR_RGB);
+  ramps->graphics().drawRect(480, 496, 150, 30);
+  root->addChild(ramps);
+
   // 7. Input: a cursor that follows the pointer, pads that light on keys and clicks.
   auto pads = rt::make<Sprite>();
   pads->x = 660;

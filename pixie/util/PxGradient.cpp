@@ -49,7 +49,6 @@ rt::Ref<prism::BitmapData> PxGradient::createGradientBitmapData(int32_t width, i
                                                                 rt::Ref<rt::Array> colors, int32_t chunkSize,
                                                                 int32_t rotation, bool interpolate) {
   need(colors.get());
-  (void)interpolate;  // the renderer interpolates in RGB only
   if (width == 0) width = 1;
   if (height == 0) height = 1;
   const uint32_t w = uint32_t(width), h = uint32_t(height);
@@ -80,7 +79,8 @@ rt::Ref<prism::BitmapData> PxGradient::createGradientBitmapData(int32_t width, i
   if (!cols.empty()) {
     auto& g = shape->graphics();
     g.beginGradientFill(prism::GradientType::LINEAR, cols, alphas, ratios,
-                        rt::Ref<prism::Matrix>(desc->get("matrix").asObject()->as<prism::Matrix>()), prism::SpreadMethod::PAD, 0);
+                        rt::Ref<prism::Matrix>(desc->get("matrix").asObject()->as<prism::Matrix>()), prism::SpreadMethod::PAD,
+                        interpolate ? prism::InterpolationMethod::RGB : prism::InterpolationMethod::LINEAR_RGB, 0);
     g.drawRect(0, 0, double(w), boxH);
     g.endFill();
   }

@@ -46,6 +46,12 @@ T* objectField(const rt::Record& r, const char* name) {
   const rt::Value* v = r.getPtr(name);
   return v && v->asObject() ? v->asObject()->as<T>() : nullptr;
 }
+// A style named by its text; absent, null or unknown: the renderer's default.
+template <class E>
+E styleField(const rt::Record& r, const char* name, std::optional<E> (*fromText)(std::string_view), E fallback) {
+  const rt::Value* v = r.getPtr(name);
+  return v && v->isString() ? fromText(v->asString()).value_or(fallback) : fallback;
+}
 }  // namespace
 
 PxSpriteUtil::Style PxSpriteUtil::getDefaultLineStyle(Style lineStyle) {
@@ -62,9 +68,12 @@ void PxSpriteUtil::setLineStyle(Style lineStyle) {
   if (!lineStyle->has("thickness")) lineStyle->set("thickness", rt::Value(1));
   if (!lineStyle->has("pixelHinting")) lineStyle->set("pixelHinting", rt::Value(false));
   if (!lineStyle->has("miterLimit")) lineStyle->set("miterLimit", rt::Value(3));
-  // The renderer's lines know thickness and colour only; hinting, caps, joints,
-  // scale mode and miter limit are kept in the record for callers that read them.
-  flashGfx->lineStyle(lineStyle->get("thickness").toFloat(), rgb(color), alphaOf(color));
+  const Style& r = lineStyle;
+  flashGfx->lineStyle(r->get("thickness").toFloat(), rgb(color), alphaOf(color), r->get("pixelHinting").toBool(),
+                      styleField(*r, "scaleMode", prism::lineScaleModeFromString, prism::LineScaleMode::NORMAL),
+                      styleField(*r, "capsStyle", prism::capsStyleFromString, prism::CapsStyle::ROUND),
+                      styleField(*r, "jointStyle", prism::jointStyleFromString, prism::JointStyle::ROUND),
+                      r->get("miterLimit").toFloat());
 }
 
 void PxSpriteUtil::beginDraw(int32_t fillColor, Style lineStyle) {

@@ -306,22 +306,8 @@ void BitmapData::draw(rt::Ref<rt::Object> source, const Matrix* matrix, const Co
       if (!p) continue;
       if (ct) p = ct->apply(p);
       uint32_t& d = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-      if (bm == BlendMode::ADD || bm == BlendMode::MULTIPLY || bm == BlendMode::SCREEN || bm == BlendMode::SUBTRACT) {
-        double a = (p >> 24) / 255.0;
-        auto ch = [&](int sh) {
-          double s = (p >> sh) & 0xFF, dv = (d >> sh) & 0xFF, o;
-          switch (bm) {
-            case BlendMode::ADD: o = dv + s * a; break;
-            case BlendMode::SUBTRACT: o = dv - s * a; break;
-            case BlendMode::MULTIPLY: o = dv * (1 - a + a * s / 255.0); break;
-            default: o = 255 - (255 - dv) * (1 - a * s / 255.0); break;
-          }
-          return uint32_t(std::clamp(o + 0.5, 0.0, 255.0)) << sh;
-        };
-        d = fix((d & 0xFF000000u) | ch(16) | ch(8) | ch(0));
-      } else {
-        d = fix(over(p, d));
-      }
+      d = fix(bm == BlendMode::NORMAL || bm == BlendMode::LAYER || bm == BlendMode::SHADER ? over(p, d)
+                                                                                             : blendPixel(bm, p, d));
     }
   }
   cpuNewer_ = true;

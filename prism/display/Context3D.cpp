@@ -3,7 +3,10 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "keel/Window.h"
 #include "runtime/ClassBuilder.h"
@@ -64,6 +67,45 @@ const char* kFillFragment =
     "  gl_FragColor = vec4(c.rgb * c.a, c.a);\n"
     "}\n";
 
+const char* kBlendVertex =
+    "attribute vec2 aPos;\n"
+    "uniform mat4 uMatrix;\n"
+    "uniform vec4 uRect;\n"
+    "varying vec2 vUv;\n"
+    "void main(void) {\n"
+    "  vUv = (aPos - uRect.xy) / uRect.zw;\n"
+    "  gl_Position = uMatrix * vec4(aPos, 0.0, 1.0);\n"
+    "}\n";
+
+// Premultiplied source S over destination D with a separable blend function
+// f(b, s) of the straight colours: S(1 - Da) + D(1 - Sa) + Sa Da f.
+const char* kBlendFragment =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
+    "varying vec2 vUv;\n"
+    "uniform sampler2D uSrc;\n"
+    "uniform sampler2D uDst;\n"
+    "uniform vec2 uSrcScale;\n"
+    "uniform bool uDstFlip;\n"
+    "uniform int uMode;\n"
+    "vec3 hard(vec3 b, vec3 s) {\n"
+    "  return mix(2.0 * b * s, 1.0 - 2.0 * (1.0 - b) * (1.0 - s), step(0.5, s));\n"
+    "}\n"
+    "void main(void) {\n"
+    "  vec4 S = texture2D(uSrc, vUv * uSrcScale);\n"
+    "  vec4 D = texture2D(uDst, vec2(vUv.x, uDstFlip ? 1.0 - vUv.y : vUv.y));\n"
+    "  vec3 s = S.a > 0.0 ? clamp(S.rgb / S.a, 0.0, 1.0) : vec3(0.0);\n"
+    "  vec3 b = D.a > 0.0 ? clamp(D.rgb / D.a, 0.0, 1.0) : vec3(0.0);\n"
+    "  vec3 f;\n"
+    "  if (uMode == 0) f = abs(b - s);\n"
+    "  else if (uMode == 1) f = hard(b, s);\n"
+    "  else if (uMode == 2) f = hard(s, b);\n"
+    "  else if (uMode == 3) f = 1.0 - b;\n"
+    "  else if (uMode == 4) f = max(b, s);\n"
+    "  else f = min(b, s);\n"
+    "  vec3 c = S.rgb * (1.0 - D.a) + D.rgb * (1.0 - S.a) + S.a * D.a * f;\n"
+    "  gl_FragColor = vec4(c, S.a + D.a * (1.0 - S.a));\n"
+    "}\n";
+
 uint32_t compileStage(GLenum type, const char* src, std::string* error) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -79,6 +121,12 @@ uint32_t compileStage(GLenum type, const char* src, std::string* error) {
   }
   return s;
 }
+// A program's position attribute and its uniforms, looked up by their names.
+template <class P>
+void locateAll(P& prog, std::initializer_list<std::pair<int32_t std::type_identity_t<P>::*, const char*>> uniforms) {
+  for (auto [field, name] : uniforms) prog.*field = glGetUniformLocation(prog.program, name);
+  prog.aPos = glGetAttribLocation(prog.program, "aPos");
+}
 }  // namespace
 
 Context3D::Context3D(keel::Window* window) : window_(window) {
@@ -87,24 +135,32 @@ Context3D::Context3D(keel::Window* window) : window_(window) {
   maxTextureSize_ = window ? window->maxTextureSize() : 0;
   npot_ = window ? window->hasExtension("GL_OES_texture_npot") : false;
   std::string err;
+  using F = FillProgram;
+  using B = BlendProgram;
   fill_.program = compile(kFillVertex, kFillFragment, &err);
-  if (fill_.program) {
-    GLuint p = fill_.program;
-    fill_.aPos = glGetAttribLocation(p, "aPos");
-    fill_.uMatrix = glGetUniformLocation(p, "uMatrix");
-    fill_.uMode = glGetUniformLocation(p, "uMode");
-    fill_.uColor = glGetUniformLocation(p, "uColor");
-    fill_.uFillA = glGetUniformLocation(p, "uFillA");
-    fill_.uFillB = glGetUniformLocation(p, "uFillB");
-    fill_.uTexSize = glGetUniformLocation(p, "uTexSize");
-    fill_.uTex = glGetUniformLocation(p, "uTex");
-    fill_.uRepeat = glGetUniformLocation(p, "uRepeat");
-    fill_.uSpread = glGetUniformLocation(p, "uSpread");
-    fill_.uAlpha = glGetUniformLocation(p, "uAlpha");
-    fill_.uHasCT = glGetUniformLocation(p, "uHasCT");
-    fill_.uCTMult = glGetUniformLocation(p, "uCTMult");
-    fill_.uCTOffset = glGetUniformLocation(p, "uCTOffset");
+  if (fill_.program)
+    locateAll(fill_, {{&F::uMatrix, "uMatrix"}, {&F::uMode, "uMode"}, {&F::uColor, "uColor"}, {&F::uFillA, "uFillA"},
+                   {&F::uFillB, "uFillB"}, {&F::uTexSize, "uTexSize"}, {&F::uTex, "uTex"}, {&F::uRepeat, "uRepeat"},
+                   {&F::uSpread, "uSpread"}, {&F::uAlpha, "uAlpha"}, {&F::uHasCT, "uHasCT"}, {&F::uCTMult, "uCTMult"},
+                   {&F::uCTOffset, "uCTOffset"}});
+  blend_.program = compile(kBlendVertex, kBlendFragment, &err);
+  if (blend_.program)
+    locateAll(blend_, {{&B::uMatrix, "uMatrix"}, {&B::uRect, "uRect"}, {&B::uSrc, "uSrc"}, {&B::uDst, "uDst"},
+                    {&B::uSrcScale, "uSrcScale"}, {&B::uDstFlip, "uDstFlip"}, {&B::uMode, "uMode"}});
+  {
+    GLint prev = 0, bits = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_ALPHA_BITS, &bits);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+    windowAlpha_ = bits > 0;
   }
+  glGenTextures(1, &destination_);
+  glBindTexture(GL_TEXTURE_2D, destination_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
   std::vector<uint16_t> idx(size_t(maxQuadsPerDraw) * 6);
@@ -127,6 +183,8 @@ Context3D::Context3D(keel::Window* window) : window_(window) {
 Context3D::~Context3D() {
   if (gCurrent == this) {
     if (fill_.program) glDeleteProgram(fill_.program);
+    if (blend_.program) glDeleteProgram(blend_.program);
+    glDeleteTextures(1, &destination_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
     glDeleteTextures(1, &white_);

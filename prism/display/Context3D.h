@@ -34,6 +34,17 @@ class Context3D : public rt::Object {
             uRepeat = -1, uSpread = -1, uAlpha = -1, uHasCT = -1, uCTMult = -1, uCTOffset = -1;
   };
   const FillProgram& fill() const { return fill_; }
+  // The program that composites a drawn source over a copy of the
+  // destination for the modes the blend equations cannot express.
+  struct BlendProgram {
+    uint32_t program = 0;
+    int32_t aPos = -1, uMatrix = -1, uRect = -1, uSrc = -1, uDst = -1, uSrcScale = -1, uDstFlip = -1, uMode = -1;
+  };
+  const BlendProgram& blendProgram() const { return blend_; }
+  // A texture of the context's own that receives copies of the destination.
+  uint32_t destinationTexture() const { return destination_; }
+  // Whether the window's framebuffer keeps an alpha channel.
+  bool windowHasAlpha() const { return windowAlpha_; }
   // Uploads vertex floats into the streaming buffer (bound as GL_ARRAY_BUFFER).
   void streamVertices(const float* data, size_t floats);
   // Binds an index buffer for n quads (TL, TR, BL, BR per quad); at most maxQuadsPerDraw.
@@ -47,7 +58,9 @@ class Context3D : public rt::Object {
  private:
   keel::Window* window_;
   FillProgram fill_;
-  uint32_t vbo_ = 0, ibo_ = 0, white_ = 0;
+  BlendProgram blend_;
+  uint32_t vbo_ = 0, ibo_ = 0, white_ = 0, destination_ = 0;
+  bool windowAlpha_ = false;
   int32_t maxTextureSize_ = 0;
   bool npot_ = true;
   std::vector<int32_t> enabled_;

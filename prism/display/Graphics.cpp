@@ -16,17 +16,26 @@ RT_REFLECT(Graphics, "prism.display.Graphics") {
       .method("beginBitmapFill", &Graphics::beginBitmapFill, {rt::Value(), rt::Value(true), rt::Value(false)})
       .method("beginGradientFill",
               [](Graphics& g, std::string type, std::vector<int32_t> colors, std::vector<double> alphas,
-                 std::vector<int32_t> ratios, rt::Ref<Matrix> m, std::optional<std::string> spread, std::optional<double> focal) {
+                 std::vector<int32_t> ratios, rt::Ref<Matrix> m, std::optional<std::string> spread,
+                 std::optional<std::string> interpolation, std::optional<double> focal) {
                 SpreadMethod sm = spread && *spread == "reflect" ? SpreadMethod::REFLECT
                                 : spread && *spread == "repeat"  ? SpreadMethod::REPEAT : SpreadMethod::PAD;
+                InterpolationMethod im = interpolation && *interpolation == "linearRGB" ? InterpolationMethod::LINEAR_RGB
+                                                                                        : InterpolationMethod::RGB;
                 g.beginGradientFill(type == "radial" ? GradientType::RADIAL : GradientType::LINEAR, colors, alphas, ratios,
-                                    m, sm, focal.value_or(0));
+                                    m, sm, im, focal.value_or(0));
               },
               {rt::Value()})
       .method("beginShaderFill", &Graphics::beginShaderFill, {rt::Value()})
       .method("endFill", &Graphics::endFill)
-      .method("lineStyle", [](Graphics& g, std::optional<double> t, std::optional<int32_t> c, std::optional<double> a) {
-        g.lineStyle(t, c.value_or(0), a.value_or(1));
+      .method("lineStyle", [](Graphics& g, std::optional<double> t, std::optional<int32_t> c, std::optional<double> a,
+                              std::optional<bool> hinting, std::optional<std::string> scale,
+                              std::optional<std::string> caps, std::optional<std::string> joints,
+                              std::optional<double> miter) {
+        g.lineStyle(t, c.value_or(0), a.value_or(1), hinting.value_or(false),
+                    lineScaleModeFromString(scale.value_or("")).value_or(LineScaleMode::NORMAL),
+                    capsStyleFromString(caps.value_or("")).value_or(CapsStyle::ROUND),
+                    jointStyleFromString(joints.value_or("")).value_or(JointStyle::ROUND), miter.value_or(3));
       })
       .method("moveTo", &Graphics::moveTo)
       .method("lineTo", &Graphics::lineTo)
@@ -52,6 +61,32 @@ RT_REFLECT(Graphics, "prism.display.Graphics") {
 }
 
 namespace {
+template <class E, size_t N>
+std::optional<E> byName(const char* const (&names)[N], std::string_view s) {
+  for (size_t i = 0; i < N; ++i)
+    if (s == names[i]) return E(i);
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<LineScaleMode> lineScaleModeFromString(std::string_view s) {
+  static const char* const kNames[] = {"normal", "none", "vertical", "horizontal"};
+  return byName<LineScaleMode>(kNames, s);
+}
+std::optional<CapsStyle> capsStyleFromString(std::string_view s) {
+  static const char* const kNames[] = {"none", "round", "square"};
+  return byName<CapsStyle>(kNames, s);
+}
+std::optional<JointStyle> jointStyleFromString(std::string_view s) {
+  static const char* const kNames[] = {"miter", "round", "bevel"};
+  return byName<JointStyle>(kNames, s);
+}
+
+namespace {
+// The sRGB transfer curve, both ways, on 0..1.
+double srgbToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double linearToSrgb(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055; }
+
 void rgba(int32_t color, double alpha, float out[4]) {
   out[0] = float((color >> 16) & 0xFF) / 255.f;
   out[1] = float((color >> 8) & 0xFF) / 255.f;
@@ -83,6 +118,8 @@ void Graphics::clear() {
   intData_.clear();
   textures_.clear();
   attribs_.clear();
+  strokeSnaps_.clear();
+  strokePoints_.clear();
   path_.clear();
   strokes_.clear();
   fill_ = Fill::None;
@@ -90,6 +127,7 @@ void Graphics::clear() {
   fillStyleIndex_ = lineStyleIndex_ = -1;
   shader_ = nullptr;
   lines_ = false;
+  line_ = LineStyle();
   blend_ = -1;
   hasBounds_ = false;
   penX_ = penY_ = 0;
@@ -119,7 +157,8 @@ void Graphics::beginBitmapFill(rt::Ref<BitmapData> bitmap, rt::Ref<Matrix> matri
 }
 
 void Graphics::beginGradientFill(GradientType type, const std::vector<int32_t>& colors, const std::vector<double>& alphas,
-                                 const std::vector<int32_t>& ratios, rt::Ref<Matrix> matrix, SpreadMethod spread, double) {
+                                 const std::vector<int32_t>& ratios, rt::Ref<Matrix> matrix, SpreadMethod spread,
+                                 InterpolationMethod interpolation, double) {
   flushPath();
   size_t n = std::min({colors.size(), alphas.size(), ratios.size()});
   if (n == 0) {
@@ -141,6 +180,9 @@ void Graphics::beginGradientFill(GradientType type, const std::vector<int32_t>& 
       double f = std::clamp((i - ratios[k]) / span, 0.0, 1.0);
       auto mix = [&](int shift) {
         double a = (colors[k] >> shift) & 0xFF, b = (colors[k + 1] >> shift) & 0xFF;
+        if (interpolation == InterpolationMethod::LINEAR_RGB)
+          return uint32_t(std::clamp(linearToSrgb(srgbToLinear(a / 255) * (1 - f) + srgbToLinear(b / 255) * f) * 255 + 0.5,
+                                     0.0, 255.0)) << shift;
         return uint32_t(a + (b - a) * f + 0.5) << shift;
       };
       double al = alphas[k] + (alphas[k + 1] - alphas[k]) * f;
@@ -180,10 +222,16 @@ void Graphics::endFill() {
   shader_ = nullptr;
 }
 
-void Graphics::lineStyle(std::optional<double> thickness, int32_t color, double alpha) {
+void Graphics::lineStyle(std::optional<double> thickness, int32_t color, double alpha, bool pixelHinting,
+                         LineScaleMode scaleMode, CapsStyle caps, JointStyle joints, double miterLimit) {
   flushPath();
   lines_ = thickness && !std::isnan(*thickness) && *thickness >= 0;
-  lineThickness_ = lines_ ? std::max(*thickness, 1.0) : 0;
+  line_.thickness = lines_ ? std::max(std::min(*thickness, 1e6), 1.0) : 0;
+  line_.pixelHinting = pixelHinting;
+  line_.scaleMode = scaleMode;
+  line_.caps = caps;
+  line_.joints = joints;
+  line_.miterLimit = std::isfinite(miterLimit) ? std::clamp(miterLimit, 1.0, 255.0) : 3.0;
   rgba(color, alpha, lineColor_);
   lineStyleIndex_ = -1;
   if (!path_.empty()) strokes_.push_back({penX_, penY_});
@@ -415,36 +463,196 @@ void Graphics::fillPolygon(const std::vector<double>& pts, bool convex) {
   pushFillTriangles(scratch_, currentFillStyle());
 }
 
-void Graphics::strokePolyline(const std::vector<double>& pts, bool closed) {
-  if (!lines_ || pts.size() < 4) return;
-  double hw = lineThickness_ / 2;
-  scratch_.clear();
-  size_t n = pts.size() / 2;
-  size_t segs = closed ? n : n - 1;
-  for (size_t i = 0; i < segs; ++i) {
-    size_t j = (i + 1) % n;
-    double x0 = pts[i * 2], y0 = pts[i * 2 + 1], x1 = pts[j * 2], y1 = pts[j * 2 + 1];
-    double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
-    if (len == 0) continue;
-    double nx = -dy / len * hw, ny = dx / len * hw;
-    float q[8] = {float(x0 + nx), float(y0 + ny), float(x1 + nx), float(y1 + ny),
-                  float(x0 - nx), float(y0 - ny), float(x1 - nx), float(y1 - ny)};
-    scratch_.insert(scratch_.end(), {q[0], q[1], q[2], q[3], q[4], q[5], q[2], q[3], q[6], q[7], q[4], q[5]});
+namespace {
+// One polyline's stroke, built in the space its points are given in.
+class StrokeBuilder {
+ public:
+  StrokeBuilder(double halfWidth, std::vector<float>& out) : hw_(halfWidth), out_(out) {}
+
+  void tri(double ax, double ay, double bx, double by, double cx, double cy) {
+    out_.insert(out_.end(), {float(ax), float(ay), float(bx), float(by), float(cx), float(cy)});
   }
-  if (lineThickness_ > 2) {
-    // Round joins cover the notches between thick segments.
-    size_t first = closed ? 0 : 1, last = closed ? n : n - 1;
-    for (size_t i = first; i < last; ++i) {
-      double cx = pts[i * 2], cy = pts[i * 2 + 1];
-      const int k = 8;
-      for (int s = 0; s < k; ++s) {
-        double a0 = 2 * M_PI * s / k, a1 = 2 * M_PI * (s + 1) / k;
-        scratch_.insert(scratch_.end(), {float(cx), float(cy), float(cx + std::cos(a0) * hw), float(cy + std::sin(a0) * hw),
-                                         float(cx + std::cos(a1) * hw), float(cy + std::sin(a1) * hw)});
-      }
+  // A fan about (cx, cy) of radius hw from angle a0 turning by sweep.
+  void arc(double cx, double cy, double a0, double sweep) {
+    int k = std::clamp(int(std::ceil(std::abs(sweep) * std::sqrt(hw_) * 1.5)), 2, 64);
+    double px = cx + std::cos(a0) * hw_, py = cy + std::sin(a0) * hw_;
+    for (int i = 1; i <= k; ++i) {
+      double a = a0 + sweep * i / k, qx = cx + std::cos(a) * hw_, qy = cy + std::sin(a) * hw_;
+      tri(cx, cy, px, py, qx, qy);
+      px = qx;
+      py = qy;
     }
   }
-  pushFillTriangles(scratch_, lineFillStyle());
+  void segment(double x0, double y0, double x1, double y1, double ux, double uy) {
+    double nx = -uy * hw_, ny = ux * hw_;
+    tri(x0 + nx, y0 + ny, x1 + nx, y1 + ny, x0 - nx, y0 - ny);
+    tri(x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny);
+  }
+  // The end at (x, y) of a line that leaves it in direction -(ux, uy).
+  void cap(CapsStyle caps, double x, double y, double ux, double uy) {
+    double nx = -uy * hw_, ny = ux * hw_;
+    if (caps == CapsStyle::ROUND) {
+      arc(x, y, std::atan2(ny, nx), -M_PI);
+    } else if (caps == CapsStyle::SQUARE) {
+      double ex = ux * hw_, ey = uy * hw_;
+      tri(x + nx, y + ny, x + nx + ex, y + ny + ey, x - nx, y - ny);
+      tri(x + nx + ex, y + ny + ey, x - nx + ex, y - ny + ey, x - nx, y - ny);
+    }
+  }
+  // The corner at (x, y) from direction u0 into direction u1, filled on its outer side.
+  void joint(JointStyle joints, double limit, double x, double y, double u0x, double u0y, double u1x, double u1y) {
+    double turn = u0x * u1y - u0y * u1x, along = u0x * u1x + u0y * u1y;
+    if (std::abs(turn) < 1e-9 && along > 0) return;  // straight on
+    double side = turn > 0 ? -1 : 1;
+    double ax = x - u0y * hw_ * side, ay = y + u0x * hw_ * side;  // end of the incoming outer edge
+    double bx = x - u1y * hw_ * side, by = y + u1x * hw_ * side;  // start of the outgoing one
+    if (joints == JointStyle::ROUND) {
+      double a0 = std::atan2(ay - y, ax - x), a1 = std::atan2(by - y, bx - x), sweep = a1 - a0;
+      while (sweep > M_PI) sweep -= 2 * M_PI;
+      while (sweep < -M_PI) sweep += 2 * M_PI;
+      arc(x, y, a0, sweep);
+      return;
+    }
+    double mx = (ax - x) + (bx - x), my = (ay - y) + (by - y), ml = std::hypot(mx, my);
+    if (joints == JointStyle::BEVEL || ml < 1e-12) {
+      tri(x, y, ax, ay, bx, by);
+      return;
+    }
+    mx /= ml;
+    my /= ml;
+    // The tip lies where the two outer edges meet.
+    double cosHalf = ((ax - x) * mx + (ay - y) * my) / hw_;
+    if (cosHalf < 1e-6) {
+      tri(x, y, ax, ay, bx, by);
+      return;
+    }
+    double reach = hw_ / cosHalf, tx = x + mx * reach, ty = y + my * reach;
+    if (reach <= limit) {
+      tri(x, y, ax, ay, tx, ty);
+      tri(x, y, tx, ty, bx, by);
+      return;
+    }
+    // Cut square to the miter's direction at the limit.
+    double pa = hw_ * cosHalf, t = (limit - pa) / (reach - pa);
+    double a2x = ax + (tx - ax) * t, a2y = ay + (ty - ay) * t, b2x = bx + (tx - bx) * t, b2y = by + (ty - by) * t;
+    tri(x, y, ax, ay, a2x, a2y);
+    tri(x, y, a2x, a2y, b2x, b2y);
+    tri(x, y, b2x, b2y, bx, by);
+  }
+
+ private:
+  double hw_;
+  std::vector<float>& out_;
+};
+}  // namespace
+
+void Graphics::tessellateStroke(const double* xy, size_t points, bool closed, double thickness, CapsStyle caps,
+                                JointStyle joints, double miterLimit, std::vector<float>& out) {
+  // Repeated points give no direction: keep one of each run.
+  thread_local std::vector<double> p;
+  p.clear();
+  for (size_t i = 0; i < points; ++i) {
+    double x = xy[i * 2], y = xy[i * 2 + 1];
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    if (p.empty() || x != p[p.size() - 2] || y != p.back()) p.insert(p.end(), {x, y});
+  }
+  size_t n = p.size() / 2;
+  // A path that comes back to its start is closed: a joint there, no caps.
+  if (!closed && n > 2 && p[0] == p[p.size() - 2] && p[1] == p.back()) {
+    closed = true;
+    --n;
+  }
+  if (closed && n > 1 && p[0] == p[(n - 1) * 2] && p[1] == p[(n - 1) * 2 + 1]) --n;
+  const double hw = thickness / 2;
+  if (n == 0 || !(hw > 0)) return;
+  StrokeBuilder b(hw, out);
+  if (n == 1) {
+    // A dot: what the caps make of a line of no length.
+    if (caps == CapsStyle::ROUND) b.arc(p[0], p[1], 0, 2 * M_PI);
+    else if (caps == CapsStyle::SQUARE) b.segment(p[0] - hw, p[1], p[0] + hw, p[1], 1, 0);
+    return;
+  }
+  const double limit = std::clamp(std::isfinite(miterLimit) ? miterLimit : 3.0, 1.0, 255.0) * thickness;
+  auto dir = [&](size_t i, double& ux, double& uy) {
+    size_t j = (i + 1) % n;
+    double dx = p[j * 2] - p[i * 2], dy = p[j * 2 + 1] - p[i * 2 + 1], len = std::hypot(dx, dy);
+    ux = dx / len;
+    uy = dy / len;
+  };
+  const size_t segs = closed ? n : n - 1;
+  double px = 0, py = 0;
+  dir(closed ? n - 1 : 0, px, py);
+  for (size_t i = 0; i < segs; ++i) {
+    size_t j = (i + 1) % n;
+    double ux, uy;
+    dir(i, ux, uy);
+    b.segment(p[i * 2], p[i * 2 + 1], p[j * 2], p[j * 2 + 1], ux, uy);
+    if (i > 0 || closed) b.joint(joints, limit, p[i * 2], p[i * 2 + 1], px, py, ux, uy);
+    px = ux;
+    py = uy;
+  }
+  if (!closed) {
+    double ux, uy;
+    dir(0, ux, uy);
+    b.cap(caps, p[0], p[1], -ux, -uy);
+    dir(n - 2, ux, uy);
+    b.cap(caps, p[(n - 1) * 2], p[(n - 1) * 2 + 1], ux, uy);
+  }
+}
+
+void Graphics::strokePolyline(const std::vector<double>& pts, bool closed) {
+  if (!lines_ || pts.size() < 2) return;
+  scratch_.clear();
+  tessellateStroke(pts.data(), pts.size() / 2, closed, line_.thickness, line_.caps, line_.joints, line_.miterLimit,
+                   scratch_);
+  if (line_.scaleMode == LineScaleMode::NORMAL && !line_.pixelHinting) {
+    pushFillTriangles(scratch_, lineFillStyle());
+    return;
+  }
+  // Drawn again through the target's matrix; kept here as at scale 1.
+  if (scratch_.empty()) return;
+  for (size_t i = 0; i + 1 < scratch_.size(); i += 2) addBounds(scratch_[i], scratch_[i + 1]);
+  uint32_t first = uint32_t(verts_.size());
+  verts_.append(scratch_.data(), scratch_.data() + scratch_.size());
+  strokeSnaps_.push_back({uint32_t(strokePoints_.size() / 2), uint32_t(pts.size() / 2), closed, line_});
+  strokePoints_.insert(strokePoints_.end(), pts.begin(), pts.end() - long(pts.size() % 2));
+  cmds_.push_back({CmdKind::Stroke, blend_, first, uint32_t(scratch_.size() / 2), lineFillStyle(),
+                   uint32_t(strokeSnaps_.size() - 1)});
+}
+
+void Graphics::strokeInTarget(const Cmd& cmd, const Matrix& m, std::vector<float>& out) const {
+  out.clear();
+  if (cmd.kind != CmdKind::Stroke || cmd.stroke >= strokeSnaps_.size()) return;
+  const StrokeSnap& sn = strokeSnaps_[cmd.stroke];
+  const LineStyle& st = sn.style;
+  const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  double width = st.thickness;
+  switch (st.scaleMode) {
+    case LineScaleMode::NORMAL: width *= std::sqrt(std::abs(m.a * m.d - m.b * m.c)); break;
+    case LineScaleMode::NONE: break;
+    case LineScaleMode::VERTICAL: width *= sy; break;
+    case LineScaleMode::HORIZONTAL: width *= sx; break;
+  }
+  thread_local std::vector<double> pts;
+  pts.resize(size_t(sn.pointCount) * 2);
+  const double* src = strokePoints_.data() + size_t(sn.pointFirst) * 2;
+  // Whole pixels: an odd width sits on pixel centres, an even one on edges.
+  double snap = -1;
+  if (st.pixelHinting) {
+    width = std::max(1.0, std::round(width));
+    snap = std::fmod(width, 2.0) == 1.0 ? 0.5 : 0.0;
+  }
+  for (uint32_t i = 0; i < sn.pointCount; ++i) {
+    double x = m.mapX(src[i * 2], src[i * 2 + 1]), y = m.mapY(src[i * 2], src[i * 2 + 1]);
+    if (snap >= 0) {
+      x = std::floor(x - snap + 0.5) + snap;
+      y = std::floor(y - snap + 0.5) + snap;
+    }
+    pts[i * 2] = x;
+    pts[i * 2 + 1] = y;
+  }
+  tessellateStroke(pts.data(), sn.pointCount, sn.closed, std::max(width, 1.0), st.caps, st.joints, st.miterLimit,
+                   out);
 }
 
 void Graphics::overrideBlendMode(std::optional<BlendMode> mode) { blend_ = mode ? int8_t(*mode) : int8_t(-1); }
@@ -734,7 +942,7 @@ bool Graphics::hitTest(double x, double y, bool shapeFlag) const {
   if (!hasBounds_ || x < minX_ || y < minY_ || x > maxX_ || y > maxY_) return false;
   if (!shapeFlag) return true;
   for (const Cmd& c : cmds_) {
-    size_t stride = c.kind == CmdKind::Fill ? 2 : size_t(snaps_[c.fill].stride);
+    size_t stride = c.kind == CmdKind::Fill || c.kind == CmdKind::Stroke ? 2 : size_t(snaps_[c.fill].stride);
     const float* v = verts_.data() + c.vertexFirst;
     if (c.kind == CmdKind::ShaderQuads) {
       for (size_t q = 0; q + 3 < c.vertexCount; q += 4) {

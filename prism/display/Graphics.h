@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "prism/display/BlendMode.h"
@@ -34,6 +35,18 @@ struct RenderState;
 enum class GradientType : uint8_t { LINEAR, RADIAL };
 enum class SpreadMethod : uint8_t { PAD, REFLECT, REPEAT };
 enum class TriangleCulling : uint8_t { NONE, POSITIVE, NEGATIVE };
+enum class InterpolationMethod : uint8_t { RGB, LINEAR_RGB };
+// How a line's thickness follows the scale of the object it is drawn in:
+// with it (NORMAL), not at all (NONE), or with the vertical or horizontal
+// scale alone.
+enum class LineScaleMode : uint8_t { NORMAL, NONE, VERTICAL, HORIZONTAL };
+enum class CapsStyle : uint8_t { NONE, ROUND, SQUARE };
+enum class JointStyle : uint8_t { MITER, ROUND, BEVEL };
+
+// Lower-case names as scripts write them; unknown text gives nullopt.
+std::optional<LineScaleMode> lineScaleModeFromString(std::string_view s);
+std::optional<CapsStyle> capsStyleFromString(std::string_view s);
+std::optional<JointStyle> jointStyleFromString(std::string_view s);
 
 class Graphics : public rt::Object {
   RT_CLASS(Graphics, rt::Object)
@@ -45,14 +58,23 @@ class Graphics : public rt::Object {
   void clear();
   void beginFill(int32_t color = 0, double alpha = 1);
   void beginBitmapFill(rt::Ref<BitmapData> bitmap, rt::Ref<Matrix> matrix = nullptr, bool repeat = true, bool smooth = false);
+  // RGB mixes the stops' colour values as they are; LINEAR_RGB mixes the
+  // light they stand for (sRGB decoded, mixed, encoded again).
   void beginGradientFill(GradientType type, const std::vector<int32_t>& colors, const std::vector<double>& alphas,
                          const std::vector<int32_t>& ratios, rt::Ref<Matrix> matrix = nullptr,
-                         SpreadMethod spread = SpreadMethod::PAD, double focalPointRatio = 0);
+                         SpreadMethod spread = SpreadMethod::PAD,
+                         InterpolationMethod interpolation = InterpolationMethod::RGB, double focalPointRatio = 0);
   // Takes the shader's inputs and parameter values for the drawing calls that follow.
   void beginShaderFill(rt::Ref<Shader> shader, rt::Ref<Matrix> matrix = nullptr);
   void endFill();
-  // thickness NaN or below 0 turns lines off; 0 draws hairlines.
-  void lineStyle(std::optional<double> thickness = std::nullopt, int32_t color = 0, double alpha = 1);
+  // thickness NaN or below 0 turns lines off; 0 draws hairlines. Ends get
+  // caps, corners joints; a miter reaches at most miterLimit (1 .. 255)
+  // times the thickness from its corner and is cut square beyond. Hinting
+  // snaps the line to whole pixels of the target: an odd width onto pixel
+  // centres, an even one onto pixel edges.
+  void lineStyle(std::optional<double> thickness = std::nullopt, int32_t color = 0, double alpha = 1,
+                 bool pixelHinting = false, LineScaleMode scaleMode = LineScaleMode::NORMAL,
+                 CapsStyle caps = CapsStyle::ROUND, JointStyle joints = JointStyle::ROUND, double miterLimit = 3);
   void moveTo(double x, double y);
   void lineTo(double x, double y);
   void curveTo(double cx, double cy, double ax, double ay);
@@ -84,7 +106,11 @@ class Graphics : public rt::Object {
   void render(OpenGLRenderer& r, const RenderState& s);
 
   // Storage of the recorded calls; read by the renderer.
-  enum class CmdKind : uint8_t { Fill, ShaderQuads, ShaderTriangles };
+  // Stroke: a line whose thickness or placement depends on the target (a
+  // scale mode other than NORMAL, or hinting); its vertices are the line as
+  // drawn at scale 1 (for bounds and hit tests), the renderer tessellates it
+  // again through the matrix it draws with (`strokeInTarget`).
+  enum class CmdKind : uint8_t { Fill, ShaderQuads, ShaderTriangles, Stroke };
   struct FillStyle {
     enum Type : uint8_t { Solid, Bitmap, Linear, Radial } type = Solid;
     float color[4] = {0, 0, 0, 1};  // straight RGBA
@@ -124,8 +150,27 @@ class Graphics : public rt::Object {
     CmdKind kind;
     int8_t blend;  // -1: the object's own
     uint32_t vertexFirst, vertexCount;  // floats offset, vertices
-    uint32_t fill;                       // FillStyle index (Fill) or ShaderSnap index
+    uint32_t fill;                       // FillStyle index (Fill, Stroke) or ShaderSnap index
+    uint32_t stroke = 0;                 // StrokeSnap index (Stroke)
   };
+  struct LineStyle {
+    double thickness = 1;
+    bool pixelHinting = false;
+    LineScaleMode scaleMode = LineScaleMode::NORMAL;
+    CapsStyle caps = CapsStyle::ROUND;
+    JointStyle joints = JointStyle::ROUND;
+    double miterLimit = 3;
+  };
+  struct StrokeSnap {
+    uint32_t pointFirst, pointCount;  // into strokePoints_, x, y pairs
+    bool closed;
+    LineStyle style;
+  };
+  // Triangles (x, y per corner) of a polyline's stroke with its caps and joints.
+  static void tessellateStroke(const double* xy, size_t points, bool closed, double thickness, CapsStyle caps,
+                               JointStyle joints, double miterLimit, std::vector<float>& out);
+  // The triangles of a Stroke command in target pixels for a local-to-target matrix.
+  void strokeInTarget(const Cmd& cmd, const Matrix& world, std::vector<float>& out) const;
   const std::vector<Cmd>& commands() const { return cmds_; }
   // Vertex floats; grows without clearing what it hands out (the caller writes every value).
   class VertexStore {
@@ -183,7 +228,7 @@ class Graphics : public rt::Object {
   Matrix shaderMatrix_;
   bool hasShaderMatrix_ = false;
   bool lines_ = false;
-  double lineThickness_ = 0;
+  LineStyle line_;
   float lineColor_[4] = {0, 0, 0, 1};
   int32_t lineStyleIndex_ = -1;
   int8_t blend_ = -1;
@@ -204,6 +249,8 @@ class Graphics : public rt::Object {
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
   std::vector<float> scratch_;
   std::vector<double> scratchPts_;
+  std::vector<StrokeSnap> strokeSnaps_;
+  std::vector<double> strokePoints_;
 };
 
 }  // namespace prism

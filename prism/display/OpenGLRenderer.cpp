@@ -13,10 +13,6 @@
 #include "prism/shaders/GraphicsShader.h"
 #include "runtime/ClassBuilder.h"
 
-#ifndef GL_MIN_EXT
-#define GL_MIN_EXT 0x8007
-#define GL_MAX_EXT 0x8008
-#endif
 
 namespace prism {
 
@@ -90,12 +86,18 @@ void OpenGLRenderer::applyBlend(int8_t mode) {
     case BlendMode::ADD: dst = GL_ONE; break;
     case BlendMode::MULTIPLY: src = GL_DST_COLOR; break;
     case BlendMode::SCREEN: dst = GL_ONE_MINUS_SRC_COLOR; break;
-    case BlendMode::SUBTRACT: eq = GL_FUNC_REVERSE_SUBTRACT; dst = GL_ONE; break;
-    case BlendMode::LIGHTEN: eq = GL_MAX_EXT; dst = GL_ONE; break;
-    case BlendMode::DARKEN: eq = GL_MIN_EXT; dst = GL_ONE; break;
+    case BlendMode::SUBTRACT:
+      // The colour is taken away; the coverage is laid over as normal (a
+      // subtracted sprite must not punch a hole into a bitmap's alpha).
+      glEnable(GL_BLEND);
+      glBlendEquationSeparate(GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_ADD);
+      glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      return;
     case BlendMode::ERASE: src = GL_ZERO; break;
     case BlendMode::ALPHA: src = GL_ZERO; dst = GL_SRC_ALPHA; break;
-    case BlendMode::INVERT: src = GL_ONE_MINUS_DST_COLOR; dst = GL_ZERO; break;
+    // SHADER: the object's shader computes the colour, laid over as normal.
+    // LAYER: the group was already drawn apart, and is laid over as normal.
+    // The modes that read the destination never get here.
     default: break;
   }
   glEnable(GL_BLEND);
@@ -161,7 +163,8 @@ void OpenGLRenderer::renderObject(DisplayObject& obj, const RenderState& parent)
     s.color.concat(&own);
   }
   s.hasColor = s.color.hasRgbChange();
-  s.blend = obj.blendMode != BlendMode::NORMAL ? int8_t(obj.blendMode) : parent.blend;
+  const bool layer = obj.blendMode == BlendMode::LAYER;
+  s.blend = obj.blendMode != BlendMode::NORMAL && !layer ? int8_t(obj.blendMode) : parent.blend;
   s.smoothing = parent.smoothing;
   bool scissored = false;
   if (const auto& sr = obj.scrollRectRef()) {
@@ -172,8 +175,43 @@ void OpenGLRenderer::renderObject(DisplayObject& obj, const RenderState& parent)
     s.world = t;
   }
   if (!obj.filterList().empty()) renderFiltered(obj, s);
+  else if (layer) renderLayer(obj, s, parent.blend);
   else renderContentAndChildren(obj, s);
   if (scissored) popScissor();
+}
+
+void OpenGLRenderer::resumeTarget() {
+  bindTarget();
+  if (!scissors_.empty()) {
+    const Scissor& sc = scissors_.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(sc.x, sc.y, sc.w, sc.h);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+}
+
+void OpenGLRenderer::renderLayer(DisplayObject& obj, const RenderState& s, int8_t blend) {
+  Rectangle b;
+  obj.boundsIn(s.world, b);
+  int32_t x0 = std::max(0, int32_t(std::floor(b.x))), y0 = std::max(0, int32_t(std::floor(b.y)));
+  int32_t x1 = std::min(targetW_, int32_t(std::ceil(b.x + b.width)));
+  int32_t y1 = std::min(targetH_, int32_t(std::ceil(b.y + b.height)));
+  if (b.isEmpty() || x1 <= x0 || y1 <= y0) return;
+  auto picture = rt::make<BitmapData>(x1 - x0, y1 - y0, true, 0);
+  {
+    OpenGLRenderer inner(context, picture);
+    RenderState base;
+    base.world = s.world;
+    base.world.translate(-x0, -y0);
+    base.smoothing = s.smoothing;
+    inner.renderDisplayList(obj, base, true, 0, false);
+  }
+  resumeTarget();
+  RenderState at = s;
+  at.world = Matrix(1, 0, 0, 1, x0, y0);
+  at.blend = blend;
+  drawBitmap(*picture, at, false);
 }
 
 void OpenGLRenderer::renderFiltered(DisplayObject& obj, const RenderState& s) {
@@ -201,16 +239,11 @@ void OpenGLRenderer::renderFiltered(DisplayObject& obj, const RenderState& s) {
     inner.renderDisplayList(obj, base, true, 0, false);
   }
   auto out = applyFilters(picture.get(), obj.filterList(), w, h);
-  bindTarget();
+  resumeTarget();
   RenderState at = s;
   Matrix place(1, 0, 0, 1, std::floor(b.x) - l, std::floor(b.y) - t);
   place.concat(&s.world);
   at.world = place;
-  if (!scissors_.empty()) {
-    const Scissor& sc = scissors_.back();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(sc.x, sc.y, sc.w, sc.h);
-  }
   if (out) drawBitmap(*out, at, true);
 }
 
@@ -362,19 +395,141 @@ void matrixFor(const float* proj, const Matrix& w, float out[16]) {
   out[13] = float(proj[5] * w.ty + proj[13]);
   out[15] = 1;
 }
+
+// The box in target pixels that points mapped through a matrix cover.
+struct TargetBox {
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  void add(const Matrix& m, double x, double y) {
+    double px = m.mapX(x, y), py = m.mapY(x, y);
+    x0 = std::min(x0, px); x1 = std::max(x1, px); y0 = std::min(y0, py); y1 = std::max(y1, py);
+  }
+};
 }  // namespace
 
 void OpenGLRenderer::drawGraphics(Graphics& g, const RenderState& s) {
   if (!active()) return;
   const auto& cmds = g.commands();
   for (size_t i = 0; i < cmds.size(); ++i) {
-    applyBlend(cmds[i].blend >= 0 ? cmds[i].blend : s.blend);
-    if (cmds[i].kind == Graphics::CmdKind::Fill) drawFill(g, i, s);
-    else drawShaderCmd(g, i, s);
+    const int8_t mode = cmds[i].blend >= 0 ? cmds[i].blend : s.blend;
+    if (blendReadsDestination(BlendMode(mode))) {
+      drawCommandReadingDestination(g, i, s, mode);
+      continue;
+    }
+    applyBlend(mode);
+    drawCommand(g, i, s);
   }
 }
 
-void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s) {
+void OpenGLRenderer::drawCommand(const Graphics& g, size_t i, const RenderState& s) {
+  switch (g.commands()[i].kind) {
+    case Graphics::CmdKind::Fill: drawFill(g, i, s); break;
+    case Graphics::CmdKind::Stroke: {
+      // Tessellated for this target: drawn in its pixels, not the object's space.
+      g.strokeInTarget(g.commands()[i], s.world, strokeScratch_);
+      RenderState at = s;
+      at.world = Matrix();
+      drawFill(g, i, at, strokeScratch_.data(), uint32_t(strokeScratch_.size() / 2));
+      break;
+    }
+    default: drawShaderCmd(g, i, s); break;
+  }
+}
+
+void OpenGLRenderer::drawCommandReadingDestination(const Graphics& g, size_t i, const RenderState& s, int8_t mode) {
+  const Graphics::Cmd& cmd = g.commands()[i];
+  TargetBox box;
+  if (cmd.kind == Graphics::CmdKind::Stroke) {
+    g.strokeInTarget(cmd, s.world, strokeScratch_);
+    for (size_t k = 0; k + 1 < strokeScratch_.size(); k += 2) box.add(Matrix(), strokeScratch_[k], strokeScratch_[k + 1]);
+  } else {
+    const size_t stride = cmd.kind == Graphics::CmdKind::Fill ? 2 : size_t(g.shaderSnaps()[cmd.fill].stride);
+    const float* v = g.vertexData().data() + cmd.vertexFirst;
+    for (uint32_t k = 0; k < cmd.vertexCount; ++k, v += stride) box.add(s.world, v[0], v[1]);
+  }
+  DestinationBlend d;
+  if (!beginDestinationBlend(mode, box.x0, box.y0, box.x1, box.y1, d)) return;
+  RenderState shifted = s;
+  shifted.world.translate(-d.x0, -d.y0);
+  applyBlend(int8_t(BlendMode::NORMAL));
+  drawCommand(g, i, shifted);
+  endDestinationBlend(d);
+}
+
+bool OpenGLRenderer::beginDestinationBlend(int8_t mode, double bx0, double by0, double bx1, double by1,
+                                           DestinationBlend& d) {
+  const Context3D::BlendProgram& bp = context->blendProgram();
+  if (!bp.program || !(bx1 > bx0) || !(by1 > by0)) return false;
+  d.mode = mode;
+  d.x0 = int32_t(std::clamp(std::floor(bx0), 0.0, double(targetW_)));
+  d.y0 = int32_t(std::clamp(std::floor(by0), 0.0, double(targetH_)));
+  d.x1 = int32_t(std::clamp(std::ceil(bx1), 0.0, double(targetW_)));
+  d.y1 = int32_t(std::clamp(std::ceil(by1), 0.0, double(targetH_)));
+  const int32_t w = d.x1 - d.x0, h = d.y1 - d.y0;
+  if (w <= 0 || h <= 0) return false;
+  // The destination under the box, as it is now. A window without alpha
+  // is copied as opaque colour.
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, context->destinationTexture());
+  const GLenum format = target_ || context->windowHasAlpha() ? GL_RGBA : GL_RGB;
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, format, d.x0, target_ ? d.y0 : targetH_ - d.y1, w, h, 0);
+  // The source alone, into scratch pixels that grow to the largest box seen.
+  if (!blendSource_ || blendSource_->get_width() < w || blendSource_->get_height() < h) {
+    int32_t sw = std::max(w, blendSource_ ? blendSource_->get_width() : 0);
+    int32_t sh = std::max(h, blendSource_ ? blendSource_->get_height() : 0);
+    blendSource_ = rt::make<BitmapData>(sw, sh, true, 0);
+  }
+  d.outer = target_;
+  target_ = blendSource_;
+  bindTarget();
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  return true;
+}
+
+void OpenGLRenderer::endDestinationBlend(const DestinationBlend& d) {
+  const float sw = float(blendSource_->get_width()), sh = float(blendSource_->get_height());
+  target_ = d.outer;
+  resumeTarget();
+  const Context3D::BlendProgram& bp = context->blendProgram();
+  useProgram(bp.program);
+  float m[16];
+  matrixFor(proj_, Matrix(), m);
+  glUniformMatrix4fv(bp.uMatrix, 1, GL_FALSE, m);
+  const float x0 = float(d.x0), y0 = float(d.y0), x1 = float(d.x1), y1 = float(d.y1);
+  glUniform4f(bp.uRect, x0, y0, x1 - x0, y1 - y0);
+  glUniform2f(bp.uSrcScale, (x1 - x0) / sw, (y1 - y0) / sh);
+  glUniform1i(bp.uDstFlip, target_ ? 0 : 1);
+  int mode = 0;
+  switch (BlendMode(d.mode)) {
+    case BlendMode::HARDLIGHT: mode = 1; break;
+    case BlendMode::OVERLAY: mode = 2; break;
+    case BlendMode::INVERT: mode = 3; break;
+    case BlendMode::LIGHTEN: mode = 4; break;
+    case BlendMode::DARKEN: mode = 5; break;
+    default: break;  // DIFFERENCE
+  }
+  glUniform1i(bp.uMode, mode);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, context->destinationTexture());
+  glUniform1i(bp.uDst, 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, blendSource_->texture());
+  blendSource_->setTextureFilter(false, false);
+  glUniform1i(bp.uSrc, 0);
+  // The program computes the whole result: blending off for this one draw.
+  glDisable(GL_BLEND);
+  currentBlend_ = -1;
+  const float quad[12] = {x0, y0, x1, y0, x0, y1, x1, y0, x1, y1, x0, y1};
+  context->streamVertices(quad, 12);
+  int32_t locs[1] = {bp.aPos};
+  context->useAttributes(locs, 1);
+  glVertexAttribPointer(GLuint(bp.aPos), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++drawCalls_;
+}
+
+void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s, const float* xy, uint32_t n) {
   const Context3D::FillProgram& f = context->fill();
   if (!f.program) return;
   const Graphics::Cmd& cmd = g.commands()[ci];
@@ -402,7 +557,8 @@ void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s
     glUniform3f(f.uFillA, float(inv.a), float(inv.c), float(inv.tx));
     glUniform3f(f.uFillB, float(inv.b), float(inv.d), float(inv.ty));
   }
-  finishFill(f, s, g.vertexData().data() + cmd.vertexFirst, cmd.vertexCount);
+  if (xy) finishFill(f, s, xy, n);
+  else finishFill(f, s, g.vertexData().data() + cmd.vertexFirst, cmd.vertexCount);
 }
 
 void OpenGLRenderer::finishFill(const Context3D::FillProgram& f, const RenderState& s, const float* xy, uint32_t n) {
@@ -527,6 +683,22 @@ void OpenGLRenderer::drawBitmap(BitmapData& bmp, const RenderState& s, bool smoo
   const Context3D::FillProgram& f = context->fill();
   uint32_t tex = bmp.texture();
   if (!f.program || !tex) return;
+  if (blendReadsDestination(BlendMode(s.blend))) {
+    const double w = bmp.get_width(), h = bmp.get_height();
+    TargetBox box;
+    box.add(s.world, 0, 0);
+    box.add(s.world, w, 0);
+    box.add(s.world, 0, h);
+    box.add(s.world, w, h);
+    DestinationBlend d;
+    if (!beginDestinationBlend(s.blend, box.x0, box.y0, box.x1, box.y1, d)) return;
+    RenderState shifted = s;
+    shifted.world.translate(-d.x0, -d.y0);
+    shifted.blend = int8_t(BlendMode::NORMAL);
+    drawBitmap(bmp, shifted, smoothing);
+    endDestinationBlend(d);
+    return;
+  }
   applyBlend(s.blend);
   useProgram(f.program);
   float m[16];

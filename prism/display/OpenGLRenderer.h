@@ -79,10 +79,31 @@ class OpenGLRenderer : public rt::Object {
   void bindTarget();
   void applyBlend(int8_t mode);
   void setProjection();
-  void drawFill(const Graphics& g, size_t cmdIndex, const RenderState& s);
+  // xy (n vertices) replaces the command's own vertices when given.
+  void drawFill(const Graphics& g, size_t cmdIndex, const RenderState& s, const float* xy = nullptr, uint32_t n = 0);
   // The shared end of every fill-program draw: alpha, colour transform, vertices, draw.
   void finishFill(const Context3D::FillProgram& f, const RenderState& s, const float* xy, uint32_t vertices);
   void drawShaderCmd(const Graphics& g, size_t cmdIndex, const RenderState& s);
+  void drawCommand(const Graphics& g, size_t cmdIndex, const RenderState& s);
+  void drawCommandReadingDestination(const Graphics& g, size_t cmdIndex, const RenderState& s, int8_t mode);
+  // A draw in a mode that reads the destination: begin copies the target
+  // pixels under the box (target pixels) and points drawing at a cleared
+  // scratch bitmap, where the caller draws in normal blending shifted by
+  // (-x0, -y0); end composites scratch and copy back into the target with
+  // the blend program. begin is false when the box covers no pixel.
+  struct DestinationBlend {
+    int8_t mode;
+    int32_t x0, y0, x1, y1;
+    rt::Ref<BitmapData> outer;
+  };
+  bool beginDestinationBlend(int8_t mode, double x0, double y0, double x1, double y1, DestinationBlend& d);
+  void endDestinationBlend(const DestinationBlend& d);
+  // Draws an object and its children into a bitmap of their own and that
+  // bitmap once into the target: the object's alpha and colour apply to the
+  // group as a whole.
+  void renderLayer(DisplayObject& obj, const RenderState& s, int8_t blend);
+  // Binds the target again after drawing went elsewhere, scissor included.
+  void resumeTarget();
   void renderFiltered(DisplayObject& obj, const RenderState& s);
   void pushScissor(const Rectangle& localRect, const Matrix& world);
   void popScissor();
@@ -92,6 +113,8 @@ class OpenGLRenderer : public rt::Object {
 
   rt::Ref<BitmapData> target_;
   rt::Ref<Graphics> scratch_;
+  rt::Ref<BitmapData> blendSource_;
+  std::vector<float> strokeScratch_;
   int8_t filterBlend_ = 0;
   uint32_t currentProgram_ = 0;
   std::optional<Rectangle> clip_;

@@ -3,6 +3,7 @@
 // stage and checked. Skips itself without a display.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "../sprite/SpriteTestSupport.h"
@@ -243,4 +244,65 @@ TEST(RectEntry, SegmentsAgainstARectangle) {
   EXPECT_EQ(exit, result);
   EXPECT_DOUBLE_EQ(result->x, 10);
   EXPECT_DOUBLE_EQ(result->y, 5);
+}
+
+TEST_F(DrawingTest, WithoutInterpolationARampMixesLinearLight) {
+  // Black to white across 64 columns: mixed as colour values the middle is
+  // about 128; mixed as light it is the sRGB code of half the light (188).
+  auto srgb = [](double l) { return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055; };
+  const int w = 64;
+  auto light = PxGradient::createGradientBitmapData(w, 2, colors({0xFF000000u, 0xFFFFFFFFu}), 1, 0, false);
+  auto plain = PxGradient::createGradientBitmapData(w, 2, colors({0xFF000000u, 0xFFFFFFFFu}), 1, 0, true);
+  for (int x = 6; x < w; x += 3) {
+    const double t = (x + 0.5) / w;
+    const uint32_t l = light->getPixel32(x, 1), p = plain->getPixel32(x, 1);
+    EXPECT_NEAR(int(l & 0xFF), srgb(t) * 255, 3) << x;
+    EXPECT_NEAR(int(p & 0xFF), t * 255, 3) << x;
+    EXPECT_EQ(l >> 24, 0xFFu) << x;
+  }
+  // A ramp between two colours mixes each channel's light.
+  auto rg = PxGradient::createGradientBitmapData(w, 1, colors({0xFFFF0000u, 0xFF00FF00u}), 1, 0, false);
+  const uint32_t mid = rg->getPixel32(w / 2, 0);
+  EXPECT_NEAR(int((mid >> 16) & 0xFF), srgb(1 - (w / 2 + 0.5) / w) * 255, 3);
+  EXPECT_NEAR(int((mid >> 8) & 0xFF), srgb((w / 2 + 0.5) / w) * 255, 3);
+}
+
+TEST_F(DrawingTest, TheLineStyleRecordReachesTheRenderer) {
+  // A 10-pixel line whose ends stop at the given points or go past them by
+  // half its width, and a hinted 1-pixel line on a row boundary, in the record
+  // fields scripts set.
+  struct Case {
+    const char* caps;
+    bool pastTheEnd;
+  } cases[] = {{"none", false}, {"square", true}, {"round", true}, {"unknown", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caps);
+    auto s = canvas(60, 40, 0xFF000000u);
+    auto style = rt::make<rt::Record>();
+    style->set("thickness", rt::Value(10));
+    style->set("capsStyle", rt::Value(std::string(c.caps)));
+    PxSpriteUtil::drawLine(s.get(), 20, 20, 40, 20, style);
+    auto px = s->get_pixels();
+    EXPECT_TRUE(near(px->getPixel32(30, 20), 0xFFFFFFFFu));
+    EXPECT_EQ(near(px->getPixel32(17, 20), 0xFFFFFFFFu), c.pastTheEnd);
+    EXPECT_EQ(near(px->getPixel32(42, 20), 0xFFFFFFFFu), c.pastTheEnd);
+  }
+  auto s = canvas(60, 40, 0xFF000000u);
+  auto style = rt::make<rt::Record>();
+  style->set("pixelHinting", rt::Value(true));
+  PxSpriteUtil::drawLine(s.get(), 5, 10, 55, 10, style);
+  auto px = s->get_pixels();
+  EXPECT_TRUE(near(px->getPixel32(30, 10), 0xFFFFFFFFu));
+  EXPECT_TRUE(near(px->getPixel32(30, 9), 0xFF000000u));
+  EXPECT_TRUE(near(px->getPixel32(30, 11), 0xFF000000u));
+  // Joints: a mitered corner is square, a beveled one cut.
+  for (const char* joints : {"miter", "bevel"}) {
+    auto j = canvas(60, 60, 0xFF000000u);
+    auto st = rt::make<rt::Record>();
+    st->set("thickness", rt::Value(10));
+    st->set("jointStyle", rt::Value(std::string(joints)));
+    st->set("color", rt::Value(int32_t(0xFFFFFFFFu)));
+    PxSpriteUtil::drawRect(j.get(), 20, 20, 20, 20, 0, st);
+    EXPECT_EQ(near(j->get_pixels()->getPixel32(16, 16), 0xFFFFFFFFu), std::string(joints) == "miter") << joints;
+  }
 }

@@ -129,3 +129,47 @@ TEST_F(Scene, TwoCamerasShowEveryTransformAndEffect) {
 }
 
 }  // namespace
+
+// Sprites whose blend mode compares with what lies beneath, drawn through a
+// camera's batches: the colour on screen is the mode's, not a plain overlay.
+class SpriteBlend : public pxtest::SpriteWindowTest {};
+
+TEST_F(SpriteBlend, ComparingModesReachTheScreenThroughTheCamera) {
+  auto cam = rt::make<PxCamera>(0, 0, 320, 240);
+  cam->bgColor = int32_t(0xFF000000);
+  stage->addChild(cam->flashSprite);
+  auto list = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(cam)});
+  struct Case {
+    prism::BlendMode mode;
+    uint32_t both;  // where the sprite covers the one beneath
+  } cases[] = {{prism::BlendMode::DIFFERENCE, 0x993399},
+               {prism::BlendMode::DARKEN, 0x336633},
+               {prism::BlendMode::LIGHTEN, 0xCC99CC},
+               {prism::BlendMode::NORMAL, 0xCC9933}};
+  std::vector<rt::Ref<PxSprite>> sprites;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    double x = 10 + double(i) * 70;
+    sprites.push_back(solid(x, 10, 40, 40, 0xFF3366CC));
+    auto top = solid(x + 20, 20, 40, 40, 0xFFCC9933);
+    top->set_blend(cases[i].mode);
+    sprites.push_back(top);
+  }
+  for (auto& s : sprites) s->set_cameras(list);
+  drawFrame({cam.get()}, [&] {
+    for (auto& s : sprites) s->draw();
+  });
+  auto img = stage->capture();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(prism::blendModeToString(cases[i].mode));
+    int x = 10 + int(i) * 70;
+    EXPECT_TRUE(pxtest::near(at(img, x + 30, 30), cases[i].both));
+    EXPECT_TRUE(pxtest::near(at(img, x + 5, 15), 0x3366CC));  // the one beneath alone
+    // Over the black background: difference and lighten show the sprite, darken keeps black.
+    EXPECT_TRUE(pxtest::near(at(img, x + 50, 55), cases[i].mode == prism::BlendMode::DARKEN ? 0 : 0xCC9933));
+    // Beside both, nothing changes.
+    EXPECT_TRUE(pxtest::near(at(img, x + 5, 55), 0));
+  }
+  for (auto& s : sprites) s->destroy();
+  stage->removeChild(cam->flashSprite);
+  cam->destroy();
+}
