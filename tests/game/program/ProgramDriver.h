@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/PrivateDisplay.h"
@@ -109,7 +110,9 @@ struct Frame {
 
 class Program {
  public:
-  Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display)
+  // `env` is set last, over the driver's own settings (say, another audio driver).
+  Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display,
+          const std::vector<std::pair<std::string, std::string>>& env = {})
       : display_(display), tmp_(tmp) {
     fs::create_directories(tmp / "data");
     fs::create_directories(tmp / "config");
@@ -126,6 +129,7 @@ class Program {
       setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
       setenv("ALSOFT_DRIVERS", "wave", 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       if (chdir(gameDir.c_str()) != 0) _exit(126);
       FILE* out = freopen(log_.c_str(), "w", stdout);
       if (!out) _exit(126);
