@@ -23,6 +23,12 @@ TEST(ProgramNoAudio, WithoutADeviceTheIntroAndASongRunOnTheirOwnClocks) {
   ASSERT_TRUE(program.findWindow(40)) << program.log();
   Frame warning = waitFor(program, 20, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
   pause(1.2);
+  // The notice: a line of white letters along the bottom edge, over the warning.
+  warning = program.grab((launch.shots / "warning-noaudio.png").string());
+  int lit = 0;
+  for (int y = 686; y < 716; ++y)
+    for (int x = 10; x < 600; ++x) lit += warning.at(x, y)[0] > 200 && warning.at(x, y)[2] > 200;
+  EXPECT_GT(lit, 300) << "no notice on screen";
   program.key("Return");
 
   // Nothing heard, yet the intro's lines change beat by beat and the title comes by itself.
