@@ -137,17 +137,17 @@ bool AudioSource::startStream(int64_t frame) {
   if (!reader_->seek(frame)) return false;
   queueStart_ = frame;
   readerDone_ = false;
-  fillQueue();
+  fillQueue(kStartBlocks);
   if (queued_ > 0) alSourcePlay(al_);
   return true;
 }
 
-void AudioSource::fillQueue() {
+void AudioSource::fillQueue(int most) {
   if (!reader_ || !valid()) return;
   const int32_t ch = channels();
   const ALenum format = ch == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   scratch_.resize(kBlockFrames * size_t(ch));
-  while (queued_ < kQueue && !readerDone_) {
+  for (int made = 0; made < most && queued_ < kQueue && !readerDone_; ++made) {
     size_t n = reader_->read(scratch_.data(), kBlockFrames);
     if (n == 0) {
       readerDone_ = true;
@@ -200,9 +200,10 @@ void AudioSource::service() {
     --processed;
   }
   if (!started_) return;
-  fillQueue();
-  // Ran dry before the next block came (a long frame): go on from there.
-  if (alState() == AL_STOPPED && queued_ > 0 && !readerDone_) alSourcePlay(al_);
+  // Ran dry before the next block came (a long frame): refill and go on.
+  bool dry = alState() == AL_STOPPED && !readerDone_;
+  fillQueue(dry ? kStartBlocks : 1);
+  if (dry && queued_ > 0) alSourcePlay(al_);
 }
 
 void AudioSource::pause() {

@@ -68,8 +68,11 @@ class AudioSource : public rt::Object {
   int32_t sampleRate() const;
 
  private:
+  // About three quarters of a second queued at 44.1 kHz; a start decodes
+  // two blocks and each later poll at most one, so no frame decodes much.
   static constexpr int kQueue = 4;
-  static constexpr size_t kBlockFrames = 16384;
+  static constexpr size_t kBlockFrames = 8192;
+  static constexpr int kStartBlocks = 2;
   // One device buffer of a stream's queue and what it holds.
   struct Block {
     uint32_t al = 0;
@@ -83,7 +86,7 @@ class AudioSource : public rt::Object {
   bool valid() const;
   void applyPlacement();
   bool startStream(int64_t frame);
-  void fillQueue();
+  void fillQueue(int most);
   void dropQueue();
   int alState() const;
   double clockTime() const;
