@@ -187,7 +187,7 @@ rt::Ref<Sound> Sound::fromFile(const std::string& path) {
   auto stream = keel::AudioStream::fromFile(path);
   if (!stream) return nullptr;
   rt::Ref<Sound> s;
-  if (stream->lengthMs() > streamAboveMs) {
+  if (isStreamed(stream.get())) {
     s = fromAudioStream(stream);
   } else {
     auto b = keel::AudioBuffer::fromFile(path);

@@ -63,6 +63,8 @@ class Sound : public EventDispatcher {
   // streamAboveMs stream from the file.
   static rt::Ref<Sound> fromFile(const std::string& path);
   static constexpr double streamAboveMs = 20000;
+  // Whether a sound of this data streams rather than being decoded whole.
+  static bool isStreamed(const keel::AudioStream* s) { return s && s->lengthMs() > streamAboveMs; }
   // How https addresses are fetched (time limit, size cap, trusted certificates).
   static rt::HttpClient::Options fetchOptions;
 
