@@ -16,6 +16,7 @@
 #include "keel/assets/Future.h"
 #include "keel/audio/AudioBuffer.h"
 #include "keel/audio/AudioSource.h"
+#include "keel/audio/AudioStream.h"
 #include "runtime/ClassInfo.h"
 
 namespace keel {
@@ -36,6 +37,7 @@ void KeelClasses::registerAll() {
       {"keel.app.Promise", &::keel::Promise::staticClass},
       {"keel.media.AudioBuffer", &::keel::AudioBuffer::staticClass},
       {"keel.media.AudioSource", &::keel::AudioSource::staticClass},
+      {"keel.media.AudioStream", &::keel::AudioStream::staticClass},
       {"keel.utils.AssetCache", &::keel::AssetCache::staticClass},
       {"keel.utils.AssetLibrary", &::keel::AssetLibrary::staticClass},
       {"keel.utils.AssetManifest", &::keel::AssetManifest::staticClass},

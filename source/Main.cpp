@@ -15,6 +15,7 @@
 
 #include "keel/Application.h"
 #include "keel/CommandLine.h"
+#include "keel/audio/AudioDevice.h"
 #include "keel/Window.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -28,6 +29,8 @@
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "prism/filters/BitmapFilter.h"
+#include "prism/text/TextField.h"
+#include "prism/text/TextFormat.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "prism/events/Event.h"
@@ -285,6 +288,35 @@ void Main::init(prism::Event*) {
   setupGame();
 }
 
+std::string Main::noAudioText() {
+  std::string why = keel::AudioDevice::lastError();
+  return "No audio device: the game plays without sound" + (why.empty() ? std::string() : " (" + why + ")") + ".";
+}
+
+void Main::showNoAudioNotice() {
+  rt::Log::trace("", 0, noAudioText());
+  auto note = rt::make<prism::TextField>();
+  note->selectable = false;
+  note->mouseEnabled = false;
+  auto format = rt::make<prism::TextFormat>();
+  format->font = "_sans";
+  format->size = 16;
+  format->color = 0xFFFFFF;
+  note->set_defaultTextFormat(format);
+  note->set_autoSize("left");
+  note->set_text(noAudioText());
+  note->x = 10;
+  note->y = game->get("height").toFloat() - 34;
+  addChild(note);
+  noAudioNotice = note;
+  const int32_t shownAt = prism::Lib::getTimer();
+  prism::TextField* raw = note.get();
+  note->on(prism::Event::ENTER_FRAME, [this, raw, shownAt](prism::Event&) {
+    if (prism::Lib::getTimer() - shownAt < 8000 || raw->parent() != this) return;
+    removeChild(rt::Ref<prism::DisplayObject>(raw));
+  });
+}
+
 void Main::setupGame() {
   prism::Stage* st = stage();
   const double stageWidth = st ? st->get_stageWidth() : game->get("width").toFloat();
@@ -326,6 +358,10 @@ void Main::setupGame() {
   // Our build shows the watermark, over the game and under the counter.
   zestraLogo = rt::make<ZestraOverlay>();
   addChildAt(zestraLogo, getChildIndex(fpsVar.get()));
+
+  // Without an audio device the game plays on, silent, every sound on a
+  // clock of its own; the player is told once.
+  if (!keel::AudioDevice::available()) showNoAudioNotice();
 
   registerCrashHandler();
   DiscordClient::prepare();
@@ -532,6 +568,9 @@ RT_REFLECT(Main, "Main") {
       .method("setupGame", &Main::setupGame)
       .method("onWindowFocusOut", &Main::onWindowFocusOut)
       .method("onWindowFocusIn", &Main::onWindowFocusIn)
+      .field("noAudioNotice", &Main::noAudioNotice)
+      .staticMethod("noAudioText", &Main::noAudioText)
+      .method("showNoAudioNotice", &Main::showNoAudioNotice)
       .staticMethod("resetSpriteCache", &Main::resetSpriteCache)
       .constructor<>();
 }

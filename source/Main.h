@@ -54,6 +54,10 @@ class Main : public prism::Sprite {
   void init(prism::Event* event);
   void setupGame();
   void onWindowFocusOut();
+  // The line shown for a few seconds at the start when no audio device opened.
+  static std::string noAudioText();
+  void showNoAudioNotice();
+  rt::Ref<prism::DisplayObject> noAudioNotice;
   void onWindowFocusIn();
   // Drops the cached bitmaps of a display object so they are rebuilt.
   static void resetSpriteCache(prism::DisplayObject* sprite);

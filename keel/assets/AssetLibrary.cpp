@@ -157,9 +157,14 @@ rt::Ref<Future> AssetLibrary::loadAudioBuffer(const std::string& id) {
   auto res = std::make_shared<Result>();
   auto promise = rt::make<Promise>();
   Async::run([res, p] { res->ok = AudioBuffer::decodeFile(p, res->audio, res->err); },
-             [res, promise] {
-               if (res->ok) promise->complete(rt::Value(AudioBuffer::fromDecoded(std::move(res->audio))));
-               else promise->error(rt::Value(res->err));
+             [res, promise, p] {
+               if (!res->ok) {
+                 promise->error(rt::Value(res->err));
+                 return;
+               }
+               auto b = AudioBuffer::fromDecoded(std::move(res->audio));
+               b->setSource(p);  // lets its copy go once on the device
+               promise->complete(rt::Value(b));
              });
   return promise->future;
 }

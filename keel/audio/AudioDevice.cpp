@@ -16,12 +16,17 @@ namespace {
 std::unique_ptr<AudioDevice> gDevice;
 uint32_t gGeneration = 0;
 bool gTried = false;
+bool gDisabled = false;
 std::string gError;
 }  // namespace
 
 AudioDevice* AudioDevice::get() {
   if (gDevice) return gDevice.get();
   if (gTried) return nullptr;
+  if (gDisabled) {
+    gError = "audio output is switched off";
+    return nullptr;
+  }
   gTried = true;
   ALCdevice* dev = alcOpenDevice(nullptr);
   if (!dev) {
@@ -62,6 +67,11 @@ void AudioDevice::shutdown() {
   alcCloseDevice(static_cast<ALCdevice*>(gDevice->device_));
   gDevice.reset();
   ++gGeneration;
+}
+
+void AudioDevice::setDisabled(bool off) {
+  gDisabled = off;
+  if (off) shutdown();
 }
 
 AudioDevice* AudioDevice::current() { return gDevice.get(); }

@@ -18,6 +18,9 @@ class AudioDevice {
   // The open device without opening one.
   static AudioDevice* current();
   static void shutdown();
+  // While set, acts as if no device could be opened (and closes an open
+  // one): sounds then play silently on their own clocks.
+  static void setDisabled(bool off);
   static uint32_t generation();
   static const std::string& lastError();
   // Points "ALSOFT_CONF" at "plugins/alsoft.ini" in the folder of the running
@@ -26,7 +29,7 @@ class AudioDevice {
   static void useConfigBesideExecutable();
   static std::string configBesideExecutable(const std::string& executablePath);
 
-  bool spatializeStereo = false;  // AL_SOFT_source_spatialize: stereo sources follow the pan too
+  bool spatializeStereo = false;  // AL_SOFT_source_spatialize: a source may say whether it is placed in 3D
   std::string deviceName;
 
  private:

@@ -27,38 +27,55 @@ void Sound::fail(const std::string& why) {
   dispatchEvent(e);
 }
 
-void Sound::takeBuffer(rt::Ref<keel::AudioBuffer> b) {
-  __buffer = std::move(b);
+rt::HttpClient::Options Sound::fetchOptions = [] {
+  rt::HttpClient::Options o;
+  o.timeoutMs = 30000;
+  o.maxBytes = size_t(256) << 20;
+  return o;
+}();
+
+void Sound::announce(const std::vector<std::pair<std::string, std::string>>& comments) {
   isBuffering = false;
   auto tags = rt::make<ID3Info>();
-  if (tags->setFrom(__buffer->comments)) {
+  if (tags->setFrom(comments)) {
     id3 = tags;
     dispatch(Event::ID3);
   }
   dispatch(Event::COMPLETE);
 }
 
+void Sound::takeBuffer(rt::Ref<keel::AudioBuffer> b) {
+  __buffer = std::move(b);
+  __stream = nullptr;
+  announce(__buffer->comments);
+}
+
+void Sound::takeStream(rt::Ref<keel::AudioStream> s) {
+  __stream = std::move(s);
+  __buffer = nullptr;
+  announce(__stream->comments);
+}
+
 void Sound::load(const rt::Value& stream) {
-  if (auto* r = stream.objectAs<URLRequest>()) {
-    std::string path = r->localPath();
-    url = r->url;
-    if (path.empty()) {
-      fail("only local files can be loaded: " + r->url);
-      return;
-    }
-    loadPath(path);
-  } else if (stream.isString()) {
-    url = stream.asString();
-    loadPath(URLRequest(stream.asString()).localPath());
-  } else {
+  std::string address;
+  if (auto* r = stream.objectAs<URLRequest>()) address = r->url;
+  else if (stream.isString()) address = stream.asString();
+  else {
     fail("no sound address given");
+    return;
   }
+  url = address;
+  if (address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0) {
+    loadRemote(address);
+    return;
+  }
+  loadPath(URLRequest(address).localPath());
 }
 
 void Sound::loadPath(const std::string& path) {
   if (url.empty()) url = path;
   if (path.empty()) {
-    fail("only local files can be loaded: " + url);
+    fail("only local files and https addresses can be loaded: " + url);
     return;
   }
   // Only scripts and named data load by address; they meet the file policy.
@@ -67,9 +84,23 @@ void Sound::loadPath(const std::string& path) {
     fail("access denied: " + path);
     return;
   }
-  const std::string& real = gated->path();
+  openStream(gated->path(), {});
+}
+
+void Sound::loadRemote(const std::string& address) {
+  // Plain http would let anyone on the way swap the data: only https, with
+  // the certificate checked, as every fetch of this program.
+  if (address.rfind("https://", 0) != 0) {
+    fail("only https addresses are fetched: " + address);
+    return;
+  }
+  openStream({}, address);
+}
+
+void Sound::openStream(const std::string& path, const std::string& address) {
   struct Result {
-    keel::DecodedAudio audio;
+    std::vector<uint8_t> bytes;  // fetched from the address
+    keel::AudioStreamInfo info;
     std::string err;
     bool ok = false;
   };
@@ -77,16 +108,34 @@ void Sound::loadPath(const std::string& path) {
   uint32_t token = ++loadToken_;
   isBuffering = true;
   rt::Ref<Sound> self(this);
-  keel::Async::run([res, real] { res->ok = keel::AudioBuffer::decodeFile(real, res->audio, res->err); },
-                   [res, self, token] {
-                     if (token != self->loadToken_) return;  // closed or reloaded since
-                     if (!res->ok) {
-                       self->fail(res->err);
-                       return;
-                     }
-                     self->bytesTotal_ = self->bytesLoaded_ = int32_t(res->audio.pcm.size());
-                     self->takeBuffer(keel::AudioBuffer::fromDecoded(std::move(res->audio)));
-                   });
+  rt::HttpClient::Options options = fetchOptions;
+  keel::Async::run(
+      [res, path, address, options] {
+        if (address.empty()) {
+          res->ok = keel::AudioStream::probeFile(path, res->info, res->err);
+          return;
+        }
+        rt::HttpResponse r = rt::HttpClient::get(address, options);
+        if (!r.ok) {
+          res->err = address + ": " + r.error;
+          return;
+        }
+        res->bytes.assign(r.body.begin(), r.body.end());
+        res->ok = keel::AudioStream::probeMemory(res->bytes, res->info, res->err);
+        if (!res->ok) res->err = address + ": " + res->err;
+      },
+      [res, self, token, path, address] {
+        if (token != self->loadToken_) return;  // closed or reloaded since
+        if (!res->ok) {
+          self->fail(res->err);
+          return;
+        }
+        rt::Ref<rt::Bytes> bytes;
+        if (!address.empty()) bytes = rt::make<rt::Bytes>(std::move(res->bytes));
+        int64_t size = bytes ? int64_t(bytes->data.size()) : res->info.frames * res->info.channels * 2;
+        self->bytesTotal_ = self->bytesLoaded_ = int32_t(std::min<int64_t>(INT32_MAX, size));
+        self->takeStream(keel::AudioStream::fromProbe(std::move(res->info), path, std::move(bytes)));
+      });
 }
 
 void Sound::loadCompressedDataFromByteArray(rt::Ref<rt::Bytes> bytes, int32_t length) {
@@ -103,13 +152,16 @@ void Sound::loadCompressedDataFromByteArray(rt::Ref<rt::Bytes> bytes, int32_t le
     return;
   }
   bytesLoaded_ = bytesTotal_ = int32_t(n);
-  takeBuffer(keel::AudioBuffer::fromDecoded(std::move(d)));
+  auto b = keel::AudioBuffer::fromDecoded(std::move(d));
+  if (n == bytes->data.size()) b->setSource(bytes);
+  takeBuffer(std::move(b));
 }
 
 void Sound::close() {
   ++loadToken_;
   isBuffering = false;
   __buffer = nullptr;
+  __stream = nullptr;
 }
 
 rt::Ref<SoundChannel> Sound::play(double startTime, int32_t loops, rt::Ref<SoundTransform> transform) {
@@ -124,10 +176,25 @@ rt::Ref<Sound> Sound::fromAudioBuffer(rt::Ref<keel::AudioBuffer> buffer) {
   return s;
 }
 
+rt::Ref<Sound> Sound::fromAudioStream(rt::Ref<keel::AudioStream> stream) {
+  if (!stream) return nullptr;
+  auto s = rt::make<Sound>();
+  s->__stream = std::move(stream);
+  s->id3->setFrom(s->__stream->comments);
+  return s;
+}
+
 rt::Ref<Sound> Sound::fromFile(const std::string& path) {
-  auto b = keel::AudioBuffer::fromFile(path);
-  if (!b) return nullptr;
-  auto s = fromAudioBuffer(b);
+  auto stream = keel::AudioStream::fromFile(path);
+  if (!stream) return nullptr;
+  rt::Ref<Sound> s;
+  if (isStreamed(stream.get())) {
+    s = fromAudioStream(stream);
+  } else {
+    auto b = keel::AudioBuffer::fromFile(path);
+    if (!b) return nullptr;
+    s = fromAudioBuffer(b);
+  }
   s->url = path;
   return s;
 }
@@ -138,6 +205,7 @@ using prism::Sound;
 
 RT_REFLECT(Sound, "prism.media.Sound") {
   c.field("__buffer", &Sound::__buffer)
+      .field("__stream", &Sound::__stream)
       .field("url", &Sound::url)
       .readonlyField("isBuffering", &Sound::isBuffering)
       .readonly("id3", &Sound::get_id3)
@@ -149,6 +217,7 @@ RT_REFLECT(Sound, "prism.media.Sound") {
       .method("close", &Sound::close)
       .method("play", &Sound::play, {rt::Value(0.0), rt::Value(0), rt::Value()})
       .staticMethod("fromAudioBuffer", &Sound::fromAudioBuffer)
+      .staticMethod("fromAudioStream", &Sound::fromAudioStream)
       .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? Sound::fromFile(p) : nullptr; })
       .constructor<rt::Ref<prism::URLRequest>>({rt::Value()});
 }

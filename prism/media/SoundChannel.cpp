@@ -40,7 +40,7 @@ SoundChannel::~SoundChannel() {
 }
 
 rt::Ref<SoundChannel> SoundChannel::start(Sound* sound, double startTime, int32_t loops, const SoundTransform* t) {
-  if (!sound || !sound->__buffer || sound->__buffer->frames() == 0) return nullptr;
+  if (!sound || !(sound->get_length() > 0)) return nullptr;
   auto ch = rt::make<SoundChannel>();
   ch->sound_ = sound;
   if (t) {
@@ -49,7 +49,8 @@ rt::Ref<SoundChannel> SoundChannel::start(Sound* sound, double startTime, int32_
   }
   ch->startTime_ = std::max(0.0, startTime);
   ch->loopsLeft_ = std::max(0, loops - 1);
-  ch->__source = rt::make<keel::AudioSource>(sound->__buffer, ch->startTime_);
+  ch->__source = sound->__buffer ? rt::make<keel::AudioSource>(sound->__buffer, ch->startTime_)
+                                 : keel::AudioSource::ofStream(sound->__stream, ch->startTime_);
   ch->__source->set_gain(ch->transform_.volume);
   ch->__source->set_pan(ch->transform_.pan);
   if (!ch->__source->play()) return nullptr;
@@ -83,22 +84,8 @@ rt::Ref<SoundTransform> SoundChannel::set_soundTransform(rt::Ref<SoundTransform>
 }
 
 double SoundChannel::peak(int side) const {
-  if (!active_ || !__source || !__source->buffer) return 0.0;
-  keel::AudioBuffer& b = *__source->buffer;
-  int64_t frames = b.frames();
-  if (frames == 0 || !b.data) return 0.0;
-  int64_t at = int64_t(get_position() * b.sampleRate / 1000.0);
-  if (at < 0 || at >= frames) return 0.0;
-  int64_t end = std::min(frames, at + 1024);
-  int ch = b.channels == 2 ? side : 0;
-  const uint8_t* d = b.data->data.data();
-  int m = 0;
-  for (int64_t i = at; i < end; ++i) {
-    size_t o = (size_t(i) * size_t(b.channels) + size_t(ch)) * 2;
-    int s = int16_t(uint16_t(d[o] | (d[o + 1] << 8)));
-    m = std::max(m, std::abs(s));
-  }
-  return std::min(1.0, m / 32767.0) * std::max(0.0, transform_.volume) * sideGain(transform_.pan, side);
+  if (!active_ || !__source) return 0.0;
+  return __source->peak(side) * std::max(0.0, transform_.volume) * sideGain(transform_.pan, side);
 }
 
 void SoundChannel::stop() {
@@ -124,7 +111,9 @@ void SoundChannel::updateAll() {
   std::vector<rt::Ref<SoundChannel>>& now = *scratch;
   now.assign(active().begin(), active().end());
   for (auto& ch : now) {
-    if (!ch->active_ || !ch->__source || !ch->__source->completed()) continue;
+    if (!ch->active_ || !ch->__source) continue;
+    ch->__source->service();
+    if (!ch->__source->completed()) continue;
     if (ch->loopsLeft_ > 0) {
       --ch->loopsLeft_;
       ch->__source->offset = ch->startTime_;

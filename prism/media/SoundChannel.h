@@ -1,7 +1,7 @@
 // SoundChannel: one playback of a Sound.
 //
-// `position` follows the audio device's clock in milliseconds of the sound's
-// own timeline. A channel that reaches the end announces "soundComplete"
+// `position` follows the audio device's clock (or, with no device, the
+// voice's own clock) in milliseconds of the sound's own timeline. A channel that reaches the end announces "soundComplete"
 // (after its loops) from the per-frame poll; a stopped one says nothing.
 // The peaks are the loudest sample (0..1) of each output side around the
 // current position, after volume and pan.

@@ -81,9 +81,17 @@ rt::Ref<Sound> Assets::getSound(const std::string& id, bool useCache) {
   bool cached = useCache && c.enabled;
   if (cached)
     if (auto s = c.getSound(id)) return s;
-  auto buffer = keel::Assets::getAudioBuffer(id, cached);
-  if (!buffer) return nullptr;
-  auto s = Sound::fromAudioBuffer(buffer);
+  rt::Ref<Sound> s;
+  // A long sound streams from its file, unless it was loaded whole already.
+  if (!keel::Assets::cache().hasAudioBuffer(id))
+    if (std::string path = keel::Assets::getPath(id); !path.empty())
+      if (auto stream = keel::AudioStream::fromFile(path); Sound::isStreamed(stream.get()))
+        s = Sound::fromAudioStream(stream);
+  if (!s) {
+    auto buffer = keel::Assets::getAudioBuffer(id, cached);
+    if (!buffer) return nullptr;
+    s = Sound::fromAudioBuffer(buffer);
+  }
   s->url = id;
   if (cached) c.setSound(id, s);
   return s;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "keel/assets/Assets.h"
+#include "keel/audio/AudioStream.h"
 #include "keel/assets/Future.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -156,6 +157,10 @@ void LoadingState::checkLibrary(const std::string& library) {
 
 void LoadingState::checkLoadSong(const std::string& path) {
   if (keel::Assets::cache().hasAudioBuffer(path) || !callbacks) return;
+  // A song long enough to stream is never decoded whole: nothing to wait for.
+  if (std::string file = keel::Assets::getPath(path);
+      !file.empty() && prism::Sound::isStreamed(keel::AudioStream::fromFile(file).get()))
+    return;
   rt::Ref<rt::Function> done = callbacks->add("song:" + path);
   keel::Assets::loadAudioBuffer(path)->onComplete(rt::fn([done](rt::Args) -> rt::Value {
     done->call({});

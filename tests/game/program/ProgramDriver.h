@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/PrivateDisplay.h"
@@ -111,9 +112,11 @@ class Program {
  public:
   // The program runs on the game folder `gameDir` (given through PX_GAME_DIR),
   // or, when that is empty, on its own folder, from the working folder
-  // `workDir` (the game folder when empty), with the arguments `args`.
+  // `workDir` (the game folder when empty), with the arguments `args`; `env`
+  // is set last, over the driver's own settings (say, another audio driver).
   Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display,
-          const std::vector<std::string>& args = {}, const fs::path& workDir = {})
+          const std::vector<std::string>& args = {}, const fs::path& workDir = {},
+          const std::vector<std::pair<std::string, std::string>>& env = {})
       : display_(display), tmp_(tmp) {
     fs::create_directories(tmp / "data");
     fs::create_directories(tmp / "config");
@@ -137,6 +140,7 @@ class Program {
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       if (gameDir.empty()) unsetenv("PX_GAME_DIR");
       else setenv("PX_GAME_DIR", gameDir.c_str(), 1);
+      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       if (chdir((workDir.empty() ? gameDir : workDir).c_str()) != 0) _exit(126);
       FILE* out = freopen(log_.c_str(), "w", stdout);
       if (!out) _exit(126);

@@ -9,6 +9,7 @@
 
 #include "keel/audio/AudioDevice.h"
 #include "keel/audio/AudioSource.h"
+#include "keel/audio/AudioStream.h"
 #include "keel/audio/ToneFiles.h"
 
 namespace {
@@ -17,7 +18,31 @@ struct Heard {
   double seconds = 0;  // from the first to the last audible frame
   double leftPeak = 0, rightPeak = 0;
   double hz = 0;  // of the left side (the right when the left is silent)
+  double hzRight = 0;
+  double correlation = 0;  // of the two sides
 };
+
+// Upward zero crossings per second of one side of frames first..last.
+template <class At>
+double crossingsPerSecond(At at, long first, long last, int side, int rate) {
+  int crossings = 0;
+  for (long i = first + 1; i <= last; ++i)
+    if (at(size_t(i) - 1, side) < 0 && at(size_t(i), side) >= 0) ++crossings;
+  return crossings / (double(last - first + 1) / rate);
+}
+
+template <class At>
+double correlation(At at, long first, long last) {
+  double sl = 0, sr = 0, sll = 0, srr = 0, slr = 0;
+  double n = double(last - first + 1);
+  for (long i = first; i <= last; ++i) {
+    double l = at(size_t(i), 0), r = at(size_t(i), 1);
+    sl += l, sr += r, sll += l * l, srr += r * r, slr += l * r;
+  }
+  double cov = slr / n - sl / n * sr / n;
+  double vl = sll / n - sl / n * sl / n, vr = srr / n - sr / n * sr / n;
+  return vl > 0 && vr > 0 ? cov / std::sqrt(vl * vr) : 1.0;
+}
 
 // The capture: a 16-bit stereo wave file written by the device, cut into
 // the stretches of sound between silences of 50 ms or more.
@@ -59,10 +84,9 @@ std::vector<Heard> analyse(const std::vector<uint8_t>& f) {
     h.rightPeak = rp / 32767.0;
     h.seconds = double(last - first + 1) / rate;
     int side = lp > threshold ? 0 : 1;
-    int crossings = 0;
-    for (long i = first + 1; i <= last; ++i)
-      if (at(size_t(i) - 1, side) < 0 && at(size_t(i), side) >= 0) ++crossings;
-    h.hz = crossings / h.seconds;
+    h.hz = crossingsPerSecond(at, first, last, side, rate);
+    h.hzRight = crossingsPerSecond(at, first, last, 1, rate);
+    h.correlation = correlation(at, first, last);
     out.push_back(h);
     first = last = -1;
   };
@@ -81,6 +105,9 @@ std::vector<Heard> analyse(const std::vector<uint8_t>& f) {
 struct Play {
   double pitch, gain, pan;
   bool stereo = false;
+  // A song whose two sides differ (441 Hz left, 661 Hz right), from memory
+  // or streamed from its file.
+  bool song = false, streamed = false;
 };
 
 class WaveCapture : public ::testing::Test {
@@ -105,6 +132,12 @@ class WaveCapture : public ::testing::Test {
     std::vector<uint8_t> pcm2;
     for (int16_t v : tones::sine(44100, 2, 0.3, 441, 0.5)) tones::put16(pcm2, uint16_t(v));
     stereo_->data = rt::make<rt::Bytes>(std::move(pcm2));
+    auto left = tones::sine(44100, 1, 0.3, 441, 0.5), right = tones::sine(44100, 1, 0.3, 661, 0.5);
+    std::vector<int16_t> both;
+    for (size_t i = 0; i < left.size(); ++i) both.insert(both.end(), {left[i], right[i]});
+    tones::writeFile(dir_ + "/song.wav", tones::wave(both, 44100, 2));
+    song_ = keel::AudioBuffer::fromFile(dir_ + "/song.wav");
+    songStream_ = keel::AudioStream::fromFile(dir_ + "/song.wav");
   }
   void TearDown() override {
     keel::AudioDevice::shutdown();
@@ -128,14 +161,17 @@ class WaveCapture : public ::testing::Test {
     setenv("ALSOFT_DRIVERS", "wave", 1);
     if (!keel::AudioDevice::get()) return {};
     for (const Play& p : plays) {
-      auto src = rt::make<keel::AudioSource>(p.stereo ? stereo_ : tone_);
+      auto src = p.streamed ? keel::AudioSource::ofStream(songStream_)
+                            : rt::make<keel::AudioSource>(p.song ? song_ : p.stereo ? stereo_ : tone_);
       src->set_pitch(p.pitch);
       src->set_gain(p.gain);
       src->set_pan(p.pan);
       EXPECT_TRUE(src->play());
       auto t0 = std::chrono::steady_clock::now();
-      while (!src->completed() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5))
+      while (!src->completed() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        src->service();
+      }
       EXPECT_TRUE(src->completed());
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
@@ -145,7 +181,8 @@ class WaveCapture : public ::testing::Test {
 
   std::string dir_, oldDrivers_, oldConf_;
   bool hadConf_ = false;
-  rt::Ref<keel::AudioBuffer> tone_, stereo_;
+  rt::Ref<keel::AudioBuffer> tone_, stereo_, song_;
+  rt::Ref<keel::AudioStream> songStream_;
 };
 
 }  // namespace
@@ -157,9 +194,12 @@ TEST_F(WaveCapture, LengthPitchVolumeAndPanReachTheOutput) {
                                   {1.0, 1.0, 1.0},
                                   {1.0, 1.0, -1.0},
                                   {1.0, 1.0, 0.0, true},
-                                  {1.0, 1.0, 1.0, true}});
+                                  {1.0, 1.0, 1.0, true},
+                                  {1.0, 1.0, 0.0, false, true},
+                                  {1.0, 1.0, 0.0, false, true, true},
+                                  {1.0, 1.0, -1.0, false, true}});
   if (h.empty()) GTEST_SKIP() << "OpenAL Soft's wave output is not available in this process";
-  ASSERT_EQ(h.size(), 7u);
+  ASSERT_EQ(h.size(), 10u);
   const Heard &plain = h[0], &fast = h[1], &quiet = h[2], &right = h[3], &left = h[4];
   EXPECT_NEAR(plain.seconds, 0.6, 0.01);
   EXPECT_NEAR(plain.hz, 441, 5);
@@ -182,6 +222,20 @@ TEST_F(WaveCapture, LengthPitchVolumeAndPanReachTheOutput) {
   EXPECT_NEAR(stereo.leftPeak, stereo.rightPeak, 0.02);
   EXPECT_LT(stereoRight.leftPeak, stereo.leftPeak * 0.5);
   EXPECT_GT(stereoRight.rightPeak, stereo.rightPeak * 0.9);
+
+  // A song keeps its two sides apart, as in the file (whose sides do not
+  // correlate), held in memory or streamed; panned, its balance moves.
+  for (const Heard* song : {&h[7], &h[8]}) {
+    EXPECT_NEAR(song->seconds, 0.3, 0.01);
+    EXPECT_NEAR(song->hz, 441, 8);
+    EXPECT_NEAR(song->hzRight, 661, 8);
+    EXPECT_LT(std::abs(song->correlation), 0.1);
+    EXPECT_NEAR(song->leftPeak, 0.5, 0.03);
+    EXPECT_NEAR(song->rightPeak, 0.5, 0.03);
+  }
+  const Heard& songLeft = h[9];
+  EXPECT_LT(songLeft.rightPeak, 0.02);
+  EXPECT_GT(songLeft.leftPeak, 0.6);  // both sides now sound on the left
 }
 
 TEST(AudioDevice, ConfigSitsInPluginsBesideTheExecutable) {

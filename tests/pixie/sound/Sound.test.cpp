@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "keel/assets/Async.h"
 #include "keel/audio/AudioDevice.h"
 #include "keel/audio/ToneFiles.h"
 #include "pixie/PxG.h"
@@ -291,4 +292,30 @@ TEST(SoundCapture, PlayedSoundReachesTheOutputWithItsVolumeAndPan) {
   // 0.8 of full scale at volume 0.5, all of it on the left side.
   EXPECT_GT(left / 32767.0, 0.3);
   EXPECT_LT(left / 32767.0, 0.65);
+}
+
+TEST_F(SoundTest, AStreamedSoundStartsWhenItsDataArrivesAndEndsWithItsCallback) {
+  std::string dir = tones::tempDir("pxstream");
+  std::string path = dir + "/song.wav";
+  tones::writeFile(path, tones::wave(tones::sine(8000, 2, 0.4, 200, 0.5), 8000, 2));
+  int loads = 0, completes = 0;
+  auto s = PxG::sound->stream(path, 1.0, false, nullptr, true, rt::fn([&](rt::Args) {
+                                ++completes;
+                                return rt::Value();
+                              }),
+                              rt::fn([&](rt::Args) {
+                                ++loads;
+                                return rt::Value();
+                              }));
+  ASSERT_TRUE(s);
+  EXPECT_FALSE(s->get_playing());  // not before the data is there
+  auto t0 = std::chrono::steady_clock::now();
+  while (completes == 0 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(5)) {
+    keel::Async::poll();
+    if (s->get_playing()) s->update(0.016);
+    sleepMs(5);
+  }
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(completes, 1);
+  EXPECT_FALSE(s->exists);  // auto-destroyed at its end
 }

@@ -125,10 +125,12 @@ TEST(Sound, LoadingAFileAnnouncesTagsThenCompletion) {
   ASSERT_TRUE(keel::Async::waitIdle());
   EXPECT_EQ(seen, (std::vector<std::string>{"id3:Gloom Song/Somebody", "complete"}));
   EXPECT_NEAR(s->get_length(), 300, 0.1);
-  EXPECT_EQ(s->__buffer->channels, 2);
+  ASSERT_TRUE(s->__stream);  // loaded by address: streamed
+  EXPECT_EQ(s->__stream->channels, 2);
 
-  // A missing file and a remote address fail with a reason; a closed load says nothing.
-  for (std::string url : {dir + "/none.ogg", std::string("https://example.com/a.ogg")}) {
+  // A missing file, an address nobody answers at and plain http fail with a
+  // reason; a closed load says nothing.
+  for (std::string url : {dir + "/none.ogg", std::string("https://127.0.0.1:9/a.ogg"), std::string("http://example.com/a.ogg")}) {
     auto bad = rt::make<prism::Sound>();
     std::string why;
     bad->on(prism::Event::IO_ERROR, [&](prism::Event& e) { why = static_cast<prism::IOErrorEvent&>(e).text; });
@@ -144,4 +146,5 @@ TEST(Sound, LoadingAFileAnnouncesTagsThenCompletion) {
   keel::Async::waitIdle();
   EXPECT_FALSE(heard);
   EXPECT_FALSE(closed->__buffer);
+  EXPECT_FALSE(closed->__stream);
 }
