@@ -316,9 +316,9 @@ void Main::setupGame() {
   };
   ClientPrefs::discordCheckHook = [] { DiscordClient::check(); };
 
-  // Our build shows the watermark, over the game and under the counter.
+  // The watermark is made but not shown: toward the top right it would sit
+  // over the free-play score and the story menu's week title.
   zestraLogo = rt::make<ZestraOverlay>();
-  addChildAt(zestraLogo, getChildIndex(fpsVar.get()));
 
   registerCrashHandler();
   DiscordClient::prepare();
