@@ -109,7 +109,9 @@ struct Frame {
 
 class Program {
  public:
-  Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display)
+  // The journal goes to `journal` in the temporary folder (a later run may keep the earlier one's).
+  Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display,
+          const std::string& journal = "program.log")
       : display_(display), tmp_(tmp) {
     fs::create_directories(tmp / "data");
     fs::create_directories(tmp / "config");
@@ -117,7 +119,7 @@ class Program {
     // 16-bit samples at a lower rate keep the file small on a shared disk.
     std::ofstream(tmp / "config/alsoft.conf") << "[general]\nsample-type = int16\nfrequency = 22050\n\n[wave]\nfile = "
                                               << audio_.string() << "\n";
-    log_ = tmp / "program.log";
+    log_ = tmp / journal;
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", display.c_str(), 1);
@@ -387,6 +389,26 @@ inline Frame pressForNewScreen(Program& p, const std::string& key, const Frame& 
   waitFor(p, seconds, [&](const Frame& f) { return f.changedFrom(from) > 0.3; });
   pause(1);
   return p.grab(keep);
+}
+
+// From the start of the program to the main menu; the main menu's frame.
+// With `skipIntro` a key cuts the intro short.
+inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
+  if (warning) {
+    waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
+    pause(1.2);
+    p.key("Return");
+  }
+  // The intro's dark cover, then the title it lifts to (a window not drawn
+  // yet may be light too).
+  waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.8; });
+  if (skipIntro) {
+    pause(1);
+    p.key("Return");
+  }
+  waitFor(p, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
+  pause(1.5);
+  return pressForNewScreen(p, "Return", p.grab());
 }
 
 // The story menu: the black bar on top, the week's band with its characters
