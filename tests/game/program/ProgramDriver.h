@@ -335,6 +335,9 @@ class Drummer {
   explicit Drummer(std::string window, std::string keys = "Left Down Up Right")
       : down_("keydown " + keys), up_("keyup " + keys), focus_("windowfocus " + window) {}
   bool start() {
+    // xdotool ends when the window is gone (the program ended): writing to
+    // it then must fail, not end the test with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     pipe_ = popen("xdotool - >/dev/null 2>&1", "w");
     if (!pipe_) return false;
     thread_ = std::thread([this] {
