@@ -40,7 +40,11 @@ struct Rig {
 }  // namespace
 
 TEST(PxInput, StateRules) {
+  PxInput button(7);  // a button or touch: a tap shorter than a frame shows as a release only
+  run(button, {{"press", S::JUST_PRESSED}, {"release", S::JUST_RELEASED}, {"update", S::JUST_RELEASED},
+               {"update", S::RELEASED}});
   PxInput tap(1);
+  tap.keepsTaps = true;
   EXPECT_TRUE(tap.get_released());
   EXPECT_FALSE(tap.get_pressed() || tap.get_justPressed() || tap.get_justReleased());
   // A tap shorter than a frame: just pressed in the next update, just
@@ -48,9 +52,11 @@ TEST(PxInput, StateRules) {
   run(tap, {{"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"update", S::JUST_PRESSED},
             {"update", S::JUST_RELEASED}, {"update", S::RELEASED}});
   PxInput twice(5);  // down, up and down again before an update: one press, held
+  twice.keepsTaps = true;
   run(twice, {{"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"press", S::JUST_PRESSED},
               {"update", S::JUST_PRESSED}, {"update", S::PRESSED}});
   PxInput seen(6);  // a press an update has shown is released at once
+  seen.keepsTaps = true;
   run(seen, {{"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}, {"release", S::JUST_RELEASED},
              {"update", S::JUST_RELEASED}, {"update", S::RELEASED}});
   PxInput repeat(2);  // a repeated key-down turns just-pressed into pressed
@@ -59,6 +65,7 @@ TEST(PxInput, StateRules) {
   run(again, {{"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}, {"update", S::PRESSED},
               {"release", S::JUST_RELEASED}, {"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}});
   PxInput r(4);
+  r.keepsTaps = true;
   run(r, {{"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}, {"release", S::JUST_RELEASED}, {"release", S::RELEASED},
           {"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"reset", S::RELEASED}, {"update", S::RELEASED}});
   for (int32_t bad : {3, -2, 5}) EXPECT_FALSE(r.hasState(bad));
