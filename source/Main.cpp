@@ -355,9 +355,9 @@ void Main::setupGame() {
   };
   ClientPrefs::discordCheckHook = [] { DiscordClient::check(); };
 
-  // Our build shows the watermark, over the game and under the counter.
+  // The watermark is made but not shown: toward the top right it would sit
+  // over the free-play score and the story menu's week title.
   zestraLogo = rt::make<ZestraOverlay>();
-  addChildAt(zestraLogo, getChildIndex(fpsVar.get()));
 
   // Without an audio device the game plays on, silent, every sound on a
   // clock of its own; the player is told once.

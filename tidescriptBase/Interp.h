@@ -313,6 +313,9 @@ class Interp final : public rt::Object {
   rt::Value evalField(Expr* e);
   rt::Value member(const rt::Value& o, const std::string& f, MemberCache& cache);
   rt::Value setField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache);
+  // The error of a member reached through an object expression that gave
+  // null: it names that expression, the thing that was null.
+  rt::Value nullObject(const Expr* object);
   rt::Value evalPackage(Expr* e);
   void checkPlacement(Expr* root);
   rt::Value opEntry(Expr* e);

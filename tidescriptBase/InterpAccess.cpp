@@ -12,6 +12,7 @@
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Interp.h"
 #include "tidescriptBase/Members.h"
+#include "tidescriptBase/Printer.h"
 #include "tidescriptBase/ScriptFunction.h"
 #include "tidescriptBase/StringFunctionTools.h"
 #include "tidescriptBase/ValueRules.h"
@@ -86,11 +87,15 @@ rt::Value Interp::setField(const rt::Value& o, const std::string& f, const rt::V
   return v;
 }
 
+rt::Value Interp::nullObject(const Expr* object) {
+  return error(ErrorDef::make(ErrorDef::EInvalidAccess, Printer::toString(object)));
+}
+
 rt::Value Interp::evalField(Expr* e) {
   checkStack();
   const ExprDef& d = e->def;
   TS_EVAL(o, d.a.get());
-  if (o.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, d.name));
+  if (o.isNull()) return nullObject(d.a.get());
   return member(o, d.name, e->cache.member);
 }
 
@@ -128,7 +133,7 @@ rt::Value Interp::evalCall(Expr* e) {
     const std::string& name = callee->def.name;
     TS_EVAL(o, callee->def.a.get());
     if (o.isNull()) {
-      if (!resumeError) raiseError(ErrorDef::make(ErrorDef::EInvalidAccess, name));
+      if (!resumeError) nullObject(callee->def.a.get());
       return fcall(o, name, args.args());
     }
     if (usingStringTools && o.isString()) return fcall(o, name, args.args());

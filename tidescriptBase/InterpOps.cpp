@@ -401,6 +401,7 @@ rt::Value Interp::compound(int op, Expr* target, Expr* value, const rt::Value& c
     }
     case ExprKind::EField: {
       TS_EVAL(o, t.a.get());
+      if (o.isNull()) nullObject(t.a.get());  // raises unless errors resume
       rt::Value x = get(o, t.name);
       TS_EVAL(y, value);
       return setField(o, t.name, apply(x, y), target->cache.member);
@@ -459,6 +460,7 @@ rt::Value Interp::assignTo(Expr* target, const rt::Value& v) {
     }
     case ExprKind::EField: {
       TS_EVAL(o, t.a.get());
+      if (o.isNull()) nullObject(t.a.get());  // raises unless errors resume
       return setField(o, t.name, v, target->cache.member);
     }
     case ExprKind::EArray: {

@@ -8,6 +8,8 @@ RT_REFLECT(PxInput, "pixie.input.PxInput") {
   c.field("ID", &PxInput::ID)
       .field("current", &PxInput::current)
       .field("last", &PxInput::last)
+      .field("keepsTaps", &PxInput::keepsTaps)
+      .field("releaseDue", &PxInput::releaseDue)
       .readonly("justReleased", &PxInput::get_justReleased)
       .readonly("released", &PxInput::get_released)
       .readonly("pressed", &PxInput::get_pressed)

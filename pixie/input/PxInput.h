@@ -2,7 +2,10 @@
 //
 // Events call press/release between frames; the input manager calls update
 // once per frame before game logic; game code polls the four properties.
-// A state set by an event between frames N-1 and N is seen during frame N only.
+// A state set by an event between frames N-1 and N is seen during frame N only;
+// on a record that keeps taps (keys), a press and release both between the
+// same two frames show as just pressed in frame N and just released in frame
+// N+1, so a short tap is never lost.
 #pragma once
 
 #include <cstdint>
@@ -29,22 +32,47 @@ class PxInput : public rt::Object {
   int32_t current = PxInputState::RELEASED;
   int32_t last = PxInputState::RELEASED;
 
+  // Whether a press and release between two updates still shows as a press
+  // (keys: a short tap must reach the menus); buttons and touches leave it off.
+  bool keepsTaps = false;
+  // A release that waits for an update to have shown its press: the key went
+  // down and up between two updates.
+  bool releaseDue = false;
+
   void press() {
+    if (releaseDue) {  // down again before its tap was seen: it stays one press
+      releaseDue = false;
+      return;
+    }
     last = current;
     current = get_pressed() ? PxInputState::PRESSED : PxInputState::JUST_PRESSED;
   }
   void release() {
+    if (keepsTaps && current == PxInputState::JUST_PRESSED && last != PxInputState::JUST_PRESSED) {
+      // No update has shown this press yet: the next one shows it just
+      // pressed, the one after that just released.
+      releaseDue = true;
+      return;
+    }
     last = current;
     current = get_pressed() ? PxInputState::JUST_RELEASED : PxInputState::RELEASED;
   }
   virtual void update() {
+    if (releaseDue && last == PxInputState::JUST_PRESSED && current == PxInputState::JUST_PRESSED) {
+      releaseDue = false;
+      current = last = PxInputState::JUST_RELEASED;
+      return;
+    }
     if (last == PxInputState::JUST_RELEASED && current == PxInputState::JUST_RELEASED)
       current = PxInputState::RELEASED;
     else if (last == PxInputState::JUST_PRESSED && current == PxInputState::JUST_PRESSED)
       current = PxInputState::PRESSED;
     last = current;
   }
-  void reset() { current = last = PxInputState::RELEASED; }
+  void reset() {
+    current = last = PxInputState::RELEASED;
+    releaseDue = false;
+  }
   bool hasState(int32_t state) const {
     switch (state) {
       case PxInputState::JUST_RELEASED: return get_justReleased();

@@ -55,11 +55,18 @@ void ScriptMessages::log(const std::string& file, const std::string& text) {
     if (end > colon + 1 && end < text.size() && text[end] == ':') {
       std::string chunk = text.substr(0, colon);
       size_t start = chunk.rfind(' ');
-      std::string where = start == std::string::npos ? chunk : chunk.substr(start + 1);
+      size_t from = start == std::string::npos ? 0 : start + 1;
+      std::string where = chunk.substr(from);
       // A script given as text names its chunk by its source: use the script's name.
-      if (where.empty() || where.back() == ']' || where.find('"') != std::string::npos) where = file;
+      if (where.empty() || where.back() == ']' || where.find('"') != std::string::npos) {
+        where = file;
+        if (size_t open = chunk.rfind("[string "); open != std::string::npos) from = open;
+      }
       int32_t line = std::atoi(text.c_str() + colon + 1);
-      rt::Log::trace(where, line, text);
+      // The line starts with the position: the message says it only once.
+      size_t rest = end + 1;
+      if (rest < text.size() && text[rest] == ' ') ++rest;
+      rt::Log::trace(where, line, text.substr(0, from) + text.substr(rest));
       return;
     }
     colon = text.find(':', colon + 1);

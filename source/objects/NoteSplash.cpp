@@ -142,7 +142,9 @@ void NoteSplash::setupNoteSplash(double x, double y, int32_t direction, Note* no
 
   const rt::Record* data = note ? note->noteSplashData.get() : nullptr;
   std::string texture;
-  if (data && data->get("texture").isString()) texture = data->get("texture").asString();
+  // An empty name (a chart's empty splash skin) names no skin: the next rule serves.
+  if (data && data->get("texture").isString() && !data->get("texture").asString().empty())
+    texture = data->get("texture").asString();
   else if (!splashSkinOfSong().empty()) texture = splashSkinOfSong();
   else texture = defaultNoteSplash + getSplashSkinPostfix();
 

@@ -64,6 +64,7 @@
 #include "source/states/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/RatingText.h"
+#include "source/states/StoryMenuState.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/PauseSubState.h"
 
@@ -3009,23 +3010,13 @@ void menuMusic() {
   if (rt::Ref<prism::Sound> theme = Paths::music("menuTheme")) PxG::sound->playMusic(Value(theme));
 }
 
-// Marks a week completed: in the story menu's map when the menus exist, and
-// in the save's "weekCompleted" record.
+// Marks a week completed in the story menu's record of completed weeks (the
+// lock rule of the story menu and free play reads it) and stores that record
+// in the save's "weekCompleted".
 void markWeekCompleted(const std::string& week) {
-  Value map;
-  if (rt::ClassInfo* menu = rt::registry::findClass("states.StoryMenuState")) {
-    map = rt::reflect::getProperty(Value(menu), "weekCompleted");
-    if (!map.isNull()) rt::reflect::callMethod(map, "set", std::vector<Value>{Value(week), Value(true)});
-  }
-  if (!PxG::save || !PxG::save->data) return;
-  if (!map.isNull()) {
-    PxG::save->data->set("weekCompleted", map);
-    return;
-  }
-  Value saved = PxG::save->data->get("weekCompleted");
-  if (!saved.isRecord()) saved = Value(rt::make<rt::Record>());
-  saved.asRecord()->set(week, Value(true));
-  PxG::save->data->set("weekCompleted", saved);
+  if (!StoryMenuState::weekCompleted) StoryMenuState::weekCompleted = rt::make<rt::Record>();
+  StoryMenuState::weekCompleted->set(week, Value(true));
+  if (PxG::save && PxG::save->data) PxG::save->data->set("weekCompleted", Value(StoryMenuState::weekCompleted));
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ PxKeyManager::~PxKeyManager() {
 void PxKeyManager::addRecord(int32_t code) {
   if (code < 0 || size_t(code) >= byCode_.size() || byCode_[code]) return;
   auto r = rt::make<PxInput>(code);
+  r->keepsTaps = true;  // a tap shorter than a frame still reaches the menus
   byCode_[code] = r.get();
   _keyListArray.push_back(std::move(r));
 }

@@ -142,6 +142,21 @@ TEST_F(Splashes, WithoutAFileOrAnAtlasTheDefaultsServe) {
   splash->destroy();
 }
 
+// A chart's empty splash skin reaches each note as an empty texture: the
+// song's and the default skin serve, and no image without a name is asked for.
+TEST_F(Splashes, AnEmptySkinNameMeansTheDefault) {
+  PlayStateLink::SONG = rt::record({{"song", rt::Value("Test")}, {"splashSkin", rt::Value("")}});
+  auto n = note(1);
+  n->set_noteType(std::string());  // as the chart's notes are made
+  ASSERT_EQ(n->noteSplashData->get("texture").toString(), "");
+  auto splash = rt::make<NoteSplash>();
+  splash->setupNoteSplash(0, 0, 1, n.get());
+  EXPECT_EQ(splash->_configLoaded, std::optional<std::string>(NoteSplash::defaultNoteSplash));
+  EXPECT_EQ(*splash->graphic->key, "assets/shared/images/noteSplashes/noteSplashes.png");
+  EXPECT_FALSE(traced("images/.png")) << testing::PrintToString(traces);
+  splash->destroy();
+}
+
 TEST_F(Splashes, ColoursComeFromTheNoteOrItsLane) {
   auto splash = rt::make<NoteSplash>();
   // A hurt note: its own skin, red and near-black written into its own palette.

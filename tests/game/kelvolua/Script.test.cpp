@@ -82,8 +82,9 @@ TEST_F(ScriptTest, AFileScriptIsNamedByItsPathAndErrorsLogFileAndLine) {
   EXPECT_FALSE(s->modFolder);  // "lab" is neither the current nor a global mod
   ASSERT_TRUE(s->lua);
   s->invoke("bad");
-  EXPECT_TRUE(logged("mods/lab/scripts/oops.lua:5: ERROR (bad): mods/lab/scripts/oops.lua:5: boom"))
-      << (log.empty() ? "" : log.back());
+  // The position leads the line once.
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "mods/lab/scripts/oops.lua:5: ERROR (bad): boom");
 
   game::Mods::currentModDirectory = "lab";
   auto inMod = BravioLua::open("mods/lab/scripts/oops.lua");
@@ -97,7 +98,8 @@ TEST_F(ScriptTest, AFileScriptIsNamedByItsPathAndErrorsLogFileAndLine) {
 TEST_F(ScriptTest, AScriptThatFailsToLoadHasNoStateAndNoCreate) {
   auto s = script("function onCreate() created = true end\nthis is not lua");
   EXPECT_FALSE(s->lua);
-  EXPECT_TRUE(logged("unknown:2: ") && logged(":2: '=' expected near 'is'")) << testing::PrintToString(log);
+  EXPECT_TRUE(logged("unknown:2: '=' expected near 'is'")) << testing::PrintToString(log);
+  EXPECT_FALSE(logged("[string")) << testing::PrintToString(log);
   EXPECT_EQ(s->invoke("onCreate").toString(), LuaUtils::Function_Continue);
   // A table raised as the error has no text: the script counts as loaded.
   auto odd = script("function onCreate() created = true end\nerror({})");

@@ -1,7 +1,9 @@
 // A song from its start to its end: the scripts it calls on the way (and the
 // default actions they hold back), the end with its score saved, and the
-// next song of a story week.
+// next song of a story week, and the end of a week.
 #include "source/backend/Difficulty.h"
+#include "source/backend/WeekData.h"
+#include "source/states/StoryMenuState.h"
 #include "tests/game/playsong/PlayFixture.h"
 #include "tests/game/playstate/FakeScript.h"
 
@@ -170,4 +172,25 @@ TEST_F(PlayFlow, AStoryWeekGoesOnWithItsNextSong) {
   EXPECT_EQ(play().curSong, "Dusklight");
   EXPECT_EQ(PlayState::prevCamFollow, nullptr) << "the new song took the camera point";
   EXPECT_TRUE(traced("LOADING NEXT SONG"));
+}
+
+TEST_F(PlayFlow, TheWeeksLastSongMarksTheWeekCompletedAndSavesItsScore) {
+  PlayState::isStoryMode = true;
+  PlayState::storyPlaylist = rt::make<rt::Array>(std::vector<Value>{Value("Test Tune")});
+  PlayState::campaignScore = 100;  // the songs before this one
+  game::Difficulty::list = game::Difficulty::defaultList->copy();
+  game::StoryMenuState::weekCompleted = rt::make<rt::Record>();
+  start(chart(kSong));
+  game::WeekData::weeksList = rt::make<rt::Array>(std::vector<Value>{Value("quickweek")});
+  PlayState::storyWeek = 0;
+  startSong();
+  frameAt(500);
+  play().keyPressed(0);
+  PlayState& p = play();
+  ASSERT_TRUE(until([&] { return p.transitioning; }, 400)) << "the week did not end";
+  EXPECT_TRUE(game::StoryMenuState::weekCompleted->get("quickweek").toBool());
+  EXPECT_EQ(game::Highscore::getWeekScore("quickweek", 1), 100 + 350 - 10);
+  ASSERT_TRUE(pixie::PxG::save && pixie::PxG::save->data);
+  EXPECT_TRUE(pixie::PxG::save->data->get("weekCompleted").get("quickweek").toBool());
+  EXPECT_TRUE(PlayState::storyPlaylist->items.empty());
 }

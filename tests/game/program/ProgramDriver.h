@@ -114,9 +114,11 @@ class Program {
   // or, when that is empty, on its own folder, from the working folder
   // `workDir` (the game folder when empty), with the arguments `args`; `env`
   // is set last, over the driver's own settings (say, another audio driver).
+  // The journal goes to `journal` in the temporary folder (a later run may keep the earlier one's).
   Program(const fs::path& binary, const fs::path& gameDir, const fs::path& tmp, const std::string& display,
           const std::vector<std::string>& args = {}, const fs::path& workDir = {},
-          const std::vector<std::pair<std::string, std::string>>& env = {})
+          const std::vector<std::pair<std::string, std::string>>& env = {},
+          const std::string& journal = "program.log")
       : display_(display), tmp_(tmp) {
     fs::create_directories(tmp / "data");
     fs::create_directories(tmp / "config");
@@ -124,7 +126,7 @@ class Program {
     // 16-bit samples at a lower rate keep the file small on a shared disk.
     std::ofstream(tmp / "config/alsoft.conf") << "[general]\nsample-type = int16\nfrequency = 22050\n\n[wave]\nfile = "
                                               << audio_.string() << "\n";
-    log_ = tmp / "program.log";
+    log_ = tmp / journal;
     pid_ = fork();
     if (pid_ == 0) {
       if (display.empty()) {  // no display at all
@@ -365,6 +367,9 @@ class Drummer {
   explicit Drummer(std::string window, std::string keys = "Left Down Up Right")
       : down_("keydown " + keys), up_("keyup " + keys), focus_("windowfocus " + window) {}
   bool start() {
+    // xdotool ends when the window is gone (the program ended): writing to
+    // it then must fail, not end the test with SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     pipe_ = popen("xdotool - >/dev/null 2>&1", "w");
     if (!pipe_) return false;
     thread_ = std::thread([this] {
@@ -419,6 +424,26 @@ inline Frame pressForNewScreen(Program& p, const std::string& key, const Frame& 
   waitFor(p, seconds, [&](const Frame& f) { return f.changedFrom(from) > 0.3; });
   pause(1);
   return p.grab(keep);
+}
+
+// From the start of the program to the main menu; the main menu's frame.
+// With `skipIntro` a key cuts the intro short.
+inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
+  if (warning) {
+    waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
+    pause(1.2);
+    p.key("Return");
+  }
+  // The intro's dark cover, then the title it lifts to (a window not drawn
+  // yet may be light too).
+  waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.8; });
+  if (skipIntro) {
+    pause(1);
+    p.key("Return");
+  }
+  waitFor(p, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
+  pause(1.5);
+  return pressForNewScreen(p, "Return", p.grab());
 }
 
 // The story menu: the black bar on top, the week's band with its characters

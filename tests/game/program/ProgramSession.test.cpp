@@ -58,21 +58,6 @@ long savedScore(const fs::path& store, const std::string& song) {
   return std::regex_search(text, m, std::regex("songScores.*" + song + "i([0-9]+)")) ? std::stol(m[1]) : -1L;
 }
 
-// From the start of the program to the main menu; the main menu's frame.
-Frame toMainMenu(Program& p, bool warning) {
-  if (warning) {
-    waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
-    pause(1.2);
-    p.key("Return");
-  }
-  // The intro's dark cover, then the title it lifts to (a window not drawn
-  // yet may be light too).
-  waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.8; });
-  waitFor(p, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
-  pause(1.5);
-  return pressForNewScreen(p, "Return", p.grab());
-}
-
 // From the main menu's last item, options, to its key binding screen.
 Frame toControls(Program& p, const Frame& menu, const std::string& keep = "") {
   const Frame options = pressForNewScreen(p, "Return", menu);

@@ -121,11 +121,15 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   for (int y = 3; y < 30; ++y)
     for (int x = 10; x < 120; ++x) white += rgb(img, x, y) == 0xFFFFFF || rgb(img, x, y) == 0xFF0000;
   EXPECT_GT(white, 20);
-  // The watermark: the magenta logo at a quarter of its opacity, from x 900.
-  const uint32_t mark = rgb(img, 950, 10);
-  EXPECT_NEAR(channel(mark, 16), 64, 12);
-  EXPECT_NEAR(channel(mark, 0), 64, 12);
-  EXPECT_LT(channel(mark, 8), 10);
+  // The watermark is made, not shown: no trace of the magenta logo toward the top right.
+  EXPECT_EQ(Main::zestraLogo->parent(), nullptr);
+  int mark = 0;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 900; x < 1000; ++x) {
+      const uint32_t c = rgb(img, x, y);
+      mark += channel(c, 16) > 30 && channel(c, 0) > 30 && channel(c, 8) < 10;
+    }
+  EXPECT_EQ(mark, 0);
   // The tray, scale 0.3 inside 2: a 180 x 60 panel centred at the top, 10 down,
   // with the first five bars lit.
   EXPECT_NEAR(tray->y, 10, 1);

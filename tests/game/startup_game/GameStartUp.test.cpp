@@ -1,6 +1,6 @@
 // The program's start-up in the generated game folder, with the game's own
-// assets: the first state, the frame counter, the watermark and the volume
-// tray, read back from a real frame (saved for a look at
+// assets: the first state, the frame counter, the watermark (made, not
+// shown) and the volume tray, read back from a real frame (saved for a look at
 // /tmp/gloomtale-game-startup.png).
 #include <gtest/gtest.h>
 
@@ -59,10 +59,12 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   for (int y = 3; y < 30; ++y)
     for (int x = 10; x < 150; ++x) text += (img->pixels[size_t(y) * size_t(img->width) + size_t(x)] & 0xFF0000) == 0xFF0000;
   EXPECT_GT(text, 30);
-  int logo = 0;  // the watermark toward the top right
-  for (int y = 0; y < 20; ++y)
+  // The watermark is made but not shown: the top right stays dark on the intro.
+  EXPECT_EQ(Main::zestraLogo->parent(), nullptr);
+  int logo = 0;
+  for (int y = 0; y < 50; ++y)
     for (int x = 900; x < 1150; ++x) logo += lum(img, x, y) > 30;
-  EXPECT_GT(logo, 50);
+  EXPECT_EQ(logo, 0);
   const int left = int(tray->x), top = int(std::lround(tray->y));
   const int w = int(tray->get_width()), h = int(tray->get_height());
   EXPECT_GT(w, 20);

@@ -76,7 +76,7 @@ TEST_F(AssetTree, ExistenceByType) {
 TEST(AssetType, FromTheExtension) {
   const std::pair<const char*, const char*> cases[] = {
       {"a/b.lua", "TEXT"},          {"a/b.tide", "TEXT"},     {"a/b.JSON", "TEXT"},  {"a/b.frag", "TEXT"},
-      {"a/b.hx", "BINARY"},         {"a/b.hxs", "BINARY"},    {"a/b.hscript", "BINARY"},
+      {"a/b.vert", "TEXT"},         {"a/b.mp4", "BINARY"},    {"a/b.zip", "BINARY"},
       {"music/x.ogg", "MUSIC"},     {"a/x.ogg", "SOUND"},     {"a/b.png", "IMAGE"},  {"a/b.ttf", "FONT"},
       {"a/b", "BINARY"},
   };

@@ -40,19 +40,34 @@ struct Rig {
 }  // namespace
 
 TEST(PxInput, StateRules) {
+  PxInput button(7);  // a button or touch: a tap shorter than a frame shows as a release only
+  run(button, {{"press", S::JUST_PRESSED}, {"release", S::JUST_RELEASED}, {"update", S::JUST_RELEASED},
+               {"update", S::RELEASED}});
   PxInput tap(1);
+  tap.keepsTaps = true;
   EXPECT_TRUE(tap.get_released());
   EXPECT_FALSE(tap.get_pressed() || tap.get_justPressed() || tap.get_justReleased());
-  // A tap shorter than a frame shows as a release only.
-  run(tap, {{"press", S::JUST_PRESSED}, {"release", S::JUST_RELEASED}, {"update", S::JUST_RELEASED}, {"update", S::RELEASED}});
+  // A tap shorter than a frame: just pressed in the next update, just
+  // released in the one after, then released.
+  run(tap, {{"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"update", S::JUST_PRESSED},
+            {"update", S::JUST_RELEASED}, {"update", S::RELEASED}});
+  PxInput twice(5);  // down, up and down again before an update: one press, held
+  twice.keepsTaps = true;
+  run(twice, {{"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"press", S::JUST_PRESSED},
+              {"update", S::JUST_PRESSED}, {"update", S::PRESSED}});
+  PxInput seen(6);  // a press an update has shown is released at once
+  seen.keepsTaps = true;
+  run(seen, {{"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}, {"release", S::JUST_RELEASED},
+             {"update", S::JUST_RELEASED}, {"update", S::RELEASED}});
   PxInput repeat(2);  // a repeated key-down turns just-pressed into pressed
   run(repeat, {{"press", S::JUST_PRESSED}, {"press", S::PRESSED}, {"update", S::PRESSED}});
   PxInput again(3);  // release and a new press between two updates while held
   run(again, {{"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}, {"update", S::PRESSED},
               {"release", S::JUST_RELEASED}, {"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}});
   PxInput r(4);
-  run(r, {{"press", S::JUST_PRESSED}, {"release", S::JUST_RELEASED}, {"release", S::RELEASED},
-          {"press", S::JUST_PRESSED}, {"release", S::JUST_RELEASED}, {"press", S::JUST_PRESSED}, {"reset", S::RELEASED}});
+  r.keepsTaps = true;
+  run(r, {{"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}, {"release", S::JUST_RELEASED}, {"release", S::RELEASED},
+          {"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"reset", S::RELEASED}, {"update", S::RELEASED}});
   for (int32_t bad : {3, -2, 5}) EXPECT_FALSE(r.hasState(bad));
   r.press();
   EXPECT_TRUE(r.hasState(S::PRESSED));
@@ -135,6 +150,16 @@ TEST(PxKeyboard, EventsFramesAndListenersAfterIt) {
   expectA({false, false, true, true}, "frame after up");
   fresh.frame();
   expectA({false, false, true, false}, "later");
+  // Down and up between two frames: the first frame still sees the press.
+  fresh.key(true, PxKey::A);
+  fresh.key(false, PxKey::A);
+  fresh.frame();
+  expectA({true, true, false, false}, "frame after a tap");
+  EXPECT_EQ(fresh.keys->firstJustPressed(), int32_t(PxKey::A));
+  fresh.frame();
+  expectA({false, false, true, true}, "frame after that");
+  fresh.frame();
+  expectA({false, false, true, false}, "after the tap");
 }
 
 TEST(PxKeyboard, PreventDefaultDisabledFocusAndQueries) {

@@ -160,13 +160,14 @@ TEST_F(InputEvents, AKeyPressAndReleaseAreEachJustInExactlyOneStep) {
     EXPECT_EQ(seen[i].keyJustPressed, seen[i].key == S::JUST_PRESSED) << "step " << i;
     EXPECT_EQ(seen[i].keyJustReleased, seen[i].key == S::JUST_RELEASED) << "step " << i;
   }
-  // Pressed and released between the same two steps: one step of "just released" only.
+  // Pressed and released between the same two steps: one step of "just
+  // pressed", then one of "just released".
   from = seen.size() - 1;
   xdo("key a");
   ASSERT_TRUE(stepUntil([](const Seen& s) { return s.key != S::RELEASED; })) << "the tap never arrived";
   step(3);
   EXPECT_EQ(runs(from, keyA),
-            (Runs{{S::RELEASED, 1}, {S::JUST_RELEASED, 1}, {S::RELEASED, 3}}));
+            (Runs{{S::RELEASED, 1}, {S::JUST_PRESSED, 1}, {S::JUST_RELEASED, 1}, {S::RELEASED, 2}}));
   // Scripts see the same through the key lists.
   rt::Value pressedList(PxG::keys->pressed), justReleasedList(PxG::keys->justReleased);
   EXPECT_FALSE(rt::reflect::getProperty(pressedList, "A").asBool());

@@ -171,8 +171,13 @@ const Case kCorpus[] = {
     {"comprehension over while", "var i = 0; [while (i < 3) { i++; }]", "[0,1,2]"},
     {"two comprehensions", "var a = [for (i in 0...2) i]; var b = [for (j in 0...2) j + 1]; [a.length, b[1]]", "[2,2]"},
     {"comprehension in a function", "function f() return [for (x in [1, 2]) x * 10]; f()", "[10,20]"},
-    {"field of null", "var o = null; o.x", "error: test:1: Tried to access a null variable x"},
-    {"method of null", "var o = null;\no.f();", "error: test:2: Tried to access a null variable f"},
+    // A member of null names what was null, not the member.
+    {"field of null", "var o = null; o.x", "error: test:1: Tried to access a null variable o"},
+    {"method of null", "var o = null;\no.f();", "error: test:2: Tried to access a null variable o"},
+    {"method of a null field", "var a = {b: null}; a.b.f(1)", "error: test:1: Tried to access a null variable a.b"},
+    {"method of a null result", "function g() return null; g().f()", "error: test:1: Tried to access a null variable g()"},
+    {"field of null set", "var o = null; o.x = 1", "error: test:1: Tried to access a null variable o"},
+    {"field of null added to", "var o = null; o.x += 1", "error: test:1: Tried to access a null variable o"},
 
     // ---- Strings ----
     {"string members", "var s = 'Hello'; [s.length, s.charAt(1), s.charCodeAt(0), s.indexOf('l'), s.toUpperCase(), "
