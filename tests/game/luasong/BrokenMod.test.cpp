@@ -11,6 +11,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/WeekData.h"
+#include "source/kelvolua/ScriptMessages.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 #include "tidekit/VUzirud.h"
@@ -29,8 +30,13 @@ class BrokenMod : public LuaSong {
     game::TideScriptHost::install();
     lualink::Watchdog::budgetSeconds = 0.3;
     tidekit::VUzirud::runSeconds = 0.3;
+    // Scripts that fail to load are named together in one alert box.
+    game::ScriptMessages::alert = [this](const std::string& message, const std::string& title) {
+      alerted += title + "\n" + message;
+    };
   }
   void TearDown() override {
+    game::ScriptMessages::alert = nullptr;
     lualink::Watchdog::budgetSeconds = 5;
     tidekit::VUzirud::runSeconds = 5;
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
@@ -38,7 +44,7 @@ class BrokenMod : public LuaSong {
   }
   // Whether one message holds both parts (what went wrong, and the file).
   bool saidAbout(const std::string& file, const std::string& what = "") {
-    std::string all = said();
+    std::string all = said() + alerted;
     size_t from = 0;
     while (from < all.size()) {
       size_t end = all.find('\n', from);
@@ -48,6 +54,7 @@ class BrokenMod : public LuaSong {
     }
     return false;
   }
+  std::string alerted;
 };
 
 TEST_F(BrokenMod, EachBrokenFileIsNamedAndTheModsSongPlaysToItsEnd) {
