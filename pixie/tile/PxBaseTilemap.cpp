@@ -322,20 +322,22 @@ void PxBaseTilemap::autoTileFull(int32_t i) {
 }
 
 void PxBaseTilemap::applyCustomRemap() {
-  if (!hasCustomTileRemap) return;
+  if (!customTileRemap) return;
+  const std::vector<int32_t>& remap = *customTileRemap;
   for (int32_t i = 0; i < totalTiles && size_t(i) < _data.size(); ++i) {
     int32_t& v = _data[size_t(i)];
-    if (v >= 0 && size_t(v) < customTileRemap.size()) v = customTileRemap[size_t(v)];
+    if (v >= 0 && size_t(v) < remap.size()) v = remap[size_t(v)];
   }
 }
 
 void PxBaseTilemap::randomizeIndices() {
-  if (!hasRandomIndices) return;
+  if (!_randomIndices) return;
+  const std::vector<int32_t>& indices = *_randomIndices;
   for (int32_t i = 0; i < totalTiles && size_t(i) < _data.size(); ++i) {
     const int32_t old = _data[size_t(i)];
     int32_t value = old;
-    for (size_t j = 0; j < _randomIndices.size(); ++j) {
-      if (_randomIndices[j] != old || j >= _randomChoices.size() || _randomChoices[j].empty()) continue;
+    for (size_t j = 0; j < indices.size(); ++j) {
+      if (indices[j] != old || j >= _randomChoices.size() || _randomChoices[j].empty()) continue;
       double r = _randomLambda ? rt::ValueTraits<double>::from(_randomLambda->call({})) : PxG::random->float_();
       const std::vector<int32_t>& choices = _randomChoices[j];
       // A source outside [0, 1) still picks one of the choices.
@@ -352,14 +354,12 @@ void PxBaseTilemap::setCustomTileMappings(std::optional<std::vector<int32_t>> ma
                                           std::optional<std::vector<int32_t>> randomIndices,
                                           std::optional<std::vector<std::vector<int32_t>>> randomChoices,
                                           rt::Ref<rt::Function> randomLambda) {
-  hasCustomTileRemap = mappings.has_value();
-  customTileRemap = mappings ? std::move(*mappings) : std::vector<int32_t>{};
-  hasRandomIndices = randomIndices.has_value();
-  _randomIndices = randomIndices ? std::move(*randomIndices) : std::vector<int32_t>{};
+  customTileRemap = std::move(mappings);
+  _randomIndices = std::move(randomIndices);
   const bool noChoices = !randomChoices || randomChoices->empty();
   _randomChoices = randomChoices ? std::move(*randomChoices) : std::vector<std::vector<int32_t>>{};
   _randomLambda = std::move(randomLambda);
-  if (hasRandomIndices && noChoices)
+  if (_randomIndices && noChoices)
     rt::raise(
         "You must provide valid 'randomChoices' if you wish to randomize tilemap indices, please read documentation "
         "of 'setCustomTileMappings' function.");
@@ -635,20 +635,8 @@ RT_REFLECT(PxBaseTilemap, "pixie.tile.PxBaseTilemap") {
       .field("widthInTiles", &Self::widthInTiles)
       .field("heightInTiles", &Self::heightInTiles)
       .field("totalTiles", &Self::totalTiles)
-      .property(
-          "customTileRemap",
-          [](Self& m) { return m.hasCustomTileRemap ? std::optional(m.customTileRemap) : std::nullopt; },
-          [](Self& m, std::optional<std::vector<int32_t>> v) {
-            m.hasCustomTileRemap = v.has_value();
-            m.customTileRemap = v ? std::move(*v) : std::vector<int32_t>{};
-          })
-      .property(
-          "_randomIndices",
-          [](Self& m) { return m.hasRandomIndices ? std::optional(m._randomIndices) : std::nullopt; },
-          [](Self& m, std::optional<std::vector<int32_t>> v) {
-            m.hasRandomIndices = v.has_value();
-            m._randomIndices = v ? std::move(*v) : std::vector<int32_t>{};
-          })
+      .field("customTileRemap", &Self::customTileRemap)
+      .field("_randomIndices", &Self::_randomIndices)
       .field("_randomChoices", &Self::_randomChoices)
       .field("_randomLambda", &Self::_randomLambda)
       .field("_tileObjects", &Self::_tileObjects)

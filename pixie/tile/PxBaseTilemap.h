@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,11 +58,9 @@ class PxBaseTilemap : public PxObject {
   int32_t widthInTiles = 0;
   int32_t heightInTiles = 0;
   int32_t totalTiles = 0;
-  // Index: old tile number, value: new one; empty: none.
-  std::vector<int32_t> customTileRemap;
-  bool hasCustomTileRemap = false;
-  std::vector<int32_t> _randomIndices;
-  bool hasRandomIndices = false;
+  // Index: old tile number, value: new one; none: no remap.
+  std::optional<std::vector<int32_t>> customTileRemap;
+  std::optional<std::vector<int32_t>> _randomIndices;
   std::vector<std::vector<int32_t>> _randomChoices;
   // A source in [0, 1); null: the engine's generator.
   rt::Ref<rt::Function> _randomLambda;

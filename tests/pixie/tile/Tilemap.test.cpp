@@ -151,7 +151,7 @@ TEST_F(Tilemap, RemapsAndRandomTiles) {
               "You must provide valid 'randomChoices' if you wish to randomize tilemap indices, please read "
               "documentation of 'setCustomTileMappings' function.");
   }
-  EXPECT_TRUE(map->hasRandomIndices);  // stored before the refusal
+  EXPECT_TRUE(map->_randomIndices.has_value());  // stored before the refusal
 }
 
 TEST_F(Tilemap, ReadsAndWritesStayInsideTheGrid) {
