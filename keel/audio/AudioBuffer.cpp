@@ -40,6 +40,11 @@ bool readAll(AudioReader& r, DecodedAudio& out, std::string& err) {
   return true;
 }
 
+int64_t& openALBytes() {
+  static int64_t bytes = 0;
+  return bytes;
+}
+
 }  // namespace
 
 AudioBuffer::~AudioBuffer() {
@@ -47,7 +52,10 @@ AudioBuffer::~AudioBuffer() {
     ALuint b = al_;
     alDeleteBuffers(1, &b);
   }
+  openALBytes() -= alBytes_;
 }
+
+int64_t AudioBuffer::liveOpenALBytes() { return openALBytes(); }
 
 bool AudioBuffer::decode(const uint8_t* bytes, size_t size, DecodedAudio& out, std::string& err) {
   out = DecodedAudio{};
@@ -192,12 +200,15 @@ uint32_t AudioBuffer::alBuffer() {
   alGetError();
   alGenBuffers(1, &b);
   if (alGetError() != AL_NO_ERROR) return 0;
-  alBufferData(b, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data->data.data(),
-               ALsizei(data->data.size() / (size_t(channels) * 2) * size_t(channels) * 2), sampleRate);
+  const size_t bytes = data->data.size() / (size_t(channels) * 2) * size_t(channels) * 2;
+  alBufferData(b, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data->data.data(), ALsizei(bytes), sampleRate);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &b);
     return 0;
   }
+  // A buffer of an earlier device went with it.
+  openALBytes() += int64_t(bytes) - alBytes_;
+  alBytes_ = int64_t(bytes);
   al_ = b;
   alGeneration_ = AudioDevice::generation();
   if (!keepSamples_ && (!sourcePath_.empty() || sourceBytes_)) {

@@ -71,11 +71,14 @@ class AudioBuffer : public rt::Object {
 
   // The OpenAL buffer with these samples, uploaded on first use; 0 without a device.
   uint32_t alBuffer();
+  // Bytes of samples all buffers have handed to OpenAL and not yet taken back.
+  static int64_t liveOpenALBytes();
 
  private:
   void makePeaks();
   uint32_t al_ = 0;
   uint32_t alGeneration_ = 0;
+  int64_t alBytes_ = 0;
   int64_t framesLetGo_ = 0;  // frames() once the samples are let go
   bool keepSamples_ = false;
   std::string sourcePath_;

@@ -55,6 +55,18 @@ RT_REFLECT(BitmapData, "prism.display.BitmapData") {
 
 namespace {
 constexpr int32_t kMaxSide = 16384;
+// Pixels converted per upload strip (256 KiB); a row wider than that is one strip.
+constexpr size_t kUploadStripPixels = size_t(1) << 16;
+
+std::vector<uint32_t>& uploadScratch() {
+  thread_local std::vector<uint32_t> up;
+  return up;
+}
+
+int64_t& textureBytes() {
+  static int64_t bytes = 0;
+  return bytes;
+}
 
 inline uint32_t premultiplyToRGBA(uint32_t p) {
   uint32_t a = p >> 24;
@@ -147,6 +159,7 @@ void BitmapData::dispose() {
   pixels_.shrink_to_fit();
   width_ = height_ = 0;
   disposed_ = true;
+  cpuReleased_ = false;
 }
 
 bool BitmapData::clip(const Rectangle* r, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const {
@@ -422,13 +435,19 @@ void BitmapData::releaseGpu() {
   texLinear_ = texRepeat_ = texMip_ = -1;
   cpuNewer_ = true;
   gpuNewer_ = false;
+  textureBytes() -= textureBytes_;
+  textureBytes_ = 0;
 }
+
+int64_t BitmapData::liveTextureBytes() { return textureBytes(); }
 
 uint32_t BitmapData::texture() {
   Context3D* ctx = Context3D::current();
   if (!ctx || disposed_ || width_ == 0 || height_ == 0) return 0;
   if (contextGeneration_ != Context3D::generation()) {
     // Names of an earlier context are gone with it.
+    textureBytes() -= textureBytes_;
+    textureBytes_ = 0;
     texture_ = fbo_ = 0;
     texLinear_ = texRepeat_ = texMip_ = -1;
     contextGeneration_ = Context3D::generation();
@@ -439,16 +458,28 @@ uint32_t BitmapData::texture() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    textureBytes_ = int64_t(width_) * int64_t(height_) * 4;
+    textureBytes() += textureBytes_;
     setTextureFilter(false, false);
     cpuNewer_ = true;
   }
   if (cpuNewer_ && locks_ == 0) {
-    thread_local std::vector<uint32_t> up;
-    up.resize(pixels_.size());
-    for (size_t i = 0; i < pixels_.size(); ++i) up[i] = premultiplyToRGBA(transparent_ ? pixels_[i] : pixels_[i] | 0xFF000000u);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
+    // Converted a strip of rows at a time, so the scratch stays small; pixels
+    // lost with an earlier context while released upload nothing.
+    if (!cpuReleased_ && pixels_.size() == size_t(width_) * size_t(height_)) {
+      std::vector<uint32_t>& up = uploadScratch();
+      const int32_t rows = std::max<int32_t>(1, int32_t(kUploadStripPixels / size_t(width_)));
+      up.resize(size_t(rows) * size_t(width_));
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      for (int32_t y0 = 0; y0 < height_; y0 += rows) {
+        const int32_t n = std::min(rows, height_ - y0);
+        const uint32_t* from = pixels_.data() + size_t(y0) * size_t(width_);
+        const size_t count = size_t(n) * size_t(width_);
+        for (size_t i = 0; i < count; ++i) up[i] = premultiplyToRGBA(transparent_ ? from[i] : from[i] | 0xFF000000u);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, width_, n, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
+      }
+    }
     cpuNewer_ = false;
     mipmapsBuilt_ = false;
   }
@@ -461,6 +492,10 @@ void BitmapData::setTextureFilter(bool linear, bool repeat, bool mipmap) {
   if (mipmap && !mipmapsBuilt_) {
     glGenerateMipmap(GL_TEXTURE_2D);
     mipmapsBuilt_ = true;
+    // The smaller levels add a third.
+    const int64_t withLevels = int64_t(width_) * int64_t(height_) * 4 * 4 / 3;
+    textureBytes() += withLevels - textureBytes_;
+    textureBytes_ = withLevels;
   }
   if (texLinear_ != int8_t(linear) || texMip_ != int8_t(mipmap)) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -494,14 +529,43 @@ bool BitmapData::bindAsTarget() {
   return true;
 }
 
+size_t BitmapData::uploadScratchBytes() { return uploadScratch().capacity() * sizeof(uint32_t); }
+
+void BitmapData::releaseCpuPixels() {
+  // Unlocked, texture() has uploaded any CPU change; a GPU change is already there.
+  if (cpuReleased_ || disposed_ || locks_ > 0 || !texture()) return;
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  cpuReleased_ = true;
+  gpuNewer_ = false;
+}
+
 void BitmapData::syncCpu() {
+  if (cpuReleased_) {
+    // Held on the GPU only: the pixels come back from the texture (or read
+    // as transparent when they went with an earlier context).
+    cpuReleased_ = false;
+    gpuNewer_ = false;
+    pixels_.assign(size_t(width_) * size_t(height_), 0);
+    const bool live = texture_ && Context3D::current() && contextGeneration_ == Context3D::generation();
+    cpuNewer_ = !live;
+    if (live) readBack();
+    return;
+  }
   if (!gpuNewer_) return;
   gpuNewer_ = false;
   Context3D* ctx = Context3D::current();
   if (!ctx || !fbo_ || contextGeneration_ != Context3D::generation()) return;
+  readBack();
+}
+
+void BitmapData::readBack() {
   GLint prev = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  if (!bindAsTarget()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
+    return;
+  }
   std::vector<uint32_t> rgba(pixels_.size());
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

@@ -4,7 +4,8 @@
 // texture (premultiplied RGBA) is uploaded on first use after a CPU change;
 // after the GPU has drawn into the bitmap (filters, `draw` of display
 // objects) the CPU copy is read back on the next CPU access. While locked,
-// CPU changes are not uploaded until `unlock`.
+// CPU changes are not uploaded until `unlock`. `releaseCpuPixels` leaves the
+// pixels on the GPU alone; a later CPU access reads them back first.
 #pragma once
 
 #include <cstdint>
@@ -77,9 +78,21 @@ class BitmapData : public rt::Object {
   bool bindAsTarget();
   void markGpuChanged() { gpuNewer_ = true; }
   void setTextureFilter(bool linear, bool repeat, bool mipmap = false);
+  // Uploads the pixels and frees the CPU copy, so the image is held once, as
+  // a texture. Without a GL context nothing is released. A CPU access later
+  // reads the pixels back from the texture and holds them again.
+  void releaseCpuPixels();
+  // Whether the CPU copy is held (false after releaseCpuPixels until a CPU access).
+  bool holdsCpuPixels() const { return !cpuReleased_; }
+  // Bytes of the scratch buffer an upload converts through on this thread: it
+  // stays small whatever the size of the images uploaded.
+  static size_t uploadScratchBytes();
+  // Bytes of the textures all bitmaps hold in the current context.
+  static int64_t liveTextureBytes();
 
  private:
   void syncCpu();
+  void readBack();
   void releaseGpu();
   bool clip(const Rectangle* r, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
   uint32_t fix(uint32_t c) const { return transparent_ ? c : (c | 0xFF000000u); }
@@ -94,6 +107,8 @@ class BitmapData : public rt::Object {
   uint32_t contextGeneration_ = 0;
   int8_t texLinear_ = -1, texRepeat_ = -1, texMip_ = -1;
   bool mipmapsBuilt_ = false;
+  bool cpuReleased_ = false;
+  int64_t textureBytes_ = 0;
 };
 
 }  // namespace prism

@@ -357,8 +357,9 @@ rt::Ref<pixie::PxGraphic> Paths::cacheBitmap(const std::string& file, rt::Ref<pr
     if (!bitmap) return nullptr;
   }
   track(f);
-  // The texture is made now rather than at the first draw.
-  if (allowGPU && cacheOnGPUPreference && cacheOnGPUPreference()) bitmap->texture();
+  // On the GPU the image is held once: the texture is made now and the CPU
+  // pixels let go (a caller that reads them passes allowGPU false).
+  if (allowGPU && cacheOnGPUPreference && cacheOnGPUPreference()) bitmap->releaseCpuPixels();
   // A graphic of this key destroyed elsewhere would be handed back by the cache.
   if (rt::Ref<pixie::PxGraphic> old = pixie::PxGraphicCache::get(f); old && old->get_isDestroyed())
     pixie::PxGraphicCache::removeKey(f);

@@ -5,14 +5,40 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
+#include "keel/audio/AudioBuffer.h"
 #include "pixie/PxG.h"
+#include "pixie/PxState.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/Lib.h"
+#include "prism/display/BitmapData.h"
 #include "prism/events/Event.h"
 #include "prism/text/TextFormat.h"
 
 namespace game {
+
+namespace {
+// With PX_MEMORY_JOURNAL set, the counter writes a line to the journal for
+// the benches, a second apart and at each change of state: resident bytes,
+// the bytes of the bitmaps' textures and of the sounds' OpenAL buffers, the
+// frame rate and the current state.
+void journalMemory(const FPSCounter& counter, int32_t now) {
+  static const bool on = std::getenv("PX_MEMORY_JOURNAL") != nullptr;
+  if (!on) return;
+  static int32_t last = -1;
+  static const void* lastState = nullptr;
+  const pixie::PxState* state = pixie::PxG::get_state().get();
+  if (state == lastState && last >= 0 && now - last < 1000) return;
+  last = now;
+  lastState = state;
+  std::printf("memory: resident=%.0f textures=%lld audio=%lld fps=%d state=%s\n", counter.get_memoryMegas(),
+              static_cast<long long>(prism::BitmapData::liveTextureBytes()),
+              static_cast<long long>(keel::AudioBuffer::liveOpenALBytes()), counter.currentFPS,
+              state ? state->classInfo().name.c_str() : "none");
+  std::fflush(stdout);
+}
+}  // namespace
 
 FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
   deltaTimeout = 0;
@@ -38,6 +64,7 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
     const int32_t delta = lastFrame_ < 0 ? 0 : now - lastFrame_;
     lastFrame_ = now;
     __enterFrame(delta);
+    journalMemory(*this, now);
   });
 }
 

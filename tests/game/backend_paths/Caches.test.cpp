@@ -14,6 +14,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Paths.h"
+#include "support/DisplayFixture.h"
 
 using game::Mods;
 using game::Paths;
@@ -59,6 +60,7 @@ class Caches : public GameFolder {
  protected:
   void TearDown() override {
     pixie::PxGraphicCache::reset();
+    Paths::cacheOnGPUPreference = [] { return false; };
     GameFolder::TearDown();
   }
 };
@@ -129,6 +131,27 @@ TEST_F(Caches, ClearingBetweenScreens) {
   EXPECT_FALSE(a->get_isDestroyed());
   EXPECT_FALSE(c->get_isDestroyed());
   EXPECT_TRUE(tracked("assets/shared/images/c.png"));
+}
+
+// The GPU caching preference: on, a loaded image lives only as its texture
+// (unless the caller reads its pixels); off, its CPU pixels stay.
+TEST_F(Caches, GpuCachingReleasesTheCpuPixelsOnlyWhenAllowed) {
+  if (!pxtest::openTestWindow("paths test")) GTEST_SKIP() << "no display";
+  png("assets/shared/images/a.png", 4, 2);
+  png("assets/shared/images/b.png", 4, 2);
+  png("assets/shared/images/c.png", 4, 2);
+  struct Case {
+    const char* key;
+    bool preference, allowGPU, held;
+  };
+  for (const Case& c : {Case{"a", false, true, true}, Case{"b", true, false, true}, Case{"c", true, true, false}}) {
+    Paths::cacheOnGPUPreference = [&] { return c.preference; };
+    rt::Ref<pixie::PxGraphic> g = Paths::image(c.key, std::nullopt, c.allowGPU);
+    ASSERT_TRUE(g && g->bitmap) << c.key;
+    EXPECT_EQ(g->bitmap->holdsCpuPixels(), c.held) << c.key;
+    EXPECT_EQ(g->bitmap->get_width(), 4) << c.key;
+    EXPECT_EQ(g->bitmap->getPixel32(3, 1), 0xFF336699u) << c.key;  // read back when released
+  }
 }
 
 TEST_F(Caches, SoundsAndTheProtectedMenuMusic) {

@@ -219,6 +219,45 @@ TEST_F(DisplayTest, DrawIntoBitmapData) {
   EXPECT_TRUE(near(at(img, 8, 8), 0x0000FF));
 }
 
+// An image held on the GPU only: the CPU copy goes, a CPU access reads the
+// pixels back, and what is drawn is unchanged. The upload converts through a
+// small scratch, strip by strip, whatever the image's size.
+TEST_F(DisplayTest, PixelsReleasedToTheGpuComeBackOnACpuAccess) {
+  // 1000 wide: strips of 65 rows, the last one short; each row its own colour.
+  auto big = rt::make<prism::BitmapData>(1000, 200, true, 0);
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 1000; x += 37) big->setPixel32(x, y, 0xFF000000u | uint32_t(y) << 8 | uint32_t(x & 0xFF));
+  big->setPixel32(999, 199, 0x80FF0000u);  // straight alpha survives the round trip
+  big->releaseCpuPixels();
+  EXPECT_FALSE(big->holdsCpuPixels());
+  EXPECT_EQ(big->get_width(), 1000);
+  EXPECT_LE(prism::BitmapData::uploadScratchBytes(), size_t(1) << 18);
+  for (auto [x, y] : {std::pair{0, 0}, {37, 64}, {74, 65}, {999, 130}, {962, 199}})
+    EXPECT_EQ(big->getPixel32(x, y), 0xFF000000u | uint32_t(y) << 8 | uint32_t(x & 0xFF)) << x << "," << y;
+  EXPECT_NEAR(int(big->getPixel32(999, 199) >> 24), 0x80, 1);
+  EXPECT_TRUE(big->holdsCpuPixels());
+
+  // Released, then drawn and changed: the texture keeps the image and a CPU
+  // change after the read back reaches the screen.
+  auto small = rt::make<prism::BitmapData>(8, 8, true, 0xFF00FF00);
+  small->releaseCpuPixels();
+  prism::Lib::current()->addChild(rt::make<prism::Bitmap>(small));
+  EXPECT_TRUE(near(at(frame(), 4, 4), 0x00FF00));
+  EXPECT_FALSE(small->holdsCpuPixels());  // drawing needs no CPU copy
+  small->setPixel32(4, 4, 0xFF0000FF);
+  EXPECT_TRUE(near(at(frame(), 4, 4), 0x0000FF));
+  EXPECT_TRUE(near(at(frame(), 2, 2), 0x00FF00));
+
+  // Locked or disposed bitmaps keep what they have.
+  auto locked = rt::make<prism::BitmapData>(4, 4, true, 0xFFFFFFFF);
+  locked->lock();
+  locked->releaseCpuPixels();
+  EXPECT_TRUE(locked->holdsCpuPixels());
+  locked->dispose();
+  locked->releaseCpuPixels();
+  EXPECT_EQ(locked->getPixel32(0, 0), 0u);
+}
+
 TEST_F(DisplayTest, PragmaSourcesGetTheStandardDeclarations) {
   // A mod-style source: the standard header and body, then its own work.
   auto sh = rt::make<prism::GraphicsShader>(

@@ -1,0 +1,208 @@
+// Memory of the real game in a song: the program is started as a new
+// process on the bench's display (run it under Xvfb) with the bot playing,
+// driven through the title, the main menu and free play by keys, and read
+// 8 s into each shipped stage's song: its resident size, the bytes its
+// bitmaps hold as textures and its sounds in OpenAL buffers (the game's
+// journal gives them), the frame rate, and the floor they make: a bare
+// SDL + GL window's resident size plus one copy of what the song draws and
+// plays. Each stage runs with the GPU caching preference off (the default)
+// and on. A last run plays five stages' songs in a row in one process and
+// prints each song's resident size against the first one's.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameProcess.h"
+#include "GameSave.h"
+#include "runtime/Record.h"
+
+namespace fs = std::filesystem;
+using benchproc::GameProcess;
+using benchproc::field;
+using benchproc::pause;
+
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// One song of each shipped stage, by its place in the free-play list.
+struct StageSong {
+  const char* stage;
+  int index;
+};
+const std::vector<StageSong> kStages = {{"lanternrow", 0}, {"academy", 3},  {"academyEvil", 5},
+                                        {"harbor", 6},     {"coupe", 7},    {"eerie", 8},
+                                        {"plaza", 9},      {"plazaEvil", 10}, {"rover", 11}};
+
+fs::path home(bool gpu) {
+  const fs::path p = fs::temp_directory_path() / ("gloomtale-memory-" + std::to_string(getpid()) + (gpu ? "-gpu" : ""));
+  auto settings = rt::make<rt::Record>();
+  settings->set("botplay", rt::Value(true));
+  benchproc::writeSave(p, {{"flashing", rt::Value(true)},
+                           {"cacheOnGPU", rt::Value(gpu)},
+                           {"gameplaySettings", rt::Value(settings)}});
+  return p;
+}
+
+double bareWindowBytes() {
+  static const double bytes = [] {
+    GameProcess p(PX_BARE_WINDOW, {"--hold"}, {}, {});
+    if (!p.started() || p.waitForLine("first frame", 20).empty()) return 0.0;
+    pause(1);
+    return p.residentBytes();
+  }();
+  return bytes;
+}
+
+class Game {
+ public:
+  explicit Game(const fs::path& data)
+      : p_(PX_GAME_BINARY, {}, PX_GAME_DIR,
+           {{"PX_GAME_DIR", PX_GAME_DIR}, {"XDG_DATA_HOME", data.string()}, {"ALSOFT_DRIVERS", "null"},
+            {"PX_HEADLESS", "1"}, {"PX_MEMORY_JOURNAL", "1"}}) {}
+
+  // Title to free play; false with the reason in `error`.
+  bool toFreeplay(std::string& error) {
+    if (!p_.started() || p_.waitForLine("state=states.TitleState", 40).empty()) return fail(error, "no title");
+    GameProcess::focus("Bravioland");
+    if (!pressUntil("Return", "state=states.MainMenuState", 8)) return fail(error, "no main menu");
+    pause(1.5);
+    GameProcess::key("Down");
+    if (!pressUntil("Return", "state=states.FreeplayState", 3)) return fail(error, "no free play");
+    pause(1.5);
+    return true;
+  }
+  // From free play, the song `steps` places down the list, measured 8 s in.
+  bool playSong(int steps, std::string& error) {
+    for (int i = 0; i < steps; ++i) GameProcess::key("Down");
+    pause(0.5);
+    if (!pressUntil("Return", "state=states.PlayState", 1, 60)) return fail(error, "no song");
+    // The count-in, then 8 s of the song; the frame rate from its seconds 2 to 8.
+    double fpsSum = 0;
+    int fpsCount = 0;
+    const auto until = benchproc::Clock::now() + std::chrono::seconds(11);
+    std::string last;
+    while (benchproc::Clock::now() < until) {
+      std::string line = p_.waitForLine("memory:", 2);
+      if (line.empty()) continue;
+      if (line.find("state=states.PlayState") == std::string::npos) return fail(error, "the song ended early");
+      last = line;
+      if (benchproc::Clock::now() > until - std::chrono::seconds(6)) {
+        fpsSum += field(line, "fps");
+        ++fpsCount;
+      }
+    }
+    if (last.empty()) return fail(error, "no journal in the song");
+    resident = p_.residentBytes();
+    textures = field(last, "textures");
+    audio = field(last, "audio");
+    fps = fpsCount ? fpsSum / fpsCount : 0;
+    return true;
+  }
+  // Out of the song through the pause menu's last entry.
+  bool backToFreeplay(std::string& error) {
+    GameProcess::key("Escape");
+    pause(1);
+    GameProcess::key("Up");
+    if (!pressUntil("Return", "state=states.FreeplayState", 3)) return fail(error, "no way back to free play");
+    pause(1.5);
+    return true;
+  }
+
+  double resident = 0, textures = 0, audio = 0, fps = 0;
+
+ private:
+  static bool fail(std::string& error, const char* why) {
+    error = why;
+    return false;
+  }
+  bool pressUntil(const char* key, const std::string& mark, int presses, double wait = 2.5) {
+    for (int i = 0; i < presses; ++i) {
+      GameProcess::key(key);
+      if (!p_.waitForLine(mark, wait).empty()) return true;
+    }
+    return false;
+  }
+  GameProcess p_;
+};
+
+void report(benchmark::State& state, const Game& g) {
+  const double floor = bareWindowBytes() + g.textures + g.audio;
+  state.counters["resident_MB"] = g.resident / kMiB;
+  state.counters["textures_MB"] = g.textures / kMiB;
+  state.counters["audio_MB"] = g.audio / kMiB;
+  state.counters["floor_MB"] = floor / kMiB;
+  state.counters["x_floor"] = floor > 0 ? g.resident / floor : 0;
+  state.counters["fps"] = g.fps;
+}
+
+void BM_SongMemory(benchmark::State& state, StageSong song, bool gpu) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display");
+    return;
+  }
+  const fs::path data = home(gpu);
+  for (auto _ : state) {
+    Game g(data);
+    std::string error;
+    if (!g.toFreeplay(error) || !g.playSong(song.index, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    report(state, g);
+  }
+  fs::remove_all(data);
+}
+
+void BM_FiveSongsInARow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display");
+    return;
+  }
+  const fs::path data = home(false);
+  const int order[] = {0, 6, 7, 9, 11};  // lanternrow, harbor, coupe, plaza, rover
+  for (auto _ : state) {
+    Game g(data);
+    std::string error;
+    if (!g.toFreeplay(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    int at = 0;
+    double first = 0, worst = 0;
+    for (int i = 0; i < 5; ++i) {
+      if (!g.playSong(order[i] - at, error) || (i < 4 && !g.backToFreeplay(error))) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+      at = order[i];
+      if (i == 0) first = g.resident;
+      worst = std::max(worst, g.resident / first);
+      state.counters["song" + std::to_string(i + 1) + "_MB"] = g.resident / kMiB;
+    }
+    state.counters["x_first"] = worst;
+  }
+  fs::remove_all(data);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const StageSong& s : kStages)
+    for (bool gpu : {false, true})
+      benchmark::RegisterBenchmark((std::string("BM_SongMemory/") + s.stage + (gpu ? "/cacheOnGPU" : "/default")).c_str(),
+                                   BM_SongMemory, s, gpu)
+          ->Iterations(1)
+          ->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark("BM_FiveSongsInARow", BM_FiveSongsInARow)->Iterations(1)->Unit(benchmark::kSecond);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
