@@ -183,7 +183,10 @@ void BM_FiveSongsInARow(benchmark::State& state) {
       at = order[i];
       if (i == 0) first = g.resident;
       worst = std::max(worst, g.resident / first);
-      state.counters["song" + std::to_string(i + 1) + "_MB"] = g.resident / kMiB;
+      const std::string n = "song" + std::to_string(i + 1);
+      state.counters[n + "_MB"] = g.resident / kMiB;
+      state.counters[n + "_textures_MB"] = g.textures / kMiB;
+      state.counters[n + "_audio_MB"] = g.audio / kMiB;
     }
     state.counters["x_first"] = worst;
   }

@@ -61,6 +61,18 @@ def canvas(w, h):
     return surf, ctx
 
 
+def for_zoom(image, zoom):
+    """A picture drawn at world size, resampled to the pixels it covers on a
+    1280 x 720 screen at camera zoom `zoom` (the stage's lowest): no larger
+    than it is ever drawn. The stage shows it scaled up by 1 / zoom."""
+    if isinstance(image, cairo.ImageSurface):
+        image = to_pil(image)
+    if zoom >= 1:
+        return image
+    w, h = image.size
+    return image.resize((max(1, round(w * zoom)), max(1, round(h * zoom))), Image.LANCZOS)
+
+
 def to_pil(surf):
     """An unpremultiplied RGBA image of a cairo ARGB32 surface."""
     surf.flush()

@@ -6,7 +6,7 @@ import math
 import random
 
 from atlas import Atlas
-from core import INK, canvas, rgb, mix, shade, ellipse, fill_stroke, linear, radial, rounded_rect, poly, smooth
+from core import INK, for_zoom, canvas, rgb, mix, shade, ellipse, fill_stroke, linear, radial, rounded_rect, poly, smooth
 
 NAME = "lanternrow"
 IMG = "assets/shared/images/" + NAME + "/"
@@ -269,6 +269,11 @@ STAGE_FILE = {
 }
 
 # Where each piece of scenery goes: tag, image, x, y, scroll factor.
+# Every layer is drawn at world size and stored at the size the stage's
+# lowest zoom shows it; the scripts scale it back up by SCALE.
+ZOOM = STAGE_FILE["defaultZoom"]
+SCALE = round(1 / ZOOM, 4)
+
 LAYOUT = [
     ("lrSky", NAME + "/sky", -500, -320, 0.1),
     ("lrFar", NAME + "/farRoofs", -600, 140, 0.35),
@@ -291,12 +296,14 @@ function onCreate()
 \tsetVar('lanternrowBuilt', 'lua')
 %(layers)s
 \tmakeAnimatedLuaSprite('%(ltag)s', '%(limg)s', %(lx)d, %(ly)d)
+\tscaleObject('%(ltag)s', %(k)s, %(k)s)
 \taddAnimationByPrefix('%(ltag)s', 'sway', 'lanterns sway', 12, true)
 \tplayAnim('%(ltag)s', 'sway')
 \tsetScrollFactor('%(ltag)s', %(ls)s, %(ls)s)
 \taddLuaSprite('%(ltag)s', false)
 
 \tmakeLuaSprite('%(mtag)s', '%(mimg)s', %(mx)d, %(my)d)
+\tscaleObject('%(mtag)s', %(k)s, %(k)s)
 \tsetScrollFactor('%(mtag)s', %(ms)s, %(ms)s)
 \taddLuaSprite('%(mtag)s', true)
 end
@@ -322,17 +329,23 @@ function onCreate() {
 \tfor (l in layers) {
 \t\tvar s = new PxSprite(l[2], l[3]);
 \t\ts.loadGraphic(Paths.image(l[1]));
+\t\ts.scale.set(%(k)s, %(k)s);
+\t\ts.updateHitbox();
 \t\ts.scrollFactor.set(l[4], l[4]);
 \t\taddBehindGF(s);
 \t}
 \tvar lanterns = new PxSprite(%(lx)d, %(ly)d);
 \tlanterns.frames = Paths.getSparrowAtlas("%(limg)s");
+\tlanterns.scale.set(%(k)s, %(k)s);
+\tlanterns.updateHitbox();
 \tlanterns.animation.addByPrefix("sway", "lanterns sway", 12, true);
 \tlanterns.animation.play("sway");
 \tlanterns.scrollFactor.set(%(ls)s, %(ls)s);
 \taddBehindGF(lanterns);
 \tvar lampPost = new PxSprite(%(mx)d, %(my)d);
 \tlampPost.loadGraphic(Paths.image("%(mimg)s"));
+\tlampPost.scale.set(%(k)s, %(k)s);
+\tlampPost.updateHitbox();
 \tlampPost.scrollFactor.set(%(ms)s, %(ms)s);
 \tadd(lampPost);
 }
@@ -341,26 +354,27 @@ function onCreate() {
 
 def scripts():
     lua_layers = "\n".join(
-        "\tmakeLuaSprite('%s', '%s', %d, %d)\n\tsetScrollFactor('%s', %s, %s)\n\taddLuaSprite('%s', false)" % (
-            tag, img, x, y, tag, s, s, tag) for tag, img, x, y, s in LAYOUT)
+        "\tmakeLuaSprite('%s', '%s', %d, %d)\n\tscaleObject('%s', %s, %s)\n\tsetScrollFactor('%s', %s, %s)\n"
+        "\taddLuaSprite('%s', false)" % (tag, img, x, y, tag, SCALE, SCALE, tag, s, s, tag)
+        for tag, img, x, y, s in LAYOUT)
     tide_layers = ",\n".join('\t["%s", "%s", %d, %d, %s]' % (tag, img, x, y, s) for tag, img, x, y, s in LAYOUT)
     keys = dict(ltag=LANTERNS[0], limg=LANTERNS[1], lx=LANTERNS[2], ly=LANTERNS[3], ls=LANTERNS[4],
-                mtag=LAMP[0], mimg=LAMP[1], mx=LAMP[2], my=LAMP[3], ms=LAMP[4])
+                mtag=LAMP[0], mimg=LAMP[1], mx=LAMP[2], my=LAMP[3], ms=LAMP[4], k=SCALE)
     return LUA % dict(layers=lua_layers, **keys), TIDE % dict(layers=tide_layers, **keys)
 
 
 def make_backdrop(out):
-    out.png(IMG + "sky.png", sky())
-    out.png(IMG + "farRoofs.png", roofs(1, 3000, 600, rgb(0x1D1838), rgb(0xFFC870), 0.12, 120, 330))
-    out.png(IMG + "midRoofs.png", roofs(2, 3100, 560, rgb(0x2A2148), rgb(0xFFD27F), 0.2, 160, 380))
+    out.png(IMG + "sky.png", for_zoom(sky(), ZOOM))
+    out.png(IMG + "farRoofs.png", for_zoom(roofs(1, 3000, 600, rgb(0x1D1838), rgb(0xFFC870), 0.12, 120, 330), ZOOM))
+    out.png(IMG + "midRoofs.png", for_zoom(roofs(2, 3100, 560, rgb(0x2A2148), rgb(0xFFD27F), 0.2, 160, 380), ZOOM))
 
 
 def make_front(out):
-    out.png(IMG + "houses.png", houses())
-    out.png(IMG + "street.png", street())
-    out.png(IMG + "lamp.png", lamp())
+    out.png(IMG + "houses.png", for_zoom(houses(), ZOOM))
+    out.png(IMG + "street.png", for_zoom(street(), ZOOM))
+    out.png(IMG + "lamp.png", for_zoom(lamp(), ZOOM))
     at = Atlas()
-    at.add_anim("lanterns sway", lantern_frames())
+    at.add_anim("lanterns sway", [for_zoom(f, ZOOM) for f in lantern_frames()])
     at.save(out, NAME + "/lanterns")
 
 

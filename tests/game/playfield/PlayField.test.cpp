@@ -300,11 +300,16 @@ TEST_F(PlayField, AFrameOfPlay) {
     const char* image;
     double x, y;
   } layers[] = {{"lanternrow/sky", -350, -250}, {"lanternrow/street", -350, 650}};
+  std::vector<pixie::PxSprite*> stage;
   for (auto l : layers) {
     auto s = rt::make<pixie::PxSprite>(l.x, l.y);
     s->loadGraphic(rt::Value(Paths::image(l.image)));
-    s->scale->set(1.25, 1.25);
-    add(s, game_.get());
+    // The layers are stored at the stage's zoom, 0.8 of their world size:
+    // shown at 1.25 times that world size, about their world centre.
+    s->scale->set(1.25 / 0.8, 1.25 / 0.8);
+    s->x += 0.125 * s->frameWidth;
+    s->y += 0.125 * s->frameHeight;
+    stage.push_back(add(s, game_.get()).get());
   }
   auto gf = add(rt::make<Character>(420, 270, std::string("gf")), game_.get());
   auto dad = add(rt::make<Character>(60, 230, std::string("morrow")), game_.get());
@@ -383,22 +388,26 @@ TEST_F(PlayField, AFrameOfPlay) {
   EXPECT_GT(differing(img, noSplash, sx0, sy0, sx1, sy1), 300);
 
   // Receptors: idle ones show their slate artwork, pressed and confirming ones their lane colours.
-  auto laneColours = [&](pixie::PxSprite& s, int lane) {
+  auto laneColours = [&](pixie::PxSprite& s, int lane, const rt::Ref<keel::Image>& in) {
     int32_t c[3];
     Note::laneColors(lane, c);
     auto [x0, y0, x1, y1] = box(s, hud.get());
-    return count(noSplash, x0, y0, x1, y1, rgbOf(c[0])) + count(noSplash, x0, y0, x1, y1, rgbOf(c[2]));
+    return count(in, x0, y0, x1, y1, rgbOf(c[0])) + count(in, x0, y0, x1, y1, rgbOf(c[2]));
   };
-  EXPECT_GT(laneColours(*strum(1, 0), 0), 100) << "pressed";
-  EXPECT_GT(laneColours(*strum(1, 2), 2), 100) << "confirm";
-  EXPECT_GT(laneColours(*strum(0, 1), 1), 100) << "opponent confirm";
-  EXPECT_EQ(laneColours(*strum(1, 1), 1), 0) << "idle";
-  EXPECT_EQ(laneColours(*strum(0, 3), 3), 0) << "idle";
-  // Notes and the hold, each where its time puts it below its receptor.
+  EXPECT_GT(laneColours(*strum(1, 0), 0, noSplash), 100) << "pressed";
+  EXPECT_GT(laneColours(*strum(1, 2), 2, noSplash), 100) << "confirm";
+  EXPECT_GT(laneColours(*strum(0, 1), 1, noSplash), 100) << "opponent confirm";
+  EXPECT_EQ(laneColours(*strum(1, 1), 1, noSplash), 0) << "idle";
+  EXPECT_EQ(laneColours(*strum(0, 3), 3, noSplash), 0) << "idle";
+  // Notes and the hold, each where its time puts it below its receptor; the
+  // hold is translucent, so it is read without the scenery behind it.
+  for (pixie::PxSprite* layer : stage) layer->visible = false;
+  auto noStage = frame();
+  for (pixie::PxSprite* layer : stage) layer->visible = true;
   for (auto& [n, s] : notes) {
     SCOPED_TRACE(testing::Message() << "note at " << n->strumTime << " lane " << n->noteData);
     EXPECT_NEAR(n->y, s->y + 0.45 * n->strumTime, 1e-6);
-    EXPECT_GT(laneColours(*n, n->noteData), n->isSustainNote ? 20 : 100);
+    EXPECT_GT(laneColours(*n, n->noteData, noStage), n->isSustainNote ? 20 : 100);
   }
 
   // Bars: the opponent's colour on the left of the health bar, the player's on the right; the
