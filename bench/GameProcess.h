@@ -105,15 +105,17 @@ class GameProcess {
     return double(resident) * double(sysconf(_SC_PAGESIZE));
   }
 
-  // A key held for a tenth of a second to the window named `title`.
-  static void key(const std::string& name) {
+  // A key held for a tenth of a second, given to the window named `title`
+  // (focused again first: a window that came and went may have taken it).
+  static void key(const std::string& name, const std::string& title = "Bravioland") {
+    focus(title);
     xdo("keydown " + name);
     pause(0.1);
     xdo("keyup " + name);
     pause(0.15);
   }
   static void focus(const std::string& title) {
-    xdo("search --sync --name '" + title + "' windowfocus --sync %1");
+    xdo("search --name '" + title + "' windowfocus %1");
   }
 
  private:

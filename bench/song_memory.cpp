@@ -73,7 +73,7 @@ class Game {
     if (!pressUntil("Return", "state=states.MainMenuState", 8)) return fail(error, "no main menu");
     pause(1.5);
     GameProcess::key("Down");
-    if (!pressUntil("Return", "state=states.FreeplayState", 3)) return fail(error, "no free play");
+    if (!pressUntil("Return", "state=states.FreeplayState", 1, 15)) return fail(error, "no free play");
     pause(1.5);
     return true;
   }
@@ -107,9 +107,10 @@ class Game {
   // Out of the song through the pause menu's last entry.
   bool backToFreeplay(std::string& error) {
     GameProcess::key("Escape");
-    pause(1);
+    pause(2);
     GameProcess::key("Up");
-    if (!pressUntil("Return", "state=states.FreeplayState", 3)) return fail(error, "no way back to free play");
+    pause(0.5);
+    if (!pressUntil("Return", "state=states.FreeplayState", 1, 15)) return fail(error, "no way back to free play");
     pause(1.5);
     return true;
   }

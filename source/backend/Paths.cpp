@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <unordered_set>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -109,6 +113,15 @@ rt::Value atlasDescription(const std::string& file, const std::optional<std::str
 }
 
 rt::Value graphicValue(const rt::Ref<pixie::PxGraphic>& g) { return g ? rt::Value(g) : rt::Value(); }
+
+// The full collection a clearing ends with: the heap pages that destroyed
+// graphics and dropped sounds leave free go back to the system, so a screen
+// that follows a large one does not keep its size.
+void collectGarbage() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -503,6 +516,7 @@ void Paths::clearUnusedMemory() {
     g->set_destroyOnNoUse(true);
     g->destroy();
   }
+  collectGarbage();
 }
 
 void Paths::clearStoredMemory() {
