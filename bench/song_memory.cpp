@@ -71,7 +71,7 @@ class Game {
     if (!p_.started() || p_.waitForLine("state=states.TitleState", 40).empty()) return fail(error, "no title");
     GameProcess::focus("Bravioland");
     if (!pressUntil("Return", "state=states.MainMenuState", 8)) return fail(error, "no main menu");
-    pause(1.5);
+    pause(3);  // the menu takes keys once its items have come in
     GameProcess::key("Down");
     if (!pressUntil("Return", "state=states.FreeplayState", 1, 15)) return fail(error, "no free play");
     pause(1.5);
