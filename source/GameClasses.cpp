@@ -122,6 +122,8 @@
 #include "source/states/SongMetadata.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/editors/CharacterEditorState.h"
+#include "source/states/editors/CharacterFile.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "source/states/stages/Coupe.h"
@@ -280,6 +282,8 @@ void GameClasses::registerAll() {
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},
+      {"states.editors.CharacterEditorState", &::game::CharacterEditorState::staticClass},
+      {"states.editors.CharacterFile", &::game::CharacterFile::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
       {"states.stages.Coupe", &::game::Coupe::staticClass},
