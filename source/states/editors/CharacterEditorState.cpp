@@ -26,10 +26,7 @@
 #include "pixie/ui/PxUITabMenu.h"
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxColor.h"
-#include "prism/events/Event.h"
 #include "prism/media/Sound.h"
-#include "prism/net/FileReference.h"
-#include "prism/net/IOErrorEvent.h"
 #include "pxanimate/animate/PxAnim.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
@@ -46,8 +43,8 @@
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
 #include "source/states/MenuTargets.h"
+#include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/editors/CharacterFile.h"
-#include "source/substates/Prompt.h"
 
 namespace game {
 
@@ -56,7 +53,6 @@ using pixie::PxG;
 namespace {
 
 constexpr int32_t kWhite = int32_t(0xFFFFFFFF), kBlack = int32_t(0xFF000000), kLime = int32_t(0xFF00FF00);
-constexpr double kStatusSeconds = 4;
 
 rt::Ref<rt::Array> onHud(const rt::Ref<pixie::PxCamera>& cam) {
   return rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(cam)});
@@ -158,18 +154,18 @@ void CharacterEditorState::create() {
   frameAdvanceText->screenCenter(pixie::PxAxes::X);
   frameAdvanceText->set_cameras(onHud(camHUD));
   add(frameAdvanceText);
-  statusText = rt::make<pixie::PxText>(0, 100, 700, "", 16);
-  outlined(*statusText, "center");
-  statusText->screenCenter(pixie::PxAxes::X);
-  statusText->set_cameras(onHud(camHUD));
-  statusText->set_visible(false);
-  add(statusText);
 
   addHelpScreen();
   PxG::mouse->set_visible(true);
   PxG::camera->set_zoom(1);
 
   makeUIMenu();
+  // Last, so that it draws over the tab boxes.
+  statusLine = rt::make<EditorStatusLine>(100);
+  statusLine->set_cameras(onHud(camHUD));
+  add(statusLine);
+  dialog->status = statusLine;
+  dialog->saved = [this] { dirty->clear(); };
   updatePointerPos(true);
   updateHealthBar();
   character->finishAnimation();
@@ -332,7 +328,7 @@ void CharacterEditorState::addCharacter(bool reload) {
   updateCharacterPositions();
   reloadAnimList();
   if (healthBar && healthIcon) updateHealthBar();
-  dirty = false;
+  dirty->clear();
 }
 
 void CharacterEditorState::addAnimation(const std::string& name, const std::string& prefix, double fps, bool loop,
@@ -471,7 +467,6 @@ bool CharacterEditorState::textInputHasFocus() const { return tabs.textFocus(); 
 
 void CharacterEditorState::update(double elapsed) {
   MusicBeatState::update(elapsed);
-  if (statusTime > 0 && (statusTime -= elapsed) <= 0) statusText->set_visible(false);
   if (leaving || subState) return;
   controls.update(*this, elapsed);
 }
@@ -487,7 +482,7 @@ void CharacterEditorState::getEvent(const std::string& id, rt::Ref<rt::Object> s
     if (input == t.healthIconInputText.get()) {
       // An icon name is an asset key: one that leaves the asset folders changes nothing.
       if (!Paths::isConfinedKey(text)) {
-        showStatus("Icon name refused: \"" + text + "\" leaves the asset folders", true);
+        statusLine->show("Icon name refused: \"" + text + "\" leaves the asset folders", true);
         return;
       }
       const std::string before = healthIcon->getCharacter();
@@ -498,7 +493,7 @@ void CharacterEditorState::getEvent(const std::string& id, rt::Ref<rt::Object> s
       c.vocalsFile = text;
     } else if (input == t.imageInputText.get()) {
       if (!Paths::isConfinedKey(text)) {
-        showStatus("Image name refused: \"" + text + "\" leaves the asset folders", true);
+        statusLine->show("Image name refused: \"" + text + "\" leaves the asset folders", true);
         return;
       }
       c.imageFile = text;
@@ -540,68 +535,13 @@ void CharacterEditorState::getEvent(const std::string& id, rt::Ref<rt::Object> s
 
 void CharacterEditorState::saveCharacter() {
   if (!character) return;
-  const std::string text = CharacterFile::text(CharacterFile::record(*character));
-  if (text.empty()) return;
-  startSave(text, _char + ".json");
+  dialog->save(CharacterFile::record(*character), _char + ".json");
 }
 
-void CharacterEditorState::startSave(const std::string& text, const std::string& fileName) {
-  if (_file) return;
-  _file = rt::make<prism::FileReference>();
-  CharacterEditorState* self = this;
-  _file->addEventListener(prism::Event::SELECT, rt::fn([self](rt::Args) -> rt::Value {
-                            self->onSaveComplete();
-                            return {};
-                          }));
-  _file->addEventListener(prism::Event::CANCEL, rt::fn([self](rt::Args) -> rt::Value {
-                            self->onSaveCancel();
-                            return {};
-                          }));
-  _file->addEventListener(prism::IOErrorEvent::IO_ERROR, rt::fn([self](rt::Args a) -> rt::Value {
-                            auto* e = a.empty() ? nullptr : a[0].objectAs<prism::IOErrorEvent>();
-                            self->onSaveError(e ? e->text : std::string());
-                            return {};
-                          }));
-  if (!_file->save(rt::Value(text), fileName)) _file = nullptr;
-}
-
-void CharacterEditorState::onSaveComplete() {
-  const std::string path = _file ? _file->__path : std::string();
-  _file = nullptr;
-  dirty = false;
-  if (PxG::log) PxG::log->notice(rt::Value("Successfully saved file."));
-  showStatus("Saved " + path);
-}
-
-void CharacterEditorState::onSaveCancel() {
-  _file = nullptr;
-  showStatus("Save cancelled");
-}
-
-void CharacterEditorState::onSaveError(const std::string& reason) {
-  _file = nullptr;
-  if (PxG::log) PxG::log->error(rt::Value("Problem saving file"));
-  showStatus("Save failed: " + (reason.empty() ? std::string("unknown reason") : reason), true);
-}
-
-void CharacterEditorState::showStatus(const std::string& text, bool failure) {
-  if (!statusText) return;
-  statusText->set_text(text);
-  statusText->set_color(failure ? int32_t(0xFFFF6060) : kWhite);
-  statusText->set_visible(true);
-  statusTime = kStatusSeconds;
-}
+void CharacterEditorState::markDirty() { dirty->mark(); }
 
 void CharacterEditorState::confirmDiscard(std::function<void()> action) {
-  if (!dirty) {
-    action();
-    return;
-  }
-  auto ok = rt::fn([action](rt::Args) -> rt::Value {
-    action();
-    return {};
-  });
-  openSubState(rt::make<Prompt>("This action will clear current progress.\n\nProceed?", 0, ok, nullptr, false));
+  dirty->confirmLeave(*this, std::move(action));
 }
 
 void CharacterEditorState::leave() {
@@ -609,14 +549,15 @@ void CharacterEditorState::leave() {
   leaving = true;
   PxG::mouse->set_visible(false);
   if (!_goToPlayState) {
-    MusicBeatState::switchState(MenuTargets::make("states.editors.MasterEditorMenu", "editors"));
-    PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")), 1, true);
+    MasterEditorMenu::leaveEditor();
   } else {
     MusicBeatState::switchState(MenuTargets::make("states.PlayState", "song"));
   }
 }
 
 void CharacterEditorState::destroy() {
+  // A dialog still open when the editor goes reaches nobody.
+  if (dialog) dialog->forget();
   tabs.destroy();
   ghosts.destroy();
   MusicBeatState::destroy();

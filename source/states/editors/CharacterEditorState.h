@@ -8,9 +8,9 @@
 // The screen owns three plain parts: the keyboard and mouse controls
 // (CharacterEditorControls), the four tabs and their actions
 // (CharacterEditorTabs) and the ghost copy (CharacterEditorGhost). The
-// character's data is saved through the save dialog only; every change to
-// it marks the screen dirty, and leaving, choosing or reloading another
-// character with unsaved edits asks first.
+// character's data is saved through the editors' file dialog only; every
+// change to it marks the unsaved-edits flag, and leaving, choosing or
+// reloading a character or the template with unsaved edits asks first.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,9 @@
 #include "source/states/editors/CharacterEditorControls.h"
 #include "source/states/editors/CharacterEditorGhost.h"
 #include "source/states/editors/CharacterEditorTabs.h"
+#include "source/states/editors/EditorDirtyFlag.h"
+#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorStatusLine.h"
 
 namespace pixie {
 class PxCamera;
@@ -33,10 +36,6 @@ class PxText;
 class PxTypedGroup;
 class PxUITabMenu;
 }  // namespace pixie
-
-namespace prism {
-class FileReference;
-}
 
 namespace game {
 
@@ -68,9 +67,11 @@ class CharacterEditorState : public MusicBeatState {
   rt::Ref<pixie::PxSpriteGroup> helpTexts;
   rt::Ref<pixie::PxText> cameraZoomText;
   rt::Ref<pixie::PxText> frameAdvanceText;
-  // The outcome of the last save (or a refused entry), shown for a few seconds.
-  rt::Ref<pixie::PxText> statusText;
-  double statusTime = 0;
+  // The outcome of the last save, or why a typed name was refused.
+  rt::Ref<EditorStatusLine> statusLine;
+  rt::Ref<EditorFileDialog> dialog = rt::make<EditorFileDialog>();
+  // Set by every change to the character's data; cleared by a load or a save.
+  rt::Ref<EditorDirtyFlag> dirty = rt::make<EditorDirtyFlag>();
   rt::Ref<Bar> healthBar;
   rt::Ref<HealthIcon> healthIcon;
   std::string _char;
@@ -85,10 +86,6 @@ class CharacterEditorState : public MusicBeatState {
   double ghostAlpha = 0.6;
   std::string assetFolder = "week1";
   std::vector<std::string> characterList;
-  // The save dialog while it is open.
-  rt::Ref<prism::FileReference> _file;
-  // Set by every change to the character's data; cleared by a load or a save.
-  bool dirty = false;
   bool leaving = false;
 
   CharacterEditorControls controls;
@@ -128,19 +125,13 @@ class CharacterEditorState : public MusicBeatState {
 
   // Saving through the save dialog; a second save while one is open is ignored.
   void saveCharacter();
-  void startSave(const std::string& text, const std::string& fileName);
-  void onSaveComplete();
-  void onSaveCancel();
-  void onSaveError(const std::string& reason);
-  // Shows a line under the zoom readout for a few seconds (white, or red for a failure).
-  void showStatus(const std::string& text, bool failure = false);
   // Marks the character's data changed.
-  void markDirty() { dirty = true; }
+  void markDirty();
   // Runs `action` at once when nothing is unsaved, else after the user agrees.
   void confirmDiscard(std::function<void()> action);
   // Leaves the editor for the play state or the hub.
   void leave();
-  // The character's current draw offset as an editable pair.
+  // Whether one of the text fields has the keyboard focus.
   bool textInputHasFocus() const;
 };
 

@@ -9,7 +9,6 @@
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "pixie/PxCamera.h"
-#include "prism/net/FileReference.h"
 #include "runtime/ClassBuilder.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
@@ -35,7 +34,8 @@ RT_REFLECT(CharacterEditorState, "states.editors.CharacterEditorState") {
       .field("helpTexts", &S::helpTexts)
       .field("cameraZoomText", &S::cameraZoomText)
       .field("frameAdvanceText", &S::frameAdvanceText)
-      .field("statusText", &S::statusText)
+      .field("statusLine", &S::statusLine)
+      .field("dialog", &S::dialog)
       .field("healthBar", &S::healthBar)
       .field("healthIcon", &S::healthIcon)
       .field("_char", &S::_char)
@@ -51,7 +51,6 @@ RT_REFLECT(CharacterEditorState, "states.editors.CharacterEditorState") {
       .field("assetFolder", &S::assetFolder)
       .field("characterList", &S::characterList)
       .field("dirty", &S::dirty)
-      .field("_file", &S::_file)
       .readonly("check_player", tab(&game::CharacterEditorTabs::check_player))
       .readonly("charDropDown", tab(&game::CharacterEditorTabs::charDropDown))
       .readonly("animationDropDown", tab(&game::CharacterEditorTabs::animationDropDown))

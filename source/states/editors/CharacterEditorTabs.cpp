@@ -159,7 +159,7 @@ void CharacterEditorTabs::loadTemplate(CharacterEditorState& s) {
   try {
     c.loadCharacterFile(CharacterFile::characterTemplate());
   } catch (const std::exception& e) {
-    s.showStatus(std::string("Template not loaded: ") + e.what(), true);
+    s.statusLine->show(std::string("Template not loaded: ") + e.what(), true);
     return;
   }
   c.set_color(int32_t(0xFFFFFFFF));
@@ -353,7 +353,7 @@ void CharacterEditorTabs::reloadImage(CharacterEditorState& s) {
   Character& c = *s.character;
   const std::string wanted = imageInputText->get_text();
   if (!Paths::isConfinedKey(wanted)) {
-    s.showStatus("Image name refused: \"" + wanted + "\" leaves the asset folders", true);
+    s.statusLine->show("Image name refused: \"" + wanted + "\" leaves the asset folders", true);
     return;
   }
   const std::string playing = c.getAnimationName();

@@ -7,7 +7,8 @@
 #include "runtime/Record.h"
 #include "runtime/text/StringTools.h"
 #include "source/objects/Character.h"
-#include "source/states/editors/EditorJson.h"
+#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorStatusLine.h"
 
 namespace game {
 
@@ -162,7 +163,7 @@ rt::Value CharacterFile::record(const Character& c) {
                      {"_editor_isPlayer", rt::Value(c.isPlayer)}});
 }
 
-std::string CharacterFile::text(const rt::Value& record) { return EditorJson::indented(record); }
+std::string CharacterFile::text(const rt::Value& record) { return EditorFileDialog::toText(record); }
 
 }  // namespace game
 

@@ -45,7 +45,7 @@ TEST_F(Editor, OpensTheHubsCharacterOnThePlayersSideWithTheFirstLineGreen) {
   EXPECT_EQ(editor()->helpTexts->get_length(), 35);
   EXPECT_EQ(editor()->cameraZoomText->text, "Zoom: 1x");
   EXPECT_EQ(editor()->tabs.charDropDown->get_selectedLabel(), "bf");
-  EXPECT_FALSE(editor()->dirty);
+  EXPECT_FALSE(editor()->dirty->dirty);
 }
 
 TEST_F(Editor, KeysMoveCopyPasteResetAndUndoTheOffset) {
@@ -73,7 +73,7 @@ TEST_F(Editor, KeysMoveCopyPasteResetAndUndoTheOffset) {
   EXPECT_DOUBLE_EQ(ch().offset->x, 10);
   const rt::Value offsets = editor()->anims->items[0].get("offsets");
   EXPECT_EQ(offsets.at(0).toInt(), 10);
-  EXPECT_TRUE(editor()->dirty);
+  EXPECT_TRUE(editor()->dirty->dirty);
   // R alone resets the zoom, not the offset.
   tap(PxKey::R);
   EXPECT_EQ(line(0)->text, "idle: [10,-1]");
@@ -192,11 +192,13 @@ TEST_F(Editor, TheTemplateOnTheOpponentSavesTheWorkedBytesAndOneDialogAtATime) {
   std::ofstream(root / "answer") << out.string() << "\n";
   s.saveCharacter();
   s.saveCharacter();  // while the dialog is open: no second one
+  EXPECT_EQ(s.statusLine->message, "A file dialog is already open");
+  s.statusLine->show("");
   const std::string status = waitForStatus();
-  EXPECT_EQ(status, "Saved " + out.string());
+  EXPECT_EQ(status, "Saved morrow.json");
   EXPECT_EQ(slurp(out), slurp(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
   EXPECT_EQ(slurp(root / "zenity-args"), "--file-selection --save --confirm-overwrite --filename=morrow.json\n");
-  EXPECT_FALSE(s.dirty);
+  EXPECT_FALSE(s.dirty->dirty);
 }
 
 TEST_F(Editor, ACancelledAndAFailedSaveSayWhatHappened) {
@@ -204,14 +206,14 @@ TEST_F(Editor, ACancelledAndAFailedSaveSayWhatHappened) {
   CharacterEditorState& s = *editor();
   s.saveCharacter();
   EXPECT_EQ(waitForStatus(), "Save cancelled");
-  EXPECT_EQ(s._file, nullptr);
-  s.statusText->set_visible(false);
+  EXPECT_FALSE(s.dialog->isOpen());
+  s.statusLine->show("");
   std::ofstream(root / "answer") << (root / "no/such/folder/bf.json").string() << "\n";
   s.saveCharacter();
   const std::string failed = waitForStatus();
   EXPECT_EQ(failed.rfind("Save failed: ", 0), 0u) << failed;
-  EXPECT_NE(rgb(s.statusText->color), kWhite);
-  EXPECT_EQ(s._file, nullptr) << "the next save opens a new dialog";
+  EXPECT_TRUE(s.statusLine->isError);
+  EXPECT_FALSE(s.dialog->isOpen()) << "the next save opens a new dialog";
 }
 
 TEST_F(Editor, AnExportCharacterStepsItsFramesWithAAndD) {
@@ -261,7 +263,7 @@ TEST_F(Editor, AFileWithoutAnimationsOpensEmptySurvivesTheKeysAndSavesAnEmptyLis
   const fs::path out = root / "bare.json";
   std::ofstream(root / "answer") << out.string() << "\n";
   s.saveCharacter();
-  EXPECT_EQ(waitForStatus(), "Saved " + out.string());
+  EXPECT_EQ(waitForStatus(), "Saved bare.json");
   const std::string text = slurp(out);
   EXPECT_EQ(text.substr(0, text.find('\n', 2) + 1), "{\n\t\"animations\": [],\n");
   EXPECT_NE(text.find("\"position\": null"), std::string::npos) << "kept as the file held it";
@@ -272,18 +274,18 @@ TEST_F(Editor, ImageAndIconNamesThatLeaveTheAssetFoldersAreRefused) {
   CharacterEditorState& s = *editor();
   const std::string image = ch().imageFile;
   for (const char* bad : {"../x", "/etc/passwd", "characters/../../x"}) {
-    s.statusText->set_visible(false);
+    s.statusLine->show("");
     s.tabs.imageInputText->set_text(bad);
     s.getEvent(pixie::PxUIInputText::CHANGE_EVENT, s.tabs.imageInputText, rt::Value());
     EXPECT_EQ(ch().imageFile, image) << bad;
-    EXPECT_TRUE(s.statusText->visible) << bad;
+    EXPECT_TRUE(s.statusLine->isError) << bad;
     s.tabs.reloadImage(s);
     EXPECT_EQ(ch().imageFile, image) << bad;
     s.tabs.healthIconInputText->set_text(bad);
     s.getEvent(pixie::PxUIInputText::CHANGE_EVENT, s.tabs.healthIconInputText, rt::Value());
     EXPECT_EQ(ch().healthIcon.value_or(""), "bf") << bad;
   }
-  EXPECT_FALSE(s.dirty);
+  EXPECT_FALSE(s.dirty->dirty);
 }
 
 TEST_F(Editor, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
@@ -305,7 +307,7 @@ TEST_F(Editor, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
   EXPECT_EQ(rgb(line(1)->color), kLime);
   EXPECT_EQ(rgb(line(0)->color), kWhite);
   EXPECT_EQ(game::CharacterFile::indicesText(s.anims->items[1]), "0,1,2");
-  EXPECT_TRUE(s.dirty);
+  EXPECT_TRUE(s.dirty->dirty);
 }
 
 }  // namespace chared

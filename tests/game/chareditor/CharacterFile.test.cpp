@@ -99,8 +99,10 @@ TEST(CharacterFile, TheWriterLaysOutEveryKindOfValue) {
                    {"inf", rt::Value(std::numeric_limits<double>::infinity())},
                    {"null", rt::Value()}}),
        "{\n\t\"n\": null,\n\t\"inf\": null,\n\t\"null\": null\n}"},
+      // Seven characters take a backslash and a letter; another control
+      // character a \u escape, since the strict reader refuses it raw.
       {rt::record({{"t", rt::Value(std::string("q\"b\\n\nr\rt\tb\bf\f\x01 é"))}}),
-       "{\n\t\"t\": \"q\\\"b\\\\n\\nr\\rt\\tb\\bf\\f\x01 é\"\n}"},
+       "{\n\t\"t\": \"q\\\"b\\\\n\\nr\\rt\\tb\\bf\\f\\u0001 é\"\n}"},
       {rt::record({{"l", rt::list({rt::list({rt::Value(1)}), rt::Value(true), rt::Value(false)})}}),
        "{\n\t\"l\": [\n\t\t[\n\t\t\t1\n\t\t],\n\t\ttrue,\n\t\tfalse\n\t]\n}"},
   };

@@ -162,7 +162,7 @@ struct Editor : ::testing::Test {
     for (int i = 0; i < 1000; ++i) {
       keel::Async::poll();  // the dialog's outcome, as the window layer's frame delivers it
       frame();
-      if (editor()->statusText->visible) return editor()->statusText->text;
+      if (!editor()->statusLine->message.empty()) return editor()->statusLine->message;
       usleep(10000);
     }
     return {};
