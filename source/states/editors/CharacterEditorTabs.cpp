@@ -43,8 +43,11 @@ using pixie::PxUINumericStepper;
 
 namespace {
 
+// A label 18 px above its widget, dark on the tab's light page.
 rt::Ref<pixie::PxText> label(double x, double y, const std::string& text) {
-  return rt::make<pixie::PxText>(x, y - 18, 0, text);
+  auto t = rt::make<pixie::PxText>(x, y - 18, 0, text);
+  t->set_color(int32_t(0xFF000000));
+  return t;
 }
 
 rt::Ref<pixie::PxUI> page(CharacterEditorState& s, const char* name) {

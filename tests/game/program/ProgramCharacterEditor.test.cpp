@@ -1,0 +1,165 @@
+// The character editor in the real program, reached as a player reaches it
+// (main menu, key 7, the hub's "Character Editor") and driven with real keys
+// and clicks: the list line of the first animation, the offset keys and the
+// right-button drag, the highlight, the zoom readout, the help, the template
+// saved through a stub file dialog (byte for byte the documented file), a
+// cancelled and a failed save, and leaving with unsaved edits.
+// Every wait is bounded by wall-clock time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/game/program/ProgramDriver.h"
+
+using namespace pxprogram;
+
+namespace {
+
+// Regions of the 1280 x 720 frame.
+struct Box {
+  int x0, y0, x1, y1;
+};
+constexpr Box kLine0{10, 32, 260, 52}, kLine1{10, 52, 260, 72}, kZoom{540, 48, 740, 70}, kStatus{0, 98, 1280, 122};
+constexpr uint32_t kLime = 0x00FF00;
+
+size_t lime(const Frame& f, const Box& b) { return f.countNear(kLime, 60, b.x0, b.y0, b.x1, b.y1); }
+double changed(const Frame& a, const Frame& b, const Box& r) { return a.changedIn(b, r.x0, r.y0, r.x1, r.y1); }
+
+}  // namespace
+
+TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenuMusic) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the real-key run of the program is checked in the optimised build";
+#endif
+  const Launch launch = prepare("chared");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  const fs::path& tmp = launch.tmp;
+  // The save dialog: records its arguments, prints the path in "answer" or cancels.
+  fs::create_directories(tmp / "bin");
+  std::ofstream(tmp / "bin/zenity") << "#!/bin/sh\necho \"$@\" >> '" << (tmp / "zenity-args").string()
+                                    << "'\nsleep 0.5\n[ -f '" << (tmp / "answer").string() << "' ] || exit 1\ncat '"
+                                    << (tmp / "answer").string() << "'\n";
+  fs::permissions(tmp / "bin/zenity", fs::perms::owner_all);
+  const std::string path = (tmp / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  Program program(launch.binary, launch.game, tmp, launch.display, {}, {}, {{"PATH", path}});
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  const Frame menu = toMainMenu(program, true, true);
+
+  const Frame hub = pressForNewScreen(program, "7", menu, (launch.shots / "chared-hub.png").string());
+  program.key("Down");  // "Character Editor", the second row
+  program.key("Return");
+  Frame start = waitFor(program, 20, [](const Frame& f) { return lime(f, kLine0) > 30; });
+  ASSERT_GT(lime(start, kLine0), 30u) << "no green \"idle: [0,0]\"\n" << program.log();
+  pause(1);
+  start = program.grab((launch.shots / "character-editor.png").string());
+
+  // An arrow moves the offset; Ctrl+R sets it back to where it started.
+  program.key("Left");
+  pause(0.3);
+  const Frame moved = program.grab();
+  EXPECT_GT(changed(moved, start, kLine0), 0.01);
+  program.key("ctrl+r");
+  pause(0.3);
+  EXPECT_LT(changed(program.grab(), start, kLine0), 0.002) << "Ctrl+R resets the offset";
+  program.key("shift+Left");
+  pause(0.3);
+  const Frame shifted = program.grab();
+  EXPECT_GT(changed(shifted, start, kLine0), 0.01);
+  program.key("ctrl+r");
+  program.key("ctrl+z");
+  pause(0.3);
+  EXPECT_LT(changed(program.grab(), shifted, kLine0), 0.002) << "Ctrl+Z brings back the offset before the reset";
+  // Copied at ten to the left, moved on, pasted back.
+  program.key("ctrl+c");
+  program.key("Up");
+  program.key("ctrl+v");
+  pause(0.3);
+  EXPECT_LT(changed(program.grab(), shifted, kLine0), 0.002) << "Ctrl+V pastes the copied offset";
+  // A drag with the right button moves it too.
+  pxtest::xdo("mousemove --window " + program.window() + " 400 500");
+  pause(0.2);
+  pxtest::xdo("mousedown 3");
+  pause(0.2);
+  pxtest::xdo("mousemove_relative -- 40 25");
+  pause(0.3);
+  pxtest::xdo("mouseup 3");
+  pause(0.3);
+  EXPECT_GT(changed(program.grab(), shifted, kLine0), 0.01) << "the right-button drag";
+
+  // S and W move the highlight.
+  program.key("s");
+  pause(0.3);
+  Frame f = program.grab();
+  EXPECT_GT(lime(f, kLine1), 30u);
+  EXPECT_LT(lime(f, kLine0), 5u);
+  program.key("w");
+  pause(0.3);
+  EXPECT_GT(lime(program.grab(), kLine0), 30u);
+
+  // E zooms in, R back to 1.
+  pxtest::xdo("keydown e");
+  pause(0.6);
+  pxtest::xdo("keyup e");
+  pause(0.3);
+  EXPECT_GT(changed(program.grab(), start, kZoom), 0.01) << "the zoom readout";
+  program.key("r");
+  pause(0.3);
+  EXPECT_LT(changed(program.grab(), start, kZoom), 0.002);
+
+  // F1 shows the help over the stage; Escape hides it.
+  program.key("F1");
+  pause(0.4);
+  f = program.grab();
+  EXPECT_GT(f.darkShareIn(0, 300, 600, 600), start.darkShareIn(0, 300, 600, 600) + 0.2);
+  program.key("Escape");
+  pause(0.4);
+  EXPECT_LT(program.grab().changedIn(start, 0, 300, 600, 600), 0.05);
+
+  // "Load Template" with unsaved edits asks first; OK loads it. Then the
+  // character goes to the opponent's side and is saved.
+  program.click(1185, 104);
+  pause(0.8);
+  program.click(586, 413);  // the question's OK
+  pause(1);
+  program.click(1020, 110);  // "Playable Character" off
+  pause(0.5);
+  const fs::path out = tmp / "saved/bf.json";
+  fs::create_directories(out.parent_path());
+  std::ofstream(tmp / "answer") << out.string() << "\n";
+  program.click(1170, 398);  // "Save Character"
+  program.click(1170, 398);  // again while the dialog is open
+  for (int i = 0; i < 50 && !fs::exists(out); ++i) pause(0.2);
+  pause(0.5);
+  EXPECT_EQ(readFile(out), readFile(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
+  EXPECT_EQ(readFile(tmp / "zenity-args"), "--file-selection --save --confirm-overwrite --filename=bf.json\n");
+  const Frame saved = program.grab();
+  EXPECT_GT(changed(saved, start, kStatus), 0.005) << "the saved line";
+
+  // Cancelled, then failed: each says so, the failure in red.
+  fs::remove(tmp / "answer");
+  pause(5);
+  program.click(1170, 398);
+  pause(1.5);
+  EXPECT_GT(changed(program.grab(), start, kStatus), 0.005) << "the cancelled line";
+  std::ofstream(tmp / "answer") << (tmp / "no/such/folder/bf.json").string() << "\n";
+  pause(5);
+  program.click(1170, 398);
+  pause(1.5);
+  f = program.grab();
+  EXPECT_GT(f.countNear(0xFF6060, 50, kStatus.x0, kStatus.y0, kStatus.x1, kStatus.y1), 20u) << "the failure in red";
+
+  // An edit after the save: Escape asks, OK leaves for the hub with the menu music.
+  program.click(1020, 110);  // the side again
+  pause(0.3);
+  program.key("Escape");
+  pause(0.8);
+  program.click(586, 413);
+  const Frame back = waitFor(program, 10, [&](const Frame& g) { return g.changedFrom(start) > 0.5; });
+  EXPECT_GT(back.changedFrom(start), 0.5);
+  pause(1);
+  EXPECT_LT(program.grab((launch.shots / "chared-back.png").string()).changedFrom(hub), 0.2) << "the hub again";
+  pause(2);
+  const Program::Samples sound = program.audio();
+  EXPECT_GT(sound.rms(sound.seconds() - 1.5, sound.seconds()), 0.001) << "the menu music";
+}
