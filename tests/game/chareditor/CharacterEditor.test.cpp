@@ -311,3 +311,31 @@ TEST_F(Editor, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
 }
 
 }  // namespace chared
+
+namespace chared {
+
+TEST_F(Editor, RecordsLackingKeysLoadWithDefaultsAndSaveAsTheyWere) {
+  character("sparse", R"({"image": "characters/Bravio", "animations": [
+      {"name": "bravio idle", "mood": "calm"},
+      {"anim": "hey", "name": "bravio hey"}]})");
+  start("sparse");
+  CharacterEditorState& s = *editor();
+  ASSERT_EQ(s.anims->size(), 2u);
+  EXPECT_EQ(line(0)->text, ": []");
+  EXPECT_EQ(line(1)->text, "hey: []");
+  EXPECT_TRUE(ch().animOffsets->exists(rt::Value("")));
+  // No offsets list: the character moves, the record and its line stay.
+  tap(PxKey::LEFT);
+  EXPECT_EQ(line(0)->text, ": []");
+  tap(PxKey::S);
+  EXPECT_EQ(ch().getAnimationName(), "hey");
+  const fs::path out = root / "sparse.json";
+  std::ofstream(root / "answer") << out.string() << "\n";
+  s.saveCharacter();
+  EXPECT_EQ(waitForStatus(), "Saved sparse.json");
+  const std::string text = slurp(out);
+  EXPECT_NE(text.find("\t\t{\n\t\t\t\"name\": \"bravio idle\",\n\t\t\t\"mood\": \"calm\"\n\t\t}"), std::string::npos)
+      << text;
+}
+
+}  // namespace chared

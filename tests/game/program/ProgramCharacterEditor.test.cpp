@@ -163,3 +163,29 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   const Program::Samples sound = program.audio();
   EXPECT_GT(sound.rms(sound.seconds() - 1.5, sound.seconds()), 0.001) << "the menu music";
 }
+
+TEST(ProgramCharacterEditor, KeyEightInASongOpensItsOpponentAndEscapeGoesBackToTheSong) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the real-key run of the program is checked in the optimised build";
+#endif
+  const Launch launch = prepare("chared-song");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  Program program(launch.binary, launch.game, launch.tmp, launch.display);
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  const Frame menu = toMainMenu(program, true, true);
+  program.key("Down");  // free play
+  program.key("Return");
+  pause(2.5);
+  waitFor(program, 8, [&](const Frame& f) { return f.changedFrom(menu) > 0.3; });
+  pause(1.5);
+  program.key("Return");  // the first song
+  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60)) << "no play state\n" << program.log();
+  pause(3);
+  program.key("8");
+  const Frame editor = waitFor(program, 20, [](const Frame& f) { return lime(f, kLine0) > 30; });
+  ASSERT_GT(lime(editor, kLine0), 30u) << "no editor\n" << program.log();
+  pause(1);
+  program.key("Escape");
+  EXPECT_TRUE(program.waitForLog(kPlayStateBuilt, 60, 2)) << "no song again\n" << program.log();
+}
