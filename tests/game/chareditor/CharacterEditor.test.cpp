@@ -11,6 +11,7 @@
 #include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUISlider.h"
+#include "prism/display/Stage.h"
 #include "prism/media/Sound.h"
 #include "source/states/MenuPlaceholderState.h"
 #include "source/states/editors/CharacterFile.h"
@@ -236,19 +237,46 @@ TEST_F(Editor, AnExportCharacterStepsItsFramesWithAAndD) {
   EXPECT_EQ(editor()->frameAdvanceText->text, "Frames: ( " + last + " / " + last + " )") << "paused";
 }
 
-TEST_F(Editor, AGhostAtOpacityZeroIsThereButUnseen) {
+// Pixels of two captures of the stage that differ.
+size_t differing(const keel::Image& a, const keel::Image& b) {
+  if (a.pixels.size() != b.pixels.size()) return a.pixels.size() + b.pixels.size();
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+TEST_F(Editor, AGhostAtOpacityZeroIsGoneFromTheFrameAndAtOneShowsBehind) {
   start();
   CharacterEditorState& s = *editor();
   s.tabs.ghostSlider->dragTo(0);
   frame();
   EXPECT_DOUBLE_EQ(s.ghostAlpha, 0);
   s.ghosts.make(s);
-  frame();
+  // The character steps away from its frozen copy.
+  for (int i = 0; i < 6; ++i) chord(PxKey::SHIFT, PxKey::LEFT);
+  frames(2);
   EXPECT_TRUE(s.ghosts.ghost->visible);
-  EXPECT_DOUBLE_EQ(s.ghosts.ghost->alpha, 0);
+  const rt::Ref<keel::Image> atZero = prism::Lib::stage()->capture();
+  s.ghosts.ghost->set_visible(false);
+  frames(2);
+  const rt::Ref<keel::Image> none = prism::Lib::stage()->capture();
+  ASSERT_TRUE(atZero && none);
+  EXPECT_EQ(differing(*atZero, *none), 0u);
+  s.ghosts.ghost->set_visible(true);
   s.tabs.ghostSlider->dragTo(1);
-  frame();
+  frames(2);
   EXPECT_DOUBLE_EQ(s.ghosts.ghost->alpha, 1);
+  const rt::Ref<keel::Image> atOne = prism::Lib::stage()->capture();
+  EXPECT_GT(differing(*atOne, *none), 2000u);
+}
+
+TEST_F(Editor, AnAnimationWithoutFramesIsNotSteppedAndSaysSo) {
+  character("blank", R"({"image": "characters/Bravio", "animations": [
+      {"anim": "idle", "name": "no such prefix", "fps": 24, "loop": false, "indices": [], "offsets": [0, 0]}]})");
+  start("blank");
+  for (int32_t key : {PxKey::D, PxKey::A, PxKey::SPACE}) tap(key);
+  EXPECT_EQ(editor()->frameAdvanceText->text, "ERROR: No Animation Found");
+  EXPECT_EQ(rgb(editor()->frameAdvanceText->color), kRed);
 }
 
 TEST_F(Editor, AFileWithoutAnimationsOpensEmptySurvivesTheKeysAndSavesAnEmptyList) {
