@@ -10,6 +10,8 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUIInputText.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "source/objects/Bar.h"
 #include "pixie/ui/PxUISlider.h"
 #include "prism/display/Stage.h"
 #include "prism/media/Sound.h"
@@ -364,6 +366,63 @@ TEST_F(Editor, RecordsLackingKeysLoadWithDefaultsAndSaveAsTheyWere) {
   const std::string text = slurp(out);
   EXPECT_NE(text.find("\t\t{\n\t\t\t\"name\": \"bravio idle\",\n\t\t\t\"mood\": \"calm\"\n\t\t}"), std::string::npos)
       << text;
+}
+
+}  // namespace chared
+
+namespace chared {
+
+TEST_F(Editor, TheSideSwitchTwiceReturnsAndReloadKeepsTheChosenSide) {
+  start("bf");
+  CharacterEditorState& s = *editor();
+  const double x = ch().x;
+  const bool flip = ch().flipX;
+  s.tabs.togglePlayer(s);
+  EXPECT_FALSE(ch().isPlayer);
+  EXPECT_EQ(ch().x, s.dadPosition->x);
+  EXPECT_NE(ch().flipX, flip);
+  s.tabs.togglePlayer(s);
+  EXPECT_TRUE(ch().isPlayer);
+  EXPECT_EQ(ch().x, x);
+  EXPECT_EQ(ch().flipX, flip);
+  s.tabs.togglePlayer(s);
+  s.dirty->clear();
+  s.tabs.reloadChar(s);
+  EXPECT_FALSE(ch().isPlayer) << "Reload Char keeps the side the box chose";
+  EXPECT_FALSE(s.tabs.check_player->get_checked());
+}
+
+TEST_F(Editor, TheCharacterTabsFieldsChangeTheCharacterAtOnce) {
+  start("bf");
+  CharacterEditorState& s = *editor();
+  game::CharacterEditorTabs& t = s.tabs;
+  auto step = [&](const rt::Ref<pixie::PxUINumericStepper>& w, double v) {
+    w->set_value(v);
+    s.getEvent(pixie::PxUINumericStepper::CHANGE_EVENT, w, rt::Value());
+  };
+  const double pointerX = s.cameraFollowPointer->x, cameraX = ch().cameraPosition.at(0).toFloat();
+  step(t.positionCameraXStepper, cameraX + 30);
+  EXPECT_EQ(s.cameraFollowPointer->x, pointerX - 30) << "a player's cross moves left";
+  step(t.positionXStepper, 50);
+  EXPECT_EQ(ch().x, s.bfPosition->x + 50);
+  step(t.healthColorStepperR, 300);  // the stepper keeps it within 0-255
+  step(t.healthColorStepperG, 12.5);
+  EXPECT_EQ(ch().healthColorArray.at(0).toInt(), 255);
+  EXPECT_EQ(ch().healthColorArray.at(1).toInt(), 13) << "halves round up";
+  EXPECT_EQ(s.healthBar->leftBar->color & 0xFFFFFF, int32_t(0xFF0DB6));
+  step(t.singDurationStepper, 6.5);
+  EXPECT_DOUBLE_EQ(ch().singDuration, 6.5);
+  step(t.scaleStepper, 2);
+  EXPECT_DOUBLE_EQ(ch().jsonScale, 2);
+  EXPECT_DOUBLE_EQ(ch().scale->x, 2);
+  step(t.animationFramerate, 60);  // not a character field: nothing changes
+  EXPECT_EQ(s.anims->items[0].get("fps").toInt(), 24);
+  t.vocalsInputText->set_text("-alt");
+  s.getEvent(pixie::PxUIInputText::CHANGE_EVENT, t.vocalsInputText, rt::Value());
+  EXPECT_EQ(ch().vocalsFile, "-alt");
+  t.toggleFlipX(s);
+  EXPECT_EQ(ch().flipX, ch().originalFlipX != ch().isPlayer);
+  EXPECT_TRUE(s.dirty->dirty);
 }
 
 }  // namespace chared
