@@ -139,7 +139,7 @@ void CharacterEditorTabs::chooseCharacter(CharacterEditorState& s, const std::st
     PxG::sound->play(rt::Value(Paths::sound("cancelMenu")));
     return;
   }
-  // The list shows the choice until the user agrees to drop the edits.
+  // The list shows the character in the editor until the user agrees to drop the edits.
   s.reloadCharacterDropDown();
   s.confirmDiscard([name, &s] {
     s._char = name;

@@ -6,6 +6,8 @@
 
 #include "EditorFixture.h"
 #include "pixie/PxSubState.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
@@ -423,6 +425,41 @@ TEST_F(Editor, TheCharacterTabsFieldsChangeTheCharacterAtOnce) {
   t.toggleFlipX(s);
   EXPECT_EQ(ch().flipX, ch().originalFlipX != ch().isPlayer);
   EXPECT_TRUE(s.dirty->dirty);
+}
+
+}  // namespace chared
+
+namespace chared {
+
+TEST_F(Editor, AMissingFileShowsTheDefaultDarkUntilTheImageIsReloaded) {
+  start("nobody-here");
+  CharacterEditorState& s = *editor();
+  EXPECT_EQ(s._char, "nobody-here");
+  EXPECT_TRUE(ch().isPlayer) << "the file read (the default's) says where it stands";
+  EXPECT_EQ(ch().color & 0xFFFFFF, 0);
+  EXPECT_DOUBLE_EQ(ch().alpha, 0.6);
+  tap(PxKey::S);
+  tap(PxKey::S);  // a pose other than the first, playing
+  const std::string playing = ch().getAnimationName();
+  ASSERT_FALSE(playing.empty());
+  s.tabs.reloadImage(s);
+  EXPECT_EQ(ch().color & 0xFFFFFF, 0xFFFFFF);
+  EXPECT_DOUBLE_EQ(ch().alpha, 1);
+  EXPECT_EQ(ch().getAnimationName(), playing) << "the pose plays again from its start";
+  EXPECT_EQ(ch().animation->_curAnim->curFrame, 0);
+}
+
+TEST_F(Editor, TheIconsColourFillsAShortColourList) {
+  character("grey", R"({"image": "characters/Bravio", "healthicon": "bf", "healthbar_colors": [1]})");
+  start("grey");
+  CharacterEditorState& s = *editor();
+  s.tabs.takeIconColor(s);
+  ASSERT_EQ(ch().healthColorArray.length(), 3u);
+  const int32_t r = ch().healthColorArray.at(0).toInt(), g = ch().healthColorArray.at(1).toInt(),
+                b = ch().healthColorArray.at(2).toInt();
+  EXPECT_FALSE(r == 0 && g == 0 && b == 0) << "the icon's own colour, not black";
+  EXPECT_EQ(s.tabs.healthColorStepperG->get_value(), g);
+  EXPECT_EQ(s.healthBar->rightBar->color & 0xFFFFFF, (r << 16) | (g << 8) | b);
 }
 
 }  // namespace chared
