@@ -54,28 +54,31 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   pause(1);
   start = program.grab((launch.shots / "character-editor.png").string());
 
+  // Each check waits at most five seconds for the frame it expects, so a
+  // slow frame rate on a loaded machine only slows the run down.
+  auto soon = [&](auto test) { return waitFor(program, 5, test); };
+  auto lineIs = [&](const Frame& like) { return [&like](const Frame& g) { return changed(g, like, kLine0) < 0.002; }; };
+  auto lineIsNot = [&](const Frame& like) { return [&like](const Frame& g) { return changed(g, like, kLine0) > 0.01; }; };
+
   // An arrow moves the offset; Ctrl+R sets it back to where it started.
   program.key("Left");
-  pause(0.3);
-  const Frame moved = program.grab();
-  EXPECT_GT(changed(moved, start, kLine0), 0.01);
+  EXPECT_TRUE(lineIsNot(start)(soon(lineIsNot(start)))) << "the arrow";
   program.key("ctrl+r");
-  pause(0.3);
-  EXPECT_LT(changed(program.grab(), start, kLine0), 0.002) << "Ctrl+R resets the offset";
+  EXPECT_TRUE(lineIs(start)(soon(lineIs(start)))) << "Ctrl+R resets the offset";
   program.key("shift+Left");
-  pause(0.3);
-  const Frame shifted = program.grab();
-  EXPECT_GT(changed(shifted, start, kLine0), 0.01);
+  const Frame shifted = soon(lineIsNot(start));
+  EXPECT_TRUE(lineIsNot(start)(shifted)) << "Shift+arrow";
+  pause(0.5);
   program.key("ctrl+r");
+  EXPECT_TRUE(lineIs(start)(soon(lineIs(start))));
   program.key("ctrl+z");
-  pause(0.3);
-  EXPECT_LT(changed(program.grab(), shifted, kLine0), 0.002) << "Ctrl+Z brings back the offset before the reset";
+  EXPECT_TRUE(lineIs(shifted)(soon(lineIs(shifted)))) << "Ctrl+Z brings back the offset before the reset";
   // Copied at ten to the left, moved on, pasted back.
   program.key("ctrl+c");
   program.key("Up");
+  EXPECT_TRUE(lineIsNot(shifted)(soon(lineIsNot(shifted))));
   program.key("ctrl+v");
-  pause(0.3);
-  EXPECT_LT(changed(program.grab(), shifted, kLine0), 0.002) << "Ctrl+V pastes the copied offset";
+  EXPECT_TRUE(lineIs(shifted)(soon(lineIs(shifted)))) << "Ctrl+V pastes the copied offset";
   // A drag with the right button moves it too.
   pxtest::xdo("mousemove --window " + program.window() + " 400 500");
   pause(0.2);
@@ -84,42 +87,39 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   pxtest::xdo("mousemove_relative -- 40 25");
   pause(0.3);
   pxtest::xdo("mouseup 3");
-  pause(0.3);
-  EXPECT_GT(changed(program.grab(), shifted, kLine0), 0.01) << "the right-button drag";
+  EXPECT_TRUE(lineIsNot(shifted)(soon(lineIsNot(shifted)))) << "the right-button drag";
 
   // S and W move the highlight.
   program.key("s");
-  pause(0.3);
-  Frame f = program.grab();
-  EXPECT_GT(lime(f, kLine1), 30u);
-  EXPECT_LT(lime(f, kLine0), 5u);
+  auto onSecond = [](const Frame& g) { return lime(g, kLine1) > 30 && lime(g, kLine0) < 5; };
+  EXPECT_TRUE(onSecond(soon(onSecond)));
   program.key("w");
-  pause(0.3);
-  EXPECT_GT(lime(program.grab(), kLine0), 30u);
+  auto onFirst = [](const Frame& g) { return lime(g, kLine0) > 30; };
+  EXPECT_TRUE(onFirst(soon(onFirst)));
 
   // E zooms in, R back to 1.
   pxtest::xdo("keydown e");
   pause(0.6);
   pxtest::xdo("keyup e");
-  pause(0.3);
-  EXPECT_GT(changed(program.grab(), start, kZoom), 0.01) << "the zoom readout";
+  auto zoomed = [&](const Frame& g) { return changed(g, start, kZoom) > 0.01; };
+  EXPECT_TRUE(zoomed(soon(zoomed))) << "the zoom readout";
   program.key("r");
-  pause(0.3);
-  EXPECT_LT(changed(program.grab(), start, kZoom), 0.002);
+  auto unzoomed = [&](const Frame& g) { return changed(g, start, kZoom) < 0.002; };
+  EXPECT_TRUE(unzoomed(soon(unzoomed)));
 
   // F1 shows the help over the stage; Escape hides it.
   program.key("F1");
-  pause(0.4);
-  f = program.grab();
-  EXPECT_GT(f.darkShareIn(0, 300, 600, 600), start.darkShareIn(0, 300, 600, 600) + 0.2);
+  auto help = [&](const Frame& g) { return g.darkShareIn(0, 300, 600, 600) > start.darkShareIn(0, 300, 600, 600) + 0.2; };
+  EXPECT_TRUE(help(soon(help)));
   program.key("Escape");
-  pause(0.4);
-  EXPECT_LT(program.grab().changedIn(start, 0, 300, 600, 600), 0.05);
+  auto noHelp = [&](const Frame& g) { return g.changedIn(start, 0, 300, 600, 600) < 0.05; };
+  EXPECT_TRUE(noHelp(soon(noHelp)));
 
   // "Load Template" with unsaved edits asks first; OK loads it. Then the
   // character goes to the opponent's side and is saved.
+  auto asking = [&](const Frame& g) { return g.changedIn(start, 500, 300, 780, 420) > 0.5; };
   program.click(1185, 104);
-  pause(0.8);
+  EXPECT_TRUE(asking(soon(asking))) << "no question before the template";
   program.click(586, 413);  // the question's OK
   pause(1);
   program.click(1020, 110);  // "Playable Character" off
@@ -133,27 +133,25 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   pause(0.5);
   EXPECT_EQ(readFile(out), readFile(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
   EXPECT_EQ(readFile(tmp / "zenity-args"), "--file-selection --save --confirm-overwrite --filename=bf.json\n");
-  const Frame saved = program.grab();
-  EXPECT_GT(changed(saved, start, kStatus), 0.005) << "the saved line";
+  auto status = [&](const Frame& g) { return changed(g, start, kStatus) > 0.005; };
+  EXPECT_TRUE(status(soon(status))) << "the saved line";
 
   // Cancelled, then failed: each says so, the failure in red.
   fs::remove(tmp / "answer");
   pause(5);
   program.click(1170, 398);
-  pause(1.5);
-  EXPECT_GT(changed(program.grab(), start, kStatus), 0.005) << "the cancelled line";
+  EXPECT_TRUE(status(soon(status))) << "the cancelled line";
   std::ofstream(tmp / "answer") << (tmp / "no/such/folder/bf.json").string() << "\n";
   pause(5);
   program.click(1170, 398);
-  pause(1.5);
-  f = program.grab();
-  EXPECT_GT(f.countNear(0xFF6060, 50, kStatus.x0, kStatus.y0, kStatus.x1, kStatus.y1), 20u) << "the failure in red";
+  auto red = [](const Frame& g) { return g.countNear(0xFF6060, 50, kStatus.x0, kStatus.y0, kStatus.x1, kStatus.y1) > 20; };
+  EXPECT_TRUE(red(soon(red))) << "the failure in red";
 
   // An edit after the save: Escape asks, OK leaves for the hub with the menu music.
   program.click(1020, 110);  // the side again
   pause(0.3);
   program.key("Escape");
-  pause(0.8);
+  EXPECT_TRUE(asking(soon(asking))) << "no question before leaving";
   program.click(586, 413);
   const Frame back = waitFor(program, 10, [&](const Frame& g) { return g.changedFrom(start) > 0.5; });
   EXPECT_GT(back.changedFrom(start), 0.5);
