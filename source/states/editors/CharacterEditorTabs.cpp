@@ -73,6 +73,15 @@ size_t indexOf(const std::string& id) {
   return i < 0 ? size_t(-1) : size_t(i);
 }
 
+// Takes a registered animation off the character's frames or atlas player.
+void takeOffAnimation(Character& c, const std::string& name) {
+  if (c.isAnimateAtlas) {
+    if (c.atlas && c.atlas->anim->animsMap) c.atlas->anim->animsMap->remove(rt::Value(name));
+  } else {
+    c.animation->remove(name);
+  }
+}
+
 double entry(const rt::Value& list, size_t i) { return list.isArray() && i < list.length() ? list.at(i).toFloat() : 0; }
 
 }  // namespace
@@ -245,12 +254,11 @@ void CharacterEditorTabs::addOrUpdateAnimation(CharacterEditorState& s) {
   auto indexList = rt::make<rt::Array>();
   for (int32_t i : indices) indexList->push(rt::Value(i));
 
+  const size_t before = c.animationsArray->size();
   rt::Value offsets = CharacterFile::takeOutAll(*c.animationsArray, name);
-  const bool existed = !offsets.isNull() || c.animOffsets->exists(rt::Value(name));
-  if (existed) {
-    if (c.isAnimateAtlas && c.atlas && c.atlas->anim->animsMap) c.atlas->anim->animsMap->remove(rt::Value(name));
-    else if (!c.isAnimateAtlas) c.animation->remove(name);
-  }
+  // A name already in the list: its registered animation goes too, and its
+  // offset entry stays for the new one.
+  if (c.animationsArray->size() != before && c.animOffsets->exists(rt::Value(name))) takeOffAnimation(c, name);
   if (!offsets.isArray()) offsets = rt::list({rt::Value(0), rt::Value(0)});
 
   rt::Value record = CharacterFile::newAnim(name, animationNameInputText->get_text());
@@ -279,8 +287,7 @@ void CharacterEditorTabs::removeAnimation(CharacterEditorState& s) {
     const rt::Value anim = items[i].get("anim");
     if (!anim.isString() || anim.asString() != name) continue;
     if (c.animOffsets->exists(rt::Value(name))) {
-      if (c.isAnimateAtlas && c.atlas && c.atlas->anim->animsMap) c.atlas->anim->animsMap->remove(rt::Value(name));
-      else if (!c.isAnimateAtlas) c.animation->remove(name);
+      takeOffAnimation(c, name);
       c.animOffsets->remove(rt::Value(name));
       items.erase(items.begin() + std::ptrdiff_t(i));
       s.markDirty();

@@ -340,6 +340,18 @@ TEST_F(Editor, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
   EXPECT_EQ(rgb(line(0)->color), kWhite);
   EXPECT_EQ(game::CharacterFile::indicesText(s.anims->items[1]), "0,1,2");
   EXPECT_TRUE(s.dirty->dirty);
+  // Remove takes the named record and its animation; the first one left plays.
+  s.tabs.animationInputText->set_text("hey");
+  s.tabs.removeAnimation(s);
+  frame();
+  ASSERT_EQ(s.anims->size(), 1u);
+  EXPECT_EQ(line(0)->text, "idle: [2,2]");
+  EXPECT_EQ(s.curAnim, 0);
+  EXPECT_EQ(ch().getAnimationName(), "idle");
+  EXPECT_FALSE(ch().animation->exists("hey"));
+  // The list's texts are reused: never more than the longest list shown.
+  EXPECT_EQ(s.animsTxtGroup->members.size(), 3u);
+  EXPECT_EQ(s.animsTxtGroup->countLiving(), 1);
 }
 
 }  // namespace chared
