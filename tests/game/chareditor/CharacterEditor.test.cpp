@@ -37,7 +37,7 @@ size_t indexOfName(const std::vector<std::string>& list, const std::string& name
 
 }  // namespace
 
-TEST_F(Editor, OpensTheHubsCharacterOnThePlayersSideWithTheFirstLineGreen) {
+TEST_F(CharacterEditorTest, OpensTheHubsCharacterOnThePlayersSideWithTheFirstLineGreen) {
   start("bf", false);
   ASSERT_NE(editor(), nullptr);
   EXPECT_TRUE(ch().isPlayer);
@@ -53,21 +53,21 @@ TEST_F(Editor, OpensTheHubsCharacterOnThePlayersSideWithTheFirstLineGreen) {
   EXPECT_FALSE(editor()->dirty->dirty);
 }
 
-TEST_F(Editor, KeysMoveCopyPasteResetAndUndoTheOffset) {
+TEST_F(CharacterEditorTest, KeysMoveCopyPasteResetAndUndoTheOffset) {
   start();
   struct Step {
-    std::function<void(Editor&)> keys;
+    std::function<void(CharacterEditorTest&)> keys;
     const char* line;
   } steps[] = {
-      {[](Editor& e) { e.tap(PxKey::LEFT); }, "idle: [1,0]"},
-      {[](Editor& e) { e.chord(PxKey::SHIFT, PxKey::LEFT); }, "idle: [11,0]"},
-      {[](Editor& e) { e.tap(PxKey::DOWN); }, "idle: [11,-1]"},
-      {[](Editor& e) { e.chord(PxKey::CONTROL, PxKey::C); }, "idle: [11,-1]"},
-      {[](Editor& e) { e.chord(PxKey::CONTROL, PxKey::R); }, "idle: [0,0]"},
-      {[](Editor& e) { e.chord(PxKey::CONTROL, PxKey::Z); }, "idle: [11,-1]"},
-      {[](Editor& e) { e.tap(PxKey::RIGHT); }, "idle: [10,-1]"},
-      {[](Editor& e) { e.chord(PxKey::CONTROL, PxKey::V); }, "idle: [11,-1]"},
-      {[](Editor& e) { e.chord(PxKey::CONTROL, PxKey::Z); }, "idle: [10,-1]"},
+      {[](CharacterEditorTest& e) { e.tap(PxKey::LEFT); }, "idle: [1,0]"},
+      {[](CharacterEditorTest& e) { e.chord(PxKey::SHIFT, PxKey::LEFT); }, "idle: [11,0]"},
+      {[](CharacterEditorTest& e) { e.tap(PxKey::DOWN); }, "idle: [11,-1]"},
+      {[](CharacterEditorTest& e) { e.chord(PxKey::CONTROL, PxKey::C); }, "idle: [11,-1]"},
+      {[](CharacterEditorTest& e) { e.chord(PxKey::CONTROL, PxKey::R); }, "idle: [0,0]"},
+      {[](CharacterEditorTest& e) { e.chord(PxKey::CONTROL, PxKey::Z); }, "idle: [11,-1]"},
+      {[](CharacterEditorTest& e) { e.tap(PxKey::RIGHT); }, "idle: [10,-1]"},
+      {[](CharacterEditorTest& e) { e.chord(PxKey::CONTROL, PxKey::V); }, "idle: [11,-1]"},
+      {[](CharacterEditorTest& e) { e.chord(PxKey::CONTROL, PxKey::Z); }, "idle: [10,-1]"},
   };
   int n = 0;
   for (const Step& s : steps) {
@@ -84,7 +84,7 @@ TEST_F(Editor, KeysMoveCopyPasteResetAndUndoTheOffset) {
   EXPECT_EQ(line(0)->text, "idle: [10,-1]");
 }
 
-TEST_F(Editor, HoldingAnArrowRepeatsAfterADelay) {
+TEST_F(CharacterEditorTest, HoldingAnArrowRepeatsAfterADelay) {
   start();
   keyDown(PxKey::UP);
   frames(30);  // 0.48 s: only the first press
@@ -97,7 +97,7 @@ TEST_F(Editor, HoldingAnArrowRepeatsAfterADelay) {
   EXPECT_LT(y, 40);
 }
 
-TEST_F(Editor, WAndSMoveTheHighlightAndPlayTheChoice) {
+TEST_F(CharacterEditorTest, WAndSMoveTheHighlightAndPlayTheChoice) {
   start();
   const size_t n = editor()->anims->size();
   ASSERT_GT(n, 2u);
@@ -112,7 +112,7 @@ TEST_F(Editor, WAndSMoveTheHighlightAndPlayTheChoice) {
   EXPECT_EQ(rgb(line(n - 1)->color), kLime);
 }
 
-TEST_F(Editor, EQAndRChangeTheZoomReadout) {
+TEST_F(CharacterEditorTest, EQAndRChangeTheZoomReadout) {
   start();
   keyDown(PxKey::E);
   frames(20);
@@ -131,7 +131,7 @@ TEST_F(Editor, EQAndRChangeTheZoomReadout) {
   EXPECT_EQ(editor()->cameraZoomText->text, "Zoom: 0.1x");
 }
 
-TEST_F(Editor, HelpShowsAndHidesAndEscapeLeavesForTheHubWithTheMenuMusic) {
+TEST_F(CharacterEditorTest, HelpShowsAndHidesAndEscapeLeavesForTheHubWithTheMenuMusic) {
   start("bf", false);
   tap(PxKey::F1);
   EXPECT_TRUE(editor()->helpBg->visible);
@@ -146,7 +146,7 @@ TEST_F(Editor, HelpShowsAndHidesAndEscapeLeavesForTheHubWithTheMenuMusic) {
   EXPECT_EQ(pixie::PxG::sound->music->_sound, game::Paths::music("menuTheme"));
 }
 
-TEST_F(Editor, EscapeAfterAnEditAsksAndLeavesOnlyOnYes) {
+TEST_F(CharacterEditorTest, EscapeAfterAnEditAsksAndLeavesOnlyOnYes) {
   start("bf", false);
   tap(PxKey::LEFT);
   tap(PxKey::ESCAPE);
@@ -160,7 +160,7 @@ TEST_F(Editor, EscapeAfterAnEditAsksAndLeavesOnlyOnYes) {
   EXPECT_EQ(editor(), nullptr);
 }
 
-TEST_F(Editor, ATextFieldWithTheFocusKeepsTheKeys) {
+TEST_F(CharacterEditorTest, ATextFieldWithTheFocusKeepsTheKeys) {
   start();
   editor()->tabs.animationInputText->set_hasFocus(true);
   for (int32_t key : {PxKey::LEFT, PxKey::S, PxKey::E, PxKey::ESCAPE}) {
@@ -177,7 +177,7 @@ TEST_F(Editor, ATextFieldWithTheFocusKeepsTheKeys) {
   EXPECT_DOUBLE_EQ(pixie::PxG::camera->zoom, 1);
 }
 
-TEST_F(Editor, TheTemplateOnTheOpponentSavesTheWorkedBytesAndOneDialogAtATime) {
+TEST_F(CharacterEditorTest, TheTemplateOnTheOpponentSavesTheWorkedBytesAndOneDialogAtATime) {
   start();
   CharacterEditorState& s = *editor();
   const size_t morrow = indexOfName(s.characterList, "morrow");
@@ -206,7 +206,7 @@ TEST_F(Editor, TheTemplateOnTheOpponentSavesTheWorkedBytesAndOneDialogAtATime) {
   EXPECT_FALSE(s.dirty->dirty);
 }
 
-TEST_F(Editor, ACancelledAndAFailedSaveSayWhatHappened) {
+TEST_F(CharacterEditorTest, ACancelledAndAFailedSaveSayWhatHappened) {
   start();
   CharacterEditorState& s = *editor();
   s.saveCharacter();
@@ -221,7 +221,7 @@ TEST_F(Editor, ACancelledAndAFailedSaveSayWhatHappened) {
   EXPECT_FALSE(s.dialog->isOpen()) << "the next save opens a new dialog";
 }
 
-TEST_F(Editor, AnExportCharacterStepsItsFramesWithAAndD) {
+TEST_F(CharacterEditorTest, AnExportCharacterStepsItsFramesWithAAndD) {
   start("lampkin");
   ASSERT_TRUE(ch().isAnimateAtlas);
   // The editor opens on the last frame: the first step forward wraps to 0.
@@ -249,7 +249,7 @@ size_t differing(const keel::Image& a, const keel::Image& b) {
   return n;
 }
 
-TEST_F(Editor, AGhostAtOpacityZeroIsGoneFromTheFrameAndAtOneShowsBehind) {
+TEST_F(CharacterEditorTest, AGhostAtOpacityZeroIsGoneFromTheFrameAndAtOneShowsBehind) {
   start();
   CharacterEditorState& s = *editor();
   s.tabs.ghostSlider->dragTo(0);
@@ -274,7 +274,7 @@ TEST_F(Editor, AGhostAtOpacityZeroIsGoneFromTheFrameAndAtOneShowsBehind) {
   EXPECT_GT(differing(*atOne, *none), 2000u);
 }
 
-TEST_F(Editor, AnAnimationWithoutFramesIsNotSteppedAndSaysSo) {
+TEST_F(CharacterEditorTest, AnAnimationWithoutFramesIsNotSteppedAndSaysSo) {
   character("blank", R"({"image": "characters/Bravio", "animations": [
       {"anim": "idle", "name": "no such prefix", "fps": 24, "loop": false, "indices": [], "offsets": [0, 0]}]})");
   start("blank");
@@ -283,7 +283,7 @@ TEST_F(Editor, AnAnimationWithoutFramesIsNotSteppedAndSaysSo) {
   EXPECT_EQ(rgb(editor()->frameAdvanceText->color), kRed);
 }
 
-TEST_F(Editor, AFileWithoutAnimationsOpensEmptySurvivesTheKeysAndSavesAnEmptyList) {
+TEST_F(CharacterEditorTest, AFileWithoutAnimationsOpensEmptySurvivesTheKeysAndSavesAnEmptyList) {
   character("bare", R"({"image": "characters/Bravio", "healthicon": "bf"})");
   start("bare");
   CharacterEditorState& s = *editor();
@@ -301,7 +301,7 @@ TEST_F(Editor, AFileWithoutAnimationsOpensEmptySurvivesTheKeysAndSavesAnEmptyLis
   EXPECT_NE(text.find("\"position\": null"), std::string::npos) << "kept as the file held it";
 }
 
-TEST_F(Editor, ImageAndIconNamesThatLeaveTheAssetFoldersAreRefused) {
+TEST_F(CharacterEditorTest, ImageAndIconNamesThatLeaveTheAssetFoldersAreRefused) {
   start();
   CharacterEditorState& s = *editor();
   const std::string image = ch().imageFile;
@@ -320,7 +320,7 @@ TEST_F(Editor, ImageAndIconNamesThatLeaveTheAssetFoldersAreRefused) {
   EXPECT_FALSE(s.dirty->dirty);
 }
 
-TEST_F(Editor, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
+TEST_F(CharacterEditorTest, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
   character("twice", R"({"image": "characters/Bravio", "animations": [
       {"anim": "idle", "name": "bravio idle", "fps": 24, "loop": false, "indices": [], "offsets": [1, 1]},
       {"anim": "idle", "name": "bravio idle", "fps": 24, "loop": false, "indices": [], "offsets": [2, 2], "extra": 7},
@@ -358,7 +358,7 @@ TEST_F(Editor, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
 
 namespace chared {
 
-TEST_F(Editor, RecordsLackingKeysLoadWithDefaultsAndSaveAsTheyWere) {
+TEST_F(CharacterEditorTest, RecordsLackingKeysLoadWithDefaultsAndSaveAsTheyWere) {
   character("sparse", R"({"image": "characters/Bravio", "animations": [
       {"name": "bravio idle", "mood": "calm"},
       {"anim": "hey", "name": "bravio hey"}]})");
@@ -386,7 +386,7 @@ TEST_F(Editor, RecordsLackingKeysLoadWithDefaultsAndSaveAsTheyWere) {
 
 namespace chared {
 
-TEST_F(Editor, TheSideSwitchTwiceReturnsAndReloadKeepsTheChosenSide) {
+TEST_F(CharacterEditorTest, TheSideSwitchTwiceReturnsAndReloadKeepsTheChosenSide) {
   start("bf");
   CharacterEditorState& s = *editor();
   const double x = ch().x;
@@ -406,7 +406,7 @@ TEST_F(Editor, TheSideSwitchTwiceReturnsAndReloadKeepsTheChosenSide) {
   EXPECT_FALSE(s.tabs.check_player->get_checked());
 }
 
-TEST_F(Editor, TheCharacterTabsFieldsChangeTheCharacterAtOnce) {
+TEST_F(CharacterEditorTest, TheCharacterTabsFieldsChangeTheCharacterAtOnce) {
   start("bf");
   CharacterEditorState& s = *editor();
   game::CharacterEditorTabs& t = s.tabs;
@@ -443,7 +443,7 @@ TEST_F(Editor, TheCharacterTabsFieldsChangeTheCharacterAtOnce) {
 
 namespace chared {
 
-TEST_F(Editor, AMissingFileShowsTheDefaultDarkUntilTheImageIsReloaded) {
+TEST_F(CharacterEditorTest, AMissingFileShowsTheDefaultDarkUntilTheImageIsReloaded) {
   start("nobody-here");
   CharacterEditorState& s = *editor();
   EXPECT_EQ(s._char, "nobody-here");
@@ -461,7 +461,7 @@ TEST_F(Editor, AMissingFileShowsTheDefaultDarkUntilTheImageIsReloaded) {
   EXPECT_EQ(ch().animation->_curAnim->curFrame, 0);
 }
 
-TEST_F(Editor, TheIconsColourFillsAShortColourList) {
+TEST_F(CharacterEditorTest, TheIconsColourFillsAShortColourList) {
   character("grey", R"({"image": "characters/Bravio", "healthicon": "bf", "healthbar_colors": [1]})");
   start("grey");
   CharacterEditorState& s = *editor();

@@ -51,7 +51,7 @@ inline std::string slurp(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Editor : ::testing::Test {
+struct CharacterEditorTest : ::testing::Test {
   int32_t now = 1000;
   rt::Ref<pixie::PxGame> game;
   fs::path previous, root, stubs;
