@@ -148,6 +148,7 @@
 #include "pixie/system/PxVersion.h"
 #include "pixie/system/PxXmlAsset.h"
 #include "pixie/system/VirtualInputData.h"
+#include "pixie/system/debug/interaction/tools/GraphicCursorCross.h"
 #include "pixie/system/debug/log/LogStyle.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
@@ -392,6 +393,7 @@ void PixieClasses::registerAll() {
       {"pixie.system.PxVersion", &::pixie::PxVersion::staticClass},
       {"pixie.system.PxXmlAsset", &::pixie::PxXmlAsset::staticClass},
       {"pixie.system.VirtualInputData", &::pixie::VirtualInputData::staticClass},
+      {"pixie.system.debug.interaction.tools.GraphicCursorCross", &::pixie::GraphicCursorCross::staticClass},
       {"pixie.system.debug.log.LogStyle", &::pixie::LogStyle::staticClass},
       {"pixie.system.frontEnds.BitmapFrontEnd", &::pixie::BitmapFrontEnd::staticClass},
       {"pixie.system.frontEnds.BitmapLogFrontEnd", &::pixie::BitmapLogFrontEnd::staticClass},

@@ -122,6 +122,12 @@
 #include "source/states/SongMetadata.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/editors/CharacterEditorState.h"
+#include "source/states/editors/CharacterFile.h"
+#include "source/states/editors/EditorDirtyFlag.h"
+#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorStatusLine.h"
+#include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "source/states/stages/Coupe.h"
@@ -280,6 +286,12 @@ void GameClasses::registerAll() {
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},
+      {"states.editors.CharacterEditorState", &::game::CharacterEditorState::staticClass},
+      {"states.editors.CharacterFile", &::game::CharacterFile::staticClass},
+      {"states.editors.EditorDirtyFlag", &::game::EditorDirtyFlag::staticClass},
+      {"states.editors.EditorFileDialog", &::game::EditorFileDialog::staticClass},
+      {"states.editors.EditorStatusLine", &::game::EditorStatusLine::staticClass},
+      {"states.editors.MasterEditorMenu", &::game::MasterEditorMenu::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
       {"states.stages.Coupe", &::game::Coupe::staticClass},

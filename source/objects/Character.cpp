@@ -143,8 +143,12 @@ void Character::loadCharacterFile(const rt::Value& json) {
   animationsArray = anims.isArray() ? rt::Ref<rt::Array>(anims.asArray()) : rt::make<rt::Array>();
   for (const rt::Value& anim : animationsArray->items) {
     if (!anim.isRecord() && !anim.isObject()) throw rt::Exception("an entry of \"animations\" is not an object");
-    const std::string name = text(anim.get("anim")), prefix = text(anim.get("name"));
-    const int32_t fps = anim.get("fps").toInt();
+    // A hand-written record may lack keys: no name is the empty text, no
+    // frame rate the editor's 24.
+    const rt::Value nameValue = anim.get("anim"), prefixValue = anim.get("name"), fpsValue = anim.get("fps");
+    const std::string name = nameValue.isNull() ? std::string() : text(nameValue);
+    const std::string prefix = prefixValue.isNull() ? std::string() : text(prefixValue);
+    const int32_t fps = fpsValue.isNull() ? 24 : fpsValue.toInt();
     const bool loop = anim.get("loop").toInt() != 0;
     const rt::Value indices = anim.get("indices");
     const bool byIndices = indices.isArray() && indices.length() > 0;

@@ -554,8 +554,10 @@ def make_bravio(out):
         at.add_anim(names[anim], render_all(rig, frames))
         entries.append(anim_entry(anim, names[anim]))
     at.save(out, "characters/Bravio")
-    out.json("assets/shared/characters/bf.json",
-             char_file("characters/Bravio", entries, (0, 300), (-60, -10), "bf", (46, 196, 182), True))
+    # the player's own files say so, and the character editor shows them on the player's side
+    f = char_file("characters/Bravio", entries, (0, 300), (-60, -10), "bf", (46, 196, 182), True)
+    f["_editor_isPlayer"] = True
+    out.json("assets/shared/characters/bf.json", f)
     # the game-over figure shares the drawing
     at = Atlas()
     dnames = {"firstDeath": "bravio dying", "deathLoop": "bravio down", "deathConfirm": "bravio rise"}
@@ -564,8 +566,9 @@ def make_bravio(out):
         at.add_anim(dnames[anim], render_all(rig, frames))
         entries.append(anim_entry(anim, dnames[anim], loop=(anim == "deathLoop")))
     at.save(out, "characters/Bravio_dead")
-    out.json("assets/shared/characters/bf-dead.json",
-             char_file("characters/Bravio_dead", entries, (0, 300), (0, 0), "bf", (46, 196, 182), True))
+    f = char_file("characters/Bravio_dead", entries, (0, 300), (0, 0), "bf", (46, 196, 182), True)
+    f["_editor_isPlayer"] = True
+    out.json("assets/shared/characters/bf-dead.json", f)
 
 
 def make_morrow(out):

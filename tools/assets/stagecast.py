@@ -383,10 +383,13 @@ def make_pixel_dead(out):
 
 
 def make_cutscene_stand_in(out):
-    """The player's idle as its own atlas, under the name the rover's opening plays."""
+    """The player's idle as its own atlas, under the name the rover's opening plays,
+    with the four sing poses the character editor's template names."""
     base, anims = ch.bravio_anims()
     at = Atlas()
     at.add_anim("BF idle dance", ch.render_all(ch.Bravio(), anims["idle"]))
+    for d in ("LEFT", "DOWN", "UP", "RIGHT"):
+        at.add_anim("BF NOTE " + d + "0", ch.render_all(ch.Bravio(), anims["sing" + d]))
     at.save(out, "characters/DARUVEROD")
 
 

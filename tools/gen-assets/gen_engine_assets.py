@@ -104,6 +104,22 @@ def logo_corners_png():
     return png(64, 64, 4, rows)
 
 
+def cursor_cross_png():
+    """An 11 x 11 cross: a white line each way through the centre, outlined in black."""
+    rows = []
+    for y in range(11):
+        row = bytearray()
+        for x in range(11):
+            if x == 5 or y == 5:
+                row += bytes((255, 255, 255, 255))
+            elif abs(x - 5) == 1 or abs(y - 5) == 1:
+                row += bytes((0, 0, 0, 255))
+            else:
+                row += bytes((0, 0, 0, 0))
+        rows.append(row)
+    return png(11, 11, 6, rows)
+
+
 # Frames of the virtual pad sheet: name, x, y, width, height (the frame table).
 PAD_FRAMES = [
     ("base", 266, 46, 84, 84), ("thumb", 266, 131, 52, 52),
@@ -318,6 +334,8 @@ def main():
         ("kGraphicLogo", "__ASSET__:bitmap_pixie_system_GraphicLogo", logo_png()),
         ("kGraphicLogoLight", "__ASSET__:bitmap_pixie_system__PxPreloader_GraphicLogoLight", logo_light_png()),
         ("kGraphicLogoCorners", "__ASSET__:bitmap_pixie_system__PxPreloader_GraphicLogoCorners", logo_corners_png()),
+        ("kGraphicCursorCross", "__ASSET__:bitmap_pixie_system_debug_interaction_tools_GraphicCursorCross",
+         cursor_cross_png()),
         ("kGraphicButton", "pixie/images/ui/button.png", button_png()),
         ("kGraphicDiagonalGradient", "pixie/images/transitions/diagonal_gradient.png", diagonal_gradient_png()),
     ] + [("kGraphicTransTile" + name, "__ASSET__:bitmap_pixie_addons_transition_GraphicTransTile" + name,

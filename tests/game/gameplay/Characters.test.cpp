@@ -51,7 +51,7 @@ TEST_F(Characters, TheGeneratedCharactersLoadFromTheirFiles) {
   EXPECT_DOUBLE_EQ(num(bf->positionArray, 1), 300);
   EXPECT_DOUBLE_EQ(bf->singDuration, 4);
   EXPECT_TRUE(bf->hasMissAnimations);
-  EXPECT_EQ(bf->editorIsPlayer, std::optional<bool>(false));
+  EXPECT_EQ(bf->editorIsPlayer, std::optional<bool>(true));  // the character editor shows it as the player
   EXPECT_EQ(animName(*bf), "idle");  // construction dances once
   EXPECT_EQ(bf->danceEveryNumBeats, 2);
   EXPECT_EQ(bf->animationsArray->size(), 12u);

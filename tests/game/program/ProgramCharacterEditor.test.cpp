@@ -1,0 +1,189 @@
+// The character editor in the real program, reached as a player reaches it
+// (main menu, key 7, the hub's "Character Editor") and driven with real keys
+// and clicks: the list line of the first animation, the offset keys and the
+// right-button drag, the highlight, the zoom readout, the help, the template
+// saved through a stub file dialog (byte for byte the documented file), a
+// cancelled and a failed save, and leaving with unsaved edits.
+// Every wait is bounded by wall-clock time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/game/program/ProgramDriver.h"
+
+using namespace pxprogram;
+
+namespace {
+
+// Regions of the 1280 x 720 frame.
+struct Box {
+  int x0, y0, x1, y1;
+};
+constexpr Box kLine0{10, 32, 260, 52}, kLine1{10, 52, 260, 72}, kZoom{540, 48, 740, 70}, kStatus{0, 98, 1280, 122};
+constexpr uint32_t kLime = 0x00FF00;
+
+size_t lime(const Frame& f, const Box& b) { return f.countNear(kLime, 60, b.x0, b.y0, b.x1, b.y1); }
+double changed(const Frame& a, const Frame& b, const Box& r) { return a.changedIn(b, r.x0, r.y0, r.x1, r.y1); }
+
+}  // namespace
+
+TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenuMusic) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the real-key run of the program is checked in the optimised build";
+#endif
+  const Launch launch = prepare("chared");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  const fs::path& tmp = launch.tmp;
+  // The save dialog: records its arguments, prints the path in "answer" or cancels.
+  fs::create_directories(tmp / "bin");
+  std::ofstream(tmp / "bin/zenity") << "#!/bin/sh\necho \"$@\" >> '" << (tmp / "zenity-args").string()
+                                    << "'\nsleep 0.5\n[ -f '" << (tmp / "answer").string() << "' ] || exit 1\ncat '"
+                                    << (tmp / "answer").string() << "'\n";
+  fs::permissions(tmp / "bin/zenity", fs::perms::owner_all);
+  const std::string path = (tmp / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  Program program(launch.binary, launch.game, tmp, launch.display, {}, {}, {{"PATH", path}});
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  const Frame menu = toMainMenu(program, true, true);
+
+  const Frame hub = pressForNewScreen(program, "7", menu, (launch.shots / "chared-hub.png").string());
+  program.key("Down");  // "Character Editor", the second row
+  program.key("Return");
+  Frame start = waitFor(program, 20, [](const Frame& f) { return lime(f, kLine0) > 30; });
+  ASSERT_GT(lime(start, kLine0), 30u) << "no green \"idle: [0,0]\"\n" << program.log();
+  pause(1);
+  start = program.grab((launch.shots / "character-editor.png").string());
+
+  // Each check waits at most five seconds for the frame it expects, so a
+  // slow frame rate on a loaded machine only slows the run down.
+  auto soon = [&](auto test) { return waitFor(program, 5, test); };
+  auto lineIs = [&](const Frame& like) { return [&like](const Frame& g) { return changed(g, like, kLine0) < 0.002; }; };
+  auto lineIsNot = [&](const Frame& like) { return [&like](const Frame& g) { return changed(g, like, kLine0) > 0.01; }; };
+
+  // An arrow moves the offset; Ctrl+R sets it back to where it started.
+  program.key("Left");
+  EXPECT_TRUE(lineIsNot(start)(soon(lineIsNot(start)))) << "the arrow";
+  program.key("ctrl+r");
+  EXPECT_TRUE(lineIs(start)(soon(lineIs(start)))) << "Ctrl+R resets the offset";
+  program.key("shift+Left");
+  const Frame shifted = soon(lineIsNot(start));
+  EXPECT_TRUE(lineIsNot(start)(shifted)) << "Shift+arrow";
+  pause(0.5);
+  program.key("ctrl+r");
+  EXPECT_TRUE(lineIs(start)(soon(lineIs(start))));
+  program.key("ctrl+z");
+  EXPECT_TRUE(lineIs(shifted)(soon(lineIs(shifted)))) << "Ctrl+Z brings back the offset before the reset";
+  // Copied at ten to the left, moved on, pasted back.
+  program.key("ctrl+c");
+  program.key("Up");
+  EXPECT_TRUE(lineIsNot(shifted)(soon(lineIsNot(shifted))));
+  program.key("ctrl+v");
+  EXPECT_TRUE(lineIs(shifted)(soon(lineIs(shifted)))) << "Ctrl+V pastes the copied offset";
+  // A drag with the right button moves it too.
+  pxtest::xdo("mousemove --window " + program.window() + " 400 500");
+  pause(0.2);
+  pxtest::xdo("mousedown 3");
+  pause(0.2);
+  pxtest::xdo("mousemove_relative -- 40 25");
+  pause(0.3);
+  pxtest::xdo("mouseup 3");
+  EXPECT_TRUE(lineIsNot(shifted)(soon(lineIsNot(shifted)))) << "the right-button drag";
+
+  // S and W move the highlight.
+  program.key("s");
+  auto onSecond = [](const Frame& g) { return lime(g, kLine1) > 30 && lime(g, kLine0) < 5; };
+  EXPECT_TRUE(onSecond(soon(onSecond)));
+  program.key("w");
+  auto onFirst = [](const Frame& g) { return lime(g, kLine0) > 30; };
+  EXPECT_TRUE(onFirst(soon(onFirst)));
+
+  // E zooms in, R back to 1.
+  pxtest::xdo("keydown e");
+  pause(0.6);
+  pxtest::xdo("keyup e");
+  auto zoomed = [&](const Frame& g) { return changed(g, start, kZoom) > 0.01; };
+  EXPECT_TRUE(zoomed(soon(zoomed))) << "the zoom readout";
+  program.key("r");
+  auto unzoomed = [&](const Frame& g) { return changed(g, start, kZoom) < 0.002; };
+  EXPECT_TRUE(unzoomed(soon(unzoomed)));
+
+  // F1 shows the help over the stage; Escape hides it.
+  program.key("F1");
+  auto help = [&](const Frame& g) { return g.darkShareIn(0, 300, 600, 600) > start.darkShareIn(0, 300, 600, 600) + 0.2; };
+  EXPECT_TRUE(help(soon(help)));
+  program.key("Escape");
+  auto noHelp = [&](const Frame& g) { return g.changedIn(start, 0, 300, 600, 600) < 0.05; };
+  EXPECT_TRUE(noHelp(soon(noHelp)));
+
+  // "Load Template" with unsaved edits asks first; OK loads it. Then the
+  // character goes to the opponent's side and is saved.
+  auto asking = [&](const Frame& g) { return g.changedIn(start, 500, 300, 780, 420) > 0.5; };
+  program.click(1185, 104);
+  EXPECT_TRUE(asking(soon(asking))) << "no question before the template";
+  program.click(586, 413);  // the question's OK
+  pause(1);
+  program.click(1020, 110);  // "Playable Character" off
+  pause(0.5);
+  const fs::path out = tmp / "saved/bf.json";
+  fs::create_directories(out.parent_path());
+  std::ofstream(tmp / "answer") << out.string() << "\n";
+  program.click(1170, 398);  // "Save Character"
+  program.click(1170, 398);  // again while the dialog is open
+  for (int i = 0; i < 50 && !fs::exists(out); ++i) pause(0.2);
+  pause(0.5);
+  EXPECT_EQ(readFile(out), readFile(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
+  EXPECT_EQ(readFile(tmp / "zenity-args"), "--file-selection --save --confirm-overwrite --filename=bf.json\n");
+  auto status = [&](const Frame& g) { return changed(g, start, kStatus) > 0.005; };
+  EXPECT_TRUE(status(soon(status))) << "the saved line";
+
+  // Cancelled, then failed: each says so, the failure in red.
+  fs::remove(tmp / "answer");
+  pause(5);
+  program.click(1170, 398);
+  EXPECT_TRUE(status(soon(status))) << "the cancelled line";
+  std::ofstream(tmp / "answer") << (tmp / "no/such/folder/bf.json").string() << "\n";
+  pause(5);
+  program.click(1170, 398);
+  auto red = [](const Frame& g) { return g.countNear(0xFF6060, 50, kStatus.x0, kStatus.y0, kStatus.x1, kStatus.y1) > 20; };
+  EXPECT_TRUE(red(soon(red))) << "the failure in red";
+
+  // An edit after the save: Escape asks, OK leaves for the hub with the menu music.
+  program.click(1020, 110);  // the side again
+  pause(0.3);
+  program.key("Escape");
+  EXPECT_TRUE(asking(soon(asking))) << "no question before leaving";
+  program.click(586, 413);
+  const Frame back = waitFor(program, 10, [&](const Frame& g) { return g.changedFrom(start) > 0.5; });
+  EXPECT_GT(back.changedFrom(start), 0.5);
+  pause(1);
+  EXPECT_LT(program.grab((launch.shots / "chared-back.png").string()).changedFrom(hub), 0.2) << "the hub again";
+  pause(2);
+  const Program::Samples sound = program.audio();
+  EXPECT_GT(sound.rms(sound.seconds() - 1.5, sound.seconds()), 0.001) << "the menu music";
+}
+
+TEST(ProgramCharacterEditor, KeyEightInASongOpensItsOpponentAndEscapeGoesBackToTheSong) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the real-key run of the program is checked in the optimised build";
+#endif
+  const Launch launch = prepare("chared-song");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  Program program(launch.binary, launch.game, launch.tmp, launch.display);
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  const Frame menu = toMainMenu(program, true, true);
+  program.key("Down");  // free play
+  program.key("Return");
+  pause(2.5);
+  waitFor(program, 8, [&](const Frame& f) { return f.changedFrom(menu) > 0.3; });
+  pause(1.5);
+  program.key("Return");  // the first song
+  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60)) << "no play state\n" << program.log();
+  pause(3);
+  program.key("8");
+  const Frame editor = waitFor(program, 20, [](const Frame& f) { return lime(f, kLine0) > 30; });
+  ASSERT_GT(lime(editor, kLine0), 30u) << "no editor\n" << program.log();
+  pause(1);
+  program.key("Escape");
+  EXPECT_TRUE(program.waitForLog(kPlayStateBuilt, 60, 2)) << "no song again\n" << program.log();
+}
