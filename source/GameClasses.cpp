@@ -122,6 +122,8 @@
 #include "source/states/SongMetadata.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/editors/AttachedPxText.h"
+#include "source/states/editors/ChartingState.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "source/states/stages/Coupe.h"
@@ -280,6 +282,8 @@ void GameClasses::registerAll() {
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},
+      {"states.editors.AttachedPxText", &::game::AttachedPxText::staticClass},
+      {"states.editors.ChartingState", &::game::ChartingState::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
       {"states.stages.Coupe", &::game::Coupe::staticClass},

@@ -1,0 +1,37 @@
+// ChartLoading: the song's audio and the singers' character files brought
+// into the chart editor, and the autosave. A character file that is missing,
+// unreadable or not JSON counts as missing: the icon is "face". The autosave
+// is the chart as compact JSON in a file of its own in the save folder,
+// written atomically, the previous one kept beside it.
+#pragma once
+
+#include <string>
+
+#include "runtime/Value.h"
+
+namespace game {
+
+class ChartingState;
+
+class ChartLoading {
+ public:
+  explicit ChartLoading(ChartingState& editor) : ed(editor) {}
+
+  void loadSong();
+  void generateSong();
+  // The character file's record; null (and characterFailed set) when it cannot be read.
+  rt::Value loadCharacterFile(const std::string& name);
+  void updateJsonData();
+  void clearSong();
+  // Writes the autosave; false (with a log line) when the file cannot be written.
+  bool autosaveSong();
+  // The compact text the autosave holds for a chart.
+  static std::string autosaveText(const rt::Value& song);
+  static std::string autosavePath();
+  static std::string previousAutosavePath();
+
+ private:
+  ChartingState& ed;
+};
+
+}  // namespace game
