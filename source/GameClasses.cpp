@@ -124,6 +124,10 @@
 #include "source/states/TitleState.h"
 #include "source/states/editors/AttachedPxText.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorDirtyFlag.h"
+#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorStatusLine.h"
+#include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "source/states/stages/Coupe.h"
@@ -284,6 +288,10 @@ void GameClasses::registerAll() {
       {"states.TitleState", &::game::TitleState::staticClass},
       {"states.editors.AttachedPxText", &::game::AttachedPxText::staticClass},
       {"states.editors.ChartingState", &::game::ChartingState::staticClass},
+      {"states.editors.EditorDirtyFlag", &::game::EditorDirtyFlag::staticClass},
+      {"states.editors.EditorFileDialog", &::game::EditorFileDialog::staticClass},
+      {"states.editors.EditorStatusLine", &::game::EditorStatusLine::staticClass},
+      {"states.editors.MasterEditorMenu", &::game::MasterEditorMenu::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
       {"states.stages.Coupe", &::game::Coupe::staticClass},

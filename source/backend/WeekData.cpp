@@ -85,19 +85,20 @@ rt::Ref<rt::Record> WeekData::createWeekFile() {
   auto song = [](const char* name) {
     return rt::list({rt::Value(name), rt::Value("dad"), rt::list({rt::Value(146), rt::Value(113), rt::Value(253)})});
   };
+  // The week editor saves a new week in this key order.
   auto r = rt::make<rt::Record>();
   r->set("songs", rt::list({song("Sunlit Steps"), song("Market Bells"), song("Night Drive")}));
-  r->set("weekCharacters", rt::list({rt::Value("dad"), rt::Value("bf"), rt::Value("gf")}));
+  r->set("hiddenUntilUnlocked", rt::Value(false));
+  r->set("hideFreeplay", rt::Value(false));
   r->set("weekBackground", rt::Value("stage"));
-  r->set("weekBefore", rt::Value("warmup"));
+  r->set("difficulties", rt::Value(""));
+  r->set("weekCharacters", rt::list({rt::Value("dad"), rt::Value("bf"), rt::Value("gf")}));
   r->set("storyName", rt::Value("Your New Week"));
   r->set("weekName", rt::Value("Custom Week"));
   r->set("freeplayColor", rt::list({rt::Value(146), rt::Value(113), rt::Value(253)}));
-  r->set("startUnlocked", rt::Value(true));
-  r->set("hiddenUntilUnlocked", rt::Value(false));
   r->set("hideStoryMode", rt::Value(false));
-  r->set("hideFreeplay", rt::Value(false));
-  r->set("difficulties", rt::Value(""));
+  r->set("weekBefore", rt::Value("warmup"));
+  r->set("startUnlocked", rt::Value(true));
   return r;
 }
 

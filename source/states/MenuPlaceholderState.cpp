@@ -53,7 +53,7 @@ void MenuPlaceholderState::update(double elapsed) {
   if (!leaving && controls && (controls->get_BACK() || controls->get_ACCEPT())) {
     leaving = true;
     PxG::sound->play(rt::Value(Paths::sound("cancelMenu")));
-    MusicBeatState::switchState(rt::make<MainMenuState>());
+    MusicBeatState::switchState(leaveTo ? leaveTo() : rt::Ref<pixie::PxState>(rt::make<MainMenuState>()));
   }
   MusicBeatState::update(elapsed);
 }

@@ -241,9 +241,9 @@ TEST_F(FilesTest, BrokenWeekFiles) {
 
 TEST_F(FilesTest, NewWeekFile) {
   auto r = WeekData::createWeekFile();
-  EXPECT_EQ(r->keys(), (std::vector<std::string>{"songs", "weekCharacters", "weekBackground", "weekBefore",
-                                                 "storyName", "weekName", "freeplayColor", "startUnlocked",
-                                                 "hiddenUntilUnlocked", "hideStoryMode", "hideFreeplay", "difficulties"}));
+  EXPECT_EQ(r->keys(), (std::vector<std::string>{"songs", "hiddenUntilUnlocked", "hideFreeplay", "weekBackground",
+                                                 "difficulties", "weekCharacters", "storyName", "weekName",
+                                                 "freeplayColor", "hideStoryMode", "weekBefore", "startUnlocked"}));
   EXPECT_EQ(r->get("songs").length(), 3u);
   auto w = rt::make<WeekData>(Value(r), "custom");
   EXPECT_EQ(w->storyName, "Your New Week");

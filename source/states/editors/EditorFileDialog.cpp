@@ -1,0 +1,214 @@
+#include "source/states/editors/EditorFileDialog.h"
+
+#include <iterator>
+
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "prism/events/Event.h"
+#include "prism/net/FileFilter.h"
+#include "prism/net/FileReference.h"
+#include "prism/net/IOErrorEvent.h"
+#include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/Path.h"
+#include "runtime/json/Json.h"
+#include "runtime/sys/Log.h"
+#include "runtime/text/StringTools.h"
+#include "source/states/editors/EditorStatusLine.h"
+
+namespace game {
+
+namespace {
+const char* const kEvents[] = {prism::Event::SELECT, prism::Event::CANCEL, prism::IOErrorEvent::IO_ERROR};
+}
+
+void EditorFileDialog::tell(const std::string& text, bool error) {
+  if (status) status->show(text, error);
+}
+
+void EditorFileDialog::open(bool save) {
+  _file = rt::make<prism::FileReference>();
+  saving = save;
+  // Each listener acts only while its dialog is the current one.
+  prism::FileReference* self = _file.get();
+  for (const char* type : kEvents) {
+    const std::string t = type;
+    rt::Ref<rt::Function> listener = prism::EventDispatcher::listenerFor([this, self, t](prism::Event& e) {
+      if (_file.get() != self) return;
+      const bool save = saving;
+      if (t == prism::Event::SELECT) save ? onSaveComplete() : onLoadComplete();
+      else if (t == prism::Event::CANCEL) save ? onSaveCancel() : onLoadCancel();
+      else {
+        auto* io = dynamic_cast<prism::IOErrorEvent*>(&e);
+        const std::string why = io ? io->text : std::string();
+        save ? onSaveError(why) : onLoadError(why);
+      }
+    });
+    _file->addEventListener(t, listener);
+    listeners_.push_back(listener);
+  }
+}
+
+void EditorFileDialog::release() {
+  if (!_file) return;
+  for (size_t i = 0; i < listeners_.size() && i < std::size(kEvents); ++i)
+    _file->removeEventListener(kEvents[i], listeners_[i]);
+  listeners_.clear();
+  _file = nullptr;
+}
+
+void EditorFileDialog::forget() {
+  if (!_file) return;
+  _file->cancel();
+  release();
+}
+
+bool EditorFileDialog::load() {
+  if (_file) {
+    tell("A file dialog is already open", true);
+    return false;
+  }
+  open(false);
+  auto filters = rt::make<rt::Array>();
+  filters->push(rt::Value(rt::make<prism::FileFilter>("JSON", "json")));
+  if (!_file->browse(filters)) {
+    release();
+    tell("Load failed: the file dialog could not open", true);
+    return false;
+  }
+  return true;
+}
+
+bool EditorFileDialog::save(const rt::Value& record, const std::string& defaultFileName) {
+  if (_file) {
+    tell("A file dialog is already open", true);
+    return false;
+  }
+  std::string text;
+  try {
+    text = toText(record);
+  } catch (const std::exception& e) {
+    tell(std::string("Save failed: ") + e.what(), true);
+    return false;
+  }
+  if (text.empty()) return false;
+  open(true);
+  if (!_file->save(rt::Value(text), defaultFileName)) {
+    release();
+    tell("Save failed: the file dialog could not open", true);
+    return false;
+  }
+  return true;
+}
+
+void EditorFileDialog::onLoadComplete() {
+  if (!_file) return;
+  const std::string path = _file->__path;
+  const std::string fileName = _file->name;
+  release();
+  rt::Value record;
+  std::string why;
+  if (path.empty()) why = "no file was chosen";
+  else if (readRecord(path, record, why) && check) why = check(record);
+  if (!why.empty()) {
+    if (reject) reject();
+    tell((record.isNull() ? "Load failed: " : "Rejected ") + fileName + ": " + why, true);
+    return;
+  }
+  const std::string name = loadedName(fileName);
+  RT_TRACE("Successfully loaded file: " + name);
+  if (accept) accept(record, name);
+  tell("Loaded " + fileName, false);
+}
+
+void EditorFileDialog::onLoadCancel() {
+  release();
+  RT_TRACE("Cancelled file loading.");
+  tell("Load cancelled", false);
+}
+
+void EditorFileDialog::onLoadError(const std::string& reason) {
+  release();
+  RT_TRACE("Problem loading file");
+  tell("Load failed" + (reason.empty() ? std::string() : ": " + reason), true);
+}
+
+void EditorFileDialog::onSaveComplete() {
+  const std::string fileName = _file ? _file->name : std::string();
+  release();
+  if (pixie::PxG::log) pixie::PxG::log->notice(rt::Value("Successfully saved file."));
+  if (saved) saved();
+  tell("Saved " + fileName, false);
+}
+
+void EditorFileDialog::onSaveCancel() {
+  release();
+  tell("Save cancelled", false);
+}
+
+void EditorFileDialog::onSaveError(const std::string& reason) {
+  release();
+  if (pixie::PxG::log) pixie::PxG::log->error(rt::Value("Problem saving file"));
+  tell("Save failed" + (reason.empty() ? std::string() : ": " + reason), true);
+}
+
+std::string EditorFileDialog::toText(const rt::Value& record) { return rt::Json::stringify(record, "\t"); }
+
+bool EditorFileDialog::readRecord(const std::string& path, rt::Value& out, std::string& why) {
+  out = rt::Value();
+  std::string text;
+  try {
+    text = rt::File::getContent(path);
+  } catch (const std::exception& e) {
+    why = std::string("cannot read it (") + e.what() + ")";
+    return false;
+  }
+  if (text.empty()) {
+    why = "the file is empty";
+    return false;
+  }
+  std::string error;
+  if (!rt::Json::tryParse(text, out, &error)) {
+    out = rt::Value();
+    why = "not valid JSON: " + error;
+    return false;
+  }
+  return true;
+}
+
+std::string EditorFileDialog::requireKeys(const rt::Value& record, std::initializer_list<const char*> keys) {
+  if (!record.isRecord()) return "not a JSON object";
+  for (const char* key : keys)
+    if (record.asRecord()->get(key).isNull()) return std::string("it has no ") + key;
+  return {};
+}
+
+std::string EditorFileDialog::loadedName(const std::string& fileName) {
+  if (rt::StringTools::endsWith(fileName, ".json")) return fileName.substr(0, fileName.size() - 5);
+  return rt::Path::withoutExtension(fileName);
+}
+
+}  // namespace game
+
+using game::EditorFileDialog;
+
+RT_REFLECT(EditorFileDialog, "states.editors.EditorFileDialog") {
+  c.field("_file", &EditorFileDialog::_file)
+      .field("saving", &EditorFileDialog::saving)
+      .field("status", &EditorFileDialog::status)
+      .method("isOpen", &EditorFileDialog::isOpen)
+      .method("load", &EditorFileDialog::load)
+      .method("save", &EditorFileDialog::save)
+      .method("forget", &EditorFileDialog::forget)
+      .method("onLoadComplete", &EditorFileDialog::onLoadComplete)
+      .method("onLoadCancel", &EditorFileDialog::onLoadCancel)
+      .method("onLoadError", &EditorFileDialog::onLoadError, {rt::Value("")})
+      .method("onSaveComplete", &EditorFileDialog::onSaveComplete)
+      .method("onSaveCancel", &EditorFileDialog::onSaveCancel)
+      .method("onSaveError", &EditorFileDialog::onSaveError, {rt::Value("")})
+      .staticMethod("toText", &EditorFileDialog::toText)
+      .staticMethod("loadedName", &EditorFileDialog::loadedName)
+      .constructor<>();
+}

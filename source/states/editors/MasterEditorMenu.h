@@ -1,0 +1,58 @@
+// MasterEditorMenu: the editor hub. It lists the built-in editors, one text
+// row each, and chooses the mod folder the editors and all asset lookups
+// search first (left and right, shown in the bar at the bottom in capitals).
+// Accept opens the selected row's editor, back returns to the main menu.
+// Each editor is opened by its class name; a row whose editor this build
+// does not have opens a stand-in that leads back here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/Array.h"
+#include "source/backend/MusicBeatState.h"
+
+namespace pixie {
+class PxText;
+class PxTypedGroup;
+}  // namespace pixie
+
+namespace game {
+
+class MasterEditorMenu : public MusicBeatState {
+  RT_CLASS(MasterEditorMenu, MusicBeatState)
+
+ public:
+  MasterEditorMenu();
+
+  // One row: its label, the editor's class, the arguments it is made with,
+  // and whether it is passed through the loading state first.
+  struct Row {
+    const char* label;
+    const char* className;
+    std::vector<rt::Value> (*args)();
+    bool throughLoading;
+  };
+  static const std::vector<Row>& rows();
+
+  rt::Ref<rt::Array> options;
+  rt::Ref<pixie::PxTypedGroup> grpTexts;
+  // Entry 0 is null (no mod folder); the folders found follow.
+  rt::Ref<rt::Array> directories;
+  int32_t curSelected = 0;
+  int32_t curDirectory = 0;
+  rt::Ref<pixie::PxText> directoryTxt;
+
+  void create() override;
+  void update(double elapsed) override;
+  void changeSelection(int32_t change = 0);
+  void changeDirectory(int32_t change = 0);
+  // Opens the editor of row `index`.
+  void openRow(int32_t index);
+
+  // How every editor leaves: to a new hub, with the menu music playing again.
+  static void leaveEditor();
+};
+
+}  // namespace game

@@ -1,0 +1,103 @@
+// Editor tests: the menu fixture's game in a temporary game folder of its own
+// (the generated assets linked in, an empty "mods/"), with a stub `zenity`
+// first on PATH. The stub records its arguments, one a line, and answers the
+// path last given to `answer` (the dialog's choice) or, without one, exits 1
+// (the user cancelled).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "game/menus/MenuFixture.h"
+#include "pixie/system/frontEnds/InputFrontEnd.h"
+#include "runtime/fs/File.h"
+#include "source/backend/MusicBeatState.h"
+#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorStatusLine.h"
+
+namespace editortest {
+
+namespace fs = std::filesystem;
+
+class EditorTest : public menutest::MenuTest {
+ protected:
+  void SetUp() override {
+    menutest::MenuTest::SetUp();
+    if (IsSkipped()) return;
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    outside = fs::temp_directory_path() / ("px_editors_" + std::to_string(::getpid()) + "_" + name);
+    fs::remove_all(outside);
+    root = outside / "game";
+    stub = outside / "bin";
+    files = outside / "files";
+    for (const fs::path& p : {root / "mods", stub, files}) fs::create_directories(p);
+    for (const char* linked : {"assets", "manifest"}) fs::create_directory_symlink(fs::path(PX_GAME_DIR) / linked, root / linked);
+    const fs::path zenity = stub / "zenity";
+    rt::File::saveContent(zenity.string(),
+                          "#!/bin/sh\n"
+                          "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + (stub / "args").string() + "'\n"
+                          "[ -f '" + (stub / "answer").string() + "' ] || exit 1\n"
+                          "cat '" + (stub / "answer").string() + "'\n");
+    fs::permissions(zenity, fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    oldPath = path ? path : "";
+    ::setenv("PATH", (stub.string() + ":" + oldPath).c_str(), 1);
+    fs::current_path(root);
+    // A game made after another in the same program would otherwise find the
+    // earlier game's keyboard still registered, and its keys never advance.
+    pixie::PxG::inputs = rt::make<pixie::InputFrontEnd>();
+    game::Mods::reset();
+    game::Paths::reset();
+    keel::Assets::reset();
+  }
+  void TearDown() override {
+    menutest::MenuTest::TearDown();
+    if (!oldPath.empty()) ::setenv("PATH", oldPath.c_str(), 1);
+    game::Mods::reset();
+    game::Paths::reset();
+    if (!outside.empty()) fs::remove_all(outside);
+  }
+
+  // The next dialog chooses this file (a path under `files` when relative).
+  void answer(const std::string& path) {
+    const fs::path p = fs::path(path).is_absolute() ? fs::path(path) : files / path;
+    rt::File::saveContent((stub / "answer").string(), p.string() + "\n");
+  }
+  // The next dialog is cancelled.
+  void cancelNext() { fs::remove(stub / "answer"); }
+  // What the stub was called with so far, one argument a line.
+  std::string stubArgs() const {
+    return fs::exists(stub / "args") ? rt::File::getContent((stub / "args").string()) : std::string();
+  }
+  std::string file(const std::string& name) const { return (files / name).string(); }
+  void put(const std::string& name, const std::string& text) const { rt::File::saveContent(file(name), text); }
+  // Frames until the dialog has reported its outcome (bounded).
+  void settle(const game::EditorFileDialog& dialog) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (dialog.isOpen() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      frame();
+    }
+    frame();
+  }
+
+  // Switches to the screen and runs frames until it is the current one.
+  void switchTo(rt::Ref<pixie::PxState> next) {
+    pixie::PxState* want = next.get();
+    pixie::PxTransitionableState::skipNextTransIn = true;
+    pixie::PxTransitionableState::skipNextTransOut = true;
+    game::MusicBeatState::switchState(next);
+    for (int i = 0; i < 300 && state() != want; ++i) frame();
+  }
+
+  fs::path outside, root, stub, files;
+  std::string oldPath;
+};
+
+}  // namespace editortest

@@ -1,0 +1,148 @@
+// The editor hub: its rows, the mod-folder chooser, the stand-ins of editors
+// this build does not have, and the unsaved-edits prompt every editor uses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EditorFixture.h"
+#include "pixie/PxG.h"
+#include "pixie/text/PxText.h"
+#include "source/backend/Mods.h"
+#include "source/objects/Alphabet.h"
+#include "source/states/MainMenuState.h"
+#include "source/states/MenuPlaceholderState.h"
+#include "source/states/MenuTargets.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "source/backend/Paths.h"
+#include "source/states/editors/EditorDirtyFlag.h"
+#include "source/states/editors/MasterEditorMenu.h"
+#include "source/substates/Prompt.h"
+#include "pixie/ui/PxButton.h"
+#include "pixie/sound/PxSoundGroup.h"
+
+namespace {
+
+using editortest::EditorTest;
+namespace fs = std::filesystem;
+using game::MasterEditorMenu;
+using pixie::PxKey;
+
+class EditorHubTest : public EditorTest {
+ protected:
+  // A new hub, its fade-in over.
+  MasterEditorMenu* openHub() {
+    if (!game) start([] { return rt::Ref<pixie::PxState>(rt::make<MasterEditorMenu>()); });
+    else switchTo(rt::make<MasterEditorMenu>());
+    run(1.2);
+    return stateAs<MasterEditorMenu>();
+  }
+  std::string bar() { return stateAs<MasterEditorMenu>()->directoryTxt->text; }
+};
+
+TEST_F(EditorHubTest, RowsWrapAroundAndStandAtTheirPlaces) {
+  MasterEditorMenu* hub = openHub();
+  ASSERT_TRUE(hub);
+  std::vector<std::string> labels;
+  for (const rt::Value& v : hub->options->items) labels.push_back(v.toString());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Chart Editor", "Character Editor", "Week Editor",
+                                              "Menu Character Editor", "Dialogue Editor", "Dialogue Portrait Editor",
+                                              "Note Splash Debug"}));
+  tap(PxKey::UP);
+  EXPECT_EQ(hub->curSelected, 6);
+  run(1);
+  auto* selected = dynamic_cast<game::Alphabet*>(hub->grpTexts->members[6].get());
+  auto* above = dynamic_cast<game::Alphabet*>(hub->grpTexts->members[5].get());
+  EXPECT_NEAR(selected->x, 90, 1);
+  EXPECT_NEAR(selected->y, 320, 1);
+  EXPECT_NEAR(above->y, 320 - 156, 1);
+  EXPECT_EQ(selected->alpha, 1);
+  EXPECT_DOUBLE_EQ(above->alpha, 0.6);
+  tap(PxKey::DOWN);
+  EXPECT_EQ(hub->curSelected, 0);
+}
+
+TEST_F(EditorHubTest, ModFolderChooserListsFoldersShowsThemInCapitalsAndKeepsTheChoice) {
+  fs::create_directories(root / "mods/MyMod");
+  fs::create_directories(root / "mods/Songs");  // a content folder, never a mod
+  rt::File::saveContent((root / "mods/readme.txt").string(), "x");
+  MasterEditorMenu* hub = openHub();
+  ASSERT_TRUE(hub);
+  ASSERT_EQ(hub->directories->size(), 2u);
+  EXPECT_TRUE(hub->directories->items[0].isNull());
+  EXPECT_EQ(bar(), "< NO MOD DIRECTORY LOADED >");
+
+  tap(PxKey::LEFT);  // from the null entry to the last folder
+  EXPECT_EQ(hub->curDirectory, 1);
+  EXPECT_EQ(bar(), "< LOADED MOD DIRECTORY: MYMOD >");
+  EXPECT_EQ(game::Mods::currentModDirectory, "MyMod");
+
+  // A new hub starts at the folder in force.
+  hub = openHub();
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(hub->curDirectory, 1);
+  EXPECT_EQ(game::Mods::currentModDirectory, "MyMod");
+  tap(PxKey::RIGHT);  // past the last folder back to none
+  EXPECT_EQ(hub->curDirectory, 0);
+  EXPECT_EQ(game::Mods::currentModDirectory, "");
+  EXPECT_EQ(bar(), "< NO MOD DIRECTORY LOADED >");
+
+  // A current folder that is not listed leaves the choice at none and clears it.
+  game::Mods::currentModDirectory = "songs";
+  hub = openHub();
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(hub->curDirectory, 0);
+  EXPECT_EQ(game::Mods::currentModDirectory, "");
+}
+
+TEST_F(EditorHubTest, ARowWithoutItsEditorOpensAStandInThatLeadsBackToTheHub) {
+  MasterEditorMenu* hub = openHub();
+  ASSERT_TRUE(hub);
+  const int32_t row = 6;  // "Note Splash Debug"
+  ASSERT_FALSE(game::MenuTargets::has(MasterEditorMenu::rows()[row].className));
+  hub->curSelected = row;
+  pixie::PxG::sound->playMusic(rt::Value(game::Paths::music("menuTheme")), 1, true);
+  pixie::PxG::keys->updateKeyStates(PxKey::ENTER, true);
+  frame();
+  // Muted in the frame the editor is asked for.
+  ASSERT_TRUE(pixie::PxG::sound->music);
+  EXPECT_EQ(pixie::PxG::sound->music->get_volume(), 0);
+  pixie::PxG::keys->updateKeyStates(PxKey::ENTER, false);
+  auto* standIn = runUntil<game::MenuPlaceholderState>();
+  ASSERT_TRUE(standIn);
+  EXPECT_EQ(standIn->screenName, "Note Splash Debug");
+  run(1.2);
+  tap(PxKey::ESCAPE);
+  EXPECT_TRUE(runUntil<MasterEditorMenu>());
+  // Back on the hub leads to the main menu.
+  run(1.2);
+  tap(PxKey::ESCAPE);
+  EXPECT_TRUE(runUntil<game::MainMenuState>());
+}
+
+TEST_F(EditorHubTest, UnsavedEditsAskBeforeLeaving) {
+  MasterEditorMenu* hub = openHub();
+  ASSERT_TRUE(hub);
+  auto dirty = rt::make<game::EditorDirtyFlag>();
+  int left = 0;
+  // Nothing unsaved: leaves at once.
+  EXPECT_TRUE(dirty->confirmLeave(*hub, [&] { ++left; }));
+  EXPECT_EQ(left, 1);
+  dirty->mark();
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "cancel");
+    EXPECT_FALSE(dirty->confirmLeave(*hub, [&] { ++left; }));
+    frame();
+    auto* prompt = dynamic_cast<game::Prompt*>(hub->subState.get());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->theText, game::EditorDirtyFlag::PROMPT_TEXT);
+    EXPECT_EQ(left, 1);
+    (ok ? prompt->buttonAccept : prompt->buttonNo)->onUpHandler();
+    frame();
+    EXPECT_FALSE(hub->subState);
+    EXPECT_EQ(left, ok ? 2 : 1);
+  }
+}
+
+}  // namespace
