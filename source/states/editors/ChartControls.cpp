@@ -31,9 +31,9 @@
 #include "source/objects/Note.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/states/LoadingState.h"
-#include "source/states/MenuTargets.h"
 #include "source/states/PlayState.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/MasterEditorMenu.h"
 
 namespace game {
 
@@ -118,8 +118,7 @@ double ChartControls::snappedTime(bool forward) const {
 void ChartControls::leaveToHub() {
   ed.loading.autosaveSong();
   PlayState::chartingMode = false;
-  MusicBeatState::switchState(MenuTargets::make("states.editors.MasterEditorMenu", "editors"));
-  if (PxG::sound) PxG::sound->playMusic(Value(Paths::music("menuTheme")));
+  MasterEditorMenu::leaveEditor();
   if (PxG::mouse) PxG::mouse->set_visible(false);
 }
 

@@ -26,8 +26,8 @@ std::string golden(const std::string& name) {
   return std::string(PX_SOURCE_DIR) + "/tests/game/charting/golden/" + name;
 }
 
-TEST_F(ChartEditorTest, ClicksOnTheDefaultChartPlaceSelectAndDeleteThenBackspaceAutosaves) {
-  ChartingState* e = open();
+TEST_F(ChartEditorTest, FromTheHubClicksOnTheDefaultChartPlaceSelectAndDeleteThenBackspaceAutosaves) {
+  ChartingState* e = openFromHub();
   ASSERT_TRUE(e);
   // No chart loaded: the test chart at 150 BPM with one 4-beat section, which the play state now holds.
   EXPECT_EQ(e->_song.get("song").toString(), "Test");
@@ -68,8 +68,7 @@ TEST_F(ChartEditorTest, ClicksOnTheDefaultChartPlaceSelectAndDeleteThenBackspace
   EXPECT_EQ(sectionNotes(e).length(), 2u);
 
   tap(PxKey::BACKSPACE);
-  frames(3);
-  EXPECT_FALSE(stateAs<ChartingState>());
+  EXPECT_TRUE(runUntil<game::MasterEditorMenu>(3));
   ASSERT_TRUE(PxG::sound->music);
   EXPECT_TRUE(PxG::sound->music->get_playing());
   rt::Ref<prism::Sound> menu = game::Paths::music("menuTheme");

@@ -23,6 +23,7 @@
 #include "source/backend/Song.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/MasterEditorMenu.h"
 #include "tests/game/menus/MenuFixture.h"
 
 namespace charttest {
@@ -58,6 +59,19 @@ class ChartEditorTest : public menutest::MenuTest {
     PxG::save->bind(std::string("chart_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
                     game::ClientPrefs::saveFolder());
     frames(3);
+    return editor();
+  }
+  // The editor hub, then its first row (the chart editor) chosen with the accept key.
+  ChartingState* openFromHub() {
+    start([] { return rt::Ref<pixie::PxState>(rt::make<game::MasterEditorMenu>()); }, 1280);
+    run(1.2);
+    tap(PxKey::ENTER);
+    ChartingState* e = runUntil<ChartingState>(5);
+    if (!e) return nullptr;
+    PxG::save = rt::make<pixie::PxSave>();
+    PxG::save->bind(std::string("chart_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                    game::ClientPrefs::saveFolder());
+    run(1);
     return editor();
   }
   // A shipped song's chart, loaded as the play state loads it.
