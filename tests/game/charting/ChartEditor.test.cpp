@@ -80,10 +80,11 @@ TEST_F(ChartEditorTest, FromTheHubClicksOnTheDefaultChartPlaceSelectAndDeleteThe
   EXPECT_EQ(saved, rt::File::getContent(golden("autosave-test-chart.json")));
 }
 
-TEST_F(ChartEditorTest, AShippedSongPlaysUnderTheStrumLineAndTheKeysFollowTheFocus) {
-  useShippedSong("dusklight");
-  ChartingState* e = open();
+TEST_F(ChartEditorTest, FromASongByKey7TheSongPlaysUnderTheStrumLineAndTheKeysFollowTheFocus) {
+  ChartingState* e = openFromSong("dusklight");
   ASSERT_TRUE(e);
+  EXPECT_EQ(e->_song.asObject(), game::PlayStateLink::SONG.asObject());
+  EXPECT_EQ(e->_song.get("song").toString(), "Dusklight");
   ASSERT_GT(e->musicLength(), 4000);
   EXPECT_EQ(ChartingState::curSec, 0);
 

@@ -22,6 +22,7 @@
 #include "runtime/fs/File.h"
 #include "source/backend/Song.h"
 #include "source/objects/PlayStateLink.h"
+#include "source/states/PlayState.h"
 #include "source/states/editors/ChartingState.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "tests/game/menus/MenuFixture.h"
@@ -72,6 +73,20 @@ class ChartEditorTest : public menutest::MenuTest {
     PxG::save->bind(std::string("chart_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
                     game::ClientPrefs::saveFolder());
     run(1);
+    return editor();
+  }
+  // A play state of a shipped song, then key 7 pressed in it.
+  ChartingState* openFromSong(const std::string& song) {
+    useShippedSong(song);
+    start([] { return rt::Ref<pixie::PxState>(rt::make<game::PlayState>()); }, 1280);
+    PxG::save = rt::make<pixie::PxSave>();
+    PxG::save->bind(std::string("chart_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                    game::ClientPrefs::saveFolder());
+    run(0.5);
+    if (!stateAs<game::PlayState>()) return nullptr;
+    tap(PxKey::SEVEN);
+    ChartingState* e = runUntil<ChartingState>(5);
+    if (e) run(1);
     return editor();
   }
   // A shipped song's chart, loaded as the play state loads it.
