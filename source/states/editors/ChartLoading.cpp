@@ -78,7 +78,14 @@ void ChartLoading::loadSong() {
 void ChartLoading::generateSong() {
   if (!PxG::sound) return;
   rt::Ref<prism::Sound> inst = Paths::inst(ed.currentSongName);
-  PxG::sound->playMusic(inst ? Value(inst) : Value(), 0.6);
+  if (inst) {
+    PxG::sound->playMusic(Value(inst), 0.6);
+  } else {
+    // No instrumental: a silent music of no length, not the one playing before.
+    if (PxG::sound->music) PxG::sound->music->stop();
+    PxG::sound->music = rt::make<pixie::PxSound>();
+    PxG::sound->music->persist = true;
+  }
   pixie::PxSound* m = ed.music();
   if (!m) return;
   m->autoDestroy = false;
