@@ -33,6 +33,7 @@
 #include "source/states/LoadingState.h"
 #include "source/states/PlayState.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
 
 namespace game {
@@ -137,7 +138,8 @@ bool ChartControls::keys(double elapsed) {
   pixie::PxSound* music = ed.music();
   if (hit(PxKey::ESCAPE)) {
     // The test play is a later piece of work: until then Esc only autosaves.
-    ed.loading.autosaveSong();
+    const std::string failed = ed.loading.autosaveSong();
+    if (ed.statusLine) ed.statusLine->show(failed.empty() ? "Autosaved" : "Autosave failed: " + failed, !failed.empty());
   } else if (hit(PxKey::ENTER)) {
     playChart();
     return false;

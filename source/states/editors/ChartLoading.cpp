@@ -91,7 +91,7 @@ void ChartLoading::generateSong() {
   m->autoDestroy = false;
   if (ed.instVolume) m->set_volume(ed.instVolume->get_value());
   if (ed.check_mute_inst && ed.check_mute_inst->get_checked()) m->set_volume(0);
-  m->onComplete = rt::fn([this](rt::Args) -> Value {
+  onMusicEnd = rt::fn([this](rt::Args) -> Value {
     if (pixie::PxSound* music = ed.music()) music->pause();
     Conductor::songPosition = 0;
     for (pixie::PxSound* v : {ed.vocals.get(), ed.opponentVocals.get()})
@@ -107,6 +107,7 @@ void ChartLoading::generateSong() {
       if (v) v->resume();
     return {};
   });
+  m->onComplete = onMusicEnd;
 }
 
 Value ChartLoading::loadCharacterFile(const std::string& name) {
@@ -169,17 +170,17 @@ std::string ChartLoading::previousAutosavePath() {
   return keel::System::applicationStorageDirectory() + "chart-autosave.previous.json";
 }
 
-bool ChartLoading::autosaveSong() {
+std::string ChartLoading::autosaveSong() {
   const std::string path = autosavePath(), previous = previousAutosavePath();
   try {
     const std::string text = autosaveText(ed._song);
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) rt::File::copy(path, previous);
     rt::File::saveContent(path, text);
-    return true;
+    return {};
   } catch (const std::exception& e) {
     RT_TRACE(std::string("The chart could not be autosaved: ") + e.what());
-    return false;
+    return e.what();
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "runtime/Function.h"
 #include "runtime/Value.h"
 
 namespace game {
@@ -23,12 +24,15 @@ class ChartLoading {
   rt::Value loadCharacterFile(const std::string& name);
   void updateJsonData();
   void clearSong();
-  // Writes the autosave; false (with a log line) when the file cannot be written.
-  bool autosaveSong();
+  // Writes the autosave: the empty text, or why the file could not be written.
+  std::string autosaveSong();
   // The compact text the autosave holds for a chart.
   static std::string autosaveText(const rt::Value& song);
   static std::string autosavePath();
   static std::string previousAutosavePath();
+
+  // The handler generateSong gives the music's end (the editor takes it back when it goes).
+  rt::Ref<rt::Function> onMusicEnd;
 
  private:
   ChartingState& ed;

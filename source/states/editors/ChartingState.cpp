@@ -38,6 +38,7 @@
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
 #include "source/states/editors/ChartTiming.h"
+#include "source/states/editors/EditorStatusLine.h"
 
 namespace game {
 
@@ -340,6 +341,9 @@ void ChartingState::create() {
   zoomTxt = rt::make<pixie::PxText>(10, 10, 0, std::string("Zoom: 1 / 1"), 16);
   zoomTxt->scrollFactor->set(0, 0);
   add(zoomTxt);
+
+  statusLine = rt::make<EditorStatusLine>(690);
+  add(statusLine);
 
   grid.updateGrid();
   MusicBeatState::create();
@@ -695,6 +699,9 @@ void ChartingState::closeSubState() {
 }
 
 void ChartingState::destroy() {
+  // The music outlives the editor: its end must not call into a screen that is gone.
+  if (pixie::PxSound* m = music(); m && m->onComplete && m->onComplete == loading.onMusicEnd) m->onComplete = nullptr;
+  loading.onMusicEnd = nullptr;
   Note::globalRgbShaders.clear();
   NoteTypesConfig::clearNoteTypesData();
   if (missingTextTimer) missingTextTimer->cancel();

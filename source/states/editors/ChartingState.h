@@ -45,6 +45,7 @@ class PxUITabMenu;
 namespace game {
 
 class AttachedSprite;
+class EditorStatusLine;
 class HealthIcon;
 
 class ChartingState : public MusicBeatState {
@@ -153,6 +154,8 @@ class ChartingState : public MusicBeatState {
   bool characterFailed = false;
   rt::Ref<pixie::PxText> missingText;
   rt::Ref<pixie::PxTimer> missingTextTimer;
+  // Says how the autosave of Esc went.
+  rt::Ref<EditorStatusLine> statusLine;
 
   // The plain parts of the screen.
   ChartGrid grid{*this};

@@ -16,6 +16,7 @@
 #include "source/objects/HealthIcon.h"
 #include "source/objects/Note.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorStatusLine.h"
 
 using game::ChartingState;
 using S = ChartingState;
@@ -135,6 +136,7 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("characterFailed", &S::characterFailed)
       .field("missingText", &S::missingText)
       .field("missingTextTimer", &S::missingTextTimer)
+      .field("statusLine", &S::statusLine)
       .method("sectionStartTime", [](S& s, int32_t add) { return s.sectionStartTime(add); }, {V(0)})
       .method("getSectionBeats",
               [](S& s, V section) { return section.isNull() ? s.getSectionBeats() : s.getSectionBeats(section.toInt()); },

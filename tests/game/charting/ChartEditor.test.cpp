@@ -15,6 +15,7 @@
 #include "source/backend/Paths.h"
 #include "source/objects/StrumNote.h"
 #include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/EditorStatusLine.h"
 #include "keel/Image.h"
 #include "support/WindowFrames.h"
 #include "tests/game/charting/ChartEditorFixture.h"
@@ -42,6 +43,13 @@ TEST_F(ChartEditorTest, FromTheHubClicksOnTheDefaultChartPlaceSelectAndDeleteThe
   clickWorld(60, 95);
   EXPECT_EQ(rt::Json::stringify(sectionNotes(e)), "[[200,0,0]]");
   EXPECT_EQ(e->curRenderedNotes->length, 1);
+
+  // Esc autosaves (the test play comes later) and says so.
+  tap(PxKey::ESCAPE);
+  EXPECT_EQ(e->statusLine->message, "Autosaved");
+  EXPECT_FALSE(e->statusLine->isError);
+  const std::string first = rt::File::getContent(game::ChartLoading::autosavePath());
+  EXPECT_NE(first.find("[[200,0,0]]"), std::string::npos) << first;
 
   // Ctrl+click on an empty lane-2 cell: lanes 2 and 6 at once, lane 2 selected.
   clickWorld(140, 170, {PxKey::CONTROL});
@@ -78,6 +86,8 @@ TEST_F(ChartEditorTest, FromTheHubClicksOnTheDefaultChartPlaceSelectAndDeleteThe
   const std::string saved = rt::File::getContent(game::ChartLoading::autosavePath());
   if (std::getenv("PX_UPDATE_GOLDEN")) rt::File::saveContent(golden("autosave-test-chart.json"), saved);
   EXPECT_EQ(saved, rt::File::getContent(golden("autosave-test-chart.json")));
+  // The autosave before it is kept beside it.
+  EXPECT_EQ(rt::File::getContent(game::ChartLoading::previousAutosavePath()), first);
 }
 
 TEST_F(ChartEditorTest, FromASongByKey7TheSongPlaysUnderTheStrumLineAndTheKeysFollowTheFocus) {

@@ -12,6 +12,8 @@
 #include "source/backend/Conductor.h"
 #include "source/objects/Note.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/EditorStatusLine.h"
 #include "tests/game/charting/ChartEditorFixture.h"
 
 namespace charttest {
@@ -240,6 +242,14 @@ TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {
   fs::remove(broken);
   e->loading.loadCharacterFile("bf");
   EXPECT_FALSE(e->characterFailed);
+  // An autosave that cannot be written says why on screen.
+  const fs::path blocked = game::ChartLoading::autosavePath();
+  fs::remove_all(blocked);
+  fs::create_directories(blocked / "in-the-way");
+  tap(PxKey::ESCAPE);
+  EXPECT_TRUE(e->statusLine->isError);
+  EXPECT_EQ(e->statusLine->message.rfind("Autosave failed: ", 0), 0u) << e->statusLine->message;
+  fs::remove_all(blocked);
   e->_song.set("player2", Value("nobody-at-all"));
   e->loading.updateJsonData();
   EXPECT_EQ(e->characterData->get("iconP2").toString(), "face");
