@@ -7,16 +7,23 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/text/PxText.h"
 #include "pixie/ui/PxUICheckBox.h"
+#include "pixie/util/PxTimer.h"
+#include "pixie/util/PxTimerManager.h"
 #include "pixie/ui/PxUINumericStepper.h"
 #include "runtime/Function.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
+#include "runtime/text/StringTools.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Paths.h"
+#include "source/backend/Difficulty.h"
+#include "source/backend/Song.h"
 #include "source/objects/Character.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/ChartingState.h"
 
@@ -42,6 +49,44 @@ rt::Ref<pixie::PxSound> track(rt::Ref<prism::Sound> sound) {
 }
 
 }  // namespace
+
+std::string ChartLoading::loadErrorText(const std::string& error) {
+  static const std::string prefix = "[file_contents,assets/data/";
+  if (error.rfind(prefix, 0) == 0 && error.size() > prefix.size())
+    return "Missing file: " + error.substr(prefix.size(), error.size() - prefix.size() - 1);
+  return error;
+}
+
+void ChartLoading::loadJson(const std::string& song) {
+  const std::string name = rt::StringTools::toLowerCase(song);
+  try {
+    const std::optional<std::string> d = Difficulty::getString();
+    const bool suffixed = d && *d != Difficulty::getDefault();
+    PlayStateLink::SONG = Song::loadFromJson(suffixed ? name + "-" + *d : name, name);
+    MusicBeatState::resetState();
+  } catch (const std::exception& e) {
+    RT_TRACE(std::string("ERROR! ") + e.what());
+    if (!ed.missingText) {
+      ed.missingText = rt::make<pixie::PxText>(50, 0, PxG::width - 100, std::string(), 24);
+      ed.missingText->setFormat(Paths::font("arcade.ttf"), 24, int32_t(0xFFFFFFFF), std::string("center"),
+                                pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+      ed.missingText->scrollFactor->set(0, 0);
+      ed.add(ed.missingText);
+    } else if (ed.missingTextTimer) {
+      ed.missingTextTimer->cancel();
+    }
+    ed.missingText->set_text("ERROR WHILE LOADING CHART:\n" + loadErrorText(e.what()));
+    ed.missingText->y = (PxG::height - ed.missingText->get_height()) / 2;
+    ed.missingTextTimer = rt::make<pixie::PxTimer>();
+    ed.missingTextTimer->start(5, [this](pixie::PxTimer&) {
+      if (!ed.missingText) return;
+      ed.remove(ed.missingText, true);
+      ed.missingText->destroy();
+      ed.missingText = nullptr;
+    });
+    if (PxG::sound) PxG::sound->play(Value(Paths::sound("cancelMenu")));
+  }
+}
 
 void ChartLoading::loadSong() {
   if (pixie::PxSound* m = ed.music()) m->stop();

@@ -18,6 +18,11 @@ class ChartLoading {
  public:
   explicit ChartLoading(ChartingState& editor) : ed(editor) {}
 
+  // Loads the song's chart for the current difficulty and restarts the editor on it; on
+  // failure the editor keeps its chart and shows why for 5 seconds.
+  void loadJson(const std::string& song);
+  // The message of a chart that could not be loaded.
+  static std::string loadErrorText(const std::string& error);
   void loadSong();
   void generateSong();
   // The character file's record; null (and characterFailed set) when it cannot be read.

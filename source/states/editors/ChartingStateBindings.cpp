@@ -183,6 +183,7 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
                 for (size_t i = 0; i < notes.length(); ++i) out->push(notes.at(i).get("sectionNotes"));
                 return out;
               })
+      .method("loadJson", [](S& s, const std::string& song) { s.loading.loadJson(song); })
       .method("loadSong", [](S& s) { s.loading.loadSong(); })
       .method("generateSong", [](S& s) { s.loading.generateSong(); })
       .method("loadCharacterFile", [](S& s, const std::string& name) { return s.loading.loadCharacterFile(name); })

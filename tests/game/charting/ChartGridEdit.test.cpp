@@ -257,3 +257,36 @@ TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {
 
 }  // namespace
 }  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartGridTest, LoadingAChartByNameRestartsTheEditorOrShowsWhyForFiveSeconds) {
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  const Value kept = e->_song;
+  e->loading.loadJson("No Such Song");
+  ASSERT_TRUE(e->missingText);
+  EXPECT_EQ(e->missingText->text.rfind("ERROR WHILE LOADING CHART:\n", 0), 0u) << e->missingText->text;
+  EXPECT_EQ(e->_song.asObject(), kept.asObject());
+  run(3);
+  // A second failure within the 5 seconds replaces the text and starts them again.
+  e->loading.loadJson("Another Missing Song");
+  rt::Ref<pixie::PxText> shown = e->missingText;
+  EXPECT_NE(shown->text.find("another-missing-song"), std::string::npos) << shown->text;
+  run(3);
+  EXPECT_EQ(e->missingText, shown);
+  run(2.5);
+  EXPECT_FALSE(e->missingText);
+  EXPECT_EQ(game::ChartLoading::loadErrorText("[file_contents,assets/data/x/x.json]"), "Missing file: x/x.json");
+
+  e->loading.loadJson("Dusklight");
+  frames(3);
+  ChartingState* again = editor();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, e);
+  EXPECT_EQ(again->_song.get("song").toString(), "Dusklight");
+}
+
+}  // namespace
+}  // namespace charttest
