@@ -7,7 +7,7 @@
 // plays the same frames. One benchmark iteration is one frame; the song is
 // played through again and again. Counters: "allocs/frame", the heap
 // allocations of a frame; "resident MB 1" and "resident MB 3", the resident
-// size after the first and after the third pass.
+// size after the first and after the third pass, "resident MB end" at the end.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -139,6 +139,7 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
   state.counters["passes"] = benchmark::Counter(passes);
   state.counters["resident MB 1"] = benchmark::Counter(afterOne);
   state.counters["resident MB 3"] = benchmark::Counter(afterThree);
+  state.counters["resident MB end"] = benchmark::Counter(pxbench::residentMegabytes());
 }
 
 // Three passes and a little of a fourth of a song of about 100 s.

@@ -97,7 +97,7 @@ ChartingState::ChartingState() {
   for (const char* k : {"iconP1", "iconP2", "vocalsP1", "vocalsP2"}) characterData->set(k, Value());
   eventStuff = {
       {"", "Nothing. Yep, that's right."},
-      {"Razevuvaz Spotlight", "Used in Lanternlight's songs.\nValue 1: 0/1 = ON/OFF,\n2 = Target Dad\n3 = Target BF"},
+      {"Razevuvaz Spotlight", "Made for Dusklight.\nValue 1: 0/1 = ON/OFF,\n2 = Target Dad\n3 = Target BF"},
       {"Hey!",
        "Plays the \"Hey!\" animation.\nValue 1: BF = Only Daruverod, GF = Only Partner,\nSomething else = Both.\n"
        "Value 2: Custom animation duration,\nleave it blank for 0.6s"},

@@ -154,6 +154,19 @@ TEST_F(ChartEditorTest, FromASongByKey7TheSongPlaysUnderTheStrumLineAndTheKeysFo
   EXPECT_EQ(ChartingState::curSec, 2);
   tap(PxKey::A);
   EXPECT_EQ(ChartingState::curSec, 1);
+  // Shift+D goes four on; A from section 0 goes to the last section.
+  hold(PxKey::SHIFT, true);
+  tap(PxKey::D);
+  hold(PxKey::SHIFT, false);
+  EXPECT_EQ(ChartingState::curSec, 5);
+  hold(PxKey::SHIFT, true);
+  tap(PxKey::A);
+  hold(PxKey::SHIFT, false);
+  EXPECT_EQ(ChartingState::curSec, 1);
+  tap(PxKey::A);
+  EXPECT_EQ(ChartingState::curSec, 0);
+  tap(PxKey::A);
+  EXPECT_EQ(ChartingState::curSec, int32_t(e->_song.get("notes").length()) - 1);
 }
 
 // Share of pixels of two frames that differ by more than 48 in a channel.

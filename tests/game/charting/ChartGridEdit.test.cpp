@@ -10,6 +10,8 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Conductor.h"
+#include "source/backend/DiscordClient.h"
+#include "source/backend/DiscordIpcClient.h"
 #include "source/objects/Note.h"
 #include "source/objects/StrumNote.h"
 #include "source/states/editors/ChartLoading.h"
@@ -286,6 +288,43 @@ TEST_F(ChartGridTest, LoadingAChartByNameRestartsTheEditorOrShowsWhyForFiveSecon
   ASSERT_TRUE(again);
   EXPECT_NE(again, e);
   EXPECT_EQ(again->_song.get("song").toString(), "Dusklight");
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartGridTest, AFreshEditorStartsFromItsDefaultsAndCtrlZChangesNothing) {
+  game::PlayStateLink::SONG = rt::Json::parse(R"({"song":"Two-Word","bpm":120,"notes":[{},{}],"events":[]})");
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->curZoom, 2);
+  EXPECT_EQ(e->playbackSpeed, 1);
+  EXPECT_EQ(e->columns, 9);
+  EXPECT_EQ(e->CAM_OFFSET, 360);
+  EXPECT_EQ(e->quantizations[size_t(ChartingState::curQuant)], ChartingState::quantization);
+  ASSERT_EQ(e->eventStuff.size(), 17u);
+  EXPECT_EQ(e->eventStuff[0].first, "");
+  EXPECT_EQ(e->eventStuff[0].second, "Nothing. Yep, that's right.");
+  EXPECT_EQ(e->curNoteTypes[3], "Hurt Note");
+  EXPECT_EQ(game::DiscordClient::getPresence().details.value_or(""), "Chart Editor");
+  EXPECT_EQ(game::DiscordClient::getPresence().state.value_or(""), "Two Word");
+  const std::string before = rt::Json::stringify(e->_song);
+  hold(PxKey::CONTROL, true);
+  tap(PxKey::Z);
+  hold(PxKey::CONTROL, false);
+  e->redo();
+  EXPECT_EQ(e->curZoom, 2);
+  EXPECT_EQ(rt::Json::stringify(e->_song), before);
+  // Z at the first zoom and X at the last do nothing more.
+  for (int i = 0; i < 4; ++i) tap(PxKey::Z);
+  EXPECT_EQ(e->curZoom, 0);
+  EXPECT_EQ(e->zoomTxt->text, "Zoom: 4 / 1");
+  for (int i = 0; i < 12; ++i) tap(PxKey::X);
+  EXPECT_EQ(e->curZoom, 10);
+  EXPECT_EQ(e->zoomTxt->text, "Zoom: 1 / 24");
 }
 
 }  // namespace
