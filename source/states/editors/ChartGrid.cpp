@@ -108,6 +108,7 @@ void ChartGrid::clearRendered() {
 
 void ChartGrid::updateGrid() {
   clearRendered();
+  ed.sectionMustHit = ed.currentSection().get("mustHitSection").toBool();
   Conductor::set_bpm(ChartTiming::tempoAt(ed._song, ChartingState::curSec));
   renderNotes();
 }

@@ -44,7 +44,7 @@ bool sameTime(const Value& v, double t) { return v.isNumber() && v.toFloat() == 
 
 int32_t ChartPlacement::laneOf(const Note& note) const {
   int32_t lane = note.noteData;
-  if (lane > -1 && note.mustPress != ed.currentSection().get("mustHitSection").toBool()) lane += 4;
+  if (lane > -1 && note.mustPress != ed.sectionMustHit) lane += 4;
   return lane;
 }
 

@@ -360,6 +360,7 @@ void ChartingState::buildTabs() {
   // Song: the song's name (the rest of the tab is built later).
   auto song = page("Song");
   UI_songTitle = rt::make<PxUIInputText>(10, 10, 70, _song.get("song").toString(), 8);
+  shownTitle = UI_songTitle->get_text();
   blockPressWhileTypingOn.push_back(UI_songTitle);
   song->add(UI_songTitle);
   UI_box->addGroup(song);
@@ -521,7 +522,11 @@ void ChartingState::update(double elapsed) {
   curStep = recalculateSteps();
   musicBounds();
   Conductor::songPosition = musicTime();
-  if (UI_songTitle) _song.set("song", Value(UI_songTitle->get_text()));
+  // The chart's name follows the Song tab's field (written only when it changed).
+  if (UI_songTitle && UI_songTitle->get_text() != shownTitle) {
+    shownTitle = UI_songTitle->get_text();
+    _song.set("song", Value(shownTitle));
+  }
 
   strumLineUpdateY();
   for (const auto& m : strumLineNotes->members)

@@ -154,6 +154,11 @@ class ChartingState : public MusicBeatState {
   bool characterFailed = false;
   rt::Ref<pixie::PxText> missingText;
   rt::Ref<pixie::PxTimer> missingTextTimer;
+  // The current section's "mustHitSection" as the last grid rebuild read it
+  // (every change of the chart is followed by one), for the per-frame steps.
+  bool sectionMustHit = true;
+  // The song name last copied from the Song tab's field.
+  std::string shownTitle;
   // Says how the autosave of Esc went.
   rt::Ref<EditorStatusLine> statusLine;
 

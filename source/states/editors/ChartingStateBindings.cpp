@@ -137,6 +137,8 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("missingText", &S::missingText)
       .field("missingTextTimer", &S::missingTextTimer)
       .field("statusLine", &S::statusLine)
+      .field("sectionMustHit", &S::sectionMustHit)
+      .field("shownTitle", &S::shownTitle)
       .method("sectionStartTime", [](S& s, int32_t add) { return s.sectionStartTime(add); }, {V(0)})
       .method("getSectionBeats",
               [](S& s, V section) { return section.isNull() ? s.getSectionBeats() : s.getSectionBeats(section.toInt()); },
