@@ -137,6 +137,7 @@ TEST_F(ChartGridTest, SelectionAndDeletionMatchTimeAndLane) {
   EXPECT_EQ(notes.at(3).at(2).toFloat(), 94);
   // Deleting an unselected note keeps the selection; the two-element entry can be deleted.
   place.deleteNote(*bare);
+  bare->destroy();  // a note made alone names itself until destroyed
   EXPECT_EQ(rt::Json::stringify(notes), R"([[100,1,0],[100,1,0],[500,3,94]])");
   EXPECT_EQ(e->curSelectedNote.asObject(), notes.at(2).asObject());
   // Deleting the selected event clears the selection.
