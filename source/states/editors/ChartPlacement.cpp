@@ -197,8 +197,9 @@ void ChartPlacement::changeEventSelected(int32_t change) {
     if (ed.curEventSelected < 0) ed.curEventSelected = count - 1;
     else if (ed.curEventSelected >= count) ed.curEventSelected = 0;
     if (count == 0) ed.curEventSelected = 0;
+    // An entry with no records shows none of none.
     if (ed.selectedEventText)
-      ed.selectedEventText->set_text("Selected Event: " + std::to_string(ed.curEventSelected + 1) + " / " +
+      ed.selectedEventText->set_text("Selected Event: " + std::to_string(count ? ed.curEventSelected + 1 : 0) + " / " +
                                      std::to_string(count));
   } else {
     ed.curEventSelected = 0;

@@ -67,11 +67,10 @@ int32_t ChartTiming::stepAt(double musicTime, double stepCrochet, double add) {
   // changeAtTime takes a change at or before the time; one strictly before is wanted.
   const Conductor::Change last =
       Conductor::changeAtTime(std::nextafter(musicTime, -std::numeric_limits<double>::infinity()));
-  const bool taken = last.songTime < musicTime && (last.stepTime != 0 || last.songTime != 0);
-  const double from = taken ? last.songTime : 0;
-  const int32_t base = taken ? last.stepTime : 0;
+  // With no change before the time this is step 0 at time 0.
+  const int32_t base = last.stepTime;
   if (!(stepCrochet > 0)) return base;
-  const double steps = std::floor((musicTime - from + add) / stepCrochet);
+  const double steps = std::floor((musicTime - last.songTime + add) / stepCrochet);
   if (!std::isfinite(steps)) return base;
   constexpr double limit = 1e9;
   return base + int32_t(steps < -limit ? -limit : steps > limit ? limit : steps);

@@ -621,7 +621,6 @@ void ChartingState::pauseAndSetVocalsTime() {
 }
 
 void ChartingState::changeSection(int32_t sec, bool updateMusic) {
-  bool rebuilt = false;
   Value notes = _song.get("notes");
   if (notes.isArray() && sec >= 0 && size_t(sec) < notes.length()) {
     curSec = sec;
@@ -633,18 +632,13 @@ void ChartingState::changeSection(int32_t sec, bool updateMusic) {
     }
     const double beats = getSectionBeats();
     const double beatsNext = sectionStartTime(1) > musicLength() ? 0 : getSectionBeats(curSec + 1);
-    if (beats != lastSecBeats || beatsNext != lastSecBeatsNext) {
-      grid.reloadGridLayer();
-      rebuilt = true;
-    } else {
-      grid.updateGrid();
-    }
+    if (beats != lastSecBeats || beatsNext != lastSecBeatsNext) grid.reloadGridLayer();
+    else grid.updateGrid();
     updateSectionUI();
   } else if (sec != 0) {
     changeSection();
   }
   Conductor::songPosition = musicTime();
-  (void)rebuilt;  // the waveform follows the grid once it is drawn
 }
 
 void ChartingState::resetSection(bool songBeginning) {

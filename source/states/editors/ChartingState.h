@@ -177,7 +177,7 @@ class ChartingState : public MusicBeatState {
   rt::Value currentSection() const;
   // Song time of the section `add` places after the current one.
   double sectionStartTime(int32_t add = 0) const;
-  // Beats of section `index` (the current one when negative... see below).
+  // Beats of the current section, or of section `index` of the chart (4 when it has none).
   double getSectionBeats() const;
   double getSectionBeats(int32_t index) const;
   int32_t recalculateSteps(double add = 0);

@@ -155,7 +155,7 @@ TEST_F(ChartGridTest, AnEventWithNoRecordsShowsEmptyFields) {
   ASSERT_TRUE(e);
   e->value1InputText->set_text("kept?");
   e->placement.selectNote(*rendered(e, 0));
-  EXPECT_EQ(e->selectedEventText->text, "Selected Event: 1 / 0");
+  EXPECT_EQ(e->selectedEventText->text, "Selected Event: 0 / 0");
   EXPECT_EQ(e->curEventSelected, 0);
   EXPECT_EQ(e->value1InputText->get_text(), "");
   EXPECT_EQ(e->strumTimeInputText->get_text(), "40");
