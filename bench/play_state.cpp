@@ -30,6 +30,7 @@
 #include <string>
 
 #include "CountAllocations.h"
+#include "GameBench.h"
 #include "ShippedCharts.h"
 #include "pixie/PxG.h"
 #include "pixie/PxCamera.h"
@@ -54,14 +55,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The program's resident size now, in megabytes.
-double residentMegabytes() {
-  std::ifstream statm("/proc/self/statm");
-  double pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 // The densest chart of the generated assets: its folder and name.
 std::pair<std::string, std::string> densestChart() {
   fs::path best = pxbench::densestShipped();
@@ -74,32 +67,14 @@ std::pair<std::string, std::string> densestChart() {
 class Session {
  public:
   Session() {
-    rt::Runtime::init();
-    game::GameClasses::registerAll();
-    rt::Log::setHook([](std::string_view, int32_t, std::string_view) {});
-    root_ = fs::temp_directory_path() / ("play-bench-" + std::to_string(getpid()));
-    fs::create_directories(root_);
-    setenv("XDG_DATA_HOME", (root_ / "saves").c_str(), 1);
-    std::error_code ec;
-    fs::create_directory_symlink(fs::path(PX_GAME_DIR) / "assets", root_ / "assets", ec);
-    fs::current_path(root_);
+    const bool display = pxbench::openGameFolder(root_, "play-bench");
     chart_ = densestChart();
-    keel::WindowAttributes a;
-    a.width = 1280;
-    a.height = 720;
-    a.hidden = true;
-    prism::Lib::init(a);
-    ok_ = prism::Lib::hasDisplay() && !chart_.first.empty();
+    ok_ = display && !chart_.first.empty();
   }
   // The game, the cameras and the window go while the engine's draw storage exists.
   void end() {
     stop();
-    prism::Lib::shutdown();
-    if (pixie::PxG::cameras) pixie::PxG::cameras->list.clear();
-    if (pixie::PxCamera::_defaultCameras) pixie::PxCamera::_defaultCameras->items.clear();
-    pixie::PxG::camera = nullptr;
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    pxbench::closeGameFolder(root_);
   }
   bool ok() const { return ok_; }
 
@@ -117,13 +92,7 @@ class Session {
     game::PlayState::set_SONG(song);
     pixie::PxTransitionableState::skipNextTransIn = true;
     pixie::PxTransitionableState::skipNextTransOut = true;
-    game_ = rt::make<pixie::PxGame>(1280, 720,
-                                    pixie::InitialState::fromMaker([] { return rt::make<game::PlayState>(); }), 60,
-                                    60, true);
-    game_->getTimer = [this] { return now_; };
-    game_->_customSoundTray = nullptr;
-    prism::Lib::current()->addChild(game_);
-    pixie::PxG::autoPause = false;
+    game_ = pxbench::startGame([] { return rt::make<game::PlayState>(); }, now_);
     while (play() && play()->startingSong) frame();
     for (int i = 0; i < 60; ++i) frame();
   }
@@ -135,14 +104,7 @@ class Session {
   bool songOver() const { return !play() || play()->endingSong; }
 
  private:
-  void stop() {
-    if (!game_) return;
-    if (pixie::PxTimer::globalManager) pixie::PxTimer::globalManager->clear();
-    if (pixie::PxTween::globalManager) pixie::PxTween::globalManager->clear();
-    prism::Lib::current()->removeChild(game_);
-    if (game_->_state) game_->_state->destroy();
-    game_ = nullptr;
-  }
+  void stop() { pxbench::stopGame(game_); }
   fs::path root_;
   std::pair<std::string, std::string> chart_;
   rt::Ref<pixie::PxGame> game_;
@@ -189,7 +151,7 @@ void frames(benchmark::State& state, bool bot) {
   // Frames in which no note was judged (no pop-ups, no new score line).
   state.counters["allocs/quiet"] = per(quietAllocs, quiet);
   state.counters["notes"] = per(onScreen, timed);
-  state.counters["resident MB"] = benchmark::Counter(residentMegabytes());
+  state.counters["resident MB"] = benchmark::Counter(pxbench::residentMegabytes());
 }
 
 void BM_PlayFrame(benchmark::State& state) { frames(state, true); }

@@ -122,8 +122,10 @@
 #include "source/states/SongMetadata.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/editors/AttachedPxText.h"
 #include "source/states/editors/CharacterEditorState.h"
 #include "source/states/editors/CharacterFile.h"
+#include "source/states/editors/ChartingState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorStatusLine.h"
@@ -286,8 +288,10 @@ void GameClasses::registerAll() {
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},
+      {"states.editors.AttachedPxText", &::game::AttachedPxText::staticClass},
       {"states.editors.CharacterEditorState", &::game::CharacterEditorState::staticClass},
       {"states.editors.CharacterFile", &::game::CharacterFile::staticClass},
+      {"states.editors.ChartingState", &::game::ChartingState::staticClass},
       {"states.editors.EditorDirtyFlag", &::game::EditorDirtyFlag::staticClass},
       {"states.editors.EditorFileDialog", &::game::EditorFileDialog::staticClass},
       {"states.editors.EditorStatusLine", &::game::EditorStatusLine::staticClass},

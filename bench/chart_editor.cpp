@@ -1,0 +1,156 @@
+// One frame of the chart editor playing a 5,000-note chart: the editor's
+// update (song clock, strum line, automatic section changes with their grid
+// rebuilds, the feedback of every rendered note, status text) and the draw,
+// on a hidden 1280 x 720 window. The chart is generated over a shipped song's
+// instrumental, its notes spread evenly over every section; the music plays
+// and its time is put 1/60 s further each frame (untimed), so every run
+// plays the same frames. One benchmark iteration is one frame; the song is
+// played through again and again. Counters: "allocs/frame", the heap
+// allocations of a frame; "resident MB 1" and "resident MB 3", the resident
+// size after the first and after the third pass, "resident MB end" at the end.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <filesystem>
+
+#include "CountAllocations.h"
+#include "GameBench.h"
+#include "pixie/PxG.h"
+#include "pixie/addons/transition/PxTransitionableState.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Controls.h"
+#include "source/backend/Song.h"
+#include "source/objects/PlayStateLink.h"
+#include "source/states/editors/ChartingState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNotes = 5000;
+constexpr const char* kSong = "dusklight";
+
+class Session {
+ public:
+  Session() {
+    ok_ = pxbench::openGameFolder(root_, "chart-bench") &&
+          fs::exists(fs::path(PX_GAME_DIR) / "assets/songs" / kSong);
+    if (!ok_) return;
+    game::ClientPrefs::data = rt::make<game::SaveVariables>();
+    game::ClientPrefs::data->discordRPC = false;
+    game::Controls::instance = rt::make<game::Controls>();
+    pixie::PxTransitionableState::skipNextTransIn = true;
+    pixie::PxTransitionableState::skipNextTransOut = true;
+    game::PlayStateLink::SONG = game::Song::loadFromJson(kSong, kSong);
+    game_ = pxbench::startGame([] { return rt::make<game::ChartingState>(); }, now_);
+    frame();
+    fill();
+    editor()->changeSection();
+  }
+  void end() {
+    pxbench::stopGame(game_);
+    pxbench::closeGameFolder(root_);
+  }
+  bool ok() const { return ok_ && editor(); }
+  game::ChartingState* editor() const {
+    return game_ && game_->_state ? dynamic_cast<game::ChartingState*>(game_->_state.get()) : nullptr;
+  }
+
+  // Sections over the whole instrumental, the notes spread evenly over them.
+  void fill() {
+    game::ChartingState* e = editor();
+    rt::Value notes = e->_song.get("notes");
+    const double length = e->musicLength();
+    game::ChartingState::curSec = 0;
+    while (e->sectionStartTime(int32_t(notes.length())) < length) e->addSection();
+    const size_t sections = notes.length();
+    for (size_t s = 0; s < sections; ++s) notes.at(s).set("sectionNotes", rt::Value(rt::make<rt::Array>()));
+    for (int i = 0; i < kNotes; ++i) {
+      const double t = length * (i + 0.5) / kNotes;
+      size_t s = 0;
+      while (s + 1 < sections && e->sectionStartTime(int32_t(s + 1)) <= t) ++s;
+      auto entry = rt::make<rt::Array>();
+      entry->push(rt::Value(t));
+      entry->push(rt::Value(i % 8));
+      entry->push(rt::Value(i % 16 == 0 ? 400.0 : 0.0));
+      notes.at(s).get("sectionNotes").asArray()->push(rt::Value(entry));
+    }
+    e->music()->play();
+    time_ = 0;
+  }
+  // Moves the music on by a frame (untimed); true when the pass ended.
+  bool advance() {
+    pixie::PxSound* m = editor()->music();
+    time_ += 1000.0 / 60;
+    if (time_ >= m->get_length()) {
+      time_ = 0;
+      m->set_time(0);
+      return true;
+    }
+    if (!m->get_playing()) m->play();
+    m->set_time(time_);
+    return false;
+  }
+  void frame() {
+    now_ += 17;
+    game_->onEnterFrame(nullptr);
+  }
+
+ private:
+  fs::path root_;
+  rt::Ref<pixie::PxGame> game_;
+  int32_t now_ = 1000;
+  double time_ = 0;
+  bool ok_ = false;
+};
+
+Session& session() {
+  static Session s;
+  return s;
+}
+
+void BM_ChartEditorPlayFrame(benchmark::State& state) {
+  Session& s = session();
+  if (!s.ok()) return state.SkipWithError("no display or no generated song");
+  uint64_t allocs = 0, timed = 0;
+  int passes = 0;
+  double afterOne = 0, afterThree = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (s.advance()) {
+      ++passes;
+      if (passes == 1) afterOne = pxbench::residentMegabytes();
+      if (passes == 3) afterThree = pxbench::residentMegabytes();
+    }
+    state.ResumeTiming();
+    const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
+    s.frame();
+    const uint64_t made = pxbench::allocations.load(std::memory_order_relaxed) - before;
+    state.PauseTiming();
+    glFinish();
+    allocs += made;
+    ++timed;
+    state.ResumeTiming();
+  }
+  state.counters["allocs/frame"] = benchmark::Counter(double(allocs) / double(timed ? timed : 1));
+  state.counters["passes"] = benchmark::Counter(passes);
+  state.counters["resident MB 1"] = benchmark::Counter(afterOne);
+  state.counters["resident MB 3"] = benchmark::Counter(afterThree);
+  state.counters["resident MB end"] = benchmark::Counter(pxbench::residentMegabytes());
+}
+
+// Three passes and a little of a fourth of a song of about 100 s.
+BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Iterations(20000);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  session().end();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,38 @@
+// ChartControls: the chart editor's mouse and keys. Keys are read from the
+// keyboard directly (not the rebindable actions) and are blocked while a text
+// field, a stepper's field or an open drop-down list has them; Enter then
+// ends typing.
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+class ChartingState;
+
+class ChartControls {
+ public:
+  explicit ChartControls(ChartingState& editor) : ed(editor) {}
+
+  // The grid cursor and the clicks on the grid.
+  void mouse();
+  // Whether a field or an open list takes the keys (switching the volume keys as it goes).
+  bool blocked();
+  // The editor keys of the frame; false when the editor was left (the frame ends).
+  bool keys(double elapsed);
+  // The playback-speed keys, read even while typing.
+  void speedKeys();
+  // A key held down, or gone down in this frame.
+  static bool held(int32_t key);
+  static bool hit(int32_t key);
+  // Inside the current grid (strict comparisons).
+  bool overGrid(double x, double y) const;
+
+ private:
+  double snappedTime(bool forward) const;
+  void leaveToHub();
+  void playChart();
+  ChartingState& ed;
+};
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// ChartGrid: the chart editor's grid and its rendered notes. The current
+// section is a checkerboard of one event column and eight lanes, one row per
+// step at zoom 1; the next section hangs dimmed below it. The rendered notes,
+// sustains and labels are rebuilt from the chart on every change and never
+// edited in place. Grid sizes are whole rows: a section shorter than one row
+// still gets one.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/Object.h"
+#include "runtime/Value.h"
+
+namespace pixie {
+class PxSprite;
+}
+
+namespace game {
+
+class ChartingState;
+class Note;
+
+class ChartGrid {
+ public:
+  explicit ChartGrid(ChartingState& editor) : ed(editor) {}
+
+  // Rebuilds both grids and the separators, then the notes.
+  void reloadGridLayer();
+  // Sets the song clock's tempo for the current section and rebuilds every rendered note.
+  void updateGrid();
+  rt::Ref<Note> setupNoteData(const rt::Value& entry, bool isNextSection);
+  rt::Ref<pixie::PxSprite> setupSusNote(const Note& note);
+  double getYfromStrum(double strumTime, bool doZoomCalc = true) const;
+  double getStrumTime(double y, bool doZoomCalc = true) const;
+  double getYfromStrumNotes(double strumTime, double beats) const;
+  void updateHeads();
+  // Rows of a grid of `beats` beats at the current zoom: at least one.
+  int32_t rowsFor(double beats) const;
+  // Empties the five rendered groups, destroying their living members.
+  void clearRendered();
+
+ private:
+  rt::Ref<pixie::PxSprite> makeGrid(double beats) const;
+  void renderNotes();
+  ChartingState& ed;
+};
+
+}  // namespace game

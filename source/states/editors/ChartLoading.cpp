@@ -1,0 +1,232 @@
+#include "source/states/editors/ChartLoading.h"
+
+#include <filesystem>
+
+#include "keel/System.h"
+#include "pixie/PxG.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/text/PxText.h"
+#include "pixie/ui/PxUICheckBox.h"
+#include "pixie/util/PxTimer.h"
+#include "pixie/util/PxTimerManager.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "runtime/Function.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
+#include "runtime/json/Json.h"
+#include "runtime/sys/Log.h"
+#include "runtime/text/StringTools.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/Paths.h"
+#include "source/backend/Difficulty.h"
+#include "source/backend/Song.h"
+#include "source/objects/Character.h"
+#include "source/objects/PlayStateLink.h"
+#include "source/states/editors/ChartTiming.h"
+#include "source/states/editors/ChartingState.h"
+
+namespace game {
+
+using pixie::PxG;
+using rt::Value;
+
+namespace {
+
+// A character name from a chart names a file only when it is a plain name.
+bool plainName(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+rt::Ref<pixie::PxSound> track(rt::Ref<prism::Sound> sound) {
+  auto s = rt::make<pixie::PxSound>();
+  if (sound) s->loadEmbedded(Value(sound));
+  s->autoDestroy = false;
+  if (PxG::sound) PxG::sound->list->add(s);
+  return s;
+}
+
+}  // namespace
+
+std::string ChartLoading::loadErrorText(const std::string& error) {
+  static const std::string prefix = "[file_contents,assets/data/";
+  if (error.rfind(prefix, 0) == 0 && error.size() > prefix.size())
+    return "Missing file: " + error.substr(prefix.size(), error.size() - prefix.size() - 1);
+  return error;
+}
+
+void ChartLoading::loadJson(const std::string& song) {
+  const std::string name = rt::StringTools::toLowerCase(song);
+  try {
+    const std::optional<std::string> d = Difficulty::getString();
+    const bool suffixed = d && *d != Difficulty::getDefault();
+    PlayStateLink::SONG = Song::loadFromJson(suffixed ? name + "-" + *d : name, name);
+    MusicBeatState::resetState();
+  } catch (const std::exception& e) {
+    RT_TRACE(std::string("ERROR! ") + e.what());
+    if (!ed.missingText) {
+      ed.missingText = rt::make<pixie::PxText>(50, 0, PxG::width - 100, std::string(), 24);
+      ed.missingText->setFormat(Paths::font("arcade.ttf"), 24, int32_t(0xFFFFFFFF), std::string("center"),
+                                pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
+      ed.missingText->scrollFactor->set(0, 0);
+      ed.add(ed.missingText);
+    } else if (ed.missingTextTimer) {
+      ed.missingTextTimer->cancel();
+    }
+    ed.missingText->set_text("ERROR WHILE LOADING CHART:\n" + loadErrorText(e.what()));
+    ed.missingText->y = (PxG::height - ed.missingText->get_height()) / 2;
+    ed.missingTextTimer = rt::make<pixie::PxTimer>();
+    ed.missingTextTimer->start(5, [this](pixie::PxTimer&) {
+      if (!ed.missingText) return;
+      ed.remove(ed.missingText, true);
+      ed.missingText->destroy();
+      ed.missingText = nullptr;
+    });
+    if (PxG::sound) PxG::sound->play(Value(Paths::sound("cancelMenu")));
+  }
+}
+
+void ChartLoading::loadSong() {
+  if (pixie::PxSound* m = ed.music()) m->stop();
+  for (rt::Ref<pixie::PxSound>* v : {&ed.vocals, &ed.opponentVocals})
+    if (*v) {
+      (*v)->stop();
+      if (PxG::sound) PxG::sound->list->remove(*v, true);
+      (*v)->destroy();
+      *v = nullptr;
+    }
+  auto suffix = [this](const char* key, const char* fallback) {
+    Value v = ed.characterData->get(key);
+    return v.isNull() || v.toString().empty() ? std::string(fallback) : v.toString();
+  };
+  rt::Ref<prism::Sound> player = Paths::voices(ed.currentSongName, suffix("vocalsP1", "Player"));
+  if (!player) player = Paths::voices(ed.currentSongName);
+  ed.vocals = track(player);
+  ed.opponentVocals = track(Paths::voices(ed.currentSongName, suffix("vocalsP2", "Opponent")));
+
+  generateSong();
+  if (pixie::PxSound* m = ed.music()) m->pause();
+  Conductor::songPosition = ed.sectionStartTime();
+  if (pixie::PxSound* m = ed.music()) m->set_time(Conductor::songPosition);
+
+  Value notes = ed._song.get("notes");
+  if (notes.length() <= 1) {
+    RT_TRACE("first load ever!!");
+    const double step = 60 / ChartTiming::songTempo(ed._song) * 4000;
+    // Bounded by the chart limits: a broken length never makes endless sections.
+    for (double t = 0; t < ed.musicLength() && notes.length() < 100000; t += step) ed.addSection();
+  }
+}
+
+void ChartLoading::generateSong() {
+  if (!PxG::sound) return;
+  rt::Ref<prism::Sound> inst = Paths::inst(ed.currentSongName);
+  if (inst) {
+    PxG::sound->playMusic(Value(inst), 0.6);
+  } else {
+    // No instrumental: a silent music of no length, not the one playing before.
+    if (PxG::sound->music) PxG::sound->music->stop();
+    PxG::sound->music = rt::make<pixie::PxSound>();
+    PxG::sound->music->persist = true;
+  }
+  pixie::PxSound* m = ed.music();
+  if (!m) return;
+  m->autoDestroy = false;
+  if (ed.instVolume) m->set_volume(ed.instVolume->get_value());
+  if (ed.check_mute_inst && ed.check_mute_inst->get_checked()) m->set_volume(0);
+  onMusicEnd = rt::fn([this](rt::Args) -> Value {
+    if (pixie::PxSound* music = ed.music()) music->pause();
+    Conductor::songPosition = 0;
+    for (pixie::PxSound* v : {ed.vocals.get(), ed.opponentVocals.get()})
+      if (v) {
+        v->pause();
+        v->set_time(0);
+      }
+    ed.changeSection();
+    ChartingState::curSec = 0;
+    ed.grid.updateGrid();
+    ed.updateSectionUI();
+    for (pixie::PxSound* v : {ed.vocals.get(), ed.opponentVocals.get()})
+      if (v) v->resume();
+    return {};
+  });
+  m->onComplete = onMusicEnd;
+}
+
+Value ChartLoading::loadCharacterFile(const std::string& name) {
+  ed.characterFailed = false;
+  std::string file;
+  if (plainName(name)) {
+    const std::string path = "characters/" + name + ".json";
+    file = Paths::modFolders(path);
+    if (!rt::FileSystem::exists(file)) file = Paths::getSharedPath(path);
+  }
+  Value data;
+  if (!file.empty() && rt::FileSystem::exists(file)) {
+    try {
+      data = rt::Json::parse(rt::File::getContent(file));
+    } catch (const std::exception& e) {
+      RT_TRACE("Character file " + file + " could not be read: " + e.what());
+      data = Value();
+    }
+  }
+  if (data.isRecord()) return data;
+  // Missing, unreadable or not a character record: the default character's file, counted as missing.
+  ed.characterFailed = true;
+  const std::string fallback = Paths::getSharedPath("characters/" + Character::DEFAULT_CHARACTER + ".json");
+  try {
+    if (rt::FileSystem::exists(fallback)) data = rt::Json::parse(rt::File::getContent(fallback));
+  } catch (const std::exception&) {
+    data = Value();
+  }
+  return data.isRecord() ? data : Value(rt::make<rt::Record>());
+}
+
+void ChartLoading::updateJsonData() {
+  for (int32_t i = 1; i <= 2; ++i) {
+    const std::string n = std::to_string(i);
+    Value who = ed._song.get("player" + n);
+    Value data = loadCharacterFile(who.isNull() ? std::string() : who.toString());
+    Value icon = data.get("healthicon");
+    ed.characterData->set("iconP" + n, ed.characterFailed || icon.isNull() ? Value("face") : Value(icon.toString()));
+    Value vocals = data.get("vocals_file");
+    ed.characterData->set("vocalsP" + n, vocals.isNull() ? Value("") : Value(vocals.toString()));
+  }
+}
+
+void ChartLoading::clearSong() {
+  Value notes = ed._song.get("notes");
+  const size_t count = notes.isArray() ? notes.length() : 0;
+  for (size_t i = 0; i < count; ++i) notes.at(i).set("sectionNotes", Value(rt::make<rt::Array>()));
+  ed.grid.updateGrid();
+}
+
+std::string ChartLoading::autosaveText(const Value& song) {
+  auto top = rt::make<rt::Record>();
+  top->set("song", song);
+  return rt::Json::stringify(Value(top));
+}
+
+std::string ChartLoading::autosavePath() { return keel::System::applicationStorageDirectory() + "chart-autosave.json"; }
+
+std::string ChartLoading::previousAutosavePath() {
+  return keel::System::applicationStorageDirectory() + "chart-autosave.previous.json";
+}
+
+std::string ChartLoading::autosaveSong() {
+  const std::string path = autosavePath(), previous = previousAutosavePath();
+  try {
+    const std::string text = autosaveText(ed._song);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) rt::File::copy(path, previous);
+    rt::File::saveContent(path, text);
+    return {};
+  } catch (const std::exception& e) {
+    RT_TRACE(std::string("The chart could not be autosaved: ") + e.what());
+    return e.what();
+  }
+}
+
+}  // namespace game

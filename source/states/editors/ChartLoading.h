@@ -1,0 +1,46 @@
+// ChartLoading: the song's audio and the singers' character files brought
+// into the chart editor, and the autosave. A character file that is missing,
+// unreadable or not JSON counts as missing: the icon is "face". The autosave
+// is the chart as compact JSON in a file of its own in the save folder,
+// written atomically, the previous one kept beside it.
+#pragma once
+
+#include <string>
+
+#include "runtime/Function.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+class ChartingState;
+
+class ChartLoading {
+ public:
+  explicit ChartLoading(ChartingState& editor) : ed(editor) {}
+
+  // Loads the song's chart for the current difficulty and restarts the editor on it; on
+  // failure the editor keeps its chart and shows why for 5 seconds.
+  void loadJson(const std::string& song);
+  // The message of a chart that could not be loaded.
+  static std::string loadErrorText(const std::string& error);
+  void loadSong();
+  void generateSong();
+  // The character file's record; null (and characterFailed set) when it cannot be read.
+  rt::Value loadCharacterFile(const std::string& name);
+  void updateJsonData();
+  void clearSong();
+  // Writes the autosave: the empty text, or why the file could not be written.
+  std::string autosaveSong();
+  // The compact text the autosave holds for a chart.
+  static std::string autosaveText(const rt::Value& song);
+  static std::string autosavePath();
+  static std::string previousAutosavePath();
+
+  // The handler generateSong gives the music's end (the editor takes it back when it goes).
+  rt::Ref<rt::Function> onMusicEnd;
+
+ private:
+  ChartingState& ed;
+};
+
+}  // namespace game

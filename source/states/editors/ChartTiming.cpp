@@ -1,0 +1,79 @@
+#include "source/states/editors/ChartTiming.h"
+
+#include <cmath>
+#include <limits>
+
+#include "source/backend/Conductor.h"
+
+namespace game {
+
+namespace {
+
+bool usable(const rt::Value& tempo) {
+  if (!tempo.isNumber()) return false;
+  const double t = tempo.toFloat();
+  return std::isfinite(t) && t >= 1;
+}
+
+rt::Value sectionAt(const rt::Value& song, int32_t index) {
+  rt::Value notes = song.get("notes");
+  if (!notes.isArray() || index < 0 || size_t(index) >= notes.length()) return {};
+  return notes.at(size_t(index));
+}
+
+}  // namespace
+
+double ChartTiming::sectionBeats(const rt::Value& song, int32_t index) {
+  rt::Value beats = sectionAt(song, index).get("sectionBeats");
+  if (!beats.isNumber()) return 4;
+  const double b = beats.toFloat();
+  return std::isfinite(b) ? b : 4;
+}
+
+double ChartTiming::songTempo(const rt::Value& song) {
+  rt::Value bpm = song.get("bpm");
+  return usable(bpm) ? bpm.toFloat() : 100;
+}
+
+double ChartTiming::tempoOf(const rt::Value& section, double inForce) {
+  if (!section.get("changeBPM").toBool()) return inForce;
+  rt::Value bpm = section.get("bpm");
+  return usable(bpm) ? bpm.toFloat() : inForce;
+}
+
+double ChartTiming::tempoAt(const rt::Value& song, int32_t index) {
+  double tempo = songTempo(song);
+  rt::Value notes = song.get("notes");
+  const size_t count = notes.isArray() ? notes.length() : 0;
+  for (int32_t i = 0; i <= index && size_t(i) < count; ++i) tempo = tempoOf(notes.at(size_t(i)), tempo);
+  return tempo;
+}
+
+double ChartTiming::sectionStartTime(const rt::Value& song, int32_t index) {
+  double tempo = songTempo(song), position = 0;
+  rt::Value notes = song.get("notes");
+  const size_t count = notes.isArray() ? notes.length() : 0;
+  for (int32_t i = 0; i < index && size_t(i) < count; ++i) {
+    rt::Value section = notes.at(size_t(i));
+    tempo = tempoOf(section, tempo);
+    rt::Value beats = section.get("sectionBeats");
+    const double b = beats.isNumber() && std::isfinite(beats.toFloat()) ? beats.toFloat() : 4;
+    position += b * (60000 / tempo);
+  }
+  return position;
+}
+
+int32_t ChartTiming::stepAt(double musicTime, double stepCrochet, double add) {
+  // changeAtTime takes a change at or before the time; one strictly before is wanted.
+  const Conductor::Change last =
+      Conductor::changeAtTime(std::nextafter(musicTime, -std::numeric_limits<double>::infinity()));
+  // With no change before the time this is step 0 at time 0.
+  const int32_t base = last.stepTime;
+  if (!(stepCrochet > 0)) return base;
+  const double steps = std::floor((musicTime - last.songTime + add) / stepCrochet);
+  if (!std::isfinite(steps)) return base;
+  constexpr double limit = 1e9;
+  return base + int32_t(steps < -limit ? -limit : steps > limit ? limit : steps);
+}
+
+}  // namespace game

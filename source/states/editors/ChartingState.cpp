@@ -1,0 +1,710 @@
+#include "source/states/editors/ChartingState.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxObject.h"
+#include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "pixie/math/PxMath.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/text/PxText.h"
+#include "pixie/ui/PxUI.h"
+#include "pixie/ui/PxUICheckBox.h"
+#include "pixie/ui/PxUIDropDownMenu.h"
+#include "pixie/ui/PxUIInput.h"
+#include "pixie/ui/PxUIInputText.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/ui/PxUITabMenu.h"
+#include "pixie/util/PxSave.h"
+#include "pixie/util/PxTimer.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/Difficulty.h"
+#include "source/backend/DiscordClient.h"
+#include "source/backend/KelvoCamera.h"
+#include "source/backend/NoteTypesConfig.h"
+#include "source/backend/Paths.h"
+#include "source/backend/SaveVariables.h"
+#include "source/objects/AttachedSprite.h"
+#include "source/objects/HealthIcon.h"
+#include "source/objects/Note.h"
+#include "source/objects/PlayStateLink.h"
+#include "source/objects/StrumNote.h"
+#include "source/states/editors/ChartTiming.h"
+#include "source/states/editors/EditorStatusLine.h"
+
+namespace game {
+
+using pixie::PxG;
+using rt::Value;
+
+std::vector<std::string> ChartingState::noteTypeList{"", "Alt Animation", "Hey!", "Hurt Note", "GF Sing",
+                                                     "No Animation"};
+bool ChartingState::goToPlayState = false;
+int32_t ChartingState::curSec = 0;
+int32_t ChartingState::lastSection = 0;
+std::string ChartingState::lastSong;
+int32_t ChartingState::GRID_SIZE = 40;
+int32_t ChartingState::quantization = 16;
+int32_t ChartingState::curQuant = 3;
+bool ChartingState::vortex = false;
+
+namespace {
+
+bool saveFlag(const char* key) {
+  return PxG::save && PxG::save->data && PxG::save->data->get(key).toBool();
+}
+
+std::string presenceName(std::string name) {
+  for (char& c : name)
+    if (c == '-') c = ' ';
+  return name;
+}
+
+rt::Ref<pixie::PxText> label(double x, double y, const std::string& text) {
+  return pixie::PxUIInput::makeLabel(x, y, 0, text);
+}
+
+// The help lines, as the three pieces of the help text give them.
+const char* const kHelp =
+    "W/S or Mouse Wheel - Change Conductor's strum time\r\n\t\t\n"
+    "A/D - Go to the previous/next section\r\n\t\t\n"
+    "Left/Right - Change Snap\r\n\t\t\n"
+    "Up/Down - Change Conductor's Strum Time with Snapping\n"
+    "Left Bracket / Right Bracket - Change Song Playback Rate (SHIFT to go Faster)\r\n\t\t\n"
+    "ALT + Left Bracket / Right Bracket - Reset Song Playback Rate\n"
+    "Hold Shift to move 4x faster\r\n\t\t\n"
+    "Hold Control and click on an arrow to select it\r\n\t\t\n"
+    "Z/X - Zoom in/out\r\n\t\t\n\r\n\t\t\n"
+    "Esc - Test your chart inside Chart Editor\r\n\t\t\n"
+    "Enter - Play your chart\r\n\t\t\n"
+    "Q/E - Decrease/Increase Note Sustain Length\r\n\t\t\n"
+    "Space - Stop/Resume song";
+
+// A number as the status text writes it: whole numbers without decimals.
+std::string numberText(double v) { return Value(v).toString(); }
+
+}  // namespace
+
+ChartingState::ChartingState() {
+  for (const char* k : {"iconP1", "iconP2", "vocalsP1", "vocalsP2"}) characterData->set(k, Value());
+  eventStuff = {
+      {"", "Nothing. Yep, that's right."},
+      {"Razevuvaz Spotlight", "Made for Dusklight.\nValue 1: 0/1 = ON/OFF,\n2 = Target Dad\n3 = Target BF"},
+      {"Hey!",
+       "Plays the \"Hey!\" animation.\nValue 1: BF = Only Daruverod, GF = Only Partner,\nSomething else = Both.\n"
+       "Value 2: Custom animation duration,\nleave it blank for 0.6s"},
+      {"Set GF Speed",
+       "Sets GF head bopping speed,\nValue 1: 1 = Normal speed,\n2 = 1/2 speed, 4 = 1/4 speed etc.\n"
+       "Used on Wick and Wisp's ending\n\nWarning: Value must be integer!"},
+      {"Harbor Glow", "Exclusive to Week 3\nValue 1: 0/1/2 = OFF/ON/Reset Gradient\n \nNo, i won't add it to other weeks."},
+      {"Kill Henchmen", "For the coupe's songs only, please leave them alone."},
+      {"Add Camera Zoom",
+       "Used on the last drop of Last Lantern.\nValue 1: Camera zoom add (Default: 0.015)\n"
+       "Value 2: UI zoom add (Default: 0.03)\nLeave the values blank if you want to use Default."},
+      {"BG Crowd Expression", "Should be used only in \"academy\" Stage!"},
+      {"Trigger BG Ghouls", "Should be used only in \"academyEvil\" Stage!"},
+      {"Play Animation",
+       "Plays an animation on a Character,\nonce the animation is completed,\nthe animation changes to Idle\n\n"
+       "Value 1: Animation to play.\nValue 2: Character (Dad, BF, GF)"},
+      {"Camera Follow Pos",
+       "Value 1: X\nValue 2: Y\n\nThe camera won't change the follow point\nafter using this, for getting it back\n"
+       "to normal, leave both values blank."},
+      {"Alt Idle Animation",
+       "Sets a specified suffix after the idle animation name.\nYou can use this to trigger 'idle-alt' if you set\n"
+       "Value 2 to -alt\n\nValue 1: Character to set (Dad, BF or GF)\nValue 2: New suffix (Leave it blank to disable)"},
+      {"Screen Shake",
+       "Value 1: Camera shake\nValue 2: HUD shake\n\nEvery value works as the following example: \"1, 0.05\".\n"
+       "The first number (1) is the duration.\nThe second number (0.05) is the intensity."},
+      {"Change Character", "Value 1: Character to change (Dad, BF, GF)\nValue 2: New character's name"},
+      {"Change Scroll Speed",
+       "Value 1: Scroll Speed Multiplier (1 is default)\nValue 2: Time it takes to change fully in seconds."},
+      {"Set Property", "Value 1: Variable name\nValue 2: New value"},
+      {"Play Sound", "Value 1: Sound file name\nValue 2: Volume (Default: 1), ranges from 0 to 1"},
+  };
+}
+
+ChartingState::~ChartingState() = default;
+
+pixie::PxSound* ChartingState::music() const { return PxG::sound ? PxG::sound->music.get() : nullptr; }
+double ChartingState::musicTime() const { return music() ? music()->get_time() : 0; }
+double ChartingState::musicLength() const { return music() ? music()->get_length() : 0; }
+
+double ChartingState::zoom() const {
+  return curZoom >= 0 && size_t(curZoom) < zoomList.size() ? zoomList[size_t(curZoom)] : 0;
+}
+
+Value ChartingState::currentSection() const {
+  Value notes = _song.get("notes");
+  if (!notes.isArray() || curSec < 0 || size_t(curSec) >= notes.length()) return {};
+  return notes.at(size_t(curSec));
+}
+
+double ChartingState::sectionStartTime(int32_t add) const { return ChartTiming::sectionStartTime(_song, curSec + add); }
+double ChartingState::getSectionBeats() const { return ChartTiming::sectionBeats(_song, curSec); }
+double ChartingState::getSectionBeats(int32_t index) const { return ChartTiming::sectionBeats(_song, index); }
+
+int32_t ChartingState::recalculateSteps(double add) {
+  curStep = ChartTiming::stepAt(musicTime(), Conductor::stepCrochet, add);
+  curDecStep = curStep;
+  updateBeat();
+  return curStep;
+}
+
+void ChartingState::addSection(double sectionBeats) {
+  auto sec = rt::make<rt::Record>();
+  sec->set("sectionBeats", Value(sectionBeats));
+  sec->set("bpm", _song.get("bpm"));
+  sec->set("changeBPM", Value(false));
+  sec->set("mustHitSection", Value(true));
+  sec->set("gfSection", Value(false));
+  sec->set("sectionNotes", Value(rt::make<rt::Array>()));
+  sec->set("altAnim", Value(false));
+  Value notes = _song.get("notes");
+  if (!notes.isArray()) {
+    notes = Value(rt::make<rt::Array>());
+    _song.set("notes", notes);
+  }
+  notes.asArray()->push(Value(sec));
+}
+
+void ChartingState::create() {
+  // 1. The chart: the play state's own record, or a new test chart.
+  _song = PlayStateLink::SONG;
+  if (!_song.isRecord() && !_song.isObject()) {
+    Difficulty::resetList();
+    auto chart = rt::make<rt::Record>();
+    chart->set("song", Value("Test"));
+    chart->set("notes", Value(rt::make<rt::Array>()));
+    chart->set("events", Value(rt::make<rt::Array>()));
+    chart->set("bpm", Value(150));
+    chart->set("needsVoices", Value(true));
+    chart->set("player1", Value("bf"));
+    chart->set("player2", Value("dad"));
+    chart->set("gfVersion", Value("gf"));
+    chart->set("speed", Value(1));
+    chart->set("stage", Value("stage"));
+    _song = Value(chart);
+    addSection();
+    PlayStateLink::SONG = _song;
+  }
+  // A chart with no sections gets one, so that there is always a current section.
+  Value notes = _song.get("notes");
+  if (!notes.isArray() || notes.length() == 0) addSection();
+  if (!_song.get("events").isArray()) _song.set("events", Value(rt::make<rt::Array>()));
+
+  DiscordClient::changePresence(std::string("Chart Editor"), presenceName(_song.get("song").toString()));
+  vortex = saveFlag("chart_vortex");
+  ignoreWarnings = saveFlag("ignoreWarnings");
+
+  const bool smooth = ClientPrefs::data && ClientPrefs::data->antialiasing;
+  auto bg = rt::make<pixie::PxSprite>(0, 0, Value(Paths::image("menuDesat")));
+  bg->set_antialiasing(smooth);
+  bg->scrollFactor->set(0, 0);
+  bg->set_color(int32_t(0xFF222222));
+  add(bg);
+
+  gridLayer = rt::make<pixie::PxTypedGroup>();
+  add(gridLayer);
+
+  waveformSprite = rt::make<pixie::PxSprite>(GRID_SIZE, 0);
+  waveformSprite->makeGraphic(1, 1, 0x00FFFFFF);
+  add(waveformSprite);
+
+  auto eventIcon = rt::make<pixie::PxSprite>(-GRID_SIZE - 5, -90, Value(Paths::image("eventArrow")));
+  eventIcon->set_antialiasing(smooth);
+  leftIcon = rt::make<HealthIcon>(std::string("bf"));
+  rightIcon = rt::make<HealthIcon>(std::string("dad"));
+  eventIcon->scrollFactor->set(1, 1);
+  leftIcon->scrollFactor->set(1, 1);
+  rightIcon->scrollFactor->set(1, 1);
+  eventIcon->setGraphicSize(30, 30);
+  eventIcon->updateHitbox();
+  leftIcon->setGraphicSize(0, 45);
+  leftIcon->updateHitbox();
+  rightIcon->setGraphicSize(0, 45);
+  rightIcon->updateHitbox();
+  add(eventIcon);
+  add(leftIcon);
+  add(rightIcon);
+  leftIcon->setPosition(GRID_SIZE + 10, -100);
+  rightIcon->setPosition(GRID_SIZE * 5.2, -100);
+
+  curRenderedSustains = rt::make<pixie::PxTypedGroup>();
+  curRenderedNotes = rt::make<pixie::PxTypedGroup>();
+  curRenderedNoteType = rt::make<pixie::PxTypedGroup>();
+  nextRenderedSustains = rt::make<pixie::PxTypedGroup>();
+  nextRenderedNotes = rt::make<pixie::PxTypedGroup>();
+
+  if (PxG::mouse) PxG::mouse->set_visible(true);
+
+  loading.updateJsonData();
+  currentSongName = Paths::formatToSongPath(_song.get("song").toString());
+  loading.loadSong();
+  Conductor::set_bpm(ChartTiming::songTempo(_song));
+  Conductor::mapBPMChanges(_song);
+  const int32_t sections = int32_t(_song.get("notes").length());
+  if (curSec >= sections) curSec = sections - 1;
+  if (curSec < 0) curSec = 0;
+
+  bpmTxt = rt::make<pixie::PxText>(1000, 50, 0, std::string(), 16);
+  bpmTxt->scrollFactor->set(0, 0);
+  add(bpmTxt);
+
+  strumLine = rt::make<pixie::PxSprite>(0, 50);
+  strumLine->makeGraphic(GRID_SIZE * 9, 4);
+  add(strumLine);
+
+  quant = rt::make<AttachedSprite>(std::string("chart_quant"), std::string("chart_quant"));
+  if (quant->animation) {
+    quant->animation->addByPrefix("q", "chart_quant", 0, false);
+    quant->animation->play(std::string("q"), true, false, 0);
+  }
+  quant->sprTracker = strumLine;
+  quant->xAdd = -32;
+  quant->yAdd = 8;
+  add(quant);
+
+  strumLineNotes = rt::make<pixie::PxTypedGroup>();
+  for (int32_t i = 0; i < 8; ++i) {
+    auto note = rt::make<StrumNote>(GRID_SIZE * (i + 1), strumLine->y, i % 4, 0);
+    note->setGraphicSize(GRID_SIZE, GRID_SIZE);
+    note->updateHitbox();
+    note->playAnim("static", true);
+    strumLineNotes->add(note);
+    note->scrollFactor->set(1, 1);
+  }
+  add(strumLineNotes);
+
+  camPos = rt::make<pixie::PxObject>(0, 0, 1, 1);
+  camPos->setPosition(strumLine->x + CAM_OFFSET, strumLine->y);
+
+  dummyArrow = rt::make<pixie::PxSprite>();
+  dummyArrow->makeGraphic(GRID_SIZE, GRID_SIZE);
+  dummyArrow->set_antialiasing(smooth);
+  add(dummyArrow);
+
+  auto tabs = rt::make<rt::Array>();
+  for (const char* n : {"Song", "Section", "Note", "Events", "Charting", "Data"}) {
+    auto r = rt::make<rt::Record>();
+    r->set("name", Value(n));
+    r->set("label", Value(n));
+    tabs->push(Value(r));
+  }
+  UI_box = rt::make<pixie::PxUITabMenu>(nullptr, tabs, true);
+  UI_box->resize(300, 400);
+  UI_box->set_x(640 + GRID_SIZE / 2);
+  UI_box->set_y(25);
+  UI_box->scrollFactor->set(0, 0);
+
+  text = kHelp;
+  {
+    size_t start = 0;
+    int32_t i = 0;
+    while (start <= text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      // Tabs and carriage returns only space the lines out; they are not drawn.
+      std::string shown;
+      for (char ch : line)
+        if (ch != '\r' && ch != '\t') shown += ch;
+      auto t = rt::make<pixie::PxText>(UI_box->x, UI_box->y + UI_box->get_height() + 8 + 12 * i, 0, shown, 16);
+      t->setFormat(Paths::font("arcade.ttf"), 14, int32_t(0xFFFFFFFF), std::string("left"));
+      t->scrollFactor->set(0, 0);
+      add(t);
+      ++i;
+      start = end + 1;
+    }
+  }
+  add(UI_box);
+  buildTabs();
+  grid.updateHeads();
+
+  add(curRenderedSustains);
+  add(curRenderedNotes);
+  add(curRenderedNoteType);
+  add(nextRenderedSustains);
+  add(nextRenderedNotes);
+
+  grid.reloadGridLayer();
+  if (lastSong != currentSongName) changeSection();
+  lastSong = currentSongName;
+
+  zoomTxt = rt::make<pixie::PxText>(10, 10, 0, std::string("Zoom: 1 / 1"), 16);
+  zoomTxt->scrollFactor->set(0, 0);
+  add(zoomTxt);
+
+  statusLine = rt::make<EditorStatusLine>(690);
+  add(statusLine);
+
+  grid.updateGrid();
+  MusicBeatState::create();
+}
+
+void ChartingState::buildTabs() {
+  using namespace pixie;
+  auto page = [this](const char* name) {
+    auto g = rt::make<PxUI>(Value(), UI_box);
+    g->name = name;
+    return g;
+  };
+
+  // Song: the song's name (the rest of the tab is built later).
+  auto song = page("Song");
+  UI_songTitle = rt::make<PxUIInputText>(10, 10, 70, _song.get("song").toString(), 8);
+  shownTitle = UI_songTitle->get_text();
+  blockPressWhileTypingOn.push_back(UI_songTitle);
+  song->add(UI_songTitle);
+  UI_box->addGroup(song);
+  // The screen camera follows the camera point at once.
+  if (auto camera = initKelvoCamera()) camera->follow(camPos, PxCameraFollowStyle::LOCKON(), 999);
+
+  // Section: the current section's settings.
+  auto section = page("Section");
+  Value sec = currentSection();
+  check_mustHitSection = rt::make<PxUICheckBox>(10, 15, Value(), Value(), "Must hit section", 100);
+  check_mustHitSection->name = "check_mustHit";
+  check_mustHitSection->set_checked(sec.get("mustHitSection").toBool());
+  check_gfSection = rt::make<PxUICheckBox>(10, 37, Value(), Value(), "GF section", 100);
+  check_gfSection->name = "check_gf";
+  check_gfSection->set_checked(sec.get("gfSection").toBool());
+  check_altAnim = rt::make<PxUICheckBox>(130, 37, Value(), Value(), "Alt Animation", 100);
+  check_altAnim->name = "check_altAnim";
+  check_altAnim->set_checked(sec.get("altAnim").toBool());
+  stepperBeats = rt::make<PxUINumericStepper>(10, 100, 1, 4, 1, 7, 2);
+  stepperBeats->name = "section_beats";
+  stepperBeats->set_value(getSectionBeats());
+  check_changeBPM = rt::make<PxUICheckBox>(10, 130, Value(), Value(), "Change BPM", 100);
+  check_changeBPM->name = "check_changeBPM";
+  check_changeBPM->set_checked(sec.get("changeBPM").toBool());
+  stepperSectionBPM = rt::make<PxUINumericStepper>(10, 150, 1, Conductor::get_bpm(), 0, 999, 1);
+  stepperSectionBPM->name = "section_bpm";
+  stepperSectionBPM->set_value(check_changeBPM->get_checked() ? sec.get("bpm").toFloat() : Conductor::get_bpm());
+  blockPressWhileTypingOnStepper.push_back(stepperBeats);
+  blockPressWhileTypingOnStepper.push_back(stepperSectionBPM);
+  section->add(label(10, 85, "Beats per Section:"));
+  for (const rt::Ref<PxSprite>& w :
+       std::initializer_list<rt::Ref<PxSprite>>{stepperBeats, stepperSectionBPM, check_mustHitSection, check_gfSection,
+                                               check_altAnim, check_changeBPM})
+    section->add(w);
+  UI_box->addGroup(section);
+
+  // Note: sustain, strum time and type of the selected note.
+  auto note = page("Note");
+  curNoteTypes = ChartPlacement::noteTypesIn(noteTypeList, ChartPlacement::noteTypeFolders());
+  stepperSusLength = rt::make<PxUINumericStepper>(10, 25, Conductor::stepCrochet / 2, 0, 0, Conductor::stepCrochet * 64);
+  stepperSusLength->set_value(0);
+  stepperSusLength->name = "note_susLength";
+  blockPressWhileTypingOnStepper.push_back(stepperSusLength);
+  strumTimeInputText = rt::make<PxUIInputText>(10, 65, 180, "0");
+  blockPressWhileTypingOn.push_back(strumTimeInputText);
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < curNoteTypes.size(); ++i)
+    shown.push_back(i == 0 ? std::string() : std::to_string(i) + ". " + curNoteTypes[i]);
+  noteTypeDropDown = rt::make<PxUIDropDownMenu>(10, 105, PxUIDropDownMenu::makeStrIdLabelArray(shown, true),
+                                                rt::fn([this](rt::Args a) -> Value {
+                                                  currentType = a.empty() ? 0 : a[0].toInt();
+                                                  if (curSelectedNote.isArray() && curSelectedNote.length() > 2 &&
+                                                      curSelectedNote.at(1).isNumber() &&
+                                                      curSelectedNote.at(1).toFloat() > -1) {
+                                                    Value type = currentType >= 0 &&
+                                                                         size_t(currentType) < curNoteTypes.size()
+                                                                     ? Value(curNoteTypes[size_t(currentType)])
+                                                                     : Value();
+                                                    rt::Array* entry = curSelectedNote.asArray();
+                                                    if (entry->items.size() > 3) entry->items[3] = type;
+                                                    else entry->push(type);
+                                                    grid.updateGrid();
+                                                  }
+                                                  return {};
+                                                }));
+  blockPressWhileScrolling.push_back(noteTypeDropDown);
+  note->add(label(10, 10, "Sustain length:"));
+  note->add(label(10, 50, "Strum time (in miliseconds):"));
+  note->add(label(10, 90, "Note type:"));
+  note->add(stepperSusLength);
+  note->add(strumTimeInputText);
+  note->add(noteTypeDropDown);
+  UI_box->addGroup(note);
+
+  // Events: the fields the selection fills (the tab's buttons come later).
+  auto events = page("Events");
+  std::vector<std::string> names;
+  for (const auto& [name, desc] : eventStuff) names.push_back(name);
+  descText = rt::make<PxText>(20, 200, 0, eventStuff.empty() ? std::string() : eventStuff[0].first);
+  selectedEventText = rt::make<PxText>(20, 75, 250, std::string("Selected Event: None"));
+  selectedEventText->set_alignment("center");
+  eventDropDown = rt::make<PxUIDropDownMenu>(20, 50, PxUIDropDownMenu::makeStrIdLabelArray(names, true),
+                                             rt::fn([this](rt::Args a) -> Value {
+                                               const int32_t i = a.empty() ? 0 : a[0].toInt();
+                                               if (i >= 0 && size_t(i) < eventStuff.size())
+                                                 descText->set_text(eventStuff[size_t(i)].second);
+                                               return {};
+                                             }));
+  value1InputText = rt::make<PxUIInputText>(20, 110, 100, "");
+  value2InputText = rt::make<PxUIInputText>(20, 150, 100, "");
+  blockPressWhileTypingOn.push_back(value1InputText);
+  blockPressWhileTypingOn.push_back(value2InputText);
+  blockPressWhileScrolling.push_back(eventDropDown);
+  events->add(label(20, 30, "Event:"));
+  events->add(label(20, 90, "Value 1:"));
+  events->add(label(20, 130, "Value 2:"));
+  events->add(descText);
+  events->add(selectedEventText);
+  events->add(value1InputText);
+  events->add(value2InputText);
+  events->add(eventDropDown);
+  UI_box->addGroup(events);
+
+  // Charting: the switches the frame reads, unticked and at their defaults until the tab is built in full.
+  auto charting = page("Charting");
+  auto box = [&](double x, double y, const char* text, int32_t w = 100) {
+    auto b = rt::make<PxUICheckBox>(x, y, Value(), Value(), text, w);
+    charting->add(b);
+    return b;
+  };
+  metronome = box(10, 15, "Metronome Enabled");
+  disableAutoScrolling = box(130, 15, "Disable Autoscroll (Not Recommended)", 120);
+  check_warnings = box(10, 120, "Ignore Progress Warnings");
+  check_warnings->set_checked(ignoreWarnings);
+  check_vortex = box(10, 160, "Vortex Editor (BETA)");
+  check_vortex->set_checked(vortex);
+  mouseScrollingQuant = box(10, 190, "Mouse Scrolling Quantization");
+  check_mute_inst = box(10, 280, "Mute Instrumental (in editor)");
+  check_mute_vocals = box(10, 310, "Mute Main Vocals (in editor)");
+  check_mute_vocals_opponent = box(130, 310, "Mute Opp. Vocals (in editor)");
+  playSoundBf = box(10, 340, "Play Sound (Daruverod notes)");
+  playSoundDad = box(130, 340, "Play Sound (Opponent notes)");
+  auto stepper = [&](double x, double y, double step, double def, double lo, double hi, const char* name,
+                     const char* text) {
+    auto s = rt::make<PxUINumericStepper>(x, y, step, def, lo, hi, 1);
+    s->name = name;
+    charting->add(label(x, y - 15, text));
+    charting->add(s);
+    blockPressWhileTypingOnStepper.push_back(s);
+    return s;
+  };
+  metronomeStepper = stepper(15, 55, 5, ChartTiming::songTempo(_song), 1, 1500, "", "BPM:");
+  metronomeOffsetStepper = stepper(115, 55, 25, 0, 0, 1000, "", "Offset (ms):");
+  instVolume = stepper(15, 250, 0.1, 1, 0, 1, "inst_volume", "Inst Volume");
+  voicesVolume = stepper(115, 250, 0.1, 1, 0, 1, "voices_volume", "Main Vocals");
+  voicesOppVolume = stepper(215, 250, 0.1, 1, 0, 1, "voices_opp_volume", "Opp. Vocals");
+  if (music()) instVolume->set_value(music()->get_volume());
+  if (vocals) voicesVolume->set_value(vocals->get_volume());
+  if (opponentVocals) voicesOppVolume->set_value(opponentVocals->get_volume());
+  UI_box->addGroup(charting);
+
+  UI_box->addGroup(page("Data"));
+}
+
+void ChartingState::musicBounds() {
+  pixie::PxSound* m = music();
+  if (!m) return;
+  if (m->get_time() < 0) {
+    m->pause();
+    m->set_time(0);
+  } else if (m->get_time() > m->get_length()) {
+    m->pause();
+    m->set_time(0);
+    changeSection();
+  }
+}
+
+void ChartingState::update(double elapsed) {
+  curStep = recalculateSteps();
+  musicBounds();
+  Conductor::songPosition = musicTime();
+  // The chart's name follows the Song tab's field (written only when it changed).
+  if (UI_songTitle && UI_songTitle->get_text() != shownTitle) {
+    shownTitle = UI_songTitle->get_text();
+    _song.set("song", Value(shownTitle));
+  }
+
+  strumLineUpdateY();
+  for (const auto& m : strumLineNotes->members)
+    if (auto* s = m ? m->as<pixie::PxSprite>() : nullptr) s->y = strumLine->y;
+  if (PxG::mouse) PxG::mouse->set_visible(true);
+  camPos->y = strumLine->y;
+
+  if (!disableAutoScrolling || !disableAutoScrolling->get_checked()) {
+    if (std::ceil(strumLine->y) >= gridBG->get_height()) {
+      if (size_t(curSec + 1) >= _song.get("notes").length()) addSection();
+      changeSection(curSec + 1, false);
+    } else if (strumLine->y < -10) {
+      changeSection(curSec - 1, false);
+    }
+  }
+
+  controls.mouse();
+  const bool typing = controls.blocked();
+  if (!typing && !controls.keys(elapsed)) return;
+
+  strumLineNotes->set_visible(vortex);
+  quant->set_visible(vortex);
+
+  musicBounds();
+  Conductor::songPosition = musicTime();
+  strumLineUpdateY();
+  camPos->y = strumLine->y;
+  const bool playing = music() && music()->get_playing();
+  for (const auto& m : strumLineNotes->members)
+    if (auto* s = m ? m->as<pixie::PxSprite>() : nullptr) {
+      s->y = strumLine->y;
+      s->set_alpha(playing ? 1 : 0.35);
+    }
+
+  controls.speedKeys();
+  if (playbackSpeed <= 0.5) playbackSpeed = 0.5;
+  if (playbackSpeed >= 3) playbackSpeed = 3;
+  if (music()) music()->set_pitch(playbackSpeed);
+  if (vocals) vocals->set_pitch(playbackSpeed);
+  if (opponentVocals) opponentVocals->set_pitch(playbackSpeed);
+
+  bpmTxt->set_text(statusText());
+
+  std::array<bool, 4> played{};
+  for (const auto& m : curRenderedNotes->members)
+    if (Note* n = m ? m->as<Note>() : nullptr; n && n->exists && n->alive)
+      placement.notePlaybackStep(*n, played, elapsed);
+
+  if (metronome && metronome->get_checked() && Conductor::songPosition != lastConductorPos) {
+    const double interval = 60 / metronomeStepper->get_value();
+    const double offset = metronomeOffsetStepper->get_value();
+    const double now = std::floor((Conductor::songPosition + offset) / interval / 1000);
+    const double before = std::floor((lastConductorPos + offset) / interval / 1000);
+    if (now != before && PxG::sound) PxG::sound->play(Value(Paths::sound("Metronome_Tick")));
+  }
+  lastConductorPos = Conductor::songPosition;
+  MusicBeatState::update(elapsed);
+}
+
+std::string ChartingState::statusText() const {
+  std::string beat = numberText(curDecBeat).substr(0, 4);
+  return numberText(pixie::PxMath::roundDecimal(Conductor::songPosition / 1000, 2)) + " / " +
+         numberText(pixie::PxMath::roundDecimal(musicLength() / 1000, 2)) + "\nSection: " + std::to_string(curSec) +
+         "\n\nBeat: " + numberText(Value(beat).toFloat()) + "\n\nStep: " + std::to_string(curStep) +
+         "\n\nBeat Snap: " + std::to_string(quantization) + "th";
+}
+
+void ChartingState::strumLineUpdateY() {
+  const double range = 16 * Conductor::stepCrochet;
+  const double z = range > 0 ? std::fmod(zoom(), range) : zoom();
+  const double t = (Conductor::songPosition - sectionStartTime()) / z;
+  const double quarter = getSectionBeats() / 4;
+  strumLine->y = quarter != 0 ? grid.getYfromStrum(t) / quarter : grid.getYfromStrum(t);
+}
+
+std::string ChartingState::zoomLabel(double z) {
+  if (z < 1) return numberText(std::round(1 / z)) + " / 1";
+  return "1 / " + numberText(z);
+}
+
+void ChartingState::updateZoom() {
+  zoomTxt->set_text("Zoom: " + zoomLabel(zoom()));
+  grid.reloadGridLayer();
+}
+
+void ChartingState::pauseAndSetVocalsTime() {
+  for (pixie::PxSound* v : {vocals.get(), opponentVocals.get()})
+    if (v) {
+      v->pause();
+      v->set_time(musicTime());
+    }
+}
+
+void ChartingState::changeSection(int32_t sec, bool updateMusic) {
+  Value notes = _song.get("notes");
+  if (notes.isArray() && sec >= 0 && size_t(sec) < notes.length()) {
+    curSec = sec;
+    if (updateMusic && music()) {
+      music()->pause();
+      music()->set_time(sectionStartTime());
+      pauseAndSetVocalsTime();
+      updateCurStep();
+    }
+    const double beats = getSectionBeats();
+    const double beatsNext = sectionStartTime(1) > musicLength() ? 0 : getSectionBeats(curSec + 1);
+    if (beats != lastSecBeats || beatsNext != lastSecBeatsNext) grid.reloadGridLayer();
+    else grid.updateGrid();
+    updateSectionUI();
+  } else if (sec != 0) {
+    changeSection();
+  }
+  Conductor::songPosition = musicTime();
+}
+
+void ChartingState::resetSection(bool songBeginning) {
+  grid.updateGrid();
+  if (music()) {
+    music()->pause();
+    music()->set_time(sectionStartTime());
+    if (songBeginning) {
+      music()->set_time(0);
+      curSec = 0;
+    }
+  } else if (songBeginning) {
+    curSec = 0;
+  }
+  pauseAndSetVocalsTime();
+  updateCurStep();
+  grid.updateGrid();
+  updateSectionUI();
+}
+
+void ChartingState::updateSectionUI() {
+  Value sec = currentSection();
+  if (stepperBeats) stepperBeats->set_value(getSectionBeats());
+  if (check_mustHitSection) check_mustHitSection->set_checked(sec.get("mustHitSection").toBool());
+  if (check_gfSection) check_gfSection->set_checked(sec.get("gfSection").toBool());
+  if (check_altAnim) check_altAnim->set_checked(sec.get("altAnim").toBool());
+  if (check_changeBPM) check_changeBPM->set_checked(sec.get("changeBPM").toBool());
+  if (stepperSectionBPM) stepperSectionBPM->set_value(sec.get("bpm").toFloat());
+  grid.updateHeads();
+}
+
+void ChartingState::undo() {
+  if (!undos->items.empty()) undos->items.pop_back();
+}
+
+void ChartingState::closeSubState() {
+  if (playtesting) {
+    if (pixie::PxSound* m = music()) {
+      m->pause();
+      m->set_time(playtestingTime);
+      m->onComplete = playtestingOnComplete;
+      if (instVolume) m->set_volume(instVolume->get_value());
+      if (check_mute_inst && check_mute_inst->get_checked()) m->set_volume(0);
+    }
+    auto restore = [this](pixie::PxSound* v, pixie::PxUINumericStepper* volume, pixie::PxUICheckBox* mute) {
+      if (!v) return;
+      v->pause();
+      v->set_time(playtestingTime);
+      if (volume) v->set_volume(volume->get_value());
+      if (mute && mute->get_checked()) v->set_volume(0);
+    };
+    restore(vocals.get(), voicesVolume.get(), check_mute_vocals.get());
+    restore(opponentVocals.get(), voicesOppVolume.get(), check_mute_vocals_opponent.get());
+    DiscordClient::changePresence(std::string("Chart Editor"), presenceName(_song.get("song").toString()));
+  }
+  MusicBeatState::closeSubState();
+}
+
+void ChartingState::destroy() {
+  // The music outlives the editor: its end must not call into a screen that is gone.
+  if (pixie::PxSound* m = music(); m && m->onComplete && m->onComplete == loading.onMusicEnd) m->onComplete = nullptr;
+  loading.onMusicEnd = nullptr;
+  Note::globalRgbShaders.clear();
+  NoteTypesConfig::clearNoteTypesData();
+  if (missingTextTimer) missingTextTimer->cancel();
+  MusicBeatState::destroy();
+}
+
+}  // namespace game

@@ -1,0 +1,210 @@
+// ChartingState: the chart editor. It edits the chart record the play state
+// holds (`PlayState.SONG`, every key of the file kept) one section at a time
+// on a grid of one event column and eight lanes, with the next section
+// dimmed below it, a strum line that follows the music, receptors that flash
+// as notes pass, a status text and a tab box of settings.
+//
+// The screen owns its plain parts by value: the grid and its rendered notes
+// (`ChartGrid`), note and event placement and selection (`ChartPlacement`),
+// the keyboard and mouse (`ChartControls`) and the loading of audio and
+// characters with the autosave (`ChartLoading`); section timing is
+// `ChartTiming`. Edits change the chart first and then rebuild the sprites
+// from it (`updateGrid`, `reloadGridLayer`); nothing is edited in place.
+//
+// Every way out autosaves the chart (compact JSON) into a file of its own in
+// the save folder, written atomically with the previous autosave kept beside
+// it. Ctrl+Z keeps no history.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/Array.h"
+#include "runtime/Record.h"
+#include "source/backend/MusicBeatState.h"
+#include "source/states/editors/ChartControls.h"
+#include "source/states/editors/ChartGrid.h"
+#include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/ChartPlacement.h"
+
+namespace pixie {
+class PxObject;
+class PxSound;
+class PxSprite;
+class PxText;
+class PxTypedGroup;
+class PxTimer;
+class PxUICheckBox;
+class PxUIDropDownMenu;
+class PxUIInputText;
+class PxUINumericStepper;
+class PxUITabMenu;
+}  // namespace pixie
+
+namespace game {
+
+class AttachedSprite;
+class EditorStatusLine;
+class HealthIcon;
+
+class ChartingState : public MusicBeatState {
+  RT_CLASS(ChartingState, MusicBeatState)
+
+ public:
+  ChartingState();
+  ~ChartingState() override;
+
+  // Kept between visits within one run.
+  static std::vector<std::string> noteTypeList;
+  static bool goToPlayState;
+  static int32_t curSec;
+  static int32_t lastSection;
+  static std::string lastSong;
+  static int32_t GRID_SIZE;
+  static int32_t quantization;
+  static int32_t curQuant;
+  static bool vortex;
+
+  bool ignoreWarnings = false;
+  std::vector<std::string> curNoteTypes;
+  rt::Ref<rt::Array> undos = rt::make<rt::Array>();
+  rt::Ref<rt::Array> redos = rt::make<rt::Array>();
+  // [name, description] of every event the Events tab offers.
+  std::vector<std::pair<std::string, std::string>> eventStuff;
+
+  rt::Ref<pixie::PxUITabMenu> UI_box;
+  rt::Ref<pixie::PxText> bpmTxt;
+  rt::Ref<pixie::PxObject> camPos;
+  rt::Ref<pixie::PxSprite> strumLine;
+  rt::Ref<AttachedSprite> quant;
+  rt::Ref<pixie::PxTypedGroup> strumLineNotes;
+  std::string curSong = "Test";
+  int32_t amountSteps = 0;
+  rt::Ref<pixie::PxTypedGroup> bullshitUI;
+  rt::Ref<pixie::PxSprite> highlight;
+  int32_t CAM_OFFSET = 360;
+  rt::Ref<pixie::PxSprite> dummyArrow;
+  rt::Ref<pixie::PxTypedGroup> curRenderedSustains;
+  rt::Ref<pixie::PxTypedGroup> curRenderedNotes;
+  rt::Ref<pixie::PxTypedGroup> curRenderedNoteType;
+  rt::Ref<pixie::PxTypedGroup> nextRenderedSustains;
+  rt::Ref<pixie::PxTypedGroup> nextRenderedNotes;
+  rt::Ref<pixie::PxSprite> gridBG;
+  rt::Ref<pixie::PxSprite> nextGridBG;
+  int32_t daquantspot = 0;
+  int32_t curEventSelected = 0;
+  int32_t curUndoIndex = 0;
+  int32_t curRedoIndex = 0;
+  // The chart being edited: the very record of PlayState.SONG.
+  rt::Value _song;
+  // The selected note or event entry: the very list inside the chart (null when none).
+  rt::Value curSelectedNote;
+  double playbackSpeed = 1;
+  rt::Ref<pixie::PxSound> vocals;
+  rt::Ref<pixie::PxSound> opponentVocals;
+  rt::Ref<HealthIcon> leftIcon;
+  rt::Ref<HealthIcon> rightIcon;
+  rt::Ref<pixie::PxUIInputText> value1InputText;
+  rt::Ref<pixie::PxUIInputText> value2InputText;
+  std::string currentSongName;
+  rt::Ref<pixie::PxText> zoomTxt;
+  std::vector<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
+  int32_t curZoom = 2;
+  std::vector<rt::Ref<pixie::PxUIInputText>> blockPressWhileTypingOn;
+  std::vector<rt::Ref<pixie::PxUINumericStepper>> blockPressWhileTypingOnStepper;
+  std::vector<rt::Ref<pixie::PxUIDropDownMenu>> blockPressWhileScrolling;
+  rt::Ref<pixie::PxSprite> waveformSprite;
+  rt::Ref<pixie::PxTypedGroup> gridLayer;
+  std::vector<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
+  std::string text;
+  bool mouseQuant = false;
+  rt::Ref<pixie::PxUICheckBox> check_mute_inst, check_mute_vocals, check_mute_vocals_opponent, check_vortex,
+      check_warnings;
+  rt::Ref<pixie::PxUICheckBox> playSoundBf, playSoundDad;
+  rt::Ref<pixie::PxUIInputText> UI_songTitle;
+  rt::Ref<pixie::PxUINumericStepper> stepperBeats;
+  rt::Ref<pixie::PxUICheckBox> check_mustHitSection, check_gfSection, check_changeBPM;
+  rt::Ref<pixie::PxUINumericStepper> stepperSectionBPM;
+  rt::Ref<pixie::PxUICheckBox> check_altAnim;
+  int32_t sectionToCopy = 0;
+  rt::Ref<rt::Array> notesCopied;
+  rt::Ref<pixie::PxUINumericStepper> stepperSusLength;
+  rt::Ref<pixie::PxUIInputText> strumTimeInputText;
+  rt::Ref<pixie::PxUIDropDownMenu> noteTypeDropDown;
+  int32_t currentType = 0;
+  rt::Ref<pixie::PxUIDropDownMenu> eventDropDown;
+  rt::Ref<pixie::PxText> descText, selectedEventText;
+  rt::Ref<pixie::PxUICheckBox> metronome, mouseScrollingQuant;
+  rt::Ref<pixie::PxUINumericStepper> metronomeStepper, metronomeOffsetStepper;
+  rt::Ref<pixie::PxUICheckBox> disableAutoScrolling;
+  rt::Ref<pixie::PxUINumericStepper> instVolume, voicesVolume, voicesOppVolume;
+  bool playtesting = false;
+  double playtestingTime = 0;
+  rt::Ref<rt::Function> playtestingOnComplete;
+  bool updatedSection = false;
+  double lastConductorPos = 0;
+  double colorSine = 0;
+  double lastSecBeats = 0, lastSecBeatsNext = 0;
+  int32_t columns = 9;
+  bool waveformPrinted = true;
+  int32_t lastWaveformHeight = 0;
+  // The two singers' icons and vocal file suffixes (null until read).
+  rt::Ref<rt::Record> characterData = rt::make<rt::Record>();
+  bool characterFailed = false;
+  rt::Ref<pixie::PxText> missingText;
+  rt::Ref<pixie::PxTimer> missingTextTimer;
+  // The current section's "mustHitSection" as the last grid rebuild read it
+  // (every change of the chart is followed by one), for the per-frame steps.
+  bool sectionMustHit = true;
+  // The song name last copied from the Song tab's field.
+  std::string shownTitle;
+  // Says how the autosave of Esc went.
+  rt::Ref<EditorStatusLine> statusLine;
+
+  // The plain parts of the screen.
+  ChartGrid grid{*this};
+  ChartPlacement placement{*this};
+  ChartControls controls{*this};
+  ChartLoading loading{*this};
+
+  void create() override;
+  void update(double elapsed) override;
+  void destroy() override;
+  void closeSubState() override;
+
+  // The current section's record (null when the chart has none at curSec).
+  rt::Value currentSection() const;
+  // Song time of the section `add` places after the current one.
+  double sectionStartTime(int32_t add = 0) const;
+  // Beats of the current section, or of section `index` of the chart (4 when it has none).
+  double getSectionBeats() const;
+  double getSectionBeats(int32_t index) const;
+  int32_t recalculateSteps(double add = 0);
+  void addSection(double sectionBeats = 4);
+  void strumLineUpdateY();
+  void updateZoom();
+  void pauseAndSetVocalsTime();
+  // Moves to a section; an index with no section goes to section 0 with the music moved there.
+  void changeSection(int32_t sec = 0, bool updateMusic = true);
+  void resetSection(bool songBeginning = false);
+  void updateSectionUI();
+  // The status text of the frame (position, section, beat, step, snap).
+  std::string statusText() const;
+  // The zoom label after "Zoom: " for a factor.
+  static std::string zoomLabel(double zoom);
+  void undo();
+  void redo() {}
+  // The music of the editor (null before any) and its time and length in ms.
+  pixie::PxSound* music() const;
+  double musicTime() const;
+  double musicLength() const;
+  // The zoom factor in force (0 for an index outside the list).
+  double zoom() const;
+
+ private:
+  void buildTabs();
+  void musicBounds();
+};
+
+}  // namespace game

@@ -1,0 +1,196 @@
+// The names the chart editor gives scripts and the by-name door: its fields,
+// the class-level values kept between visits, and the operations of its parts
+// under the editor's own method names.
+#include "pixie/PxObject.h"
+#include "pixie/PxSprite.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/text/PxText.h"
+#include "pixie/ui/PxUICheckBox.h"
+#include "pixie/ui/PxUIDropDownMenu.h"
+#include "pixie/ui/PxUIInputText.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/ui/PxUITabMenu.h"
+#include "pixie/util/PxTimer.h"
+#include "source/objects/AttachedSprite.h"
+#include "source/objects/HealthIcon.h"
+#include "source/objects/Note.h"
+#include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorStatusLine.h"
+
+using game::ChartingState;
+using S = ChartingState;
+using V = rt::Value;
+
+RT_REFLECT(ChartingState, "states.editors.ChartingState") {
+  c.staticField("noteTypeList", &S::noteTypeList)
+      .staticField("goToPlayState", &S::goToPlayState)
+      .staticField("curSec", &S::curSec)
+      .staticField("lastSection", &S::lastSection)
+      .staticField("lastSong", &S::lastSong)
+      .staticField("GRID_SIZE", &S::GRID_SIZE)
+      .staticField("quantization", &S::quantization)
+      .staticField("curQuant", &S::curQuant)
+      .staticField("vortex", &S::vortex)
+      .field("ignoreWarnings", &S::ignoreWarnings)
+      .field("curNoteTypes", &S::curNoteTypes)
+      .field("undos", &S::undos)
+      .field("redos", &S::redos)
+      .property(
+          "eventStuff",
+          [](S& s) {
+            auto out = rt::make<rt::Array>();
+            for (const auto& [name, desc] : s.eventStuff) {
+              auto pair = rt::make<rt::Array>();
+              pair->push(V(name));
+              pair->push(V(desc));
+              out->push(V(pair));
+            }
+            return out;
+          },
+          nullptr)
+      .field("UI_box", &S::UI_box)
+      .field("bpmTxt", &S::bpmTxt)
+      .field("camPos", &S::camPos)
+      .field("strumLine", &S::strumLine)
+      .field("quant", &S::quant)
+      .field("strumLineNotes", &S::strumLineNotes)
+      .field("curSong", &S::curSong)
+      .field("amountSteps", &S::amountSteps)
+      .field("bullshitUI", &S::bullshitUI)
+      .field("highlight", &S::highlight)
+      .field("CAM_OFFSET", &S::CAM_OFFSET)
+      .field("dummyArrow", &S::dummyArrow)
+      .field("curRenderedSustains", &S::curRenderedSustains)
+      .field("curRenderedNotes", &S::curRenderedNotes)
+      .field("curRenderedNoteType", &S::curRenderedNoteType)
+      .field("nextRenderedSustains", &S::nextRenderedSustains)
+      .field("nextRenderedNotes", &S::nextRenderedNotes)
+      .field("gridBG", &S::gridBG)
+      .field("nextGridBG", &S::nextGridBG)
+      .field("daquantspot", &S::daquantspot)
+      .field("curEventSelected", &S::curEventSelected)
+      .field("curUndoIndex", &S::curUndoIndex)
+      .field("curRedoIndex", &S::curRedoIndex)
+      .field("_song", &S::_song)
+      .field("curSelectedNote", &S::curSelectedNote)
+      .field("playbackSpeed", &S::playbackSpeed)
+      .field("vocals", &S::vocals)
+      .field("opponentVocals", &S::opponentVocals)
+      .field("leftIcon", &S::leftIcon)
+      .field("rightIcon", &S::rightIcon)
+      .field("value1InputText", &S::value1InputText)
+      .field("value2InputText", &S::value2InputText)
+      .field("currentSongName", &S::currentSongName)
+      .field("zoomTxt", &S::zoomTxt)
+      .field("zoomList", &S::zoomList)
+      .field("curZoom", &S::curZoom)
+      .field("waveformSprite", &S::waveformSprite)
+      .field("gridLayer", &S::gridLayer)
+      .field("quantizations", &S::quantizations)
+      .field("text", &S::text)
+      .field("mouseQuant", &S::mouseQuant)
+      .field("check_mute_inst", &S::check_mute_inst)
+      .field("check_mute_vocals", &S::check_mute_vocals)
+      .field("check_mute_vocals_opponent", &S::check_mute_vocals_opponent)
+      .field("check_vortex", &S::check_vortex)
+      .field("check_warnings", &S::check_warnings)
+      .field("playSoundBf", &S::playSoundBf)
+      .field("playSoundDad", &S::playSoundDad)
+      .field("UI_songTitle", &S::UI_songTitle)
+      .field("stepperBeats", &S::stepperBeats)
+      .field("check_mustHitSection", &S::check_mustHitSection)
+      .field("check_gfSection", &S::check_gfSection)
+      .field("check_changeBPM", &S::check_changeBPM)
+      .field("stepperSectionBPM", &S::stepperSectionBPM)
+      .field("check_altAnim", &S::check_altAnim)
+      .field("sectionToCopy", &S::sectionToCopy)
+      .field("notesCopied", &S::notesCopied)
+      .field("stepperSusLength", &S::stepperSusLength)
+      .field("strumTimeInputText", &S::strumTimeInputText)
+      .field("noteTypeDropDown", &S::noteTypeDropDown)
+      .field("currentType", &S::currentType)
+      .field("eventDropDown", &S::eventDropDown)
+      .field("descText", &S::descText)
+      .field("selectedEventText", &S::selectedEventText)
+      .field("metronome", &S::metronome)
+      .field("mouseScrollingQuant", &S::mouseScrollingQuant)
+      .field("metronomeStepper", &S::metronomeStepper)
+      .field("metronomeOffsetStepper", &S::metronomeOffsetStepper)
+      .field("disableAutoScrolling", &S::disableAutoScrolling)
+      .field("instVolume", &S::instVolume)
+      .field("voicesVolume", &S::voicesVolume)
+      .field("voicesOppVolume", &S::voicesOppVolume)
+      .field("playtesting", &S::playtesting)
+      .field("playtestingTime", &S::playtestingTime)
+      .field("playtestingOnComplete", &S::playtestingOnComplete)
+      .field("updatedSection", &S::updatedSection)
+      .field("lastConductorPos", &S::lastConductorPos)
+      .field("colorSine", &S::colorSine)
+      .field("lastSecBeats", &S::lastSecBeats)
+      .field("lastSecBeatsNext", &S::lastSecBeatsNext)
+      .field("columns", &S::columns)
+      .field("waveformPrinted", &S::waveformPrinted)
+      .field("lastWaveformHeight", &S::lastWaveformHeight)
+      .field("characterData", &S::characterData)
+      .field("characterFailed", &S::characterFailed)
+      .field("missingText", &S::missingText)
+      .field("missingTextTimer", &S::missingTextTimer)
+      .field("statusLine", &S::statusLine)
+      .field("sectionMustHit", &S::sectionMustHit)
+      .field("shownTitle", &S::shownTitle)
+      .method("sectionStartTime", [](S& s, int32_t add) { return s.sectionStartTime(add); }, {V(0)})
+      .method("getSectionBeats",
+              [](S& s, V section) { return section.isNull() ? s.getSectionBeats() : s.getSectionBeats(section.toInt()); },
+              {V()})
+      .method("recalculateSteps", [](S& s, double add) { return s.recalculateSteps(add); }, {V(0.0)})
+      .method("addSection", [](S& s, double beats) { s.addSection(beats); }, {V(4.0)})
+      .method("strumLineUpdateY", &S::strumLineUpdateY)
+      .method("updateZoom", &S::updateZoom)
+      .method("pauseAndSetVocalsTime", &S::pauseAndSetVocalsTime)
+      .method("changeSection", &S::changeSection, {V(0), V(true)})
+      .method("resetSection", &S::resetSection, {V(false)})
+      .method("updateSectionUI", &S::updateSectionUI)
+      .method("undo", &S::undo)
+      .method("redo", &S::redo)
+      .method("reloadGridLayer", [](S& s) { s.grid.reloadGridLayer(); })
+      .method("updateGrid", [](S& s) { s.grid.updateGrid(); })
+      .method("updateHeads", [](S& s) { s.grid.updateHeads(); })
+      .method("getYfromStrum", [](S& s, double t, bool zoom) { return s.grid.getYfromStrum(t, zoom); },
+              {V(0.0), V(true)})
+      .method("getStrumTime", [](S& s, double y, bool zoom) { return s.grid.getStrumTime(y, zoom); },
+              {V(0.0), V(true)})
+      .method("getYfromStrumNotes", [](S& s, double t, double beats) { return s.grid.getYfromStrumNotes(t, beats); })
+      .method("setupNoteData", [](S& s, V entry, bool next) { return s.grid.setupNoteData(entry, next); })
+      .method("addNote",
+              [](S& s, V strum, V data, V type) {
+                s.placement.addNote(strum.isNull() ? std::nullopt : std::optional<double>(strum.toFloat()),
+                                    data.isNull() ? std::nullopt : std::optional<int32_t>(data.toInt()),
+                                    type.isNull() ? std::nullopt : std::optional<int32_t>(type.toInt()));
+              },
+              {V(), V(), V()})
+      .method("selectNote", [](S& s, rt::Ref<game::Note> n) { if (n) s.placement.selectNote(*n); })
+      .method("deleteNote", [](S& s, rt::Ref<game::Note> n) { if (n) s.placement.deleteNote(*n); })
+      .method("doANoteThing", [](S& s, double t, int32_t d, int32_t style) { s.placement.doANoteThing(t, d, style); })
+      .method("changeNoteSustain", [](S& s, double v) { s.placement.changeNoteSustain(v); })
+      .method("changeEventSelected", [](S& s, int32_t change) { s.placement.changeEventSelected(change); }, {V(0)})
+      .method("updateNoteUI", [](S& s) { s.placement.updateNoteUI(); })
+      .method("clearEvents", [](S& s) { s.placement.clearEvents(); })
+      .method("getEventName", [](S&, V records) { return game::ChartPlacement::getEventName(records); })
+      .method("sortByTime", [](S&, V a, V b) { return game::ChartPlacement::sortByTime(a, b); })
+      .method("getNotes",
+              [](S& s) {
+                auto out = rt::make<rt::Array>();
+                V notes = s._song.get("notes");
+                for (size_t i = 0; i < notes.length(); ++i) out->push(notes.at(i).get("sectionNotes"));
+                return out;
+              })
+      .method("loadJson", [](S& s, const std::string& song) { s.loading.loadJson(song); })
+      .method("loadSong", [](S& s) { s.loading.loadSong(); })
+      .method("generateSong", [](S& s) { s.loading.generateSong(); })
+      .method("loadCharacterFile", [](S& s, const std::string& name) { return s.loading.loadCharacterFile(name); })
+      .method("updateJsonData", [](S& s) { s.loading.updateJsonData(); })
+      .method("clearSong", [](S& s) { s.loading.clearSong(); })
+      .method("autosaveSong", [](S& s) { s.loading.autosaveSong(); })
+      .constructor<>();
+}

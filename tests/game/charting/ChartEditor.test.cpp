@@ -1,0 +1,211 @@
+// The chart editor driven as a player drives it: clicks on the grid place,
+// select and delete notes and events; the keys zoom, snap, change tabs and
+// sections, play the song under the strum line and leave to the editor hub,
+// autosaving on the way out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "keel/System.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/ui/PxUITabMenu.h"
+#include "runtime/json/Json.h"
+#include "source/backend/Paths.h"
+#include "source/objects/StrumNote.h"
+#include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/EditorStatusLine.h"
+#include "keel/Image.h"
+#include "support/WindowFrames.h"
+#include "tests/game/charting/ChartEditorFixture.h"
+
+namespace charttest {
+namespace {
+
+std::string golden(const std::string& name) {
+  return std::string(PX_SOURCE_DIR) + "/tests/game/charting/golden/" + name;
+}
+
+TEST_F(ChartEditorTest, FromTheHubClicksOnTheDefaultChartPlaceSelectAndDeleteThenBackspaceAutosaves) {
+  ChartingState* e = openFromHub();
+  ASSERT_TRUE(e);
+  // No chart loaded: the test chart at 150 BPM with one 4-beat section, which the play state now holds.
+  EXPECT_EQ(e->_song.get("song").toString(), "Test");
+  EXPECT_EQ(e->_song.get("bpm").toFloat(), 150);
+  ASSERT_EQ(e->_song.get("notes").length(), 1u);
+  EXPECT_EQ(e->_song.get("notes").at(0).get("sectionBeats").toFloat(), 4);
+  EXPECT_EQ(game::PlayStateLink::SONG.asObject(), e->_song.asObject());
+  EXPECT_EQ(e->gridBG->get_width(), 360);
+  EXPECT_EQ(e->gridBG->get_height(), 640);
+
+  // A click on an empty cell of lane 0, third row: a note at the snapped time (100 ms a row).
+  clickWorld(60, 95);
+  EXPECT_EQ(rt::Json::stringify(sectionNotes(e)), "[[200,0,0]]");
+  EXPECT_EQ(e->curRenderedNotes->length, 1);
+
+  // Esc autosaves (the test play comes later) and says so.
+  tap(PxKey::ESCAPE);
+  EXPECT_EQ(e->statusLine->message, "Autosaved");
+  EXPECT_FALSE(e->statusLine->isError);
+  const std::string first = rt::File::getContent(game::ChartLoading::autosavePath());
+  EXPECT_NE(first.find("[[200,0,0]]"), std::string::npos) << first;
+
+  // Ctrl+click on an empty lane-2 cell: lanes 2 and 6 at once, lane 2 selected.
+  clickWorld(140, 170, {PxKey::CONTROL});
+  EXPECT_EQ(rt::Json::stringify(sectionNotes(e)), "[[200,0,0],[400,2,0],[400,6,0]]");
+  EXPECT_EQ(e->curSelectedNote.at(1).toInt(), 2);
+
+  // Ctrl+click on the first note selects it and shows its time.
+  clickWorld(60, 95, {PxKey::CONTROL});
+  EXPECT_EQ(e->curSelectedNote.asObject(), sectionNotes(e).at(0).asObject());
+  EXPECT_EQ(e->strumTimeInputText->get_text(), "200");
+  EXPECT_EQ(sectionNotes(e).length(), 3u);
+
+  // A plain click deletes it, and the selection with it.
+  clickWorld(60, 95);
+  EXPECT_EQ(rt::Json::stringify(sectionNotes(e)), "[[400,2,0],[400,6,0]]");
+  EXPECT_TRUE(e->curSelectedNote.isNull());
+
+  // A click in the event column adds an event, selected.
+  clickWorld(20, 250);
+  EXPECT_EQ(rt::Json::stringify(e->_song.get("events")), R"([[600,[["","",""]]]])");
+  EXPECT_EQ(e->selectedEventText->text, "Selected Event: 1 / 1");
+  // A click below the section adds nothing, even where the next grid would be.
+  clickWorld(60, 700);
+  EXPECT_EQ(sectionNotes(e).length(), 2u);
+
+  tap(PxKey::BACKSPACE);
+  EXPECT_TRUE(runUntil<game::MasterEditorMenu>(3));
+  ASSERT_TRUE(PxG::sound->music);
+  EXPECT_TRUE(PxG::sound->music->get_playing());
+  rt::Ref<prism::Sound> menu = game::Paths::music("menuTheme");
+  ASSERT_TRUE(menu);
+  EXPECT_NEAR(PxG::sound->music->get_length(), menu->get_length(), 1);
+
+  const std::string saved = rt::File::getContent(game::ChartLoading::autosavePath());
+  if (std::getenv("PX_UPDATE_GOLDEN")) rt::File::saveContent(golden("autosave-test-chart.json"), saved);
+  EXPECT_EQ(saved, rt::File::getContent(golden("autosave-test-chart.json")));
+  // The autosave before it is kept beside it.
+  EXPECT_EQ(rt::File::getContent(game::ChartLoading::previousAutosavePath()), first);
+}
+
+TEST_F(ChartEditorTest, FromASongByKey7TheSongPlaysUnderTheStrumLineAndTheKeysFollowTheFocus) {
+  ChartingState* e = openFromSong("dusklight");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->_song.asObject(), game::PlayStateLink::SONG.asObject());
+  EXPECT_EQ(e->_song.get("song").toString(), "Dusklight");
+  ASSERT_GT(e->musicLength(), 4000);
+  EXPECT_EQ(ChartingState::curSec, 0);
+
+  // Space plays; the strum line moves and the section changes by itself; receptors flash.
+  const double startY = e->strumLine->y;
+  tap(PxKey::SPACE);
+  ASSERT_TRUE(e->music()->get_playing());
+  bool flashed = false;
+  const bool scrolled = runUntilReal(12, [&] {
+    for (const auto& m : e->strumLineNotes->members)
+      if (auto* s = m->as<game::StrumNote>(); s && s->animation->_curAnim && s->animation->_curAnim->name &&
+                                              *s->animation->_curAnim->name == "confirm")
+        flashed = true;
+    return status().find("Section: 1\n") != std::string::npos;
+  });
+  EXPECT_TRUE(scrolled) << status();
+  EXPECT_TRUE(flashed);
+  EXPECT_EQ(ChartingState::curSec, 1);
+  tap(PxKey::SPACE);
+  EXPECT_FALSE(e->music()->get_playing());
+  EXPECT_NE(e->strumLine->y, startY);
+
+  // Zoom and snap.
+  tap(PxKey::Z);
+  EXPECT_EQ(e->zoomTxt->text, "Zoom: 2 / 1");
+  for (int i = 0; i < 7; ++i) tap(PxKey::RIGHT);
+  EXPECT_NE(status().find("\n\nBeat Snap: 192th"), std::string::npos) << status();
+  tap(PxKey::RIGHT);
+  EXPECT_NE(status().find("\n\nBeat Snap: 4th"), std::string::npos) << status();
+  tap(PxKey::LEFT);
+  EXPECT_NE(status().find("\n\nBeat Snap: 192th"), std::string::npos) << status();
+
+  // Tab twice reaches the Note tab; Shift+Tab from Song wraps to Data.
+  EXPECT_EQ(e->UI_box->get_selected_tab_id(), "Song");
+  hold(PxKey::SHIFT, true);
+  tap(PxKey::TAB);
+  hold(PxKey::SHIFT, false);
+  EXPECT_EQ(e->UI_box->get_selected_tab_id(), "Data");
+  tap(PxKey::TAB);
+  EXPECT_EQ(e->UI_box->get_selected_tab_id(), "Song");
+  tap(PxKey::TAB);
+  tap(PxKey::TAB);
+  ASSERT_EQ(e->UI_box->get_selected_tab_id(), "Note");
+
+  // With the strum-time field focused, D types into it and leaves the section.
+  clickScreen(e->strumTimeInputText->x + 20, e->strumTimeInputText->y + 6);
+  ASSERT_TRUE(e->strumTimeInputText->get_hasFocus());
+  const std::string before = e->strumTimeInputText->get_text();
+  type('d');
+  EXPECT_EQ(e->strumTimeInputText->get_text(), before + "d");
+  EXPECT_EQ(ChartingState::curSec, 1);
+  // Enter ends typing; then D changes the section.
+  tap(PxKey::ENTER);
+  EXPECT_FALSE(e->strumTimeInputText->get_hasFocus());
+  EXPECT_TRUE(stateAs<ChartingState>());
+  tap(PxKey::D);
+  EXPECT_EQ(ChartingState::curSec, 2);
+  tap(PxKey::A);
+  EXPECT_EQ(ChartingState::curSec, 1);
+  // Shift+D goes four on; A from section 0 goes to the last section.
+  hold(PxKey::SHIFT, true);
+  tap(PxKey::D);
+  hold(PxKey::SHIFT, false);
+  EXPECT_EQ(ChartingState::curSec, 5);
+  hold(PxKey::SHIFT, true);
+  tap(PxKey::A);
+  hold(PxKey::SHIFT, false);
+  EXPECT_EQ(ChartingState::curSec, 1);
+  tap(PxKey::A);
+  EXPECT_EQ(ChartingState::curSec, 0);
+  tap(PxKey::A);
+  EXPECT_EQ(ChartingState::curSec, int32_t(e->_song.get("notes").length()) - 1);
+}
+
+// Share of pixels of two frames that differ by more than 48 in a channel.
+double differing(const keel::Image& a, const keel::Image& b) {
+  if (a.width != b.width || a.height != b.height) return 1;
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int d = int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF);
+      if (d > 48 || d < -48) {
+        ++n;
+        break;
+      }
+    }
+  return double(n) / double(a.pixels.size());
+}
+
+TEST_F(ChartEditorTest, TheFrameShowsNotesASustainAnEventAndTheDimmedNextSection) {
+  useShippedSong("dusklight");
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  Value sections = e->_song.get("notes");
+  sections.at(0).set("sectionNotes", rt::Json::parse(R"([[0,0,0],[286,1,571],[571,6,0,"Hurt Note"],[1143,3,0]])"));
+  sections.at(1).set("sectionNotes", rt::Json::parse(R"([[2400,2,0],[2700,5,0]])"));
+  e->_song.set("events", rt::Json::parse(R"([[857,[["Hey!","BF","0.6"]]]])"));
+  e->grid.updateGrid();
+  // The strum line late in the section, so that the next one shows below it.
+  e->music()->set_time(1700);
+  stage().handleMouseMove(1270, 710);
+  frames(4);
+  rt::Ref<keel::Image> shot = stage().capture();
+  ASSERT_TRUE(shot);
+  const std::string path = std::string(PX_SOURCE_DIR) + "/docs/screens/chart-editor.png";
+  shot->savePNG(pxtest::WindowFrames::screensDir() + "chart-editor.png");
+  if (std::getenv("PX_UPDATE_GOLDEN")) shot->savePNG(path);
+  rt::Ref<keel::Image> reviewed = keel::Image::fromFile(path);
+  ASSERT_TRUE(reviewed);
+  EXPECT_LT(differing(*shot, *reviewed), 0.02);
+}
+
+}  // namespace
+}  // namespace charttest

@@ -1,0 +1,332 @@
+// The chart editor's grid and editing on small charts put straight into an
+// open editor: grid sizes and note places, selection and deletion matched by
+// time and lane, stacked events, sustains, note types found in folders, the
+// feedback while the song plays, and broken input kept safe.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/json/Json.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/DiscordClient.h"
+#include "source/backend/DiscordIpcClient.h"
+#include "source/objects/Note.h"
+#include "source/objects/StrumNote.h"
+#include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/EditorStatusLine.h"
+#include "tests/game/charting/ChartEditorFixture.h"
+
+namespace charttest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ChartGridTest : public ChartEditorTest {
+ protected:
+  // An open editor on the default chart whose section 0 holds `notes` and whose events are `events`.
+  ChartingState* withChart(const char* notes, const char* events = "[]", const char* more = "") {
+    ChartingState* e = open();
+    if (!e) return nullptr;
+    e->_song.get("notes").at(0).set("sectionNotes", rt::Json::parse(notes));
+    e->_song.set("events", rt::Json::parse(events));
+    if (*more) e->_song.get("notes").asArray()->push(rt::Json::parse(more));
+    e->grid.updateGrid();
+    return e;
+  }
+  static game::Note* rendered(ChartingState* e, size_t i) {
+    return i < e->curRenderedNotes->members.size() ? e->curRenderedNotes->members[i]->as<game::Note>() : nullptr;
+  }
+};
+
+TEST_F(ChartGridTest, GridRowsAndNotePlaces) {
+  ChartingState* e = withChart(R"([[0,0,0],[0,7,0],[100,3,100],[300,5,1],[50,1,0]])", R"([[0,[["Hey!","",""]]]])");
+  ASSERT_TRUE(e);
+  struct Rows {
+    double beats;
+    int zoomIndex;
+    int rows;
+  } rows[] = {{4, 2, 16}, {4, 1, 8}, {3.5, 2, 14}, {1, 2, 4}, {4, 3, 32},
+              // a section under one row still gets one; a zoom outside the list too
+              {0.1, 2, 1}, {0, 2, 1}, {-3, 2, 1}, {4, 99, 1}};
+  for (const Rows& r : rows) {
+    e->curZoom = r.zoomIndex;
+    EXPECT_EQ(e->grid.rowsFor(r.beats), r.rows) << r.beats << " beats at zoom index " << r.zoomIndex;
+  }
+  e->curZoom = 2;
+  e->grid.reloadGridLayer();
+  // Lanes 0 and 7, the event column; y from the section's start (100 ms a row at 150 BPM).
+  struct Place {
+    size_t index;
+    double x, y;
+  } places[] = {{0, 40, 0}, {1, 320, 0}, {2, 160, 40}, {3, 240, 120}, {4, 80, 20}, {5, 0, 0}};
+  for (const Place& p : places) {
+    game::Note* n = rendered(e, p.index);
+    ASSERT_TRUE(n) << p.index;
+    EXPECT_EQ(n->x, p.x) << p.index;
+    EXPECT_EQ(n->y, p.y) << p.index;
+  }
+  EXPECT_EQ(rendered(e, 5)->noteData, -1);
+  // Sustains: none for 0 ms; one step at zoom 1 is floor(40 + 40 - 20) = 60 px; a tiny one the minimum 40.
+  ASSERT_EQ(e->curRenderedSustains->length, 2);
+  EXPECT_EQ(e->curRenderedSustains->members[0]->as<pixie::PxSprite>()->get_height(), 60);
+  EXPECT_EQ(e->curRenderedSustains->members[1]->as<pixie::PxSprite>()->get_height(), 40);
+}
+
+TEST_F(ChartGridTest, LabelsAndTheNextSectionInTheCurrentSideOrder) {
+  ChartingState* e = withChart(R"([[0,1,0,3],[100,2,0,"Nope"],[200,0,0,""]])",
+                               R"([[0,[["Hey!","a","b"],["Play Sound","c","d"]]],[1700,[["Hey!","",""]]],[40,[]]])",
+                               R"({"sectionBeats":4,"mustHitSection":false,"sectionNotes":[[1700,5,0],[1800,2,0]]})");
+  ASSERT_TRUE(e);
+  Value notes = sectionNotes(e);
+  // The numeric type became its name; the empty type was dropped.
+  EXPECT_EQ(rt::Json::stringify(notes), R"([[0,1,0,"Hurt Note"],[100,2,0,"Nope"],[200,0,0]])");
+  std::vector<std::string> labels;
+  for (const auto& m : e->curRenderedNoteType->members) labels.push_back(m->as<pixie::PxText>()->text);
+  ASSERT_EQ(labels.size(), 4u);
+  EXPECT_EQ(labels[0], "3");
+  EXPECT_EQ(labels[1], "?");
+  EXPECT_EQ(labels[2], "2 Events:\nHey!, Play Sound");
+  // An event entry with no records is drawn with empty values.
+  EXPECT_EQ(labels[3], "Event:  (40 ms)\nValue 1: \nValue 2: ");
+  // Next section (the other side): lane 5 in lane 1's column, lane 2 in lane 6's; its event stays in column 0.
+  std::vector<double> xs;
+  for (const auto& m : e->nextRenderedNotes->members) xs.push_back(m->as<game::Note>()->x);
+  EXPECT_EQ(xs, (std::vector<double>{80, 280, 0}));
+}
+
+TEST_F(ChartGridTest, SelectionAndDeletionMatchTimeAndLane) {
+  ChartingState* e = withChart(R"([[100,1,0],[100,1,0],[300,2],[500,3,0]])",
+                               R"([[700,[["Hey!","1","2"],["Play Sound","3","4"],["Set GF Speed","5","6"]]]])");
+  ASSERT_TRUE(e);
+  auto& place = e->placement;
+  Value notes = sectionNotes(e);
+  // The rendered notes are rebuilt after every change: each step takes them anew.
+  auto twin = [&] { return rendered(e, 0); };
+  place.selectNote(*twin());
+  EXPECT_EQ(e->curSelectedNote.asObject(), notes.at(0).asObject());
+  place.selectNote(*twin());
+  EXPECT_EQ(e->curSelectedNote.asObject(), notes.at(1).asObject());
+  place.selectNote(*twin());
+  EXPECT_EQ(e->curSelectedNote.asObject(), notes.at(0).asObject());
+  // A two-element entry (drawn as an event: it has no sustain) is never selected as a note.
+  auto bare = rt::make<game::Note>(300, 2, nullptr, false, true);
+  bare->mustPress = true;
+  place.selectNote(*bare);
+  EXPECT_EQ(e->curSelectedNote.asObject(), notes.at(0).asObject());
+  // A stacked event shows its last record; the index wraps both ways.
+  place.selectNote(*rendered(e, 4));
+  EXPECT_EQ(e->selectedEventText->text, "Selected Event: 3 / 3");
+  EXPECT_EQ(e->value1InputText->get_text(), "5");
+  place.changeEventSelected(-1);
+  EXPECT_EQ(e->selectedEventText->text, "Selected Event: 2 / 3");
+  place.changeEventSelected(1);
+  place.changeEventSelected(1);
+  EXPECT_EQ(e->selectedEventText->text, "Selected Event: 1 / 3");
+  EXPECT_EQ(e->value2InputText->get_text(), "2");
+  // Sustain changes act on notes only.
+  place.changeNoteSustain(100);
+  EXPECT_EQ(e->curSelectedNote.length(), 2u);
+  // A note after an event: no event shown.
+  place.selectNote(*rendered(e, 3));
+  EXPECT_EQ(e->selectedEventText->text, "Selected Event: None");
+  place.changeNoteSustain(-100);  // Q at 0 stays 0
+  EXPECT_EQ(notes.at(3).at(2).toFloat(), 0);
+  place.changeNoteSustain(93.75);  // E adds the step rounded up
+  EXPECT_EQ(notes.at(3).at(2).toFloat(), 94);
+  // Deleting an unselected note keeps the selection; the two-element entry can be deleted.
+  place.deleteNote(*bare);
+  bare->destroy();  // a note made alone names itself until destroyed
+  EXPECT_EQ(rt::Json::stringify(notes), R"([[100,1,0],[100,1,0],[500,3,94]])");
+  EXPECT_EQ(e->curSelectedNote.asObject(), notes.at(2).asObject());
+  // Deleting the selected event clears the selection.
+  place.selectNote(*rendered(e, 3));
+  place.deleteNote(*rendered(e, 3));
+  EXPECT_TRUE(e->curSelectedNote.isNull());
+  EXPECT_EQ(e->selectedEventText->text, "Selected Event: None");
+  EXPECT_EQ(e->_song.get("events").length(), 0u);
+  EXPECT_EQ(game::ChartPlacement::getEventName(rt::Json::parse("[]")), "");
+  EXPECT_EQ(game::ChartPlacement::getEventName(rt::Json::parse(R"([["Hey!"],[null]])")), "Hey!, null");
+}
+
+TEST_F(ChartGridTest, AnEventWithNoRecordsShowsEmptyFields) {
+  ChartingState* e = withChart("[]", R"([[40,[]]])");
+  ASSERT_TRUE(e);
+  e->value1InputText->set_text("kept?");
+  e->placement.selectNote(*rendered(e, 0));
+  EXPECT_EQ(e->selectedEventText->text, "Selected Event: 0 / 0");
+  EXPECT_EQ(e->curEventSelected, 0);
+  EXPECT_EQ(e->value1InputText->get_text(), "");
+  EXPECT_EQ(e->strumTimeInputText->get_text(), "40");
+}
+
+TEST_F(ChartGridTest, NoteTypesFoundInFolders) {
+  const fs::path root = fs::temp_directory_path() / ("px_notetypes_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "a");
+  fs::create_directories(root / "b");
+  for (const char* f : {"a/Spin.lua", "a/spin.txt", "a/README.TXT", "a/notes.json", "b/Spin.tide", "b/Glow.tide"})
+    rt::File::saveContent((root / f).string(), "");
+  std::vector<std::string> types = game::ChartPlacement::noteTypesIn(
+      {"", "Hurt Note"}, {(root / "a/").string(), (root / "missing/").string(), (root / "b/").string()});
+  std::sort(types.begin() + 2, types.end());
+  EXPECT_EQ(types, (std::vector<std::string>{"", "Hurt Note", "Glow", "Spin", "spin"}));
+  fs::remove_all(root);
+}
+
+TEST_F(ChartGridTest, PlaybackFlashesReceptorsAndPlaysOneHitSoundPerDirection) {
+  useShippedSong("dusklight");
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  e->_song.get("notes").at(0).set("sectionNotes", rt::Json::parse(R"([[100,1,0],[100,5,0],[100,9,0],[900,2,0]])"));
+  e->_song.get("notes").at(0).set("mustHitSection", Value(true));
+  e->grid.updateGrid();
+  e->playSoundBf->set_checked(true);
+  e->playSoundDad->set_checked(true);
+  e->music()->play();
+  game::Conductor::songPosition = 150;
+  e->lastConductorPos = 50;
+  auto playing = [] {
+    int n = 0;
+    for (const auto& m : PxG::sound->list->members)
+      if (auto* s = m ? m->as<pixie::PxSound>() : nullptr; s && s->exists && s->get_playing()) ++n;
+    return n;
+  };
+  const int before = playing();
+  std::array<bool, 4> played{};
+  for (const auto& m : e->curRenderedNotes->members) e->placement.notePlaybackStep(*m->as<game::Note>(), played, 0.016);
+  EXPECT_EQ(playing() - before, 1);  // lanes 1 and 5 share direction 1
+  EXPECT_EQ(played, (std::array<bool, 4>{false, true, false, false}));
+  auto anim = [&](size_t lane) {
+    auto* s = e->strumLineNotes->members[lane]->as<game::StrumNote>();
+    return s->animation->_curAnim && s->animation->_curAnim->name ? *s->animation->_curAnim->name : std::string();
+  };
+  EXPECT_EQ(anim(1), "confirm");
+  EXPECT_EQ(anim(5), "confirm");
+  // A lane outside the eight is drawn but flashes no receptor.
+  for (size_t lane : {0, 2, 3, 4, 6, 7}) EXPECT_EQ(anim(lane), "static") << lane;
+  // Passed notes dim; later ones do not.
+  EXPECT_EQ(rendered(e, 0)->alpha, 0.4);
+  EXPECT_EQ(rendered(e, 3)->alpha, 1);
+  e->music()->pause();
+
+  // The partner as the player plays "GF_" and the direction instead of the note's own sound.
+  game::Note* n = rendered(e, 3);
+  EXPECT_EQ(e->placement.hitSoundKey(*n), "hitsound");
+  e->_song.set("player1", Value("gf"));
+  EXPECT_EQ(e->placement.hitSoundKey(*n), "GF_3");
+  EXPECT_TRUE(game::Paths::sound("GF_3"));
+}
+
+TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {
+  // A chart without sections gets one 4-beat section; a section index from an earlier visit is clamped.
+  game::PlayStateLink::SONG = rt::Json::parse(R"({"song":"Broken","bpm":0,"notes":[],"events":null})");
+  ChartingState::curSec = 7;
+  ChartingState::curQuant = 40;
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->_song.get("notes").length(), 1u);
+  EXPECT_EQ(ChartingState::curSec, 0);
+  EXPECT_TRUE(e->_song.get("events").isArray());
+  frames(2);
+  EXPECT_EQ(ChartingState::curQuant, 3);
+  EXPECT_EQ(ChartingState::quantization, 16);
+  // A character file that is missing, outside the characters folder or not JSON counts as missing.
+  for (const char* who : {"nobody-at-all", "../../characters/bf", ""}) {
+    e->loading.loadCharacterFile(who);
+    EXPECT_TRUE(e->characterFailed) << who;
+  }
+  const fs::path broken = fs::path("mods/characters/px-chart-broken-test.json");
+  fs::create_directories(broken.parent_path());
+  rt::File::saveContent(broken.string(), "{ not json");
+  e->loading.loadCharacterFile("px-chart-broken-test");
+  EXPECT_TRUE(e->characterFailed);
+  fs::remove(broken);
+  e->loading.loadCharacterFile("bf");
+  EXPECT_FALSE(e->characterFailed);
+  // An autosave that cannot be written says why on screen.
+  const fs::path blocked = game::ChartLoading::autosavePath();
+  fs::remove_all(blocked);
+  fs::create_directories(blocked / "in-the-way");
+  tap(PxKey::ESCAPE);
+  EXPECT_TRUE(e->statusLine->isError);
+  EXPECT_EQ(e->statusLine->message.rfind("Autosave failed: ", 0), 0u) << e->statusLine->message;
+  fs::remove_all(blocked);
+  e->_song.set("player2", Value("nobody-at-all"));
+  e->loading.updateJsonData();
+  EXPECT_EQ(e->characterData->get("iconP2").toString(), "face");
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartGridTest, LoadingAChartByNameRestartsTheEditorOrShowsWhyForFiveSeconds) {
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  const Value kept = e->_song;
+  e->loading.loadJson("No Such Song");
+  ASSERT_TRUE(e->missingText);
+  EXPECT_EQ(e->missingText->text.rfind("ERROR WHILE LOADING CHART:\n", 0), 0u) << e->missingText->text;
+  EXPECT_EQ(e->_song.asObject(), kept.asObject());
+  run(3);
+  // A second failure within the 5 seconds replaces the text and starts them again.
+  e->loading.loadJson("Another Missing Song");
+  rt::Ref<pixie::PxText> shown = e->missingText;
+  EXPECT_NE(shown->text.find("another-missing-song"), std::string::npos) << shown->text;
+  run(3);
+  EXPECT_EQ(e->missingText, shown);
+  run(2.5);
+  EXPECT_FALSE(e->missingText);
+  EXPECT_EQ(game::ChartLoading::loadErrorText("[file_contents,assets/data/x/x.json]"), "Missing file: x/x.json");
+
+  e->loading.loadJson("Dusklight");
+  frames(3);
+  ChartingState* again = editor();
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, e);
+  EXPECT_EQ(again->_song.get("song").toString(), "Dusklight");
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartGridTest, AFreshEditorStartsFromItsDefaultsAndCtrlZChangesNothing) {
+  game::PlayStateLink::SONG = rt::Json::parse(R"({"song":"Two-Word","bpm":120,"notes":[{},{}],"events":[]})");
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->curZoom, 2);
+  EXPECT_EQ(e->playbackSpeed, 1);
+  EXPECT_EQ(e->columns, 9);
+  EXPECT_EQ(e->CAM_OFFSET, 360);
+  EXPECT_EQ(e->quantizations[size_t(ChartingState::curQuant)], ChartingState::quantization);
+  ASSERT_EQ(e->eventStuff.size(), 17u);
+  EXPECT_EQ(e->eventStuff[0].first, "");
+  EXPECT_EQ(e->eventStuff[0].second, "Nothing. Yep, that's right.");
+  EXPECT_EQ(e->curNoteTypes[3], "Hurt Note");
+  EXPECT_EQ(game::DiscordClient::getPresence().details.value_or(""), "Chart Editor");
+  EXPECT_EQ(game::DiscordClient::getPresence().state.value_or(""), "Two Word");
+  const std::string before = rt::Json::stringify(e->_song);
+  hold(PxKey::CONTROL, true);
+  tap(PxKey::Z);
+  hold(PxKey::CONTROL, false);
+  e->redo();
+  EXPECT_EQ(e->curZoom, 2);
+  EXPECT_EQ(rt::Json::stringify(e->_song), before);
+  // Z at the first zoom and X at the last do nothing more.
+  for (int i = 0; i < 4; ++i) tap(PxKey::Z);
+  EXPECT_EQ(e->curZoom, 0);
+  EXPECT_EQ(e->zoomTxt->text, "Zoom: 4 / 1");
+  for (int i = 0; i < 12; ++i) tap(PxKey::X);
+  EXPECT_EQ(e->curZoom, 10);
+  EXPECT_EQ(e->zoomTxt->text, "Zoom: 1 / 24");
+}
+
+}  // namespace
+}  // namespace charttest
