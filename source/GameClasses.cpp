@@ -120,12 +120,17 @@
 #include "source/states/OutdatedState.h"
 #include "source/states/PlayState.h"
 #include "source/states/SongMetadata.h"
+#include "source/states/StoryMenuLayout.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
+#include "source/states/editors/WeekEditorFreeplayState.h"
+#include "source/states/editors/WeekEditorState.h"
+#include "source/states/editors/WeekSongList.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "source/states/stages/Coupe.h"
@@ -282,12 +287,17 @@ void GameClasses::registerAll() {
       {"states.PlayState", &::game::PlayState::staticClass},
       {"states.ResetAchievementSubstate", &::game::ResetAchievementSubstate::staticClass},
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
+      {"states.StoryMenuLayout", &::game::StoryMenuLayout::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},
       {"states.editors.EditorDirtyFlag", &::game::EditorDirtyFlag::staticClass},
       {"states.editors.EditorFileDialog", &::game::EditorFileDialog::staticClass},
+      {"states.editors.EditorKit", &::game::EditorKit::staticClass},
       {"states.editors.EditorStatusLine", &::game::EditorStatusLine::staticClass},
       {"states.editors.MasterEditorMenu", &::game::MasterEditorMenu::staticClass},
+      {"states.editors.WeekEditorFreeplayState", &::game::WeekEditorFreeplayState::staticClass},
+      {"states.editors.WeekEditorState", &::game::WeekEditorState::staticClass},
+      {"states.editors.WeekSongList", &::game::WeekSongList::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
       {"states.stages.Coupe", &::game::Coupe::staticClass},
