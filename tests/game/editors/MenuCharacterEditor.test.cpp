@@ -163,6 +163,17 @@ TEST_F(MenuCharacterEditorTest, SavesTheStartRecordByteForByteAndLoadsOnlyAWhole
   EXPECT_TRUE(slot(e, 0)->flipX);
   EXPECT_FALSE(e->flipXCheckbox->get_checked());
   EXPECT_EQ(e->statusLine->message, "Loaded bravio.json");
+
+  // Only the two prefixes: the rest reads as defaults, and the slot shows no figure rather than failing.
+  put("bare.json", R"({"idle_anim": "a", "confirm_anim": "b"})");
+  answer("bare.json");
+  click("Load Character");
+  settle(*e->fileDialog);
+  EXPECT_EQ(e->imageInputText->get_text(), "");
+  EXPECT_EQ(e->txtOffsets->text, "[0,0]");
+  EXPECT_DOUBLE_EQ(e->scaleStepper->get_value(), 1);
+  run(0.5);
+  EXPECT_EQ(stateAs<MenuCharacterEditorState>(), e);
 }
 
 }  // namespace

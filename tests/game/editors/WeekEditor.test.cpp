@@ -265,6 +265,15 @@ TEST_F(WeekEditorTest, FreeplayPageEditsIconsAndColoursOfTheSameRecord) {
   EXPECT_EQ(rt::Json::stringify(songs.asArray()->items[2]), R"(["Three","bf",[4,5,6]])");
   page->hideFreeplayCheckbox->toggle();
   EXPECT_EQ(record->get("hideFreeplay"), rt::Value(true));
+  // While the icon field has the focus the arrows and Escape are the field's.
+  page->iconInputText->set_hasFocus(true);
+  tap(PxKey::DOWN);
+  tap(PxKey::ESCAPE);
+  EXPECT_EQ(page->curSelected, 2);
+  EXPECT_EQ(stateAs<WeekEditorFreeplayState>(), page);
+  EXPECT_FALSE(page->subState);
+  tap(PxKey::ENTER);
+  EXPECT_FALSE(page->iconInputText->get_hasFocus());
 
   // Back on the week page, removing the first song keeps the others' icons and colours.
   click("Story Mode");
