@@ -109,8 +109,10 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   program.key("Return");
   EXPECT_TRUE(program.waitForLog("Not in this build yet: Note Splash Debug", 10)) << program.log();
   pause(1.5);
+  Frame standIn = program.grab();
   program.key("Escape");
-  pause(3);
+  waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(standIn) > 0.3; });
+  pause(2);
 
   // The demo mod is the current folder: right past the last folder shows
   // none, right again the demo mod's folder.
@@ -169,8 +171,9 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   for (const char* name : {"nameless.json", "broken.json"}) {
     dialogs.answer(files / name);
     program.click(520, 660);  // Load Week
-    pause(1.2);
-    Frame after = program.grab();
+    Frame after = waitFor(program, 10, [&](const Frame& f) {
+      return dialogs.answered() && f.countNear(0xFF6060, 50, 0, 690, 1280, 720) > 20;
+    });
     EXPECT_TRUE(dialogs.answered()) << name;
     EXPECT_LT(after.changedIn(typed, 0, 445, 1000, 640), 0.01) << name << ": the week changed";
     EXPECT_GT(after.countNear(0xFF6060, 50, 0, 690, 1280, 720), 20u) << name << ": no reason shown";
@@ -178,9 +181,9 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
 
   // The free-play page: song 1 a little less red, its colour copied and pasted on song 2.
   program.click(640, 660);  // Freeplay
-  pause(2);
-  Frame freeplay = program.grab();
+  Frame freeplay = waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
   EXPECT_FALSE(weekPage(freeplay));
+  pause(1.5);
   program.click(1001, 527);  // red minus
   program.click(980, 555);  // Copy Color
   program.key("Down");
@@ -190,8 +193,8 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
 
   // Back on the week page, song 1 removed; the saved week keeps the others' icons and colours.
   program.click(640, 695);  // Story Mode
-  pause(2);
-  ASSERT_TRUE(weekPage(program.grab()));
+  ASSERT_TRUE(weekPage(waitFor(program, 10, weekPage)));
+  pause(1.5);
   program.click(1060, 400);
   program.key("Home");
   for (int i = 0; i < 7; ++i) pxtest::xdo("key Delete");
@@ -200,10 +203,11 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   // Escape with unsaved edits asks; cancel stays.
   Frame edited = program.grab();
   program.key("Escape");
-  pause(1);
-  Frame asked = program.grab();
+  Frame asked = waitFor(program, 8, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) > 0.3; });
   EXPECT_GT(asked.changedIn(edited, 490, 285, 790, 435), 0.3) << "no prompt";
+  pause(0.5);
   program.click(693, 415);  // CANCEL
+  waitFor(program, 8, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) < 0.05; });
   pause(1);
   EXPECT_TRUE(weekPage(program.grab()));
   dialogs.answer(files / "week2.json");
@@ -218,10 +222,13 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
 
   // An edit, then Escape: OK on the prompt leaves to the hub, which keeps the mod folder.
   program.click(1045, 680);  // Hide Week from Story Mode?
+  Frame ticked = program.grab();
   program.key("Escape");
-  pause(1);
+  waitFor(program, 8, [&](const Frame& f) { return f.changedIn(ticked, 490, 285, 790, 435) > 0.3; });
+  pause(0.5);
   program.click(586, 415);  // OK
-  pause(3.5);
+  waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
+  pause(2.5);
   Frame backInHub = program.grab();
   EXPECT_FALSE(weekPage(backInHub));
   EXPECT_LT(backInHub.changedIn(withMod, 0, 688, 1280, 718), 0.006) << "the hub lost the mod folder";
