@@ -120,6 +120,7 @@
 #include "source/states/OutdatedState.h"
 #include "source/states/PlayState.h"
 #include "source/states/SongMetadata.h"
+#include "source/states/StoryMenuLayout.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
 #include "source/states/editors/AttachedPxText.h"
@@ -128,8 +129,13 @@
 #include "source/states/editors/ChartingState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
+#include "source/states/editors/MenuCharacterEditorState.h"
+#include "source/states/editors/WeekEditorFreeplayState.h"
+#include "source/states/editors/WeekEditorState.h"
+#include "source/states/editors/WeekSongList.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "source/states/stages/Coupe.h"
@@ -286,6 +292,7 @@ void GameClasses::registerAll() {
       {"states.PlayState", &::game::PlayState::staticClass},
       {"states.ResetAchievementSubstate", &::game::ResetAchievementSubstate::staticClass},
       {"states.SongMetadata", &::game::SongMetadata::staticClass},
+      {"states.StoryMenuLayout", &::game::StoryMenuLayout::staticClass},
       {"states.StoryMenuState", &::game::StoryMenuState::staticClass},
       {"states.TitleState", &::game::TitleState::staticClass},
       {"states.editors.AttachedPxText", &::game::AttachedPxText::staticClass},
@@ -294,8 +301,13 @@ void GameClasses::registerAll() {
       {"states.editors.ChartingState", &::game::ChartingState::staticClass},
       {"states.editors.EditorDirtyFlag", &::game::EditorDirtyFlag::staticClass},
       {"states.editors.EditorFileDialog", &::game::EditorFileDialog::staticClass},
+      {"states.editors.EditorKit", &::game::EditorKit::staticClass},
       {"states.editors.EditorStatusLine", &::game::EditorStatusLine::staticClass},
       {"states.editors.MasterEditorMenu", &::game::MasterEditorMenu::staticClass},
+      {"states.editors.MenuCharacterEditorState", &::game::MenuCharacterEditorState::staticClass},
+      {"states.editors.WeekEditorFreeplayState", &::game::WeekEditorFreeplayState::staticClass},
+      {"states.editors.WeekEditorState", &::game::WeekEditorState::staticClass},
+      {"states.editors.WeekSongList", &::game::WeekSongList::staticClass},
       {"states.stages.Academy", &::game::Academy::staticClass},
       {"states.stages.AcademyEvil", &::game::AcademyEvil::staticClass},
       {"states.stages.Coupe", &::game::Coupe::staticClass},

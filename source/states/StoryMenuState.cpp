@@ -44,6 +44,7 @@
 #include "source/states/MenuTargets.h"
 #include "source/states/MenuTween.h"
 #include "source/states/SongEntry.h"
+#include "source/states/StoryMenuLayout.h"
 
 namespace game {
 
@@ -136,15 +137,12 @@ void StoryMenuState::create() {
   txtWeekTitle->set_alpha(0.7);
 
   rt::Ref<pixie::PxAtlasFrames> ui = Paths::getSparrowAtlas("campaign_menu_UI_assets");
-  auto bgYellow = rt::make<pixie::PxSprite>(0, 56);
-  bgYellow->makeGraphic(int32_t(W), 386, int32_t(0xFFF9CF51));
-  bgSprite = rt::make<pixie::PxSprite>(0, 56);
+  rt::Ref<pixie::PxSprite> bgYellow = StoryMenuLayout::band();
+  bgSprite = rt::make<pixie::PxSprite>(0, StoryMenuLayout::BAND_Y);
 
   grpWeekText = rt::make<pixie::PxTypedGroup>();
   add(grpWeekText);
-  auto blackBar = rt::make<pixie::PxSprite>(0, 0);
-  blackBar->makeGraphic(int32_t(W), 56, int32_t(0xFF000000));
-  add(blackBar);
+  add(StoryMenuLayout::blackBar());
   grpWeekCharacters = rt::make<pixie::PxTypedGroup>();
   grpLocks = rt::make<pixie::PxTypedGroup>();
   add(grpLocks);
@@ -192,9 +190,7 @@ void StoryMenuState::create() {
       std::string name;
       if (first->weekCharacters && size_t(c) < first->weekCharacters->items.size())
         name = first->weekCharacters->items[size_t(c)].toString();
-      auto character = rt::make<MenuCharacter>(W * 0.25 * (1 + c) - 150, name);
-      character->y += 70;
-      grpWeekCharacters->add(character);
+      grpWeekCharacters->add(StoryMenuLayout::character(c, name));
     }
 
     difficultySelectors = rt::make<pixie::PxTypedGroup>();
@@ -228,13 +224,9 @@ void StoryMenuState::create() {
     add(bgSprite);
     add(grpWeekCharacters);
 
-    auto tracksSprite = rt::make<pixie::PxSprite>(W * 0.07, bgSprite->y + 425);
-    tracksSprite->loadGraphic(rt::Value(Paths::image("Menu_Tracks")));
-    tracksSprite->set_antialiasing(smooth);
+    rt::Ref<pixie::PxSprite> tracksSprite = StoryMenuLayout::tracksLabel(bgSprite->y + 425);
     add(tracksSprite);
-
-    txtTracklist = rt::make<pixie::PxText>(W * 0.05, tracksSprite->y + 60, 0, std::string(""), 32);
-    txtTracklist->setFormat(Paths::font("arcade.ttf"), 32, int32_t(0xFFE55777), std::string("center"));
+    txtTracklist = StoryMenuLayout::trackList(tracksSprite->y);
     add(txtTracklist);
     add(scoreText);
     add(txtWeekTitle);

@@ -665,11 +665,21 @@ def make_icons(out):
     out.png("assets/shared/images/icons/icon-face.png", face)
 
 
+class MenuDad(Morrow):
+    """The week editor's stand-in opponent: Morrow's build in a wine-red coat."""
+    sleeve = rgb(0x6A2434)
+    coat = rgb(0x6A2434)
+    trim = rgb(0xC8D0DA)
+    pants = rgb(0x2A1C22)
+
+
 def make_menu_characters(out):
     """Story-menu figures: smaller versions of the singers, idle and confirm."""
     specs = [("bf", Bravio(), bravio_anims, "Menu_Bravio", "M Bravio Idle", "M Bravio Hey", 0.56, (20, -40), False),
              ("morrow", Morrow(), morrow_anims, "Menu_Morrow", "M Morrow Idle", "", 0.5, (60, 20), False),
-             ("gf", Quessa(), quessa_anims, "Menu_Quessa", "M Quessa Idle", "", 0.56, (40, -10), False)]
+             ("gf", Quessa(), quessa_anims, "Menu_Quessa", "M Quessa Idle", "", 0.56, (40, -10), False),
+             # the opponent of a new week in the week editor, and that editor's start record
+             ("dad", MenuDad(), morrow_anims, "Menu_Dad", "M Dad Idle", "", 0.5, (60, 20), False)]
     for name, rig, fn, image, idle_p, confirm_p, scale, pos, flip in specs:
         base, anims = fn()
         at = Atlas()

@@ -25,10 +25,9 @@
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
+#include "source/states/editors/EditorStatusLine.h"
 
 namespace game {
-
-class EditorStatusLine;
 
 class EditorFileDialog : public rt::Object {
   RT_CLASS(EditorFileDialog, rt::Object)

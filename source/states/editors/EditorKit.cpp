@@ -1,0 +1,81 @@
+#include "source/states/editors/EditorKit.h"
+
+#include "pixie/PxG.h"
+#include "pixie/input/PxInput.h"
+#include "pixie/input/keyboard/PxKey.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/text/PxText.h"
+#include "pixie/ui/PxButton.h"
+#include "pixie/ui/PxUI.h"
+#include "pixie/ui/PxUITabMenu.h"
+#include "runtime/Array.h"
+#include "runtime/Record.h"
+#include "source/backend/ClientPrefs.h"
+
+namespace game {
+
+using pixie::PxG;
+
+rt::Ref<pixie::PxText> EditorKit::label(double x, double y, const std::string& text) {
+  return rt::make<pixie::PxText>(x, y, 0, text);
+}
+
+rt::Ref<pixie::PxUITabMenu> EditorKit::tabBox(std::initializer_list<const char*> names, double width, double height) {
+  auto tabs = rt::make<rt::Array>();
+  for (const char* n : names) {
+    auto r = rt::make<rt::Record>();
+    r->set("name", rt::Value(n));
+    r->set("label", rt::Value(n));
+    tabs->push(rt::Value(r));
+  }
+  auto box = rt::make<pixie::PxUITabMenu>(nullptr, tabs, true);
+  box->resize(width, height);
+  box->scrollFactor->set(0, 0);
+  return box;
+}
+
+rt::Ref<pixie::PxUI> EditorKit::page(const rt::Ref<pixie::PxUITabMenu>& box, const std::string& name) {
+  auto ui = rt::make<pixie::PxUI>(rt::Value(), box);
+  ui->name = name;
+  return ui;
+}
+
+rt::Ref<rt::Function> EditorKit::action(std::function<void()> body) {
+  return rt::fn([body = std::move(body)](rt::Args) {
+    if (body) body();
+    return rt::Value();
+  });
+}
+
+rt::Ref<pixie::PxButton> EditorKit::button(double x, double y, const std::string& text, std::function<void()> onClick) {
+  return rt::make<pixie::PxButton>(x, y, text, action(std::move(onClick)));
+}
+
+bool EditorKit::keyJustPressed(int32_t code) {
+  return PxG::keys && PxG::keys->checkStatus(code, pixie::PxInputState::JUST_PRESSED);
+}
+
+bool EditorKit::keyPressed(int32_t code) {
+  return PxG::keys && PxG::keys->checkStatus(code, pixie::PxInputState::PRESSED);
+}
+
+bool EditorKit::typingGuard(const std::vector<rt::Ref<pixie::PxUIInputText>>& fields) {
+  for (const rt::Ref<pixie::PxUIInputText>& field : fields) {
+    if (!field || !field->get_hasFocus()) continue;
+    ClientPrefs::toggleVolumeKeys(false);
+    if (keyJustPressed(pixie::PxKey::ENTER)) field->set_hasFocus(false);
+    return true;
+  }
+  ClientPrefs::toggleVolumeKeys(true);
+  return false;
+}
+
+}  // namespace game
+
+using game::EditorKit;
+
+RT_STATIC_REFLECT(EditorKit, "states.editors.EditorKit") {
+  c.staticMethod("label", &EditorKit::label)
+      .staticMethod("keyJustPressed", &EditorKit::keyJustPressed)
+      .staticMethod("keyPressed", &EditorKit::keyPressed);
+}

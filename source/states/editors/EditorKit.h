@@ -1,0 +1,45 @@
+// EditorKit: the small pieces of building and running an editor screen that
+// every editor needs alike: labels, tab boxes, buttons that call a C++
+// function, the keys read outside the action bindings, and the typing guard.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "pixie/ui/PxUIInputText.h"
+#include "runtime/ClassBuilder.h"
+
+namespace pixie {
+class PxButton;
+class PxText;
+class PxUI;
+class PxUITabMenu;
+}  // namespace pixie
+
+namespace game {
+
+class EditorKit {
+  RT_STATIC_CLASS(EditorKit)
+
+ public:
+  // A label of the default size with automatic width.
+  static rt::Ref<pixie::PxText> label(double x, double y, const std::string& text);
+  // A tab box with one tab per name (name and label alike), stretched across it.
+  static rt::Ref<pixie::PxUITabMenu> tabBox(std::initializer_list<const char*> names, double width, double height);
+  // The page of a tab, named like it.
+  static rt::Ref<pixie::PxUI> page(const rt::Ref<pixie::PxUITabMenu>& box, const std::string& name);
+  static rt::Ref<pixie::PxButton> button(double x, double y, const std::string& text, std::function<void()> onClick);
+  static rt::Ref<rt::Function> action(std::function<void()> body);
+
+  static bool keyJustPressed(int32_t code);
+  static bool keyPressed(int32_t code);
+
+  // While one of the fields has the keyboard focus the volume hot keys are
+  // off and Enter takes that focus away; true then, and the editor reads
+  // none of its own keys this frame. Otherwise the volume keys are back on.
+  static bool typingGuard(const std::vector<rt::Ref<pixie::PxUIInputText>>& fields);
+};
+
+}  // namespace game

@@ -1,0 +1,54 @@
+// Fuzz harness of what the editors make of a loaded file and of typed or
+// pasted text: any bytes as a week file's JSON (its song list read, synced
+// with a typed list and read again), as the songs field's text, as a pasted
+// colour and as a file or image name. Nothing may fail; a synced list holds
+// exactly the typed names, each entry in its whole form; a pasted colour has
+// three channels within 0 to 255.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "runtime/Runtime.h"
+#include "runtime/json/Json.h"
+#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/MenuCharacterEditorState.h"
+#include "source/states/editors/WeekEditorFreeplayState.h"
+#include "source/states/editors/WeekSongList.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = (rt::Runtime::init(), true);
+  (void)ready;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const size_t cut = text.find('\n');
+  const std::string json = text.substr(0, cut);
+  const std::string typed = cut == std::string::npos ? text : text.substr(cut + 1);
+
+  rt::Value record;
+  if (rt::Json::tryParse(json, record) && record.isRecord()) {
+    rt::Record& week = *record.asRecord();
+    (void)game::EditorFileDialog::requireKeys(record, {"weekCharacters", "weekName"});
+    for (const rt::Value& e : game::WeekSongList::songs(week)->items) {
+      (void)game::WeekSongList::icon(e);
+      (void)game::WeekSongList::color(e);
+    }
+    (void)game::WeekSongList::joined(week);
+    game::WeekSongList::sync(week, typed);
+    const auto names = game::WeekSongList::parse(typed);
+    rt::Ref<rt::Array> songs = game::WeekSongList::songs(week);
+    if (songs->size() != names.size()) std::abort();
+    for (size_t i = 0; i < names.size(); ++i) {
+      const rt::Value& e = songs->items[i];
+      if (!e.isArray() || e.asArray()->size() < 3 || game::WeekSongList::name(e) != names[i]) std::abort();
+      if (!e.asArray()->items[1].isString() || !e.asArray()->items[2].isArray()) std::abort();
+    }
+  }
+  if (auto color = game::WeekEditorFreeplayState::pastedColor(typed)) {
+    if (color->size() != 3) std::abort();
+    for (int32_t c : *color)
+      if (c < 0 || c > 255) std::abort();
+  }
+  (void)game::EditorFileDialog::loadedName(typed);
+  (void)game::MenuCharacterEditorState::saveName(typed);
+  return 0;
+}

@@ -1,0 +1,179 @@
+// The menu character editor: the three slots, the offset keys, the confirm
+// preview, and its file through the shared dialog (a stub zenity).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EditorFixture.h"
+#include "pixie/PxG.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/text/PxText.h"
+#include "pixie/ui/PxButton.h"
+#include "pixie/ui/PxUICheckBox.h"
+#include "pixie/ui/PxUIInputText.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "runtime/json/Json.h"
+#include "source/objects/MenuCharacter.h"
+#include "source/states/editors/EditorStatusLine.h"
+#include "source/states/editors/MenuCharacterEditorState.h"
+
+namespace {
+
+using editortest::EditorTest;
+using game::MenuCharacter;
+using game::MenuCharacterEditorState;
+using pixie::PxKey;
+namespace fs = std::filesystem;
+
+class MenuCharacterEditorTest : public EditorTest {
+ protected:
+  MenuCharacterEditorState* open() {
+    start([] { return rt::Ref<pixie::PxState>(rt::make<MenuCharacterEditorState>()); });
+    run(1.2);
+    return stateAs<MenuCharacterEditorState>();
+  }
+  MenuCharacter* slot(MenuCharacterEditorState* e, size_t i) {
+    return dynamic_cast<MenuCharacter*>(e->grpWeekCharacters->members[i].get());
+  }
+  void click(const std::string& label) {
+    for (auto& m : state()->members)
+      if (auto* b = dynamic_cast<pixie::PxButton*>(m.get()); b && b->get_text() == label) {
+        b->onUpHandler();
+        frame();
+        return;
+      }
+    ADD_FAILURE() << "no button " << label;
+  }
+};
+
+TEST_F(MenuCharacterEditorTest, StartsWithTheRecordInTheOpponentSlot) {
+  MenuCharacterEditorState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_TRUE(e->opponentCheckbox->get_checked());
+  EXPECT_FALSE(e->daruverodCheckbox->get_checked());
+  EXPECT_FALSE(e->partnerCheckbox->get_checked());
+  EXPECT_DOUBLE_EQ(slot(e, 0)->alpha, 1);
+  EXPECT_TRUE(slot(e, 0)->visible);
+  EXPECT_DOUBLE_EQ(slot(e, 1)->alpha, 0.2);
+  EXPECT_DOUBLE_EQ(slot(e, 2)->alpha, 0.2);
+  ASSERT_TRUE(slot(e, 0)->animation);
+  EXPECT_EQ(slot(e, 0)->animation->get_name(), std::optional<std::string>("idle"));
+  EXPECT_EQ(e->txtOffsets->text, "[0,0]");
+  EXPECT_EQ(e->imageInputText->get_text(), "Menu_Dad");
+  EXPECT_EQ(e->idleInputText->get_text(), "M Dad Idle");
+  EXPECT_EQ(e->confirmInputText->get_text(), "M Dad Idle");
+  EXPECT_DOUBLE_EQ(e->scaleStepper->get_value(), 1);
+  EXPECT_EQ(std::string(MenuCharacterEditorState::TIP_TEXT).size(), 122u);
+}
+
+TEST_F(MenuCharacterEditorTest, ArrowsMoveTheOffsetOncePerPressShiftByTens) {
+  MenuCharacterEditorState* e = open();
+  ASSERT_TRUE(e);
+  hold(PxKey::SHIFT, true);
+  tap(PxKey::LEFT);
+  hold(PxKey::SHIFT, false);
+  frame();
+  EXPECT_EQ(e->txtOffsets->text, "[10,0]");
+  tap(PxKey::RIGHT);
+  // Held down, an arrow moves one step only.
+  hold(PxKey::DOWN, true);
+  frames(10);
+  hold(PxKey::DOWN, false);
+  frame();
+  EXPECT_EQ(e->txtOffsets->text, "[9,-1]");
+  EXPECT_EQ(rt::Json::stringify(e->characterFile->get("position")), "[9,-1]");
+  EXPECT_DOUBLE_EQ(slot(e, 0)->offset->x, 9);
+  EXPECT_DOUBLE_EQ(slot(e, 0)->offset->y, -1);
+  // While a field has the focus the arrows are the field's.
+  e->idleInputText->set_hasFocus(true);
+  tap(PxKey::LEFT);
+  EXPECT_EQ(e->txtOffsets->text, "[9,-1]");
+  tap(PxKey::ENTER);
+  EXPECT_FALSE(e->idleInputText->get_hasFocus());
+  tap(PxKey::LEFT);
+  EXPECT_EQ(e->txtOffsets->text, "[10,-1]");
+}
+
+TEST_F(MenuCharacterEditorTest, TypeBoxesActAsRadioButtonsAndSpacePlaysTheConfirmInTheDaruverodSlot) {
+  MenuCharacterEditorState* e = open();
+  ASSERT_TRUE(e);
+  tap(PxKey::SPACE);  // not the daruverod slot: nothing
+  EXPECT_EQ(slot(e, 0)->animation->get_name(), std::optional<std::string>("idle"));
+  e->daruverodCheckbox->toggle();
+  EXPECT_EQ(e->curTypeSelected, 1);
+  EXPECT_FALSE(e->opponentCheckbox->get_checked());
+  EXPECT_TRUE(e->daruverodCheckbox->get_checked());
+  EXPECT_DOUBLE_EQ(slot(e, 0)->alpha, 0.2);
+  EXPECT_EQ(slot(e, 0)->character, std::optional<std::string>("dad"));
+  EXPECT_DOUBLE_EQ(slot(e, 1)->alpha, 1);
+  // Clicking the ticked box keeps it ticked.
+  e->daruverodCheckbox->toggle();
+  EXPECT_TRUE(e->daruverodCheckbox->get_checked());
+  tap(PxKey::SPACE);
+  rt::Ref<pixie::PxAnimation> anim = slot(e, 1)->animation->get_curAnim();
+  ASSERT_TRUE(anim);
+  EXPECT_EQ(anim->name, std::optional<std::string>("confirm"));
+  run(3);
+  EXPECT_EQ(slot(e, 1)->animation->get_name(), std::optional<std::string>("idle"));
+  // Flip X mirrors the selected slot and sets the record's flag.
+  e->flipXCheckbox->toggle();
+  EXPECT_TRUE(slot(e, 1)->flipX);
+  EXPECT_EQ(e->characterFile->get("flipX"), rt::Value(true));
+}
+
+TEST(MenuCharacterSaveName, IsTheLastPieceOfTheImageName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Menu_Dad", "dad.json"}, {"Big_Boss Man", "bossman.json"}, {"ends_", ".json"},
+      {"  Menu_Dad  ", "dad.json"}, {"plain", "plain.json"}, {"", ".json"},
+  };
+  for (auto [image, name] : cases) EXPECT_EQ(MenuCharacterEditorState::saveName(image), name) << image;
+}
+
+TEST_F(MenuCharacterEditorTest, SavesTheStartRecordByteForByteAndLoadsOnlyAWholeFile) {
+  MenuCharacterEditorState* e = open();
+  ASSERT_TRUE(e);
+  answer("dad.json");
+  click("Save Character");
+  settle(*e->fileDialog);
+  EXPECT_NE(stubArgs().find("--filename=dad.json"), std::string::npos);
+  EXPECT_EQ(rt::File::getContent(file("dad.json")),
+            rt::File::getContent((fs::path(PX_SOURCE_DIR) / "tests/game/editors/golden/dad.json").string()));
+
+  // Without confirm_anim: nothing changes, and the line says why.
+  put("half.json", R"({"image": "Menu_Bravio", "idle_anim": "M Bravio Idle", "scale": 2})");
+  answer("half.json");
+  click("Load Character");
+  settle(*e->fileDialog);
+  EXPECT_EQ(e->imageInputText->get_text(), "Menu_Dad");
+  EXPECT_EQ(e->characterFile->get("image").toString(), "Menu_Dad");
+  EXPECT_EQ(e->statusLine->message, "Rejected half.json: it has no confirm_anim");
+
+  // A whole file: shown in the slot and the fields; the Flip X box stays as it was.
+  put("bravio.json", R"({"image": "Menu_Bravio", "scale": "big", "position": [20, "x"], "idle_anim": "M Bravio Idle",
+                         "confirm_anim": "M Bravio Hey", "flipX": true})");
+  answer("bravio.json");
+  click("Load Character");
+  settle(*e->fileDialog);
+  EXPECT_EQ(e->imageInputText->get_text(), "Menu_Bravio");
+  EXPECT_EQ(e->confirmInputText->get_text(), "M Bravio Hey");
+  EXPECT_DOUBLE_EQ(e->scaleStepper->get_value(), 1);  // a scale that is no number reads 1
+  EXPECT_EQ(e->txtOffsets->text, "[20,0]");
+  EXPECT_TRUE(slot(e, 0)->flipX);
+  EXPECT_FALSE(e->flipXCheckbox->get_checked());
+  EXPECT_EQ(e->statusLine->message, "Loaded bravio.json");
+
+  // Only the two prefixes: the rest reads as defaults, and the slot shows no figure rather than failing.
+  put("bare.json", R"({"idle_anim": "a", "confirm_anim": "b"})");
+  answer("bare.json");
+  click("Load Character");
+  settle(*e->fileDialog);
+  EXPECT_EQ(e->imageInputText->get_text(), "");
+  EXPECT_EQ(e->txtOffsets->text, "[0,0]");
+  EXPECT_DOUBLE_EQ(e->scaleStepper->get_value(), 1);
+  run(0.5);
+  EXPECT_EQ(stateAs<MenuCharacterEditorState>(), e);
+}
+
+}  // namespace

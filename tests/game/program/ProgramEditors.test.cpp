@@ -1,0 +1,261 @@
+// The editors in the real program, driven with real keys and clicks: the hub
+// from the main menu, a stand-in row, the mod folder chooser, the week editor
+// with a save through the real zenity (its name field typed into), loads
+// refused, the free-play page's colours, the unsaved-edits prompt, and the
+// menu character editor's offsets and file. Every other dialog is answered
+// by a stub zenity first on the program's PATH, which hands over to the real
+// one when it has no answer ready. Frames land in <build>/screens/editors/.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/game/program/ProgramDriver.h"
+
+using namespace pxprogram;
+
+namespace {
+
+// Rows of the area that hold at least a few pixels near the colour, counted
+// as separate runs (the lines of a text).
+int textLines(const Frame& f, uint32_t colour, int x0, int y0, int x1, int y1) {
+  int lines = 0;
+  bool inLine = false;
+  for (int y = y0; y < y1; ++y) {
+    const bool hit = f.countNear(colour, 40, x0, y, x1, y + 1) >= 3;
+    if (hit && !inLine) ++lines;
+    inLine = hit;
+  }
+  return lines;
+}
+
+bool weekPage(const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; }
+
+struct Dialogs {
+  fs::path dir;
+  // The next dialog chooses this file.
+  void answer(const fs::path& file) const { std::ofstream(dir / "answer") << file.string() << "\n"; }
+  bool answered() const { return !fs::exists(dir / "answer"); }
+};
+
+bool waitForFile(const fs::path& p, double seconds) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (Clock::now() < until) {
+    if (fs::exists(p) && fs::file_size(p) > 0) return true;
+    pause(0.2);
+  }
+  return false;
+}
+
+// The real zenity's window once it shows (the largest of its windows).
+std::string zenityWindow(double seconds) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (Clock::now() < until) {
+    const std::string ids = run("xdotool search --class zenity 2>/dev/null");
+    std::istringstream in(ids);
+    for (std::string id; std::getline(in, id);) {
+      const std::string geo = run("xdotool getwindowgeometry " + id + " 2>/dev/null");
+      const size_t at = geo.find("Geometry: ");
+      if (at != std::string::npos && std::stoi(geo.substr(at + 10)) > 300) return id;
+    }
+    pause(0.2);
+  }
+  return {};
+}
+
+}  // namespace
+
+TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRealSaveDialog) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the editors' run with real dialogs is checked in the optimised build";
+#endif
+  const std::string real = run("command -v zenity");
+  if (real.empty()) GTEST_SKIP() << "needs zenity";
+  const Launch launch = prepare("editors");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  const fs::path& tmp = launch.tmp;
+  const fs::path shots = launch.shots / "editors";
+  const fs::path files = tmp / "files";
+  const Dialogs dialogs{tmp / "bin"};
+  fs::create_directories(files);
+  fs::create_directories(dialogs.dir);
+  {
+    std::ofstream stub(dialogs.dir / "zenity");
+    stub << "#!/bin/sh\n"
+         << "d='" << dialogs.dir.string() << "'\n"
+         << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/args\"\n"
+         << "if [ -f \"$d/answer\" ]; then cat \"$d/answer\"; rm -f \"$d/answer\"; exit 0; fi\n"
+         << "exec '" << real.substr(0, real.find('\n')) << "' \"$@\"\n";
+  }
+  fs::permissions(dialogs.dir / "zenity", fs::perms::owner_all);
+  const char* path = std::getenv("PATH");
+  const std::string programPath = dialogs.dir.string() + ":" + (path ? path : "/usr/bin:/bin");
+  const std::string golden = PX_SOURCE_DIR "/tests/game/editors/golden/";
+
+  Program program(launch.binary, launch.game, tmp, launch.display, {}, {}, {{"PATH", programPath}});
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  Frame menu = toMainMenu(program, true, true);
+
+  // Key 7 on the main menu: the hub.
+  Frame hub = pressForNewScreen(program, "7", menu);
+  pause(0.5);
+  hub = program.grab((shots / "hub.png").string());
+  EXPECT_GT(hub.whiteShare(), 0.01);
+  EXPECT_FALSE(weekPage(hub));
+
+  // Up from the first row is "Note Splash Debug", whose editor is not built:
+  // its stand-in, and back to the hub.
+  program.key("Up");
+  program.key("Return");
+  EXPECT_TRUE(program.waitForLog("Not in this build yet: Note Splash Debug", 10)) << program.log();
+  pause(1.5);
+  Frame standIn = program.grab();
+  program.key("Escape");
+  waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(standIn) > 0.3; });
+  pause(2);
+
+  // The demo mod is the current folder: right past the last folder shows
+  // none, right again the demo mod's folder.
+  Frame withMod = program.grab();
+  program.key("Right");
+  pause(0.5);
+  Frame noMod = program.grab();
+  EXPECT_GT(noMod.changedIn(withMod, 0, 688, 1280, 718), 0.03) << "the bar did not change";
+  program.key("Right");
+  pause(0.5);
+  EXPECT_LT(program.grab().changedIn(withMod, 0, 688, 1280, 718), 0.006) << "not the demo mod again";
+
+  // The week editor.
+  program.key("Down");
+  program.key("Down");
+  program.key("Return");
+  Frame week = waitFor(program, 10, weekPage);
+  ASSERT_TRUE(weekPage(week)) << "no week editor";
+  pause(1.5);
+
+  // Save through the real dialog: the path typed into GTK's name field.
+  program.click(760, 660);  // Save Week
+  const std::string dialog = zenityWindow(15);
+  ASSERT_FALSE(dialog.empty()) << "no save dialog";
+  pause(1);
+  pxtest::xdo("windowfocus " + dialog);
+  pxtest::xdo("key ctrl+a");
+  pxtest::xdo("type --delay 15 '" + (files / "week1.json").string() + "'");
+  pause(0.3);
+  pxtest::xdo("key Return");
+  ASSERT_TRUE(waitForFile(files / "week1.json", 15)) << "the real dialog wrote nothing";
+  pause(1);
+  EXPECT_EQ(readFile(files / "week1.json"), readFile(golden + "week1.json"));
+  // The game's window takes the keys and clicks again.
+  pxtest::xdo("windowfocus " + program.window());
+  pause(0.5);
+
+  // Escape while a field has the focus stays.
+  program.click(1060, 400);  // the songs field
+  program.key("Escape");
+  pause(1.5);
+  EXPECT_TRUE(weekPage(program.grab())) << "Escape in a field left the editor";
+
+  // Three names typed into the songs field: three track lines.
+  program.key("End");
+  for (int i = 0; i < 45; ++i) pxtest::xdo("key BackSpace");
+  pxtest::xdo("type --delay 15 'Alpha, Beta ,Gamma'");
+  program.key("Return");
+  pause(0.8);
+  Frame typed = program.grab((shots / "week.png").string());
+  EXPECT_EQ(textLines(typed, 0xE55777, 0, 549, 700, 720), 3);
+
+  // A file without weekName and one that is not JSON change nothing and say why.
+  std::ofstream(files / "nameless.json") << R"({"weekCharacters": ["a", "b", "c"], "storyName": "Nope"})";
+  std::ofstream(files / "broken.json") << "not json";
+  for (const char* name : {"nameless.json", "broken.json"}) {
+    dialogs.answer(files / name);
+    program.click(520, 660);  // Load Week
+    Frame after = waitFor(program, 10, [&](const Frame& f) {
+      return dialogs.answered() && f.countNear(0xFF6060, 50, 0, 690, 1280, 720) > 20;
+    });
+    EXPECT_TRUE(dialogs.answered()) << name;
+    EXPECT_LT(after.changedIn(typed, 0, 445, 1000, 640), 0.01) << name << ": the week changed";
+    EXPECT_GT(after.countNear(0xFF6060, 50, 0, 690, 1280, 720), 20u) << name << ": no reason shown";
+  }
+
+  // The free-play page: song 1 a little less red, its colour copied and pasted on song 2.
+  program.click(640, 660);  // Freeplay
+  Frame freeplay = waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
+  EXPECT_FALSE(weekPage(freeplay));
+  pause(1.5);
+  program.click(1001, 527);  // red minus
+  program.click(980, 555);  // Copy Color
+  program.key("Down");
+  program.click(1110, 555);  // Paste Color
+  pause(0.8);
+  program.grab((shots / "week-freeplay.png").string());
+
+  // Back on the week page, song 1 removed; the saved week keeps the others' icons and colours.
+  program.click(640, 695);  // Story Mode
+  ASSERT_TRUE(weekPage(waitFor(program, 10, weekPage)));
+  pause(1.5);
+  program.click(1060, 400);
+  program.key("Home");
+  for (int i = 0; i < 7; ++i) pxtest::xdo("key Delete");
+  program.key("Return");
+  pause(0.5);
+  // Escape with unsaved edits asks; cancel stays.
+  Frame edited = program.grab();
+  program.key("Escape");
+  Frame asked = waitFor(program, 8, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) > 0.3; });
+  EXPECT_GT(asked.changedIn(edited, 490, 285, 790, 435), 0.3) << "no prompt";
+  pause(0.5);
+  program.click(693, 415);  // CANCEL
+  waitFor(program, 8, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) < 0.05; });
+  pause(1);
+  EXPECT_TRUE(weekPage(program.grab()));
+  dialogs.answer(files / "week2.json");
+  program.click(760, 660);  // Save Week
+  ASSERT_TRUE(waitForFile(files / "week2.json", 10));
+  pause(0.3);
+  const std::string saved = readFile(files / "week2.json");
+  EXPECT_NE(saved.find("[\n\t\t\t\"Beta\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t126,\n\t\t\t\t113,\n\t\t\t\t253\n"), std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find("[\n\t\t\t\"Gamma\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t146,\n\t\t\t\t113,\n\t\t\t\t253\n"), std::string::npos);
+  EXPECT_EQ(saved.find("Alpha"), std::string::npos);
+
+  // An edit, then Escape: OK on the prompt leaves to the hub, which keeps the mod folder.
+  program.click(1045, 680);  // Hide Week from Story Mode?
+  Frame ticked = program.grab();
+  program.key("Escape");
+  waitFor(program, 8, [&](const Frame& f) { return f.changedIn(ticked, 490, 285, 790, 435) > 0.3; });
+  pause(0.5);
+  program.click(586, 415);  // OK
+  waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
+  pause(2.5);
+  Frame backInHub = program.grab();
+  EXPECT_FALSE(weekPage(backInHub));
+  EXPECT_LT(backInHub.changedIn(withMod, 0, 688, 1280, 718), 0.006) << "the hub lost the mod folder";
+
+  // The menu character editor: its start record saved byte for byte, then
+  // Shift+Left, Right, Down give the offset [9,-1].
+  for (int i = 0; i < 3; ++i) program.key("Down");
+  program.key("Return");
+  Frame character = waitFor(program, 10, [](const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; });
+  pause(1.5);
+  dialogs.answer(files / "dad.json");
+  program.click(700, 490);  // Save Character
+  ASSERT_TRUE(waitForFile(files / "dad.json", 10));
+  pause(0.3);
+  EXPECT_EQ(readFile(files / "dad.json"), readFile(golden + "dad.json"));
+  pxtest::xdo("keydown Shift_L");
+  program.key("Left");
+  pxtest::xdo("keyup Shift_L");
+  program.key("Right");
+  program.key("Down");
+  pause(0.5);
+  program.grab((shots / "menu-character.png").string());
+  dialogs.answer(files / "moved.json");
+  program.click(700, 490);
+  ASSERT_TRUE(waitForFile(files / "moved.json", 10));
+  pause(0.3);
+  EXPECT_NE(readFile(files / "moved.json").find("\"position\": [\n\t\t9,\n\t\t-1\n\t]"), std::string::npos)
+      << readFile(files / "moved.json");
+  (void)character;
+}
