@@ -467,14 +467,25 @@ void PxSprite::draw() {
 void PxSprite::drawComplex(PxCamera* camera) {
   pxNeed(camera);
   PxMatrix* m = _matrix.get();
-  _frame->prepareMatrix(m, 0, checkFlipX(), checkFlipY());
-  // The frame matrix, then minus the origin, the scale and the turn, worked
-  // on locals (the same operations in the same order as the matrix's own
-  // translate, scale and rotateWithTrig) and stored once.
+  PxFrame* f = _frame.get();
+  const bool wantFlipX = checkFlipX(), wantFlipY = checkFlipY();
+  // The frame matrix: when the frame needs no mirroring it is the frame's
+  // cached one as it is, read straight into locals.
+  double a, b, c, d, tx, ty;
+  if (!PxG::renderBlit && f->hasTileMatrix && wantFlipX == f->flipX && wantFlipY == f->flipY) {
+    const std::array<double, 6>& t = f->tileMatrix;
+    a = t[0], b = t[1], c = t[2], d = t[3], tx = t[4], ty = t[5];
+  } else {
+    f->prepareMatrix(m, 0, wantFlipX, wantFlipY);
+    a = m->a, b = m->b, c = m->c, d = m->d, tx = m->tx, ty = m->ty;
+  }
+  // Then minus the origin, the scale and the turn, worked on locals (the
+  // same operations in the same order as the matrix's own translate, scale
+  // and rotateWithTrig) and stored once.
   const double ox = origin->x, oy = origin->y;
   const double sx = scale->x, sy = scale->y;
-  double a = m->a * sx, b = m->b * sy, c = m->c * sx, d = m->d * sy;
-  double tx = (m->tx + -ox) * sx, ty = (m->ty + -oy) * sy;
+  a *= sx, b *= sy, c *= sx, d *= sy;
+  tx = (tx + -ox) * sx, ty = (ty + -oy) * sy;
   if (bakedRotationAngle <= 0) {
     updateTrig();
     if (angle != 0) {
