@@ -68,6 +68,21 @@ PxSprite::PxSprite(double X, double Y, const rt::Value& SimpleGraphic) : PxObjec
 
 PxSprite::~PxSprite() = default;
 
+void PxSprite::prefetchParts(Pass pass, int depth) const noexcept {
+  const PxFrame* f = _frame.get();
+  const PxAnimation* a = animation ? animation->_curAnim.get() : nullptr;
+  if (depth == 0) {
+    // The step reads the running animation; the draw reads its mirroring and
+    // the sprite's own frame copy (a new frame rewrites that copy, which the
+    // step leaves to the hardware as only some steps change frames).
+    if (a && pass == Pass::Update) prefetchSpan(a, a + 1);
+    else if (a) __builtin_prefetch(&a->flipX);
+    if (f && pass == Pass::Draw) prefetchSpan(f, f + 1);
+  } else if (f && pass == Pass::Draw) {
+    __builtin_prefetch(f->frame.get());
+  }
+}
+
 void PxSprite::initVars() {
   PxObject::initVars();
   initSpriteVars();
