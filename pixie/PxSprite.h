@@ -222,8 +222,8 @@ class PxSprite : public PxObject {
 
  private:
   void initSpriteVars();
-  // The screen position for a camera into the scratch point `_point`.
-  void screenPositionInto(PxCamera* camera);
+  // The screen position for a camera.
+  void screenPosition(PxCamera* camera, double& px, double& py) const;
   std::optional<int32_t> readFramePixel(PxBasePoint* pixel);
   // From a position relative to the sprite's position to frame pixels.
   void toFramePixels(PxBasePoint* point);
