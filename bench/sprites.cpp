@@ -152,10 +152,17 @@ int main(int argc, char** argv) {
   return pxbench::runMain(argc, argv, [](const RatioReporter& r) {
     if (double x = r.ratio("BM_SpritesUpdateAndDraw", "BM_BareGLQuads"))
       std::printf("sprites update and draw / bare GL loop = %.2f (%d sprites, whole frames)\n", x, kSprites);
-    const double engine = r.time("BM_SpritesUpdate") + r.time("BM_SpritesDraw"), bare = r.time("BM_BareVertexBuild");
-    if (engine > 0 && bare > 0)
+    const double update = r.time("BM_SpritesUpdate"), draw = r.time("BM_SpritesDraw");
+    const double engine = update + draw, bare = r.time("BM_BareVertexBuild");
+    if (engine > 0 && bare > 0) {
       std::printf("engine CPU per frame (update and batch building, no GL) = %.0f us, bare vertex building = %.0f us, "
                   "ratio %.2f\n", engine, bare, engine / bare);
+      // The times are in microseconds per frame of kSprites sprites.
+      const double ns = 1000.0 / kSprites;
+      std::printf("engine CPU per sprite = %.0f ns (update %.0f, draw into the batch %.0f), "
+                  "flat loop (transform, cull, four vertices) = %.1f ns\n",
+                  engine * ns, update * ns, draw * ns, bare * ns);
+    }
     pxbench::reportLit(r, "BM_SpritesUpdateAndDraw", "BM_BareGLQuads");
   });
 }

@@ -40,28 +40,38 @@ class PxBasic : public rt::Object, public IPxDestroyable {
   // Next identity number; never reset while the program runs.
   static int32_t idEnumerator;
 
-  // Look-ahead for loops over many objects, in three steps: the first line
-  // of an object (`prefetch`), then the object itself (`prefetchSelf`, whose
-  // size only the object knows), then what it points to that its update and
-  // draw read (`prefetchParts`). Each step reads only lines an earlier one
-  // asked for, far enough ahead for them to have arrived. Asking for memory
-  // never faults.
+  // Look-ahead for loops over many objects, in four steps: the first line
+  // of an object (`prefetch`), then the parts of the object itself the loop
+  // reads (`prefetchSelf`, which only the object knows), then what it points
+  // to that the loop reads (`prefetchParts`, depth 0), then what those point
+  // to (depth 1). Each step reads only lines an earlier one asked for, far
+  // enough ahead for them to have arrived. The update and the draw loop read
+  // different parts, so each names its own. Asking for memory never faults.
+  enum class Pass { Update, Draw };
   static void prefetch(const PxBasic* b) noexcept { __builtin_prefetch(b); }
   static void prefetchRange(const void* p, size_t bytes) noexcept {
     const char* c = static_cast<const char*>(p);
     for (size_t o = 64; o < bytes + 63; o += 64) __builtin_prefetch(c + o);
   }
-  virtual void prefetchSelf() const noexcept {}
-  virtual void prefetchParts() const noexcept {}
+  // Every line from the one holding `from` up to the one before `to`.
+  static void prefetchSpan(const void* from, const void* to) noexcept {
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to);
+    for (uintptr_t a = reinterpret_cast<uintptr_t>(from) & ~uintptr_t(63); a < end; a += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(a));
+  }
+  virtual void prefetchSelf(Pass) const noexcept {}
+  virtual void prefetchParts(Pass, int /*depth*/) const noexcept {}
   // The look-ahead of a loop over `members` as it reaches index i.
   template <class List>
-  static void prefetchAhead(const List& members, size_t i) noexcept {
+  static void prefetchAhead(const List& members, size_t i, Pass pass) noexcept {
     const size_t n = members.size();
-    if (i + 5 < n) prefetch(members[i + 5].get());
-    if (i + 3 < n)
-      if (const PxBasic* b = members[i + 3].get()) b->prefetchSelf();
+    if (i + 6 < n) prefetch(members[i + 6].get());
+    if (i + 4 < n)
+      if (const PxBasic* b = members[i + 4].get()) b->prefetchSelf(pass);
+    if (i + 2 < n)
+      if (const PxBasic* b = members[i + 2].get()) b->prefetchParts(pass, 0);
     if (i + 1 < n)
-      if (const PxBasic* b = members[i + 1].get()) b->prefetchParts();
+      if (const PxBasic* b = members[i + 1].get()) b->prefetchParts(pass, 1);
   }
 
   int32_t ID;

@@ -6,6 +6,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxMath.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/math/PxVelocity.h"
 #include "pixie/path/PxPath.h"
@@ -93,8 +94,10 @@ void PxObject::update(double elapsed) {
   last->set(x, y);
   if (path && path->active) path->update(elapsed);
   if (moves) updateMotion(elapsed);
-  wasTouching = touching;
-  touching = NONE;
+  // Stores of unchanged values are left out here and in the motion step:
+  // an object at rest then leaves its lines clean.
+  pxStoreChanged(wasTouching, touching);
+  pxStoreChanged(touching, NONE);
 }
 
 void PxObject::updateMotion(double elapsed) {
@@ -102,20 +105,20 @@ void PxObject::updateMotion(double elapsed) {
   // and the new velocity.
   double d = 0.5 * (PxVelocity::computeVelocity(angularVelocity, angularAcceleration, angularDrag, maxAngular, elapsed) -
                     angularVelocity);
-  angularVelocity += d;
+  pxStoreChanged(angularVelocity, angularVelocity + d);
   set_angle(angle + angularVelocity * elapsed);
-  angularVelocity += d;
+  pxStoreChanged(angularVelocity, angularVelocity + d);
 
   d = 0.5 * (PxVelocity::computeVelocity(velocity->x, acceleration->x, drag->x, maxVelocity->x, elapsed) - velocity->x);
-  velocity->x += d;
+  pxStoreChanged(velocity->x, velocity->x + d);
   double delta = velocity->x * elapsed;
-  velocity->x += d;
+  pxStoreChanged(velocity->x, velocity->x + d);
   set_x(x + delta);
 
   d = 0.5 * (PxVelocity::computeVelocity(velocity->y, acceleration->y, drag->y, maxVelocity->y, elapsed) - velocity->y);
-  velocity->y += d;
+  pxStoreChanged(velocity->y, velocity->y + d);
   delta = velocity->y * elapsed;
-  velocity->y += d;
+  pxStoreChanged(velocity->y, velocity->y + d);
   set_y(y + delta);
 }
 
@@ -277,8 +280,14 @@ rt::Ref<PxRect> PxObject::getBoundingBox(PxCamera* camera) {
   return _rect;
 }
 
-double PxObject::set_x(double value) { return x = value; }
-double PxObject::set_y(double value) { return y = value; }
+double PxObject::set_x(double value) {
+  pxStoreChanged(x, value);
+  return value;
+}
+double PxObject::set_y(double value) {
+  pxStoreChanged(y, value);
+  return value;
+}
 double PxObject::set_width(double value) { return width = value; }
 double PxObject::set_height(double value) { return height = value; }
 double PxObject::get_width() { return width; }
@@ -290,7 +299,10 @@ bool PxObject::set_solid(bool value) {
   return value;
 }
 
-double PxObject::set_angle(double value) { return angle = value; }
+double PxObject::set_angle(double value) {
+  pxStoreChanged(angle, value);
+  return value;
+}
 bool PxObject::set_moves(bool value) { return moves = value; }
 bool PxObject::set_immovable(bool value) { return immovable = value; }
 

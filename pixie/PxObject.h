@@ -101,7 +101,19 @@ class PxObject : public PxBasic {
   PxObject(const PxObject&) = delete;
   PxObject& operator=(const PxObject&) = delete;
   void visitEmbedded(rt::EmbedVisitor& v) override;
-  void prefetchSelf() const noexcept override { prefetchRange(this, sizeof(PxObject)); }
+  void prefetchSelf(Pass pass) const noexcept override { prefetchObjectLines(pass); }
+  // The lines of this part of an object that a pass reads: the update its
+  // motion (points, handles, values), the draw its place and scratch.
+  void prefetchObjectLines(Pass pass) const noexcept {
+    if (pass == Pass::Update) {
+      prefetchSpan(this, &_scrollFactorStore);
+      prefetchSpan(&scrollFactor, &_point);
+    } else {
+      prefetchSpan(this, &_lastStore);
+      prefetchSpan(&_scrollFactorStore, &velocity);
+      prefetchSpan(&_point, &_rect + 1);
+    }
+  }
   // The object's own `store`, set to `fresh`, for the handle that held
   // `current`; a new copy of `fresh` when something besides that handle still
   // holds the store (a second initVars): that holder keeps what it had.

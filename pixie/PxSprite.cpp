@@ -14,6 +14,7 @@
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "pixie/math/PxMath.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxColorTransformUtil.h"
@@ -67,6 +68,21 @@ PxSprite::PxSprite(double X, double Y, const rt::Value& SimpleGraphic) : PxObjec
 }
 
 PxSprite::~PxSprite() = default;
+
+void PxSprite::prefetchParts(Pass pass, int depth) const noexcept {
+  const PxFrame* f = _frame.get();
+  const PxAnimation* a = animation ? animation->_curAnim.get() : nullptr;
+  if (depth == 0) {
+    // The step reads the running animation; the draw reads its mirroring and
+    // the sprite's own frame copy (a new frame rewrites that copy, which the
+    // step leaves to the hardware as only some steps change frames).
+    if (a && pass == Pass::Update) prefetchSpan(a, a + 1);
+    else if (a) __builtin_prefetch(&a->flipX);
+    if (f && pass == Pass::Draw) prefetchSpan(f, f + 1);
+  } else if (f && pass == Pass::Draw) {
+    __builtin_prefetch(f->frame.get());
+  }
+}
 
 void PxSprite::initVars() {
   PxObject::initVars();
@@ -467,14 +483,25 @@ void PxSprite::draw() {
 void PxSprite::drawComplex(PxCamera* camera) {
   pxNeed(camera);
   PxMatrix* m = _matrix.get();
-  _frame->prepareMatrix(m, 0, checkFlipX(), checkFlipY());
-  // The frame matrix, then minus the origin, the scale and the turn, worked
-  // on locals (the same operations in the same order as the matrix's own
-  // translate, scale and rotateWithTrig) and stored once.
+  PxFrame* f = _frame.get();
+  const bool wantFlipX = checkFlipX(), wantFlipY = checkFlipY();
+  // The frame matrix: when the frame needs no mirroring it is the frame's
+  // cached one as it is, read straight into locals.
+  double a, b, c, d, tx, ty;
+  if (!PxG::renderBlit && f->hasTileMatrix && wantFlipX == f->flipX && wantFlipY == f->flipY) {
+    const std::array<double, 6>& t = f->tileMatrix;
+    a = t[0], b = t[1], c = t[2], d = t[3], tx = t[4], ty = t[5];
+  } else {
+    f->prepareMatrix(m, 0, wantFlipX, wantFlipY);
+    a = m->a, b = m->b, c = m->c, d = m->d, tx = m->tx, ty = m->ty;
+  }
+  // Then minus the origin, the scale and the turn, worked on locals (the
+  // same operations in the same order as the matrix's own translate, scale
+  // and rotateWithTrig) and stored once.
   const double ox = origin->x, oy = origin->y;
   const double sx = scale->x, sy = scale->y;
-  double a = m->a * sx, b = m->b * sy, c = m->c * sx, d = m->d * sy;
-  double tx = (m->tx + -ox) * sx, ty = (m->ty + -oy) * sy;
+  a *= sx, b *= sy, c *= sx, d *= sy;
+  tx = (tx + -ox) * sx, ty = (ty + -oy) * sy;
   if (bakedRotationAngle <= 0) {
     updateTrig();
     if (angle != 0) {
@@ -486,27 +513,31 @@ void PxSprite::drawComplex(PxCamera* camera) {
       a = a1, c = c1, tx = tx1;
     }
   }
-  screenPositionInto(camera);
-  _point->x = (_point->x - offset->x) + ox;
-  _point->y = (_point->y - offset->y) + oy;
+  double px, py;
+  screenPosition(camera, px, py);
+  px = (px - offset->x) + ox;
+  py = (py - offset->y) + oy;
+  pxStoreChanged(_point->x, px);
+  pxStoreChanged(_point->y, py);
   offset->putWeak();
-  tx += _point->x;
-  ty += _point->y;
+  tx += px;
+  ty += py;
   if (isPixelPerfectRender(camera)) {
     tx = std::floor(tx);
     ty = std::floor(ty);
   }
-  m->a = a, m->b = b, m->c = c, m->d = d, m->tx = tx, m->ty = ty;
+  pxStoreChanged(m->a, a), pxStoreChanged(m->b, b), pxStoreChanged(m->c, c), pxStoreChanged(m->d, d);
+  pxStoreChanged(m->tx, tx), pxStoreChanged(m->ty, ty);
   camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
 }
 
-void PxSprite::screenPositionInto(PxCamera* camera) {
-  // getScreenPosition into the base's scratch point, without the handle
-  // and the three stores through the point's setter.
-  double px = x, py = y;
+void PxSprite::screenPosition(PxCamera* camera, double& px, double& py) const {
+  // getScreenPosition on locals, without the handle and the stores through
+  // the point's setter.
+  px = x, py = y;
   if (pixelPerfectPosition) px = std::floor(px), py = std::floor(py);
-  _point->x = px - camera->scroll->x * scrollFactor->x;
-  _point->y = py - camera->scroll->y * scrollFactor->y;
+  px -= camera->scroll->x * scrollFactor->x;
+  py -= camera->scroll->y * scrollFactor->y;
 }
 
 void PxSprite::drawSimple(PxCamera* camera) {
@@ -551,17 +582,20 @@ rt::Ref<PxRect> PxSprite::getScreenBounds(PxRect* newRect, PxCamera* camera) {
   if (!newRect) made = PxRect::get();
   PxRect* r = newRect ? newRect : made.get();
   camera = cameraOrDefault(camera);
-  r->x = x;
-  r->y = y;
-  if (pixelPerfectPosition) r->floor();
+  // Worked on locals and stored once (the rectangle's own floor, which
+  // also floors the size, comes before the size is set anew).
+  double rx = x, ry = y;
+  if (pixelPerfectPosition) rx = pxFloorInt(rx), ry = pxFloorInt(ry);
   const double ox = origin->x, oy = origin->y, sx = scale->x, sy = scale->y;
   _scaledOrigin->set(ox * sx, oy * sy);
   const double scrollX = camera ? camera->scroll->x : 0, scrollY = camera ? camera->scroll->y : 0;
-  r->x += -double(int32_t(scrollX * scrollFactor->x)) - offset->x + origin->x - _scaledOrigin->x;
-  r->y += -double(int32_t(scrollY * scrollFactor->y)) - offset->y + origin->y - _scaledOrigin->y;
-  if (camera && isPixelPerfectRender(camera)) r->floor();
-  r->width = frameWidth * std::abs(sx);
-  r->height = frameHeight * std::abs(sy);
+  rx += -double(int32_t(scrollX * scrollFactor->x)) - offset->x + origin->x - _scaledOrigin->x;
+  ry += -double(int32_t(scrollY * scrollFactor->y)) - offset->y + origin->y - _scaledOrigin->y;
+  if (camera && isPixelPerfectRender(camera)) rx = pxFloorInt(rx), ry = pxFloorInt(ry);
+  pxStoreChanged(r->x, rx);
+  pxStoreChanged(r->y, ry);
+  pxStoreChanged(r->width, frameWidth * std::abs(sx));
+  pxStoreChanged(r->height, frameHeight * std::abs(sy));
   // Turning by no angle leaves the rectangle as it is.
   if (angle == 0) return newRect ? rt::Ref<PxRect>(newRect) : made;
   return r->getRotatedBounds(angle, _scaledOrigin, r);

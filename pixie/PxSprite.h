@@ -61,25 +61,24 @@ class PxSprite : public PxObject {
   };
 
   // What update and draw read comes first and together, so that a frame
-  // of many sprites touches as few cache lines of each as it can. The
-  // sprite's own points, matrix, colour transform and animation controller
-  // are held inside it; the handles below start on them.
-  PxBasePoint _originStore, _offsetStore, _scaleStore, _scaledOriginStore, _halfSizeStore;
+  // of many sprites touches as few cache lines of each as it can: the
+  // points, matrix and colour transform the draw reads, the animation
+  // controller the update reads, then the handles and values both read.
+  // What neither reads every frame comes last. The sprite's own points,
+  // matrix, colour transform and animation controller are held inside it
+  // (before the handles that start on them, which go first when it ends).
+  PxBasePoint _originStore, _offsetStore, _scaleStore, _scaledOriginStore;
   PxMatrix _matrixStore;
   prism::ColorTransform _colorTransformStore;
   PxAnimationController _animationStore;
-  prism::Point _flashPointStore, _flashPointZeroStore;
-  prism::Rectangle _flashRectStore, _flashRect2Store;
-  std::array<rt::Object*, 12> spriteStores() noexcept {
-    return {&_originStore,        &_offsetStore,         &_scaleStore,          &_scaledOriginStore,
-            &_halfSizeStore,      &_matrixStore,         &_colorTransformStore, &_animationStore,
-            &_flashPointStore,    &_flashPointZeroStore, &_flashRectStore,      &_flashRect2Store};
-  }
   rt::Ref<PxAnimationController> animation;
   rt::Ref<PxFrame> _frame;
   rt::Ref<PxFramesCollection> frames;
   rt::Ref<PxGraphic> graphic;
   rt::Ref<prism::BitmapData> framePixels;
+  rt::Ref<PxFrame> frame;
+  rt::Ref<PxRect> clipRect;
+  rt::Ref<PxGraphic> _frameGraphic;
   PxPoint origin;
   PxPoint offset;
   PxPoint scale;
@@ -101,12 +100,18 @@ class PxSprite : public PxObject {
   bool flipY = false;
   bool _angleChanged = true;
 
-  rt::Ref<PxFrame> frame;
+  // A new frame sets the half size; the draw and the frame step need none of what follows.
+  PxBasePoint _halfSizeStore;
+  prism::Point _flashPointStore, _flashPointZeroStore;
+  prism::Rectangle _flashRectStore, _flashRect2Store;
+  std::array<rt::Object*, 12> spriteStores() noexcept {
+    return {&_originStore,        &_offsetStore,         &_scaleStore,          &_scaledOriginStore,
+            &_halfSizeStore,      &_matrixStore,         &_colorTransformStore, &_animationStore,
+            &_flashPointStore,    &_flashPointZeroStore, &_flashRectStore,      &_flashRect2Store};
+  }
   int32_t facing = 0x0010;
   int32_t color = 0xFFFFFF;
   bool useColorTransform = false;
-  rt::Ref<PxRect> clipRect;
-  rt::Ref<PxGraphic> _frameGraphic;
   int32_t _facingHorizontalMult = 1;
   int32_t _facingVerticalMult = 1;
   rt::Ref<prism::Point> _flashPoint;
@@ -117,11 +122,17 @@ class PxSprite : public PxObject {
   std::map<int32_t, FacingFlip> _facingFlip;
 
   void visitEmbedded(rt::EmbedVisitor& v) override;
-  void prefetchSelf() const noexcept override { prefetchRange(this, sizeof(PxSprite)); }
-  void prefetchParts() const noexcept override {
-    __builtin_prefetch(_frame.get());
-    if (animation) __builtin_prefetch(animation->_curAnim.get());
+  void prefetchSelf(Pass pass) const noexcept override {
+    prefetchObjectLines(pass);
+    if (pass == Pass::Update) {
+      prefetchSpan(&_animationStore, &_flashPointStore);
+    } else {
+      prefetchSpan(&_originStore, &_animationStore);
+      __builtin_prefetch(&_animationStore._curAnim);
+      prefetchSpan(&animation, &_halfSizeStore);
+    }
   }
+  void prefetchParts(Pass pass, int depth) const noexcept override;
 
   // Life cycle.
   void initVars() override;
@@ -211,8 +222,8 @@ class PxSprite : public PxObject {
 
  private:
   void initSpriteVars();
-  // The screen position for a camera into the scratch point `_point`.
-  void screenPositionInto(PxCamera* camera);
+  // The screen position for a camera.
+  void screenPosition(PxCamera* camera, double& px, double& py) const;
   std::optional<int32_t> readFramePixel(PxBasePoint* pixel);
   // From a position relative to the sprite's position to frame pixels.
   void toFramePixels(PxBasePoint* point);

@@ -185,7 +185,7 @@ void PxTypedGroup::update(double elapsed) {
   // `length` is read afresh: a member may add or remove others while it updates.
   for (int32_t i = 0; i < length && size_t(i) < members.size(); ++i) {
     PxBasic* m = members[size_t(i)].get();
-    PxBasic::prefetchAhead(members, size_t(i));
+    PxBasic::prefetchAhead(members, size_t(i), Pass::Update);
     if (m && m->exists && m->active) {
       rt::Ref<PxBasic> hold(m);
       m->update(elapsed);
@@ -199,7 +199,7 @@ void PxTypedGroup::draw() {
   if (cams) PxCamera::_defaultCameras = cams;
   for (size_t i = 0; i < members.size(); ++i) {
     PxBasic* m = members[i].get();
-    PxBasic::prefetchAhead(members, i);
+    PxBasic::prefetchAhead(members, i, Pass::Draw);
     if (m && m->exists && m->visible) {
       rt::Ref<PxBasic> hold(m);
       m->draw();

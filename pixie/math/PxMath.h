@@ -2,6 +2,7 @@
 // integer wrapping, sign tests, a quick sine, and containment tests.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -84,5 +85,16 @@ class PxMath {
 inline int32_t pxFloorInt(double v) noexcept { return rt::number::truncate(std::floor(v)); }
 inline int32_t pxCeilInt(double v) noexcept { return rt::number::truncate(std::ceil(v)); }
 inline int32_t pxRoundInt(double v) noexcept { return rt::number::truncate(std::floor(v + 0.5)); }
+
+// Stores a value only when it differs, bit for bit (so -0 and NaN payloads
+// are kept exactly): the per-frame state of an object that stays put holds
+// the same numbers frame after frame, and a cache line left clean is not
+// written back to memory.
+inline void pxStoreChanged(double& slot, double v) noexcept {
+  if (std::bit_cast<uint64_t>(slot) != std::bit_cast<uint64_t>(v)) slot = v;
+}
+inline void pxStoreChanged(int32_t& slot, int32_t v) noexcept {
+  if (slot != v) slot = v;
+}
 
 }  // namespace pixie

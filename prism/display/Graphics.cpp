@@ -821,6 +821,9 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
   size_t first = verts_.size();
   float* out = verts_.grow(count * 4 * stride);
   float mnx = 3e38f, mny = 3e38f, mxx = -3e38f, mxy = -3e38f;
+  // The thread's list found once, not once a quad.
+  const AttrSource* attrBegin = tAttrSources.data();
+  const AttrSource* attrEnd = attrBegin + tAttrSources.size();
   for (size_t i = 0; i < count; ++i) {
     size_t r = indices ? size_t(uint32_t(indices[i])) : i;
     double rx = 0, ry = 0, w = 0, h = 0;
@@ -848,7 +851,8 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
     q[stride] = x1; q[stride + 1] = y1; q[stride + 2] = u1; q[stride + 3] = v0;
     q[2 * stride] = x2; q[2 * stride + 1] = y2; q[2 * stride + 2] = u0; q[2 * stride + 3] = v1;
     q[3 * stride] = x3; q[3 * stride + 1] = y3; q[3 * stride + 2] = u1; q[3 * stride + 3] = v1;
-    for (const AttrSource& src : tAttrSources) {
+    for (const AttrSource* at = attrBegin; at != attrEnd; ++at) {
+      const AttrSource& src = *at;
       // Per-vertex values of this quad, written while its vertices are at hand.
       const double* v = src.list + i * 4 * src.comps;
       float* dst = q + src.offset;

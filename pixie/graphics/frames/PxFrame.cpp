@@ -394,12 +394,30 @@ rt::Ref<PxFrame> PxFrame::setBorderTo(PxBasePoint* border, rt::Ref<PxFrame> resu
 }
 
 rt::Ref<PxFrame> PxFrame::copyTo(rt::Ref<PxFrame> clone) {
-  rt::Ref<PxFrame> result = prepareResult(std::move(clone));
+  // The copy's rectangle would go back to the pool and come straight out of
+  // it again (the pool hands out the last one returned): it is filled where
+  // it is instead, which is what an animated sprite does on every new frame.
+  rt::Ref<PxRect> rect;
+  if (frame && clone && clone.get() != this && clone->frame && !clone->frame->_inPool && !clone->frame->isEmbedded())
+    rect = clone->frame;
+  rt::Ref<PxFrame> result = rect ? std::move(clone) : prepareResult(std::move(clone));
+  if (rect) {
+    result->parent = parent;
+    result->angle = angle;
+    if (!result->sourceSize) result->sourceSize = PxPoint::get();
+    if (!result->offset) result->offset = PxPoint::get();
+  }
   result->offset->set(offset->x, offset->y);
   result->flipX = flipX;
   result->flipY = flipY;
   result->sourceSize->set(sourceSize->x, sourceSize->y);
-  if (frame) result->set_frame(PxRect::get(frame->x, frame->y, frame->width, frame->height));
+  if (rect) {
+    rect->_weak = false;
+    rect->set(frame->x, frame->y, frame->width, frame->height);
+    result->set_frame(rect);
+  } else if (frame) {
+    result->set_frame(PxRect::get(frame->x, frame->y, frame->width, frame->height));
+  }
   result->type = type;
   result->name = name;
   result->cacheFrameMatrix();

@@ -111,21 +111,17 @@ void PxDrawQuadsItem::dispose() {
 void PxDrawQuadsItem::addQuad(PxFrame* frame, PxMatrix* matrix, prism::ColorTransform* transform) {
   if (!frame || !frame->frame || !matrix || !rects || !transforms || !alphas) return;
   // The lists keep their storage from frame to frame, so these only grow
-  // them while a batch is larger than it ever was.
-  // One size check per list, not one per value.
-  auto grow = [](std::vector<double>& v, size_t n) {
-    const size_t at = v.size();
-    v.resize(at + n);
-    return v.data() + at;
-  };
+  // them while a batch is larger than it ever was. The values are appended
+  // as they are, with no zero fill first and no call out for so few.
   const PxRect& r = *frame->frame;
-  double* q = grow(rects->data, 4);
-  q[0] = r.x, q[1] = r.y, q[2] = r.width, q[3] = r.height;
-  double* t = grow(transforms->data, 6);
-  t[0] = matrix->a, t[1] = matrix->b, t[2] = matrix->c, t[3] = matrix->d, t[4] = matrix->tx, t[5] = matrix->ty;
+  std::vector<double>& q = rects->data;
+  q.push_back(r.x), q.push_back(r.y), q.push_back(r.width), q.push_back(r.height);
+  std::vector<double>& t = transforms->data;
+  t.push_back(matrix->a), t.push_back(matrix->b), t.push_back(matrix->c), t.push_back(matrix->d);
+  t.push_back(matrix->tx), t.push_back(matrix->ty);
   const double alpha = transform ? transform->alphaMultiplier : 1.0;
-  double* al = grow(alphas->data, VERTICES_PER_QUAD);
-  for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) al[i] = alpha;
+  std::vector<double>& al = alphas->data;
+  for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) al.push_back(alpha);
   if (colored || hasColorOffsets) {
     appendColorData(colorMultipliers, colorOffsets, transform, VERTICES_PER_QUAD);
   }

@@ -221,3 +221,37 @@ TEST_F(Frames, ClipToAndSubFrames) {
   EXPECT_EQ(copy->name, "t");
   EXPECT_EQ(copy->offset->x, 25);
 }
+
+// An animated sprite copies each new frame into its one frame copy: every
+// copy must read as the frame it came from (rectangle, texture coordinates,
+// turn, matrices), whatever the copy held before, and leave the source as it was.
+TEST_F(Frames, CopiesInTurnIntoOneTargetReadAsTheirSource) {
+  RendererScope tile(true);
+  auto g = PxGraphic::fromBitmapData(blank(128, 64));
+  auto a = makeFrame(g, 0, 0, 32, 32, 0, 0, 0, 32, 32);
+  auto b = makeFrame(g, 64, 32, 16, 32, 90, 2, 3, 40, 20);
+  a->name = "a";
+  rt::Ref<PxFrame> copy = a->copyTo();
+  PxMatrix m, expected;
+  for (const rt::Ref<PxFrame>& from : {b, a, b}) {
+    rt::Ref<PxRect> held = copy->frame;
+    copy = from->copyTo(copy);
+    expectRect(copy->frame.get(), from->frame->x, from->frame->y, from->frame->width, from->frame->height);
+    expectRect(copy->uv.get(), from->uv->x, from->uv->y, from->uv->width, from->uv->height);
+    EXPECT_NE(copy->frame, from->frame);
+    EXPECT_EQ(copy->frame, held);  // the copy's rectangle is filled, not swapped
+    EXPECT_EQ(copy->angle, from->angle);
+    EXPECT_EQ(copy->name, from->name);
+    EXPECT_EQ(copy->offset->x, from->offset->x);
+    EXPECT_EQ(copy->sourceSize->y, from->sourceSize->y);
+    copy->prepareMatrix(&m);
+    from->prepareMatrix(&expected);
+    EXPECT_TRUE(m.equals(&expected));
+  }
+  expectRect(a->frame.get(), 0, 0, 32, 32);
+  expectRect(b->frame.get(), 64, 32, 16, 32);
+  // A source without a rectangle leaves the copy without one.
+  auto bare = rt::make<PxFrame>(g);
+  copy = bare->copyTo(copy);
+  EXPECT_FALSE(copy->frame);
+}
