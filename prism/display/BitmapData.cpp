@@ -187,9 +187,18 @@ void BitmapData::copyPixels(BitmapData* src, const Rectangle* sr, const Point* d
     from = &copy;
   }
   int32_t ax = alphaPoint ? int32_t(alphaPoint->x) : 0, ay = alphaPoint ? int32_t(alphaPoint->y) : 0;
+  const uint32_t forceAlpha = src->transparent_ ? 0 : 0xFF000000u, keepOpaque = transparent_ ? 0 : 0xFF000000u;
   for (int32_t y = 0; y < ih; ++y) {
     const uint32_t* s = from->data() + size_t(iy + y) * size_t(src->width_) + size_t(ix);
     uint32_t* d = pixels_.data() + size_t(dy + y) * size_t(width_) + size_t(dx);
+    if (!alphaBmp) {  // the common copy, without the mask
+      for (int32_t x = 0; x < iw; ++x) {
+        const uint32_t p = s[x] | forceAlpha;
+        if (!mergeAlpha || p >> 24 == 255) d[x] = p | keepOpaque;
+        else if (p >> 24) d[x] = CpuRaster::over(p, d[x]) | keepOpaque;
+      }
+      continue;
+    }
     for (int32_t x = 0; x < iw; ++x) {
       uint32_t p = src->transparent_ ? s[x] : (s[x] | 0xFF000000u);
       if (alphaBmp) {

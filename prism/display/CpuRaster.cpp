@@ -41,29 +41,54 @@ struct Sampler {
   }
   uint32_t nearest(double u, double v) const { return texel(int32_t(std::floor(u)), int32_t(std::floor(v))); }
   // Linear filtering between texel centres, weighted by coverage as a GL
-  // texture of premultiplied colour is.
+  // texture of premultiplied colour is. u and v are texel coordinates less
+  // half a texel, in 1/256ths.
+  uint32_t bilinearFixed(int64_t u8, int64_t v8) const {
+    const int32_t ix = int32_t(u8 >> 8), iy = int32_t(v8 >> 8);
+    const uint32_t wx = uint32_t(u8 & 255), wy = uint32_t(v8 & 255);
+    uint32_t c[4];
+    if (ix >= 0 && iy >= 0 && ix + 1 < p.sourceWidth && iy + 1 < p.sourceHeight) {
+      const uint32_t* row = p.source + size_t(iy) * size_t(p.sourceWidth) + size_t(ix);
+      c[0] = row[0];
+      c[1] = row[1];
+      c[2] = row[p.sourceWidth];
+      c[3] = row[p.sourceWidth + 1];
+      if (p.sourceOpaque)
+        for (uint32_t& k : c) k |= 0xFF000000u;
+    } else {
+      c[0] = texel(ix, iy);
+      c[1] = texel(ix + 1, iy);
+      c[2] = texel(ix, iy + 1);
+      c[3] = texel(ix + 1, iy + 1);
+    }
+    if ((c[0] | c[1] | c[2] | c[3]) == 0) return 0;
+    const uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};  // sum 65536
+    if ((c[0] & c[1] & c[2] & c[3]) >> 24 == 255) {  // opaque texels: the colours mixed as they are
+      auto mix = [&](int sh) {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v += ((c[k] >> sh) & 0xFF) * w[k];
+        return ((v + 32768) >> 16) << sh;
+      };
+      return 0xFF000000u | mix(16) | mix(8) | mix(0);
+    }
+    uint32_t a = 0, r = 0, g = 0, b = 0;
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t ak = (c[k] >> 24) * w[k];  // alpha × weight, up to 255 × 65536
+      a += ak;
+      const uint32_t aw = ak >> 8;  // premultiplying weight, up to 65280
+      r += ((c[k] >> 16) & 0xFF) * aw;
+      g += ((c[k] >> 8) & 0xFF) * aw;
+      b += (c[k] & 0xFF) * aw;
+    }
+    const uint32_t alpha = (a + 32768) >> 16;
+    if (alpha == 0) return 0;
+    // r, g, b are colour × alpha × 256: divided by alpha × 256 (a >> 8).
+    const uint32_t den = a >> 8;
+    auto ch = [den](uint32_t v) { return std::min(255u, uint32_t((uint64_t(v) + den / 2) / den)); };
+    return (alpha << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+  }
   uint32_t bilinear(double u, double v) const {
-    u -= 0.5;
-    v -= 0.5;
-    const double fu = std::floor(u), fv = std::floor(v);
-    const int32_t ix = int32_t(fu), iy = int32_t(fv);
-    const uint32_t wx = uint32_t((u - fu) * 256.0), wy = uint32_t((v - fv) * 256.0);
-    const Premul c00 = premul(texel(ix, iy)), c10 = premul(texel(ix + 1, iy));
-    const Premul c01 = premul(texel(ix, iy + 1)), c11 = premul(texel(ix + 1, iy + 1));
-    auto mix = [&](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-      const uint32_t top = a * (256 - wx) + b * wx, bottom = c * (256 - wx) + d * wx;
-      return (top * (256 - wy) + bottom * wy);  // scaled by 65536
-    };
-    const uint32_t a = (mix(c00.a, c10.a, c01.a, c11.a) + 32768) >> 16;
-    if (a == 0) return 0;
-    const uint64_t denom = uint64_t(a) * 65536;
-    auto ch = [&](uint32_t v0, uint32_t v1, uint32_t v2, uint32_t v3) {
-      const uint64_t m = uint64_t(v0) * (256 - wx) * (256 - wy) + uint64_t(v1) * wx * (256 - wy) +
-                         uint64_t(v2) * (256 - wx) * wy + uint64_t(v3) * wx * wy;
-      return uint32_t(std::min<uint64_t>(255, (m + denom / 2) / denom));
-    };
-    return (a << 24) | (ch(c00.r, c10.r, c01.r, c11.r) << 16) | (ch(c00.g, c10.g, c01.g, c11.g) << 8) |
-           ch(c00.b, c10.b, c01.b, c11.b);
+    return bilinearFixed(int64_t(std::floor((u - 0.5) * 256.0)), int64_t(std::floor((v - 0.5) * 256.0)));
   }
   uint32_t bitmap(double u, double v) const { return p.smooth ? bilinear(u, v) : nearest(u, v); }
   // The ramp at a gradient position, interpolated between its 256 entries.
@@ -129,7 +154,28 @@ void shadeSpan(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y,
   const double cx = xs + 0.5, cy = y + 0.5;
   double u = m.mapX(cx, cy), v = m.mapY(cx, cy);
   const double du = m.a, dv = m.b;
-  if (p.kind == CpuRaster::Paint::Bitmap) {
+  if (p.kind == CpuRaster::Paint::Bitmap && !p.repeat && std::abs(u) < 1e9 && std::abs(v) < 1e9) {
+    // Fixed point along the row: 1/65536ths of a texel.
+    int64_t fu = int64_t(std::floor(u * 65536.0)), fv = int64_t(std::floor(v * 65536.0));
+    const int64_t fdu = int64_t(std::llround(du * 65536.0)), fdv = int64_t(std::llround(dv * 65536.0));
+    if (p.smooth) {
+      fu -= 32768;
+      fv -= 32768;
+      span(t, p, y, xs, xe, [&](int32_t) {
+        const uint32_t s = sm.bilinearFixed(fu >> 8, fv >> 8);
+        fu += fdu;
+        fv += fdv;
+        return s;
+      });
+    } else {
+      span(t, p, y, xs, xe, [&](int32_t) {
+        const uint32_t s = sm.texel(int32_t(fu >> 16), int32_t(fv >> 16));
+        fu += fdu;
+        fv += fdv;
+        return s;
+      });
+    }
+  } else if (p.kind == CpuRaster::Paint::Bitmap) {
     span(t, p, y, xs, xe, [&](int32_t) {
       uint32_t s = sm.bitmap(u, v);
       u += du;
@@ -155,19 +201,6 @@ void CpuRaster::Target::clipTo(int32_t l, int32_t t, int32_t r, int32_t b) {
   y0 = std::max(y0, t);
   x1 = std::min(x1, r);
   y1 = std::min(y1, b);
-}
-
-uint32_t CpuRaster::over(uint32_t src, uint32_t dst) {
-  const uint32_t sa = src >> 24;
-  if (sa == 255) return src;
-  if (sa == 0) return dst;
-  const uint32_t da = dst >> 24;
-  const uint32_t ws = sa * 255, wd = da * (255 - sa), den = ws + wd;
-  auto ch = [&](int sh) {
-    const uint32_t s = (src >> sh) & 0xFF, d = (dst >> sh) & 0xFF;
-    return std::min(255u, (s * ws + d * wd + den / 2) / den) << sh;
-  };
-  return (((den + 127) / 255) << 24) | ch(16) | ch(8) | ch(0);
 }
 
 uint32_t CpuRaster::blend(BlendMode m, uint32_t src, uint32_t dst, bool opaqueTarget) {
@@ -270,8 +303,10 @@ void CpuRaster::image(const Target& t, Paint p, const uint32_t* pixels, int32_t 
     const int32_t ys = std::max(t.y0, int32_t(std::max(-1e9, std::ceil(top - 0.5))));
     const int32_t ye = std::min(t.y1, int32_t(std::min(1e9, std::ceil(bottom - 0.5))));
     if (xs >= xe || ys >= ye) return;
-    const bool plain = !p.transform && p.alpha >= 1.0 && !p.smooth && m.a == 1 && m.d == 1 &&
-                       m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
+    // Unscaled at whole pixels, filtering reads each texel at its centre:
+    // the copy below gives the same pixels.
+    const bool plain = !p.transform && p.alpha >= 1.0 && m.a == 1 && m.d == 1 && m.tx == std::floor(m.tx) &&
+                       m.ty == std::floor(m.ty);
     if (plain && (p.blend == BlendMode::NORMAL || p.blend == BlendMode::LAYER || p.blend == BlendMode::SHADER)) {
       // Whole-pixel placement: source rows straight over the target's.
       const int32_t ox = int32_t(m.tx), oy = int32_t(m.ty);

@@ -12,6 +12,7 @@
 // renderer's display-list drawing all go through here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "prism/display/BlendMode.h"
@@ -65,7 +66,25 @@ class CpuRaster {
   static bool paintFor(const Graphics::FillStyle& fs, const Matrix& world, Paint& out);
 
   // Source-over of straight-alpha colours.
-  static uint32_t over(uint32_t src, uint32_t dst);
+  static uint32_t over(uint32_t src, uint32_t dst) {
+    const uint32_t sa = src >> 24;
+    if (sa == 255) return src;
+    if (sa == 0) return dst;
+    const uint32_t da = dst >> 24;
+    if (da == 0) return src;
+    if (da == 255) {  // an opaque destination stays opaque: a plain mix
+      const uint32_t ia = 255 - sa;
+      auto mix = [&](int sh) { return (((src >> sh) & 0xFF) * sa + ((dst >> sh) & 0xFF) * ia + 127) / 255 << sh; };
+      return 0xFF000000u | mix(16) | mix(8) | mix(0);
+    }
+    const uint32_t ws = sa * 255, wd = da * (255 - sa), den = ws + wd;
+    auto ch = [&](int sh) {
+      const uint32_t s = (src >> sh) & 0xFF, d = (dst >> sh) & 0xFF;
+      return std::min(255u, (s * ws + d * wd + den / 2) / den) << sh;
+    };
+    return (((den + 127) / 255) << 24) | ch(16) | ch(8) | ch(0);
+  }
+
   // The source pixel laid into the destination in a mode.
   static uint32_t blend(BlendMode m, uint32_t src, uint32_t dst, bool opaqueTarget);
 };
