@@ -39,7 +39,10 @@ struct Sampler {
     uint32_t c = p.source[size_t(y) * size_t(p.sourceWidth) + size_t(x)];
     return p.sourceOpaque ? c | 0xFF000000u : c;
   }
-  uint32_t nearest(double u, double v) const { return texel(int32_t(std::floor(u)), int32_t(std::floor(v))); }
+  // A coordinate as a texel index; far-off or not-a-number coordinates land
+  // beyond the edge (clamped or wrapped like any other).
+  static int32_t index(double c) { return c > -1e9 && c < 1e9 ? int32_t(std::floor(c)) : c < 0 ? -1 : 1 << 30; }
+  uint32_t nearest(double u, double v) const { return texel(index(u), index(v)); }
   // Linear filtering between texel centres, weighted by coverage as a GL
   // texture of premultiplied colour is. u and v are texel coordinates less
   // half a texel, in 1/256ths.
@@ -88,7 +91,7 @@ struct Sampler {
     return (alpha << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
   }
   uint32_t bilinear(double u, double v) const {
-    return bilinearFixed(int64_t(std::floor((u - 0.5) * 256.0)), int64_t(std::floor((v - 0.5) * 256.0)));
+    return bilinearFixed(int64_t(index((u - 0.5) * 256.0)), int64_t(index((v - 0.5) * 256.0)));
   }
   uint32_t bitmap(double u, double v) const { return p.smooth ? bilinear(u, v) : nearest(u, v); }
   // The ramp at a gradient position, interpolated between its 256 entries.
@@ -154,7 +157,9 @@ void shadeSpan(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y,
   const double cx = xs + 0.5, cy = y + 0.5;
   double u = m.mapX(cx, cy), v = m.mapY(cx, cy);
   const double du = m.a, dv = m.b;
-  if (p.kind == CpuRaster::Paint::Bitmap && !p.repeat && std::abs(u) < 1e9 && std::abs(v) < 1e9) {
+  const double n = xe - xs;
+  auto fits = [](double c) { return std::abs(c) < 1e9; };  // stays within fixed point along the row
+  if (p.kind == CpuRaster::Paint::Bitmap && !p.repeat && fits(u) && fits(v) && fits(u + du * n) && fits(v + dv * n)) {
     // Fixed point along the row: 1/65536ths of a texel.
     int64_t fu = int64_t(std::floor(u * 65536.0)), fv = int64_t(std::floor(v * 65536.0));
     const int64_t fdu = int64_t(std::llround(du * 65536.0)), fdv = int64_t(std::llround(dv * 65536.0));

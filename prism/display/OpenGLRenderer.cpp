@@ -223,6 +223,7 @@ void OpenGLRenderer::renderLayer(DisplayObject& obj, const RenderState& s, int8_
   auto picture = rt::make<BitmapData>(x1 - x0, y1 - y0, true, 0);
   {
     OpenGLRenderer inner(context, picture);
+    if (cpu()) inner.context = nullptr;  // the group drawn as the rest of the list is, on the CPU
     RenderState base;
     base.world = s.world;
     base.world.translate(-x0, -y0);

@@ -14,6 +14,7 @@
 #include "game/menus/MenuFixture.h"
 #include "keel/Image.h"
 #include "support/FrameDifference.h"
+#include "pixie/animation/PxAnimationController.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
@@ -62,9 +63,15 @@ struct BlitFrames : menutest::MenuTest {
     auto* title = stateAs<TitleState>();
     ASSERT_TRUE(title);
     for (int i = 0; i < 90 && !title->logoBl; ++i) frame();
-    // The music runs on the wall clock; held, the beats are the same in both runs.
-    if (pixie::PxG::sound->music) pixie::PxG::sound->music->pause();
+    // The music runs on the wall clock; held, no more beats come in either run.
+    if (pixie::PxG::sound->music) {
+      pixie::PxG::sound->music->pause();
+    }
     tap(PxKey::ENTER);  // past the intro: the logo, the dancer and press-start, once the flash has faded
+    // The beats heard before the music was held differ from run to run: the
+    // dancer and the logo start their moves again here, in both runs alike.
+    if (title->gfDance) title->gfDance->animation->play(std::string("danceLeft"), true);
+    if (title->logoBl) title->logoBl->animation->play(std::string("bump"), true);
     frames(150);
     grab(dir, "title");
     pixie::PxTransitionableState::skipNextTransIn = pixie::PxTransitionableState::skipNextTransOut = true;

@@ -4,6 +4,8 @@
 // program, and the clip rectangle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "prism/display/BitmapData.h"
 #include "prism/display/Context3D.h"
 #include "prism/display/Shape.h"
@@ -96,4 +98,29 @@ TEST_F(CpuDraw, TheClipRectangleAndTheMatrixApply) {
   EXPECT_EQ(px(*b, 15, 10), 0xFF000000u) << "outside the clip";
   EXPECT_EQ(px(*b, 4, 10), 0xFF000000u);
   EXPECT_EQ(px(*b, 10, 25), 0xFF000000u);
+}
+
+TEST_F(CpuDraw, FarOffAndNotANumberCornersAndTexturePointsAreHarmless) {
+  const double nan = std::nan(""), huge = 1e300;
+  auto pic = numbered(4, 4);
+  struct Case {
+    std::vector<double> corners, uv;
+  } cases[] = {
+      {{nan, 0, 10, 0, 0, 10}, {0, 0, 1, 0, 0, 1}},
+      {{-huge, -huge, huge, 0, 0, huge}, {0, 0, 1, 0, 0, 1}},
+      {{0, 0, 20, 0, 0, 20}, {nan, 0, 1, nan, 0, 1}},
+      {{0, 0, 20, 0, 0, 20}, {-huge, 0, huge, 0, 0, huge}},
+      {{0, 0, 20, 0, 0, 20}, {0, 0, 1e7, 0, 0, 1e7}},
+  };
+  for (bool smooth : {false, true})
+    for (const Case& c : cases) {
+      auto s = rt::make<prism::Shape>();
+      s->graphics().beginBitmapFill(pic, nullptr, false, smooth);
+      auto v = rt::make<prism::FloatVector>(c.corners);
+      auto uv = rt::make<prism::FloatVector>(c.uv);
+      s->graphics().drawTriangles(v.get(), nullptr, uv.get());
+      auto b = rt::make<prism::BitmapData>(24, 24, true, 0);
+      b->draw(s);  // draws some texel of the picture, or nothing, and returns
+      for (uint32_t p : b->pixels()) ASSERT_TRUE(p == 0 || p >> 24 == 0xFF) << std::hex << p;
+    }
 }
