@@ -123,7 +123,10 @@ bool Window::open(const WindowAttributes& a) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     sdl_ = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, flags);
   }
-  if (!sdl_) return openSoftware(a);  // no GL visual
+  if (!sdl_) {  // no GL visual or library
+    std::fprintf(stderr, "No OpenGL window (%s). Drawing without GL.\n", SDL_GetError());
+    return openSoftware(a);
+  }
   context_ = SDL_GL_CreateContext(sdl_);
   if (!context_) {
     // No GL context here: the game still shows its frames, drawn on the CPU.
