@@ -17,142 +17,11 @@
 // of a player who misses everything; between frames (untimed) the health is
 // kept from running out, so that the frames stay the song's and never the
 // game-over screen's.
-#include <benchmark/benchmark.h>
-
-#include <GLES2/gl2.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <new>
-#include <string>
-
-#include "CountAllocations.h"
-#include "GameBench.h"
-#include "ShippedCharts.h"
-#include "pixie/PxG.h"
-#include "pixie/PxCamera.h"
-#include "pixie/PxGame.h"
-#include "pixie/addons/transition/PxTransitionableState.h"
-#include "pixie/system/frontEnds/CameraFrontEnd.h"
-#include "pixie/tweens/PxTweenManager.h"
-#include "pixie/util/PxTimerManager.h"
-#include "prism/Lib.h"
-#include "runtime/Reflect.h"
-#include "runtime/Runtime.h"
-#include "runtime/sys/Log.h"
-#include "source/GameClasses.h"
-#include "source/backend/ClientPrefs.h"
-#include "source/backend/Conductor.h"
-#include "source/backend/Controls.h"
-#include "source/backend/Song.h"
-#include "source/states/PlayState.h"
-
+#include "PlaySession.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The densest chart of the generated assets: its folder and name.
-std::pair<std::string, std::string> densestChart() {
-  fs::path best = pxbench::densestShipped();
-  if (best.empty()) return {};
-  return {best.parent_path().filename().string(), best.stem().string()};
-}
-
-// A game folder of its own (the generated assets linked in), a hidden window
-// and the game on a play state of the densest chart.
-class Session {
- public:
-  Session() {
-    const bool display = pxbench::openGameFolder(root_, "play-bench");
-    chart_ = densestChart();
-    ok_ = display && !chart_.first.empty();
-  }
-  // The game, the cameras and the window go while the engine's draw storage exists.
-  void end() {
-    stop();
-    pxbench::closeGameFolder(root_);
-  }
-  bool ok() const { return ok_; }
-
-  // A new game on the chart, run a second into the song.
-  void start(bool bot) {
-    stop();
-    game::ClientPrefs::data = rt::make<game::SaveVariables>();
-    game::ClientPrefs::data->discordRPC = false;
-    game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(bot));
-    game::Controls::instance = rt::make<game::Controls>();
-    rt::Value song = game::Song::loadFromJson(chart_.second, chart_.first);
-    // Under a name of its own the song finds no audio: its clock runs on the frames alone.
-    rt::reflect::setProperty(song, "song", rt::Value("Bench " + chart_.second));
-    rt::reflect::setProperty(song, "needsVoices", rt::Value(false));
-    game::PlayState::set_SONG(song);
-    pixie::PxTransitionableState::skipNextTransIn = true;
-    pixie::PxTransitionableState::skipNextTransOut = true;
-    game_ = pxbench::startGame([] { return rt::make<game::PlayState>(); }, now_);
-    while (play() && play()->startingSong) frame();
-    for (int i = 0; i < 60; ++i) frame();
-  }
-  void frame() {
-    now_ += 17;
-    game_->onEnterFrame(nullptr);
-  }
-  game::PlayState* play() const { return game::PlayState::instance; }
-  bool songOver() const { return !play() || play()->endingSong; }
-
- private:
-  void stop() { pxbench::stopGame(game_); }
-  fs::path root_;
-  std::pair<std::string, std::string> chart_;
-  rt::Ref<pixie::PxGame> game_;
-  int32_t now_ = 1000;
-  bool ok_ = false;
-};
-
-Session& session() {
-  static Session s;
-  return s;
-}
-
-void frames(benchmark::State& state, bool bot) {
-  Session& s = session();
-  if (!s.ok()) return state.SkipWithError("no display or no generated chart");
-  s.start(bot);
-  uint64_t allocs = 0, onScreen = 0, timed = 0, quietAllocs = 0, quiet = 0;
-  for (auto _ : state) {
-    if (s.songOver()) {
-      state.PauseTiming();
-      s.start(bot);
-      state.ResumeTiming();
-    }
-    const int32_t judged = s.play()->songHits + s.play()->songMisses + s.play()->combo;
-    const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
-    s.frame();
-    const uint64_t made = pxbench::allocations.load(std::memory_order_relaxed) - before;
-    state.PauseTiming();
-    glFinish();
-    allocs += made;
-    if (game::PlayState* p = s.play()) {
-      if (!bot && p->health < 1) p->set_health(1);
-      if (p->notes) onScreen += uint64_t(p->notes->length);
-      if (p->songHits + p->songMisses + p->combo == judged) {
-        quietAllocs += made;
-        ++quiet;
-      }
-    }
-    ++timed;
-    state.ResumeTiming();
-  }
-  auto per = [](uint64_t n, uint64_t d) { return benchmark::Counter(double(n) / double(d ? d : 1)); };
-  state.counters["allocs/frame"] = per(allocs, timed);
-  // Frames in which no note was judged (no pop-ups, no new score line).
-  state.counters["allocs/quiet"] = per(quietAllocs, quiet);
-  state.counters["notes"] = per(onScreen, timed);
-  state.counters["resident MB"] = benchmark::Counter(pxbench::residentMegabytes());
-}
+using pxbench::frames;
 
 void BM_PlayFrame(benchmark::State& state) { frames(state, true); }
 void BM_PlayFrameIdle(benchmark::State& state) { frames(state, false); }
@@ -162,10 +31,4 @@ BENCHMARK(BM_PlayFrameIdle)->Unit(benchmark::kMillisecond)->Iterations(1800);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  session().end();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return pxbench::runPlayBenchmarks(argc, argv); }

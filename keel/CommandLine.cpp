@@ -41,6 +41,10 @@ std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attribut
       attributes.set("fullscreen", rt::Value(arg == "--fullscreen"));
       continue;
     }
+    if (arg == "--blit") {
+      attributes.set("renderer", rt::Value("blit"));
+      continue;
+    }
     std::string name = arg, value;
     bool hasValue = false;
     if (size_t eq = arg.find('='); eq != std::string::npos) {
@@ -50,7 +54,7 @@ std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attribut
     }
     if (name != "--width" && name != "--height") {
       messages.push_back("Unknown option \"" + arg +
-                         "\" ignored (the game knows --width=N, --height=N, --fullscreen and --windowed)");
+                         "\" ignored (the game knows --width=N, --height=N, --fullscreen, --windowed and --blit)");
       continue;
     }
     if (!hasValue) {

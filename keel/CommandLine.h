@@ -5,6 +5,7 @@
 //   --height=N --height N    window height in pixels
 //   --fullscreen             start in full screen
 //   --windowed               start in a window
+//   --blit                   draw without GL, on the CPU ("renderer" = "blit")
 //
 // An argument it cannot use changes nothing; each gets a message that says
 // why, for the caller to show.
@@ -32,7 +33,7 @@ class CommandLine {
   static const std::vector<std::string>& arguments();
 
   // Writes the window attributes the arguments name into `attributes`
-  // ("width", "height", "fullscreen"); the messages for the arguments it
+  // ("width", "height", "fullscreen", "renderer"); the messages for the arguments it
   // could not use, in order.
   static std::vector<std::string> parseWindowAttributes(rt::Record& attributes,
                                                         const std::vector<std::string>& args);

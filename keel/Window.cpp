@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,65 @@ bool Window::set_textInput(bool on) {
   return on;
 }
 
+bool Window::softwareAsked() {
+  const char* r = std::getenv("PX_RENDERER");
+  return r && std::strcmp(r, "blit") == 0;
+}
+
+namespace {
+uint32_t placementFlags(const WindowAttributes& a) {
+  uint32_t flags = 0;
+  if (a.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (a.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (a.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (a.borderless) flags |= SDL_WINDOW_BORDERLESS;
+  if (a.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  return flags;
+}
+}  // namespace
+
+void Window::takeAttributes(const WindowAttributes& a) {
+  // SDL starts with text input on; it stays off until a text field wants it.
+  SDL_StopTextInput();
+  id_ = SDL_GetWindowID(sdl_);
+  SDL_GetWindowSize(sdl_, &width_, &height_);
+  title_ = a.title;
+  fullscreen_ = a.fullscreen;
+  resizable_ = a.resizable;
+  frameRate_ = a.frameRate > 0 ? a.frameRate : 60;
+  focused_ = (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool Window::openSoftware(const WindowAttributes& a) {
+  int x = a.x < 0 ? int(SDL_WINDOWPOS_CENTERED) : a.x, y = a.y < 0 ? int(SDL_WINDOWPOS_CENTERED) : a.y;
+  sdl_ = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, placementFlags(a));
+  if (!sdl_) return false;
+  if (!SDL_GetWindowSurface(sdl_)) {
+    SDL_DestroyWindow(sdl_);
+    sdl_ = nullptr;
+    return false;
+  }
+  takeAttributes(a);
+  return true;
+}
+
+void Window::present(const uint32_t* argb, int32_t width, int32_t height) {
+  if (!isSoftware() || !argb || width <= 0 || height <= 0) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl_);  // made again by SDL after a resize
+  if (!surface || !surface->pixels) return;
+  const int w = std::min(width, surface->w), h = std::min(height, surface->h);
+  if (w <= 0 || h <= 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, argb, width * 4, surface->format->format, surface->pixels,
+                    surface->pitch);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
 bool Window::open(const WindowAttributes& a) {
+  if (a.software || softwareAsked()) {
+    std::fprintf(stderr, "Drawing without GL, as asked (--blit or PX_RENDERER=blit)\n");
+    return openSoftware(a);
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -56,12 +115,7 @@ bool Window::open(const WindowAttributes& a) {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBuffer ? 8 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, a.antialiasing > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, a.antialiasing > 0 ? a.antialiasing : 0);
-  uint32_t flags = SDL_WINDOW_OPENGL;
-  if (a.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (a.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (a.hidden) flags |= SDL_WINDOW_HIDDEN;
-  if (a.borderless) flags |= SDL_WINDOW_BORDERLESS;
-  if (a.allowHighDPI) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  const uint32_t flags = SDL_WINDOW_OPENGL | placementFlags(a);
   int x = a.x < 0 ? int(SDL_WINDOWPOS_CENTERED) : a.x, y = a.y < 0 ? int(SDL_WINDOWPOS_CENTERED) : a.y;
   sdl_ = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, flags);
   if (!sdl_ && a.antialiasing > 0) {  // no multisampled visual: try without
@@ -69,14 +123,17 @@ bool Window::open(const WindowAttributes& a) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     sdl_ = SDL_CreateWindow(a.title.c_str(), x, y, a.width, a.height, flags);
   }
-  if (!sdl_) return false;
-  // SDL starts with text input on; it stays off until a text field wants it.
-  SDL_StopTextInput();
+  if (!sdl_) {  // no GL visual or library
+    std::fprintf(stderr, "No OpenGL window (%s). Drawing without GL.\n", SDL_GetError());
+    return openSoftware(a);
+  }
   context_ = SDL_GL_CreateContext(sdl_);
   if (!context_) {
+    // No GL context here: the game still shows its frames, drawn on the CPU.
+    std::fprintf(stderr, "No OpenGL context (%s). Drawing without GL.\n", SDL_GetError());
     SDL_DestroyWindow(sdl_);
     sdl_ = nullptr;
-    return false;
+    return openSoftware(a);
   }
   SDL_GL_MakeCurrent(sdl_, context_);
   SDL_GL_SetSwapInterval(a.vsync ? 1 : 0);
@@ -84,13 +141,7 @@ bool Window::open(const WindowAttributes& a) {
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
   maxTextureSize_ = maxTex;
   if (const GLubyte* ext = glGetString(GL_EXTENSIONS)) extensions_ = reinterpret_cast<const char*>(ext);
-  id_ = SDL_GetWindowID(sdl_);
-  SDL_GetWindowSize(sdl_, &width_, &height_);
-  title_ = a.title;
-  fullscreen_ = a.fullscreen;
-  resizable_ = a.resizable;
-  frameRate_ = a.frameRate > 0 ? a.frameRate : 60;
-  focused_ = (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  takeAttributes(a);
   return true;
 }
 
@@ -194,6 +245,7 @@ void Window::makeCurrent() {
 
 void Window::swap() {
   if (sdl_ && context_) SDL_GL_SwapWindow(sdl_);
+  else if (sdl_) SDL_UpdateWindowSurface(sdl_);
 }
 
 bool Window::hasExtension(const char* name) const {
@@ -205,13 +257,13 @@ bool Window::hasExtension(const char* name) const {
 
 int32_t Window::drawableWidth() const {
   int w = width_;
-  if (sdl_) SDL_GL_GetDrawableSize(sdl_, &w, nullptr);
+  if (context_) SDL_GL_GetDrawableSize(sdl_, &w, nullptr);
   return w;
 }
 
 int32_t Window::drawableHeight() const {
   int h = height_;
-  if (sdl_) SDL_GL_GetDrawableSize(sdl_, nullptr, &h);
+  if (context_) SDL_GL_GetDrawableSize(sdl_, nullptr, &h);
   return h;
 }
 

@@ -1,5 +1,10 @@
 // Window: the one game window with its OpenGL ES 2 context (SDL2).
 //
+// Without GL (`WindowAttributes::software`, the environment variable
+// PX_RENDERER=blit, or a GL context that cannot be made) the window has no
+// context and shows the pixels handed to `present` through SDL's window
+// surface instead; the display layer then draws on the CPU.
+//
 // The display layer listens to the signals below; the application's run loop
 // pumps SDL events into them and calls `onRender` once per frame before the
 // buffers are swapped.
@@ -32,6 +37,7 @@ struct WindowAttributes {
   int32_t antialiasing = 0;
   int32_t colorDepth = 32;
   double frameRate = 60;
+  bool software = false;  // no GL context: frames come as pixels (`Window::present`)
 };
 
 // What a key event carries from SDL: the layout's key symbol, the physical
@@ -112,6 +118,14 @@ class Window : public rt::Object {
 
   // GL context: made current by the window; parameters read once at creation.
   bool hasContext() const { return context_ != nullptr; }
+  // A window without GL context that shows pixels.
+  bool isSoftware() const { return sdl_ && !context_; }
+  // Copies a frame of straight ARGB pixels (rows top-down, `width` × `height`)
+  // into the window surface; `swap` shows it. The part outside the window is
+  // left out.
+  void present(const uint32_t* argb, int32_t width, int32_t height);
+  // True when the environment asks for the window without GL (PX_RENDERER=blit).
+  static bool softwareAsked();
   void makeCurrent();
   void swap();
   int32_t maxTextureSize() const { return maxTextureSize_; }
@@ -131,6 +145,8 @@ class Window : public rt::Object {
   friend class Application;
   Window() = default;
   bool open(const WindowAttributes& a);
+  bool openSoftware(const WindowAttributes& a);
+  void takeAttributes(const WindowAttributes& a);
 
   SDL_Window* sdl_ = nullptr;
   void* context_ = nullptr;

@@ -631,6 +631,10 @@ rt::Ref<prism::BitmapData> PxSprite::updateFramePixels() {
   else
     framePixels = _frame->paintRotatedAndFlipped(framePixels, _flashPointZero.get(), 0, doFlipX, doFlipY, false, true);
   if (useColorTransform && framePixels) framePixels->colorTransform(_flashRect.get(), colorTransform.get());
+  if (PxG::renderBlit && shader && framePixels) {  // no program runs here: the shader's own CPU form
+    shader->applyToPixels(framePixels->pixels());
+    framePixels->markCpuChanged();
+  }
   if (PxG::renderTile && useFramePixels && framePixels) {
     if (_frameGraphic) _frameGraphic->destroy();
     _frameGraphic = PxGraphic::fromBitmapData(framePixels, false, std::nullopt, false);

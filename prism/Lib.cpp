@@ -53,7 +53,7 @@ rt::Ref<MovieClip> Lib::current() {
 }
 
 Stage* Lib::stage() { return gStage.get(); }
-bool Lib::hasDisplay() { return gStage && gStage->context3D; }
+bool Lib::hasDisplay() { return gStage && (gStage->context3D || gStage->cpuFrame()); }
 keel::Application* Lib::application() { return keel::Application::current(); }
 
 }  // namespace prism

@@ -79,6 +79,7 @@ keel::WindowAttributes ApplicationMain::toWindowAttributes(const rt::Record& a, 
   w.depthBuffer = c.get("depth").toBool();
   w.stencilBuffer = c.get("stencil").toBool();
   w.vsync = c.get("vsync").toBool();
+  w.software = a.get("renderer").isString() && a.get("renderer").asString() == "blit";
   return w;
 }
 

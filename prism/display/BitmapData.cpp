@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "prism/display/Context3D.h"
+#include "prism/display/CpuRaster.h"
 #include "prism/display/DisplayObject.h"
 #include "prism/display/OpenGLRenderer.h"
 #include "prism/filters/BitmapFilter.h"
@@ -90,19 +91,6 @@ inline uint32_t rgbaToStraight(uint32_t p) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
-// Source-over of straight-alpha colours.
-inline uint32_t over(uint32_t src, uint32_t dst) {
-  uint32_t sa = src >> 24;
-  if (sa == 255) return src;
-  if (sa == 0) return dst;
-  uint32_t da = dst >> 24;
-  double as = sa / 255.0, ad = da / 255.0, ao = as + ad * (1 - as);
-  auto ch = [&](int sh) {
-    double s = (src >> sh) & 0xFF, d = (dst >> sh) & 0xFF;
-    return uint32_t(std::clamp((s * as + d * ad * (1 - as)) / ao + 0.5, 0.0, 255.0)) << sh;
-  };
-  return (uint32_t(ao * 255 + 0.5) << 24) | ch(16) | ch(8) | ch(0);
-}
 }  // namespace
 
 BitmapData::BitmapData(int32_t w, int32_t h, bool transparent, uint32_t fillColor)
@@ -212,9 +200,18 @@ void BitmapData::copyPixels(BitmapData* src, const Rectangle* sr, const Point* d
     from = &copy;
   }
   int32_t ax = alphaPoint ? int32_t(alphaPoint->x) : 0, ay = alphaPoint ? int32_t(alphaPoint->y) : 0;
+  const uint32_t forceAlpha = src->transparent_ ? 0 : 0xFF000000u, keepOpaque = transparent_ ? 0 : 0xFF000000u;
   for (int32_t y = 0; y < ih; ++y) {
     const uint32_t* s = from->data() + size_t(iy + y) * size_t(src->width_) + size_t(ix);
     uint32_t* d = pixels_.data() + size_t(dy + y) * size_t(width_) + size_t(dx);
+    if (!alphaBmp) {  // the common copy, without the mask
+      for (int32_t x = 0; x < iw; ++x) {
+        const uint32_t p = s[x] | forceAlpha;
+        if (!mergeAlpha || p >> 24 == 255) d[x] = p | keepOpaque;
+        else if (p >> 24) d[x] = CpuRaster::over(p, d[x]) | keepOpaque;
+      }
+      continue;
+    }
     for (int32_t x = 0; x < iw; ++x) {
       uint32_t p = src->transparent_ ? s[x] : (s[x] | 0xFF000000u);
       if (alphaBmp) {
@@ -223,7 +220,7 @@ void BitmapData::copyPixels(BitmapData* src, const Rectangle* sr, const Point* d
                           ? alphaBmp->pixels_[size_t(py) * size_t(alphaBmp->width_) + size_t(px)] >> 24 : 0;
         p = (((p >> 24) * am / 255) << 24) | (p & 0xFFFFFF);
       }
-      d[x] = fix(mergeAlpha ? over(p, d[x]) : p);
+      d[x] = fix(mergeAlpha ? CpuRaster::over(p, d[x]) : p);
     }
   }
   cpuNewer_ = true;
@@ -233,9 +230,9 @@ void BitmapData::draw(rt::Ref<rt::Object> source, const Matrix* matrix, const Co
                       std::optional<BlendMode> blend, const Rectangle* clipRect, bool smoothing) {
   if (!source || disposed_) return;
   if (auto* obj = source->as<DisplayObject>()) {
-    // Display objects are drawn by the GPU into this bitmap's texture.
+    // Display objects are drawn by the GPU into this bitmap's texture, or
+    // without a GL context by the same renderer on the CPU into its pixels.
     Context3D* ctx = Context3D::current();
-    if (!ctx) return;
     syncCpu();
     OpenGLRenderer r{rt::Ref<Context3D>(ctx)};
     r.__setRenderTarget(rt::Ref<BitmapData>(this));
@@ -252,77 +249,41 @@ void BitmapData::draw(rt::Ref<rt::Object> source, const Matrix* matrix, const Co
     // Only the object's content and children: its own placement is replaced by the matrix.
     r.setClip(clipRect);
     r.renderDisplayList(*obj, st, false, 0, false);
-    gpuNewer_ = true;
-    cpuNewer_ = false;
+    if (ctx) {
+      gpuNewer_ = true;
+      cpuNewer_ = false;
+    }
     return;
   }
   auto* src = source->as<BitmapData>();
   if (!src || src->disposed_ || src->width_ == 0 || src->height_ == 0) return;
   syncCpu();
   src->syncCpu();
-  Matrix m = matrix ? *matrix : Matrix();
-  Matrix inv = m;
-  inv.invert();
-  // Destination area: the transformed source box, clipped.
-  double xs[4] = {0, double(src->width_), 0, double(src->width_)}, ys[4] = {0, 0, double(src->height_), double(src->height_)};
-  double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-  for (int i = 0; i < 4; ++i) {
-    double px = m.mapX(xs[i], ys[i]), py = m.mapY(xs[i], ys[i]);
-    l = std::min(l, px); r = std::max(r, px); t = std::min(t, py); b = std::max(b, py);
-  }
-  Rectangle area(l, t, r - l, b - t);
-  if (clipRect) area = *area.intersection(clipRect);
-  int32_t x0, y0, x1, y1;
-  area.setTo(std::floor(area.x), std::floor(area.y), std::ceil(area.x + area.width) - std::floor(area.x),
-             std::ceil(area.y + area.height) - std::floor(area.y));
-  if (!clip(&area, x0, y0, x1, y1)) return;
-  BlendMode bm = blend.value_or(BlendMode::NORMAL);
   std::vector<uint32_t> copy;
   const uint32_t* from = src->pixels_.data();
   if (src == this) {
     copy = pixels_;
     from = copy.data();
   }
-  auto sample = [&](double fx, double fy) -> uint32_t {
-    if (!smoothing) {
-      int32_t ix = int32_t(std::floor(fx)), iy = int32_t(std::floor(fy));
-      if (ix < 0 || iy < 0 || ix >= src->width_ || iy >= src->height_) return 0;
-      uint32_t p = from[size_t(iy) * size_t(src->width_) + size_t(ix)];
-      return src->transparent_ ? p : p | 0xFF000000u;
-    }
-    fx -= 0.5;
-    fy -= 0.5;
-    int32_t ix = int32_t(std::floor(fx)), iy = int32_t(std::floor(fy));
-    double ux = fx - ix, uy = fy - iy;
-    double acc[4] = {0, 0, 0, 0};
-    bool inside = fx >= -0.5 && fy >= -0.5 && fx < src->width_ - 0.5 && fy < src->height_ - 0.5;
-    if (!inside) return 0;
-    for (int k = 0; k < 4; ++k) {
-      int32_t px = std::clamp(ix + (k & 1), 0, src->width_ - 1), py = std::clamp(iy + (k >> 1), 0, src->height_ - 1);
-      uint32_t p = from[size_t(py) * size_t(src->width_) + size_t(px)];
-      if (!src->transparent_) p |= 0xFF000000u;
-      double w = ((k & 1) ? ux : 1 - ux) * ((k >> 1) ? uy : 1 - uy);
-      double a = (p >> 24) / 255.0;
-      acc[0] += a * w;
-      acc[1] += ((p >> 16) & 0xFF) * a * w;
-      acc[2] += ((p >> 8) & 0xFF) * a * w;
-      acc[3] += (p & 0xFF) * a * w;
-    }
-    if (acc[0] <= 0) return 0;
-    auto c8 = [](double v) { return uint32_t(std::clamp(v + 0.5, 0.0, 255.0)); };
-    return (c8(acc[0] * 255) << 24) | (c8(acc[1] / acc[0]) << 16) | (c8(acc[2] / acc[0]) << 8) | c8(acc[3] / acc[0]);
-  };
-  for (int32_t y = y0; y < y1; ++y) {
-    for (int32_t x = x0; x < x1; ++x) {
-      double cx = x + 0.5, cy = y + 0.5;
-      uint32_t p = sample(inv.mapX(cx, cy), inv.mapY(cx, cy));
-      if (!p) continue;
-      if (ct) p = ct->apply(p);
-      uint32_t& d = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-      d = fix(bm == BlendMode::NORMAL || bm == BlendMode::LAYER || bm == BlendMode::SHADER ? over(p, d)
-                                                                                             : blendPixel(bm, p, d));
-    }
+  CpuRaster::Target t;
+  t.pixels = pixels_.data();
+  t.width = width_;
+  t.height = height_;
+  t.opaque = !transparent_;
+  t.x1 = width_;
+  t.y1 = height_;
+  if (clipRect)
+    t.clipTo(int32_t(std::max(-1e9, std::floor(clipRect->x))), int32_t(std::max(-1e9, std::floor(clipRect->y))),
+             int32_t(std::min(1e9, std::ceil(clipRect->x + clipRect->width))),
+             int32_t(std::min(1e9, std::ceil(clipRect->y + clipRect->height))));
+  CpuRaster::Paint p;
+  if (ct) {
+    p.transform = ct;
+    p.alpha = ct->alphaMultiplier;
   }
+  p.blend = blend.value_or(BlendMode::NORMAL);
+  p.smooth = smoothing;
+  CpuRaster::image(t, p, from, src->width_, src->height_, !src->transparent_, matrix ? *matrix : Matrix());
   cpuNewer_ = true;
 }
 

@@ -799,19 +799,38 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
   int tfKind = tfValues >= count * 6 ? 6 : tfValues >= count * 2 ? 2 : 0;
   uint32_t snapIndex = 0;
   bool gpu = snapshotShader(int32_t(count * 4), int32_t(count * 4), snapIndex);
+  // Quad i's source rectangle (x, y, width, height) and placement; false
+  // when its index names no rectangle (it is then empty).
+  auto quadAt = [&](size_t i, double (&rect)[4], Matrix& m) {
+    const size_t r = indices ? size_t(uint32_t(indices[i])) : i;
+    const bool known = r < rectCount;
+    for (int k = 0; k < 4; ++k) rect[k] = known ? rects[r * 4 + size_t(k)] : 0.0;
+    if (tfKind == 6) m.setTo(tf[i * 6], tf[i * 6 + 1], tf[i * 6 + 2], tf[i * 6 + 3], tf[i * 6 + 4], tf[i * 6 + 5]);
+    else if (tfKind == 2) m.setTo(1, 0, 0, 1, tf[i * 2], tf[i * 2 + 1]);
+    else m.setTo(1, 0, 0, 1, 0, 0);
+    return known;
+  };
   if (!gpu) {
-    // No GL: keep the bounds so that sizes and hit tests still work.
+    // No GL program: a bitmap fill becomes two triangles a quad for the CPU
+    // renderer; any other fill keeps its bounds, so that sizes and hit tests still work.
+    BitmapData* bmp = fill_ == Fill::Bitmap ? pendingFill_.bitmap.get() : nullptr;
+    const bool cpu = bmp && bmp->get_width() > 0 && bmp->get_height() > 0;
+    float* out = cpu ? growBitmapTriangles(count * 6) : nullptr;
+    const double iw = cpu ? 1.0 / bmp->get_width() : 0, ih = cpu ? 1.0 / bmp->get_height() : 0;
     for (size_t i = 0; i < count; ++i) {
-      size_t r = indices ? size_t(indices[i]) : i;
-      if (r >= rectCount) continue;
-      double w = rects[r * 4 + 2], h = rects[r * 4 + 3];
+      double q[4];
       Matrix m;
-      if (tfKind == 6) m.setTo(tf[i * 6], tf[i * 6 + 1], tf[i * 6 + 2], tf[i * 6 + 3], tf[i * 6 + 4], tf[i * 6 + 5]);
-      else if (tfKind == 2) m.setTo(1, 0, 0, 1, tf[i * 2], tf[i * 2 + 1]);
-      addBounds(m.mapX(0, 0), m.mapY(0, 0));
-      addBounds(m.mapX(w, h), m.mapY(w, h));
-      addBounds(m.mapX(w, 0), m.mapY(w, 0));
-      addBounds(m.mapX(0, h), m.mapY(0, h));
+      if (!quadAt(i, q, m) && !cpu) continue;
+      for (int k : {0, 1, 2, 1, 3, 2}) {  // corners: top-left, top-right, bottom-left, bottom-right
+        const double cx = (k & 1) ? q[2] : 0, cy = (k & 2) ? q[3] : 0;
+        const double px = m.mapX(cx, cy), py = m.mapY(cx, cy);
+        addBounds(px, py);
+        if (!cpu) continue;
+        *out++ = float(px);
+        *out++ = float(py);
+        *out++ = float((q[0] + cx) * iw);
+        *out++ = float((q[1] + cy) * ih);
+      }
     }
     return;
   }
@@ -825,22 +844,11 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
   const AttrSource* attrBegin = tAttrSources.data();
   const AttrSource* attrEnd = attrBegin + tAttrSources.size();
   for (size_t i = 0; i < count; ++i) {
-    size_t r = indices ? size_t(uint32_t(indices[i])) : i;
-    double rx = 0, ry = 0, w = 0, h = 0;
-    if (r < rectCount) {
-      rx = rects[r * 4];
-      ry = rects[r * 4 + 1];
-      w = rects[r * 4 + 2];
-      h = rects[r * 4 + 3];
-    }
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    if (tfKind == 6) {
-      const double* t = tf + i * 6;
-      a = t[0]; b = t[1]; c = t[2]; d = t[3]; tx = t[4]; ty = t[5];
-    } else if (tfKind == 2) {
-      tx = tf[i * 2];
-      ty = tf[i * 2 + 1];
-    }
+    double rect[4];
+    Matrix m;
+    quadAt(i, rect, m);
+    const double rx = rect[0], ry = rect[1], w = rect[2], h = rect[3];
+    const double a = m.a, b = m.b, c = m.c, d = m.d, tx = m.tx, ty = m.ty;
     float x0 = float(tx), y0 = float(ty);
     float x1 = float(a * w + tx), y1 = float(b * w + ty);
     float x2 = float(c * h + tx), y2 = float(d * h + ty);
@@ -905,7 +913,29 @@ void Graphics::drawTrianglesRaw(const double* vertices, size_t vertexValues, con
     return;
   }
   uint32_t snapIndex = 0;
+  // Corner k's position and texture point at q; a corner of a culled
+  // triangle (or of none) stays in place as zeros, with no area, so that
+  // per-corner data keeps its order. Its vertex, or SIZE_MAX when dropped.
+  auto writeCorner = [&](size_t k, float* q, size_t stride) {
+    const size_t v = vertexOf(k);
+    if (v == SIZE_MAX || culled(k - k % 3)) {
+      std::fill(q, q + stride, 0.f);
+      return SIZE_MAX;
+    }
+    q[0] = float(vertices[v * 2]);
+    q[1] = float(vertices[v * 2 + 1]);
+    q[2] = haveUv ? float(uvt[v * size_t(uvStride)]) : 0.f;
+    q[3] = haveUv ? float(uvt[v * size_t(uvStride) + 1]) : 0.f;
+    addBounds(q[0], q[1]);
+    return v;
+  };
   if (!snapshotShader(int32_t(nv), int32_t(corners), snapIndex)) {
+    if (fill_ == Fill::Bitmap && pendingFill_.bitmap) {
+      // No GL program: the triangles as they are, for the CPU renderer.
+      float* out = growBitmapTriangles(corners);
+      for (size_t k = 0; k < corners; ++k) writeCorner(k, out + k * kBitmapCornerFloats, kBitmapCornerFloats);
+      return;
+    }
     for (size_t v = 0; v < nv; ++v) addBounds(vertices[v * 2], vertices[v * 2 + 1]);
     return;
   }
@@ -915,18 +945,8 @@ void Graphics::drawTrianglesRaw(const double* vertices, size_t vertexValues, con
   float* out = verts_.grow(corners * stride);
   for (size_t k = 0; k < corners; ++k) {
     float* q = out + k * stride;
-    size_t v = vertexOf(k);
-    bool drop = v == SIZE_MAX || (k % 3 == 0 && culled(k)) || (k % 3 && culled(k - k % 3));
-    if (drop) {
-      // A culled triangle stays in place, with no area, so per-corner data keeps its order.
-      std::fill(q, q + stride, 0.f);
-      continue;
-    }
-    q[0] = float(vertices[v * 2]);
-    q[1] = float(vertices[v * 2 + 1]);
-    q[2] = haveUv ? float(uvt[v * size_t(uvStride)]) : 0.f;
-    q[3] = haveUv ? float(uvt[v * size_t(uvStride) + 1]) : 0.f;
-    addBounds(q[0], q[1]);
+    const size_t v = writeCorner(k, q, stride);
+    if (v == SIZE_MAX) continue;
     for (const AttrSource& src : tAttrSources) {
       size_t at = src.mode == AttrSource::PerCorner ? k : v;
       const double* val = src.list + at * src.comps;
@@ -934,6 +954,31 @@ void Graphics::drawTrianglesRaw(const double* vertices, size_t vertexValues, con
     }
   }
   cmds_.push_back({CmdKind::ShaderTriangles, blend_, uint32_t(first), uint32_t(corners), snapIndex});
+}
+
+float* Graphics::growBitmapTriangles(size_t corners) {
+  const uint32_t style = currentFillStyle();
+  const uint32_t first = uint32_t(verts_.size());
+  float* out = verts_.grow(corners * kBitmapCornerFloats);
+  if (!cmds_.empty()) {
+    Cmd& last = cmds_.back();
+    if (last.kind == CmdKind::BitmapTriangles && last.fill == style && last.blend == blend_ &&
+        last.vertexFirst + last.vertexCount * kBitmapCornerFloats == first) {
+      last.vertexCount += uint32_t(corners);
+      return out;
+    }
+  }
+  cmds_.push_back({CmdKind::BitmapTriangles, blend_, first, uint32_t(corners), style});
+  return out;
+}
+
+size_t Graphics::strideOf(const Cmd& c) const {
+  switch (c.kind) {
+    case CmdKind::Fill:
+    case CmdKind::Stroke: return 2;
+    case CmdKind::BitmapTriangles: return kBitmapCornerFloats;
+    default: return size_t(snaps_[c.fill].stride);
+  }
 }
 
 bool Graphics::bounds(Rectangle& out) const {
@@ -946,7 +991,7 @@ bool Graphics::hitTest(double x, double y, bool shapeFlag) const {
   if (!hasBounds_ || x < minX_ || y < minY_ || x > maxX_ || y > maxY_) return false;
   if (!shapeFlag) return true;
   for (const Cmd& c : cmds_) {
-    size_t stride = c.kind == CmdKind::Fill || c.kind == CmdKind::Stroke ? 2 : size_t(snaps_[c.fill].stride);
+    const size_t stride = strideOf(c);
     const float* v = verts_.data() + c.vertexFirst;
     if (c.kind == CmdKind::ShaderQuads) {
       for (size_t q = 0; q + 3 < c.vertexCount; q += 4) {

@@ -110,7 +110,11 @@ class Graphics : public rt::Object {
   // scale mode other than NORMAL, or hinting); its vertices are the line as
   // drawn at scale 1 (for bounds and hit tests), the renderer tessellates it
   // again through the matrix it draws with (`strokeInTarget`).
-  enum class CmdKind : uint8_t { Fill, ShaderQuads, ShaderTriangles, Stroke };
+  // BitmapTriangles: quads and triangles of a bitmap fill recorded where no
+  // GL program exists (the CPU renderer draws them): x, y, u, v per corner,
+  // u and v in 0 .. 1 of the fill's bitmap, three corners a triangle.
+  enum class CmdKind : uint8_t { Fill, ShaderQuads, ShaderTriangles, Stroke, BitmapTriangles };
+  static constexpr size_t kBitmapCornerFloats = 4;
   struct FillStyle {
     enum Type : uint8_t { Solid, Bitmap, Linear, Radial } type = Solid;
     float color[4] = {0, 0, 0, 1};  // straight RGBA
@@ -215,6 +219,9 @@ class Graphics : public rt::Object {
   uint32_t currentFillStyle();
   uint32_t lineFillStyle();
   bool snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t& snapIndex);
+  // Room for `corners` corners of a BitmapTriangles command (merged with the last one when it can be).
+  float* growBitmapTriangles(size_t corners);
+  size_t strideOf(const Cmd& c) const;
   void addBounds(double x, double y);
   void noteVertexBounds(size_t firstFloat, size_t stride, size_t count, const Matrix* m);
   void ellipsePoints(double cx, double cy, double rx, double ry, std::vector<double>& out) const;

@@ -48,6 +48,11 @@ void OpenGLRenderer::useProgram(uint32_t p) {
 }
 
 void OpenGLRenderer::bindTarget() {
+  if (cpu()) {
+    targetW_ = target_->get_width();
+    targetH_ = target_->get_height();
+    return;
+  }
   if (!active()) return;
   if (target_ && target_->bindAsTarget()) {
     targetW_ = target_->get_width();
@@ -112,6 +117,22 @@ void OpenGLRenderer::setClip(const Rectangle* r) {
 
 void OpenGLRenderer::renderDisplayList(DisplayObject& root, const RenderState& base, bool clear, uint32_t clearColor,
                                        bool ownTransform) {
+  if (cpu()) {
+    drawCalls_ = 0;
+    bindTarget();
+    scissors_.clear();
+    if (clear) {
+      std::vector<uint32_t>& px = target_->pixels();
+      std::fill(px.begin(), px.end(), target_->get_transparent() ? clearColor : clearColor | 0xFF000000u);
+    }
+    rt::Borrow keep(root);
+    if (clip_) pushScissor(*clip_, Matrix());
+    if (ownTransform) renderObject(root, base);
+    else renderContentAndChildren(root, base);
+    scissors_.clear();
+    target_->markCpuChanged();
+    return;
+  }
   if (!active()) return;
   drawCalls_ = 0;
   bindTarget();
@@ -182,6 +203,7 @@ void OpenGLRenderer::renderObject(DisplayObject& obj, const RenderState& parent)
 
 void OpenGLRenderer::resumeTarget() {
   bindTarget();
+  if (cpu()) return;
   if (!scissors_.empty()) {
     const Scissor& sc = scissors_.back();
     glEnable(GL_SCISSOR_TEST);
@@ -201,6 +223,7 @@ void OpenGLRenderer::renderLayer(DisplayObject& obj, const RenderState& s, int8_
   auto picture = rt::make<BitmapData>(x1 - x0, y1 - y0, true, 0);
   {
     OpenGLRenderer inner(context, picture);
+    if (cpu()) inner.context = nullptr;  // the group drawn as the rest of the list is, on the CPU
     RenderState base;
     base.world = s.world;
     base.world.translate(-x0, -y0);
@@ -215,6 +238,10 @@ void OpenGLRenderer::renderLayer(DisplayObject& obj, const RenderState& s, int8_
 }
 
 void OpenGLRenderer::renderFiltered(DisplayObject& obj, const RenderState& s) {
+  if (cpu()) {  // filters are shader passes: on the CPU the object draws without them
+    renderContentAndChildren(obj, s);
+    return;
+  }
   Rectangle b;
   obj.boundsIn(Matrix(), b);
   if (b.isEmpty()) return;
@@ -369,12 +396,14 @@ void OpenGLRenderer::pushScissor(const Rectangle& r, const Matrix& m) {
   }
   Scissor sc{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   scissors_.push_back(sc);
+  if (!context) return;
   glEnable(GL_SCISSOR_TEST);
   glScissor(sc.x, sc.y, sc.w, sc.h);
 }
 
 void OpenGLRenderer::popScissor() {
   if (!scissors_.empty()) scissors_.pop_back();
+  if (!context) return;
   if (scissors_.empty()) {
     glDisable(GL_SCISSOR_TEST);
   } else {
@@ -407,7 +436,10 @@ struct TargetBox {
 }  // namespace
 
 void OpenGLRenderer::drawGraphics(Graphics& g, const RenderState& s) {
-  if (!active()) return;
+  if (!active()) {
+    if (cpu()) drawGraphicsOnCpu(g, s);
+    return;
+  }
   const auto& cmds = g.commands();
   for (size_t i = 0; i < cmds.size(); ++i) {
     const int8_t mode = cmds[i].blend >= 0 ? cmds[i].blend : s.blend;
@@ -431,6 +463,7 @@ void OpenGLRenderer::drawCommand(const Graphics& g, size_t i, const RenderState&
       drawFill(g, i, at, strokeScratch_.data(), uint32_t(strokeScratch_.size() / 2));
       break;
     }
+    case Graphics::CmdKind::BitmapTriangles: break;  // recorded without GL: drawn on the CPU only
     default: drawShaderCmd(g, i, s); break;
   }
 }
@@ -442,6 +475,7 @@ void OpenGLRenderer::drawCommandReadingDestination(const Graphics& g, size_t i, 
     g.strokeInTarget(cmd, s.world, strokeScratch_);
     for (size_t k = 0; k + 1 < strokeScratch_.size(); k += 2) box.add(Matrix(), strokeScratch_[k], strokeScratch_[k + 1]);
   } else {
+    if (cmd.kind == Graphics::CmdKind::BitmapTriangles) return;
     const size_t stride = cmd.kind == Graphics::CmdKind::Fill ? 2 : size_t(g.shaderSnaps()[cmd.fill].stride);
     const float* v = g.vertexData().data() + cmd.vertexFirst;
     for (uint32_t k = 0; k < cmd.vertexCount; ++k, v += stride) box.add(s.world, v[0], v[1]);
@@ -680,6 +714,10 @@ void OpenGLRenderer::drawShaderCmd(const Graphics& g, size_t ci, const RenderSta
 }
 
 void OpenGLRenderer::drawBitmap(BitmapData& bmp, const RenderState& s, bool smoothing) {
+  if (!context) {
+    if (cpu()) drawBitmapOnCpu(bmp, s, smoothing);
+    return;
+  }
   const Context3D::FillProgram& f = context->fill();
   uint32_t tex = bmp.texture();
   if (!f.program || !tex) return;
@@ -716,6 +754,96 @@ void OpenGLRenderer::drawBitmap(BitmapData& bmp, const RenderState& s, bool smoo
   glUniform3f(f.uFillB, 0, 1, 0);
   const float quad[12] = {0, 0, w, 0, 0, h, w, 0, w, h, 0, h};
   finishFill(f, s, quad, 6);
+}
+
+CpuRaster::Target OpenGLRenderer::cpuTarget() {
+  CpuRaster::Target t;
+  std::vector<uint32_t>& px = target_->pixels();
+  t.pixels = px.data();
+  t.width = target_->get_width();
+  t.height = target_->get_height();
+  t.opaque = !target_->get_transparent();
+  t.x1 = t.width;
+  t.y1 = t.height;
+  if (!scissors_.empty()) {
+    const Scissor& sc = scissors_.back();
+    t.clipTo(sc.x, sc.y, sc.x + sc.w, sc.y + sc.h);
+  }
+  return t;
+}
+
+void OpenGLRenderer::drawGraphicsOnCpu(Graphics& g, const RenderState& s) {
+  const CpuRaster::Target t = cpuTarget();
+  const auto& cmds = g.commands();
+  for (const Graphics::Cmd& cmd : cmds) {
+    if (cmd.kind == Graphics::CmdKind::ShaderQuads || cmd.kind == Graphics::CmdKind::ShaderTriangles) {
+      drawShaderCmdOnCpu(g, cmd, s, t);
+      continue;
+    }
+    if (cmd.fill >= g.fillStyles().size()) continue;
+    const bool stroke = cmd.kind == Graphics::CmdKind::Stroke;
+    const Matrix& world = stroke ? Matrix() : s.world;
+    CpuRaster::Paint p;
+    if (!CpuRaster::paintFor(g.fillStyles()[cmd.fill], world, p)) continue;
+    p.alpha = s.alpha;
+    p.transform = s.hasColor ? &s.color : nullptr;
+    p.blend = BlendMode(cmd.blend >= 0 ? cmd.blend : s.blend);
+    const float* v = g.vertexData().data() + cmd.vertexFirst;
+    if (stroke) {
+      g.strokeInTarget(cmd, s.world, strokeScratch_);
+      CpuRaster::triangles(t, p, strokeScratch_.data(), uint32_t(strokeScratch_.size() / 2), Matrix());
+    } else if (cmd.kind == Graphics::CmdKind::BitmapTriangles) {
+      CpuRaster::bitmapTriangles(t, p, v, cmd.vertexCount, s.world);
+    } else {
+      CpuRaster::triangles(t, p, v, cmd.vertexCount, s.world);
+    }
+    ++drawCalls_;
+  }
+}
+
+void OpenGLRenderer::drawShaderCmdOnCpu(const Graphics& g, const Graphics::Cmd& cmd, const RenderState& s,
+                                        const CpuRaster::Target& t) {
+  // A program does not run on the CPU: its geometry is drawn with its first
+  // bitmap input, as the default program draws it.
+  if (cmd.fill >= g.shaderSnaps().size()) return;
+  const Graphics::ShaderSnap& sn = g.shaderSnaps()[cmd.fill];
+  if (sn.textureCount == 0 || sn.stride < 4 || sn.uvLoc < 0) return;
+  const Graphics::TextureSnap& tex = g.textureSnaps()[sn.textureFirst];
+  BitmapData* bmp = tex.bitmap.get();
+  if (!bmp || bmp->get_width() <= 0 || bmp->get_height() <= 0) return;
+  const std::vector<uint32_t>& px = bmp->pixels();
+  CpuRaster::Paint p;
+  p.kind = CpuRaster::Paint::Bitmap;
+  p.source = px.data();
+  p.sourceWidth = bmp->get_width();
+  p.sourceHeight = bmp->get_height();
+  p.sourceOpaque = !bmp->get_transparent();
+  p.repeat = tex.repeat;
+  p.smooth = tex.linear && __allowSmoothing;
+  p.alpha = s.alpha;
+  p.transform = s.hasColor ? &s.color : nullptr;
+  p.blend = BlendMode(cmd.blend >= 0 ? cmd.blend : s.blend);
+  CpuRaster::bitmapTriangles(t, p, g.vertexData().data() + cmd.vertexFirst, cmd.vertexCount, s.world,
+                             size_t(sn.stride), cmd.kind == Graphics::CmdKind::ShaderQuads);
+  ++drawCalls_;
+}
+
+rt::Ref<OpenGLRenderer> OpenGLRenderer::onCpu(rt::Ref<BitmapData> target) {
+  auto r = rt::make<OpenGLRenderer>(nullptr, std::move(target));
+  r->context = nullptr;
+  return r;
+}
+
+void OpenGLRenderer::drawBitmapOnCpu(BitmapData& bmp, const RenderState& s, bool smoothing) {
+  if (bmp.get_width() <= 0 || bmp.get_height() <= 0 || &bmp == target_.get()) return;
+  CpuRaster::Paint p;
+  p.alpha = s.alpha;
+  p.transform = s.hasColor ? &s.color : nullptr;
+  p.blend = BlendMode(s.blend);
+  p.smooth = smoothing && __allowSmoothing;
+  const std::vector<uint32_t>& px = bmp.pixels();
+  CpuRaster::image(cpuTarget(), p, px.data(), bmp.get_width(), bmp.get_height(), !bmp.get_transparent(), s.world);
+  ++drawCalls_;
 }
 
 rt::Ref<keel::Image> OpenGLRenderer::readPixels(int32_t x, int32_t y, int32_t w, int32_t h) {

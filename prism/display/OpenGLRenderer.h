@@ -1,7 +1,10 @@
 // OpenGLRenderer: draws display lists and filter passes with GL.
 //
 // One renderer belongs to the stage and draws it each frame; filter code
-// makes its own over the same context. The double-underscore members are the
+// makes its own over the same context. Made without a GL context and with a
+// bitmap target, it draws the same display lists on the CPU into that
+// bitmap's pixels (`CpuRaster`): the blit renderer's path, where filters and
+// custom shaders do not run (objects draw without them). The double-underscore members are the
 // filter protocol's view of the renderer (render target, blend mode, world
 // transform and one full-target pass through a shader).
 #pragma once
@@ -14,6 +17,8 @@
 #include "prism/display/BitmapData.h"
 #include "prism/display/BlendMode.h"
 #include "prism/display/Context3D.h"
+#include "prism/display/CpuRaster.h"
+#include "prism/display/Graphics.h"
 #include "prism/display/RenderState.h"
 
 namespace prism {
@@ -30,6 +35,8 @@ class OpenGLRenderer : public rt::Object {
  public:
   explicit OpenGLRenderer(rt::Ref<Context3D> context = nullptr, rt::Ref<BitmapData> defaultRenderTarget = nullptr);
   ~OpenGLRenderer() override;
+  // A renderer that draws on the CPU into `target`, with or without a GL context about.
+  static rt::Ref<OpenGLRenderer> onCpu(rt::Ref<BitmapData> target);
 
   // Renders a display list into the current target (the window when none).
   // base maps the root's parent space to target pixels.
@@ -74,6 +81,8 @@ class OpenGLRenderer : public rt::Object {
   int32_t targetWidth() const { return targetW_; }
   int32_t targetHeight() const { return targetH_; }
   bool active() const { return context && Context3D::current() == context.get(); }
+  // Drawing on the CPU into the target bitmap (no GL context).
+  bool cpu() const { return !context && target_; }
 
  private:
   void bindTarget();
@@ -109,6 +118,11 @@ class OpenGLRenderer : public rt::Object {
   void popScissor();
 
   void renderContentAndChildren(DisplayObject& obj, const RenderState& s);
+  // The CPU forms of the drawing primitives, into target_'s pixels within the scissor.
+  CpuRaster::Target cpuTarget();
+  void drawGraphicsOnCpu(Graphics& g, const RenderState& s);
+  void drawBitmapOnCpu(BitmapData& bmp, const RenderState& s, bool smoothing);
+  void drawShaderCmdOnCpu(const Graphics& g, const Graphics::Cmd& cmd, const RenderState& s, const CpuRaster::Target& t);
   void useProgram(uint32_t p);
 
   rt::Ref<BitmapData> target_;

@@ -61,7 +61,8 @@ Stage::Stage(keel::Window* window, int32_t width, int32_t height)
     // No window: the application's update beat still runs the frames.
     updateId_ = app_->onUpdate.add([this](double dt) { frame(dt); });
   }
-  renderer_ = rt::make<OpenGLRenderer>(context3D);
+  if (window_ && window_->isSoftware()) frame_ = rt::make<BitmapData>(width_, height_, false, 0xFF000000u);
+  renderer_ = rt::make<OpenGLRenderer>(context3D, frame_);
   renderer_->__stage = this;
 }
 
@@ -158,13 +159,29 @@ void Stage::frame(double) {
 }
 
 void Stage::render() {
-  if (!renderer_ || !renderer_->active()) return;
+  if (!renderer_) return;
+  if (frame_) {
+    if (frame_->get_width() != width_ || frame_->get_height() != height_) {
+      frame_ = rt::make<BitmapData>(width_, height_, false, 0xFF000000u);
+      renderer_->__setRenderTarget(frame_);
+    }
+    RenderState base;
+    renderer_->renderDisplayList(*this, base, true, color);
+    if (window_) window_->present(frame_->pixels().data(), frame_->get_width(), frame_->get_height());
+    return;
+  }
+  if (!renderer_->active()) return;
   RenderState base;
   renderer_->renderDisplayList(*this, base, true, color);
 }
 
 rt::Ref<keel::Image> Stage::capture() {
-  if (!renderer_ || !renderer_->active()) return nullptr;
+  if (!renderer_) return nullptr;
+  if (frame_) {
+    render();
+    return frame_->get_image();
+  }
+  if (!renderer_->active()) return nullptr;
   if (window_) window_->makeCurrent();
   render();
   return renderer_->readPixels(0, 0, renderer_->targetWidth(), renderer_->targetHeight());

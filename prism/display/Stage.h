@@ -6,6 +6,8 @@
 // "exitFrame". Window events arrive as stage events: "resize", "activate" /
 // "deactivate" and "focusIn" / "focusOut", "keyDown" / "keyUp", the mouse
 // events on the object under the pointer, "mouseLeave", and touch events.
+// A window without GL gets the list drawn on the CPU into a frame bitmap of
+// the stage's size, which the window presents.
 #pragma once
 
 #include <string>
@@ -47,6 +49,8 @@ class Stage : public DisplayObjectContainer {
   double get_mouseYStage() const { return mouseY_; }
   keel::Window* window() const { return window_; }
   OpenGLRenderer& renderer() { return *renderer_; }
+  // The frame drawn on the CPU (a window without GL), else null.
+  BitmapData* cpuFrame() const { return frame_.get(); }
 
   // One frame: enterFrame, drawing, exitFrame. The application calls it.
   void frame(double elapsedMs);
@@ -87,6 +91,7 @@ class Stage : public DisplayObjectContainer {
   uint32_t updateId_ = 0;
   int32_t width_, height_;
   rt::Ref<OpenGLRenderer> renderer_;
+  rt::Ref<BitmapData> frame_;
   rt::Ref<DisplayObject> focus_;
   rt::Ref<DisplayObject> over_;
   rt::Ref<DisplayObject> pressed_[3];

@@ -53,7 +53,8 @@ void ColorTransform::concat(const ColorTransform* s) {
 rt::Ref<ColorTransform> ColorTransform::clone() const { return rt::make<ColorTransform>(*this); }
 
 uint32_t ColorTransform::apply(uint32_t argb) const {
-  auto ch = [](double v) { return uint32_t(std::clamp(std::floor(v), 0.0, 255.0)); };
+  // floor, then 0 .. 255: below 0 truncation gives 0 as well.
+  auto ch = [](double v) { return v >= 255.0 ? 255u : v > 0.0 ? uint32_t(v) : 0u; };
   uint32_t a = ch(((argb >> 24) & 0xFF) * alphaMultiplier + alphaOffset);
   uint32_t r = ch(((argb >> 16) & 0xFF) * redMultiplier + redOffset);
   uint32_t g = ch(((argb >> 8) & 0xFF) * greenMultiplier + greenOffset);

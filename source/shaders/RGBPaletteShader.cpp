@@ -1,5 +1,7 @@
 #include "source/shaders/RGBPaletteShader.h"
 
+#include <algorithm>
+
 #include "prism/display/Vector.h"
 #include "runtime/ClassBuilder.h"
 
@@ -39,6 +41,32 @@ void RGBPaletteShader::setValues(prism::ShaderParameterFloat* p, std::initialize
   if (!p) return;
   if (!p->value) p->value = rt::make<prism::FloatVector>();
   p->value->data.assign(values.begin(), values.end());
+}
+
+void RGBPaletteShader::applyToPixels(std::vector<uint32_t>& pixels) const {
+  auto values = [](const rt::Ref<prism::ShaderParameterFloat>& p, size_t n, double* out) {
+    for (size_t i = 0; i < n; ++i) out[i] = p && p->value && i < p->value->data.size() ? p->value->data[i] : 0.0;
+  };
+  double m = 0, R[3], G[3], B[3];
+  values(mult, 1, &m);
+  if (m == 0) return;
+  values(r, 3, R);
+  values(g, 3, G);
+  values(b, 3, B);
+  for (uint32_t& px : pixels) {
+    const uint32_t a8 = px >> 24;
+    if (a8 == 0) continue;
+    // The program's sums on the premultiplied sample, then straight again.
+    const double a = a8 / 255.0;
+    const double c[3] = {((px >> 16) & 0xFF) / 255.0 * a, ((px >> 8) & 0xFF) / 255.0 * a, (px & 0xFF) / 255.0 * a};
+    uint32_t out = a8 << 24;
+    for (int k = 0; k < 3; ++k) {
+      const double mapped = std::min(1.0, c[0] * R[k] + c[1] * G[k] + c[2] * B[k]);
+      const double mixed = c[k] + (mapped - c[k]) * m;
+      out |= uint32_t(std::clamp(mixed / a * 255.0 + 0.5, 0.0, 255.0)) << (16 - 8 * k);
+    }
+    px = out;
+  }
 }
 
 RGBPaletteShader::RGBPaletteShader() : PxGraphicsShader(fragmentSource()) {

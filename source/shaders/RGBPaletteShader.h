@@ -29,6 +29,9 @@ class RGBPaletteShader : public pixie::PxGraphicsShader {
   static const std::string& paletteFunction();
   static const std::string& fragmentSource();
 
+  // The recolouring on straight pixels (the renderer without GL).
+  void applyToPixels(std::vector<uint32_t>& pixels) const override;
+
   // Writes a float parameter's value list in place (nothing for a missing parameter).
   static void setValues(prism::ShaderParameterFloat* p, std::initializer_list<double> values);
 };

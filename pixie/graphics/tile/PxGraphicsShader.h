@@ -10,7 +10,9 @@
 // takes the engine's.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "prism/shaders/GraphicsShader.h"
 
@@ -31,6 +33,11 @@ class PxGraphicsShader : public prism::GraphicsShader {
   // The fragment declarations and `pixie_texture2D`, without `main`: the
   // part a game shader puts in front of its own fragment code.
   static const std::string& engineFragmentHeader();
+
+  // What the program does to a sprite's colours, done on straight ARGB
+  // pixels for the renderer without GL, which runs no program (its frame
+  // pixels get it). Nothing by default.
+  virtual void applyToPixels(std::vector<uint32_t>& pixels) const {}
 };
 
 }  // namespace pixie

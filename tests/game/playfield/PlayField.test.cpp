@@ -175,6 +175,28 @@ TEST_F(PlayField, PaletteShaderPaintsTheMaskChannels) {
   for (auto c : cases) EXPECT_TRUE(near(at(img, c.x, c.y), c.want, 4)) << c.x << "," << c.y;
 }
 
+// Without GL no program runs: the palette's CPU form recolours the frame
+// pixels to the colours the program gives above.
+TEST(PaletteOnCpu, RecoloursStraightPixelsAsTheProgramDoes) {
+  auto palette = rt::make<RGBPalette>();
+  palette->set_r(int32_t(0xFF20A0E0));
+  palette->set_g(int32_t(0xFFE04020));
+  palette->set_b(int32_t(0xFF60C040));
+  struct Case {
+    double mult;
+    uint32_t in, want;
+  } cases[] = {{1, 0xFFFF0000, 0xFF20A0E0}, {1, 0xFF00FF00, 0xFFE04020}, {1, 0xFF0000FF, 0xFF60C040},
+               {1, 0xFF800000, 0xFF105070}, {0.5, 0xFFFF0000, 0xFF8F5070}, {0.5, 0xFF00FF00, 0xFF709F10},
+               {0, 0xFFFF0000, 0xFFFF0000}, {1, 0x80FF0000, 0x8020A0E0}, {1, 0x00FF0000, 0x00FF0000}};
+  for (const Case& c : cases) {
+    palette->set_mult(c.mult);
+    std::vector<uint32_t> px{c.in};
+    palette->shader->applyToPixels(px);
+    EXPECT_TRUE(near(px[0], c.want, 2)) << std::hex << c.in << " mult " << c.mult;
+    EXPECT_EQ(px[0] >> 24, c.want >> 24) << std::hex << c.in;
+  }
+}
+
 TEST_F(PlayField, ReceptorShowsItsLanePaletteWhereItsMasksAre) {
   auto strum = add(rt::make<StrumNote>(400, 200, 0, 0), hud.get());
   strum->playAnim("confirm", true);

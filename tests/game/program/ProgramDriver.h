@@ -496,6 +496,46 @@ inline Launch prepare(const std::string& name) {
   return l;
 }
 
+// From the title screen: press-start, free play, and its first song entered
+// through the loading screen; false when no play state came within a minute.
+inline bool titleToFirstFreeplaySong(Program& p) {
+  pause(1.5);
+  p.key("Return");  // press-start
+  pause(2.5);
+  p.key("Down");  // free play
+  pause(0.3);
+  p.key("Return");
+  pause(3.5);
+  const size_t built = p.logCount(kPlayStateBuilt);
+  p.key("Return");
+  return p.waitForLog(kPlayStateBuilt, 60, built + 1);
+}
+
+// The song on screen with the arrows drummed, eight seconds in (that frame
+// kept at `keep`), moving a second later, and over (back in free play);
+// the frame eight seconds in through `first`.
+inline ::testing::AssertionResult drumSongToItsEnd(Program& p, const std::string& keep, Frame* first = nullptr) {
+  Drummer drummer(p.window());
+  if (!drummer.start()) return ::testing::AssertionFailure() << "no xdotool pipe";
+  pause(8);
+  Frame a = p.grab(keep);
+  if (first) *first = a;
+  pause(1);
+  if (!(p.grab().changedFrom(a) > 0.001)) return ::testing::AssertionFailure() << "the song stood still";
+  if (!p.waitForLog(kSongOverToFreeplay, 150)) return ::testing::AssertionFailure() << "the song never ended\n" << p.log();
+  return ::testing::AssertionSuccess();
+}
+
+// From free play back through the main menu and the title to the program's end.
+inline void freeplayToTheEnd(Program& p) {
+  pause(2);
+  p.key("Escape");
+  pause(2.5);
+  p.key("Escape");
+  pause(2.5);
+  p.key("Escape");  // ends the program
+}
+
 // Clears the run's temporary folder up as the test ends, however it ends:
 // all of it after a pass; after a failure only the big sound and capture
 // files, keeping the journal, the save store and the frames to look at.

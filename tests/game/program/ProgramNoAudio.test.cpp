@@ -48,33 +48,10 @@ TEST(ProgramNoAudio, WithoutADeviceTheIntroAndASongRunOnTheirOwnClocks) {
 
   // A song: countdown, notes, the end, back in free play; the notes the
   // drummer met were judged, so a score is saved.
-  pause(1.5);
-  program.key("Return");  // press-start
-  pause(2.5);
-  program.key("Down");  // free play
-  pause(0.3);
-  program.key("Return");
-  pause(3.5);
-  const size_t built = program.logCount(kPlayStateBuilt);
-  program.key("Return");
-  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, built + 1)) << "no play state\n" << program.log();
-  {
-    Drummer drummer(program.window());
-    ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
-    pause(8);
-    Frame a = program.grab((launch.shots / "song-noaudio.png").string());
-    pause(1);
-    Frame b = program.grab();
-    EXPECT_GT(b.changedFrom(a), 0.001) << "the song stood still";
-    ASSERT_TRUE(program.waitForLog(kSongOverToFreeplay, 150)) << "the song never ended\n" << program.log();
-  }
+  ASSERT_TRUE(titleToFirstFreeplaySong(program)) << "no play state\n" << program.log();
+  ASSERT_TRUE(drumSongToItsEnd(program, (launch.shots / "song-noaudio.png").string()));
   EXPECT_EQ(program.logCount("No audio device"), 1u) << "said more than once";
-  pause(2);
-  program.key("Escape");
-  pause(2.5);
-  program.key("Escape");
-  pause(2.5);
-  program.key("Escape");  // ends the program
+  freeplayToTheEnd(program);
   EXPECT_EQ(program.waitExit(20), 0) << program.log();
   std::smatch m;
   const std::string store = readFile(launch.tmp / "data/Vesk/GLMX/bravio.sol");

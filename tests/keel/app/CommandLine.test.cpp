@@ -56,6 +56,16 @@ TEST(CommandLine, WindowSizeAndFullScreen) {
   EXPECT_NE(why[1].find("--colour"), std::string::npos) << why[1];
 }
 
+TEST(CommandLine, BlitAsksForTheRendererWithoutGL) {
+  auto a = defaults();
+  EXPECT_TRUE(keel::CommandLine::parseWindowAttributes(*a, {"--width=900", "--blit"}).empty());
+  EXPECT_EQ(a->get("renderer").toString(), "blit");
+  EXPECT_EQ(a->get("width").toInt(), 900);
+  auto b = defaults();
+  keel::CommandLine::parseWindowAttributes(*b, {"--blitter"});
+  EXPECT_TRUE(b->get("renderer").isNull());
+}
+
 TEST(CommandLine, KeepsTheArgumentsAfterTheProgramName) {
   const char* argv[] = {"/games/gloomtale", "--width=900", "--fullscreen"};
   keel::CommandLine::set(3, argv);
