@@ -166,7 +166,7 @@ void frames(benchmark::State& state, bool bot) {
       s.start(bot);
       state.ResumeTiming();
     }
-    const int32_t judged = s.play()->songHits + s.play()->songMisses + s.play()->combo;
+    const int32_t judged = s.play()->board.songHits + s.play()->board.songMisses + s.play()->board.combo;
     const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
     s.frame();
     const uint64_t made = pxbench::allocations.load(std::memory_order_relaxed) - before;
@@ -174,9 +174,9 @@ void frames(benchmark::State& state, bool bot) {
     glFinish();
     allocs += made;
     if (game::PlayState* p = s.play()) {
-      if (!bot && p->health < 1) p->set_health(1);
+      if (!bot && p->board.health < 1) p->set_health(1);
       if (p->notes) onScreen += uint64_t(p->notes->length);
-      if (p->songHits + p->songMisses + p->combo == judged) {
+      if (p->board.songHits + p->board.songMisses + p->board.combo == judged) {
         quietAllocs += made;
         ++quiet;
       }

@@ -313,7 +313,7 @@ PlayState::PlayState(rt::Ref<pixie::TransitionData> transIn, rt::Ref<pixie::Tran
   eventsPushed = rt::make<rt::Array>();
   keysPressed = rt::make<rt::Array>();
   strumsBlocked = rt::make<rt::Array>();
-  ratingsData = Rating::loadDefault();
+  board.ratingsData = Rating::loadDefault();
   variables = rt::make<rt::StringMap>();
   modchartTweens = rt::make<rt::StringMap>();
   modchartSprites = rt::make<rt::StringMap>();
@@ -433,8 +433,8 @@ void PlayState::create() {
   keysArray = texts({"note_left", "note_down", "note_up", "note_right"});
   if (PxG::sound && PxG::sound->music) PxG::sound->music->stop();
 
-  healthGain = gameplayNumber("healthgain", 1);
-  healthLoss = gameplayNumber("healthloss", 1);
+  board.healthGain = gameplayNumber("healthgain", 1);
+  board.healthLoss = gameplayNumber("healthloss", 1);
   instakillOnMiss = gameplayFlag("instakill");
   practiceMode = gameplayFlag("practice");
   cpuControlled = gameplayFlag("botplay");
@@ -660,7 +660,7 @@ void PlayState::buildTimeDisplay() {
 
 void PlayState::buildHud() {
   const SaveVariables& prefs = *ClientPrefs::data;
-  auto healthValue = bound(impl_->self, [](PlayState& s, rt::Args) { return Value(s.health); }, "health");
+  auto healthValue = bound(impl_->self, [](PlayState& s, rt::Args) { return Value(s.board.health); }, "health");
   healthBar = rt::make<Bar>(0, prefs.downScroll ? PxG::height * 0.11 : PxG::height * 0.89, "healthBar", healthValue,
                             0, 2);
   healthBar->set_x((PxG::width - healthBar->get_width()) * 0.5);
@@ -949,7 +949,7 @@ void PlayState::update(double elapsed) {
   }
 
   if (healthBar && healthBar->bounds)
-    if (const Value* max = healthBar->bounds->getPtr("max"); max && max->isNumber() && health > max->toFloat())
+    if (const Value* max = healthBar->bounds->getPtr("max"); max && max->isNumber() && board.health > max->toFloat())
       set_health(max->toFloat());
 
   if (updateIconsScale) {
@@ -1452,10 +1452,10 @@ void PlayState::goodNoteHit(Note* note) {
   if (vocals) vocals->set_volume(1);
 
   if (!note->isSustainNote) {
-    combo = std::min(combo + 1, 9999);
+    board.addCombo();
     popUpScore(note);
   }
-  if (!(guitarHeroSustains && note->isSustainNote)) set_health(health + note->hitHealth * healthGain);
+  if (!(guitarHeroSustains && note->isSustainNote)) set_health(board.health + note->hitHealth * board.healthGain);
   noteCallback("goodNoteHit", note);
   if (!note->isSustainNote) invalidateNote(note);
 }
@@ -1646,12 +1646,8 @@ void PlayState::noteMissCommon(int32_t direction, Note* note) {
     if (opponentVocals) opponentVocals->set_volume(0);
     doDeathCheck(true);
   }
-  const int32_t lastCombo = combo;
-  combo = 0;
-  set_health(health - penalty * healthLoss);
-  if (!practiceMode) songScore -= 10;
-  if (!endingSong) songMisses++;
-  totalPlayed++;
+  const int32_t lastCombo = board.countMiss(practiceMode, endingSong);
+  set_health(board.health - penalty * board.healthLoss);
   RecalculateRating(true);
 
   const SectionFlags& sec = sectionFlags();
@@ -1667,9 +1663,9 @@ void PlayState::noteMissCommon(int32_t direction, Note* note) {
 }
 
 double PlayState::set_health(double value) {
-  health = value;
+  board.health = value;
   Bar* bar = healthBar.get();
-  if (!iconsAnimations || !bar || !bar->enabled || !bar->valueFunction) return health;
+  if (!iconsAnimations || !bar || !bar->enabled || !bar->valueFunction) return board.health;
   Value v = bar->valueFunction->call({});
   double shown = v.isNumber() ? v.toFloat() : 0;
   const Value* lo = bar->bounds ? bar->bounds->getPtr("min") : nullptr;
@@ -1685,11 +1681,11 @@ double PlayState::set_health(double value) {
   };
   frame(iconP1.get(), percent < 20);
   frame(iconP2.get(), percent > 80);
-  return health;
+  return board.health;
 }
 
 bool PlayState::doDeathCheck(bool skipHealthCheck) {
-  if (!(((skipHealthCheck && instakillOnMiss) || health <= 0) && !practiceMode && !isDead)) return false;
+  if (!(((skipHealthCheck && instakillOnMiss) || board.health <= 0) && !practiceMode && !isDead)) return false;
   if (isStop(scripts.callOnScripts("onGameOver", {}, true))) return false;
   PxG::animationTimeScale = 1;
   if (daruverod) daruverod->stunned = true;
@@ -1764,24 +1760,14 @@ void PlayState::popUpScore(Note* note) {
   }
   const double placement = PxG::width * 0.35;
 
-  rt::Ref<Rating> rating = Conductor::judgeNote(ratingsData, error / playbackRate);
+  rt::Ref<Rating> rating = Conductor::judgeNote(board.ratingsData, error / playbackRate);
   if (!rating) return;
-  totalNotesHit += rating->ratingMod;
-  totalNotes += 1;
   note->ratingMod = rating->ratingMod;
-  if (!note->ratingDisabled) rating->hits++;
+  const bool recount = board.countHit(*rating, note->ratingDisabled, !practiceMode && !cpuControlled);
   note->rating = rating->name;
-  const int32_t score = rating->score;
   if (rating->noteSplash && !(note->noteSplashData && note->noteSplashData->get("disabled").toBool()))
     spawnNoteSplashOnNote(note);
-  if (!practiceMode && !cpuControlled) {
-    songScore += score;
-    if (!note->ratingDisabled) {
-      songHits++;
-      totalPlayed++;
-      RecalculateRating(false);
-    }
-  }
+  if (recount) RecalculateRating(false);
 
   const PopUpImages img = popUpImages();
   const bool pixel = get_isPixelStage();
@@ -1797,7 +1783,7 @@ void PlayState::popUpScore(Note* note) {
   judgement->acceleration->y = 550 * rate2;
   judgement->velocity->y -= rnd.int_(140, 175) * rate;
   judgement->velocity->x -= rnd.int_(0, 10) * rate;
-  judgement->set_visible(!hideHud && showRating);
+  judgement->set_visible(!hideHud && board.showRating);
   judgement->x += comboOffset(0);
   judgement->y -= comboOffset(1);
   judgement->set_antialiasing(smooth);
@@ -1811,7 +1797,7 @@ void PlayState::popUpScore(Note* note) {
   label->x = placement;
   label->acceleration->y = rnd.int_(200, 300) * rate2;
   label->velocity->y -= rnd.int_(140, 160) * rate;
-  label->set_visible(!hideHud && showCombo);
+  label->set_visible(!hideHud && board.showCombo);
   label->x += comboOffset(0);
   label->y -= comboOffset(1);
   label->set_antialiasing(smooth);
@@ -1824,7 +1810,7 @@ void PlayState::popUpScore(Note* note) {
   label->setGraphicSize(std::floor(label->width * popScale));
   label->updateHitbox();
   judgement->updateHitbox();
-  if (showCombo) comboGroup->add(label);
+  if (board.showCombo) comboGroup->add(label);
 
   const double beat = Conductor::crochet;
   double lastX = 0;
@@ -1845,7 +1831,7 @@ void PlayState::popUpScore(Note* note) {
   }
   const Value& fade = impl_->fadeOut;
   impl_->digitFade.set("startDelay", Value(beat * 0.002 / rate));
-  const std::vector<int32_t> digits = RatingText::comboDigits(combo);
+  const std::vector<int32_t> digits = RatingText::comboDigits(board.combo);
   for (size_t i = 0; i < digits.size(); ++i) {
     rt::Ref<pixie::PxGraphic>& art = impl_->digitArt[size_t(digits[i])];
     if (!art) art = Paths::image(img.prefix + "num" + std::to_string(digits[i]) + img.suffix);
@@ -1860,7 +1846,7 @@ void PlayState::popUpScore(Note* note) {
     d->velocity->x = rnd.float_(-5, 5) * rate;
     d->set_visible(!hideHud);
     d->set_antialiasing(smooth);
-    if (showComboNum) comboGroup->add(d);
+    if (board.showComboNum) comboGroup->add(d);
     pixie::PxTween::tween(Value(d), fade, 0.2 / rate, impl_->digitFade);
     lastX = std::max(lastX, d->x);
   }
@@ -1879,7 +1865,7 @@ void PlayState::popUpScore(Note* note) {
 
 void PlayState::cachePopUpScore() {
   const PopUpImages img = popUpImages();
-  for (const rt::Ref<Rating>& r : ratingsData)
+  for (const rt::Ref<Rating>& r : board.ratingsData)
     if (r) ratingArt(*r);
   for (int32_t i = 0; i < 10; ++i) impl_->digitArt[i] = Paths::image(img.prefix + "num" + std::to_string(i) + img.suffix);
 }
@@ -1893,18 +1879,13 @@ const rt::Ref<pixie::PxGraphic>& PlayState::ratingArt(const Rating& rating) {
 }
 
 void PlayState::RecalculateRating(bool badHit) {
-  scripts.setOnScripts("score", Value(songScore));
-  scripts.setOnScripts("misses", Value(songMisses));
-  scripts.setOnScripts("hits", Value(songHits));
-  scripts.setOnScripts("combo", Value(combo));
+  scripts.setOnScripts("score", Value(board.songScore));
+  scripts.setOnScripts("misses", Value(board.songMisses));
+  scripts.setOnScripts("hits", Value(board.songHits));
+  scripts.setOnScripts("combo", Value(board.combo));
   rt::Value answer = scripts.callOnScripts("onRecalculateRating", {}, true);
   if (!isStop(answer)) {
-    ratingName = "?";
-    if (totalPlayed != 0) {
-      ratingPercent = std::clamp(totalNotesHit / totalPlayed, 0.0, 1.0);
-      ratingName = RatingText::ratingName(ratingPercent, *ratingStuff);
-      maxCombo = std::max(maxCombo, combo);
-    }
+    board.recalculate(*ratingStuff);
     if (fullComboFunction) fullComboFunction->call({});
   }
   if (updateScore) {
@@ -1912,29 +1893,21 @@ void PlayState::RecalculateRating(bool badHit) {
     updateScore->call(a);
   }
   if (!scripts.empty()) {
-    scripts.setOnScripts("rating", Value(ratingPercent));
-    scripts.setOnScripts("ratingName", Value(ratingName));
-    scripts.setOnScripts("ratingFC", ratingFC ? Value(*ratingFC) : Value());
+    scripts.setOnScripts("rating", Value(board.ratingPercent));
+    scripts.setOnScripts("ratingName", Value(board.ratingName));
+    scripts.setOnScripts("ratingFC", board.ratingFC ? Value(*board.ratingFC) : Value());
   }
 }
 
 void PlayState::__default_fullComboFunction() {
-  auto hits = [this](size_t i) { return i < ratingsData.size() && ratingsData[i] ? ratingsData[i]->hits : 0; };
-  ratingFC = RatingText::fullComboClass(hits(0), hits(1), hits(2), hits(3), songMisses);
+  board.updateFullCombo();
 }
 
 void PlayState::__default_updateScore(bool miss) {
   Value missArg[] = {Value(miss)};
   if (isStop(scripts.callOnScripts("preUpdateScore", missArg, true))) return;
-  RatingText::Line line;
-  line.score = songScore;
-  line.misses = songMisses;
-  line.instakill = instakillOnMiss;
-  line.percent = totalPlayed != 0 ? CoolUtil::floorDecimal(ratingPercent * 100, 2) : 0;
-  line.ratingFC = ratingFC.value_or("");
-  line.ratingName = ratingName;
   if (scoreTxt) {
-    RatingText::scoreLineInto(ClientPrefs::data->ui, line, impl_->scoreLine);
+    RatingText::scoreLineInto(ClientPrefs::data->ui, board.line(instakillOnMiss), impl_->scoreLine);
     impl_->scoreLine += '\n';
     scoreTxt->set_text(impl_->scoreLine);
   }
@@ -2752,7 +2725,7 @@ void markWeekCompleted(const std::string& week) {
 bool PlayState::endSong() {
   if (!startingSong) {
     auto penalise = [this](Note* n) {
-      if (n && n->strumTime < songLength - Conductor::safeZoneOffset) set_health(health - 0.05 * healthLoss);
+      if (n && n->strumTime < songLength - Conductor::safeZoneOffset) set_health(board.health - 0.05 * board.healthLoss);
     };
     if (notes)
       for (const auto& m : notes->members) penalise(noteOf(m.get()));
@@ -2774,10 +2747,10 @@ bool PlayState::endSong() {
   Value result = scripts.callOnScripts("onEndSong", {}, true);
   if (isStop(result) || transitioning) return true;
 
-  const double percent = std::isnan(ratingPercent) ? 0 : ratingPercent;
+  const double percent = std::isnan(board.ratingPercent) ? 0 : board.ratingPercent;
   const std::string name = songName.value_or("");
-  if (Highscore::getScore(name, storyDifficulty) < songScore) isNewHighscore = true;
-  Highscore::saveScore(songText("song"), songScore, storyDifficulty, percent);
+  if (Highscore::getScore(name, storyDifficulty) < board.songScore) board.isNewHighscore = true;
+  Highscore::saveScore(songText("song"), board.songScore, storyDifficulty, percent);
   set_playbackRate(1);
   if (chartingMode) {
     openChartEditor();
@@ -2785,8 +2758,8 @@ bool PlayState::endSong() {
   }
 
   if (isStoryMode) {
-    campaignScore += songScore;
-    campaignMisses += songMisses;
+    campaignScore += board.songScore;
+    campaignMisses += board.songMisses;
     if (storyPlaylist && !storyPlaylist->items.empty()) storyPlaylist->items.erase(storyPlaylist->items.begin());
     if (!storyPlaylist || storyPlaylist->items.empty()) {
       Mods::loadTopMod();
@@ -2796,7 +2769,7 @@ bool PlayState::endSong() {
       if (!gameplayFlag("practice") && !gameplayFlag("botplay")) {
         if (WeekData::weeksList && size_t(std::max(storyWeek, 0)) < WeekData::weeksList->size())
           markWeekCompleted(WeekData::weeksList->get(size_t(storyWeek)).toString());
-        if (Highscore::getWeekScore(week, storyDifficulty) < campaignScore) isNewHighscore = true;
+        if (Highscore::getWeekScore(week, storyDifficulty) < campaignScore) board.isNewHighscore = true;
         Highscore::saveWeekScore(week, campaignScore, storyDifficulty);
         if (PxG::save) PxG::save->flush();
       }
@@ -2840,12 +2813,12 @@ void PlayState::checkForAchievement(const std::vector<std::string>& achievesToCh
     bool unlock = false;
     if (name == weekNoMiss) {
       std::string diff = rt::StringTools::toUpperCase(Difficulty::getString(storyDifficulty).value_or(""));
-      unlock = isStoryMode && campaignMisses + songMisses < 1 && diff == "HARD" && storyPlaylist &&
+      unlock = isStoryMode && campaignMisses + board.songMisses < 1 && diff == "HARD" && storyPlaylist &&
                storyPlaylist->size() <= 1 && !changedDifficulty && !modifiers;
     } else if (name == "ur_bad") {
-      unlock = ratingPercent < 0.2 && !practiceMode;
+      unlock = board.ratingPercent < 0.2 && !practiceMode;
     } else if (name == "ur_good") {
-      unlock = ratingPercent >= 1 && !modifiers;
+      unlock = board.ratingPercent >= 1 && !modifiers;
     } else if (name == "oversinging") {
       unlock = daruverod && daruverod->holdTimer >= 10 && !modifiers;
     } else if (name == "hype") {
@@ -3007,12 +2980,12 @@ void PlayState::closeSubState() {
 }
 
 void PlayState::onFocus() {
-  if (health > 0 && !paused) resetRPC(Conductor::songPosition > 0);
+  if (board.health > 0 && !paused) resetRPC(Conductor::songPosition > 0);
   MusicBeatState::onFocus();
 }
 
 void PlayState::onFocusLost() {
-  if (health > 0 && !paused && autoUpdateRPC)
+  if (board.health > 0 && !paused && autoUpdateRPC)
     DiscordClient::changePresence(detailsPausedText, presenceState(),
                                   iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt);
   MusicBeatState::onFocusLost();

@@ -76,6 +76,21 @@ namespace game {
 
 using rt::Value;
 
+namespace {
+
+// A field the scoreboard keeps, bound under the play state's own name for it
+// and read and written in place, as the play state's own fields are.
+template <class M>
+void boardField(rt::ClassBuilder<PlayState>& c, const char* name, M Scoreboard::*ptr) {
+  rt::PropertyInfo& p = c.info().addProperty(name, false);
+  p.rawGet = [ptr](rt::Object* o) { return rt::ValueTraits<M>::to(static_cast<PlayState*>(o)->board.*ptr); };
+  p.rawSet = [ptr](rt::Object* o, const Value& v) {
+    static_cast<PlayState*>(o)->board.*ptr = rt::ValueTraits<M>::from(v);
+  };
+}
+
+}  // namespace
+
 RT_REFLECT(PlayState, "states.PlayState") {
   using P = PlayState;
   // Class-level.
@@ -179,26 +194,30 @@ RT_REFLECT(PlayState, "states.PlayState") {
       .field("practiceMode", &P::practiceMode)
       .field("instakillOnMiss", &P::instakillOnMiss)
       .field("guitarHeroSustains", &P::guitarHeroSustains);
-  // Score, health and rating.
-  c.property("health", &P::health, nullptr, &P::set_health)
-      .field("healthGain", &P::healthGain)
-      .field("healthLoss", &P::healthLoss)
-      .field("combo", &P::combo)
-      .field("maxCombo", &P::maxCombo)
-      .field("songScore", &P::songScore)
-      .field("songHits", &P::songHits)
-      .field("songMisses", &P::songMisses)
-      .field("totalPlayed", &P::totalPlayed)
-      .field("totalNotesHit", &P::totalNotesHit)
-      .field("totalNotes", &P::totalNotes)
-      .field("ratingsData", &P::ratingsData)
-      .field("ratingName", &P::ratingName)
-      .field("ratingPercent", &P::ratingPercent)
-      .field("ratingFC", &P::ratingFC)
-      .field("showCombo", &P::showCombo)
-      .field("showComboNum", &P::showComboNum)
-      .field("showRating", &P::showRating)
-      .field("isNewHighscore", &P::isNewHighscore);
+  // Score, health and rating: kept by the scoreboard, under the same names.
+  boardField(c, "health", &Scoreboard::health);
+  const_cast<rt::PropertyInfo*>(c.info().findOwnProperty("health"))->setter = [](rt::Object* o, const Value& v) {
+    static_cast<P*>(o)->set_health(rt::ValueTraits<double>::from(v));
+  };
+  c.method("set_health", &P::set_health);
+  boardField(c, "healthGain", &Scoreboard::healthGain);
+  boardField(c, "healthLoss", &Scoreboard::healthLoss);
+  boardField(c, "combo", &Scoreboard::combo);
+  boardField(c, "maxCombo", &Scoreboard::maxCombo);
+  boardField(c, "songScore", &Scoreboard::songScore);
+  boardField(c, "songHits", &Scoreboard::songHits);
+  boardField(c, "songMisses", &Scoreboard::songMisses);
+  boardField(c, "totalPlayed", &Scoreboard::totalPlayed);
+  boardField(c, "totalNotesHit", &Scoreboard::totalNotesHit);
+  boardField(c, "totalNotes", &Scoreboard::totalNotes);
+  boardField(c, "ratingsData", &Scoreboard::ratingsData);
+  boardField(c, "ratingName", &Scoreboard::ratingName);
+  boardField(c, "ratingPercent", &Scoreboard::ratingPercent);
+  boardField(c, "ratingFC", &Scoreboard::ratingFC);
+  boardField(c, "showCombo", &Scoreboard::showCombo);
+  boardField(c, "showComboNum", &Scoreboard::showComboNum);
+  boardField(c, "showRating", &Scoreboard::showRating);
+  boardField(c, "isNewHighscore", &Scoreboard::isNewHighscore);
   // HUD and cameras.
   c.field("camGame", &P::camGame)
       .field("camHUD", &P::camHUD)
