@@ -64,7 +64,17 @@
 #include "source/states/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/RatingText.h"
+#include "source/states/FreeplayState.h"
 #include "source/states/StoryMenuState.h"
+#include "source/states/stages/Academy.h"
+#include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/Coupe.h"
+#include "source/states/stages/Eerie.h"
+#include "source/states/stages/Harbor.h"
+#include "source/states/stages/Plaza.h"
+#include "source/states/stages/PlazaEvil.h"
+#include "source/states/stages/Rover.h"
+#include "source/states/stages/StageWeek1.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/PauseSubState.h"
 
@@ -397,15 +407,22 @@ rt::Ref<rt::Array> pointList(const Value& v) {
 }
 
 // The built-in stage classes by stage name.
-const char* stageClass(const std::string& stage) {
-  static const std::pair<const char*, const char*> table[] = {
-      {"stage", "states.stages.StageWeek1"}, {"eerie", "states.stages.Eerie"},
-      {"harbor", "states.stages.Harbor"},    {"coupe", "states.stages.Coupe"},
-      {"plaza", "states.stages.Plaza"},      {"plazaEvil", "states.stages.PlazaEvil"},
-      {"academy", "states.stages.Academy"},  {"academyEvil", "states.stages.AcademyEvil"},
-      {"rover", "states.stages.Rover"}};
-  for (const auto& [name, cls] : table)
-    if (stage == name) return cls;
+// A built-in stage: it joins the play state as it is made.
+using StageMaker = void (*)();
+template <class S>
+void builtInStage() {
+  BaseStage::make<S>();
+}
+
+StageMaker stageClass(const std::string& stage) {
+  static const std::pair<const char*, StageMaker> table[] = {
+      {"stage", &builtInStage<StageWeek1>}, {"eerie", &builtInStage<Eerie>},
+      {"harbor", &builtInStage<Harbor>},    {"coupe", &builtInStage<Coupe>},
+      {"plaza", &builtInStage<Plaza>},      {"plazaEvil", &builtInStage<PlazaEvil>},
+      {"academy", &builtInStage<Academy>},  {"academyEvil", &builtInStage<AcademyEvil>},
+      {"rover", &builtInStage<Rover>}};
+  for (const auto& [name, make] : table)
+    if (stage == name) return make;
   return nullptr;
 }
 
@@ -505,14 +522,8 @@ void PlayState::create() {
   dadGroup = rt::make<pixie::PxSpriteGroup>(DAD_X, DAD_Y);
   gfGroup = rt::make<pixie::PxSpriteGroup>(GF_X, GF_Y);
 
-  if (const char* cls = stageClass(curStage)) {
-    // Built-in stages come with their own classes; until one exists, the
-    // stage is its file and scripts.
-    if (rt::ClassInfo* info = rt::registry::findClass(cls)) {
-      Value made = rt::reflect::createEmptyInstance(*info);
-      if (auto* stage = made.objectAs<BaseStage>()) stage->finishConstruction();
-    }
-  }
+  // Built-in stages come with their own classes; any other stage is its file and scripts.
+  if (StageMaker make = stageClass(curStage)) make();
   if (get_isPixelStage()) introSoundsSuffix = "-pixel";
 
   add(gfGroup);
@@ -2694,18 +2705,6 @@ void PlayState::finishSong(bool ignoreNoteOffset) {
 
 namespace {
 
-// A menu screen by class name, or null while the game has none.
-rt::Ref<pixie::PxState> menuScreen(const char* className) {
-  rt::ClassInfo* cls = rt::registry::findClass(className);
-  if (!cls) {
-    RT_TRACE(std::string("No ") + className + " to go to yet: the play state stays");
-    return nullptr;
-  }
-  Value made = rt::reflect::createEmptyInstance(*cls);
-  auto* state = made.objectAs<pixie::PxState>();
-  return state ? rt::Ref<pixie::PxState>(state) : nullptr;
-}
-
 void menuMusic() {
   if (!PxG::sound) return;
   if (rt::Ref<prism::Sound> theme = Paths::music("menuTheme")) PxG::sound->playMusic(Value(theme));
@@ -2765,7 +2764,7 @@ bool PlayState::endSong() {
       Mods::loadTopMod();
       menuMusic();
       DiscordClient::resetClientID();
-      if (rt::Ref<pixie::PxState> menu = menuScreen("states.StoryMenuState")) switchState(menu);
+      switchState(rt::make<StoryMenuState>());
       if (!gameplayFlag("practice") && !gameplayFlag("botplay")) {
         if (WeekData::weeksList && size_t(std::max(storyWeek, 0)) < WeekData::weeksList->size())
           markWeekCompleted(WeekData::weeksList->get(size_t(storyWeek)).toString());
@@ -2795,7 +2794,7 @@ bool PlayState::endSong() {
     RT_TRACE("WENT BACK TO FREEPLAY??");
     Mods::loadTopMod();
     DiscordClient::resetClientID();
-    if (rt::Ref<pixie::PxState> menu = menuScreen("states.FreeplayState")) switchState(menu);
+    switchState(rt::make<FreeplayState>());
     menuMusic();
     changedDifficulty = false;
   }
