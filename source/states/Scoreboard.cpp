@@ -30,7 +30,7 @@ int32_t Scoreboard::countMiss(bool practice, bool endingSong) {
 }
 
 void Scoreboard::recalculate(const rt::Array& ratingStuff) {
-  ratingName = "?";
+  ratingName.assign(1, '?');  // a literal here trips a false -Wrestrict in GCC 12
   if (totalPlayed == 0) return;
   ratingPercent = std::clamp(totalNotesHit / totalPlayed, 0.0, 1.0);
   ratingName = RatingText::ratingName(ratingPercent, ratingStuff);
