@@ -118,7 +118,7 @@ inline void frames(benchmark::State& state, bool bot, bool drawStage = false) {
       s.start(bot);
       state.ResumeTiming();
     }
-    const int32_t judged = s.play()->songHits + s.play()->songMisses + s.play()->combo;
+    const int32_t judged = s.play()->board.songHits + s.play()->board.songMisses + s.play()->board.combo;
     const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
     s.frame();
     if (drawStage) prism::Lib::stage()->render();
@@ -127,9 +127,9 @@ inline void frames(benchmark::State& state, bool bot, bool drawStage = false) {
     if (prism::Context3D::current()) glFinish();
     allocs += made;
     if (game::PlayState* p = s.play()) {
-      if (!bot && p->health < 1) p->set_health(1);
+      if (!bot && p->board.health < 1) p->set_health(1);
       if (p->notes) onScreen += uint64_t(p->notes->length);
-      if (p->songHits + p->songMisses + p->combo == judged) {
+      if (p->board.songHits + p->board.songMisses + p->board.combo == judged) {
         quietAllocs += made;
         ++quiet;
       }

@@ -50,13 +50,13 @@
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/debug/FPSCounter.h"
 #include "source/objects/AchievementPopup.h"
+#include "source/states/PlayState.h"
+#include "source/states/TitleState.h"
 
 namespace game {
 
 namespace {
 
-// The first state until the title screen exists: an empty beat-aware screen.
-class PlaceholderState : public MusicBeatState {};
 
 // ---- fatal signals ----
 //
@@ -233,10 +233,8 @@ rt::Ref<pixie::VarTween> Main::focusMusicTween;
 bool Main::crashHandlerRegistered = false;
 
 rt::Value Main::firstStateClass() {
-  // The title screen, as soon as the game has one.
-  if (rt::ClassInfo* title = rt::registry::findClass("states.TitleState"))
-    return rt::Value(static_cast<rt::Object*>(title));
-  return rt::Value(rt::fn([](rt::Args) { return rt::Value(rt::make<PlaceholderState>()); }, "PlaceholderState"));
+  // The title screen.
+  return rt::Value(static_cast<rt::Object*>(&TitleState::staticClass()));
 }
 
 Main::Main() {
@@ -396,8 +394,7 @@ namespace {
 bool playStateIsCurrent() {
   // The play state's own focus handling takes over while a song plays.
   rt::Ref<pixie::PxState> state = pixie::PxG::get_state();
-  rt::ClassInfo* play = rt::registry::findClass("states.PlayState");
-  return state && play && &state->classInfo() == play;
+  return state && &state->classInfo() == &PlayState::staticClass();
 }
 
 void fadeVolumeTo(double target) {

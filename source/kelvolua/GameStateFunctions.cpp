@@ -84,7 +84,7 @@ double pointOf(rt::Args a, bool wantX, F get) {
   return v;
 }
 
-using Counter = int32_t PlayState::*;
+using Counter = int32_t Scoreboard::*;
 
 struct CounterFns {
   const char* add;
@@ -96,23 +96,23 @@ struct CounterFns {
 }  // namespace
 
 void GameStateFunctions::implement(BravioLua& lua) {
-  static const CounterFns kCounters[] = {{"addScore", "setScore", "getScore", &PlayState::songScore},
-                                         {"addMisses", "setMisses", "getMisses", &PlayState::songMisses},
-                                         {"addHits", "setHits", "getHits", &PlayState::songHits}};
+  static const CounterFns kCounters[] = {{"addScore", "setScore", "getScore", &Scoreboard::songScore},
+                                         {"addMisses", "setMisses", "getMisses", &Scoreboard::songMisses},
+                                         {"addHits", "setHits", "getHits", &Scoreboard::songHits}};
   for (const CounterFns& c : kCounters) {
     lua.addCallback(c.add, fn(c.add, [c](rt::Args a) {
       PlayState& ps = play();
-      ps.*c.field += integer(a, 0);
+      ps.board.*c.field += integer(a, 0);
       ps.RecalculateRating();
       return Value();
     }));
     lua.addCallback(c.set, fn(c.set, [c](rt::Args a) {
       PlayState& ps = play();
-      ps.*c.field = integer(a, 0);
+      ps.board.*c.field = integer(a, 0);
       ps.RecalculateRating();
       return Value();
     }));
-    lua.addCallback(c.get, fn(c.get, [c](rt::Args) { return Value(play().*c.field); }));
+    lua.addCallback(c.get, fn(c.get, [c](rt::Args) { return Value(play().board.*c.field); }));
   }
   lua.addCallback("setHealth", fn("setHealth", [](rt::Args a) {
     play().set_health(number(a, 0));
@@ -120,21 +120,21 @@ void GameStateFunctions::implement(BravioLua& lua) {
   }));
   lua.addCallback("addHealth", fn("addHealth", [](rt::Args a) {
     PlayState& ps = play();
-    ps.set_health(ps.health + number(a, 0));
+    ps.set_health(ps.board.health + number(a, 0));
     return Value();
   }));
-  lua.addCallback("getHealth", fn("getHealth", [](rt::Args) { return Value(play().health); }));
+  lua.addCallback("getHealth", fn("getHealth", [](rt::Args) { return Value(play().board.health); }));
   lua.addCallback("setRatingPercent", fn("setRatingPercent", [](rt::Args a) {
-    play().ratingPercent = number(a, 0);
+    play().board.ratingPercent = number(a, 0);
     return Value();
   }));
   lua.addCallback("setRatingName", fn("setRatingName", [](rt::Args a) {
-    play().ratingName = text(a, 0);
+    play().board.ratingName = text(a, 0);
     return Value();
   }));
   lua.addCallback("setRatingFC", fn("setRatingFC", [](rt::Args a) {
     Value v = at(a, 0);
-    play().ratingFC = v.isNull() ? std::nullopt : std::optional<std::string>(v.toString());
+    play().board.ratingFC = v.isNull() ? std::nullopt : std::optional<std::string>(v.toString());
     return Value();
   }));
 

@@ -1,13 +1,6 @@
 #include "source/states/MenuTargets.h"
 
-#include "pixie/graphics/PxGraphic.h"
-#include "prism/media/Sound.h"
-#include "pixie/sound/PxSoundGroup.h"
-#include "pixie/sound/PxSound.h"
-#include "pixie/tweens/PxTweenManager.h"
-#include "pixie/tweens/misc/VarTween.h"
-#include "pixie/util/PxTimerManager.h"
-#include "pixie/util/PxTimer.h"
+#include <map>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
@@ -15,13 +8,35 @@
 
 namespace game {
 
-bool MenuTargets::has(const std::string& className) { return rt::registry::findClass(className) != nullptr; }
+namespace {
+
+std::map<std::string, MenuTargets::Maker, std::less<>>& makers() {
+  static std::map<std::string, MenuTargets::Maker, std::less<>> table;
+  return table;
+}
+
+}  // namespace
+
+void MenuTargets::enroll(const std::string& className, Maker maker) {
+  if (maker) makers()[className] = maker;
+}
+
+MenuTargets::Maker MenuTargets::enrolled(const std::string& className) {
+  auto it = makers().find(className);
+  return it == makers().end() ? nullptr : it->second;
+}
+
+bool MenuTargets::has(const std::string& className) {
+  return enrolled(className) || rt::registry::findClass(className) != nullptr;
+}
 
 rt::Ref<rt::Object> MenuTargets::makeObject(const std::string& className, std::vector<rt::Value> args) {
+  const rt::Args a(args.data(), args.size());
+  if (Maker make = enrolled(className)) return make(a);
+  // A class not enrolled yet: made through its reflected class.
   rt::ClassInfo* cls = rt::registry::findClass(className);
   if (!cls) return nullptr;
-  rt::Value made = rt::reflect::createInstance(*cls, rt::Args(args.data(), args.size()));
-  rt::Object* object = made.asObject();
+  rt::Object* object = rt::reflect::createInstance(*cls, a).asObject();
   return object ? rt::Ref<rt::Object>(object) : nullptr;
 }
 
@@ -40,10 +55,8 @@ void MenuTargets::openSubState(pixie::PxState& over, const std::string& classNam
 
 rt::Ref<pixie::PxState> MenuTargets::make(const std::string& className, const std::string& label,
                                           std::vector<rt::Value> args) {
-  if (rt::ClassInfo* cls = rt::registry::findClass(className)) {
-    rt::Value made = rt::reflect::createInstance(*cls, rt::Args(args.data(), args.size()));
-    if (auto* state = made.objectAs<pixie::PxState>()) return rt::Ref<pixie::PxState>(state);
-  }
+  rt::Ref<rt::Object> made = makeObject(className, std::move(args));
+  if (auto* state = dynamic_cast<pixie::PxState*>(made.get())) return rt::Ref<pixie::PxState>(state);
   return rt::make<MenuPlaceholderState>(label);
 }
 

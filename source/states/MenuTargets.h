@@ -1,7 +1,10 @@
-// MenuTargets: the screens the menus lead to that belong to other parts of
-// the game (options, mods, awards, credits, the editor hub). Each is made by
-// its class name when the program has it, else a placeholder screen that
-// names it and leads back to the main menu.
+// MenuTargets: the one way game code opens another screen. Screens and the
+// few objects the menus show are enrolled at start-up with a typed maker
+// under their dotted class name (GameScreens), so a renamed or missing class
+// fails to build instead of quietly doing nothing. A class not enrolled is
+// made through its reflected class when the program has one (the editors
+// still joining the game), else a placeholder screen that names it and leads
+// back to the main menu.
 #pragma once
 
 #include <string>
@@ -14,6 +17,14 @@
 namespace game {
 
 struct MenuTargets {
+  // Makes one object from its constructor arguments.
+  using Maker = rt::Ref<rt::Object> (*)(rt::Args);
+  // Enrolls the maker of a class under its dotted name; a later maker of the
+  // same name takes its place.
+  static void enroll(const std::string& className, Maker maker);
+  // The enrolled maker of a class, or null.
+  static Maker enrolled(const std::string& className);
+
   // A new screen of the class (constructed with the arguments), or the
   // placeholder for `label`.
   static rt::Ref<pixie::PxState> make(const std::string& className, const std::string& label,

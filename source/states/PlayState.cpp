@@ -64,7 +64,17 @@
 #include "source/states/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/RatingText.h"
+#include "source/states/FreeplayState.h"
 #include "source/states/StoryMenuState.h"
+#include "source/states/stages/Academy.h"
+#include "source/states/stages/AcademyEvil.h"
+#include "source/states/stages/Coupe.h"
+#include "source/states/stages/Eerie.h"
+#include "source/states/stages/Harbor.h"
+#include "source/states/stages/Plaza.h"
+#include "source/states/stages/PlazaEvil.h"
+#include "source/states/stages/Rover.h"
+#include "source/states/stages/StageWeek1.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/PauseSubState.h"
 
@@ -257,278 +267,6 @@ Note* PlayState::noteOf(const rt::Value& v) noexcept { return v.objectAs<Note>()
 Note* PlayState::noteOf(pixie::PxBasic* b) noexcept { return b ? b->as<Note>() : nullptr; }
 
 // ---------------------------------------------------------------------------
-// By name
-// ---------------------------------------------------------------------------
-
-RT_REFLECT(PlayState, "states.PlayState") {
-  using P = PlayState;
-  // Class-level.
-  c.staticField("STRUM_X", &P::STRUM_X)
-      .staticField("STRUM_X_MIDDLESCROLL", &P::STRUM_X_MIDDLESCROLL)
-      .staticField("ratingStuff", &P::ratingStuff)
-      .staticField("curStage", &P::curStage)
-      .staticProperty("stageUI", &P::get_stageUI, &P::set_stageUI)
-      .staticProperty("isPixelStage", &P::get_isPixelStage, nullptr)
-      .staticProperty("SONG", &P::get_SONG, &P::set_SONG)
-      .staticField("isStoryMode", &P::isStoryMode)
-      .staticField("storyWeek", &P::storyWeek)
-      .staticField("storyPlaylist", &P::storyPlaylist)
-      .staticField("storyDifficulty", &P::storyDifficulty)
-      .staticField("prevCamFollow", &P::prevCamFollow)
-      .staticField("changedDifficulty", &P::changedDifficulty)
-      .staticField("chartingMode", &P::chartingMode)
-      .staticField("campaignScore", &P::campaignScore)
-      .staticField("campaignMisses", &P::campaignMisses)
-      .staticField("seenCutscene", &P::seenCutscene)
-      .staticField("deathCounter", &P::deathCounter)
-      .staticProperty("daPixelZoom", &P::get_daPixelZoom, &P::set_daPixelZoom)
-      .staticField("startOnTime", &P::startOnTime)
-      .staticProperty("instance", [] { return rt::Ref<PlayState>(PlayState::instance); }, nullptr)
-      .staticMethod("sortByTime", &P::sortByTime)
-      .staticMethod("sortHitNotes", &P::sortHitNotes)
-      .staticMethod("getKeyFromEvent", &P::getKeyFromEvent);
-  // Characters.
-  c.field("daruverod", &P::daruverod)
-      .field("dad", &P::dad)
-      .field("gf", &P::gf)
-      .field("daruverodGroup", &P::daruverodGroup)
-      .field("dadGroup", &P::dadGroup)
-      .field("gfGroup", &P::gfGroup)
-      .field("daruverodMap", &P::daruverodMap)
-      .field("dadMap", &P::dadMap)
-      .field("gfMap", &P::gfMap)
-      .field("BF_X", &P::BF_X)
-      .field("BF_Y", &P::BF_Y)
-      .field("DAD_X", &P::DAD_X)
-      .field("DAD_Y", &P::DAD_Y)
-      .field("GF_X", &P::GF_X)
-      .field("GF_Y", &P::GF_Y)
-      .field("daruverodCameraOffset", &P::daruverodCameraOffset)
-      .field("opponentCameraOffset", &P::opponentCameraOffset)
-      .field("partnerCameraOffset", &P::partnerCameraOffset)
-      .field("daruverodIdleTime", &P::daruverodIdleTime)
-      .field("daruverodIdled", &P::daruverodIdled)
-      .field("singAnimations", &P::singAnimations);
-  // Song, clock and flow.
-  c.field("curSong", &P::curSong)
-      .field("songName", &P::songName)
-      .property("songSpeed", &P::songSpeed, nullptr, &P::set_songSpeed)
-      .field("songSpeedType", &P::songSpeedType)
-      .field("songSpeedTween", &P::songSpeedTween)
-      .property("playbackRate", &P::playbackRate, nullptr, &P::set_playbackRate)
-      .field("spawnTime", &P::spawnTime)
-      .field("noteKillOffset", &P::noteKillOffset)
-      .field("inst", &P::inst)
-      .field("vocals", &P::vocals)
-      .field("opponentVocals", &P::opponentVocals)
-      .field("songLength", &P::songLength)
-      .field("songPercent", &P::songPercent)
-      .field("generatedMusic", &P::generatedMusic)
-      .field("startingSong", &P::startingSong)
-      .field("endingSong", &P::endingSong)
-      .field("updateTime", &P::updateTime)
-      .field("startedCountdown", &P::startedCountdown)
-      .field("skipCountdown", &P::skipCountdown)
-      .field("skipArrowStartTween", &P::skipArrowStartTween)
-      .field("inCutscene", &P::inCutscene)
-      .field("startTimer", &P::startTimer)
-      .field("finishTimer", &P::finishTimer)
-      .field("startCallback", &P::startCallback)
-      .field("endCallback", &P::endCallback)
-      .field("introSoundsSuffix", &P::introSoundsSuffix)
-      .field("countdownReady", &P::countdownReady)
-      .field("countdownSet", &P::countdownSet)
-      .field("countdownGo", &P::countdownGo)
-      .field("paused", &P::paused)
-      .field("canPause", &P::canPause)
-      .field("canReset", &P::canReset)
-      .field("isDead", &P::isDead)
-      .field("transitioning", &P::transitioning)
-      .field("allowDebugKeys", &P::allowDebugKeys)
-      .field("debugNum", &P::debugNum);
-  // Notes, receptors and input.
-  c.field("notes", &P::notes)
-      .field("unspawnNotes", &P::unspawnNotes)
-      .field("eventNotes", &P::eventNotes)
-      .field("noteTypes", &P::noteTypes)
-      .field("eventsPushed", &P::eventsPushed)
-      .field("strumLineNotes", &P::strumLineNotes)
-      .field("opponentStrums", &P::opponentStrums)
-      .field("playerStrums", &P::playerStrums)
-      .field("grpNoteSplashes", &P::grpNoteSplashes)
-      .field("keysArray", &P::keysArray)
-      .field("keysPressed", &P::keysPressed)
-      .field("strumsBlocked", &P::strumsBlocked)
-      .field("cpuControlled", &P::cpuControlled)
-      .field("practiceMode", &P::practiceMode)
-      .field("instakillOnMiss", &P::instakillOnMiss)
-      .field("guitarHeroSustains", &P::guitarHeroSustains);
-  // Score, health and rating.
-  c.property("health", &P::health, nullptr, &P::set_health)
-      .field("healthGain", &P::healthGain)
-      .field("healthLoss", &P::healthLoss)
-      .field("combo", &P::combo)
-      .field("maxCombo", &P::maxCombo)
-      .field("songScore", &P::songScore)
-      .field("songHits", &P::songHits)
-      .field("songMisses", &P::songMisses)
-      .field("totalPlayed", &P::totalPlayed)
-      .field("totalNotesHit", &P::totalNotesHit)
-      .field("totalNotes", &P::totalNotes)
-      .field("ratingsData", &P::ratingsData)
-      .field("ratingName", &P::ratingName)
-      .field("ratingPercent", &P::ratingPercent)
-      .field("ratingFC", &P::ratingFC)
-      .field("showCombo", &P::showCombo)
-      .field("showComboNum", &P::showComboNum)
-      .field("showRating", &P::showRating)
-      .field("isNewHighscore", &P::isNewHighscore);
-  // HUD and cameras.
-  c.field("camGame", &P::camGame)
-      .field("camHUD", &P::camHUD)
-      .field("camOther", &P::camOther)
-      .field("camFollow", &P::camFollow)
-      .field("cameraSpeed", &P::cameraSpeed)
-      .field("defaultCamZoom", &P::defaultCamZoom)
-      .field("camZooming", &P::camZooming)
-      .field("camZoomingMult", &P::camZoomingMult)
-      .field("camZoomingDecay", &P::camZoomingDecay)
-      .field("isCameraOnForcedPos", &P::isCameraOnForcedPos)
-      .field("freezeCamera", &P::freezeCamera)
-      .field("cameraTwn", &P::cameraTwn)
-      .field("gfSpeed", &P::gfSpeed)
-      .field("lastStepHit", &P::lastStepHit)
-      .field("lastBeatHit", &P::lastBeatHit)
-      .field("healthBar", &P::healthBar)
-      .field("timeBar", &P::timeBar)
-      .field("iconP1", &P::iconP1)
-      .field("iconP2", &P::iconP2)
-      .field("iconsAnimations", &P::iconsAnimations)
-      .field("scoreTxt", &P::scoreTxt)
-      .field("timeTxt", &P::timeTxt)
-      .field("botplayTxt", &P::botplayTxt)
-      .field("scoreTxtTween", &P::scoreTxtTween)
-      .field("botplaySine", &P::botplaySine)
-      .field("comboGroup", &P::comboGroup)
-      .field("uiGroup", &P::uiGroup)
-      .field("noteGroup", &P::noteGroup)
-      .field("luaDebugGroup", &P::luaDebugGroup);
-  // Scripts and what they made.
-  auto list = [](rt::Ref<rt::Array> v) { return v ? v : rt::make<rt::Array>(); };
-  c.property(
-       "luaArray", [](P& s) { return s.scripts.luaArray; },
-       [list](P& s, rt::Ref<rt::Array> v) { s.scripts.luaArray = list(v); })
-      .property(
-          "tidescriptArray", [](P& s) { return s.scripts.tidescriptArray; },
-          [list](P& s, rt::Ref<rt::Array> v) { s.scripts.tidescriptArray = list(v); })
-      .property(
-          "instancesExclude", [](P& s) { return s.scripts.instancesExclude; },
-          [list](P& s, rt::Ref<rt::Array> v) { s.scripts.instancesExclude = list(v); })
-      .field("variables", &P::variables)
-      .field("modchartTweens", &P::modchartTweens)
-      .field("modchartSprites", &P::modchartSprites)
-      .field("modchartTimers", &P::modchartTimers)
-      .field("modchartSounds", &P::modchartSounds)
-      .field("modchartTexts", &P::modchartTexts)
-      .field("modchartSaves", &P::modchartSaves)
-      .field("runtimeShaders", &P::runtimeShaders);
-  // Presence, dialogue and video.
-  c.field("storyDifficultyText", &P::storyDifficultyText)
-      .field("detailsText", &P::detailsText)
-      .field("detailsPausedText", &P::detailsPausedText)
-      .field("autoUpdateRPC", &P::autoUpdateRPC)
-      .field("kelvoDialogue", &P::kelvoDialogue)
-      .field("dialogueCount", &P::dialogueCount)
-      .field("videoCutscene", &P::videoCutscene);
-  // Replaceable behaviours and their defaults.
-  c.field("updateScore", &P::updateScore)
-      .field("fullComboFunction", &P::fullComboFunction)
-      .field("updateIconsPosition", &P::updateIconsPosition)
-      .field("updateIconsScale", &P::updateIconsScale)
-      .method("__default_updateScore", &P::__default_updateScore, {Value(false)})
-      .method("__default_fullComboFunction", &P::__default_fullComboFunction)
-      .method("__default_updateIconsPosition", &P::__default_updateIconsPosition)
-      .method("__default_updateIconsScale", &P::__default_updateIconsScale);
-  // Operations.
-  c.method("generateSong", &P::generateSong, {Value("")})
-      .method("generateStaticArrows", &P::generateStaticArrows)
-      .method("makeEvent", &P::makeEvent)
-      .method("onKeyPress", [](P& s, prism::KeyboardEvent* e) { if (e) s.onKeyPress(*e); })
-      .method("onKeyRelease", [](P& s, prism::KeyboardEvent* e) { if (e) s.onKeyRelease(*e); })
-      .method("keyPressed", &P::keyPressed)
-      .method("keyReleased", &P::keyReleased)
-      .method("keysCheck", &P::keysCheck)
-      .method("goodNoteHit", &P::goodNoteHit)
-      .method("opponentNoteHit", &P::opponentNoteHit)
-      .method("strumPlayAnim", &P::strumPlayAnim)
-      .method("spawnNoteSplashOnNote", &P::spawnNoteSplashOnNote)
-      .method("spawnNoteSplash", &P::spawnNoteSplash, {Value()})
-      .method("invalidateNote", &P::invalidateNote)
-      .method("KillNotes", &P::KillNotes)
-      .method("clearNotesBefore", &P::clearNotesBefore)
-      .method("playerDance", &P::playerDance)
-      .method("characterBopper", &P::characterBopper)
-      .method("noteMiss", &P::noteMiss)
-      .method("noteMissCommon", &P::noteMissCommon, {Value()})
-      .method("noteMissPress", &P::noteMissPress, {Value(1)})
-      .method("doDeathCheck", &P::doDeathCheck, {Value(false)})
-      .method("popUpScore", &P::popUpScore)
-      .method("cachePopUpScore", &P::cachePopUpScore)
-      .method("RecalculateRating", &P::RecalculateRating, {Value(false)})
-      .method("doScoreBop", &P::doScoreBop)
-      .method("startCountdown", &P::startCountdown)
-      .method("createCountdownSprite", &P::createCountdownSprite)
-      .method("cacheCountdown", &P::cacheCountdown)
-      .method("moveCameraSection", &P::moveCameraSection)
-      .method("moveCamera", &P::moveCamera)
-      .method("tweenCamIn", &P::tweenCamIn)
-      .method("eventPushed", &P::eventPushed)
-      .method("eventPushedUnique", &P::eventPushedUnique)
-      .method("eventEarlyTrigger", &P::eventEarlyTrigger)
-      .method("checkEventNote", &P::checkEventNote)
-      .method("triggerEvent",
-              [](P& s, const std::string& name, const std::string& v1, const std::string& v2,
-                 std::optional<double> time) { s.triggerEvent(name, v1, v2, time.value_or(Conductor::songPosition)); })
-      .method("startSong", &P::startSong)
-      .method("setSongTime", &P::setSongTime)
-      .method("resyncVocals", &P::resyncVocals)
-      .method("finishSong", &P::finishSong, {Value(false)})
-      .method("endSong", &P::endSong)
-      .method("checkForAchievement", &P::checkForAchievement)
-      .method("addCharacterToList", &P::addCharacterToList)
-      .method("startCharacterPos", &P::startCharacterPos, {Value(false)})
-      .method("startCharacterScripts", &P::startCharacterScripts)
-      .method("addBehindGF", &P::addBehindGF)
-      .method("addBehindBF", &P::addBehindBF)
-      .method("addBehindDad", &P::addBehindDad)
-      .method("reloadHealthBarColors", &P::reloadHealthBarColors)
-      .method("callOnScripts", &P::callOnScripts, {Value(), Value(false), Value(), Value()})
-      .method("callOnLuas", &P::callOnLuas, {Value(), Value(false), Value(), Value()})
-      .method("callOnTideScript", &P::callOnTideScript, {Value(), Value(false), Value(), Value()})
-      .method("setOnScripts", &P::setOnScripts, {Value()})
-      .method("setOnLuas", &P::setOnLuas, {Value()})
-      .method("setOnTideScript", &P::setOnTideScript, {Value()})
-      .method("initTideScript", &P::initTideScript)
-      .method("startLuasNamed", &P::startLuasNamed)
-      .method("startTideScriptsNamed", &P::startTideScriptsNamed)
-      .method("getLuaObject", &P::getLuaObject, {Value(true)})
-      .method("addTextToDebug", &P::addTextToDebug)
-      .method("openPauseMenu", &P::openPauseMenu)
-      .method("openChartEditor", &P::openChartEditor)
-      .method("openCharacterEditor", &P::openCharacterEditor)
-      .method("resetRPC", &P::resetRPC, {Value(false)})
-      .method("initLuaShader", &P::initLuaShader)
-      .method("createRuntimeShader", &P::createRuntimeShader)
-      .method("startDialogue", &P::startDialogue, {Value()})
-      .method("startNextDialogue", &P::startNextDialogue)
-      .method("skipDialogue", &P::skipDialogue)
-      .method("startVideo", &P::startVideo, {Value(false), Value(true), Value(false), Value(true)})
-      .method("startAndEnd", &P::startAndEnd)
-      .method("musicTimeNow", &P::musicTimeNow)
-      .constructor<rt::Ref<pixie::TransitionData>, rt::Ref<pixie::TransitionData>>({Value(), Value()});
-}
-
-// ---------------------------------------------------------------------------
 // Lifetime
 // ---------------------------------------------------------------------------
 
@@ -585,7 +323,7 @@ PlayState::PlayState(rt::Ref<pixie::TransitionData> transIn, rt::Ref<pixie::Tran
   eventsPushed = rt::make<rt::Array>();
   keysPressed = rt::make<rt::Array>();
   strumsBlocked = rt::make<rt::Array>();
-  ratingsData = Rating::loadDefault();
+  board.ratingsData = Rating::loadDefault();
   variables = rt::make<rt::StringMap>();
   modchartTweens = rt::make<rt::StringMap>();
   modchartSprites = rt::make<rt::StringMap>();
@@ -669,15 +407,22 @@ rt::Ref<rt::Array> pointList(const Value& v) {
 }
 
 // The built-in stage classes by stage name.
-const char* stageClass(const std::string& stage) {
-  static const std::pair<const char*, const char*> table[] = {
-      {"stage", "states.stages.StageWeek1"}, {"eerie", "states.stages.Eerie"},
-      {"harbor", "states.stages.Harbor"},    {"coupe", "states.stages.Coupe"},
-      {"plaza", "states.stages.Plaza"},      {"plazaEvil", "states.stages.PlazaEvil"},
-      {"academy", "states.stages.Academy"},  {"academyEvil", "states.stages.AcademyEvil"},
-      {"rover", "states.stages.Rover"}};
-  for (const auto& [name, cls] : table)
-    if (stage == name) return cls;
+// A built-in stage: it joins the play state as it is made.
+using StageMaker = void (*)();
+template <class S>
+void builtInStage() {
+  BaseStage::make<S>();
+}
+
+StageMaker stageClass(const std::string& stage) {
+  static const std::pair<const char*, StageMaker> table[] = {
+      {"stage", &builtInStage<StageWeek1>}, {"eerie", &builtInStage<Eerie>},
+      {"harbor", &builtInStage<Harbor>},    {"coupe", &builtInStage<Coupe>},
+      {"plaza", &builtInStage<Plaza>},      {"plazaEvil", &builtInStage<PlazaEvil>},
+      {"academy", &builtInStage<Academy>},  {"academyEvil", &builtInStage<AcademyEvil>},
+      {"rover", &builtInStage<Rover>}};
+  for (const auto& [name, make] : table)
+    if (stage == name) return make;
   return nullptr;
 }
 
@@ -705,8 +450,8 @@ void PlayState::create() {
   keysArray = texts({"note_left", "note_down", "note_up", "note_right"});
   if (PxG::sound && PxG::sound->music) PxG::sound->music->stop();
 
-  healthGain = gameplayNumber("healthgain", 1);
-  healthLoss = gameplayNumber("healthloss", 1);
+  board.healthGain = gameplayNumber("healthgain", 1);
+  board.healthLoss = gameplayNumber("healthloss", 1);
   instakillOnMiss = gameplayFlag("instakill");
   practiceMode = gameplayFlag("practice");
   cpuControlled = gameplayFlag("botplay");
@@ -777,14 +522,8 @@ void PlayState::create() {
   dadGroup = rt::make<pixie::PxSpriteGroup>(DAD_X, DAD_Y);
   gfGroup = rt::make<pixie::PxSpriteGroup>(GF_X, GF_Y);
 
-  if (const char* cls = stageClass(curStage)) {
-    // Built-in stages come with their own classes; until one exists, the
-    // stage is its file and scripts.
-    if (rt::ClassInfo* info = rt::registry::findClass(cls)) {
-      Value made = rt::reflect::createEmptyInstance(*info);
-      if (auto* stage = made.objectAs<BaseStage>()) stage->finishConstruction();
-    }
-  }
+  // Built-in stages come with their own classes; any other stage is its file and scripts.
+  if (StageMaker make = stageClass(curStage)) make();
   if (get_isPixelStage()) introSoundsSuffix = "-pixel";
 
   add(gfGroup);
@@ -932,7 +671,7 @@ void PlayState::buildTimeDisplay() {
 
 void PlayState::buildHud() {
   const SaveVariables& prefs = *ClientPrefs::data;
-  auto healthValue = bound(impl_->self, [](PlayState& s, rt::Args) { return Value(s.health); }, "health");
+  auto healthValue = bound(impl_->self, [](PlayState& s, rt::Args) { return Value(s.board.health); }, "health");
   healthBar = rt::make<Bar>(0, prefs.downScroll ? PxG::height * 0.11 : PxG::height * 0.89, "healthBar", healthValue,
                             0, 2);
   healthBar->set_x((PxG::width - healthBar->get_width()) * 0.5);
@@ -1221,7 +960,7 @@ void PlayState::update(double elapsed) {
   }
 
   if (healthBar && healthBar->bounds)
-    if (const Value* max = healthBar->bounds->getPtr("max"); max && max->isNumber() && health > max->toFloat())
+    if (const Value* max = healthBar->bounds->getPtr("max"); max && max->isNumber() && board.health > max->toFloat())
       set_health(max->toFloat());
 
   if (updateIconsScale) {
@@ -1724,10 +1463,10 @@ void PlayState::goodNoteHit(Note* note) {
   if (vocals) vocals->set_volume(1);
 
   if (!note->isSustainNote) {
-    combo = std::min(combo + 1, 9999);
+    board.addCombo();
     popUpScore(note);
   }
-  if (!(guitarHeroSustains && note->isSustainNote)) set_health(health + note->hitHealth * healthGain);
+  if (!(guitarHeroSustains && note->isSustainNote)) set_health(board.health + note->hitHealth * board.healthGain);
   noteCallback("goodNoteHit", note);
   if (!note->isSustainNote) invalidateNote(note);
 }
@@ -1918,12 +1657,8 @@ void PlayState::noteMissCommon(int32_t direction, Note* note) {
     if (opponentVocals) opponentVocals->set_volume(0);
     doDeathCheck(true);
   }
-  const int32_t lastCombo = combo;
-  combo = 0;
-  set_health(health - penalty * healthLoss);
-  if (!practiceMode) songScore -= 10;
-  if (!endingSong) songMisses++;
-  totalPlayed++;
+  const int32_t lastCombo = board.countMiss(practiceMode, endingSong);
+  set_health(board.health - penalty * board.healthLoss);
   RecalculateRating(true);
 
   const SectionFlags& sec = sectionFlags();
@@ -1939,9 +1674,9 @@ void PlayState::noteMissCommon(int32_t direction, Note* note) {
 }
 
 double PlayState::set_health(double value) {
-  health = value;
+  board.health = value;
   Bar* bar = healthBar.get();
-  if (!iconsAnimations || !bar || !bar->enabled || !bar->valueFunction) return health;
+  if (!iconsAnimations || !bar || !bar->enabled || !bar->valueFunction) return board.health;
   Value v = bar->valueFunction->call({});
   double shown = v.isNumber() ? v.toFloat() : 0;
   const Value* lo = bar->bounds ? bar->bounds->getPtr("min") : nullptr;
@@ -1957,11 +1692,11 @@ double PlayState::set_health(double value) {
   };
   frame(iconP1.get(), percent < 20);
   frame(iconP2.get(), percent > 80);
-  return health;
+  return board.health;
 }
 
 bool PlayState::doDeathCheck(bool skipHealthCheck) {
-  if (!(((skipHealthCheck && instakillOnMiss) || health <= 0) && !practiceMode && !isDead)) return false;
+  if (!(((skipHealthCheck && instakillOnMiss) || board.health <= 0) && !practiceMode && !isDead)) return false;
   if (isStop(scripts.callOnScripts("onGameOver", {}, true))) return false;
   PxG::animationTimeScale = 1;
   if (daruverod) daruverod->stunned = true;
@@ -2036,24 +1771,14 @@ void PlayState::popUpScore(Note* note) {
   }
   const double placement = PxG::width * 0.35;
 
-  rt::Ref<Rating> rating = Conductor::judgeNote(ratingsData, error / playbackRate);
+  rt::Ref<Rating> rating = Conductor::judgeNote(board.ratingsData, error / playbackRate);
   if (!rating) return;
-  totalNotesHit += rating->ratingMod;
-  totalNotes += 1;
   note->ratingMod = rating->ratingMod;
-  if (!note->ratingDisabled) rating->hits++;
+  const bool recount = board.countHit(*rating, note->ratingDisabled, !practiceMode && !cpuControlled);
   note->rating = rating->name;
-  const int32_t score = rating->score;
   if (rating->noteSplash && !(note->noteSplashData && note->noteSplashData->get("disabled").toBool()))
     spawnNoteSplashOnNote(note);
-  if (!practiceMode && !cpuControlled) {
-    songScore += score;
-    if (!note->ratingDisabled) {
-      songHits++;
-      totalPlayed++;
-      RecalculateRating(false);
-    }
-  }
+  if (recount) RecalculateRating(false);
 
   const PopUpImages img = popUpImages();
   const bool pixel = get_isPixelStage();
@@ -2069,7 +1794,7 @@ void PlayState::popUpScore(Note* note) {
   judgement->acceleration->y = 550 * rate2;
   judgement->velocity->y -= rnd.int_(140, 175) * rate;
   judgement->velocity->x -= rnd.int_(0, 10) * rate;
-  judgement->set_visible(!hideHud && showRating);
+  judgement->set_visible(!hideHud && board.showRating);
   judgement->x += comboOffset(0);
   judgement->y -= comboOffset(1);
   judgement->set_antialiasing(smooth);
@@ -2083,7 +1808,7 @@ void PlayState::popUpScore(Note* note) {
   label->x = placement;
   label->acceleration->y = rnd.int_(200, 300) * rate2;
   label->velocity->y -= rnd.int_(140, 160) * rate;
-  label->set_visible(!hideHud && showCombo);
+  label->set_visible(!hideHud && board.showCombo);
   label->x += comboOffset(0);
   label->y -= comboOffset(1);
   label->set_antialiasing(smooth);
@@ -2096,7 +1821,7 @@ void PlayState::popUpScore(Note* note) {
   label->setGraphicSize(std::floor(label->width * popScale));
   label->updateHitbox();
   judgement->updateHitbox();
-  if (showCombo) comboGroup->add(label);
+  if (board.showCombo) comboGroup->add(label);
 
   const double beat = Conductor::crochet;
   double lastX = 0;
@@ -2117,7 +1842,7 @@ void PlayState::popUpScore(Note* note) {
   }
   const Value& fade = impl_->fadeOut;
   impl_->digitFade.set("startDelay", Value(beat * 0.002 / rate));
-  const std::vector<int32_t> digits = RatingText::comboDigits(combo);
+  const std::vector<int32_t> digits = RatingText::comboDigits(board.combo);
   for (size_t i = 0; i < digits.size(); ++i) {
     rt::Ref<pixie::PxGraphic>& art = impl_->digitArt[size_t(digits[i])];
     if (!art) art = Paths::image(img.prefix + "num" + std::to_string(digits[i]) + img.suffix);
@@ -2132,7 +1857,7 @@ void PlayState::popUpScore(Note* note) {
     d->velocity->x = rnd.float_(-5, 5) * rate;
     d->set_visible(!hideHud);
     d->set_antialiasing(smooth);
-    if (showComboNum) comboGroup->add(d);
+    if (board.showComboNum) comboGroup->add(d);
     pixie::PxTween::tween(Value(d), fade, 0.2 / rate, impl_->digitFade);
     lastX = std::max(lastX, d->x);
   }
@@ -2151,7 +1876,7 @@ void PlayState::popUpScore(Note* note) {
 
 void PlayState::cachePopUpScore() {
   const PopUpImages img = popUpImages();
-  for (const rt::Ref<Rating>& r : ratingsData)
+  for (const rt::Ref<Rating>& r : board.ratingsData)
     if (r) ratingArt(*r);
   for (int32_t i = 0; i < 10; ++i) impl_->digitArt[i] = Paths::image(img.prefix + "num" + std::to_string(i) + img.suffix);
 }
@@ -2165,18 +1890,13 @@ const rt::Ref<pixie::PxGraphic>& PlayState::ratingArt(const Rating& rating) {
 }
 
 void PlayState::RecalculateRating(bool badHit) {
-  scripts.setOnScripts("score", Value(songScore));
-  scripts.setOnScripts("misses", Value(songMisses));
-  scripts.setOnScripts("hits", Value(songHits));
-  scripts.setOnScripts("combo", Value(combo));
+  scripts.setOnScripts("score", Value(board.songScore));
+  scripts.setOnScripts("misses", Value(board.songMisses));
+  scripts.setOnScripts("hits", Value(board.songHits));
+  scripts.setOnScripts("combo", Value(board.combo));
   rt::Value answer = scripts.callOnScripts("onRecalculateRating", {}, true);
   if (!isStop(answer)) {
-    ratingName = "?";
-    if (totalPlayed != 0) {
-      ratingPercent = std::clamp(totalNotesHit / totalPlayed, 0.0, 1.0);
-      ratingName = RatingText::ratingName(ratingPercent, *ratingStuff);
-      maxCombo = std::max(maxCombo, combo);
-    }
+    board.recalculate(*ratingStuff);
     if (fullComboFunction) fullComboFunction->call({});
   }
   if (updateScore) {
@@ -2184,29 +1904,21 @@ void PlayState::RecalculateRating(bool badHit) {
     updateScore->call(a);
   }
   if (!scripts.empty()) {
-    scripts.setOnScripts("rating", Value(ratingPercent));
-    scripts.setOnScripts("ratingName", Value(ratingName));
-    scripts.setOnScripts("ratingFC", ratingFC ? Value(*ratingFC) : Value());
+    scripts.setOnScripts("rating", Value(board.ratingPercent));
+    scripts.setOnScripts("ratingName", Value(board.ratingName));
+    scripts.setOnScripts("ratingFC", board.ratingFC ? Value(*board.ratingFC) : Value());
   }
 }
 
 void PlayState::__default_fullComboFunction() {
-  auto hits = [this](size_t i) { return i < ratingsData.size() && ratingsData[i] ? ratingsData[i]->hits : 0; };
-  ratingFC = RatingText::fullComboClass(hits(0), hits(1), hits(2), hits(3), songMisses);
+  board.updateFullCombo();
 }
 
 void PlayState::__default_updateScore(bool miss) {
   Value missArg[] = {Value(miss)};
   if (isStop(scripts.callOnScripts("preUpdateScore", missArg, true))) return;
-  RatingText::Line line;
-  line.score = songScore;
-  line.misses = songMisses;
-  line.instakill = instakillOnMiss;
-  line.percent = totalPlayed != 0 ? CoolUtil::floorDecimal(ratingPercent * 100, 2) : 0;
-  line.ratingFC = ratingFC.value_or("");
-  line.ratingName = ratingName;
   if (scoreTxt) {
-    RatingText::scoreLineInto(ClientPrefs::data->ui, line, impl_->scoreLine);
+    RatingText::scoreLineInto(ClientPrefs::data->ui, board.line(instakillOnMiss), impl_->scoreLine);
     impl_->scoreLine += '\n';
     scoreTxt->set_text(impl_->scoreLine);
   }
@@ -2993,18 +2705,6 @@ void PlayState::finishSong(bool ignoreNoteOffset) {
 
 namespace {
 
-// A menu screen by class name, or null while the game has none.
-rt::Ref<pixie::PxState> menuScreen(const char* className) {
-  rt::ClassInfo* cls = rt::registry::findClass(className);
-  if (!cls) {
-    RT_TRACE(std::string("No ") + className + " to go to yet: the play state stays");
-    return nullptr;
-  }
-  Value made = rt::reflect::createEmptyInstance(*cls);
-  auto* state = made.objectAs<pixie::PxState>();
-  return state ? rt::Ref<pixie::PxState>(state) : nullptr;
-}
-
 void menuMusic() {
   if (!PxG::sound) return;
   if (rt::Ref<prism::Sound> theme = Paths::music("menuTheme")) PxG::sound->playMusic(Value(theme));
@@ -3024,7 +2724,7 @@ void markWeekCompleted(const std::string& week) {
 bool PlayState::endSong() {
   if (!startingSong) {
     auto penalise = [this](Note* n) {
-      if (n && n->strumTime < songLength - Conductor::safeZoneOffset) set_health(health - 0.05 * healthLoss);
+      if (n && n->strumTime < songLength - Conductor::safeZoneOffset) set_health(board.health - 0.05 * board.healthLoss);
     };
     if (notes)
       for (const auto& m : notes->members) penalise(noteOf(m.get()));
@@ -3046,10 +2746,10 @@ bool PlayState::endSong() {
   Value result = scripts.callOnScripts("onEndSong", {}, true);
   if (isStop(result) || transitioning) return true;
 
-  const double percent = std::isnan(ratingPercent) ? 0 : ratingPercent;
+  const double percent = std::isnan(board.ratingPercent) ? 0 : board.ratingPercent;
   const std::string name = songName.value_or("");
-  if (Highscore::getScore(name, storyDifficulty) < songScore) isNewHighscore = true;
-  Highscore::saveScore(songText("song"), songScore, storyDifficulty, percent);
+  if (Highscore::getScore(name, storyDifficulty) < board.songScore) board.isNewHighscore = true;
+  Highscore::saveScore(songText("song"), board.songScore, storyDifficulty, percent);
   set_playbackRate(1);
   if (chartingMode) {
     openChartEditor();
@@ -3057,18 +2757,18 @@ bool PlayState::endSong() {
   }
 
   if (isStoryMode) {
-    campaignScore += songScore;
-    campaignMisses += songMisses;
+    campaignScore += board.songScore;
+    campaignMisses += board.songMisses;
     if (storyPlaylist && !storyPlaylist->items.empty()) storyPlaylist->items.erase(storyPlaylist->items.begin());
     if (!storyPlaylist || storyPlaylist->items.empty()) {
       Mods::loadTopMod();
       menuMusic();
       DiscordClient::resetClientID();
-      if (rt::Ref<pixie::PxState> menu = menuScreen("states.StoryMenuState")) switchState(menu);
+      switchState(rt::make<StoryMenuState>());
       if (!gameplayFlag("practice") && !gameplayFlag("botplay")) {
         if (WeekData::weeksList && size_t(std::max(storyWeek, 0)) < WeekData::weeksList->size())
           markWeekCompleted(WeekData::weeksList->get(size_t(storyWeek)).toString());
-        if (Highscore::getWeekScore(week, storyDifficulty) < campaignScore) isNewHighscore = true;
+        if (Highscore::getWeekScore(week, storyDifficulty) < campaignScore) board.isNewHighscore = true;
         Highscore::saveWeekScore(week, campaignScore, storyDifficulty);
         if (PxG::save) PxG::save->flush();
       }
@@ -3094,7 +2794,7 @@ bool PlayState::endSong() {
     RT_TRACE("WENT BACK TO FREEPLAY??");
     Mods::loadTopMod();
     DiscordClient::resetClientID();
-    if (rt::Ref<pixie::PxState> menu = menuScreen("states.FreeplayState")) switchState(menu);
+    switchState(rt::make<FreeplayState>());
     menuMusic();
     changedDifficulty = false;
   }
@@ -3112,12 +2812,12 @@ void PlayState::checkForAchievement(const std::vector<std::string>& achievesToCh
     bool unlock = false;
     if (name == weekNoMiss) {
       std::string diff = rt::StringTools::toUpperCase(Difficulty::getString(storyDifficulty).value_or(""));
-      unlock = isStoryMode && campaignMisses + songMisses < 1 && diff == "HARD" && storyPlaylist &&
+      unlock = isStoryMode && campaignMisses + board.songMisses < 1 && diff == "HARD" && storyPlaylist &&
                storyPlaylist->size() <= 1 && !changedDifficulty && !modifiers;
     } else if (name == "ur_bad") {
-      unlock = ratingPercent < 0.2 && !practiceMode;
+      unlock = board.ratingPercent < 0.2 && !practiceMode;
     } else if (name == "ur_good") {
-      unlock = ratingPercent >= 1 && !modifiers;
+      unlock = board.ratingPercent >= 1 && !modifiers;
     } else if (name == "oversinging") {
       unlock = daruverod && daruverod->holdTimer >= 10 && !modifiers;
     } else if (name == "hype") {
@@ -3279,12 +2979,12 @@ void PlayState::closeSubState() {
 }
 
 void PlayState::onFocus() {
-  if (health > 0 && !paused) resetRPC(Conductor::songPosition > 0);
+  if (board.health > 0 && !paused) resetRPC(Conductor::songPosition > 0);
   MusicBeatState::onFocus();
 }
 
 void PlayState::onFocusLost() {
-  if (health > 0 && !paused && autoUpdateRPC)
+  if (board.health > 0 && !paused && autoUpdateRPC)
     DiscordClient::changePresence(detailsPausedText, presenceState(),
                                   iconP2 ? std::optional<std::string>(iconP2->getCharacter()) : std::nullopt);
   MusicBeatState::onFocusLost();

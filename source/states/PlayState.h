@@ -41,6 +41,7 @@
 #include "source/backend/Countdown.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Rating.h"
+#include "source/states/Scoreboard.h"
 #include "source/states/ScriptDispatch.h"
 
 namespace pixie {
@@ -178,19 +179,8 @@ class PlayState : public MusicBeatState {
   bool instakillOnMiss = false;
   bool guitarHeroSustains = false;
 
-  // ---- Score, health and rating ----
-  double health = 1;
-  double healthGain = 1, healthLoss = 1;
-  int32_t combo = 0, maxCombo = 0;
-  int32_t songScore = 0, songHits = 0, songMisses = 0;
-  int32_t totalPlayed = 0;
-  double totalNotesHit = 0, totalNotes = 0;
-  std::vector<rt::Ref<Rating>> ratingsData;
-  std::string ratingName = "?";
-  double ratingPercent = 0;
-  std::optional<std::string> ratingFC;
-  bool showCombo = false, showComboNum = true, showRating = true;
-  bool isNewHighscore = false;
+  // ---- Score, health and rating (scripts see its fields as the play state's) ----
+  Scoreboard board;
 
   // ---- HUD and cameras ----
   rt::Ref<pixie::PxCamera> camGame;

@@ -1,13 +1,8 @@
 // SongEntry: the menus' hand-over to the play state. The story and free-play
 // menus write the play state's class-level fields (`SONG`, `isStoryMode`,
 // `storyPlaylist`, `storyDifficulty`, `storyWeek`, `campaignScore`,
-// `campaignMisses`, `stageUI`) and ask for a new play state.
-//
-// The play state's class is found by name ("states.PlayState"), so the menus
-// work whether or not it is part of the program: every value is also kept
-// here, and without the class `newPlayState` gives null (the menus then open
-// their placeholder screen). Not reflected: scripts reach these fields on the
-// play state itself.
+// `campaignMisses`, `stageUI`) and ask for a new play state. Not reflected:
+// scripts reach these fields on the play state itself.
 #pragma once
 
 #include <cstdint>
@@ -37,14 +32,8 @@ class SongEntry {
   static void setStageUI(const std::string& ui);
   static std::string stageUI();
 
-  // A new play state, or null when the program has none.
+  // A new play state.
   static rt::Ref<pixie::PxState> newPlayState();
-  // Start-up values of what is kept here (tests).
-  static void reset();
-
- private:
-  static void write(const char* field, const rt::Value& value);
-  static rt::Value read(const char* field, const rt::Value& kept);
 };
 
 }  // namespace game

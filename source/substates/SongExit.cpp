@@ -12,22 +12,19 @@
 #include "source/backend/Mods.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Paths.h"
+#include "source/states/MenuTargets.h"
 #include "source/states/PlayState.h"
 
 namespace game {
 
 rt::Ref<pixie::PxState> SongExit::menuState() {
   const char* name = PlayState::isStoryMode ? "states.StoryMenuState" : "states.FreeplayState";
-  rt::ClassInfo* cls = rt::registry::findClass(name);
-  if (!cls) {
-    // PLACEHOLDER until the menus are part of the game: an empty screen with
-    // the menu music, never the song again.
-    RT_TRACE(std::string("The menu ") + name + " is not in this build yet");
-    return rt::make<MusicBeatState>();
-  }
-  rt::Value made = rt::reflect::createInstance(*cls, {});
-  auto* state = made.objectAs<pixie::PxState>();
-  return state ? rt::Ref<pixie::PxState>(state) : nullptr;
+  rt::Ref<rt::Object> made = MenuTargets::makeObject(name);
+  if (auto* state = dynamic_cast<pixie::PxState*>(made.get())) return rt::Ref<pixie::PxState>(state);
+  // PLACEHOLDER until the menus are part of the game: an empty screen with
+  // the menu music, never the song again.
+  RT_TRACE(std::string("The menu ") + name + " is not in this build yet");
+  return rt::make<MusicBeatState>();
 }
 
 void SongExit::toMenus() {

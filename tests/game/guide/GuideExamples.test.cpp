@@ -107,7 +107,7 @@ TEST_F(GuideExamples, AModMadeFromTheGuidePlaysItsSong) {
   EXPECT_EQ(cloudY0, 40) << "the TideScript cloud is not in the draw order";
   ASSERT_TRUE(until([&] { return ps.transitioning || ps.endingSong; }, 1500))
       << "the song did not end; at " << game::Conductor::songPosition << "\n" << scriptErrors();
-  EXPECT_EQ(ps.songMisses, 0);
+  EXPECT_EQ(ps.board.songMisses, 0);
   EXPECT_EQ(ps.variables->get(Value("kiteHits")).toInt(), 3) << scriptErrors();
   auto* title = ps.modchartTexts->get(Value("kiteTitle")).objectAs<pixie::PxText>();
   ASSERT_NE(title, nullptr);

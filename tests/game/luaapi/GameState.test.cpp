@@ -82,7 +82,7 @@ function onSoundFinished(tag) setVar('soundDone', tag) end
 )");
   ASSERT_TRUE(checked()) << fails() << "\n" << logged();
   EXPECT_EQ(fails(), "");
-  EXPECT_EQ(play().songScore, 105);
+  EXPECT_EQ(play().board.songScore, 105);
   EXPECT_EQ(play().dadGroup->x, 250);
   // The sound plays out on the audio device's own clock; its end arrives
   // with the application's events.

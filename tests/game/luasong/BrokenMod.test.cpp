@@ -123,8 +123,8 @@ TEST_F(BrokenMod, EachBrokenFileIsNamedAndTheModsSongPlaysToItsEnd) {
   ASSERT_TRUE(ps.transitioning) << "the song did not end; at " << game::Conductor::songPosition << " ending "
                                 << ps.endingSong << " update " << ps.updateTime << " length " << ps.songLength
                                 << "\n" << said();
-  EXPECT_GT(ps.totalNotes, 20) << "notes judged";
-  EXPECT_EQ(ps.songMisses, 0);
+  EXPECT_GT(ps.board.totalNotes, 20) << "notes judged";
+  EXPECT_EQ(ps.board.songMisses, 0);
 }
 
 }  // namespace

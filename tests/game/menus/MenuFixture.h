@@ -63,7 +63,6 @@ class MenuTest : public ::testing::Test {
     game::Mods::reset();
     game::Paths::reset();
     keel::Assets::reset();
-    game::SongEntry::reset();
     game::ClientPrefs::data = rt::make<game::SaveVariables>();
     game::ClientPrefs::keyBinds = game::ClientPrefs::defaultKeyBinds();
     game::ClientPrefs::gamepadBinds = game::ClientPrefs::defaultGamepadBinds();

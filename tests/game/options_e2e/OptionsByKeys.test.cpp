@@ -192,8 +192,8 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
   game::MusicBeatState::switchState(rt::make<game::PlayState>());
   ASSERT_TRUE(p.until([] { return game::PlayState::instance && game::PlayState::instance->unspawnNotes; }, 20));
   game::PlayState& play = *game::PlayState::instance;
-  ASSERT_FALSE(play.ratingsData.empty());
-  EXPECT_EQ(play.ratingsData[0]->hitWindow.value_or(-1), sick);
+  ASSERT_FALSE(play.board.ratingsData.empty());
+  EXPECT_EQ(play.board.ratingsData[0]->hitWindow.value_or(-1), sick);
 
   // The player's left-lane notes, in time order, before any comes on screen.
   std::vector<std::pair<double, double>> lefts;  // strum time, hold length
@@ -214,13 +214,13 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
     const auto giveUp = Clock::now() + std::chrono::seconds(1);
     while (play.musicTimeNow() < time - 50 && Clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::microseconds(300));
-    const int32_t hits = play.songHits;
+    const int32_t hits = play.board.songHits;
     ASSERT_TRUE(pxtest::xdo("keydown j"));
-    EXPECT_TRUE(p.until([&] { return play.songHits > hits; }, 3));
+    EXPECT_TRUE(p.until([&] { return play.board.songHits > hits; }, 3));
     p.until([] { return false; }, (hold + 80) / 1000);
     ASSERT_TRUE(pxtest::xdo("keyup j"));
   }
-  EXPECT_EQ(play.songHits, int32_t(lefts.size()));
+  EXPECT_EQ(play.board.songHits, int32_t(lefts.size()));
 
   // Notes come from above and fall onto receptors at the bottom: seen in a frame read back.
   // A note of the player's still well above its receptor, followed over a few frames.

@@ -117,8 +117,8 @@ TEST_F(PlayFlow, ScriptsHoldBackTheGamesOwnActions) {
   startSong();
   frameAt(500);
   p.keyPressed(0);
-  EXPECT_EQ(p.songHits, 0);
-  EXPECT_EQ(p.songMisses, 0) << "a cancelled press is no press miss either";
+  EXPECT_EQ(p.board.songHits, 0);
+  EXPECT_EQ(p.board.songMisses, 0) << "a cancelled press is no press miss either";
   ASSERT_TRUE(until([&] { return p.endingSong; }, 600));
   frames(5);
   EXPECT_FALSE(p.transitioning);
@@ -133,11 +133,11 @@ TEST_F(PlayFlow, TheEndSavesTheScore) {
   p.keyPressed(0);
   frameAt(905);
   p.keyPressed(1);
-  EXPECT_EQ(p.songScore, 700);
+  EXPECT_EQ(p.board.songScore, 700);
   // The song ends a second after its last note when it has no instrumental.
   ASSERT_TRUE(until([&] { return p.transitioning; }, 300));
   EXPECT_TRUE(p.endingSong);
-  EXPECT_TRUE(p.isNewHighscore);
+  EXPECT_TRUE(p.board.isNewHighscore);
   EXPECT_EQ(game::Highscore::getScore("Test Tune", 1), 700);
   EXPECT_NEAR(game::Highscore::getRating("Test Tune", 1), 1, 1e-9);
   EXPECT_EQ(PlayState::deathCounter, 0);
@@ -152,7 +152,7 @@ TEST_F(PlayFlow, NotesLeftAtTheEndCostHealthAndMayKill) {
   p.songLength = 1000;
   p.set_health(0.5);
   EXPECT_TRUE(p.endSong());
-  EXPECT_NEAR(p.health, 0.5 - 3 * 0.05, 1e-9) << "the three notes before the end, not the one after it";
+  EXPECT_NEAR(p.board.health, 0.5 - 3 * 0.05, 1e-9) << "the three notes before the end, not the one after it";
   EXPECT_TRUE(p.transitioning);
 }
 

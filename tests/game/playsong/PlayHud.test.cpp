@@ -80,12 +80,12 @@ TEST_F(PlayTest, HealthMovesTheBarAndTheIconsFaces) {
   for (const Case& c : std::vector<Case>{{0.2, 1, 0}, {1.7, 0, 1}, {1.0, 0, 0}, {-3, 1, 0}}) {
     SCOPED_TRACE(c.health);
     p.set_health(c.health);
-    EXPECT_DOUBLE_EQ(p.health, c.health) << "the setter keeps what it is given";
+    EXPECT_DOUBLE_EQ(p.board.health, c.health) << "the setter keeps what it is given";
     EXPECT_NEAR(p.healthBar->percent, std::clamp(c.health, 0.0, 2.0) / 2 * 100, 1e-9);
     EXPECT_EQ(face(p.iconP1.get()), c.player);
     EXPECT_EQ(face(p.iconP2.get()), c.opponent);
   }
   p.set_health(5);
   frame();
-  EXPECT_DOUBLE_EQ(p.health, 2) << "the frame caps health at the bar's maximum";
+  EXPECT_DOUBLE_EQ(p.board.health, 2) << "the frame caps health at the bar's maximum";
 }

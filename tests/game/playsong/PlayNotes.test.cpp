@@ -44,7 +44,7 @@ class PlayNotes : public PlayTest {
         return n;
     return nullptr;
   }
-  int hits(size_t rating) { return play().ratingsData[rating]->hits; }
+  int hits(size_t rating) { return play().board.ratingsData[rating]->hits; }
   // A letter key's event between two frames, as the window delivers it (with its lower-case character).
   static void key(bool down, int32_t letter) {
     prism::KeyboardEvent e(down ? prism::KeyboardEvent::KEY_DOWN : prism::KeyboardEvent::KEY_UP, true, false,
@@ -104,8 +104,8 @@ TEST_F(PlayNotes, APressTakesTheRightNoteAmongCloseOnes) {
   // Two notes 0.5 ms apart: the later goes without a judgement, the earlier is hit.
   frameAt(1000);
   play().keyPressed(0);
-  EXPECT_EQ(play().songHits, 1);
-  EXPECT_EQ(play().songMisses, 0);
+  EXPECT_EQ(play().board.songHits, 1);
+  EXPECT_EQ(play().board.songMisses, 0);
   EXPECT_EQ(noteAt(0, 1000), nullptr);
   EXPECT_EQ(noteAt(0, 1000.5), nullptr);
   // 1 ms apart: both stay until pressed, the earlier first.
@@ -115,7 +115,7 @@ TEST_F(PlayNotes, APressTakesTheRightNoteAmongCloseOnes) {
   EXPECT_NE(noteAt(1, 2001), nullptr);
   play().keyPressed(1);
   EXPECT_EQ(noteAt(1, 2001), nullptr);
-  EXPECT_EQ(play().songHits, 3);
+  EXPECT_EQ(play().board.songHits, 3);
   // A low-priority note sorts last, yet as the earlier of the two it is hit.
   frameAt(3005);
   Note* early = noteAt(2, 3000);
@@ -124,7 +124,7 @@ TEST_F(PlayNotes, APressTakesTheRightNoteAmongCloseOnes) {
   play().keyPressed(2);
   EXPECT_EQ(noteAt(2, 3000), nullptr);
   EXPECT_NE(noteAt(2, 3010), nullptr);
-  EXPECT_EQ(play().songMisses, 0);
+  EXPECT_EQ(play().board.songMisses, 0);
 }
 
 TEST_F(PlayNotes, HitsAreJudgedScoredAndHeal) {
@@ -133,29 +133,29 @@ TEST_F(PlayNotes, HitsAreJudgedScoredAndHeal) {
   startSong();
   struct Press { double at; int lane; size_t rating; int score; };
   const std::vector<Press> presses = {{1010, 0, 0, 350}, {2070, 1, 1, 550}, {2890, 2, 2, 650}, {4150, 3, 3, 700}};
-  double health = play().health;
+  double health = play().board.health;
   for (const Press& p : presses) {
     SCOPED_TRACE(p.at);
     frameAt(p.at);
     play().keyPressed(p.lane);
     EXPECT_EQ(hits(p.rating), 1);
-    EXPECT_EQ(play().songScore, p.score);
-    EXPECT_NEAR(play().health, health + 0.023, 1e-9);
-    health = play().health;
+    EXPECT_EQ(play().board.songScore, p.score);
+    EXPECT_NEAR(play().board.health, health + 0.023, 1e-9);
+    health = play().board.health;
   }
-  EXPECT_EQ(play().combo, 4);
+  EXPECT_EQ(play().board.combo, 4);
   // Weights 1 + 0.67 + 0.34 + 0 over 4 notes.
-  EXPECT_NEAR(play().ratingPercent, 2.01 / 4, 1e-9);
-  EXPECT_EQ(play().ratingFC.value_or(""), "FC");
+  EXPECT_NEAR(play().board.ratingPercent, 2.01 / 4, 1e-9);
+  EXPECT_EQ(play().board.ratingFC.value_or(""), "FC");
   const std::string& line = play().scoreTxt->text;
   EXPECT_EQ(line.rfind("Score: 700 | Combo Breakes: 0 | Accuracy: 50.2", 0), 0u) << line;
   EXPECT_TRUE(line.ends_with("% | Rank: FC\n")) << line;
   // A held lane takes the sustain pieces (health, no combo, no judgement).
   frameAt(5000);
   play().keyPressed(0);
-  EXPECT_EQ(play().combo, 5);
+  EXPECT_EQ(play().board.combo, 5);
   play().guitarHeroSustains = false;
-  const double afterHead = play().health;
+  const double afterHead = play().board.health;
   int taken = 0;
   for (double t = 5000; t <= 5300; t += 16) {
     frameAt(t);
@@ -166,8 +166,8 @@ TEST_F(PlayNotes, HitsAreJudgedScoredAndHeal) {
       }
   }
   EXPECT_EQ(taken, 3);
-  EXPECT_EQ(play().combo, 5);
-  EXPECT_NEAR(play().health, std::min(2.0, afterHead + 3 * 0.023), 1e-9);
+  EXPECT_EQ(play().board.combo, 5);
+  EXPECT_NEAR(play().board.health, std::min(2.0, afterHead + 3 * 0.023), 1e-9);
 }
 
 TEST_F(PlayNotes, MissesCostAndDeathEndsTheSong) {
@@ -177,19 +177,19 @@ TEST_F(PlayNotes, MissesCostAndDeathEndsTheSong) {
   // A press with nothing to hit.
   frameAt(200);
   play().keyPressed(3);
-  EXPECT_NEAR(play().health, 1 - 0.05, 1e-9);
-  EXPECT_EQ(play().songScore, -10);
-  EXPECT_EQ(play().songMisses, 1);
+  EXPECT_NEAR(play().board.health, 1 - 0.05, 1e-9);
+  EXPECT_EQ(play().board.songScore, -10);
+  EXPECT_EQ(play().board.songMisses, 1);
   // A note that passes unhit: a miss once it is 350 ms behind.
   frameAt(1000);
-  play().combo = 7;
+  play().board.combo = 7;
   frameAt(1000 + 340);
-  EXPECT_EQ(play().songMisses, 1);
+  EXPECT_EQ(play().board.songMisses, 1);
   frameAt(1000 + 360);
-  EXPECT_EQ(play().songMisses, 2);
-  EXPECT_EQ(play().combo, 0);
-  EXPECT_NEAR(play().health, 1 - 0.05 - 0.0475, 1e-9);
-  EXPECT_EQ(play().ratingFC.value_or(""), "SDCB");
+  EXPECT_EQ(play().board.songMisses, 2);
+  EXPECT_EQ(play().board.combo, 0);
+  EXPECT_NEAR(play().board.health, 1 - 0.05 - 0.0475, 1e-9);
+  EXPECT_EQ(play().board.ratingFC.value_or(""), "SDCB");
   EXPECT_TRUE(play().scoreTxt->text.find("Combo Breakes: 2") != std::string::npos);
   // Health at zero: the death check opens the game-over stand-in and the song freezes.
   play().set_health(0);
@@ -211,8 +211,8 @@ TEST_F(PlayNotes, PracticeModeKeepsTheScoreAndCannotDie) {
   startSong();
   frameAt(100);
   play().keyPressed(2);
-  EXPECT_EQ(play().songScore, 0);
-  EXPECT_EQ(play().songMisses, 1);
+  EXPECT_EQ(play().board.songScore, 0);
+  EXPECT_EQ(play().board.songMisses, 1);
   play().set_health(-1);
   frame();
   EXPECT_FALSE(play().isDead);
@@ -224,8 +224,8 @@ TEST_F(PlayNotes, GuitarHeroSustainsMissTheWholeHoldOnce) {
   startSong();
   for (double t = 900; t < 2000; t += 16) frameAt(t);
   // The head and its four pieces cost one miss of five times the note's penalty.
-  EXPECT_EQ(play().songMisses, 1);
-  EXPECT_NEAR(play().health, 1 - 5 * 0.0475, 1e-9);
+  EXPECT_EQ(play().board.songMisses, 1);
+  EXPECT_NEAR(play().board.health, 1 - 5 * 0.0475, 1e-9);
   EXPECT_TRUE(allNotes(play()).empty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(PlayNotes, AHeldKeyKeepsItsHoldOverUnevenFramesAndClockJumps) {
     const Hold& h = holds[i];
     SCOPED_TRACE(h.what);
     const double head = 1000 + 2000 * double(i);
-    const int missesBefore = play().songMisses, hitsBefore = play().songHits;
+    const int missesBefore = play().board.songMisses, hitsBefore = play().board.songHits;
     size_t f = 0;
     auto next = [&] { frame(h.frames[f++ % h.frames.size()]); };
     while (Conductor::songPosition < head - 20) next();
@@ -284,8 +284,8 @@ TEST_F(PlayNotes, AHeldKeyKeepsItsHoldOverUnevenFramesAndClockJumps) {
     }
     key(false, pixie::PxKey::A);
     next();
-    EXPECT_EQ(play().songHits - hitsBefore, 1) << "the head";
-    EXPECT_EQ(play().songMisses - missesBefore, h.misses);
+    EXPECT_EQ(play().board.songHits - hitsBefore, 1) << "the head";
+    EXPECT_EQ(play().board.songMisses - missesBefore, h.misses);
     ASSERT_EQ(pieces.size(), 7u);
     EXPECT_EQ(size_t(std::count_if(pieces.begin(), pieces.end(), [](const auto& n) { return n && n->wasGoodHit; })), h.taken);
   }

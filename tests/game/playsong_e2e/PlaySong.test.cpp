@@ -291,7 +291,7 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
   for (const Judged& j : journal.hits) {
     SCOPED_TRACE(j.strumTime);
     const double error = j.at - j.strumTime;
-    auto rating = game::Conductor::judgeNote(p.ratingsData, std::abs(error));
+    auto rating = game::Conductor::judgeNote(p.board.ratingsData, std::abs(error));
     EXPECT_EQ(j.rating, rating->name) << "error " << error;
     score += rating->score;
     mods += rating->ratingMod;
@@ -299,28 +299,28 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
     else if (std::abs(j.strumTime - kLate) < 1) EXPECT_GT(error, 45) << "the late press was late";
     else EXPECT_LE(std::abs(error), 135) << "an on-time press is at least bad, also on a loaded machine";
   }
-  EXPECT_EQ(p.songHits, 24);
-  EXPECT_EQ(p.songMisses, 1 + drops);
-  EXPECT_EQ(p.songScore, score - 10 * (1 + drops));
+  EXPECT_EQ(p.board.songHits, 24);
+  EXPECT_EQ(p.board.songMisses, 1 + drops);
+  EXPECT_EQ(p.board.songScore, score - 10 * (1 + drops));
   const size_t lastMiss = journal.order.rfind('m');
   ASSERT_NE(lastMiss, std::string::npos);
-  EXPECT_EQ(p.combo, int(journal.order.size() - lastMiss - 1)) << "the presses after the last miss";
+  EXPECT_EQ(p.board.combo, int(journal.order.size() - lastMiss - 1)) << "the presses after the last miss";
   if (drops == 0) {
-    EXPECT_EQ(p.combo, 6) << "the presses after the missed note";
+    EXPECT_EQ(p.board.combo, 6) << "the presses after the missed note";
   }
-  EXPECT_NEAR(p.ratingPercent, mods / (25 + drops), 1e-9);
-  const double percent = game::CoolUtil::floorDecimal(p.ratingPercent * 100, 2);
+  EXPECT_NEAR(p.board.ratingPercent, mods / (25 + drops), 1e-9);
+  const double percent = game::CoolUtil::floorDecimal(p.board.ratingPercent * 100, 2);
   EXPECT_NE(p.scoreTxt->text.find("Accuracy: " + pixie::PxStringUtil::floatText(percent) + "%"), std::string::npos)
       << p.scoreTxt->text;
   EXPECT_NE(p.scoreTxt->text.find("Rank: SDCB"), std::string::npos) << p.scoreTxt->text;
   // Sustain pieces give no health with guitar-hero sustains (the default).
-  EXPECT_NEAR(p.health, 1 + 24 * 0.023 - 0.0475 * (1 + drops), 1e-9);
+  EXPECT_NEAR(p.board.health, 1 + 24 * 0.023 - 0.0475 * (1 + drops), 1e-9);
 
   // The score is in the save file.
   pixie::PxSave saved;
   ASSERT_TRUE(saved.bind(saveName, game::ClientPrefs::saveFolder()));
   Value scores = saved.data->get("songScores");
-  EXPECT_EQ(scores.get("dusklight"), Value(p.songScore));
+  EXPECT_EQ(scores.get("dusklight"), Value(p.board.songScore));
 
   // What the frames show: the count-in image, receptors and characters, and the HUD.
   EXPECT_GT(lit(shots[0], 440, 260, 840, 460), 500) << "the count-in image in the middle";
@@ -338,8 +338,8 @@ TEST_F(PlaySongE2E, LettingTheNotesPassEndsInDeath) {
     if (Note* n = PlayState::noteOf(v); n && n->mustPress && !n->isSustainNote) heads.push_back(n->tail ? n->tail->size() : 0);
   const auto deadline = Clock::now() + std::chrono::seconds(200);
   while (!p.isDead && Clock::now() < deadline) step();
-  ASSERT_TRUE(p.isDead) << "health " << p.health;
-  EXPECT_LE(p.health, 0);
+  ASSERT_TRUE(p.isDead) << "health " << p.board.health;
+  EXPECT_LE(p.board.health, 0);
   EXPECT_EQ(PlayState::deathCounter, 1);
   EXPECT_TRUE(p.daruverod->stunned);
   EXPECT_TRUE(p.subState) << "the game-over screen (its stand-in) is open";

@@ -16,7 +16,7 @@ namespace {
 
 struct GameOver : subplay::PlaySubstates {
   GameOverSubstate* die() {
-    play().health = 0;
+    play().board.health = 0;
     frame();
     frame();
     return openAs<GameOverSubstate>();

@@ -180,7 +180,7 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
 TEST_F(SubstatesE2E, ALostSongToItsRetryAndToItsExit) {
   game::ClientPrefs::data->gameplaySettings->set("healthloss", Value(4.0));
   startSong();
-  ASSERT_TRUE(waitFor([this] { return openAs<GameOverSubstate>() != nullptr; }, 90)) << "health " << play().health;
+  ASSERT_TRUE(waitFor([this] { return openAs<GameOverSubstate>() != nullptr; }, 90)) << "health " << play().board.health;
   GameOverSubstate* over = openAs<GameOverSubstate>();
   EXPECT_EQ(PlayState::deathCounter, 1);
   ASSERT_TRUE(waitFor([&] { return over->startedDeath; }, 30));
@@ -246,10 +246,10 @@ TEST_F(SubstatesE2E, ChangersAndResetScoreAsFreePlayOpensThemThenTheNextSong) {
   game::MusicBeatState::switchState(rt::make<PlayState>());
   ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, 60));
   EXPECT_DOUBLE_EQ(play().playbackRate, rate);
-  EXPECT_GT(play().healthGain, 1);
+  EXPECT_GT(play().board.healthGain, 1);
   EXPECT_TRUE(play().practiceMode);
   // Practice mode: the song goes on past zero health.
-  play().health = 0;
+  play().board.health = 0;
   steps(0.5);
   EXPECT_FALSE(play().isDead);
   EXPECT_EQ(openAs<GameOverSubstate>(), nullptr);
