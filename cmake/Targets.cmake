@@ -34,6 +34,13 @@ endif()
 option(PX_PCH "Use precompiled headers" ON)
 set(PX_PCH_HEADERS <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <string> <string_view>
     <unordered_map> <vector> [["runtime/ClassBuilder.h"]])
+if(PX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 forgets, for code read from a precompiled header, that the standard
+  # headers are system headers, so its false bounds and overflow warnings on
+  # std::string concatenation (fixed in GCC 13) show in every file that adds
+  # strings. The sanitizer build checks those accesses at run time.
+  list(APPEND PX_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+endif()
 if(PX_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # Without it clang stamps each header with its build time and ccache never hits.
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
