@@ -25,15 +25,37 @@ if(PX_FUZZ)
   list(APPEND PX_SAN_FLAGS -fsanitize=fuzzer-no-link)
 endif()
 
+# Precompiled headers: the standard headers nearly every file reads and the
+# reflection headers. Each library compiles its own (its flags differ); the
+# test programs share two, one for those built over the window layer (keel)
+# and one for the rest, whose compile flags differ in the window library's
+# definitions. With ccache, CCACHE_SLOPPINESS must hold pch_defines,time_macros
+# (tools/test.sh sets it).
+option(PX_PCH "Use precompiled headers" ON)
+set(PX_PCH_HEADERS <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <string> <string_view>
+    <unordered_map> <vector> [["runtime/ClassBuilder.h"]])
+if(PX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 forgets, for code read from a precompiled header, that the standard
+  # headers are system headers, so its false bounds and overflow warnings on
+  # std::string concatenation (fixed in GCC 13) show in every file that adds
+  # strings. The sanitizer build checks those accesses at run time.
+  list(APPEND PX_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+endif()
+if(PX_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Without it clang stamps each header with its build time and ccache never hits.
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 function(px_target_flags target)
   target_compile_options(${target} PRIVATE ${PX_WARNINGS} ${PX_SAN_FLAGS})
   target_link_options(${target} PRIVATE ${PX_SAN_FLAGS})
 endfunction()
 
-# px_library(NAME DIR [DEPS ...] [EXCLUDE files...])
+# px_library(NAME DIR [DEPS ...] [EXCLUDE files...] [PCH headers...])
 # Every .cpp under DIR belongs to the library, so a new class joins by adding its two files.
+# PCH names headers of the lower layers to precompile besides PX_PCH_HEADERS.
 function(px_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;PCH" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${ex})
@@ -45,6 +67,9 @@ function(px_library name dir)
     target_compile_options(${name} PRIVATE ${PX_WARNINGS})
     target_compile_options(${name} PUBLIC ${PX_SAN_FLAGS})
     target_link_options(${name} PUBLIC ${PX_SAN_FLAGS})
+    if(PX_PCH)
+      target_precompile_headers(${name} PRIVATE ${PX_PCH_HEADERS} ${ARG_PCH})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -67,19 +92,60 @@ function(px_test_suite_flat name dir)
   px_test_program(${name} "${srcs}" ${ARGN})
 endfunction()
 
-function(px_test_program name srcs)
-  if(NOT srcs)
-    return()
-  endif()
-  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+# The flags every test program compiles with.
+function(px_test_target_flags name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     PX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     PX_SHARED_DIR="${PX_SHARED_DIR}"
     PX_GAME_DIR="${PX_GAME_DIR}")
-  add_dependencies(${name} game_assets)
   px_target_flags(${name})
+endfunction()
+
+# The test programs' shared precompiled headers (see PX_PCH_HEADERS): objects of
+# an empty file, built with a test program's flags over LIB.
+function(px_test_pch_host host lib)
+  set(empty ${CMAKE_BINARY_DIR}/${host}.cpp)
+  if(NOT EXISTS ${empty})
+    file(WRITE ${empty} "// Holds the test programs' precompiled headers.\n")
+  endif()
+  add_library(${host} OBJECT ${empty})
+  target_link_libraries(${host} PRIVATE ${lib} GTest::gtest GTest::gmock)
+  px_test_target_flags(${host})
+  target_precompile_headers(${host} PRIVATE ${PX_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+function(px_test_program name srcs)
+  if(NOT srcs)
+    return()
+  endif()
+  # The entry every test program shares, compiled once.
+  if(NOT TARGET px_test_main)
+    add_library(px_test_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_link_libraries(px_test_main PRIVATE runtime GTest::gtest)
+    px_test_target_flags(px_test_main)
+  endif()
+  add_executable(${name} ${srcs} $<TARGET_OBJECTS:px_test_main>)
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
+  px_test_target_flags(${name})
+  if(PX_PCH)
+    # Over the window layer or not: the two differ in its library's definitions.
+    set(host px_test_pch_base)
+    foreach(lib ${ARGN})
+      if(lib MATCHES "^(keel|prism|pixie|pxanimate|game)$")
+        set(host px_test_pch_window)
+      endif()
+    endforeach()
+    if(NOT TARGET ${host})
+      if(host STREQUAL "px_test_pch_window")
+        px_test_pch_host(${host} keel)
+      else()
+        px_test_pch_host(${host} runtime)
+      endif()
+    endif()
+    target_precompile_headers(${name} REUSE_FROM ${host})
+  endif()
+  add_dependencies(${name} game_assets)
   # Tests write only into the build tree: the working folder is the build
   # folder, and the user data, configuration and cache folders (saves, the
   # storage folder, Mesa's shader cache) lie inside it too.

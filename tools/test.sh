@@ -6,17 +6,31 @@
 # skipped without clang). Starts its own Xvfb when no display is there and uses
 # OpenAL Soft's null output. Extra arguments go to both ctest runs (e.g. -R Paths).
 # PX_JOBS caps the compile jobs; ccache is used when installed.
+#
+# --quick (first argument) is the daily run: only the optimised build and its
+# suite, no sanitizer pass and no fuzzing (tools/test.sh --quick -R Paths).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+  quick=1
+  shift
+fi
 "$here/tools/deps.sh"
 jobs=${PX_JOBS:-$(nproc)}
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  # Precompiled headers: without these the cache misses on every object that uses one.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
+fi
 
 # Benchmarks and demos are built once, in the optimised pass, where they mean something.
-cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON \
-  -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${launcher[@]}"
-cmake --build "$here/build/test" -j "$jobs"
+if [ "$quick" -eq 0 ]; then
+  cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON \
+    -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${launcher[@]}"
+  cmake --build "$here/build/test" -j "$jobs"
+fi
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
   -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON "${launcher[@]}"
 cmake --build "$here/build/release" -j "$jobs"
@@ -61,11 +75,15 @@ run_suite() {
   (cd "$dir" && ctest --output-on-failure -j "$ctest_jobs" --timeout 600 --repeat until-pass:2 "$@") ||
     failed_builds+=("$dir")
 }
-run_suite "$here/build/test" "$@"
+if [ "$quick" -eq 0 ]; then
+  run_suite "$here/build/test" "$@"
+fi
 run_suite "$here/build/release" "$@"
-echo "== fuzz smoke runs"
-rm -f "$here/build/fuzz/Testing/Temporary/LastTestsFailed.log"
-PX_FUZZ_JOBS=$ctest_jobs "$here/tools/fuzz.sh" smoke "${PX_FUZZ_SECONDS:-4}" || failed_builds+=("$here/build/fuzz")
+if [ "$quick" -eq 0 ]; then
+  echo "== fuzz smoke runs"
+  rm -f "$here/build/fuzz/Testing/Temporary/LastTestsFailed.log"
+  PX_FUZZ_JOBS=$ctest_jobs "$here/tools/fuzz.sh" smoke "${PX_FUZZ_SECONDS:-4}" || failed_builds+=("$here/build/fuzz")
+fi
 
 # On failure, each failed test's own last lines, then the failed names: the
 # tail of the log that CI keeps shows the cause.

@@ -22,7 +22,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ds/Map.h"
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 
 struct lua_State;
 

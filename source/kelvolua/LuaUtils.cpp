@@ -21,7 +21,7 @@
 #include "source/backend/Paths.h"
 #include "source/kelvolua/GameLink.h"
 #include "source/states/PlayState.h"
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 #include "source/kelvolua/ScriptMessages.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/text/PxText.h"

@@ -10,7 +10,7 @@
 
 #include "lualink/FrameShare.h"
 #include "runtime/ClassBuilder.h"
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 #include "source/kelvolua/TideScript.h"
 
 namespace game {

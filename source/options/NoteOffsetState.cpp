@@ -31,7 +31,7 @@
 #include "source/backend/Paths.h"
 #include "source/options/OptionsKit.h"
 #include "source/options/OptionsState.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 #include "source/states/stages/StageWeek1.h"
 
 namespace game {

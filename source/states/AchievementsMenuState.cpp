@@ -33,7 +33,7 @@
 #include "source/objects/Alphabet.h"
 #include "source/objects/Bar.h"
 #include "source/states/MainMenuState.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 
 namespace game {
 

@@ -34,7 +34,7 @@
 #include "source/objects/Alphabet.h"
 #include "source/objects/AttachedSprite.h"
 #include "source/states/MainMenuState.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 
 namespace game {
 

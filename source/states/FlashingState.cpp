@@ -22,7 +22,7 @@
 #include "source/backend/Controls.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 #include "source/states/NoticeScreen.h"
 #include "source/states/TitleState.h"
 

@@ -43,7 +43,7 @@
 #include "source/states/LoadingState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuTargets.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 #include "source/states/SongEntry.h"
 #include "source/states/SongMetadata.h"
 #include "source/states/StoryMenuState.h"

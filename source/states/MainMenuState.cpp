@@ -44,7 +44,7 @@
 #include "source/states/ModsMenuState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 #include "source/states/SongEntry.h"
 
 namespace game {

@@ -17,7 +17,7 @@
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"
 #include "source/states/MainMenuState.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 #include "source/states/NoticeScreen.h"
 #include "source/states/TitleState.h"
 

@@ -22,7 +22,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Value.h"
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 
 namespace game {
 

@@ -42,7 +42,7 @@
 #include "source/states/LoadingState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuTargets.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 #include "source/states/SongEntry.h"
 #include "source/states/StoryMenuLayout.h"
 

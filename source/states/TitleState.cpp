@@ -61,7 +61,7 @@
 #include "source/states/FlashingState.h"
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuTargets.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 #include "source/states/OutdatedState.h"
 #include "source/states/StoryMenuState.h"
 

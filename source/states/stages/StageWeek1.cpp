@@ -15,7 +15,7 @@
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "source/backend/ClientPrefs.h"
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 
 namespace game {
 

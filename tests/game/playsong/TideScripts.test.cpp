@@ -13,7 +13,7 @@
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/DebugLuaText.h"
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "tidekit/VUzirud.h"
 

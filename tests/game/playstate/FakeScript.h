@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "runtime/Value.h"
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 
 namespace scripttest {
 

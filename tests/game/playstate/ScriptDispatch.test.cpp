@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 #include "source/states/ScriptDispatch.h"
 #include "tests/game/backend_paths/GameFolder.h"
 #include "tests/game/playstate/FakeScript.h"

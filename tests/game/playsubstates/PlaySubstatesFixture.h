@@ -13,7 +13,7 @@
 #include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "source/backend/Difficulty.h"
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 #include "tests/game/playsong/PlayFixture.h"
 
 namespace subplay {

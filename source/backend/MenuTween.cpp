@@ -1,4 +1,4 @@
-#include "source/states/MenuTween.h"
+#include "source/backend/MenuTween.h"
 
 #include "pixie/graphics/PxGraphic.h"
 #include "prism/media/Sound.h"

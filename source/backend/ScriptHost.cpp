@@ -1,4 +1,4 @@
-#include "source/kelvolua/ScriptHost.h"
+#include "source/backend/ScriptHost.h"
 
 #include <algorithm>
 #include <array>

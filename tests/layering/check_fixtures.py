@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Runs the layering check over a small tree (fixture/) with one change per
+case: an include added or a line of the known list, and what the check must say."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "..", "..", "tools", "layering", "check_layers.py")
+
+# (case, files to add {path: text}, known list, rules to append, exit code, text the output must hold)
+CASES = [
+    ("the tree as it is keeps the rules", {}, "", "", 0, "keeps to the rules"),
+    ("a lower package including a higher one fails",
+     {"low/Up.cpp": '#include "high/top/Top.h"\n'}, "", "", 1, "low/Up.cpp includes high/top/Top.h"),
+    ("a lower folder including a higher one fails",
+     {"high/base/Up.cpp": '#include "high/top/Top.h"\n'}, "", "", 1, "high/base/Up.cpp includes high/top/Top.h"),
+    ("an unnamed folder belongs to its named parent, both ways",
+     {"high/base/deep/Deep.cpp": '#include "high/top/sub/Sub.h"\n'}, "", "", 1,
+     "high/base/deep/Deep.cpp includes high/top/sub/Sub.h"),
+    ("an include the known list names passes",
+     {"high/base/Up.cpp": '#include "high/top/Top.h"\n'}, "high/base/Up.cpp -> high/top/Top.h\n", "", 0,
+     "1 known upward"),
+    ("a known line that no longer holds fails, so the list only shrinks",
+     {}, "high/base/Gone.cpp -> high/top/Top.h\n", "", 1, "no longer found"),
+    ("a permission is transitive across the scope's lines",
+     {"high/top/Far.cpp": '#include "low/Low.h"\n'}, "", "", 0, "keeps to the rules"),
+    ("a rule naming a unit with no line of its own is refused",
+     {}, "", "extra: nowhere\n", 2, "'nowhere'"),
+]
+
+
+def run_case(files, known, extra_rules):
+    with tempfile.TemporaryDirectory() as tmp:
+        root = os.path.join(tmp, "tree")
+        shutil.copytree(os.path.join(HERE, "fixture"), root)
+        for path, text in files.items():
+            full = os.path.join(root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(text)
+        rules = os.path.join(root, "rules.txt")
+        with open(rules, "a", encoding="utf-8") as f:
+            f.write(extra_rules)
+        known_path = os.path.join(root, "known.txt")
+        with open(known_path, "w", encoding="utf-8") as f:
+            f.write(known)
+        r = subprocess.run([sys.executable, CHECK, "--root", root, "--rules", rules, "--known", known_path],
+                           capture_output=True, text=True)
+        return r.returncode, r.stdout + r.stderr
+
+
+def main():
+    failed = 0
+    for name, files, known, extra, code, text in CASES:
+        got, out = run_case(files, known, extra)
+        ok = got == code and text in out
+        print(f"{'ok  ' if ok else 'FAIL'} {name}")
+        if not ok:
+            failed += 1
+            print(f"     expected exit {code} and '{text}', got exit {got}:\n{out}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
