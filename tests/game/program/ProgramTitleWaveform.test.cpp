@@ -41,16 +41,7 @@ TEST(ProgramTitleWaveform, TheKeySequenceShowsAMovingRibbonAtTheRightEdge) {
   const Leftovers leftovers(launch.tmp);
   Program program(launch.binary, launch.game, launch.tmp, launch.display);
   ASSERT_TRUE(program.findWindow(40)) << program.log();
-  waitFor(program, 20, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
-  pause(1.2);
-  program.key("Return");  // the warning
-  pause(1.5);  // the warning fades to the intro
-  // The intro skipped; a press still inside the warning's fade is lost, so again when needed.
-  Frame title;
-  for (int tries = 0; tries < 3 && !(title.ok() && title.darkShare() < 0.5); ++tries) {
-    program.key("Return");
-    title = waitFor(program, 8, [](const Frame& f) { return f.darkShare() < 0.5; });
-  }
+  const Frame title = toTitle(program, true, true);
   ASSERT_LT(title.darkShare(), 0.5) << "no title";
   pause(2);  // after the white flash
   const Frame before1 = program.grab((launch.shots / "title-before-sequence.png").string());
