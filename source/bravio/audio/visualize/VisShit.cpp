@@ -62,7 +62,7 @@ std::vector<std::vector<double>> VisShit::funnyFFT(const std::vector<double>& sa
       const double w = kWindow - (1 - kWindow) * std::cos(std::numbers::pi * 2 * i / kBlock);
       block_[size_t(i)] = w * s;
     }
-    FFT::rfftInto(block_.data(), block_.size(), work_, bins_);
+    FFT::rfftInto(block_.data(), block_.size(), bins_);
     std::vector<double>& row = rows.emplace_back();
     row.reserve(bins_.size());
     for (size_t k = 0; k < bins_.size(); ++k) {

@@ -51,7 +51,7 @@ class VisShit : public rt::Object {
 
  private:
   std::vector<double> block_;
-  std::vector<Complex> work_, bins_;
+  std::vector<Complex> bins_;
 };
 
 }  // namespace game

@@ -6,6 +6,10 @@
 #include <numbers>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "source/bravio/audio/visualize/dsp/OffsetArray.h"
 #include "source/bravio/audio/visualize/dsp/Signal.h"
 #include "runtime/Exception.h"
@@ -40,10 +44,27 @@ const Twiddles& twiddlesFor(int32_t n, bool inverse) {
   return tw;
 }
 
-void butterflies(Complex* freq, int32_t half, const Twiddles& tw) {
+// One stage's butterflies over a block of 2·half bins, in the order and with
+// the operations of the written algorithm: p = twiddle × odd, then p + even
+// and even − p. The vector form does the same operations on both parts at
+// once (a sign flip and an add are a subtraction, bit for bit).
+void butterflies(Complex* freq, size_t half, const Twiddles& tw) {
   const double* cs = tw.c.data();
   const double* sn = tw.s.data();
-  for (int32_t k = 0; k < half; ++k) {
+#if defined(__SSE2__)
+  const __m128d flipReal = _mm_set_pd(0.0, -0.0);
+  double* f = &freq[0].real;
+  for (size_t k = 0; k < half; ++k) {
+    const __m128d even = _mm_loadu_pd(f + 2 * k);
+    const __m128d odd = _mm_loadu_pd(f + 2 * (k + half));
+    const __m128d swapped = _mm_shuffle_pd(odd, odd, 1);
+    const __m128d p = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(cs[k]), odd),
+                                 _mm_xor_pd(_mm_mul_pd(_mm_set1_pd(sn[k]), swapped), flipReal));
+    _mm_storeu_pd(f + 2 * k, _mm_add_pd(p, even));
+    _mm_storeu_pd(f + 2 * (k + half), _mm_sub_pd(even, p));
+  }
+#else
+  for (size_t k = 0; k < half; ++k) {
     const Complex even = freq[k];
     const Complex odd = freq[k + half];
     const double pr = cs[k] * odd.real - sn[k] * odd.imag;
@@ -51,38 +72,34 @@ void butterflies(Complex* freq, int32_t half, const Twiddles& tw) {
     freq[k] = Complex{pr + even.real, pi + even.imag};
     freq[k + half] = Complex{even.real - pr, even.imag - pi};
   }
+#endif
 }
 
-// The twiddles of every size a transform of n meets, by log2 of the size.
-struct Plan {
-  std::array<const Twiddles*, 31> level{};
-  Plan(int32_t n, bool inverse) {
-    for (int32_t m = 2; m <= n; m *= 2) level[size_t(std::countr_zero(uint32_t(m)))] = &twiddlesFor(m, inverse);
+// Position j of a transform of 2^bits holds, before the first stage, the
+// sample whose index is j with its bits reversed: where the recursion's
+// even/odd split puts it.
+const std::vector<uint32_t>& bitReversal(int bits) {
+  thread_local std::array<std::vector<uint32_t>, 31> cache;
+  std::vector<uint32_t>& rev = cache[size_t(bits)];
+  const size_t n = size_t(1) << bits;
+  if (rev.size() != n) {
+    rev.assign(n, 0);
+    for (size_t j = 1; j < n; ++j) rev[j] = (rev[j >> 1] >> 1) | (uint32_t(j & 1) << (bits - 1));
   }
-};
-
-void transform(const Complex* time, Complex* freq, int32_t n, int32_t stride, const Plan& plan) {
-  if (n == 1) {
-    freq[0] = time[0];
-    return;
-  }
-  if (n == 2) {
-    // The last level inline: the same butterfly over two one-sample transforms.
-    freq[0] = time[0];
-    freq[1] = time[stride];
-    butterflies(freq, 1, *plan.level[1]);
-    return;
-  }
-  const int32_t half = n / 2;
-  transform(time, freq, half, stride * 2, plan);
-  transform(time + stride, freq + half, half, stride * 2, plan);
-  butterflies(freq, half, *plan.level[size_t(std::countr_zero(uint32_t(n)))]);
+  return rev;
 }
 
-void extendInto(const Complex* x, size_t count, std::vector<Complex>& work) {
-  const size_t n = size_t(FFT::nextPow2(int32_t(count)));
-  work.assign(x, x + count);
-  work.resize(n, Complex::zero);
+// The recursive decimation in time unrolled: the samples in bit-reversed
+// order, then one stage per size from 2 to n. `sample(i)` gives sample i.
+template <class Sample>
+void transform(Sample sample, Complex* freq, size_t n, bool inverse) {
+  const int bits = std::countr_zero(n);
+  const std::vector<uint32_t>& rev = bitReversal(bits);
+  for (size_t j = 0; j < n; ++j) freq[j] = sample(rev[j]);
+  for (size_t m = 2; m <= n; m *= 2) {
+    const Twiddles& tw = twiddlesFor(int32_t(m), inverse);
+    for (size_t base = 0; base < n; base += m) butterflies(freq + base, m / 2, tw);
+  }
 }
 
 }  // namespace
@@ -97,15 +114,14 @@ int32_t FFT::nextPow2(int32_t x) {
 
 void FFT::ditfft2(const Complex* time, int32_t t, Complex* freq, int32_t f, int32_t n, int32_t stride, bool inverse) {
   if (n < 1 || (n & (n - 1)) != 0) throw rt::Exception("ditfft2: size " + std::to_string(n) + " is not a power of two");
-  transform(time + t, freq + f, n, stride, Plan(n, inverse));
+  const Complex* from = time + t;
+  transform([from, stride](uint32_t i) { return from[size_t(i) * size_t(stride)]; }, freq + f, size_t(n), inverse);
 }
 
 std::vector<Complex> FFT::do_fft(const std::vector<Complex>& x, bool inverse) {
-  std::vector<Complex> work;
-  extendInto(x.data(), x.size(), work);
-  const int32_t n = int32_t(work.size());
-  std::vector<Complex> out(size_t(n), Complex::zero);
-  ditfft2(work.data(), 0, out.data(), 0, n, 1, inverse);
+  const size_t n = size_t(nextPow2(int32_t(x.size())));
+  std::vector<Complex> out(n);
+  transform([&x](uint32_t i) { return i < x.size() ? x[i] : Complex::zero; }, out.data(), n, inverse);
   if (inverse) {
     const double r = 1.0 / double(n);
     for (Complex& c : out) c = Complex::scale(c, r);
@@ -117,18 +133,17 @@ std::vector<Complex> FFT::fft(const std::vector<Complex>& x) { return do_fft(x, 
 
 std::vector<Complex> FFT::ifft(const std::vector<Complex>& x) { return do_fft(x, true); }
 
-void FFT::rfftInto(const double* x, size_t count, std::vector<Complex>& work, std::vector<Complex>& out) {
+void FFT::rfftInto(const double* x, size_t count, std::vector<Complex>& out) {
   const size_t n = size_t(nextPow2(int32_t(count)));
-  work.resize(n);
-  for (size_t i = 0; i < n; ++i) work[i] = i < count ? Complex::fromReal(x[i]) : Complex::zero;
   out.resize(n);
-  transform(work.data(), out.data(), int32_t(n), 1, Plan(int32_t(n), false));
+  transform([x, count](uint32_t i) { return i < count ? Complex::fromReal(x[i]) : Complex::zero; }, out.data(), n,
+            false);
   out.resize(n / 2 + 1);
 }
 
 std::vector<Complex> FFT::rfft(const std::vector<double>& x) {
-  std::vector<Complex> work, out;
-  rfftInto(x.data(), x.size(), work, out);
+  std::vector<Complex> out;
+  rfftInto(x.data(), x.size(), out);
   return out;
 }
 

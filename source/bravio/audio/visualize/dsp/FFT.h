@@ -5,7 +5,8 @@
 // Forward: X[k] = Σ x[t]·e^(−2πi·k·t/N), unscaled.
 //
 // The twiddle factors of each size are computed once, with the same formula
-// as per butterfly, and kept (per thread); that changes no bit of a result.
+// as per butterfly, and kept (per thread), and the recursion runs as its
+// stages in a loop; neither changes a bit of a result.
 // `main` is a self-test that only traces.
 #pragma once
 
@@ -37,9 +38,9 @@ class FFT {
   static int32_t nextPow2(int32_t x);
   static void main();
 
-  // The same transforms into caller-owned storage, for callers that run every
-  // frame: `out` is resized (no allocation once it has the capacity).
-  static void rfftInto(const double* x, size_t count, std::vector<Complex>& work, std::vector<Complex>& out);
+  // rfft into caller-owned storage, for callers that run every frame: `out`
+  // is resized (no allocation once it has the capacity).
+  static void rfftInto(const double* x, size_t count, std::vector<Complex>& out);
 };
 
 }  // namespace game
