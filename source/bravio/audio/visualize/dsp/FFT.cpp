@@ -44,35 +44,64 @@ const Twiddles& twiddlesFor(int32_t n, bool inverse) {
   return tw;
 }
 
-// One stage's butterflies over a block of 2·half bins, in the order and with
-// the operations of the written algorithm: p = twiddle × odd, then p + even
-// and even − p. The vector form does the same operations on both parts at
-// once (a sign flip and an add are a subtraction, bit for bit).
-void butterflies(Complex* freq, size_t half, const Twiddles& tw) {
-  const double* cs = tw.c.data();
-  const double* sn = tw.s.data();
+// The butterflies keep the order and the operations of the written
+// algorithm: p = twiddle × odd, then p + even and even − p. The vector form
+// does the same operations on both parts at once (a sign flip and an add
+// are a subtraction, bit for bit).
 #if defined(__SSE2__)
+struct Bin {
+  __m128d v;
+  static Bin load(const Complex* c) { return Bin{_mm_loadu_pd(&c->real)}; }
+  void store(Complex* c) const { _mm_storeu_pd(&c->real, v); }
+};
+
+inline void butterfly(Bin& even, Bin& odd, double c, double s) {
   const __m128d flipReal = _mm_set_pd(0.0, -0.0);
-  double* f = &freq[0].real;
-  for (size_t k = 0; k < half; ++k) {
-    const __m128d even = _mm_loadu_pd(f + 2 * k);
-    const __m128d odd = _mm_loadu_pd(f + 2 * (k + half));
-    const __m128d swapped = _mm_shuffle_pd(odd, odd, 1);
-    const __m128d p = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(cs[k]), odd),
-                                 _mm_xor_pd(_mm_mul_pd(_mm_set1_pd(sn[k]), swapped), flipReal));
-    _mm_storeu_pd(f + 2 * k, _mm_add_pd(p, even));
-    _mm_storeu_pd(f + 2 * (k + half), _mm_sub_pd(even, p));
-  }
+  const __m128d swapped = _mm_shuffle_pd(odd.v, odd.v, 1);
+  const __m128d p = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(c), odd.v), _mm_xor_pd(_mm_mul_pd(_mm_set1_pd(s), swapped), flipReal));
+  odd.v = _mm_sub_pd(even.v, p);
+  even.v = _mm_add_pd(p, even.v);
+}
 #else
-  for (size_t k = 0; k < half; ++k) {
-    const Complex even = freq[k];
-    const Complex odd = freq[k + half];
-    const double pr = cs[k] * odd.real - sn[k] * odd.imag;
-    const double pi = cs[k] * odd.imag + sn[k] * odd.real;
-    freq[k] = Complex{pr + even.real, pi + even.imag};
-    freq[k + half] = Complex{even.real - pr, even.imag - pi};
-  }
+struct Bin {
+  Complex v;
+  static Bin load(const Complex* c) { return Bin{*c}; }
+  void store(Complex* c) const { *c = v; }
+};
+
+inline void butterfly(Bin& even, Bin& odd, double c, double s) {
+  const double pr = c * odd.v.real - s * odd.v.imag;
+  const double pi = c * odd.v.imag + s * odd.v.real;
+  odd.v = Complex{even.v.real - pr, even.v.imag - pi};
+  even.v = Complex{pr + even.v.real, pi + even.v.imag};
+}
 #endif
+
+// One stage over a block of 2·half bins.
+void stage(Complex* freq, size_t half, const Twiddles& tw) {
+  for (size_t k = 0; k < half; ++k) {
+    Bin e = Bin::load(freq + k), o = Bin::load(freq + k + half);
+    butterfly(e, o, tw.c[k], tw.s[k]);
+    e.store(freq + k);
+    o.store(freq + k + half);
+  }
+}
+
+// Two stages at once over a block of 4·q bins: those of size 2q on each
+// half, then the one of size 4q, each bin loaded and stored once.
+void twoStages(Complex* freq, size_t q, const Twiddles& small, const Twiddles& big) {
+  for (size_t k = 0; k < q; ++k) {
+    Bin a = Bin::load(freq + k), b = Bin::load(freq + k + q);
+    Bin c = Bin::load(freq + k + 2 * q), d = Bin::load(freq + k + 3 * q);
+    butterfly(a, b, small.c[k], small.s[k]);
+    butterfly(c, d, small.c[k], small.s[k]);
+    butterfly(a, c, big.c[k], big.s[k]);
+    butterfly(b, d, big.c[k + q], big.s[k + q]);
+    a.store(freq + k);
+    b.store(freq + k + q);
+    c.store(freq + k + 2 * q);
+    d.store(freq + k + 3 * q);
+  }
 }
 
 // Position j of a transform of 2^bits holds, before the first stage, the
@@ -96,9 +125,15 @@ void transform(Sample sample, Complex* freq, size_t n, bool inverse) {
   const int bits = std::countr_zero(n);
   const std::vector<uint32_t>& rev = bitReversal(bits);
   for (size_t j = 0; j < n; ++j) freq[j] = sample(rev[j]);
-  for (size_t m = 2; m <= n; m *= 2) {
+  size_t m = 2;
+  for (; 2 * m <= n; m *= 4) {
+    const Twiddles& small = twiddlesFor(int32_t(m), inverse);
+    const Twiddles& big = twiddlesFor(int32_t(2 * m), inverse);
+    for (size_t base = 0; base < n; base += 2 * m) twoStages(freq + base, m / 2, small, big);
+  }
+  if (m <= n) {
     const Twiddles& tw = twiddlesFor(int32_t(m), inverse);
-    for (size_t base = 0; base < n; base += m) butterflies(freq + base, m / 2, tw);
+    for (size_t base = 0; base < n; base += m) stage(freq + base, m / 2, tw);
   }
 }
 
