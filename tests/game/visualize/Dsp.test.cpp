@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "runtime/Exception.h"
+#include "runtime/sys/Log.h"
 #include "source/bravio/audio/visualize/dsp/Complex.h"
 #include "source/bravio/audio/visualize/dsp/FFT.h"
 #include "source/bravio/audio/visualize/dsp/OffsetArray.h"
@@ -275,4 +277,12 @@ TEST(VisualiserFFT, KeptTwiddlesGiveTheSameBitsAsPerButterflyAngles) {
       EXPECT_EQ(got[i].imag, want[i].imag);
     }
   }
+}
+
+TEST(VisualiserFFT, SelfTestFindsItsToneAndTracesNoError) {
+  std::vector<std::string> traces;
+  rt::Log::setHook([&](std::string_view, int32_t, std::string_view m) { traces.emplace_back(m); });
+  FFT::main();
+  rt::Log::setHook(nullptr);
+  EXPECT_TRUE(traces.empty()) << traces.front();
 }
