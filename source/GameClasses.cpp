@@ -49,6 +49,7 @@
 #include "source/bravio/audio/visualize/VisShit.h"
 #include "source/bravio/audio/visualize/dsp/Complex.h"
 #include "source/bravio/audio/visualize/dsp/FFT.h"
+#include "source/bravio/audio/visualize/dsp/OffsetArrayScript.h"
 #include "source/bravio/audio/visualize/dsp/Signal.h"
 #include "source/bravio/graphics/rendering/MeshRender.h"
 #include "source/cutscenes/CutsceneHandler.h"
@@ -227,6 +228,8 @@ void GameClasses::registerAll() {
       {"bravio.audio.visualize.dsp.FFT", &::game::FFT::staticClass},
       {"bravio.audio.visualize.dsp.Signal", &::game::Signal::staticClass},
       {"bravio.audio.visualize.dsp._Complex.Complex_Impl_", &::game::Complex::staticClass},
+      {"bravio.audio.visualize.dsp._OffsetArray.OffsetArrayIterator", &::game::OffsetArrayScriptIterator::staticClass},
+      {"bravio.audio.visualize.dsp._OffsetArray.OffsetArray_Impl_", &::game::OffsetArrayScript::staticClass},
       {"bravio.graphics.rendering.MeshRender", &::game::MeshRender::staticClass},
       {"cutscenes.CutsceneHandler", &::game::CutsceneHandler::staticClass},
       {"cutscenes.DialogueBox", &::game::DialogueBox::staticClass},

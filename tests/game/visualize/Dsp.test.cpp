@@ -12,6 +12,7 @@
 #include "source/bravio/audio/visualize/dsp/Complex.h"
 #include "source/bravio/audio/visualize/dsp/FFT.h"
 #include "source/bravio/audio/visualize/dsp/OffsetArray.h"
+#include "source/bravio/audio/visualize/dsp/OffsetArrayScript.h"
 #include "source/bravio/audio/visualize/dsp/Signal.h"
 
 using game::Complex;
@@ -285,4 +286,29 @@ TEST(VisualiserFFT, SelfTestFindsItsToneAndTracesNoError) {
   FFT::main();
   rt::Log::setHook(nullptr);
   EXPECT_TRUE(traces.empty()) << traces.front();
+}
+
+TEST(VisualiserOffsetArray, ScriptViewsOverListsShareAndGrowThem) {
+  using game::OffsetArrayScript;
+  auto list = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value("a"), rt::Value("b"), rt::Value("c")});
+  const rt::Value view = OffsetArrayScript::_new(list, -1);
+  EXPECT_EQ(OffsetArrayScript::get_length(view), 3);
+  EXPECT_EQ(OffsetArrayScript::get(view, -1).toString(), "a");
+  EXPECT_EQ(OffsetArrayScript::get(view, 1).toString(), "c");
+  EXPECT_TRUE(OffsetArrayScript::get(view, 2).isNull());
+  EXPECT_TRUE(OffsetArrayScript::get(view, -2).isNull());
+  auto it = OffsetArrayScript::keyValueIterator(view).objectAs<game::OffsetArrayScriptIterator>();
+  ASSERT_TRUE(it);
+  std::vector<int32_t> keys;
+  while (it->hasNext()) keys.push_back(it->next().asRecord()->get("key").asInt());
+  EXPECT_EQ(keys, (std::vector<int32_t>{-1, 0, 1}));
+  OffsetArrayScript::set(view, 5, rt::Value(7));
+  ASSERT_EQ(list->size(), 7u);
+  EXPECT_TRUE(list->items[3].isNull());
+  EXPECT_EQ(list->items[6].asInt(), 7);
+  OffsetArrayScript::set(view, -5, rt::Value(9));
+  EXPECT_EQ(list->size(), 7u);
+  EXPECT_EQ(OffsetArrayScript::toArray(view).get(), list.get());
+  EXPECT_EQ(OffsetArrayScript::circShift(rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(1), rt::Value(2), rt::Value(3)}), 1)->items[0].asInt(), 3);
+  EXPECT_THROW(OffsetArrayScript::circShift(rt::make<rt::Array>(), -2), rt::Exception);
 }
