@@ -255,10 +255,25 @@ TEST_F(VisualiserTest, SpectogramSpriteLinesAndVisibility) {
   // More lines asked for than there are members: the missing ones are skipped.
   spr->lengthOfShit = 2000;
   spr->updateVisulizer();
+  spr->lengthOfShit = 2147483647;  // the steps past the members are not even run
+  spr->updateVisulizer();
+  spr->lengthOfShit = 500;
   spr->visType = VISTYPE::FREQUENCIES;
   spr->update(0.016);
   spr->regenLineShit();
-  EXPECT_EQ(spr->get_members().size(), 2500u);
+  EXPECT_EQ(spr->get_members().size(), 1000u);
   EXPECT_EQ(at(500)->ID, 0);
   spr->destroy();
+}
+
+TEST(VisualiserReader, AViewWhoseFieldsAreChangedStillReadsInsideItsBytes) {
+  auto view = SampleView::of(pcm({100, 200, 300}));
+  view->byteOffset = 4;  // as a script may set it: the window now runs past the bytes
+  EXPECT_EQ(view->value(0), 300);
+  EXPECT_EQ(view->value(1), 0);
+  view->byteOffset = -6;
+  EXPECT_EQ(view->value(0), 0);
+  view->bytes = pcm({1});
+  view->byteOffset = 0;
+  EXPECT_EQ(view->value(1), 0);
 }

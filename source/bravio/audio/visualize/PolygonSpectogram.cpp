@@ -21,7 +21,8 @@ void PolygonSpectogram::checkAndSetBuffer() {
 
 void PolygonSpectogram::generateSection(double start, double duration) {
   checkAndSetBuffer();
-  if (!setBuffer || !vis || !vis->snd) return;
+  // The fields are open to scripts: a buffer or sound taken away draws nothing.
+  if (!setBuffer || !vis || !vis->snd || !audioData) return;
   clear();
   if (start <= 0) start = 0;
   int64_t count = int64_t(duration * sampleRate);

@@ -28,7 +28,10 @@ class SampleView : public rt::Object {
   // The 16-bit value at a position counted in values; 0 outside the window.
   int32_t value(int64_t index) const {
     if (index < 0 || index >= byteLength / 2 || !bytes) return 0;
-    const uint8_t* p = bytes->data.data() + byteOffset + index * 2;
+    // The fields are open to scripts: the bytes themselves bound the read too.
+    const int64_t at = byteOffset + index * 2;
+    if (at < 0 || at + 2 > int64_t(bytes->size())) return 0;
+    const uint8_t* p = bytes->data.data() + at;
     return int32_t(int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8));
   }
   // A window on values first … first + count − 1 of this one, sharing the bytes.

@@ -1,5 +1,6 @@
 #include "source/bravio/audio/visualize/SpectogramSprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -61,7 +62,7 @@ void SpectogramSprite::segment(pixie::PxSprite* m, Point& prev, Point p) {
 
 void SpectogramSprite::generateSection(double start, double duration) {
   checkAndSetBuffer();
-  if (!setBuffer || !vis->snd) return;
+  if (!setBuffer || !vis || !vis->snd) return;
   const int64_t count = int64_t(duration * sampleRate);
   const int64_t first = int64_t(PxMath::remapToRange(start, 0, vis->snd->get_length(), 0, numSamples));
   Point prev;
@@ -92,7 +93,10 @@ void SpectogramSprite::updateVisulizer() {
   const int64_t first = int64_t(PxMath::remapToRange(pos, 0, s->get_length(), 0, numSamples));
   wavOptimiz = 8;
   Point prev;
-  for (int32_t k = 0; k < lengthOfShit; ++k) {
+  // Step k moves member k - 1 or so: past the members' end the steps would
+  // only be skipped, so they are not run.
+  const int64_t steps = std::min<int64_t>(lengthOfShit, int64_t(get_members().size()) + 2);
+  for (int32_t k = 0; k < steps; ++k) {
     const VisShit::Levels l = VisShit::levelsAt(audioData.get(), first + 2 * int64_t(k));
     const double r = PxMath::remapToRange(double(first + k), double(first), double(first + lengthOfShit), 0,
                                           double(lengthOfShit - 1));
