@@ -42,6 +42,16 @@
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
 #include "source/backend/animation/KelvoAnimationController.h"
+#include "source/bravio/audio/visualize/AudioLevels.h"
+#include "source/bravio/audio/visualize/PolygonSpectogram.h"
+#include "source/bravio/audio/visualize/SampleView.h"
+#include "source/bravio/audio/visualize/SpectogramSprite.h"
+#include "source/bravio/audio/visualize/VisShit.h"
+#include "source/bravio/audio/visualize/dsp/Complex.h"
+#include "source/bravio/audio/visualize/dsp/FFT.h"
+#include "source/bravio/audio/visualize/dsp/OffsetArrayScript.h"
+#include "source/bravio/audio/visualize/dsp/Signal.h"
+#include "source/bravio/graphics/rendering/MeshRender.h"
 #include "source/cutscenes/CutsceneHandler.h"
 #include "source/cutscenes/DialogueBox.h"
 #include "source/cutscenes/DialogueBoxKelvo.h"
@@ -210,6 +220,17 @@ void GameClasses::registerAll() {
       {"backend.ZestraGame", &::game::ZestraGame::staticClass},
       {"backend.ZestraOverlay", &::game::ZestraOverlay::staticClass},
       {"backend.animation.KelvoAnimationController", &::game::KelvoAnimationController::staticClass},
+      {"bravio.audio.visualize.AudioLevels", &::game::AudioLevels::staticClass},
+      {"bravio.audio.visualize.PolygonSpectogram", &::game::PolygonSpectogram::staticClass},
+      {"bravio.audio.visualize.SampleView", &::game::SampleView::staticClass},
+      {"bravio.audio.visualize.SpectogramSprite", &::game::SpectogramSprite::staticClass},
+      {"bravio.audio.visualize.VisShit", &::game::VisShit::staticClass},
+      {"bravio.audio.visualize.dsp.FFT", &::game::FFT::staticClass},
+      {"bravio.audio.visualize.dsp.Signal", &::game::Signal::staticClass},
+      {"bravio.audio.visualize.dsp._Complex.Complex_Impl_", &::game::Complex::staticClass},
+      {"bravio.audio.visualize.dsp._OffsetArray.OffsetArrayIterator", &::game::OffsetArrayScriptIterator::staticClass},
+      {"bravio.audio.visualize.dsp._OffsetArray.OffsetArray_Impl_", &::game::OffsetArrayScript::staticClass},
+      {"bravio.graphics.rendering.MeshRender", &::game::MeshRender::staticClass},
       {"cutscenes.CutsceneHandler", &::game::CutsceneHandler::staticClass},
       {"cutscenes.DialogueBox", &::game::DialogueBox::staticClass},
       {"cutscenes.DialogueBoxKelvo", &::game::DialogueBoxKelvo::staticClass},

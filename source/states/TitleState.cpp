@@ -47,6 +47,8 @@
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "source/bravio/audio/visualize/PolygonSpectogram.h"
+#include "source/bravio/audio/visualize/SpectogramSprite.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
@@ -595,6 +597,13 @@ void TitleState::startCheat() {
   if (PxG::sound->music) PxG::sound->music->fadeIn(4, 0, 1);
   if (PxG::camera) PxG::camera->flash(int32_t(0xFFFFFFFF), 1);
   PxG::sound->play(rt::Value(Paths::sound("confirmMenu")), 0.7);
+  // The music's waveform: a ribbon down the right edge and the line sprite,
+  // both following it until the screen is left.
+  rt::Ref<pixie::PxSound> music = PxG::sound->music;
+  auto ribbon = rt::make<PolygonSpectogram>(music);
+  ribbon->set_x(PxG::width - ribbon->waveAmplitude - ribbon->thickness);
+  add(ribbon);
+  add(rt::make<SpectogramSprite>(music));
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "prism/media/Sound.h"
+#include "source/bravio/audio/visualize/PolygonSpectogram.h"
+#include "source/bravio/audio/visualize/SpectogramSprite.h"
 #include "source/objects/Alphabet.h"
 #include "source/vidkit/PxVideo.h"
 #include "source/vidkit/PxVideoSprite.h"
@@ -175,9 +177,25 @@ TEST_F(TitleTest, TheSecretSequenceStartsOnceAfterAWrongPressResets) {
   for (int32_t k : {PxKey::LEFT, PxKey::RIGHT, PxKey::LEFT, PxKey::RIGHT, PxKey::UP, PxKey::DOWN, PxKey::UP})
     tap(k);
   EXPECT_FALSE(t->cheatActive);
+  auto visualisers = [t] {
+    std::pair<game::PolygonSpectogram*, game::SpectogramSprite*> found{};
+    for (const auto& m : t->members)
+      if (m && m->as<game::PolygonSpectogram>()) found.first = m->as<game::PolygonSpectogram>();
+      else if (m && m->as<game::SpectogramSprite>()) found.second = m->as<game::SpectogramSprite>();
+    return found;
+  };
+  EXPECT_FALSE(visualisers().first);
+  EXPECT_FALSE(visualisers().second);
   tap(PxKey::DOWN);
   EXPECT_TRUE(t->cheatActive);
   ASSERT_TRUE(pixie::PxG::sound->music);
+  // Both visualisers over the music now playing, the ribbon at the right edge.
+  auto [ribbon, line] = visualisers();
+  ASSERT_TRUE(ribbon);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(ribbon->vis->snd.get(), pixie::PxG::sound->music.get());
+  EXPECT_EQ(line->vis->snd.get(), pixie::PxG::sound->music.get());
+  EXPECT_EQ(ribbon->x + ribbon->waveAmplitude + ribbon->thickness, pixie::PxG::width);
   // The ringtone, not the menu theme (about 37.6 s), now plays.
   EXPECT_GT(std::abs(pixie::PxG::sound->music->get_length() - 37647), 500);
 }

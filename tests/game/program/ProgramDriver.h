@@ -426,9 +426,9 @@ inline Frame pressForNewScreen(Program& p, const std::string& key, const Frame& 
   return p.grab(keep);
 }
 
-// From the start of the program to the main menu; the main menu's frame.
+// From the start of the program to the title screen, settled; its frame.
 // With `skipIntro` a key cuts the intro short.
-inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
+inline Frame toTitle(Program& p, bool warning, bool skipIntro = false) {
   if (warning) {
     waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
     pause(1.2);
@@ -443,7 +443,12 @@ inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
   }
   waitFor(p, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
   pause(1.5);
-  return pressForNewScreen(p, "Return", p.grab());
+  return p.grab();
+}
+
+// From the start of the program to the main menu; the main menu's frame.
+inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
+  return pressForNewScreen(p, "Return", toTitle(p, warning, skipIntro));
 }
 
 // The story menu: the black bar on top, the week's band with its characters

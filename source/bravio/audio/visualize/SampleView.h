@@ -1,0 +1,43 @@
+// SampleView: a window on decoded PCM bytes (signed 16-bit little-endian,
+// channels interleaved) that shares their storage: value i is the 16-bit
+// integer at byteOffset + 2i. Values outside the window read as 0, so the
+// visualisers may ask past the end of a sound.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/Bytes.h"
+#include "runtime/ClassBuilder.h"
+
+namespace game {
+
+class SampleView : public rt::Object {
+  RT_CLASS(SampleView, rt::Object)
+
+ public:
+  SampleView() = default;
+  SampleView(rt::Ref<rt::Bytes> bytes, int64_t byteOffset, int64_t byteLength);
+  // The whole of the bytes.
+  static rt::Ref<SampleView> of(rt::Ref<rt::Bytes> bytes);
+
+  rt::Ref<rt::Bytes> bytes;
+  int64_t byteOffset = 0;
+  int64_t byteLength = 0;
+
+  int64_t get_byteLength() const { return byteLength; }
+  // The 16-bit value at a position counted in values; 0 outside the window.
+  int32_t value(int64_t index) const {
+    if (index < 0 || index >= byteLength / 2 || !bytes) return 0;
+    // The fields are open to scripts: the bytes themselves bound the read too.
+    const int64_t at = byteOffset + index * 2;
+    if (at < 0 || at + 2 > int64_t(bytes->size())) return 0;
+    const uint8_t* p = bytes->data.data() + at;
+    return int32_t(int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8));
+  }
+  // A window on values first … first + count − 1 of this one, sharing the bytes.
+  rt::Ref<SampleView> subview(int64_t first, int64_t count) const;
+  // Makes this the window on values first … first + count − 1 of another, in place.
+  void viewPart(const SampleView& of, int64_t first, int64_t count);
+};
+
+}  // namespace game
