@@ -15,6 +15,7 @@
 #include "source/states/PlayState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/editors/DialogueEditorState.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/ResetScoreSubState.h"
 
@@ -50,6 +51,7 @@ rt::Ref<rt::Object> healthIcon(rt::Args a) {
   MenuTargets::enroll("states.FreeplayState", &plain<FreeplayState>);
   MenuTargets::enroll("states.PlayState", &plain<PlayState>);
   MenuTargets::enroll("options.OptionsState", &plain<OptionsState>);
+  MenuTargets::enroll("states.editors.DialogueEditorState", &plain<DialogueEditorState>);
   MenuTargets::enroll("substates.GameplayChangersSubstate", &plain<GameplayChangersSubstate>);
   MenuTargets::enroll("substates.ResetScoreSubState", &resetScore);
   MenuTargets::enroll("objects.HealthIcon", &healthIcon);
