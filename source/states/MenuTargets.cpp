@@ -36,7 +36,9 @@ rt::Ref<rt::Object> MenuTargets::makeObject(const std::string& className, std::v
   // A class not enrolled yet: made through its reflected class.
   rt::ClassInfo* cls = rt::registry::findClass(className);
   if (!cls) return nullptr;
-  rt::Object* object = rt::reflect::createInstance(*cls, a).asObject();
+  // The made value holds the only reference: keep it until the Ref has one.
+  const rt::Value made = rt::reflect::createInstance(*cls, a);
+  rt::Object* object = made.asObject();
   return object ? rt::Ref<rt::Object>(object) : nullptr;
 }
 

@@ -185,6 +185,16 @@ void DialogueEditorState::addDialogueLineUI() {
   blockPressWhileTypingOn.push_back(soundInputText);
   lineInputText = rt::make<pixie::PxUIInputText>(10, soundInputText->y + 35, 200, DEFAULT_TEXT, 8);
   blockPressWhileTypingOn.push_back(lineInputText);
+  // Enter in the text field is a line break of the dialogue text, not the end of typing.
+  lineInputText->callback = rt::fn([this](rt::Args a) {
+    if (a.size() > 1 && a[1].toString() == pixie::PxInputText::ENTER_ACTION) {
+      lineInputText->set_text(lineInputText->get_text() + "\\n");
+      lineInputText->set_caretIndex(lineInputText->get_caretIndex() + 2);
+      textChanged();
+      unsaved->mark();
+    }
+    return rt::Value();
+  });
   auto load = EditorKit::button(20, lineInputText->y + 25, "Load Dialogue", [this] { loadDialogue(); });
   auto save = EditorKit::button(load->x + 120, load->y, "Save Dialogue", [this] { saveDialogue(); });
 
@@ -383,14 +393,6 @@ void DialogueEditorState::update(double elapsed) {
     } else if (cur->finished) {
       cur->restart();
     }
-  }
-  // Enter in the text field is a line break of the dialogue text, not the end of typing.
-  const bool lineBreak = lineInputText->get_hasFocus() && EditorKit::keyJustPressed(PxKey::ENTER);
-  if (lineBreak) {
-    lineInputText->set_text(lineInputText->get_text() + "\\n");
-    lineInputText->set_caretIndex(lineInputText->get_caretIndex() + 2);
-    textChanged();
-    unsaved->mark();
   }
   if (!EditorKit::typingGuard(blockPressWhileTypingOn, lineInputText.get())) {
     if (EditorKit::keyJustPressed(PxKey::SPACE)) reloadText(false);

@@ -104,6 +104,7 @@ TEST_F(DialogueEditorTest, TypesLetterByLetterAndEnterInTheTextFieldIsALineBreak
   EXPECT_EQ(count(e), 1u);
   e->lineInputText->set_text("one");
   e->lineInputText->set_caretIndex(3);
+  e->lineInputText->keyDown(13, false);  // Enter, as the field gets it
   tap(PxKey::ENTER);
   EXPECT_TRUE(e->lineInputText->get_hasFocus());
   EXPECT_EQ(e->lineInputText->get_text(), "one\\n");
