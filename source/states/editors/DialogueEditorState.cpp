@@ -38,6 +38,8 @@ using pixie::PxKey;
 
 namespace {
 std::string textOf(const rt::Value& v) { return v.isString() ? v.asString() : std::string(); }
+// The "anim" of an entry of a portrait's list; empty for a null or broken entry.
+std::string animOf(const rt::Value& entry) { return entry.isRecord() ? textOf(entry.asRecord()->get("anim")) : ""; }
 
 rt::Ref<pixie::PxText> hudText(double y, int32_t size) {
   auto t = rt::make<pixie::PxText>(10, y, PxG::width - 20, std::string(), size);
@@ -241,11 +243,11 @@ void DialogueEditorState::changeText(int32_t add) {
   } else {
     const std::string expression = textOf(line.get("expression"));
     for (size_t i = 0; i < anims.size(); ++i)
-      if (anims[i].isRecord() && textOf(anims[i].get("anim")) == expression) {
+      if (anims[i].isRecord() && animOf(anims[i]) == expression) {
         curAnim = int32_t(i);
         break;
       }
-    const std::string anim = textOf(anims[size_t(curAnim)].get("anim"));
+    const std::string anim = animOf(anims[size_t(curAnim)]);
     character->playAnim(anim, daText->finishedText);
     animText->set_text(animLine(anim, int32_t(anims.size())));
   }
@@ -279,7 +281,7 @@ void DialogueEditorState::reloadCharacter() {
 
   const std::vector<rt::Value> anims = animations();
   if (playing(*character) && size_t(curAnim) < anims.size())
-    animText->set_text(animLine(textOf(anims[size_t(curAnim)].get("anim")), int32_t(anims.size())));
+    animText->set_text(animLine(animOf(anims[size_t(curAnim)]), int32_t(anims.size())));
   else
     animText->set_text(NO_ANIMATIONS);
 }
@@ -292,7 +294,7 @@ void DialogueEditorState::reloadText(bool skipDialogue) {
   } else if (daText->delay > 0) {
     const std::vector<rt::Value> anims = animations();
     if (size_t(curAnim) < anims.size() && anims[size_t(curAnim)].isRecord())
-      character->playAnim(textOf(anims[size_t(curAnim)].get("anim")));
+      character->playAnim(animOf(anims[size_t(curAnim)]));
     characterAnimSpeed();
   }
   daText->set_y(DialogueBoxKelvo::DEFAULT_TEXT_Y);
@@ -323,7 +325,7 @@ void DialogueEditorState::characterChanged() {
   if (!anims.empty()) {
     curAnim = 0;
     if (anims[0].isRecord()) {
-      const std::string anim = textOf(anims[0].get("anim"));
+      const std::string anim = animOf(anims[0]);
       character->playAnim(anim, daText->finishedText);
       animText->set_text(animLine(anim, int32_t(anims.size())));
     } else {
@@ -373,7 +375,7 @@ void DialogueEditorState::showExpression(int32_t step) {
   if (anims.empty()) return;
   const int32_t n = int32_t(anims.size());
   curAnim = ((curAnim + step) % n + n) % n;
-  const std::string anim = textOf(anims[size_t(curAnim)].get("anim"));
+  const std::string anim = animOf(anims[size_t(curAnim)]);
   if (character->dialogueAnimations->has(anim)) {
     character->playAnim(anim, daText->finishedText);
     shownLine().set("expression", rt::Value(anim));

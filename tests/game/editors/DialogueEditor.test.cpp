@@ -2,6 +2,7 @@
 // portrait field, and its file through the shared dialog (a stub zenity).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "EditorFixture.h"
@@ -23,6 +24,7 @@ namespace {
 using editortest::EditorTest;
 using game::DialogueEditorState;
 using pixie::PxKey;
+namespace fs = std::filesystem;
 
 class DialogueEditorTest : public EditorTest {
  protected:
@@ -140,6 +142,41 @@ TEST_F(DialogueEditorTest, ThePortraitFieldShowsTheTypedPortraitOrTheDefaultAndK
   EXPECT_EQ(line(e, 0).get("expression").toString(), "talk");
   tap(PxKey::W);
   EXPECT_EQ(line(e, 0).get("expression").toString(), "cheer");
+}
+
+TEST_F(DialogueEditorTest, PortraitsWithoutUsableAnimationsLeaveAWorkingScreen) {
+  const fs::path dir = root / "mods/images/dialogue";
+  fs::create_directories(dir);
+  rt::File::saveContent((dir / "blank.json").string(), R"({"image": "bf", "dialogue_pos": "center", "animations": []})");
+  rt::File::saveContent((dir / "holes.json").string(),
+                        R"({"image": "bf", "scale": "big", "position": null,
+                            "animations": [null, 3, {"anim": "cheer", "loop_name": "bf cheer talk"}]})");
+  DialogueEditorState* e = open();
+  ASSERT_TRUE(e);
+  type(*e->characterInputText, "blank");
+  EXPECT_EQ(e->animText->text, DialogueEditorState::NO_ANIMATIONS);
+  EXPECT_EQ(e->box->animation->get_name(), std::optional<std::string>("center"));
+  tap(PxKey::S);
+  tap(PxKey::W);
+  EXPECT_EQ(e->animText->text, DialogueEditorState::NO_ANIMATIONS);
+  EXPECT_EQ(line(e, 0).get("expression").toString(), "talk");
+  type(*e->characterInputText, "holes");
+  EXPECT_GT(e->character->width, 0);  // a scale that is no number reads as 1
+  for (int i = 0; i < 3; ++i) tap(PxKey::S);
+  EXPECT_EQ(line(e, 0).get("expression").toString(), "cheer");
+  run(0.5);
+  EXPECT_EQ(stateAs<DialogueEditorState>(), e);
+}
+
+TEST_F(DialogueEditorTest, EscapeAsksFirstWhenTheConversationHasUnsavedEdits) {
+  DialogueEditorState* e = open();
+  ASSERT_TRUE(e);
+  tap(PxKey::P);
+  tap(PxKey::ESCAPE);
+  run(0.5);
+  EXPECT_EQ(stateAs<DialogueEditorState>(), e);
+  EXPECT_TRUE(e->subState);
+  EXPECT_FALSE(e->transitioning);
 }
 
 TEST_F(DialogueEditorTest, SpeedAndTheSoundField) {
