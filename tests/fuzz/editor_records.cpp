@@ -1,7 +1,8 @@
 // Fuzz harness of what the editors make of a loaded file and of typed or
 // pasted text: any bytes as a week file's JSON (its song list read, synced
 // with a typed list and read again), as the songs field's text, as a pasted
-// colour and as a file or image name. Nothing may fail; a synced list holds
+// colour and as a file or image name; as a dialogue file, refused unless it
+// has lines, and as a line's text. Nothing may fail; a synced list holds
 // exactly the typed names, each entry in its whole form; a pasted colour has
 // three channels within 0 to 255.
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/json/Json.h"
+#include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/MenuCharacterEditorState.h"
 #include "source/states/editors/WeekEditorFreeplayState.h"
@@ -28,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rt::Json::tryParse(json, record) && record.isRecord()) {
     rt::Record& week = *record.asRecord();
     (void)game::EditorFileDialog::requireKeys(record, {"weekCharacters", "weekName"});
+    const rt::Value lines = record.asRecord()->get("dialogue");
+    const bool hasLines = lines.isArray() && !lines.asArray()->items.empty();
+    if (game::DialogueEditorState::refusal(record).empty() != hasLines) std::abort();
     for (const rt::Value& e : game::WeekSongList::songs(week)->items) {
       (void)game::WeekSongList::icon(e);
       (void)game::WeekSongList::color(e);
@@ -50,5 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)game::EditorFileDialog::loadedName(typed);
   (void)game::MenuCharacterEditorState::saveName(typed);
+  if (game::DialogueEditorState::presenceState(typed).empty()) std::abort();
   return 0;
 }

@@ -58,18 +58,20 @@ rt::Ref<pixie::PxAnimation> playing(const DialogueCharacter& c) {
 DialogueEditorState::DialogueEditorState() {
   fileDialog = rt::make<EditorFileDialog>();
   unsaved = rt::make<EditorDirtyFlag>();
-  fileDialog->check = [](const rt::Value& r) -> std::string {
-    rt::Value list = r.isRecord() ? r.get("dialogue") : rt::Value();
-    if (!list.isArray()) return "it has no dialogue list";
-    if (list.asArray()->items.empty()) return "its dialogue list is empty";
-    return "";
-  };
+  fileDialog->check = &DialogueEditorState::refusal;
   fileDialog->accept = [this](const rt::Value& r, const std::string&) {
     dialogueFile = rt::Ref<rt::Record>(r.asRecord());
     changeText(0);
     unsaved->clear();
   };
   fileDialog->saved = [this] { unsaved->clear(); };
+}
+
+std::string DialogueEditorState::refusal(const rt::Value& record) {
+  rt::Value list = record.isRecord() ? record.asRecord()->get("dialogue") : rt::Value();
+  if (!list.isArray()) return "it has no dialogue list";
+  if (list.asArray()->items.empty()) return "its dialogue list is empty";
+  return "";
 }
 
 double DialogueEditorState::animRate(double speed) {
@@ -473,6 +475,7 @@ RT_REFLECT(DialogueEditorState, "states.editors.DialogueEditorState") {
       .method("characterAnimSpeed", &D::characterAnimSpeed)
       .method("loadDialogue", &D::loadDialogue)
       .method("saveDialogue", &D::saveDialogue)
+      .staticMethod("refusal", &D::refusal)
       .staticMethod("animRate", &D::animRate)
       .staticMethod("presenceState", &D::presenceState)
       .constructor<>();

@@ -86,6 +86,8 @@ class DialogueEditorState : public MusicBeatState {
   void loadDialogue();
   void saveDialogue();
 
+  // Why a loaded record is no conversation to edit; empty when it has lines.
+  static std::string refusal(const rt::Value& record);
   // The typing rate of the portrait for a typing interval, in frames a second.
   static double animRate(double speed);
   // The rich-presence state of a line's text.
