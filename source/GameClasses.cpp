@@ -134,6 +134,7 @@
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/editors/MenuCharacterEditorState.h"
+#include "source/states/editors/NoteSplashDebugState.h"
 #include "source/states/editors/WeekEditorFreeplayState.h"
 #include "source/states/editors/WeekEditorState.h"
 #include "source/states/editors/WeekSongList.h"
@@ -307,6 +308,7 @@ void GameClasses::registerAll() {
       {"states.editors.EditorStatusLine", &::game::EditorStatusLine::staticClass},
       {"states.editors.MasterEditorMenu", &::game::MasterEditorMenu::staticClass},
       {"states.editors.MenuCharacterEditorState", &::game::MenuCharacterEditorState::staticClass},
+      {"states.editors.NoteSplashDebugState", &::game::NoteSplashDebugState::staticClass},
       {"states.editors.WeekEditorFreeplayState", &::game::WeekEditorFreeplayState::staticClass},
       {"states.editors.WeekEditorState", &::game::WeekEditorState::staticClass},
       {"states.editors.WeekSongList", &::game::WeekSongList::staticClass},

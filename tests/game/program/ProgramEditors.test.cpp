@@ -108,11 +108,12 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   EXPECT_GT(hub.whiteShare(), 0.01);
   EXPECT_FALSE(weekPage(hub));
 
-  // Up from the first row is "Note Splash Debug", whose editor is not built:
-  // its stand-in, and back to the hub.
+  // Two up from the first row is "Dialogue Portrait Editor", whose editor is
+  // not built: its stand-in, and back to the hub.
+  program.key("Up");
   program.key("Up");
   program.key("Return");
-  EXPECT_TRUE(program.waitForLog("Not in this build yet: Note Splash Debug", 10)) << program.log();
+  EXPECT_TRUE(program.waitForLog("Not in this build yet: Dialogue Portrait Editor", 10)) << program.log();
   pause(1.5);
   Frame standIn = program.grab();
   program.key("Escape");
