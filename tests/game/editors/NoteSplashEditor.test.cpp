@@ -11,6 +11,7 @@
 #include "pixie/text/PxText.h"
 #include "runtime/fs/File.h"
 #include "source/states/editors/NoteSplashDebugState.h"
+#include "tests/support/CopiedAssetFolder.h"
 
 namespace {
 
@@ -24,23 +25,7 @@ class NoteSplashEditorTest : public EditorTest {
   void SetUp() override {
     EditorTest::SetUp();
     if (IsSkipped()) return;
-    // Real folders down to the splash folder, which is copied; links beside them.
-    fs::remove(root / "assets");
-    const std::vector<std::string> chain = {"shared", "images", "noteSplashes"};
-    fs::path from = fs::path(PX_GAME_DIR) / "assets", to = root / "assets";
-    for (size_t depth = 0;; ++depth) {
-      fs::create_directory(to);
-      for (const fs::directory_entry& e : fs::directory_iterator(from))
-        if (depth == chain.size() || e.path().filename() != chain[depth])
-          fs::create_symlink(e.path(), to / e.path().filename());
-      if (depth == chain.size()) break;
-      from /= chain[depth];
-      to /= chain[depth];
-      if (depth + 1 == chain.size()) {
-        fs::copy(from, to, fs::copy_options::recursive);
-        break;
-      }
-    }
+    pxtest::copyAssetFolder(fs::path(PX_GAME_DIR) / "assets", root / "assets", {"shared", "images", "noteSplashes"});
     splashDir = root / "assets/shared/images/noteSplashes";
   }
   NoteSplashDebugState* open() {

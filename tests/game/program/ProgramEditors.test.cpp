@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/game/program/ProgramDriver.h"
+#include "tests/support/CopiedAssetFolder.h"
 
 using namespace pxprogram;
 
@@ -334,4 +335,46 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   });
   EXPECT_GT(after.countNear(0xFF6060, 50, 0, 690, 1280, 720), 20u) << "no reason shown";
   EXPECT_LT(after.changedIn(before, 0, 0, 1280, 640), 0.01) << "the conversation changed";
+}
+
+// The note splash editor from the hub, in a game folder whose splash folder
+// is a copy: Enter twice writes the file beside the image (the old one kept
+// as .bak); a texture name that leads out writes nothing anywhere.
+TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadingOut) {
+  const Launch launch = prepare("note-splash-editor");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  pxtest::copyAssetFolder(fs::path(PX_GAME_DIR) / "assets", launch.game / "assets", {"shared", "images", "noteSplashes"});
+  const fs::path splashes = launch.game / "assets/shared/images/noteSplashes";
+  const std::string original = readFile(splashes / "noteSplashes.txt");
+  Program program(launch.binary, launch.game, launch.tmp, launch.display);
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  Frame menu = toMainMenu(program, true, true);
+  Frame hub = pressForNewScreen(program, "7", menu);
+  program.key("Up");  // the last row
+  pressForNewScreen(program, "Return", hub);
+  ASSERT_TRUE(program.waitForLog("maxAnims: 2", 10)) << program.log();
+  pause(1);
+
+  program.key("Return");
+  program.key("Return");
+  ASSERT_TRUE(waitForFile(splashes / "noteSplashes.txt.bak", 10)) << program.log();
+  pause(0.5);
+  program.grab((launch.shots / "editors" / "note-splash.png").string());
+  EXPECT_EQ(readFile(splashes / "noteSplashes.txt"),
+            readFile(PX_SOURCE_DIR "/tests/game/editors/golden/noteSplashes-saved.txt"));
+  EXPECT_EQ(readFile(splashes / "noteSplashes.txt.bak"), original);
+
+  program.click(240, 550);  // the image field
+  program.key("End");
+  for (int i = 0; i < 15; ++i) program.key("BackSpace");
+  pxtest::xdo("type --delay 30 '../x'");
+  program.key("Return");
+  pause(0.8);
+  program.key("Return");
+  program.key("Return");
+  pause(1);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
+    EXPECT_NE(e.path().filename(), "x.txt") << e.path();
+  EXPECT_FALSE(fs::exists(fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes.txt.bak"));
 }
