@@ -137,12 +137,14 @@
 #include "source/states/editors/CharacterEditorState.h"
 #include "source/states/editors/CharacterFile.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/editors/MenuCharacterEditorState.h"
+#include "source/states/editors/NoteSplashDebugState.h"
 #include "source/states/editors/WeekEditorFreeplayState.h"
 #include "source/states/editors/WeekEditorState.h"
 #include "source/states/editors/WeekSongList.h"
@@ -320,12 +322,14 @@ void GameClasses::registerAll() {
       {"states.editors.CharacterEditorState", &::game::CharacterEditorState::staticClass},
       {"states.editors.CharacterFile", &::game::CharacterFile::staticClass},
       {"states.editors.ChartingState", &::game::ChartingState::staticClass},
+      {"states.editors.DialogueEditorState", &::game::DialogueEditorState::staticClass},
       {"states.editors.EditorDirtyFlag", &::game::EditorDirtyFlag::staticClass},
       {"states.editors.EditorFileDialog", &::game::EditorFileDialog::staticClass},
       {"states.editors.EditorKit", &::game::EditorKit::staticClass},
       {"states.editors.EditorStatusLine", &::game::EditorStatusLine::staticClass},
       {"states.editors.MasterEditorMenu", &::game::MasterEditorMenu::staticClass},
       {"states.editors.MenuCharacterEditorState", &::game::MenuCharacterEditorState::staticClass},
+      {"states.editors.NoteSplashDebugState", &::game::NoteSplashDebugState::staticClass},
       {"states.editors.WeekEditorFreeplayState", &::game::WeekEditorFreeplayState::staticClass},
       {"states.editors.WeekEditorState", &::game::WeekEditorState::staticClass},
       {"states.editors.WeekSongList", &::game::WeekSongList::staticClass},

@@ -15,6 +15,8 @@
 #include "source/states/PlayState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/editors/DialogueEditorState.h"
+#include "source/states/editors/NoteSplashDebugState.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/ResetScoreSubState.h"
 
@@ -50,6 +52,8 @@ rt::Ref<rt::Object> healthIcon(rt::Args a) {
   MenuTargets::enroll("states.FreeplayState", &plain<FreeplayState>);
   MenuTargets::enroll("states.PlayState", &plain<PlayState>);
   MenuTargets::enroll("options.OptionsState", &plain<OptionsState>);
+  MenuTargets::enroll("states.editors.DialogueEditorState", &plain<DialogueEditorState>);
+  MenuTargets::enroll("states.editors.NoteSplashDebugState", &plain<NoteSplashDebugState>);
   MenuTargets::enroll("substates.GameplayChangersSubstate", &plain<GameplayChangersSubstate>);
   MenuTargets::enroll("substates.ResetScoreSubState", &resetScore);
   MenuTargets::enroll("objects.HealthIcon", &healthIcon);

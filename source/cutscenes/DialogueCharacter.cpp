@@ -41,15 +41,19 @@ DialogueCharacter::DialogueCharacter(double x, double y, std::optional<std::stri
   const std::string name = character.value_or(DEFAULT_CHARACTER);
   curCharacter = name;
   reloadCharacterJson(name);
-  std::optional<std::string> image = textOf(jsonFile.get("image"));
-  if (image) set_frames(Paths::getSparrowAtlas("dialogue/" + *image));
-  if (!frames || get_numFrames() == 0) {
-    if (image) RT_TRACE("Dialogue portrait has no frames: " + name + " (image \"" + *image + "\")");
-    makeGraphic(PLACEHOLDER_W, PLACEHOLDER_H, PLACEHOLDER_COLOR);
-  }
+  reloadFrames();
   reloadAnimations();
   set_antialiasing(objectprefs::antialiasing());
   if (jsonFile.get("no_antialiasing").toBool()) set_antialiasing(false);
+}
+
+void DialogueCharacter::reloadFrames() {
+  std::optional<std::string> image = textOf(jsonFile.get("image"));
+  if (image) set_frames(Paths::getSparrowAtlas("dialogue/" + *image));
+  if (!frames || get_numFrames() == 0) {
+    if (image) RT_TRACE("Dialogue portrait has no frames: " + curCharacter + " (image \"" + *image + "\")");
+    makeGraphic(PLACEHOLDER_W, PLACEHOLDER_H, PLACEHOLDER_COLOR);
+  }
 }
 
 std::string DialogueCharacter::portraitPath(const std::string& character) {
@@ -171,6 +175,7 @@ RT_REFLECT(DialogueCharacter, "cutscenes.DialogueCharacter") {
       .field("skiptimer", &D::skiptimer)
       .field("skipping", &D::skipping)
       .method("reloadCharacterJson", &D::reloadCharacterJson)
+      .method("reloadFrames", &D::reloadFrames)
       .method("reloadAnimations", &D::reloadAnimations)
       .method("playAnim", &D::playAnim, {rt::Value(), rt::Value(false)})
       .method("animationIsLoop", &D::animationIsLoop)

@@ -40,6 +40,8 @@ class DialogueCharacter : public pixie::PxSprite {
   int32_t skipping = 0;
 
   void reloadCharacterJson(const std::string& character);
+  // Frames from the atlas `jsonFile` names; the grey placeholder when it gives none.
+  void reloadFrames();
   void reloadAnimations();
   void playAnim(std::optional<std::string> animName = std::nullopt, bool playIdle = false);
   bool animationIsLoop();

@@ -1,18 +1,23 @@
 // Fuzz harness of what the editors make of a loaded file and of typed or
 // pasted text: any bytes as a week file's JSON (its song list read, synced
 // with a typed list and read again), as the songs field's text, as a pasted
-// colour and as a file or image name. Nothing may fail; a synced list holds
+// colour and as a file or image name; as a dialogue file, refused unless it
+// has lines, and as a line's text; as a splash configuration written out, and
+// as a typed splash texture name. Nothing may fail; a synced list holds
 // exactly the typed names, each entry in its whole form; a pasted colour has
 // three channels within 0 to 255.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "runtime/Runtime.h"
 #include "runtime/json/Json.h"
+#include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/MenuCharacterEditorState.h"
+#include "source/states/editors/NoteSplashDebugState.h"
 #include "source/states/editors/WeekEditorFreeplayState.h"
 #include "source/states/editors/WeekSongList.h"
 
@@ -28,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rt::Json::tryParse(json, record) && record.isRecord()) {
     rt::Record& week = *record.asRecord();
     (void)game::EditorFileDialog::requireKeys(record, {"weekCharacters", "weekName"});
+    const rt::Value lines = record.asRecord()->get("dialogue");
+    const bool hasLines = lines.isArray() && !lines.asArray()->items.empty();
+    if (game::DialogueEditorState::refusal(record).empty() != hasLines) std::abort();
+    (void)game::NoteSplashDebugState::fileText(*record.asRecord());
     for (const rt::Value& e : game::WeekSongList::songs(week)->items) {
       (void)game::WeekSongList::icon(e);
       (void)game::WeekSongList::color(e);
@@ -50,5 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)game::EditorFileDialog::loadedName(typed);
   (void)game::MenuCharacterEditorState::saveName(typed);
+  if (game::DialogueEditorState::presenceState(typed).empty()) std::abort();
+  // A texture name that is taken names a file inside the splash folder.
+  if (game::NoteSplashDebugState::refusal(typed).empty()) {
+    if (typed.find('\0') != std::string::npos) std::abort();
+    const std::string n = (std::filesystem::path("base") / typed).lexically_normal().string();
+    if (n != "base" && n.rfind("base/", 0) != 0) std::abort();
+  }
   return 0;
 }

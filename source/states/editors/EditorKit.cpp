@@ -59,11 +59,12 @@ bool EditorKit::keyPressed(int32_t code) {
   return PxG::keys && PxG::keys->checkStatus(code, pixie::PxInputState::PRESSED);
 }
 
-bool EditorKit::typingGuard(const std::vector<rt::Ref<pixie::PxUIInputText>>& fields) {
+bool EditorKit::typingGuard(const std::vector<rt::Ref<pixie::PxUIInputText>>& fields,
+                            const pixie::PxUIInputText* keepsFocusOnEnter) {
   for (const rt::Ref<pixie::PxUIInputText>& field : fields) {
     if (!field || !field->get_hasFocus()) continue;
     ClientPrefs::toggleVolumeKeys(false);
-    if (keyJustPressed(pixie::PxKey::ENTER)) field->set_hasFocus(false);
+    if (field.get() != keepsFocusOnEnter && keyJustPressed(pixie::PxKey::ENTER)) field->set_hasFocus(false);
     return true;
   }
   ClientPrefs::toggleVolumeKeys(true);

@@ -39,7 +39,9 @@ class EditorKit {
   // While one of the fields has the keyboard focus the volume hot keys are
   // off and Enter takes that focus away; true then, and the editor reads
   // none of its own keys this frame. Otherwise the volume keys are back on.
-  static bool typingGuard(const std::vector<rt::Ref<pixie::PxUIInputText>>& fields);
+  // A field given as `keepsFocusOnEnter` keeps the focus (Enter is its own).
+  static bool typingGuard(const std::vector<rt::Ref<pixie::PxUIInputText>>& fields,
+                          const pixie::PxUIInputText* keepsFocusOnEnter = nullptr);
 };
 
 }  // namespace game

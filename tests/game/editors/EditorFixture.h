@@ -16,6 +16,8 @@
 
 #include "game/menus/MenuFixture.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
+#include "pixie/ui/PxButton.h"
+#include "pixie/ui/PxUIInputText.h"
 #include "runtime/fs/File.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/states/editors/EditorFileDialog.h"
@@ -85,6 +87,31 @@ class EditorTest : public menutest::MenuTest {
       frame();
     }
     frame();
+  }
+
+  // Types the text into the field as a user would: focused, the old text gone.
+  void type(pixie::PxUIInputText& field, const std::string& text) {
+    field.set_hasFocus(true);
+    field.set_text(text.empty() ? " " : "");
+    field.set_caretIndex(int32_t(field.get_text().size()));
+    if (text.empty()) field.keyDown(8, false);  // Backspace
+    else field.typed(text);
+    frame();
+    field.set_hasFocus(false);
+    frame();
+  }
+  // Clicks the screen's button with that label.
+  void click(const std::string& label) {
+    for (auto& m : state()->members)
+      if (auto* b = dynamic_cast<pixie::PxButton*>(m.get()); b && b->get_text() == label) {
+        b->onUpHandler();
+        frame();
+        return;
+      }
+    ADD_FAILURE() << "no button " << label;
+  }
+  std::string golden(const std::string& name) {
+    return rt::File::getContent((fs::path(PX_SOURCE_DIR) / "tests/game/editors/golden" / name).string());
   }
 
   // Switches to the screen and runs frames until it is the current one.

@@ -99,7 +99,7 @@ TEST_F(EditorHubTest, ModFolderChooserListsFoldersShowsThemInCapitalsAndKeepsThe
 TEST_F(EditorHubTest, ARowWithoutItsEditorOpensAStandInThatLeadsBackToTheHub) {
   MasterEditorMenu* hub = openHub();
   ASSERT_TRUE(hub);
-  const int32_t row = 6;  // "Note Splash Debug"
+  const int32_t row = 5;  // "Dialogue Portrait Editor"
   ASSERT_FALSE(game::MenuTargets::has(MasterEditorMenu::rows()[row].className));
   hub->curSelected = row;
   pixie::PxG::sound->playMusic(rt::Value(game::Paths::music("menuTheme")), 1, true);
@@ -111,7 +111,7 @@ TEST_F(EditorHubTest, ARowWithoutItsEditorOpensAStandInThatLeadsBackToTheHub) {
   pixie::PxG::keys->updateKeyStates(PxKey::ENTER, false);
   auto* standIn = runUntil<game::MenuPlaceholderState>();
   ASSERT_TRUE(standIn);
-  EXPECT_EQ(standIn->screenName, "Note Splash Debug");
+  EXPECT_EQ(standIn->screenName, "Dialogue Portrait Editor");
   run(1.2);
   tap(PxKey::ESCAPE);
   EXPECT_TRUE(runUntil<MasterEditorMenu>());

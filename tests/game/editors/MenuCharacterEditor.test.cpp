@@ -37,15 +37,6 @@ class MenuCharacterEditorTest : public EditorTest {
   MenuCharacter* slot(MenuCharacterEditorState* e, size_t i) {
     return dynamic_cast<MenuCharacter*>(e->grpWeekCharacters->members[i].get());
   }
-  void click(const std::string& label) {
-    for (auto& m : state()->members)
-      if (auto* b = dynamic_cast<pixie::PxButton*>(m.get()); b && b->get_text() == label) {
-        b->onUpHandler();
-        frame();
-        return;
-      }
-    ADD_FAILURE() << "no button " << label;
-  }
 };
 
 TEST_F(MenuCharacterEditorTest, StartsWithTheRecordInTheOpponentSlot) {

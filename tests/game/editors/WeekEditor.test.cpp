@@ -54,29 +54,6 @@ class WeekEditorTest : public EditorTest {
     run(1.2);
     return stateAs<WeekEditorState>();
   }
-  // Types the text into the field as a user would: focused, the old text gone.
-  void type(pixie::PxUIInputText& field, const std::string& text) {
-    field.set_hasFocus(true);
-    field.set_text(text.empty() ? " " : "");
-    field.set_caretIndex(int32_t(field.get_text().size()));
-    if (text.empty()) field.keyDown(8, false);  // Backspace
-    else field.typed(text);
-    frame();
-    field.set_hasFocus(false);
-    frame();
-  }
-  void click(const std::string& label) {
-    for (auto& m : state()->members)
-      if (auto* b = dynamic_cast<pixie::PxButton*>(m.get()); b && b->get_text() == label) {
-        b->onUpHandler();
-        frame();
-        return;
-      }
-    ADD_FAILURE() << "no button " << label;
-  }
-  std::string golden(const std::string& name) {
-    return rt::File::getContent((fs::path(PX_SOURCE_DIR) / "tests/game/editors/golden" / name).string());
-  }
 };
 
 TEST_F(WeekEditorTest, EditsReachTheRecordAndThePreviewAtOnce) {

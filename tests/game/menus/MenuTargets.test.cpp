@@ -6,6 +6,8 @@
 
 #include "pixie/PxState.h"
 #include "runtime/Array.h"
+#include "source/GameClasses.h"
+#include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/MenuPlaceholderState.h"
 #include "source/states/MenuTargets.h"
 
@@ -51,4 +53,16 @@ TEST(MenuTargets, UnknownNamesGiveThePlaceholderOrNothing) {
   auto* placeholder = screen ? screen->as<game::MenuPlaceholderState>() : nullptr;
   ASSERT_NE(placeholder, nullptr);
   EXPECT_EQ(placeholder->screenName, "nowhere");
+}
+
+// A class the program reflects but has not enrolled is made through its
+// reflected constructor, and the caller holds the one reference to it.
+TEST(MenuTargets, AReflectedClassNotEnrolledIsMadeAndStaysAlive) {
+  game::GameClasses::registerAll();
+  const char* name = "states.editors.EditorDirtyFlag";
+  ASSERT_EQ(MenuTargets::enrolled(name), nullptr);
+  rt::Ref<rt::Object> made = MenuTargets::makeObject(name);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->refCount(), 1);
+  EXPECT_TRUE(made->as<game::EditorDirtyFlag>());
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/game/program/ProgramDriver.h"
+#include "tests/support/CopiedAssetFolder.h"
 
 using namespace pxprogram;
 
@@ -35,6 +36,21 @@ struct Dialogs {
   // The next dialog chooses this file.
   void answer(const fs::path& file) const { std::ofstream(dir / "answer") << file.string() << "\n"; }
   bool answered() const { return !fs::exists(dir / "answer"); }
+  // Writes the stub zenity, which hands a dialog without an answer to the
+  // real one; the PATH that finds it first.
+  std::string stub(const std::string& real) const {
+    {
+      std::ofstream out(dir / "zenity");
+      out << "#!/bin/sh\n"
+          << "d='" << dir.string() << "'\n"
+          << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/args\"\n"
+          << "if [ -f \"$d/answer\" ]; then cat \"$d/answer\"; rm -f \"$d/answer\"; exit 0; fi\n"
+          << "exec '" << real.substr(0, real.find('\n')) << "' \"$@\"\n";
+    }
+    fs::permissions(dir / "zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    return dir.string() + ":" + (path ? path : "/usr/bin:/bin");
+  }
 };
 
 bool waitForFile(const fs::path& p, double seconds) {
@@ -79,17 +95,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   const Dialogs dialogs{tmp / "bin"};
   fs::create_directories(files);
   fs::create_directories(dialogs.dir);
-  {
-    std::ofstream stub(dialogs.dir / "zenity");
-    stub << "#!/bin/sh\n"
-         << "d='" << dialogs.dir.string() << "'\n"
-         << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/args\"\n"
-         << "if [ -f \"$d/answer\" ]; then cat \"$d/answer\"; rm -f \"$d/answer\"; exit 0; fi\n"
-         << "exec '" << real.substr(0, real.find('\n')) << "' \"$@\"\n";
-  }
-  fs::permissions(dialogs.dir / "zenity", fs::perms::owner_all);
-  const char* path = std::getenv("PATH");
-  const std::string programPath = dialogs.dir.string() + ":" + (path ? path : "/usr/bin:/bin");
+  const std::string programPath = dialogs.stub(real);
   const std::string golden = PX_SOURCE_DIR "/tests/game/editors/golden/";
 
   Program program(launch.binary, launch.game, tmp, launch.display, {}, {}, {{"PATH", programPath}});
@@ -103,11 +109,12 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   EXPECT_GT(hub.whiteShare(), 0.01);
   EXPECT_FALSE(weekPage(hub));
 
-  // Up from the first row is "Note Splash Debug", whose editor is not built:
-  // its stand-in, and back to the hub.
+  // Two up from the first row is "Dialogue Portrait Editor", whose editor is
+  // not built: its stand-in, and back to the hub.
+  program.key("Up");
   program.key("Up");
   program.key("Return");
-  EXPECT_TRUE(program.waitForLog("Not in this build yet: Note Splash Debug", 10)) << program.log();
+  EXPECT_TRUE(program.waitForLog("Not in this build yet: Dialogue Portrait Editor", 10)) << program.log();
   pause(1.5);
   Frame standIn = program.grab();
   program.key("Escape");
@@ -258,4 +265,116 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   EXPECT_NE(readFile(files / "moved.json").find("\"position\": [\n\t\t9,\n\t\t-1\n\t]"), std::string::npos)
       << readFile(files / "moved.json");
   (void)character;
+}
+
+// The dialogue editor from the hub: the line typed letter by letter, a line
+// added, a line break typed into the text, the conversation saved (the stub
+// answers) and a file without lines refused on screen.
+TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnEmptyFile) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the editors' run with real dialogs is checked in the optimised build";
+#endif
+  const std::string real = run("command -v zenity");
+  if (real.empty()) GTEST_SKIP() << "needs zenity";
+  const Launch launch = prepare("dialogue-editor");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  const fs::path files = launch.tmp / "files";
+  const Dialogs dialogs{launch.tmp / "bin"};
+  fs::create_directories(files);
+  fs::create_directories(dialogs.dir);
+  const std::string programPath = dialogs.stub(real);
+  Program program(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {{"PATH", programPath}});
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  Frame menu = toMainMenu(program, true, true);
+  Frame hub = pressForNewScreen(program, "7", menu);
+  for (int i = 0; i < 4; ++i) program.key("Down");
+  Frame editor = pressForNewScreen(program, "Return", hub);
+  pause(1);
+
+  // Space types the line again: the bubble's text grows over several frames.
+  const int tx0 = 200, ty0 = 500, tx1 = 1100, ty1 = 640;  // inside the outline
+  program.key("space");
+  std::vector<Frame> typing = program.capture(1.2, 10, true);
+  int grew = 0;
+  for (size_t i = 1; i < typing.size(); ++i) grew += typing[i].changedIn(typing[i - 1], tx0, ty0, tx1, ty1) > 0.0005;
+  EXPECT_GE(grew, 3) << "the text did not type letter by letter";
+
+  // P: a second line, shown ("Line: (2 / 2)").
+  Frame one = program.grab();
+  program.key("p");
+  pause(0.8);
+  Frame two = program.grab();
+  EXPECT_GT(two.changedIn(one, 10, 32, 640, 60), 0.003) << "the line counter did not change";
+
+  // Enter in the "Text:" field: a line break in the bubble.
+  program.click(1130, 172);
+  program.key("End");
+  pxtest::xdo("type --delay 30 ' hi there'");
+  program.key("Return");
+  pxtest::xdo("type --delay 30 'second row'");
+  pause(1.5);
+  Frame broken = program.grab((launch.shots / "editors" / "dialogue.png").string());
+  EXPECT_EQ(textLines(broken, 0x1A1326, tx0, ty0, tx1, ty1), 2);
+  program.click(640, 300);  // the field lets go of the keys
+
+  // Saved through the stub: two lines, the second with the typed text.
+  dialogs.answer(files / "talk.json");
+  program.click(1199, 198);  // Save Dialogue
+  ASSERT_TRUE(waitForFile(files / "talk.json", 15)) << program.log();
+  pause(0.5);
+  EXPECT_EQ(readFile(files / "talk.json"), readFile(PX_SOURCE_DIR "/tests/game/editors/golden/dialogue-typed.json"));
+
+  // A file whose list is empty: refused with a reason, the conversation kept.
+  std::ofstream(files / "empty.json") << R"({"dialogue": []})";
+  Frame before = program.grab();
+  dialogs.answer(files / "empty.json");
+  program.click(1079, 198);  // Load Dialogue
+  Frame after = waitFor(program, 10, [&](const Frame& f) {
+    return dialogs.answered() && f.countNear(0xFF6060, 50, 0, 690, 1280, 720) > 20;
+  });
+  EXPECT_GT(after.countNear(0xFF6060, 50, 0, 690, 1280, 720), 20u) << "no reason shown";
+  EXPECT_LT(after.changedIn(before, 0, 0, 1280, 640), 0.01) << "the conversation changed";
+}
+
+// The note splash editor from the hub, in a game folder whose splash folder
+// is a copy: Enter twice writes the file beside the image (the old one kept
+// as .bak); a texture name that leads out writes nothing anywhere.
+TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadingOut) {
+  const Launch launch = prepare("note-splash-editor");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  pxtest::copyAssetFolder(fs::path(PX_GAME_DIR) / "assets", launch.game / "assets", {"shared", "images", "noteSplashes"});
+  const fs::path splashes = launch.game / "assets/shared/images/noteSplashes";
+  const std::string original = readFile(splashes / "noteSplashes.txt");
+  Program program(launch.binary, launch.game, launch.tmp, launch.display);
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  Frame menu = toMainMenu(program, true, true);
+  Frame hub = pressForNewScreen(program, "7", menu);
+  program.key("Up");  // the last row
+  pressForNewScreen(program, "Return", hub);
+  ASSERT_TRUE(program.waitForLog("maxAnims: 2", 10)) << program.log();
+  pause(1);
+
+  program.key("Return");
+  program.key("Return");
+  ASSERT_TRUE(waitForFile(splashes / "noteSplashes.txt.bak", 10)) << program.log();
+  pause(0.5);
+  program.grab((launch.shots / "editors" / "note-splash.png").string());
+  EXPECT_EQ(readFile(splashes / "noteSplashes.txt"),
+            readFile(PX_SOURCE_DIR "/tests/game/editors/golden/noteSplashes-saved.txt"));
+  EXPECT_EQ(readFile(splashes / "noteSplashes.txt.bak"), original);
+
+  program.click(240, 550);  // the image field
+  program.key("End");
+  for (int i = 0; i < 15; ++i) program.key("BackSpace");
+  pxtest::xdo("type --delay 30 '../x'");
+  program.key("Return");
+  pause(0.8);
+  program.key("Return");
+  program.key("Return");
+  pause(1);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
+    EXPECT_NE(e.path().filename(), "x.txt") << e.path();
+  EXPECT_FALSE(fs::exists(fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes.txt.bak"));
 }

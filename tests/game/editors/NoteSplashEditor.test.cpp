@@ -1,0 +1,169 @@
+// The note splash editor: the sets and offsets over the four receptors, and
+// its file written beside the splash image. The game folder's
+// "images/noteSplashes/" is a real copy here, so nothing is written into the
+// generated assets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "EditorFixture.h"
+#include "pixie/text/PxText.h"
+#include "runtime/fs/File.h"
+#include "source/states/editors/NoteSplashDebugState.h"
+#include "tests/support/CopiedAssetFolder.h"
+
+namespace {
+
+using editortest::EditorTest;
+using game::NoteSplashDebugState;
+using pixie::PxKey;
+namespace fs = std::filesystem;
+
+class NoteSplashEditorTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    if (IsSkipped()) return;
+    pxtest::copyAssetFolder(fs::path(PX_GAME_DIR) / "assets", root / "assets", {"shared", "images", "noteSplashes"});
+    splashDir = root / "assets/shared/images/noteSplashes";
+  }
+  NoteSplashDebugState* open() {
+    start([] { return rt::Ref<pixie::PxState>(rt::make<NoteSplashDebugState>()); });
+    run(1.2);
+    return stateAs<NoteSplashDebugState>();
+  }
+  void saveTwice() {
+    tap(PxKey::ENTER);
+    tap(PxKey::ENTER);
+  }
+  std::string splashFile(const std::string& name = "noteSplashes.txt") const {
+    return rt::File::getContent((splashDir / name).string());
+  }
+  fs::path splashDir;
+};
+
+TEST_F(NoteSplashEditorTest, EnterTwiceWritesTheFileBesideTheImageAndKeepsTheOldOne) {
+  const std::string original = splashFile();
+  NoteSplashDebugState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->maxAnims, 2);
+  EXPECT_EQ(e->curAnimText->text, "Current Animation: 1 / 2\n(Press W/S to change)");
+  EXPECT_EQ(e->offsetsText->text, "[-2.4,-8]");
+  tap(PxKey::RIGHT);
+  tap(PxKey::D);
+  hold(PxKey::SHIFT, true);
+  tap(PxKey::UP);
+  hold(PxKey::SHIFT, false);
+  EXPECT_EQ(e->offsetsText->text, "[-2.4,2]");
+  // One Enter only asks; a second one after the prompt's half second asks again.
+  tap(PxKey::ENTER);
+  EXPECT_EQ(e->savedText->text, "Press ENTER again to save.");
+  run(0.6);
+  tap(PxKey::ENTER);
+  EXPECT_EQ(splashFile(), original);
+  tap(PxKey::ENTER);
+  EXPECT_EQ(e->savedText->text, "Saved to: assets/shared/images/noteSplashes/noteSplashes.txt");
+  EXPECT_EQ(splashFile(), golden("noteSplashes.txt"));
+  EXPECT_EQ(splashFile("noteSplashes.txt.bak"), original);
+}
+
+TEST_F(NoteSplashEditorTest, AFileInTheWrittenFormComesBackByteForByteAndASecondSetGetsItsOwnOffsets) {
+  const std::string written = "note splash\n20 30\n1 2\n3 4\n-5.5 6\n7 8";
+  rt::File::saveContent((splashDir / "noteSplashes.txt").string(), written);
+  NoteSplashDebugState* e = open();
+  ASSERT_TRUE(e);
+  saveTwice();
+  EXPECT_EQ(splashFile(), written);
+  // Set 2 is viewed: it starts as copies of the first pair, and both sets are written.
+  tap(PxKey::W);
+  EXPECT_EQ(e->curAnim, 2);
+  for (int i = 0; i < 4; ++i) tap(PxKey::D);
+  run(0.6);
+  saveTwice();
+  EXPECT_EQ(splashFile(), written + "\n1 2\n1 2\n1 2\n1 2");
+  // Offsets of sets the atlas lacks are kept.
+  const std::string longer = written + "\n1 1\n2 2\n3 3\n4 4\n9 9\n10 10";
+  rt::File::saveContent((splashDir / "noteSplashes.txt").string(), longer);
+  e->loadFrames();
+  run(0.6);
+  saveTwice();
+  EXPECT_EQ(splashFile(), longer);
+}
+
+TEST_F(NoteSplashEditorTest, AnEmptyOffsetListStartsFromZero) {
+  rt::File::saveContent((splashDir / "noteSplashes.txt").string(), "note splash\n22 26");
+  NoteSplashDebugState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->offsetsText->text, "[0,0]");
+  saveTwice();
+  EXPECT_EQ(splashFile(), "note splash\n22 26\n0 0\n0 0\n0 0\n0 0");
+}
+
+TEST_F(NoteSplashEditorTest, AnUnsafeNameOrAFailedWriteSavesNothingAndSaysWhy) {
+  NoteSplashDebugState* e = open();
+  ASSERT_TRUE(e);
+  const std::string original = splashFile();
+  for (const char* name : {"../x", "../../../x", "../noteSplashes/noteSplashes", "/tmp/x", ""}) {
+    e->textureName = name;
+    e->loadFrames();
+    e->saveFile();
+    EXPECT_EQ(e->savedText->text.rfind("Not saved: ", 0), 0u) << name << ": " << e->savedText->text;
+  }
+  for (const fs::path& where : {root / "assets/shared/images/x.txt", root / "assets/shared/x.txt", root / "x.txt",
+                                fs::path("/tmp/x.txt"), splashDir / "x.txt"})
+    EXPECT_FALSE(fs::exists(where)) << where;
+  EXPECT_EQ(splashFile(), original);
+  EXPECT_EQ(NoteSplashDebugState::refusal(std::string("a\0b", 3)), "the name holds a NUL");
+
+  // The old file cannot be kept (a folder stands where its copy goes): the
+  // reason shows and the file stays as it was. (The tests may run as root,
+  // for whom a read-only folder is no obstacle.)
+  e->textureName = NoteSplashDebugState::defaultTexture;
+  e->loadFrames();
+  fs::create_directory(splashDir / "noteSplashes.txt.bak");
+  run(0.6);
+  saveTwice();
+  EXPECT_EQ(e->savedText->text.rfind("Save failed: assets/shared/images/noteSplashes/noteSplashes.txt", 0), 0u)
+      << e->savedText->text;
+  EXPECT_EQ(splashFile(), original);
+  EXPECT_EQ(stateAs<NoteSplashDebugState>(), e);
+}
+
+TEST_F(NoteSplashEditorTest, NotesAndSetsWrapAndFramesAreForced) {
+  NoteSplashDebugState* e = open();
+  ASSERT_TRUE(e);
+  tap(PxKey::A);
+  EXPECT_EQ(e->curSelected, 3);
+  tap(PxKey::D);
+  EXPECT_EQ(e->curSelected, 0);
+  tap(PxKey::S);
+  EXPECT_EQ(e->curAnim, 2);
+  tap(PxKey::W);
+  EXPECT_EQ(e->curAnim, 1);
+  tap(PxKey::Q);
+  EXPECT_EQ(e->forceFrame, 0);
+  EXPECT_EQ(e->curFrameText->text, "Force Frame: 1 / " + std::to_string(e->maxFrame) + "\n(Press Q/E to change)");
+  for (int i = 0; i < 40; ++i) tap(PxKey::E);
+  EXPECT_EQ(e->forceFrame, e->maxFrame - 1);
+  tap(PxKey::SPACE);
+  EXPECT_EQ(e->forceFrame, -1);
+  // Copy from note 0, paste on note 1.
+  tap(PxKey::LEFT);
+  hold(PxKey::CONTROL, true);
+  tap(PxKey::C);
+  hold(PxKey::CONTROL, false);
+  tap(PxKey::D);
+  hold(PxKey::CONTROL, true);
+  tap(PxKey::V);
+  hold(PxKey::CONTROL, false);
+  EXPECT_EQ(e->offsetsText->text, "[-1.4,-8]");
+  // No set matches the prefix: only A and D still act.
+  e->config->set("anim", rt::Value("no such prefix"));
+  e->reloadAnims();
+  EXPECT_EQ(e->curAnimText->text, "INVALID ANIMATION NAME");
+  tap(PxKey::W);
+  EXPECT_EQ(e->curAnim, 1);
+}
+
+}  // namespace
