@@ -148,6 +148,7 @@
 #include "pixie/system/PxVersion.h"
 #include "pixie/system/PxXmlAsset.h"
 #include "pixie/system/VirtualInputData.h"
+#include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicArrowLeft.h"
 #include "pixie/system/debug/GraphicArrowRight.h"
 #include "pixie/system/debug/GraphicBitmapLog.h"
@@ -160,6 +161,7 @@
 #include "pixie/system/debug/GraphicStats.h"
 #include "pixie/system/debug/GraphicWatch.h"
 #include "pixie/system/debug/GraphicWindowHandle.h"
+#include "pixie/system/debug/Window.h"
 #include "pixie/system/debug/interaction/tools/GraphicCursorCross.h"
 #include "pixie/system/debug/interaction/tools/GraphicEraserTool.h"
 #include "pixie/system/debug/interaction/tools/GraphicMoverTool.h"
@@ -186,6 +188,7 @@
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/system/ui/PxSoundTray.h"
+#include "pixie/system/ui/PxSystemButton.h"
 #include "pixie/text/PxText.h"
 #include "pixie/text/PxTextAlign.h"
 #include "pixie/text/PxTextFormat.h"
@@ -415,6 +418,7 @@ void PixieClasses::registerAll() {
       {"pixie.system.PxVersion", &::pixie::PxVersion::staticClass},
       {"pixie.system.PxXmlAsset", &::pixie::PxXmlAsset::staticClass},
       {"pixie.system.VirtualInputData", &::pixie::VirtualInputData::staticClass},
+      {"pixie.system.debug.DebuggerUtil", &::pixie::DebuggerUtil::staticClass},
       {"pixie.system.debug.GraphicArrowLeft", &::pixie::GraphicArrowLeft::staticClass},
       {"pixie.system.debug.GraphicArrowRight", &::pixie::GraphicArrowRight::staticClass},
       {"pixie.system.debug.GraphicBitmapLog", &::pixie::GraphicBitmapLog::staticClass},
@@ -424,6 +428,7 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug.GraphicLog", &::pixie::GraphicLog::staticClass},
       {"pixie.system.debug.GraphicStats", &::pixie::GraphicStats::staticClass},
       {"pixie.system.debug.GraphicWatch", &::pixie::GraphicWatch::staticClass},
+      {"pixie.system.debug.Window", &::pixie::Window::staticClass},
       {"pixie.system.debug._PxDebugger.GraphicDrawDebug", &::pixie::GraphicDrawDebug::staticClass},
       {"pixie.system.debug._PxDebugger.GraphicPixie", &::pixie::GraphicPixie::staticClass},
       {"pixie.system.debug._Window.GraphicWindowHandle", &::pixie::GraphicWindowHandle::staticClass},
@@ -454,6 +459,7 @@ void PixieClasses::registerAll() {
       {"pixie.system.scaleModes.BaseScaleMode", &::pixie::BaseScaleMode::staticClass},
       {"pixie.system.scaleModes.RatioScaleMode", &::pixie::RatioScaleMode::staticClass},
       {"pixie.system.ui.PxSoundTray", &::pixie::PxSoundTray::staticClass},
+      {"pixie.system.ui.PxSystemButton", &::pixie::PxSystemButton::staticClass},
       {"pixie.text.PxText", &::pixie::PxText::staticClass},
       {"pixie.text.PxTextAlign", &::pixie::PxTextAlign::staticClass},
       {"pixie.text.PxTextFormat", &::pixie::PxTextFormat::staticClass},
