@@ -161,6 +161,9 @@
 #include "pixie/system/debug/GraphicStats.h"
 #include "pixie/system/debug/GraphicWatch.h"
 #include "pixie/system/debug/GraphicWindowHandle.h"
+#include "pixie/system/debug/PxDebugger.h"
+#include "pixie/system/debug/Tooltip.h"
+#include "pixie/system/debug/TooltipOverlay.h"
 #include "pixie/system/debug/Window.h"
 #include "pixie/system/debug/interaction/tools/GraphicCursorCross.h"
 #include "pixie/system/debug/interaction/tools/GraphicEraserTool.h"
@@ -174,6 +177,9 @@
 #include "pixie/system/debug/log/LogStyle.h"
 #include "pixie/system/debug/stats/GraphicMaximizeButton.h"
 #include "pixie/system/debug/stats/GraphicMinimizeButton.h"
+#include "pixie/system/debug/watch/Tracker.h"
+#include "pixie/system/debug/watch/TrackerProfile.h"
+#include "pixie/system/debug/watch/Watch.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
@@ -428,6 +434,9 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug.GraphicLog", &::pixie::GraphicLog::staticClass},
       {"pixie.system.debug.GraphicStats", &::pixie::GraphicStats::staticClass},
       {"pixie.system.debug.GraphicWatch", &::pixie::GraphicWatch::staticClass},
+      {"pixie.system.debug.PxDebugger", &::pixie::PxDebugger::staticClass},
+      {"pixie.system.debug.Tooltip", &::pixie::Tooltip::staticClass},
+      {"pixie.system.debug.TooltipOverlay", &::pixie::TooltipOverlay::staticClass},
       {"pixie.system.debug.Window", &::pixie::Window::staticClass},
       {"pixie.system.debug._PxDebugger.GraphicDrawDebug", &::pixie::GraphicDrawDebug::staticClass},
       {"pixie.system.debug._PxDebugger.GraphicPixie", &::pixie::GraphicPixie::staticClass},
@@ -444,6 +453,9 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug.log.LogStyle", &::pixie::LogStyle::staticClass},
       {"pixie.system.debug.stats._Stats.GraphicMaximizeButton", &::pixie::GraphicMaximizeButton::staticClass},
       {"pixie.system.debug.stats._Stats.GraphicMinimizeButton", &::pixie::GraphicMinimizeButton::staticClass},
+      {"pixie.system.debug.watch.Tracker", &::pixie::Tracker::staticClass},
+      {"pixie.system.debug.watch.TrackerProfile", &::pixie::TrackerProfile::staticClass},
+      {"pixie.system.debug.watch.Watch", &::pixie::Watch::staticClass},
       {"pixie.system.frontEnds.BitmapFrontEnd", &::pixie::BitmapFrontEnd::staticClass},
       {"pixie.system.frontEnds.BitmapLogFrontEnd", &::pixie::BitmapLogFrontEnd::staticClass},
       {"pixie.system.frontEnds.CameraFrontEnd", &::pixie::CameraFrontEnd::staticClass},

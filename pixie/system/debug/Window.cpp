@@ -7,6 +7,7 @@
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicCloseButton.h"
 #include "pixie/system/debug/GraphicWindowHandle.h"
+#include "pixie/system/debug/WindowBinding.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "pixie/util/PxSave.h"
 #include "prism/Lib.h"
@@ -327,7 +328,6 @@ RT_REFLECT(Window, "pixie.system.debug.Window") {
       .method("init", &C::init)
       .method("onMouseDown", static_cast<void (C::*)()>(&C::onMouseDown))
       .method("onMouseMove", static_cast<void (C::*)()>(&C::onMouseMove))
-      .method("onMouseUp", &C::onMouseUp)
-      .constructor<std::string, rt::Ref<prism::BitmapData>, double, double, bool, rt::Ref<prism::Rectangle>, bool, bool>(
-          {rt::Value(), rt::Value(0.0), rt::Value(0.0), rt::Value(true), rt::Value(), rt::Value(false), rt::Value(true)});
+      .method("onMouseUp", &C::onMouseUp);
+  pixie::bindWindowConstructor(c);
 }
