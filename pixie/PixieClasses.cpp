@@ -165,6 +165,9 @@
 #include "pixie/system/debug/Tooltip.h"
 #include "pixie/system/debug/TooltipOverlay.h"
 #include "pixie/system/debug/Window.h"
+#include "pixie/system/debug/completion/CompletionList.h"
+#include "pixie/system/debug/completion/CompletionListEntry.h"
+#include "pixie/system/debug/completion/CompletionListScrollBar.h"
 #include "pixie/system/debug/interaction/tools/GraphicCursorCross.h"
 #include "pixie/system/debug/interaction/tools/GraphicEraserTool.h"
 #include "pixie/system/debug/interaction/tools/GraphicMoverTool.h"
@@ -441,6 +444,9 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug._PxDebugger.GraphicDrawDebug", &::pixie::GraphicDrawDebug::staticClass},
       {"pixie.system.debug._PxDebugger.GraphicPixie", &::pixie::GraphicPixie::staticClass},
       {"pixie.system.debug._Window.GraphicWindowHandle", &::pixie::GraphicWindowHandle::staticClass},
+      {"pixie.system.debug.completion.CompletionList", &::pixie::CompletionList::staticClass},
+      {"pixie.system.debug.completion.CompletionListEntry", &::pixie::CompletionListEntry::staticClass},
+      {"pixie.system.debug.completion.CompletionListScrollBar", &::pixie::CompletionListScrollBar::staticClass},
       {"pixie.system.debug.interaction.tools.GraphicCursorCross", &::pixie::GraphicCursorCross::staticClass},
       {"pixie.system.debug.interaction.tools._Eraser.GraphicEraserTool", &::pixie::GraphicEraserTool::staticClass},
       {"pixie.system.debug.interaction.tools._Mover.GraphicMoverTool", &::pixie::GraphicMoverTool::staticClass},
