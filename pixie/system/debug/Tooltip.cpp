@@ -20,7 +20,7 @@ rt::Ref<TooltipOverlay> Tooltip::add(rt::Ref<prism::Sprite> element, const std::
 
 bool Tooltip::remove(const rt::Ref<prism::Sprite>& element) {
   for (auto it = _tooltips.begin(); it != _tooltips.end(); ++it) {
-    if ((*it)->owner != element.get()) continue;
+    if ((*it)->owner != element) continue;
     rt::Ref<TooltipOverlay> box = *it;
     _tooltips.erase(it);
     box->destroy();

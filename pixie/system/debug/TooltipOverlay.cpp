@@ -14,7 +14,7 @@ namespace pixie {
 TooltipOverlay::TooltipOverlay(rt::Ref<prism::Sprite> ownerSprite, const std::string& text, double width,
                                double height) {
   rt::Borrow keep(*this);
-  owner = ownerSprite.get();
+  owner = std::move(ownerSprite);
   maxSize = rt::make<prism::Point>(width, height);
   _shadow = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(1, 2, true, 0xFF000000));
   _background = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(1, 1, true, BG_COLOR));
@@ -42,7 +42,15 @@ TooltipOverlay::~TooltipOverlay() { detachFromOwner(); }
 
 void TooltipOverlay::updateSize() {
   auto side = [](double fixed, double text) { return int32_t(fixed > 0 ? std::abs(fixed) : text) + 8; };
-  _width = side(maxSize->x, textField->get_textWidth());
+  // A box that follows its text measures it unwrapped: wrapped at the old
+  // width it could only ever shrink.
+  double textWidth = textField->get_textWidth();
+  if (maxSize->x <= 0 && textField->get_wordWrap()) {
+    textField->set_wordWrap(false);
+    textWidth = textField->get_textWidth();
+    textField->set_wordWrap(true);
+  }
+  _width = side(maxSize->x, textWidth);
   _height = side(maxSize->y, textField->get_textHeight());
   _background->scaleX = _width;
   _background->scaleY = _height;

@@ -31,10 +31,11 @@ class TooltipOverlay : public prism::Sprite {
   int32_t _width = 0, _height = 0;
   rt::Ref<prism::Bitmap> _background, _shadow;
   rt::Ref<prism::TextField> textField;
-  // Held by plain pointer: the owner's listener list holds this box's
-  // listener, and the box takes its listeners off before either goes.
-  prism::Sprite* owner = nullptr;
-  rt::Ref<prism::Sprite> get_owner() const { return rt::Ref<prism::Sprite>(owner); }
+  // The box keeps its owner alive (its listeners sit on it); the owner's
+  // listener refers back to the box by plain pointer and is taken off when
+  // the box is destroyed or dies.
+  rt::Ref<prism::Sprite> owner;
+  rt::Ref<prism::Sprite> get_owner() const { return owner; }
   rt::Ref<prism::Point> maxSize;
 
   void setText(const std::string& text);

@@ -106,7 +106,10 @@ Window::Window(const std::string& title, rt::Ref<prism::BitmapData> icon, double
   addEventListener(prism::Event::ENTER_FRAME, initListener_);
 }
 
-Window::~Window() { removeStageListeners(); }
+Window::~Window() {
+  removeStageListeners();
+  if (_closeButton) _closeButton->upHandler = nullptr;  // its handler refers to this window
+}
 
 void Window::init() {
   prism::Stage* st = stage();

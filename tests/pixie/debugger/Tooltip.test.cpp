@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "keel/Image.h"
 #include "keel/Window.h"
+#include "pixie/system/debug/GraphicConsole.h"
+#include "pixie/system/debug/completion/CompletionList.h"
 #include "pixie/system/debug/PxDebugger.h"
 #include "pixie/system/debug/Tooltip.h"
 #include "pixie/system/debug/watch/Tracker.h"
@@ -12,6 +15,7 @@
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "runtime/Exception.h"
+#include "tests/support/WindowFrames.h"
 
 using namespace pixie;
 
@@ -126,4 +130,40 @@ TEST(DebuggerShells, WindowsProfileAndDebugger) {
   EXPECT_EQ(profile.variables, variables);  // kept, not copied
 
   EXPECT_EQ(rt::make<PxDebugger>()->get_numChildren(), 0);
+}
+
+// The pieces drawn on the stage and read back: the header darker than the
+// body, the tooltip's box and the list's rows where they were put.
+TEST_F(Tooltips, OverlayPiecesInARealFrame) {
+  if (!prism::Lib::hasDisplay()) GTEST_SKIP() << "needs a display";
+  auto overlay = rt::make<PxDebugger>();
+  prism::Lib::current()->addChild(overlay);
+  auto window = rt::make<Window>("Console", rt::make<GraphicConsole>(0, 0), 200, 120, true, nullptr, true);
+  window->reposition(20, 20);
+  overlay->addChild(window);
+  overlay->addChild(container);
+  auto box = Tooltip::add(nullptr, "Show the console");
+  box->reposition(300, 40);
+  box->setVisible(true);
+  auto list = rt::make<CompletionList>(3);
+  overlay->addChild(list);
+  list->show(300, [] {
+    auto a = rt::make<rt::Array>();
+    for (const char* n : {"members", "memberAt", "_memo"}) a->push(rt::Value(n));
+    return a;
+  }());
+  list->setY(200);
+
+  prism::Stage* stage = prism::Lib::stage();
+  stage->render();
+  rt::Ref<keel::Image> shot = stage->capture();
+  prism::Lib::current()->removeChild(overlay);
+  ASSERT_TRUE(shot);
+  shot->savePNG(pxtest::WindowFrames::screensDir() + "debugger-pieces.png");
+  auto grey = [&](int x, int y) { return int((shot->pixels[size_t(y) * size_t(shot->width) + size_t(x)] >> 8) & 0xFF); };
+  EXPECT_LT(grey(150, 27), grey(150, 90));   // header over body
+  EXPECT_NEAR(grey(300, 42), 0x3A, 12);      // the tooltip's opaque box
+  EXPECT_LT(box->get_height(), 30);          // one line: the text is not wrapped
+  EXPECT_NEAR(grey(400, 150), 0x6D, 12);     // the selected top row of the list
+  EXPECT_NEAR(grey(400, 170), 0x5F, 12);     // the next row
 }
