@@ -169,6 +169,7 @@
 #include "pixie/system/debug/completion/CompletionListEntry.h"
 #include "pixie/system/debug/completion/CompletionListScrollBar.h"
 #include "pixie/system/debug/console/ConsoleUtil.h"
+#include "pixie/system/debug/console/ConsoleWindow.h"
 #include "pixie/system/debug/console/Interp.h"
 #include "pixie/system/debug/interaction/tools/GraphicCursorCross.h"
 #include "pixie/system/debug/interaction/tools/GraphicEraserTool.h"
@@ -450,6 +451,7 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug.completion.CompletionListEntry", &::pixie::CompletionListEntry::staticClass},
       {"pixie.system.debug.completion.CompletionListScrollBar", &::pixie::CompletionListScrollBar::staticClass},
       {"pixie.system.debug.console.ConsoleUtil", &::pixie::ConsoleUtil::staticClass},
+      {"pixie.system.debug.console.ConsoleWindow", &::pixie::ConsoleWindow::staticClass},
       {"pixie.system.debug.console.Interp", &::pixie::console::Interp::staticClass},
       {"pixie.system.debug.interaction.tools.GraphicCursorCross", &::pixie::GraphicCursorCross::staticClass},
       {"pixie.system.debug.interaction.tools._Eraser.GraphicEraserTool", &::pixie::GraphicEraserTool::staticClass},

@@ -9,6 +9,8 @@
 #include "pixie/PxG.h"
 #include "pixie/system/debug/completion/CompletionListEntry.h"
 #include "pixie/system/debug/console/ConsoleUtil.h"
+#include "pixie/system/debug/console/ConsoleWindow.h"
+#include "runtime/Array.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "prism/geom/Point.h"
 #include "runtime/Enum.h"
@@ -110,4 +112,59 @@ TEST_F(Console, LogWritesInTheConsoleStyle) {
   ConsoleUtil::log(rt::Value(6));
   ASSERT_FALSE(PxG::log->entries.empty());
   EXPECT_EQ(PxG::log->entries.back().text, "> 6");
+}
+
+TEST_F(Console, TheConsoleWindowShowsResultsAndErrors) {
+  auto state = rt::make<rt::Record>();
+  state->set("members", rt::Value(rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(1), rt::Value(2), rt::Value(3)}).get()));
+  state->set("memo", rt::Value("m"));
+  ConsoleUtil::registerObject("state", rt::Value(state));
+
+  struct Case {
+    const char* command;
+    const char* shown;  // the start of the line shown for it
+  };
+  const Case cases[] = {
+      {"state.members.length", "> 3"},
+      {"var n = 5", "> null"},
+      {"n + 1", "> 6"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(ConsoleWindow::run(k.command), k.shown) << k.command;
+  std::string parseError = ConsoleWindow::run("1 +");
+  EXPECT_FALSE(parseError.starts_with("> ")) << parseError;
+  EXPECT_FALSE(parseError.empty());
+  std::string overflow = ConsoleWindow::run("function f() { return f(); } f()");
+  EXPECT_NE(overflow.find("Stack overflow"), std::string::npos) << overflow;
+  EXPECT_EQ(ConsoleWindow::run("n"), "> 5");  // still running
+
+  auto window = rt::make<ConsoleWindow>();
+  window->setCommand("n * 2");
+  window->submit();
+  EXPECT_EQ(window->lines, (Names{"n * 2", "> 10"}));
+  EXPECT_EQ(window->command, "");
+}
+
+TEST_F(Console, CompletionAfterADotListsFieldsElseNames) {
+  auto state = rt::make<rt::Record>();
+  state->set("members", rt::Value(1));
+  state->set("memberAtLongName", rt::Value(2));
+  state->set("zoom", rt::Value(3));
+  ConsoleUtil::registerObject("state", rt::Value(state));
+  std::string word;
+  EXPECT_EQ(ConsoleWindow::candidates("1 + state.me", word), (Names{"memberAtLongName", "members", "zoom"}));
+  EXPECT_EQ(word, "me");
+  Names globals = ConsoleWindow::candidates("sta", word);
+  EXPECT_EQ(word, "sta");
+  EXPECT_NE(std::find(globals.begin(), globals.end(), "state"), globals.end());
+  EXPECT_TRUE(ConsoleWindow::candidates("nothing.here.x", word).empty());  // an unknown head offers nothing
+
+  auto window = rt::make<ConsoleWindow>();
+  window->setCommand("state.mem");
+  window->complete();
+  ASSERT_TRUE(window->completionList->visible);
+  ASSERT_GT(window->completionList->items->size(), 0u);
+  EXPECT_EQ(window->completionList->items->get(0).asString(), "members");
+  window->completionList->onKeyDown(prism::KeyboardEvent("keyDown", true, false, 0, 13));
+  EXPECT_EQ(window->command, "state.members");
+  EXPECT_FALSE(window->completionList->visible);
 }
