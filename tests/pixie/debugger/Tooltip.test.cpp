@@ -8,6 +8,8 @@
 #include "keel/Window.h"
 #include "pixie/system/debug/GraphicConsole.h"
 #include "pixie/system/debug/completion/CompletionList.h"
+#include "pixie/system/debug/console/ConsoleUtil.h"
+#include "pixie/system/debug/console/ConsoleWindow.h"
 #include "pixie/system/debug/PxDebugger.h"
 #include "pixie/system/debug/Tooltip.h"
 #include "pixie/system/debug/watch/Tracker.h"
@@ -153,6 +155,15 @@ TEST_F(Tooltips, OverlayPiecesInARealFrame) {
     return a;
   }());
   list->setY(200);
+  ConsoleUtil::init();
+  auto console = rt::make<ConsoleWindow>(360, 150);
+  console->reposition(20, 240);
+  overlay->addChild(console);
+  for (const char* command : {"var n = 5", "n + 1", "1 +"}) {
+    console->setCommand(command);
+    console->submit();
+  }
+  console->setCommand("n.");
 
   prism::Stage* stage = prism::Lib::stage();
   stage->render();
@@ -166,4 +177,5 @@ TEST_F(Tooltips, OverlayPiecesInARealFrame) {
   EXPECT_LT(box->get_height(), 30);          // one line: the text is not wrapped
   EXPECT_NEAR(grey(400, 150), 0x6D, 12);     // the selected top row of the list
   EXPECT_NEAR(grey(400, 170), 0x5F, 12);     // the next row
+  EXPECT_EQ(console->lines.size(), 6u);
 }
