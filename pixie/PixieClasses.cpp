@@ -148,8 +148,44 @@
 #include "pixie/system/PxVersion.h"
 #include "pixie/system/PxXmlAsset.h"
 #include "pixie/system/VirtualInputData.h"
+#include "pixie/system/debug/DebuggerUtil.h"
+#include "pixie/system/debug/GraphicArrowLeft.h"
+#include "pixie/system/debug/GraphicArrowRight.h"
+#include "pixie/system/debug/GraphicBitmapLog.h"
+#include "pixie/system/debug/GraphicCloseButton.h"
+#include "pixie/system/debug/GraphicConsole.h"
+#include "pixie/system/debug/GraphicDrawDebug.h"
+#include "pixie/system/debug/GraphicInteractive.h"
+#include "pixie/system/debug/GraphicLog.h"
+#include "pixie/system/debug/GraphicPixie.h"
+#include "pixie/system/debug/GraphicStats.h"
+#include "pixie/system/debug/GraphicWatch.h"
+#include "pixie/system/debug/GraphicWindowHandle.h"
+#include "pixie/system/debug/PxDebugger.h"
+#include "pixie/system/debug/Tooltip.h"
+#include "pixie/system/debug/TooltipOverlay.h"
+#include "pixie/system/debug/Window.h"
+#include "pixie/system/debug/completion/CompletionList.h"
+#include "pixie/system/debug/completion/CompletionListEntry.h"
+#include "pixie/system/debug/completion/CompletionListScrollBar.h"
+#include "pixie/system/debug/console/ConsoleUtil.h"
+#include "pixie/system/debug/console/ConsoleWindow.h"
+#include "pixie/system/debug/console/Interp.h"
 #include "pixie/system/debug/interaction/tools/GraphicCursorCross.h"
+#include "pixie/system/debug/interaction/tools/GraphicEraserTool.h"
+#include "pixie/system/debug/interaction/tools/GraphicMoverTool.h"
+#include "pixie/system/debug/interaction/tools/GraphicTransformCursorDefault.h"
+#include "pixie/system/debug/interaction/tools/GraphicTransformCursorRotate.h"
+#include "pixie/system/debug/interaction/tools/GraphicTransformCursorScaleX.h"
+#include "pixie/system/debug/interaction/tools/GraphicTransformCursorScaleXY.h"
+#include "pixie/system/debug/interaction/tools/GraphicTransformCursorScaleY.h"
+#include "pixie/system/debug/interaction/tools/GraphicTransformTool.h"
 #include "pixie/system/debug/log/LogStyle.h"
+#include "pixie/system/debug/stats/GraphicMaximizeButton.h"
+#include "pixie/system/debug/stats/GraphicMinimizeButton.h"
+#include "pixie/system/debug/watch/Tracker.h"
+#include "pixie/system/debug/watch/TrackerProfile.h"
+#include "pixie/system/debug/watch/Watch.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
@@ -164,6 +200,7 @@
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/system/ui/PxSoundTray.h"
+#include "pixie/system/ui/PxSystemButton.h"
 #include "pixie/text/PxText.h"
 #include "pixie/text/PxTextAlign.h"
 #include "pixie/text/PxTextFormat.h"
@@ -393,8 +430,44 @@ void PixieClasses::registerAll() {
       {"pixie.system.PxVersion", &::pixie::PxVersion::staticClass},
       {"pixie.system.PxXmlAsset", &::pixie::PxXmlAsset::staticClass},
       {"pixie.system.VirtualInputData", &::pixie::VirtualInputData::staticClass},
+      {"pixie.system.debug.DebuggerUtil", &::pixie::DebuggerUtil::staticClass},
+      {"pixie.system.debug.GraphicArrowLeft", &::pixie::GraphicArrowLeft::staticClass},
+      {"pixie.system.debug.GraphicArrowRight", &::pixie::GraphicArrowRight::staticClass},
+      {"pixie.system.debug.GraphicBitmapLog", &::pixie::GraphicBitmapLog::staticClass},
+      {"pixie.system.debug.GraphicCloseButton", &::pixie::GraphicCloseButton::staticClass},
+      {"pixie.system.debug.GraphicConsole", &::pixie::GraphicConsole::staticClass},
+      {"pixie.system.debug.GraphicInteractive", &::pixie::GraphicInteractive::staticClass},
+      {"pixie.system.debug.GraphicLog", &::pixie::GraphicLog::staticClass},
+      {"pixie.system.debug.GraphicStats", &::pixie::GraphicStats::staticClass},
+      {"pixie.system.debug.GraphicWatch", &::pixie::GraphicWatch::staticClass},
+      {"pixie.system.debug.PxDebugger", &::pixie::PxDebugger::staticClass},
+      {"pixie.system.debug.Tooltip", &::pixie::Tooltip::staticClass},
+      {"pixie.system.debug.TooltipOverlay", &::pixie::TooltipOverlay::staticClass},
+      {"pixie.system.debug.Window", &::pixie::Window::staticClass},
+      {"pixie.system.debug._PxDebugger.GraphicDrawDebug", &::pixie::GraphicDrawDebug::staticClass},
+      {"pixie.system.debug._PxDebugger.GraphicPixie", &::pixie::GraphicPixie::staticClass},
+      {"pixie.system.debug._Window.GraphicWindowHandle", &::pixie::GraphicWindowHandle::staticClass},
+      {"pixie.system.debug.completion.CompletionList", &::pixie::CompletionList::staticClass},
+      {"pixie.system.debug.completion.CompletionListEntry", &::pixie::CompletionListEntry::staticClass},
+      {"pixie.system.debug.completion.CompletionListScrollBar", &::pixie::CompletionListScrollBar::staticClass},
+      {"pixie.system.debug.console.ConsoleUtil", &::pixie::ConsoleUtil::staticClass},
+      {"pixie.system.debug.console.ConsoleWindow", &::pixie::ConsoleWindow::staticClass},
+      {"pixie.system.debug.console.Interp", &::pixie::console::Interp::staticClass},
       {"pixie.system.debug.interaction.tools.GraphicCursorCross", &::pixie::GraphicCursorCross::staticClass},
+      {"pixie.system.debug.interaction.tools._Eraser.GraphicEraserTool", &::pixie::GraphicEraserTool::staticClass},
+      {"pixie.system.debug.interaction.tools._Mover.GraphicMoverTool", &::pixie::GraphicMoverTool::staticClass},
+      {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorDefault", &::pixie::GraphicTransformCursorDefault::staticClass},
+      {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorRotate", &::pixie::GraphicTransformCursorRotate::staticClass},
+      {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleX", &::pixie::GraphicTransformCursorScaleX::staticClass},
+      {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleXY", &::pixie::GraphicTransformCursorScaleXY::staticClass},
+      {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleY", &::pixie::GraphicTransformCursorScaleY::staticClass},
+      {"pixie.system.debug.interaction.tools._Transform.GraphicTransformTool", &::pixie::GraphicTransformTool::staticClass},
       {"pixie.system.debug.log.LogStyle", &::pixie::LogStyle::staticClass},
+      {"pixie.system.debug.stats._Stats.GraphicMaximizeButton", &::pixie::GraphicMaximizeButton::staticClass},
+      {"pixie.system.debug.stats._Stats.GraphicMinimizeButton", &::pixie::GraphicMinimizeButton::staticClass},
+      {"pixie.system.debug.watch.Tracker", &::pixie::Tracker::staticClass},
+      {"pixie.system.debug.watch.TrackerProfile", &::pixie::TrackerProfile::staticClass},
+      {"pixie.system.debug.watch.Watch", &::pixie::Watch::staticClass},
       {"pixie.system.frontEnds.BitmapFrontEnd", &::pixie::BitmapFrontEnd::staticClass},
       {"pixie.system.frontEnds.BitmapLogFrontEnd", &::pixie::BitmapLogFrontEnd::staticClass},
       {"pixie.system.frontEnds.CameraFrontEnd", &::pixie::CameraFrontEnd::staticClass},
@@ -410,6 +483,7 @@ void PixieClasses::registerAll() {
       {"pixie.system.scaleModes.BaseScaleMode", &::pixie::BaseScaleMode::staticClass},
       {"pixie.system.scaleModes.RatioScaleMode", &::pixie::RatioScaleMode::staticClass},
       {"pixie.system.ui.PxSoundTray", &::pixie::PxSoundTray::staticClass},
+      {"pixie.system.ui.PxSystemButton", &::pixie::PxSystemButton::staticClass},
       {"pixie.text.PxText", &::pixie::PxText::staticClass},
       {"pixie.text.PxTextAlign", &::pixie::PxTextAlign::staticClass},
       {"pixie.text.PxTextFormat", &::pixie::PxTextFormat::staticClass},

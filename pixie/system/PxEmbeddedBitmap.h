@@ -7,6 +7,7 @@
 #include "keel/Image.h"
 #include "pixie/system/PxAssets.h"
 #include "prism/display/BitmapData.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
@@ -28,6 +29,15 @@ inline void adoptEmbedded(prism::BitmapData& bitmap, const char* resourceName) {
     bitmap.pixels() = decoded->pixels();
     bitmap.markCpuChanged();
   }
+}
+
+// The by-name face every embedded bitmap class shares: its resource name and
+// the constructor (width, height, transparent, fill), the first two ignored.
+template <class Cls>
+void bindEmbeddedBitmap(rt::ClassBuilder<Cls>& c) {
+  c.staticProperty("resourceName", [] { return std::string(Cls::resourceName); }, nullptr)
+      .template constructor<int32_t, int32_t, bool, uint32_t>(
+          {rt::Value(0), rt::Value(0), rt::Value(true), rt::Value(int32_t(0xFFFFFFFF))});
 }
 
 }  // namespace pixie

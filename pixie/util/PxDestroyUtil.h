@@ -62,7 +62,7 @@ class PxDestroyUtil {
   }
   template <class C, class O>
   static std::nullptr_t removeChild(const rt::Ref<C>& parent, const rt::Ref<O>& child) {
-    if (parent && child && parent->contains(child)) parent->removeChild(child);
+    if (parent && child && parent->contains(child.get())) parent->removeChild(child);
     return nullptr;
   }
 

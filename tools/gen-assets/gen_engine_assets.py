@@ -28,12 +28,12 @@ DEJAVU = "/usr/share/fonts/truetype/dejavu"
 # ---------------------------------------------------------------- PNG writing
 
 
-def png(width, height, color_type, rows, palette=None, transparency=None):
+def png(width, height, color_type, rows, palette=None, transparency=None, depth=8):
     """rows: one bytes object per row, already in the colour type's layout."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
     raw = b"".join(b"\x00" + bytes(r) for r in rows)
-    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, color_type, 0, 0, 0))
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, 0))
     if palette is not None:
         out += chunk(b"PLTE", b"".join(bytes(c) for c in palette))
         if transparency is not None:
@@ -317,6 +317,109 @@ def rename_font(src, dst, family, subfamily="Regular"):
     open(dst, "wb").write(data)
 
 
+# ---------------------------------------------------------------- debugger overlay images
+
+# Each debugger image is drawn as a character grid. In grey + alpha images '#'
+# is white, 'o' black, '+' mid grey, '.' clear; RGBA images add colour keys.
+GREY_KEYS = {".": (0, 0), "#": (255, 255), "o": (0, 255), "+": (160, 255), ":": (255, 120)}
+RGBA_KEYS = {".": (0, 0, 0, 0), "#": (255, 255, 255, 255), "o": (0, 0, 0, 255), "+": (160, 160, 160, 255),
+             "r": (230, 60, 60, 255), "g": (80, 200, 90, 255), "b": (70, 130, 230, 255),
+             "y": (250, 210, 60, 255), "p": (230, 120, 220, 255)}
+
+
+def grid_png(lines, kind):
+    """kind: "ga" (grey + alpha), "rgba", or "bit" (1-bit grey: '#' white, anything else black)."""
+    width, height = len(lines[0]), len(lines)
+    assert all(len(line) == width for line in lines), lines
+    if kind == "bit":
+        rows = []
+        for line in lines:
+            bits = [1 if c == "#" else 0 for c in line] + [0] * 7
+            rows.append(bytes(sum(bits[i + k] << (7 - k) for k in range(8)) for i in range(0, width, 8)))
+        return png(width, height, 0, rows, depth=1)
+    keys, color_type = (GREY_KEYS, 4) if kind == "ga" else (RGBA_KEYS, 6)
+    return png(width, height, color_type, [b"".join(bytes(keys[c]) for c in line) for line in lines])
+
+
+DEBUGGER_IMAGES = [
+    # (variable, class's dotted name, format, grid)
+    ("kGraphicArrowLeft", "pixie.system.debug.GraphicArrowLeft", "ga", [
+        "...........", ".....#.....", "....##.....", "...###.....", "..#######..", ".########..",
+        "..#######..", "...###.....", "....##.....", ".....#.....", "..........."]),
+    ("kGraphicArrowRight", "pixie.system.debug.GraphicArrowRight", "ga", [
+        "...........", ".....#.....", ".....##....", ".....###...", "..#######..", "..########.",
+        "..#######..", ".....###...", ".....##....", ".....#.....", "..........."]),
+    ("kGraphicBitmapLog", "pixie.system.debug.GraphicBitmapLog", "ga", [
+        "###########", "#.........#", "#.##......#", "#.##......#", "#.....#...#", "#....###..#",
+        "#...#####.#", "#..########", "#.#########", "#.........#", "###########"]),
+    ("kGraphicCloseButton", "pixie.system.debug.GraphicCloseButton", "ga", [
+        "##....##", "###..###", ".######.", "..####..", "..####..", ".######.", "###..###", "##....##"]),
+    ("kGraphicConsole", "pixie.system.debug.GraphicConsole", "ga", [
+        "###########", "#+++++++++#", "#.........#", "#.#.......#", "#..#......#", "#...#.....#",
+        "#..#......#", "#.#..####.#", "#.........#", "#.........#", "###########"]),
+    ("kGraphicDrawDebug", "pixie.system.debug._PxDebugger.GraphicDrawDebug", "ga", [
+        "##.##.##.##", "#.........#", "...........", "#..#####..#", "#..#...#..#", "...#...#...",
+        "#..#...#..#", "#..#####..#", "...........", "#.........#", "##.##.##.##"]),
+    ("kGraphicEraserTool", "pixie.system.debug.interaction.tools._Eraser.GraphicEraserTool", "ga", [
+        "......###..", ".....#####.", "....#######", "...#######.", "..#:#####..", ".#:::###...",
+        "#:::::#....", ".#:::#.....", "..#:#......", "...#.......", "..........."]),
+    ("kGraphicPixie", "pixie.system.debug._PxDebugger.GraphicPixie", "rgba", [
+        ".....yy.....", ".....yy.....", "....yyyy....", "pp..yyyy..pp", ".pppyyyyppp.", "..ppy##ypp..",
+        "..ppy##ypp..", ".pppyyyyppp.", "pp..yyyy..pp", "....yyyy....", ".....yy.....", ".....yy....."]),
+    ("kGraphicInteractive", "pixie.system.debug.GraphicInteractive", "ga", [
+        "#..........", "##.........", "#o#........", "#oo#.......", "#ooo#......", "#oooo#.....",
+        "#ooooo#....", "#ooo####...", "#o#o#......", "##..#o#....", ".....##...."]),
+    ("kGraphicLog", "pixie.system.debug.GraphicLog", "rgba", [
+        "...........", ".#########.", "...........", ".rrrrrr....", "...........", ".#######...",
+        "...........", ".yyyyyyyy..", "...........", ".#####.....", "..........."]),
+    ("kGraphicMaximizeButton", "pixie.system.debug.stats._Stats.GraphicMaximizeButton", "ga", [
+        "##########", "##########", "#........#", "#........#", "#........#", "#........#",
+        "#........#", "#........#", "#........#", "##########"]),
+    ("kGraphicMinimizeButton", "pixie.system.debug.stats._Stats.GraphicMinimizeButton", "ga", [
+        "..........", "..........", "..........", "..........", "..........", "..........",
+        "..........", "##########", "##########", ".........."]),
+    ("kGraphicMoverTool", "pixie.system.debug.interaction.tools._Mover.GraphicMoverTool", "ga", [
+        ".....#.....", "....###....", "...#.#.#...", ".....#.....", ".#...#...#.", "###########",
+        ".#...#...#.", ".....#.....", "...#.#.#...", "....###....", ".....#....."]),
+    ("kGraphicStats", "pixie.system.debug.GraphicStats", "rgba", [
+        "...........", "........b..", "........b..", "........b..", ".....g..b..", ".....g..b..",
+        "..r..g..b..", "..r..g..b..", "..r..g..b..", "###########", "..........."]),
+    ("kGraphicTransformCursorDefault", "pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorDefault",
+     "rgba", [
+        "o..........", "oo.........", "o#o........", "o##o.......", "o###o......", "o####o.....",
+        "o#####o....", "o###oooo...", "o#o#o......", "oo.o#o.....", "....oo....."]),
+    ("kGraphicTransformCursorRotate", "pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorRotate",
+     "bit", [
+        "...####...", "..#....#..", ".#......#.", "#........#", "#........#", "#........#",
+        "#......###", ".#......#.", "..#.......", "...##....."]),
+    ("kGraphicTransformCursorScaleX", "pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleX",
+     "ga", [
+        "..........", "..........", "..........", ".#......#.", "##########", "##########",
+        ".#......#.", "..........", "..........", ".........."]),
+    ("kGraphicTransformCursorScaleXY",
+     "pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleXY", "rgba", [
+        "oooo......", "o##o......", "o#oo......", "oo#o......", "...o#o....", "....o#o...",
+        "......o#oo", "......oo#o", "......o##o", "......oooo"]),
+    ("kGraphicTransformCursorScaleY", "pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleY",
+     "rgba", [
+        "....oo....", "...o##o...", "..o####o..", "....##....", "....##....", "....##....",
+        "....##....", "..o####o..", "...o##o...", "....oo...."]),
+    ("kGraphicTransformTool", "pixie.system.debug.interaction.tools._Transform.GraphicTransformTool", "rgba", [
+        "bbb.....bbb", "b#b.....b#b", "bbb#####bbb", "..#.....#..", "..#.....#..", "..#.....#..",
+        "..#.....#..", "..#.....#..", "bbb#####bbb", "b#b.....b#b", "bbb.....bbb"]),
+    ("kGraphicWatch", "pixie.system.debug.GraphicWatch", "rgba", [
+        "...........", "...........", "...ooooo...", "..o#####o..", ".o##bbb##o.", "o##bbobb##o",
+        ".o##bbb##o.", "..o#####o..", "...ooooo...", "...........", "..........."]),
+    ("kGraphicWindowHandle", "pixie.system.debug._Window.GraphicWindowHandle", "ga", [
+        ".........#", "..........", ".......#.#", "..........", ".....#.#.#", "..........",
+        "...#.#.#.#", "..........", ".#.#.#.#.#", ".........."]),
+]
+
+
+def debugger_resource_name(dotted):
+    return "__ASSET__:bitmap_" + dotted.replace(".", "_")
+
+
 # ---------------------------------------------------------------- output
 
 
@@ -341,7 +444,7 @@ def main():
     ] + [("kGraphicTransTile" + name, "__ASSET__:bitmap_pixie_addons_transition_GraphicTransTile" + name,
           tile_sheet_png(test)) for name, test in TILE_SHAPES.items()] + [
         ("kTypeSound", "__ASSET__:sound_pixie_addons_text_TypeSound", ogg_bytes(2251, typing_click, 0x7E3D)),
-    ]
+    ] + [(var, debugger_resource_name(dotted), grid_png(lines, kind)) for var, dotted, kind, lines in DEBUGGER_IMAGES]
     header = ["// Generated by tools/gen-assets/gen_engine_assets.py: the engine's embedded resources.",
               "// Do not edit; run the script again instead.", "#pragma once", "", "#include <cstddef>",
               "#include <cstdint>", "", "namespace pixie::engine_resources {", ""]

@@ -1,0 +1,21 @@
+// GraphicCloseButton: a cross, a window's close button (8 x 8, grey + alpha) from the engine's
+// embedded resources. The width and height arguments are not used: the
+// bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicCloseButton : public prism::BitmapData {
+  RT_CLASS(GraphicCloseButton, prism::BitmapData)
+
+ public:
+  explicit GraphicCloseButton(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

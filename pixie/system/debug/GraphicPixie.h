@@ -1,0 +1,21 @@
+// GraphicPixie: a sparkle, the engine's mark (12 x 12, RGBA) from the engine's
+// embedded resources. The width and height arguments are not used: the
+// bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicPixie : public prism::BitmapData {
+  RT_CLASS(GraphicPixie, prism::BitmapData)
+
+ public:
+  explicit GraphicPixie(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

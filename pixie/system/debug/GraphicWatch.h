@@ -1,0 +1,21 @@
+// GraphicWatch: an eye, the watch window's button (11 x 11, RGBA) from the engine's
+// embedded resources. The width and height arguments are not used: the
+// bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicWatch : public prism::BitmapData {
+  RT_CLASS(GraphicWatch, prism::BitmapData)
+
+ public:
+  explicit GraphicWatch(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

@@ -1,0 +1,41 @@
+// ConsoleUtil: the debugger console's helper: one parser and one evaluator
+// for every command, the alias table commands refer to (the evaluator's
+// globals), the names offered for completion after a value and a dot, and
+// the console's log output. A developer tool: it can build any class by name,
+// so only a debug start sets it up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pixie/system/debug/console/Interp.h"
+#include "runtime/Array.h"
+#include "tidescript/Parser.h"
+
+namespace pixie {
+
+class ConsoleUtil {
+  RT_STATIC_CLASS(ConsoleUtil)
+
+ public:
+  static rt::Ref<tidescript::Parser> parser;
+  static rt::Ref<console::Interp> interp;
+
+  static void init();
+  // The operations below throw a message when init has not run.
+  static rt::Value parseCommand(std::string command);
+  static rt::Value runCommand(const std::string& command);
+  static rt::Value runExpr(const rt::Value& expr);
+  static void registerObject(const std::string& alias, const rt::Value& object);
+  static void registerFunction(const std::string& alias, const rt::Value& function);
+  static void removeByAlias(const std::string& alias);
+  static std::vector<std::string> getFields(const rt::Value& value);
+  static void log(const rt::Value& data);
+  // Names not starting with "_" first, each part in case-blind alphabetical order.
+  static std::vector<std::string> sortFields(std::vector<std::string> names);
+
+ private:
+  static console::Interp& evaluator();
+};
+
+}  // namespace pixie

@@ -1,0 +1,47 @@
+// ConsoleWindow: the debugger's console: the output of the engine log and of
+// the commands above a command line. A command's result shows as "> " and its
+// value, a failure as its error text; the evaluator keeps running either way.
+// The completion list offers the fields of the value before a dot, else every
+// name a command can use. The overlay feeds it typed text and keys.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pixie/system/debug/Window.h"
+#include "pixie/system/debug/completion/CompletionList.h"
+#include "prism/text/TextField.h"
+
+namespace pixie {
+
+class ConsoleWindow : public Window {
+  RT_CLASS(ConsoleWindow, Window)
+
+ public:
+  ConsoleWindow(double width = 400, double height = 200, rt::Ref<prism::Rectangle> bounds = nullptr);
+
+  rt::Ref<prism::TextField> _output;
+  rt::Ref<prism::TextField> _input;
+  rt::Ref<CompletionList> completionList;
+  std::string command;
+  // The lines shown, oldest first; at most `maxLines` are kept.
+  std::vector<std::string> lines;
+  int32_t maxLines = 200;
+
+  // Runs the command, shows its result or its error, and clears the line.
+  void submit();
+  // Runs one command; the text shown for it.
+  static std::string run(const std::string& command);
+  void addLine(const std::string& line);
+  void setCommand(const std::string& text);
+  // Opens the completion list for the word at the end of the command.
+  void complete();
+  // The candidates for the end of a command line, and the word they are filtered by.
+  static std::vector<std::string> candidates(const std::string& line, std::string& word);
+
+ private:
+  void applyCompletion(const std::string& item);
+  void layout();
+};
+
+}  // namespace pixie

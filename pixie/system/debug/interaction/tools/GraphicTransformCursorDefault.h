@@ -1,0 +1,21 @@
+// GraphicTransformCursorDefault: a pointer arrow, the transform tool's cursor (11 x 11, RGBA) from the engine's
+// embedded resources. The width and height arguments are not used: the
+// bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicTransformCursorDefault : public prism::BitmapData {
+  RT_CLASS(GraphicTransformCursorDefault, prism::BitmapData)
+
+ public:
+  explicit GraphicTransformCursorDefault(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

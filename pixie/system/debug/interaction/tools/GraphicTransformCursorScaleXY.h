@@ -1,0 +1,21 @@
+// GraphicTransformCursorScaleXY: a diagonal double arrow, the transform tool's size cursor (10 x 10, RGBA) from the engine's
+// embedded resources. The width and height arguments are not used: the
+// bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicTransformCursorScaleXY : public prism::BitmapData {
+  RT_CLASS(GraphicTransformCursorScaleXY, prism::BitmapData)
+
+ public:
+  explicit GraphicTransformCursorScaleXY(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

@@ -1,0 +1,16 @@
+#include "pixie/system/debug/interaction/tools/GraphicTransformCursorScaleY.h"
+
+#include "pixie/system/PxEmbeddedBitmap.h"
+
+namespace pixie {
+
+const char* const GraphicTransformCursorScaleY::resourceName = "__ASSET__:bitmap_pixie_system_debug_interaction_tools__Transform_GraphicTransformCursorScaleY";
+
+GraphicTransformCursorScaleY::GraphicTransformCursorScaleY(int32_t, int32_t, bool transparent, uint32_t fillRGBA)
+    : prism::BitmapData(embeddedWidth(resourceName), embeddedHeight(resourceName), transparent, fillRGBA) {
+  adoptEmbedded(*this, resourceName);
+}
+
+}  // namespace pixie
+
+RT_REFLECT(pixie::GraphicTransformCursorScaleY, "pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleY") { pixie::bindEmbeddedBitmap(c); }

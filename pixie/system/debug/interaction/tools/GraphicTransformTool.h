@@ -1,0 +1,21 @@
+// GraphicTransformTool: a box with corner handles, the transform tool's button (11 x 11, RGBA) from the engine's
+// embedded resources. The width and height arguments are not used: the
+// bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicTransformTool : public prism::BitmapData {
+  RT_CLASS(GraphicTransformTool, prism::BitmapData)
+
+ public:
+  explicit GraphicTransformTool(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

@@ -1,0 +1,16 @@
+#include "pixie/system/debug/stats/GraphicMaximizeButton.h"
+
+#include "pixie/system/PxEmbeddedBitmap.h"
+
+namespace pixie {
+
+const char* const GraphicMaximizeButton::resourceName = "__ASSET__:bitmap_pixie_system_debug_stats__Stats_GraphicMaximizeButton";
+
+GraphicMaximizeButton::GraphicMaximizeButton(int32_t, int32_t, bool transparent, uint32_t fillRGBA)
+    : prism::BitmapData(embeddedWidth(resourceName), embeddedHeight(resourceName), transparent, fillRGBA) {
+  adoptEmbedded(*this, resourceName);
+}
+
+}  // namespace pixie
+
+RT_REFLECT(pixie::GraphicMaximizeButton, "pixie.system.debug.stats._Stats.GraphicMaximizeButton") { pixie::bindEmbeddedBitmap(c); }

@@ -1,0 +1,21 @@
+// GraphicMaximizeButton: a window outline, the stats window's maximise button (10 x 10, grey + alpha) from the engine's
+// embedded resources. The width and height arguments are not used: the
+// bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicMaximizeButton : public prism::BitmapData {
+  RT_CLASS(GraphicMaximizeButton, prism::BitmapData)
+
+ public:
+  explicit GraphicMaximizeButton(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie

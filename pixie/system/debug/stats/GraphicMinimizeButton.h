@@ -1,0 +1,21 @@
+// GraphicMinimizeButton: a bar, the stats window's minimise button (10 x 10, grey + alpha) from the engine's
+// embedded resources. The width and height arguments are not used: the
+// bitmap takes the image's own size.
+#pragma once
+
+#include <cstdint>
+
+#include "prism/display/BitmapData.h"
+
+namespace pixie {
+
+class GraphicMinimizeButton : public prism::BitmapData {
+  RT_CLASS(GraphicMinimizeButton, prism::BitmapData)
+
+ public:
+  explicit GraphicMinimizeButton(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillRGBA = 0xFFFFFFFF);
+
+  static const char* const resourceName;
+};
+
+}  // namespace pixie
