@@ -1,7 +1,9 @@
 // The chart editor's section clock over any chart: section lengths and tempi
 // stay finite whatever the sections hold (tempi are at least 1), start times
 // of sections of a sane length are finite and never go back, any music time
-// gives a step, and the autosave text of the chart reads back as the chart.
+// gives a step, a time found in a section lies in that section's span, a
+// typed strum time is a finite time of 0 or more or none, and the autosave
+// text of the chart reads back as the chart.
 // fuzz-libs: game
 #include <cmath>
 
@@ -11,6 +13,7 @@
 #include "source/backend/Conductor.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/ChartTiming.h"
+#include "source/states/editors/ChartWidgetEvents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::init();
@@ -36,6 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double tempo = game::ChartTiming::tempoAt(chart, i);
     fuzz::require(std::isfinite(tempo) && tempo >= 1, "a tempo in force below 1");
   }
+  if (sane && count <= 200)
+    for (double t : {-1.0, 0.0, 0.5, 999.9, 1e4, 1e300, game::ChartTiming::sectionStartTime(chart, count / 2)}) {
+      const int32_t at = game::ChartTiming::sectionAtTime(chart, t);
+      fuzz::require(at >= -1 && at < count, "a section found outside the chart");
+      if (at >= 0) {
+        const double start = game::ChartTiming::sectionStartTime(chart, at);
+        fuzz::require(start <= t && t < game::ChartTiming::sectionStartTime(chart, at + 1), "a time outside its section");
+      }
+    }
+  const double typed = game::ChartWidgetEvents::parseStrumTime(fuzz::text(data, size));
+  fuzz::require(typed == -1 || (std::isfinite(typed) && typed >= 0), "a typed time that is no finite time of 0 or more");
   game::Conductor::bpmChangeMap = rt::make<rt::Array>();
   for (double t : {-1e300, -5.0, 0.0, 1234.5, 1e300}) (void)game::ChartTiming::stepAt(t, 125);
   const std::string saved = game::ChartLoading::autosaveText(chart);

@@ -49,18 +49,40 @@ double ChartTiming::tempoAt(const rt::Value& song, int32_t index) {
   return tempo;
 }
 
-double ChartTiming::sectionStartTime(const rt::Value& song, int32_t index) {
-  double tempo = songTempo(song), position = 0;
+namespace {
+
+// Walks the sections from the start: `visit(index, start, length)` for each
+// until it returns true or `limit` sections are passed; the start after the last visited.
+template <class Visit>
+double walkSections(const rt::Value& song, int32_t limit, Visit visit) {
+  double tempo = ChartTiming::songTempo(song), position = 0;
   rt::Value notes = song.get("notes");
   const size_t count = notes.isArray() ? notes.length() : 0;
-  for (int32_t i = 0; i < index && size_t(i) < count; ++i) {
+  for (int32_t i = 0; i < limit && size_t(i) < count; ++i) {
     rt::Value section = notes.at(size_t(i));
-    tempo = tempoOf(section, tempo);
+    tempo = ChartTiming::tempoOf(section, tempo);
     rt::Value beats = section.get("sectionBeats");
     const double b = beats.isNumber() && std::isfinite(beats.toFloat()) ? beats.toFloat() : 4;
-    position += b * (60000 / tempo);
+    const double length = b * (60000 / tempo);
+    if (visit(i, position, length)) break;
+    position += length;
   }
   return position;
+}
+
+}  // namespace
+
+double ChartTiming::sectionStartTime(const rt::Value& song, int32_t index) {
+  return walkSections(song, index, [](int32_t, double, double) { return false; });
+}
+
+int32_t ChartTiming::sectionAtTime(const rt::Value& song, double time) {
+  int32_t found = -1;
+  walkSections(song, std::numeric_limits<int32_t>::max(), [&](int32_t i, double start, double length) {
+    if (start <= time && time < start + length) found = i;
+    return found >= 0;
+  });
+  return found;
 }
 
 int32_t ChartTiming::stepAt(double musicTime, double stepCrochet, double add) {

@@ -23,6 +23,9 @@ struct ChartTiming {
   static double tempoAt(const rt::Value& song, int32_t index);
   // Song time in ms at which section `index` starts; 0 at or before section 0.
   static double sectionStartTime(const rt::Value& song, int32_t index);
+  // The section whose span [start, next start) holds the time; -1 before the
+  // first or at and past the end of the last.
+  static int32_t sectionAtTime(const rt::Value& song, double time);
   // The step the music time is in: counted from the last tempo change that
   // lies strictly before the time, with the given step length.
   static int32_t stepAt(double musicTime, double stepCrochet, double add = 0);

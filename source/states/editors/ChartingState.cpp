@@ -21,6 +21,7 @@
 #include "pixie/ui/PxUIInput.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/ui/PxUISlider.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxTimer.h"
@@ -57,10 +58,6 @@ int32_t ChartingState::curQuant = 3;
 bool ChartingState::vortex = false;
 
 namespace {
-
-bool saveFlag(const char* key) {
-  return PxG::save && PxG::save->data && PxG::save->data->get(key).toBool();
-}
 
 std::string presenceName(std::string name) {
   for (char& c : name)
@@ -201,8 +198,8 @@ void ChartingState::create() {
   if (!_song.get("events").isArray()) _song.set("events", Value(rt::make<rt::Array>()));
 
   DiscordClient::changePresence(std::string("Chart Editor"), presenceName(_song.get("song").toString()));
-  vortex = saveFlag("chart_vortex");
-  ignoreWarnings = saveFlag("ignoreWarnings");
+  vortex = ChartChartingTab::saveFlag("chart_vortex");
+  ignoreWarnings = ChartChartingTab::saveFlag("ignoreWarnings");
 
   const bool smooth = ClientPrefs::data && ClientPrefs::data->antialiasing;
   auto bg = rt::make<pixie::PxSprite>(0, 0, Value(Paths::image("menuDesat")));
@@ -435,74 +432,10 @@ void ChartingState::buildTabs() {
   note->add(noteTypeDropDown);
   UI_box->addGroup(note);
 
-  // Events: the fields the selection fills (the tab's buttons come later).
-  auto events = page("Events");
-  std::vector<std::string> names;
-  for (const auto& [name, desc] : eventStuff) names.push_back(name);
-  descText = rt::make<PxText>(20, 200, 0, eventStuff.empty() ? std::string() : eventStuff[0].first);
-  selectedEventText = rt::make<PxText>(20, 75, 250, std::string("Selected Event: None"));
-  selectedEventText->set_alignment("center");
-  eventDropDown = rt::make<PxUIDropDownMenu>(20, 50, PxUIDropDownMenu::makeStrIdLabelArray(names, true),
-                                             rt::fn([this](rt::Args a) -> Value {
-                                               const int32_t i = a.empty() ? 0 : a[0].toInt();
-                                               if (i >= 0 && size_t(i) < eventStuff.size())
-                                                 descText->set_text(eventStuff[size_t(i)].second);
-                                               return {};
-                                             }));
-  value1InputText = rt::make<PxUIInputText>(20, 110, 100, "");
-  value2InputText = rt::make<PxUIInputText>(20, 150, 100, "");
-  blockPressWhileTypingOn.push_back(value1InputText);
-  blockPressWhileTypingOn.push_back(value2InputText);
-  blockPressWhileScrolling.push_back(eventDropDown);
-  events->add(label(20, 30, "Event:"));
-  events->add(label(20, 90, "Value 1:"));
-  events->add(label(20, 130, "Value 2:"));
-  events->add(descText);
-  events->add(selectedEventText);
-  events->add(value1InputText);
-  events->add(value2InputText);
-  events->add(eventDropDown);
-  UI_box->addGroup(events);
-
-  // Charting: the switches the frame reads, unticked and at their defaults until the tab is built in full.
-  auto charting = page("Charting");
-  auto box = [&](double x, double y, const char* text, int32_t w = 100) {
-    auto b = rt::make<PxUICheckBox>(x, y, Value(), Value(), text, w);
-    charting->add(b);
-    return b;
-  };
-  metronome = box(10, 15, "Metronome Enabled");
-  disableAutoScrolling = box(130, 15, "Disable Autoscroll (Not Recommended)", 120);
-  check_warnings = box(10, 120, "Ignore Progress Warnings");
-  check_warnings->set_checked(ignoreWarnings);
-  check_vortex = box(10, 160, "Vortex Editor (BETA)");
-  check_vortex->set_checked(vortex);
-  mouseScrollingQuant = box(10, 190, "Mouse Scrolling Quantization");
-  check_mute_inst = box(10, 280, "Mute Instrumental (in editor)");
-  check_mute_vocals = box(10, 310, "Mute Main Vocals (in editor)");
-  check_mute_vocals_opponent = box(130, 310, "Mute Opp. Vocals (in editor)");
-  playSoundBf = box(10, 340, "Play Sound (Daruverod notes)");
-  playSoundDad = box(130, 340, "Play Sound (Opponent notes)");
-  auto stepper = [&](double x, double y, double step, double def, double lo, double hi, const char* name,
-                     const char* text) {
-    auto s = rt::make<PxUINumericStepper>(x, y, step, def, lo, hi, 1);
-    s->name = name;
-    charting->add(label(x, y - 15, text));
-    charting->add(s);
-    blockPressWhileTypingOnStepper.push_back(s);
-    return s;
-  };
-  metronomeStepper = stepper(15, 55, 5, ChartTiming::songTempo(_song), 1, 1500, "", "BPM:");
-  metronomeOffsetStepper = stepper(115, 55, 25, 0, 0, 1000, "", "Offset (ms):");
-  instVolume = stepper(15, 250, 0.1, 1, 0, 1, "inst_volume", "Inst Volume");
-  voicesVolume = stepper(115, 250, 0.1, 1, 0, 1, "voices_volume", "Main Vocals");
-  voicesOppVolume = stepper(215, 250, 0.1, 1, 0, 1, "voices_opp_volume", "Opp. Vocals");
-  if (music()) instVolume->set_value(music()->get_volume());
-  if (vocals) voicesVolume->set_value(vocals->get_volume());
-  if (opponentVocals) voicesOppVolume->set_value(opponentVocals->get_volume());
-  UI_box->addGroup(charting);
-
-  UI_box->addGroup(page("Data"));
+  eventsTab.addEventsUI();
+  charting.addChartingUI();
+  dataTab.addDataUI();
+  widgetEvents.attach();
 }
 
 void ChartingState::musicBounds() {
@@ -575,7 +508,8 @@ void ChartingState::update(double elapsed) {
     if (Note* n = m ? m->as<Note>() : nullptr; n && n->exists && n->alive)
       placement.notePlaybackStep(*n, played, elapsed);
 
-  if (metronome && metronome->get_checked() && Conductor::songPosition != lastConductorPos) {
+  // Only a playing song ticks: a jump of the position while paused (a section change, the wheel) is silent.
+  if (metronome && metronome->get_checked() && playing && Conductor::songPosition != lastConductorPos) {
     const double interval = 60 / metronomeStepper->get_value();
     const double offset = metronomeOffsetStepper->get_value();
     const double now = std::floor((Conductor::songPosition + offset) / interval / 1000);
@@ -697,7 +631,15 @@ void ChartingState::closeSubState() {
   MusicBeatState::closeSubState();
 }
 
+void ChartingState::getEvent(const std::string& id, rt::Ref<rt::Object> sender, const Value&, rt::Ref<rt::Array>) {
+  widgetEvents.getEvent(id, sender);
+}
+
 void ChartingState::destroy() {
+  // The strum-time field applies its text on focus loss: not while the screen goes.
+  widgetEvents.detach();
+  // The Charting tab's settings are kept for the next run.
+  if (PxG::save && PxG::save->get_isBound()) PxG::save->flush();
   // The music outlives the editor: its end must not call into a screen that is gone.
   if (pixie::PxSound* m = music(); m && m->onComplete && m->onComplete == loading.onMusicEnd) m->onComplete = nullptr;
   loading.onMusicEnd = nullptr;

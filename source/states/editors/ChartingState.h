@@ -23,10 +23,14 @@
 #include "runtime/Array.h"
 #include "runtime/Record.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/states/editors/ChartChartingTab.h"
 #include "source/states/editors/ChartControls.h"
+#include "source/states/editors/ChartDataTab.h"
+#include "source/states/editors/ChartEventsTab.h"
 #include "source/states/editors/ChartGrid.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/ChartPlacement.h"
+#include "source/states/editors/ChartWidgetEvents.h"
 
 namespace pixie {
 class PxObject;
@@ -39,6 +43,7 @@ class PxUICheckBox;
 class PxUIDropDownMenu;
 class PxUIInputText;
 class PxUINumericStepper;
+class PxUISlider;
 class PxUITabMenu;
 }  // namespace pixie
 
@@ -139,6 +144,10 @@ class ChartingState : public MusicBeatState {
   rt::Ref<pixie::PxUINumericStepper> metronomeStepper, metronomeOffsetStepper;
   rt::Ref<pixie::PxUICheckBox> disableAutoScrolling;
   rt::Ref<pixie::PxUINumericStepper> instVolume, voicesVolume, voicesOppVolume;
+  rt::Ref<pixie::PxUISlider> sliderRate;
+  rt::Ref<pixie::PxUIInputText> gameOverCharacterInputText, gameOverSoundInputText, gameOverLoopInputText,
+      gameOverEndInputText;
+  rt::Ref<pixie::PxUIInputText> noteSkinInputText, noteSplashesInputText;
   bool playtesting = false;
   double playtestingTime = 0;
   rt::Ref<rt::Function> playtestingOnComplete;
@@ -167,11 +176,17 @@ class ChartingState : public MusicBeatState {
   ChartPlacement placement{*this};
   ChartControls controls{*this};
   ChartLoading loading{*this};
+  ChartChartingTab charting{*this};
+  ChartDataTab dataTab{*this};
+  ChartEventsTab eventsTab{*this};
+  ChartWidgetEvents widgetEvents{*this};
 
   void create() override;
   void update(double elapsed) override;
   void destroy() override;
   void closeSubState() override;
+  void getEvent(const std::string& id, rt::Ref<rt::Object> sender, const rt::Value& data,
+                rt::Ref<rt::Array> params = nullptr) override;
 
   // The current section's record (null when the chart has none at curSec).
   rt::Value currentSection() const;

@@ -10,6 +10,7 @@
 #include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/ui/PxUISlider.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "pixie/util/PxTimer.h"
 #include "source/objects/AttachedSprite.h"
@@ -121,6 +122,13 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("instVolume", &S::instVolume)
       .field("voicesVolume", &S::voicesVolume)
       .field("voicesOppVolume", &S::voicesOppVolume)
+      .field("sliderRate", &S::sliderRate)
+      .field("gameOverCharacterInputText", &S::gameOverCharacterInputText)
+      .field("gameOverSoundInputText", &S::gameOverSoundInputText)
+      .field("gameOverLoopInputText", &S::gameOverLoopInputText)
+      .field("gameOverEndInputText", &S::gameOverEndInputText)
+      .field("noteSkinInputText", &S::noteSkinInputText)
+      .field("noteSplashesInputText", &S::noteSplashesInputText)
       .field("playtesting", &S::playtesting)
       .field("playtestingTime", &S::playtestingTime)
       .field("playtestingOnComplete", &S::playtestingOnComplete)

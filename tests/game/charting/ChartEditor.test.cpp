@@ -169,21 +169,6 @@ TEST_F(ChartEditorTest, FromASongByKey7TheSongPlaysUnderTheStrumLineAndTheKeysFo
   EXPECT_EQ(ChartingState::curSec, int32_t(e->_song.get("notes").length()) - 1);
 }
 
-// Share of pixels of two frames that differ by more than 48 in a channel.
-double differing(const keel::Image& a, const keel::Image& b) {
-  if (a.width != b.width || a.height != b.height) return 1;
-  size_t n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i)
-    for (int shift : {0, 8, 16}) {
-      const int d = int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF);
-      if (d > 48 || d < -48) {
-        ++n;
-        break;
-      }
-    }
-  return double(n) / double(a.pixels.size());
-}
-
 TEST_F(ChartEditorTest, TheFrameShowsNotesASustainAnEventAndTheDimmedNextSection) {
   useShippedSong("dusklight");
   ChartingState* e = open();

@@ -20,6 +20,7 @@
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "runtime/fs/File.h"
+#include "keel/Image.h"
 #include "source/backend/Song.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/states/PlayState.h"
@@ -33,6 +34,21 @@ using game::ChartingState;
 using pixie::PxG;
 using pixie::PxKey;
 using rt::Value;
+
+// Share of pixels of two frames that differ by more than 48 in a channel.
+inline double differing(const keel::Image& a, const keel::Image& b) {
+  if (a.width != b.width || a.height != b.height) return 1;
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int d = int((a.pixels[i] >> shift) & 0xFF) - int((b.pixels[i] >> shift) & 0xFF);
+      if (d > 48 || d < -48) {
+        ++n;
+        break;
+      }
+    }
+  return double(n) / double(a.pixels.size());
+}
 
 class ChartEditorTest : public menutest::MenuTest {
  protected:

@@ -27,6 +27,15 @@ struct StartCase {
   double start;
 };
 
+TEST(ChartTiming, TheSectionWhoseSpanHoldsATime) {
+  // Sections of 2000, 1000 (a change to 240) and 0 beats, then 2000 ms at 240 again.
+  const Value song = chart(R"({"bpm":120,"notes":[{},{"changeBPM":true,"bpm":240},{"sectionBeats":0},{"sectionBeats":8}]})");
+  const std::pair<double, int32_t> cases[] = {{0, 0},       {1999.5, 0}, {2000, 1}, {2999, 1}, {3000, 3},
+                                              {4999.9, 3},  {5000, -1},  {-1, -1},  {1e300, -1}};
+  for (const auto& [time, section] : cases) EXPECT_EQ(ChartTiming::sectionAtTime(song, time), section) << time;
+  EXPECT_EQ(ChartTiming::sectionAtTime(chart(R"({"bpm":120})"), 0), -1);
+}
+
 TEST(ChartTiming, SectionStartTimes) {
   const StartCase cases[] = {
       {"four 4-beat sections at 120", R"({"bpm":120,"notes":[{},{},{},{},{}]})", 3, 6000},

@@ -1,0 +1,45 @@
+// ChartWidgetEvents: what the chart editor's boxes, steppers and text fields
+// without an action of their own do when the user changes them. They report
+// to the screen's widget events; this tells them apart (check boxes by their
+// label, steppers by name, text fields by which field they are) and writes
+// the change straight into the chart, the current section, the selected
+// entry, the song clock or a track's volume, then redraws what shows it.
+//
+// The strum-time field is the exception: a time is taken on Enter or when
+// the field loses the focus, not at every keystroke, and only a finite time
+// of 0 or more inside the chart's sections; other text brings the entry's
+// time back into the field. A note whose new time lies in another section
+// moves into that section's notes and stays selected.
+#pragma once
+
+#include <string>
+
+#include "runtime/Object.h"
+#include "runtime/Value.h"
+
+namespace game {
+
+class ChartingState;
+
+class ChartWidgetEvents {
+ public:
+  explicit ChartWidgetEvents(ChartingState& editor) : ed(editor) {}
+
+  // One widget event: its name and the widget it came from.
+  void getEvent(const std::string& id, const rt::Ref<rt::Object>& sender);
+  // Hooks the strum-time field's Enter and focus loss (after the Note tab is built); `detach` undoes it.
+  void attach();
+  void detach();
+  // Takes the strum-time field's text as the selected entry's time, or shows the entry's time again.
+  void applyStrumTime();
+  // The time a strum-time text stands for: a finite number of 0 or more, the whole text; negative when none.
+  static double parseStrumTime(const std::string& text);
+
+ private:
+  void checkBox(const std::string& label, bool checked);
+  void stepper(const std::string& name, double value);
+  void inputText(const rt::Object* field, const std::string& text);
+  ChartingState& ed;
+};
+
+}  // namespace game
