@@ -1,8 +1,11 @@
-// The chart editor's Charting tab in the real program, by real keys and
-// clicks: from a free-play song, key 7 opens the editor on its chart; the
+// The chart editor's tabs in the real program, by real keys and clicks: from
+// a free-play song, key 7 opens the editor on its chart. An event gets the
+// kind "Play Sound", two typed values and a second event by "+"; a note's
+// time typed into the strum-time field moves it, "abc" leaves it. Then the
 // tracks are muted and the metronome ticked at a tempo of 60, so that the
 // sound written out holds only its ticks: one every second while the song
-// plays, none while it is paused. After a restart the box is still ticked.
+// plays, none while it is paused. The autosave holds the edits, and after a
+// restart the box is still ticked.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -17,7 +20,26 @@ namespace {
 // starts at (660, 45); the tab headers share its 300 pixels, six of them.
 constexpr int kPageX = 660, kPageY = 45;
 void clickOnPage(Program& p, int x, int y) { p.click(kPageX + x, kPageY + y); }
-void chartingTab(Program& p) { p.click(660 + 4 * 50 + 25, 35); }
+void tab(Program& p, int index) { p.click(660 + index * 50 + 25, 35); }
+void chartingTab(Program& p) { tab(p, 4); }
+// The grid's top left corner while the song stands at its start.
+constexpr int kGridX = 280, kGridY = 360;
+// Text typed into the field at a point of the page, replacing what it held, then Return.
+void typeInto(Program& p, int x, int y, const std::string& text) {
+  clickOnPage(p, x, y);
+  std::string keys;
+  for (int i = 0; i < 24; ++i) keys += " BackSpace";
+  pxtest::xdo("key --delay 10" + keys);
+  pxtest::xdo("type --delay 40 '" + text + "'");
+  p.key("Return");
+}
+// The autosave file the run left, found below its data folder.
+fs::path autosaveIn(const fs::path& tmp) {
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(tmp / "data", ec), end; it != end; it.increment(ec))
+    if (it->path().filename() == "chart-autosave.json") return it->path();
+  return {};
+}
 // The metronome box (its top left corner at (10, 15) on the page, 11 pixels big).
 constexpr int kBoxX = kPageX + 10, kBoxY = kPageY + 15;
 size_t darkInBox(const Frame& f) { return f.countNear(0x000000, 60, kBoxX + 2, kBoxY + 2, kBoxX + 9, kBoxY + 9); }
@@ -48,7 +70,7 @@ std::vector<double> bursts(const Program::Samples& s, double from, double to) {
   return out;
 }
 
-TEST(ProgramChartTabs, MetronomeAtTempo60TicksEverySecondOfPlayingNeverWhilePausedAndStaysTicked) {
+TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhilePlayingAndStaysTicked) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the program run is checked in the optimised build";
 #endif
@@ -59,6 +81,41 @@ TEST(ProgramChartTabs, MetronomeAtTempo60TicksEverySecondOfPlayingNeverWhilePaus
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
     ASSERT_TRUE(toEditor(program));
+
+    // Events: Ctrl+click in the event column (an event there, or the one there, selected).
+    tab(program, 3);
+    pause(0.3);
+    pxtest::xdo("keydown ctrl");
+    program.click(kGridX + 20, kGridY + 250);
+    pxtest::xdo("keyup ctrl");
+    // The kind list: its header, the wheel down to its end, then "Play Sound", the last row.
+    clickOnPage(program, 40, 55);
+    pxtest::xdo("mousemove --window " + program.window() + " " + std::to_string(kPageX + 40) + " " +
+                std::to_string(kPageY + 150));
+    for (int i = 0; i < 8; ++i) {
+      pxtest::xdo("click 5");
+      pause(0.1);
+    }
+    pause(0.3);
+    clickOnPage(program, 40, 50 + 19 + 11 * 14 + 7);
+    typeInto(program, 40, 116, "boom");
+    typeInto(program, 40, 156, "0.5");
+    const Frame events = program.grab((launch.shots / "editors/program-chart-events.png").string());
+    // "+": to the right of the list and "-", both as high as the list's header.
+    clickOnPage(program, 20 + 120 + 10 + 18 + 10 + 9, 59);
+    pause(0.3);
+    EXPECT_GT(program.grab().changedIn(events, kPageX + 100, kPageY + 70, kPageX + 300, kPageY + 90), 0.002)
+        << "the selected event's text did not change";
+
+    // Note: Ctrl+click on lane 0, third row (a note there, or the one there, selected), then its time typed.
+    tab(program, 2);
+    pause(0.3);
+    pxtest::xdo("keydown ctrl");
+    program.click(kGridX + 60, kGridY + 95);
+    pxtest::xdo("keyup ctrl");
+    typeInto(program, 30, 71, "12.5");
+    typeInto(program, 30, 71, "abc");
+
     chartingTab(program);
     pause(0.5);
     unticked = program.grab();
@@ -95,8 +152,13 @@ TEST(ProgramChartTabs, MetronomeAtTempo60TicksEverySecondOfPlayingNeverWhilePaus
     EXPECT_TRUE(bursts(sound, pauseFrom + 0.3, sound.seconds()).empty()) << "a tick while paused";
     EXPECT_TRUE(bursts(sound, playFrom - 1.2, playFrom - 0.1).empty()) << "a tick before playing";
 
-    program.key("BackSpace");  // to the hub: the editor keeps its settings
+    program.key("BackSpace");  // to the hub, autosaving: the editor keeps its settings
     pause(2);
+    const fs::path saved = autosaveIn(launch.tmp);
+    ASSERT_FALSE(saved.empty()) << "no autosave\n" << program.log();
+    const std::string chart = readFile(saved);
+    EXPECT_NE(chart.find(R"(["Play Sound","boom","0.5"],["","",""]])"), std::string::npos) << chart.substr(0, 2000);
+    EXPECT_NE(chart.find("[12.5,0,"), std::string::npos) << chart.substr(0, 2000);
   }
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "program-2.log");
