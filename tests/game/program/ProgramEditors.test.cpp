@@ -378,3 +378,42 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
     EXPECT_NE(e.path().filename(), "x.txt") << e.path();
   EXPECT_FALSE(fs::exists(fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes.txt.bak"));
 }
+
+// The chart editor from the hub's first row: its Song tab's "Save" opens the
+// real dialog, the path typed into GTK's name field; the chart is written
+// there and the status line says so.
+TEST(ProgramEditors, ChartEditorSavesTheChartThroughTheRealDialogTypingThePath) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the editors' run with real dialogs is checked in the optimised build";
+#endif
+  if (run("command -v zenity").empty()) GTEST_SKIP() << "needs zenity";
+  const Launch launch = prepare("chart-editor");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  const fs::path files = launch.tmp / "files";
+  fs::create_directories(files);
+  Program program(launch.binary, launch.game, launch.tmp, launch.display);
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  Frame menu = toMainMenu(program, true, true);
+  Frame hub = pressForNewScreen(program, "7", menu);
+  pressForNewScreen(program, "Return", hub);  // the first row
+  pause(1);
+  const Frame before = program.grab();
+
+  program.click(809, 61);  // "Save" in the Song tab
+  const std::string dialog = zenityWindow(15);
+  ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << program.log();
+  pause(1);
+  pxtest::xdo("windowfocus " + dialog);
+  pxtest::xdo("key ctrl+a");
+  pxtest::xdo("type --delay 15 '" + (files / "test.json").string() + "'");
+  pause(0.3);
+  pxtest::xdo("key Return");
+  ASSERT_TRUE(waitForFile(files / "test.json", 15)) << "the real dialog wrote nothing";
+  EXPECT_EQ(readFile(files / "test.json"), readFile(PX_SOURCE_DIR "/tests/game/charting/golden/test-chart.json"));
+  pxtest::xdo("windowfocus " + program.window());
+  // The status line at the foot of the screen says where it went.
+  auto told = [&](const Frame& f) { return f.changedIn(before, 0, 688, 1280, 718) > 0.01; };
+  EXPECT_TRUE(told(waitFor(program, 10, told))) << "no status line";
+  program.grab((launch.shots / "editors" / "chart-saved.png").string());
+}
