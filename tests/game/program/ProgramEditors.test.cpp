@@ -78,6 +78,21 @@ std::string zenityWindow(double seconds) {
   return {};
 }
 
+// The real save dialog, once it shows, given the path typed into GTK's name
+// field; true when the file is then written.
+::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
+  const std::string dialog = zenityWindow(15);
+  if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
+  pause(1);
+  pxtest::xdo("windowfocus " + dialog);
+  pxtest::xdo("key ctrl+a");
+  pxtest::xdo("type --delay 15 '" + file.string() + "'");
+  pause(0.3);
+  pxtest::xdo("key Return");
+  if (!waitForFile(file, 15)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRealSaveDialog) {
@@ -142,15 +157,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
 
   // Save through the real dialog: the path typed into GTK's name field.
   program.click(760, 660);  // Save Week
-  const std::string dialog = zenityWindow(15);
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
-  pause(1);
-  pxtest::xdo("windowfocus " + dialog);
-  pxtest::xdo("key ctrl+a");
-  pxtest::xdo("type --delay 15 '" + (files / "week1.json").string() + "'");
-  pause(0.3);
-  pxtest::xdo("key Return");
-  ASSERT_TRUE(waitForFile(files / "week1.json", 15)) << "the real dialog wrote nothing";
+  ASSERT_TRUE(saveThroughRealDialog(files / "week1.json")) << program.log();
   pause(1);
   EXPECT_EQ(readFile(files / "week1.json"), readFile(golden + "week1.json"));
   // The game's window takes the keys and clicks again.
@@ -401,15 +408,7 @@ TEST(ProgramEditors, ChartEditorSavesTheChartThroughTheRealDialogTypingThePath) 
   const Frame before = program.grab();
 
   program.click(809, 61);  // "Save" in the Song tab
-  const std::string dialog = zenityWindow(15);
-  ASSERT_FALSE(dialog.empty()) << "no save dialog\n" << program.log();
-  pause(1);
-  pxtest::xdo("windowfocus " + dialog);
-  pxtest::xdo("key ctrl+a");
-  pxtest::xdo("type --delay 15 '" + (files / "test.json").string() + "'");
-  pause(0.3);
-  pxtest::xdo("key Return");
-  ASSERT_TRUE(waitForFile(files / "test.json", 15)) << "the real dialog wrote nothing";
+  ASSERT_TRUE(saveThroughRealDialog(files / "test.json")) << program.log();
   EXPECT_EQ(readFile(files / "test.json"), readFile(PX_SOURCE_DIR "/tests/game/charting/golden/test-chart.json"));
   pxtest::xdo("windowfocus " + program.window());
   // The status line at the foot of the screen says where it went.
