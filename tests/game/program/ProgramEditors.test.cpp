@@ -81,15 +81,16 @@ std::string zenityWindow(double seconds) {
 // The real save dialog, once it shows, given the path typed into GTK's name
 // field; true when the file is then written.
 ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
-  const std::string dialog = zenityWindow(15);
+  const std::string dialog = zenityWindow(20);
   if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
-  pause(1);
+  // On a loaded machine the dialog's name field takes a while to be ready for keys.
+  pause(2);
   pxtest::xdo("windowfocus " + dialog);
   pxtest::xdo("key ctrl+a");
   pxtest::xdo("type --delay 15 '" + file.string() + "'");
-  pause(0.3);
+  pause(0.5);
   pxtest::xdo("key Return");
-  if (!waitForFile(file, 15)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
+  if (!waitForFile(file, 30)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
   return ::testing::AssertionSuccess();
 }
 
