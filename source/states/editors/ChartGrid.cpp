@@ -98,6 +98,7 @@ void ChartGrid::reloadGridLayer() {
   updateGrid();
   ed.lastSecBeats = ed.getSectionBeats();
   ed.lastSecBeatsNext = next ? ed.getSectionBeats(ChartingState::curSec + 1) : 0;
+  if (ChartWaveform::anyWanted()) ed.waveform.updateWaveform();
 }
 
 void ChartGrid::clearRendered() {

@@ -340,7 +340,12 @@ void ChartingState::create() {
   add(zoomTxt);
 
   statusLine = rt::make<EditorStatusLine>(690);
+  statusLine->showSeconds = ChartSaving::STATUS_SECONDS - EditorStatusLine::FADE_SECONDS;
   add(statusLine);
+  if (!ChartSaving::shownAfterRestart.empty()) {
+    statusLine->show(ChartSaving::shownAfterRestart);
+    ChartSaving::shownAfterRestart.clear();
+  }
 
   grid.updateGrid();
   MusicBeatState::create();
@@ -354,45 +359,8 @@ void ChartingState::buildTabs() {
     return g;
   };
 
-  // Song: the song's name (the rest of the tab is built later).
-  auto song = page("Song");
-  UI_songTitle = rt::make<PxUIInputText>(10, 10, 70, _song.get("song").toString(), 8);
-  shownTitle = UI_songTitle->get_text();
-  blockPressWhileTypingOn.push_back(UI_songTitle);
-  song->add(UI_songTitle);
-  UI_box->addGroup(song);
-  // The screen camera follows the camera point at once.
-  if (auto camera = initKelvoCamera()) camera->follow(camPos, PxCameraFollowStyle::LOCKON(), 999);
-
-  // Section: the current section's settings.
-  auto section = page("Section");
-  Value sec = currentSection();
-  check_mustHitSection = rt::make<PxUICheckBox>(10, 15, Value(), Value(), "Must hit section", 100);
-  check_mustHitSection->name = "check_mustHit";
-  check_mustHitSection->set_checked(sec.get("mustHitSection").toBool());
-  check_gfSection = rt::make<PxUICheckBox>(10, 37, Value(), Value(), "GF section", 100);
-  check_gfSection->name = "check_gf";
-  check_gfSection->set_checked(sec.get("gfSection").toBool());
-  check_altAnim = rt::make<PxUICheckBox>(130, 37, Value(), Value(), "Alt Animation", 100);
-  check_altAnim->name = "check_altAnim";
-  check_altAnim->set_checked(sec.get("altAnim").toBool());
-  stepperBeats = rt::make<PxUINumericStepper>(10, 100, 1, 4, 1, 7, 2);
-  stepperBeats->name = "section_beats";
-  stepperBeats->set_value(getSectionBeats());
-  check_changeBPM = rt::make<PxUICheckBox>(10, 130, Value(), Value(), "Change BPM", 100);
-  check_changeBPM->name = "check_changeBPM";
-  check_changeBPM->set_checked(sec.get("changeBPM").toBool());
-  stepperSectionBPM = rt::make<PxUINumericStepper>(10, 150, 1, Conductor::get_bpm(), 0, 999, 1);
-  stepperSectionBPM->name = "section_bpm";
-  stepperSectionBPM->set_value(check_changeBPM->get_checked() ? sec.get("bpm").toFloat() : Conductor::get_bpm());
-  blockPressWhileTypingOnStepper.push_back(stepperBeats);
-  blockPressWhileTypingOnStepper.push_back(stepperSectionBPM);
-  section->add(label(10, 85, "Beats per Section:"));
-  for (const rt::Ref<PxSprite>& w :
-       std::initializer_list<rt::Ref<PxSprite>>{stepperBeats, stepperSectionBPM, check_mustHitSection, check_gfSection,
-                                               check_altAnim, check_changeBPM})
-    section->add(w);
-  UI_box->addGroup(section);
+  songTab.addSongUI();
+  sectionTab.addSectionUI();
 
   // Note: sustain, strum time and type of the selected note.
   auto note = page("Note");
@@ -434,6 +402,7 @@ void ChartingState::buildTabs() {
 
   eventsTab.addEventsUI();
   charting.addChartingUI();
+  charting.updateWaveform = [this] { waveform.updateWaveform(); };
   dataTab.addDataUI();
   widgetEvents.attach();
 }
@@ -555,6 +524,7 @@ void ChartingState::pauseAndSetVocalsTime() {
 }
 
 void ChartingState::changeSection(int32_t sec, bool updateMusic) {
+  bool rebuilt = false;
   Value notes = _song.get("notes");
   if (notes.isArray() && sec >= 0 && size_t(sec) < notes.length()) {
     curSec = sec;
@@ -566,13 +536,19 @@ void ChartingState::changeSection(int32_t sec, bool updateMusic) {
     }
     const double beats = getSectionBeats();
     const double beatsNext = sectionStartTime(1) > musicLength() ? 0 : getSectionBeats(curSec + 1);
-    if (beats != lastSecBeats || beatsNext != lastSecBeatsNext) grid.reloadGridLayer();
-    else grid.updateGrid();
+    if (beats != lastSecBeats || beatsNext != lastSecBeatsNext) {
+      grid.reloadGridLayer();
+      rebuilt = true;
+    } else {
+      grid.updateGrid();
+    }
     updateSectionUI();
   } else if (sec != 0) {
     changeSection();
+    return;
   }
   Conductor::songPosition = musicTime();
+  if (!rebuilt) waveform.updateWaveform();
 }
 
 void ChartingState::resetSection(bool songBeginning) {
@@ -591,6 +567,7 @@ void ChartingState::resetSection(bool songBeginning) {
   updateCurStep();
   grid.updateGrid();
   updateSectionUI();
+  waveform.updateWaveform();
 }
 
 void ChartingState::updateSectionUI() {
@@ -646,6 +623,7 @@ void ChartingState::destroy() {
   Note::globalRgbShaders.clear();
   NoteTypesConfig::clearNoteTypesData();
   if (missingTextTimer) missingTextTimer->cancel();
+  saving.forget();
   MusicBeatState::destroy();
 }
 

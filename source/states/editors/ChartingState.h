@@ -6,9 +6,11 @@
 //
 // The screen owns its plain parts by value: the grid and its rendered notes
 // (`ChartGrid`), note and event placement and selection (`ChartPlacement`),
-// the keyboard and mouse (`ChartControls`) and the loading of audio and
-// characters with the autosave (`ChartLoading`); section timing is
-// `ChartTiming`. Edits change the chart first and then rebuild the sprites
+// the keyboard and mouse (`ChartControls`), the loading of audio and
+// characters with the autosave (`ChartLoading`), the waveform
+// (`ChartWaveform`), the Section and Song tabs (`ChartSectionTab`,
+// `ChartSongTab`) and saving through the save dialog (`ChartSaving`);
+// section timing is `ChartTiming`. Edits change the chart first and then rebuild the sprites
 // from it (`updateGrid`, `reloadGridLayer`); nothing is edited in place.
 //
 // Every way out autosaves the chart (compact JSON) into a file of its own in
@@ -31,6 +33,10 @@
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/ChartPlacement.h"
 #include "source/states/editors/ChartWidgetEvents.h"
+#include "source/states/editors/ChartSaving.h"
+#include "source/states/editors/ChartSectionTab.h"
+#include "source/states/editors/ChartSongTab.h"
+#include "source/states/editors/ChartWaveform.h"
 
 namespace pixie {
 class PxObject;
@@ -128,6 +134,7 @@ class ChartingState : public MusicBeatState {
       check_warnings;
   rt::Ref<pixie::PxUICheckBox> playSoundBf, playSoundDad;
   rt::Ref<pixie::PxUIInputText> UI_songTitle;
+  rt::Ref<pixie::PxUIDropDownMenu> stageDropDown;
   rt::Ref<pixie::PxUINumericStepper> stepperBeats;
   rt::Ref<pixie::PxUICheckBox> check_mustHitSection, check_gfSection, check_changeBPM;
   rt::Ref<pixie::PxUINumericStepper> stepperSectionBPM;
@@ -158,6 +165,7 @@ class ChartingState : public MusicBeatState {
   int32_t columns = 9;
   bool waveformPrinted = true;
   int32_t lastWaveformHeight = 0;
+  WavData wavData = ChartWaveform::emptyData();
   // The two singers' icons and vocal file suffixes (null until read).
   rt::Ref<rt::Record> characterData = rt::make<rt::Record>();
   bool characterFailed = false;
@@ -180,6 +188,10 @@ class ChartingState : public MusicBeatState {
   ChartDataTab dataTab{*this};
   ChartEventsTab eventsTab{*this};
   ChartWidgetEvents widgetEvents{*this};
+  ChartWaveform waveform{*this};
+  ChartSectionTab sectionTab{*this};
+  ChartSongTab songTab{*this};
+  ChartSaving saving{*this};
 
   void create() override;
   void update(double elapsed) override;

@@ -17,6 +17,7 @@
 #include "source/objects/HealthIcon.h"
 #include "source/objects/Note.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorStatusLine.h"
 
 using game::ChartingState;
@@ -99,6 +100,7 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("playSoundBf", &S::playSoundBf)
       .field("playSoundDad", &S::playSoundDad)
       .field("UI_songTitle", &S::UI_songTitle)
+      .field("stageDropDown", &S::stageDropDown)
       .field("stepperBeats", &S::stepperBeats)
       .field("check_mustHitSection", &S::check_mustHitSection)
       .field("check_gfSection", &S::check_gfSection)
@@ -140,6 +142,8 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("columns", &S::columns)
       .field("waveformPrinted", &S::waveformPrinted)
       .field("lastWaveformHeight", &S::lastWaveformHeight)
+      .field("wavData", &S::wavData)
+      .property("_file", [](S& s) { return s.saving.dialog ? s.saving.dialog->_file : rt::Ref<prism::FileReference>(); }, nullptr)
       .field("characterData", &S::characterData)
       .field("characterFailed", &S::characterFailed)
       .field("missingText", &S::missingText)
@@ -200,5 +204,11 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .method("updateJsonData", [](S& s) { s.loading.updateJsonData(); })
       .method("clearSong", [](S& s) { s.loading.clearSong(); })
       .method("autosaveSong", [](S& s) { s.loading.autosaveSong(); })
+      .method("updateWaveform", [](S& s) { s.waveform.updateWaveform(); })
+      .method("saveLevel", [](S& s) { s.saving.saveLevel(); })
+      .method("saveEvents", [](S& s) { s.saving.saveEvents(); })
+      .method("onSaveComplete", [](S& s, V) { if (s.saving.dialog) s.saving.dialog->onSaveComplete(); }, {V()})
+      .method("onSaveCancel", [](S& s, V) { if (s.saving.dialog) s.saving.dialog->onSaveCancel(); }, {V()})
+      .method("onSaveError", [](S& s, V) { if (s.saving.dialog) s.saving.dialog->onSaveError(); }, {V()})
       .constructor<>();
 }

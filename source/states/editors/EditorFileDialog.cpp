@@ -136,22 +136,22 @@ void EditorFileDialog::onLoadError(const std::string& reason) {
 }
 
 void EditorFileDialog::onSaveComplete() {
-  const std::string fileName = _file ? _file->name : std::string();
+  const std::string fileName = _file ? (saveWords.showPath ? _file->__path : _file->name) : std::string();
   release();
-  if (pixie::PxG::log) pixie::PxG::log->notice(rt::Value("Successfully saved file."));
+  if (pixie::PxG::log) pixie::PxG::log->notice(rt::Value(saveWords.savedLog));
   if (saved) saved();
-  tell("Saved " + fileName, false);
+  tell(saveWords.saved + " " + fileName, false);
 }
 
 void EditorFileDialog::onSaveCancel() {
   release();
-  tell("Save cancelled", false);
+  tell(saveWords.cancelled, false);
 }
 
 void EditorFileDialog::onSaveError(const std::string& reason) {
   release();
-  if (pixie::PxG::log) pixie::PxG::log->error(rt::Value("Problem saving file"));
-  tell("Save failed" + (reason.empty() ? std::string() : ": " + reason), true);
+  if (pixie::PxG::log) pixie::PxG::log->error(rt::Value(saveWords.failedLog));
+  tell(saveWords.failed + (reason.empty() ? std::string() : ": " + reason), true);
 }
 
 std::string EditorFileDialog::toText(const rt::Value& record) { return rt::Json::stringify(record, "\t"); }

@@ -48,6 +48,16 @@ class EditorFileDialog : public rt::Object {
   std::function<void()> reject;
   std::function<void()> saved;
 
+  // What the status line and the engine log say of a save's outcome.
+  struct SaveWords {
+    std::string saved = "Saved";  // then the file's name (its path with `showPath`)
+    bool showPath = false;
+    std::string savedLog = "Successfully saved file.";
+    std::string cancelled = "Save cancelled";
+    std::string failed = "Save failed";  // then ": " and the reason, when there is one
+    std::string failedLog = "Problem saving file";
+  } saveWords;
+
   bool isOpen() const { return _file != nullptr; }
   // Opens the load dialog; false (with a message) while a dialog is open.
   bool load();

@@ -19,7 +19,7 @@ EditorStatusLine::EditorStatusLine(double y) : pixie::PxText(0, y, pixie::PxG::w
 void EditorStatusLine::show(const std::string& text, bool error) {
   message = text;
   isError = error;
-  remaining = SHOW_SECONDS + FADE_SECONDS;
+  remaining = showSeconds + FADE_SECONDS;
   set_text(text);
   set_color(error ? ERROR_COLOR : OK_COLOR);
   set_alpha(1);
@@ -46,6 +46,7 @@ RT_REFLECT(EditorStatusLine, "states.editors.EditorStatusLine") {
   c.field("message", &EditorStatusLine::message)
       .field("isError", &EditorStatusLine::isError)
       .field("remaining", &EditorStatusLine::remaining)
+      .field("showSeconds", &EditorStatusLine::showSeconds)
       .method("show", &EditorStatusLine::show, {rt::Value(false)})
       .method("update", &EditorStatusLine::update)
       .constructor<double>({rt::Value(0.0)});

@@ -28,6 +28,8 @@ class EditorStatusLine : public pixie::PxText {
   bool isError = false;
   // Seconds the current message has left on screen.
   double remaining = 0;
+  // How long a message stays fully shown before it fades.
+  double showSeconds = SHOW_SECONDS;
 
   void show(const std::string& text, bool error = false);
   void update(double elapsed) override;

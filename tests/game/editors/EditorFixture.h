@@ -27,6 +27,18 @@ namespace editortest {
 
 namespace fs = std::filesystem;
 
+// The stub `zenity` in the folder: it records its arguments in "args", one a
+// line, and answers the path in "answer" when there is one, else exits 1.
+inline void writeStubZenity(const fs::path& stub) {
+  const fs::path zenity = stub / "zenity";
+  rt::File::saveContent(zenity.string(),
+                        "#!/bin/sh\n"
+                        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + (stub / "args").string() + "'\n"
+                        "[ -f '" + (stub / "answer").string() + "' ] || exit 1\n"
+                        "cat '" + (stub / "answer").string() + "'\n");
+  fs::permissions(zenity, fs::perms::owner_all);
+}
+
 class EditorTest : public menutest::MenuTest {
  protected:
   void SetUp() override {
@@ -40,13 +52,7 @@ class EditorTest : public menutest::MenuTest {
     files = outside / "files";
     for (const fs::path& p : {root / "mods", stub, files}) fs::create_directories(p);
     for (const char* linked : {"assets", "manifest"}) fs::create_directory_symlink(fs::path(PX_GAME_DIR) / linked, root / linked);
-    const fs::path zenity = stub / "zenity";
-    rt::File::saveContent(zenity.string(),
-                          "#!/bin/sh\n"
-                          "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + (stub / "args").string() + "'\n"
-                          "[ -f '" + (stub / "answer").string() + "' ] || exit 1\n"
-                          "cat '" + (stub / "answer").string() + "'\n");
-    fs::permissions(zenity, fs::perms::owner_all);
+    writeStubZenity(stub);
     const char* path = std::getenv("PATH");
     oldPath = path ? path : "";
     ::setenv("PATH", (stub.string() + ":" + oldPath).c_str(), 1);

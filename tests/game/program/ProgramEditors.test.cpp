@@ -78,6 +78,22 @@ std::string zenityWindow(double seconds) {
   return {};
 }
 
+// The real save dialog, once it shows, given the path typed into GTK's name
+// field; true when the file is then written.
+::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
+  const std::string dialog = zenityWindow(20);
+  if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
+  // On a loaded machine the dialog's name field takes a while to be ready for keys.
+  pause(2);
+  pxtest::xdo("windowfocus " + dialog);
+  pxtest::xdo("key ctrl+a");
+  pxtest::xdo("type --delay 15 '" + file.string() + "'");
+  pause(0.5);
+  pxtest::xdo("key Return");
+  if (!waitForFile(file, 30)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRealSaveDialog) {
@@ -142,15 +158,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
 
   // Save through the real dialog: the path typed into GTK's name field.
   program.click(760, 660);  // Save Week
-  const std::string dialog = zenityWindow(15);
-  ASSERT_FALSE(dialog.empty()) << "no save dialog";
-  pause(1);
-  pxtest::xdo("windowfocus " + dialog);
-  pxtest::xdo("key ctrl+a");
-  pxtest::xdo("type --delay 15 '" + (files / "week1.json").string() + "'");
-  pause(0.3);
-  pxtest::xdo("key Return");
-  ASSERT_TRUE(waitForFile(files / "week1.json", 15)) << "the real dialog wrote nothing";
+  ASSERT_TRUE(saveThroughRealDialog(files / "week1.json")) << program.log();
   pause(1);
   EXPECT_EQ(readFile(files / "week1.json"), readFile(golden + "week1.json"));
   // The game's window takes the keys and clicks again.
@@ -377,4 +385,35 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
     EXPECT_NE(e.path().filename(), "x.txt") << e.path();
   EXPECT_FALSE(fs::exists(fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes.txt.bak"));
+}
+
+// The chart editor from the hub's first row: its Song tab's "Save" opens the
+// real dialog, the path typed into GTK's name field; the chart is written
+// there and the status line says so.
+TEST(ProgramEditors, ChartEditorSavesTheChartThroughTheRealDialogTypingThePath) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the editors' run with real dialogs is checked in the optimised build";
+#endif
+  if (run("command -v zenity").empty()) GTEST_SKIP() << "needs zenity";
+  const Launch launch = prepare("chart-editor");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  const fs::path files = launch.tmp / "files";
+  fs::create_directories(files);
+  Program program(launch.binary, launch.game, launch.tmp, launch.display);
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  Frame menu = toMainMenu(program, true, true);
+  Frame hub = pressForNewScreen(program, "7", menu);
+  pressForNewScreen(program, "Return", hub);  // the first row
+  pause(1);
+  const Frame before = program.grab();
+
+  program.click(809, 61);  // "Save" in the Song tab
+  ASSERT_TRUE(saveThroughRealDialog(files / "test.json")) << program.log();
+  EXPECT_EQ(readFile(files / "test.json"), readFile(PX_SOURCE_DIR "/tests/game/charting/golden/test-chart.json"));
+  pxtest::xdo("windowfocus " + program.window());
+  // The status line at the foot of the screen says where it went.
+  auto told = [&](const Frame& f) { return f.changedIn(before, 0, 688, 1280, 718) > 0.01; };
+  EXPECT_TRUE(told(waitFor(program, 10, told))) << "no status line";
+  program.grab((launch.shots / "editors" / "chart-saved.png").string());
 }

@@ -1,0 +1,69 @@
+// ChartSongTab: the chart editor's "Song" tab: the song's name, voice track,
+// tempo and scroll speed, its three characters and stage, and the buttons
+// that save, reload, restore and clear the chart.
+//
+// The actions that throw work away ("Reload JSON", "Load Autosave", "Clear
+// events", "Clear notes") ask first through the prompt "This action will
+// clear current progress.", which accepts at once while the editor ignores
+// progress warnings. The drop-downs offer the names of the character and
+// stage list files first, then the files of the characters' and stages'
+// folders not named there (character files ending in "-dead" are left out).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/Object.h"
+
+namespace pixie {
+class PxUICheckBox;
+class PxUIDropDownMenu;
+class PxUINumericStepper;
+}  // namespace pixie
+
+namespace game {
+
+class ChartingState;
+
+class ChartSongTab {
+ public:
+  static constexpr const char* PROMPT_TEXT = "This action will clear current progress.\n\nProceed?";
+
+  // Out of line: the widgets' classes are complete only there.
+  explicit ChartSongTab(ChartingState& editor);
+  ~ChartSongTab();
+
+  // Builds the tab from the chart, adds it to the tab box and sets up the screen camera.
+  void addSongUI();
+
+  // Runs the action once the prompt is accepted (at once with ignoreWarnings).
+  void confirm(std::function<void()> action);
+  void reloadAudio();
+  void reloadJson();
+  void loadAutosave();
+  void clearEvents();
+  void clearNotes();
+  // Sets the chart's member ("player1", "player2", "gfVersion") to the character at a drop-down id.
+  void chooseCharacter(const char* member, const std::string& id);
+  void chooseStage(const std::string& id);
+
+  // A drop-down's names: the list file's lines, then the ".json" names of the
+  // folders' files not listed already; `fallback` when there are none.
+  static std::vector<std::string> nameList(const std::vector<std::string>& listed,
+                                           const std::vector<std::vector<std::string>>& folderFiles, bool dropDead,
+                                           const std::string& fallback);
+  // The file names in each existing folder named `sub` ("characters/", "stages/")
+  // of the mods, the current mod, the shared assets and the global mods.
+  static std::vector<std::vector<std::string>> folderFiles(const std::string& sub);
+
+  std::vector<std::string> characterList, stageList;
+  rt::Ref<pixie::PxUICheckBox> check_voices;
+  rt::Ref<pixie::PxUINumericStepper> stepperBPM, stepperSpeed;
+  rt::Ref<pixie::PxUIDropDownMenu> player1DropDown, player2DropDown, gfVersionDropDown;
+
+ private:
+  ChartingState& ed;
+};
+
+}  // namespace game
