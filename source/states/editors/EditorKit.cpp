@@ -31,7 +31,9 @@ rt::Ref<pixie::PxText> EditorKit::caption(double x, double y, double width, int3
 }
 
 rt::Ref<pixie::PxText> EditorKit::label(double x, double y, const std::string& text) {
-  return rt::make<pixie::PxText>(x, y, 0, text);
+  auto t = rt::make<pixie::PxText>(x, y, 0, text);
+  t->set_color(LABEL_COLOR);
+  return t;
 }
 
 rt::Ref<pixie::PxUITabMenu> EditorKit::tabBox(std::initializer_list<const char*> names, double width, double height) {
