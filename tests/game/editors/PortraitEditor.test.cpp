@@ -24,6 +24,7 @@
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
+#include "source/substates/Prompt.h"
 
 namespace {
 
@@ -323,6 +324,19 @@ TEST_F(PortraitEditorTest, SideScaleImageAndSmoothingFromThePanels) {
     EXPECT_EQ(e->character->antialiasing, i != 0);
   }
   EXPECT_TRUE(e->unsaved->dirty);
+}
+
+TEST_F(PortraitEditorTest, EscapeWithUnsavedEditsAsksFirst) {
+  S* e = open();
+  ASSERT_TRUE(e);
+  e->xStepper->clickPlus();
+  frame();
+  ASSERT_TRUE(e->unsaved->dirty);
+  tap(PxKey::ESCAPE);
+  run(0.5);
+  EXPECT_TRUE(dynamic_cast<game::Prompt*>(e->subState.get()));
+  EXPECT_FALSE(e->transitioning);
+  EXPECT_EQ(stateAs<S>(), e);
 }
 
 TEST_F(PortraitEditorTest, SaveProposesANameFromTheImageAndALoadThenASaveGivesTheGolden) {
