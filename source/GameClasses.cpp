@@ -137,6 +137,7 @@
 #include "source/states/editors/CharacterEditorState.h"
 #include "source/states/editors/CharacterFile.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorFileDialog.h"
@@ -322,6 +323,7 @@ void GameClasses::registerAll() {
       {"states.editors.CharacterEditorState", &::game::CharacterEditorState::staticClass},
       {"states.editors.CharacterFile", &::game::CharacterFile::staticClass},
       {"states.editors.ChartingState", &::game::ChartingState::staticClass},
+      {"states.editors.DialogueCharacterEditorState", &::game::DialogueCharacterEditorState::staticClass},
       {"states.editors.DialogueEditorState", &::game::DialogueEditorState::staticClass},
       {"states.editors.EditorDirtyFlag", &::game::EditorDirtyFlag::staticClass},
       {"states.editors.EditorFileDialog", &::game::EditorFileDialog::staticClass},

@@ -15,6 +15,7 @@
 #include "source/states/PlayState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/NoteSplashDebugState.h"
 #include "source/substates/GameplayChangersSubstate.h"
@@ -53,6 +54,7 @@ rt::Ref<rt::Object> healthIcon(rt::Args a) {
   MenuTargets::enroll("states.PlayState", &plain<PlayState>);
   MenuTargets::enroll("options.OptionsState", &plain<OptionsState>);
   MenuTargets::enroll("states.editors.DialogueEditorState", &plain<DialogueEditorState>);
+  MenuTargets::enroll("states.editors.DialogueCharacterEditorState", &plain<DialogueCharacterEditorState>);
   MenuTargets::enroll("states.editors.NoteSplashDebugState", &plain<NoteSplashDebugState>);
   MenuTargets::enroll("substates.GameplayChangersSubstate", &plain<GameplayChangersSubstate>);
   MenuTargets::enroll("substates.ResetScoreSubState", &resetScore);

@@ -137,8 +137,7 @@ void DialogueCharacter::playAnim(std::optional<std::string> animName, bool playI
     animation->play(leAnim, false);
   if (entry.isRecord()) {
     rt::Value offsets = entry.get(playIdle ? "idle_offsets" : "loop_offsets");
-    offset.set(number(offsets.isArray() ? offsets.at(0) : rt::Value()),
-               number(offsets.isArray() ? offsets.at(1) : rt::Value()));
+    offset.set(element(offsets, 0), element(offsets, 1));
   } else {
     offset.set(0, 0);
     RT_TRACE("Offsets not found! Dialogue character is badly formatted, anim: " + shown + ", " +
@@ -157,6 +156,14 @@ double DialogueCharacter::number(const rt::Value& v) {
   const double d = v.toFloat();
   return std::isfinite(d) ? d : 0;
 }
+
+std::string DialogueCharacter::text(const rt::Value& v) { return v.isString() ? v.asString() : std::string(); }
+
+std::string DialogueCharacter::animOf(const rt::Value& entry) {
+  return entry.isRecord() ? text(entry.asRecord()->get("anim")) : std::string();
+}
+
+double DialogueCharacter::element(const rt::Value& list, size_t i) { return list.isArray() ? number(list.at(i)) : 0; }
 
 }  // namespace game
 

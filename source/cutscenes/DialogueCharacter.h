@@ -27,6 +27,8 @@ class DialogueCharacter : public pixie::PxSprite {
   static inline const std::string IDLE_SUFFIX = "-IDLE";
   static inline const std::string DEFAULT_CHARACTER = "bf";
   static constexpr double DEFAULT_SCALE = 0.7;
+  // What the editors show in place of an animation's name when a portrait has none.
+  static constexpr const char* NO_ANIMATIONS = "ERROR! NO ANIMATIONS FOUND";
 
   explicit DialogueCharacter(double x = 0, double y = 0, std::optional<std::string> character = std::nullopt);
 
@@ -52,6 +54,12 @@ class DialogueCharacter : public pixie::PxSprite {
   static rt::Value readPortrait(const std::string& text, std::string* error = nullptr);
   // A number of a portrait or dialogue record; 0 for anything that is not a number.
   static double number(const rt::Value& v);
+  // A text of a record; empty for anything that is not a text.
+  static std::string text(const rt::Value& v);
+  // The "anim" of an entry of a portrait's animation list; empty for a broken entry.
+  static std::string animOf(const rt::Value& entry);
+  // Element i of an offset or position list as a number (0 when missing).
+  static double element(const rt::Value& list, size_t i);
 };
 
 }  // namespace game

@@ -2,10 +2,12 @@
 // pasted text: any bytes as a week file's JSON (its song list read, synced
 // with a typed list and read again), as the songs field's text, as a pasted
 // colour and as a file or image name; as a dialogue file, refused unless it
-// has lines, and as a line's text; as a splash configuration written out, and
-// as a typed splash texture name. Nothing may fail; a synced list holds
-// exactly the typed names, each entry in its whole form; a pasted colour has
-// three channels within 0 to 255.
+// has lines, and as a line's text; as a dialogue portrait, refused without a
+// side and otherwise given its defaults, and as a portrait image name; as a
+// splash configuration written out, and as a typed splash texture name.
+// Nothing may fail; a synced list holds exactly the typed names, each entry
+// in its whole form; a pasted colour has three channels within 0 to 255; a
+// portrait given its defaults has every field the preview reads.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 
 #include "runtime/Runtime.h"
 #include "runtime/json/Json.h"
+#include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/MenuCharacterEditorState.h"
@@ -30,6 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string typed = cut == std::string::npos ? text : text.substr(cut + 1);
 
   rt::Value record;
+  if (rt::Json::tryParse(json, record)) {
+    using Portrait = game::DialogueCharacterEditorState;
+    rt::Value portrait;
+    (void)rt::Json::tryParse(json, portrait);
+    (void)Portrait::refusal(portrait);
+    Portrait::withDefaults(portrait);
+    const rt::Record& p = *portrait.asRecord();
+    if (!p.get("image").isString() || !p.get("scale").isNumber() || !p.get("position").isArray()) std::abort();
+    for (const rt::Value& e : p.get("animations").asArray()->items) {
+      if (!e.isRecord()) std::abort();
+      const std::string line = Portrait::offsetsLine(e.get("loop_offsets"));
+      if (line.front() != '[' || line.back() != ']') std::abort();
+    }
+  }
   if (rt::Json::tryParse(json, record) && record.isRecord()) {
     rt::Record& week = *record.asRecord();
     (void)game::EditorFileDialog::requireKeys(record, {"weekCharacters", "weekName"});
@@ -59,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   (void)game::EditorFileDialog::loadedName(typed);
   (void)game::MenuCharacterEditorState::saveName(typed);
+  const std::string proposed = game::DialogueCharacterEditorState::defaultFileName(typed);
+  if (proposed.size() < 5 || proposed.find(' ') != std::string::npos) std::abort();
   if (game::DialogueEditorState::presenceState(typed).empty()) std::abort();
   // A texture name that is taken names a file inside the splash folder.
   if (game::NoteSplashDebugState::refusal(typed).empty()) {

@@ -45,6 +45,7 @@
 #include "source/states/MenuTargets.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/editors/CharacterFile.h"
+#include "source/states/editors/EditorKit.h"
 
 namespace game {
 
@@ -54,9 +55,7 @@ namespace {
 
 constexpr int32_t kWhite = int32_t(0xFFFFFFFF), kBlack = int32_t(0xFF000000), kLime = int32_t(0xFF00FF00);
 
-rt::Ref<rt::Array> onHud(const rt::Ref<pixie::PxCamera>& cam) {
-  return rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(cam)});
-}
+rt::Ref<rt::Array> onHud(const rt::Ref<pixie::PxCamera>& cam) { return EditorKit::onCamera(cam); }
 
 double entry(const rt::Value& list, size_t i) { return list.isArray() && i < list.length() ? list.at(i).toFloat() : 0; }
 

@@ -37,17 +37,11 @@ using pixie::PxG;
 using pixie::PxKey;
 
 namespace {
-std::string textOf(const rt::Value& v) { return v.isString() ? v.asString() : std::string(); }
-// The "anim" of an entry of a portrait's list; empty for a null or broken entry.
-std::string animOf(const rt::Value& entry) { return entry.isRecord() ? textOf(entry.asRecord()->get("anim")) : ""; }
+using TextOf = std::string (*)(const rt::Value&);
+constexpr TextOf textOf = &DialogueCharacter::text;
+constexpr TextOf animOf = &DialogueCharacter::animOf;
 
-rt::Ref<pixie::PxText> hudText(double y, int32_t size) {
-  auto t = rt::make<pixie::PxText>(10, y, PxG::width - 20, std::string(), size);
-  t->setFormat(Paths::font("arcade.ttf"), size, int32_t(0xFFFFFFFF), std::string("left"),
-               pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
-  t->scrollFactor->set(0, 0);
-  return t;
-}
+rt::Ref<pixie::PxText> hudText(double y, int32_t size) { return EditorKit::caption(10, y, PxG::width - 20, size); }
 
 // The portrait's current animation, or null.
 rt::Ref<pixie::PxAnimation> playing(const DialogueCharacter& c) {

@@ -18,6 +18,7 @@
 #include "runtime/Array.h"
 #include "runtime/Record.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/cutscenes/DialogueCharacter.h"
 
 namespace pixie {
 class PxSprite;
@@ -30,7 +31,6 @@ class PxUITabMenu;
 
 namespace game {
 
-class DialogueCharacter;
 class EditorDirtyFlag;
 class EditorFileDialog;
 class EditorStatusLine;
@@ -45,7 +45,7 @@ class DialogueEditorState : public MusicBeatState {
   static inline const std::string DEFAULT_TEXT = "coolswag";
   static constexpr double DEFAULT_SPEED = 0.05;
   static inline const std::string DEFAULT_BUBBLETYPE = "normal";
-  static constexpr const char* NO_ANIMATIONS = "ERROR! NO ANIMATIONS FOUND";
+  static constexpr const char* NO_ANIMATIONS = DialogueCharacter::NO_ANIMATIONS;
 
   rt::Ref<DialogueCharacter> character;
   rt::Ref<pixie::PxSprite> box;

@@ -10,14 +10,30 @@
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/Array.h"
 #include "runtime/Record.h"
+#include "pixie/PxCamera.h"
 #include "source/backend/ClientPrefs.h"
+#include "source/backend/Paths.h"
 
 namespace game {
 
 using pixie::PxG;
 
+rt::Ref<rt::Array> EditorKit::onCamera(const rt::Ref<pixie::PxCamera>& camera) {
+  return rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(camera)});
+}
+
+rt::Ref<pixie::PxText> EditorKit::caption(double x, double y, double width, int32_t size, const std::string& align) {
+  auto t = rt::make<pixie::PxText>(x, y, width, std::string(), size);
+  t->setFormat(Paths::font("arcade.ttf"), size, int32_t(0xFFFFFFFF), align, pixie::PxTextBorderStyle::OUTLINE,
+               int32_t(0xFF000000));
+  t->scrollFactor->set(0, 0);
+  return t;
+}
+
 rt::Ref<pixie::PxText> EditorKit::label(double x, double y, const std::string& text) {
-  return rt::make<pixie::PxText>(x, y, 0, text);
+  auto t = rt::make<pixie::PxText>(x, y, 0, text);
+  t->set_color(LABEL_COLOR);
+  return t;
 }
 
 rt::Ref<pixie::PxUITabMenu> EditorKit::tabBox(std::initializer_list<const char*> names, double width, double height) {

@@ -13,6 +13,7 @@
 
 namespace pixie {
 class PxButton;
+class PxCamera;
 class PxText;
 class PxUI;
 class PxUITabMenu;
@@ -24,6 +25,13 @@ class EditorKit {
   RT_STATIC_CLASS(EditorKit)
 
  public:
+  // The camera list that draws an object on the one camera.
+  static rt::Ref<rt::Array> onCamera(const rt::Ref<pixie::PxCamera>& camera);
+  // A caption over the preview: the arcade font, white with a black outline,
+  // not scrolling; `width` 0 for automatic width.
+  static rt::Ref<pixie::PxText> caption(double x, double y, double width, int32_t size, const std::string& align = "left");
+  // Labels are dark: they stand on the light pages of the tab boxes.
+  static constexpr int32_t LABEL_COLOR = int32_t(0xFF000000);
   // A label of the default size with automatic width.
   static rt::Ref<pixie::PxText> label(double x, double y, const std::string& text);
   // A tab box with one tab per name (name and label alike), stretched across it.

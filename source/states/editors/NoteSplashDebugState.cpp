@@ -361,6 +361,7 @@ std::string NoteSplashDebugState::refusal(const std::string& texture) {
 void NoteSplashDebugState::saveFile() {
   if (std::string why = refusal(textureName); !why.empty()) {
     savedText->set_text("Not saved: " + why);
+    RT_TRACE(savedText->text);
     return;
   }
   const std::string data = fileText(*config);
@@ -376,6 +377,7 @@ void NoteSplashDebugState::saveFile() {
     savedText->set_text("Saved to: " + path);
   } catch (const rt::Exception& e) {
     savedText->set_text("Save failed: " + path + ": " + e.message());
+    RT_TRACE(savedText->text);
   }
 }
 

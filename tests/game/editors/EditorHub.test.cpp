@@ -1,5 +1,5 @@
-// The editor hub: its rows, the mod-folder chooser, the stand-ins of editors
-// this build does not have, and the unsaved-edits prompt every editor uses.
+// The editor hub: its rows, the mod-folder chooser, a row opening its editor
+// and leading back, and the unsaved-edits prompt every editor uses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +11,11 @@
 #include "source/backend/Mods.h"
 #include "source/objects/Alphabet.h"
 #include "source/states/MainMenuState.h"
-#include "source/states/MenuPlaceholderState.h"
 #include "source/states/MenuTargets.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "source/backend/Paths.h"
+#include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "source/substates/Prompt.h"
@@ -96,11 +96,11 @@ TEST_F(EditorHubTest, ModFolderChooserListsFoldersShowsThemInCapitalsAndKeepsThe
   EXPECT_EQ(game::Mods::currentModDirectory, "");
 }
 
-TEST_F(EditorHubTest, ARowWithoutItsEditorOpensAStandInThatLeadsBackToTheHub) {
+TEST_F(EditorHubTest, ThePortraitRowOpensItsEditorWhichLeadsBackToTheHub) {
   MasterEditorMenu* hub = openHub();
   ASSERT_TRUE(hub);
   const int32_t row = 5;  // "Dialogue Portrait Editor"
-  ASSERT_FALSE(game::MenuTargets::has(MasterEditorMenu::rows()[row].className));
+  ASSERT_TRUE(game::MenuTargets::has(MasterEditorMenu::rows()[row].className));
   hub->curSelected = row;
   pixie::PxG::sound->playMusic(rt::Value(game::Paths::music("menuTheme")), 1, true);
   pixie::PxG::keys->updateKeyStates(PxKey::ENTER, true);
@@ -109,9 +109,8 @@ TEST_F(EditorHubTest, ARowWithoutItsEditorOpensAStandInThatLeadsBackToTheHub) {
   ASSERT_TRUE(pixie::PxG::sound->music);
   EXPECT_EQ(pixie::PxG::sound->music->get_volume(), 0);
   pixie::PxG::keys->updateKeyStates(PxKey::ENTER, false);
-  auto* standIn = runUntil<game::MenuPlaceholderState>();
-  ASSERT_TRUE(standIn);
-  EXPECT_EQ(standIn->screenName, "Dialogue Portrait Editor");
+  auto* editor = runUntil<game::DialogueCharacterEditorState>();
+  ASSERT_TRUE(editor);
   run(1.2);
   tap(PxKey::ESCAPE);
   EXPECT_TRUE(runUntil<MasterEditorMenu>());

@@ -1,5 +1,5 @@
 // The editors in the real program, driven with real keys and clicks: the hub
-// from the main menu, a stand-in row, the mod folder chooser, the week editor
+// from the main menu, its row of the portrait editor and back, the mod folder chooser, the week editor
 // with a save through the real zenity (its name field typed into), loads
 // refused, the free-play page's colours, the unsaved-edits prompt, and the
 // menu character editor's offsets and file. Every other dialog is answered
@@ -7,7 +7,11 @@
 // one when it has no answer ready. Frames land in <build>/screens/editors/.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/game/program/ProgramDriver.h"
 #include "tests/support/CopiedAssetFolder.h"
@@ -17,14 +21,23 @@ using namespace pxprogram;
 namespace {
 
 // Rows of the area that hold at least a few pixels near the colour, counted
-// as separate runs (the lines of a text).
+// as separate runs (the lines of a text). A gap of a few rows inside a run
+// (a letter set lower than its neighbours) does not split it, and a run of
+// only a few rows (a stray mark) is no line.
 int textLines(const Frame& f, uint32_t colour, int x0, int y0, int x1, int y1) {
-  int lines = 0;
-  bool inLine = false;
-  for (int y = y0; y < y1; ++y) {
-    const bool hit = f.countNear(colour, 40, x0, y, x1, y + 1) >= 3;
-    if (hit && !inLine) ++lines;
-    inLine = hit;
+  constexpr int kGap = 4, kMinRows = 6;
+  int lines = 0, runStart = -1, lastHit = -kGap - 1;
+  for (int y = y0; y <= y1; ++y) {
+    const bool hit = y < y1 && f.countNear(colour, 40, x0, y, x1, y + 1) >= 3;
+    if (hit) {
+      if (y - lastHit > kGap) runStart = y;
+      lastHit = y;
+    } else if (runStart >= 0 && y - lastHit > kGap) {
+      lines += lastHit - runStart + 1 >= kMinRows;
+      runStart = -1;
+    } else if (runStart >= 0 && y == y1) {
+      lines += lastHit - runStart + 1 >= kMinRows;
+    }
   }
   return lines;
 }
@@ -78,6 +91,68 @@ std::string zenityWindow(double seconds) {
   return {};
 }
 
+// A run of the program whose file dialogs the stub answers first (handing
+// the rest to the real zenity), with a folder `files` for the chosen files.
+struct StubbedRun {
+  explicit StubbedRun(const std::string& name)
+      : real(run("command -v zenity")), launch(real.empty() ? Launch{} : prepare(name)) {
+    whyNot = real.empty() ? "needs zenity" : launch.whyNot;
+    if (!whyNot.empty()) return;
+    leftovers.emplace(launch.tmp);
+    files = launch.tmp / "files";
+    dialogs.dir = launch.tmp / "bin";
+    fs::create_directories(files);
+    fs::create_directories(dialogs.dir);
+    const std::string programPath = dialogs.stub(real);
+    program.emplace(launch.binary, launch.game, launch.tmp, launch.display, std::vector<std::string>{}, fs::path{},
+                    std::vector<std::pair<std::string, std::string>>{{"PATH", programPath}});
+  }
+  std::string real;
+  Launch launch;
+  std::string whyNot;
+  fs::path files;
+  Dialogs dialogs;
+  std::optional<Leftovers> leftovers;
+  std::optional<Program> program;
+};
+
+bool waitUntil(double seconds, const std::function<bool()>& done) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (Clock::now() < until) {
+    if (done()) return true;
+    pause(0.2);
+  }
+  return done();
+}
+
+// A folder that takes no new file while this lives: no write permission, and
+// for root (whom permissions do not stop) the immutable attribute as well.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(fs::path dir) : dir_(std::move(dir)) {
+    fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (geteuid() == 0) immutable_ = run("chattr +i '" + dir_.string() + "' 2>/dev/null && echo ok") == "ok\n";
+  }
+  ~ReadOnlyFolder() {
+    if (immutable_) run("chattr -i '" + dir_.string() + "'");
+    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
+  }
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  // Whether a file really cannot be made there.
+  bool holds() const {
+    const fs::path probe = dir_ / ".probe";
+    if (!std::ofstream(probe)) return true;
+    fs::remove(probe);
+    return false;
+  }
+
+ private:
+  fs::path dir_;
+  bool immutable_ = false;
+};
+
 // The real save dialog, once it shows, given the path typed into GTK's name
 // field; true when the file is then written.
 ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
@@ -125,16 +200,14 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   EXPECT_GT(hub.whiteShare(), 0.01);
   EXPECT_FALSE(weekPage(hub));
 
-  // Two up from the first row is "Dialogue Portrait Editor", whose editor is
-  // not built: its stand-in, and back to the hub.
+  // Two up from the first row is "Dialogue Portrait Editor": its editor, and
+  // Escape (nothing edited) back to the hub.
   program.key("Up");
   program.key("Up");
-  program.key("Return");
-  EXPECT_TRUE(program.waitForLog("Not in this build yet: Dialogue Portrait Editor", 10)) << program.log();
-  pause(1.5);
-  Frame standIn = program.grab();
+  Frame portrait = pressForNewScreen(program, "Return", hub);
+  EXPECT_GT(portrait.changedFrom(hub), 0.3) << "no portrait editor";
   program.key("Escape");
-  waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(standIn) > 0.3; });
+  waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(portrait) > 0.3; });
   pause(2);
 
   // The demo mod is the current folder: right past the last folder shows
@@ -282,17 +355,12 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the editors' run with real dialogs is checked in the optimised build";
 #endif
-  const std::string real = run("command -v zenity");
-  if (real.empty()) GTEST_SKIP() << "needs zenity";
-  const Launch launch = prepare("dialogue-editor");
-  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
-  const Leftovers leftovers(launch.tmp);
-  const fs::path files = launch.tmp / "files";
-  const Dialogs dialogs{launch.tmp / "bin"};
-  fs::create_directories(files);
-  fs::create_directories(dialogs.dir);
-  const std::string programPath = dialogs.stub(real);
-  Program program(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {{"PATH", programPath}});
+  StubbedRun session("dialogue-editor");
+  if (!session.whyNot.empty()) GTEST_SKIP() << session.whyNot;
+  const Launch& launch = session.launch;
+  const fs::path& files = session.files;
+  const Dialogs& dialogs = session.dialogs;
+  Program& program = *session.program;
   ASSERT_TRUE(program.findWindow(40)) << program.log();
   Frame menu = toMainMenu(program, true, true);
   Frame hub = pressForNewScreen(program, "7", menu);
@@ -308,12 +376,20 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   for (size_t i = 1; i < typing.size(); ++i) grew += typing[i].changedIn(typing[i - 1], tx0, ty0, tx1, ty1) > 0.0005;
   EXPECT_GE(grew, 3) << "the text did not type letter by letter";
 
-  // P: a second line, shown ("Line: (2 / 2)").
+  // P: a second line, shown ("Line: (2 / 2)"). O removes it (the counter as
+  // at the start again), P adds it once more (the counter as after the first P).
+  const int lx0 = 10, ly0 = 32, lx1 = 640, ly1 = 60;  // the line counter
   Frame one = program.grab();
   program.key("p");
   pause(0.8);
   Frame two = program.grab();
-  EXPECT_GT(two.changedIn(one, 10, 32, 640, 60), 0.003) << "the line counter did not change";
+  EXPECT_GT(two.changedIn(one, lx0, ly0, lx1, ly1), 0.003) << "the line counter did not change";
+  program.key("o");
+  pause(0.8);
+  EXPECT_LT(program.grab().changedIn(one, lx0, ly0, lx1, ly1), 0.0005) << "not one line again";
+  program.key("p");
+  pause(0.8);
+  EXPECT_LT(program.grab().changedIn(two, lx0, ly0, lx1, ly1), 0.0005) << "not two lines again";
 
   // Enter in the "Text:" field: a line break in the bubble.
   program.click(1130, 172);
@@ -347,7 +423,9 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
 
 // The note splash editor from the hub, in a game folder whose splash folder
 // is a copy: Enter twice writes the file beside the image (the old one kept
-// as .bak); a texture name that leads out writes nothing anywhere.
+// as .bak), a file in the written form comes back byte for byte, set 2 viewed
+// writes eight offset lines, a read-only folder shows the reason, and texture
+// names that lead out write nothing anywhere.
 TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadingOut) {
   const Launch launch = prepare("note-splash-editor");
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
@@ -373,6 +451,54 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
             readFile(PX_SOURCE_DIR "/tests/game/editors/golden/noteSplashes-saved.txt"));
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt.bak"), original);
 
+  // Saved again: a file in the written form comes back byte for byte, and the
+  // copy kept is that form too.
+  const std::string written = readFile(splashes / "noteSplashes.txt");
+  pause(0.6);
+  program.key("Return");
+  program.key("Return");
+  EXPECT_TRUE(waitUntil(10, [&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }));
+  EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), written);
+
+  // A file of one set, opened again: set 2 viewed and saved gives eight offset lines.
+  const std::string oneSet = "note splash\n22 26\n1 2\n3 4\n-5.5 6\n7 8";
+  std::ofstream(splashes / "noteSplashes.txt", std::ios::binary) << oneSet;
+  Frame editor = program.grab();
+  program.key("Escape");
+  hub = waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
+  pause(2);
+  program.key("Up");
+  pressForNewScreen(program, "Return", hub);
+  ASSERT_TRUE(program.waitForLog("maxAnims: 2", 10, 2)) << program.log();
+  pause(1);
+  program.key("w");
+  pause(0.6);
+  program.key("Return");
+  program.key("Return");
+  const std::string twoSets = oneSet + "\n1 2\n1 2\n1 2\n1 2";
+  EXPECT_TRUE(waitUntil(10, [&] { return readFile(splashes / "noteSplashes.txt") == twoSets; }))
+      << readFile(splashes / "noteSplashes.txt");
+  pause(0.5);
+  Frame saved = program.grab();
+
+  // A folder that takes no file: the reason shows and the file stays as it was.
+  {
+    const ReadOnlyFolder readOnly(splashes);
+    if (!readOnly.holds()) {
+      ADD_FAILURE() << "could not make the splash folder read-only";
+    } else {
+      const size_t failed = program.logCount("Save failed: ");
+      program.key("Return");
+      program.key("Return");
+      EXPECT_TRUE(program.waitForLog("Save failed: assets/shared/images/noteSplashes/noteSplashes.txt", 10, failed + 1))
+          << program.log();
+      pause(0.3);
+      Frame refused = program.grab((launch.shots / "editors" / "note-splash-read-only.png").string());
+      EXPECT_GT(refused.changedIn(saved, 0, 340, 1280, 372), 0.005) << "no reason on screen";
+      EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), twoSets);
+    }
+  }
+
   program.click(240, 550);  // the image field
   program.key("End");
   for (int i = 0; i < 15; ++i) program.key("BackSpace");
@@ -384,7 +510,117 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   pause(1);
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
     EXPECT_NE(e.path().filename(), "x.txt") << e.path();
+  // The asset paths give a name that leads out no frames, so Enter has nothing to save.
+  EXPECT_TRUE(program.logHas("maxAnims: 0")) << program.log();
+  EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), twoSets);
   EXPECT_FALSE(fs::exists(fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes.txt.bak"));
+}
+
+// The portrait editor from the hub: A three times in the Animations tab moves
+// the loop offset to [3,0]; the image "Dad_Dialogue" proposes dad.json; every
+// animation removed leaves a working screen; a load and then a save give the
+// golden. Dialogs are answered by the stub.
+TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyListAndSavesWhatItLoaded) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the editors' run with real dialogs is checked in the optimised build";
+#endif
+  StubbedRun session("portrait-editor");
+  if (!session.whyNot.empty()) GTEST_SKIP() << session.whyNot;
+  const Launch& launch = session.launch;
+  const fs::path& files = session.files;
+  const Dialogs& dialogs = session.dialogs;
+  Program& program = *session.program;
+  const std::string golden = PX_SOURCE_DIR "/tests/game/editors/golden/";
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  Frame menu = toMainMenu(program, true, true);
+  Frame hub = pressForNewScreen(program, "7", menu);
+  program.key("Up");
+  program.key("Up");
+  pressForNewScreen(program, "Return", hub);
+  pause(2);  // the sample text typed out
+  program.grab((launch.shots / "editors" / "portrait.png").string());
+
+  // Places on the screen: the main panel's tabs and the widgets of its pages.
+  const int animationsTab[] = {1070, 430}, characterTab[] = {1170, 430};
+  const int nameField[] = {1070, 531}, removeButton[] = {1160, 640};
+  const int imageField[] = {1060, 476}, loadButton[] = {1170, 640}, saveButton[] = {1170, 615};
+  // The lower half of the loop offset caption (the frame counter covers the top left).
+  const int cx0 = 10, cy0 = 26, cx1 = 400, cy1 = 44;
+  // Pixels that are not the grey background where the ghosts' bodies stand
+  // (bf is on the right), below the help text and above the panels.
+  auto ghostPixels = [](const Frame& f) { return 200u * 115u - f.countNear(0x808080, 24, 1000, 300, 1200, 415); };
+
+  program.click(animationsTab[0], animationsTab[1]);
+  pause(0.8);
+  Frame zero = program.grab();
+  EXPECT_GT(ghostPixels(zero), 2000u) << "no ghosts in the Animations tab";
+  for (int i = 0; i < 3; ++i) program.key("a");
+  pause(0.5);
+  Frame three = program.grab((launch.shots / "editors" / "portrait-offsets.png").string());
+  EXPECT_GT(three.changedIn(zero, cx0, cy0, cx1, cy1), 0.002) << "the caption did not change";
+  // Back at [0,0] the caption is the first one again.
+  for (int i = 0; i < 3; ++i) program.key("d");
+  pause(0.5);
+  EXPECT_LT(program.grab().changedIn(zero, cx0, cy0, cx1, cy1), 0.0005);
+  for (int i = 0; i < 3; ++i) program.key("a");
+
+  // The image "Dad_Dialogue": the save dialog proposes dad.json.
+  program.click(characterTab[0], characterTab[1]);
+  pause(0.5);
+  program.click(imageField[0], imageField[1]);
+  program.key("End");
+  for (int i = 0; i < 4; ++i) program.key("BackSpace");
+  pxtest::xdo("type --delay 30 'Dad_Dialogue'");
+  program.key("Return");
+  dialogs.answer(files / "dad.json");
+  program.click(saveButton[0], saveButton[1]);
+  ASSERT_TRUE(waitForFile(files / "dad.json", 15)) << program.log();
+  pause(0.5);
+  EXPECT_NE(readFile(dialogs.dir / "args").find("dad.json"), std::string::npos) << readFile(dialogs.dir / "args");
+  const std::string dad = readFile(files / "dad.json");
+  EXPECT_NE(dad.find("\"image\": \"Dad_Dialogue\""), std::string::npos) << dad;
+  EXPECT_NE(dad.find("\"loop_offsets\": [\n\t\t\t\t3,\n\t\t\t\t0\n\t\t\t]"), std::string::npos) << dad;
+
+  // Every animation removed: the screen goes on, the keys and ghosts do nothing.
+  program.click(animationsTab[0], animationsTab[1]);
+  pause(0.5);
+  for (const char* name : {"talk", "cheer"}) {
+    program.click(nameField[0], nameField[1]);
+    pxtest::xdo(std::string("type --delay 30 '") + name + "'");
+    program.key("Return");
+    program.click(removeButton[0], removeButton[1]);
+    pause(0.3);
+  }
+  pause(0.5);
+  Frame empty = program.grab((launch.shots / "editors" / "portrait-empty.png").string());
+  EXPECT_LT(ghostPixels(empty), 200u) << "ghosts without animations";
+  for (const char* k : {"a", "w", "Left", "h", "space"}) program.key(k);
+  pause(0.5);
+  EXPECT_LT(program.grab().changedIn(empty, 0, 0, 880, 720), 0.01) << "a key acted on no animation";
+  program.click(characterTab[0], characterTab[1]);
+  for (const char* k : {"w", "s", "space", "h", "h"}) program.key(k);
+  pause(1);
+  Frame character = program.grab();
+  EXPECT_GT(character.changedFrom(empty), 0.01) << "the Character tab did not show";
+  EXPECT_GT(character.countNear(0xFFFFFF, 30, 10, 22, 700, 52), 50u) << "no caption";
+  EXPECT_TRUE(program.running()) << program.log();
+
+  // A load, then a save: the golden again, byte for byte.
+  fs::copy_file(golden + "portrait.json", files / "morrow.json");
+  dialogs.answer(files / "morrow.json");
+  program.click(loadButton[0], loadButton[1]);
+  ASSERT_TRUE(program.waitForLog("Successfully loaded file: morrow", 15)) << program.log();
+  pause(1);
+  dialogs.answer(files / "saved.json");
+  program.click(saveButton[0], saveButton[1]);
+  ASSERT_TRUE(waitForFile(files / "saved.json", 15)) << program.log();
+  pause(0.5);
+  EXPECT_EQ(readFile(files / "saved.json"), readFile(golden + "portrait.json"));
+  // Saved: Escape leaves for the hub without asking.
+  Frame loaded = program.grab((launch.shots / "editors" / "portrait-loaded.png").string());
+  program.key("Escape");
+  Frame back = waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(loaded) > 0.3; });
+  EXPECT_GT(back.changedFrom(loaded), 0.3) << "Escape did not leave";
 }
 
 // The chart editor from the hub's first row: its Song tab's "Save" opens the
