@@ -14,11 +14,18 @@ from core import to_pil
 import cairo
 
 PAD = 2  # transparent pixels between packed frames
+MARGIN = 3  # world pixels kept around a trimmed frame that is resampled
 
 
 class Atlas:
-    def __init__(self):
+    def __init__(self, stored=1.0):
+        """`stored` below 1: frames are added at world size and stored at that
+        fraction of it. Each is trimmed (with a margin for the resampling's
+        fall-off) and shared before it is resampled, so frames that differ
+        only by where they sit stay one picture; offsets are rounded to the
+        stored pixel."""
         self.frames = []  # (name, PIL image)
+        self.stored = stored
 
     def add(self, name, image):
         if isinstance(image, cairo.ImageSurface):
@@ -41,13 +48,23 @@ class Atlas:
                 box = (0, 0, 1, 1)
             else:
                 box = (int(xs.min()), int(ys.min()), int(xs.max()) + 1, int(ys.max()) + 1)
+            fw, fh = im.size
+            if self.stored < 1:
+                box = (max(0, box[0] - MARGIN), max(0, box[1] - MARGIN), min(fw, box[2] + MARGIN),
+                       min(fh, box[3] + MARGIN))
             crop = im.crop(box)
             key = (crop.size, crop.tobytes())
             if key not in unique:
                 unique[key] = len(items)
                 items.append(crop)
-            regions.append({"name": name, "item": unique[key], "fx": -box[0], "fy": -box[1],
-                            "fw": im.size[0], "fh": im.size[1]})
+            if self.stored < 1:
+                f = self.stored
+                box, fw, fh = [round(v * f) for v in box], max(1, round(fw * f)), max(1, round(fh * f))
+            regions.append({"name": name, "item": unique[key], "fx": -box[0], "fy": -box[1], "fw": fw, "fh": fh})
+        if self.stored < 1:
+            f = self.stored
+            items = [c.resize((max(1, round(c.size[0] * f)), max(1, round(c.size[1] * f))), Image.LANCZOS)
+                     for c in items]
         # Shelf packing, tallest first; the width aims at a square sheet.
         area = sum((c.size[0] + PAD) * (c.size[1] + PAD) for c in items)
         widest = max(c.size[0] for c in items) + PAD

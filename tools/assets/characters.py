@@ -533,12 +533,26 @@ def char_file(image, anims, position, camera, icon, colors, flip, scale=1, sing=
             "sing_duration": sing, "scale": scale, "vocals_file": vocals, "_editor_isPlayer": False}
 
 
-def render_all(rig, frames):
+def render_all(rig, frames, scale=1.0):
     out = []
     for p in frames:
         rig._extra = p.get("extra", 0) * 2 * math.pi
-        out.append(rig.render(p))
+        out.append(rig.render(p, scale))
     return out
+
+
+def stored_at(f, stored, size):
+    """The character file `f` of frames rendered at `stored` of their world
+    size (`size`, the rig's canvas): the file scales them back by 1 / stored,
+    and each offset takes the shift that scale makes about the frame's
+    centre, so the figure keeps its place and size on screen."""
+    scale = round(1 / stored, 6)
+    w, h = int(size[0] * stored), int(size[1] * stored)
+    dx, dy = w / 2 * (scale - 1), h / 2 * (scale - 1)
+    f["scale"] = scale
+    for a in f["animations"]:
+        a["offsets"] = [round(a["offsets"][0] - dx, 3), round(a["offsets"][1] - dy, 3)]
+    return f
 
 
 def make_bravio(out):

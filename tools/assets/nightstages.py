@@ -9,7 +9,11 @@ plaza, three on the rover) with charts whose events the stages answer; the
 weeks and the stage files.
 
 Scenery is drawn flat and bold with PIL at a modest size; the stages scale
-it where they ask to. Atlases follow the frame-name rule of atlas.py.
+it where they ask to. The plaza's, the coupe's and the rover's layers are
+drawn at world size and stored at the size the stage's zoom shows them at
+on a 1280 x 720 screen (`core.for_zoom`, with the layer's own sizing);
+the stages scale them back (`StageKit::fromStored`). Atlases follow the
+frame-name rule of atlas.py.
 """
 import math
 import random
@@ -23,7 +27,7 @@ import music
 import sfx
 from atlas import Atlas
 from audio import RATE, noise
-from core import DISPLAY, text_image
+from core import DISPLAY, for_zoom, text_image
 
 IMG = "assets/shared/images/"
 
@@ -64,12 +68,14 @@ def frames_of(n, draw, size):
     return out
 
 
-def still(out, key, im):
-    out.png(IMG + key + ".png", im)
+def still(out, key, im, stored=1.0):
+    """A still picture, stored at `stored` of its world size."""
+    out.png(IMG + key + ".png", for_zoom(im, stored))
 
 
-def atlas(out, key, anims):
-    at = Atlas()
+def atlas(out, key, anims, stored=1.0):
+    """An atlas of frames drawn at world size, stored at `stored` of it."""
+    at = Atlas(stored)
     for prefix, frames in anims:
         at.add_anim(prefix, frames)
     at.save(out, key)
@@ -185,37 +191,38 @@ def gore_bit(kind, second):
 
 
 def make_coupe(out):
+    z = ZOOMS["coupe"]
     sky, d = bands(2000, 1000, (250, 120, 90), (120, 40, 110))
     d.ellipse((1300, 520, 1560, 780), fill=(255, 220, 120, 255))
     d.rectangle((0, 760, 2000, 1000), fill=(70, 30, 70, 255))
-    still(out, "coupe/coupeSunset", sky)
+    still(out, "coupe/coupeSunset", sky, z)
     atlas(out, "coupe/bgCoupe", [("background coupe pink", frames_of(
-        4, lambda d, i, n: coupe_shape(d, 20, 20 + (i % 2) * 4, 1900, 280, (120, 60, 110, 255)), (1940, 330)))])
+        4, lambda d, i, n: coupe_shape(d, 20, 20 + (i % 2) * 4, 1900, 280, (120, 60, 110, 255)), (1940, 330)))], z)
     atlas(out, "coupe/coupeDancer", [("bg dancer sketch PINK", frames_of(30, lambda d, i, n: dancer(
-        d, i % 15, 15, 24 if i < 15 else -24), (140, 200)))])
+        d, i % 15, 15, 24 if i < 15 else -24), (140, 200)))], z)
     atlas(out, "coupe/coupeDrive", [("Coupe stage", frames_of(
-        4, lambda d, i, n: coupe_shape(d, 20, 20 + (i % 2) * 6, 2000, 420, (200, 60, 90, 255)), (2040, 480)))])
+        4, lambda d, i, n: coupe_shape(d, 20, 20 + (i % 2) * 6, 2000, 420, (200, 60, 90, 255)), (2040, 480)))], z)
     car, d = img(1200, 300)
     coupe_shape(d, 10, 10, 1180, 270, (240, 220, 80, 255))
-    still(out, "coupe/fastCarLol", car)
+    still(out, "coupe/fastCarLol", car, z)
     pole, d = img(2000, 400)
     d.rectangle((0, 160, 2000, 190), fill=(150, 150, 170, 255))
     d.rectangle((1900, 0, 1940, 400), fill=(120, 120, 140, 255))
-    still(out, "gore/metalPole", pole)
+    still(out, "gore/metalPole", pole, z)
     lamp, d = img(400, 300)
     d.polygon([(200, 20), (390, 290), (10, 290)], fill=(255, 250, 200, 90))
     d.ellipse((170, 0, 230, 60), fill=(255, 250, 220, 255))
-    still(out, "gore/coldHeartKiller", lamp)
+    still(out, "gore/coldHeartKiller", lamp, z)
     hang = frames_of(6, lambda d, i, n: dancer(d, i, n, 10), (140, 200))
     anims = [("Henchmen on rail", hang), ("henchmen death", hang[::-1])]
     for second in (False, True):
         tag = " 2 " if second else " "
         for kind in ("leg", "arm", "head"):
             anims.append(("hench %s spin%sPINK" % (kind, tag), gore_bit(kind, second)))
-    atlas(out, "gore/noooooo", anims)
+    atlas(out, "gore/noooooo", anims, z)
     atlas(out, "gore/stupidBlood", [("blood", frames_of(10, lambda d, i, n: [
         d.ellipse((60 + 14 * k * (i + 1) / n - 12, 60 - 10 * k - 12, 60 + 14 * k * (i + 1) / n + 12, 60 - 10 * k + 12),
-                  fill=(180, 20, 40, 255 - 20 * i)) for k in range(4)], (200, 120)))])
+                  fill=(180, 20, 40, 255 - 20 * i)) for k in range(4)], (200, 120)))], z)
 
 
 def make_coupe_sounds(out):
@@ -291,16 +298,18 @@ def crowd(d, i, n, rows, hey=False, col=(90, 60, 120)):
 
 
 def make_plaza(out):
+    # Each layer at the zoom times its own sizing in the stage.
+    z = ZOOMS["plaza"]
     walls, d = bands(2400, 1300, (120, 40, 50), (60, 20, 40))
     for x in range(100, 2400, 300):
         d.rectangle((x, 200, x + 160, 700), fill=(250, 220, 140, 255))
-    still(out, "christmas/bgWalls", walls)
+    still(out, "christmas/bgWalls", walls, z * 0.8)
     atlas(out, "christmas/upperBop", [("Upper Crowd Bob", frames_of(
-        6, lambda d, i, n: crowd(d, i, n, 2), (1640, 340)))])
+        6, lambda d, i, n: crowd(d, i, n, 2), (1640, 340)))], z * 0.85)
     esc, d = img(2400, 1300)
     d.polygon([(200, 1300), (700, 500), (900, 500), (400, 1300)], fill=(160, 160, 180, 255))
     d.polygon([(1800, 1300), (1500, 500), (1700, 500), (2000, 1300)], fill=(160, 160, 180, 255))
-    still(out, "christmas/bgEscalator", esc)
+    still(out, "christmas/bgEscalator", esc, z * 0.9)
     tree, d = img(700, 1200)
     for k in range(5):
         w = 120 + k * 60
@@ -310,13 +319,14 @@ def make_plaza(out):
     for _ in range(40):
         x, y = rng.randint(150, 550), rng.randint(200, 1000)
         d.ellipse((x, y, x + 18, y + 18), fill=rng.choice([(250, 60, 60, 255), (250, 220, 80, 255), (90, 160, 250, 255)]))
-    still(out, "christmas/christmasTree", tree)
+    still(out, "christmas/christmasTree", tree, z)
     atlas(out, "christmas/bottomBop", [
         ("Bottom Level Boppers Idle", frames_of(6, lambda d, i, n: crowd(d, i, n, 2, False, (180, 60, 70)), (1640, 340))),
-        ("Bottom Level Boppers HEY", frames_of(4, lambda d, i, n: crowd(d, i, n, 2, True, (180, 60, 70)), (1640, 340)))])
+        ("Bottom Level Boppers HEY", frames_of(4, lambda d, i, n: crowd(d, i, n, 2, True, (180, 60, 70)), (1640, 340)))],
+          z)
     snow, d = img(2600, 600)
     d.rounded_rectangle((0, 40, 2600, 600), 80, fill=(240, 244, 255, 255))
-    still(out, "christmas/fgSnow", snow)
+    still(out, "christmas/fgSnow", snow, z)
 
     def santa(d, i, n):
         s = 4 * math.sin(math.pi * i / n)
@@ -324,7 +334,7 @@ def make_plaza(out):
         d.polygon([(40, 70 + s), (220, 70 + s), (130, -10 + s)], fill=(220, 30, 40, 255))
         d.rounded_rectangle((20, 170 + s, 240, 420), 50, fill=(220, 30, 40, 255))
         d.ellipse((70, 120 + s, 190, 260 + s), fill=(250, 250, 250, 255))
-    atlas(out, "christmas/santa", [("santa idle in fear", frames_of(6, santa, (260, 440)))])
+    atlas(out, "christmas/santa", [("santa idle in fear", frames_of(6, santa, (260, 440)))], z)
 
     evil, d = bands(2400, 1300, (30, 0, 20), (80, 10, 30))
     for x in range(100, 2400, 300):
@@ -355,14 +365,18 @@ SAND = (196, 150, 100)
 
 
 def make_rover(out):
+    # The layers the stage draws at their own size are stored at its zoom;
+    # the ones it enlarges past 1 / zoom (hills, buildings, ruins, ground) and
+    # the soldiers (placed by offsets the stage sets) stay at world size.
+    z = ZOOMS["rover"]
     sky, d = bands(2200, 1300, (250, 190, 120), (230, 120, 80))
-    still(out, "roverSky", sky)
+    still(out, "roverSky", sky, z)
     clouds, d = img(2400, 500)
     rng = random.Random(400)
     for _ in range(14):
         x, y, w = rng.randint(0, 2200), rng.randint(20, 300), rng.randint(160, 360)
         d.ellipse((x, y, x + w, y + w // 3), fill=(255, 230, 200, 200))
-    still(out, "roverClouds", clouds)
+    still(out, "roverClouds", clouds, z)
     for key, seed, col, lo, hi in (("roverMountains", 401, (170, 110, 90, 255), 200, 420),
                                    ("roverBuildings", 402, (140, 90, 80, 255), 120, 320),
                                    ("roverRuins", 403, (110, 70, 60, 255), 80, 220)):
@@ -381,13 +395,13 @@ def make_rover(out):
             x = (200 if left else 400) + 120 * math.cos(a) + k * 40
             y = 300 - k * 40 + 20 * math.sin(a)
             d.ellipse((x - 90, y - 90, x + 90, y + 90), fill=(120, 100, 100, 110))
-    atlas(out, "smokeLeft", [("SmokeBlurLeft", frames_of(8, lambda d, i, n: smoke(d, i, n, True), (700, 520)))])
-    atlas(out, "smokeRight", [("SmokeRight", frames_of(8, lambda d, i, n: smoke(d, i, n, False), (900, 520)))])
+    atlas(out, "smokeLeft", [("SmokeBlurLeft", frames_of(8, lambda d, i, n: smoke(d, i, n, True), (700, 520)))], z)
+    atlas(out, "smokeRight", [("SmokeRight", frames_of(8, lambda d, i, n: smoke(d, i, n, False), (900, 520)))], z)
 
     def tower(d, i, n):
         d.rectangle((120, 120, 180, 700), fill=(90, 60, 50, 255))
         d.rectangle((60, 60 + i % 2 * 4, 240, 160 + i % 2 * 4), fill=(120, 80, 60, 255))
-    atlas(out, "roverWatchtower", [("watchtower gradient color", frames_of(6, tower, (300, 720)))])
+    atlas(out, "roverWatchtower", [("watchtower gradient color", frames_of(6, tower, (300, 720)))], z)
 
     def rolling(d, i, n):
         d.rounded_rectangle((40, 80, 560, 240), 40, fill=(110, 120, 90, 255))
@@ -396,7 +410,7 @@ def make_rover(out):
         for k in range(6):
             x = 80 + k * 85 + (i * 6) % 20
             d.ellipse((x, 200, x + 60, 260), fill=(50, 50, 40, 255))
-    atlas(out, "roverRolling", [("BG rover w lighting", frames_of(4, rolling, (600, 280)))])
+    atlas(out, "roverRolling", [("BG rover w lighting", frames_of(4, rolling, (600, 280)))], z)
     ground, d = img(2600, 1400)
     d.polygon([(0, 700), (2600, 640), (2600, 1400), (0, 1400)], fill=SAND + (255,))
     for k in range(30):
@@ -411,7 +425,7 @@ def make_rover(out):
             d.rectangle((180, 20 + s, 320, 90 + s), fill=(70, 80, 60, 255))
         return frames_of(6, draw, (500, 260))
     for k in range(6):
-        atlas(out, "rover%d" % k, [("foreground" if k == 2 else "fg", fg(k))])
+        atlas(out, "rover%d" % k, [("foreground" if k == 2 else "fg", fg(k))], z)
 
     def soldier(d, i, n, shot):
         if shot:

@@ -295,6 +295,13 @@ def vex_shots():
     return out
 
 
+# The partners seen only on the coupe and the rover are drawn at those
+# stages' zoom: their frames are rendered at that size and their files scale
+# them back, so no atlas is larger than it is ever drawn.
+ROVER = nightstages.ZOOMS["rover"]
+COUPE = nightstages.ZOOMS["coupe"]
+
+
 def make_vex(out):
     rig = Vex()
     rig._flash, rig._both = 0.0, False
@@ -302,11 +309,11 @@ def make_vex(out):
     entries = []
     for anim, frames in vex_shots().items():
         name = "vex fire " + anim[-1]
-        at.add_anim(name, ch.render_all(rig, frames))
+        at.add_anim(name, ch.render_all(rig, frames, ROVER))
         entries.append(ch.anim_entry(anim, name))
     at.save(out, "characters/Vex")
-    out.json("assets/shared/characters/vex-speaker.json",
-             ch.char_file("characters/Vex", entries, (-110, -140), (0, 0), "vex", (200, 60, 90), False))
+    f = ch.char_file("characters/Vex", entries, (-110, -140), (0, 0), "vex", (200, 60, 90), False)
+    out.json("assets/shared/characters/vex-speaker.json", ch.stored_at(f, ROVER, rig.size))
     ok = Pose(mouth="smile", eyes="open")
     bad = Pose(mouth="frown", eyes="sad", brows=4)
     out.png(IMG + "icons/icon-vex.png", ch.icon_pair(rig, 0.9, 60, ok, bad))
@@ -341,15 +348,15 @@ def make_speaker_chart(out):
 
 # The versions sit a little higher than the plain partner: behind the
 # player's feet on the later stages rather than below them.
-def make_partner(out, key, rig, anims, image, prefix, position=(0, 60)):
-    at, entries = ch.partner_atlas(rig, anims, prefix)
+def make_partner(out, key, rig, anims, image, prefix, position=(0, 60), stored=1.0):
+    at, entries = ch.partner_atlas(rig, anims, prefix, lambda r, frames: ch.render_all(r, frames, stored))
     at.save(out, "characters/" + image)
-    out.json("assets/shared/characters/%s.json" % key,
-             ch.char_file("characters/" + image, entries, position, (0, 0), "gf", (229, 72, 126), False))
+    f = ch.char_file("characters/" + image, entries, position, (0, 0), "gf", (229, 72, 126), False)
+    out.json("assets/shared/characters/%s.json" % key, ch.stored_at(f, stored, rig.size) if stored < 1 else f)
 
 
 def make_car(out):
-    make_partner(out, "gf-car", QuessaCar(), car_anims()[1], "QuessaCar", "quessa car")
+    make_partner(out, "gf-car", QuessaCar(), car_anims()[1], "QuessaCar", "quessa car", stored=COUPE)
 
 
 def make_winter(out):
@@ -357,7 +364,7 @@ def make_winter(out):
 
 
 def make_troop(out):
-    make_partner(out, "gf-troopers", QuessaTroop(), ch.quessa_anims()[1], "QuessaTroop", "quessa troop")
+    make_partner(out, "gf-troopers", QuessaTroop(), ch.quessa_anims()[1], "QuessaTroop", "quessa troop", stored=ROVER)
 
 
 def make_pixel(out):

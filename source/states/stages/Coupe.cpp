@@ -24,46 +24,53 @@ std::vector<BackgroundDancer*> dancers(pixie::PxTypedGroup* g) {
   return out;
 }
 
+// The zoom the stage is played at: its art is stored for it.
+constexpr double kZoom = 0.9;
+
 }  // namespace
 
 void Coupe::create() {
   using K = StageKit;
-  add(K::scenery("coupe/coupeSunset", -120, -50, 0.1, 0.1));
+  add(K::storedScenery(kZoom, "coupe/coupeSunset", -120, -50, 0.1, 0.1));
   if (!K::lowQuality()) {
-    coupeMetalPole = K::scenery("gore/metalPole", -500, 220, 0.4, 0.4);
+    coupeMetalPole = K::storedScenery(kZoom, "gore/metalPole", -500, 220, 0.4, 0.4);
     add(coupeMetalPole);
-    bgCoupe = K::scenery("coupe/bgCoupe", -150, 480, 0.4, 0.4, {"background coupe pink"}, true);
+    bgCoupe = K::storedScenery(kZoom, "coupe/bgCoupe", -150, 480, 0.4, 0.4, {"background coupe pink"}, true);
     add(bgCoupe);
-    coupeCorpse = K::scenery("gore/noooooo", -500, coupeMetalPole->y - 130, 0.4, 0.4, {"Henchmen on rail"}, true);
+    coupeCorpse =
+        K::storedScenery(kZoom, "gore/noooooo", -500, coupeMetalPole->y - 130, 0.4, 0.4, {"Henchmen on rail"}, true);
     add(coupeCorpse);
-    coupeCorpseTwo = K::scenery("gore/noooooo", -500, coupeMetalPole->y, 0.4, 0.4, {"henchmen death"}, true);
+    coupeCorpseTwo =
+        K::storedScenery(kZoom, "gore/noooooo", -500, coupeMetalPole->y, 0.4, 0.4, {"henchmen death"}, true);
     add(coupeCorpseTwo);
     grpCoupeDancers = rt::make<pixie::PxTypedGroup>();
     add(grpCoupeDancers);
     for (int32_t i = 0; i < 5; ++i) {
       auto d = rt::make<BackgroundDancer>(370 * i + dancersDiff + bgCoupe->x, bgCoupe->y - 400);
+      K::fromStored(*d, kZoom);
       d->scrollFactor.set(0.4, 0.4);
       grpCoupeDancers->add(d);
     }
-    coupeLight = K::scenery("gore/coldHeartKiller", coupeMetalPole->x - 180, coupeMetalPole->y - 80, 0.4, 0.4);
+    coupeLight =
+        K::storedScenery(kZoom, "gore/coldHeartKiller", coupeMetalPole->x - 180, coupeMetalPole->y - 80, 0.4, 0.4);
     add(coupeLight);
     grpCoupeParticles = rt::make<pixie::PxTypedGroup>();
     add(grpCoupeParticles);
-    auto blood = K::scenery("gore/stupidBlood", -400, -400, 0.4, 0.4, {"blood"});
+    auto blood = K::storedScenery(kZoom, "gore/stupidBlood", -400, -400, 0.4, 0.4, {"blood"});
     grpCoupeParticles->add(blood);
     blood->set_alpha(0.01);
     resetCoupeKill();
     K::preloadSound("dancerdeath");
     setDefaultGF("gf-car");
   }
-  fastCar = K::scenery("coupe/fastCarLol", -300, 160, 1, 1);
+  fastCar = K::storedScenery(kZoom, "coupe/fastCarLol", -300, 160, 1, 1);
   fastCar->set_active(true);
 }
 
 void Coupe::createPost() {
   resetFastCar();
   addBehindGF(fastCar);
-  addBehindGF(StageKit::scenery("coupe/coupeDrive", -120, 550, 1, 1, {"Coupe stage"}, true));
+  addBehindGF(StageKit::storedScenery(kZoom, "coupe/coupeDrive", -120, 550, 1, 1, {"Coupe stage"}, true));
 }
 
 void Coupe::beatHit() {
@@ -139,7 +146,7 @@ void Coupe::dancersParenting() {
 }
 
 void Coupe::addParticle(const std::string& image, const std::string& anim, double x, double y) {
-  auto p = StageKit::scenery(image, x, y, 0.4, 0.4, {anim});
+  auto p = StageKit::storedScenery(kZoom, image, x, y, 0.4, 0.4, {anim});
   grpCoupeParticles->add(p);
 }
 
@@ -155,7 +162,7 @@ void Coupe::hitDancers(double w) {
       addParticle("gore/noooooo", "hench leg spin" + tag + "PINK", x + 200, y);
       addParticle("gore/noooooo", "hench arm spin" + tag + "PINK", x + 160, y + 200);
       addParticle("gore/noooooo", "hench head spin" + tag + "PINK", x, y + 50);
-      auto blood = StageKit::scenery("gore/stupidBlood", x - 110, y + 20, 0.4, 0.4, {"blood"});
+      auto blood = StageKit::storedScenery(kZoom, "gore/stupidBlood", x - 110, y + 20, 0.4, 0.4, {"blood"});
       blood->set_flipX(true);
       blood->set_angle(-57.5);
       grpCoupeParticles->add(blood);

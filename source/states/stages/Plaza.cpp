@@ -36,26 +36,31 @@ std::string nextStorySong() {
   return Paths::formatToSongPath(list.asArray()->items[1].toString());
 }
 
+// The zoom the stage is played at: its art is stored for the pixels each
+// layer covers there, that is this zoom times the layer's own sizing.
+constexpr double kZoom = 0.8;
+
 }  // namespace
 
 void Plaza::create() {
   using K = StageKit;
-  auto walls = K::scenery("christmas/bgWalls", -1000, -500, 0.2, 0.2);
+  auto walls = K::storedScenery(kZoom * 0.8, "christmas/bgWalls", -1000, -500, 0.2, 0.2);
   K::sizeBy(*walls, 0.8);
   add(walls);
   if (!K::lowQuality()) {
-    upperBoppers = K::scenery("christmas/upperBop", -240, -90, 0.33, 0.33, {"Upper Crowd Bob"});
+    upperBoppers = K::storedScenery(kZoom * 0.85, "christmas/upperBop", -240, -90, 0.33, 0.33, {"Upper Crowd Bob"});
     K::sizeBy(*upperBoppers, 0.85);
     add(upperBoppers);
-    auto escalator = K::scenery("christmas/bgEscalator", -1100, -600, 0.3, 0.3);
+    auto escalator = K::storedScenery(kZoom * 0.9, "christmas/bgEscalator", -1100, -600, 0.3, 0.3);
     K::sizeBy(*escalator, 0.9);
     add(escalator);
   }
-  add(K::scenery("christmas/christmasTree", 370, -250, 0.4, 0.4));
+  add(K::storedScenery(kZoom, "christmas/christmasTree", 370, -250, 0.4, 0.4));
   bottomBoppers = rt::make<PlazaCrowd>(-300, 140);
+  K::fromStored(*bottomBoppers, kZoom);
   add(bottomBoppers);
-  add(K::scenery("christmas/fgSnow", -600, 700, 1, 1));
-  santa = K::scenery("christmas/santa", -840, 150, 1, 1, {"santa idle in fear"});
+  add(K::storedScenery(kZoom, "christmas/fgSnow", -600, 700, 1, 1));
+  santa = K::storedScenery(kZoom, "christmas/santa", -840, 150, 1, 1, {"santa idle in fear"});
   add(santa);
   K::preloadSound("Lights_Shut_off");
   setDefaultGF("gf-christmas");

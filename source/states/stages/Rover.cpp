@@ -23,6 +23,10 @@ namespace {
 
 using K = StageKit;
 
+// The zoom the stage is played at: the art it draws at its own size is
+// stored for it; what it enlarges past 1 / zoom is kept at world size.
+constexpr double kZoom = 0.9;
+
 rt::Ref<BGSprite> sized(rt::Ref<BGSprite> s, double f) {
   K::sizeBy(*s, f);
   return s;
@@ -54,10 +58,10 @@ rt::Ref<pxanimate::PxAnimate> atlasSprite(double x, double y, const char* folder
 void Rover::create() {
   const bool low = K::lowQuality();
   pixie::PxRandom& r = K::random();
-  add(K::scenery("roverSky", -400, -400, 0, 0));
+  add(K::storedScenery(kZoom, "roverSky", -400, -400, 0, 0));
   if (!low) {
     const double cx = r.int_(-700, -100);
-    auto clouds = K::scenery("roverClouds", cx, r.int_(-20, 20), 0.1, 0.1);
+    auto clouds = K::storedScenery(kZoom, "roverClouds", cx, r.int_(-20, 20), 0.1, 0.1);
     clouds->set_active(true);
     clouds->velocity->x = r.float_(5, 15);
     add(clouds);
@@ -66,12 +70,13 @@ void Rover::create() {
   }
   add(sized(K::scenery("roverRuins", -200, 0, 0.35, 0.35), 1.1));
   if (!low) {
-    add(K::scenery("smokeLeft", -200, -100, 0.4, 0.4, {"SmokeBlurLeft"}, true));
-    add(K::scenery("smokeRight", 1100, -100, 0.4, 0.4, {"SmokeRight"}, true));
-    roverWatchtower = K::scenery("roverWatchtower", 100, 50, 0.5, 0.5, {"watchtower gradient color"});
+    add(K::storedScenery(kZoom, "smokeLeft", -200, -100, 0.4, 0.4, {"SmokeBlurLeft"}, true));
+    add(K::storedScenery(kZoom, "smokeRight", 1100, -100, 0.4, 0.4, {"SmokeRight"}, true));
+    roverWatchtower = K::storedScenery(kZoom, "roverWatchtower", 100, 50, 0.5, 0.5, {"watchtower gradient color"});
     add(roverWatchtower);
   }
   roverGround = rt::make<BackgroundRover>();
+  K::fromStored(*roverGround, kZoom);
   add(roverGround);
   trooperRun = rt::make<pixie::PxTypedGroup>();
   add(trooperRun);
@@ -91,7 +96,7 @@ void Rover::create() {
                           {"rover5", 1620, 700, 1.5, 1.5, "fg", true},
                           {"rover3", 1300, 1200, 3.5, 2.5, "fg", false}};
   for (const Fg& f : fg)
-    if (f.lowToo || !low) foregroundSprites->add(K::scenery(f.key, f.x, f.y, f.sx, f.sy, {f.anim}));
+    if (f.lowToo || !low) foregroundSprites->add(K::storedScenery(kZoom, f.key, f.x, f.y, f.sx, f.sy, {f.anim}));
 
   const std::string song = get_songName();
   setDefaultGF(song == "strain" ? "vex-speaker" : "gf-troopers");

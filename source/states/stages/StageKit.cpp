@@ -50,6 +50,18 @@ void StageKit::sizeBy(pixie::PxSprite& sprite, double f) {
   sprite.updateHitbox();
 }
 
+rt::Ref<BGSprite> StageKit::storedScenery(double stored, const std::string& key, double x, double y, double sx,
+                                          double sy, const std::vector<std::string>& anims, bool loop) {
+  rt::Ref<BGSprite> s = scenery(key, x, y, sx, sy, anims, loop);
+  fromStored(*s, stored);
+  return s;
+}
+
+void StageKit::fromStored(pixie::PxSprite& sprite, double stored) {
+  sprite.scale->set(1 / stored, 1 / stored);
+  sprite.updateHitbox();
+}
+
 rt::Ref<pixie::PxSprite> StageKit::cover(double x, double y, double mul, int32_t color) {
   auto s = rt::make<pixie::PxSprite>(x, y);
   s->makeGraphic(int32_t(pixie::PxG::width * mul), int32_t(pixie::PxG::height * mul), color);

@@ -41,8 +41,17 @@ struct StageKit {
   // A still background sprite, or an animated one with its idle first.
   static rt::Ref<BGSprite> scenery(const std::string& key, double x, double y, double sx, double sy,
                                    const std::vector<std::string>& anims = {}, bool loop = false);
+  // The same, its art stored at `stored` of its world size (fromStored).
+  static rt::Ref<BGSprite> storedScenery(double stored, const std::string& key, double x, double y, double sx,
+                                         double sy, const std::vector<std::string>& anims = {}, bool loop = false);
   // Width set to the whole part of width × f, height in proportion, hitbox updated.
   static void sizeBy(pixie::PxSprite& sprite, double f);
+  // Art the generator stores at `stored` of its world size (the pixels the
+  // stage's zoom shows it at, so no texture is larger than it is drawn)
+  // back at world size: scaled by 1 / stored, hitbox updated, so its
+  // top-left stays at the sprite's position. A later sizeBy works on the
+  // world size.
+  static void fromStored(pixie::PxSprite& sprite, double stored);
   // A plain sprite holding a solid graphic of (game size × mul), fixed to the screen.
   static rt::Ref<pixie::PxSprite> cover(double x, double y, double mul, int32_t color);
 

@@ -4,7 +4,9 @@
 // file), with every animation the stage and the play state play on it.
 // Vex's shots chart times the rover's soldiers; the pixel game-over figure,
 // the player's fright and catch poses and the player's stand-in atlas of the
-// rover's last opening exist too.
+// rover's last opening exist too. The scenery and partners stored at their
+// stage's zoom are drawn no smaller than stored, the partners in their
+// world-size box.
 // With PX_SHOTS_DIR set, a frame of the coupe, the academy and the strain
 // stage is saved there for a person to look at.
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "keel/Image.h"
 #include "pixie/PxCamera.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/group/PxTypedSpriteGroup.h"
 #include "prism/display/Stage.h"
 #include "source/objects/Character.h"
 #include "source/states/stages/Academy.h"
@@ -133,6 +136,69 @@ TEST_F(Partners, TheSpeakerShootsInTimeWithItsOwnChart) {
   ASSERT_TRUE(vex.animation->_curAnim);
   EXPECT_EQ(vex.animation->_curAnim->name->substr(0, 5), "shoot");
   shot("partner-strain");
+}
+
+namespace {
+
+// The game-camera sprites below `g` (groups drawn by another camera, and
+// sprite groups such as the singers', left out).
+void sceneryOf(pixie::PxTypedGroup& g, pixie::PxCamera* cam, std::vector<pixie::PxSprite*>& out) {
+  for (const auto& m : g.members) {
+    if (!m || !m->visible) continue;
+    if (rt::Ref<rt::Array> cams = m->get_cameras()) {
+      bool game = false;
+      for (const rt::Value& c : cams->items) game = game || c.asObject() == cam;
+      if (!game) continue;
+    }
+    if (m->as<pixie::PxTypedSpriteGroup>()) continue;
+    if (auto* sub = m->as<pixie::PxTypedGroup>()) {
+      sceneryOf(*sub, cam, out);
+    } else if (auto* s = m->as<pixie::PxSprite>(); s && !m->as<Character>() && !m->as<game::TroopersBG>()) {
+      out.push_back(s);
+    }
+  }
+}
+
+}  // namespace
+
+TEST_F(Partners, StoredArtIsDrawnAtItsWorldSizeInItsPlace) {
+  // The plaza's, the coupe's and the rover's scenery and the partners seen
+  // only there are stored at the stage's zoom: each is drawn at least at
+  // its stored size (the soldiers, placed by offsets, are not stored small),
+  // and a stored partner's frame covers its world-size box from its position.
+  const struct {
+    const char* song;
+    double worldW, worldH;
+    std::vector<const char*> anims;
+  } cases[] = {{"cider", 480, 560, {"danceLeft", "singUP", "hairBlow"}},
+               {"sunset-drive", 480, 560, {"danceLeft", "singUP", "hairBlow"}},
+               {"hmph", 480, 560, {"danceRight", "cheer"}},
+               {"strain", 700, 760, {"shoot1", "shoot3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.song);
+    open(c.song);
+    ASSERT_TRUE(play().camGame);
+    const double zoom = play().defaultCamZoom;
+    std::vector<pixie::PxSprite*> scenery;
+    sceneryOf(play(), play().camGame.get(), scenery);
+    EXPECT_GT(scenery.size(), 3u);
+    for (pixie::PxSprite* s : scenery)
+      EXPECT_GE(std::abs(s->scale->x) * zoom, 0.98) << "a " << s->frameWidth << " x " << s->frameHeight
+                                                      << " picture is drawn smaller than it is stored";
+    ASSERT_TRUE(play().gf);
+    Character& gf = *play().gf;
+    for (const char* anim : c.anims) {
+      gf.playAnim(anim, true);
+      SCOPED_TRACE(anim);
+      // The drawn frame's top-left: the position less the offset, moved by
+      // the scale about the origin.
+      EXPECT_NEAR(gf.x - gf.offset->x + gf.origin->x * (1 - gf.scale->x), gf.x, 0.6);
+      EXPECT_NEAR(gf.y - gf.offset->y + gf.origin->y * (1 - gf.scale->y), gf.y, 0.6);
+      EXPECT_NEAR(gf.frameWidth * gf.scale->x, c.worldW, 1);
+      EXPECT_NEAR(gf.frameHeight * gf.scale->y, c.worldH, 1);
+    }
+    stopGame();
+  }
 }
 
 TEST_F(Partners, TheOtherFiguresAndPosesTheStagesShowHaveTheirOwnFiles) {

@@ -1,7 +1,9 @@
 // The visualiser's signal types checked against known values and transforms.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -246,31 +248,47 @@ TEST(VisualiserFFT, AgreesWithTheDirectTransformAndInvertsItself) {
   }
 }
 
+namespace {
+
+// The transform as written: a direct recursion computing cos and sin at each
+// butterfly, each butterfly in its written order of operations.
+void plainTransform(const Complex* t, Complex* f, int n, int stride, bool inv) {
+  if (n == 1) {
+    f[0] = t[0];
+    return;
+  }
+  const int half = n / 2;
+  plainTransform(t, f, half, stride * 2, inv);
+  plainTransform(t + stride, f + half, half, stride * 2, inv);
+  for (int k = 0; k < half; ++k) {
+    const double a = (((inv ? 2.0 : -2.0) * kPi) * k) / n;
+    const double c = std::cos(a), s = std::sin(a);
+    const Complex e = f[k], o = f[k + half];
+    const double pr = c * o.real - s * o.imag, pi = c * o.imag + s * o.real;
+    f[k] = Complex{pr + e.real, pi + e.imag};
+    f[k + half] = Complex{e.real - pr, e.imag - pi};
+  }
+}
+
+// Equal bit for bit: a signed zero or the last bit of a mantissa counts.
+::testing::AssertionResult sameBits(const std::vector<Complex>& got, const std::vector<Complex>& want) {
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << got.size() << " bins, want " << want.size();
+  for (size_t i = 0; i < got.size(); ++i)
+    if (std::bit_cast<uint64_t>(got[i].real) != std::bit_cast<uint64_t>(want[i].real) ||
+        std::bit_cast<uint64_t>(got[i].imag) != std::bit_cast<uint64_t>(want[i].imag))
+      return ::testing::AssertionFailure() << "bin " << i << ": " << got[i].real << " " << got[i].imag << ", want "
+                                           << want[i].real << " " << want[i].imag;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 TEST(VisualiserFFT, KeptTwiddlesGiveTheSameBitsAsPerButterflyAngles) {
-  // The transform as a direct recursion computing cos and sin at each butterfly.
-  struct Plain {
-    static void run(const Complex* t, Complex* f, int n, int stride, bool inv) {
-      if (n == 1) {
-        f[0] = t[0];
-        return;
-      }
-      const int half = n / 2;
-      run(t, f, half, stride * 2, inv);
-      run(t + stride, f + half, half, stride * 2, inv);
-      for (int k = 0; k < half; ++k) {
-        const double a = (((inv ? 2.0 : -2.0) * kPi) * k) / n;
-        const double c = std::cos(a), s = std::sin(a);
-        const Complex e = f[k], o = f[k + half];
-        const double pr = c * o.real - s * o.imag, pi = c * o.imag + s * o.real;
-        f[k] = Complex{pr + e.real, pi + e.imag};
-        f[k + half] = Complex{e.real - pr, e.imag - pi};
-      }
-    }
-  };
   const std::vector<Complex> x = ramp(512);
   for (bool inv : {false, true}) {
     std::vector<Complex> want(512);
-    Plain::run(x.data(), want.data(), 512, 1, inv);
+    plainTransform(x.data(), want.data(), 512, 1, inv);
     std::vector<Complex> got = FFT::do_fft(x, inv);
     for (size_t i = 0; i < 512; ++i) {
       if (inv) want[i] = Complex::scale(want[i], 1.0 / 512);
@@ -278,6 +296,78 @@ TEST(VisualiserFFT, KeptTwiddlesGiveTheSameBitsAsPerButterflyAngles) {
       EXPECT_EQ(got[i].imag, want[i].imag);
     }
   }
+}
+
+TEST(VisualiserFFT, EveryEntryGivesTheBitsOfTheWrittenRecursion) {
+  // Signed zeros, tiny and large values beside an ordinary signal.
+  auto input = [](size_t n) {
+    std::vector<Complex> x = ramp(n);
+    const double odd[] = {-0.0, 0.0, 1e-310, -3e150, 7.5e-200, -0.0};
+    for (size_t i = 0; i < n; i += 7) x[i].real = odd[(i / 7) % 6];
+    for (size_t i = 3; i < n; i += 11) x[i].imag = odd[(i / 11) % 6];
+    return x;
+  };
+  for (size_t count : {1, 2, 3, 4, 5, 8, 15, 16, 17, 32, 33, 64, 100, 128, 256, 512, 1000, 1024, 2048, 4096}) {
+    SCOPED_TRACE(testing::Message() << count << " samples");
+    const std::vector<Complex> x = input(count);
+    const size_t n = size_t(FFT::nextPow2(int32_t(count)));
+    std::vector<Complex> extended = x;
+    extended.resize(n, Complex::zero);
+    for (bool inv : {false, true}) {
+      std::vector<Complex> want(n);
+      plainTransform(extended.data(), want.data(), int(n), 1, inv);
+      if (inv)
+        for (Complex& c : want) c = Complex::scale(c, 1.0 / double(n));
+      EXPECT_TRUE(sameBits(inv ? FFT::ifft(x) : FFT::fft(x), want)) << (inv ? "ifft" : "fft");
+    }
+    std::vector<double> real;
+    std::vector<Complex> asComplex;
+    for (const Complex& c : extended) {
+      real.push_back(c.real);
+      asComplex.push_back(Complex::fromReal(c.real));
+    }
+    real.resize(count);
+    std::vector<Complex> want(n);
+    plainTransform(asComplex.data(), want.data(), int(n), 1, false);
+    want.resize(n / 2 + 1);
+    EXPECT_TRUE(sameBits(FFT::rfft(real), want)) << "rfft";
+  }
+  // ditfft2 over every third sample from an offset, into the middle of an array.
+  const std::vector<Complex> time = input(3 * 256 + 5);
+  for (bool inv : {false, true}) {
+    std::vector<Complex> want(256), got(260, Complex{9, 9});
+    plainTransform(time.data() + 2, want.data(), 256, 3, inv);
+    FFT::ditfft2(time.data(), 2, got.data(), 3, 256, 3, inv);
+    EXPECT_TRUE(sameBits(std::vector<Complex>(got.begin() + 3, got.begin() + 259), want)) << "ditfft2";
+    EXPECT_EQ(got[2].real, 9);
+    EXPECT_EQ(got[259].real, 9);
+  }
+}
+
+TEST(VisualiserFFT, PinnedBinsOfTheBenchSignals) {
+  // Bins of the bench's 1024-sample signals as the transform has always
+  // computed them; any change of a bit is a change of algorithm.
+  std::vector<double> x;
+  for (int i = 0; i < 1024; ++i) x.push_back(std::sin(0.01 * i) + 0.3 * std::cos(0.7 * i));
+  const std::vector<Complex> bins = FFT::rfft(x);
+  const std::vector<Complex> back = FFT::ifft(ramp(1024));
+  const struct {
+    const std::vector<Complex>& of;
+    size_t bin;
+    double real, imag;
+  } pins[] = {
+      {bins, 0, 0x1.524fcec1030cap+7, 0x0p+0},
+      {bins, 1, 0x1.0ef1fa79a9538p+8, 0x1.1e86af23bef26p+6},
+      {bins, 37, 0x1.2126e9686a99fp-2, -0x1.96b82d674616fp+1},
+      {bins, 111, 0x1.13d46bc9de9bfp+2, -0x1.970e5d86e60cp-9},
+      {bins, 512, 0x1.68b75094f05p-2, 0x0p+0},
+      {back, 0, 0x1.030850b7e59f5p-2, -0x1.4aedd8cbbb84ap-12},
+      {back, 5, 0x1.882f0edc26a56p-9, -0x1.b51295d5f57fp-14},
+      {back, 700, -0x1.b718214f16d0ap-12, 0x1.05272ef315358p-10},
+      {back, 1023, 0x1.841b2e1833328p-9, -0x1.770c6abfc73e9p-12},
+  };
+  for (const auto& p : pins)
+    EXPECT_TRUE(sameBits({p.of.at(p.bin)}, {Complex{p.real, p.imag}})) << "bin " << p.bin;
 }
 
 TEST(VisualiserFFT, SelfTestFindsItsToneAndTracesNoError) {

@@ -5,9 +5,14 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FFT_SPLIT_AVX 1
+#include <immintrin.h>
 #endif
 
 #include "source/bravio/audio/visualize/dsp/OffsetArray.h"
@@ -121,7 +126,7 @@ const std::vector<uint32_t>& bitReversal(int bits) {
 // The recursive decimation in time unrolled: the samples in bit-reversed
 // order, then one stage per size from 2 to n. `sample(i)` gives sample i.
 template <class Sample>
-void transform(Sample sample, Complex* freq, size_t n, bool inverse) {
+void transformInterleaved(Sample sample, Complex* freq, size_t n, bool inverse) {
   const int bits = std::countr_zero(n);
   const std::vector<uint32_t>& rev = bitReversal(bits);
   for (size_t j = 0; j < n; ++j) freq[j] = sample(rev[j]);
@@ -137,6 +142,226 @@ void transform(Sample sample, Complex* freq, size_t n, bool inverse) {
   }
 }
 
+#if FFT_SPLIT_AVX
+// The same stages with the real and the imaginary parts in two arrays of
+// their own, so that one instruction runs the butterflies of four bins:
+// each lane does the written operations in their written order (no fused
+// multiply-add: the functions are compiled for AVX only), so the bits are
+// those of the interleaved form. The samples are loaded so that each group
+// of 16 holds, in row j, element j of its four blocks of 4; the two first
+// stages then pair whole rows, and a transposition puts the group back in
+// bin order for the stages from size 8 on.
+#define FFT_AVX __attribute__((target("avx")))
+#define FFT_AVX_INLINE __attribute__((target("avx"), always_inline)) inline
+
+struct Quad {
+  __m256d re, im;
+};
+
+FFT_AVX_INLINE Quad loadQuad(const double* re, const double* im, size_t i) {
+  return Quad{_mm256_loadu_pd(re + i), _mm256_loadu_pd(im + i)};
+}
+
+FFT_AVX_INLINE void storeQuad(double* re, double* im, size_t i, const Quad& q) {
+  _mm256_storeu_pd(re + i, q.re);
+  _mm256_storeu_pd(im + i, q.im);
+}
+
+// p = twiddle × odd, then p + even and even − p.
+FFT_AVX_INLINE void butterfly4(Quad& even, Quad& odd, __m256d c, __m256d s) {
+  const __m256d pr = _mm256_sub_pd(_mm256_mul_pd(c, odd.re), _mm256_mul_pd(s, odd.im));
+  const __m256d pi = _mm256_add_pd(_mm256_mul_pd(c, odd.im), _mm256_mul_pd(s, odd.re));
+  odd.re = _mm256_sub_pd(even.re, pr);
+  odd.im = _mm256_sub_pd(even.im, pi);
+  even.re = _mm256_add_pd(pr, even.re);
+  even.im = _mm256_add_pd(pi, even.im);
+}
+
+FFT_AVX_INLINE void transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3) {
+  const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+  const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+  r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+  r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+  r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+  r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// The stages of sizes 2 and 4 over groups of 16 loaded row-wise, each group
+// stored back in bin order.
+FFT_AVX void firstStagesSplit(double* re, double* im, size_t n, const Twiddles& two, const Twiddles& four) {
+  const __m256d c2 = _mm256_set1_pd(two.c[0]), s2 = _mm256_set1_pd(two.s[0]);
+  const __m256d c40 = _mm256_set1_pd(four.c[0]), s40 = _mm256_set1_pd(four.s[0]);
+  const __m256d c41 = _mm256_set1_pd(four.c[1]), s41 = _mm256_set1_pd(four.s[1]);
+  for (size_t g = 0; g < n; g += 16) {
+    Quad v0 = loadQuad(re, im, g), v1 = loadQuad(re, im, g + 4);
+    Quad v2 = loadQuad(re, im, g + 8), v3 = loadQuad(re, im, g + 12);
+    butterfly4(v0, v1, c2, s2);
+    butterfly4(v2, v3, c2, s2);
+    butterfly4(v0, v2, c40, s40);
+    butterfly4(v1, v3, c41, s41);
+    transpose4(v0.re, v1.re, v2.re, v3.re);
+    transpose4(v0.im, v1.im, v2.im, v3.im);
+    storeQuad(re, im, g, v0);
+    storeQuad(re, im, g + 4, v1);
+    storeQuad(re, im, g + 8, v2);
+    storeQuad(re, im, g + 12, v3);
+  }
+}
+
+static_assert(sizeof(Complex) == 2 * sizeof(double) && std::is_standard_layout_v<Complex>);
+
+// Four bins from `at` on into out, those from `keep` on left out.
+FFT_AVX_INLINE void storeBins(Complex* out, size_t at, const Quad& q, size_t keep) {
+  const __m256d lo = _mm256_unpacklo_pd(q.re, q.im), hi = _mm256_unpackhi_pd(q.re, q.im);
+  const __m256d first = _mm256_permute2f128_pd(lo, hi, 0x20), second = _mm256_permute2f128_pd(lo, hi, 0x31);
+  if (at + 4 <= keep) {
+    double* o = reinterpret_cast<double*>(out + at);
+    _mm256_storeu_pd(o, first);
+    _mm256_storeu_pd(o + 4, second);
+    return;
+  }
+  alignas(32) double bins[8];
+  _mm256_store_pd(bins, first);
+  _mm256_store_pd(bins + 4, second);
+  for (size_t j = 0; at + j < keep && j < 4; ++j) out[at + j] = Complex{bins[2 * j], bins[2 * j + 1]};
+}
+
+// Where a pass leaves its bins: back in the split arrays, or (the last
+// pass) as complex values in `out`, those from `keep` on left out.
+struct Sink {
+  Complex* out = nullptr;
+  size_t keep = 0;
+};
+
+FFT_AVX_INLINE void put(double* r, double* i, size_t at, const Quad& q, const Sink& sink, size_t base) {
+  if (sink.out)
+    storeBins(sink.out, base + at, q, sink.keep);
+  else
+    storeQuad(r, i, at, q);
+}
+
+// Two stages at once (sizes 2q and 4q, q a multiple of 4), as twoStages,
+// over the 4q-bin blocks of re/im[0 … n).
+FFT_AVX void twoStagesSplit(double* re, double* im, size_t n, size_t q, const Twiddles& small, const Twiddles& big,
+                            const Sink& sink = {}) {
+  const double *sc = small.c.data(), *ss = small.s.data(), *bc = big.c.data(), *bs = big.s.data();
+  for (size_t base = 0; base < n; base += 4 * q) {
+    double* r = re + base;
+    double* i = im + base;
+    for (size_t k = 0; k < q; k += 4) {
+      Quad a = loadQuad(r, i, k), b = loadQuad(r, i, k + q);
+      Quad c = loadQuad(r, i, k + 2 * q), d = loadQuad(r, i, k + 3 * q);
+      const __m256d smallC = _mm256_loadu_pd(sc + k), smallS = _mm256_loadu_pd(ss + k);
+      butterfly4(a, b, smallC, smallS);
+      butterfly4(c, d, smallC, smallS);
+      butterfly4(a, c, _mm256_loadu_pd(bc + k), _mm256_loadu_pd(bs + k));
+      butterfly4(b, d, _mm256_loadu_pd(bc + k + q), _mm256_loadu_pd(bs + k + q));
+      put(r, i, k, a, sink, base);
+      put(r, i, k + q, b, sink, base);
+      put(r, i, k + 2 * q, c, sink, base);
+      put(r, i, k + 3 * q, d, sink, base);
+    }
+  }
+}
+
+// One stage of size 2·half (half a multiple of 4).
+FFT_AVX void stageSplit(double* re, double* im, size_t n, size_t half, const Twiddles& tw, const Sink& sink = {}) {
+  for (size_t base = 0; base < n; base += 2 * half) {
+    double* r = re + base;
+    double* i = im + base;
+    for (size_t k = 0; k < half; k += 4) {
+      Quad e = loadQuad(r, i, k), o = loadQuad(r, i, k + half);
+      butterfly4(e, o, _mm256_loadu_pd(tw.c.data() + k), _mm256_loadu_pd(tw.s.data() + k));
+      put(r, i, k, e, sink, base);
+      put(r, i, k + half, o, sink, base);
+    }
+  }
+}
+
+bool splitRuns(size_t n) {
+  static const bool avx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return avx && n >= 16;
+}
+
+// Where each slot of the row-wise groups loads its sample from: slot
+// g + 4j + b holds bit-reversed position g + 4b + j.
+const std::vector<uint32_t>& splitOrder(int bits) {
+  thread_local std::array<std::vector<uint32_t>, 31> cache;
+  std::vector<uint32_t>& order = cache[size_t(bits)];
+  const size_t n = size_t(1) << bits;
+  if (order.size() != n) {
+    const std::vector<uint32_t>& rev = bitReversal(bits);
+    order.resize(n);
+    for (size_t slot = 0; slot < n; ++slot)
+      order[slot] = rev[(slot & ~size_t(15)) | ((slot & 3) << 2) | ((slot >> 2) & 3)];
+  }
+  return order;
+}
+
+// The stages in passes of two from size 8 on (one alone last when their
+// count is odd); up to size kBlock each block of that size runs through all
+// of them while it is in the first-level cache, the larger stages then run
+// over the whole. The last pass writes the bins.
+constexpr size_t kBlock = 1024;
+
+template <class Sample>
+void transformSplit(Sample sample, Complex* freq, size_t n, size_t keep, bool inverse) {
+  thread_local std::vector<double> reStore, imStore;
+  if (reStore.size() < n) {
+    reStore.resize(n);
+    imStore.resize(n);
+  }
+  double* re = reStore.data();
+  double* im = imStore.data();
+  const std::vector<uint32_t>& order = splitOrder(std::countr_zero(n));
+  for (size_t j = 0; j < n; ++j) {
+    const Complex v = sample(order[j]);
+    re[j] = v.real;
+    im[j] = v.imag;
+  }
+  const Sink last{freq, keep};
+  // The pass that starts at size m and what it reaches (m, or 2m for a pair).
+  auto run = [&](double* r, double* i, size_t len, size_t m, bool pair, const Sink& sink) {
+    if (pair)
+      twoStagesSplit(r, i, len, m / 2, twiddlesFor(int32_t(m), inverse), twiddlesFor(int32_t(2 * m), inverse), sink);
+    else
+      stageSplit(r, i, len, m / 2, twiddlesFor(int32_t(m), inverse), sink);
+  };
+  // Passes from size 8 up to `top`: pairs, and one alone if the count is odd.
+  auto passes = [&](double* r, double* i, size_t len, size_t from, size_t top, const Sink& sink) {
+    size_t m = from;
+    for (; 2 * m <= top; m *= 4) run(r, i, len, m, true, 4 * m > top ? sink : Sink{});
+    if (m <= top) run(r, i, len, m, false, sink);
+  };
+  const size_t block = std::min(n, kBlock);
+  const Twiddles& two = twiddlesFor(2, inverse);
+  const Twiddles& four = twiddlesFor(4, inverse);
+  for (size_t b = 0; b < n; b += block) {
+    firstStagesSplit(re + b, im + b, block, two, four);
+    passes(re + b, im + b, block, 8, block, block == n ? last : Sink{});
+  }
+  if (block < n) passes(re, im, n, 2 * block, n, last);
+}
+#else
+bool splitRuns(size_t) { return false; }
+
+template <class Sample>
+void transformSplit(Sample, Complex*, size_t, size_t, bool) {}
+#endif
+
+// Writes the first `keep` bins of the transform of n samples into freq,
+// which holds n entries unless the split form runs (then `keep` suffice).
+template <class Sample>
+void transform(Sample sample, Complex* freq, size_t n, bool inverse, size_t keep) {
+  if (splitRuns(n))
+    transformSplit(sample, freq, n, keep, inverse);
+  else
+    transformInterleaved(sample, freq, n, inverse);
+}
+
 }  // namespace
 
 int32_t FFT::nextPow2(int32_t x) {
@@ -150,13 +375,14 @@ int32_t FFT::nextPow2(int32_t x) {
 void FFT::ditfft2(const Complex* time, int32_t t, Complex* freq, int32_t f, int32_t n, int32_t stride, bool inverse) {
   if (n < 1 || (n & (n - 1)) != 0) throw rt::Exception("ditfft2: size " + std::to_string(n) + " is not a power of two");
   const Complex* from = time + t;
-  transform([from, stride](uint32_t i) { return from[size_t(i) * size_t(stride)]; }, freq + f, size_t(n), inverse);
+  transform([from, stride](uint32_t i) { return from[size_t(i) * size_t(stride)]; }, freq + f, size_t(n), inverse,
+            size_t(n));
 }
 
 std::vector<Complex> FFT::do_fft(const std::vector<Complex>& x, bool inverse) {
   const size_t n = size_t(nextPow2(int32_t(x.size())));
   std::vector<Complex> out(n);
-  transform([&x](uint32_t i) { return i < x.size() ? x[i] : Complex::zero; }, out.data(), n, inverse);
+  transform([&x](uint32_t i) { return i < x.size() ? x[i] : Complex::zero; }, out.data(), n, inverse, n);
   if (inverse) {
     const double r = 1.0 / double(n);
     for (Complex& c : out) c = Complex::scale(c, r);
@@ -170,10 +396,11 @@ std::vector<Complex> FFT::ifft(const std::vector<Complex>& x) { return do_fft(x,
 
 void FFT::rfftInto(const double* x, size_t count, std::vector<Complex>& out) {
   const size_t n = size_t(nextPow2(int32_t(count)));
-  out.resize(n);
+  const size_t keep = n / 2 + 1;
+  out.resize(splitRuns(n) ? keep : n);
   transform([x, count](uint32_t i) { return i < count ? Complex::fromReal(x[i]) : Complex::zero; }, out.data(), n,
-            false);
-  out.resize(n / 2 + 1);
+            false, keep);
+  out.resize(keep);
 }
 
 std::vector<Complex> FFT::rfft(const std::vector<double>& x) {

@@ -6,7 +6,10 @@
 //
 // The twiddle factors of each size are computed once, with the same formula
 // as per butterfly, and kept (per thread), and the recursion runs as its
-// stages in a loop; neither changes a bit of a result.
+// stages in a loop; neither changes a bit of a result. Where the processor
+// has AVX, the stages run on the real and imaginary parts in separate
+// arrays, four butterflies an instruction, each lane doing the written
+// operations in their order (no fused multiply-add), again the same bits.
 // `main` is a self-test that only traces.
 #pragma once
 
