@@ -40,6 +40,9 @@ void Object::embed(Object& member) noexcept {
 
 void Object::freeOrKeep() const noexcept {
   auto* self = const_cast<Object*>(this);
+  // Nobody holds it any more: a weak reference must not hand it out again,
+  // whether it is freed now or kept as a husk.
+  if (weaklyHeld_) dropWeakReferences();
   if (embedOffset_) {
     // Only an owner husk takes the bias off its members, so only then can a
     // member's count reach zero.

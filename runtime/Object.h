@@ -7,6 +7,9 @@
 // holder lets go. Counts are not atomic: all game logic runs on the main thread,
 // and worker threads never hold a `Ref`.
 //
+// Weak references (runtime/Weak.h) name an object without holding it; they
+// read as null once its last holder let go, or once it is cleared by hand.
+//
 // Embedded objects: an owner may hold objects by value (a sprite's points)
 // so that what every frame reads lies in one block. Such a member is
 // `embed`ded: its count starts at a bias, so it is never freed by its own
@@ -37,7 +40,9 @@ class Object {
   // A copy is a new object: it starts with no holders of its own.
   Object(const Object&) noexcept {}
   Object& operator=(const Object&) noexcept { return *this; }
-  virtual ~Object() = default;
+  virtual ~Object() {
+    if (weaklyHeld_) dropWeakReferences();
+  }
 
   // Reference counting. Named so that no script-visible method of a subclass
   // (a key's `release`, say) can hide them; handles call them on the root.
@@ -57,6 +62,10 @@ class Object {
   bool isEmbedded() const noexcept { return embedOffset_ != 0; }
   // The count an embedded object starts with, which no holder counts in.
   static constexpr int32_t kEmbedBias = 1 << 26;
+
+  // Every weak reference to this object reads as null from now on (it goes
+  // on living for its holders). Also done when the last holder lets go.
+  void dropWeakReferences() const noexcept;
 
   static ClassInfo& staticClass();
   virtual Kind valueKind() const noexcept { return Kind::Object; }
@@ -80,6 +89,7 @@ class Object {
 
  private:
   friend class EmbedVisitor;
+  friend class WeakSlot;
   // The last holder let go: frees the object, or, for an owner whose members
   // are still held elsewhere, keeps it until they are not.
   void freeOrKeep() const noexcept;
@@ -90,8 +100,10 @@ class Object {
   mutable int32_t refs_ = 0;
   // For an embedded object, its distance in bytes from its owner's start.
   uint16_t embedOffset_ = 0;
-  bool hasEmbedded_ = false;
-  bool husk_ = false;
+  bool hasEmbedded_ : 1 = false;
+  bool husk_ : 1 = false;
+  // Some weak reference names this object (its slot is in WeakSlot's table).
+  mutable bool weaklyHeld_ : 1 = false;
 };
 
 template <class T>

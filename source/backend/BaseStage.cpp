@@ -9,7 +9,10 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "source/backend/BeatTracking.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/backend/PlayHost.h"
+#include "source/backend/WeekData.h"
 
 namespace game {
 
@@ -21,15 +24,12 @@ rt::Ref<T> asRef(const rt::Value& v) {
   return rt::Ref<T>(o ? o->as<T>() : nullptr);
 }
 
-rt::Value classValue(rt::ClassInfo* cls) { return cls ? rt::Value(static_cast<rt::Object*>(cls)) : rt::Value(); }
-
 }  // namespace
 
-rt::ClassInfo* BaseStage::playStateClass() { return rt::registry::findClass("states.PlayState"); }
-
-rt::Value BaseStage::playStateInstance() {
-  rt::ClassInfo* play = playStateClass();
-  return play ? rt::reflect::getProperty(classValue(play), "instance") : rt::Value();
+PlayHost* BaseStage::playHost() const {
+  PlayHost* host = onPlayState ? PlayHost::running().get() : nullptr;
+  if (!host) throw rt::NullReference();
+  return host;
 }
 
 BaseStage::BaseStage() {
@@ -49,8 +49,7 @@ void BaseStage::finishConstruction() {
 }
 
 rt::Ref<MusicBeatState> BaseStage::set_game(rt::Ref<MusicBeatState> value) {
-  rt::ClassInfo* play = playStateClass();
-  onPlayState = value && play && value->isInstanceOf(*play);
+  onPlayState = value && dynamic_cast<PlayHost*>(value.get());
   game = value;
   return value;
 }
@@ -109,38 +108,29 @@ void BaseStage::addBehindGF(rt::Ref<pixie::PxBasic> object) { insertBehind("gfGr
 
 void BaseStage::setDefaultGF(const std::string& name) {
   // The chart in play, whatever the hosting state.
-  rt::ClassInfo* play = playStateClass();
-  rt::Value song = play ? rt::reflect::getProperty(classValue(play), "SONG") : rt::Value();
+  rt::Value song = BeatTracking::song();
   if (song.isNull()) throw rt::NullReference();
-  rt::Value current = rt::reflect::getProperty(song, "gfVersion");
-  if (current.isNull() || current.toString().empty()) rt::reflect::setProperty(song, "gfVersion", rt::Value(name));
-}
-
-rt::Value BaseStage::callOnPlayState(const char* name, rt::Args args) {
-  rt::Value instance = playStateInstance();
-  if (instance.isNull()) throw rt::NullReference();
-  return rt::reflect::callMethod(instance, name, args);
+  rt::Value current = song.get("gfVersion");
+  if (current.isNull() || current.toString().empty()) song.set("gfVersion", rt::Value(name));
 }
 
 void BaseStage::setStartCallback(rt::Ref<rt::Function> fn) {
-  if (onPlayState) rt::reflect::setProperty(playStateInstance(), "startCallback", rt::Value(fn));
+  if (onPlayState) playHost()->hostSetStartCallback(std::move(fn));
 }
 
 void BaseStage::setEndCallback(rt::Ref<rt::Function> fn) {
-  if (onPlayState) rt::reflect::setProperty(playStateInstance(), "endCallback", rt::Value(fn));
+  if (onPlayState) playHost()->hostSetEndCallback(std::move(fn));
 }
 
-bool BaseStage::startCountdown() { return onPlayState && callOnPlayState("startCountdown").toBool(); }
-bool BaseStage::endSong() { return onPlayState && callOnPlayState("endSong").toBool(); }
+bool BaseStage::startCountdown() { return onPlayState && playHost()->startCountdown(); }
+bool BaseStage::endSong() { return onPlayState && playHost()->endSong(); }
 
 void BaseStage::moveCameraSection() {
-  if (onPlayState) callOnPlayState("moveCameraSection");
+  if (onPlayState) playHost()->hostMoveCameraSection();
 }
 
 void BaseStage::moveCamera(bool isDad) {
-  if (!onPlayState) return;
-  rt::Value arg(isDad);
-  callOnPlayState("moveCamera", rt::Args(&arg, 1));
+  if (onPlayState) playHost()->moveCamera(isDad);
 }
 
 bool BaseStage::get_paused() { return member("paused").toBool(); }
@@ -148,14 +138,8 @@ std::string BaseStage::get_songName() {
   rt::Value v = member("songName");
   return v.isNull() ? std::string() : v.toString();
 }
-bool BaseStage::get_isStoryMode() {
-  rt::ClassInfo* play = playStateClass();
-  return play && rt::reflect::getProperty(classValue(play), "isStoryMode").toBool();
-}
-bool BaseStage::get_seenCutscene() {
-  rt::ClassInfo* play = playStateClass();
-  return play && rt::reflect::getProperty(classValue(play), "seenCutscene").toBool();
-}
+bool BaseStage::get_isStoryMode() { return WeekData::storyMode && WeekData::storyMode(); }
+bool BaseStage::get_seenCutscene() { return PlayHost::seenCutscene && PlayHost::seenCutscene(); }
 bool BaseStage::get_inCutscene() { return member("inCutscene").toBool(); }
 bool BaseStage::set_inCutscene(bool value) {
   setMember("inCutscene", rt::Value(value));

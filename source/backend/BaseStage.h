@@ -8,6 +8,8 @@
 // helpers, and its properties read and write the hosting state's characters,
 // cameras and flags by name, so stage code (and scripts) need not name the
 // hosting state. A member the hosting state lacks reads as null, false or 0.
+// What only the play state does (the count-in, the song's end, the camera's
+// moves) goes through its typed face, PlayHost.
 //
 // Stages are made through `BaseStage::make<S>(...)` (or by class name), which
 // runs the most derived `create` once the stage has joined its host.
@@ -33,6 +35,7 @@ class PxTypedSpriteGroup;
 namespace game {
 
 class MusicBeatState;
+class PlayHost;
 
 class BaseStage : public pixie::PxBasic {
   RT_CLASS(BaseStage, pixie::PxBasic)
@@ -118,17 +121,14 @@ class BaseStage : public pixie::PxBasic {
   double set_defaultCamZoom(double value);
   rt::Ref<pixie::PxObject> get_camFollow();
 
-  // The play state's class (null until the game has one) and its instance.
-  static rt::ClassInfo* playStateClass();
-  static rt::Value playStateInstance();
-
  private:
   rt::Value member(const char* name);
   // The member when it is an instance of the named class, else null.
   rt::Value memberOfClass(const char* name, const char* className);
   void setMember(const char* name, const rt::Value& value);
   void insertBehind(const char* groupName, rt::Ref<pixie::PxBasic> object);
-  rt::Value callOnPlayState(const char* name, rt::Args args = {});
+  // The running play state when it is this stage's host; null otherwise.
+  PlayHost* playHost() const;
 };
 
 }  // namespace game

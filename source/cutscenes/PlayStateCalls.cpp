@@ -2,23 +2,11 @@
 
 #include <cctype>
 
-#include "pixie/PxState.h"
-#include "runtime/Exception.h"
-#include "runtime/Reflect.h"
 #include "source/objects/PlayStateLink.h"
 
 namespace game {
 
 namespace {
-
-rt::Value read(const rt::Value& target, const char* name) {
-  if (target.isNull()) return rt::Value();
-  try {
-    return rt::reflect::getProperty(target, name);
-  } catch (const rt::Exception&) {
-    return rt::Value();
-  }
-}
 
 bool blank(const rt::Value& v) {
   if (v.isNull()) return true;
@@ -30,7 +18,8 @@ bool blank(const rt::Value& v) {
 }  // namespace
 
 pixie::PxState* PlayStateCalls::state() {
-  return PlayStateLink::instance ? PlayStateLink::instance->as<pixie::PxState>() : nullptr;
+  PlayHost* host = PlayHost::running().get();
+  return host ? &host->hostState() : nullptr;
 }
 
 std::string PlayStateCalls::chartSongLower() {
@@ -39,33 +28,41 @@ std::string PlayStateCalls::chartSongLower() {
   return name;
 }
 
-rt::Ref<rt::Function> PlayStateCalls::forward(const std::string& name) {
+rt::Ref<rt::Function> PlayStateCalls::forward(Step step, const char* name) {
   return rt::fn(
-      [name](rt::Args) {
-        pixie::PxState* play = state();
-        rt::Value fn = play ? read(rt::Value(play), name.c_str()) : rt::Value();
-        return fn.isFunction() ? fn.asFunction()->call({}) : rt::Value();
+      [step](rt::Args) {
+        // Held for the step: it may end the song and let the play state go.
+        if (auto host = PlayHost::running().lock()) step(*host.get());
+        return rt::Value();
       },
       name);
 }
 
-void PlayStateCalls::setGameOverStatic(const char* name, const std::string& value) {
-  rt::ClassInfo* cls = rt::registry::findClass("substates.GameOverSubstate");
-  if (cls) rt::reflect::setProperty(rt::Value(static_cast<rt::Object*>(cls)), name, rt::Value(value));
+rt::Ref<rt::Function> PlayStateCalls::startCountdown() {
+  return forward([](PlayHost& h) { h.startCountdown(); }, "startCountdown");
+}
+rt::Ref<rt::Function> PlayStateCalls::startNextDialogue() {
+  return forward([](PlayHost& h) { h.startNextDialogue(); }, "startNextDialogue");
+}
+rt::Ref<rt::Function> PlayStateCalls::skipDialogue() {
+  return forward([](PlayHost& h) { h.skipDialogue(); }, "skipDialogue");
 }
 
 void PlayStateCalls::pixelGameOverDefaults() {
+  using Part = PlayHost::GameOverPart;
   struct Default {
     const char* key;
-    const char* field;
+    Part part;
     const char* value;
   };
-  static constexpr Default defaults[] = {{"gameOverSound", "deathSoundName", "brv_loss_sfx-pixel"},
-                                         {"gameOverLoop", "loopSoundName", "gameOver-pixel"},
-                                         {"gameOverEnd", "endSoundName", "gameOverEnd-pixel"},
-                                         {"gameOverChar", "characterName", "bf-pixel-dead"}};
+  static constexpr Default defaults[] = {{"gameOverSound", Part::DeathSound, "brv_loss_sfx-pixel"},
+                                         {"gameOverLoop", Part::LoopSound, "gameOver-pixel"},
+                                         {"gameOverEnd", Part::EndSound, "gameOverEnd-pixel"},
+                                         {"gameOverChar", Part::Character, "bf-pixel-dead"}};
+  PlayHost* host = PlayHost::running().get();
+  if (!host) return;
   for (const Default& d : defaults)
-    if (blank(PlayStateLink::songValue(d.key))) setGameOverStatic(d.field, d.value);
+    if (blank(PlayStateLink::songValue(d.key))) host->setGameOverPart(d.part, d.value);
 }
 
 }  // namespace game

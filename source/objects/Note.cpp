@@ -14,6 +14,7 @@
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
 #include "source/backend/animation/KelvoAnimationController.h"
+#include "source/backend/PlayHost.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
 
@@ -81,7 +82,7 @@ Note::Note(double strumTime, int32_t noteData, Note* prevNote, bool sustainNote,
   animation = rt::make<KelvoAnimationController>(this);
   set_antialiasing(ClientPrefs::data->antialiasing);
 
-  if (!createdFrom) createdFrom = PlayStateLink::instance;
+  if (!createdFrom) createdFrom = PlayHost::running().object();
   if (!prevNote) prevNote = this;
   this->prevNote = rt::Ref<Note>(prevNote);
   isSustainNote = sustainNote;

@@ -1,14 +1,13 @@
 #include "source/objects/PlayStateLink.h"
 
-#include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
+#include "source/backend/PlayHost.h"
 
 namespace game {
 
 rt::Value PlayStateLink::SONG;
 std::string PlayStateLink::stageUI = "normal";
 double PlayStateLink::daPixelZoom = 6;
-rt::Object* PlayStateLink::instance = nullptr;
 
 bool PlayStateLink::isPixelStage() {
   static const std::string suffix = "-pixel";
@@ -45,16 +44,8 @@ rt::Value PlayStateLink::songSpeedOf(rt::Object* from) {
 }
 
 double PlayStateLink::playbackRate() {
-  if (!instance) return 1;
-  static const rt::ClassInfo* cls = nullptr;
-  static const rt::PropertyInfo* field = nullptr;
-  if (&instance->classInfo() != cls) {
-    cls = &instance->classInfo();
-    field = cls->findProperty("playbackRate");
-  }
-  if (!field) return 1;
-  rt::Value v = field->get(instance);
-  return v.isNumber() ? v.toFloat() : 1;
+  PlayHost* host = PlayHost::running().get();
+  return host ? host->hostPlaybackRate() : 1;
 }
 
 }  // namespace game

@@ -1,10 +1,10 @@
 // PlayStateLink: what the gameplay sprites read of the song in play — the
 // chart, the stage's look, the pixel zoom, the strum-line positions and the
-// running play state's scroll speed and playback rate.
+// running play state's scroll speed and playback rate (through PlayHost).
 //
 // The play state owns these values; it keeps them here (its class-level
-// `SONG`, `stageUI`, `daPixelZoom`, `STRUM_X`, `STRUM_X_MIDDLESCROLL` and
-// `instance` are these), so that notes, receptors, splashes and characters
+// `SONG`, `stageUI`, `daPixelZoom`, `STRUM_X`, `STRUM_X_MIDDLESCROLL` are
+// these), so that notes, receptors, splashes and characters
 // made by the chart editor, the options screens or a test read the same
 // values without a play state. Not reflected: scripts reach them through
 // the play state.
@@ -26,8 +26,6 @@ struct PlayStateLink {
   static double daPixelZoom;
   static constexpr int32_t STRUM_X = 42;
   static constexpr int32_t STRUM_X_MIDDLESCROLL = -278;
-  // The running play state, or null; not held (the play state sets and clears it).
-  static rt::Object* instance;
 
   static bool isPixelStage();
 
@@ -41,8 +39,7 @@ struct PlayStateLink {
   // The field `songSpeed` of an object read by name: null when the object
   // is null or has none.
   static rt::Value songSpeedOf(rt::Object* from);
-  // The running play state's `playbackRate`, 1 without one. The field is
-  // found once per class, so a frame pays no name lookup.
+  // The running play state's `playbackRate`, 1 without one.
   static double playbackRate();
 };
 

@@ -40,8 +40,12 @@
 #include "runtime/ds/Map.h"
 #include "source/backend/Countdown.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/backend/PlayHost.h"
 #include "source/backend/Rating.h"
+#include "source/states/ChartEventRunner.h"
+#include "source/states/NoteLanes.h"
 #include "source/states/Scoreboard.h"
+#include "source/states/SongFlow.h"
 #include "source/states/ScriptDispatch.h"
 
 namespace pixie {
@@ -66,7 +70,7 @@ class NoteSplash;
 class StrumNote;
 class EventNoteRecord;
 
-class PlayState : public MusicBeatState {
+class PlayState : public MusicBeatState, public PlayHost {
   RT_CLASS(PlayState, MusicBeatState)
 
  public:
@@ -91,7 +95,8 @@ class PlayState : public MusicBeatState {
   static bool seenCutscene;
   static int32_t deathCounter;
   static double startOnTime;
-  // The live play state, from the start of create until destroy.
+  // The live play state, from the start of create until destroy (lower
+  // layers reach it as `PlayHost::running()`).
   static PlayState* instance;
   // `SONG`, `stageUI` and `daPixelZoom` are kept with the gameplay sprites
   // (PlayStateLink), which read them; these reach them.
@@ -297,13 +302,13 @@ class PlayState : public MusicBeatState {
   void doScoreBop();
 
   // ---- Countdown ----
-  bool startCountdown();
+  bool startCountdown() override;
   rt::Ref<pixie::PxSprite> createCountdownSprite(const std::string& image, bool antialias);
   void cacheCountdown();
 
   // ---- Camera ----
   void moveCameraSection(std::optional<int32_t> sec = std::nullopt);
-  void moveCamera(bool isDad);
+  void moveCamera(bool isDad) override;
   void tweenCamIn();
 
   // ---- Chart events ----
@@ -319,7 +324,7 @@ class PlayState : public MusicBeatState {
   void setSongTime(double time);
   void resyncVocals();
   void finishSong(bool ignoreNoteOffset = false);
-  bool endSong();
+  bool endSong() override;
   void checkForAchievement(const std::vector<std::string>& achievesToCheck);
 
   // ---- Characters ----
@@ -357,11 +362,21 @@ class PlayState : public MusicBeatState {
   bool initLuaShader(const std::string& name);
   rt::Ref<pixie::PxRuntimeShader> createRuntimeShader(const std::string& name);
   void startDialogue(const rt::Value& dialogueFile, const rt::Value& song = {});
-  void startNextDialogue();
-  void skipDialogue();
+  void startNextDialogue() override;
+  void skipDialogue() override;
   rt::Value startVideo(const std::string& name, bool overSong = false, bool canSkip = true, bool loop = false,
                        bool playAtOnce = true);
   void startAndEnd();
+
+  // ---- What lower layers ask of it (PlayHost) ----
+  pixie::PxState& hostState() override { return *this; }
+  double hostPlaybackRate() const override { return playbackRate; }
+  pixie::PxSprite* hostPartner() override;
+  rt::Ref<rt::Array> hostStoryPlaylist() const override { return storyPlaylist; }
+  void hostMoveCameraSection() override { moveCameraSection(); }
+  void hostSetStartCallback(rt::Ref<rt::Function> fn) override { startCallback = std::move(fn); }
+  void hostSetEndCallback(rt::Ref<rt::Function> fn) override { endCallback = std::move(fn); }
+  void setGameOverPart(GameOverPart part, const std::string& name) override;
 
   // The note objects of a group member or list item; null for anything else.
   static Note* noteOf(const rt::Value& v) noexcept;
@@ -370,8 +385,16 @@ class PlayState : public MusicBeatState {
  private:
   struct Impl;
   Impl* impl_ = nullptr;
+  // The lanes' judgements and which keys are down since when.
+  NoteLanes lanes_;
+  // The count-in's ticks, the time label's second and a song without instrumental.
+  SongFlow flow_;
+  // Which chart event is due (the lists are `eventNotes` and `eventsPushed`).
+  ChartEventRunner events_;
 
   void dropQueuedNotes();
+  // No longer the running play state (destroyed or gone).
+  void forgetInstance();
   // A tween kept in one of the play state's tween fields until it completes.
   rt::Ref<pixie::PxTween> heldTween(rt::Ref<pixie::PxTween> PlayState::*slot, const rt::Value& target,
                                     const rt::Value& values, double duration, rt::Ref<rt::Function> ease);
@@ -391,6 +414,10 @@ class PlayState : public MusicBeatState {
   // The bind lists (lanes, pause, reset, editors), resolved again when
   // `keysArray` changed; whether any input of one is in a state.
   void resolveBinds();
+  // The lane whose keys include `keyCode`, or -1.
+  int32_t laneOfKey(int32_t keyCode);
+  // Every note's sustain pieces stretched by `ratio` (a scroll speed or rate change).
+  void resizeNotes(double ratio);
   bool bindInState(size_t bind, int32_t state);
   struct SectionFlags;
   const SectionFlags& sectionFlags();

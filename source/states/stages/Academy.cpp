@@ -49,9 +49,9 @@ rt::Ref<DialogueBox> Academy::buildDialogue(BaseStage& stage) {
   auto box = rt::make<DialogueBox>(false, CoolUtil::coolTextFile(file));
   if (rt::Ref<pixie::PxCamera> hud = stage.get_camHUD()) box->set_cameras(rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(hud)}));
   box->scrollFactor.set(0, 0);
-  box->finishThing = PlayStateCalls::forward("startCountdown");
-  box->nextDialogueThing = PlayStateCalls::forward("startNextDialogue");
-  box->skipDialogueThing = PlayStateCalls::forward("skipDialogue");
+  box->finishThing = PlayStateCalls::startCountdown();
+  box->nextDialogueThing = PlayStateCalls::startNextDialogue();
+  box->skipDialogueThing = PlayStateCalls::skipDialogue();
   return box;
 }
 

@@ -9,6 +9,7 @@
 #include "pixie/util/PxTimerManager.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/backend/PlayHost.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "source/backend/Paths.h"
@@ -29,11 +30,10 @@ std::string trimmedLower(const std::string& s) {
 
 // The story playlist's second entry in path form; empty without one.
 std::string nextStorySong() {
-  rt::ClassInfo* cls = BaseStage::playStateClass();
-  if (!cls) return "";
-  rt::Value list = rt::reflect::getProperty(rt::Value(static_cast<rt::Object*>(cls)), "storyPlaylist");
-  if (!list.isArray() || list.asArray()->items.size() < 2) return "";
-  return Paths::formatToSongPath(list.asArray()->items[1].toString());
+  PlayHost* host = PlayHost::running().get();
+  rt::Ref<rt::Array> list = host ? host->hostStoryPlaylist() : nullptr;
+  if (!list || list->items.size() < 2) return "";
+  return Paths::formatToSongPath(list->items[1].toString());
 }
 
 // The zoom the stage is played at: its art is stored for the pixels each

@@ -32,9 +32,8 @@ const std::vector<std::string> kDoor = {
 // Game code not yet moved to typed links, with its count of by-name uses.
 const std::map<std::string, int> kStill = {
     {"source/backend/Achievements.cpp", 3},
-    {"source/backend/BaseStage.cpp", 13},
+    {"source/backend/BaseStage.cpp", 3},
     {"source/backend/Paths.cpp", 1},
-    {"source/cutscenes/PlayStateCalls.cpp", 3},
     {"source/objects/MusicPlayer.cpp", 1},
     {"source/objects/PlayStateLink.cpp", 1},
     {"source/options/GraphicsSettingsSubState.cpp", 4},
@@ -44,14 +43,16 @@ const std::map<std::string, int> kStill = {
     {"source/states/LoadingState.cpp", 2},
     {"source/states/MainMenuState.cpp", 4},
     {"source/states/MenuTargets.cpp", 3},
-    {"source/states/PlayState.cpp", 7},
+    {"source/states/PlayState.cpp", 2},
+    // A chart's "Set Property" event names the field it sets.
+    {"source/states/PlayStateEvents.cpp", 3},
+    // Script lists sorted by the `strumTime` and `lowPriority` of whatever they hold.
+    {"source/states/PlayStateNotes.cpp", 2},
     {"source/states/PlayStateFlow.cpp", 7},
     {"source/states/TitleState.cpp", 7},
     {"source/states/stages/Eerie.cpp", 1},
-    {"source/states/stages/Plaza.cpp", 1},
     {"source/states/stages/Rover.cpp", 2},
     {"source/states/stages/StageWeek1.cpp", 1},
-    {"source/states/stages/objects/HarborTrain.cpp", 1},
     {"source/substates/PauseSubState.cpp", 3},
 };
 

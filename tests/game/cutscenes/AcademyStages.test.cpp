@@ -14,6 +14,7 @@
 #include "pixie/animation/PxAnimationController.h"
 #include "prism/media/SoundChannel.h"
 #include "source/cutscenes/DialogueBox.h"
+#include "source/substates/GameOverSubstate.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"
 #include "source/objects/Character.h"
@@ -186,10 +187,11 @@ TEST_F(Academies, CourtyardSceneryInBothQualitiesAndTheCrowdEvents) {
 TEST_F(Academies, PixelGameOverDefaultsOnlyWhereTheChartNamesNone) {
   open("Lesson", "academyEvil", false, "",
        R"(, "gameOverChar": "my-dead", "gameOverSound": "   ", "gameOverEnd": "myEnd")");
-  EXPECT_EQ(GameOverStandIn::characterName, "bf-dead");
-  EXPECT_EQ(GameOverStandIn::deathSoundName, "brv_loss_sfx-pixel");
-  EXPECT_EQ(GameOverStandIn::loopSoundName, "gameOver-pixel");
-  EXPECT_EQ(GameOverStandIn::endSoundName, "gameOverEnd");
+  // The game-over screen's own names: the chart's where it gives them, the pixel defaults where not.
+  EXPECT_EQ(game::GameOverSubstate::characterName, "my-dead");
+  EXPECT_EQ(game::GameOverSubstate::deathSoundName, "brv_loss_sfx-pixel");
+  EXPECT_EQ(game::GameOverSubstate::loopSoundName, "gameOver-pixel");
+  EXPECT_EQ(game::GameOverSubstate::endSoundName, "myEnd");
   EXPECT_EQ(game::PlayState::get_SONG().get("gfVersion").toString(), "gf-pixel");
 }
 
@@ -271,4 +273,19 @@ TEST_F(Academies, EvilOpeningLeadsIntoTheBoxOrWithoutOneIntoTheSong) {
       EXPECT_FALSE(covered());
     }
   }
+}
+
+TEST_F(Academies, TheBoxStepsReachTheRunningPlayStateAndNothingOnceItIsGone) {
+  open("Mentor", "academy", true, ":dad:Late again.\n:bf:Beep!\n");
+  Academy* stage = this->stage<Academy>();
+  ASSERT_TRUE(stage && stage->doof);
+  EXPECT_EQ(game::PlayHost::running().object(), game::PlayState::instance);
+  rt::Ref<rt::Function> finish = stage->doof->finishThing, skip = stage->doof->skipDialogueThing;
+  EXPECT_FALSE(ps().startedCountdown);
+  finish->call({});
+  EXPECT_TRUE(ps().startedCountdown);
+  stopGame();
+  EXPECT_FALSE(game::PlayHost::running());
+  finish->call({});  // the song is over: the steps do nothing
+  skip->call({});
 }

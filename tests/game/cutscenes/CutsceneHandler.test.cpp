@@ -8,6 +8,7 @@
 #include "pixie/PxSprite.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "source/backend/PlayHost.h"
 #include "source/cutscenes/CutsceneHandler.h"
 #include "source/objects/PlayStateLink.h"
 
@@ -91,8 +92,8 @@ TEST_F(Runner, NothingAdvancesWhileAnotherStateIsCurrentOrWithoutAPlayState) {
   // By name, as a stage script makes one; without a play state it is an error, not a crash.
   rt::Value made = rt::reflect::createInstance(CutsceneHandler::staticClass(), {});
   EXPECT_TRUE(isMember(rt::Ref<pixie::PxBasic>(made.objectAs<pixie::PxBasic>())));
-  rt::Object* keep = game::PlayStateLink::instance;
-  game::PlayStateLink::instance = nullptr;
+  rt::Weak<game::PlayHost> keep = game::PlayHost::running();
+  game::PlayHost::running() = nullptr;
   EXPECT_THROW(rt::make<CutsceneHandler>(), rt::Exception);
-  game::PlayStateLink::instance = keep;
+  game::PlayHost::running() = keep;
 }

@@ -25,6 +25,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
+#include "source/backend/PlayHost.h"
 #include "source/objects/Note.h"
 #include "source/objects/NoteSplash.h"
 #include "source/objects/PlayStateLink.h"
@@ -38,7 +39,7 @@ inline void freshState() {
   PlayStateLink::SONG = rt::Value();
   PlayStateLink::stageUI = "normal";
   PlayStateLink::daPixelZoom = 6;
-  PlayStateLink::instance = nullptr;
+  PlayHost::running() = nullptr;
   Note::globalRgbShaders.clear();
   Note::_lastValidChecked.reset();
   NoteSplash::configs = rt::make<rt::Record>();

@@ -3,9 +3,8 @@
 #include "pixie/PxG.h"
 #include "pixie/math/PxRandom.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
+#include "source/backend/PlayHost.h"
 #include "source/objects/Character.h"
-#include "source/objects/PlayStateLink.h"
 #include "source/states/stages/StageKit.h"
 
 namespace game {
@@ -14,8 +13,9 @@ namespace {
 
 // The running play state's partner, or null.
 Character* partner() {
-  if (!PlayStateLink::instance) return nullptr;
-  return StageKit::character(rt::reflect::getProperty(rt::Value(PlayStateLink::instance), "gf"));
+  PlayHost* host = PlayHost::running().get();
+  pixie::PxSprite* gf = host ? host->hostPartner() : nullptr;
+  return gf ? gf->as<Character>() : nullptr;
 }
 
 }  // namespace

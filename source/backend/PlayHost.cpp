@@ -1,0 +1,12 @@
+#include "source/backend/PlayHost.h"
+
+namespace game {
+
+std::function<bool()> PlayHost::seenCutscene;
+
+rt::Weak<PlayHost>& PlayHost::running() {
+  static rt::Weak<PlayHost> host;
+  return host;
+}
+
+}  // namespace game

@@ -1,0 +1,57 @@
+// PlayHost: what the layers under the play state (stages built in code,
+// cutscenes, dialogue boxes, gameplay sprites) may ask of the running play
+// state. The play state implements it and names itself the running host from
+// its create to its destroy; a lower layer reaches it through that weak
+// reference, which reads as empty before, after and between songs, so a
+// step handed to a cutscene that outlives its song does nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "runtime/Array.h"
+#include "runtime/Function.h"
+#include "runtime/Weak.h"
+
+namespace pixie {
+class PxSprite;
+class PxState;
+}  // namespace pixie
+
+namespace game {
+
+class PlayHost {
+ public:
+  // The running play state; empty without one.
+  static rt::Weak<PlayHost>& running();
+  // The play state's class-level `seenCutscene` (false before there is a play state).
+  static std::function<bool()> seenCutscene;
+
+  // The play state as the screen it is (cutscenes put their objects in it).
+  virtual pixie::PxState& hostState() = 0;
+  virtual double hostPlaybackRate() const = 0;
+  // The partner character, or null.
+  virtual pixie::PxSprite* hostPartner() = 0;
+  // The story week's songs still to play, this one first (null outside a week).
+  virtual rt::Ref<rt::Array> hostStoryPlaylist() const = 0;
+
+  virtual bool startCountdown() = 0;
+  virtual bool endSong() = 0;
+  virtual void startNextDialogue() = 0;
+  virtual void skipDialogue() = 0;
+  virtual void hostMoveCameraSection() = 0;
+  virtual void moveCamera(bool isDad) = 0;
+  // What starts the count-in and what ends the song (a stage's cutscenes
+  // take their place).
+  virtual void hostSetStartCallback(rt::Ref<rt::Function> fn) = 0;
+  virtual void hostSetEndCallback(rt::Ref<rt::Function> fn) = 0;
+
+  // The game-over screen's sounds and character for this song.
+  enum class GameOverPart { DeathSound, LoopSound, EndSound, Character };
+  virtual void setGameOverPart(GameOverPart part, const std::string& name) = 0;
+
+ protected:
+  ~PlayHost() = default;
+};
+
+}  // namespace game

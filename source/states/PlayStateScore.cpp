@@ -1,0 +1,232 @@
+// What the scoreboard shows: a hit's rating pop-up with its combo digits,
+// the rating worked out again and told to the scripts, the score line and
+// its bop, and the health icons' size and place. The counting itself is
+// Scoreboard's.
+#include <algorithm>
+#include <cmath>
+
+#include "pixie/math/PxRandom.h"
+#include "pixie/tweens/misc/VarTween.h"
+#include "source/backend/Conductor.h"
+#include "source/objects/Bar.h"
+#include "source/objects/HealthIcon.h"
+#include "source/states/PlayStateImpl.h"
+#include "source/states/RatingText.h"
+
+namespace game {
+
+using namespace play;
+
+// ---------------------------------------------------------------------------
+// Judgement pop-ups, rating and score text
+// ---------------------------------------------------------------------------
+
+void PlayState::popUpScore(Note* note) {
+  if (!note) return;
+  const double error = std::abs(note->strumTime - Conductor::songPosition + ClientPrefs::data->ratingOffset);
+  if (vocals) vocals->set_volume(1);
+  if (!ClientPrefs::data->comboStacking && comboGroup && comboGroup->group && comboGroup->group->length > 0) {
+    auto& members = comboGroup->group->members;
+    while (!members.empty()) {
+      rt::Ref<pixie::PxBasic> m = members.back();
+      members.pop_back();
+      if (m) m->destroy();
+    }
+    comboGroup->group->length = 0;
+  }
+  const double placement = PxG::width * 0.35;
+
+  rt::Ref<Rating> rating = Conductor::judgeNote(board.ratingsData, error / playbackRate);
+  if (!rating) return;
+  note->ratingMod = rating->ratingMod;
+  const bool recount = board.countHit(*rating, note->ratingDisabled, !practiceMode && !cpuControlled);
+  note->rating = rating->name;
+  if (rating->noteSplash && !(note->noteSplashData && note->noteSplashData->get("disabled").toBool()))
+    spawnNoteSplashOnNote(note);
+  if (recount) RecalculateRating(false);
+
+  const PopUpImages img = popUpImages();
+  const bool pixel = get_isPixelStage();
+  const bool smooth = PlayStateLink::stageUI != "normal" ? !pixel : ClientPrefs::data->antialiasing;
+  const bool hideHud = ClientPrefs::data->hideHud;
+  pixie::PxRandom& rnd = *PxG::random;
+  const double rate = playbackRate, rate2 = rate * rate;
+
+  rt::Ref<pixie::PxSprite> judgement = popUpSprite(ratingArt(*rating));
+  judgement->screenCenter();
+  judgement->x = placement - 40;
+  judgement->y -= 60;
+  judgement->acceleration->y = 550 * rate2;
+  judgement->velocity->y -= rnd.int_(140, 175) * rate;
+  judgement->velocity->x -= rnd.int_(0, 10) * rate;
+  judgement->set_visible(!hideHud && board.showRating);
+  judgement->x += comboOffset(0);
+  judgement->y -= comboOffset(1);
+  judgement->set_antialiasing(smooth);
+
+  if (!impl_->comboLooked) {
+    impl_->comboLooked = true;  // loaded on its first use only
+    impl_->comboArt = Paths::image(img.prefix + "combo" + img.suffix);
+  }
+  rt::Ref<pixie::PxSprite> label = popUpSprite(impl_->comboArt);
+  label->screenCenter();
+  label->x = placement;
+  label->acceleration->y = rnd.int_(200, 300) * rate2;
+  label->velocity->y -= rnd.int_(140, 160) * rate;
+  label->set_visible(!hideHud && board.showCombo);
+  label->x += comboOffset(0);
+  label->y -= comboOffset(1);
+  label->set_antialiasing(smooth);
+  label->y += 60;
+  label->velocity->x += rnd.int_(1, 10) * rate;
+
+  comboGroup->add(judgement);
+  const double popScale = pixel ? PlayStateLink::daPixelZoom * 0.85 : 0.7;
+  judgement->setGraphicSize(std::floor(judgement->width * popScale));
+  label->setGraphicSize(std::floor(label->width * popScale));
+  label->updateHitbox();
+  judgement->updateHitbox();
+  if (board.showCombo) comboGroup->add(label);
+
+  const double beat = Conductor::crochet;
+  double lastX = 0;
+  // The options name their kind, so that the tween does not add it to them.
+  if (impl_->fadeOut.isNull()) {
+    const Value oneShot{int32_t(pixie::PxTween::ONESHOT)};
+    impl_->fadeOut = rt::record({{"alpha", Value(0.0)}});
+    impl_->judgementFade = rt::record({{"type", oneShot}, {"startDelay", Value(0.0)}});
+    // A digit goes with its fade: the tween hands itself to the callback.
+    impl_->digitFade = rt::record({{"type", oneShot},
+                                   {"startDelay", Value(0.0)},
+                                   {"onComplete", Value(rt::fn([](rt::Args a) {
+                                      auto* t = a.empty() ? nullptr : a[0].objectAs<pixie::VarTween>();
+                                      if (auto* d = t ? t->_object.objectAs<pixie::PxBasic>() : nullptr) d->destroy();
+                                      return Value();
+                                    }))}});
+    impl_->labelFade = rt::record({{"type", oneShot}, {"startDelay", Value(0.0)}, {"onComplete", Value()}});
+  }
+  const Value& fade = impl_->fadeOut;
+  impl_->digitFade.set("startDelay", Value(beat * 0.002 / rate));
+  const std::vector<int32_t> digits = RatingText::comboDigits(board.combo);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    rt::Ref<pixie::PxGraphic>& art = impl_->digitArt[size_t(digits[i])];
+    if (!art) art = Paths::image(img.prefix + "num" + std::to_string(digits[i]) + img.suffix);
+    rt::Ref<pixie::PxSprite> d = popUpSprite(art);
+    d->screenCenter();
+    d->x = placement + 43.0 * double(i) - 90 + comboOffset(2);
+    d->y += 80 - comboOffset(3);
+    d->setGraphicSize(std::floor(d->width * (pixel ? PlayStateLink::daPixelZoom : 0.5)));
+    d->updateHitbox();
+    d->acceleration->y = rnd.int_(200, 300) * rate2;
+    d->velocity->y -= rnd.int_(140, 160) * rate;
+    d->velocity->x = rnd.float_(-5, 5) * rate;
+    d->set_visible(!hideHud);
+    d->set_antialiasing(smooth);
+    if (board.showComboNum) comboGroup->add(d);
+    pixie::PxTween::tween(Value(d), fade, 0.2 / rate, impl_->digitFade);
+    lastX = std::max(lastX, d->x);
+  }
+  label->x = lastX + 50;
+  impl_->judgementFade.set("startDelay", Value(beat * 0.001 / rate));
+  pixie::PxTween::tween(Value(judgement), fade, 0.2 / rate, impl_->judgementFade);
+  impl_->labelFade.set("startDelay", Value(beat * 0.002 / rate));
+  impl_->labelFade.set("onComplete", Value(rt::fn([label, judgement](rt::Args) {
+                         label->destroy();
+                         judgement->destroy();
+                         return Value();
+                       })));
+  pixie::PxTween::tween(Value(label), fade, 0.2 / rate, impl_->labelFade);
+  impl_->labelFade.set("onComplete", Value());  // the record does not keep the pop-up alive
+}
+
+void PlayState::cachePopUpScore() {
+  const PopUpImages img = popUpImages();
+  for (const rt::Ref<Rating>& r : board.ratingsData)
+    if (r) ratingArt(*r);
+  for (int32_t i = 0; i < 10; ++i) impl_->digitArt[i] = Paths::image(img.prefix + "num" + std::to_string(i) + img.suffix);
+}
+
+const rt::Ref<pixie::PxGraphic>& PlayState::ratingArt(const Rating& rating) {
+  for (const auto& [image, art] : impl_->ratingArt)
+    if (image == rating.image) return art;
+  const PopUpImages img = popUpImages();
+  impl_->ratingArt.emplace_back(rating.image, Paths::image(img.prefix + rating.image + img.suffix));
+  return impl_->ratingArt.back().second;
+}
+
+void PlayState::RecalculateRating(bool badHit) {
+  scripts.setOnScripts("score", Value(board.songScore));
+  scripts.setOnScripts("misses", Value(board.songMisses));
+  scripts.setOnScripts("hits", Value(board.songHits));
+  scripts.setOnScripts("combo", Value(board.combo));
+  rt::Value answer = scripts.callOnScripts("onRecalculateRating", {}, true);
+  if (!isStop(answer)) {
+    board.recalculate(*ratingStuff);
+    if (fullComboFunction) fullComboFunction->call({});
+  }
+  if (updateScore) {
+    Value a[] = {Value(badHit)};
+    updateScore->call(a);
+  }
+  if (!scripts.empty()) {
+    scripts.setOnScripts("rating", Value(board.ratingPercent));
+    scripts.setOnScripts("ratingName", Value(board.ratingName));
+    scripts.setOnScripts("ratingFC", board.ratingFC ? Value(*board.ratingFC) : Value());
+  }
+}
+
+void PlayState::__default_fullComboFunction() {
+  board.updateFullCombo();
+}
+
+void PlayState::__default_updateScore(bool miss) {
+  Value missArg[] = {Value(miss)};
+  if (isStop(scripts.callOnScripts("preUpdateScore", missArg, true))) return;
+  if (scoreTxt) {
+    RatingText::scoreLineInto(ClientPrefs::data->ui, board.line(instakillOnMiss), impl_->scoreLine);
+    impl_->scoreLine += '\n';
+    scoreTxt->set_text(impl_->scoreLine);
+  }
+  if (!miss && !cpuControlled) doScoreBop();
+  scripts.callOnScripts("onUpdateScore", missArg);
+}
+
+void PlayState::doScoreBop() {
+  if (!ClientPrefs::data->scoreZoom || !scoreTxt) return;
+  if (scoreTxtTween) scoreTxtTween->cancel();
+  scoreTxt->scale->x = 1.075;
+  scoreTxt->scale->y = 1.075;
+  heldTween(&PlayState::scoreTxtTween, Value(scoreTxt->scale.ref()),
+            rt::record({{"x", Value(1.0)}, {"y", Value(1.0)}}), 0.2, nullptr);
+}
+
+rt::Ref<pixie::PxTween> PlayState::heldTween(rt::Ref<pixie::PxTween> PlayState::*slot, const rt::Value& target,
+                                             const rt::Value& values, double duration,
+                                             rt::Ref<rt::Function> ease) {
+  std::weak_ptr<PlayState*> weak = impl_->self;
+  Value options = rt::record({{"onComplete", Value(rt::fn([weak, slot](rt::Args) {
+                                 if (auto p = weak.lock(); p && *p) (**p).*slot = nullptr;
+                                 return Value();
+                               }))}});
+  if (ease) options.set("ease", Value(ease));
+  return this->*slot = pixie::PxTween::tween(target, values, duration, options);
+}
+
+void PlayState::__default_updateIconsScale(double elapsed) {
+  const double k = std::exp(-elapsed * 9 * playbackRate);
+  for (HealthIcon* icon : {iconP1.get(), iconP2.get()}) {
+    if (!icon) continue;
+    const double m = 1 + (icon->scale->x - 1) * k;
+    icon->scale->set(m, m);
+    icon->updateHitbox();
+  }
+}
+
+void PlayState::__default_updateIconsPosition() {
+  if (!healthBar) return;
+  const double center = healthBar->barCenter;
+  if (iconP1) iconP1->x = center + (150 * iconP1->scale->x - 150) / 2 - 26;
+  if (iconP2) iconP2->x = center - (150 * iconP2->scale->x) / 2 - 52;
+}
+
+}  // namespace game
