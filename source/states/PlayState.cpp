@@ -60,6 +60,7 @@
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
 #include "source/states/ChartNotes.h"
+#include "source/states/NoteChain.h"
 #include "source/backend/ChartLimits.h"
 #include "source/states/EventNoteRecord.h"
 #include "source/states/EventValues.h"
@@ -784,53 +785,17 @@ void PlayState::generateSong(const std::string&) {
     }
   }
 
-  const bool pixel = get_isPixelStage();
-  const bool downScroll = ClientPrefs::data->downScroll;
-  const bool middleScroll = ClientPrefs::data->middleScroll;
-  auto place = [&](Note& n) {
-    if (n.mustPress) n.x += PxG::width * 0.5;
-    else if (middleScroll) {
-      n.x += 310;
-      if (n.noteData > 1) n.x += PxG::width * 0.5 + 25;
-    }
-  };
   std::vector<PlannedNote> plan =
       ChartNotes::plan(song, Conductor::stepCrochet, impl_->silent ? 0.0 : inst->get_length());
   impl_->silentLength = 0;
   for (const PlannedNote& p : plan) impl_->silentLength = std::max(impl_->silentLength, p.strumTime + p.sustainLength);
   impl_->silentLength += 1000;
-  std::vector<Note*> heads(plan.size(), nullptr);
   auto& queue = unspawnNotes->items;
   queue.reserve(queue.size() + plan.size());
-  Note* previous = nullptr;
-  for (size_t i = 0; i < plan.size(); ++i) {
-    const PlannedNote& p = plan[i];
-    auto note = rt::make<Note>(p.strumTime, p.noteData, previous, p.isSustainNote);
-    note->mustPress = p.mustPress;
-    note->gfNote = p.gfNote;
-    note->set_noteType(p.noteType);
-    note->scrollFactor->set(0, 0);
-    if (!p.isSustainNote) {
-      note->sustainLength = p.sustainLength;
-      heads[i] = note.get();
-    } else if (Note* head = p.head >= 0 ? heads[size_t(p.head)] : nullptr) {
-      note->parent = head;
-      if (!head->tail) head->tail = rt::make<rt::Array>();
-      head->tail->push(Value(note));
-      note->correctionOffset = head->get_height() * 0.5;
-      if (previous && previous->isSustainNote) {
-        if (!pixel && previous->frameHeight > 0)
-          previous->scale->set_y(previous->scale->y * Note::SUSTAIN_SIZE / previous->frameHeight);
-        previous->scale->set_y(previous->scale->y / playbackRate);
-        previous->updateHitbox();
-      }
-      if (!pixel && downScroll) note->correctionOffset = 0;
-    }
-    place(*note);
+  NoteChain::make(plan, this, playbackRate, [&](const rt::Ref<Note>& note, const PlannedNote& p) {
     queue.push_back(Value(note));
-    previous = note.get();
     if (!p.isSustainNote && !noteTypes->contains(Value(p.noteType))) noteTypes->push(Value(p.noteType));
-  }
+  });
 
   Value events = song.get("events");
   if (events.isArray())
