@@ -59,8 +59,11 @@
 #include "source/objects/NoteSplash.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/BindSet.h"
 #include "source/states/ChartNotes.h"
 #include "source/states/NoteChain.h"
+#include "source/states/NoteField.h"
+#include "source/states/PopUpMotion.h"
 #include "source/backend/ChartLimits.h"
 #include "source/states/EventNoteRecord.h"
 #include "source/states/EventValues.h"
@@ -141,13 +144,9 @@ const std::string kEmpty;
 // the four lanes (by `keysArray`) and the pause, reset and editor keys,
 // resolved from their names once, and again only when `keysArray` is replaced.
 constexpr size_t kLanes = 4;
-constexpr double kUp = std::numeric_limits<double>::infinity();
 constexpr size_t kPauseBind = 4, kResetBind = 5, kChartBind = 6, kCharacterBind = 7, kBinds = 8;
-struct Binds {
+struct Binds : BindSet {
   const rt::Array* laneNames = nullptr;
-  std::vector<std::string> names;     // per bind
-  std::vector<Value> keys;            // key codes per bind (a list or null)
-  std::vector<Value> pads;            // gamepad ids per bind (a list or null)
 };
 
 }  // namespace
@@ -183,7 +182,7 @@ struct PlayState::Impl {
   // Per lane, the song position since which its key has been down (infinity
   // while it is up): a hold is judged over that whole stretch, not only at
   // the positions the frames happened to sample.
-  double downSince[kLanes] = {kUp, kUp, kUp, kUp};
+  HeldLanes held;
   bool needsVoices = false;
   // A song without an instrumental: the clock runs on the frame alone and the
   // song ends a second after its last note.
@@ -828,37 +827,19 @@ void PlayState::pushEvent(const rt::Ref<EventNoteRecord>& note) {
 }
 
 void PlayState::generateStaticArrows(int32_t player) {
-  const SaveVariables& prefs = *ClientPrefs::data;
-  const double rowX = prefs.middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X;
-  const double rowY = prefs.downScroll ? PxG::height - 150 : 50;
-  for (int32_t i = 0; i < 4; ++i) {
-    double targetAlpha = 1;
-    if (player < 1) {
-      if (!prefs.opponentStrums) targetAlpha = 0;
-      else if (prefs.middleScroll) targetAlpha = 0.35;
-    }
-    auto strum = rt::make<StrumNote>(rowX, rowY, i, player);
-    strum->downScroll = prefs.downScroll;
-    if (isStoryMode || skipArrowStartTween) {
-      strum->set_alpha(targetAlpha);
-    } else {
-      strum->set_alpha(0);
-      pixie::PxTween::tween(Value(strum), rt::record({{"alpha", Value(targetAlpha)}}), 1.0,
-                            rt::record({{"ease", Value(pixie::PxEase::func(&pixie::PxEase::circOut))},
-                                        {"startDelay", Value(0.5 + 0.2 * i)}}));
-    }
-    if (player == 1) {
-      playerStrums->add(strum);
-    } else {
-      if (prefs.middleScroll) {
-        strum->x += 310;
-        if (i > 1) strum->x += PxG::width * 0.5 + 25;
-      }
-      opponentStrums->add(strum);
-    }
-    strumLineNotes->add(strum);
-    strum->postAddedToGroup();
-  }
+  const bool fadeIn = !isStoryMode && !skipArrowStartTween;
+  NoteField::makeStrums(player, *strumLineNotes, player == 1 ? *playerStrums : *opponentStrums,
+                        [fadeIn](StrumNote& strum, double alpha) {
+                          if (!fadeIn) {
+                            strum.set_alpha(alpha);
+                            return;
+                          }
+                          strum.set_alpha(0);
+                          pixie::PxTween::tween(
+                              Value(rt::Ref<StrumNote>(&strum)), rt::record({{"alpha", Value(alpha)}}), 1.0,
+                              rt::record({{"ease", Value(pixie::PxEase::func(&pixie::PxEase::circOut))},
+                                          {"startDelay", Value(0.5 + 0.2 * strum.noteData)}}));
+                        });
 }
 
 // ---------------------------------------------------------------------------
@@ -867,19 +848,14 @@ void PlayState::generateStaticArrows(int32_t player) {
 
 namespace {
 
-const std::string& animName(const pixie::PxSprite* s) {
-  if (!s || !s->animation || !s->animation->_curAnim || !s->animation->_curAnim->name) return kEmpty;
-  return *s->animation->_curAnim->name;
-}
+const std::string& animName(const pixie::PxSprite* s) { return NoteField::animName(s); }
 
 template <class T>
 T* memberAt(pixie::PxTypedGroup* g, int32_t i) {
-  if (!g || i < 0 || size_t(i) >= g->members.size()) return nullptr;
-  pixie::PxBasic* b = g->members[size_t(i)].get();
-  return b ? b->as<T>() : nullptr;
+  return NoteField::memberAt<T>(g, i);
 }
 
-bool liveNote(const Note* n) { return n && n->exists && n->alive; }
+bool liveNote(const Note* n) { return NoteField::live(n); }
 
 }  // namespace
 
@@ -1076,13 +1052,9 @@ void PlayState::updateNotes() {
     if (!liveNote(n)) continue;
     if (n->isSustainNote && strum && strum->sustainReduce) n->clipToStrumNote(strum);
     if (Conductor::songPosition - n->strumTime > noteKillOffset) {
-      // With guitar-hero sustains a head's miss covers its pieces; the first
-      // piece passes with its head (and, spawned later, is met first), so it
-      // waits for the head instead of counting on its own.
-      const bool headDue = guitarHeroSustains && n->isSustainNote && n->parent && !n->parent->wasGoodHit &&
-                           !n->parent->missed && liveNote(n->parent.get());
+      // The first piece passes with its head (and, spawned later, is met first).
       if (n->mustPress && !cpuControlled && !n->ignoreNote && !endingSong && (n->tooLate || !n->wasGoodHit) &&
-          !headDue)
+          !NoteField::waitsForHead(*n, guitarHeroSustains))
         noteMiss(n);
       n->set_active(false);
       n->set_visible(false);
@@ -1157,42 +1129,21 @@ void PlayState::resolveBinds() {
   Binds& b = impl_->binds;
   if (b.laneNames == keysArray.get() && b.names.size() == kBinds) return;
   b.laneNames = keysArray.get();
-  b.names.assign(kBinds, std::string());
+  std::vector<std::string> names(kBinds);
   for (size_t i = 0; i < kLanes; ++i) {
     Value n = keysArray ? keysArray->get(i) : Value();
-    if (n.isString()) b.names[i] = n.asString();
+    if (n.isString()) names[i] = n.asString();
   }
-  b.names[kPauseBind] = "pause";
-  b.names[kResetBind] = "reset";
-  b.names[kChartBind] = "debug_1";
-  b.names[kCharacterBind] = "debug_2";
-  b.keys.assign(kBinds, Value());
-  b.pads.assign(kBinds, Value());
-  Controls* c = Controls::instance.get();
-  for (size_t i = 0; i < kBinds; ++i) {
-    if (!c || b.names[i].empty()) continue;
-    if (c->keyboardBinds) b.keys[i] = c->keyboardBinds->get(b.names[i]);
-    if (c->gamepadBinds) b.pads[i] = c->gamepadBinds->get(b.names[i]);
-  }
+  names[kPauseBind] = "pause";
+  names[kResetBind] = "reset";
+  names[kChartBind] = "debug_1";
+  names[kCharacterBind] = "debug_2";
+  b.resolve(std::move(names));
 }
 
 bool PlayState::bindInState(size_t bind, int32_t state) {
   resolveBinds();
-  const Binds& b = impl_->binds;
-  Controls* c = Controls::instance.get();
-  if (!c || bind >= b.keys.size()) return false;
-  if (pixie::PxKeyManager* keyboard = PxG::keys.get(); keyboard && b.keys[bind].isArray())
-    for (const Value& code : b.keys[bind].asArray()->items)
-      if (code.isNumber() && keyboard->checkStatus(code.toInt(), state)) {
-        c->controllerMode = false;
-        return true;
-      }
-  switch (state) {
-    case PxInputState::PRESSED: return c->_myGamepadPressed(b.pads[bind]);
-    case PxInputState::JUST_PRESSED: return c->_myGamepadJustPressed(b.pads[bind]);
-    case PxInputState::JUST_RELEASED: return c->_myGamepadJustReleased(b.pads[bind]);
-    default: return false;
-  }
+  return impl_->binds.inState(bind, state);
 }
 
 double PlayState::musicTimeNow() const {
@@ -1206,20 +1157,14 @@ double PlayState::musicTimeNow() const {
 
 void PlayState::onKeyPress(prism::KeyboardEvent& event) {
   resolveBinds();
-  int32_t lane = -1;
-  if (event.keyCode != -1)
-    for (size_t i = 0; i < kLanes && lane < 0; ++i)
-      if (listHolds(impl_->binds.keys[i], event.keyCode)) lane = int32_t(i);
+  const int32_t lane = impl_->binds.actionOfKey(event.keyCode, kLanes);
   if (Controls::instance && Controls::instance->controllerMode) return;
   if (PxG::keys && PxG::keys->checkStatus(event.keyCode, PxInputState::JUST_PRESSED)) keyPressed(lane);
 }
 
 void PlayState::onKeyRelease(prism::KeyboardEvent& event) {
   resolveBinds();
-  int32_t lane = -1;
-  if (event.keyCode != -1)
-    for (size_t i = 0; i < kLanes && lane < 0; ++i)
-      if (listHolds(impl_->binds.keys[i], event.keyCode)) lane = int32_t(i);
+  const int32_t lane = impl_->binds.actionOfKey(event.keyCode, kLanes);
   if ((!Controls::instance || !Controls::instance->controllerMode) && lane > -1) keyReleased(lane);
 }
 
@@ -1248,25 +1193,14 @@ void PlayState::keyPressed(int32_t key) {
       if (Note* n = noteOf(m.get()); n && n->mustPress && n->noteData == key && !n->isSustainNote &&
                                     inWindow(*n) && !late(*n) && !n->wasGoodHit && !n->blockHit)
         cands.emplace_back(n);
-  std::stable_sort(cands.begin(), cands.end(), [](const rt::Ref<Note>& a, const rt::Ref<Note>& b) {
-    if (a->lowPriority != b->lowPriority) return b->lowPriority;
-    return a->strumTime < b->strumTime;
-  });
-  if (!cands.empty()) {
-    rt::Ref<Note> hit = cands[0];
-    if (cands.size() > 1) {
-      Note* second = cands[1].get();
-      if (std::abs(second->strumTime - hit->strumTime) < 1.0) invalidateNote(second);
-      else if (second->strumTime < hit->strumTime) hit = cands[1];
-    }
-    cands.clear();
+  if (rt::Ref<Note> hit = NoteField::pressTarget(cands, [this](Note* stacked) { invalidateNote(stacked); })) {
     goodNoteHit(hit.get());
   } else if (!ClientPrefs::data->ghostTapping) {
     scripts.callOnScripts("onGhostTap", lane);
     noteMissPress(key);
   }
   if (!keysPressed->contains(Value(key))) keysPressed->push(Value(key));
-  if (size_t(key) < kLanes) impl_->downSince[key] = pos;
+  impl_->held.pressed(key, pos);
   Conductor::songPosition = saved;
 
   if (StrumNote* strum = memberAt<StrumNote>(playerStrums.get(), key); strum && !blocked && animName(strum) != "confirm") {
@@ -1303,11 +1237,7 @@ void PlayState::keysCheck() {
       if (pressedNow[i] && !laneBlocked(strumsBlocked, int32_t(i))) keyPressed(int32_t(i));
 
   const double pos = Conductor::songPosition, zone = Conductor::safeZoneOffset;
-  for (size_t i = 0; i < kLanes; ++i) {
-    double& since = impl_->downSince[i];
-    if (!held[i]) since = kUp;
-    else if (since == kUp) since = pos;  // down without a press seen here: counted from now
-  }
+  impl_->held.frame(held, pos);
   if (startedCountdown && !inCutscene && !(daruverod && daruverod->stunned) && generatedMusic) {
     if (notes && notes->length > 0) {
       auto& live = impl_->liveNotes;
@@ -1324,8 +1254,7 @@ void PlayState::keysCheck() {
         // or the clock put forward to the music) while its key stayed down
         // was held through: it counts as held, not as late.
         // A piece given up with its dropped hold stays given up.
-        const bool heldThrough = !n->missed && n->strumTime <= pos &&
-                                 n->strumTime + zone * n->lateHitMult > impl_->downSince[n->noteData];
+        const bool heldThrough = impl_->held.heldThrough(*n, pos, zone);
         if (!heldThrough && (!n->canBeHit || n->tooLate)) continue;
         n->tooLate = false;
         goodNoteHit(n);
@@ -1470,28 +1399,13 @@ void PlayState::strumPlayAnim(bool isDad, int32_t id, double time) {
   }
 }
 
-void PlayState::spawnNoteSplashOnNote(Note* note) {
-  if (!note) return;
-  if (StrumNote* strum = memberAt<StrumNote>(playerStrums.get(), note->noteData))
-    spawnNoteSplash(strum->x, strum->y, note->noteData, note);
-}
+void PlayState::spawnNoteSplashOnNote(Note* note) { NoteField::splashOnNote(grpNoteSplashes.get(), playerStrums.get(), note); }
 
 void PlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-  if (!grpNoteSplashes) return;
-  rt::Ref<pixie::PxBasic> made = grpNoteSplashes->recycle(Value(), [] { return rt::make<NoteSplash>(); });
-  auto* splash = made ? made->as<NoteSplash>() : nullptr;
-  if (!splash) return;
-  splash->setupNoteSplash(x, y, data, note);
-  grpNoteSplashes->add(made);
+  NoteField::splashAt(grpNoteSplashes.get(), x, y, data, note);
 }
 
-void PlayState::invalidateNote(Note* note) {
-  if (!note) return;
-  rt::Ref<Note> keep(note);
-  note->kill();
-  if (notes) notes->remove(keep, true);
-  note->destroy();
-}
+void PlayState::invalidateNote(Note* note) { NoteField::removeNote(notes.get(), note); }
 
 void PlayState::KillNotes() {
   while (notes && notes->length > 0 && !notes->members.empty()) {
@@ -1714,11 +1628,6 @@ rt::Ref<pixie::PxSprite> popUpSprite(const rt::Ref<pixie::PxGraphic>& g) {
 
 rt::Ref<pixie::PxSprite> popUpSprite(const std::string& key) { return popUpSprite(Paths::image(key)); }
 
-int32_t comboOffset(size_t i) {
-  const rt::Ref<rt::Array>& o = ClientPrefs::data->comboOffset;
-  return o && i < o->size() && o->items[i].isNumber() ? o->items[i].toInt() : 0;
-}
-
 }  // namespace
 
 void PlayState::popUpScore(Note* note) {
@@ -1749,19 +1658,11 @@ void PlayState::popUpScore(Note* note) {
   const bool pixel = get_isPixelStage();
   const bool smooth = PlayStateLink::stageUI != "normal" ? !pixel : ClientPrefs::data->antialiasing;
   const bool hideHud = ClientPrefs::data->hideHud;
-  pixie::PxRandom& rnd = *PxG::random;
-  const double rate = playbackRate, rate2 = rate * rate;
+  const double rate = playbackRate;
 
   rt::Ref<pixie::PxSprite> judgement = popUpSprite(ratingArt(*rating));
   judgement->screenCenter();
-  judgement->x = placement - 40;
-  judgement->y -= 60;
-  judgement->acceleration->y = 550 * rate2;
-  judgement->velocity->y -= rnd.int_(140, 175) * rate;
-  judgement->velocity->x -= rnd.int_(0, 10) * rate;
-  judgement->set_visible(!hideHud && board.showRating);
-  judgement->x += comboOffset(0);
-  judgement->y -= comboOffset(1);
+  PopUpMotion::rating(*judgement, placement, rate, !hideHud && board.showRating);
   judgement->set_antialiasing(smooth);
 
   if (!impl_->comboLooked) {
@@ -1770,15 +1671,8 @@ void PlayState::popUpScore(Note* note) {
   }
   rt::Ref<pixie::PxSprite> label = popUpSprite(impl_->comboArt);
   label->screenCenter();
-  label->x = placement;
-  label->acceleration->y = rnd.int_(200, 300) * rate2;
-  label->velocity->y -= rnd.int_(140, 160) * rate;
-  label->set_visible(!hideHud && board.showCombo);
-  label->x += comboOffset(0);
-  label->y -= comboOffset(1);
+  PopUpMotion::combo(*label, placement, rate, !hideHud && board.showCombo);
   label->set_antialiasing(smooth);
-  label->y += 60;
-  label->velocity->x += rnd.int_(1, 10) * rate;
 
   comboGroup->add(judgement);
   const double popScale = pixel ? PlayStateLink::daPixelZoom * 0.85 : 0.7;
@@ -1813,14 +1707,9 @@ void PlayState::popUpScore(Note* note) {
     if (!art) art = Paths::image(img.prefix + "num" + std::to_string(digits[i]) + img.suffix);
     rt::Ref<pixie::PxSprite> d = popUpSprite(art);
     d->screenCenter();
-    d->x = placement + 43.0 * double(i) - 90 + comboOffset(2);
-    d->y += 80 - comboOffset(3);
+    PopUpMotion::digit(*d, placement, i, rate, !hideHud);
     d->setGraphicSize(std::floor(d->width * (pixel ? PlayStateLink::daPixelZoom : 0.5)));
     d->updateHitbox();
-    d->acceleration->y = rnd.int_(200, 300) * rate2;
-    d->velocity->y -= rnd.int_(140, 160) * rate;
-    d->velocity->x = rnd.float_(-5, 5) * rate;
-    d->set_visible(!hideHud);
     d->set_antialiasing(smooth);
     if (board.showComboNum) comboGroup->add(d);
     pixie::PxTween::tween(Value(d), fade, 0.2 / rate, impl_->digitFade);
@@ -2601,13 +2490,7 @@ void PlayState::resyncVocals() {
     music->set_pitch(playbackRate);
     Conductor::songPosition = music->get_time();
   }
-  for (pixie::PxSound* v : {vocals.get(), opponentVocals.get()})
-    if (v && v->get_length() >= Conductor::songPosition) {
-      v->set_time(Conductor::songPosition);
-      v->set_pitch(playbackRate);
-    }
-  if (vocals) vocals->play();
-  if (opponentVocals) opponentVocals->play();
+  NoteField::resumeVoices(Conductor::songPosition, playbackRate, vocals.get(), opponentVocals.get());
 }
 
 double PlayState::set_playbackRate(double value) {

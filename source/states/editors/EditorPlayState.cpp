@@ -43,6 +43,8 @@
 #include "source/objects/StrumNote.h"
 #include "source/states/ChartNotes.h"
 #include "source/states/NoteChain.h"
+#include "source/states/NoteField.h"
+#include "source/states/PopUpMotion.h"
 #include "source/states/RatingText.h"
 #include "source/states/editors/ChartLoading.h"
 
@@ -66,21 +68,6 @@ double musicTimeNow() {
   return m->_channel ? m->_channel->get_position() : m->get_time();
 }
 
-template <class T>
-T* memberAt(pixie::PxTypedGroup* g, int32_t i) {
-  if (!g || i < 0 || size_t(i) >= g->members.size()) return nullptr;
-  pixie::PxBasic* b = g->members[size_t(i)].get();
-  return b ? b->as<T>() : nullptr;
-}
-
-bool liveNote(const Note* n) { return n && n->exists && n->alive; }
-
-const std::string& animName(const pixie::PxSprite* s) {
-  static const std::string none;
-  if (!s || !s->animation || !s->animation->_curAnim || !s->animation->_curAnim->name) return none;
-  return *s->animation->_curAnim->name;
-}
-
 bool splashOff(const Note& n) { return n.noteSplashData && n.noteSplashData->get("disabled").toBool(); }
 
 // A chart key read as a number, `fallback` when it is no finite number.
@@ -89,24 +76,12 @@ double chartNumber(const char* key, double fallback) {
   return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : fallback;
 }
 
-bool listHolds(const Value& list, int32_t code) {
-  if (!list.isArray()) return false;
-  for (const Value& v : list.asArray()->items)
-    if (v.isNumber() && v.toInt() == code) return true;
-  return false;
-}
-
 void dropTrack(rt::Ref<pixie::PxSound>& s) {
   if (!s) return;
   s->pause();
   if (PxG::sound && PxG::sound->list) PxG::sound->list->remove(s, true);
   s->destroy();
   s = nullptr;
-}
-
-int32_t comboOffset(size_t i) {
-  const rt::Ref<rt::Array>& o = ClientPrefs::data->comboOffset;
-  return o && i < o->size() && o->items[i].isNumber() ? o->items[i].toInt() : 0;
 }
 
 }  // namespace
@@ -134,7 +109,10 @@ void EditorPlayState::create() {
   cachePopUpScore();
   guitarHeroSustains = ClientPrefs::data->guitarHeroSustains;
   if (ClientPrefs::data->hitsoundVolume > 0) Paths::sound("hitsound");
-  readBinds();
+  std::vector<std::string> actions = keysArray;
+  actions.resize(kLanes);
+  actions.push_back("back");
+  binds_.resolve(std::move(actions));
 
   auto backdrop = rt::make<pixie::PxSprite>();
   backdrop->loadGraphic(Value(Paths::image("menuDesat")));
@@ -267,32 +245,12 @@ void EditorPlayState::generateSong(const std::string&) {
 }
 
 void EditorPlayState::generateStaticArrows(int32_t player) {
-  const SaveVariables& prefs = *ClientPrefs::data;
-  const double rowX = prefs.middleScroll ? PlayStateLink::STRUM_X_MIDDLESCROLL : PlayStateLink::STRUM_X;
-  const double rowY = prefs.downScroll ? PxG::height - 150 : 50;
-  for (int32_t i = 0; i < 4; ++i) {
-    double alpha = 1;
-    if (player < 1) {
-      if (!prefs.opponentStrums) alpha = 0;
-      else if (prefs.middleScroll) alpha = 0.35;
-    }
-    auto strum = rt::make<StrumNote>(rowX, rowY, i, player);
-    strum->downScroll = prefs.downScroll;
-    strum->set_alpha(alpha);
-    // Fixed on the screen, whatever the editor's camera shows below.
-    strum->scrollFactor->set(0, 0);
-    if (player == 1) {
-      playerStrums->add(strum);
-    } else {
-      if (prefs.middleScroll) {
-        strum->x += 310;
-        if (i > 1) strum->x += PxG::width * 0.5 + 25;
-      }
-      opponentStrums->add(strum);
-    }
-    strumLineNotes->add(strum);
-    strum->postAddedToGroup();
-  }
+  NoteField::makeStrums(player, *strumLineNotes, player == 1 ? *playerStrums : *opponentStrums,
+                        [](StrumNote& strum, double alpha) {
+                          strum.set_alpha(alpha);
+                          // Fixed on the screen, whatever the editor's camera shows below.
+                          strum.scrollFactor->set(0, 0);
+                        });
 }
 
 // ---------------------------------------------------------------------------
@@ -300,7 +258,7 @@ void EditorPlayState::generateStaticArrows(int32_t player) {
 // ---------------------------------------------------------------------------
 
 void EditorPlayState::update(double elapsed) {
-  if (bindInState(kBack, PxInputState::JUST_PRESSED) ||
+  if (binds_.inState(kBack, PxInputState::JUST_PRESSED) ||
       (PxG::keys && PxG::keys->checkStatus(pixie::PxKey::ESCAPE, PxInputState::JUST_PRESSED))) {
     endSong();
     MusicBeatSubstate::update(elapsed);
@@ -343,19 +301,21 @@ void EditorPlayState::updateNotes() {
   if (!notes || notes->length <= 0) return;
   live_.clear();
   for (const auto& m : notes->members)
-    if (Note* n = m ? m->as<Note>() : nullptr; liveNote(n)) live_.emplace_back(n);
+    if (Note* n = m ? m->as<Note>() : nullptr; NoteField::live(n)) live_.emplace_back(n);
   const double fakeCrochet = 60 / chartNumber("bpm", Conductor::get_bpm()) * 1000;
   const double speed = songSpeed / playbackRate;
   for (const rt::Ref<Note>& ref : live_) {
     Note* n = ref.get();
-    if (!liveNote(n)) continue;
-    StrumNote* strum = memberAt<StrumNote>(n->mustPress ? playerStrums.get() : opponentStrums.get(), n->noteData);
+    if (!NoteField::live(n)) continue;
+    StrumNote* strum = NoteField::memberAt<StrumNote>(n->mustPress ? playerStrums.get() : opponentStrums.get(), n->noteData);
     if (strum) n->followStrumNote(strum, fakeCrochet, speed);
     if (!n->mustPress && n->wasGoodHit && !n->hitByOpponent && !n->ignoreNote) opponentNoteHit(n);
-    if (!liveNote(n)) continue;
+    if (!NoteField::live(n)) continue;
     if (n->isSustainNote && strum && strum->sustainReduce) n->clipToStrumNote(strum);
     if (Conductor::songPosition - n->strumTime > noteKillOffset) {
-      if (n->mustPress && !n->ignoreNote && (n->tooLate || !n->wasGoodHit)) noteMiss(n);
+      if (n->mustPress && !n->ignoreNote && (n->tooLate || !n->wasGoodHit) &&
+          !NoteField::waitsForHead(*n, guitarHeroSustains))
+        noteMiss(n);
       n->set_active(false);
       n->set_visible(false);
       invalidateNote(n);
@@ -422,13 +382,7 @@ void EditorPlayState::resyncVocals() {
   m->play();
   m->set_pitch(playbackRate);
   Conductor::songPosition = m->get_time();
-  for (pixie::PxSound* v : {vocals.get(), opponentVocals.get()})
-    if (v && v->get_length() >= Conductor::songPosition) {
-      v->set_time(Conductor::songPosition);
-      v->set_pitch(playbackRate);
-    }
-  if (vocals) vocals->play();
-  if (opponentVocals) opponentVocals->play();
+  NoteField::resumeVoices(Conductor::songPosition, playbackRate, vocals.get(), opponentVocals.get());
 }
 
 void EditorPlayState::beatHit() {
@@ -502,39 +456,7 @@ void EditorPlayState::destroy() {
 // Keys and note hits
 // ---------------------------------------------------------------------------
 
-void EditorPlayState::readBinds() {
-  static const char* const names[] = {"note_left", "note_down", "note_up", "note_right", "back"};
-  Controls* c = Controls::instance.get();
-  for (size_t i = 0; i < binds_.keys.size(); ++i) {
-    const std::string name = i < kLanes && i < keysArray.size() ? keysArray[i] : std::string(names[i]);
-    binds_.keys[i] = c && c->keyboardBinds ? c->keyboardBinds->get(name) : Value();
-    binds_.pads[i] = c && c->gamepadBinds ? c->gamepadBinds->get(name) : Value();
-  }
-}
-
-bool EditorPlayState::bindInState(size_t bind, int32_t state) const {
-  Controls* c = Controls::instance.get();
-  if (!c || bind >= binds_.keys.size()) return false;
-  if (pixie::PxKeyManager* keyboard = PxG::keys.get(); keyboard && binds_.keys[bind].isArray())
-    for (const Value& code : binds_.keys[bind].asArray()->items)
-      if (code.isNumber() && keyboard->checkStatus(code.toInt(), state)) {
-        c->controllerMode = false;
-        return true;
-      }
-  switch (state) {
-    case PxInputState::PRESSED: return c->_myGamepadPressed(binds_.pads[bind]);
-    case PxInputState::JUST_PRESSED: return c->_myGamepadJustPressed(binds_.pads[bind]);
-    case PxInputState::JUST_RELEASED: return c->_myGamepadJustReleased(binds_.pads[bind]);
-    default: return false;
-  }
-}
-
-int32_t EditorPlayState::laneOfKey(int32_t keyCode) const {
-  if (keyCode == -1) return -1;
-  for (size_t i = 0; i < kLanes; ++i)
-    if (listHolds(binds_.keys[i], keyCode)) return int32_t(i);
-  return -1;
-}
+int32_t EditorPlayState::laneOfKey(int32_t keyCode) const { return binds_.actionOfKey(keyCode, kLanes); }
 
 void EditorPlayState::onKeyPress(prism::KeyboardEvent& event) {
   const int32_t lane = laneOfKey(event.keyCode);
@@ -556,29 +478,18 @@ void EditorPlayState::keyPressed(int32_t key) {
     if (Note* n = m ? m->as<Note>() : nullptr; n && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit &&
                                               !n->blockHit && !n->isSustainNote && n->noteData == key)
       live_.emplace_back(n);
-  std::stable_sort(live_.begin(), live_.end(), [](const rt::Ref<Note>& a, const rt::Ref<Note>& b) {
-    if (a->lowPriority != b->lowPriority) return b->lowPriority;
-    return a->strumTime < b->strumTime;
-  });
-  if (!live_.empty()) {
-    rt::Ref<Note> hit = live_[0];
-    if (live_.size() > 1) {
-      Note* second = live_[1].get();
-      if (std::abs(second->strumTime - hit->strumTime) < 1.0) invalidateNote(second);
-      else if (second->strumTime < hit->strumTime) hit = live_[1];
-    }
-    live_.clear();
+  if (rt::Ref<Note> hit = NoteField::pressTarget(live_, [this](Note* stacked) { invalidateNote(stacked); }))
     goodNoteHit(hit.get());
-  }
+  held_.pressed(key, Conductor::songPosition);
   Conductor::songPosition = saved;
-  if (StrumNote* strum = memberAt<StrumNote>(playerStrums.get(), key); strum && animName(strum) != "confirm") {
+  if (StrumNote* strum = NoteField::memberAt<StrumNote>(playerStrums.get(), key); strum && NoteField::animName(strum) != "confirm") {
     strum->playAnim("pressed");
     strum->resetAnim = 0;
   }
 }
 
 void EditorPlayState::keyReleased(int32_t key) {
-  if (StrumNote* strum = memberAt<StrumNote>(playerStrums.get(), key)) {
+  if (StrumNote* strum = NoteField::memberAt<StrumNote>(playerStrums.get(), key)) {
     strum->playAnim("static");
     strum->resetAnim = 0;
   }
@@ -586,27 +497,34 @@ void EditorPlayState::keyReleased(int32_t key) {
 
 void EditorPlayState::keysCheck() {
   bool held[kLanes], pressedNow[kLanes] = {}, releasedNow[kLanes] = {};
-  for (size_t i = 0; i < kLanes; ++i) held[i] = bindInState(i, PxInputState::PRESSED);
+  for (size_t i = 0; i < kLanes; ++i) held[i] = binds_.inState(i, PxInputState::PRESSED);
   const bool pad = Controls::instance && Controls::instance->controllerMode;
   if (pad) {
-    for (size_t i = 0; i < kLanes; ++i) pressedNow[i] = bindInState(i, PxInputState::JUST_PRESSED);
+    for (size_t i = 0; i < kLanes; ++i) pressedNow[i] = binds_.inState(i, PxInputState::JUST_PRESSED);
     for (size_t i = 0; i < kLanes; ++i)
       if (pressedNow[i]) keyPressed(int32_t(i));
   }
+  const double pos = Conductor::songPosition;
+  held_.frame(held, pos);
   if (notes && notes->length > 0) {
     live_.clear();
     for (const auto& m : notes->members)
       if (Note* n = m ? m->as<Note>() : nullptr; n && n->isSustainNote) live_.emplace_back(n);
     for (const rt::Ref<Note>& ref : live_) {
       Note* n = ref.get();
-      if (!liveNote(n) || !n->canBeHit || !n->mustPress || n->tooLate || n->wasGoodHit || n->blockHit) continue;
+      if (!NoteField::live(n) || !n->mustPress || n->wasGoodHit || n->blockHit) continue;
+      if (n->noteData < 0 || size_t(n->noteData) >= kLanes || !held[n->noteData]) continue;
       if (guitarHeroSustains && !(n->parent && n->parent->wasGoodHit)) continue;
-      if (n->noteData >= 0 && size_t(n->noteData) < kLanes && held[n->noteData]) goodNoteHit(n);
+      // A piece whose whole window fell between two frames (a late frame on a
+      // loaded machine) while its key stayed down was held through, not late.
+      if (!held_.heldThrough(*n, pos, Conductor::safeZoneOffset) && (!n->canBeHit || n->tooLate)) continue;
+      n->tooLate = false;
+      goodNoteHit(n);
     }
     live_.clear();
   }
   if (pad) {
-    for (size_t i = 0; i < kLanes; ++i) releasedNow[i] = bindInState(i, PxInputState::JUST_RELEASED);
+    for (size_t i = 0; i < kLanes; ++i) releasedNow[i] = binds_.inState(i, PxInputState::JUST_RELEASED);
     for (size_t i = 0; i < kLanes; ++i)
       if (releasedNow[i]) keyReleased(int32_t(i));
   }
@@ -628,7 +546,7 @@ void EditorPlayState::goodNoteHit(Note* note) {
     board.addCombo();
     popUpScore(note);
   }
-  if (StrumNote* strum = memberAt<StrumNote>(playerStrums.get(), note->noteData)) strum->playAnim("confirm", true);
+  if (StrumNote* strum = NoteField::memberAt<StrumNote>(playerStrums.get(), note->noteData)) strum->playAnim("confirm", true);
   if (vocals) vocals->set_volume(1);
   if (!note->isSustainNote) invalidateNote(note);
 }
@@ -638,7 +556,7 @@ void EditorPlayState::opponentNoteHit(Note* note) {
   rt::Ref<Note> keep(note);
   if (vocals && PlayStateLink::songValue("needsVoices").toBool() && (!opponentVocals || opponentVocals->get_length() <= 0))
     vocals->set_volume(1);
-  if (StrumNote* strum = memberAt<StrumNote>(opponentStrums.get(), std::abs(note->noteData))) {
+  if (StrumNote* strum = NoteField::memberAt<StrumNote>(opponentStrums.get(), std::abs(note->noteData))) {
     strum->playAnim("confirm", true);
     strum->resetAnim = Conductor::stepCrochet * 1.25 / 1000 / playbackRate;
   }
@@ -653,7 +571,7 @@ void EditorPlayState::noteMiss(Note* note) {
     // Stacked duplicates of the missed note go with it.
     std::vector<rt::Ref<Note>> stacked;
     for (const auto& m : notes->members)
-      if (Note* n = m ? m->as<Note>() : nullptr; liveNote(n) && n != note && n->noteData == note->noteData &&
+      if (Note* n = m ? m->as<Note>() : nullptr; NoteField::live(n) && n != note && n->noteData == note->noteData &&
                                                 n->isSustainNote == note->isSustainNote &&
                                                 std::abs(n->strumTime - note->strumTime) < 1)
         stacked.emplace_back(n);
@@ -667,8 +585,8 @@ void EditorPlayState::noteMiss(Note* note) {
       n->tooLate = true;
     };
     if (!note->parent) {
-      // A head that passed gives up its whole trail; the trail's first piece
-      // (met before the head) counts the one miss.
+      // A head that passed gives up its whole trail and counts the one miss of the hold.
+      if (note->missed) return;
       if (note->tail && !note->tail->items.empty()) {
         note->set_alpha(0.35);
         for (const Value& v : note->tail->items)
@@ -679,7 +597,6 @@ void EditorPlayState::noteMiss(Note* note) {
         note->missed = true;
         note->canBeHit = false;
       }
-      if (note->missed) return;
     } else {
       if (note->missed) return;
       Note* head = note->parent.get();
@@ -693,28 +610,14 @@ void EditorPlayState::noteMiss(Note* note) {
   if (vocals) vocals->set_volume(0);
 }
 
-void EditorPlayState::invalidateNote(Note* note) {
-  if (!note) return;
-  rt::Ref<Note> keep(note);
-  note->kill();
-  if (notes) notes->remove(keep, true);
-  note->destroy();
-}
+void EditorPlayState::invalidateNote(Note* note) { NoteField::removeNote(notes.get(), note); }
 
 void EditorPlayState::spawnNoteSplashOnNote(Note* note) {
-  if (!note) return;
-  if (StrumNote* strum = memberAt<StrumNote>(playerStrums.get(), note->noteData))
-    spawnNoteSplash(strum->x, strum->y, note->noteData, note);
+  if (NoteSplash* s = NoteField::splashOnNote(grpNoteSplashes.get(), playerStrums.get(), note)) s->scrollFactor->set(0, 0);
 }
 
 void EditorPlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-  if (!grpNoteSplashes) return;
-  rt::Ref<pixie::PxBasic> made = grpNoteSplashes->recycle(Value(), [] { return rt::make<NoteSplash>(); });
-  auto* splash = made ? made->as<NoteSplash>() : nullptr;
-  if (!splash) return;
-  splash->scrollFactor->set(0, 0);
-  splash->setupNoteSplash(x, y, data, note);
-  grpNoteSplashes->add(made);
+  if (NoteSplash* s = NoteField::splashAt(grpNoteSplashes.get(), x, y, data, note)) s->scrollFactor->set(0, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -766,28 +669,13 @@ void EditorPlayState::popUpScore(Note* note) {
 
   const bool hideHud = ClientPrefs::data->hideHud;
   const bool stacking = ClientPrefs::data->comboStacking;
-  pixie::PxRandom& rnd = *PxG::random;
-  const double rate = playbackRate, rate2 = rate * rate;
+  const double rate = playbackRate;
 
   rt::Ref<pixie::PxSprite> judgement = popUp(rating->image);
-  judgement->x = anchor - 40;
-  judgement->y -= 60;
-  judgement->acceleration->y = 550 * rate2;
-  judgement->velocity->y -= rnd.int_(140, 175) * rate;
-  judgement->velocity->x -= rnd.int_(0, 10) * rate;
-  judgement->set_visible(!hideHud && board.showRating);
-  judgement->x += comboOffset(0);
-  judgement->y -= comboOffset(1);
+  PopUpMotion::rating(*judgement, anchor, rate, !hideHud && board.showRating);
 
   rt::Ref<pixie::PxSprite> label = popUp("combo");
-  label->x = anchor;
-  label->acceleration->y = rnd.int_(200, 300) * rate2;
-  label->velocity->y -= rnd.int_(140, 160) * rate;
-  label->set_visible(!hideHud && board.showCombo);
-  label->x += comboOffset(0);
-  label->y -= comboOffset(1);
-  label->y += 60;
-  label->velocity->x += rnd.int_(1, 10) * rate;
+  PopUpMotion::combo(*label, anchor, rate, !hideHud && board.showCombo);
 
   insertPopUp(judgement);
   if (!stacking) {
@@ -821,15 +709,10 @@ void EditorPlayState::popUpScore(Note* note) {
   const std::vector<int32_t> digits = RatingText::comboDigits(board.combo);
   for (size_t i = 0; i < digits.size(); ++i) {
     rt::Ref<pixie::PxSprite> d = popUp("num" + std::to_string(digits[i]));
-    d->x = anchor + 43.0 * double(i) - 90 + comboOffset(2);
-    d->y += 80 - comboOffset(3);
+    PopUpMotion::digit(*d, anchor, i, rate, !hideHud);
     if (!stacking) lastScore->push(Value(d));
     d->setGraphicSize(std::floor(d->width * 0.5));
     d->updateHitbox();
-    d->acceleration->y = rnd.int_(200, 300) * rate2;
-    d->velocity->y -= rnd.int_(140, 160) * rate;
-    d->velocity->x = rnd.float_(-5, 5) * rate;
-    d->set_visible(!hideHud);
     if (board.showComboNum) insertPopUp(d);
     fade(d, fadeOut_, beat * 0.002 / rate, 0.2 / rate, [gone, d] { gone(d); });
     lastX = std::max(lastX, d->x);

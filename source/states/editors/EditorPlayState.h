@@ -25,6 +25,8 @@
 #include "runtime/Function.h"
 #include "runtime/Value.h"
 #include "source/backend/MusicBeatSubstate.h"
+#include "source/states/BindSet.h"
+#include "source/states/NoteField.h"
 #include "source/states/Scoreboard.h"
 
 namespace pixie {
@@ -129,14 +131,9 @@ class EditorPlayState : public MusicBeatSubstate {
   int32_t laneOfKey(int32_t keyCode) const;
 
  private:
-  // The keyboard and gamepad bindings of the four lanes and the back action,
-  // read once at set-up.
-  struct Binds {
-    std::array<rt::Value, 5> keys, pads;
-  };
-  Binds binds_;
-  bool bindInState(size_t bind, int32_t state) const;
-  void readBinds();
+  // The keyboard and gamepad bindings of the four lanes and the back action, read once at set-up.
+  BindSet binds_;
+  HeldLanes held_;
   void spawnNotes();
   void updateNotes();
   void updateDataText();

@@ -46,17 +46,22 @@ class EditorPlayTest : public ChartEditorTest {
     return open();
   }
   // A test play of `chart` from `start` ms at `rate`, opened over the editor
-  // and past its first frame; the editor's own chart is put back afterwards.
+  // and past its first frame; the chart stays in the play state's slot until
+  // `closePlay` puts the editor's own back.
   EditorPlayState* testPlay(const Value& chart, double start, double rate = 1) {
     ChartingState* e = editor();
     if (!e) return nullptr;
-    Value own = game::PlayStateLink::SONG;
     game::PlayStateLink::SONG = chart;
     Conductor::songPosition = start;
     e->openSubState(rt::make<EditorPlayState>(rate));
     frame();
-    game::PlayStateLink::SONG = own;
     return play();
+  }
+  void closePlay() {
+    if (EditorPlayState* p = play()) p->endSong();
+    frames(2);
+    EXPECT_FALSE(play());
+    if (editor()) game::PlayStateLink::SONG = editor()->_song;
   }
   EditorPlayState* play() {
     ChartingState* e = editor();
@@ -158,9 +163,21 @@ TEST_F(EditorPlayTest, TheScoreLineCountsHitsMissesAccuracyAndTheComboClass) {
     for (int i = 0; i < c.misses; ++i) missOne(*p);
     EXPECT_EQ(p->scoreTxt->text, c.line);
     EXPECT_EQ(p->board.combo, c.misses > 0 ? 0 : int(c.errors.size()));
-    p->endSong();
-    frames(2);
-    ASSERT_FALSE(play());
+    closePlay();
+  }
+}
+
+TEST_F(EditorPlayTest, EachNoteLetPassCountsOneMissLongOrShortHoweverLongTheFrames) {
+  ASSERT_TRUE(openEditor());
+  // A hold's head and its first piece always pass in one frame, the frame meeting either first.
+  for (int32_t ms : {16, 100}) {
+    SCOPED_TRACE(ms);
+    EditorPlayState* p = testPlay(smallChart("[1200, 0, 0], [1600, 1, 1000], [2000, 5, 0]"), 1000);
+    ASSERT_TRUE(p);
+    for (int32_t t = 0; t < 4500; t += ms) frame(ms);
+    EXPECT_EQ(p->scoreTxt->text, "Hits: 0 | Misses: 2 | Rating: 0% - SDCB");
+    EXPECT_EQ(p->notes->length, 0) << "all passed and gone";
+    closePlay();
   }
 }
 
@@ -228,9 +245,7 @@ TEST_F(EditorPlayTest, AtTwiceTheRateTheLeadInIsStillOneBeatAndTheRestRunsTwiceA
     EXPECT_DOUBLE_EQ(p->lastRating->acceleration->y, 550 * rate * rate);
     EXPECT_LE(p->lastRating->velocity->y, -140 * rate);
     EXPECT_GE(p->lastRating->velocity->y, -175 * rate);
-    p->endSong();
-    frames(2);
-    ASSERT_FALSE(play());
+    closePlay();
   }
 }
 
@@ -281,9 +296,7 @@ TEST_F(EditorPlayTest, WithoutAMusicObjectTheTestPlayStillRuns) {
   run(1.5);
   EXPECT_FALSE(p->startingSong);
   EXPECT_EQ(p->scoreTxt->text, "Hits: 0 | Misses: 1 | Rating: 0% - SDCB") << "the clock runs on: the note passed";
-  p->endSong();
-  frames(2);
-  EXPECT_FALSE(play());
+  closePlay();
 }
 
 // The character file's record: mod folders first, then the shared assets; a

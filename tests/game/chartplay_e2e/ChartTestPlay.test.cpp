@@ -155,11 +155,14 @@ TEST_F(ChartTestPlayE2E, NotesPressedAtTheirTimesAreHitThoseLetPassAreMissedAndE
   struct Press {
     rt::Ref<Note> head;
     bool press;
+    std::vector<rt::Ref<Note>> pieces;  // kept: a hit head lets go of its tail
   };
   std::vector<Press> plan;
   auto collect = [&](const Value& v) {
     Note* n = v.objectAs<Note>();
-    if (n && n->mustPress && !n->isSustainNote && n->strumTime < section5) plan.push_back({n, n->strumTime < section4});
+    if (!n || !n->mustPress || n->isSustainNote || n->strumTime >= section5) return;
+    plan.push_back({n, n->strumTime < section4, {}});
+    for (const Value& t : n->tail->items) plan.back().pieces.emplace_back(t.objectAs<Note>());
   };
   for (const auto& m : p->notes->members) collect(Value(m));
   for (const Value& v : p->unspawnNotes->items) collect(v);
@@ -167,7 +170,7 @@ TEST_F(ChartTestPlayE2E, NotesPressedAtTheirTimesAreHitThoseLetPassAreMissedAndE
   int pressed = 0, passed = 0, held = 0;
   for (const Press& pr : plan) {
     (pr.press ? pressed : passed)++;
-    held += pr.press && pr.head->tail && !pr.head->tail->items.empty();
+    held += pr.press && !pr.pieces.empty();
   }
   ASSERT_GT(pressed, 0);
   ASSERT_GT(passed, 0);
@@ -248,11 +251,7 @@ TEST_F(ChartTestPlayE2E, NotesPressedAtTheirTimesAreHitThoseLetPassAreMissedAndE
     EXPECT_NE(pr.head->rating, "shit");
     EXPECT_NE(pr.head->rating, "unknown");
     mods += pr.head->ratingMod;
-    if (pr.head->tail)
-      for (const Value& v : pr.head->tail->items)
-        if (Note* piece = v.objectAs<Note>()) {
-          EXPECT_TRUE(piece->wasGoodHit) << "a piece of a long note held through";
-        }
+    for (const rt::Ref<Note>& piece : pr.pieces) EXPECT_TRUE(piece && piece->wasGoodHit) << "a piece of a long note held through";
   }
   EXPECT_EQ(p->board.songHits, pressed) << "a long note held through is one hit";
   EXPECT_EQ(p->board.songMisses, passed) << "one miss for each note let pass";
