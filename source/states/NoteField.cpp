@@ -56,6 +56,11 @@ bool HeldLanes::heldThrough(const Note& n, double pos, double zone) const {
          n.strumTime + zone * n.lateHitMult > since_[n.noteData];
 }
 
+bool NoteField::pressable(const Note& n, double pos, double zone) {
+  return n.strumTime > pos - zone * n.lateHitMult && n.strumTime < pos + zone * n.earlyHitMult && !n.tooLate &&
+         n.strumTime >= pos - zone;
+}
+
 rt::Ref<Note> NoteField::pressTarget(std::vector<rt::Ref<Note>>& candidates, const std::function<void(Note*)>& drop) {
   std::stable_sort(candidates.begin(), candidates.end(), [](const rt::Ref<Note>& a, const rt::Ref<Note>& b) {
     if (a->lowPriority != b->lowPriority) return b->lowPriority;

@@ -50,6 +50,11 @@ class NoteField {
   // scroll, else 1) before it is placed.
   static void makeStrums(int32_t player, pixie::PxTypedGroup& all, pixie::PxTypedGroup& own,
                          const std::function<void(StrumNote&, double alpha)>& show);
+  // Whether a press at song time `pos` can hit the note, its hit window
+  // (`zone` ms, times its early and late factors) tested at the press's own
+  // time: a frame that ran late must not shut a note out of a press that
+  // came in time.
+  static bool pressable(const Note& n, double pos, double zone);
   // Of the notes a press could hit, the one it hits: notes without low
   // priority first, then the earliest; a second one within 1 ms of it is a
   // stacked duplicate, handed to `drop`, and a second one that is earlier

@@ -1182,16 +1182,12 @@ void PlayState::keyPressed(int32_t key) {
   // update tests it at the frame's: a frame that ran late must not shut a
   // note out of a press that came in time.
   const double pos = Conductor::songPosition, zone = Conductor::safeZoneOffset;
-  auto inWindow = [pos, zone](const Note& n) {
-    return n.strumTime > pos - zone * n.lateHitMult && n.strumTime < pos + zone * n.earlyHitMult;
-  };
-  auto late = [pos, zone](const Note& n) { return n.tooLate || n.strumTime < pos - zone; };
   auto& cands = impl_->candidates;
   cands.clear();
   if (!blocked && notes)
     for (const auto& m : notes->members)
       if (Note* n = noteOf(m.get()); n && n->mustPress && n->noteData == key && !n->isSustainNote &&
-                                    inWindow(*n) && !late(*n) && !n->wasGoodHit && !n->blockHit)
+                                    NoteField::pressable(*n, pos, zone) && !n->wasGoodHit && !n->blockHit)
         cands.emplace_back(n);
   if (rt::Ref<Note> hit = NoteField::pressTarget(cands, [this](Note* stacked) { invalidateNote(stacked); })) {
     goodNoteHit(hit.get());

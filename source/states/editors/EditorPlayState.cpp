@@ -472,11 +472,14 @@ void EditorPlayState::onKeyRelease(prism::KeyboardEvent& event) {
 void EditorPlayState::keyPressed(int32_t key) {
   if (key < 0 || !notes) return;
   const double saved = Conductor::songPosition;
-  if (saved >= 0) Conductor::songPosition = musicTimeNow();
+  // Judged by the music's time at the press; during the lead-in the music
+  // has not started (its time is 0), and the clock is the time there is.
+  if (saved >= 0 && !startingSong) Conductor::songPosition = musicTimeNow();
   live_.clear();
   for (const auto& m : notes->members)
-    if (Note* n = m ? m->as<Note>() : nullptr; n && n->canBeHit && n->mustPress && !n->tooLate && !n->wasGoodHit &&
-                                              !n->blockHit && !n->isSustainNote && n->noteData == key)
+    if (Note* n = m ? m->as<Note>() : nullptr;
+        n && n->mustPress && NoteField::pressable(*n, Conductor::songPosition, Conductor::safeZoneOffset) &&
+        !n->wasGoodHit && !n->blockHit && !n->isSustainNote && n->noteData == key)
       live_.emplace_back(n);
   if (rt::Ref<Note> hit = NoteField::pressTarget(live_, [this](Note* stacked) { invalidateNote(stacked); }))
     goodNoteHit(hit.get());

@@ -20,6 +20,7 @@
 #include "source/backend/CoolUtil.h"
 #include "source/states/editors/ChartingState.h"
 #include "source/states/editors/EditorPlayState.h"
+#include "support/KeyPipe.h"
 #include "support/PrivateDisplay.h"
 #include "support/WindowFrames.h"
 #include "tests/game/playsong/PlayFixture.h"
@@ -33,33 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// One xdotool process, fed a command a line.
-class KeyPipe {
- public:
-  KeyPipe() : pipe_(popen("xdotool - >/dev/null 2>&1", "w")) {}
-  ~KeyPipe() {
-    if (pipe_) pclose(pipe_);
-  }
-  explicit operator bool() const { return pipe_ != nullptr; }
-  void send(const std::string& line) {
-    if (!pipe_) return;
-    std::fputs((line + "\n").c_str(), pipe_);
-    std::fflush(pipe_);
-  }
-
- private:
-  FILE* pipe_;
-};
-
-// Waits (a bounded while) until a key-down reached the window's event queue.
-void awaitKeyDown() {
-  const auto giveUp = Clock::now() + std::chrono::milliseconds(500);
-  while (Clock::now() < giveUp) {
-    SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0) return;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-}
+using pxtest::awaitKeyDown;
+using pxtest::KeyPipe;
 
 const char* laneKey(int lane) {
   static const char* keys[] = {"Left", "Down", "Up", "Right"};
