@@ -142,6 +142,7 @@
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorKit.h"
+#include "source/states/editors/EditorPlayState.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/editors/MenuCharacterEditorState.h"
@@ -328,6 +329,7 @@ void GameClasses::registerAll() {
       {"states.editors.EditorDirtyFlag", &::game::EditorDirtyFlag::staticClass},
       {"states.editors.EditorFileDialog", &::game::EditorFileDialog::staticClass},
       {"states.editors.EditorKit", &::game::EditorKit::staticClass},
+      {"states.editors.EditorPlayState", &::game::EditorPlayState::staticClass},
       {"states.editors.EditorStatusLine", &::game::EditorStatusLine::staticClass},
       {"states.editors.MasterEditorMenu", &::game::MasterEditorMenu::staticClass},
       {"states.editors.MenuCharacterEditorState", &::game::MenuCharacterEditorState::staticClass},

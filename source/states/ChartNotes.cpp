@@ -111,4 +111,20 @@ std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCroc
   return out;
 }
 
+void ChartNotes::cutBefore(std::vector<PlannedNote>& plan, double start) {
+  // Where each kept head moved to, so that its pieces name it there.
+  std::vector<int32_t> moved(plan.size(), -1);
+  size_t kept = 0;
+  for (size_t i = 0; i < plan.size(); ++i) {
+    PlannedNote& p = plan[i];
+    const bool isHead = p.head < 0;
+    if (isHead ? start > p.strumTime : size_t(p.head) >= i || moved[size_t(p.head)] < 0) continue;
+    if (isHead) moved[i] = int32_t(kept);
+    else p.head = moved[size_t(p.head)];
+    if (kept != i) plan[kept] = std::move(p);
+    ++kept;
+  }
+  plan.resize(kept);
+}
+
 }  // namespace game

@@ -47,6 +47,9 @@ class ChartNotes {
   // The notes of the chart's "notes" sections, with steps of `stepCrochet` ms;
   // with a `songLength` (ms) no sustain runs past it.
   static std::vector<PlannedNote> plan(const rt::Value& song, double stepCrochet, double songLength = 0);
+  // Leaves out the head notes earlier than `start` (ms) with all their
+  // sustain pieces, also those after it; a head exactly at `start` stays.
+  static void cutBefore(std::vector<PlannedNote>& plan, double start);
 };
 
 }  // namespace game

@@ -68,6 +68,7 @@
 #include "source/states/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/RatingText.h"
+#include "source/states/ScoreboardFields.h"
 #include "source/states/StoryMenuState.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/PauseSubState.h"
@@ -78,15 +79,10 @@ using rt::Value;
 
 namespace {
 
-// A field the scoreboard keeps, bound under the play state's own name for it
-// and read and written in place, as the play state's own fields are.
+// A field the scoreboard keeps, bound under the play state's own name for it.
 template <class M>
 void boardField(rt::ClassBuilder<PlayState>& c, const char* name, M Scoreboard::*ptr) {
-  rt::PropertyInfo& p = c.info().addProperty(name, false);
-  p.rawGet = [ptr](rt::Object* o) { return rt::ValueTraits<M>::to(static_cast<PlayState*>(o)->board.*ptr); };
-  p.rawSet = [ptr](rt::Object* o, const Value& v) {
-    static_cast<PlayState*>(o)->board.*ptr = rt::ValueTraits<M>::from(v);
-  };
+  bindBoardField(c, name, &PlayState::board, ptr);
 }
 
 }  // namespace

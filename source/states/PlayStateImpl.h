@@ -35,7 +35,11 @@
 #include "source/backend/ScriptHost.h"
 #include "source/objects/Note.h"
 #include "source/objects/PlayStateLink.h"
+#include "source/states/BindSet.h"
+#include "source/states/NoteChain.h"
+#include "source/states/NoteField.h"
 #include "source/states/NoteLanes.h"
+#include "source/states/PopUpMotion.h"
 #include "source/states/PlayState.h"
 
 namespace game::play {
@@ -51,11 +55,8 @@ inline const std::string kEmpty;
 // resolved from their names once, and again only when `keysArray` is replaced.
 constexpr size_t kLanes = NoteLanes::kLanes;
 constexpr size_t kPauseBind = 4, kResetBind = 5, kChartBind = 6, kCharacterBind = 7, kBinds = 8;
-struct Binds {
+struct Binds : BindSet {
   const rt::Array* laneNames = nullptr;
-  std::vector<std::string> names;     // per bind
-  std::vector<Value> keys;            // key codes per bind (a list or null)
-  std::vector<Value> pads;            // gamepad ids per bind (a list or null)
 };
 
 // A function value calling `body` while the play state lives.
@@ -116,16 +117,11 @@ inline void playSound(const std::string& key, double volume) {
   if (rt::Ref<prism::Sound> s = Paths::sound(key)) PxG::sound->play(Value(s), volume);
 }
 
-inline const std::string& animName(const pixie::PxSprite* s) {
-  if (!s || !s->animation || !s->animation->_curAnim || !s->animation->_curAnim->name) return kEmpty;
-  return *s->animation->_curAnim->name;
-}
+inline const std::string& animName(const pixie::PxSprite* s) { return NoteField::animName(s); }
 
 template <class T>
 T* memberAt(pixie::PxTypedGroup* g, int32_t i) {
-  if (!g || i < 0 || size_t(i) >= g->members.size()) return nullptr;
-  pixie::PxBasic* b = g->members[size_t(i)].get();
-  return b ? b->as<T>() : nullptr;
+  return NoteField::memberAt<T>(g, i);
 }
 
 inline bool liveNote(const Note* n) { return NoteLanes::live(n); }
@@ -154,10 +150,6 @@ inline rt::Ref<pixie::PxSprite> popUpSprite(const rt::Ref<pixie::PxGraphic>& g) 
 
 inline rt::Ref<pixie::PxSprite> popUpSprite(const std::string& key) { return popUpSprite(Paths::image(key)); }
 
-inline int32_t comboOffset(size_t i) {
-  const rt::Ref<rt::Array>& o = ClientPrefs::data->comboOffset;
-  return o && i < o->size() && o->items[i].isNumber() ? o->items[i].toInt() : 0;
-}
 
 }  // namespace game::play
 

@@ -94,51 +94,15 @@ void PlayState::generateSong(const std::string&) {
     }
   }
 
-  const bool pixel = get_isPixelStage();
-  const bool downScroll = ClientPrefs::data->downScroll;
-  const bool middleScroll = ClientPrefs::data->middleScroll;
-  auto place = [&](Note& n) {
-    if (n.mustPress) n.x += PxG::width * 0.5;
-    else if (middleScroll) {
-      n.x += 310;
-      if (n.noteData > 1) n.x += PxG::width * 0.5 + 25;
-    }
-  };
   std::vector<PlannedNote> plan =
       ChartNotes::plan(song, Conductor::stepCrochet, flow_.silent ? 0.0 : inst->get_length());
   for (const PlannedNote& p : plan) flow_.noteEndsAt(p.strumTime + p.sustainLength);
-  std::vector<Note*> heads(plan.size(), nullptr);
   auto& queue = unspawnNotes->items;
   queue.reserve(queue.size() + plan.size());
-  Note* previous = nullptr;
-  for (size_t i = 0; i < plan.size(); ++i) {
-    const PlannedNote& p = plan[i];
-    auto note = rt::make<Note>(p.strumTime, p.noteData, previous, p.isSustainNote);
-    note->mustPress = p.mustPress;
-    note->gfNote = p.gfNote;
-    note->set_noteType(p.noteType);
-    note->scrollFactor->set(0, 0);
-    if (!p.isSustainNote) {
-      note->sustainLength = p.sustainLength;
-      heads[i] = note.get();
-    } else if (Note* head = p.head >= 0 ? heads[size_t(p.head)] : nullptr) {
-      note->parent = head;
-      if (!head->tail) head->tail = rt::make<rt::Array>();
-      head->tail->push(Value(note));
-      note->correctionOffset = head->get_height() * 0.5;
-      if (previous && previous->isSustainNote) {
-        if (!pixel && previous->frameHeight > 0)
-          previous->scale->set_y(previous->scale->y * Note::SUSTAIN_SIZE / previous->frameHeight);
-        previous->scale->set_y(previous->scale->y / playbackRate);
-        previous->updateHitbox();
-      }
-      if (!pixel && downScroll) note->correctionOffset = 0;
-    }
-    place(*note);
+  NoteChain::make(plan, this, playbackRate, [&](const rt::Ref<Note>& note, const PlannedNote& p) {
     queue.push_back(Value(note));
-    previous = note.get();
     if (!p.isSustainNote && !noteTypes->contains(Value(p.noteType))) noteTypes->push(Value(p.noteType));
-  }
+  });
 
   Value events = song.get("events");
   if (events.isArray())
@@ -156,37 +120,19 @@ void PlayState::generateSong(const std::string&) {
 
 
 void PlayState::generateStaticArrows(int32_t player) {
-  const SaveVariables& prefs = *ClientPrefs::data;
-  const double rowX = prefs.middleScroll ? STRUM_X_MIDDLESCROLL : STRUM_X;
-  const double rowY = prefs.downScroll ? PxG::height - 150 : 50;
-  for (int32_t i = 0; i < 4; ++i) {
-    double targetAlpha = 1;
-    if (player < 1) {
-      if (!prefs.opponentStrums) targetAlpha = 0;
-      else if (prefs.middleScroll) targetAlpha = 0.35;
-    }
-    auto strum = rt::make<StrumNote>(rowX, rowY, i, player);
-    strum->downScroll = prefs.downScroll;
-    if (isStoryMode || skipArrowStartTween) {
-      strum->set_alpha(targetAlpha);
-    } else {
-      strum->set_alpha(0);
-      pixie::PxTween::tween(Value(strum), rt::record({{"alpha", Value(targetAlpha)}}), 1.0,
-                            rt::record({{"ease", Value(pixie::PxEase::func(&pixie::PxEase::circOut))},
-                                        {"startDelay", Value(0.5 + 0.2 * i)}}));
-    }
-    if (player == 1) {
-      playerStrums->add(strum);
-    } else {
-      if (prefs.middleScroll) {
-        strum->x += 310;
-        if (i > 1) strum->x += PxG::width * 0.5 + 25;
-      }
-      opponentStrums->add(strum);
-    }
-    strumLineNotes->add(strum);
-    strum->postAddedToGroup();
-  }
+  const bool fadeIn = !isStoryMode && !skipArrowStartTween;
+  NoteField::makeStrums(player, *strumLineNotes, player == 1 ? *playerStrums : *opponentStrums,
+                        [fadeIn](StrumNote& strum, double alpha) {
+                          if (!fadeIn) {
+                            strum.set_alpha(alpha);
+                            return;
+                          }
+                          strum.set_alpha(0);
+                          pixie::PxTween::tween(
+                              Value(rt::Ref<StrumNote>(&strum)), rt::record({{"alpha", Value(alpha)}}), 1.0,
+                              rt::record({{"ease", Value(pixie::PxEase::func(&pixie::PxEase::circOut))},
+                                          {"startDelay", Value(0.5 + 0.2 * strum.noteData)}}));
+                        });
 }
 
 
@@ -324,42 +270,21 @@ void PlayState::resolveBinds() {
   Binds& b = impl_->binds;
   if (b.laneNames == keysArray.get() && b.names.size() == kBinds) return;
   b.laneNames = keysArray.get();
-  b.names.assign(kBinds, std::string());
+  std::vector<std::string> names(kBinds);
   for (size_t i = 0; i < kLanes; ++i) {
     Value n = keysArray ? keysArray->get(i) : Value();
-    if (n.isString()) b.names[i] = n.asString();
+    if (n.isString()) names[i] = n.asString();
   }
-  b.names[kPauseBind] = "pause";
-  b.names[kResetBind] = "reset";
-  b.names[kChartBind] = "debug_1";
-  b.names[kCharacterBind] = "debug_2";
-  b.keys.assign(kBinds, Value());
-  b.pads.assign(kBinds, Value());
-  Controls* c = Controls::instance.get();
-  for (size_t i = 0; i < kBinds; ++i) {
-    if (!c || b.names[i].empty()) continue;
-    if (c->keyboardBinds) b.keys[i] = c->keyboardBinds->get(b.names[i]);
-    if (c->gamepadBinds) b.pads[i] = c->gamepadBinds->get(b.names[i]);
-  }
+  names[kPauseBind] = "pause";
+  names[kResetBind] = "reset";
+  names[kChartBind] = "debug_1";
+  names[kCharacterBind] = "debug_2";
+  b.resolve(std::move(names));
 }
 
 bool PlayState::bindInState(size_t bind, int32_t state) {
   resolveBinds();
-  const Binds& b = impl_->binds;
-  Controls* c = Controls::instance.get();
-  if (!c || bind >= b.keys.size()) return false;
-  if (pixie::PxKeyManager* keyboard = PxG::keys.get(); keyboard && b.keys[bind].isArray())
-    for (const Value& code : b.keys[bind].asArray()->items)
-      if (code.isNumber() && keyboard->checkStatus(code.toInt(), state)) {
-        c->controllerMode = false;
-        return true;
-      }
-  switch (state) {
-    case PxInputState::PRESSED: return c->_myGamepadPressed(b.pads[bind]);
-    case PxInputState::JUST_PRESSED: return c->_myGamepadJustPressed(b.pads[bind]);
-    case PxInputState::JUST_RELEASED: return c->_myGamepadJustReleased(b.pads[bind]);
-    default: return false;
-  }
+  return impl_->binds.inState(bind, state);
 }
 
 double PlayState::musicTimeNow() const {
@@ -373,10 +298,7 @@ double PlayState::musicTimeNow() const {
 
 int32_t PlayState::laneOfKey(int32_t keyCode) {
   resolveBinds();
-  if (keyCode != -1)
-    for (size_t i = 0; i < kLanes; ++i)
-      if (listHolds(impl_->binds.keys[i], keyCode)) return int32_t(i);
-  return -1;
+  return impl_->binds.actionOfKey(keyCode, kLanes);
 }
 
 void PlayState::onKeyPress(prism::KeyboardEvent& event) {
@@ -610,28 +532,13 @@ void PlayState::strumPlayAnim(bool isDad, int32_t id, double time) {
   }
 }
 
-void PlayState::spawnNoteSplashOnNote(Note* note) {
-  if (!note) return;
-  if (StrumNote* strum = memberAt<StrumNote>(playerStrums.get(), note->noteData))
-    spawnNoteSplash(strum->x, strum->y, note->noteData, note);
-}
+void PlayState::spawnNoteSplashOnNote(Note* note) { NoteField::splashOnNote(grpNoteSplashes.get(), playerStrums.get(), note); }
 
 void PlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-  if (!grpNoteSplashes) return;
-  rt::Ref<pixie::PxBasic> made = grpNoteSplashes->recycle(Value(), [] { return rt::make<NoteSplash>(); });
-  auto* splash = made ? made->as<NoteSplash>() : nullptr;
-  if (!splash) return;
-  splash->setupNoteSplash(x, y, data, note);
-  grpNoteSplashes->add(made);
+  NoteField::splashAt(grpNoteSplashes.get(), x, y, data, note);
 }
 
-void PlayState::invalidateNote(Note* note) {
-  if (!note) return;
-  rt::Ref<Note> keep(note);
-  note->kill();
-  if (notes) notes->remove(keep, true);
-  note->destroy();
-}
+void PlayState::invalidateNote(Note* note) { NoteField::removeNote(notes.get(), note); }
 
 void PlayState::KillNotes() {
   while (notes && notes->length > 0 && !notes->members.empty()) {

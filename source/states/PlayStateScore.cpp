@@ -49,19 +49,11 @@ void PlayState::popUpScore(Note* note) {
   const bool pixel = get_isPixelStage();
   const bool smooth = PlayStateLink::stageUI != "normal" ? !pixel : ClientPrefs::data->antialiasing;
   const bool hideHud = ClientPrefs::data->hideHud;
-  pixie::PxRandom& rnd = *PxG::random;
-  const double rate = playbackRate, rate2 = rate * rate;
+  const double rate = playbackRate;
 
   rt::Ref<pixie::PxSprite> judgement = popUpSprite(ratingArt(*rating));
   judgement->screenCenter();
-  judgement->x = placement - 40;
-  judgement->y -= 60;
-  judgement->acceleration->y = 550 * rate2;
-  judgement->velocity->y -= rnd.int_(140, 175) * rate;
-  judgement->velocity->x -= rnd.int_(0, 10) * rate;
-  judgement->set_visible(!hideHud && board.showRating);
-  judgement->x += comboOffset(0);
-  judgement->y -= comboOffset(1);
+  PopUpMotion::rating(*judgement, placement, rate, !hideHud && board.showRating);
   judgement->set_antialiasing(smooth);
 
   if (!impl_->comboLooked) {
@@ -70,15 +62,8 @@ void PlayState::popUpScore(Note* note) {
   }
   rt::Ref<pixie::PxSprite> label = popUpSprite(impl_->comboArt);
   label->screenCenter();
-  label->x = placement;
-  label->acceleration->y = rnd.int_(200, 300) * rate2;
-  label->velocity->y -= rnd.int_(140, 160) * rate;
-  label->set_visible(!hideHud && board.showCombo);
-  label->x += comboOffset(0);
-  label->y -= comboOffset(1);
+  PopUpMotion::combo(*label, placement, rate, !hideHud && board.showCombo);
   label->set_antialiasing(smooth);
-  label->y += 60;
-  label->velocity->x += rnd.int_(1, 10) * rate;
 
   comboGroup->add(judgement);
   const double popScale = pixel ? PlayStateLink::daPixelZoom * 0.85 : 0.7;
@@ -113,14 +98,9 @@ void PlayState::popUpScore(Note* note) {
     if (!art) art = Paths::image(img.prefix + "num" + std::to_string(digits[i]) + img.suffix);
     rt::Ref<pixie::PxSprite> d = popUpSprite(art);
     d->screenCenter();
-    d->x = placement + 43.0 * double(i) - 90 + comboOffset(2);
-    d->y += 80 - comboOffset(3);
+    PopUpMotion::digit(*d, placement, i, rate, !hideHud);
     d->setGraphicSize(std::floor(d->width * (pixel ? PlayStateLink::daPixelZoom : 0.5)));
     d->updateHitbox();
-    d->acceleration->y = rnd.int_(200, 300) * rate2;
-    d->velocity->y -= rnd.int_(140, 160) * rate;
-    d->velocity->x = rnd.float_(-5, 5) * rate;
-    d->set_visible(!hideHud);
     d->set_antialiasing(smooth);
     if (board.showComboNum) comboGroup->add(d);
     pixie::PxTween::tween(Value(d), fade, 0.2 / rate, impl_->digitFade);

@@ -226,13 +226,7 @@ void PlayState::resyncVocals() {
     music->set_pitch(playbackRate);
     Conductor::songPosition = music->get_time();
   }
-  for (pixie::PxSound* v : {vocals.get(), opponentVocals.get()})
-    if (v && v->get_length() >= Conductor::songPosition) {
-      v->set_time(Conductor::songPosition);
-      v->set_pitch(playbackRate);
-    }
-  if (vocals) vocals->play();
-  if (opponentVocals) opponentVocals->play();
+  NoteField::resumeVoices(Conductor::songPosition, playbackRate, vocals.get(), opponentVocals.get());
 }
 
 double PlayState::set_playbackRate(double value) {

@@ -33,6 +33,7 @@
 #include "source/states/LoadingState.h"
 #include "source/states/PlayState.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorPlayState.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
 
@@ -134,12 +135,27 @@ void ChartControls::playChart() {
   LoadingState::loadAndSwitchState(rt::make<PlayState>());
 }
 
+void ChartControls::testPlay() {
+  if (pixie::PxSound* m = ed.music()) m->stop();
+  for (pixie::PxSound* v : {ed.vocals.get(), ed.opponentVocals.get()})
+    if (v) {
+      v->pause();
+      v->set_volume(0);
+    }
+  // A failed autosave is said on the status line; the test play goes on.
+  const std::string failed = ed.loading.autosaveSong();
+  if (!failed.empty() && ed.statusLine) ed.statusLine->show("Autosave failed: " + failed, true);
+  ed.playtesting = true;
+  ed.playtestingTime = Conductor::songPosition;
+  ed.playtestingOnComplete = ed.music() ? ed.music()->onComplete : nullptr;
+  ed.openSubState(rt::make<EditorPlayState>(ed.playbackSpeed));
+}
+
 bool ChartControls::keys(double elapsed) {
   pixie::PxSound* music = ed.music();
   if (hit(PxKey::ESCAPE)) {
-    // The test play is a later piece of work: until then Esc only autosaves.
-    const std::string failed = ed.loading.autosaveSong();
-    if (ed.statusLine) ed.statusLine->show(failed.empty() ? "Autosaved" : "Autosave failed: " + failed, !failed.empty());
+    testPlay();
+    return false;
   } else if (hit(PxKey::ENTER)) {
     playChart();
     return false;

@@ -20,6 +20,10 @@ class ChartControls {
   bool blocked();
   // The editor keys of the frame; false when the editor was left (the frame ends).
   bool keys(double elapsed);
+  // Esc: the music stopped, the voices paused and muted, the chart autosaved,
+  // the time and the music's end remembered, and the test play opened over
+  // the editor at its playback rate.
+  void testPlay();
   // The playback-speed keys, read even while typing.
   void speedKeys();
   // A key held down, or gone down in this frame.

@@ -155,8 +155,10 @@ void ChartLoading::generateSong() {
   m->onComplete = onMusicEnd;
 }
 
-Value ChartLoading::loadCharacterFile(const std::string& name) {
-  ed.characterFailed = false;
+Value ChartLoading::loadCharacterFile(const std::string& name) { return readCharacterFile(name, ed.characterFailed); }
+
+Value ChartLoading::readCharacterFile(const std::string& name, bool& missing) {
+  missing = false;
   std::string file;
   if (plainName(name)) {
     const std::string path = "characters/" + name + ".json";
@@ -174,7 +176,7 @@ Value ChartLoading::loadCharacterFile(const std::string& name) {
   }
   if (data.isRecord()) return data;
   // Missing, unreadable or not a character record: the default character's file, counted as missing.
-  ed.characterFailed = true;
+  missing = true;
   const std::string fallback = Paths::getSharedPath("characters/" + Character::DEFAULT_CHARACTER + ".json");
   try {
     if (rt::FileSystem::exists(fallback)) data = rt::Json::parse(rt::File::getContent(fallback));

@@ -27,6 +27,11 @@ class ChartLoading {
   void generateSong();
   // The character file's record; null (and characterFailed set) when it cannot be read.
   rt::Value loadCharacterFile(const std::string& name);
+  // The record of a character's file (mod folders first, then the shared
+  // assets); a name that is no plain file name, or a file that is missing,
+  // unreadable or no record, gives the default character's file with
+  // `missing` set (an empty record when even that cannot be read).
+  static rt::Value readCharacterFile(const std::string& name, bool& missing);
   void updateJsonData();
   void clearSong();
   // Writes the autosave: the empty text, or why the file could not be written.

@@ -604,6 +604,8 @@ void ChartingState::closeSubState() {
     restore(vocals.get(), voicesVolume.get(), check_mute_vocals.get());
     restore(opponentVocals.get(), voicesOppVolume.get(), check_mute_vocals_opponent.get());
     DiscordClient::changePresence(std::string("Chart Editor"), presenceName(_song.get("song").toString()));
+    // Restored once: a later substate (a prompt) must not move the music back again.
+    playtesting = false;
   }
   MusicBeatState::closeSubState();
 }

@@ -14,6 +14,7 @@
 #include "runtime/json/Json.h"
 #include "source/backend/Paths.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/editors/EditorPlayState.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "keel/Image.h"
@@ -44,12 +45,15 @@ TEST_F(ChartEditorTest, FromTheHubClicksOnTheDefaultChartPlaceSelectAndDeleteThe
   EXPECT_EQ(rt::Json::stringify(sectionNotes(e)), "[[200,0,0]]");
   EXPECT_EQ(e->curRenderedNotes->length, 1);
 
-  // Esc autosaves (the test play comes later) and says so.
+  // Esc autosaves and opens the test play over the editor; Esc there comes back.
   tap(PxKey::ESCAPE);
-  EXPECT_EQ(e->statusLine->message, "Autosaved");
+  EXPECT_TRUE(e->subState && e->subState->as<game::EditorPlayState>()) << "the test play";
   EXPECT_FALSE(e->statusLine->isError);
   const std::string first = rt::File::getContent(game::ChartLoading::autosavePath());
   EXPECT_NE(first.find("[[200,0,0]]"), std::string::npos) << first;
+  tap(PxKey::ESCAPE);
+  frame();
+  EXPECT_FALSE(e->subState);
 
   // Ctrl+click on an empty lane-2 cell: lanes 2 and 6 at once, lane 2 selected.
   clickWorld(140, 170, {PxKey::CONTROL});

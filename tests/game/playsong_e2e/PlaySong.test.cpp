@@ -20,6 +20,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/display/Stage.h"
 #include "source/backend/CoolUtil.h"
+#include "support/KeyPipe.h"
 #include "support/PrivateDisplay.h"
 #include "support/WindowFrames.h"
 #include "tests/game/playsong/PlayFixture.h"
@@ -33,37 +34,8 @@ using namespace playtest;
 
 namespace {
 
-// One xdotool process for the whole run, fed commands on its standard
-// input: each line is sent as soon as it is written, with no process to
-// start per key.
-class KeyPipe {
- public:
-  KeyPipe() : pipe_(popen("xdotool - >/dev/null 2>&1", "w")) {}
-  ~KeyPipe() {
-    if (pipe_) pclose(pipe_);
-  }
-  explicit operator bool() const { return pipe_ != nullptr; }
-  void send(const std::string& line) {
-    if (!pipe_) return;
-    std::fputs((line + "\n").c_str(), pipe_);
-    std::fflush(pipe_);
-  }
-
- private:
-  FILE* pipe_;
-};
-
-// Waits (a bounded while) until a key-down has reached the window's event
-// queue, so that the frame that follows reads it at once: on a loaded
-// machine the key tool's event may come in well after it was written.
-void awaitKeyDown() {
-  const auto giveUp = Clock::now() + std::chrono::milliseconds(500);
-  while (Clock::now() < giveUp) {
-    SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0) return;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-}
+using pxtest::awaitKeyDown;
+using pxtest::KeyPipe;
 
 // What the song's scripts would see: each judged head note with the song
 // position it was judged at, each missed head, each dropped hold (a piece

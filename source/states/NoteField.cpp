@@ -1,0 +1,82 @@
+#include "source/states/NoteField.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pixie/PxG.h"
+#include "pixie/PxSprite.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/sound/PxSound.h"
+#include "source/backend/ClientPrefs.h"
+#include "source/objects/Note.h"
+#include "source/objects/NoteSplash.h"
+#include "source/objects/PlayStateLink.h"
+#include "source/objects/StrumNote.h"
+
+namespace game {
+
+void NoteField::makeStrums(int32_t player, pixie::PxTypedGroup& all, pixie::PxTypedGroup& own,
+                           const std::function<void(StrumNote&, double alpha)>& show) {
+  const SaveVariables& prefs = *ClientPrefs::data;
+  const double rowX = prefs.middleScroll ? PlayStateLink::STRUM_X_MIDDLESCROLL : PlayStateLink::STRUM_X;
+  const double rowY = prefs.downScroll ? pixie::PxG::height - 150 : 50;
+  for (int32_t i = 0; i < 4; ++i) {
+    double alpha = 1;
+    if (player < 1) {
+      if (!prefs.opponentStrums) alpha = 0;
+      else if (prefs.middleScroll) alpha = 0.35;
+    }
+    auto strum = rt::make<StrumNote>(rowX, rowY, i, player);
+    strum->downScroll = prefs.downScroll;
+    show(*strum, alpha);
+    if (player != 1 && prefs.middleScroll) {
+      strum->x += 310;
+      if (i > 1) strum->x += pixie::PxG::width * 0.5 + 25;
+    }
+    own.add(strum);
+    all.add(strum);
+    strum->postAddedToGroup();
+  }
+}
+
+void NoteField::removeNote(pixie::PxTypedGroup* notes, Note* note) {
+  if (!note) return;
+  rt::Ref<Note> keep(note);
+  note->kill();
+  if (notes) notes->remove(keep, true);
+  note->destroy();
+}
+
+NoteSplash* NoteField::splashOnNote(pixie::PxTypedGroup* splashes, pixie::PxTypedGroup* strums, Note* note) {
+  StrumNote* strum = note ? memberAt<StrumNote>(strums, note->noteData) : nullptr;
+  return strum ? splashAt(splashes, strum->x, strum->y, note->noteData, note) : nullptr;
+}
+
+NoteSplash* NoteField::splashAt(pixie::PxTypedGroup* splashes, double x, double y, int32_t lane, Note* note) {
+  if (!splashes) return nullptr;
+  rt::Ref<pixie::PxBasic> made = splashes->recycle(rt::Value(), [] { return rt::make<NoteSplash>(); });
+  auto* splash = made ? made->as<NoteSplash>() : nullptr;
+  if (!splash) return nullptr;
+  splash->setupNoteSplash(x, y, lane, note);
+  splashes->add(made);
+  return splash;
+}
+
+void NoteField::resumeVoices(double time, double rate, pixie::PxSound* a, pixie::PxSound* b) {
+  for (pixie::PxSound* v : {a, b})
+    if (v && v->get_length() >= time) {
+      v->set_time(time);
+      v->set_pitch(rate);
+    }
+  for (pixie::PxSound* v : {a, b})
+    if (v) v->play();
+}
+
+const std::string& NoteField::animName(const pixie::PxSprite* s) {
+  static const std::string none;
+  if (!s || !s->animation || !s->animation->_curAnim || !s->animation->_curAnim->name) return none;
+  return *s->animation->_curAnim->name;
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+// NoteField: what the play state and the chart editor's test play do alike
+// with their receptors, live notes and splashes: the four receptors of a
+// side at the strum line the preferences place, a note taken out of play,
+// a splash over a lane's receptor, and the small look-ups they share.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pixie/group/PxTypedGroup.h"
+
+namespace pixie {
+class PxSound;
+class PxSprite;
+}  // namespace pixie
+
+namespace game {
+
+class Note;
+class NoteSplash;
+class StrumNote;
+
+class NoteField {
+ public:
+  // The four receptors of `player` (0 the opponent, 1 the player) into `all`
+  // and into `own` (the side's group). `show` gives each its opacity (the
+  // target one: 0 without the opponent's receptors, 0.35 for them in middle
+  // scroll, else 1) before it is placed.
+  static void makeStrums(int32_t player, pixie::PxTypedGroup& all, pixie::PxTypedGroup& own,
+                         const std::function<void(StrumNote&, double alpha)>& show);
+  // Kills the note, takes it out of `notes` (closing the gap) and destroys it.
+  static void removeNote(pixie::PxTypedGroup* notes, Note* note);
+  // A splash for the note's lane over that lane's receptor of `strums`
+  // (none when the lane has no receptor), reusing a finished one.
+  static NoteSplash* splashOnNote(pixie::PxTypedGroup* splashes, pixie::PxTypedGroup* strums, Note* note);
+  static NoteSplash* splashAt(pixie::PxTypedGroup* splashes, double x, double y, int32_t lane, Note* note);
+
+  // The two voice tracks (either may be null) put at `time` and the rate,
+  // each where it is that long, then played.
+  static void resumeVoices(double time, double rate, pixie::PxSound* a, pixie::PxSound* b);
+
+  // The name of the sprite's current animation; empty without one.
+  static const std::string& animName(const pixie::PxSprite* s);
+  // Member `i` of a group as a T, or null.
+  template <class T>
+  static T* memberAt(pixie::PxTypedGroup* g, int32_t i) {
+    if (!g || i < 0 || size_t(i) >= g->members.size()) return nullptr;
+    pixie::PxBasic* b = g->members[size_t(i)].get();
+    return b ? b->as<T>() : nullptr;
+  }
+};
+
+}  // namespace game
