@@ -171,6 +171,9 @@
 #include "pixie/system/debug/console/ConsoleUtil.h"
 #include "pixie/system/debug/console/ConsoleWindow.h"
 #include "pixie/system/debug/console/Interp.h"
+#include "pixie/system/debug/interaction/DebugSurface.h"
+#include "pixie/system/debug/interaction/Interaction.h"
+#include "pixie/system/debug/interaction/tools/Eraser.h"
 #include "pixie/system/debug/interaction/tools/GraphicCursorCross.h"
 #include "pixie/system/debug/interaction/tools/GraphicEraserTool.h"
 #include "pixie/system/debug/interaction/tools/GraphicMoverTool.h"
@@ -180,6 +183,10 @@
 #include "pixie/system/debug/interaction/tools/GraphicTransformCursorScaleXY.h"
 #include "pixie/system/debug/interaction/tools/GraphicTransformCursorScaleY.h"
 #include "pixie/system/debug/interaction/tools/GraphicTransformTool.h"
+#include "pixie/system/debug/interaction/tools/Mover.h"
+#include "pixie/system/debug/interaction/tools/Pointer.h"
+#include "pixie/system/debug/interaction/tools/Tool.h"
+#include "pixie/system/debug/interaction/tools/Transform.h"
 #include "pixie/system/debug/log/LogStyle.h"
 #include "pixie/system/debug/stats/GraphicMaximizeButton.h"
 #include "pixie/system/debug/stats/GraphicMinimizeButton.h"
@@ -453,7 +460,14 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug.console.ConsoleUtil", &::pixie::ConsoleUtil::staticClass},
       {"pixie.system.debug.console.ConsoleWindow", &::pixie::ConsoleWindow::staticClass},
       {"pixie.system.debug.console.Interp", &::pixie::console::Interp::staticClass},
+      {"pixie.system.debug.interaction.DebugSurface", &::pixie::DebugSurface::staticClass},
+      {"pixie.system.debug.interaction.Interaction", &::pixie::Interaction::staticClass},
+      {"pixie.system.debug.interaction.tools.Eraser", &::pixie::Eraser::staticClass},
       {"pixie.system.debug.interaction.tools.GraphicCursorCross", &::pixie::GraphicCursorCross::staticClass},
+      {"pixie.system.debug.interaction.tools.Mover", &::pixie::Mover::staticClass},
+      {"pixie.system.debug.interaction.tools.Pointer", &::pixie::Pointer::staticClass},
+      {"pixie.system.debug.interaction.tools.Tool", &::pixie::Tool::staticClass},
+      {"pixie.system.debug.interaction.tools.Transform", &::pixie::Transform::staticClass},
       {"pixie.system.debug.interaction.tools._Eraser.GraphicEraserTool", &::pixie::GraphicEraserTool::staticClass},
       {"pixie.system.debug.interaction.tools._Mover.GraphicMoverTool", &::pixie::GraphicMoverTool::staticClass},
       {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorDefault", &::pixie::GraphicTransformCursorDefault::staticClass},
