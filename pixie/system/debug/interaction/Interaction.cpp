@@ -172,9 +172,8 @@ void Interaction::toggleVisible() {
 void Interaction::update() {
   if (!isActive()) return;
   updateCustomCursors();
-  // A tool may change the list (a script adding one); walk a copy.
-  std::vector<rt::Ref<Tool>> tools = _tools;
-  for (const rt::Ref<Tool>& t : tools) t->update();
+  // By index, held while it runs: a tool may change the list.
+  for (size_t i = 0; i < _tools.size(); ++i) rt::Ref<Tool>(_tools[i])->update();
   pointerJustPressed = false;
   pointerJustReleased = false;
   ++_turn;
@@ -394,8 +393,7 @@ void Interaction::placeOverlay() {
 void Interaction::postDraw() {
   if (_overlay) placeOverlay();
   if (!isActive()) return;
-  std::vector<rt::Ref<Tool>> tools = _tools;
-  for (const rt::Ref<Tool>& t : tools) t->draw();
+  for (size_t i = 0; i < _tools.size(); ++i) rt::Ref<Tool>(_tools[i])->draw();
   if (shouldDrawItemsSelection) drawItemsSelection();
 }
 
