@@ -31,7 +31,8 @@ std::string Tool::tooltipText() const { return _shortcut ? _name + " (" + *_shor
 void Tool::setButton(rt::Ref<prism::BitmapData> icon) {
   button = rt::make<PxSystemButton>(std::move(icon), DebuggerUtil::listener(this, &Tool::onButtonClicked), true);
   button->set_toggled(true);
-  Tooltip::add(button, tooltipText());
+  // Without a tooltip container yet (the overlay not set up), no tooltip.
+  if (Tooltip::_container) Tooltip::add(button, tooltipText());
 }
 
 void Tool::setCursor(rt::Ref<prism::BitmapData> icon) {
