@@ -187,12 +187,14 @@
 #include "pixie/system/debug/interaction/tools/Pointer.h"
 #include "pixie/system/debug/interaction/tools/Tool.h"
 #include "pixie/system/debug/interaction/tools/Transform.h"
+#include "pixie/system/debug/log/BitmapLogWindow.h"
 #include "pixie/system/debug/log/LogStyle.h"
 #include "pixie/system/debug/stats/GraphicMaximizeButton.h"
 #include "pixie/system/debug/stats/GraphicMinimizeButton.h"
 #include "pixie/system/debug/watch/Tracker.h"
 #include "pixie/system/debug/watch/TrackerProfile.h"
 #include "pixie/system/debug/watch/Watch.h"
+#include "pixie/system/debug/watch/WatchWindow.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
@@ -476,12 +478,14 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleXY", &::pixie::GraphicTransformCursorScaleXY::staticClass},
       {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleY", &::pixie::GraphicTransformCursorScaleY::staticClass},
       {"pixie.system.debug.interaction.tools._Transform.GraphicTransformTool", &::pixie::GraphicTransformTool::staticClass},
+      {"pixie.system.debug.log.BitmapLogWindow", &::pixie::BitmapLogWindow::staticClass},
       {"pixie.system.debug.log.LogStyle", &::pixie::LogStyle::staticClass},
       {"pixie.system.debug.stats._Stats.GraphicMaximizeButton", &::pixie::GraphicMaximizeButton::staticClass},
       {"pixie.system.debug.stats._Stats.GraphicMinimizeButton", &::pixie::GraphicMinimizeButton::staticClass},
       {"pixie.system.debug.watch.Tracker", &::pixie::Tracker::staticClass},
       {"pixie.system.debug.watch.TrackerProfile", &::pixie::TrackerProfile::staticClass},
       {"pixie.system.debug.watch.Watch", &::pixie::Watch::staticClass},
+      {"pixie.system.debug.watch.WatchWindow", &::pixie::WatchWindow::staticClass},
       {"pixie.system.frontEnds.BitmapFrontEnd", &::pixie::BitmapFrontEnd::staticClass},
       {"pixie.system.frontEnds.BitmapLogFrontEnd", &::pixie::BitmapLogFrontEnd::staticClass},
       {"pixie.system.frontEnds.CameraFrontEnd", &::pixie::CameraFrontEnd::staticClass},
