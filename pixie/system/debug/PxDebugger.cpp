@@ -4,9 +4,11 @@
 
 #include "pixie/system/debug/GraphicBitmapLog.h"
 #include "pixie/system/debug/GraphicConsole.h"
+#include "pixie/system/debug/GraphicInteractive.h"
 #include "pixie/system/debug/GraphicPixie.h"
 #include "pixie/system/debug/GraphicWatch.h"
 #include "pixie/system/debug/Tooltip.h"
+#include "pixie/system/debug/interaction/Interaction.h"
 #include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
@@ -61,6 +63,8 @@ void PxDebugger::build(double stageWidth, double stageHeight, const Sources& sou
   addWindow(console, rt::make<GraphicConsole>(0, 0), "Console");
   addWindow(watch, rt::make<GraphicWatch>(0, 0), "Watch");
   addWindow(bitmapLog, rt::make<GraphicBitmapLog>(0, 0), "Bitmap log");
+  tools = rt::make<Interaction>(rt::Ref<prism::Sprite>(this));
+  addWindow(tools, rt::make<GraphicInteractive>(0, 0), "Tools");
 }
 
 double PxDebugger::nextButtonX() const {
@@ -154,6 +158,7 @@ RT_REFLECT(PxDebugger, "pixie.system.debug.PxDebugger") {
       .field("console", &C::console)
       .field("watch", &C::watch)
       .field("bitmapLog", &C::bitmapLog)
+      .field("tools", &C::tools)
       .readonlyField("built", &C::built)
       .method("addButton", &C::addButton, {rt::Value(""), rt::Value(false)})
       .method("addWindow", &C::addWindow, {rt::Value("")})

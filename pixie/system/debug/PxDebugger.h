@@ -1,6 +1,6 @@
 // PxDebugger: the debugger overlay's root sprite. Made empty; `build` gives it
 // its pieces: a bar along the top of the stage with a toggle button for each
-// window (each with its tooltip), the console, watch and bitmap log windows,
+// window (each with its tooltip), the console, watch, bitmap log and tools windows,
 // and a layer for the tooltip boxes over everything. The windows are kept
 // inside the stage. `addWindow` adds another window with its bar button,
 // `addButton` a plain bar button. The program that owns the overlay calls
@@ -58,6 +58,8 @@ class PxDebugger : public prism::Sprite {
   rt::Ref<ConsoleWindow> console;
   rt::Ref<WatchWindow> watch;
   rt::Ref<BitmapLogWindow> bitmapLog;
+  // The "Tools" window with the pointer, mover, eraser and transform tools.
+  rt::Ref<Window> tools;
   rt::Ref<prism::Rectangle> _stageBounds;
   bool built = false;
 

@@ -322,6 +322,23 @@ TEST_F(Tools, ItemsAreFoundTopMostFirstThroughGroupsAndSubStatesWithStrictOverla
   EXPECT_EQ(tools->getTopItemWithinState(&state(), &atE), e);
   EXPECT_EQ(tools->getItemsWithinState(&state(), &all), (Interaction::Items{b, a, f, e}));
   state().subState = nullptr;
+
+  // The camera scrolled up: an object that does not scroll with it is found
+  // where it shows, not where its world position would put it.
+  PxG::camera->scroll->set(0, -190);
+  auto fixed = object(300, 108, 40, 40);
+  fixed->scrollFactor->set(0, 0);
+  state().add(fixed);
+  PxRect shown(310, 118 - 190, 0, 0), world(310, 118, 0, 0);
+  EXPECT_EQ(tools->getTopItemWithinState(&state(), &shown), fixed);
+  EXPECT_EQ(tools->getTopItemWithinState(&state(), &world), nullptr);
+  double vx, vy;
+  Interaction::viewPosition(*fixed, vx, vy);
+  EXPECT_EQ(vx, 300);
+  EXPECT_EQ(vy, 108);
+  Interaction::viewPosition(*a, vx, vy);
+  EXPECT_EQ(vy, 190);
+  PxG::camera->scroll->set(0, 0);
 }
 
 TEST_F(Tools, SelectionGesturesReplaceToggleAddAndRemove) {

@@ -50,9 +50,14 @@ rt::Ref<rt::Function> eventListener(Interaction* self, void (Interaction::*step)
 // an object's hit box must overlap the area strictly (touching edges do not).
 bool considered(const PxBasic* m) { return m && m->visible && m->exists; }
 
+// The area is in world terms (the pointer's world position): the object's
+// box is taken where it shows, put back into world terms.
 bool overlapsArea(PxObject& o, const PxRect& a) {
+  double x, y;
+  Interaction::viewPosition(o, x, y);
+  if (PxG::camera) x += PxG::camera->scroll->x, y += PxG::camera->scroll->y;
   double w = o.get_width(), h = o.get_height();
-  return o.x + w > a.x && a.x + a.width > o.x && o.y + h > a.y && a.y + a.height > o.y;
+  return x + w > a.x && a.x + a.width > x && y + h > a.y && a.y + a.height > y;
 }
 
 const std::vector<PxTypedGroup::Member> kNoMembers;
@@ -244,6 +249,7 @@ int32_t Interaction::countToolsWithUIButton() const {
 }
 
 void Interaction::resizeByTotal(int32_t total) {
+  if (!_background) return;  // destroyed: the panel's pieces are gone
   resize(SPACING * std::min(total, BUTTONS_PER_LINE) + PADDING,
          SPACING * ((total + BUTTONS_PER_LINE - 1) / BUTTONS_PER_LINE) + PADDING);
 }
@@ -366,6 +372,16 @@ rt::Ref<PxObject> Interaction::getTopItemWithinArea(const std::vector<PxTypedGro
 
 // --- drawing and cursors ----------------------------------------------------
 
+void Interaction::viewPosition(PxObject& o, double& x, double& y) {
+  x = o.x;
+  y = o.y;
+  if (!PxG::camera) return;
+  const PxBasePoint& scroll = *PxG::camera->scroll;
+  const double fx = o.scrollFactor ? o.scrollFactor->x : 1, fy = o.scrollFactor ? o.scrollFactor->y : 1;
+  x -= scroll.x * fx;
+  y -= scroll.y * fy;
+}
+
 prism::Graphics* Interaction::getDebugGraphics() {
   if (PxG::renderBlit) {
     if (!PxSpriteUtil::flashGfx) return nullptr;
@@ -400,12 +416,13 @@ void Interaction::postDraw() {
 void Interaction::drawItemsSelection() {
   prism::Graphics* g = getDebugGraphics();
   if (!g || !selectedItems || !PxG::camera) return;
-  const PxBasePoint& scroll = *PxG::camera->scroll;
   for (const PxTypedGroup::Member& m : selectedItems->members) {
     auto* o = m ? m->as<PxObject>() : nullptr;
     if (!o || !o->scrollFactor || !o->isOnScreen()) continue;
+    double x, y;
+    viewPosition(*o, x, y);
     g->lineStyle(0.9, int32_t(kSelectionColor));
-    g->drawRect(o->x - scroll.x, o->y - scroll.y, o->get_width(), o->get_height());
+    g->drawRect(x, y, o->get_width(), o->get_height());
   }
   drawScratchIntoCamera();
 }

@@ -109,6 +109,13 @@ class Interaction : public Window {
     addItemsWithinArea(items, members, area);
   }
 
+  // Where an object shows in the main camera's view: its position less the
+  // camera's scroll times the object's own scroll factor. Finding, outlines
+  // and the transform tool go by it, so an object that does not scroll with
+  // the camera (a menu item, a score text) is found and outlined where it is
+  // drawn.
+  static void viewPosition(PxObject& object, double& x, double& y);
+
   // Drawing and cursors.
   prism::Graphics* getDebugGraphics();
   // In the blitting render mode, draws the scratch surface into the main

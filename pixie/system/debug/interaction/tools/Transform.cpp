@@ -6,7 +6,6 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
-#include "pixie/math/PxAngle.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/system/debug/Tooltip.h"
 #include "pixie/system/debug/interaction/Interaction.h"
@@ -99,6 +98,12 @@ void Transform::cameraRelative(const PxBasePoint& world, PxBasePoint& out) {
   out.set(world.x - sx, world.y - sy);
 }
 
+double Transform::angleFromOrigin(const PxBasePoint& p) const {
+  double x, y;
+  Interaction::viewPosition(*_target, x, y);
+  return std::atan2(p.y - (y + _target->origin->y), p.x - (x + _target->origin->x)) * 180 / kPi;
+}
+
 void Transform::update() {
   if (!isActive() || !_target || !_brain->pixiePointer) return;
   cameraRelative(*_brain->pixiePointer, *_mouseCursor);
@@ -116,8 +121,9 @@ void Transform::updateTargetArea() {
     _targetArea->set(0, 0, 0, 0);
     return;
   }
-  double sx = PxG::camera ? PxG::camera->scroll->x : 0, sy = PxG::camera ? PxG::camera->scroll->y : 0;
-  _targetArea->set(_target->x - sx, _target->y - sy, _target->get_width(), _target->get_height());
+  double x, y;
+  Interaction::viewPosition(*_target, x, y);
+  _targetArea->set(x, y, _target->get_width(), _target->get_height());
 }
 
 void Transform::updateMarkersPosition() {
@@ -170,7 +176,7 @@ void Transform::startAction(int32_t marker) {
   _actionHappening = true;
   _actionMarker = marker;
   cameraRelative(*_brain->pixiePointer, *_actionStartPoint);
-  _actionTargetStartAngle = PxAngle::angleBetweenPoint(_target.get(), _markers[0], true);
+  _actionTargetStartAngle = angleFromOrigin(*_markers[0]);
   _actionTargetStartScale->set(_target->scale->x, _target->scale->y);
 }
 
@@ -206,15 +212,16 @@ void Transform::updateScaleAction() {
 }
 
 void Transform::updateRotateAction() {
-  _target->set_angle(PxAngle::angleBetweenPoint(_target.get(), _brain->pixiePointer, true) - _actionTargetStartAngle);
+  _target->set_angle(angleFromOrigin(*_mouseCursor) - _actionTargetStartAngle);
   showTooltip("deg: " + formatFloat(_target->angle) + "\nrad: " + formatFloat(_target->angle * kPi / 180));
 }
 
 void Transform::showTooltip(const std::string& text) {
   if (!_tooltip || !_target) return;
   if (!_tooltip->visible) _tooltip->setVisible(true);
-  double sx = PxG::camera ? PxG::camera->scroll->x : 0, sy = PxG::camera ? PxG::camera->scroll->y : 0;
-  _tooltip->reposition(_target->x - sx, _target->y - sy);
+  double x, y;
+  Interaction::viewPosition(*_target, x, y);
+  _tooltip->reposition(x, y);
   _tooltip->setText(text);
 }
 

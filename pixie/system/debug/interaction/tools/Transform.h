@@ -81,6 +81,9 @@ class Transform : public Tool {
   // A world position less the main camera's scroll, into `out`.
   static void cameraRelative(const PxBasePoint& world, PxBasePoint& out);
   void setLineStyle(prism::Graphics& g) const;
+  // Degrees from the target's origin point, where it shows, to a point of
+  // the view: the pointer and the markers are both taken there.
+  double angleFromOrigin(const PxBasePoint& p) const;
   rt::Ref<rt::Function> stateSwitchListener_;
 };
 
