@@ -282,6 +282,21 @@ TEST_F(Tools, PointerFlagsFollowTheLastEventAndPressesOnTheDebuggerAreIgnored) {
   EXPECT_FALSE(Interaction::belongsToDebugger(nullptr));
   release(30, 140);
   EXPECT_TRUE(tools->pointerJustReleased) << "a release is never filtered";
+  tools->update();
+
+  // The tool's cursor image follows a move late and may lie under the
+  // pointer: a press through it still reaches the tools.
+  tools->setActiveTool(rt::Ref<Tool>(&tool<Pointer>()));
+  tools->update();
+  move(300, 300);
+  EXPECT_FALSE(tools->_debuggerInteraction) << "the pointer left the window";
+  tools->_customCursor->x = 295;
+  tools->_customCursor->y = 295;
+  stage().handleMouseButton(true, 300, 300, 0);
+  EXPECT_TRUE(tools->pointerJustPressed);
+  move(301, 301);
+  EXPECT_FALSE(tools->_debuggerInteraction);
+  stage().handleMouseButton(false, 301, 301, 0);
 }
 
 TEST_F(Tools, ItemsAreFoundTopMostFirstThroughGroupsAndSubStatesWithStrictOverlap) {

@@ -1,6 +1,7 @@
-// DebugSurface: a sprite the debugger overlay draws outlines and markers on.
-// It never catches the pointer, so a press on a drawn line or marker reaches
-// the game (and the tools) as if the surface were not there.
+// DebugSurface: a sprite of the debugger overlay that never catches the
+// pointer, nor do its children: the surface outlines and markers are drawn
+// on, and the holder of the tool cursors. A press on a drawn line, a marker
+// or a cursor image reaches the game (and the tools) as if it were not there.
 #pragma once
 
 #include "prism/display/Sprite.h"

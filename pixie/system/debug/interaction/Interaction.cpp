@@ -72,8 +72,9 @@ Interaction::Interaction(rt::Ref<prism::Sprite> container)
   selectedItems = rt::make<PxTypedGroup>();
   reposition(2, 100);
   _container = std::move(container);
-  _customCursor = rt::make<prism::Sprite>();
-  _customCursor->mouseEnabled = false;
+  // The cursor images follow the pointer a move late: they must never
+  // catch it, or a press would land on the debugger.
+  _customCursor = rt::make<DebugSurface>();
   _overlay = rt::make<DebugSurface>();
   if (_container) {
     // Below the windows, so outlines never cover the overlay's own panels.
