@@ -137,7 +137,6 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     program.key("F2");
     Frame open = waitFor(program, 5, [](const Frame& f) { return shows(f, kConsole); });
     ASSERT_TRUE(shows(open, kConsole) && shows(open, kWatch) && shows(open, kBitmapLog)) << program.log();
-    program.grab((launch.shots / "debugger.png").string());
     program.key("F2");
     pause(0.6);
     EXPECT_FALSE(shows(program.grab(), kConsole));
@@ -188,8 +187,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     EXPECT_TRUE(runs(program, "n + 1", "> 6")) << program.log();
     EXPECT_TRUE(runs(program, "1 +", "")) << program.log();
     EXPECT_EQ(program.log().find("Console: 1 +\n> "), std::string::npos) << "a parse error shown as a result";
-    EXPECT_TRUE(runs(program, "var f = function() return f()", "> ")) << program.log();
-    EXPECT_TRUE(runs(program, "f()", "")) << program.log();
+    EXPECT_TRUE(runs(program, "function f() { return f(); } f()", "")) << program.log();
     EXPECT_TRUE(program.logHas("Stack overflow")) << program.log();
     // The game goes on: with the overlay hidden its keys reach the menu again.
     program.key("F2");
@@ -221,6 +219,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     EXPECT_GT(b.changedIn(a, kWatch.x + 2, kWatch.y + 16, kWatch.x + 300, kWatch.y + 34), 0.002) << "the watch entry stood still";
     program.click(300, 650);
     EXPECT_TRUE(runs(program, "kite.height", "> 7")) << program.log();
+    program.grab((launch.shots / "debugger.png").string());
     // Hidden again for the next start.
     program.click(kWatchButtonX, kButtonY);
     pause(0.5);
