@@ -76,6 +76,9 @@ function onCreate() {
 	PxG.debugger.visible = true;
 	PxG.console.registerObject("kite", {height: 7});
 	PxG.watch.addQuick("kiteTime", 0);
+	PxG.debugger.visibilityChanged.add(function() {
+		trace("kite saw the debugger " + (PxG.debugger.visible ? "shown" : "hidden"));
+	});
 }
 
 function onUpdate(elapsed) {
@@ -140,6 +143,18 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     program.key("F2");
     pause(0.6);
     EXPECT_FALSE(shows(program.grab(), kConsole));
+    // The other two keys toggle it too, but not while its command line takes the keys.
+    program.key("grave");
+    pause(0.6);
+    EXPECT_TRUE(shows(program.grab(), kConsole)) << "` did not show the overlay";
+    program.key("backslash");  // typed into the command line, which has the focus
+    pause(0.6);
+    EXPECT_TRUE(shows(program.grab(), kConsole)) << "\\ toggled the overlay while the console had the focus";
+    program.key("BackSpace");
+    program.click(600, 8);  // on the bar: the focus leaves the console
+    program.key("backslash");
+    pause(0.6);
+    EXPECT_FALSE(shows(program.grab(), kConsole)) << "\\ did not hide the overlay";
     program.key("F2");
     pause(0.6);
 
@@ -210,6 +225,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     // Opened by its key, with the watch shown again, the script's entry changes on screen.
     program.key("F2");
     pause(0.6);
+    EXPECT_TRUE(program.waitForLog("kite saw the debugger shown", 5)) << program.log();
     program.click(kWatchButtonX, kButtonY);
     pause(0.6);
     const Frame a = program.grab();
