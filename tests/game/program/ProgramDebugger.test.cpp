@@ -76,6 +76,9 @@ function onCreate() {
 	PxG.debugger.visible = true;
 	PxG.console.registerObject("kite", {height: 7});
 	PxG.watch.addQuick("kiteTime", 0);
+	PxG.debugger.visibilityChanged.add(function() {
+		trace("kite saw the debugger " + (PxG.debugger.visible ? "shown" : "hidden"));
+	});
 }
 
 function onUpdate(elapsed) {
@@ -137,10 +140,21 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     program.key("F2");
     Frame open = waitFor(program, 5, [](const Frame& f) { return shows(f, kConsole); });
     ASSERT_TRUE(shows(open, kConsole) && shows(open, kWatch) && shows(open, kBitmapLog)) << program.log();
-    program.grab((launch.shots / "debugger.png").string());
     program.key("F2");
     pause(0.6);
     EXPECT_FALSE(shows(program.grab(), kConsole));
+    // The other two keys toggle it too, but not while its command line takes the keys.
+    program.key("grave");
+    pause(0.6);
+    EXPECT_TRUE(shows(program.grab(), kConsole)) << "` did not show the overlay";
+    program.key("backslash");  // typed into the command line, which has the focus
+    pause(0.6);
+    EXPECT_TRUE(shows(program.grab(), kConsole)) << "\\ toggled the overlay while the console had the focus";
+    program.key("BackSpace");
+    program.click(600, 8);  // on the bar: the focus leaves the console
+    program.key("backslash");
+    pause(0.6);
+    EXPECT_FALSE(shows(program.grab(), kConsole)) << "\\ did not hide the overlay";
     program.key("F2");
     pause(0.6);
 
@@ -188,8 +202,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     EXPECT_TRUE(runs(program, "n + 1", "> 6")) << program.log();
     EXPECT_TRUE(runs(program, "1 +", "")) << program.log();
     EXPECT_EQ(program.log().find("Console: 1 +\n> "), std::string::npos) << "a parse error shown as a result";
-    EXPECT_TRUE(runs(program, "var f = function() return f()", "> ")) << program.log();
-    EXPECT_TRUE(runs(program, "f()", "")) << program.log();
+    EXPECT_TRUE(runs(program, "function f() { return f(); } f()", "")) << program.log();
     EXPECT_TRUE(program.logHas("Stack overflow")) << program.log();
     // The game goes on: with the overlay hidden its keys reach the menu again.
     program.key("F2");
@@ -212,6 +225,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     // Opened by its key, with the watch shown again, the script's entry changes on screen.
     program.key("F2");
     pause(0.6);
+    EXPECT_TRUE(program.waitForLog("kite saw the debugger shown", 5)) << program.log();
     program.click(kWatchButtonX, kButtonY);
     pause(0.6);
     const Frame a = program.grab();
@@ -221,6 +235,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     EXPECT_GT(b.changedIn(a, kWatch.x + 2, kWatch.y + 16, kWatch.x + 300, kWatch.y + 34), 0.002) << "the watch entry stood still";
     program.click(300, 650);
     EXPECT_TRUE(runs(program, "kite.height", "> 7")) << program.log();
+    program.grab((launch.shots / "debugger.png").string());
     // Hidden again for the next start.
     program.click(kWatchButtonX, kButtonY);
     pause(0.5);
