@@ -78,14 +78,15 @@ struct Overlay : ::testing::Test {
 }  // namespace
 
 TEST_F(Overlay, BarButtonsShowAndHideTheirWindows) {
-  // The windows under the bar, the tooltips over both.
-  ASSERT_EQ(overlay->get_numChildren(), 3);
-  EXPECT_EQ(overlay->getChildAt(0), overlay->_windows);
-  EXPECT_EQ(overlay->getChildAt(2), overlay->_tooltips);
-  ASSERT_EQ(overlay->windows.size(), 3u);
-  ASSERT_EQ(overlay->buttons.size(), 3u);
-  const char* tips[] = {"Console", "Watch", "Bitmap log"};
-  for (size_t i = 0; i < 3; ++i) {
+  // The tools' drawing surface at the bottom, the windows under the bar,
+  // the tooltips over both and the tools' cursors over everything.
+  ASSERT_EQ(overlay->get_numChildren(), 5);
+  EXPECT_EQ(overlay->getChildAt(1), overlay->_windows);
+  EXPECT_EQ(overlay->getChildAt(3), overlay->_tooltips);
+  ASSERT_EQ(overlay->windows.size(), 4u);
+  ASSERT_EQ(overlay->buttons.size(), 4u);
+  const char* tips[] = {"Console", "Watch", "Bitmap log", "Tools"};
+  for (size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(tips[i]);
     rt::Ref<Window> w = overlay->windows[i];
     rt::Ref<PxSystemButton> b = overlay->buttons[i];
@@ -110,7 +111,7 @@ TEST_F(Overlay, BarButtonsShowAndHideTheirWindows) {
   auto extra = rt::make<Window>("Stats", nullptr, 120, 80);
   auto button = overlay->addWindow(extra, rt::make<GraphicStats>(0, 0), "Stats");
   ASSERT_TRUE(button);
-  EXPECT_GT(button->x, overlay->buttons[2]->x);
+  EXPECT_GT(button->x, overlay->buttons[3]->x);
   EXPECT_EQ(extra->parent(), overlay->_windows.get());
   EXPECT_EQ(extra->_bounds, overlay->_stageBounds);
   EXPECT_FALSE(rt::make<PxDebugger>()->addButton(nullptr, nullptr, "x"));  // no bar before build
