@@ -1,5 +1,6 @@
 #include "keel/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace keel {
@@ -32,6 +33,10 @@ void CommandLine::setArguments(std::vector<std::string> args) { stored() = std::
 
 const std::vector<std::string>& CommandLine::arguments() { return stored(); }
 
+bool CommandLine::debug(const std::vector<std::string>& args) {
+  return std::find(args.begin(), args.end(), "--debug") != args.end();
+}
+
 std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attributes,
                                                             const std::vector<std::string>& args) {
   std::vector<std::string> messages;
@@ -41,6 +46,7 @@ std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attribut
       attributes.set("fullscreen", rt::Value(arg == "--fullscreen"));
       continue;
     }
+    if (arg == "--debug") continue;  // no window attribute: see debug()
     if (arg == "--blit") {
       attributes.set("renderer", rt::Value("blit"));
       continue;
@@ -54,7 +60,7 @@ std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attribut
     }
     if (name != "--width" && name != "--height") {
       messages.push_back("Unknown option \"" + arg +
-                         "\" ignored (the game knows --width=N, --height=N, --fullscreen, --windowed and --blit)");
+                         "\" ignored (the game knows --width=N, --height=N, --fullscreen, --windowed, --blit and --debug)");
       continue;
     }
     if (!hasValue) {
@@ -80,5 +86,6 @@ std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attribut
 using keel::CommandLine;
 
 RT_STATIC_REFLECT(CommandLine, "keel.CommandLine") {
-  c.staticProperty("arguments", [] { return CommandLine::arguments(); }, nullptr);
+  c.staticProperty("arguments", [] { return CommandLine::arguments(); }, nullptr)
+      .staticProperty("debug", [] { return CommandLine::debug(); }, nullptr);
 }

@@ -6,6 +6,7 @@
 //   --fullscreen             start in full screen
 //   --windowed               start in a window
 //   --blit                   draw without GL, on the CPU ("renderer" = "blit")
+//   --debug                  a developer start: the debugger overlay can be opened
 //
 // An argument it cannot use changes nothing; each gets a message that says
 // why, for the caller to show.
@@ -31,6 +32,9 @@ class CommandLine {
   static void set(int argc, const char* const* argv);
   static void setArguments(std::vector<std::string> args);
   static const std::vector<std::string>& arguments();
+  // Started with --debug: only then may the debugger overlay open.
+  static bool debug() { return debug(arguments()); }
+  static bool debug(const std::vector<std::string>& args);
 
   // Writes the window attributes the arguments name into `attributes`
   // ("width", "height", "fullscreen", "renderer"); the messages for the arguments it

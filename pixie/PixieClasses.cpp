@@ -171,6 +171,9 @@
 #include "pixie/system/debug/console/ConsoleUtil.h"
 #include "pixie/system/debug/console/ConsoleWindow.h"
 #include "pixie/system/debug/console/Interp.h"
+#include "pixie/system/debug/interaction/DebugSurface.h"
+#include "pixie/system/debug/interaction/Interaction.h"
+#include "pixie/system/debug/interaction/tools/Eraser.h"
 #include "pixie/system/debug/interaction/tools/GraphicCursorCross.h"
 #include "pixie/system/debug/interaction/tools/GraphicEraserTool.h"
 #include "pixie/system/debug/interaction/tools/GraphicMoverTool.h"
@@ -180,12 +183,18 @@
 #include "pixie/system/debug/interaction/tools/GraphicTransformCursorScaleXY.h"
 #include "pixie/system/debug/interaction/tools/GraphicTransformCursorScaleY.h"
 #include "pixie/system/debug/interaction/tools/GraphicTransformTool.h"
+#include "pixie/system/debug/interaction/tools/Mover.h"
+#include "pixie/system/debug/interaction/tools/Pointer.h"
+#include "pixie/system/debug/interaction/tools/Tool.h"
+#include "pixie/system/debug/interaction/tools/Transform.h"
+#include "pixie/system/debug/log/BitmapLogWindow.h"
 #include "pixie/system/debug/log/LogStyle.h"
 #include "pixie/system/debug/stats/GraphicMaximizeButton.h"
 #include "pixie/system/debug/stats/GraphicMinimizeButton.h"
 #include "pixie/system/debug/watch/Tracker.h"
 #include "pixie/system/debug/watch/TrackerProfile.h"
 #include "pixie/system/debug/watch/Watch.h"
+#include "pixie/system/debug/watch/WatchWindow.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
@@ -453,7 +462,14 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug.console.ConsoleUtil", &::pixie::ConsoleUtil::staticClass},
       {"pixie.system.debug.console.ConsoleWindow", &::pixie::ConsoleWindow::staticClass},
       {"pixie.system.debug.console.Interp", &::pixie::console::Interp::staticClass},
+      {"pixie.system.debug.interaction.DebugSurface", &::pixie::DebugSurface::staticClass},
+      {"pixie.system.debug.interaction.Interaction", &::pixie::Interaction::staticClass},
+      {"pixie.system.debug.interaction.tools.Eraser", &::pixie::Eraser::staticClass},
       {"pixie.system.debug.interaction.tools.GraphicCursorCross", &::pixie::GraphicCursorCross::staticClass},
+      {"pixie.system.debug.interaction.tools.Mover", &::pixie::Mover::staticClass},
+      {"pixie.system.debug.interaction.tools.Pointer", &::pixie::Pointer::staticClass},
+      {"pixie.system.debug.interaction.tools.Tool", &::pixie::Tool::staticClass},
+      {"pixie.system.debug.interaction.tools.Transform", &::pixie::Transform::staticClass},
       {"pixie.system.debug.interaction.tools._Eraser.GraphicEraserTool", &::pixie::GraphicEraserTool::staticClass},
       {"pixie.system.debug.interaction.tools._Mover.GraphicMoverTool", &::pixie::GraphicMoverTool::staticClass},
       {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorDefault", &::pixie::GraphicTransformCursorDefault::staticClass},
@@ -462,12 +478,14 @@ void PixieClasses::registerAll() {
       {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleXY", &::pixie::GraphicTransformCursorScaleXY::staticClass},
       {"pixie.system.debug.interaction.tools._Transform.GraphicTransformCursorScaleY", &::pixie::GraphicTransformCursorScaleY::staticClass},
       {"pixie.system.debug.interaction.tools._Transform.GraphicTransformTool", &::pixie::GraphicTransformTool::staticClass},
+      {"pixie.system.debug.log.BitmapLogWindow", &::pixie::BitmapLogWindow::staticClass},
       {"pixie.system.debug.log.LogStyle", &::pixie::LogStyle::staticClass},
       {"pixie.system.debug.stats._Stats.GraphicMaximizeButton", &::pixie::GraphicMaximizeButton::staticClass},
       {"pixie.system.debug.stats._Stats.GraphicMinimizeButton", &::pixie::GraphicMinimizeButton::staticClass},
       {"pixie.system.debug.watch.Tracker", &::pixie::Tracker::staticClass},
       {"pixie.system.debug.watch.TrackerProfile", &::pixie::TrackerProfile::staticClass},
       {"pixie.system.debug.watch.Watch", &::pixie::Watch::staticClass},
+      {"pixie.system.debug.watch.WatchWindow", &::pixie::WatchWindow::staticClass},
       {"pixie.system.frontEnds.BitmapFrontEnd", &::pixie::BitmapFrontEnd::staticClass},
       {"pixie.system.frontEnds.BitmapLogFrontEnd", &::pixie::BitmapLogFrontEnd::staticClass},
       {"pixie.system.frontEnds.CameraFrontEnd", &::pixie::CameraFrontEnd::staticClass},

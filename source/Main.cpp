@@ -48,6 +48,7 @@
 #include "source/backend/ZestraOverlay.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/TideScriptHost.h"
+#include "source/debug/DebugRoute.h"
 #include "source/debug/FPSCounter.h"
 #include "source/objects/AchievementPopup.h"
 #include "source/states/PlayState.h"
@@ -371,7 +372,8 @@ void Main::setupGame() {
         if (cam && cam->filters) resetSpriteCache(cam->flashSprite.get());
     if (pixie::PxG::game) resetSpriteCache(pixie::PxG::game);
   }));
-  RT_TRACE("This build does not support the debugger.");
+  // Only a start with --debug has a way into the debugger overlay.
+  if (DebugRoute::install()) RT_TRACE("Debug start: F2, ` or \\ shows the debugger.");
 
   // Each focus handler runs once per process: on the first loss and the first regain.
   if (keel::Application* app = prism::Lib::application()) {

@@ -152,6 +152,9 @@ class Interp : public rt::Object {
 
   // The pending control-flow signal, or -1.
   int32_t pendingSignal() const noexcept { return signal_; }
+  // Starts the count of steps afresh, for one more run that keeps the
+  // variables (what `execute` does along with clearing them).
+  void resetSteps() noexcept { steps_ = 0; }
 
  private:
   friend class ScriptFunction;

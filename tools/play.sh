@@ -17,6 +17,8 @@ rebuild replaces the generated assets and the program and keeps the rest
 Game options:
   --width=N, --height=N   the size the window opens at, in pixels
   --fullscreen            start in full screen (--windowed: in a window)
+  --debug                 a developer start: F2, \` or \\ shows the debugger
+                          overlay (console, watch, bitmap log)
 
 Environment:
   PX_PLAY_DIR   the game folder (default: $here/play)

@@ -2,6 +2,7 @@
 // NUL bytes into arguments (any bytes, any count). Nothing may fail; a width
 // or height that lands is within the window's range, and full screen is a flag.
 // fuzz-libs: keel
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,5 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!v.isInt() || v.toInt() < 1 || v.toInt() > keel::CommandLine::kMaxWindowSide) std::abort();
     }
   if (a->has("fullscreen") && !a->get("fullscreen").isBool()) std::abort();
+  // The debug flag is an argument of its own, never a window attribute.
+  if (a->has("debug") || keel::CommandLine::debug(args) != (std::find(args.begin(), args.end(), "--debug") != args.end()))
+    std::abort();
   return 0;
 }

@@ -1,8 +1,14 @@
-// ConsoleFrontEnd: the debug console's front end. The console is not part of
-// this game: it holds its two settings and accepts every call by name.
+// ConsoleFrontEnd: the debug console's front end. It holds the console's two
+// settings. In a normal start every call is accepted by name and changes
+// nothing; in a debug start (the console helper set up) the register and
+// remove calls reach the console's alias table, so that commands can name
+// what a script or the game registered.
 #pragma once
 
+#include <string>
+
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 
 namespace pixie {
 
@@ -12,6 +18,29 @@ class ConsoleFrontEnd : public rt::Object {
  public:
   bool autoPause = true;
   bool stepAfterCommand = true;
+
+  // Scripts may register every frame: past this many aliases a new one is refused.
+  static constexpr size_t kMaxAliases = 500;
+
+  // A class or an enumeration type goes under its name after the last dot.
+  void registerClass(const rt::Value& cls);
+  void registerEnum(const rt::Value& e);
+  void registerFunction(const std::string& alias, const rt::Value& function);
+  void registerObject(const std::string& alias, const rt::Value& object);
+  void removeByAlias(const std::string& alias);
+  // Each removes every alias that names the value.
+  void removeClass(const rt::Value& cls) { removeValue(cls); }
+  void removeEnum(const rt::Value& e) { removeValue(e); }
+  void removeFunction(const rt::Value& function) { removeValue(function); }
+  void removeObject(const rt::Value& object) { removeValue(object); }
+
+  // The console helper is set up: only in a debug start.
+  static bool live();
+
+ private:
+  void removeValue(const rt::Value& value);
+  bool mayAdd(const std::string& alias) const;
+  static std::string shortName(const rt::Value& typeValue);
 };
 
 }  // namespace pixie

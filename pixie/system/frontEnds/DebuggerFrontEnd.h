@@ -1,6 +1,9 @@
-// DebuggerFrontEnd: the debugger's front end. The debugger overlay is not part
-// of this game, so it holds its settings (among them the precision of debug
-// strings) and accepts every call by name, but shows nothing.
+// DebuggerFrontEnd: the debugger's front end. It holds its settings (among
+// them the precision of debug strings) and accepts every call by name, but
+// shows nothing: writing `visible` only stores the value. The overlay itself
+// opens only in a debug start, by its toggle keys; as it shows or hides it
+// reports that through `shown`, so `visible` follows it and
+// `visibilityChanged` fires.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,11 @@ class DebuggerFrontEnd : public rt::Object {
 
   bool set_drawDebug(bool value) { return drawDebug = value; }
   bool set_visible(bool value) { return visible = value; }
+  // The overlay was shown or hidden (the program's own call, not reflected).
+  void shown(bool value) {
+    visible = value;
+    visibilityChanged.dispatch();
+  }
 };
 
 }  // namespace pixie

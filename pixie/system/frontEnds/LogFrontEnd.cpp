@@ -45,6 +45,7 @@ void LogFrontEnd::advanced(const rt::Value& data, rt::Ref<LogStyle> style, bool)
   }
   if (entries.size() >= kMaxEntries) entries.pop_front();
   entries.push_back({style, std::move(text)});
+  ++logged;
 }
 
 void LogFrontEnd::clear() { entries.clear(); }

@@ -3,8 +3,9 @@
 // case the formatted message is thrown. It can also take over the trace hook,
 // so that trace lines go into the log instead of standard output.
 //
-// For tests and tools the last messages are kept in memory (`entries`); the
-// game itself never shows or reads them.
+// The last messages are kept in memory (`entries`, `logged` counting every
+// one): the debugger's console shows them in a debug start; a normal start
+// never shows or reads them.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,8 @@ class LogFrontEnd : public rt::Object {
   // The last messages, oldest first, at most kMaxEntries.
   std::deque<Entry> entries;
   static constexpr size_t kMaxEntries = 1000;
+  // Every message logged so far, also those no longer kept.
+  uint64_t logged = 0;
   bool contains(const std::string& text) const;
 
  private:

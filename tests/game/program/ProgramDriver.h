@@ -201,6 +201,29 @@ class Program {
     pxtest::xdo("mouseup 1");
     pause(0.05);
   }
+  // The pointer moved to a point of the window (or beyond its edges).
+  void moveTo(int x, int y) {
+    pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
+    pause(0.1);
+  }
+  // The left button pressed at one point of the window, the pointer moved in
+  // steps to another and released there.
+  void drag(int x0, int y0, int x1, int y1, int steps = 6) {
+    moveTo(x0, y0);
+    pxtest::xdo("mousedown 1");
+    pause(0.1);
+    for (int i = 1; i <= steps; ++i) moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+    pxtest::xdo("mouseup 1");
+    pause(0.1);
+  }
+  // Text typed into the window, a character at a time.
+  void type(const std::string& text) {
+    pxtest::xdo("windowfocus " + window_);
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    pxtest::xdo("type --delay 40 " + quoted + "'");
+    pause(0.2);
+  }
   Frame grab(const std::string& keep = "") {
     Frame f;
     const fs::path raw = tmp_ / "frame.rgb";

@@ -66,6 +66,16 @@ TEST(CommandLine, BlitAsksForTheRendererWithoutGL) {
   EXPECT_TRUE(b->get("renderer").isNull());
 }
 
+TEST(CommandLine, DebugIsAFlagOfItsOwnAndNoWindowAttribute) {
+  auto a = defaults();
+  EXPECT_TRUE(keel::CommandLine::parseWindowAttributes(*a, {"--width=900", "--debug"}).empty());
+  EXPECT_EQ(a->get("width").toInt(), 900);
+  EXPECT_TRUE(a->get("debug").isNull());
+  EXPECT_TRUE(keel::CommandLine::debug({"--fullscreen", "--debug"}));
+  for (const std::vector<std::string>& no : std::vector<std::vector<std::string>>{{}, {"--debugger"}, {"debug"}, {"--width=--debug"}})
+    EXPECT_FALSE(keel::CommandLine::debug(no)) << (no.empty() ? "" : no[0]);
+}
+
 TEST(CommandLine, KeepsTheArgumentsAfterTheProgramName) {
   const char* argv[] = {"/games/gloomtale", "--width=900", "--fullscreen"};
   keel::CommandLine::set(3, argv);

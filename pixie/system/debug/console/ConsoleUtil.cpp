@@ -12,6 +12,7 @@
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
+#include "runtime/fs/PathGate.h"
 
 namespace pixie {
 
@@ -49,6 +50,8 @@ void ConsoleUtil::init() {
   parser->allowJSON = true;
   parser->allowTypes = true;
   interp = rt::make<console::Interp>();
+  // A command that loops for ever ends with "Step limit" instead of stopping the game.
+  interp->maxSteps = kMaxSteps;
 }
 
 console::Interp& ConsoleUtil::evaluator() {
@@ -64,7 +67,14 @@ rt::Value ConsoleUtil::parseCommand(std::string command) {
 
 rt::Value ConsoleUtil::runCommand(const std::string& command) { return runExpr(parseCommand(command)); }
 
-rt::Value ConsoleUtil::runExpr(const rt::Value& expr) { return evaluator().expr(expr); }
+rt::Value ConsoleUtil::runExpr(const rt::Value& expr) {
+  console::Interp& in = evaluator();
+  // The evaluator builds any class by name: a script that reached the
+  // console's window through the display list must not run a command.
+  if (rt::PathGate::scriptRunning()) throw rt::Exception("The debugger console runs no command for a script");
+  in.resetSteps();
+  return in.expr(expr);
+}
 
 void ConsoleUtil::registerObject(const std::string& alias, const rt::Value& object) {
   console::Interp& in = evaluator();

@@ -21,8 +21,12 @@ class ConsoleUtil {
   static rt::Ref<tidescript::Parser> parser;
   static rt::Ref<console::Interp> interp;
 
+  // Steps one command may take (each evaluated node is one).
+  static constexpr int64_t kMaxSteps = 20'000'000;
+
   static void init();
-  // The operations below throw a message when init has not run.
+  // The operations below throw a message when init has not run; running a
+  // command also throws while a script's code runs.
   static rt::Value parseCommand(std::string command);
   static rt::Value runCommand(const std::string& command);
   static rt::Value runExpr(const rt::Value& expr);

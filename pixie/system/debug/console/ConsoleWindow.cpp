@@ -1,9 +1,13 @@
 #include "pixie/system/debug/console/ConsoleWindow.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicConsole.h"
 #include "pixie/system/debug/console/ConsoleUtil.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/Log.h"
 #include "tidescript/Syntax.h"
 
 namespace pixie {
@@ -11,6 +15,13 @@ namespace pixie {
 namespace {
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The word at the end of a command line: the one being completed.
+size_t wordStart(const std::string& line) {
+  size_t start = line.size();
+  while (start > 0 && isNameChar(line[start - 1])) --start;
+  return start;
+}
 
 }  // namespace
 
@@ -53,8 +64,11 @@ std::string ConsoleWindow::run(const std::string& text) {
 
 void ConsoleWindow::submit() {
   if (command.empty()) return;
+  const std::string result = run(command);
   addLine(command);
-  addLine(run(command));
+  addLine(result);
+  // Also in the program's journal, where a session can be read back.
+  rt::Log::trace("", 0, "Console: " + command + "\n" + result);
   setCommand("");
 }
 
@@ -71,12 +85,62 @@ void ConsoleWindow::addLine(const std::string& line) {
 
 void ConsoleWindow::setCommand(const std::string& text) {
   command = text;
-  _input->set_text(command);
+  showCommand();
+}
+
+void ConsoleWindow::showCommand() {
+  // A bar after the text marks the line that takes the keys.
+  _input->set_text(focused ? command + "|" : command);
+}
+
+void ConsoleWindow::setFocus(bool value) {
+  if (focused == value) return;
+  focused = value;
+  if (!focused && completionList->visible) completionList->close();
+  showCommand();
+}
+
+void ConsoleWindow::update() {
+  if (!log || log->logged == logShown) return;
+  const uint64_t fresh = std::min<uint64_t>(log->logged - logShown, log->entries.size());
+  logShown = log->logged;
+  for (size_t i = log->entries.size() - size_t(fresh); i < log->entries.size(); ++i) addLine(log->entries[i].text);
+}
+
+void ConsoleWindow::typed(const std::string& text) {
+  // Line breaks and other control characters do not belong on one line.
+  std::string clean;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 32) clean += c;
+  if (clean.empty()) return;
+  setCommand(command + clean);
+  complete();
+}
+
+void ConsoleWindow::keyDown(const prism::KeyboardEvent& event) {
+  const int32_t code = event.keyCode;
+  if (completionList->visible && (code == 13 || code == 27 || code == 38 || code == 40)) {
+    // Enter on a word typed in full runs the command: there is nothing left to complete.
+    const rt::Value selected = completionList->items ? completionList->items->get(size_t(std::max(0, completionList->selectedIndex))) : rt::Value();
+    if (!(code == 13 && selected.isString() && selected.asString() == command.substr(wordStart(command)))) {
+      completionList->onKeyDown(event);
+      return;
+    }
+    completionList->close();
+  }
+  if (code == 13) {
+    submit();
+  } else if (code == 8 && !command.empty()) {
+    // One character: the bytes of a UTF-8 sequence go together.
+    size_t cut = command.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(command[cut]) & 0xC0) == 0x80) --cut;
+    setCommand(command.substr(0, cut));
+    complete();
+  }
 }
 
 std::vector<std::string> ConsoleWindow::candidates(const std::string& line, std::string& word) {
-  size_t start = line.size();
-  while (start > 0 && isNameChar(line[start - 1])) --start;
+  const size_t start = wordStart(line);
   word = line.substr(start);
   if (start > 0 && line[start - 1] == '.') {
     size_t head = start - 1;
@@ -91,17 +155,30 @@ std::vector<std::string> ConsoleWindow::candidates(const std::string& line, std:
 }
 
 void ConsoleWindow::complete() {
+  const size_t start = wordStart(command);
+  const bool afterDot = start > 0 && command[start - 1] == '.';
+  // Nothing to complete: no word begun, or a number.
+  if ((start == command.size() && !afterDot) || (start < command.size() && std::isdigit(static_cast<unsigned char>(command[start])))) {
+    if (completionList->visible) completionList->close();
+    return;
+  }
+  const std::string head = command.substr(0, start);
+  if (completionList->visible && head == completionHead_) {
+    completionList->set_filter(command.substr(start));
+    return;
+  }
+  // Another value before the dot, or a new word: fresh candidates.
+  if (completionList->visible) completionList->close();
+  completionHead_ = head;
   std::string word;
   auto items = rt::make<rt::Array>();
   for (const std::string& n : candidates(command, word)) items->push(rt::Value(n));
-  if (!completionList->visible) completionList->show(_input->x, items);
+  completionList->show(_input->x, items);
   completionList->set_filter(word);
 }
 
 void ConsoleWindow::applyCompletion(const std::string& item) {
-  size_t start = command.size();
-  while (start > 0 && isNameChar(command[start - 1])) --start;
-  setCommand(command.substr(0, start) + item);
+  setCommand(command.substr(0, wordStart(command)) + item);
 }
 
 }  // namespace pixie

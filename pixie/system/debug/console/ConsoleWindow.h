@@ -2,7 +2,9 @@
 // the commands above a command line. A command's result shows as "> " and its
 // value, a failure as its error text; the evaluator keeps running either way.
 // The completion list offers the fields of the value before a dot, else every
-// name a command can use. The overlay feeds it typed text and keys.
+// name a command can use; it opens as a word is typed. The overlay feeds the
+// command line the stage's typed text and keys while it has the focus, and
+// each frame `update` brings in the engine log's new entries.
 #pragma once
 
 #include <string>
@@ -10,6 +12,8 @@
 
 #include "pixie/system/debug/Window.h"
 #include "pixie/system/debug/completion/CompletionList.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "prism/events/KeyboardEvent.h"
 #include "prism/text/TextField.h"
 
 namespace pixie {
@@ -27,6 +31,19 @@ class ConsoleWindow : public Window {
   // The lines shown, oldest first; at most `maxLines` are kept.
   std::vector<std::string> lines;
   int32_t maxLines = 200;
+  // The engine log shown, and how many of its entries are shown already.
+  rt::Ref<LogFrontEnd> log;
+  uint64_t logShown = 0;
+  // The command line takes the typed text and keys.
+  bool focused = false;
+
+  void update() override;
+  void setFocus(bool value);
+  // Typed text goes to the end of the command line.
+  void typed(const std::string& text);
+  // Backspace, Enter (submit, or accept the completion shown), Escape, Up
+  // and Down (the completion list's selection).
+  void keyDown(const prism::KeyboardEvent& event);
 
   // Runs the command, shows its result or its error, and clears the line.
   void submit();
@@ -42,6 +59,9 @@ class ConsoleWindow : public Window {
  private:
   void applyCompletion(const std::string& item);
   void layout();
+  void showCommand();
+  // The command line before the word being completed, when the list opened.
+  std::string completionHead_;
 };
 
 }  // namespace pixie

@@ -1,0 +1,255 @@
+// The debugger overlay in the real program, driven by real keys and the
+// pointer. A normal start: its toggle keys show nothing and no window
+// settings are saved. A start with --debug: F2 shows and hides it; a window
+// dragged by its header follows the pointer and stops at the stage's edge;
+// its handle resizes it no smaller than 50 x 30; a bar button's tooltip
+// shows below right of the pointer; the console completes a name and runs
+// commands (results, a parse error, the stack error while the game goes on);
+// a mod's script cannot open the overlay but its alias reads back and its
+// watch entry changes on screen; a window hidden by its button is still
+// hidden at the next debug start. Every wait is bounded by wall-clock time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/game/program/ProgramDriver.h"
+
+using namespace pxprogram;
+
+namespace {
+
+const std::string kMod = "kitedebug";
+
+// Where the overlay puts its windows on a 1280 x 720 stage, and its bar buttons.
+struct Box {
+  int x, y, w, h;
+};
+constexpr Box kConsole{5, 515, 704, 200}, kWatch{714, 515, 561, 200}, kBitmapLog{955, 25, 320, 200};
+constexpr int kWatchButtonX = 52, kConsoleButtonX = 35, kButtonY = 9;
+
+// The share of pixels in the rectangle that look like a window's body: its
+// grey (0x5F at alpha 0xDD) over whatever lies beneath.
+double bodyShare(const Frame& f, int x0, int y0, int x1, int y1) {
+  size_t body = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) {
+      const unsigned char* p = f.at(x, y);
+      const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
+      body += lo >= 70 && hi <= 130 && hi - lo <= 36;
+    }
+  return all ? double(body) / double(all) : 0;
+}
+// A window: its dark header strip (black at alpha 0xBB; right of the title)
+// over a body that fills the rest of the box (its text aside).
+bool shows(const Frame& f, const Box& b) {
+  size_t dark = 0, all = 0;
+  for (int y = b.y + 3; y < b.y + 12; ++y)
+    for (int x = b.x + 150; x < b.x + b.w - 30; ++x, ++all) dark += std::max({f.at(x, y)[0], f.at(x, y)[1], f.at(x, y)[2]}) <= 75;
+  return all && dark > all * 8 / 10 && bodyShare(f, b.x + 10, b.y + 25, b.x + b.w - 10, b.y + b.h - 15) > 0.5;
+}
+
+// A mod with one short song whose script tries to open the overlay, gives
+// the console an alias and the watch an entry that changes every frame.
+std::string makeMod(const Launch& l) {
+  const fs::path mod = l.game / "mods" / kMod;
+  const fs::path demo = l.game / "mods/lanternlab";
+  const fs::path music = demo / "songs/spark-test/Inst.ogg";
+  if (!fs::exists(music)) return "no generated demo song";
+  fs::create_directories(mod / "weeks");
+  fs::create_directories(mod / "images/storymenu");
+  fs::create_directories(mod / "data/kite-check");
+  fs::create_directories(mod / "songs/kite-check");
+  std::ofstream(mod / "pack.json") << R"({"name": "Kite Debug", "description": "A script and the debugger."})";
+  std::ofstream(mod / "weeks/weekList.txt") << "kiteweek";
+  std::ofstream(mod / "weeks/kiteweek.json")
+      << R"({"songs": [["Kite Check", "morrow", [120, 200, 255]]], "weekCharacters": ["morrow", "bf", "gf"],
+    "weekBackground": "lanternrow", "weekBefore": "", "storyName": "Kite", "weekName": "Kite",
+    "freeplayColor": [120, 200, 255], "startUnlocked": true, "hiddenUntilUnlocked": false, "hideStoryMode": false,
+    "hideFreeplay": false, "difficulties": ""})";
+  fs::copy_file(demo / "images/storymenu/labweek.png", mod / "images/storymenu/kiteweek.png");
+  const std::string chart = R"({"song": {"song": "Kite Check", "bpm": 120, "needsVoices": false, "speed": 1.6,
+    "player1": "bf", "player2": "morrow", "gfVersion": "gf", "stage": "lanternrow", "arrowSkin": "", "splashSkin": "",
+    "events": [], "notes": [{"sectionNotes": [[1000, 0, 0]], "sectionBeats": 4, "mustHitSection": true}]}})";
+  for (const char* suffix : {"", "-easy", "-hard"}) std::ofstream(mod / "data/kite-check" / (std::string("kite-check") + suffix + ".json")) << chart;
+  std::ofstream(mod / "data/kite-check/script.tide") << R"(
+function onCreate() {
+	PxG.debugger.visible = true;
+	PxG.console.registerObject("kite", {height: 7});
+	PxG.watch.addQuick("kiteTime", 0);
+	PxG.debugger.visibilityChanged.add(function() {
+		trace("kite saw the debugger " + (PxG.debugger.visible ? "shown" : "hidden"));
+	});
+}
+
+function onUpdate(elapsed) {
+	PxG.watch.addQuick("kiteTime", Conductor.songPosition);
+}
+)";
+  const fs::path inst = mod / "songs/kite-check/Inst.ogg";
+  run("ffmpeg -loglevel error -y -i " + music.string() + " -t 40 -c:a libvorbis " + inst.string() + " 2>&1");
+  if (!fs::exists(inst)) return "ffmpeg made no music";
+  std::ofstream(l.game / "modsList.txt") << kMod << "|1\nlanternlab|0";
+  return {};
+}
+
+// A command typed into the console and run; whether the journal then holds
+// the command with the line shown for it starting with `shown`.
+bool runs(Program& p, const std::string& command, const std::string& shown) {
+  const std::string echo = "Console: " + command + "\n" + shown;
+  const size_t before = p.logCount(echo);
+  p.type(command);
+  p.key("Escape");  // closes a completion list left open
+  p.key("Return");
+  return p.waitForLog(echo, 5, before + 1);
+}
+
+}  // namespace
+
+TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the program driven by real keys is checked in the optimised build";
+#endif
+  const Launch launch = prepare("debugger");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  if (const std::string why = makeMod(launch); !why.empty()) GTEST_SKIP() << why;
+  const fs::path store = launch.tmp / "data/Vesk/GLMX/bravio.sol";
+  {
+    // A normal start: the toggle keys on the main menu show nothing.
+    Program program(launch.binary, launch.game, launch.tmp, launch.display);
+    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    toMainMenu(program, true, true);
+    for (const char* key : {"F2", "grave", "backslash"}) {
+      program.key(key);
+      pause(0.8);
+      const Frame f = program.grab();
+      EXPECT_FALSE(shows(f, kConsole) || shows(f, kWatch) || shows(f, kBitmapLog)) << key;
+    }
+    EXPECT_FALSE(program.logHas("Debug start")) << program.log();
+  }
+  ASSERT_TRUE(fs::exists(store));
+  EXPECT_EQ(readFile(store).find("windowSettings"), std::string::npos) << "a normal start saved window settings";
+  {
+    Program program(launch.binary, launch.game, launch.tmp, launch.display, {"--debug"}, {}, {}, "debug.log");
+    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    const Frame menu = toMainMenu(program, false, true);
+    EXPECT_TRUE(program.logHas("Debug start")) << program.log();
+    EXPECT_FALSE(shows(menu, kConsole));
+
+    // F2 shows the overlay and hides it again.
+    program.key("F2");
+    Frame open = waitFor(program, 5, [](const Frame& f) { return shows(f, kConsole); });
+    ASSERT_TRUE(shows(open, kConsole) && shows(open, kWatch) && shows(open, kBitmapLog)) << program.log();
+    program.key("F2");
+    pause(0.6);
+    EXPECT_FALSE(shows(program.grab(), kConsole));
+    // The other two keys toggle it too, but not while its command line takes the keys.
+    program.key("grave");
+    pause(0.6);
+    EXPECT_TRUE(shows(program.grab(), kConsole)) << "` did not show the overlay";
+    program.key("backslash");  // typed into the command line, which has the focus
+    pause(0.6);
+    EXPECT_TRUE(shows(program.grab(), kConsole)) << "\\ toggled the overlay while the console had the focus";
+    program.key("BackSpace");
+    program.click(600, 8);  // on the bar: the focus leaves the console
+    program.key("backslash");
+    pause(0.6);
+    EXPECT_FALSE(shows(program.grab(), kConsole)) << "\\ did not hide the overlay";
+    program.key("F2");
+    pause(0.6);
+
+    // The watch hidden by its bar button (its saved state is read at the next start).
+    program.click(kWatchButtonX, kButtonY);
+    pause(0.5);
+    EXPECT_FALSE(shows(program.grab(), kWatch)) << "the watch button did not hide the watch";
+
+    // The bitmap log dragged by its header follows the pointer...
+    program.drag(kBitmapLog.x + 100, kBitmapLog.y + 7, kBitmapLog.x - 300, kBitmapLog.y + 307);
+    pause(0.5);
+    Frame moved = program.grab();
+    const Box there{kBitmapLog.x - 400, kBitmapLog.y + 300, kBitmapLog.w, kBitmapLog.h};
+    EXPECT_TRUE(shows(moved, there)) << "the dragged window is not under the pointer";
+    EXPECT_FALSE(shows(moved, kBitmapLog));
+    // ...and stops at the stage's edge, however far beyond it the pointer goes.
+    program.drag(there.x + 100, there.y + 7, 1500, 950);
+    pause(0.5);
+    const Box corner{1280 - kBitmapLog.w, 720 - kBitmapLog.h, kBitmapLog.w, kBitmapLog.h};
+    EXPECT_TRUE(shows(program.grab(), corner)) << "the window left the stage or did not reach its corner";
+    // Its handle makes it smaller, never below 50 x 30.
+    program.drag(1275, 715, 800, 300);
+    pause(0.5);
+    Frame small = program.grab();
+    EXPECT_GT(bodyShare(small, corner.x + 5, corner.y + 17, corner.x + 40, corner.y + 27), 0.6) << "smaller than 50 x 30";
+    EXPECT_LT(bodyShare(small, corner.x + 60, corner.y + 40, corner.x + 300, corner.y + 180), 0.3) << "not resized";
+
+    // A bar button's tooltip: a dark box below right of the pointer.
+    program.moveTo(kConsoleButtonX, kButtonY);
+    pause(0.6);
+    Frame tip = program.grab();
+    EXPECT_GT(tip.countNear(0x3A3A3A, 14, kConsoleButtonX + 12, kButtonY + 12, kConsoleButtonX + 40, kButtonY + 20), 100u)
+        << "no tooltip below right of the pointer";
+    program.moveTo(640, 300);
+
+    // The console: a name completed, results, the parse error and the stack error.
+    program.click(300, 650);
+    program.type("state.mem");
+    program.key("Return");  // completes «members»
+    program.type(".length");
+    program.key("Escape");
+    program.key("Return");
+    EXPECT_TRUE(program.waitForLog("Console: state.members.length\n> ", 5)) << program.log();
+    EXPECT_TRUE(runs(program, "var n = 5", "> ")) << program.log();
+    EXPECT_TRUE(runs(program, "n + 1", "> 6")) << program.log();
+    EXPECT_TRUE(runs(program, "1 +", "")) << program.log();
+    EXPECT_EQ(program.log().find("Console: 1 +\n> "), std::string::npos) << "a parse error shown as a result";
+    EXPECT_TRUE(runs(program, "function f() { return f(); } f()", "")) << program.log();
+    EXPECT_TRUE(program.logHas("Stack overflow")) << program.log();
+    // The game goes on: with the overlay hidden its keys reach the menu again.
+    program.key("F2");
+    pause(0.6);
+    EXPECT_TRUE(program.running());
+    const Frame before = program.grab();
+    program.key("Return");  // story mode
+    ASSERT_TRUE(storyMenu(waitFor(program, 15, storyMenu))) << "the menu no longer takes keys\n" << program.log();
+    EXPECT_GT(program.grab().changedFrom(before), 0.1);
+
+    // The mod's song: its script's write of the debugger's visibility shows nothing.
+    pause(1);
+    program.key("Up");
+    pause(0.5);
+    const size_t built = program.logCount(kPlayStateBuilt);
+    program.key("Return");
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, built + 1)) << program.log();
+    pause(3);
+    EXPECT_FALSE(shows(program.grab(), kConsole)) << "a script opened the overlay";
+    // Opened by its key, with the watch shown again, the script's entry changes on screen.
+    program.key("F2");
+    pause(0.6);
+    EXPECT_TRUE(program.waitForLog("kite saw the debugger shown", 5)) << program.log();
+    program.click(kWatchButtonX, kButtonY);
+    pause(0.6);
+    const Frame a = program.grab();
+    pause(0.7);
+    const Frame b = program.grab();
+    EXPECT_TRUE(shows(b, kWatch));
+    EXPECT_GT(b.changedIn(a, kWatch.x + 2, kWatch.y + 16, kWatch.x + 300, kWatch.y + 34), 0.002) << "the watch entry stood still";
+    program.click(300, 650);
+    EXPECT_TRUE(runs(program, "kite.height", "> 7")) << program.log();
+    program.grab((launch.shots / "debugger.png").string());
+    // Hidden again for the next start.
+    program.click(kWatchButtonX, kButtonY);
+    pause(0.5);
+    EXPECT_FALSE(program.logHas("Uncaught Error")) << program.log();
+  }
+  EXPECT_NE(readFile(store).find("windowSettings"), std::string::npos) << "the debug start saved no window settings";
+  {
+    // The next debug start: the watch, hidden by its button, stays hidden.
+    Program again(launch.binary, launch.game, launch.tmp, launch.display, {"--debug"}, {}, {}, "again.log");
+    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    toMainMenu(again, false, true);
+    again.key("F2");
+    const Frame f = waitFor(again, 5, [](const Frame& fr) { return shows(fr, kConsole); });
+    EXPECT_TRUE(shows(f, kConsole));
+    EXPECT_FALSE(shows(f, kWatch)) << "the hidden watch came back";
+  }
+}

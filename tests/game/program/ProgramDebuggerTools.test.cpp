@@ -1,0 +1,99 @@
+// The debugger's Tools window in the real program started with --debug, on
+// the main menu, driven by the real pointer and keys: the pointer tool
+// outlines the item a click finds and draws the rectangle being dragged,
+// Control and a drag move the selection, Delete takes an item away, the
+// transform tool draws its markers round its target and a state switch
+// drops it. Frames land in <build>/screens/debugger/.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/game/program/ProgramDriver.h"
+
+using namespace pxprogram;
+
+namespace {
+
+// The Tools window sits at (2, 100) on the 1280 x 720 stage; its buttons
+// (11 pixels square) start 10 in and 20 down, 25 apart, two to a row.
+constexpr int kPointerButtonX = 2 + 10 + 5, kPointerButtonY = 100 + 20 + 5;
+constexpr int kTransformButtonX = kPointerButtonX, kTransformButtonY = kPointerButtonY + 20;
+// The menu's FREEPLAY and MODS items as the menu opens.
+constexpr int kFreeplayX = 640, kFreeplayY = 290, kModsX = 640, kModsY = 430;
+
+size_t lines(const Frame& f, uint32_t colour, int x0, int y0, int x1, int y1) {
+  return f.countNear(colour, 50, x0, y0, x1, y1);
+}
+
+}  // namespace
+
+TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the program driven by the real pointer is checked in the optimised build";
+#endif
+  const Launch launch = prepare("debugtools");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  const fs::path shots = launch.shots / "debugger";
+  Program program(launch.binary, launch.game, launch.tmp, launch.display, {"--debug"});
+  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  toMainMenu(program, true, true);
+  program.key("F2");
+  pause(0.8);
+
+  // The pointer tool: a click outlines the item in red.
+  program.click(kPointerButtonX, kPointerButtonY);
+  pause(0.3);
+  program.click(kFreeplayX, kFreeplayY);
+  pause(0.6);
+  const Frame picked = program.grab((shots / "tools-picked.png").string());
+  EXPECT_GT(lines(picked, 0xFF0000, 300, 170, 980, 400), 300u) << "no red outline round the item";
+
+  // A drag draws the dark red rectangle and selects what it crosses.
+  program.moveTo(300, 360);
+  pxtest::xdo("mousedown 1");
+  pause(0.1);
+  for (int i = 1; i <= 6; ++i) program.moveTo(300 + 100 * i, 360 + 18 * i);
+  pause(0.4);
+  const Frame dragging = program.grab((shots / "tools-dragging.png").string());
+  EXPECT_GT(lines(dragging, 0xBB0000, 290, 350, 910, 480), 300u) << "no dark red rectangle";
+  pxtest::xdo("mouseup 1");
+  pause(0.4);
+
+  // Control and a drag move the selection with the pointer.
+  const Frame before = program.grab();
+  pxtest::xdo("keydown ctrl");
+  program.drag(kFreeplayX, kFreeplayY, kFreeplayX + 120, kFreeplayY + 30);
+  pxtest::xdo("keyup ctrl");
+  pause(0.5);
+  const Frame moved = program.grab((shots / "tools-moved.png").string());
+  EXPECT_GT(moved.changedIn(before, 400, 220, 1000, 480), 0.1) << "the selection did not move";
+
+  // A click on one item and Delete: it is gone from the frame.
+  program.click(kModsX + 120, kModsY + 30);
+  pause(0.3);
+  const Frame withMods = program.grab();
+  program.key("Delete");
+  pause(0.6);
+  const Frame deleted = program.grab((shots / "tools-deleted.png").string());
+  EXPECT_GT(deleted.changedIn(withMods, 640, 380, 880, 500), 0.2) << "the item is still there";
+
+  // The transform tool: magenta markers round the selected item.
+  program.click(kFreeplayX + 120, kFreeplayY + 30);
+  pause(0.3);
+  program.click(kTransformButtonX, kTransformButtonY);
+  program.moveTo(600, 470);
+  pause(0.6);
+  const Frame markers = program.grab((shots / "tools-transform.png").string());
+  EXPECT_GT(lines(markers, 0xFF00FF, 400, 180, 1280, 440), 300u) << "no magenta outline";
+  EXPECT_LT(lines(markers, 0xFF0000, 400, 180, 1280, 440), 50u) << "the red outline stays";
+
+  // A state switch (story mode) drops the target: no markers there.
+  program.key("Return");
+  pause(4);
+  const Frame story = program.grab((shots / "tools-story.png").string());
+  EXPECT_LT(lines(story, 0xFF00FF, 0, 30, 1280, 500), 50u) << "the markers outlived the state";
+  program.key("F2");
+  pause(0.5);
+  EXPECT_TRUE(program.running()) << program.log();
+}
