@@ -14,7 +14,7 @@
 set_target_properties(gloomtale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PX_GAME_DIR} INSTALL_RPATH "$ORIGIN/lib")
 set(CMAKE_INSTALL_MESSAGE NEVER)
 
-set(px_game_libraries runtime keel prism pixie laxjson tidescriptBase tidekit lualink pxanimate game)
+set(px_game_libraries runtime keel prism pixie laxjson tidescriptBase tidescript tidekit lualink pxanimate game)
 if(NOT PX_STATIC_LIBS)
   set_target_properties(${px_game_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${px_game_libraries} LIBRARY DESTINATION lib)
