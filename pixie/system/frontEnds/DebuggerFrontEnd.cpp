@@ -2,6 +2,21 @@
 
 #include "pixie/system/frontEnds/InertCalls.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/sys/Log.h"
+
+namespace pixie {
+
+void DebuggerFrontEnd::shown(bool value) {
+  visible = value;
+  try {
+    visibilityChanged.dispatch();
+  } catch (const rt::Exception& e) {
+    rt::Log::trace("", 0, "A listener of the debugger's visibility failed: " + e.message());
+  }
+}
+
+}  // namespace pixie
 
 using pixie::DebuggerFrontEnd;
 

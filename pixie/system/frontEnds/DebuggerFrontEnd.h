@@ -31,10 +31,9 @@ class DebuggerFrontEnd : public rt::Object {
   bool set_drawDebug(bool value) { return drawDebug = value; }
   bool set_visible(bool value) { return visible = value; }
   // The overlay was shown or hidden (the program's own call, not reflected).
-  void shown(bool value) {
-    visible = value;
-    visibilityChanged.dispatch();
-  }
+  // A listener that fails (a script's function whose script has ended, say)
+  // is reported in the trace; the overlay goes on.
+  void shown(bool value);
 };
 
 }  // namespace pixie

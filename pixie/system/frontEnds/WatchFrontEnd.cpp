@@ -11,7 +11,6 @@
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/PathGate.h"
-#include "tidescript/Syntax.h"
 
 namespace pixie {
 
@@ -36,7 +35,7 @@ void WatchFrontEnd::addExpression(const std::string& expression, const std::stri
   rt::Value tree;
   try {
     tree = ConsoleUtil::parseCommand(expression);
-  } catch (const rt::Exception&) {
+  } catch (const std::exception&) {
     return;  // nothing to evaluate: the watch keeps what it had
   }
   const std::string name = displayName.empty() ? expression : displayName;
@@ -99,9 +98,8 @@ std::vector<std::string> WatchFrontEnd::lines(int32_t precision) const {
           shown = std::to_string(int64_t(std::floor(mouseX))) + ", " + std::to_string(int64_t(std::floor(mouseY)));
           break;
       }
-    } catch (const rt::Exception& ex) {
-      rt::Value caught = tidescript::caughtValue(ex);
-      shown = caught.isNull() ? ex.message() : caught.toString();
+    } catch (const std::exception& ex) {
+      shown = ConsoleUtil::failureText(ex);
     }
     out.push_back(e.name + ": " + shown);
   }

@@ -25,6 +25,7 @@
 #include "prism/display/Stage.h"
 #include "prism/events/MouseEvent.h"
 #include "prism/geom/Point.h"
+#include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/ds/Map.h"
 #include "runtime/fs/PathGate.h"
@@ -351,6 +352,11 @@ TEST(DebuggerFrontEndShown, VisibleFollowsTheOverlayAndTheSignalFires) {
   // A write by name only stores the value: the overlay is not told.
   rt::reflect::setProperty(rt::Value(held), "visible", rt::Value(true));
   EXPECT_EQ(told, 2);
+  // A listener that fails does not stop the overlay.
+  front.visibilityChanged.add(PxSignal::listener([] { throw rt::Exception("Null Object Reference"); }));
+  EXPECT_NO_THROW(front.shown(true));
+  EXPECT_TRUE(front.visible);
+  EXPECT_EQ(told, 3);
 }
 
 // The overlay over a plain background, read back from the stage.

@@ -12,6 +12,7 @@
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
+#include "tidescript/Syntax.h"
 #include "runtime/fs/PathGate.h"
 
 namespace pixie {
@@ -118,6 +119,14 @@ std::vector<std::string> ConsoleUtil::sortFields(std::vector<std::string> names)
   std::vector<std::string> out = sorted(std::move(plain));
   for (auto& n : sorted(std::move(underscored))) out.push_back(std::move(n));
   return out;
+}
+
+std::string ConsoleUtil::failureText(const std::exception& e) {
+  if (const auto* ex = dynamic_cast<const rt::Exception*>(&e)) {
+    rt::Value caught = tidescript::caughtValue(*ex);
+    return caught.isNull() ? ex->message() : caught.toString();
+  }
+  return e.what();
 }
 
 void ConsoleUtil::log(const rt::Value& data) {

@@ -5,6 +5,7 @@
 // so only a debug start sets it up.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class ConsoleUtil {
   static void removeByAlias(const std::string& alias);
   static std::vector<std::string> getFields(const rt::Value& value);
   static void log(const rt::Value& data);
+  // The text shown for a failed command: the script error's own text, or
+  // the message (a fault of the native code a command reached included).
+  static std::string failureText(const std::exception& e);
   // Names not starting with "_" first, each part in case-blind alphabetical order.
   static std::vector<std::string> sortFields(std::vector<std::string> names);
 

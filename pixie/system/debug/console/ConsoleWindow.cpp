@@ -8,7 +8,6 @@
 #include "pixie/system/debug/console/ConsoleUtil.h"
 #include "runtime/Exception.h"
 #include "runtime/sys/Log.h"
-#include "tidescript/Syntax.h"
 
 namespace pixie {
 
@@ -56,9 +55,8 @@ void ConsoleWindow::layout() {
 std::string ConsoleWindow::run(const std::string& text) {
   try {
     return "> " + ConsoleUtil::runCommand(text).toString();
-  } catch (const rt::Exception& e) {
-    rt::Value caught = tidescript::caughtValue(e);
-    return caught.isNull() ? e.message() : caught.toString();
+  } catch (const std::exception& e) {
+    return ConsoleUtil::failureText(e);
   }
 }
 
@@ -147,7 +145,7 @@ std::vector<std::string> ConsoleWindow::candidates(const std::string& line, std:
     while (head > 0 && (isNameChar(line[head - 1]) || line[head - 1] == '.')) --head;
     try {
       return ConsoleUtil::getFields(ConsoleUtil::runCommand(line.substr(head, start - 1 - head)));
-    } catch (const rt::Exception&) {
+    } catch (const std::exception&) {
       return {};
     }
   }
