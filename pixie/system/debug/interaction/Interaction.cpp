@@ -441,8 +441,14 @@ void Interaction::updateCustomCursors() {
   if (!PxG::mouse) return;
   if (!activeTool || _debuggerInteraction || !activeTool->cursor) {
     PxG::mouse->set_useSystemCursor(true);
+    // Over the debugger's own windows the system pointer aims; the tool's image waits.
+    if (activeTool && _customCursor) _customCursor->visible = false;
     return;
   }
+  // Back over the game the tool's image replaces the system pointer again,
+  // however long the pointer spent over the windows.
+  if (PxG::mouse->useSystemCursor) PxG::mouse->set_useSystemCursor(false);
+  if (_customCursor) _customCursor->visible = true;
   const std::string& name = activeTool->cursorInUse.empty() ? activeTool->getName() : activeTool->cursorInUse;
   if (_customCursor)
     for (int32_t i = 0, n = _customCursor->get_numChildren(); i < n; ++i) {
