@@ -91,6 +91,7 @@ class EditorPlayTest : public ChartEditorTest {
     auto n = rt::make<Note>(Conductor::songPosition, 0, nullptr, false, false, &p);
     n->mustPress = true;
     p.noteMiss(n.get());
+    n->destroy();  // never in play: nothing else takes it apart
   }
 };
 

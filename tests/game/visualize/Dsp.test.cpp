@@ -387,7 +387,8 @@ TEST(VisualiserOffsetArray, ScriptViewsOverListsShareAndGrowThem) {
   EXPECT_EQ(OffsetArrayScript::get(view, 1).toString(), "c");
   EXPECT_TRUE(OffsetArrayScript::get(view, 2).isNull());
   EXPECT_TRUE(OffsetArrayScript::get(view, -2).isNull());
-  auto it = OffsetArrayScript::keyValueIterator(view).objectAs<game::OffsetArrayScriptIterator>();
+  const rt::Value iterator = OffsetArrayScript::keyValueIterator(view);  // holds the only count
+  auto* it = iterator.objectAs<game::OffsetArrayScriptIterator>();
   ASSERT_TRUE(it);
   std::vector<int32_t> keys;
   while (it->hasNext()) keys.push_back(it->next().asRecord()->get("key").asInt());

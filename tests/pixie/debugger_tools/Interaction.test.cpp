@@ -197,12 +197,13 @@ TEST_F(Tools, ChoosingAToolTakesTheMouseFromTheGameAndASecondClickGivesItBack) {
       EXPECT_EQ(tools->_customCursor->getChildAt(i)->name, "Pointer");
     }
   EXPECT_EQ(shown, 1);
-  // Over the Tools window the system pointer comes back; over the game the tool's image again.
-  move(30, 140);
+  // Over the debugger's windows (as their pointer-over event marks it) the
+  // system pointer comes back; over the game the tool's image again.
+  tools->_debuggerInteraction = true;
   tools->update();
   EXPECT_TRUE(PxG::mouse->useSystemCursor);
   EXPECT_FALSE(tools->_customCursor->visible);
-  move(300, 300);
+  tools->_debuggerInteraction = false;
   tools->update();
   EXPECT_FALSE(PxG::mouse->useSystemCursor);
   EXPECT_TRUE(tools->_customCursor->visible);
