@@ -1,0 +1,208 @@
+// A mod made from nothing but the program's own editors, the way a modder
+// meets them, in a game folder of its own: the modder makes the mod's folder
+// and drops the song's generated audio into it, then the week editor writes
+// a week with that one new song into the mod through the real file dialog,
+// and the chart editor opens the song, places notes by mouse on both sides,
+// a held note and an event, sets the tempo and saves the chart into the mod.
+// What the editors wrote is checked byte for byte against the goldens, and
+// every file changed under the game folder is listed: only the mod's.
+// Every wait is bounded by wall-clock time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/game/program/ChartEditorPage.h"
+#include "tests/game/program/EditorDialogs.h"
+#include "tests/game/program/ProgramDriver.h"
+
+using namespace pxprogram;
+
+namespace {
+
+// Its name is shorter than the demo mod's: the hub's folder line tells them apart.
+const std::string kMod = "moonmoth";
+const std::string kSong = "Moth Lullaby";
+const std::string kSongFolder = "moth-lullaby";
+const std::string kWeek = "moonweek";
+const std::string kGolden = PX_SOURCE_DIR "/tests/game/program/golden/";
+
+// Every file under the game folder that is not behind one of its links to
+// the built folder, by path relative to it, with its content.
+std::map<std::string, std::string> filesUnder(const fs::path& game) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(game); it != fs::recursive_directory_iterator(); ++it)
+    if (it->is_regular_file() && !it->is_symlink()) files[fs::relative(it->path(), game).string()] = readFile(it->path());
+  return files;
+}
+
+// The paths added, removed or changed between two listings.
+std::vector<std::string> changedFiles(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+  std::vector<std::string> changed;
+  for (const auto& [path, content] : after) {
+    const auto was = before.find(path);
+    if (was == before.end() || was->second != content) changed.push_back(path);
+  }
+  for (const auto& [path, content] : before)
+    if (!after.count(path)) changed.push_back(path);
+  return changed;
+}
+
+// The modder's start: an empty mod folder with the song's audio dropped in
+// (generated music of the built game), and a folder for its weeks.
+std::string makeModFolder(const Launch& l) {
+  const fs::path audio = fs::path(PX_GAME_DIR) / "assets/songs/sunset-drive";
+  const fs::path mod = l.game / "mods" / kMod;
+  if (!fs::exists(audio / "Inst.ogg") || !fs::exists(audio / "Voices.ogg")) return "no generated song audio";
+  fs::create_directories(mod / "songs" / kSongFolder);
+  fs::create_directories(mod / "weeks");
+  fs::create_directories(mod / "data" / kSongFolder);
+  for (const char* track : {"Inst.ogg", "Voices.ogg"}) fs::copy_file(audio / track, mod / "songs" / kSongFolder / track);
+  return {};
+}
+
+// The width of the hub's folder line: from its first lit column to its last.
+int folderLineWidth(const Frame& f) {
+  int first = -1, last = -1;
+  for (int x = 0; x < f.w; ++x)
+    if (f.countNear(0xFFFFFF, 60, x, 690, x + 1, 718) > 0) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return first < 0 ? 0 : last - first;
+}
+
+// The hub's folder chooser turned to the new mod. The folders come in the
+// order the file system lists them, so each choice is looked at: of the
+// three (none, the demo mod, the new one) the new mod's line is the middle
+// width. False when the three cannot be told apart.
+bool chooseTheNewMod(Program& p) {
+  std::vector<int> widths;
+  for (int i = 0; i < 3; ++i) {
+    widths.push_back(folderLineWidth(p.grab()));
+    p.key("Right");
+    pause(0.8);
+  }
+  std::vector<int> sorted = widths;
+  std::sort(sorted.begin(), sorted.end());
+  if (sorted[0] == sorted[1] || sorted[1] == sorted[2]) return false;
+  const long steps = std::find(widths.begin(), widths.end(), sorted[1]) - widths.begin();
+  for (long i = 0; i < steps; ++i) {
+    p.key("Right");
+    pause(0.8);
+  }
+  return true;
+}
+
+// A field of the editor clicked, its text cleared and `text` typed in.
+void retype(Program& p, int x, int y, const std::string& text) {
+  p.click(x, y);
+  p.key("End");
+  for (int i = 0; i < 45; ++i) pxtest::xdo("key BackSpace");
+  pxtest::xdo("type --delay 15 '" + text + "'");
+  p.key("Return");
+  pause(0.3);
+}
+
+}  // namespace
+
+TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the editors' run with real dialogs is checked in the optimised build";
+#endif
+  const std::string real = run("command -v zenity");
+  if (real.empty()) GTEST_SKIP() << "needs zenity";
+  const Launch launch = prepare("mod-from-editors");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  if (const std::string why = makeModFolder(launch); !why.empty()) GTEST_SKIP() << why;
+  const fs::path mod = launch.game / "mods" / kMod;
+  const fs::path shots = launch.shots / "editors";
+  const Dialogs dialogs{launch.tmp / "bin"};
+  fs::create_directories(dialogs.dir);
+  const std::string programPath = dialogs.stub(real);
+  const std::map<std::string, std::string> before = filesUnder(launch.game);
+
+  {
+    Program program(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {{"PATH", programPath}});
+    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    const Frame menu = toMainMenu(program, true, true);
+    Frame hub = pressForNewScreen(program, "7", menu);
+
+    ASSERT_TRUE(chooseTheNewMod(program)) << "the hub's folder lines look alike";
+    hub = program.grab((shots / "mod-hub.png").string());
+
+    // The week editor: the one new song, the week's names and file name,
+    // saved into the mod through the real dialog.
+    program.key("Down");
+    program.key("Down");
+    program.key("Return");
+    ASSERT_TRUE(weekPage(waitFor(program, 10, weekPage))) << "no week editor";
+    pause(1.5);
+    retype(program, 1060, 400, kSong);            // Songs
+    retype(program, 1060, 540, "Moonmoth Nights");  // Display Name
+    retype(program, 1060, 600, "Moonmoth");       // Week Name
+    retype(program, 1060, 640, kWeek);            // Week File
+    program.grab((shots / "mod-week.png").string());
+    program.click(760, 660);  // Save Week
+    ASSERT_TRUE(saveThroughRealDialog(mod / "weeks" / (kWeek + ".json"))) << program.log();
+    pause(1);
+    EXPECT_EQ(readFile(mod / "weeks" / (kWeek + ".json")), readFile(kGolden + kWeek + ".json"));
+    pxtest::xdo("windowfocus " + program.window());
+    pause(0.5);
+
+    // The chart editor from the hub's first row, on the song: its title
+    // typed and its audio loaded from the mod, the tempo set, notes placed
+    // by mouse on both sides, one of them held, an event, saved into the mod.
+    program.key("Escape");  // the week is saved: no question
+    waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
+    pause(2);
+    const size_t maps = program.logCount(kPlayStateBuilt);
+    program.key("Return");
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 20, maps + 1)) << "no chart editor\n" << program.log();
+    pause(2);
+    chartTab(program, 0);
+    pause(0.3);
+    retype(program, kPageX + 45, kPageY + 18, kSong);  // the song's title
+    // Reload Audio: the chart of one empty section gets the sections of the song's length.
+    const size_t loads = program.logCount("first load ever!!");
+    program.click(kPageX + 240, kPageY + 18);
+    ASSERT_TRUE(program.waitForLog("first load ever!!", 15, loads + 1)) << program.log();
+    retype(program, kPageX + 30, kPageY + 76, "120");  // the tempo
+    program.click(120, 650);                            // off the grid and the box: the field lets the keys go
+    // The event's kind ("Play Sound", the list's last row) and its values, then the event.
+    chartTab(program, 3);
+    pause(0.3);
+    chooseLastEventKind(program);
+    retype(program, kPageX + 40, kPageY + 116, "boom");
+    retype(program, kPageX + 40, kPageY + 156, "0.5");
+    program.click(kGridX + 20, kGridY + 20 + 40 * 3);
+    // Notes: the player's lanes first (the section is the player's), then the opponent's.
+    for (const auto& [lane, row] : std::vector<std::pair<int, int>>{{0, 0}, {3, 2}, {5, 4}, {6, 6}})
+      program.click(kGridX + 40 + 40 * lane + 20, kGridY + 40 * row + 20);
+    program.key("e");  // the last note held two steps
+    program.key("e");
+    pause(0.8);
+    program.grab((shots / "mod-chart.png").string());
+    const fs::path chart = mod / "data" / kSongFolder / (kSongFolder + ".json");
+    dialogs.answer(chart);
+    chartTab(program, 0);
+    pause(0.3);
+    program.click(kPageX + 150, kPageY + 18);  // Save
+    ASSERT_TRUE(waitForFile(chart, 15)) << program.log();
+    pause(0.5);
+    EXPECT_EQ(readFile(chart), readFile(kGolden + kSongFolder + ".json"));
+  }
+
+  // Only the mod's files are new or changed under the game folder, and the
+  // list of mods the game keeps beside them, which now names the new one.
+  const std::vector<std::string> changed = changedFiles(before, filesUnder(launch.game));
+  const std::vector<std::string> expected{"mods/" + kMod + "/data/" + kSongFolder + "/" + kSongFolder + ".json",
+                                          "mods/" + kMod + "/weeks/" + kWeek + ".json", "modsList.txt"};
+  EXPECT_NE(readFile(launch.game / "modsList.txt").find(kMod + "|1"), std::string::npos)
+      << readFile(launch.game / "modsList.txt");
+  EXPECT_EQ(changed, expected);
+}
