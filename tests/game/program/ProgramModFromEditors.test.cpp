@@ -3,7 +3,9 @@
 // and drops the song's generated audio into it, then the week editor writes
 // a week with that one new song into the mod through the real file dialog,
 // and the chart editor opens the song, places notes by mouse on both sides,
-// a held note and an event, sets the tempo and saves the chart into the mod.
+// a held note and an event, sets the tempo and saves the chart into the mod;
+// the character editor makes a new character from a generated atlas dropped
+// into the mod (its animations from the atlas, an offset moved) and saves it.
 // What the editors wrote is checked byte for byte against the goldens, and
 // every file changed under the game folder is listed: only the mod's.
 // Every wait is bounded by wall-clock time.
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/program/ChartEditorPage.h"
@@ -27,6 +30,15 @@ const std::string kMod = "moonmoth";
 const std::string kSong = "Moth Lullaby";
 const std::string kSongFolder = "moth-lullaby";
 const std::string kWeek = "moonweek";
+// The new character: the mod's copy of a generated atlas, and its animations by the atlas's symbols.
+const std::string kCharacter = "mothkeeper";
+const std::string kCharacterImage = "Mothkeeper";
+const std::vector<std::pair<std::string, std::string>> kCharacterAnimations{
+    {"idle", "morrow idle"},
+    {"singLEFT", "morrow sing left"},
+    {"singDOWN", "morrow sing down"},
+    {"singUP", "morrow sing up"},
+    {"singRIGHT", "morrow sing right"}};
 const std::string kGolden = PX_SOURCE_DIR "/tests/game/program/golden/";
 
 // Every file under the game folder that is not behind one of its links to
@@ -61,6 +73,12 @@ std::string makeModFolder(const Launch& l) {
   fs::create_directories(mod / "weeks");
   fs::create_directories(mod / "data" / kSongFolder);
   for (const char* track : {"Inst.ogg", "Voices.ogg"}) fs::copy_file(audio / track, mod / "songs" / kSongFolder / track);
+  // A generated atlas, dropped in under the new character's name.
+  const fs::path atlas = fs::path(PX_GAME_DIR) / "assets/shared/images/characters/Morrow";
+  fs::create_directories(mod / "images/characters");
+  fs::create_directories(mod / "characters");
+  for (const char* ext : {".png", ".xml"})
+    fs::copy_file(atlas.string() + ext, (mod / "images/characters" / kCharacterImage).string() + ext);
   return {};
 }
 
@@ -96,6 +114,9 @@ bool chooseTheNewMod(Program& p) {
   }
   return true;
 }
+
+// The character editor's animation list: its highlighted line in lime at the top left.
+bool editorListShown(const Frame& f) { return f.countNear(0x00FF00, 60, 10, 32, 260, 132) > 30; }
 
 // A field of the editor clicked, its text cleared and `text` typed in.
 void retype(Program& p, int x, int y, const std::string& text) {
@@ -195,12 +216,53 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
     ASSERT_TRUE(waitForFile(chart, 15)) << program.log();
     pause(0.5);
     EXPECT_EQ(readFile(chart), readFile(kGolden + kSongFolder + ".json"));
+
+    // The character editor from the hub's second row: the template, the
+    // mod's atlas as its image, its animations taken from the atlas, the
+    // idle offset moved by the arrows, saved into the mod.
+    program.key("BackSpace");  // the chart editor back to the hub
+    pause(3);
+    program.key("Down");
+    program.key("Return");
+    ASSERT_TRUE(waitFor(program, 20, editorListShown).ok() && editorListShown(program.grab()))
+        << "no character editor\n" << program.log();
+    pause(1);
+    const Frame before = program.grab();
+    program.click(1185, 104);  // Load Template
+    pause(1);
+    if (program.grab().changedIn(before, 500, 300, 780, 420) > 0.5) program.click(586, 413);  // OK, when asked
+    pause(1);
+    program.click(992, 155);                                // the Character tab
+    retype(program, 1000, 197, "characters/" + kCharacterImage);  // the image
+    program.click(1170, 200);                               // Reload Image
+    pause(1);
+    program.click(1167, 155);  // the Animations tab
+    for (const auto& [name, symbol] : kCharacterAnimations) {
+      retype(program, 950, 252, name);
+      retype(program, 990, 287, symbol);
+      program.click(1015, 393);  // Add/Update
+      pause(0.5);
+    }
+    program.click(640, 690);  // off the boxes: the keys move the offsets again
+    for (int i = 0; i < 4; ++i) program.key("w");  // the highlight up from the last one added to the idle
+    for (const char* k : {"Left", "Left", "Left", "Up"}) program.key(k);
+    pause(0.5);
+    program.grab((shots / "mod-character.png").string());
+    const fs::path character = mod / "characters" / (kCharacter + ".json");
+    dialogs.answer(character);
+    program.click(992, 155);
+    pause(0.3);
+    program.click(1170, 398);  // Save Character
+    ASSERT_TRUE(waitForFile(character, 15)) << program.log();
+    pause(0.5);
+    EXPECT_EQ(readFile(character), readFile(kGolden + kCharacter + ".json"));
   }
 
   // Only the mod's files are new or changed under the game folder, and the
   // list of mods the game keeps beside them, which now names the new one.
   const std::vector<std::string> changed = changedFiles(before, filesUnder(launch.game));
-  const std::vector<std::string> expected{"mods/" + kMod + "/data/" + kSongFolder + "/" + kSongFolder + ".json",
+  const std::vector<std::string> expected{"mods/" + kMod + "/characters/" + kCharacter + ".json",
+                                          "mods/" + kMod + "/data/" + kSongFolder + "/" + kSongFolder + ".json",
                                           "mods/" + kMod + "/weeks/" + kWeek + ".json", "modsList.txt"};
   EXPECT_NE(readFile(launch.game / "modsList.txt").find(kMod + "|1"), std::string::npos)
       << readFile(launch.game / "modsList.txt");
