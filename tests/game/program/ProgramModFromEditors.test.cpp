@@ -5,7 +5,9 @@
 // and the chart editor opens the song, places notes by mouse on both sides,
 // a held note and an event, sets the tempo and saves the chart into the mod;
 // the character editor makes a new character from a generated atlas dropped
-// into the mod (its animations from the atlas, an offset moved) and saves it.
+// into the mod (its animations from the atlas, an offset moved) and saves it;
+// the portrait editor makes its dialogue portrait and the dialogue editor a
+// two-line conversation spoken by it, beside the song's chart.
 // What the editors wrote is checked byte for byte against the goldens, and
 // every file changed under the game folder is listed: only the mod's.
 // Every wait is bounded by wall-clock time.
@@ -33,6 +35,8 @@ const std::string kWeek = "moonweek";
 // The new character: the mod's copy of a generated atlas, and its animations by the atlas's symbols.
 const std::string kCharacter = "mothkeeper";
 const std::string kCharacterImage = "Mothkeeper";
+// Its dialogue portrait: the mod's copy of a generated portrait atlas.
+const std::string kPortraitImage = "Mothkeeper_Dialogue";
 const std::vector<std::pair<std::string, std::string>> kCharacterAnimations{
     {"idle", "morrow idle"},
     {"singLEFT", "morrow sing left"},
@@ -77,8 +81,12 @@ std::string makeModFolder(const Launch& l) {
   const fs::path atlas = fs::path(PX_GAME_DIR) / "assets/shared/images/characters/Morrow";
   fs::create_directories(mod / "images/characters");
   fs::create_directories(mod / "characters");
-  for (const char* ext : {".png", ".xml"})
+  const fs::path portraitAtlas = fs::path(PX_GAME_DIR) / "assets/shared/images/dialogue/bf";
+  fs::create_directories(mod / "images/dialogue");
+  for (const char* ext : {".png", ".xml"}) {
     fs::copy_file(atlas.string() + ext, (mod / "images/characters" / kCharacterImage).string() + ext);
+    fs::copy_file(portraitAtlas.string() + ext, (mod / "images/dialogue" / kPortraitImage).string() + ext);
+  }
   return {};
 }
 
@@ -119,12 +127,13 @@ bool chooseTheNewMod(Program& p) {
 bool editorListShown(const Frame& f) { return f.countNear(0x00FF00, 60, 10, 32, 260, 132) > 30; }
 
 // A field of the editor clicked, its text cleared and `text` typed in.
-void retype(Program& p, int x, int y, const std::string& text) {
+// Enter ends the typing unless `enter` is false (in a field where Enter is a line break).
+void retype(Program& p, int x, int y, const std::string& text, bool enter = true) {
   p.click(x, y);
   p.key("End");
   for (int i = 0; i < 45; ++i) pxtest::xdo("key BackSpace");
   pxtest::xdo("type --delay 15 '" + text + "'");
-  p.key("Return");
+  if (enter) p.key("Return");
   pause(0.3);
 }
 
@@ -256,13 +265,68 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
     ASSERT_TRUE(waitForFile(character, 15)) << program.log();
     pause(0.5);
     EXPECT_EQ(readFile(character), readFile(kGolden + kCharacter + ".json"));
+
+    // The portrait editor (two up from the hub's first row): the mod's
+    // portrait atlas as its image, the talking loop's offset nudged, saved
+    // under the name it proposes.
+    Frame editor = program.grab();
+    program.key("Escape");  // saved: back to the hub without a question
+    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
+    pause(2);
+    program.key("Up");
+    program.key("Up");
+    program.key("Return");
+    pause(3);
+    program.click(1070, 430);  // the Animations tab
+    pause(0.5);
+    for (int i = 0; i < 3; ++i) program.key("a");
+    program.click(1170, 430);  // the Character tab
+    pause(0.5);
+    retype(program, 1060, 476, kPortraitImage);
+    pause(1);
+    program.grab((shots / "mod-portrait.png").string());
+    const fs::path portrait = mod / "images/dialogue" / (kCharacter + ".json");
+    dialogs.answer(portrait);
+    program.click(1170, 615);  // Save
+    ASSERT_TRUE(waitForFile(portrait, 15)) << program.log();
+    pause(0.5);
+    EXPECT_NE(readFile(dialogs.dir / "args").find(kCharacter + ".json"), std::string::npos) << "not the proposed name";
+    EXPECT_EQ(readFile(portrait), readFile(kGolden + "portrait-" + kCharacter + ".json"));
+
+    // The dialogue editor (four down from the first row): two lines spoken
+    // by that portrait, saved beside the song's chart.
+    editor = program.grab();
+    program.key("Escape");
+    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
+    pause(2);
+    for (int i = 0; i < 4; ++i) program.key("Down");
+    program.key("Return");
+    pause(3);
+    retype(program, 1060, 59, kCharacter);  // Character
+    retype(program, 1130, 172, "The moths are out tonight.", false);
+    program.click(640, 300);  // the field lets go of the keys
+    program.key("p");         // a second line, by the same portrait
+    pause(0.5);
+    retype(program, 1060, 59, kCharacter);
+    retype(program, 1130, 172, "Sing with me till dawn!", false);
+    program.click(640, 300);
+    pause(1.5);
+    program.grab((shots / "mod-dialogue.png").string());
+    const fs::path dialogue = mod / "data" / kSongFolder / "dialogue.json";
+    dialogs.answer(dialogue);
+    program.click(1199, 198);  // Save Dialogue
+    ASSERT_TRUE(waitForFile(dialogue, 15)) << program.log();
+    pause(0.5);
+    EXPECT_EQ(readFile(dialogue), readFile(kGolden + "dialogue.json"));
   }
 
   // Only the mod's files are new or changed under the game folder, and the
   // list of mods the game keeps beside them, which now names the new one.
   const std::vector<std::string> changed = changedFiles(before, filesUnder(launch.game));
   const std::vector<std::string> expected{"mods/" + kMod + "/characters/" + kCharacter + ".json",
+                                          "mods/" + kMod + "/data/" + kSongFolder + "/dialogue.json",
                                           "mods/" + kMod + "/data/" + kSongFolder + "/" + kSongFolder + ".json",
+                                          "mods/" + kMod + "/images/dialogue/" + kCharacter + ".json",
                                           "mods/" + kMod + "/weeks/" + kWeek + ".json", "modsList.txt"};
   EXPECT_NE(readFile(launch.game / "modsList.txt").find(kMod + "|1"), std::string::npos)
       << readFile(launch.game / "modsList.txt");
