@@ -7,7 +7,8 @@
 // the character editor makes a new character from a generated atlas dropped
 // into the mod (its animations from the atlas, an offset moved) and saves it;
 // the portrait editor makes its dialogue portrait and the dialogue editor a
-// two-line conversation spoken by it, beside the song's chart.
+// two-line conversation spoken by it, beside the song's chart; the menu
+// character editor and the note splash editor save their files into the mod.
 // What the editors wrote is checked byte for byte against the goldens, and
 // every file changed under the game folder is listed: only the mod's.
 // Every wait is bounded by wall-clock time.
@@ -37,6 +38,8 @@ const std::string kCharacter = "mothkeeper";
 const std::string kCharacterImage = "Mothkeeper";
 // Its dialogue portrait: the mod's copy of a generated portrait atlas.
 const std::string kPortraitImage = "Mothkeeper_Dialogue";
+// The mod's note splashes: a copy of the generated splash atlas.
+const std::string kSplashImage = "mothSplashes";
 const std::vector<std::pair<std::string, std::string>> kCharacterAnimations{
     {"idle", "morrow idle"},
     {"singLEFT", "morrow sing left"},
@@ -83,9 +86,13 @@ std::string makeModFolder(const Launch& l) {
   fs::create_directories(mod / "characters");
   const fs::path portraitAtlas = fs::path(PX_GAME_DIR) / "assets/shared/images/dialogue/bf";
   fs::create_directories(mod / "images/dialogue");
+  fs::create_directories(mod / "images/menucharacters");
+  fs::create_directories(mod / "images/noteSplashes");
+  const fs::path splashAtlas = fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes";
   for (const char* ext : {".png", ".xml"}) {
     fs::copy_file(atlas.string() + ext, (mod / "images/characters" / kCharacterImage).string() + ext);
     fs::copy_file(portraitAtlas.string() + ext, (mod / "images/dialogue" / kPortraitImage).string() + ext);
+    fs::copy_file(splashAtlas.string() + ext, (mod / "images/noteSplashes" / kSplashImage).string() + ext);
   }
   return {};
 }
@@ -318,6 +325,52 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
     ASSERT_TRUE(waitForFile(dialogue, 15)) << program.log();
     pause(0.5);
     EXPECT_EQ(readFile(dialogue), readFile(kGolden + "dialogue.json"));
+
+    // The menu character editor (three down): the story menu's character
+    // moved by Shift+Left, Right and Down, saved into the mod.
+    editor = program.grab();
+    program.key("Escape");
+    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
+    pause(2);
+    for (int i = 0; i < 3; ++i) program.key("Down");
+    program.key("Return");
+    ASSERT_TRUE(weekPage(waitFor(program, 10, weekPage))) << "no menu character editor";
+    pause(1.5);
+    pxtest::xdo("keydown Shift_L");
+    program.key("Left");
+    pxtest::xdo("keyup Shift_L");
+    program.key("Right");
+    program.key("Down");
+    pause(0.5);
+    program.grab((shots / "mod-menu-character.png").string());
+    const fs::path menuCharacter = mod / "images/menucharacters" / (kCharacter + ".json");
+    dialogs.answer(menuCharacter);
+    program.click(700, 490);  // Save Character
+    ASSERT_TRUE(waitForFile(menuCharacter, 15)) << program.log();
+    pause(0.5);
+    EXPECT_EQ(readFile(menuCharacter), readFile(kGolden + "menu-" + kCharacter + ".json"));
+
+    // The note splash editor (the hub's last row): the mod's splash atlas by
+    // name, its file written beside it by Enter twice.
+    editor = program.grab();
+    program.key("Escape");
+    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
+    pause(2);
+    program.key("Up");
+    const size_t opened = program.logCount("maxAnims: ");
+    program.key("Return");
+    ASSERT_TRUE(program.waitForLog("maxAnims: ", 10, opened + 1)) << program.log();
+    pause(1);
+    retype(program, 240, 550, kSplashImage);
+    ASSERT_TRUE(program.waitForLog("maxAnims: ", 10, opened + 2)) << program.log();
+    pause(0.6);
+    program.key("Return");
+    program.key("Return");
+    const fs::path splash = mod / "images/noteSplashes" / (kSplashImage + ".txt");
+    ASSERT_TRUE(waitForFile(splash, 10)) << program.log();
+    pause(0.5);
+    program.grab((shots / "mod-note-splash.png").string());
+    EXPECT_EQ(readFile(splash), readFile(kGolden + kSplashImage + ".txt"));
   }
 
   // Only the mod's files are new or changed under the game folder, and the
@@ -327,6 +380,8 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
                                           "mods/" + kMod + "/data/" + kSongFolder + "/dialogue.json",
                                           "mods/" + kMod + "/data/" + kSongFolder + "/" + kSongFolder + ".json",
                                           "mods/" + kMod + "/images/dialogue/" + kCharacter + ".json",
+                                          "mods/" + kMod + "/images/menucharacters/" + kCharacter + ".json",
+                                          "mods/" + kMod + "/images/noteSplashes/" + kSplashImage + ".txt",
                                           "mods/" + kMod + "/weeks/" + kWeek + ".json", "modsList.txt"};
   EXPECT_NE(readFile(launch.game / "modsList.txt").find(kMod + "|1"), std::string::npos)
       << readFile(launch.game / "modsList.txt");
