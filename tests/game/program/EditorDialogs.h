@@ -116,4 +116,13 @@ inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
   return ::testing::AssertionSuccess();
 }
 
+// In the menu character editor: Shift+Left, Right and Down, which move its offset from [0, 0] to [9, -1].
+inline void nudgeMenuCharacter(Program& p) {
+  pxtest::xdo("keydown Shift_L");
+  p.key("Left");
+  pxtest::xdo("keyup Shift_L");
+  p.key("Right");
+  p.key("Down");
+}
+
 }  // namespace pxprogram

@@ -234,11 +234,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   ASSERT_TRUE(waitForFile(files / "dad.json", 10));
   pause(0.3);
   EXPECT_EQ(readFile(files / "dad.json"), readFile(golden + "dad.json"));
-  pxtest::xdo("keydown Shift_L");
-  program.key("Left");
-  pxtest::xdo("keyup Shift_L");
-  program.key("Right");
-  program.key("Down");
+  nudgeMenuCharacter(program);
   pause(0.5);
   program.grab((shots / "menu-character.png").string());
   dialogs.answer(files / "moved.json");

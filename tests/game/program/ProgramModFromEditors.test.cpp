@@ -130,6 +130,14 @@ bool chooseTheNewMod(Program& p) {
   return true;
 }
 
+// Escape from an editor whose work is saved: the hub, settled.
+void leaveForTheHub(Program& p) {
+  const Frame editor = p.grab();
+  p.key("Escape");
+  waitFor(p, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
+  pause(2);
+}
+
 // The character editor's animation list: its highlighted line in lime at the top left.
 bool editorListShown(const Frame& f) { return f.countNear(0x00FF00, 60, 10, 32, 260, 132) > 30; }
 
@@ -276,10 +284,7 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
     // The portrait editor (two up from the hub's first row): the mod's
     // portrait atlas as its image, the talking loop's offset nudged, saved
     // under the name it proposes.
-    Frame editor = program.grab();
-    program.key("Escape");  // saved: back to the hub without a question
-    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
-    pause(2);
+    leaveForTheHub(program);  // saved: no question
     program.key("Up");
     program.key("Up");
     program.key("Return");
@@ -302,10 +307,7 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
 
     // The dialogue editor (four down from the first row): two lines spoken
     // by that portrait, saved beside the song's chart.
-    editor = program.grab();
-    program.key("Escape");
-    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
-    pause(2);
+    leaveForTheHub(program);
     for (int i = 0; i < 4; ++i) program.key("Down");
     program.key("Return");
     pause(3);
@@ -328,19 +330,12 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
 
     // The menu character editor (three down): the story menu's character
     // moved by Shift+Left, Right and Down, saved into the mod.
-    editor = program.grab();
-    program.key("Escape");
-    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
-    pause(2);
+    leaveForTheHub(program);
     for (int i = 0; i < 3; ++i) program.key("Down");
     program.key("Return");
     ASSERT_TRUE(weekPage(waitFor(program, 10, weekPage))) << "no menu character editor";
     pause(1.5);
-    pxtest::xdo("keydown Shift_L");
-    program.key("Left");
-    pxtest::xdo("keyup Shift_L");
-    program.key("Right");
-    program.key("Down");
+    nudgeMenuCharacter(program);
     pause(0.5);
     program.grab((shots / "mod-menu-character.png").string());
     const fs::path menuCharacter = mod / "images/menucharacters" / (kCharacter + ".json");
@@ -352,10 +347,7 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
 
     // The note splash editor (the hub's last row): the mod's splash atlas by
     // name, its file written beside it by Enter twice.
-    editor = program.grab();
-    program.key("Escape");
-    waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
-    pause(2);
+    leaveForTheHub(program);
     program.key("Up");
     const size_t opened = program.logCount("maxAnims: ");
     program.key("Return");
