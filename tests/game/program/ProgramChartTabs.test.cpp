@@ -10,20 +10,15 @@
 
 #include <vector>
 
+#include "tests/game/program/ChartEditorPage.h"
 #include "tests/game/program/ProgramDriver.h"
 
 using namespace pxprogram;
 
 namespace {
 
-// Where the Charting page's widgets are on the window: the tab box's page
-// starts at (660, 45); the tab headers share its 300 pixels, six of them.
-constexpr int kPageX = 660, kPageY = 45;
-void clickOnPage(Program& p, int x, int y) { p.click(kPageX + x, kPageY + y); }
-void tab(Program& p, int index) { p.click(660 + index * 50 + 25, 35); }
+void tab(Program& p, int index) { chartTab(p, index); }
 void chartingTab(Program& p) { tab(p, 4); }
-// The grid's top left corner while the song stands at its start.
-constexpr int kGridX = 280, kGridY = 360;
 // Text typed into the field at a point of the page, replacing what it held, then Return.
 void typeInto(Program& p, int x, int y, const std::string& text) {
   clickOnPage(p, x, y);
@@ -89,15 +84,7 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     program.click(kGridX + 20, kGridY + 250);
     pxtest::xdo("keyup ctrl");
     // The kind list: its header, the wheel down to its end, then "Play Sound", the last row.
-    clickOnPage(program, 40, 55);
-    pxtest::xdo("mousemove --window " + program.window() + " " + std::to_string(kPageX + 40) + " " +
-                std::to_string(kPageY + 150));
-    for (int i = 0; i < 8; ++i) {
-      pxtest::xdo("click 5");
-      pause(0.1);
-    }
-    pause(0.3);
-    clickOnPage(program, 40, 50 + 19 + 11 * 14 + 7);
+    chooseLastEventKind(program);
     typeInto(program, 40, 116, "boom");
     typeInto(program, 40, 156, "0.5");
     const Frame events = program.grab((launch.shots / "editors/program-chart-events.png").string());

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/program/EditorDialogs.h"
 #include "tests/game/program/ProgramDriver.h"
 #include "tests/support/CopiedAssetFolder.h"
 
@@ -42,89 +43,6 @@ int textLines(const Frame& f, uint32_t colour, int x0, int y0, int x1, int y1) {
   return lines;
 }
 
-bool weekPage(const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; }
-
-struct Dialogs {
-  fs::path dir;
-  // The next dialog chooses this file.
-  void answer(const fs::path& file) const { std::ofstream(dir / "answer") << file.string() << "\n"; }
-  bool answered() const { return !fs::exists(dir / "answer"); }
-  // Writes the stub zenity, which hands a dialog without an answer to the
-  // real one; the PATH that finds it first.
-  std::string stub(const std::string& real) const {
-    {
-      std::ofstream out(dir / "zenity");
-      out << "#!/bin/sh\n"
-          << "d='" << dir.string() << "'\n"
-          << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/args\"\n"
-          << "if [ -f \"$d/answer\" ]; then cat \"$d/answer\"; rm -f \"$d/answer\"; exit 0; fi\n"
-          << "exec '" << real.substr(0, real.find('\n')) << "' \"$@\"\n";
-    }
-    fs::permissions(dir / "zenity", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    return dir.string() + ":" + (path ? path : "/usr/bin:/bin");
-  }
-};
-
-bool waitForFile(const fs::path& p, double seconds) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (Clock::now() < until) {
-    if (fs::exists(p) && fs::file_size(p) > 0) return true;
-    pause(0.2);
-  }
-  return false;
-}
-
-// The real zenity's window once it shows (the largest of its windows).
-std::string zenityWindow(double seconds) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (Clock::now() < until) {
-    const std::string ids = run("xdotool search --class zenity 2>/dev/null");
-    std::istringstream in(ids);
-    for (std::string id; std::getline(in, id);) {
-      const std::string geo = run("xdotool getwindowgeometry " + id + " 2>/dev/null");
-      const size_t at = geo.find("Geometry: ");
-      if (at != std::string::npos && std::stoi(geo.substr(at + 10)) > 300) return id;
-    }
-    pause(0.2);
-  }
-  return {};
-}
-
-// A run of the program whose file dialogs the stub answers first (handing
-// the rest to the real zenity), with a folder `files` for the chosen files.
-struct StubbedRun {
-  explicit StubbedRun(const std::string& name)
-      : real(run("command -v zenity")), launch(real.empty() ? Launch{} : prepare(name)) {
-    whyNot = real.empty() ? "needs zenity" : launch.whyNot;
-    if (!whyNot.empty()) return;
-    leftovers.emplace(launch.tmp);
-    files = launch.tmp / "files";
-    dialogs.dir = launch.tmp / "bin";
-    fs::create_directories(files);
-    fs::create_directories(dialogs.dir);
-    const std::string programPath = dialogs.stub(real);
-    program.emplace(launch.binary, launch.game, launch.tmp, launch.display, std::vector<std::string>{}, fs::path{},
-                    std::vector<std::pair<std::string, std::string>>{{"PATH", programPath}});
-  }
-  std::string real;
-  Launch launch;
-  std::string whyNot;
-  fs::path files;
-  Dialogs dialogs;
-  std::optional<Leftovers> leftovers;
-  std::optional<Program> program;
-};
-
-bool waitUntil(double seconds, const std::function<bool()>& done) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (Clock::now() < until) {
-    if (done()) return true;
-    pause(0.2);
-  }
-  return done();
-}
-
 // A folder that takes no new file while this lives: no write permission, and
 // for root (whom permissions do not stop) the immutable attribute as well.
 class ReadOnlyFolder {
@@ -152,22 +70,6 @@ class ReadOnlyFolder {
   fs::path dir_;
   bool immutable_ = false;
 };
-
-// The real save dialog, once it shows, given the path typed into GTK's name
-// field; true when the file is then written.
-::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
-  const std::string dialog = zenityWindow(20);
-  if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
-  // On a loaded machine the dialog's name field takes a while to be ready for keys.
-  pause(2);
-  pxtest::xdo("windowfocus " + dialog);
-  pxtest::xdo("key ctrl+a");
-  pxtest::xdo("type --delay 15 '" + file.string() + "'");
-  pause(0.5);
-  pxtest::xdo("key Return");
-  if (!waitForFile(file, 30)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
-  return ::testing::AssertionSuccess();
-}
 
 }  // namespace
 
@@ -332,11 +234,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   ASSERT_TRUE(waitForFile(files / "dad.json", 10));
   pause(0.3);
   EXPECT_EQ(readFile(files / "dad.json"), readFile(golden + "dad.json"));
-  pxtest::xdo("keydown Shift_L");
-  program.key("Left");
-  pxtest::xdo("keyup Shift_L");
-  program.key("Right");
-  program.key("Down");
+  nudgeMenuCharacter(program);
   pause(0.5);
   program.grab((shots / "menu-character.png").string());
   dialogs.answer(files / "moved.json");

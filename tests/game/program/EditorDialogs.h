@@ -1,0 +1,128 @@
+// What the editors' runs of the real program share: the week editor's page
+// told from a frame, a stub zenity first on the program's PATH that answers
+// file dialogs (handing a dialog without an answer to the real one), the
+// real save dialog driven by typing the path, and bounded waits for files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/game/program/ProgramDriver.h"
+
+namespace pxprogram {
+
+inline bool weekPage(const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; }
+
+struct Dialogs {
+  fs::path dir;
+  // The next dialog chooses this file.
+  void answer(const fs::path& file) const { std::ofstream(dir / "answer") << file.string() << "\n"; }
+  bool answered() const { return !fs::exists(dir / "answer"); }
+  // Writes the stub zenity, which hands a dialog without an answer to the
+  // real one; the PATH that finds it first.
+  std::string stub(const std::string& real) const {
+    {
+      std::ofstream out(dir / "zenity");
+      out << "#!/bin/sh\n"
+          << "d='" << dir.string() << "'\n"
+          << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/args\"\n"
+          << "if [ -f \"$d/answer\" ]; then cat \"$d/answer\"; rm -f \"$d/answer\"; exit 0; fi\n"
+          << "exec '" << real.substr(0, real.find('\n')) << "' \"$@\"\n";
+    }
+    fs::permissions(dir / "zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    return dir.string() + ":" + (path ? path : "/usr/bin:/bin");
+  }
+};
+
+inline bool waitForFile(const fs::path& p, double seconds) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (Clock::now() < until) {
+    if (fs::exists(p) && fs::file_size(p) > 0) return true;
+    pause(0.2);
+  }
+  return false;
+}
+
+// The real zenity's window once it shows (the largest of its windows).
+inline std::string zenityWindow(double seconds) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (Clock::now() < until) {
+    const std::string ids = run("xdotool search --class zenity 2>/dev/null");
+    std::istringstream in(ids);
+    for (std::string id; std::getline(in, id);) {
+      const std::string geo = run("xdotool getwindowgeometry " + id + " 2>/dev/null");
+      const size_t at = geo.find("Geometry: ");
+      if (at != std::string::npos && std::stoi(geo.substr(at + 10)) > 300) return id;
+    }
+    pause(0.2);
+  }
+  return {};
+}
+
+// A run of the program whose file dialogs the stub answers first (handing
+// the rest to the real zenity), with a folder `files` for the chosen files.
+struct StubbedRun {
+  explicit StubbedRun(const std::string& name)
+      : real(run("command -v zenity")), launch(real.empty() ? Launch{} : prepare(name)) {
+    whyNot = real.empty() ? "needs zenity" : launch.whyNot;
+    if (!whyNot.empty()) return;
+    leftovers.emplace(launch.tmp);
+    files = launch.tmp / "files";
+    dialogs.dir = launch.tmp / "bin";
+    fs::create_directories(files);
+    fs::create_directories(dialogs.dir);
+    const std::string programPath = dialogs.stub(real);
+    program.emplace(launch.binary, launch.game, launch.tmp, launch.display, std::vector<std::string>{}, fs::path{},
+                    std::vector<std::pair<std::string, std::string>>{{"PATH", programPath}});
+  }
+  std::string real;
+  Launch launch;
+  std::string whyNot;
+  fs::path files;
+  Dialogs dialogs;
+  std::optional<Leftovers> leftovers;
+  std::optional<Program> program;
+};
+
+inline bool waitUntil(double seconds, const std::function<bool()>& done) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (Clock::now() < until) {
+    if (done()) return true;
+    pause(0.2);
+  }
+  return done();
+}
+
+
+// The real save dialog, once it shows, given the path typed into GTK's name
+// field; true when the file is then written.
+inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
+  const std::string dialog = zenityWindow(20);
+  if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
+  // On a loaded machine the dialog's name field takes a while to be ready for keys.
+  pause(2);
+  pxtest::xdo("windowfocus " + dialog);
+  pxtest::xdo("key ctrl+a");
+  pxtest::xdo("type --delay 15 '" + file.string() + "'");
+  pause(0.5);
+  pxtest::xdo("key Return");
+  if (!waitForFile(file, 30)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
+  return ::testing::AssertionSuccess();
+}
+
+// In the menu character editor: Shift+Left, Right and Down, which move its offset from [0, 0] to [9, -1].
+inline void nudgeMenuCharacter(Program& p) {
+  pxtest::xdo("keydown Shift_L");
+  p.key("Left");
+  pxtest::xdo("keyup Shift_L");
+  p.key("Right");
+  p.key("Down");
+}
+
+}  // namespace pxprogram
