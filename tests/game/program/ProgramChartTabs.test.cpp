@@ -118,6 +118,8 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     clickOnPage(program, 15, 285);
     clickOnPage(program, 15, 315);
     clickOnPage(program, 135, 315);
+    // A loaded machine may draw the tick a few frames late.
+    waitFor(program, 8, [&](const Frame& f) { return darkInBox(f) > darkInBox(unticked) + 6; });
     pause(0.5);
     ticked = program.grab((launch.shots / "editors/program-chart-metronome.png").string());
     ASSERT_GT(darkInBox(ticked), darkInBox(unticked) + 6) << "the box shows no tick";
