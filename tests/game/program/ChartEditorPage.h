@@ -4,6 +4,7 @@
 // event column, then the lanes, 40 pixels each) while the song stands at its start.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "tests/game/program/ProgramDriver.h"
@@ -18,18 +19,28 @@ inline void clickOnPage(Program& p, int x, int y) { p.click(kPageX + x, kPageY +
 // The tab header `index` clicked: Song, Section, Note, Events, Charting, Data.
 inline void chartTab(Program& p, int index) { p.click(kPageX + index * 50 + 25, 35); }
 
-// On the Events page: the kind list opened, the wheel turned down to its end
-// and its last row ("Play Sound") chosen.
-inline void chooseLastEventKind(Program& p) {
-  clickOnPage(p, 40, 55);
-  pxtest::xdo("mousemove --window " + p.window() + " " + std::to_string(kPageX + 40) + " " +
-              std::to_string(kPageY + 150));
-  for (int i = 0; i < 8; ++i) {
+// A drop-down list of the page whose header's top left corner is at (x, y):
+// opened, the wheel turned `down` rows (it stops at the list's end), and the
+// row `row` of the twelve it shows (rows of 14 pixels under the 18 of the header) chosen.
+inline void chooseInDropDown(Program& p, int x, int y, int down, int row) {
+  clickOnPage(p, x + 20, y + 5);
+  pxtest::xdo("mousemove --window " + p.window() + " " + std::to_string(kPageX + x + 20) + " " +
+              std::to_string(kPageY + y + 100));
+  for (int i = 0; i < down; ++i) {
     pxtest::xdo("click 5");
     pause(0.1);
   }
   pause(0.3);
-  clickOnPage(p, 40, 50 + 19 + 11 * 14 + 7);
+  clickOnPage(p, x + 20, y + 19 + row * 14 + 7);
+}
+
+// On the Events page: the kind list's last row ("Play Sound") chosen.
+inline void chooseLastEventKind(Program& p) { chooseInDropDown(p, 20, 50, 8, 11); }
+
+// On the Song page: the entry `index` of the opponent's character list chosen.
+inline void chooseOpponent(Program& p, int index) {
+  const int down = std::max(index - 11, 0);
+  chooseInDropDown(p, 10, 230, down, index - down);
 }
 
 }  // namespace pxprogram

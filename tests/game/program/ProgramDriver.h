@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -234,12 +235,15 @@ class Program {
     f.rgb.assign(std::istreambuf_iterator<char>(in), {});
     f.w = 1280;
     f.h = 720;
-    if (!keep.empty()) {
-      fs::create_directories(fs::path(keep).parent_path());
-      run("ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -video_size 1280x720 -i " + raw.string() +
-          " -vf 'scale=640:360,split[a][b];[a]palettegen[p];[b][p]paletteuse' -frames:v 1 " + keep + " 2>&1");
-    }
+    if (!keep.empty()) keepAsPng(raw, f, keep);
     return f;
+  }
+  // A small copy of a frame (half the window's size, 256 colours) kept at `path`.
+  void keep(const Frame& f, const std::string& path) const {
+    const fs::path raw = tmp_ / "kept.rgb";
+    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(f.rgb.data()), std::streamsize(f.rgb.size()));
+    keepAsPng(raw, f, path);
+    fs::remove(raw);
   }
   // Frames for `seconds` at `fps` from one capture, at half size unless
   // `full`; read from ffmpeg's output as it comes, so no big file is left.
@@ -374,6 +378,12 @@ class Program {
   }
 
  private:
+  static void keepAsPng(const fs::path& raw, const Frame& f, const std::string& keep) {
+    fs::create_directories(fs::path(keep).parent_path());
+    run("ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -video_size " + std::to_string(f.w) + "x" +
+        std::to_string(f.h) + " -i " + raw.string() +
+        " -vf 'scale=640:360,split[a][b];[a]palettegen[p];[b][p]paletteuse' -frames:v 1 " + keep + " 2>&1");
+  }
   std::string display_, window_;
   fs::path tmp_, audio_, log_;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
@@ -435,6 +445,25 @@ Frame waitFor(Program& p, double seconds, Test test) {
     pause(0.15);
   } while (Clock::now() < until);
   return f;
+}
+
+// The text of a file once it holds what `test` wants, waiting at most `seconds`.
+template <class Test>
+std::string waitForFile(const fs::path& file, double seconds, Test test) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  std::string text = readFile(file);
+  while (!test(text) && Clock::now() < until) {
+    pause(0.3);
+    text = readFile(file);
+  }
+  return text;
+}
+
+// A song's score in the save store `store` (the game's bravio.sol), or -1 when it has none.
+inline long savedScore(const fs::path& store, const std::string& song) {
+  std::smatch m;
+  const std::string text = readFile(store);
+  return std::regex_search(text, m, std::regex("songScores.*" + song + "i([0-9]+)")) ? std::stol(m[1]) : -1L;
 }
 
 // Presses `key` to leave the screen of frame `from`, waits at most `seconds`

@@ -2,20 +2,29 @@
 // meets them, in a game folder of its own: the modder makes the mod's folder
 // and drops the song's generated audio into it, then the week editor writes
 // a week with that one new song into the mod through the real file dialog,
-// and the chart editor opens the song, places notes by mouse on both sides,
-// a held note and an event, sets the tempo and saves the chart into the mod;
 // the character editor makes a new character from a generated atlas dropped
 // into the mod (its animations from the atlas, an offset moved) and saves it;
-// the portrait editor makes its dialogue portrait and the dialogue editor a
-// two-line conversation spoken by it, beside the song's chart; the menu
-// character editor and the note splash editor save their files into the mod.
+// the chart editor opens the song, picks that character as the opponent,
+// places notes by mouse on both sides, a held note and an event, sets the
+// tempo and saves the chart into the mod; the portrait editor makes its
+// dialogue portrait and the dialogue editor a two-line conversation spoken
+// by it, beside the song's chart; the menu character editor and the note
+// splash editor save their files into the mod.
 // What the editors wrote is checked byte for byte against the goldens, and
 // every file changed under the game folder is listed: only the mod's.
-// Every wait is bounded by wall-clock time.
+// Then the game restarts and plays the mod by real keys: the mods menu
+// switches it off and on, story mode plays the week (the dialogue its song's
+// script starts, the chart with the new character singing), free play shows
+// the song in its colour with its score, and a second start finds all of it
+// as it was left. Every wait is bounded by wall-clock time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,6 +161,269 @@ void retype(Program& p, int x, int y, const std::string& text, bool enter = true
   pause(0.3);
 }
 
+// The modder's own script beside the song's chart (the game starts a
+// dialogue only from a script): in story mode it holds the count-in back
+// once, shows the conversation the dialogue editor wrote, and the count-in
+// comes when the box closes.
+const std::string kDialogueScript = R"(-- The mothkeeper speaks before the song, in story mode.
+local spoken = false
+
+function onStartCountdown()
+  if isStoryMode and not spoken then
+    spoken = true
+    startDialogue('dialogue')
+    return Function_Stop
+  end
+  return Function_Continue
+end
+)";
+
+// How many names the chart editor's character lists show before the mod's
+// own characters: those of the characters shared by every mod
+// (mods/characters/, left by other runs in the built game); the game's own
+// come after.
+int charactersListedBefore(const fs::path& game) {
+  int n = 0;
+  if (fs::is_directory(game / "mods/characters"))
+    for (const fs::directory_entry& e : fs::directory_iterator(game / "mods/characters")) {
+      const std::string stem = e.path().stem().string();
+      n += e.path().extension() == ".json" && !(stem.size() > 5 && stem.substr(stem.size() - 5) == "-dead");
+    }
+  return n;
+}
+
+// The game's list of mods, in its order, each with whether it is on.
+std::vector<std::pair<std::string, bool>> modsListed(const fs::path& game) {
+  std::vector<std::pair<std::string, bool>> mods;
+  std::istringstream in(readFile(game / "modsList.txt"));
+  for (std::string line; std::getline(in, line);)
+    if (const size_t bar = line.find('|'); bar != std::string::npos)
+      mods.emplace_back(line.substr(0, bar), line.substr(bar + 1) == "1");
+  return mods;
+}
+
+// The story menu's weeks after the mod's: those of the mods on after it in the list.
+int weeksListedAfter(const fs::path& game, const std::string& mod) {
+  const auto mods = modsListed(game);
+  auto it = std::find_if(mods.begin(), mods.end(), [&](const auto& m) { return m.first == mod; });
+  int n = 0;
+  for (it = it == mods.end() ? it : it + 1; it != mods.end(); ++it)
+    if (it->second && fs::is_directory(game / "mods" / it->first / "weeks"))
+      for (const fs::directory_entry& e : fs::directory_iterator(game / "mods" / it->first / "weeks"))
+        n += e.path().extension() == ".json";
+  return n;
+}
+
+// The mods menu, from the main menu's item on it: the mod at `row` of the
+// list switched by its on/off button (the fifth to the right of its row),
+// and the menu left (the list saved as it closes); the frame of the switched row.
+Frame switchMod(Program& p, int row, const std::string& keep = "") {
+  pressForNewScreen(p, "Return", p.grab());
+  for (int i = 0; i < row; ++i) p.key("Down");
+  pause(0.5);
+  for (int i = 0; i < 5; ++i) p.key("Right");
+  p.key("Return");
+  pause(1.5);
+  const Frame switched = p.grab(keep);
+  p.key("Escape");  // back to the list
+  pause(0.8);
+  p.key("Escape");
+  pause(2.5);
+  return switched;
+}
+
+// Pixels of the rectangle with a strong colour: a channel at least 80 above another.
+size_t colouredIn(const Frame& f, int x0, int y0, int x1, int y1) {
+  size_t n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const unsigned char* px = f.at(x, y);
+      n += std::max({px[0], px[1], px[2]}) - std::min({px[0], px[1], px[2]}) >= 80;
+    }
+  return n;
+}
+
+// Free play's background in the week's colour (146, 113, 253): most of a
+// strip at its right, clear of the names and the score, has that hue (the
+// grey picture multiplied by the colour).
+bool inWeekColour(const Frame& f) {
+  size_t n = 0, all = 0;
+  for (int y = 150; y < 650; y += 5)
+    for (int x = 1050; x < 1270; x += 5, ++all) {
+      const unsigned char* px = f.at(x, y);
+      if (px[2] < 40) continue;
+      n += std::abs(double(px[0]) / px[2] - 146.0 / 253) < 0.08 && std::abs(double(px[1]) / px[2] - 113.0 / 253) < 0.08;
+    }
+  return n > all * 3 / 4;
+}
+
+// From the main menu's first item to free play, turned up to the mod's song
+// (its colour shows); false when no song in the list has it.
+bool freeplayOnTheSong(Program& p) {
+  p.key("Down");
+  pressForNewScreen(p, "Return", p.grab());
+  for (int i = 0; i < 12; ++i) {
+    if (inWeekColour(waitFor(p, 2.5, inWeekColour))) return true;
+    p.key("Up");
+  }
+  return false;
+}
+
+// The free-play score line's white text at the top right (right-aligned):
+// its first and last lit columns, the line's characters no more than a
+// blank apart; {width, width} when none is lit.
+std::pair<int, int> scoreLine(const Frame& f) {
+  int first = f.w, last = f.w;
+  for (int x = f.w - 1; x >= 640; --x)
+    if (f.countNear(0xFFFFFF, 40, x, 5, x + 1, 42) > 0) {
+      if (last == f.w) last = x;
+      else if (first - x > 40) break;
+      first = x;
+    }
+  return {first, last};
+}
+
+// The characters of free play's score line ("PERSONAL BEST: <score>
+// (<rating>%)", the rating in hundredths) for a score and rating.
+int scoreLineLength(long score, double rating) {
+  return 22 + int(std::to_string(score).size()) + int(std::to_string(long(std::floor(rating * 100 + 1e-9))).size());
+}
+
+// The first song's rating in the save store (0 to 1), or -1 when it has
+// none. The store names a song once: the ratings after the scores refer to
+// the song's name by number.
+double savedRating(const fs::path& store, const std::string& song) {
+  std::smatch m;
+  const std::string text = readFile(store);
+  const std::regex first("songRatingo(?:y[0-9]+:" + song + "|R[0-9]+)(z|i(-?[0-9]+)|d([-0-9.eE+]+))");
+  if (!std::regex_search(text, m, first)) return -1;
+  return m[1] == "z" ? 0.0 : m[2].matched ? std::stod(m[2]) : std::stod(m[3]);
+}
+
+// The game restarted in the mod's game folder after the editors, with the
+// modder's script beside the chart: the mods menu switches the mod off and
+// on, story mode plays its week (the dialogue, then the song by keys, the
+// new character the opponent), free play shows the song in its colour with
+// its score, and a second start finds them so; nothing under the game
+// folder changes.
+void playTheMod(const Launch& launch) {
+  const fs::path mod = launch.game / "mods" / kMod;
+  const fs::path shots = launch.shots / "editors";
+  // The game restarts in the same folder, with the modder's script beside the chart.
+  std::ofstream(mod / "data" / kSongFolder / "script.lua") << kDialogueScript;
+  const std::map<std::string, std::string> made = filesUnder(launch.game);
+  const fs::path store = launch.tmp / "data/Vesk/GLMX/bravio.sol";
+  const fs::path modsList = launch.game / "modsList.txt";
+  const auto listed = modsListed(launch.game);
+  const long row = std::find(listed.begin(), listed.end(), std::make_pair(kMod, true)) - listed.begin();
+  ASSERT_LT(size_t(row), listed.size()) << "the mod is not on in the list: " << readFile(modsList);
+  Frame scoreShown;
+  long score = -1;
+  {
+    Program game(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "game.log");
+    ASSERT_TRUE(game.findWindow(40)) << game.log();
+    toMainMenu(game, false, true);
+
+    // The mods menu shows the new mod on (a new mod comes on); switched off
+    // there and saved so, then on again: the menu is what enables it.
+    game.key("Down");
+    game.key("Down");  // mods
+    auto listSays = [&](const std::string& line) {
+      return waitForFile(modsList, 10, [&](const std::string& t) { return t.find(line) != std::string::npos; });
+    };
+    const Frame off = switchMod(game, int(row));
+    EXPECT_NE(listSays(kMod + "|0").find(kMod + "|0"), std::string::npos) << readFile(modsList);
+    const Frame on = switchMod(game, int(row), (shots / "mod-mods.png").string());
+    EXPECT_NE(listSays(kMod + "|1").find(kMod + "|1"), std::string::npos) << readFile(modsList);
+    EXPECT_GT(on.changedIn(off, 40, 40, 380, 480), 0.005) << "the mod's row looks the same on and off";
+
+    // Story mode on the new week (the last but those of the mods after it).
+    game.key("Up");
+    game.key("Up");  // story mode
+    game.key("Return");
+    ASSERT_TRUE(storyMenu(waitFor(game, 15, storyMenu))) << "no story menu";
+    pause(1);
+    for (int i = 0; i <= weeksListedAfter(launch.game, kMod); ++i) game.key("Up");
+    pause(1);
+    game.grab((shots / "mod-story.png").string());
+    const size_t built = game.logCount(kPlayStateBuilt);
+    game.key("Return");
+    ASSERT_TRUE(game.waitForLog(kPlayStateBuilt, 60, built + 1)) << "the week did not start\n" << game.log();
+    EXPECT_TRUE(game.waitForLog("lua file loaded succesfully:mods/" + kMod + "/data/" + kSongFolder + "/script.lua", 20))
+        << game.log();
+
+    // The dialogue before the count-in: its first line, the second after
+    // Enter, and the box closed by Enter.
+    pause(4);
+    const Frame first = game.grab((shots / "mod-dialogue-in-story.png").string());
+    game.key("Return");
+    pause(3);
+    const Frame second = game.grab();
+    EXPECT_GT(second.changedIn(first, 0, 360, 1280, 720), 0.002) << "the second line did not come";
+    game.key("Return");
+    pause(2);
+    EXPECT_GT(game.grab().changedIn(second, 0, 360, 1280, 720), 0.05) << "the dialogue box did not close";
+    const std::string journal = game.log();
+    for (const char* failure : {"Dialogue portrait", "Dialogue file could not be read", "No character file",
+                                "Error loading character file"})
+      EXPECT_EQ(journal.find(failure), std::string::npos) << failure << "\n" << journal;
+
+    // The song played by keys, the new character singing its notes: of the
+    // first seconds, the frame where the opponent's receptors (grey at
+    // rest) are most lit by the notes it sings is kept.
+    {
+      Drummer drummer(game.window());
+      ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
+      const std::vector<Frame> start = game.capture(6, 5);
+      auto lit = [](const Frame& f) { return f.w ? colouredIn(f, 40, 15, 280, 80) : 0; };
+      const auto singing = std::max_element(start.begin(), start.end(), [&](const Frame& a, const Frame& b) { return lit(a) < lit(b); });
+      ASSERT_NE(singing, start.end()) << "no frames of the song";
+      EXPECT_GT(lit(*singing), 100u) << "the opponent's notes never reached its receptors";
+      game.keep(*singing, (shots / "mod-song.png").string());
+      ASSERT_TRUE(storyMenu(waitFor(game, 90, storyMenu))) << "the song did not end in the story menu\n" << game.log();
+    }
+    score = savedScore(store, kSongFolder);
+    EXPECT_GT(score, 0) << "no score saved for the song";
+
+    // Free play shows the song in its week's colour with its score.
+    pause(1.5);
+    game.key("Escape");
+    pause(3);
+    ASSERT_TRUE(freeplayOnTheSong(game)) << "free play has no song in the week's colour";
+    pause(2);
+    scoreShown = game.grab((shots / "mod-freeplay.png").string());
+    const double rating = savedRating(store, kSongFolder);
+    EXPECT_GE(rating, 0) << "no rating saved";
+    // The score line is right-aligned in a font of one width: the line of a
+    // song without a score ("PERSONAL BEST: 0 (0.00%)") beside it tells the
+    // width of a character.
+    game.key("Down");
+    pause(2);
+    const auto [left, right] = scoreLine(scoreShown);
+    const auto [noScoreLeft, noScoreRight] = scoreLine(game.grab());
+    const double width = double(noScoreRight - noScoreLeft) / scoreLineLength(0, 0);
+    EXPECT_NEAR(right, noScoreRight, 3);
+    EXPECT_NEAR((noScoreLeft - left) / width, scoreLineLength(score, rating) - scoreLineLength(0, 0), 0.4)
+        << "the score line is not as long as the saved score's " << score << " and rating " << rating;
+    freeplayToTheEnd(game);
+    EXPECT_EQ(game.waitExit(20), 0) << game.log();
+  }
+  {
+    // A second start finds the mod on: free play has its song, with the same score line.
+    Program again(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "again.log");
+    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    toMainMenu(again, false, true);
+    ASSERT_TRUE(freeplayOnTheSong(again)) << "free play has no song in the week's colour";
+    pause(2);
+    EXPECT_LT(again.grab().changedIn(scoreShown, 640, 0, 1280, 45), 0.01) << "the score line changed";
+    freeplayToTheEnd(again);
+    EXPECT_EQ(again.waitExit(20), 0) << again.log();
+  }
+  EXPECT_EQ(savedScore(store, kSongFolder), score) << "the second start lost the score";
+  // Playing changed nothing under the game folder: the mod's files, and the list, as they were.
+  EXPECT_EQ(changedFiles(made, filesUnder(launch.game)), std::vector<std::string>{});
+}
+
 }  // namespace
 
 TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
@@ -199,53 +471,13 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
     pxtest::xdo("windowfocus " + program.window());
     pause(0.5);
 
-    // The chart editor from the hub's first row, on the song: its title
-    // typed and its audio loaded from the mod, the tempo set, notes placed
-    // by mouse on both sides, one of them held, an event, saved into the mod.
+    // The character editor from the hub's second row, before the chart
+    // editor whose opponent it becomes: the template, the
+    // mod's atlas as its image, its animations taken from the atlas, the
+    // idle offset moved by the arrows, saved into the mod.
     program.key("Escape");  // the week is saved: no question
     waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
     pause(2);
-    const size_t maps = program.logCount(kPlayStateBuilt);
-    program.key("Return");
-    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 20, maps + 1)) << "no chart editor\n" << program.log();
-    pause(2);
-    chartTab(program, 0);
-    pause(0.3);
-    retype(program, kPageX + 45, kPageY + 18, kSong);  // the song's title
-    // Reload Audio: the chart of one empty section gets the sections of the song's length.
-    const size_t loads = program.logCount("first load ever!!");
-    program.click(kPageX + 240, kPageY + 18);
-    ASSERT_TRUE(program.waitForLog("first load ever!!", 15, loads + 1)) << program.log();
-    retype(program, kPageX + 30, kPageY + 76, "120");  // the tempo
-    program.click(120, 650);                            // off the grid and the box: the field lets the keys go
-    // The event's kind ("Play Sound", the list's last row) and its values, then the event.
-    chartTab(program, 3);
-    pause(0.3);
-    chooseLastEventKind(program);
-    retype(program, kPageX + 40, kPageY + 116, "boom");
-    retype(program, kPageX + 40, kPageY + 156, "0.5");
-    program.click(kGridX + 20, kGridY + 20 + 40 * 3);
-    // Notes: the player's lanes first (the section is the player's), then the opponent's.
-    for (const auto& [lane, row] : std::vector<std::pair<int, int>>{{0, 0}, {3, 2}, {5, 4}, {6, 6}})
-      program.click(kGridX + 40 + 40 * lane + 20, kGridY + 40 * row + 20);
-    program.key("e");  // the last note held two steps
-    program.key("e");
-    pause(0.8);
-    program.grab((shots / "mod-chart.png").string());
-    const fs::path chart = mod / "data" / kSongFolder / (kSongFolder + ".json");
-    dialogs.answer(chart);
-    chartTab(program, 0);
-    pause(0.3);
-    program.click(kPageX + 150, kPageY + 18);  // Save
-    ASSERT_TRUE(waitForFile(chart, 15)) << program.log();
-    pause(0.5);
-    EXPECT_EQ(readFile(chart), readFile(kGolden + kSongFolder + ".json"));
-
-    // The character editor from the hub's second row: the template, the
-    // mod's atlas as its image, its animations taken from the atlas, the
-    // idle offset moved by the arrows, saved into the mod.
-    program.key("BackSpace");  // the chart editor back to the hub
-    pause(3);
     program.key("Down");
     program.key("Return");
     ASSERT_TRUE(waitFor(program, 20, editorListShown).ok() && editorListShown(program.grab()))
@@ -281,10 +513,55 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
     pause(0.5);
     EXPECT_EQ(readFile(character), readFile(kGolden + kCharacter + ".json"));
 
+    // The chart editor from the hub's first row, on the song: its title
+    // typed and its audio loaded from the mod, the new character chosen as
+    // the opponent (the list's names are read as the editor opens), the tempo set, notes placed
+    // by mouse on both sides, one of them held, an event, saved into the mod.
+    leaveForTheHub(program);  // saved: no question
+    const size_t maps = program.logCount(kPlayStateBuilt);
+    program.key("Return");
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 20, maps + 1)) << "no chart editor\n" << program.log();
+    pause(2);
+    chartTab(program, 0);
+    pause(0.3);
+    retype(program, kPageX + 45, kPageY + 18, kSong);  // the song's title
+    // Reload Audio: the chart of one empty section gets the sections of the song's length.
+    const size_t loads = program.logCount("first load ever!!");
+    program.click(kPageX + 240, kPageY + 18);
+    ASSERT_TRUE(program.waitForLog("first load ever!!", 15, loads + 1)) << program.log();
+    pause(1.5);  // the audio read, the editor's frames come again: a click is seen
+    chooseOpponent(program, charactersListedBefore(launch.game));
+    pause(0.3);
+    retype(program, kPageX + 30, kPageY + 76, "120");  // the tempo
+    program.click(120, 650);                            // off the grid and the box: the field lets the keys go
+    // The event's kind ("Play Sound", the list's last row) and its values, then the event.
+    chartTab(program, 3);
+    pause(0.3);
+    chooseLastEventKind(program);
+    retype(program, kPageX + 40, kPageY + 116, "boom");
+    retype(program, kPageX + 40, kPageY + 156, "0.5");
+    program.click(kGridX + 20, kGridY + 20 + 40 * 3);
+    // Notes: the player's lanes first (the section is the player's), then the opponent's.
+    for (const auto& [lane, row] : std::vector<std::pair<int, int>>{{0, 0}, {3, 2}, {5, 4}, {6, 6}})
+      program.click(kGridX + 40 + 40 * lane + 20, kGridY + 40 * row + 20);
+    program.key("e");  // the last note held two steps
+    program.key("e");
+    pause(0.8);
+    program.grab((shots / "mod-chart.png").string());
+    const fs::path chart = mod / "data" / kSongFolder / (kSongFolder + ".json");
+    dialogs.answer(chart);
+    chartTab(program, 0);
+    pause(0.3);
+    program.click(kPageX + 150, kPageY + 18);  // Save
+    ASSERT_TRUE(waitForFile(chart, 15)) << program.log();
+    pause(0.5);
+    EXPECT_EQ(readFile(chart), readFile(kGolden + kSongFolder + ".json"));
+
     // The portrait editor (two up from the hub's first row): the mod's
     // portrait atlas as its image, the talking loop's offset nudged, saved
     // under the name it proposes.
-    leaveForTheHub(program);  // saved: no question
+    program.key("BackSpace");  // the chart editor back to the hub
+    pause(3);
     program.key("Up");
     program.key("Up");
     program.key("Return");
@@ -378,4 +655,9 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
   EXPECT_NE(readFile(launch.game / "modsList.txt").find(kMod + "|1"), std::string::npos)
       << readFile(launch.game / "modsList.txt");
   EXPECT_EQ(changed, expected);
+
+  playTheMod(launch);
+  if (::testing::Test::HasFatalFailure()) return;
+
+  // The mod's start with --debug follows here.
 }

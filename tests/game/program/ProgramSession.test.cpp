@@ -9,7 +9,6 @@
 // writes and on frames; waits are bounded by generous wall-clock limits.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/game/program/ProgramDriver.h"
@@ -38,25 +37,7 @@ constexpr uint32_t kTideNoteBlue = 0x6FD3FF;
 // The receptors' plain grey.
 constexpr uint32_t kReceptorGrey = 0x8C8C8C;
 
-// The text of a file once it holds what `test` wants, waiting at most `seconds`.
-template <class Test>
-std::string waitForFile(const fs::path& file, double seconds, Test test) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  std::string text = readFile(file);
-  while (!test(text) && Clock::now() < until) {
-    pause(0.3);
-    text = readFile(file);
-  }
-  return text;
-}
-
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-long savedScore(const fs::path& store, const std::string& song) {
-  std::smatch m;
-  const std::string text = readFile(store);
-  return std::regex_search(text, m, std::regex("songScores.*" + song + "i([0-9]+)")) ? std::stol(m[1]) : -1L;
-}
 
 // From the main menu's last item, options, to its key binding screen.
 Frame toControls(Program& p, const Frame& menu, const std::string& keep = "") {
