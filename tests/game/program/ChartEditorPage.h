@@ -20,10 +20,21 @@ inline void clickOnPage(Program& p, int x, int y) { p.click(kPageX + x, kPageY +
 inline void chartTab(Program& p, int index) { p.click(kPageX + index * 50 + 25, 35); }
 
 // A drop-down list of the page whose header's top left corner is at (x, y):
-// opened, the wheel turned `down` rows (it stops at the list's end), and the
-// row `row` of the twelve it shows (rows of 14 pixels under the 18 of the header) chosen.
-inline void chooseInDropDown(Program& p, int x, int y, int down, int row) {
-  clickOnPage(p, x + 20, y + 5);
+// opened (its header clicked again while the list does not show), the
+// wheel turned `down` rows (it stops at the list's end), and the row `row`
+// of the twelve it shows (rows of 14 pixels under the 18 of the header)
+// chosen. False when the list never opened.
+inline bool chooseInDropDown(Program& p, int x, int y, int down, int row) {
+  const Frame closed = p.grab();
+  auto listShown = [&](const Frame& f) {
+    return f.changedIn(closed, kPageX + x, kPageY + y + 19, kPageX + x + 120, kPageY + y + 19 + 4 * 14) > 0.05;
+  };
+  bool open = false;
+  for (int i = 0; i < 3 && !open; ++i) {
+    clickOnPage(p, x + 20, y + 5);
+    open = listShown(waitFor(p, 3, listShown));
+  }
+  if (!open) return false;
   pxtest::xdo("mousemove --window " + p.window() + " " + std::to_string(kPageX + x + 20) + " " +
               std::to_string(kPageY + y + 100));
   for (int i = 0; i < down; ++i) {
@@ -32,15 +43,16 @@ inline void chooseInDropDown(Program& p, int x, int y, int down, int row) {
   }
   pause(0.3);
   clickOnPage(p, x + 20, y + 19 + row * 14 + 7);
+  return true;
 }
 
 // On the Events page: the kind list's last row ("Play Sound") chosen.
-inline void chooseLastEventKind(Program& p) { chooseInDropDown(p, 20, 50, 8, 11); }
+inline bool chooseLastEventKind(Program& p) { return chooseInDropDown(p, 20, 50, 8, 11); }
 
 // On the Song page: the entry `index` of the opponent's character list chosen.
-inline void chooseOpponent(Program& p, int index) {
+inline bool chooseOpponent(Program& p, int index) {
   const int down = std::max(index - 11, 0);
-  chooseInDropDown(p, 10, 230, down, index - down);
+  return chooseInDropDown(p, 10, 230, down, index - down);
 }
 
 }  // namespace pxprogram

@@ -84,7 +84,7 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     program.click(kGridX + 20, kGridY + 250);
     pxtest::xdo("keyup ctrl");
     // The kind list: its header, the wheel down to its end, then "Play Sound", the last row.
-    chooseLastEventKind(program);
+    ASSERT_TRUE(chooseLastEventKind(program)) << "the list of event kinds did not open";
     typeInto(program, 40, 116, "boom");
     typeInto(program, 40, 156, "0.5");
     const Frame events = program.grab((launch.shots / "editors/program-chart-events.png").string());

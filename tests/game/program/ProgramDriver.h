@@ -193,14 +193,16 @@ class Program {
     pxtest::xdo("keyup " + name);
     pause(0.05);
   }
-  // A left click at a point of the window, the pointer moved there first.
+  // A left click at a point of the window, the pointer moved there first;
+  // the button held long enough for a busy program's frames to see it go
+  // down and then up (a press and release within one frame is no click).
   void click(int x, int y) {
     pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
-    pause(0.1);
+    pause(0.15);
     pxtest::xdo("mousedown 1");
-    pause(0.1);
+    pause(0.25);
     pxtest::xdo("mouseup 1");
-    pause(0.05);
+    pause(0.1);
   }
   // The pointer moved to a point of the window (or beyond its edges).
   void moveTo(int x, int y) {

@@ -232,6 +232,28 @@ Frame switchMod(Program& p, int row, const std::string& keep = "") {
   return switched;
 }
 
+// Where the dialogue box shows its line (its light bubble at the foot of the screen).
+struct Box {
+  int x0, y0, x1, y1;
+};
+constexpr Box kLine{160, 490, 1100, 600};
+
+bool dialogueShown(const Frame& f) {
+  const size_t area = size_t(kLine.x1 - kLine.x0) * size_t(kLine.y1 - kLine.y0);
+  return f.countNear(0xFFFFFF, 40, kLine.x0, kLine.y0, kLine.x1, kLine.y1) > area / 2;
+}
+
+// The dialogue box with its line typed out: a frame once the line stands
+// still (the letters come one by one), waiting at most `seconds`.
+Frame lineTyped(Program& p, double seconds) {
+  Frame last = p.grab();
+  return waitFor(p, seconds, [&](const Frame& f) {
+    const bool still = dialogueShown(f) && f.changedIn(last, kLine.x0, kLine.y0, kLine.x1, kLine.y1) < 0.0005;
+    last = f;
+    return still;
+  });
+}
+
 // Pixels of the rectangle with a strong colour: a channel at least 80 above another.
 size_t colouredIn(const Frame& f, int x0, int y0, int x1, int y1) {
   size_t n = 0;
@@ -354,15 +376,16 @@ void playTheMod(const Launch& launch) {
 
     // The dialogue before the count-in: its first line, the second after
     // Enter, and the box closed by Enter.
-    pause(4);
-    const Frame first = game.grab((shots / "mod-dialogue-in-story.png").string());
+    const Frame first = lineTyped(game, 30);
+    ASSERT_TRUE(dialogueShown(first)) << "no dialogue box\n" << game.log();
+    game.keep(first, (shots / "mod-dialogue-in-story.png").string());
     game.key("Return");
-    pause(3);
-    const Frame second = game.grab();
-    EXPECT_GT(second.changedIn(first, 0, 360, 1280, 720), 0.002) << "the second line did not come";
+    pause(1);
+    const Frame second = lineTyped(game, 20);
+    EXPECT_GT(second.changedIn(first, kLine.x0, kLine.y0, kLine.x1, kLine.y1), 0.01) << "the second line did not come";
     game.key("Return");
-    pause(2);
-    EXPECT_GT(game.grab().changedIn(second, 0, 360, 1280, 720), 0.05) << "the dialogue box did not close";
+    EXPECT_FALSE(dialogueShown(waitFor(game, 15, [](const Frame& f) { return !dialogueShown(f); })))
+        << "the dialogue box did not close";
     const std::string journal = game.log();
     for (const char* failure : {"Dialogue portrait", "Dialogue file could not be read", "No character file",
                                 "Error loading character file"})
@@ -530,14 +553,14 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
     program.click(kPageX + 240, kPageY + 18);
     ASSERT_TRUE(program.waitForLog("first load ever!!", 15, loads + 1)) << program.log();
     pause(1.5);  // the audio read, the editor's frames come again: a click is seen
-    chooseOpponent(program, charactersListedBefore(launch.game));
+    ASSERT_TRUE(chooseOpponent(program, charactersListedBefore(launch.game))) << "the list of characters did not open";
     pause(0.3);
     retype(program, kPageX + 30, kPageY + 76, "120");  // the tempo
     program.click(120, 650);                            // off the grid and the box: the field lets the keys go
     // The event's kind ("Play Sound", the list's last row) and its values, then the event.
     chartTab(program, 3);
     pause(0.3);
-    chooseLastEventKind(program);
+    ASSERT_TRUE(chooseLastEventKind(program)) << "the list of event kinds did not open";
     retype(program, kPageX + 40, kPageY + 116, "boom");
     retype(program, kPageX + 40, kPageY + 156, "0.5");
     program.click(kGridX + 20, kGridY + 20 + 40 * 3);
@@ -659,5 +682,6 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
   playTheMod(launch);
   if (::testing::Test::HasFatalFailure()) return;
 
-  // The mod's start with --debug follows here.
+  // The mod's start with --debug, in the same game folder after the second
+  // start (launch.game, the mod enabled, its song scored), follows here.
 }
