@@ -7,6 +7,7 @@
 #include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxMath.h"
+#include "pixie/math/PxPointStore.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/math/PxVelocity.h"
 #include "pixie/path/PxPath.h"
@@ -91,7 +92,7 @@ void PxObject::destroy() {
 }
 
 void PxObject::update(double elapsed) {
-  last->set(x, y);
+  pxSetPoint(last, _lastStore, x, y);
   if (path && path->active) path->update(elapsed);
   if (moves) updateMotion(elapsed);
   // Stores of unchanged values are left out here and in the motion step:

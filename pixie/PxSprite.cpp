@@ -15,6 +15,7 @@
 #include "pixie/graphics/frames/PxTileFrames.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/math/PxMath.h"
+#include "pixie/math/PxPointStore.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxColorTransformUtil.h"
@@ -55,6 +56,31 @@ void ensurePlaceholder() {
   rt::Ref<PxGraphic> g = PxGraphic::fromBitmapData(bmp, false, key);
   if (g) g->persist = true;
   logWarn("The placeholder image \"" + key + "\" is not among the program's assets; a generated one is used");
+}
+
+// isPixelPerfectRender for a camera at hand.
+bool pixelPerfectFor(const PxSprite& s, const PxCamera& camera) {
+  return s.pixelPerfectRender ? *s.pixelPerfectRender : camera.pixelPerfectRender;
+}
+
+// getScreenBounds onto r for a camera (or none), with no handle made.
+void screenBoundsInto(PxSprite& s, PxRect* r, PxCamera* camera) {
+  // Worked on locals and stored once (the rectangle's own floor, which
+  // also floors the size, comes before the size is set anew).
+  double rx = s.x, ry = s.y;
+  if (s.pixelPerfectPosition) rx = pxFloorInt(rx), ry = pxFloorInt(ry);
+  const double ox = s.origin->x, oy = s.origin->y, sx = s.scale->x, sy = s.scale->y;
+  pxSetPoint(s._scaledOrigin, s._scaledOriginStore, ox * sx, oy * sy);
+  const double scrollX = camera ? camera->scroll->x : 0, scrollY = camera ? camera->scroll->y : 0;
+  rx += -double(int32_t(scrollX * s.scrollFactor->x)) - s.offset->x + s.origin->x - s._scaledOrigin->x;
+  ry += -double(int32_t(scrollY * s.scrollFactor->y)) - s.offset->y + s.origin->y - s._scaledOrigin->y;
+  if (camera && pixelPerfectFor(s, *camera)) rx = pxFloorInt(rx), ry = pxFloorInt(ry);
+  pxStoreChanged(r->x, rx);
+  pxStoreChanged(r->y, ry);
+  pxStoreChanged(r->width, s.frameWidth * std::abs(sx));
+  pxStoreChanged(r->height, s.frameHeight * std::abs(sy));
+  // Turning by no angle leaves the rectangle as it is.
+  if (s.angle != 0) r->getRotatedBounds(s.angle, s._scaledOrigin, r);
 }
 
 }  // namespace
@@ -306,7 +332,7 @@ void PxSprite::resetFrameSize() {
     frameWidth = int32_t(frame->sourceSize->x);
     frameHeight = int32_t(frame->sourceSize->y);
   }
-  _halfSize->set(0.5 * frameWidth, 0.5 * frameHeight);
+  pxSetPoint(_halfSize, _halfSizeStore, 0.5 * frameWidth, 0.5 * frameHeight);
   resetSize();
 }
 
@@ -467,7 +493,8 @@ rt::Ref<PxRect> PxSprite::set_clipRect(rt::Ref<PxRect> rect) {
 // ---- drawing ----
 
 void PxSprite::draw() {
-  checkEmptyFrame();
+  // The usual case (a live frame of a live graphic) needs no call.
+  if (!_frame || (graphic && graphic->get_isDestroyed())) checkEmptyFrame();
   if (alpha == 0 || !_frame || _frame->type == PxFrameKind::EMPTY) return;
   if (dirty) calcFrame(useFramePixels);
   rt::Ref<rt::Array> cams = get_cameras();
@@ -522,7 +549,7 @@ void PxSprite::drawComplex(PxCamera* camera) {
   offset->putWeak();
   tx += px;
   ty += py;
-  if (isPixelPerfectRender(camera)) {
+  if (pixelPerfectFor(*this, *camera)) {
     tx = std::floor(tx);
     ty = std::floor(ty);
   }
@@ -574,31 +601,18 @@ void PxSprite::checkEmptyFrame() {
 bool PxSprite::isOnScreen(PxCamera* camera) {
   camera = cameraOrDefault(camera);
   if (!camera) return false;
-  return camera->containsRect(getScreenBounds(_rect.get(), camera).get());
+  PxRect* r = _rect.get();
+  if (!r) return camera->containsRect(getScreenBounds(nullptr, camera).get());
+  screenBoundsInto(*this, r, camera);
+  return camera->containsRect(r);
 }
 
 rt::Ref<PxRect> PxSprite::getScreenBounds(PxRect* newRect, PxCamera* camera) {
   rt::Ref<PxRect> made;
   if (!newRect) made = PxRect::get();
   PxRect* r = newRect ? newRect : made.get();
-  camera = cameraOrDefault(camera);
-  // Worked on locals and stored once (the rectangle's own floor, which
-  // also floors the size, comes before the size is set anew).
-  double rx = x, ry = y;
-  if (pixelPerfectPosition) rx = pxFloorInt(rx), ry = pxFloorInt(ry);
-  const double ox = origin->x, oy = origin->y, sx = scale->x, sy = scale->y;
-  _scaledOrigin->set(ox * sx, oy * sy);
-  const double scrollX = camera ? camera->scroll->x : 0, scrollY = camera ? camera->scroll->y : 0;
-  rx += -double(int32_t(scrollX * scrollFactor->x)) - offset->x + origin->x - _scaledOrigin->x;
-  ry += -double(int32_t(scrollY * scrollFactor->y)) - offset->y + origin->y - _scaledOrigin->y;
-  if (camera && isPixelPerfectRender(camera)) rx = pxFloorInt(rx), ry = pxFloorInt(ry);
-  pxStoreChanged(r->x, rx);
-  pxStoreChanged(r->y, ry);
-  pxStoreChanged(r->width, frameWidth * std::abs(sx));
-  pxStoreChanged(r->height, frameHeight * std::abs(sy));
-  // Turning by no angle leaves the rectangle as it is.
-  if (angle == 0) return newRect ? rt::Ref<PxRect>(newRect) : made;
-  return r->getRotatedBounds(angle, _scaledOrigin, r);
+  screenBoundsInto(*this, r, cameraOrDefault(camera));
+  return newRect ? rt::Ref<PxRect>(newRect) : made;
 }
 
 rt::Ref<PxRect> PxSprite::getRotatedBounds(PxRect* newRect) {

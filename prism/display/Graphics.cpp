@@ -843,12 +843,20 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
   // The thread's list found once, not once a quad.
   const AttrSource* attrBegin = tAttrSources.data();
   const AttrSource* attrEnd = attrBegin + tAttrSources.size();
+  // The quad's rectangle and placement are read where they lie (a quad
+  // whose index names no rectangle reads zeros, as quadAt gives).
+  static constexpr double kNoRect[4] = {0, 0, 0, 0};
   for (size_t i = 0; i < count; ++i) {
-    double rect[4];
-    Matrix m;
-    quadAt(i, rect, m);
+    const size_t r = indices ? size_t(uint32_t(indices[i])) : i;
+    const double* rect = r < rectCount ? rects + r * 4 : kNoRect;
     const double rx = rect[0], ry = rect[1], w = rect[2], h = rect[3];
-    const double a = m.a, b = m.b, c = m.c, d = m.d, tx = m.tx, ty = m.ty;
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    if (tfKind == 6) {
+      const double* t = tf + i * 6;
+      a = t[0], b = t[1], c = t[2], d = t[3], tx = t[4], ty = t[5];
+    } else if (tfKind == 2) {
+      tx = tf[i * 2], ty = tf[i * 2 + 1];
+    }
     float x0 = float(tx), y0 = float(ty);
     float x1 = float(a * w + tx), y1 = float(b * w + ty);
     float x2 = float(c * h + tx), y2 = float(d * h + ty);
@@ -864,8 +872,12 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
       // Per-vertex values of this quad, written while its vertices are at hand.
       const double* v = src.list + i * 4 * src.comps;
       float* dst = q + src.offset;
+      if (src.comps == 1) {  // one value a vertex (the engine's alpha): no inner loop
+        dst[0] = float(v[0]), dst[stride] = float(v[1]), dst[2 * stride] = float(v[2]), dst[3 * stride] = float(v[3]);
+        continue;
+      }
       for (int k = 0; k < 4; ++k, dst += stride, v += src.comps)
-        for (uint8_t c = 0; c < src.comps; ++c) dst[c] = float(v[c]);
+        for (uint8_t comp = 0; comp < src.comps; ++comp) dst[comp] = float(v[comp]);
     }
     float lo = std::min(std::min(x0, x1), std::min(x2, x3)), hi = std::max(std::max(x0, x1), std::max(x2, x3));
     if (lo < mnx) mnx = lo;

@@ -6,6 +6,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/math/PxCallbackPoint.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "runtime/Reflect.h"
@@ -156,6 +157,46 @@ TEST_F(SpriteBasics, ScreenBoundsAndVisibilityEdges) {
   EXPECT_TRUE(e->isOnScreen(camera.get()));
   s->destroy();
   e->destroy();
+}
+
+// The sprite's working points can be replaced from outside (they are fields
+// by name): a replacement is still set through its own setter by the update,
+// the bounds and a new frame, and the sprite's own stores are then left alone.
+TEST_F(SpriteBasics, ReplacedWorkingPointsAreSetThroughTheirSetters) {
+  auto s = rt::make<PxSprite>(40, 30);
+  s->loadGraphic(bitmap(64, 16), true, 16, 16);
+  s->scale->set(2, 3);
+  struct Seen {
+    int calls = 0;
+    double x = 0, y = 0;
+  };
+  Seen last, scaled, half;
+  auto watch = [](Seen& seen) {
+    return rt::make<PxCallbackPoint>([&seen](PxBasePoint* p) {
+      ++seen.calls;
+      seen.x = p->x;
+      seen.y = p->y;
+    });
+  };
+  s->last = PxPoint(watch(last));
+  s->_scaledOrigin = PxPoint(watch(scaled));
+  s->_halfSize = PxPoint(watch(half));
+  s->set_x(50);
+  s->update(1.0 / 60);
+  EXPECT_GT(last.calls, 0);
+  EXPECT_EQ(last.x, 50);
+  EXPECT_EQ(last.y, 30);
+  EXPECT_TRUE(s->isOnScreen(camera.get()));
+  EXPECT_GT(scaled.calls, 0);
+  EXPECT_EQ(scaled.x, 16);  // the origin (8, 8) scaled
+  EXPECT_EQ(scaled.y, 24);
+  s->animation->set_frameIndex(2);
+  EXPECT_GT(half.calls, 0);
+  EXPECT_EQ(half.x, 8);
+  EXPECT_EQ(half.y, 8);
+  EXPECT_EQ(s->_lastStore.x, 40);  // the stores no longer serve
+  EXPECT_EQ(s->_scaledOriginStore.x, 0);
+  s->destroy();
 }
 
 TEST_F(SpriteBasics, DrawMatrixFloorsOnlyWhenPixelPerfect) {
