@@ -9,6 +9,7 @@
 #include "pixie/PxGame.h"
 #include "pixie/PxObject.h"
 #include "pixie/PxState.h"
+#include "pixie/animation/PxAnimationController.h"
 #include "pixie/effects/postprocess/PostProcess.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
 #include "prism/net/Launcher.h"
@@ -26,6 +27,7 @@
 #include "pixie/system/frontEnds/ConsoleFrontEnd.h"
 #include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
+#include "pixie/system/debug/log/LogStyle.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/PluginFrontEnd.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
@@ -35,6 +37,7 @@
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/PxSprite.h"
 #include "pixie/util/PxCollision.h"
+#include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxSave.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
@@ -48,7 +51,7 @@ namespace pixie {
 bool PxG::autoPause = true;
 bool PxG::fixedTimestep = true;
 double PxG::timeScale = 1.0;
-double PxG::animationTimeScale = 1.0;
+double& PxG::animationTimeScale = pixie::animationTimeScale;
 int32_t PxG::worldDivisions = 6;
 rt::Ref<PxVersion> PxG::VERSION = rt::make<PxVersion>(5, 6, 1);
 double PxG::elapsed = 0;
@@ -56,11 +59,26 @@ double PxG::maxElapsed = 0.1;
 rt::Ref<BaseScaleMode> PxG::scaleMode = rt::make<RatioScaleMode>();
 rt::Ref<PxRect> PxG::worldBounds = PxRect::get();
 rt::Ref<PxSave> PxG::save = rt::make<PxSave>();
-rt::Ref<PxRandom> PxG::random = rt::make<PxRandom>();
+rt::Ref<PxRandom>& PxG::random = sharedRandom;
 rt::Ref<rt::Array> PxG::swipes = rt::make<rt::Array>();
 rt::Ref<InputFrontEnd> PxG::inputs = rt::make<InputFrontEnd>();
 rt::Ref<ConsoleFrontEnd> PxG::console = rt::make<ConsoleFrontEnd>();
 rt::Ref<LogFrontEnd> PxG::log = rt::make<LogFrontEnd>();
+
+namespace {
+// The lower pieces' messages go to whichever log the facade holds when they
+// are sent (a script may put another one in its place).
+void toEngineLog(engineLog::Level level, const rt::Value& data) {
+  if (!PxG::log) return;
+  switch (level) {
+    case engineLog::Level::Warning: PxG::log->warn(data); break;
+    case engineLog::Level::Error: PxG::log->error(data); break;
+    case engineLog::Level::Console: PxG::log->advanced(data, LogStyle::CONSOLE); break;
+  }
+}
+[[maybe_unused]] const bool engineLogRouted = (engineLog::setSink(&toEngineLog), true);
+}  // namespace
+
 rt::Ref<BitmapLogFrontEnd> PxG::bitmapLog = rt::make<BitmapLogFrontEnd>();
 rt::Ref<WatchFrontEnd> PxG::watch = rt::make<WatchFrontEnd>();
 rt::Ref<DebuggerFrontEnd> PxG::debugger = rt::make<DebuggerFrontEnd>();
@@ -86,8 +104,8 @@ rt::Ref<PxCamera> PxG::camera;
 int32_t PxG::updateFramerate_ = 0;
 int32_t PxG::drawFramerate_ = 0;
 
-void PxG::warn(const std::string& message) { log->warn(message); }
-void PxG::error(const std::string& message) { log->error(message); }
+void PxG::warn(const std::string& message) { engineLog::warn(rt::Value(message)); }
+void PxG::error(const std::string& message) { engineLog::error(rt::Value(message)); }
 
 int32_t PxG::set_updateFramerate(int32_t value) {
   if (value < drawFramerate_)

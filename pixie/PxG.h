@@ -61,7 +61,8 @@ class PxG {
   static bool autoPause;
   static bool fixedTimestep;
   static double timeScale;
-  static double animationTimeScale;
+  // pixie::animationTimeScale itself.
+  static double& animationTimeScale;
   // Subdivision setting of the collision quad tree.
   static int32_t worldDivisions;
   static rt::Ref<PxVersion> VERSION;
@@ -73,7 +74,8 @@ class PxG {
   // The area covered by the collision quad tree.
   static rt::Ref<PxRect> worldBounds;
   static rt::Ref<PxSave> save;
-  static rt::Ref<PxRandom> random;
+  // The shared generator (pixie::sharedRandom itself).
+  static rt::Ref<PxRandom>& random;
   // Swipes completed in the current step; emptied after each update.
   static rt::Ref<rt::Array> swipes;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pixie/PxG.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/math/PxRandom.h"
 
@@ -36,7 +35,7 @@ int32_t PxAnimation::set_curFrame(int32_t frame) {
   const int32_t max = get_numFrames() - 1;
   const int32_t t = reversed ? max - frame : frame;
   if (t < 0) {
-    curFrame = PxG::random->int_(0, max);
+    curFrame = sharedRandom->int_(0, max);
   } else if (!looped && t > max) {
     finished = true;
     curFrame = reversed ? 0 : max;
@@ -59,7 +58,7 @@ void PxAnimation::play(bool force, bool Reversed, int32_t frame) {
   finished = frameDuration == 0;
   const int32_t max = get_numFrames() - 1;
   if (frame < 0) {
-    set_curFrame(PxG::random->int_(0, max));
+    set_curFrame(sharedRandom->int_(0, max));
   } else {
     int32_t f = std::min(frame, max);
     if (reversed) f = max - f;

@@ -3,20 +3,21 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/math/PxRandom.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 
 namespace pixie {
+
+double animationTimeScale = 1.0;
 
 namespace {
 
 void warn(const std::string& message) {
-  if (PxG::log) PxG::log->warn(message);
+  engineLog::warn(message);
 }
 
 std::string quoted(const std::optional<std::string>& s) { return "\"" + s.value_or("null") + "\""; }
@@ -399,14 +400,14 @@ void PxAnimationController::randomFrame() {
     _curAnim->stop();
     _curAnim = nullptr;
   }
-  set_frameIndex(PxG::random->int_(0, get_numFrames() - 1));
+  set_frameIndex(sharedRandom->int_(0, get_numFrames() - 1));
 }
 
 void PxAnimationController::update(double elapsed) {
   if (_curAnim) {
     // Held for the step: a callback may switch or remove the animation.
     rt::Ref<PxAnimation> anim = _curAnim;
-    anim->update(elapsed * (timeScale * PxG::animationTimeScale));
+    anim->update(elapsed * (timeScale * animationTimeScale));
   } else if (_prerotated && _sprite) {
     _prerotated->set_angle(_sprite->angle);
   }

@@ -133,4 +133,9 @@ class PxAnimationController : public rt::Object, public IPxDestroyable {
   bool hasFrames() const;
 };
 
+// The global animation speed (1 = as authored) that every controller's
+// playback is multiplied by, shown to scripts as `PxG.animationTimeScale`
+// (this very variable); a game reset sets it back to 1.
+extern double animationTimeScale;
+
 }  // namespace pixie

@@ -9,7 +9,7 @@
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassInfo.h"
 
 namespace pixie {
@@ -29,7 +29,7 @@ std::string PxGraphic::missingAssetMessage(const std::string& id) {
 // The bitmap of an asset id, or null with the error logged when the id names no asset.
 static rt::Ref<prism::BitmapData> loadAsset(const std::string& id) {
   if (!PxGraphicCache::assetExists(id)) {
-    if (PxG::log) PxG::log->error(PxGraphic::missingAssetMessage(id));
+    engineLog::error(PxGraphic::missingAssetMessage(id));
     return nullptr;
   }
   return PxGraphicCache::assetBitmap(id);

@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroupIterator.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
@@ -65,7 +65,7 @@ int32_t PxTypedGroup::set_maxSize(int32_t value) {
 
 PxTypedGroup::Member PxTypedGroup::add(Member object) {
   if (!object) {
-    PxG::warn("Cannot add a `null` object to a PxGroup.");
+    engineLog::warn("Cannot add a `null` object to a PxGroup.");
     return nullptr;
   }
   if (std::find(members.begin(), members.end(), object) != members.end()) return object;
@@ -85,7 +85,7 @@ PxTypedGroup::Member PxTypedGroup::add(Member object) {
 
 PxTypedGroup::Member PxTypedGroup::insert(int32_t position, Member object) {
   if (!object) {
-    PxG::warn("Cannot insert a `null` object into a PxGroup.");
+    engineLog::warn("Cannot insert a `null` object into a PxGroup.");
     return nullptr;
   }
   if (std::find(members.begin(), members.end(), object) != members.end()) return object;
@@ -321,10 +321,10 @@ int32_t PxTypedGroup::countDead() const {
 }
 
 PxTypedGroup::Member PxTypedGroup::getRandom(int32_t startIndex, int32_t endIndex) const {
-  if (members.empty() || !PxG::random) return nullptr;
+  if (members.empty() || !sharedRandom) return nullptr;
   if (startIndex < 0) startIndex = 0;
   if (endIndex <= 0) endIndex = length;
-  int32_t i = PxG::random->getObjectIndex(members.size(), nullptr, startIndex, endIndex);
+  int32_t i = sharedRandom->getObjectIndex(members.size(), nullptr, startIndex, endIndex);
   return i < 0 || size_t(i) >= members.size() ? nullptr : members[size_t(i)];
 }
 

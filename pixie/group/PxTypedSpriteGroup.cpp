@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
@@ -13,6 +12,7 @@
 #include "pixie/math/PxCallbackPoint.h"
 #include "pixie/path/PxPath.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -84,7 +84,7 @@ const std::vector<rt::Ref<PxBasic>>& PxTypedSpriteGroup::get_members() const {
 PxTypedSpriteGroup::Sprite PxTypedSpriteGroup::add(Sprite sprite) {
   if (!group) return nullptr;
   if (sprite.get() == this) {
-    PxG::warn("Cannot add a sprite group to itself.");
+    engineLog::warn("Cannot add a sprite group to itself.");
     return nullptr;
   }
   if (sprite) preAdd(sprite.get());
@@ -94,7 +94,7 @@ PxTypedSpriteGroup::Sprite PxTypedSpriteGroup::add(Sprite sprite) {
 PxTypedSpriteGroup::Sprite PxTypedSpriteGroup::insert(int32_t position, Sprite sprite) {
   if (!group) return nullptr;
   if (sprite.get() == this) {
-    PxG::warn("Cannot insert a sprite group into itself.");
+    engineLog::warn("Cannot insert a sprite group into itself.");
     return nullptr;
   }
   if (sprite) preAdd(sprite.get());

@@ -11,6 +11,7 @@
 namespace pixie {
 
 std::vector<double> PxRandom::_arrayFloatHelper;
+rt::Ref<PxRandom> sharedRandom = rt::make<PxRandom>();
 
 PxRandom::PxRandom(std::optional<int32_t> seed) : _twoPI(std::numbers::pi * 2) {
   if (seed)

@@ -62,4 +62,10 @@ class PxRandom : public rt::Object {
   double unit() { return generate() / double(MODULUS); }
 };
 
+// The engine's shared generator, shown to scripts as `PxG.random` (which is
+// this very reference, so a script's replacement, or null, holds here too).
+// It lives with the generator so that the pieces under the engine's core
+// draw from it without reaching up to the facade.
+extern rt::Ref<PxRandom> sharedRandom;
+
 }  // namespace pixie

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pixie/PxG.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/tile/PxBaseTilemap.h"
 #include "pixie/util/PxDirectionFlags.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -80,8 +79,7 @@ std::vector<int32_t> PxTypedPathfinderData::pathTo(int32_t index) {
     i = moves[size_t(i)];
   }
   std::reverse(route.begin(), route.end());
-  if (route.front() != startIndex && PxG::log)
-    PxG::log->advanced(rt::Value("getPathIndices ended up somewhere other than the start"), LogStyle::ERROR);
+  if (route.front() != startIndex) engineLog::error(rt::Value("getPathIndices ended up somewhere other than the start"));
   return route;
 }
 

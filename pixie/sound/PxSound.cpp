@@ -6,12 +6,12 @@
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
 #include "pixie/sound/PxSoundGroup.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/LabelValuePair.h"
+#include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/events/Event.h"
 #include "prism/utils/Assets.h"
@@ -119,8 +119,8 @@ PxSound* PxSound::loadEmbedded(const rt::Value& sound, bool loop, bool autoDestr
     const std::string& id = sound.asString();
     if (prism::Assets::exists(id, "SOUND") || prism::Assets::exists(id, "MUSIC"))
       _sound = prism::Assets::getSound(id, true);
-    else if (PxG::log)
-      PxG::log->error("Could not find a Sound asset with an ID of '" + id + "'.");
+    else
+      engineLog::error("Could not find a Sound asset with an ID of '" + id + "'.");
   } else if (sound.isClass()) {
     rt::Value made = rt::reflect::createInstance(*sound.asClass(), {});
     if (made.isObject() && made.asObject()) _sound = rt::Ref<prism::Sound>(made.asObject()->as<prism::Sound>());

@@ -5,12 +5,12 @@
 #include "keel/Image.h"
 #include "keel/Resources.h"
 #include "keel/assets/Assets.h"
-#include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/system/GraphicVirtualInput.h"
 #include "pixie/system/PxEngineResourceData.h"
 #include "pixie/system/VirtualInputData.h"
+#include "pixie/util/PxEngineLog.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/Graphics.h"
 #include "prism/media/Sound.h"
@@ -68,7 +68,7 @@ rt::Ref<prism::BitmapData> PxAssets::getBitmapData(const std::string& id) {
     rt::Ref<keel::Image> image = keel::Assets::getImage(id, false);
     if (image) return prism::BitmapData::fromImage(image.get());
   }
-  PxG::error("Could not find a BitmapData asset with ID '" + id + "'.");
+  engineLog::error("Could not find a BitmapData asset with ID '" + id + "'.");
   return nullptr;
 }
 

@@ -11,9 +11,9 @@
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/system/PxAssets.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/util/PxArrayUtil.h"
 #include "pixie/util/PxCollision.h"
+#include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxEnumUtil.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/display/BitmapData.h"
@@ -338,7 +338,7 @@ void PxBaseTilemap::randomizeIndices() {
     int32_t value = old;
     for (size_t j = 0; j < indices.size(); ++j) {
       if (indices[j] != old || j >= _randomChoices.size() || _randomChoices[j].empty()) continue;
-      double r = _randomLambda ? rt::ValueTraits<double>::from(_randomLambda->call({})) : PxG::random->float_();
+      double r = _randomLambda ? rt::ValueTraits<double>::from(_randomLambda->call({})) : sharedRandom->float_();
       const std::vector<int32_t>& choices = _randomChoices[j];
       // A source outside [0, 1) still picks one of the choices.
       double pick = std::floor(r * double(choices.size()));
@@ -439,17 +439,13 @@ void PxBaseTilemap::setTileProperties(int32_t tile, int32_t flags, rt::Ref<rt::F
   const std::string tileText =
       range == 1 ? "tile " + std::to_string(tile) : "tiles " + std::to_string(tile) + "-" + std::to_string(end - 1);
   if (max == 0) {
-    if (PxG::log)
-      PxG::log->advanced(rt::Value("Cannot setTileProperties of " + tileText +
-                                 " when tilemap does not contain any tiles. This may be due to an invalid graphic."),
-                       LogStyle::ERROR, true);
+    engineLog::error(rt::Value("Cannot setTileProperties of " + tileText +
+                               " when tilemap does not contain any tiles. This may be due to an invalid graphic."));
     return;
   }
   if (max < end) {
-    if (PxG::log)
-      PxG::log->advanced(rt::Value("Cannot setTileProperties of " + tileText + " when there are only " +
-                                 std::to_string(max) + " tiles."),
-                       LogStyle::ERROR, true);
+    engineLog::error(rt::Value("Cannot setTileProperties of " + tileText + " when there are only " +
+                               std::to_string(max) + " tiles."));
     return;
   }
   const rt::Value fn = callback ? rt::Value(static_cast<rt::Object*>(callback.get())) : rt::Value();

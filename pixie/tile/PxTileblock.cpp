@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "pixie/PxG.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
@@ -61,7 +60,7 @@ PxTileblock* PxTileblock::loadFrames(rt::Ref<PxFramesCollection> tileFrames, int
   const int32_t columns = int32_t(w / sw), rows = int32_t(h / sh);
   for (int32_t row = 0; row < rows; ++row)
     for (int32_t column = 0; column < columns; ++column) {
-      if (PxG::random->float_() * total > empties) {
+      if (sharedRandom->float_() * total > empties) {
         tileSprite->animation->randomFrame();
         tileSprite->drawFrame();
         stamp(tileSprite.get(), column * sw, row * sh);

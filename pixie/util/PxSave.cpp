@@ -1,6 +1,6 @@
 #include "pixie/util/PxSave.h"
 
-#include "pixie/PxG.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -41,7 +41,7 @@ bool PxSave::bind(const std::string& rawName, std::optional<std::string> rawPath
     _sharedObject = PxSharedObject::getLocal(name, path);
     status = PxSaveStatus::bound(name, path);
   } catch (const prism::Error& e) {
-    PxG::error("Error:" + e.message() + " name:\"" + name + "\", path:" + (path ? "\"" + *path + "\"" : "null") + ".");
+    engineLog::error("Error:" + e.message() + " name:\"" + name + "\", path:" + (path ? "\"" + *path + "\"" : "null") + ".");
     destroy();
     return false;
   }
@@ -111,10 +111,10 @@ bool PxSave::checkStatus() {
     case PxSaveStatus::BOUND:
       return true;
     case PxSaveStatus::ERROR:
-      PxG::error(status->params[0].asString());
+      engineLog::error(status->params[0].asString());
       return false;
     default:
-      PxG::warn(UNBOUND_WARNING);
+      engineLog::warn(UNBOUND_WARNING);
       return false;
   }
 }

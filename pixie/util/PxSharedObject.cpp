@@ -5,7 +5,7 @@
 
 #include "keel/Application.h"
 #include "keel/System.h"
-#include "pixie/PxG.h"
+#include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
@@ -207,7 +207,7 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
     }
     if (!ok) {
       so->unreadableFile = true;
-      PxG::warn("The save file \"" + getPath(so->__localPath, name) +
+      engineLog::warn("The save file \"" + getPath(so->__localPath, name) +
                 "\" could not be read; the save starts empty and the file is kept.");
     }
   }

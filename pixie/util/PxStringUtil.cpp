@@ -9,6 +9,7 @@
 #include "pixie/PxG.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/system/frontEnds/DebuggerFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "prism/display/BitmapData.h"
 #include "prism/utils/Assets.h"
 #include "runtime/Enum.h"
@@ -360,7 +361,7 @@ std::optional<std::string> PxStringUtil::imageToCSV(const rt::Value& imageFile, 
     if (prism::Assets::exists(id)) {
       bitmap = rt::Value(prism::Assets::getBitmapData(id, false));
     } else {
-      PxG::error("Could not find a BitmapData asset with ID '" + id + "'.");
+      engineLog::error("Could not find a BitmapData asset with ID '" + id + "'.");
       return std::nullopt;
     }
   } else if (imageFile.isClass()) {

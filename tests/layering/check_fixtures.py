@@ -29,6 +29,17 @@ CASES = [
      {"high/top/Far.cpp": '#include "low/Low.h"\n'}, "", "", 0, "keeps to the rules"),
     ("a rule naming a unit with no line of its own is refused",
      {}, "", "extra: nowhere\n", 2, "'nowhere'"),
+    ("a composition root may include every folder of its package",
+     {"high/base/All.cpp": '#include "high/top/Top.h"\n'}, "", "[roots]\nhigh/base/All.cpp\n", 0,
+     "keeps to the rules"),
+    ("a file beside a root still may not",
+     {"high/base/All.cpp": "", "high/base/Up.cpp": '#include "high/top/Top.h"\n'}, "",
+     "[roots]\nhigh/base/All.cpp\n", 1, "high/base/Up.cpp includes high/top/Top.h"),
+    ("a root's includes of other packages keep to the package rules",
+     {"low/All.cpp": '#include "high/top/Top.h"\n'}, "", "[roots]\nlow/All.cpp\n", 1,
+     "low/All.cpp includes high/top/Top.h"),
+    ("a root that is no file of a package is refused",
+     {}, "", "[roots]\nhigh/Gone.cpp\n", 2, "high/Gone.cpp is not a file"),
 ]
 
 

@@ -12,6 +12,9 @@ The rules file names, per scope, which unit may include which:
   [pixie]               folders inside the package pixie/
   math: util            pixie/math may include pixie/util
   .: math util          "." is the files directly in pixie/
+  [roots]               composition roots, one file a line (no colon):
+  pixie/PixieClasses.cpp  may include every header of its own package; its
+                        includes of other packages keep to [packages]
 
 A unit may always include itself. Permission is transitive. A file belongs to
 the nearest folder its scope names (pixie/input/mouse to "input" when only
@@ -32,6 +35,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_EXT = (".h", ".hpp", ".cpp", ".inl")
 
 
+# Where the parsed rules keep the composition roots (not a scope name one can write).
+ROOTS = " roots"
+
+
 class RulesError(Exception):
     pass
 
@@ -50,6 +57,14 @@ def parse_rules(path):
                     raise RulesError(f"{path}:{n}: empty or repeated scope [{scope}]")
                 scopes[scope] = {}
                 continue
+            if scope == "roots":
+                if ":" in line or " " in line:
+                    raise RulesError(f"{path}:{n}: [roots] takes one file a line")
+                roots = scopes.setdefault(ROOTS, set())
+                if line in roots:
+                    raise RulesError(f"{path}:{n}: repeated root '{line}'")
+                roots.add(line)
+                continue
             if scope is None or ":" not in line:
                 raise RulesError(f"{path}:{n}: expected a [scope] and then 'unit: units...'")
             unit, rest = line.split(":", 1)
@@ -59,12 +74,16 @@ def parse_rules(path):
             scopes[scope][unit] = set(rest.split())
     if "packages" not in scopes:
         raise RulesError(f"{path}: no [packages] scope")
+    roots = scopes.pop(ROOTS, set())
+    scopes.pop("roots", None)
     for name, units in scopes.items():
         for unit, allowed in units.items():
             for a in allowed:
                 if a not in units:
                     raise RulesError(f"{path}: [{name}] {unit} names '{a}', which has no line of its own")
-    return {name: closure(units) for name, units in scopes.items()}
+    rules = {name: closure(units) for name, units in scopes.items()}
+    rules[ROOTS] = roots
+    return rules
 
 
 def closure(units):
@@ -98,6 +117,9 @@ def split(path):
 
 def upward_includes(root, rules):
     packages = rules["packages"]
+    for r in sorted(rules[ROOTS]):
+        if split(r)[0] not in packages or not os.path.isfile(os.path.join(root, r)):
+            raise RulesError(f"the root {r} is not a file of a package")
     found = []
     for pkg in sorted(packages):
         top = os.path.join(root, pkg)
@@ -124,6 +146,8 @@ def allowed(src, target, root, rules):
     spkg, sdir = split(src)
     if spkg != tpkg:
         return tpkg in packages[spkg]
+    if src in rules[ROOTS]:
+        return True
     units = rules.get(spkg)
     if not units:
         return True
@@ -156,10 +180,10 @@ def main(argv=None):
     a = ap.parse_args(argv)
     try:
         rules = parse_rules(a.rules)
+        found = upward_includes(a.root, rules)
     except (OSError, RulesError) as e:
         print(f"layering: {e}", file=sys.stderr)
         return 2
-    found = upward_includes(a.root, rules)
     if a.write_known:
         with open(a.known, "w", encoding="utf-8") as f:
             f.write("# Upward includes still to be fixed (tools/layering/check_layers.py --write-known).\n")

@@ -1,12 +1,12 @@
 #include "pixie/effects/postprocess/PostProcess.h"
 
-#include "pixie/PxG.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
 PostProcess::PostProcess(const std::string&) {
-  PxG::error("Post processing is only supported by older versions of the renderer; use shader filters instead.");
+  engineLog::error("Post processing is only supported by older versions of the renderer; use shader filters instead.");
 }
 
 }  // namespace pixie

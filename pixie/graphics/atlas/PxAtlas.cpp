@@ -10,8 +10,8 @@
 #include "pixie/graphics/PxSheetPixels.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxTileFrames.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
 
@@ -180,7 +180,7 @@ rt::Ref<prism::BitmapData> PxAtlas::resolveBitmapData(const rt::Value& source) {
   if (source.isString()) {
     const std::string& id = source.asString();
     if (PxGraphicCache::assetExists(id)) return PxGraphicCache::assetBitmap(id);
-    if (PxG::log) PxG::log->error(PxGraphic::missingAssetMessage(id));
+    engineLog::error(PxGraphic::missingAssetMessage(id));
   }
   return nullptr;
 }

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/json/Json.h"
 
 namespace pixie {
@@ -44,7 +43,7 @@ pugi::xml_node rootOf(const rt::Xml* xml, const char* format) {
       for (pugi::xml_node c = n.first_child(); c && !root; c = c.next_sibling())
         if (c.type() == pugi::node_element) root = c;
   }
-  if (!root && PxG::log) PxG::log->warn(std::string(format) + " atlas description holds no XML element");
+  if (!root) engineLog::warn(std::string(format) + " atlas description holds no XML element");
   return root;
 }
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/math/PxMath.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/util/LabelValuePair.h"
+#include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxStringUtil.h"
 
 namespace pixie {
@@ -25,7 +24,7 @@ double within(double v, double max) {
 }
 
 void warn(const std::string& text) {
-  if (PxG::log) PxG::log->warn(text);
+  engineLog::warn(text);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/input/mouse/GraphicCursor.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxSignal.h"
 #include "prism/display/Stage.h"
 #include "prism/events/MouseEvent.h"
@@ -206,7 +206,7 @@ void PxMouse::load(const rt::Value& graphic, double scale, int32_t xOffset, int3
   } else if (graphic.isString()) {
     const std::string& id = graphic.asString();
     if (prism::Assets::exists(id)) data = prism::Assets::getBitmapData(id, false);
-    else if (PxG::log) PxG::log->error("Could not find a BitmapData asset with ID '" + id + "'.");
+    else engineLog::error("Could not find a BitmapData asset with ID '" + id + "'.");
   } else if (auto* o = graphic.asObject(); o && o->as<prism::BitmapData>()) {
     data = rt::Ref<prism::BitmapData>(o->as<prism::BitmapData>());
   } else {

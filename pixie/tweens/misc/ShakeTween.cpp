@@ -1,6 +1,5 @@
 #include "pixie/tweens/misc/ShakeTween.h"
 
-#include "pixie/PxG.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/PxObject.h"
 #include "pixie/tweens/PxTweenManager.h"
@@ -13,8 +12,8 @@ namespace pixie {
 namespace {
 // A uniform draw between -range and +range from the engine's random numbers.
 double jitter(double range) {
-  if (!PxG::random) throw rt::NullReference();
-  return PxG::random->float_(-range, range);
+  if (!sharedRandom) throw rt::NullReference();
+  return sharedRandom->float_(-range, range);
 }
 }  // namespace
 

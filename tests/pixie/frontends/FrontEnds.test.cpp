@@ -31,6 +31,7 @@
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
+#include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "prism/display/BitmapData.h"
@@ -155,6 +156,33 @@ TEST(Log, RedirectedTracesGoIntoTheLog) {
   RT_TRACE("after");
   EXPECT_EQ(printed.back(), "after");
   rt::Log::setHook(before);
+}
+
+// The pieces under the core (fonts, frames, saves, groups, the console) log
+// through engineLog, which lands in whatever log PxG holds when they send.
+TEST(Log, LowerPiecesReachTheLogTheFacadeHoldsThen) {
+  rt::Ref<LogFrontEnd> saved = PxG::log;
+  auto replaced = rt::make<LogFrontEnd>();
+  PxG::log = replaced;
+  engineLog::warn(rt::Value("a font attribute"));
+  engineLog::error(rt::Value("a missing asset"));
+  engineLog::write(engineLog::Level::Console, rt::Value("typed"));
+  PxG::warn("from the facade");
+  ASSERT_EQ(replaced->entries.size(), 4u);
+  EXPECT_EQ(replaced->entries[0].text, "[WARNING] a font attribute");
+  EXPECT_EQ(replaced->entries[1].text, "[ERROR] a missing asset");
+  EXPECT_EQ(replaced->entries[2].text, "> typed");
+  EXPECT_EQ(replaced->entries[3].text, "[WARNING] from the facade");
+  // A style that throws still throws at the sender.
+  LogStyle::ERROR->throwException = true;
+  EXPECT_EQ(thrownText([] { engineLog::error(rt::Value("fatal")); }), "[ERROR] fatal");
+  LogStyle::ERROR->throwException = false;
+  // With no log (a script may clear it) a message is dropped, not a crash.
+  PxG::log = nullptr;
+  EXPECT_NO_THROW(engineLog::warn(rt::Value("nowhere")));
+  EXPECT_NO_THROW(PxG::error("nowhere"));
+  PxG::log = saved;
+  EXPECT_FALSE(saved->contains("a font attribute"));
 }
 
 // ---- Console, watch, debugger and bitmap log -----------------------------

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "pixie/PxG.h"
 #include "pixie/graphics/frames/bmfont/BMFontChar.h"
 #include "pixie/graphics/frames/bmfont/BMFontCommon.h"
 #include "pixie/graphics/frames/bmfont/BMFontInfo.h"
@@ -10,7 +9,7 @@
 #include "pixie/graphics/frames/bmfont/BMFontPage.h"
 #include "pixie/graphics/frames/bmfont/BMFontUtil.h"
 #include "pixie/graphics/frames/bmfont/BMFontXml.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -158,8 +157,8 @@ rt::Ref<BMFont> BMFont::fromBytes(rt::Ref<rt::Bytes> bytes) {
       throw rt::Exception("Invalid binary .fnt file. Found " + std::to_string(found) + ", expected " +
                           std::to_string(expected));
   }
-  if (input.readByte() < 3 && PxG::log)
-    PxG::log->warn("The BMFont parser is made to work on files with version 3. Using earlier versions can cause issues!");
+  if (input.readByte() < 3)
+    engineLog::warn("The BMFont parser is made to work on files with version 3. Using earlier versions can cause issues!");
   rt::Ref<BMFontInfo> info;
   rt::Ref<BMFontCommon> common;
   rt::Ref<rt::Array> pages, chars, kerning;

@@ -1,9 +1,8 @@
 #include "pixie/graphics/frames/bmfont/BMFontChar.h"
 
-#include "pixie/PxG.h"
 #include "pixie/graphics/frames/bmfont/BMFontUtil.h"
 #include "pixie/graphics/frames/bmfont/BMFontXml.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/io/BytesInput.h"
 
@@ -30,7 +29,7 @@ rt::Ref<BMFontChar> BMFontChar::fromText(const std::string& attributes) {
                      : key == "chnl"     ? &chnl
                                          : nullptr;
     if (field) *field = BMFontUtil::readInt(value);
-    else if (PxG::log) PxG::log->warn("Unexpected font char attribute: " + key + "=" + value);
+    else engineLog::warn("Unexpected font char attribute: " + key + "=" + value);
   });
   return rt::make<BMFontChar>(id, x, y, width, height, xoffset, yoffset, xadvance, page, chnl, letter);
 }

@@ -1,9 +1,8 @@
 #include "pixie/graphics/frames/bmfont/BMFontPage.h"
 
-#include "pixie/PxG.h"
 #include "pixie/graphics/frames/bmfont/BMFontUtil.h"
 #include "pixie/graphics/frames/bmfont/BMFontXml.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/io/BytesInput.h"
 
@@ -15,7 +14,7 @@ rt::Ref<BMFontPage> BMFontPage::fromText(const std::string& attributes) {
   BMFontUtil::forEachAttribute(attributes, [&](const std::string& key, const std::string& value) {
     if (key == "id") id = BMFontUtil::readInt(value);
     else if (key == "file") file = value;
-    else if (PxG::log) PxG::log->warn("Unexpected font page attribute: " + key + "=" + value);
+    else engineLog::warn("Unexpected font page attribute: " + key + "=" + value);
   });
   return rt::make<BMFontPage>(id, file);
 }

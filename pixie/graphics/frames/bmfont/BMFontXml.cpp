@@ -1,8 +1,7 @@
 #include "pixie/graphics/frames/bmfont/BMFontXml.h"
 
-#include "pixie/PxG.h"
 #include "pixie/graphics/frames/bmfont/BMFontUtil.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
@@ -24,14 +23,14 @@ const BMFontReport& raiseReport() {
 
 const BMFontReport& warnReport() {
   static const BMFontReport report = [](const std::string& text) {
-    if (PxG::log) PxG::log->warn(text);
+    engineLog::warn(text);
   };
   return report;
 }
 
 const BMFontReport& errorReport() {
   static const BMFontReport report = [](const std::string& text) {
-    if (PxG::log) PxG::log->error(text);
+    engineLog::error(text);
   };
   return report;
 }

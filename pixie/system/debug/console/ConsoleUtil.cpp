@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "pixie/PxG.h"
-#include "pixie/system/debug/log/LogStyle.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
@@ -130,10 +128,9 @@ std::string ConsoleUtil::failureText(const std::exception& e) {
 }
 
 void ConsoleUtil::log(const rt::Value& data) {
-  if (!PxG::log) return;
   auto list = rt::make<rt::Array>();
   list->push(data);
-  PxG::log->advanced(rt::Value(list.get()), LogStyle::CONSOLE);
+  engineLog::write(engineLog::Level::Console, rt::Value(list.get()));
 }
 
 }  // namespace pixie
