@@ -216,12 +216,12 @@ class Program {
     pxtest::xdo("mouseup 1");
     pause(0.1);
   }
-  // Text typed into the window, a character at a time.
-  void type(const std::string& text) {
+  // Text typed into the window, a character every `delay` milliseconds.
+  void type(const std::string& text, int delay = 40) {
     pxtest::xdo("windowfocus " + window_);
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    pxtest::xdo("type --delay 40 " + quoted + "'");
+    pxtest::xdo("type --delay " + std::to_string(delay) + " " + quoted + "'");
     pause(0.2);
   }
   Frame grab(const std::string& keep = "") {
@@ -234,12 +234,16 @@ class Program {
     f.rgb.assign(std::istreambuf_iterator<char>(in), {});
     f.w = 1280;
     f.h = 720;
-    if (!keep.empty()) {
-      fs::create_directories(fs::path(keep).parent_path());
-      run("ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -video_size 1280x720 -i " + raw.string() +
-          " -vf 'scale=640:360,split[a][b];[a]palettegen[p];[b][p]paletteuse' -frames:v 1 " + keep + " 2>&1");
-    }
+    if (!keep.empty()) keepFrame(raw, keep);
     return f;
+  }
+  // A small copy of a frame grabbed before kept at `keep`, when there is
+  // time for it (a quick step grabs and keeps later).
+  void keep(const Frame& f, const std::string& keep) {
+    const fs::path raw = tmp_ / "kept.rgb";
+    std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(f.rgb.data()), std::streamsize(f.rgb.size()));
+    keepFrame(raw, keep);
+    fs::remove(raw);
   }
   // Frames for `seconds` at `fps` from one capture, at half size unless
   // `full`; read from ffmpeg's output as it comes, so no big file is left.
@@ -374,6 +378,11 @@ class Program {
   }
 
  private:
+  static void keepFrame(const fs::path& raw, const std::string& keep) {
+    fs::create_directories(fs::path(keep).parent_path());
+    run("ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -video_size 1280x720 -i " + raw.string() +
+        " -vf 'scale=640:360,split[a][b];[a]palettegen[p];[b][p]paletteuse' -frames:v 1 " + keep + " 2>&1");
+  }
   std::string display_, window_;
   fs::path tmp_, audio_, log_;
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
