@@ -87,10 +87,14 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   if (!p.waitForLog(kPlayStateBuilt, 60, built + 1)) return AssertionFailure() << "no song started\n" << p.log();
   if (!p.logHas(": " + songFolder + "\n")) return AssertionFailure() << "not the mod's song\n" << p.log();
   {
-    // Through the loading, the countdown and the player's notes (the first two beats).
+    // Through the countdown to the player's notes (the first two beats):
+    // the drumming goes on for a while after the score line first changes.
     Drummer drummer(p.window());
     if (!drummer.start()) return AssertionFailure() << "no xdotool pipe";
-    pause(7);
+    pause(1.5);
+    const Frame counting = p.grab();
+    waitFor(p, 12, [&](const Frame& f) { return f.changedIn(counting, 300, 692, 520, 716) > 0.01; });
+    pause(2.5);
   }
   pause(0.3);
 
