@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -57,16 +58,19 @@ inline size_t outlineAround(const Frame& f, int x0, int y0, int x1, int y1, int 
 }  // namespace moddebug
 
 // The game started with --debug in the game folder of `l`, whose enabled
-// mods put the mod's song (chart folder `songFolder`) last in free play, with
-// `character` as the opponent. The song is played from free play (its player
-// notes drummed at the start); in it F2 opens the overlay, the console prints
+// mods list the mod's song `modSong` in free play, with `character` as the
+// opponent. The song is played from free play (its row found by the console,
+// its player notes drummed at the start); in it F2 opens the overlay, the console prints
 // `state.songScore` and the opponent's name, the pointer tool clicks the
 // opponent and its outline shows round it; the song played to its end saves
 // the score the console printed (or a better one saved before). The frames
 // land in `shots` as mod-debug-console.png and mod-debug-pointer.png.
-inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::string& songFolder,
+inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::string& modSong,
                                                    const std::string& character, const fs::path& shots) {
   using ::testing::AssertionFailure;
+  // The song's chart name: its name in lower case, a dash for each space.
+  std::string songFolder = modSong;
+  for (char& c : songFolder) c = c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
   const fs::path store = l.tmp / "data/Vesk/GLMX/bravio.sol";
   // The flashing-lights warning comes until it has been answered once.
   const bool warning = readFile(store).find("y8:flashing") == std::string::npos;
@@ -76,11 +80,23 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   const Frame menu = toMainMenu(p, warning, true);
   if (!p.logHas("Debug start")) return AssertionFailure() << "not a debug start\n" << p.log();
 
-  // Free play, the last song (up from the first), entered.
+  // Free play, and the steps down its list to the mod's song: the console
+  // finds the song's row, the rows' places tell the selected one.
   p.key("Down");
   pause(0.4);
   pressForNewScreen(p, "Return", menu);
-  p.key("Up");
+  p.key("F2");
+  if (!shows(waitFor(p, 8, [](const Frame& f) { return shows(f, kConsole); }), kConsole))
+    return AssertionFailure() << "F2 opened no overlay in free play\n" << p.log();
+  p.click(kCommandLineX, kCommandLineY);
+  const std::vector<double> steps = moddebug::numbers(consoleResult(
+      p, "var j = 0; while (state.songs[j].songName != \"" + modSong + "\") j++; j + state.grpSongs.members[0].targetY", 4));
+  p.click(600, 8);  // on the bar: the keys go to the game again
+  p.key("F2");
+  pause(0.5);
+  if (steps.size() != 1) return AssertionFailure() << "the console found no row for " << modSong << "\n" << p.log();
+  for (int i = 0; i < int(steps[0]); ++i) p.key("Down");
+  for (int i = 0; i > int(steps[0]); --i) p.key("Up");
   pause(1.5);
   const size_t built = p.logCount(kPlayStateBuilt);
   p.key("Return");

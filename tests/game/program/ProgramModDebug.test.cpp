@@ -1,6 +1,6 @@
 // The editors' mod, "moonmoth", assembled from the goldens of what its
 // editors write (its chart naming the new character as the opponent),
-// enabled alone, and its song played in a
+// enabled with the demo mod, and its song played in a
 // start with --debug: the overlay, the console's score and the pointer on
 // the new character.
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ std::string assembleMod(const Launch& l) {
   if (at == std::string::npos) return "the golden chart names no opponent";
   text.replace(at, opponent.size(), "\"player2\": \"" + kCharacter + "\"");
   std::ofstream(chart, std::ios::binary) << text;
-  std::ofstream(l.game / "modsList.txt") << kMod << "|1\nlanternlab|0";
+  std::ofstream(l.game / "modsList.txt") << kMod << "|1\nlanternlab|1";
   return {};
 }
 
@@ -43,5 +43,5 @@ TEST(ProgramModDebug, TheModsSongInADebugStartShowsTheScoreAndSelectsTheNewChara
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
   const Leftovers leftovers(launch.tmp);
   if (const std::string why = assembleMod(launch); !why.empty()) GTEST_SKIP() << why;
-  EXPECT_TRUE(debugRunOfTheMod(launch, kSongFolder, kCharacter, launch.shots / "editors"));
+  EXPECT_TRUE(debugRunOfTheMod(launch, kSong, kCharacter, launch.shots / "editors"));
 }
