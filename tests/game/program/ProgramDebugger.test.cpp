@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "tests/game/program/DebugOverlay.h"
 #include "tests/game/program/ProgramDriver.h"
 
 using namespace pxprogram;
@@ -19,34 +20,6 @@ using namespace pxprogram;
 namespace {
 
 const std::string kMod = "kitedebug";
-
-// Where the overlay puts its windows on a 1280 x 720 stage, and its bar buttons.
-struct Box {
-  int x, y, w, h;
-};
-constexpr Box kConsole{5, 515, 704, 200}, kWatch{714, 515, 561, 200}, kBitmapLog{955, 25, 320, 200};
-constexpr int kWatchButtonX = 52, kConsoleButtonX = 35, kButtonY = 9;
-
-// The share of pixels in the rectangle that look like a window's body: its
-// grey (0x5F at alpha 0xDD) over whatever lies beneath.
-double bodyShare(const Frame& f, int x0, int y0, int x1, int y1) {
-  size_t body = 0, all = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x, ++all) {
-      const unsigned char* p = f.at(x, y);
-      const int lo = std::min({p[0], p[1], p[2]}), hi = std::max({p[0], p[1], p[2]});
-      body += lo >= 70 && hi <= 130 && hi - lo <= 36;
-    }
-  return all ? double(body) / double(all) : 0;
-}
-// A window: its dark header strip (black at alpha 0xBB; right of the title)
-// over a body that fills the rest of the box (its text aside).
-bool shows(const Frame& f, const Box& b) {
-  size_t dark = 0, all = 0;
-  for (int y = b.y + 3; y < b.y + 12; ++y)
-    for (int x = b.x + 150; x < b.x + b.w - 30; ++x, ++all) dark += std::max({f.at(x, y)[0], f.at(x, y)[1], f.at(x, y)[2]}) <= 75;
-  return all && dark > all * 8 / 10 && bodyShare(f, b.x + 10, b.y + 25, b.x + b.w - 10, b.y + b.h - 15) > 0.5;
-}
 
 // A mod with one short song whose script tries to open the overlay, gives
 // the console an alias and the watch an entry that changes every frame.
@@ -90,17 +63,6 @@ function onUpdate(elapsed) {
   if (!fs::exists(inst)) return "ffmpeg made no music";
   std::ofstream(l.game / "modsList.txt") << kMod << "|1\nlanternlab|0";
   return {};
-}
-
-// A command typed into the console and run; whether the journal then holds
-// the command with the line shown for it starting with `shown`.
-bool runs(Program& p, const std::string& command, const std::string& shown) {
-  const std::string echo = "Console: " + command + "\n" + shown;
-  const size_t before = p.logCount(echo);
-  p.type(command);
-  p.key("Escape");  // closes a completion list left open
-  p.key("Return");
-  return p.waitForLog(echo, 5, before + 1);
 }
 
 }  // namespace
@@ -191,7 +153,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     program.moveTo(640, 300);
 
     // The console: a name completed, results, the parse error and the stack error.
-    program.click(300, 650);
+    program.click(kCommandLineX, kCommandLineY);
     program.type("state.mem");
     program.key("Return");  // completes «members»
     program.type(".length");
@@ -233,7 +195,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     const Frame b = program.grab();
     EXPECT_TRUE(shows(b, kWatch));
     EXPECT_GT(b.changedIn(a, kWatch.x + 2, kWatch.y + 16, kWatch.x + 300, kWatch.y + 34), 0.002) << "the watch entry stood still";
-    program.click(300, 650);
+    program.click(kCommandLineX, kCommandLineY);
     EXPECT_TRUE(runs(program, "kite.height", "> 7")) << program.log();
     program.grab((launch.shots / "debugger.png").string());
     // Hidden again for the next start.

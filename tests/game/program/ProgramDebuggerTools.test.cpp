@@ -8,16 +8,13 @@
 
 #include <string>
 
+#include "tests/game/program/DebugOverlay.h"
 #include "tests/game/program/ProgramDriver.h"
 
 using namespace pxprogram;
 
 namespace {
 
-// The Tools window sits at (2, 100) on the 1280 x 720 stage; its buttons
-// (11 pixels square) start 10 in and 20 down, 25 apart, two to a row.
-constexpr int kPointerButtonX = 2 + 10 + 5, kPointerButtonY = 100 + 20 + 5;
-constexpr int kTransformButtonX = kPointerButtonX, kTransformButtonY = kPointerButtonY + 20;
 // The menu's FREEPLAY and MODS items as the menu opens.
 constexpr int kFreeplayX = 640, kFreeplayY = 290, kModsX = 640, kModsY = 430;
 

@@ -219,12 +219,12 @@ class Program {
     pxtest::xdo("mouseup 1");
     pause(0.1);
   }
-  // Text typed into the window, a character at a time.
-  void type(const std::string& text) {
+  // Text typed into the window, a character every `delay` milliseconds.
+  void type(const std::string& text, int delay = 40) {
     pxtest::xdo("windowfocus " + window_);
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    pxtest::xdo("type --delay 40 " + quoted + "'");
+    pxtest::xdo("type --delay " + std::to_string(delay) + " " + quoted + "'");
     pause(0.2);
   }
   Frame grab(const std::string& keep = "") {

@@ -31,31 +31,21 @@
 
 #include "tests/game/program/ChartEditorPage.h"
 #include "tests/game/program/EditorDialogs.h"
+#include "tests/game/program/ModDebugRun.h"
+#include "tests/game/program/MoonmothMod.h"
 #include "tests/game/program/ProgramDriver.h"
 
 using namespace pxprogram;
+using namespace pxprogram::moonmoth;
 
 namespace {
 
-// Its name is shorter than the demo mod's: the hub's folder line tells them apart.
-const std::string kMod = "moonmoth";
-const std::string kSong = "Moth Lullaby";
-const std::string kSongFolder = "moth-lullaby";
-const std::string kWeek = "moonweek";
-// The new character: the mod's copy of a generated atlas, and its animations by the atlas's symbols.
-const std::string kCharacter = "mothkeeper";
-const std::string kCharacterImage = "Mothkeeper";
-// Its dialogue portrait: the mod's copy of a generated portrait atlas.
-const std::string kPortraitImage = "Mothkeeper_Dialogue";
-// The mod's note splashes: a copy of the generated splash atlas.
-const std::string kSplashImage = "mothSplashes";
 const std::vector<std::pair<std::string, std::string>> kCharacterAnimations{
     {"idle", "morrow idle"},
     {"singLEFT", "morrow sing left"},
     {"singDOWN", "morrow sing down"},
     {"singUP", "morrow sing up"},
     {"singRIGHT", "morrow sing right"}};
-const std::string kGolden = PX_SOURCE_DIR "/tests/game/program/golden/";
 
 // Every file under the game folder that is not behind one of its links to
 // the built folder, by path relative to it, with its content.
@@ -77,33 +67,6 @@ std::vector<std::string> changedFiles(const std::map<std::string, std::string>& 
   for (const auto& [path, content] : before)
     if (!after.count(path)) changed.push_back(path);
   return changed;
-}
-
-// The modder's start: an empty mod folder with the song's audio dropped in
-// (generated music of the built game), and a folder for its weeks.
-std::string makeModFolder(const Launch& l) {
-  const fs::path audio = fs::path(PX_GAME_DIR) / "assets/songs/sunset-drive";
-  const fs::path mod = l.game / "mods" / kMod;
-  if (!fs::exists(audio / "Inst.ogg") || !fs::exists(audio / "Voices.ogg")) return "no generated song audio";
-  fs::create_directories(mod / "songs" / kSongFolder);
-  fs::create_directories(mod / "weeks");
-  fs::create_directories(mod / "data" / kSongFolder);
-  for (const char* track : {"Inst.ogg", "Voices.ogg"}) fs::copy_file(audio / track, mod / "songs" / kSongFolder / track);
-  // A generated atlas, dropped in under the new character's name.
-  const fs::path atlas = fs::path(PX_GAME_DIR) / "assets/shared/images/characters/Morrow";
-  fs::create_directories(mod / "images/characters");
-  fs::create_directories(mod / "characters");
-  const fs::path portraitAtlas = fs::path(PX_GAME_DIR) / "assets/shared/images/dialogue/bf";
-  fs::create_directories(mod / "images/dialogue");
-  fs::create_directories(mod / "images/menucharacters");
-  fs::create_directories(mod / "images/noteSplashes");
-  const fs::path splashAtlas = fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes";
-  for (const char* ext : {".png", ".xml"}) {
-    fs::copy_file(atlas.string() + ext, (mod / "images/characters" / kCharacterImage).string() + ext);
-    fs::copy_file(portraitAtlas.string() + ext, (mod / "images/dialogue" / kPortraitImage).string() + ext);
-    fs::copy_file(splashAtlas.string() + ext, (mod / "images/noteSplashes" / kSplashImage).string() + ext);
-  }
-  return {};
 }
 
 // The width of the hub's folder line: from its first lit column to its last.
@@ -682,6 +645,8 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
   playTheMod(launch);
   if (::testing::Test::HasFatalFailure()) return;
 
-  // The mod's start with --debug, in the same game folder after the second
-  // start (launch.game, the mod enabled, its song scored), follows here.
+  // A start with --debug in the same game folder: in the mod's song the
+  // overlay's console prints the score and the pointer tool selects the new
+  // character.
+  EXPECT_TRUE(debugRunOfTheMod(launch, kSong, kCharacter, shots));
 }

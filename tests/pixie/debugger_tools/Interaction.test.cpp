@@ -52,6 +52,19 @@ class EmptyState : public PxState {
 
 rt::Ref<PxObject> object(double x, double y, double w, double h) { return rt::make<PxObject>(x, y, w, h); }
 
+// Pixels of one colour (within a little) inside a box of a frame.
+int count(const rt::Ref<keel::Image>& img, uint32_t rgb, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img->height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(img->width, x1); ++x) {
+      uint32_t p = img->pixels[size_t(y) * size_t(img->width) + size_t(x)];
+      int dr = int((p >> 16) & 0xFF) - int((rgb >> 16) & 0xFF), dg = int((p >> 8) & 0xFF) - int((rgb >> 8) & 0xFF),
+          db = int(p & 0xFF) - int(rgb & 0xFF);
+      n += std::abs(dr) < 40 && std::abs(dg) < 40 && std::abs(db) < 40;
+    }
+  return n;
+}
+
 // A game of 640 x 480 in a window of the same size, the debugger shown, its
 // container on the stage and the interaction window in it.
 struct Tools : ::testing::Test {
@@ -685,18 +698,6 @@ TEST_F(Tools, OutlinesShowInTheFrameWhenTheGameRendersByTiles) {
   state().add(target);
   select({target});
   pxtest::WindowFrames frames(pxtest::WindowFrames::screensDir() + "debugger-tools-");
-  // Pixels of one colour (within a little) inside a box of the frame.
-  const auto count = [](const rt::Ref<keel::Image>& img, uint32_t rgb, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(img->height, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(img->width, x1); ++x) {
-        uint32_t p = img->pixels[size_t(y) * size_t(img->width) + size_t(x)];
-        int dr = int((p >> 16) & 0xFF) - int((rgb >> 16) & 0xFF), dg = int((p >> 8) & 0xFF) - int((rgb >> 8) & 0xFF),
-            db = int(p & 0xFF) - int(rgb & 0xFF);
-        n += std::abs(dr) < 40 && std::abs(dg) < 40 && std::abs(db) < 40;
-      }
-    return n;
-  };
 
   frame();
   frames.capture(stage(), "selected");
@@ -725,6 +726,37 @@ TEST_F(Tools, OutlinesShowInTheFrameWhenTheGameRendersByTiles) {
   frame();
   frames.capture(stage(), "hidden");
   EXPECT_EQ(count(frames.shots.back(), 0xFF00FF, 190, 140, 290, 220), 0) << "nothing stays drawn";
+}
+
+// The main camera zoomed out (as a play state's stage does): the outline and
+// the dragged rectangle show round what the camera draws, not where the
+// unzoomed view would put it; the click that finds the object is the one
+// on it.
+TEST_F(Tools, OutlinesFollowTheMainCamerasZoom) {
+  auto target = rt::make<PxSprite>(200, 150);
+  target->makeGraphic(80, 60, int32_t(0xFF202020));
+  state().add(target);
+  PxG::camera->set_zoom(0.5);
+  // The view's (200, 150) shows at ((200 + 320) / 2, (150 + 240) / 2), half the size.
+  const int x0 = 260, y0 = 195, x1 = 300, y1 = 225;
+  tools->setActiveTool(rt::Ref<Tool>(&tool<Pointer>()));
+  gesture(280, 210, 280, 210);
+  EXPECT_EQ(selection(), (std::set<PxBasic*>{target.get()})) << "the click on the object shown did not find it";
+  pxtest::WindowFrames frames(pxtest::WindowFrames::screensDir() + "debugger-tools-zoom-");
+  frame();
+  frames.capture(stage(), "selected");
+  EXPECT_GT(count(frames.shots.back(), 0xFF0000, x0 - 4, y0 - 4, x1 + 4, y1 + 4), 60) << "no outline round the object";
+  EXPECT_EQ(count(frames.shots.back(), 0xFF0000, 200, 150, 250, 190), 0) << "an outline where the unzoomed view puts it";
+  press(100, 100);
+  tools->update();
+  move(200, 160);
+  tools->update();
+  frame();
+  frames.capture(stage(), "dragging");
+  EXPECT_GT(count(frames.shots.back(), 0xBB0000, 95, 95, 205, 165), 60) << "the rectangle left the pointer";
+  release(200, 160);
+  tools->update();
+  PxG::camera->set_zoom(1);
 }
 
 TEST_F(Tools, ADestroyedWindowLeavesNothingListening) {

@@ -383,6 +383,15 @@ void Interaction::viewPosition(PxObject& o, double& x, double& y) {
   y -= scroll.y * fy;
 }
 
+void Interaction::viewToSurface(double& x, double& y, double& w, double& h) {
+  if (PxG::renderBlit || !PxG::camera) return;
+  const PxCamera& c = *PxG::camera;
+  x = (x - c.viewMarginX) * c.zoom + c.x;
+  y = (y - c.viewMarginY) * c.zoom + c.y;
+  w *= c.zoom;
+  h *= c.zoom;
+}
+
 prism::Graphics* Interaction::getDebugGraphics() {
   if (PxG::renderBlit) {
     if (!PxSpriteUtil::flashGfx) return nullptr;
@@ -420,10 +429,11 @@ void Interaction::drawItemsSelection() {
   for (const PxTypedGroup::Member& m : selectedItems->members) {
     auto* o = m ? m->as<PxObject>() : nullptr;
     if (!o || !o->scrollFactor || !o->isOnScreen()) continue;
-    double x, y;
+    double x, y, w = o->get_width(), h = o->get_height();
     viewPosition(*o, x, y);
+    viewToSurface(x, y, w, h);
     g->lineStyle(0.9, int32_t(kSelectionColor));
-    g->drawRect(x, y, o->get_width(), o->get_height());
+    g->drawRect(x, y, w, h);
   }
   drawScratchIntoCamera();
 }

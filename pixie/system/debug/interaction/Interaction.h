@@ -115,6 +115,11 @@ class Interaction : public Window {
   // the camera (a menu item, a score text) is found and outlined where it is
   // drawn.
   static void viewPosition(PxObject& object, double& x, double& y);
+  // A box of the main camera's view moved to where it shows on the surface
+  // the outlines are drawn on: in the tile mode that is the game's screen,
+  // where the camera draws its view zoomed about its centre; in the
+  // blitting mode the camera's own buffer, which the camera zooms itself.
+  static void viewToSurface(double& x, double& y, double& w, double& h);
 
   // Drawing and cursors.
   prism::Graphics* getDebugGraphics();

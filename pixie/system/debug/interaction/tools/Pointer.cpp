@@ -102,9 +102,11 @@ void Pointer::draw() {
   if (!g) return;
   if (_selectionHappening && PxG::camera) {
     const PxBasePoint& scroll = *PxG::camera->scroll;
+    double x = _selectionArea->x - scroll.x, y = _selectionArea->y - scroll.y, w = _selectionArea->width,
+           h = _selectionArea->height;
+    Interaction::viewToSurface(x, y, w, h);
     g->lineStyle(0.9, int32_t(AREA_COLOR));
-    g->drawRect(_selectionArea->x - scroll.x, _selectionArea->y - scroll.y, _selectionArea->width,
-                _selectionArea->height);
+    g->drawRect(x, y, w, h);
   }
   Interaction::drawScratchIntoCamera();
 }

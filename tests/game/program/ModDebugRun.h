@@ -1,0 +1,179 @@
+// A mod's song played in a start with --debug: in the song the overlay
+// opens, its console prints the play state's score (the one the song then
+// saves) and names the opponent, and the Tools window's pointer selects that
+// character where the camera shows it (the red outline round it in the
+// frame). Every wait is bounded by wall-clock time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/game/program/DebugOverlay.h"
+#include "tests/game/program/ProgramDriver.h"
+
+namespace pxprogram {
+
+namespace moddebug {
+
+// The score the save store at `store` keeps for the chart `chart`, or -1.
+inline long savedScore(const fs::path& store, const std::string& chart) {
+  std::smatch m;
+  const std::string text = readFile(store);
+  return std::regex_search(text, m, std::regex("songScores.*" + chart + "i([0-9]+)")) ? std::stol(m[1]) : -1L;
+}
+
+// A number the console printed, or NaN for anything else.
+inline double number(const std::string& shown) {
+  char* end = nullptr;
+  const double v = std::strtod(shown.c_str(), &end);
+  return !shown.empty() && end && *end == '\0' ? v : std::nan("");
+}
+
+// The numbers in a line the console printed, in order.
+inline std::vector<double> numbers(const std::string& shown) {
+  std::vector<double> out;
+  const std::regex number("-?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?");
+  for (auto it = std::sregex_iterator(shown.begin(), shown.end(), number); it != std::sregex_iterator(); ++it)
+    out.push_back(std::stod(it->str()));
+  return out;
+}
+
+// Red pixels of the selection's outline in the band `margin` either side of
+// the box's edges.
+inline size_t outlineAround(const Frame& f, int x0, int y0, int x1, int y1, int margin = 4) {
+  const auto clampX = [&](int x) { return std::clamp(x, 0, f.w); };
+  const auto clampY = [&](int y) { return std::clamp(y, 0, f.h); };
+  const size_t outer = f.countNear(0xFF0000, 50, clampX(x0 - margin), clampY(y0 - margin), clampX(x1 + margin),
+                                   clampY(y1 + margin));
+  if (x1 - x0 <= 2 * margin || y1 - y0 <= 2 * margin) return outer;
+  return outer - f.countNear(0xFF0000, 50, clampX(x0 + margin), clampY(y0 + margin), clampX(x1 - margin),
+                             clampY(y1 - margin));
+}
+
+}  // namespace moddebug
+
+// The game started with --debug in the game folder of `l`, whose enabled
+// mods list the mod's song `modSong` in free play, with `character` as the
+// opponent. The song is played from free play (its row found by the console,
+// its player notes drummed at the start); in it F2 opens the overlay, the console prints
+// `state.songScore` and the opponent's name, the pointer tool clicks the
+// opponent and its outline shows round it; the song played to its end saves
+// the score the console printed (or a better one saved before). The frames
+// land in `shots` as mod-debug-console.png and mod-debug-pointer.png.
+inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::string& modSong,
+                                                   const std::string& character, const fs::path& shots) {
+  using ::testing::AssertionFailure;
+  // The song's chart name: its name in lower case, a dash for each space.
+  std::string songFolder = modSong;
+  for (char& c : songFolder) c = c == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(c)));
+  const fs::path store = l.tmp / "data/Vesk/GLMX/bravio.sol";
+  // The flashing-lights warning comes until it has been answered once.
+  const bool warning = readFile(store).find("y8:flashing") == std::string::npos;
+  const long scoreBefore = moddebug::savedScore(store, songFolder);
+  Program p(l.binary, l.game, l.tmp, l.display, {"--debug"}, {}, {}, "mod-debug.log");
+  if (!p.findWindow(40)) return AssertionFailure() << "no window\n" << p.log();
+  const Frame menu = toMainMenu(p, warning, true);
+  if (!p.logHas("Debug start")) return AssertionFailure() << "not a debug start\n" << p.log();
+
+  // Free play, and the steps down its list to the mod's song: the console
+  // finds the song's row, the rows' places tell the selected one.
+  p.key("Down");
+  pause(0.4);
+  pressForNewScreen(p, "Return", menu);
+  p.key("F2");
+  if (!shows(waitFor(p, 8, [](const Frame& f) { return shows(f, kConsole); }), kConsole))
+    return AssertionFailure() << "F2 opened no overlay in free play\n" << p.log();
+  p.click(kCommandLineX, kCommandLineY);
+  const std::vector<double> steps = moddebug::numbers(consoleResult(
+      p, "var j = 0; while (state.songs[j].songName != \"" + modSong + "\") j++; j + state.grpSongs.members[0].targetY", 4));
+  p.click(600, 8);  // on the bar: the keys go to the game again
+  p.key("F2");
+  pause(0.5);
+  if (steps.size() != 1) return AssertionFailure() << "the console found no row for " << modSong << "\n" << p.log();
+  for (int i = 0; i < int(steps[0]); ++i) p.key("Down");
+  for (int i = 0; i > int(steps[0]); --i) p.key("Up");
+  pause(1.5);
+  const size_t built = p.logCount(kPlayStateBuilt);
+  p.key("Return");
+  if (!p.waitForLog(kPlayStateBuilt, 60, built + 1)) return AssertionFailure() << "no song started\n" << p.log();
+  if (!p.logHas(": " + songFolder + "\n")) return AssertionFailure() << "not the mod's song\n" << p.log();
+  {
+    // Through the countdown to the player's notes (the first two beats):
+    // the drumming goes on for a while after the score line first changes.
+    Drummer drummer(p.window());
+    if (!drummer.start()) return AssertionFailure() << "no xdotool pipe";
+    pause(1.5);
+    const Frame counting = p.grab();
+    waitFor(p, 12, [&](const Frame& f) { return f.changedIn(counting, 300, 692, 520, 716) > 0.01; });
+    pause(2.5);
+  }
+  pause(0.3);
+
+  // The overlay by its key, the console's command line clicked. The song
+  // lasts as long as its music, a quarter of a minute: the commands are few
+  // and typed fast.
+  p.key("F2");
+  const Frame open = waitFor(p, 8, [](const Frame& f) { return shows(f, kConsole); });
+  if (!shows(open, kConsole)) return AssertionFailure() << "F2 opened no overlay in the song\n" << p.log();
+  p.click(kCommandLineX, kCommandLineY);
+  const std::string score = consoleResult(p, "state.songScore", 4);
+  // The opponent's name, and where its box shows: its view position through the camera's zoom.
+  const std::string shown = consoleResult(
+      p, "[state.dad.curCharacter, (state.dad.x - PxG.camera.scroll.x * state.dad.scrollFactor.x - "
+         "PxG.camera.viewMarginX) * PxG.camera.zoom + PxG.camera.x, (state.dad.y - PxG.camera.scroll.y * "
+         "state.dad.scrollFactor.y - PxG.camera.viewMarginY) * PxG.camera.zoom + PxG.camera.y, state.dad.width * "
+         "PxG.camera.zoom, state.dad.height * PxG.camera.zoom]",
+      4);
+  const Frame console = p.grab();
+  if (!(moddebug::number(score) > 0)) return AssertionFailure() << "the console printed no score: " << score << "\n" << p.log();
+  if (shown.rfind("[" + character + ",", 0) != 0)
+    return AssertionFailure() << "the opponent is not " << character << ": " << shown << "\n" << p.log();
+  const std::vector<double> box = moddebug::numbers(shown.substr(character.size() + 2));
+  if (box.size() != 4 || !(box[2] > 20 && box[3] > 20)) return AssertionFailure() << "no box for the opponent\n" << p.log();
+  const double left = box[0], top = box[1], width = box[2], height = box[3];
+  const int x0 = int(left), y0 = int(top), x1 = int(left + width), y1 = int(top + height);
+  // The point clicked: the middle of the box's part on the stage.
+  const int cx = (std::max(x0, 0) + std::min(x1, 1280)) / 2, cy = (std::max(y0, 0) + std::min(y1, 720)) / 2;
+
+  // The console and watch windows put away, so the click lands on the game.
+  p.click(kConsoleButtonX, kButtonY);
+  p.click(kWatchButtonX, kButtonY);
+  pause(0.2);
+  p.click(kPointerButtonX, kPointerButtonY);
+  const size_t redBefore = moddebug::outlineAround(p.grab(), x0, y0, x1, y1);
+  p.click(cx, cy);
+  pause(0.6);
+  const Frame picked = p.grab();
+  const size_t red = moddebug::outlineAround(picked, x0, y0, x1, y1);
+  // Back as they were for the next debug start, and the overlay hidden.
+  p.click(kPointerButtonX, kPointerButtonY);
+  p.click(kConsoleButtonX, kButtonY);
+  p.click(kWatchButtonX, kButtonY);
+  p.key("F2");
+  p.keep(console, (shots / "mod-debug-console.png").string());
+  p.keep(picked, (shots / "mod-debug-pointer.png").string());
+  const int visible = std::min(x1, 1280) - std::max(x0, 0) + std::min(y1, 720) - std::max(y0, 0);
+  // A line along the box's edges on the stage: at least half of it red.
+  if (!(red > redBefore + size_t(visible) / 2))
+    return AssertionFailure() << "no outline round the opponent's box (" << x0 << ", " << y0 << ") - (" << x1 << ", "
+                              << y1 << "): " << red << " red pixels, " << redBefore << " before the click";
+
+  // The song to its end: the score the console printed is the one it saves.
+  if (!p.waitForLog(kSongOverToFreeplay, 180)) return AssertionFailure() << "the song never ended\n" << p.log();
+  const long expected = std::max(scoreBefore, long(moddebug::number(score)));
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  while (moddebug::savedScore(store, songFolder) != expected && Clock::now() < until) pause(0.3);
+  if (moddebug::savedScore(store, songFolder) != expected)
+    return AssertionFailure() << "the console printed " << score << ", the song saved "
+                              << moddebug::savedScore(store, songFolder);
+  freeplayToTheEnd(p);
+  p.waitExit(20);
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace pxprogram
