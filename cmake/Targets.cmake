@@ -29,9 +29,22 @@ endif()
 # reflection headers. Each library compiles its own (its flags differ); the
 # test programs share two, one for those built over the window layer (keel)
 # and one for the rest, whose compile flags differ in the window library's
-# definitions. With ccache, CCACHE_SLOPPINESS must hold pch_defines,time_macros
-# (tools/test.sh sets it).
+# definitions.
 option(PX_PCH "Use precompiled headers" ON)
+# ccache stores no object built over a precompiled header unless its
+# sloppiness allows the header's definitions and time macros: a build with
+# ccache as its launcher gets them here, whoever configured it.
+if(PX_PCH)
+  set(sloppiness pch_defines,time_macros)
+  if(DEFINED ENV{CCACHE_SLOPPINESS})
+    set(sloppiness "$ENV{CCACHE_SLOPPINESS},${sloppiness}")
+  endif()
+  foreach(lang C CXX)
+    if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "^([^;]*/)?ccache$")
+      set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=${sloppiness} ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    endif()
+  endforeach()
+endif()
 set(PX_PCH_HEADERS <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <string> <string_view>
     <unordered_map> <vector> [["runtime/ClassBuilder.h"]])
 if(PX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
