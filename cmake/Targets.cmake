@@ -29,9 +29,22 @@ endif()
 # reflection headers. Each library compiles its own (its flags differ); the
 # test programs share two, one for those built over the window layer (keel)
 # and one for the rest, whose compile flags differ in the window library's
-# definitions. With ccache, CCACHE_SLOPPINESS must hold pch_defines,time_macros
-# (tools/test.sh sets it).
+# definitions.
 option(PX_PCH "Use precompiled headers" ON)
+# ccache stores no object built over a precompiled header unless its
+# sloppiness allows the header's definitions and time macros: a build with
+# ccache as its launcher gets them here, whoever configured it.
+if(PX_PCH)
+  set(sloppiness pch_defines,time_macros)
+  if(DEFINED ENV{CCACHE_SLOPPINESS})
+    set(sloppiness "$ENV{CCACHE_SLOPPINESS},${sloppiness}")
+  endif()
+  foreach(lang C CXX)
+    if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "^([^;]*/)?ccache$")
+      set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=${sloppiness} ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    endif()
+  endforeach()
+endif()
 set(PX_PCH_HEADERS <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <string> <string_view>
     <unordered_map> <vector> [["runtime/ClassBuilder.h"]])
 if(PX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -83,12 +96,6 @@ set(PX_SHARED_DIR "${CMAKE_SOURCE_DIR}/../shared" CACHE PATH "The shared data fo
 # px_test_suite(NAME DIR LIBS...): one test program from the .cpp files under DIR.
 function(px_test_suite name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-  px_test_program(${name} "${srcs}" ${ARGN})
-endfunction()
-
-# The same for the .cpp files directly in DIR (not its sub-folders).
-function(px_test_suite_flat name dir)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   px_test_program(${name} "${srcs}" ${ARGN})
 endfunction()
 
@@ -151,13 +158,52 @@ function(px_test_program name srcs)
   # storage folder, Mesa's shader cache) lie inside it too.
   set(home ${CMAKE_BINARY_DIR}/test-home)
   file(MAKE_DIRECTORY ${home}/data ${home}/config ${home}/cache)
-  # Real-time programs (folders ending in "_e2e": real key events against the
-  # wall clock) run alone, away from the other tests' load.
-  set(serial FALSE)
-  if(name MATCHES "_e2e$")
-    set(serial TRUE)
-  endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES RUN_SERIAL ${serial} ENVIRONMENT
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT
     "PX_SOURCE_DIR=${CMAKE_SOURCE_DIR};XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache")
+endfunction()
+
+# px_test_folder_properties(TARGET DIR PROPERTY VALUE...): test properties for
+# the tests that the folder DIR (under the current source folder) adds to the
+# test program TARGET. They are known by their suites, read from the folder's
+# sources (a suite lives in one folder; one shared with another folder gives
+# that folder's tests the properties too). Call it after px_test_program: the
+# properties are set once the program's tests are listed.
+function(px_test_folder_properties target dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  # A suite added to a file of the folder has to reach the list.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${srcs})
+  set(suites)
+  foreach(src ${srcs})
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([ \t]*[A-Za-z0-9_]+")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+      list(APPEND suites ${suite})
+    endforeach()
+  endforeach()
+  if(NOT suites)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES suites)
+  string(MAKE_C_IDENTIFIER "${target}_${dir}" id)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${id}.cmake)
+  list(JOIN ARGN " " props)
+  # Test names are Suite.Name, Prefix/Suite.Name/N for value-parameterised and
+  # Suite/N.Name for typed tests.
+  file(WRITE ${file}
+    "set(suites \"${suites}\")\n"
+    "set(picked)\n"
+    "foreach(t IN LISTS ${target}_TESTS)\n"
+    "  string(REGEX REPLACE \"\\\\..*\" \"\" suite \"\${t}\")\n"
+    "  string(REGEX REPLACE \"/[0-9]+$\" \"\" suite \"\${suite}\")\n"
+    "  string(REGEX REPLACE \"^.*/\" \"\" suite \"\${suite}\")\n"
+    "  list(FIND suites \"\${suite}\" at)\n"
+    "  if(at GREATER -1)\n"
+    "    list(APPEND picked \"\${t}\")\n"
+    "  endif()\n"
+    "endforeach()\n"
+    "if(picked)\n"
+    "  set_tests_properties(\${picked} PROPERTIES ${props})\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()

@@ -21,8 +21,6 @@ jobs=${PX_JOBS:-$(nproc)}
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  # Precompiled headers: without these the cache misses on every object that uses one.
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 fi
 
 # Benchmarks and demos are built once, in the optimised pass, where they mean something.

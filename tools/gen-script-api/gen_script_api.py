@@ -2,7 +2,7 @@
 """Writes the list of names the script hosts give mods into docs/MODDING.md.
 
 The names come from the hosts themselves while a song plays: the test
-ScriptNames.EveryNameTheHostsGiveScriptsIsInTheGuide (test_game_guide) starts
+ScriptNames.EveryNameTheHostsGiveScriptsIsInTheGuide (test_game) starts
 a song with a Lua and a TideScript script and writes every Lua function and
 global, every TideScript name (with the members of the classes among them)
 and the play state's members to a JSON file. Only the argument kinds of the
@@ -176,7 +176,7 @@ def tide_signatures(root):
 
 
 def run_names(build):
-    program = os.path.join(build, "tests", "test_game_guide")
+    program = os.path.join(build, "tests", "test_game")
     if not os.path.exists(program):
         sys.exit("no %s: build the tests first (or give --names FILE)" % program)
     fd, path = tempfile.mkstemp(suffix=".json")

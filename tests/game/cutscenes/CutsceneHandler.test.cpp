@@ -4,7 +4,7 @@
 // progress while another state is current.
 #include <gtest/gtest.h>
 
-#include "game/cutscenes/GameOverStandIn.h"
+#include "game/cutscenes/PlayCutsceneFixture.h"
 #include "pixie/PxSprite.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"

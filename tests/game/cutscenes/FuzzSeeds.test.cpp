@@ -4,7 +4,9 @@
 
 #include <string>
 
+#define LLVMFuzzerTestOneInput dialogueHarness
 #include "fuzz/dialogue.cpp"  // NOLINT: the harness itself, without libFuzzer's main
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 // A portrait file: an even first byte; a dialogue file: an odd one.
@@ -29,5 +31,5 @@ TEST(DialogueFuzzSeeds, OddPortraitAndDialogueFilesPassWithoutFailing) {
       lines("[1, 2]"),
   };
   for (const std::string& s : seeds)
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 0);
+    EXPECT_EQ(dialogueHarness(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 0);
 }

@@ -441,7 +441,3 @@ TEST_F(MenuFrame, AVideoInASubstateLeavesTheSubstate) {
   state().closeSubState();
   step(2);
 }
-
-// The desktop bus library that the window layer loads keeps a buffer for the
-// life of the process; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

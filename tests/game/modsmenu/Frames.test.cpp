@@ -20,7 +20,7 @@ using pixie::PxKey;
 
 namespace {
 
-class Frames : public ModsMenuTest {
+class ModsMenuFrames : public ModsMenuTest {
  protected:
   rt::Ref<keel::Image> shot(const std::string& name) {
     run(1.2);  // tweens and gliding rows settle
@@ -38,7 +38,7 @@ class Frames : public ModsMenuTest {
 
 }  // namespace
 
-TEST_F(Frames, TheModsMenuItsSettingsPageTheCreditsAndTheGallery) {
+TEST_F(ModsMenuFrames, TheModsMenuItsSettingsPageTheCreditsAndTheGallery) {
   copyDemoMod();
   put("mods/lanternlab/data/settings.json",
       "[{save: 'lanterns', name: 'Lanterns', type: 'int', value: 3, max: 9, description: 'How many lanterns hang over the street.'},"

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#define LLVMFuzzerTestOneInput menuObjectHarness
 #include "fuzz/MenuObjectInput.cpp"  // NOLINT: the harness itself, without libFuzzer's main
+#undef LLVMFuzzerTestOneInput
 
 namespace {
 // A menu-character file input: the even first byte, then the file's text.
@@ -25,5 +27,5 @@ TEST(MenuObjectFuzzSeeds, OddFilesAndTextsPassWithoutFailing) {
       "\x11" "right\\n",
   };
   for (const std::string& s : seeds)
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 0);
+    EXPECT_EQ(menuObjectHarness(reinterpret_cast<const uint8_t*>(s.data()), s.size()), 0);
 }

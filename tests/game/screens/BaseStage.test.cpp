@@ -46,7 +46,7 @@ class Lantern : public BaseStage {
   void update(double) override { journal.push_back("stage update"); }
 };
 
-struct Stages : Screens {
+struct StageHosts : Screens {
   Host* host() { return static_cast<Host*>(state()); }
   void startHost() {
     pixie::PxTransitionableState::skipNextTransOut = true;
@@ -60,7 +60,7 @@ RT_REFLECT(Host, "tests.StageHost") {
   c.field("gfGroup", &Host::gfGroup).field("defaultCamZoom", &Host::defaultCamZoom).constructor<>();
 }
 
-TEST_F(Stages, AStageJoinsTheRunningScreenAndHearsItsBeats) {
+TEST_F(StageHosts, AStageJoinsTheRunningScreenAndHearsItsBeats) {
   startHost();
   auto stage = BaseStage::make<Lantern>();
   EXPECT_EQ(stage->made, 1);
@@ -86,7 +86,7 @@ TEST_F(Stages, AStageJoinsTheRunningScreenAndHearsItsBeats) {
   EXPECT_EQ(stage->curStep, 16);
 }
 
-TEST_F(Stages, MembersOfTheHostByName) {
+TEST_F(StageHosts, MembersOfTheHostByName) {
   startHost();
   auto stage = BaseStage::make<Lantern>();
   EXPECT_DOUBLE_EQ(stage->get_defaultCamZoom(), 0.9);
@@ -111,7 +111,7 @@ TEST_F(Stages, MembersOfTheHostByName) {
   EXPECT_TRUE(rt::reflect::getProperty(rt::Value(stage), "camHUD").isNull());
 }
 
-TEST_F(Stages, SceneryGoesBehindTheCharacterGroups) {
+TEST_F(StageHosts, SceneryGoesBehindTheCharacterGroups) {
   startHost();
   auto stage = BaseStage::make<Lantern>();
   auto lamp = rt::make<pixie::PxSprite>();
@@ -125,7 +125,7 @@ TEST_F(Stages, SceneryGoesBehindTheCharacterGroups) {
   EXPECT_EQ(host()->members[0].get() == pole.get(), false);
 }
 
-TEST_F(Stages, TheNextScreenLetsTheOldHostAndItsStagesGo) {
+TEST_F(StageHosts, TheNextScreenLetsTheOldHostAndItsStagesGo) {
   startHost();
   rt::Ref<Host> old(host());
   auto stage = BaseStage::make<Lantern>();
@@ -145,7 +145,7 @@ TEST_F(Stages, TheNextScreenLetsTheOldHostAndItsStagesGo) {
   EXPECT_FALSE(stage->get_gfGroup());
 }
 
-TEST_F(Stages, WithoutAScreenAStageStaysInert) {
+TEST_F(StageHosts, WithoutAScreenAStageStaysInert) {
   PxG::log->clear();
   auto stage = BaseStage::make<Lantern>();  // no game, no state
   EXPECT_FALSE(stage->exists);
@@ -153,7 +153,7 @@ TEST_F(Stages, WithoutAScreenAStageStaysInert) {
   EXPECT_TRUE(PxG::log->contains("Invalid state for the stage added!"));
 }
 
-TEST_F(Stages, AScreenThatIsNotBeatAwareCannotHostStages) {
+TEST_F(StageHosts, AScreenThatIsNotBeatAwareCannotHostStages) {
   start([] { return rt::make<pixie::PxState>(); });
   EXPECT_THROW(BaseStage::make<Lantern>(), rt::Exception);
 }

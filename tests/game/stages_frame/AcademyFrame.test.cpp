@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 
-#include "game/cutscenes/GameOverStandIn.h"
+#include "game/cutscenes/PlayCutsceneFixture.h"
 #include "keel/Application.h"
 #include "keel/audio/AudioDevice.h"
 #include "pixie/input/mouse/PxMouse.h"

@@ -118,7 +118,3 @@ TEST(TrayScreenshot, TrayOverALetterboxedGame) {
   }
   EXPECT_TRUE(image->savePNG("tray-letterbox.png"));
 }
-
-// The desktop bus library that the window layer loads keeps a buffer for the
-// life of the process; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

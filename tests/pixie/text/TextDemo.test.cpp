@@ -172,7 +172,3 @@ TEST(TextDemo, EveryBorderStyleAndAlignmentThroughTheCameras) {
   // hold nothing when the program ends.
   for (auto& c : PxG::cameras->list) c->clearDrawStack();
 }
-
-// The desktop bus library that the window layer loads keeps a buffer for the
-// life of the process; it is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

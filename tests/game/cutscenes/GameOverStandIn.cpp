@@ -1,8 +1,8 @@
-// The reflection of the game-over screen's stand-in (see PlayCutsceneFixture.h):
-// included by exactly one source of each test program that uses it.
-#pragma once
-
+// The reflection of the game-over screen's stand-in (see PlayCutsceneFixture.h),
+// once for the test program.
 #include "game/cutscenes/PlayCutsceneFixture.h"
+
+#include "runtime/ClassBuilder.h"
 
 RT_STATIC_REFLECT(cutscenes::GameOverStandIn, "substates.GameOverSubstate") {
   using G = cutscenes::GameOverStandIn;
