@@ -36,12 +36,7 @@ const std::map<std::string, int> kStill = {
     {"source/backend/Paths.cpp", 1},
     {"source/objects/MusicPlayer.cpp", 1},
     {"source/objects/PlayStateLink.cpp", 1},
-    {"source/options/GraphicsSettingsSubState.cpp", 4},
-    {"source/options/OptionsState.cpp", 6},
-    {"source/options/VisualsUISubState.cpp", 10},
     {"source/states/FreeplayState.cpp", 3},
-    {"source/states/LoadingState.cpp", 2},
-    {"source/states/MainMenuState.cpp", 4},
     {"source/states/MenuTargets.cpp", 3},
     {"source/states/PlayState.cpp", 2},
     // A chart's "Set Property" event names the field it sets.
@@ -53,7 +48,6 @@ const std::map<std::string, int> kStill = {
     {"source/states/stages/Eerie.cpp", 1},
     {"source/states/stages/Rover.cpp", 2},
     {"source/states/stages/StageWeek1.cpp", 1},
-    {"source/substates/PauseSubState.cpp", 3},
 };
 
 // A look-up of a class by name, or a by-name read, write, call or creation.
