@@ -34,9 +34,7 @@ const std::map<std::string, int> kStill = {
     {"source/backend/Achievements.cpp", 3},
     {"source/backend/BaseStage.cpp", 3},
     {"source/backend/Paths.cpp", 1},
-    {"source/objects/MusicPlayer.cpp", 1},
     {"source/objects/PlayStateLink.cpp", 1},
-    {"source/states/FreeplayState.cpp", 3},
     {"source/states/MenuTargets.cpp", 3},
     {"source/states/PlayState.cpp", 2},
     // A chart's "Set Property" event names the field it sets.
