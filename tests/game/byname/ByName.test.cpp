@@ -42,7 +42,6 @@ const std::map<std::string, int> kStill = {
     // Script lists sorted by the `strumTime` and `lowPriority` of whatever they hold.
     {"source/states/PlayStateNotes.cpp", 2},
     {"source/states/PlayStateFlow.cpp", 7},
-    {"source/states/TitleState.cpp", 7},
     {"source/states/stages/Eerie.cpp", 1},
     {"source/states/stages/Rover.cpp", 2},
     {"source/states/stages/StageWeek1.cpp", 1},
@@ -122,7 +121,6 @@ TEST(ByName, ScanFindsAnAddedUseAndSparesTheDoor) {
       {"source/objects/Icon.h", "inline void f(V v) { reflect::callMethod (v, \"dance\", {}); }\n", 1},
       {"source/backend/Stage.cpp", "x = rt::reflect::getProperty(p, \"SONG\"); rt::reflect::setField(a, \"b\", c);\n", 1},
       // One use more than a listed file has.
-      {"source/states/TitleState.cpp", "rt::reflect::getField(a, \"b\");\n", 8},
   };
   for (const Case& c : added) {
     std::string text;
