@@ -34,16 +34,11 @@ const std::map<std::string, int> kStill = {
     {"source/backend/Achievements.cpp", 3},
     {"source/backend/BaseStage.cpp", 3},
     {"source/backend/Paths.cpp", 1},
-    {"source/objects/PlayStateLink.cpp", 1},
     {"source/states/MenuTargets.cpp", 3},
-    {"source/states/PlayState.cpp", 2},
     // A chart's "Set Property" event names the field it sets.
     {"source/states/PlayStateEvents.cpp", 3},
     // Script lists sorted by the `strumTime` and `lowPriority` of whatever they hold.
     {"source/states/PlayStateNotes.cpp", 2},
-    {"source/states/PlayStateFlow.cpp", 7},
-    {"source/states/stages/Eerie.cpp", 1},
-    {"source/states/stages/Rover.cpp", 2},
     {"source/states/stages/StageWeek1.cpp", 1},
 };
 
