@@ -31,7 +31,6 @@ const std::vector<std::string> kDoor = {
 
 // Game code not yet moved to typed links, with its count of by-name uses.
 const std::map<std::string, int> kStill = {
-    {"source/backend/Achievements.cpp", 3},
     {"source/backend/BaseStage.cpp", 3},
     {"source/backend/Paths.cpp", 1},
     {"source/states/MenuTargets.cpp", 3},
