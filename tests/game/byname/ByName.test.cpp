@@ -32,7 +32,6 @@ const std::vector<std::string> kDoor = {
 // Game code not yet moved to typed links, with its count of by-name uses.
 const std::map<std::string, int> kStill = {
     {"source/backend/BaseStage.cpp", 3},
-    {"source/backend/Paths.cpp", 1},
     {"source/states/MenuTargets.cpp", 3},
     // A chart's "Set Property" event names the field it sets.
     {"source/states/PlayStateEvents.cpp", 3},
