@@ -37,7 +37,6 @@ const std::map<std::string, int> kStill = {
     {"source/states/PlayStateEvents.cpp", 3},
     // Script lists sorted by the `strumTime` and `lowPriority` of whatever they hold.
     {"source/states/PlayStateNotes.cpp", 2},
-    {"source/states/stages/StageWeek1.cpp", 1},
 };
 
 // A look-up of a class by name, or a by-name read, write, call or creation.
