@@ -45,11 +45,7 @@ RT_REFLECT(PxAnimate, "pxanimate.PxAnimate") {
               [](PxAnimate& a, const std::string& path) {
                 if (rt::PathGate::allows(path)) a.loadAtlas(path);
               })
-      .method("loadAtlasEx",
-              [](PxAnimate& a, const rt::Value& image, const rt::Value& spriteMap, const rt::Value& animation) {
-                if (rt::PathGate::allowsNamed(spriteMap, {".json", ".xml"}) && rt::PathGate::allowsNamed(animation, {".json"}))
-                  a.loadAtlasEx(image, spriteMap, animation);
-              })
+      .method("loadAtlasEx", &PxAnimate::loadAtlasGated)
       .method("atlasSetting",
               [](PxAnimate& a, const std::string& path) {
                 return rt::PathGate::allows(path) ? a.atlasSetting(path) : rt::Value();
@@ -220,6 +216,11 @@ void PxAnimate::loadAtlas(const std::string& path) {
   _ownFrames = loaded;
   set_frames(loaded);
   takeOrigin();
+}
+
+void PxAnimate::loadAtlasGated(const rt::Value& image, const rt::Value& spriteMap, const rt::Value& animation) {
+  if (rt::PathGate::allowsNamed(spriteMap, {".json", ".xml"}) && rt::PathGate::allowsNamed(animation, {".json"}))
+    loadAtlasEx(image, spriteMap, animation);
 }
 
 void PxAnimate::loadAtlasEx(const rt::Value& image, const rt::Value& spriteMap, const rt::Value& animation) {

@@ -57,6 +57,9 @@ class PxAnimate : public pixie::PxSprite {
   // Loading.
   void loadAtlas(const std::string& path);
   void loadAtlasEx(const rt::Value& image, const rt::Value& spriteMap, const rt::Value& animation);
+  // loadAtlasEx for data a script may steer: a sprite map or animation given
+  // as a file name is read only where the path gate lets it.
+  void loadAtlasGated(const rt::Value& image, const rt::Value& spriteMap, const rt::Value& animation);
   rt::Value atlasSetting(const std::string& path);
   static std::string _removeBOM(const std::string& text);
 

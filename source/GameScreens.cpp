@@ -15,9 +15,14 @@
 #include "source/states/PlayState.h"
 #include "source/states/StoryMenuState.h"
 #include "source/states/TitleState.h"
+#include "source/states/editors/CharacterEditorState.h"
+#include "source/states/editors/ChartingState.h"
 #include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/DialogueEditorState.h"
+#include "source/states/editors/MasterEditorMenu.h"
+#include "source/states/editors/MenuCharacterEditorState.h"
 #include "source/states/editors/NoteSplashDebugState.h"
+#include "source/states/editors/WeekEditorState.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/ResetScoreSubState.h"
 
@@ -41,6 +46,19 @@ rt::Ref<rt::Object> resetScore(rt::Args a) {
                                       arg<int32_t>(a, 3, -1));
 }
 
+// The options screen, told whether it opens from the pause menu (leaving it
+// then goes back into the song).
+rt::Ref<rt::Object> options(rt::Args a) {
+  OptionsState::onPlayState = arg<bool>(a, 0, false);
+  return rt::make<OptionsState>();
+}
+
+rt::Ref<rt::Object> characterEditor(rt::Args a) {
+  return rt::make<CharacterEditorState>(arg<std::optional<std::string>>(a, 0, std::nullopt), arg<bool>(a, 1, true));
+}
+
+rt::Ref<rt::Object> weekEditor(rt::Args a) { return rt::make<WeekEditorState>(arg<rt::Ref<rt::Record>>(a, 0, nullptr)); }
+
 rt::Ref<rt::Object> healthIcon(rt::Args a) {
   return rt::make<HealthIcon>(arg<std::optional<std::string>>(a, 0, std::string("bf")), arg<bool>(a, 1, false),
                               arg<bool>(a, 2, true));
@@ -52,7 +70,12 @@ rt::Ref<rt::Object> healthIcon(rt::Args a) {
   MenuTargets::enroll("states.StoryMenuState", &plain<StoryMenuState>);
   MenuTargets::enroll("states.FreeplayState", &plain<FreeplayState>);
   MenuTargets::enroll("states.PlayState", &plain<PlayState>);
-  MenuTargets::enroll("options.OptionsState", &plain<OptionsState>);
+  MenuTargets::enroll("options.OptionsState", &options);
+  MenuTargets::enroll("states.editors.MasterEditorMenu", &plain<MasterEditorMenu>);
+  MenuTargets::enroll("states.editors.ChartingState", &plain<ChartingState>);
+  MenuTargets::enroll("states.editors.CharacterEditorState", &characterEditor);
+  MenuTargets::enroll("states.editors.WeekEditorState", &weekEditor);
+  MenuTargets::enroll("states.editors.MenuCharacterEditorState", &plain<MenuCharacterEditorState>);
   MenuTargets::enroll("states.editors.DialogueEditorState", &plain<DialogueEditorState>);
   MenuTargets::enroll("states.editors.DialogueCharacterEditorState", &plain<DialogueCharacterEditorState>);
   MenuTargets::enroll("states.editors.NoteSplashDebugState", &plain<NoteSplashDebugState>);

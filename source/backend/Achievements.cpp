@@ -14,7 +14,6 @@
 #include "pixie/util/PxSave.h"
 #include "prism/media/Sound.h"
 #include "runtime/Exception.h"
-#include "runtime/Reflect.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
@@ -181,18 +180,17 @@ std::optional<std::string> Achievements::unlock(const std::string& name, bool au
 }
 
 void Achievements::startPopup(const std::string& achieve, rt::Ref<rt::Function> endFunc) {
-  for (const rt::Value& popup : std::vector<rt::Value>(_popups->items)) {
-    if (popup.isNull()) continue;
-    rt::reflect::setProperty(popup, "intendedY", rt::Value(popup.get("intendedY").toFloat() + 150));
-  }
+  for (const rt::Value& popup : std::vector<rt::Value>(_popups->items))
+    if (auto* shown = dynamic_cast<Popup*>(popup.asObject())) shown->pushDown(150);
   if (!popupMaker) return;
   rt::Value popup = popupMaker(achieve, endFunc);
   if (!popup.isNull()) _popups->push(popup);
 }
 
 void Achievements::createAchievement(const std::string& name, const rt::Value& data, std::optional<std::string> mod) {
-  rt::reflect::setProperty(data, "ID", rt::Value(_sortID));
-  rt::reflect::setProperty(data, "mod", mod ? rt::Value(*mod) : rt::Value());
+  if (!data.isRecord()) throw rt::Exception("The data of achievement " + name + " is no record");
+  data.asRecord()->set("ID", rt::Value(_sortID));
+  data.asRecord()->set("mod", mod ? rt::Value(*mod) : rt::Value());
   achievements->set(name, data);
   ++_sortID;
 }

@@ -67,9 +67,18 @@ class Achievements {
   // The six script functions by name, as addLuaCallbacks hands them out.
   static std::vector<std::pair<std::string, rt::Ref<rt::Function>>> luaFunctions();
 
+  // A popup on screen as the service moves it: down by `by` pixels when a
+  // newer one comes.
+  struct Popup {
+    virtual void pushDown(double by) = 0;
+
+   protected:
+    ~Popup() = default;
+  };
+
   // Hand-over points to the pieces built on top of this class: the popup of
-  // the menus (given the id and the finish callback, it returns the popup, an
-  // object with a number field "intendedY"), the script host's registration of
+  // the menus (given the id and the finish callback, it returns the popup, a
+  // `Popup`), the script host's registration of
   // a function on a Lua state and its on-screen script message. Unset, popups
   // are not shown, nothing is registered and messages go nowhere.
   static std::function<rt::Value(const std::string&, rt::Ref<rt::Function>)> popupMaker;

@@ -32,6 +32,8 @@ PlayHost* BaseStage::playHost() const {
   return host;
 }
 
+PlayHost* BaseStage::hostingPlay() const { return onPlayState && game ? PlayHost::running().get() : nullptr; }
+
 BaseStage::BaseStage() {
   rt::Borrow keep(*this);  // the host's list takes a handle to the stage under construction
   rt::Ref<MusicBeatState> host = MusicBeatState::getState();

@@ -127,8 +127,12 @@ class BaseStage : public pixie::PxBasic {
   rt::Value memberOfClass(const char* name, const char* className);
   void setMember(const char* name, const rt::Value& value);
   void insertBehind(const char* groupName, rt::Ref<pixie::PxBasic> object);
-  // The running play state when it is this stage's host; null otherwise.
+  // The running play state when it is this stage's host; throws otherwise.
   PlayHost* playHost() const;
+
+ protected:
+  // The running play state while it hosts this stage, else null.
+  PlayHost* hostingPlay() const;
 };
 
 }  // namespace game

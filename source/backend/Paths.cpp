@@ -16,7 +16,8 @@
 #include "prism/display/BitmapData.h"
 #include "prism/media/Sound.h"
 #include "prism/utils/Assets.h"
-#include "runtime/Reflect.h"
+#include "pxanimate/PxAnimate.h"
+#include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
@@ -463,8 +464,8 @@ rt::Ref<pixie::PxAtlasFrames> Paths::getAtlas(const std::string& key, std::optio
   return getPackerAtlas(key, library);
 }
 
-void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, std::optional<std::string> spriteJson,
-                             std::optional<std::string> animationJson) {
+Paths::AnimateAtlasFiles Paths::animateAtlasFiles(const rt::Value& source, std::optional<std::string> spriteJson,
+                                                  std::optional<std::string> animationJson) {
   rt::Value spriteMap, animation;
   auto text = [](const std::string& file) {
     std::optional<std::string> real = openable(confine(file));
@@ -492,7 +493,15 @@ void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, s
     if (!animationJson)
       if (std::optional<std::string> text = getTextFromFile("images/" + p + "/Animation.json")) animation = rt::Value(*text);
   }
-  rt::reflect::callMethod(sprite, "loadAtlasEx", std::vector<rt::Value>{image, spriteMap, animation});
+  return {image, spriteMap, animation};
+}
+
+void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, std::optional<std::string> spriteJson,
+                             std::optional<std::string> animationJson) {
+  auto* atlas = sprite.objectAs<pxanimate::PxAnimate>();
+  if (!atlas) throw rt::Exception("loadAnimateAtlas: " + sprite.toString() + " is no atlas-animation sprite");
+  const AnimateAtlasFiles files = animateAtlasFiles(source, std::move(spriteJson), std::move(animationJson));
+  atlas->loadAtlasGated(files.image, files.spriteMap, files.animation);
 }
 
 void Paths::excludeAsset(const std::string& key) {

@@ -139,8 +139,16 @@ class Paths {
   static rt::Ref<pixie::PxAtlasFrames> getAsepriteAtlas(const std::string& key,
                                                         std::optional<std::string> library = std::nullopt,
                                                         bool allowGPU = true);
-  // `sprite`: an atlas-animation sprite (anything with loadAtlasEx); `source`:
-  // a folder under "images/" or an already loaded image.
+  // What an atlas-animation sprite loads: the sheet image, the sprite-map
+  // text and the animation text (null when not found).
+  struct AnimateAtlasFiles {
+    rt::Value image, spriteMap, animation;
+  };
+  // `source`: a folder under "images/" or an already loaded image; the
+  // given files take the place of the folder's.
+  static AnimateAtlasFiles animateAtlasFiles(const rt::Value& source, std::optional<std::string> spriteJson = std::nullopt,
+                                             std::optional<std::string> animationJson = std::nullopt);
+  // Loads them into `sprite`, an atlas-animation sprite; throws rt::Exception for anything else.
   static void loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source,
                                std::optional<std::string> spriteJson = std::nullopt,
                                std::optional<std::string> animationJson = std::nullopt);

@@ -41,6 +41,10 @@ class PlayHost {
   virtual void skipDialogue() = 0;
   virtual void hostMoveCameraSection() = 0;
   virtual void moveCamera(bool isDad) = 0;
+  // Whether the cameras zoom on the beat (they ease back by themselves then).
+  virtual bool hostCamZooming() const = 0;
+  // How fast the game camera follows its target.
+  virtual void hostSetCameraSpeed(double speed) = 0;
   // What starts the count-in and what ends the song (a stage's cutscenes
   // take their place).
   virtual void hostSetStartCallback(rt::Ref<rt::Function> fn) = 0;

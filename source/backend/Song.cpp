@@ -110,6 +110,18 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
 
 using game::Song;
 
+rt::Value Song::key(const rt::Value& chart, std::string_view name) {
+  if (chart.isRecord()) return chart.asRecord()->get(name);
+  if (!chart.objectAs<Song>()) return rt::Value();
+  return rt::reflect::getProperty(chart, name);
+}
+
+void Song::setKey(const rt::Value& chart, std::string_view name, const rt::Value& value) {
+  if (chart.isRecord()) chart.asRecord()->set(name, value);
+  else if (chart.objectAs<Song>() && chart.asObject()->classInfo().findProperty(name))
+    rt::reflect::setProperty(chart, name, value);
+}
+
 RT_REFLECT(Song, "backend.Song") {
   c.field("song", &Song::song)
       .field("notes", &Song::notes)

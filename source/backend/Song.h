@@ -57,6 +57,12 @@ class Song : public rt::Object {
   // everything after the last "}" cut, parsed, and a "song" object required.
   // Throws rt::Exception with `file` in the message. No conversion is done.
   static rt::Value parseChartText(std::string_view text, const std::string& file);
+
+  // A key of a chart as loading gives it (a parsed record or a Song): null
+  // when the chart has no such key or is no chart.
+  static rt::Value key(const rt::Value& chart, std::string_view name);
+  // Sets a key of a chart; a chart that cannot hold it is left as it is.
+  static void setKey(const rt::Value& chart, std::string_view name, const rt::Value& value);
 };
 
 }  // namespace game

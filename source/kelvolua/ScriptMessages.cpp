@@ -5,6 +5,7 @@
 #include "keel/Application.h"
 #include "keel/Window.h"
 #include "runtime/sys/Log.h"
+#include "source/kelvolua/DebugLuaText.h"
 #include "source/kelvolua/GameLink.h"
 
 namespace game {
@@ -39,6 +40,14 @@ void ScriptMessages::alertLoadFailures() {
   if (alert) return alert(message, title);
   if (keel::Application* app = keel::Application::current())
     if (keel::Window* w = app->window()) w->alert(message, title);
+}
+
+rt::Ref<pixie::PxText> ScriptMessages::recycleLine(pixie::PxTypedGroup& lines) {
+  rt::Ref<pixie::PxBasic> made = lines.recycle(rt::Value(&DebugLuaText::staticClass()));
+  auto* line = made ? made->as<DebugLuaText>() : nullptr;
+  if (!line) return nullptr;
+  line->disableTime = 6;
+  return rt::Ref<pixie::PxText>(line);
 }
 
 void ScriptMessages::show(const std::string& text, int32_t color) {

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/text/PxText.h"
+
 namespace game {
 
 class ScriptMessages {
@@ -22,6 +25,9 @@ class ScriptMessages {
   // A line in the log only, placed at a script's file and line when the
   // text starts with a Lua position ("path:12: ..."), else at `file`.
   static void log(const std::string& file, const std::string& text);
+  // A message line of the group (a dead one again, or a new one), shown for
+  // its full time from now; null when the group hands out something else.
+  static rt::Ref<pixie::PxText> recycleLine(pixie::PxTypedGroup& lines);
 
   // Replaces the play screen's message function (tests); unset, lines go
   // to the play state's message list, or to the log while none runs.

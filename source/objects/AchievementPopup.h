@@ -16,10 +16,11 @@
 #include "prism/display/Sprite.h"
 #include "runtime/Array.h"
 #include "runtime/Function.h"
+#include "source/backend/Achievements.h"
 
 namespace game {
 
-class AchievementPopup : public prism::Sprite {
+class AchievementPopup : public prism::Sprite, public Achievements::Popup {
   RT_CLASS(AchievementPopup, prism::Sprite)
 
  public:
@@ -36,6 +37,7 @@ class AchievementPopup : public prism::Sprite {
   double countedTime = 0;
   double timePassed = -1;
   double intendedY = 0;
+  void pushDown(double by) override { intendedY += by; }
 
   void drawTextAt(pixie::PxText* text, const std::string& str, double textX, double textY);
   void update(const rt::Value& event = rt::Value());

@@ -11,7 +11,6 @@
 #include "pixie/ui/PxBarFillDirection.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
 #include "runtime/text/Utf8.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -39,8 +38,8 @@ rt::Ref<pixie::PxSprite> darkBar(double x) {
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(rt::Ref<rt::Object> instance) : instance_(instance.get()) {
-  resolveOwner();
+MusicPlayer::MusicPlayer(rt::Ref<rt::Object> instance)
+    : instance_(instance.get()), owner_(dynamic_cast<Owner*>(instance_)) {
   const double x0 = pixie::PxG::width * 0.7;
   songBG = darkBar(x0 - 6);
   playbackBG = darkBar(x0 - 6);
@@ -70,50 +69,19 @@ MusicPlayer::MusicPlayer(rt::Ref<rt::Object> instance) : instance_(instance.get(
   switchPlayMusic();
 }
 
-void MusicPlayer::resolveOwner() {
-  owner_ = Owner{};
-  if (instance_) {
-    const rt::ClassInfo& cls = instance_->classInfo();
-    owner_.songs = cls.findProperty("songs");
-    owner_.scoreBG = cls.findProperty("scoreBG");
-    owner_.scoreText = cls.findProperty("scoreText");
-    owner_.diffText = cls.findProperty("diffText");
-    owner_.bottomText = cls.findProperty("bottomText");
-    owner_.bottomString = cls.findProperty("bottomString");
-    owner_.holdTime = cls.findProperty("holdTime");
-    owner_.curSelected = cls.findProperty("curSelected");
-    owner_.vocals = cls.findProperty("vocals");
-    owner_.positionHighscore = cls.findMethod("positionHighscore");
-  }
-}
-
 rt::Ref<rt::Object> MusicPlayer::set_instance(rt::Ref<rt::Object> value) {
   instance_ = value.get();
-  resolveOwner();
+  owner_ = dynamic_cast<Owner*>(instance_);
   return value;
 }
 
-rt::Value MusicPlayer::ownerGet(const rt::PropertyInfo* p) const {
-  if (!p) return rt::Value();
-  return p->get(p->isStatic ? nullptr : instance_);
-}
-
-void MusicPlayer::ownerSet(const rt::PropertyInfo* p, const rt::Value& v) {
-  if (p && p->writable()) p->set(p->isStatic ? nullptr : instance_, v);
-}
-
-void MusicPlayer::ownerShow(const rt::PropertyInfo* p, bool show) {
-  rt::Value v = ownerGet(p);
-  if (rt::Object* o = v.asObject())
-    if (auto* b = o->as<pixie::PxBasic>()) b->set_visible(show);
+void MusicPlayer::resetHoldTime() {
+  if (owner_) owner_->playerHoldTime() = 0;
 }
 
 pixie::PxSound* MusicPlayer::music() { return pixie::PxG::sound ? pixie::PxG::sound->music.get() : nullptr; }
 
-pixie::PxSound* MusicPlayer::vocals() const {
-  rt::Object* o = ownerGet(owner_.vocals).asObject();
-  return o ? o->as<pixie::PxSound>() : nullptr;
-}
+pixie::PxSound* MusicPlayer::vocals() const { return owner_ ? owner_->playerVocals() : nullptr; }
 
 bool MusicPlayer::get_paused() const {
   pixie::PxSound* m = music();
@@ -136,33 +104,25 @@ rt::Ref<rt::Array> MusicPlayer::get_playbackSymbols() const {
   return a;
 }
 
-std::string MusicPlayer::lookUpSongName() const {
-  rt::Value songs = ownerGet(owner_.songs);
-  rt::Value index = ownerGet(owner_.curSelected);
-  if (!songs.isArray() || !index.isNumber()) return "";
-  rt::Value entry = songs.asArray()->get(size_t(std::max<int64_t>(0, int64_t(index.toFloat()))));
-  if (entry.isNull()) return "";
-  return rt::reflect::getField(entry, "songName").toString();
-}
-
 void MusicPlayer::switchPlayMusic() {
   pixie::PxG::autoPause = !playingMusic && ClientPrefs::data && ClientPrefs::data->autoPause;
   set_visible(playingMusic);
   set_active(playingMusic);
-  for (const rt::PropertyInfo* p : {owner_.scoreBG, owner_.diffText, owner_.scoreText}) ownerShow(p, !playingMusic);
+  if (owner_)
+    for (pixie::PxBasic* text : owner_->playerScoreTexts())
+      if (text) text->set_visible(!playingMusic);
   for (pixie::PxBasic* b : std::initializer_list<pixie::PxBasic*>{songTxt.get(), timeTxt.get(), songBG.get(),
                                                                   playbackTxt.get(), playbackBG.get(), progressBar.get()})
     b->set_visible(playingMusic);
   for (const auto& s : playbackSymbols) s->set_visible(playingMusic);
 
   holdPitchTime = 0;
-  ownerSet(owner_.holdTime, rt::Value(0.0));
+  resetHoldTime();
   set_playbackRate(1);
   updatePlaybackTxt();
-  songName_ = playingMusic ? lookUpSongName() : "";
+  songName_ = playingMusic && owner_ ? owner_->playerSongName() : "";
 
-  rt::Object* bottom = ownerGet(owner_.bottomText).asObject();
-  auto* bottomText = bottom ? bottom->as<pixie::PxText>() : nullptr;
+  pixie::PxText* bottomText = owner_ ? owner_->playerBottomText() : nullptr;
   if (playingMusic) {
     if (bottomText) bottomText->set_text("Press SPACE to Pause / Press ESCAPE to Exit / Press R to Reset the Song");
     positionSong();
@@ -175,8 +135,8 @@ void MusicPlayer::switchPlayMusic() {
     progressBar->setRange(0, kInfinity);
     progressBar->setParent(rt::Value(), "");
     progressBar->set_numDivisions(0);
-    if (bottomText) bottomText->set_text(ownerGet(owner_.bottomString).toString());
-    if (owner_.positionHighscore && instance_) owner_.positionHighscore->invoke(instance_, {});
+    if (bottomText) bottomText->set_text(owner_->playerBottomString());
+    if (owner_) owner_->playerPositionHighscore();
   }
   progressBar->updateBar();
 }
@@ -271,27 +231,28 @@ void MusicPlayer::update(double elapsed) {
   songTxt->set_text("PLAYING: " + songName_ + (get_paused() && !wasPlaying ? " (PAUSED)" : ""));
   positionSong();
 
-  auto holdTime = [this] { return ownerGet(owner_.holdTime).toFloat(); };
+  double spare = 0;
+  double& holdTime = owner_ ? owner_->playerHoldTime() : spare;
   if (c->get_UI_LEFT_P()) {
     if (get_playing()) wasPlaying = true;
     pauseOrResume(false);
     curTime = std::max(0.0, m->get_time() - 1000);
-    ownerSet(owner_.holdTime, rt::Value(0.0));
+    holdTime = 0;
     seekAll();
   }
   if (c->get_UI_RIGHT_P()) {
     if (get_playing()) wasPlaying = true;
     pauseOrResume(false);
     curTime = std::min(m->get_length(), m->get_time() + 1000);
-    ownerSet(owner_.holdTime, rt::Value(0.0));
+    holdTime = 0;
     seekAll();
   }
   updateTimeTxt();
 
   const bool left = c->get_UI_LEFT(), right = c->get_UI_RIGHT();
   if (left || right) {
-    ownerSet(owner_.holdTime, rt::Value(holdTime() + elapsed));
-    if (holdTime() > 0.5) curTime += 40000 * elapsed * (left ? -1 : 1);
+    holdTime += elapsed;
+    if (holdTime > 0.5) curTime += 40000 * elapsed * (left ? -1 : 1);
     const double distance = std::abs(curTime - m->get_time());
     if (curTime + distance > m->get_length()) curTime = m->get_length();
     else if (curTime - distance < 0) curTime = 0;

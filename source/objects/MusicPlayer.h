@@ -6,10 +6,8 @@
 // steps of 0.05 between 0.25 and 3, reset goes back to the start at normal
 // speed. The music is `PxG.sound.music`, the voices the menu's voice sound.
 //
-// The owner is the free-play menu; the player reads and writes its fields by
-// name (`songs`, `scoreBG`, `scoreText`, `diffText`, `bottomText`,
-// `bottomString`, `holdTime`, `positionHighscore`, and the class-level
-// `curSelected` and `vocals`), each looked up once when the player is made.
+// The owner is the free-play menu, reached through its typed face
+// `MusicPlayer::Owner`; an owner without it leaves the player on its own.
 // The keys are the shared input actions (`Controls.instance`).
 #pragma once
 
@@ -21,7 +19,6 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxBar.h"
-#include "runtime/ClassInfo.h"
 
 namespace game {
 
@@ -29,6 +26,25 @@ class MusicPlayer : public pixie::PxGroup {
   RT_CLASS(MusicPlayer, pixie::PxGroup)
 
  public:
+  // What the player asks of the menu it sits in.
+  struct Owner {
+    // The selected song's name (the menu keeps its selection while the
+    // player has the keys).
+    virtual std::string playerSongName() const = 0;
+    // The score texts, hidden while the player shows.
+    virtual std::vector<pixie::PxBasic*> playerScoreTexts() = 0;
+    // The bottom line and the menu's own text for it.
+    virtual pixie::PxText* playerBottomText() = 0;
+    virtual std::string playerBottomString() const = 0;
+    // How long the seek keys have been held, in seconds.
+    virtual double& playerHoldTime() = 0;
+    virtual void playerPositionHighscore() = 0;
+    virtual pixie::PxSound* playerVocals() const = 0;
+
+   protected:
+    ~Owner() = default;
+  };
+
   explicit MusicPlayer(rt::Ref<rt::Object> instance = nullptr);
 
   bool playingMusic = false;
@@ -61,29 +77,16 @@ class MusicPlayer : public pixie::PxGroup {
   void update(double elapsed) override;
 
  private:
-  // The owner's members, resolved once.
-  struct Owner {
-    const rt::PropertyInfo *songs = nullptr, *scoreBG = nullptr, *scoreText = nullptr, *diffText = nullptr,
-                           *bottomText = nullptr, *bottomString = nullptr, *holdTime = nullptr,
-                           *curSelected = nullptr, *vocals = nullptr;
-    const rt::MethodInfo* positionHighscore = nullptr;
-  };
-  void resolveOwner();
-  rt::Value ownerGet(const rt::PropertyInfo* p) const;
-  void ownerSet(const rt::PropertyInfo* p, const rt::Value& v);
-  void ownerShow(const rt::PropertyInfo* p, bool show);
   static pixie::PxSound* music();
   pixie::PxSound* vocals() const;
-  // The selected song's name, read when the player is shown (the menu keeps
-  // its selection while the player has the keys).
-  std::string lookUpSongName() const;
+  void resetHoldTime();
   // Moves the music and the voices to `curTime`.
   void seekAll();
   void setTimeAll(double ms);
 
   rt::Object* instance_ = nullptr;
+  Owner* owner_ = nullptr;
   std::string songName_;
-  Owner owner_;
 };
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "source/objects/PlayStateLink.h"
 
-#include "runtime/Reflect.h"
+#include "runtime/Record.h"
 #include "source/backend/PlayHost.h"
 
 namespace game {
@@ -35,12 +35,9 @@ std::string PlayStateLink::songText(const char* key) {
 }
 
 rt::Value PlayStateLink::songSpeedOf(rt::Object* from) {
-  if (!from) return rt::Value();
-  try {
-    return rt::reflect::getProperty(rt::Value(from), "songSpeed");
-  } catch (const std::exception&) {
-    return rt::Value();
-  }
+  if (auto* source = dynamic_cast<const SpeedSource*>(from)) return rt::Value(source->noteSongSpeed());
+  if (auto* record = dynamic_cast<rt::Record*>(from)) return record->get("songSpeed");
+  return rt::Value();
 }
 
 double PlayStateLink::playbackRate() {

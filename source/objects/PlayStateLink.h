@@ -36,8 +36,16 @@ struct PlayStateLink {
   // A key of the chart as text, empty when missing or not text.
   static std::string songText(const char* key);
 
-  // The field `songSpeed` of an object read by name: null when the object
-  // is null or has none.
+  // What plays a chart's notes (the play state, the editor's test play)
+  // and the scroll speed its sustain pieces stretch by.
+  struct SpeedSource {
+    virtual double noteSongSpeed() const = 0;
+
+   protected:
+    ~SpeedSource() = default;
+  };
+  // The scroll speed of what made a note: a speed source's, or the
+  // `songSpeed` key of a record a script hands over; null otherwise.
   static rt::Value songSpeedOf(rt::Object* from);
   // The running play state's `playbackRate`, 1 without one.
   static double playbackRate();

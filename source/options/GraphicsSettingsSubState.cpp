@@ -9,9 +9,8 @@
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/text/PxText.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/Reflect.h"
 #include "source/backend/ClientPrefs.h"
+#include "source/objects/Character.h"
 
 namespace game {
 
@@ -21,20 +20,12 @@ namespace {
 
 // The player's character dancing on and on.
 rt::Ref<pixie::PxSprite> previewCharacter() {
-  rt::ClassInfo* cls = rt::registry::findClass("objects.Character");
-  if (!cls) return nullptr;
-  rt::Value args[] = {rt::Value(840.0), rt::Value(170.0), rt::Value("bf"), rt::Value(true)};
-  rt::Value made = rt::reflect::createInstance(*cls, rt::Args(args, 4));
-  rt::Ref<pixie::PxSprite> character(made.objectAs<pixie::PxSprite>());
-  if (!character) return nullptr;
+  auto character = rt::make<Character>(840.0, 170.0, std::string("bf"), true);
   character->setGraphicSize(std::trunc(character->get_width() * 0.75));
   character->updateHitbox();
-  rt::reflect::callMethod(made, "dance", {});
-  pixie::PxSprite* self = character.get();  // the controller lives inside the character
-  if (character->animation)
-    character->animation->finishCallback = [self](std::optional<std::string>) {
-      rt::reflect::callMethod(rt::Value(rt::Ref<pixie::PxSprite>(self)), "dance", {});
-    };
+  character->dance();
+  Character* self = character.get();  // the controller lives inside the character
+  if (character->animation) character->animation->finishCallback = [self](std::optional<std::string>) { self->dance(); };
   character->visible = false;
   return character;
 }

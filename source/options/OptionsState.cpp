@@ -10,8 +10,6 @@
 #include "pixie/text/PxTextBorderStyle.h"
 #include "pixie/util/PxAxes.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -19,6 +17,7 @@
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Paths.h"
 #include "source/backend/StageData.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/options/ControlsSubState.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
@@ -26,6 +25,8 @@
 #include "source/options/NoteOffsetState.h"
 #include "source/options/NotesSubState.h"
 #include "source/options/VisualsUISubState.h"
+#include "source/states/LoadingState.h"
+#include "source/states/MenuTargets.h"
 
 namespace game {
 
@@ -34,17 +35,6 @@ using pixie::PxG;
 rt::Ref<pixie::PxSprite> OptionsState::menuBG;
 int32_t OptionsState::curSelected = 0;
 bool OptionsState::onPlayState = false;
-
-namespace {
-
-// A new object of a class the build may not have yet, or null.
-rt::Value made(const char* className, std::vector<rt::Value> args = {}) {
-  rt::ClassInfo* cls = rt::registry::findClass(className);
-  if (!cls) return rt::Value();
-  return rt::reflect::createInstance(*cls, rt::Args(args.data(), args.size()));
-}
-
-}  // namespace
 
 OptionsState::OptionsState() {
   options = rt::make<rt::Array>();
@@ -144,20 +134,12 @@ void OptionsState::update(double elapsed) {
 
 void OptionsState::leave() {
   if (onPlayState) {
-    rt::ClassInfo* play = rt::registry::findClass("states.PlayState");
-    rt::ClassInfo* loading = rt::registry::findClass("states.LoadingState");
-    if (play && loading) {
-      StageData::loadDirectory(rt::reflect::getProperty(rt::Value(play), "SONG"));
-      rt::Value args[] = {made("states.PlayState"), rt::Value(false)};
-      rt::Value next = rt::reflect::callMethod(rt::Value(loading), "getNextState", rt::Args(args, 2));
-      MusicBeatState::switchState(rt::Ref<pixie::PxState>(next.objectAs<pixie::PxState>()));
-      if (PxG::sound && PxG::sound->music) PxG::sound->music->set_volume(0);
-      return;
-    }
+    StageData::loadDirectory(PlayStateLink::SONG);
+    MusicBeatState::switchState(LoadingState::getNextState(MenuTargets::make("states.PlayState", "song"), false));
+    if (PxG::sound && PxG::sound->music) PxG::sound->music->set_volume(0);
+    return;
   }
-  rt::Value menu = made("states.MainMenuState");
-  if (auto* state = menu.objectAs<pixie::PxState>()) MusicBeatState::switchState(rt::Ref<pixie::PxState>(state));
-  else PxG::resetGame();
+  MusicBeatState::switchState(MenuTargets::make("states.MainMenuState", "main menu"));
 }
 
 void OptionsState::closeSubState() {

@@ -13,15 +13,15 @@
 #include "pixie/tweens/PxEase.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
 #include "runtime/Record.h"
-#include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "source/Main.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/debug/FPSCounter.h"
+#include "source/objects/Note.h"
+#include "source/objects/StrumNote.h"
 #include "source/options/OptionsState.h"
 
 namespace game {
@@ -36,13 +36,6 @@ rt::Ref<rt::Array> texts(const std::vector<std::string>& items) {
   return a;
 }
 
-const rt::Value STATIC("static");
-
-rt::Value noteClass() {
-  rt::ClassInfo* cls = rt::registry::findClass("objects.Note");
-  return cls ? rt::Value(cls) : rt::Value();
-}
-
 }  // namespace
 
 VisualsUISubState::VisualsUISubState() : BaseOptionsMenu(Deferred{}) {
@@ -50,20 +43,14 @@ VisualsUISubState::VisualsUISubState() : BaseOptionsMenu(Deferred{}) {
   rpcTitle = "Visuals & UI Settings Menu";
 
   notes = rt::make<pixie::PxTypedGroup>();
-  const rt::Value note = noteClass();
-  const rt::Value lanes = note.isNull() ? rt::Value() : rt::reflect::getProperty(note, "colArray");
-  const int32_t laneCount = lanes.isArray() ? int32_t(lanes.length()) : 4;
-  if (rt::ClassInfo* strum = rt::registry::findClass("objects.StrumNote"))
-    for (int32_t i = 0; i < laneCount; ++i) {
-      rt::Value args[] = {rt::Value(370 + (560.0 / laneCount) * i), rt::Value(-200.0), rt::Value(i), rt::Value(0)};
-      rt::Value made = rt::reflect::createInstance(*strum, rt::Args(args, 4));
-      auto* receptor = made.objectAs<pixie::PxSprite>();
-      if (!receptor) continue;
-      receptor->centerOffsets();
-      receptor->centerOrigin();
-      rt::reflect::callMethod(made, "playAnim", rt::Args(&STATIC, 1));
-      notes->add(rt::Ref<pixie::PxSprite>(receptor));
-    }
+  const int32_t laneCount = int32_t(Note::colArray.size());
+  for (int32_t i = 0; i < laneCount; ++i) {
+    auto receptor = rt::make<StrumNote>(370 + (560.0 / laneCount) * i, -200.0, i, 0);
+    receptor->centerOffsets();
+    receptor->centerOrigin();
+    receptor->playAnim("static");
+    notes->add(receptor);
+  }
 
   auto row = [this](const char* label, const char* description, const char* variable, const char* type = "bool",
                     rt::Ref<rt::Array> choices = nullptr) {
@@ -137,16 +124,14 @@ void VisualsUISubState::changeSelection(int32_t change) {
 }
 
 void VisualsUISubState::changeNoteSkin(rt::Ref<pixie::PxSprite> note) {
-  if (!note) return;
-  const rt::Value cls = noteClass();
-  if (cls.isNull()) return;
-  std::string skin = rt::reflect::getProperty(cls, "defaultNoteSkin").toString();
-  const std::string custom = skin + rt::reflect::callMethod(cls, "getNoteSkinPostfix", {}).toString();
+  auto* receptor = dynamic_cast<StrumNote*>(note.get());
+  if (!receptor) return;
+  std::string skin = Note::defaultNoteSkin;
+  const std::string custom = skin + Note::getNoteSkinPostfix();
   if (Paths::fileExists("images/" + custom + ".png", "IMAGE")) skin = custom;
-  const rt::Value self(note);
-  rt::reflect::setProperty(self, "texture", rt::Value(skin));
-  rt::reflect::callMethod(self, "reloadNote", {});
-  rt::reflect::callMethod(self, "playAnim", rt::Args(&STATIC, 1));
+  receptor->set_texture(skin);
+  receptor->reloadNote();
+  receptor->playAnim("static");
 }
 
 void VisualsUISubState::onChangeNoteSkin() {

@@ -13,7 +13,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Value.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 
 namespace game {
 

@@ -25,7 +25,6 @@
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/text/StringTools.h"
-#include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -39,6 +38,7 @@
 #include "source/backend/Song.h"
 #include "source/backend/WeekData.h"
 #include "source/objects/Alphabet.h"
+#include "source/objects/HealthIcon.h"
 #include "source/objects/MusicPlayer.h"
 #include "source/states/LoadingState.h"
 #include "source/states/MainMenuState.h"
@@ -104,6 +104,11 @@ void FreeplayState::showChartError(const std::string& error) {
   playSound("cancelMenu");
 }
 
+std::string FreeplayState::playerSongName() const {
+  const size_t i = size_t(std::max(0, curSelected));
+  return i < songs.size() && songs[i] ? songs[i]->songName : std::string();
+}
+
 bool FreeplayState::playing() const { return player && player->playingMusic; }
 
 Alphabet* FreeplayState::row(size_t i) const {
@@ -160,10 +165,10 @@ void FreeplayState::create() {
     songText->snapToPosition();
     Mods::currentModDirectory = songs[i]->folder;
     rt::Ref<rt::Object> made = MenuTargets::makeObject("objects.HealthIcon", {rt::Value(songs[i]->songCharacter)});
-    auto* icon = dynamic_cast<pixie::PxSprite*>(made.get());
+    auto* icon = dynamic_cast<HealthIcon*>(made.get());
     songText->visible = songText->active = songText->isMenuItem = false;
     if (icon) {
-      rt::reflect::setProperty(rt::Value(made), "sprTracker", rt::Value(songText));
+      icon->sprTracker = songText;
       icon->visible = icon->active = false;
       add(rt::Ref<pixie::PxSprite>(icon));
     }
@@ -374,8 +379,8 @@ void FreeplayState::preview() {
       return;
     }
     rt::Value chart = SongEntry::song();
-    const std::string chartSong = rt::reflect::getProperty(chart, "song").toString();
-    if (rt::reflect::getProperty(chart, "needsVoices").toBool()) {
+    const std::string chartSong = Song::key(chart, "song").toString();
+    if (Song::key(chart, "needsVoices").toBool()) {
       if (rt::Ref<prism::Sound> voices = Paths::voices(chartSong)) {
         vocals = rt::make<pixie::PxSound>();
         vocals->loadEmbedded(rt::Value(voices));

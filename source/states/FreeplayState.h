@@ -14,6 +14,7 @@
 
 #include "runtime/Array.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/objects/MusicPlayer.h"
 
 namespace pixie {
 class PxSound;
@@ -26,10 +27,9 @@ class ColorTween;
 namespace game {
 
 class Alphabet;
-class MusicPlayer;
 class SongMetadata;
 
-class FreeplayState : public MusicBeatState {
+class FreeplayState : public MusicBeatState, public MusicPlayer::Owner {
   RT_CLASS(FreeplayState, MusicBeatState)
 
  public:
@@ -80,6 +80,15 @@ class FreeplayState : public MusicBeatState {
   void positionHighscore();
   void updateTexts(double elapsed = 0);
   static void destroyFreeplayVocals();
+
+  // What the song player asks of the menu.
+  std::string playerSongName() const override;
+  std::vector<pixie::PxBasic*> playerScoreTexts() override { return {scoreBG.get(), diffText.get(), scoreText.get()}; }
+  pixie::PxText* playerBottomText() override { return bottomText.get(); }
+  std::string playerBottomString() const override { return bottomString; }
+  double& playerHoldTime() override { return holdTime; }
+  void playerPositionHighscore() override { positionHighscore(); }
+  pixie::PxSound* playerVocals() const override { return vocals.get(); }
 
   // The accuracy as the score line shows it: two decimals, rounded down ("98.70").
   static std::string ratingText(double rating);

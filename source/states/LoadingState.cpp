@@ -20,7 +20,7 @@
 #include "pixie/util/PxTimer.h"
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
+#include "source/backend/Song.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -55,7 +55,7 @@ void LoadingState::loadAndSwitchState(rt::Ref<pixie::PxState> next, bool stop) {
 std::string LoadingState::chartSong() {
   rt::Value chart = SongEntry::song();
   if (chart.isNull()) return {};
-  rt::Value name = rt::reflect::getProperty(chart, "song");
+  rt::Value name = Song::key(chart, "song");
   return name.isNull() ? std::string() : name.toString();
 }
 
@@ -109,7 +109,7 @@ void LoadingState::create() {
     rt::Value chart = SongEntry::song();
     if (!chart.isNull()) {
       self->checkLoadSong(soundPath(getSongPath()));
-      if (rt::reflect::getProperty(chart, "needsVoices").toBool()) self->checkLoadSong(soundPath(getVocalPath()));
+      if (Song::key(chart, "needsVoices").toBool()) self->checkLoadSong(soundPath(getVocalPath()));
     }
     if (!self->directory.empty() && self->directory != "shared") self->checkLibrary("week_assets");
     if (PxG::camera) PxG::camera->fade(PxG::camera->bgColor, 0.5, true);

@@ -28,7 +28,7 @@
 #include "pixie/util/PxAxes.h"
 #include "prism/Lib.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
+#include "source/backend/Song.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -193,12 +193,10 @@ void MainMenuState::openEntry(const std::string& name) {
     MusicBeatState::switchState(rt::make<CreditsState>());
   } else if (name == "options") {
     MusicBeatState::switchState(MenuTargets::make("options.OptionsState", "options"));
-    if (rt::ClassInfo* options = rt::registry::findClass("options.OptionsState"))
-      rt::reflect::setProperty(rt::Value(options), "onPlayState", rt::Value(false));
     rt::Value chart = SongEntry::song();
     if (!chart.isNull()) {
-      rt::reflect::setProperty(chart, "arrowSkin", rt::Value());
-      rt::reflect::setProperty(chart, "splashSkin", rt::Value());
+      Song::setKey(chart, "arrowSkin", rt::Value());
+      Song::setKey(chart, "splashSkin", rt::Value());
       SongEntry::setStageUI("normal");
     }
   }

@@ -2,8 +2,6 @@
 
 #include <map>
 
-#include "runtime/ClassInfo.h"
-#include "runtime/Reflect.h"
 #include "source/states/MenuPlaceholderState.h"
 
 namespace game {
@@ -27,19 +25,13 @@ MenuTargets::Maker MenuTargets::enrolled(const std::string& className) {
 }
 
 bool MenuTargets::has(const std::string& className) {
-  return enrolled(className) || rt::registry::findClass(className) != nullptr;
+  return enrolled(className) != nullptr;
 }
 
 rt::Ref<rt::Object> MenuTargets::makeObject(const std::string& className, std::vector<rt::Value> args) {
   const rt::Args a(args.data(), args.size());
-  if (Maker make = enrolled(className)) return make(a);
-  // A class not enrolled yet: made through its reflected class.
-  rt::ClassInfo* cls = rt::registry::findClass(className);
-  if (!cls) return nullptr;
-  // The made value holds the only count until the handle takes it.
-  const rt::Value made = rt::reflect::createInstance(*cls, a);
-  rt::Object* object = made.asObject();
-  return object ? rt::Ref<rt::Object>(object) : nullptr;
+  Maker make = enrolled(className);
+  return make ? make(a) : nullptr;
 }
 
 rt::Ref<pixie::PxSubState> MenuTargets::makeSubState(const std::string& className, std::vector<rt::Value> args) {

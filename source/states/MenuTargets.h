@@ -2,9 +2,8 @@
 // few objects the menus show are enrolled at start-up with a typed maker
 // under their dotted class name (GameScreens), so a renamed or missing class
 // fails to build instead of quietly doing nothing. A class not enrolled is
-// made through its reflected class when the program has one (the editors
-// still joining the game), else a placeholder screen that names it and leads
-// back to the main menu.
+// not made, even when the program reflects it: screens get the placeholder
+// screen that names them and leads back to the main menu, objects nothing.
 #pragma once
 
 #include <string>
@@ -29,15 +28,15 @@ struct MenuTargets {
   // placeholder for `label`.
   static rt::Ref<pixie::PxState> make(const std::string& className, const std::string& label,
                                       std::vector<rt::Value> args = {});
-  // A new object of the class, or null when the program has none (the
-  // gameplay sprites and shaders the menus show when they are there).
+  // A new object of the class, or null when none is enrolled (the gameplay
+  // sprites and shaders the menus show when they are there).
   static rt::Ref<rt::Object> makeObject(const std::string& className, std::vector<rt::Value> args = {});
   // A new substate of the class (the gameplay changers, the reset prompt),
-  // or null when the program has none.
+  // or null when none is enrolled.
   static rt::Ref<pixie::PxSubState> makeSubState(const std::string& className, std::vector<rt::Value> args = {});
   // Opens it over the state; without it the state goes on updating.
   static void openSubState(pixie::PxState& over, const std::string& className, std::vector<rt::Value> args = {});
-  // Whether the program has the class.
+  // Whether a maker of the class is enrolled.
   static bool has(const std::string& className);
 };
 

@@ -61,7 +61,7 @@
 #include "source/objects/StrumNote.h"
 #include "source/states/ChartNotes.h"
 #include "source/backend/ChartLimits.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/PlayStateImpl.h"
 #include "source/states/RatingText.h"
@@ -1020,21 +1020,16 @@ rt::Ref<pixie::PxSprite> PlayState::getLuaObject(const std::string& tag, bool te
 }
 
 void PlayState::addTextToDebug(const std::string& text, int32_t color) {
-  // The script message line (a kelvolua.DebugLuaText) comes with the script
-  // hosts; until it exists, messages go to the console only.
-  rt::ClassInfo* line = rt::registry::findClass("kelvolua.DebugLuaText");
-  if (line && luaDebugGroup) {
-    rt::Ref<pixie::PxBasic> made = luaDebugGroup->recycle(Value(line));
-    if (auto* t = made ? made->as<pixie::PxText>() : nullptr) {
+  if (luaDebugGroup) {
+    if (rt::Ref<pixie::PxText> t = ScriptMessages::recycleLine(*luaDebugGroup)) {
       t->set_text(text);
       t->set_color(color);
-      rt::reflect::setProperty(Value(t), "disableTime", Value(6.0));
       t->set_alpha(1);
       t->set_y(8 - t->get_height());
       const double shift = t->get_height() + 2;
       for (const auto& m : luaDebugGroup->members)
         if (auto* o = m ? m->as<pixie::PxObject>() : nullptr; o && o->alive) o->set_y(o->y + shift);
-      luaDebugGroup->add(made);
+      luaDebugGroup->add(rt::Ref<pixie::PxBasic>(t.get()));
     }
   }
   std::printf("%s\n", text.c_str());

@@ -42,6 +42,7 @@
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/PlayHost.h"
 #include "source/backend/Rating.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/states/ChartEventRunner.h"
 #include "source/states/NoteLanes.h"
 #include "source/states/Scoreboard.h"
@@ -70,7 +71,7 @@ class NoteSplash;
 class StrumNote;
 class EventNoteRecord;
 
-class PlayState : public MusicBeatState, public PlayHost {
+class PlayState : public MusicBeatState, public PlayHost, public PlayStateLink::SpeedSource {
   RT_CLASS(PlayState, MusicBeatState)
 
  public:
@@ -374,6 +375,9 @@ class PlayState : public MusicBeatState, public PlayHost {
   pixie::PxSprite* hostPartner() override;
   rt::Ref<rt::Array> hostStoryPlaylist() const override { return storyPlaylist; }
   void hostMoveCameraSection() override { moveCameraSection(); }
+  bool hostCamZooming() const override { return camZooming; }
+  void hostSetCameraSpeed(double speed) override { cameraSpeed = speed; }
+  double noteSongSpeed() const override { return songSpeed; }
   void hostSetStartCallback(rt::Ref<rt::Function> fn) override { startCallback = std::move(fn); }
   void hostSetEndCallback(rt::Ref<rt::Function> fn) override { endCallback = std::move(fn); }
   void setGameOverPart(GameOverPart part, const std::string& name) override;

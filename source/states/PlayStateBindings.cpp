@@ -65,7 +65,7 @@
 #include "source/objects/StrumNote.h"
 #include "source/states/ChartNotes.h"
 #include "source/backend/ChartLimits.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/RatingText.h"
 #include "source/states/ScoreboardFields.h"

@@ -13,7 +13,7 @@
 #include "source/backend/Conductor.h"
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 #include "source/states/PlayStateImpl.h"
 

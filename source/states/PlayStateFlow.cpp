@@ -16,6 +16,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Traits.h"
 #include "runtime/ds/Map.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
@@ -25,8 +26,10 @@
 #include "source/backend/Paths.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/StrumNote.h"
+#include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/objects/VideoSprite.h"
 #include "source/vidkit/PxVideo.h"
+#include "source/states/MenuTargets.h"
 #include "source/states/PlayState.h"
 #include "source/states/ShaderSources.h"
 #include "source/substates/GameOverSubstate.h"
@@ -51,14 +54,11 @@ void warn(const std::string& text) {
   else RT_TRACE(text);
 }
 
-// A new state of a class found by name, or null when the game has no such
-// class (the editors are not part of every build).
-rt::Ref<pixie::PxState> stateNamed(const char* name, std::initializer_list<Value> args) {
-  rt::ClassInfo* cls = rt::registry::findClass(name);
-  if (!cls) return nullptr;
-  Value made = rt::reflect::createInstance(*cls, rt::Args(args.begin(), args.size()));
-  auto* state = made.objectAs<pixie::PxState>();
-  return state ? rt::Ref<pixie::PxState>(state) : nullptr;
+// A new editor screen, or null when the program has none of its class (the
+// editors are not part of every build).
+rt::Ref<pixie::PxState> editorState(const char* name, std::vector<Value> args) {
+  if (!MenuTargets::enrolled(name)) return nullptr;
+  return MenuTargets::make(name, name, std::move(args));
 }
 
 // Callbacks handed to cutscenes hold the play state by address, not by a
@@ -99,7 +99,7 @@ void PlayState::openPauseMenu() {
 void PlayState::openGameOver() { openSubState(rt::make<GameOverSubstate>()); }
 
 void PlayState::openChartEditor() {
-  rt::Ref<pixie::PxState> editor = stateNamed("states.editors.ChartingState", {});
+  rt::Ref<pixie::PxState> editor = editorState("states.editors.ChartingState", {});
   if (!editor) {
     RT_TRACE("The chart editor is not in this build: the song goes on");
     return;
@@ -117,7 +117,7 @@ void PlayState::openChartEditor() {
 void PlayState::openCharacterEditor() {
   const Value chart = get_SONG();
   const Value opponent = chart.isNull() ? Value() : chart.get("player2");
-  rt::Ref<pixie::PxState> editor = stateNamed("states.editors.CharacterEditorState", {opponent, Value(true)});
+  rt::Ref<pixie::PxState> editor = editorState("states.editors.CharacterEditorState", {opponent, Value(true)});
   if (!editor) {
     RT_TRACE("The character editor is not in this build: the song goes on");
     return;
@@ -178,43 +178,32 @@ void PlayState::startDialogue(const Value& dialogueFile, const Value& song) {
     startAndEnd();
     return;
   }
-  // The dialogue box comes with the cutscenes; a game without it goes on as
-  // if the conversation were over.
-  rt::ClassInfo* box = rt::registry::findClass("cutscenes.DialogueBoxKelvo");
-  if (!box) {
-    RT_TRACE("Dialogue boxes are not in this build: the dialogue is skipped");
-    startAndEnd();
-    return;
-  }
   inCutscene = true;
-  const Value boxArgs[] = {dialogueFile, song};
-  kelvoDialogue = rt::reflect::createInstance(*box, boxArgs);
-  auto* object = kelvoDialogue.objectAs<pixie::PxObject>();
-  if (object) object->scrollFactor->set(0, 0);
+  auto box = rt::make<DialogueBoxKelvo>(dialogueFile, rt::ValueTraits<std::optional<std::string>>::from(song));
+  kelvoDialogue = Value(box);
+  box->scrollFactor->set(0, 0);
   PlayState* self = this;
   const bool ending = endingSong;
-  rt::reflect::setProperty(kelvoDialogue, "finishThing", Value(rt::fn([self, ending](rt::Args) -> Value {
-                             PlayState* play = runningPlay(self);
-                             if (!play) return {};
-                             play->kelvoDialogue = Value();
-                             if (ending) play->endSong();
-                             else play->startCountdown();
-                             return {};
-                           })));
-  rt::reflect::setProperty(kelvoDialogue, "nextDialogueThing", Value(rt::fn([self](rt::Args) -> Value {
-                             if (PlayState* play = runningPlay(self)) play->startNextDialogue();
-                             return {};
-                           })));
-  rt::reflect::setProperty(kelvoDialogue, "skipDialogueThing", Value(rt::fn([self](rt::Args) -> Value {
-                             if (PlayState* play = runningPlay(self)) play->skipDialogue();
-                             return {};
-                           })));
-  if (auto* basic = kelvoDialogue.objectAs<pixie::PxBasic>()) {
-    auto cams = rt::make<rt::Array>();
-    cams->push(Value(camHUD));
-    basic->set_cameras(cams);
-    add(rt::Ref<pixie::PxBasic>(basic));
-  }
+  box->finishThing = rt::fn([self, ending](rt::Args) -> Value {
+    PlayState* play = runningPlay(self);
+    if (!play) return {};
+    play->kelvoDialogue = Value();
+    if (ending) play->endSong();
+    else play->startCountdown();
+    return {};
+  });
+  box->nextDialogueThing = rt::fn([self](rt::Args) -> Value {
+    if (PlayState* play = runningPlay(self)) play->startNextDialogue();
+    return {};
+  });
+  box->skipDialogueThing = rt::fn([self](rt::Args) -> Value {
+    if (PlayState* play = runningPlay(self)) play->skipDialogue();
+    return {};
+  });
+  auto cams = rt::make<rt::Array>();
+  cams->push(Value(camHUD));
+  box->set_cameras(cams);
+  add(rt::Ref<pixie::PxBasic>(box.get()));
 }
 
 void PlayState::startNextDialogue() {

@@ -25,7 +25,7 @@
 #include "source/objects/NoteSplash.h"
 #include "source/objects/StrumNote.h"
 #include "source/states/ChartNotes.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/states/PlayStateImpl.h"
 
 namespace game {

@@ -42,7 +42,7 @@
 #include "prism/media/Sound.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
+#include "runtime/Record.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
@@ -58,6 +58,8 @@
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
 #include "source/objects/Alphabet.h"
+#include "source/shaders/ColorSwap.h"
+#include "source/shaders/TitleOutline.h"
 #include "source/states/AttractState.h"
 #include "source/vidkit/PxVideoSprite.h"
 #include "source/states/FlashingState.h"
@@ -119,9 +121,13 @@ TitleState::TitleState(rt::Ref<pixie::TransitionData> in, rt::Ref<pixie::Transit
   cheatArray = defaultCheatSequence;
 }
 
+rt::Value TitleState::layoutValue(const char* key) const {
+  return titleJSON.isRecord() ? titleJSON.asRecord()->get(key) : rt::Value();
+}
+
 double TitleState::layoutNumber(const char* key) const {
   if (titleJSON.isNull()) return 0;
-  rt::Value v = rt::reflect::getProperty(titleJSON, key);
+  rt::Value v = layoutValue(key);
   return v.isNumber() ? v.toFloat() : 0;
 }
 
@@ -273,7 +279,7 @@ void TitleState::startIntro() {
 
   auto bg = rt::make<pixie::PxSprite>();
   bg->set_antialiasing(smooth);
-  rt::Value bgKey = rt::reflect::getProperty(titleJSON, "backgroundSprite");
+  rt::Value bgKey = layoutValue("backgroundSprite");
   const std::string background = bgKey.isString() ? bgKey.toString() : std::string();
   if (!background.empty() && background != "none") bg->loadGraphic(rt::Value(Paths::image(background)));
   else bg->makeGraphic(PxG::width, PxG::height, int32_t(0xFF000000));
@@ -302,10 +308,9 @@ void TitleState::startIntro() {
   gfDance->animation->addByIndices("danceRight", "gfDance", right, "", 24, false);
   add(gfDance);
   add(logoBl);
-  if (swagShader) {
-    rt::Value shader = rt::reflect::getProperty(rt::Value(swagShader), "shader");
-    rt::reflect::setProperty(rt::Value(gfDance), "shader", shader);
-    rt::reflect::setProperty(rt::Value(logoBl), "shader", shader);
+  if (auto* swap = dynamic_cast<ColorSwap*>(swagShader.get())) {
+    gfDance->shader = swap->shader;
+    logoBl->shader = swap->shader;
   }
 
   titleText = rt::make<pixie::PxSprite>(layoutNumber("startx"), layoutNumber("starty"));
@@ -552,23 +557,20 @@ void TitleState::update(double elapsed) {
       if (outlineShaderShit) {
         if (PxG::keys->justPressed->check(pixie::PxKey::I))
           MenuTween::to(rt::Value(outlineShaderShit), {{"funnyX", 50.0}, {"funnyY", 50.0}}, 0.6, pixie::PxEase::quartOut);
-        if (PxG::keys->pressed->check(pixie::PxKey::D)) nudge(outlineShaderShit, "funnyX", 1);
+        auto* outline = dynamic_cast<TitleOutline*>(outlineShaderShit.get());
+        if (outline && PxG::keys->pressed->check(pixie::PxKey::D)) outline->set_funnyX(outline->funnyX + 1);
       }
     }
     if (pressedEnter && !skippedIntro) skipIntro();
   }
 
-  if (swagShader && controls) {
-    if (controls->get_UI_LEFT()) nudge(swagShader, "hue", -elapsed * 0.1);
-    if (controls->get_UI_RIGHT()) nudge(swagShader, "hue", elapsed * 0.1);
+  auto* swap = dynamic_cast<ColorSwap*>(swagShader.get());
+  if (swap && controls) {
+    if (controls->get_UI_LEFT()) swap->set_hue(swap->hue - elapsed * 0.1);
+    if (controls->get_UI_RIGHT()) swap->set_hue(swap->hue + elapsed * 0.1);
   }
   if (!cheatActive && skippedIntro) cheatCodeShit();
   MusicBeatState::update(elapsed);
-}
-
-void TitleState::nudge(const rt::Ref<rt::Object>& target, const char* field, double by) {
-  rt::Value object(target);
-  rt::reflect::setProperty(object, field, rt::Value(rt::reflect::getProperty(object, field).toFloat() + by));
 }
 
 void TitleState::cheatCodeShit() {

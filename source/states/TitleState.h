@@ -118,8 +118,8 @@ class TitleState : public MusicBeatState {
   // The title music's completion handler is `moveToAttract` (or none).
   void attractOnMusicEnd(bool on);
   rt::Ref<rt::Function> attractHandler_;
-  // Adds `by` to a numeric field of an object, by name.
-  static void nudge(const rt::Ref<rt::Object>& target, const char* field, double by);
+  // A key of the title layout file, null when it has none.
+  rt::Value layoutValue(const char* key) const;
 };
 
 }  // namespace game

@@ -23,8 +23,6 @@
 #include "pixie/util/PxStringUtil.h"
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/ClassInfo.h"
-#include "runtime/Reflect.h"
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
@@ -407,16 +405,9 @@ void PauseSubState::act(const std::string& selected) {
 }
 
 void PauseSubState::openOptions() {
-  // PLACEHOLDER until the options screen is part of the game: without it the
-  // entry leads straight back into the song, the way leaving the options does.
-  if (rt::ClassInfo* options = rt::registry::findClass("options.OptionsState")) {
-    rt::Value screen = rt::reflect::createInstance(*options, {});
-    if (auto* state = screen.objectAs<pixie::PxState>()) {
-      rt::reflect::setProperty(rt::Value(options), "onPlayState", rt::Value(true));
-      MusicBeatState::switchState(rt::Ref<pixie::PxState>(state));
-      return;
-    }
-  }
+  // Without the options screen the entry leads straight back into the song,
+  // the way leaving the options does.
+  if (SongExit::toOptions()) return;
   RT_TRACE("The options screen is not in this build yet: back to the song");
   StageData::loadDirectory(PlayState::get_SONG());
   MusicBeatState::switchState(rt::make<PlayState>());

@@ -27,6 +27,12 @@ rt::Ref<pixie::PxState> SongExit::menuState() {
   return rt::make<MusicBeatState>();
 }
 
+bool SongExit::toOptions() {
+  if (!MenuTargets::enrolled("options.OptionsState")) return false;
+  MusicBeatState::switchState(MenuTargets::make("options.OptionsState", "options", {rt::Value(true)}));
+  return true;
+}
+
 void SongExit::toMenus() {
   DiscordClient::resetClientID();
   PlayState::deathCounter = 0;

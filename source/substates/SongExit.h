@@ -16,6 +16,9 @@ class SongExit {
   static void toMenus();
   // The menu a song leaves to: the story menu in story mode, else free play.
   static rt::Ref<pixie::PxState> menuState();
+  // Opens the options screen marked as opened from the song, so leaving it
+  // returns there; false (and nothing opened) when the program has none.
+  static bool toOptions();
 };
 
 }  // namespace game

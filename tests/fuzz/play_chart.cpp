@@ -9,7 +9,7 @@
 #include "runtime/sys/Log.h"
 #include "source/backend/Song.h"
 #include "source/states/ChartNotes.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -25,6 +25,7 @@
 #include "runtime/Function.h"
 #include "runtime/Value.h"
 #include "source/backend/MusicBeatSubstate.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/states/BindSet.h"
 #include "source/states/NoteField.h"
 #include "source/states/NoteLanes.h"
@@ -48,7 +49,7 @@ namespace game {
 
 class Note;
 
-class EditorPlayState : public MusicBeatSubstate {
+class EditorPlayState : public MusicBeatSubstate, public PlayStateLink::SpeedSource {
   RT_CLASS(EditorPlayState, MusicBeatSubstate)
 
  public:
@@ -75,6 +76,7 @@ class EditorPlayState : public MusicBeatSubstate {
   std::vector<std::string> keysArray{"note_left", "note_down", "note_up", "note_right"};
   double songLength = 0;
   double songSpeed = 1;
+  double noteSongSpeed() const override { return songSpeed; }
   // Hits, misses, combo, accuracy and the pop-up switches (scripts see its
   // fields as this state's own).
   Scoreboard board;

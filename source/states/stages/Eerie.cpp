@@ -5,7 +5,7 @@
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/math/PxRandom.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
+#include "source/backend/PlayHost.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/objects/Character.h"
 #include "source/states/stages/StageKit.h"
@@ -62,7 +62,8 @@ void Eerie::lightningStrikeShit() {
     rt::Ref<pixie::PxCamera> hud = get_camHUD();
     if (pixie::PxG::camera) pixie::PxG::camera->set_zoom(pixie::PxG::camera->zoom + 0.015);
     if (hud) hud->set_zoom(hud->zoom + 0.03);
-    if (!rt::reflect::getProperty(rt::Value(game), "camZooming").toBool()) {
+    PlayHost* host = hostingPlay();
+    if (!host || !host->hostCamZooming()) {
       if (pixie::PxG::camera) K::tween(rt::Value(pixie::PxG::camera), "zoom", get_defaultCamZoom(), 0.5);
       if (hud) K::tween(rt::Value(hud), "zoom", 1, 0.5);
     }

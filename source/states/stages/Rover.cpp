@@ -9,7 +9,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pxanimate/animate/PxAnim.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Reflect.h"
+#include "source/backend/PlayHost.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Paths.h"
@@ -215,7 +215,7 @@ void Rover::zoomBack() {
     cam->snapToTarget();
     cam->set_zoom(0.8);
   }
-  if (game) rt::reflect::setProperty(rt::Value(game), "cameraSpeed", rt::Value(1.0));
+  if (PlayHost* host = hostingPlay()) host->hostSetCameraSpeed(1);
 }
 
 void Rover::hmphIntro() {
@@ -389,7 +389,7 @@ void Rover::strainIntro() {
       cam->snapToTarget();
       K::tween(rt::Value(cam), "zoom", 0.9 * 1.2 * 1.2, 0.25, &pixie::PxEase::elasticOut);
     }
-    if (self->game) rt::reflect::setProperty(rt::Value(self->game), "cameraSpeed", rt::Value(12.0));
+    if (PlayHost* host = self->hostingPlay()) host->hostSetCameraSpeed(12);
   });
   at(32.2, [self] { self->zoomBack(); });
 }

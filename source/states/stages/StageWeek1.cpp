@@ -13,7 +13,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Record.h"
-#include "runtime/Reflect.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/MenuTween.h"
 
@@ -66,7 +66,8 @@ void StageWeek1::create() {
 }
 
 void StageWeek1::eventPushed(rt::Value event) {
-  if (kestrumBlack || rt::reflect::getProperty(event, "event").toString() != SPOTLIGHT) return;
+  auto* note = event.objectAs<EventNoteRecord>();
+  if (kestrumBlack || !note || note->event != SPOTLIGHT) return;
   kestrumBlack = rt::make<BGSprite>(std::nullopt, -800, -400, 0, 0);
   kestrumBlack->makeGraphic(int32_t(PxG::width * 2), int32_t(PxG::height * 2), int32_t(0xFF000000));
   kestrumBlack->set_alpha(0.25);

@@ -7,6 +7,7 @@
 
 #include "DataFixture.h"
 #include "pixie/util/PxSharedObject.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 
@@ -15,6 +16,14 @@ using pixie::PxG;
 using rt::Value;
 
 namespace {
+
+// A popup as the service sees one: it only moves down.
+class StackedPopup : public rt::Object, public Achievements::Popup {
+  RT_CLASS(StackedPopup, rt::Object)
+ public:
+  double intendedY = 0;
+  void pushDown(double by) override { intendedY += by; }
+};
 
 class AchievementsTest : public datatest::DataTest {
  protected:
@@ -33,6 +42,8 @@ class AchievementsTest : public datatest::DataTest {
 };
 
 }  // namespace
+
+RT_REFLECT(StackedPopup, "achievementstest.StackedPopup") {}
 
 TEST_F(AchievementsTest, BuiltInsInOrder) {
   ASSERT_EQ(Achievements::achievements->size(), 16u);
@@ -68,6 +79,10 @@ TEST_F(AchievementsTest, ScoresCountUpToTheirMaximumAndUnlock) {
 
 TEST_F(AchievementsTest, SetScoreAndScoresWithoutAMaximum) {
   Achievements::createAchievement("lanterns", rt::record({{"name", Value("Lanterns")}, {"maxScore", Value(10)}}));
+  EXPECT_EQ(Achievements::get("lanterns").get("ID"), Value(Achievements::_sortID - 1));
+  // Data that is no record cannot take its sort place: an error, and no achievement.
+  EXPECT_THROW(Achievements::createAchievement("odd", Value(3)), rt::Exception);
+  EXPECT_FALSE(Achievements::exists("odd"));
   EXPECT_EQ(Achievements::setScore("lanterns", -4), -4);  // no lower bound
   EXPECT_EQ(Achievements::getScore("lanterns"), -4);
   EXPECT_EQ(Achievements::setScore("lanterns", 25), 10);
@@ -91,7 +106,7 @@ TEST_F(AchievementsTest, UnlockOnceWithOneSoundAndStackedPopups) {
   std::vector<std::string> shown;
   Achievements::popupMaker = [&](const std::string& id, rt::Ref<rt::Function>) {
     shown.push_back(id);
-    return rt::record({{"intendedY", Value(0)}});
+    return Value(rt::make<StackedPopup>());
   };
   EXPECT_EQ(Achievements::unlock("ur_good"), "ur_good");
   int32_t sounded = Achievements::_lastUnlock;
@@ -102,8 +117,8 @@ TEST_F(AchievementsTest, UnlockOnceWithOneSoundAndStackedPopups) {
   EXPECT_EQ(Achievements::_lastUnlock, sounded);
   EXPECT_EQ(shown, (std::vector<std::string>{"ur_good", "ur_bad"}));
   ASSERT_EQ(Achievements::_popups->size(), 2u);
-  EXPECT_EQ(Achievements::_popups->get(0).get("intendedY").toFloat(), 150);
-  EXPECT_EQ(Achievements::_popups->get(1).get("intendedY").toFloat(), 0);
+  EXPECT_EQ(Achievements::_popups->get(0).objectAs<StackedPopup>()->intendedY, 150);
+  EXPECT_EQ(Achievements::_popups->get(1).objectAs<StackedPopup>()->intendedY, 0);
   EXPECT_TRUE(Achievements::get_showingPopups());
 
   // Already unlocked: nothing happens at all.

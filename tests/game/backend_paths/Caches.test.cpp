@@ -7,11 +7,13 @@
 #include <cstring>
 
 #include "keel/Image.h"
+#include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Paths.h"
 #include "support/DisplayFixture.h"
@@ -39,22 +41,9 @@ bool tracked(const std::string& location) { return Paths::currentTrackedAssets->
 bool trackedSound(const std::string& location) { return Paths::currentTrackedSounds->exists(rt::Value(location)); }
 
 // Records what an atlas-animation sprite is asked to load.
-class AtlasSpriteProbe : public rt::Object {
-  RT_CLASS(AtlasSpriteProbe, rt::Object)
- public:
-  rt::Value image, spriteMap, animation;
-  void loadAtlasEx(rt::Value i, rt::Value s, rt::Value a) {
-    image = i;
-    spriteMap = s;
-    animation = a;
-  }
-};
-
 using V = std::vector<std::string>;
 
 }  // namespace
-
-RT_REFLECT(AtlasSpriteProbe, "pathstest.AtlasSpriteProbe") { c.method("loadAtlasEx", &AtlasSpriteProbe::loadAtlasEx); }
 
 class Caches : public GameFolder {
  protected:
@@ -235,20 +224,21 @@ TEST_F(Caches, AnimationAtlasSpriteMaps) {
   put("assets/shared/images/char/spritemap1.json", "{\"one\":1}");
   put("assets/shared/images/char/spritemap2.json", "{\"two\":2}");
   put("assets/shared/images/char/Animation.json", "{\"anim\":1}");
-  auto probe = rt::make<AtlasSpriteProbe>();
-  Paths::loadAnimateAtlas(rt::Value(probe), rt::Value("char"));
-  EXPECT_EQ(probe->spriteMap.toString(), "{\"one\":1}");
-  EXPECT_EQ(probe->animation.toString(), "{\"anim\":1}");
-  ASSERT_NE(probe->image.objectAs<pixie::PxGraphic>(), nullptr);
-  EXPECT_EQ(probe->image.objectAs<pixie::PxGraphic>()->width, 5);
+  Paths::AnimateAtlasFiles files = Paths::animateAtlasFiles(rt::Value("char"));
+  EXPECT_EQ(files.spriteMap.toString(), "{\"one\":1}");
+  EXPECT_EQ(files.animation.toString(), "{\"anim\":1}");
+  ASSERT_NE(files.image.objectAs<pixie::PxGraphic>(), nullptr);
+  EXPECT_EQ(files.image.objectAs<pixie::PxGraphic>()->width, 5);
   // None of the ten sprite maps: the folder's own image.
   png("assets/shared/images/solo.png", 8);
-  Paths::loadAnimateAtlas(rt::Value(probe), rt::Value("solo"));
-  EXPECT_TRUE(probe->spriteMap.isNull());
-  EXPECT_EQ(probe->image.objectAs<pixie::PxGraphic>()->width, 8);
+  files = Paths::animateAtlasFiles(rt::Value("solo"));
+  EXPECT_TRUE(files.spriteMap.isNull());
+  EXPECT_EQ(files.image.objectAs<pixie::PxGraphic>()->width, 8);
   // A given sprite-map file is read, and the first sheet image found is used.
   put("given.json", "{\"given\":1}");
-  Paths::loadAnimateAtlas(rt::Value(probe), rt::Value("char"), std::string("given.json"));
-  EXPECT_EQ(probe->spriteMap.toString(), "{\"given\":1}");
-  EXPECT_EQ(probe->image.objectAs<pixie::PxGraphic>()->width, 5);
+  files = Paths::animateAtlasFiles(rt::Value("char"), std::string("given.json"));
+  EXPECT_EQ(files.spriteMap.toString(), "{\"given\":1}");
+  EXPECT_EQ(files.image.objectAs<pixie::PxGraphic>()->width, 5);
+  // Only an atlas-animation sprite takes them; anything else is an error, not a silent no-op.
+  EXPECT_THROW(Paths::loadAnimateAtlas(rt::Value(rt::make<pixie::PxSprite>()), rt::Value("char")), rt::Exception);
 }

@@ -27,33 +27,13 @@ const std::vector<std::string> kDoor = {
     "source/backend/Song.cpp",             // chart files
     "source/backend/Rating.cpp",           // a grade's window is the preference named after it
     "source/options/Option.cpp",           // an option row names its preference
+    "source/states/PlayStateEvents.cpp",   // a chart's "Set Property" event names the field it sets
+    "source/states/PlayStateNotes.cpp",    // script lists sorted by a field a script set on what they hold
 };
 
 // Game code not yet moved to typed links, with its count of by-name uses.
 const std::map<std::string, int> kStill = {
-    {"source/backend/Achievements.cpp", 3},
     {"source/backend/BaseStage.cpp", 3},
-    {"source/backend/Paths.cpp", 1},
-    {"source/objects/MusicPlayer.cpp", 1},
-    {"source/objects/PlayStateLink.cpp", 1},
-    {"source/options/GraphicsSettingsSubState.cpp", 4},
-    {"source/options/OptionsState.cpp", 6},
-    {"source/options/VisualsUISubState.cpp", 10},
-    {"source/states/FreeplayState.cpp", 3},
-    {"source/states/LoadingState.cpp", 2},
-    {"source/states/MainMenuState.cpp", 4},
-    {"source/states/MenuTargets.cpp", 3},
-    {"source/states/PlayState.cpp", 2},
-    // A chart's "Set Property" event names the field it sets.
-    {"source/states/PlayStateEvents.cpp", 3},
-    // Script lists sorted by the `strumTime` and `lowPriority` of whatever they hold.
-    {"source/states/PlayStateNotes.cpp", 2},
-    {"source/states/PlayStateFlow.cpp", 7},
-    {"source/states/TitleState.cpp", 7},
-    {"source/states/stages/Eerie.cpp", 1},
-    {"source/states/stages/Rover.cpp", 2},
-    {"source/states/stages/StageWeek1.cpp", 1},
-    {"source/substates/PauseSubState.cpp", 3},
 };
 
 // A look-up of a class by name, or a by-name read, write, call or creation.
@@ -130,7 +110,9 @@ TEST(ByName, ScanFindsAnAddedUseAndSparesTheDoor) {
       {"source/objects/Icon.h", "inline void f(V v) { reflect::callMethod (v, \"dance\", {}); }\n", 1},
       {"source/backend/Stage.cpp", "x = rt::reflect::getProperty(p, \"SONG\"); rt::reflect::setField(a, \"b\", c);\n", 1},
       // One use more than a listed file has.
-      {"source/states/TitleState.cpp", "rt::reflect::getField(a, \"b\");\n", 8},
+      {"source/backend/BaseStage.cpp", "rt::reflect::getField(a, \"b\");\n", 4},
+      // A file that has moved to typed links may not take a use back.
+      {"source/states/TitleState.cpp", "  rt::reflect::setProperty(logo, \"shader\", s);\n", 1},
   };
   for (const Case& c : added) {
     std::string text;

@@ -1,13 +1,12 @@
 // Screens opened through the typed registry: an enrolled maker is what makes
 // the screen (with the caller's arguments), a later maker of the same name
-// replaces it, and a name the program does not know gives the placeholder
+// replaces it, and a name no maker is enrolled for gives the placeholder
 // that names the screen, or no object at all.
 #include <gtest/gtest.h>
 
 #include "pixie/PxState.h"
 #include "runtime/Array.h"
 #include "source/GameClasses.h"
-#include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/MenuPlaceholderState.h"
 #include "source/states/MenuTargets.h"
 
@@ -55,14 +54,14 @@ TEST(MenuTargets, UnknownNamesGiveThePlaceholderOrNothing) {
   EXPECT_EQ(placeholder->screenName, "nowhere");
 }
 
-// A class the program reflects but has not enrolled is made through its
-// reflected constructor, and the caller holds the one reference to it.
-TEST(MenuTargets, AReflectedClassNotEnrolledIsMadeAndStaysAlive) {
+// A class the program reflects but has not enrolled is not made by name: a
+// maker missing from the registry shows as the placeholder, never as a
+// screen quietly built through reflection.
+TEST(MenuTargets, AReflectedClassNotEnrolledIsNotMadeByName) {
   game::GameClasses::registerAll();
   const char* name = "states.editors.EditorDirtyFlag";
   ASSERT_EQ(MenuTargets::enrolled(name), nullptr);
-  rt::Ref<rt::Object> made = MenuTargets::makeObject(name);
-  ASSERT_TRUE(made);
-  EXPECT_EQ(made->refCount(), 1);
-  EXPECT_TRUE(made->as<game::EditorDirtyFlag>());
+  EXPECT_FALSE(MenuTargets::has(name));
+  EXPECT_EQ(MenuTargets::makeObject(name), nullptr);
+  EXPECT_NE(MenuTargets::make(name, "dirty flag")->as<game::MenuPlaceholderState>(), nullptr);
 }

@@ -1,8 +1,8 @@
 // The free-play music player: showing and hiding, seeking by taps and by
 // holding, the playback rate and its text, the pause mark, the voices
 // following the music, reset, and the layout for short song names. The menu
-// that owns it is a small class of the test with the fields the player reads
-// by name; the keys go through the real key bindings and actions.
+// that owns it is a small class of the test with the player's typed face of
+// its owner; the keys go through the real key bindings and actions.
 #include "MenuObjectsFixture.h"
 #include "pixie/PxG.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
@@ -12,7 +12,6 @@
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Record.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
 #include "source/objects/MusicPlayer.h"
@@ -24,41 +23,38 @@ using pixie::PxKey;
 namespace {
 
 // What the player needs of the free-play menu.
-class FreeMenu : public rt::Object {
+class FreeMenu : public rt::Object, public MusicPlayer::Owner {
   RT_CLASS(FreeMenu, rt::Object)
  public:
   FreeMenu() {
-    songs = rt::make<rt::Array>();
     scoreBG = rt::make<pixie::PxSprite>();
     scoreText = rt::make<pixie::PxText>();
     diffText = rt::make<pixie::PxText>();
     bottomText = rt::make<pixie::PxText>();
   }
-  rt::Ref<rt::Array> songs;
+  std::vector<std::string> songs;
   rt::Ref<pixie::PxSprite> scoreBG;
   rt::Ref<pixie::PxText> scoreText, diffText, bottomText;
   std::string bottomString = "menu keys";
   double holdTime = 0;
   int positioned = 0;
-  void positionHighscore() { ++positioned; }
   static inline int32_t curSelected = 0;
   static inline rt::Ref<pixie::PxSound> vocals;
+
+  std::string playerSongName() const override {
+    return size_t(curSelected) < songs.size() ? songs[size_t(curSelected)] : std::string();
+  }
+  std::vector<pixie::PxBasic*> playerScoreTexts() override { return {scoreBG.get(), diffText.get(), scoreText.get()}; }
+  pixie::PxText* playerBottomText() override { return bottomText.get(); }
+  std::string playerBottomString() const override { return bottomString; }
+  double& playerHoldTime() override { return holdTime; }
+  void playerPositionHighscore() override { ++positioned; }
+  pixie::PxSound* playerVocals() const override { return vocals.get(); }
 };
 
 }  // namespace
 
-RT_REFLECT(FreeMenu, "musicplayertest.FreeMenu") {
-  c.field("songs", &FreeMenu::songs)
-      .field("scoreBG", &FreeMenu::scoreBG)
-      .field("scoreText", &FreeMenu::scoreText)
-      .field("diffText", &FreeMenu::diffText)
-      .field("bottomText", &FreeMenu::bottomText)
-      .field("bottomString", &FreeMenu::bottomString)
-      .field("holdTime", &FreeMenu::holdTime)
-      .method("positionHighscore", &FreeMenu::positionHighscore)
-      .staticField("curSelected", &FreeMenu::curSelected)
-      .staticField("vocals", &FreeMenu::vocals);
-}
+RT_REFLECT(FreeMenu, "musicplayertest.FreeMenu") {}
 
 namespace {
 
@@ -92,10 +88,7 @@ class Player : public objtest::MenuObjectsTest {
     MenuObjectsTest::TearDown();
   }
   void song(const std::string& name) {
-    auto entry = rt::make<rt::Record>();
-    entry->set("songName", rt::Value(name));
-    menu->songs->items.clear();
-    menu->songs->push(rt::Value(entry));
+    menu->songs = {name};
     FreeMenu::curSelected = 0;
   }
   void show() {

@@ -4,7 +4,7 @@
 #include "OptionsFixture.h"
 #include "runtime/Reflect.h"
 #include "source/objects/BGSprite.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/states/stages/StageWeek1.h"
 
 using game::StageWeek1;

@@ -21,7 +21,7 @@
 #include "source/options/NoteOffsetState.h"
 #include "source/options/NotesSubState.h"
 #include "source/options/OptionsState.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/states/PlayState.h"
 #include "source/states/stages/StageWeek1.h"
 

@@ -7,7 +7,7 @@
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/StrumNote.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "tests/game/playsong/PlayFixture.h"
 
 using game::Character;

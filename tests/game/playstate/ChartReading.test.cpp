@@ -10,7 +10,7 @@
 #include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
 #include "source/states/ChartNotes.h"
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 #include "source/states/EventValues.h"
 
 using game::ChartNotes;

@@ -6,6 +6,7 @@
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "runtime/Record.h"
 #include "runtime/ds/Map.h"
+#include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/objects/VideoSprite.h"
 #include "source/vidkit/PxVideo.h"
 
@@ -82,22 +83,26 @@ TEST_F(Interludes, DialogueCountsInOrIsSkippedAndItsLinesReachTheScripts) {
   EXPECT_TRUE(p.startedCountdown);
   EXPECT_EQ(count("onStartCountdown"), 2);
 
-  // Without dialogue boxes in the game a conversation is skipped and the song goes on.
+  // A conversation holds the song under the dialogue box, whose steps reach the play state.
   p.startDialogue(dialogue(3));
-  EXPECT_TRUE(p.kelvoDialogue.isNull());
-  EXPECT_FALSE(p.inCutscene);
-  EXPECT_TRUE(traced("the dialogue is skipped"));
+  auto* box = p.kelvoDialogue.objectAs<game::DialogueBoxKelvo>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(p.inCutscene);
+  EXPECT_TRUE(p.members.back().get() == box);
+  ASSERT_TRUE(box->finishThing && box->nextDialogueThing && box->skipDialogueThing);
 
-  p.skipDialogue();
-  p.startNextDialogue();
-  p.skipDialogue();
-  p.startNextDialogue();
+  (*box->skipDialogueThing)();
+  (*box->nextDialogueThing)();
+  (*box->skipDialogueThing)();
+  (*box->nextDialogueThing)();
   EXPECT_EQ(p.dialogueCount, 2);
   std::vector<std::string> said;
   for (const std::string& c : calls)
     if (c.rfind("onNextDialogue", 0) == 0 || c.rfind("onSkipDialogue", 0) == 0) said.push_back(c);
   EXPECT_EQ(said, (std::vector<std::string>{"onSkipDialogue 0", "onNextDialogue 1", "onSkipDialogue 1",
                                             "onNextDialogue 2"}));
+  (*box->finishThing)();  // the conversation's end lets the box go
+  EXPECT_TRUE(p.kelvoDialogue.isNull());
 }
 
 TEST_F(Interludes, AFullScreenVideoHoldsTheGameAndItsEndCountsInOnce) {

@@ -8,6 +8,7 @@
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "source/objects/Alphabet.h"
+#include "source/options/OptionsState.h"
 #include "source/substates/PauseSubState.h"
 
 using game::PauseSubState;
@@ -97,9 +98,10 @@ TEST_F(Pause, EachEntryDoesWhatItSays) {
        }},
       {"Options",
        [](Pause& t, PauseSubState&) {
-         // Until the options screen is in the game, the entry leads back into the song.
-         ASSERT_TRUE(t.until([&] { return PlayState::instance && PlayState::instance != t.first.get(); }, 200));
-         EXPECT_TRUE(t.traced("options screen is not in this build"));
+         // The options screen, told that leaving it goes back into the song.
+         ASSERT_TRUE(t.until([] { return pixie::PxG::get_state()->as<game::OptionsState>() != nullptr; }, 200));
+         EXPECT_TRUE(game::OptionsState::onPlayState);
+         game::OptionsState::onPlayState = false;
        }},
       {"Change Difficulty",
        [](Pause& t, PauseSubState& menu) {

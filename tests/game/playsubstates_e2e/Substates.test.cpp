@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "keel/Image.h"
+#include "pixie/PxG.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
@@ -18,6 +19,7 @@
 #include "runtime/Record.h"
 #include "source/backend/Highscore.h"
 #include "source/objects/Character.h"
+#include "source/options/OptionsState.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/PauseSubState.h"
@@ -149,10 +151,18 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
   EXPECT_EQ(PlayState::storyDifficulty, 0);
   EXPECT_EQ(play().storyDifficultyText, "Easy");
 
-  // Options: until the options screen is in the game, straight back into the song.
+  // Options: the options screen, and back from it into the song.
   before = PlayState::instance;
   ASSERT_TRUE(pause());
   take("Options");
+  ASSERT_TRUE(waitFor([] { return pixie::PxG::get_state()->as<game::OptionsState>() != nullptr; }, 15));
+  EXPECT_TRUE(game::OptionsState::onPlayState);
+  // Back (pressed again while the screen's fade-in still holds the keys).
+  for (int i = 0; i < 10 && pixie::PxG::get_state()->as<game::OptionsState>(); ++i) {
+    press("Escape");
+    steps(0.3);
+  }
+  EXPECT_FALSE(pixie::PxG::get_state()->as<game::OptionsState>()) << "the options screen did not go";
   ASSERT_TRUE(newSongRuns(before));
 
   // Practice and bot modes (charting mode's entries), then Exit to menu.

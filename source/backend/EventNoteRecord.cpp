@@ -1,4 +1,4 @@
-#include "source/states/EventNoteRecord.h"
+#include "source/backend/EventNoteRecord.h"
 
 #include <cmath>
 #include <utility>
