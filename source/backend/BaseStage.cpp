@@ -3,15 +3,17 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
+#include "pixie/PxSprite.h"
 #include "pixie/PxSubState.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
-#include "runtime/Reflect.h"
+#include "runtime/Traits.h"
 #include "source/backend/BeatTracking.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/PlayHost.h"
+#include "source/backend/StageHost.h"
 #include "source/backend/WeekData.h"
 
 namespace game {
@@ -19,10 +21,13 @@ namespace game {
 namespace {
 
 template <class T>
-rt::Ref<T> asRef(const rt::Value& v) {
-  rt::Object* o = v.isNull() ? nullptr : v.asObject();
-  return rt::Ref<T>(o ? o->as<T>() : nullptr);
+rt::Ref<T> ref(T* o) {
+  return rt::Ref<T>(o);
 }
+
+bool readFlag(const bool* flag) { return flag && *flag; }
+
+rt::Value character(pixie::PxSprite* c) { return c ? rt::Value(rt::Ref<pixie::PxSprite>(c)) : rt::Value(); }
 
 }  // namespace
 
@@ -61,19 +66,19 @@ void BaseStage::destroy() {
   game = nullptr;
 }
 
-rt::Value BaseStage::member(const char* name) {
-  return game ? rt::reflect::getProperty(rt::Value(game), name) : rt::Value();
+StageHost::Members BaseStage::hostMembers() const {
+  // Asked of the held host on each use: a host swapped through set_game is
+  // seen at once, and nothing outlives the handle that keeps the host alive.
+  StageHost* host = game ? dynamic_cast<StageHost*>(game.get()) : nullptr;
+  return host ? host->stageMembers() : StageHost::Members{};
 }
 
-void BaseStage::setMember(const char* name, const rt::Value& value) {
+template <class T>
+void BaseStage::setMember(T* StageHost::Members::*slot, const T& value, const char* name) {
   if (!game) throw rt::Exception(std::string("The stage has no state to set ") + name + " on");
-  rt::reflect::setProperty(rt::Value(game), name, value);
-}
-
-rt::Value BaseStage::memberOfClass(const char* name, const char* className) {
-  rt::Value v = member(name);
-  rt::ClassInfo* cls = rt::registry::findClass(className);
-  return cls && rt::reflect::isOfType(v, *cls) ? v : rt::Value();
+  T* at = hostMembers().*slot;
+  if (!at) throw rt::Exception(std::string("The stage's state has no ") + name + " to set");
+  *at = value;
 }
 
 void BaseStage::add(rt::Ref<pixie::PxBasic> object) {
@@ -91,22 +96,22 @@ void BaseStage::insert(int32_t position, rt::Ref<pixie::PxBasic> object) {
   game->insert(position, object);
 }
 
-void BaseStage::insertBehind(const char* groupName, rt::Ref<pixie::PxBasic> object) {
+void BaseStage::insertBehind(pixie::PxTypedSpriteGroup* StageHost::Members::*slot, rt::Ref<pixie::PxBasic> object) {
   if (!game) throw rt::Exception("The stage has no state to insert into");
   // A group that is not a member gives -1, handed on as it is.
-  rt::Value group = member(groupName);
+  const pixie::PxTypedSpriteGroup* group = hostMembers().*slot;
   int32_t index = -1;
   for (size_t i = 0; i < game->members.size(); ++i)
-    if (!group.isNull() && game->members[i].get() == group.asObject()) {
+    if (group && game->members[i].get() == group) {
       index = int32_t(i);
       break;
     }
   insert(index, object);
 }
 
-void BaseStage::addBehindBF(rt::Ref<pixie::PxBasic> object) { insertBehind("daruverodGroup", object); }
-void BaseStage::addBehindDad(rt::Ref<pixie::PxBasic> object) { insertBehind("dadGroup", object); }
-void BaseStage::addBehindGF(rt::Ref<pixie::PxBasic> object) { insertBehind("gfGroup", object); }
+void BaseStage::addBehindBF(rt::Ref<pixie::PxBasic> object) { insertBehind(&StageHost::Members::daruverodGroup, object); }
+void BaseStage::addBehindDad(rt::Ref<pixie::PxBasic> object) { insertBehind(&StageHost::Members::dadGroup, object); }
+void BaseStage::addBehindGF(rt::Ref<pixie::PxBasic> object) { insertBehind(&StageHost::Members::gfGroup, object); }
 
 void BaseStage::setDefaultGF(const std::string& name) {
   // The chart in play, whatever the hosting state.
@@ -135,41 +140,44 @@ void BaseStage::moveCamera(bool isDad) {
   if (onPlayState) playHost()->moveCamera(isDad);
 }
 
-bool BaseStage::get_paused() { return member("paused").toBool(); }
+bool BaseStage::get_paused() { return readFlag(hostMembers().paused); }
 std::string BaseStage::get_songName() {
-  rt::Value v = member("songName");
-  return v.isNull() ? std::string() : v.toString();
+  const std::string* name = hostMembers().songName;
+  return name ? *name : std::string();
 }
 bool BaseStage::get_isStoryMode() { return WeekData::storyMode && WeekData::storyMode(); }
 bool BaseStage::get_seenCutscene() { return PlayHost::seenCutscene && PlayHost::seenCutscene(); }
-bool BaseStage::get_inCutscene() { return member("inCutscene").toBool(); }
+bool BaseStage::get_inCutscene() { return readFlag(hostMembers().inCutscene); }
 bool BaseStage::set_inCutscene(bool value) {
-  setMember("inCutscene", rt::Value(value));
+  setMember(&StageHost::Members::inCutscene, value, "inCutscene");
   return value;
 }
-bool BaseStage::get_canPause() { return member("canPause").toBool(); }
+bool BaseStage::get_canPause() { return readFlag(hostMembers().canPause); }
 bool BaseStage::set_canPause(bool value) {
-  setMember("canPause", rt::Value(value));
+  setMember(&StageHost::Members::canPause, value, "canPause");
   return value;
 }
-rt::Value BaseStage::get_members() { return member("members"); }
-rt::Value BaseStage::get_daruverod() { return memberOfClass("daruverod", "objects.Character"); }
-rt::Value BaseStage::get_dad() { return memberOfClass("dad", "objects.Character"); }
-rt::Value BaseStage::get_gf() { return memberOfClass("gf", "objects.Character"); }
-rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_daruverodGroup() {
-  return asRef<pixie::PxTypedSpriteGroup>(member("daruverodGroup"));
+rt::Value BaseStage::get_members() {
+  return game ? rt::ValueTraits<std::vector<pixie::PxTypedGroup::Member>>::to(game->members) : rt::Value();
 }
-rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_dadGroup() { return asRef<pixie::PxTypedSpriteGroup>(member("dadGroup")); }
-rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_gfGroup() { return asRef<pixie::PxTypedSpriteGroup>(member("gfGroup")); }
-rt::Ref<pixie::PxCamera> BaseStage::get_camGame() { return asRef<pixie::PxCamera>(member("camGame")); }
-rt::Ref<pixie::PxCamera> BaseStage::get_camHUD() { return asRef<pixie::PxCamera>(member("camHUD")); }
-rt::Ref<pixie::PxCamera> BaseStage::get_camOther() { return asRef<pixie::PxCamera>(member("camOther")); }
-double BaseStage::get_defaultCamZoom() { return member("defaultCamZoom").toFloat(); }
+rt::Value BaseStage::get_daruverod() { return character(hostMembers().daruverod); }
+rt::Value BaseStage::get_dad() { return character(hostMembers().dad); }
+rt::Value BaseStage::get_gf() { return character(hostMembers().gf); }
+rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_daruverodGroup() { return ref(hostMembers().daruverodGroup); }
+rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_dadGroup() { return ref(hostMembers().dadGroup); }
+rt::Ref<pixie::PxTypedSpriteGroup> BaseStage::get_gfGroup() { return ref(hostMembers().gfGroup); }
+rt::Ref<pixie::PxCamera> BaseStage::get_camGame() { return ref(hostMembers().camGame); }
+rt::Ref<pixie::PxCamera> BaseStage::get_camHUD() { return ref(hostMembers().camHUD); }
+rt::Ref<pixie::PxCamera> BaseStage::get_camOther() { return ref(hostMembers().camOther); }
+double BaseStage::get_defaultCamZoom() {
+  const double* zoom = hostMembers().defaultCamZoom;
+  return zoom ? *zoom : 0;
+}
 double BaseStage::set_defaultCamZoom(double value) {
-  setMember("defaultCamZoom", rt::Value(value));
+  setMember(&StageHost::Members::defaultCamZoom, value, "defaultCamZoom");
   return get_defaultCamZoom();
 }
-rt::Ref<pixie::PxObject> BaseStage::get_camFollow() { return asRef<pixie::PxObject>(member("camFollow")); }
+rt::Ref<pixie::PxObject> BaseStage::get_camFollow() { return ref(hostMembers().camFollow); }
 
 }  // namespace game
 

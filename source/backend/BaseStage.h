@@ -6,7 +6,8 @@
 // it the countdown, chart events and substates. Its scenery goes into the
 // hosting state's member list through `add`, `insert` and the add-behind
 // helpers, and its properties read and write the hosting state's characters,
-// cameras and flags by name, so stage code (and scripts) need not name the
+// cameras and flags through what the host lends its stages (StageHost), so
+// stage code (and scripts, by the stage's own names) need not name the
 // hosting state. A member the hosting state lacks reads as null, false or 0.
 // What only the play state does (the count-in, the song's end, the camera's
 // moves) goes through its typed face, PlayHost.
@@ -24,6 +25,7 @@
 #include "runtime/Function.h"
 #include "runtime/Value.h"
 #include "source/backend/Countdown.h"
+#include "source/backend/StageHost.h"
 
 namespace pixie {
 class PxCamera;
@@ -122,11 +124,12 @@ class BaseStage : public pixie::PxBasic {
   rt::Ref<pixie::PxObject> get_camFollow();
 
  private:
-  rt::Value member(const char* name);
-  // The member when it is an instance of the named class, else null.
-  rt::Value memberOfClass(const char* name, const char* className);
-  void setMember(const char* name, const rt::Value& value);
-  void insertBehind(const char* groupName, rt::Ref<pixie::PxBasic> object);
+  // What the host lends its stages; empty for a host that lends nothing.
+  StageHost::Members hostMembers() const;
+  // Writes a member of the host; throws when there is no host or it lacks the member.
+  template <class T>
+  void setMember(T* StageHost::Members::*slot, const T& value, const char* name);
+  void insertBehind(pixie::PxTypedSpriteGroup* StageHost::Members::*slot, rt::Ref<pixie::PxBasic> object);
   // The running play state when it is this stage's host; throws otherwise.
   PlayHost* playHost() const;
 

@@ -245,6 +245,14 @@ void NoteOffsetState::updateMode() {
   changeModeText->set_text("< " + mode + " " + hint + " >");
 }
 
+StageHost::Members NoteOffsetState::stageMembers() {
+  return {.daruverod = daruverod.get(),
+          .gf = gf.get(),
+          .camGame = camGame.get(),
+          .camHUD = camHUD.get(),
+          .camOther = camOther.get()};
+}
+
 void NoteOffsetState::updateNoteDelay() {
   if (ClientPrefs::data) ClientPrefs::data->noteOffset = int32_t(std::floor(barPercent + 0.5));
   timeTxt->set_text("Current offset: " + std::to_string(int64_t(std::floor(barPercent))) + " ms");

@@ -22,13 +22,14 @@
 #include "pixie/text/PxText.h"
 #include "pixie/tweens/PxTween.h"
 #include "source/backend/MusicBeatState.h"
+#include "source/backend/StageHost.h"
 #include "source/objects/Alphabet.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
 
 namespace game {
 
-class NoteOffsetState : public MusicBeatState {
+class NoteOffsetState : public MusicBeatState, public StageHost {
   RT_CLASS(NoteOffsetState, MusicBeatState)
 
  public:
@@ -70,6 +71,8 @@ class NoteOffsetState : public MusicBeatState {
   void repositionCombo();
   void updateMode();
   void updateNoteDelay();
+  // What it lends the stage behind its notes (StageHost).
+  Members stageMembers() override;
 
   // Entry i of the combo offsets (0 past the end); writing grows the list.
   static int32_t comboOffset(size_t i);

@@ -225,6 +225,24 @@ void PlayState::forgetInstance() {
 
 pixie::PxSprite* PlayState::hostPartner() { return gf.get(); }
 
+StageHost::Members PlayState::stageMembers() {
+  return {.paused = &paused,
+          .songName = songName ? &*songName : nullptr,
+          .inCutscene = &inCutscene,
+          .canPause = &canPause,
+          .defaultCamZoom = &defaultCamZoom,
+          .daruverod = daruverod.get(),
+          .dad = dad.get(),
+          .gf = gf.get(),
+          .daruverodGroup = daruverodGroup.get(),
+          .dadGroup = dadGroup.get(),
+          .gfGroup = gfGroup.get(),
+          .camGame = camGame.get(),
+          .camHUD = camHUD.get(),
+          .camOther = camOther.get(),
+          .camFollow = camFollow.get()};
+}
+
 void PlayState::setGameOverPart(GameOverPart part, const std::string& name) {
   switch (part) {
     case GameOverPart::DeathSound: GameOverSubstate::deathSoundName = name; break;

@@ -42,6 +42,7 @@
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/PlayHost.h"
 #include "source/backend/Rating.h"
+#include "source/backend/StageHost.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/states/ChartEventRunner.h"
 #include "source/states/NoteLanes.h"
@@ -71,7 +72,7 @@ class NoteSplash;
 class StrumNote;
 class EventNoteRecord;
 
-class PlayState : public MusicBeatState, public PlayHost, public PlayStateLink::SpeedSource {
+class PlayState : public MusicBeatState, public PlayHost, public StageHost, public PlayStateLink::SpeedSource {
   RT_CLASS(PlayState, MusicBeatState)
 
  public:
@@ -373,6 +374,8 @@ class PlayState : public MusicBeatState, public PlayHost, public PlayStateLink::
   pixie::PxState& hostState() override { return *this; }
   double hostPlaybackRate() const override { return playbackRate; }
   pixie::PxSprite* hostPartner() override;
+  // What it lends the stages it hosts (StageHost).
+  Members stageMembers() override;
   rt::Ref<rt::Array> hostStoryPlaylist() const override { return storyPlaylist; }
   void hostMoveCameraSection() override { moveCameraSection(); }
   bool hostCamZooming() const override { return camZooming; }

@@ -32,9 +32,7 @@ const std::vector<std::string> kDoor = {
 };
 
 // Game code not yet moved to typed links, with its count of by-name uses.
-const std::map<std::string, int> kStill = {
-    {"source/backend/BaseStage.cpp", 3},
-};
+const std::map<std::string, int> kStill = {};
 
 // A look-up of a class by name, or a by-name read, write, call or creation.
 const std::regex kByName(
@@ -103,21 +101,18 @@ TEST(ByName, ScanFindsAnAddedUseAndSparesTheDoor) {
   struct Case {
     const char* file;
     const char* line;
-    int times;
   };
   const std::vector<Case> added = {
-      {"source/states/Menu.cpp", "  rt::ClassInfo* c = rt::registry::findClass(\"states.PlayState\");\n", 1},
-      {"source/objects/Icon.h", "inline void f(V v) { reflect::callMethod (v, \"dance\", {}); }\n", 1},
-      {"source/backend/Stage.cpp", "x = rt::reflect::getProperty(p, \"SONG\"); rt::reflect::setField(a, \"b\", c);\n", 1},
-      // One use more than a listed file has.
-      {"source/backend/BaseStage.cpp", "rt::reflect::getField(a, \"b\");\n", 4},
-      // A file that has moved to typed links may not take a use back.
-      {"source/states/TitleState.cpp", "  rt::reflect::setProperty(logo, \"shader\", s);\n", 1},
+      {"source/states/Menu.cpp", "  rt::ClassInfo* c = rt::registry::findClass(\"states.PlayState\");\n"},
+      {"source/objects/Icon.h", "inline void f(V v) { reflect::callMethod (v, \"dance\", {}); }\n"},
+      {"source/backend/Stage.cpp", "x = rt::reflect::getProperty(p, \"SONG\"); rt::reflect::setField(a, \"b\", c);\n"},
+      // Files that have moved to typed links may not take a use back.
+      {"source/states/TitleState.cpp", "  rt::reflect::setProperty(logo, \"shader\", s);\n"},
+      {"source/backend/BaseStage.cpp", "  return rt::reflect::getProperty(rt::Value(game), name);\n"},
+      {"source/backend/BaseStage.cpp", "  rt::ClassInfo* cls = rt::registry::findClass(className);\n"},
   };
   for (const Case& c : added) {
-    std::string text;
-    for (int i = 0; i < c.times; ++i) text += c.line;
-    write(root / c.file, text);
+    write(root / c.file, c.line);
     EXPECT_NE(faults(byNameUses(root)).find(c.file), std::string::npos) << c.file;
     fs::remove(root / c.file);
   }

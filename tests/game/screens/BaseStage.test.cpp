@@ -1,6 +1,7 @@
 // Stages built in code: joining the screen that runs, the forwarding of the
 // frame and the beat hooks, the scenery placed in the host's member list, and
-// the host's members read by name (a host without them reads null).
+// the host's members read through what the host lends (a host without them
+// reads null).
 #include <gtest/gtest.h>
 
 #include "pixie/PxSprite.h"
@@ -10,6 +11,7 @@
 #include "runtime/Reflect.h"
 #include "game/screens/ScreenFixture.h"
 #include "source/backend/BaseStage.h"
+#include "source/backend/StageHost.h"
 
 using namespace screens;
 using game::BaseStage;
@@ -19,7 +21,7 @@ namespace {
 
 // A host with a partner group and a camera zoom, as the calibration screen
 // has some of the play state's members and not others.
-class Host : public RecordingState {
+class Host : public RecordingState, public game::StageHost {
   RT_CLASS(Host, RecordingState)
  public:
   Host() {
@@ -27,6 +29,15 @@ class Host : public RecordingState {
     add(gfGroup);
   }
   rt::Ref<pixie::PxTypedSpriteGroup> gfGroup;
+  double defaultCamZoom = 0.9;
+  Members stageMembers() override { return {.defaultCamZoom = &defaultCamZoom, .gfGroup = gfGroup.get()}; }
+};
+
+// A screen with the same members by name that lends its stages none.
+class Lender : public RecordingState {
+  RT_CLASS(Lender, RecordingState)
+ public:
+  rt::Ref<pixie::PxTypedSpriteGroup> gfGroup = rt::make<pixie::PxTypedSpriteGroup>();
   double defaultCamZoom = 0.9;
 };
 
@@ -56,8 +67,10 @@ struct StageHosts : Screens {
 
 }  // namespace
 
-RT_REFLECT(Host, "tests.StageHost") {
-  c.field("gfGroup", &Host::gfGroup).field("defaultCamZoom", &Host::defaultCamZoom).constructor<>();
+RT_REFLECT(Host, "tests.StageHost") { c.constructor<>(); }
+
+RT_REFLECT(Lender, "tests.StageLender") {
+  c.field("gfGroup", &Lender::gfGroup).field("defaultCamZoom", &Lender::defaultCamZoom).constructor<>();
 }
 
 TEST_F(StageHosts, AStageJoinsTheRunningScreenAndHearsItsBeats) {
@@ -86,7 +99,7 @@ TEST_F(StageHosts, AStageJoinsTheRunningScreenAndHearsItsBeats) {
   EXPECT_EQ(stage->curStep, 16);
 }
 
-TEST_F(StageHosts, MembersOfTheHostByName) {
+TEST_F(StageHosts, MembersOfTheHost) {
   startHost();
   auto stage = BaseStage::make<Lantern>();
   EXPECT_DOUBLE_EQ(stage->get_defaultCamZoom(), 0.9);
@@ -109,6 +122,21 @@ TEST_F(StageHosts, MembersOfTheHostByName) {
   // By name, as scripts reach them.
   EXPECT_DOUBLE_EQ(rt::reflect::getProperty(rt::Value(stage), "defaultCamZoom").toFloat(), 1.05);
   EXPECT_TRUE(rt::reflect::getProperty(rt::Value(stage), "camHUD").isNull());
+}
+
+TEST_F(StageHosts, AHostThatLendsNothingReadsEmpty) {
+  pixie::PxTransitionableState::skipNextTransOut = true;
+  start([] { return rt::Ref<pixie::PxState>(rt::make<Lender>()); });
+  auto stage = BaseStage::make<Lantern>();
+  ASSERT_TRUE(stage->game);
+  // Its fields of the same names are not reached by name behind its back.
+  EXPECT_FALSE(stage->get_gfGroup());
+  EXPECT_DOUBLE_EQ(stage->get_defaultCamZoom(), 0);
+  EXPECT_THROW(stage->set_defaultCamZoom(2), rt::Exception);
+  EXPECT_THROW(stage->set_canPause(false), rt::Exception);
+  // The member list is every screen's own.
+  stage->addBehindGF(rt::make<pixie::PxSprite>());
+  EXPECT_EQ(stage->get_members().asArray()->items.size(), state()->members.size());
 }
 
 TEST_F(StageHosts, SceneryGoesBehindTheCharacterGroups) {
