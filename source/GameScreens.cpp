@@ -6,6 +6,7 @@
 
 #include "runtime/Traits.h"
 #include "source/objects/HealthIcon.h"
+#include "source/options/ModSettingsSubState.h"
 #include "source/options/OptionsState.h"
 #include "source/shaders/ColorSwap.h"
 #include "source/shaders/TitleOutline.h"
@@ -59,6 +60,11 @@ rt::Ref<rt::Object> characterEditor(rt::Args a) {
 
 rt::Ref<rt::Object> weekEditor(rt::Args a) { return rt::make<WeekEditorState>(arg<rt::Ref<rt::Record>>(a, 0, nullptr)); }
 
+rt::Ref<rt::Object> modSettings(rt::Args a) {
+  return rt::make<ModSettingsSubState>(arg<rt::Ref<rt::Array>>(a, 0, nullptr), arg<std::string>(a, 1, ""),
+                                       arg<std::string>(a, 2, ""));
+}
+
 rt::Ref<rt::Object> healthIcon(rt::Args a) {
   return rt::make<HealthIcon>(arg<std::optional<std::string>>(a, 0, std::string("bf")), arg<bool>(a, 1, false),
                               arg<bool>(a, 2, true));
@@ -71,6 +77,7 @@ rt::Ref<rt::Object> healthIcon(rt::Args a) {
   MenuTargets::enroll("states.FreeplayState", &plain<FreeplayState>);
   MenuTargets::enroll("states.PlayState", &plain<PlayState>);
   MenuTargets::enroll("options.OptionsState", &options);
+  MenuTargets::enroll("options.ModSettingsSubState", &modSettings);
   MenuTargets::enroll("states.editors.MasterEditorMenu", &plain<MasterEditorMenu>);
   MenuTargets::enroll("states.editors.ChartingState", &plain<ChartingState>);
   MenuTargets::enroll("states.editors.CharacterEditorState", &characterEditor);

@@ -38,6 +38,7 @@
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
+#include "source/GameClasses.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/BravioSoundTray.h"
 #include "source/backend/ClientPrefs.h"
@@ -327,6 +328,7 @@ void Main::setupGame() {
     game->set("height", rt::Value(fit.height));
   }
   BravioLua::registerHost();
+  GameClasses::registerAll();  // scripts name the game's classes (done already at entry; safe again)
   TideScriptHost::install();
   Controls::instance = rt::make<Controls>();
   ClientPrefs::loadDefaultKeys();

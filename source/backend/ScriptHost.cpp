@@ -101,4 +101,9 @@ bool ScriptHost::running(Language language, std::string_view path) {
   return std::find(list.begin(), list.end(), path) != list.end();
 }
 
+rt::Ref<rt::StringMap>& ScriptHost::customFunctions() {
+  static rt::Ref<rt::StringMap> functions = rt::make<rt::StringMap>();
+  return functions;
+}
+
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
+#include "runtime/ds/Map.h"
 
 namespace game {
 
@@ -80,6 +81,9 @@ class ScriptHost : public rt::Object {
   static rt::Ref<ScriptHost> create(Language language, const std::string& path);
   // Whether a host of that language runs the file now.
   static bool running(Language language, std::string_view path);
+  // Functions one script lends every Lua script made afterwards, by the
+  // global name they get; a new mod list starts without them.
+  static rt::Ref<rt::StringMap>& customFunctions();
 
  protected:
   // The host's own end: closes its interpreter and lets go of what it holds.

@@ -57,7 +57,7 @@ namespace game {
 using lualink::Convert;
 using rt::Value;
 
-rt::Ref<rt::StringMap> BravioLua::customFunctions = rt::make<rt::StringMap>();
+rt::Ref<rt::StringMap>& BravioLua::customFunctions = ScriptHost::customFunctions();
 rt::Ref<BravioLua> BravioLua::lastCalledScript;
 
 namespace {

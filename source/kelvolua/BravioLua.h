@@ -55,8 +55,9 @@ class BravioLua final : public ScriptHost {
   // Shader name to [fragment source, vertex source] (either may be null).
   rt::Ref<rt::StringMap> runtimeShaders = rt::make<rt::StringMap>();
 
-  // Functions every Lua script made afterwards gets as globals.
-  static rt::Ref<rt::StringMap> customFunctions;
+  // Functions every Lua script made afterwards gets as globals (the list
+  // ScriptHost keeps, so that the screens below the hosts can clear it).
+  static rt::Ref<rt::StringMap>& customFunctions;
   // The script whose call ran last (or runs now).
   static rt::Ref<BravioLua> lastCalledScript;
 

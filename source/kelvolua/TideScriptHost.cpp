@@ -4,7 +4,6 @@
 #include "runtime/Exception.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Timer.h"
-#include "source/GameClasses.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Printer.h"
 
@@ -75,8 +74,7 @@ void TideScriptHost::release() {
 }
 
 void TideScriptHost::install() {
-  // Scripts name the game's classes; every one must be findable first.
-  GameClasses::registerAll();
+  // Scripts name the game's classes: the program registers every one first.
   TideScript::install();
   registerFactory(Language::TideScript, [](const std::string& path) -> rt::Ref<ScriptHost> {
     return rt::make<TideScriptHost>(path);

@@ -24,7 +24,6 @@
 #include "source/backend/Song.h"
 #include "source/backend/animation/KelvoAnimationController.h"
 #include "source/objects/PlayStateLink.h"
-#include "source/states/stages/objects/TroopersBG.h"
 
 namespace game {
 
@@ -362,9 +361,14 @@ void Character::loadMappedAnims() {
     RT_TRACE("No shots for \"" + curCharacter + "\": " + e.what());
   }
   // The rover's soldiers are timed by this very list, which shrinks as the shots play.
-  TroopersBG::animationNotes = animationNotes;
+  speakerShots() = animationNotes;
   std::stable_sort(animationNotes->items.begin(), animationNotes->items.end(),
                    [](const rt::Value& a, const rt::Value& b) { return sortAnims(a, b) < 0; });
+}
+
+rt::Ref<rt::Array>& Character::speakerShots() {
+  static rt::Ref<rt::Array> shots = rt::make<rt::Array>();
+  return shots;
 }
 
 int32_t Character::sortAnims(const rt::Value& val1, const rt::Value& val2) {

@@ -96,6 +96,9 @@ class Character : public pixie::PxSprite {
   void addOffset(const std::string& name, double x = 0, double y = 0);
   void quickAnimAdd(const std::string& name, const std::string& anim);
   void loadMappedAnims();
+  // The shots of the speaker loaded last, shared with the scenery they time
+  // (the rover stage's soldiers), which uses them up as they play.
+  static rt::Ref<rt::Array>& speakerShots();
   static int32_t sortAnims(const rt::Value& val1, const rt::Value& val2);
   void copyAtlasValues();
   void destroyAtlas();

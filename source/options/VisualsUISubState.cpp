@@ -15,7 +15,6 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
-#include "source/Main.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
@@ -152,7 +151,8 @@ void VisualsUISubState::onChangeHideHUD() {
 }
 
 void VisualsUISubState::onChangeFPSCounter() {
-  if (Main::fpsVar) Main::fpsVar->visible = ClientPrefs::data->showFPS;
+  // The program shell shows or hides its counter through the preferences' hook.
+  if (ClientPrefs::showFPSHook) ClientPrefs::showFPSHook(ClientPrefs::data->showFPS);
 }
 
 void VisualsUISubState::onChangePauseMusic() {

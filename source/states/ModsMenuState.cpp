@@ -40,14 +40,14 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
+#include "source/backend/ScriptHost.h"
 #include "source/backend/WeekData.h"
-#include "source/kelvolua/BravioLua.h"
 #include "source/objects/Note.h"
 #include "source/objects/NoteSplash.h"
 #include "source/objects/Alphabet.h"
-#include "source/options/ModSettingsSubState.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/MainMenuState.h"
+#include "source/states/MenuTargets.h"
 #include "source/states/TitleState.h"
 
 namespace game {
@@ -406,7 +406,9 @@ void ModsMenuState::create() {
       [this] {
         ModItem* row = rowAt(curSelectedMod);
         if (!row || !row->settings || row->settings->items.empty()) return;
-        openSubState(rt::make<ModSettingsSubState>(row->settings, row->folder, row->name));
+        if (rt::Ref<pixie::PxSubState> settings = MenuTargets::makeSubState(
+                "options.ModSettingsSubState", {rt::Value(row->settings), rt::Value(row->folder), rt::Value(row->name)}))
+          openSubState(settings);
       },
       [this] { toggleSelected(); }};
   rt::Value picture(Paths::image("modsMenuButtons"));
@@ -738,7 +740,7 @@ void ModsMenuState::forgetModSet() {
   WeekData::weeksList = rt::make<rt::Array>();
   if (PxG::save && PxG::save->data) ClientPrefs::loadPrefs();
   Achievements::reloadList();
-  BravioLua::customFunctions = rt::make<rt::StringMap>();
+  ScriptHost::customFunctions() = rt::make<rt::StringMap>();
   Note::globalRgbShaders.clear();
   NoteSplash::configs = rt::make<rt::Record>();
 }

@@ -55,7 +55,6 @@
 #include "source/backend/Song.h"
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
-#include "source/kelvolua/ScriptMessages.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"

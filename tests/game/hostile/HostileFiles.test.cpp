@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "keel/Image.h"
+#include "source/GameClasses.h"
 #include "source/backend/Conductor.h"
 #include "source/kelvolua/ScriptMessages.h"
 #include "source/kelvolua/TideScriptHost.h"
@@ -26,6 +27,7 @@ class HostileFiles : public LuaSong {
   void SetUp() override {
     LuaSong::SetUp();
     if (IsSkipped()) return;
+    game::GameClasses::registerAll();  // scripts name the game's classes
     game::TideScriptHost::install();
     game::ScriptMessages::alert = [this](const std::string& message, const std::string& title) {
       alerts.push_back(title + "\n" + message);

@@ -7,6 +7,7 @@
 
 #include "lualink/LuaState.h"
 #include "lualink/Watchdog.h"
+#include "source/GameClasses.h"
 #include "source/backend/ChartLimits.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "tests/game/luasong/LuaSongFixture.h"
@@ -20,6 +21,7 @@ class HostileLimits : public LuaSong {
   void SetUp() override {
     LuaSong::SetUp();
     if (IsSkipped()) return;
+    game::GameClasses::registerAll();  // scripts name the game's classes
     game::TideScriptHost::install();
     lualink::Watchdog::budgetSeconds = 0.3;
     lualink::LuaState::memoryLimit = size_t(32) << 20;

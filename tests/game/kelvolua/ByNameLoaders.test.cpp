@@ -7,6 +7,7 @@
 
 #include "HostFixture.h"
 #include "keel/Image.h"
+#include "source/GameClasses.h"
 #include "source/kelvolua/TideScript.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/states/PlayState.h"
@@ -34,6 +35,7 @@ class ByNameLoaders : public hosttest::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    game::GameClasses::registerAll();  // scripts name the game's classes
     game::TideScriptHost::install();
     for (const std::filesystem::path& dir : {std::filesystem::path("mods"), outside}) {
       keel::Image(2, 2).savePNG((dir / "pic.png").string());

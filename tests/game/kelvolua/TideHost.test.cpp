@@ -7,6 +7,7 @@
 #include "HostFixture.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
+#include "source/GameClasses.h"
 #include "source/kelvolua/CustomPxColor.h"
 #include "source/kelvolua/TideScript.h"
 #include "source/kelvolua/TideScriptHost.h"
@@ -21,6 +22,7 @@ class TideHost : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
+    game::GameClasses::registerAll();  // scripts name the game's classes
     game::TideScriptHost::install();
   }
   void TearDown() override {

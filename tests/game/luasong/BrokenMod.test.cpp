@@ -9,6 +9,7 @@
 
 #include "lualink/Watchdog.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "source/GameClasses.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/WeekData.h"
 #include "source/kelvolua/ScriptMessages.h"
@@ -27,6 +28,7 @@ class BrokenMod : public LuaSong {
   void SetUp() override {
     LuaSong::SetUp();
     if (IsSkipped()) return;
+    game::GameClasses::registerAll();  // scripts name the game's classes
     game::TideScriptHost::install();
     lualink::Watchdog::budgetSeconds = 0.3;
     tidekit::VUzirud::runSeconds = 0.3;

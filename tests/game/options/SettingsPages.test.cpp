@@ -4,8 +4,6 @@
 #include <filesystem>
 
 #include "OptionsFixture.h"
-#include "source/Main.h"
-#include "source/debug/FPSCounter.h"
 #include "source/options/GameplaySettingsSubState.h"
 #include "source/options/GraphicsSettingsSubState.h"
 #include "source/options/OptionsState.h"
@@ -26,7 +24,7 @@ namespace {
 class SettingsPages : public optest::OptionsTest {
  protected:
   void TearDown() override {
-    game::Main::fpsVar = nullptr;
+    ClientPrefs::showFPSHook = nullptr;
     game::OptionsState::onPlayState = false;
     optest::OptionsTest::TearDown();
   }
@@ -111,7 +109,8 @@ TEST_F(SettingsPages, GraphicsRowsSmoothThePageAndSetTheFrameRate) {
 }
 
 TEST_F(SettingsPages, VisualRowsLockShowAndPlay) {
-  game::Main::fpsVar = rt::make<game::FPSCounter>();
+  std::vector<bool> shown;  // what the program shell is told to do with its counter
+  ClientPrefs::showFPSHook = [&shown](bool show) { shown.push_back(show); };
   ClientPrefs::data->noteSkin = "Gone";  // named by no list any more
   auto* p = openPage<VisualsUISubState>();
   ASSERT_TRUE(p);
@@ -136,7 +135,7 @@ TEST_F(SettingsPages, VisualRowsLockShowAndPlay) {
 
   select(p, "Show FPS Counter");
   tap(PxKey::SPACE);
-  EXPECT_FALSE(game::Main::fpsVar->visible);
+  EXPECT_EQ(shown, std::vector<bool>{false});
 
   PxG::sound->playMusic(rt::Value(game::Paths::music("menuTheme")));
   select(p, "Pause Screen Song:");

@@ -10,6 +10,7 @@
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "prism/display/Stage.h"
+#include "source/GameClasses.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/DebugLuaText.h"
@@ -28,6 +29,7 @@ class TideScripts : public PlayTest {
   void SetUp() override {
     PlayTest::SetUp();
     if (IsSkipped()) return;
+    game::GameClasses::registerAll();  // scripts name the game's classes
     game::TideScriptHost::install();
   }
   void TearDown() override {

@@ -8,11 +8,12 @@
 #include "runtime/ClassBuilder.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Paths.h"
+#include "source/objects/Character.h"
 #include "source/states/stages/StageKit.h"
 
 namespace game {
 
-rt::Ref<rt::Array> TroopersBG::animationNotes = rt::make<rt::Array>();
+rt::Ref<rt::Array>& TroopersBG::animationNotes = Character::speakerShots();
 
 TroopersBG::TroopersBG(double x, double y, bool facingRight) : pixie::PxSprite(x, y) {
   goingRight = facingRight;

@@ -1,7 +1,8 @@
 // TroopersBG: one soldier of the rover stage's crowd. It runs in from one side
 // timed by the song clock so that it reaches its end point at `strumTime`,
 // is shot there, and dies when the shot has played. The speaker character
-// fills `animationNotes` with its own chart's notes, which time the crowd.
+// fills `animationNotes` with its own chart's notes, which time the crowd; the
+// list is the one the characters keep (Character::speakerShots).
 #pragma once
 
 #include "pixie/PxSprite.h"
@@ -20,7 +21,7 @@ class TroopersBG : public pixie::PxSprite {
   bool goingRight = false;
   double strumTime = 0;
 
-  static rt::Ref<rt::Array> animationNotes;
+  static rt::Ref<rt::Array>& animationNotes;
 
   void resetShit(double x, double y, bool goingRight);
   void update(double elapsed) override;
