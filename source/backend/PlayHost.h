@@ -6,6 +6,7 @@
 // step handed to a cutscene that outlives its song does nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -40,6 +41,8 @@ class PlayHost {
   virtual void startNextDialogue() = 0;
   virtual void skipDialogue() = 0;
   virtual void hostMoveCameraSection() = 0;
+  // Shows a line of the play screen's script messages.
+  virtual void addTextToDebug(const std::string& text, int32_t color) = 0;
   virtual void moveCamera(bool isDad) = 0;
   // Whether the cameras zoom on the beat (they ease back by themselves then).
   virtual bool hostCamZooming() const = 0;

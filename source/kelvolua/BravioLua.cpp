@@ -39,7 +39,7 @@
 #include "source/kelvolua/LuaSandbox.h"
 #include "source/kelvolua/LuaUtils.h"
 #include "source/kelvolua/ScriptFunctions.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/ScriptSandbox.h"
 #include "source/kelvolua/SpriteFunctions.h"
 #include "source/kelvolua/TweenFunctions.h"

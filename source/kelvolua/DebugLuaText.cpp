@@ -2,6 +2,7 @@
 
 #include "pixie/PxG.h"
 #include "source/backend/Paths.h"
+#include "source/backend/ScriptMessages.h"
 
 namespace game {
 
@@ -24,6 +25,24 @@ void DebugLuaText::update(double elapsed) {
   }
   if (alpha == 0 || y >= pixie::PxG::height) kill();
 }
+
+namespace {
+
+// A dead line of the group again, or a new one, with its full time.
+rt::Ref<pixie::PxText> recycleLine(pixie::PxTypedGroup& lines) {
+  rt::Ref<pixie::PxBasic> made = lines.recycle(rt::Value(&DebugLuaText::staticClass()));
+  auto* line = made ? made->as<DebugLuaText>() : nullptr;
+  if (!line) return nullptr;
+  line->disableTime = 6;
+  return rt::Ref<pixie::PxText>(line);
+}
+
+[[maybe_unused]] const bool enrolled = [] {
+  ScriptMessages::lineMaker = &recycleLine;
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace game
 

@@ -21,7 +21,7 @@
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/ScriptFile.h"
 #include "source/kelvolua/ScriptFileSystem.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/ScriptSandbox.h"
 #include "source/states/PlayState.h"
 

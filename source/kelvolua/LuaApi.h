@@ -11,7 +11,7 @@
 #include "runtime/text/StringTools.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/LuaUtils.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 
 namespace game {
 class PlayState;

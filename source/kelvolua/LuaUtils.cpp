@@ -22,7 +22,7 @@
 #include "source/kelvolua/GameLink.h"
 #include "source/states/PlayState.h"
 #include "source/backend/ScriptHost.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/text/PxText.h"
 #include "runtime/Exception.h"

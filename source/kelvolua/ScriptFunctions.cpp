@@ -10,7 +10,7 @@
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/GameLink.h"
 #include "source/kelvolua/LuaArgs.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/states/PlayState.h"
 
 namespace game {

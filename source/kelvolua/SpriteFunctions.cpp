@@ -18,7 +18,7 @@
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/LuaUtils.h"
 #include "source/kelvolua/ModchartSprite.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 
 namespace game {
 

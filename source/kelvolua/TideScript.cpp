@@ -18,7 +18,7 @@
 #include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/LuaUtils.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/ScriptSandbox.h"
 #include "source/states/PlayState.h"
 #include "tidekit/backend/VUzirudTypedGlobalMap.h"

@@ -51,7 +51,7 @@
 #include "source/backend/Song.h"
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"

@@ -352,7 +352,7 @@ class PlayState : public MusicBeatState, public PlayHost, public StageHost, publ
   bool startLuasNamed(const std::string& luaFile);
   bool startTideScriptsNamed(const std::string& scriptFile);
   rt::Ref<pixie::PxSprite> getLuaObject(const std::string& tag, bool text = true);
-  void addTextToDebug(const std::string& text, int32_t color);
+  void addTextToDebug(const std::string& text, int32_t color) override;
 
   // ---- Substates, focus and presence ----
   void openPauseMenu();

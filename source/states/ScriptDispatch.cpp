@@ -8,7 +8,7 @@
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 
 namespace game {
 

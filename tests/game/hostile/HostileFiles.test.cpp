@@ -10,7 +10,7 @@
 #include "keel/Image.h"
 #include "source/GameClasses.h"
 #include "source/backend/Conductor.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/substates/Prompt.h"
 #include "tests/game/luasong/LuaSongFixture.h"

@@ -12,7 +12,7 @@
 #include "lualink/Watchdog.h"
 #include "runtime/sys/Log.h"
 #include "source/kelvolua/BravioLua.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/ScriptSandbox.h"
 
 namespace hosttest {

@@ -12,7 +12,7 @@
 #include "source/GameClasses.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/WeekData.h"
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 #include "tidekit/VUzirud.h"

@@ -1,17 +1,17 @@
-#include "source/kelvolua/ScriptMessages.h"
+#include "source/backend/ScriptMessages.h"
 
 #include <cstdlib>
 
 #include "keel/Application.h"
 #include "keel/Window.h"
 #include "runtime/sys/Log.h"
-#include "source/kelvolua/DebugLuaText.h"
-#include "source/kelvolua/GameLink.h"
+#include "source/backend/PlayHost.h"
 
 namespace game {
 
 std::function<void(const std::string&, int32_t)> ScriptMessages::screen;
 std::function<void(const std::string&, const std::string&)> ScriptMessages::alert;
+rt::Ref<pixie::PxText> (*ScriptMessages::lineMaker)(pixie::PxTypedGroup& lines) = nullptr;
 
 namespace {
 std::vector<std::string>& failures() {
@@ -43,16 +43,13 @@ void ScriptMessages::alertLoadFailures() {
 }
 
 rt::Ref<pixie::PxText> ScriptMessages::recycleLine(pixie::PxTypedGroup& lines) {
-  rt::Ref<pixie::PxBasic> made = lines.recycle(rt::Value(&DebugLuaText::staticClass()));
-  auto* line = made ? made->as<DebugLuaText>() : nullptr;
-  if (!line) return nullptr;
-  line->disableTime = 6;
-  return rt::Ref<pixie::PxText>(line);
+  return lineMaker ? lineMaker(lines) : nullptr;
 }
 
 void ScriptMessages::show(const std::string& text, int32_t color) {
   if (screen) screen(text, color);
-  else GameLink::addTextToDebug(text, color);
+  else if (PlayHost* play = PlayHost::running().get()) play->addTextToDebug(text, color);
+  else RT_TRACE(text);
 }
 
 void ScriptMessages::log(const std::string& file, const std::string& text) {

@@ -28,6 +28,9 @@ class ScriptMessages {
   // A message line of the group (a dead one again, or a new one), shown for
   // its full time from now; null when the group hands out something else.
   static rt::Ref<pixie::PxText> recycleLine(pixie::PxTypedGroup& lines);
+  // What makes those lines: the script hosts' message line enrolls itself as
+  // the program loads; unset, there are no lines (the log still has them).
+  static rt::Ref<pixie::PxText> (*lineMaker)(pixie::PxTypedGroup& lines);
 
   // Replaces the play screen's message function (tests); unset, lines go
   // to the play state's message list, or to the log while none runs.
