@@ -1,9 +1,10 @@
 // PlayHost: what the layers under the play state (stages built in code,
-// cutscenes, dialogue boxes, gameplay sprites) may ask of the running play
-// state. The play state implements it and names itself the running host from
-// its create to its destroy; a lower layer reaches it through that weak
-// reference, which reads as empty before, after and between songs, so a
-// step handed to a cutscene that outlives its song does nothing.
+// cutscenes, dialogue boxes, gameplay sprites, the game-over screen and the
+// script messages) may ask of the running play state. The play state
+// implements it and names itself the running host from its create to its
+// destroy; a lower layer reaches it through that weak reference, which reads
+// as empty before, after and between songs, so a step handed to a cutscene
+// that outlives its song does nothing.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Function.h"
+#include "runtime/Value.h"
 #include "runtime/Weak.h"
 
 namespace pixie {
@@ -33,6 +35,8 @@ class PlayHost {
   virtual double hostPlaybackRate() const = 0;
   // The partner character, or null.
   virtual pixie::PxSprite* hostPartner() = 0;
+  // The player's character, or null.
+  virtual pixie::PxSprite* hostPlayer() = 0;
   // The story week's songs still to play, this one first (null outside a week).
   virtual rt::Ref<rt::Array> hostStoryPlaylist() const = 0;
 
@@ -41,6 +45,10 @@ class PlayHost {
   virtual void startNextDialogue() = 0;
   virtual void skipDialogue() = 0;
   virtual void hostMoveCameraSection() = 0;
+  // Calls a function of every script with the arguments (an array, or
+  // null for none); sets a variable in every script.
+  virtual rt::Value hostCallOnScripts(const std::string& function, const rt::Value& args) = 0;
+  virtual void hostSetOnScripts(const std::string& variable, const rt::Value& value) = 0;
   // Shows a line of the play screen's script messages.
   virtual void addTextToDebug(const std::string& text, int32_t color) = 0;
   virtual void moveCamera(bool isDad) = 0;

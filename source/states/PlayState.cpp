@@ -224,6 +224,7 @@ void PlayState::forgetInstance() {
 }
 
 pixie::PxSprite* PlayState::hostPartner() { return gf.get(); }
+pixie::PxSprite* PlayState::hostPlayer() { return daruverod.get(); }
 
 StageHost::Members PlayState::stageMembers() {
   return {.paused = &paused,

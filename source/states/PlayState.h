@@ -374,6 +374,11 @@ class PlayState : public MusicBeatState, public PlayHost, public StageHost, publ
   pixie::PxState& hostState() override { return *this; }
   double hostPlaybackRate() const override { return playbackRate; }
   pixie::PxSprite* hostPartner() override;
+  pixie::PxSprite* hostPlayer() override;
+  rt::Value hostCallOnScripts(const std::string& function, const rt::Value& args) override {
+    return callOnScripts(function, args);
+  }
+  void hostSetOnScripts(const std::string& variable, const rt::Value& value) override { setOnScripts(variable, value); }
   // What it lends the stages it hosts (StageHost).
   Members stageMembers() override;
   rt::Ref<rt::Array> hostStoryPlaylist() const override { return storyPlaylist; }

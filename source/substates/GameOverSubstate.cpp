@@ -19,8 +19,9 @@
 #include "source/backend/Controls.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Paths.h"
+#include "source/backend/PlayHost.h"
 #include "source/objects/Character.h"
-#include "source/states/PlayState.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/substates/SongExit.h"
 
 namespace game {
@@ -40,11 +41,11 @@ double entry(const rt::Value& pair, size_t i) {
 }
 
 rt::Value callScripts(const std::string& name, std::initializer_list<rt::Value> args = {}) {
-  PlayState* play = PlayState::instance;
+  PlayHost* play = PlayHost::running().get();
   if (!play) return {};
   auto list = rt::make<rt::Array>();
   for (const rt::Value& a : args) list->push(a);
-  return play->callOnScripts(name, rt::Value(list));
+  return play->hostCallOnScripts(name, rt::Value(list));
 }
 
 pixie::PxSound* music() { return PxG::sound ? PxG::sound->music.get() : nullptr; }
@@ -57,7 +58,7 @@ void GameOverSubstate::resetVariables() {
   deathSoundName = "brv_loss_sfx";
   loopSoundName = "gameOver";
   endSoundName = "gameOverEnd";
-  const rt::Value song = PlayState::get_SONG();
+  const rt::Value song = PlayStateLink::SONG;
   if (song.isNull()) return;
   // An override counts when it has more than white space; it is kept as written.
   auto take = [&song](const char* key, std::string& into) {
@@ -74,7 +75,9 @@ void GameOverSubstate::create() {
   instance = rt::Ref<GameOverSubstate>(this);
   Conductor::songPosition = 0;
 
-  Character* living = PlayState::instance ? PlayState::instance->daruverod.get() : nullptr;
+  PlayHost* play = PlayHost::running().get();
+  pixie::PxSprite* player = play ? play->hostPlayer() : nullptr;
+  Character* living = player ? player->as<Character>() : nullptr;
   double x = 0, y = 0;
   if (living) {
     pixie::PxPoint at = living->getScreenPosition();
@@ -104,7 +107,7 @@ void GameOverSubstate::create() {
   mid->put();
   add(camFollow);
 
-  if (PlayState* play = PlayState::instance) play->setOnScripts("inGameOver", rt::Value(true));
+  if (play) play->hostSetOnScripts("inGameOver", rt::Value(true));
   callScripts("onGameOverStart");
   MusicBeatSubstate::create();
 }
@@ -133,7 +136,7 @@ void GameOverSubstate::firstDeathFrame() {
   }
   if (!daruverod->isAnimationFinished() || playingDeathSound) return;
   startedDeath = true;
-  const rt::Value chart = PlayState::get_SONG();
+  const rt::Value chart = PlayStateLink::SONG;
   const rt::Value stage = chart.isNull() ? rt::Value() : chart.get("stage");
   if (stage == rt::Value("rover")) {
     playingDeathSound = true;
