@@ -1,5 +1,7 @@
 #include "pixie/util/PxEngineState.h"
 
+#include "runtime/Array.h"
+
 namespace pixie::engineState {
 
 namespace {
@@ -32,12 +34,16 @@ bool& renderBlit() { return g_view.renderBlit ? *g_view.renderBlit : g_unlent.re
 bool& renderTile() { return g_view.renderTile ? *g_view.renderTile : g_unlent.renderTile; }
 double& elapsed() { return g_view.elapsed ? *g_view.elapsed : g_unlent.elapsed; }
 bool& autoPause() { return g_view.autoPause ? *g_view.autoPause : g_unlent.autoPause; }
+rt::Ref<rt::Array>& defaultCameras() {
+  static rt::Ref<rt::Array> unlent;
+  return g_view.defaultCameras ? *g_view.defaultCameras : unlent;
+}
 bool& fixedTimestep() { return g_view.fixedTimestep ? *g_view.fixedTimestep : g_unlent.fixedTimestep; }
 
 prism::Sprite* game() { return read(g_view.game); }
 prism::DisplayObject* inputContainer() { return read(g_view.inputContainer); }
 int32_t ticks() { return g_view.ticks ? g_view.ticks() : 0; }
-PxState* state() { return read(g_view.state); }
+PxTypedGroup* state() { return read(g_view.state); }
 PxCamera* camera() { return read(g_view.camera); }
 const PxBasePoint* scale() { return read(g_view.scale); }
 PxMouse* mouse() { return read(g_view.mouse); }

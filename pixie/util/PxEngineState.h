@@ -19,6 +19,8 @@ class Sprite;
 }
 namespace rt {
 class Array;
+template <class T>
+class Ref;
 }
 
 namespace pixie {
@@ -34,7 +36,7 @@ class PxMouse;
 class PxRect;
 class PxSave;
 class PxSoundTray;
-class PxState;
+class PxTypedGroup;
 class PxTouchManager;
 class PxVersion;
 class SoundFrontEnd;
@@ -53,11 +55,12 @@ struct View {
   double* elapsed = nullptr;
   bool* autoPause = nullptr;
   bool* fixedTimestep = nullptr;
+  rt::Ref<rt::Array>* defaultCameras = nullptr;
 
   prism::Sprite* (*game)() = nullptr;
   prism::DisplayObject* (*inputContainer)() = nullptr;
   int32_t (*ticks)() = nullptr;
-  PxState* (*state)() = nullptr;
+  PxTypedGroup* (*state)() = nullptr;
   PxCamera* (*camera)() = nullptr;
   const PxBasePoint* (*scale)() = nullptr;
   PxMouse* (*mouse)() = nullptr;
@@ -102,6 +105,9 @@ double& elapsed();
 // steps at a fixed rate.
 bool& autoPause();
 bool& fixedTimestep();
+// The cameras an object without its own draws to (PxCamera._defaultCameras);
+// a group puts its own in place while it draws.
+rt::Ref<rt::Array>& defaultCameras();
 
 // The game object as the display object it is, or nullptr before it exists.
 prism::Sprite* game();
@@ -109,8 +115,8 @@ prism::Sprite* game();
 prism::DisplayObject* inputContainer();
 // The game's ticks at its last step; 0 without a game.
 int32_t ticks();
-// The running state, or nullptr.
-PxState* state();
+// The running state, as the group it is, or nullptr.
+PxTypedGroup* state();
 // The default camera, or nullptr.
 PxCamera* camera();
 // The scale mode's scale, or nullptr.

@@ -5,7 +5,6 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxObject.h"
 #include "pixie/PxSprite.h"
-#include "pixie/PxState.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouchManager.h"
@@ -150,7 +149,7 @@ void PxMouseEventManager::traversePxGroup(PxTypedGroup* group, Records& out) {
 
 void PxMouseEventManager::reorder() {
   Records found;
-  rt::Ref<PxState> state(engineState::state());
+  rt::Ref<PxTypedGroup> state(engineState::state());
   traversePxGroup(state.get(), found);
   std::reverse(found.begin(), found.end());
   std::stable_sort(found.begin(), found.end(),
