@@ -11,6 +11,7 @@
 #include "pixie/PxState.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/effects/postprocess/PostProcess.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
 #include "prism/net/Launcher.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
@@ -38,6 +39,8 @@
 #include "pixie/PxSprite.h"
 #include "pixie/util/PxCollision.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineSignals.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxSave.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
@@ -87,6 +90,22 @@ rt::Ref<CameraFrontEnd> PxG::cameras = rt::make<CameraFrontEnd>();
 int32_t PxG::initialWidth = 0;
 int32_t PxG::initialHeight = 0;
 rt::Ref<SignalFrontEnd> PxG::signals = rt::make<SignalFrontEnd>();
+
+namespace {
+// The lower pieces hook into the signals of whichever front end the facade
+// holds when they ask (a script may put another one in its place).
+PxBaseSignal* engineSignal(engineSignals::Event event) {
+  if (!PxG::signals) return nullptr;
+  switch (event) {
+    case engineSignals::Event::PreStateSwitch: return PxG::signals->preStateSwitch.object().get();
+    case engineSignals::Event::PreStateCreate: return PxG::signals->preStateCreate.object().get();
+    case engineSignals::Event::PostGameStart: return PxG::signals->postGameStart.object().get();
+  }
+  return nullptr;
+}
+[[maybe_unused]] const bool engineSignalsRouted = (engineSignals::setSource(&engineSignal), true);
+}  // namespace
+
 PxGame* PxG::game = nullptr;
 int32_t PxG::width = 0;
 int32_t PxG::height = 0;
@@ -101,6 +120,55 @@ rt::Ref<PluginFrontEnd> PxG::plugins;
 rt::Ref<VCRFrontEnd> PxG::vcr;
 rt::Ref<SoundFrontEnd> PxG::sound;
 rt::Ref<PxCamera> PxG::camera;
+
+namespace {
+// The lower pieces read what the facade holds when they ask.
+const engineState::View kEngineView{
+    .width = &PxG::width,
+    .height = &PxG::height,
+    .initialWidth = &PxG::initialWidth,
+    .initialHeight = &PxG::initialHeight,
+    .renderBlit = &PxG::renderBlit,
+    .renderTile = &PxG::renderTile,
+    .elapsed = &PxG::elapsed,
+    .autoPause = &PxG::autoPause,
+    .fixedTimestep = &PxG::fixedTimestep,
+    .defaultCameras = &PxCamera::_defaultCameras,
+    .game = []() -> prism::Sprite* { return PxG::game; },
+    .inputContainer = []() -> prism::DisplayObject* { return PxG::game ? PxG::game->_inputContainer.get() : nullptr; },
+    .ticks = [] { return PxG::game ? PxG::game->ticks : 0; },
+    .state = []() -> PxTypedGroup* { return PxG::game ? PxG::game->_state.get() : nullptr; },
+    .camera = [] { return PxG::camera.get(); },
+    .scale = []() -> const PxBasePoint* { return PxG::scaleMode ? PxG::scaleMode->scale.ptr() : nullptr; },
+    .mouse = [] { return PxG::mouse.get(); },
+    .keys = [] { return PxG::keys.get(); },
+    .touches = [] { return PxG::touches.get(); },
+    .swipes = [] { return PxG::swipes.get(); },
+    .worldBounds = [] { return PxG::worldBounds.get(); },
+    .save = [] { return PxG::save.get(); },
+    .version = [] { return PxG::VERSION.get(); },
+    .sound = [] { return PxG::sound.get(); },
+    .soundTray = [] { return PxG::game ? PxG::game->soundTray.get() : nullptr; },
+    .bitmap = [] { return PxG::bitmap.get(); },
+    .cameras = [] { return PxG::cameras.get(); },
+    .debugPrecision = [] { return PxG::debugger ? PxG::debugger->precision : 3; },
+    .globalVolume = [] { return PxG::sound ? (PxG::sound->muted ? 0.0 : 1.0) * PxG::sound->get_volume() : 1.0; },
+    .dropGraphic =
+        [](PxGraphic* graphic) {
+          if (!PxG::bitmap) return false;
+          PxG::bitmap->remove(rt::Ref<PxGraphic>(graphic));
+          return true;
+        },
+    .setCamera = [](PxCamera* camera) { PxG::camera = rt::Ref<PxCamera>(camera); },
+    .switchState = [](const NextState& next) { PxG::switchState(next); },
+    .markGameJustStarted =
+        [] {
+          if (PxG::game) PxG::game->_gameJustStarted = true;
+        },
+};
+[[maybe_unused]] const bool engineViewInstalled = (engineState::setView(kEngineView), true);
+}  // namespace
+
 int32_t PxG::updateFramerate_ = 0;
 int32_t PxG::drawFramerate_ = 0;
 

@@ -1,7 +1,7 @@
 #include "pixie/effects/PxFlicker.h"
 
 #include "pixie/PxBasic.h"
-#include "pixie/PxG.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 
@@ -25,7 +25,7 @@ rt::Ref<PxFlicker> PxFlicker::flicker(rt::Ref<PxBasic> Object, double Duration, 
     if (!ForceRestart) return it->second;
     stopFlickering(Object.get());
   }
-  if (Interval <= 0) Interval = PxG::elapsed;
+  if (Interval <= 0) Interval = engineState::elapsed();
   rt::Ref<PxFlicker> f = _pool().get();
   f->start(Object, Duration, Interval, EndVisibility, std::move(CompletionCallback), std::move(ProgressCallback));
   _boundObjects()[Object.get()] = f;

@@ -2,14 +2,13 @@
 
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 
-#include "pixie/PxG.h"
-#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineState.h"
 #include "runtime/ClassInfo.h"
 
 namespace pixie {
@@ -158,8 +157,7 @@ void PxGraphic::checkUseCount() {
   if (useCount <= 0 && destroyOnNoUse && !persist) {
     rt::Ref<PxGraphic> self(this);  // the cache may hold the last reference
     // Through the front end, so the platform's decoded image goes with the graphic.
-    if (PxG::bitmap) PxG::bitmap->remove(self);
-    else PxGraphicCache::remove(self);
+    if (!engineState::dropGraphic(self.get())) PxGraphicCache::remove(self);
   }
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "pixie/PxCamera.h"
 #include "pixie/group/PxTypedGroupIterator.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineState.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
@@ -194,9 +194,10 @@ void PxTypedGroup::update(double elapsed) {
 }
 
 void PxTypedGroup::draw() {
-  rt::Ref<rt::Array> oldDefaults = PxCamera::_defaultCameras;
+  rt::Ref<rt::Array>& defaults = engineState::defaultCameras();
+  rt::Ref<rt::Array> oldDefaults = defaults;
   rt::Ref<rt::Array> cams = get_cameras();
-  if (cams) PxCamera::_defaultCameras = cams;
+  if (cams) defaults = cams;
   for (size_t i = 0; i < members.size(); ++i) {
     PxBasic* m = members[i].get();
     PxBasic::prefetchAhead(members, i, Pass::Draw);
@@ -205,7 +206,7 @@ void PxTypedGroup::draw() {
       m->draw();
     }
   }
-  PxCamera::_defaultCameras = oldDefaults;
+  defaults = oldDefaults;
 }
 
 void PxTypedGroup::destroy() {

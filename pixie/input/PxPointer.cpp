@@ -1,11 +1,10 @@
 #include "pixie/input/PxPointer.h"
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
 #include "pixie/PxObject.h"
 #include "pixie/group/PxTypedGroup.h"
-#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/LabelValuePair.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
@@ -14,7 +13,7 @@ namespace pixie {
 
 namespace {
 PxCamera& cameraOr(PxCamera* camera) {
-  PxCamera* c = camera ? camera : PxG::camera.get();
+  PxCamera* c = camera ? camera : engineState::camera();
   if (!c) throw rt::NullReference();
   return *c;
 }
@@ -100,7 +99,7 @@ bool PxPointer::overlaps(PxBasic* objectOrGroup, PxCamera* camera) const {
 }
 
 void PxPointer::setGlobalScreenPositionUnsafe(double newX, double newY) {
-  const PxBasePoint& scale = *pxNeed(PxG::scaleMode.get())->scale;
+  const PxBasePoint& scale = *pxNeed(engineState::scale());
   _globalScreenX = rt::number::truncate(newX / scale.x);
   _globalScreenY = rt::number::truncate(newY / scale.y);
   updatePositions();

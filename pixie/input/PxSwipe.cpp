@@ -3,11 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/input/PxInput.h"
 #include "pixie/input/PxPointer.h"
 #include "pixie/util/LabelValuePair.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
 
@@ -30,7 +29,7 @@ RT_REFLECT(PxSwipe, "pixie.input.PxSwipe") {
 
 PxSwipe::PxSwipe(int32_t ID, PxPoint startPosition, PxPoint endPosition, int32_t startTimeInTicks)
     : ID(ID), startPosition(std::move(startPosition)), endPosition(std::move(endPosition)),
-      _startTimeInTicks(startTimeInTicks), _endTimeInTicks(PxG::game ? PxG::game->ticks : 0) {}
+      _startTimeInTicks(startTimeInTicks), _endTimeInTicks(engineState::ticks()) {}
 
 double PxSwipe::dx() const { return (endPosition ? endPosition->x : 0) - (startPosition ? startPosition->x : 0); }
 double PxSwipe::dy() const { return (endPosition ? endPosition->y : 0) - (startPosition ? startPosition->y : 0); }
@@ -42,9 +41,9 @@ void PxSwipe::trackGesture(const PxInput& input, const PxPointer& pointer, PxPoi
                            int32_t& justPressedTimeInTicks) {
   if (input.get_justPressed()) {
     if (justPressedPosition) justPressedPosition->set(pointer.screenX, pointer.screenY);
-    justPressedTimeInTicks = PxG::game ? PxG::game->ticks : 0;
-  } else if (input.get_justReleased() && PxG::swipes) {
-    PxG::swipes->push(rt::Value(
+    justPressedTimeInTicks = engineState::ticks();
+  } else if (rt::Array* swipes = engineState::swipes(); input.get_justReleased() && swipes) {
+    swipes->push(rt::Value(
         rt::make<PxSwipe>(input.ID, justPressedPosition, pointer.getScreenPosition(), justPressedTimeInTicks)));
   }
 }

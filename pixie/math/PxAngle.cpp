@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouch.h"
 #include "pixie/util/PxDirectionFlags.h"
+#include "pixie/util/PxEngineState.h"
 
 namespace pixie {
 
@@ -63,7 +63,7 @@ double toPointer(PxObject& object, const PxPointer* pointer, bool asDegrees) {
 
 double PxAngle::angleBetweenMouse(PxObject* object, bool asDegrees) {
   if (!object) return 0;
-  return toPointer(*object, PxG::mouse.get(), asDegrees);
+  return toPointer(*object, engineState::mouse(), asDegrees);
 }
 
 double PxAngle::angleBetweenTouch(PxObject* object, PxTouch* touch, bool asDegrees) {

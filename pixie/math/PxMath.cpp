@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
-#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouch.h"
 #include "pixie/math/PxRect.h"
+#include "pixie/util/PxEngineState.h"
 #include "prism/geom/Rectangle.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
@@ -131,9 +131,9 @@ int32_t PxMath::distanceToPoint(PxSprite* s, PxBasePoint* p) { return offsetToPo
 bool PxMath::isDistanceToPointWithin(PxSprite* s, PxBasePoint* p, double distance, bool includeEqual) {
   return offsetToPoint(s, p).within(distance, includeEqual);
 }
-int32_t PxMath::distanceToMouse(PxSprite* s) { return offsetToPointer(s, PxG::mouse.get()).length(); }
+int32_t PxMath::distanceToMouse(PxSprite* s) { return offsetToPointer(s, engineState::mouse()).length(); }
 bool PxMath::isDistanceToMouseWithin(PxSprite* s, double distance, bool includeEqual) {
-  return offsetToPointer(s, PxG::mouse.get()).within(distance, includeEqual);
+  return offsetToPointer(s, engineState::mouse()).within(distance, includeEqual);
 }
 int32_t PxMath::distanceToTouch(PxSprite* s, PxTouch* t) { return offsetToPointer(s, t).length(); }
 bool PxMath::isDistanceToTouchWithin(PxSprite* s, PxTouch* t, double distance, bool includeEqual) {
@@ -156,7 +156,7 @@ bool PxMath::pointInRectangle(double px, double py, prism::Rectangle* rect) {
 
 bool PxMath::mouseInPxRect(bool useWorldCoords, PxRect* rect) {
   if (!rect) return true;
-  const PxMouse& m = *pxNeed(PxG::mouse.get());
+  const PxMouse& m = *pxNeed(engineState::mouse());
   return useWorldCoords ? pointInPxRect(m.x, m.y, rect) : pointInPxRect(m.screenX, m.screenY, rect);
 }
 

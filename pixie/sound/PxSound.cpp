@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pixie/PxG.h"
 #include "pixie/PxObject.h"
 #include "pixie/sound/PxSoundGroup.h"
-#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/events/Event.h"
 #include "prism/utils/Assets.h"
@@ -86,8 +85,7 @@ rt::Ref<PxSoundGroup> PxSound::set_group(rt::Ref<PxSoundGroup> value) {
 
 void PxSound::updateTransform() {
   if (!_transform) return;
-  double global = 1;
-  if (PxG::sound) global = (PxG::sound->muted ? 0.0 : 1.0) * PxG::sound->get_volume();
+  double global = engineState::globalVolume();
   _transform->volume = global * (group_ ? group_->get_volume() : 1.0) * _volume * _volumeAdjust;
   if (_channel) _channel->set_soundTransform(_transform);
 }

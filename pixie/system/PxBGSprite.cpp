@@ -1,16 +1,17 @@
 #include "pixie/system/PxBGSprite.h"
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/math/PxMatrix.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
+#include "pixie/util/PxEngineState.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
 PxBGSprite::PxBGSprite() {
-  std::string key = PxG::bitmap ? PxG::bitmap->getUniqueKey("bg_graphic_") : "bg_graphic_";
+  BitmapFrontEnd* bitmap = engineState::bitmap();
+  std::string key = bitmap ? bitmap->getUniqueKey("bg_graphic_") : "bg_graphic_";
   makeGraphic(1, 1, int32_t(0xFFFFFFFF), true, key);
   scrollFactor->set(0, 0);
 }

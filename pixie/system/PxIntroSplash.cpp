@@ -1,13 +1,12 @@
 #include "pixie/system/PxIntroSplash.h"
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
+#include "pixie/util/PxEngineState.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
 void PxIntroSplash::startOutro(std::function<void()> onOutroComplete) {
-  if (PxG::game) PxG::game->_gameJustStarted = true;
+  engineState::markGameJustStarted();
   PxSplash::startOutro(std::move(onOutroComplete));
 }
 

@@ -1,11 +1,12 @@
 #include "pixie/system/PxPreloader.h"
 
-#include "pixie/PxG.h"
+#include "pixie/math/PxBasePoint.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/system/GraphicLogoCorners.h"
 #include "pixie/system/GraphicLogoLight.h"
 #include "pixie/system/PxAssets.h"
 #include "pixie/system/PxVersion.h"
+#include "pixie/util/PxEngineState.h"
 #include "prism/Lib.h"
 #include "prism/display/Bitmap.h"
 #include "prism/display/BitmapData.h"
@@ -98,20 +99,20 @@ void PxPreloader::destroy() {
 void PxPreloader::update(double percent) {
   if (!_buffer) return;
   _bmpBar->scaleX = percent * (_width - 8);
-  textLine = PxG::VERSION->toString() + " " + std::to_string(int32_t(percent * 100)) + "%";
+  textLine = pxNeed(engineState::version())->toString() + " " + std::to_string(int32_t(percent * 100)) + "%";
   if (_text) _text->set_text(textLine);
   if (percent < 0.1) {
     _logoGlow->alpha = 0;
     _logo->alpha = 0;
   } else if (percent < 0.15) {
-    _logoGlow->alpha = PxG::random->float_();
+    _logoGlow->alpha = sharedRandom->float_();
     _logo->alpha = 0;
   } else if (percent < 0.2) {
     _logoGlow->alpha = 0;
     _logo->alpha = 0;
   } else if (percent < 0.25) {
     _logoGlow->alpha = 0;
-    _logo->alpha = PxG::random->float_();
+    _logo->alpha = sharedRandom->float_();
   } else if (percent < 0.7) {
     _logoGlow->alpha = (percent - 0.45) / 0.45;
     _logo->alpha = 1;

@@ -1,8 +1,7 @@
 #include "pixie/system/PxSplash.h"
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/math/PxBasePoint.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/PxAssets.h"
@@ -10,6 +9,7 @@
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/tweens/PxEase.h"
 #include "pixie/tweens/PxTween.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "pixie/tweens/misc/VarTween.h"
@@ -43,13 +43,14 @@ void PxSplash::destroy() {
 }
 
 void PxSplash::create() {
-  _cachedBgColor = PxG::cameras->get_bgColor();
-  PxG::cameras->set_bgColor(int32_t(0xFF000000));
-  _cachedTimestep = PxG::fixedTimestep;
-  PxG::fixedTimestep = false;
-  _cachedAutoPause = PxG::autoPause;
-  PxG::autoPause = false;
-  if (PxG::keys) PxG::keys->enabled = false;
+  CameraFrontEnd& cameras = *pxNeed(engineState::cameras());
+  _cachedBgColor = cameras.get_bgColor();
+  cameras.set_bgColor(int32_t(0xFF000000));
+  _cachedTimestep = engineState::fixedTimestep();
+  engineState::fixedTimestep() = false;
+  _cachedAutoPause = engineState::autoPause();
+  engineState::autoPause() = false;
+  if (PxKeyboard* keys = engineState::keys()) keys->enabled = false;
 
   _times = {0.041, 0.184, 0.334, 0.495, 0.636};
   _colors = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
@@ -62,8 +63,8 @@ void PxSplash::create() {
   }
 
   prism::Stage* stage = prism::Lib::current()->stage();
-  int32_t stageWidth = stage ? stage->get_stageWidth() : PxG::width;
-  int32_t stageHeight = stage ? stage->get_stageHeight() : PxG::height;
+  int32_t stageWidth = stage ? stage->get_stageWidth() : engineState::width();
+  int32_t stageHeight = stage ? stage->get_stageHeight() : engineState::height();
   _sprite = rt::make<prism::Sprite>();
   if (stage) stage->addChild(_sprite);
   _gfx = _sprite->get_graphics();
@@ -81,8 +82,8 @@ void PxSplash::create() {
   onResize(stageWidth, stageHeight);
 
   // Through the sound front end, so the jingle follows the game's volume and mute.
-  if (!muted && PxG::sound)
-    if (rt::Ref<PxSound> jingle = PxG::sound->load(rt::Value(PxAssets::getSound("pixie/sounds/pixie"))))
+  if (SoundFrontEnd* sound = engineState::sound(); !muted && sound)
+    if (rt::Ref<PxSound> jingle = sound->load(rt::Value(PxAssets::getSound("pixie/sounds/pixie"))))
       jingle->play();
 }
 
@@ -115,12 +116,13 @@ void PxSplash::timerCallback(rt::Object*) {
   }
 }
 
-void PxSplash::complete() { PxG::switchState(nextState); }
+void PxSplash::complete() { engineState::switchState(nextState); }
 
 void PxSplash::onResize(int32_t width, int32_t height) {
   PxState::onResize(width, height);
   if (!_sprite) return;
-  double sx = PxG::game ? PxG::game->scaleX : 1, sy = PxG::game ? PxG::game->scaleY : 1;
+  prism::Sprite* game = engineState::game();
+  double sx = game ? game->scaleX : 1, sy = game ? game->scaleY : 1;
   _sprite->x = width / 2.0;
   _sprite->y = height / 2.0 - 20 * sy;
   if (_text) {
@@ -135,10 +137,10 @@ void PxSplash::onResize(int32_t width, int32_t height) {
 }
 
 void PxSplash::startOutro(std::function<void()> onOutroComplete) {
-  PxG::cameras->set_bgColor(_cachedBgColor);
-  PxG::fixedTimestep = _cachedTimestep;
-  PxG::autoPause = _cachedAutoPause;
-  if (PxG::keys) PxG::keys->enabled = true;
+  pxNeed(engineState::cameras())->set_bgColor(_cachedBgColor);
+  engineState::fixedTimestep() = _cachedTimestep;
+  engineState::autoPause() = _cachedAutoPause;
+  if (PxKeyboard* keys = engineState::keys()) keys->enabled = true;
   for (rt::Ref<prism::DisplayObject> shown : {rt::Ref<prism::DisplayObject>(_sprite), rt::Ref<prism::DisplayObject>(_text)})
     if (shown && shown->parent()) shown->parent()->removeChild(shown);
   PxState::startOutro(std::move(onOutroComplete));

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
@@ -14,6 +13,7 @@
 #include "pixie/util/PxArrayUtil.h"
 #include "pixie/util/PxCollision.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxEnumUtil.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/display/BitmapData.h"
@@ -515,7 +515,7 @@ bool PxBaseTilemap::overlapsPoint(PxBasePoint* point, bool inScreenSpace, PxCame
   if (!point) throw rt::NullReference();
   rt::Ref<PxBasePoint> keep(point);
   if (inScreenSpace) {
-    PxCamera* cam = camera ? camera : PxG::camera.get();
+    PxCamera* cam = camera ? camera : engineState::camera();
     if (cam) point->subtractPoint(cam->scroll);
   }
   const bool result = tileAtPointAllowsCollisions(point);

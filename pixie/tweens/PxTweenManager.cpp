@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "pixie/PxG.h"
 #include "pixie/PxObject.h"
-#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/tweens/misc/AngleTween.h"
 #include "pixie/tweens/misc/ColorTween.h"
 #include "pixie/tweens/misc/NumTween.h"
@@ -16,6 +14,7 @@
 #include "pixie/tweens/motion/LinearPath.h"
 #include "pixie/tweens/motion/QuadMotion.h"
 #include "pixie/tweens/motion/QuadPath.h"
+#include "pixie/util/PxEngineSignals.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -41,14 +40,18 @@ rt::Ref<rt::Function> clearListener(PxTweenManager* m) {
 
 PxTweenManager::PxTweenManager() {
   set_visible(false);
-  if (PxG::signals) PxG::signals->preStateSwitch.add(clearListener(this));
+  // Only with a signal to hold it: the listener holds this manager, and one
+  // made and dropped here, before anyone else holds it, would destroy it.
+  if (engineSignals::get(engineSignals::Event::PreStateSwitch))
+    engineSignals::add(engineSignals::Event::PreStateSwitch, clearListener(this));
 }
 
 PxTweenManager::~PxTweenManager() = default;
 
 void PxTweenManager::destroy() {
   PxBasic::destroy();
-  if (PxG::signals) PxG::signals->preStateSwitch.remove(clearListener(this));
+  if (engineSignals::get(engineSignals::Event::PreStateSwitch))
+    engineSignals::remove(engineSignals::Event::PreStateSwitch, clearListener(this));
 }
 
 void PxTweenManager::update(double elapsed) {

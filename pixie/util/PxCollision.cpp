@@ -3,11 +3,12 @@
 #include <cmath>
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/math/PxRect.h"
 #include "pixie/tile/PxTileblock.h"
 #include "pixie/util/PxBitmapDataPool.h"
+#include "pixie/util/PxEngineState.h"
 #include "runtime/Exception.h"
 
 namespace pixie {
@@ -54,7 +55,7 @@ bool PxCollision::pixelPerfectCheck(PxSprite* contact, PxSprite* target, int32_t
   init();
   const bool transformed = !(contact->angle == 0 && target->angle == 0 && contact->scale->x == 1 &&
                              contact->scale->y == 1 && target->scale->x == 1 && target->scale->y == 1);
-  if (!camera) camera = PxG::camera.get();
+  if (!camera) camera = engineState::camera();
   contact->getScreenBounds(boundsA.get(), camera);
   target->getScreenBounds(boundsB.get(), camera);
   intersect->set(0, 0, 0, 0);
@@ -106,7 +107,7 @@ bool PxCollision::pixelPerfectCheck(PxSprite* contact, PxSprite* target, int32_t
 
 bool PxCollision::pixelPerfectPointCheck(int32_t pointX, int32_t pointY, PxSprite* target, int32_t alphaTolerance) {
   if (!target) throw rt::NullReference();
-  if (PxG::renderTile) target->drawFrame(true);
+  if (engineState::renderTile()) target->drawFrame(true);
   return target->pixelsOverlapPoint(PxPoint::weak(pointX, pointY), alphaTolerance, nullptr);
 }
 
@@ -158,13 +159,13 @@ rt::Ref<PxTypedGroup> PxCollision::createCameraWall(PxCamera* camera, bool place
     right = rt::make<PxTileblock>(fl(X + W), fl(Y), thickness, H);
     top = rt::make<PxTileblock>(fl(X - t), fl(Y - t), W + 2 * thickness, thickness);
     bottom = rt::make<PxTileblock>(fl(X - t), fl(Y + H), W + 2 * thickness, thickness);
-    if (adjustWorldBounds) PxG::worldBounds->set(X - t, Y - t, W + 2 * t, H + 2 * t);
+    if (adjustWorldBounds) pxNeed(engineState::worldBounds())->set(X - t, Y - t, W + 2 * t, H + 2 * t);
   } else {
     left = rt::make<PxTileblock>(fl(X), fl(Y + t), thickness, H - 2 * thickness);
     right = rt::make<PxTileblock>(fl(X + W - t), fl(Y + t), thickness, H - 2 * thickness);
     top = rt::make<PxTileblock>(fl(X), fl(Y), W, thickness);
     bottom = rt::make<PxTileblock>(fl(X), fl(Y + H - t), W, thickness);
-    if (adjustWorldBounds) PxG::worldBounds->set(X, Y, W, H);
+    if (adjustWorldBounds) pxNeed(engineState::worldBounds())->set(X, Y, W, H);
   }
   auto walls = rt::make<PxTypedGroup>();
   for (auto* wall : {&left, &right, &top, &bottom}) walls->add(*wall);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
 #include "pixie/effects/PxFlicker.h"
 #include "pixie/math/PxBasePoint.h"
@@ -15,6 +14,7 @@
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/util/PxDirectionFlags.h"
+#include "pixie/util/PxEngineState.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/BlendMode.h"
 #include "prism/geom/ColorTransform.h"
@@ -354,17 +354,17 @@ PxSprite* PxSpriteUtil::screenWrap(PxSprite* sprite, bool left, bool right, bool
   need(sprite);
   // Off on the left or top once the centre has crossed, on the right or bottom
   // once the top-left corner has.
-  if (left && sprite->x + sprite->frameWidth * 0.5 <= 0) sprite->x = PxG::width;
-  else if (right && sprite->x >= PxG::width) sprite->x = 0;
-  if (top && sprite->y + sprite->frameHeight * 0.5 <= 0) sprite->y = PxG::height;
-  else if (bottom && sprite->y >= PxG::height) sprite->y = 0;
+  if (left && sprite->x + sprite->frameWidth * 0.5 <= 0) sprite->x = engineState::width();
+  else if (right && sprite->x >= engineState::width()) sprite->x = 0;
+  if (top && sprite->y + sprite->frameHeight * 0.5 <= 0) sprite->y = engineState::height();
+  else if (bottom && sprite->y >= engineState::height()) sprite->y = 0;
   return sprite;
 }
 
 PxSprite* PxSpriteUtil::bound(PxSprite* sprite, double minX, double maxX, double minY, double maxY) {
   need(sprite);
-  if (maxX <= 0) maxX = PxG::width;
-  if (maxY <= 0) maxY = PxG::height;
+  if (maxX <= 0) maxX = engineState::width();
+  if (maxY <= 0) maxY = engineState::height();
   maxX -= sprite->frameWidth;
   maxY -= sprite->frameHeight;
   sprite->x = std::min(std::max(sprite->x, minX), maxX);
@@ -379,7 +379,7 @@ struct CameraPlacement {
   PxCamera* camera;
   rt::Ref<PxRect> r;
   PxPoint offset;
-  CameraPlacement(PxSprite* sprite, PxCamera* cam) : camera(cam ? cam : PxG::camera.get()) {
+  CameraPlacement(PxSprite* sprite, PxCamera* cam) : camera(cam ? cam : engineState::camera()) {
     if (!camera) throw rt::NullReference();
     r = sprite->getScreenBounds(PxRect::get().get(), camera);
     offset = PxPoint::get(sprite->x - r->x - camera->scroll->x, sprite->y - r->y - camera->scroll->y);

@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pixie/PxG.h"
 #include "pixie/math/PxMath.h"
-#include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineState.h"
 #include "prism/display/BitmapData.h"
 #include "prism/utils/Assets.h"
 #include "runtime/Enum.h"
@@ -168,7 +167,7 @@ bool PxStringUtil::sameClassName(const rt::Value& a, const rt::Value& b, bool si
 
 std::string PxStringUtil::getDebugString(const std::vector<rt::Ref<LabelValuePair>>& pairs) {
   if (pairs.empty()) return "()";
-  int32_t precision = PxG::debugger ? PxG::debugger->precision : 3;
+  int32_t precision = engineState::debugPrecision();
   std::string s = "(";
   for (const auto& pair : pairs) {
     if (!pair) continue;

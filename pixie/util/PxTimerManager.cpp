@@ -1,8 +1,7 @@
 #include "pixie/util/PxTimerManager.h"
 
-#include "pixie/PxG.h"
-#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/util/PxArrayUtil.h"
+#include "pixie/util/PxEngineSignals.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -14,13 +13,13 @@ PxTimerManager::PxTimerManager() {
     clear();
     return rt::Value();
   });
-  if (PxG::signals) PxG::signals->preStateSwitch.add(clearListener_);
+  engineSignals::add(engineSignals::Event::PreStateSwitch, clearListener_);
 }
 
 PxTimerManager::~PxTimerManager() { unlisten(); }
 
 void PxTimerManager::unlisten() {
-  if (clearListener_ && PxG::signals) PxG::signals->preStateSwitch.remove(clearListener_);
+  if (clearListener_) engineSignals::remove(engineSignals::Event::PreStateSwitch, clearListener_);
   clearListener_ = nullptr;
 }
 

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pixie/PxG.h"
-#include "pixie/PxState.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/PxSheetPixels.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxTileFrames.h"
-#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineSignals.h"
+#include "pixie/util/PxSignal.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
 
@@ -57,10 +56,11 @@ PxAtlas::PxAtlas(const std::string& name, bool pot, int32_t border, bool rotate,
   set_maxHeight(mx->y > mn->y ? whole(mx->y) : minHeight);
   allowRotation = rotate;
   initRoot();
-  if (PxG::signals) {
+  if (engineSignals::get(engineSignals::Event::PreStateCreate)) {
     rt::Ref<PxAtlas> self(this);
-    onClearListener_ = decltype(PxG::signals->preStateCreate)::listener([self](rt::Ref<PxState>) { self->onClear(); });
-    PxG::signals->preStateCreate.add(onClearListener_);
+    // The new state it is handed does not matter: any new state clears.
+    onClearListener_ = PxSignal::listener([self] { self->onClear(); });
+    engineSignals::add(engineSignals::Event::PreStateCreate, onClearListener_);
   }
 }
 
@@ -448,7 +448,7 @@ void PxAtlas::destroy() {
   nodes.reset();
   _graphic = nullptr;
   if (onClearListener_) {
-    if (PxG::signals) PxG::signals->preStateCreate.remove(onClearListener_);
+    engineSignals::remove(engineSignals::Event::PreStateCreate, onClearListener_);
     onClearListener_ = nullptr;  // drops the listener's hold on this atlas
   }
 }

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <memory>
 
-#include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/atlas/AtlasParsers.h"
 #include "pixie/util/LabelValuePair.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/Number.h"
 
@@ -94,7 +94,7 @@ PxFrame::PxFrame(rt::Ref<PxGraphic> parent, int32_t angle, bool flipX, bool flip
       sourceSize(PxPoint::get()),
       offset(PxPoint::get()),
       duration(duration),
-      hasTileMatrix(PxG::renderTile) {}
+      hasTileMatrix(engineState::renderTile()) {}
 
 PxFrame::PxFrame(rt::Ref<PxGraphic> parent, int32_t angle, bool flipX, bool flipY, double duration,
                  double sourceWidth, double sourceHeight, double offsetX, double offsetY)
@@ -105,7 +105,7 @@ PxFrame::PxFrame(rt::Ref<PxGraphic> parent, int32_t angle, bool flipX, bool flip
       sourceSize(PxPoint::get(sourceWidth, sourceHeight)),
       offset(PxPoint::get(offsetX, offsetY)),
       duration(duration),
-      hasTileMatrix(PxG::renderTile) {}
+      hasTileMatrix(engineState::renderTile()) {}
 
 prism::Point& PxFrame::_point() {
   static rt::Ref<prism::Point> p = rt::make<prism::Point>();
@@ -155,7 +155,7 @@ void PxFrame::cacheFrameMatrix() {
   prepareBlitMatrix(&m, true);
   storeSix(m, blitMatrix);
   hasBlitMatrix = true;
-  if (PxG::renderTile) {
+  if (engineState::renderTile()) {
     hasTileMatrix = true;
     prepareBlitMatrix(&m, false);
     storeSix(m, tileMatrix);
@@ -186,7 +186,7 @@ PxMatrix* PxFrame::rotateAndFlip(PxMatrix* mat, int32_t rotation, bool doFlipX, 
 }
 
 PxMatrix* PxFrame::prepareMatrix(PxMatrix* mat, int32_t rotation, bool wantFlipX, bool wantFlipY) {
-  if (PxG::renderBlit || !hasTileMatrix) {
+  if (engineState::renderBlit() || !hasTileMatrix) {
     mat->identity();
     return mat;
   }
@@ -292,7 +292,7 @@ rt::Ref<PxFrame> PxFrame::prepareResult(rt::Ref<PxFrame> result) {
     result->blitMatrix = {};
     result->hasBlitMatrix = true;
   }
-  if (PxG::renderTile && !result->hasTileMatrix) {
+  if (engineState::renderTile() && !result->hasTileMatrix) {
     result->tileMatrix = {};
     result->hasTileMatrix = true;
   }

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "pixie/math/PxMatrix.h"
+#include "pixie/util/PxEngineState.h"
 #include "prism/display/Graphics.h"
 #include "prism/geom/ColorTransform.h"
 
@@ -62,7 +62,7 @@ void PxDrawTrianglesItem::addTriangles(prism::FloatVector* callVertices, prism::
                                        prism::ColorTransform* transform) {
   if (!vertices || !callVertices) return;
   if (!position) position = point()->set(0, 0);
-  if (!cameraBounds) cameraBounds = rect()->set(0, 0, PxG::width, PxG::height);
+  if (!cameraBounds) cameraBounds = rect()->set(0, 0, engineState::width(), engineState::height());
   const size_t verticesLength = callVertices->data.size();
   const size_t prevVerticesLength = vertices->data.size();
   const int32_t numberOfVertices = int32_t(verticesLength / 2);
@@ -181,7 +181,7 @@ void PxDrawTrianglesItem::dispose() {
 }
 
 void PxDrawTrianglesItem::render(PxCamera* camera) {
-  if (!PxG::renderTile || !camera || !camera->canvas) return;
+  if (!engineState::renderTile() || !camera || !camera->canvas) return;
   if (get_numTriangles() == 0) return;
   prism::GraphicsShader* drawWith =
       prepareBatchShader(*this, shader.get(), camera, alphas, colorMultipliers, colorOffsets, true);

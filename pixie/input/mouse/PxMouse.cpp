@@ -2,14 +2,14 @@
 
 #include <SDL2/SDL.h>
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/input/mouse/GraphicCursor.h"
-#include "pixie/system/frontEnds/SignalFrontEnd.h"
-#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineSignals.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxSignal.h"
+#include "prism/Lib.h"
+#include "prism/display/Sprite.h"
 #include "prism/display/Stage.h"
 #include "prism/events/MouseEvent.h"
 #include "prism/utils/Assets.h"
@@ -110,7 +110,7 @@ PxMouse::PxMouse(rt::Ref<prism::Sprite> container) : cursorContainer(std::move(c
     cursorContainer->mouseEnabled = false;
   }
   _leftButton = rt::make<PxMouseButton>(PxMouseButton::LEFT);
-  _stage = PxG::get_stage();
+  _stage = prism::Lib::stage();
   _middleButton = rt::make<PxMouseButton>(PxMouseButton::MIDDLE);
   _rightButton = rt::make<PxMouseButton>(PxMouseButton::RIGHT);
   if (_stage) {
@@ -127,11 +127,11 @@ PxMouse::PxMouse(rt::Ref<prism::Sprite> container) : cursorContainer(std::move(c
     listen(prism::Event::MOUSE_LEAVE, [this](prism::Event& e) { onMouseLeave(&e); });
     listen(prism::MouseEvent::MOUSE_WHEEL, [this](prism::Event& e) { onMouseWheel(&e); });
   }
-  if (PxG::signals) {
+  if (engineSignals::get(engineSignals::Event::PostGameStart)) {
     gameStartListener_ = PxSignal::listener([self = self_] {
       if (*self) (*self)->onGameStart();
     });
-    PxG::signals->postGameStart.add(gameStartListener_);
+    engineSignals::add(engineSignals::Event::PostGameStart, gameStartListener_);
   }
   hideSystemPointer();
 }
@@ -155,7 +155,8 @@ void PxMouse::update() {
   _prevY = y;
   _prevScreenX = screenX;
   _prevScreenY = screenY;
-  double mx = PxG::game ? PxG::game->get_mouseX() : 0, my = PxG::game ? PxG::game->get_mouseY() : 0;
+  prism::Sprite* game = engineState::game();
+  double mx = game ? game->get_mouseX() : 0, my = game ? game->get_mouseY() : 0;
   setGlobalScreenPositionUnsafe(mx, my);
   if (visible && cursorContainer) {
     cursorContainer->x = mx;
@@ -191,7 +192,7 @@ void PxMouse::destroy() {
   cursor = nullptr;
   for (auto* b : {&_leftButton, &_middleButton, &_rightButton}) *b = PxDestroyUtil::destroy(*b);
   _cursorBitmapData = PxDestroyUtil::dispose(_cursorBitmapData);
-  if (gameStartListener_ && PxG::signals) PxG::signals->postGameStart.remove(gameStartListener_);
+  if (gameStartListener_) engineSignals::remove(engineSignals::Event::PostGameStart, gameStartListener_);
   gameStartListener_ = nullptr;
 }
 

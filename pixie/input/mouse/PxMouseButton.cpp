@@ -1,10 +1,9 @@
 #include "pixie/input/mouse/PxMouseButton.h"
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/input/PxSwipe.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "pixie/util/PxEngineState.h"
 #include "prism/events/Event.h"
 #include "runtime/ClassBuilder.h"
 
@@ -24,7 +23,7 @@ RT_REFLECT(PxMouseButton, "pixie.input.mouse.PxMouseButton") {
 PxMouseButton::PxMouseButton(int32_t ID) : PxInput(ID) {}
 
 PxMouseButton* PxMouseButton::getByID(int32_t id) {
-  PxMouse* m = PxG::mouse.get();
+  PxMouse* m = engineState::mouse();
   if (!m) return nullptr;
   switch (id) {
     case LEFT: return m->_leftButton.get();
@@ -36,15 +35,15 @@ PxMouseButton* PxMouseButton::getByID(int32_t id) {
 
 void PxMouseButton::update() {
   PxInput::update();
-  if (PxMouse* m = PxG::mouse.get()) PxSwipe::trackGesture(*this, *m, justPressedPosition, justPressedTimeInTicks);
+  if (PxMouse* m = engineState::mouse()) PxSwipe::trackGesture(*this, *m, justPressedPosition, justPressedTimeInTicks);
 }
 
 void PxMouseButton::onDown(prism::Event*) {
-  if (PxG::mouse && PxG::mouse->enabled) press();
+  if (PxMouse* m = engineState::mouse(); m && m->enabled) press();
 }
 
 void PxMouseButton::onUp(prism::Event*) {
-  if (PxG::mouse && PxG::mouse->enabled) release();
+  if (PxMouse* m = engineState::mouse(); m && m->enabled) release();
 }
 
 void PxMouseButton::destroy() { justPressedPosition = PxDestroyUtil::put(justPressedPosition.ref()); }

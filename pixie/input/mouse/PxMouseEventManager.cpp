@@ -3,16 +3,14 @@
 #include <algorithm>
 
 #include "pixie/PxCamera.h"
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/PxObject.h"
 #include "pixie/PxSprite.h"
-#include "pixie/PxState.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/touch/PxTouchManager.h"
-#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "pixie/util/PxEngineSignals.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxSignal.h"
 #include "runtime/ClassBuilder.h"
 
@@ -81,15 +79,15 @@ void call(const PxMouseEvent::Callback& cb, const rt::Ref<PxObject>& object) {
 }  // namespace
 
 PxMouseEventManager::PxMouseEventManager() {
-  if (PxG::signals) {
+  if (engineSignals::get(engineSignals::Event::PreStateSwitch)) {
     removeAllListener_ = PxSignal::listener([this] { removeAll(); });
-    PxG::signals->preStateSwitch.add(removeAllListener_);
+    engineSignals::add(engineSignals::Event::PreStateSwitch, removeAllListener_);
   }
 }
 
 // The state-switch listener points at this manager: it must not outlive it.
 PxMouseEventManager::~PxMouseEventManager() {
-  if (removeAllListener_ && PxG::signals) PxG::signals->preStateSwitch.remove(removeAllListener_);
+  if (removeAllListener_) engineSignals::remove(engineSignals::Event::PreStateSwitch, removeAllListener_);
 }
 
 rt::Ref<PxObject> PxMouseEventManager::add(rt::Ref<PxObject> object, Callback onMouseDown, Callback onMouseUp,
@@ -151,7 +149,7 @@ void PxMouseEventManager::traversePxGroup(PxTypedGroup* group, Records& out) {
 
 void PxMouseEventManager::reorder() {
   Records found;
-  rt::Ref<PxState> state = PxG::get_state();
+  rt::Ref<PxTypedGroup> state(engineState::state());
   traversePxGroup(state.get(), found);
   std::reverse(found.begin(), found.end());
   std::stable_sort(found.begin(), found.end(),
@@ -231,9 +229,9 @@ bool PxMouseEventManager::checkOverlap(PxMouseEvent& event) {
   for (const rt::Value& v : cameras->items) {
     auto* camera = v.asObject() ? v.asObject()->as<PxCamera>() : nullptr;
     if (!camera) continue;
-    if (PxG::mouse && test(*PxG::mouse, camera)) return true;
-    if (PxG::touches)
-      for (const auto& t : PxG::touches->list)
+    if (PxMouse* mouse = engineState::mouse(); mouse && test(*mouse, camera)) return true;
+    if (PxTouchManager* touches = engineState::touches())
+      for (const auto& t : touches->list)
         if (test(*t, camera)) return true;
   }
   return false;
@@ -257,7 +255,7 @@ void PxMouseEventManager::update(double elapsed) {
     if (r->onMouseOver && shown(r->object.get()) && !has(*this, r->object.get(), _overList))
       call(r->onMouseOver, r->object);
 
-  PxMouse* mouse = PxG::mouse.get();
+  PxMouse* mouse = engineState::mouse();
   if (!mouse || !mouse->enabled) return;
 
   if (mouse->get_justMoved())
@@ -280,7 +278,7 @@ void PxMouseEventManager::update(double elapsed) {
 
   buttons(&PxMouseEvent::onMouseUp, &PxInput::get_justReleased);
 
-  int32_t ticks = PxG::game ? PxG::game->ticks : 0;
+  int32_t ticks = engineState::ticks();
   if (!_clickList.empty() && ticks - mouseClickedTime > maxDoubleClickDelay) _clickList = {};
 
   if (left && left->get_justReleased()) {
@@ -316,7 +314,7 @@ void PxMouseEventManager::clearRegistry() {
 void PxMouseEventManager::destroy() {
   clearRegistry();
   _point = PxDestroyUtil::put(_point.ref());
-  if (removeAllListener_ && PxG::signals) PxG::signals->preStateSwitch.remove(removeAllListener_);
+  if (removeAllListener_) engineSignals::remove(engineSignals::Event::PreStateSwitch, removeAllListener_);
   removeAllListener_ = nullptr;
   PxBasic::destroy();
 }

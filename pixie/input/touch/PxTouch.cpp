@@ -1,10 +1,9 @@
 #include "pixie/input/touch/PxTouch.h"
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/input/PxSwipe.h"
-#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "pixie/util/PxEngineState.h"
+#include "prism/display/Sprite.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
@@ -48,7 +47,7 @@ void PxTouch::setXY(int32_t x, int32_t y) {
   if (!flashPoint) flashPoint = rt::make<prism::Point>();
   flashPoint->x = x;
   flashPoint->y = y;
-  if (PxG::game) flashPoint = PxG::game->globalToLocal(flashPoint.get());
+  if (prism::Sprite* game = engineState::game()) flashPoint = game->globalToLocal(flashPoint.get());
   setGlobalScreenPositionUnsafe(flashPoint->x, flashPoint->y);
 }
 

@@ -1,6 +1,6 @@
 #include "pixie/input/touch/PxTouchManager.h"
 
-#include "pixie/PxG.h"
+#include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "prism/events/TouchEvent.h"
 #include "prism/ui/Multitouch.h"
@@ -37,7 +37,7 @@ RT_REFLECT(PxTouchManager, "pixie.input.touch.PxTouchManager") {
 }
 
 PxTouchManager::PxTouchManager(prism::EventDispatcher* stage)
-    : stage_(stage ? stage : static_cast<prism::EventDispatcher*>(PxG::get_stage())) {
+    : stage_(stage ? stage : static_cast<prism::EventDispatcher*>(prism::Lib::stage())) {
   maxTouchPoints = prism::Multitouch::get_maxTouchPoints();
   prism::Multitouch::inputMode = prism::Multitouch::TOUCH_POINT;
   if (!stage_) return;

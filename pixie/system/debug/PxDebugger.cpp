@@ -8,7 +8,6 @@
 #include "pixie/system/debug/GraphicPixie.h"
 #include "pixie/system/debug/GraphicWatch.h"
 #include "pixie/system/debug/Tooltip.h"
-#include "pixie/system/debug/interaction/Interaction.h"
 #include "pixie/system/frontEnds/BitmapLogFrontEnd.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
@@ -16,6 +15,14 @@
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
+
+namespace {
+// Constant-initialised, so the maker installed while the files are being
+// initialised is never overwritten by this one's start-up.
+constinit PxDebugger::ToolsMaker toolsMaker = nullptr;
+}  // namespace
+
+void PxDebugger::setToolsMaker(ToolsMaker maker) { toolsMaker = maker; }
 
 PxDebugger::~PxDebugger() {
   // The tooltip registry draws into this overlay's layer.
@@ -63,8 +70,10 @@ void PxDebugger::build(double stageWidth, double stageHeight, const Sources& sou
   addWindow(console, rt::make<GraphicConsole>(0, 0), "Console");
   addWindow(watch, rt::make<GraphicWatch>(0, 0), "Watch");
   addWindow(bitmapLog, rt::make<GraphicBitmapLog>(0, 0), "Bitmap log");
-  tools = rt::make<Interaction>(rt::Ref<prism::Sprite>(this));
-  addWindow(tools, rt::make<GraphicInteractive>(0, 0), "Tools");
+  if (toolsMaker) {
+    tools = toolsMaker(rt::Ref<prism::Sprite>(this));
+    addWindow(tools, rt::make<GraphicInteractive>(0, 0), "Tools");
+  }
 }
 
 double PxDebugger::nextButtonX() const {

@@ -63,6 +63,12 @@ class PxDebugger : public prism::Sprite {
   rt::Ref<prism::Rectangle> _stageBounds;
   bool built = false;
 
+  // What makes the "Tools" window. Its tools act on the running state's
+  // objects, a layer above the debugger, which installs the maker at
+  // start-up; with none the overlay has no Tools window.
+  using ToolsMaker = rt::Ref<Window> (*)(rt::Ref<prism::Sprite> container);
+  static void setToolsMaker(ToolsMaker maker);
+
   // Makes the bar and the windows for a stage of that size (once).
   void build(double stageWidth, double stageHeight, const Sources& sources);
   // A button at the right end of the bar: its icon, what a click does and

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pixie/PxG.h"
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicCloseButton.h"
 #include "pixie/system/debug/GraphicWindowHandle.h"
 #include "pixie/system/debug/WindowBinding.h"
 #include "pixie/util/PxDestroyUtil.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxSave.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
@@ -35,12 +35,15 @@ rt::Ref<prism::Bitmap> filledBitmap(int32_t width, int32_t height, uint32_t colo
 // with its far edge on the bounds' edge.
 double clampLowFirst(double v, double low, double high) { return std::min(std::max(v, low), high); }
 
-bool saveBound() { return PxG::save && PxG::save->get_isBound() && PxG::save->data; }
+bool saveBound() {
+  PxSave* save = engineState::save();
+  return save && save->get_isBound() && save->data;
+}
 
 // The stored visibility list, or null when there is none or it is not a list
 // of booleans (a damaged or foreign value is then replaced by a fresh one).
 rt::Array* storedSettings() {
-  rt::Value v = PxG::save->data->get(kSettingsKey);
+  rt::Value v = engineState::save()->data->get(kSettingsKey);
   if (!v.isArray()) return nullptr;
   rt::Array* list = v.asArray();
   for (const rt::Value& item : list->items)
@@ -211,7 +214,7 @@ void Window::initWindowsSave() {
   if (!saveBound()) return;
   auto list = rt::make<rt::Array>();
   for (int i = 0; i < 10; ++i) list->push(rt::Value(true));
-  PxG::save->data->set(kSettingsKey, rt::Value(list.get()));
+  engineState::save()->data->set(kSettingsKey, rt::Value(list.get()));
 }
 
 void Window::loadSaveData() {
@@ -219,7 +222,7 @@ void Window::loadSaveData() {
   rt::Array* list = storedSettings();
   if (!list) {
     initWindowsSave();
-    PxG::save->flush();
+    engineState::save()->flush();
     list = storedSettings();
   }
   rt::Value entry = list ? list->get(size_t(_id)) : rt::Value();
@@ -235,7 +238,7 @@ void Window::saveWindowVisibility() {
   if (!list) return;
   while (list->size() <= size_t(_id)) list->push(rt::Value(false));
   list->set(size_t(_id), rt::Value(visible));
-  PxG::save->flush();
+  engineState::save()->flush();
 }
 
 void Window::onMouseMove() {

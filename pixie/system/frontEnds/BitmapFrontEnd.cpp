@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "keel/Window.h"
-#include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
+#include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
@@ -47,7 +47,7 @@ void forgetAssetsOfRemovedKeys(const std::vector<std::string>& before) {
 BitmapFrontEnd::BitmapFrontEnd() { reset(); }
 
 int32_t BitmapFrontEnd::get_maxTextureSize() const {
-  prism::Stage* stage = PxG::get_stage();
+  prism::Stage* stage = prism::Lib::stage();
   keel::Window* window = stage ? stage->window() : nullptr;
   return window && window->hasContext() ? window->maxTextureSize() : 0;
 }

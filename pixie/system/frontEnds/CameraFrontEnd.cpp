@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/PxSprite.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineState.h"
+#include "prism/display/Sprite.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -22,10 +22,10 @@ CameraFrontEnd::CameraFrontEnd() : _cameraRect(rt::make<prism::Rectangle>()) {
 
 rt::Ref<PxCamera> CameraFrontEnd::add(rt::Ref<PxCamera> camera, bool defaultDrawTarget) {
   if (!camera) throw rt::NullReference();
-  if (PxG::game) {
+  if (prism::Sprite* game = engineState::game()) {
     // Every camera lies under the input container, above those added before it.
-    int32_t index = PxG::game->getChildIndex(PxG::game->_inputContainer.get());
-    PxG::game->addChildAt(camera->flashSprite, std::max(index, 0));
+    int32_t index = game->getChildIndex(engineState::inputContainer());
+    game->addChildAt(camera->flashSprite, std::max(index, 0));
   }
   list.push_back(camera);
   if (defaultDrawTarget) defaults->push(rt::Value(camera));
@@ -37,14 +37,14 @@ rt::Ref<PxCamera> CameraFrontEnd::add(rt::Ref<PxCamera> camera, bool defaultDraw
 void CameraFrontEnd::remove(rt::Ref<PxCamera> camera, bool destroy) {
   auto it = std::find(list.begin(), list.end(), camera);
   if (!camera || it == list.end()) {
-    PxG::log->warn("PxG.cameras.remove(): The camera you attempted to remove is not a part of the game.");
+    engineLog::warn(rt::Value("PxG.cameras.remove(): The camera you attempted to remove is not a part of the game."));
     return;
   }
-  if (PxG::game && camera->flashSprite && PxG::game->contains(camera->flashSprite.get()))
-    PxG::game->removeChild(camera->flashSprite);
+  prism::Sprite* game = engineState::game();
+  if (game && camera->flashSprite && game->contains(camera->flashSprite.get())) game->removeChild(camera->flashSprite);
   list.erase(it);
   defaults->remove(rt::Value(camera));
-  if (PxG::renderTile)
+  if (engineState::renderTile())
     for (size_t i = 0; i < list.size(); ++i) list[i]->ID = int32_t(i);
   if (destroy) camera->destroy();
   cameraRemoved.dispatch(camera);
@@ -52,7 +52,7 @@ void CameraFrontEnd::remove(rt::Ref<PxCamera> camera, bool destroy) {
 
 void CameraFrontEnd::setDefaultDrawTarget(rt::Ref<PxCamera> camera, bool value) {
   if (!camera || std::find(list.begin(), list.end(), camera) == list.end()) {
-    PxG::log->warn("PxG.cameras.setDefaultDrawTarget(): The specified camera is not a part of the game.");
+    engineLog::warn(rt::Value("PxG.cameras.setDefaultDrawTarget(): The specified camera is not a part of the game."));
     return;
   }
   rt::Value v(camera);
@@ -63,8 +63,8 @@ void CameraFrontEnd::setDefaultDrawTarget(rt::Ref<PxCamera> camera, bool value) 
 
 void CameraFrontEnd::reset(rt::Ref<PxCamera> newCamera) {
   while (!list.empty()) remove(list.front(), true);
-  if (!newCamera) newCamera = rt::make<PxCamera>(0, 0, PxG::width, PxG::height);
-  PxG::camera = add(newCamera);
+  if (!newCamera) newCamera = rt::make<PxCamera>(0, 0, engineState::width(), engineState::height());
+  engineState::setCamera(add(newCamera).get());
   newCamera->ID = 0;
   PxCamera::_defaultCameras = defaults;
 }
@@ -88,7 +88,7 @@ void CameraFrontEnd::lock() {
   for (size_t i = 0; i < list.size(); ++i) {
     PxCamera* cam = list[i].get();
     if (!drawn(cam)) continue;
-    if (PxG::renderBlit) {
+    if (engineState::renderBlit()) {
       cam->checkResize();
       if (useBufferLocking && cam->buffer) cam->buffer->lock();
       cam->fill(cam->bgColor, cam->useBgAlphaBlending);
@@ -102,7 +102,7 @@ void CameraFrontEnd::lock() {
 }
 
 void CameraFrontEnd::render() {
-  if (!PxG::renderTile) return;
+  if (!engineState::renderTile()) return;
   for (size_t i = 0; i < list.size(); ++i)
     if (drawn(list[i].get())) list[i]->render();
 }
@@ -112,7 +112,7 @@ void CameraFrontEnd::unlock() {
     PxCamera* cam = list[i].get();
     if (!drawn(cam)) continue;
     cam->drawFX();
-    if (PxG::renderBlit) {
+    if (engineState::renderBlit()) {
       if (useBufferLocking && cam->buffer) cam->buffer->unlock();
       if (cam->screen) cam->screen->dirty = true;
     }
@@ -131,7 +131,10 @@ void CameraFrontEnd::resize() {
   for (size_t i = 0; i < list.size(); ++i) list[i]->onResize();
 }
 
-int32_t CameraFrontEnd::get_bgColor() { return PxG::camera ? PxG::camera->bgColor : int32_t(0xFF000000); }
+int32_t CameraFrontEnd::get_bgColor() {
+  PxCamera* camera = engineState::camera();
+  return camera ? camera->bgColor : int32_t(0xFF000000);
+}
 
 int32_t CameraFrontEnd::set_bgColor(int32_t value) {
   for (size_t i = 0; i < list.size(); ++i) list[i]->bgColor = value;

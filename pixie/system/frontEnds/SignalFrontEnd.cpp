@@ -1,6 +1,5 @@
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
 
-#include "pixie/PxState.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/input/PxInput.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
-#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/ui/PxSoundTray.h"
+#include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxSave.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
@@ -43,7 +42,7 @@ double SoundFrontEnd::set_volume(double value) {
 }
 
 rt::Ref<PxSoundTray> SoundFrontEnd::get_soundTray() const {
-  return PxG::game ? PxG::game->soundTray : rt::Ref<PxSoundTray>();
+  return rt::Ref<PxSoundTray>(engineState::soundTray());
 }
 
 rt::Ref<PxSound> SoundFrontEnd::recycle() {
@@ -61,7 +60,7 @@ rt::Ref<PxSound> SoundFrontEnd::recycle() {
 
 rt::Ref<prism::Sound> SoundFrontEnd::soundOf(const std::string& id) {
   if (prism::Assets::exists(id, "SOUND") || prism::Assets::exists(id, "MUSIC")) return prism::Assets::getSound(id, true);
-  if (PxG::log) PxG::log->error("Could not find a Sound asset with an ID of '" + id + "'.");
+  engineLog::error(rt::Value("Could not find a Sound asset with an ID of '" + id + "'."));
   return nullptr;
 }
 
@@ -69,7 +68,7 @@ rt::Ref<PxSound> SoundFrontEnd::load(const rt::Value& sound, double volume, bool
                                      bool autoDestroy, bool autoPlay, std::optional<std::string> url,
                                      rt::Ref<rt::Function> onComplete, rt::Ref<rt::Function> onLoad) {
   if (sound.isNull() && !url) {
-    if (PxG::log) PxG::log->warn("PxG.sound.load() requires either\nan embedded sound or a URL to work.");
+    engineLog::warn(rt::Value("PxG.sound.load() requires either\nan embedded sound or a URL to work."));
     return nullptr;
   }
   rt::Ref<PxSound> s = recycle();
@@ -182,11 +181,12 @@ void SoundFrontEnd::showSoundTray(bool up) {
 void SoundFrontEnd::update(double elapsed) {
   if (music && music->active) music->update(elapsed);
   if (list->active) list->update(elapsed);
-  if (!PxG::keys) return;
+  PxKeyboard* keys = engineState::keys();
+  if (!keys) return;
   constexpr int32_t released = PxInputState::JUST_RELEASED;
-  if (PxG::keys->anyInState(muteKeys, released)) toggleMuted();
-  else if (PxG::keys->anyInState(volumeUpKeys, released)) changeVolume(0.1);
-  else if (PxG::keys->anyInState(volumeDownKeys, released)) changeVolume(-0.1);
+  if (keys->anyInState(muteKeys, released)) toggleMuted();
+  else if (keys->anyInState(volumeUpKeys, released)) changeVolume(0.1);
+  else if (keys->anyInState(volumeDownKeys, released)) changeVolume(-0.1);
 }
 
 void SoundFrontEnd::onFocus() {
@@ -202,10 +202,11 @@ void SoundFrontEnd::onFocusLost() {
 }
 
 void SoundFrontEnd::loadSavedPrefs() {
-  if (!PxG::save || !PxG::save->get_isBound() || !PxG::save->data) return;
-  rt::Value v = PxG::save->data->get("volume");
+  PxSave* save = engineState::save();
+  if (!save || !save->get_isBound() || !save->data) return;
+  rt::Value v = save->data->get("volume");
   if (v.isNumber()) set_volume(v.toFloat());
-  rt::Value m = PxG::save->data->get("mute");
+  rt::Value m = save->data->get("mute");
   if (m.isBool()) muted = m.asBool();
 }
 

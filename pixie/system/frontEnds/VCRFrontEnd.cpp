@@ -1,12 +1,15 @@
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
 
-#include "pixie/PxG.h"
 #include "pixie/input/mouse/PxMouse.h"
+#include "pixie/util/PxEngineState.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
-static bool drawsOwnPointer() { return PxG::mouse && !PxG::mouse->useSystemCursor; }
+static bool drawsOwnPointer() {
+  PxMouse* mouse = engineState::mouse();
+  return mouse && !mouse->useSystemCursor;
+}
 
 void VCRFrontEnd::pause() {
   if (paused) return;

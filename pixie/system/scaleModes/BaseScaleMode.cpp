@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
+#include "pixie/util/PxEngineState.h"
+#include "prism/display/Sprite.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -35,8 +35,8 @@ int32_t BaseScaleMode::set_verticalAlign(int32_t value) {
 }
 
 void BaseScaleMode::onMeasure(int32_t width, int32_t height) {
-  PxG::width = PxG::initialWidth;
-  PxG::height = PxG::initialHeight;
+  engineState::width() = engineState::initialWidth();
+  engineState::height() = engineState::initialHeight();
   updateGameSize(width, height);
   updateDeviceSize(width, height);
   updateScaleOffset();
@@ -49,8 +49,8 @@ void BaseScaleMode::updateDeviceSize(int32_t width, int32_t height) { deviceSize
 
 void BaseScaleMode::updateScaleOffset() {
   // A zero logical size (before the game exists) would divide by zero.
-  scale->x = PxG::width > 0 ? gameSize->x / PxG::width : 0;
-  scale->y = PxG::height > 0 ? gameSize->y / PxG::height : 0;
+  scale->x = engineState::width() > 0 ? gameSize->x / engineState::width() : 0;
+  scale->y = engineState::height() > 0 ? gameSize->y / engineState::height() : 0;
   scaleX = scale->x;
   scaleY = scale->y;
   updateOffsetX();
@@ -72,19 +72,20 @@ void BaseScaleMode::updateOffsetY() {
 }
 
 void BaseScaleMode::updateGamePosition() {
-  if (!PxG::game) return;
+  prism::Sprite* game = engineState::game();
+  if (!game) return;
   // Only moved: the cameras draw at the window scale themselves, and the
   // volume tray, a child of the game object, keeps its own scale.
-  PxG::game->x = offset->x;
-  PxG::game->y = offset->y;
+  game->x = offset->x;
+  game->y = offset->y;
 }
 
 void RatioScaleMode::updateGameSize(int32_t width, int32_t height) {
-  if (PxG::height <= 0 || height <= 0) {
+  if (engineState::height() <= 0 || height <= 0) {
     BaseScaleMode::updateGameSize(width, height);
     return;
   }
-  double ratio = double(PxG::width) / PxG::height;
+  double ratio = double(engineState::width()) / engineState::height();
   double real = double(width) / height;
   bool scaleY = real < ratio;
   if (fillScreen) scaleY = !scaleY;

@@ -2,15 +2,16 @@
 
 #include <cmath>
 
-#include "pixie/PxG.h"
-#include "pixie/PxGame.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/PxAssets.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxSave.h"
+#include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
+#include "prism/display/Sprite.h"
 #include "prism/display/Stage.h"
 #include "prism/text/TextField.h"
 #include "prism/text/TextFormat.h"
@@ -65,17 +66,20 @@ void PxSoundTray::update(double ms) {
   if (y > -h) return;
   visible = false;
   active = false;
-  if (PxG::save && PxG::save->get_isBound() && PxG::save->data && PxG::sound) {
-    PxG::save->data->set("mute", rt::Value(PxG::sound->muted));
-    PxG::save->data->set("volume", rt::Value(PxG::sound->get_volume()));
-    PxG::save->flush();
+  PxSave* save = engineState::save();
+  SoundFrontEnd* sound = engineState::sound();
+  if (save && save->get_isBound() && save->data && sound) {
+    save->data->set("mute", rt::Value(sound->muted));
+    save->data->set("volume", rt::Value(sound->get_volume()));
+    save->flush();
   }
 }
 
 void PxSoundTray::show(bool up) {
-  if (!silent && PxG::sound) {
+  SoundFrontEnd* frontEnd = engineState::sound();
+  if (!silent && frontEnd) {
     if (rt::Ref<prism::Sound> sound = PxAssets::getSound(up ? volumeUpSound : volumeDownSound)) {
-      if (rt::Ref<PxSound> s = PxG::sound->load(rt::Value(sound))) s->play();
+      if (rt::Ref<PxSound> s = frontEnd->load(rt::Value(sound))) s->play();
     }
   }
   _timer = 1;
@@ -83,15 +87,15 @@ void PxSoundTray::show(bool up) {
   visible = true;
   active = true;
   int level = 0;
-  if (PxG::sound && !PxG::sound->muted) level = int(std::floor(PxG::sound->get_volume() * 10 + 0.5));
+  if (frontEnd && !frontEnd->muted) level = int(std::floor(frontEnd->get_volume() * 10 + 0.5));
   for (size_t i = 0; i < _bars.size(); ++i) _bars[i]->alpha = int(i) < level ? 1.0 : 0.5;
 }
 
 void PxSoundTray::screenCenter() {
   scaleX = scaleY = _defaultScale;
-  prism::Stage* st = PxG::get_stage();
-  double stageWidth = st ? st->get_stageWidth() : PxG::width;
-  x = (stageWidth - _width * _defaultScale) * 0.5 - (PxG::game ? PxG::game->x : 0.0);
+  prism::Stage* st = prism::Lib::stage();
+  double stageWidth = st ? st->get_stageWidth() : engineState::width();
+  x = (stageWidth - _width * _defaultScale) * 0.5 - (engineState::game() ? engineState::game()->x : 0.0);
 }
 
 }  // namespace pixie

@@ -27,11 +27,15 @@
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/PluginFrontEnd.h"
 #include "pixie/system/frontEnds/SignalFrontEnd.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
+#include "pixie/tweens/misc/NumTween.h"
 #include "pixie/util/PxEngineLog.h"
+#include "pixie/util/PxEngineState.h"
+#include "pixie/util/PxSave.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "prism/display/BitmapData.h"
@@ -224,6 +228,71 @@ TEST(Signals, OldNamesAreTheSameSignals) {
     EXPECT_TRUE(reflect::getProperty(signals, name).asObject()) << name;
   // Read-only: a script cannot replace one.
   EXPECT_ANY_THROW(reflect::setProperty(signals, "preDraw", rt::Value()));
+}
+
+// The pieces under the core hook into the signals of whichever front end PxG
+// holds when they are made (a script may put another one in place).
+TEST(Signals, LowerPiecesHookIntoTheFrontEndTheFacadeHoldsThen) {
+  rt::Ref<SignalFrontEnd> saved = PxG::signals;
+  auto replaced = rt::make<SignalFrontEnd>();
+  PxG::signals = replaced;
+  auto tweens = rt::make<PxTweenManager>();
+  auto timers = rt::make<PxTimerManager>();
+  tweens->num(0, 1, 10.0);
+  rt::make<PxTimer>(timers)->start(10);
+  saved->preStateSwitch.dispatch();
+  EXPECT_EQ(tweens->_tweens.size(), 1u);
+  EXPECT_EQ(timers->_timers.size(), 1u);
+  replaced->preStateSwitch.dispatch();
+  EXPECT_TRUE(tweens->_tweens.empty());
+  EXPECT_TRUE(timers->_timers.empty());
+  tweens->destroy();
+  timers->destroy();
+  EXPECT_EQ(replaced->preStateSwitch.object()->handlers->size(), 0u);
+  // With none, a manager is made and destroyed without listening.
+  PxG::signals = nullptr;
+  EXPECT_NO_THROW(rt::make<PxTweenManager>()->destroy());
+  EXPECT_NO_THROW(rt::make<PxTimerManager>()->destroy());
+  PxG::signals = saved;
+}
+
+// They read the facade's plain values in place and its objects at the time
+// they ask: a replaced one is followed, a missing one is nothing.
+TEST(EngineState, LowerPiecesReadWhatTheFacadeHoldsThen) {
+  int32_t width = PxG::width;
+  PxG::width = 321;
+  EXPECT_EQ(engineState::width(), 321);
+  engineState::width() = 123;
+  EXPECT_EQ(PxG::width, 123);
+  PxG::width = width;
+
+  rt::Ref<PxSave> save = PxG::save;
+  auto otherSave = rt::make<PxSave>();
+  PxG::save = otherSave;
+  EXPECT_EQ(engineState::save(), otherSave.get());
+  PxG::save = nullptr;
+  EXPECT_EQ(engineState::save(), nullptr);
+  PxG::save = save;
+
+  rt::Ref<DebuggerFrontEnd> debugger = PxG::debugger;
+  auto otherDebugger = rt::make<DebuggerFrontEnd>();
+  otherDebugger->precision = 5;
+  PxG::debugger = otherDebugger;
+  EXPECT_EQ(engineState::debugPrecision(), 5);
+  PxG::debugger = nullptr;
+  EXPECT_EQ(engineState::debugPrecision(), 3);
+  PxG::debugger = debugger;
+
+  rt::Ref<SoundFrontEnd> sound = PxG::sound;
+  PxG::sound = nullptr;
+  EXPECT_EQ(engineState::globalVolume(), 1.0);
+  PxG::sound = rt::make<SoundFrontEnd>();
+  PxG::sound->set_volume(0.5);
+  EXPECT_EQ(engineState::globalVolume(), 0.5);
+  PxG::sound->muted = true;
+  EXPECT_EQ(engineState::globalVolume(), 0.0);
+  PxG::sound->destroy(true);
+  PxG::sound = sound;
 }
 
 TEST(Vcr, PauseShowsThePlatformPointerOnceAndResumeHidesIt) {

@@ -64,6 +64,11 @@ const std::vector<PxTypedGroup::Member> kNoMembers;
 
 }  // namespace
 
+namespace {
+rt::Ref<Window> makeTools(rt::Ref<prism::Sprite> container) { return rt::make<Interaction>(std::move(container)); }
+[[maybe_unused]] const bool toolsInstalled = (PxDebugger::setToolsMaker(&makeTools), true);
+}  // namespace
+
 Interaction::Interaction(rt::Ref<prism::Sprite> container)
     : Window("Tools", rt::make<GraphicInteractive>(0, 0), 40, 25, false, nullptr, false, true) {
   rt::Borrow keep(*this);
