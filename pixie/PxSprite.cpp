@@ -58,6 +58,15 @@ void ensurePlaceholder() {
   logWarn("The placeholder image \"" + key + "\" is not among the program's assets; a generated one is used");
 }
 
+// The camera a camera list's entry holds: a plain camera is told by its
+// class alone, without the walk up the class chain a subclass needs.
+PxCamera* cameraAt(const rt::Value& v) {
+  if (!v.isObject()) return nullptr;
+  rt::Object* o = v.asObject();
+  if (&o->classInfo() == &PxCamera::staticClass()) return static_cast<PxCamera*>(o);
+  return o->as<PxCamera>();
+}
+
 // isPixelPerfectRender for a camera at hand.
 bool pixelPerfectFor(const PxSprite& s, const PxCamera& camera) {
   return s.pixelPerfectRender ? *s.pixelPerfectRender : camera.pixelPerfectRender;
@@ -500,7 +509,7 @@ void PxSprite::draw() {
   rt::Ref<rt::Array> cams = get_cameras();
   if (!cams) return;
   for (size_t i = 0; i < cams->items.size(); ++i) {
-    PxCamera* camera = cams->items[i].objectAs<PxCamera>();
+    PxCamera* camera = cameraAt(cams->items[i]);
     if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
     if (isSimpleRender(camera)) drawSimple(camera);
     else drawComplex(camera);
