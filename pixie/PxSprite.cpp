@@ -67,6 +67,10 @@ PxCamera* cameraAt(const rt::Value& v) {
   return o->as<PxCamera>();
 }
 
+// Whether checkEmptyFrame has anything to do: the usual case (a live frame
+// of a live graphic) needs no call.
+bool needsPlaceholder(const PxSprite& s) { return !s._frame || (s.graphic && s.graphic->get_isDestroyed()); }
+
 // isPixelPerfectRender for a camera at hand.
 bool pixelPerfectFor(const PxSprite& s, const PxCamera& camera) {
   return s.pixelPerfectRender ? *s.pixelPerfectRender : camera.pixelPerfectRender;
@@ -502,8 +506,7 @@ rt::Ref<PxRect> PxSprite::set_clipRect(rt::Ref<PxRect> rect) {
 // ---- drawing ----
 
 void PxSprite::draw() {
-  // The usual case (a live frame of a live graphic) needs no call.
-  if (!_frame || (graphic && graphic->get_isDestroyed())) checkEmptyFrame();
+  if (needsPlaceholder(*this)) checkEmptyFrame();
   if (alpha == 0 || !_frame || _frame->type == PxFrameKind::EMPTY) return;
   if (dirty) calcFrame(useFramePixels);
   rt::Ref<rt::Array> cams = get_cameras();
@@ -669,7 +672,7 @@ rt::Ref<prism::BitmapData> PxSprite::updateFramePixels() {
 }
 
 void PxSprite::calcFrame(bool RunOnCpp) {
-  checkEmptyFrame();
+  if (needsPlaceholder(*this)) checkEmptyFrame();
   if (PxG::renderTile && !RunOnCpp) return;
   updateFramePixels();
 }
