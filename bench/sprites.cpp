@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
                   "ratio %.2f\n", engine, bare, engine / bare);
       // The times are in microseconds per frame of kSprites sprites.
       const double ns = 1000.0 / kSprites;
-      std::printf("engine CPU per sprite = %.0f ns (update %.0f, draw into the batch %.0f), "
+      std::printf("engine CPU per sprite = %.0f ns (update %.0f, draw into the batch %.0f; aim 150), "
                   "flat loop (transform, cull, four vertices) = %.1f ns\n",
                   engine * ns, update * ns, draw * ns, bare * ns);
     }

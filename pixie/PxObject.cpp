@@ -26,6 +26,13 @@ rt::Ref<PxRect> PxObject::_secondSeparatePxRect = PxRect::get();
 
 namespace {
 
+// True when the motion step would leave an axis as it is: nothing moves it
+// and nothing would start it moving (a drag only slows what moves, unless it
+// or the time step is negative, which pushes a resting object off).
+bool axisRests(double velocity, double acceleration, double drag, double elapsed) {
+  return velocity == 0 && acceleration == 0 && !(drag * elapsed < 0);
+}
+
 PxCamera* cameraOr(PxCamera* camera) {
   if (camera) return camera;
   if (!PxG::camera) throw rt::NullReference();
@@ -94,7 +101,12 @@ void PxObject::destroy() {
 void PxObject::update(double elapsed) {
   pxSetPoint(last, _lastStore, x, y);
   if (path && path->active) path->update(elapsed);
-  if (moves) updateMotion(elapsed);
+  // An object at rest skips the step and its setters: they would store the
+  // values it holds (an infinite step still takes it, as zero times infinity moves).
+  if (moves && !(std::isfinite(elapsed) && axisRests(angularVelocity, angularAcceleration, angularDrag, elapsed) &&
+                 axisRests(velocity->x, acceleration->x, drag->x, elapsed) &&
+                 axisRests(velocity->y, acceleration->y, drag->y, elapsed)))
+    updateMotion(elapsed);
   // Stores of unchanged values are left out here and in the motion step:
   // an object at rest then leaves its lines clean.
   pxStoreChanged(wasTouching, touching);

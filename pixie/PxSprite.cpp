@@ -58,6 +58,19 @@ void ensurePlaceholder() {
   logWarn("The placeholder image \"" + key + "\" is not among the program's assets; a generated one is used");
 }
 
+// The camera a camera list's entry holds: a plain camera is told by its
+// class alone, without the walk up the class chain a subclass needs.
+PxCamera* cameraAt(const rt::Value& v) {
+  if (!v.isObject()) return nullptr;
+  rt::Object* o = v.asObject();
+  if (&o->classInfo() == &PxCamera::staticClass()) return static_cast<PxCamera*>(o);
+  return o->as<PxCamera>();
+}
+
+// Whether checkEmptyFrame has anything to do: the usual case (a live frame
+// of a live graphic) needs no call.
+bool needsPlaceholder(const PxSprite& s) { return !s._frame || (s.graphic && s.graphic->get_isDestroyed()); }
+
 // isPixelPerfectRender for a camera at hand.
 bool pixelPerfectFor(const PxSprite& s, const PxCamera& camera) {
   return s.pixelPerfectRender ? *s.pixelPerfectRender : camera.pixelPerfectRender;
@@ -493,14 +506,13 @@ rt::Ref<PxRect> PxSprite::set_clipRect(rt::Ref<PxRect> rect) {
 // ---- drawing ----
 
 void PxSprite::draw() {
-  // The usual case (a live frame of a live graphic) needs no call.
-  if (!_frame || (graphic && graphic->get_isDestroyed())) checkEmptyFrame();
+  if (needsPlaceholder(*this)) checkEmptyFrame();
   if (alpha == 0 || !_frame || _frame->type == PxFrameKind::EMPTY) return;
   if (dirty) calcFrame(useFramePixels);
   rt::Ref<rt::Array> cams = get_cameras();
   if (!cams) return;
   for (size_t i = 0; i < cams->items.size(); ++i) {
-    PxCamera* camera = cams->items[i].objectAs<PxCamera>();
+    PxCamera* camera = cameraAt(cams->items[i]);
     if (!camera || !camera->visible || !camera->exists || !isOnScreen(camera)) continue;
     if (isSimpleRender(camera)) drawSimple(camera);
     else drawComplex(camera);
@@ -660,7 +672,7 @@ rt::Ref<prism::BitmapData> PxSprite::updateFramePixels() {
 }
 
 void PxSprite::calcFrame(bool RunOnCpp) {
-  checkEmptyFrame();
+  if (needsPlaceholder(*this)) checkEmptyFrame();
   if (PxG::renderTile && !RunOnCpp) return;
   updateFramePixels();
 }

@@ -95,8 +95,10 @@ double PxAnimation::getCurrentFrameDuration() {
 }
 
 void PxAnimation::update(double elapsed) {
+  // A finished or paused animation needs not look up its frame's duration.
+  if (finished || paused) return;
   double d = getCurrentFrameDuration();
-  if (d == 0 || finished || paused) return;
+  if (d == 0) return;
   _frameTimer += elapsed * timeScale;
   while (_frameTimer > d && !finished) {
     _frameTimer -= d;

@@ -82,6 +82,9 @@ void PxTypedButton::setupAnimation(const std::string& animationName, int32_t fra
 
 void PxTypedButton::update(double elapsed) {
   PxSprite::update(elapsed);
+  // The label follows the status's offset each frame, also when the button
+  // rests (its motion step, and so its position setters, are then skipped).
+  updateLabelPosition();
   if (visible) {
     PxUIInput::track(this, this);
     updateButton();

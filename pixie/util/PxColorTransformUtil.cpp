@@ -4,14 +4,6 @@
 
 namespace pixie {
 
-namespace {
-template <class T>
-T* need(T* p) {
-  if (!p) throw rt::NullReference();
-  return p;
-}
-}  // namespace
-
 prism::ColorTransform* PxColorTransformUtil::setMultipliers(prism::ColorTransform* transform, double red,
                                                             double green, double blue, double alpha) {
   need(transform);
@@ -32,20 +24,7 @@ prism::ColorTransform* PxColorTransformUtil::setOffsets(prism::ColorTransform* t
   return transform;
 }
 
-bool PxColorTransformUtil::hasRGBMultipliers(const prism::ColorTransform* t) {
-  need(t);
-  return t->redMultiplier != 1 || t->greenMultiplier != 1 || t->blueMultiplier != 1;
-}
-bool PxColorTransformUtil::hasRGBAMultipliers(const prism::ColorTransform* t) {
-  return hasRGBMultipliers(t) || t->alphaMultiplier != 1;
-}
-bool PxColorTransformUtil::hasRGBOffsets(const prism::ColorTransform* t) {
-  need(t);
-  return t->redOffset != 0 || t->greenOffset != 0 || t->blueOffset != 0;
-}
-bool PxColorTransformUtil::hasRGBAOffsets(const prism::ColorTransform* t) {
-  return hasRGBOffsets(t) || t->alphaOffset != 0;
-}
+void PxColorTransformUtil::throwNull() { throw rt::NullReference(); }
 
 RT_STATIC_REFLECT(PxColorTransformUtil, "pixie.util.PxColorTransformUtil") {
   using CT = prism::ColorTransform;

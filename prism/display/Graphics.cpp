@@ -846,7 +846,42 @@ void Graphics::drawQuadsRaw(const double* rects, size_t rectValues, const int32_
   // The quad's rectangle and placement are read where they lie (a quad
   // whose index names no rectangle reads zeros, as quadAt gives).
   static constexpr double kNoRect[4] = {0, 0, 0, 0};
-  for (size_t i = 0; i < count; ++i) {
+  // The engine's sprite batch: every quad its own rectangle and full
+  // placement, and at most one value a vertex (its alpha). That loop needs
+  // no index, placement kind or attribute-list branch per quad.
+  const bool oneValueAVertex =
+      attrEnd == attrBegin || (attrEnd == attrBegin + 1 && attrBegin->comps == 1);
+  const bool spriteBatch = !indices && tfKind == 6 && count <= rectCount && oneValueAVertex;
+  if (spriteBatch) {
+    const double* alpha = attrEnd == attrBegin ? nullptr : attrBegin->list;
+    const size_t alphaAt = alpha ? size_t(attrBegin->offset) : 0;
+    float* q = out;
+    for (size_t i = 0; i < count; ++i, q += 4 * stride) {
+      const double* rect = rects + i * 4;
+      const double* t = tf + i * 6;
+      const double rx = rect[0], ry = rect[1], w = rect[2], h = rect[3];
+      const double a = t[0], b = t[1], c = t[2], d = t[3], tx = t[4], ty = t[5];
+      const float x0 = float(tx), y0 = float(ty);
+      const float x1 = float(a * w + tx), y1 = float(b * w + ty);
+      const float x2 = float(c * h + tx), y2 = float(d * h + ty);
+      const float x3 = float(a * w + c * h + tx), y3 = float(b * w + d * h + ty);
+      const float u0 = float(rx) * iw, v0 = float(ry) * ih, u1 = float(rx + w) * iw, v1 = float(ry + h) * ih;
+      q[0] = x0; q[1] = y0; q[2] = u0; q[3] = v0;
+      q[stride] = x1; q[stride + 1] = y1; q[stride + 2] = u1; q[stride + 3] = v0;
+      q[2 * stride] = x2; q[2 * stride + 1] = y2; q[2 * stride + 2] = u0; q[2 * stride + 3] = v1;
+      q[3 * stride] = x3; q[3 * stride + 1] = y3; q[3 * stride + 2] = u1; q[3 * stride + 3] = v1;
+      if (alpha) {
+        const double* v = alpha + i * 4;
+        float* dst = q + alphaAt;
+        dst[0] = float(v[0]), dst[stride] = float(v[1]), dst[2 * stride] = float(v[2]), dst[3 * stride] = float(v[3]);
+      }
+      mnx = std::min(mnx, std::min(std::min(x0, x1), std::min(x2, x3)));
+      mxx = std::max(mxx, std::max(std::max(x0, x1), std::max(x2, x3)));
+      mny = std::min(mny, std::min(std::min(y0, y1), std::min(y2, y3)));
+      mxy = std::max(mxy, std::max(std::max(y0, y1), std::max(y2, y3)));
+    }
+  }
+  for (size_t i = spriteBatch ? count : 0; i < count; ++i) {
     const size_t r = indices ? size_t(uint32_t(indices[i])) : i;
     const double* rect = r < rectCount ? rects + r * 4 : kNoRect;
     const double rx = rect[0], ry = rect[1], w = rect[2], h = rect[3];

@@ -152,6 +152,21 @@ PxMatrix* PxFrame::prepareBlitMatrix(PxMatrix* mat, bool blit) {
 
 void PxFrame::cacheFrameMatrix() {
   PxMatrix& m = _matrix();
+  // An unturned frame (what every new frame of an animated sprite is) has
+  // two translations for matrices: the sums prepareBlitMatrix makes, in its
+  // order, written straight (the scratch matrix ends as it would).
+  if (frame && offset && angle != 90 && angle != -90) {
+    const double ox = offset->x, oy = offset->y;
+    m.setTo(1, 0, 0, 1, (0.0 + -frame->x) + ox, (0.0 + -frame->y) + oy);
+    storeSix(m, blitMatrix);
+    hasBlitMatrix = true;
+    if (PxG::renderTile) {
+      hasTileMatrix = true;
+      m.setTo(1, 0, 0, 1, 0.0 + ox, 0.0 + oy);
+      storeSix(m, tileMatrix);
+    }
+    return;
+  }
   prepareBlitMatrix(&m, true);
   storeSix(m, blitMatrix);
   hasBlitMatrix = true;

@@ -2,6 +2,8 @@
 // overlap tests and the small property rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
@@ -68,6 +70,32 @@ TEST(PxObject, MotionIntegratesWithTheMeanVelocity) {
   spin->update(1);
   EXPECT_DOUBLE_EQ(spin->angle, 45);
   EXPECT_DOUBLE_EQ(spin->angularVelocity, 90);
+}
+
+TEST(PxObject, ARestingObjectMovesOnlyWhereTheStepWouldStartIt) {
+  // A drag keeps a resting object at rest, unless the drag or the step is
+  // negative: then it pushes the object off, on that axis alone. An
+  // infinite step takes the object to no number.
+  struct Case {
+    int axis;  // 0 x, 1 y, 2 angle
+    double drag, elapsed, expectPlace, expectVelocity;
+  };
+  const double nan = std::nan("");
+  for (const Case& c : {Case{0, 10, 1, 0, 0}, Case{0, -10, 1, 5, 10}, Case{1, 10, -1, -5, 10}, Case{2, -10, 1, 5, 10},
+                        Case{0, 0, INFINITY, nan, 0}}) {
+    auto o = rt::make<PxObject>();
+    if (c.axis == 0) o->drag->x = c.drag;
+    if (c.axis == 1) o->drag->y = c.drag;
+    if (c.axis == 2) o->angularDrag = c.drag;
+    o->update(c.elapsed);
+    const double place[] = {o->x, o->y, o->angle}, velocity[] = {o->velocity->x, o->velocity->y, o->angularVelocity};
+    for (int a = 0; a < 3; ++a) {
+      const double want = a == c.axis ? c.expectPlace : (std::isnan(c.expectPlace) ? nan : 0);
+      if (std::isnan(want)) EXPECT_TRUE(std::isnan(place[a])) << c.axis << " " << c.drag << " axis " << a;
+      else EXPECT_DOUBLE_EQ(place[a], want) << c.axis << " " << c.drag << " axis " << a;
+      EXPECT_DOUBLE_EQ(velocity[a], a == c.axis ? c.expectVelocity : 0) << c.axis << " " << c.drag << " axis " << a;
+    }
+  }
 }
 
 TEST(PxObject, UpdateWithoutMovesStillShiftsLastAndTouching) {

@@ -2,6 +2,9 @@
 // painting, clipping, sub-frames, borders and copies.
 #include "GraphicsTestSupport.h"
 
+#include <array>
+#include <cmath>
+
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/math/PxMatrix.h"
@@ -254,4 +257,29 @@ TEST_F(Frames, CopiesInTurnIntoOneTargetReadAsTheirSource) {
   auto bare = rt::make<PxFrame>(g);
   copy = bare->copyTo(copy);
   EXPECT_FALSE(copy->frame);
+}
+
+TEST_F(Frames, CachedMatricesAreTheOnesTheFrameMakes) {
+  // The cached blit and tile matrices hold exactly what prepareBlitMatrix
+  // gives (the signs of zeros too), turned or not, with any offset.
+  RendererScope tile(true);
+  auto g = PxGraphic::fromBitmapData(blank(128, 64));
+  struct Case {
+    int32_t angle;
+    double x, y, ox, oy;
+  };
+  for (const Case& c : {Case{0, 16, 8, 2, 3}, Case{0, 0, 0, -0.0, 0}, Case{0, 5.5, 0, 0, -1.25}, Case{90, 16, 8, 2, 3},
+                        Case{-90, 4, 2, 0, 1}, Case{180, 16, 8, 2, 3}}) {
+    auto f = makeFrame(g, c.x, c.y, 20, 10, c.angle, c.ox, c.oy, 24, 14);
+    for (bool blit : {true, false}) {
+      PxMatrix m;
+      f->prepareBlitMatrix(&m, blit);
+      const std::array<double, 6> want = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+      const std::array<double, 6>& got = blit ? f->blitMatrix : f->tileMatrix;
+      for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(got[i], want[i]) << c.angle << " " << c.x << " blit " << blit << " at " << i;
+        EXPECT_EQ(std::signbit(got[i]), std::signbit(want[i])) << c.angle << " " << c.x << " blit " << blit;
+      }
+    }
+  }
 }

@@ -173,6 +173,9 @@ TEST_F(ButtonTest, TheTextLabelSitsOnTheButtonAndFollowsItsStatus) {
   step();
   EXPECT_DOUBLE_EQ(label->alpha, 0.25);
   EXPECT_EQ(label->y, 53);  // a status change alone does not move the label
+  step();
+  EXPECT_EQ(button_->status, PxButton::PRESSED);
+  EXPECT_EQ(label->y, 54);  // the next frame does, though the button rests
   button_->set_y(60);
   EXPECT_EQ(label->y, 64);  // moving a pressed button puts the label at the pressed offset
 }

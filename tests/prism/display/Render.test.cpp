@@ -275,3 +275,35 @@ TEST_F(DisplayTest, PragmaSourcesGetTheStandardDeclarations) {
   auto img = frame();
   EXPECT_TRUE(near(at(img, 60, 60), 0xFFFF00));
 }
+
+TEST_F(DisplayTest, QuadsDrawTheSameWithAndWithoutIndices) {
+  // Quads with a full placement each and one value a vertex take the sprite
+  // batch's own loop; named by indices they take the general one. Turned,
+  // scaled, mirrored and half-transparent, both give the same frame and bounds.
+  auto tex = rt::make<prism::BitmapData>(8, 8, true, 0xFFFFFFFF);
+  tex->fillRect(rt::make<prism::Rectangle>(4, 0, 4, 8).get(), 0xFF4080C0);
+  auto sh = rt::make<prism::GraphicsShader>(kTintFragment, kTintVertex);
+  sh->bitmap->input = tex;
+  sh->setFloats("uTint", {1, 1, 1, 1});
+  std::vector<double> alphas;
+  for (double a : {1.0, 0.5, 0.25}) alphas.insert(alphas.end(), {a, a, 1.0, a});
+  sh->setFloats("alpha", alphas);
+  auto rects = rt::make<prism::FloatVector>(std::vector<double>{0, 0, 8, 8, 4, 0, 4, 8, 2, 2, 4, 4});
+  auto tf = rt::make<prism::FloatVector>(
+      std::vector<double>{3, 1, -1, 3, 60, 30, -4, 0, 0, 5, 200, 40, 2.5, 0, 0, -2.5, 120, 200});
+  auto draw = [&](const rt::Ref<prism::IntVector>& indices) {
+    auto s = addShape();
+    s->graphics().beginShaderFill(sh);
+    s->graphics().drawQuads(rects.get(), indices.get(), tf.get());
+    auto img = frame();
+    auto bounds = s->getBounds(s.get());
+    prism::Lib::current()->removeChild(s);
+    return std::make_pair(img, bounds);
+  };
+  auto [plain, plainBounds] = draw(nullptr);
+  auto [indexed, indexedBounds] = draw(rt::make<prism::IntVector>(std::vector<int32_t>{0, 1, 2}));
+  ASSERT_TRUE(plain && indexed);
+  EXPECT_TRUE(near(at(plain, 64, 38), 0xFFFFFF));  // the first quad shows where it lies
+  EXPECT_EQ(plain->pixels, indexed->pixels);
+  EXPECT_EQ(plainBounds->toString(), indexedBounds->toString());
+}
