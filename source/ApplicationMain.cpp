@@ -6,6 +6,7 @@
 #include "keel/Application.h"
 #include "keel/CommandLine.h"
 #include "keel/assets/Assets.h"
+#include "keel/assets/Async.h"
 #include "keel/assets/Future.h"
 #include "pixie/system/PxPreloader.h"
 #include "prism/Lib.h"
@@ -18,6 +19,11 @@
 #include "source/ManifestResources.h"
 
 namespace game {
+
+namespace {
+// How long the start waits for the preloaded libraries before the first frame.
+constexpr int kPreloadWaitMs = 500;
+}  // namespace
 
 int32_t ApplicationMain::main() { return create(nullptr); }
 
@@ -149,6 +155,11 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
       return rt::Value();
     }));
   }
+  // The libraries are local folders read in a moment on the worker: waiting
+  // for them here lets the first frame start the game, where the frame loop
+  // would first show two empty frames, one per step of each load. A load
+  // still running after the wait finishes through the frame loop as before.
+  if (*pending > 0) keel::Async::waitIdle(kPreloadWaitMs);
   return stage;
 }
 
