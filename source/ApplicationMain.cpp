@@ -7,6 +7,7 @@
 #include "keel/CommandLine.h"
 #include "keel/assets/Assets.h"
 #include "keel/assets/Async.h"
+#include "keel/audio/AudioDevice.h"
 #include "keel/assets/Future.h"
 #include "pixie/system/PxPreloader.h"
 #include "prism/Lib.h"
@@ -111,6 +112,8 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
     for (const std::string& m : keel::CommandLine::parseWindowAttributes(*attributes))
       std::fprintf(stderr, "%s\n", m.c_str());
   }
+  // The audio device opens while the window and its GL context do.
+  keel::AudioDevice::openInBackground();
   prism::Stage* stage = prism::Lib::init(toWindowAttributes(*attributes, *context));
   // Without a window, or with one only SDL's own off-screen drivers hold
   // (its last resort when there is no display), the game would run on
