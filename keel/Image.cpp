@@ -1,11 +1,18 @@
 #include "keel/Image.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/PathGate.h"
@@ -27,14 +34,18 @@ rt::Ref<Image> Image::fromBytes(const rt::Bytes* bytes) {
   return decodePNG(bytes->data.data(), bytes->data.size());
 }
 
-rt::Ref<Image> Image::decodePNG(const uint8_t* data, size_t size, std::string* error) {
+namespace {
+
+// PNG bytes to pixels, on any thread (no counted values).
+bool decodeInto(const uint8_t* data, size_t size, int32_t& width, int32_t& height, std::vector<uint32_t>& pixels,
+                std::string* error) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   if (!data || size < 8 || !png_image_begin_read_from_memory(&img, data, size)) {
     if (error) *error = size < 8 ? "not a PNG image" : img.message;
     png_image_free(&img);
-    return nullptr;
+    return false;
   }
   img.format = PNG_FORMAT_BGRA;  // little-endian BGRA bytes are ARGB words
   // The header alone can claim any size. Before the pixels are allocated the
@@ -43,26 +54,119 @@ rt::Ref<Image> Image::decodePNG(const uint8_t* data, size_t size, std::string* e
   // about 1032 bytes into one.
   const uint64_t leastRowBytes = 1 + (uint64_t(img.width) + 7) / 8;
   const bool fits = uint64_t(img.height) * leastRowBytes <= uint64_t(size) * 1032 + 1024;
-  if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide ||
-      uint64_t(img.width) * img.height > kMaxPixels || !fits) {
+  if (img.width == 0 || img.height == 0 || img.width > Image::kMaxSide || img.height > Image::kMaxSide ||
+      uint64_t(img.width) * img.height > Image::kMaxPixels || !fits) {
     if (error) *error = "image size out of range";
     png_image_free(&img);
-    return nullptr;
+    return false;
   }
-  auto out = rt::make<Image>(int32_t(img.width), int32_t(img.height));
-  if (!png_image_finish_read(&img, nullptr, out->pixels.data(), int32_t(img.width * 4), nullptr)) {
+  pixels.assign(size_t(img.width) * size_t(img.height), 0);
+  if (!png_image_finish_read(&img, nullptr, pixels.data(), int32_t(img.width * 4), nullptr)) {
     if (error) *error = img.message;
     png_image_free(&img);
-    return nullptr;
+    pixels.clear();
+    return false;
   }
+  width = int32_t(img.width);
+  height = int32_t(img.height);
+  return true;
+}
+
+bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// The size and change time of a file, to tell whether it changed since it was decoded.
+struct FileStamp {
+  int64_t size = -1, changed = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+struct Prefetched {
+  FileStamp stamp;
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  bool ok = false;
+};
+
+// Prefetched images by their path, each ready once its future is. The
+// thread is joined before the table goes (statics end in reverse order).
+std::mutex gPrefetchLock;
+std::map<std::string, std::shared_future<std::shared_ptr<Prefetched>>> gPrefetched;
+struct PrefetchThreads {
+  std::vector<std::thread> running;
+  ~PrefetchThreads() {
+    for (std::thread& t : running) t.join();
+  }
+} gPrefetchThreads;
+
+std::string prefetchKey(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
+
+// The image prefetched for `path`, taken out of the table; null when there
+// is none, its decode failed or the file changed since.
+rt::Ref<Image> takePrefetched(const std::string& path) {
+  std::shared_future<std::shared_ptr<Prefetched>> ready;
+  {
+    std::lock_guard<std::mutex> l(gPrefetchLock);
+    if (gPrefetched.empty()) return nullptr;
+    auto it = gPrefetched.find(prefetchKey(path));
+    if (it == gPrefetched.end()) return nullptr;
+    ready = std::move(it->second);
+    gPrefetched.erase(it);
+  }
+  std::shared_ptr<Prefetched> p = ready.get();
+  if (!p || !p->ok || !(p->stamp == stampOf(path))) return nullptr;
+  auto out = rt::make<Image>();
+  out->width = p->width;
+  out->height = p->height;
+  out->pixels = std::move(p->pixels);
   return out;
+}
+
+}  // namespace
+
+rt::Ref<Image> Image::decodePNG(const uint8_t* data, size_t size, std::string* error) {
+  auto out = rt::make<Image>();
+  if (!decodeInto(data, size, out->width, out->height, out->pixels, error)) return nullptr;
+  return out;
+}
+
+void Image::prefetch(const std::vector<std::string>& paths) {
+  std::vector<std::pair<std::string, std::promise<std::shared_ptr<Prefetched>>>> jobs;
+  {
+    std::lock_guard<std::mutex> l(gPrefetchLock);
+    for (const std::string& path : paths) {
+      const std::string key = prefetchKey(path);
+      if (gPrefetched.count(key)) continue;
+      jobs.emplace_back(path, std::promise<std::shared_ptr<Prefetched>>());
+      gPrefetched[key] = jobs.back().second.get_future().share();
+    }
+    if (jobs.empty()) return;
+    gPrefetchThreads.running.emplace_back([jobs = std::move(jobs)]() mutable {
+      for (auto& [path, promise] : jobs) {
+        auto p = std::make_shared<Prefetched>();
+        p->stamp = stampOf(path);
+        std::vector<uint8_t> bytes;
+        p->ok = readFile(path, bytes) && decodeInto(bytes.data(), bytes.size(), p->width, p->height, p->pixels, nullptr);
+        promise.set_value(std::move(p));
+      }
+    });
+  }
 }
 
 rt::Ref<Image> Image::fromFile(const std::string& path) {
   rt::PathGate::note(path, rt::PathGate::Access::Read);
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return nullptr;
-  std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (rt::Ref<Image> early = takePrefetched(path)) return early;
+  std::vector<uint8_t> d;
+  if (!readFile(path, d)) return nullptr;
   return decodePNG(d.data(), d.size());
 }
 

@@ -27,6 +27,10 @@ class Image : public rt::Object {
   static rt::Ref<Image> fromBytes(const rt::Bytes* bytes);
   static rt::Ref<Image> decodePNG(const uint8_t* data, size_t size, std::string* error = nullptr);
   static rt::Ref<Image> fromFile(const std::string& path);
+  // Starts decoding these PNG files on a thread of their own, for the images
+  // a program's start shows first: a later fromFile of one of them takes its
+  // pixels (and reads the file again when it changed in between).
+  static void prefetch(const std::vector<std::string>& paths);
   // The image as PNG bytes; empty on failure.
   std::vector<uint8_t> encodePNG() const;
   bool savePNG(const std::string& path) const;

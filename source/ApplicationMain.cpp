@@ -6,6 +6,9 @@
 #include "keel/Application.h"
 #include "keel/CommandLine.h"
 #include "keel/assets/Assets.h"
+#include "keel/assets/Async.h"
+#include "keel/audio/AudioDevice.h"
+#include "keel/Image.h"
 #include "keel/assets/Future.h"
 #include "pixie/system/PxPreloader.h"
 #include "prism/Lib.h"
@@ -16,8 +19,22 @@
 #include "runtime/sys/Log.h"
 #include "source/Main.h"
 #include "source/ManifestResources.h"
+#include "source/backend/BravioSoundTray.h"
+#include "source/backend/ZestraOverlay.h"
 
 namespace game {
+
+namespace {
+// How long the start waits for the preloaded libraries before the first frame.
+constexpr int kPreloadWaitMs = 500;
+
+// The image files decoded ahead while the window opens.
+std::vector<std::string> firstImages() {
+  std::vector<std::string> paths{ZestraOverlay::logoPath(), BravioSoundTray::imagePath("volumebox")};
+  for (int n = 1; n <= 10; ++n) paths.push_back(BravioSoundTray::imagePath("bars_" + std::to_string(n)));
+  return paths;
+}
+}  // namespace
 
 int32_t ApplicationMain::main() { return create(nullptr); }
 
@@ -105,6 +122,11 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
     for (const std::string& m : keel::CommandLine::parseWindowAttributes(*attributes))
       std::fprintf(stderr, "%s\n", m.c_str());
   }
+  // The audio device opens, and the images made before the title's first
+  // frame (the volume tray, the watermark) decode, while the window and its
+  // GL context do.
+  keel::AudioDevice::openInBackground();
+  keel::Image::prefetch(firstImages());
   prism::Stage* stage = prism::Lib::init(toWindowAttributes(*attributes, *context));
   // Without a window, or with one only SDL's own off-screen drivers hold
   // (its last resort when there is no display), the game would run on
@@ -149,6 +171,11 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
       return rt::Value();
     }));
   }
+  // The libraries are local folders read in a moment on the worker: waiting
+  // for them here lets the first frame start the game, where the frame loop
+  // would first show two empty frames, one per step of each load. A load
+  // still running after the wait finishes through the frame loop as before.
+  if (*pending > 0) keel::Async::waitIdle(kPreloadWaitMs);
   return stage;
 }
 

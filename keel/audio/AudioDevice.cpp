@@ -5,8 +5,10 @@
 #include <AL/alext.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "runtime/fs/Path.h"
 
@@ -18,9 +20,33 @@ uint32_t gGeneration = 0;
 bool gTried = false;
 bool gDisabled = false;
 std::string gError;
+// The thread opening the device early; only the main thread starts and joins it.
+std::thread gOpener;
+std::atomic<bool> gOpening{false};
 }  // namespace
 
+void AudioDevice::openInBackground() {
+  settle();
+  if (gDevice || gTried || gDisabled) return;
+  // A process that ends before its first sound still joins the thread.
+  static const bool joinAtExit = (std::atexit([] { settle(); }), true);
+  (void)joinAtExit;
+  gOpening = true;
+  gOpener = std::thread([] { open(); });
+}
+
+void AudioDevice::settle() {
+  if (!gOpening) return;
+  gOpener.join();
+  gOpening = false;
+}
+
 AudioDevice* AudioDevice::get() {
+  settle();
+  return open();
+}
+
+AudioDevice* AudioDevice::open() {
   if (gDevice) return gDevice.get();
   if (gTried) return nullptr;
   if (gDisabled) {
@@ -60,6 +86,7 @@ AudioDevice* AudioDevice::get() {
 }
 
 void AudioDevice::shutdown() {
+  settle();
   gTried = false;
   if (!gDevice) return;
   alcMakeContextCurrent(nullptr);
@@ -70,14 +97,24 @@ void AudioDevice::shutdown() {
 }
 
 void AudioDevice::setDisabled(bool off) {
+  settle();
   gDisabled = off;
   if (off) shutdown();
 }
 
-AudioDevice* AudioDevice::current() { return gDevice.get(); }
+AudioDevice* AudioDevice::current() {
+  settle();
+  return gDevice.get();
+}
 
-uint32_t AudioDevice::generation() { return gGeneration; }
-const std::string& AudioDevice::lastError() { return gError; }
+uint32_t AudioDevice::generation() {
+  settle();
+  return gGeneration;
+}
+const std::string& AudioDevice::lastError() {
+  settle();
+  return gError;
+}
 
 std::string AudioDevice::configBesideExecutable(const std::string& executablePath) {
   std::string dir = rt::Path::directory(rt::Path::withoutExtension(executablePath));

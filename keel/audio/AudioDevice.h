@@ -1,6 +1,8 @@
 // AudioDevice: the process's OpenAL Soft device and context.
 //
-// Opened on first use and kept until `shutdown`. Every open bumps the
+// Opened on first use (or begun early on a thread of its own with
+// `openInBackground`, which the first use then waits for) and kept until
+// `shutdown`. Every open bumps the
 // generation, so buffers and sources made for an earlier device know their
 // OpenAL names are gone and quietly do nothing.
 #pragma once
@@ -14,6 +16,10 @@ class AudioDevice {
  public:
   // The open device, or null when none can be opened (the reason in lastError()).
   static AudioDevice* get();
+  // Starts opening the device on a thread of its own, so that a program's
+  // start does other work meanwhile; every other call here first waits for
+  // it to end. Does nothing when a device is open, was tried or is disabled.
+  static void openInBackground();
   static bool available() { return get() != nullptr; }
   // The open device without opening one.
   static AudioDevice* current();
@@ -34,6 +40,8 @@ class AudioDevice {
 
  private:
   AudioDevice() = default;
+  static AudioDevice* open();
+  static void settle();
   void* device_ = nullptr;
   void* context_ = nullptr;
 };

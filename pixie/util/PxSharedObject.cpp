@@ -228,7 +228,8 @@ int32_t PxSharedObject::flush(int32_t) {
       fs::rename(path, path + ".bad", ec);
       if (ec) return prism::SharedObjectFlushStatus::PENDING;
     }
-    rt::File::saveContent(path, text);
+    // A store saved again unchanged (as every start does) costs no write.
+    rt::File::saveContentIfChanged(path, text);
     unreadableFile = false;
     return prism::SharedObjectFlushStatus::FLUSHED;
   } catch (const std::exception&) {

@@ -40,7 +40,8 @@ class Context3D : public rt::Object {
     uint32_t program = 0;
     int32_t aPos = -1, uMatrix = -1, uRect = -1, uSrc = -1, uDst = -1, uSrcScale = -1, uDstFlip = -1, uMode = -1;
   };
-  const BlendProgram& blendProgram() const { return blend_; }
+  // Compiled at its first use: most frames, and a program's first ones, need none.
+  const BlendProgram& blendProgram();
   // A texture of the context's own that receives copies of the destination.
   uint32_t destinationTexture() const { return destination_; }
   // Whether the window's framebuffer keeps an alpha channel.
@@ -59,6 +60,7 @@ class Context3D : public rt::Object {
   keel::Window* window_;
   FillProgram fill_;
   BlendProgram blend_;
+  bool blendCompiled_ = false;
   uint32_t vbo_ = 0, ibo_ = 0, white_ = 0, destination_ = 0;
   bool windowAlpha_ = false;
   int32_t maxTextureSize_ = 0;

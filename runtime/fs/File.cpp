@@ -1,6 +1,7 @@
 #include "runtime/fs/File.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,6 +39,31 @@ std::vector<uint8_t> File::getBytes(const std::string& path) {
 }
 
 void File::saveContent(const std::string& path, std::string_view text) { writeAtomic(path, text.data(), text.size()); }
+
+bool File::saveContentIfChanged(const std::string& path, std::string_view text) {
+  // Compared in place, without the reader's exceptions: any doubt (no file,
+  // another size, a read error) writes.
+  bool same = false;
+  PathGate::note(path, PathGate::Access::Read);
+  if (int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == text.size()) {
+      std::string held(text.size(), '\0');
+      size_t got = 0;
+      while (got < held.size()) {
+        const ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+      }
+      same = got == held.size() && held == text;
+    }
+    ::close(fd);
+  }
+  if (same) return false;
+  saveContent(path, text);
+  return true;
+}
 
 void File::saveBytes(const std::string& path, const std::vector<uint8_t>& data) {
   writeAtomic(path, data.data(), data.size());

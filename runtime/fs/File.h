@@ -22,6 +22,9 @@ class File {
   static std::string getContent(const std::string& path);
   static std::vector<uint8_t> getBytes(const std::string& path);
   static void saveContent(const std::string& path, std::string_view text);
+  // saveContent, unless the file already holds exactly `text`: then nothing
+  // is written (no flush to the disk, the file itself kept). True when it wrote.
+  static bool saveContentIfChanged(const std::string& path, std::string_view text);
   static void saveBytes(const std::string& path, const std::vector<uint8_t>& data);
   static void copy(const std::string& from, const std::string& to);
   // The atomic write behind saveContent and saveBytes.

@@ -197,9 +197,9 @@ void Mods::updateModList() {
   for (size_t i = 0; i < kept.size(); ++i) text += (i ? "\n" : "") + kept[i].folder + (kept[i].enabled ? "|1" : "|0");
   // Written whole through a new file and one rename: never half a list. A
   // list that cannot be written (a full disk, a read-only folder) keeps the
-  // one on disk and the game goes on.
+  // one on disk and the game goes on; an unchanged list is not written again.
   try {
-    rt::File::saveContent(kListFile, text);
+    rt::File::saveContentIfChanged(kListFile, text);
   } catch (const std::exception& e) {
     RT_TRACE(std::string("The mod list is not updated: ") + e.what());
   }

@@ -3,8 +3,11 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "keel/Application.h"
 #include "keel/Clipboard.h"
@@ -142,4 +145,43 @@ TEST(Image, PngDecodeEncodeAndResources) {
   EXPECT_EQ(blob->data, (std::vector<uint8_t>{1, 2, 3, 4}));
   EXPECT_TRUE(keel::Resources::exists("tests/blob.bin"));
   EXPECT_FALSE(keel::Resources::getBytes("tests/none"));
+}
+
+// A file decoded ahead is what fromFile reads, whatever the form of its path;
+// one changed, broken or gone since reads as a plain fromFile would.
+TEST(Image, PrefetchedFilesReadAsFromFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("px_prefetch_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const std::string& name, std::vector<uint32_t> pixels) {
+    keel::Image img(2, 1);
+    img.pixels = std::move(pixels);
+    EXPECT_TRUE(img.savePNG((dir / name).string()));
+  };
+  const std::vector<uint32_t> a{0xFF102030, 0x80405060}, b{0xFFFFFFFF, 0x00000000};
+  for (const char* name : {"same.png", "changed.png", "broken.png", "gone.png"}) write(name, a);
+  keel::Image::prefetch({(dir / "same.png").string(), (dir / "changed.png").string(), (dir / "broken.png").string(),
+                         (dir / "gone.png").string(), (dir / "never.png").string()});
+  // Changed while (or after) it decodes: another size, so the stamp differs.
+  keel::Image changed(3, 1);
+  changed.pixels = {1, 2, 3};
+  EXPECT_TRUE(changed.savePNG((dir / "changed.png").string()));
+  { std::ofstream((dir / "broken.png").string(), std::ios::trunc) << "not a png at all"; }
+  std::filesystem::remove(dir / "gone.png");
+
+  auto same = keel::Image::fromFile((dir / "." / "same.png").string());
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->width, 2);
+  EXPECT_EQ(same->pixels, a);
+  auto now = keel::Image::fromFile((dir / "changed.png").string());
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->pixels, changed.pixels);
+  EXPECT_FALSE(keel::Image::fromFile((dir / "broken.png").string()));
+  EXPECT_FALSE(keel::Image::fromFile((dir / "gone.png").string()));
+  EXPECT_FALSE(keel::Image::fromFile((dir / "never.png").string()));
+  // Taken once: a second read decodes the file itself.
+  write("same.png", b);
+  auto again = keel::Image::fromFile((dir / "same.png").string());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->pixels, b);
+  std::filesystem::remove_all(dir);
 }

@@ -21,6 +21,17 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
+// 0.4 s of a 200 Hz tone at half scale, mono at 8 kHz.
+rt::Ref<keel::AudioBuffer> shortTone() {
+  auto tone = rt::make<keel::AudioBuffer>();
+  tone->sampleRate = 8000;
+  tone->channels = 1;
+  std::vector<uint8_t> pcm;
+  for (int16_t v : tones::sine(8000, 1, 0.4, 200, 0.5)) tones::put16(pcm, uint16_t(v));
+  tone->data = rt::make<rt::Bytes>(std::move(pcm));
+  return tone;
+}
+
 // A ramp that says where it is: sample i of channel c is (i * 7 + c * 1000) mod 65536.
 std::vector<int16_t> ramp(size_t frames, int channels) {
   std::vector<int16_t> s(frames * size_t(channels));
@@ -137,12 +148,7 @@ TEST(AudioSource, AStreamedVoicePlaysItsFileOnTheDevice) {
 TEST(AudioSource, WithoutADeviceAVoiceKeepsTimeOnItsOwnClock) {
   keel::AudioDevice::setDisabled(true);
   EXPECT_FALSE(keel::AudioDevice::available());
-  auto tone = rt::make<keel::AudioBuffer>();
-  tone->sampleRate = 8000;
-  tone->channels = 1;
-  std::vector<uint8_t> pcm;
-  for (int16_t v : tones::sine(8000, 1, 0.4, 200, 0.5)) tones::put16(pcm, uint16_t(v));
-  tone->data = rt::make<rt::Bytes>(std::move(pcm));
+  auto tone = shortTone();
 
   auto src = rt::make<keel::AudioSource>(tone, 100);
   auto t0 = Clock::now();
@@ -179,5 +185,33 @@ TEST(AudioSource, WithoutADeviceAVoiceKeepsTimeOnItsOwnClock) {
   EXPECT_GE(src->get_currentTime(), 350);
   src->stop();
   EXPECT_FALSE(src->playing());
+  keel::AudioDevice::setDisabled(false);
+}
+
+// A device begun on its own thread is the one the first use finds, opened
+// once, and sounds made on the main thread play on it (its context is the
+// process's); a disabled device is not begun.
+TEST(AudioDevice, OpenedInBackgroundServesTheFirstUse) {
+  keel::AudioDevice::shutdown();
+  const uint32_t before = keel::AudioDevice::generation();
+  keel::AudioDevice::openInBackground();
+  keel::AudioDevice* device = keel::AudioDevice::get();
+  if (!device) GTEST_SKIP() << "no audio device: " << keel::AudioDevice::lastError();
+  EXPECT_EQ(keel::AudioDevice::generation(), before + 1);
+  keel::AudioDevice::openInBackground();  // already open: nothing happens
+  EXPECT_EQ(keel::AudioDevice::get(), device);
+  EXPECT_EQ(keel::AudioDevice::generation(), before + 1);
+
+  auto src = rt::make<keel::AudioSource>(shortTone());
+  ASSERT_TRUE(src->play());
+  EXPECT_FALSE(src->onClock());
+  EXPECT_TRUE(src->playing());
+  src->dispose();
+
+  keel::AudioDevice::shutdown();
+  keel::AudioDevice::setDisabled(true);
+  keel::AudioDevice::openInBackground();
+  EXPECT_EQ(keel::AudioDevice::current(), nullptr);
+  EXPECT_FALSE(keel::AudioDevice::available());
   keel::AudioDevice::setDisabled(false);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -109,4 +110,35 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileWhole) {
   File::saveContent(target, std::string(64 * 1024, 'y'));
   EXPECT_EQ(File::getContent(target), std::string(64 * 1024, 'y'));
   EXPECT_EQ(sortedEntries(dir), (std::vector<std::string>{"save.sol"}));
+}
+
+// Saving the same text again keeps the file itself (the atomic write would
+// replace it with a new one); any difference, or no file, writes.
+TEST_F(FilesTest, UnchangedContentIsNotWrittenAgain) {
+  FileSystem::createDirectory(dir);
+  const std::string target = dir + "/mods.txt";
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(target.c_str(), &st) == 0 ? st.st_ino : ::ino_t(0);
+  };
+  struct Step {
+    const char* text;
+    bool writes;
+  };
+  const Step steps[] = {{"a|1\nb|0", true},  // no file yet
+                        {"a|1\nb|0", false},
+                        {"a|1\nb|1", true},  // same size, another byte
+                        {"a|1", true},       // shorter
+                        {"", true},
+                        {"", false}};
+  for (const Step& s : steps) {
+    const ::ino_t before = inode();
+    EXPECT_EQ(File::saveContentIfChanged(target, s.text), s.writes) << '"' << s.text << '"';
+    EXPECT_EQ(File::getContent(target), s.text);
+    if (!s.writes) {
+      EXPECT_EQ(inode(), before);
+    }
+  }
+  EXPECT_EQ(sortedEntries(dir), (std::vector<std::string>{"mods.txt"}));
+  EXPECT_THROW(File::saveContentIfChanged(dir, "x"), rt::Exception);  // a folder is refused as before
 }
