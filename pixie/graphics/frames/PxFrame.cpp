@@ -160,7 +160,7 @@ void PxFrame::cacheFrameMatrix() {
     m.setTo(1, 0, 0, 1, (0.0 + -frame->x) + ox, (0.0 + -frame->y) + oy);
     storeSix(m, blitMatrix);
     hasBlitMatrix = true;
-    if (PxG::renderTile) {
+    if (engineState::renderTile()) {
       hasTileMatrix = true;
       m.setTo(1, 0, 0, 1, 0.0 + ox, 0.0 + oy);
       storeSix(m, tileMatrix);
