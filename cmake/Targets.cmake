@@ -64,6 +64,9 @@ function(px_target_flags target)
   target_link_options(${target} PRIVATE ${PX_SAN_FLAGS})
 endfunction()
 
+# The packages whose headers carry their export macro so far.
+set(PX_HIDDEN_PACKAGES runtime)
+
 # px_library(NAME DIR [DEPS ...] [EXCLUDE files...] [PCH headers...])
 # Every .cpp under DIR belongs to the library, so a new class joins by adding its two files.
 # PCH names headers of the lower layers to precompile besides PX_PCH_HEADERS.
@@ -73,8 +76,18 @@ function(px_library name dir)
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${ex})
   endforeach()
+  # Symbols are hidden unless a header marks them with the package's macro
+  # (PX_RUNTIME_API, PX_PIXIE_API, PX_GAME_API ...; tools/visibility puts it
+  # on the declarations): a shared library exports only what the others, the
+  # program, tests, benches and demos can reach, and its own calls to the rest
+  # bind at link time.
+  string(TOUPPER "PX_${name}_API" api)
   if(srcs)
     add_library(${name} ${PX_LIB_KIND} ${srcs})
+    if(name IN_LIST PX_HIDDEN_PACKAGES)
+      set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    endif()
+    target_compile_definitions(${name} PUBLIC "${api}=__attribute__((visibility(\"default\")))")
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_options(${name} PRIVATE ${PX_WARNINGS})
@@ -85,6 +98,7 @@ function(px_library name dir)
     endif()
   else()
     add_library(${name} INTERFACE)
+    target_compile_definitions(${name} INTERFACE "${api}=")
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()

@@ -23,7 +23,7 @@ namespace rt {
 
 // The shared slot of a weakly named object: where it is while it lives, and
 // how many weak references use the slot.
-class WeakSlot {
+class PX_RUNTIME_API WeakSlot {
  public:
   // The slot of `o`, made on the first call; the caller counts itself in.
   static WeakSlot* of(const Object& o);
@@ -44,7 +44,7 @@ class WeakSlot {
 };
 
 template <class T>
-class Weak {
+class PX_RUNTIME_API Weak {
  public:
   Weak() noexcept = default;
   Weak(std::nullptr_t) noexcept {}
