@@ -10,7 +10,7 @@
 namespace keel {
 
 template <class... A>
-class Signal {
+class PX_KEEL_API Signal {
  public:
   using Fn = std::function<void(A...)>;
   uint32_t add(Fn f) {
