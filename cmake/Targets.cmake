@@ -65,7 +65,7 @@ function(px_target_flags target)
 endfunction()
 
 # The packages whose headers carry their export macro so far.
-set(PX_HIDDEN_PACKAGES runtime keel prism laxjson tidescriptBase tidescript tidekit lualink)
+set(PX_HIDDEN_PACKAGES runtime keel prism laxjson tidescriptBase tidescript tidekit lualink pixie pxanimate)
 
 # px_library(NAME DIR [DEPS ...] [EXCLUDE files...] [PCH headers...])
 # Every .cpp under DIR belongs to the library, so a new class joins by adding its two files.
