@@ -64,9 +64,6 @@ function(px_target_flags target)
   target_link_options(${target} PRIVATE ${PX_SAN_FLAGS})
 endfunction()
 
-# The packages whose headers carry their export macro so far.
-set(PX_HIDDEN_PACKAGES runtime keel prism laxjson tidescriptBase tidescript tidekit lualink pixie pxanimate)
-
 # px_library(NAME DIR [DEPS ...] [EXCLUDE files...] [PCH headers...])
 # Every .cpp under DIR belongs to the library, so a new class joins by adding its two files.
 # PCH names headers of the lower layers to precompile besides PX_PCH_HEADERS.
@@ -84,9 +81,7 @@ function(px_library name dir)
   string(TOUPPER "PX_${name}_API" api)
   if(srcs)
     add_library(${name} ${PX_LIB_KIND} ${srcs})
-    if(name IN_LIST PX_HIDDEN_PACKAGES)
-      set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    endif()
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_compile_definitions(${name} PUBLIC "${api}=__attribute__((visibility(\"default\")))")
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})

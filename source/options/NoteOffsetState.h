@@ -28,7 +28,7 @@
 
 namespace game {
 
-class NoteOffsetState : public MusicBeatState {
+class PX_GAME_API NoteOffsetState : public MusicBeatState {
   RT_CLASS(NoteOffsetState, MusicBeatState)
 
  public:

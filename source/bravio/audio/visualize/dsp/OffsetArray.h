@@ -16,7 +16,7 @@
 namespace game {
 
 template <class T>
-class OffsetArray {
+class PX_GAME_API OffsetArray {
  public:
   using Storage = std::shared_ptr<std::vector<T>>;
 
