@@ -10,7 +10,7 @@
 namespace keel {
 
 template <class... A>
-class PX_KEEL_API Signal {
+class Signal {
  public:
   using Fn = std::function<void(A...)>;
   uint32_t add(Fn f) {

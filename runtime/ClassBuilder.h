@@ -30,9 +30,9 @@ template <class T> struct PX_RUNTIME_API IsOptional<std::optional<T>> : std::tru
 
 // The signature of whatever is bound: member functions, free functions, lambdas.
 template <class F> struct PX_RUNTIME_API Sig : Sig<decltype(&F::operator())> {};
-template <class R, class... A> struct PX_RUNTIME_API Sig<R (*)(A...)> { using Ret = R; using Params = std::tuple<A...>; using Cls = void; };
-template <class R, class C, class... A> struct PX_RUNTIME_API Sig<R (C::*)(A...)> { using Ret = R; using Params = std::tuple<A...>; using Cls = C; };
-template <class R, class C, class... A> struct PX_RUNTIME_API Sig<R (C::*)(A...) const> { using Ret = R; using Params = std::tuple<A...>; using Cls = C; };
+template <class R, class... A> struct Sig<R (*)(A...)> { using Ret = R; using Params = std::tuple<A...>; using Cls = void; };
+template <class R, class C, class... A> struct Sig<R (C::*)(A...)> { using Ret = R; using Params = std::tuple<A...>; using Cls = C; };
+template <class R, class C, class... A> struct Sig<R (C::*)(A...) const> { using Ret = R; using Params = std::tuple<A...>; using Cls = C; };
 template <class R, class C, class... A> struct PX_RUNTIME_API Sig<R (C::*)(A...) noexcept> : Sig<R (C::*)(A...)> {};
 template <class R, class C, class... A> struct PX_RUNTIME_API Sig<R (C::*)(A...) const noexcept> : Sig<R (C::*)(A...) const> {};
 template <class R, class... A> struct PX_RUNTIME_API Sig<R (*)(A...) noexcept> : Sig<R (*)(A...)> {};
@@ -67,13 +67,13 @@ constexpr int32_t requiredArgs(std::index_sequence<I...>) {
 }
 
 template <class T> struct TupleTail;
-template <class H, class... T> struct PX_RUNTIME_API TupleTail<std::tuple<H, T...>> { using type = std::tuple<T...>; };
+template <class H, class... T> struct TupleTail<std::tuple<H, T...>> { using type = std::tuple<T...>; };
 template <> struct PX_RUNTIME_API TupleTail<std::tuple<>> { using type = std::tuple<>; };
 
 }  // namespace detail
 
 template <class C>
-class PX_RUNTIME_API ClassBuilder {
+class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
   ClassInfo& info() { return info_; }

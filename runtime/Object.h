@@ -107,7 +107,7 @@ class PX_RUNTIME_API Object {
 };
 
 template <class T>
-class PX_RUNTIME_API Ref {
+class Ref {
  public:
   Ref() noexcept = default;
   Ref(std::nullptr_t) noexcept {}
@@ -166,7 +166,7 @@ Ref<T> cast(const Ref<U>& r) noexcept { return Ref<T>(r ? r->template as<T>() : 
 }  // namespace rt
 
 template <class T>
-struct PX_RUNTIME_API std::hash<rt::Ref<T>> {
+struct std::hash<rt::Ref<T>> {
   size_t operator()(const rt::Ref<T>& r) const noexcept { return std::hash<const void*>()(r.get()); }
 };
 

@@ -47,7 +47,7 @@ struct PX_RUNTIME_API ValueTraits<bool> {
 };
 
 template <class T>
-struct PX_RUNTIME_API ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+struct ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static T from(const Value& v) {
     if (v.isInt()) return static_cast<T>(v.asInt());
     if (v.isFloat() || v.isNull() || v.isBool()) return static_cast<T>(v.toInt());
@@ -58,14 +58,14 @@ struct PX_RUNTIME_API ValueTraits<T, std::enable_if_t<std::is_integral_v<T> && !
 };
 
 template <class T>
-struct PX_RUNTIME_API ValueTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+struct ValueTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
   static T from(const Value& v) { return static_cast<T>(ValueTraits<int32_t>::from(v)); }
   static Value to(T e) { return Value(static_cast<int32_t>(e)); }
   static const char* name() { return "Int"; }
 };
 
 template <class T>
-struct PX_RUNTIME_API ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static T from(const Value& v) {
     if (v.isFloat()) return static_cast<T>(v.asFloat());
     if (v.isInt()) return static_cast<T>(v.asInt());
@@ -90,7 +90,7 @@ struct PX_RUNTIME_API ValueTraits<std::string> {
 
 // Handles to reflected objects (instances, lists, records, functions, ...).
 template <class T>
-struct PX_RUNTIME_API ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+struct ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static Ref<T> from(const Value& v) {
     if (v.isNull()) return nullptr;
     Object* o = v.asObject();
@@ -106,7 +106,7 @@ struct PX_RUNTIME_API ValueTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Obj
 
 // Borrowed pointers: the caller keeps the object alive for the call.
 template <class T>
-struct PX_RUNTIME_API ValueTraits<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
+struct ValueTraits<T*, std::enable_if_t<std::is_base_of_v<Object, T>>> {
   static T* from(const Value& v) { return ValueTraits<Ref<T>>::from(v).get(); }
   static Value to(T* p) { return Value(static_cast<Object*>(p)); }
   static const char* name() { return ValueTraits<Ref<T>>::name(); }
@@ -114,7 +114,7 @@ struct PX_RUNTIME_API ValueTraits<T*, std::enable_if_t<std::is_base_of_v<Object,
 
 // Optional arguments: absent gives nullopt, a passed null is a present null value.
 template <class T>
-struct PX_RUNTIME_API ValueTraits<std::optional<T>> {
+struct ValueTraits<std::optional<T>> {
   static std::optional<T> from(const Value& v) {
     if constexpr (std::is_same_v<T, Value>) return v;
     else {
@@ -127,7 +127,7 @@ struct PX_RUNTIME_API ValueTraits<std::optional<T>> {
 };
 
 template <class T>
-struct PX_RUNTIME_API ValueTraits<std::vector<T>> {
+struct ValueTraits<std::vector<T>> {
   static std::vector<T> from(const Value& v) {
     std::vector<T> out;
     if (v.isNull()) return out;
@@ -146,7 +146,7 @@ struct PX_RUNTIME_API ValueTraits<std::vector<T>> {
 
 // C++ callbacks made from function values, and the other way round.
 template <class R, class... A>
-struct PX_RUNTIME_API ValueTraits<std::function<R(A...)>> {
+struct ValueTraits<std::function<R(A...)>> {
   static std::function<R(A...)> from(const Value& v) {
     if (v.isNull()) return nullptr;
     if (!v.isFunction()) throwTypeError(v, "Function");

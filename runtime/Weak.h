@@ -44,7 +44,7 @@ class PX_RUNTIME_API WeakSlot {
 };
 
 template <class T>
-class PX_RUNTIME_API Weak {
+class Weak {
  public:
   Weak() noexcept = default;
   Weak(std::nullptr_t) noexcept {}

@@ -20,7 +20,7 @@ namespace pixie {
 
 // What a pool calls when it has no free object left.
 template <class T>
-struct PX_PIXIE_API PoolFactory {
+struct PoolFactory {
   using Function = std::function<rt::Ref<T>()>;
   Function fn;
 

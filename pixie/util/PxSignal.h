@@ -130,7 +130,7 @@ template <class F> class PxTypedSignal;
 // The typed face over one signal object: the listener type picks the class.
 // PxTypedSignal<void(PxState*)> holds a PxSignal1, and so on up to four arguments.
 template <class... A>
-class PX_PIXIE_API PxTypedSignal<void(A...)> {
+class PxTypedSignal<void(A...)> {
   static_assert(sizeof...(A) <= 4, "a signal takes listeners of at most four arguments");
 
  public:
@@ -188,7 +188,7 @@ using PxSignal = PxTypedSignal<void()>;
 
 // A typed signal is the signal object when it crosses into a value.
 template <class F>
-struct PX_PIXIE_API rt::ValueTraits<pixie::PxTypedSignal<F>> {
+struct rt::ValueTraits<pixie::PxTypedSignal<F>> {
   using S = pixie::PxTypedSignal<F>;
   static S from(const rt::Value& v) { return S(rt::ValueTraits<rt::Ref<typename S::Concrete>>::from(v)); }
   static rt::Value to(const S& s) { return rt::Value(s.object()); }

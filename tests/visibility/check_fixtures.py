@@ -26,9 +26,15 @@ CASES = [
     ("a default argument in braces does not end the declaration",
      "Value list(std::initializer_list<Value> items = {});\nvoid raise(int k, Value arg = {}) noexcept;\n",
      "M Value list(std::initializer_list<Value> items = {});\nM void raise(int k, Value arg = {}) noexcept;\n"),
-    ("templates and specialisations keep one copy of their statics",
-     "template <class T>\nstruct Slot { static int n; };\ntemplate <>\nstruct Slot<int> { static int m(); };\n",
-     "template <class T>\nstruct M Slot { static int n; };\ntemplate <>\nstruct M Slot<int> { static int m(); };\n"),
+    ("class templates with statics or virtuals and every specialisation; builders stay inside",
+     "template <class T>\nstruct Slot { static int n; };\ntemplate <>\nstruct Slot<int> { static int m(); };\n"
+     "template <class T> class Cell { T& get() { static T t; return t; } };\n"
+     "template <class T> class Face { virtual ~Face(); };\ntemplate <class T> class Of : public Obj { T v; };\n"
+     "template <class T> class Builder { static Builder make(int); T& self(); };\n",
+     "template <class T>\nstruct M Slot { static int n; };\ntemplate <>\nstruct M Slot<int> { static int m(); };\n"
+     "template <class T> class M Cell { T& get() { static T t; return t; } };\n"
+     "template <class T> class M Face { virtual ~Face(); };\ntemplate <class T> class M Of : public Obj { T v; };\n"
+     "template <class T> class Builder { static Builder make(int); T& self(); };\n"),
     ("inline code: only static storage needs the one copy",
      "inline int plain(int v) { return v * 2; }\ninline Reg& shared() { static Reg r; return r; }\n"
      "template <class T> int& perType() { static int n = 0; return n; }\ninline int counter = 0;\n"

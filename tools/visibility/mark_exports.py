@@ -25,6 +25,8 @@ import re
 import sys
 
 CLASS_KEYS = ("class", "struct", "union")
+# A static variable or data member (not a constant, not a static function).
+STATIC_STORAGE = re.compile(r"\b(?:static|thread_local)\s+(?!constexpr\b|const\b|_assert)(?:inline\s+)?[^;(){}]*[;={]")
 SKIP_FIRST = {"template", "using", "typedef", "static_assert", "namespace", "enum", "static", "friend", "return",
               "constexpr", "consteval"}
 
@@ -185,6 +187,15 @@ class Header:
             return None
         if first in CLASS_KEYS:
             if ends_with == "{":
+                # A class template's instantiations need the one copy only
+                # for static storage and for the type information of
+                # polymorphic (or derived) ones; the rest (builders, handles)
+                # stays inside each library that instantiates it.
+                specialised = re.match(r"\s*template\s*<\s*>", stmt)
+                derived = re.search(r"[^:]:(?!:)", rest)
+                if is_template and not specialised and not derived and not (
+                        body is not None and (re.search(r"\b(virtual|override)\b", body) or STATIC_STORAGE.search(body))):
+                    return None
                 k = rest.index(first) + len(first)
                 self.mark(s + h + k + 1 if rest[k:k + 1] == " " else s + h + k)
                 return "class"
@@ -211,8 +222,7 @@ class Header:
             if not inline and "constexpr" not in ws[:3] and "delete" not in words(rest[rest.rfind(")"):]):
                 self.mark(s + h)
             return None
-        if (inline or is_template) and body is not None and re.search(r"\bstatic\b(?!_)", body) \
-                and not re.search(r"\bstatic\s+(constexpr|const\b|_assert)", body):
+        if (inline or is_template) and body is not None and STATIC_STORAGE.search(body):
             self.mark(s + h)
         return None
 
@@ -240,9 +250,8 @@ class Header:
                         stack.append(("other", None, None))
                     else:
                         # Decided when the block closes (function bodies need theirs).
-                        kind = self.classhead(stmt_start, i)
-                        if kind:
-                            stack.append(("class",))
+                        if self.classhead(stmt_start, i):
+                            stack.append(("class", stmt_start, i))
                         else:
                             stack.append(("other", stmt_start, i))
                 else:
@@ -255,7 +264,7 @@ class Header:
                 if top[0] == "brace":
                     i += 1
                     continue
-                if top[0] == "other" and top[1] is not None and all(k[0] == "ns" for k in stack):
+                if top[0] in ("other", "class") and top[1] is not None and all(k[0] == "ns" for k in stack):
                     self.statement(top[1], top[2], "{", body=m[top[2]:i])
                 i += 1
                 stmt_start = i
@@ -272,10 +281,7 @@ class Header:
         stmt = self.m[s:e]
         h = head(stmt, 0)
         ws = words(stmt[h:])
-        if ws and ws[0] in CLASS_KEYS:
-            self.statement(s, e, "{")
-            return True
-        return False
+        return bool(ws) and ws[0] in CLASS_KEYS
 
     def result(self):
         out = self.text

@@ -16,7 +16,7 @@
 namespace game {
 
 template <class T>
-class PX_GAME_API OffsetArray {
+class OffsetArray {
  public:
   using Storage = std::shared_ptr<std::vector<T>>;
 

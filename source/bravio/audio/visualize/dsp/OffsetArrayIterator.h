@@ -11,7 +11,7 @@
 namespace game {
 
 template <class T>
-class PX_GAME_API OffsetArrayIterator {
+class OffsetArrayIterator {
  public:
   struct KeyValue {
     int32_t key;
