@@ -73,8 +73,16 @@ function(px_library name dir)
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${ex})
   endforeach()
+  # Symbols are hidden unless a header marks them with the package's macro
+  # (PX_RUNTIME_API, PX_PIXIE_API, PX_GAME_API ...; tools/visibility puts it
+  # on the declarations): a shared library exports only what the others, the
+  # program, tests, benches and demos can reach, and its own calls to the rest
+  # bind at link time.
+  string(TOUPPER "PX_${name}_API" api)
   if(srcs)
     add_library(${name} ${PX_LIB_KIND} ${srcs})
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_definitions(${name} PUBLIC "${api}=__attribute__((visibility(\"default\")))")
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     target_compile_options(${name} PRIVATE ${PX_WARNINGS})
@@ -85,6 +93,7 @@ function(px_library name dir)
     endif()
   else()
     add_library(${name} INTERFACE)
+    target_compile_definitions(${name} INTERFACE "${api}=")
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()

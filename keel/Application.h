@@ -18,7 +18,7 @@
 
 namespace keel {
 
-struct ApplicationMeta {
+struct PX_KEEL_API ApplicationMeta {
   std::string company = "Company";
   std::string file = "App";
   std::string version = "0.0.0";
@@ -27,12 +27,12 @@ struct ApplicationMeta {
   std::string packageName = "app";
 };
 
-struct GamepadInfo {
+struct PX_KEEL_API GamepadInfo {
   int32_t id = 0;  // SDL instance id
   std::string name;
 };
 
-class Application : public rt::Object {
+class PX_KEEL_API Application : public rt::Object {
   RT_CLASS(Application, rt::Object)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace keel {
 
-class Clipboard {
+class PX_KEEL_API Clipboard {
   RT_STATIC_CLASS(Clipboard)
  public:
   static std::string get_text();

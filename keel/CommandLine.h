@@ -20,7 +20,7 @@
 
 namespace keel {
 
-class CommandLine {
+class PX_KEEL_API CommandLine {
   RT_STATIC_CLASS(CommandLine)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace keel {
 
-class Image : public rt::Object {
+class PX_KEEL_API Image : public rt::Object {
   RT_CLASS(Image, rt::Object)
 
  public:

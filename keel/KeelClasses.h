@@ -7,7 +7,7 @@
 
 namespace keel {
 
-class KeelClasses {
+class PX_KEEL_API KeelClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

@@ -14,7 +14,7 @@
 
 namespace keel {
 
-class Resources {
+class PX_KEEL_API Resources {
   RT_STATIC_CLASS(Resources)
  public:
   static void add(const std::string& name, const uint8_t* data, size_t size);
@@ -24,7 +24,7 @@ class Resources {
   static std::vector<std::string> list();
 };
 
-struct ResourceRegistrar {
+struct PX_KEEL_API ResourceRegistrar {
   ResourceRegistrar(const char* name, const uint8_t* data, size_t size) { Resources::add(name, data, size); }
 };
 

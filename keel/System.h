@@ -8,7 +8,7 @@
 
 namespace keel {
 
-class System {
+class PX_KEEL_API System {
   RT_STATIC_CLASS(System)
  public:
   // "<data home>/<company>/<file>/" with the current application's meta

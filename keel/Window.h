@@ -22,7 +22,7 @@ namespace keel {
 
 class Application;
 
-struct WindowAttributes {
+struct PX_KEEL_API WindowAttributes {
   std::string title = "Window";
   int32_t width = 1280, height = 720;
   int32_t x = -1, y = -1;  // -1: centred
@@ -42,25 +42,25 @@ struct WindowAttributes {
 
 // What a key event carries from SDL: the layout's key symbol, the physical
 // scancode, the modifier bits (SDL's KMOD_ values) and whether it repeats.
-struct KeyInfo {
+struct PX_KEEL_API KeyInfo {
   int32_t sym = 0;
   int32_t scancode = 0;
   uint16_t mods = 0;
   bool repeat = false;
 };
 
-struct TouchInfo {
+struct PX_KEEL_API TouchInfo {
   int64_t finger = 0;
   double x = 0, y = 0;  // window pixels
   double dx = 0, dy = 0;
   double pressure = 0;
 };
 
-struct Rect32 {
+struct PX_KEEL_API Rect32 {
   int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
-class Window : public rt::Object {
+class PX_KEEL_API Window : public rt::Object {
   RT_CLASS(Window, rt::Object)
 
  public:

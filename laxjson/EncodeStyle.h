@@ -10,7 +10,7 @@
 
 namespace laxjson {
 
-class EncodeStyle : public rt::Object {
+class PX_LAXJSON_API EncodeStyle : public rt::Object {
   RT_CLASS(EncodeStyle, rt::Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace laxjson {
 
-class FancyStyle : public EncodeStyle {
+class PX_LAXJSON_API FancyStyle : public EncodeStyle {
   RT_CLASS(FancyStyle, EncodeStyle)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace laxjson {
 
-class LaxJSON {
+class PX_LAXJSON_API LaxJSON {
   RT_STATIC_CLASS(LaxJSON)
 
  public:

@@ -21,7 +21,7 @@
 
 namespace laxjson {
 
-class LaxJSONEncoder : public rt::Object {
+class PX_LAXJSON_API LaxJSONEncoder : public rt::Object {
   RT_CLASS(LaxJSONEncoder, rt::Object)
 
  public:

@@ -34,13 +34,13 @@
 namespace laxjson {
 
 // An error of the reader: its text, and the byte offset it points at.
-class LaxJSONError : public rt::Exception {
+class PX_LAXJSON_API LaxJSONError : public rt::Exception {
  public:
   LaxJSONError(std::string message, size_t offset) : rt::Exception(std::move(message)), offset(offset) {}
   size_t offset;
 };
 
-class LaxJSONParser : public rt::Object {
+class PX_LAXJSON_API LaxJSONParser : public rt::Object {
   RT_CLASS(LaxJSONParser, rt::Object)
 
  public:

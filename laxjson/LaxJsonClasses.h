@@ -6,7 +6,7 @@
 
 namespace laxjson {
 
-class LaxJsonClasses {
+class PX_LAXJSON_API LaxJsonClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

@@ -5,7 +5,7 @@
 
 namespace laxjson {
 
-class SimpleStyle : public EncodeStyle {
+class PX_LAXJSON_API SimpleStyle : public EncodeStyle {
   RT_CLASS(SimpleStyle, EncodeStyle)
 
  public:

@@ -35,7 +35,7 @@ class Function;
 
 namespace lualink {
 
-class Convert {
+class PX_LUALINK_API Convert {
   RT_STATIC_CLASS(Convert)
 
  public:

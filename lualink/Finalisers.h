@@ -19,7 +19,7 @@ namespace lualink {
 
 class LuaState;
 
-class Finalisers {
+class PX_LUALINK_API Finalisers {
  public:
   Finalisers() = delete;
 

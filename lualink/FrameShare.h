@@ -11,7 +11,7 @@
 
 namespace lualink {
 
-class FrameShare {
+class PX_LUALINK_API FrameShare {
  public:
   // Seconds of each second a script's calls may take.
   static double seconds;

@@ -12,7 +12,7 @@
 
 namespace lualink {
 
-class LuaCallback final : public rt::Function {
+class PX_LUALINK_API LuaCallback final : public rt::Function {
   RT_CLASS(LuaCallback, rt::Function)
 
  public:

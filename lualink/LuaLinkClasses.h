@@ -6,7 +6,7 @@
 
 namespace lualink {
 
-class LuaLinkClasses {
+class PX_LUALINK_API LuaLinkClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

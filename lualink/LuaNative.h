@@ -24,7 +24,7 @@ namespace lualink {
 
 struct CallbackSlot;
 
-class LuaNative {
+class PX_LUALINK_API LuaNative {
  public:
   // Runs a registered function for a call from Lua and returns the number of
   // results it pushed; a negative result means it pushed an error message

@@ -29,7 +29,7 @@ struct lua_State;
 
 namespace lualink {
 
-class LuaState final : public rt::Object {
+class PX_LUALINK_API LuaState final : public rt::Object {
   RT_CLASS(LuaState, rt::Object)
 
  public:

@@ -24,12 +24,12 @@ struct lua_State;
 namespace lualink {
 
 // One entry of the shared map: a name and its function (null: none).
-struct CallbackSlot {
+struct PX_LUALINK_API CallbackSlot {
   std::string name;
   rt::Ref<rt::Function> fn;
 };
 
-class Lua_helper {
+class PX_LUALINK_API Lua_helper {
   RT_STATIC_CLASS(Lua_helper)
 
  public:

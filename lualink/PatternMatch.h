@@ -14,7 +14,7 @@ struct lua_State;
 
 namespace lualink {
 
-class PatternMatch {
+class PX_LUALINK_API PatternMatch {
  public:
   PatternMatch() = delete;
 

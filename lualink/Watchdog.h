@@ -31,7 +31,7 @@ struct lua_Debug;
 
 namespace lualink {
 
-class Watchdog {
+class PX_LUALINK_API Watchdog {
  public:
   // Seconds one outermost call into Lua may take.
   static double budgetSeconds;

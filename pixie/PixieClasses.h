@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class PixieClasses {
+class PX_PIXIE_API PixieClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

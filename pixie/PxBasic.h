@@ -22,7 +22,7 @@ namespace pixie {
 class PxCamera;
 
 // What an engine object is; the overlap and separation code dispatches on it.
-struct PxType {
+struct PX_PIXIE_API PxType {
   static constexpr int32_t NONE = 0;
   static constexpr int32_t OBJECT = 1;
   static constexpr int32_t GROUP = 2;
@@ -30,7 +30,7 @@ struct PxType {
   static constexpr int32_t SPRITEGROUP = 4;
 };
 
-class PxBasic : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxBasic : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxBasic, rt::Object)
 
  public:
@@ -106,7 +106,7 @@ class PxBasic : public rt::Object, public IPxDestroyable {
 namespace detail {
 // "(label: value | ...)": the debug text of engine objects; floats are rounded
 // to three decimals.
-std::string debugString(std::initializer_list<std::pair<const char*, rt::Value>> pairs);
+PX_PIXIE_API std::string debugString(std::initializer_list<std::pair<const char*, rt::Value>> pairs);
 }  // namespace detail
 
 }  // namespace pixie

@@ -52,7 +52,7 @@ class PxDrawQuadsItem;
 class PxDrawTrianglesItem;
 
 // How a camera follows its target (values are runtime enum values).
-struct PxCameraFollowStyle {
+struct PX_PIXIE_API PxCameraFollowStyle {
   static constexpr int32_t LOCKON_INDEX = 0;
   static constexpr int32_t PLATFORMER_INDEX = 1;
   static constexpr int32_t TOPDOWN_INDEX = 2;
@@ -69,7 +69,7 @@ struct PxCameraFollowStyle {
   static const rt::Ref<rt::EnumValue>& NO_DEAD_ZONE() { return byIndex(NO_DEAD_ZONE_INDEX); }
 };
 
-class PxCamera : public PxBasic {
+class PX_PIXIE_API PxCamera : public PxBasic {
   RT_CLASS(PxCamera, PxBasic)
 
  public:

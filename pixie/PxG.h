@@ -52,7 +52,7 @@ class PxGamepadManager;
 // Which renderer the cameras use: tiles (a GL context) or blitting into bitmaps.
 enum class PxRenderMethod : int32_t { BLITTING = 0, DRAW_TILES = 1 };
 
-class PxG {
+class PX_PIXIE_API PxG {
   RT_STATIC_CLASS(PxG)
 
  public:

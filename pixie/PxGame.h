@@ -27,7 +27,7 @@ namespace pixie {
 class PxState;
 class PxSoundTray;
 
-class PxGame : public prism::Sprite {
+class PX_PIXIE_API PxGame : public prism::Sprite {
   RT_CLASS(PxGame, prism::Sprite)
 
  public:

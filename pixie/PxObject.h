@@ -25,14 +25,14 @@ class PxPath;
 class PxCamera;
 
 // When separation may carry an object along with the one it stands on.
-struct CollisionDragMode {
+struct PX_PIXIE_API CollisionDragMode {
   static constexpr int32_t NEVER = 0;
   static constexpr int32_t ALWAYS = 1;
   static constexpr int32_t IMMOVABLE = 2;
   static constexpr int32_t HEAVIER = 3;
 };
 
-class PxObject : public PxBasic {
+class PX_PIXIE_API PxObject : public PxBasic {
   RT_CLASS(PxObject, PxBasic)
 
  public:

@@ -43,7 +43,7 @@ class PxFramesCollection;
 class PxGraphic;
 class PxGraphicsShader;
 
-class PxSprite : public PxObject {
+class PX_PIXIE_API PxSprite : public PxObject {
   RT_CLASS(PxSprite, PxObject)
 
  public:

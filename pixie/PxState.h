@@ -18,7 +18,7 @@ namespace pixie {
 
 class PxSubState;
 
-class PxState : public PxTypedGroup {
+class PX_PIXIE_API PxState : public PxTypedGroup {
   RT_CLASS(PxState, PxTypedGroup)
 
  public:

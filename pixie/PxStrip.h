@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class PxStrip : public PxSprite {
+class PX_PIXIE_API PxStrip : public PxSprite {
   RT_CLASS(PxStrip, PxSprite)
 
  public:

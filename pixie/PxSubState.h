@@ -12,7 +12,7 @@ namespace pixie {
 
 class PxBGSprite;
 
-class PxSubState : public PxState {
+class PX_PIXIE_API PxSubState : public PxState {
   RT_CLASS(PxSubState, PxState)
 
  public:

@@ -18,7 +18,7 @@
 
 namespace prism {
 
-class Lib {
+class PX_PRISM_API Lib {
   RT_STATIC_CLASS(Lib)
  public:
   static Stage* init(const keel::WindowAttributes& attrs = {});

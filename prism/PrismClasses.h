@@ -7,7 +7,7 @@
 
 namespace prism {
 
-class PrismClasses {
+class PX_PRISM_API PrismClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

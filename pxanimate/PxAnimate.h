@@ -31,7 +31,7 @@
 
 namespace pxanimate {
 
-class PxAnimate : public pixie::PxSprite {
+class PX_PXANIMATE_API PxAnimate : public pixie::PxSprite {
   RT_CLASS(PxAnimate, pixie::PxSprite)
 
  public:

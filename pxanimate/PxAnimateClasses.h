@@ -6,7 +6,7 @@
 
 namespace pxanimate {
 
-class PxAnimateClasses {
+class PX_PXANIMATE_API PxAnimateClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

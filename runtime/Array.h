@@ -8,7 +8,7 @@
 
 namespace rt {
 
-class Array final : public Object {
+class PX_RUNTIME_API Array final : public Object {
   RT_CLASS(Array, Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace rt {
 
-class Bytes final : public Object {
+class PX_RUNTIME_API Bytes final : public Object {
   RT_CLASS(Bytes, Object)
 
  public:

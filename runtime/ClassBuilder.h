@@ -25,17 +25,17 @@ namespace rt {
 
 namespace detail {
 
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T> struct PX_RUNTIME_API IsOptional : std::false_type {};
+template <class T> struct PX_RUNTIME_API IsOptional<std::optional<T>> : std::true_type {};
 
 // The signature of whatever is bound: member functions, free functions, lambdas.
-template <class F> struct Sig : Sig<decltype(&F::operator())> {};
+template <class F> struct PX_RUNTIME_API Sig : Sig<decltype(&F::operator())> {};
 template <class R, class... A> struct Sig<R (*)(A...)> { using Ret = R; using Params = std::tuple<A...>; using Cls = void; };
 template <class R, class C, class... A> struct Sig<R (C::*)(A...)> { using Ret = R; using Params = std::tuple<A...>; using Cls = C; };
 template <class R, class C, class... A> struct Sig<R (C::*)(A...) const> { using Ret = R; using Params = std::tuple<A...>; using Cls = C; };
-template <class R, class C, class... A> struct Sig<R (C::*)(A...) noexcept> : Sig<R (C::*)(A...)> {};
-template <class R, class C, class... A> struct Sig<R (C::*)(A...) const noexcept> : Sig<R (C::*)(A...) const> {};
-template <class R, class... A> struct Sig<R (*)(A...) noexcept> : Sig<R (*)(A...)> {};
+template <class R, class C, class... A> struct PX_RUNTIME_API Sig<R (C::*)(A...) noexcept> : Sig<R (C::*)(A...)> {};
+template <class R, class C, class... A> struct PX_RUNTIME_API Sig<R (C::*)(A...) const noexcept> : Sig<R (C::*)(A...) const> {};
+template <class R, class... A> struct PX_RUNTIME_API Sig<R (*)(A...) noexcept> : Sig<R (*)(A...)> {};
 
 template <class T>
 std::decay_t<T> argAt(Args args, size_t i, size_t nParams, const std::vector<Value>& defs) {
@@ -68,7 +68,7 @@ constexpr int32_t requiredArgs(std::index_sequence<I...>) {
 
 template <class T> struct TupleTail;
 template <class H, class... T> struct TupleTail<std::tuple<H, T...>> { using type = std::tuple<T...>; };
-template <> struct TupleTail<std::tuple<>> { using type = std::tuple<>; };
+template <> struct PX_RUNTIME_API TupleTail<std::tuple<>> { using type = std::tuple<>; };
 
 }  // namespace detail
 

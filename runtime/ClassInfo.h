@@ -24,7 +24,7 @@ class ClassInfo;
 
 // A field or property. `rawGet`/`rawSet` reach the storage; `getter`/`setter`
 // are its get_/set_ accessors. Either pair may be missing.
-class PropertyInfo {
+class PX_RUNTIME_API PropertyInfo {
  public:
   using Getter = std::function<Value(Object*)>;
   using Setter = std::function<void(Object*, const Value&)>;
@@ -42,7 +42,7 @@ class PropertyInfo {
   void set(Object* self, const Value& v, bool useAccessor = true) const;
 };
 
-class MethodInfo {
+class PX_RUNTIME_API MethodInfo {
  public:
   using Invoke = std::function<Value(Object*, Args)>;
   std::string name;
@@ -54,7 +54,7 @@ class MethodInfo {
   Value call(Object* self, Args args) const;
 };
 
-class ClassInfo final : public Object {
+class PX_RUNTIME_API ClassInfo final : public Object {
  public:
   ClassInfo(std::string fullName, ClassInfo* super);
   Kind valueKind() const noexcept override { return Kind::Class; }
@@ -102,20 +102,20 @@ class EnumInfo;
 
 // The class and enum registry, by dotted full name.
 namespace registry {
-void addClass(ClassInfo& c);
-void addEnum(EnumInfo& e);
+PX_RUNTIME_API void addClass(ClassInfo& c);
+PX_RUNTIME_API void addEnum(EnumInfo& e);
 // A class known by name whose record is built on its first lookup (the
 // libraries' start-up lists register every class this way, at little cost).
 using BuildClass = ClassInfo& (*)();
-void addLazy(std::string_view fullName, BuildClass build);
-struct LazyClass {
+PX_RUNTIME_API void addLazy(std::string_view fullName, BuildClass build);
+struct PX_RUNTIME_API LazyClass {
   const char* name;
   BuildClass build;
 };
-void addLazy(std::span<const LazyClass> list);
-ClassInfo* findClass(std::string_view fullName) noexcept;
-EnumInfo* findEnum(std::string_view fullName) noexcept;
-std::vector<ClassInfo*> allClasses();
+PX_RUNTIME_API void addLazy(std::span<const LazyClass> list);
+PX_RUNTIME_API ClassInfo* findClass(std::string_view fullName) noexcept;
+PX_RUNTIME_API EnumInfo* findEnum(std::string_view fullName) noexcept;
+PX_RUNTIME_API std::vector<ClassInfo*> allClasses();
 }  // namespace registry
 
 }  // namespace rt

@@ -8,7 +8,7 @@
 
 namespace rt {
 
-class EmbedVisitor {
+class PX_RUNTIME_API EmbedVisitor {
  public:
   static constexpr size_t kMaxMembers = 48;
   static constexpr size_t kMaxHandles = 48;

@@ -12,7 +12,7 @@ namespace rt {
 
 class EnumValue;
 
-class EnumInfo final : public Object {
+class PX_RUNTIME_API EnumInfo final : public Object {
   RT_CLASS(EnumInfo, Object)
 
  public:
@@ -31,7 +31,7 @@ class EnumInfo final : public Object {
   std::string toString() const override { return name; }
 };
 
-class EnumValue final : public Object {
+class PX_RUNTIME_API EnumValue final : public Object {
   RT_CLASS(EnumValue, Object)
 
  public:

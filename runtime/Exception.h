@@ -13,7 +13,7 @@
 
 namespace rt {
 
-class Exception : public std::exception {
+class PX_RUNTIME_API Exception : public std::exception {
  public:
   explicit Exception(std::string message);
   Exception(Value value, std::string message);
@@ -39,11 +39,11 @@ class Exception : public std::exception {
 };
 
 // The runtime's null-reference fault, raised where an object argument is null.
-class NullReference : public Exception {
+class PX_RUNTIME_API NullReference : public Exception {
  public:
   NullReference() : Exception("Null Object Reference") {}
 };
 
-[[noreturn]] void raise(std::string message);
+[[noreturn]] PX_RUNTIME_API void raise(std::string message);
 
 }  // namespace rt

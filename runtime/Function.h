@@ -16,7 +16,7 @@ namespace rt {
 
 class MethodInfo;
 
-class Function : public Object {
+class PX_RUNTIME_API Function : public Object {
   RT_CLASS(Function, Object)
 
  public:
@@ -33,7 +33,7 @@ class Function : public Object {
   }
 };
 
-class NativeFunction final : public Function {
+class PX_RUNTIME_API NativeFunction final : public Function {
  public:
   using Body = std::function<Value(Args)>;
   explicit NativeFunction(Body b, std::string name = {}) : body_(std::move(b)), name_(std::move(name)) {}
@@ -45,7 +45,7 @@ class NativeFunction final : public Function {
   std::string name_;
 };
 
-class BoundMethod final : public Function {
+class PX_RUNTIME_API BoundMethod final : public Function {
  public:
   BoundMethod(Ref<Object> self, const MethodInfo* m) : self_(std::move(self)), method_(m) {}
   Value call(Args args) override;
@@ -58,9 +58,9 @@ class BoundMethod final : public Function {
   const MethodInfo* method_;
 };
 
-Ref<Function> fn(NativeFunction::Body body, std::string name = {});
+PX_RUNTIME_API Ref<Function> fn(NativeFunction::Body body, std::string name = {});
 
 // Two function values are equal when both are null or they are the same function.
-bool sameFunction(const Value& a, const Value& b) noexcept;
+PX_RUNTIME_API bool sameFunction(const Value& a, const Value& b) noexcept;
 
 }  // namespace rt

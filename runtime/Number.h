@@ -11,15 +11,15 @@ namespace rt::number {
 // A leading integer: blanks, an optional sign, then decimal digits or "0x" and
 // hexadecimal digits. Reading stops at the first other character; no digit
 // gives no number. Values wrap to 32 bits.
-std::optional<int32_t> parseInt(std::string_view s) noexcept;
+PX_RUNTIME_API std::optional<int32_t> parseInt(std::string_view s) noexcept;
 // A leading decimal number with optional fraction and exponent; NaN when the
 // text starts with no number.
-double parseFloat(std::string_view s) noexcept;
+PX_RUNTIME_API double parseFloat(std::string_view s) noexcept;
 // Shortest text that reads back as the same double, fixed notation for
 // magnitudes in [1e-6, 1e21), exponent form outside; "NaN", "Infinity".
-std::string toString(double d);
+PX_RUNTIME_API std::string toString(double d);
 // Float to int as the runtime converts: truncation towards zero, wrapped to
 // 32 bits; NaN and infinities give 0.
-int32_t truncate(double d) noexcept;
+PX_RUNTIME_API int32_t truncate(double d) noexcept;
 
 }  // namespace rt::number

@@ -34,7 +34,7 @@ class ClassInfo;
 class EmbedVisitor;
 template <class T> class ClassBuilder;
 
-class Object {
+class PX_RUNTIME_API Object {
  public:
   Object() noexcept = default;
   // A copy is a new object: it starts with no holders of its own.
@@ -145,7 +145,7 @@ class Ref {
 // whose owner holds it by value): while the Borrow lives, handles may be taken
 // and dropped without the last one freeing the object. A handle kept past the
 // Borrow is a fault of the keeper.
-class Borrow {
+class PX_RUNTIME_API Borrow {
  public:
   explicit Borrow(const Object& o) noexcept : o_(&o) { o.incRef(); }
   ~Borrow() { o_->decRefKeep(); }

@@ -15,7 +15,7 @@
 
 namespace rt {
 
-class Record final : public Object {
+class PX_RUNTIME_API Record final : public Object {
   RT_CLASS(Record, Object)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace rt {
 
-class Runtime {
+class PX_RUNTIME_API Runtime {
  public:
   // Safe to call more than once.
   static void init();

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-class RuntimeClasses {
+class PX_RUNTIME_API RuntimeClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

@@ -4,7 +4,7 @@
 
 namespace rt {
 
-class StdLib {
+class PX_RUNTIME_API StdLib {
  public:
   // Safe to call more than once.
   static void init();

@@ -22,20 +22,20 @@
 
 namespace rt {
 
-[[noreturn]] void throwTypeError(const Value& got, const char* expected);
+[[noreturn]] PX_RUNTIME_API void throwTypeError(const Value& got, const char* expected);
 
 template <class T, class = void>
 struct ValueTraits;
 
 template <>
-struct ValueTraits<Value> {
+struct PX_RUNTIME_API ValueTraits<Value> {
   static Value from(const Value& v) { return v; }
   static Value to(Value v) { return v; }
   static const char* name() { return "Dynamic"; }
 };
 
 template <>
-struct ValueTraits<bool> {
+struct PX_RUNTIME_API ValueTraits<bool> {
   static bool from(const Value& v) {
     if (v.isBool()) return v.asBool();
     if (v.isNull()) return false;
@@ -78,7 +78,7 @@ struct ValueTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 };
 
 template <>
-struct ValueTraits<std::string> {
+struct PX_RUNTIME_API ValueTraits<std::string> {
   static std::string from(const Value& v) {
     if (v.isString()) return v.asString();
     if (v.isNull()) return std::string();

@@ -23,7 +23,7 @@
 
 namespace rt {
 
-const char* kindName(Kind k) noexcept;
+PX_RUNTIME_API const char* kindName(Kind k) noexcept;
 
 class Array;
 class Record;
@@ -33,14 +33,14 @@ class EnumValue;
 class ClassInfo;
 
 // Immutable shared text.
-class StringBox final : public Object {
+class PX_RUNTIME_API StringBox final : public Object {
  public:
   explicit StringBox(std::string s) : text(std::move(s)) {}
   Kind valueKind() const noexcept override { return Kind::String; }
   const std::string text;
 };
 
-class Value {
+class PX_RUNTIME_API Value {
  public:
   // Scalars fill all eight bytes of the payload: a copy reads it whole, and a
   // narrower store just before that read stalls the processor.
@@ -137,11 +137,11 @@ static_assert(std::endian::native == std::endian::little);
 using Args = std::span<const Value>;
 
 // Builders for the two container kinds.
-Value list(std::initializer_list<Value> items = {});
-Value record(std::initializer_list<std::pair<const char*, Value>> fields = {});
+PX_RUNTIME_API Value list(std::initializer_list<Value> items = {});
+PX_RUNTIME_API Value record(std::initializer_list<std::pair<const char*, Value>> fields = {});
 
 // Number text of the platform: shortest text that reads back as the same double;
 // whole numbers without a point ("1"), "NaN", "Infinity", "-Infinity".
-std::string floatToString(double d);
+PX_RUNTIME_API std::string floatToString(double d);
 
 }  // namespace rt

@@ -23,7 +23,7 @@ namespace rt {
 
 // The shared slot of a weakly named object: where it is while it lives, and
 // how many weak references use the slot.
-class WeakSlot {
+class PX_RUNTIME_API WeakSlot {
  public:
   // The slot of `o`, made on the first call; the caller counts itself in.
   static WeakSlot* of(const Object& o);

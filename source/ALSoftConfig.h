@@ -6,7 +6,7 @@
 
 namespace game {
 
-class ALSoftConfig {
+class PX_GAME_API ALSoftConfig {
   RT_STATIC_CLASS(ALSoftConfig)
 
  public:

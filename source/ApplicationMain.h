@@ -19,7 +19,7 @@ class Stage;
 
 namespace game {
 
-class ApplicationMain {
+class PX_GAME_API ApplicationMain {
   RT_STATIC_CLASS(ApplicationMain)
 
  public:

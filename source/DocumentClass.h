@@ -6,7 +6,7 @@
 
 namespace game {
 
-class DocumentClass : public Main {
+class PX_GAME_API DocumentClass : public Main {
   RT_CLASS(DocumentClass, Main)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class GameClasses {
+class PX_GAME_API GameClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

@@ -32,7 +32,7 @@ namespace game {
 class FPSCounter;
 class ZestraOverlay;
 
-class Main : public prism::Sprite {
+class PX_GAME_API Main : public prism::Sprite {
   RT_CLASS(Main, prism::Sprite)
 
  public:

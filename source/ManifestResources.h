@@ -14,7 +14,7 @@
 
 namespace game {
 
-class ManifestResources {
+class PX_GAME_API ManifestResources {
   RT_STATIC_CLASS(ManifestResources)
 
  public:

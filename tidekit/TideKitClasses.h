@@ -6,7 +6,7 @@
 
 namespace tidekit {
 
-class TideKitClasses {
+class PX_TIDEKIT_API TideKitClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

@@ -30,7 +30,7 @@
 namespace tidekit {
 
 // What one call of a script function gave.
-class CallResult final : public rt::Object {
+class PX_TIDEKIT_API CallResult final : public rt::Object {
   RT_CLASS(CallResult, rt::Object)
 
  public:
@@ -44,7 +44,7 @@ class CallResult final : public rt::Object {
   VUzirudException* firstException() const noexcept;
 };
 
-class VUzirud : public rt::Object {
+class PX_TIDEKIT_API VUzirud : public rt::Object {
   RT_CLASS(VUzirud, rt::Object)
 
  public:

@@ -29,7 +29,7 @@
 namespace tidescript {
 
 // The current value of one local variable; shared with the functions that capture it.
-class VariableCell final : public rt::Object {
+class PX_TIDESCRIPT_API VariableCell final : public rt::Object {
   RT_CLASS(VariableCell, rt::Object)
 
  public:
@@ -43,7 +43,7 @@ class ScriptFunction;
 // The local variables in sight: name to cell, a short list searched from its
 // most recent name (scopes hold a handful of names, so this beats hashing).
 // A name once entered stays; its cell is null while it is out of scope.
-class LocalMap {
+class PX_TIDESCRIPT_API LocalMap {
  public:
   using Entry = std::pair<std::string, rt::Ref<VariableCell>>;
   using iterator = std::vector<Entry>::iterator;
@@ -71,7 +71,7 @@ class LocalMap {
   std::vector<Entry> entries_;
 };
 
-class Interp : public rt::Object {
+class PX_TIDESCRIPT_API Interp : public rt::Object {
   RT_CLASS(Interp, rt::Object)
 
  public:
@@ -185,7 +185,7 @@ class Interp : public rt::Object {
 
 // A script function value: the arguments, body and captured cells of one
 // function expression, run by the evaluator that made it.
-class ScriptFunction final : public rt::Function {
+class PX_TIDESCRIPT_API ScriptFunction final : public rt::Function {
  public:
   ScriptFunction(Interp* owner, rt::Value node, Interp::Locals captured);
   ~ScriptFunction() override;
@@ -204,7 +204,7 @@ class ScriptFunction final : public rt::Function {
 };
 
 // The integer range of "...", and the iterator of a list or a map.
-class Iterator final : public rt::Object {
+class PX_TIDESCRIPT_API Iterator final : public rt::Object {
   RT_CLASS(Iterator, rt::Object)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace tidescript {
 
-class NestGuard {
+class PX_TIDESCRIPT_API NestGuard {
  public:
   static constexpr int32_t kMaxNesting = 600;
 

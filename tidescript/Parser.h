@@ -17,7 +17,7 @@
 
 namespace tidescript {
 
-class Parser : public rt::Object {
+class PX_TIDESCRIPT_API Parser : public rt::Object {
   RT_CLASS(Parser, rt::Object)
 
  public:

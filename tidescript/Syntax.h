@@ -36,26 +36,26 @@ enum class ErrorK : int32_t {
 enum class StopK : int32_t { SBreak, SContinue, SReturn };
 
 // The unions, each known by its dotted name ("tidescript.Expr", ...).
-rt::EnumInfo& tokenInfo();
-rt::EnumInfo& constInfo();
-rt::EnumInfo& exprInfo();
-rt::EnumInfo& ctypeInfo();
-rt::EnumInfo& moduleDeclInfo();
-rt::EnumInfo& fieldAccessInfo();
-rt::EnumInfo& fieldKindInfo();
-rt::EnumInfo& errorInfo();
-rt::EnumInfo& stopInfo();  // "tidescript._Interp.Stop"
-void registerUnions();
+PX_TIDESCRIPT_API rt::EnumInfo& tokenInfo();
+PX_TIDESCRIPT_API rt::EnumInfo& constInfo();
+PX_TIDESCRIPT_API rt::EnumInfo& exprInfo();
+PX_TIDESCRIPT_API rt::EnumInfo& ctypeInfo();
+PX_TIDESCRIPT_API rt::EnumInfo& moduleDeclInfo();
+PX_TIDESCRIPT_API rt::EnumInfo& fieldAccessInfo();
+PX_TIDESCRIPT_API rt::EnumInfo& fieldKindInfo();
+PX_TIDESCRIPT_API rt::EnumInfo& errorInfo();
+PX_TIDESCRIPT_API rt::EnumInfo& stopInfo();  // "tidescript._Interp.Stop"
+PX_TIDESCRIPT_API void registerUnions();
 
 // Building values of a union.
-rt::Value mkConst(ConstK k, rt::Value v);
-rt::Value mkExpr(ExprK k, std::vector<rt::Value> args);
-rt::Value mkType(CTypeK k, std::vector<rt::Value> args);
-rt::Value mkError(ErrorK k, rt::Value arg = {});
-rt::Value mkStop(StopK k);
+PX_TIDESCRIPT_API rt::Value mkConst(ConstK k, rt::Value v);
+PX_TIDESCRIPT_API rt::Value mkExpr(ExprK k, std::vector<rt::Value> args);
+PX_TIDESCRIPT_API rt::Value mkType(CTypeK k, std::vector<rt::Value> args);
+PX_TIDESCRIPT_API rt::Value mkError(ErrorK k, rt::Value arg = {});
+PX_TIDESCRIPT_API rt::Value mkStop(StopK k);
 
 // Reading a node: its kind (none for anything that is not an Expr value) and arguments.
-extern const rt::EnumInfo* const exprInfoPtr;  // &exprInfo(), for the evaluator's every step
+PX_TIDESCRIPT_API extern const rt::EnumInfo* const exprInfoPtr;  // &exprInfo(), for the evaluator's every step
 inline const rt::EnumValue* exprNode(const rt::Value& v) noexcept {
   return v.isEnum() && v.asEnum()->enumInfo == exprInfoPtr ? v.asEnum() : nullptr;
 }
@@ -69,20 +69,20 @@ inline bool isType(const rt::Value& v, CTypeK k) noexcept {
 inline const rt::Value& arg(const rt::Value& v, size_t i) noexcept { return v.asEnum()->params[i]; }
 
 // The text of a constant: the number in decimal, a string as it is.
-std::string constString(const rt::Value& c);
+PX_TIDESCRIPT_API std::string constString(const rt::Value& c);
 
 // A value thrown by the parser or the evaluator (an Error, a script's
 // throw, a signal): the thrown value travels as it is.
-class Thrown : public rt::Exception {
+class PX_TIDESCRIPT_API Thrown : public rt::Exception {
  public:
   explicit Thrown(rt::Value v);
 };
-[[noreturn]] void raise(const rt::Value& v);
-[[noreturn]] void raiseError(ErrorK k, rt::Value arg = {});
+[[noreturn]] PX_TIDESCRIPT_API void raise(const rt::Value& v);
+[[noreturn]] PX_TIDESCRIPT_API void raiseError(ErrorK k, rt::Value arg = {});
 // What a catch receives for a failure: the thrown value, or the text of a platform error.
-rt::Value caughtValue(const rt::Exception& e);
+PX_TIDESCRIPT_API rt::Value caughtValue(const rt::Exception& e);
 
 // A list value of the given items.
-rt::Value listOf(std::vector<rt::Value> items);
+PX_TIDESCRIPT_API rt::Value listOf(std::vector<rt::Value> items);
 
 }  // namespace tidescript

@@ -6,7 +6,7 @@
 
 namespace tidescript {
 
-class TideScriptClasses {
+class PX_TIDESCRIPT_API TideScriptClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

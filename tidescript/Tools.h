@@ -9,7 +9,7 @@
 
 namespace tidescript {
 
-class Tools final : public rt::Object {
+class PX_TIDESCRIPT_API Tools final : public rt::Object {
   RT_CLASS(Tools, rt::Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace tidescriptBase {
 
-class BaseTypes {
+class PX_TIDESCRIPTBASE_API BaseTypes {
  public:
   static rt::ClassInfo& boolClass();
   static rt::ClassInfo& intClass();

@@ -13,7 +13,7 @@
 
 namespace tidescriptBase {
 
-struct BindingData {
+struct PX_TIDESCRIPTBASE_API BindingData {
   rt::Value r;
   rt::Ref<CType> t;          // the declared type, when hasT
   bool bound = false;        // a frame slot holds a binding (shared bindings are bound while they exist)
@@ -29,7 +29,7 @@ struct BindingData {
   }
 };
 
-class Binding final : public rt::Object {
+class PX_TIDESCRIPTBASE_API Binding final : public rt::Object {
  public:
   explicit Binding(BindingData data) : d(std::move(data)) { d.bound = true; }
   BindingData d;
@@ -41,7 +41,7 @@ class Binding final : public rt::Object {
 
 // One local variable of a frame: a shared binding (`box`) for a slot that
 // function values take along, else the binding itself.
-struct Slot {
+struct PX_TIDESCRIPTBASE_API Slot {
   rt::Ref<Binding> box;
   BindingData inl;
 };

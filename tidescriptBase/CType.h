@@ -16,19 +16,19 @@ class Expr;
 class CType;
 
 // A metadata entry on a field of an anonymous structure type.
-struct Metadata {
+struct PX_TIDESCRIPTBASE_API Metadata {
   std::string name;
   std::optional<std::vector<rt::Ref<Expr>>> params;  // absent when no argument list is written
 };
 
 // A field of an anonymous structure type.
-struct AnonField {
+struct PX_TIDESCRIPTBASE_API AnonField {
   std::string name;
   rt::Ref<CType> t;
   std::optional<std::vector<Metadata>> meta;
 };
 
-class CType final : public rt::Object {
+class PX_TIDESCRIPTBASE_API CType final : public rt::Object {
  public:
   enum Kind : uint8_t { CTPath, CTFun, CTAnon, CTParent, CTOpt, CTNamed };
 

@@ -9,7 +9,7 @@
 
 namespace tidescriptBase {
 
-struct Const {
+struct PX_TIDESCRIPTBASE_API Const {
   enum Kind : uint8_t { CInt, CFloat, CString };
 
   Kind kind = CInt;

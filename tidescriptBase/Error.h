@@ -11,7 +11,7 @@
 
 namespace tidescriptBase {
 
-class Error final : public rt::Object {
+class PX_TIDESCRIPTBASE_API Error final : public rt::Object {
   RT_CLASS(Error, rt::Object)
 
  public:
@@ -33,6 +33,6 @@ class Error final : public rt::Object {
 
 // A value raised by a script or the interpreter: what a script's catch
 // receives is `value()`; the message is its text.
-[[noreturn]] void raiseValue(const rt::Value& v);
+[[noreturn]] PX_TIDESCRIPTBASE_API void raiseValue(const rt::Value& v);
 
 }  // namespace tidescriptBase

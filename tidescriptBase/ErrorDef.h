@@ -11,7 +11,7 @@
 
 namespace tidescriptBase {
 
-class ErrorDef {
+class PX_TIDESCRIPTBASE_API ErrorDef {
  public:
   enum Kind : int32_t {
     EDuplicate,

@@ -13,7 +13,7 @@
 
 namespace tidescriptBase {
 
-class Expr final : public rt::Object {
+class PX_TIDESCRIPTBASE_API Expr final : public rt::Object {
   RT_CLASS(Expr, rt::Object)
 
  public:

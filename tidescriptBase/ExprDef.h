@@ -57,7 +57,7 @@ constexpr int kExprKinds = 34;
 
 // A function argument: "opt" and "value" are absent unless written; "t"
 // is present when hasT is set (it may then still be null).
-struct Argument {
+struct PX_TIDESCRIPTBASE_API Argument {
   std::string name;
   bool hasT = false;
   rt::Ref<CType> t;
@@ -65,18 +65,18 @@ struct Argument {
   rt::Ref<Expr> value;
 };
 
-struct ObjectField {
+struct PX_TIDESCRIPTBASE_API ObjectField {
   std::string name;
   rt::Ref<Expr> e;
 };
 
-struct SwitchCase {
+struct PX_TIDESCRIPTBASE_API SwitchCase {
   std::vector<rt::Ref<Expr>> values;
   rt::Ref<Expr> expr;
   rt::Ref<Expr> ifExpr;
 };
 
-struct ExprDef {
+struct PX_TIDESCRIPTBASE_API ExprDef {
   ExprKind kind = ExprKind::EBlock;
   bool flag = false;
   bool hasAlt = false;
@@ -111,7 +111,7 @@ struct ExprDef {
 };
 
 // The records of the tree as scripts see them.
-rt::Value argumentToValue(const Argument& a);
-Argument argumentFromValue(const rt::Value& v);
+PX_TIDESCRIPTBASE_API rt::Value argumentToValue(const Argument& a);
+PX_TIDESCRIPTBASE_API Argument argumentFromValue(const rt::Value& v);
 
 }  // namespace tidescriptBase

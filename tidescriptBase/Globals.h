@@ -16,7 +16,7 @@
 
 namespace tidescriptBase {
 
-class Globals final : public rt::Object {
+class PX_TIDESCRIPTBASE_API Globals final : public rt::Object {
   RT_CLASS(Globals, rt::Object)
 
  public:

@@ -39,7 +39,7 @@ namespace tidescriptBase {
 
 class ScriptFunction;
 
-class Interp final : public rt::Object {
+class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   RT_CLASS(Interp, rt::Object)
 
  public:
@@ -380,7 +380,7 @@ class Interp final : public rt::Object {
 
 // Makes a frame for a scope and, when it ends however it ends, discards the
 // declarations made in it and puts the frame and depth it replaced back.
-class Interp::FrameScope {
+class PX_TIDESCRIPTBASE_API Interp::FrameScope {
  public:
   __attribute__((always_inline)) FrameScope(Interp& in, Scope* scope) : in_(in), saved_(in.frame_), depth_(in.depth), old_(in.declared_.size()) {
     in.frame_.scope = scope;

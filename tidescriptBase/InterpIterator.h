@@ -12,7 +12,7 @@ namespace tidescriptBase {
 class Interp;
 class Expr;
 
-class InterpIterator final : public rt::Object {
+class PX_TIDESCRIPTBASE_API InterpIterator final : public rt::Object {
   RT_CLASS(InterpIterator, rt::Object)
 
  public:

@@ -14,7 +14,7 @@
 
 namespace tidescriptBase {
 
-class Members {
+class PX_TIDESCRIPTBASE_API Members {
  public:
   // The class, else (when asked) the enumeration, of a dotted name; null for neither.
   static rt::Value classOrEnum(const std::string& name, bool enums);

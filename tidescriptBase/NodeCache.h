@@ -19,14 +19,14 @@ class Expr;
 using Walk = rt::Value (*)(Interp&, Expr*);
 
 // A member found on one class: a property, else a method.
-struct MemberCache {
+struct PX_TIDESCRIPTBASE_API MemberCache {
   const rt::ClassInfo* cls = nullptr;  // the class the entry was found on (null: not filled)
   bool statics = false;
   const rt::PropertyInfo* prop = nullptr;
   const rt::MethodInfo* method = nullptr;
 };
 
-struct NodeCache {
+struct PX_TIDESCRIPTBASE_API NodeCache {
   Walk walk = nullptr;          // the evaluator's step for this node
   rt::Value value;              // EConst: the constant's value; EBinop: the key of the operator entry last used
   rt::Ref<Scope> scope;         // the function scope that `slot` belongs to

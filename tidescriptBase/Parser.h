@@ -21,13 +21,13 @@
 namespace tidescriptBase {
 
 // A function's head and body, as "function" reads them.
-struct FunctionDecl {
+struct PX_TIDESCRIPTBASE_API FunctionDecl {
   std::vector<Argument> args;
   rt::Ref<CType> ret;
   rt::Ref<Expr> body;
 };
 
-class Parser final : public rt::Object {
+class PX_TIDESCRIPTBASE_API Parser final : public rt::Object {
   RT_CLASS(Parser, rt::Object)
 
  public:

@@ -13,7 +13,7 @@ class Expr;
 class CType;
 class Error;
 
-class Printer final : public rt::Object {
+class PX_TIDESCRIPTBASE_API Printer final : public rt::Object {
   RT_CLASS(Printer, rt::Object)
 
  public:

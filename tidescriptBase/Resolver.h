@@ -15,7 +15,7 @@ namespace tidescriptBase {
 
 class Expr;
 
-class Resolver {
+class PX_TIDESCRIPTBASE_API Resolver {
  public:
   // The scope of a script run from `root`, working it out when the tree has none yet.
   static rt::Ref<Scope> rootScope(Expr* root);

@@ -14,7 +14,7 @@
 
 namespace tidescriptBase {
 
-class Scope final : public rt::Object {
+class PX_TIDESCRIPTBASE_API Scope final : public rt::Object {
  public:
   struct Capture {
     int32_t outer;  // slot in the enclosing scope

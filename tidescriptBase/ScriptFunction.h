@@ -17,7 +17,7 @@ namespace tidescriptBase {
 
 class Interp;
 
-class ScriptFunction final : public rt::Function {
+class PX_TIDESCRIPTBASE_API ScriptFunction final : public rt::Function {
  public:
   ScriptFunction(Interp* interp, rt::Ref<Expr> node, rt::Ref<Scope> scope, std::vector<rt::Ref<Binding>> captured);
   ~ScriptFunction() override;

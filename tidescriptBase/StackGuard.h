@@ -8,7 +8,7 @@
 
 namespace tidescriptBase {
 
-class StackGuard {
+class PX_TIDESCRIPTBASE_API StackGuard {
  public:
   // The room left for native code (host callbacks, destructors) below the limit.
   static constexpr size_t kReserve = 1024 * 1024;

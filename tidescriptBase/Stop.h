@@ -13,6 +13,6 @@ namespace tidescriptBase {
 enum class Stop : uint8_t { None = 0xff, SBreak = 0, SContinue = 1, SReturn = 2 };
 
 // The union "tidescriptBase._Interp.Stop" that scripts see.
-rt::EnumInfo& stopInfo();
+PX_TIDESCRIPTBASE_API rt::EnumInfo& stopInfo();
 
 }  // namespace tidescriptBase

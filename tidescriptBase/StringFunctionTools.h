@@ -10,7 +10,7 @@
 
 namespace tidescriptBase {
 
-class StringFunctionTools {
+class PX_TIDESCRIPTBASE_API StringFunctionTools {
   RT_STATIC_CLASS(StringFunctionTools)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace tidescriptBase {
 
-class StringMembers {
+class PX_TIDESCRIPTBASE_API StringMembers {
  public:
   // Whether strings have a member of that name.
   static bool has(std::string_view name) noexcept;

@@ -6,7 +6,7 @@
 
 namespace tidescriptBase {
 
-class TideScriptBaseClasses {
+class PX_TIDESCRIPTBASE_API TideScriptBaseClasses {
  public:
   // Safe to call more than once; the first call does the work.
   static void registerAll();

@@ -11,7 +11,7 @@
 
 namespace tidescriptBase {
 
-struct Token {
+struct PX_TIDESCRIPTBASE_API Token {
   enum Kind : uint8_t {
     TEof,
     TConst,

@@ -16,7 +16,7 @@ class CType;
 class Expr;
 struct ExprDef;
 
-class Tools {
+class PX_TIDESCRIPTBASE_API Tools {
   RT_STATIC_CLASS(Tools)
 
  public:

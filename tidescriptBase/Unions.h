@@ -7,11 +7,11 @@
 
 namespace tidescriptBase {
 
-rt::EnumInfo& fieldAccessInfo();  // "tidescriptBase.FieldAccess"
-rt::EnumInfo& fieldKindInfo();    // "tidescriptBase.FieldKind"
-rt::EnumInfo& moduleDeclInfo();   // "tidescriptBase.ModuleDecl"
+PX_TIDESCRIPTBASE_API rt::EnumInfo& fieldAccessInfo();  // "tidescriptBase.FieldAccess"
+PX_TIDESCRIPTBASE_API rt::EnumInfo& fieldKindInfo();    // "tidescriptBase.FieldKind"
+PX_TIDESCRIPTBASE_API rt::EnumInfo& moduleDeclInfo();   // "tidescriptBase.ModuleDecl"
 
 // Makes every union of the interpreter known by name (safe to call often).
-void registerUnions();
+PX_TIDESCRIPTBASE_API void registerUnions();
 
 }  // namespace tidescriptBase

@@ -9,7 +9,7 @@
 
 namespace tidescriptBase {
 
-class ValueRules {
+class PX_TIDESCRIPTBASE_API ValueRules {
  public:
   // An operand as a float: null 0, Booleans 1 or 0, text read like atof, other values 0.
   static double toFloat(const rt::Value& v) noexcept {

@@ -20,7 +20,7 @@
 
 namespace keel {
 
-class AssetLibrary : public rt::Object {
+class PX_KEEL_API AssetLibrary : public rt::Object {
   RT_CLASS(AssetLibrary, rt::Object)
 
  public:

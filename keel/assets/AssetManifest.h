@@ -17,7 +17,7 @@
 namespace keel {
 
 // The asset types, as their names.
-struct AssetType {
+struct PX_KEEL_API AssetType {
   static constexpr const char* BINARY = "BINARY";
   static constexpr const char* FONT = "FONT";
   static constexpr const char* IMAGE = "IMAGE";
@@ -31,13 +31,13 @@ struct AssetType {
   static bool matches(const std::string& have, const std::string& want);
 };
 
-struct AssetEntry {
+struct PX_KEEL_API AssetEntry {
   std::string id;
   std::string path;  // file on disk
   std::string type;
 };
 
-class AssetManifest : public rt::Object {
+class PX_KEEL_API AssetManifest : public rt::Object {
   RT_CLASS(AssetManifest, rt::Object)
 
  public:

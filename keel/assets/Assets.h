@@ -19,7 +19,7 @@
 namespace keel {
 
 // Decoded assets kept by id.
-class AssetCache : public rt::Object {
+class PX_KEEL_API AssetCache : public rt::Object {
   RT_CLASS(AssetCache, rt::Object)
 
  public:
@@ -43,7 +43,7 @@ class AssetCache : public rt::Object {
   std::map<std::string, rt::Ref<Image>> images;
 };
 
-class Assets {
+class PX_KEEL_API Assets {
   RT_STATIC_CLASS(Assets)
  public:
   static AssetCache& cache();

@@ -12,7 +12,7 @@
 
 namespace keel {
 
-class Async {
+class PX_KEEL_API Async {
  public:
   static void run(std::function<void()> work, std::function<void()> done);
   // The same on a thread of its own, for work that waits on the user (a

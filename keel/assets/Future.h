@@ -13,7 +13,7 @@
 
 namespace keel {
 
-class Future : public rt::Object {
+class PX_KEEL_API Future : public rt::Object {
   RT_CLASS(Future, rt::Object)
 
  public:
@@ -34,7 +34,7 @@ class Future : public rt::Object {
   std::vector<rt::Ref<rt::Function>> completeHandlers_, errorHandlers_;
 };
 
-class Promise : public rt::Object {
+class PX_KEEL_API Promise : public rt::Object {
   RT_CLASS(Promise, rt::Object)
 
  public:

@@ -22,14 +22,14 @@
 namespace keel {
 
 // The plain result of decoding: safe to move between threads.
-struct DecodedAudio {
+struct PX_KEEL_API DecodedAudio {
   int32_t sampleRate = 0;
   int32_t channels = 0;
   std::vector<uint8_t> pcm;  // interleaved 16-bit little-endian
   std::vector<std::pair<std::string, std::string>> comments;  // tag name (upper case), text
 };
 
-class AudioBuffer : public rt::Object {
+class PX_KEEL_API AudioBuffer : public rt::Object {
   RT_CLASS(AudioBuffer, rt::Object)
 
  public:

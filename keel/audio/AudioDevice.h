@@ -12,7 +12,7 @@
 
 namespace keel {
 
-class AudioDevice {
+class PX_KEEL_API AudioDevice {
  public:
   // The open device, or null when none can be opened (the reason in lastError()).
   static AudioDevice* get();

@@ -16,7 +16,7 @@
 
 namespace keel {
 
-class AudioReader {
+class PX_KEEL_API AudioReader {
  public:
   ~AudioReader();
   AudioReader(const AudioReader&) = delete;

@@ -27,7 +27,7 @@
 
 namespace keel {
 
-class AudioSource : public rt::Object {
+class PX_KEEL_API AudioSource : public rt::Object {
   RT_CLASS(AudioSource, rt::Object)
 
  public:

@@ -21,14 +21,14 @@
 namespace keel {
 
 // What probing the data found: plain values, safe to move between threads.
-struct AudioStreamInfo {
+struct PX_KEEL_API AudioStreamInfo {
   int32_t sampleRate = 0;
   int32_t channels = 0;
   int64_t frames = 0;
   std::vector<std::pair<std::string, std::string>> comments;
 };
 
-class AudioStream : public rt::Object {
+class PX_KEEL_API AudioStream : public rt::Object {
   RT_CLASS(AudioStream, rt::Object)
 
  public:

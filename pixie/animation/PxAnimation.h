@@ -13,7 +13,7 @@
 
 namespace pixie {
 
-class PxAnimation : public PxBaseAnimation {
+class PX_PIXIE_API PxAnimation : public PxBaseAnimation {
   RT_CLASS(PxAnimation, PxBaseAnimation)
 
  public:

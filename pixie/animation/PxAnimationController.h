@@ -27,7 +27,7 @@ namespace pixie {
 class PxSprite;
 class PxFrame;
 
-class PxAnimationController : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxAnimationController : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxAnimationController, rt::Object)
 
  public:
@@ -136,6 +136,6 @@ class PxAnimationController : public rt::Object, public IPxDestroyable {
 // The global animation speed (1 = as authored) that every controller's
 // playback is multiplied by, shown to scripts as `PxG.animationTimeScale`
 // (this very variable); a game reset sets it back to 1.
-extern double animationTimeScale;
+PX_PIXIE_API extern double animationTimeScale;
 
 }  // namespace pixie

@@ -15,7 +15,7 @@ namespace pixie {
 
 class PxAnimationController;
 
-class PxBaseAnimation : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxBaseAnimation : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxBaseAnimation, rt::Object)
 
  public:

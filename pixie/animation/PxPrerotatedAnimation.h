@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class PxPrerotatedAnimation : public PxBaseAnimation {
+class PX_PIXIE_API PxPrerotatedAnimation : public PxBaseAnimation {
   RT_CLASS(PxPrerotatedAnimation, PxBaseAnimation)
 
  public:

@@ -17,7 +17,7 @@ namespace pixie {
 class PxBasic;
 class PxTimer;
 
-class PxFlicker : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxFlicker : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxFlicker, rt::Object)
 
  public:

@@ -34,7 +34,7 @@ class PxFramesCollection;
 class PxImageFrame;
 class PxAtlasFrames;
 
-class PxGraphic : public rt::Object {
+class PX_PIXIE_API PxGraphic : public rt::Object {
   RT_CLASS(PxGraphic, rt::Object)
 
  public:

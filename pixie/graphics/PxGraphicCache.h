@@ -23,7 +23,7 @@ namespace pixie {
 
 class PxGraphic;
 
-class PxGraphicCache {
+class PX_PIXIE_API PxGraphicCache {
  public:
   PxGraphicCache() = delete;
 

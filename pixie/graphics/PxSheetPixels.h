@@ -13,7 +13,7 @@
 
 namespace pixie {
 
-class PxSheetPixels {
+class PX_PIXIE_API PxSheetPixels {
  public:
   PxSheetPixels() = delete;
 

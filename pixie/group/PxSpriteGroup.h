@@ -6,7 +6,7 @@
 
 namespace pixie {
 
-class PxSpriteGroup : public PxTypedSpriteGroup {
+class PX_PIXIE_API PxSpriteGroup : public PxTypedSpriteGroup {
   RT_CLASS(PxSpriteGroup, PxTypedSpriteGroup)
 
  public:

@@ -23,7 +23,7 @@ namespace pixie {
 
 class PxTypedGroupIterator;
 
-class PxTypedGroup : public PxBasic {
+class PX_PIXIE_API PxTypedGroup : public PxBasic {
   RT_CLASS(PxTypedGroup, PxBasic)
 
  public:

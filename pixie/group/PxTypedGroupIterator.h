@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxTypedGroupIterator : public rt::Object {
+class PX_PIXIE_API PxTypedGroupIterator : public rt::Object {
   RT_CLASS(PxTypedGroupIterator, rt::Object)
 
  public:

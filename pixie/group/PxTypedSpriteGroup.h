@@ -30,7 +30,7 @@
 
 namespace pixie {
 
-class PxTypedSpriteGroup : public PxSprite {
+class PX_PIXIE_API PxTypedSpriteGroup : public PxSprite {
   RT_CLASS(PxTypedSpriteGroup, PxSprite)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace pixie {
 
-class IPxInputManager {
+class PX_PIXIE_API IPxInputManager {
  public:
   virtual ~IPxInputManager() = default;
   virtual void destroy() = 0;

@@ -15,14 +15,14 @@
 namespace pixie {
 
 // The states, passed around as plain integers.
-struct PxInputState {
+struct PX_PIXIE_API PxInputState {
   static constexpr int32_t JUST_RELEASED = -1;
   static constexpr int32_t RELEASED = 0;
   static constexpr int32_t PRESSED = 1;
   static constexpr int32_t JUST_PRESSED = 2;
 };
 
-class PxInput : public rt::Object {
+class PX_PIXIE_API PxInput : public rt::Object {
   RT_CLASS(PxInput, rt::Object)
 
  public:

@@ -15,7 +15,7 @@ namespace pixie {
 class PxBasic;
 class PxCamera;
 
-class PxPointer : public rt::Object {
+class PX_PIXIE_API PxPointer : public rt::Object {
   RT_CLASS(PxPointer, rt::Object)
 
  public:

@@ -15,7 +15,7 @@ class PxPointer;
 
 namespace pixie {
 
-class PxSwipe : public rt::Object {
+class PX_PIXIE_API PxSwipe : public rt::Object {
   RT_CLASS(PxSwipe, rt::Object)
 
  public:

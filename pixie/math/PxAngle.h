@@ -17,7 +17,7 @@ class PxSprite;
 class PxObject;
 class PxTouch;
 
-class PxAngle {
+class PX_PIXIE_API PxAngle {
   RT_STATIC_CLASS(PxAngle)
 
   static double get_TO_DEG() { return 180 / std::numbers::pi; }

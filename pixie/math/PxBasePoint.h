@@ -31,7 +31,7 @@ namespace pixie {
 class PxPoint;
 class PxRect;
 
-class PxBasePoint : public rt::Object, public IPxPooled {
+class PX_PIXIE_API PxBasePoint : public rt::Object, public IPxPooled {
   RT_CLASS(PxBasePoint, rt::Object)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class PxCallbackPoint : public PxBasePoint {
+class PX_PIXIE_API PxCallbackPoint : public PxBasePoint {
   RT_CLASS(PxCallbackPoint, PxBasePoint)
 
  public:

@@ -21,7 +21,7 @@ class PxSprite;
 class PxBasePoint;
 class PxTouch;
 
-class PxMath {
+class PX_PIXIE_API PxMath {
   RT_STATIC_CLASS(PxMath)
 
   static constexpr double MIN_VALUE_FLOAT = 4.9406564584124654e-324;

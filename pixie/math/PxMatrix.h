@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class PxMatrix : public prism::Matrix {
+class PX_PIXIE_API PxMatrix : public prism::Matrix {
   RT_CLASS(PxMatrix, prism::Matrix)
 
  public:

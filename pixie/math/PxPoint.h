@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxPoint {
+class PX_PIXIE_API PxPoint {
  public:
   RT_STATIC_CLASS(PxPoint)
 
@@ -83,7 +83,7 @@ inline const PxPoint& operator*=(const PxPoint& a, double k) { PxBasePoint::scal
 }  // namespace pixie
 
 template <>
-struct rt::ValueTraits<pixie::PxPoint> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::PxPoint> {
   static pixie::PxPoint from(const Value& v) { return ValueTraits<Ref<pixie::PxBasePoint>>::from(v); }
   static Value to(const pixie::PxPoint& p) { return Value(p.ref()); }
   static const char* name() { return ValueTraits<Ref<pixie::PxBasePoint>>::name(); }

@@ -14,7 +14,7 @@
 
 namespace pixie {
 
-class PxRandom : public rt::Object {
+class PX_PIXIE_API PxRandom : public rt::Object {
   RT_CLASS(PxRandom, rt::Object)
 
  public:
@@ -66,6 +66,6 @@ class PxRandom : public rt::Object {
 // this very reference, so a script's replacement, or null, holds here too).
 // It lives with the generator so that the pieces under the engine's core
 // draw from it without reaching up to the facade.
-extern rt::Ref<PxRandom> sharedRandom;
+PX_PIXIE_API extern rt::Ref<PxRandom> sharedRandom;
 
 }  // namespace pixie

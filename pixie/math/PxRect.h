@@ -21,7 +21,7 @@ class Rectangle;
 
 namespace pixie {
 
-class PxRect : public rt::Object, public IPxPooled {
+class PX_PIXIE_API PxRect : public rt::Object, public IPxPooled {
   RT_CLASS(PxRect, rt::Object)
 
  public:

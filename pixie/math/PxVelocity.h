@@ -10,7 +10,7 @@ namespace pixie {
 class PxSprite;
 class PxTouch;
 
-class PxVelocity {
+class PX_PIXIE_API PxVelocity {
   RT_STATIC_CLASS(PxVelocity)
 
   // Acceleration, or drag when there is none, over `elapsed` seconds, then the

@@ -22,7 +22,7 @@ namespace pixie {
 
 class PxObject;
 
-class PxPath : public rt::Object {
+class PX_PIXIE_API PxPath : public rt::Object {
   RT_CLASS(PxPath, rt::Object)
 
  public:
@@ -97,7 +97,7 @@ class PxPath : public rt::Object {
 };
 
 // Colours and sizes for drawing a path's line, nodes, start and end.
-class PxPathDrawData : public rt::Object {
+class PX_PIXIE_API PxPathDrawData : public rt::Object {
   RT_CLASS(PxPathDrawData, rt::Object)
 
  public:

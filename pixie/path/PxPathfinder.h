@@ -26,7 +26,7 @@ class PxBaseTilemap;
 // How a point route is thinned out; a runtime enum whose constructors take
 // their arguments: NONE, LINE, RAY, RAY_STEP(resolution), RAY_BOX(width,
 // height), CUSTOM(function(record, points) -> points).
-struct PxPathSimplifier {
+struct PX_PIXIE_API PxPathSimplifier {
   static constexpr int32_t NONE = 0;
   static constexpr int32_t LINE = 1;
   static constexpr int32_t RAY = 2;
@@ -38,13 +38,13 @@ struct PxPathSimplifier {
 };
 
 // Whether diagonal steps exist and what they cost (any other non-zero value: offered at cost 1).
-struct PxDiagonalPolicy {
+struct PX_PIXIE_API PxDiagonalPolicy {
   static constexpr int32_t NONE = 0;
   static constexpr int32_t SAME_COST = 1;
   static constexpr int32_t DOUBLE_COST = 2;
 };
 
-class PxTypedPathfinderData : public rt::Object {
+class PX_PIXIE_API PxTypedPathfinderData : public rt::Object {
   RT_CLASS(PxTypedPathfinderData, rt::Object)
 
  public:
@@ -80,7 +80,7 @@ class PxTypedPathfinderData : public rt::Object {
   std::vector<uint8_t> excludedMask_;
 };
 
-class PxTypedPathfinder : public rt::Object {
+class PX_PIXIE_API PxTypedPathfinder : public rt::Object {
   RT_CLASS(PxTypedPathfinder, rt::Object)
 
  public:
@@ -120,7 +120,7 @@ class PxTypedPathfinder : public rt::Object {
   std::vector<int32_t> wave_, next_, neighbors_;  // kept between searches: no allocation once grown
 };
 
-class PxDiagonalPathfinder : public PxTypedPathfinder {
+class PX_PIXIE_API PxDiagonalPathfinder : public PxTypedPathfinder {
   RT_CLASS(PxDiagonalPathfinder, PxTypedPathfinder)
 
  public:

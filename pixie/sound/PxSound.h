@@ -24,7 +24,7 @@ class PxSoundGroup;
 class PxTween;
 class PxObject;
 
-class PxSound : public PxBasic {
+class PX_PIXIE_API PxSound : public PxBasic {
   RT_CLASS(PxSound, PxBasic)
 
  public:

@@ -11,7 +11,7 @@ namespace pixie {
 
 class PxSound;
 
-class PxSoundGroup : public rt::Object {
+class PX_PIXIE_API PxSoundGroup : public rt::Object {
   RT_CLASS(PxSoundGroup, rt::Object)
 
  public:

@@ -12,7 +12,7 @@ class Event;
 
 namespace pixie {
 
-class DefaultPreloader : public prism::Sprite {
+class PX_PIXIE_API DefaultPreloader : public prism::Sprite {
   RT_CLASS(DefaultPreloader, prism::Sprite)
 
  public:

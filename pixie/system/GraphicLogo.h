@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicLogo : public prism::BitmapData {
+class PX_PIXIE_API GraphicLogo : public prism::BitmapData {
   RT_CLASS(GraphicLogo, prism::BitmapData)
 
  public:

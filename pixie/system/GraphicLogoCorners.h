@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicLogoCorners : public prism::BitmapData {
+class PX_PIXIE_API GraphicLogoCorners : public prism::BitmapData {
   RT_CLASS(GraphicLogoCorners, prism::BitmapData)
 
  public:

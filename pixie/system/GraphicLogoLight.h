@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicLogoLight : public prism::BitmapData {
+class PX_PIXIE_API GraphicLogoLight : public prism::BitmapData {
   RT_CLASS(GraphicLogoLight, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicVirtualInput : public prism::BitmapData {
+class PX_PIXIE_API GraphicVirtualInput : public prism::BitmapData {
   RT_CLASS(GraphicVirtualInput, prism::BitmapData)
 
  public:

@@ -10,7 +10,7 @@ namespace pixie {
 
 class BMFont;
 
-class PxAngelCodeAsset {
+class PX_PIXIE_API PxAngelCodeAsset {
  public:
   RT_STATIC_CLASS(PxAngelCodeAsset)
 
@@ -26,7 +26,7 @@ class PxAngelCodeAsset {
 }  // namespace pixie
 
 template <>
-struct rt::ValueTraits<pixie::PxAngelCodeAsset> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::PxAngelCodeAsset> {
   static pixie::PxAngelCodeAsset from(const Value& v) { return pixie::PxAngelCodeAsset(v); }
   static Value to(const pixie::PxAngelCodeAsset& a) { return a.value; }
   static const char* name() { return "PxAngelCodeAsset"; }

@@ -22,7 +22,7 @@ namespace pixie {
 
 class PxAtlasFrames;
 
-class PxAssets {
+class PX_PIXIE_API PxAssets {
   RT_STATIC_CLASS(PxAssets)
 
  public:
@@ -56,7 +56,7 @@ class PxAssets {
 namespace detail {
 // One piece of the logo (0 green, 1 yellow, 2 red, 3 blue, 4 light blue),
 // each vertex moved by (dx, dy).
-void drawLogoPiece(prism::Graphics& graphics, size_t index, double dx, double dy);
+PX_PIXIE_API void drawLogoPiece(prism::Graphics& graphics, size_t index, double dx, double dy);
 }  // namespace detail
 
 }  // namespace pixie

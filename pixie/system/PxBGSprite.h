@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class PxBGSprite : public PxSprite {
+class PX_PIXIE_API PxBGSprite : public PxSprite {
   RT_CLASS(PxBGSprite, PxSprite)
 
  public:

@@ -15,7 +15,7 @@ class BitmapData;
 
 namespace pixie {
 
-class PxBasePreloader : public DefaultPreloader {
+class PX_PIXIE_API PxBasePreloader : public DefaultPreloader {
   RT_CLASS(PxBasePreloader, DefaultPreloader)
 
  public:

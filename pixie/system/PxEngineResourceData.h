@@ -803,7 +803,7 @@ static const uint8_t kGraphicWindowHandle[91] = {
     0x00,0x00,0x00,0x49,0x45,0x4e,0x44,0xae,0x42,0x60,0x82,
 };
 
-struct Entry {
+struct PX_PIXIE_API Entry {
   const char* name;
   const uint8_t* data;
   size_t size;

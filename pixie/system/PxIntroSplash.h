@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class PxIntroSplash : public PxSplash {
+class PX_PIXIE_API PxIntroSplash : public PxSplash {
   RT_CLASS(PxIntroSplash, PxSplash)
 
  public:

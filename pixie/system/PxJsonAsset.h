@@ -8,7 +8,7 @@
 namespace pixie {
 
 // PxJsonAsset: data given as it is, or as a text (an asset id, otherwise JSON).
-class PxJsonAsset {
+class PX_PIXIE_API PxJsonAsset {
  public:
   RT_STATIC_CLASS(PxJsonAsset)
 
@@ -25,7 +25,7 @@ class PxJsonAsset {
 }  // namespace pixie
 
 template <>
-struct rt::ValueTraits<pixie::PxJsonAsset> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::PxJsonAsset> {
   static pixie::PxJsonAsset from(const Value& v) { return pixie::PxJsonAsset(v); }
   static Value to(const pixie::PxJsonAsset& a) { return a.value; }
   static const char* name() { return "PxJsonAsset"; }

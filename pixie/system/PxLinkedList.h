@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class PxLinkedList : public rt::Object {
+class PX_PIXIE_API PxLinkedList : public rt::Object {
   RT_CLASS(PxLinkedList, rt::Object)
 
  public:

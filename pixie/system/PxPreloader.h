@@ -13,7 +13,7 @@ class TextField;
 
 namespace pixie {
 
-class PxPreloader : public PxBasePreloader {
+class PX_PIXIE_API PxPreloader : public PxBasePreloader {
   RT_CLASS(PxPreloader, PxBasePreloader)
 
  public:

@@ -18,7 +18,7 @@ class PxBasic;
 class PxObject;
 class PxLinkedList;
 
-class PxQuadTree : public PxRect {
+class PX_PIXIE_API PxQuadTree : public PxRect {
   RT_CLASS(PxQuadTree, PxRect)
 
  public:

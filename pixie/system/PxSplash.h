@@ -17,7 +17,7 @@ class TextField;
 
 namespace pixie {
 
-class PxSplash : public PxState {
+class PX_PIXIE_API PxSplash : public PxState {
   RT_CLASS(PxSplash, PxState)
 
  public:

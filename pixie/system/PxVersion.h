@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class PxVersion : public rt::Object {
+class PX_PIXIE_API PxVersion : public rt::Object {
   RT_CLASS(PxVersion, rt::Object)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class PxXmlAsset {
+class PX_PIXIE_API PxXmlAsset {
  public:
   RT_STATIC_CLASS(PxXmlAsset)
 
@@ -27,7 +27,7 @@ class PxXmlAsset {
 }  // namespace pixie
 
 template <>
-struct rt::ValueTraits<pixie::PxXmlAsset> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::PxXmlAsset> {
   static pixie::PxXmlAsset from(const Value& v) { return pixie::PxXmlAsset(v); }
   static Value to(const pixie::PxXmlAsset& a) { return a.value; }
   static const char* name() { return "PxXmlAsset"; }

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class VirtualInputData : public rt::Object {
+class PX_PIXIE_API VirtualInputData : public rt::Object {
   RT_CLASS(VirtualInputData, rt::Object)
 
  public:

@@ -30,7 +30,7 @@ namespace pixie {
 
 class PxAtlas;
 
-class PxText : public PxSprite {
+class PX_PIXIE_API PxText : public PxSprite {
   RT_CLASS(PxText, PxSprite)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class PxTextAlign {
+class PX_PIXIE_API PxTextAlign {
   RT_STATIC_CLASS(PxTextAlign)
 
  public:

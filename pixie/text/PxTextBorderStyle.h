@@ -11,7 +11,7 @@ namespace pixie {
 
 enum class PxTextBorderStyle : int32_t { NONE = 0, SHADOW = 1, OUTLINE = 2, OUTLINE_FAST = 3 };
 
-struct PxTextBorderStyles {
+struct PX_PIXIE_API PxTextBorderStyles {
   static rt::EnumInfo& info();
   static const rt::Ref<rt::EnumValue>& value(PxTextBorderStyle style);
 };
@@ -19,7 +19,7 @@ struct PxTextBorderStyles {
 }  // namespace pixie
 
 template <>
-struct rt::ValueTraits<pixie::PxTextBorderStyle> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::PxTextBorderStyle> {
   // Enum values by constructor; plain integers are read as the index; anything else is NONE.
   static pixie::PxTextBorderStyle from(const rt::Value& v);
   static rt::Value to(pixie::PxTextBorderStyle s) { return rt::Value(pixie::PxTextBorderStyles::value(s)); }

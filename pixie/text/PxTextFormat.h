@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class PxTextFormat : public rt::Object {
+class PX_PIXIE_API PxTextFormat : public rt::Object {
   RT_CLASS(PxTextFormat, rt::Object)
 
  public:

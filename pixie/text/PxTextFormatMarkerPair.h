@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class PxTextFormatMarkerPair : public rt::Object {
+class PX_PIXIE_API PxTextFormatMarkerPair : public rt::Object {
   RT_CLASS(PxTextFormatMarkerPair, rt::Object)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class PxTextFormatRange : public rt::Object {
+class PX_PIXIE_API PxTextFormatRange : public rt::Object {
   RT_CLASS(PxTextFormatRange, rt::Object)
 
  public:

@@ -30,7 +30,7 @@ namespace pixie {
 class PxRect;
 
 // How solid cells are renumbered from their neighbours.
-struct PxTilemapAutoTiling {
+struct PX_PIXIE_API PxTilemapAutoTiling {
   static constexpr int32_t OFF = 0;
   static constexpr int32_t AUTO = 1;   // one of 16 from the four edge neighbours
   static constexpr int32_t ALT = 2;    // AUTO, with one open diagonal telling surrounded cells apart
@@ -40,7 +40,7 @@ struct PxTilemapAutoTiling {
   static int32_t indexOf(const rt::EnumValue* value);
 };
 
-class PxBaseTilemap : public PxObject {
+class PX_PIXIE_API PxBaseTilemap : public PxObject {
   RT_CLASS(PxBaseTilemap, PxObject)
 
  public:

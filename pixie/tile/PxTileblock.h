@@ -13,7 +13,7 @@ namespace pixie {
 
 class PxFramesCollection;
 
-class PxTileblock : public PxSprite {
+class PX_PIXIE_API PxTileblock : public PxSprite {
   RT_CLASS(PxTileblock, PxSprite)
 
  public:

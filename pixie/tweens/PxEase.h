@@ -21,7 +21,7 @@ namespace pixie {
 
 using EaseFunction = double (*)(double);
 
-class PxEase {
+class PX_PIXIE_API PxEase {
   RT_STATIC_CLASS(PxEase)
 
   static double PI2;

@@ -50,7 +50,7 @@ class CircularMotion;
 class LinearPath;
 class QuadPath;
 
-class PxTween : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxTween : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxTween, rt::Object)
 
  public:
@@ -167,10 +167,10 @@ namespace detail {
 // Whether a value is something whose fields can be reached by name (an
 // instance, a record, a class or a list), as tween targets and value
 // containers must be.
-bool isObjectValue(const rt::Value& v) noexcept;
+PX_PIXIE_API bool isObjectValue(const rt::Value& v) noexcept;
 // A field value as a number: numbers and booleans as they are, text parsed,
 // anything else NaN.
-double numberOrNaN(const rt::Value& v) noexcept;
+PX_PIXIE_API double numberOrNaN(const rt::Value& v) noexcept;
 // Defaults of n trailing by-name arguments that a null leaves to the callee.
 inline std::vector<rt::Value> nulls(size_t n) { return std::vector<rt::Value>(n); }
 }  // namespace detail

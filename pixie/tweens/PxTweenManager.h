@@ -22,7 +22,7 @@
 
 namespace pixie {
 
-class PxTweenManager : public PxBasic {
+class PX_PIXIE_API PxTweenManager : public PxBasic {
   RT_CLASS(PxTweenManager, PxBasic)
 
  public:

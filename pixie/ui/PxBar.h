@@ -29,7 +29,7 @@
 
 namespace pixie {
 
-class PxBar : public PxSprite {
+class PX_PIXIE_API PxBar : public PxSprite {
   RT_CLASS(PxBar, PxSprite)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-struct PxBarFillDirection {
+struct PX_PIXIE_API PxBarFillDirection {
   static constexpr int32_t LEFT_TO_RIGHT = 0;
   static constexpr int32_t RIGHT_TO_LEFT = 1;
   static constexpr int32_t TOP_TO_BOTTOM = 2;

@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxButton : public PxTypedButton {
+class PX_PIXIE_API PxButton : public PxTypedButton {
   RT_CLASS(PxButton, PxTypedButton)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PxButtonEvent : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxButtonEvent : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxButtonEvent, rt::Object)
 
  public:

@@ -26,7 +26,7 @@ class TextField;
 
 namespace pixie {
 
-class PxInputText : public PxSpriteGroup {
+class PX_PIXIE_API PxInputText : public PxSpriteGroup {
   RT_CLASS(PxInputText, PxSpriteGroup)
 
  public:

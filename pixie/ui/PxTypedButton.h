@@ -37,7 +37,7 @@ namespace pixie {
 class PxAtlas;
 class PxPointer;
 
-class PxTypedButton : public PxSprite {
+class PX_PIXIE_API PxTypedButton : public PxSprite {
   RT_CLASS(PxTypedButton, PxSprite)
 
  public:

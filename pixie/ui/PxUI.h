@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class PxUI : public PxSpriteGroup {
+class PX_PIXIE_API PxUI : public PxSpriteGroup {
   RT_CLASS(PxUI, PxSpriteGroup)
 
  public:

@@ -14,7 +14,7 @@
 
 namespace pixie {
 
-class PxUICheckBox : public PxSpriteGroup {
+class PX_PIXIE_API PxUICheckBox : public PxSpriteGroup {
   RT_CLASS(PxUICheckBox, PxSpriteGroup)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class PxUIDropDownItem : public rt::Object {
+class PX_PIXIE_API PxUIDropDownItem : public rt::Object {
   RT_CLASS(PxUIDropDownItem, rt::Object)
 
  public:

@@ -23,7 +23,7 @@
 
 namespace pixie {
 
-class PxUIDropDownMenu : public PxSpriteGroup {
+class PX_PIXIE_API PxUIDropDownMenu : public PxSpriteGroup {
   RT_CLASS(PxUIDropDownMenu, PxSpriteGroup)
 
  public:

@@ -36,7 +36,7 @@ namespace pixie {
 class PxInputText;
 class PxText;
 
-class PxUIInput {
+class PX_PIXIE_API PxUIInput {
   RT_STATIC_CLASS(PxUIInput)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class PxUIInputText : public PxInputText {
+class PX_PIXIE_API PxUIInputText : public PxInputText {
   RT_CLASS(PxUIInputText, PxInputText)
 
  public:

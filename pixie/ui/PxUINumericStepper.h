@@ -19,7 +19,7 @@
 
 namespace pixie {
 
-class PxUINumericStepper : public PxSpriteGroup {
+class PX_PIXIE_API PxUINumericStepper : public PxSpriteGroup {
   RT_CLASS(PxUINumericStepper, PxSpriteGroup)
 
  public:

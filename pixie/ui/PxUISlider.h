@@ -18,7 +18,7 @@
 
 namespace pixie {
 
-class PxUISlider : public PxSpriteGroup {
+class PX_PIXIE_API PxUISlider : public PxSpriteGroup {
   RT_CLASS(PxUISlider, PxSpriteGroup)
 
  public:

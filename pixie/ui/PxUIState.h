@@ -23,7 +23,7 @@
 
 namespace pixie {
 
-class PxUIState : public PxTransitionableState {
+class PX_PIXIE_API PxUIState : public PxTransitionableState {
   RT_CLASS(PxUIState, PxTransitionableState)
 
  public:

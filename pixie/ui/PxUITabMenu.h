@@ -18,7 +18,7 @@
 
 namespace pixie {
 
-class PxUITabMenu : public PxSpriteGroup {
+class PX_PIXIE_API PxUITabMenu : public PxSpriteGroup {
   RT_CLASS(PxUITabMenu, PxSpriteGroup)
 
  public:

@@ -8,19 +8,19 @@
 
 namespace pixie {
 
-class IPxDestroyable {
+class PX_PIXIE_API IPxDestroyable {
  public:
   virtual ~IPxDestroyable() = default;
   virtual void destroy() = 0;
 };
 
 // An object that belongs to a pool and can hand itself back to it.
-class IPxPooled : public IPxDestroyable {
+class PX_PIXIE_API IPxPooled : public IPxDestroyable {
  public:
   virtual void put() = 0;
 };
 
-class IPxPool {
+class PX_PIXIE_API IPxPool {
  public:
   virtual ~IPxPool() = default;
   virtual void preAllocate(int32_t numObjects) = 0;

@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class LabelValuePair : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API LabelValuePair : public rt::Object, public IPxDestroyable {
   RT_CLASS(LabelValuePair, rt::Object)
 
  public:

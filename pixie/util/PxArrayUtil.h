@@ -18,7 +18,7 @@
 
 namespace pixie {
 
-class PxArrayUtil {
+class PX_PIXIE_API PxArrayUtil {
   RT_STATIC_CLASS(PxArrayUtil)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class PxAxes {
+class PX_PIXIE_API PxAxes {
   RT_STATIC_CLASS(PxAxes)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxBitmapDataPoolNode : public rt::Object {
+class PX_PIXIE_API PxBitmapDataPoolNode : public rt::Object {
   RT_CLASS(PxBitmapDataPoolNode, rt::Object)
 
  public:
@@ -23,7 +23,7 @@ class PxBitmapDataPoolNode : public rt::Object {
   rt::Ref<PxBitmapDataPoolNode> next;
 };
 
-class PxBitmapDataPool {
+class PX_PIXIE_API PxBitmapDataPool {
   RT_STATIC_CLASS(PxBitmapDataPool)
 
   static int32_t maxLength;

@@ -17,7 +17,7 @@ namespace pixie {
 
 class PxMatrix;
 
-class PxBitmapDataUtil {
+class PX_PIXIE_API PxBitmapDataUtil {
   RT_STATIC_CLASS(PxBitmapDataUtil)
 
   // Blends the source area into the destination, each channel weighted by its

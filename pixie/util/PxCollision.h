@@ -19,7 +19,7 @@ class PxSprite;
 class PxCamera;
 class PxTypedGroup;
 
-class PxCollision {
+class PX_PIXIE_API PxCollision {
   RT_STATIC_CLASS(PxCollision)
 
   static PxPoint pointA, pointB, centerA, centerB;

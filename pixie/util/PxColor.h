@@ -26,7 +26,7 @@ namespace pixie {
 struct HarmonyColors;
 struct TriadicColors;
 
-struct PxColor {
+struct PX_PIXIE_API PxColor {
   RT_STATIC_CLASS(PxColor)
 
   int32_t value = 0;
@@ -134,17 +134,17 @@ struct PxColor {
 
 static_assert(sizeof(PxColor) == sizeof(int32_t));
 
-struct HarmonyColors {
+struct PX_PIXIE_API HarmonyColors {
   PxColor original, warmer, colder;
 };
-struct TriadicColors {
+struct PX_PIXIE_API TriadicColors {
   PxColor color1, color2, color3;
 };
 
 }  // namespace pixie
 
 template <>
-struct rt::ValueTraits<pixie::PxColor> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::PxColor> {
   static pixie::PxColor from(const Value& v) { return pixie::PxColor(ValueTraits<int32_t>::from(v)); }
   static Value to(pixie::PxColor c) { return Value(c.value); }
   static const char* name() { return "Int"; }
@@ -152,7 +152,7 @@ struct rt::ValueTraits<pixie::PxColor> {
 
 // Harmonies reach scripts as records with the entry names.
 template <>
-struct rt::ValueTraits<pixie::HarmonyColors> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::HarmonyColors> {
   static pixie::HarmonyColors from(const Value& v) {
     return {ValueTraits<pixie::PxColor>::from(v.get("original")), ValueTraits<pixie::PxColor>::from(v.get("warmer")),
             ValueTraits<pixie::PxColor>::from(v.get("colder"))};
@@ -163,7 +163,7 @@ struct rt::ValueTraits<pixie::HarmonyColors> {
   static const char* name() { return "HarmonyColors"; }
 };
 template <>
-struct rt::ValueTraits<pixie::TriadicColors> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::TriadicColors> {
   static pixie::TriadicColors from(const Value& v) {
     return {ValueTraits<pixie::PxColor>::from(v.get("color1")), ValueTraits<pixie::PxColor>::from(v.get("color2")),
             ValueTraits<pixie::PxColor>::from(v.get("color3"))};

@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class PxColorTransformUtil {
+class PX_PIXIE_API PxColorTransformUtil {
   RT_STATIC_CLASS(PxColorTransformUtil)
 
   static prism::ColorTransform* setMultipliers(prism::ColorTransform* transform, double red, double green,

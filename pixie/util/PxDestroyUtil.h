@@ -17,7 +17,7 @@
 
 namespace pixie {
 
-class PxDestroyUtil {
+class PX_PIXIE_API PxDestroyUtil {
   RT_STATIC_CLASS(PxDestroyUtil)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PxDirection {
+class PX_PIXIE_API PxDirection {
   RT_STATIC_CLASS(PxDirection)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class PxDirectionFlags {
+class PX_PIXIE_API PxDirectionFlags {
   RT_STATIC_CLASS(PxDirectionFlags)
 
  public:

@@ -15,9 +15,9 @@ enum class Level { Warning, Error, Console };
 using Sink = void (*)(Level level, const rt::Value& data);
 
 // The one sink; a later call replaces it, nullptr removes it.
-void setSink(Sink sink);
+PX_PIXIE_API void setSink(Sink sink);
 
-void write(Level level, const rt::Value& data);
+PX_PIXIE_API void write(Level level, const rt::Value& data);
 inline void warn(const rt::Value& data) { write(Level::Warning, data); }
 inline void error(const rt::Value& data) { write(Level::Error, data); }
 

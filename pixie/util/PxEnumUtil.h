@@ -14,7 +14,7 @@
 
 namespace pixie {
 
-struct PxEnumUtil {
+struct PX_PIXIE_API PxEnumUtil {
   // A new enum record of constructors without parameters, registered by its dotted name.
   static rt::EnumInfo* make(const char* fullName, std::initializer_list<const char*> names) {
     std::vector<std::pair<std::string, int32_t>> ctors;

@@ -18,7 +18,7 @@ namespace pixie {
 
 class PxSprite;
 
-class PxGradient {
+class PX_PIXIE_API PxGradient {
   RT_STATIC_CLASS(PxGradient)
 
   // { matrix, alpha, ratio } for the given colours (an array of colour integers).

@@ -33,7 +33,7 @@ struct PoolFactory {
 };
 
 template <class T>
-class PxPool : public IPxPool {
+class PX_PIXIE_API PxPool : public IPxPool {
  public:
   explicit PxPool(PoolFactory<T> factory) : _constructor(std::move(factory)) {}
   explicit PxPool(typename PoolFactory<T>::Function f) : _constructor(PoolFactory<T>::fromFunction(std::move(f))) {}

@@ -19,7 +19,7 @@
 namespace pixie {
 
 // EMPTY; BOUND(name, path); ERROR(message)
-struct PxSaveStatus {
+struct PX_PIXIE_API PxSaveStatus {
   static constexpr int32_t EMPTY = 0;
   static constexpr int32_t BOUND = 1;
   static constexpr int32_t ERROR = 2;
@@ -29,7 +29,7 @@ struct PxSaveStatus {
   static rt::Ref<rt::EnumValue> error(const std::string& message);
 };
 
-class PxSave : public rt::Object {
+class PX_PIXIE_API PxSave : public rt::Object {
   RT_CLASS(PxSave, rt::Object)
 
  public:

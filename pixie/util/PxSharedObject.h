@@ -24,7 +24,7 @@
 
 namespace pixie {
 
-class PxSharedObject : public prism::SharedObject {
+class PX_PIXIE_API PxSharedObject : public prism::SharedObject {
   RT_CLASS(PxSharedObject, prism::SharedObject)
 
  public:

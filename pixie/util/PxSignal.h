@@ -23,7 +23,7 @@
 
 namespace pixie {
 
-class PxSignalHandler : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxSignalHandler : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxSignalHandler, rt::Object)
 
  public:
@@ -37,7 +37,7 @@ class PxSignalHandler : public rt::Object, public IPxDestroyable {
   void destroy() override { listener = nullptr; }
 };
 
-class PxBaseSignal : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxBaseSignal : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxBaseSignal, rt::Object)
 
  public:
@@ -72,21 +72,21 @@ class PxBaseSignal : public rt::Object, public IPxDestroyable {
 // The interface typed code holds a signal through.
 using IPxSignal = PxBaseSignal;
 
-class PxSignal0 : public PxBaseSignal {
+class PX_PIXIE_API PxSignal0 : public PxBaseSignal {
   RT_CLASS(PxSignal0, PxBaseSignal)
  public:
   int32_t arity() const noexcept override { return 0; }
   void dispatch0() { dispatchArgs({}); }
 };
 
-class PxSignal1 : public PxBaseSignal {
+class PX_PIXIE_API PxSignal1 : public PxBaseSignal {
   RT_CLASS(PxSignal1, PxBaseSignal)
  public:
   int32_t arity() const noexcept override { return 1; }
   void dispatch1(const rt::Value& value1) { dispatchArgs(rt::Args(&value1, 1)); }
 };
 
-class PxSignal2 : public PxBaseSignal {
+class PX_PIXIE_API PxSignal2 : public PxBaseSignal {
   RT_CLASS(PxSignal2, PxBaseSignal)
  public:
   int32_t arity() const noexcept override { return 2; }
@@ -96,7 +96,7 @@ class PxSignal2 : public PxBaseSignal {
   }
 };
 
-class PxSignal3 : public PxBaseSignal {
+class PX_PIXIE_API PxSignal3 : public PxBaseSignal {
   RT_CLASS(PxSignal3, PxBaseSignal)
  public:
   int32_t arity() const noexcept override { return 3; }
@@ -106,7 +106,7 @@ class PxSignal3 : public PxBaseSignal {
   }
 };
 
-class PxSignal4 : public PxBaseSignal {
+class PX_PIXIE_API PxSignal4 : public PxBaseSignal {
   RT_CLASS(PxSignal4, PxBaseSignal)
  public:
   int32_t arity() const noexcept override { return 4; }
@@ -118,11 +118,11 @@ class PxSignal4 : public PxBaseSignal {
 
 namespace detail {
 template <size_t N> struct SignalOfArity;
-template <> struct SignalOfArity<0> { using type = PxSignal0; };
-template <> struct SignalOfArity<1> { using type = PxSignal1; };
-template <> struct SignalOfArity<2> { using type = PxSignal2; };
-template <> struct SignalOfArity<3> { using type = PxSignal3; };
-template <> struct SignalOfArity<4> { using type = PxSignal4; };
+template <> struct PX_PIXIE_API SignalOfArity<0> { using type = PxSignal0; };
+template <> struct PX_PIXIE_API SignalOfArity<1> { using type = PxSignal1; };
+template <> struct PX_PIXIE_API SignalOfArity<2> { using type = PxSignal2; };
+template <> struct PX_PIXIE_API SignalOfArity<3> { using type = PxSignal3; };
+template <> struct PX_PIXIE_API SignalOfArity<4> { using type = PxSignal4; };
 }  // namespace detail
 
 template <class F> class PxTypedSignal;

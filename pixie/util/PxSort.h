@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PxSort {
+class PX_PIXIE_API PxSort {
   RT_STATIC_CLASS(PxSort)
 
  public:

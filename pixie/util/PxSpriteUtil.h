@@ -30,7 +30,7 @@ class PxObject;
 class PxCamera;
 class PxFlicker;
 
-class PxSpriteUtil {
+class PX_PIXIE_API PxSpriteUtil {
   RT_STATIC_CLASS(PxSpriteUtil)
 
   static rt::Ref<prism::Sprite> flashGfxSprite;

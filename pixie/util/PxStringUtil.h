@@ -23,7 +23,7 @@ class BitmapData;
 
 namespace pixie {
 
-class PxStringUtil {
+class PX_PIXIE_API PxStringUtil {
   RT_STATIC_CLASS(PxStringUtil)
 
  public:

@@ -18,7 +18,7 @@ namespace pixie {
 
 class PxTimerManager;
 
-class PxTimer : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxTimer : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxTimer, rt::Object)
 
  public:

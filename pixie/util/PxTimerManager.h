@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxTimerManager : public PxBasic {
+class PX_PIXIE_API PxTimerManager : public PxBasic {
   RT_CLASS(PxTimerManager, PxBasic)
 
  public:

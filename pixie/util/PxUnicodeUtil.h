@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxUnicodeUtil {
+class PX_PIXIE_API PxUnicodeUtil {
   RT_STATIC_CLASS(PxUnicodeUtil)
 
  public:

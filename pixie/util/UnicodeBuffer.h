@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class UnicodeBuffer : public rt::Object {
+class PX_PIXIE_API UnicodeBuffer : public rt::Object {
   RT_CLASS(UnicodeBuffer, rt::Object)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace prism {
 
-class Bitmap : public DisplayObject {
+class PX_PRISM_API Bitmap : public DisplayObject {
   RT_CLASS(Bitmap, DisplayObject)
 
  public:

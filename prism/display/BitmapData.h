@@ -24,7 +24,7 @@ namespace prism {
 
 class BitmapFilter;
 
-class BitmapData : public rt::Object {
+class PX_PRISM_API BitmapData : public rt::Object {
   RT_CLASS(BitmapData, rt::Object)
 
  public:

@@ -16,15 +16,15 @@ enum class BlendMode : uint8_t {
 };
 
 // "normal", "add", ... (lower case, as scripts write them); unknown text gives nullopt.
-std::optional<BlendMode> blendModeFromString(std::string_view s);
-const char* blendModeToString(BlendMode m);
+PX_PRISM_API std::optional<BlendMode> blendModeFromString(std::string_view s);
+PX_PRISM_API const char* blendModeToString(BlendMode m);
 
 // The number a script or a data file writes for a mode: the names in
 // alphabetical order from ADD 0 to SUBTRACT 14, with NORMAL at 10. The enum's
 // own order (NORMAL first, so that a zeroed state means normal blending) is
 // not what outside input means. A number outside 0..14 gives nullopt.
-std::optional<BlendMode> blendModeFromNumber(int32_t n);
-int32_t blendModeNumber(BlendMode m);
+PX_PRISM_API std::optional<BlendMode> blendModeFromNumber(int32_t n);
+PX_PRISM_API int32_t blendModeNumber(BlendMode m);
 
 // Modes whose result compares the colour drawn with the colour underneath,
 // beyond what the fixed blend equations can express (on premultiplied colour
@@ -37,13 +37,13 @@ constexpr bool blendReadsDestination(BlendMode m) {
 
 // One straight-alpha ARGB pixel drawn over another in a mode, as the GL
 // renderer draws it, for the drawing that happens on the CPU.
-uint32_t blendPixel(BlendMode m, uint32_t src, uint32_t dst);
+PX_PRISM_API uint32_t blendPixel(BlendMode m, uint32_t src, uint32_t dst);
 
 }  // namespace prism
 
 // Scripts pass blend modes as their names (or as their number).
 template <>
-struct rt::ValueTraits<prism::BlendMode, void> {
+struct PX_PRISM_API rt::ValueTraits<prism::BlendMode, void> {
   static prism::BlendMode from(const rt::Value& v) {
     if (v.isString()) return prism::blendModeFromString(v.asString()).value_or(prism::BlendMode::NORMAL);
     if (v.isNumber()) return prism::blendModeFromNumber(v.toInt()).value_or(prism::BlendMode::NORMAL);

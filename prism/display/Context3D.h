@@ -13,7 +13,7 @@ namespace keel { class Window; }
 
 namespace prism {
 
-class Context3D : public rt::Object {
+class PX_PRISM_API Context3D : public rt::Object {
   RT_CLASS(Context3D, rt::Object)
 
  public:

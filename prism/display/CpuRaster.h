@@ -22,7 +22,7 @@
 
 namespace prism {
 
-class CpuRaster {
+class PX_PRISM_API CpuRaster {
  public:
   struct Target {
     uint32_t* pixels = nullptr;

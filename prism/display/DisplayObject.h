@@ -26,7 +26,7 @@ class Transform;
 class OpenGLRenderer;
 struct RenderState;
 
-class DisplayObject : public EventDispatcher {
+class PX_PRISM_API DisplayObject : public EventDispatcher {
   RT_CLASS(DisplayObject, EventDispatcher)
 
  public:
@@ -112,7 +112,7 @@ class DisplayObject : public EventDispatcher {
 };
 
 // Transform: the matrix and colour transform of one display object, as copies.
-class Transform : public rt::Object {
+class PX_PRISM_API Transform : public rt::Object {
   RT_CLASS(Transform, rt::Object)
 
  public:
@@ -128,7 +128,7 @@ class Transform : public rt::Object {
 };
 
 // InteractiveObject: a display object that can be the target of pointer and key events.
-class InteractiveObject : public DisplayObject {
+class PX_PRISM_API InteractiveObject : public DisplayObject {
   RT_CLASS(InteractiveObject, DisplayObject)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace prism {
 
-class DisplayObjectContainer : public InteractiveObject {
+class PX_PRISM_API DisplayObjectContainer : public InteractiveObject {
   RT_CLASS(DisplayObjectContainer, InteractiveObject)
 
  public:

@@ -44,11 +44,11 @@ enum class CapsStyle : uint8_t { NONE, ROUND, SQUARE };
 enum class JointStyle : uint8_t { MITER, ROUND, BEVEL };
 
 // Lower-case names as scripts write them; unknown text gives nullopt.
-std::optional<LineScaleMode> lineScaleModeFromString(std::string_view s);
-std::optional<CapsStyle> capsStyleFromString(std::string_view s);
-std::optional<JointStyle> jointStyleFromString(std::string_view s);
+PX_PRISM_API std::optional<LineScaleMode> lineScaleModeFromString(std::string_view s);
+PX_PRISM_API std::optional<CapsStyle> capsStyleFromString(std::string_view s);
+PX_PRISM_API std::optional<JointStyle> jointStyleFromString(std::string_view s);
 
-class Graphics : public rt::Object {
+class PX_PRISM_API Graphics : public rt::Object {
   RT_CLASS(Graphics, rt::Object)
 
  public:

@@ -29,7 +29,7 @@ class Shader;
 class Stage;
 class BitmapFilter;
 
-class OpenGLRenderer : public rt::Object {
+class PX_PRISM_API OpenGLRenderer : public rt::Object {
   RT_CLASS(OpenGLRenderer, rt::Object)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace prism {
 
-struct RenderState {
+struct PX_PRISM_API RenderState {
   Matrix world;            // local space to target pixels
   double alpha = 1;        // concatenated alpha
   ColorTransform color;    // concatenated colour transform

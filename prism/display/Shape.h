@@ -6,7 +6,7 @@
 
 namespace prism {
 
-class Shape : public DisplayObject {
+class PX_PRISM_API Shape : public DisplayObject {
   RT_CLASS(Shape, DisplayObject)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace prism {
 
-class Sprite : public DisplayObjectContainer {
+class PX_PRISM_API Sprite : public DisplayObjectContainer {
   RT_CLASS(Sprite, DisplayObjectContainer)
 
  public:
@@ -25,7 +25,7 @@ class Sprite : public DisplayObjectContainer {
 };
 
 // MovieClip: a sprite with a (single-frame) timeline, the type of `Lib.current`.
-class MovieClip : public Sprite {
+class PX_PRISM_API MovieClip : public Sprite {
   RT_CLASS(MovieClip, Sprite)
 
  public:

@@ -21,7 +21,7 @@
 
 namespace prism {
 
-class Stage : public DisplayObjectContainer {
+class PX_PRISM_API Stage : public DisplayObjectContainer {
   RT_CLASS(Stage, DisplayObjectContainer)
 
  public:

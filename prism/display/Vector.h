@@ -14,7 +14,7 @@
 namespace prism {
 
 template <class T>
-class VectorOf : public rt::Object {
+class PX_PRISM_API VectorOf : public rt::Object {
  public:
   VectorOf() = default;
   explicit VectorOf(std::vector<T> d) : data(std::move(d)) {}
@@ -40,21 +40,21 @@ class VectorOf : public rt::Object {
   T operator[](size_t i) const { return data[i]; }
 };
 
-class FloatVector final : public VectorOf<double> {
+class PX_PRISM_API FloatVector final : public VectorOf<double> {
   RT_CLASS(FloatVector, rt::Object)
  public:
   using VectorOf::VectorOf;
   rt::Ref<FloatVector> copy() const { return rt::make<FloatVector>(data); }
 };
 
-class IntVector final : public VectorOf<int32_t> {
+class PX_PRISM_API IntVector final : public VectorOf<int32_t> {
   RT_CLASS(IntVector, rt::Object)
  public:
   using VectorOf::VectorOf;
   rt::Ref<IntVector> copy() const { return rt::make<IntVector>(data); }
 };
 
-class BoolVector final : public VectorOf<bool> {
+class PX_PRISM_API BoolVector final : public VectorOf<bool> {
   RT_CLASS(BoolVector, rt::Object)
  public:
   using VectorOf::VectorOf;

@@ -9,7 +9,7 @@ namespace prism {
 
 class EventDispatcher;
 
-class Event : public rt::Object {
+class PX_PRISM_API Event : public rt::Object {
   RT_CLASS(Event, rt::Object)
 
  public:

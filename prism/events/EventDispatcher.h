@@ -17,7 +17,7 @@
 
 namespace prism {
 
-class EventDispatcher : public rt::Object {
+class PX_PRISM_API EventDispatcher : public rt::Object {
   RT_CLASS(EventDispatcher, rt::Object)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace prism {
 
-class FocusEvent : public Event {
+class PX_PRISM_API FocusEvent : public Event {
   RT_CLASS(FocusEvent, Event)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace prism {
 
-class FullScreenEvent : public Event {
+class PX_PRISM_API FullScreenEvent : public Event {
   RT_CLASS(FullScreenEvent, Event)
 
  public:

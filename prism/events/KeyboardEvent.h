@@ -11,7 +11,7 @@
 
 namespace prism {
 
-class KeyboardEvent : public Event {
+class PX_PRISM_API KeyboardEvent : public Event {
   RT_CLASS(KeyboardEvent, Event)
 
  public:

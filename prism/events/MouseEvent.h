@@ -7,7 +7,7 @@
 
 namespace prism {
 
-class MouseEvent : public Event {
+class PX_PRISM_API MouseEvent : public Event {
   RT_CLASS(MouseEvent, Event)
 
  public:

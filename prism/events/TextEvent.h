@@ -9,7 +9,7 @@
 
 namespace prism {
 
-class TextEvent : public Event {
+class PX_PRISM_API TextEvent : public Event {
   RT_CLASS(TextEvent, Event)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace prism {
 
-class TouchEvent : public Event {
+class PX_PRISM_API TouchEvent : public Event {
   RT_CLASS(TouchEvent, Event)
 
  public:

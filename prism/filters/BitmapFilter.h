@@ -17,7 +17,7 @@ namespace prism {
 
 class OpenGLRenderer;
 
-class BitmapFilter : public rt::Object {
+class PX_PRISM_API BitmapFilter : public rt::Object {
   RT_CLASS(BitmapFilter, rt::Object)
 
  public:
@@ -38,7 +38,7 @@ class BitmapFilter : public rt::Object {
 // BitmapFilterShader: the base of filter pass programs. Sources sample
 // `bitmap` (the previous pass) at prism_TextureCoordv; the default vertex
 // program places the picture.
-class BitmapFilterShader : public GraphicsShader {
+class PX_PRISM_API BitmapFilterShader : public GraphicsShader {
   RT_CLASS(BitmapFilterShader, GraphicsShader)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace prism {
 
-class BlurFilter : public BitmapFilter {
+class PX_PRISM_API BlurFilter : public BitmapFilter {
   RT_CLASS(BlurFilter, BitmapFilter)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace prism {
 
-class ColorMatrixFilter : public BitmapFilter {
+class PX_PRISM_API ColorMatrixFilter : public BitmapFilter {
   RT_CLASS(ColorMatrixFilter, BitmapFilter)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace prism {
 
-class GlowFilter : public BitmapFilter {
+class PX_PRISM_API GlowFilter : public BitmapFilter {
   RT_CLASS(GlowFilter, BitmapFilter)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace prism {
 
-class ColorTransform : public rt::Object {
+class PX_PRISM_API ColorTransform : public rt::Object {
   RT_CLASS(ColorTransform, rt::Object)
 
  public:

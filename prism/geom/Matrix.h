@@ -8,7 +8,7 @@
 
 namespace prism {
 
-class Matrix : public rt::Object {
+class PX_PRISM_API Matrix : public rt::Object {
   RT_CLASS(Matrix, rt::Object)
 
  public:

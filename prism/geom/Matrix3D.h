@@ -9,7 +9,7 @@
 
 namespace prism {
 
-class Matrix3D : public rt::Object {
+class PX_PRISM_API Matrix3D : public rt::Object {
   RT_CLASS(Matrix3D, rt::Object)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace prism {
 
-class Point : public rt::Object {
+class PX_PRISM_API Point : public rt::Object {
   RT_CLASS(Point, rt::Object)
 
  public:

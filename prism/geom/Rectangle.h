@@ -7,7 +7,7 @@
 
 namespace prism {
 
-class Rectangle : public rt::Object {
+class PX_PRISM_API Rectangle : public rt::Object {
   RT_CLASS(Rectangle, rt::Object)
 
  public:

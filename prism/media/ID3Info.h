@@ -9,7 +9,7 @@
 
 namespace prism {
 
-class ID3Info : public rt::Object {
+class PX_PRISM_API ID3Info : public rt::Object {
   RT_CLASS(ID3Info, rt::Object)
 
  public:

@@ -25,7 +25,7 @@ namespace prism {
 
 class SoundChannel;
 
-class Sound : public EventDispatcher {
+class PX_PRISM_API Sound : public EventDispatcher {
   RT_CLASS(Sound, EventDispatcher)
 
  public:

@@ -17,7 +17,7 @@ namespace prism {
 
 class Sound;
 
-class SoundChannel : public EventDispatcher {
+class PX_PRISM_API SoundChannel : public EventDispatcher {
   RT_CLASS(SoundChannel, EventDispatcher)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace prism {
 
-class SoundTransform : public rt::Object {
+class PX_PRISM_API SoundTransform : public rt::Object {
   RT_CLASS(SoundTransform, rt::Object)
 
  public:

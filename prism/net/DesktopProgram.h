@@ -9,7 +9,7 @@
 
 namespace prism {
 
-class DesktopProgram {
+class PX_PRISM_API DesktopProgram {
  public:
   // The full path of a program on PATH, or empty.
   static std::string find(const std::string& name);

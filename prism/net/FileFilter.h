@@ -9,7 +9,7 @@
 
 namespace prism {
 
-class FileFilter : public rt::Object {
+class PX_PRISM_API FileFilter : public rt::Object {
   RT_CLASS(FileFilter, rt::Object)
 
  public:

@@ -17,7 +17,7 @@
 
 namespace prism {
 
-class FileReference : public EventDispatcher {
+class PX_PRISM_API FileReference : public EventDispatcher {
   RT_CLASS(FileReference, EventDispatcher)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace prism {
 
-class IOErrorEvent : public Event {
+class PX_PRISM_API IOErrorEvent : public Event {
   RT_CLASS(IOErrorEvent, Event)
 
  public:

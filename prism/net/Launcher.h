@@ -10,7 +10,7 @@
 
 namespace prism {
 
-class Launcher {
+class PX_PRISM_API Launcher {
   RT_STATIC_CLASS(Launcher)
  public:
   // The window name is accepted for callers that pass one; the desktop decides.

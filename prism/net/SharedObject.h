@@ -18,18 +18,18 @@
 namespace prism {
 
 // The platform's error: what platform operations throw for a refused request.
-class Error : public rt::Exception {
+class PX_PRISM_API Error : public rt::Exception {
  public:
   explicit Error(std::string message) : rt::Exception(std::move(message)) {}
 };
 
 // What a flush reports.
-struct SharedObjectFlushStatus {
+struct PX_PRISM_API SharedObjectFlushStatus {
   static constexpr int32_t FLUSHED = 0;  // the data is stored (or nothing needed storing)
   static constexpr int32_t PENDING = 1;  // the data could not be stored
 };
 
-class SharedObject : public EventDispatcher {
+class PX_PRISM_API SharedObject : public EventDispatcher {
   RT_CLASS(SharedObject, EventDispatcher)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace prism {
 
-class URLRequest : public rt::Object {
+class PX_PRISM_API URLRequest : public rt::Object {
   RT_CLASS(URLRequest, rt::Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace prism {
 
-class GraphicsShader : public Shader {
+class PX_PRISM_API GraphicsShader : public Shader {
   RT_CLASS(GraphicsShader, Shader)
 
  public:

@@ -22,7 +22,7 @@ namespace prism {
 
 using ShaderData = rt::Record;
 
-class Shader : public rt::Object {
+class PX_PRISM_API Shader : public rt::Object {
   RT_CLASS(Shader, rt::Object)
 
  public:

@@ -11,7 +11,7 @@ namespace prism {
 enum class ShaderFilter : uint8_t { DEFAULT, NEAREST, LINEAR, MIPMAP };
 enum class ShaderWrap : uint8_t { DEFAULT, CLAMP, REPEAT };
 
-class ShaderInput : public rt::Object {
+class PX_PRISM_API ShaderInput : public rt::Object {
   RT_CLASS(ShaderInput, rt::Object)
 
  public:

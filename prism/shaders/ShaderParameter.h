@@ -20,9 +20,9 @@ enum class ShaderParameterType : uint8_t {
   NONE, BOOL, BOOL2, BOOL3, BOOL4, FLOAT, FLOAT2, FLOAT3, FLOAT4, INT, INT2, INT3, INT4,
   MATRIX2X2, MATRIX2X3, MATRIX2X4, MATRIX3X2, MATRIX3X3, MATRIX3X4, MATRIX4X2, MATRIX4X3, MATRIX4X4
 };
-const char* shaderParameterTypeName(ShaderParameterType t);
+PX_PRISM_API const char* shaderParameterTypeName(ShaderParameterType t);
 
-class ShaderParameter : public rt::Object {
+class PX_PRISM_API ShaderParameter : public rt::Object {
   RT_CLASS(ShaderParameter, rt::Object)
 
  public:
@@ -42,7 +42,7 @@ class ShaderParameter : public rt::Object {
   bool isUniform() const { return __isUniform; }
 };
 
-class ShaderParameterFloat final : public ShaderParameter {
+class PX_PRISM_API ShaderParameterFloat final : public ShaderParameter {
   RT_CLASS(ShaderParameterFloat, ShaderParameter)
  public:
   ShaderParameterFloat(std::string name = {}, ShaderParameterType type = ShaderParameterType::FLOAT, int32_t arrayLength = 1,
@@ -58,7 +58,7 @@ class ShaderParameterFloat final : public ShaderParameter {
   rt::Value set_value(rt::Value v);
 };
 
-class ShaderParameterInt final : public ShaderParameter {
+class PX_PRISM_API ShaderParameterInt final : public ShaderParameter {
   RT_CLASS(ShaderParameterInt, ShaderParameter)
  public:
   ShaderParameterInt(std::string name = {}, ShaderParameterType type = ShaderParameterType::INT, int32_t arrayLength = 1,
@@ -69,7 +69,7 @@ class ShaderParameterInt final : public ShaderParameter {
   rt::Value set_value(rt::Value v);
 };
 
-class ShaderParameterBool final : public ShaderParameter {
+class PX_PRISM_API ShaderParameterBool final : public ShaderParameter {
   RT_CLASS(ShaderParameterBool, ShaderParameter)
  public:
   ShaderParameterBool(std::string name = {}, ShaderParameterType type = ShaderParameterType::BOOL, int32_t arrayLength = 1,

@@ -16,7 +16,7 @@
 
 namespace prism {
 
-class Font : public rt::Object {
+class PX_PRISM_API Font : public rt::Object {
   RT_CLASS(Font, rt::Object)
 
  public:

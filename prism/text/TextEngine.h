@@ -14,7 +14,7 @@
 
 namespace prism {
 
-struct GlyphImage {
+struct PX_PRISM_API GlyphImage {
   int32_t left = 0, top = 0;  // bitmap offset from the pen position (top is above the baseline)
   int32_t width = 0, height = 0;
   double advance = 0;  // pixels
@@ -22,12 +22,12 @@ struct GlyphImage {
   std::vector<uint8_t> coverage;  // width * height, 0..255
 };
 
-struct FaceMetrics {
+struct PX_PRISM_API FaceMetrics {
   double ascent = 0, descent = 0, lineGap = 0;  // pixels, descent positive
   double underlinePosition = 0, underlineThickness = 1;
 };
 
-class TextEngine {
+class PX_PRISM_API TextEngine {
  public:
   static TextEngine& get();
   // A face key for a file, or -1 when FreeType cannot open it.

@@ -22,12 +22,12 @@
 namespace prism {
 
 // What text operations throw for an index outside the text.
-class RangeError : public rt::Exception {
+class PX_PRISM_API RangeError : public rt::Exception {
  public:
   explicit RangeError(std::string message) : rt::Exception(std::move(message)) {}
 };
 
-class TextField : public InteractiveObject {
+class PX_PRISM_API TextField : public InteractiveObject {
   RT_CLASS(TextField, InteractiveObject)
 
  public:

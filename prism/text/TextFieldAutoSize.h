@@ -5,7 +5,7 @@
 
 namespace prism {
 
-class TextFieldAutoSize {
+class PX_PRISM_API TextFieldAutoSize {
   RT_STATIC_CLASS(TextFieldAutoSize)
  public:
   static constexpr const char* NONE = "none";

@@ -13,7 +13,7 @@
 
 namespace prism {
 
-class TextFormat : public rt::Object {
+class PX_PRISM_API TextFormat : public rt::Object {
   RT_CLASS(TextFormat, rt::Object)
 
  public:
@@ -38,7 +38,7 @@ class TextFormat : public rt::Object {
 };
 
 // TextFormatAlign: the alignment names.
-class TextFormatAlign {
+class PX_PRISM_API TextFormatAlign {
   RT_STATIC_CLASS(TextFormatAlign)
  public:
   static constexpr const char* LEFT = "left";

@@ -5,7 +5,7 @@
 
 namespace prism {
 
-class TextLineMetrics : public rt::Object {
+class PX_PRISM_API TextLineMetrics : public rt::Object {
   RT_CLASS(TextLineMetrics, rt::Object)
 
  public:

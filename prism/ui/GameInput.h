@@ -21,7 +21,7 @@ namespace prism {
 
 class GameInputDevice;
 
-class GameInputControl : public rt::Object {
+class PX_PRISM_API GameInputControl : public rt::Object {
   RT_CLASS(GameInputControl, rt::Object)
 
  public:
@@ -37,7 +37,7 @@ class GameInputControl : public rt::Object {
   GameInputDevice* device_;  // the device owns its controls
 };
 
-class GameInputDevice : public rt::Object {
+class PX_PRISM_API GameInputDevice : public rt::Object {
   RT_CLASS(GameInputDevice, rt::Object)
 
  public:
@@ -59,7 +59,7 @@ class GameInputDevice : public rt::Object {
   std::vector<rt::Ref<GameInputControl>> controls_;
 };
 
-class GameInputEvent : public Event {
+class PX_PRISM_API GameInputEvent : public Event {
   RT_CLASS(GameInputEvent, Event)
 
  public:
@@ -72,7 +72,7 @@ class GameInputEvent : public Event {
   rt::Ref<GameInputDevice> device;
 };
 
-class GameInput : public EventDispatcher {
+class PX_PRISM_API GameInput : public EventDispatcher {
   RT_CLASS(GameInput, EventDispatcher)
 
  public:

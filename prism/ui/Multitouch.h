@@ -8,7 +8,7 @@
 
 namespace prism {
 
-class Multitouch {
+class PX_PRISM_API Multitouch {
   RT_STATIC_CLASS(Multitouch)
  public:
   static constexpr const char* TOUCH_POINT = "touchPoint";

@@ -19,7 +19,7 @@
 
 namespace prism {
 
-class AssetCache : public rt::Object {
+class PX_PRISM_API AssetCache : public rt::Object {
   RT_CLASS(AssetCache, rt::Object)
 
  public:
@@ -45,7 +45,7 @@ class AssetCache : public rt::Object {
   std::map<std::string, rt::Ref<Font>> fonts;
 };
 
-class Assets {
+class PX_PRISM_API Assets {
   RT_STATIC_CLASS(Assets)
  public:
   static AssetCache& cache();

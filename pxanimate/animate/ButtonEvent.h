@@ -8,7 +8,7 @@
 
 namespace pxanimate {
 
-class ButtonEvent : public rt::Object {
+class PX_PXANIMATE_API ButtonEvent : public rt::Object {
   RT_CLASS(ButtonEvent, rt::Object)
 
  public:

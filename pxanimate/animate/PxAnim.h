@@ -26,7 +26,7 @@ namespace pxanimate {
 
 class PxAnimate;
 
-class PxAnim : public rt::Object {
+class PX_PXANIMATE_API PxAnim : public rt::Object {
   RT_CLASS(PxAnim, rt::Object)
 
  public:

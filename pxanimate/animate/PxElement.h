@@ -14,7 +14,7 @@ namespace pxanimate {
 
 class PxKeyFrame;
 
-class PxElement : public rt::Object {
+class PX_PXANIMATE_API PxElement : public rt::Object {
   RT_CLASS(PxElement, rt::Object)
 
  public:

@@ -24,7 +24,7 @@ namespace pxanimate {
 
 class PxLayer;
 
-class PxKeyFrame : public rt::Object {
+class PX_PXANIMATE_API PxKeyFrame : public rt::Object {
   RT_CLASS(PxKeyFrame, rt::Object)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pxanimate {
 
-class PxLabel : public rt::Object {
+class PX_PXANIMATE_API PxLabel : public rt::Object {
   RT_CLASS(PxLabel, rt::Object)
 
  public:

@@ -24,7 +24,7 @@ namespace pxanimate {
 
 class PxTimeline;
 
-class PxLayer : public pixie::PxObject {
+class PX_PXANIMATE_API PxLayer : public pixie::PxObject {
   RT_CLASS(PxLayer, pixie::PxObject)
 
  public:

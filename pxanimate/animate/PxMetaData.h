@@ -8,7 +8,7 @@
 
 namespace pxanimate {
 
-class PxMetaData : public rt::Object {
+class PX_PXANIMATE_API PxMetaData : public rt::Object {
   RT_CLASS(PxMetaData, rt::Object)
 
  public:

@@ -19,7 +19,7 @@
 
 namespace pxanimate {
 
-class PxSymbol : public rt::Object {
+class PX_PXANIMATE_API PxSymbol : public rt::Object {
   RT_CLASS(PxSymbol, rt::Object)
 
  public:

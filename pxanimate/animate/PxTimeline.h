@@ -13,7 +13,7 @@ namespace pxanimate {
 
 class PxSymbol;
 
-class PxTimeline : public rt::Object {
+class PX_PXANIMATE_API PxTimeline : public rt::Object {
   RT_CLASS(PxTimeline, rt::Object)
 
  public:

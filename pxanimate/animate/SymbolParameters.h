@@ -28,7 +28,7 @@ namespace pxanimate {
 class PxElement;
 class PxSymbol;
 
-class SymbolParameters : public rt::Object {
+class PX_PXANIMATE_API SymbolParameters : public rt::Object {
   RT_CLASS(SymbolParameters, rt::Object)
 
  public:

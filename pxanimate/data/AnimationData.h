@@ -26,7 +26,7 @@ class PxColorEffect;
 
 using FilterList = std::vector<rt::Ref<prism::BitmapFilter>>;
 
-class AnimationData {
+class PX_PXANIMATE_API AnimationData {
   RT_STATIC_CLASS(AnimationData)
 
  public:

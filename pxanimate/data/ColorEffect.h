@@ -13,7 +13,7 @@
 
 namespace pxanimate {
 
-struct ColorEffect {
+struct PX_PXANIMATE_API ColorEffect {
   enum Kind : int32_t { None = 0, Brightness = 1, Tint = 2, Alpha = 3, Advanced = 4 };
   Kind kind = None;
   double amount = 0;   // Brightness, Tint and Alpha
@@ -27,7 +27,7 @@ struct ColorEffect {
 }  // namespace pxanimate
 
 template <>
-struct rt::ValueTraits<pxanimate::ColorEffect> {
+struct PX_PXANIMATE_API rt::ValueTraits<pxanimate::ColorEffect> {
   // Null and values of other kinds read as None.
   static pxanimate::ColorEffect from(const rt::Value& v);
   static rt::Value to(const pxanimate::ColorEffect& e);

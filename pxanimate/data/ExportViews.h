@@ -17,7 +17,7 @@
 
 namespace pxanimate::view {
 
-struct View {
+struct PX_PXANIMATE_API View {
   rt::Value v;
   explicit operator bool() const { return v.isRecord(); }
   rt::Value get(std::string_view s, std::string_view l = {}) const {
@@ -38,7 +38,7 @@ struct View {
   rt::Value put(const std::string& s, const rt::Value& x) const { return AnimationData::setFieldBool(v, {s}, x); }
 };
 
-struct ColorEffects : View {
+struct PX_PXANIMATE_API ColorEffects : View {
   std::optional<std::string> get_M() const { return text("M", "mode"); }
   std::optional<std::string> get_TC() const { return text("TC", "tintColor"); }
   double get_TM() const { return number("TM", "tintMultiplier"); }
@@ -53,17 +53,17 @@ struct ColorEffects : View {
   double get_BRT() const { return number("BRT", "Brightness"); }
 };
 
-struct Filters : View {
+struct PX_PXANIMATE_API Filters : View {
   rt::Value get_ACF() const { return get("ACF", "AdjustColorFilter"); }
   rt::Value get_GF() const { return get("GF"); }
 };
 
-struct Bitmap : View {
+struct PX_PXANIMATE_API Bitmap : View {
   std::optional<std::string> get_N() const { return text("N", "name"); }
   rt::Value get_POS() const { return get("POS", "Position"); }
 };
 
-struct SymbolInstance : View {
+struct PX_PXANIMATE_API SymbolInstance : View {
   std::optional<std::string> get_SN() const { return text("SN", "SYMBOL_name"); }
   std::optional<std::string> get_IN() const { return text("IN", "Instance_Name"); }
   std::optional<std::string> get_ST() const { return text("ST", "symbolType"); }
@@ -77,19 +77,19 @@ struct SymbolInstance : View {
   rt::Value get_F() const { return get("F", "filters"); }
 };
 
-struct AtlasSymbolInstance : Bitmap {
+struct PX_PXANIMATE_API AtlasSymbolInstance : Bitmap {
   rt::Value get_M3D() const { return get("M3D", "Matrix3D"); }
 };
 
-struct StageInstance : View {
+struct PX_PXANIMATE_API StageInstance : View {
   SymbolInstance get_SI() const { return {{get("SI", "SYMBOL_Instance")}}; }
 };
 
-struct Element : StageInstance {
+struct PX_PXANIMATE_API Element : StageInstance {
   AtlasSymbolInstance get_ASI() const { return {{{get("ASI", "ATLAS_SPRITE_instance")}}}; }
 };
 
-struct Frame : View {
+struct PX_PXANIMATE_API Frame : View {
   int32_t get_I() const { return whole("I", "index"); }
   int32_t get_DU() const { return whole("DU", "duration"); }
   std::optional<std::string> get_N() const { return text("N", "name"); }
@@ -99,7 +99,7 @@ struct Frame : View {
   rt::Value get_F() const { return get("F", "filters"); }
 };
 
-struct Layers : View {
+struct PX_PXANIMATE_API Layers : View {
   std::optional<std::string> get_LN() const { return text("LN", "Layer_name"); }
   std::optional<std::string> get_LT() const { return text("LT", "Layer_type"); }
   std::optional<std::string> get_Clpb() const { return text("Clpb", "Clipped_by"); }
@@ -107,48 +107,48 @@ struct Layers : View {
   rt::Value set_FR(const rt::Value& x) const { return put("FR", x); }
 };
 
-struct Timeline : View {
+struct PX_PXANIMATE_API Timeline : View {
   const std::vector<rt::Value>* get_L() const { return items("L", "LAYERS"); }
   rt::Value set_L(const rt::Value& x) const { return put("L", x); }
 };
 
-struct SymbolData : View {
+struct PX_PXANIMATE_API SymbolData : View {
   std::optional<std::string> get_SN() const { return text("SN", "SYMBOL_name"); }
   Timeline get_TL() const { return {{get("TL", "TIMELINE")}}; }
 };
 
-struct Animation : SymbolData {
+struct PX_PXANIMATE_API Animation : SymbolData {
   std::optional<std::string> get_N() const { return text("N", "name"); }
   StageInstance get_STI() const { return {{get("STI", "StageInstance")}}; }
 };
 
-struct SymbolDictionary : View {
+struct PX_PXANIMATE_API SymbolDictionary : View {
   const std::vector<rt::Value>* get_S() const { return items("S", "Symbols"); }
 };
 
-struct MetaData : View {
+struct PX_PXANIMATE_API MetaData : View {
   double get_FRT() const { return number("FRT", "framerate"); }
 };
 
-struct AnimAtlas : View {
+struct PX_PXANIMATE_API AnimAtlas : View {
   Animation get_AN() const { return {{{get("AN", "ANIMATION")}}}; }
   SymbolDictionary get_SD() const { return {{get("SD", "SYMBOL_DICTIONARY")}}; }
   MetaData get_MD() const { return {{get("MD", "metadata")}}; }
 };
 
-struct BlurFilter : View {
+struct PX_PXANIMATE_API BlurFilter : View {
   double get_BLX() const { return number("BLX", "blurX"); }
   double get_BLY() const { return number("BLY", "blurY"); }
   int32_t get_Q() const { return whole("Q", "quality"); }
 };
 
 // Sprite maps: fixed keys, except the resolution of `Meta`.
-struct Meta : View {
+struct PX_PXANIMATE_API Meta : View {
   std::optional<std::string> get_image() const { return text("image"); }
   std::optional<std::string> get_resolution() const { return text("resolution", "scale"); }
 };
 
-struct SpriteData : View {
+struct PX_PXANIMATE_API SpriteData : View {
   std::optional<std::string> get_name() const { return text("name"); }
   double get_x() const { return number("x"); }
   double get_y() const { return number("y"); }
@@ -157,7 +157,7 @@ struct SpriteData : View {
   bool get_rotated() const { return flag("rotated"); }
 };
 
-struct SpriteMap : View {
+struct PX_PXANIMATE_API SpriteMap : View {
   Meta get_meta() const { return {{get("meta")}}; }
   // The "SPRITES" of "ATLAS".
   const std::vector<rt::Value>* sprites() const { return View{get("ATLAS")}.items("SPRITES"); }

@@ -11,7 +11,7 @@
 
 namespace pxanimate {
 
-struct LayerType {
+struct PX_PXANIMATE_API LayerType {
   enum Kind : int32_t { Normal = 0, Clipper = 1, Clipped = 2, Folder = 3 };
   Kind kind = Normal;
   std::string clippedBy;  // the mask layer's name, for Clipped
@@ -23,7 +23,7 @@ struct LayerType {
 }  // namespace pxanimate
 
 template <>
-struct rt::ValueTraits<pxanimate::LayerType> {
+struct PX_PXANIMATE_API rt::ValueTraits<pxanimate::LayerType> {
   static pxanimate::LayerType from(const rt::Value& v);
   static rt::Value to(const pxanimate::LayerType& t);
   static const char* name() { return "pxanimate.data.LayerType"; }

@@ -14,7 +14,7 @@ namespace pxanimate {
 
 enum class Loop : int32_t { Loop = 0, PlayOnce = 1, SingleFrame = 2 };
 
-struct Loops {
+struct PX_PXANIMATE_API Loops {
   static rt::EnumInfo& info();
   static const rt::Ref<rt::EnumValue>& value(Loop l) { return info().ctors[size_t(l)].instance; }
   // The export's "LP" text: the mode is the part before the first "R"
@@ -32,7 +32,7 @@ struct Loops {
 }  // namespace pxanimate
 
 template <>
-struct rt::ValueTraits<pxanimate::Loop> {
+struct PX_PXANIMATE_API rt::ValueTraits<pxanimate::Loop> {
   static pxanimate::Loop from(const rt::Value& v);
   static rt::Value to(pxanimate::Loop l) { return rt::Value(pxanimate::Loops::value(l)); }
   static const char* name() { return "pxanimate.data.Loop"; }

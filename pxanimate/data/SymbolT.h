@@ -13,7 +13,7 @@ namespace pxanimate {
 
 enum class SymbolT : int32_t { Graphic = 0, MovieClip = 1, Button = 2 };
 
-struct SymbolTs {
+struct PX_PXANIMATE_API SymbolTs {
   static rt::EnumInfo& info();
   static const rt::Ref<rt::EnumValue>& value(SymbolT t) { return info().ctors[size_t(t)].instance; }
   // The export's "ST" text: "B" or "button", "MC" or "movieclip" (exact case); anything else is a graphic.
@@ -23,7 +23,7 @@ struct SymbolTs {
 }  // namespace pxanimate
 
 template <>
-struct rt::ValueTraits<pxanimate::SymbolT> {
+struct PX_PXANIMATE_API rt::ValueTraits<pxanimate::SymbolT> {
   static pxanimate::SymbolT from(const rt::Value& v);
   static rt::Value to(pxanimate::SymbolT t) { return rt::Value(pxanimate::SymbolTs::value(t)); }
   static const char* name() { return "pxanimate.data.SymbolT"; }

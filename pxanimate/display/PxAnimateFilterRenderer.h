@@ -20,7 +20,7 @@
 
 namespace pxanimate {
 
-class PxAnimateFilterRenderer : public rt::Object {
+class PX_PXANIMATE_API PxAnimateFilterRenderer : public rt::Object {
   RT_CLASS(PxAnimateFilterRenderer, rt::Object)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace pxanimate {
 
-class PxAdvanced : public PxColorEffect {
+class PX_PXANIMATE_API PxAdvanced : public PxColorEffect {
   RT_CLASS(PxAdvanced, PxColorEffect)
 
  public:

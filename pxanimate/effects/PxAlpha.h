@@ -5,7 +5,7 @@
 
 namespace pxanimate {
 
-class PxAlpha : public PxColorEffect {
+class PX_PXANIMATE_API PxAlpha : public PxColorEffect {
   RT_CLASS(PxAlpha, PxColorEffect)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace pxanimate {
 
-class PxBrightness : public PxColorEffect {
+class PX_PXANIMATE_API PxBrightness : public PxColorEffect {
   RT_CLASS(PxBrightness, PxColorEffect)
 
  public:

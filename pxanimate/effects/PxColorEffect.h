@@ -11,7 +11,7 @@
 
 namespace pxanimate {
 
-class PxColorEffect : public rt::Object {
+class PX_PXANIMATE_API PxColorEffect : public rt::Object {
   RT_CLASS(PxColorEffect, rt::Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pxanimate {
 
-class PxTint : public PxColorEffect {
+class PX_PXANIMATE_API PxTint : public PxColorEffect {
   RT_CLASS(PxTint, PxColorEffect)
 
  public:

@@ -20,7 +20,7 @@ namespace pxanimate {
 
 class BevelShader;
 
-class BevelFilter : public prism::BitmapFilter {
+class PX_PXANIMATE_API BevelFilter : public prism::BitmapFilter {
   RT_CLASS(BevelFilter, prism::BitmapFilter)
 
  public:

@@ -14,7 +14,7 @@
 
 namespace pxanimate {
 
-class BevelShader : public prism::BitmapFilterShader {
+class PX_PXANIMATE_API BevelShader : public prism::BitmapFilterShader {
   RT_CLASS(BevelShader, prism::BitmapFilterShader)
 
  public:

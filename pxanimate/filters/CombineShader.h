@@ -7,7 +7,7 @@
 
 namespace pxanimate {
 
-class CombineShader : public BevelShader {
+class PX_PXANIMATE_API CombineShader : public BevelShader {
   RT_CLASS(CombineShader, BevelShader)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace pxanimate {
 
-class FullCombineShader : public BevelShader {
+class PX_PXANIMATE_API FullCombineShader : public BevelShader {
   RT_CLASS(FullCombineShader, BevelShader)
 
  public:

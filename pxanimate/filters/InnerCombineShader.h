@@ -7,7 +7,7 @@
 
 namespace pxanimate {
 
-class InnerCombineShader : public BevelShader {
+class PX_PXANIMATE_API InnerCombineShader : public BevelShader {
   RT_CLASS(InnerCombineShader, BevelShader)
 
  public:

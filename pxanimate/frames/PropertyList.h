@@ -21,7 +21,7 @@
 
 namespace pxanimate {
 
-class PropertyList {
+class PX_PXANIMATE_API PropertyList {
   RT_STATIC_CLASS(PropertyList)
 
  public:

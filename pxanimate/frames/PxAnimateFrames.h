@@ -23,7 +23,7 @@
 
 namespace pxanimate {
 
-class PxAnimateFrames : public pixie::PxAtlasFrames {
+class PX_PXANIMATE_API PxAnimateFrames : public pixie::PxAtlasFrames {
   RT_CLASS(PxAnimateFrames, pixie::PxAtlasFrames)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pxanimate {
 
-class PxMatrix3D : public prism::Matrix3D {
+class PX_PXANIMATE_API PxMatrix3D : public prism::Matrix3D {
   RT_CLASS(PxMatrix3D, prism::Matrix3D)
 
  public:

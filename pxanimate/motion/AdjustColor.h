@@ -12,7 +12,7 @@
 
 namespace pxanimate {
 
-class AdjustColor : public rt::Object {
+class PX_PXANIMATE_API AdjustColor : public rt::Object {
   RT_CLASS(AdjustColor, rt::Object)
 
  public:

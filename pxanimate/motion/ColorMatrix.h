@@ -11,7 +11,7 @@
 
 namespace pxanimate {
 
-class ColorMatrix : public DynamicMatrix {
+class PX_PXANIMATE_API ColorMatrix : public DynamicMatrix {
   RT_CLASS(ColorMatrix, DynamicMatrix)
 
  public:

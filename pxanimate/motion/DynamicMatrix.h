@@ -10,7 +10,7 @@
 
 namespace pxanimate {
 
-class DynamicMatrix : public rt::Object {
+class PX_PXANIMATE_API DynamicMatrix : public rt::Object {
   RT_CLASS(DynamicMatrix, rt::Object)
 
  public:

@@ -18,7 +18,7 @@
 
 namespace pxanimate {
 
-class Zip : public rt::Object {
+class PX_PXANIMATE_API Zip : public rt::Object {
   RT_CLASS(Zip, rt::Object)
 
  public:

@@ -14,7 +14,7 @@
 
 namespace rt {
 
-class ArraySort {
+class PX_RUNTIME_API ArraySort {
   RT_STATIC_CLASS(ArraySort)
 
  public:

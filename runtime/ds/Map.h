@@ -16,7 +16,7 @@
 
 namespace rt {
 
-class Map : public Object {
+class PX_RUNTIME_API Map : public Object {
   RT_CLASS(Map, Object)
 
  public:
@@ -56,7 +56,7 @@ class Map : public Object {
   std::unordered_map<Value, size_t, Hash, Eq> index_{8, Hash{this}, Eq{this}};
 };
 
-class StringMap final : public Map {
+class PX_RUNTIME_API StringMap final : public Map {
   RT_CLASS(StringMap, Map)
  protected:
   Value normalise(const Value& key) const override;
@@ -65,7 +65,7 @@ class StringMap final : public Map {
   Ref<Map> makeEmpty() const override { return make<StringMap>(); }
 };
 
-class IntMap final : public Map {
+class PX_RUNTIME_API IntMap final : public Map {
   RT_CLASS(IntMap, Map)
  protected:
   Value normalise(const Value& key) const override { return Value(key.toInt()); }
@@ -74,7 +74,7 @@ class IntMap final : public Map {
   Ref<Map> makeEmpty() const override { return make<IntMap>(); }
 };
 
-class ObjectMap final : public Map {
+class PX_RUNTIME_API ObjectMap final : public Map {
   RT_CLASS(ObjectMap, Map)
  protected:
   Value normalise(const Value& key) const override;
@@ -83,7 +83,7 @@ class ObjectMap final : public Map {
   Ref<Map> makeEmpty() const override { return make<ObjectMap>(); }
 };
 
-class EnumValueMap final : public Map {
+class PX_RUNTIME_API EnumValueMap final : public Map {
   RT_CLASS(EnumValueMap, Map)
  protected:
   Value normalise(const Value& key) const override;

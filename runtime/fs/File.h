@@ -15,7 +15,7 @@
 
 namespace rt {
 
-class File {
+class PX_RUNTIME_API File {
   RT_STATIC_CLASS(File)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace rt {
 
-class FileSystem {
+class PX_RUNTIME_API FileSystem {
   RT_STATIC_CLASS(FileSystem)
 
  public:

@@ -13,7 +13,7 @@ namespace rt {
 
 class PathGate;
 
-class GatedPath {
+class PX_RUNTIME_API GatedPath {
  public:
   enum class Access { Read, Write };
 

@@ -9,7 +9,7 @@
 
 namespace rt {
 
-class Path {
+class PX_RUNTIME_API Path {
   RT_STATIC_CLASS(Path)
 
  public:

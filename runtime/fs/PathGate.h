@@ -22,7 +22,7 @@
 
 namespace rt {
 
-class PathGate {
+class PX_RUNTIME_API PathGate {
  public:
   using Access = GatedPath::Access;
   struct Decision {

@@ -12,7 +12,7 @@
 
 namespace rt {
 
-class BytesInput final : public Object {
+class PX_RUNTIME_API BytesInput final : public Object {
   RT_CLASS(BytesInput, Object)
 
  public:

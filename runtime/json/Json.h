@@ -21,7 +21,7 @@
 
 namespace rt {
 
-class Json {
+class PX_RUNTIME_API Json {
   RT_STATIC_CLASS(Json)
 
  public:

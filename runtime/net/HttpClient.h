@@ -14,14 +14,14 @@
 
 namespace rt {
 
-struct HttpResponse {
+struct PX_RUNTIME_API HttpResponse {
   bool ok = false;     // a 2xx answer arrived whole
   int32_t status = 0;  // the HTTP status, 0 when none arrived
   std::string body;
   std::string error;   // why not ok
 };
 
-class HttpClient {
+class PX_RUNTIME_API HttpClient {
  public:
   struct Options {
     int32_t timeoutMs = 10000;

@@ -21,7 +21,7 @@ struct pcre2_real_match_data_8;
 
 namespace rt {
 
-class EReg final : public Object {
+class PX_RUNTIME_API EReg final : public Object {
   RT_CLASS(EReg, Object)
 
  public:

@@ -17,7 +17,7 @@
 
 namespace rt {
 
-class Serializer {
+class PX_RUNTIME_API Serializer {
  public:
   // Throws rt::Exception "Cannot serialize function" for a function value and
   // "Cannot serialize <text>" for a value of no known kind.
@@ -33,7 +33,7 @@ class Serializer {
   std::unordered_map<std::string, int32_t> cache_;
 };
 
-class Unserializer {
+class PX_RUNTIME_API Unserializer {
  public:
   explicit Unserializer(std::string_view text) : s_(text) {}
   // Throws rt::Exception on malformed, cut-off or unresolvable input.

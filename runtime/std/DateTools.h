@@ -9,7 +9,7 @@
 
 namespace rt {
 
-class DateTools {
+class PX_RUNTIME_API DateTools {
   RT_STATIC_CLASS(DateTools)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace rt {
 
-class Math {
+class PX_RUNTIME_API Math {
   RT_STATIC_CLASS(Math)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-class Reflect {
+class PX_RUNTIME_API Reflect {
   RT_STATIC_CLASS(Reflect)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace rt {
 
-class Std {
+class PX_RUNTIME_API Std {
   RT_STATIC_CLASS(Std)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace rt {
 
-class Sys {
+class PX_RUNTIME_API Sys {
   RT_STATIC_CLASS(Sys)
 
  public:

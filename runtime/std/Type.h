@@ -10,7 +10,7 @@
 
 namespace rt {
 
-class Type {
+class PX_RUNTIME_API Type {
   RT_STATIC_CLASS(Type)
 
  public:

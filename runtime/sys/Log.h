@@ -10,7 +10,7 @@
 
 namespace rt {
 
-class Log {
+class PX_RUNTIME_API Log {
   RT_STATIC_CLASS(Log)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-class Timer {
+class PX_RUNTIME_API Timer {
   RT_STATIC_CLASS(Timer)
 
  public:

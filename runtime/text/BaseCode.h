@@ -13,7 +13,7 @@
 
 namespace rt {
 
-class BaseCode final : public Object {
+class PX_RUNTIME_API BaseCode final : public Object {
   RT_CLASS(BaseCode, Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace rt {
 
-class StringBuf final : public Object {
+class PX_RUNTIME_API StringBuf final : public Object {
   RT_CLASS(StringBuf, Object)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace rt {
 
-class StringTools {
+class PX_RUNTIME_API StringTools {
   RT_STATIC_CLASS(StringTools)
 
  public:

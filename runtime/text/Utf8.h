@@ -10,16 +10,16 @@
 namespace rt::utf8 {
 
 // Decodes the code point at byte offset `pos`, advancing `pos` past it.
-char32_t decode(std::string_view s, size_t& pos) noexcept;
-void append(std::string& out, char32_t cp);
-std::string fromCodePoint(char32_t cp);
-size_t length(std::string_view s) noexcept;
+PX_RUNTIME_API char32_t decode(std::string_view s, size_t& pos) noexcept;
+PX_RUNTIME_API void append(std::string& out, char32_t cp);
+PX_RUNTIME_API std::string fromCodePoint(char32_t cp);
+PX_RUNTIME_API size_t length(std::string_view s) noexcept;
 // Byte offset of code point `index` (s.size() when past the end).
-size_t offsetOf(std::string_view s, size_t index) noexcept;
+PX_RUNTIME_API size_t offsetOf(std::string_view s, size_t index) noexcept;
 // The code point at `index`, or -1 when out of range.
-int32_t codeAt(std::string_view s, size_t index) noexcept;
+PX_RUNTIME_API int32_t codeAt(std::string_view s, size_t index) noexcept;
 // `len` code points from code point `start`.
-std::string_view sub(std::string_view s, size_t start, size_t len) noexcept;
-bool isValid(std::string_view s) noexcept;
+PX_RUNTIME_API std::string_view sub(std::string_view s, size_t start, size_t len) noexcept;
+PX_RUNTIME_API bool isValid(std::string_view s) noexcept;
 
 }  // namespace rt::utf8

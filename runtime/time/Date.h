@@ -13,7 +13,7 @@
 
 namespace rt {
 
-class Date final : public Object {
+class PX_RUNTIME_API Date final : public Object {
   RT_CLASS(Date, Object)
 
  public:

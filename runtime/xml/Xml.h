@@ -19,7 +19,7 @@
 
 namespace rt {
 
-class Xml final : public Object {
+class PX_RUNTIME_API Xml final : public Object {
   RT_CLASS(Xml, Object)
 
  public:

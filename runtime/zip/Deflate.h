@@ -9,7 +9,7 @@
 
 namespace rt {
 
-class Deflate {
+class PX_RUNTIME_API Deflate {
   RT_STATIC_CLASS(Deflate)
 
  public:

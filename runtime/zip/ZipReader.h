@@ -17,7 +17,7 @@
 
 namespace rt {
 
-class ZipReader final : public Object {
+class PX_RUNTIME_API ZipReader final : public Object {
   RT_CLASS(ZipReader, Object)
 
  public:

@@ -23,7 +23,7 @@
 
 namespace game {
 
-class Achievements {
+class PX_GAME_API Achievements {
   RT_STATIC_CLASS(Achievements)
 
  public:

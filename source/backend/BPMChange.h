@@ -11,7 +11,7 @@
 
 namespace game {
 
-class BPMChange : public rt::Object {
+class PX_GAME_API BPMChange : public rt::Object {
   RT_CLASS(BPMChange, rt::Object)
 
  public:

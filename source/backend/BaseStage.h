@@ -39,7 +39,7 @@ namespace game {
 class MusicBeatState;
 class PlayHost;
 
-class BaseStage : public pixie::PxBasic {
+class PX_GAME_API BaseStage : public pixie::PxBasic {
   RT_CLASS(BaseStage, pixie::PxBasic)
 
  public:

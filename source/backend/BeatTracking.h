@@ -26,7 +26,7 @@
 
 namespace game {
 
-class BeatTracking {
+class PX_GAME_API BeatTracking {
  public:
   BeatTracking() = delete;
 

@@ -12,7 +12,7 @@
 
 namespace game {
 
-class BravioSoundTray : public pixie::PxSoundTray {
+class PX_GAME_API BravioSoundTray : public pixie::PxSoundTray {
   RT_CLASS(BravioSoundTray, pixie::PxSoundTray)
 
  public:

@@ -15,7 +15,7 @@
 
 namespace game {
 
-class ChartLimits {
+class PX_GAME_API ChartLimits {
  public:
   ChartLimits() = delete;
 

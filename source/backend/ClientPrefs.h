@@ -22,7 +22,7 @@
 
 namespace game {
 
-class ClientPrefs {
+class PX_GAME_API ClientPrefs {
   RT_STATIC_CLASS(ClientPrefs)
 
  public:

@@ -18,7 +18,7 @@
 
 namespace game {
 
-class Conductor {
+class PX_GAME_API Conductor {
   RT_STATIC_CLASS(Conductor)
 
  public:

@@ -32,7 +32,7 @@
 
 namespace game {
 
-class Controls : public rt::Object {
+class PX_GAME_API Controls : public rt::Object {
   RT_CLASS(Controls, rt::Object)
 
  public:

@@ -25,7 +25,7 @@ class PxText;
 
 namespace game {
 
-class CoolUtil {
+class PX_GAME_API CoolUtil {
   RT_STATIC_CLASS(CoolUtil)
 
  public:

@@ -11,7 +11,7 @@ namespace game {
 
 enum class Countdown : int32_t { THREE = 0, TWO = 1, ONE = 2, GO = 3, START = 4 };
 
-struct Countdowns {
+struct PX_GAME_API Countdowns {
   static rt::EnumInfo& info();
   static const rt::Ref<rt::EnumValue>& value(Countdown tick);
 };
@@ -19,7 +19,7 @@ struct Countdowns {
 }  // namespace game
 
 template <>
-struct rt::ValueTraits<game::Countdown> {
+struct PX_GAME_API rt::ValueTraits<game::Countdown> {
   // Enum values by constructor; plain integers are read as the index; anything else is THREE.
   static game::Countdown from(const rt::Value& v);
   static rt::Value to(game::Countdown c) { return rt::Value(game::Countdowns::value(c)); }

@@ -19,7 +19,7 @@ class PxSprite;
 
 namespace game {
 
-class CustomFadeTransition : public MusicBeatSubstate {
+class PX_GAME_API CustomFadeTransition : public MusicBeatSubstate {
   RT_CLASS(CustomFadeTransition, MusicBeatSubstate)
 
  public:

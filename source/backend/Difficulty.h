@@ -15,7 +15,7 @@ namespace game {
 
 class WeekData;
 
-class Difficulty {
+class PX_GAME_API Difficulty {
   RT_STATIC_CLASS(Difficulty)
 
  public:

@@ -25,7 +25,7 @@
 
 namespace game {
 
-class DiscordClient {
+class PX_GAME_API DiscordClient {
   RT_STATIC_CLASS(DiscordClient)
 
  public:

@@ -34,7 +34,7 @@ namespace game {
 
 // The presence record: texts not set are left out of the message; a
 // timestamp of 0 means none.
-struct DiscordPresence {
+struct PX_GAME_API DiscordPresence {
   std::optional<std::string> details;
   std::optional<std::string> state;
   std::optional<std::string> largeImageKey;
@@ -44,19 +44,19 @@ struct DiscordPresence {
   int64_t endTimestamp = 0;
 };
 
-struct DiscordUser {
+struct PX_GAME_API DiscordUser {
   std::string userId;
   std::string username;
   std::string discriminator;
 };
 
-struct DiscordHandlers {
+struct PX_GAME_API DiscordHandlers {
   std::function<void(const DiscordUser&)> ready;
   std::function<void(int32_t code, const std::string& message)> disconnected;
   std::function<void(int32_t code, const std::string& message)> errored;
 };
 
-class DiscordIpcClient {
+class PX_GAME_API DiscordIpcClient {
  public:
   enum Opcode : uint32_t { HANDSHAKE = 0, FRAME = 1, CLOSE = 2, PING = 3, PONG = 4 };
   static constexpr uint32_t kHeaderSize = 8;

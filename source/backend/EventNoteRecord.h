@@ -16,7 +16,7 @@
 
 namespace game {
 
-class EventNoteRecord : public rt::Object {
+class PX_GAME_API EventNoteRecord : public rt::Object {
   RT_CLASS(EventNoteRecord, rt::Object)
 
  public:

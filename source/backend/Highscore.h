@@ -12,7 +12,7 @@
 
 namespace game {
 
-class Highscore {
+class PX_GAME_API Highscore {
   RT_STATIC_CLASS(Highscore)
 
  public:

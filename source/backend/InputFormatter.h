@@ -10,7 +10,7 @@
 
 namespace game {
 
-class InputFormatter {
+class PX_GAME_API InputFormatter {
   RT_STATIC_CLASS(InputFormatter)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace game {
 
-class KelvoCamera : public pixie::PxCamera {
+class PX_GAME_API KelvoCamera : public pixie::PxCamera {
   RT_CLASS(KelvoCamera, pixie::PxCamera)
 
  public:

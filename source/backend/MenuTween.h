@@ -17,7 +17,7 @@ class VarTween;
 
 namespace game {
 
-struct MenuTween {
+struct PX_GAME_API MenuTween {
   struct Options {
     pixie::EaseFunction ease = nullptr;
     std::function<void()> onComplete;

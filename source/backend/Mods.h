@@ -20,7 +20,7 @@
 
 namespace game {
 
-class Mods {
+class PX_GAME_API Mods {
   RT_STATIC_CLASS(Mods)
 
  public:

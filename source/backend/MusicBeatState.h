@@ -22,7 +22,7 @@ namespace game {
 class Controls;
 class KelvoCamera;
 
-class MusicBeatState : public pixie::PxUIState {
+class PX_GAME_API MusicBeatState : public pixie::PxUIState {
   RT_CLASS(MusicBeatState, pixie::PxUIState)
 
  public:

@@ -12,7 +12,7 @@ namespace game {
 
 class Controls;
 
-class MusicBeatSubstate : public pixie::PxSubState {
+class PX_GAME_API MusicBeatSubstate : public pixie::PxSubState {
   RT_CLASS(MusicBeatSubstate, pixie::PxSubState)
 
  public:

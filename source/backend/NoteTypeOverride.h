@@ -11,7 +11,7 @@
 
 namespace game {
 
-class NoteTypeOverride : public rt::Object {
+class PX_GAME_API NoteTypeOverride : public rt::Object {
   RT_CLASS(NoteTypeOverride, rt::Object)
 
  public:

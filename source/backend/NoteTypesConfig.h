@@ -16,7 +16,7 @@
 
 namespace game {
 
-class NoteTypesConfig {
+class PX_GAME_API NoteTypesConfig {
   RT_STATIC_CLASS(NoteTypesConfig)
 
  public:

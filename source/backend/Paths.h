@@ -45,7 +45,7 @@ class PxAtlasFrames;
 
 namespace game {
 
-class Paths {
+class PX_GAME_API Paths {
   RT_STATIC_CLASS(Paths)
 
  public:

@@ -23,7 +23,7 @@ class PxState;
 
 namespace game {
 
-class PlayHost {
+class PX_GAME_API PlayHost {
  public:
   // The running play state; empty without one.
   static rt::Weak<PlayHost>& running();

@@ -13,7 +13,7 @@
 
 namespace game {
 
-class Rating : public rt::Object {
+class PX_GAME_API Rating : public rt::Object {
   RT_CLASS(Rating, rt::Object)
 
  public:

@@ -14,7 +14,7 @@
 
 namespace game {
 
-class SaveVariables : public rt::Object {
+class PX_GAME_API SaveVariables : public rt::Object {
   RT_CLASS(SaveVariables, rt::Object)
 
  public:

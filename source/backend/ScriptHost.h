@@ -30,14 +30,14 @@ namespace game {
 // What one call into a script gave. A host that reports its own errors (the
 // Lua host shows them through the script's own message function) answers a
 // failed call as a success with the continue marker.
-struct ScriptCall {
+struct PX_GAME_API ScriptCall {
   bool succeeded = true;
   rt::Value returnValue;
   // The messages of what went wrong, the first error first.
   std::vector<std::string> errors;
 };
 
-class ScriptHost : public rt::Object {
+class PX_GAME_API ScriptHost : public rt::Object {
   RT_CLASS(ScriptHost, rt::Object)
 
  public:

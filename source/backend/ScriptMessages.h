@@ -14,7 +14,7 @@
 
 namespace game {
 
-class ScriptMessages {
+class PX_GAME_API ScriptMessages {
  public:
   static constexpr int32_t RED = int32_t(0xFFFF0000);
   static constexpr int32_t GREEN = int32_t(0xFF008000);

@@ -10,7 +10,7 @@
 
 namespace game {
 
-class Section : public rt::Object {
+class PX_GAME_API Section : public rt::Object {
   RT_CLASS(Section, rt::Object)
 
  public:

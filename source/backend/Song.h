@@ -19,7 +19,7 @@
 
 namespace game {
 
-class Song : public rt::Object {
+class PX_GAME_API Song : public rt::Object {
   RT_CLASS(Song, rt::Object)
 
  public:

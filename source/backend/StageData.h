@@ -13,7 +13,7 @@
 
 namespace game {
 
-class StageData {
+class PX_GAME_API StageData {
   RT_STATIC_CLASS(StageData)
 
  public:

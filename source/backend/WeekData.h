@@ -21,7 +21,7 @@
 
 namespace game {
 
-class WeekData : public rt::Object {
+class PX_GAME_API WeekData : public rt::Object {
   RT_CLASS(WeekData, rt::Object)
 
  public:

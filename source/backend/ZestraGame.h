@@ -12,7 +12,7 @@ class PxCamera;
 
 namespace game {
 
-class ZestraGame : public pixie::PxGame {
+class PX_GAME_API ZestraGame : public pixie::PxGame {
   RT_CLASS(ZestraGame, pixie::PxGame)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace game {
 
-class ZestraOverlay : public prism::Bitmap {
+class PX_GAME_API ZestraOverlay : public prism::Bitmap {
   RT_CLASS(ZestraOverlay, prism::Bitmap)
 
  public:

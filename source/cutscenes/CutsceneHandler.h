@@ -24,7 +24,7 @@
 
 namespace game {
 
-class CutsceneHandler : public pixie::PxBasic {
+class PX_GAME_API CutsceneHandler : public pixie::PxBasic {
   RT_CLASS(CutsceneHandler, pixie::PxBasic)
 
  public:

@@ -22,7 +22,7 @@
 
 namespace game {
 
-class DialogueBox : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API DialogueBox : public pixie::PxTypedSpriteGroup {
   RT_CLASS(DialogueBox, pixie::PxTypedSpriteGroup)
 
  public:

@@ -24,7 +24,7 @@
 
 namespace game {
 
-class DialogueBoxKelvo : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API DialogueBoxKelvo : public pixie::PxTypedSpriteGroup {
   RT_CLASS(DialogueBoxKelvo, pixie::PxTypedSpriteGroup)
 
  public:

@@ -20,7 +20,7 @@
 
 namespace game {
 
-class DialogueCharacter : public pixie::PxSprite {
+class PX_GAME_API DialogueCharacter : public pixie::PxSprite {
   RT_CLASS(DialogueCharacter, pixie::PxSprite)
 
  public:

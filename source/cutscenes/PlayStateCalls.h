@@ -17,7 +17,7 @@ class PxState;
 
 namespace game {
 
-class PlayStateCalls {
+class PX_GAME_API PlayStateCalls {
  public:
   // The running play state; null when there is none.
   static pixie::PxState* state();

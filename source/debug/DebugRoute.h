@@ -17,12 +17,12 @@
 namespace game::DebugRoute {
 
 // In a debug start: sets the route up on the stage and returns true.
-bool install();
-bool installed();
+PX_GAME_API bool install();
+PX_GAME_API bool installed();
 // Shows the overlay (building it the first time) or hides it; nothing until
 // the save is bound.
-void toggle();
+PX_GAME_API void toggle();
 // The overlay, null until it first opens.
-pixie::PxDebugger* overlay();
+PX_GAME_API pixie::PxDebugger* overlay();
 
 }  // namespace game::DebugRoute

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class FPSCounter : public prism::TextField {
+class PX_GAME_API FPSCounter : public prism::TextField {
   RT_CLASS(FPSCounter, prism::TextField)
 
  public:

@@ -28,7 +28,7 @@ struct lua_State;
 
 namespace game {
 
-class BravioLua final : public ScriptHost {
+class PX_GAME_API BravioLua final : public ScriptHost {
   RT_CLASS(BravioLua, ScriptHost)
 
  public:

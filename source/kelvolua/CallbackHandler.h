@@ -16,7 +16,7 @@ struct CallbackSlot;
 
 namespace game {
 
-class CallbackHandler {
+class PX_GAME_API CallbackHandler {
   RT_STATIC_CLASS(CallbackHandler)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace game {
 
-class CustomPxColor {
+class PX_GAME_API CustomPxColor {
   RT_STATIC_CLASS(CustomPxColor)
 
  public:

@@ -14,7 +14,7 @@ namespace game {
 
 class BravioLua;
 
-class CustomSubstate final : public MusicBeatSubstate {
+class PX_GAME_API CustomSubstate final : public MusicBeatSubstate {
   RT_CLASS(CustomSubstate, MusicBeatSubstate)
 
  public:

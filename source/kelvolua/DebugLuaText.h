@@ -7,7 +7,7 @@
 
 namespace game {
 
-class DebugLuaText : public pixie::PxText {
+class PX_GAME_API DebugLuaText : public pixie::PxText {
   RT_CLASS(DebugLuaText, pixie::PxText)
 
  public:

@@ -10,7 +10,7 @@ namespace game {
 
 class BravioLua;
 
-class DeprecatedFunctions {
+class PX_GAME_API DeprecatedFunctions {
   RT_STATIC_CLASS(DeprecatedFunctions)
 
  public:

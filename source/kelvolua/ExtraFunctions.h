@@ -13,7 +13,7 @@ namespace game {
 
 class BravioLua;
 
-class ExtraFunctions {
+class PX_GAME_API ExtraFunctions {
   RT_STATIC_CLASS(ExtraFunctions)
 
  public:

@@ -20,7 +20,7 @@ class Array;
 
 namespace game {
 
-class GameLink {
+class PX_GAME_API GameLink {
  public:
   // PlayState.instance, or null.
   static rt::Value playState();

@@ -10,7 +10,7 @@ namespace game {
 
 class BravioLua;
 
-class GameStateFunctions {
+class PX_GAME_API GameStateFunctions {
   RT_STATIC_CLASS(GameStateFunctions)
 
  public:

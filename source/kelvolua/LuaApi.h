@@ -20,7 +20,7 @@ class PlayState;
 namespace game::luaapi {
 
 // The running play state; the null-reference fault while there is none.
-PlayState& play();
+PX_GAME_API PlayState& play();
 
 inline rt::Ref<rt::Function> fn(const char* name, rt::NativeFunction::Body body) {
   return rt::fn(std::move(body), name);
@@ -41,6 +41,6 @@ inline rt::Value dottedObject(const std::string& name) {
 }
 
 // A callback to every Lua script of the running song.
-void callOnLuas(const std::string& name, std::initializer_list<rt::Value> args);
+PX_GAME_API void callOnLuas(const std::string& name, std::initializer_list<rt::Value> args);
 
 }  // namespace game::luaapi

@@ -21,7 +21,7 @@ struct lua_State;
 
 namespace game {
 
-class LuaSandbox {
+class PX_GAME_API LuaSandbox {
  public:
   // `scriptFolder`: the folder of the script's file ("" for a script given
   // as text), searched first by `require`.

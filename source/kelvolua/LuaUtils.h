@@ -27,7 +27,7 @@ class ClassInfo;
 
 namespace game {
 
-class LuaUtils {
+class PX_GAME_API LuaUtils {
   RT_STATIC_CLASS(LuaUtils)
 
  public:

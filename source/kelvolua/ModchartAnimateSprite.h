@@ -12,7 +12,7 @@
 
 namespace game {
 
-class ModchartAnimateSprite : public pxanimate::PxAnimate {
+class PX_GAME_API ModchartAnimateSprite : public pxanimate::PxAnimate {
   RT_CLASS(ModchartAnimateSprite, pxanimate::PxAnimate)
 
  public:

@@ -14,7 +14,7 @@
 
 namespace game {
 
-class ModchartSprite : public pixie::PxSprite {
+class PX_GAME_API ModchartSprite : public pixie::PxSprite {
   RT_CLASS(ModchartSprite, pixie::PxSprite)
 
  public:

@@ -9,7 +9,7 @@ namespace game {
 
 class BravioLua;
 
-class PxAnimateFunctions {
+class PX_GAME_API PxAnimateFunctions {
   RT_STATIC_CLASS(PxAnimateFunctions)
 
  public:

@@ -20,7 +20,7 @@ namespace game {
 
 class BravioLua;
 
-class ReflectionFunctions {
+class PX_GAME_API ReflectionFunctions {
   RT_STATIC_CLASS(ReflectionFunctions)
 
  public:

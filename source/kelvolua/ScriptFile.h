@@ -10,7 +10,7 @@
 
 namespace game {
 
-class ScriptFile {
+class PX_GAME_API ScriptFile {
   RT_STATIC_CLASS(ScriptFile)
 
  public:

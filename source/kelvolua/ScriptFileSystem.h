@@ -12,7 +12,7 @@
 
 namespace game {
 
-class ScriptFileSystem {
+class PX_GAME_API ScriptFileSystem {
   RT_STATIC_CLASS(ScriptFileSystem)
 
  public:

@@ -9,7 +9,7 @@ namespace game {
 
 class BravioLua;
 
-class ScriptFunctions {
+class PX_GAME_API ScriptFunctions {
   RT_STATIC_CLASS(ScriptFunctions)
 
  public:

@@ -32,7 +32,7 @@
 
 namespace game {
 
-class ScriptSandbox {
+class PX_GAME_API ScriptSandbox {
  public:
   enum class Access { Read, Write };
 

@@ -14,7 +14,7 @@ namespace game {
 
 class BravioLua;
 
-class ShaderFunctions {
+class PX_GAME_API ShaderFunctions {
   RT_STATIC_CLASS(ShaderFunctions)
 
  public:

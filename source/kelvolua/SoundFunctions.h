@@ -10,7 +10,7 @@ namespace game {
 
 class BravioLua;
 
-class SoundFunctions {
+class PX_GAME_API SoundFunctions {
   RT_STATIC_CLASS(SoundFunctions)
 
  public:

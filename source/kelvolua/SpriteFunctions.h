@@ -9,7 +9,7 @@ namespace game {
 
 class BravioLua;
 
-class SpriteFunctions {
+class PX_GAME_API SpriteFunctions {
   RT_STATIC_CLASS(SpriteFunctions)
 
  public:

@@ -9,7 +9,7 @@ namespace game {
 
 class BravioLua;
 
-class TextFunctions {
+class PX_GAME_API TextFunctions {
   RT_STATIC_CLASS(TextFunctions)
 
  public:

@@ -23,7 +23,7 @@ namespace game {
 
 class BravioLua;
 
-class TideScript final : public tidekit::VUzirud {
+class PX_GAME_API TideScript final : public tidekit::VUzirud {
   RT_CLASS(TideScript, tidekit::VUzirud)
 
  public:

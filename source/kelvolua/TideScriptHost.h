@@ -15,7 +15,7 @@
 
 namespace game {
 
-class TideScriptHost final : public ScriptHost {
+class PX_GAME_API TideScriptHost final : public ScriptHost {
   RT_CLASS(TideScriptHost, ScriptHost)
 
  public:

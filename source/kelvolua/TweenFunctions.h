@@ -12,7 +12,7 @@ namespace game {
 
 class BravioLua;
 
-class TweenFunctions {
+class PX_GAME_API TweenFunctions {
   RT_STATIC_CLASS(TweenFunctions)
 
  public:

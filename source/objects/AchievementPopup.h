@@ -20,7 +20,7 @@
 
 namespace game {
 
-class AchievementPopup : public prism::Sprite, public Achievements::Popup {
+class PX_GAME_API AchievementPopup : public prism::Sprite, public Achievements::Popup {
   RT_CLASS(AchievementPopup, prism::Sprite)
 
  public:

@@ -11,7 +11,7 @@ namespace game {
 
 enum class Alignment : int32_t { LEFT = 0, CENTERED = 1, RIGHT = 2 };
 
-struct Alignments {
+struct PX_GAME_API Alignments {
   static rt::EnumInfo& info();
   static const rt::Ref<rt::EnumValue>& value(Alignment alignment);
 };
@@ -19,7 +19,7 @@ struct Alignments {
 }  // namespace game
 
 template <>
-struct rt::ValueTraits<game::Alignment> {
+struct PX_GAME_API rt::ValueTraits<game::Alignment> {
   // Enum values by constructor; plain integers are read as the index; anything else is LEFT.
   static game::Alignment from(const rt::Value& v);
   static rt::Value to(game::Alignment a) { return rt::Value(game::Alignments::value(a)); }

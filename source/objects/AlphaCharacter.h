@@ -26,13 +26,13 @@ namespace game {
 
 class Alphabet;
 
-struct LetterEntry {
+struct PX_GAME_API LetterEntry {
   std::optional<std::string> anim;
   std::optional<std::array<double, 2>> offsets;
   std::optional<std::array<double, 2>> offsetsBold;
 };
 
-class AlphaCharacter : public pixie::PxSprite {
+class PX_GAME_API AlphaCharacter : public pixie::PxSprite {
   RT_CLASS(AlphaCharacter, pixie::PxSprite)
 
  public:

@@ -25,7 +25,7 @@
 
 namespace game {
 
-class Alphabet : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API Alphabet : public pixie::PxTypedSpriteGroup {
   RT_CLASS(Alphabet, pixie::PxTypedSpriteGroup)
 
  public:

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class AttachedSprite : public pixie::PxSprite {
+class PX_GAME_API AttachedSprite : public pixie::PxSprite {
   RT_CLASS(AttachedSprite, pixie::PxSprite)
 
  public:

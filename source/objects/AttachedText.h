@@ -9,7 +9,7 @@
 
 namespace game {
 
-class AttachedText : public Alphabet {
+class PX_GAME_API AttachedText : public Alphabet {
   RT_CLASS(AttachedText, Alphabet)
 
  public:

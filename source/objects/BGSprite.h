@@ -12,7 +12,7 @@
 
 namespace game {
 
-class BGSprite : public pixie::PxSprite {
+class PX_GAME_API BGSprite : public pixie::PxSprite {
   RT_CLASS(BGSprite, pixie::PxSprite)
 
  public:

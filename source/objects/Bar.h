@@ -19,7 +19,7 @@
 
 namespace game {
 
-class Bar : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API Bar : public pixie::PxTypedSpriteGroup {
   RT_CLASS(Bar, pixie::PxTypedSpriteGroup)
 
  public:

@@ -40,7 +40,7 @@
 
 namespace game {
 
-class Character : public pixie::PxSprite {
+class PX_GAME_API Character : public pixie::PxSprite {
   RT_CLASS(Character, pixie::PxSprite)
 
  public:

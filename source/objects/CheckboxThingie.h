@@ -11,7 +11,7 @@
 
 namespace game {
 
-class CheckboxThingie : public pixie::PxSprite {
+class PX_GAME_API CheckboxThingie : public pixie::PxSprite {
   RT_CLASS(CheckboxThingie, pixie::PxSprite)
 
  public:

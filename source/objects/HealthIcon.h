@@ -15,7 +15,7 @@
 
 namespace game {
 
-class HealthIcon : public pixie::PxSprite {
+class PX_GAME_API HealthIcon : public pixie::PxSprite {
   RT_CLASS(HealthIcon, pixie::PxSprite)
 
  public:

@@ -17,7 +17,7 @@
 
 namespace game {
 
-class MenuCharacter : public pixie::PxSprite {
+class PX_GAME_API MenuCharacter : public pixie::PxSprite {
   RT_CLASS(MenuCharacter, pixie::PxSprite)
 
  public:

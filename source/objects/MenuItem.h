@@ -11,7 +11,7 @@
 
 namespace game {
 
-class MenuItem : public pixie::PxSprite {
+class PX_GAME_API MenuItem : public pixie::PxSprite {
   RT_CLASS(MenuItem, pixie::PxSprite)
 
  public:

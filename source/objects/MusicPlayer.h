@@ -22,7 +22,7 @@
 
 namespace game {
 
-class MusicPlayer : public pixie::PxGroup {
+class PX_GAME_API MusicPlayer : public pixie::PxGroup {
   RT_CLASS(MusicPlayer, pixie::PxGroup)
 
  public:

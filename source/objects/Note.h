@@ -36,7 +36,7 @@ namespace game {
 
 class StrumNote;
 
-class Note : public pixie::PxSprite {
+class PX_GAME_API Note : public pixie::PxSprite {
   RT_CLASS(Note, pixie::PxSprite)
 
  public:

@@ -28,7 +28,7 @@ namespace game {
 
 class Note;
 
-class NoteSplash : public pixie::PxSprite {
+class PX_GAME_API NoteSplash : public pixie::PxSprite {
   RT_CLASS(NoteSplash, pixie::PxSprite)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace game {
 
-class PixelSplashShader : public pixie::PxGraphicsShader {
+class PX_GAME_API PixelSplashShader : public pixie::PxGraphicsShader {
   RT_CLASS(PixelSplashShader, pixie::PxGraphicsShader)
 
  public:

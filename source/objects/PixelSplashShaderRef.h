@@ -12,7 +12,7 @@ namespace game {
 
 class RGBPalette;
 
-class PixelSplashShaderRef : public rt::Object {
+class PX_GAME_API PixelSplashShaderRef : public rt::Object {
   RT_CLASS(PixelSplashShaderRef, rt::Object)
 
  public:

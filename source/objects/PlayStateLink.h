@@ -18,7 +18,7 @@
 
 namespace game {
 
-struct PlayStateLink {
+struct PX_GAME_API PlayStateLink {
   // The chart of the song in play (a record or a `Song`), or null.
   static rt::Value SONG;
   // "normal", "pixel", or a stage look ending in "-pixel".

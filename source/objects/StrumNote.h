@@ -16,7 +16,7 @@
 
 namespace game {
 
-class StrumNote : public pixie::PxSprite {
+class PX_GAME_API StrumNote : public pixie::PxSprite {
   RT_CLASS(StrumNote, pixie::PxSprite)
 
  public:

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class TypedAlphabet : public Alphabet {
+class PX_GAME_API TypedAlphabet : public Alphabet {
   RT_CLASS(TypedAlphabet, Alphabet)
 
  public:

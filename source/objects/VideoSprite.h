@@ -16,7 +16,7 @@
 
 namespace game {
 
-class VideoSprite : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API VideoSprite : public pixie::PxTypedSpriteGroup {
   RT_CLASS(VideoSprite, pixie::PxTypedSpriteGroup)
 
  public:

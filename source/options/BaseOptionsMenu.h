@@ -28,7 +28,7 @@
 
 namespace game {
 
-class BaseOptionsMenu : public MusicBeatSubstate {
+class PX_GAME_API BaseOptionsMenu : public MusicBeatSubstate {
   RT_CLASS(BaseOptionsMenu, MusicBeatSubstate)
 
  public:

@@ -28,7 +28,7 @@
 
 namespace game {
 
-class ControlsSubState : public MusicBeatSubstate {
+class PX_GAME_API ControlsSubState : public MusicBeatSubstate {
   RT_CLASS(ControlsSubState, MusicBeatSubstate)
 
  public:

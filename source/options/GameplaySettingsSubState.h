@@ -10,7 +10,7 @@
 
 namespace game {
 
-class GameplaySettingsSubState : public BaseOptionsMenu {
+class PX_GAME_API GameplaySettingsSubState : public BaseOptionsMenu {
   RT_CLASS(GameplaySettingsSubState, BaseOptionsMenu)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace game {
 
-class GraphicsSettingsSubState : public BaseOptionsMenu {
+class PX_GAME_API GraphicsSettingsSubState : public BaseOptionsMenu {
   RT_CLASS(GraphicsSettingsSubState, BaseOptionsMenu)
 
  public:

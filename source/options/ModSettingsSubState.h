@@ -18,7 +18,7 @@
 
 namespace game {
 
-class ModSettingsSubState : public BaseOptionsMenu {
+class PX_GAME_API ModSettingsSubState : public BaseOptionsMenu {
   RT_CLASS(ModSettingsSubState, BaseOptionsMenu)
 
  public:

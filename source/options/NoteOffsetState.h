@@ -29,7 +29,7 @@
 
 namespace game {
 
-class NoteOffsetState : public MusicBeatState, public StageHost {
+class PX_GAME_API NoteOffsetState : public MusicBeatState, public StageHost {
   RT_CLASS(NoteOffsetState, MusicBeatState)
 
  public:

@@ -32,7 +32,7 @@
 
 namespace game {
 
-class NotesSubState : public MusicBeatSubstate {
+class PX_GAME_API NotesSubState : public MusicBeatSubstate {
   RT_CLASS(NotesSubState, MusicBeatSubstate)
 
  public:

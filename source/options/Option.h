@@ -30,7 +30,7 @@ namespace game {
 
 class Alphabet;
 
-class Option : public rt::Object {
+class PX_GAME_API Option : public rt::Object {
   RT_CLASS(Option, rt::Object)
 
  public:

@@ -21,7 +21,7 @@
 
 namespace game {
 
-struct OptionsKit {
+struct PX_GAME_API OptionsKit {
   // Plays "scrollMenu", "cancelMenu", "confirmMenu", ... once.
   static void sound(const std::string& name, double volume = 1);
   // The image "menuDesat" tinted, smoothed by the preference, centred.

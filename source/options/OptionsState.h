@@ -22,7 +22,7 @@
 
 namespace game {
 
-class OptionsState : public MusicBeatState {
+class PX_GAME_API OptionsState : public MusicBeatState {
   RT_CLASS(OptionsState, MusicBeatState)
 
  public:

@@ -17,7 +17,7 @@
 
 namespace game {
 
-class VisualsUISubState : public BaseOptionsMenu {
+class PX_GAME_API VisualsUISubState : public BaseOptionsMenu {
   RT_CLASS(VisualsUISubState, BaseOptionsMenu)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace game {
 
-class ColorSwap : public rt::Object {
+class PX_GAME_API ColorSwap : public rt::Object {
   RT_CLASS(ColorSwap, rt::Object)
 
  public:

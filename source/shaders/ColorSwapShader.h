@@ -11,7 +11,7 @@
 
 namespace game {
 
-class ColorSwapShader : public pixie::PxGraphicsShader {
+class PX_GAME_API ColorSwapShader : public pixie::PxGraphicsShader {
   RT_CLASS(ColorSwapShader, pixie::PxGraphicsShader)
 
  public:

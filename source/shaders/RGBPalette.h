@@ -15,7 +15,7 @@
 
 namespace game {
 
-class RGBPalette : public rt::Object {
+class PX_GAME_API RGBPalette : public rt::Object {
   RT_CLASS(RGBPalette, rt::Object)
 
  public:

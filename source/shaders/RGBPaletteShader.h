@@ -15,7 +15,7 @@
 
 namespace game {
 
-class RGBPaletteShader : public pixie::PxGraphicsShader {
+class PX_GAME_API RGBPaletteShader : public pixie::PxGraphicsShader {
   RT_CLASS(RGBPaletteShader, pixie::PxGraphicsShader)
 
  public:

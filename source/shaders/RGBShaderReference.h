@@ -24,7 +24,7 @@ class PxSprite;
 
 namespace game {
 
-class RGBShaderReference : public rt::Object {
+class PX_GAME_API RGBShaderReference : public rt::Object {
   RT_CLASS(RGBShaderReference, rt::Object)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace game {
 
-class TitleOutline : public pixie::PxGraphicsShader {
+class PX_GAME_API TitleOutline : public pixie::PxGraphicsShader {
   RT_CLASS(TitleOutline, pixie::PxGraphicsShader)
 
  public:

@@ -25,7 +25,7 @@ namespace game {
 class Alphabet;
 class Bar;
 
-class AchievementsMenuState : public MusicBeatState {
+class PX_GAME_API AchievementsMenuState : public MusicBeatState {
   RT_CLASS(AchievementsMenuState, MusicBeatState)
 
  public:
@@ -58,7 +58,7 @@ class AchievementsMenuState : public MusicBeatState {
   static std::string number(double value);
 };
 
-class ResetAchievementSubstate : public MusicBeatSubstate {
+class PX_GAME_API ResetAchievementSubstate : public MusicBeatSubstate {
   RT_CLASS(ResetAchievementSubstate, MusicBeatSubstate)
 
  public:

@@ -11,7 +11,7 @@ namespace game {
 
 class PxVideoSprite;
 
-class AttractState : public MusicBeatState {
+class PX_GAME_API AttractState : public MusicBeatState {
   RT_CLASS(AttractState, MusicBeatState)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace game {
 
-class BindSet {
+class PX_GAME_API BindSet {
  public:
   std::vector<std::string> names;
   std::vector<rt::Value> keys;  // key codes per action (a list or null)

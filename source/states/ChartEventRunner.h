@@ -17,7 +17,7 @@
 
 namespace game {
 
-class ChartEventRunner {
+class PX_GAME_API ChartEventRunner {
  public:
   // Moves every pending event earlier by `earlyTrigger(event)` ms and sorts
   // the list by `compare` (ties keep their order). Nothing moves for a

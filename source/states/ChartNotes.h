@@ -21,7 +21,7 @@
 
 namespace game {
 
-struct PlannedNote {
+struct PX_GAME_API PlannedNote {
   double strumTime = 0;
   int32_t noteData = 0;
   bool mustPress = false;
@@ -33,7 +33,7 @@ struct PlannedNote {
   int32_t head = -1;
 };
 
-class ChartNotes {
+class PX_GAME_API ChartNotes {
  public:
   // The built-in note types, indexed by a numbered type.
   static const std::vector<std::string>& builtInTypes();

@@ -26,7 +26,7 @@ namespace game {
 
 class AttachedSprite;
 
-class CreditsState : public MusicBeatState {
+class PX_GAME_API CreditsState : public MusicBeatState {
   RT_CLASS(CreditsState, MusicBeatState)
 
  public:

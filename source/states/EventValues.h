@@ -12,7 +12,7 @@
 
 namespace game {
 
-class EventValues {
+class PX_GAME_API EventValues {
  public:
   // The sides a value can name.
   static constexpr int32_t kNoSide = -1, kPlayer = 0, kOpponent = 1, kPartner = 2;

@@ -12,7 +12,7 @@ class PxText;
 
 namespace game {
 
-class FlashingState : public MusicBeatState {
+class PX_GAME_API FlashingState : public MusicBeatState {
   RT_CLASS(FlashingState, MusicBeatState)
 
  public:

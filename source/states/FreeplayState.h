@@ -29,7 +29,7 @@ namespace game {
 class Alphabet;
 class SongMetadata;
 
-class FreeplayState : public MusicBeatState, public MusicPlayer::Owner {
+class PX_GAME_API FreeplayState : public MusicBeatState, public MusicPlayer::Owner {
   RT_CLASS(FreeplayState, MusicBeatState)
 
  public:

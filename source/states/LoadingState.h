@@ -31,7 +31,7 @@ namespace game {
 
 class MultiCallback;
 
-class LoadingState : public MusicBeatState {
+class PX_GAME_API LoadingState : public MusicBeatState {
   RT_CLASS(LoadingState, MusicBeatState)
 
  public:

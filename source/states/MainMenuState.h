@@ -23,7 +23,7 @@ class PxTypedGroup;
 
 namespace game {
 
-class MainMenuState : public MusicBeatState {
+class PX_GAME_API MainMenuState : public MusicBeatState {
   RT_CLASS(MainMenuState, MusicBeatState)
 
  public:

@@ -15,7 +15,7 @@ class PxText;
 
 namespace game {
 
-class MenuPlaceholderState : public MusicBeatState {
+class PX_GAME_API MenuPlaceholderState : public MusicBeatState {
   RT_CLASS(MenuPlaceholderState, MusicBeatState)
 
  public:

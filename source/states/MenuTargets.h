@@ -15,7 +15,7 @@
 
 namespace game {
 
-struct MenuTargets {
+struct PX_GAME_API MenuTargets {
   // Makes one object from its constructor arguments.
   using Maker = rt::Ref<rt::Object> (*)(rt::Args);
   // Enrolls the maker of a class under its dotted name; a later maker of the

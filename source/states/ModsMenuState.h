@@ -33,7 +33,7 @@ namespace game {
 
 class Alphabet;
 
-class ModItem : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API ModItem : public pixie::PxTypedSpriteGroup {
   RT_CLASS(ModItem, pixie::PxTypedSpriteGroup)
 
  public:
@@ -56,7 +56,7 @@ class ModItem : public pixie::PxTypedSpriteGroup {
   static int32_t packColor(const rt::Value& color);
 };
 
-class MenuButton : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API MenuButton : public pixie::PxTypedSpriteGroup {
   RT_CLASS(MenuButton, pixie::PxTypedSpriteGroup)
 
  public:
@@ -84,7 +84,7 @@ class MenuButton : public pixie::PxTypedSpriteGroup {
   void click();
 };
 
-class ModsMenuState : public MusicBeatState {
+class PX_GAME_API ModsMenuState : public MusicBeatState {
   RT_CLASS(ModsMenuState, MusicBeatState)
 
  public:

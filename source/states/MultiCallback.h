@@ -18,7 +18,7 @@
 
 namespace game {
 
-class MultiCallback : public rt::Object {
+class PX_GAME_API MultiCallback : public rt::Object {
   RT_CLASS(MultiCallback, rt::Object)
 
  public:

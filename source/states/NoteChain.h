@@ -18,7 +18,7 @@ namespace game {
 
 class Note;
 
-class NoteChain {
+class PX_GAME_API NoteChain {
  public:
   // `createdFrom`: the object whose `songSpeed` the pieces are sized by
   // (null: the running play state). `made` sees each note once it is set up.

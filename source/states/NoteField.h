@@ -22,7 +22,7 @@ class Note;
 class NoteSplash;
 class StrumNote;
 
-class NoteField {
+class PX_GAME_API NoteField {
  public:
   // The four receptors of `player` (0 the opponent, 1 the player) into `all`
   // and into `own` (the side's group). `show` gives each its opacity (the

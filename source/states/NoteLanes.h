@@ -23,7 +23,7 @@
 
 namespace game {
 
-class NoteLanes {
+class PX_GAME_API NoteLanes {
  public:
   static constexpr size_t kLanes = 4;
   // The `downSince` of a lane whose key is up.

@@ -9,7 +9,7 @@
 
 namespace game {
 
-struct NoticeScreen {
+struct PX_GAME_API NoticeScreen {
   // Adds the black background and the text at (x, 0) to the state.
   static rt::Ref<pixie::PxText> build(pixie::PxState& state, double x, const std::string& text);
 };

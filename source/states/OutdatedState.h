@@ -13,7 +13,7 @@ class PxText;
 
 namespace game {
 
-class OutdatedState : public MusicBeatState {
+class PX_GAME_API OutdatedState : public MusicBeatState {
   RT_CLASS(OutdatedState, MusicBeatState)
 
  public:

@@ -72,7 +72,7 @@ class NoteSplash;
 class StrumNote;
 class EventNoteRecord;
 
-class PlayState : public MusicBeatState, public PlayHost, public StageHost, public PlayStateLink::SpeedSource {
+class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public StageHost, public PlayStateLink::SpeedSource {
   RT_CLASS(PlayState, MusicBeatState)
 
  public:

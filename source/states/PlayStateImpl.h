@@ -55,7 +55,7 @@ inline const std::string kEmpty;
 // resolved from their names once, and again only when `keysArray` is replaced.
 constexpr size_t kLanes = NoteLanes::kLanes;
 constexpr size_t kPauseBind = 4, kResetBind = 5, kChartBind = 6, kCharacterBind = 7, kBinds = 8;
-struct Binds : BindSet {
+struct PX_GAME_API Binds : BindSet {
   const rt::Array* laneNames = nullptr;
 };
 
@@ -128,7 +128,7 @@ inline bool liveNote(const Note* n) { return NoteLanes::live(n); }
 
 inline bool isStop(const Value& v) { return v == ScriptHost::Function_Stop(); }
 
-struct PopUpImages {
+struct PX_GAME_API PopUpImages {
   std::string prefix, suffix;
 };
 
@@ -156,14 +156,14 @@ inline rt::Ref<pixie::PxSprite> popUpSprite(const std::string& key) { return pop
 namespace game {
 
 // The flags of the chart section in play, read again only when the section changes.
-struct PlayState::SectionFlags {
+struct PX_GAME_API PlayState::SectionFlags {
   bool exists = false;
   bool mustHit = false;
   bool gfSection = false;
   bool altAnim = false;
 };
 
-struct PlayState::Impl {
+struct PX_GAME_API PlayState::Impl {
   // Function values made by this play state hold this, not the state: they
   // turn into no-ops once it is gone.
   std::shared_ptr<PlayState*> self;

@@ -15,7 +15,7 @@ class PxSprite;
 
 namespace game {
 
-class PopUpMotion {
+class PX_GAME_API PopUpMotion {
  public:
   static void rating(pixie::PxSprite& s, double anchor, double rate, bool visible);
   static void combo(pixie::PxSprite& s, double anchor, double rate, bool visible);

@@ -12,7 +12,7 @@
 
 namespace game {
 
-class RatingText {
+class PX_GAME_API RatingText {
  public:
   // The name of the first row of [name, threshold] rows whose threshold is
   // above the accuracy (0 to 1); at an accuracy of 1 or more, the last row.

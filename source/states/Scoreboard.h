@@ -23,7 +23,7 @@
 
 namespace game {
 
-class Scoreboard {
+class PX_GAME_API Scoreboard {
  public:
   // The combo shown never grows past this.
   static constexpr int32_t kMaxCombo = 9999;

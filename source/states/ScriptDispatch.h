@@ -26,7 +26,7 @@
 
 namespace game {
 
-class ScriptDispatch {
+class PX_GAME_API ScriptDispatch {
  public:
   using Values = std::span<const rt::Value>;
 

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class ShaderSources {
+class PX_GAME_API ShaderSources {
  public:
   ShaderSources() = delete;
 

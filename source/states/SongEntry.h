@@ -14,7 +14,7 @@
 
 namespace game {
 
-class SongEntry {
+class PX_GAME_API SongEntry {
  public:
   SongEntry() = delete;
 

@@ -15,7 +15,7 @@
 
 namespace game {
 
-class SongFlow {
+class PX_GAME_API SongFlow {
  public:
   // A tick of the count-in: the tick scripts and stages hear of, the image it
   // shows (an index into `countdownImages`, -1 for none) and its sound's name

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class SongMetadata : public rt::Object {
+class PX_GAME_API SongMetadata : public rt::Object {
   RT_CLASS(SongMetadata, rt::Object)
 
  public:

@@ -17,7 +17,7 @@ namespace game {
 
 class MenuCharacter;
 
-class StoryMenuLayout {
+class PX_GAME_API StoryMenuLayout {
   RT_STATIC_CLASS(StoryMenuLayout)
 
  public:

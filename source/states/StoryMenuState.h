@@ -24,7 +24,7 @@ namespace game {
 
 class WeekData;
 
-class StoryMenuState : public MusicBeatState {
+class PX_GAME_API StoryMenuState : public MusicBeatState {
   RT_CLASS(StoryMenuState, MusicBeatState)
 
  public:

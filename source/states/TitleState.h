@@ -35,7 +35,7 @@ namespace game {
 
 class Alphabet;
 
-class TitleState : public MusicBeatState {
+class PX_GAME_API TitleState : public MusicBeatState {
   RT_CLASS(TitleState, MusicBeatState)
 
  public:

@@ -20,7 +20,7 @@ namespace game {
 
 class Character;
 
-class GameOverSubstate : public MusicBeatSubstate {
+class PX_GAME_API GameOverSubstate : public MusicBeatSubstate {
   RT_CLASS(GameOverSubstate, MusicBeatSubstate)
 
  public:

@@ -23,7 +23,7 @@ class PxTypedGroup;
 
 namespace game {
 
-class GameplayChangersSubstate : public MusicBeatSubstate {
+class PX_GAME_API GameplayChangersSubstate : public MusicBeatSubstate {
   RT_CLASS(GameplayChangersSubstate, MusicBeatSubstate)
 
  public:

@@ -17,7 +17,7 @@ namespace game {
 
 class Alphabet;
 
-class GameplayOption : public rt::Object {
+class PX_GAME_API GameplayOption : public rt::Object {
   RT_CLASS(GameplayOption, rt::Object)
 
  public:

@@ -26,7 +26,7 @@ namespace game {
 
 class Alphabet;
 
-class PauseSubState : public MusicBeatSubstate {
+class PX_GAME_API PauseSubState : public MusicBeatSubstate {
   RT_CLASS(PauseSubState, MusicBeatSubstate)
 
  public:

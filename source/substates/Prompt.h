@@ -19,7 +19,7 @@ class PxButton;
 
 namespace game {
 
-class Prompt : public MusicBeatSubstate {
+class PX_GAME_API Prompt : public MusicBeatSubstate {
   RT_CLASS(Prompt, MusicBeatSubstate)
 
  public:

@@ -19,7 +19,7 @@ namespace game {
 class Alphabet;
 class HealthIcon;
 
-class ResetScoreSubState : public MusicBeatSubstate {
+class PX_GAME_API ResetScoreSubState : public MusicBeatSubstate {
   RT_CLASS(ResetScoreSubState, MusicBeatSubstate)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class SongExit {
+class PX_GAME_API SongExit {
  public:
   SongExit() = delete;
 

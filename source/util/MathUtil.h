@@ -12,7 +12,7 @@
 
 namespace game {
 
-class MathUtil {
+class PX_GAME_API MathUtil {
   RT_STATIC_CLASS(MathUtil)
 
  public:

@@ -38,7 +38,7 @@ struct libvlc_event_t;
 
 namespace game {
 
-class PxVideo : public rt::Object {
+class PX_GAME_API PxVideo : public rt::Object {
   RT_CLASS(PxVideo, rt::Object)
 
  public:

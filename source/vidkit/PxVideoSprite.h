@@ -13,7 +13,7 @@
 
 namespace game {
 
-class PxVideoSprite : public pixie::PxSprite {
+class PX_GAME_API PxVideoSprite : public pixie::PxSprite {
   RT_CLASS(PxVideoSprite, pixie::PxSprite)
 
  public:

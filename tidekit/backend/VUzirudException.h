@@ -13,7 +13,7 @@
 
 namespace tidekit {
 
-class VUzirudException final : public rt::Object {
+class PX_TIDEKIT_API VUzirudException final : public rt::Object {
   RT_CLASS(VUzirudException, rt::Object)
 
  public:

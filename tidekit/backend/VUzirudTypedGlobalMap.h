@@ -13,7 +13,7 @@
 
 namespace tidekit {
 
-class VUzirudTypedGlobalMap {
+class PX_TIDEKIT_API VUzirudTypedGlobalMap {
   RT_STATIC_CLASS(VUzirudTypedGlobalMap)
 
  public:

@@ -18,7 +18,7 @@
 
 namespace tidekit {
 
-struct VUzirudVer {
+struct PX_TIDEKIT_API VUzirudVer {
   int32_t value = 0;
 
   RT_STATIC_CLASS(VUzirudVer)
@@ -47,7 +47,7 @@ struct VUzirudVer {
 namespace rt {
 // A version travels as its integer.
 template <>
-struct ValueTraits<tidekit::VUzirudVer> {
+struct PX_TIDEKIT_API ValueTraits<tidekit::VUzirudVer> {
   static tidekit::VUzirudVer from(const Value& v) { return tidekit::VUzirudVer{ValueTraits<int32_t>::from(v)}; }
   static Value to(tidekit::VUzirudVer v) { return Value(v.value); }
   static const char* name() { return "Int"; }

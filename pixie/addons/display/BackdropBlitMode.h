@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-struct BackdropBlitMode {
+struct PX_PIXIE_API BackdropBlitMode {
   static constexpr int32_t AUTO_INDEX = 0;
   static constexpr int32_t MAX_TILES_XY_INDEX = 1;
   static constexpr int32_t MAX_TILES_INDEX = 2;

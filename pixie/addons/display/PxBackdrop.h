@@ -21,7 +21,7 @@
 
 namespace pixie {
 
-class PxBackdrop : public PxSprite {
+class PX_PIXIE_API PxBackdrop : public PxSprite {
   RT_CLASS(PxBackdrop, PxSprite)
 
  public:

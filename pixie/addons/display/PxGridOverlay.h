@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxGridOverlay {
+class PX_PIXIE_API PxGridOverlay {
   RT_STATIC_CLASS(PxGridOverlay)
 
  public:

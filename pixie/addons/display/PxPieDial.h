@@ -16,7 +16,7 @@
 
 namespace pixie {
 
-class PxPieDial : public PxSprite {
+class PX_PIXIE_API PxPieDial : public PxSprite {
   RT_CLASS(PxPieDial, PxSprite)
 
  public:

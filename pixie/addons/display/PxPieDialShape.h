@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-struct PxPieDialShape {
+struct PX_PIXIE_API PxPieDialShape {
   static constexpr int32_t CIRCLE = 0;
   static constexpr int32_t SQUARE = 1;
 

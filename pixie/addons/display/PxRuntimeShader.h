@@ -24,7 +24,7 @@
 
 namespace pixie {
 
-class PxRuntimeShader : public PxGraphicsShader {
+class PX_PIXIE_API PxRuntimeShader : public PxGraphicsShader {
   RT_CLASS(PxRuntimeShader, PxGraphicsShader)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace pixie {
 
-class PxTrail : public PxTypedSpriteGroup {
+class PX_PIXIE_API PxTrail : public PxTypedSpriteGroup {
   RT_CLASS(PxTrail, PxTypedSpriteGroup)
 
  public:

@@ -21,7 +21,7 @@
 
 namespace pixie {
 
-class PxTypeText : public PxText {
+class PX_PIXIE_API PxTypeText : public PxText {
   RT_CLASS(PxTypeText, PxText)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace pixie {
 
-class TypeSound : public prism::Sound {
+class PX_PIXIE_API TypeSound : public prism::Sound {
   RT_CLASS(TypeSound, prism::Sound)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicDiagonalGradient : public prism::BitmapData {
+class PX_PIXIE_API GraphicDiagonalGradient : public prism::BitmapData {
   RT_CLASS(GraphicDiagonalGradient, prism::BitmapData)
 
  public:

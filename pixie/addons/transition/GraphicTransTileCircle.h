@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransTileCircle : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransTileCircle : public prism::BitmapData {
   RT_CLASS(GraphicTransTileCircle, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransTileDiamond : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransTileDiamond : public prism::BitmapData {
   RT_CLASS(GraphicTransTileDiamond, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransTileSquare : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransTileSquare : public prism::BitmapData {
   RT_CLASS(GraphicTransTileSquare, prism::BitmapData)
 
  public:

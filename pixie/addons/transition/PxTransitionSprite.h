@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxTransitionSprite : public PxSprite {
+class PX_PIXIE_API PxTransitionSprite : public PxSprite {
   RT_CLASS(PxTransitionSprite, PxSprite)
 
  public:

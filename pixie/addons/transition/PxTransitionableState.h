@@ -17,7 +17,7 @@
 
 namespace pixie {
 
-class PxTransitionableState : public PxState {
+class PX_PIXIE_API PxTransitionableState : public PxState {
   RT_CLASS(PxTransitionableState, PxState)
 
  public:

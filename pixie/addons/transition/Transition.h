@@ -13,7 +13,7 @@
 
 namespace pixie {
 
-class Transition : public PxSubState {
+class PX_PIXIE_API Transition : public PxSubState {
   RT_CLASS(Transition, PxSubState)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-struct TransitionCameraMode {
+struct PX_PIXIE_API TransitionCameraMode {
   static constexpr int32_t TOP = 0;
   static constexpr int32_t NEW = 1;
   static constexpr int32_t DEFAULT = 2;

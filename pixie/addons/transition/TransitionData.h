@@ -17,7 +17,7 @@
 
 namespace pixie {
 
-class TransitionData : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API TransitionData : public rt::Object, public IPxDestroyable {
   RT_CLASS(TransitionData, rt::Object)
 
  public:

@@ -15,7 +15,7 @@
 
 namespace pixie {
 
-class TransitionEffect : public PxSpriteGroup {
+class PX_PIXIE_API TransitionEffect : public PxSpriteGroup {
   RT_CLASS(TransitionEffect, PxSpriteGroup)
 
  public:

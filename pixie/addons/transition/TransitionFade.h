@@ -16,7 +16,7 @@
 
 namespace pixie {
 
-class TransitionFade : public TransitionEffect {
+class PX_PIXIE_API TransitionFade : public TransitionEffect {
   RT_CLASS(TransitionFade, TransitionEffect)
 
  public:

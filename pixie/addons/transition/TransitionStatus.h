@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class TransitionStatus {
+class PX_PIXIE_API TransitionStatus {
   RT_STATIC_CLASS(TransitionStatus)
 
  public:

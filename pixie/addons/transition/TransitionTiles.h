@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class TransitionTiles : public TransitionEffect {
+class PX_PIXIE_API TransitionTiles : public TransitionEffect {
   RT_CLASS(TransitionTiles, TransitionEffect)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PostProcess : public rt::Object {
+class PX_PIXIE_API PostProcess : public rt::Object {
   RT_CLASS(PostProcess, rt::Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class AseAtlasColor {
+class PX_PIXIE_API AseAtlasColor {
   RT_STATIC_CLASS(AseAtlasColor)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class AseAtlasTagDirection {
+class PX_PIXIE_API AseAtlasTagDirection {
   RT_STATIC_CLASS(AseAtlasTagDirection)
 
  public:

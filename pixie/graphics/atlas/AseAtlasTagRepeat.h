@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class AseAtlasTagRepeat {
+class PX_PIXIE_API AseAtlasTagRepeat {
   RT_STATIC_CLASS(AseAtlasTagRepeat)
 
  public:

@@ -19,7 +19,7 @@
 
 namespace pixie {
 
-class AtlasParsers {
+class PX_PIXIE_API AtlasParsers {
  public:
   AtlasParsers() = delete;
 

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class HashOrArray {
+class PX_PIXIE_API HashOrArray {
   RT_STATIC_CLASS(HashOrArray)
 
  public:

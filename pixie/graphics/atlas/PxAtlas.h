@@ -29,7 +29,7 @@ class PxGraphic;
 class PxAtlasFrames;
 class PxTileFrames;
 
-class PxAtlas : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxAtlas : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxAtlas, rt::Object)
 
  public:

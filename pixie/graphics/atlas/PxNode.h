@@ -18,7 +18,7 @@ class PxAtlas;
 class PxImageFrame;
 class PxTileFrames;
 
-class PxNode : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxNode : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxNode, rt::Object)
 
  public:

@@ -26,7 +26,7 @@
 
 namespace pixie {
 
-class FrameNameMap {
+class PX_PIXIE_API FrameNameMap {
  public:
   struct Entry {
     std::string_view first;

@@ -27,7 +27,7 @@
 
 namespace pixie {
 
-class PxAtlasFrames : public PxFramesCollection {
+class PX_PIXIE_API PxAtlasFrames : public PxFramesCollection {
   RT_CLASS(PxAtlasFrames, PxFramesCollection)
 
  public:

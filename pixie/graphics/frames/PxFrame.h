@@ -32,7 +32,7 @@ namespace pixie {
 
 class PxGraphic;
 
-class PxFrame : public rt::Object {
+class PX_PIXIE_API PxFrame : public rt::Object {
   RT_CLASS(PxFrame, rt::Object)
 
  public:

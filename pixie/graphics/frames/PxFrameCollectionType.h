@@ -13,7 +13,7 @@
 
 namespace pixie {
 
-struct PxFrameCollectionType {
+struct PX_PIXIE_API PxFrameCollectionType {
   static constexpr int32_t IMAGE_INDEX = 0;
   static constexpr int32_t TILES_INDEX = 1;
   static constexpr int32_t ATLAS_INDEX = 2;

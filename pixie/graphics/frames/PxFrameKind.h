@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class PxFrameKind {
+class PX_PIXIE_API PxFrameKind {
   RT_STATIC_CLASS(PxFrameKind)
 
  public:

@@ -28,7 +28,7 @@ namespace pixie {
 
 class PxGraphic;
 
-class PxFramesCollection : public rt::Object {
+class PX_PIXIE_API PxFramesCollection : public rt::Object {
   RT_CLASS(PxFramesCollection, rt::Object)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxImageFrame : public PxFramesCollection {
+class PX_PIXIE_API PxImageFrame : public PxFramesCollection {
   RT_CLASS(PxImageFrame, PxFramesCollection)
 
  public:

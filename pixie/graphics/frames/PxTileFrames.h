@@ -18,7 +18,7 @@ namespace pixie {
 
 class PxAtlasFrames;
 
-class PxTileFrames : public PxFramesCollection {
+class PX_PIXIE_API PxTileFrames : public PxFramesCollection {
   RT_CLASS(PxTileFrames, PxFramesCollection)
 
  public:

@@ -23,7 +23,7 @@ class PxGraphic;
 class PxMatrix;
 
 // The kind of a batch.
-class PxDrawItemType {
+class PX_PIXIE_API PxDrawItemType {
   RT_STATIC_CLASS(PxDrawItemType)
 
  public:
@@ -31,7 +31,7 @@ class PxDrawItemType {
   static constexpr int32_t TRIANGLES = 1;
 };
 
-class PxDrawBaseItem : public rt::Object {
+class PX_PIXIE_API PxDrawBaseItem : public rt::Object {
   RT_CLASS(PxDrawBaseItem, rt::Object)
 
  public:

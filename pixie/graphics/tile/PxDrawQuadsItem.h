@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class PxDrawQuadsItem : public PxDrawBaseItem {
+class PX_PIXIE_API PxDrawQuadsItem : public PxDrawBaseItem {
   RT_CLASS(PxDrawQuadsItem, PxDrawBaseItem)
 
  public:
@@ -38,7 +38,7 @@ class PxDrawQuadsItem : public PxDrawBaseItem {
 // graphic's bitmap with the camera's or batch's smoothing, and, for the
 // engine shader, the per-vertex lists and switches. Null when the batch
 // cannot draw (no graphic, a destroyed one, or no shader).
-prism::GraphicsShader* prepareBatchShader(PxDrawBaseItem& item, PxGraphicsShader* own, PxCamera* camera,
+PX_PIXIE_API prism::GraphicsShader* prepareBatchShader(PxDrawBaseItem& item, PxGraphicsShader* own, PxCamera* camera,
                                           const rt::Ref<prism::FloatVector>& alphas,
                                           const rt::Ref<prism::FloatVector>& colorMultipliers,
                                           const rt::Ref<prism::FloatVector>& colorOffsets, bool repeat);
@@ -46,7 +46,7 @@ prism::GraphicsShader* prepareBatchShader(PxDrawBaseItem& item, PxGraphicsShader
 // Appends `count` vertices' colour multipliers (red, green, blue, 1) and
 // offsets (red, green, blue, alpha) of the transform (identity when absent),
 // making the lists on first use.
-void appendColorData(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::FloatVector>& offsets,
+PX_PIXIE_API void appendColorData(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::FloatVector>& offsets,
                      const prism::ColorTransform* transform, int32_t count);
 
 }  // namespace pixie

@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class PxDrawTrianglesItem : public PxDrawBaseItem {
+class PX_PIXIE_API PxDrawTrianglesItem : public PxDrawBaseItem {
   RT_CLASS(PxDrawTrianglesItem, PxDrawBaseItem)
 
  public:

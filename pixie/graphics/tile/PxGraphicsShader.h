@@ -18,7 +18,7 @@
 
 namespace pixie {
 
-class PxGraphicsShader : public prism::GraphicsShader {
+class PX_PIXIE_API PxGraphicsShader : public prism::GraphicsShader {
   RT_CLASS(PxGraphicsShader, prism::GraphicsShader)
 
  public:

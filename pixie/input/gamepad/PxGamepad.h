@@ -39,7 +39,7 @@ class PxGamepadAnalogList;
 class PxGamepadMotionValueList;
 class PxGamepadPointerValueList;
 
-class PxGamepad : public rt::Object {
+class PX_PIXIE_API PxGamepad : public rt::Object {
   RT_CLASS(PxGamepad, rt::Object)
 
  public:

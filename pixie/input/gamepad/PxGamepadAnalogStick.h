@@ -15,7 +15,7 @@
 
 namespace pixie {
 
-class PxGamepadAnalogStick : public rt::Object {
+class PX_PIXIE_API PxGamepadAnalogStick : public rt::Object {
   RT_CLASS(PxGamepadAnalogStick, rt::Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PxGamepadButton : public PxInput {
+class PX_PIXIE_API PxGamepadButton : public PxInput {
   RT_CLASS(PxGamepadButton, PxInput)
 
  public:

@@ -41,7 +41,7 @@ inline int32_t indexOf(const rt::EnumInfo& info, const rt::Value& v) {
 // and its value traits, reading anything unknown as Fallback.
 #define PX_GAMEPAD_ENUM(E, Holder, Fallback)                                                        \
   namespace pixie {                                                                                  \
-  struct Holder {                                                                                    \
+  struct PX_PIXIE_API Holder {                                                                     \
     static rt::EnumInfo& info();                                                                     \
   };                                                                                                 \
   }                                                                                                  \

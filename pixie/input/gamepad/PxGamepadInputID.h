@@ -15,7 +15,7 @@
 
 namespace pixie {
 
-class PxGamepadInputID {
+class PX_PIXIE_API PxGamepadInputID {
   RT_STATIC_CLASS(PxGamepadInputID)
 
  public:

@@ -30,7 +30,7 @@ class GameInputEvent;
 
 namespace pixie {
 
-class PxGamepadManager : public rt::Object, public IPxInputManager {
+class PX_PIXIE_API PxGamepadManager : public rt::Object, public IPxInputManager {
   RT_CLASS(PxGamepadManager, rt::Object)
 
  public:

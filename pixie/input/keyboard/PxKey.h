@@ -31,7 +31,7 @@
 
 namespace pixie {
 
-class PxKey {
+class PX_PIXIE_API PxKey {
   RT_STATIC_CLASS(PxKey)
 
  public:

@@ -9,7 +9,7 @@ namespace pixie {
 
 class PxKeyManager;
 
-class PxBaseKeyList : public rt::Object {
+class PX_PIXIE_API PxBaseKeyList : public rt::Object {
   RT_CLASS(PxBaseKeyList, rt::Object)
 
  public:
@@ -23,7 +23,7 @@ class PxBaseKeyList : public rt::Object {
   bool get_NONE() const;
 };
 
-class PxKeyList : public PxBaseKeyList {
+class PX_PIXIE_API PxKeyList : public PxBaseKeyList {
   RT_CLASS(PxKeyList, PxBaseKeyList)
 
  public:

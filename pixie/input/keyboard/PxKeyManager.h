@@ -18,7 +18,7 @@
 
 namespace pixie {
 
-class CodeValuePair : public rt::Object {
+class PX_PIXIE_API CodeValuePair : public rt::Object {
   RT_CLASS(CodeValuePair, rt::Object)
 
  public:
@@ -27,7 +27,7 @@ class CodeValuePair : public rt::Object {
   int32_t value;
 };
 
-class PxKeyManager : public rt::Object, public IPxInputManager {
+class PX_PIXIE_API PxKeyManager : public rt::Object, public IPxInputManager {
   RT_CLASS(PxKeyManager, rt::Object)
 
  public:
@@ -87,7 +87,7 @@ class PxKeyManager : public rt::Object, public IPxInputManager {
   rt::Ref<rt::Function> downListener_, upListener_;
 };
 
-class PxKeyboard : public PxKeyManager {
+class PX_PIXIE_API PxKeyboard : public PxKeyManager {
   RT_CLASS(PxKeyboard, PxKeyManager)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace pixie {
 
-class GraphicCursor : public prism::BitmapData {
+class PX_PIXIE_API GraphicCursor : public prism::BitmapData {
   RT_CLASS(GraphicCursor, prism::BitmapData)
 
  public:

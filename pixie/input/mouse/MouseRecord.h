@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class MouseRecord : public rt::Object {
+class PX_PIXIE_API MouseRecord : public rt::Object {
   RT_CLASS(MouseRecord, rt::Object)
 
  public:

@@ -25,7 +25,7 @@ class Event;
 
 namespace pixie {
 
-class PxMouse : public PxPointer, public IPxInputManager {
+class PX_PIXIE_API PxMouse : public PxPointer, public IPxInputManager {
   RT_CLASS(PxMouse, PxPointer)
 
  public:

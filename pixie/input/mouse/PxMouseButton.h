@@ -12,7 +12,7 @@ class Event;
 
 namespace pixie {
 
-class PxMouseButton : public PxInput, public IPxDestroyable {
+class PX_PIXIE_API PxMouseButton : public PxInput, public IPxDestroyable {
   RT_CLASS(PxMouseButton, PxInput)
 
  public:

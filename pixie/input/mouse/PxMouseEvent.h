@@ -15,7 +15,7 @@ class PxObject;
 class PxSprite;
 class PxMouseEventManager;
 
-class PxMouseEvent : public rt::Object, public IPxDestroyable {
+class PX_PIXIE_API PxMouseEvent : public rt::Object, public IPxDestroyable {
   RT_CLASS(PxMouseEvent, rt::Object)
 
  public:

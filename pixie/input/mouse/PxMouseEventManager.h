@@ -16,7 +16,7 @@ namespace pixie {
 class PxCamera;
 class PxTypedGroup;
 
-class PxMouseEventManager : public PxBasic {
+class PX_PIXIE_API PxMouseEventManager : public PxBasic {
   RT_CLASS(PxMouseEventManager, PxBasic)
 
  public:

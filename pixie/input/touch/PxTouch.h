@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PxTouch : public PxPointer, public IPxDestroyable {
+class PX_PIXIE_API PxTouch : public PxPointer, public IPxDestroyable {
   RT_CLASS(PxTouch, PxPointer)
 
  public:

@@ -18,7 +18,7 @@ class TouchEvent;
 
 namespace pixie {
 
-class PxTouchManager : public rt::Object, public IPxInputManager {
+class PX_PIXIE_API PxTouchManager : public rt::Object, public IPxInputManager {
   RT_CLASS(PxTouchManager, rt::Object)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class DebuggerUtil {
+class PX_PIXIE_API DebuggerUtil {
   RT_STATIC_CLASS(DebuggerUtil)
 
  public:

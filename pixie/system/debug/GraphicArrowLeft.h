@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicArrowLeft : public prism::BitmapData {
+class PX_PIXIE_API GraphicArrowLeft : public prism::BitmapData {
   RT_CLASS(GraphicArrowLeft, prism::BitmapData)
 
  public:

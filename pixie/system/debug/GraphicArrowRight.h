@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicArrowRight : public prism::BitmapData {
+class PX_PIXIE_API GraphicArrowRight : public prism::BitmapData {
   RT_CLASS(GraphicArrowRight, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicBitmapLog : public prism::BitmapData {
+class PX_PIXIE_API GraphicBitmapLog : public prism::BitmapData {
   RT_CLASS(GraphicBitmapLog, prism::BitmapData)
 
  public:

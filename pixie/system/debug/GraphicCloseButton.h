@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicCloseButton : public prism::BitmapData {
+class PX_PIXIE_API GraphicCloseButton : public prism::BitmapData {
   RT_CLASS(GraphicCloseButton, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicConsole : public prism::BitmapData {
+class PX_PIXIE_API GraphicConsole : public prism::BitmapData {
   RT_CLASS(GraphicConsole, prism::BitmapData)
 
  public:

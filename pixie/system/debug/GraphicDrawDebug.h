@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicDrawDebug : public prism::BitmapData {
+class PX_PIXIE_API GraphicDrawDebug : public prism::BitmapData {
   RT_CLASS(GraphicDrawDebug, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicInteractive : public prism::BitmapData {
+class PX_PIXIE_API GraphicInteractive : public prism::BitmapData {
   RT_CLASS(GraphicInteractive, prism::BitmapData)
 
  public:

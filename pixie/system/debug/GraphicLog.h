@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicLog : public prism::BitmapData {
+class PX_PIXIE_API GraphicLog : public prism::BitmapData {
   RT_CLASS(GraphicLog, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicPixie : public prism::BitmapData {
+class PX_PIXIE_API GraphicPixie : public prism::BitmapData {
   RT_CLASS(GraphicPixie, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicStats : public prism::BitmapData {
+class PX_PIXIE_API GraphicStats : public prism::BitmapData {
   RT_CLASS(GraphicStats, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicWatch : public prism::BitmapData {
+class PX_PIXIE_API GraphicWatch : public prism::BitmapData {
   RT_CLASS(GraphicWatch, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicWindowHandle : public prism::BitmapData {
+class PX_PIXIE_API GraphicWindowHandle : public prism::BitmapData {
   RT_CLASS(GraphicWindowHandle, prism::BitmapData)
 
  public:

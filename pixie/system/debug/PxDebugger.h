@@ -28,7 +28,7 @@ class BitmapLogFrontEnd;
 class LogFrontEnd;
 class WatchFrontEnd;
 
-class PxDebugger : public prism::Sprite {
+class PX_PIXIE_API PxDebugger : public prism::Sprite {
   RT_CLASS(PxDebugger, prism::Sprite)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class Tooltip {
+class PX_PIXIE_API Tooltip {
   RT_STATIC_CLASS(Tooltip)
 
  public:

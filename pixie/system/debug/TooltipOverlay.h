@@ -16,7 +16,7 @@
 
 namespace pixie {
 
-class TooltipOverlay : public prism::Sprite {
+class PX_PIXIE_API TooltipOverlay : public prism::Sprite {
   RT_CLASS(TooltipOverlay, prism::Sprite)
 
  public:

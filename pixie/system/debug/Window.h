@@ -20,7 +20,7 @@
 
 namespace pixie {
 
-class Window : public prism::Sprite {
+class PX_PIXIE_API Window : public prism::Sprite {
   RT_CLASS(Window, prism::Sprite)
 
  public:

@@ -21,7 +21,7 @@ namespace pixie {
 class PxFrame;
 class PxGraphic;
 
-class BitmapFrontEnd : public rt::Object {
+class PX_PIXIE_API BitmapFrontEnd : public rt::Object {
   RT_CLASS(BitmapFrontEnd, rt::Object)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace pixie {
 
-class BitmapLogFrontEnd : public rt::Object {
+class PX_PIXIE_API BitmapLogFrontEnd : public rt::Object {
   RT_CLASS(BitmapLogFrontEnd, rt::Object)
 
  public:

@@ -18,7 +18,7 @@
 
 namespace pixie {
 
-class CameraFrontEnd : public rt::Object {
+class PX_PIXIE_API CameraFrontEnd : public rt::Object {
   RT_CLASS(CameraFrontEnd, rt::Object)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class ConsoleFrontEnd : public rt::Object {
+class PX_PIXIE_API ConsoleFrontEnd : public rt::Object {
   RT_CLASS(ConsoleFrontEnd, rt::Object)
 
  public:

@@ -14,7 +14,7 @@
 
 namespace pixie {
 
-class DebuggerFrontEnd : public rt::Object {
+class PX_PIXIE_API DebuggerFrontEnd : public rt::Object {
   RT_CLASS(DebuggerFrontEnd, rt::Object)
 
  public:

@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class InputFrontEnd : public rt::Object {
+class PX_PIXIE_API InputFrontEnd : public rt::Object {
   RT_CLASS(InputFrontEnd, rt::Object)
 
  public:

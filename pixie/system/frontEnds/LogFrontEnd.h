@@ -19,7 +19,7 @@
 
 namespace pixie {
 
-class LogFrontEnd : public rt::Object {
+class PX_PIXIE_API LogFrontEnd : public rt::Object {
   RT_CLASS(LogFrontEnd, rt::Object)
 
  public:

@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class PluginFrontEnd : public rt::Object {
+class PX_PIXIE_API PluginFrontEnd : public rt::Object {
   RT_CLASS(PluginFrontEnd, rt::Object)
 
  public:

@@ -12,7 +12,7 @@ namespace pixie {
 
 class PxState;
 
-class SignalFrontEnd : public rt::Object {
+class PX_PIXIE_API SignalFrontEnd : public rt::Object {
   RT_CLASS(SignalFrontEnd, rt::Object)
 
  public:

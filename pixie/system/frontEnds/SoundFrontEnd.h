@@ -26,7 +26,7 @@ class PxSoundGroup;
 class PxSoundTray;
 class PxTypedGroup;
 
-class SoundFrontEnd : public rt::Object {
+class PX_PIXIE_API SoundFrontEnd : public rt::Object {
   RT_CLASS(SoundFrontEnd, rt::Object)
 
  public:

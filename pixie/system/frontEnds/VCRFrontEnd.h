@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class VCRFrontEnd : public rt::Object {
+class PX_PIXIE_API VCRFrontEnd : public rt::Object {
   RT_CLASS(VCRFrontEnd, rt::Object)
 
  public:

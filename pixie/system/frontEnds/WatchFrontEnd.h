@@ -15,7 +15,7 @@
 
 namespace pixie {
 
-class WatchFrontEnd : public rt::Object {
+class PX_PIXIE_API WatchFrontEnd : public rt::Object {
   RT_CLASS(WatchFrontEnd, rt::Object)
 
  public:

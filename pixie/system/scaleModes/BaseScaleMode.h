@@ -13,20 +13,20 @@
 namespace pixie {
 
 // Where spare width goes.
-struct PxHorizontalAlign {
+struct PX_PIXIE_API PxHorizontalAlign {
   static constexpr int32_t LEFT = 0;
   static constexpr int32_t CENTER = 1;
   static constexpr int32_t RIGHT = 2;
 };
 
 // Where spare height goes.
-struct PxVerticalAlign {
+struct PX_PIXIE_API PxVerticalAlign {
   static constexpr int32_t TOP = 0;
   static constexpr int32_t CENTER = 1;
   static constexpr int32_t BOTTOM = 2;
 };
 
-class BaseScaleMode : public rt::Object {
+class PX_PIXIE_API BaseScaleMode : public rt::Object {
   RT_CLASS(BaseScaleMode, rt::Object)
 
  public:
@@ -58,7 +58,7 @@ class BaseScaleMode : public rt::Object {
   int32_t verticalAlign_ = PxVerticalAlign::CENTER;
 };
 
-class RatioScaleMode : public BaseScaleMode {
+class PX_PIXIE_API RatioScaleMode : public BaseScaleMode {
   RT_CLASS(RatioScaleMode, BaseScaleMode)
 
  public:

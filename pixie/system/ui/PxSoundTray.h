@@ -15,7 +15,7 @@
 
 namespace pixie {
 
-class PxSoundTray : public prism::Sprite {
+class PX_PIXIE_API PxSoundTray : public prism::Sprite {
   RT_CLASS(PxSoundTray, prism::Sprite)
 
  public:

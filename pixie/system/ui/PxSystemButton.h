@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class PxSystemButton : public prism::Sprite {
+class PX_PIXIE_API PxSystemButton : public prism::Sprite {
   RT_CLASS(PxSystemButton, prism::Sprite)
 
  public:

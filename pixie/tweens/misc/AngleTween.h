@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class AngleTween : public PxTween {
+class PX_PIXIE_API AngleTween : public PxTween {
   RT_CLASS(AngleTween, PxTween)
 
  public:
@@ -32,7 +32,7 @@ class AngleTween : public PxTween {
 namespace detail {
 // Whether a kind that acts on one object with one named effect acts on
 // `object` (and on `field`, when one is given).
-bool isTweenOfSprite(const rt::Object* sprite, const char* name, const rt::Value& object,
+PX_PIXIE_API bool isTweenOfSprite(const rt::Object* sprite, const char* name, const rt::Value& object,
                      const std::optional<std::string>& field);
 }  // namespace detail
 

@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class ColorTween : public PxTween {
+class PX_PIXIE_API ColorTween : public PxTween {
   RT_CLASS(ColorTween, PxTween)
 
  public:

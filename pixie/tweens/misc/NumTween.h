@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class NumTween : public PxTween {
+class PX_PIXIE_API NumTween : public PxTween {
   RT_CLASS(NumTween, PxTween)
 
  public:

@@ -16,7 +16,7 @@
 
 namespace pixie {
 
-class ShakeTween : public PxTween {
+class PX_PIXIE_API ShakeTween : public PxTween {
   RT_CLASS(ShakeTween, PxTween)
 
  public:

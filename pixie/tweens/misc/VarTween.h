@@ -14,7 +14,7 @@
 
 namespace pixie {
 
-class VarTween : public PxTween {
+class PX_PIXIE_API VarTween : public PxTween {
   RT_CLASS(VarTween, PxTween)
 
  public:

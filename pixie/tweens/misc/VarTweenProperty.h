@@ -16,7 +16,7 @@
 
 namespace pixie {
 
-class VarTweenProperty : public rt::Object {
+class PX_PIXIE_API VarTweenProperty : public rt::Object {
   RT_CLASS(VarTweenProperty, rt::Object)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class CircularMotion : public Motion {
+class PX_PIXIE_API CircularMotion : public Motion {
   RT_CLASS(CircularMotion, Motion)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace pixie {
 
-class CubicMotion : public Motion {
+class PX_PIXIE_API CubicMotion : public Motion {
   RT_CLASS(CubicMotion, Motion)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace pixie {
 
-class LinearMotion : public Motion {
+class PX_PIXIE_API LinearMotion : public Motion {
   RT_CLASS(LinearMotion, Motion)
 
  public:

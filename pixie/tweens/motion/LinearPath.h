@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class LinearPath : public Motion {
+class PX_PIXIE_API LinearPath : public Motion {
   RT_CLASS(LinearPath, Motion)
 
  public:
@@ -40,9 +40,9 @@ class LinearPath : public Motion {
 namespace detail {
 // The stored point at index remainder count (sign of the index): the path
 // helpers' shared `getPoint`.
-PxPoint pathPoint(const std::vector<PxPoint>& points, int32_t index);
+PX_PIXIE_API PxPoint pathPoint(const std::vector<PxPoint>& points, int32_t index);
 // Hands the path's points and its current-segment points back to the pool.
-void putPathPoints(std::vector<PxPoint>& points, std::initializer_list<PxPoint*> extra);
+PX_PIXIE_API void putPathPoints(std::vector<PxPoint>& points, std::initializer_list<PxPoint*> extra);
 }  // namespace detail
 
 }  // namespace pixie

@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class Motion : public PxTween {
+class PX_PIXIE_API Motion : public PxTween {
   RT_CLASS(Motion, PxTween)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace pixie {
 
-class QuadMotion : public Motion {
+class PX_PIXIE_API QuadMotion : public Motion {
   RT_CLASS(QuadMotion, Motion)
 
  public:
@@ -31,7 +31,7 @@ namespace detail {
 // form. Where the closed form divides by zero (the control point on an end
 // point, or the three points on one line) the length is the straight one, or
 // is summed numerically.
-double quadCurveLength(double x0, double y0, double x1, double y1, double x2, double y2);
+PX_PIXIE_API double quadCurveLength(double x0, double y0, double x1, double y1, double x2, double y2);
 }  // namespace detail
 
 }  // namespace pixie

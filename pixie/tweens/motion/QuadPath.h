@@ -13,7 +13,7 @@
 
 namespace pixie {
 
-class QuadPath : public Motion {
+class PX_PIXIE_API QuadPath : public Motion {
   RT_CLASS(QuadPath, Motion)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PxRange : public rt::Object {
+class PX_PIXIE_API PxRange : public rt::Object {
   RT_CLASS(PxRange, rt::Object)
 
  public:

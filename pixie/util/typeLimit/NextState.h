@@ -16,7 +16,7 @@ namespace pixie {
 
 class PxState;
 
-class NextState {
+class PX_PIXIE_API NextState {
  public:
   RT_STATIC_CLASS(NextState)
 
@@ -43,7 +43,7 @@ class NextState {
   rt::Value value;
 };
 
-class InitialState {
+class PX_PIXIE_API InitialState {
  public:
   RT_STATIC_CLASS(InitialState)
 
@@ -65,14 +65,14 @@ class InitialState {
 }  // namespace pixie
 
 template <>
-struct rt::ValueTraits<pixie::NextState> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::NextState> {
   static pixie::NextState from(const Value& v) { return pixie::NextState(v); }
   static Value to(const pixie::NextState& n) { return n.value; }
   static const char* name() { return "NextState"; }
 };
 
 template <>
-struct rt::ValueTraits<pixie::InitialState> {
+struct PX_PIXIE_API rt::ValueTraits<pixie::InitialState> {
   static pixie::InitialState from(const Value& v) { return pixie::InitialState(v); }
   static Value to(const pixie::InitialState& n) { return n.value; }
   static const char* name() { return "InitialState"; }

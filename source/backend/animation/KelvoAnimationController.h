@@ -10,7 +10,7 @@
 
 namespace game {
 
-class KelvoAnimationController : public pixie::PxAnimationController {
+class PX_GAME_API KelvoAnimationController : public pixie::PxAnimationController {
   RT_CLASS(KelvoAnimationController, pixie::PxAnimationController)
 
  public:

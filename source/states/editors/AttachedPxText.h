@@ -10,7 +10,7 @@
 
 namespace game {
 
-class AttachedPxText : public pixie::PxText {
+class PX_GAME_API AttachedPxText : public pixie::PxText {
   RT_CLASS(AttachedPxText, pixie::PxText)
 
  public:

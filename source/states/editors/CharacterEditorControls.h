@@ -12,7 +12,7 @@ namespace game {
 
 class CharacterEditorState;
 
-class CharacterEditorControls {
+class PX_GAME_API CharacterEditorControls {
  public:
   std::array<double, 2> copiedOffset{0, 0};
   std::optional<std::array<double, 2>> undoOffsets;

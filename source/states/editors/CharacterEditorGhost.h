@@ -17,7 +17,7 @@ namespace game {
 
 class CharacterEditorState;
 
-class CharacterEditorGhost {
+class PX_GAME_API CharacterEditorGhost {
  public:
   rt::Ref<pixie::PxSprite> ghost;
   rt::Ref<pxanimate::PxAnimate> animateGhost;

@@ -43,7 +43,7 @@ class Bar;
 class Character;
 class HealthIcon;
 
-class CharacterEditorState : public MusicBeatState {
+class PX_GAME_API CharacterEditorState : public MusicBeatState {
   RT_CLASS(CharacterEditorState, MusicBeatState)
 
  public:

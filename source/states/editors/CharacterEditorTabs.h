@@ -17,7 +17,7 @@ namespace game {
 
 class CharacterEditorState;
 
-class CharacterEditorTabs {
+class PX_GAME_API CharacterEditorTabs {
  public:
   // Settings
   rt::Ref<pixie::PxUICheckBox> check_player;

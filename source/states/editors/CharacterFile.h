@@ -17,7 +17,7 @@ namespace game {
 
 class Character;
 
-class CharacterFile {
+class PX_GAME_API CharacterFile {
   RT_STATIC_CLASS(CharacterFile)
 
  public:

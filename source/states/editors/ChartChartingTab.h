@@ -25,7 +25,7 @@ namespace game {
 
 class ChartingState;
 
-class ChartChartingTab {
+class PX_GAME_API ChartChartingTab {
  public:
   explicit ChartChartingTab(ChartingState& editor);
   ~ChartChartingTab();

@@ -10,7 +10,7 @@ namespace game {
 
 class ChartingState;
 
-class ChartControls {
+class PX_GAME_API ChartControls {
  public:
   explicit ChartControls(ChartingState& editor) : ed(editor) {}
 

@@ -9,7 +9,7 @@ namespace game {
 
 class ChartingState;
 
-class ChartDataTab {
+class PX_GAME_API ChartDataTab {
  public:
   explicit ChartDataTab(ChartingState& editor) : ed(editor) {}
 

@@ -18,7 +18,7 @@ namespace game {
 
 class ChartingState;
 
-class ChartEventsTab {
+class PX_GAME_API ChartEventsTab {
  public:
   explicit ChartEventsTab(ChartingState& editor) : ed(editor) {}
 

@@ -20,7 +20,7 @@ namespace game {
 class ChartingState;
 class Note;
 
-class ChartGrid {
+class PX_GAME_API ChartGrid {
  public:
   explicit ChartGrid(ChartingState& editor) : ed(editor) {}
 

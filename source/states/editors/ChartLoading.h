@@ -14,7 +14,7 @@ namespace game {
 
 class ChartingState;
 
-class ChartLoading {
+class PX_GAME_API ChartLoading {
  public:
   explicit ChartLoading(ChartingState& editor) : ed(editor) {}
 

@@ -18,7 +18,7 @@ namespace game {
 class ChartingState;
 class Note;
 
-class ChartPlacement {
+class PX_GAME_API ChartPlacement {
  public:
   explicit ChartPlacement(ChartingState& editor) : ed(editor) {}
 

@@ -20,7 +20,7 @@ namespace game {
 class ChartingState;
 class EditorFileDialog;
 
-class ChartSaving {
+class PX_GAME_API ChartSaving {
  public:
   static constexpr double STATUS_SECONDS = 5;
 

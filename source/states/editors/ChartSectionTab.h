@@ -25,7 +25,7 @@ namespace game {
 
 class ChartingState;
 
-class ChartSectionTab {
+class PX_GAME_API ChartSectionTab {
  public:
   // Out of line: the widgets' classes are complete only there.
   explicit ChartSectionTab(ChartingState& editor);

@@ -26,7 +26,7 @@ namespace game {
 
 class ChartingState;
 
-class ChartSongTab {
+class PX_GAME_API ChartSongTab {
  public:
   static constexpr const char* PROMPT_TEXT = "This action will clear current progress.\n\nProceed?";
 

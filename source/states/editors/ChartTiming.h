@@ -11,7 +11,7 @@
 
 namespace game {
 
-struct ChartTiming {
+struct PX_GAME_API ChartTiming {
   // "sectionBeats" of section `index` of the chart; 4 when the section or
   // its number is missing.
   static double sectionBeats(const rt::Value& song, int32_t index);

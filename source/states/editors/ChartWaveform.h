@@ -37,7 +37,7 @@ class ChartingState;
 // minima as magnitudes.
 using WavData = std::vector<std::vector<std::vector<double>>>;
 
-class ChartWaveform {
+class PX_GAME_API ChartWaveform {
  public:
   static constexpr const char* INST_KEY = "chart_waveformInst";
   static constexpr const char* VOICES_KEY = "chart_waveformVoices";

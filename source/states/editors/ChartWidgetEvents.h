@@ -21,7 +21,7 @@ namespace game {
 
 class ChartingState;
 
-class ChartWidgetEvents {
+class PX_GAME_API ChartWidgetEvents {
  public:
   explicit ChartWidgetEvents(ChartingState& editor) : ed(editor) {}
 

@@ -59,7 +59,7 @@ class AttachedSprite;
 class EditorStatusLine;
 class HealthIcon;
 
-class ChartingState : public MusicBeatState {
+class PX_GAME_API ChartingState : public MusicBeatState {
   RT_CLASS(ChartingState, MusicBeatState)
 
  public:

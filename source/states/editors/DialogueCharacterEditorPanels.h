@@ -16,7 +16,7 @@ namespace game {
 
 class DialogueCharacterEditorState;
 
-class DialogueCharacterEditorPanels {
+class PX_GAME_API DialogueCharacterEditorPanels {
  public:
   void addEditorBox(DialogueCharacterEditorState& s);
   void addTypeUI(DialogueCharacterEditorState& s);

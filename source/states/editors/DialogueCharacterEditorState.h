@@ -44,7 +44,7 @@ class EditorFileDialog;
 class EditorStatusLine;
 class TypedAlphabet;
 
-class DialogueCharacterEditorState : public MusicBeatState {
+class PX_GAME_API DialogueCharacterEditorState : public MusicBeatState {
   RT_CLASS(DialogueCharacterEditorState, MusicBeatState)
 
  public:

@@ -36,7 +36,7 @@ class EditorFileDialog;
 class EditorStatusLine;
 class TypedAlphabet;
 
-class DialogueEditorState : public MusicBeatState {
+class PX_GAME_API DialogueEditorState : public MusicBeatState {
   RT_CLASS(DialogueEditorState, MusicBeatState)
 
  public:

@@ -15,7 +15,7 @@ class PxState;
 
 namespace game {
 
-class EditorDirtyFlag : public rt::Object {
+class PX_GAME_API EditorDirtyFlag : public rt::Object {
   RT_CLASS(EditorDirtyFlag, rt::Object)
 
  public:

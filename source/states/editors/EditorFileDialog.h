@@ -29,7 +29,7 @@
 
 namespace game {
 
-class EditorFileDialog : public rt::Object {
+class PX_GAME_API EditorFileDialog : public rt::Object {
   RT_CLASS(EditorFileDialog, rt::Object)
 
  public:

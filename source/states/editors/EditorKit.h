@@ -21,7 +21,7 @@ class PxUITabMenu;
 
 namespace game {
 
-class EditorKit {
+class PX_GAME_API EditorKit {
   RT_STATIC_CLASS(EditorKit)
 
  public:

@@ -49,7 +49,7 @@ namespace game {
 
 class Note;
 
-class EditorPlayState : public MusicBeatSubstate, public PlayStateLink::SpeedSource {
+class PX_GAME_API EditorPlayState : public MusicBeatSubstate, public PlayStateLink::SpeedSource {
   RT_CLASS(EditorPlayState, MusicBeatSubstate)
 
  public:

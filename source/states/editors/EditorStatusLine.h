@@ -10,7 +10,7 @@
 
 namespace game {
 
-class EditorStatusLine : public pixie::PxText {
+class PX_GAME_API EditorStatusLine : public pixie::PxText {
   RT_CLASS(EditorStatusLine, pixie::PxText)
 
  public:

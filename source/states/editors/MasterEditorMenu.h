@@ -20,7 +20,7 @@ class PxTypedGroup;
 
 namespace game {
 
-class MasterEditorMenu : public MusicBeatState {
+class PX_GAME_API MasterEditorMenu : public MusicBeatState {
   RT_CLASS(MasterEditorMenu, MusicBeatState)
 
  public:

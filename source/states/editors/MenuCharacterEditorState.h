@@ -30,7 +30,7 @@ class EditorFileDialog;
 class EditorStatusLine;
 class MenuCharacter;
 
-class MenuCharacterEditorState : public MusicBeatState {
+class PX_GAME_API MenuCharacterEditorState : public MusicBeatState {
   RT_CLASS(MenuCharacterEditorState, MusicBeatState)
 
  public:

@@ -26,7 +26,7 @@ class PxUINumericStepper;
 
 namespace game {
 
-class NoteSplashDebugState : public MusicBeatState {
+class PX_GAME_API NoteSplashDebugState : public MusicBeatState {
   RT_CLASS(NoteSplashDebugState, MusicBeatState)
 
  public:

@@ -27,7 +27,7 @@ namespace game {
 class EditorStatusLine;
 class HealthIcon;
 
-class WeekEditorFreeplayState : public MusicBeatState {
+class PX_GAME_API WeekEditorFreeplayState : public MusicBeatState {
   RT_CLASS(WeekEditorFreeplayState, MusicBeatState)
 
  public:

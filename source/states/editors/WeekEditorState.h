@@ -32,7 +32,7 @@ class EditorFileDialog;
 class EditorStatusLine;
 class MenuItem;
 
-class WeekEditorState : public MusicBeatState {
+class PX_GAME_API WeekEditorState : public MusicBeatState {
   RT_CLASS(WeekEditorState, MusicBeatState)
 
  public:

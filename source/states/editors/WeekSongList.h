@@ -15,7 +15,7 @@
 
 namespace game {
 
-class WeekSongList {
+class PX_GAME_API WeekSongList {
   RT_STATIC_CLASS(WeekSongList)
 
  public:

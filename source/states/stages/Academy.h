@@ -19,7 +19,7 @@
 
 namespace game {
 
-class Academy : public BaseStage {
+class PX_GAME_API Academy : public BaseStage {
   RT_CLASS(Academy, BaseStage)
 
  public:

@@ -20,7 +20,7 @@
 
 namespace game {
 
-class AcademyEvil : public BaseStage {
+class PX_GAME_API AcademyEvil : public BaseStage {
   RT_CLASS(AcademyEvil, BaseStage)
 
  public:

@@ -19,7 +19,7 @@
 
 namespace game {
 
-class Coupe : public BaseStage {
+class PX_GAME_API Coupe : public BaseStage {
   RT_CLASS(Coupe, BaseStage)
 
  public:

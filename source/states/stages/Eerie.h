@@ -11,7 +11,7 @@
 
 namespace game {
 
-class Eerie : public BaseStage {
+class PX_GAME_API Eerie : public BaseStage {
   RT_CLASS(Eerie, BaseStage)
 
  public:

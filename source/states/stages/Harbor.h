@@ -21,7 +21,7 @@ namespace game {
 
 class Character;
 
-class Harbor : public BaseStage {
+class PX_GAME_API Harbor : public BaseStage {
   RT_CLASS(Harbor, BaseStage)
 
  public:

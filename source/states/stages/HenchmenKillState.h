@@ -11,7 +11,7 @@ namespace game {
 
 enum class HenchmenKillState : int32_t { WAIT = 0, KILLING = 1, SPEEDING_OFFSCREEN = 2, SPEEDING = 3, STOPPING = 4 };
 
-struct HenchmenKillStates {
+struct PX_GAME_API HenchmenKillStates {
   static rt::EnumInfo& info();
   static const rt::Ref<rt::EnumValue>& value(HenchmenKillState state);
 };
@@ -19,7 +19,7 @@ struct HenchmenKillStates {
 }  // namespace game
 
 template <>
-struct rt::ValueTraits<game::HenchmenKillState> {
+struct PX_GAME_API rt::ValueTraits<game::HenchmenKillState> {
   // Enum values by constructor; plain integers are read as the index; anything else is WAIT.
   static game::HenchmenKillState from(const rt::Value& v);
   static rt::Value to(game::HenchmenKillState s) { return rt::Value(game::HenchmenKillStates::value(s)); }

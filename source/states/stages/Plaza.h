@@ -13,7 +13,7 @@
 
 namespace game {
 
-class Plaza : public BaseStage {
+class PX_GAME_API Plaza : public BaseStage {
   RT_CLASS(Plaza, BaseStage)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace game {
 
-class PlazaEvil : public BaseStage {
+class PX_GAME_API PlazaEvil : public BaseStage {
   RT_CLASS(PlazaEvil, BaseStage)
 
  public:

@@ -17,7 +17,7 @@
 
 namespace game {
 
-class Rover : public BaseStage {
+class PX_GAME_API Rover : public BaseStage {
   RT_CLASS(Rover, BaseStage)
 
  public:

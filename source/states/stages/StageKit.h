@@ -27,7 +27,7 @@ namespace game {
 class BaseStage;
 class Character;
 
-struct StageKit {
+struct PX_GAME_API StageKit {
   // The stages' seconds per frame at the game's own rate, for speeds that
   // stood for "per frame" and must not depend on a frame's length.
   static constexpr double REFERENCE_ELAPSED = 1.0 / 60.0;

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class StageWeek1 : public BaseStage {
+class PX_GAME_API StageWeek1 : public BaseStage {
   RT_CLASS(StageWeek1, BaseStage)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace tidekit {
 
-class Base32 final : public rt::Object {
+class PX_TIDEKIT_API Base32 final : public rt::Object {
   RT_CLASS(Base32, rt::Object)
 
  public:

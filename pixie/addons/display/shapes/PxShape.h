@@ -20,7 +20,7 @@
 
 namespace pixie {
 
-class PxShape : public PxSprite {
+class PX_PIXIE_API PxShape : public PxSprite {
   RT_CLASS(PxShape, PxSprite)
 
  public:

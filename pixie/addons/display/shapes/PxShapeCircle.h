@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-class PxShapeCircle : public PxShape {
+class PX_PIXIE_API PxShapeCircle : public PxShape {
   RT_CLASS(PxShapeCircle, PxShape)
 
  public:

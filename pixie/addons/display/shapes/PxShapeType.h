@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-struct PxShapeType {
+struct PX_PIXIE_API PxShapeType {
   static constexpr int32_t ARROW = 0;
   static constexpr int32_t BOX = 1;
   static constexpr int32_t CIRCLE = 2;

@@ -18,7 +18,7 @@ namespace pixie {
 class BMFontInfo;
 class BMFontCommon;
 
-class BMFont : public rt::Object {
+class PX_PIXIE_API BMFont : public rt::Object {
   RT_CLASS(BMFont, rt::Object)
 
  public:

@@ -17,7 +17,7 @@ namespace pixie {
 
 class BMFontXml;
 
-class BMFontChar : public rt::Object {
+class PX_PIXIE_API BMFontChar : public rt::Object {
   RT_CLASS(BMFontChar, rt::Object)
 
  public:

@@ -15,7 +15,7 @@ namespace pixie {
 
 class BMFontXml;
 
-class BMFontCommon : public rt::Object {
+class PX_PIXIE_API BMFontCommon : public rt::Object {
   RT_CLASS(BMFontCommon, rt::Object)
 
  public:

@@ -16,7 +16,7 @@ namespace pixie {
 
 class BMFontXml;
 
-class BMFontPadding : public rt::Object {
+class PX_PIXIE_API BMFontPadding : public rt::Object {
   RT_CLASS(BMFontPadding, rt::Object)
 
  public:
@@ -30,7 +30,7 @@ class BMFontPadding : public rt::Object {
   static rt::Ref<BMFontPadding> fromBytes(rt::BytesInput& input);
 };
 
-class BMFontSpacing : public rt::Object {
+class PX_PIXIE_API BMFontSpacing : public rt::Object {
   RT_CLASS(BMFontSpacing, rt::Object)
 
  public:
@@ -42,7 +42,7 @@ class BMFontSpacing : public rt::Object {
   static rt::Ref<BMFontSpacing> fromBytes(rt::BytesInput& input);
 };
 
-class BMFontInfo : public rt::Object {
+class PX_PIXIE_API BMFontInfo : public rt::Object {
   RT_CLASS(BMFontInfo, rt::Object)
 
  public:

@@ -15,7 +15,7 @@ namespace pixie {
 
 class BMFontXml;
 
-class BMFontKerning : public rt::Object {
+class PX_PIXIE_API BMFontKerning : public rt::Object {
   RT_CLASS(BMFontKerning, rt::Object)
 
  public:

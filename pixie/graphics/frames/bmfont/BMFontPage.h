@@ -16,7 +16,7 @@ namespace pixie {
 
 class BMFontXml;
 
-class BMFontPage : public rt::Object {
+class PX_PIXIE_API BMFontPage : public rt::Object {
   RT_CLASS(BMFontPage, rt::Object)
 
  public:

@@ -18,7 +18,7 @@ class EReg;
 
 namespace pixie {
 
-class BMFontUtil {
+class PX_PIXIE_API BMFontUtil {
   RT_STATIC_CLASS(BMFontUtil)
 
  public:

@@ -26,14 +26,14 @@ using BMFontReport = std::function<void(const std::string&)>;
 
 namespace bmfont {
 // The node itself; raises "Invalid nodeType ..." unless it is an element or a document.
-rt::Ref<rt::Xml> checkedNode(rt::Ref<rt::Xml> node);
+PX_PIXIE_API rt::Ref<rt::Xml> checkedNode(rt::Ref<rt::Xml> node);
 // Reports that raise the text, or log it as a warning or as an error.
-const BMFontReport& raiseReport();
-const BMFontReport& warnReport();
-const BMFontReport& errorReport();
+PX_PIXIE_API const BMFontReport& raiseReport();
+PX_PIXIE_API const BMFontReport& warnReport();
+PX_PIXIE_API const BMFontReport& errorReport();
 }  // namespace bmfont
 
-class BMFontXml : public rt::Object {
+class PX_PIXIE_API BMFontXml : public rt::Object {
   RT_CLASS(BMFontXml, rt::Object)
 
  public:
@@ -52,7 +52,7 @@ class BMFontXml : public rt::Object {
   rt::Ref<rt::Xml> _node;
 };
 
-class NodeAccess : public rt::Object {
+class PX_PIXIE_API NodeAccess : public rt::Object {
   RT_CLASS(NodeAccess, rt::Object)
 
  public:
@@ -68,7 +68,7 @@ class NodeAccess : public rt::Object {
   rt::Ref<rt::Xml> _node;
 };
 
-class AttribAccess : public rt::Object {
+class PX_PIXIE_API AttribAccess : public rt::Object {
   RT_CLASS(AttribAccess, rt::Object)
 
  public:

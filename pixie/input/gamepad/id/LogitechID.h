@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class LogitechID : public PxGamepadLayout {
+class PX_PIXIE_API LogitechID : public PxGamepadLayout {
   RT_STATIC_CLASS(LogitechID)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class MFiID : public PxGamepadLayout {
+class PX_PIXIE_API MFiID : public PxGamepadLayout {
   RT_STATIC_CLASS(MFiID)
 
  public:

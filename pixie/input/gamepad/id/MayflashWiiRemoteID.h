@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class MayflashWiiRemoteID : public PxWiiRemoteLayout {
+class PX_PIXIE_API MayflashWiiRemoteID : public PxWiiRemoteLayout {
   RT_STATIC_CLASS(MayflashWiiRemoteID)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class OUYAID : public PxGamepadLayout {
+class PX_PIXIE_API OUYAID : public PxGamepadLayout {
   RT_STATIC_CLASS(OUYAID)
 
  public:

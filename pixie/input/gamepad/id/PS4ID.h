@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PS4ID : public PxGamepadLayout {
+class PX_PIXIE_API PS4ID : public PxGamepadLayout {
   RT_STATIC_CLASS(PS4ID)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class PSVitaID : public PxGamepadLayout {
+class PX_PIXIE_API PSVitaID : public PxGamepadLayout {
   RT_STATIC_CLASS(PSVitaID)
 
  public:

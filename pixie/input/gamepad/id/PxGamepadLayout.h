@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-struct PxGamepadLayout {
+struct PX_PIXIE_API PxGamepadLayout {
   static constexpr int32_t LEFT_STICK_X = 0;
   static constexpr int32_t LEFT_STICK_Y = 1;
   static constexpr int32_t RIGHT_STICK_X = 2;

@@ -14,7 +14,7 @@
 
 namespace pixie {
 
-struct PxGamepadRawTable {
+struct PX_PIXIE_API PxGamepadRawTable {
   static constexpr int32_t SIZE = PxGamepadInputID::EXTRA_3 + 1;
   std::array<int32_t, SIZE> raw{};
 

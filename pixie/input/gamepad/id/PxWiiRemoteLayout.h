@@ -7,7 +7,7 @@
 
 namespace pixie {
 
-struct PxWiiRemoteLayout : PxGamepadLayout {
+struct PX_PIXIE_API PxWiiRemoteLayout : PxGamepadLayout {
   using ID = PxGamepadInputID;
   // The remote alone: face buttons, cross, minus, plus and home.
   static constexpr PxGamepadRawTable REMOTE =

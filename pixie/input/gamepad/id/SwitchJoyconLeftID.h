@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class SwitchJoyconLeftID : public PxGamepadLayout {
+class PX_PIXIE_API SwitchJoyconLeftID : public PxGamepadLayout {
   RT_STATIC_CLASS(SwitchJoyconLeftID)
 
  public:

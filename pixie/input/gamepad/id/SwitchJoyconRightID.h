@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class SwitchJoyconRightID : public PxGamepadLayout {
+class PX_PIXIE_API SwitchJoyconRightID : public PxGamepadLayout {
   RT_STATIC_CLASS(SwitchJoyconRightID)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class SwitchProID : public PxGamepadLayout {
+class PX_PIXIE_API SwitchProID : public PxGamepadLayout {
   RT_STATIC_CLASS(SwitchProID)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace pixie {
 
-class WiiRemoteID : public PxWiiRemoteLayout {
+class PX_PIXIE_API WiiRemoteID : public PxWiiRemoteLayout {
   RT_STATIC_CLASS(WiiRemoteID)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class XInputID : public PxGamepadLayout {
+class PX_PIXIE_API XInputID : public PxGamepadLayout {
   RT_STATIC_CLASS(XInputID)
 
  public:

@@ -11,7 +11,7 @@ namespace pixie {
 
 class PxGamepad;
 
-class PxBaseGamepadList : public rt::Object {
+class PX_PIXIE_API PxBaseGamepadList : public rt::Object {
   RT_CLASS(PxBaseGamepadList, rt::Object)
 
  public:

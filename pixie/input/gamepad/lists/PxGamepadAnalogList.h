@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PxGamepadAnalogList : public rt::Object {
+class PX_PIXIE_API PxGamepadAnalogList : public rt::Object {
   RT_CLASS(PxGamepadAnalogList, rt::Object)
 
  public:

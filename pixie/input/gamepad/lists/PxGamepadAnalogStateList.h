@@ -13,7 +13,7 @@ namespace pixie {
 class PxGamepad;
 class PxGamepadAnalogStick;
 
-class PxGamepadAnalogStateList : public rt::Object {
+class PX_PIXIE_API PxGamepadAnalogStateList : public rt::Object {
   RT_CLASS(PxGamepadAnalogStateList, rt::Object)
 
  public:

@@ -10,7 +10,7 @@ namespace pixie {
 
 class PxGamepad;
 
-class PxGamepadAnalogValueList : public rt::Object {
+class PX_PIXIE_API PxGamepadAnalogValueList : public rt::Object {
   RT_CLASS(PxGamepadAnalogValueList, rt::Object)
 
  public:

@@ -18,7 +18,7 @@
 
 namespace pixie {
 
-class PxGamepadButtonList : public PxBaseGamepadList {
+class PX_PIXIE_API PxGamepadButtonList : public PxBaseGamepadList {
   RT_CLASS(PxGamepadButtonList, PxBaseGamepadList)
 
  public:

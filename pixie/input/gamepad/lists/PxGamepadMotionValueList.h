@@ -10,7 +10,7 @@ namespace pixie {
 
 class PxGamepad;
 
-class PxGamepadMotionValueList : public rt::Object {
+class PX_PIXIE_API PxGamepadMotionValueList : public rt::Object {
   RT_CLASS(PxGamepadMotionValueList, rt::Object)
 
  public:

@@ -10,7 +10,7 @@ namespace pixie {
 
 class PxGamepad;
 
-class PxGamepadPointerValueList : public rt::Object {
+class PX_PIXIE_API PxGamepadPointerValueList : public rt::Object {
   RT_CLASS(PxGamepadPointerValueList, rt::Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class LogitechMapping : public PxModelMapping<LogitechID> {
+class PX_PIXIE_API LogitechMapping : public PxModelMapping<LogitechID> {
   RT_CLASS(LogitechMapping, PxGamepadMapping)
 
  public:

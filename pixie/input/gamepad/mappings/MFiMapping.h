@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class MFiMapping : public PxModelMapping<MFiID> {
+class PX_PIXIE_API MFiMapping : public PxModelMapping<MFiID> {
   RT_CLASS(MFiMapping, PxGamepadMapping)
 
  public:

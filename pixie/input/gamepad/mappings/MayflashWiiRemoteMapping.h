@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class MayflashWiiRemoteMapping : public PxWiiMapping<MayflashWiiRemoteID> {
+class PX_PIXIE_API MayflashWiiRemoteMapping : public PxWiiMapping<MayflashWiiRemoteID> {
   RT_CLASS(MayflashWiiRemoteMapping, PxGamepadMapping)
 
  public:

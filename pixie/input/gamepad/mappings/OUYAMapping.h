@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class OUYAMapping : public PxModelMapping<OUYAID> {
+class PX_PIXIE_API OUYAMapping : public PxModelMapping<OUYAID> {
   RT_CLASS(OUYAMapping, PxGamepadMapping)
 
  public:

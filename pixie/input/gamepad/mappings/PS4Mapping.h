@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PS4Mapping : public PxModelMapping<PS4ID> {
+class PX_PIXIE_API PS4Mapping : public PxModelMapping<PS4ID> {
   RT_CLASS(PS4Mapping, PxGamepadMapping)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class PSVitaMapping : public PxModelMapping<PSVitaID> {
+class PX_PIXIE_API PSVitaMapping : public PxModelMapping<PSVitaID> {
   RT_CLASS(PSVitaMapping, PxGamepadMapping)
 
  public:

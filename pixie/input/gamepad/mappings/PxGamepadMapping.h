@@ -30,7 +30,7 @@ namespace pixie {
 
 // A model's own labels by logical id from A to EXTRA_3; null where the base
 // rule applies.
-struct PxGamepadLabelTable {
+struct PX_PIXIE_API PxGamepadLabelTable {
   std::array<const char*, PxGamepadRawTable::SIZE> label{};
   constexpr PxGamepadLabelTable with(int32_t id, const char* text) const {
     PxGamepadLabelTable t = *this;
@@ -42,7 +42,7 @@ struct PxGamepadLabelTable {
   }
 };
 
-class PxGamepadMapping : public rt::Object {
+class PX_PIXIE_API PxGamepadMapping : public rt::Object {
   RT_CLASS(PxGamepadMapping, rt::Object)
 
  public:

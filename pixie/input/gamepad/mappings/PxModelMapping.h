@@ -16,7 +16,7 @@
 namespace pixie {
 
 template <class IDs>
-class PxModelMapping : public PxGamepadMapping {
+class PX_PIXIE_API PxModelMapping : public PxGamepadMapping {
  public:
   void initValues() override {
     leftStick = IDs::LEFT_ANALOG_STICK;

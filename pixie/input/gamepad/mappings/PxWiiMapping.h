@@ -26,14 +26,14 @@ namespace pixie {
 namespace wiiLabels {
 // The label of an id with an attachment; the three menu buttons need none,
 // every other id with a null attachment raises the null-reference error.
-std::optional<std::string> forAttachment(int32_t id, std::optional<PxGamepadAttachment> attachment);
-std::optional<std::string> remoteAlone(int32_t id);
-std::optional<std::string> nunchuk(int32_t id);
-std::optional<std::string> classicController(int32_t id);
+PX_PIXIE_API std::optional<std::string> forAttachment(int32_t id, std::optional<PxGamepadAttachment> attachment);
+PX_PIXIE_API std::optional<std::string> remoteAlone(int32_t id);
+PX_PIXIE_API std::optional<std::string> nunchuk(int32_t id);
+PX_PIXIE_API std::optional<std::string> classicController(int32_t id);
 }  // namespace wiiLabels
 
 template <class IDs>
-class PxWiiMapping : public PxGamepadMapping {
+class PX_PIXIE_API PxWiiMapping : public PxGamepadMapping {
  public:
   int32_t getID(int32_t rawID) const override {
     switch (attachment) {

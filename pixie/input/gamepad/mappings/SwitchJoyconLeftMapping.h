@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class SwitchJoyconLeftMapping : public PxModelMapping<SwitchJoyconLeftID> {
+class PX_PIXIE_API SwitchJoyconLeftMapping : public PxModelMapping<SwitchJoyconLeftID> {
   RT_CLASS(SwitchJoyconLeftMapping, PxGamepadMapping)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class SwitchJoyconRightMapping : public PxModelMapping<SwitchJoyconRightID> {
+class PX_PIXIE_API SwitchJoyconRightMapping : public PxModelMapping<SwitchJoyconRightID> {
   RT_CLASS(SwitchJoyconRightMapping, PxGamepadMapping)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class SwitchProMapping : public PxModelMapping<SwitchProID> {
+class PX_PIXIE_API SwitchProMapping : public PxModelMapping<SwitchProID> {
   RT_CLASS(SwitchProMapping, PxGamepadMapping)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class WiiRemoteMapping : public PxWiiMapping<WiiRemoteID> {
+class PX_PIXIE_API WiiRemoteMapping : public PxWiiMapping<WiiRemoteID> {
   RT_CLASS(WiiRemoteMapping, PxGamepadMapping)
 
  public:

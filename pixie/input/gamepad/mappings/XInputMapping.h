@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class XInputMapping : public PxModelMapping<XInputID> {
+class PX_PIXIE_API XInputMapping : public PxModelMapping<XInputID> {
   RT_CLASS(XInputMapping, PxGamepadMapping)
 
  public:

@@ -19,7 +19,7 @@
 
 namespace pixie {
 
-class CompletionList : public prism::Sprite {
+class PX_PIXIE_API CompletionList : public prism::Sprite {
   RT_CLASS(CompletionList, prism::Sprite)
 
  public:

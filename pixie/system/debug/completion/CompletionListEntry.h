@@ -12,7 +12,7 @@
 
 namespace pixie {
 
-class CompletionListEntry : public prism::Sprite {
+class PX_PIXIE_API CompletionListEntry : public prism::Sprite {
   RT_CLASS(CompletionListEntry, prism::Sprite)
 
  public:

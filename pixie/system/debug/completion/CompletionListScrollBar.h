@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class CompletionListScrollBar : public prism::Sprite {
+class PX_PIXIE_API CompletionListScrollBar : public prism::Sprite {
   RT_CLASS(CompletionListScrollBar, prism::Sprite)
 
  public:

@@ -15,7 +15,7 @@
 
 namespace pixie {
 
-class ConsoleUtil {
+class PX_PIXIE_API ConsoleUtil {
   RT_STATIC_CLASS(ConsoleUtil)
 
  public:

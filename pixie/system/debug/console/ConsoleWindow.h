@@ -18,7 +18,7 @@
 
 namespace pixie {
 
-class ConsoleWindow : public Window {
+class PX_PIXIE_API ConsoleWindow : public Window {
   RT_CLASS(ConsoleWindow, Window)
 
  public:

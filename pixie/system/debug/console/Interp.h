@@ -9,7 +9,7 @@
 
 namespace pixie::console {
 
-class Interp : public tidescript::Interp {
+class PX_PIXIE_API Interp : public tidescript::Interp {
   RT_CLASS(Interp, tidescript::Interp)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class DebugSurface : public prism::Sprite {
+class PX_PIXIE_API DebugSurface : public prism::Sprite {
   RT_CLASS(DebugSurface, prism::Sprite)
 
  public:

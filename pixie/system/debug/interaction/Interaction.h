@@ -39,7 +39,7 @@ class PxRect;
 class PxState;
 class Tool;
 
-class Interaction : public Window {
+class PX_PIXIE_API Interaction : public Window {
   RT_CLASS(Interaction, Window)
 
  public:

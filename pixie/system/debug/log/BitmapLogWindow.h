@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class BitmapLogWindow : public Window {
+class PX_PIXIE_API BitmapLogWindow : public Window {
   RT_CLASS(BitmapLogWindow, Window)
 
  public:

@@ -14,7 +14,7 @@
 
 namespace pixie {
 
-class LogStyle : public rt::Object {
+class PX_PIXIE_API LogStyle : public rt::Object {
   RT_CLASS(LogStyle, rt::Object)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicMaximizeButton : public prism::BitmapData {
+class PX_PIXIE_API GraphicMaximizeButton : public prism::BitmapData {
   RT_CLASS(GraphicMaximizeButton, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicMinimizeButton : public prism::BitmapData {
+class PX_PIXIE_API GraphicMinimizeButton : public prism::BitmapData {
   RT_CLASS(GraphicMinimizeButton, prism::BitmapData)
 
  public:

@@ -5,7 +5,7 @@
 
 namespace pixie {
 
-class Tracker : public Watch {
+class PX_PIXIE_API Tracker : public Watch {
   RT_CLASS(Tracker, Watch)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class TrackerProfile : public rt::Object {
+class PX_PIXIE_API TrackerProfile : public rt::Object {
   RT_CLASS(TrackerProfile, rt::Object)
 
  public:

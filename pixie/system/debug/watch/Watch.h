@@ -6,7 +6,7 @@
 
 namespace pixie {
 
-class Watch : public Window {
+class PX_PIXIE_API Watch : public Window {
   RT_CLASS(Watch, Window)
 
  public:

@@ -8,7 +8,7 @@
 
 namespace pixie {
 
-class WatchWindow : public Watch {
+class PX_PIXIE_API WatchWindow : public Watch {
   RT_CLASS(WatchWindow, Watch)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class AudioLevels : public rt::Object {
+class PX_GAME_API AudioLevels : public rt::Object {
   RT_CLASS(AudioLevels, rt::Object)
 
  public:

@@ -15,7 +15,7 @@
 
 namespace game {
 
-class PolygonSpectogram : public MeshRender {
+class PX_GAME_API PolygonSpectogram : public MeshRender {
   RT_CLASS(PolygonSpectogram, MeshRender)
 
  public:

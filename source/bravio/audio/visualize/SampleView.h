@@ -11,7 +11,7 @@
 
 namespace game {
 
-class SampleView : public rt::Object {
+class PX_GAME_API SampleView : public rt::Object {
   RT_CLASS(SampleView, rt::Object)
 
  public:

@@ -16,7 +16,7 @@
 
 namespace game {
 
-class SpectogramSprite : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API SpectogramSprite : public pixie::PxTypedSpriteGroup {
   RT_CLASS(SpectogramSprite, pixie::PxTypedSpriteGroup)
 
  public:

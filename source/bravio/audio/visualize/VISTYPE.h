@@ -11,14 +11,14 @@ namespace game {
 
 enum class VISTYPE : int32_t { STATIC = 0, UPDATED = 1, FREQUENCIES = 2 };
 
-struct VisTypes {
+struct PX_GAME_API VisTypes {
   static rt::EnumInfo& info();
 };
 
 }  // namespace game
 
 template <>
-struct rt::ValueTraits<game::VISTYPE> {
+struct PX_GAME_API rt::ValueTraits<game::VISTYPE> {
   // Enum values by constructor; plain integers are read as the index; anything else is UPDATED.
   static game::VISTYPE from(const rt::Value& v);
   static rt::Value to(game::VISTYPE t);

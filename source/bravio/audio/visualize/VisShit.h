@@ -18,7 +18,7 @@
 
 namespace game {
 
-class VisShit : public rt::Object {
+class PX_GAME_API VisShit : public rt::Object {
   RT_CLASS(VisShit, rt::Object)
 
  public:

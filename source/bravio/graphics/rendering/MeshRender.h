@@ -12,7 +12,7 @@
 
 namespace game {
 
-class MeshRender : public pixie::PxStrip {
+class PX_GAME_API MeshRender : public pixie::PxStrip {
   RT_CLASS(MeshRender, pixie::PxStrip)
 
  public:

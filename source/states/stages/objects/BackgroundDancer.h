@@ -6,7 +6,7 @@
 
 namespace game {
 
-class BackgroundDancer : public pixie::PxSprite {
+class PX_GAME_API BackgroundDancer : public pixie::PxSprite {
   RT_CLASS(BackgroundDancer, pixie::PxSprite)
 
  public:

@@ -7,7 +7,7 @@
 
 namespace game {
 
-class BackgroundGirls : public pixie::PxSprite {
+class PX_GAME_API BackgroundGirls : public pixie::PxSprite {
   RT_CLASS(BackgroundGirls, pixie::PxSprite)
 
  public:

@@ -6,7 +6,7 @@
 
 namespace game {
 
-class BackgroundRover : public BGSprite {
+class PX_GAME_API BackgroundRover : public BGSprite {
   RT_CLASS(BackgroundRover, BGSprite)
 
  public:

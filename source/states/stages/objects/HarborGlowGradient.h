@@ -9,7 +9,7 @@
 
 namespace game {
 
-class HarborGlowGradient : public pixie::PxSprite {
+class PX_GAME_API HarborGlowGradient : public pixie::PxSprite {
   RT_CLASS(HarborGlowGradient, pixie::PxSprite)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace game {
 
-class HarborGlowParticle : public pixie::PxSprite {
+class PX_GAME_API HarborGlowParticle : public pixie::PxSprite {
   RT_CLASS(HarborGlowParticle, pixie::PxSprite)
 
  public:

@@ -12,7 +12,7 @@
 
 namespace game {
 
-class HarborTrain : public BGSprite {
+class PX_GAME_API HarborTrain : public BGSprite {
   RT_CLASS(HarborTrain, BGSprite)
 
  public:

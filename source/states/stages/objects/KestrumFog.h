@@ -6,7 +6,7 @@
 
 namespace game {
 
-class KestrumFog : public pixie::PxTypedSpriteGroup {
+class PX_GAME_API KestrumFog : public pixie::PxTypedSpriteGroup {
   RT_CLASS(KestrumFog, pixie::PxTypedSpriteGroup)
 
  public:

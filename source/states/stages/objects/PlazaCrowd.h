@@ -9,7 +9,7 @@
 
 namespace game {
 
-class PlazaCrowd : public BGSprite {
+class PX_GAME_API PlazaCrowd : public BGSprite {
   RT_CLASS(PlazaCrowd, BGSprite)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace game {
 
-class TroopersBG : public pixie::PxSprite {
+class PX_GAME_API TroopersBG : public pixie::PxSprite {
   RT_CLASS(TroopersBG, pixie::PxSprite)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class Eraser : public Tool {
+class PX_PIXIE_API Eraser : public Tool {
   RT_CLASS(Eraser, Tool)
 
  public:

@@ -10,7 +10,7 @@
 
 namespace pixie {
 
-class GraphicCursorCross : public prism::BitmapData {
+class PX_PIXIE_API GraphicCursorCross : public prism::BitmapData {
   RT_CLASS(GraphicCursorCross, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicEraserTool : public prism::BitmapData {
+class PX_PIXIE_API GraphicEraserTool : public prism::BitmapData {
   RT_CLASS(GraphicEraserTool, prism::BitmapData)
 
  public:

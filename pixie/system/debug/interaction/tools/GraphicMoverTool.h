@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicMoverTool : public prism::BitmapData {
+class PX_PIXIE_API GraphicMoverTool : public prism::BitmapData {
   RT_CLASS(GraphicMoverTool, prism::BitmapData)
 
  public:

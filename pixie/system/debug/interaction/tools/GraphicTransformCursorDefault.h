@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransformCursorDefault : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransformCursorDefault : public prism::BitmapData {
   RT_CLASS(GraphicTransformCursorDefault, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransformCursorRotate : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransformCursorRotate : public prism::BitmapData {
   RT_CLASS(GraphicTransformCursorRotate, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransformCursorScaleX : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransformCursorScaleX : public prism::BitmapData {
   RT_CLASS(GraphicTransformCursorScaleX, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransformCursorScaleXY : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransformCursorScaleXY : public prism::BitmapData {
   RT_CLASS(GraphicTransformCursorScaleXY, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransformCursorScaleY : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransformCursorScaleY : public prism::BitmapData {
   RT_CLASS(GraphicTransformCursorScaleY, prism::BitmapData)
 
  public:

@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class GraphicTransformTool : public prism::BitmapData {
+class PX_PIXIE_API GraphicTransformTool : public prism::BitmapData {
   RT_CLASS(GraphicTransformTool, prism::BitmapData)
 
  public:

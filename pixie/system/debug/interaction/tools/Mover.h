@@ -9,7 +9,7 @@
 
 namespace pixie {
 
-class Mover : public Tool {
+class PX_PIXIE_API Mover : public Tool {
   RT_CLASS(Mover, Tool)
 
  public:

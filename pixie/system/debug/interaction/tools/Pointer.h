@@ -11,7 +11,7 @@
 
 namespace pixie {
 
-class Pointer : public Tool {
+class PX_PIXIE_API Pointer : public Tool {
   RT_CLASS(Pointer, Tool)
 
  public:

@@ -16,7 +16,7 @@ namespace pixie {
 
 class Interaction;
 
-class Tool : public prism::Sprite {
+class PX_PIXIE_API Tool : public prism::Sprite {
   RT_CLASS(Tool, prism::Sprite)
 
  public:

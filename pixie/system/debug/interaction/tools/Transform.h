@@ -20,7 +20,7 @@
 
 namespace pixie {
 
-class Transform : public Tool {
+class PX_PIXIE_API Transform : public Tool {
   RT_CLASS(Transform, Tool)
 
  public:

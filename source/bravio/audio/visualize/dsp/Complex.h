@@ -15,7 +15,7 @@
 
 namespace game {
 
-struct Complex {
+struct PX_GAME_API Complex {
   RT_STATIC_CLASS(Complex)
 
  public:
@@ -46,7 +46,7 @@ namespace rt {
 
 // A complex value crosses to scripts as a record {real, imag}.
 template <>
-struct ValueTraits<game::Complex> {
+struct PX_GAME_API ValueTraits<game::Complex> {
   static game::Complex from(const Value& v) {
     if (!v.isRecord()) return game::Complex{};
     Record* r = v.asRecord();

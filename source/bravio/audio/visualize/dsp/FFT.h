@@ -22,7 +22,7 @@
 
 namespace game {
 
-class FFT {
+class PX_GAME_API FFT {
   RT_STATIC_CLASS(FFT)
 
  public:

@@ -13,7 +13,7 @@
 
 namespace game {
 
-class OffsetArrayScript {
+class PX_GAME_API OffsetArrayScript {
   RT_STATIC_CLASS(OffsetArrayScript)
 
  public:
@@ -31,7 +31,7 @@ class OffsetArrayScript {
 
 // Walks a view's list in order, handing out records {key, value}; reads the
 // list's current length each step.
-class OffsetArrayScriptIterator : public rt::Object {
+class PX_GAME_API OffsetArrayScriptIterator : public rt::Object {
   RT_CLASS(OffsetArrayScriptIterator, rt::Object)
 
  public:

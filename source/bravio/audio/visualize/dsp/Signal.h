@@ -11,7 +11,7 @@
 
 namespace game {
 
-class Signal {
+class PX_GAME_API Signal {
   RT_STATIC_CLASS(Signal)
 
  public:
