@@ -22,11 +22,11 @@ enum class Event { PreStateSwitch, PreStateCreate, PostGameStart };
 using Source = PxBaseSignal* (*)(Event event);
 
 // The one source; a later call replaces it, nullptr removes it.
-void setSource(Source source);
+PX_PIXIE_API void setSource(Source source);
 
 // The signal of today's front end, or nullptr.
-PxBaseSignal* get(Event event);
-void add(Event event, const rt::Ref<rt::Function>& listener);
-void remove(Event event, const rt::Ref<rt::Function>& listener);
+PX_PIXIE_API PxBaseSignal* get(Event event);
+PX_PIXIE_API void add(Event event, const rt::Ref<rt::Function>& listener);
+PX_PIXIE_API void remove(Event event, const rt::Ref<rt::Function>& listener);
 
 }  // namespace pixie::engineSignals

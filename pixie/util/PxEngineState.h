@@ -45,7 +45,7 @@ namespace engineState {
 
 // The facade's side: where its plain values are, one reader per object it
 // holds, and the few things a lower piece asks of the pieces above.
-struct View {
+struct PX_PIXIE_API View {
   int32_t* width = nullptr;
   int32_t* height = nullptr;
   int32_t* initialWidth = nullptr;
@@ -89,59 +89,59 @@ struct View {
 };
 
 // The one view; a later call replaces it.
-void setView(const View& view);
+PX_PIXIE_API void setView(const View& view);
 
 // Game area size in game pixels, and the size the game started with.
-int32_t& width();
-int32_t& height();
-int32_t& initialWidth();
-int32_t& initialHeight();
+PX_PIXIE_API int32_t& width();
+PX_PIXIE_API int32_t& height();
+PX_PIXIE_API int32_t& initialWidth();
+PX_PIXIE_API int32_t& initialHeight();
 // Which renderer the cameras use.
-bool& renderBlit();
-bool& renderTile();
+PX_PIXIE_API bool& renderBlit();
+PX_PIXIE_API bool& renderTile();
 // Seconds covered by the current step.
-double& elapsed();
+PX_PIXIE_API double& elapsed();
 // Whether the game pauses when its window loses the focus, and whether it
 // steps at a fixed rate.
-bool& autoPause();
-bool& fixedTimestep();
+PX_PIXIE_API bool& autoPause();
+PX_PIXIE_API bool& fixedTimestep();
 // The cameras an object without its own draws to (PxCamera._defaultCameras);
 // a group puts its own in place while it draws.
-rt::Ref<rt::Array>& defaultCameras();
+PX_PIXIE_API rt::Ref<rt::Array>& defaultCameras();
 
 // The game object as the display object it is, or nullptr before it exists.
-prism::Sprite* game();
+PX_PIXIE_API prism::Sprite* game();
 // The game's container of the input overlays, which lies over the cameras.
-prism::DisplayObject* inputContainer();
+PX_PIXIE_API prism::DisplayObject* inputContainer();
 // The game's ticks at its last step; 0 without a game.
-int32_t ticks();
+PX_PIXIE_API int32_t ticks();
 // The running state, as the group it is, or nullptr.
-PxTypedGroup* state();
+PX_PIXIE_API PxTypedGroup* state();
 // The default camera, or nullptr.
-PxCamera* camera();
+PX_PIXIE_API PxCamera* camera();
 // The scale mode's scale, or nullptr.
-const PxBasePoint* scale();
-PxMouse* mouse();
-PxKeyboard* keys();
-PxTouchManager* touches();
+PX_PIXIE_API const PxBasePoint* scale();
+PX_PIXIE_API PxMouse* mouse();
+PX_PIXIE_API PxKeyboard* keys();
+PX_PIXIE_API PxTouchManager* touches();
 // Swipes completed in the current step.
-rt::Array* swipes();
+PX_PIXIE_API rt::Array* swipes();
 // The area covered by the collision quad tree.
-PxRect* worldBounds();
-PxSave* save();
-PxVersion* version();
-SoundFrontEnd* sound();
-PxSoundTray* soundTray();
-BitmapFrontEnd* bitmap();
-CameraFrontEnd* cameras();
+PX_PIXIE_API PxRect* worldBounds();
+PX_PIXIE_API PxSave* save();
+PX_PIXIE_API PxVersion* version();
+PX_PIXIE_API SoundFrontEnd* sound();
+PX_PIXIE_API PxSoundTray* soundTray();
+PX_PIXIE_API BitmapFrontEnd* bitmap();
+PX_PIXIE_API CameraFrontEnd* cameras();
 // Decimal places of numbers in debug strings (3 without a debugger).
-int32_t debugPrecision();
+PX_PIXIE_API int32_t debugPrecision();
 // The sound front end's volume, 0 while muted (1 without one).
-double globalVolume();
-bool dropGraphic(PxGraphic* graphic);
-void setCamera(PxCamera* camera);
-void switchState(const NextState& next);
-void markGameJustStarted();
+PX_PIXIE_API double globalVolume();
+PX_PIXIE_API bool dropGraphic(PxGraphic* graphic);
+PX_PIXIE_API void setCamera(PxCamera* camera);
+PX_PIXIE_API void switchState(const NextState& next);
+PX_PIXIE_API void markGameJustStarted();
 
 }  // namespace engineState
 }  // namespace pixie

@@ -17,7 +17,7 @@ class PxTypedSpriteGroup;
 
 namespace game {
 
-class StageHost {
+class PX_GAME_API StageHost {
  public:
   // Where the host keeps each member, valid for the call that asked; a
   // member the host lacks is null. The characters are the host's characters
