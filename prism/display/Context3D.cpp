@@ -14,7 +14,8 @@
 namespace prism {
 
 RT_REFLECT(Context3D, "prism.display3D.Context3D") {
-  c.readonly("maxTextureSize", &Context3D::maxTextureSize);
+  c.readonly("maxTextureSize", &Context3D::maxTextureSize)
+      .readonly("sharedProgramCount", &Context3D::sharedProgramCount);
 }
 
 namespace {
@@ -184,6 +185,7 @@ Context3D::~Context3D() {
   if (gCurrent == this) {
     if (fill_.program) glDeleteProgram(fill_.program);
     if (blend_.program) glDeleteProgram(blend_.program);
+    for (const auto& [key, shared] : programs_) glDeleteProgram(shared.program);
     glDeleteTextures(1, &destination_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -220,6 +222,32 @@ uint32_t Context3D::compile(const char* vertex, const char* fragment, std::strin
     return 0;
   }
   return p;
+}
+
+uint32_t Context3D::acquireProgram(const std::string& vertex, const std::string& fragment, std::string* error) {
+  std::string key;
+  key.reserve(vertex.size() + 1 + fragment.size());
+  key.append(vertex).push_back('\0');
+  key.append(fragment);
+  if (auto it = programs_.find(key); it != programs_.end()) {
+    ++it->second.users;
+    return it->second.program;
+  }
+  const uint32_t p = compile(vertex.c_str(), fragment.c_str(), error);
+  if (!p) return 0;
+  programKeys_.emplace(p, key);
+  programs_.emplace(std::move(key), SharedProgram{p, 1});
+  return p;
+}
+
+void Context3D::releaseProgram(uint32_t program) {
+  auto k = programKeys_.find(program);
+  if (k == programKeys_.end()) return;
+  auto it = programs_.find(k->second);
+  if (it != programs_.end() && --it->second.users > 0) return;
+  if (gCurrent == this) glDeleteProgram(program);
+  if (it != programs_.end()) programs_.erase(it);
+  programKeys_.erase(k);
 }
 
 void Context3D::streamVertices(const float* data, size_t floats) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/Object.h"
@@ -54,8 +56,22 @@ class Context3D : public rt::Object {
   // Attribute arrays in use, so that the next draw disables what it does not need.
   void useAttributes(const int32_t* locations, int n);
   uint32_t compile(const char* vertex, const char* fragment, std::string* error);
+  // The linked program of these sources, one for every shader with the same
+  // text: a driver may keep megabytes of compiled code per program, and a
+  // scene makes many shaders of one source (each draw sets all of a
+  // program's uniforms and textures, so the sharing does not show). 0 with
+  // the reason in `error` when they do not build; each program acquired is
+  // given back with releaseProgram, the last user deleting it.
+  uint32_t acquireProgram(const std::string& vertex, const std::string& fragment, std::string* error);
+  void releaseProgram(uint32_t program);
+  // Linked programs held for shaders now.
+  int32_t sharedProgramCount() const { return int32_t(programs_.size()); }
 
  private:
+  struct SharedProgram {
+    uint32_t program = 0;
+    uint32_t users = 0;
+  };
   keel::Window* window_;
   FillProgram fill_;
   BlendProgram blend_;
@@ -64,6 +80,9 @@ class Context3D : public rt::Object {
   int32_t maxTextureSize_ = 0;
   bool npot_ = true;
   std::vector<int32_t> enabled_;
+  // Keyed by the vertex source, a NUL, then the fragment source.
+  std::unordered_map<std::string, SharedProgram> programs_;
+  std::unordered_map<uint32_t, std::string> programKeys_;
 };
 
 }  // namespace prism
