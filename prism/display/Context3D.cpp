@@ -137,17 +137,12 @@ Context3D::Context3D(keel::Window* window) : window_(window) {
   npot_ = window ? window->hasExtension("GL_OES_texture_npot") : false;
   std::string err;
   using F = FillProgram;
-  using B = BlendProgram;
   fill_.program = compile(kFillVertex, kFillFragment, &err);
   if (fill_.program)
     locateAll(fill_, {{&F::uMatrix, "uMatrix"}, {&F::uMode, "uMode"}, {&F::uColor, "uColor"}, {&F::uFillA, "uFillA"},
                    {&F::uFillB, "uFillB"}, {&F::uTexSize, "uTexSize"}, {&F::uTex, "uTex"}, {&F::uRepeat, "uRepeat"},
                    {&F::uSpread, "uSpread"}, {&F::uAlpha, "uAlpha"}, {&F::uHasCT, "uHasCT"}, {&F::uCTMult, "uCTMult"},
                    {&F::uCTOffset, "uCTOffset"}});
-  blend_.program = compile(kBlendVertex, kBlendFragment, &err);
-  if (blend_.program)
-    locateAll(blend_, {{&B::uMatrix, "uMatrix"}, {&B::uRect, "uRect"}, {&B::uSrc, "uSrc"}, {&B::uDst, "uDst"},
-                    {&B::uSrcScale, "uSrcScale"}, {&B::uDstFlip, "uDstFlip"}, {&B::uMode, "uMode"}});
   {
     GLint prev = 0, bits = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
@@ -222,6 +217,18 @@ uint32_t Context3D::compile(const char* vertex, const char* fragment, std::strin
     return 0;
   }
   return p;
+}
+
+const Context3D::BlendProgram& Context3D::blendProgram() {
+  if (blendBuilt_ || gCurrent != this) return blend_;
+  blendBuilt_ = true;
+  using B = BlendProgram;
+  std::string err;
+  blend_.program = compile(kBlendVertex, kBlendFragment, &err);
+  if (blend_.program)
+    locateAll(blend_, {{&B::uMatrix, "uMatrix"}, {&B::uRect, "uRect"}, {&B::uSrc, "uSrc"}, {&B::uDst, "uDst"},
+                       {&B::uSrcScale, "uSrcScale"}, {&B::uDstFlip, "uDstFlip"}, {&B::uMode, "uMode"}});
+  return blend_;
 }
 
 uint32_t Context3D::acquireProgram(const std::string& vertex, const std::string& fragment, std::string* error) {

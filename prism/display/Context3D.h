@@ -42,7 +42,9 @@ class Context3D : public rt::Object {
     uint32_t program = 0;
     int32_t aPos = -1, uMatrix = -1, uRect = -1, uSrc = -1, uDst = -1, uSrcScale = -1, uDstFlip = -1, uMode = -1;
   };
-  const BlendProgram& blendProgram() const { return blend_; }
+  // Built when first asked for: most scenes never draw such a mode, and a
+  // driver may keep megabytes per linked program.
+  const BlendProgram& blendProgram();
   // A texture of the context's own that receives copies of the destination.
   uint32_t destinationTexture() const { return destination_; }
   // Whether the window's framebuffer keeps an alpha channel.
@@ -75,6 +77,7 @@ class Context3D : public rt::Object {
   keel::Window* window_;
   FillProgram fill_;
   BlendProgram blend_;
+  bool blendBuilt_ = false;
   uint32_t vbo_ = 0, ibo_ = 0, white_ = 0, destination_ = 0;
   bool windowAlpha_ = false;
   int32_t maxTextureSize_ = 0;
