@@ -251,10 +251,26 @@ void Context3D::releaseProgram(uint32_t program) {
   auto k = programKeys_.find(program);
   if (k == programKeys_.end()) return;
   auto it = programs_.find(k->second);
-  if (it != programs_.end() && --it->second.users > 0) return;
-  if (gCurrent == this) glDeleteProgram(program);
-  if (it != programs_.end()) programs_.erase(it);
-  programKeys_.erase(k);
+  if (it == programs_.end() || it->second.users == 0 || --it->second.users > 0) return;
+  it->second.idleSince = ++releases_;
+  // Past the few kept, the program idle longest goes.
+  int idle = 0;
+  auto oldest = programs_.end();
+  for (auto p = programs_.begin(); p != programs_.end(); ++p) {
+    if (p->second.users > 0) continue;
+    ++idle;
+    if (oldest == programs_.end() || p->second.idleSince < oldest->second.idleSince) oldest = p;
+  }
+  if (idle <= kIdleProgramsKept) return;
+  if (gCurrent == this) glDeleteProgram(oldest->second.program);
+  programKeys_.erase(oldest->second.program);
+  programs_.erase(oldest);
+}
+
+int32_t Context3D::sharedProgramCount() const {
+  int32_t n = 0;
+  for (const auto& [key, shared] : programs_) n += shared.users > 0 ? 1 : 0;
+  return n;
 }
 
 void Context3D::streamVertices(const float* data, size_t floats) {

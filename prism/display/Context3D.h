@@ -63,16 +63,21 @@ class Context3D : public rt::Object {
   // scene makes many shaders of one source (each draw sets all of a
   // program's uniforms and textures, so the sharing does not show). 0 with
   // the reason in `error` when they do not build; each program acquired is
-  // given back with releaseProgram, the last user deleting it.
+  // given back with releaseProgram. The last few given back by all their
+  // users are kept for the next shader of that text (a screen makes its
+  // shaders again each time it opens; building a program anew each time
+  // also leaves the driver's heap a little larger), older ones are deleted.
   uint32_t acquireProgram(const std::string& vertex, const std::string& fragment, std::string* error);
   void releaseProgram(uint32_t program);
-  // Linked programs held for shaders now.
-  int32_t sharedProgramCount() const { return int32_t(programs_.size()); }
+  static constexpr int kIdleProgramsKept = 4;
+  // Linked programs some shader uses now.
+  int32_t sharedProgramCount() const;
 
  private:
   struct SharedProgram {
     uint32_t program = 0;
     uint32_t users = 0;
+    uint64_t idleSince = 0;  // when its last user let it go
   };
   keel::Window* window_;
   FillProgram fill_;
@@ -86,6 +91,7 @@ class Context3D : public rt::Object {
   // Keyed by the vertex source, a NUL, then the fragment source.
   std::unordered_map<std::string, SharedProgram> programs_;
   std::unordered_map<uint32_t, std::string> programKeys_;
+  uint64_t releases_ = 0;
 };
 
 }  // namespace prism
