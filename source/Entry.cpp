@@ -5,6 +5,10 @@
 // the game runs, the crash report takes over (Main).
 #include <exception>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "keel/Application.h"
 #include "keel/CommandLine.h"
 #include "keel/Window.h"
@@ -17,6 +21,13 @@
 #include "source/ManifestResources.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Blocks of 1 MiB and more (decoded images, their textures on a software
+  // driver, sound buffers) get pages of their own, given back the moment they
+  // are freed: left to the heap they leave holes that stay resident, and
+  // each song would add its own.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   game::ALSoftConfig::init();
   keel::CommandLine::set(argc, argv);
   try {

@@ -430,7 +430,11 @@ uint32_t BitmapData::texture() {
     if (!cpuReleased_ && pixels_.size() == size_t(width_) * size_t(height_)) {
       std::vector<uint32_t>& up = uploadScratch();
       const int32_t rows = std::max<int32_t>(1, int32_t(kUploadStripPixels / size_t(width_)));
-      up.resize(size_t(rows) * size_t(width_));
+      // Reserved at the strip's size first: growing by resize would let the
+      // vector's doubling take it to twice that.
+      const size_t need = size_t(rows) * size_t(width_);
+      if (up.capacity() < need) up.reserve(std::max(need, kUploadStripPixels));
+      up.resize(need);
       glBindTexture(GL_TEXTURE_2D, texture_);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
       for (int32_t y0 = 0; y0 < height_; y0 += rows) {

@@ -14,7 +14,8 @@
 namespace prism {
 
 RT_REFLECT(Context3D, "prism.display3D.Context3D") {
-  c.readonly("maxTextureSize", &Context3D::maxTextureSize);
+  c.readonly("maxTextureSize", &Context3D::maxTextureSize)
+      .readonly("sharedProgramCount", &Context3D::sharedProgramCount);
 }
 
 namespace {
@@ -179,6 +180,7 @@ Context3D::~Context3D() {
   if (gCurrent == this) {
     if (fill_.program) glDeleteProgram(fill_.program);
     if (blend_.program) glDeleteProgram(blend_.program);
+    for (const auto& [key, shared] : programs_) glDeleteProgram(shared.program);
     glDeleteTextures(1, &destination_);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
@@ -186,19 +188,6 @@ Context3D::~Context3D() {
     gCurrent = nullptr;
     ++gGeneration;
   }
-}
-
-const Context3D::BlendProgram& Context3D::blendProgram() {
-  if (!blendCompiled_) {
-    blendCompiled_ = true;
-    std::string err;
-    using B = BlendProgram;
-    blend_.program = compile(kBlendVertex, kBlendFragment, &err);
-    if (blend_.program)
-      locateAll(blend_, {{&B::uMatrix, "uMatrix"}, {&B::uRect, "uRect"}, {&B::uSrc, "uSrc"}, {&B::uDst, "uDst"},
-                      {&B::uSrcScale, "uSrcScale"}, {&B::uDstFlip, "uDstFlip"}, {&B::uMode, "uMode"}});
-  }
-  return blend_;
 }
 
 Context3D* Context3D::current() { return gCurrent; }
@@ -228,6 +217,60 @@ uint32_t Context3D::compile(const char* vertex, const char* fragment, std::strin
     return 0;
   }
   return p;
+}
+
+const Context3D::BlendProgram& Context3D::blendProgram() {
+  if (blendBuilt_ || gCurrent != this) return blend_;
+  blendBuilt_ = true;
+  using B = BlendProgram;
+  std::string err;
+  blend_.program = compile(kBlendVertex, kBlendFragment, &err);
+  if (blend_.program)
+    locateAll(blend_, {{&B::uMatrix, "uMatrix"}, {&B::uRect, "uRect"}, {&B::uSrc, "uSrc"}, {&B::uDst, "uDst"},
+                       {&B::uSrcScale, "uSrcScale"}, {&B::uDstFlip, "uDstFlip"}, {&B::uMode, "uMode"}});
+  return blend_;
+}
+
+uint32_t Context3D::acquireProgram(const std::string& vertex, const std::string& fragment, std::string* error) {
+  std::string key;
+  key.reserve(vertex.size() + 1 + fragment.size());
+  key.append(vertex).push_back('\0');
+  key.append(fragment);
+  if (auto it = programs_.find(key); it != programs_.end()) {
+    ++it->second.users;
+    return it->second.program;
+  }
+  const uint32_t p = compile(vertex.c_str(), fragment.c_str(), error);
+  if (!p) return 0;
+  programKeys_.emplace(p, key);
+  programs_.emplace(std::move(key), SharedProgram{p, 1});
+  return p;
+}
+
+void Context3D::releaseProgram(uint32_t program) {
+  auto k = programKeys_.find(program);
+  if (k == programKeys_.end()) return;
+  auto it = programs_.find(k->second);
+  if (it == programs_.end() || it->second.users == 0 || --it->second.users > 0) return;
+  it->second.idleSince = ++releases_;
+  // Past the few kept, the program idle longest goes.
+  int idle = 0;
+  auto oldest = programs_.end();
+  for (auto p = programs_.begin(); p != programs_.end(); ++p) {
+    if (p->second.users > 0) continue;
+    ++idle;
+    if (oldest == programs_.end() || p->second.idleSince < oldest->second.idleSince) oldest = p;
+  }
+  if (idle <= kIdleProgramsKept) return;
+  if (gCurrent == this) glDeleteProgram(oldest->second.program);
+  programKeys_.erase(oldest->second.program);
+  programs_.erase(oldest);
+}
+
+int32_t Context3D::sharedProgramCount() const {
+  int32_t n = 0;
+  for (const auto& [key, shared] : programs_) n += shared.users > 0 ? 1 : 0;
+  return n;
 }
 
 void Context3D::streamVertices(const float* data, size_t floats) {

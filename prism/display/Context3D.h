@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/Object.h"
@@ -40,7 +42,8 @@ class PX_PRISM_API Context3D : public rt::Object {
     uint32_t program = 0;
     int32_t aPos = -1, uMatrix = -1, uRect = -1, uSrc = -1, uDst = -1, uSrcScale = -1, uDstFlip = -1, uMode = -1;
   };
-  // Compiled at its first use: most frames, and a program's first ones, need none.
+  // Built when first asked for: most scenes never draw such a mode, and a
+  // driver may keep megabytes per linked program.
   const BlendProgram& blendProgram();
   // A texture of the context's own that receives copies of the destination.
   uint32_t destinationTexture() const { return destination_; }
@@ -55,17 +58,40 @@ class PX_PRISM_API Context3D : public rt::Object {
   // Attribute arrays in use, so that the next draw disables what it does not need.
   void useAttributes(const int32_t* locations, int n);
   uint32_t compile(const char* vertex, const char* fragment, std::string* error);
+  // The linked program of these sources, one for every shader with the same
+  // text: a driver may keep megabytes of compiled code per program, and a
+  // scene makes many shaders of one source (each draw sets all of a
+  // program's uniforms and textures, so the sharing does not show). 0 with
+  // the reason in `error` when they do not build; each program acquired is
+  // given back with releaseProgram. The last few given back by all their
+  // users are kept for the next shader of that text (a screen makes its
+  // shaders again each time it opens; building a program anew each time
+  // also leaves the driver's heap a little larger), older ones are deleted.
+  uint32_t acquireProgram(const std::string& vertex, const std::string& fragment, std::string* error);
+  void releaseProgram(uint32_t program);
+  static constexpr int kIdleProgramsKept = 4;
+  // Linked programs some shader uses now.
+  int32_t sharedProgramCount() const;
 
  private:
+  struct SharedProgram {
+    uint32_t program = 0;
+    uint32_t users = 0;
+    uint64_t idleSince = 0;  // when its last user let it go
+  };
   keel::Window* window_;
   FillProgram fill_;
   BlendProgram blend_;
-  bool blendCompiled_ = false;
+  bool blendBuilt_ = false;
   uint32_t vbo_ = 0, ibo_ = 0, white_ = 0, destination_ = 0;
   bool windowAlpha_ = false;
   int32_t maxTextureSize_ = 0;
   bool npot_ = true;
   std::vector<int32_t> enabled_;
+  // Keyed by the vertex source, a NUL, then the fragment source.
+  std::unordered_map<std::string, SharedProgram> programs_;
+  std::unordered_map<uint32_t, std::string> programKeys_;
+  uint64_t releases_ = 0;
 };
 
 }  // namespace prism

@@ -279,7 +279,8 @@ std::string withPrecision(const std::string& src) {
 }  // namespace
 
 void Shader::releaseProgram() {
-  if (program_ && Context3D::current() && contextGeneration_ == Context3D::generation()) glDeleteProgram(program_);
+  if (program_ && Context3D::current() && contextGeneration_ == Context3D::generation())
+    Context3D::current()->releaseProgram(program_);
   program_ = 0;
 }
 
@@ -299,7 +300,7 @@ uint32_t Shader::program() {
   builtFragment_ = __glFragmentSource;
   failed_ = false;
   std::string frag = withPrecision(__glFragmentSource);
-  program_ = ctx->compile(__glVertexSource.c_str(), frag.c_str(), &error_);
+  program_ = ctx->acquireProgram(__glVertexSource, frag, &error_);
   if (!program_) {
     failed_ = true;
     std::fprintf(stderr, "Shader: %s\n", error_.c_str());

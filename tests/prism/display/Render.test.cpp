@@ -2,6 +2,7 @@
 #include "DisplayFixture.h"
 
 #include "prism/display/Bitmap.h"
+#include "prism/display/Context3D.h"
 #include "prism/display/Shape.h"
 #include "prism/filters/BlurFilter.h"
 #include "prism/filters/ColorMatrixFilter.h"
@@ -93,6 +94,46 @@ TEST_F(DisplayTest, ShaderFillKeepsTheValuesOfEachCall) {
   // Second batch, unscaled, green at half alpha.
   EXPECT_TRUE(near(at(img, 22, 154), 0x008000, 4));
   EXPECT_TRUE(near(at(img, 62, 154), 0x004000, 4));
+}
+
+TEST_F(DisplayTest, ShadersOfOneSourceShareTheirProgramAndKeepTheirOwnValues) {
+  prism::Context3D* ctx = prism::Context3D::current();
+  ASSERT_TRUE(ctx);
+  const int32_t before = ctx->sharedProgramCount();
+  auto tex = rt::make<prism::BitmapData>(8, 8, true, 0xFFFFFFFF);
+  auto red = rt::make<prism::GraphicsShader>(kTintFragment, kTintVertex);
+  auto green = rt::make<prism::GraphicsShader>(kTintFragment, kTintVertex);
+  std::string other = std::string(kTintFragment) + "// another text\n";
+  auto blue = rt::make<prism::GraphicsShader>(other, kTintVertex);
+  const std::pair<prism::GraphicsShader*, std::vector<double>> fills[] = {
+      {red.get(), {1, 0, 0, 1}}, {green.get(), {0, 1, 0, 1}}, {blue.get(), {0, 0, 1, 1}}};
+  auto s = addShape();
+  double x = 10;
+  for (const auto& [sh, tint] : fills) {
+    sh->bitmap->input = tex;
+    sh->setFloats("uTint", tint);
+    sh->setFloats("alpha", {1.0});
+    s->graphics().beginShaderFill(rt::Ref<prism::Shader>(sh));
+    s->graphics().drawQuads(rt::make<prism::FloatVector>(std::vector<double>{0, 0, 8, 8}).get(), nullptr,
+                            rt::make<prism::FloatVector>(std::vector<double>{x, 10}).get());
+    x += 20;
+  }
+  auto img = frame();
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(near(at(img, 14, 14), 0xFF0000));
+  EXPECT_TRUE(near(at(img, 34, 14), 0x00FF00));
+  EXPECT_TRUE(near(at(img, 54, 14), 0x0000FF));
+  EXPECT_EQ(red->program(), green->program());
+  EXPECT_NE(red->program(), blue->program());
+  EXPECT_EQ(ctx->sharedProgramCount(), before + 2);
+  // The program lives while one of its shaders does.
+  s->graphics().clear();
+  red = nullptr;
+  EXPECT_EQ(ctx->sharedProgramCount(), before + 2);
+  EXPECT_NE(green->program(), 0u);
+  green = nullptr;
+  blue = nullptr;
+  EXPECT_EQ(ctx->sharedProgramCount(), before);
 }
 
 TEST_F(DisplayTest, TrianglesBlendModesAndColorTransforms) {
