@@ -16,7 +16,27 @@ if [ "${1:-}" = "--quick" ]; then
   quick=1
   shift
 fi
+# Each phase's elapsed time, as it ends and once more at the end: CI's log
+# shows where the time goes.
+phase_start=$SECONDS
+phase_times=()
+phase_done() {
+  local t=$((SECONDS - phase_start))
+  phase_times+=("$(printf '%-16s %3d:%02d' "$1" $((t / 60)) $((t % 60)))")
+  echo "== time: ${phase_times[-1]}"
+  phase_start=$SECONDS
+}
+phase_summary() {
+  [ ${#phase_times[@]} -gt 0 ] || return 0
+  echo "== phase times (min:s)"
+  printf '  %s\n' "${phase_times[@]}"
+  local t=$((SECONDS - run_start))
+  printf '  %-16s %3d:%02d\n' total $((t / 60)) $((t % 60))
+}
+run_start=$SECONDS
+trap phase_summary EXIT
 "$here/tools/deps.sh"
+phase_done "install check"
 jobs=${PX_JOBS:-$(nproc)}
 launcher=()
 if command -v ccache >/dev/null; then
@@ -27,11 +47,16 @@ fi
 if [ "$quick" -eq 0 ]; then
   cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON \
     -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${launcher[@]}"
-  cmake --build "$here/build/test" -j "$jobs"
 fi
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
   -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON "${launcher[@]}"
+phase_done configure
+if [ "$quick" -eq 0 ]; then
+  cmake --build "$here/build/test" -j "$jobs"
+  phase_done "sanitized build"
+fi
 cmake --build "$here/build/release" -j "$jobs"
+phase_done "optimised build"
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
@@ -44,7 +69,7 @@ if [ -z "${DISPLAY:-}" ]; then
     break
   done
 fi
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; phase_summary' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1
 # No modal alert boxes in test runs: they would wait for a click forever.
 export PX_HEADLESS=1
@@ -75,12 +100,20 @@ run_suite() {
 }
 if [ "$quick" -eq 0 ]; then
   run_suite "$here/build/test" "$@"
+  phase_done "sanitized suite"
 fi
 run_suite "$here/build/release" "$@"
+phase_done "optimised suite"
 if [ "$quick" -eq 0 ]; then
   echo "== fuzz smoke runs"
   rm -f "$here/build/fuzz/Testing/Temporary/LastTestsFailed.log"
-  PX_FUZZ_JOBS=$ctest_jobs "$here/tools/fuzz.sh" smoke "${PX_FUZZ_SECONDS:-4}" || failed_builds+=("$here/build/fuzz")
+  if "$here/tools/fuzz.sh" build "${PX_FUZZ_SECONDS:-4}"; then
+    phase_done "fuzz build"
+    PX_FUZZ_JOBS=$ctest_jobs "$here/tools/fuzz.sh" smoke "${PX_FUZZ_SECONDS:-4}" || failed_builds+=("$here/build/fuzz")
+    phase_done "fuzz runs"
+  else
+    failed_builds+=("$here/build/fuzz")
+  fi
 fi
 
 # On failure, each failed test's own last lines, then the failed names: the
