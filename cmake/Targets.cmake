@@ -59,6 +59,35 @@ if(PX_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
+# Unity build: each target's sources compiled in batches of PX_UNITY_BATCH
+# files, so the headers they share are read and their templates instantiated
+# once a batch instead of once a file. It cuts a clean build's CPU time; daily
+# incremental builds may leave it off (a change recompiles the whole batch).
+# Files that cannot share a unit (helpers of the same name in the same
+# namespace) are listed with px_unity_skip.
+option(PX_UNITY "Compile each target's sources in batches (unity build)" OFF)
+set(PX_UNITY_BATCH 8 CACHE STRING "Source files in one unity unit")
+if(PX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC warns of a test's fixture in an unnamed namespace as of one in a
+  # header, which a source included into a unity unit reads as.
+  list(APPEND PX_WARNINGS -Wno-subobject-linkage)
+endif()
+function(px_unity target)
+  if(PX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PX_UNITY_BATCH})
+  endif()
+endfunction()
+
+# px_unity_skip(TARGET files...): sources of TARGET (relative to the
+# project's root) compiled on their own in a unity build.
+function(px_unity_skip target)
+  if(NOT TARGET ${target})
+    return()  # not built in this configuration (tests off, say)
+  endif()
+  list(TRANSFORM ARGN PREPEND ${CMAKE_SOURCE_DIR}/)
+  set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 function(px_target_flags target)
   target_compile_options(${target} PRIVATE ${PX_WARNINGS} ${PX_SAN_FLAGS})
   target_link_options(${target} PRIVATE ${PX_SAN_FLAGS})
@@ -80,6 +109,7 @@ function(px_library name dir)
     target_compile_options(${name} PRIVATE ${PX_WARNINGS})
     target_compile_options(${name} PUBLIC ${PX_SAN_FLAGS})
     target_link_options(${name} PUBLIC ${PX_SAN_FLAGS})
+    px_unity(${name})
     if(PX_PCH)
       target_precompile_headers(${name} PRIVATE ${PX_PCH_HEADERS} ${ARG_PCH})
     endif()
@@ -135,6 +165,7 @@ function(px_test_program name srcs)
   add_executable(${name} ${srcs} $<TARGET_OBJECTS:px_test_main>)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock)
   px_test_target_flags(${name})
+  px_unity(${name})
   if(PX_PCH)
     # Over the window layer or not: the two differ in its library's definitions.
     set(host px_test_pch_base)

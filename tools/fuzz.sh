@@ -27,13 +27,13 @@ if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
 fi
 
 configure_and_build() {
-  local launcher=()
+  local build_flags=(-DPX_UNITY="${PX_UNITY:-ON}")
   if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    build_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
   CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPX_SANITIZE=ON -DPX_FUZZ=ON -DPX_BUILD_TESTS=OFF -DPX_BUILD_BENCH=OFF \
-    -DPX_FUZZ_SMOKE_SECONDS="${smoke_seconds:-4}" "${launcher[@]}" >/dev/null
+    -DPX_FUZZ_SMOKE_SECONDS="${smoke_seconds:-4}" "${build_flags[@]}" >/dev/null
   cmake --build "$build" -j "${PX_JOBS:-$(nproc)}" --target fuzzers "$@"
 }
 

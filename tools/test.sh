@@ -5,7 +5,8 @@
 # gives every fuzz harness a short smoke run over its seeds (tools/fuzz.sh,
 # skipped without clang). Starts its own Xvfb when no display is there and uses
 # OpenAL Soft's null output. Extra arguments go to both ctest runs (e.g. -R Paths).
-# PX_JOBS caps the compile jobs; ccache is used when installed.
+# PX_JOBS caps the compile jobs; ccache is used when installed. The builds are
+# unity builds (PX_UNITY=OFF turns that off; see cmake/Targets.cmake).
 #
 # --quick (first argument) is the daily run: only the optimised build and its
 # suite, no sanitizer pass and no fuzzing (tools/test.sh --quick -R Paths).
@@ -38,18 +39,18 @@ trap phase_summary EXIT
 "$here/tools/deps.sh"
 phase_done "install check"
 jobs=${PX_JOBS:-$(nproc)}
-launcher=()
+build_flags=(-DPX_UNITY="${PX_UNITY:-ON}")
 if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  build_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
 # Benchmarks and demos are built once, in the optimised pass, where they mean something.
 if [ "$quick" -eq 0 ]; then
   cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON \
-    -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${launcher[@]}"
+    -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${build_flags[@]}"
 fi
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
-  -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON "${launcher[@]}"
+  -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON "${build_flags[@]}"
 phase_done configure
 if [ "$quick" -eq 0 ]; then
   cmake --build "$here/build/test" -j "$jobs"
