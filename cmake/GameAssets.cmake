@@ -27,6 +27,5 @@ add_custom_target(game_assets ALL DEPENDS ${px_asset_stamp})
 function(px_game_assets_check_test)
   add_test(NAME game_assets_match_manifest
            COMMAND ${PX_ASSET_PYTHON} ${CMAKE_SOURCE_DIR}/tools/assets/generate.py --check --quiet --jobs 4)
-  # Started among the first (see the game's program tests): a minute and more.
-  set_tests_properties(game_assets_match_manifest PROPERTIES TIMEOUT 900 COST 100)
+  set_tests_properties(game_assets_match_manifest PROPERTIES TIMEOUT 900)
 endfunction()
