@@ -3,6 +3,7 @@
 # (build/fuzz: ASan, UBSan and the fuzzer's coverage in every library).
 #
 #   tools/fuzz.sh smoke [SECONDS]      build, gather seeds, run every harness SECONDS (default 4) as ctest tests
+#   tools/fuzz.sh build [SECONDS]      only the build smoke makes (so a caller can time the two apart)
 #   tools/fuzz.sh run NAME [SECONDS] [libFuzzer args...]
 #                                      one harness for longer (default 600 s); what it finds stays in
 #                                      build/fuzz/fuzz-work/NAME/ (corpus/, crash-*)
@@ -26,13 +27,13 @@ if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
 fi
 
 configure_and_build() {
-  local launcher=()
+  local build_flags=(-DPX_UNITY="${PX_UNITY:-ON}")
   if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    build_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
   CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPX_SANITIZE=ON -DPX_FUZZ=ON -DPX_BUILD_TESTS=OFF -DPX_BUILD_BENCH=OFF \
-    -DPX_FUZZ_SMOKE_SECONDS="${smoke_seconds:-4}" "${launcher[@]}" >/dev/null
+    -DPX_FUZZ_SMOKE_SECONDS="${smoke_seconds:-4}" "${build_flags[@]}" >/dev/null
   cmake --build "$build" -j "${PX_JOBS:-$(nproc)}" --target fuzzers "$@"
 }
 
@@ -69,6 +70,10 @@ gather() {
 }
 
 case "$mode" in
+  build)
+    smoke_seconds=${1:-4}
+    configure_and_build
+    ;;
   smoke)
     smoke_seconds=${1:-4}
     configure_and_build
@@ -88,7 +93,7 @@ case "$mode" in
       -print_final_stats=1 -artifact_prefix="$work/crash-" "$@" "$work/corpus" "$build/fuzz-seeds/$n"
     ;;
   *)
-    echo "usage: tools/fuzz.sh smoke [SECONDS] | run NAME [SECONDS] [libFuzzer args] | list" >&2
+    echo "usage: tools/fuzz.sh smoke [SECONDS] | build [SECONDS] | run NAME [SECONDS] [libFuzzer args] | list" >&2
     exit 2
     ;;
 esac

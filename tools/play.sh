@@ -36,7 +36,8 @@ esac
 
 dir=${PX_PLAY_DIR:-$here/play}
 "$here/tools/deps.sh"
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF
+cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
+  -DPX_UNITY="${PX_UNITY:-ON}"
 cmake --build "$here/build/release" -j "${PX_JOBS:-$(nproc)}" --target gloomtale game_assets
 cmake --install "$here/build/release" --prefix "$dir"
 exec "$dir/gloomtale" "$@"

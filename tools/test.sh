@@ -5,7 +5,8 @@
 # gives every fuzz harness a short smoke run over its seeds (tools/fuzz.sh,
 # skipped without clang). Starts its own Xvfb when no display is there and uses
 # OpenAL Soft's null output. Extra arguments go to both ctest runs (e.g. -R Paths).
-# PX_JOBS caps the compile jobs; ccache is used when installed.
+# PX_JOBS caps the compile jobs; ccache is used when installed. The builds are
+# unity builds (PX_UNITY=OFF turns that off; see cmake/Targets.cmake).
 #
 # --quick (first argument) is the daily run: only the optimised build and its
 # suite, no sanitizer pass and no fuzzing (tools/test.sh --quick -R Paths).
@@ -16,22 +17,47 @@ if [ "${1:-}" = "--quick" ]; then
   quick=1
   shift
 fi
+# Each phase's elapsed time, as it ends and once more at the end: CI's log
+# shows where the time goes.
+phase_start=$SECONDS
+phase_times=()
+phase_done() {
+  local t=$((SECONDS - phase_start))
+  phase_times+=("$(printf '%-16s %3d:%02d' "$1" $((t / 60)) $((t % 60)))")
+  echo "== time: ${phase_times[-1]}"
+  phase_start=$SECONDS
+}
+phase_summary() {
+  [ ${#phase_times[@]} -gt 0 ] || return 0
+  echo "== phase times (min:s)"
+  printf '  %s\n' "${phase_times[@]}"
+  local t=$((SECONDS - run_start))
+  printf '  %-16s %3d:%02d\n' total $((t / 60)) $((t % 60))
+}
+run_start=$SECONDS
+trap phase_summary EXIT
 "$here/tools/deps.sh"
+phase_done "install check"
 jobs=${PX_JOBS:-$(nproc)}
-launcher=()
+build_flags=(-DPX_UNITY="${PX_UNITY:-ON}")
 if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  build_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
 # Benchmarks and demos are built once, in the optimised pass, where they mean something.
 if [ "$quick" -eq 0 ]; then
   cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON \
-    -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${launcher[@]}"
-  cmake --build "$here/build/test" -j "$jobs"
+    -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${build_flags[@]}"
 fi
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
-  -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON "${launcher[@]}"
+  -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON "${build_flags[@]}"
+phase_done configure
+if [ "$quick" -eq 0 ]; then
+  cmake --build "$here/build/test" -j "$jobs"
+  phase_done "sanitized build"
+fi
 cmake --build "$here/build/release" -j "$jobs"
+phase_done "optimised build"
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
@@ -44,7 +70,7 @@ if [ -z "${DISPLAY:-}" ]; then
     break
   done
 fi
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; phase_summary' EXIT
 export LIBGL_ALWAYS_SOFTWARE=1
 # No modal alert boxes in test runs: they would wait for a click forever.
 export PX_HEADLESS=1
@@ -75,12 +101,20 @@ run_suite() {
 }
 if [ "$quick" -eq 0 ]; then
   run_suite "$here/build/test" "$@"
+  phase_done "sanitized suite"
 fi
 run_suite "$here/build/release" "$@"
+phase_done "optimised suite"
 if [ "$quick" -eq 0 ]; then
   echo "== fuzz smoke runs"
   rm -f "$here/build/fuzz/Testing/Temporary/LastTestsFailed.log"
-  PX_FUZZ_JOBS=$ctest_jobs "$here/tools/fuzz.sh" smoke "${PX_FUZZ_SECONDS:-4}" || failed_builds+=("$here/build/fuzz")
+  if "$here/tools/fuzz.sh" build "${PX_FUZZ_SECONDS:-4}"; then
+    phase_done "fuzz build"
+    PX_FUZZ_JOBS=$ctest_jobs "$here/tools/fuzz.sh" smoke "${PX_FUZZ_SECONDS:-4}" || failed_builds+=("$here/build/fuzz")
+    phase_done "fuzz runs"
+  else
+    failed_builds+=("$here/build/fuzz")
+  fi
 fi
 
 # On failure, each failed test's own last lines, then the failed names: the

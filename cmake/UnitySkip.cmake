@@ -1,0 +1,229 @@
+# The sources a unity build (PX_UNITY) compiles on their own: each defines,
+# in an unnamed namespace or at file scope, a helper, constant or alias whose
+# name another source of its target also defines (one unit would reject the
+# second, or quietly overload a function with the first), or one that
+# clashes with a header another source reads. One file of each clash stays
+# in the batches. A new clash shows as a redefinition or an ambiguous name in
+# a unity build: add the newer file here, or give its helper a name of its own.
+
+px_unity_skip(runtime
+  runtime/fs/FileSystem.cpp
+)
+px_unity_skip(prism
+  prism/display/Context3D.cpp
+)
+px_unity_skip(pixie
+  pixie/animation/PxAnimationController.cpp
+  pixie/graphics/frames/PxAtlasFrames.cpp
+  pixie/graphics/frames/PxFrame.cpp
+  pixie/graphics/frames/PxFramesCollection.cpp
+  pixie/graphics/frames/PxTileFrames.cpp
+  pixie/input/PxPointer.cpp
+  pixie/input/gamepad/mappings/OUYAMapping.cpp
+  pixie/input/gamepad/mappings/PS4Mapping.cpp
+  pixie/input/gamepad/mappings/PSVitaMapping.cpp
+  pixie/input/gamepad/mappings/SwitchJoyconLeftMapping.cpp
+  pixie/input/gamepad/mappings/SwitchJoyconRightMapping.cpp
+  pixie/input/gamepad/mappings/SwitchProMapping.cpp
+  pixie/sound/PxSoundGroup.cpp
+  pixie/system/debug/PxDebugger.cpp
+  pixie/system/debug/TooltipOverlay.cpp
+  pixie/system/debug/Window.cpp
+  pixie/system/debug/completion/CompletionList.cpp
+  pixie/system/debug/completion/CompletionListEntry.cpp
+  pixie/system/debug/completion/CompletionListScrollBar.cpp
+  pixie/system/debug/console/ConsoleWindow.cpp
+  pixie/system/debug/console/Interp.cpp
+  pixie/system/debug/interaction/Interaction.cpp
+  pixie/system/debug/interaction/tools/Pointer.cpp
+  pixie/system/debug/interaction/tools/Transform.cpp
+  pixie/system/debug/log/BitmapLogWindow.cpp
+  pixie/system/debug/watch/TrackerProfile.cpp
+  pixie/system/debug/watch/WatchWindow.cpp
+  pixie/system/frontEnds/SoundFrontEnd.cpp
+  pixie/system/ui/PxSoundTray.cpp
+  pixie/system/ui/PxSystemButton.cpp
+  pixie/tile/PxBaseTilemap.cpp
+  pixie/tweens/motion/CircularMotion.cpp
+  pixie/util/PxBitmapDataUtil.cpp
+  pixie/util/PxColor.cpp
+  pixie/util/PxColorTransformUtil.cpp
+  pixie/util/PxGradient.cpp
+  pixie/util/PxSharedObject.cpp
+  pixie/util/PxSpriteUtil.cpp
+  pixie/util/PxStringUtil.cpp
+)
+px_unity_skip(laxjson
+  laxjson/LaxJSONParser.cpp
+)
+px_unity_skip(tidescriptBase
+  tidescriptBase/ExprDef.cpp
+  tidescriptBase/Interp.cpp
+  tidescriptBase/InterpAccess.cpp
+  tidescriptBase/InterpExpr.cpp
+  tidescriptBase/InterpLoops.cpp
+  tidescriptBase/InterpOps.cpp
+)
+px_unity_skip(game
+  source/backend/StageData.cpp
+  source/bravio/audio/visualize/dsp/FFT.cpp
+  source/bravio/graphics/rendering/MeshRender.cpp
+  source/cutscenes/DialogueBox.cpp
+  source/cutscenes/DialogueCharacter.cpp
+  source/cutscenes/PlayStateCalls.cpp
+  source/kelvolua/BravioLua.cpp
+  source/kelvolua/CustomSubstate.cpp
+  source/kelvolua/DeprecatedFunctions.cpp
+  source/kelvolua/ExtraFunctions.cpp
+  source/kelvolua/LuaApi.cpp
+  source/kelvolua/LuaUtils.cpp
+  source/kelvolua/ReflectionFunctions.cpp
+  source/kelvolua/ScriptFunctions.cpp
+  source/kelvolua/ShaderFunctions.cpp
+  source/kelvolua/SoundFunctions.cpp
+  source/kelvolua/SpriteFunctions.cpp
+  source/kelvolua/TextFunctions.cpp
+  source/kelvolua/TideScript.cpp
+  source/kelvolua/TweenFunctions.cpp
+  source/objects/Character.cpp
+  source/objects/MenuItem.cpp
+  source/objects/Note.cpp
+  source/objects/StrumNote.cpp
+  source/options/BaseOptionsMenu.cpp
+  source/options/ModSettingsSubState.cpp
+  source/options/NoteOffsetState.cpp
+  source/options/NotesSubState.cpp
+  source/options/Option.cpp
+  source/states/AchievementsMenuState.cpp
+  source/states/BindSet.cpp
+  source/states/CreditsState.cpp
+  source/states/FreeplayState.cpp
+  source/states/ModsMenuState.cpp
+  source/states/PlayState.cpp
+  source/states/PlayStateEvents.cpp
+  source/states/PlayStateFlow.cpp
+  source/states/PlayStateNotes.cpp
+  source/states/PlayStateScore.cpp
+  source/states/PlayStateSong.cpp
+  source/states/ScriptDispatch.cpp
+  source/states/StoryMenuState.cpp
+  source/states/TitleState.cpp
+  source/states/editors/CharacterEditorControls.cpp
+  source/states/editors/CharacterEditorState.cpp
+  source/states/editors/CharacterEditorTabs.cpp
+  source/states/editors/CharacterFile.cpp
+  source/states/editors/ChartEventsTab.cpp
+  source/states/editors/ChartLoading.cpp
+  source/states/editors/ChartTiming.cpp
+  source/states/editors/ChartWidgetEvents.cpp
+  source/states/editors/ChartingState.cpp
+  source/states/editors/DialogueCharacterEditorPanels.cpp
+  source/states/editors/DialogueCharacterEditorState.cpp
+  source/states/editors/DialogueEditorState.cpp
+  source/states/editors/EditorPlayState.cpp
+  source/states/editors/EditorPlayStateBindings.cpp
+  source/states/editors/MenuCharacterEditorState.cpp
+  source/states/editors/NoteSplashDebugState.cpp
+  source/states/editors/WeekEditorState.cpp
+  source/states/editors/WeekSongList.cpp
+  source/states/stages/Academy.cpp
+  source/states/stages/AcademyEvil.cpp
+  source/states/stages/Plaza.cpp
+  source/states/stages/Rover.cpp
+  source/states/stages/objects/BackgroundGirls.cpp
+  source/substates/GameOverSubstate.cpp
+  source/substates/GameplayChangersSubstate.cpp
+  source/substates/PauseSubState.cpp
+)
+px_unity_skip(test_game
+  tests/game/backend_data/GameFiles.test.cpp
+  tests/game/backend_paths/ModList.test.cpp
+  tests/game/byname/ByName.test.cpp
+  tests/game/cutscenes/AcademyStages.test.cpp
+  tests/game/cutscenes/CutsceneHandler.test.cpp
+  tests/game/cutscenes/Dialogue.test.cpp
+  tests/game/cutscenes/FuzzSeeds.test.cpp
+  tests/game/discord/DiscordClient.test.cpp
+  tests/game/editors/WeekSongList.test.cpp
+  tests/game/gameplay/ExportCharacter.test.cpp
+  tests/game/guide/ScriptNames.test.cpp
+  tests/game/luaapi/Frame.test.cpp
+  tests/game/menus_frame/MenuFrame.test.cpp
+  tests/game/options/Frames.test.cpp
+  tests/game/options/OptionRows.test.cpp
+  tests/game/options_e2e/NoteColorsByKeys.test.cpp
+  tests/game/options_e2e/OptionsByKeys.test.cpp
+  tests/game/partners/Partners.test.cpp
+  tests/game/playfield/PlayField.test.cpp
+  tests/game/playsong_e2e/PlaySong.test.cpp
+  tests/game/playstate/ChartReading.test.cpp
+  tests/game/playstate/NoteLanes.test.cpp
+  tests/game/playstate/ScriptDispatch.test.cpp
+  tests/game/program/ProgramBlit.test.cpp
+  tests/game/program/ProgramCharacterEditor.test.cpp
+  tests/game/program/ProgramChartEditor.test.cpp
+  tests/game/program/ProgramChartTabs.test.cpp
+  tests/game/program/ProgramDebugger.test.cpp
+  tests/game/program/ProgramDebuggerTools.test.cpp
+  tests/game/program/ProgramEditors.test.cpp
+  tests/game/program/ProgramModFromEditors.test.cpp
+  tests/game/program/ProgramNoAudio.test.cpp
+  tests/game/program/ProgramRun.test.cpp
+  tests/game/program/ProgramSession.test.cpp
+  tests/game/program/ProgramTitleWaveform.test.cpp
+  tests/game/program/ProgramWeek.test.cpp
+  tests/game/screens/BaseStage.test.cpp
+  tests/game/screens/BeatStates.test.cpp
+  tests/game/stages_frame/AcademyFrame.test.cpp
+  tests/game/substates/ShaderSources.test.cpp
+)
+px_unity_skip(test_laxjson
+  tests/laxjson/writer/LaxJSONWriter.test.cpp
+)
+px_unity_skip(test_pixie
+  tests/pixie/color/ColorText.test.cpp
+  tests/pixie/core/FrameLoop.test.cpp
+  tests/pixie/core/States.test.cpp
+  tests/pixie/frontends/TrayScreenshot.test.cpp
+  tests/pixie/gamepad/Mappings.test.cpp
+  tests/pixie/gamepad/VirtualPads.test.cpp
+  tests/pixie/graphics/AtlasCorpus.test.cpp
+  tests/pixie/group/PxTypedGroup.test.cpp
+  tests/pixie/math/PointOps.test.cpp
+  tests/pixie/math/PointerGeometry.test.cpp
+  tests/pixie/math/Rect.test.cpp
+  tests/pixie/math/SpriteGeometry.test.cpp
+  tests/pixie/pointer/Mouse.test.cpp
+  tests/pixie/pointer/MouseEvents.test.cpp
+  tests/pixie/pointer/Pointer.test.cpp
+  tests/pixie/pointer/Touch.test.cpp
+  tests/pixie/sound/Sound.test.cpp
+  tests/pixie/spritegroup/Membership.test.cpp
+  tests/pixie/spritegroup/Support.cpp
+  tests/pixie/text/TextDemo.test.cpp
+  tests/pixie/text/TextSheet.test.cpp
+  tests/pixie/tile/Follow.test.cpp
+  tests/pixie/transitions/Records.test.cpp
+  tests/pixie/transitions/Switch.test.cpp
+  tests/pixie/tweens/Ease.test.cpp
+  tests/pixie/ui/PxUIState.test.cpp
+  tests/pixie/ui/Widgets.test.cpp
+  tests/pixie/util/Save.test.cpp
+  tests/pixie/util/SaveProcess.test.cpp
+  tests/pixie/widgets/Button.test.cpp
+  tests/pixie/widgets/RuntimeShader.test.cpp
+  tests/pixie/widgets/Scene.test.cpp
+)
+px_unity_skip(test_prism
+  tests/prism/display/Strokes.test.cpp
+  tests/prism/media/SoundStream.test.cpp
+)
+px_unity_skip(test_runtime
+  tests/runtime/core/Weak.test.cpp
+)
+px_unity_skip(test_tidescript
+  tests/tidescript/parser/Parser.test.cpp
+)
+px_unity_skip(test_tidescriptBase
+  tests/tidescriptBase/parser/Parser.test.cpp
+)
