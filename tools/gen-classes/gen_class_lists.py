@@ -47,7 +47,7 @@ LIBRARIES = [
 REFLECT = re.compile(r"^\s*RT_(?:STATIC_)?REFLECT\(\s*([\w:]+)\s*,\s*\"([^\"]+)\"", re.M)
 DECLARE = re.compile(r"RT_(?:STATIC_)?CLASS\(\s*(\w+)\s*[,)]")
 TOKEN = re.compile(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\])*\"|'(?:\\.|[^'\\])*'|"
-                   r"\bnamespace\s+([\w:]*)\s*\{|\b(?:class|struct)\s+(\w+)[^;{()]*\{|[{}]|^\s*#[^\n]*", re.S | re.M)
+                   r"\bnamespace\s+([\w:]*)\s*\{|\b(?:class|struct)\s+(?:PX_\w+_API\s+)?(\w+)[^;{()]*\{|[{}]|^\s*#[^\n]*", re.S | re.M)
 
 
 def scopes(text):
