@@ -6,7 +6,6 @@
 #include "keel/Application.h"
 #include "keel/CommandLine.h"
 #include "keel/assets/Assets.h"
-#include "keel/assets/Async.h"
 #include "keel/audio/AudioDevice.h"
 #include "keel/Image.h"
 #include "keel/assets/Future.h"
@@ -25,9 +24,6 @@
 namespace game {
 
 namespace {
-// How long the start waits for the preloaded libraries before the first frame.
-constexpr int kPreloadWaitMs = 500;
-
 // The image files decoded ahead while the window opens.
 std::vector<std::string> firstImages() {
   std::vector<std::string> paths{ZestraOverlay::logoPath(), BravioSoundTray::imagePath("volumebox")};
@@ -171,11 +167,6 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
       return rt::Value();
     }));
   }
-  // The libraries are local folders read in a moment on the worker: waiting
-  // for them here lets the first frame start the game, where the frame loop
-  // would first show two empty frames, one per step of each load. A load
-  // still running after the wait finishes through the frame loop as before.
-  if (*pending > 0) keel::Async::waitIdle(kPreloadWaitMs);
   return stage;
 }
 
