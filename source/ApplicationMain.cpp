@@ -118,12 +118,14 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
     for (const std::string& m : keel::CommandLine::parseWindowAttributes(*attributes))
       std::fprintf(stderr, "%s\n", m.c_str());
   }
+  prism::Stage* stage = prism::Lib::init(toWindowAttributes(*attributes, *context));
   // The audio device opens, and the images made before the title's first
-  // frame (the volume tray, the watermark) decode, while the window and its
-  // GL context do.
+  // frame (the volume tray, the watermark) decode, while the game sets up.
+  // Not while the window opens: the window system's bus library may fork the
+  // process there to start a bus, and a child forked while another thread
+  // holds an allocator lock can hang before it runs the new program.
   keel::AudioDevice::openInBackground();
   keel::Image::prefetch(firstImages());
-  prism::Stage* stage = prism::Lib::init(toWindowAttributes(*attributes, *context));
   // Without a window, or with one only SDL's own off-screen drivers hold
   // (its last resort when there is no display), the game would run on
   // unseen; the player hears why instead. A driver asked for by name stays.

@@ -85,6 +85,8 @@ export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# A test program stuck past this prints every stack of it and its children and ends (tests/support/TestMain.cpp).
+export PX_TEST_WATCHDOG=${PX_TEST_WATCHDOG:-580}
 
 # Window tests share one X server: more than eight at once makes them flaky.
 ctest_jobs=$(nproc); [ "$ctest_jobs" -gt 8 ] && ctest_jobs=8
@@ -128,10 +130,13 @@ if [ ${#failed_builds[@]} -gt 0 ]; then
       name=${line#*:}
       echo "== last lines of $name (${dir#"$here"/})"
       awk -v name="$name" '
-        $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, "Test: ") + 6) == name { on = 1; n = 0; next }
+        $0 ~ "^[0-9]+/[0-9]+ Test: " && substr($0, index($0, "Test: ") + 6) == name { on = 1; n = 0; m = 0; dog = 0; next }
         on && /^<end of output>$/ { on = 0 }
+        on && /^== watchdog/ { dog = 1 }
+        on && dog { stacks[m++] = $0; next }
         on && !/^Output:$/ && !/^-+$/ { buf[n++ % 25] = $0 }
-        END { s = n > 25 ? n - 25 : 0; for (i = s; i < n; i++) print buf[i % 25] }
+        END { s = n > 25 ? n - 25 : 0; for (i = s; i < n; i++) print buf[i % 25]
+              for (i = 0; i < m && i < 1500; i++) if (stacks[i] !~ /^\[New LWP|^\[Thread debugging|^Using host libthread/) print stacks[i] }
       ' "$log"
     done <"$list"
   done

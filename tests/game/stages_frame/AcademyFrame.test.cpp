@@ -346,29 +346,52 @@ TEST_F(AcademyFrame, ABrokenPortraitIsLoggedAndTheSongPlaysOn) {
   }
 }
 
-TEST_F(AcademyFrame, LaterStagesPlayInStoryModeWithTheBotAndShowTheirEvents) {
-  game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
-  struct Case {
-    const char* song;
-    std::function<void()> events;
-  } cases[] = {
-      {"night-line", [] { play().triggerEvent("Harbor Glow", "1", "", 0); play().triggerEvent("Harbor Glow", "2", "", 0); }},
-      {"sunset-drive", [] { play().triggerEvent("Kill Henchmen", "", "", 0); stageOf<game::Coupe>()->fastCarDrive(); }},
-      {"fiend", [] { stageOf<game::Eerie>()->lightningStrikeShit(); }},
-      {"cider", [] { play().triggerEvent("Hey!", "gf", "2", 0); }},
-      {"frost-nightmare", [] {}},
-  };
-  for (const Case& c : cases) {
-    playSong(c.song, true);
-    ASSERT_FALSE(play().stages.empty()) << c.song;
-    ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 400)) << c.song << ": the opening hands over";
-    ASSERT_TRUE(stepUntil([] { return game::Conductor::songPosition > 1500; }, 400)) << c.song;
-    EXPECT_TRUE(play().cpuControlled);
-    c.events();
-    step(8);
-    shot(std::string("stage-") + c.song);
+// A later stage's song in story mode with the bot, and its events; one test a
+// song, so that they run side by side.
+struct LaterStage {
+  const char* song;
+  void (*events)();
+};
+void PrintTo(const LaterStage& c, std::ostream* os) { *os << c.song; }
+class LaterStages : public AcademyFrame, public ::testing::WithParamInterface<LaterStage> {
+ public:
+  static std::vector<LaterStage> cases() {
+    return {
+        {"night-line", [] { play().triggerEvent("Harbor Glow", "1", "", 0); play().triggerEvent("Harbor Glow", "2", "", 0); }},
+        {"sunset-drive", [] { play().triggerEvent("Kill Henchmen", "", "", 0); stageOf<game::Coupe>()->fastCarDrive(); }},
+        {"fiend", [] { stageOf<game::Eerie>()->lightningStrikeShit(); }},
+        {"cider", [] { play().triggerEvent("Hey!", "gf", "2", 0); }},
+        {"frost-nightmare", [] {}},
+    };
   }
-  // The plaza's ending before the evil plaza: the lights go out, and the week moves on.
+};
+
+TEST_P(LaterStages, PlayInStoryModeWithTheBotAndShowTheirEvents) {
+  game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
+  const LaterStage& c = GetParam();
+  playSong(c.song, true);
+  ASSERT_FALSE(play().stages.empty()) << c.song;
+  ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 400)) << c.song << ": the opening hands over";
+  ASSERT_TRUE(stepUntil([] { return game::Conductor::songPosition > 1500; }, 400)) << c.song;
+  EXPECT_TRUE(play().cpuControlled);
+  c.events();
+  step(8);
+  shot(std::string("stage-") + c.song);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Songs, LaterStages,
+    ::testing::ValuesIn(LaterStages::cases()),
+    [](const ::testing::TestParamInfo<LaterStage>& i) {
+      std::string name = i.param.song;
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
+
+// The plaza's ending before the evil plaza: the lights go out, and the week moves on.
+TEST_F(AcademyFrame, ThePlazasEndingPutsTheLightsOutBeforeTheEvilPlaza) {
+  game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
   playSong("cider", true);
   ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 400));
   PlayState::storyPlaylist =
@@ -379,29 +402,34 @@ TEST_F(AcademyFrame, LaterStagesPlayInStoryModeWithTheBotAndShowTheirEvents) {
   shot("stage-cider-lights-out");
 }
 
-TEST_F(AcademyFrame, RoverOpeningsReachTheCountdownWithTheirVoicesHeard) {
+// One test a song: each opening is long, and apart they run side by side.
+class RoverOpening : public AcademyFrame, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RoverOpening, ReachesTheCountdownWithItsVoicesHeard) {
   game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
-  for (const char* song : {"hmph", "cannons", "strain"}) {
-    // Each opening into a wave file of its own: the device writes a new one when it next opens.
-    keel::AudioDevice::shutdown();
-    playSong(song, true);
-    auto* rover = stageOf<game::Rover>();
-    ASSERT_TRUE(rover) << song;
-    ASSERT_TRUE(rover->cutsceneHandler) << song << ": story mode opens with the cutscene";
-    EXPECT_FALSE(play().camHUD->visible);
-    step(120);
-    shot(std::string("stage-") + song + "-cutscene");
-    ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 2400)) << song;
-    EXPECT_TRUE(play().camHUD->visible);
-    for (auto* g : {play().dadGroup.get(), play().gfGroup.get(), play().daruverodGroup.get()})
-      EXPECT_DOUBLE_EQ(g->alpha, 1) << song;
-    // The voice lines went out through the sound device while the cutscene ran.
-    keel::AudioDevice::shutdown();  // closes the wave file
-    std::vector<uint8_t> wave = rt::File::getBytes((tmp / "heard.wav").string());
-    double heard = 0;
-    for (double s : stretches(wave, 0)) heard += s;
-    EXPECT_GT(heard, 1.0) << song;
-    step(60);
-    if (std::string(song) == "hmph") shot("stage-rover");
-  }
+  const char* song = GetParam();
+  // The opening into a wave file of its own: the device writes a new one when it next opens.
+  keel::AudioDevice::shutdown();
+  playSong(song, true);
+  auto* rover = stageOf<game::Rover>();
+  ASSERT_TRUE(rover) << song;
+  ASSERT_TRUE(rover->cutsceneHandler) << song << ": story mode opens with the cutscene";
+  EXPECT_FALSE(play().camHUD->visible);
+  step(120);
+  shot(std::string("stage-") + song + "-cutscene");
+  ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 2400)) << song;
+  EXPECT_TRUE(play().camHUD->visible);
+  for (auto* g : {play().dadGroup.get(), play().gfGroup.get(), play().daruverodGroup.get()})
+    EXPECT_DOUBLE_EQ(g->alpha, 1) << song;
+  // The voice lines went out through the sound device while the cutscene ran.
+  keel::AudioDevice::shutdown();  // closes the wave file
+  std::vector<uint8_t> wave = rt::File::getBytes((tmp / "heard.wav").string());
+  double heard = 0;
+  for (double s : stretches(wave, 0)) heard += s;
+  EXPECT_GT(heard, 1.0) << song;
+  step(60);
+  if (std::string(song) == "hmph") shot("stage-rover");
 }
+
+INSTANTIATE_TEST_SUITE_P(Songs, RoverOpening, ::testing::Values("hmph", "cannons", "strain"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
