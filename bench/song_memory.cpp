@@ -7,7 +7,8 @@
 // SDL + GL window's resident size plus one copy of what the song draws and
 // plays. Each stage runs with the GPU caching preference off (the default)
 // and on. A last run plays five stages' songs in a row in one process and
-// prints each song's resident size against the first one's.
+// prints each song's resident size against the first one's, and against the
+// same song played alone in a fresh process (x_alone: what piles up).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -190,6 +191,20 @@ void BM_FiveSongsInARow(benchmark::State& state) {
       state.counters[n + "_audio_MB"] = g.audio / kMiB;
     }
     state.counters["x_first"] = worst;
+    // The same songs each alone in a fresh process: what a song in the row
+    // holds beyond that is what the songs before it left behind.
+    double worstAlone = 0;
+    for (int i = 0; i < 5 && error.empty(); ++i) {
+      Game alone(data);
+      if (!alone.toFreeplay(error) || !alone.playSong(order[i], error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+      const std::string n = "song" + std::to_string(i + 1);
+      state.counters[n + "_alone_MB"] = alone.resident / kMiB;
+      worstAlone = std::max(worstAlone, state.counters[n + "_MB"] * kMiB / alone.resident);
+    }
+    state.counters["x_alone"] = worstAlone;
   }
   fs::remove_all(data);
 }
