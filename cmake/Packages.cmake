@@ -35,5 +35,9 @@ target_link_libraries(px_ext_keel INTERFACE
 
 add_library(px_ext_script INTERFACE)
 target_link_libraries(px_ext_script INTERFACE PkgConfig::LUAJIT)
+# libVLC's header only: the video kit opens the library itself when the first
+# video is made, so a start without video never loads it.
 add_library(px_ext_video INTERFACE)
-target_link_libraries(px_ext_video INTERFACE PkgConfig::VLC)
+target_include_directories(px_ext_video INTERFACE ${VLC_INCLUDE_DIRS})
+target_compile_options(px_ext_video INTERFACE ${VLC_CFLAGS_OTHER})
+target_link_libraries(px_ext_video INTERFACE ${CMAKE_DL_LIBS})

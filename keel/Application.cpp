@@ -62,15 +62,17 @@ Window* Application::createWindow(const WindowAttributes& attrs) {
     return nullptr;
   }
   window_ = w;
-  if (!inputReady_) {
-    // Face buttons by position (the bottom one is A on every pad): the
-    // engine's per-model tables give each position its printed label.
-    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
-    inputReady_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
-    if (inputReady_) SDL_GameControllerEventState(SDL_ENABLE);
-  }
   lastFrame_ = SDL_GetPerformanceCounter();
   return window_.get();
+}
+
+void Application::openInput() {
+  if (inputTried_) return;
+  inputTried_ = true;
+  // Face buttons by position (the bottom one is A on every pad): the
+  // engine's per-model tables give each position its printed label.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0) SDL_GameControllerEventState(SDL_ENABLE);
 }
 
 std::vector<GamepadInfo> Application::gamepads() const {
@@ -199,6 +201,10 @@ bool Application::step() {
     window_->makeCurrent();
     window_->onRender.dispatch(dt);
     window_->swap();
+    // Gamepads open after the first frame is shown, not before it: finding
+    // them and reading the controller mappings costs the start time, and a
+    // pad already there is announced by the next frame's events all the same.
+    openInput();
   }
   return !quit_;
 }

@@ -86,13 +86,14 @@ class PX_KEEL_API Application : public rt::Object {
   struct Pad;
   void sendGamepadState(const Pad& pad);
   void sendHat(int32_t instanceId, uint8_t hat);
+  void openInput();
 
   rt::Ref<Window> window_;
   std::string error_;
   bool quit_ = false;
   int32_t exitCode_ = 0;
   uint64_t lastFrame_ = 0;
-  bool inputReady_ = false;
+  bool inputTried_ = false;
   struct Pad {
     int32_t id;
     void* controller;  // SDL_GameController* or null

@@ -9,7 +9,7 @@
 #include "keel/audio/AudioDevice.h"
 #include "keel/Image.h"
 #include "keel/assets/Future.h"
-#include "pixie/system/PxPreloader.h"
+#include "pixie/system/PxBasePreloader.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "prism/events/Event.h"
@@ -139,13 +139,16 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
                           "). Start the game in a desktop session, where DISPLAY or WAYLAND_DISPLAY is set.");
   }
 
-  // The engine's preloader shows once the libraries are in; its end starts the game.
-  auto preloader = rt::make<pixie::PxPreloader>();
+  // The preloader goes on the stage once the libraries are in; its end starts
+  // the game. Shown for no time, it ends at the next frame's start, before
+  // that frame draws, so it is never seen: the plain one builds no picture
+  // (a full-screen backdrop, scan lines, logos) only to throw it away.
+  auto preloader = rt::make<pixie::PxBasePreloader>();
   // The listener is the preloader's own, so it takes no handle to it (that
   // would keep both alive for good); the preloader is alive while it sends.
-  pixie::PxPreloader* sender = preloader.get();
+  pixie::PxBasePreloader* sender = preloader.get();
   rt::Ref<rt::Function> started = rt::fn([sender, stage](rt::Args) {
-    prism::Lib::current()->removeChild(rt::Ref<pixie::PxPreloader>(sender));
+    prism::Lib::current()->removeChild(rt::Ref<pixie::PxBasePreloader>(sender));
     start(stage);
     return rt::Value();
   });

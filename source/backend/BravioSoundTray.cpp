@@ -29,10 +29,8 @@ std::string BravioSoundTray::imagePath(const std::string& name) {
   return "assets/shared/images/soundtray/" + name + ".png";
 }
 
-BravioSoundTray::BravioSoundTray() {
+BravioSoundTray::BravioSoundTray() : PxSoundTray(OwnLook{}) {
   rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
-  removeChildren();
-  _bars.clear();
   addChild(trayImage("volumebox", graphicScale));
   y = -get_height();
   visible = false;

@@ -1,7 +1,5 @@
 #include "source/vidkit/PxVideo.h"
 
-#include <vlc/vlc.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 #include "runtime/fs/PathGate.h"
+#include "source/vidkit/VlcLibrary.h"
 
 namespace game {
 
@@ -20,6 +19,10 @@ namespace {
 // Frames larger than this on a side are refused (a broken header must not
 // make us allocate gigabytes).
 constexpr unsigned kMaxSide = 8192;
+
+// Only called once `init` found the library: every call below is on a video
+// that exists because the instance does.
+const VlcLibrary& vlc() { return *VlcLibrary::get(); }
 
 std::string mediaOption(const std::string& option) { return option.empty() || option[0] == ':' ? option : ":" + option; }
 
@@ -34,6 +37,10 @@ PxVideo::~PxVideo() { release(); }
 
 bool PxVideo::init(const std::vector<std::string>& extraOptions) {
   if (instance_) return true;
+  if (!VlcLibrary::get()) {
+    RT_TRACE("Videos cannot play: " + VlcLibrary::getError());
+    return false;
+  }
   // No window, no Lua extensions, no on-screen title, software decoding: the
   // frames come to us through the callbacks and are drawn by the engine.
   std::vector<std::string> options = {"--no-lua",         "--quiet",         "--no-video-title-show",
@@ -42,9 +49,9 @@ bool PxVideo::init(const std::vector<std::string>& extraOptions) {
   options.insert(options.end(), extraOptions.begin(), extraOptions.end());
   std::vector<const char*> argv;
   for (const std::string& o : options) argv.push_back(o.c_str());
-  instance_ = libvlc_new(int(argv.size()), argv.data());
+  instance_ = vlc().libvlc_new(int(argv.size()), argv.data());
   if (!instance_) {
-    const char* why = libvlc_errmsg();
+    const char* why = vlc().libvlc_errmsg();
     RT_TRACE(std::string("Videos cannot play: libVLC did not start") + (why ? std::string(" (") + why + ")" : ""));
     return false;
   }
@@ -52,7 +59,7 @@ bool PxVideo::init(const std::vector<std::string>& extraOptions) {
 }
 
 void PxVideo::shutdown() {
-  if (instance_) libvlc_release(instance_);
+  if (instance_) vlc().libvlc_release(instance_);
   instance_ = nullptr;
 }
 
@@ -83,66 +90,66 @@ bool PxVideo::load(const std::string& path, const rt::Value& options) {
     return false;
   }
   rt::PathGate::note(path, rt::PathGate::Access::Read);
-  libvlc_media_t* media = libvlc_media_new_path(instance_, path.c_str());
+  libvlc_media_t* media = vlc().libvlc_media_new_path(instance_, path.c_str());
   if (!media) {
     fail("Video could not be opened: " + path);
     return false;
   }
   if (rt::Array* list = options.isArray() ? options.asArray() : nullptr) {
     for (const rt::Value& o : list->items)
-      if (o.isString()) libvlc_media_add_option(media, mediaOption(o.toString()).c_str());
+      if (o.isString()) vlc().libvlc_media_add_option(media, mediaOption(o.toString()).c_str());
   } else if (options.isString()) {
-    libvlc_media_add_option(media, mediaOption(options.toString()).c_str());
+    vlc().libvlc_media_add_option(media, mediaOption(options.toString()).c_str());
   }
-  player_ = libvlc_media_player_new_from_media(media);
-  libvlc_media_release(media);
+  player_ = vlc().libvlc_media_player_new_from_media(media);
+  vlc().libvlc_media_release(media);
   if (!player_) {
     fail("Video could not be opened: " + path);
     return false;
   }
-  libvlc_video_set_callbacks(player_, &PxVideo::lockFrame, &PxVideo::unlockFrame, nullptr, this);
-  libvlc_video_set_format_callbacks(player_, &PxVideo::setupFormat, nullptr);
-  libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
-  libvlc_event_attach(events, libvlc_MediaPlayerEndReached, &PxVideo::onVlcEvent, this);
-  libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, &PxVideo::onVlcEvent, this);
-  libvlc_media_player_set_rate(player_, float(rate_));
+  vlc().libvlc_video_set_callbacks(player_, &PxVideo::lockFrame, &PxVideo::unlockFrame, nullptr, this);
+  vlc().libvlc_video_set_format_callbacks(player_, &PxVideo::setupFormat, nullptr);
+  libvlc_event_manager_t* events = vlc().libvlc_media_player_event_manager(player_);
+  vlc().libvlc_event_attach(events, libvlc_MediaPlayerEndReached, &PxVideo::onVlcEvent, this);
+  vlc().libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, &PxVideo::onVlcEvent, this);
+  vlc().libvlc_media_player_set_rate(player_, float(rate_));
   return true;
 }
 
 bool PxVideo::play() {
   if (!player_) return false;
   ended_ = false;
-  if (libvlc_media_player_play(player_) != 0) {
+  if (vlc().libvlc_media_player_play(player_) != 0) {
     fail("Video could not be played: " + path_);
     return false;
   }
-  libvlc_media_player_set_rate(player_, float(rate_));
+  vlc().libvlc_media_player_set_rate(player_, float(rate_));
   return true;
 }
 
 void PxVideo::pause() {
-  if (player_) libvlc_media_player_set_pause(player_, 1);
+  if (player_) vlc().libvlc_media_player_set_pause(player_, 1);
 }
 
 void PxVideo::resume() {
-  if (player_) libvlc_media_player_set_pause(player_, 0);
+  if (player_) vlc().libvlc_media_player_set_pause(player_, 0);
 }
 
 void PxVideo::stop() {
-  if (player_) libvlc_media_player_stop(player_);
+  if (player_) vlc().libvlc_media_player_stop(player_);
 }
 
 double PxVideo::set_rate(double value) {
   rate_ = value;
-  if (player_) libvlc_media_player_set_rate(player_, float(value));
+  if (player_) vlc().libvlc_media_player_set_rate(player_, float(value));
   return rate_;
 }
 
-double PxVideo::get_time() const { return player_ ? double(libvlc_media_player_get_time(player_)) : -1; }
+double PxVideo::get_time() const { return player_ ? double(vlc().libvlc_media_player_get_time(player_)) : -1; }
 
-double PxVideo::get_length() const { return player_ ? double(libvlc_media_player_get_length(player_)) : -1; }
+double PxVideo::get_length() const { return player_ ? double(vlc().libvlc_media_player_get_length(player_)) : -1; }
 
-bool PxVideo::get_isPlaying() const { return player_ && libvlc_media_player_is_playing(player_) != 0; }
+bool PxVideo::get_isPlaying() const { return player_ && vlc().libvlc_media_player_is_playing(player_) != 0; }
 
 void PxVideo::update() {
   rt::Ref<PxVideo> hold(this);  // a listener may destroy the video's owner
@@ -182,13 +189,13 @@ void PxVideo::update() {
 
 void PxVideo::release() {
   if (!player_) return;
-  libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
-  libvlc_event_detach(events, libvlc_MediaPlayerEndReached, &PxVideo::onVlcEvent, this);
-  libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError, &PxVideo::onVlcEvent, this);
+  libvlc_event_manager_t* events = vlc().libvlc_media_player_event_manager(player_);
+  vlc().libvlc_event_detach(events, libvlc_MediaPlayerEndReached, &PxVideo::onVlcEvent, this);
+  vlc().libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError, &PxVideo::onVlcEvent, this);
   // Stopping joins libVLC's decoding and output threads: no callback reaches
   // this object afterwards.
-  libvlc_media_player_stop(player_);
-  libvlc_media_player_release(player_);
+  vlc().libvlc_media_player_stop(player_);
+  vlc().libvlc_media_player_release(player_);
   player_ = nullptr;
 }
 
@@ -223,7 +230,7 @@ unsigned PxVideo::setupFormat(void** opaque, char* chroma, unsigned* width, unsi
   // The decoder may offer a size padded for its own alignment; the picture's
   // own size comes from the player, and libVLC scales into what we ask for.
   unsigned w = 0, h = 0;
-  if (self->player_ && libvlc_video_get_size(self->player_, 0, &w, &h) == 0 && w > 0 && h > 0) {
+  if (self->player_ && vlc().libvlc_video_get_size(self->player_, 0, &w, &h) == 0 && w > 0 && h > 0) {
     *width = w;
     *height = h;
   }

@@ -20,10 +20,13 @@
 
 namespace pixie {
 
-PxSoundTray::PxSoundTray() {
-  rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
+PxSoundTray::PxSoundTray(OwnLook) {
   visible = false;
   scaleX = scaleY = _defaultScale;
+}
+
+PxSoundTray::PxSoundTray() : PxSoundTray(OwnLook{}) {
+  rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
   auto bg = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(_width, 30, true, 0x7F000000));
   screenCenter();
   addChild(bg);

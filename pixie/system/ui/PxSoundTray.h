@@ -36,6 +36,13 @@ class PX_PIXIE_API PxSoundTray : public prism::Sprite {
   virtual void update(double ms);
   virtual void show(bool up = false);
   void screenCenter();
+
+ protected:
+  // For a subclass that builds its own look: the tray's settings without
+  // the default backdrop, label and bars (no font is read for a label that
+  // would be thrown away).
+  struct OwnLook {};
+  explicit PxSoundTray(OwnLook);
 };
 
 }  // namespace pixie

@@ -372,6 +372,7 @@ class Program {
     }
     return -1;
   }
+  pid_t pid() const { return pid_; }
   bool running() {
     int status = 0;
     if (exited_) return false;

@@ -1,6 +1,7 @@
 // The real program's title screen and its key sequence: once typed, the
 // music's waveform runs down the right edge as a white ribbon that moves
-// with the music; before it, nothing is there.
+// with the music; before it, nothing is there. Up to the title no video has
+// played, so libVLC is not loaded.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,9 @@ TEST(ProgramTitleWaveform, TheKeySequenceShowsAMovingRibbonAtTheRightEdge) {
   ASSERT_TRUE(program.findWindow(40)) << program.log();
   const Frame title = toTitle(program, true, true);
   ASSERT_LT(title.darkShare(), 0.5) << "no title";
+  const std::string maps = readFile("/proc/" + std::to_string(program.pid()) + "/maps");
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.find("libvlc"), std::string::npos) << "libVLC loaded before any video";
   pause(2);  // after the white flash
   const Frame before1 = program.grab((launch.shots / "title-before-sequence.png").string());
   pause(0.5);

@@ -131,6 +131,8 @@ class VirtualPads : public ::testing::Test {
     // The test window may never get the focus; pads are read all the same.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     prism::Stage* stage = pxtest::openTestWindow("gamepad test");
+    // Pads are opened once the first frame is shown.
+    if (stage) prism::Lib::application()->runFrames(1);
     if (!stage || !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
     game =
         rt::make<PxGame>(pxtest::kWindowW, pxtest::kWindowH,
