@@ -53,11 +53,19 @@ class PX_PIXIE_API PxBasic : public rt::Object, public IPxDestroyable {
     const char* c = static_cast<const char*>(p);
     for (size_t o = 64; o < bytes + 63; o += 64) __builtin_prefetch(c + o);
   }
-  // Every line from the one holding `from` up to the one before `to`.
+  // Every line from the one holding `from` up to the one holding the byte
+  // before `to`. Stepped from `from` itself rather than from its line, so
+  // that for two members of one object the count of steps is a constant the
+  // compiler unrolls into one instruction a line; the last byte covers the
+  // line the steps may end short of.
   static void prefetchSpan(const void* from, const void* to) noexcept {
-    const uintptr_t end = reinterpret_cast<uintptr_t>(to);
-    for (uintptr_t a = reinterpret_cast<uintptr_t>(from) & ~uintptr_t(63); a < end; a += 64)
-      __builtin_prefetch(reinterpret_cast<const void*>(a));
+    const char* a = static_cast<const char*>(from);
+    const char* e = static_cast<const char*>(to);
+    if (e <= a) return;
+    const size_t bytes = size_t(e - a);
+#pragma GCC unroll 32
+    for (size_t o = 0; o < bytes; o += 64) __builtin_prefetch(a + o);
+    __builtin_prefetch(e - 1);
   }
   virtual void prefetchSelf(Pass) const noexcept {}
   virtual void prefetchParts(Pass, int /*depth*/) const noexcept {}

@@ -669,16 +669,29 @@ void PxCamera::linkItem(PxDrawBaseItem* item, bool tiles) {
   _currentDrawItem = item;
 }
 
+namespace {
+
+// The camera's open quad batch when it takes quads of this kind, else null.
+inline PxDrawQuadsItem* openQuadBatch(const PxCamera& cam, const PxGraphic* graphic, bool colored,
+                                      bool hasColorOffsets, const std::optional<prism::BlendMode>& blend, bool smooth,
+                                      const PxGraphicsShader* shader) {
+  const PxDrawBaseItem* current = cam._currentDrawItem.get();
+  if (!current || current->type != PxDrawItemType::TILES) return nullptr;
+  PxDrawQuadsItem* h = cam._headTiles.get();
+  if (h && h->graphics.get() == graphic && h->colored == colored && h->hasColorOffsets == hasColorOffsets &&
+      h->blending == PxDrawBaseItem::blendToInt(blend) && h->blend == blend && h->antialiasing == smooth &&
+      h->shader.get() == shader)
+    return h;
+  return nullptr;
+}
+
+}  // namespace
+
 PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool hasColorOffsets,
                                           std::optional<prism::BlendMode> blend, bool smooth,
                                           PxGraphicsShader* shader) {
+  if (PxDrawQuadsItem* h = openQuadBatch(*this, graphic, colored, hasColorOffsets, blend, smooth, shader)) return h;
   const int32_t blendInt = PxDrawBaseItem::blendToInt(blend);
-  if (_currentDrawItem && _currentDrawItem->type == PxDrawItemType::TILES) {
-    PxDrawQuadsItem* h = _headTiles.get();
-    if (h && h->graphics.get() == graphic && h->colored == colored && h->hasColorOffsets == hasColorOffsets &&
-        h->blending == blendInt && h->blend == blend && h->antialiasing == smooth && h->shader.get() == shader)
-      return h;
-  }
   rt::Ref<PxDrawQuadsItem> item;
   if (_storageTilesHead) {
     item = rt::Ref<PxDrawQuadsItem>(static_cast<PxDrawQuadsItem*>(_storageTilesHead.get()));
@@ -786,7 +799,10 @@ void PxCamera::drawPixels(PxFrame* frame, prism::BitmapData* pixels, PxMatrix* m
   if (!frame || !frame->parent || !matrix) return;
   const bool isColored = transform && PxColorTransformUtil::hasRGBMultipliers(transform);
   const bool hasColorOffsets = transform && PxColorTransformUtil::hasRGBAOffsets(transform);
-  PxDrawQuadsItem* batch = startQuadBatch(frame->parent.get(), isColored, hasColorOffsets, blend, smoothing, shader);
+  // A run of sprites of one sheet goes on in the open batch without the call that would start one.
+  PxGraphic* graphic = frame->parent.get();
+  PxDrawQuadsItem* batch = openQuadBatch(*this, graphic, isColored, hasColorOffsets, blend, smoothing, shader);
+  if (!batch) batch = startQuadBatch(graphic, isColored, hasColorOffsets, blend, smoothing, shader);
   batch->addQuad(frame, matrix, transform);
 }
 

@@ -1,7 +1,9 @@
 #include "pixie/PxObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -26,11 +28,17 @@ rt::Ref<PxRect> PxObject::_secondSeparatePxRect = PxRect::get();
 
 namespace {
 
-// True when the motion step would leave an axis as it is: nothing moves it
-// and nothing would start it moving (a drag only slows what moves, unless it
-// or the time step is negative, which pushes a resting object off).
-bool axisRests(double velocity, double acceleration, double drag, double elapsed) {
-  return velocity == 0 && acceleration == 0 && !(drag * elapsed < 0);
+// True when the motion step would leave the object as it is: nothing moves
+// it on any axis and nothing would start it moving (a drag only slows what
+// moves, unless it or the time step is negative, which pushes a resting
+// object off). The six speeds are told zero (of either sign) together, by
+// their bits bar the sign; a NaN is not zero.
+uint64_t magnitudeBits(double v) { return std::bit_cast<uint64_t>(v) << 1; }
+bool restsThisStep(const PxObject& o, double elapsed) {
+  if ((magnitudeBits(o.angularVelocity) | magnitudeBits(o.angularAcceleration) | magnitudeBits(o.velocity->x) |
+       magnitudeBits(o.acceleration->x) | magnitudeBits(o.velocity->y) | magnitudeBits(o.acceleration->y)) != 0)
+    return false;
+  return !(o.angularDrag * elapsed < 0) && !(o.drag->x * elapsed < 0) && !(o.drag->y * elapsed < 0);
 }
 
 PxCamera* cameraOr(PxCamera* camera) {
@@ -103,10 +111,7 @@ void PxObject::update(double elapsed) {
   if (path && path->active) path->update(elapsed);
   // An object at rest skips the step and its setters: they would store the
   // values it holds (an infinite step still takes it, as zero times infinity moves).
-  if (moves && !(std::isfinite(elapsed) && axisRests(angularVelocity, angularAcceleration, angularDrag, elapsed) &&
-                 axisRests(velocity->x, acceleration->x, drag->x, elapsed) &&
-                 axisRests(velocity->y, acceleration->y, drag->y, elapsed)))
-    updateMotion(elapsed);
+  if (moves && !(std::isfinite(elapsed) && restsThisStep(*this, elapsed))) updateMotion(elapsed);
   // Stores of unchanged values are left out here and in the motion step:
   // an object at rest then leaves its lines clean.
   pxStoreChanged(wasTouching, touching);

@@ -108,7 +108,9 @@ void PxDrawQuadsItem::dispose() {
   colorOffsets = nullptr;
 }
 
-void PxDrawQuadsItem::addQuad(PxFrame* frame, PxMatrix* matrix, prism::ColorTransform* transform) {
+// Flattened: the appends are a compare and a store each, with the growth
+// (once in many frames) out of line, rather than a call a value.
+[[gnu::flatten]] void PxDrawQuadsItem::addQuad(PxFrame* frame, PxMatrix* matrix, prism::ColorTransform* transform) {
   if (!frame || !frame->frame || !matrix || !rects || !transforms || !alphas) return;
   // The lists keep their storage from frame to frame, so these only grow
   // them while a batch is larger than it ever was. The values are appended

@@ -1,5 +1,7 @@
 // Cameras: view margins, follow dead zones and lerp, scroll bounds, the
 // three effects, and how the draw stack groups quads and triangles.
+#include <vector>
+
 #include "../sprite/SpriteTestSupport.h"
 #include "pixie/PxStrip.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
@@ -144,6 +146,56 @@ TEST_F(Cam, DrawStackKeepsOrderAndRecyclesBatches) {
   EXPECT_FALSE(camera->_headOfDrawStack);
   EXPECT_EQ(PxDrawBaseItem::drawCalls, 0);
   for (auto& s : {a, b, a2}) s->destroy();
+}
+
+// A batch of more quads than its lists start with room for: every quad's
+// rectangle, placement, alpha and colour stay where the quad put them as
+// the lists grow, plain and tinted batches alike.
+TEST_F(Cam, QuadBatchListsKeepEveryQuadAsTheyGrow) {
+  constexpr int kQuads = 150;
+  for (const int32_t tint : {0xFFFFFF, 0x8040C0}) {
+    auto sheet = solid(0, 0, 4, 4, 0xFFFFFFFF);
+    std::vector<rt::Ref<PxSprite>> sprites;
+    for (int i = 0; i < kQuads; ++i) {
+      auto s = rt::make<PxSprite>(i % 60 * 5, i / 60 * 5);
+      s->loadGraphicFromSprite(sheet.get());
+      s->set_alpha(0.5 + (i % 5) * 0.1);
+      s->set_color(tint);
+      sprites.push_back(s);
+    }
+    camera->clearDrawStack();
+    for (auto& s : sprites) s->draw();
+    const PxDrawQuadsItem* batch = camera->_headTiles.get();
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(camera->_headOfDrawStack.get(), batch);  // one sheet, one batch
+    const bool colored = tint != 0xFFFFFF;
+    EXPECT_EQ(batch->colored, colored);
+    ASSERT_EQ(batch->rects->data.size(), size_t(kQuads) * 4);
+    ASSERT_EQ(batch->transforms->data.size(), size_t(kQuads) * 6);
+    ASSERT_EQ(batch->alphas->data.size(), size_t(kQuads) * 4);
+    if (colored) {
+      ASSERT_EQ(batch->colorMultipliers->data.size(), size_t(kQuads) * 16);
+      ASSERT_EQ(batch->colorOffsets->data.size(), size_t(kQuads) * 16);
+    }
+    for (int i = 0; i < kQuads; ++i) {
+      SCOPED_TRACE(i);
+      const double* r = batch->rects->data.data() + i * 4;
+      EXPECT_EQ(std::vector<double>(r, r + 4), (std::vector<double>{0, 0, 4, 4}));
+      const double* t = batch->transforms->data.data() + i * 6;
+      EXPECT_EQ(std::vector<double>(t, t + 6), (std::vector<double>{1, 0, 0, 1, i % 60 * 5.0, i / 60 * 5.0}));
+      const double alpha = 0.5 + (i % 5) * 0.1;
+      for (int v = 0; v < 4; ++v) EXPECT_DOUBLE_EQ(batch->alphas->data[size_t(i * 4 + v)], alpha);
+      if (colored) {
+        const double* m = batch->colorMultipliers->data.data() + i * 16;
+        for (int v = 0; v < 4; ++v)
+          EXPECT_EQ(std::vector<double>(m + v * 4, m + v * 4 + 4),
+                    (std::vector<double>{0x80 / 255.0, 0x40 / 255.0, 0xC0 / 255.0, 1.0}));
+      }
+    }
+    camera->clearDrawStack();
+    for (auto& s : sprites) s->destroy();
+    sheet->destroy();
+  }
 }
 
 TEST_F(Cam, TrianglesAreCulledPerCallAndIndicesRebased) {

@@ -98,6 +98,25 @@ TEST(PxObject, ARestingObjectMovesOnlyWhereTheStepWouldStartIt) {
   }
 }
 
+TEST(PxObject, AnySpeedButZeroTakesTheStep) {
+  // The least speed there is, or a NaN, on any one of the six still moves
+  // the object on its axis; a zero of either sign leaves it where it was.
+  enum Field { VX, AX, VY, AY, VA, AA };
+  const double nan = std::nan("");
+  for (Field f : {VX, AX, VY, AY, VA, AA}) {
+    for (const double speed : {5e-324, nan, -0.0}) {
+      auto o = rt::make<PxObject>();
+      double* field[] = {&o->velocity->x, &o->acceleration->x, &o->velocity->y, &o->acceleration->y,
+                         &o->angularVelocity, &o->angularAcceleration};
+      *field[f] = speed;
+      o->update(1e300);
+      const double place = f <= AX ? o->x : f <= AY ? o->y : o->angle;
+      if (speed == 0) EXPECT_EQ(place, 0) << f;
+      else EXPECT_TRUE(place != 0) << f << " " << speed;  // a NaN compares unequal too
+    }
+  }
+}
+
 TEST(PxObject, UpdateWithoutMovesStillShiftsLastAndTouching) {
   auto o = rt::make<PxObject>(5, 6);
   o->moves = false;
