@@ -35,11 +35,14 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
   const Leftovers leftovers(launch.tmp);
   const fs::path& tmp = launch.tmp;
-  // The save dialog: records its arguments, prints the path in "answer" or cancels.
+  // The save dialog: records its arguments, stays open until "go" is there
+  // (at most 20 s), then prints the path in "answer" or cancels.
   fs::create_directories(tmp / "bin");
   std::ofstream(tmp / "bin/zenity") << "#!/bin/sh\necho \"$@\" >> '" << (tmp / "zenity-args").string()
-                                    << "'\nsleep 0.5\n[ -f '" << (tmp / "answer").string() << "' ] || exit 1\ncat '"
-                                    << (tmp / "answer").string() << "'\n";
+                                    << "'\nn=0\nwhile [ ! -f '" << (tmp / "go").string()
+                                    << "' ] && [ $n -lt 200 ]; do sleep 0.1; n=$((n+1)); done\nsleep 0.5\n[ -f '"
+                                    << (tmp / "answer").string() << "' ] || exit 1\ncat '" << (tmp / "answer").string()
+                                    << "'\n";
   fs::permissions(tmp / "bin/zenity", fs::perms::owner_all);
   const std::string path = (tmp / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
   Program program(launch.binary, launch.game, tmp, launch.display, {}, {}, {{"PATH", path}});
@@ -129,6 +132,8 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   std::ofstream(tmp / "answer") << out.string() << "\n";
   program.click(1170, 398);  // "Save Character"
   program.click(1170, 398);  // again while the dialog is open
+  pause(0.5);
+  std::ofstream(tmp / "go");  // the dialog answers; from here on every dialog answers at once
   for (int i = 0; i < 50 && !fs::exists(out); ++i) pause(0.2);
   pause(0.5);
   EXPECT_EQ(readFile(out), readFile(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
