@@ -119,8 +119,9 @@ class Game {
   double resident = 0, textures = 0, audio = 0, fps = 0;
 
  private:
-  static bool fail(std::string& error, const char* why) {
-    error = why;
+  // The reason, with the game's last line of output to show where it stood.
+  bool fail(std::string& error, const char* why) const {
+    error = std::string(why) + " (last line: " + p_.lastLine() + ")";
     return false;
   }
   bool pressUntil(const char* key, const std::string& mark, int presses, double wait = 2.5) {
