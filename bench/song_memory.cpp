@@ -178,12 +178,14 @@ void BM_FiveSongsInARow(benchmark::State& state) {
     }
     int at = 0;
     double first = 0, worst = 0;
+    double inRow[5] = {};
     for (int i = 0; i < 5; ++i) {
       if (!g.playSong(order[i] - at, error) || (i < 4 && !g.backToFreeplay(error))) {
         state.SkipWithError(error.c_str());
         break;
       }
       at = order[i];
+      inRow[i] = g.resident;
       if (i == 0) first = g.resident;
       worst = std::max(worst, g.resident / first);
       const std::string n = "song" + std::to_string(i + 1);
@@ -203,7 +205,7 @@ void BM_FiveSongsInARow(benchmark::State& state) {
       }
       const std::string n = "song" + std::to_string(i + 1);
       state.counters[n + "_alone_MB"] = alone.resident / kMiB;
-      worstAlone = std::max(worstAlone, state.counters[n + "_MB"] * kMiB / alone.resident);
+      if (alone.resident > 0) worstAlone = std::max(worstAlone, inRow[i] / alone.resident);
     }
     state.counters["x_alone"] = worstAlone;
   }
