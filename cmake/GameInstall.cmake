@@ -2,24 +2,31 @@
 #
 #   cmake --install build/release --prefix DIR      (tools/play.sh does this)
 #
-# DIR gets the program, its libraries in DIR/lib, the generated assets and
-# the engine's own. What the generator owns is replaced on every install
-# (files it no longer makes are removed); everything else in DIR is left as
-# a person made it: mods/, the mod list, crash reports, other files. The
+# DIR gets the program (every package linked into it, so it needs only the
+# system's libraries), the generated assets and the engine's own. What the
+# generator owns is replaced on every install (files it no longer makes are
+# removed); everything else in DIR is left as a person made it: mods/, the mod list, crash reports, other files. The
 # demo mod is installed only when DIR has none, so changes made to it stay.
 #
 # The program in the build sits in its own game folder too (PX_GAME_DIR), so
 # it starts from any working folder as the installed one does.
 
-set_target_properties(gloomtale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PX_GAME_DIR} INSTALL_RPATH "$ORIGIN/lib")
+set_target_properties(gloomtale PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PX_GAME_DIR})
 set(CMAKE_INSTALL_MESSAGE NEVER)
 
-set(px_game_libraries runtime keel prism pixie laxjson tidescriptBase tidescript tidekit lualink pxanimate game)
-if(NOT PX_STATIC_LIBS)
-  set_target_properties(${px_game_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")
-  install(TARGETS ${px_game_libraries} LIBRARY DESTINATION lib)
-endif()
 install(TARGETS gloomtale RUNTIME DESTINATION .)
+# The package libraries an older install put in DIR/lib are read no more.
+get_property(px_packages GLOBAL PROPERTY PX_PACKAGES)
+install(CODE "
+  set(lib \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib\")
+  foreach(p ${px_packages})
+    file(REMOVE \"\${lib}/lib\${p}.so\")
+  endforeach()
+  file(GLOB left \"\${lib}/*\")
+  if(IS_DIRECTORY \"\${lib}\" AND NOT left)
+    file(REMOVE_RECURSE \"\${lib}\")
+  endif()
+")
 
 # The generator names what it owns, so the two never disagree.
 execute_process(COMMAND ${PX_ASSET_PYTHON} ${CMAKE_SOURCE_DIR}/tools/assets/generate.py --owned

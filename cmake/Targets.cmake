@@ -148,12 +148,32 @@ endfunction()
 # px_library(NAME DIR [DEPS ...] [EXCLUDE files...] [PCH headers...])
 # Every .cpp under DIR belongs to the library, so a new class joins by adding its two files.
 # PCH names headers of the lower layers to precompile besides PX_PCH_HEADERS.
+#
+# The sources compile once, into the object library NAME_code (position
+# independent), which both the library NAME and the game's program are made
+# of: the tests, benches and demos link the shared libraries, the program
+# links every package's objects itself, so its start binds no symbols across
+# our libraries and maps none of them. NAME_code's usage (include folder,
+# export macro, the lower packages' NAME_code usage and the outside
+# libraries) reaches whoever links either.
 function(px_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;PCH" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${ex})
   endforeach()
+  # The lower packages' code for the usage of this one; outside libraries as named.
+  set(code_deps)
+  foreach(dep ${ARG_DEPS})
+    if(TARGET ${dep}_code)
+      list(APPEND code_deps ${dep}_code)
+    elseif(TARGET ${dep})
+      list(APPEND code_deps ${dep})
+    else()
+      message(FATAL_ERROR "px_library(${name}): ${dep} is not declared yet (packages go in dependency order)")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY PX_PACKAGES ${name})
   # Symbols are hidden unless a header marks them with the package's macro
   # (PX_RUNTIME_API, PX_PIXIE_API, PX_GAME_API ...; tools/visibility puts it
   # on the declarations): a shared library exports only what the others, the
@@ -161,24 +181,39 @@ function(px_library name dir)
   # bind at link time.
   string(TOUPPER "PX_${name}_API" api)
   if(srcs)
-    add_library(${name} ${PX_LIB_KIND} ${srcs})
-    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-    target_compile_definitions(${name} PUBLIC "${api}=__attribute__((visibility(\"default\")))")
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    target_compile_options(${name} PRIVATE ${PX_WARNINGS})
-    target_compile_options(${name} PUBLIC ${PX_SAN_FLAGS})
-    target_link_options(${name} PUBLIC ${PX_SAN_FLAGS})
-    px_unity(${name})
+    add_library(${name}_code OBJECT ${srcs})
+    set_target_properties(${name}_code PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                          POSITION_INDEPENDENT_CODE ON)
+    target_compile_definitions(${name}_code PUBLIC "${api}=__attribute__((visibility(\"default\")))")
+    target_include_directories(${name}_code PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name}_code PUBLIC ${code_deps})
+    target_compile_options(${name}_code PRIVATE ${PX_WARNINGS})
+    target_compile_options(${name}_code PUBLIC ${PX_SAN_FLAGS})
+    target_link_options(${name}_code PUBLIC ${PX_SAN_FLAGS})
+    px_unity(${name}_code)
     if(PX_PCH)
-      target_precompile_headers(${name} PRIVATE ${PX_PCH_HEADERS} ${ARG_PCH})
+      target_precompile_headers(${name}_code PRIVATE ${PX_PCH_HEADERS} ${ARG_PCH})
     endif()
+    add_library(${name} ${PX_LIB_KIND})
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX)
+    target_link_libraries(${name} PUBLIC ${name}_code ${ARG_DEPS})
   else()
+    add_library(${name}_code INTERFACE)
+    target_compile_definitions(${name}_code INTERFACE "${api}=")
+    target_include_directories(${name}_code INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name}_code INTERFACE ${code_deps})
     add_library(${name} INTERFACE)
-    target_compile_definitions(${name} INTERFACE "${api}=")
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    target_link_libraries(${name} INTERFACE ${name}_code ${ARG_DEPS})
   endif()
+endfunction()
+
+# px_static_program(TARGET): TARGET links every package's objects, in the
+# order the packages were declared (lowest first, as the dynamic loader
+# would run their static constructors), instead of the shared libraries.
+function(px_static_program target)
+  get_property(packages GLOBAL PROPERTY PX_PACKAGES)
+  list(TRANSFORM packages APPEND _code)
+  target_link_libraries(${target} PRIVATE ${packages})
 endfunction()
 
 # The project's shared data (the parser corpus) lies beside the checkout.
