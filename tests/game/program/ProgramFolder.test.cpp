@@ -54,6 +54,8 @@ TEST(ProgramFolder, AnInstallKeepsWhatAPersonPutThereAndStartsFromAnyFolder) {
   // And what the build owns: a changed file and one it no longer makes.
   write(play / "assets/shared/images/menuBG.png", "not a picture");
   write(play / "assets/shared/images/gone.png", "stale");
+  // A library an older install put beside the program, which links its packages now.
+  write(play / "lib/libgame.so", "stale");
 
   out = install(play);
   ASSERT_NE(out.find("exit 0"), std::string::npos) << out;
@@ -64,6 +66,7 @@ TEST(ProgramFolder, AnInstallKeepsWhatAPersonPutThereAndStartsFromAnyFolder) {
   EXPECT_EQ(readFile(play / "crash/GLMX_2026-01-02_09'05'01.txt"), "a report");
   EXPECT_EQ(readFile(play / "assets/shared/images/menuBG.png"), readFile(built / "assets/shared/images/menuBG.png"));
   EXPECT_FALSE(fs::exists(play / "assets/shared/images/gone.png"));
+  EXPECT_FALSE(fs::exists(play / "lib")) << "the old libraries stayed";
 
   // Started from "/", it reads its own folder: the title with its pictures,
   // nothing missing, and the mod list written beside it from its mods.
