@@ -147,7 +147,10 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
   GTEST_SKIP() << "real-time judgement of presses is checked in the optimised build";
 #endif
   startSong();
-  PlayState& p = play();
+  // Held: the song's end switches states, and the checks below read the
+  // finished song's board after the state that played it has been let go.
+  const rt::Ref<PlayState> held(&play());
+  PlayState& p = *held;
   // The player's notes, with what to do for each: press on time, early, late or not at all.
   struct Press { double time, hold; int lane; double offset; bool skip; };
   std::vector<Press> plan;
