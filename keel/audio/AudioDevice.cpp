@@ -59,7 +59,10 @@ AudioDevice* AudioDevice::open() {
     gError = "no audio output device could be opened";
     return nullptr;
   }
-  ALCcontext* ctx = alcCreateContext(dev, nullptr);
+  // No auxiliary sends: nothing here makes effect slots, and each of the
+  // context's voices carries mixing state for every send it could feed.
+  const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  ALCcontext* ctx = alcCreateContext(dev, attributes);
   if (!ctx || !alcMakeContextCurrent(ctx)) {
     if (ctx) alcDestroyContext(ctx);
     alcCloseDevice(dev);

@@ -10,6 +10,7 @@
 
 #include "keel/Window.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/Heap.h"
 
 namespace prism {
 
@@ -194,6 +195,8 @@ Context3D* Context3D::current() { return gCurrent; }
 uint32_t Context3D::generation() { return gGeneration; }
 
 uint32_t Context3D::compile(const char* vertex, const char* fragment, std::string* error) {
+  compilerHeld_ = true;
+  framesWithoutCompile_ = 0;
   GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, error);
   if (!vs) return 0;
   GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, error);
@@ -217,6 +220,14 @@ uint32_t Context3D::compile(const char* vertex, const char* fragment, std::strin
     return 0;
   }
   return p;
+}
+
+void Context3D::endFrame() {
+  if (!compilerHeld_ || ++framesWithoutCompile_ < kCompilerIdleFrames) return;
+  compilerHeld_ = false;
+  if (gCurrent != this) return;
+  glReleaseShaderCompiler();
+  rt::Heap::giveBackFreePages();
 }
 
 const Context3D::BlendProgram& Context3D::blendProgram() {

@@ -72,6 +72,16 @@ class PX_PRISM_API Context3D : public rt::Object {
   static constexpr int kIdleProgramsKept = 4;
   // Linked programs some shader uses now.
   int32_t sharedProgramCount() const;
+  // A compile makes the driver build its compiler's state (Mesa builds the
+  // code of every GLSL built-in function, some 7 MB), which it keeps until
+  // told that compiling is done. Told so once kCompilerIdleFrames frames in a
+  // row have passed without a compile, and the freed pages go back to the
+  // system; a later compile builds the state again, once. Called at the end
+  // of each frame drawn.
+  void endFrame();
+  static constexpr int kCompilerIdleFrames = 60;
+  // Whether a compile came since the compiler was last released.
+  bool compilerHeld() const { return compilerHeld_; }
 
  private:
   struct SharedProgram {
@@ -92,6 +102,8 @@ class PX_PRISM_API Context3D : public rt::Object {
   std::unordered_map<std::string, SharedProgram> programs_;
   std::unordered_map<uint32_t, std::string> programKeys_;
   uint64_t releases_ = 0;
+  bool compilerHeld_ = false;
+  int framesWithoutCompile_ = 0;
 };
 
 }  // namespace prism

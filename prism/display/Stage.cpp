@@ -173,6 +173,7 @@ void Stage::render() {
   if (!renderer_->active()) return;
   RenderState base;
   renderer_->renderDisplayList(*this, base, true, color);
+  if (context3D) context3D->endFrame();
 }
 
 rt::Ref<keel::Image> Stage::capture() {

@@ -1,4 +1,6 @@
 // Plays tones through OpenAL Soft's wave-file output and checks what was heard.
+#include <AL/alc.h>
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -241,4 +243,15 @@ TEST_F(WaveCapture, LengthPitchVolumeAndPanReachTheOutput) {
 TEST(AudioDevice, ConfigSitsInPluginsBesideTheExecutable) {
   EXPECT_EQ(keel::AudioDevice::configBesideExecutable("/opt/game/bin/Gloomtale.exe"), "/opt/game/bin/plugins/alsoft.ini");
   EXPECT_EQ(keel::AudioDevice::configBesideExecutable("/opt/game/Gloomtale"), "/opt/game/plugins/alsoft.ini");
+}
+
+// Nothing makes effect slots, so the context is asked for no sends: OpenAL
+// Soft gives each of its voices mixing state for every send it could feed.
+TEST(AudioDevice, ContextFeedsNoAuxiliarySends) {
+  keel::AudioDevice::shutdown();
+  if (!keel::AudioDevice::get()) GTEST_SKIP() << keel::AudioDevice::lastError();
+  ALCint sends = -1;
+  alcGetIntegerv(alcGetContextsDevice(alcGetCurrentContext()), ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+  EXPECT_EQ(sends, 0);
+  keel::AudioDevice::shutdown();
 }

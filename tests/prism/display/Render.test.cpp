@@ -136,6 +136,37 @@ TEST_F(DisplayTest, ShadersOfOneSourceShareTheirProgramAndKeepTheirOwnValues) {
   EXPECT_EQ(ctx->sharedProgramCount(), before);
 }
 
+TEST_F(DisplayTest, CompilerIsLetGoAfterFramesWithoutACompileAndBuiltAgainByTheNext) {
+  prism::Context3D* ctx = prism::Context3D::current();
+  ASSERT_TRUE(ctx);
+  auto tex = rt::make<prism::BitmapData>(8, 8, true, 0xFFFFFFFF);
+  auto s = addShape();
+  // Each source is new to this process, so drawing it compiles.
+  auto draw = [&](const std::string& fragment, std::vector<double> tint) {
+    auto sh = rt::make<prism::GraphicsShader>(fragment, kTintVertex);
+    sh->bitmap->input = tex;
+    sh->setFloats("uTint", std::move(tint));
+    sh->setFloats("alpha", {1.0});
+    s->graphics().clear();
+    s->graphics().beginShaderFill(sh);
+    s->graphics().drawQuads(rt::make<prism::FloatVector>(std::vector<double>{0, 0, 8, 8}).get(), nullptr,
+                            rt::make<prism::FloatVector>(std::vector<double>{10, 10}).get());
+    return frame();
+  };
+  auto img = draw(std::string(kTintFragment) + "// held\n", {1, 0, 0, 1});
+  EXPECT_TRUE(ctx->compilerHeld());
+  prism::Lib::application()->runFrames(2);
+  EXPECT_TRUE(ctx->compilerHeld()) << "let go only after a run of frames, not every frame";
+  prism::Lib::application()->runFrames(prism::Context3D::kCompilerIdleFrames);
+  EXPECT_FALSE(ctx->compilerHeld());
+  // Programs linked before still draw, and the next compile builds the compiler again.
+  EXPECT_TRUE(near(at(frame(), 14, 14), 0xFF0000));
+  img = draw(std::string(kTintFragment) + "// built again\n", {0, 1, 0, 1});
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(near(at(img, 14, 14), 0x00FF00));
+  EXPECT_TRUE(ctx->compilerHeld());
+}
+
 TEST_F(DisplayTest, TrianglesBlendModesAndColorTransforms) {
   auto s = addShape();
   auto& g = s->graphics();
