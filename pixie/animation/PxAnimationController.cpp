@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pixie/PxSprite.h"
+#include "pixie/animation/PxFrameDuration.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
@@ -419,11 +420,7 @@ void PxAnimationController::destroy() {
   _sprite = nullptr;
 }
 
-double PxAnimationController::getFrameDuration(int32_t index) {
-  if (!_sprite || !_sprite->frames || index < 0 || size_t(index) >= _sprite->frames->frames.size()) return 0;
-  const PxFrame* f = _sprite->frames->frames[size_t(index)].get();
-  return f ? f->duration : 0;
-}
+double PxAnimationController::getFrameDuration(int32_t index) { return pxFrameDurationAt(_sprite, index); }
 
 void PxAnimationController::fireCallback() {
   if (!callback) return;
