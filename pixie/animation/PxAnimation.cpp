@@ -4,17 +4,15 @@
 #include <cmath>
 
 #include "pixie/animation/PxAnimationController.h"
-#include "pixie/animation/PxFrameDuration.h"
 #include "pixie/math/PxRandom.h"
 
 namespace pixie {
 
 namespace {
 
-// getCurrentFrameDuration, with the controller's getFrameDuration, inline in
-// the step that asks it every update.
+// getCurrentFrameDuration, inline in the step that asks it every update.
 [[gnu::always_inline]] inline double currentFrameDuration(const PxAnimation& a) {
-  const double dur = a.parent ? pxFrameDurationAt(a.parent->_sprite, a.frameAt(a.curFrame)) : 0;
+  const double dur = a.parent ? a.parent->getFrameDuration(a.frameAt(a.curFrame)) : 0;
   return dur > 0 ? dur : a.frameDuration;
 }
 

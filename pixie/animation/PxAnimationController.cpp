@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "pixie/PxSprite.h"
-#include "pixie/animation/PxFrameDuration.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
@@ -420,7 +419,11 @@ void PxAnimationController::destroy() {
   _sprite = nullptr;
 }
 
-double PxAnimationController::getFrameDuration(int32_t index) { return pxFrameDurationAt(_sprite, index); }
+double PxAnimationController::getFrameDuration(int32_t index) {
+  if (!_sprite || !_sprite->frames || index < 0 || size_t(index) >= _sprite->frames->frames.size()) return 0;
+  const PxFrame* f = _sprite->frames->frames[size_t(index)].get();
+  return f ? f->duration : 0;
+}
 
 void PxAnimationController::fireCallback() {
   if (!callback) return;
