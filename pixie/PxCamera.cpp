@@ -289,14 +289,6 @@ bool PxCamera::containsPoint(PxBasePoint* point, double w, double h) {
   return in;
 }
 
-bool PxCamera::containsRect(PxRect* rect) {
-  pxNeed(rect);
-  bool in = rect->x + rect->width > viewMarginX && rect->x < width - viewMarginX &&
-            rect->y + rect->height > viewMarginY && rect->y < height - viewMarginY;
-  rect->putWeak();
-  return in;
-}
-
 PxRect* PxCamera::transformRect(PxRect* rect) {
   if (PxG::renderBlit && rect) {
     rect->x -= viewMarginX;

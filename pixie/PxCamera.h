@@ -200,7 +200,14 @@ class PX_PIXIE_API PxCamera : public PxBasic {
   rt::Ref<PxRect> getViewMarginRect(PxRect* rect = nullptr);
   rt::Ref<PxRect> getViewRect(PxRect* rect = nullptr) { return getViewMarginRect(rect); }
   bool containsPoint(PxBasePoint* point, double width = 0, double height = 0);
-  bool containsRect(PxRect* rect);
+  // Inline: every drawn sprite's cull asks it.
+  bool containsRect(PxRect* rect) {
+    pxNeed(rect);
+    const bool in = rect->x + rect->width > viewMarginX && rect->x < width - viewMarginX &&
+                    rect->y + rect->height > viewMarginY && rect->y < height - viewMarginY;
+    rect->putWeak();
+    return in;
+  }
   PxRect* transformRect(PxRect* rect);
   PxBasePoint* transformPoint(PxBasePoint* point);
   PxBasePoint* transformVector(PxBasePoint* vector);

@@ -76,8 +76,18 @@ bool pixelPerfectFor(const PxSprite& s, const PxCamera& camera) {
   return s.pixelPerfectRender ? *s.pixelPerfectRender : camera.pixelPerfectRender;
 }
 
-// getScreenBounds onto r for a camera (or none), with no handle made.
-void screenBoundsInto(PxSprite& s, PxRect* r, PxCamera* camera) {
+// The screen position for a camera: getScreenPosition on locals, without
+// the handle and the stores through the point's setter.
+inline void screenPositionOf(const PxSprite& s, const PxCamera& camera, double& px, double& py) {
+  px = s.x, py = s.y;
+  if (s.pixelPerfectPosition) px = std::floor(px), py = std::floor(py);
+  px -= camera.scroll->x * s.scrollFactor->x;
+  py -= camera.scroll->y * s.scrollFactor->y;
+}
+
+// getScreenBounds onto r for a camera (or none), with no handle made; inline
+// in the cull of every drawn sprite.
+[[gnu::always_inline]] inline void screenBoundsInto(PxSprite& s, PxRect* r, PxCamera* camera) {
   // Worked on locals and stored once (the rectangle's own floor, which
   // also floors the size, comes before the size is set anew).
   double rx = s.x, ry = s.y;
@@ -553,7 +563,7 @@ void PxSprite::drawComplex(PxCamera* camera) {
     }
   }
   double px, py;
-  screenPosition(camera, px, py);
+  screenPositionOf(*this, *camera, px, py);
   px = (px - offset->x) + ox;
   py = (py - offset->y) + oy;
   pxStoreChanged(_point->x, px);
@@ -568,15 +578,6 @@ void PxSprite::drawComplex(PxCamera* camera) {
   pxStoreChanged(m->a, a), pxStoreChanged(m->b, b), pxStoreChanged(m->c, c), pxStoreChanged(m->d, d);
   pxStoreChanged(m->tx, tx), pxStoreChanged(m->ty, ty);
   camera->drawPixels(_frame.get(), framePixels.get(), m, colorTransform.get(), blend, antialiasing, shader.get());
-}
-
-void PxSprite::screenPosition(PxCamera* camera, double& px, double& py) const {
-  // getScreenPosition on locals, without the handle and the stores through
-  // the point's setter.
-  px = x, py = y;
-  if (pixelPerfectPosition) px = std::floor(px), py = std::floor(py);
-  px -= camera->scroll->x * scrollFactor->x;
-  py -= camera->scroll->y * scrollFactor->y;
 }
 
 void PxSprite::drawSimple(PxCamera* camera) {

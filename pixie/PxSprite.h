@@ -222,8 +222,6 @@ class PX_PIXIE_API PxSprite : public PxObject {
 
  private:
   void initSpriteVars();
-  // The screen position for a camera.
-  void screenPosition(PxCamera* camera, double& px, double& py) const;
   std::optional<int32_t> readFramePixel(PxBasePoint* pixel);
   // From a position relative to the sprite's position to frame pixels.
   void toFramePixels(PxBasePoint* point);

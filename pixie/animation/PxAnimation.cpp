@@ -8,6 +8,16 @@
 
 namespace pixie {
 
+namespace {
+
+// getCurrentFrameDuration, inline in the step that asks it every update.
+[[gnu::always_inline]] inline double currentFrameDuration(const PxAnimation& a) {
+  const double dur = a.parent ? a.parent->getFrameDuration(a.frameAt(a.curFrame)) : 0;
+  return dur > 0 ? dur : a.frameDuration;
+}
+
+}  // namespace
+
 PxAnimation::PxAnimation(PxAnimationController* parent, std::optional<std::string> name, rt::Ref<rt::Array> frames,
                          double frameRate, bool looped, bool flipX, bool flipY)
     : PxBaseAnimation(parent, std::move(name)) {
@@ -22,13 +32,6 @@ double PxAnimation::set_frameRate(double value) {
   frameRate = value;
   frameDuration = value > 0 ? 1.0 / value : 0;
   return value;
-}
-
-int32_t PxAnimation::frameAt(int32_t position) const {
-  if (!frames || position < 0 || size_t(position) >= frames->items.size()) return 0;
-  const rt::Value& v = frames->items[size_t(position)];
-  if (v.isInt()) return v.asInt();
-  return v.isNumber() ? v.toInt() : 0;
 }
 
 int32_t PxAnimation::set_curFrame(int32_t frame) {
@@ -89,15 +92,12 @@ void PxAnimation::reverse() {
   if (finished) play(false, reversed);
 }
 
-double PxAnimation::getCurrentFrameDuration() {
-  double dur = parent ? parent->getFrameDuration(frameAt(curFrame)) : 0;
-  return dur > 0 ? dur : frameDuration;
-}
+double PxAnimation::getCurrentFrameDuration() { return currentFrameDuration(*this); }
 
 void PxAnimation::update(double elapsed) {
   // A finished or paused animation needs not look up its frame's duration.
   if (finished || paused) return;
-  double d = getCurrentFrameDuration();
+  double d = currentFrameDuration(*this);
   if (d == 0) return;
   _frameTimer += elapsed * timeScale;
   while (_frameTimer > d && !finished) {
@@ -107,7 +107,7 @@ void PxAnimation::update(double elapsed) {
     else nextFrame = (looped && curFrame == get_numFrames() - 1) ? loopPoint : curFrame + 1;
     set_curFrame(nextFrame);
     if (finished) break;
-    d = getCurrentFrameDuration();
+    d = currentFrameDuration(*this);
     // A record destroyed by a callback has no duration left to count by.
     if (d <= 0) break;
   }

@@ -6,6 +6,7 @@
 // the list reads as frame index 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pixie/animation/PxBaseAnimation.h"
@@ -54,7 +55,12 @@ class PX_PIXIE_API PxAnimation : public PxBaseAnimation {
   int32_t get_numFrames() const { return frames ? int32_t(frames->items.size()) : 0; }
   int32_t set_curFrame(int32_t frame);
   // The frame index at a position of `frames`; 0 outside the list.
-  int32_t frameAt(int32_t position) const;
+  int32_t frameAt(int32_t position) const {
+    if (!frames || position < 0 || size_t(position) >= frames->items.size()) return 0;
+    const rt::Value& v = frames->items[size_t(position)];
+    if (v.isInt()) return v.asInt();
+    return v.isNumber() ? v.toInt() : 0;
+  }
 
   std::string toString() const override;
 };

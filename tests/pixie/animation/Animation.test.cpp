@@ -93,6 +93,38 @@ TEST_F(Anim, UpdateStepsStrictlyPastEachFrameDuration) {
   s->destroy();
 }
 
+// A frame with a duration of its own holds for that long whatever the
+// record's rate; a frame without one (and a look-up outside the sprite's
+// collection) falls back to the rate.
+TEST_F(Anim, AFramesOwnDurationOutweighsTheRate) {
+  auto s = strip(3);
+  s->frames->frames[1]->duration = 0.5;
+  s->animation->add("d", ints({0, 1, 2}), 4);
+  s->animation->play(std::string("d"));
+  auto rec = s->animation->_curAnim;
+  EXPECT_EQ(rec->getCurrentFrameDuration(), 0.25);
+  EXPECT_EQ(s->animation->getFrameDuration(1), 0.5);
+  EXPECT_EQ(s->animation->getFrameDuration(3), 0);
+  EXPECT_EQ(s->animation->getFrameDuration(-1), 0);
+  struct Step {
+    double elapsed;
+    int curFrame;
+    double timer;
+  } steps[] = {
+      {0.375, 1, 0.125},  // past the rate's 0.25 onto the long frame
+      {0.375, 1, 0.5},    // at the long frame's own 0.5: no step yet
+      {0.125, 2, 0.125},  // past it
+      {0.125, 2, 0.25},   // back on the rate: at it, no step
+      {0.125, 0, 0.125},  // past it, round to the start
+  };
+  for (const Step& st : steps) {
+    s->update(st.elapsed);
+    EXPECT_EQ(rec->curFrame, st.curFrame) << st.elapsed;
+    EXPECT_EQ(rec->_frameTimer, st.timer) << st.elapsed;
+  }
+  s->destroy();
+}
+
 TEST_F(Anim, LoopPointsAndReversal) {
   auto s = strip(5);
   s->animation->add("loop", ints({0, 1, 2, 3, 4}), 10);
