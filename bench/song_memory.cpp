@@ -7,8 +7,11 @@
 // SDL + GL window's resident size plus one copy of what the song draws and
 // plays. Each stage runs with the GPU caching preference off (the default)
 // and on. A last run plays five stages' songs in a row in one process and
-// prints each song's resident size against the first one's, and against the
-// same song played alone in a fresh process (x_alone: what piles up).
+// prints each song's resident size against the first one's (x_first), and
+// against the same song played alone in a fresh process (x_alone: what piles
+// up). The stages differ in size by themselves: x_first_alone is the spread
+// of the songs alone against the first, the part of x_first no earlier song
+// left behind.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -178,13 +181,13 @@ void BM_FiveSongsInARow(benchmark::State& state) {
       // on the display, each with its own window and the focus.
       Game g(data);
       if (!g.toFreeplay(error)) {
-        state.SkipWithError(error.c_str());
+        state.SkipWithError(("the row: " + error).c_str());
         break;
       }
       int at = 0;
       for (int i = 0; i < 5; ++i) {
         if (!g.playSong(order[i] - at, error) || (i < 4 && !g.backToFreeplay(error))) {
-          state.SkipWithError(error.c_str());
+          state.SkipWithError(("the row, song " + std::to_string(i + 1) + ": " + error).c_str());
           break;
         }
         at = order[i];
@@ -200,13 +203,11 @@ void BM_FiveSongsInARow(benchmark::State& state) {
     state.counters["x_first"] = worst;
     // The same songs each alone in a fresh process: what a song in the row
     // holds beyond that is what the songs before it left behind.
-    // Their spread against the first alone (x_first_alone) is what the
-    // stages differ by themselves: the part of x_first no song left behind.
     double worstAlone = 0, firstAlone = 0, worstAloneFirst = 0;
     for (int i = 0; i < 5 && error.empty(); ++i) {
       Game alone(data);
       if (!alone.toFreeplay(error) || !alone.playSong(order[i], error)) {
-        state.SkipWithError(error.c_str());
+        state.SkipWithError(("song " + std::to_string(i + 1) + " alone: " + error).c_str());
         break;
       }
       const std::string n = "song" + std::to_string(i + 1);
