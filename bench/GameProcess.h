@@ -105,18 +105,19 @@ class GameProcess {
     return double(resident) * double(sysconf(_SC_PAGESIZE));
   }
 
-  // A key held for a tenth of a second, given to the window named `title`
+  // A key held for a tenth of a second, given to this process's own window
   // (focused again first: a window that came and went may have taken it).
-  static void key(const std::string& name, const std::string& title = "Bravioland") {
-    focus(title);
+  // The window is found by the process id it carries, not by its title: two
+  // games at once have the same title, and the first window of that name
+  // may be the other one's.
+  void key(const std::string& name) const {
+    focus();
     xdo("keydown " + name);
     pause(0.1);
     xdo("keyup " + name);
     pause(0.15);
   }
-  static void focus(const std::string& title) {
-    xdo("search --name '" + title + "' windowfocus %1");
-  }
+  void focus() const { xdo("search --pid " + std::to_string(pid_) + " windowfocus %1"); }
 
  private:
   static void xdo(const std::string& args) {

@@ -7,8 +7,11 @@
 // SDL + GL window's resident size plus one copy of what the song draws and
 // plays. Each stage runs with the GPU caching preference off (the default)
 // and on. A last run plays five stages' songs in a row in one process and
-// prints each song's resident size against the first one's, and against the
-// same song played alone in a fresh process (x_alone: what piles up).
+// prints each song's resident size against the first one's (x_first), and
+// against the same song played alone in a fresh process (x_alone: what piles
+// up). The stages differ in size by themselves: x_first_alone is the spread
+// of the songs alone against the first, the part of x_first no earlier song
+// left behind.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -70,17 +73,17 @@ class Game {
   // Title to free play; false with the reason in `error`.
   bool toFreeplay(std::string& error) {
     if (!p_.started() || p_.waitForLine("state=states.TitleState", 40).empty()) return fail(error, "no title");
-    GameProcess::focus("Bravioland");
+    p_.focus();
     if (!pressUntil("Return", "state=states.MainMenuState", 8)) return fail(error, "no main menu");
     pause(3);  // the menu takes keys once its items have come in
-    GameProcess::key("Down");
+    p_.key("Down");
     if (!pressUntil("Return", "state=states.FreeplayState", 1, 15)) return fail(error, "no free play");
     pause(1.5);
     return true;
   }
   // From free play, the song `steps` places down the list, measured 8 s in.
   bool playSong(int steps, std::string& error) {
-    for (int i = 0; i < steps; ++i) GameProcess::key("Down");
+    for (int i = 0; i < steps; ++i) p_.key("Down");
     pause(0.5);
     if (!pressUntil("Return", "state=states.PlayState", 1, 60)) return fail(error, "no song");
     // The count-in, then 8 s of the song; the frame rate from its seconds 2 to 8.
@@ -107,9 +110,9 @@ class Game {
   }
   // Out of the song through the pause menu's last entry.
   bool backToFreeplay(std::string& error) {
-    GameProcess::key("Escape");
+    p_.key("Escape");
     pause(2);
-    GameProcess::key("Up");
+    p_.key("Up");
     pause(0.5);
     if (!pressUntil("Return", "state=states.FreeplayState", 1, 15)) return fail(error, "no way back to free play");
     pause(1.5);
@@ -126,7 +129,7 @@ class Game {
   }
   bool pressUntil(const char* key, const std::string& mark, int presses, double wait = 2.5) {
     for (int i = 0; i < presses; ++i) {
-      GameProcess::key(key);
+      p_.key(key);
       if (!p_.waitForLine(mark, wait).empty()) return true;
     }
     return false;
@@ -170,44 +173,55 @@ void BM_FiveSongsInARow(benchmark::State& state) {
   const fs::path data = home(false);
   const int order[] = {0, 6, 7, 9, 11};  // lanternrow, harbor, coupe, plaza, rover
   for (auto _ : state) {
-    Game g(data);
     std::string error;
-    if (!g.toFreeplay(error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
-    int at = 0;
     double first = 0, worst = 0;
     double inRow[5] = {};
-    for (int i = 0; i < 5; ++i) {
-      if (!g.playSong(order[i] - at, error) || (i < 4 && !g.backToFreeplay(error))) {
-        state.SkipWithError(error.c_str());
+    {
+      // The row's game ends before the songs alone start: one game at a time
+      // on the display, each with its own window and the focus.
+      Game g(data);
+      if (!g.toFreeplay(error)) {
+        state.SkipWithError(("the row: " + error).c_str());
         break;
       }
-      at = order[i];
-      inRow[i] = g.resident;
-      if (i == 0) first = g.resident;
-      worst = std::max(worst, g.resident / first);
-      const std::string n = "song" + std::to_string(i + 1);
-      state.counters[n + "_MB"] = g.resident / kMiB;
-      state.counters[n + "_textures_MB"] = g.textures / kMiB;
-      state.counters[n + "_audio_MB"] = g.audio / kMiB;
+      int at = 0;
+      for (int i = 0; i < 5; ++i) {
+        if (!g.playSong(order[i] - at, error) || (i < 4 && !g.backToFreeplay(error))) {
+          state.SkipWithError(("the row, song " + std::to_string(i + 1) + ": " + error).c_str());
+          break;
+        }
+        at = order[i];
+        inRow[i] = g.resident;
+        if (i == 0) first = g.resident;
+        worst = std::max(worst, g.resident / first);
+        const std::string n = "song" + std::to_string(i + 1);
+        state.counters[n + "_MB"] = g.resident / kMiB;
+        state.counters[n + "_textures_MB"] = g.textures / kMiB;
+        state.counters[n + "_audio_MB"] = g.audio / kMiB;
+      }
     }
     state.counters["x_first"] = worst;
     // The same songs each alone in a fresh process: what a song in the row
     // holds beyond that is what the songs before it left behind.
-    double worstAlone = 0;
+    double worstAlone = 0, firstAlone = 0, worstAloneFirst = 0;
     for (int i = 0; i < 5 && error.empty(); ++i) {
       Game alone(data);
       if (!alone.toFreeplay(error) || !alone.playSong(order[i], error)) {
-        state.SkipWithError(error.c_str());
+        state.SkipWithError(("song " + std::to_string(i + 1) + " alone: " + error).c_str());
         break;
       }
       const std::string n = "song" + std::to_string(i + 1);
       state.counters[n + "_alone_MB"] = alone.resident / kMiB;
-      if (alone.resident > 0) worstAlone = std::max(worstAlone, inRow[i] / alone.resident);
+      state.counters[n + "_alone_textures_MB"] = alone.textures / kMiB;
+      state.counters[n + "_alone_audio_MB"] = alone.audio / kMiB;
+      if (alone.resident <= 0) continue;
+      if (i == 0) firstAlone = alone.resident;
+      if (firstAlone > 0) worstAloneFirst = std::max(worstAloneFirst, alone.resident / firstAlone);
+      state.counters[n + "_x_alone"] = inRow[i] / alone.resident;
+      worstAlone = std::max(worstAlone, inRow[i] / alone.resident);
     }
     state.counters["x_alone"] = worstAlone;
+    state.counters["x_first_alone"] = worstAloneFirst;
   }
   fs::remove_all(data);
 }

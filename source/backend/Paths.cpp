@@ -124,6 +124,29 @@ void collectGarbage() {
 #endif
 }
 
+// What a clearing keeps: the locations asked for since the last stored
+// clearing, and the ones never to be let go.
+std::unordered_set<std::string> keptLocations() {
+  std::unordered_set<std::string> keep = textSet(Paths::localTrackedAssets.get());
+  for (const std::string& e : textSet(Paths::dumpExclusions.get())) keep.insert(e);
+  return keep;
+}
+
+// The tracked sounds `keep` does not name leave the tracking and the asset
+// stores; their buffers go with the last sound that still plays them.
+void dropSounds(const std::unordered_set<std::string>& keep) {
+  rt::StringMap& sounds = *ensure(Paths::currentTrackedSounds);
+  for (const rt::Value& key : sounds.keys()) {
+    const std::string k = key.toString();
+    if (keep.count(k) || sounds.get(key).isNull()) continue;
+    keel::Assets::cache().clear(k);
+    prism::AssetCache& store = prism::Assets::cache();
+    for (auto it = store.sounds.begin(); it != store.sounds.end();)
+      it = it->first.starts_with(k) ? store.sounds.erase(it) : std::next(it);
+    sounds.remove(key);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> Paths::currentLevel;
@@ -511,8 +534,7 @@ void Paths::excludeAsset(const std::string& key) {
 
 void Paths::clearUnusedMemory() {
   rt::StringMap& tracked = *ensure(currentTrackedAssets);
-  std::unordered_set<std::string> keep = textSet(localTrackedAssets.get());
-  for (const std::string& e : textSet(dumpExclusions.get())) keep.insert(e);
+  const std::unordered_set<std::string> keep = keptLocations();
   for (const rt::Value& key : tracked.keys()) {
     const std::string k = key.toString();
     if (keep.count(k)) continue;
@@ -525,6 +547,9 @@ void Paths::clearUnusedMemory() {
     g->set_destroyOnNoUse(true);
     g->destroy();
   }
+  // The sounds too: a screen that has loaded what it needs holds no other
+  // screen's, so a song's audio does not stay on into the next song.
+  dropSounds(keep);
   collectGarbage();
 }
 
@@ -539,18 +564,7 @@ void Paths::clearStoredMemory() {
     pixie::PxGraphicCache::removeKey(key);
     g->destroy();
   }
-  rt::StringMap& sounds = *ensure(currentTrackedSounds);
-  std::unordered_set<std::string> keep = textSet(localTrackedAssets.get());
-  for (const std::string& e : textSet(dumpExclusions.get())) keep.insert(e);
-  for (const rt::Value& key : sounds.keys()) {
-    const std::string k = key.toString();
-    if (keep.count(k) || sounds.get(key).isNull()) continue;
-    keel::Assets::cache().clear(k);
-    prism::AssetCache& store = prism::Assets::cache();
-    for (auto it = store.sounds.begin(); it != store.sounds.end();)
-      it = it->first.starts_with(k) ? store.sounds.erase(it) : std::next(it);
-    sounds.remove(key);
-  }
+  dropSounds(keptLocations());
   localTrackedAssets = rt::make<rt::Array>();
   prism::Assets::cache().clear("songs");
 }

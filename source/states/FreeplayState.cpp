@@ -127,6 +127,10 @@ bool FreeplayState::weekIsLocked(const std::string& name) {
 }
 
 void FreeplayState::create() {
+  // A song left for this menu takes its graphics and sounds with it, as the
+  // story menu's do: the menu holds only what it loads itself.
+  Paths::clearStoredMemory();
+  Paths::clearUnusedMemory();
   persistentUpdate = true;
   SongEntry::setStoryMode(false);
   WeekData::reloadWeekFiles(false);

@@ -13,6 +13,7 @@
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Weak.h"
 #include "runtime/Exception.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Paths.h"
@@ -166,6 +167,34 @@ TEST_F(Caches, SoundsAndTheProtectedMenuMusic) {
   EXPECT_FALSE(trackedSound("assets/shared/sounds/tick.ogg"));
   EXPECT_FALSE(trackedSound("mods/m/music/menuTheme.ogg"));
   EXPECT_TRUE(trackedSound("assets/shared/music/menuTheme.ogg"));
+}
+
+// Two songs in a row with a menu between: the first song's sounds outlive the
+// clearing at the second's start (the menu asked for nothing), and go once
+// the second has loaded what it needs; what both use, and the protected menu
+// music, stay the same objects.
+TEST_F(Caches, ASongsSoundsGoOnceTheNextSongHasLoaded) {
+  for (const char* f : {"assets/songs/first/Inst.ogg", "assets/songs/second/Inst.ogg",
+                        "assets/shared/music/menuTheme.ogg", "assets/shared/sounds/tick.ogg"})
+    GameFolder::wav(f);
+  Paths::clearStoredMemory();
+  rt::Weak<prism::Sound> first(Paths::inst("first"));
+  rt::Ref<prism::Sound> tick = Paths::sound("tick"), menu = Paths::music("menuTheme");
+  ASSERT_TRUE(first && tick && menu);
+  Paths::clearUnusedMemory();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(trackedSound("assets/songs/first/Inst.ogg"));
+
+  Paths::clearStoredMemory();
+  EXPECT_TRUE(first);
+  ASSERT_TRUE(Paths::inst("second"));
+  EXPECT_EQ(Paths::sound("tick").get(), tick.get());
+  Paths::clearUnusedMemory();
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(trackedSound("assets/songs/first/Inst.ogg"));
+  EXPECT_TRUE(trackedSound("assets/songs/second/Inst.ogg"));
+  EXPECT_EQ(Paths::sound("tick").get(), tick.get());
+  EXPECT_EQ(Paths::music("menuTheme").get(), menu.get());
 }
 
 TEST_F(Caches, SongAudio) {

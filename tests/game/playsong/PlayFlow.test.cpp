@@ -1,8 +1,11 @@
 // A song from its start to its end: the scripts it calls on the way (and the
 // default actions they hold back), the end with its score saved, and the
-// next song of a story week, and the end of a week.
+// next song of a story week, and the end of a week; and that free play after
+// a song holds none of the song's own cached graphics and sounds.
 #include "source/backend/Difficulty.h"
+#include "source/backend/Paths.h"
 #include "source/backend/WeekData.h"
+#include "source/states/FreeplayState.h"
 #include "source/states/StoryMenuState.h"
 #include "tests/game/playsong/PlayFixture.h"
 #include "tests/game/playstate/FakeScript.h"
@@ -172,6 +175,25 @@ TEST_F(PlayFlow, AStoryWeekGoesOnWithItsNextSong) {
   EXPECT_EQ(play().curSong, "Dusklight");
   EXPECT_EQ(PlayState::prevCamFollow, nullptr) << "the new song took the camera point";
   EXPECT_TRUE(traced("LOADING NEXT SONG"));
+}
+
+TEST_F(PlayFlow, FreePlayHoldsNothingOfTheSongLeftForIt) {
+  // What the song loads and no menu shows: a character, the notes, the
+  // count-in, a rating, the miss and count-in sounds.
+  const std::vector<std::string> songOnly = {
+      "assets/shared/images/characters/Bravio.png", "assets/shared/images/noteSkins/NOTE_assets.png",
+      "assets/shared/images/ready.png",             "assets/shared/images/sick.png",
+      "assets/shared/sounds/missnote1.ogg",         "assets/shared/sounds/intro3.ogg"};
+  auto held = [](const std::string& key) {
+    return game::Paths::currentTrackedAssets->exists(Value(key)) || game::Paths::currentTrackedSounds->exists(Value(key));
+  };
+  start(chart(kSong));
+  startSong();
+  for (const std::string& key : songOnly) ASSERT_TRUE(held(key)) << key;
+  pixie::PxG::switchState(pixie::NextState::fromMaker([] { return rt::make<game::FreeplayState>(); }));
+  ASSERT_TRUE(until([] { return dynamic_cast<game::FreeplayState*>(pixie::PxG::get_state().get()) != nullptr; }, 60));
+  frames(5);
+  for (const std::string& key : songOnly) EXPECT_FALSE(held(key)) << key;
 }
 
 TEST_F(PlayFlow, TheWeeksLastSongMarksTheWeekCompletedAndSavesItsScore) {
