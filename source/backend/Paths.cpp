@@ -3,10 +3,6 @@
 #include <filesystem>
 #include <unordered_set>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -20,6 +16,7 @@
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/sys/Heap.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
@@ -118,11 +115,7 @@ rt::Value graphicValue(const rt::Ref<pixie::PxGraphic>& g) { return g ? rt::Valu
 // The full collection a clearing ends with: the heap pages that destroyed
 // graphics and dropped sounds leave free go back to the system, so a screen
 // that follows a large one does not keep its size.
-void collectGarbage() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
+void collectGarbage() { rt::Heap::giveBackFreePages(); }
 
 // What a clearing keeps: the locations asked for since the last stored
 // clearing, and the ones never to be let go.
