@@ -165,6 +165,14 @@ void BM_SongMemory(benchmark::State& state, StageSong song, bool gpu) {
   fs::remove_all(data);
 }
 
+// A song's resident size, textures and audio as the counters `prefix`_MB,
+// `prefix`_textures_MB and `prefix`_audio_MB.
+void putSizes(benchmark::State& state, const std::string& prefix, const Game& g) {
+  state.counters[prefix + "_MB"] = g.resident / kMiB;
+  state.counters[prefix + "_textures_MB"] = g.textures / kMiB;
+  state.counters[prefix + "_audio_MB"] = g.audio / kMiB;
+}
+
 void BM_FiveSongsInARow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs a display");
@@ -194,10 +202,7 @@ void BM_FiveSongsInARow(benchmark::State& state) {
         inRow[i] = g.resident;
         if (i == 0) first = g.resident;
         worst = std::max(worst, g.resident / first);
-        const std::string n = "song" + std::to_string(i + 1);
-        state.counters[n + "_MB"] = g.resident / kMiB;
-        state.counters[n + "_textures_MB"] = g.textures / kMiB;
-        state.counters[n + "_audio_MB"] = g.audio / kMiB;
+        putSizes(state, "song" + std::to_string(i + 1), g);
       }
     }
     state.counters["x_first"] = worst;
@@ -211,9 +216,7 @@ void BM_FiveSongsInARow(benchmark::State& state) {
         break;
       }
       const std::string n = "song" + std::to_string(i + 1);
-      state.counters[n + "_alone_MB"] = alone.resident / kMiB;
-      state.counters[n + "_alone_textures_MB"] = alone.textures / kMiB;
-      state.counters[n + "_alone_audio_MB"] = alone.audio / kMiB;
+      putSizes(state, n + "_alone", alone);
       if (alone.resident <= 0) continue;
       if (i == 0) firstAlone = alone.resident;
       if (firstAlone > 0) worstAloneFirst = std::max(worstAloneFirst, alone.resident / firstAlone);
