@@ -12,11 +12,13 @@
 // splash editor save their files into the mod.
 // What the editors wrote is checked byte for byte against the goldens, and
 // every file changed under the game folder is listed: only the mod's.
-// Then the game restarts and plays the mod by real keys: the mods menu
-// switches it off and on, story mode plays the week (the dialogue its song's
-// script starts, the chart with the new character singing), free play shows
-// the song in its colour with its score, and a second start finds all of it
-// as it was left. Every wait is bounded by wall-clock time.
+// Then, in runs of their own that start from those files (so the three run
+// side by side), the game plays the mod by real keys: the mods menu switches
+// it off and on, story mode plays the week (the dialogue its song's script
+// starts, the chart with the new character singing), free play shows the
+// song in its colour with its score, and a second start finds all of it as
+// it was left; and a debug start finds the song and the character from the
+// console and the pointer tool. Every wait is bounded by wall-clock time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +48,17 @@ const std::vector<std::pair<std::string, std::string>> kCharacterAnimations{
     {"singDOWN", "morrow sing down"},
     {"singUP", "morrow sing up"},
     {"singRIGHT", "morrow sing right"}};
+
+// What the editors write into the mod: each file's path under the mod's
+// folder, and the golden it equals byte for byte.
+const std::vector<std::pair<std::string, std::string>> kWritten{
+    {"characters/" + kCharacter + ".json", kCharacter + ".json"},
+    {"data/" + kSongFolder + "/dialogue.json", "dialogue.json"},
+    {"data/" + kSongFolder + "/" + kSongFolder + ".json", kSongFolder + ".json"},
+    {"images/dialogue/" + kCharacter + ".json", "portrait-" + kCharacter + ".json"},
+    {"images/menucharacters/" + kCharacter + ".json", "menu-" + kCharacter + ".json"},
+    {"images/noteSplashes/" + kSplashImage + ".txt", kSplashImage + ".txt"},
+    {"weeks/" + kWeek + ".json", kWeek + ".json"}};
 
 // Every file under the game folder that is not behind one of its links to
 // the built folder, by path relative to it, with its content.
@@ -294,10 +307,10 @@ double savedRating(const fs::path& store, const std::string& song) {
 void playTheMod(const Launch& launch) {
   const fs::path mod = launch.game / "mods" / kMod;
   const fs::path shots = launch.shots / "editors";
-  // The game restarts in the same folder, with the modder's script beside the chart.
-  std::ofstream(mod / "data" / kSongFolder / "script.lua") << kDialogueScript;
   const std::map<std::string, std::string> made = filesUnder(launch.game);
   const fs::path store = launch.tmp / "data/Vesk/GLMX/bravio.sol";
+  // The flashing-lights warning comes until it has been answered once.
+  const bool warning = readFile(store).find("y8:flashing") == std::string::npos;
   const fs::path modsList = launch.game / "modsList.txt";
   const auto listed = modsListed(launch.game);
   const long row = std::find(listed.begin(), listed.end(), std::make_pair(kMod, true)) - listed.begin();
@@ -307,7 +320,7 @@ void playTheMod(const Launch& launch) {
   {
     Program game(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "game.log");
     ASSERT_TRUE(game.findWindow(40)) << game.log();
-    toMainMenu(game, false, true);
+    toMainMenu(game, warning, true);
 
     // The mods menu shows the new mod on (a new mod comes on); switched off
     // there and saved so, then on again: the menu is what enables it.
@@ -410,9 +423,33 @@ void playTheMod(const Launch& launch) {
   EXPECT_EQ(changedFiles(made, filesUnder(launch.game)), std::vector<std::string>{});
 }
 
+// The mod as the editors leave it, made without them in a game folder of its
+// own: the modder's start, the files the editors' run is held to, the list of
+// mods naming it on (after the mods the folder has, as the game lists a new
+// one), and the modder's script beside the chart. Why it cannot be, or empty.
+std::string modAsTheEditorsLeaveIt(const Launch& launch) {
+  if (std::string why = makeModFolder(launch); !why.empty()) return why;
+  const fs::path mod = launch.game / "mods" / kMod;
+  for (const auto& [path, golden] : kWritten) fs::copy_file(kGolden + golden, mod / path);
+  std::string list;
+  for (const fs::directory_entry& e : fs::directory_iterator(launch.game / "mods"))
+    if (e.is_directory() && e.path().filename() != kMod) list += e.path().filename().string() + "|1\n";
+  std::ofstream(launch.game / "modsList.txt") << list << kMod << "|1";
+  std::ofstream(mod / "data" / kSongFolder / "script.lua") << kDialogueScript;
+  return {};
+}
+
+// A run of the program on the mod the editors' run is held to.
+#define PX_MOD_RUN(name)                                                                          \
+  const Launch launch = prepare(name);                                                            \
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;                                      \
+  const Leftovers leftovers(launch.tmp);                                                          \
+  if (const std::string why = modAsTheEditorsLeaveIt(launch); !why.empty()) GTEST_SKIP() << why;
+
 }  // namespace
 
-TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
+// The editors write the mod; what they write is what the runs below start from.
+TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the editors' run with real dialogs is checked in the optimised build";
 #endif
@@ -631,22 +668,24 @@ TEST(ProgramModFromEditors, ANewModFromTheEditorsAlone) {
   // Only the mod's files are new or changed under the game folder, and the
   // list of mods the game keeps beside them, which now names the new one.
   const std::vector<std::string> changed = changedFiles(before, filesUnder(launch.game));
-  const std::vector<std::string> expected{"mods/" + kMod + "/characters/" + kCharacter + ".json",
-                                          "mods/" + kMod + "/data/" + kSongFolder + "/dialogue.json",
-                                          "mods/" + kMod + "/data/" + kSongFolder + "/" + kSongFolder + ".json",
-                                          "mods/" + kMod + "/images/dialogue/" + kCharacter + ".json",
-                                          "mods/" + kMod + "/images/menucharacters/" + kCharacter + ".json",
-                                          "mods/" + kMod + "/images/noteSplashes/" + kSplashImage + ".txt",
-                                          "mods/" + kMod + "/weeks/" + kWeek + ".json", "modsList.txt"};
+  std::vector<std::string> expected;
+  for (const auto& written : kWritten) expected.push_back("mods/" + kMod + "/" + written.first);
+  expected.push_back("modsList.txt");
   EXPECT_NE(readFile(launch.game / "modsList.txt").find(kMod + "|1"), std::string::npos)
       << readFile(launch.game / "modsList.txt");
   EXPECT_EQ(changed, expected);
+}
 
+// The game started on that mod plays it by keys, story mode and free play,
+// and a second start finds it as it was left.
+TEST(ProgramModFromEditors, TheModTheyWritePlaysByKeysAndIsKeptForTheNextStart) {
+  PX_MOD_RUN("mod-from-editors-play")
   playTheMod(launch);
-  if (::testing::Test::HasFatalFailure()) return;
+}
 
-  // A start with --debug in the same game folder: in the mod's song the
-  // overlay's console prints the score and the pointer tool selects the new
-  // character.
-  EXPECT_TRUE(debugRunOfTheMod(launch, kSong, kCharacter, shots));
+// A start with --debug on that mod: in the mod's song the overlay's console
+// prints the score and the pointer tool selects the new character.
+TEST(ProgramModFromEditors, ADebugStartSeesTheModsSongAndItsNewCharacter) {
+  PX_MOD_RUN("mod-from-editors-debug")
+  EXPECT_TRUE(debugRunOfTheMod(launch, kSong, kCharacter, launch.shots / "editors"));
 }
