@@ -91,15 +91,27 @@ export PX_TEST_WATCHDOG=${PX_TEST_WATCHDOG:-580}
 # Window tests share one X server: more than eight at once makes them flaky.
 ctest_jobs=$(nproc); [ "$ctest_jobs" -gt 8 ] && ctest_jobs=8
 failed_builds=()
+# The tests labelled "realtime" (real keys against the wall clock) run after
+# the rest, three at a time, so the main pass's load does not reach them.
+realtime_jobs=3
 run_suite() {
   local dir=$1
   shift
+  local tmp="$dir/Testing/Temporary" ok=1
   echo "== tests in ${dir#"$here"/}"
-  rm -f "$dir/Testing/Temporary/LastTestsFailed.log"
+  rm -f "$tmp/LastTestsFailed.log" "$tmp/SuiteTests.log" "$tmp/SuiteTestsFailed.log"
   # A failed test gets one more try: the real-time window tests depend on the
-  # machine's load.
-  (cd "$dir" && ctest --output-on-failure -j "$ctest_jobs" --timeout 600 --repeat until-pass:2 "$@") ||
-    failed_builds+=("$dir")
+  # machine's load. Each pass writes ctest's own logs anew: they are gathered
+  # into the suite's, which the failure summary reads.
+  local pass
+  for pass in "-LE realtime -j $ctest_jobs" "-L realtime -j $realtime_jobs"; do
+    # shellcheck disable=SC2086
+    (cd "$dir" && ctest --output-on-failure $pass --timeout 600 --repeat until-pass:2 "$@") || ok=0
+    [ -f "$tmp/LastTest.log" ] && cat "$tmp/LastTest.log" >>"$tmp/SuiteTests.log"
+    [ -f "$tmp/LastTestsFailed.log" ] && cat "$tmp/LastTestsFailed.log" >>"$tmp/SuiteTestsFailed.log"
+    rm -f "$tmp/LastTestsFailed.log"
+  done
+  [ "$ok" -eq 1 ] || failed_builds+=("$dir")
 }
 if [ "$quick" -eq 0 ]; then
   run_suite "$here/build/test" "$@"
@@ -123,8 +135,11 @@ fi
 # tail of the log that CI keeps shows the cause.
 if [ ${#failed_builds[@]} -gt 0 ]; then
   for dir in "${failed_builds[@]}"; do
-    log="$dir/Testing/Temporary/LastTest.log"
-    list="$dir/Testing/Temporary/LastTestsFailed.log"
+    log="$dir/Testing/Temporary/SuiteTests.log"
+    list="$dir/Testing/Temporary/SuiteTestsFailed.log"
+    # The fuzz runs are one ctest pass with ctest's own logs.
+    [ -f "$log" ] || log="$dir/Testing/Temporary/LastTest.log"
+    [ -f "$list" ] || list="$dir/Testing/Temporary/LastTestsFailed.log"
     [ -f "$list" ] || { echo "== ${dir#"$here"/}: failed before any test ran"; continue; }
     while IFS= read -r line; do
       name=${line#*:}
@@ -142,7 +157,8 @@ if [ ${#failed_builds[@]} -gt 0 ]; then
   done
   echo "== failed tests"
   for dir in "${failed_builds[@]}"; do
-    list="$dir/Testing/Temporary/LastTestsFailed.log"
+    list="$dir/Testing/Temporary/SuiteTestsFailed.log"
+    [ -f "$list" ] || list="$dir/Testing/Temporary/LastTestsFailed.log"
     [ -f "$list" ] && sed "s|^[0-9]*:|${dir#"$here"/}: |" "$list"
   done
   exit 1
