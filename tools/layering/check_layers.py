@@ -16,11 +16,13 @@ The rules file names, per scope, which unit may include which:
   pixie/PixieClasses.cpp  may include every header of its own package; its
                         includes of other packages keep to [packages]
 
-A unit may always include itself. Permission is transitive. A file belongs to
-the nearest folder its scope names (pixie/input/mouse to "input" when only
-"input" is named); a package with no scope of its own is free inside. A
-header that does not exist in the tree (a generated one, another library's)
-is not judged.
+A unit may always include itself. Permission is transitive. A unit is a
+folder or a file of the package: "PxBasic.h" is that one file, "util/Timer.*"
+the files of that name (its header and its source). A file belongs to the
+unit that names it, else to the nearest folder its scope names
+(pixie/input/mouse to "input" when only "input" is named); a package with no
+scope of its own is free inside. A header that does not exist in the tree (a
+generated one, another library's) is not judged.
 
 The known file lists the upward includes that are still to be fixed, one
 "file -> header" a line. The check fails on an upward include missing from it
@@ -99,9 +101,15 @@ def closure(units):
     return out
 
 
-def unit_of(scope_units, rel_dir):
-    """The nearest named folder of a folder inside a package ("." for its root)."""
-    parts = rel_dir.split("/") if rel_dir else []
+def unit_of(scope_units, rel_path):
+    """The unit of a file inside a package: the file's own, its name's (".*"),
+    else its nearest named folder ("." for the package's root)."""
+    if rel_path in scope_units:
+        return rel_path
+    stem = os.path.splitext(rel_path)[0] + ".*"
+    if stem in scope_units:
+        return stem
+    parts = os.path.dirname(rel_path).split("/") if os.path.dirname(rel_path) else []
     while parts:
         cand = "/".join(parts)
         if cand in scope_units:
@@ -112,7 +120,7 @@ def unit_of(scope_units, rel_dir):
 
 def split(path):
     pkg, _, rest = path.partition("/")
-    return pkg, os.path.dirname(rest)
+    return pkg, rest
 
 
 def upward_includes(root, rules):
@@ -120,6 +128,20 @@ def upward_includes(root, rules):
     for r in sorted(rules[ROOTS]):
         if split(r)[0] not in packages or not os.path.isfile(os.path.join(root, r)):
             raise RulesError(f"the root {r} is not a file of a package")
+    for pkg, units in rules.items():
+        if pkg in ("packages", ROOTS):
+            continue
+        for unit in sorted(units):
+            if unit.endswith(SOURCE_EXT):
+                there = os.path.isfile(os.path.join(root, pkg, unit))
+            elif unit.endswith(".*"):
+                folder, stem = os.path.split(os.path.join(root, pkg, unit[:-2]))
+                there = os.path.isdir(folder) and any(
+                    os.path.splitext(n)[0] == stem and n.endswith(SOURCE_EXT) for n in os.listdir(folder))
+            else:
+                continue
+            if not there:
+                raise RulesError(f"[{pkg}] names the file unit {unit}, which matches no file")
     found = []
     for pkg in sorted(packages):
         top = os.path.join(root, pkg)
@@ -140,10 +162,10 @@ def upward_includes(root, rules):
 
 def allowed(src, target, root, rules):
     packages = rules["packages"]
-    tpkg, tdir = split(target)
+    tpkg, tpath = split(target)
     if tpkg not in packages or not os.path.isfile(os.path.join(root, target)):
         return True  # not one of ours: a system, generated or outside header
-    spkg, sdir = split(src)
+    spkg, spath = split(src)
     if spkg != tpkg:
         return tpkg in packages[spkg]
     if src in rules[ROOTS]:
@@ -151,7 +173,7 @@ def allowed(src, target, root, rules):
     units = rules.get(spkg)
     if not units:
         return True
-    su, tu = unit_of(units, sdir), unit_of(units, tdir)
+    su, tu = unit_of(units, spath), unit_of(units, tpath)
     if su is None or tu is None or su == tu:
         return True
     return tu in units[su]
