@@ -50,6 +50,8 @@ CASES = [
     ("a name's unit takes its header and its source",
      {"high/top/Tool.h": "", "high/top/Tool.cpp": '#include "high/top/Tool.h"\n#include "high/top/Top.h"\n'}, "",
      "top/Tool.*: base\n", 1, "high/top/Tool.cpp includes high/top/Top.h"),
+    ("a file two units match is refused",
+     {"high/top/Tool.h": ""}, "", "top/Tool.*: base\ntop/To*: base\n", 2, "more than one file unit"),
     ("a file unit that matches no file is refused",
      {}, "", "top/Gone.*: base\n", 2, "top/Gone.*, which matches no file"),
     ("a root that is no file of a package is refused",

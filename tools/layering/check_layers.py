@@ -17,11 +17,12 @@ The rules file names, per scope, which unit may include which:
                         includes of other packages keep to [packages]
 
 A unit may always include itself. Permission is transitive. A unit is a
-folder or a file of the package: "PxBasic.h" is that one file, "util/Timer.*"
-the files of that name (its header and its source). A file belongs to the
-unit that names it, else to the nearest folder its scope names
-(pixie/input/mouse to "input" when only "input" is named); a package with no
-scope of its own is free inside. A header that does not exist in the tree (a
+folder or files of the package: a name ending in a source extension or
+holding a "*" is a pattern of files ("PxBasic.h" that one file, "util/Timer.*"
+a header and its source, "util/PxTimer*" those and the files named on from
+them). A file belongs to the one pattern that matches it (two are an error),
+else to the nearest folder its scope names (pixie/input/mouse to "input" when
+only "input" is named); a package with no scope of its own is free inside. A header that does not exist in the tree (a
 generated one, another library's) is not judged.
 
 The known file lists the upward includes that are still to be fixed, one
@@ -29,6 +30,7 @@ The known file lists the upward includes that are still to be fixed, one
 (a new one) and on a line that no longer holds (a fixed one: take it out).
 """
 import argparse
+import fnmatch
 import os
 import re
 import sys
@@ -101,14 +103,18 @@ def closure(units):
     return out
 
 
+def is_pattern(unit):
+    return "*" in unit or unit.endswith(SOURCE_EXT)
+
+
 def unit_of(scope_units, rel_path):
-    """The unit of a file inside a package: the file's own, its name's (".*"),
-    else its nearest named folder ("." for the package's root)."""
-    if rel_path in scope_units:
-        return rel_path
-    stem = os.path.splitext(rel_path)[0] + ".*"
-    if stem in scope_units:
-        return stem
+    """The unit of a file inside a package: the pattern that matches it, else
+    its nearest named folder ("." for the package's root)."""
+    hits = [u for u in scope_units if is_pattern(u) and fnmatch.fnmatchcase(rel_path, u)]
+    if len(hits) > 1:
+        raise RulesError(f"{rel_path} matches more than one file unit: {', '.join(sorted(hits))}")
+    if hits:
+        return hits[0]
     parts = os.path.dirname(rel_path).split("/") if os.path.dirname(rel_path) else []
     while parts:
         cand = "/".join(parts)
@@ -129,19 +135,18 @@ def upward_includes(root, rules):
         if split(r)[0] not in packages or not os.path.isfile(os.path.join(root, r)):
             raise RulesError(f"the root {r} is not a file of a package")
     for pkg, units in rules.items():
-        if pkg in ("packages", ROOTS):
+        patterns = [u for u in units if pkg not in ("packages", ROOTS) and is_pattern(u)]
+        if not patterns:
             continue
-        for unit in sorted(units):
-            if unit.endswith(SOURCE_EXT):
-                there = os.path.isfile(os.path.join(root, pkg, unit))
-            elif unit.endswith(".*"):
-                folder, stem = os.path.split(os.path.join(root, pkg, unit[:-2]))
-                there = os.path.isdir(folder) and any(
-                    os.path.splitext(n)[0] == stem and n.endswith(SOURCE_EXT) for n in os.listdir(folder))
-            else:
-                continue
-            if not there:
+        files = []
+        for dirpath, _, filenames in os.walk(os.path.join(root, pkg)):
+            files += [os.path.relpath(os.path.join(dirpath, n), os.path.join(root, pkg)).replace(os.sep, "/")
+                      for n in filenames if n.endswith(SOURCE_EXT)]
+        for unit in sorted(patterns):
+            if not fnmatch.filter(files, unit):
                 raise RulesError(f"[{pkg}] names the file unit {unit}, which matches no file")
+        for f in sorted(files):
+            unit_of(units, f)
     found = []
     for pkg in sorted(packages):
         top = os.path.join(root, pkg)
