@@ -1,10 +1,10 @@
 // PlayHost: what the layers under the play state (stages built in code,
-// cutscenes, dialogue boxes, gameplay sprites, the game-over screen and the
-// script messages) may ask of the running play state. The play state
-// implements it and names itself the running host from its create to its
-// destroy; a lower layer reaches it through that weak reference, which reads
-// as empty before, after and between songs, so a step handed to a cutscene
-// that outlives its song does nothing.
+// cutscenes, dialogue boxes, gameplay sprites, the game-over screen, the
+// pause menu and the script messages) may ask of the running play state.
+// The play state implements it and names itself the running host from its
+// create to its destroy; a lower layer reaches it through that weak
+// reference, which reads as empty before, after and between songs, so a step
+// handed to a cutscene that outlives its song does nothing.
 #pragma once
 
 #include <cstdint>
