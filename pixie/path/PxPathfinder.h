@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pixie/math/PxPoint.h"
+#include "pixie/path/PxDiagonalPolicy.h"
 #include "runtime/Enum.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
@@ -35,13 +36,6 @@ struct PX_PIXIE_API PxPathSimplifier {
   static constexpr int32_t CUSTOM = 5;
   static rt::EnumInfo& info();
   static rt::Ref<rt::EnumValue> make(int32_t index, std::vector<rt::Value> params = {});
-};
-
-// Whether diagonal steps exist and what they cost (any other non-zero value: offered at cost 1).
-struct PX_PIXIE_API PxDiagonalPolicy {
-  static constexpr int32_t NONE = 0;
-  static constexpr int32_t SAME_COST = 1;
-  static constexpr int32_t DOUBLE_COST = 2;
 };
 
 class PX_PIXIE_API PxTypedPathfinderData : public rt::Object {

@@ -9,9 +9,10 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
+#include "pixie/math/PxRectRay.h"
+#include "pixie/path/PxPathfinder.h"
 #include "pixie/system/PxAssets.h"
 #include "pixie/util/PxArrayUtil.h"
-#include "pixie/util/PxCollision.h"
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxEnumUtil.h"
@@ -541,7 +542,7 @@ PxPoint PxBaseTilemap::calcRayEntry(PxBasePoint* start, PxBasePoint* end, PxBase
   rt::Ref<PxRect> bounds = getBounds();
   bounds->width -= 1;
   bounds->height -= 1;
-  PxPoint entry = PxCollision::calcRectEntry(bounds.get(), start, end, result);
+  PxPoint entry = rectRayEntry(bounds.get(), start, end, result);
   bounds->put();
   return entry;
 }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "pixie/PxObject.h"
-#include "pixie/path/PxPathfinder.h"
+#include "pixie/path/PxDiagonalPolicy.h"
 #include "runtime/Enum.h"
 #include "runtime/Function.h"
 
@@ -27,7 +27,10 @@ class BitmapData;
 
 namespace pixie {
 
+class PxDiagonalPathfinder;
 class PxRect;
+class PxTypedPathfinder;
+class PxTypedPathfinderData;
 
 // How solid cells are renumbered from their neighbours.
 struct PX_PIXIE_API PxTilemapAutoTiling {

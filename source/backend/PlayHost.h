@@ -1,10 +1,10 @@
 // PlayHost: what the layers under the play state (stages built in code,
-// cutscenes, dialogue boxes, gameplay sprites, the game-over screen and the
-// script messages) may ask of the running play state. The play state
-// implements it and names itself the running host from its create to its
-// destroy; a lower layer reaches it through that weak reference, which reads
-// as empty before, after and between songs, so a step handed to a cutscene
-// that outlives its song does nothing.
+// cutscenes, dialogue boxes, gameplay sprites, the game-over screen, the
+// pause menu and the script messages) may ask of the running play state.
+// The play state implements it and names itself the running host from its
+// create to its destroy; a lower layer reaches it through that weak
+// reference, which reads as empty before, after and between songs, so a step
+// handed to a cutscene that outlives its song does nothing.
 #pragma once
 
 #include <cstdint>
@@ -60,6 +60,20 @@ class PX_GAME_API PlayHost {
   // take their place).
   virtual void hostSetStartCallback(rt::Ref<rt::Function> fn) = 0;
   virtual void hostSetEndCallback(rt::Ref<rt::Function> fn) = 0;
+
+  // What the pause menu does to the song: whether it is still counting in;
+  // practice mode and botplay switched (the new setting back); the song held
+  // for a screen change (paused, the vocals silent); a jump to a later time
+  // that drops the notes before it; the song ended at once, no note left.
+  virtual bool hostStartingSong() const = 0;
+  virtual bool hostPracticeMode() const = 0;
+  virtual bool hostTogglePracticeMode() = 0;
+  virtual void hostToggleBotplay() = 0;
+  virtual void hostHoldForMenu() = 0;
+  virtual void hostSkipTo(double time) = 0;
+  virtual void hostEndSongNow() = 0;
+  // A new play state of the song in play (set once a play state was made).
+  static std::function<rt::Ref<pixie::PxState>()> makePlayState;
 
   // The game-over screen's sounds and character for this song.
   enum class GameOverPart { DeathSound, LoopSound, EndSound, Character };

@@ -48,6 +48,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
+#include "source/backend/PlaySession.h"
 #include "source/backend/Song.h"
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
@@ -105,18 +106,18 @@ rt::Ref<rt::Array> defaultRatingStuff() {
 
 rt::Ref<rt::Array> PlayState::ratingStuff = defaultRatingStuff();
 std::string PlayState::curStage;
-bool PlayState::isStoryMode = false;
+bool& PlayState::isStoryMode = PlaySession::isStoryMode;
 int32_t PlayState::storyWeek = 0;
 rt::Ref<rt::Array> PlayState::storyPlaylist = rt::make<rt::Array>();
-int32_t PlayState::storyDifficulty = 1;
+int32_t& PlayState::storyDifficulty = PlaySession::storyDifficulty;
 rt::Ref<pixie::PxObject> PlayState::prevCamFollow;
-bool PlayState::changedDifficulty = false;
-bool PlayState::chartingMode = false;
+bool& PlayState::changedDifficulty = PlaySession::changedDifficulty;
+bool& PlayState::chartingMode = PlaySession::chartingMode;
 int32_t PlayState::campaignScore = 0;
 int32_t PlayState::campaignMisses = 0;
-bool PlayState::seenCutscene = false;
-int32_t PlayState::deathCounter = 0;
-double PlayState::startOnTime = 0;
+bool& PlayState::seenCutscene = PlaySession::seenCutscene;
+int32_t& PlayState::deathCounter = PlaySession::deathCounter;
+double& PlayState::startOnTime = PlaySession::startOnTime;
 PlayState* PlayState::instance = nullptr;
 
 rt::Value PlayState::get_SONG() { return PlayStateLink::SONG; }
@@ -146,6 +147,7 @@ void installHooks() {
   WeekData::storyWeek = [] { return PlayState::storyWeek; };
   Difficulty::storyDifficulty = [] { return PlayState::storyDifficulty; };
   PlayHost::seenCutscene = [] { return PlayState::seenCutscene; };
+  PlayHost::makePlayState = [] { return rt::Ref<pixie::PxState>(rt::make<PlayState>()); };
 }
 
 rt::Ref<rt::Array> texts(std::initializer_list<const char*> items) {
@@ -224,6 +226,31 @@ void PlayState::forgetInstance() {
 }
 
 pixie::PxSprite* PlayState::hostPartner() { return gf.get(); }
+
+void PlayState::hostToggleBotplay() {
+  cpuControlled = !cpuControlled;
+  if (botplayTxt) {
+    botplayTxt->set_visible(cpuControlled);
+    botplayTxt->set_alpha(1);
+  }
+  botplaySine = 0;
+}
+
+void PlayState::hostHoldForMenu() {
+  paused = true;
+  if (vocals) vocals->set_volume(0);
+}
+
+void PlayState::hostSkipTo(double time) {
+  clearNotesBefore(time);
+  setSongTime(time);
+}
+
+void PlayState::hostEndSongNow() {
+  if (notes) notes->clear();
+  unspawnNotes = rt::make<rt::Array>();
+  finishSong(true);
+}
 pixie::PxSprite* PlayState::hostPlayer() { return daruverod.get(); }
 
 StageHost::Members PlayState::stageMembers() {

@@ -80,23 +80,24 @@ class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public Sta
                      rt::Ref<pixie::TransitionData> transOut = nullptr);
   ~PlayState() override;
 
-  // ---- Class-level fields (they outlive one play state) ----
+  // ---- Class-level fields (they outlive one play state; the references
+  // are the session's, see PlaySession) ----
   static constexpr int32_t STRUM_X = 42;
   static constexpr int32_t STRUM_X_MIDDLESCROLL = -278;
   static rt::Ref<rt::Array> ratingStuff;
   static std::string curStage;
-  static bool isStoryMode;
+  static bool& isStoryMode;
   static int32_t storyWeek;
   static rt::Ref<rt::Array> storyPlaylist;
-  static int32_t storyDifficulty;
+  static int32_t& storyDifficulty;
   static rt::Ref<pixie::PxObject> prevCamFollow;
-  static bool changedDifficulty;
-  static bool chartingMode;
+  static bool& changedDifficulty;
+  static bool& chartingMode;
   static int32_t campaignScore;
   static int32_t campaignMisses;
-  static bool seenCutscene;
-  static int32_t deathCounter;
-  static double startOnTime;
+  static bool& seenCutscene;
+  static int32_t& deathCounter;
+  static double& startOnTime;
   // The live play state, from the start of create until destroy (lower
   // layers reach it as `PlayHost::running()`).
   static PlayState* instance;
@@ -389,6 +390,13 @@ class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public Sta
   void hostSetStartCallback(rt::Ref<rt::Function> fn) override { startCallback = std::move(fn); }
   void hostSetEndCallback(rt::Ref<rt::Function> fn) override { endCallback = std::move(fn); }
   void setGameOverPart(GameOverPart part, const std::string& name) override;
+  bool hostStartingSong() const override { return startingSong; }
+  bool hostPracticeMode() const override { return practiceMode; }
+  bool hostTogglePracticeMode() override { return practiceMode = !practiceMode; }
+  void hostToggleBotplay() override;
+  void hostHoldForMenu() override;
+  void hostSkipTo(double time) override;
+  void hostEndSongNow() override;
 
   // The note objects of a group member or list item; null for anything else.
   static Note* noteOf(const rt::Value& v) noexcept;

@@ -33,10 +33,12 @@
 #include "source/backend/Highscore.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Paths.h"
+#include "source/backend/PlayHost.h"
+#include "source/backend/PlaySession.h"
 #include "source/backend/Song.h"
 #include "source/objects/Alphabet.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/backend/StageData.h"
-#include "source/states/PlayState.h"
 #include "source/substates/MenuSound.h"
 #include "source/substates/SongExit.h"
 
@@ -92,14 +94,14 @@ PauseSubState::PauseSubState() {
 
 void PauseSubState::buildLists() {
   if (!Difficulty::list || Difficulty::list->items.size() < 2) menuItemsOG->remove(rt::Value("Change Difficulty"));
-  if (PlayState::chartingMode) {
+  if (PlaySession::chartingMode) {
     auto insert = [this](int32_t at, const char* item) {
       if (size_t(at) >= menuItemsOG->items.size()) menuItemsOG->push(rt::Value(item));
       else menuItemsOG->insert(at, rt::Value(item));
     };
     insert(2, "Leave Charting Mode");
     int32_t n = 0;
-    if (PlayState::instance && !PlayState::instance->startingSong) {
+    if (PlayHost* play = PlayHost::running().get(); play && !play->hostStartingSong()) {
       insert(3, "Skip Time");
       n = 1;
     }
@@ -144,17 +146,18 @@ void PauseSubState::addInfoTexts() {
     add(t);
     return t;
   };
-  const rt::Value chart = PlayState::get_SONG();
+  const rt::Value chart = PlayStateLink::SONG;
   const rt::Value song = chart.isNull() ? rt::Value() : chart.get("song");
   auto levelInfo = info(song.isNull() ? std::string() : song.toString(), 15, 0);
-  const std::string difficulty = Difficulty::getString(PlayState::storyDifficulty).value_or("");
+  const std::string difficulty = Difficulty::getString(PlaySession::storyDifficulty).value_or("");
   auto levelDifficulty = info(rt::StringTools::toUpperCase(difficulty), 47, 0);
-  auto blueballed = info("Blueballed: " + std::to_string(PlayState::deathCounter), 79, 0);
+  auto blueballed = info("Blueballed: " + std::to_string(PlaySession::deathCounter), 79, 0);
   practiceText = info("PRACTICE MODE", 116, 1);
-  practiceText->set_visible(PlayState::instance && PlayState::instance->practiceMode);
+  PlayHost* play = PlayHost::running().get();
+  practiceText->set_visible(play && play->hostPracticeMode());
   auto charting = info("CHARTING MODE", 116, 1);
   charting->y = PxG::height - (charting->get_height() + 20);
-  charting->set_visible(PlayState::chartingMode);
+  charting->set_visible(PlaySession::chartingMode);
 
   auto darken = rt::make<rt::Record>();
   darken->set("alpha", rt::Value(0.6));
@@ -313,14 +316,14 @@ bool PauseSubState::acceptDifficulty(const std::string& selected) {
     return false;
   }
   try {
-    const rt::Value chart = PlayState::get_SONG();
+    const rt::Value chart = PlayStateLink::SONG;
     const std::string song = chart.isNull() ? std::string() : chart.get("song").toString();
-    PlayState::set_SONG(Song::loadFromJson(Highscore::formatSong(song, curSelected), song));
-    PlayState::storyDifficulty = curSelected;
+    PlayStateLink::SONG = Song::loadFromJson(Highscore::formatSong(song, curSelected), song);
+    PlaySession::storyDifficulty = curSelected;
     MusicBeatState::resetState();
     if (PxG::sound && PxG::sound->music) PxG::sound->music->set_volume(0);
-    PlayState::changedDifficulty = true;
-    PlayState::chartingMode = false;
+    PlaySession::changedDifficulty = true;
+    PlaySession::chartingMode = false;
   } catch (const std::exception& e) {
     showChartError(e.what());
   }
@@ -340,7 +343,7 @@ void PauseSubState::showChartError(const std::string& message) {
 }
 
 void PauseSubState::act(const std::string& selected) {
-  PlayState* play = PlayState::instance;
+  PlayHost* play = PlayHost::running().get();
   if (selected == "Resume") {
     close();
   } else if (selected == "Restart Song") {
@@ -351,43 +354,32 @@ void PauseSubState::act(const std::string& selected) {
     regenMenu();
   } else if (selected == "Toggle Practice Mode") {
     if (!play) return;
-    play->practiceMode = !play->practiceMode;
-    PlayState::changedDifficulty = true;
-    practiceText->set_visible(play->practiceMode);
+    const bool practice = play->hostTogglePracticeMode();
+    PlaySession::changedDifficulty = true;
+    practiceText->set_visible(practice);
   } else if (selected == "Toggle Botplay") {
     if (!play) return;
-    play->cpuControlled = !play->cpuControlled;
-    PlayState::changedDifficulty = true;
-    if (play->botplayTxt) {
-      play->botplayTxt->set_visible(play->cpuControlled);
-      play->botplayTxt->set_alpha(1);
-    }
-    play->botplaySine = 0;
+    play->hostToggleBotplay();
+    PlaySession::changedDifficulty = true;
   } else if (selected == "Leave Charting Mode") {
     restartSong();
-    PlayState::chartingMode = false;
+    PlaySession::chartingMode = false;
   } else if (selected == "Skip Time") {
     if (curTime < Conductor::songPosition) {
-      PlayState::startOnTime = curTime;
+      PlaySession::startOnTime = curTime;
       restartSong(true);
     } else {
       if (curTime != Conductor::songPosition && play) {
-        play->clearNotesBefore(curTime);
-        play->setSongTime(curTime);
+        play->hostSkipTo(curTime);
       }
       close();
     }
   } else if (selected == "End Song") {
     close();
     if (!play) return;
-    if (play->notes) play->notes->clear();
-    play->unspawnNotes = rt::make<rt::Array>();
-    play->finishSong(true);
+    play->hostEndSongNow();
   } else if (selected == "Options") {
-    if (play) {
-      play->paused = true;
-      if (play->vocals) play->vocals->set_volume(0);
-    }
+    if (play) play->hostHoldForMenu();
     openOptions();
     if (ClientPrefs::data->pauseMusic != "None" && PxG::sound) {
       PxG::sound->playMusic(rt::Value(Paths::music(Paths::formatToSongPath(ClientPrefs::data->pauseMusic))),
@@ -399,7 +391,7 @@ void PauseSubState::act(const std::string& selected) {
     }
   } else if (selected == "Exit to menu") {
     SongExit::toMenus();
-    PlayState::changedDifficulty = false;
+    PlaySession::changedDifficulty = false;
     if (PxG::camera) PxG::camera->set_followLerp(0);
   }
 }
@@ -409,8 +401,8 @@ void PauseSubState::openOptions() {
   // the way leaving the options does.
   if (SongExit::toOptions()) return;
   RT_TRACE("The options screen is not in this build yet: back to the song");
-  StageData::loadDirectory(PlayState::get_SONG());
-  MusicBeatState::switchState(rt::make<PlayState>());
+  StageData::loadDirectory(PlayStateLink::SONG);
+  if (PlayHost::makePlayState) MusicBeatState::switchState(PlayHost::makePlayState());
   if (PxG::sound && PxG::sound->music) PxG::sound->music->set_volume(0);
 }
 
@@ -420,10 +412,7 @@ void PauseSubState::destroy() {
 }
 
 void PauseSubState::restartSong(bool noTrans) {
-  if (PlayState* play = PlayState::instance) {
-    play->paused = true;
-    if (play->vocals) play->vocals->set_volume(0);
-  }
+  if (PlayHost* play = PlayHost::running().get()) play->hostHoldForMenu();
   if (PxG::sound && PxG::sound->music) PxG::sound->music->set_volume(0);
   if (noTrans) {
     pixie::PxTransitionableState::skipNextTransIn = true;

@@ -12,13 +12,13 @@
 #include "source/backend/Mods.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Paths.h"
+#include "source/backend/PlaySession.h"
 #include "source/states/MenuTargets.h"
-#include "source/states/PlayState.h"
 
 namespace game {
 
 rt::Ref<pixie::PxState> SongExit::menuState() {
-  const char* name = PlayState::isStoryMode ? "states.StoryMenuState" : "states.FreeplayState";
+  const char* name = PlaySession::isStoryMode ? "states.StoryMenuState" : "states.FreeplayState";
   rt::Ref<rt::Object> made = MenuTargets::makeObject(name);
   if (auto* state = dynamic_cast<pixie::PxState*>(made.get())) return rt::Ref<pixie::PxState>(state);
   // PLACEHOLDER until the menus are part of the game: an empty screen with
@@ -35,9 +35,9 @@ bool SongExit::toOptions() {
 
 void SongExit::toMenus() {
   DiscordClient::resetClientID();
-  PlayState::deathCounter = 0;
-  PlayState::seenCutscene = false;
-  PlayState::chartingMode = false;
+  PlaySession::deathCounter = 0;
+  PlaySession::seenCutscene = false;
+  PlaySession::chartingMode = false;
   Mods::loadTopMod();
   MusicBeatState::switchState(menuState());
   if (pixie::PxG::sound) pixie::PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")));

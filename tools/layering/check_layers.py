@@ -16,17 +16,21 @@ The rules file names, per scope, which unit may include which:
   pixie/PixieClasses.cpp  may include every header of its own package; its
                         includes of other packages keep to [packages]
 
-A unit may always include itself. Permission is transitive. A file belongs to
-the nearest folder its scope names (pixie/input/mouse to "input" when only
-"input" is named); a package with no scope of its own is free inside. A
-header that does not exist in the tree (a generated one, another library's)
-is not judged.
+A unit may always include itself. Permission is transitive. A unit is a
+folder or files of the package: a name ending in a source extension or
+holding a "*" is a pattern of files ("PxBasic.h" that one file, "util/Timer.*"
+a header and its source, "util/PxTimer*" those and the files named on from
+them). A file belongs to the one pattern that matches it (two are an error),
+else to the nearest folder its scope names (pixie/input/mouse to "input" when
+only "input" is named); a package with no scope of its own is free inside. A header that does not exist in the tree (a
+generated one, another library's) is not judged.
 
 The known file lists the upward includes that are still to be fixed, one
 "file -> header" a line. The check fails on an upward include missing from it
 (a new one) and on a line that no longer holds (a fixed one: take it out).
 """
 import argparse
+import fnmatch
 import os
 import re
 import sys
@@ -99,9 +103,19 @@ def closure(units):
     return out
 
 
-def unit_of(scope_units, rel_dir):
-    """The nearest named folder of a folder inside a package ("." for its root)."""
-    parts = rel_dir.split("/") if rel_dir else []
+def is_pattern(unit):
+    return "*" in unit or unit.endswith(SOURCE_EXT)
+
+
+def unit_of(scope_units, rel_path):
+    """The unit of a file inside a package: the pattern that matches it, else
+    its nearest named folder ("." for the package's root)."""
+    hits = [u for u in scope_units if is_pattern(u) and fnmatch.fnmatchcase(rel_path, u)]
+    if len(hits) > 1:
+        raise RulesError(f"{rel_path} matches more than one file unit: {', '.join(sorted(hits))}")
+    if hits:
+        return hits[0]
+    parts = os.path.dirname(rel_path).split("/") if os.path.dirname(rel_path) else []
     while parts:
         cand = "/".join(parts)
         if cand in scope_units:
@@ -112,7 +126,7 @@ def unit_of(scope_units, rel_dir):
 
 def split(path):
     pkg, _, rest = path.partition("/")
-    return pkg, os.path.dirname(rest)
+    return pkg, rest
 
 
 def upward_includes(root, rules):
@@ -120,6 +134,19 @@ def upward_includes(root, rules):
     for r in sorted(rules[ROOTS]):
         if split(r)[0] not in packages or not os.path.isfile(os.path.join(root, r)):
             raise RulesError(f"the root {r} is not a file of a package")
+    for pkg, units in rules.items():
+        patterns = [u for u in units if pkg not in ("packages", ROOTS) and is_pattern(u)]
+        if not patterns:
+            continue
+        files = []
+        for dirpath, _, filenames in os.walk(os.path.join(root, pkg)):
+            files += [os.path.relpath(os.path.join(dirpath, n), os.path.join(root, pkg)).replace(os.sep, "/")
+                      for n in filenames if n.endswith(SOURCE_EXT)]
+        for unit in sorted(patterns):
+            if not fnmatch.filter(files, unit):
+                raise RulesError(f"[{pkg}] names the file unit {unit}, which matches no file")
+        for f in sorted(files):
+            unit_of(units, f)
     found = []
     for pkg in sorted(packages):
         top = os.path.join(root, pkg)
@@ -140,10 +167,10 @@ def upward_includes(root, rules):
 
 def allowed(src, target, root, rules):
     packages = rules["packages"]
-    tpkg, tdir = split(target)
+    tpkg, tpath = split(target)
     if tpkg not in packages or not os.path.isfile(os.path.join(root, target)):
         return True  # not one of ours: a system, generated or outside header
-    spkg, sdir = split(src)
+    spkg, spath = split(src)
     if spkg != tpkg:
         return tpkg in packages[spkg]
     if src in rules[ROOTS]:
@@ -151,7 +178,7 @@ def allowed(src, target, root, rules):
     units = rules.get(spkg)
     if not units:
         return True
-    su, tu = unit_of(units, sdir), unit_of(units, tdir)
+    su, tu = unit_of(units, spath), unit_of(units, tpath)
     if su is None or tu is None or su == tu:
         return True
     return tu in units[su]
