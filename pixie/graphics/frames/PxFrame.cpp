@@ -120,7 +120,7 @@ PxMatrix& PxFrame::_matrix() {
   return *m;
 }
 
-void PxFrame::fillUv(const PxRect& value) {
+[[gnu::always_inline]] inline void PxFrame::fillUv(const PxRect& value) {
   double w = parent ? double(parent->width) : 0.0;
   double h = parent ? double(parent->height) : 0.0;
   const double l = value.x / w, t = value.y / h, r = (value.x + value.width) / w, b = (value.y + value.height) / h;
@@ -151,8 +151,9 @@ PxMatrix* PxFrame::prepareBlitMatrix(PxMatrix* mat, bool blit) {
   return mat;
 }
 
-void PxFrame::cacheFrameMatrix() {
-  const bool tile = engineState::renderTile();
+void PxFrame::cacheFrameMatrix() { cacheMatrices(engineState::renderTile()); }
+
+[[gnu::always_inline]] inline void PxFrame::cacheMatrices(bool tile) {
   // An unturned frame (what every new frame of an animated sprite is) has
   // two translations for matrices: the sums prepareBlitMatrix makes, in its
   // order, written straight.
@@ -426,8 +427,8 @@ bool PxFrame::copyOnto(PxFrame& clone) const {
   rect.x = frame->x, rect.y = frame->y, rect.width = frame->width, rect.height = frame->height;
   clone.fillUv(rect);
   clone.type = type;
-  clone.name = name;
-  clone.cacheFrameMatrix();
+  if (clone.name || name) clone.name = name;  // frames of a plain sheet have none
+  clone.cacheMatrices(engineState::renderTile());
   return true;
 }
 

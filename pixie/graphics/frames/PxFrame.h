@@ -121,6 +121,8 @@ class PX_PIXIE_API PxFrame : public rt::Object {
   rt::Ref<PxFrame> prepareResult(rt::Ref<PxFrame> result);
   // The texture coordinates of a stored rectangle `value` (set_frame's part but the handle).
   void fillUv(const PxRect& value);
+  // cacheFrameMatrix, with the renderer known (inline in the frame copy).
+  void cacheMatrices(bool tile);
   void mapVisibleToStored(PxRect* visible);
   void fillVisible(PxFrame& result, rt::Ref<PxRect> visible, double offsetX, double offsetY);
   void drawTransformed(prism::BitmapData* target, PxMatrix& mat);
