@@ -311,7 +311,7 @@ rt::Ref<PxGraphic> PxSprite::set_graphic(rt::Ref<PxGraphic> Value) {
 }
 
 rt::Ref<PxFrame> PxSprite::set_frame(rt::Ref<PxFrame> Value) {
-  frame = Value;
+  frame = std::move(Value);
   if (frame) {
     resetFrameSize();
     dirty = true;
@@ -325,8 +325,9 @@ rt::Ref<PxFrame> PxSprite::set_frame(rt::Ref<PxFrame> Value) {
     _frameGraphic->destroy();
     _frameGraphic = nullptr;
   }
+  // An unclipped new frame is copied onto the sprite's copy where it lies.
   if (clipRect) _frame = frame->clipTo(clipRect.get(), _frame);
-  else _frame = frame->copyTo(_frame);
+  else if (!_frame || !frame->copyOnto(*_frame)) _frame = frame->copyTo(_frame);
   return frame;
 }
 

@@ -451,12 +451,13 @@ rt::Ref<PxAnimation> PxAnimationController::set_curAnim(rt::Ref<PxAnimation> val
 }
 
 int32_t PxAnimationController::set_frameIndex(int32_t value) {
-  if (_sprite && _sprite->frames && get_numFrames() > 0) {
-    value = value % get_numFrames();
-    const auto& frames = _sprite->frames->frames;
+  if (!_sprite || !_sprite->frames) return frameIndex;
+  const auto& frames = _sprite->frames->frames;
+  if (const int32_t count = int32_t(frames.size()); count > 0) {
+    value = value % count;
     _sprite->set_frame(value >= 0 ? frames[size_t(value)] : nullptr);
     frameIndex = value;
-    fireCallback();
+    if (callback) fireCallback();
   }
   return frameIndex;
 }

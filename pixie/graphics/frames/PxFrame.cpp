@@ -120,15 +120,16 @@ PxMatrix& PxFrame::_matrix() {
   return *m;
 }
 
+[[gnu::always_inline]] inline void PxFrame::fillUv(const PxRect& value) {
+  double w = parent ? double(parent->width) : 0.0;
+  double h = parent ? double(parent->height) : 0.0;
+  const double l = value.x / w, t = value.y / h, r = (value.x + value.width) / w, b = (value.y + value.height) / h;
+  if (uv) uv->set(l, t, r, b);
+  else uv = PxRect::get(l, t, r, b);
+}
+
 rt::Ref<PxRect> PxFrame::set_frame(rt::Ref<PxRect> value) {
-  if (value) {
-    double w = parent ? double(parent->width) : 0.0;
-    double h = parent ? double(parent->height) : 0.0;
-    const double l = value->x / w, t = value->y / h, r = (value->x + value->width) / w,
-                 b = (value->y + value->height) / h;
-    if (uv) uv->set(l, t, r, b);
-    else uv = PxRect::get(l, t, r, b);
-  }
+  if (value) fillUv(*value);
   frame = value;
   return value;
 }
@@ -150,27 +151,27 @@ PxMatrix* PxFrame::prepareBlitMatrix(PxMatrix* mat, bool blit) {
   return mat;
 }
 
-void PxFrame::cacheFrameMatrix() {
-  PxMatrix& m = _matrix();
+void PxFrame::cacheFrameMatrix() { cacheMatrices(engineState::renderTile()); }
+
+[[gnu::always_inline]] inline void PxFrame::cacheMatrices(bool tile) {
   // An unturned frame (what every new frame of an animated sprite is) has
   // two translations for matrices: the sums prepareBlitMatrix makes, in its
-  // order, written straight (the scratch matrix ends as it would).
+  // order, written straight.
   if (frame && offset && angle != 90 && angle != -90) {
     const double ox = offset->x, oy = offset->y;
-    m.setTo(1, 0, 0, 1, (0.0 + -frame->x) + ox, (0.0 + -frame->y) + oy);
-    storeSix(m, blitMatrix);
+    blitMatrix = {1, 0, 0, 1, (0.0 + -frame->x) + ox, (0.0 + -frame->y) + oy};
     hasBlitMatrix = true;
-    if (engineState::renderTile()) {
+    if (tile) {
       hasTileMatrix = true;
-      m.setTo(1, 0, 0, 1, 0.0 + ox, 0.0 + oy);
-      storeSix(m, tileMatrix);
+      tileMatrix = {1, 0, 0, 1, 0.0 + ox, 0.0 + oy};
     }
     return;
   }
+  PxMatrix& m = _matrix();
   prepareBlitMatrix(&m, true);
   storeSix(m, blitMatrix);
   hasBlitMatrix = true;
-  if (engineState::renderTile()) {
+  if (tile) {
     hasTileMatrix = true;
     prepareBlitMatrix(&m, false);
     storeSix(m, tileMatrix);
@@ -408,31 +409,37 @@ rt::Ref<PxFrame> PxFrame::setBorderTo(PxBasePoint* border, rt::Ref<PxFrame> resu
   return resultFrame;
 }
 
-rt::Ref<PxFrame> PxFrame::copyTo(rt::Ref<PxFrame> clone) {
+bool PxFrame::copyOnto(PxFrame& clone) const {
   // The copy's rectangle would go back to the pool and come straight out of
   // it again (the pool hands out the last one returned): it is filled where
   // it is instead, which is what an animated sprite does on every new frame.
-  rt::Ref<PxRect> rect;
-  if (frame && clone && clone.get() != this && clone->frame && !clone->frame->_inPool && !clone->frame->isEmbedded())
-    rect = clone->frame;
-  rt::Ref<PxFrame> result = rect ? std::move(clone) : prepareResult(std::move(clone));
-  if (rect) {
-    result->parent = parent;
-    result->angle = angle;
-    if (!result->sourceSize) result->sourceSize = PxPoint::get();
-    if (!result->offset) result->offset = PxPoint::get();
-  }
+  if (!frame || &clone == this || !clone.frame || clone.frame->_inPool || clone.frame->isEmbedded()) return false;
+  if (clone.parent.get() != parent.get()) clone.parent = parent;
+  clone.angle = angle;
+  if (!clone.sourceSize) clone.sourceSize = PxPoint::get();
+  if (!clone.offset) clone.offset = PxPoint::get();
+  clone.offset->set(offset->x, offset->y);
+  clone.flipX = flipX;
+  clone.flipY = flipY;
+  clone.sourceSize->set(sourceSize->x, sourceSize->y);
+  PxRect& rect = *clone.frame;
+  rect._weak = false;
+  rect.x = frame->x, rect.y = frame->y, rect.width = frame->width, rect.height = frame->height;
+  clone.fillUv(rect);
+  clone.type = type;
+  if (clone.name || name) clone.name = name;  // frames of a plain sheet have none
+  clone.cacheMatrices(engineState::renderTile());
+  return true;
+}
+
+rt::Ref<PxFrame> PxFrame::copyTo(rt::Ref<PxFrame> clone) {
+  if (clone && copyOnto(*clone)) return clone;
+  rt::Ref<PxFrame> result = prepareResult(std::move(clone));
   result->offset->set(offset->x, offset->y);
   result->flipX = flipX;
   result->flipY = flipY;
   result->sourceSize->set(sourceSize->x, sourceSize->y);
-  if (rect) {
-    rect->_weak = false;
-    rect->set(frame->x, frame->y, frame->width, frame->height);
-    result->set_frame(rect);
-  } else if (frame) {
-    result->set_frame(PxRect::get(frame->x, frame->y, frame->width, frame->height));
-  }
+  if (frame) result->set_frame(PxRect::get(frame->x, frame->y, frame->width, frame->height));
   result->type = type;
   result->name = name;
   result->cacheFrameMatrix();

@@ -92,6 +92,10 @@ class PX_PIXIE_API PxFrame : public rt::Object {
   rt::Ref<PxFrame> subFrameTo(PxRect* rect, rt::Ref<PxFrame> subFrame = nullptr);
   rt::Ref<PxFrame> setBorderTo(PxBasePoint* border, rt::Ref<PxFrame> resultFrame = nullptr);
   rt::Ref<PxFrame> copyTo(rt::Ref<PxFrame> clone = nullptr);
+  // copyTo onto a frame with a rectangle of its own (a sprite's frame copy
+  // after its first frame), every value written where it lies and no handle
+  // moved; false, with nothing written, for any other frame.
+  bool copyOnto(PxFrame& clone) const;
 
   // Numeric order of names: the integer between the first `prefixLength`
   // and the last `postfixLength` characters. `sort` is stable.
@@ -115,6 +119,10 @@ class PX_PIXIE_API PxFrame : public rt::Object {
 
  private:
   rt::Ref<PxFrame> prepareResult(rt::Ref<PxFrame> result);
+  // The texture coordinates of a stored rectangle `value` (set_frame's part but the handle).
+  void fillUv(const PxRect& value);
+  // cacheFrameMatrix, with the renderer known (inline in the frame copy).
+  void cacheMatrices(bool tile);
   void mapVisibleToStored(PxRect* visible);
   void fillVisible(PxFrame& result, rt::Ref<PxRect> visible, double offsetX, double offsetY);
   void drawTransformed(prism::BitmapData* target, PxMatrix& mat);

@@ -199,6 +199,44 @@ TEST_F(SpriteBasics, ReplacedWorkingPointsAreSetThroughTheirSetters) {
   s->destroy();
 }
 
+// A new frame is written onto the sprite's one frame copy, which must then
+// read as that frame (rectangle, texture coordinates, offset, cached
+// matrices) while its own rectangle stays the one it holds; a point put in
+// the copy from outside still hears each new frame through its setter.
+TEST_F(SpriteBasics, FrameCopyReadsAsEachNewFrameInPlace) {
+  auto s = rt::make<PxSprite>();
+  s->loadGraphic(bitmap(64, 32), true, 16, 16);
+  ASSERT_EQ(s->get_numFrames(), 8);
+  s->frames->frames[5]->offset->set(3, -2);
+  s->frames->frames[5]->cacheFrameMatrix();
+  const rt::Ref<PxFrame> copy = s->_frame;
+  const rt::Ref<PxRect> held = copy->frame;
+  for (int32_t index : {5, 6, 1, 0}) {
+    s->animation->set_frameIndex(index);
+    const PxFrame& from = *s->frames->frames[size_t(index)];
+    ASSERT_EQ(s->_frame, copy) << index;
+    EXPECT_EQ(s->_frame->frame, held) << index;
+    EXPECT_NE(s->_frame->frame, from.frame);
+    for (auto [got, want] : {std::pair{copy->frame.get(), from.frame.get()}, std::pair{copy->uv.get(), from.uv.get()}}) {
+      EXPECT_EQ(got->x, want->x) << index;
+      EXPECT_EQ(got->y, want->y) << index;
+      EXPECT_EQ(got->width, want->width) << index;
+      EXPECT_EQ(got->height, want->height) << index;
+    }
+    EXPECT_EQ(copy->offset->x, from.offset->x) << index;
+    EXPECT_EQ(copy->tileMatrix, from.tileMatrix) << index;
+    EXPECT_EQ(copy->blitMatrix, from.blitMatrix) << index;
+  }
+  EXPECT_EQ(s->frames->frames[5]->frame->x, 16);  // the source is left as it was
+  int heard = 0;
+  copy->offset = PxPoint(rt::make<PxCallbackPoint>([&heard](PxBasePoint*) { ++heard; }));
+  s->animation->set_frameIndex(5);
+  EXPECT_GT(heard, 0);
+  EXPECT_EQ(copy->offset->x, 3);
+  EXPECT_EQ(copy->tileMatrix[4], 3);
+  s->destroy();
+}
+
 TEST_F(SpriteBasics, DrawMatrixFloorsOnlyWhenPixelPerfect) {
   auto s = solid(10.7, 0, 4, 4, 0xFFFFFFFF);
   s->draw();
