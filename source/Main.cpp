@@ -355,6 +355,14 @@ void Main::setupGame() {
     if (fpsVar) fpsVar->visible = show;
   };
   ClientPrefs::discordCheckHook = [] { DiscordClient::check(); };
+  // The tray and the watermark are made before the preferences are read;
+  // their images follow the GPU caching preference once they are.
+  ClientPrefs::cacheOnGPUHook = [](bool onGpu) {
+    if (pixie::PxG::game)
+      if (auto* tray = pixie::PxG::game->soundTray ? pixie::PxG::game->soundTray->as<BravioSoundTray>() : nullptr)
+        tray->followCacheOnGPU(onGpu);
+    if (zestraLogo) zestraLogo->followCacheOnGPU(onGpu);
+  };
 
   // The watermark is made but not shown: toward the top right it would sit
   // over the free-play score and the story menu's week title.
