@@ -97,18 +97,36 @@ Interp::Interp() : stackLimit_(tidescriptBase::StackGuard::limit()) {
 
 Interp::~Interp() {
   *self_ = nullptr;
+  // What this evaluator holds is gathered before it lets go, so that a
+  // cycle only its variables led to is found too.
+  cycles_.gather(Value(variables));
+  cycles_.gather(Value(binops));
+  cycles_.gather(returnValue);
+  auto gatherCells = [this](const Locals& cells) {
+    for (const auto& [name, cell] : cells)
+      if (cell) cycles_.gather(cell->r);
+  };
+  gatherCells(locals);
+  for (const DeclaredEntry& d : declared)
+    if (d.old) cycles_.gather(d.old->r);
   // Functions that capture their own cells (a named local function) hold
   // themselves; let go of every capture so that nothing outlives us in a cycle.
   std::vector<rt::Ref<ScriptFunction>> held;
   held.reserve(functions_.size());
   for (ScriptFunction* f : functions_) {
     f->owner = nullptr;
+    gatherCells(f->captured);
     held.emplace_back(f);
   }
   functions_.clear();
   for (auto& f : held) f->captured.clear();
+  held.clear();
   locals.clear();
   declared.clear();
+  variables = nullptr;
+  binops = nullptr;
+  returnValue = Value();
+  cycles_.breakCycles();
 }
 
 void Interp::resetVariables() {
@@ -704,10 +722,14 @@ Value Interp::evalNode(const rt::EnumValue& n) {
         Value o = val(c->params[0]);
         std::string f = c->params[1].toString();
         if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
-        return fcall(o, f, args);
+        Value r = fcall(o, f, args);
+        cycles_.trackFresh(r);
+        return r;
       }
       Value f = val(p[0]);
-      return call(Value(), f, args);
+      Value r = call(Value(), f, args);
+      cycles_.trackFresh(r);
+      return r;
     }
     case E::EIf:
       if (isTrue(val(p[0]))) return expr(p[1]);
@@ -732,12 +754,15 @@ Value Interp::evalNode(const rt::EnumValue& n) {
       std::vector<Value> args;
       if (p[1].isArray())
         for (const Value& a : p[1].asArray()->items) args.push_back(val(a));
-      return cnew(p[0].toString(), rt::Args(args));
+      Value made = cnew(p[0].toString(), rt::Args(args));
+      cycles_.trackFresh(made);
+      return made;
     }
     case E::EThrow: raise(val(p[0]));
     case E::ETry: return tryCatch(n);
     case E::EObject: {
       Value o(rt::make<rt::Record>());
+      cycles_.track(o);
       if (p[0].isArray())
         for (const Value& f : p[0].asArray()->items) set(o, f.get("name").toString(), val(f.get("e")));
       return o;
@@ -811,12 +836,16 @@ Value Interp::arrayDecl(const rt::EnumValue& n) {
     else if (objs) m = rt::make<rt::ObjectMap>();
     else raise(Value("Inconsistent key types"));
     for (auto& [k, v] : entries) m->set(k, v);
-    return Value(m);
+    Value made(m);
+    cycles_.track(made);
+    return made;
   }
-  auto a = rt::make<rt::Array>();
-  a->items.reserve(items.size());
-  for (const Value& e : items) a->push(val(e));
-  return Value(a);
+  Value made(rt::make<rt::Array>());
+  cycles_.track(made);
+  rt::Array& a = *made.asArray();
+  a.items.reserve(items.size());
+  for (const Value& e : items) a.push(val(e));
+  return made;
 }
 
 // Script functions.
