@@ -47,12 +47,24 @@ void empty(Object& o) {
 
 void CycleBreaker::remember(const Value& v) {
   Object* c = containerOf(v);
-  if (!c) return;
+  if (!c || (!tracked_.empty() && tracked_.back().object() == c)) return;  // a list literal's items, one by one
   if (tracked_.size() >= pruneAt_) {
     std::erase_if(tracked_, [](const Weak<Object>& w) { return !w; });
     pruneAt_ = std::max<size_t>(64, tracked_.size() * 2);
   }
   tracked_.emplace_back(c);
+}
+
+void CycleBreaker::trackCall(const Value& self, Args args) {
+  // Most calls pass no two objects at all, and are done with here.
+  int32_t objects = mayContain(self);
+  for (const Value& a : args) objects += mayContain(a);
+  if (objects < 2) return;
+  int32_t containers = containerOf(self) != nullptr;
+  for (const Value& a : args) containers += containerOf(a) != nullptr;
+  if (containers < 2) return;
+  remember(self);
+  for (const Value& a : args) remember(a);
 }
 
 void CycleBreaker::gather(const Value& v) {

@@ -28,14 +28,19 @@ namespace rt {
 class PX_RUNTIME_API CycleBreaker {
  public:
   // Remembers `v` if it is a list, record or map; anything else is ignored.
+  // Only a container something was put into can be in a cycle, so the
+  // evaluator names those: the ones below tell them apart.
   void track(const Value& v) {
-    if (v.isArray() || v.isRecord() || v.isObject()) remember(v);
+    if (mayContain(v)) remember(v);
   }
-  // What a call handed back: tracked only when nothing else holds it yet,
-  // since a container held elsewhere was made and is answered for there.
-  void trackFresh(const Value& v) {
-    if ((v.isArray() || v.isRecord() || v.isObject()) && v.asObject()->refCount() == 1) remember(v);
+  // `item` was put into `into`.
+  void trackLink(const Value& into, const Value& item) {
+    if (mayContain(item)) track(into);
   }
+  // A host call with `self` and `args`: with two containers among them one
+  // may have been put into the other (a list pushed into itself), so each
+  // is remembered.
+  void trackCall(const Value& self, Args args);
   // Holds every container in `v` and those it reaches until `breakCycles`.
   void gather(const Value& v);
   // Empties the containers only the gathered and tracked ones hold, then
@@ -45,6 +50,7 @@ class PX_RUNTIME_API CycleBreaker {
   size_t trackedCount() const noexcept { return tracked_.size(); }
 
  private:
+  static bool mayContain(const Value& v) noexcept { return v.isArray() || v.isRecord() || v.isObject(); }
   void remember(const Value& v);
   std::vector<Weak<Object>> tracked_;
   size_t pruneAt_ = 64;

@@ -320,12 +320,14 @@ Value Interp::assign(const Value& e1, const Value& e2) {
     }
     case E::EField: {
       Value o = val(n->params[0]);
+      cycles_.trackLink(o, v);
       v = set(o, n->params[1].toString(), v);
       break;
     }
     case E::EArray: {
       Value a = val(n->params[0]);
       Value i = val(n->params[1]);
+      cycles_.trackLink(a, v);
       if (isMap(a)) setMapValue(a, i, v);
       else writeIndex(a, i, v);
       break;
@@ -356,7 +358,9 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value&
       std::string f = n->params[1].toString();
       Value a = get(o, f);
       Value b = val(e2);
-      v = set(o, f, applyCombine(fop, a, b));
+      v = applyCombine(fop, a, b);
+      cycles_.trackLink(o, v);
+      v = set(o, f, v);
       break;
     }
     case E::EArray: {
@@ -365,10 +369,12 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value&
       if (isMap(arr)) {
         Value a = getMapValue(arr, i);
         v = applyCombine(fop, a, val(e2));
+        cycles_.trackLink(arr, v);
         setMapValue(arr, i, v);
       } else {
         Value a = readIndex(arr, i);
         v = applyCombine(fop, a, val(e2));
+        cycles_.trackLink(arr, v);
         writeIndex(arr, i, v);
       }
       break;
@@ -722,14 +728,12 @@ Value Interp::evalNode(const rt::EnumValue& n) {
         Value o = val(c->params[0]);
         std::string f = c->params[1].toString();
         if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
-        Value r = fcall(o, f, args);
-        cycles_.trackFresh(r);
-        return r;
+        cycles_.trackCall(o, args);
+        return fcall(o, f, args);
       }
       Value f = val(p[0]);
-      Value r = call(Value(), f, args);
-      cycles_.trackFresh(r);
-      return r;
+      cycles_.trackCall(f, args);
+      return call(Value(), f, args);
     }
     case E::EIf:
       if (isTrue(val(p[0]))) return expr(p[1]);
@@ -754,17 +758,18 @@ Value Interp::evalNode(const rt::EnumValue& n) {
       std::vector<Value> args;
       if (p[1].isArray())
         for (const Value& a : p[1].asArray()->items) args.push_back(val(a));
-      Value made = cnew(p[0].toString(), rt::Args(args));
-      cycles_.trackFresh(made);
-      return made;
+      return cnew(p[0].toString(), rt::Args(args));
     }
     case E::EThrow: raise(val(p[0]));
     case E::ETry: return tryCatch(n);
     case E::EObject: {
       Value o(rt::make<rt::Record>());
-      cycles_.track(o);
       if (p[0].isArray())
-        for (const Value& f : p[0].asArray()->items) set(o, f.get("name").toString(), val(f.get("e")));
+        for (const Value& f : p[0].asArray()->items) {
+          Value v = val(f.get("e"));
+          cycles_.trackLink(o, v);
+          set(o, f.get("name").toString(), v);
+        }
       return o;
     }
     case E::ETernary: return isTrue(val(p[0])) ? expr(p[1]) : expr(p[2]);
@@ -835,16 +840,21 @@ Value Interp::arrayDecl(const rt::EnumValue& n) {
     else if (enums) m = rt::make<rt::EnumValueMap>();
     else if (objs) m = rt::make<rt::ObjectMap>();
     else raise(Value("Inconsistent key types"));
-    for (auto& [k, v] : entries) m->set(k, v);
     Value made(m);
-    cycles_.track(made);
+    for (auto& [k, v] : entries) {
+      cycles_.trackLink(made, v);
+      m->set(k, v);
+    }
     return made;
   }
   Value made(rt::make<rt::Array>());
-  cycles_.track(made);
   rt::Array& a = *made.asArray();
   a.items.reserve(items.size());
-  for (const Value& e : items) a.push(val(e));
+  for (const Value& e : items) {
+    Value v = val(e);
+    cycles_.trackLink(made, v);
+    a.push(std::move(v));
+  }
   return made;
 }
 

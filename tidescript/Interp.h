@@ -188,7 +188,7 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   uintptr_t stackLimit_ = 0;
   int64_t steps_ = 0;
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
-  // The lists, records and maps made here or handed back fresh by a call:
+  // The lists, records and maps this evaluator's code put a container into:
   // those only held by each other are emptied with the evaluator.
   rt::CycleBreaker cycles_;
 };
