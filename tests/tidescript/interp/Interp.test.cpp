@@ -266,19 +266,21 @@ TEST(ClassicInterp, CyclesOfScriptValuesGoWithTheEvaluator) {
       function f() { var local = []; local.push(local); watch(local); return 0; }
       f();
       var inner = [1]; var outer = [inner]; inner.push(outer); hold(inner);
+      var shared = [2]; hold(shared); var loop = [shared]; loop.push(loop); watch(loop);
       'done'
     )"), "done");
     // A later run of the same evaluator keeps the earlier run's globals.
     EXPECT_EQ(run(*in, "g.length"), "1");
   }
-  ASSERT_EQ(watched.size(), 9u);
+  ASSERT_EQ(watched.size(), 10u);
   for (size_t i = 0; i < watched.size(); ++i) EXPECT_FALSE(watched[i]) << "value " << i << " outlived the evaluator";
-  ASSERT_EQ(held.size(), 1u);
+  ASSERT_EQ(held.size(), 2u);
   rt::Array& inner = *held[0].asArray();
   ASSERT_EQ(inner.size(), 2u);
   ASSERT_TRUE(inner.items[1].isArray());
   EXPECT_EQ(inner.items[1].asArray()->items[0], held[0]);
   inner.items.clear();  // the host's own cycle, let go by the host
+  EXPECT_EQ(held[1].toString(), "[2]");  // a freed cycle pointed at it
 }
 
 TEST(ClassicInterp, HostsReachTheEvaluatorByName) {
