@@ -2,9 +2,11 @@
 // records, maps) that an evaluator leaves behind as it ends. Counts alone
 // never free a list pushed into itself or two records that name each other.
 //
-// The evaluator names each container it makes (`track`, a weak reference:
-// tracking keeps nothing alive) and, as it ends, the values it still holds
-// (`gather`), then lets go of its own handles and calls `breakCycles`. Of
+// The evaluator names each container its code put another one into
+// (`track`, a weak reference: tracking keeps nothing alive, and the names of
+// those gone are pruned as the list grows) and, as it ends, the values it
+// still holds (`gather`), then lets go of its own handles and calls
+// `breakCycles`. Of
 // every container gathered or still tracked, and those they reach, the
 // handles the others hold on it are counted against its reference count:
 // one held from anywhere else (the host, an object's field) stays as it is,
@@ -46,7 +48,7 @@ class PX_RUNTIME_API CycleBreaker {
   // Empties the containers only the gathered and tracked ones hold, then
   // lets go of them all; the tracked list starts afresh.
   void breakCycles();
-  // Containers tracked and not yet seen gone (for tests).
+  // Entries of the tracked list, those not yet pruned included.
   size_t trackedCount() const noexcept { return tracked_.size(); }
 
  private:
