@@ -1,8 +1,8 @@
 // The classic script interpreter against the TideScript evaluator and PUC
 // Lua 5.1 on the same small programs: fib(27), a loop of a million additions,
-// and building a 40,000-character string. Each script is parsed (or loaded)
-// once; an iteration is one execution. At the end the ratio Classic /
-// TideScript of each program is printed.
+// building a 40,000-character string, and 200,000 short lists made and let
+// go. Each script is parsed (or loaded) once; an iteration is one execution.
+// At the end the ratio Classic / TideScript of each program is printed.
 //
 // This program links the two interpreters but not the game, whose LuaJIT
 // exports the same C names as PUC Lua.
@@ -36,6 +36,8 @@ const Program kPrograms[] = {
      "local s = 0 for i = 0, 999999 do s = s + i end return s", "499999500000"},
     {"StringBuild", "var s = ''; for (i in 0...20000) s += 'ab'; s.length;",
      "local s = '' for i = 1, 20000 do s = s .. 'ab' end return #s", "40000"},
+    {"Lists", "var n = 0; for (i in 0...200000) { var a = [i, i]; n += a.length; } n;",
+     "local n = 0 for i = 0, 199999 do local a = {i, i} n = n + #a end return n", "400000"},
 };
 
 std::string text(const rt::Value& v) { return v.isFloat() ? rt::floatToString(v.asFloat()) : v.toString(); }

@@ -339,6 +339,15 @@ void Main::setupGame() {
                                      pixie::InitialState(game->get("initialState")), game->get("framerate").toInt(),
                                      game->get("framerate").toInt(), game->get("skipSplash").toBool(),
                                      game->get("startFullscreen").toBool());
+  // The tray is made as the game object joins the stage, before its first
+  // state reads the preferences; its images and the watermark's follow the
+  // GPU caching preference from then on.
+  ClientPrefs::cacheOnGPUHook = [](bool onGpu) {
+    if (pixie::PxG::game)
+      if (auto* tray = pixie::PxG::game->soundTray ? pixie::PxG::game->soundTray->as<BravioSoundTray>() : nullptr)
+        tray->followCacheOnGPU(onGpu);
+    if (zestraLogo) zestraLogo->followCacheOnGPU(onGpu);
+  };
   zestra->_customSoundTray = &BravioSoundTray::staticClass();
   addChild(zestra);
 
@@ -359,6 +368,7 @@ void Main::setupGame() {
   // The watermark is made but not shown: toward the top right it would sit
   // over the free-play score and the story menu's week title.
   zestraLogo = rt::make<ZestraOverlay>();
+  if (ClientPrefs::data) zestraLogo->followCacheOnGPU(ClientPrefs::data->cacheOnGPU);
 
   // Without an audio device the game plays on, silent, every sound on a
   // clock of its own; the player is told once.

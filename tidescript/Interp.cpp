@@ -97,18 +97,36 @@ Interp::Interp() : stackLimit_(tidescriptBase::StackGuard::limit()) {
 
 Interp::~Interp() {
   *self_ = nullptr;
+  // What this evaluator holds is gathered before it lets go, so that a
+  // cycle only its variables led to is found too.
+  cycles_.gather(Value(variables));
+  cycles_.gather(Value(binops));
+  cycles_.gather(returnValue);
+  auto gatherCells = [this](const Locals& cells) {
+    for (const auto& [name, cell] : cells)
+      if (cell) cycles_.gather(cell->r);
+  };
+  gatherCells(locals);
+  for (const DeclaredEntry& d : declared)
+    if (d.old) cycles_.gather(d.old->r);
   // Functions that capture their own cells (a named local function) hold
   // themselves; let go of every capture so that nothing outlives us in a cycle.
   std::vector<rt::Ref<ScriptFunction>> held;
   held.reserve(functions_.size());
   for (ScriptFunction* f : functions_) {
     f->owner = nullptr;
+    gatherCells(f->captured);
     held.emplace_back(f);
   }
   functions_.clear();
   for (auto& f : held) f->captured.clear();
+  held.clear();
   locals.clear();
   declared.clear();
+  variables = nullptr;
+  binops = nullptr;
+  returnValue = Value();
+  cycles_.breakCycles();
 }
 
 void Interp::resetVariables() {
@@ -302,12 +320,14 @@ Value Interp::assign(const Value& e1, const Value& e2) {
     }
     case E::EField: {
       Value o = val(n->params[0]);
+      cycles_.trackLink(o, v);
       v = set(o, n->params[1].toString(), v);
       break;
     }
     case E::EArray: {
       Value a = val(n->params[0]);
       Value i = val(n->params[1]);
+      cycles_.trackLink(a, v);
       if (isMap(a)) setMapValue(a, i, v);
       else writeIndex(a, i, v);
       break;
@@ -338,7 +358,9 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value&
       std::string f = n->params[1].toString();
       Value a = get(o, f);
       Value b = val(e2);
-      v = set(o, f, applyCombine(fop, a, b));
+      v = applyCombine(fop, a, b);
+      cycles_.trackLink(o, v);
+      v = set(o, f, v);
       break;
     }
     case E::EArray: {
@@ -347,10 +369,12 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value&
       if (isMap(arr)) {
         Value a = getMapValue(arr, i);
         v = applyCombine(fop, a, val(e2));
+        cycles_.trackLink(arr, v);
         setMapValue(arr, i, v);
       } else {
         Value a = readIndex(arr, i);
         v = applyCombine(fop, a, val(e2));
+        cycles_.trackLink(arr, v);
         writeIndex(arr, i, v);
       }
       break;
@@ -704,9 +728,11 @@ Value Interp::evalNode(const rt::EnumValue& n) {
         Value o = val(c->params[0]);
         std::string f = c->params[1].toString();
         if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
+        cycles_.trackCall(o, args);
         return fcall(o, f, args);
       }
       Value f = val(p[0]);
+      cycles_.trackCall(f, args);
       return call(Value(), f, args);
     }
     case E::EIf:
@@ -739,7 +765,11 @@ Value Interp::evalNode(const rt::EnumValue& n) {
     case E::EObject: {
       Value o(rt::make<rt::Record>());
       if (p[0].isArray())
-        for (const Value& f : p[0].asArray()->items) set(o, f.get("name").toString(), val(f.get("e")));
+        for (const Value& f : p[0].asArray()->items) {
+          Value v = val(f.get("e"));
+          cycles_.trackLink(o, v);
+          set(o, f.get("name").toString(), v);
+        }
       return o;
     }
     case E::ETernary: return isTrue(val(p[0])) ? expr(p[1]) : expr(p[2]);
@@ -810,13 +840,22 @@ Value Interp::arrayDecl(const rt::EnumValue& n) {
     else if (enums) m = rt::make<rt::EnumValueMap>();
     else if (objs) m = rt::make<rt::ObjectMap>();
     else raise(Value("Inconsistent key types"));
-    for (auto& [k, v] : entries) m->set(k, v);
-    return Value(m);
+    Value made(m);
+    for (auto& [k, v] : entries) {
+      cycles_.trackLink(made, v);
+      m->set(k, v);
+    }
+    return made;
   }
-  auto a = rt::make<rt::Array>();
-  a->items.reserve(items.size());
-  for (const Value& e : items) a->push(val(e));
-  return Value(a);
+  Value made(rt::make<rt::Array>());
+  rt::Array& a = *made.asArray();
+  a.items.reserve(items.size());
+  for (const Value& e : items) {
+    Value v = val(e);
+    cycles_.trackLink(made, v);
+    a.push(std::move(v));
+  }
+  return made;
 }
 
 // Script functions.

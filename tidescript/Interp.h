@@ -8,6 +8,12 @@
 // while computing an operand unwinds to the nearest loop or function
 // boundary. Script recursion and nesting end in ECustom "Stack overflow".
 //
+// Script values that hold each other in a cycle (a list pushed into itself,
+// a record naming itself) are freed with the evaluator: its end empties the
+// containers it made that nothing outside holds any more. What the host
+// still holds stays whole; a function it keeps no longer runs, since its
+// captures go with the evaluator.
+//
 // `cnew` makes any class by its dotted path: an evaluator has the program's
 // full access, so the script sandbox keeps mod scripts away from this package.
 #pragma once
@@ -21,6 +27,7 @@
 #include <vector>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/CycleBreaker.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 #include "runtime/ds/Map.h"
@@ -181,6 +188,9 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   uintptr_t stackLimit_ = 0;
   int64_t steps_ = 0;
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
+  // The lists, records and maps this evaluator's code put a container into:
+  // those only held by each other are emptied with the evaluator.
+  rt::CycleBreaker cycles_;
 };
 
 // A script function value: the arguments, body and captured cells of one

@@ -16,11 +16,15 @@ namespace game {
 
 namespace {
 
-rt::Ref<prism::Bitmap> trayImage(const std::string& name, double scale) {
-  auto b = rt::make<prism::Bitmap>(prism::BitmapData::fromFile(BravioSoundTray::imagePath(name)), "auto", false);
+rt::Ref<prism::Bitmap> trayImage(rt::Ref<prism::BitmapData> pixels, double scale) {
+  auto b = rt::make<prism::Bitmap>(std::move(pixels), "auto", false);
   b->scaleX = scale;
   b->scaleY = scale;
   return b;
+}
+
+rt::Ref<prism::Bitmap> trayImage(const std::string& name, double scale) {
+  return trayImage(prism::BitmapData::fromFile(BravioSoundTray::imagePath(name)), scale);
 }
 
 }  // namespace
@@ -34,13 +38,16 @@ BravioSoundTray::BravioSoundTray() : PxSoundTray(OwnLook{}) {
   addChild(trayImage("volumebox", graphicScale));
   y = -get_height();
   visible = false;
-  auto backing = trayImage("bars_10", graphicScale);
+  // The faint backing is the full bar image under the lit bars: the top
+  // bar's pixels, drawn twice but held once.
+  const rt::Ref<prism::BitmapData> full = prism::BitmapData::fromFile(imagePath("bars_10"));
+  auto backing = trayImage(full, graphicScale);
   backing->x = 9;
   backing->y = 5;
   addChild(backing);
   backing->alpha = 0.4;
   for (int n = 1; n <= 10; ++n) {
-    auto bar = trayImage("bars_" + std::to_string(n), graphicScale);
+    auto bar = n == 10 ? trayImage(full, graphicScale) : trayImage("bars_" + std::to_string(n), graphicScale);
     bar->x = 9;
     bar->y = 5;
     addChild(bar);
@@ -52,6 +59,13 @@ BravioSoundTray::BravioSoundTray() : PxSoundTray(OwnLook{}) {
   volumeDownSound = "assets/shared/sounds/soundtray/Voldown.ogg";
   volumeMaxSound = "assets/shared/sounds/soundtray/VolMAX.ogg";
   RT_TRACE("Custom tray added!");
+}
+
+void BravioSoundTray::followCacheOnGPU(bool onGpu) {
+  if (!onGpu) return;
+  for (int32_t i = 0; i < get_numChildren(); ++i)
+    if (auto* image = getChildAt(i)->as<prism::Bitmap>())
+      if (image->bitmapData) image->bitmapData->releaseCpuPixels();
 }
 
 int32_t BravioSoundTray::level() {

@@ -26,6 +26,10 @@ class PX_GAME_API BravioSoundTray : public pixie::PxSoundTray {
   void show(bool up = false) override;
   void update(double ms) override;
 
+  // With the GPU caching preference on, the tray's images are held as
+  // textures only, as the bitmap cache holds the game's (off keeps them).
+  void followCacheOnGPU(bool onGpu);
+
   // The bar count for the engine's volume and mute state.
   static int32_t level();
   // The file of an image of the tray ("volumebox", "bars_<n>").

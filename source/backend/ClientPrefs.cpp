@@ -77,6 +77,7 @@ std::vector<int32_t> ClientPrefs::volumeDownKeys;
 std::vector<int32_t> ClientPrefs::volumeUpKeys;
 std::function<void(bool)> ClientPrefs::showFPSHook;
 std::function<void()> ClientPrefs::discordCheckHook;
+std::function<void(bool)> ClientPrefs::cacheOnGPUHook;
 
 rt::Ref<rt::Record> ClientPrefs::defaultKeyBinds() {
   auto m = rt::make<rt::Record>();
@@ -243,6 +244,7 @@ void ClientPrefs::loadPrefs() {
   }
 
   if (showFPSHook) showFPSHook(data->showFPS);
+  if (cacheOnGPUHook) cacheOnGPUHook(data->cacheOnGPU);
   PxG::autoPause = data->autoPause;
 
   // A missing frame rate, or one no game loop can run at, takes the display's.

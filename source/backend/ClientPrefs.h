@@ -63,12 +63,14 @@ class PX_GAME_API ClientPrefs {
 
   // Hand-over points to screens built on top of this class. The title screen's
   // volume keys are kept here for it; the program shell installs the other two
-  // (frame counter visibility, rich presence start and stop). Unset, the hooks do nothing.
+  // (frame counter visibility, rich presence start and stop, the GPU caching
+  // preference for the images it holds itself). Unset, the hooks do nothing.
   static std::vector<int32_t> muteKeys;
   static std::vector<int32_t> volumeDownKeys;
   static std::vector<int32_t> volumeUpKeys;
   static std::function<void(bool)> showFPSHook;
   static std::function<void()> discordCheckHook;
+  static std::function<void(bool)> cacheOnGPUHook;
 
  private:
   static void readBinds(const rt::Value& saved, rt::Record& binds, const char* field);

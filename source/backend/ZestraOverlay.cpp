@@ -1,5 +1,6 @@
 #include "source/backend/ZestraOverlay.h"
 
+#include "prism/display/BitmapData.h"
 #include "prism/utils/Assets.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"
@@ -16,6 +17,10 @@ ZestraOverlay::ZestraOverlay() : Bitmap(nullptr, "auto", false) {
   scaleY = 0.25;
   x = 900;
   y = -25;
+}
+
+void ZestraOverlay::followCacheOnGPU(bool onGpu) {
+  if (onGpu && bitmapData) bitmapData->releaseCpuPixels();
 }
 
 }  // namespace game

@@ -14,6 +14,10 @@ class PX_GAME_API ZestraOverlay : public prism::Bitmap {
  public:
   ZestraOverlay();
 
+  // With the GPU caching preference on, the logo is held as a texture only,
+  // as the bitmap cache holds the game's images (off keeps the pixels).
+  void followCacheOnGPU(bool onGpu);
+
   // Where the logo image is read from.
   static std::string logoPath();
 };

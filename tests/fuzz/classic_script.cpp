@@ -4,9 +4,8 @@
 // with every option on), and as a module; every tree that comes out, the
 // resumed ones with their missing nodes included, runs under a step budget
 // and ends with a value or a thrown value, never a crash, a hang or a
-// runaway stack. Leaks are not looked for here: a script's own values can
-// hold each other in a cycle (a list pushed into itself) that reference
-// counts never free; the interpreter's own leaks are the unit tests' concern.
+// runaway stack, and leaves nothing behind once its evaluator is gone (a
+// list pushed into itself included).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,8 +35,6 @@ rt::Value parse(const std::string& text, int mode) {
 }
 
 }  // namespace
-
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {

@@ -84,6 +84,20 @@ TEST_F(ClientPrefsTest, SavedFramerateIsAppliedWithoutTheRatesCrossing) {
   }
 }
 
+// The program shell's own images (tray, watermark) hear the GPU caching
+// setting from every load, the saved one or the default.
+TEST_F(ClientPrefsTest, EveryLoadTellsTheShellTheGpuCachingSetting) {
+  std::vector<bool> told;
+  ClientPrefs::cacheOnGPUHook = [&told](bool onGpu) { told.push_back(onGpu); };
+  ClientPrefs::loadPrefs();
+  mainData().set("cacheOnGPU", Value(true));
+  ClientPrefs::loadPrefs();
+  mainData().set("cacheOnGPU", Value(false));
+  ClientPrefs::loadPrefs();
+  ClientPrefs::cacheOnGPUHook = nullptr;
+  EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
+}
+
 TEST_F(ClientPrefsTest, SavedBindingsReplaceKnownActionsOnly) {
   pixie::PxSave controls;
   ASSERT_TRUE(controls.bind("controls_v3", ClientPrefs::saveFolder()));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "keel/Application.h"
 #include "keel/Image.h"
@@ -22,6 +23,9 @@
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "prism/Lib.h"
+#include "prism/display/Bitmap.h"
+#include "prism/display/BitmapData.h"
+#include "prism/display/Context3D.h"
 #include "prism/display/Stage.h"
 #include "game/ProgramStart.h"
 #include "source/ApplicationMain.h"
@@ -105,6 +109,29 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   EXPECT_EQ(Main::fpsVar->y, 3);
   ASSERT_TRUE(Main::zestraLogo);
   EXPECT_TRUE(Main::zestraLogo->bitmapData);
+
+  // The faint backing and the top bar are one image, read once.
+  auto* backing = tray->getChildAt(1)->as<prism::Bitmap>();
+  ASSERT_NE(backing, nullptr);
+  EXPECT_EQ(backing->bitmapData, tray->_bars[9]->bitmapData);
+  // Made before the preferences are read, the tray and the watermark hold
+  // their pixels; with GPU caching they are held as textures only, as the
+  // bitmap cache holds the game's, and the tray below is drawn from them.
+  std::vector<prism::BitmapData*> images{Main::zestraLogo->bitmapData.get()};
+  for (int32_t i = 0; i < tray->get_numChildren(); ++i)
+    if (auto* b = tray->getChildAt(i)->as<prism::Bitmap>()) images.push_back(b->bitmapData.get());
+  auto onCpu = [&images] {
+    int n = 0;
+    for (prism::BitmapData* b : images) n += b->holdsCpuPixels();
+    return n;
+  };
+  ASSERT_TRUE(ClientPrefs::cacheOnGPUHook);
+  ClientPrefs::cacheOnGPUHook(false);
+  EXPECT_EQ(onCpu(), int(images.size()));
+  if (prism::Context3D::current()) {
+    ClientPrefs::cacheOnGPUHook(true);
+    EXPECT_EQ(onCpu(), 0);
+  }
 
   program.steadyClock();
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "runtime/Record.h"
+#include "runtime/Weak.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
 #include "tidescript/Classic.h"
@@ -236,6 +237,50 @@ TEST(ClassicInterp, TraceHandsTextAndPosition) {
   run("trace(1, 2, 3); trace('x'); trace()");
   tidescript::Interp::traceOutput = nullptr;
   EXPECT_EQ(seen, (std::vector<std::string>{"1 {tidescript,0,[2,3]}", "x {tidescript,0}", "null {tidescript,0}"}));
+}
+
+// Script values that hold each other are freed with the evaluator (the
+// sanitized build's leak check sees any left), but what the host still holds
+// stays whole, together with what it reaches.
+TEST(ClassicInterp, CyclesOfScriptValuesGoWithTheEvaluator) {
+  std::vector<rt::Weak<rt::Object>> watched;
+  std::vector<Value> held;
+  {
+    auto in = rt::make<tidescript::Interp>();
+    in->setVar("watch", Value(rt::fn([&watched](rt::Args a) {
+      watched.emplace_back(a[0].asObject());
+      return Value();
+    })));
+    in->setVar("hold", Value(rt::fn([&held](rt::Args a) {
+      held.push_back(a[0]);
+      return Value();
+    })));
+    EXPECT_EQ(run(*in, R"(
+      var a = []; a.push(a); watch(a);
+      var fs = []; fs.push(function() return fs); watch(fs);
+      var r = {}; r.self = r; watch(r);
+      var m = ['k' => 1]; m['k'] = m; watch(m);
+      var x = {}; var y = [x]; x.y = y; watch(x); watch(y);
+      var c = [1].copy(); c.push(c); watch(c);
+      g = []; g.push(g); watch(g);
+      function f() { var local = []; local.push(local); watch(local); return 0; }
+      f();
+      var inner = [1]; var outer = [inner]; inner.push(outer); hold(inner);
+      var shared = [2]; hold(shared); var loop = [shared]; loop.push(loop); watch(loop);
+      'done'
+    )"), "done");
+    // A later run of the same evaluator keeps the earlier run's globals.
+    EXPECT_EQ(run(*in, "g.length"), "1");
+  }
+  ASSERT_EQ(watched.size(), 10u);
+  for (size_t i = 0; i < watched.size(); ++i) EXPECT_FALSE(watched[i]) << "value " << i << " outlived the evaluator";
+  ASSERT_EQ(held.size(), 2u);
+  rt::Array& inner = *held[0].asArray();
+  ASSERT_EQ(inner.size(), 2u);
+  ASSERT_TRUE(inner.items[1].isArray());
+  EXPECT_EQ(inner.items[1].asArray()->items[0], held[0]);
+  inner.items.clear();  // the host's own cycle, let go by the host
+  EXPECT_EQ(held[1].toString(), "[2]");  // a freed cycle pointed at it
 }
 
 TEST(ClassicInterp, HostsReachTheEvaluatorByName) {
