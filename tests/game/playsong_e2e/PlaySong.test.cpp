@@ -238,7 +238,12 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
       capture("middle");
       middleShot = true;
     }
-    if (p.endingSong && shots.size() == 2) capture("end");
+    // The last shot a second and a half before the music ends, while the song
+    // is still on screen: a loaded machine's step may run several updates, and
+    // the one that ends the song can also switch to the next screen.
+    if (shots.size() == 2 && !p.startingSong && p.musicTimeNow() > p.songLength - 1500 &&
+        pixie::PxG::get_state().get() == &p)
+      capture("end");
   }
   releaseDue(true);
   ASSERT_TRUE(p.transitioning) << "the song did not end in time";
