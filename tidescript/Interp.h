@@ -20,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Array.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 #include "runtime/ds/Map.h"

@@ -1,6 +1,7 @@
 #include "source/backend/ZestraOverlay.h"
 
 #include "prism/utils/Assets.h"
+#include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"
 
