@@ -6,6 +6,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # the case scripts leave nothing in the source tree
+from fixture_cases import report  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.join(HERE, "..", "..")
 CHECK = os.path.join(REPO, "tools", "layering", "check_binding_includes.py")
@@ -15,9 +18,10 @@ INC = '#include "runtime/ClassBuilder.h"\n'
 CASES = [
     ("a header writing a binding list passes",
      {"pkg/Gallery.h": INC + 'RT_REFLECT(Gallery, "pkg.Gallery") {}\n'}, "", 0, "each of the 1 headers"),
-    ("a header with a binding helper template passes",
-     {"pkg/Bind.h": INC + "template <class C> void bindAll(rt::ClassBuilder<C>& c) {}\n"}, "", 0,
-     "each of the 1 headers"),
+    ("headers using the builder class or a function template of it pass",
+     {"pkg/Bind.h": INC + "template <class C> void bindAll(rt::ClassBuilder<C>& c) {}\n",
+      "pkg/Build.h": INC + "inline rt::ClassInfo& thing() { return rt::buildClass<Thing>(slot, nullptr, nullptr); }\n"},
+     "", 0, "each of the 2 headers"),
     ("a header that only declares a class fails",
      {"pkg/Thing.h": INC + "class Thing : public rt::Object { RT_CLASS(Thing, rt::Object) };\n"
                            "class Tools { RT_STATIC_CLASS(Tools) };\n"}, "", 1,
@@ -56,18 +60,9 @@ def run(files, extra, with_templates=True):
 
 
 def main():
-    failed = 0
     cases = [(name, lambda f=files, e=extra: run(f, e), code, text) for name, files, extra, code, text in CASES]
     cases.append(("a tree without the templates header is refused", lambda: run({}, "", False), 2, "no runtime"))
-    for name, go, code, text in cases:
-        got, out = go()
-        ok = got == code and text in out
-        print(f"{'ok  ' if ok else 'FAIL'} {name}")
-        if not ok:
-            failed += 1
-            print(f"     expected exit {code} and '{text}', got exit {got}:\n{out}")
-    return 1 if failed else 0
-
+    return report(cases)
 
 if __name__ == "__main__":
     sys.exit(main())
