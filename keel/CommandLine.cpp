@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "runtime/ClassBuilder.h"
+
 namespace keel {
 
 namespace {

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace keel {

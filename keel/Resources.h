@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "runtime/Bytes.h"
-#include "runtime/ClassBuilder.h"
 
 namespace keel {
 

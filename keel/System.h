@@ -4,7 +4,6 @@
 #include <string>
 
 #include "runtime/Object.h"
-#include "runtime/ClassBuilder.h"
 
 namespace keel {
 

@@ -1,5 +1,7 @@
 #include "laxjson/EncodeStyle.h"
 
+#include "runtime/ClassBuilder.h"
+
 using laxjson::EncodeStyle;
 
 RT_REFLECT(EncodeStyle, "laxjson.EncodeStyle") {

@@ -1,5 +1,7 @@
 #include "laxjson/FancyStyle.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace laxjson {
 
 FancyStyle::FancyStyle(std::string tab) : tab(std::move(tab)), charTimesNCache(rt::make<rt::Array>()) {

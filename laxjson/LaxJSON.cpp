@@ -4,6 +4,7 @@
 
 #include "laxjson/LaxJSONEncoder.h"
 #include "laxjson/LaxJSONParser.h"
+#include "runtime/ClassBuilder.h"
 
 namespace laxjson {
 

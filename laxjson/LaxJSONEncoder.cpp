@@ -6,6 +6,7 @@
 #include "laxjson/LaxJSON.h"
 #include "laxjson/LaxJSONParser.h"
 #include "laxjson/SimpleStyle.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"

@@ -17,7 +17,6 @@
 
 #include "laxjson/EncodeStyle.h"
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 
 namespace laxjson {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "laxjson/LaxJSON.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/text/Utf8.h"

@@ -11,6 +11,7 @@
 #include "lualink/LuaNative.h"
 #include "lualink/LuaState.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Record.h"

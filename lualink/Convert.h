@@ -21,7 +21,8 @@
 // huge list. A table with the key 0 is a record (0 has no list position).
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Array.h"
+#include "runtime/Function.h"
 #include "runtime/Value.h"
 #include "runtime/ds/Map.h"
 

@@ -6,6 +6,7 @@
 #include "lualink/LuaNative.h"
 #include "lualink/Watchdog.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 

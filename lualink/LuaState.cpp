@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "lualink/Finalisers.h"
+#include "runtime/ClassBuilder.h"
 
 namespace lualink {
 

@@ -22,7 +22,6 @@
 #include <string>
 
 #include "lualink/FrameShare.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
 
 struct lua_State;

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "lualink/LuaNative.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 
 namespace lualink {

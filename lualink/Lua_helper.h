@@ -15,7 +15,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ds/Map.h"
 

@@ -10,7 +10,6 @@
 
 #include "pixie/util/typeLimit/NextState.h"
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Value.h"
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 
 #include "keel/Application.h"
-#include "runtime/ClassBuilder.h"
 #include "prism/display/Sprite.h"
 #include "prism/display/Stage.h"
+#include "runtime/Object.h"
 
 namespace prism {
 

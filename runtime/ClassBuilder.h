@@ -239,12 +239,7 @@ ClassInfo& buildClass(ClassInfo*& slot, const char* fullName, ClassInfo* super) 
   }                                                                                       \
   void Cls::bindMembers([[maybe_unused]] ::rt::ClassBuilder<Cls>& c)
 
-// For classes with only static members (helper classes with no instances).
-#define RT_STATIC_CLASS(Cls)               \
- public:                                   \
-  static ::rt::ClassInfo& staticClass();   \
-  static void bindMembers(::rt::ClassBuilder<Cls>& c);
-
+// Defines the class record of Cls (declared with RT_STATIC_CLASS) and opens its binding list.
 #define RT_STATIC_REFLECT(Cls, fullName)                                          \
   ::rt::ClassInfo& Cls::staticClass() {                                           \
     static ::rt::ClassInfo* slot = nullptr;                                       \

@@ -180,3 +180,9 @@ struct std::hash<rt::Ref<T>> {
   static void bindMembers(::rt::ClassBuilder<Cls>& c);                   \
                                                                          \
  private:
+
+// For classes with only static members (helper classes with no instances).
+#define RT_STATIC_CLASS(Cls)               \
+ public:                                   \
+  static ::rt::ClassInfo& staticClass();   \
+  static void bindMembers(::rt::ClassBuilder<Cls>& c);

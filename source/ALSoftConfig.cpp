@@ -1,6 +1,7 @@
 #include "source/ALSoftConfig.h"
 
 #include "keel/audio/AudioDevice.h"
+#include "runtime/ClassBuilder.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // program, before any audio starts (the process entry runs it first).
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

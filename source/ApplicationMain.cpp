@@ -14,6 +14,7 @@
 #include "prism/display/Stage.h"
 #include "prism/events/Event.h"
 #include "prism/events/FullScreenEvent.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/sys/Log.h"
 #include "source/Main.h"

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "keel/Window.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace prism {

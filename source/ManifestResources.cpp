@@ -8,6 +8,7 @@
 #include "keel/assets/Assets.h"
 #include "pixie/system/PxAssets.h"
 #include "prism/text/Font.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace game {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "keel/assets/AssetLibrary.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace game {

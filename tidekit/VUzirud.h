@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/ds/Map.h"
 #include "runtime/regex/EReg.h"
 #include "tidekit/backend/VUzirudException.h"

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"

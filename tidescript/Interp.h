@@ -26,7 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Array.h"
 #include "runtime/CycleBreaker.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"

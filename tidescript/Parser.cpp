@@ -1,6 +1,7 @@
 #include "tidescript/Parser.h"
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "tidescript/Nesting.h"
 

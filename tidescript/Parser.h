@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 #include "runtime/ds/Map.h"
 #include "tidescript/Syntax.h"
 

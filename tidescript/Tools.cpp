@@ -1,6 +1,7 @@
 #include "tidescript/Tools.h"
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"

@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 #include "tidescript/Syntax.h"
 
 namespace tidescript {

@@ -3,6 +3,7 @@
 #include "runtime/Array.h"
 #include "runtime/Exception.h"
 #include "runtime/Record.h"
+#include "runtime/Traits.h"
 #include "tidescriptBase/Expr.h"
 
 namespace tidescriptBase {

@@ -1,5 +1,6 @@
 #include "tidescriptBase/Error.h"
 
+#include "runtime/ClassBuilder.h"
 #include "tidescriptBase/Printer.h"
 
 namespace tidescriptBase {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Object.h"
 

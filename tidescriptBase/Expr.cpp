@@ -1,5 +1,6 @@
 #include "tidescriptBase/Expr.h"
 
+#include "runtime/ClassBuilder.h"
 #include "tidescriptBase/Printer.h"
 #include "tidescriptBase/Scope.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 #include "tidescriptBase/ExprDef.h"
 #include "tidescriptBase/NodeCache.h"
 

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "runtime/ClassBuilder.h"
+
 namespace tidescriptBase {
 
 namespace {

@@ -4,13 +4,13 @@
 // its cell, marked absent.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
 

@@ -6,6 +6,7 @@
 #include "runtime/Array.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
+#include "runtime/Traits.h"
 #include "runtime/sys/Log.h"
 #include "tidescriptBase/BaseTypes.h"
 #include "tidescriptBase/Error.h"

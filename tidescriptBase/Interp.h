@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
 #include "runtime/Object.h"
 #include "runtime/ds/Map.h"
 #include "tidescriptBase/Binding.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 
 namespace tidescriptBase {
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"

@@ -4,6 +4,7 @@
 #include "runtime/Array.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
+#include "runtime/Traits.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Interp.h"
 #include "tidescriptBase/InterpIterator.h"

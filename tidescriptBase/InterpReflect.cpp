@@ -1,5 +1,6 @@
 // The evaluator's fields and operations by name.
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "tidescriptBase/Interp.h"
 

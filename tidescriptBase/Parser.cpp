@@ -3,6 +3,7 @@
 #include "tidescriptBase/Parser.h"
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/ErrorDef.h"

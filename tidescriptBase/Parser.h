@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 #include "tidescriptBase/Expr.h"
 #include "tidescriptBase/Token.h"
 

@@ -1,5 +1,6 @@
 #include "tidescriptBase/Printer.h"
 
+#include "runtime/ClassBuilder.h"
 #include "tidescriptBase/CType.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/ErrorDef.h"

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/text/StringTools.h"

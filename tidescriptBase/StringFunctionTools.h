@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace tidescriptBase {

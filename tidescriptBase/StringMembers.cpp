@@ -4,6 +4,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Function.h"
+#include "runtime/Traits.h"
 #include "runtime/text/StringTools.h"
 #include "tidescriptBase/ValueRules.h"
 

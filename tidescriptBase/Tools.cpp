@@ -1,5 +1,6 @@
 #include "tidescriptBase/Tools.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 #include "tidescriptBase/CType.h"
 #include "tidescriptBase/Expr.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Value.h"
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/fs/Path.h"
 #include "runtime/fs/PathGate.h"

@@ -14,7 +14,7 @@
 #include "keel/Signal.h"
 #include "keel/assets/AssetLibrary.h"
 #include "keel/assets/Future.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace keel {
 

@@ -5,6 +5,7 @@
 
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/math/PxRandom.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

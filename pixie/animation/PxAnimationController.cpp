@@ -9,6 +9,7 @@
 #include "pixie/graphics/frames/PxFramesCollection.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxEngineLog.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -20,7 +20,6 @@
 #include "pixie/animation/PxPrerotatedAnimation.h"
 #include "pixie/util/IPxDestroyable.h"
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

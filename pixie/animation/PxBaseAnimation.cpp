@@ -1,6 +1,7 @@
 #include "pixie/animation/PxBaseAnimation.h"
 
 #include "pixie/animation/PxAnimationController.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pixie/util/IPxDestroyable.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

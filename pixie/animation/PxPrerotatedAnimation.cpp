@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pixie/animation/PxAnimationController.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

@@ -4,6 +4,7 @@
 #include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -10,7 +10,7 @@
 
 #include "pixie/util/IPxDestroyable.h"
 #include "pixie/util/PxPool.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

@@ -9,6 +9,7 @@
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxEngineState.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 
 namespace pixie {

@@ -24,7 +24,6 @@
 #include "pixie/math/PxPoint.h"
 #include "prism/display/BitmapData.h"
 #include "prism/shaders/GraphicsShader.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 
 namespace pixie {

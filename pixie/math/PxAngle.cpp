@@ -7,6 +7,7 @@
 #include "pixie/input/touch/PxTouch.h"
 #include "pixie/util/PxDirectionFlags.h"
 #include "pixie/util/PxEngineState.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

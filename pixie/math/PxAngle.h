@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "pixie/math/PxPoint.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

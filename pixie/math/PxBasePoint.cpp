@@ -9,6 +9,7 @@
 #include "pixie/util/PxStringUtil.h"
 #include "prism/geom/Matrix.h"
 #include "prism/geom/Point.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace pixie {

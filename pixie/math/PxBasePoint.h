@@ -17,7 +17,6 @@
 
 #include "pixie/util/IPxDestroyable.h"
 #include "pixie/util/PxPool.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Object.h"
 

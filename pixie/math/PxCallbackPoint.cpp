@@ -1,5 +1,7 @@
 #include "pixie/math/PxCallbackPoint.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 PxCallbackPoint::PxCallbackPoint(Callback setXCallback, Callback setYCallback, Callback setXYCallback)

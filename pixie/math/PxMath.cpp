@@ -9,6 +9,7 @@
 #include "pixie/math/PxRect.h"
 #include "pixie/util/PxEngineState.h"
 #include "prism/geom/Rectangle.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 

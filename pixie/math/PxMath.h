@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
+#include "runtime/Object.h"
 
 namespace prism {
 class Rectangle;

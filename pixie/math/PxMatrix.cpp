@@ -1,5 +1,7 @@
 #include "pixie/math/PxMatrix.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 PxMatrix* PxMatrix::rotateWithTrig(double cos, double sin) {

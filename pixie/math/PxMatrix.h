@@ -3,7 +3,7 @@
 #pragma once
 
 #include "prism/geom/Matrix.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

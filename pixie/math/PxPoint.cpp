@@ -1,6 +1,7 @@
 #include "pixie/math/PxPoint.h"
 
 #include "prism/geom/Point.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

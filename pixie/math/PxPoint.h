@@ -28,6 +28,7 @@ class PX_PIXIE_API PxPoint {
 
   // The class-level names shared by "pixie.math.PxPoint" and
   // "pixie.math.PxBasePoint": creation, constants and the operator forms.
+  // Only binding lists call it, and they see runtime/ClassBuilder.h.
   template <class C>
   static void bindStatics(rt::ClassBuilder<C>& c) {
     static const double eps = EPSILON, eps2 = EPSILON_SQUARED;

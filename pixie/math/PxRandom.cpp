@@ -6,6 +6,7 @@
 #include <random>
 
 #include "pixie/math/PxMath.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace pixie {

@@ -9,7 +9,6 @@
 
 #include "pixie/util/PxColor.h"
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
 
 namespace pixie {

@@ -8,6 +8,7 @@
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/geom/Rectangle.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

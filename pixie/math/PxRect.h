@@ -13,7 +13,7 @@
 #include "pixie/math/PxBasePoint.h"
 #include "pixie/util/IPxDestroyable.h"
 #include "pixie/util/PxPool.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace prism {
 class Rectangle;

@@ -8,6 +8,7 @@
 #include "pixie/math/PxAngle.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/util/PxDirectionFlags.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace pixie {

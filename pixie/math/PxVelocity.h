@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pixie/math/PxPoint.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

@@ -1,6 +1,7 @@
 #include "pixie/system/PxAngelCodeAsset.h"
 
 #include "pixie/graphics/frames/bmfont/BMFont.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -3,7 +3,7 @@
 // descriptor, or a text (an asset id or the descriptor itself).
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Traits.h"
 #include "runtime/Value.h"
 
 namespace pixie {

@@ -14,6 +14,7 @@
 #include "prism/display/BitmapData.h"
 #include "prism/display/Graphics.h"
 #include "prism/media/Sound.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Value.h"
 
 namespace keel {

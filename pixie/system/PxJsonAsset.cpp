@@ -1,6 +1,7 @@
 #include "pixie/system/PxJsonAsset.h"
 
 #include "keel/assets/Assets.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/json/Json.h"
 
 namespace pixie {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Traits.h"
 #include "runtime/Value.h"
 
 namespace pixie {

@@ -1,6 +1,7 @@
 #include "pixie/system/PxXmlAsset.h"
 
 #include "keel/assets/Assets.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Traits.h"
 #include "runtime/Value.h"
 #include "runtime/xml/Xml.h"
 

@@ -1,6 +1,7 @@
 #include "pixie/text/PxTextAlign.h"
 
 #include "prism/text/TextFormat.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

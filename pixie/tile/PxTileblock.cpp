@@ -10,6 +10,7 @@
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxDestroyUtil.h"
 #include "pixie/util/PxSpriteUtil.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

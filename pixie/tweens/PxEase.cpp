@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <numbers>
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 namespace {

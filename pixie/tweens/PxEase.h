@@ -14,7 +14,6 @@
 
 #include <string_view>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 
 namespace pixie {

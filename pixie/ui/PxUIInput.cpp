@@ -16,6 +16,7 @@
 #include "prism/events/TextEvent.h"
 #include "prism/geom/Rectangle.h"
 #include "prism/text/Font.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "pixie/PxSprite.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace prism {
 class Event;

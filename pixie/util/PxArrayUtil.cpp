@@ -1,5 +1,7 @@
 #include "pixie/util/PxArrayUtil.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 namespace {

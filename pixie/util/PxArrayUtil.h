@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

@@ -1,5 +1,6 @@
 #include "pixie/util/PxBitmapDataPool.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

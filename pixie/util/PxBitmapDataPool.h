@@ -8,7 +8,7 @@
 
 #include "prism/display/BitmapData.h"
 #include "prism/geom/Rectangle.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

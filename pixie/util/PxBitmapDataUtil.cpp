@@ -5,6 +5,7 @@
 
 #include "pixie/math/PxMatrix.h"
 #include "pixie/util/PxColor.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

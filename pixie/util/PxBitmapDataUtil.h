@@ -11,7 +11,6 @@
 #include "prism/geom/Point.h"
 #include "prism/geom/Rectangle.h"
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

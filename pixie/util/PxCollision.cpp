@@ -10,6 +10,7 @@
 #include "pixie/tile/PxTileblock.h"
 #include "pixie/util/PxBitmapDataPool.h"
 #include "pixie/util/PxEngineState.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

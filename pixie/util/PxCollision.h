@@ -11,7 +11,7 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
 #include "prism/geom/Rectangle.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "pixie/math/PxMath.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/regex/EReg.h"
 

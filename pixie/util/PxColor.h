@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Traits.h"
 
 namespace rt {

@@ -1,5 +1,6 @@
 #include "pixie/util/PxColorTransformUtil.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
 

@@ -1,5 +1,7 @@
 #include "pixie/util/PxDirection.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 std::optional<std::string> PxDirection::toString(int32_t direction) {

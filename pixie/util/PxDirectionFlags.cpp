@@ -1,5 +1,7 @@
 #include "pixie/util/PxDirectionFlags.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 std::string PxDirectionFlags::toString(int32_t self) {

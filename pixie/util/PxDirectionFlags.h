@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pixie/util/PxDirection.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

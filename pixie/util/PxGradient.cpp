@@ -6,6 +6,7 @@
 #include "pixie/PxSprite.h"
 #include "prism/display/Shape.h"
 #include "prism/geom/Point.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

@@ -11,7 +11,6 @@
 
 #include "prism/display/BitmapData.h"
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace pixie {

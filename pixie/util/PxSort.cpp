@@ -1,5 +1,6 @@
 #include "pixie/util/PxSort.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 

@@ -20,6 +20,7 @@
 #include "prism/geom/ColorTransform.h"
 #include "prism/geom/Matrix.h"
 #include "prism/geom/Rectangle.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

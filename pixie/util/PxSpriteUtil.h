@@ -18,7 +18,6 @@
 #include "prism/display/Graphics.h"
 #include "prism/display/Sprite.h"
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/Value.h"

@@ -11,6 +11,7 @@
 #include "pixie/util/PxEngineState.h"
 #include "prism/display/BitmapData.h"
 #include "prism/utils/Assets.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"

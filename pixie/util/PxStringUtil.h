@@ -14,7 +14,6 @@
 
 #include "pixie/util/LabelValuePair.h"
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace prism {

@@ -1,5 +1,7 @@
 #include "pixie/util/PxUnicodeUtil.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 int32_t PxUnicodeUtil::decodeAt(std::string_view s, size_t pos, size_t& size) noexcept {

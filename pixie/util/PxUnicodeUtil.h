@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

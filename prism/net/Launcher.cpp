@@ -1,6 +1,7 @@
 #include "prism/net/Launcher.h"
 
 #include "prism/net/DesktopProgram.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"

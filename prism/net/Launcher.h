@@ -6,7 +6,7 @@
 #include <string>
 
 #include "prism/net/URLRequest.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace prism {
 

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "prism/text/TextEngine.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/PathGate.h"
 
 namespace prism {

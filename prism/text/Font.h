@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 
 namespace prism {
 

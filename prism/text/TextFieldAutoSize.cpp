@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "runtime/ClassBuilder.h"
+
 using prism::TextFieldAutoSize;
 
 RT_STATIC_REFLECT(TextFieldAutoSize, "prism.text.TextFieldAutoSize") {

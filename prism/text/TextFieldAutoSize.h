@@ -1,7 +1,7 @@
 // TextFieldAutoSize: the auto-size modes of a text field.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace prism {
 

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace prism {

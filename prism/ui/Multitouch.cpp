@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "runtime/ClassBuilder.h"
+
 namespace prism {
 
 RT_STATIC_REFLECT(Multitouch, "prism.ui.Multitouch") {

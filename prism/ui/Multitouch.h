@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace prism {
 

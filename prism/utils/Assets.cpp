@@ -1,5 +1,7 @@
 #include "prism/utils/Assets.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace prism {
 
 namespace {

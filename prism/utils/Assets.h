@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "keel/assets/Assets.h"
@@ -15,7 +16,7 @@
 #include "prism/events/EventDispatcher.h"
 #include "prism/media/Sound.h"
 #include "prism/text/Font.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
 
 namespace prism {
 

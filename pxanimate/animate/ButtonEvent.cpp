@@ -1,5 +1,7 @@
 #include "pxanimate/animate/ButtonEvent.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 RT_REFLECT(ButtonEvent, "pxanimate.animate.ButtonEvent") {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "pixie/sound/PxSound.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 
 namespace pxanimate {

@@ -1,5 +1,6 @@
 #include "pxanimate/animate/PxLabel.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 
 namespace pxanimate {

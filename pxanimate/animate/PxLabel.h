@@ -6,7 +6,6 @@
 #include <string>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 
 namespace pxanimate {
 

@@ -1,5 +1,7 @@
 #include "pxanimate/animate/PxMetaData.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 RT_REFLECT(PxMetaData, "pxanimate.animate.PxMetaData") {

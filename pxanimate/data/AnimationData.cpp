@@ -15,6 +15,7 @@
 #include "pxanimate/effects/PxTint.h"
 #include "pxanimate/filters/BevelFilter.h"
 #include "pxanimate/motion/AdjustColor.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace pxanimate {

@@ -17,7 +17,6 @@
 
 #include "pxanimate/data/ColorEffect.h"
 #include "prism/filters/BitmapFilter.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace pxanimate {

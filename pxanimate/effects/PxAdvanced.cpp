@@ -1,5 +1,7 @@
 #include "pxanimate/effects/PxAdvanced.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 RT_REFLECT(PxAdvanced, "pxanimate.effects.PxAdvanced") {

@@ -1,5 +1,7 @@
 #include "pxanimate/effects/PxAlpha.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 RT_REFLECT(PxAlpha, "pxanimate.effects.PxAlpha") {

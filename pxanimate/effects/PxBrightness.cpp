@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 RT_REFLECT(PxBrightness, "pxanimate.effects.PxBrightness") {

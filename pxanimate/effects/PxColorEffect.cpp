@@ -1,5 +1,7 @@
 #include "pxanimate/effects/PxColorEffect.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 RT_REFLECT(PxColorEffect, "pxanimate.effects.PxColorEffect") {

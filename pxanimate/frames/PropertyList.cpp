@@ -1,6 +1,7 @@
 #include "pxanimate/frames/PropertyList.h"
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 

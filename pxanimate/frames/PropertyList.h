@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/regex/EReg.h"
 #include "runtime/time/Date.h"

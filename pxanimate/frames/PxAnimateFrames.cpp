@@ -13,6 +13,7 @@
 #include "pxanimate/data/ExportViews.h"
 #include "pxanimate/frames/PropertyList.h"
 #include "pxanimate/zip/Zip.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/fs/File.h"

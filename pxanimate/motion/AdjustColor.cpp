@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 const std::vector<double> AdjustColor::s_arrayOfDeltaIndex = {

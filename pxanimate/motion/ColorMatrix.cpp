@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 double ColorMatrix::lumR = 0.3086;

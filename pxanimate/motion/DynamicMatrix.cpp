@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/ClassBuilder.h"
+
 namespace pxanimate {
 
 RT_REFLECT(DynamicMatrix, "pxanimate.motion.DynamicMatrix") {

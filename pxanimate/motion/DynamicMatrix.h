@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pxanimate {
 

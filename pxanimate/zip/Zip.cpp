@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Record.h"
 #include "runtime/zip/Deflate.h"

@@ -11,7 +11,6 @@
 
 #include "runtime/Array.h"
 #include "runtime/Bytes.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/io/BytesInput.h"
 #include "runtime/time/Date.h"
 #include "runtime/zip/ZipReader.h"

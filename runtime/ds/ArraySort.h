@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
 
 namespace rt {
 

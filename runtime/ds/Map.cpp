@@ -1,5 +1,6 @@
 #include "runtime/ds/Map.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
 #include "runtime/Record.h"

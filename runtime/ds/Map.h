@@ -7,11 +7,11 @@
 // an EnumValueMap by constructor and parameters.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace rt {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "runtime/Bytes.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/fs/Path.h"

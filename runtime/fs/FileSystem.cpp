@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/Path.h"
 

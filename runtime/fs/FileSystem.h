@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "runtime/Bytes.h"
-#include "runtime/ClassBuilder.h"
 
 namespace rt {
 

@@ -1,5 +1,7 @@
 #include "runtime/fs/Path.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace rt {
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace rt {
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace rt {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "runtime/Bytes.h"
-#include "runtime/ClassBuilder.h"
 
 namespace rt {
 

@@ -12,6 +12,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Bytes.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"

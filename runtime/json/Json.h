@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Value.h"

@@ -3,6 +3,7 @@
 #include <pcre2.h>
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Record.h"
 #include "runtime/text/Utf8.h"

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 
 struct pcre2_real_code_8;

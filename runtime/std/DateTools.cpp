@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace rt {

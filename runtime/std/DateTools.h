@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 #include "runtime/time/Date.h"
 
 namespace rt {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <random>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace rt {

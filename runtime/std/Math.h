@@ -2,7 +2,7 @@
 // give Ints (floor, ceil, round) or Floats (ffloor, fceil, fround).
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace rt {
 

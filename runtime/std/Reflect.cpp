@@ -1,6 +1,7 @@
 #include "runtime/std/Reflect.h"
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 

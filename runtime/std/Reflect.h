@@ -3,7 +3,7 @@
 // all through rt::reflect.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
 
 namespace rt {
 

@@ -1,5 +1,6 @@
 #include "runtime/std/Std.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"

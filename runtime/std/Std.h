@@ -2,7 +2,7 @@
 // parseFloat, random, isOfType).
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
 
 namespace rt {
 

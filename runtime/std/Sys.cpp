@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/Path.h"
 #include "runtime/sys/Timer.h"
 

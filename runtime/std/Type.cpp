@@ -1,6 +1,7 @@
 #include "runtime/std/Type.h"
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 

@@ -3,7 +3,6 @@
 // kind of a value as the enum "ValueType".
 #pragma once
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 
 namespace rt {
 

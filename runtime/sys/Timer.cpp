@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "runtime/ClassBuilder.h"
+
 namespace rt {
 
 namespace {

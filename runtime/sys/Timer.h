@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace rt {
 

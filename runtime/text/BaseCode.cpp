@@ -1,5 +1,6 @@
 #include "runtime/text/BaseCode.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace rt {

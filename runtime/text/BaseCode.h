@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Bytes.h"
 
 namespace rt {

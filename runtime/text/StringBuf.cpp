@@ -1,5 +1,6 @@
 #include "runtime/text/StringBuf.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/text/Utf8.h"
 
 namespace rt {

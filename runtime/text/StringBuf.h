@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
 
 namespace rt {
 

@@ -1,5 +1,6 @@
 #include "runtime/text/StringTools.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/text/Utf8.h"
 
 namespace rt {

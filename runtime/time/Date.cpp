@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace rt {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace rt {
 

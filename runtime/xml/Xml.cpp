@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace rt {

@@ -14,7 +14,6 @@
 
 #include <pugixml.hpp>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace rt {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace rt {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Bytes.h"
 
 namespace rt {

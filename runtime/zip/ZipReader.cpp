@@ -1,5 +1,6 @@
 #include "runtime/zip/ZipReader.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/zip/Deflate.h"
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/io/BytesInput.h"
 #include "runtime/time/Date.h"

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/Value.h"

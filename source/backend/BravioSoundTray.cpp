@@ -8,6 +8,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "prism/display/BitmapData.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
 #include "source/util/MathUtil.h"

@@ -12,6 +12,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Achievements.h"

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Value.h"
 #include "source/backend/SaveVariables.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/BPMChange.h"
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 #include "source/backend/Rating.h"
 

@@ -13,6 +13,7 @@
 #include "pixie/util/PxColor.h"
 #include "pixie/util/PxSave.h"
 #include "prism/net/Launcher.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 class PxSprite;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Paths.h"
 #include "source/backend/WeekData.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace game {

@@ -10,6 +10,7 @@
 
 #include "keel/Window.h"
 #include "prism/Lib.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 #include "runtime/sys/Timer.h"
 #include "source/backend/ClientPrefs.h"

@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "source/backend/DiscordIpcClient.h"
 

@@ -2,6 +2,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/util/PxSave.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Paths.h"

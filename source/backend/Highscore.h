@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace game {

@@ -9,6 +9,7 @@
 #include "pixie/input/gamepad/PxGamepadManager.h"
 #include "pixie/input/gamepad/PxGamepadModel.h"
 #include "pixie/input/keyboard/PxKey.h"
+#include "runtime/ClassBuilder.h"
 
 namespace game {
 

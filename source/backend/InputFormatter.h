@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/ClassBuilder.h"
+
 namespace game {
 
 KelvoCamera::KelvoCamera(double x, double y, int32_t width, int32_t height, double zoom)

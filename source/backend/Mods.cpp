@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "laxjson/LaxJSON.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"

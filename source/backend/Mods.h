@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace game {

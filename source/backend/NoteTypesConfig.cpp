@@ -3,6 +3,7 @@
 #include <exception>
 #include <optional>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"

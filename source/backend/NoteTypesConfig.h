@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Value.h"
 #include "source/backend/NoteTypeOverride.h"

@@ -13,6 +13,7 @@
 #include "prism/media/Sound.h"
 #include "prism/utils/Assets.h"
 #include "pxanimate/PxAnimate.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"

@@ -30,7 +30,6 @@
 #include <string_view>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/ds/Map.h"
 
 namespace prism {

@@ -5,6 +5,7 @@
 
 #include "runtime/Array.h"
 #include "laxjson/LaxJSON.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "source/backend/Paths.h"

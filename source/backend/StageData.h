@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Value.h"
 

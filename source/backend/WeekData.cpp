@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "laxjson/LaxJSON.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"

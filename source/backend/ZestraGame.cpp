@@ -3,6 +3,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
+#include "runtime/ClassBuilder.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "prism/display/BitmapData.h"
 #include "prism/utils/Assets.h"
+#include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"
 

@@ -15,6 +15,7 @@
 #include "prism/display/BitmapData.h"
 #include "prism/events/Event.h"
 #include "prism/text/TextFormat.h"
+#include "runtime/ClassBuilder.h"
 
 namespace game {
 

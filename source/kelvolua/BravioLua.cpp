@@ -18,6 +18,7 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"

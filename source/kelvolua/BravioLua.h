@@ -19,7 +19,6 @@
 #include <unordered_map>
 
 #include "lualink/LuaState.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
 #include "runtime/ds/Map.h"
 #include "source/backend/ScriptHost.h"

@@ -3,6 +3,7 @@
 #include "lualink/LuaNative.h"
 #include "lualink/LuaState.h"
 #include "lualink/Lua_helper.h"
+#include "runtime/ClassBuilder.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/DiscordClient.h"
 #include "source/kelvolua/BravioLua.h"

@@ -6,7 +6,7 @@
 // error "CALLBACK ERROR! " and its message.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 struct lua_State;
 

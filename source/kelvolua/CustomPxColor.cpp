@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pixie/util/PxColor.h"
+#include "runtime/ClassBuilder.h"
 
 namespace game {
 

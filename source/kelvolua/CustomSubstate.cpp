@@ -5,6 +5,7 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/LuaArgs.h"

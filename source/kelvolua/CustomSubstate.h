@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 #include "source/backend/MusicBeatSubstate.h"
 
 namespace game {

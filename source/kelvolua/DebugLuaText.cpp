@@ -1,6 +1,7 @@
 #include "source/kelvolua/DebugLuaText.h"
 
 #include "pixie/PxG.h"
+#include "runtime/ClassBuilder.h"
 #include "source/backend/Paths.h"
 #include "source/backend/ScriptMessages.h"
 

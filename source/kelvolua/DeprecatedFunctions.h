@@ -4,7 +4,7 @@
 // deprecation warnings on, which newer function to use.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Record.h"

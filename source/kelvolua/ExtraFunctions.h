@@ -7,7 +7,7 @@
 // as a missing file (or, for writes and deletes, false with the reason).
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/mouse/PxMouseButton.h"
 #include "pixie/util/PxColor.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
 #include "pixie/sound/PxSound.h"

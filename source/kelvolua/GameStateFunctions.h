@@ -4,7 +4,7 @@
 // the mouse and the screen places of objects.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

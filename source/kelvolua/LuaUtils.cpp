@@ -10,6 +10,7 @@
 #include "pixie/tweens/PxTween.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Record.h"
 #include "runtime/ds/Map.h"

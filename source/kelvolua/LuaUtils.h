@@ -11,7 +11,7 @@
 
 #include "pixie/tweens/PxEase.h"
 #include "prism/display/BlendMode.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Array.h"
 #include "runtime/Value.h"
 
 namespace pixie {

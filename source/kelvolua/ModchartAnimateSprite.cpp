@@ -2,6 +2,7 @@
 
 #include "pxanimate/animate/PxAnim.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/SaveVariables.h"
 #include "source/kelvolua/ModchartSprite.h"

@@ -1,5 +1,6 @@
 #include "source/kelvolua/ModchartSprite.h"
 
+#include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/SaveVariables.h"
 

@@ -3,6 +3,7 @@
 #include "pxanimate/PxAnimate.h"
 #include "pxanimate/animate/PxAnim.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"

@@ -3,7 +3,7 @@
 // add animations of its symbols, whole or by frame indices.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

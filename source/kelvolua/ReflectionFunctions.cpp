@@ -2,6 +2,7 @@
 
 #include "pixie/group/PxTypedGroup.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"

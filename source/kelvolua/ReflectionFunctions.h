@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/ClassInfo.h"
 #include "runtime/Value.h"
 
 namespace rt {

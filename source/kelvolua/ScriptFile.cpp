@@ -1,5 +1,6 @@
 #include "source/kelvolua/ScriptFile.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/PathGate.h"

@@ -1,5 +1,6 @@
 #include "source/kelvolua/ScriptFileSystem.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/FileSystem.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 #include "source/kelvolua/ScriptSandbox.h"
 
 namespace game {

@@ -4,6 +4,7 @@
 
 #include "lualink/LuaNative.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"

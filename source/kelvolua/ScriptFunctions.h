@@ -3,7 +3,7 @@
 // scripts) and keep values in the play state's shared variables.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

@@ -5,6 +5,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "prism/display/Vector.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"

@@ -9,6 +9,7 @@
 #include "pixie/tweens/misc/NumTween.h"
 #include "prism/media/Sound.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/FileSystem.h"

@@ -4,7 +4,7 @@
 // the play state's dialogue box or a video cutscene.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include "pixie/util/PxAxes.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/text/StringTools.h"

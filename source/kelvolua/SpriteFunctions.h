@@ -3,7 +3,7 @@
 // order, and size, scale, centre, re-camera, blend and test sprites by name.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/text/PxText.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"

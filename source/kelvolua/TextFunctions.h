@@ -3,7 +3,7 @@
 // them on screen or take them off.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

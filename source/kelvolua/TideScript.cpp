@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "pixie/PxG.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"

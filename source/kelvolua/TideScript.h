@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
 #include "tidekit/VUzirud.h"
 
 namespace game {

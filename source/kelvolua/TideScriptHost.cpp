@@ -1,6 +1,7 @@
 #include "source/kelvolua/TideScriptHost.h"
 
 #include "lualink/Watchdog.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Timer.h"

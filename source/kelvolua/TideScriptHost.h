@@ -9,7 +9,7 @@
 #include <string>
 
 #include "lualink/FrameShare.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
 #include "source/backend/ScriptHost.h"
 #include "source/kelvolua/TideScript.h"
 

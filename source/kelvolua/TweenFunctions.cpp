@@ -10,6 +10,7 @@
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "pixie/tweens/misc/ColorTween.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "source/backend/CoolUtil.h"

@@ -4,6 +4,7 @@
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/text/PxText.h"
+#include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"

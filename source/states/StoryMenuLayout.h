@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Object.h"
 
 namespace pixie {

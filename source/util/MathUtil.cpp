@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pixie/PxG.h"
+#include "runtime/ClassBuilder.h"
 
 namespace game {
 

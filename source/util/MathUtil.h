@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

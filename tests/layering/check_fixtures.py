@@ -7,6 +7,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # the case scripts leave nothing in the source tree
+from fixture_cases import report  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "..", "..", "tools", "layering", "check_layers.py")
 
@@ -80,15 +83,8 @@ def run_case(files, known, extra_rules):
 
 
 def main():
-    failed = 0
-    for name, files, known, extra, code, text in CASES:
-        got, out = run_case(files, known, extra)
-        ok = got == code and text in out
-        print(f"{'ok  ' if ok else 'FAIL'} {name}")
-        if not ok:
-            failed += 1
-            print(f"     expected exit {code} and '{text}', got exit {got}:\n{out}")
-    return 1 if failed else 0
+    return report((name, lambda f=files, k=known, e=extra: run_case(f, k, e), code, text)
+                  for name, files, known, extra, code, text in CASES)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "tidekit/backend/VUzirudException.h"
 
+#include "runtime/ClassBuilder.h"
 #include "tidescriptBase/Error.h"
 
 namespace tidekit {

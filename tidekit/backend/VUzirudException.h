@@ -7,7 +7,6 @@
 #include <exception>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Object.h"
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "tidekit/VUzirud.h"
 

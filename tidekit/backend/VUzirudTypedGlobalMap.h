@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
 #include "runtime/ds/Map.h"
 
 namespace tidekit {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/text/StringTools.h"
 

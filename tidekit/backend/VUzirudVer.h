@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Traits.h"
 #include "runtime/net/HttpClient.h"
 
 namespace tidekit {

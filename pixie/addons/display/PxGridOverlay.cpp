@@ -3,6 +3,7 @@
 #include "pixie/PxG.h"
 #include "prism/geom/Point.h"
 #include "prism/geom/Rectangle.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

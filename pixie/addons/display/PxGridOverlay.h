@@ -8,7 +8,7 @@
 
 #include "pixie/PxSprite.h"
 #include "prism/display/BitmapData.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

@@ -1,5 +1,7 @@
 #include "pixie/addons/transition/TransitionStatus.h"
 
+#include "runtime/ClassBuilder.h"
+
 using pixie::TransitionStatus;
 
 RT_STATIC_REFLECT(TransitionStatus, "pixie.addons.transition.TransitionStatus") {

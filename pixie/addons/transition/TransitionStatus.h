@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

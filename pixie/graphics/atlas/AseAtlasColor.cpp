@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace pixie {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

@@ -1,5 +1,7 @@
 #include "pixie/graphics/atlas/AseAtlasTagDirection.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 RT_STATIC_REFLECT(AseAtlasTagDirection, "pixie.graphics.atlas._AseAtlas.AseAtlasTagDirection_Impl_") {

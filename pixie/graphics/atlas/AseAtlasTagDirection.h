@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

@@ -1,5 +1,6 @@
 #include "pixie/graphics/atlas/AseAtlasTagRepeat.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace pixie {

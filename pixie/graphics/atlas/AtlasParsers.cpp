@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/Array.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Record.h"

@@ -1,6 +1,7 @@
 #include "pixie/graphics/atlas/HashOrArray.h"
 
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace pixie {

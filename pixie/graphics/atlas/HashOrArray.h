@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Value.h"
 
 namespace pixie {

@@ -11,6 +11,7 @@
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxEngineSignals.h"
 #include "pixie/util/PxSignal.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Number.h"
 

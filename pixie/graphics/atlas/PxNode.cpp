@@ -4,6 +4,7 @@
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxImageFrame.h"
 #include "pixie/graphics/frames/PxTileFrames.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace pixie {

@@ -10,7 +10,7 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/util/IPxDestroyable.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

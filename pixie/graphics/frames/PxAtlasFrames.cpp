@@ -6,6 +6,7 @@
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
 #include "pixie/util/PxEngineLog.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/json/Json.h"
 
 namespace pixie {

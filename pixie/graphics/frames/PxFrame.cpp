@@ -10,6 +10,7 @@
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxStringUtil.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace pixie {

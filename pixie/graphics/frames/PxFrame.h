@@ -26,7 +26,7 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
 #include "prism/display/BitmapData.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

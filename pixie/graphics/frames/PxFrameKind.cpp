@@ -1,5 +1,7 @@
 #include "pixie/graphics/frames/PxFrameKind.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 RT_STATIC_REFLECT(PxFrameKind, "pixie.graphics.frames.PxFrameKind") {

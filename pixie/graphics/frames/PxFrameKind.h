@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

@@ -7,6 +7,7 @@
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxStringUtil.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

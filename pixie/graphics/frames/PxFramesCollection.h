@@ -21,7 +21,6 @@
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/math/PxRect.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 
 namespace pixie {

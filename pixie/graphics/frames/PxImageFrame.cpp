@@ -4,6 +4,7 @@
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
 #include "pixie/graphics/PxSheetPixels.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -7,6 +7,7 @@
 #include "pixie/graphics/PxSheetPixels.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
 namespace pixie {

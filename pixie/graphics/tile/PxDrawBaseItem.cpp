@@ -5,6 +5,7 @@
 #include "pixie/graphics/frames/PxFrame.h"
 #include "prism/geom/ColorTransform.h"
 #include "prism/shaders/ShaderParameter.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "prism/display/BlendMode.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace prism {
 class ColorTransform;

@@ -7,6 +7,7 @@
 #include "pixie/graphics/frames/PxFrame.h"
 #include "prism/display/Graphics.h"
 #include "prism/geom/ColorTransform.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

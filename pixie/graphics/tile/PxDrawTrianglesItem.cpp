@@ -11,6 +11,7 @@
 #include "pixie/util/PxEngineState.h"
 #include "prism/display/Graphics.h"
 #include "prism/geom/ColorTransform.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

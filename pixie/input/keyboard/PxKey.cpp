@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/ds/Map.h"
 
 namespace pixie {

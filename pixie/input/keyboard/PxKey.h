@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 #define PX_KEY_TABLE(KEY_)                                                                                        \
   KEY_(A, 65) KEY_(B, 66) KEY_(C, 67) KEY_(D, 68) KEY_(E, 69) KEY_(F, 70) KEY_(G, 71) KEY_(H, 72) KEY_(I, 73) KEY_(J, 74) KEY_(K, 75) KEY_(L, 76)   \

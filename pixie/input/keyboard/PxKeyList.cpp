@@ -1,6 +1,7 @@
 #include "pixie/input/keyboard/PxKeyList.h"
 
 #include "pixie/input/keyboard/PxKeyManager.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -1,6 +1,7 @@
 #include "pixie/system/debug/GraphicCloseButton.h"
 
 #include "pixie/system/PxEmbeddedBitmap.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -1,6 +1,7 @@
 #include "pixie/system/debug/GraphicDrawDebug.h"
 
 #include "pixie/system/PxEmbeddedBitmap.h"
+#include "runtime/ClassBuilder.h"
 
 namespace pixie {
 

@@ -1,6 +1,7 @@
 #include "pixie/util/typeLimit/NextState.h"
 
 #include "pixie/PxState.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 
 namespace pixie {

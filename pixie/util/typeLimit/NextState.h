@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Function.h"
+#include "runtime/Traits.h"
 #include "runtime/Value.h"
 
 namespace pixie {

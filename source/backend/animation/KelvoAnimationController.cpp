@@ -2,6 +2,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "runtime/ClassBuilder.h"
 
 namespace game {
 

@@ -1,5 +1,7 @@
 #include "source/states/editors/AttachedPxText.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace game {
 
 AttachedPxText::AttachedPxText(double x, double y, double fieldWidth, std::optional<std::string> text, int32_t size,

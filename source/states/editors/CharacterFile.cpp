@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/text/StringTools.h"
 #include "source/objects/Character.h"

@@ -13,6 +13,7 @@
 #include "pixie/ui/PxUISlider.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "pixie/util/PxTimer.h"
+#include "runtime/ClassBuilder.h"
 #include "source/objects/AttachedSprite.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/Note.h"

@@ -9,6 +9,7 @@
 #include "pixie/ui/PxUI.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "pixie/PxCamera.h"
 #include "source/backend/ClientPrefs.h"

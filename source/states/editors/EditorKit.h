@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "pixie/ui/PxUIInputText.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Array.h"
+#include "runtime/Function.h"
 
 namespace pixie {
 class PxButton;

@@ -6,6 +6,7 @@
 #include "pixie/text/PxText.h"
 #include "pixie/util/PxTimer.h"
 #include "prism/events/KeyboardEvent.h"
+#include "runtime/ClassBuilder.h"
 #include "source/objects/Note.h"
 #include "source/states/ScoreboardFields.h"
 #include "source/states/editors/EditorPlayState.h"

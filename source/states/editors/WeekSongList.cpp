@@ -1,5 +1,6 @@
 #include "source/states/editors/WeekSongList.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/text/StringTools.h"
 
 namespace game {

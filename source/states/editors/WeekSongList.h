@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace game {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/Reflect.h"
+#include "runtime/Traits.h"
 #include "runtime/json/Json.h"
 #include "source/backend/BPMChange.h"
 #include "source/backend/ClientPrefs.h"

@@ -22,7 +22,7 @@
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "prism/Lib.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"

@@ -12,7 +12,7 @@
 #include "game/playsong/PlayFixture.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Value.h"
 #include "source/states/PlayState.h"
 #include "source/states/stages/Academy.h"
 #include "source/states/stages/AcademyEvil.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Array.h"
 #include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
 #include "source/states/ChartNotes.h"

@@ -7,6 +7,7 @@
 #include "pixie/PxSprite.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "game/screens/ScreenFixture.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pixie/util/PxColorTransformUtil.h"
+#include "runtime/Exception.h"
 
 using pixie::PxColorTransformUtil;
 using U = PxColorTransformUtil;

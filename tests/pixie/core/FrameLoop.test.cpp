@@ -20,6 +20,7 @@
 #include "pixie/system/frontEnds/VCRFrontEnd.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
+#include "runtime/ClassBuilder.h"
 
 using namespace pixie;
 

@@ -18,6 +18,7 @@
 #include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/Stage.h"
+#include "runtime/ClassBuilder.h"
 #include "support/MemoryInUse.h"
 
 using namespace pixie;

@@ -42,6 +42,7 @@
 #include "prism/display/Sprite.h"
 #include "prism/utils/Assets.h"
 #include "runtime/Array.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"

@@ -12,6 +12,7 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/group/PxTypedGroupIterator.h"
 #include "pixie/math/PxRandom.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
 using namespace pixie;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "pixie/math/PxMath.h"
+#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 
 using pixie::PxMath;

@@ -26,6 +26,7 @@
 #include "pixie/ui/PxUIState.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "prism/Lib.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "support/TestGame.h"

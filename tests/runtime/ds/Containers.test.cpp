@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/Enum.h"
+#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/StdLib.h"
 #include "runtime/ds/ArraySort.h"

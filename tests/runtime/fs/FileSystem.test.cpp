@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/Path.h"

@@ -1,6 +1,7 @@
 // Regular-expression semantics: options, groups, replace, split, map, whole-text matching.
 #include <gtest/gtest.h>
 
+#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/StdLib.h"
 #include "runtime/regex/EReg.h"

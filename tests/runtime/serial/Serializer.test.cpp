@@ -5,6 +5,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Bytes.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 #include "runtime/Reflect.h"
 #include "runtime/Record.h"

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "runtime/Enum.h"
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/StdLib.h"
 #include "runtime/std/DateTools.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/Record.h"
 #include "runtime/StdLib.h"

@@ -1,6 +1,7 @@
 // StringTools, the string builder, code-point helpers and the base-N codec.
 #include <gtest/gtest.h>
 
+#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/StdLib.h"
 #include "runtime/text/BaseCode.h"

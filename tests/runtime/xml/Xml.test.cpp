@@ -1,6 +1,7 @@
 // XML documents as the atlas and font readers walk them, and by name from scripts.
 #include <gtest/gtest.h>
 
+#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/xml/Xml.h"
 

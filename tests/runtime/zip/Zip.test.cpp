@@ -1,6 +1,7 @@
 // The zip archive reader and the byte input under it.
 #include <gtest/gtest.h>
 
+#include "runtime/Exception.h"
 #include "runtime/io/BytesInput.h"
 #include "runtime/zip/Deflate.h"
 #include "runtime/zip/ZipReader.h"

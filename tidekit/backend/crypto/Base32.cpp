@@ -1,5 +1,7 @@
 #include "tidekit/backend/crypto/Base32.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace tidekit {
 
 const std::string Base32::CHARS = "0123456789ABCDEFGHIJKLMNOPQRSTUV";

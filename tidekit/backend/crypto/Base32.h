@@ -5,7 +5,6 @@
 #include <string>
 
 #include "runtime/Bytes.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/text/BaseCode.h"
 
 namespace tidekit {

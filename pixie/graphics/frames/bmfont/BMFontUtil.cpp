@@ -1,5 +1,6 @@
 #include "pixie/graphics/frames/bmfont/BMFontUtil.h"
 
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/regex/EReg.h"

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/io/BytesInput.h"
 
 namespace rt {

@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/LogitechID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> LogitechID::LEFT_ANALOG_STICK =

@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/MFiID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> MFiID::LEFT_ANALOG_STICK =

@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/MayflashWiiRemoteID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> MayflashWiiRemoteID::REMOTE_DPAD = rt::make<PxGamepadAnalogStick>(

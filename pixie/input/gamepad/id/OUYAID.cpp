@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/OUYAID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> OUYAID::LEFT_ANALOG_STICK =

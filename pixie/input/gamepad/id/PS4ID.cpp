@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/PS4ID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> PS4ID::LEFT_ANALOG_STICK =

@@ -5,7 +5,7 @@
 
 #include "pixie/input/gamepad/PxGamepadAnalogStick.h"
 #include "pixie/input/gamepad/id/PxGamepadRawTable.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

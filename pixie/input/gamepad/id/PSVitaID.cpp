@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/PSVitaID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> PSVitaID::LEFT_ANALOG_STICK =

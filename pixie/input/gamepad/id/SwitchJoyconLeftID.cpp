@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/SwitchJoyconLeftID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> SwitchJoyconLeftID::LEFT_ANALOG_STICK =

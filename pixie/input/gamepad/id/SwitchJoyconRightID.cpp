@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/SwitchJoyconRightID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> SwitchJoyconRightID::LEFT_ANALOG_STICK =

@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/SwitchProID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> SwitchProID::LEFT_ANALOG_STICK =

@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/WiiRemoteID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> WiiRemoteID::REMOTE_DPAD = rt::make<PxGamepadAnalogStick>(

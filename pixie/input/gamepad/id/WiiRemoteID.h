@@ -9,7 +9,7 @@
 
 #include "pixie/input/gamepad/PxGamepadAnalogStick.h"
 #include "pixie/input/gamepad/id/PxWiiRemoteLayout.h"
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace pixie {
 

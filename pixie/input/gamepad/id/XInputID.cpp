@@ -1,5 +1,7 @@
 #include "pixie/input/gamepad/id/XInputID.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace pixie {
 
 rt::Ref<PxGamepadAnalogStick> XInputID::LEFT_ANALOG_STICK =

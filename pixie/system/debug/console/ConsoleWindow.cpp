@@ -6,6 +6,7 @@
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicConsole.h"
 #include "pixie/system/debug/console/ConsoleUtil.h"
+#include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/sys/Log.h"
 

@@ -1,5 +1,7 @@
 #include "source/bravio/audio/visualize/AudioLevels.h"
 
+#include "runtime/ClassBuilder.h"
+
 using game::AudioLevels;
 
 RT_REFLECT(AudioLevels, "bravio.audio.visualize.AudioLevels") {

@@ -2,7 +2,7 @@
 // value over 32767.
 #pragma once
 
-#include "runtime/ClassBuilder.h"
+#include "runtime/Object.h"
 
 namespace game {
 

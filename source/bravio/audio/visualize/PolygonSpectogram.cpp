@@ -1,6 +1,7 @@
 #include "source/bravio/audio/visualize/PolygonSpectogram.h"
 
 #include "pixie/math/PxMath.h"
+#include "runtime/ClassBuilder.h"
 
 namespace game {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/ClassBuilder.h"
+
 namespace game {
 
 SampleView::SampleView(rt::Ref<rt::Bytes> b, int64_t offset, int64_t length) : bytes(std::move(b)) {

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "runtime/Bytes.h"
-#include "runtime/ClassBuilder.h"
 
 namespace game {
 

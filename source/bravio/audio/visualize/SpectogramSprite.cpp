@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "pixie/math/PxMath.h"
+#include "runtime/ClassBuilder.h"
 #include "source/backend/Conductor.h"
 
 namespace game {

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "runtime/ClassBuilder.h"
 #include "source/bravio/audio/visualize/dsp/FFT.h"
 #include "keel/audio/AudioSource.h"
 #include "pixie/PxG.h"

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "runtime/ClassBuilder.h"
+
 namespace game {
 
 namespace {

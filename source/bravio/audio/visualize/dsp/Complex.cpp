@@ -1,5 +1,7 @@
 #include "source/bravio/audio/visualize/dsp/Complex.h"
 
+#include "runtime/ClassBuilder.h"
+
 namespace game {
 
 const Complex Complex::zero{0, 0};

@@ -10,8 +10,8 @@
 
 #include <cmath>
 
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
+#include "runtime/Traits.h"
 
 namespace game {
 

@@ -15,6 +15,7 @@
 #include <immintrin.h>
 #endif
 
+#include "runtime/ClassBuilder.h"
 #include "source/bravio/audio/visualize/dsp/OffsetArray.h"
 #include "source/bravio/audio/visualize/dsp/Signal.h"
 #include "runtime/Exception.h"

@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
+#include "runtime/Object.h"
 #include "source/bravio/audio/visualize/dsp/Complex.h"
-#include "runtime/ClassBuilder.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "source/bravio/audio/visualize/dsp/OffsetArrayScript.h"
 
+#include "runtime/ClassBuilder.h"
 #include "source/bravio/audio/visualize/dsp/OffsetArray.h"
 
 namespace game {

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "runtime/Array.h"
-#include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace game {

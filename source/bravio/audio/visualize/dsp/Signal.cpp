@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/ClassBuilder.h"
+
 namespace game {
 
 namespace {
