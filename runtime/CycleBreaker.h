@@ -4,14 +4,13 @@
 //
 // The evaluator names each container its code put another one into
 // (`track`, a weak reference: tracking keeps nothing alive, and the names of
-// those gone are pruned as the list grows) and, as it ends, the values it
-// still holds (`gather`), then lets go of its own handles and calls
-// `breakCycles`. Of
-// every container gathered or still tracked, and those they reach, the
-// handles the others hold on it are counted against its reference count:
-// one held from anywhere else (the host, an object's field) stays as it is,
-// with all it reaches; the rest are only held by each other, and are emptied
-// so that their counts free them.
+// those gone, or named twice, are pruned as the list grows) and, as it
+// ends, the values it still holds (`gather`), then lets go of its own
+// handles and calls `breakCycles`. Of every container gathered or still
+// tracked, and those they reach, the handles the others hold on it are
+// counted against its reference count: one held from anywhere else (the
+// host, an object's field) stays as it is, with all it reaches; the rest are
+// only held by each other, and are emptied so that their counts free them.
 //
 // Only list items, record fields and map values are followed. A handle kept
 // anywhere else (a map's key, a host object, a function's captures) counts
