@@ -32,11 +32,13 @@ class PX_RUNTIME_API CycleBreaker {
   // Only a container something was put into can be in a cycle, so the
   // evaluator names those: the ones below tell them apart.
   void track(const Value& v) {
-    if (mayContain(v)) remember(v);
+    if (mayContain(v)) [[unlikely]]
+      remember(v);
   }
   // `item` was put into `into`.
   void trackLink(const Value& into, const Value& item) {
-    if (mayContain(item)) track(into);
+    if (mayContain(item)) [[unlikely]]
+      track(into);
   }
   // A host call with `self` and `args`: with two containers among them one
   // may have been put into the other (a list pushed into itself), so each
