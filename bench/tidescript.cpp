@@ -1,12 +1,13 @@
 // The TideScript evaluator against PUC Lua 5.1 on the same small programs:
-// fib(27), a loop of a million additions, building a string, and reading and
+// fib(27), a loop of a million additions, building a string, reading and
 // writing a field of an engine object (a pixie.PxObject's x) through the
-// reflection door. Each script is parsed (or loaded) once; a run is one
-// execution. At the end the ratio TideScript / Lua of each program is printed,
-// and the same programs run in Debian's own lua5.1 interpreter (a process of
-// its own, timing itself; its field access is on a plain table, since it has
-// no engine object) as a second column, skipped with a message when lua5.1 is
-// not installed (deps/debian-packages.txt lists it).
+// reflection door, and making, growing and writing short lists. Each script
+// is parsed (or loaded) once; a run is one execution. At the end the ratio
+// TideScript / Lua of each program is printed, and the same programs run in
+// Debian's own lua5.1 interpreter (a process of its own, timing itself; its
+// field access is on a plain table, since it has no engine object) as a
+// second column, skipped with a message when lua5.1 is not installed
+// (deps/debian-packages.txt lists it).
 //
 // This program links the interpreter and the engine but not the game, whose
 // LuaJIT exports the same C names as PUC Lua.
@@ -55,6 +56,10 @@ const Program kPrograms[] = {
      "for (i in 0...100000) obj.x = obj.x + 1; obj.x;",
      "for i = 1, 100000 do obj.x = obj.x + 1 end return obj.x",
      "100000"},
+    {"ShortLists",
+     "var n = 0; for (i in 0...100000) { var a = [i, i + 1]; a.push(i); a[0] = a.length; n += a[0]; } n;",
+     "local n = 0 for i = 0, 99999 do local a = {i, i + 1}; a[#a + 1] = i; a[1] = #a; n = n + a[1] end return n",
+     "300000"},
 };
 
 // ---- TideScript ----

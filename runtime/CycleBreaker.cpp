@@ -49,7 +49,12 @@ void CycleBreaker::remember(const Value& v) {
   Object* c = containerOf(v);
   if (!c || (!tracked_.empty() && tracked_.back().object() == c)) return;  // a list literal's items, one by one
   if (tracked_.size() >= pruneAt_) {
+    // The gone go, and a container named again and again (two lists
+    // written into each other in a loop) stays once.
     std::erase_if(tracked_, [](const Weak<Object>& w) { return !w; });
+    std::sort(tracked_.begin(), tracked_.end(),
+              [](const Weak<Object>& a, const Weak<Object>& b) { return a.object() < b.object(); });
+    tracked_.erase(std::unique(tracked_.begin(), tracked_.end()), tracked_.end());
     pruneAt_ = std::max<size_t>(64, tracked_.size() * 2);
   }
   tracked_.emplace_back(c);

@@ -4,14 +4,13 @@
 //
 // The evaluator names each container its code put another one into
 // (`track`, a weak reference: tracking keeps nothing alive, and the names of
-// those gone are pruned as the list grows) and, as it ends, the values it
-// still holds (`gather`), then lets go of its own handles and calls
-// `breakCycles`. Of
-// every container gathered or still tracked, and those they reach, the
-// handles the others hold on it are counted against its reference count:
-// one held from anywhere else (the host, an object's field) stays as it is,
-// with all it reaches; the rest are only held by each other, and are emptied
-// so that their counts free them.
+// those gone, or named twice, are pruned as the list grows) and, as it
+// ends, the values it still holds (`gather`), then lets go of its own
+// handles and calls `breakCycles`. Of every container gathered or still
+// tracked, and those they reach, the handles the others hold on it are
+// counted against its reference count: one held from anywhere else (the
+// host, an object's field) stays as it is, with all it reaches; the rest are
+// only held by each other, and are emptied so that their counts free them.
 //
 // Only list items, record fields and map values are followed. A handle kept
 // anywhere else (a map's key, a host object, a function's captures) counts
@@ -33,11 +32,13 @@ class PX_RUNTIME_API CycleBreaker {
   // Only a container something was put into can be in a cycle, so the
   // evaluator names those: the ones below tell them apart.
   void track(const Value& v) {
-    if (mayContain(v)) remember(v);
+    if (mayContain(v)) [[unlikely]]
+      remember(v);
   }
   // `item` was put into `into`.
   void trackLink(const Value& into, const Value& item) {
-    if (mayContain(item)) track(into);
+    if (mayContain(item)) [[unlikely]]
+      track(into);
   }
   // A host call with `self` and `args`: with two containers among them one
   // may have been put into the other (a list pushed into itself), so each

@@ -107,12 +107,33 @@ Interp::Interp() : self_(std::make_shared<Interp*>(this)) {
 
 Interp::~Interp() {
   *self_ = nullptr;
+  // What this evaluator holds is gathered before it lets go, so that a
+  // cycle only its variables or a function's captures led to is found too.
+  if (variables)
+    for (const std::string& name : variables->keys()) cycles_.gather(variables->get(name));
+  if (dynamicFuncs) cycles_.gather(rt::Value(dynamicFuncs));
+  if (binops_) cycles_.gather(rt::Value(binops_));
+  cycles_.gather(returnValue);
+  for (const Declared& d : declared_) {
+    if (d.oldBox) cycles_.gather(d.oldBox->d.r);
+    cycles_.gather(d.oldInl.r);
+  }
+  for (ScriptFunction* f = functions_; f; f = f->next_)
+    for (const rt::Ref<Binding>& b : f->captured_)
+      if (b) cycles_.gather(b->d.r);
   while (functions_) {
     ScriptFunction* f = functions_;
     unlink(f);
     f->detach();
   }
+  declared_.clear();
   delete frame_.dyn;
+  frame_.dyn = nullptr;
+  variables = nullptr;
+  dynamicFuncs = nullptr;
+  binops_ = nullptr;
+  returnValue = rt::Value();
+  cycles_.breakCycles();
 }
 
 void Interp::link(ScriptFunction* f) {

@@ -11,6 +11,13 @@
 // wind back. break, continue and return travel as a pending signal that
 // every step passes on. Deep recursion and over-long runs end in an Error
 // instead of taking the host down.
+//
+// Script values that hold each other in a cycle (a list pushed into itself,
+// a record naming itself) are freed with the evaluator: its end empties the
+// lists, records and maps its code put something into that nothing outside
+// holds any more. What the host still holds stays whole, with all it
+// reaches; a function it keeps no longer runs, since its captures go with
+// the evaluator.
 #pragma once
 
 #include <chrono>
@@ -21,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/CycleBreaker.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 #include "runtime/ds/Map.h"
@@ -372,6 +380,9 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   static thread_local Interp* running_;
 
   ScriptFunction* functions_ = nullptr;
+  // The containers this evaluator's code put another one into: those only
+  // held by each other are emptied with the evaluator.
+  rt::CycleBreaker cycles_;
   // Shared with the natives this evaluator hands out (trace, the operator
   // entries), which may outlive it: they see null once it is gone.
   std::shared_ptr<Interp*> self_;

@@ -83,6 +83,7 @@ rt::Value Interp::setField(const rt::Value& o, const std::string& f, const rt::V
     error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
     return v;
   }
+  cycles_.trackLink(o, v);
   Members::set(o, f, v, cache);
   return v;
 }
@@ -137,6 +138,7 @@ rt::Value Interp::evalCall(Expr* e) {
       return fcall(o, name, args.args());
     }
     if (usingStringTools && o.isString()) return fcall(o, name, args.args());
+    cycles_.trackCall(o, args.args());
     return Members::call(o, name, args.args(), callee->cache.member);
   }
   TS_EVAL(fn, callee);
@@ -158,6 +160,7 @@ rt::Value Interp::evalCall(Expr* e) {
       }
     }
   }
+  cycles_.trackCall(fn, args.args());
   return Members::callValue(fn, args.args());
 }
 
@@ -253,6 +256,7 @@ rt::Value Interp::elementRead(const rt::Value& c, const rt::Value& i) {
 }
 
 void Interp::elementWrite(const rt::Value& c, const rt::Value& i, const rt::Value& v) {
+  cycles_.trackLink(c, v);
   if (c.isArray()) {
     int32_t k = ValueRules::toInt(i);
     if (k < 0) return;

@@ -251,13 +251,15 @@ rt::Value Interp::evalArrayDecl(Expr* e) {
   const auto& list = e->def.list;
   bool isMapLiteral = !list.empty() && isKind(list[0].get(), ExprKind::EBinop) && list[0]->def.name == "=>";
   if (!isMapLiteral) {
-    auto a = rt::make<rt::Array>();
-    a->items.reserve(list.size());
+    rt::Value made(rt::make<rt::Array>());
+    rt::Array& a = *made.asArray();
+    a.items.reserve(list.size());
     for (const auto& el : list) {
       TS_EVAL(v, el.get());
-      a->items.push_back(std::move(v));
+      cycles_.trackLink(made, v);
+      a.items.push_back(std::move(v));
     }
-    return rt::Value(a);
+    return made;
   }
   std::vector<std::pair<rt::Value, rt::Value>> pairs;
   bool strings = true, ints = true, objects = true, enums = true;
@@ -277,8 +279,12 @@ rt::Value Interp::evalArrayDecl(Expr* e) {
   else if (enums) m = rt::make<rt::EnumValueMap>();
   else if (objects) m = rt::make<rt::ObjectMap>();
   else m = rt::make<rt::StringMap>();
-  for (auto& [k, v] : pairs) m->set(k, std::move(v));
-  return rt::Value(m);
+  rt::Value made(m);
+  for (auto& [k, v] : pairs) {
+    cycles_.trackLink(made, v);
+    m->set(k, std::move(v));
+  }
+  return made;
 }
 
 rt::Value Interp::evalTry(Expr* e) {
@@ -317,6 +323,7 @@ rt::Value Interp::evalObject(Expr* e) {
   rt::Value obj(r);
   for (const ObjectField& f : e->def.fields) {
     TS_EVAL(v, f.e.get());
+    cycles_.trackLink(obj, v);
     r->set(f.name, std::move(v));
   }
   return obj;

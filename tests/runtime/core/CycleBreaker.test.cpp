@@ -18,6 +18,13 @@ TEST(CycleBreaker, TrackedListIsPrunedAsItGrows) {
     cycles.trackLink(Value(shortLived), Value(kept));
   }
   EXPECT_LT(cycles.trackedCount(), 200u);
+  // Two live lists written into each other over and over are named once each.
+  auto other = rt::make<rt::Array>();
+  for (int i = 0; i < 10000; ++i) {
+    cycles.trackLink(Value(kept), Value(other));
+    cycles.trackLink(Value(other), Value(kept));
+  }
+  EXPECT_LT(cycles.trackedCount(), 200u);
   cycles.breakCycles();
   EXPECT_EQ(cycles.trackedCount(), 0u);
 }

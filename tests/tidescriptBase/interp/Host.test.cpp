@@ -1,12 +1,15 @@
 // The evaluator as a host sees it: globals, function values called later,
 // the special object, type checks, error suppression, the run guard and the
-// recursion limit, trace, reflected objects and the evaluator by name.
+// recursion limit, trace, reflected objects, the evaluator by name, and
+// the script values it frees as it ends.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/Function.h"
 #include "runtime/Reflect.h"
+#include "runtime/Weak.h"
 #include "runtime/sys/Log.h"
 #include "tidescriptBase/Script.h"
 
@@ -93,6 +96,73 @@ TEST(Host, FunctionsOutliveTheirEvaluator) {
     EXPECT_EQ(rt::reflect::call(f, {}).toInt(), 2);
   }
   EXPECT_THROW(rt::reflect::call(f, {}), rt::Exception);
+}
+
+// Script values that hold each other are freed with the evaluator (the
+// sanitized build's leak check sees any left); `watch` names the values that
+// must be gone afterwards.
+TEST(Host, CyclesOfScriptValuesGoWithTheEvaluator) {
+  struct Case {
+    const char* what;
+    const char* src;
+  };
+  const Case cases[] = {
+      {"list pushed into itself", "var a = []; a.push(a); watch(a);"},
+      {"record naming itself", "var r = {}; r.self = r; watch(r);"},
+      {"map holding itself", "var m = ['k' => 1]; m['k'] = m; watch(m);"},
+      {"function in its own list", "var fs = []; fs.push(function() return fs); watch(fs);"},
+      {"pair naming each other", "var x = {}; var y = [x]; x.y = y; watch(x); watch(y);"},
+      {"literal item written back", "var q = [1]; var w = {q: q}; q[0] = w; watch(q); watch(w);"},
+      {"nested list given its holder", "var p = [[]]; p[0].push(p); watch(p);"},
+      {"a function's local", "function f() { var l = []; l.push(l); watch(l); return 0; } f();"},
+      {"a host-set global", "g.push(g); watch(g);"},
+      {"list a kept function took along",
+       "function mk() { var c = []; c.push(c); watch(c); return function() return c.length; } g.push(mk()); g[0]();"},
+  };
+  for (const Case& c : cases) {
+    std::vector<rt::Weak<rt::Object>> watched;
+    {
+      auto in = rt::make<Interp>();
+      in->variables->set("watch", rt::Value(rt::fn([&watched](rt::Args a) {
+        watched.emplace_back(a[0].asObject());
+        return rt::Value();
+      })));
+      in->variables->set("g", rt::Value(rt::make<rt::Array>()));
+      EXPECT_EQ(run(std::string(c.src) + " 'done'", in.get()), "'done'") << c.what;
+    }
+    EXPECT_FALSE(watched.empty()) << c.what;
+    for (const auto& w : watched) EXPECT_FALSE(w) << c.what << ": a value outlived the evaluator";
+  }
+}
+
+// What the host still holds stays whole, with what it reaches, also when a
+// freed cycle pointed at it; a later run of the evaluator still sees its
+// globals as they were.
+TEST(Host, ValuesTheHostHoldsStayWhole) {
+  std::vector<rt::Value> held;
+  rt::Weak<rt::Object> loop;
+  {
+    auto in = rt::make<Interp>();
+    in->variables->set("hold", rt::Value(rt::fn([&held](rt::Args a) {
+      held.push_back(a[0]);
+      return rt::Value();
+    })));
+    in->variables->set("g", rt::Value(rt::make<rt::Array>()));
+    EXPECT_EQ(run("var inner = [1]; var outer = [inner]; inner.push(outer); hold(inner);"
+                  "var shared = [2]; hold(shared); var l = [shared]; l.push(l); g.push(l); g.push(g); 0",
+                  in.get()),
+              "0");
+    EXPECT_EQ(run("g.length", in.get()), "2");
+    loop = rt::Weak<rt::Object>(in->variables->get("g").asArray()->items[0].asObject());
+  }
+  EXPECT_FALSE(loop);
+  ASSERT_EQ(held.size(), 2u);
+  rt::Array& inner = *held[0].asArray();
+  ASSERT_EQ(inner.size(), 2u);
+  ASSERT_TRUE(inner.items[1].isArray());
+  EXPECT_EQ(inner.items[1].asArray()->items[0], held[0]);
+  inner.items.clear();  // the host's own cycle, let go by the host
+  EXPECT_EQ(held[1].toString(), "[2]");
 }
 
 TEST(Host, SpecialObject) {
