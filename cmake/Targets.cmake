@@ -33,7 +33,8 @@ endif()
 option(PX_PCH "Use precompiled headers" ON)
 # ccache stores no object built over a precompiled header unless its
 # sloppiness allows the header's definitions and time macros: a build with
-# ccache as its launcher gets them here, whoever configured it.
+# ccache as its launcher gets them here, whoever configured it. The headers'
+# own compiles skip ccache (tools/ccache/launch.sh says why).
 if(PX_PCH)
   set(sloppiness pch_defines,time_macros)
   if(DEFINED ENV{CCACHE_SLOPPINESS})
@@ -41,7 +42,8 @@ if(PX_PCH)
   endif()
   foreach(lang C CXX)
     if(CMAKE_${lang}_COMPILER_LAUNCHER MATCHES "^([^;]*/)?ccache$")
-      set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=${sloppiness} ${CMAKE_${lang}_COMPILER_LAUNCHER})
+      set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=${sloppiness}
+        ${CMAKE_SOURCE_DIR}/tools/ccache/launch.sh ${CMAKE_${lang}_COMPILER_LAUNCHER})
     endif()
   endforeach()
 endif()
