@@ -360,23 +360,25 @@ class Program {
     return out;
   }
   // Waits at most `seconds` for the program to end; its exit code, or -1.
+  // The exit code, once the program has ended within `seconds`; -1 when it
+  // is still running then or was ended by a signal. Asked again after the
+  // end, it gives the same code.
   int waitExit(double seconds) {
     const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
+    while (running()) {
+      if (Clock::now() >= until) return -1;
       pause(0.1);
     }
-    return -1;
+    return exitCode_;
   }
   pid_t pid() const { return pid_; }
   bool running() {
     int status = 0;
     if (exited_) return false;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = true;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     return !exited_;
   }
 
@@ -392,6 +394,7 @@ class Program {
   int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   pid_t pid_ = -1;
   bool exited_ = false;
+  int exitCode_ = -1;
 };
 
 // Taps the four arrows (or the keys given), all together, over and over
@@ -589,11 +592,13 @@ inline ::testing::AssertionResult drumSongToItsEnd(Program& p, const std::string
 // From free play back through the main menu and the title to the program's end.
 inline void freeplayToTheEnd(Program& p) {
   pause(2);
-  p.key("Escape");
-  pause(2.5);
-  p.key("Escape");
-  pause(2.5);
-  p.key("Escape");  // ends the program
+  // Free play, the main menu, the title: each Escape goes one screen back and
+  // the title's ends the program. A screen still fading in on a loaded
+  // machine lets an Escape pass unheard, so another follows until it ends.
+  for (int i = 0; i < 8 && p.running(); ++i) {
+    p.key("Escape");
+    p.waitExit(2.5);
+  }
 }
 
 // Clears the run's temporary folder up as the test ends, however it ends:
