@@ -352,7 +352,12 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
                  kRed);
       return LuaUtils::continueValue();
     }
-    lua_checkstack(L, int(args.size()) + 2);
+    // LuaJIT grows the stack as values are pushed; only a long argument list
+    // is checked first, so that one too large for any stack fails cleanly.
+    if (args.size() + 2 > LUA_MINSTACK && !lua_checkstack(L, int(args.size()) + 2)) {
+      lua_settop(L, top);
+      return LuaUtils::continueValue();
+    }
     for (const Value& a : args) {
       if (a.isFloat()) lua_pushnumber(L, a.asFloat());  // the callbacks' usual argument, pushed in place
       else if (!Convert::toLua(L, a)) lua_pushnil(L);
