@@ -61,16 +61,6 @@ bool PathGate::allowsNamed(const Value& v, std::initializer_list<std::string_vie
   return true;
 }
 
-PathGate::Script::Script(const std::string& origin) noexcept : previous_(origin_), set_(!origin.empty() || !origin_) {
-  ++depth_;
-  if (set_) origin_ = &origin;
-}
-
-PathGate::Script::~Script() {
-  --depth_;
-  if (set_) origin_ = previous_;
-}
-
 const std::string& PathGate::scriptOrigin() noexcept {
   static const std::string none;
   return origin_ ? *origin_ : none;

@@ -51,8 +51,15 @@ class PX_RUNTIME_API PathGate {
   // script made from text, which keeps the origin of the script around it).
   class Script {
    public:
-    explicit Script(const std::string& origin) noexcept;
-    ~Script();
+    // Inline: it wraps every call into a script.
+    explicit Script(const std::string& origin) noexcept : previous_(origin_), set_(!origin.empty() || !origin_) {
+      ++depth_;
+      if (set_) origin_ = &origin;
+    }
+    ~Script() {
+      --depth_;
+      if (set_) origin_ = previous_;
+    }
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
 

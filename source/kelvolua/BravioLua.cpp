@@ -5,6 +5,8 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 #include "keel/Application.h"
@@ -74,12 +76,26 @@ Value entry(const rt::Ref<rt::Array>& list, const Value& index) {
 
 Value songField(const Value& song, const char* name) { return song.isNull() ? Value() : rt::reflect::getProperty(song, name); }
 
-// Text equality in place: callback names are short, a library call costs more than the compare.
+uint64_t word(std::string_view s, size_t at) noexcept {
+  uint64_t w;
+  std::memcpy(&w, s.data() + at, sizeof w);
+  return w;
+}
+
+// Text equality in place: callback names are short, a library call costs
+// more than the compare. Eight bytes at a time, the last word overlapping
+// the one before it.
 bool sameText(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n < sizeof(uint64_t)) {
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  for (size_t i = 0; i + sizeof(uint64_t) < n; i += sizeof(uint64_t))
+    if (word(a, i) != word(b, i)) return false;
+  return word(a, n - sizeof(uint64_t)) == word(b, n - sizeof(uint64_t));
 }
 
 std::string pathOf(const Value& v) { return v.isNull() ? std::string() : Paths::formatToSongPath(v.toString()); }
@@ -352,7 +368,9 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
                  kRed);
       return LuaUtils::continueValue();
     }
-    lua_checkstack(L, int(args.size()) + 2);
+    // LuaJIT grows the stack as values are pushed; the room is only asked
+    // for ahead when the arguments may not fit in the slots a state keeps free.
+    if (args.size() + 2 > LUA_MINSTACK) lua_checkstack(L, int(args.size()) + 2);
     for (const Value& a : args) {
       if (a.isFloat()) lua_pushnumber(L, a.asFloat());  // the callbacks' usual argument, pushed in place
       else if (!Convert::toLua(L, a)) lua_pushnil(L);

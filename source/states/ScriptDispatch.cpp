@@ -28,6 +28,13 @@ bool isStopOf(const rt::Value& v, const rt::Value& passStop, const rt::Value& st
   return same(v, passStop) || same(v, stopAll);
 }
 
+// Inline in the passes, which ask it once for every script's answer.
+inline bool listHas(ScriptDispatch::Values list, const rt::Value& v) noexcept {
+  for (const rt::Value& x : list)
+    if (same(x, v)) return true;
+  return false;
+}
+
 }  // namespace
 
 ScriptDispatch::ScriptDispatch()
@@ -35,11 +42,7 @@ ScriptDispatch::ScriptDispatch()
 
 ScriptDispatch::Values ScriptDispatch::continueOnly() { return Values(&ScriptHost::Function_Continue(), 1); }
 
-bool ScriptDispatch::contains(Values list, const rt::Value& v) noexcept {
-  for (const rt::Value& x : list)
-    if (same(x, v)) return true;
-  return false;
-}
+bool ScriptDispatch::contains(Values list, const rt::Value& v) noexcept { return listHas(list, v); }
 
 bool ScriptDispatch::skipped(Values skipScripts, const std::string& origin) noexcept {
   for (const rt::Value& s : skipScripts)
@@ -47,7 +50,8 @@ bool ScriptDispatch::skipped(Values skipScripts, const std::string& origin) noex
   return false;
 }
 
-ScriptHost* ScriptDispatch::hostAt(const rt::Array& list, size_t i) noexcept {
+// Only this file calls it, once for every script of a pass.
+inline ScriptHost* ScriptDispatch::hostAt(const rt::Array& list, size_t i) noexcept {
   if (i >= list.items.size() || !list.items[i].isObject()) return nullptr;
   // The class chain walked here rather than through the runtime's calls: this
   // runs for every script at every dispatch.
@@ -94,7 +98,7 @@ rt::Value ScriptDispatch::callOnLuas(std::string_view function, rt::Args args, b
     }
     if (!skipScripts.empty() && skipped(skipScripts, script->get_origin())) continue;
     rt::Value value = script->answer(function, args);
-    const bool skip = contains(skipValues, value);
+    const bool skip = listHas(skipValues, value);
     if (!skip && !ignoreStopMarkers && isStopOf(value, stopLua, stopAll)) {
       result = value;
       break;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <vector>
+
 #include "HostFixture.h"
 #include "lualink/Lua_helper.h"
 #include "runtime/Exception.h"
@@ -47,6 +49,21 @@ TEST_F(ScriptTest, CallResultsAndMarkers) {
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(s->lastCalledFunction, "args");
   EXPECT_EQ(BravioLua::lastCalledScript.get(), s.get());
+}
+
+// Each name differs from the one before in one place only: a first, middle
+// or last byte, across the lengths the name compare reads in words.
+TEST_F(ScriptTest, TheFunctionCalledLastIsNamedExactly) {
+  auto s = script("function count(...) return select('#', ...) end\n");
+  for (const char* name : {"a", "b", "onStep", "onStap", "onUpdate", "onUpdatf", "pnUpdatf", "onUpdatePost",
+                           "onUpdatePast", "onUpdatePasu", "onCountdownTick1", "onCountdownTack1",
+                           "onCountdownTick1x", "onCountdownTick1y", "onCountdownTick1y"}) {
+    s->invoke(name);
+    EXPECT_EQ(s->lastCalledFunction, name);
+  }
+  // More arguments than a state keeps free slots for all arrive.
+  std::vector<Value> many(40, Value(1.5));
+  EXPECT_EQ(s->invoke("count", rt::Args(many.data(), many.size())).toString(), "40");
 }
 
 TEST_F(ScriptTest, ErrorsShowWithTheirPositions) {
