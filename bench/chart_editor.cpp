@@ -6,8 +6,9 @@
 // and its time is put 1/60 s further each frame (untimed), so every run
 // plays the same frames. One benchmark iteration is one frame; the song is
 // played through again and again. Counters: "allocs/frame", the heap
-// allocations of a frame; "resident MB 1" and "resident MB 3", the resident
-// size after the first and after the third pass, "resident MB end" at the end.
+// allocations of a frame; "resident MB 1", "resident MB 3" and "resident MB 8",
+// the resident size after the first, the third and the eighth pass,
+// "resident MB end" at the end.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -117,13 +118,14 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
   if (!s.ok()) return state.SkipWithError("no display or no generated song");
   uint64_t allocs = 0, timed = 0;
   int passes = 0;
-  double afterOne = 0, afterThree = 0;
+  double afterOne = 0, afterThree = 0, afterEight = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (s.advance()) {
       ++passes;
       if (passes == 1) afterOne = pxbench::residentMegabytes();
       if (passes == 3) afterThree = pxbench::residentMegabytes();
+      if (passes == 8) afterEight = pxbench::residentMegabytes();
     }
     state.ResumeTiming();
     const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
@@ -139,10 +141,12 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
   state.counters["passes"] = benchmark::Counter(passes);
   state.counters["resident MB 1"] = benchmark::Counter(afterOne);
   state.counters["resident MB 3"] = benchmark::Counter(afterThree);
+  state.counters["resident MB 8"] = benchmark::Counter(afterEight);
   state.counters["resident MB end"] = benchmark::Counter(pxbench::residentMegabytes());
 }
 
-// Three passes and a little of a fourth of a song of about 100 s.
+// Eight passes and a little of a ninth of a song of about 40 s: the resident
+// size must stay flat from pass to pass.
 BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Iterations(20000);
 
 }  // namespace

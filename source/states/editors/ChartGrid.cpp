@@ -102,9 +102,12 @@ void ChartGrid::reloadGridLayer() {
 }
 
 void ChartGrid::clearRendered() {
-  for (pixie::PxTypedGroup* g : {ed.curRenderedNotes.get(), ed.curRenderedSustains.get(), ed.curRenderedNoteType.get(),
-                                 ed.nextRenderedNotes.get(), ed.nextRenderedSustains.get()})
-    destroyAll(g);
+  ++rebuilds_;
+  if (ed.curRenderedNotes) pool.takeBackNotes(*ed.curRenderedNotes);
+  if (ed.curRenderedSustains) pool.takeBackTails(*ed.curRenderedSustains);
+  destroyAll(ed.curRenderedNoteType.get());
+  if (ed.nextRenderedNotes) pool.takeBackNotes(*ed.nextRenderedNotes);
+  if (ed.nextRenderedSustains) pool.takeBackTails(*ed.nextRenderedSustains);
 }
 
 void ChartGrid::updateGrid() {
@@ -197,7 +200,7 @@ rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {
   int32_t lane = entry.at(1).isNumber() ? entry.at(1).toInt() : 0;
   const double time = entry.at(0).toFloat();
   const Value sustain = entry.at(2);
-  auto note = rt::make<Note>(time, ((lane % 4) + 4) % 4, nullptr, false, true);
+  rt::Ref<Note> note = sustain.isNull() ? pool.eventMarker(time, lane) : pool.note(time, lane);
   if (!sustain.isNull()) {
     if (list->items.size() > 3 && !list->items[3].isString()) {
       const Value old = list->items[3];
@@ -209,8 +212,6 @@ rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {
     note->sustainLength = sustain.toFloat();
     note->set_noteType(list->items.size() > 3 ? std::optional<std::string>(list->items[3].toString()) : std::nullopt);
   } else {
-    note->loadGraphic(Value(Paths::image("eventArrow")));
-    if (note->rgbShader) note->rgbShader->set_enabled(false);
     const Value records = entry.at(1);
     note->eventName = ChartPlacement::getEventName(records);
     note->eventLength = int32_t(records.isArray() ? records.length() : 0);
@@ -220,7 +221,6 @@ rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {
       note->eventVal1 = note->eventLength == 1 ? nullText(first.at(1)) : std::string();
       note->eventVal2 = note->eventLength == 1 ? nullText(first.at(2)) : std::string();
     }
-    note->noteData = -1;
     lane = -1;
   }
   note->setGraphicSize(G, G);
@@ -249,9 +249,7 @@ rt::Ref<pixie::PxSprite> ChartGrid::setupSusNote(const Note& note) {
   if (!(height >= minHeight)) height = minHeight;
   if (height < 1) height = 1;
   if (height > 1e6) height = 1e6;
-  auto s = rt::make<pixie::PxSprite>(note.x + G * 0.5 - 4, note.y + G * 0.5);
-  s->makeGraphic(8, int32_t(height));
-  return s;
+  return pool.tail(note.x + G * 0.5 - 4, note.y + G * 0.5, int32_t(height));
 }
 
 double ChartGrid::getYfromStrum(double strumTime, bool doZoomCalc) const {

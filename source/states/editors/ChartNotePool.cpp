@@ -1,0 +1,125 @@
+#include "source/states/editors/ChartNotePool.h"
+
+#include "pixie/PxSprite.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "source/backend/Paths.h"
+#include "source/objects/Note.h"
+#include "source/shaders/RGBShaderReference.h"
+
+namespace game {
+
+namespace {
+
+// What a note handed out again must not keep from its last section: the
+// feedback pass's dimming and glow, the side and the play flags its update set.
+void refresh(Note& n, double time) {
+  n.strumTime = time;
+  n.mustPress = false;
+  n.canBeHit = false;
+  n.tooLate = false;
+  n.wasGoodHit = false;
+  n.sustainLength = 0;
+  n.set_alpha(1);
+  n.set_color(0xFFFFFF);
+}
+
+template <class T>
+rt::Ref<T> pop(std::vector<rt::Ref<T>>& list) {
+  if (list.empty()) return nullptr;
+  rt::Ref<T> out = std::move(list.back());
+  list.pop_back();
+  return out;
+}
+
+void destroyAll(auto& list) {
+  for (auto& s : list)
+    if (s) s->destroy();
+  list.clear();
+}
+
+}  // namespace
+
+ChartNotePool::ChartNotePool() = default;
+ChartNotePool::~ChartNotePool() { clear(); }
+
+rt::Ref<Note> ChartNotePool::note(double time, int32_t direction) {
+  direction = ((direction % 4) + 4) % 4;
+  rt::Ref<Note> n = pop(notes_[size_t(direction)]);
+  if (!n) return rt::make<Note>(time, direction, nullptr, false, true);
+  refresh(*n, time);
+  // A new note starts its lane's look from the first frame.
+  if (n->animation) n->animation->play(Note::laneColor(direction) + "Scroll", true);
+  return n;
+}
+
+rt::Ref<Note> ChartNotePool::eventMarker(double time, int32_t direction) {
+  rt::Ref<Note> n = pop(events_);
+  if (!n) {
+    n = rt::make<Note>(time, ((direction % 4) + 4) % 4, nullptr, false, true);
+    n->loadGraphic(rt::Value(Paths::image("eventArrow")));
+    if (n->rgbShader) n->rgbShader->set_enabled(false);
+    n->noteData = -1;
+    return n;
+  }
+  refresh(*n, time);
+  n->eventName.clear();
+  n->eventLength = 0;
+  n->eventVal1.clear();
+  n->eventVal2.clear();
+  return n;
+}
+
+rt::Ref<pixie::PxSprite> ChartNotePool::tail(double x, double y, int32_t height) {
+  rt::Ref<pixie::PxSprite> s = pop(tails_);
+  if (!s) {
+    s = rt::make<pixie::PxSprite>(x, y);
+  } else {
+    s->x = x;
+    s->y = y;
+  }
+  s->makeGraphic(8, height);
+  return s;
+}
+
+void ChartNotePool::takeBackNotes(pixie::PxTypedGroup& group) {
+  for (const auto& m : group.members) {
+    if (!m || !m->exists || !m->alive) continue;
+    Note* n = m->as<Note>();
+    // Only the grid's own plain notes and markers: a type may have changed anything.
+    const bool plain = n && n->inEditor && !n->isSustainNote && n->noteData < 4 &&
+                       (n->noteData < 0 || ((!n->noteType || n->noteType->empty()) && n->texture == std::string()));
+    if (!plain) {
+      m->destroy();
+      continue;
+    }
+    if (n->noteData < 0) events_.emplace_back(n);
+    else notes_[size_t(n->noteData)].emplace_back(n);
+  }
+  group.clear();
+}
+
+void ChartNotePool::takeBackTails(pixie::PxTypedGroup& group) {
+  for (const auto& m : group.members) {
+    if (!m || !m->exists || !m->alive) continue;
+    pixie::PxSprite* s = m->as<pixie::PxSprite>();
+    if (s && !m->as<Note>()) tails_.emplace_back(s);
+    else m->destroy();
+  }
+  group.clear();
+}
+
+void ChartNotePool::clear() {
+  for (auto& list : notes_) destroyAll(list);
+  destroyAll(events_);
+  destroyAll(tails_);
+}
+
+size_t ChartNotePool::keptNotes() const {
+  size_t n = events_.size();
+  for (const auto& list : notes_) n += list.size();
+  return n;
+}
+
+}  // namespace game
