@@ -35,12 +35,6 @@ rt::Ref<pixie::PxSprite> bar(double x, double y, int32_t w, int32_t h, int32_t c
   return s;
 }
 
-void destroyAll(pixie::PxTypedGroup* g) {
-  if (!g) return;
-  g->forEachAlive([](pixie::PxBasic* m) { m->destroy(); });
-  g->clear();
-}
-
 std::string nullText(const Value& v) { return v.isNull() ? std::string("null") : v.toString(); }
 
 }  // namespace
@@ -105,7 +99,7 @@ void ChartGrid::clearRendered() {
   ++rebuilds_;
   if (ed.curRenderedNotes) pool.takeBackNotes(*ed.curRenderedNotes);
   if (ed.curRenderedSustains) pool.takeBackTails(*ed.curRenderedSustains);
-  destroyAll(ed.curRenderedNoteType.get());
+  if (ed.curRenderedNoteType) pool.takeBackLabels(*ed.curRenderedNoteType);
   if (ed.nextRenderedNotes) pool.takeBackNotes(*ed.nextRenderedNotes);
   if (ed.nextRenderedSustains) pool.takeBackTails(*ed.nextRenderedSustains);
 }
@@ -136,12 +130,7 @@ void ChartGrid::renderNotes() {
             text = std::to_string(i);
             break;
           }
-        auto label = rt::make<AttachedPxText>(0, 0, 100, text, 24);
-        label->setFormat(Paths::font("arcade.ttf"), 24, int32_t(0xFFFFFFFF), std::string("center"),
-                         pixie::PxTextBorderStyle::OUTLINE_FAST, int32_t(0xFF000000));
-        label->xAdd = -32;
-        label->yAdd = 6;
-        label->borderSize = 1;
+        rt::Ref<AttachedPxText> label = pool.typeLabel(text);
         ed.curRenderedNoteType->add(label);
         label->sprTracker = note;
       }
@@ -161,11 +150,7 @@ void ChartGrid::renderNotes() {
     std::string text = "Event: " + note->eventName + " (" + Value(std::floor(note->strumTime)).toString() +
                        " ms)\nValue 1: " + note->eventVal1 + "\nValue 2: " + note->eventVal2;
     if (note->eventLength > 1) text = std::to_string(note->eventLength) + " Events:\n" + note->eventName;
-    auto label = rt::make<AttachedPxText>(0, 0, 400, text, 12);
-    label->setFormat(Paths::font("arcade.ttf"), 12, int32_t(0xFFFFFFFF), std::string("right"),
-                     pixie::PxTextBorderStyle::OUTLINE_FAST, int32_t(0xFF000000));
-    label->xAdd = -410;
-    label->borderSize = 1;
+    rt::Ref<AttachedPxText> label = pool.eventLabel(text);
     if (note->eventLength > 1) label->yAdd += 8;
     ed.curRenderedNoteType->add(label);
     label->sprTracker = note;

@@ -2,8 +2,8 @@
 // section is a checkerboard of one event column and eight lanes, one row per
 // step at zoom 1; the next section hangs dimmed below it. The rendered notes,
 // sustains and labels are rebuilt from the chart on every change and never
-// edited in place; the note, marker and tail sprites a rebuild drops are kept
-// in a pool for the next one (`ChartNotePool`). Grid sizes are whole rows: a
+// edited in place; the note, marker, tail and label sprites a rebuild drops
+// are kept in a pool for the next one (`ChartNotePool`). Grid sizes are whole rows: a
 // section shorter than one row still gets one.
 #pragma once
 
@@ -38,8 +38,8 @@ class PX_GAME_API ChartGrid {
   void updateHeads();
   // Rows of a grid of `beats` beats at the current zoom: at least one.
   int32_t rowsFor(double beats) const;
-  // Empties the five rendered groups: their plain notes, markers and tails
-  // go back to the pool, their other living members are destroyed.
+  // Empties the five rendered groups: their plain notes, markers, tails and
+  // labels go back to the pool, their other living members are destroyed.
   void clearRendered();
   // Destroys the pooled sprites (when the screen goes).
   void releasePool() { pool.clear(); }

@@ -4,9 +4,11 @@
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/text/PxText.h"
 #include "source/backend/Paths.h"
 #include "source/objects/Note.h"
 #include "source/shaders/RGBShaderReference.h"
+#include "source/states/editors/AttachedPxText.h"
 
 namespace game {
 
@@ -23,6 +25,29 @@ void refresh(Note& n, double time) {
   n.sustainLength = 0;
   n.set_alpha(1);
   n.set_color(0xFFFFFF);
+}
+
+// The two label looks; the size tells a kept label's kind.
+constexpr int32_t kTypeLabelSize = 24;
+constexpr int32_t kEventLabelSize = 12;
+
+rt::Ref<AttachedPxText> makeLabel(const std::string& text, double width, int32_t size, const char* align) {
+  auto label = rt::make<AttachedPxText>(0, 0, width, text, size);
+  label->setFormat(Paths::font("arcade.ttf"), size, int32_t(0xFFFFFFFF), std::string(align),
+                   pixie::PxTextBorderStyle::OUTLINE_FAST, int32_t(0xFF000000));
+  label->borderSize = 1;
+  return label;
+}
+
+// A kept label as a new one: its text, at the origin, upright and opaque
+// (it takes its note's place, angle and opacity from its next update).
+void refreshLabel(AttachedPxText& label, const std::string& text) {
+  label.sprTracker = nullptr;
+  label.set_text(text);
+  label.x = 0;
+  label.y = 0;
+  label.set_angle(0);
+  label.set_alpha(1);
 }
 
 template <class T>
@@ -83,6 +108,24 @@ rt::Ref<pixie::PxSprite> ChartNotePool::tail(double x, double y, int32_t height)
   return s;
 }
 
+rt::Ref<AttachedPxText> ChartNotePool::typeLabel(const std::string& text) {
+  rt::Ref<AttachedPxText> label = pop(typeLabels_);
+  if (label) refreshLabel(*label, text);
+  else label = makeLabel(text, 100, kTypeLabelSize, "center");
+  label->xAdd = -32;
+  label->yAdd = 6;
+  return label;
+}
+
+rt::Ref<AttachedPxText> ChartNotePool::eventLabel(const std::string& text) {
+  rt::Ref<AttachedPxText> label = pop(eventLabels_);
+  if (label) refreshLabel(*label, text);
+  else label = makeLabel(text, 400, kEventLabelSize, "right");
+  label->xAdd = -410;
+  label->yAdd = 0;
+  return label;
+}
+
 void ChartNotePool::takeBackNotes(pixie::PxTypedGroup& group) {
   for (const auto& m : group.members) {
     if (!m || !m->exists || !m->alive) continue;
@@ -110,10 +153,24 @@ void ChartNotePool::takeBackTails(pixie::PxTypedGroup& group) {
   group.clear();
 }
 
+void ChartNotePool::takeBackLabels(pixie::PxTypedGroup& group) {
+  for (const auto& m : group.members) {
+    if (!m || !m->exists || !m->alive) continue;
+    AttachedPxText* label = m->as<AttachedPxText>();
+    const int32_t size = label ? label->get_size() : 0;
+    if (size == kTypeLabelSize) typeLabels_.emplace_back(label);
+    else if (size == kEventLabelSize) eventLabels_.emplace_back(label);
+    else m->destroy();
+  }
+  group.clear();
+}
+
 void ChartNotePool::clear() {
   for (auto& list : notes_) destroyAll(list);
   destroyAll(events_);
   destroyAll(tails_);
+  destroyAll(typeLabels_);
+  destroyAll(eventLabels_);
 }
 
 size_t ChartNotePool::keptNotes() const {

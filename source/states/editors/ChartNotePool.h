@@ -1,5 +1,5 @@
-// ChartNotePool: the note, event and sustain sprites the chart editor's grid
-// drops on a rebuild, kept for the next one. A section change redraws a few
+// ChartNotePool: the note, event, sustain and label sprites the chart
+// editor's grid drops on a rebuild, kept for the next one. A section change redraws a few
 // hundred notes and tails, and a note made anew (its animations, its palette
 // link, its records) costs hundreds of allocations; in the pool they are made
 // once per screen. A sprite handed out looks exactly as a new one would, and
@@ -7,12 +7,14 @@
 //
 // Kept are only the sprites whose every change the editor makes itself:
 // plain notes (a note type may set any field from a mod's data, so a typed
-// note is destroyed), event markers and sustain tails. The rest of a dropped
-// group is destroyed, as the grid did before.
+// note is destroyed), event markers, sustain tails and the labels over typed
+// notes and events. The rest of a dropped group is destroyed, as the grid did
+// before.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "runtime/Object.h"
@@ -24,6 +26,7 @@ class PxTypedGroup;
 
 namespace game {
 
+class AttachedPxText;
 class Note;
 
 class PX_GAME_API ChartNotePool {
@@ -40,21 +43,30 @@ class PX_GAME_API ChartNotePool {
   rt::Ref<Note> eventMarker(double time, int32_t direction);
   // A sustain tail of 8 x `height` white pixels at (x, y).
   rt::Ref<pixie::PxSprite> tail(double x, double y, int32_t height);
+  // The label over a typed note (its type's number, centred, 24 px) and the
+  // one beside an event marker (its name and values, right-aligned, 12 px),
+  // following nothing yet.
+  rt::Ref<AttachedPxText> typeLabel(const std::string& text);
+  rt::Ref<AttachedPxText> eventLabel(const std::string& text);
 
   // Keeps the living members of a group of rendered notes, or of tails, that
   // can be handed out again, destroys the others, and empties the group.
   void takeBackNotes(pixie::PxTypedGroup& group);
   void takeBackTails(pixie::PxTypedGroup& group);
+  void takeBackLabels(pixie::PxTypedGroup& group);
   // Destroys every kept sprite.
   void clear();
 
   size_t keptNotes() const;
   size_t keptTails() const { return tails_.size(); }
+  size_t keptLabels() const { return typeLabels_.size() + eventLabels_.size(); }
 
  private:
   std::array<std::vector<rt::Ref<Note>>, 4> notes_;
   std::vector<rt::Ref<Note>> events_;
   std::vector<rt::Ref<pixie::PxSprite>> tails_;
+  std::vector<rt::Ref<AttachedPxText>> typeLabels_;
+  std::vector<rt::Ref<AttachedPxText>> eventLabels_;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "source/backend/DiscordIpcClient.h"
 #include "source/objects/Note.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/editors/AttachedPxText.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "tests/game/charting/ChartEditorFixture.h"
@@ -117,6 +118,16 @@ std::vector<std::string> drawn(ChartingState* e) {
            << " event " << n->eventName << "/" << n->eventLength << "/" << n->eventVal1 << "/" << n->eventVal2;
       out.push_back(line.str());
     }
+  for (const auto& m : e->curRenderedNoteType->members) {
+    auto* t = m->as<game::AttachedPxText>();
+    t->update(0);  // takes its note's place and opacity
+    t->drawFrame(true);
+    std::ostringstream line;
+    line << "label " << t->text << " at " << t->x << "," << t->y << " add " << t->xAdd << "," << t->yAdd << " a"
+         << t->alpha << " angle " << t->angle << " " << t->frameWidth << "x" << t->frameHeight << " size "
+         << t->get_size() << " border " << t->borderSize;
+    out.push_back(line.str());
+  }
   for (pixie::PxTypedGroup* g : {e->curRenderedSustains.get(), e->nextRenderedSustains.get()})
     for (const auto& m : g->members) {
       auto* s = m->as<pixie::PxSprite>();
@@ -127,7 +138,8 @@ std::vector<std::string> drawn(ChartingState* e) {
 }
 
 TEST_F(ChartGridTest, ARecycledNoteShowsNothingOfTheOneBefore) {
-  // Section 0: a long note, a hurt note, a stack of two events and one plain event; the next section two notes.
+  // Section 0: a long note, a hurt note, a stack of two events and one plain event (each with its label);
+  // the next section two notes.
   ChartingState* e = withChart(R"([[0,0,800],[100,5,0,"Hurt Note"],[200,2,0],[300,7,100]])",
                                R"([[400,[["Hey!","a","b"],["Play Sound","c","d"]]],[500,[["Hey!","x","y"]]]])",
                                R"({"sectionBeats":4,"mustHitSection":false,"sectionNotes":[[1700,1,400],[1800,6,0]]})");
@@ -140,6 +152,7 @@ TEST_F(ChartGridTest, ARecycledNoteShowsNothingOfTheOneBefore) {
       n->set_color(int32_t(0xFF808080));
       n->canBeHit = n->tooLate = n->wasGoodHit = true;
     }
+  for (const auto& m : e->curRenderedNoteType->members) m->as<game::AttachedPxText>()->update(0);
   const pixie::PxBasic* firstBefore = e->curRenderedNotes->members[0].get();
   // Another chart over the same sprites: lanes swapped round, the hurt note's lane plain, sustains gone,
   // one event of other values, a typed note where a plain one was.
