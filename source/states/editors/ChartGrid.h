@@ -46,7 +46,6 @@ class PX_GAME_API ChartGrid {
   // Counts the emptyings of the rendered groups: a sprite held from before a
   // change of this count no longer stands for what it showed.
   uint64_t rebuilds() const { return rebuilds_; }
-  const ChartNotePool& sprites() const { return pool; }
 
  private:
   rt::Ref<pixie::PxSprite> makeGrid(double beats) const;

@@ -42,7 +42,6 @@ rt::Ref<AttachedPxText> makeLabel(const std::string& text, double width, int32_t
 // A kept label as a new one: its text, at the origin, upright and opaque
 // (it takes its note's place, angle and opacity from its next update).
 void refreshLabel(AttachedPxText& label, const std::string& text) {
-  label.sprTracker = nullptr;
   label.set_text(text);
   label.x = 0;
   label.y = 0;
@@ -158,9 +157,13 @@ void ChartNotePool::takeBackLabels(pixie::PxTypedGroup& group) {
     if (!m || !m->exists || !m->alive) continue;
     AttachedPxText* label = m->as<AttachedPxText>();
     const int32_t size = label ? label->get_size() : 0;
-    if (size == kTypeLabelSize) typeLabels_.emplace_back(label);
-    else if (size == kEventLabelSize) eventLabels_.emplace_back(label);
-    else m->destroy();
+    if (size != kTypeLabelSize && size != kEventLabelSize) {
+      m->destroy();
+      continue;
+    }
+    // A kept label holds no note: the one it followed may be destroyed meanwhile.
+    label->sprTracker = nullptr;
+    (size == kTypeLabelSize ? typeLabels_ : eventLabels_).emplace_back(label);
   }
   group.clear();
 }
@@ -171,12 +174,6 @@ void ChartNotePool::clear() {
   destroyAll(tails_);
   destroyAll(typeLabels_);
   destroyAll(eventLabels_);
-}
-
-size_t ChartNotePool::keptNotes() const {
-  size_t n = events_.size();
-  for (const auto& list : notes_) n += list.size();
-  return n;
 }
 
 }  // namespace game

@@ -49,17 +49,13 @@ class PX_GAME_API ChartNotePool {
   rt::Ref<AttachedPxText> typeLabel(const std::string& text);
   rt::Ref<AttachedPxText> eventLabel(const std::string& text);
 
-  // Keeps the living members of a group of rendered notes, or of tails, that
+  // Keeps the living members of a group of rendered notes, tails or labels that
   // can be handed out again, destroys the others, and empties the group.
   void takeBackNotes(pixie::PxTypedGroup& group);
   void takeBackTails(pixie::PxTypedGroup& group);
   void takeBackLabels(pixie::PxTypedGroup& group);
   // Destroys every kept sprite.
   void clear();
-
-  size_t keptNotes() const;
-  size_t keptTails() const { return tails_.size(); }
-  size_t keptLabels() const { return typeLabels_.size() + eventLabels_.size(); }
 
  private:
   std::array<std::vector<rt::Ref<Note>>, 4> notes_;
