@@ -6,19 +6,26 @@
 // and its time is put 1/60 s further each frame (untimed), so every run
 // plays the same frames. One benchmark iteration is one frame; the song is
 // played through again and again. Counters: "allocs/frame", the heap
-// allocations of a frame; "resident MB 1" and "resident MB 3", the resident
-// size after the first and after the third pass, "resident MB end" at the end.
+// allocations of a frame; "allocs/section change", those of a frame that
+// moves to another section; "allocs/other frame", those of the other frames
+// (nearly every one changes the status text, whose picture is drawn anew);
+// "quiet allocs/frame", those of the frames that change neither (the aim:
+// none); "resident MB 1", "resident MB 3" and "resident MB 8",
+// the resident size after the first, the third and the eighth pass,
+// "resident MB end" at the end.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
 #include <filesystem>
+#include <string>
 
 #include "CountAllocations.h"
 #include "GameBench.h"
 #include "pixie/PxG.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
 #include "pixie/sound/PxSound.h"
+#include "pixie/text/PxText.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -115,16 +122,20 @@ Session& session() {
 void BM_ChartEditorPlayFrame(benchmark::State& state) {
   Session& s = session();
   if (!s.ok()) return state.SkipWithError("no display or no generated song");
-  uint64_t allocs = 0, timed = 0;
+  uint64_t allocs = 0, timed = 0, quietAllocs = 0, quiet = 0, changeAllocs = 0, changes = 0;
+  std::string lastText;
   int passes = 0;
-  double afterOne = 0, afterThree = 0;
+  double afterOne = 0, afterThree = 0, afterEight = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (s.advance()) {
       ++passes;
       if (passes == 1) afterOne = pxbench::residentMegabytes();
       if (passes == 3) afterThree = pxbench::residentMegabytes();
+      if (passes == 8) afterEight = pxbench::residentMegabytes();
     }
+    const int32_t section = game::ChartingState::curSec;
+    lastText = s.editor()->bpmTxt->text;
     state.ResumeTiming();
     const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
     s.frame();
@@ -133,16 +144,31 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
     glFinish();
     allocs += made;
     ++timed;
+    if (section != game::ChartingState::curSec) {
+      changeAllocs += made;
+      ++changes;
+    } else if (lastText == s.editor()->bpmTxt->text) {
+      quietAllocs += made;
+      ++quiet;
+    }
     state.ResumeTiming();
   }
   state.counters["allocs/frame"] = benchmark::Counter(double(allocs) / double(timed ? timed : 1));
+  const uint64_t others = timed - changes;
+  state.counters["allocs/section change"] = benchmark::Counter(double(changeAllocs) / double(changes ? changes : 1));
+  state.counters["allocs/other frame"] =
+      benchmark::Counter(double(allocs - changeAllocs) / double(others ? others : 1));
+  state.counters["quiet allocs/frame"] = benchmark::Counter(double(quietAllocs) / double(quiet ? quiet : 1));
+  state.counters["quiet frames"] = benchmark::Counter(double(quiet));
   state.counters["passes"] = benchmark::Counter(passes);
   state.counters["resident MB 1"] = benchmark::Counter(afterOne);
   state.counters["resident MB 3"] = benchmark::Counter(afterThree);
+  state.counters["resident MB 8"] = benchmark::Counter(afterEight);
   state.counters["resident MB end"] = benchmark::Counter(pxbench::residentMegabytes());
 }
 
-// Three passes and a little of a fourth of a song of about 100 s.
+// Eight passes and a little of a ninth of a song of about 40 s: the resident
+// size must stay flat from pass to pass.
 BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Iterations(20000);
 
 }  // namespace

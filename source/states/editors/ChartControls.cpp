@@ -80,11 +80,11 @@ void ChartControls::mouse() {
     std::vector<rt::Ref<Note>> live;
     for (const auto& n : ed.curRenderedNotes->members)
       if (Note* note = n ? n->as<Note>() : nullptr; note && note->exists && note->alive) live.emplace_back(note);
-    const auto& members = ed.curRenderedNotes->members;
+    // A step that changed the chart rebuilt the group: the notes of the old one
+    // are gone (or stand for other entries of the new one).
+    const uint64_t shown = ed.grid.rebuilds();
     for (const rt::Ref<Note>& note : live)
-      // A step that changed the chart rebuilt the group: the notes of the old one are gone.
-      if (std::find(members.begin(), members.end(), rt::Ref<pixie::PxBasic>(note.get())) != members.end())
-        ed.placement.noteClickStep(*note);
+      if (ed.grid.rebuilds() == shown) ed.placement.noteClickStep(*note);
   } else if (overGrid(x, y)) {
     if (PxG::log) PxG::log->add(Value("added note"));
     ed.placement.addNote();

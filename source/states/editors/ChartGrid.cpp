@@ -35,12 +35,6 @@ rt::Ref<pixie::PxSprite> bar(double x, double y, int32_t w, int32_t h, int32_t c
   return s;
 }
 
-void destroyAll(pixie::PxTypedGroup* g) {
-  if (!g) return;
-  g->forEachAlive([](pixie::PxBasic* m) { m->destroy(); });
-  g->clear();
-}
-
 std::string nullText(const Value& v) { return v.isNull() ? std::string("null") : v.toString(); }
 
 }  // namespace
@@ -102,9 +96,12 @@ void ChartGrid::reloadGridLayer() {
 }
 
 void ChartGrid::clearRendered() {
-  for (pixie::PxTypedGroup* g : {ed.curRenderedNotes.get(), ed.curRenderedSustains.get(), ed.curRenderedNoteType.get(),
-                                 ed.nextRenderedNotes.get(), ed.nextRenderedSustains.get()})
-    destroyAll(g);
+  ++rebuilds_;
+  if (ed.curRenderedNotes) pool.takeBackNotes(*ed.curRenderedNotes);
+  if (ed.curRenderedSustains) pool.takeBackTails(*ed.curRenderedSustains);
+  if (ed.curRenderedNoteType) pool.takeBackLabels(*ed.curRenderedNoteType);
+  if (ed.nextRenderedNotes) pool.takeBackNotes(*ed.nextRenderedNotes);
+  if (ed.nextRenderedSustains) pool.takeBackTails(*ed.nextRenderedSustains);
 }
 
 void ChartGrid::updateGrid() {
@@ -133,12 +130,7 @@ void ChartGrid::renderNotes() {
             text = std::to_string(i);
             break;
           }
-        auto label = rt::make<AttachedPxText>(0, 0, 100, text, 24);
-        label->setFormat(Paths::font("arcade.ttf"), 24, int32_t(0xFFFFFFFF), std::string("center"),
-                         pixie::PxTextBorderStyle::OUTLINE_FAST, int32_t(0xFF000000));
-        label->xAdd = -32;
-        label->yAdd = 6;
-        label->borderSize = 1;
+        rt::Ref<AttachedPxText> label = pool.typeLabel(text);
         ed.curRenderedNoteType->add(label);
         label->sprTracker = note;
       }
@@ -158,11 +150,7 @@ void ChartGrid::renderNotes() {
     std::string text = "Event: " + note->eventName + " (" + Value(std::floor(note->strumTime)).toString() +
                        " ms)\nValue 1: " + note->eventVal1 + "\nValue 2: " + note->eventVal2;
     if (note->eventLength > 1) text = std::to_string(note->eventLength) + " Events:\n" + note->eventName;
-    auto label = rt::make<AttachedPxText>(0, 0, 400, text, 12);
-    label->setFormat(Paths::font("arcade.ttf"), 12, int32_t(0xFFFFFFFF), std::string("right"),
-                     pixie::PxTextBorderStyle::OUTLINE_FAST, int32_t(0xFF000000));
-    label->xAdd = -410;
-    label->borderSize = 1;
+    rt::Ref<AttachedPxText> label = pool.eventLabel(text);
     if (note->eventLength > 1) label->yAdd += 8;
     ed.curRenderedNoteType->add(label);
     label->sprTracker = note;
@@ -197,7 +185,7 @@ rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {
   int32_t lane = entry.at(1).isNumber() ? entry.at(1).toInt() : 0;
   const double time = entry.at(0).toFloat();
   const Value sustain = entry.at(2);
-  auto note = rt::make<Note>(time, ((lane % 4) + 4) % 4, nullptr, false, true);
+  rt::Ref<Note> note = sustain.isNull() ? pool.eventMarker(time, lane) : pool.note(time, lane);
   if (!sustain.isNull()) {
     if (list->items.size() > 3 && !list->items[3].isString()) {
       const Value old = list->items[3];
@@ -209,8 +197,6 @@ rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {
     note->sustainLength = sustain.toFloat();
     note->set_noteType(list->items.size() > 3 ? std::optional<std::string>(list->items[3].toString()) : std::nullopt);
   } else {
-    note->loadGraphic(Value(Paths::image("eventArrow")));
-    if (note->rgbShader) note->rgbShader->set_enabled(false);
     const Value records = entry.at(1);
     note->eventName = ChartPlacement::getEventName(records);
     note->eventLength = int32_t(records.isArray() ? records.length() : 0);
@@ -220,7 +206,6 @@ rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {
       note->eventVal1 = note->eventLength == 1 ? nullText(first.at(1)) : std::string();
       note->eventVal2 = note->eventLength == 1 ? nullText(first.at(2)) : std::string();
     }
-    note->noteData = -1;
     lane = -1;
   }
   note->setGraphicSize(G, G);
@@ -249,9 +234,7 @@ rt::Ref<pixie::PxSprite> ChartGrid::setupSusNote(const Note& note) {
   if (!(height >= minHeight)) height = minHeight;
   if (height < 1) height = 1;
   if (height > 1e6) height = 1e6;
-  auto s = rt::make<pixie::PxSprite>(note.x + G * 0.5 - 4, note.y + G * 0.5);
-  s->makeGraphic(8, int32_t(height));
-  return s;
+  return pool.tail(note.x + G * 0.5 - 4, note.y + G * 0.5, int32_t(height));
 }
 
 double ChartGrid::getYfromStrum(double strumTime, bool doZoomCalc) const {

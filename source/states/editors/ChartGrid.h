@@ -2,14 +2,16 @@
 // section is a checkerboard of one event column and eight lanes, one row per
 // step at zoom 1; the next section hangs dimmed below it. The rendered notes,
 // sustains and labels are rebuilt from the chart on every change and never
-// edited in place. Grid sizes are whole rows: a section shorter than one row
-// still gets one.
+// edited in place; the note, marker, tail and label sprites a rebuild drops
+// are kept in a pool for the next one (`ChartNotePool`). Grid sizes are whole rows: a
+// section shorter than one row still gets one.
 #pragma once
 
 #include <cstdint>
 
 #include "runtime/Object.h"
 #include "runtime/Value.h"
+#include "source/states/editors/ChartNotePool.h"
 
 namespace pixie {
 class PxSprite;
@@ -36,13 +38,21 @@ class PX_GAME_API ChartGrid {
   void updateHeads();
   // Rows of a grid of `beats` beats at the current zoom: at least one.
   int32_t rowsFor(double beats) const;
-  // Empties the five rendered groups, destroying their living members.
+  // Empties the five rendered groups: their plain notes, markers, tails and
+  // labels go back to the pool, their other living members are destroyed.
   void clearRendered();
+  // Destroys the pooled sprites (when the screen goes).
+  void releasePool() { pool.clear(); }
+  // Counts the emptyings of the rendered groups: a sprite held from before a
+  // change of this count no longer stands for what it showed.
+  uint64_t rebuilds() const { return rebuilds_; }
 
  private:
   rt::Ref<pixie::PxSprite> makeGrid(double beats) const;
   void renderNotes();
   ChartingState& ed;
+  ChartNotePool pool;
+  uint64_t rebuilds_ = 0;
 };
 
 }  // namespace game

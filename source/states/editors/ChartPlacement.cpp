@@ -313,9 +313,16 @@ void ChartPlacement::notePlaybackStep(Note& note, std::array<bool, 4>& played, d
   const bool side = note.mustPress ? ed.playSoundBf && ed.playSoundBf->get_checked()
                                    : ed.playSoundDad && ed.playSoundDad->get_checked();
   if (!side || !PxG::sound) return;
-  if (rt::Ref<pixie::PxSound> s = PxG::sound->play(Value(Paths::sound(hitSoundKey(note)))))
+  if (rt::Ref<pixie::PxSound> s = PxG::sound->play(editorSound(hitSoundKey(note))))
     s->set_pan(lane < 4 ? -0.3 : 0.3);
   played[size_t(direction)] = true;
+}
+
+const Value& ChartPlacement::editorSound(const std::string& key) {
+  for (const auto& [k, sound] : sounds_)
+    if (k == key) return sound;
+  // A missing sound stays missing for the screen's life, as its files do.
+  return sounds_.emplace_back(key, Value(Paths::sound(key))).second;
 }
 
 std::vector<std::string> ChartPlacement::noteTypeFolders() {

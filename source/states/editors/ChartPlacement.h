@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Value.h"
@@ -39,6 +40,10 @@ class PX_GAME_API ChartPlacement {
   void notePlaybackStep(Note& note, std::array<bool, 4>& played, double elapsed);
   // The sound key a note plays in the editor.
   std::string hitSoundKey(const Note& note) const;
+  // The sound of a key, looked up once per screen: the hit sounds and the
+  // metronome play thousands of times a song, and every lookup would add its
+  // location to the screen's list of assets in use once more.
+  const rt::Value& editorSound(const std::string& key);
 
   static std::string getEventName(const rt::Value& records);
   static int32_t sortByTime(const rt::Value& a, const rt::Value& b);
@@ -52,6 +57,8 @@ class PX_GAME_API ChartPlacement {
 
  private:
   ChartingState& ed;
+  // Few keys (a hit sound or two, the partner's four, the metronome): a list.
+  std::vector<std::pair<std::string, rt::Value>> sounds_;
 };
 
 }  // namespace game

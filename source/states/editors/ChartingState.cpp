@@ -25,6 +25,7 @@
 #include "pixie/ui/PxUITabMenu.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxTimer.h"
+#include "runtime/Number.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Difficulty.h"
@@ -470,7 +471,8 @@ void ChartingState::update(double elapsed) {
   if (vocals) vocals->set_pitch(playbackSpeed);
   if (opponentVocals) opponentVocals->set_pitch(playbackSpeed);
 
-  bpmTxt->set_text(statusText());
+  writeStatusText(shownStatus);
+  if (shownStatus != bpmTxt->text) bpmTxt->set_text(shownStatus);
 
   std::array<bool, 4> played{};
   for (const auto& m : curRenderedNotes->members)
@@ -483,18 +485,36 @@ void ChartingState::update(double elapsed) {
     const double offset = metronomeOffsetStepper->get_value();
     const double now = std::floor((Conductor::songPosition + offset) / interval / 1000);
     const double before = std::floor((lastConductorPos + offset) / interval / 1000);
-    if (now != before && PxG::sound) PxG::sound->play(Value(Paths::sound("Metronome_Tick")));
+    if (now != before && PxG::sound) PxG::sound->play(placement.editorSound("Metronome_Tick"));
   }
   lastConductorPos = Conductor::songPosition;
   MusicBeatState::update(elapsed);
 }
 
 std::string ChartingState::statusText() const {
-  std::string beat = numberText(curDecBeat).substr(0, 4);
-  return numberText(pixie::PxMath::roundDecimal(Conductor::songPosition / 1000, 2)) + " / " +
-         numberText(pixie::PxMath::roundDecimal(musicLength() / 1000, 2)) + "\nSection: " + std::to_string(curSec) +
-         "\n\nBeat: " + numberText(Value(beat).toFloat()) + "\n\nStep: " + std::to_string(curStep) +
-         "\n\nBeat Snap: " + std::to_string(quantization) + "th";
+  std::string out;
+  writeStatusText(out);
+  return out;
+}
+
+void ChartingState::writeStatusText(std::string& out) const {
+  // Written piece by piece into the caller's text: every piece is short enough
+  // to stay off the heap, and the text keeps its room from frame to frame.
+  out.clear();
+  out += numberText(pixie::PxMath::roundDecimal(Conductor::songPosition / 1000, 2));
+  out += " / ";
+  out += numberText(pixie::PxMath::roundDecimal(musicLength() / 1000, 2));
+  out += "\nSection: ";
+  out += std::to_string(curSec);
+  out += "\n\nBeat: ";
+  // The beat cut to its first four characters, then read back as a number.
+  const std::string beat = numberText(curDecBeat);
+  out += numberText(rt::number::parseFloat(std::string_view(beat).substr(0, 4)));
+  out += "\n\nStep: ";
+  out += std::to_string(curStep);
+  out += "\n\nBeat Snap: ";
+  out += std::to_string(quantization);
+  out += "th";
 }
 
 void ChartingState::strumLineUpdateY() {
@@ -626,6 +646,7 @@ void ChartingState::destroy() {
   NoteTypesConfig::clearNoteTypesData();
   if (missingTextTimer) missingTextTimer->cancel();
   saving.forget();
+  grid.releasePool();
   MusicBeatState::destroy();
 }
 

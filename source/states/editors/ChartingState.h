@@ -176,6 +176,8 @@ class PX_GAME_API ChartingState : public MusicBeatState {
   bool sectionMustHit = true;
   // The song name last copied from the Song tab's field.
   std::string shownTitle;
+  // The status text as the last frame wrote it (its room kept between frames).
+  std::string shownStatus;
   // Says how the autosave of Esc went.
   rt::Ref<EditorStatusLine> statusLine;
 
@@ -218,6 +220,7 @@ class PX_GAME_API ChartingState : public MusicBeatState {
   void updateSectionUI();
   // The status text of the frame (position, section, beat, step, snap).
   std::string statusText() const;
+  void writeStatusText(std::string& out) const;
   // The zoom label after "Zoom: " for a factor.
   static std::string zoomLabel(double zoom);
   void undo();

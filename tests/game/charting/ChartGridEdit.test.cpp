@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
@@ -14,6 +15,7 @@
 #include "source/backend/DiscordIpcClient.h"
 #include "source/objects/Note.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/editors/AttachedPxText.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "tests/game/charting/ChartEditorFixture.h"
@@ -94,6 +96,82 @@ TEST_F(ChartGridTest, LabelsAndTheNextSectionInTheCurrentSideOrder) {
   std::vector<double> xs;
   for (const auto& m : e->nextRenderedNotes->members) xs.push_back(m->as<game::Note>()->x);
   EXPECT_EQ(xs, (std::vector<double>{80, 280, 0}));
+}
+
+// What a drawn note, marker or tail shows and plays by, one line a sprite.
+std::vector<std::string> drawn(ChartingState* e) {
+  std::vector<std::string> out;
+  auto animName = [](pixie::PxSprite* s) {
+    return s->animation && s->animation->_curAnim && s->animation->_curAnim->name ? *s->animation->_curAnim->name
+                                                                                  : std::string("-");
+  };
+  for (pixie::PxTypedGroup* g : {e->curRenderedNotes.get(), e->nextRenderedNotes.get()})
+    for (const auto& m : g->members) {
+      auto* n = m->as<game::Note>();
+      std::ostringstream line;
+      line << n->strumTime << " d" << n->noteData << " at " << n->x << "," << n->y << " " << n->width << "x"
+           << n->height << " a" << n->alpha << " c" << std::hex << n->color << std::dec << " " << animName(n)
+           << " frame " << (n->animation ? n->animation->frameIndex : -1) << " must" << n->mustPress << " hit"
+           << n->canBeHit << n->tooLate << n->wasGoodHit << " sus" << n->sustainLength << " type "
+           << n->noteType.value_or("(none)") << " sound " << n->hitsound << n->hitsoundChartEditor << " rgb"
+           << (n->rgbShader ? n->rgbShader->r : 0) << "," << (n->rgbShader && n->rgbShader->enabled)
+           << " event " << n->eventName << "/" << n->eventLength << "/" << n->eventVal1 << "/" << n->eventVal2;
+      out.push_back(line.str());
+    }
+  for (const auto& m : e->curRenderedNoteType->members) {
+    auto* t = m->as<game::AttachedPxText>();
+    t->update(0);  // takes its note's place and opacity
+    t->drawFrame(true);
+    std::ostringstream line;
+    line << "label " << t->text << " at " << t->x << "," << t->y << " add " << t->xAdd << "," << t->yAdd << " a"
+         << t->alpha << " angle " << t->angle << " " << t->frameWidth << "x" << t->frameHeight << " size "
+         << t->get_size() << " border " << t->borderSize;
+    out.push_back(line.str());
+  }
+  for (pixie::PxTypedGroup* g : {e->curRenderedSustains.get(), e->nextRenderedSustains.get()})
+    for (const auto& m : g->members) {
+      auto* s = m->as<pixie::PxSprite>();
+      out.push_back("tail at " + std::to_string(s->x) + "," + std::to_string(s->y) + " " +
+                    std::to_string(s->get_height()));
+    }
+  return out;
+}
+
+TEST_F(ChartGridTest, ARecycledNoteShowsNothingOfTheOneBefore) {
+  // Section 0: a long note, a hurt note, a stack of two events and one plain event (each with its label);
+  // the next section two notes.
+  ChartingState* e = withChart(R"([[0,0,800],[100,5,0,"Hurt Note"],[200,2,0],[300,7,100]])",
+                               R"([[400,[["Hey!","a","b"],["Play Sound","c","d"]]],[500,[["Hey!","x","y"]]]])",
+                               R"({"sectionBeats":4,"mustHitSection":false,"sectionNotes":[[1700,1,400],[1800,6,0]]})");
+  ASSERT_TRUE(e);
+  // What a frame leaves on the drawn sprites: dimming, a glow, the play flags.
+  for (pixie::PxTypedGroup* g : {e->curRenderedNotes.get(), e->nextRenderedNotes.get()})
+    for (const auto& m : g->members) {
+      auto* n = m->as<game::Note>();
+      n->set_alpha(0.4);
+      n->set_color(int32_t(0xFF808080));
+      n->canBeHit = n->tooLate = n->wasGoodHit = true;
+    }
+  for (const auto& m : e->curRenderedNoteType->members) m->as<game::AttachedPxText>()->update(0);
+  const pixie::PxBasic* firstBefore = e->curRenderedNotes->members[0].get();
+  // Another chart over the same sprites: lanes swapped round, the hurt note's lane plain, sustains gone,
+  // one event of other values, a typed note where a plain one was.
+  sectionNotes(e).asArray()->items = rt::Json::parse(R"([[50,5,0],[150,0,0],[250,2,0,"Hurt Note"],[350,7,0]])")
+                                         .asArray()
+                                         ->items;
+  e->_song.set("events", rt::Json::parse(R"([[450,[["Play Sound","p","q"]]],[550,[]]])"));
+  e->_song.get("notes").at(1).set("sectionNotes", rt::Json::parse(R"([[1650,6,0],[1750,1,0],[1850,4,200]])"));
+  e->grid.updateGrid();
+  const std::vector<std::string> reused = drawn(e);
+  // The sprites were handed out again, not made anew.
+  bool kept = false;
+  for (const auto& m : e->curRenderedNotes->members) kept = kept || m.get() == firstBefore;
+  EXPECT_TRUE(kept);
+  // The same chart drawn by sprites made anew.
+  e->grid.clearRendered();
+  e->grid.releasePool();
+  e->grid.updateGrid();
+  EXPECT_EQ(reused, drawn(e));
 }
 
 TEST_F(ChartGridTest, SelectionAndDeletionMatchTimeAndLane) {
