@@ -368,9 +368,13 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
                  kRed);
       return LuaUtils::continueValue();
     }
-    // LuaJIT grows the stack as values are pushed; the room is only asked
-    // for ahead when the arguments may not fit in the slots a state keeps free.
-    if (args.size() + 2 > LUA_MINSTACK) lua_checkstack(L, int(args.size()) + 2);
+    // Pushes past the room asked for write beyond the stack, and a call made
+    // from deep inside nested callbacks may find little room: it is asked
+    // for on every call, whatever the number of arguments.
+    if (!lua_checkstack(L, int(args.size()) + 2)) {
+      lua_settop(L, top);
+      return LuaUtils::continueValue();
+    }
     for (const Value& a : args) {
       if (a.isFloat()) lua_pushnumber(L, a.asFloat());  // the callbacks' usual argument, pushed in place
       else if (!Convert::toLua(L, a)) lua_pushnil(L);
