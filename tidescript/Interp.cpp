@@ -175,7 +175,8 @@ Value Interp::resolve(const std::string& id) { return resolve(Value(id)); }
 Value Interp::resolve(const Value& key) {
   if (!key.isString()) {
     // A name that is no string (a tree built by hand) is read by its text.
-    if (VariableCell* c = findLocal(key.toString())) return c->r;
+    std::string text = key.toString();
+    if (VariableCell* c = findLocal(text)) return c->r;
     Value v = variables->get(key);
     if (v.isNull() && !variables->exists(key)) raiseError(ErrorK::EUnknownVariable, key);
     return v;
@@ -189,8 +190,7 @@ const Value* Interp::findGlobal(const Value& key) { return lookup(*variables, ke
 
 const Value* Interp::lookup(const rt::Map& m, const Value& key) {
   const std::string& name = key.asString();
-  auto spot = uintptr_t(&name) * uintptr_t(0x9E3779B97F4A7C15ull);
-  NameSlot& s = nameSlots_[(spot >> 40) & (kNameSlots - 1)];
+  NameSlot& s = nameSlots_[slotOf(&name)];
   const auto& entries = m.entries();
   if (s.name == &name && s.map == &m && s.at < entries.size() && entries[s.at].first.isString() &&
       entries[s.at].first.asString() == name)
@@ -201,6 +201,21 @@ const Value* Interp::lookup(const rt::Map& m, const Value& key) {
   return &entries[at].second;
 }
 
+rt::Ref<VariableCell> Interp::makeCell(Value v) {
+  if (spareCells_.empty()) return rt::make<VariableCell>(std::move(v));
+  rt::Ref<VariableCell> cell = std::move(spareCells_.back());
+  spareCells_.pop_back();
+  cell->r = std::move(v);
+  return cell;
+}
+
+// A cell only its scope holds (no function captured it) serves the next declaration.
+void Interp::recycle(rt::Ref<VariableCell>& cell) {
+  if (!cell || cell->refCount() != 1 || spareCells_.size() >= 1024) return;
+  cell->r = Value();
+  spareCells_.push_back(std::move(cell));
+}
+
 Interp::Locals Interp::takeFrame() {
   if (spareFrames_.empty()) return Locals();
   Locals frame = std::move(spareFrames_.back());
@@ -209,6 +224,7 @@ Interp::Locals Interp::takeFrame() {
 }
 
 void Interp::giveFrame(Locals&& frame) {
+  for (auto& [name, cell] : frame) recycle(cell);
   frame.clear();
   // A frame of every nesting level of the deepest recursion is plenty.
   if (spareFrames_.size() < 256) spareFrames_.push_back(std::move(frame));
@@ -218,14 +234,16 @@ void Interp::restore(size_t old) {
   while (declared.size() > old) {
     DeclaredEntry d = std::move(declared.back());
     declared.pop_back();
-    locals[d.n] = std::move(d.old);
+    rt::Ref<VariableCell>& slot = locals[d.n];
+    recycle(slot);
+    slot = std::move(d.old);
   }
 }
 
 void Interp::declare(const std::string& name, Value v) {
   const Locals::Entry* seen = locals.find(name);
   declared.push_back({name, seen ? seen->second : rt::Ref<VariableCell>()});
-  locals[name] = rt::make<VariableCell>(std::move(v));
+  locals[name] = makeCell(std::move(v));
 }
 
 // Value rules.
@@ -622,10 +640,14 @@ void Interp::forLoop(const std::string& name, const Value& it, const Value& body
   int32_t flow = 0;
   if (Iterator* native = iv.objectAs<Iterator>()) {
     rt::Ref<Iterator> hold(native);
+    size_t at = locals.place(name);
     while (native->hasNext()) {
+      // The name's place holds from round to round unless the body ran a
+      // fresh frame in (a nested run); then it is found again.
+      if (at >= locals.size() || locals.at(at).first != name) at = locals.place(name);
       // Each round has a cell of its own; the last round's is used again
       // only when nothing (a function made in the body) kept it.
-      rt::Ref<VariableCell>& slot = locals[name];
+      rt::Ref<VariableCell>& slot = locals.at(at).second;
       if (slot && slot->refCount() == 1 && declared.size() > old && declared[old].old != slot) slot->r = native->next();
       else slot = rt::make<VariableCell>(native->next());
       loopRound(body, flow);
@@ -970,7 +992,7 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
   // the same cells a copy would hold, without copying them on every call.
   locals = takeFrame();
   locals.link(&f.captured, rt::Ref<rt::Object>(&f));
-  for (size_t i = 0; i < f.names.size(); ++i) locals.push(f.names[i], rt::make<VariableCell>(args[i]));
+  for (size_t i = 0; i < f.names.size(); ++i) locals.enter(f.names[i], makeCell(args[i]));
   size_t old = declared.size();
   Value v;
   if (inTry) {

@@ -75,16 +75,28 @@ class PX_TIDESCRIPT_API LocalMap {
         if (same(m->entries_[i].first, name)) return &m->entries_[i];
     return nullptr;
   }
-  // The frame's own entry of a name, entered with the cell in sight when new.
-  rt::Ref<VariableCell>& operator[](std::string_view name) {
+  // Where the frame's own entry of a name is, entered with the cell in sight when new.
+  size_t place(std::string_view name) {
     for (size_t i = entries_.size(); i-- > 0;)
-      if (same(entries_[i].first, name)) return entries_[i].second;
+      if (same(entries_[i].first, name)) return i;
     const Entry* seen = parent_ ? parent_->find(name) : nullptr;
     entries_.emplace_back(std::string(name), seen ? seen->second : rt::Ref<VariableCell>());
-    return entries_.back().second;
+    return entries_.size() - 1;
   }
-  // Enters a name the frame does not hold yet (the arguments of a call).
-  void push(const std::string& name, rt::Ref<VariableCell> cell) { entries_.emplace_back(name, std::move(cell)); }
+  size_t size() const noexcept { return entries_.size(); }
+  Entry& at(size_t i) noexcept { return entries_[i]; }
+  // The frame's own entry of a name, entered with the cell in sight when new.
+  rt::Ref<VariableCell>& operator[](std::string_view name) { return entries_[place(name)].second; }
+  // Gives the frame's own name the cell (an argument of a call): a name the
+  // frame holds is given it again, another is entered.
+  void enter(const std::string& name, rt::Ref<VariableCell> cell) {
+    for (size_t i = entries_.size(); i-- > 0;)
+      if (same(entries_[i].first, name)) {
+        entries_[i].second = std::move(cell);
+        return;
+      }
+    entries_.emplace_back(name, std::move(cell));
+  }
   // Makes this frame read `parent` under its own names; `keep` holds parent's owner.
   void link(const LocalMap* parent, rt::Ref<rt::Object> keep) noexcept {
     parent_ = parent;
@@ -226,12 +238,17 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
     const Locals::Entry* e = locals.find(n);
     return e ? e->second.get() : nullptr;
   }
+  static size_t slotOf(const void* name) noexcept {
+    return ((uintptr_t(name) * uintptr_t(0x9E3779B97F4A7C15ull)) >> 40) & (kNameSlots - 1);
+  }
   // The value of a global as the tree names it; null when there is none.
   const rt::Value* findGlobal(const rt::Value& key);
   // Where a string-map entry of a name the tree holds was found last.
   const rt::Value* lookup(const rt::Map& m, const rt::Value& key);
   Locals takeFrame();
   void giveFrame(Locals&& frame);
+  rt::Ref<VariableCell> makeCell(rt::Value v);
+  void recycle(rt::Ref<VariableCell>& cell);
 
   std::shared_ptr<Interp*> self_;  // what the operator and trace functions know us by
   int32_t signal_ = -1;
@@ -249,6 +266,7 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   static constexpr size_t kNameSlots = 512;
   std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(kNameSlots);
   std::vector<Locals> spareFrames_;  // emptied call frames, kept for their storage
+  std::vector<rt::Ref<VariableCell>> spareCells_;  // cells of ended calls that nothing captured
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
   // The lists, records and maps this evaluator's code put a container into:
   // those only held by each other are emptied with the evaluator.
