@@ -173,25 +173,77 @@ void Interp::setVar(const std::string& name, Value v) { variables->set(Value(nam
 Value Interp::resolve(const std::string& id) { return resolve(Value(id)); }
 
 Value Interp::resolve(const Value& key) {
-  auto l = findLocal(key.asString());
-  if (l != locals.end()) return l->second->r;
-  Value v = variables->get(key);
-  if (v.isNull() && !variables->exists(key)) raiseError(ErrorK::EUnknownVariable, key);
-  return v;
+  if (!key.isString()) {
+    // A name that is no string (a tree built by hand) is read by its text.
+    std::string text = key.toString();
+    if (VariableCell* c = findLocal(text)) return c->r;
+    Value v = variables->get(key);
+    if (v.isNull() && !variables->exists(key)) raiseError(ErrorK::EUnknownVariable, key);
+    return v;
+  }
+  if (VariableCell* c = findLocal(key.asString())) return c->r;
+  if (const Value* g = findGlobal(key)) return *g;
+  raiseError(ErrorK::EUnknownVariable, key);
+}
+
+const Value* Interp::findGlobal(const Value& key) { return lookup(*variables, key); }
+
+const Value* Interp::lookup(const rt::Map& m, const Value& key) {
+  const std::string& name = key.asString();
+  NameSlot& s = nameSlots_[slotOf(&name)];
+  const auto& entries = m.entries();
+  if (s.name == &name && s.map == &m && s.at < entries.size() && entries[s.at].first.isString() &&
+      entries[s.at].first.asString() == name)
+    return &entries[s.at].second;
+  size_t at = m.indexOf(key);
+  if (at >= entries.size()) return nullptr;
+  s = {&name, &m, at};
+  return &entries[at].second;
+}
+
+rt::Ref<VariableCell> Interp::makeCell(Value v) {
+  if (spareCells_.empty()) return rt::make<VariableCell>(std::move(v));
+  rt::Ref<VariableCell> cell = std::move(spareCells_.back());
+  spareCells_.pop_back();
+  cell->r = std::move(v);
+  return cell;
+}
+
+// A cell only its scope holds (no function captured it) serves the next declaration.
+void Interp::recycle(rt::Ref<VariableCell>& cell) {
+  if (!cell || cell->refCount() != 1 || spareCells_.size() >= 1024) return;
+  cell->r = Value();
+  spareCells_.push_back(std::move(cell));
+}
+
+Interp::Locals Interp::takeFrame() {
+  if (spareFrames_.empty()) return Locals();
+  Locals frame = std::move(spareFrames_.back());
+  spareFrames_.pop_back();
+  return frame;
+}
+
+void Interp::giveFrame(Locals&& frame) {
+  for (auto& [name, cell] : frame) recycle(cell);
+  frame.clear();
+  // A frame of every nesting level of the deepest recursion is plenty.
+  if (spareFrames_.size() < 256) spareFrames_.push_back(std::move(frame));
 }
 
 void Interp::restore(size_t old) {
   while (declared.size() > old) {
     DeclaredEntry d = std::move(declared.back());
     declared.pop_back();
-    locals[d.n] = std::move(d.old);
+    rt::Ref<VariableCell>& slot = locals[d.n];
+    recycle(slot);
+    slot = std::move(d.old);
   }
 }
 
 void Interp::declare(const std::string& name, Value v) {
-  auto it = locals.find(name);
-  declared.push_back({name, it == locals.end() ? rt::Ref<VariableCell>() : it->second});
-  locals[name] = rt::make<VariableCell>(std::move(v));
+  const Locals::Entry* seen = locals.find(name);
+  declared.push_back({name, seen ? seen->second : rt::Ref<VariableCell>()});
+  locals[name] = makeCell(std::move(v));
 }
 
 // Value rules.
@@ -313,10 +365,9 @@ Value Interp::assign(const Value& e1, const Value& e2) {
   const rt::EnumValue* n = exprNode(e1);
   switch (n ? E(n->index) : E::EParent) {
     case E::EIdent: {
-      const std::string& id = n->params[0].asString();
-      auto l = findLocal(id);
-      if (l != locals.end()) l->second->r = v;
-      else setVar(id, v);
+      const Value& id = n->params[0];
+      if (VariableCell* c = id.isString() ? findLocal(id.asString()) : nullptr) c->r = v;
+      else variables->set(id, v);
       break;
     }
     case E::EField: {
@@ -343,15 +394,14 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value&
   Value v;
   switch (n ? E(n->index) : E::EParent) {
     case E::EIdent: {
-      const std::string& id = n->params[0].asString();
-      auto l = findLocal(id);
-      rt::Ref<VariableCell> cell = l != locals.end() ? l->second : rt::Ref<VariableCell>();
+      const Value& id = n->params[0];
+      rt::Ref<VariableCell> cell(id.isString() ? findLocal(id.asString()) : nullptr);
       // A local's value is its cell's; only a global is looked up again.
       Value a = cell ? cell->r : val(e1);
       Value b = val(e2);
       v = applyCombine(fop, a, b);
       if (cell) cell->r = v;
-      else setVar(id, v);
+      else variables->set(id, v);
       break;
     }
     case E::EField: {
@@ -396,12 +446,12 @@ Value Interp::increment(const Value& e, bool prefix, int32_t delta) {
   const rt::EnumValue* n = exprNode(e);
   switch (n ? E(n->index) : E::EParent) {
     case E::EIdent: {
-      const std::string& id = n->params[0].asString();
-      auto l = findLocal(id);
-      Value old = l != locals.end() ? l->second->r : resolve(id);
+      const Value& id = n->params[0];
+      rt::Ref<VariableCell> cell(id.isString() ? findLocal(id.asString()) : nullptr);
+      Value old = cell ? cell->r : resolve(id);
       Value now = stepped(old, delta);
-      if (l != locals.end()) l->second->r = now;
-      else setVar(id, now);
+      if (cell) cell->r = now;
+      else variables->set(id, now);
       return prefix ? now : old;
     }
     case E::EField: {
@@ -584,16 +634,20 @@ void Interp::doWhileLoop(const Value& cond, const Value& body) {
 
 void Interp::forLoop(const std::string& name, const Value& it, const Value& body) {
   size_t old = declared.size();
-  auto cur = locals.find(name);
-  declared.push_back({name, cur == locals.end() ? rt::Ref<VariableCell>() : cur->second});
+  const Locals::Entry* cur = locals.find(name);
+  declared.push_back({name, cur ? cur->second : rt::Ref<VariableCell>()});
   Value iv = makeIterator(val(it));
   int32_t flow = 0;
   if (Iterator* native = iv.objectAs<Iterator>()) {
     rt::Ref<Iterator> hold(native);
+    size_t at = locals.place(name);
     while (native->hasNext()) {
+      // The name's place holds from round to round unless the body ran a
+      // fresh frame in (a nested run); then it is found again.
+      if (at >= locals.size() || locals.at(at).first != name) at = locals.place(name);
       // Each round has a cell of its own; the last round's is used again
       // only when nothing (a function made in the body) kept it.
-      rt::Ref<VariableCell>& slot = locals[name];
+      rt::Ref<VariableCell>& slot = locals.at(at).second;
       if (slot && slot->refCount() == 1 && declared.size() > old && declared[old].old != slot) slot->r = native->next();
       else slot = rt::make<VariableCell>(native->next());
       loopRound(body, flow);
@@ -666,6 +720,9 @@ Value Interp::expr(const Value& e) {
   // A tree with a missing or foreign node (what a resumed parse leaves) is an error, not a crash.
   if (!n) raiseError(ErrorK::ECustom, Value("Invalid expression " + e.toString()));
   if (maxSteps > 0 && ++steps_ > maxSteps) raiseError(ErrorK::ECustom, Value("Step limit"));
+  // Names and constants call nothing deeper, so they need no nesting guard.
+  if (n->index == int32_t(E::EIdent)) return resolve(n->params[0]);
+  if (n->index == int32_t(E::EConst)) return arg(n->params[0], 0);
   NestGuard guard(nesting_, stackLimit_, 1 << 20);
   return evalNode(*n);
 }
@@ -694,7 +751,8 @@ Value Interp::evalNode(const rt::EnumValue& n) {
     }
     case E::EField: return get(val(p[0]), p[1].toString());
     case E::EBinop: {
-      Value f = binops->get(p[0]);
+      const Value* found = p[0].isString() ? lookup(*binops, p[0]) : nullptr;
+      Value f = found ? *found : p[0].isString() ? Value() : binops->get(p[0]);
       if (f.isFunction()) {
         rt::Function& fn = *f.asFunction();
         if (typeid(fn) == typeid(Binop) && *static_cast<Binop&>(fn).owner == this) {
@@ -930,8 +988,11 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
   Locals oldLocals = std::move(locals);
   int32_t oldDepth = depth;
   ++depth;
-  locals = duplicate(f.captured);
-  for (size_t i = 0; i < f.names.size(); ++i) locals[f.names[i]] = rt::make<VariableCell>(args[i]);
+  // The call's frame reads the captured cells through a link: they are
+  // the same cells a copy would hold, without copying them on every call.
+  locals = takeFrame();
+  locals.link(&f.captured, rt::Ref<rt::Object>(&f));
+  for (size_t i = 0; i < f.names.size(); ++i) locals.enter(f.names[i], makeCell(args[i]));
   size_t old = declared.size();
   Value v;
   if (inTry) {
@@ -946,6 +1007,7 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
     v = exprReturn(f.body);
   }
   restore(old);
+  giveFrame(std::move(locals));
   locals = std::move(oldLocals);
   depth = oldDepth;
   return v;
@@ -959,7 +1021,7 @@ namespace {
 std::vector<Value> itemsOf(const Value& v) { return v.isArray() ? v.asArray()->items : std::vector<Value>(); }
 Value localsValue(const Interp::Locals& l) {
   auto m = rt::make<rt::StringMap>();
-  for (const auto& [k, cell] : l) m->set(Value(k), cell ? Value(cell) : Value());
+  for (const auto& [k, cell] : l.flatten()) m->set(Value(k), cell ? Value(cell) : Value());
   return Value(m);
 }
 }  // namespace

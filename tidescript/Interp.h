@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,32 +51,87 @@ class ScriptFunction;
 // The local variables in sight: name to cell, a short list searched from its
 // most recent name (scopes hold a handful of names, so this beats hashing).
 // A name once entered stays; its cell is null while it is out of scope.
+//
+// A running script function's map is a frame of its own names over the cells
+// it captured, linked rather than copied: the captured names are read through
+// the link, and a name the frame enters (an argument, a declaration) hides
+// the captured one. The frame holds the function whose captures it links to.
 class PX_TIDESCRIPT_API LocalMap {
  public:
   using Entry = std::pair<std::string, rt::Ref<VariableCell>>;
   using iterator = std::vector<Entry>::iterator;
   using const_iterator = std::vector<Entry>::const_iterator;
 
+  // The frame's own names; `flatten` gives every name in sight.
   iterator begin() noexcept { return entries_.begin(); }
   iterator end() noexcept { return entries_.end(); }
   const_iterator begin() const noexcept { return entries_.begin(); }
   const_iterator end() const noexcept { return entries_.end(); }
-  iterator find(std::string_view name) noexcept {
+
+  // The entry of a name in sight, own names first; null when there is none.
+  const Entry* find(std::string_view name) const noexcept {
+    for (const LocalMap* m = this; m; m = m->parent_)
+      for (size_t i = m->entries_.size(); i-- > 0;)
+        if (same(m->entries_[i].first, name)) return &m->entries_[i];
+    return nullptr;
+  }
+  // Where the frame's own entry of a name is, entered with the cell in sight when new.
+  size_t place(std::string_view name) {
     for (size_t i = entries_.size(); i-- > 0;)
-      if (entries_[i].first == name) return entries_.begin() + std::ptrdiff_t(i);
-    return entries_.end();
+      if (same(entries_[i].first, name)) return i;
+    const Entry* seen = parent_ ? parent_->find(name) : nullptr;
+    entries_.emplace_back(std::string(name), seen ? seen->second : rt::Ref<VariableCell>());
+    return entries_.size() - 1;
   }
-  rt::Ref<VariableCell>& operator[](std::string_view name) {
-    auto it = find(name);
-    if (it != end()) return it->second;
-    entries_.emplace_back(std::string(name), rt::Ref<VariableCell>());
-    return entries_.back().second;
-  }
-  void clear() noexcept { entries_.clear(); }
   size_t size() const noexcept { return entries_.size(); }
+  Entry& at(size_t i) noexcept { return entries_[i]; }
+  // The frame's own entry of a name, entered with the cell in sight when new.
+  rt::Ref<VariableCell>& operator[](std::string_view name) { return entries_[place(name)].second; }
+  // Gives the frame's own name the cell (an argument of a call): a name the
+  // frame holds is given it again, another is entered.
+  void enter(const std::string& name, rt::Ref<VariableCell> cell) {
+    for (size_t i = entries_.size(); i-- > 0;)
+      if (same(entries_[i].first, name)) {
+        entries_[i].second = std::move(cell);
+        return;
+      }
+    entries_.emplace_back(name, std::move(cell));
+  }
+  // Makes this frame read `parent` under its own names; `keep` holds parent's owner.
+  void link(const LocalMap* parent, rt::Ref<rt::Object> keep) noexcept {
+    parent_ = parent;
+    keep_ = std::move(keep);
+  }
+  // One map of every name in sight, in the order of a copy made entry by entry.
+  LocalMap flatten() const {
+    if (!parent_) {
+      LocalMap out;
+      out.entries_ = entries_;
+      return out;
+    }
+    LocalMap out = parent_->flatten();
+    for (const Entry& e : entries_) out[e.first] = e.second;
+    return out;
+  }
+  void clear() noexcept {
+    entries_.clear();
+    parent_ = nullptr;
+    keep_ = nullptr;
+  }
+  bool linked() const noexcept { return parent_ != nullptr; }
 
  private:
+  // Names in sight mostly differ in length or first letter: those settle it
+  // without a call to compare the rest.
+  static bool same(const std::string& a, std::string_view b) noexcept {
+    size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n == 0) return true;
+    return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
+  }
   std::vector<Entry> entries_;
+  const LocalMap* parent_ = nullptr;
+  rt::Ref<rt::Object> keep_;
 };
 
 class PX_TIDESCRIPT_API Interp : public rt::Object {
@@ -113,7 +169,7 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   void setVar(const std::string& name, rt::Value v);
   rt::Value resolve(const std::string& id);
   rt::Value resolve(const rt::Value& id);  // the name as a string value
-  static Locals duplicate(const Locals& m) { return m; }
+  static Locals duplicate(const Locals& m) { return m.flatten(); }
   void restore(size_t old);
 
   // Run entry points. `expr` leaves a pending signal to its caller;
@@ -177,16 +233,40 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   void writeIndex(const rt::Value& a, const rt::Value& i, const rt::Value& v);
   void declare(const std::string& name, rt::Value v);
   void loopRound(const rt::Value& body, int32_t& flow);
-  Locals::iterator findLocal(const std::string& n) {
-    auto it = locals.find(n);
-    return it != locals.end() && it->second ? it : locals.end();
+  // The cell of a local in sight, null when the name is no local.
+  VariableCell* findLocal(std::string_view n) const noexcept {
+    const Locals::Entry* e = locals.find(n);
+    return e ? e->second.get() : nullptr;
   }
+  static size_t slotOf(const void* name) noexcept {
+    return ((uintptr_t(name) * uintptr_t(0x9E3779B97F4A7C15ull)) >> 40) & (kNameSlots - 1);
+  }
+  // The value of a global as the tree names it; null when there is none.
+  const rt::Value* findGlobal(const rt::Value& key);
+  // Where a string-map entry of a name the tree holds was found last.
+  const rt::Value* lookup(const rt::Map& m, const rt::Value& key);
+  Locals takeFrame();
+  void giveFrame(Locals&& frame);
+  rt::Ref<VariableCell> makeCell(rt::Value v);
+  void recycle(rt::Ref<VariableCell>& cell);
 
   std::shared_ptr<Interp*> self_;  // what the operator and trace functions know us by
   int32_t signal_ = -1;
   int32_t nesting_ = 0;
   uintptr_t stackLimit_ = 0;
   int64_t steps_ = 0;
+  // A tree's names are string boxes that live as long as their node, so the
+  // box's address finds the entry its name was found at last; the entry's key
+  // is checked against the name, which keeps a stale slot harmless.
+  struct NameSlot {
+    const std::string* name = nullptr;
+    const rt::Map* map = nullptr;
+    size_t at = 0;
+  };
+  static constexpr size_t kNameSlots = 512;
+  std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(kNameSlots);
+  std::vector<Locals> spareFrames_;  // emptied call frames, kept for their storage
+  std::vector<rt::Ref<VariableCell>> spareCells_;  // cells of ended calls that nothing captured
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
   // The lists, records and maps this evaluator's code put a container into:
   // those only held by each other are emptied with the evaluator.

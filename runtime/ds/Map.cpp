@@ -23,6 +23,11 @@ void Map::set(const Value& key, Value v) {
   index_.emplace(std::move(k), entries_.size() - 1);
 }
 
+size_t Map::indexOf(const Value& key) const {
+  auto it = index_.find(normalise(key));
+  return it == index_.end() ? entries_.size() : it->second;
+}
+
 bool Map::exists(const Value& key) const { return index_.count(normalise(key)) > 0; }
 
 bool Map::remove(const Value& key) {

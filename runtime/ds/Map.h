@@ -27,6 +27,9 @@ class PX_RUNTIME_API Map : public Object {
   Value get(const Value& key) const;
   void set(const Value& key, Value v);
   bool exists(const Value& key) const;
+  // Where key's entry sits in entries(), size() when there is none. Positions
+  // hold until an entry is removed or the map cleared.
+  size_t indexOf(const Value& key) const;
   bool remove(const Value& key);
   void clear();
   size_t size() const noexcept { return entries_.size(); }

@@ -175,6 +175,70 @@ TEST(ClassicInterp, Functions) {
   });
 }
 
+// A call reads the cells its function captured: later assignments to them
+// show, names declared later do not, and the call's own names hide them
+// only for as long as the call or its blocks last.
+TEST(ClassicInterp, CallsSeeTheirCapturedCells) {
+  table({
+      {"var x = 1; var f = function() return x; x = 2; f()", "2"},
+      {"var f = function() return y; var y = 1; f()", "!EUnknownVariable(y)"},
+      {"var x = 1; var f = function() { { var x = 5; } return x; }; f()", "1"},
+      {"var x = 1; var f = function() { var x = 2; x = 3; return x; }; [f(), x]", "[3,1]"},
+      {"var a = 1; var f = function(a) { a = 9; return a; }; [f(2), a]", "[9,1]"},
+      {"var x = 1; var f = function() x = 7; f(); x", "7"},
+      {"function mk() { var n = 0; return function() return ++n; } var c = mk(); c(); c(); var d = mk(); [c(), d()]",
+       "[3,1]"},
+      {"function outer(a) return function(b) return function(c) return a + b + c; outer(1)(2)(3)", "6"},
+      {"var fs = []; for (i in 0...3) fs.push(function() return i); [fs[0](), fs[2]()]", "[0,2]"},
+      {"function f(a, a) return a; f(1, 2)", "2"},
+  });
+}
+
+// A throw out of a function that no try surrounds leaves its frame in place
+// until the next execute; what that frame reads stays alive meanwhile.
+TEST(ClassicInterp, AFrameLeftByAThrowStaysReadable) {
+  auto in = rt::make<tidescript::Interp>();
+  tidescript::Parser p;
+  Value thrower = p.parseString("var k = 4; (function(q) { var w = q + k; throw w; })(1)");
+  EXPECT_EQ(outcome([&] { return in->execute(thrower); }), "!5");
+  thrower = Value();
+  EXPECT_EQ(outcome([&] { return in->evaluate(p.parseString("[q, w, k]")); }), "[1,5,4]");
+  EXPECT_EQ(run(*in, "k"), "!EUnknownVariable(k)");
+}
+
+// The same tree run again after the host changed the globals or the operator
+// table reads what the tables hold now, wherever the entries moved to.
+TEST(ClassicInterp, RerunsFollowTheTablesAsTheHostChangesThem) {
+  auto in = rt::make<tidescript::Interp>();
+  tidescript::Parser p;
+  Value names = p.parseString("[a, b]");
+  Value sum = p.parseString("1 + 2");
+  auto again = [&](const Value& tree) { return outcome([&] { return in->execute(tree); }); };
+  in->setVar("a", Value(1));
+  in->setVar("b", Value(2));
+  EXPECT_EQ(again(names), "[1,2]");
+  in->variables->remove(Value("a"));
+  in->setVar("a", Value(3));
+  EXPECT_EQ(again(names), "[3,2]");
+  in->variables->remove(Value("b"));
+  EXPECT_EQ(again(names), "!EUnknownVariable(b)");
+  in->resetVariables();
+  in->setVar("b", Value(6));
+  EXPECT_EQ(again(names), "!EUnknownVariable(a)");
+  EXPECT_EQ(again(sum), "3");
+  in->binops->set(Value("+"), Value(rt::fn([](rt::Args) { return Value("plus"); })));
+  EXPECT_EQ(again(sum), "plus");
+  in->binops->remove(Value("+"));
+  EXPECT_EQ(again(sum), "!EInvalidOp(+)");
+  in->initOps();
+  EXPECT_EQ(again(sum), "3");
+  // Another evaluator running the same tree has tables of its own.
+  auto other = rt::make<tidescript::Interp>();
+  other->setVar("a", Value(8));
+  other->setVar("b", Value(9));
+  EXPECT_EQ(outcome([&] { return other->execute(names); }), "[8,9]");
+}
+
 TEST(ClassicInterp, SwitchTryAndObjects) {
   table({
       {"switch (2) { case 1: 'one'; case 2: 'two'; case 2: 'again'; }", "two"},
