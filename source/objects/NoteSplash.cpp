@@ -141,15 +141,17 @@ void NoteSplash::setupNoteSplash(double x, double y, int32_t direction, Note* no
   aliveTime = 0;
 
   const rt::Record* data = note ? note->noteSplashData.get() : nullptr;
-  std::string texture;
+  // Filled in place: a splash at every hit builds its skin name without a new string.
+  static std::string texture;
   // An empty name (a chart's empty splash skin) names no skin: the next rule serves.
   if (data && data->get("texture").isString() && !data->get("texture").asString().empty())
     texture = data->get("texture").asString();
-  else if (!splashSkinOfSong().empty()) texture = splashSkinOfSong();
-  else texture = defaultNoteSplash + getSplashSkinPostfix();
+  else if (std::string song = splashSkinOfSong(); !song.empty()) texture = song;
+  else texture.assign(defaultNoteSplash).append(getSplashSkinPostfix());
 
+  static const std::string noConfig;
   rt::Ref<rt::Record> config =
-      texture != _textureLoaded ? loadAnims(texture) : precacheConfig(_configLoaded.value_or(std::string()));
+      texture != _textureLoaded ? loadAnims(texture) : precacheConfig(_configLoaded ? *_configLoaded : noConfig);
 
   RGBPalette* palette = nullptr;
   const bool coloured = (!data || data->get("useRGBShader").toBool()) && !PlayStateLink::songDisablesNoteRGB();
