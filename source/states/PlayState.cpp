@@ -561,6 +561,7 @@ void PlayState::create() {
   ScriptMessages::alertLoadFailures();
   cacheCountdown();
   cachePopUpScore();
+  if (grpNoteSplashes && unspawnNotes) NoteField::reserveSplashes(impl_->splashReserve, *grpNoteSplashes, *unspawnNotes);
   MusicBeatState::create();
   Paths::clearUnusedMemory();
 }

@@ -200,6 +200,8 @@ struct PX_GAME_API PlayState::Impl {
     rt::Ref<pixie::PxSprite> label, judgement;
   };
   std::vector<PopUp> popUps;
+  // Splashes made with the song, for the hits that find none finished.
+  NoteField::SplashReserve splashReserve;
   // Every pop-up fade made, to be made new again once ended; the search for
   // an ended one starts after the last one taken.
   std::vector<rt::Ref<pixie::VarTween>> fades;
