@@ -73,24 +73,29 @@ NoteSplash* NoteField::splashAt(pixie::PxTypedGroup* splashes, double x, double 
 void NoteField::reserveSplashes(SplashReserve& reserve, const pixie::PxTypedGroup& splashes, const rt::Array& notes) {
   constexpr double kWindow = 500;  // ms
   constexpr size_t kMost = 32;
-  std::vector<double> times;
-  for (const rt::Value& v : notes.items) {
-    const Note* n = v.objectAs<Note>();
-    if (n && n->mustPress && !n->isSustainNote) times.push_back(n->strumTime);
-  }
-  std::sort(times.begin(), times.end());
-  size_t peak = 0;
-  for (size_t first = 0, last = 0; last < times.size(); ++last) {
-    while (times[last] - times[first] >= kWindow) ++first;
-    peak = std::max(peak, last - first + 1);
-  }
-  peak = std::min(peak, kMost);
+  const size_t peak = std::min(densestPlayerRun(notes, kWindow), kMost);
   const size_t held = size_t(std::max(splashes.length, int32_t(0)));
   while (held + reserve.size() < peak) {
     auto splash = rt::make<NoteSplash>();
     splash->preload();
     reserve.push_back(std::move(splash));
   }
+}
+
+size_t NoteField::densestPlayerRun(const rt::Array& notes, double window) {
+  std::vector<double> times;
+  for (const rt::Value& v : notes.items) {
+    const Note* n = v.objectAs<Note>();
+    // A time that is no number (a script's) would break the sort's order.
+    if (n && n->mustPress && !n->isSustainNote && std::isfinite(n->strumTime)) times.push_back(n->strumTime);
+  }
+  std::sort(times.begin(), times.end());
+  size_t peak = 0;
+  for (size_t first = 0, last = 0; last < times.size(); ++last) {
+    while (first < last && !(times[last] - times[first] < window)) ++first;
+    peak = std::max(peak, last - first + 1);
+  }
+  return peak;
 }
 
 void NoteField::resumeVoices(double time, double rate, pixie::PxSound* a, pixie::PxSound* b) {

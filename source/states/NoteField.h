@@ -47,6 +47,9 @@ class PX_GAME_API NoteField {
   // player notes, sustain pieces aside, within half a second (a splash's
   // animation is shorter), at most 32.
   static void reserveSplashes(SplashReserve& reserve, const pixie::PxTypedGroup& splashes, const rt::Array& notes);
+  // The most player notes (sustain pieces aside) of `notes` (a list of Note)
+  // whose times lie within `window` ms of each other.
+  static size_t densestPlayerRun(const rt::Array& notes, double window);
 
   // The two voice tracks (either may be null) put at `time` and the rate,
   // each where it is that long, then played.
