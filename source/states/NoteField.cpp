@@ -74,6 +74,7 @@ void NoteField::reserveSplashes(SplashReserve& reserve, const pixie::PxTypedGrou
   constexpr double kWindow = 500;  // ms
   constexpr size_t kMost = 32;
   const size_t peak = std::min(densestPlayerRun(notes, kWindow), kMost);
+  NoteSplash::staticClass();  // a hit asks a recycled member for its class: made now, once
   const size_t held = size_t(std::max(splashes.length, int32_t(0)));
   while (held + reserve.size() < peak) {
     auto splash = rt::make<NoteSplash>();

@@ -155,6 +155,8 @@ void PlayState::Impl::endPopUp(pixie::VarTween& labelFade) {
 }
 
 void PlayState::cachePopUpScore() {
+  // A fade's end reads its tween's class: made now, once, rather than at the first hit.
+  pixie::VarTween::staticClass();
   const PopUpImages img = popUpImages();
   for (const rt::Ref<Rating>& r : board.ratingsData)
     if (r) ratingArt(*r);
