@@ -7,6 +7,8 @@
 #include "pixie/PxSprite.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/sound/PxSound.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/objects/Note.h"
@@ -79,6 +81,7 @@ void NoteField::reserveSplashes(SplashReserve& reserve, const pixie::PxTypedGrou
   while (held + reserve.size() < peak) {
     auto splash = rt::make<NoteSplash>();
     splash->preload();
+    pixie::PxDrawBaseItem::prepareShader(splash->shader.get());
     reserve.push_back(std::move(splash));
   }
 }

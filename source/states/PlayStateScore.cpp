@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "source/backend/Conductor.h"
@@ -161,6 +162,12 @@ void PlayState::cachePopUpScore() {
   for (const rt::Ref<Rating>& r : board.ratingsData)
     if (r) ratingArt(*r);
   for (int32_t i = 0; i < 10; ++i) impl_->digitArt[i] = Paths::image(img.prefix + "num" + std::to_string(i) + img.suffix);
+  // Their first draws come at hits: their shaders are made ready now.
+  auto prepare = [](const rt::Ref<pixie::PxGraphic>& g) {
+    if (g) pixie::PxDrawBaseItem::prepareShader(g->shader.get());
+  };
+  for (const auto& [image, art] : impl_->ratingArt) prepare(art);
+  for (const rt::Ref<pixie::PxGraphic>& art : impl_->digitArt) prepare(art);
 }
 
 const rt::Ref<pixie::PxGraphic>& PlayState::ratingArt(const Rating& rating) {
