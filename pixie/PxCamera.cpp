@@ -704,6 +704,17 @@ PxDrawQuadsItem* PxCamera::startQuadBatch(PxGraphic* graphic, bool colored, bool
   return item.get();
 }
 
+void PxCamera::reserveQuadBatches(int32_t count) {
+  int32_t held = 0;
+  for (PxDrawBaseItem* i = _storageTilesHead.get(); i && held < count; i = i->nextTyped.get()) ++held;
+  for (; held < count; ++held) {
+    auto item = rt::make<PxDrawQuadsItem>();
+    appendColorData(item->colorMultipliers, item->colorOffsets, nullptr, 0);
+    item->nextTyped = _storageTilesHead;
+    _storageTilesHead = item;
+  }
+}
+
 PxDrawTrianglesItem* PxCamera::startTrianglesBatch(PxGraphic* graphic, bool smoothing, bool isColored,
                                                    std::optional<prism::BlendMode> blend,
                                                    std::optional<bool> hasColorOffsets, PxGraphicsShader* shader) {

@@ -87,6 +87,10 @@ class PX_PIXIE_API PxCamera : public PxBasic {
   // Shared by the draw stacks of all cameras.
   static rt::Ref<PxDrawBaseItem> _storageTilesHead;
   static rt::Ref<PxDrawBaseItem> _storageTrianglesHead;
+  // Makes quad batches (their colour lists too) until the storage holds
+  // `count`: a scene that knows it will draw many batches has them before
+  // its first frames, instead of growing the storage while it plays.
+  static void reserveQuadBatches(int32_t count);
   static rt::Ref<prism::FloatVector> drawVertices;
   static rt::Ref<prism::Sprite> trianglesSprite;
   static PxPoint renderPoint;

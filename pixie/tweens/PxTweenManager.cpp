@@ -165,7 +165,14 @@ void PxTweenManager::forEach(const std::function<void(rt::Ref<PxTween>)>& functi
 // ---- factories ----
 
 rt::Ref<VarTween> PxTweenManager::tween(rt::Value object, rt::Value values, Opt duration, rt::Value options) {
-  auto t = rt::make<VarTween>(std::move(options), rt::Ref<PxTweenManager>(this));
+  return retween(nullptr, std::move(object), std::move(values), duration, std::move(options));
+}
+
+rt::Ref<VarTween> PxTweenManager::retween(rt::Ref<VarTween> spare, rt::Value object, rt::Value values, Opt duration,
+                                          rt::Value options) {
+  rt::Ref<VarTween> t = std::move(spare);
+  if (t) t->refit(std::move(options), rt::Ref<PxTweenManager>(this));
+  else t = rt::make<VarTween>(std::move(options), rt::Ref<PxTweenManager>(this));
   t->tween(std::move(object), std::move(values), duration.value_or(1));
   add(t);
   return t;

@@ -48,6 +48,12 @@ class PX_PIXIE_API PxTweenManager : public PxBasic {
   void forEach(const std::function<void(rt::Ref<PxTween>)>& function);
 
   rt::Ref<VarTween> tween(rt::Value object, rt::Value values, Opt duration = {}, rt::Value options = {});
+  // `tween`, with `spare` made new again instead of a new tween being made,
+  // when given: a tween that has ended and been destroyed, which nothing
+  // but the caller holds (see VarTween::refit). For callers that start many
+  // short tweens and keep the ended ones for the next.
+  rt::Ref<VarTween> retween(rt::Ref<VarTween> spare, rt::Value object, rt::Value values, Opt duration = {},
+                            rt::Value options = {});
   rt::Ref<NumTween> num(double from, double to, Opt duration = {}, rt::Value options = {},
                         std::function<void(double)> tweenFunction = nullptr);
   rt::Ref<ShakeTween> shake(rt::Ref<PxObject> sprite, Opt intensity = {}, Opt duration = {},

@@ -57,6 +57,18 @@ rt::Value number(const std::vector<std::string>& p, size_t i, rt::Value fallback
 
 std::string splashSkinOfSong() { return PlayStateLink::songText("splashSkin"); }
 
+// The skin a splash shows for a note's splash data (null for none). Filled in
+// place: a splash at every hit names its skin without a new string.
+const std::string& skinFor(const rt::Record* data) {
+  static std::string texture;
+  // An empty name (a chart's empty splash skin) names no skin: the next rule serves.
+  if (data && data->get("texture").isString() && !data->get("texture").asString().empty())
+    texture = data->get("texture").asString();
+  else if (std::string song = splashSkinOfSong(); !song.empty()) texture = song;
+  else texture.assign(NoteSplash::defaultNoteSplash).append(NoteSplash::getSplashSkinPostfix());
+  return texture;
+}
+
 }  // namespace
 
 NoteSplash::NoteSplash(double x, double y) : PxSprite(x, y) {
@@ -141,15 +153,10 @@ void NoteSplash::setupNoteSplash(double x, double y, int32_t direction, Note* no
   aliveTime = 0;
 
   const rt::Record* data = note ? note->noteSplashData.get() : nullptr;
-  std::string texture;
-  // An empty name (a chart's empty splash skin) names no skin: the next rule serves.
-  if (data && data->get("texture").isString() && !data->get("texture").asString().empty())
-    texture = data->get("texture").asString();
-  else if (!splashSkinOfSong().empty()) texture = splashSkinOfSong();
-  else texture = defaultNoteSplash + getSplashSkinPostfix();
-
+  const std::string& texture = skinFor(data);
+  static const std::string noConfig;
   rt::Ref<rt::Record> config =
-      texture != _textureLoaded ? loadAnims(texture) : precacheConfig(_configLoaded.value_or(std::string()));
+      texture != _textureLoaded ? loadAnims(texture) : precacheConfig(_configLoaded ? *_configLoaded : noConfig);
 
   RGBPalette* palette = nullptr;
   const bool coloured = (!data || data->get("useRGBShader").toBool()) && !PlayStateLink::songDisablesNoteRGB();
@@ -195,6 +202,13 @@ void NoteSplash::setupNoteSplash(double x, double y, int32_t direction, Note* no
     offset->y += kOffsetY;
   }
   if (animation->_curAnim) animation->_curAnim->set_frameRate(pixie::PxG::random->int_(minFps, maxFps));
+}
+
+void NoteSplash::preload() {
+  const std::string& texture = skinFor(nullptr);
+  if (texture == _textureLoaded) return;
+  loadAnims(texture);
+  _textureLoaded = texture;
 }
 
 void NoteSplash::update(double elapsed) {

@@ -48,6 +48,10 @@ class PX_GAME_API NoteSplash : public pixie::PxSprite {
   static double buggedKillTime;
 
   void setupNoteSplash(double x, double y, int32_t direction = 0, Note* note = nullptr);
+  // Loads what the first setup for a note without a skin of its own would
+  // (the song's or the preferences' skin and its animations), for a splash
+  // made ahead of its first hit; draws no random number.
+  void preload();
   rt::Ref<rt::Record> loadAnims(std::string skin, std::optional<std::string> animName = std::nullopt);
   bool addAnimAndCheck(const std::string& name, const std::string& anim, double framerate = 24, bool loop = false);
   static rt::Ref<rt::Record> precacheConfig(const std::string& skin);

@@ -7,6 +7,8 @@
 #include "pixie/PxSprite.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/sound/PxSound.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/objects/Note.h"
@@ -48,19 +50,56 @@ void NoteField::removeNote(pixie::PxTypedGroup* notes, Note* note) {
   note->destroy();
 }
 
-NoteSplash* NoteField::splashOnNote(pixie::PxTypedGroup* splashes, pixie::PxTypedGroup* strums, Note* note) {
+NoteSplash* NoteField::splashOnNote(pixie::PxTypedGroup* splashes, pixie::PxTypedGroup* strums, Note* note,
+                                    SplashReserve* reserve) {
   StrumNote* strum = note ? memberAt<StrumNote>(strums, note->noteData) : nullptr;
-  return strum ? splashAt(splashes, strum->x, strum->y, note->noteData, note) : nullptr;
+  return strum ? splashAt(splashes, strum->x, strum->y, note->noteData, note, reserve) : nullptr;
 }
 
-NoteSplash* NoteField::splashAt(pixie::PxTypedGroup* splashes, double x, double y, int32_t lane, Note* note) {
+NoteSplash* NoteField::splashAt(pixie::PxTypedGroup* splashes, double x, double y, int32_t lane, Note* note,
+                                SplashReserve* reserve) {
   if (!splashes) return nullptr;
-  rt::Ref<pixie::PxBasic> made = splashes->recycle(rt::Value(), [] { return rt::make<NoteSplash>(); });
+  rt::Ref<pixie::PxBasic> made = splashes->recycle(rt::Value(), [reserve]() -> rt::Ref<pixie::PxBasic> {
+    if (!reserve || reserve->empty()) return rt::make<NoteSplash>();
+    rt::Ref<NoteSplash> kept = std::move(reserve->back());
+    reserve->pop_back();
+    return kept;
+  });
   auto* splash = made ? made->as<NoteSplash>() : nullptr;
   if (!splash) return nullptr;
   splash->setupNoteSplash(x, y, lane, note);
   splashes->add(made);
   return splash;
+}
+
+void NoteField::reserveSplashes(SplashReserve& reserve, const pixie::PxTypedGroup& splashes, const rt::Array& notes) {
+  constexpr double kWindow = 500;  // ms
+  constexpr size_t kMost = 32;
+  const size_t peak = std::min(densestPlayerRun(notes, kWindow), kMost);
+  NoteSplash::staticClass();  // a hit asks a recycled member for its class: made now, once
+  const size_t held = size_t(std::max(splashes.length, int32_t(0)));
+  while (held + reserve.size() < peak) {
+    auto splash = rt::make<NoteSplash>();
+    splash->preload();
+    pixie::PxDrawBaseItem::prepareShader(splash->shader.get());
+    reserve.push_back(std::move(splash));
+  }
+}
+
+size_t NoteField::densestPlayerRun(const rt::Array& notes, double window) {
+  std::vector<double> times;
+  for (const rt::Value& v : notes.items) {
+    const Note* n = v.objectAs<Note>();
+    // A time that is no number (a script's) would break the sort's order.
+    if (n && n->mustPress && !n->isSustainNote && std::isfinite(n->strumTime)) times.push_back(n->strumTime);
+  }
+  std::sort(times.begin(), times.end());
+  size_t peak = 0;
+  for (size_t first = 0, last = 0; last < times.size(); ++last) {
+    while (first < last && !(times[last] - times[first] < window)) ++first;
+    peak = std::max(peak, last - first + 1);
+  }
+  return peak;
 }
 
 void NoteField::resumeVoices(double time, double rate, pixie::PxSound* a, pixie::PxSound* b) {

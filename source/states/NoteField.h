@@ -32,10 +32,24 @@ class PX_GAME_API NoteField {
                          const std::function<void(StrumNote&, double alpha)>& show);
   // Kills the note, takes it out of `notes` (closing the gap) and destroys it.
   static void removeNote(pixie::PxTypedGroup* notes, Note* note);
+  // Splashes made ahead, their images and animations loaded, handed out
+  // where the group would make a new one: the first hits make none.
+  using SplashReserve = std::vector<rt::Ref<NoteSplash>>;
   // A splash for the note's lane over that lane's receptor of `strums`
-  // (none when the lane has no receptor), reusing a finished one.
-  static NoteSplash* splashOnNote(pixie::PxTypedGroup* splashes, pixie::PxTypedGroup* strums, Note* note);
-  static NoteSplash* splashAt(pixie::PxTypedGroup* splashes, double x, double y, int32_t lane, Note* note);
+  // (none when the lane has no receptor), reusing a finished one, else one
+  // of `reserve`, else a new one.
+  static NoteSplash* splashOnNote(pixie::PxTypedGroup* splashes, pixie::PxTypedGroup* strums, Note* note,
+                                  SplashReserve* reserve = nullptr);
+  static NoteSplash* splashAt(pixie::PxTypedGroup* splashes, double x, double y, int32_t lane, Note* note,
+                              SplashReserve* reserve = nullptr);
+  // Fills `reserve` so that `splashes` and it together hold as many splashes
+  // as the chart's `notes` (a list of Note) can show at once: the most
+  // player notes, sustain pieces aside, within half a second (a splash's
+  // animation is shorter), at most 32.
+  static void reserveSplashes(SplashReserve& reserve, const pixie::PxTypedGroup& splashes, const rt::Array& notes);
+  // The most player notes (sustain pieces aside) of `notes` (a list of Note)
+  // whose times lie within `window` ms of each other.
+  static size_t densestPlayerRun(const rt::Array& notes, double window);
 
   // The two voice tracks (either may be null) put at `time` and the rate,
   // each where it is that long, then played.

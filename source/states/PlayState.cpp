@@ -561,6 +561,14 @@ void PlayState::create() {
   ScriptMessages::alertLoadFailures();
   cacheCountdown();
   cachePopUpScore();
+  if (unspawnNotes) {
+    if (grpNoteSplashes) NoteField::reserveSplashes(impl_->splashReserve, *grpNoteSplashes, *unspawnNotes);
+    // Each pop-up sprite draws as a batch of its own (a graphic each): the
+    // hits within one pop-up's life (two beats and its fade) add theirs to
+    // the scene's own batches.
+    const size_t hits = NoteField::densestPlayerRun(*unspawnNotes, Conductor::crochet * 2 + 200);
+    pixie::PxCamera::reserveQuadBatches(int32_t(std::min<size_t>(32 + 5 * hits, 160)));
+  }
   MusicBeatState::create();
   Paths::clearUnusedMemory();
 }

@@ -192,6 +192,25 @@ struct PX_GAME_API PlayState::Impl {
   // that a tween reads only while it is made, so each is filled again for
   // the next pop-up instead of made anew.
   rt::Value fadeOut, judgementFade, digitFade, labelFade;
+  // The pop-ups whose label is still fading, each with its judgement, which
+  // goes when the label's fade ends. One function serves every label's fade
+  // (a hit makes no callback of its own); it finds its pop-up here.
+  struct PopUp {
+    rt::Ref<pixie::VarTween> labelFade;
+    rt::Ref<pixie::PxSprite> label, judgement;
+  };
+  std::vector<PopUp> popUps;
+  // Splashes made with the song, for the hits that find none finished.
+  NoteField::SplashReserve splashReserve;
+  // Every pop-up fade made, to be made new again once ended; the search for
+  // an ended one starts after the last one taken.
+  std::vector<rt::Ref<pixie::VarTween>> fades;
+  size_t nextFade = 0;
+  // A fade of `target` to {alpha: 0}, as PxTween.tween makes it.
+  rt::Ref<pixie::VarTween> fade(const rt::Value& target, double duration, const rt::Value& options);
+  void startPopUp(rt::Ref<pixie::VarTween> labelFade, rt::Ref<pixie::PxSprite> label,
+                  rt::Ref<pixie::PxSprite> judgement);
+  void endPopUp(pixie::VarTween& labelFade);
 };
 
 }  // namespace game

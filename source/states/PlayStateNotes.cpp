@@ -532,10 +532,12 @@ void PlayState::strumPlayAnim(bool isDad, int32_t id, double time) {
   }
 }
 
-void PlayState::spawnNoteSplashOnNote(Note* note) { NoteField::splashOnNote(grpNoteSplashes.get(), playerStrums.get(), note); }
+void PlayState::spawnNoteSplashOnNote(Note* note) {
+  NoteField::splashOnNote(grpNoteSplashes.get(), playerStrums.get(), note, &impl_->splashReserve);
+}
 
 void PlayState::spawnNoteSplash(double x, double y, int32_t data, Note* note) {
-  NoteField::splashAt(grpNoteSplashes.get(), x, y, data, note);
+  NoteField::splashAt(grpNoteSplashes.get(), x, y, data, note, &impl_->splashReserve);
 }
 
 void PlayState::invalidateNote(Note* note) { NoteField::removeNote(notes.get(), note); }

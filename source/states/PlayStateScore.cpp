@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "source/backend/Conductor.h"
@@ -88,11 +89,19 @@ void PlayState::popUpScore(Note* note) {
                                       if (auto* d = t ? t->_object.objectAs<pixie::PxBasic>() : nullptr) d->destroy();
                                       return Value();
                                     }))}});
-    impl_->labelFade = rt::record({{"type", oneShot}, {"startDelay", Value(0.0)}, {"onComplete", Value()}});
+    // The label's fade ends its pop-up: the label, then its judgement.
+    std::weak_ptr<PlayState*> weak = impl_->self;
+    impl_->labelFade = rt::record({{"type", oneShot},
+                                   {"startDelay", Value(0.0)},
+                                   {"onComplete", Value(rt::fn([weak](rt::Args a) {
+                                      auto p = weak.lock();
+                                      auto* t = a.empty() ? nullptr : a[0].objectAs<pixie::VarTween>();
+                                      if (p && *p && t) (**p).impl_->endPopUp(*t);
+                                      return Value();
+                                    }))}});
   }
-  const Value& fade = impl_->fadeOut;
   impl_->digitFade.set("startDelay", Value(beat * 0.002 / rate));
-  const std::vector<int32_t> digits = RatingText::comboDigits(board.combo);
+  const RatingText::Digits digits = RatingText::comboDigits(board.combo);
   for (size_t i = 0; i < digits.size(); ++i) {
     rt::Ref<pixie::PxGraphic>& art = impl_->digitArt[size_t(digits[i])];
     if (!art) art = Paths::image(img.prefix + "num" + std::to_string(digits[i]) + img.suffix);
@@ -103,27 +112,62 @@ void PlayState::popUpScore(Note* note) {
     d->updateHitbox();
     d->set_antialiasing(smooth);
     if (board.showComboNum) comboGroup->add(d);
-    pixie::PxTween::tween(Value(d), fade, 0.2 / rate, impl_->digitFade);
+    impl_->fade(Value(d), 0.2 / rate, impl_->digitFade);
     lastX = std::max(lastX, d->x);
   }
   label->x = lastX + 50;
   impl_->judgementFade.set("startDelay", Value(beat * 0.001 / rate));
-  pixie::PxTween::tween(Value(judgement), fade, 0.2 / rate, impl_->judgementFade);
+  impl_->fade(Value(judgement), 0.2 / rate, impl_->judgementFade);
   impl_->labelFade.set("startDelay", Value(beat * 0.002 / rate));
-  impl_->labelFade.set("onComplete", Value(rt::fn([label, judgement](rt::Args) {
-                         label->destroy();
-                         judgement->destroy();
-                         return Value();
-                       })));
-  pixie::PxTween::tween(Value(label), fade, 0.2 / rate, impl_->labelFade);
-  impl_->labelFade.set("onComplete", Value());  // the record does not keep the pop-up alive
+  impl_->startPopUp(impl_->fade(Value(label), 0.2 / rate, impl_->labelFade), label, judgement);
+}
+
+rt::Ref<pixie::VarTween> PlayState::Impl::fade(const Value& target, double duration, const Value& options) {
+  // An ended fade that nothing else holds any more is made new again: a hit
+  // after the first few makes no tween.
+  rt::Ref<pixie::VarTween> spare;
+  for (size_t n = 0; n < fades.size() && !spare; ++n) {
+    if (++nextFade >= fades.size()) nextFade = 0;
+    if (fades[nextFade]->refCount() == 1) spare = fades[nextFade];
+  }
+  rt::Ref<pixie::VarTween> t = pixie::PxTween::get_globalManager()->retween(spare, target, fadeOut, duration, options);
+  if (!spare) fades.push_back(t);
+  return t;
+}
+
+void PlayState::Impl::startPopUp(rt::Ref<pixie::VarTween> labelFade, rt::Ref<pixie::PxSprite> label,
+                                 rt::Ref<pixie::PxSprite> judgement) {
+  // A fade that ended otherwise (cancelled, or cleared with the tween list) is
+  // destroyed, which leaves it without a manager: its pop-up is let go.
+  std::erase_if(popUps, [](const PopUp& p) { return !p.labelFade->manager; });
+  popUps.push_back({std::move(labelFade), std::move(label), std::move(judgement)});
+}
+
+void PlayState::Impl::endPopUp(pixie::VarTween& labelFade) {
+  for (size_t i = 0; i < popUps.size(); ++i) {
+    if (popUps[i].labelFade.get() != &labelFade) continue;
+    PopUp ended = std::move(popUps[i]);
+    popUps[i] = std::move(popUps.back());
+    popUps.pop_back();
+    ended.label->destroy();
+    ended.judgement->destroy();
+    return;
+  }
 }
 
 void PlayState::cachePopUpScore() {
+  // A fade's end reads its tween's class: made now, once, rather than at the first hit.
+  pixie::VarTween::staticClass();
   const PopUpImages img = popUpImages();
   for (const rt::Ref<Rating>& r : board.ratingsData)
     if (r) ratingArt(*r);
   for (int32_t i = 0; i < 10; ++i) impl_->digitArt[i] = Paths::image(img.prefix + "num" + std::to_string(i) + img.suffix);
+  // Their first draws come at hits: their shaders are made ready now.
+  auto prepare = [](const rt::Ref<pixie::PxGraphic>& g) {
+    if (g) pixie::PxDrawBaseItem::prepareShader(g->shader.get());
+  };
+  for (const auto& [image, art] : impl_->ratingArt) prepare(art);
+  for (const rt::Ref<pixie::PxGraphic>& art : impl_->digitArt) prepare(art);
 }
 
 const rt::Ref<pixie::PxGraphic>& PlayState::ratingArt(const Rating& rating) {

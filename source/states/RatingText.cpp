@@ -67,14 +67,14 @@ void RatingText::scoreLineInto(std::string_view style, const Line& l, std::strin
   }
 }
 
-std::vector<int32_t> RatingText::comboDigits(int32_t combo) {
-  std::vector<int32_t> d;
+RatingText::Digits RatingText::comboDigits(int32_t combo) {
+  Digits d;
   // A script may have set a negative combo; its digits are those of its size.
   if (combo < 0) combo = combo == INT32_MIN ? INT32_MAX : -combo;
-  if (combo >= 1000) d.push_back((combo / 1000) % 10);
-  d.push_back((combo / 100) % 10);
-  d.push_back((combo / 10) % 10);
-  d.push_back(combo % 10);
+  if (combo >= 1000) d.digit[d.count++] = (combo / 1000) % 10;
+  d.digit[d.count++] = (combo / 100) % 10;
+  d.digit[d.count++] = (combo / 10) % 10;
+  d.digit[d.count++] = combo % 10;
   return d;
 }
 

@@ -36,8 +36,17 @@ class PX_GAME_API RatingText {
   // The same into `out`, whose storage is reused (the HUD's line at every hit).
   static void scoreLineInto(std::string_view style, const Line& line, std::string& out);
 
-  // The combo's digits as the pop-up shows them: at least three, four from 1000.
-  static std::vector<int32_t> comboDigits(int32_t combo);
+  // The combo's digits as the pop-up shows them: at least three, four from
+  // 1000. Held in place: a hit shows them without a heap list.
+  struct Digits {
+    int32_t digit[4] = {};
+    size_t count = 0;
+    size_t size() const { return count; }
+    int32_t operator[](size_t i) const { return digit[i]; }
+    const int32_t* begin() const { return digit; }
+    const int32_t* end() const { return digit + count; }
+  };
+  static Digits comboDigits(int32_t combo);
 };
 
 }  // namespace game

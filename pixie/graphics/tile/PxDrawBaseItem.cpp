@@ -3,6 +3,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "prism/geom/ColorTransform.h"
 #include "prism/shaders/ShaderParameter.h"
 #include "runtime/ClassBuilder.h"
@@ -33,6 +34,16 @@ void PxDrawBaseItem::addQuad(PxFrame*, PxMatrix*, prism::ColorTransform*) {}
 
 void PxDrawBaseItem::setParameterValue(prism::ShaderParameterBool* parameter, bool value) {
   if (parameter) parameter->setFirst(value);
+}
+
+void PxDrawBaseItem::prepareShader(prism::GraphicsShader* shader) {
+  if (!shader) return;
+  shader->program();
+  // Every batch sets both flags before it draws: these values are never drawn with.
+  if (auto* engine = shader->as<PxGraphicsShader>()) {
+    setParameterValue(engine->hasTransform.get(), true);
+    setParameterValue(engine->hasColorTransform.get(), false);
+  }
 }
 
 }  // namespace pixie

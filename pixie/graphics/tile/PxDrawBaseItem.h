@@ -12,6 +12,7 @@
 
 namespace prism {
 class ColorTransform;
+class GraphicsShader;
 class ShaderParameterBool;
 }  // namespace prism
 
@@ -62,6 +63,10 @@ class PX_PIXIE_API PxDrawBaseItem : public rt::Object {
 
   // Element 0 of a boolean shader parameter, making its list when needed.
   static void setParameterValue(prism::ShaderParameterBool* parameter, bool value);
+  // Makes now what a batch's first draw with `shader` makes of it (its
+  // program, the lists of its flags), for a shader that first draws later,
+  // in play: a cached image shown at a hit, a splash made ahead.
+  static void prepareShader(prism::GraphicsShader* shader);
 };
 
 }  // namespace pixie

@@ -48,8 +48,28 @@ void VarTween::initializeVars() {
       start = dot + 1;
     }
     double end = rt::reflect::getProperty(_properties, path).toFloat();  // null counts as 0
-    _propertyInfos.push_back(rt::make<VarTweenProperty>(target, path.substr(start), end));
+    _propertyInfos.push_back(entry(std::move(target), std::string_view(path).substr(start), end));
   }
+}
+
+rt::Ref<VarTweenProperty> VarTween::entry(rt::Value object, std::string_view field, double end) {
+  if (!spare_) return rt::make<VarTweenProperty>(std::move(object), std::string(field), end);
+  rt::Ref<VarTweenProperty> e = std::move(spare_);
+  e->set_object(std::move(object));
+  e->field.assign(field);  // set_object has dropped the kept member record
+  e->startValue = std::nan("");
+  e->range = end;
+  return e;
+}
+
+void VarTween::refit(rt::Value options, rt::Ref<PxTweenManager> mgr) {
+  // A tween made anew, copied over this one's base; the lists keep their storage.
+  static_cast<PxTween&>(*this) = PxTween(std::move(options), std::move(mgr));
+  _object = rt::Value();
+  _properties = rt::Value();
+  _propertyInfos.clear();
+  destroyed_ = false;
+  dropWeakReferences();
 }
 
 void VarTween::setStartValues() {
@@ -91,6 +111,11 @@ void VarTween::destroy() {
   PxTween::destroy();
   _object = rt::Value();
   _properties = rt::Value();
+  // The first entry, when held by nothing else, lets go of its object and waits for a next run.
+  if (!_propertyInfos.empty() && _propertyInfos[0] && _propertyInfos[0]->refCount() == 1) {
+    spare_ = std::move(_propertyInfos[0]);
+    spare_->set_object(rt::Value());
+  }
   _propertyInfos.clear();
   destroyed_ = true;
 }

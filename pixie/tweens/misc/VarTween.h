@@ -7,6 +7,7 @@
 // has one. A field that holds null counts as missing.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "pixie/tweens/PxTween.h"
@@ -36,9 +37,19 @@ class PX_PIXIE_API VarTween : public PxTween {
   void destroy() override;
   void initializeVars();
   void setStartValues();
+  // Back to the state of a tween just made with these options and manager,
+  // for a destroyed tween that nothing but the caller holds: its storage
+  // (the field entries its last run let go of) serves again.
+  void refit(rt::Value options, rt::Ref<PxTweenManager> manager);
 
  private:
+  // An entry for a field: the spare one when there is one, else a new one.
+  rt::Ref<VarTweenProperty> entry(rt::Value object, std::string_view field, double end);
   bool destroyed_ = false;
+  // The first entry of the ended run when nothing else held it, cleared, for
+  // the next run (one field is the common tween; a list would cost every
+  // tween's end an allocation).
+  rt::Ref<VarTweenProperty> spare_;
 };
 
 }  // namespace pixie

@@ -709,7 +709,7 @@ void EditorPlayState::popUpScore(Note* note) {
     s->destroy();
   };
   double lastX = 0;
-  const std::vector<int32_t> digits = RatingText::comboDigits(board.combo);
+  const RatingText::Digits digits = RatingText::comboDigits(board.combo);
   for (size_t i = 0; i < digits.size(); ++i) {
     rt::Ref<pixie::PxSprite> d = popUp("num" + std::to_string(digits[i]));
     PopUpMotion::digit(*d, anchor, i, rate, !hideHud);

@@ -1,9 +1,12 @@
 // Note splashes: the splash file, its cache, skins and their fallbacks, the
-// colours a splash takes from its note or lane, and its end.
+// colours a splash takes from its note or lane, its end, and the splashes
+// made ahead for a chart.
+#include <cmath>
 #include <set>
 
 #include "GameplayFixture.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "source/states/NoteField.h"
 #include "prism/display/Vector.h"
 
 using namespace game;
@@ -217,4 +220,61 @@ TEST_F(Splashes, PixelStagesDrawInBlocksWithoutSmoothing) {
   auto smooth = rt::make<NoteSplash>();
   EXPECT_EQ(values(smooth->rgbShader->shader->uBlocksize), (std::vector<double>{1, 1}));
   smooth->destroy();
+}
+
+// The splashes a chart can show at once: its player notes within half a
+// second (sustain pieces, the opponent's notes and times that are no number
+// aside), made ahead with their animations loaded, and handed out only when
+// the group has no finished splash to reuse.
+TEST_F(Splashes, AChartsDensestHalfSecondIsMadeAheadAndHandedOutLast) {
+  const double nan = std::nan("");
+  struct Entry { double time; bool player, sustain; };
+  auto list = [&](std::vector<Entry> entries) {
+    auto out = rt::make<rt::Array>();
+    for (const Entry& e : entries) {
+      auto n = note(0);
+      n->strumTime = e.time;
+      n->mustPress = e.player;
+      n->isSustainNote = e.sustain;
+      out->push(rt::Value(n));
+    }
+    return out;
+  };
+  struct Case { std::vector<Entry> notes; size_t densest; };
+  const std::vector<Case> cases = {
+      {{}, 0},
+      {{{nan, true, false}}, 0},
+      {{{0, true, false}, {500, true, false}, {1000, true, false}}, 1},  // half a second apart is apart
+      {{{0, true, false}, {100, true, false}, {499, true, false}, {500, true, false}}, 3},
+      {{{300, true, false}, {0, true, false}, {200, true, false}}, 3},  // in any order
+      {{{0, true, false}, {10, false, false}, {20, true, true}, {30, false, false}, {nan, true, false}}, 1},
+  };
+  for (size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(NoteField::densestPlayerRun(*list(cases[i].notes), 500), cases[i].densest) << "case " << i;
+
+  auto group = rt::make<pixie::PxTypedGroup>();
+  auto held = rt::make<NoteSplash>();
+  group->add(held);
+  NoteField::SplashReserve reserve;
+  const auto chart = list({{0, true, false}, {100, true, false}, {200, true, false}});
+  NoteField::reserveSplashes(reserve, *group, *chart);
+  ASSERT_EQ(reserve.size(), 2u) << "the group's own splash counts";
+  NoteField::reserveSplashes(reserve, *group, *chart);
+  EXPECT_EQ(reserve.size(), 2u);
+  for (const auto& r : reserve) {
+    EXPECT_EQ(r->_textureLoaded, std::optional<std::string>(NoteSplash::defaultNoteSplash));
+    EXPECT_GT(r->maxAnims, 0);
+  }
+  // A finished splash of the group comes first; then the reserve, the last first.
+  held->kill();
+  EXPECT_EQ(NoteField::splashAt(group.get(), 0, 0, 1, nullptr, &reserve), held.get());
+  EXPECT_EQ(reserve.size(), 2u);
+  NoteSplash* next = reserve.back().get();
+  EXPECT_EQ(NoteField::splashAt(group.get(), 0, 0, 1, nullptr, &reserve), next);
+  EXPECT_EQ(reserve.size(), 1u);
+  EXPECT_EQ(group->length, 2);
+  EXPECT_TRUE(next->exists);
+  EXPECT_TRUE(next->animation->_curAnim) << "set up as a new splash would be";
+  group->destroy();
+  for (const auto& r : reserve) r->destroy();
 }

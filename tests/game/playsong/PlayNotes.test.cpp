@@ -291,3 +291,60 @@ TEST_F(PlayNotes, AHeldKeyKeepsItsHoldOverUnevenFramesAndClockJumps) {
   }
   EXPECT_TRUE(allNotes(play()).empty());
 }
+
+// Each hit's pop-ups (judgement and three digits in the group; the label
+// outside it, as the combo label is hidden by default) fade on their own
+// clock and end together with their label, also when they follow hits whose
+// fades have ended (and whose tweens serve again) or overlap a hit still
+// fading. With stacking on, ended pop-ups stay in the group.
+TEST_F(PlayNotes, PopUpsOfEachHitFadeAndEndOnTheirOwnClock) {
+  // The last note keeps the song going past the pop-ups.
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[1000, 0, 0], [3000, 1, 0], [3400, 2, 0], [9000, 3, 0]]})"));
+  startSong();
+  ASSERT_TRUE(game::ClientPrefs::data->comboStacking);
+  auto& members = play().comboGroup->group->members;
+  using Sprites = std::vector<rt::Ref<pixie::PxSprite>>;
+  auto spritesFrom = [&](size_t from) {
+    Sprites out;
+    for (size_t i = from; i < members.size(); ++i) out.emplace_back(members[i]->as<pixie::PxSprite>());
+    return out;
+  };
+  auto hitAt = [&](double at, int lane) {
+    frameAt(at);
+    const size_t before = members.size();
+    play().keyPressed(lane);
+    EXPECT_EQ(members.size(), before + 4) << "at " << at;
+    return spritesFrom(before);
+  };
+  auto runTo = [&](double from, double to) {
+    for (double t = from + 16; t <= to; t += 16) frameAt(t);
+  };
+  auto allExist = [](const Sprites& s, bool exist) {
+    for (const auto& p : s)
+      if (!p || p->exists != exist) return false;
+    return true;
+  };
+  // At 120 BPM: the judgement fades after 0.5 s, the digits after 1 s, each over 0.2 s.
+  const Sprites first = hitAt(1000, 0);
+  runTo(1000, 2400);
+  EXPECT_TRUE(allExist(first, false));
+
+  const Sprites second = hitAt(3000, 1);
+  EXPECT_TRUE(allExist(second, true));
+  for (const auto& s : second) EXPECT_EQ(s->alpha, 1);
+  runTo(3000, 3380);
+  const Sprites third = hitAt(3400, 2);
+  runTo(3400, 3600);
+  EXPECT_GT(second[0]->alpha, 0);
+  EXPECT_LT(second[0]->alpha, 1) << "the judgement fades from half a second on";
+  EXPECT_EQ(second[1]->alpha, 1) << "a digit waits a second";
+  EXPECT_EQ(third[0]->alpha, 1);
+  runTo(3600, 4300);
+  EXPECT_TRUE(allExist(second, false));
+  EXPECT_TRUE(allExist(third, true)) << "the later hit's pop-ups end with their own label";
+  EXPECT_EQ(third[0]->alpha, 0);
+  runTo(4300, 4700);
+  EXPECT_TRUE(allExist(third, false));
+  EXPECT_TRUE(allExist(first, false));
+  EXPECT_EQ(spritesFrom(0).size(), 12u);
+}

@@ -45,10 +45,15 @@ TEST(RatingText, ScoreLinesOfEachStyle) {
 
 TEST(RatingText, ComboDigits) {
   using D = std::vector<int32_t>;
-  EXPECT_EQ(RatingText::comboDigits(1), (D{0, 0, 1}));
-  EXPECT_EQ(RatingText::comboDigits(7), (D{0, 0, 7}));
-  EXPECT_EQ(RatingText::comboDigits(999), (D{9, 9, 9}));
-  EXPECT_EQ(RatingText::comboDigits(1000), (D{1, 0, 0, 0}));
-  EXPECT_EQ(RatingText::comboDigits(9999), (D{9, 9, 9, 9}));
-  EXPECT_EQ(RatingText::comboDigits(-12), (D{0, 1, 2}));
+  auto digits = [](int32_t combo) {
+    const RatingText::Digits d = RatingText::comboDigits(combo);
+    return D(d.begin(), d.end());
+  };
+  EXPECT_EQ(digits(1), (D{0, 0, 1}));
+  EXPECT_EQ(digits(7), (D{0, 0, 7}));
+  EXPECT_EQ(digits(999), (D{9, 9, 9}));
+  EXPECT_EQ(digits(1000), (D{1, 0, 0, 0}));
+  EXPECT_EQ(digits(9999), (D{9, 9, 9, 9}));
+  EXPECT_EQ(digits(-12), (D{0, 1, 2}));
+  EXPECT_EQ(digits(INT32_MIN), (D{3, 6, 4, 7}));
 }

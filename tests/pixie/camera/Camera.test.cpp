@@ -148,6 +148,35 @@ TEST_F(Cam, DrawStackKeepsOrderAndRecyclesBatches) {
   for (auto& s : {a, b, a2}) s->destroy();
 }
 
+// Batches made ahead wait in the shared storage, colour lists ready, and
+// serve the next draws; a scene that asks again (every new song does) adds
+// only what the storage lacks.
+TEST_F(Cam, ReservedBatchesWaitInTheStorageAndServeTheNextDraws) {
+  camera->clearDrawStack();
+  auto stored = [] {
+    int n = 0;
+    for (auto* i = PxCamera::_storageTilesHead.get(); i; i = i->nextTyped.get()) ++n;
+    return n;
+  };
+  const int before = stored();
+  PxCamera::reserveQuadBatches(before + 3);
+  ASSERT_EQ(stored(), before + 3);
+  PxCamera::reserveQuadBatches(before + 3);
+  PxCamera::reserveQuadBatches(1);
+  EXPECT_EQ(stored(), before + 3);
+  auto* top = static_cast<PxDrawQuadsItem*>(PxCamera::_storageTilesHead.get());
+  ASSERT_TRUE(top->colorMultipliers && top->colorOffsets);
+  auto tinted = solid(0, 0, 4, 4, 0xFFFFFFFF);
+  tinted->set_color(0x8040C0);
+  tinted->draw();
+  EXPECT_EQ(camera->_headTiles.get(), top);
+  EXPECT_EQ(stored(), before + 2);
+  EXPECT_EQ(top->colorMultipliers->data.size(), 16u);
+  camera->clearDrawStack();
+  EXPECT_EQ(stored(), before + 3);
+  tinted->destroy();
+}
+
 // A batch of more quads than its lists start with room for: every quad's
 // rectangle, placement, alpha and colour stay where the quad put them as
 // the lists grow, plain and tinted batches alike.

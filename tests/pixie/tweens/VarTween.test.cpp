@@ -205,3 +205,43 @@ TEST_F(TweenTest, EntriesCanBeRetargetedByName) {
   t->cancel();
   EXPECT_TRUE(rt::reflect::getProperty(Value(t), "_propertyInfos").isNull());
 }
+
+// A spare tween made new again runs as a tween just made would: the new
+// options (kind, delay, callback) and targets only, its counts from zero,
+// and nothing of its last run left: that run's object is let go of and no
+// longer written.
+TEST_F(TweenTest, ARetweenedSpareRunsAsANewTweenAndLetsGoOfItsLastObject) {
+  std::vector<std::string> log;
+  auto first = rt::make<Target>();
+  auto second = rt::make<Target>();
+  const int32_t firstHolders = first->refCount();
+  rt::Ref<VarTween> t = m->tween(Value(first), to({{"x", Value(10.0)}}), 0.5,
+                                 to({{"type", Value(int32_t(PxTween::ONESHOT))}, {"onComplete", Value(logTo(log, "first"))}}));
+  step(0.25, 3);
+  ASSERT_EQ(log, std::vector<std::string>{"first"});
+  ASSERT_FALSE(listed(t));
+  EXPECT_EQ(first->refCount(), firstHolders) << "the ended run still holds its object";
+
+  rt::Ref<VarTween> again = m->retween(t, Value(second), to({{"alpha", Value(0.0)}}), 0.5,
+                                       to({{"type", Value(int32_t(PxTween::PERSIST))},
+                                           {"startDelay", Value(0.25)},
+                                           {"onComplete", Value(logTo(log, "second"))}}));
+  EXPECT_EQ(again.get(), t.get());
+  EXPECT_TRUE(listed(again));
+  EXPECT_EQ(again->type, PxTween::PERSIST);
+  EXPECT_EQ(again->executions, 0);
+  EXPECT_FALSE(again->finished);
+  EXPECT_TRUE(again->isTweenOf(Value(second), std::string("alpha")));
+  EXPECT_FALSE(again->isTweenOf(Value(first), std::nullopt));
+  step(0.25);  // the delay
+  EXPECT_EQ(second->alpha, 1);
+  step(0.25);
+  EXPECT_NEAR(second->alpha, 0.5, 1e-9);
+  first->x = 3;
+  step(0.25, 2);
+  EXPECT_EQ(second->alpha, 0);
+  EXPECT_EQ(first->x, 3) << "the last run's field is written";
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(again->executions, 1);
+  EXPECT_TRUE(listed(again)) << "a persisting tween stays listed";
+}
