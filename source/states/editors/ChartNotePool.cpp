@@ -57,6 +57,20 @@ rt::Ref<T> pop(std::vector<rt::Ref<T>>& list) {
   return out;
 }
 
+// A chart's lane (any integer) as one of the four note directions.
+int32_t laneOf(int32_t direction) { return ((direction % 4) + 4) % 4; }
+
+// Hands each living member of `group` to `keep`, which answers whether it
+// kept it; the others are destroyed. The group is emptied.
+template <class Keep>
+void takeBack(pixie::PxTypedGroup& group, Keep keep) {
+  for (const auto& m : group.members) {
+    if (!m || !m->exists || !m->alive) continue;
+    if (!keep(*m)) m->destroy();
+  }
+  group.clear();
+}
+
 void destroyAll(auto& list) {
   for (auto& s : list)
     if (s) s->destroy();
@@ -69,7 +83,7 @@ ChartNotePool::ChartNotePool() = default;
 ChartNotePool::~ChartNotePool() { clear(); }
 
 rt::Ref<Note> ChartNotePool::note(double time, int32_t direction) {
-  direction = ((direction % 4) + 4) % 4;
+  direction = laneOf(direction);
   rt::Ref<Note> n = pop(notes_[size_t(direction)]);
   if (!n) return rt::make<Note>(time, direction, nullptr, false, true);
   refresh(*n, time);
@@ -81,7 +95,7 @@ rt::Ref<Note> ChartNotePool::note(double time, int32_t direction) {
 rt::Ref<Note> ChartNotePool::eventMarker(double time, int32_t direction) {
   rt::Ref<Note> n = pop(events_);
   if (!n) {
-    n = rt::make<Note>(time, ((direction % 4) + 4) % 4, nullptr, false, true);
+    n = rt::make<Note>(time, laneOf(direction), nullptr, false, true);
     n->loadGraphic(rt::Value(Paths::image("eventArrow")));
     if (n->rgbShader) n->rgbShader->set_enabled(false);
     n->noteData = -1;
@@ -126,46 +140,37 @@ rt::Ref<AttachedPxText> ChartNotePool::eventLabel(const std::string& text) {
 }
 
 void ChartNotePool::takeBackNotes(pixie::PxTypedGroup& group) {
-  for (const auto& m : group.members) {
-    if (!m || !m->exists || !m->alive) continue;
-    Note* n = m->as<Note>();
+  takeBack(group, [this](pixie::PxBasic& m) {
+    Note* n = m.as<Note>();
     // Only the grid's own plain notes and markers: a type may have changed anything.
     const bool plain = n && n->inEditor && !n->isSustainNote && n->noteData < 4 &&
                        (n->noteData < 0 || ((!n->noteType || n->noteType->empty()) && n->texture == std::string()));
-    if (!plain) {
-      m->destroy();
-      continue;
-    }
+    if (!plain) return false;
     if (n->noteData < 0) events_.emplace_back(n);
     else notes_[size_t(n->noteData)].emplace_back(n);
-  }
-  group.clear();
+    return true;
+  });
 }
 
 void ChartNotePool::takeBackTails(pixie::PxTypedGroup& group) {
-  for (const auto& m : group.members) {
-    if (!m || !m->exists || !m->alive) continue;
-    pixie::PxSprite* s = m->as<pixie::PxSprite>();
-    if (s && !m->as<Note>()) tails_.emplace_back(s);
-    else m->destroy();
-  }
-  group.clear();
+  takeBack(group, [this](pixie::PxBasic& m) {
+    pixie::PxSprite* s = m.as<pixie::PxSprite>();
+    if (!s || m.as<Note>()) return false;
+    tails_.emplace_back(s);
+    return true;
+  });
 }
 
 void ChartNotePool::takeBackLabels(pixie::PxTypedGroup& group) {
-  for (const auto& m : group.members) {
-    if (!m || !m->exists || !m->alive) continue;
-    AttachedPxText* label = m->as<AttachedPxText>();
+  takeBack(group, [this](pixie::PxBasic& m) {
+    AttachedPxText* label = m.as<AttachedPxText>();
     const int32_t size = label ? label->get_size() : 0;
-    if (size != kTypeLabelSize && size != kEventLabelSize) {
-      m->destroy();
-      continue;
-    }
+    if (size != kTypeLabelSize && size != kEventLabelSize) return false;
     // A kept label holds no note: the one it followed may be destroyed meanwhile.
     label->sprTracker = nullptr;
     (size == kTypeLabelSize ? typeLabels_ : eventLabels_).emplace_back(label);
-  }
-  group.clear();
+    return true;
+  });
 }
 
 void ChartNotePool::clear() {

@@ -10,6 +10,7 @@
 #include "tidescript/Classic.h"
 #include "tidescript/TideScriptClasses.h"
 #include "tidescript/Tools.h"
+#include "tests/support/HostHeldCycles.h"
 
 using namespace classictest;
 
@@ -338,13 +339,7 @@ TEST(ClassicInterp, CyclesOfScriptValuesGoWithTheEvaluator) {
   }
   ASSERT_EQ(watched.size(), 10u);
   for (size_t i = 0; i < watched.size(); ++i) EXPECT_FALSE(watched[i]) << "value " << i << " outlived the evaluator";
-  ASSERT_EQ(held.size(), 2u);
-  rt::Array& inner = *held[0].asArray();
-  ASSERT_EQ(inner.size(), 2u);
-  ASSERT_TRUE(inner.items[1].isArray());
-  EXPECT_EQ(inner.items[1].asArray()->items[0], held[0]);
-  inner.items.clear();  // the host's own cycle, let go by the host
-  EXPECT_EQ(held[1].toString(), "[2]");  // a freed cycle pointed at it
+  pxtest::expectHostHeldListsWhole(held);
 }
 
 TEST(ClassicInterp, HostsReachTheEvaluatorByName) {

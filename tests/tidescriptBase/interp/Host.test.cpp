@@ -12,6 +12,7 @@
 #include "runtime/Weak.h"
 #include "runtime/sys/Log.h"
 #include "tidescriptBase/Script.h"
+#include "tests/support/HostHeldCycles.h"
 
 namespace {
 
@@ -156,13 +157,7 @@ TEST(Host, ValuesTheHostHoldsStayWhole) {
     loop = rt::Weak<rt::Object>(in->variables->get("g").asArray()->items[0].asObject());
   }
   EXPECT_FALSE(loop);
-  ASSERT_EQ(held.size(), 2u);
-  rt::Array& inner = *held[0].asArray();
-  ASSERT_EQ(inner.size(), 2u);
-  ASSERT_TRUE(inner.items[1].isArray());
-  EXPECT_EQ(inner.items[1].asArray()->items[0], held[0]);
-  inner.items.clear();  // the host's own cycle, let go by the host
-  EXPECT_EQ(held[1].toString(), "[2]");
+  pxtest::expectHostHeldListsWhole(held);
 }
 
 TEST(Host, SpecialObject) {
