@@ -64,10 +64,15 @@ struct BlitFrames : menutest::MenuTest {
     ASSERT_TRUE(title);
     for (int i = 0; i < 90 && !title->logoBl; ++i) frame();
     // The music runs on the wall clock; held, no more beats come in either run.
-    if (pixie::PxG::sound->music) {
-      pixie::PxG::sound->music->pause();
-    }
+    auto holdMusic = [] {
+      if (pixie::PxG::sound->music) pixie::PxG::sound->music->pause();
+    };
+    holdMusic();
     tap(PxKey::ENTER);  // past the intro: the logo, the dancer and press-start, once the flash has faded
+    // The held position can still lie past a beat the title has not seen. Then the
+    // tap's frame hears it, and the first beat starts the theme again from the top,
+    // so the music is held once more.
+    holdMusic();
     // The beats heard before the music was held differ from run to run: the
     // dancer and the logo start their moves again here, in both runs alike.
     if (title->gfDance) title->gfDance->animation->play(std::string("danceLeft"), true);
