@@ -280,8 +280,10 @@ TEST_F(MenuFrame, AchievementPopupSpringsInAndLeaves) {
     step();
     EXPECT_DOUBLE_EQ(p->y, -130);
     EXPECT_DOUBLE_EQ(p->countedTime, 0);
-    for (int i = 0; i < 4; ++i) {
-      p->timePassed = prism::Lib::getTimer() - 300;
+    // The popup reads the wall clock: each step is 100 ms of it on top of
+    // however long the frame itself took, so a slow frame stays under the stall.
+    for (int i = 0; i < 60 && p->lerpTime < 1; ++i) {
+      p->timePassed = prism::Lib::getTimer() - 100;
       step();
     }
     EXPECT_NEAR(p->y, 20, 1);
@@ -293,7 +295,7 @@ TEST_F(MenuFrame, AchievementPopupSpringsInAndLeaves) {
     // From three seconds on it rises out of the window and is gone.
     p->countedTime = 3;
     rt::Ref<AchievementPopup> hold(p);
-    for (int i = 0; i < 3 && !p->get_destroyed(); ++i) {
+    for (int i = 0; i < 20 && !p->get_destroyed(); ++i) {
       p->timePassed = prism::Lib::getTimer() - 100;
       step();
     }

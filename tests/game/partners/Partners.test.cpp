@@ -25,6 +25,7 @@
 #include "source/states/stages/Plaza.h"
 #include "source/states/stages/PlazaEvil.h"
 #include "source/states/stages/Rover.h"
+#include "source/states/stages/StageKit.h"
 #include "source/states/stages/objects/TroopersBG.h"
 #include "source/substates/GameOverSubstate.h"
 #include "tests/game/playsong/PlayFixture.h"
