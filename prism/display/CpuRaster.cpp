@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "prism/display/BitmapData.h"
 
 namespace prism {
@@ -25,6 +29,64 @@ inline Premul premul(uint32_t p) {
   return {a, ((p >> 16) & 0xFF) * a, ((p >> 8) & 0xFF) * a, (p & 0xFF) * a};  // colour scaled by 255
 }
 
+// Opaque texels c0 c1 (above) and c2 c3 (below) mixed at (wx, wy) / 256
+// between them: each channel Σ c·w over the weights (256 − wx)(256 − wy),
+// wx(256 − wy), (256 − wx)wy, wx·wy (sum 65536), rounded.
+inline uint32_t mixOpaque(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx, uint32_t wy) {
+#if defined(__SSE2__)
+  // The same sum taken across, then down: c0(256 − wx) + c1·wx stays within
+  // 16 bits, and whole integers make the two orders equal.
+  const __m128i z = _mm_setzero_si128();
+  const __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(c0)), _mm_cvtsi32_si128(int(c1))), z);
+  const __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(int(c2)), _mm_cvtsi32_si128(int(c3))), z);
+  const short ix = short(256 - wx), x = short(wx), iy = short(256 - wy), y = short(wy);
+  const __m128i wh = _mm_set_epi16(x, x, x, x, ix, ix, ix, ix);
+  const __m128i t = _mm_mullo_epi16(top, wh), b = _mm_mullo_epi16(bot, wh);
+  const __m128i h = _mm_unpacklo_epi64(_mm_add_epi16(t, _mm_srli_si128(t, 8)), _mm_add_epi16(b, _mm_srli_si128(b, 8)));
+  const __m128i wv = _mm_set_epi16(y, y, y, y, iy, iy, iy, iy);
+  const __m128i lo = _mm_mullo_epi16(h, wv), hi = _mm_mulhi_epu16(h, wv);
+  __m128i v = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+  v = _mm_srli_epi32(_mm_add_epi32(v, _mm_set1_epi32(32768)), 16);
+  v = _mm_packs_epi32(v, v);
+  return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))) | 0xFF000000u;
+#else
+  const uint32_t c[4] = {c0, c1, c2, c3};
+  const uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};
+  auto mix = [&](int sh) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v += ((c[k] >> sh) & 0xFF) * w[k];
+    return ((v + 32768) >> 16) << sh;
+  };
+  return 0xFF000000u | mix(16) | mix(8) | mix(0);
+#endif
+}
+
+// Linear filtering of four texels (c0 c1 above c2 c3) at (wx, wy) / 256
+// between them, weighted by coverage as a GL texture of premultiplied colour is.
+inline uint32_t mix4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx, uint32_t wy) {
+  if ((c0 | c1 | c2 | c3) == 0) return 0;
+  if ((c0 & c1 & c2 & c3) >> 24 == 255) return mixOpaque(c0, c1, c2, c3, wx, wy);
+  const uint32_t c[4] = {c0, c1, c2, c3};
+  const uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};  // sum 65536
+  uint32_t a = 0, r = 0, g = 0, b = 0;
+  for (int k = 0; k < 4; ++k) {
+    const uint32_t ak = (c[k] >> 24) * w[k];  // alpha × weight, up to 255 × 65536
+    a += ak;
+    const uint32_t aw = ak >> 8;  // premultiplying weight, up to 65280
+    r += ((c[k] >> 16) & 0xFF) * aw;
+    g += ((c[k] >> 8) & 0xFF) * aw;
+    b += (c[k] & 0xFF) * aw;
+  }
+  const uint32_t alpha = (a + 32768) >> 16;
+  if (alpha == 0) return 0;
+  // r, g, b are colour × alpha × 256: divided by alpha × 256 (a >> 8). The
+  // weights share out at most 65280, so the sums and their rounding stay
+  // within 32 bits.
+  const uint32_t den = a >> 8;
+  auto ch = [den](uint32_t v) { return std::min(255u, (v + den / 2) / den); };
+  return (alpha << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+}
+
 // What a paint reads at source coordinates (u, v), straight ARGB.
 struct Sampler {
   const CpuRaster::Paint& p;
@@ -36,59 +98,30 @@ struct Sampler {
       x = std::clamp(x, 0, p.sourceWidth - 1);
       y = std::clamp(y, 0, p.sourceHeight - 1);
     }
-    uint32_t c = p.source[size_t(y) * size_t(p.sourceWidth) + size_t(x)];
+    return inside(x, y);
+  }
+  // A texel known to be in the bitmap.
+  uint32_t inside(int32_t x, int32_t y) const {
+    const uint32_t c = p.source[size_t(y) * size_t(p.sourceWidth) + size_t(x)];
     return p.sourceOpaque ? c | 0xFF000000u : c;
   }
   // A coordinate as a texel index; far-off or not-a-number coordinates land
   // beyond the edge (clamped or wrapped like any other).
   static int32_t index(double c) { return c > -1e9 && c < 1e9 ? int32_t(std::floor(c)) : c < 0 ? -1 : 1 << 30; }
   uint32_t nearest(double u, double v) const { return texel(index(u), index(v)); }
-  // Linear filtering between texel centres, weighted by coverage as a GL
-  // texture of premultiplied colour is. u and v are texel coordinates less
-  // half a texel, in 1/256ths.
+  // Linear filtering between texel centres; u and v are texel coordinates
+  // less half a texel, in 1/256ths.
   uint32_t bilinearFixed(int64_t u8, int64_t v8) const {
     const int32_t ix = int32_t(u8 >> 8), iy = int32_t(v8 >> 8);
     const uint32_t wx = uint32_t(u8 & 255), wy = uint32_t(v8 & 255);
-    uint32_t c[4];
-    if (ix >= 0 && iy >= 0 && ix + 1 < p.sourceWidth && iy + 1 < p.sourceHeight) {
-      const uint32_t* row = p.source + size_t(iy) * size_t(p.sourceWidth) + size_t(ix);
-      c[0] = row[0];
-      c[1] = row[1];
-      c[2] = row[p.sourceWidth];
-      c[3] = row[p.sourceWidth + 1];
-      if (p.sourceOpaque)
-        for (uint32_t& k : c) k |= 0xFF000000u;
-    } else {
-      c[0] = texel(ix, iy);
-      c[1] = texel(ix + 1, iy);
-      c[2] = texel(ix, iy + 1);
-      c[3] = texel(ix + 1, iy + 1);
-    }
-    if ((c[0] | c[1] | c[2] | c[3]) == 0) return 0;
-    const uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};  // sum 65536
-    if ((c[0] & c[1] & c[2] & c[3]) >> 24 == 255) {  // opaque texels: the colours mixed as they are
-      auto mix = [&](int sh) {
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v += ((c[k] >> sh) & 0xFF) * w[k];
-        return ((v + 32768) >> 16) << sh;
-      };
-      return 0xFF000000u | mix(16) | mix(8) | mix(0);
-    }
-    uint32_t a = 0, r = 0, g = 0, b = 0;
-    for (int k = 0; k < 4; ++k) {
-      const uint32_t ak = (c[k] >> 24) * w[k];  // alpha × weight, up to 255 × 65536
-      a += ak;
-      const uint32_t aw = ak >> 8;  // premultiplying weight, up to 65280
-      r += ((c[k] >> 16) & 0xFF) * aw;
-      g += ((c[k] >> 8) & 0xFF) * aw;
-      b += (c[k] & 0xFF) * aw;
-    }
-    const uint32_t alpha = (a + 32768) >> 16;
-    if (alpha == 0) return 0;
-    // r, g, b are colour × alpha × 256: divided by alpha × 256 (a >> 8).
-    const uint32_t den = a >> 8;
-    auto ch = [den](uint32_t v) { return std::min(255u, uint32_t((uint64_t(v) + den / 2) / den)); };
-    return (alpha << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+    if (ix >= 0 && iy >= 0 && ix + 1 < p.sourceWidth && iy + 1 < p.sourceHeight) return bilinearInside(ix, iy, wx, wy);
+    return mix4(texel(ix, iy), texel(ix + 1, iy), texel(ix, iy + 1), texel(ix + 1, iy + 1), wx, wy);
+  }
+  // The same for a 2 × 2 block known to be in the bitmap.
+  uint32_t bilinearInside(int32_t ix, int32_t iy, uint32_t wx, uint32_t wy) const {
+    const uint32_t* row = p.source + size_t(iy) * size_t(p.sourceWidth) + size_t(ix);
+    const uint32_t force = p.sourceOpaque ? 0xFF000000u : 0;
+    return mix4(row[0] | force, row[1] | force, row[p.sourceWidth] | force, row[p.sourceWidth + 1] | force, wx, wy);
   }
   uint32_t bilinear(double u, double v) const {
     return bilinearFixed(int64_t(index((u - 0.5) * 256.0)), int64_t(index((v - 0.5) * 256.0)));
@@ -119,23 +152,84 @@ inline uint32_t finish(const CpuRaster::Paint& p, uint32_t s) {
   return (byteOf(a) << 24) | (byteOf(r) << 16) | (byteOf(g) << 8) | byteOf(b);
 }
 
-// Lays source pixels into target row y from xs up to xe; `fetch(x)` gives the
-// straight source colour of pixel x.
+// One straight pixel laid source-over into the target: clear ones leave it
+// alone, opaque ones replace it.
+inline void layOne(uint32_t& d, uint32_t s, bool opaqueTarget) {
+  const uint32_t a = s >> 24;
+  if (a == 255) d = s;
+  else if (a) d = opaqueTarget ? CpuRaster::over(s, d | 0xFF000000u) | 0xFF000000u : CpuRaster::over(s, d);
+}
+
+// A run of straight pixels laid source-over into a row; runs of four clear
+// or four opaque pixels are passed over or stored at once.
+void layOver(uint32_t* d, const uint32_t* s, int32_t n, bool opaqueTarget) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i a = _mm_srli_epi32(v, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, full)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+      continue;
+    }
+    for (int32_t k = i; k < i + 4; ++k) layOne(d[k], s[k], opaqueTarget);
+  }
+#endif
+  for (; i < n; ++i) layOne(d[i], s[i], opaqueTarget);
+}
+
+// Source pixels are fetched into a short run on the stack, then laid into
+// the row together.
+constexpr int32_t kRun = 64;
+
+// Lays source pixels into target row y from xs up to xe; `fetch(out, n)`
+// gives the straight source colours of the next n pixels.
 template <class Fetch>
 void span(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y, int32_t xs, int32_t xe, Fetch&& fetch) {
   uint32_t* row = t.pixels + size_t(y) * size_t(t.width);
   const bool plain = !p.transform && p.alpha >= 1.0;
   const bool normal = p.blend == BlendMode::NORMAL || p.blend == BlendMode::LAYER || p.blend == BlendMode::SHADER;
   const bool skipClear = leavesZeroAlone(p.blend);
-  for (int32_t x = xs; x < xe; ++x) {
-    uint32_t s = fetch(x);
-    if (!plain) s = finish(p, s);
-    if (skipClear && (s >> 24) == 0) continue;
-    uint32_t& d = row[x];
-    if (normal) d = (s >> 24) == 255 ? s : CpuRaster::over(s, t.opaque ? d | 0xFF000000u : d);
-    else d = CpuRaster::blend(p.blend, s, d, t.opaque);
-    if (t.opaque) d |= 0xFF000000u;
+  uint32_t run[kRun];
+  for (int32_t x = xs; x < xe; x += kRun) {
+    const int32_t n = std::min(kRun, xe - x);
+    fetch(run, n);
+    if (plain && normal) {
+      layOver(row + x, run, n, t.opaque);
+      continue;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      uint32_t s = run[i];
+      if (!plain) s = finish(p, s);
+      if (skipClear && (s >> 24) == 0) continue;
+      uint32_t& d = row[x + i];
+      if (normal) d = (s >> 24) == 255 ? s : CpuRaster::over(s, t.opaque ? d | 0xFF000000u : d);
+      else d = CpuRaster::blend(p.blend, s, d, t.opaque);
+      if (t.opaque) d |= 0xFF000000u;
+    }
   }
+}
+
+// Narrows the steps [k0, k1) to those k at which the coordinate c + k·dc
+// lies within lo .. hi (hi left out). The coordinate moves one way along a
+// span, so those steps are one stretch.
+void within(int64_t c, int64_t dc, int64_t lo, int64_t hi, int32_t& k0, int32_t& k1) {
+  int64_t first = 0, last = 0;
+  if (dc == 0) {
+    first = 0;
+    last = c >= lo && c < hi ? k1 : 0;
+  } else if (dc > 0) {
+    first = c >= lo ? 0 : (lo - c + dc - 1) / dc;
+    last = c >= hi ? 0 : (hi - c + dc - 1) / dc;
+  } else {
+    first = c < hi ? 0 : (c - hi) / -dc + 1;
+    last = c < lo ? 0 : (c - lo) / -dc + 1;
+  }
+  const int64_t a = std::clamp<int64_t>(first, k0, k1);
+  k1 = int32_t(std::clamp<int64_t>(last, a, k1));
+  k0 = int32_t(a);
 }
 
 void shadeSpan(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y, int32_t xs, int32_t xe) {
@@ -150,7 +244,7 @@ void shadeSpan(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y,
     CpuRaster::Paint q = p;
     q.transform = nullptr;
     q.alpha = 1;
-    span(t, q, y, xs, xe, [c](int32_t) { return c; });
+    span(t, q, y, xs, xe, [c](uint32_t* out, int32_t n) { std::fill(out, out + n, c); });
     return;
   }
   const Matrix& m = p.toSource;
@@ -166,33 +260,38 @@ void shadeSpan(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y,
     if (p.smooth) {
       fu -= 32768;
       fv -= 32768;
-      span(t, p, y, xs, xe, [&](int32_t) {
-        const uint32_t s = sm.bilinearFixed(fu >> 8, fv >> 8);
-        fu += fdu;
-        fv += fdv;
-        return s;
+    }
+    // The steps whose texels all lie in the bitmap, which need no edge rule:
+    // a texel index is the coordinate's whole part, and filtering reads the
+    // next one too.
+    const int64_t uEnd = int64_t(p.smooth ? p.sourceWidth - 1 : p.sourceWidth) << 16;
+    const int64_t vEnd = int64_t(p.smooth ? p.sourceHeight - 1 : p.sourceHeight) << 16;
+    int32_t k0 = 0, k1 = xe - xs, k = 0;
+    within(fu, fdu, 0, uEnd, k0, k1);
+    within(fv, fdv, 0, vEnd, k0, k1);
+    const uint32_t inner = uint32_t(k1 - k0);
+    if (p.smooth) {
+      span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) {
+        for (int32_t i = 0; i < count; ++i, ++k, fu += fdu, fv += fdv)
+          out[i] = uint32_t(k - k0) < inner
+                       ? sm.bilinearInside(int32_t(fu >> 16), int32_t(fv >> 16), uint32_t(fu >> 8) & 255,
+                                           uint32_t(fv >> 8) & 255)
+                       : sm.bilinearFixed(fu >> 8, fv >> 8);
       });
     } else {
-      span(t, p, y, xs, xe, [&](int32_t) {
-        const uint32_t s = sm.texel(int32_t(fu >> 16), int32_t(fv >> 16));
-        fu += fdu;
-        fv += fdv;
-        return s;
+      span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) {
+        for (int32_t i = 0; i < count; ++i, ++k, fu += fdu, fv += fdv)
+          out[i] = uint32_t(k - k0) < inner ? sm.inside(int32_t(fu >> 16), int32_t(fv >> 16))
+                                            : sm.texel(int32_t(fu >> 16), int32_t(fv >> 16));
       });
     }
   } else if (p.kind == CpuRaster::Paint::Bitmap) {
-    span(t, p, y, xs, xe, [&](int32_t) {
-      uint32_t s = sm.bitmap(u, v);
-      u += du;
-      v += dv;
-      return s;
+    span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) {
+      for (int32_t i = 0; i < count; ++i, u += du, v += dv) out[i] = sm.bitmap(u, v);
     });
   } else {
-    span(t, p, y, xs, xe, [&](int32_t) {
-      uint32_t s = sm.gradient(u, v);
-      u += du;
-      v += dv;
-      return s;
+    span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) {
+      for (int32_t i = 0; i < count; ++i, u += du, v += dv) out[i] = sm.gradient(u, v);
     });
   }
 }
@@ -317,13 +416,9 @@ void CpuRaster::image(const Target& t, Paint p, const uint32_t* pixels, int32_t 
       const int32_t ox = int32_t(m.tx), oy = int32_t(m.ty);
       for (int32_t y = ys; y < ye; ++y) {
         const uint32_t* s = pixels + size_t(y - oy) * size_t(width) + size_t(xs - ox);
-        uint32_t* d = t.pixels + size_t(y) * size_t(t.width);
-        for (int32_t x = xs; x < xe; ++x, ++s) {
-          const uint32_t c = opaque ? *s | 0xFF000000u : *s;
-          const uint32_t a = c >> 24;
-          if (a == 255) d[x] = c;
-          else if (a) d[x] = t.opaque ? over(c, d[x] | 0xFF000000u) | 0xFF000000u : over(c, d[x]);
-        }
+        uint32_t* d = t.pixels + size_t(y) * size_t(t.width) + size_t(xs);
+        if (opaque) std::transform(s, s + (xe - xs), d, [](uint32_t c) { return c | 0xFF000000u; });
+        else layOver(d, s, xe - xs, t.opaque);
       }
       return;
     }
