@@ -169,7 +169,7 @@ void BitmapData::fillRect(const Rectangle* rect, uint32_t color) {
   int32_t x0, y0, x1, y1;
   if (!clip(rect, x0, y0, x1, y1)) return;
   uint32_t c = fix(color);
-  for (int32_t y = y0; y < y1; ++y) std::fill(pixels_.begin() + y * width_ + x0, pixels_.begin() + y * width_ + x1, c);
+  for (int32_t y = y0; y < y1; ++y) CpuRaster::fill(pixels_.data() + size_t(y) * size_t(width_) + size_t(x0), size_t(x1 - x0), c);
   cpuNewer_ = true;
 }
 
@@ -205,11 +205,8 @@ void BitmapData::copyPixels(BitmapData* src, const Rectangle* sr, const Point* d
     const uint32_t* s = from->data() + size_t(iy + y) * size_t(src->width_) + size_t(ix);
     uint32_t* d = pixels_.data() + size_t(dy + y) * size_t(width_) + size_t(dx);
     if (!alphaBmp) {  // the common copy, without the mask
-      for (int32_t x = 0; x < iw; ++x) {
-        const uint32_t p = s[x] | forceAlpha;
-        if (!mergeAlpha || p >> 24 == 255) d[x] = p | keepOpaque;
-        else if (p >> 24) d[x] = CpuRaster::over(p, d[x]) | keepOpaque;
-      }
+      if (!mergeAlpha || forceAlpha) CpuRaster::copy(d, s, size_t(iw), forceAlpha | keepOpaque);
+      else CpuRaster::overRun(d, s, size_t(iw), 0, keepOpaque);
       continue;
     }
     for (int32_t x = 0; x < iw; ++x) {

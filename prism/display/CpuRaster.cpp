@@ -32,7 +32,7 @@ inline Premul premul(uint32_t p) {
 // Opaque texels c0 c1 (above) and c2 c3 (below) mixed at (wx, wy) / 256
 // between them: each channel Σ c·w over the weights (256 − wx)(256 − wy),
 // wx(256 − wy), (256 − wx)wy, wx·wy (sum 65536), rounded.
-inline uint32_t mixOpaque(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx, uint32_t wy) {
+[[gnu::always_inline]] inline uint32_t mixOpaque(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx, uint32_t wy) {
 #if defined(__SSE2__)
   // The same sum taken across, then down: c0(256 − wx) + c1·wx stays within
   // 16 bits, and whole integers make the two orders equal.
@@ -61,11 +61,9 @@ inline uint32_t mixOpaque(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, ui
 #endif
 }
 
-// Linear filtering of four texels (c0 c1 above c2 c3) at (wx, wy) / 256
-// between them, weighted by coverage as a GL texture of premultiplied colour is.
-inline uint32_t mix4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx, uint32_t wy) {
-  if ((c0 | c1 | c2 | c3) == 0) return 0;
-  if ((c0 & c1 & c2 & c3) >> 24 == 255) return mixOpaque(c0, c1, c2, c3, wx, wy);
+// The same for texels not all opaque, weighted by coverage as a GL texture
+// of premultiplied colour is.
+[[gnu::noinline]] uint32_t mixCovered(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx, uint32_t wy) {
   const uint32_t c[4] = {c0, c1, c2, c3};
   const uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};  // sum 65536
   uint32_t a = 0, r = 0, g = 0, b = 0;
@@ -85,6 +83,15 @@ inline uint32_t mix4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_
   const uint32_t den = a >> 8;
   auto ch = [den](uint32_t v) { return std::min(255u, (v + den / 2) / den); };
   return (alpha << 24) | (ch(r) << 16) | (ch(g) << 8) | ch(b);
+}
+
+// Linear filtering of four texels (c0 c1 above c2 c3) at (wx, wy) / 256
+// between them.
+[[gnu::always_inline]] inline uint32_t mix4(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx,
+                                            uint32_t wy) {
+  if ((c0 | c1 | c2 | c3) == 0) return 0;
+  if ((c0 & c1 & c2 & c3) >> 24 == 255) return mixOpaque(c0, c1, c2, c3, wx, wy);
+  return mixCovered(c0, c1, c2, c3, wx, wy);
 }
 
 // What a paint reads at source coordinates (u, v), straight ARGB.
@@ -114,14 +121,12 @@ struct Sampler {
   uint32_t bilinearFixed(int64_t u8, int64_t v8) const {
     const int32_t ix = int32_t(u8 >> 8), iy = int32_t(v8 >> 8);
     const uint32_t wx = uint32_t(u8 & 255), wy = uint32_t(v8 & 255);
-    if (ix >= 0 && iy >= 0 && ix + 1 < p.sourceWidth && iy + 1 < p.sourceHeight) return bilinearInside(ix, iy, wx, wy);
+    if (ix >= 0 && iy >= 0 && ix + 1 < p.sourceWidth && iy + 1 < p.sourceHeight) {
+      const uint32_t* row = p.source + size_t(iy) * size_t(p.sourceWidth) + size_t(ix);
+      const uint32_t force = p.sourceOpaque ? 0xFF000000u : 0;
+      return mix4(row[0] | force, row[1] | force, row[p.sourceWidth] | force, row[p.sourceWidth + 1] | force, wx, wy);
+    }
     return mix4(texel(ix, iy), texel(ix + 1, iy), texel(ix, iy + 1), texel(ix + 1, iy + 1), wx, wy);
-  }
-  // The same for a 2 × 2 block known to be in the bitmap.
-  uint32_t bilinearInside(int32_t ix, int32_t iy, uint32_t wx, uint32_t wy) const {
-    const uint32_t* row = p.source + size_t(iy) * size_t(p.sourceWidth) + size_t(ix);
-    const uint32_t force = p.sourceOpaque ? 0xFF000000u : 0;
-    return mix4(row[0] | force, row[1] | force, row[p.sourceWidth] | force, row[p.sourceWidth + 1] | force, wx, wy);
   }
   uint32_t bilinear(double u, double v) const {
     return bilinearFixed(int64_t(index((u - 0.5) * 256.0)), int64_t(index((v - 0.5) * 256.0)));
@@ -152,34 +157,6 @@ inline uint32_t finish(const CpuRaster::Paint& p, uint32_t s) {
   return (byteOf(a) << 24) | (byteOf(r) << 16) | (byteOf(g) << 8) | byteOf(b);
 }
 
-// One straight pixel laid source-over into the target: clear ones leave it
-// alone, opaque ones replace it.
-inline void layOne(uint32_t& d, uint32_t s, bool opaqueTarget) {
-  const uint32_t a = s >> 24;
-  if (a == 255) d = s;
-  else if (a) d = opaqueTarget ? CpuRaster::over(s, d | 0xFF000000u) | 0xFF000000u : CpuRaster::over(s, d);
-}
-
-// A run of straight pixels laid source-over into a row; runs of four clear
-// or four opaque pixels are passed over or stored at once.
-void layOver(uint32_t* d, const uint32_t* s, int32_t n, bool opaqueTarget) {
-  int32_t i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
-  for (; i + 4 <= n; i += 4) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i a = _mm_srli_epi32(v, 24);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, full)) == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
-      continue;
-    }
-    for (int32_t k = i; k < i + 4; ++k) layOne(d[k], s[k], opaqueTarget);
-  }
-#endif
-  for (; i < n; ++i) layOne(d[i], s[i], opaqueTarget);
-}
-
 // Source pixels are fetched into a short run on the stack, then laid into
 // the row together.
 constexpr int32_t kRun = 64;
@@ -197,7 +174,8 @@ void span(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y, int3
     const int32_t n = std::min(kRun, xe - x);
     fetch(run, n);
     if (plain && normal) {
-      layOver(row + x, run, n, t.opaque);
+      const uint32_t solid = t.opaque ? 0xFF000000u : 0;
+      CpuRaster::overRun(row + x, run, size_t(n), solid, solid);
       continue;
     }
     for (int32_t i = 0; i < n; ++i) {
@@ -238,7 +216,7 @@ void shadeSpan(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y,
   if (p.kind == CpuRaster::Paint::Solid) {
     const uint32_t c = p.transform || p.alpha < 1.0 ? finish(p, p.color) : p.color;
     if ((c >> 24) == 255 && (p.blend == BlendMode::NORMAL || p.blend == BlendMode::LAYER)) {
-      std::fill(t.pixels + size_t(y) * size_t(t.width) + xs, t.pixels + size_t(y) * size_t(t.width) + xe, c);
+      CpuRaster::fill(t.pixels + size_t(y) * size_t(t.width) + xs, size_t(xe - xs), c);
       return;
     }
     CpuRaster::Paint q = p;
@@ -269,21 +247,45 @@ void shadeSpan(const CpuRaster::Target& t, const CpuRaster::Paint& p, int32_t y,
     int32_t k0 = 0, k1 = xe - xs, k = 0;
     within(fu, fdu, 0, uEnd, k0, k1);
     within(fv, fdv, 0, vEnd, k0, k1);
-    const uint32_t inner = uint32_t(k1 - k0);
+    // Each run of pixels in up to three stretches: before, inside and after
+    // [k0, k1), the coordinates stepped in registers.
+    auto steps = [&](uint32_t* out, int32_t count, auto&& inner, auto&& edge) {
+      int64_t su = fu, sv = fv;
+      const int32_t a = std::clamp(k0 - k, 0, count), b = std::clamp(k1 - k, a, count);
+      int32_t i = 0;
+      for (; i < a; ++i, su += fdu, sv += fdv) out[i] = edge(su, sv);
+      i = inner(out, i, b, su, sv);
+      for (; i < count; ++i, su += fdu, sv += fdv) out[i] = edge(su, sv);
+      fu = su;
+      fv = sv;
+      k += count;
+    };
+    const uint32_t force = p.sourceOpaque ? 0xFF000000u : 0;
+    const uint32_t* const src = p.source;
+    const size_t pitch = size_t(p.sourceWidth);
     if (p.smooth) {
-      span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) {
-        for (int32_t i = 0; i < count; ++i, ++k, fu += fdu, fv += fdv)
-          out[i] = uint32_t(k - k0) < inner
-                       ? sm.bilinearInside(int32_t(fu >> 16), int32_t(fv >> 16), uint32_t(fu >> 8) & 255,
-                                           uint32_t(fv >> 8) & 255)
-                       : sm.bilinearFixed(fu >> 8, fv >> 8);
-      });
+      auto edge = [&](int64_t su, int64_t sv) { return sm.bilinearFixed(su >> 8, sv >> 8); };
+      auto inner = [&](uint32_t* out, int32_t i, int32_t b, int64_t& su, int64_t& sv) {
+        for (; i < b; ++i, su += fdu, sv += fdv) {
+          const uint32_t* q = src + size_t(sv >> 16) * pitch + size_t(su >> 16);
+          out[i] = mix4(q[0] | force, q[1] | force, q[pitch] | force, q[pitch + 1] | force, uint32_t(su >> 8) & 255,
+                        uint32_t(sv >> 8) & 255);
+        }
+        return i;
+      };
+      span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) { steps(out, count, inner, edge); });
     } else {
-      span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) {
-        for (int32_t i = 0; i < count; ++i, ++k, fu += fdu, fv += fdv)
-          out[i] = uint32_t(k - k0) < inner ? sm.inside(int32_t(fu >> 16), int32_t(fv >> 16))
-                                            : sm.texel(int32_t(fu >> 16), int32_t(fv >> 16));
-      });
+      auto edge = [&](int64_t su, int64_t sv) { return sm.texel(int32_t(su >> 16), int32_t(sv >> 16)); };
+      auto inner = [&](uint32_t* out, int32_t i, int32_t b, int64_t& su, int64_t& sv) {
+        if (fdv == 0 && i < b) {  // not turned: one source row
+          const uint32_t* q = src + size_t(sv >> 16) * pitch;
+          for (; i < b; ++i, su += fdu) out[i] = q[su >> 16] | force;
+          return i;
+        }
+        for (; i < b; ++i, su += fdu, sv += fdv) out[i] = src[size_t(sv >> 16) * pitch + size_t(su >> 16)] | force;
+        return i;
+      };
+      span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) { steps(out, count, inner, edge); });
     }
   } else if (p.kind == CpuRaster::Paint::Bitmap) {
     span(t, p, y, xs, xe, [&](uint32_t* out, int32_t count) {
@@ -305,6 +307,53 @@ void CpuRaster::Target::clipTo(int32_t l, int32_t t, int32_t r, int32_t b) {
   y0 = std::max(y0, t);
   x1 = std::min(x1, r);
   y1 = std::min(y1, b);
+}
+
+void CpuRaster::fill(uint32_t* d, size_t n, uint32_t c) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(int(c));
+  for (; i + 8 <= n; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), v);
+  }
+#endif
+  for (; i < n; ++i) d[i] = c;
+}
+
+void CpuRaster::copy(uint32_t* d, const uint32_t* s, size_t n, uint32_t orMask) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i m = _mm_set1_epi32(int(orMask));
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), m));
+#endif
+  for (; i < n; ++i) d[i] = s[i] | orMask;
+}
+
+void CpuRaster::overRun(uint32_t* d, const uint32_t* s, size_t n, uint32_t under, uint32_t keep) {
+  auto one = [under, keep](uint32_t& to, uint32_t c) {
+    const uint32_t a = c >> 24;
+    if (a == 255) to = c;
+    else if (a) to = over(c, to | under) | keep;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  // Four at a time where all four are clear or all four opaque.
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i a = _mm_srli_epi32(v, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, full)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), v);
+      continue;
+    }
+    for (size_t k = i; k < i + 4; ++k) one(d[k], s[k]);
+  }
+#endif
+  for (; i < n; ++i) one(d[i], s[i]);
 }
 
 uint32_t CpuRaster::blend(BlendMode m, uint32_t src, uint32_t dst, bool opaqueTarget) {
@@ -417,8 +466,8 @@ void CpuRaster::image(const Target& t, Paint p, const uint32_t* pixels, int32_t 
       for (int32_t y = ys; y < ye; ++y) {
         const uint32_t* s = pixels + size_t(y - oy) * size_t(width) + size_t(xs - ox);
         uint32_t* d = t.pixels + size_t(y) * size_t(t.width) + size_t(xs);
-        if (opaque) std::transform(s, s + (xe - xs), d, [](uint32_t c) { return c | 0xFF000000u; });
-        else layOver(d, s, xe - xs, t.opaque);
+        if (opaque) copy(d, s, size_t(xe - xs), 0xFF000000u);
+        else overRun(d, s, size_t(xe - xs), t.opaque ? 0xFF000000u : 0, t.opaque ? 0xFF000000u : 0);
       }
       return;
     }

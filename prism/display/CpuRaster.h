@@ -85,6 +85,14 @@ class PX_PRISM_API CpuRaster {
     return (((den + 127) / 255) << 24) | ch(16) | ch(8) | ch(0);
   }
 
+  // Row helpers over n pixels: `fill` sets them to c; `copy` sets d[i] to
+  // s[i] | orMask; `overRun` lays straight pixels source-over: clear ones
+  // leave d alone, opaque ones replace it, the rest become
+  // over(s[i], d[i] | under) | keep.
+  static void fill(uint32_t* d, size_t n, uint32_t c);
+  static void copy(uint32_t* d, const uint32_t* s, size_t n, uint32_t orMask);
+  static void overRun(uint32_t* d, const uint32_t* s, size_t n, uint32_t under, uint32_t keep);
+
   // The source pixel laid into the destination in a mode.
   static uint32_t blend(BlendMode m, uint32_t src, uint32_t dst, bool opaqueTarget);
 };
