@@ -124,3 +124,71 @@ TEST_F(CpuDraw, FarOffAndNotANumberCornersAndTexturePointsAreHarmless) {
       for (uint32_t p : b->pixels()) ASSERT_TRUE(p == 0 || p >> 24 == 0xFF) << std::hex << p;
     }
 }
+
+// A bitmap drawn whole (stepped in fixed point, with its rows copied or laid
+// four pixels at a time) against the same picture as a repeated bitmap fill
+// of its outline (each pixel sampled on its own at its coordinates). The
+// maps halve, double or quarter texels, so both walk the same coordinates,
+// and the picture's last row and column repeat its first, so that wrapping
+// past an edge reads what clamping reads: the two must agree on every pixel,
+// edges and clipped parts included.
+TEST_F(CpuDraw, AWholeBitmapDrawsAsItsRepeatedFillDoes) {
+  const int w = 7, h = 5;
+  auto pic = rt::make<prism::BitmapData>(w, h, true, 0);
+  const uint32_t alphas[] = {0xFF, 0, 0x80, 0xFF, 0x25, 0xFF, 0xDA};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = x == w - 1 ? 0 : x, sy = y == h - 1 ? 0 : y;
+      const uint32_t a = y == 1 ? 0xFF : alphas[(sx + 2 * sy) % 7];  // an opaque row beside clear and partial texels
+      pic->setPixel32(x, y, a << 24 | uint32_t(sx * 37) << 16 | uint32_t(sy * 61) << 8 | uint32_t((sx ^ sy) * 29));
+    }
+  struct Place {
+    double a, b, c, d, tx, ty;
+  } places[] = {
+      {1, 0, 0, 1, 3, 2},            // whole pixels: rows copied
+      {1, 0, 0, 1, -2, -1},          // whole pixels, cut by the top-left edge
+      {4, 0, 0, 4, 1.125, 0.375},    // magnified: every filtering weight
+      {2, 0, 0, 0.5, 8.5, 14.25},    // stretched one way, shrunk the other: weights of a half
+      {0.5, 0, 0, 0.5, 5.0625, 6},   // shrunk
+      {-4, 0, 0, 4, 29.75, -3.5},    // flipped: texels walked backwards, cut above and on the right
+      {0, 2, -4, 0, 25.5, 1.25},     // turned a quarter
+      {0, -4, 2, 0, -2.375, 22.5},   // turned the other way, cut on the left
+  };
+  const prism::ColorTransform half(1, 1, 1, 0.5), tint(0.5, 1, 0.25, 1, 40, -20, 10, 0);
+  const prism::ColorTransform* colours[] = {nullptr, &half, &tint};
+  auto background = [](bool transparent) {
+    auto b = rt::make<prism::BitmapData>(28, 20, transparent, 0);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 28; ++x) b->setPixel32(x, y, uint32_t((x * 9 + y * 40) & 0xFF) << 24 | 0x3366CC);
+    return b;
+  };
+  for (const Place& at : places)
+    for (bool smooth : {false, true})
+      for (const prism::ColorTransform* ct : colours)
+        for (bool transparent : {true, false}) {
+          auto m = rt::make<prism::Matrix>(at.a, at.b, at.c, at.d, at.tx, at.ty);
+          auto whole = background(transparent);
+          whole->draw(pic, m.get(), ct, std::nullopt, nullptr, smooth);
+          auto s = rt::make<prism::Shape>();
+          s->graphics().beginBitmapFill(pic, m, true, smooth);
+          prism::Graphics& g = s->graphics();
+          g.moveTo(m->mapX(0, 0), m->mapY(0, 0));
+          g.lineTo(m->mapX(w, 0), m->mapY(w, 0));
+          g.lineTo(m->mapX(w, h), m->mapY(w, h));
+          g.lineTo(m->mapX(0, h), m->mapY(0, h));
+          g.endFill();
+          auto filled = background(transparent);
+          filled->draw(s, nullptr, ct, std::nullopt, nullptr, smooth);
+          auto untouched = background(transparent);
+          int drawn = 0;
+          for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 28; ++x) {
+              drawn += px(*whole, x, y) != px(*untouched, x, y);
+              ASSERT_EQ(px(*whole, x, y), px(*filled, x, y))
+                  << "at " << x << "," << y << " for " << at.a << " " << at.b << " " << at.c << " " << at.d << " "
+                  << at.tx << " " << at.ty << (smooth ? " smooth" : "") << (ct ? " coloured" : "")
+                  << (transparent ? "" : " opaque");
+            }
+          EXPECT_GT(drawn, 0) << at.a << " " << at.tx;
+        }
+}
