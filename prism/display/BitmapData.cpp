@@ -289,11 +289,21 @@ void BitmapData::colorTransform(const Rectangle* rect, const ColorTransform* ct)
   syncCpu();
   int32_t x0, y0, x1, y1;
   if (!clip(rect, x0, y0, x1, y1)) return;
-  for (int32_t y = y0; y < y1; ++y)
+  // The transform takes each channel on its own: a table of what it makes of
+  // each byte value, read from the transform itself, serves every pixel.
+  uint8_t to[4][256];
+  for (uint32_t v = 0; v < 256; ++v) {
+    const uint32_t c = ct->apply(v * 0x01010101u);
+    for (int k = 0; k < 4; ++k) to[k][v] = uint8_t(c >> (8 * k));
+  }
+  for (int32_t y = y0; y < y1; ++y) {
+    uint32_t* row = pixels_.data() + size_t(y) * size_t(width_);
     for (int32_t x = x0; x < x1; ++x) {
-      uint32_t& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-      p = fix(ct->apply(p));
+      const uint32_t p = row[x];
+      row[x] = fix(uint32_t(to[3][p >> 24]) << 24 | uint32_t(to[2][(p >> 16) & 0xFF]) << 16 |
+                   uint32_t(to[1][(p >> 8) & 0xFF]) << 8 | to[0][p & 0xFF]);
     }
+  }
   cpuNewer_ = true;
 }
 

@@ -53,9 +53,18 @@ void RGBPaletteShader::applyToPixels(std::vector<uint32_t>& pixels) const {
   values(r, 3, R);
   values(g, 3, G);
   values(b, 3, B);
+  // Sprites repeat their colours: the last results, by colour, are kept
+  // (an unseen colour is never 0, whose alpha is passed over).
+  uint32_t seen[64] = {}, made[64];
   for (uint32_t& px : pixels) {
     const uint32_t a8 = px >> 24;
     if (a8 == 0) continue;
+    const uint32_t slot = (px * 0x9E3779B1u) >> 26;
+    if (seen[slot] == px) {
+      px = made[slot];
+      continue;
+    }
+    seen[slot] = px;
     // The program's sums on the premultiplied sample, then straight again.
     const double a = a8 / 255.0;
     const double c[3] = {((px >> 16) & 0xFF) / 255.0 * a, ((px >> 8) & 0xFF) / 255.0 * a, (px & 0xFF) / 255.0 * a};
@@ -65,6 +74,7 @@ void RGBPaletteShader::applyToPixels(std::vector<uint32_t>& pixels) const {
       const double mixed = c[k] + (mapped - c[k]) * m;
       out |= uint32_t(std::clamp(mixed / a * 255.0 + 0.5, 0.0, 255.0)) << (16 - 8 * k);
     }
+    made[slot] = out;
     px = out;
   }
 }
