@@ -197,6 +197,28 @@ TEST(PaletteOnCpu, RecoloursStraightPixelsAsTheProgramDoes) {
   }
 }
 
+// Many colours, each seen many times over and more of them than the
+// recolouring keeps at once: each pixel comes out as it does alone.
+TEST(PaletteOnCpu, RepeatedColoursComeOutAsTheyDoAlone) {
+  auto palette = rt::make<RGBPalette>();
+  palette->set_r(int32_t(0xFF20A0E0));
+  palette->set_g(int32_t(0xFFE04020));
+  palette->set_b(int32_t(0xFF60C040));
+  palette->set_mult(0.75);
+  std::vector<uint32_t> px;
+  for (uint32_t i = 0; i < 2000; ++i) {
+    const uint32_t k = (i * 7919u) % 301u;  // 301 colours in a shuffled order, clear ones among them
+    px.push_back((k % 5 == 0 ? 0u : 0x30u + k % 0xD0u) << 24 | (k * 0x00010203u & 0xFFFFFFu));
+  }
+  std::vector<uint32_t> all = px;
+  palette->shader->applyToPixels(all);
+  for (size_t i = 0; i < px.size(); ++i) {
+    std::vector<uint32_t> one{px[i]};
+    palette->shader->applyToPixels(one);
+    ASSERT_EQ(all[i], one[0]) << i << " " << std::hex << px[i];
+  }
+}
+
 TEST_F(PlayField, ReceptorShowsItsLanePaletteWhereItsMasksAre) {
   auto strum = add(rt::make<StrumNote>(400, 200, 0, 0), hud.get());
   strum->playAnim("confirm", true);

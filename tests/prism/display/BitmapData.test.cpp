@@ -111,6 +111,38 @@ TEST(BitmapData, RegionTransformsAndVectors) {
   EXPECT_EQ(f.apply(0xFF804020), 0xFF4A4020u);
 }
 
+// A region's colour transform gives each pixel what the transform makes of
+// it alone, for every value of every channel, in transparent and opaque
+// bitmaps.
+TEST(BitmapData, ColourTransformsOfRegionsMatchTheTransformPixelByPixel) {
+  const prism::ColorTransform cts[] = {
+      {2, 1, 1, 0.5, 0, 10, 0, 0},              // scaled up and clamped, alpha halved
+      {0.3, 0.7, 1.5, 1, -40, 25.5, -300, 60},  // fractions, offsets either way, all clamped somewhere
+      {1, 1, 1, 1, 0, 0, 0, -255},              // alpha taken away
+      {-1, 0, 1, 2, 255, 0, 0, -128},           // an inverting channel
+  };
+  for (bool transparent : {true, false})
+    for (const prism::ColorTransform& ct : cts) {
+      auto b = rt::make<BitmapData>(256, 3, transparent, 0);
+      for (int x = 0; x < 256; ++x) {
+        const uint32_t v = uint32_t(x);
+        b->setPixel32(x, 0, v << 24 | v << 16 | (255 - v) << 8 | (v * 7 & 0xFF));
+        b->setPixel32(x, 1, (255 - v) << 24 | (v * 13 & 0xFF) << 16 | v << 8 | (255 - v));
+        b->setPixel32(x, 2, 0xFF000000u | v << 16 | v << 8 | v);
+      }
+      auto before = b->clone();
+      Rectangle part(1, 0, 255, 2);  // the first column and the last row left alone
+      b->colorTransform(&part, &ct);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 256; ++x) {
+          const uint32_t p = before->getPixel32(x, y);
+          uint32_t want = x >= 1 && y < 2 ? ct.apply(p) : p;
+          if (!transparent) want |= 0xFF000000u;
+          ASSERT_EQ(b->getPixel32(x, y), want) << x << "," << y << " " << ct.toString() << " " << transparent;
+        }
+    }
+}
+
 TEST(BitmapData, PngBytesRoundTripAndBrokenData) {
   auto img = rt::make<keel::Image>(3, 2);
   img->pixels = {0xFF0000FF, 0x80FF0000, 0x00000000, 0xFF00FF00, 0xFFFFFFFF, 0x40102030};
