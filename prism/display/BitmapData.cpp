@@ -169,7 +169,8 @@ void BitmapData::fillRect(const Rectangle* rect, uint32_t color) {
   int32_t x0, y0, x1, y1;
   if (!clip(rect, x0, y0, x1, y1)) return;
   uint32_t c = fix(color);
-  for (int32_t y = y0; y < y1; ++y) CpuRaster::fill(pixels_.data() + size_t(y) * size_t(width_) + size_t(x0), size_t(x1 - x0), c);
+  for (int32_t y = y0; y < y1; ++y)
+    CpuRaster::fill(pixels_.data() + size_t(y) * size_t(width_) + size_t(x0), size_t(x1 - x0), c);
   cpuNewer_ = true;
 }
 

@@ -32,7 +32,8 @@ inline Premul premul(uint32_t p) {
 // Opaque texels c0 c1 (above) and c2 c3 (below) mixed at (wx, wy) / 256
 // between them: each channel Σ c·w over the weights (256 − wx)(256 − wy),
 // wx(256 − wy), (256 − wx)wy, wx·wy (sum 65536), rounded.
-[[gnu::always_inline]] inline uint32_t mixOpaque(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx, uint32_t wy) {
+[[gnu::always_inline]] inline uint32_t mixOpaque(uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t wx,
+                                                 uint32_t wy) {
 #if defined(__SSE2__)
   // The same sum taken across, then down: c0(256 − wx) + c1·wx stays within
   // 16 bits, and whole integers make the two orders equal.
