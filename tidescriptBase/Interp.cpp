@@ -80,6 +80,11 @@ class Interp::EntryScope {
       in.deadline_ = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(in.maxSeconds));
     in.nextCheck_ = in.timed_ ? std::min<int64_t>(in.stepLimit_, 4096) : in.stepLimit_;
+    in.measureAt_ = in.nextMeasure();
+    if (in.heldOver_) {  // a script past its memory runs no more
+      in.overMemory_ = in.halted_ = true;
+      in.nextCheck_ = 0;
+    }
   }
   ~EntryScope() {
     if (in_.entries_ == 1) running_ = outer_;
@@ -447,15 +452,8 @@ rt::Value Interp::setScr(const rt::Value& v) {
 
 thread_local Interp* Interp::running_ = nullptr;
 
-void Interp::grow(size_t bytes) {
-  Interp* in = running_;
-  if (!in) return;
-  in->grown_ += bytes;
-  if (in->grown_ <= kMaxRunGrowthBytes) return;
-  in->overMemory_ = true;
-  in->halted_ = true;
-  in->nextCheck_ = 0;
-  in->raiseError(ErrorDef::make(ErrorDef::ECustom, "Script memory limit reached"));
+void Interp::grow(size_t bytes, size_t held) {
+  if (Interp* in = running_) in->count(bytes, held);
 }
 
 void Interp::refuseGrowth(const std::string& what) {
