@@ -81,10 +81,6 @@ class Interp::EntryScope {
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(in.maxSeconds));
     in.nextCheck_ = in.timed_ ? std::min<int64_t>(in.stepLimit_, 4096) : in.stepLimit_;
     in.measureAt_ = in.nextMeasure();
-    if (in.heldOver_) {  // a script past its memory runs no more
-      in.overMemory_ = in.halted_ = true;
-      in.nextCheck_ = 0;
-    }
   }
   ~EntryScope() {
     if (in_.entries_ == 1) running_ = outer_;
@@ -197,6 +193,7 @@ rt::Value Interp::execute(Expr* root) {
   FrameScope frame(*this, scope.get());
   depth = 0;
   try {
+    if (heldOver_) stopForMemory();
     rt::Value r = exprReturn(root);
     checkPlacement(root);
     return r;
@@ -209,6 +206,7 @@ rt::Value Interp::execute(Expr* root) {
 
 rt::Value Interp::enter(const std::function<rt::Value()>& f) {
   EntryScope entry(*this);
+  if (heldOver_) stopForMemory();
   return f();
 }
 
@@ -279,6 +277,7 @@ rt::Value Interp::callScript(ScriptFunction& f, rt::Args args, bool entry) {
   if (!entry) return runBody(f, values);
   EntryScope guard(*this);
   try {
+    if (heldOver_) stopForMemory();
     return runBody(f, values);
   } catch (rt::Exception& ex) {
     if (guard.outermost() && ex.stack().empty() && curExpr_)

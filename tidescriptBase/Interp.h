@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Array.h"
 #include "runtime/CycleBreaker.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
@@ -115,8 +116,14 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   static void grow(size_t bytes, size_t held);
   // What a text of so many bytes and a list of so many items come to, as the
   // memory limit counts them.
-  static size_t textBytes(size_t length) noexcept;
-  static size_t listBytes(size_t items) noexcept;
+  // (The allocator's own share is taken as 16 bytes an allocation.)
+  static size_t textBytes(size_t length) noexcept {
+    // Short texts live in the string itself; longer ones in a buffer of their own.
+    return sizeof(rt::StringBox) + 16 + (length > 15 ? length + 1 + 16 : 0);
+  }
+  static size_t listBytes(size_t items) noexcept {
+    return sizeof(rt::Array) + 16 + (items ? items * sizeof(rt::Value) + 16 : 0);
+  }
   // Refuses a growth past a limit: an error of the running script, at its place.
   [[noreturn]] static void refuseGrowth(const std::string& what);
 
@@ -369,10 +376,21 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   void overCount(size_t pending);
   size_t nextMeasure() const noexcept;
   [[noreturn]] void stopForMemory();
-  // Growth by a host call, in place (`before`: inPlaceBytes of self and the
-  // first argument before it) or in what it made.
-  void countNative(size_t before, const rt::Value& self, rt::Args args, const rt::Value& result);
-  static size_t inPlaceBytes(const rt::Value& v) noexcept;
+  // Growth by a host call, in place (`before`: inPlaceBefore of self and
+  // the arguments before it) or in what it made.
+  void countNative(size_t before, const rt::Value& self, rt::Args args, const rt::Value& result) {
+    const size_t after = inPlaceBefore(self, args);
+    if (after > before) hold(after - before);
+    if (result.isHeap()) countMade(result);
+  }
+  void countMade(const rt::Value& result);
+  // The bytes a list, record, map or text buffer holds in itself: what a
+  // host call may grow in place.
+  static size_t inPlaceBytes(const rt::Value& v) noexcept {
+    if (v.isArray()) return v.asArray()->items.size() * sizeof(rt::Value);
+    return v.isRecord() || v.isObject() ? inPlaceOther(v) : 0;
+  }
+  static size_t inPlaceOther(const rt::Value& v) noexcept;
   static size_t inPlaceBefore(const rt::Value& self, rt::Args args) noexcept {
     return inPlaceBytes(self) + (args.empty() ? 0 : inPlaceBytes(args[0]));
   }

@@ -139,17 +139,7 @@ size_t Interp::measureHeld(size_t stopAt) {
   return w.total();
 }
 
-size_t Interp::textBytes(size_t length) noexcept {
-  // Short texts live in the string itself; longer ones in a buffer of their own.
-  return sizeof(rt::StringBox) + kAllocBytes + (length > 15 ? length + 1 + kAllocBytes : 0);
-}
-
-size_t Interp::listBytes(size_t items) noexcept {
-  return sizeof(rt::Array) + kAllocBytes + (items ? items * sizeof(rt::Value) + kAllocBytes : 0);
-}
-
-size_t Interp::inPlaceBytes(const rt::Value& v) noexcept {
-  if (v.isArray()) return v.asArray()->items.size() * sizeof(rt::Value);
+size_t Interp::inPlaceOther(const rt::Value& v) noexcept {
   if (v.isRecord()) return v.asRecord()->size() * kFieldBytes;
   if (v.isObject()) {
     rt::Object* o = v.asObject();
@@ -159,13 +149,11 @@ size_t Interp::inPlaceBytes(const rt::Value& v) noexcept {
   return 0;
 }
 
-void Interp::countNative(size_t before, const rt::Value& self, rt::Args args, const rt::Value& result) {
+void Interp::countMade(const rt::Value& result) {
   size_t bytes = 0;
-  const size_t after = inPlaceBytes(self) + (args.empty() ? 0 : inPlaceBytes(args[0]));
-  if (after > before) bytes += after - before;
   // A value made by the call is held by the result alone; so are the new
   // texts or lists in a new list (a split, a map's keys).
-  if (rt::Object* o = result.asObject(); o && o->refCount() == 1) {
+  if (result.asObject()->refCount() == 1) {
     if (result.isString()) {
       bytes += textBytes(result.asString().size());
     } else if (result.isArray()) {

@@ -52,9 +52,12 @@ ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
   for (const rt::Value& e : r->exceptions->items)
     if (auto* x = e.objectAs<tidekit::VUzirudException>()) out.errors.push_back(describe(*x, source_));
   // A script that holds more than its share of memory runs no more: it is
-  // stopped, and what it held goes with it.
+  // stopped, and what it held goes with it. The stop comes first, as what
+  // the player is told, with the place its code was stopped at.
   if (memoryPassed()) {
-    out.errors.push_back(stoppedText(std::string(function) + " " + memoryMessage()));
+    std::string text = stoppedText(std::string(function) + " " + memoryMessage());
+    if (!out.errors.empty()) text += " (" + out.errors.front() + ")";
+    out.errors.insert(out.errors.begin(), text);
     out.succeeded = false;
     stop();
     return out;
