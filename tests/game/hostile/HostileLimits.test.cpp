@@ -71,6 +71,7 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
        "var k = []; var big = 'x'; for (i in 0...20) big = big + big;\n"
        "function onUpdate() { for (i in 0...25) k.push(big + k.length); }",
        "onUpdate used more than 128 MiB of memory"},
+      {"toplevel.tide", "var s = 'x'; while (true) s = [s, s].join('');", "its top level used more than 128 MiB"},
       {"hostdoubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = [s, s].join(''); }",
        "onCreatePost used more than 128 MiB of memory"},
   };
