@@ -115,8 +115,8 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // objects and allocations that come with them).
   static void grow(size_t bytes, size_t held);
   // What a text of so many bytes and a list of so many items come to, as the
-  // memory limit counts them.
-  // (The allocator's own share is taken as 16 bytes an allocation.)
+  // memory limit counts them (the allocator's own share taken as 16 bytes an
+  // allocation).
   static size_t textBytes(size_t length) noexcept {
     // Short texts live in the string itself; longer ones in a buffer of their own.
     return sizeof(rt::StringBox) + 16 + (length > 15 ? length + 1 + 16 : 0);
