@@ -25,6 +25,7 @@ rt::Ref<rt::StringMap> VUzirud::global = rt::make<rt::StringMap>();
 int32_t VUzirud::IDCount = 0;
 int64_t VUzirud::runSteps = 50'000'000;
 double VUzirud::runSeconds = 5;
+size_t VUzirud::memoryLimit = size_t(256) << 20;
 bool (*VUzirud::mayReadFile)(std::string_view) = nullptr;
 
 namespace {
@@ -53,6 +54,7 @@ VUzirud::VUzirud(const std::string& file, bool doPreset, bool startExecute) {
   interp->script = this;
   interp->maxSteps = runSteps;
   interp->maxSeconds = runSeconds;
+  interp->maxHeldBytes = memoryLimit;
   parser = rt::make<tidescriptBase::Parser>();
   if (doPreset) VUzirud::preset();
   for (const auto& [k, v] : globalVariables->entries())

@@ -10,7 +10,8 @@
 //
 // Every run from the host has a budget (steps and seconds), so an endless
 // loop ends in a recorded error instead of freezing the game; deep
-// recursion ends in the evaluator's own "Stack overflow" error.
+// recursion ends in the evaluator's own "Stack overflow" error. What the
+// script keeps from run to run has a limit too (`memoryLimit`).
 #pragma once
 
 #include <cstdint>
@@ -80,6 +81,9 @@ class PX_TIDEKIT_API VUzirud : public rt::Object {
   // calls, and this many seconds of wall time.
   static int64_t runSteps;
   static double runSeconds;
+  // The most one script's values may come to from run to run (bytes; 0: no
+  // limit): past it the script's code runs no more (Interp::maxHeldBytes).
+  static size_t memoryLimit;
   // Whether a script's source may be read from that path (the host installs
   // its sandbox; null lets every path through). A refused path counts as a
   // file that does not exist, so its text is taken as source.

@@ -80,6 +80,7 @@ class Interp::EntryScope {
       in.deadline_ = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(in.maxSeconds));
     in.nextCheck_ = in.timed_ ? std::min<int64_t>(in.stepLimit_, 4096) : in.stepLimit_;
+    in.measureAt_ = in.nextMeasure();
   }
   ~EntryScope() {
     if (in_.entries_ == 1) running_ = outer_;
@@ -192,6 +193,7 @@ rt::Value Interp::execute(Expr* root) {
   FrameScope frame(*this, scope.get());
   depth = 0;
   try {
+    if (heldOver_) stopForMemory();
     rt::Value r = exprReturn(root);
     checkPlacement(root);
     return r;
@@ -204,6 +206,7 @@ rt::Value Interp::execute(Expr* root) {
 
 rt::Value Interp::enter(const std::function<rt::Value()>& f) {
   EntryScope entry(*this);
+  if (heldOver_) stopForMemory();
   return f();
 }
 
@@ -274,6 +277,7 @@ rt::Value Interp::callScript(ScriptFunction& f, rt::Args args, bool entry) {
   if (!entry) return runBody(f, values);
   EntryScope guard(*this);
   try {
+    if (heldOver_) stopForMemory();
     return runBody(f, values);
   } catch (rt::Exception& ex) {
     if (guard.outermost() && ex.stack().empty() && curExpr_)
@@ -447,15 +451,8 @@ rt::Value Interp::setScr(const rt::Value& v) {
 
 thread_local Interp* Interp::running_ = nullptr;
 
-void Interp::grow(size_t bytes) {
-  Interp* in = running_;
-  if (!in) return;
-  in->grown_ += bytes;
-  if (in->grown_ <= kMaxRunGrowthBytes) return;
-  in->overMemory_ = true;
-  in->halted_ = true;
-  in->nextCheck_ = 0;
-  in->raiseError(ErrorDef::make(ErrorDef::ECustom, "Script memory limit reached"));
+void Interp::grow(size_t bytes, size_t held) {
+  if (Interp* in = running_) in->count(bytes, held);
 }
 
 void Interp::refuseGrowth(const std::string& what) {

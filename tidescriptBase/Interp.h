@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Array.h"
 #include "runtime/CycleBreaker.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
@@ -100,8 +101,29 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   static constexpr size_t kMaxTextBytes = size_t(64) << 20;
   static constexpr size_t kMaxArrayItems = size_t(4) << 20;
   static constexpr size_t kMaxRunGrowthBytes = size_t(512) << 20;
-  // Counts growth into the budget of the run in progress on this thread.
-  static void grow(size_t bytes);
+  // The most the values a script holds may come to from run to run (bytes;
+  // 0: no limit), its variables and locals and all they reach, counted
+  // roughly. Past it the run stops the same way, and so does every later
+  // one: `memoryExceeded` tells the host to let the script go.
+  size_t maxHeldBytes = 0;
+  bool memoryExceeded() const noexcept { return heldOver_; }
+  // What the script's values come to now, as the limit counts them; the
+  // walk gives up as soon as it is past `stopAt`.
+  size_t measureHeld(size_t stopAt = SIZE_MAX);
+  // Counts growth into the budget of the run in progress on this thread
+  // (`bytes`) and into what its script holds (`held`: bytes with the
+  // objects and allocations that come with them).
+  static void grow(size_t bytes, size_t held);
+  // What a text of so many bytes and a list of so many items come to, as the
+  // memory limit counts them (the allocator's own share taken as 16 bytes an
+  // allocation).
+  static size_t textBytes(size_t length) noexcept {
+    // Short texts live in the string itself; longer ones in a buffer of their own.
+    return sizeof(rt::StringBox) + 16 + (length > 15 ? length + 1 + 16 : 0);
+  }
+  static size_t listBytes(size_t items) noexcept {
+    return sizeof(rt::Array) + 16 + (items ? items * sizeof(rt::Value) + 16 : 0);
+  }
   // Refuses a growth past a limit: an error of the running script, at its place.
   [[noreturn]] static void refuseGrowth(const std::string& what);
 
@@ -247,6 +269,7 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
       }
     }
     void pop(int32_t n);
+    friend class Interp;
     struct Chunk {
       std::unique_ptr<Slot[]> slots;
       int32_t cap = 0;
@@ -336,6 +359,45 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value iterable(const rt::Value& value);
 
   // Guard.
+  // Growth made by the script, into the run's budget and into what it
+  // holds (grow), or only the latter (hold); past the budget, or past the
+  // point of the next measure of what it holds, overCount decides.
+  void count(size_t bytes, size_t held) {
+    grown_ += bytes;
+    held_ += held;
+    if (grown_ > kMaxRunGrowthBytes || held_ > measureAt_) [[unlikely]]
+      overCount(held);
+  }
+  void hold(size_t held) {
+    held_ += held;
+    if (held_ > measureAt_) [[unlikely]]
+      overCount(held);
+  }
+  void overCount(size_t pending);
+  size_t nextMeasure() const noexcept;
+  [[noreturn]] void stopForMemory();
+  // Growth by a host call, in place (`before`: inPlaceBefore of self and
+  // the arguments before it) or in what it made.
+  void countNative(size_t before, const rt::Value& self, rt::Args args, const rt::Value& result) {
+    const size_t after = inPlaceBefore(self, args);
+    if (after > before) hold(after - before);
+    if (result.isHeap()) countMade(result);
+  }
+  void countMade(const rt::Value& result);
+  // The bytes a list, record, map or text buffer holds in itself: what a
+  // host call may grow in place.
+  static size_t inPlaceBytes(const rt::Value& v) noexcept {
+    if (v.isArray()) return v.asArray()->items.size() * sizeof(rt::Value);
+    return v.isRecord() || v.isObject() ? inPlaceOther(v) : 0;
+  }
+  static size_t inPlaceOther(const rt::Value& v) noexcept;
+  static size_t inPlaceBefore(const rt::Value& self, rt::Args args) noexcept {
+    return inPlaceBytes(self) + (args.empty() ? 0 : inPlaceBytes(args[0]));
+  }
+  // A new record, map or function value of so many fields, entries or captures.
+  void countRecord(size_t fields);
+  void countMap(size_t entries);
+  void countFunction(size_t captures);
   void step() {
     if (++steps_ >= nextCheck_) checkRun();
   }
@@ -376,6 +438,13 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   bool halted_ = false;
   bool overMemory_ = false;
   size_t grown_ = 0;
+  // What the last measure found, and that plus the growth counted since;
+  // past measureAt_ the next measure runs. heldOver_: a measure found the
+  // limit passed.
+  size_t measured_ = 0;
+  size_t held_ = 0;
+  size_t measureAt_ = SIZE_MAX;
+  bool heldOver_ = false;
   // The evaluator whose run from the host is in progress on this thread.
   static thread_local Interp* running_;
 

@@ -6,6 +6,7 @@
 #include "runtime/Array.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
+#include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
 #include "tidescriptBase/BaseTypes.h"
@@ -84,7 +85,13 @@ rt::Value Interp::setField(const rt::Value& o, const std::string& f, const rt::V
     return v;
   }
   cycles_.trackLink(o, v);
+  if (!o.isRecord()) {
+    Members::set(o, f, v, cache);
+    return v;
+  }
+  const size_t before = inPlaceBytes(o);  // a new field grows the record
   Members::set(o, f, v, cache);
+  countNative(before, o, {}, rt::Value());
   return v;
 }
 
@@ -114,9 +121,11 @@ rt::Value Interp::stringToolsFunction(const rt::Value& o, const std::string& f, 
 }
 
 rt::Value Interp::fcall(const rt::Value& o, const std::string& f, rt::Args args) {
+  const size_t before = inPlaceBefore(o, args);
   rt::Value r = stringToolsFunction(o, f, &args);
-  if (!r.isNull()) return r;
-  return call(o, get(o, f), args);
+  if (r.isNull()) r = call(o, get(o, f), args);
+  countNative(before, o, args, r);
+  return r;
 }
 
 rt::Value Interp::call(const rt::Value&, const rt::Value& fn, rt::Args args) { return Members::callValue(fn, args); }
@@ -139,7 +148,10 @@ rt::Value Interp::evalCall(Expr* e) {
     }
     if (usingStringTools && o.isString()) return fcall(o, name, args.args());
     cycles_.trackCall(o, args.args());
-    return Members::call(o, name, args.args(), callee->cache.member);
+    const size_t before = inPlaceBefore(o, args.args());
+    rt::Value r = Members::call(o, name, args.args(), callee->cache.member);
+    countNative(before, o, args.args(), r);
+    return r;
   }
   TS_EVAL(fn, callee);
   rt::Function* callable = fn.isFunction() ? fn.asFunction() : nullptr;
@@ -161,7 +173,10 @@ rt::Value Interp::evalCall(Expr* e) {
     }
   }
   cycles_.trackCall(fn, args.args());
-  return Members::callValue(fn, args.args());
+  const size_t before = inPlaceBefore(fn, args.args());
+  rt::Value r = Members::callValue(fn, args.args());
+  countNative(before, fn, args.args(), r);
+  return r;
 }
 
 // The body of a function value run in a frame of its own, with one value per declared argument.
@@ -200,7 +215,9 @@ rt::Value Interp::cnew(const std::string& cl, rt::Args args) {
   if (c.isNull()) c = Members::classOrEnum(cl, false);
   if (c.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, cl));
   if (!c.isClass()) throw rt::Exception(cl + " is not a class");
-  return rt::reflect::createInstance(*c.asClass(), args);
+  rt::Value made = rt::reflect::createInstance(*c.asClass(), args);
+  countNative(0, rt::Value(), {}, made);
+  return made;
 }
 
 rt::Value Interp::evalNew(Expr* e) {
@@ -215,7 +232,9 @@ rt::Value Interp::evalNew(Expr* e) {
   if (c.isNull()) c = Members::classOrEnum(d.name, false);
   if (c.isNull()) return error(ErrorDef::make(ErrorDef::EInvalidAccess, d.name));
   if (!c.isClass()) throw rt::Exception(d.name + " is not a class");
-  return rt::reflect::createInstance(*c.asClass(), args.args());
+  rt::Value made = rt::reflect::createInstance(*c.asClass(), args.args());
+  countNative(0, rt::Value(), {}, made);
+  return made;
 }
 
 bool Interp::checkIs(Expr* e1, Expr* e2) {
@@ -264,11 +283,19 @@ void Interp::elementWrite(const rt::Value& c, const rt::Value& i, const rt::Valu
     if (size_t(k) >= a.size() && size_t(k) >= kMaxArrayItems)
       refuseGrowth("Array too long: item " + std::to_string(k) + " is past the limit of " +
                    std::to_string(kMaxArrayItems));
-    if (size_t(k) >= a.size()) grow((size_t(k) + 1 - a.size()) * sizeof(rt::Value));
+    if (size_t(k) >= a.size()) {
+      const size_t bytes = (size_t(k) + 1 - a.size()) * sizeof(rt::Value);
+      grow(bytes, bytes);
+    }
     a.set(size_t(k), v);
     return;
   }
-  if (isMap(c)) return setMapValue(c, i, v);
+  if (isMap(c)) {
+    const size_t before = inPlaceBytes(c);
+    static_cast<rt::Map*>(c.asObject())->set(i, v);
+    countNative(before, c, {}, rt::Value());
+    return;
+  }
   if (c.isNull()) throw rt::NullReference();
 }
 

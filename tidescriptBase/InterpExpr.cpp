@@ -223,6 +223,7 @@ rt::Value Interp::evalFunction(Expr* e) {
     if (s->box) captured[i] = s->box;
     else if (s->inl.bound) captured[i] = rt::make<Binding>(s->inl);  // laid out unshared: taken as a copy
   }
+  countFunction(captured.size());
   auto f = rt::make<ScriptFunction>(this, rt::Ref<Expr>(e), scope, std::move(captured));
   rt::Value fv(f);
   if (d.hasAlt) {
@@ -254,6 +255,7 @@ rt::Value Interp::evalArrayDecl(Expr* e) {
     rt::Value made(rt::make<rt::Array>());
     rt::Array& a = *made.asArray();
     a.items.reserve(list.size());
+    hold(listBytes(list.size()));
     for (const auto& el : list) {
       TS_EVAL(v, el.get());
       cycles_.trackLink(made, v);
@@ -280,6 +282,7 @@ rt::Value Interp::evalArrayDecl(Expr* e) {
   else if (objects) m = rt::make<rt::ObjectMap>();
   else m = rt::make<rt::StringMap>();
   rt::Value made(m);
+  countMap(pairs.size());
   for (auto& [k, v] : pairs) {
     cycles_.trackLink(made, v);
     m->set(k, std::move(v));
@@ -321,6 +324,7 @@ rt::Value Interp::evalObject(Expr* e) {
   checkStack();
   auto r = rt::make<rt::Record>();
   rt::Value obj(r);
+  countRecord(e->def.fields.size());
   for (const ObjectField& f : e->def.fields) {
     TS_EVAL(v, f.e.get());
     cycles_.trackLink(obj, v);

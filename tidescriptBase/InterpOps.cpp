@@ -31,7 +31,7 @@ void checkJoin(size_t a, size_t b) {
   if (a + b > Interp::kMaxTextBytes)
     Interp::refuseGrowth("Text too long: joining " + std::to_string(a) + " and " + std::to_string(b) +
                          " bytes is past the limit of " + std::to_string(Interp::kMaxTextBytes));
-  Interp::grow(a + b);
+  Interp::grow(a + b, Interp::textBytes(a + b));
 }
 
 rt::Value addValues(const rt::Value& l, const rt::Value& r) {

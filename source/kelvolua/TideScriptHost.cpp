@@ -30,6 +30,7 @@ std::string TideScriptHost::describe(const tidekit::VUzirudException& e, const s
 std::optional<std::string> TideScriptHost::start() {
   script_ = rt::make<TideScript>(rt::Value(), get_origin());
   source_ = script_->script;
+  if (memoryPassed()) return stoppedText("its top level " + memoryMessage());
   if (script_->parsingException) return describe(*script_->parsingException, source_);
   if (script_->lastReportedTime < 0) return get_origin() + ": the file cannot be read";
   return std::nullopt;
@@ -50,15 +51,37 @@ ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
   out.returnValue = r->returnValue;
   for (const rt::Value& e : r->exceptions->items)
     if (auto* x = e.objectAs<tidekit::VUzirudException>()) out.errors.push_back(describe(*x, source_));
+  // A script that holds more than its share of memory runs no more: it is
+  // stopped, and what it held goes with it. The stop comes first, as what
+  // the player is told, with the place its code was stopped at.
+  if (memoryPassed()) {
+    std::string text = stoppedText(std::string(function) + " " + memoryMessage());
+    if (!out.errors.empty()) text += " (" + out.errors.front() + ")";
+    out.errors.insert(out.errors.begin(), text);
+    out.succeeded = false;
+    stop();
+    return out;
+  }
   // Calls that take more than their share of the game's time stop the script
   // (each run alone stays within its budget, so a slow onUpdate would not).
   if (const double used = keep->lastReportedCallTime; used > 0 && share_.add(rt::Timer::stamp(), used)) {
-    out.errors.push_back("Script " + get_origin() + " was stopped: " + std::string(function) + " " +
-                         lualink::Watchdog::shareMessage());
+    out.errors.push_back(stoppedText(std::string(function) + " " + lualink::Watchdog::shareMessage()));
     out.succeeded = false;  // so that the message is shown
     stop();
   }
   return out;
+}
+
+bool TideScriptHost::memoryPassed() const {
+  return script_ && script_->interp && script_->interp->memoryExceeded();
+}
+
+std::string TideScriptHost::memoryMessage() {
+  return "used more than " + std::to_string(tidekit::VUzirud::memoryLimit >> 20) + " MiB of memory and was stopped";
+}
+
+std::string TideScriptHost::stoppedText(const std::string& what) const {
+  return "Script " + get_origin() + " was stopped: " + what;
 }
 
 void TideScriptHost::set(std::string_view name, const rt::Value& value) {

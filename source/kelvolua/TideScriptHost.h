@@ -41,6 +41,11 @@ class PX_GAME_API TideScriptHost final : public ScriptHost {
   void release() override;
 
  private:
+  // Whether the script's values passed the memory limit (its code runs no more).
+  bool memoryPassed() const;
+  static std::string memoryMessage();
+  std::string stoppedText(const std::string& what) const;
+
   rt::Ref<TideScript> script_;
   std::string source_;
   lualink::FrameShare share_;

@@ -1,8 +1,9 @@
 // Hostile mods against the limits, each built from text as a global script
 // of the mod (or as the chart itself): a pattern that would freeze the game,
 // a finaliser that never ends, memory without end, a callback that takes
-// its frame and more, a chart of absurd tempo and sustains. Each is stopped
-// with its message while the song goes on and frames are still drawn.
+// its frame and more, memory kept a little each frame, a chart of absurd
+// tempo and sustains. Each is stopped with its message while the song goes
+// on and frames are still drawn.
 #include <string>
 
 #include "lualink/LuaState.h"
@@ -10,6 +11,7 @@
 #include "source/GameClasses.h"
 #include "source/backend/ChartLimits.h"
 #include "source/kelvolua/TideScriptHost.h"
+#include "tidekit/VUzirud.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 
 using namespace luasongtest;
@@ -25,11 +27,14 @@ class HostileLimits : public LuaSong {
     game::TideScriptHost::install();
     lualink::Watchdog::budgetSeconds = 0.3;
     lualink::LuaState::memoryLimit = size_t(32) << 20;
+    // Room for the doubling text to reach its own limit first.
+    tidekit::VUzirud::memoryLimit = size_t(128) << 20;
   }
   void TearDown() override {
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
     lualink::Watchdog::budgetSeconds = 5;
     lualink::LuaState::memoryLimit = size_t(256) << 20;
+    tidekit::VUzirud::memoryLimit = size_t(256) << 20;
     LuaSong::TearDown();
   }
   // The song goes on: its clock moves and a frame is drawn and read back.
@@ -61,6 +66,14 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
       {"doubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = s + s; }", "Text too long"},
       {"hoard.tide", "var k = []; function onCreatePost() { var s = 'x'; while (true) try { s = s + s; } catch (e) { k.push(s.substr(1) + k.length); } }",
        "Script memory limit reached"},
+      // A little kept each frame, never much in one run.
+      {"hoarder.tide",
+       "var k = []; var big = 'x'; for (i in 0...20) big = big + big;\n"
+       "function onUpdate() { for (i in 0...25) k.push(big + k.length); }",
+       "onUpdate used more than 128 MiB of memory"},
+      {"toplevel.tide", "var s = 'x'; while (true) s = [s, s].join('');", "its top level used more than 128 MiB"},
+      {"hostdoubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = [s, s].join(''); }",
+       "onCreatePost used more than 128 MiB of memory"},
   };
   // Room for each call (a loaded machine is slow) while the hog's frames add up past their share.
   lualink::Watchdog::budgetSeconds = 2;

@@ -1,6 +1,6 @@
 // The evaluator as a host sees it: globals, function values called later,
-// the special object, type checks, error suppression, the run guard and the
-// recursion limit, trace, reflected objects, the evaluator by name, and
+// the special object, type checks, error suppression, the run guard, the
+// memory limit and the recursion limit, trace, reflected objects, the evaluator by name, and
 // the script values it frees as it ends.
 #include <gtest/gtest.h>
 
@@ -246,6 +246,71 @@ TEST(Host, GrowthPastTheBudgetStopsTheRun) {
   }
   // The next run has its own budget.
   EXPECT_EQ(run("var s = 'ab'; for (i in 0...10) s = s + s; s.length", in.get()), "2048");
+}
+
+// An evaluator with the memory limit, and the host's classes that grow things
+// in place or make them (text, lists, maps) under their own names.
+rt::Ref<Interp> limited(size_t bytes) {
+  auto in = rt::make<Interp>();
+  in->maxHeldBytes = bytes;
+  in->maxSteps = 50'000'000;  // a miss ends in the run limit, not in a hang
+  for (const char* name : {"StringTools", "Std", "StringBuf", "IntMap"})
+    in->variables->set(name, rt::Value(rt::registry::findClass(name)));
+  return in;
+}
+
+TEST(Host, WhatAScriptKeepsFromRunToRunIsLimited) {
+  auto in = limited(size_t(4) << 20);
+  run("var k = []; function make(keep) { var t = []; for (i in 0...2000) t.push('item ' + i); if (keep) k.push(t); }",
+      in.get());
+  // Made and dropped, many times the limit goes by without a stop.
+  for (int i = 0; i < 100; ++i) callGlobal(*in, "make", {rt::Value(false)});
+  EXPECT_FALSE(in->memoryExceeded());
+  EXPECT_LT(in->measureHeld(), size_t(1) << 20);
+  // Kept a little each run, it adds up: the run that passes the limit stops.
+  int runs = 0;
+  std::string stopped;
+  for (; runs < 100 && stopped.empty(); ++runs) {
+    try {
+      callGlobal(*in, "make", {rt::Value(true)});
+    } catch (const rt::Exception& e) {
+      stopped = e.what();
+    }
+  }
+  EXPECT_NE(stopped.find("Script memory limit reached"), std::string::npos) << stopped;
+  EXPECT_GT(runs, 5);
+  EXPECT_LT(runs, 60);
+  EXPECT_TRUE(in->memoryExceeded());
+  EXPECT_GT(in->measureHeld(), size_t(3) << 20);  // the stopped run's own list is gone
+  // From then on nothing of the script runs, not even what would keep nothing.
+  EXPECT_EQ(run("1 + 1", in.get()), "error: test:1: Script memory limit reached");
+  EXPECT_THROW(callGlobal(*in, "make", {rt::Value(false)}), rt::Exception);
+}
+
+TEST(Host, GrowthThroughHostCallsAndLiteralsCounts) {
+  const char* const scripts[] = {
+      "var a = []; while (true) a.push(1);",
+      "var s = 'x'; while (true) s = [s, s].join('');",  // past the text limit of joins, made by the host
+      "var s = 'x'; while (true) s = Std.string([s, s]);",
+      "var s = 'x'; while (true) s = StringTools.replace(s, 'x', 'xx');",
+      "var s = StringTools.lpad('', 'x', 16 << 20);",
+      "var b = new StringBuf(); b.add('x'); while (true) b.add(b.toString());",
+      "var m = new IntMap(); var i = 0; while (true) m.set(i++, i);",
+      "var m = new IntMap(); var i = 0; while (true) m[i++] = i;",
+      "var r = {}; var i = 0; while (true) Reflect.setField(r, 'f' + i++, i);",
+      "var k = []; while (true) k.push({a: 1});",
+      "var k = []; while (true) k.push([1, 2]);",
+      "var k = []; while (true) k.push(function() return k);",
+      // Dropped along the way, what is still held is what counts.
+      "var k = []; var i = 0; while (true) { var t = []; for (j in 0...100) t.push(j); if (i++ % 2 == 0) k.push(t); }",
+  };
+  for (const char* script : scripts) {
+    auto in = limited(size_t(8) << 20);
+    in->variables->set("Reflect", rt::Value(rt::registry::findClass("Reflect")));
+    const std::string got = run(script, in.get());
+    EXPECT_NE(got.find("Script memory limit reached"), std::string::npos) << script << ": " << got;
+    EXPECT_TRUE(in->memoryExceeded()) << script;
+  }
 }
 
 TEST(Host, Trace) {
