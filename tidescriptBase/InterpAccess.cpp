@@ -292,7 +292,7 @@ void Interp::elementWrite(const rt::Value& c, const rt::Value& i, const rt::Valu
   }
   if (isMap(c)) {
     const size_t before = inPlaceBytes(c);
-    static_cast<rt::Map*>(c.asObject())->set(i, v);
+    setMapValue(c, i, v);
     countNative(before, c, {}, rt::Value());
     return;
   }
