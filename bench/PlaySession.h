@@ -9,13 +9,17 @@
 #include <GLES2/gl2.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
 
+#include "BenchRatio.h"
 #include "CountAllocations.h"
 #include "GameBench.h"
 #include "ShippedCharts.h"
@@ -28,6 +32,8 @@
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/PxTimerManager.h"
+#include "keel/Application.h"
+#include "keel/Window.h"
 #include "prism/Lib.h"
 #include "runtime/Reflect.h"
 #include "runtime/Runtime.h"
@@ -105,13 +111,28 @@ inline Session& session() {
   return s;
 }
 
+// The CPU time the calling thread has used, in milliseconds.
+inline double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 // Timed frames of the song (restarted when it ends); with `drawStage` each
-// frame also draws the stage's display list (the window's picture) in the time.
+// frame also draws the stage's display list (the window's picture) in the
+// time. Beside the time, the counter "frame_cpu_ms" is the main thread's CPU
+// for the whole frame as the program runs it: the above, then (untimed) the
+// stage's display list drawn with its GL submission, when it is not in the
+// time already, and the window's swap; the GPU's raster is waited for after
+// that, outside both.
 inline void frames(benchmark::State& state, bool bot, bool drawStage = false) {
   Session& s = session();
   if (!s.ok()) return state.SkipWithError("no display or no generated chart");
   s.start(bot);
+  keel::Application* app = prism::Lib::application();
+  keel::Window* window = app ? app->window() : nullptr;
   uint64_t allocs = 0, onScreen = 0, timed = 0, quietAllocs = 0, quiet = 0;
+  double frameCpu = 0;
   for (auto _ : state) {
     if (s.songOver()) {
       state.PauseTiming();
@@ -120,10 +141,16 @@ inline void frames(benchmark::State& state, bool bot, bool drawStage = false) {
     }
     const int32_t judged = s.play()->board.songHits + s.play()->board.songMisses + s.play()->board.combo;
     const uint64_t before = pxbench::allocations.load(std::memory_order_relaxed);
+    const double cpu0 = threadCpuMs();
     s.frame();
     if (drawStage) prism::Lib::stage()->render();
+    const double cpu1 = threadCpuMs();
     const uint64_t made = pxbench::allocations.load(std::memory_order_relaxed) - before;
     state.PauseTiming();
+    const double cpu2 = threadCpuMs();
+    if (!drawStage) prism::Lib::stage()->render();
+    if (window) window->swap();
+    frameCpu += cpu1 - cpu0 + threadCpuMs() - cpu2;
     if (prism::Context3D::current()) glFinish();
     allocs += made;
     if (game::PlayState* p = s.play()) {
@@ -142,16 +169,19 @@ inline void frames(benchmark::State& state, bool bot, bool drawStage = false) {
   // Frames in which no note was judged (no pop-ups, no new score line).
   state.counters["allocs/quiet"] = per(quietAllocs, quiet);
   state.counters["notes"] = per(onScreen, timed);
+  state.counters["frame_cpu_ms"] = benchmark::Counter(frameCpu / double(timed ? timed : 1));
   state.counters["resident MB"] = benchmark::Counter(residentMegabytes());
 }
 
-// The program's run: the benchmarks, then the session's end while the engine's storage exists.
-inline int runPlayBenchmarks(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+// The program's run: the benchmarks, `report` given their figures, then the
+// session's end while the engine's storage exists.
+inline int runPlayBenchmarks(int argc, char** argv,
+                             const std::function<void(const RatioReporter&)>& report = nullptr) {
+  const int rc = runWithRatios(argc, argv, [&report](const RatioReporter& r) {
+    if (report) report(r);
+  });
   session().end();
-  benchmark::Shutdown();
-  return 0;
+  return rc;
 }
 
 }  // namespace pxbench

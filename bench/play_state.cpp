@@ -12,11 +12,16 @@
 // makes from then on, "allocs/quiet" the same over the frames in which no
 // note was judged (a judgement makes its pop-ups, new sprites and tweens as
 // the judgement asks, and a new score line). "notes" is the mean number of
-// notes on screen, "resident MB" the resident size at the end.
+// notes on screen, "resident MB" the resident size at the end, and
+// "frame_cpu_ms" the main thread's CPU for the whole frame: the timed part,
+// then the stage's render with its GL submission and the window's swap (see
+// PlaySession.h). The last lines give both.
 // BM_PlayFrameIdle lets every note pass unhit and the opponent sing, a frame
 // of a player who misses everything; between frames (untimed) the health is
 // kept from running out, so that the frames stay the song's and never the
 // game-over screen's.
+#include <cstdio>
+
 #include "PlaySession.h"
 
 namespace {
@@ -31,4 +36,15 @@ BENCHMARK(BM_PlayFrameIdle)->Unit(benchmark::kMillisecond)->Iterations(1800);
 
 }  // namespace
 
-int main(int argc, char** argv) { return pxbench::runPlayBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+  return pxbench::runPlayBenchmarks(argc, argv, [](const RatioReporter& r) {
+    for (const char* name : {"BM_PlayFrame", "BM_PlayFrameIdle"}) {
+      const double update = r.time(name), whole = r.counter(name, "frame_cpu_ms");
+      if (update > 0)
+        std::printf("%s: %.3f ms a frame for the update and the cameras' draw (the time above); %.3f ms of the main "
+                    "thread's CPU for the whole frame, the stage's render with its GL submission and the swap "
+                    "included (the GPU's raster waited for outside)\n",
+                    name, update, whole);
+    }
+  });
+}

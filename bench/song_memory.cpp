@@ -3,24 +3,34 @@
 // driven through the title, the main menu and free play by keys, and read
 // 8 s into each shipped stage's song: its resident size, the bytes its
 // bitmaps hold as textures and its sounds in OpenAL buffers (the game's
-// journal gives them), the frame rate, and the floor they make: a bare
-// SDL + GL window's resident size plus one copy of what the song draws and
-// plays. Each stage runs with the GPU caching preference off (the default)
-// and on. A last run plays five stages' songs in a row in one process and
-// prints each song's resident size against the first one's (x_first), and
-// against the same song played alone in a fresh process (x_alone: what piles
-// up). The stages differ in size by themselves: x_first_alone is the spread
-// of the songs alone against the first, the part of x_first no earlier song
-// left behind.
+// journal gives them), the frame rate, and the floor they make. The floor
+// (x_floor) is a bare SDL + GL ES program, started after the song, that
+// holds the song's textures as the game held them (the sizes from the
+// journal, each uploaded once; with a CPU copy beside it where the game kept
+// one, as it does for every image with the default preferences) and draws
+// them every frame, plus the song's OpenAL buffers. x_window is the earlier,
+// lower floor beside it: a bare window at its first frame plus the bytes of
+// the textures and the sounds, which leaves out what a driver holds for
+// textures it draws. Each stage runs with the GPU caching preference off (the
+// default) and on, and the last lines give both ratios' ranges for each. A
+// last run plays five stages' songs in a row in one process and prints each
+// song's resident size against the first one's (x_first), and against the
+// same song played alone in a fresh process (x_alone: what piles up). The
+// stages differ in size by themselves: x_first_alone is the spread of the
+// songs alone against the first, the part of x_first no earlier song left
+// behind.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "GameProcess.h"
 #include "GameSave.h"
 #include "runtime/Record.h"
@@ -63,7 +73,24 @@ double bareWindowBytes() {
   return bytes;
 }
 
-class Game {
+// The resident size of the bare program holding and drawing `textures` (the
+// journal's list); 0 when it did not come to its first frame.
+double bareProgramBytes(const std::string& textures) {
+  std::vector<std::string> args{"--hold"};
+  if (!textures.empty()) args.insert(args.end(), {"--textures", textures});
+  GameProcess p(PX_BARE_WINDOW, args, {}, {});
+  if (!p.started() || p.waitForLine("first frame", 60).empty()) return 0;
+  pause(1);  // a minute's worth of frames drawn, as the song had been
+  return p.residentBytes();
+}
+
+// What a song holds, 8 s in.
+struct SongSizes {
+  double resident = 0, textures = 0, audio = 0, fps = 0;
+  std::string textureList;  // the journal's, as the bare program takes it
+};
+
+class Game : public SongSizes {
  public:
   explicit Game(const fs::path& data)
       : p_(PX_GAME_BINARY, {}, PX_GAME_DIR,
@@ -104,6 +131,8 @@ class Game {
     if (last.empty()) return fail(error, "no journal in the song");
     resident = p_.residentBytes();
     textures = field(last, "textures");
+    const size_t sizesAt = last.find(" sizes=");
+    textureList = sizesAt == std::string::npos ? std::string() : last.substr(sizesAt + 7);
     audio = field(last, "audio");
     fps = fpsCount ? fpsSum / fpsCount : 0;
     return true;
@@ -118,8 +147,6 @@ class Game {
     pause(1.5);
     return true;
   }
-
-  double resident = 0, textures = 0, audio = 0, fps = 0;
 
  private:
   // The reason, with the game's last line of output to show where it stood.
@@ -137,13 +164,18 @@ class Game {
   GameProcess p_;
 };
 
-void report(benchmark::State& state, const Game& g) {
-  const double floor = bareWindowBytes() + g.textures + g.audio;
+// The song's sizes against both floors, `bare` the bare program's resident
+// size with the song's textures.
+void report(benchmark::State& state, const SongSizes& g, double bare) {
+  const double floor = bare > 0 ? bare + g.audio : 0;
+  const double window = bareWindowBytes() + g.textures + g.audio;
   state.counters["resident_MB"] = g.resident / kMiB;
   state.counters["textures_MB"] = g.textures / kMiB;
   state.counters["audio_MB"] = g.audio / kMiB;
   state.counters["floor_MB"] = floor / kMiB;
   state.counters["x_floor"] = floor > 0 ? g.resident / floor : 0;
+  state.counters["window_MB"] = window / kMiB;
+  state.counters["x_window"] = window > 0 ? g.resident / window : 0;
   state.counters["fps"] = g.fps;
 }
 
@@ -154,20 +186,23 @@ void BM_SongMemory(benchmark::State& state, StageSong song, bool gpu) {
   }
   const fs::path data = home(gpu);
   for (auto _ : state) {
-    Game g(data);
+    // The game ends before its floor starts: one program at a time on the display.
+    auto g = std::make_unique<Game>(data);
     std::string error;
-    if (!g.toFreeplay(error) || !g.playSong(song.index, error)) {
+    if (!g->toFreeplay(error) || !g->playSong(song.index, error)) {
       state.SkipWithError(error.c_str());
       break;
     }
-    report(state, g);
+    const SongSizes measured = *g;
+    g.reset();
+    report(state, measured, bareProgramBytes(measured.textureList));
   }
   fs::remove_all(data);
 }
 
 // A song's resident size, textures and audio as the counters `prefix`_MB,
 // `prefix`_textures_MB and `prefix`_audio_MB.
-void putSizes(benchmark::State& state, const std::string& prefix, const Game& g) {
+void putSizes(benchmark::State& state, const std::string& prefix, const SongSizes& g) {
   state.counters[prefix + "_MB"] = g.resident / kMiB;
   state.counters[prefix + "_textures_MB"] = g.textures / kMiB;
   state.counters[prefix + "_audio_MB"] = g.audio / kMiB;
@@ -229,6 +264,18 @@ void BM_FiveSongsInARow(benchmark::State& state) {
   fs::remove_all(data);
 }
 
+// The range over the stages of one preference of a counter; false when no stage ran.
+bool range(const RatioReporter& r, const char* preference, const char* key, double& lo, double& hi) {
+  lo = hi = 0;
+  for (const StageSong& s : kStages) {
+    const double x = r.counter(std::string("BM_SongMemory/") + s.stage + "/" + preference, key);
+    if (x <= 0) continue;
+    lo = lo > 0 ? std::min(lo, x) : x;
+    hi = std::max(hi, x);
+  }
+  return hi > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,9 +286,15 @@ int main(int argc, char** argv) {
           ->Iterations(1)
           ->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark("BM_FiveSongsInARow", BM_FiveSongsInARow)->Iterations(1)->Unit(benchmark::kSecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return runWithRatios(argc, argv, [](const RatioReporter& r) {
+    for (const char* preference : {"default", "cacheOnGPU"}) {
+      double floorLo, floorHi, windowLo, windowHi;
+      if (!range(r, preference, "x_floor", floorLo, floorHi) || !range(r, preference, "x_window", windowLo, windowHi))
+        continue;
+      std::printf("song memory, %s: %.2f-%.2fx a bare SDL + GL ES program holding and drawing the same textures the "
+                  "same way, plus the song's OpenAL buffers (x_floor); %.2f-%.2fx a bare window at its first frame "
+                  "plus the textures' and sounds' bytes (x_window)\n",
+                  preference, floorLo, floorHi, windowLo, windowHi);
+    }
+  });
 }

@@ -201,6 +201,7 @@ bool Application::step() {
     window_->makeCurrent();
     window_->onRender.dispatch(dt);
     window_->swap();
+    window_->onSwapped.dispatch();
     // Gamepads open after the first frame is shown, not before it: finding
     // them and reading the controller mappings costs the start time, and a
     // pad already there is announced by the next frame's events all the same.

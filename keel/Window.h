@@ -78,6 +78,8 @@ class PX_KEEL_API Window : public rt::Object {
   Signal<const TouchInfo&> onTouchStart, onTouchMove, onTouchEnd;
   // Once per frame; the argument is the time since the last frame in ms.
   Signal<double> onRender;
+  // Once per frame, after the frame's swap: what was rendered is on its way to the screen.
+  Signal<> onSwapped;
 
   int32_t get_width() const { return width_; }
   int32_t get_height() const { return height_; }

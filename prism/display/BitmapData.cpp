@@ -69,6 +69,12 @@ int64_t& textureBytes() {
   return bytes;
 }
 
+// The bitmaps that hold a texture, linked through themselves (the GL thread's).
+BitmapData*& liveTextureHead() {
+  static BitmapData* head = nullptr;
+  return head;
+}
+
 inline uint32_t premultiplyToRGBA(uint32_t p) {
   uint32_t a = p >> 24;
   uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
@@ -148,6 +154,7 @@ void BitmapData::dispose() {
   width_ = height_ = 0;
   disposed_ = true;
   cpuReleased_ = false;
+  releaseOnUpload_ = false;
 }
 
 bool BitmapData::clip(const Rectangle* r, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const {
@@ -404,19 +411,43 @@ void BitmapData::releaseGpu() {
   texLinear_ = texRepeat_ = texMip_ = -1;
   cpuNewer_ = true;
   gpuNewer_ = false;
-  textureBytes() -= textureBytes_;
-  textureBytes_ = 0;
+  setTextureBytes(0);
+}
+
+void BitmapData::setTextureBytes(int64_t bytes) {
+  textureBytes() += bytes - textureBytes_;
+  if (textureBytes_ == 0 && bytes > 0) {
+    livePrev_ = nullptr;
+    liveNext_ = liveTextureHead();
+    if (liveNext_) liveNext_->livePrev_ = this;
+    liveTextureHead() = this;
+  } else if (textureBytes_ > 0 && bytes == 0) {
+    (livePrev_ ? livePrev_->liveNext_ : liveTextureHead()) = liveNext_;
+    if (liveNext_) liveNext_->livePrev_ = livePrev_;
+    liveNext_ = livePrev_ = nullptr;
+  }
+  textureBytes_ = bytes;
 }
 
 int64_t BitmapData::liveTextureBytes() { return textureBytes(); }
+
+std::vector<BitmapData::LiveTexture> BitmapData::liveTextures() {
+  std::vector<LiveTexture> all;
+  for (const BitmapData* b = liveTextureHead(); b; b = b->liveNext_)
+    all.push_back({b->width_, b->height_, b->textureBytes_, !b->cpuReleased_ && !b->pixels_.empty()});
+  return all;
+}
+
+bool BitmapData::holdsTexture() const {
+  return texture_ != 0 && Context3D::current() && contextGeneration_ == Context3D::generation();
+}
 
 uint32_t BitmapData::texture() {
   Context3D* ctx = Context3D::current();
   if (!ctx || disposed_ || width_ == 0 || height_ == 0) return 0;
   if (contextGeneration_ != Context3D::generation()) {
     // Names of an earlier context are gone with it.
-    textureBytes() -= textureBytes_;
-    textureBytes_ = 0;
+    setTextureBytes(0);
     texture_ = fbo_ = 0;
     texLinear_ = texRepeat_ = texMip_ = -1;
     contextGeneration_ = Context3D::generation();
@@ -427,8 +458,7 @@ uint32_t BitmapData::texture() {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    textureBytes_ = int64_t(width_) * int64_t(height_) * 4;
-    textureBytes() += textureBytes_;
+    setTextureBytes(int64_t(width_) * int64_t(height_) * 4);
     setTextureFilter(false, false);
     cpuNewer_ = true;
   }
@@ -456,6 +486,7 @@ uint32_t BitmapData::texture() {
     cpuNewer_ = false;
     mipmapsBuilt_ = false;
   }
+  if (releaseOnUpload_ && !cpuNewer_) dropCpuPixels();
   return texture_;
 }
 
@@ -466,9 +497,7 @@ void BitmapData::setTextureFilter(bool linear, bool repeat, bool mipmap) {
     glGenerateMipmap(GL_TEXTURE_2D);
     mipmapsBuilt_ = true;
     // The smaller levels add a third.
-    const int64_t withLevels = int64_t(width_) * int64_t(height_) * 4 * 4 / 3;
-    textureBytes() += withLevels - textureBytes_;
-    textureBytes_ = withLevels;
+    setTextureBytes(int64_t(width_) * int64_t(height_) * 4 * 4 / 3);
   }
   if (texLinear_ != int8_t(linear) || texMip_ != int8_t(mipmap)) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -505,8 +534,17 @@ bool BitmapData::bindAsTarget() {
 size_t BitmapData::uploadScratchBytes() { return uploadScratch().capacity() * sizeof(uint32_t); }
 
 void BitmapData::releaseCpuPixels() {
-  // Unlocked, texture() has uploaded any CPU change; a GPU change is already there.
-  if (cpuReleased_ || disposed_ || locks_ > 0 || !texture()) return;
+  if (cpuReleased_ || disposed_ || locks_ > 0 || width_ == 0 || height_ == 0 || !Context3D::current()) return;
+  // Not uploaded yet: the texture is made when something first draws the
+  // image, and the CPU copy goes then (texture()).
+  releaseOnUpload_ = true;
+  if (holdsTexture() && !cpuNewer_) dropCpuPixels();
+}
+
+void BitmapData::dropCpuPixels() {
+  // Only unlocked, with every CPU change uploaded; a GPU change is already there.
+  if (locks_ > 0) return;
+  releaseOnUpload_ = false;
   pixels_.clear();
   pixels_.shrink_to_fit();
   cpuReleased_ = true;
@@ -514,6 +552,8 @@ void BitmapData::releaseCpuPixels() {
 }
 
 void BitmapData::syncCpu() {
+  // A CPU access keeps the CPU copy, as the read back after a release does.
+  releaseOnUpload_ = false;
   if (cpuReleased_) {
     // Held on the GPU only: the pixels come back from the texture (or read
     // as transparent when they went with an earlier context).

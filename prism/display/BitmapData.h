@@ -5,7 +5,8 @@
 // after the GPU has drawn into the bitmap (filters, `draw` of display
 // objects) the CPU copy is read back on the next CPU access. While locked,
 // CPU changes are not uploaded until `unlock`. `releaseCpuPixels` leaves the
-// pixels on the GPU alone; a later CPU access reads them back first.
+// pixels on the GPU alone once they are uploaded (at the first draw of a
+// bitmap not drawn yet); a later CPU access reads them back first.
 #pragma once
 
 #include <cstdint>
@@ -78,22 +79,38 @@ class PX_PRISM_API BitmapData : public rt::Object {
   bool bindAsTarget();
   void markGpuChanged() { gpuNewer_ = true; }
   void setTextureFilter(bool linear, bool repeat, bool mipmap = false);
-  // Uploads the pixels and frees the CPU copy, so the image is held once, as
-  // a texture. Without a GL context nothing is released. A CPU access later
-  // reads the pixels back from the texture and holds them again.
+  // Holds the image once, as a texture: frees the CPU copy now when the
+  // texture is up to date, else right after the upload of its first draw, so
+  // an image nothing draws takes no texture. Without a GL context nothing is
+  // released. A CPU access before that upload keeps the CPU copy (as one after
+  // it reads the pixels back from the texture and holds them again).
   void releaseCpuPixels();
-  // Whether the CPU copy is held (false after releaseCpuPixels until a CPU access).
+  // Whether the CPU copy is held (false once released until a CPU access).
   bool holdsCpuPixels() const { return !cpuReleased_; }
+  // Whether a texture of the current context holds the image.
+  bool holdsTexture() const;
   // Bytes of the scratch buffer an upload converts through on this thread: it
   // stays small whatever the size of the images uploaded.
   static size_t uploadScratchBytes();
   // Bytes of the textures all bitmaps hold in the current context.
   static int64_t liveTextureBytes();
+  // Each bitmap holding a texture, as the memory bench rebuilds it: width,
+  // height, the texture's bytes (a third more with mipmaps) and whether the
+  // CPU copy is held beside it.
+  struct LiveTexture {
+    int32_t width, height;
+    int64_t bytes;
+    bool cpuCopy;
+  };
+  static std::vector<LiveTexture> liveTextures();
 
  private:
   void syncCpu();
   void readBack();
   void releaseGpu();
+  void dropCpuPixels();
+  // The count of the textures' bytes, and the list of bitmaps that hold one.
+  void setTextureBytes(int64_t bytes);
   bool clip(const Rectangle* r, int32_t& x0, int32_t& y0, int32_t& x1, int32_t& y1) const;
   uint32_t fix(uint32_t c) const { return transparent_ ? c : (c | 0xFF000000u); }
 
@@ -108,7 +125,9 @@ class PX_PRISM_API BitmapData : public rt::Object {
   int8_t texLinear_ = -1, texRepeat_ = -1, texMip_ = -1;
   bool mipmapsBuilt_ = false;
   bool cpuReleased_ = false;
+  bool releaseOnUpload_ = false;
   int64_t textureBytes_ = 0;
+  BitmapData *liveNext_ = nullptr, *livePrev_ = nullptr;
 };
 
 }  // namespace prism

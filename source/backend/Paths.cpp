@@ -388,8 +388,9 @@ rt::Ref<pixie::PxGraphic> Paths::cacheBitmap(const std::string& file, rt::Ref<pr
     if (!bitmap) return nullptr;
   }
   track(f);
-  // On the GPU the image is held once: the texture is made now and the CPU
-  // pixels let go (a caller that reads them passes allowGPU false).
+  // On the GPU the image is held once: the texture is made when the image is
+  // first drawn and the CPU pixels let go then, so an image nothing draws
+  // takes no texture (a caller that reads the pixels passes allowGPU false).
   if (allowGPU && cacheOnGPUPreference && cacheOnGPUPreference()) bitmap->releaseCpuPixels();
   // A graphic of this key destroyed elsewhere would be handed back by the cache.
   if (rt::Ref<pixie::PxGraphic> old = pixie::PxGraphicCache::get(f); old && old->get_isDestroyed())

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "keel/Application.h"
+#include "keel/Window.h"
 #include "keel/audio/AudioBuffer.h"
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
@@ -20,23 +22,52 @@
 namespace game {
 
 namespace {
+// Each texture as the memory bench's floor rebuilds it: width x height, then
+// "c" when the CPU copy is held beside it and "m" when it has mipmaps.
+std::string textureSizes() {
+  std::string out;
+  char one[40];
+  for (const prism::BitmapData::LiveTexture& t : prism::BitmapData::liveTextures()) {
+    std::snprintf(one, sizeof one, "%s%dx%d%s%s", out.empty() ? "" : ",", t.width, t.height, t.cpuCopy ? "c" : "",
+                  t.bytes > int64_t(t.width) * t.height * 4 ? "m" : "");
+    out += one;
+  }
+  return out;
+}
+
 // With PX_MEMORY_JOURNAL set, the counter writes a line to the journal for
 // the benches, a second apart and at each change of state: resident bytes,
 // the bytes of the bitmaps' textures and of the sounds' OpenAL buffers, the
-// frame rate and the current state.
+// frame rate, the current state and the textures one by one.
 void journalMemory(const FPSCounter& counter, int32_t now) {
   static const bool on = std::getenv("PX_MEMORY_JOURNAL") != nullptr;
   if (!on) return;
   static int32_t last = -1;
   static const void* lastState = nullptr;
+  // A new state's first frame is told once more after its swap, when it has
+  // been shown ("shown: state=..."): the start bench stops its clock there.
+  static std::string unshown;
+  static const bool hooked = [] {
+    keel::Application* app = keel::Application::current();
+    if (!app || !app->window()) return false;
+    app->window()->onSwapped.add([] {
+      if (unshown.empty()) return;
+      std::printf("shown: state=%s\n", unshown.c_str());
+      std::fflush(stdout);
+      unshown.clear();
+    });
+    return true;
+  }();
+  (void)hooked;
   const pixie::PxState* state = pixie::PxG::get_state().get();
   if (state == lastState && last >= 0 && now - last < 1000) return;
   last = now;
+  if (state != lastState) unshown = state ? state->classInfo().name : "none";
   lastState = state;
-  std::printf("memory: resident=%.0f textures=%lld audio=%lld fps=%d state=%s\n", counter.get_memoryMegas(),
+  std::printf("memory: resident=%.0f textures=%lld audio=%lld fps=%d state=%s sizes=%s\n", counter.get_memoryMegas(),
               static_cast<long long>(prism::BitmapData::liveTextureBytes()),
               static_cast<long long>(keel::AudioBuffer::liveOpenALBytes()), counter.currentFPS,
-              state ? state->classInfo().name.c_str() : "none");
+              state ? state->classInfo().name.c_str() : "none", textureSizes().c_str());
   std::fflush(stdout);
 }
 }  // namespace

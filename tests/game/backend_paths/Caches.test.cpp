@@ -8,6 +8,10 @@
 
 #include "keel/Image.h"
 #include "pixie/PxSprite.h"
+#include "prism/Lib.h"
+#include "prism/display/Bitmap.h"
+#include "prism/display/BitmapData.h"
+#include "prism/display/Stage.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
@@ -123,25 +127,52 @@ TEST_F(Caches, ClearingBetweenScreens) {
   EXPECT_TRUE(tracked("assets/shared/images/c.png"));
 }
 
-// The GPU caching preference: on, a loaded image lives only as its texture
-// (unless the caller reads its pixels); off, its CPU pixels stay.
-TEST_F(Caches, GpuCachingReleasesTheCpuPixelsOnlyWhenAllowed) {
-  if (!pxtest::openTestWindow("paths test")) GTEST_SKIP() << "no display";
-  png("assets/shared/images/a.png", 4, 2);
-  png("assets/shared/images/b.png", 4, 2);
-  png("assets/shared/images/c.png", 4, 2);
+// The GPU caching preference: on, a loaded image is uploaded when it is first
+// drawn and lives only as its texture from then on (unless the caller reads
+// its pixels); one loaded but not drawn takes no texture. Off, the CPU pixels
+// stay beside the texture. The frame is the same either way.
+TEST_F(Caches, GpuCachingUploadsAtTheFirstDrawAndThenReleasesTheCpuPixels) {
+  prism::Stage* stage = pxtest::openTestWindow("paths test");
+  if (!stage) GTEST_SKIP() << "no display";
+  for (const char* key : {"a", "b", "c", "idle"}) png(std::string("assets/shared/images/") + key + ".png", 4, 2);
   struct Case {
     const char* key;
     bool preference, allowGPU, held;
   };
+  rt::Ref<keel::Image> first;
   for (const Case& c : {Case{"a", false, true, true}, Case{"b", true, false, true}, Case{"c", true, true, false}}) {
     Paths::cacheOnGPUPreference = [&] { return c.preference; };
+    const int64_t before = prism::BitmapData::liveTextureBytes();
     rt::Ref<pixie::PxGraphic> g = Paths::image(c.key, std::nullopt, c.allowGPU);
     ASSERT_TRUE(g && g->bitmap) << c.key;
-    EXPECT_EQ(g->bitmap->holdsCpuPixels(), c.held) << c.key;
-    EXPECT_EQ(g->bitmap->get_width(), 4) << c.key;
-    EXPECT_EQ(g->bitmap->getPixel32(3, 1), 0xFF336699u) << c.key;  // read back when released
+    prism::BitmapData& bitmap = *g->bitmap;
+    EXPECT_FALSE(bitmap.holdsTexture()) << c.key;
+    EXPECT_TRUE(bitmap.holdsCpuPixels()) << c.key;
+    EXPECT_EQ(prism::BitmapData::liveTextureBytes(), before) << c.key;
+    prism::Lib::current()->removeChildren();
+    auto shown = rt::make<prism::Bitmap>(g->bitmap);
+    shown->scaleX = shown->scaleY = 8;
+    prism::Lib::current()->addChild(shown);
+    rt::Ref<keel::Image> frame = stage->capture();
+    ASSERT_TRUE(frame) << c.key;
+    EXPECT_TRUE(bitmap.holdsTexture()) << c.key;
+    EXPECT_EQ(bitmap.holdsCpuPixels(), c.held) << c.key;
+    EXPECT_EQ(pxtest::pixelAt(frame, 12, 12), 0x336699u) << c.key;
+    if (!first) first = frame;
+    else EXPECT_EQ(frame->pixels, first->pixels) << c.key;
+    EXPECT_EQ(bitmap.get_width(), 4) << c.key;
+    EXPECT_EQ(bitmap.getPixel32(3, 1), 0xFF336699u) << c.key;  // read back when released
   }
+  // Loaded with the preference on and never drawn: its pixels, no texture.
+  Paths::cacheOnGPUPreference = [] { return true; };
+  const int64_t before = prism::BitmapData::liveTextureBytes();
+  rt::Ref<pixie::PxGraphic> idle = Paths::image("idle");
+  ASSERT_TRUE(idle && idle->bitmap);
+  stage->capture();
+  EXPECT_FALSE(idle->bitmap->holdsTexture());
+  EXPECT_TRUE(idle->bitmap->holdsCpuPixels());
+  EXPECT_EQ(prism::BitmapData::liveTextureBytes(), before);
+  prism::Lib::current()->removeChildren();
 }
 
 TEST_F(Caches, SoundsAndTheProtectedMenuMusic) {

@@ -115,8 +115,10 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   ASSERT_NE(backing, nullptr);
   EXPECT_EQ(backing->bitmapData, tray->_bars[9]->bitmapData);
   // Made before the preferences are read, the tray and the watermark hold
-  // their pixels; with GPU caching they are held as textures only, as the
-  // bitmap cache holds the game's, and the tray below is drawn from them.
+  // their pixels; with GPU caching each is held as a texture only once it is
+  // first drawn, as the bitmap cache holds the game's: the tray's when it
+  // comes down below, the watermark's never (it is not shown, so it takes no
+  // texture).
   std::vector<prism::BitmapData*> images{Main::zestraLogo->bitmapData.get()};
   for (int32_t i = 0; i < tray->get_numChildren(); ++i)
     if (auto* b = tray->getChildAt(i)->as<prism::Bitmap>()) images.push_back(b->bitmapData.get());
@@ -128,9 +130,10 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   ASSERT_TRUE(ClientPrefs::cacheOnGPUHook);
   ClientPrefs::cacheOnGPUHook(false);
   EXPECT_EQ(onCpu(), int(images.size()));
-  if (prism::Context3D::current()) {
+  const bool gpu = prism::Context3D::current() != nullptr;
+  if (gpu) {
     ClientPrefs::cacheOnGPUHook(true);
-    EXPECT_EQ(onCpu(), 0);
+    EXPECT_EQ(onCpu(), int(images.size()));  // none drawn yet
   }
 
   program.steadyClock();
@@ -170,6 +173,13 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   }
   EXPECT_EQ(lit, 5);
   EXPECT_EQ(rgb(img, left + 4, top + 4), 0x204080u);
+  if (gpu) {
+    // Each image drawn is held once, as a texture; each not drawn as pixels.
+    for (prism::BitmapData* b : images) EXPECT_NE(b->holdsTexture(), b->holdsCpuPixels());
+    EXPECT_FALSE(backing->bitmapData->holdsCpuPixels());
+    EXPECT_FALSE(Main::zestraLogo->bitmapData->holdsTexture());
+    EXPECT_TRUE(Main::zestraLogo->bitmapData->holdsCpuPixels());
+  }
 
   // Focus: the first loss fades the menu volume down and the draw rate to 60,
   // the first regain fades it back and raises the draw rate to 120; each once.

@@ -291,16 +291,26 @@ TEST_F(DisplayTest, DrawIntoBitmapData) {
   EXPECT_TRUE(near(at(img, 8, 8), 0x0000FF));
 }
 
-// An image held on the GPU only: the CPU copy goes, a CPU access reads the
-// pixels back, and what is drawn is unchanged. The upload converts through a
-// small scratch, strip by strip, whatever the image's size.
+// An image held on the GPU only: it is uploaded at its first draw (none
+// before: released but not drawn, it holds its CPU copy and no texture), the
+// CPU copy goes then, a CPU access reads the pixels back, and what is drawn
+// is unchanged. The upload converts through a small scratch, strip by strip,
+// whatever the image's size.
 TEST_F(DisplayTest, PixelsReleasedToTheGpuComeBackOnACpuAccess) {
   // 1000 wide: strips of 65 rows, the last one short; each row its own colour.
   auto big = rt::make<prism::BitmapData>(1000, 200, true, 0);
   for (int32_t y = 0; y < 200; ++y)
     for (int32_t x = 0; x < 1000; x += 37) big->setPixel32(x, y, 0xFF000000u | uint32_t(y) << 8 | uint32_t(x & 0xFF));
   big->setPixel32(999, 199, 0x80FF0000u);  // straight alpha survives the round trip
+  const int64_t before = prism::BitmapData::liveTextureBytes();
   big->releaseCpuPixels();
+  EXPECT_TRUE(big->holdsCpuPixels());
+  EXPECT_FALSE(big->holdsTexture());
+  EXPECT_EQ(prism::BitmapData::liveTextureBytes(), before);
+  prism::Lib::current()->addChild(rt::make<prism::Bitmap>(big));
+  frame();
+  prism::Lib::current()->removeChildren();
+  EXPECT_TRUE(big->holdsTexture());
   EXPECT_FALSE(big->holdsCpuPixels());
   EXPECT_EQ(big->get_width(), 1000);
   EXPECT_LE(prism::BitmapData::uploadScratchBytes(), size_t(1) << 18);
@@ -319,6 +329,17 @@ TEST_F(DisplayTest, PixelsReleasedToTheGpuComeBackOnACpuAccess) {
   small->setPixel32(4, 4, 0xFF0000FF);
   EXPECT_TRUE(near(at(frame(), 4, 4), 0x0000FF));
   EXPECT_TRUE(near(at(frame(), 2, 2), 0x00FF00));
+
+  // A CPU access between the release and the first draw keeps the CPU copy,
+  // as one after the release does.
+  auto read = rt::make<prism::BitmapData>(8, 8, true, 0xFFFF0000);
+  read->releaseCpuPixels();
+  EXPECT_EQ(read->getPixel32(1, 1), 0xFFFF0000u);
+  prism::Lib::current()->removeChildren();
+  prism::Lib::current()->addChild(rt::make<prism::Bitmap>(read));
+  EXPECT_TRUE(near(at(frame(), 4, 4), 0xFF0000));
+  EXPECT_TRUE(read->holdsTexture());
+  EXPECT_TRUE(read->holdsCpuPixels());
 
   // Locked or disposed bitmaps keep what they have.
   auto locked = rt::make<prism::BitmapData>(4, 4, true, 0xFFFFFFFF);
