@@ -146,10 +146,12 @@ TEST_F(WeekEditorTest, SavesTheDefaultWeekByteForByteAndLoadsOnlyAProperWeek) {
   answer("default.json");
   click("Save Week");
   settle(*WeekEditorState::fileDialog());
-  EXPECT_NE(stubArgs().find("--filename=week1.json"), std::string::npos);
+  EXPECT_NE(stubArgs().find("--filename=" + (fs::canonical(root) / "mods/weeks/week1.json").string() + "\n"),
+            std::string::npos)
+      << stubArgs();
   EXPECT_EQ(rt::File::getContent(file("default.json")), golden("week1.json"));
   EXPECT_FALSE(WeekEditorState::unsaved()->dirty);
-  EXPECT_EQ(week->statusLine->message, "Saved default.json");
+  EXPECT_EQ(week->statusLine->message, "Saved default.json (the game reads these from mods/weeks/)");
 
   // A file without weekName and a file that is no JSON change nothing and say why.
   const std::string before = rt::Json::stringify(rt::Value(week->weekFile));
