@@ -260,35 +260,32 @@ def week_title(text):
 
 
 def stage_band():
-    """The background a new week starts with ("stage"): an empty show stage
-    under one spotlight, between two curtains, on the band's 1280 x 386."""
+    """The background a new week starts with ("stage"): the boards of an
+    empty show stage with a spotlight's pool, between two curtains under a
+    valance, on the band's 1280 x 386; the week's yellow band shows through
+    above the boards."""
     w, h = 1280, 386
     surf, ctx = canvas(w, h)
-    ctx.set_source(linear(ctx, 0, 0, 0, h, [(0, rgb(0x120C22)), (1, rgb(0x2A1838))]))
-    ctx.paint()
     # the boards
-    floor = h - 110
+    floor = h - 80
     ctx.rectangle(0, floor, w, h - floor)
     ctx.set_source(linear(ctx, 0, floor, 0, h, [(0, rgb(0x5A3A2A)), (1, rgb(0x2E1C16))]))
     ctx.fill()
-    for i in range(1, 6):
+    for i in range(1, 4):
         y = floor + i * 20
         ctx.move_to(0, y)
         ctx.line_to(w, y)
     ctx.set_source_rgba(*shade(rgb(0x5A3A2A), 0.6))
     ctx.set_line_width(2)
     ctx.stroke()
-    # the spotlight's cone and its pool on the boards
-    poly(ctx, [(w / 2 - 40, 0), (w / 2 + 40, 0), (w / 2 + 260, floor + 40), (w / 2 - 260, floor + 40)])
-    ctx.set_source(linear(ctx, 0, 0, 0, floor, [(0, (1, 0.95, 0.75, 0.28)), (1, (1, 0.95, 0.75, 0.08))]))
-    ctx.fill()
-    ellipse(ctx, w / 2, floor + 40, 270, 34)
-    ctx.set_source(radial(ctx, w / 2, floor + 40, 10, 270, [(0, (1, 0.95, 0.75, 0.45)), (1, (1, 0.95, 0.75, 0))]))
+    # the spotlight's pool on the boards
+    ellipse(ctx, w / 2, floor + 40, 300, 30)
+    ctx.set_source(radial(ctx, w / 2, floor + 40, 10, 300, [(0, (1, 0.95, 0.75, 0.45)), (1, (1, 0.95, 0.75, 0))]))
     ctx.fill()
     # the curtains, folded, and the valance across the top
     for side in (0, 1):
-        x0 = 0 if side == 0 else w - 230
-        for k in range(5):
+        x0 = 0 if side == 0 else w - 138
+        for k in range(3):
             x = x0 + k * 46
             ctx.rectangle(x, 0, 46, h)
             ctx.set_source(linear(ctx, x, 0, x + 46, 0, [(0, rgb(0x6E1026)), (0.5, rgb(0xB02440)),

@@ -108,14 +108,13 @@ StepsSince stepsSince(double musicTime, double stepCrochet, double add) {
 
 }  // namespace
 
-int32_t ChartTiming::stepAt(double musicTime, double stepCrochet, double add) {
+ChartTiming::Step ChartTiming::stepsAt(double musicTime, double stepCrochet, double add) {
   const StepsSince s = stepsSince(musicTime, stepCrochet, add);
-  return s.base + int32_t(std::floor(s.steps));
+  return {s.base + int32_t(std::floor(s.steps)), s.base + s.steps};
 }
 
-double ChartTiming::decimalStepAt(double musicTime, double stepCrochet, double add) {
-  const StepsSince s = stepsSince(musicTime, stepCrochet, add);
-  return s.base + s.steps;
+int32_t ChartTiming::stepAt(double musicTime, double stepCrochet, double add) {
+  return stepsAt(musicTime, stepCrochet, add).step;
 }
 
 }  // namespace game

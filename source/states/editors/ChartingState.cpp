@@ -188,9 +188,10 @@ double ChartingState::getSectionBeats() const { return ChartTiming::sectionBeats
 double ChartingState::getSectionBeats(int32_t index) const { return ChartTiming::sectionBeats(_song, index); }
 
 int32_t ChartingState::recalculateSteps(double add) {
-  curStep = ChartTiming::stepAt(musicTime(), Conductor::stepCrochet, add);
   // The fraction is kept: snapping rounds the beat, and the status line shows it.
-  curDecStep = ChartTiming::decimalStepAt(musicTime(), Conductor::stepCrochet, add);
+  const ChartTiming::Step s = ChartTiming::stepsAt(musicTime(), Conductor::stepCrochet, add);
+  curStep = s.step;
+  curDecStep = s.decimal;
   updateBeat();
   return curStep;
 }

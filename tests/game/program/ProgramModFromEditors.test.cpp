@@ -183,9 +183,9 @@ end
 )";
 
 // How many names the chart editor's character lists show before the mod's
-// own characters: those of the characters shared by every mod
-// (mods/characters/, left by other runs in the built game); the game's own
-// come after.
+// own characters, after the chart's own name when no file has it: those of
+// the characters shared by every mod (mods/characters/, left by other runs
+// in the built game); the game's own come after.
 int charactersListedBefore(const fs::path& game) {
   int n = 0;
   if (fs::is_directory(game / "mods/characters"))
@@ -508,10 +508,13 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     // To the main menu and back: the hub still shows the mod chosen (the
     // main menu puts the first mod in force).
     const int chosenLine = folderLineWidth(hub);
-    const Frame back = pressForNewScreen(program, "Escape", hub);
-    hub = pressForNewScreen(program, "7", back);
-    pause(1);
-    EXPECT_EQ(folderLineWidth(program.grab()), chosenLine) << "the hub forgot the mod";
+    pressForNewScreen(program, "Escape", hub);
+    pause(2);  // the main menu settled: its keys are read
+    pressForNewScreen(program, "7", program.grab());
+    hub = waitFor(program, 10, [](const Frame& f) { return folderLineWidth(f) > 0; });
+    pause(2);
+    EXPECT_EQ(folderLineWidth(program.grab((shots / "mod-hub-again.png").string())), chosenLine)
+        << "the hub forgot the mod";
 
     // The week editor: the one new song, the week's names and file name,
     // saved into the mod through the real dialog.
@@ -613,7 +616,9 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.click(kPageX + 240, kPageY + 18);
     ASSERT_TRUE(program.waitForLog("first load ever!!", 15, loads + 1)) << program.log();
     pause(1.5);  // the audio read, the editor's frames come again: a click is seen
-    ASSERT_TRUE(chooseOpponent(program, charactersListedBefore(launch.game))) << "the list of characters did not open";
+    // The list shows first what the chart holds: its opponent "dad", a name
+    // no character file of the game has.
+    ASSERT_TRUE(chooseOpponent(program, 1 + charactersListedBefore(launch.game))) << "the list of characters did not open";
     pause(0.3);
     retype(program, kPageX + 30, kPageY + 76, "120");  // the tempo
     program.click(120, 650);                            // off the grid and the box: the field lets the keys go
