@@ -121,23 +121,30 @@ const std::string* entryAt(const std::vector<std::string>& list, const std::stri
   const size_t i = std::stoul(id);
   return i < list.size() ? &list[i] : nullptr;
 }
+// The entry at the id of what a drop-down lists for names: null when it names
+// none, or when it is the first entry that says the chart holds nothing
+// (choosing it keeps it so).
+const std::string* chosenEntry(const std::vector<std::string>& shown, const std::vector<std::string>& names,
+                               const std::string& id) {
+  const std::string* name = entryAt(shown, id);
+  if (name && name == &shown.front() && shown.size() > names.size() && *name == ChartSongTab::NOTHING_HELD)
+    return nullptr;
+  return name;
+}
 }  // namespace
 
 void ChartSongTab::chooseCharacter(const char* member, const std::string& id) {
   const std::string m = member;
   const std::vector<std::string>& list = m == "player1" ? player1Names : m == "player2" ? player2Names : gfVersionNames;
-  const std::string* name = entryAt(list, id);
-  // The chart's own "nothing" stays nothing.
-  if (!name || (*name == NOTHING_HELD && id == "0" && list.size() > characterList.size())) return;
+  const std::string* name = chosenEntry(list, characterList, id);
+  if (!name) return;
   ed._song.set(member, Value(*name));
   ed.loading.updateJsonData();
   ed.grid.updateHeads();
 }
 
 void ChartSongTab::chooseStage(const std::string& id) {
-  const std::string* name = entryAt(stageNames, id);
-  if (!name || (*name == NOTHING_HELD && id == "0" && stageNames.size() > stageList.size())) return;
-  ed._song.set("stage", Value(*name));
+  if (const std::string* name = chosenEntry(stageNames, stageList, id)) ed._song.set("stage", Value(*name));
 }
 
 std::string ChartSongTab::shownName(const char* member) const {
