@@ -9,6 +9,7 @@
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/Path.h"
+#include "runtime/fs/PathGate.h"
 
 namespace prism {
 
@@ -144,18 +145,26 @@ bool FileReference::browse(rt::Ref<rt::Array> typeFilter) {
   return open(false, filtersOf(typeFilter.get()), {}, nullptr);
 }
 
-bool FileReference::save(const rt::Value& value, const std::string& defaultFileName) {
-  rt::Ref<rt::Bytes> payload;
-  if (value.isBytes()) payload = rt::Ref<rt::Bytes>(value.asBytes());
-  else if (value.isString()) payload = rt::make<rt::Bytes>(std::vector<uint8_t>(value.asString().begin(), value.asString().end()));
-  else if (!value.isNull()) {
+rt::Ref<rt::Bytes> FileReference::payloadOf(const rt::Value& value) {
+  if (value.isBytes()) return rt::Ref<rt::Bytes>(value.asBytes());
+  if (value.isString()) return rt::make<rt::Bytes>(std::vector<uint8_t>(value.asString().begin(), value.asString().end()));
+  if (!value.isNull()) {
     std::string t = value.toString();
-    payload = rt::make<rt::Bytes>(std::vector<uint8_t>(t.begin(), t.end()));
-  } else {
-    payload = rt::make<rt::Bytes>();
+    return rt::make<rt::Bytes>(std::vector<uint8_t>(t.begin(), t.end()));
   }
+  return rt::make<rt::Bytes>();
+}
+
+bool FileReference::save(const rt::Value& value, const std::string& defaultFileName) {
   // Only a plain file name is suggested: a folder part is not the caller's to choose.
-  return open(true, {}, rt::Path::withoutDirectory(defaultFileName), payload);
+  return open(true, {}, rt::Path::withoutDirectory(defaultFileName), payloadOf(value));
+}
+
+bool FileReference::saveIn(const rt::Value& value, const std::string& folder, const std::string& defaultFileName) {
+  if (folder.empty() || !rt::FileSystem::isDirectory(folder)) return false;
+  const std::string name = rt::Path::withoutDirectory(defaultFileName);
+  const std::string where = rt::FileSystem::absolutePath(folder);
+  return open(true, {}, rt::Path::addTrailingSlash(where) + name, payloadOf(value));
 }
 
 void FileReference::load() {
@@ -192,6 +201,11 @@ RT_REFLECT(FileReference, "prism.net.FileReference") {
       .field("size", &FileReference::size)
       .method("browse", &FileReference::browse, {rt::Value()})
       .method("save", &FileReference::save, {rt::Value(), rt::Value("")})
+      // A folder named by its caller is one more place to write into.
+      .method("saveIn",
+              [](FileReference& f, const rt::Value& data, const std::string& folder, const std::string& name) {
+                return rt::PathGate::allows(folder, rt::PathGate::Access::Write) && f.saveIn(data, folder, name);
+              })
       .method("load", &FileReference::load)
       .method("cancel", &FileReference::cancel)
       .constructor<>();

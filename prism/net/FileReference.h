@@ -34,6 +34,10 @@ class PX_PRISM_API FileReference : public EventDispatcher {
   bool browse(rt::Ref<rt::Array> typeFilter = nullptr);
   // Text is written as UTF-8; Bytes as they are.
   bool save(const rt::Value& data, const std::string& defaultFileName = {});
+  // The same dialog, starting in an existing folder: the program's own
+  // proposal of where a file belongs. False, opening nothing, when the
+  // folder is not a folder.
+  bool saveIn(const rt::Value& data, const std::string& folder, const std::string& defaultFileName);
   // Reads the chosen file into `data`, then "complete" (or "ioError").
   void load();
   // Forgets an open dialog: its outcome is no longer announced.
@@ -44,6 +48,7 @@ class PX_PRISM_API FileReference : public EventDispatcher {
 
  private:
   bool open(bool saving, std::vector<FileFilter> filters, std::string defaultName, rt::Ref<rt::Bytes> payload);
+  static rt::Ref<rt::Bytes> payloadOf(const rt::Value& data);
   void choose(const std::string& path);
   uint32_t token_ = 0;
   bool busy_ = false;

@@ -50,11 +50,19 @@ rt::Value Song::parseChartText(std::string_view text, const std::string& file) {
   while (b > a && blank(text[b - 1])) --b;
   text = text.substr(a, b - a);
   // Editors and mods leave text after the object; a text without any "}" is left empty.
+  const std::string_view whole = text;
   size_t close = text.rfind('}');
   text = close == std::string_view::npos ? std::string_view() : text.substr(0, close + 1);
   rt::Value root;
   std::string error;
-  if (!rt::Json::tryParse(text, root, &error)) throw rt::Exception(file + ": " + error);
+  if (!rt::Json::tryParse(text, root, &error)) {
+    // Nothing left after the cut: the whole text's own fault is the reason
+    // (a file cut short is not empty).
+    rt::Value ignored;
+    if (text.empty() && !whole.empty() && rt::Json::tryParse(whole, ignored, &error))
+      throw rt::Exception(file + ": no \"song\" object");
+    throw rt::Exception(file + ": " + error);
+  }
   rt::Value chart = root.isRecord() ? root.asRecord()->get("song") : rt::Value();
   if (!chart.isRecord()) throw rt::Exception(file + ": no \"song\" object");
   return chart;

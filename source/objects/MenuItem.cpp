@@ -4,6 +4,8 @@
 
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/text/PxText.h"
+#include "runtime/text/StringTools.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/Paths.h"
 #include "source/objects/ObjectPrefs.h"
@@ -15,8 +17,22 @@ constexpr int32_t kWhite = int32_t(0xFFFFFFFF);
 }
 
 MenuItem::MenuItem(double x, double y, const std::string& weekName) : pixie::PxSprite(x, y) {
-  if (rt::Ref<pixie::PxGraphic> g = Paths::image("storymenu/" + weekName)) loadGraphic(rt::Value(g));
+  if (Paths::fileExists("images/storymenu/" + weekName + ".png", "IMAGE")) {
+    if (rt::Ref<pixie::PxGraphic> g = Paths::image("storymenu/" + weekName)) loadGraphic(rt::Value(g));
+  } else if (!weekName.empty()) {
+    showName(weekName);
+  }
   set_antialiasing(objectprefs::antialiasing());
+}
+
+void MenuItem::showName(const std::string& weekName) {
+  auto name = rt::make<pixie::PxText>(0, 0, 0, rt::StringTools::toUpperCase(weekName), NAME_SIZE);
+  name->setFormat(Paths::font("arcade.ttf"), NAME_SIZE, int32_t(0xFFFFECAA), std::string("center"),
+                  pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF1A1326));
+  name->borderSize = 4;
+  name->drawFrame(true);
+  if (name->graphic) loadGraphic(rt::Value(name->graphic));
+  name->destroy();
 }
 
 bool MenuItem::set_isFlashing(bool value) {
@@ -47,5 +63,6 @@ RT_REFLECT(MenuItem, "objects.MenuItem") {
       .field("_flashingElapsed", &MenuItem::_flashingElapsed)
       .field("_flashColor", &MenuItem::_flashColor)
       .field("flashes_ps", &MenuItem::flashes_ps)
+      .method("showName", &MenuItem::showName)
       .constructor<double, double, std::string>({rt::Value(0.0), rt::Value(0.0), rt::Value("")});
 }

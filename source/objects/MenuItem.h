@@ -1,7 +1,9 @@
 // MenuItem: the title image of one week in the story menu. It glides to the
 // row of its `targetY` (120 pixels a row below y = 480), keeping
 // e^(−10.2 × elapsed) of the distance each frame, and a chosen week's title
-// flashes between a cyan tint and its own colours.
+// flashes between a cyan tint and its own colours. A week without a title
+// image ("images/storymenu/<week>.png") shows its file name in capitals
+// instead of the engine's placeholder.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +25,13 @@ class PX_GAME_API MenuItem : public pixie::PxSprite {
   int32_t _flashColor = int32_t(0xFF33FFFF);
   int32_t flashes_ps = 6;
 
+  // The size of the name a week without a title image shows.
+  static constexpr int32_t NAME_SIZE = 64;
+
   bool set_isFlashing(bool value = true);
   void update(double elapsed) override;
+  // Shows the week's file name as its title.
+  void showName(const std::string& weekName);
 };
 
 }  // namespace game

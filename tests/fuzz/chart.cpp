@@ -1,7 +1,8 @@
 // The chart reader: any text is read into a chart or refused with the file's
 // name; a chart read is converted (it then has "events"), held to the chart
 // limits, its tempo map is built from usable tempi only, and note generation
-// plans no more notes than the limit, each at a finite time.
+// plans no more notes than the limit, each at a finite time; the chart
+// editor's warning about values of the wrong kind names a few of them at most.
 // fuzz-libs: game
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/Song.h"
 #include "source/states/ChartNotes.h"
+#include "source/states/editors/ChartLoading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::init();
@@ -22,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rt::Value chart;
   if (!fuzz::attempt([&] { chart = game::Song::parseChartText(fuzz::text(data, size), "data/fuzz/fuzz.json"); }))
     return 0;
+  const std::string wrong = game::ChartLoading::wrongKinds(chart);
+  fuzz::require(wrong.size() < 2000, "a wrong-kind warning past a few places");
   game::Song::onLoadJson(chart);
   fuzz::require(chart.asRecord()->has("events"), "conversion left no events");
   game::ChartLimits::apply(chart);

@@ -259,6 +259,48 @@ def week_title(text):
     return text_image(text, DISPLAY, 72, (255, 236, 170), (255, 160, 80), width=8, shadow=5, spacing=3)
 
 
+def stage_band():
+    """The background a new week starts with ("stage"): the boards of an
+    empty show stage with a spotlight's pool, between two curtains under a
+    valance, on the band's 1280 x 386; the week's yellow band shows through
+    above the boards."""
+    w, h = 1280, 386
+    surf, ctx = canvas(w, h)
+    # the boards
+    floor = h - 80
+    ctx.rectangle(0, floor, w, h - floor)
+    ctx.set_source(linear(ctx, 0, floor, 0, h, [(0, rgb(0x5A3A2A)), (1, rgb(0x2E1C16))]))
+    ctx.fill()
+    for i in range(1, 4):
+        y = floor + i * 20
+        ctx.move_to(0, y)
+        ctx.line_to(w, y)
+    ctx.set_source_rgba(*shade(rgb(0x5A3A2A), 0.6))
+    ctx.set_line_width(2)
+    ctx.stroke()
+    # the spotlight's pool on the boards
+    ellipse(ctx, w / 2, floor + 40, 300, 30)
+    ctx.set_source(radial(ctx, w / 2, floor + 40, 10, 300, [(0, (1, 0.95, 0.75, 0.45)), (1, (1, 0.95, 0.75, 0))]))
+    ctx.fill()
+    # the curtains, folded, and the valance across the top
+    for side in (0, 1):
+        x0 = 0 if side == 0 else w - 138
+        for k in range(3):
+            x = x0 + k * 46
+            ctx.rectangle(x, 0, 46, h)
+            ctx.set_source(linear(ctx, x, 0, x + 46, 0, [(0, rgb(0x6E1026)), (0.5, rgb(0xB02440)),
+                                                          (1, rgb(0x5A0C1E))]))
+            ctx.fill()
+    for k in range(16):
+        ellipse(ctx, k * 80 + 40, 18, 48, 34)
+        ctx.set_source(linear(ctx, 0, 0, 0, 52, [(0, rgb(0xB02440)), (1, rgb(0x6E1026))]))
+        ctx.fill()
+    ctx.rectangle(0, 0, w, 16)
+    ctx.set_source_rgba(*rgb(0xE8B84A))
+    ctx.fill()
+    return surf
+
+
 def make_story_menu(out):
     out.png(IMG + "storymenu/week1.png", week_title("LANTERN ROW"))
     out.png(IMG + "Menu_Tracks.png", text_image("TRACKS", DISPLAY, 64, (230, 87, 119), (200, 60, 100), width=7,
@@ -291,6 +333,7 @@ def make_story_menu(out):
     for i in range(8):
         lantern(ctx, 80 + i * 160, 60 + 20 * math.sin(i), 0.5, col=rgb([0xFFB347, 0xFF7A59, 0xE85D8A][i % 3]))
     out.png(IMG + "menubackgrounds/menu_lanternrow.png", surf)
+    out.png(IMG + "menubackgrounds/menu_stage.png", stage_band())
     # arrows and lock
     at = Atlas()
 

@@ -534,7 +534,7 @@ void CharacterEditorState::getEvent(const std::string& id, rt::Ref<rt::Object> s
 
 void CharacterEditorState::saveCharacter() {
   if (!character) return;
-  dialog->save(CharacterFile::record(*character), _char + ".json");
+  dialog->saveTo(CharacterFile::record(*character), "characters", _char + ".json");
 }
 
 void CharacterEditorState::markDirty() { dirty->mark(); }

@@ -105,9 +105,14 @@ bool ChartControls::blocked() {
     for (const auto& menu : ed.blockPressWhileScrolling)
       if (menu && menu->get_dropped()) typing = true;
   }
-  if (typing && hit(PxKey::ENTER))
+  if (typing && hit(PxKey::ENTER)) {
     for (const auto& input : ed.blockPressWhileTypingOn)
       if (input && input->get_hasFocus()) input->set_hasFocus(false);
+    // A stepper's field has taken its value on Enter: it lets the keys go
+    // too, or the editor's shortcuts would be typed into it.
+    for (const auto& stepper : ed.blockPressWhileTypingOnStepper)
+      if (stepper && stepper->text_field && stepper->text_field->get_hasFocus()) stepper->text_field->set_hasFocus(false);
+  }
   return typing;
 }
 

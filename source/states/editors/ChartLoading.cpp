@@ -1,6 +1,9 @@
 #include "source/states/editors/ChartLoading.h"
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "keel/System.h"
 #include "pixie/PxG.h"
@@ -19,6 +22,7 @@
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Conductor.h"
+#include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Song.h"
@@ -55,6 +59,100 @@ std::string ChartLoading::loadErrorText(const std::string& error) {
   if (error.rfind(prefix, 0) == 0 && error.size() > prefix.size())
     return "Missing file: " + error.substr(prefix.size(), error.size() - prefix.size() - 1);
   return error;
+}
+
+namespace {
+
+// The kind a chart value is of, as the warning names it.
+const char* kindOf(const Value& v) {
+  if (v.isString()) return "a text";
+  if (v.isNumber()) return "a number";
+  if (v.isBool()) return "true or false";
+  if (v.isArray()) return "a list";
+  if (v.isRecord()) return "an object";
+  return "something else";
+}
+
+enum class Want { Text, Number, Flag, List, Object };
+
+bool is(const Value& v, Want want) {
+  switch (want) {
+    case Want::Text: return v.isString();
+    case Want::Number: return v.isNumber();
+    case Want::Flag: return v.isBool();
+    case Want::List: return v.isArray();
+    case Want::Object: return v.isRecord() || v.isObject();
+  }
+  return false;
+}
+
+const char* wantName(Want want) {
+  switch (want) {
+    case Want::Text: return "a text";
+    case Want::Number: return "a number";
+    case Want::Flag: return "true or false";
+    case Want::List: return "a list";
+    case Want::Object: return "an object";
+  }
+  return "";
+}
+
+struct KindCheck {
+  std::vector<std::string> found;
+  size_t count = 0;
+  static constexpr size_t kShown = 3;
+  // A present value of the wrong kind is noted (the first few by place).
+  bool expect(const Value& v, Want want, const std::function<std::string()>& place) {
+    if (v.isNull() || is(v, want)) return !v.isNull();
+    if (++count <= kShown) found.push_back(place() + " is " + kindOf(v) + ", not " + wantName(want));
+    return false;
+  }
+};
+
+}  // namespace
+
+std::string ChartLoading::wrongKinds(const Value& song) {
+  if (!song.isRecord() && !song.isObject()) return {};
+  KindCheck k;
+  auto at = [](const std::string& p) { return [p] { return p; }; };
+  for (const char* key : {"song", "player1", "player2", "gfVersion", "stage", "arrowSkin", "splashSkin"})
+    k.expect(song.get(key), Want::Text, at(key));
+  for (const char* key : {"bpm", "speed"}) k.expect(song.get(key), Want::Number, at(key));
+  k.expect(song.get("needsVoices"), Want::Flag, at("needsVoices"));
+  const Value sections = song.get("notes");
+  if (k.expect(sections, Want::List, at("notes")))
+    for (size_t i = 0; i < sections.length(); ++i) {
+      const Value section = sections.at(i);
+      const std::string sec = "notes[" + std::to_string(i) + "]";
+      if (!k.expect(section, Want::Object, at(sec))) continue;
+      for (const char* key : {"mustHitSection", "gfSection", "altAnim", "changeBPM"})
+        k.expect(section.get(key), Want::Flag, [&] { return sec + "." + key; });
+      for (const char* key : {"sectionBeats", "bpm"})
+        k.expect(section.get(key), Want::Number, [&] { return sec + "." + key; });
+      const Value notes = section.get("sectionNotes");
+      if (!k.expect(notes, Want::List, [&] { return sec + ".sectionNotes"; })) continue;
+      for (size_t n = 0; n < notes.length(); ++n) {
+        const Value note = notes.at(n);
+        auto place = [&] { return sec + ".sectionNotes[" + std::to_string(n) + "]"; };
+        if (!k.expect(note, Want::List, place)) continue;
+        for (size_t j = 0; j < 3 && j < note.length(); ++j)
+          k.expect(note.at(j), Want::Number, [&] { return place() + "[" + std::to_string(j) + "]"; });
+      }
+    }
+  const Value events = song.get("events");
+  if (k.expect(events, Want::List, at("events")))
+    for (size_t i = 0; i < events.length(); ++i) {
+      const Value entry = events.at(i);
+      auto place = [&] { return "events[" + std::to_string(i) + "]"; };
+      if (!k.expect(entry, Want::List, place)) continue;
+      k.expect(entry.at(0), Want::Number, [&] { return place() + "[0]"; });
+      k.expect(entry.at(1), Want::List, [&] { return place() + "[1]"; });
+    }
+  if (k.found.empty()) return {};
+  std::string out = "Values of the wrong kind in the chart: ";
+  for (size_t i = 0; i < k.found.size(); ++i) out += (i ? "; " : "") + k.found[i];
+  if (k.count > k.found.size()) out += "; and " + std::to_string(k.count - k.found.size()) + " more";
+  return out;
 }
 
 void ChartLoading::loadJson(const std::string& song) {
@@ -123,6 +221,7 @@ void ChartLoading::loadSong() {
 void ChartLoading::generateSong() {
   if (!PxG::sound) return;
   rt::Ref<prism::Sound> inst = Paths::inst(ed.currentSongName);
+  instFound = bool(inst);
   if (inst) {
     PxG::sound->playMusic(Value(inst), 0.6);
   } else {
@@ -153,6 +252,27 @@ void ChartLoading::generateSong() {
     return {};
   });
   m->onComplete = onMusicEnd;
+}
+
+std::string ChartLoading::audioReport() const {
+  const std::string song = Paths::formatToSongPath(ed.currentSongName);
+  const std::string file = "songs/" + song + "/Inst." + Paths::SOUND_EXT;
+  if (instFound) {
+    const bool voices = (ed.vocals && ed.vocals->get_length() > 0) || (ed.opponentVocals && ed.opponentVocals->get_length() > 0);
+    return "Loaded " + file + (voices ? " and its voices" : " (no voices found)");
+  }
+  std::vector<std::string> folders;
+  const std::string& mod = Mods::currentModDirectory;
+  if (!mod.empty()) folders.push_back("mods/" + mod + "/");
+  for (const std::string& g : Mods::globalModNames())
+    if (g != mod) folders.push_back("mods/" + g + "/");
+  folders.push_back("mods/");
+  folders.push_back("assets/");
+  std::string where;
+  for (size_t i = 0; i < folders.size(); ++i)
+    where += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
+  return "No audio for \"" + ed.currentSongName + "\": no " + file + " in " + where +
+         (mod.empty() ? " (no mod chosen in the editors' menu)" : "");
 }
 
 Value ChartLoading::loadCharacterFile(const std::string& name) { return readCharacterFile(name, ed.characterFailed); }

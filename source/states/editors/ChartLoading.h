@@ -23,8 +23,19 @@ class PX_GAME_API ChartLoading {
   void loadJson(const std::string& song);
   // The message of a chart that could not be loaded.
   static std::string loadErrorText(const std::string& error);
+  // What the editor says of a chart whose values are not of the kinds a
+  // chart holds (a text tempo, a section that is no object, a note time that
+  // is no number...): the first few by place, and how many more; empty when
+  // every value it reads is of its kind. Missing values are no fault.
+  static std::string wrongKinds(const rt::Value& song);
   void loadSong();
   void generateSong();
+  // What "Reload Audio" says of the song's audio: the files it loaded, or
+  // which file it looked for and in which folders (the chosen mod's, the
+  // global mods', "mods/" and the game's assets) when there is none.
+  std::string audioReport() const;
+  // Whether the last generateSong found the song's instrumental.
+  bool instFound = false;
   // The character file's record; null (and characterFailed set) when it cannot be read.
   rt::Value loadCharacterFile(const std::string& name);
   // The record of a character's file (mod folders first, then the shared

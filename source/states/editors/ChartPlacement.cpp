@@ -167,7 +167,7 @@ void ChartPlacement::doANoteThing(double cs, int32_t d, int32_t style) {
       for (const auto& m : ed.curRenderedNotes->members)
         if (Note* n = m ? m->as<Note>() : nullptr; n && n->exists && n->alive) live.emplace_back(n);
       for (const rt::Ref<Note>& n : live)
-        if (!deleted && n->overlapsPoint(point.get(), true) && n->noteData == d % 4) {
+        if (!deleted && n->overlapsPoint(point, true) && n->noteData == d % 4) {
           deleteNote(*n);
           deleted = true;
         }

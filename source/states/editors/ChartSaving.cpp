@@ -7,6 +7,7 @@
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
+#include "source/backend/Difficulty.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Paths.h"
 #include "source/backend/Song.h"
@@ -66,16 +67,28 @@ std::string ChartSaving::eventsText(const Value& song) {
   return EditorFileDialog::toText(wrapped("song", wrapped("events", song.get("events"))));
 }
 
+std::string ChartSaving::songPath() const {
+  const Value song = ed._song.get("song");
+  return Paths::formatToSongPath(song.isNull() ? std::string() : song.toString());
+}
+
+std::string ChartSaving::songFolder() const { return "data/" + songPath(); }
+
+std::string ChartSaving::chartFileName() const {
+  // The difficulty the chart was opened in names its file, as the game reads it.
+  return songPath() + Difficulty::getFilePath() + ".json";
+}
+
 void ChartSaving::saveLevel() {
   sortEvents(ed._song);
   dialog->status = ed.statusLine;
-  dialog->save(wrapped("song", ed._song), Paths::formatToSongPath(ed._song.get("song").toString()) + ".json");
+  dialog->saveTo(wrapped("song", ed._song), songFolder(), chartFileName());
 }
 
 void ChartSaving::saveEvents() {
   sortEvents(ed._song);
   dialog->status = ed.statusLine;
-  dialog->save(wrapped("song", wrapped("events", ed._song.get("events"))), "events.json");
+  dialog->saveTo(wrapped("song", wrapped("events", ed._song.get("events"))), songFolder(), "events.json");
 }
 
 void ChartSaving::loadEvents() {

@@ -36,6 +36,11 @@ class PX_GAME_API ChartSaving {
   // Lets an open dialog go (the editor is left).
   void forget();
 
+  // Where the game reads the chart: the song's data folder under the chosen
+  // mod, and the chart's file name there (the difficulty's suffix included).
+  std::string songFolder() const;
+  std::string chartFileName() const;
+
   // The texts the savers hand the dialog.
   static std::string levelText(const rt::Value& song);
   static std::string eventsText(const rt::Value& song);
@@ -51,6 +56,7 @@ class PX_GAME_API ChartSaving {
 
  private:
   void show(const std::string& text, bool error);
+  std::string songPath() const;
   ChartingState& ed;
 };
 

@@ -23,6 +23,7 @@
 #include "source/backend/Paths.h"
 #include "source/states/editors/ChartingState.h"
 #include "source/states/editors/EditorKit.h"
+#include "source/states/editors/EditorStatusLine.h"
 #include "source/substates/Prompt.h"
 
 namespace game {
@@ -72,6 +73,16 @@ std::vector<std::vector<std::string>> ChartSongTab::folderFiles(const std::strin
   return out;
 }
 
+std::vector<std::string> ChartSongTab::namesShowing(const std::vector<std::string>& names, const Value& held) {
+  const std::string name = held.isString() ? held.asString() : std::string();
+  if (!StringTools::trim(name).empty() && std::find(names.begin(), names.end(), name) != names.end()) return names;
+  std::vector<std::string> out;
+  out.reserve(names.size() + 1);
+  out.push_back(StringTools::trim(name).empty() ? std::string(NOTHING_HELD) : name);
+  out.insert(out.end(), names.begin(), names.end());
+  return out;
+}
+
 void ChartSongTab::confirm(std::function<void()> action) {
   rt::Ref<rt::Function> ok = EditorKit::action(std::move(action));
   ed.persistentUpdate = false;
@@ -83,6 +94,7 @@ void ChartSongTab::reloadAudio() {
   ed.loading.updateJsonData();
   ed.loading.loadSong();
   ed.waveform.updateWaveform();
+  if (ed.statusLine) ed.statusLine->show(ed.loading.audioReport(), !ed.loading.instFound);
 }
 
 void ChartSongTab::reloadJson() {
@@ -109,10 +121,22 @@ const std::string* entryAt(const std::vector<std::string>& list, const std::stri
   const size_t i = std::stoul(id);
   return i < list.size() ? &list[i] : nullptr;
 }
+// The entry at the id of what a drop-down lists for names: null when it names
+// none, or when it is the first entry that says the chart holds nothing
+// (choosing it keeps it so).
+const std::string* chosenEntry(const std::vector<std::string>& shown, const std::vector<std::string>& names,
+                               const std::string& id) {
+  const std::string* name = entryAt(shown, id);
+  if (name && name == &shown.front() && shown.size() > names.size() && *name == ChartSongTab::NOTHING_HELD)
+    return nullptr;
+  return name;
+}
 }  // namespace
 
 void ChartSongTab::chooseCharacter(const char* member, const std::string& id) {
-  const std::string* name = entryAt(characterList, id);
+  const std::string m = member;
+  const std::vector<std::string>& list = m == "player1" ? player1Names : m == "player2" ? player2Names : gfVersionNames;
+  const std::string* name = chosenEntry(list, characterList, id);
   if (!name) return;
   ed._song.set(member, Value(*name));
   ed.loading.updateJsonData();
@@ -120,7 +144,13 @@ void ChartSongTab::chooseCharacter(const char* member, const std::string& id) {
 }
 
 void ChartSongTab::chooseStage(const std::string& id) {
-  if (const std::string* name = entryAt(stageList, id)) ed._song.set("stage", Value(*name));
+  if (const std::string* name = chosenEntry(stageNames, stageList, id)) ed._song.set("stage", Value(*name));
+}
+
+std::string ChartSongTab::shownName(const char* member) const {
+  const Value held = ed._song.get(member);
+  const std::string name = held.isString() ? held.asString() : std::string();
+  return StringTools::trim(name).empty() ? std::string(NOTHING_HELD) : name;
 }
 
 void ChartSongTab::addSongUI() {
@@ -172,14 +202,19 @@ void ChartSongTab::addSongUI() {
     ed.blockPressWhileScrolling.push_back(d);
     return d;
   };
-  auto text = [this](const char* member) { return ed._song.get(member).toString(); };
-  player1DropDown = dropDown(10, 150, characterList, text("player1"),
+  // Each list shows what the chart holds, first in the list when the names lack it.
+  auto showing = [this](std::vector<std::string>& shown, const std::vector<std::string>& names, const char* member) {
+    shown = namesShowing(names, ed._song.get(member));
+    return shown;
+  };
+  player1DropDown = dropDown(10, 150, showing(player1Names, characterList, "player1"), shownName("player1"),
                              [this](const std::string& id) { chooseCharacter("player1", id); });
-  gfVersionDropDown = dropDown(10, 190, characterList, text("gfVersion"),
+  gfVersionDropDown = dropDown(10, 190, showing(gfVersionNames, characterList, "gfVersion"), shownName("gfVersion"),
                                [this](const std::string& id) { chooseCharacter("gfVersion", id); });
-  player2DropDown = dropDown(10, 230, characterList, text("player2"),
+  player2DropDown = dropDown(10, 230, showing(player2Names, characterList, "player2"), shownName("player2"),
                              [this](const std::string& id) { chooseCharacter("player2", id); });
-  ed.stageDropDown = dropDown(150, 150, stageList, text("stage"), [this](const std::string& id) { chooseStage(id); });
+  ed.stageDropDown = dropDown(150, 150, showing(stageNames, stageList, "stage"), shownName("stage"),
+                              [this](const std::string& id) { chooseStage(id); });
 
   for (const rt::Ref<PxSprite>& w : std::initializer_list<rt::Ref<PxSprite>>{
            ed.UI_songTitle, check_voices, clearEventsButton, clearNotesButton, save, saveEventsButton,

@@ -8,6 +8,8 @@
 // progress warnings. The drop-downs offer the names of the character and
 // stage list files first, then the files of the characters' and stages'
 // folders not named there (character files ending in "-dead" are left out).
+// Each shows what the chart holds: a name the lists lack comes first, and a
+// chart that holds none shows "(none)".
 #pragma once
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "runtime/Object.h"
+#include "runtime/Value.h"
 
 namespace pixie {
 class PxUICheckBox;
@@ -29,6 +32,8 @@ class ChartingState;
 class PX_GAME_API ChartSongTab {
  public:
   static constexpr const char* PROMPT_TEXT = "This action will clear current progress.\n\nProceed?";
+  // The entry of a drop-down whose chart member holds no name.
+  static constexpr const char* NOTHING_HELD = "(none)";
 
   // Out of line: the widgets' classes are complete only there.
   explicit ChartSongTab(ChartingState& editor);
@@ -56,13 +61,20 @@ class PX_GAME_API ChartSongTab {
   // The file names in each existing folder named `sub` ("characters/", "stages/")
   // of the mods, the current mod, the shared assets and the global mods.
   static std::vector<std::vector<std::string>> folderFiles(const std::string& sub);
+  // What a drop-down lists for a chart member holding `held`: the names, with
+  // `held` first when they lack it, or NOTHING_HELD first when it holds no name.
+  static std::vector<std::string> namesShowing(const std::vector<std::string>& names, const rt::Value& held);
 
   std::vector<std::string> characterList, stageList;
+  // What each drop-down lists (see `namesShowing`), by its ids.
+  std::vector<std::string> player1Names, gfVersionNames, player2Names, stageNames;
   rt::Ref<pixie::PxUICheckBox> check_voices;
   rt::Ref<pixie::PxUINumericStepper> stepperBPM, stepperSpeed;
   rt::Ref<pixie::PxUIDropDownMenu> player1DropDown, player2DropDown, gfVersionDropDown;
 
  private:
+  // The label a member's drop-down selects: its name, or NOTHING_HELD.
+  std::string shownName(const char* member) const;
   ChartingState& ed;
 };
 

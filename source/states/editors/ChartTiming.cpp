@@ -85,17 +85,36 @@ int32_t ChartTiming::sectionAtTime(const rt::Value& song, double time) {
   return found;
 }
 
-int32_t ChartTiming::stepAt(double musicTime, double stepCrochet, double add) {
+namespace {
+
+// The tempo change the step count starts from, and the steps since it (with
+// their fraction; 0 when the step length or the time is unusable).
+struct StepsSince {
+  int32_t base;
+  double steps;
+};
+
+StepsSince stepsSince(double musicTime, double stepCrochet, double add) {
   // changeAtTime takes a change at or before the time; one strictly before is wanted.
   const Conductor::Change last =
       Conductor::changeAtTime(std::nextafter(musicTime, -std::numeric_limits<double>::infinity()));
   // With no change before the time this is step 0 at time 0.
-  const int32_t base = last.stepTime;
-  if (!(stepCrochet > 0)) return base;
-  const double steps = std::floor((musicTime - last.songTime + add) / stepCrochet);
-  if (!std::isfinite(steps)) return base;
+  if (!(stepCrochet > 0)) return {last.stepTime, 0};
+  const double steps = (musicTime - last.songTime + add) / stepCrochet;
+  if (!std::isfinite(steps)) return {last.stepTime, 0};
   constexpr double limit = 1e9;
-  return base + int32_t(steps < -limit ? -limit : steps > limit ? limit : steps);
+  return {last.stepTime, steps < -limit ? -limit : steps > limit ? limit : steps};
+}
+
+}  // namespace
+
+ChartTiming::Step ChartTiming::stepsAt(double musicTime, double stepCrochet, double add) {
+  const StepsSince s = stepsSince(musicTime, stepCrochet, add);
+  return {s.base + int32_t(std::floor(s.steps)), s.base + s.steps};
+}
+
+int32_t ChartTiming::stepAt(double musicTime, double stepCrochet, double add) {
+  return stepsAt(musicTime, stepCrochet, add).step;
 }
 
 }  // namespace game

@@ -29,6 +29,13 @@ struct PX_GAME_API ChartTiming {
   // The step the music time is in: counted from the last tempo change that
   // lies strictly before the time, with the given step length.
   static int32_t stepAt(double musicTime, double stepCrochet, double add = 0);
+  // That step, and the same step with its fraction (the snapped seeking
+  // rounds from it).
+  struct Step {
+    int32_t step;
+    double decimal;
+  };
+  static Step stepsAt(double musicTime, double stepCrochet, double add = 0);
 };
 
 }  // namespace game

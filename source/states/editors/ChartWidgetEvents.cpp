@@ -7,6 +7,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/ui/PxInputText.h"
 #include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
@@ -16,6 +17,7 @@
 #include "source/states/editors/ChartGrid.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorStatusLine.h"
 
 namespace game {
 
@@ -71,7 +73,12 @@ void ChartWidgetEvents::stepper(const std::string& name, double value) {
     Conductor::mapBPMChanges(ed._song);
     Conductor::set_bpm(value);
     if (ed.stepperSusLength) ed.stepperSusLength->stepSize = std::ceil(Conductor::stepCrochet / 2);
+    // The tabs that show the tempo show the new one; the waveform is drawn
+    // again for the section's new length in time.
+    if (ed.metronomeStepper) ed.metronomeStepper->set_value(value);
+    ed.updateSectionUI();
     ed.grid.updateGrid();
+    ed.waveform.updateWaveform();
   } else if (name == "song_speed") {
     ed._song.set("speed", Value(value));
   } else if (name == "section_beats" || name == "section_bpm") {
@@ -160,13 +167,45 @@ void ChartWidgetEvents::applyStrumTime() {
   ed.grid.updateGrid();
 }
 
+std::string ChartWidgetEvents::outOfRange(const std::string& what, const std::string& typed, double lo, double hi) {
+  const std::string t = rt::StringTools::trim(typed);
+  if (t.empty()) return {};
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end != t.c_str() + t.size() || std::isnan(v) || (v >= lo && v <= hi)) return {};
+  const Value used(v > hi ? hi : lo);
+  return what + ": " + t + " is " + (v > hi ? "above " : "below ") + used.toString() + ", the " +
+         (v > hi ? "highest" : "lowest") + " it takes: " + used.toString() + " is used";
+}
+
 void ChartWidgetEvents::attach() {
-  if (!ed.strumTimeInputText) return;
-  ed.strumTimeInputText->onAction = [this](const char*) { applyStrumTime(); };
+  if (ed.strumTimeInputText) ed.strumTimeInputText->onAction = [this](const char*) { applyStrumTime(); };
+  // Each stepper's field first takes the typed number as the stepper does;
+  // a number held to the range is then told.
+  for (const auto& [stepper, what] : namedSteppers()) {
+    if (!stepper || !stepper->text_field || !stepper->text_field->onAction) continue;
+    pixie::PxInputText* field = stepper->text_field.get();
+    auto takes = field->onAction;
+    field->onAction = [this, stepper, field, takes, what = std::string(what)](const char* action) {
+      const std::string typed = field->get_text();
+      takes(action);
+      const std::string said = outOfRange(what, typed, stepper->get_min(), stepper->get_max());
+      if (!said.empty() && ed.statusLine) ed.statusLine->show(said, true);
+    };
+  }
 }
 
 void ChartWidgetEvents::detach() {
   if (ed.strumTimeInputText) ed.strumTimeInputText->onAction = nullptr;
+  for (const auto& [stepper, what] : namedSteppers())
+    if (stepper && stepper->text_field) stepper->text_field->onAction = nullptr;
+}
+
+std::vector<std::pair<pixie::PxUINumericStepper*, const char*>> ChartWidgetEvents::namedSteppers() const {
+  return {{ed.songTab.stepperBPM.get(), "Song BPM"},     {ed.songTab.stepperSpeed.get(), "Song Speed"},
+          {ed.stepperSectionBPM.get(), "Section BPM"},   {ed.stepperBeats.get(), "Beats per Section"},
+          {ed.stepperSusLength.get(), "Sustain length"}, {ed.metronomeStepper.get(), "Metronome BPM"},
+          {ed.metronomeOffsetStepper.get(), "Metronome offset"}};
 }
 
 }  // namespace game

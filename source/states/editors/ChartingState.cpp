@@ -23,6 +23,7 @@
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUISlider.h"
 #include "pixie/ui/PxUITabMenu.h"
+#include "runtime/text/StringTools.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxTimer.h"
 #include "runtime/Number.h"
@@ -84,7 +85,44 @@ const char* const kHelp =
     "Esc - Test your chart inside Chart Editor\r\n\t\t\n"
     "Enter - Play your chart\r\n\t\t\n"
     "Q/E - Decrease/Increase Note Sustain Length\r\n\t\t\n"
-    "Space - Stop/Resume song";
+    "Space - Stop/Resume song\n"
+    "Backspace - Back to the editors";
+
+// The lines of the help text that show something, under the tab box.
+void addHelpLines(pixie::PxState& screen, const std::string& text, pixie::PxUITabMenu& box) {
+  // Tabs and carriage returns only spaced the lines out.
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string shown;
+    for (char ch : text.substr(start, end - start))
+      if (ch != '\r' && ch != '\t') shown += ch;
+    if (!rt::StringTools::trim(shown).empty()) lines.push_back(shown);
+    start = end + 1;
+  }
+  // Under the tab box, each line as tall as it is drawn and wrapped to the
+  // room beside the grid, down to the status line; a smaller font when
+  // they would not fit.
+  const double top = box.y + box.get_height() + 8;
+  const double bottom = ChartingState::HELP_BOTTOM;
+  const double width = PxG::width - box.x - 10;
+  std::vector<rt::Ref<pixie::PxText>> made;
+  for (int32_t size = ChartingState::HELP_SIZE; size >= ChartingState::HELP_SMALLEST_SIZE; --size) {
+    made.clear();
+    double y = top;
+    for (const std::string& line : lines) {
+      auto t = rt::make<pixie::PxText>(box.x, y, width, line, 16);
+      t->setFormat(Paths::font("arcade.ttf"), size, int32_t(0xFFFFFFFF), std::string("left"));
+      t->scrollFactor->set(0, 0);
+      y += t->get_height();
+      made.push_back(t);
+    }
+    if (y <= bottom) break;
+  }
+  for (const rt::Ref<pixie::PxText>& t : made) screen.add(t);
+}
 
 // A number as the status text writes it: whole numbers without decimals.
 std::string numberText(double v) { return Value(v).toString(); }
@@ -150,8 +188,10 @@ double ChartingState::getSectionBeats() const { return ChartTiming::sectionBeats
 double ChartingState::getSectionBeats(int32_t index) const { return ChartTiming::sectionBeats(_song, index); }
 
 int32_t ChartingState::recalculateSteps(double add) {
-  curStep = ChartTiming::stepAt(musicTime(), Conductor::stepCrochet, add);
-  curDecStep = curStep;
+  // The fraction is kept: snapping rounds the beat, and the status line shows it.
+  const ChartTiming::Step s = ChartTiming::stepsAt(musicTime(), Conductor::stepCrochet, add);
+  curStep = s.step;
+  curDecStep = s.decimal;
   updateBeat();
   return curStep;
 }
@@ -303,25 +343,7 @@ void ChartingState::create() {
   UI_box->scrollFactor->set(0, 0);
 
   text = kHelp;
-  {
-    size_t start = 0;
-    int32_t i = 0;
-    while (start <= text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      // Tabs and carriage returns only space the lines out; they are not drawn.
-      std::string shown;
-      for (char ch : line)
-        if (ch != '\r' && ch != '\t') shown += ch;
-      auto t = rt::make<pixie::PxText>(UI_box->x, UI_box->y + UI_box->get_height() + 8 + 12 * i, 0, shown, 16);
-      t->setFormat(Paths::font("arcade.ttf"), 14, int32_t(0xFFFFFFFF), std::string("left"));
-      t->scrollFactor->set(0, 0);
-      add(t);
-      ++i;
-      start = end + 1;
-    }
-  }
+  addHelpLines(*this, text, *UI_box);
   add(UI_box);
   buildTabs();
   grid.updateHeads();
@@ -347,6 +369,8 @@ void ChartingState::create() {
     statusLine->show(ChartSaving::shownAfterRestart);
     ChartSaving::shownAfterRestart.clear();
   }
+  // A chart with values of the wrong kind opens, and says so.
+  if (const std::string wrong = ChartLoading::wrongKinds(_song); !wrong.empty()) statusLine->show(wrong, true);
 
   grid.updateGrid();
   MusicBeatState::create();
@@ -597,7 +621,10 @@ void ChartingState::updateSectionUI() {
   if (check_gfSection) check_gfSection->set_checked(sec.get("gfSection").toBool());
   if (check_altAnim) check_altAnim->set_checked(sec.get("altAnim").toBool());
   if (check_changeBPM) check_changeBPM->set_checked(sec.get("changeBPM").toBool());
-  if (stepperSectionBPM) stepperSectionBPM->set_value(sec.get("bpm").toFloat());
+  // A section that changes no tempo plays at the one in force: that is its tempo.
+  if (stepperSectionBPM)
+    stepperSectionBPM->set_value(sec.get("changeBPM").toBool() ? sec.get("bpm").toFloat()
+                                                               : ChartTiming::tempoAt(_song, curSec));
   grid.updateHeads();
 }
 

@@ -73,6 +73,10 @@ class PX_GAME_API ChartingState : public MusicBeatState {
   static int32_t lastSection;
   static std::string lastSong;
   static int32_t GRID_SIZE;
+  // The help lines' font size, the smallest it shrinks to so that they fit,
+  // and the line they stay above (the status line's).
+  static constexpr int32_t HELP_SIZE = 14, HELP_SMALLEST_SIZE = 9;
+  static constexpr double HELP_BOTTOM = 688;
   static int32_t quantization;
   static int32_t curQuant;
   static bool vortex;

@@ -495,7 +495,7 @@ void DialogueCharacterEditorState::getEvent(const std::string& id, rt::Ref<rt::O
 void DialogueCharacterEditorState::loadCharacter() { fileDialog->load(); }
 
 void DialogueCharacterEditorState::saveCharacter() {
-  fileDialog->save(character->jsonFile, defaultFileName(imageInputText->get_text()));
+  fileDialog->saveTo(character->jsonFile, "images/dialogue", defaultFileName(imageInputText->get_text()));
 }
 
 void DialogueCharacterEditorState::destroy() {

@@ -24,6 +24,7 @@
 #include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/cutscenes/DialogueCharacter.h"
 #include "source/objects/ObjectPrefs.h"
+#include "source/objects/PlayStateLink.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorFileDialog.h"
@@ -183,11 +184,14 @@ void DialogueEditorState::addDialogueLineUI() {
   blockPressWhileTypingOn.push_back(soundInputText);
   lineInputText = rt::make<pixie::PxUIInputText>(10, soundInputText->y + 35, 200, DEFAULT_TEXT, 8);
   blockPressWhileTypingOn.push_back(lineInputText);
-  // Enter in the text field is a line break of the dialogue text, not the end of typing.
+  // Enter ends the typing, as in every field; Shift+Enter puts a line break
+  // of the dialogue text (a backslash and "n") where the caret is.
   lineInputText->callback = rt::fn([this](rt::Args a) {
-    if (a.size() > 1 && a[1].toString() == pixie::PxInputText::ENTER_ACTION) {
-      lineInputText->set_text(lineInputText->get_text() + "\\n");
-      lineInputText->set_caretIndex(lineInputText->get_caretIndex() + 2);
+    if (a.size() > 1 && a[1].toString() == pixie::PxInputText::ENTER_ACTION && lineBreakKey()) {
+      const std::string text = lineInputText->get_text();
+      const size_t at = std::min(size_t(std::max(lineInputText->get_caretIndex(), 0)), text.size());
+      lineInputText->set_text(text.substr(0, at) + LINE_BREAK + text.substr(at));
+      lineInputText->set_caretIndex(int32_t(at + 2));
       textChanged();
       unsaved->mark();
     }
@@ -200,6 +204,7 @@ void DialogueEditorState::addDialogueLineUI() {
   tab->add(EditorKit::label(10, characterInputText->y - 18, "Character:"));
   tab->add(EditorKit::label(10, soundInputText->y - 18, "Sound file name:"));
   tab->add(EditorKit::label(10, lineInputText->y - 18, "Text:"));
+  tab->add(EditorKit::label(45, lineInputText->y - 18, "(Shift+Enter: a line break)"));
   tab->add(characterInputText);
   tab->add(angryCheckbox);
   tab->add(speedStepper);
@@ -334,6 +339,8 @@ void DialogueEditorState::characterChanged() {
   updateTextBox();
 }
 
+bool DialogueEditorState::lineBreakKey() { return EditorKit::keyPressed(PxKey::SHIFT); }
+
 void DialogueEditorState::textChanged() {
   shownLine().set("text", rt::Value(lineInputText->get_text()));
   reloadText(true);
@@ -392,7 +399,7 @@ void DialogueEditorState::update(double elapsed) {
       cur->restart();
     }
   }
-  if (!EditorKit::typingGuard(blockPressWhileTypingOn, lineInputText.get())) {
+  if (!EditorKit::typingGuard(blockPressWhileTypingOn, lineBreakKey() ? lineInputText.get() : nullptr)) {
     if (EditorKit::keyJustPressed(PxKey::SPACE)) reloadText(false);
     if (EditorKit::keyJustPressed(PxKey::ESCAPE)) {
       unsaved->confirmLeave(*this, [this] {
@@ -422,7 +429,18 @@ void DialogueEditorState::update(double elapsed) {
 
 void DialogueEditorState::loadDialogue() { fileDialog->load(); }
 
-void DialogueEditorState::saveDialogue() { fileDialog->save(rt::Value(dialogueFile), "dialogue.json"); }
+std::string DialogueEditorState::saveFolder() {
+  // A song's dialogue is read from the song's data folder: that of the chart
+  // last opened or played, when there is one.
+  const rt::Value chart = PlayStateLink::SONG;
+  const rt::Value song = chart.isNull() ? rt::Value() : chart.get("song");
+  const std::string folder = song.isString() ? Paths::formatToSongPath(song.asString()) : std::string();
+  return folder.empty() ? std::string("data") : "data/" + folder;
+}
+
+void DialogueEditorState::saveDialogue() {
+  fileDialog->saveTo(rt::Value(dialogueFile), saveFolder(), "dialogue.json");
+}
 
 void DialogueEditorState::destroy() {
   if (fileDialog) fileDialog->forget();
@@ -469,6 +487,8 @@ RT_REFLECT(DialogueEditorState, "states.editors.DialogueEditorState") {
       .method("characterAnimSpeed", &D::characterAnimSpeed)
       .method("loadDialogue", &D::loadDialogue)
       .method("saveDialogue", &D::saveDialogue)
+      .staticMethod("saveFolder", &D::saveFolder)
+      .staticMethod("lineBreakKey", &D::lineBreakKey)
       .staticMethod("refusal", &D::refusal)
       .staticMethod("animRate", &D::animRate)
       .staticMethod("presenceState", &D::presenceState)

@@ -43,6 +43,8 @@ class PX_GAME_API DialogueEditorState : public MusicBeatState {
   DialogueEditorState();
 
   static inline const std::string DEFAULT_TEXT = "coolswag";
+  // What the dialogue box shows as a line break.
+  static constexpr const char* LINE_BREAK = "\\n";
   static constexpr double DEFAULT_SPEED = 0.05;
   static inline const std::string DEFAULT_BUBBLETYPE = "normal";
   static constexpr const char* NO_ANIMATIONS = DialogueCharacter::NO_ANIMATIONS;
@@ -85,6 +87,9 @@ class PX_GAME_API DialogueEditorState : public MusicBeatState {
   void characterAnimSpeed();
   void loadDialogue();
   void saveDialogue();
+  // The folder a dialogue is saved into: the data folder of the chart last
+  // opened or played, or the data folder itself.
+  static std::string saveFolder();
 
   // Why a loaded record is no conversation to edit; empty when it has lines.
   static std::string refusal(const rt::Value& record);
@@ -103,6 +108,9 @@ class PX_GAME_API DialogueEditorState : public MusicBeatState {
   void showExpression(int32_t step);
   // The text branch of a change: the shown line and the preview follow the field.
   void textChanged();
+  // Whether Enter in the text field makes a line break (Shift is held)
+  // rather than ending the typing.
+  static bool lineBreakKey();
   void characterChanged();
 };
 

@@ -1,5 +1,6 @@
 #include "source/states/editors/EditorFileDialog.h"
 
+#include <filesystem>
 #include <iterator>
 
 #include "pixie/PxG.h"
@@ -9,6 +10,8 @@
 #include "prism/net/FileReference.h"
 #include "prism/net/IOErrorEvent.h"
 #include "runtime/Array.h"
+#include "runtime/Function.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/fs/File.h"
@@ -16,6 +19,8 @@
 #include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "source/backend/Mods.h"
+#include "source/backend/Paths.h"
 #include "source/states/editors/EditorStatusLine.h"
 
 namespace game {
@@ -23,6 +28,15 @@ namespace game {
 namespace {
 const char* const kEvents[] = {prism::Event::SELECT, prism::Event::CANCEL, prism::IOErrorEvent::IO_ERROR};
 }
+
+namespace {
+// A path with its links followed, so that two names of one file compare equal.
+std::string realPath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  return ec ? rt::FileSystem::absolutePath(path) : p.string();
+}
+}  // namespace
 
 void EditorFileDialog::tell(const std::string& text, bool error) {
   if (status) status->show(text, error);
@@ -81,25 +95,95 @@ bool EditorFileDialog::load() {
   return true;
 }
 
+std::string EditorFileDialog::textOf(const rt::Value& record) {
+  try {
+    return toText(record);
+  } catch (const std::exception& e) {
+    tell(std::string("Save failed: ") + e.what(), true);
+    return {};
+  }
+}
+
 bool EditorFileDialog::save(const rt::Value& record, const std::string& defaultFileName) {
   if (_file) {
     tell("A file dialog is already open", true);
     return false;
   }
-  std::string text;
-  try {
-    text = toText(record);
-  } catch (const std::exception& e) {
-    tell(std::string("Save failed: ") + e.what(), true);
-    return false;
-  }
+  const std::string text = textOf(record);
   if (text.empty()) return false;
   open(true);
+  proposed_.clear();
+  proposedPath_.clear();
+  shadowed_.clear();
   if (!_file->save(rt::Value(text), defaultFileName)) {
     release();
     tell("Save failed: the file dialog could not open", true);
     return false;
   }
+  return true;
+}
+
+std::string EditorFileDialog::gamePlace(const std::string& key) {
+  const std::string& mod = Mods::currentModDirectory;
+  return "mods/" + (mod.empty() ? std::string() : mod + "/") + key;
+}
+
+std::string EditorFileDialog::saveRefusal(const std::string& folder, const std::string& fileName) {
+  const std::string stem = loadedName(fileName);
+  if (rt::StringTools::trim(stem).empty()) return "Not saved: the file has no name (it would be \"" + fileName + "\")";
+  if (fileName.find_first_of("/\\") != std::string::npos || fileName.find('\0') != std::string::npos)
+    return "Not saved: \"" + fileName + "\" is not a plain file name";
+  if (fileName[0] == '.') return "Not saved: \"" + fileName + "\" would be a hidden file";
+  if (!Paths::isConfinedKey(folder) || folder.find('\\') != std::string::npos)
+    return "Not saved: \"" + folder + "\" is not a folder of a mod";
+  const std::string& mod = Mods::currentModDirectory;
+  if (!mod.empty() && !Mods::isPlainFolderName(mod)) return "Not saved: \"" + mod + "\" is not a mod folder";
+  return {};
+}
+
+bool EditorFileDialog::baseGameHas(const std::string& key) { return Paths::fileExists(key, "TEXT", true); }
+
+std::string EditorFileDialog::shadowWarning(const std::string& key) {
+  return "Careful: the base game has " + key + "; a mod's file there replaces it while the mod is on";
+}
+
+bool EditorFileDialog::openSaveIn(const std::string& text, const std::string& key) {
+  const std::string place = gamePlace(key);
+  const std::string folder = rt::Path::directory(place);
+  try {
+    if (!rt::FileSystem::isDirectory(folder)) rt::FileSystem::createDirectory(folder);
+  } catch (const std::exception& e) {
+    tell("Save failed: the folder " + folder + " could not be made (" + e.what() + ")", true);
+    return false;
+  }
+  open(true);
+  proposed_ = place;
+  proposedPath_ = realPath(place);
+  if (!_file->saveIn(rt::Value(text), folder, rt::Path::withoutDirectory(place))) {
+    release();
+    tell("Save failed: the file dialog could not open", true);
+    return false;
+  }
+  return true;
+}
+
+bool EditorFileDialog::saveTo(const rt::Value& record, const std::string& folder, const std::string& fileName) {
+  if (_file) {
+    tell("A file dialog is already open", true);
+    return false;
+  }
+  if (const std::string why = saveRefusal(folder, fileName); !why.empty()) {
+    tell(why, true);
+    return false;
+  }
+  const std::string text = textOf(record);
+  if (text.empty()) return false;
+  const std::string key = folder + "/" + fileName;
+  if (!openSaveIn(text, key)) return false;
+  // Told while the dialog is open, before anything is written: the dialog
+  // still lets the modder pick another name or cancel.
+  shadowed_ = baseGameHas(key) ? key : std::string();
+  if (!shadowed_.empty()) tell(shadowWarning(shadowed_), true);
   return true;
 }
 
@@ -137,10 +221,19 @@ void EditorFileDialog::onLoadError(const std::string& reason) {
 
 void EditorFileDialog::onSaveComplete() {
   const std::string fileName = _file ? (saveWords.showPath ? _file->__path : _file->name) : std::string();
+  const std::string path = _file ? _file->__path : std::string();
   release();
   if (pixie::PxG::log) pixie::PxG::log->notice(rt::Value(saveWords.savedLog));
   if (saved) saved();
-  tell(saveWords.saved + " " + fileName, false);
+  // Saved into another folder than proposed: the game does not look there.
+  // Saved where proposed over a base-game file: it replaces that file.
+  const std::string saved = realPath(path);
+  std::string note;
+  if (!proposed_.empty() && rt::Path::directory(saved) != rt::Path::directory(proposedPath_))
+    note = " (the game reads these from " + rt::Path::directory(proposed_) + "/)";
+  else if (!shadowed_.empty() && saved == proposedPath_)
+    note = " (it replaces the base game's " + shadowed_ + " while the mod is on)";
+  tell(saveWords.saved + " " + fileName + note, false);
 }
 
 void EditorFileDialog::onSaveCancel() {
@@ -201,6 +294,7 @@ RT_REFLECT(EditorFileDialog, "states.editors.EditorFileDialog") {
       .method("isOpen", &EditorFileDialog::isOpen)
       .method("load", &EditorFileDialog::load)
       .method("save", &EditorFileDialog::save)
+      .method("saveTo", &EditorFileDialog::saveTo)
       .method("forget", &EditorFileDialog::forget)
       .method("onLoadComplete", &EditorFileDialog::onLoadComplete)
       .method("onLoadCancel", &EditorFileDialog::onLoadCancel)
@@ -210,5 +304,9 @@ RT_REFLECT(EditorFileDialog, "states.editors.EditorFileDialog") {
       .method("onSaveError", &EditorFileDialog::onSaveError, {rt::Value("")})
       .staticMethod("toText", &EditorFileDialog::toText)
       .staticMethod("loadedName", &EditorFileDialog::loadedName)
+      .staticMethod("gamePlace", &EditorFileDialog::gamePlace)
+      .staticMethod("saveRefusal", &EditorFileDialog::saveRefusal)
+      .staticMethod("baseGameHas", &EditorFileDialog::baseGameHas)
+      .staticMethod("shadowWarning", &EditorFileDialog::shadowWarning)
       .constructor<>();
 }

@@ -14,6 +14,12 @@
 // ".json"), optionally `reject` and `saved`, and a status line on screen.
 // A file that cannot be read, is not JSON (the reason names the byte
 // offset) or fails the check changes nothing in the editor and says why.
+//
+// `saveTo` proposes the place the game reads the file from: the chosen mod's
+// folder for that kind of file (made when missing), with the file's own
+// name. A file without a name is refused; while the dialog is open over a
+// file the base game has too, the status line warns that the mod's replaces
+// it; a file saved into another folder is told where the game reads it.
 #pragma once
 
 #include <functional>
@@ -64,6 +70,22 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
   // Opens the save dialog for the record; false when a dialog is open or
   // the record gives no text.
   bool save(const rt::Value& record, const std::string& defaultFileName);
+  // Opens the save dialog in the folder the game reads the file from
+  // (`folder` under a mod folder, "weeks" or "data/murk-waltz"), proposing
+  // `fileName`. A file without a usable name is refused with a message; one
+  // the base game has is warned of. False when no dialog opened.
+  bool saveTo(const rt::Value& record, const std::string& folder, const std::string& fileName);
+  // Where the game reads a file of that key ("weeks/murk-waltz.json"): under
+  // the chosen mod's folder, or under "mods/" itself when none is chosen.
+  static std::string gamePlace(const std::string& key);
+  // Why a file cannot be saved by that name into that folder (empty when it
+  // can): no name, a hidden name, a name with a folder part, or a folder
+  // that leads out of the mod's.
+  static std::string saveRefusal(const std::string& folder, const std::string& fileName);
+  // Whether the base game has a file of that key, which a mod's replaces.
+  static bool baseGameHas(const std::string& key);
+  // The warning shown while a save is proposed over a base-game file.
+  static std::string shadowWarning(const std::string& key);
   // Lets an open dialog go: its outcome will reach nobody (an editor that
   // is left while its dialog is still open).
   void forget();
@@ -89,8 +111,17 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
 
  private:
   void open(bool save);
+  bool openSaveIn(const std::string& text, const std::string& key);
+  // The record's saved text; empty (with a message) when it gives none.
+  std::string textOf(const rt::Value& record);
   void release();
   void tell(const std::string& text, bool error);
+  // The place a save proposed (relative to the game folder, and absolute),
+  // empty when it proposed none: a file saved elsewhere is told where the
+  // game reads it.
+  std::string proposed_, proposedPath_;
+  // The key of the base-game file the proposal would replace, empty when none.
+  std::string shadowed_;
   // The three listeners on `_file`, in the order "select", "cancel", "ioError".
   std::vector<rt::Ref<rt::Function>> listeners_;
 };

@@ -4,6 +4,7 @@
 
 #include "pixie/PxG.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/Paths.h"
 
 namespace game {
@@ -24,6 +25,8 @@ void EditorStatusLine::show(const std::string& text, bool error) {
   set_color(error ? ERROR_COLOR : OK_COLOR);
   set_alpha(1);
   set_visible(!text.empty());
+  // The console hears what the line says, as it hears the dialogs' trace lines.
+  if (!text.empty()) RT_TRACE("Editor: " + text);
 }
 
 void EditorStatusLine::update(double elapsed) {

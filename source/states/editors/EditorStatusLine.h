@@ -1,7 +1,8 @@
 // EditorStatusLine: the line at the foot of an editor that says how the last
 // load or save went ("Saved week1.json", "Load failed: ...") for a few
-// seconds, then fades out. Errors show in red, the rest in white; the trace
-// lines and engine-log entries of the file dialogs are written besides.
+// seconds, then fades out. Errors show in red, the rest in white; each
+// message is written to the console too ("Editor: " and the text), beside the
+// trace lines and engine-log entries of the file dialogs.
 #pragma once
 
 #include <string>

@@ -29,6 +29,8 @@ namespace game {
 
 using pixie::PxG;
 
+rt::Value MasterEditorMenu::chosenDirectory;
+
 namespace {
 std::vector<rt::Value> none() { return {}; }
 std::vector<rt::Value> characterArgs() { return {rt::Value("bf"), rt::Value(false)}; }
@@ -88,8 +90,14 @@ void MasterEditorMenu::create() {
   add(directoryTxt);
 
   for (const std::string& folder : Mods::getModDirectories()) directories->push(rt::Value(folder));
+  // The folder chosen before (or none) wins over the one in force, which the
+  // main menu resets to the first mod; a folder no longer listed leaves the
+  // one in force to decide.
+  const bool keep = chosenDirectory.isString() &&
+                    (chosenDirectory.asString().empty() || listed(chosenDirectory.asString()));
+  const std::string wanted = keep ? chosenDirectory.asString() : Mods::currentModDirectory;
   for (size_t i = 1; i < directories->size(); ++i)
-    if (directories->items[i].toString() == Mods::currentModDirectory) {
+    if (directories->items[i].toString() == wanted) {
       curDirectory = int32_t(i);
       break;
     }
@@ -98,6 +106,12 @@ void MasterEditorMenu::create() {
   changeSelection();
   if (PxG::mouse) PxG::mouse->set_visible(false);
   MusicBeatState::create();
+}
+
+bool MasterEditorMenu::listed(const std::string& folder) const {
+  for (size_t i = 1; i < directories->size(); ++i)
+    if (directories->items[i].toString() == folder) return true;
+  return false;
 }
 
 void MasterEditorMenu::changeSelection(int32_t change) {
@@ -124,6 +138,7 @@ void MasterEditorMenu::changeDirectory(int32_t change) {
     shown = "< Loaded Mod Directory: " + chosen.toString() + " >";
   }
   if (directoryTxt) directoryTxt->set_text(rt::StringTools::toUpperCase(shown));
+  chosenDirectory = rt::Value(Mods::currentModDirectory);
 }
 
 void MasterEditorMenu::openRow(int32_t index) {
@@ -142,6 +157,8 @@ void MasterEditorMenu::openRow(int32_t index) {
 }
 
 void MasterEditorMenu::leaveEditor() {
+  // The folder the editor worked in stays the choice.
+  chosenDirectory = rt::Value(Mods::currentModDirectory);
   MusicBeatState::switchState(rt::make<MasterEditorMenu>());
   if (PxG::sound) PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")), 1, true);
 }
@@ -187,5 +204,6 @@ RT_REFLECT(MasterEditorMenu, "states.editors.MasterEditorMenu") {
       .method("changeDirectory", &MasterEditorMenu::changeDirectory, {rt::Value(0)})
       .method("openRow", &MasterEditorMenu::openRow)
       .staticMethod("leaveEditor", &MasterEditorMenu::leaveEditor)
+      .staticField("chosenDirectory", &MasterEditorMenu::chosenDirectory)
       .constructor<>();
 }

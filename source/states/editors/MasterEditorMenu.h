@@ -3,7 +3,9 @@
 // search first (left and right, shown in the bar at the bottom in capitals).
 // Accept opens the selected row's editor, back returns to the main menu.
 // Each editor is opened by its class name; a row whose editor this build
-// does not have opens a stand-in that leads back here.
+// does not have opens a stand-in that leads back here. The folder chosen
+// here is kept for the next hub: the main menu puts the first mod back in
+// force, and a hub reached from it starts on the folder chosen before.
 #pragma once
 
 #include <cstdint>
@@ -50,9 +52,16 @@ class PX_GAME_API MasterEditorMenu : public MusicBeatState {
   void changeDirectory(int32_t change = 0);
   // Opens the editor of row `index`.
   void openRow(int32_t index);
+  // Whether the folder is one of the listed mod folders.
+  bool listed(const std::string& folder) const;
 
   // How every editor leaves: to a new hub, with the menu music playing again.
   static void leaveEditor();
+
+  // The folder the last hub chose, or the one an editor left in force ("" for
+  // none); null before any hub has chosen. A new hub starts on it while it is
+  // still listed.
+  static rt::Value chosenDirectory;
 };
 
 }  // namespace game

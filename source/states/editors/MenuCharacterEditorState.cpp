@@ -277,7 +277,7 @@ void MenuCharacterEditorState::movePosition(double dx, double dy) {
 void MenuCharacterEditorState::loadCharacter() { fileDialog->load(); }
 
 void MenuCharacterEditorState::saveCharacter() {
-  fileDialog->save(rt::Value(characterFile), saveName(imageInputText->get_text()));
+  fileDialog->saveTo(rt::Value(characterFile), "images/menucharacters", saveName(imageInputText->get_text()));
 }
 
 void MenuCharacterEditorState::update(double elapsed) {

@@ -93,7 +93,7 @@ rt::Ref<EditorDirtyFlag> WeekEditorState::unsaved() {
 void WeekEditorState::loadWeek() { fileDialog()->load(); }
 
 void WeekEditorState::saveWeek(rt::Ref<rt::Record> week) {
-  if (week) fileDialog()->save(rt::Value(week), weekFileName + ".json");
+  if (week) fileDialog()->saveTo(rt::Value(week), "weeks", weekFileName + ".json");
 }
 
 std::string WeekEditorState::assetKey(const std::string& typed) { return Paths::confine(rt::StringTools::trim(typed)); }

@@ -53,6 +53,10 @@ TEST(ChartTest, TextAroundTheObject) {
         ADD_FAILURE() << "loaded";
       } catch (const rt::Exception& e) {
         EXPECT_EQ(std::string(e.what()).rfind("data/test/test.json: ", 0), 0u) << e.what();
+        // A text cut short is not said to be empty.
+        if (*c.text) {
+          EXPECT_EQ(std::string(e.what()).find("empty"), std::string::npos) << e.what();
+        }
       }
     }
   }

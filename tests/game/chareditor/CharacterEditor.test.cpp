@@ -192,17 +192,17 @@ TEST_F(CharacterEditorTest, TheTemplateOnTheOpponentSavesTheWorkedBytesAndOneDia
   EXPECT_EQ(line(0)->text, "idle: [0,0]");
   EXPECT_EQ(s.anims->size(), 5u);
 
-  const fs::path out = root / "saved/morrow.json";
-  fs::create_directories(out.parent_path());
+  // Proposed in the mods' characters folder (made for it), under the base game's name: warned of.
+  const fs::path out = fs::canonical(root) / "game/mods/characters/morrow.json";
   std::ofstream(root / "answer") << out.string() << "\n";
   s.saveCharacter();
   s.saveCharacter();  // while the dialog is open: no second one
   EXPECT_EQ(s.statusLine->message, "A file dialog is already open");
   s.statusLine->show("");
   const std::string status = waitForStatus();
-  EXPECT_EQ(status, "Saved morrow.json");
+  EXPECT_EQ(status, "Saved morrow.json (it replaces the base game's characters/morrow.json while the mod is on)");
   EXPECT_EQ(slurp(out), slurp(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
-  EXPECT_EQ(slurp(root / "zenity-args"), "--file-selection --save --confirm-overwrite --filename=morrow.json\n");
+  EXPECT_EQ(slurp(root / "zenity-args"), "--file-selection --save --confirm-overwrite --filename=" + out.string() + "\n");
   EXPECT_FALSE(s.dirty->dirty);
 }
 
@@ -292,7 +292,7 @@ TEST_F(CharacterEditorTest, AFileWithoutAnimationsOpensEmptySurvivesTheKeysAndSa
   for (int32_t key : {PxKey::A, PxKey::D, PxKey::W, PxKey::S, PxKey::LEFT, PxKey::SPACE}) tap(key);
   EXPECT_EQ(s.frameAdvanceText->text, "ERROR: No Animation Found");
   EXPECT_EQ(rgb(s.frameAdvanceText->color), kRed);
-  const fs::path out = root / "bare.json";
+  const fs::path out = root / "game/mods/characters/bare.json";
   std::ofstream(root / "answer") << out.string() << "\n";
   s.saveCharacter();
   EXPECT_EQ(waitForStatus(), "Saved bare.json");
@@ -373,7 +373,7 @@ TEST_F(CharacterEditorTest, RecordsLackingKeysLoadWithDefaultsAndSaveAsTheyWere)
   EXPECT_EQ(line(0)->text, ": []");
   tap(PxKey::S);
   EXPECT_EQ(ch().getAnimationName(), "hey");
-  const fs::path out = root / "sparse.json";
+  const fs::path out = root / "game/mods/characters/sparse.json";
   std::ofstream(root / "answer") << out.string() << "\n";
   s.saveCharacter();
   EXPECT_EQ(waitForStatus(), "Saved sparse.json");

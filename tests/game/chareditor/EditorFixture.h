@@ -157,12 +157,14 @@ struct CharacterEditorTest : ::testing::Test {
     auto& m = editor()->animsTxtGroup->members;
     return i < m.size() ? m[i]->as<pixie::PxText>() : nullptr;
   }
-  // Runs frames until the status line shows something, for at most ~10 s of real time.
+  // Runs frames until no dialog is open and the status line shows something
+  // (the outcome, not a warning shown while the dialog is open), for at most
+  // ~10 s of real time.
   std::string waitForStatus() {
     for (int i = 0; i < 1000; ++i) {
       keel::Async::poll();  // the dialog's outcome, as the window layer's frame delivers it
       frame();
-      if (!editor()->statusLine->message.empty()) return editor()->statusLine->message;
+      if (!editor()->dialog->isOpen() && !editor()->statusLine->message.empty()) return editor()->statusLine->message;
       usleep(10000);
     }
     return {};

@@ -61,6 +61,7 @@ class ChartEditorTest : public menutest::MenuTest {
     ChartingState::curQuant = 3;
     ChartingState::vortex = false;
     game::PlayStateLink::SONG = Value();
+    game::MasterEditorMenu::chosenDirectory = Value();
   }
   void TearDown() override {
     game::PlayStateLink::SONG = Value();

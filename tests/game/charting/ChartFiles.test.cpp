@@ -139,7 +139,8 @@ TEST_F(ChartFilesTest, SaveWritesTheLoadedRecordWithItsUnknownKeyAndSaveEventsOn
   const std::string saved = rt::File::getContent((files / "cannons.json").string());
   EXPECT_EQ(saved, golden("cannons-saved.json"));
   EXPECT_EQ(saved.back(), '}');
-  EXPECT_EQ(line(), "Successfully saved LEVEL DATA. " + (files / "cannons.json").string());
+  EXPECT_EQ(line(), "Successfully saved LEVEL DATA. " + (files / "cannons.json").string() +
+                        " (the game reads these from mods/data/cannons/)");
   EXPECT_FALSE(e->statusLine->isError);
   EXPECT_DOUBLE_EQ(e->_song.get("events").at(0).at(0).toFloat(), 120);
 

@@ -86,6 +86,10 @@ TEST(ChartTiming, StepOfTheMusicCountsFromTheLastChangeBeforeIt) {
   EXPECT_EQ(ChartTiming::stepAt(2001, 62.5), 16);
   EXPECT_EQ(ChartTiming::stepAt(2125, 62.5), 18);
   EXPECT_EQ(ChartTiming::stepAt(std::numeric_limits<double>::infinity(), 62.5), 16);
+  // With its fraction: the same count, not cut to the step.
+  EXPECT_DOUBLE_EQ(ChartTiming::stepsAt(2125 + 31.25, 62.5).decimal, 18.5);
+  EXPECT_EQ(ChartTiming::stepsAt(2125 + 31.25, 62.5).step, 18);
+  EXPECT_DOUBLE_EQ(ChartTiming::stepsAt(std::numeric_limits<double>::infinity(), 62.5).decimal, 16);
   game::Conductor::bpmChangeMap = rt::make<rt::Array>();
 }
 

@@ -90,7 +90,7 @@ TEST_F(DialogueEditorTest, KeysStepAddAndRemoveLinesWrappingAtBothEnds) {
   EXPECT_TRUE(e->unsaved->dirty);
 }
 
-TEST_F(DialogueEditorTest, TypesLetterByLetterAndEnterInTheTextFieldIsALineBreak) {
+TEST_F(DialogueEditorTest, TypesLetterByLetterAndShiftEnterInTheTextFieldIsALineBreak) {
   DialogueEditorState* e = open();
   ASSERT_TRUE(e);
   tap(PxKey::SPACE);
@@ -106,8 +106,12 @@ TEST_F(DialogueEditorTest, TypesLetterByLetterAndEnterInTheTextFieldIsALineBreak
   EXPECT_EQ(count(e), 1u);
   e->lineInputText->set_text("one");
   e->lineInputText->set_caretIndex(3);
+  // Shift+Enter: a line break where the caret is, and the field keeps the keys.
+  hold(PxKey::SHIFT, true);
   e->lineInputText->keyDown(13, false);  // Enter, as the field gets it
   tap(PxKey::ENTER);
+  hold(PxKey::SHIFT, false);
+  frame();
   EXPECT_TRUE(e->lineInputText->get_hasFocus());
   EXPECT_EQ(e->lineInputText->get_text(), "one\\n");
   EXPECT_EQ(e->lineInputText->get_caretIndex(), 5);
@@ -116,7 +120,12 @@ TEST_F(DialogueEditorTest, TypesLetterByLetterAndEnterInTheTextFieldIsALineBreak
   frame();
   EXPECT_EQ(line(e, 0).get("text").toString(), "one\\ntwo");
   EXPECT_EQ(e->daText->rows, 2);
-  // Enter in the other fields only drops the focus.
+  // Enter alone ends the typing and leaves the text as it is.
+  e->lineInputText->keyDown(13, false);
+  tap(PxKey::ENTER);
+  EXPECT_FALSE(e->lineInputText->get_hasFocus());
+  EXPECT_EQ(line(e, 0).get("text").toString(), "one\\ntwo");
+  // Enter in the other fields drops the focus too.
   e->lineInputText->set_hasFocus(false);
   e->soundInputText->set_hasFocus(true);
   tap(PxKey::ENTER);
@@ -244,7 +253,7 @@ TEST_F(DialogueEditorTest, LoadsOnlyAConversationWithLinesAndSavesByteForByte) {
   answer("dialogue.json");
   e->saveDialogue();
   settle(*e->fileDialog);
-  EXPECT_NE(stubArgs().find("--filename=dialogue.json"), std::string::npos);
+  EXPECT_NE(stubArgs().find("/mods/data/dialogue.json\n"), std::string::npos) << stubArgs();
   EXPECT_EQ(rt::File::getContent(file("dialogue.json")), golden("dialogue.json"));
   EXPECT_FALSE(e->unsaved->dirty);
 }

@@ -22,6 +22,7 @@
 #include "source/backend/MusicBeatState.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorStatusLine.h"
+#include "source/states/editors/MasterEditorMenu.h"
 
 namespace editortest {
 
@@ -63,6 +64,8 @@ class EditorTest : public menutest::MenuTest {
     game::Mods::reset();
     game::Paths::reset();
     keel::Assets::reset();
+    // A hub of an earlier test chose no folder of this game folder.
+    game::MasterEditorMenu::chosenDirectory = rt::Value();
   }
   void TearDown() override {
     menutest::MenuTest::TearDown();

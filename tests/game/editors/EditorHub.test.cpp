@@ -96,6 +96,35 @@ TEST_F(EditorHubTest, ModFolderChooserListsFoldersShowsThemInCapitalsAndKeepsThe
   EXPECT_EQ(game::Mods::currentModDirectory, "");
 }
 
+TEST_F(EditorHubTest, BackFromTheMainMenuTheHubStartsOnTheFolderChosenBefore) {
+  fs::create_directories(root / "mods/first");
+  fs::create_directories(root / "mods/MyMod");
+  rt::File::saveContent((root / "modsList.txt").string(), "first|1\nMyMod|1");
+  MasterEditorMenu* hub = openHub();
+  ASSERT_TRUE(hub);
+  for (int i = 0; i < 3 && game::Mods::currentModDirectory != "MyMod"; ++i) tap(PxKey::RIGHT);
+  ASSERT_EQ(game::Mods::currentModDirectory, "MyMod");
+  tap(PxKey::ESCAPE);
+  ASSERT_TRUE(runUntil<game::MainMenuState>(5));
+  run(0.5);
+  EXPECT_EQ(game::Mods::currentModDirectory, "first");  // the main menu puts the first mod in force
+  hub = openHub();
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(hub->directories->items[size_t(hub->curDirectory)].toString(), "MyMod");
+  EXPECT_EQ(game::Mods::currentModDirectory, "MyMod");
+  EXPECT_EQ(bar(), "< LOADED MOD DIRECTORY: MYMOD >");
+
+  // No folder chosen is kept so too.
+  while (hub->curDirectory != 0) tap(PxKey::RIGHT);
+  tap(PxKey::ESCAPE);
+  ASSERT_TRUE(runUntil<game::MainMenuState>(5));
+  run(0.5);
+  hub = openHub();
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(hub->curDirectory, 0);
+  EXPECT_EQ(game::Mods::currentModDirectory, "");
+}
+
 TEST_F(EditorHubTest, ThePortraitRowOpensItsEditorWhichLeadsBackToTheHub) {
   MasterEditorMenu* hub = openHub();
   ASSERT_TRUE(hub);

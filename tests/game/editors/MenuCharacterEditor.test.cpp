@@ -128,7 +128,7 @@ TEST_F(MenuCharacterEditorTest, SavesTheStartRecordByteForByteAndLoadsOnlyAWhole
   answer("dad.json");
   click("Save Character");
   settle(*e->fileDialog);
-  EXPECT_NE(stubArgs().find("--filename=dad.json"), std::string::npos);
+  EXPECT_NE(stubArgs().find("/mods/images/menucharacters/dad.json\n"), std::string::npos) << stubArgs();
   EXPECT_EQ(rt::File::getContent(file("dad.json")),
             rt::File::getContent((fs::path(PX_SOURCE_DIR) / "tests/game/editors/golden/dad.json").string()));
 

@@ -10,6 +10,7 @@
 #include "keel/Clipboard.h"
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxButton.h"
@@ -68,6 +69,9 @@ TEST_F(WeekEditorTest, EditsReachTheRecordAndThePreviewAtOnce) {
     EXPECT_TRUE(c->visible) << i;
   }
   EXPECT_FALSE(WeekEditorState::unsaved()->dirty);
+  // Its background "stage" is one the game has.
+  EXPECT_EQ(week->weekFile->get("weekBackground").toString(), "stage");
+  EXPECT_TRUE(week->bgSprite->visible);
 
   type(*week->songsInputText, "Alpha, Beta ,Gamma");
   EXPECT_EQ(week->txtTracklist->text, "ALPHA\nBETA\nGAMMA\n");
@@ -146,10 +150,12 @@ TEST_F(WeekEditorTest, SavesTheDefaultWeekByteForByteAndLoadsOnlyAProperWeek) {
   answer("default.json");
   click("Save Week");
   settle(*WeekEditorState::fileDialog());
-  EXPECT_NE(stubArgs().find("--filename=week1.json"), std::string::npos);
+  EXPECT_NE(stubArgs().find("--filename=" + (fs::canonical(root) / "mods/weeks/week1.json").string() + "\n"),
+            std::string::npos)
+      << stubArgs();
   EXPECT_EQ(rt::File::getContent(file("default.json")), golden("week1.json"));
   EXPECT_FALSE(WeekEditorState::unsaved()->dirty);
-  EXPECT_EQ(week->statusLine->message, "Saved default.json");
+  EXPECT_EQ(week->statusLine->message, "Saved default.json (the game reads these from mods/weeks/)");
 
   // A file without weekName and a file that is no JSON change nothing and say why.
   const std::string before = rt::Json::stringify(rt::Value(week->weekFile));
@@ -187,6 +193,19 @@ TEST_F(WeekEditorTest, SavesTheDefaultWeekByteForByteAndLoadsOnlyAProperWeek) {
   settle(*WeekEditorState::fileDialog());
   EXPECT_NE(rt::File::getContent(file("later-again.json")).find("\"mystery\": {\n\t\t\"kept\": true\n\t}"),
             std::string::npos);
+}
+
+TEST_F(WeekEditorTest, AWeekWithoutItsTitleImageShowsItsNameInTheStoryMenu) {
+  ASSERT_TRUE(openWeek());
+  auto titled = rt::make<game::MenuItem>(0, 0, "week1");
+  auto named = rt::make<game::MenuItem>(0, 0, "murk-waltz");
+  for (game::MenuItem* item : {titled.get(), named.get()}) {
+    ASSERT_TRUE(item->graphic);
+    EXPECT_NE(item->graphic->key.value_or(""), pixie::PxSprite::PLACEHOLDER_KEY);
+    EXPECT_GT(item->get_width(), 200);
+    EXPECT_GT(item->get_height(), 40);
+  }
+  EXPECT_NE(titled->graphic.get(), named->graphic.get());
 }
 
 TEST(WeekFreeplayPaste, TakesTheFirstThreeWholeNumbers) {

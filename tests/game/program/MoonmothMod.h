@@ -26,23 +26,20 @@ inline const std::string kSplashImage = "mothSplashes";
 inline const std::string kGolden = PX_SOURCE_DIR "/tests/game/program/golden/";
 
 // The modder's start: an empty mod folder with the song's audio dropped in
-// (generated music of the built game), a folder for its weeks, and the
-// generated atlases under the new character's, portrait's and splashes' names.
-// Why it cannot be made, or empty.
+// (generated music of the built game) and the generated atlases under the
+// new character's, portrait's and splashes' names; the folders the editors
+// save into (weeks, the song's data, characters, menu characters) are left
+// for them to make. Why it cannot be made, or empty.
 inline std::string makeModFolder(const Launch& l) {
   const fs::path audio = fs::path(PX_GAME_DIR) / "assets/songs/sunset-drive";
   const fs::path mod = l.game / "mods" / kMod;
   if (!fs::exists(audio / "Inst.ogg") || !fs::exists(audio / "Voices.ogg")) return "no generated song audio";
   fs::create_directories(mod / "songs" / kSongFolder);
-  fs::create_directories(mod / "weeks");
-  fs::create_directories(mod / "data" / kSongFolder);
   for (const char* track : {"Inst.ogg", "Voices.ogg"}) fs::copy_file(audio / track, mod / "songs" / kSongFolder / track);
   const fs::path atlas = fs::path(PX_GAME_DIR) / "assets/shared/images/characters/Morrow";
   fs::create_directories(mod / "images/characters");
-  fs::create_directories(mod / "characters");
   const fs::path portraitAtlas = fs::path(PX_GAME_DIR) / "assets/shared/images/dialogue/bf";
   fs::create_directories(mod / "images/dialogue");
-  fs::create_directories(mod / "images/menucharacters");
   fs::create_directories(mod / "images/noteSplashes");
   const fs::path splashAtlas = fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes";
   for (const char* ext : {".png", ".xml"}) {

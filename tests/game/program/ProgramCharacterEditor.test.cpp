@@ -137,7 +137,15 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   for (int i = 0; i < 50 && !fs::exists(out); ++i) pause(0.2);
   pause(0.5);
   EXPECT_EQ(readFile(out), readFile(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
-  EXPECT_EQ(readFile(tmp / "zenity-args"), "--file-selection --save --confirm-overwrite --filename=bf.json\n");
+  // One dialog, proposed where the game reads characters, in the mod in
+  // force (the template is the base player's).
+  const std::string args = readFile(tmp / "zenity-args");
+  const std::string proposed = "--file-selection --save --confirm-overwrite --filename=" +
+                            (fs::canonical(launch.game) / "mods").string() + "/";
+  const std::string end = "/characters/bf.json\n";
+  EXPECT_EQ(args.rfind(proposed, 0), 0u) << args;
+  EXPECT_EQ(args.find('\n'), args.size() - 1) << args;
+  EXPECT_TRUE(args.size() > end.size() && args.compare(args.size() - end.size(), end.size(), end) == 0) << args;
   auto status = [&](const Frame& g) { return changed(g, start, kStatus) > 0.005; };
   EXPECT_TRUE(status(soon(status))) << "the saved line";
 

@@ -289,11 +289,12 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   pause(0.8);
   EXPECT_LT(program.grab().changedIn(two, lx0, ly0, lx1, ly1), 0.0005) << "not two lines again";
 
-  // Enter in the "Text:" field: a line break in the bubble.
+  // Shift+Enter in the "Text:" field: a line break in the bubble (Enter
+  // alone ends the typing).
   program.click(1130, 172);
   program.key("End");
   pxtest::xdo("type --delay 30 ' hi there'");
-  program.key("Return");
+  program.key("shift+Return");
   pxtest::xdo("type --delay 30 'second row'");
   pause(1.5);
   Frame broken = program.grab((launch.shots / "editors" / "dialogue.png").string());

@@ -115,6 +115,34 @@ bool chooseTheNewMod(Program& p) {
   return true;
 }
 
+// The folder the last save dialog was told to start in (the file's folder
+// of its "--filename=" argument), as the stub recorded it.
+std::string proposedFolder(const Dialogs& dialogs) {
+  const std::string args = readFile(dialogs.dir / "args");
+  const size_t at = args.rfind("--filename=");
+  if (at == std::string::npos) return {};
+  const std::string file = args.substr(at + 11, args.find('\n', at) - at - 11);
+  return fs::path(file).parent_path().string();
+}
+
+// Where the game reads a kind of file of the mod, as an absolute folder.
+std::string gameReads(const Launch& launch, const std::string& folder) {
+  return (fs::canonical(launch.game) / "mods" / kMod / folder).string();
+}
+
+// The real save dialog, once it shows, accepted as it comes (its folder and
+// name are the editor's proposal); true when the file is then written there.
+::testing::AssertionResult acceptRealDialog(const fs::path& file) {
+  const std::string dialog = zenityWindow(20);
+  if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
+  // On a loaded machine the dialog's name field takes a while to be ready for keys.
+  pause(2);
+  pxtest::xdo("windowfocus " + dialog);
+  pxtest::xdo("key Return");
+  if (!waitForFile(file, 30)) return ::testing::AssertionFailure() << "the dialog wrote nothing at " << file;
+  return ::testing::AssertionSuccess();
+}
+
 // Escape from an editor whose work is saved: the hub, settled.
 void leaveForTheHub(Program& p) {
   const Frame editor = p.grab();
@@ -155,9 +183,9 @@ end
 )";
 
 // How many names the chart editor's character lists show before the mod's
-// own characters: those of the characters shared by every mod
-// (mods/characters/, left by other runs in the built game); the game's own
-// come after.
+// own characters, after the chart's own name when no file has it: those of
+// the characters shared by every mod (mods/characters/, left by other runs
+// in the built game); the game's own come after.
 int charactersListedBefore(const fs::path& game) {
   int n = 0;
   if (fs::is_directory(game / "mods/characters"))
@@ -430,7 +458,10 @@ void playTheMod(const Launch& launch) {
 std::string modAsTheEditorsLeaveIt(const Launch& launch) {
   if (std::string why = makeModFolder(launch); !why.empty()) return why;
   const fs::path mod = launch.game / "mods" / kMod;
-  for (const auto& [path, golden] : kWritten) fs::copy_file(kGolden + golden, mod / path);
+  for (const auto& [path, golden] : kWritten) {
+    fs::create_directories((mod / path).parent_path());
+    fs::copy_file(kGolden + golden, mod / path);
+  }
   std::string list;
   for (const fs::directory_entry& e : fs::directory_iterator(launch.game / "mods"))
     if (e.is_directory() && e.path().filename() != kMod) list += e.path().filename().string() + "|1\n";
@@ -474,6 +505,16 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
 
     ASSERT_TRUE(chooseTheNewMod(program)) << "the hub's folder lines look alike";
     hub = program.grab((shots / "mod-hub.png").string());
+    // To the main menu and back: the hub still shows the mod chosen (the
+    // main menu puts the first mod in force).
+    const int chosenLine = folderLineWidth(hub);
+    pressForNewScreen(program, "Escape", hub);
+    pause(2);  // the main menu settled: its keys are read
+    pressForNewScreen(program, "7", program.grab());
+    hub = waitFor(program, 10, [](const Frame& f) { return folderLineWidth(f) > 0; });
+    pause(2);
+    EXPECT_EQ(folderLineWidth(program.grab((shots / "mod-hub-again.png").string())), chosenLine)
+        << "the hub forgot the mod";
 
     // The week editor: the one new song, the week's names and file name,
     // saved into the mod through the real dialog.
@@ -485,10 +526,19 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     retype(program, 1060, 400, kSong);            // Songs
     retype(program, 1060, 540, "Moonmoth Nights");  // Display Name
     retype(program, 1060, 600, "Moonmoth");       // Week Name
+    // A week without a file name is refused: nothing opens, nothing is written.
+    retype(program, 1060, 640, "");  // Week File
+    const size_t refused = program.logCount("Editor: Not saved: the file has no name");
+    program.click(760, 660);  // Save Week
+    EXPECT_TRUE(program.waitForLog("Editor: Not saved: the file has no name", 10, refused + 1)) << program.log();
+    EXPECT_FALSE(fs::exists(mod / "weeks"));
     retype(program, 1060, 640, kWeek);            // Week File
     program.grab((shots / "mod-week.png").string());
     program.click(760, 660);  // Save Week
-    ASSERT_TRUE(saveThroughRealDialog(mod / "weeks" / (kWeek + ".json"))) << program.log();
+    // The dialog proposes the mod's weeks folder (made for it) and the week's
+    // file name: accepted as it comes, the file lands where the game reads it.
+    ASSERT_TRUE(acceptRealDialog(mod / "weeks" / (kWeek + ".json"))) << program.log();
+    EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "weeks"));
     pause(1);
     EXPECT_EQ(readFile(mod / "weeks" / (kWeek + ".json")), readFile(kGolden + kWeek + ".json"));
     pxtest::xdo("windowfocus " + program.window());
@@ -529,10 +579,14 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.grab((shots / "mod-character.png").string());
     const fs::path character = mod / "characters" / (kCharacter + ".json");
     dialogs.answer(character);
+    const size_t warned = program.logCount("Editor: Careful: the base game has characters/bf.json");
     program.click(992, 155);
     pause(0.3);
     program.click(1170, 398);  // Save Character
     ASSERT_TRUE(waitForFile(character, 15)) << program.log();
+    // The template is the base player's: the save said it would replace that file.
+    EXPECT_TRUE(program.waitForLog("Editor: Careful: the base game has characters/bf.json", 10, warned + 1));
+    EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "characters"));
     pause(0.5);
     EXPECT_EQ(readFile(character), readFile(kGolden + kCharacter + ".json"));
 
@@ -547,13 +601,24 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     pause(2);
     chartTab(program, 0);
     pause(0.3);
+    // A mistyped title: Reload Audio says which file it looked for and where.
+    retype(program, kPageX + 45, kPageY + 18, "Moth Lulaby");
+    const size_t missed = program.logCount("Editor: No audio for \"moth-lulaby\"");
+    program.click(kPageX + 240, kPageY + 18);
+    EXPECT_TRUE(program.waitForLog("Editor: No audio for \"moth-lulaby\": no songs/moth-lulaby/Inst.ogg in mods/" +
+                                       kMod + "/",
+                                   15, missed + 1))
+        << program.log();
+    pause(1);
     retype(program, kPageX + 45, kPageY + 18, kSong);  // the song's title
     // Reload Audio: the chart of one empty section gets the sections of the song's length.
     const size_t loads = program.logCount("first load ever!!");
     program.click(kPageX + 240, kPageY + 18);
     ASSERT_TRUE(program.waitForLog("first load ever!!", 15, loads + 1)) << program.log();
     pause(1.5);  // the audio read, the editor's frames come again: a click is seen
-    ASSERT_TRUE(chooseOpponent(program, charactersListedBefore(launch.game))) << "the list of characters did not open";
+    // The list shows first what the chart holds: its opponent "dad", a name
+    // no character file of the game has.
+    ASSERT_TRUE(chooseOpponent(program, 1 + charactersListedBefore(launch.game))) << "the list of characters did not open";
     pause(0.3);
     retype(program, kPageX + 30, kPageY + 76, "120");  // the tempo
     program.click(120, 650);                            // off the grid and the box: the field lets the keys go
@@ -577,6 +642,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     pause(0.3);
     program.click(kPageX + 150, kPageY + 18);  // Save
     ASSERT_TRUE(waitForFile(chart, 15)) << program.log();
+    EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "data/" + kSongFolder));
     pause(0.5);
     EXPECT_EQ(readFile(chart), readFile(kGolden + kSongFolder + ".json"));
 
@@ -601,6 +667,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     dialogs.answer(portrait);
     program.click(1170, 615);  // Save
     ASSERT_TRUE(waitForFile(portrait, 15)) << program.log();
+    EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "images/dialogue"));
     pause(0.5);
     EXPECT_NE(readFile(dialogs.dir / "args").find(kCharacter + ".json"), std::string::npos) << "not the proposed name";
     EXPECT_EQ(readFile(portrait), readFile(kGolden + "portrait-" + kCharacter + ".json"));
@@ -625,6 +692,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     dialogs.answer(dialogue);
     program.click(1199, 198);  // Save Dialogue
     ASSERT_TRUE(waitForFile(dialogue, 15)) << program.log();
+    EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "data/" + kSongFolder));
     pause(0.5);
     EXPECT_EQ(readFile(dialogue), readFile(kGolden + "dialogue.json"));
 
@@ -642,6 +710,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     dialogs.answer(menuCharacter);
     program.click(700, 490);  // Save Character
     ASSERT_TRUE(waitForFile(menuCharacter, 15)) << program.log();
+    EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "images/menucharacters"));
     pause(0.5);
     EXPECT_EQ(readFile(menuCharacter), readFile(kGolden + "menu-" + kCharacter + ".json"));
 

@@ -78,6 +78,22 @@ TEST_F(FakeDesktop, SaveWritesTheTextWhereTheUserChoseThenSelects) {
   EXPECT_NE(a.find("--filename=week1.json\n"), std::string::npos);
 }
 
+TEST_F(FakeDesktop, SaveInStartsTheDialogInTheFolderWithTheNameAndRefusesAMissingFolder) {
+  const std::string folder = dir_ + "/mods/murk/weeks";
+  std::filesystem::create_directories(folder);
+  fake("zenity", folder + "/murk-waltz.json", 0);
+  auto f = rt::make<prism::FileReference>();
+  Seen seen;
+  listen(*f, seen);
+  EXPECT_FALSE(f->saveIn(rt::Value("{}"), dir_ + "/no/such/folder", "murk-waltz.json"));
+  EXPECT_FALSE(f->saveIn(rt::Value("{}"), "", "murk-waltz.json"));
+  ASSERT_TRUE(f->saveIn(rt::Value("{}"), folder, "elsewhere/murk-waltz.json"));
+  ASSERT_TRUE(keel::Async::waitIdle());
+  EXPECT_EQ(seen.events, std::vector<std::string>{"select"});
+  EXPECT_NE(args("zenity").find("--filename=" + folder + "/murk-waltz.json\n"), std::string::npos) << args("zenity");
+  EXPECT_TRUE(std::filesystem::exists(folder + "/murk-waltz.json"));
+}
+
 TEST_F(FakeDesktop, BrowseReportsTheChosenFileAndLoadReadsIt) {
   std::string chosen = dir_ + "/my week; rm -rf x.json";
   tones::writeFile(chosen, {'{', '}'});

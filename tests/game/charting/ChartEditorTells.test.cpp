@@ -1,0 +1,196 @@
+// What the chart editor shows of the chart and says of what it did: the
+// Song tab's lists show the chart's own names (or that it holds none), a
+// new tempo reaches every tab and the waveform, a number typed past a
+// stepper's range is told, Enter lets a stepper's field go, "Reload Audio"
+// says what it looked for and where, a chart with values of the wrong kind
+// is warned of, and the help lines stand apart inside the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "keel/Image.h"
+#include "pixie/text/PxText.h"
+#include "pixie/ui/PxInputText.h"
+#include "pixie/ui/PxUIDropDownMenu.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/ui/PxUITabMenu.h"
+#include "runtime/json/Json.h"
+#include "source/backend/Conductor.h"
+#include "source/backend/Mods.h"
+#include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/ChartSongTab.h"
+#include "source/states/editors/ChartWidgetEvents.h"
+#include "source/states/editors/EditorStatusLine.h"
+#include "support/WindowFrames.h"
+#include "tests/game/charting/ChartEditorFixture.h"
+
+namespace charttest {
+namespace {
+
+class ChartTellsTest : public ChartEditorTest {
+ protected:
+  void key(int32_t sym) {
+    keel::KeyInfo k;
+    k.sym = sym;
+    stage().handleKey(true, k);
+    frame();
+    stage().handleKey(false, k);
+    frame();
+  }
+  // The stepper's field clicked, its text cleared, `text` typed and Enter pressed, by the keys.
+  void typeIntoStepper(pixie::PxUINumericStepper& s, const std::string& text) {
+    clickScreen(s.text_field->x + 10, s.text_field->y + 5);
+    ASSERT_TRUE(s.text_field->get_hasFocus());
+    for (int i = 0; i < 8; ++i) key(8);
+    for (char c : text) type(c);
+    key(13);
+  }
+  std::string line() { return editor() ? editor()->statusLine->message : std::string(); }
+};
+
+TEST_F(ChartTellsTest, TheSongTabListsShowTheChartsOwnNamesOrThatItHoldsNone) {
+  // A chart with no singers and a stage no list names.
+  auto chart = rt::Json::parse(R"({"song": "Murk", "bpm": 120, "speed": 1, "stage": "murk-hall",
+    "notes": [{"sectionNotes": [], "sectionBeats": 4, "mustHitSection": true}], "events": []})");
+  game::PlayStateLink::SONG = chart;
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->stageDropDown->get_selectedLabel(), "murk-hall");
+  for (pixie::PxUIDropDownMenu* d :
+       {e->songTab.player1DropDown.get(), e->songTab.player2DropDown.get(), e->songTab.gfVersionDropDown.get()})
+    EXPECT_EQ(d->get_selectedLabel(), game::ChartSongTab::NOTHING_HELD);
+  // Choosing "(none)" keeps the chart holding none; a listed name is taken.
+  e->songTab.player1DropDown->choose(0);
+  EXPECT_TRUE(e->_song.get("player1").isNull());
+  e->songTab.player1DropDown->choose(1);
+  EXPECT_EQ(e->_song.get("player1").toString(), e->songTab.characterList.at(0));
+  e->stageDropDown->choose(0);
+  EXPECT_EQ(e->_song.get("stage").toString(), "murk-hall");
+
+  // The names a chart holds that the lists have are shown where they stand.
+  const std::vector<std::string> names{"bf", "dad"};
+  EXPECT_EQ(game::ChartSongTab::namesShowing(names, Value("dad")), names);
+  EXPECT_EQ(game::ChartSongTab::namesShowing(names, Value("zed")), (std::vector<std::string>{"zed", "bf", "dad"}));
+  EXPECT_EQ(game::ChartSongTab::namesShowing(names, Value(" ")), (std::vector<std::string>{"(none)", "bf", "dad"}));
+  EXPECT_EQ(game::ChartSongTab::namesShowing(names, Value(3)), (std::vector<std::string>{"(none)", "bf", "dad"}));
+}
+
+TEST_F(ChartTellsTest, ANewSongTempoReachesTheTabsAndTheWaveformAndAStepperLetsTheKeysGoOnEnter) {
+  useShippedSong("cider");
+  ChartingState* e = open();
+  ASSERT_TRUE(e && e->music());
+  stage().handleMouseMove(1270, 710);
+  // The instrumental's waveform behind the lanes.
+  e->UI_box->set_selected_tab_id("Charting");
+  frame();
+  e->charting.waveformBoxes[0]->toggle();
+  frames(2);
+  auto lanes = [&] {
+    rt::Ref<keel::Image> img = stage().capture();
+    std::vector<uint32_t> out;
+    for (int y = 0; img && y < std::min(img->height, 700); y += 2)
+      for (int x = 40; x < 360; x += 2) out.push_back(img->pixels[size_t(y) * size_t(img->width) + size_t(x)]);
+    return out;
+  };
+  const std::vector<uint32_t> before = lanes();
+
+  e->UI_box->set_selected_tab_id("Song");
+  frame();
+  const double old = e->songTab.stepperBPM->get_value();
+  typeIntoStepper(*e->songTab.stepperBPM, "60");
+  ASSERT_NE(old, 60);
+  EXPECT_EQ(e->_song.get("bpm").toFloat(), 60);
+  EXPECT_EQ(game::Conductor::get_bpm(), 60);
+  EXPECT_EQ(e->metronomeStepper->get_value(), 60);
+  EXPECT_EQ(e->stepperSectionBPM->get_value(), 60);
+  // Enter took the value and let the field go: the next keys are the editor's.
+  EXPECT_FALSE(e->songTab.stepperBPM->text_field->get_hasFocus());
+  const int32_t sec = ChartingState::curSec;
+  type('d');
+  EXPECT_EQ(ChartingState::curSec, sec + 1);
+  EXPECT_EQ(e->songTab.stepperBPM->text_field->get_text(), "60");
+  tap(PxKey::A);
+  frames(2);
+  EXPECT_NE(lanes(), before) << "the waveform was not drawn again for the new tempo";
+}
+
+TEST_F(ChartTellsTest, ANumberPastAStepperRangeIsHeldToItAndTold) {
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  e->UI_box->set_selected_tab_id("Song");
+  frame();
+  typeIntoStepper(*e->songTab.stepperBPM, "99999");
+  EXPECT_EQ(e->songTab.stepperBPM->get_value(), 400);
+  EXPECT_EQ(line(), "Song BPM: 99999 is above 400, the highest it takes: 400 is used");
+  EXPECT_TRUE(e->statusLine->isError);
+  EXPECT_EQ(game::ChartWidgetEvents::outOfRange("Song BPM", "0", 1, 400),
+            "Song BPM: 0 is below 1, the lowest it takes: 1 is used");
+  EXPECT_EQ(game::ChartWidgetEvents::outOfRange("Song BPM", "120", 1, 400), "");
+  EXPECT_EQ(game::ChartWidgetEvents::outOfRange("Song BPM", "fast", 1, 400), "");
+}
+
+TEST_F(ChartTellsTest, ReloadAudioSaysWhatItLookedForAndWhere) {
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  game::Mods::currentModDirectory = "";
+  e->UI_songTitle->set_text("Cidr");
+  e->songTab.reloadAudio();
+  EXPECT_EQ(line().rfind("No audio for \"cidr\": no songs/cidr/Inst.ogg in ", 0), 0u) << line();
+  EXPECT_NE(line().find("mods/ and assets/ (no mod chosen in the editors' menu)"), std::string::npos) << line();
+  EXPECT_TRUE(e->statusLine->isError);
+  e->UI_songTitle->set_text("Cider");
+  e->songTab.reloadAudio();
+  EXPECT_EQ(line(), "Loaded songs/cider/Inst.ogg and its voices");
+  EXPECT_FALSE(e->statusLine->isError);
+}
+
+TEST_F(ChartTellsTest, AChartWithValuesOfTheWrongKindOpensAndSaysSo) {
+  struct Case {
+    const char* chart;
+    const char* said;
+  } const cases[] = {
+      {R"({"song": "A", "bpm": 120, "notes": [{"sectionNotes": [[0, 1, 0]], "mustHitSection": true}], "events": []})", ""},
+      {R"({"song": "A"})", ""},  // missing values are no fault
+      {R"({"song": "A", "bpm": "fast"})", "Values of the wrong kind in the chart: bpm is a text, not a number"},
+      {R"({"song": 5, "notes": [7, {"mustHitSection": 1, "sectionNotes": [["0", 1, 0]]}], "events": [[0, "x"]]})",
+       "Values of the wrong kind in the chart: song is a number, not a text; notes[0] is a number, not an object; "
+       "notes[1].mustHitSection is a number, not true or false; and 2 more"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chart);
+    EXPECT_EQ(game::ChartLoading::wrongKinds(rt::Json::parse(c.chart)), c.said);
+  }
+  // The editor opens such a chart and says so on its status line.
+  game::PlayStateLink::SONG = rt::Json::parse(R"({"song": "A", "bpm": "fast",
+    "notes": [{"sectionNotes": [], "mustHitSection": true}], "events": []})");
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(line(), "Values of the wrong kind in the chart: bpm is a text, not a number");
+  EXPECT_TRUE(e->statusLine->isError);
+}
+
+TEST_F(ChartTellsTest, TheHelpLinesStandApartInsideTheScreenAboveTheStatusLine) {
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  std::vector<pixie::PxText*> lines;
+  for (const auto& m : e->members)
+    if (auto* t = m ? m->as<pixie::PxText>() : nullptr; t && t->y > e->UI_box->y + e->UI_box->get_height() &&
+                                                      t != e->statusLine.get() && !t->text.empty())
+      lines.push_back(t);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_NE(lines.back()->text.find("Backspace"), std::string::npos);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]->text);
+    EXPECT_LE(lines[i]->x + lines[i]->get_width(), 1280);
+    EXPECT_LE(lines[i]->y + lines[i]->get_height(), ChartingState::HELP_BOTTOM);
+    if (i) {
+      EXPECT_GE(lines[i]->y, lines[i - 1]->y + lines[i - 1]->get_height() - 0.5);
+    }
+  }
+  rt::Ref<keel::Image> shot = stage().capture();
+  ASSERT_TRUE(shot);
+  shot->savePNG(pxtest::WindowFrames::screensDir() + "/chart-help-lines.png");
+}
+
+}  // namespace
+}  // namespace charttest
