@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BenchRatio.h"
@@ -129,6 +130,14 @@ int main(int argc, char** argv) {
               kPairs);
   std::printf("  %-12s %11s  %11s  %6s  %11s  %6s\n", "program", "TideScript", "Lua 5.1", "ratio", "Lua 5.4", "ratio");
   rt::Runtime::init();
+  if (const char* only = std::getenv("PX_BENCH_ONLY")) {  // one program alone, for a profiler
+    for (const Program& p : kPrograms)
+      if (std::string(p.name) == only) {
+        TideRun tide(p, rt::make<pixie::PxObject>());
+        for (int i = 0; i < 40; ++i) tide.once();
+      }
+    return 0;
+  }
   for (const Program& p : kPrograms) {
     auto obj = rt::make<pixie::PxObject>();
     TideRun tide(p, obj);

@@ -268,7 +268,12 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
         d.isFinal = d.dynamicFunc = -1;
       }
     }
-    void pop(int32_t n);
+    void pop(int32_t n) {
+      Chunk& c = chunks_[current_];
+      c.used -= n;
+      if (c.used == 0 && current_ > 0) popEmpty();
+    }
+    void popEmpty();
     friend class Interp;
     struct Chunk {
       std::unique_ptr<Slot[]> slots;
@@ -343,6 +348,8 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value evalSwitchBinop(Expr* e);
   rt::Value evalField(Expr* e);
   rt::Value member(const rt::Value& o, const std::string& f, MemberCache& cache);
+  // The field f of a record, found where the cache says first; null when the record has none.
+  static rt::Value* recordField(rt::Record& r, const std::string& f, MemberCache& cache) noexcept;
   rt::Value setField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache);
   // The error of a member reached through an object expression that gave
   // null: it names that expression, the thing that was null.
