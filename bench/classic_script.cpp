@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BenchRatio.h"
@@ -91,6 +92,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("\nClassic / TideScript, median of %d alternating pairs:\n", kPairs);
   rt::Runtime::init();
+  if (const char* only = std::getenv("PX_BENCH_ONLY")) {  // one program alone on the classic side, for a profiler
+    for (const Program& p : kPrograms)
+      if (std::string(p.name) == only) {
+        ClassicRun classic(p);
+        for (int i = 0; i < 20; ++i) classic.once();
+      }
+    return 0;
+  }
   for (const Program& p : kPrograms) {
     ClassicRun classic(p);
     TideRun tide(p);

@@ -79,6 +79,9 @@ struct PX_TIDESCRIPT_API CodeNode {
   // its identity tells the entry again.
   mutable size_t at = SIZE_MAX;
   mutable rt::Value key;
+  // EBinop: the evaluator's own operator function last found there.
+  mutable rt::Value found;
+  mutable const void* own = nullptr;
   mutable rt::Ref<Code> deferred;  // kDeferred: the subtree once laid out
 };
 

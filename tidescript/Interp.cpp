@@ -33,8 +33,12 @@ const char* const kOpNames[] = {"+",  "-",  "*",  "/", "%", "&", "|", "^",  "<<"
                                 "==", "!=", ">=", "<=", ">", "<", "||", "&&", "=",  "..."};
 const char* const kCompound[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
 
+// A number's value as a float, in place.
+inline double number(const Value& v) noexcept { return v.isInt() ? v.asInt() : v.asFloat(); }
+
 // The combining functions of the compound assignments, in the order of kCompound.
-Value combine(int32_t code, const Value& a, const Value& b) {
+inline Value combine(int32_t code, const Value& a, const Value& b) {
+  if (code == 0 && a.isNumber() && b.isNumber()) return Value(number(a) + number(b));
   switch (code) {
     case 0: return Interp::add(a, b);
     case 1: return Value(Interp::toFloat(a) - Interp::toFloat(b));
@@ -59,11 +63,16 @@ class Combine final : public rt::Function {
   int32_t code;
 };
 
-Value applyCombine(const Value& fop, const Value& a, const Value& b) {
-  if (fop.isFunction()) {
-    const rt::Function& fn = *fop.asFunction();
-    if (typeid(fn) == typeid(Combine)) return combine(static_cast<const Combine&>(fn).code, a, b);
-  }
+// The code of a built-in combining function, -1 for another value.
+int32_t combineCode(const Value& fop) {
+  if (!fop.isFunction()) return -1;
+  const rt::Function& fn = *fop.asFunction();
+  return typeid(fn) == typeid(Combine) ? static_cast<const Combine&>(fn).code : -1;
+}
+
+// `builtin`: combineCode(fop), known beforehand.
+inline Value applyCombine(const Value& fop, int32_t builtin, const Value& a, const Value& b) {
+  if (builtin >= 0) return combine(builtin, a, b);
   Value args[] = {a, b};
   return rt::reflect::call(fop, rt::Args(args, 2));
 }
@@ -75,12 +84,15 @@ Value applyCombine(const Value& fop, const Value& a, const Value& b) {
 class Binop final : public rt::Function {
  public:
   Binop(std::shared_ptr<Interp*> owner, int32_t code, std::string op, Value fop)
-      : owner(std::move(owner)), code(code), op(std::move(op)), fop(std::move(fop)) {}
+      : owner(std::move(owner)), code(code), op(std::move(op)), fop(std::move(fop)), builtin(combineCode(this->fop)) {}
   Value call(rt::Args a) override {
     Interp* in = *owner;
     if (!in) raiseError(ErrorK::ECustom, Value("The evaluator is gone"));
     Value e1 = a.size() > 0 ? a[0] : Value(), e2 = a.size() > 1 ? a[1] : Value();
-    if (code == OCompound) return in->evalAssignOp(op, fop, e1, e2);
+    if (code == OCompound) {
+      rt::Ref<Code> c1 = Code::of(e1), c2 = Code::of(e2);
+      return in->evalAssignOp(op, fop, builtin, c1->root(), c2->root());
+    }
     rt::Ref<Code> c1 = Code::of(e1), c2 = Code::of(e2);
     return in->binop(code, &c1->root(), &c2->root());
   }
@@ -88,6 +100,7 @@ class Binop final : public rt::Function {
   int32_t code;
   std::string op;
   Value fop;
+  int32_t builtin;  // combineCode(fop)
 };
 
 
@@ -340,6 +353,16 @@ Value Interp::binop(int32_t code, const CodeNode* e1, const CodeNode* e2) {
   }
   Value a = val(*e1);
   Value b = val(*e2);
+  if (a.isNumber() && b.isNumber()) {  // the usual case, in place
+    switch (code) {
+      case OAdd: return Value(number(a) + number(b));
+      case OSub: return Value(number(a) - number(b));
+      case OMul: return Value(number(a) * number(b));
+      case OLt: return Value(number(a) < number(b));
+      case OGt: return Value(number(a) > number(b));
+      default: break;
+    }
+  }
   switch (code) {
     case OAdd: return add(a, b);
     case OSub: return Value(toFloat(a) - toFloat(b));
@@ -398,10 +421,11 @@ Value Interp::assign(const CodeNode& e1, const CodeNode& e2) {
 
 Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value& e1, const Value& e2) {
   rt::Ref<Code> c1 = Code::of(e1), c2 = Code::of(e2);
-  return evalAssignOp(op, fop, c1->root(), c2->root());
+  return evalAssignOp(op, fop, combineCode(fop), c1->root(), c2->root());
 }
 
-Value Interp::evalAssignOp(const std::string& op, const Value& fop, const CodeNode& e1, const CodeNode& e2) {
+Value Interp::evalAssignOp(const std::string& op, const Value& fop, int32_t builtin, const CodeNode& e1,
+                           const CodeNode& e2) {
   Value v;
   switch (E(e1.kind)) {
     case E::EIdent: {
@@ -410,7 +434,7 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const CodeNo
       // A local's value is its cell's; only a global is looked up again.
       Value a = cell ? cell->r : val(e1);
       Value b = val(e2);
-      v = applyCombine(fop, a, b);
+      v = applyCombine(fop, builtin, a, b);
       if (cell) cell->r = v;
       else variables->set(id, v);
       break;
@@ -420,7 +444,7 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const CodeNo
       const std::string& f = e1.text;
       Value a = get(o, f);
       Value b = val(e2);
-      v = applyCombine(fop, a, b);
+      v = applyCombine(fop, builtin, a, b);
       cycles_.trackLink(o, v);
       v = set(o, f, v);
       break;
@@ -430,12 +454,12 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const CodeNo
       Value i = val(*e1.b);
       if (isMap(arr)) {
         Value a = getMapValue(arr, i);
-        v = applyCombine(fop, a, val(e2));
+        v = applyCombine(fop, builtin, a, val(e2));
         cycles_.trackLink(arr, v);
         setMapValue(arr, i, v);
       } else {
         Value a = readIndex(arr, i);
-        v = applyCombine(fop, a, val(e2));
+        v = applyCombine(fop, builtin, a, val(e2));
         cycles_.trackLink(arr, v);
         writeIndex(arr, i, v);
       }
@@ -674,7 +698,7 @@ void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode
     while (native->hasNext()) {
       // The name's place holds from round to round unless the body ran a
       // fresh frame in (a nested run); then it is found again.
-      if (at >= locals.size() || locals.at(at).first != name) at = locals.place(name);
+      if (at >= locals.size() || !Locals::same(locals.at(at).first, name)) at = locals.place(name);
       // Each round has a cell of its own; the last round's is used again
       // only when nothing (a function made in the body) kept it.
       rt::Ref<VariableCell>& slot = locals.at(at).second;
@@ -799,18 +823,18 @@ Value Interp::guarded(Interp& in, const CodeNode& n) {
   return (in.*Visit)(n);
 }
 
-Value Interp::ifNode(const CodeNode& n) {
+inline __attribute__((always_inline)) Value Interp::ifNode(const CodeNode& n) {
   if (isTrue(val(*n.a))) return run(*n.b);
   return n.c ? run(*n.c) : Value();
 }
 
-Value Interp::returnNode(const CodeNode& n) {
+inline __attribute__((always_inline)) Value Interp::returnNode(const CodeNode& n) {
   returnValue = n.a ? val(*n.a) : Value();
   signal_ = int32_t(StopK::SReturn);
   return Value();
 }
 
-Value Interp::block(const CodeNode& n) {
+inline __attribute__((always_inline)) Value Interp::block(const CodeNode& n) {
   size_t old = declared.size();
   Value last;
   for (const CodeNode* s : n.list) {
@@ -821,7 +845,7 @@ Value Interp::block(const CodeNode& n) {
   return last;
 }
 
-Value Interp::identValue(const CodeNode& n) {
+inline __attribute__((always_inline)) Value Interp::identValue(const CodeNode& n) {
   const Value& key = n.value;
   if (!key.isString()) return resolve(key);
   if (VariableCell* c = findLocal(key.asString())) return c->r;
@@ -830,7 +854,7 @@ Value Interp::identValue(const CodeNode& n) {
 }
 
 // An operator: the table's entry is found where the node found it last.
-Value Interp::binopNode(const CodeNode& n) {
+inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n) {
   const Value& op = n.value;
   const Value* found = nullptr;
   Value other;
@@ -851,11 +875,21 @@ Value Interp::binopNode(const CodeNode& n) {
     found = &other;
   }
   if (found && found->isFunction()) {
+    // One of this evaluator's own operators is known again by its identity:
+    // the node holds it, which it may, as it holds nothing of a script's.
+    const auto* own = static_cast<const Binop*>(found->asObject() == n.found.asObject() ? n.own : nullptr);
+    if (own && *own->owner != this) own = nullptr;
     rt::Function& fn = *found->asFunction();
-    if (typeid(fn) == typeid(Binop) && *static_cast<Binop&>(fn).owner == this) {
-      const auto& b = static_cast<const Binop&>(fn);
-      if (b.code == OCompound) return evalAssignOp(b.op, b.fop, *n.a, *n.b);
-      return binop(b.code, n.a, n.b);
+    if (!own && typeid(fn) == typeid(Binop) && *static_cast<Binop&>(fn).owner == this) {
+      own = static_cast<const Binop*>(&fn);
+      if (own->fop.isNull() || own->builtin >= 0) {
+        n.found = *found;
+        n.own = own;
+      }
+    }
+    if (own) {
+      if (own->code == OCompound) return evalAssignOp(own->op, own->fop, own->builtin, *n.a, *n.b);
+      return binop(own->code, n.a, n.b);
     }
     // Another operator function is handed the operand trees.
     Value args[] = {n.tree->params[1], n.tree->params[2]};
@@ -864,7 +898,7 @@ Value Interp::binopNode(const CodeNode& n) {
   raiseError(ErrorK::EInvalidOp, op);
 }
 
-Value Interp::callNode(const CodeNode& n) {
+inline __attribute__((always_inline)) Value Interp::callNode(const CodeNode& n) {
   // Arguments of the usual few live on the stack.
   Value small[4];
   std::vector<Value> many;

@@ -69,7 +69,7 @@ class PX_TIDESCRIPT_API LocalMap {
   const_iterator end() const noexcept { return entries_.end(); }
 
   // The entry of a name in sight, own names first; null when there is none.
-  const Entry* find(std::string_view name) const noexcept {
+  __attribute__((always_inline)) const Entry* find(std::string_view name) const noexcept {
     for (const LocalMap* m = this; m; m = m->parent_)
       for (size_t i = m->entries_.size(); i-- > 0;)
         if (same(m->entries_[i].first, name)) return &m->entries_[i];
@@ -120,7 +120,6 @@ class PX_TIDESCRIPT_API LocalMap {
   }
   bool linked() const noexcept { return parent_ != nullptr; }
 
- private:
   // Names in sight mostly differ in length or first letter: those settle it
   // without a call to compare the rest.
   static bool same(const std::string& a, std::string_view b) noexcept {
@@ -129,6 +128,8 @@ class PX_TIDESCRIPT_API LocalMap {
     if (n == 0) return true;
     return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
   }
+
+ private:
   std::vector<Entry> entries_;
   const LocalMap* parent_ = nullptr;
   rt::Ref<rt::Object> keep_;
@@ -257,7 +258,9 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   rt::Value callNode(const CodeNode& n);
   rt::Value binop(int32_t code, const CodeNode* e1, const CodeNode* e2);
   rt::Value assign(const CodeNode& e1, const CodeNode& e2);
-  rt::Value evalAssignOp(const std::string& op, const rt::Value& fop, const CodeNode& e1, const CodeNode& e2);
+  // `builtin`: the code of fop when it is a built-in combining function, else -1.
+  rt::Value evalAssignOp(const std::string& op, const rt::Value& fop, int32_t builtin, const CodeNode& e1,
+                         const CodeNode& e2);
   rt::Value increment(const CodeNode& e, bool prefix, int32_t delta);
   void whileLoop(const CodeNode& cond, const CodeNode& body);
   void doWhileLoop(const CodeNode& cond, const CodeNode& body);
@@ -271,7 +274,7 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   void writeIndex(const rt::Value& a, const rt::Value& i, const rt::Value& v);
   void declare(const std::string& name, rt::Value v);
   // The cell of a local in sight, null when the name is no local.
-  VariableCell* findLocal(std::string_view n) const noexcept {
+  __attribute__((always_inline)) VariableCell* findLocal(std::string_view n) const noexcept {
     const Locals::Entry* e = locals.find(n);
     return e ? e->second.get() : nullptr;
   }
