@@ -227,8 +227,8 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   // The walk over a laid-out tree (see Code): `run` is one visit, `val` an
   // operand, through which a pending signal unwinds. Each visit is a step
   // of the budget, counted by the node's own step.
-  rt::Value run(const CodeNode& n) { return n.step(*this, n); }
-  rt::Value val(const CodeNode& n) {
+  __attribute__((always_inline)) rt::Value run(const CodeNode& n) { return n.step(*this, n); }
+  __attribute__((always_inline)) rt::Value val(const CodeNode& n) {
     rt::Value v = n.step(*this, n);
     if (signal_ >= 0) [[unlikely]]
       unwind();

@@ -334,6 +334,7 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value opInterval(Expr* a, Expr* b);
   Slot* plainLocal(Expr* target) noexcept;
   rt::Value assignTo(Expr* target, const rt::Value& v);
+  rt::Value assignField(Expr* target, const rt::Value& v);
   rt::Value evalUnop(Expr* e);
   TS_INTERNAL rt::Value evalCall(Expr* e);
   TS_INTERNAL rt::Value evalBlock(Expr* e);

@@ -1,6 +1,7 @@
 // Field access, calls, object creation, the "is" test, map elements and the
 // string extensions: how a running script reaches the objects of the system.
 #include <cstring>
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -28,7 +29,7 @@ namespace {
 class ArgList {
  public:
   explicit ArgList(size_t n) : n_(n) {
-    if (n > kInline) heap_.resize(n);
+    if (n > kInline) heap_ = std::make_unique<rt::Value[]>(n);
   }
   ~ArgList() {
     if (n_ <= kInline)
@@ -37,7 +38,7 @@ class ArgList {
   ArgList(const ArgList&) = delete;
   ArgList& operator=(const ArgList&) = delete;
   // Sets the next value, in order.
-  void push(rt::Value v) {
+  void push(rt::Value&& v) {
     if (n_ > kInline) {
       heap_[made_++] = std::move(v);
     } else {
@@ -46,7 +47,7 @@ class ArgList {
     }
   }
   rt::Args args() const {
-    return rt::Args(n_ > kInline ? heap_.data() : reinterpret_cast<const rt::Value*>(inline_), made_);
+    return rt::Args(n_ > kInline ? heap_.get() : reinterpret_cast<const rt::Value*>(inline_), made_);
   }
 
  private:
@@ -55,7 +56,7 @@ class ArgList {
   size_t n_;
   size_t made_ = 0;
   alignas(rt::Value) unsigned char inline_[kInline * sizeof(rt::Value)];
-  std::vector<rt::Value> heap_;
+  std::unique_ptr<rt::Value[]> heap_;
 };
 
 }  // namespace

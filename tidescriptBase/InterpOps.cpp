@@ -299,6 +299,13 @@ inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target,
   return compound(Op, target, value, rt::Value());
 }
 
+inline __attribute__((always_inline)) rt::Value Interp::assignField(Expr* target, const rt::Value& v) {
+  const ExprDef& t = target->def;
+  TS_EVAL(o, t.a.get());
+  if (o.isNull()) nullObject(t.a.get());  // raises unless errors resume
+  return setField(o, t.name, v, target->cache.member);
+}
+
 inline __attribute__((always_inline)) rt::Value Interp::opAssign(Expr* target, Expr* value) {
   checkStack();
   TS_EVAL(v, value);
@@ -308,6 +315,8 @@ inline __attribute__((always_inline)) rt::Value Interp::opAssign(Expr* target, E
       s->inl.r = v;
       return v;
     }
+  } else if (isKind(target, ExprKind::EField)) {
+    return assignField(target, v);
   }
   return assignTo(target, v);
 }
@@ -459,11 +468,7 @@ rt::Value Interp::assignTo(Expr* target, const rt::Value& v) {
       b->r = v;
       return v;
     }
-    case ExprKind::EField: {
-      TS_EVAL(o, t.a.get());
-      if (o.isNull()) nullObject(t.a.get());  // raises unless errors resume
-      return setField(o, t.name, v, target->cache.member);
-    }
+    case ExprKind::EField: return assignField(target, v);
     case ExprKind::EArray: {
       TS_EVAL(c, t.a.get());
       TS_EVAL(i, t.b.get());
