@@ -598,15 +598,6 @@ rt::Ref<Iterator> Iterator::over(rt::Ref<rt::Array> items) {
   return it;
 }
 
-bool Iterator::hasNext() const noexcept {
-  if (items) return size_t(min) < items->size();
-  return min < max;
-}
-
-Value Iterator::next() {
-  if (items) return items->get(size_t(min++));
-  return Value(min++);
-}
 
 RT_REFLECT(Iterator, "tidescript.Iterator") {
   c.method("hasNext", &Iterator::hasNext).method("next", &Iterator::next).field("min", &Iterator::min).field("max", &Iterator::max);
@@ -632,7 +623,7 @@ Value Interp::makeIterator(Value v) {
 }
 
 // Loops. `flow` tells the loop what the round ended with: 0 go on, 1 break, 2 leave.
-void Interp::loopRound(const CodeNode& body, int32_t& flow) {
+inline __attribute__((always_inline)) void Interp::loopRound(const CodeNode& body, int32_t& flow) {
   try {
     run(body);
   } catch (const Unwind&) {

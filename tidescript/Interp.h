@@ -324,8 +324,14 @@ class PX_TIDESCRIPT_API Iterator final : public rt::Object {
   Iterator() = default;
   static rt::Ref<Iterator> range(int32_t min, int32_t max);
   static rt::Ref<Iterator> over(rt::Ref<rt::Array> items);
-  bool hasNext() const noexcept;
-  rt::Value next();
+  bool hasNext() const noexcept {
+    if (items) return size_t(min) < items->size();
+    return min < max;
+  }
+  rt::Value next() {
+    if (items) return items->get(size_t(min++));
+    return rt::Value(min++);
+  }
 
   int32_t min = 0, max = 0;
   rt::Ref<rt::Array> items;  // null for a range
