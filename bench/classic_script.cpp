@@ -4,6 +4,7 @@
 // go. Each script is parsed (or loaded) once; an iteration is one execution.
 // At the end the ratio Classic / TideScript of each program is printed, the
 // median of alternating pairs of runs in this process (bench/PairedRuns.h).
+// PX_BENCH_ONLY=NAME runs only that program's classic side, for a profiler.
 //
 // This program links the two interpreters but not the game, whose LuaJIT
 // exports the same C names as PUC Lua (which lives in support/PucLua.h).

@@ -7,7 +7,8 @@
 // guard and memory limit the game gives a mod's script (tidekit.VUzirud's
 // defaults). At the end each program's ratio TideScript / Lua is printed for
 // both Lua versions, each the median of alternating pairs of runs in this
-// process (bench/PairedRuns.h).
+// process (bench/PairedRuns.h). PX_BENCH_ONLY=NAME (Fib, Loop, ...) runs
+// only that program's TideScript side, 40 times, for a profiler.
 //
 // This program links the interpreter and the engine but not the game, whose
 // LuaJIT exports the same C names as PUC Lua; the two Lua versions live in
@@ -126,9 +127,6 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::printf("\nTideScript / PUC Lua, median of %d alternating pairs (TideScript under a mod script's limits):\n",
-              kPairs);
-  std::printf("  %-12s %11s  %11s  %6s  %11s  %6s\n", "program", "TideScript", "Lua 5.1", "ratio", "Lua 5.4", "ratio");
   rt::Runtime::init();
   if (const char* only = std::getenv("PX_BENCH_ONLY")) {  // one program alone, for a profiler
     for (const Program& p : kPrograms)
@@ -138,6 +136,9 @@ int main(int argc, char** argv) {
       }
     return 0;
   }
+  std::printf("\nTideScript / PUC Lua, median of %d alternating pairs (TideScript under a mod script's limits):\n",
+              kPairs);
+  std::printf("  %-12s %11s  %11s  %6s  %11s  %6s\n", "program", "TideScript", "Lua 5.1", "ratio", "Lua 5.4", "ratio");
   for (const Program& p : kPrograms) {
     auto obj = rt::make<pixie::PxObject>();
     TideRun tide(p, obj);
