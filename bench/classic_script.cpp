@@ -66,7 +66,7 @@ struct LuaRun {
   std::string once() { return lua.once(); }
 };
 
-constexpr int kPairs = 9;
+constexpr int kPairs = 15;
 
 template <class Run>
 void measure(benchmark::State& state, const Program* p) {

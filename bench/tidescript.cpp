@@ -64,7 +64,7 @@ const Program kPrograms[] = {
      "300000"},
 };
 
-constexpr int kPairs = 9;
+constexpr int kPairs = 15;
 
 // ---- TideScript ----
 
