@@ -391,8 +391,9 @@ Value Interp::assign(const Value& e1, const Value& e2) {
   return assign(c1->root(), c2->root());
 }
 
-Value Interp::assign(const CodeNode& e1, const CodeNode& e2) {
+Value Interp::assign(const CodeNode& target, const CodeNode& e2) {
   Value v = val(e2);
+  const CodeNode& e1 = laid(target);
   switch (E(e1.kind)) {
     case E::EIdent: {
       const Value& id = e1.value;
@@ -424,9 +425,10 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value&
   return evalAssignOp(op, fop, combineCode(fop), c1->root(), c2->root());
 }
 
-Value Interp::evalAssignOp(const std::string& op, const Value& fop, int32_t builtin, const CodeNode& e1,
+Value Interp::evalAssignOp(const std::string& op, const Value& fop, int32_t builtin, const CodeNode& target,
                            const CodeNode& e2) {
   Value v;
+  const CodeNode& e1 = laid(target);
   switch (E(e1.kind)) {
     case E::EIdent: {
       const Value& id = e1.value;
@@ -482,7 +484,8 @@ Value Interp::increment(const Value& e, bool prefix, int32_t delta) {
   return increment(c->root(), prefix, delta);
 }
 
-Value Interp::increment(const CodeNode& e, bool prefix, int32_t delta) {
+Value Interp::increment(const CodeNode& target, bool prefix, int32_t delta) {
+  const CodeNode& e = laid(target);
   switch (E(e.kind)) {
     case E::EIdent: {
       const Value& id = e.value;
@@ -792,9 +795,12 @@ Value Interp::stepInvalid(Interp&, const CodeNode& n) {
   raiseError(ErrorK::ECustom, Value("Invalid expression " + n.value.toString()));
 }
 
-Value Interp::stepDeferred(Interp& in, const CodeNode& n) {
+Value Interp::stepDeferred(Interp& in, const CodeNode& n) { return in.run(laid(n)); }
+
+const CodeNode& Interp::laid(const CodeNode& n) {
+  if (n.kind != CodeNode::kDeferred) return n;
   if (!n.deferred) n.deferred = Code::of(n.value);
-  return in.run(n.deferred->root());
+  return n.deferred->root();  // laid out from the top, never itself left for later
 }
 
 Value Interp::stepIdent(Interp& in, const CodeNode& n) {
@@ -898,7 +904,7 @@ inline __attribute__((always_inline)) Value Interp::callNode(const CodeNode& n) 
   Value* slots = count > 4 ? many.data() : small;
   for (size_t i = 0; i < count; ++i) slots[i] = val(*n.list[i]);
   rt::Args args(slots, count);
-  const CodeNode& callee = *n.a;
+  const CodeNode& callee = laid(*n.a);
   if (callee.kind == int32_t(E::EField)) {
     Value o = val(*callee.a);
     const std::string& f = callee.text;
@@ -1013,14 +1019,18 @@ Value Interp::tryCatch(const CodeNode& n) {
 
 Value Interp::arrayDecl(const CodeNode& n) {
   const std::vector<const CodeNode*>& items = n.list;
-  auto isPair = [](const CodeNode* e) { return e->kind == int32_t(E::EBinop) && e->flag; };
+  auto isPair = [](const CodeNode* e) {
+    const CodeNode& item = laid(*e);
+    return item.kind == int32_t(E::EBinop) && item.flag;
+  };
   if (!items.empty() && isPair(items[0])) {
     std::vector<std::pair<Value, Value>> entries;
     bool ints = true, strs = true, enums = true, objs = true;
     for (const CodeNode* e : items) {
       if (!isPair(e)) raise(Value("=> expected"));
-      Value k = val(*e->a);
-      Value v = val(*e->b);
+      const CodeNode& pair = laid(*e);
+      Value k = val(*pair.a);
+      Value v = val(*pair.b);
       ints = ints && k.isInt();
       strs = strs && k.isString();
       enums = enums && k.isEnum();

@@ -241,6 +241,8 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   }
   [[noreturn]] static void stepLimit();
   static CodeStep stepFor(const CodeNode& n);
+  // The node itself, or for a part of a deep tree left for later, that part laid out.
+  static const CodeNode& laid(const CodeNode& n);
   static rt::Value stepInvalid(Interp& in, const CodeNode& n);
   static rt::Value stepDeferred(Interp& in, const CodeNode& n);
   static rt::Value stepIdent(Interp& in, const CodeNode& n);
