@@ -72,6 +72,7 @@ int32_t combineCode(const Value& fop) {
 
 // `builtin`: combineCode(fop), known beforehand.
 inline Value applyCombine(const Value& fop, int32_t builtin, const Value& a, const Value& b) {
+  if (builtin == 0 && a.isNumber() && b.isNumber()) return Value(number(a) + number(b));  // "+=" of numbers
   if (builtin >= 0) return combine(builtin, a, b);
   Value args[] = {a, b};
   return rt::reflect::call(fop, rt::Args(args, 2));
@@ -436,10 +437,10 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, int32_t buil
       // A local's value is its cell's; only a global is looked up again.
       Value a = cell ? cell->r : val(e1);
       Value b = val(e2);
-      v = applyCombine(fop, builtin, a, b);
-      if (cell) cell->r = v;
-      else variables->set(id, v);
-      break;
+      Value made = applyCombine(fop, builtin, a, b);
+      if (cell) cell->r = made;
+      else variables->set(id, made);
+      return made;
     }
     case E::EField: {
       Value o = val(*e1.a);
