@@ -914,13 +914,14 @@ inline __attribute__((always_inline)) Value Interp::callNode(const CodeNode& n) 
     return fcall(o, f, args);
   }
   Value f = val(callee);
-  cycles_.trackCall(f, args);
   if (f.isFunction()) {
     rt::Function& fn = *f.asFunction();
-    // A function of this evaluator's own runs here without the way round its call.
+    // A function of this evaluator's own runs here without the way round
+    // its call; what its body puts where, its body tracks itself.
     if (typeid(fn) == typeid(ScriptFunction) && static_cast<ScriptFunction&>(fn).owner == this)
       return callScript(static_cast<ScriptFunction&>(fn), args);
   }
+  cycles_.trackCall(f, args);
   return call(Value(), f, args);
 }
 
