@@ -1,20 +1,24 @@
 // The classic script interpreter against the TideScript evaluator and PUC
-// Lua 5.1 on the same small programs: fib(27), a loop of a million additions,
+// Lua 5.4 on the same small programs: fib(27), a loop of a million additions,
 // building a 40,000-character string, and 200,000 short lists made and let
 // go. Each script is parsed (or loaded) once; an iteration is one execution.
-// At the end the ratio Classic / TideScript of each program is printed.
+// At the end the ratio Classic / TideScript of each program is printed, the
+// median of alternating pairs of runs in this process (bench/PairedRuns.h).
+// PX_BENCH_ONLY=NAME runs only that program's classic side, for a profiler.
 //
 // This program links the two interpreters but not the game, whose LuaJIT
-// exports the same C names as PUC Lua.
+// exports the same C names as PUC Lua (which lives in support/PucLua.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <lua.hpp>
+#include <cstdlib>
 #include <string>
 
 #include "BenchRatio.h"
+#include "PairedRuns.h"
 #include "runtime/Number.h"
 #include "runtime/Runtime.h"
+#include "support/PucLua.h"
 #include "tidescript/Interp.h"
 #include "tidescript/Parser.h"
 #include "tidescriptBase/Interp.h"
@@ -57,28 +61,12 @@ struct TideRun {
 };
 
 struct LuaRun {
-  lua_State* L = luaL_newstate();
-  int chunk = LUA_NOREF;
-  explicit LuaRun(const Program& p) {
-    luaL_openlibs(L);
-    if (luaL_loadstring(L, p.lua) == 0) chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-  }
-  ~LuaRun() { lua_close(L); }
-  LuaRun(const LuaRun&) = delete;
-  LuaRun& operator=(const LuaRun&) = delete;
-  std::string once() {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-    if (lua_pcall(L, 0, 1, 0) != 0) {
-      std::string e = lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return "error: " + e;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14g", double(lua_tonumber(L, -1)));
-    lua_pop(L, 1);
-    return buf;
-  }
+  puclua::Run lua;
+  explicit LuaRun(const Program& p) : lua(puclua::lua54(), p.lua) {}
+  std::string once() { return lua.once(); }
 };
+
+constexpr int kPairs = 15;
 
 template <class Run>
 void measure(benchmark::State& state, const Program* p) {
@@ -103,12 +91,26 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  std::printf("\nClassic / TideScript:\n");
+  std::printf("\nClassic / TideScript, median of %d alternating pairs:\n", kPairs);
+  rt::Runtime::init();
+  if (const char* only = std::getenv("PX_BENCH_ONLY")) {  // one program alone on the classic side, for a profiler
+    for (const Program& p : kPrograms)
+      if (std::string(p.name) == only) {
+        ClassicRun classic(p);
+        for (int i = 0; i < 20; ++i) classic.once();
+      }
+    return 0;
+  }
   for (const Program& p : kPrograms) {
-    const std::string n = p.name;
-    double r = reporter.ratio("Classic/" + n, "TideScript/" + n);
-    if (r > 0) std::printf("  %-12s %5.2fx\n", p.name, r);
-    else std::printf("  %-12s (not run)\n", p.name);
+    ClassicRun classic(p);
+    TideRun tide(p);
+    const std::string c = classic.once(), t = tide.once();
+    if (c != p.expected || t != p.expected) {
+      std::printf("  %-12s gave %s / %s, not %s\n", p.name, c.c_str(), t.c_str(), p.expected);
+      continue;
+    }
+    PairedRatio r = pairedRatio(kPairs, [&] { classic.once(); }, [&] { tide.once(); });
+    std::printf("  %-12s %8.2f ms  %8.2f ms  %5.2fx\n", p.name, r.firstMs, r.secondMs, r.ratio);
   }
   return 0;
 }

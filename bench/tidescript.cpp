@@ -1,32 +1,30 @@
-// The TideScript evaluator against PUC Lua 5.1 on the same small programs:
-// fib(27), a loop of a million additions, building a string, reading and
-// writing a field of an engine object (a pixie.PxObject's x) through the
-// reflection door, and making, growing and writing short lists. Each script
-// is parsed (or loaded) once; a run is one execution. At the end the ratio
-// TideScript / Lua of each program is printed, and the same programs run in
-// Debian's own lua5.1 interpreter (a process of its own, timing itself; its
-// field access is on a plain table, since it has no engine object) as a
-// second column, skipped with a message when lua5.1 is not installed
-// (deps/debian-packages.txt lists it).
+// The TideScript evaluator against PUC Lua 5.1 and 5.4 on the same small
+// programs: fib(27), a loop of a million additions, building a string,
+// a million reads and writes of a record's field, reading and writing a
+// field of an engine object (a pixie.PxObject's x) through the reflection
+// door, and making, growing and writing short lists. Each script is parsed
+// (or loaded) once; a run is one execution. TideScript runs under the run
+// guard and memory limit the game gives a mod's script (tidekit.VUzirud's
+// defaults). At the end each program's ratio TideScript / Lua is printed for
+// both Lua versions, each the median of alternating pairs of runs in this
+// process (bench/PairedRuns.h). PX_BENCH_ONLY=NAME (Fib, Loop, ...) runs
+// only that program's TideScript side, 40 times, for a profiler.
 //
 // This program links the interpreter and the engine but not the game, whose
-// LuaJIT exports the same C names as PUC Lua.
+// LuaJIT exports the same C names as PUC Lua; the two Lua versions live in
+// libraries of their own (support/PucLua.h).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <lua.hpp>
-#include <map>
-#include <optional>
 #include <string>
 
 #include "BenchRatio.h"
+#include "PairedRuns.h"
 #include "pixie/PxObject.h"
-#include "runtime/ClassInfo.h"
 #include "runtime/Runtime.h"
+#include "support/PucLua.h"
+#include "tidekit/VUzirud.h"
 #include "tidescriptBase/Interp.h"
 #include "tidescriptBase/Parser.h"
 
@@ -52,6 +50,10 @@ const Program kPrograms[] = {
      "var s = ''; for (i in 0...20000) s += 'ab'; s.length;",
      "local s = '' for i = 1, 20000 do s = s .. 'ab' end return #s",
      "40000"},
+    {"RecordField",
+     "var o = {x: 0}; for (i in 0...1000000) o.x = o.x + 1; o.x;",
+     "local o = {x = 0} for i = 1, 1000000 do o.x = o.x + 1 end return o.x",
+     "1000000"},
     {"FieldAccess",
      "for (i in 0...100000) obj.x = obj.x + 1; obj.x;",
      "for i = 1, 100000 do obj.x = obj.x + 1 end return obj.x",
@@ -62,18 +64,21 @@ const Program kPrograms[] = {
      "300000"},
 };
 
-// ---- TideScript ----
+constexpr int kPairs = 15;
 
-rt::Ref<pixie::PxObject> benchObject() { return rt::make<pixie::PxObject>(); }
+// ---- TideScript ----
 
 struct TideRun {
   rt::Ref<tidescriptBase::Interp> interp = rt::make<tidescriptBase::Interp>();
   rt::Ref<tidescriptBase::Expr> tree;
-  rt::Ref<pixie::PxObject> obj = benchObject();
-  explicit TideRun(const Program& p) {
+  rt::Ref<pixie::PxObject> obj;
+  explicit TideRun(const Program& p, rt::Ref<pixie::PxObject> o) : obj(std::move(o)) {
     auto parser = rt::make<tidescriptBase::Parser>();
     tree = parser->parseString(p.tide, p.name);
     interp->variables->set("obj", rt::Value(obj));
+    interp->maxSteps = tidekit::VUzirud::runSteps;
+    interp->maxSeconds = tidekit::VUzirud::runSeconds;
+    interp->maxHeldBytes = tidekit::VUzirud::memoryLimit;
   }
   std::string once() {
     obj->set_x(0);
@@ -82,180 +87,71 @@ struct TideRun {
   }
 };
 
-void BM_Tide(benchmark::State& state, const Program* p) {
-  rt::Runtime::init();
-  TideRun run(*p);
-  std::string got = run.once();
-  if (got != p->expected) state.SkipWithError(("TideScript gave " + got).c_str());
-  for (auto _ : state) benchmark::DoNotOptimize(run.once());
-}
-
-// ---- PUC Lua ----
-
-// The engine object as Lua sees it: a userdata whose fields are read and
-// written by name through the same reflection door.
-int objIndex(lua_State* L) {
-  auto* o = *static_cast<pixie::PxObject**>(lua_touserdata(L, 1));
-  const rt::PropertyInfo* p = o->classInfo().findProperty(lua_tostring(L, 2));
-  if (!p) {
-    lua_pushnil(L);
-    return 1;
-  }
-  lua_pushnumber(L, p->get(o).toFloat());
-  return 1;
-}
-
-int objNewIndex(lua_State* L) {
-  auto* o = *static_cast<pixie::PxObject**>(lua_touserdata(L, 1));
-  const rt::PropertyInfo* p = o->classInfo().findProperty(lua_tostring(L, 2));
-  if (p) p->set(o, rt::Value(double(lua_tonumber(L, 3))));
-  return 0;
-}
+// ---- PUC Lua, with the same engine object ----
 
 struct LuaRun {
-  lua_State* L = luaL_newstate();
-  rt::Ref<pixie::PxObject> obj = benchObject();
-  int chunk = LUA_NOREF;
-  explicit LuaRun(const Program& p) {
-    luaL_openlibs(L);
-    *static_cast<pixie::PxObject**>(lua_newuserdata(L, sizeof(pixie::PxObject*))) = obj.get();
-    lua_newtable(L);
-    lua_pushcfunction(L, objIndex);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, objNewIndex);
-    lua_setfield(L, -2, "__newindex");
-    lua_setmetatable(L, -2);
-    lua_setglobal(L, "obj");
-    if (luaL_loadstring(L, p.lua) == 0) chunk = luaL_ref(L, LUA_REGISTRYINDEX);
-  }
-  ~LuaRun() { lua_close(L); }
+  rt::Ref<pixie::PxObject> obj;
+  puclua::Run lua;
+  LuaRun(const puclua::Api* api, const Program& p, rt::Ref<pixie::PxObject> o)
+      : obj(std::move(o)), lua(*api, p.lua, obj.get()) {}
   std::string once() {
     obj->set_x(0);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-    if (lua_pcall(L, 0, 1, 0) != 0) {
-      std::string e = lua_tostring(L, -1);
-      lua_pop(L, 1);
-      return "error: " + e;
-    }
-    lua_Number n = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14g", double(n));
-    return buf;
+    return lua.once();
   }
 };
 
-void BM_Lua(benchmark::State& state, const Program* p) {
+template <class Run, class... A>
+void measure(benchmark::State& state, const Program* p, A... a) {
   rt::Runtime::init();
-  LuaRun run(*p);
+  Run run(a..., *p, rt::make<pixie::PxObject>());
   std::string got = run.once();
-  if (got != p->expected) state.SkipWithError(("Lua gave " + got).c_str());
+  if (got != p->expected) state.SkipWithError(("gave " + got).c_str());
   for (auto _ : state) benchmark::DoNotOptimize(run.once());
 }
+
+void BM_Tide(benchmark::State& state, const Program* p) { measure<TideRun>(state, p); }
+void BM_Lua51(benchmark::State& state, const Program* p) { measure<LuaRun>(state, p, &puclua::lua51()); }
+void BM_Lua54(benchmark::State& state, const Program* p) { measure<LuaRun>(state, p, &puclua::lua54()); }
 
 }  // namespace
 
-constexpr int kRounds = 9;
-
-// The lua5.1 program on the search path, or empty.
-std::string luaBinary() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin";
-  for (size_t start = 0; start <= dirs.size();) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / "lua5.1";
-    if (std::filesystem::exists(candidate)) return candidate.string();
-    start = end + 1;
-  }
-  return {};
-}
-
-// The fastest of kRounds runs of the program in the lua5.1 process, in ms.
-std::optional<double> luaBinaryMs(const std::string& lua, const Program& p) {
-  std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("px_bench_lua_" + std::to_string(::getpid()) + ".lua");
-  {
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    if (!f) return std::nullopt;
-    std::fprintf(f,
-                 "local f = assert(loadstring([==[%s]==]))\n"
-                 "obj = {x = 0}\n"
-                 "local best = 1e30\n"
-                 "for r = 1, %d do obj.x = 0; local t = os.clock(); f(); t = os.clock() - t;"
-                 " if t < best then best = t end end\n"
-                 "io.write(string.format('%%.6f', best * 1000))\n",
-                 p.lua, kRounds);
-    std::fclose(f);
-  }
-  std::string command = lua + " " + file.string();
-  std::FILE* out = ::popen(command.c_str(), "r");
-  char buf[64] = {};
-  bool read = out && std::fgets(buf, sizeof buf, out);
-  if (out) ::pclose(out);
-  std::filesystem::remove(file);
-  if (!read) return std::nullopt;
-  return std::strtod(buf, nullptr);
-}
-
-template <class F>
-double timed(F f) {
-  auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Keeps the fastest repetition of each benchmark: on a shared machine the
-// slower ones measure the neighbours.
-class FastestReporter : public RatioReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration) continue;
-      std::string name = r.run_name.function_name;
-      double t = r.GetAdjustedRealTime();
-      auto it = fastest.find(name);
-      if (it == fastest.end() || t < it->second) fastest[name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> fastest;
-};
-
 int main(int argc, char** argv) {
   for (const Program& p : kPrograms) {
-    for (const char* side : {"BM_Tide_", "BM_Lua_"})
-      benchmark::RegisterBenchmark((std::string(side) + p.name).c_str(), side[3] == 'T' ? BM_Tide : BM_Lua, &p)
-          ->Unit(benchmark::kMillisecond)
-          ->Repetitions(5)
-          ->ReportAggregatesOnly(false);
+    const std::string n = p.name;
+    benchmark::RegisterBenchmark(("BM_Tide_" + n).c_str(), BM_Tide, &p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Lua51_" + n).c_str(), BM_Lua51, &p)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Lua54_" + n).c_str(), BM_Lua54, &p)->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  FastestReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  // The ratios: runs of the two sides taken in turn, the fastest of each kept,
-  // so that a neighbour's load falls on both alike.
-  const std::string luaProgram = luaBinary();
-  std::printf("\nTideScript against PUC Lua 5.1, fastest of %d alternating runs:\n", kRounds);
-  std::printf("  %-12s %11s  %11s  %6s  %13s  %6s\n", "program", "TideScript", "liblua5.1", "ratio", "lua5.1 binary",
-              "ratio");
-  if (luaProgram.empty()) std::printf("  (lua5.1 is not installed: its column is skipped; deps/debian-packages.txt lists it)\n");
   rt::Runtime::init();
+  if (const char* only = std::getenv("PX_BENCH_ONLY")) {  // one program alone, for a profiler
+    for (const Program& p : kPrograms)
+      if (std::string(p.name) == only) {
+        TideRun tide(p, rt::make<pixie::PxObject>());
+        for (int i = 0; i < 40; ++i) tide.once();
+      }
+    return 0;
+  }
+  std::printf("\nTideScript / PUC Lua, median of %d alternating pairs (TideScript under a mod script's limits):\n",
+              kPairs);
+  std::printf("  %-12s %11s  %11s  %6s  %11s  %6s\n", "program", "TideScript", "Lua 5.1", "ratio", "Lua 5.4", "ratio");
   for (const Program& p : kPrograms) {
-    TideRun tide(p);
-    LuaRun lua(p);
-    double t = 1e30, l = 1e30;
-    for (int i = 0; i < kRounds; ++i) {
-      t = std::min(t, timed([&] { tide.once(); }));
-      l = std::min(l, timed([&] { lua.once(); }));
+    auto obj = rt::make<pixie::PxObject>();
+    TideRun tide(p, obj);
+    LuaRun l51(&puclua::lua51(), p, obj), l54(&puclua::lua54(), p, obj);
+    const std::string t = tide.once(), a = l51.once(), b = l54.once();
+    if (t != p.expected || a != p.expected || b != p.expected) {
+      std::printf("  %-12s gave %s / %s / %s, not %s\n", p.name, t.c_str(), a.c_str(), b.c_str(), p.expected);
+      continue;
     }
-    std::optional<double> b = luaProgram.empty() ? std::nullopt : luaBinaryMs(luaProgram, p);
-    if (b && *b > 0)
-      std::printf("  %-12s %8.2f ms  %8.2f ms  %5.2fx  %10.2f ms  %5.2fx\n", p.name, t, l, t / l, *b, t / *b);
-    else
-      std::printf("  %-12s %8.2f ms  %8.2f ms  %5.2fx  %13s\n", p.name, t, l, t / l, "-");
+    PairedRatio r51 = pairedRatio(kPairs, [&] { tide.once(); }, [&] { l51.once(); });
+    PairedRatio r54 = pairedRatio(kPairs, [&] { tide.once(); }, [&] { l54.once(); });
+    std::printf("  %-12s %8.2f ms  %8.2f ms  %5.2fx  %8.2f ms  %5.2fx\n", p.name, (r51.firstMs + r54.firstMs) / 2,
+                r51.secondMs, r51.ratio, r54.secondMs, r54.ratio);
   }
   return 0;
 }

@@ -34,6 +34,11 @@ class PX_RUNTIME_API Record final : public Object {
   Ref<Record> copy() const;  // shallow
   // Room for n fields, so that setting that many grows the storage once.
   void reserve(size_t n);
+  // Where a field sits (-1: none), for a caller that reaches the same field
+  // again through `at`: positions hold until a field is removed.
+  int indexOf(std::string_view name) const noexcept { return find(name); }
+  Value& at(size_t i) noexcept { return fields_[i].second; }
+  const std::string& nameAt(size_t i) const noexcept { return fields_[i].first; }
 
 
  private:

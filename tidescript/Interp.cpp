@@ -33,8 +33,12 @@ const char* const kOpNames[] = {"+",  "-",  "*",  "/", "%", "&", "|", "^",  "<<"
                                 "==", "!=", ">=", "<=", ">", "<", "||", "&&", "=",  "..."};
 const char* const kCompound[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>=", ">>>="};
 
+// A number's value as a float, in place.
+inline double number(const Value& v) noexcept { return v.isInt() ? v.asInt() : v.asFloat(); }
+
 // The combining functions of the compound assignments, in the order of kCompound.
-Value combine(int32_t code, const Value& a, const Value& b) {
+inline Value combine(int32_t code, const Value& a, const Value& b) {
+  if (code == 0 && a.isNumber() && b.isNumber()) return Value(number(a) + number(b));
   switch (code) {
     case 0: return Interp::add(a, b);
     case 1: return Value(Interp::toFloat(a) - Interp::toFloat(b));
@@ -59,11 +63,17 @@ class Combine final : public rt::Function {
   int32_t code;
 };
 
-Value applyCombine(const Value& fop, const Value& a, const Value& b) {
-  if (fop.isFunction()) {
-    const rt::Function& fn = *fop.asFunction();
-    if (typeid(fn) == typeid(Combine)) return combine(static_cast<const Combine&>(fn).code, a, b);
-  }
+// The code of a built-in combining function, -1 for another value.
+int32_t combineCode(const Value& fop) {
+  if (!fop.isFunction()) return -1;
+  const rt::Function& fn = *fop.asFunction();
+  return typeid(fn) == typeid(Combine) ? static_cast<const Combine&>(fn).code : -1;
+}
+
+// `builtin`: combineCode(fop), known beforehand.
+inline Value applyCombine(const Value& fop, int32_t builtin, const Value& a, const Value& b) {
+  if (builtin == 0 && a.isNumber() && b.isNumber()) return Value(number(a) + number(b));  // "+=" of numbers
+  if (builtin >= 0) return combine(builtin, a, b);
   Value args[] = {a, b};
   return rt::reflect::call(fop, rt::Args(args, 2));
 }
@@ -75,18 +85,23 @@ Value applyCombine(const Value& fop, const Value& a, const Value& b) {
 class Binop final : public rt::Function {
  public:
   Binop(std::shared_ptr<Interp*> owner, int32_t code, std::string op, Value fop)
-      : owner(std::move(owner)), code(code), op(std::move(op)), fop(std::move(fop)) {}
+      : owner(std::move(owner)), code(code), op(std::move(op)), fop(std::move(fop)), builtin(combineCode(this->fop)) {}
   Value call(rt::Args a) override {
     Interp* in = *owner;
     if (!in) raiseError(ErrorK::ECustom, Value("The evaluator is gone"));
     Value e1 = a.size() > 0 ? a[0] : Value(), e2 = a.size() > 1 ? a[1] : Value();
-    if (code == OCompound) return in->evalAssignOp(op, fop, e1, e2);
-    return in->binop(code, e1, e2);
+    if (code == OCompound) {
+      rt::Ref<Code> c1 = Code::of(e1), c2 = Code::of(e2);
+      return in->evalAssignOp(op, fop, builtin, c1->root(), c2->root());
+    }
+    rt::Ref<Code> c1 = Code::of(e1), c2 = Code::of(e2);
+    return in->binop(code, &c1->root(), &c2->root());
   }
   std::shared_ptr<Interp*> owner;
   int32_t code;
   std::string op;
   Value fop;
+  int32_t builtin;  // combineCode(fop)
 };
 
 
@@ -186,18 +201,20 @@ Value Interp::resolve(const Value& key) {
   raiseError(ErrorK::EUnknownVariable, key);
 }
 
-const Value* Interp::findGlobal(const Value& key) { return lookup(*variables, key); }
+const Value* Interp::findGlobal(const Value& key) {
+  size_t at = variables->indexOf(key);
+  return at < variables->size() ? &variables->entries()[at].second : nullptr;
+}
 
-const Value* Interp::lookup(const rt::Map& m, const Value& key) {
-  const std::string& name = key.asString();
-  NameSlot& s = nameSlots_[slotOf(&name)];
-  const auto& entries = m.entries();
-  if (s.name == &name && s.map == &m && s.at < entries.size() && entries[s.at].first.isString() &&
-      entries[s.at].first.asString() == name)
-    return &entries[s.at].second;
-  size_t at = m.indexOf(key);
+// The entry the node found last is the one whose key is the same string
+// object: a table that moved its entries, or another table, is searched again.
+const Value* Interp::findGlobal(const CodeNode& n) {
+  const auto& entries = variables->entries();
+  if (n.at < entries.size() && entries[n.at].first.asObject() == n.key.asObject()) return &entries[n.at].second;
+  size_t at = variables->indexOf(n.value);
   if (at >= entries.size()) return nullptr;
-  s = {&name, &m, at};
+  n.at = at;
+  n.key = entries[at].first;
   return &entries[at].second;
 }
 
@@ -324,19 +341,29 @@ bool Interp::isTrue(const Value& v) noexcept {
 
 // Operators.
 
-Value Interp::binop(int32_t code, const Value& e1, const Value& e2) {
+Value Interp::binop(int32_t code, const CodeNode* e1, const CodeNode* e2) {
   switch (code) {
     case OLor:
-      if (isTrue(val(e1))) return Value(true);
-      return Value(isTrue(val(e2)));
+      if (isTrue(val(*e1))) return Value(true);
+      return Value(isTrue(val(*e2)));
     case OLand:
-      if (!isTrue(val(e1))) return Value(false);
-      return Value(isTrue(val(e2)));
-    case OAssign: return assign(e1, e2);
+      if (!isTrue(val(*e1))) return Value(false);
+      return Value(isTrue(val(*e2)));
+    case OAssign: return assign(*e1, *e2);
     default: break;
   }
-  Value a = val(e1);
-  Value b = val(e2);
+  Value a = val(*e1);
+  Value b = val(*e2);
+  if (a.isNumber() && b.isNumber()) {  // the usual case, in place
+    switch (code) {
+      case OAdd: return Value(number(a) + number(b));
+      case OSub: return Value(number(a) - number(b));
+      case OMul: return Value(number(a) * number(b));
+      case OLt: return Value(number(a) < number(b));
+      case OGt: return Value(number(a) > number(b));
+      default: break;
+    }
+  }
   switch (code) {
     case OAdd: return add(a, b);
     case OSub: return Value(toFloat(a) - toFloat(b));
@@ -361,24 +388,29 @@ Value Interp::binop(int32_t code, const Value& e1, const Value& e2) {
 }
 
 Value Interp::assign(const Value& e1, const Value& e2) {
+  rt::Ref<Code> c1 = Code::of(e1), c2 = Code::of(e2);
+  return assign(c1->root(), c2->root());
+}
+
+Value Interp::assign(const CodeNode& target, const CodeNode& e2) {
   Value v = val(e2);
-  const rt::EnumValue* n = exprNode(e1);
-  switch (n ? E(n->index) : E::EParent) {
+  const CodeNode& e1 = laid(target);
+  switch (E(e1.kind)) {
     case E::EIdent: {
-      const Value& id = n->params[0];
+      const Value& id = e1.value;
       if (VariableCell* c = id.isString() ? findLocal(id.asString()) : nullptr) c->r = v;
       else variables->set(id, v);
       break;
     }
     case E::EField: {
-      Value o = val(n->params[0]);
+      Value o = val(*e1.a);
       cycles_.trackLink(o, v);
-      v = set(o, n->params[1].toString(), v);
+      v = set(o, e1.text, v);
       break;
     }
     case E::EArray: {
-      Value a = val(n->params[0]);
-      Value i = val(n->params[1]);
+      Value a = val(*e1.a);
+      Value i = val(*e1.b);
       cycles_.trackLink(a, v);
       if (isMap(a)) setMapValue(a, i, v);
       else writeIndex(a, i, v);
@@ -390,41 +422,47 @@ Value Interp::assign(const Value& e1, const Value& e2) {
 }
 
 Value Interp::evalAssignOp(const std::string& op, const Value& fop, const Value& e1, const Value& e2) {
-  const rt::EnumValue* n = exprNode(e1);
+  rt::Ref<Code> c1 = Code::of(e1), c2 = Code::of(e2);
+  return evalAssignOp(op, fop, combineCode(fop), c1->root(), c2->root());
+}
+
+Value Interp::evalAssignOp(const std::string& op, const Value& fop, int32_t builtin, const CodeNode& target,
+                           const CodeNode& e2) {
   Value v;
-  switch (n ? E(n->index) : E::EParent) {
+  const CodeNode& e1 = laid(target);
+  switch (E(e1.kind)) {
     case E::EIdent: {
-      const Value& id = n->params[0];
+      const Value& id = e1.value;
       rt::Ref<VariableCell> cell(id.isString() ? findLocal(id.asString()) : nullptr);
       // A local's value is its cell's; only a global is looked up again.
       Value a = cell ? cell->r : val(e1);
       Value b = val(e2);
-      v = applyCombine(fop, a, b);
-      if (cell) cell->r = v;
-      else variables->set(id, v);
-      break;
+      Value made = applyCombine(fop, builtin, a, b);
+      if (cell) cell->r = made;
+      else variables->set(id, made);
+      return made;
     }
     case E::EField: {
-      Value o = val(n->params[0]);
-      std::string f = n->params[1].toString();
+      Value o = val(*e1.a);
+      const std::string& f = e1.text;
       Value a = get(o, f);
       Value b = val(e2);
-      v = applyCombine(fop, a, b);
+      v = applyCombine(fop, builtin, a, b);
       cycles_.trackLink(o, v);
       v = set(o, f, v);
       break;
     }
     case E::EArray: {
-      Value arr = val(n->params[0]);
-      Value i = val(n->params[1]);
+      Value arr = val(*e1.a);
+      Value i = val(*e1.b);
       if (isMap(arr)) {
         Value a = getMapValue(arr, i);
-        v = applyCombine(fop, a, val(e2));
+        v = applyCombine(fop, builtin, a, val(e2));
         cycles_.trackLink(arr, v);
         setMapValue(arr, i, v);
       } else {
         Value a = readIndex(arr, i);
-        v = applyCombine(fop, a, val(e2));
+        v = applyCombine(fop, builtin, a, val(e2));
         cycles_.trackLink(arr, v);
         writeIndex(arr, i, v);
       }
@@ -443,10 +481,15 @@ Value stepped(const Value& old, int32_t delta) {
 }  // namespace
 
 Value Interp::increment(const Value& e, bool prefix, int32_t delta) {
-  const rt::EnumValue* n = exprNode(e);
-  switch (n ? E(n->index) : E::EParent) {
+  rt::Ref<Code> c = Code::of(e);
+  return increment(c->root(), prefix, delta);
+}
+
+Value Interp::increment(const CodeNode& target, bool prefix, int32_t delta) {
+  const CodeNode& e = laid(target);
+  switch (E(e.kind)) {
     case E::EIdent: {
-      const Value& id = n->params[0];
+      const Value& id = e.value;
       rt::Ref<VariableCell> cell(id.isString() ? findLocal(id.asString()) : nullptr);
       Value old = cell ? cell->r : resolve(id);
       Value now = stepped(old, delta);
@@ -455,16 +498,16 @@ Value Interp::increment(const Value& e, bool prefix, int32_t delta) {
       return prefix ? now : old;
     }
     case E::EField: {
-      Value o = val(n->params[0]);
-      std::string f = n->params[1].toString();
+      Value o = val(*e.a);
+      const std::string& f = e.text;
       Value old = get(o, f);
       Value now = stepped(old, delta);
       set(o, f, now);
       return prefix ? now : old;
     }
     case E::EArray: {
-      Value a = val(n->params[0]);
-      Value i = val(n->params[1]);
+      Value a = val(*e.a);
+      Value i = val(*e.b);
       bool map = isMap(a);
       int32_t old = toInt(map ? getMapValue(a, i) : readIndex(a, i));
       Value now(int32_t(uint32_t(old) + uint32_t(delta)));
@@ -559,15 +602,6 @@ rt::Ref<Iterator> Iterator::over(rt::Ref<rt::Array> items) {
   return it;
 }
 
-bool Iterator::hasNext() const noexcept {
-  if (items) return size_t(min) < items->size();
-  return min < max;
-}
-
-Value Iterator::next() {
-  if (items) return items->get(size_t(min++));
-  return Value(min++);
-}
 
 RT_REFLECT(Iterator, "tidescript.Iterator") {
   c.method("hasNext", &Iterator::hasNext).method("next", &Iterator::next).field("min", &Iterator::min).field("max", &Iterator::max);
@@ -593,9 +627,9 @@ Value Interp::makeIterator(Value v) {
 }
 
 // Loops. `flow` tells the loop what the round ended with: 0 go on, 1 break, 2 leave.
-void Interp::loopRound(const Value& body, int32_t& flow) {
+inline __attribute__((always_inline)) void Interp::loopRound(const CodeNode& body, int32_t& flow) {
   try {
-    expr(body);
+    run(body);
   } catch (const Unwind&) {
   }
   flow = 0;
@@ -611,6 +645,11 @@ void Interp::loopRound(const Value& body, int32_t& flow) {
 }
 
 void Interp::whileLoop(const Value& cond, const Value& body) {
+  rt::Ref<Code> c = Code::of(cond), b = Code::of(body);
+  whileLoop(c->root(), b->root());
+}
+
+void Interp::whileLoop(const CodeNode& cond, const CodeNode& body) {
   size_t old = declared.size();
   int32_t flow = 0;
   while (isTrue(val(cond))) {
@@ -622,6 +661,11 @@ void Interp::whileLoop(const Value& cond, const Value& body) {
 }
 
 void Interp::doWhileLoop(const Value& cond, const Value& body) {
+  rt::Ref<Code> c = Code::of(cond), b = Code::of(body);
+  doWhileLoop(c->root(), b->root());
+}
+
+void Interp::doWhileLoop(const CodeNode& cond, const CodeNode& body) {
   size_t old = declared.size();
   int32_t flow = 0;
   do {
@@ -633,6 +677,11 @@ void Interp::doWhileLoop(const Value& cond, const Value& body) {
 }
 
 void Interp::forLoop(const std::string& name, const Value& it, const Value& body) {
+  rt::Ref<Code> i = Code::of(it), b = Code::of(body);
+  forLoop(name, i->root(), b->root());
+}
+
+void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode& body) {
   size_t old = declared.size();
   const Locals::Entry* cur = locals.find(name);
   declared.push_back({name, cur ? cur->second : rt::Ref<VariableCell>()});
@@ -644,7 +693,7 @@ void Interp::forLoop(const std::string& name, const Value& it, const Value& body
     while (native->hasNext()) {
       // The name's place holds from round to round unless the body ran a
       // fresh frame in (a nested run); then it is found again.
-      if (at >= locals.size() || locals.at(at).first != name) at = locals.place(name);
+      if (at >= locals.size() || !Locals::same(locals.at(at).first, name)) at = locals.place(name);
       // Each round has a cell of its own; the last round's is used again
       // only when nothing (a function made in the body) kept it.
       rt::Ref<VariableCell>& slot = locals.at(at).second;
@@ -667,7 +716,8 @@ void Interp::forLoop(const std::string& name, const Value& it, const Value& body
   restore(old);
 }
 
-// Runs.
+// Runs. A tree handed in is laid out first (see Code); the Code lives as
+// long as the run, or as the functions made from it.
 
 Value Interp::execute(const Value& e) {
   depth = 0;
@@ -679,9 +729,14 @@ Value Interp::execute(const Value& e) {
 }
 
 Value Interp::exprReturn(const Value& e) {
+  rt::Ref<Code> code = Code::of(e);
+  return exprReturn(code->root());
+}
+
+Value Interp::exprReturn(const CodeNode& e) {
   Value v;
   try {
-    v = expr(e);
+    v = run(e);
   } catch (const Unwind&) {
   }
   int32_t s = signal_;
@@ -696,9 +751,10 @@ Value Interp::exprReturn(const Value& e) {
 }
 
 Value Interp::evaluate(const Value& e) {
+  rt::Ref<Code> code = Code::of(e);
   Value v;
   try {
-    v = expr(e);
+    v = run(code->root());
   } catch (const Unwind&) {
   }
   if (signal_ >= 0) {
@@ -709,155 +765,243 @@ Value Interp::evaluate(const Value& e) {
   return v;
 }
 
-Value Interp::val(const Value& e) {
-  Value v = expr(e);
-  if (signal_ >= 0) throw Unwind{};
-  return v;
-}
-
 Value Interp::expr(const Value& e) {
-  const rt::EnumValue* n = exprNode(e);
-  // A tree with a missing or foreign node (what a resumed parse leaves) is an error, not a crash.
-  if (!n) raiseError(ErrorK::ECustom, Value("Invalid expression " + e.toString()));
-  if (maxSteps > 0 && ++steps_ > maxSteps) raiseError(ErrorK::ECustom, Value("Step limit"));
-  // Names and constants call nothing deeper, so they need no nesting guard.
-  if (n->index == int32_t(E::EIdent)) return resolve(n->params[0]);
-  if (n->index == int32_t(E::EConst)) return arg(n->params[0], 0);
-  NestGuard guard(nesting_, stackLimit_, 1 << 20);
-  return evalNode(*n);
+  rt::Ref<Code> code = Code::of(e);
+  return run(code->root());
 }
 
-Value Interp::evalNode(const rt::EnumValue& n) {
-  const std::vector<Value>& p = n.params;
-  switch (E(n.index)) {
-    case E::EConst: return arg(p[0], 0);
-    case E::EIdent: return resolve(p[0]);
+void Interp::unwind() { throw Unwind{}; }
+
+void Interp::stepLimit() { raiseError(ErrorK::ECustom, Value("Step limit")); }
+
+// The steps of the walk. A bad node fails before it counts, a part of a deep
+// tree is laid out when first reached and counts as the node it stands for;
+// only names and constants call nothing deeper, so they need no nesting guard.
+CodeStep Interp::stepFor(const CodeNode& n) {
+  switch (n.kind) {
+    case CodeNode::kInvalid: return &stepInvalid;
+    case CodeNode::kDeferred: return &stepDeferred;
+    case int32_t(E::EIdent): return &stepIdent;
+    case int32_t(E::EConst): return &stepConst;
+    case int32_t(E::EBinop): return &guarded<&Interp::binopNode>;
+    case int32_t(E::ECall): return &guarded<&Interp::callNode>;
+    case int32_t(E::EBlock): return &guarded<&Interp::block>;
+    case int32_t(E::EIf): return &guarded<&Interp::ifNode>;
+    case int32_t(E::EReturn): return &guarded<&Interp::returnNode>;
+    default: return &guarded<&Interp::evalCode>;
+  }
+}
+
+Value Interp::stepInvalid(Interp&, const CodeNode& n) {
+  raiseError(ErrorK::ECustom, Value("Invalid expression " + n.value.toString()));
+}
+
+Value Interp::stepDeferred(Interp& in, const CodeNode& n) { return in.run(laid(n)); }
+
+const CodeNode& Interp::laid(const CodeNode& n) {
+  if (n.kind != CodeNode::kDeferred) return n;
+  if (!n.deferred) n.deferred = Code::of(n.value);
+  return n.deferred->root();  // laid out from the top, never itself left for later
+}
+
+Value Interp::stepIdent(Interp& in, const CodeNode& n) {
+  in.countStep();
+  return in.identValue(n);
+}
+
+Value Interp::stepConst(Interp& in, const CodeNode& n) {
+  in.countStep();
+  return n.value;
+}
+
+template <Value (Interp::*Visit)(const CodeNode&)>
+Value Interp::guarded(Interp& in, const CodeNode& n) {
+  in.countStep();
+  NestGuard guard(in.nesting_, in.stackLimit_, 1 << 20);
+  return (in.*Visit)(n);
+}
+
+inline __attribute__((always_inline)) Value Interp::ifNode(const CodeNode& n) {
+  if (isTrue(val(*n.a))) return run(*n.b);
+  return n.c ? run(*n.c) : Value();
+}
+
+inline __attribute__((always_inline)) Value Interp::returnNode(const CodeNode& n) {
+  returnValue = n.a ? val(*n.a) : Value();
+  signal_ = int32_t(StopK::SReturn);
+  return Value();
+}
+
+inline __attribute__((always_inline)) Value Interp::block(const CodeNode& n) {
+  size_t old = declared.size();
+  Value last;
+  for (const CodeNode* s : n.list) {
+    last = run(*s);
+    if (signal_ >= 0) return last;
+  }
+  restore(old);
+  return last;
+}
+
+inline __attribute__((always_inline)) Value Interp::identValue(const CodeNode& n) {
+  const Value& key = n.value;
+  if (!key.isString()) return resolve(key);
+  if (VariableCell* c = findLocal(key.asString())) return c->r;
+  if (const Value* g = findGlobal(n)) return *g;
+  raiseError(ErrorK::EUnknownVariable, key);
+}
+
+// An operator: the table's entry is found where the node found it last.
+inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n) {
+  const Value& op = n.value;
+  const Value* found = nullptr;
+  Value other;
+  if (op.isString()) {
+    const auto& entries = binops->entries();
+    if (n.at < entries.size() && entries[n.at].first.asObject() == n.key.asObject()) {
+      found = &entries[n.at].second;
+    } else {
+      size_t at = binops->indexOf(op);
+      if (at < entries.size()) {
+        n.at = at;
+        n.key = entries[at].first;
+        found = &entries[at].second;
+      }
+    }
+  } else {
+    other = binops->get(op);
+    found = &other;
+  }
+  if (found && found->isFunction()) {
+    // One of this evaluator's own operators is known again by its identity:
+    // the node holds it, which it may, as it holds nothing of a script's.
+    const auto* own = static_cast<const Binop*>(found->asObject() == n.found.asObject() ? n.own : nullptr);
+    if (own && *own->owner != this) own = nullptr;
+    rt::Function& fn = *found->asFunction();
+    if (!own && typeid(fn) == typeid(Binop) && *static_cast<Binop&>(fn).owner == this) {
+      own = static_cast<const Binop*>(&fn);
+      if (own->fop.isNull() || own->builtin >= 0) {
+        n.found = *found;
+        n.own = own;
+      }
+    }
+    if (own) {
+      if (own->code == OCompound) return evalAssignOp(own->op, own->fop, own->builtin, *n.a, *n.b);
+      return binop(own->code, n.a, n.b);
+    }
+    // Another operator function is handed the operand trees.
+    Value args[] = {n.tree->params[1], n.tree->params[2]};
+    return fn.call(rt::Args(args, 2));
+  }
+  raiseError(ErrorK::EInvalidOp, op);
+}
+
+inline __attribute__((always_inline)) Value Interp::callNode(const CodeNode& n) {
+  // Arguments of the usual few live on the stack.
+  Value small[4];
+  std::vector<Value> many;
+  size_t count = n.list.size();
+  if (count > 4) many.resize(count);
+  Value* slots = count > 4 ? many.data() : small;
+  for (size_t i = 0; i < count; ++i) slots[i] = val(*n.list[i]);
+  rt::Args args(slots, count);
+  const CodeNode& callee = laid(*n.a);
+  if (callee.kind == int32_t(E::EField)) {
+    Value o = val(*callee.a);
+    const std::string& f = callee.text;
+    if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
+    cycles_.trackCall(o, args);
+    return fcall(o, f, args);
+  }
+  Value f = val(callee);
+  if (f.isFunction()) {
+    rt::Function& fn = *f.asFunction();
+    // A function of this evaluator's own runs here without the way round
+    // its call; what its body puts where, its body tracks itself.
+    if (typeid(fn) == typeid(ScriptFunction) && static_cast<ScriptFunction&>(fn).owner == this)
+      return callScript(static_cast<ScriptFunction&>(fn), args);
+  }
+  cycles_.trackCall(f, args);
+  return call(Value(), f, args);
+}
+
+Value Interp::evalCode(const CodeNode& n) {
+  switch (E(n.kind)) {
+    case E::EConst: return n.value;
+    case E::EIdent: return identValue(n);
     case E::EVar: {
-      Value init = p[2].isNull() ? Value() : val(p[2]);
-      declare(p[0].toString(), std::move(init));
+      Value init = n.a ? val(*n.a) : Value();
+      declare(n.text, std::move(init));
       return Value();
     }
-    case E::EParent: return expr(p[0]);
-    case E::EBlock: {
-      size_t old = declared.size();
-      Value last;
-      if (p[0].isArray())
-        for (const Value& s : p[0].asArray()->items) {
-          last = expr(s);
-          if (signal_ >= 0) return last;
-        }
-      restore(old);
-      return last;
-    }
-    case E::EField: return get(val(p[0]), p[1].toString());
-    case E::EBinop: {
-      const Value* found = p[0].isString() ? lookup(*binops, p[0]) : nullptr;
-      Value f = found ? *found : p[0].isString() ? Value() : binops->get(p[0]);
-      if (f.isFunction()) {
-        rt::Function& fn = *f.asFunction();
-        if (typeid(fn) == typeid(Binop) && *static_cast<Binop&>(fn).owner == this) {
-          auto* b = static_cast<Binop*>(&fn);
-          if (b->code == OCompound) return evalAssignOp(b->op, b->fop, p[1], p[2]);
-          return binop(b->code, p[1], p[2]);
-        }
-        Value args[] = {p[1], p[2]};
-        return f.asFunction()->call(rt::Args(args, 2));
+    case E::EParent:
+    case E::ECheckType:
+    case E::EMeta: return run(*n.a);
+    case E::EBlock: return block(n);
+    case E::EField: return get(val(*n.a), n.text);
+    case E::EBinop: return binopNode(n);
+    case E::EUnop:
+      switch (n.op) {
+        case 0: return Value(!isTrue(val(*n.a)));
+        case 1: return Value(0.0 - toFloat(val(*n.a)));  // null gives 0, not -0
+        case 2: return increment(*n.a, n.flag, 1);
+        case 3: return increment(*n.a, n.flag, -1);
+        case 4: return Value(~toInt(val(*n.a)));
+        default: raiseError(ErrorK::EInvalidOp, n.value);
       }
-      raiseError(ErrorK::EInvalidOp, p[0]);
-    }
-    case E::EUnop: {
-      const std::string& op = p[0].asString();
-      if (op == "!") return Value(!isTrue(val(p[2])));
-      if (op == "-") return Value(0.0 - toFloat(val(p[2])));  // null gives 0, not -0
-      if (op == "++") return increment(p[2], p[1].toBool(), 1);
-      if (op == "--") return increment(p[2], p[1].toBool(), -1);
-      if (op == "~") return Value(~toInt(val(p[2])));
-      raiseError(ErrorK::EInvalidOp, p[0]);
-    }
-    case E::ECall: {
-      // Arguments of the usual few live on the stack.
-      Value small[4];
-      std::vector<Value> many;
-      size_t count = p[1].isArray() ? p[1].asArray()->size() : 0;
-      if (count > 4) many.resize(count);
-      Value* slots = count > 4 ? many.data() : small;
-      for (size_t i = 0; i < count; ++i) slots[i] = val(p[1].asArray()->items[i]);
-      rt::Args args(slots, count);
-      if (const rt::EnumValue* c = exprNode(p[0]); c && c->index == int32_t(E::EField)) {
-        Value o = val(c->params[0]);
-        std::string f = c->params[1].toString();
-        if (o.isNull()) raiseError(ErrorK::EInvalidAccess, Value(f));
-        cycles_.trackCall(o, args);
-        return fcall(o, f, args);
-      }
-      Value f = val(p[0]);
-      cycles_.trackCall(f, args);
-      return call(Value(), f, args);
-    }
-    case E::EIf:
-      if (isTrue(val(p[0]))) return expr(p[1]);
-      return p[2].isNull() ? Value() : expr(p[2]);
-    case E::EWhile: whileLoop(p[0], p[1]); return Value();
-    case E::EFor: forLoop(p[0].toString(), p[1], p[2]); return Value();
+    case E::ECall: return callNode(n);
+    case E::EIf: return ifNode(n);
+    case E::EWhile: whileLoop(*n.a, *n.b); return Value();
+    case E::EFor: forLoop(n.text, *n.a, *n.b); return Value();
     case E::EBreak: signal_ = int32_t(StopK::SBreak); return Value();
     case E::EContinue: signal_ = int32_t(StopK::SContinue); return Value();
     case E::EFunction: return makeFunction(n);
-    case E::EReturn:
-      returnValue = p[0].isNull() ? Value() : val(p[0]);
-      signal_ = int32_t(StopK::SReturn);
-      return Value();
+    case E::EReturn: return returnNode(n);
     case E::EArray: {
-      Value a = val(p[0]);
-      Value i = val(p[1]);
+      Value a = val(*n.a);
+      Value i = val(*n.b);
       if (isMap(a)) return getMapValue(a, i);
       return readIndex(a, i);
     }
     case E::EArrayDecl: return arrayDecl(n);
     case E::ENew: {
       std::vector<Value> args;
-      if (p[1].isArray())
-        for (const Value& a : p[1].asArray()->items) args.push_back(val(a));
-      return cnew(p[0].toString(), rt::Args(args));
+      for (const CodeNode* a : n.list) args.push_back(val(*a));
+      return cnew(n.text, rt::Args(args));
     }
-    case E::EThrow: raise(val(p[0]));
+    case E::EThrow: raise(val(*n.a));
     case E::ETry: return tryCatch(n);
     case E::EObject: {
       Value o(rt::make<rt::Record>());
-      if (p[0].isArray())
-        for (const Value& f : p[0].asArray()->items) {
-          Value v = val(f.get("e"));
-          cycles_.trackLink(o, v);
-          set(o, f.get("name").toString(), v);
-        }
+      for (const CodeNode::Field& f : n.fields) {
+        Value v = val(*f.e);
+        cycles_.trackLink(o, v);
+        set(o, f.name, v);
+      }
       return o;
     }
-    case E::ETernary: return isTrue(val(p[0])) ? expr(p[1]) : expr(p[2]);
+    case E::ETernary: return isTrue(val(*n.a)) ? run(*n.b) : run(*n.c);
     case E::ESwitch: {
-      Value subject = val(p[0]);
-      if (p[1].isArray())
-        for (const Value& c : p[1].asArray()->items) {
-          Value values = c.get("values");
-          if (!values.isArray()) continue;
-          for (const Value& v : values.asArray()->items)
-            if (equals(val(v), subject)) return expr(c.get("expr"));
-        }
-      return p[2].isNull() ? Value() : expr(p[2]);
+      Value subject = val(*n.a);
+      for (const CodeNode::Case& c : n.cases) {
+        if (!c.hasValues) continue;
+        for (const CodeNode* v : c.values)
+          if (equals(val(*v), subject)) return run(*c.expr);
+      }
+      return n.c ? run(*n.c) : Value();
     }
-    case E::EDoWhile: doWhileLoop(p[0], p[1]); return Value();
-    case E::EMeta: return expr(p[2]);
-    case E::ECheckType: return expr(p[0]);
+    case E::EDoWhile: doWhileLoop(*n.a, *n.b); return Value();
   }
   return Value();
 }
 
-Value Interp::tryCatch(const rt::EnumValue& n) {
-  const std::vector<Value>& p = n.params;
+Value Interp::tryCatch(const CodeNode& n) {
   size_t old = declared.size();
   bool oldTry = inTry;
   inTry = true;
   Value thrown;
   try {
-    Value v = expr(p[0]);
+    Value v = run(*n.a);
     inTry = oldTry;
     if (signal_ < 0) restore(old);
     return v;
@@ -869,24 +1013,26 @@ Value Interp::tryCatch(const rt::EnumValue& n) {
   }
   restore(old);
   inTry = oldTry;
-  declare(p[1].toString(), thrown);
-  Value v = expr(p[3]);
+  declare(n.text, thrown);
+  Value v = run(*n.c);
   if (signal_ < 0) restore(old);
   return v;
 }
 
-Value Interp::arrayDecl(const rt::EnumValue& n) {
-  const rt::Value& list = n.params[0];
-  const std::vector<Value> empty;
-  const std::vector<Value>& items = list.isArray() ? list.asArray()->items : empty;
-  auto isPair = [](const Value& e) { return isExpr(e, E::EBinop) && arg(e, 0).toString() == "=>"; };
+Value Interp::arrayDecl(const CodeNode& n) {
+  const std::vector<const CodeNode*>& items = n.list;
+  auto isPair = [](const CodeNode* e) {
+    const CodeNode& item = laid(*e);
+    return item.kind == int32_t(E::EBinop) && item.flag;
+  };
   if (!items.empty() && isPair(items[0])) {
     std::vector<std::pair<Value, Value>> entries;
     bool ints = true, strs = true, enums = true, objs = true;
-    for (const Value& e : items) {
+    for (const CodeNode* e : items) {
       if (!isPair(e)) raise(Value("=> expected"));
-      Value k = val(arg(e, 1));
-      Value v = val(arg(e, 2));
+      const CodeNode& pair = laid(*e);
+      Value k = val(*pair.a);
+      Value v = val(*pair.b);
       ints = ints && k.isInt();
       strs = strs && k.isString();
       enums = enums && k.isEnum();
@@ -909,8 +1055,8 @@ Value Interp::arrayDecl(const rt::EnumValue& n) {
   Value made(rt::make<rt::Array>());
   rt::Array& a = *made.asArray();
   a.items.reserve(items.size());
-  for (const Value& e : items) {
-    Value v = val(e);
+  for (const CodeNode* e : items) {
+    Value v = val(*e);
     cycles_.trackLink(made, v);
     a.push(std::move(v));
   }
@@ -919,20 +1065,8 @@ Value Interp::arrayDecl(const rt::EnumValue& n) {
 
 // Script functions.
 
-ScriptFunction::ScriptFunction(Interp* owner, Value node, Interp::Locals captured)
-    : owner(owner), node(std::move(node)), captured(std::move(captured)) {
-  const Value& args = arg(this->node, 0);
-  if (args.isArray())
-    for (const Value& a : args.asArray()->items) {
-      names.push_back(a.get("name").toString());
-      bool o = a.get("opt").isBool() && a.get("opt").asBool();
-      opt.push_back(o);
-      if (!o) ++mandatory;
-    }
-  body = arg(this->node, 1);
-  const Value& nm = arg(this->node, 2);
-  named = !nm.isNull();
-  if (named) name = nm.toString();
+ScriptFunction::ScriptFunction(Interp* owner, const CodeNode& node, Interp::Locals captured)
+    : owner(owner), code(node.code), node(node), layout(*node.function), captured(std::move(captured)) {
   owner->functions_.insert(this);
 }
 
@@ -945,15 +1079,16 @@ Value ScriptFunction::call(rt::Args args) {
   return owner->callScript(*this, args);
 }
 
-Value Interp::makeFunction(const rt::EnumValue& n) {
-  auto f = rt::make<ScriptFunction>(this, Value(const_cast<rt::EnumValue*>(&n)), duplicate(locals));
+Value Interp::makeFunction(const CodeNode& n) {
+  auto f = rt::make<ScriptFunction>(this, n, duplicate(locals));
   Value fv(f);
-  if (f->named) {
+  const FunctionLayout& l = *n.function;
+  if (l.named) {
     if (depth == 0) {
-      setVar(f->name, fv);
+      setVar(l.name, fv);
     } else {
-      declare(f->name, fv);
-      f->captured[f->name] = locals[f->name];
+      declare(l.name, fv);
+      f->captured[l.name] = locals[l.name];
     }
   }
   return fv;
@@ -961,19 +1096,20 @@ Value Interp::makeFunction(const rt::EnumValue& n) {
 
 Value Interp::callScript(ScriptFunction& f, rt::Args given) {
   rt::Ref<ScriptFunction> hold(&f);
+  const FunctionLayout& l = f.layout;
   size_t n = given.size();
   std::vector<Value> built;
   rt::Args args = given;
-  if (n != f.names.size()) {
-    if (n < f.mandatory) {
-      std::string msg = "Invalid number of parameters. Got " + std::to_string(n) + ", required " + std::to_string(f.mandatory);
-      if (f.named) msg += " for function '" + f.name + "'";
+  if (n != l.names.size()) {
+    if (n < l.mandatory) {
+      std::string msg = "Invalid number of parameters. Got " + std::to_string(n) + ", required " + std::to_string(l.mandatory);
+      if (l.named) msg += " for function '" + l.name + "'";
       raiseError(ErrorK::ECustom, Value(msg));
     }
-    size_t extra = n - f.mandatory;
+    size_t extra = n - l.mandatory;
     size_t pos = 0;
-    for (size_t i = 0; i < f.names.size(); ++i) {
-      if (!f.opt[i]) {
+    for (size_t i = 0; i < l.names.size(); ++i) {
+      if (!l.opt[i]) {
         built.push_back(pos < n ? given[pos++] : Value());
       } else if (extra > 0) {
         built.push_back(pos < n ? given[pos++] : Value());
@@ -992,19 +1128,20 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
   // the same cells a copy would hold, without copying them on every call.
   locals = takeFrame();
   locals.link(&f.captured, rt::Ref<rt::Object>(&f));
-  for (size_t i = 0; i < f.names.size(); ++i) locals.enter(f.names[i], makeCell(args[i]));
+  for (size_t i = 0; i < l.names.size(); ++i) locals.enter(l.names[i], makeCell(args[i]));
   size_t old = declared.size();
+  const CodeNode& body = *f.node.a;
   Value v;
   if (inTry) {
     try {
-      v = exprReturn(f.body);
+      v = exprReturn(body);
     } catch (...) {
       locals = std::move(oldLocals);
       depth = oldDepth;
       throw;
     }
   } else {
-    v = exprReturn(f.body);
+    v = exprReturn(body);
   }
   restore(old);
   giveFrame(std::move(locals));

@@ -23,7 +23,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -32,6 +31,7 @@
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 #include "runtime/ds/Map.h"
+#include "tidescript/Code.h"
 #include "tidescript/Syntax.h"
 
 namespace tidescript {
@@ -69,7 +69,7 @@ class PX_TIDESCRIPT_API LocalMap {
   const_iterator end() const noexcept { return entries_.end(); }
 
   // The entry of a name in sight, own names first; null when there is none.
-  const Entry* find(std::string_view name) const noexcept {
+  __attribute__((always_inline)) const Entry* find(std::string_view name) const noexcept {
     for (const LocalMap* m = this; m; m = m->parent_)
       for (size_t i = m->entries_.size(); i-- > 0;)
         if (same(m->entries_[i].first, name)) return &m->entries_[i];
@@ -120,7 +120,6 @@ class PX_TIDESCRIPT_API LocalMap {
   }
   bool linked() const noexcept { return parent_ != nullptr; }
 
- private:
   // Names in sight mostly differ in length or first letter: those settle it
   // without a call to compare the rest.
   static bool same(const std::string& a, std::string_view b) noexcept {
@@ -129,6 +128,8 @@ class PX_TIDESCRIPT_API LocalMap {
     if (n == 0) return true;
     return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
   }
+
+ private:
   std::vector<Entry> entries_;
   const LocalMap* parent_ = nullptr;
   rt::Ref<rt::Object> keep_;
@@ -222,29 +223,66 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
  private:
   friend class ScriptFunction;
   friend class Binop;
-  rt::Value val(const rt::Value& e);  // an operand: a pending signal unwinds
-  rt::Value evalNode(const rt::EnumValue& n);
-  rt::Value binop(int32_t code, const rt::Value& e1, const rt::Value& e2);
+  friend class Code;
+  // The walk over a laid-out tree (see Code): `run` is one visit, `val` an
+  // operand, through which a pending signal unwinds. Each visit is a step
+  // of the budget, counted by the node's own step.
+  __attribute__((always_inline)) rt::Value run(const CodeNode& n) { return n.step(*this, n); }
+  __attribute__((always_inline)) rt::Value val(const CodeNode& n) {
+    rt::Value v = n.step(*this, n);
+    if (signal_ >= 0) [[unlikely]]
+      unwind();
+    return v;
+  }
+  [[noreturn]] static void unwind();
+  void countStep() {
+    if (maxSteps > 0 && ++steps_ > maxSteps) [[unlikely]]
+      stepLimit();
+  }
+  [[noreturn]] static void stepLimit();
+  static CodeStep stepFor(const CodeNode& n);
+  // The node itself, or for a part of a deep tree left for later, that part laid out.
+  static const CodeNode& laid(const CodeNode& n);
+  static rt::Value stepInvalid(Interp& in, const CodeNode& n);
+  static rt::Value stepDeferred(Interp& in, const CodeNode& n);
+  static rt::Value stepIdent(Interp& in, const CodeNode& n);
+  static rt::Value stepConst(Interp& in, const CodeNode& n);
+  // A visit of a node that goes deeper: a step, under the nesting guard.
+  template <rt::Value (Interp::*Visit)(const CodeNode&)>
+  static rt::Value guarded(Interp& in, const CodeNode& n);
+  rt::Value evalCode(const CodeNode& n);
+  rt::Value block(const CodeNode& n);
+  rt::Value ifNode(const CodeNode& n);
+  rt::Value returnNode(const CodeNode& n);
+  rt::Value exprReturn(const CodeNode& n);
+  rt::Value identValue(const CodeNode& n);
+  rt::Value binopNode(const CodeNode& n);
+  rt::Value callNode(const CodeNode& n);
+  rt::Value binop(int32_t code, const CodeNode* e1, const CodeNode* e2);
+  rt::Value assign(const CodeNode& e1, const CodeNode& e2);
+  // `builtin`: the code of fop when it is a built-in combining function, else -1.
+  rt::Value evalAssignOp(const std::string& op, const rt::Value& fop, int32_t builtin, const CodeNode& e1,
+                         const CodeNode& e2);
+  rt::Value increment(const CodeNode& e, bool prefix, int32_t delta);
+  void whileLoop(const CodeNode& cond, const CodeNode& body);
+  void doWhileLoop(const CodeNode& cond, const CodeNode& body);
+  void forLoop(const std::string& name, const CodeNode& it, const CodeNode& body);
+  void loopRound(const CodeNode& body, int32_t& flow);
   rt::Value callScript(ScriptFunction& f, rt::Args args);
-  rt::Value makeFunction(const rt::EnumValue& n);
-  rt::Value tryCatch(const rt::EnumValue& n);
-  rt::Value arrayDecl(const rt::EnumValue& n);
+  rt::Value makeFunction(const CodeNode& n);
+  rt::Value tryCatch(const CodeNode& n);
+  rt::Value arrayDecl(const CodeNode& n);
   rt::Value readIndex(const rt::Value& a, const rt::Value& i);
   void writeIndex(const rt::Value& a, const rt::Value& i, const rt::Value& v);
   void declare(const std::string& name, rt::Value v);
-  void loopRound(const rt::Value& body, int32_t& flow);
   // The cell of a local in sight, null when the name is no local.
-  VariableCell* findLocal(std::string_view n) const noexcept {
+  __attribute__((always_inline)) VariableCell* findLocal(std::string_view n) const noexcept {
     const Locals::Entry* e = locals.find(n);
     return e ? e->second.get() : nullptr;
   }
-  static size_t slotOf(const void* name) noexcept {
-    return ((uintptr_t(name) * uintptr_t(0x9E3779B97F4A7C15ull)) >> 40) & (kNameSlots - 1);
-  }
-  // The value of a global as the tree names it; null when there is none.
+  // The value of a global, null when there is none; the node keeps where its entry was.
   const rt::Value* findGlobal(const rt::Value& key);
-  // Where a string-map entry of a name the tree holds was found last.
-  const rt::Value* lookup(const rt::Map& m, const rt::Value& key);
+  const rt::Value* findGlobal(const CodeNode& n);
   Locals takeFrame();
   void giveFrame(Locals&& frame);
   rt::Ref<VariableCell> makeCell(rt::Value v);
@@ -255,16 +293,6 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   int32_t nesting_ = 0;
   uintptr_t stackLimit_ = 0;
   int64_t steps_ = 0;
-  // A tree's names are string boxes that live as long as their node, so the
-  // box's address finds the entry its name was found at last; the entry's key
-  // is checked against the name, which keeps a stale slot harmless.
-  struct NameSlot {
-    const std::string* name = nullptr;
-    const rt::Map* map = nullptr;
-    size_t at = 0;
-  };
-  static constexpr size_t kNameSlots = 512;
-  std::vector<NameSlot> nameSlots_ = std::vector<NameSlot>(kNameSlots);
   std::vector<Locals> spareFrames_;  // emptied call frames, kept for their storage
   std::vector<rt::Ref<VariableCell>> spareCells_;  // cells of ended calls that nothing captured
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
@@ -277,19 +305,16 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
 // function expression, run by the evaluator that made it.
 class PX_TIDESCRIPT_API ScriptFunction final : public rt::Function {
  public:
-  ScriptFunction(Interp* owner, rt::Value node, Interp::Locals captured);
+  // `node`: the laid-out EFunction, which its Code holds.
+  ScriptFunction(Interp* owner, const CodeNode& node, Interp::Locals captured);
   ~ScriptFunction() override;
   rt::Value call(rt::Args args) override;
-  std::string toString() const override { return name.empty() ? "<function>" : "<function " + name + ">"; }
+  std::string toString() const override { return layout.name.empty() ? "<function>" : "<function " + layout.name + ">"; }
 
   Interp* owner;
-  rt::Value node;  // the EFunction
-  rt::Value body;
-  std::vector<std::string> names;
-  std::vector<bool> opt;
-  size_t mandatory = 0;
-  std::string name;
-  bool named = false;
+  rt::Ref<Code> code;  // holds the node
+  const CodeNode& node;
+  const FunctionLayout& layout;
   Interp::Locals captured;
 };
 
@@ -301,8 +326,14 @@ class PX_TIDESCRIPT_API Iterator final : public rt::Object {
   Iterator() = default;
   static rt::Ref<Iterator> range(int32_t min, int32_t max);
   static rt::Ref<Iterator> over(rt::Ref<rt::Array> items);
-  bool hasNext() const noexcept;
-  rt::Value next();
+  bool hasNext() const noexcept {
+    if (items) return size_t(min) < items->size();
+    return min < max;
+  }
+  rt::Value next() {
+    if (items) return items->get(size_t(min++));
+    return rt::Value(min++);
+  }
 
   int32_t min = 0, max = 0;
   rt::Ref<rt::Array> items;  // null for a range

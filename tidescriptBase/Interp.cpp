@@ -55,9 +55,7 @@ Slot* Interp::SlotStack::grow(int32_t n) {
   return p;
 }
 
-void Interp::SlotStack::pop(int32_t n) {
-  Chunk& c = chunks_[current_];
-  c.used -= n;
+void Interp::SlotStack::popEmpty() {
   while (current_ > 0 && chunks_[current_].used == 0) --current_;
 }
 

@@ -268,7 +268,12 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
         d.isFinal = d.dynamicFunc = -1;
       }
     }
-    void pop(int32_t n);
+    void pop(int32_t n) {
+      Chunk& c = chunks_[current_];
+      c.used -= n;
+      if (c.used == 0 && current_ > 0) popEmpty();
+    }
+    void popEmpty();
     friend class Interp;
     struct Chunk {
       std::unique_ptr<Slot[]> slots;
@@ -329,6 +334,7 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value opInterval(Expr* a, Expr* b);
   Slot* plainLocal(Expr* target) noexcept;
   rt::Value assignTo(Expr* target, const rt::Value& v);
+  rt::Value assignField(Expr* target, const rt::Value& v);
   rt::Value evalUnop(Expr* e);
   TS_INTERNAL rt::Value evalCall(Expr* e);
   TS_INTERNAL rt::Value evalBlock(Expr* e);
@@ -343,6 +349,8 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value evalSwitchBinop(Expr* e);
   rt::Value evalField(Expr* e);
   rt::Value member(const rt::Value& o, const std::string& f, MemberCache& cache);
+  // The field f of a record, found where the cache says first; null when the record has none.
+  static rt::Value* recordField(rt::Record& r, const std::string& f, MemberCache& cache) noexcept;
   rt::Value setField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache);
   // The error of a member reached through an object expression that gave
   // null: it names that expression, the thing that was null.

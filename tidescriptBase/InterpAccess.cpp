@@ -1,5 +1,7 @@
 // Field access, calls, object creation, the "is" test, map elements and the
 // string extensions: how a running script reaches the objects of the system.
+#include <cstring>
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -27,7 +29,7 @@ namespace {
 class ArgList {
  public:
   explicit ArgList(size_t n) : n_(n) {
-    if (n > kInline) heap_.resize(n);
+    if (n > kInline) heap_ = std::make_unique<rt::Value[]>(n);
   }
   ~ArgList() {
     if (n_ <= kInline)
@@ -36,7 +38,7 @@ class ArgList {
   ArgList(const ArgList&) = delete;
   ArgList& operator=(const ArgList&) = delete;
   // Sets the next value, in order.
-  void push(rt::Value v) {
+  void push(rt::Value&& v) {
     if (n_ > kInline) {
       heap_[made_++] = std::move(v);
     } else {
@@ -45,7 +47,7 @@ class ArgList {
     }
   }
   rt::Args args() const {
-    return rt::Args(n_ > kInline ? heap_.data() : reinterpret_cast<const rt::Value*>(inline_), made_);
+    return rt::Args(n_ > kInline ? heap_.get() : reinterpret_cast<const rt::Value*>(inline_), made_);
   }
 
  private:
@@ -54,13 +56,37 @@ class ArgList {
   size_t n_;
   size_t made_ = 0;
   alignas(rt::Value) unsigned char inline_[kInline * sizeof(rt::Value)];
-  std::vector<rt::Value> heap_;
+  std::unique_ptr<rt::Value[]> heap_;
 };
 
 }  // namespace
 
+namespace {
+// Two names, settled mostly by their length and first letter without a call.
+inline bool sameName(const std::string& a, const std::string& b) noexcept {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n == 0) return true;
+  return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
+}
+}  // namespace
+
+inline rt::Value* Interp::recordField(rt::Record& r, const std::string& f, MemberCache& cache) noexcept {
+  int32_t i = cache.field;
+  if (i < 0 || size_t(i) >= r.size() || !sameName(r.nameAt(size_t(i)), f)) {
+    i = r.indexOf(f);
+    if (i < 0) return nullptr;
+    cache.field = i;
+  }
+  return &r.at(size_t(i));
+}
+
 // o.f for a value that is not null: a string extension when they are on, else the member.
 rt::Value Interp::member(const rt::Value& o, const std::string& f, MemberCache& cache) {
+  if (o.isRecord()) {
+    const rt::Value* v = recordField(*o.asRecord(), f, cache);
+    return v ? *v : rt::Value();
+  }
   if (usingStringTools && o.isString()) {
     rt::Value ext = StringFunctionTools::getStringToolsFunction(f);
     if (!ext.isNull()) return ext;
@@ -89,6 +115,10 @@ rt::Value Interp::setField(const rt::Value& o, const std::string& f, const rt::V
     Members::set(o, f, v, cache);
     return v;
   }
+  if (rt::Value* field = recordField(*o.asRecord(), f, cache)) {  // a field it has: nothing grows
+    *field = v;
+    return v;
+  }
   const size_t before = inPlaceBytes(o);  // a new field grows the record
   Members::set(o, f, v, cache);
   countNative(before, o, {}, rt::Value());
@@ -99,12 +129,17 @@ rt::Value Interp::nullObject(const Expr* object) {
   return error(ErrorDef::make(ErrorDef::EInvalidAccess, Printer::toString(object)));
 }
 
-rt::Value Interp::evalField(Expr* e) {
+inline __attribute__((always_inline)) rt::Value Interp::evalField(Expr* e) {
   checkStack();
   const ExprDef& d = e->def;
   TS_EVAL(o, d.a.get());
   if (o.isNull()) return nullObject(d.a.get());
   return member(o, d.name, e->cache.member);
+}
+
+rt::Value Interp::walkField(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  return in.evalField(e);
 }
 
 rt::Value Interp::stringToolsFunction(const rt::Value& o, const std::string& f, const rt::Args* args) {
@@ -130,7 +165,7 @@ rt::Value Interp::fcall(const rt::Value& o, const std::string& f, rt::Args args)
 
 rt::Value Interp::call(const rt::Value&, const rt::Value& fn, rt::Args args) { return Members::callValue(fn, args); }
 
-rt::Value Interp::evalCall(Expr* e) {
+inline __attribute__((always_inline)) rt::Value Interp::evalCall(Expr* e) {
   checkStack();
   const ExprDef& d = e->def;
   ArgList args(d.list.size());
@@ -177,6 +212,11 @@ rt::Value Interp::evalCall(Expr* e) {
   rt::Value r = Members::callValue(fn, args.args());
   countNative(before, fn, args.args(), r);
   return r;
+}
+
+rt::Value Interp::walkCall(Interp& in, Expr* e) {
+  in.curExpr_ = e;
+  return in.evalCall(e);
 }
 
 // The body of a function value run in a frame of its own, with one value per declared argument.

@@ -25,16 +25,6 @@ rt::Value Interp::walkBlock(Interp& in, Expr* e) {
   return in.evalBlock(e);
 }
 
-rt::Value Interp::walkCall(Interp& in, Expr* e) {
-  in.curExpr_ = e;
-  return in.evalCall(e);
-}
-
-rt::Value Interp::walkField(Interp& in, Expr* e) {
-  in.curExpr_ = e;
-  return in.evalField(e);
-}
-
 rt::Value Interp::walkIdent(Interp& in, Expr* e) {
   in.curExpr_ = e;
   return in.identValue(e);
@@ -98,11 +88,11 @@ rt::Value Interp::exprSwitch(Expr* e) {
     case ExprKind::EMeta:
     case ExprKind::ECheckType: return eval(d.a.get());
     case ExprKind::EBlock: return evalBlock(e);
-    case ExprKind::EField: return evalField(e);
+    case ExprKind::EField: return walkField(*this, e);
     case ExprKind::ESwitchBinop: return evalSwitchBinop(e);
     case ExprKind::EBinop: return evalBinop(e);
     case ExprKind::EUnop: return evalUnop(e);
-    case ExprKind::ECall: return evalCall(e);
+    case ExprKind::ECall: return walkCall(*this, e);
     case ExprKind::EIf: {
       TS_EVAL(c, d.a.get());
       if (ValueRules::isTrue(c)) return eval(d.b.get());

@@ -217,7 +217,7 @@ rt::Value Interp::evalBinop(Expr* e) {
 // ---- The built-in operators, one small function each ----
 
 template <int Op>
-rt::Value Interp::opArith(Expr* a, Expr* b) {
+inline __attribute__((always_inline)) rt::Value Interp::opArith(Expr* a, Expr* b) {
   checkStack();
   TS_EVAL(l, a);
   TS_EVAL(r, b);
@@ -225,7 +225,7 @@ rt::Value Interp::opArith(Expr* a, Expr* b) {
 }
 
 template <int Op>
-rt::Value Interp::opPlain(Expr* a, Expr* b) {
+inline __attribute__((always_inline)) rt::Value Interp::opPlain(Expr* a, Expr* b) {
   checkStack();
   TS_EVAL(l, a);
   TS_EVAL(r, b);
@@ -245,7 +245,7 @@ rt::Value Interp::opPlain(Expr* a, Expr* b) {
   return applyOp(Op, l, r);
 }
 
-rt::Value Interp::opBoolOr(Expr* a, Expr* b) {
+inline __attribute__((always_inline)) rt::Value Interp::opBoolOr(Expr* a, Expr* b) {
   checkStack();
   TS_EVAL(l, a);
   if (ValueRules::isTrue(l)) return rt::Value(true);
@@ -253,7 +253,7 @@ rt::Value Interp::opBoolOr(Expr* a, Expr* b) {
   return rt::Value(ValueRules::isTrue(r));
 }
 
-rt::Value Interp::opBoolAnd(Expr* a, Expr* b) {
+inline __attribute__((always_inline)) rt::Value Interp::opBoolAnd(Expr* a, Expr* b) {
   checkStack();
   TS_EVAL(l, a);
   if (!ValueRules::isTrue(l)) return rt::Value(false);
@@ -285,7 +285,7 @@ inline Slot* Interp::plainLocal(Expr* target) noexcept {
 }
 
 template <int Op>
-rt::Value Interp::opCompound(Expr* target, Expr* value) {
+inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target, Expr* value) {
   checkStack();
   if (Slot* s = plainLocal(target)) {
     // Read, combined and written in place; the target is read before the value runs.
@@ -299,7 +299,14 @@ rt::Value Interp::opCompound(Expr* target, Expr* value) {
   return compound(Op, target, value, rt::Value());
 }
 
-rt::Value Interp::opAssign(Expr* target, Expr* value) {
+inline __attribute__((always_inline)) rt::Value Interp::assignField(Expr* target, const rt::Value& v) {
+  const ExprDef& t = target->def;
+  TS_EVAL(o, t.a.get());
+  if (o.isNull()) nullObject(t.a.get());  // raises unless errors resume
+  return setField(o, t.name, v, target->cache.member);
+}
+
+inline __attribute__((always_inline)) rt::Value Interp::opAssign(Expr* target, Expr* value) {
   checkStack();
   TS_EVAL(v, value);
   if (Slot* s = plainLocal(target)) {
@@ -308,6 +315,8 @@ rt::Value Interp::opAssign(Expr* target, Expr* value) {
       s->inl.r = v;
       return v;
     }
+  } else if (isKind(target, ExprKind::EField)) {
+    return assignField(target, v);
   }
   return assignTo(target, v);
 }
@@ -459,11 +468,7 @@ rt::Value Interp::assignTo(Expr* target, const rt::Value& v) {
       b->r = v;
       return v;
     }
-    case ExprKind::EField: {
-      TS_EVAL(o, t.a.get());
-      if (o.isNull()) nullObject(t.a.get());  // raises unless errors resume
-      return setField(o, t.name, v, target->cache.member);
-    }
+    case ExprKind::EField: return assignField(target, v);
     case ExprKind::EArray: {
       TS_EVAL(c, t.a.get());
       TS_EVAL(i, t.b.get());

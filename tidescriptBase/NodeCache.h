@@ -24,6 +24,10 @@ struct PX_TIDESCRIPTBASE_API MemberCache {
   bool statics = false;
   const rt::PropertyInfo* prop = nullptr;
   const rt::MethodInfo* method = nullptr;
+  // A record's field: where it sat in the record last reached here. Records
+  // made alike (by the same literal, say) keep their fields in the same
+  // order, so the one check of the name there finds it again.
+  int32_t field = -1;
 };
 
 struct PX_TIDESCRIPTBASE_API NodeCache {

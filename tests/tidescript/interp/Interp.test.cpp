@@ -287,6 +287,53 @@ TEST(ClassicInterp, MissingNodesAreErrors) {
     EXPECT_EQ(got.substr(0, 1), "!") << src << " gave " << got;
   }
   EXPECT_EQ(outcome([&] { return in->execute(Value(3)); }), "!ECustom(Invalid expression 3)");
+  // Trees made wrongly by hand: an operator that is no text, a constant that is no Const.
+  using tidescript::ExprK;
+  using tidescript::mkExpr;
+  Value one = mkExpr(ExprK::EConst, {tidescript::mkConst(tidescript::ConstK::CInt, Value(1))});
+  EXPECT_EQ(outcome([&] { return in->execute(mkExpr(ExprK::EUnop, {Value(5), Value(true), one})); }), "!EInvalidOp(5)");
+  EXPECT_EQ(outcome([&] { return in->execute(mkExpr(ExprK::EConst, {Value(7)})); }),
+            "!ECustom(Invalid expression EConst(7))");
+  // A bad node in a branch that does not run is no error.
+  Value branch = mkExpr(ExprK::EIf, {mkExpr(ExprK::EIdent, {Value("false")}), Value(), one});
+  EXPECT_EQ(outcome([&] { return in->execute(branch); }), "1");
+}
+
+// A tree nested deeper than the evaluator lays out at once (one a host
+// built) runs like a shallow one: assignments, calls of methods and map
+// literals deep inside it see their targets, callees and pairs, at whatever
+// depth the part laid out later begins.
+TEST(ClassicInterp, DeepTreesRunLikeShallowOnes) {
+  struct Deep {
+    const char* src;
+    const char* value;
+    const char* after;  // "[x, o.n]" once it ran
+  };
+  const Deep cases[] = {
+      {"x = 5", "5", "[5,0]"},   {"x += 5", "5", "[5,0]"},   {"x++", "0", "[1,0]"},
+      {"o.n = 5", "5", "[0,5]"}, {"o.f(5)", "10", "[0,0]"}, {"[1 => 5][1]", "5", "[0,0]"},
+  };
+  tidescript::Parser p;
+  for (const Deep& c : cases)
+    for (int depth = 250; depth < 262; ++depth) {
+      auto in = rt::make<tidescript::Interp>();
+      run(*in, "x = 0; o = {n: 0, f: function(v) return v * 2}; 0");
+      Value e = p.parseString(c.src);
+      for (int i = 0; i < depth; ++i) e = tidescript::mkExpr(tidescript::ExprK::EParent, {e});
+      EXPECT_EQ(outcome([&] { return in->evaluate(e); }), c.value) << c.src << " at " << depth;
+      EXPECT_EQ(run(*in, "[x, o.n]"), c.after) << c.src << " at " << depth;
+    }
+}
+
+// A function outlives the run that made it, and later runs call it; the
+// parts of a host's tree it was made from are kept with it.
+TEST(ClassicInterp, FunctionsOutliveTheirRun) {
+  auto in = rt::make<tidescript::Interp>();
+  EXPECT_EQ(run(*in, "function f(n) return n < 2 ? n : f(n - 1) + f(n - 2); var k = 2; g = function() return k; 0"),
+            "0");
+  EXPECT_EQ(run(*in, "[f(10), g()]"), "[55,2]");
+  Value h = in->resolve(std::string("g"));
+  EXPECT_EQ(outcome([&] { return rt::reflect::call(h, {}); }), "2");
 }
 
 TEST(ClassicInterp, StepBudget) {

@@ -406,3 +406,17 @@ TEST(Host, BreakInsideAFunctionDoesNotLeaveTheCallersLoop) {
 }
 
 }  // namespace
+
+// A field read or written at one place of the script is found in records of
+// any layout, also once a field before it is gone.
+TEST(Host, RecordFieldsAreFoundWhereverTheySit) {
+  auto in = rt::make<Interp>();
+  in->variables->set("Reflect", rt::Value(rt::registry::findClass("Reflect")));
+  EXPECT_EQ(run("function get(o) return o.x; function put(o, v) { o.x = v; return o.x; }\n"
+                "var a = {x: 1, y: 2}; var b = {y: 3, x: 4};\n"
+                "var seen = [get(a), get(b), get({z: 5}), get(a), put(b, 6), put({}, 7), get(b)];\n"
+                "Reflect.deleteField(a, 'x'); seen.push(get(a)); Reflect.deleteField(b, 'y');\n"
+                "seen.push(get(b)); seen.push(put(b, 8)); seen.push(Reflect.fields(b).length); seen;",
+                in.get()),
+            "[1,4,null,1,6,7,6,null,6,8,1]");
+}
