@@ -24,6 +24,9 @@ struct PX_TIDESCRIPTBASE_API MemberCache {
   bool statics = false;
   const rt::PropertyInfo* prop = nullptr;
   const rt::MethodInfo* method = nullptr;
+  // What mods' scripts may do with it (rt::ScriptView): kept with the entry.
+  rt::ScriptAccess access = rt::ScriptAccess::Full;
+  bool refused = false;  // the class has the member, kept from mods' scripts
 };
 
 struct PX_TIDESCRIPTBASE_API NodeCache {

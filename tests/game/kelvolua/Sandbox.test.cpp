@@ -177,7 +177,7 @@ TEST_F(SandboxTest, ScriptsWriteOnlyInTheirOwnMod) {
       {"assets/shared/scripts/own.lua", "mods/other/pack.json", A::Write, true},
   };
   for (const Case& c : cases) {
-    rt::PathGate::Script running(c.origin);
+    rt::PathGate::Script running(rt::PathGate::originOf(c.origin));
     ScriptSandbox::Grant g = ScriptSandbox::check(c.path, c.access);
     EXPECT_EQ(g.allowed, c.allowed) << c.origin << " -> " << c.path << ": " << g.error;
   }
