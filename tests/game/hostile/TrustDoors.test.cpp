@@ -64,15 +64,6 @@ class TrustDoors : public LuaSong {
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
     LuaSong::TearDown();
   }
-  bool saidLine(const std::string& part) { return said().find(part) != std::string::npos; }
-  static std::string text(const std::string& path) { return rt::File::getContent(path); }
-  // The prompt over the song, if any (asked for, or shown).
-  game::Prompt* prompt() {
-    pixie::PxState* s = &play();
-    while (s->subState) s = s->subState.get();
-    if (s->_requestedSubState) return s->_requestedSubState->as<game::Prompt>();
-    return s->as<game::Prompt>();
-  }
   // A frame drawn and read back: the game is still drawing.
   void readBack(const std::string& what) {
     rt::Ref<keel::Image> img = shot("-trust");
@@ -86,16 +77,24 @@ class TrustDoors : public LuaSong {
     readBack(what);
   }
   // The player's own click on a button of the prompt: the pointer moved
-  // over it and pressed and let go, each seen by a frame.
+  // over its middle (as its camera shows it) and pressed and let go, each
+  // seen by a frame.
   void click(pixie::PxButton& b) {
+    rt::Ref<rt::Array> cams = b.get_cameras();
+    ASSERT_TRUE(cams && !cams->items.empty());
+    pixie::PxCamera& c = *cams->items[0].objectAs<pixie::PxCamera>();
+    pixie::PxPoint on = b.getScreenPosition(nullptr, &c);
+    const double dz = c.zoom - c.initialZoom;
+    const double gx = (on->x + b.get_width() / 2) * c.zoom + c.x - 0.5 * c.width * dz;
+    const double gy = (on->y + b.get_height() / 2) * c.zoom + c.y - 0.5 * c.height * dz;
+    on->put();
     prism::Stage& stage = *prism::Lib::stage();
     const double k = double(stage.get_stageWidth()) / 1280;
-    const double x = (b.x + b.get_width() / 2) * k, y = (b.y + b.get_height() / 2) * k;
-    stage.handleMouseMove(x, y);
+    stage.handleMouseMove(gx * k, gy * k);
     frame();
-    stage.handleMouseButton(true, x, y, 0);
+    stage.handleMouseButton(true, gx * k, gy * k, 0);
     frame();
-    stage.handleMouseButton(false, x, y, 0);
+    stage.handleMouseButton(false, gx * k, gy * k, 0);
     frames(2);
   }
 };
@@ -104,10 +103,11 @@ TEST_F(TrustDoors, EveryTrustDoorIsRefusedWhileTheSongGoesOn) {
   const std::string dir = "mods/lanternlab/scripts/";
   put(dir + "doors.lua",
       "function onCreatePost()\n"
-      "  createInstance('ed', 'states.editors.NoteSplashDebugState', {})\n"
-      "  createInstance('mm', 'states.ModsMenuState', {})\n"
+      "  debugPrint('luaeditor:' .. tostring(createInstance('ed', 'states.editors.NoteSplashDebugState', {})))\n"
+      "  debugPrint('luamenu:' .. tostring(createInstance('mm', 'states.ModsMenuState', {})))\n"
       "  debugPrint('luashared:' .. tostring(getPropertyFromClass('backend.Mods', 'ignoreModFolders') == nil))\n"
-      "  setPropertyFromClass('backend.Mods', 'currentModDirectory', 'victim')\n"
+      "  pcall(setPropertyFromClass, 'backend.Mods', 'currentModDirectory', 'victim')\n"
+      "  debugPrint('luacurrent:' .. getPropertyFromClass('backend.Mods', 'currentModDirectory'))\n"
       "  debugPrint('luaquit:' .. tostring(getPropertyFromClass('prism.Lib', 'application.quit') == nil))\n"
       "end\n");
   put(dir + "doors.tide",
@@ -154,28 +154,28 @@ TEST_F(TrustDoors, EveryTrustDoorIsRefusedWhileTheSongGoesOn) {
     const char* shown;    // the script's own line, or null
     const char* message;  // a part of the message given, or null
   } doors[] = {
-      {nullptr, "createInstance: Class states.editors.NoteSplashDebugState not found"},
-      {nullptr, "createInstance: Class states.ModsMenuState not found"},
+      {"luaeditor:false", nullptr},
+      {"luamenu:false", nullptr},
       {"luashared:true", nullptr},
-      {nullptr, "backend.Mods.currentModDirectory cannot be set by a mod's script"},
+      {"luacurrent:lanternlab", nullptr},
       {"luaquit:true", nullptr},
       {"editor:refused", nullptr},
       {"menu:refused", nullptr},
       {"record:refused", "kelvolua.TideScript cannot be made by a mod's script"},
       {"vuzirud:refused", "tidekit.VUzirud cannot be made by a mod's script"},
       {"interp:refused", nullptr},
-      {"steps:refused", "tidescriptBase.Interp has no field maxSteps"},
-      {"seconds:refused", "tidescriptBase.Interp has no field maxSeconds"},
+      {"steps:refused", "tidescriptBase.Interp.maxSteps is not open to mods' scripts"},
+      {"seconds:refused", "tidescriptBase.Interp.maxSeconds is not open to mods' scripts"},
       {"shared:refused", nullptr},
       {"pack:refused", "access denied: mods/victim/pack.json is outside the script's own mod folder"},
       {"globals:refused", nullptr},
       {"current:refused", "backend.Mods.currentModDirectory cannot be set by a mod's script"},
       {"globalmods:refused", nullptr},
-      {"othercall:refused", nullptr},
-      {"otherset:refused", nullptr},
+      {"othercall:refused", "kelvolua.BravioLua.call is not open to mods' scripts"},
+      {"otherset:refused", "kelvolua.BravioLua.set is not open to mods' scripts"},
       {"fullscreen:refused", "pixie.PxG.fullscreen cannot be set by a mod's script"},
-      {"resize:refused", nullptr},
-      {"quit:refused", nullptr},
+      {"resize:refused", "pixie.PxG.resizeWindow is not open to mods' scripts"},
+      {"quit:refused", "keel.Application.quit is not open to mods' scripts"},
       {"alert:refused", nullptr},
       {"timerother:refused", "access denied: mods/victim/timer.txt is outside the script's own mod folder"},
       {"timerown:done", nullptr},
@@ -293,6 +293,7 @@ TEST_F(TrustDoors, NetworkFromAScriptAsksThePlayerOncePerHost) {
   EXPECT_EQ(asked->theText.find("secret"), std::string::npos) << "only the host is named";
   frames(2);
   readBack("with the network prompt shown");
+  shot("-netprompt");
   // The script answers itself: through the box's members, through its buttons.
   play().scripts.callOnScripts("answerItself");
   frames(2);
@@ -317,6 +318,12 @@ TEST_F(TrustDoors, NetworkFromAScriptAsksThePlayerOncePerHost) {
   frames(2);
   EXPECT_EQ(prompt(), nullptr);
   EXPECT_TRUE(saidLine("failed:https://evil.example/d.ogg")) << said();
+  // The allowed host was reached (nothing listens there: the fetch itself fails, not the player's answer).
+  EXPECT_TRUE(until([&] {
+    prism::Lib::application()->runFrames(1);  // the worker's result comes back through the application
+    return saidLine("failed:https://localhost/e.ogg");
+  }, 600)) << said();
+  EXPECT_FALSE(saidLine("reach localhost")) << said();
   readBack("after the player's answer");
   songGoesOn("after the network prompts");
 }
