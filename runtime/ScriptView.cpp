@@ -9,8 +9,7 @@ ScriptView::Policy ScriptView::policy_;
 namespace {
 
 template <class Info>
-ScriptAccess judge(const Info& info, bool method) noexcept {
-  if (info.scriptAccess != ScriptAccess::Unjudged) return info.scriptAccess;
+ScriptAccess judged(const Info& info, bool method) noexcept {
   const ScriptView::Policy& p = ScriptView::policy();
   if (!p.member || !info.owner) return ScriptAccess::Full;  // not kept: a policy may come later
   info.scriptAccess = p.member(*info.owner, info.name, method, info.isStatic);
@@ -20,13 +19,13 @@ ScriptAccess judge(const Info& info, bool method) noexcept {
 
 }  // namespace
 
-ScriptAccess ScriptView::of(const PropertyInfo& p) noexcept { return judge(p, false); }
-ScriptAccess ScriptView::of(const MethodInfo& m) noexcept { return judge(m, true); }
+ScriptAccess ScriptView::judge(const PropertyInfo& p) noexcept { return judged(p, false); }
+ScriptAccess ScriptView::judge(const MethodInfo& m) noexcept { return judged(m, true); }
 
-void ScriptView::checkWrite(const PropertyInfo& p, const Object* self) {
+void ScriptView::refuseWrite(const PropertyInfo& p, const Object* self) {
   const ScriptAccess a = of(p);
-  const std::string name = (p.owner ? p.owner->name + "." : std::string()) + p.name;
   if (a == ScriptAccess::Full || (a == ScriptAccess::Own && ownedBy(self))) return;
+  const std::string name = (p.owner ? p.owner->name + "." : std::string()) + p.name;
   if (a == ScriptAccess::Read) raise(name + " cannot be set by a mod's script");
   raise(name + " is not open to mods' scripts");
 }

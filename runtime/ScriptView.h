@@ -31,8 +31,13 @@ class PX_RUNTIME_API ScriptView {
   static void install(const Policy& policy) noexcept { policy_ = policy; }
   static const Policy& policy() noexcept { return policy_; }
 
-  static ScriptAccess of(const PropertyInfo& p) noexcept;
-  static ScriptAccess of(const MethodInfo& m) noexcept;
+  // Inline: every by-name access of a script asks; the judgement is kept with the member.
+  static ScriptAccess of(const PropertyInfo& p) noexcept {
+    return p.scriptAccess != ScriptAccess::Unjudged ? p.scriptAccess : judge(p);
+  }
+  static ScriptAccess of(const MethodInfo& m) noexcept {
+    return m.scriptAccess != ScriptAccess::Unjudged ? m.scriptAccess : judge(m);
+  }
   // Whether a script may read (or call) the member on `self` (null for statics).
   static bool reaches(ScriptAccess a, const Object* self) noexcept {
     return a == ScriptAccess::Full || a == ScriptAccess::Read || (a == ScriptAccess::Own && ownedBy(self));
@@ -40,13 +45,18 @@ class PX_RUNTIME_API ScriptView {
   static bool mayRead(const PropertyInfo& p, const Object* self) noexcept { return reaches(of(p), self); }
   static bool mayCall(const MethodInfo& m, const Object* self) noexcept { return reaches(of(m), self); }
   // Throws rt::Exception when a script may not set the member on `self`.
-  static void checkWrite(const PropertyInfo& p, const Object* self);
+  static void checkWrite(const PropertyInfo& p, const Object* self) {
+    if (of(p) != ScriptAccess::Full) refuseWrite(p, self);
+  }
   static bool mayMake(const ClassInfo& cls) noexcept { return !policy_.make || policy_.make(cls); }
   // Throws rt::Exception naming the class when a script may not make it.
   static void checkMake(const ClassInfo& cls);
 
  private:
   static bool ownedBy(const Object* self) noexcept { return self && (!policy_.own || policy_.own(self)); }
+  static void refuseWrite(const PropertyInfo& p, const Object* self);
+  static ScriptAccess judge(const PropertyInfo& p) noexcept;
+  static ScriptAccess judge(const MethodInfo& m) noexcept;
   static Policy policy_;
 };
 

@@ -80,10 +80,7 @@ void PathGate::reportUncaught(Origin origin, const char* message) {
   else RT_TRACE(from + ": " + message);
 }
 
-PathGate::Origin PathGate::none() noexcept {
-  static const std::string nothing;
-  return &nothing;
-}
+const std::string PathGate::noOrigin_;
 
 void PathGate::refuseWrite(const std::string& path) {
   Decision d = decide(path, Access::Write);

@@ -53,7 +53,7 @@ class PX_RUNTIME_API PathGate {
   // `none()` is the origin of code that came from no file: it may not write.
   using Origin = const std::string*;
   static Origin originOf(std::string_view file);
-  static Origin none() noexcept;
+  static Origin none() noexcept { return &noOrigin_; }
 
   // While one lives, a script's code runs with `origin`; a null origin (a
   // script made from text) keeps the origin of the code around it, or none.
@@ -123,6 +123,7 @@ class PX_RUNTIME_API PathGate {
   static void reportUncaught(Origin origin, const char* message);
   static int32_t depth_;
   static Origin origin_;
+  static const std::string noOrigin_;
 };
 
 }  // namespace rt

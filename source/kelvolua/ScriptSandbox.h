@@ -10,8 +10,11 @@
 //   deleted) only inside "mods/" and the game's save folder; while a script
 //   of a mod runs (rt::PathGate::Script), only inside that mod's own folder
 //   and the save folder (a script of the mods root's shared folders, such
-//   as "mods/scripts/", only inside those shared folders): never another
-//   mod, the mod list or a mod folder itself.
+//   as "mods/scripts/", only inside those shared folders, the built-in ones
+//   whatever Mods::ignoreModFolders holds): never another mod, the mod list
+//   or a mod folder itself. Code of no script file (a script made from text
+//   alone, and what it made) writes nothing. The file layer asks this same
+//   check for every write made while a script runs, whichever class writes.
 // - A path is taken as a script gives it, relative to the working folder or
 //   absolute. Any ".." part fails (Paths' confinement gate), and so does an
 //   absolute path outside those folders. Links inside "mods/" and the save
