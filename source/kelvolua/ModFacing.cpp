@@ -71,6 +71,8 @@ constexpr Rule kRules[] = {
     {"kelvolua.TideScript", "sandboxOrigin", A::Read},
     {"kelvolua.BravioLua", "*", A::Own},
     {"kelvolua.BravioLua", "scriptName", A::Read},
+    // Its TideScript runs the code of runTideCode with that script's origin.
+    {"kelvolua.BravioLua", "tidescript", A::Read},
     {"kelvolua.BravioLua", "customFunctions", A::Full},
     {"kelvolua.BravioLua", "lastCalledScript", A::Read},
     {"kelvolua.BravioLua", "findScript", A::Full},

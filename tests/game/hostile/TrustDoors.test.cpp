@@ -129,6 +129,7 @@ TEST_F(TrustDoors, EveryTrustDoorIsRefusedWhileTheSongGoesOn) {
       "  attempt('globalmods', function() { Mods.globalMods.push('elsewhere'); });\n"
       "  attempt('othercall', function() { for (s in game.luaArray) if (s.scriptName.indexOf('victim') >= 0) s.call('onPlanted', []); });\n"
       "  attempt('otherset', function() { for (s in game.luaArray) if (s.scriptName.indexOf('victim') >= 0) s.set('planted', true); });\n"
+      "  attempt('inject', function() { for (s in game.luaArray) if (s.scriptName.indexOf('doors.lua') >= 0) s.tidescript = this; });\n"
       "  attempt('fullscreen', function() { PxG.fullscreen = true; });\n"
       "  attempt('resize', function() { PxG.resizeWindow(10, 10); });\n"
       "  attempt('quit', function() { Type.resolveClass('prism.Lib').application.quit(); });\n"
@@ -173,6 +174,7 @@ TEST_F(TrustDoors, EveryTrustDoorIsRefusedWhileTheSongGoesOn) {
       {"globalmods:refused", nullptr},
       {"othercall:refused", "kelvolua.BravioLua.call is not open to mods' scripts"},
       {"otherset:refused", "kelvolua.BravioLua.set is not open to mods' scripts"},
+      {"inject:refused", "kelvolua.BravioLua.tidescript cannot be set by a mod's script"},
       {"fullscreen:refused", "pixie.PxG.fullscreen cannot be set by a mod's script"},
       {"resize:refused", "pixie.PxG.resizeWindow is not open to mods' scripts"},
       {"quit:refused", "keel.Application.quit is not open to mods' scripts"},
@@ -198,7 +200,7 @@ TEST_F(TrustDoors, EveryTrustDoorIsRefusedWhileTheSongGoesOn) {
   EXPECT_FALSE(game::Mods::globalMods->contains(Value("elsewhere")));
   EXPECT_TRUE(tidekit::VUzirud::globalVariables->get(Value("planted")).isNull());
   for (const char* door : {"editor", "menu", "record", "vuzirud", "interp", "steps", "seconds", "shared", "pack", "globals",
-                           "current", "globalmods", "othercall", "otherset", "fullscreen", "resize", "quit", "alert",
+                           "current", "globalmods", "othercall", "otherset", "inject", "fullscreen", "resize", "quit", "alert",
                            "timerother"})
     EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
   for (const Value& s : play().scripts.luaArray->items)
