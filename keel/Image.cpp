@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/fs/File.h"
 #include "runtime/fs/PathGate.h"
 
 namespace keel {
@@ -190,13 +192,14 @@ std::vector<uint8_t> Image::encodePNG() const {
 bool Image::savePNG(const std::string& path) const {
   auto bytes = encodePNG();
   if (bytes.empty()) return false;
-  // Written beside and renamed, so a failed write never leaves half a file.
-  std::string tmp = path + ".part";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()))) return false;
+  // The file layer's atomic write: never half a file, and a script's write
+  // is held to its own places.
+  try {
+    rt::File::saveBytes(path, bytes);
+    return true;
+  } catch (const rt::Exception&) {
+    return false;
   }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace keel

@@ -34,7 +34,7 @@ rt::Value LuaCallback::call(rt::Args args) {
     if (!Convert::toLua(L, a)) lua_pushnil(L);
   std::string message;
   {
-    rt::PathGate::Script running(keep->fileOrigin);
+    rt::PathGate::Script running(keep->origin);
     Watchdog::Scope scope(*keep);
     int status = lua_pcall(L, int(args.size()), 0, 0);
     if (status != 0) {

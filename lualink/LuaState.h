@@ -68,9 +68,10 @@ class PX_LUALINK_API LuaState final : public rt::Object {
   // The host object the state belongs to, or null (not counted as a holder:
   // the owner clears it before it goes).
   rt::Object* owner = nullptr;
-  // The script file the file checks take this state's code as coming from,
-  // also when one of its functions is called from outside (empty for text).
-  std::string fileOrigin;
+  // The origin (rt::PathGate::Origin) the file checks take this state's code
+  // as coming from, also when one of its functions is called from outside
+  // (set by its host; null for text).
+  const std::string* origin = nullptr;
 
  private:
   friend class Watchdog;

@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -60,6 +61,19 @@ void Watchdog::trip(lua_State* L, LuaState* state) {
 }
 
 void Watchdog::check(lua_State* L) { hook(L, nullptr); }
+
+double Watchdog::remainingSeconds() noexcept {
+  Run& r = run_;
+  if (r.depth == 0) return budgetSeconds;
+  if (r.tripped) return 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (!r.started) {
+    r.started = true;
+    start = now;
+    return budgetSeconds;
+  }
+  return std::max(0.0, budgetSeconds - std::chrono::duration<double>(now - start).count());
+}
 
 void Watchdog::account(LuaState& state, double seconds) {
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -84,6 +84,10 @@ class PX_LUALINK_API Watchdog {
   // For C functions that may run long: raises the watchdog's error in L
   // once the budget of the running call is spent (counts as a hook).
   static void check(lua_State* L);
+  // What is left of the running call's budget, its clock started if it was
+  // not (a C function that runs other code, TideScript say, holds that code
+  // to it); the whole budget outside any call.
+  static double remainingSeconds() noexcept;
   // The text of a Lua status code without a message of its own.
   static std::string statusText(int status);
   // Whether the watchdog stopped the code of the state this thread belongs to.

@@ -22,6 +22,11 @@ namespace rt {
 
 class ClassInfo;
 
+// What mod scripts may do with a member (rt::ScriptView judges it once):
+// nothing (it is absent to them), read it, use it on their own mod's objects
+// only, or all a member allows.
+enum class ScriptAccess : uint8_t { Unjudged, Hidden, Read, Own, Full };
+
 // A field or property. `rawGet`/`rawSet` reach the storage; `getter`/`setter`
 // are its get_/set_ accessors. Either pair may be missing.
 class PX_RUNTIME_API PropertyInfo {
@@ -33,6 +38,7 @@ class PX_RUNTIME_API PropertyInfo {
   const ClassInfo* owner = nullptr;
   Getter rawGet, getter;
   Setter rawSet, setter;
+  mutable ScriptAccess scriptAccess = ScriptAccess::Unjudged;  // ScriptView's judgement
 
   bool readable() const noexcept { return rawGet || getter; }
   bool writable() const noexcept { return rawSet || setter; }
@@ -51,6 +57,7 @@ class PX_RUNTIME_API MethodInfo {
   int32_t maxArgs = -1;  // -1: any number
   const ClassInfo* owner = nullptr;
   Invoke invoke;
+  mutable ScriptAccess scriptAccess = ScriptAccess::Unjudged;  // ScriptView's judgement
   Value call(Object* self, Args args) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "runtime/Bytes.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace rt {
 
@@ -15,7 +16,12 @@ RT_REFLECT(Bytes, "Bytes") {
       .method("toString", [](Bytes& b) { return b.toString(); });
 }
 
-Value BoundMethod::call(Args args) { return method_->call(self_.get(), args); }
+Function::Function() noexcept : origin_(PathGate::current()) {}
+
+Value BoundMethod::call(Args args) {
+  if (!origin()) return method_->call(self_.get(), args);
+  return PathGate::runAs(origin(), [&] { return method_->call(self_.get(), args); });
+}
 
 bool BoundMethod::equals(const Function& other) const noexcept {
   if (this == &other) return true;

@@ -4,6 +4,12 @@
 // reflected method, and compare equal when both the object and the method
 // match (so a handler added as `obj.onHit` can be removed as `obj.onHit`).
 // Script layers subclass Function for their own closures.
+//
+// A function made while a script's code runs carries that script's origin
+// (rt::PathGate::Origin). A bound method runs its calls with it, and the
+// script layers' closures with their script's: a timer, tween or signal
+// that calls one later gives it no more rights than the script that made
+// it. Native functions are the program's own and run as their caller.
 #pragma once
 
 #include <functional>
@@ -20,8 +26,12 @@ class PX_RUNTIME_API Function : public Object {
   RT_CLASS(Function, Object)
 
  public:
+  Function() noexcept;
   Kind valueKind() const noexcept override { return Kind::Function; }
   virtual Value call(Args args) = 0;
+  // The origin of the script whose code made it; null when the program did.
+  const std::string* origin() const noexcept { return origin_; }
+
   // Function-value equality: identity unless a subclass knows better.
   virtual bool equals(const Function& other) const noexcept { return this == &other; }
   std::string toString() const override { return "<function>"; }
@@ -31,6 +41,9 @@ class PX_RUNTIME_API Function : public Object {
     Value args[] = {Value(std::forward<A>(a))...};
     return call(Args(args, sizeof...(A)));
   }
+
+ private:
+  const std::string* origin_;
 };
 
 class PX_RUNTIME_API NativeFunction final : public Function {
@@ -59,6 +72,7 @@ class PX_RUNTIME_API BoundMethod final : public Function {
 };
 
 PX_RUNTIME_API Ref<Function> fn(NativeFunction::Body body, std::string name = {});
+
 
 // Two function values are equal when both are null or they are the same function.
 PX_RUNTIME_API bool sameFunction(const Value& a, const Value& b) noexcept;

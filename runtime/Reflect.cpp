@@ -5,6 +5,8 @@
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
+#include "runtime/ScriptView.h"
+#include "runtime/fs/PathGate.h"
 
 namespace rt::reflect {
 
@@ -32,16 +34,25 @@ Target targetOf(const Value& v) {
   }
 }
 
+// While a script's code runs, the members it may not reach are not there.
 const PropertyInfo* findProp(const Target& t, std::string_view name) {
   if (!t.cls) return nullptr;
   const PropertyInfo* p = t.cls->findProperty(name);
-  return p && p->isStatic == t.statics ? p : nullptr;
+  if (!p || p->isStatic != t.statics) return nullptr;
+  return !PathGate::scriptRunning() || ScriptView::mayRead(*p, t.self) ? p : nullptr;
 }
 
 const MethodInfo* findMeth(const Target& t, std::string_view name) {
   if (!t.cls) return nullptr;
   const MethodInfo* m = t.cls->findMethod(name);
-  return m && m->isStatic == t.statics ? m : nullptr;
+  if (!m || m->isStatic != t.statics) return nullptr;
+  return !PathGate::scriptRunning() || ScriptView::mayCall(*m, t.self) ? m : nullptr;
+}
+
+std::vector<std::string> reachable(const ClassInfo& c, std::vector<std::string> names, bool statics, Object* self) {
+  if (!PathGate::scriptRunning()) return names;
+  std::erase_if(names, [&](const std::string& n) { return !findProp(Target{&c, self, statics}, n); });
+  return names;
 }
 
 std::string describe(const Value& v) {
@@ -63,7 +74,10 @@ void write(const Value& target, std::string_view name, const Value& v, bool acce
   if (target.isRecord()) return target.asRecord()->set(name, v);
   if (target.isNull()) throw NullReference();
   Target t = targetOf(target);
-  if (const PropertyInfo* p = findProp(t, name)) return p->set(t.self, v, accessor);
+  if (const PropertyInfo* p = findProp(t, name)) {
+    if (PathGate::scriptRunning()) ScriptView::checkWrite(*p, t.self);
+    return p->set(t.self, v, accessor);
+  }
   raise(describe(target) + " has no field " + std::string(name));
 }
 
@@ -86,8 +100,11 @@ bool deleteField(const Value& target, std::string_view name) {
 
 std::vector<std::string> fields(const Value& target) {
   if (target.isRecord()) return target.asRecord()->keys();
-  if (target.isClass()) return target.asClass()->staticFields();
-  if (target.isObject()) return target.asObject()->classInfo().instanceFields();
+  if (target.isClass()) return reachable(*target.asClass(), target.asClass()->staticFields(), true, nullptr);
+  if (target.isObject()) {
+    const ClassInfo& c = target.asObject()->classInfo();
+    return reachable(c, c.instanceFields(), false, target.asObject());
+  }
   return {};
 }
 
@@ -162,8 +179,15 @@ bool isOfType(const Value& v, const ClassInfo& cls) noexcept {
   return o && v.kind() != Kind::Class && o->isInstanceOf(cls);
 }
 
-Value createInstance(const ClassInfo& cls, Args args) { return Value(cls.create(args)); }
-Value createEmptyInstance(const ClassInfo& cls) { return Value(cls.createEmpty()); }
+Value createInstance(const ClassInfo& cls, Args args) {
+  if (PathGate::scriptRunning()) ScriptView::checkMake(cls);
+  return Value(cls.create(args));
+}
+
+Value createEmptyInstance(const ClassInfo& cls) {
+  if (PathGate::scriptRunning()) ScriptView::checkMake(cls);
+  return Value(cls.createEmpty());
+}
 
 Value createEnum(const EnumInfo& e, std::string_view ctor, std::vector<Value> params) {
   return Value(e.create(ctor, std::move(params)));

@@ -7,6 +7,7 @@
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/fs/File.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/std/Type.h"
 #include "runtime/sys/Log.h"
@@ -273,6 +274,8 @@ rt::Ref<CallResult> VUzirud::call(const std::optional<std::string>& name, rt::Ar
   } else {
     rt::Ref<VUzirud> keep(this);
     try {
+      // The host's call: the script's code runs, and its errors are recorded here.
+      rt::PathGate::Script running(interp->origin);
       rt::Value r = static_cast<rt::Function*>(fn.asObject())->call(args);
       auto done = rt::make<CallResult>();
       done->succeeded = true;

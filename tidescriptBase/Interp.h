@@ -67,10 +67,10 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Object* script = nullptr;
   bool resumeError = false;
   bool inFunc = false;
-  // The script file the file checks take this evaluator's code as coming
-  // from, also when one of its functions is called later from outside (a
-  // timer, a tween); empty for text alone.
-  std::string fileOrigin;
+  // The origin (rt::PathGate::Origin) the file checks take this evaluator's
+  // code as coming from, also when one of its functions is called later
+  // from outside (a timer, a tween); set by its host, null for text alone.
+  const std::string* origin = nullptr;
 
   // An object whose properties scripts see as variables.
   struct SpecialObject {

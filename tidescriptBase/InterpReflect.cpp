@@ -54,7 +54,7 @@ RT_REFLECT(Interp, "tidescriptBase.Interp") {
                 [](I& i, rt::Value r) { i.setSpecialObject(specialOf(r)); })
       .field("resumeError", &I::resumeError)
       .field("inFunc", &I::inFunc)
-      .readonlyField("fileOrigin", &I::fileOrigin)
+      .readonly("fileOrigin", [](I& i) { return i.origin ? *i.origin : std::string(); })
       .field("maxSteps", &I::maxSteps)
       .field("maxSeconds", &I::maxSeconds)
       .method("execute", [](I& i, E e) { return i.execute(node(e)); })

@@ -5,6 +5,7 @@
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptView.h"
 #include "runtime/std/Type.h"
 #include "tidescriptBase/StringMembers.h"
 
@@ -40,6 +41,20 @@ void Members::fill(MemberCache& c, const rt::ClassInfo* cls, bool statics, std::
   if (c.prop && c.prop->isStatic != statics) c.prop = nullptr;
   c.method = c.prop ? nullptr : cls->findMethod(name);
   if (c.method && c.method->isStatic != statics) c.method = nullptr;
+  // Scripts see the registry through the mods' view: a member it hides is not there.
+  c.access = c.prop ? rt::ScriptView::of(*c.prop) : c.method ? rt::ScriptView::of(*c.method) : rt::ScriptAccess::Full;
+  c.refused = c.access == rt::ScriptAccess::Hidden;
+  if (c.refused) c.prop = nullptr, c.method = nullptr;
+}
+
+// Whether the entry's member may be used on `self` (an own-mod member on another mod's object may not).
+static bool reached(const MemberCache& c, const rt::Object* self) noexcept {
+  return c.access != rt::ScriptAccess::Own || rt::ScriptView::reaches(c.access, self);
+}
+
+// A call or a write of a member kept from mods' scripts fails naming it (a read gives null).
+[[noreturn]] static void refuse(const MemberCache& c, std::string_view name) {
+  throw rt::Exception(c.cls->name + "." + std::string(name) + " is not open to mods' scripts");
 }
 
 bool Members::enumMember(const rt::Value& o, std::string_view name, rt::Value& out) {
@@ -74,6 +89,7 @@ rt::Value Members::get(const rt::Value& o, std::string_view name, MemberCache& c
   }
   if (cache.cls != cls || cache.statics != statics) fill(cache, cls, statics, name);
   rt::Object* self = statics ? nullptr : o.asObject();
+  if (!reached(cache, self)) return rt::Value();
   if (cache.prop) return cache.prop->get(self);
   if (cache.method && methods) return rt::Value(rt::make<rt::BoundMethod>(rt::Ref<rt::Object>(self), cache.method));
   return rt::Value();
@@ -85,7 +101,12 @@ void Members::set(const rt::Value& o, std::string_view name, const rt::Value& v,
   const rt::ClassInfo* cls = classFor(o, statics);
   if (cls) {
     if (cache.cls != cls || cache.statics != statics) fill(cache, cls, statics, name);
-    if (cache.prop) return cache.prop->set(statics ? nullptr : o.asObject(), v);
+    if (cache.refused || !reached(cache, statics ? nullptr : o.asObject())) refuse(cache, name);
+    if (cache.prop) {
+      rt::Object* self = statics ? nullptr : o.asObject();
+      if (cache.access != rt::ScriptAccess::Full) rt::ScriptView::checkWrite(*cache.prop, self);
+      return cache.prop->set(self, v);
+    }
   }
   rt::reflect::setProperty(o, name, v);  // the runtime's failure for a value without that member
 }
@@ -100,6 +121,7 @@ rt::Value Members::call(const rt::Value& o, std::string_view name, rt::Args args
   const rt::ClassInfo* cls = classFor(o, statics);
   if (cls && cls != &rt::EnumInfo::staticClass()) {
     if (cache.cls != cls || cache.statics != statics) fill(cache, cls, statics, name);
+    if (cache.refused || !reached(cache, statics ? nullptr : o.asObject())) refuse(cache, name);
     if (cache.method) return cache.method->call(statics ? nullptr : o.asObject(), args);
   }
   return callValue(get(o, name, cache), args);

@@ -28,6 +28,9 @@ struct PX_TIDESCRIPTBASE_API MemberCache {
   // made alike (by the same literal, say) keep their fields in the same
   // order, so the one check of the name there finds it again.
   int32_t field = -1;
+  // What mods' scripts may do with it (rt::ScriptView): kept with the entry.
+  rt::ScriptAccess access = rt::ScriptAccess::Full;
+  bool refused = false;  // the class has the member, kept from mods' scripts
 };
 
 struct PX_TIDESCRIPTBASE_API NodeCache {

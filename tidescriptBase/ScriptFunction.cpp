@@ -27,8 +27,9 @@ void ScriptFunction::detach() {
 
 rt::Value ScriptFunction::call(rt::Args args) {
   if (!interp_) throw rt::Exception("Null Object Reference");
-  rt::PathGate::Script running(interp_->fileOrigin);
-  return interp_->callScript(*this, args);
+  // Its script's origin, else that of the code it was made by.
+  return rt::PathGate::runAs(interp_->origin ? interp_->origin : origin(),
+                             [&] { return interp_->callScript(*this, args); });
 }
 
 std::string ScriptFunction::toString() const {

@@ -5,8 +5,10 @@
 #include "keel/assets/Async.h"
 #include "prism/media/SoundChannel.h"
 #include "prism/net/IOErrorEvent.h"
+#include "prism/net/Launcher.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/PathGate.h"
+#include "runtime/sys/Log.h"
 
 namespace prism {
 
@@ -94,7 +96,20 @@ void Sound::loadRemote(const std::string& address) {
     fail("only https addresses are fetched: " + address);
     return;
   }
-  openStream({}, address);
+  // A script's fetch waits for the player to allow its host.
+  const uint32_t token = ++loadToken_;
+  isBuffering = true;
+  rt::Ref<Sound> self(this);
+  Launcher::requestFetch(
+      address,
+      [self, token, address] {
+        if (token == self->loadToken_) self->openStream({}, address);
+      },
+      [self, token, address](const std::string& why) {
+        if (token != self->loadToken_) return;
+        RT_TRACE("not fetched: " + address + ": " + why);
+        self->fail(address + ": " + why);
+      });
 }
 
 void Sound::openStream(const std::string& path, const std::string& address) {

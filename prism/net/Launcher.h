@@ -25,6 +25,20 @@ class PX_PRISM_API Launcher {
   using Ask = std::function<void(const std::string& shown, std::function<void()> open)>;
   static Ask ask;
   static void request(const std::string& shown, std::function<void()> open);
+
+  // A script's wish to fetch an address over the network. The player is
+  // asked once per host a session (`askFetch`, which the program installs,
+  // names the host and hands the player's answer on); `fetch` runs once the
+  // host is allowed, `refused` (with the reason) once it is not. While no one
+  // can be asked a script's fetch is refused; the program's own go at once.
+  using AskFetch = std::function<void(const std::string& host, std::function<void(bool yes)> answer)>;
+  static AskFetch askFetch;
+  static void requestFetch(const std::string& address, std::function<void()> fetch,
+                           std::function<void(const std::string& why)> refused);
+  // The host an address names ("" for none): lower case, without user or port.
+  static std::string hostOf(const std::string& address);
+  // Forgets the answers of this session (tests).
+  static void forgetHosts();
 };
 
 }  // namespace prism

@@ -77,6 +77,7 @@ void File::copy(const std::string& from, const std::string& to) {
 
 void File::writeAtomic(const std::string& path, const void* data, size_t size) {
   if (FileSystem::isDirectory(path)) FileSystem::fail("Cannot write", path, "is a folder");
+  PathGate::guardWrite(path);
   PathGate::note(path, PathGate::Access::Write);
   static unsigned counter = 0;
   std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);

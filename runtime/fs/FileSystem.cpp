@@ -9,6 +9,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/Path.h"
+#include "runtime/fs/PathGate.h"
 
 namespace rt {
 
@@ -43,20 +44,26 @@ std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
 
 void FileSystem::createDirectory(const std::string& path) {
   std::error_code ec;
+  // A folder already there is not a write.
+  if (!fs::is_directory(path, ec)) PathGate::guardWrite(path);
   fs::create_directories(path, ec);
   if (ec && !fs::is_directory(path)) fail("Cannot create folder", path, ec.message());
 }
 
 void FileSystem::deleteFile(const std::string& path) {
   if (isDirectory(path)) fail("Cannot delete file", path, "is a folder");
+  PathGate::guardWrite(path);
   if (::unlink(path.c_str()) != 0) fail("Cannot delete file", path, errnoText());
 }
 
 void FileSystem::deleteDirectory(const std::string& path) {
+  PathGate::guardWrite(path);
   if (::rmdir(path.c_str()) != 0) fail("Cannot delete folder", path, errnoText());
 }
 
 void FileSystem::rename(const std::string& from, const std::string& to) {
+  PathGate::guardWrite(from);
+  PathGate::guardWrite(to);
   if (::rename(from.c_str(), to.c_str()) != 0) fail("Cannot rename", from, errnoText());
 }
 

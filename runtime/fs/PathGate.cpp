@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <unordered_set>
 
 #include "runtime/Exception.h"
 #include "runtime/sys/Log.h"
@@ -11,7 +13,7 @@ namespace rt {
 PathGate::Check PathGate::check = nullptr;
 PathGate::Watch PathGate::watch = nullptr;
 int32_t PathGate::depth_ = 0;
-const std::string* PathGate::origin_ = nullptr;
+PathGate::Origin PathGate::origin_ = nullptr;
 
 namespace {
 
@@ -61,9 +63,31 @@ bool PathGate::allowsNamed(const Value& v, std::initializer_list<std::string_vie
   return true;
 }
 
-const std::string& PathGate::scriptOrigin() noexcept {
-  static const std::string none;
-  return origin_ ? *origin_ : none;
+PathGate::Origin PathGate::originOf(std::string_view file) {
+  if (file.empty()) return none();
+  // Few and small (one a script file), and kept: a function may outlive its script.
+  static std::mutex lock;
+  static std::unordered_set<std::string> kept;
+  std::lock_guard<std::mutex> hold(lock);
+  return &*kept.emplace(file).first;
+}
+
+void (*PathGate::uncaught)(const std::string& origin, const std::string& message) = nullptr;
+
+void PathGate::reportUncaught(Origin origin, const char* message) {
+  const std::string from = origin && !origin->empty() ? *origin : std::string("a script");
+  if (uncaught) uncaught(from, message);
+  else RT_TRACE(from + ": " + message);
+}
+
+const std::string PathGate::noOrigin_;
+
+void PathGate::refuseWrite(const std::string& path) {
+  Decision d = decide(path, Access::Write);
+  if (!d.error.empty()) {
+    RT_TRACE(d.error);
+    throw Exception(d.error);
+  }
 }
 
 }  // namespace rt

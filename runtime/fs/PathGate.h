@@ -47,30 +47,69 @@ class PX_RUNTIME_API PathGate {
   // text ending in one of the extensions is a path and meets `allows`.
   static bool allowsNamed(const Value& v, std::initializer_list<std::string_view> extensions);
 
-  // While one lives, a script's code runs: `origin` is its file (empty for a
-  // script made from text, which keeps the origin of the script around it).
+  // A script's origin: the file its host loaded it from, one copy for the
+  // program's life (functions, timers and tweens carry it beyond the script).
+  // Only `originOf` makes one, so no script can hand in a text as its own.
+  // `none()` is the origin of code that came from no file: it may not write.
+  using Origin = const std::string*;
+  static Origin originOf(std::string_view file);
+  static Origin none() noexcept { return &noOrigin_; }
+
+  // While one lives, a script's code runs with `origin`; a null origin (a
+  // script made from text) keeps the origin of the code around it, or none.
   class Script {
    public:
     // Inline: it wraps every call into a script.
-    explicit Script(const std::string& origin) noexcept : previous_(origin_), set_(!origin.empty() || !origin_) {
+    explicit Script(Origin origin) noexcept : previous_(origin_) {
       ++depth_;
-      if (set_) origin_ = &origin;
+      if (origin) origin_ = origin;
+      else if (!origin_) origin_ = none();
     }
     ~Script() {
       --depth_;
-      if (set_) origin_ = previous_;
+      origin_ = previous_;
     }
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
 
    private:
-    const std::string* previous_;
-    bool set_;
+    Origin previous_;
   };
   static bool scriptRunning() noexcept { return depth_ > 0; }
+  // Runs `body` as the script `origin`. When no script's code ran at the
+  // call (the program itself called a script's function: a timer, a tween,
+  // a signal), an error of the body is handed to `uncaught` and the call
+  // gives null: a script's fault never unwinds the program's loop.
+  template <class Body>
+  static Value runAs(Origin origin, Body&& body) {
+    if (depth_ > 0) {
+      Script running(origin);
+      return body();
+    }
+    try {
+      Script running(origin);
+      return body();
+    } catch (const std::exception& e) {
+      reportUncaught(origin, e.what());
+      return Value();
+    }
+  }
+  // Where those errors go (the program shows them to the player); unset, they are traced.
+  static void (*uncaught)(const std::string& origin, const std::string& message);
+  // The origin of the script whose code runs now: null when none runs,
+  // `none()` for code of no file.
+  static Origin current() noexcept { return origin_; }
   // The file of the script whose code runs now; empty when none (or only
-  // scripts made from text) runs.
-  static const std::string& scriptOrigin() noexcept;
+  // code of no file) runs.
+  static const std::string& scriptOrigin() noexcept { return origin_ ? *origin_ : *none(); }
+
+  // The file layer's own check of a write (made, replaced, renamed or
+  // deleted): while a script runs, whichever class asks for the write, the
+  // place must pass `check` for the running script; a refusal throws
+  // rt::Exception with its text. The program's own writes pass untouched.
+  static void guardWrite(const std::string& path) {
+    if (depth_ > 0) refuseWrite(path);
+  }
 
   // Sees every file opened (tests).
   using Watch = void (*)(std::string_view path, Access access);
@@ -80,8 +119,11 @@ class PX_RUNTIME_API PathGate {
   }
 
  private:
+  static void refuseWrite(const std::string& path);
+  static void reportUncaught(Origin origin, const char* message);
   static int32_t depth_;
-  static const std::string* origin_;
+  static Origin origin_;
+  static const std::string noOrigin_;
 };
 
 }  // namespace rt

@@ -19,11 +19,13 @@ namespace {
 using rt::FileSystem;
 using rt::StringTools;
 
+constexpr std::string_view kSharedFolders[] = {"characters", "custom_events", "custom_notetypes", "data", "songs",
+                                               "music", "sounds", "shaders", "videos", "images", "stages", "weeks",
+                                               "fonts", "scripts", "achievements"};
+
 rt::Ref<rt::Array> defaultIgnoreList() {
   auto list = rt::make<rt::Array>();
-  for (const char* name : {"characters", "custom_events", "custom_notetypes", "data", "songs", "music", "sounds",
-                           "shaders", "videos", "images", "stages", "weeks", "fonts", "scripts", "achievements"})
-    list->push(rt::Value(name));
+  for (std::string_view name : kSharedFolders) list->push(rt::Value(std::string(name)));
   return list;
 }
 
@@ -75,6 +77,11 @@ void Mods::reset() {
   ignoreModFolders = defaultIgnoreList();
   globalMods = rt::make<rt::Array>();
   updatedOnState = false;
+}
+
+bool Mods::isSharedFolder(std::string_view name) {
+  const std::string lower = StringTools::toLowerCase(std::string(name));
+  return std::find(std::begin(kSharedFolders), std::end(kSharedFolders), lower) != std::end(kSharedFolders);
 }
 
 bool Mods::isPlainFolderName(std::string_view name) noexcept {

@@ -48,6 +48,10 @@ class PX_GAME_API Mods {
 
   // The global mods as texts.
   static std::vector<std::string> globalModNames();
+  // Whether a folder right under "mods/" is one of the mods root's own
+  // shared folders as the game is built (whatever `ignoreModFolders` holds
+  // now): the write checks take them from here.
+  static bool isSharedFolder(std::string_view name);
   // Whether a mod folder name names one folder right under "mods/".
   static bool isPlainFolderName(std::string_view name) noexcept;
   // Start-up values of every static (tests, a restart of the game).

@@ -112,13 +112,13 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
   scriptName = rt::StringTools::trim(script);
   bool isFile = !script.empty() && rt::FileSystem::exists(script) && !rt::FileSystem::isDirectory(script);
   shownName_ = isFile ? script : "unknown";
-  if (isFile) sandboxOrigin_ = script;
+  if (isFile) sandboxOrigin_ = rt::PathGate::originOf(script);
   if (!lua) {
     RT_TRACE("No memory for a Lua state: " + shownName_);
     return;
   }
   lua->owner = this;
-  lua->fileOrigin = sandboxOrigin_;
+  lua->origin = sandboxOrigin_;
   lua_State* L = lua->get();
   LuaSandbox::open(L, isFile ? std::filesystem::path(script).parent_path().generic_string() : std::string());
   lualink::Watchdog::attach(L);

@@ -92,6 +92,9 @@ class PX_GAME_API BravioLua final : public ScriptHost {
   const std::string& name() const noexcept { return shownName_; }
   // The state's raw handle (null when there is none).
   lua_State* state() const noexcept;
+  // The origin its code runs with (rt::PathGate::Origin): the file the
+  // host loaded, null for a script made from text.
+  const std::string* sandboxOrigin() const noexcept { return sandboxOrigin_; }
 
  protected:
   void release() override;
@@ -110,7 +113,8 @@ class PX_GAME_API BravioLua final : public ScriptHost {
   std::unordered_map<std::string, rt::Ref<rt::Function>, Hash, std::equal_to<>> callbacks_;
   std::string shownName_;
   std::string given_;  // the path or text as given
-  std::string sandboxOrigin_;  // the file, for the file checks; empty for text
+  // The file, for the file checks (rt::PathGate::Origin); null for text.
+  const std::string* sandboxOrigin_ = nullptr;
 };
 
 }  // namespace game

@@ -2,19 +2,23 @@
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "keel/System.h"
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
 #include "pixie/PxSubState.h"
+#include "pixie/util/PxTimer.h"
+#include "pixie/util/PxTimerManager.h"
 #include "prism/net/Launcher.h"
-#include "runtime/Function.h"
 #include "runtime/sys/Log.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
+#include "source/backend/ScriptMessages.h"
+#include "source/kelvolua/ModFacing.h"
 #include "source/substates/Prompt.h"
 
 namespace game {
@@ -68,9 +72,7 @@ std::string firstBelow(const fs::path& p, const fs::path& root, bool& deeper) {
 
 // One of the mods root's shared folders ("mods/scripts/", "mods/data/"...),
 // which belong to no one mod.
-bool sharedFolder(const std::string& name) {
-  return Mods::ignoreModFolders && Mods::ignoreModFolders->contains(rt::Value(rt::StringTools::toLowerCase(name)));
-}
+bool sharedFolder(const std::string& name) { return Mods::isSharedFolder(name); }
 
 // The mod a script file belongs to: the first folder below "mods/", or ""
 // for a script of the mods root and its shared folders.
@@ -119,6 +121,10 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
   // folder): other mods, the mod list and the mod folders themselves stay as
   // their players left them. Reading other mods stays allowed.
   const std::string& origin = rt::PathGate::scriptOrigin();
+  // Code that came from no script file (a script made from text alone, or a
+  // function it made) has no place of its own to write to.
+  if (access == Access::Write && origin.empty() && rt::PathGate::scriptRunning())
+    return refuse("is written by script code of no file of its own, which may not write");
   const fs::path mods = normal(cwd / "mods");
   fs::path from = origin.empty() ? fs::path() : normal(fs::path(origin).is_absolute() ? fs::path(origin) : cwd / origin);
   const bool ownOnly = access == Access::Write && !origin.empty() && below(from, mods);
@@ -157,24 +163,7 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
                                        : "is outside the mod folder and the save folder");
 }
 
-bool ScriptSandbox::mayUseClass(std::string_view fullName) noexcept {
-  // Files, programs, the environment, the desktop and the asset libraries'
-  // raw paths, the program's start-up (which would set it up again, fonts
-  // from a root the caller names), and the script binding (whose maps every
-  // script shares). The classic interpreter constructs any class by its path
-  // and the debugger console owns one, so both are the program's full access.
-  static constexpr std::string_view denied[] = {
-      "ApplicationMain", "ManifestResources", "Sys",           "File",          "FileSystem",           "keel.System",          "keel.Application",
-      "keel.Clipboard", "keel.Resources", "keel.utils.Assets",    "keel.utils.AssetLibrary", "prism.utils.Assets",
-      "prism.net.Launcher", "prism.net.FileReference",
-  };
-  for (std::string_view d : denied)
-    if (fullName == d) return false;
-  static constexpr std::string_view deniedPackages[] = {"lualink.", "tidescript.", "pixie.system.debug."};
-  for (std::string_view p : deniedPackages)
-    if (fullName.substr(0, p.size()) == p) return false;
-  return true;
-}
+bool ScriptSandbox::mayUseClass(std::string_view fullName) noexcept { return ModFacing::mayName(fullName); }
 
 bool ScriptSandbox::mayCallMethod(std::string_view className, std::string_view method) noexcept {
   if (!mayUseClass(className)) return false;
@@ -183,29 +172,71 @@ bool ScriptSandbox::mayCallMethod(std::string_view className, std::string_view m
 }
 
 void ScriptSandbox::install() {
+  ModFacing::install();
   rt::PathGate::check = [](std::string_view path, rt::PathGate::Access access) {
     Grant g = check(path, access == rt::PathGate::Access::Write ? Access::Write : Access::Read);
     return rt::PathGate::Decision{g.error, g.path, g.resolved};
   };
   prism::Launcher::ask = askToOpen;
+  prism::Launcher::askFetch = askToFetch;
+  // A script's function that a timer, tween or signal ran failed: the player sees it as any script error.
+  rt::PathGate::uncaught = [](const std::string& origin, const std::string& message) {
+    ScriptMessages::show(origin + ": " + message, ScriptMessages::RED);
+  };
 }
 
-void ScriptSandbox::askToOpen(const std::string& shown, std::function<void()> open) {
+namespace {
+
+// Opens the box over the screen that shows now (its top substate included),
+// once no other question is shown there: a box over a box would take the
+// place of the first.
+void openWhenFree(rt::Ref<Prompt> box) {
   pixie::PxState* host = pixie::PxG::get_state().get();
+  while (host && host->subState) host = host->subState.get();
   if (!host) {
-    RT_TRACE("not opened, no screen to ask the player on: " + shown);
+    box->destroy();  // answers no
     return;
   }
-  while (host->subState) host = host->subState.get();
-  rt::Ref<rt::Function> yes = rt::fn([open = std::move(open)](rt::Args) {
-    open();
-    return rt::Value();
-  });
-  RT_TRACE("asking the player before opening " + shown);
-  host->openSubState(rt::make<Prompt>("A script asks to open\n" + shown + "\n\nOpen it?", 0, yes, nullptr, false,
-                                      std::string("Open"), std::string("Cancel")));
+  if (host->as<Prompt>() || (host->_requestedSubState && host->_requestedSubState->as<Prompt>())) {
+    rt::make<pixie::PxTimer>()->start(0.05, [box](pixie::PxTimer&) { openWhenFree(box); });
+    return;
+  }
+  host->openSubState(box);
 }
 
-void ScriptSandbox::reset() { saveFolder = nullptr; }
+// A Prompt whose answer only the player's click gives; false when there is
+// no screen to show it on.
+bool askPlayer(const std::string& text, const char* yes, const char* no, std::function<void(bool)> answer) {
+  if (!pixie::PxG::get_state()) return false;
+  auto box = rt::make<Prompt>(text, 0, nullptr, nullptr, false, std::string(yes), std::string(no));
+  box->playerAnswer = std::move(answer);
+  openWhenFree(box);
+  return true;
+}
+
+}  // namespace
+
+void ScriptSandbox::askToOpen(const std::string& shown, std::function<void()> open) {
+  RT_TRACE("asking the player before opening " + shown);
+  if (!askPlayer("A script asks to open\n" + shown + "\n\nOpen it?", "Open", "Cancel",
+                 [open = std::move(open)](bool yes) {
+                   if (yes) open();
+                 }))
+    RT_TRACE("not opened, no screen to ask the player on: " + shown);
+}
+
+void ScriptSandbox::askToFetch(const std::string& host, std::function<void(bool)> answer) {
+  auto shared = std::make_shared<std::function<void(bool)>>(std::move(answer));
+  if (!askPlayer("A script asks to reach\n" + host + "\nover the network.\n\nAllow it for this session?", "Allow",
+                 "Block", [shared](bool yes) { (*shared)(yes); })) {
+    RT_TRACE("not fetched, no screen to ask the player on: " + host);
+    (*shared)(false);
+  }
+}
+
+void ScriptSandbox::reset() {
+  saveFolder = nullptr;
+  prism::Launcher::forgetHosts();
+}
 
 }  // namespace game

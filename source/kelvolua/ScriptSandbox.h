@@ -10,17 +10,22 @@
 //   deleted) only inside "mods/" and the game's save folder; while a script
 //   of a mod runs (rt::PathGate::Script), only inside that mod's own folder
 //   and the save folder (a script of the mods root's shared folders, such
-//   as "mods/scripts/", only inside those shared folders): never another
-//   mod, the mod list or a mod folder itself.
+//   as "mods/scripts/", only inside those shared folders, the built-in ones
+//   whatever Mods::ignoreModFolders holds): never another mod, the mod list
+//   or a mod folder itself. Code of no script file (a script made from text
+//   alone, and what it made) writes nothing. The file layer asks this same
+//   check for every write made while a script runs, whichever class writes.
 // - A path is taken as a script gives it, relative to the working folder or
 //   absolute. Any ".." part fails (Paths' confinement gate), and so does an
 //   absolute path outside those folders. Links inside "mods/" and the save
 //   folder must lead to a place inside that same folder; the asset folder
 //   is the game's own installation, whose links are trusted.
 // - Classes that reach files, programs, the environment, the desktop or the
-//   script binding itself cannot be named.
+//   script binding itself cannot be named; what scripts see of the classes
+//   they reach is ModFacing's view.
 // - An address or a folder a script asks to open opens only once the player
-//   says yes in a Prompt that names it.
+//   says yes in a Prompt that names it; a script reaches a host over the
+//   network only once the player allowed that host for the session.
 // - Reflected methods that open a path their caller gives (raw image, sound,
 //   font, video and data loaders) ask the same decision through rt::PathGate
 //   once `install` has run, so both script languages meet it.
@@ -61,8 +66,13 @@ class PX_GAME_API ScriptSandbox {
   // the asker of a script's wish to open an address or a folder.
   static void install();
   // Asks the player in a Prompt naming what would open (over the screen
-  // that shows now, its top substate included); `open` runs on yes.
+  // that shows now, its top substate included); `open` runs on the
+  // player's yes, which only a click of the player's pointer gives.
   static void askToOpen(const std::string& shown, std::function<void()> open);
+  // The same for a script's fetch over the network, naming the host; the
+  // answer (no when the box closes any other way, or there is no screen)
+  // holds for the rest of the session.
+  static void askToFetch(const std::string& host, std::function<void(bool)> answer);
   // Start-up values.
   static void reset();
 };

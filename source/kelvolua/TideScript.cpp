@@ -1,9 +1,10 @@
 #include "source/kelvolua/TideScript.h"
 
+#include <algorithm>
+
+#include "lualink/Watchdog.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/PathGate.h"
-
-#include <algorithm>
 
 #include "pixie/PxG.h"
 #include "runtime/ClassBuilder.h"
@@ -98,6 +99,37 @@ int32_t gamepadInput(const std::string& name) {
   }
 }
 
+// A TideScript run that a Lua call makes (runTideCode, runTideFunction) is
+// held to what is left of that call's watchdog budget as well as its own:
+// the Lua watchdog cannot see code that runs outside Lua.
+class WithinLuaCall {
+ public:
+  explicit WithinLuaCall(const BravioLua& lua) : lua_(lua), tide_(lua.tidescript.objectAs<TideScript>()) {
+    const double left = std::max(lualink::Watchdog::remainingSeconds(), 1e-3);
+    savedDefault_ = VUzirud::runSeconds;
+    VUzirud::runSeconds = savedDefault_ > 0 ? std::min(savedDefault_, left) : left;
+    if (tide_ && tide_->interp) {
+      saved_ = tide_->interp->maxSeconds;
+      tide_->interp->maxSeconds = saved_ > 0 ? std::min(saved_, left) : left;
+    }
+  }
+  ~WithinLuaCall() {
+    VUzirud::runSeconds = savedDefault_;
+    if (tide_ && tide_->interp) tide_->interp->maxSeconds = saved_;
+    // One made during the call keeps the usual budget for its later runs.
+    else if (auto* made = lua_.tidescript.objectAs<TideScript>(); made && made->interp)
+      made->interp->maxSeconds = savedDefault_;
+  }
+  WithinLuaCall(const WithinLuaCall&) = delete;
+  WithinLuaCall& operator=(const WithinLuaCall&) = delete;
+
+ private:
+  const BravioLua& lua_;
+  rt::Ref<TideScript> tide_;
+  double savedDefault_ = 0;
+  double saved_ = 0;
+};
+
 }  // namespace
 
 TideScript::TideScript(const Value& parent, const std::string& file, const Value& bring)
@@ -124,8 +156,11 @@ TideScript::TideScript(const Value& parent, const std::string& file, const Value
       if (folder == Mods::currentModDirectory || global) modFolder = folder;
     }
   }
-  if (origin && rt::FileSystem::exists(*origin)) sandboxOrigin = *origin;
-  if (interp) interp->fileOrigin = sandboxOrigin;
+  // Where its code comes from is the host's fact: the file it loaded, or the
+  // Lua script that made it, never a name its parent value claims.
+  if (!scriptFile.empty()) sandboxOrigin = rt::PathGate::originOf(scriptFile);
+  else if (parentLua) sandboxOrigin = parentLua->sandboxOrigin();
+  if (interp) interp->origin = sandboxOrigin;
   rt::PathGate::Script running(sandboxOrigin);
   preset();
   execute();
@@ -401,6 +436,7 @@ void TideScript::implement(BravioLua& lua) {
   using namespace luaargs;
   BravioLua* owner = &lua;
   lua.addLocalCallback("runTideCode", rt::fn([owner](rt::Args a) -> Value {
+    WithinLuaCall held(*owner);
     initTideModuleCode(*owner, text(a, 0), at(a, 1));
     auto* tide = owner->tidescript.objectAs<TideScript>();
     if (!tide) return Value();
@@ -415,6 +451,7 @@ void TideScript::implement(BravioLua& lua) {
     return Value();
   }));
   lua.addLocalCallback("runTideFunction", rt::fn([owner](rt::Args a) -> Value {
+    WithinLuaCall held(*owner);
     auto* tide = owner->tidescript.objectAs<TideScript>();
     std::optional<std::string> func;
     if (!at(a, 0).isNull()) func = at(a, 0).toString();
@@ -454,7 +491,7 @@ void TideScript::install() {
 
 RT_REFLECT(TideScript, "kelvolua.TideScript") {
   c.field("modFolder", &TideScript::modFolder)
-      .readonlyField("sandboxOrigin", &TideScript::sandboxOrigin)
+      .readonly("sandboxOrigin", [](TideScript& s) { return s.sandboxOrigin ? *s.sandboxOrigin : std::string(); })
       .property("parentLua", &TideScript::parentLua, nullptr,
                 [](TideScript& s, const Value& v) { s.parentLua = rt::Ref<BravioLua>(v.objectAs<BravioLua>()); })
       .field("origin", &TideScript::origin)

@@ -34,9 +34,10 @@ class PX_GAME_API TideScript final : public tidekit::VUzirud {
   rt::Ref<BravioLua> parentLua;
   std::optional<std::string> origin;
   rt::Value varsToBring;
-  // The script file the file checks take this script's code as coming from
-  // (its own file, or its Lua parent's); empty for text alone.
-  std::string sandboxOrigin;
+  // The origin (rt::PathGate::Origin) the file checks take this script's
+  // code as coming from: its own file, else the Lua script that made it
+  // (never a value a script hands in); null for text alone.
+  const std::string* sandboxOrigin = nullptr;
 
   void preset() override;
   void destroy() override;

@@ -11,7 +11,11 @@
 #include "pixie/util/PxAxes.h"
 #include "prism/display/BitmapData.h"
 #include "prism/geom/Rectangle.h"
+#include "pixie/PxCamera.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "pixie/input/mouse/PxMouseButton.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -27,6 +31,26 @@ struct Band {
 };
 constexpr Band kBands[] = {{1, 8, 10, 3}, {2, 6, 9, 2}, {3, 5, 8, 1}, {4, 4, 7, 1},
                            {5, 3, 6, 1},  {6, 2, 5, 1}, {8, 1, 3, 1}};
+// Whether the player's pointer was let go over the button in this frame: a
+// click as the frame loop saw it, not code calling the button's functions
+// (a script's, or one a script handed to a timer).
+bool clickedByPlayer(pixie::PxButton& button) {
+  if (rt::PathGate::scriptRunning() || !PxG::mouse || !PxG::mouse->_leftButton ||
+      !PxG::mouse->_leftButton->get_justReleased())
+    return false;
+  rt::Ref<rt::Array> cams = button.get_cameras();
+  if (!cams) return false;
+  for (const rt::Value& v : cams->items) {
+    auto* camera = v.objectAs<pixie::PxCamera>();
+    if (!camera) continue;
+    pixie::PxPoint world = PxG::mouse->getWorldPosition(camera);
+    const bool over = button.overlapsPoint(world, true, camera);
+    world->put();
+    if (over) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Prompt::Prompt(std::string promptText, int32_t defaultSelected, rt::Ref<rt::Function> okCallback,
@@ -42,15 +66,23 @@ Prompt::Prompt(std::string promptText, int32_t defaultSelected, rt::Ref<rt::Func
   buttonAccept = rt::make<pixie::PxButton>(473.3, 450, option1 ? *option1 : std::string("OK"),
                                            rt::fn([this](rt::Args) -> rt::Value {
                                              if (rt::Ref<rt::Function> f = okc) f->call({});
+                                             if (playerAnswer) answer(clickedByPlayer(*buttonAccept));
                                              close();
                                              return {};
                                            }));
   buttonNo = rt::make<pixie::PxButton>(633.3, 450, option2 ? *option2 : std::string("CANCEL"),
                                        rt::fn([this](rt::Args) -> rt::Value {
                                          if (rt::Ref<rt::Function> f = cancelc) f->call({});
+                                         answer(false);
                                          close();
                                          return {};
                                        }));
+}
+
+void Prompt::answer(bool yes) {
+  std::function<void(bool)> once = std::move(playerAnswer);
+  playerAnswer = nullptr;
+  if (once) once(yes);
 }
 
 void Prompt::create() {
@@ -88,6 +120,7 @@ void Prompt::create() {
 }
 
 void Prompt::destroy() {
+  answer(false);
   for (rt::Ref<pixie::PxButton>* b : {&buttonAccept, &buttonNo}) {
     const bool member = std::find(members.begin(), members.end(), Member(*b)) != members.end();
     if (*b && !member) (*b)->destroy();

@@ -3,9 +3,16 @@
 // function; a caller may have it accept at once without showing anything.
 // The box is two solid panels (a grey face over a black border two pixels
 // larger) whose corners are rounded pixel by pixel.
+//
+// A box that asks the player on a script's behalf takes `playerAnswer`
+// instead of the functions: it is kept out of the reflected members and
+// answers yes only for a click of the player's pointer on the first button
+// (never for code that calls the buttons' functions, at any time); a box
+// closed any other way answers no.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +50,8 @@ class PX_GAME_API Prompt : public MusicBeatSubstate {
   rt::Ref<pixie::PxButton> buttonNo;
   // Side of the square cut out at each corner before the round is drawn.
   int32_t cornerSize = 10;
+  // The player's own answer (see above); called once.
+  std::function<void(bool yes)> playerAnswer;
 
   void create() override;
   // Also destroys the buttons when they never joined the box (accepted at once).
@@ -51,6 +60,9 @@ class PX_GAME_API Prompt : public MusicBeatSubstate {
   void makeSelectorGraphic(rt::Ref<pixie::PxSprite> sprite, int32_t width, int32_t height, int32_t color);
   // Draws one rounded corner (which one: the two flips) into the sprite's image.
   void drawCircleCornerOnSelector(rt::Ref<pixie::PxSprite> sprite, bool flipX, bool flipY, int32_t color);
+
+ private:
+  void answer(bool yes);
 };
 
 }  // namespace game

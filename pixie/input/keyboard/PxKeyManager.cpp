@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace pixie {
 
@@ -176,6 +177,8 @@ void PxKeyManager::handlePreventDefaultKeys(int32_t code, prism::KeyboardEvent& 
 }
 
 void PxKeyManager::onKey(prism::KeyboardEvent& e, bool down) {
+  // A key event that a script's code dispatches is not the player's.
+  if (rt::PathGate::scriptRunning()) return;
   int32_t code = resolveKeyCode(e);
   handlePreventDefaultKeys(code, e);
   if (enabled) updateKeyStates(code, down);

@@ -16,6 +16,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"
+#include "runtime/fs/PathGate.h"
 
 namespace pixie {
 
@@ -114,8 +115,11 @@ PxMouse::PxMouse(rt::Ref<prism::Sprite> container) : cursorContainer(std::move(c
   _middleButton = rt::make<PxMouseButton>(PxMouseButton::MIDDLE);
   _rightButton = rt::make<PxMouseButton>(PxMouseButton::RIGHT);
   if (_stage) {
+    // A pointer event that a script's code dispatches is not the player's.
     auto listen = [this](const char* type, prism::EventDispatcher::Handler h) {
-      listeners_.push_back({type, _stage->on(type, std::move(h))});
+      listeners_.push_back({type, _stage->on(type, [h = std::move(h)](prism::Event& e) {
+                              if (!rt::PathGate::scriptRunning()) h(e);
+                            })});
     };
     // The handlers reach the buttons through the mouse: a destroyed mouse has none.
     listen(prism::MouseEvent::MOUSE_DOWN, [this](prism::Event& e) { if (_leftButton) _leftButton->onDown(&e); });

@@ -14,6 +14,7 @@
 
 #include "lualink/Lua_helper.h"
 #include "runtime/Record.h"
+#include "runtime/ScriptView.h"
 #include "runtime/json/Json.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/TideScript.h"
@@ -33,18 +34,26 @@ Value texts(const std::vector<std::string>& names) {
   return Value(a);
 }
 
-// A class's members by kind; a method as [name, fewest arguments, most (-1: any)].
+// A class's members by kind, as mods' scripts see them (rt::ScriptView); a
+// method as [name, fewest arguments, most (-1: any)].
 Value members(const rt::ClassInfo& c) {
   auto methods = [&](bool statics) {
     auto a = rt::make<rt::Array>();
     for (const std::string& n : c.methodNames(statics))
-      if (const rt::MethodInfo* m = c.findMethod(n))
+      if (const rt::MethodInfo* m = c.findMethod(n); m && rt::ScriptView::of(*m) != rt::ScriptAccess::Hidden)
         a->push(rt::list({Value(n), Value(m->minArgs), Value(m->maxArgs)}));
     return Value(a);
   };
+  auto fields = [&](std::vector<std::string> names) {
+    std::erase_if(names, [&](const std::string& n) {
+      const rt::PropertyInfo* p = c.findProperty(n);
+      return p && rt::ScriptView::of(*p) == rt::ScriptAccess::Hidden;
+    });
+    return texts(names);
+  };
   return rt::record({{"class", Value(c.name)},
-                     {"fields", texts(c.instanceFields())},
-                     {"statics", texts(c.staticFields())},
+                     {"fields", fields(c.instanceFields())},
+                     {"statics", fields(c.staticFields())},
                      {"methods", methods(false)},
                      {"staticMethods", methods(true)}});
 }

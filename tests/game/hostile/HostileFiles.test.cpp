@@ -47,15 +47,6 @@ class HostileFiles : public LuaSong {
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
     LuaSong::TearDown();
   }
-  bool saidLine(const std::string& part) { return said().find(part) != std::string::npos; }
-  static std::string text(const std::string& path) { return rt::File::getContent(path); }
-  // The prompt a script's wish to open something put over the song, if any.
-  game::Prompt* prompt() {
-    pixie::PxState* s = &play();
-    if (s->_requestedSubState) return s->_requestedSubState->as<game::Prompt>();
-    while (s->subState) s = s->subState.get();
-    return s->as<game::Prompt>();
-  }
   // A frame drawn and read back: the game is still drawing.
   void readBack(const std::string& what) {
     rt::Ref<keel::Image> img = shot("-hostile");

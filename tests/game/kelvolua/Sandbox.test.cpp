@@ -28,9 +28,11 @@ class SandboxTest : public hosttest::HostTest {
     std::filesystem::create_directory_symlink(outside, "mods/out");
     std::filesystem::create_symlink(outside / "secret.txt", "mods/secret-link.txt");
   }
-  // Runs `return <expression>` as a script function and gives its result.
+  // Runs `return <expression>` as a function of a script file of the mod
+  // "probe" and gives its result.
   Value probe(const std::string& expression) {
-    auto s = script("function probe() " + expression + " end");
+    put("mods/probe/probe.lua", "function probe() " + expression + " end");
+    auto s = game::BravioLua::open("mods/probe/probe.lua");
     return s->invoke("probe");
   }
   std::string secret() const { return (outside / "secret.txt").string(); }
@@ -93,7 +95,7 @@ TEST_F(SandboxTest, WhatTheDoorsLetThrough) {
   const char* allowed[] = {
       "return io.open('assets/shared/data/ok.txt'):read('*a') == 'asset text'",
       "local n = 0 for l in io.lines('assets/shared/data/ok.txt') do n = n + 1 end return n == 1",
-      "local f = io.open('mods/made.txt', 'w') f:write('hi') f:close() return io.open('mods/made.txt'):read('*a') == 'hi'",
+      "local f = io.open('mods/probe/made.txt', 'w') f:write('hi') f:close() return io.open('mods/probe/made.txt'):read('*a') == 'hi'",
       "local f = io.open('SAVE', 'w') f:write('kept') f:close() return true",
       "return require('lib.helper').answer == 42 and require('lib.helper') == require('lib.helper')",
       "return loadstring('return 1 + 1')() == 2 and load('return 3')() == 3",
@@ -106,6 +108,11 @@ TEST_F(SandboxTest, WhatTheDoorsLetThrough) {
     EXPECT_EQ(probe(c), Value(true)) << c << "\n" << (log.empty() ? "" : log.back());
   }
   EXPECT_EQ(read(save), "kept");
+  // A script made from text alone has no mod of its own: it writes nowhere.
+  auto text = script("function probe() return io.open('mods/probe/text.txt', 'w') == nil and io.open('" + saveDir +
+                     "/text.txt', 'w') == nil end");
+  EXPECT_EQ(text->invoke("probe"), Value(true));
+  EXPECT_FALSE(std::filesystem::exists("mods/probe/text.txt"));
 }
 
 TEST_F(SandboxTest, PathDecisions) {
@@ -177,7 +184,7 @@ TEST_F(SandboxTest, ScriptsWriteOnlyInTheirOwnMod) {
       {"assets/shared/scripts/own.lua", "mods/other/pack.json", A::Write, true},
   };
   for (const Case& c : cases) {
-    rt::PathGate::Script running(c.origin);
+    rt::PathGate::Script running(rt::PathGate::originOf(c.origin));
     ScriptSandbox::Grant g = ScriptSandbox::check(c.path, c.access);
     EXPECT_EQ(g.allowed, c.allowed) << c.origin << " -> " << c.path << ": " << g.error;
   }

@@ -73,7 +73,8 @@ TEST_F(TideHost, FilesAndClassesFollowTheSandbox) {
     const char* expect;  // the value's text, or a part of the error
   } cases[] = {
       {"File.getContent('mods/notes.txt');", "inside"},
-      {"File.saveContent('mods/out.txt', 'w'); File.getContent('mods/out.txt');", "w"},
+      // Made from text alone, the script has no mod of its own to write to.
+      {"File.saveContent('mods/out.txt', 'w');", "script code of no file of its own"},
       {"FileSystem.exists('secret.txt');", "false"},
       {"FileSystem.readDirectory('mods').length > 0;", "true"},
       {"File.getContent('secret.txt');", "access denied"},
@@ -83,16 +84,15 @@ TEST_F(TideHost, FilesAndClassesFollowTheSandbox) {
       {"Type.resolveClass('File') == null && Type.resolveClass('FileSystem') == null;", "true"},
       {"Type.resolveClass('pixie.PxSprite') != null;", "true"},
       {"Type.resolveClass('tidescript.Interp') == null && Type.resolveClass('tidescript.Parser') == null;", "true"},
-      // A script object made by a script reads its source inside the sandbox only.
-      {"new VUzirud('mods/notes.txt').script;", "inside"},
-      {"var v = new VUzirud('secret.txt'); v.script == '' && v.parsingException != null;", "true"},
+      // Script objects are made by the hosts, never by a script.
+      {"new VUzirud('mods/notes.txt').script;", "tidekit.VUzirud cannot be made by a mod's script"},
   };
   for (const Case& c : cases) {
     auto s = tide(c.code);
     std::string got = s->parsingException ? error(*s) : s->returnValue.toString();
     EXPECT_NE(got.find(c.expect), std::string::npos) << c.code << " gave " << got;
   }
-  EXPECT_FALSE(rt::FileSystem::exists("assets/x.txt"));
+  EXPECT_FALSE(rt::FileSystem::exists("assets/x.txt") || rt::FileSystem::exists("mods/out.txt"));
 }
 
 TEST_F(TideHost, ThePresetOffersMarkersAndNeedsAPlayStateForItsMap) {

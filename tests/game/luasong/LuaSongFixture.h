@@ -17,6 +17,7 @@
 #include "source/GameClasses.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/DebugLuaText.h"
+#include "source/substates/Prompt.h"
 #include "tests/game/playsong/PlayFixture.h"
 
 namespace luasongtest {
@@ -75,6 +76,15 @@ class LuaSong : public PlayTest {
       for (const auto& m : play().luaDebugGroup->members)
         if (auto* t = m ? m->as<game::DebugLuaText>() : nullptr) all += t->text + "\n";
     return all;
+  }
+  bool saidLine(const std::string& part) { return said().find(part) != std::string::npos; }
+  static std::string text(const std::string& path) { return rt::File::getContent(path); }
+  // The prompt a script's wish put over the song, if any (asked for, or shown).
+  game::Prompt* prompt() {
+    pixie::PxState* s = &play();
+    while (s->subState) s = s->subState.get();
+    if (s->_requestedSubState) return s->_requestedSubState->as<game::Prompt>();
+    return s->as<game::Prompt>();
   }
   // Whether a script message line on the play screen holds the text.
   bool shownLine(const std::string& part) {

@@ -189,7 +189,7 @@ TEST(WatchFrontEndEntries, KeptOnlyWhenLiveAndBounded) {
   w.live = true;
   // An expression from a script would run in the console's evaluator: refused.
   {
-    rt::PathGate::Script script("mods/m/data/s/script.lua");
+    rt::PathGate::Script script(rt::PathGate::originOf("mods/m/data/s/script.lua"));
     w.addExpression("1", "one");
   }
   EXPECT_TRUE(w.entries.empty());
@@ -288,7 +288,7 @@ TEST_F(Overlay, TheConsoleShowsTheEngineLogAndTakesTypedCommands) {
   EXPECT_NE(console.lines.back().find("Step limit"), std::string::npos) << console.lines.back();  // ended, not hung
   // A script that reached the window cannot run a command through it.
   {
-    rt::PathGate::Script script("mods/m/data/s/script.tide");
+    rt::PathGate::Script script(rt::PathGate::originOf("mods/m/data/s/script.tide"));
     console.setCommand("1 + 1");
     console.submit();
   }

@@ -1,6 +1,7 @@
 // The gate of the by-name loaders: what it hands back with and without a
 // check installed, a refusal while a script runs with nothing to judge, the
-// script's file seen through nested runs, the read that notices a file
+// script's origin seen through nested runs and carried by a function made
+// while it runs, the file layer's refusal of a script's write, the read that notices a file
 // swapped for a link after its check, and the watch over opened files.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Exception.h"
+#include "runtime/Function.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/PathGate.h"
 
@@ -37,28 +40,64 @@ TEST_F(PathGateTest, WithoutACheckPathsPassUnlessAScriptRuns) {
   std::optional<rt::GatedPath> g = PathGate::pass("some/file.txt");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->path(), "some/file.txt");
-  const std::string origin = "mods/m/s.lua";
-  PathGate::Script running(origin);
+  PathGate::Script running(PathGate::originOf("mods/m/s.lua"));
   EXPECT_FALSE(PathGate::pass("some/file.txt"));
   EXPECT_NE(PathGate::refusal("some/file.txt").find("no file check"), std::string::npos);
 }
 
-TEST_F(PathGateTest, TheScriptsFileThroughNestedRuns) {
-  const std::string outer = "mods/a/x.lua", text, inner = "mods/b/y.tide";
+TEST_F(PathGateTest, TheScriptsOriginThroughNestedRuns) {
+  const PathGate::Origin outer = PathGate::originOf("mods/a/x.lua"), inner = PathGate::originOf("mods/b/y.tide");
+  EXPECT_EQ(PathGate::originOf(std::string("mods/a/") + "x.lua"), outer) << "one copy a file";
   EXPECT_FALSE(PathGate::scriptRunning());
+  EXPECT_EQ(PathGate::current(), nullptr);
   {
     PathGate::Script a(outer);
-    EXPECT_EQ(PathGate::scriptOrigin(), outer);
+    EXPECT_EQ(PathGate::scriptOrigin(), "mods/a/x.lua");
     {
-      PathGate::Script fromText(text);  // a script made from text keeps the one around it
-      EXPECT_EQ(PathGate::scriptOrigin(), outer);
+      PathGate::Script fromText(nullptr);  // a script made from text keeps the one around it
+      EXPECT_EQ(PathGate::current(), outer);
       PathGate::Script b(inner);
-      EXPECT_EQ(PathGate::scriptOrigin(), inner);
+      EXPECT_EQ(PathGate::scriptOrigin(), "mods/b/y.tide");
+      PathGate::Script noFile(PathGate::none());  // code of no file keeps none, inside any other
+      EXPECT_EQ(PathGate::current(), PathGate::none());
+      EXPECT_EQ(PathGate::scriptOrigin(), "");
     }
-    EXPECT_EQ(PathGate::scriptOrigin(), outer);
+    EXPECT_EQ(PathGate::current(), outer);
+  }
+  {
+    PathGate::Script fromText(nullptr);  // text with nothing around it has no origin
+    EXPECT_TRUE(PathGate::scriptRunning());
+    EXPECT_EQ(PathGate::current(), PathGate::none());
   }
   EXPECT_FALSE(PathGate::scriptRunning());
   EXPECT_EQ(PathGate::scriptOrigin(), "");
+}
+
+TEST_F(PathGateTest, AFunctionReadWhileAScriptRunsCallsWithItsOrigin) {
+  static std::vector<std::string> seen;
+  seen.clear();
+  PathGate::check = [](std::string_view path, PathGate::Access) {
+    seen.push_back(std::string(path) + "@" + PathGate::scriptOrigin());
+    return PathGate::Decision{"no", {}, false};
+  };
+  rt::Ref<rt::Function> later;
+  {
+    PathGate::Script running(PathGate::originOf("mods/m/s.tide"));
+    later = rt::fn([](rt::Args) { return rt::Value(); });
+    EXPECT_EQ(later->origin(), PathGate::originOf("mods/m/s.tide"));
+  }
+  rt::Ref<rt::Function> program = rt::fn([](rt::Args) { return rt::Value(); });
+  EXPECT_EQ(program->origin(), nullptr);
+  // The file layer refuses a script's write that the check refuses, whoever asks.
+  {
+    PathGate::Script running(PathGate::originOf("mods/m/s.tide"));
+    EXPECT_THROW(rt::File::saveContent((dir / "w.txt").string(), "x"), rt::Exception);
+  }
+  EXPECT_FALSE(fs::exists(dir / "w.txt"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], (dir / "w.txt").string() + "@mods/m/s.tide");
+  rt::File::saveContent((dir / "w.txt").string(), "x");  // the program's own write
+  EXPECT_TRUE(fs::exists(dir / "w.txt"));
 }
 
 TEST_F(PathGateTest, TheReadNoticesAFileSwappedAfterItsCheck) {

@@ -10,6 +10,7 @@
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
 #include "runtime/Weak.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 #include "tidescriptBase/Script.h"
 #include "tests/support/HostHeldCycles.h"
@@ -54,7 +55,9 @@ namespace {
 using tidescriptBase::Interp;
 using tstest::run;
 
+// A host's call of a script function: the script runs (its errors are the host's to catch).
 rt::Value callGlobal(Interp& in, const std::string& name, std::vector<rt::Value> args = {}) {
+  rt::PathGate::Script running(in.origin);
   return rt::reflect::call(in.variables->get(name), rt::Args(args));
 }
 

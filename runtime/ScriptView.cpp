@@ -1,0 +1,37 @@
+#include "runtime/ScriptView.h"
+
+#include "runtime/Exception.h"
+
+namespace rt {
+
+ScriptView::Policy ScriptView::policy_;
+
+namespace {
+
+template <class Info>
+ScriptAccess judged(const Info& info, bool method) noexcept {
+  const ScriptView::Policy& p = ScriptView::policy();
+  if (!p.member || !info.owner) return ScriptAccess::Full;  // not kept: a policy may come later
+  info.scriptAccess = p.member(*info.owner, info.name, method, info.isStatic);
+  if (info.scriptAccess == ScriptAccess::Unjudged) info.scriptAccess = ScriptAccess::Full;
+  return info.scriptAccess;
+}
+
+}  // namespace
+
+ScriptAccess ScriptView::judge(const PropertyInfo& p) noexcept { return judged(p, false); }
+ScriptAccess ScriptView::judge(const MethodInfo& m) noexcept { return judged(m, true); }
+
+void ScriptView::refuseWrite(const PropertyInfo& p, const Object* self) {
+  const ScriptAccess a = of(p);
+  if (a == ScriptAccess::Full || (a == ScriptAccess::Own && ownedBy(self))) return;
+  const std::string name = (p.owner ? p.owner->name + "." : std::string()) + p.name;
+  if (a == ScriptAccess::Read) raise(name + " cannot be set by a mod's script");
+  raise(name + " is not open to mods' scripts");
+}
+
+void ScriptView::checkMake(const ClassInfo& cls) {
+  if (!mayMake(cls)) raise(cls.name + " cannot be made by a mod's script");
+}
+
+}  // namespace rt

@@ -1,0 +1,63 @@
+// ScriptView: what mod scripts see of the reflection registry. The registry
+// stays whole: the program, its data loaders and the debugger console (the
+// player's own tool) reach every class and member. Mod scripts see one view
+// over it, which the program's policy decides (`install`) and which every
+// by-name door asks while a script's code runs (rt::PathGate::Script): the
+// runtime's `rt::reflect` functions and the TideScript evaluator's member
+// access. A member the view hides is absent to scripts (reads give null,
+// writes and calls fail as for a missing member); a read-only one cannot be
+// set; an own-mod one is reached only on the running script's own mod's
+// objects. Each member is judged once and its judgement kept with it.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/ClassInfo.h"
+
+namespace rt {
+
+class PX_RUNTIME_API ScriptView {
+ public:
+  struct Policy {
+    // What scripts may do with a member of `owner` (the class that declares it).
+    ScriptAccess (*member)(const ClassInfo& owner, std::string_view name, bool method, bool isStatic) = nullptr;
+    // Whether scripts may make an instance of the class by name.
+    bool (*make)(const ClassInfo& cls) = nullptr;
+    // For a member open to the script's own mod only: whether `target`
+    // belongs to the mod of the script whose code runs now.
+    bool (*own)(const Object* target) = nullptr;
+  };
+  // Set once at start-up, before any script runs; without one every member is open.
+  static void install(const Policy& policy) noexcept { policy_ = policy; }
+  static const Policy& policy() noexcept { return policy_; }
+
+  // Inline: every by-name access of a script asks; the judgement is kept with the member.
+  static ScriptAccess of(const PropertyInfo& p) noexcept {
+    return p.scriptAccess != ScriptAccess::Unjudged ? p.scriptAccess : judge(p);
+  }
+  static ScriptAccess of(const MethodInfo& m) noexcept {
+    return m.scriptAccess != ScriptAccess::Unjudged ? m.scriptAccess : judge(m);
+  }
+  // Whether a script may read (or call) the member on `self` (null for statics).
+  static bool reaches(ScriptAccess a, const Object* self) noexcept {
+    return a == ScriptAccess::Full || a == ScriptAccess::Read || (a == ScriptAccess::Own && ownedBy(self));
+  }
+  static bool mayRead(const PropertyInfo& p, const Object* self) noexcept { return reaches(of(p), self); }
+  static bool mayCall(const MethodInfo& m, const Object* self) noexcept { return reaches(of(m), self); }
+  // Throws rt::Exception when a script may not set the member on `self`.
+  static void checkWrite(const PropertyInfo& p, const Object* self) {
+    if (of(p) != ScriptAccess::Full) refuseWrite(p, self);
+  }
+  static bool mayMake(const ClassInfo& cls) noexcept { return !policy_.make || policy_.make(cls); }
+  // Throws rt::Exception naming the class when a script may not make it.
+  static void checkMake(const ClassInfo& cls);
+
+ private:
+  static bool ownedBy(const Object* self) noexcept { return self && (!policy_.own || policy_.own(self)); }
+  static void refuseWrite(const PropertyInfo& p, const Object* self);
+  static ScriptAccess judge(const PropertyInfo& p) noexcept;
+  static ScriptAccess judge(const MethodInfo& m) noexcept;
+  static Policy policy_;
+};
+
+}  // namespace rt

@@ -1,0 +1,201 @@
+#include "source/kelvolua/ModFacing.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "runtime/ScriptView.h"
+#include "runtime/fs/PathGate.h"
+#include "source/backend/Mods.h"
+#include "source/backend/ScriptHost.h"
+#include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/TideScript.h"
+#include "tidekit/VUzirud.h"
+
+namespace game {
+
+namespace {
+
+using A = rt::ScriptAccess;
+
+// Closed: not found by name, not made, own members absent.
+constexpr std::string_view kClosed[] = {
+    // Files, programs, the environment, the desktop, the asset libraries' raw
+    // paths and the program's start-up (which would set it up again).
+    "ApplicationMain", "ManifestResources", "Sys", "File", "FileSystem", "keel.System", "keel.Application",
+    "keel.Clipboard", "keel.Resources", "keel.utils.Assets", "keel.utils.AssetLibrary", "prism.utils.Assets",
+    "prism.net.Launcher", "prism.net.FileReference",
+    // The mods menu writes the mod list; the prompt's answer is the player's.
+    "states.ModsMenuState", "states.ModItem", "states.MenuButton", "substates.Prompt"};
+// The Lua binding, the classic interpreter (it builds any class by its path;
+// the debugger console owns one) and the TideScript evaluator's own pieces
+// (limits, trees, operators), the debugger, and the editors.
+constexpr std::string_view kClosedPackages[] = {"lualink.", "tidescript.", "tidescriptBase.", "pixie.system.debug.",
+                                                "states.editors."};
+
+// Open to mods but not made by them: script objects (which run as the mod
+// whose host loaded their file, never as one named by their maker), the
+// window, and input events, which are the player's.
+constexpr std::string_view kNotMade[] = {"tidekit.VUzirud",        "kelvolua.TideScript",     "kelvolua.BravioLua",
+                                         "kelvolua.ScriptHost",    "kelvolua.TideScriptHost", "keel.Window",
+                                         "prism.events.MouseEvent", "prism.events.KeyboardEvent",
+                                         "prism.events.TextEvent",  "prism.events.TouchEvent",  "prism.events.FocusEvent"};
+
+struct Rule {
+  std::string_view cls;
+  std::string_view member;  // "*": every own member not named
+  A access;
+};
+
+// Members that bear trust. A property's get_/set_ methods follow it.
+constexpr Rule kRules[] = {
+    // What a script holds from run to run, its evaluator and its file are its
+    // own mod's; the variables every later script starts with and the
+    // registry of live scripts are no mod's.
+    {"tidekit.VUzirud", "*", A::Own},
+    {"tidekit.VUzirud", "interp", A::Read},
+    {"tidekit.VUzirud", "parser", A::Read},
+    {"tidekit.VUzirud", "packagePath", A::Read},
+    {"tidekit.VUzirud", "toString", A::Full},
+    {"tidekit.VUzirud", "IGNORE_RETURN", A::Read},
+    {"tidekit.VUzirud", "STOP_RETURN", A::Read},
+    {"tidekit.VUzirud", "defaultTypeCheck", A::Read},
+    {"tidekit.VUzirud", "defaultDebug", A::Read},
+    {"tidekit.VUzirud", "IDCount", A::Read},
+    {"tidekit.VUzirud", "BlankReg", A::Read},
+    {"tidekit.VUzirud", "globalVariables", A::Hidden},
+    {"tidekit.VUzirud", "global", A::Hidden},
+    {"tidekit.VUzirud", "listScripts", A::Full},
+    {"kelvolua.TideScript", "*", A::Own},
+    {"kelvolua.TideScript", "parentLua", A::Read},
+    {"kelvolua.TideScript", "origin", A::Read},
+    {"kelvolua.TideScript", "sandboxOrigin", A::Read},
+    {"kelvolua.BravioLua", "*", A::Own},
+    {"kelvolua.BravioLua", "scriptName", A::Read},
+    // Its TideScript runs the code of runTideCode with that script's origin.
+    {"kelvolua.BravioLua", "tidescript", A::Read},
+    {"kelvolua.BravioLua", "customFunctions", A::Full},
+    {"kelvolua.BravioLua", "lastCalledScript", A::Read},
+    {"kelvolua.BravioLua", "findScript", A::Full},
+    {"kelvolua.BravioLua", "getErrorMessage", A::Full},
+    {"kelvolua.ScriptHost", "*", A::Own},
+    // The mod lists, the shared folders and the current mod.
+    {"backend.Mods", "ignoreModFolders", A::Hidden},
+    {"backend.Mods", "globalMods", A::Hidden},
+    {"backend.Mods", "getGlobalMods", A::Hidden},
+    {"backend.Mods", "pushGlobalMods", A::Hidden},
+    {"backend.Mods", "updateModList", A::Hidden},
+    {"backend.Mods", "loadTopMod", A::Hidden},
+    {"backend.Mods", "currentModDirectory", A::Read},
+    {"backend.Mods", "updatedOnState", A::Read},
+    // The player's window: its size, place and mode are read only, its
+    // dialogs and its close are not for mods.
+    {"keel.Window", "*", A::Read},
+    {"keel.Window", "resize", A::Hidden},
+    {"keel.Window", "move", A::Hidden},
+    {"keel.Window", "alert", A::Hidden},
+    {"keel.Window", "close", A::Hidden},
+    {"pixie.PxG", "fullscreen", A::Read},
+    {"pixie.PxG", "resizeWindow", A::Hidden},
+};
+
+template <size_t N>
+bool listed(std::string_view name, const std::string_view (&list)[N]) noexcept {
+  for (std::string_view n : list)
+    if (n == name) return true;
+  return false;
+}
+
+bool closed(std::string_view name) noexcept {
+  if (listed(name, kClosed)) return true;
+  for (std::string_view p : kClosedPackages)
+    if (name.substr(0, p.size()) == p) return true;
+  return false;
+}
+
+const Rule* ruleFor(std::string_view cls, std::string_view member) noexcept {
+  for (const Rule& r : kRules)
+    if (r.cls == cls && r.member == member) return &r;
+  return nullptr;
+}
+
+// A property's accessor method follows the property: its getter reaches what
+// the property's read does, its setter what the property's write does.
+bool accessorAccess(const rt::ClassInfo& owner, std::string_view name, bool isStatic, A& out) noexcept {
+  const bool getter = name.starts_with("get_"), setter = name.starts_with("set_");
+  if (!getter && !setter) return false;
+  const rt::PropertyInfo* p = owner.findOwnProperty(name.substr(4));
+  if (!p || p->isStatic != isStatic) return false;
+  const A a = rt::ScriptView::of(*p);
+  out = getter ? (a == A::Read ? A::Full : a) : (a == A::Read ? A::Hidden : a);
+  return true;
+}
+
+}  // namespace
+
+void ModFacing::install() noexcept {
+  rt::ScriptView::Policy p;
+  p.member = &ModFacing::member;
+  p.make = &ModFacing::mayMake;
+  p.own = &ModFacing::ownMod;
+  rt::ScriptView::install(p);
+}
+
+bool ModFacing::mayName(std::string_view fullName) noexcept { return !closed(fullName); }
+
+bool ModFacing::mayMake(const rt::ClassInfo& cls) noexcept { return !closed(cls.name) && !listed(cls.name, kNotMade); }
+
+rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view name, bool method,
+                                   bool isStatic) noexcept {
+  if (closed(owner.name)) return A::Hidden;
+  if (const Rule* r = ruleFor(owner.name, name)) return r->access;
+  A derived = A::Full;
+  if (method && accessorAccess(owner, name, isStatic, derived)) return derived;
+  if (const Rule* r = ruleFor(owner.name, "*")) return r->access;
+  return A::Full;
+}
+
+std::string ModFacing::modOf(std::string_view origin) {
+  if (origin.empty()) return {};
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p{std::string(origin)};
+  if (p.is_absolute()) {
+    const fs::path rel = p.lexically_normal().lexically_relative(fs::current_path(ec));
+    if (!ec && !rel.empty() && *rel.begin() != "..") p = rel;
+  }
+  p = p.lexically_normal();
+  auto it = p.begin();
+  if (it == p.end()) return {};
+  const std::string top = it->string();
+  if (top != "mods") return top == "assets" ? top : p.generic_string();
+  if (++it == p.end()) return "mods";
+  const std::string folder = it->string();
+  // A script right in "mods/" or in one of its shared folders is the mods root's.
+  if (std::next(it) == p.end() || Mods::isSharedFolder(folder)) return "mods";
+  return "mods/" + folder;
+}
+
+bool ModFacing::ownMod(const rt::Object* target) noexcept {
+  if (!target) return false;
+  std::string theirs;
+  try {
+    if (const auto* lua = target->as<BravioLua>()) {
+      if (lua->sandboxOrigin()) theirs = modOf(*lua->sandboxOrigin());
+    } else if (const auto* tide = target->as<TideScript>()) {
+      if (tide->sandboxOrigin) theirs = modOf(*tide->sandboxOrigin);
+    } else if (const auto* v = target->as<tidekit::VUzirud>()) {
+      if (v->interp && v->interp->origin) theirs = modOf(*v->interp->origin);
+    } else if (const auto* host = target->as<ScriptHost>()) {
+      theirs = modOf(host->get_origin());
+    } else {
+      return false;
+    }
+    // Code of no file owns nothing; a script owns its own mod's scripts.
+    const std::string mine = modOf(rt::PathGate::scriptOrigin());
+    return !mine.empty() && mine == theirs;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+// ModFacing: the one policy of what mods' scripts reach of the reflected
+// classes (rt::ScriptView is the view it fills in; ScriptSandbox asks it for
+// class names). The registry itself stays whole: the program, its data and
+// the `--debug` console (the player's own tool) reach everything.
+//
+// Mods are code that players download, so the places where the game keeps
+// its trust are not theirs:
+// - Closed classes are not found by name, cannot be made, and their own
+//   members are absent: the program's files, process, desktop and start-up;
+//   the interpreters and the Lua binding; the debugger; the editors and the
+//   mods menu, which write the game's own files; the box that asks the
+//   player, whose answer only the player gives.
+// - Classes a mod may make by name are the open ones less those listed as
+//   not made by mods (script objects, the window, input events).
+// - Members that bear trust are absent or read-only: the mod lists and the
+//   current mod, the scripts' shared variables, the window's size, place and
+//   calls, the application's quit; a script object's members are reached
+//   on the running script's own mod's scripts only.
+//
+// The test `ModFacing.EveryReachedMemberIsListed` walks every reflected class
+// and member and holds the view to the list in `docs/mod-facing.txt`.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/ClassInfo.h"
+
+namespace game {
+
+class PX_GAME_API ModFacing {
+ public:
+  // Makes this policy the view scripts see (start-up; ScriptSandbox::install).
+  static void install() noexcept;
+
+  // Whether a script may find a class (or enumeration) by its full name.
+  static bool mayName(std::string_view fullName) noexcept;
+  // Whether a script may make an instance of the class by name.
+  static bool mayMake(const rt::ClassInfo& cls) noexcept;
+  // What a script may do with a member that `owner` declares.
+  static rt::ScriptAccess member(const rt::ClassInfo& owner, std::string_view name, bool method, bool isStatic) noexcept;
+  // Whether a script object belongs to the mod of the script whose code runs now.
+  static bool ownMod(const rt::Object* target) noexcept;
+  // The mod a script file belongs to, as the write checks take it: "mods/<folder>"
+  // for a mod, "mods" for the mods root's shared folders, "assets" for the game's
+  // own scripts; empty for no file.
+  static std::string modOf(std::string_view origin);
+};
+
+}  // namespace game
