@@ -1,7 +1,7 @@
 // What the editors' runs of the real program share: the week editor's page
 // told from a frame, a stub zenity first on the program's PATH that answers
 // file dialogs (handing a dialog without an answer to the real one), the
-// real save dialog driven by typing the path, and bounded waits for files.
+// real save dialog driven by typing the path, and waits for files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,18 +40,17 @@ struct Dialogs {
   }
 };
 
-inline bool waitForFile(const fs::path& p, double seconds) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (Clock::now() < until) {
-    if (fs::exists(p) && fs::file_size(p) > 0) return true;
-    pause(0.2);
-  }
-  return false;
+// Whether the file is there with something in it, once it is (or the limit passed).
+inline bool waitForFile(const fs::path& p) {
+  return waitUntil([&] {
+    std::error_code ec;
+    return fs::file_size(p, ec) > 0 && !ec;
+  });
 }
 
 // The real zenity's window once it shows (the largest of its windows).
-inline std::string zenityWindow(double seconds) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+inline std::string zenityWindow() {
+  const auto until = patienceEnds();
   while (Clock::now() < until) {
     const std::string ids = run("xdotool search --class zenity 2>/dev/null");
     std::istringstream in(ids);
@@ -90,20 +89,12 @@ struct StubbedRun {
   std::optional<Program> program;
 };
 
-inline bool waitUntil(double seconds, const std::function<bool()>& done) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (Clock::now() < until) {
-    if (done()) return true;
-    pause(0.2);
-  }
-  return done();
-}
 
 
 // The real save dialog, once it shows, given the path typed into GTK's name
 // field; true when the file is then written.
 inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
-  const std::string dialog = zenityWindow(20);
+  const std::string dialog = zenityWindow();
   if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
   // On a loaded machine the dialog's name field takes a while to be ready for keys.
   pause(2);
@@ -112,7 +103,7 @@ inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
   pxtest::xdo("type --delay 15 '" + file.string() + "'");
   pause(0.5);
   pxtest::xdo("key Return");
-  if (!waitForFile(file, 30)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
+  if (!waitForFile(file)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
   return ::testing::AssertionSuccess();
 }
 

@@ -2,7 +2,7 @@
 // opens, its console prints the play state's score (the one the song then
 // saves) and names the opponent, and the Tools window's pointer selects that
 // character where the camera shows it (the red outline round it in the
-// frame). Every wait is bounded by wall-clock time.
+// frame). Each step waits for the state it needs (see ProgramDriver.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,6 +55,17 @@ inline size_t outlineAround(const Frame& f, int x0, int y0, int x1, int y1, int 
                              clampY(y1 - margin));
 }
 
+// Console commands that hold a song where it is and let it go on again; each
+// shows whether the song is held.
+inline const std::string kHoldTheSong =
+    "state.freezeCamera = true; state.camZooming = false; state.paused = true; PxG.sound.music.pause(); "
+    "if (state.vocals != null) state.vocals.pause(); if (state.opponentVocals != null) state.opponentVocals.pause(); "
+    "state.paused";
+inline const std::string kLetTheSongGoOn =
+    "state.paused = false; state.freezeCamera = false; state.camZooming = true; PxG.sound.music.resume(); "
+    "if (state.vocals != null) state.vocals.resume(); if (state.opponentVocals != null) state.opponentVocals.resume(); "
+    "state.paused";
+
 }  // namespace moddebug
 
 // The game started with --debug in the game folder of `l`, whose enabled
@@ -76,7 +87,7 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   const bool warning = readFile(store).find("y8:flashing") == std::string::npos;
   const long scoreBefore = moddebug::savedScore(store, songFolder);
   Program p(l.binary, l.game, l.tmp, l.display, {"--debug"}, {}, {}, "mod-debug.log");
-  if (!p.findWindow(40)) return AssertionFailure() << "no window\n" << p.log();
+  if (!p.findWindow()) return AssertionFailure() << "no window\n" << p.log();
   const Frame menu = toMainMenu(p, warning, true);
   if (!p.logHas("Debug start")) return AssertionFailure() << "not a debug start\n" << p.log();
 
@@ -86,7 +97,7 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   pause(0.4);
   pressForNewScreen(p, "Return", menu);
   p.key("F2");
-  if (!shows(waitFor(p, 8, [](const Frame& f) { return shows(f, kConsole); }), kConsole))
+  if (!shows(waitFor(p, [](const Frame& f) { return shows(f, kConsole); }), kConsole))
     return AssertionFailure() << "F2 opened no overlay in free play\n" << p.log();
   p.click(kCommandLineX, kCommandLineY);
   const std::vector<double> steps = moddebug::numbers(consoleResult(
@@ -100,7 +111,7 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   pause(1.5);
   const size_t built = p.logCount(kPlayStateBuilt);
   p.key("Return");
-  if (!p.waitForLog(kPlayStateBuilt, 60, built + 1)) return AssertionFailure() << "no song started\n" << p.log();
+  if (!p.waitForLog(kPlayStateBuilt, built + 1)) return AssertionFailure() << "no song started\n" << p.log();
   if (!p.logHas(": " + songFolder + "\n")) return AssertionFailure() << "not the mod's song\n" << p.log();
   {
     // Through the countdown to the player's notes (the first two beats):
@@ -109,7 +120,7 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
     if (!drummer.start()) return AssertionFailure() << "no xdotool pipe";
     pause(1.5);
     const Frame counting = p.grab();
-    waitFor(p, 12, [&](const Frame& f) { return f.changedIn(counting, 300, 692, 520, 716) > 0.01; });
+    waitFor(p, [&](const Frame& f) { return f.changedIn(counting, 300, 692, 520, 716) > 0.01; });
     pause(2.5);
   }
   pause(0.3);
@@ -118,9 +129,15 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   // lasts as long as its music, a quarter of a minute: the commands are few
   // and typed fast.
   p.key("F2");
-  const Frame open = waitFor(p, 8, [](const Frame& f) { return shows(f, kConsole); });
+  const Frame open = waitFor(p, [](const Frame& f) { return shows(f, kConsole); });
   if (!shows(open, kConsole)) return AssertionFailure() << "F2 opened no overlay in the song\n" << p.log();
   p.click(kCommandLineX, kCommandLineY);
+  // The song held where it is while the test looks: its clock and its music
+  // stopped, the camera frozen and no beat zoom. Otherwise the camera moves
+  // when a section changes or a singer turns, so that the box read below is
+  // no longer where the frame after the click shows the character, and the
+  // song (a quarter of a minute) may end before the steps on a busy machine.
+  if (consoleResult(p, moddebug::kHoldTheSong, 4) != "true") return AssertionFailure() << "the song was not held\n" << p.log();
   const std::string score = consoleResult(p, "state.songScore", 4);
   // The opponent's name, and where its box shows: its view position through the camera's zoom.
   const std::string shown = consoleResult(
@@ -146,33 +163,36 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   pause(0.2);
   p.click(kPointerButtonX, kPointerButtonY);
   const size_t redBefore = moddebug::outlineAround(p.grab(), x0, y0, x1, y1);
+  // A line along the box's edges on the stage: at least half of it red.
+  const int visible = std::min(x1, 1280) - std::max(x0, 0) + std::min(y1, 720) - std::max(y0, 0);
+  const auto outlined = [&](const Frame& f) {
+    return moddebug::outlineAround(f, x0, y0, x1, y1) > redBefore + size_t(visible) / 2;
+  };
   p.click(cx, cy);
-  pause(0.6);
-  const Frame picked = p.grab();
+  const Frame picked = waitFor(p, outlined);
   const size_t red = moddebug::outlineAround(picked, x0, y0, x1, y1);
-  // Back as they were for the next debug start, and the overlay hidden.
+  // Back as they were for the next debug start, the song going on, and the overlay hidden.
   p.click(kPointerButtonX, kPointerButtonY);
   p.click(kConsoleButtonX, kButtonY);
+  p.click(kCommandLineX, kCommandLineY);
+  const std::string resumed = consoleResult(p, moddebug::kLetTheSongGoOn, 4);
   p.click(kWatchButtonX, kButtonY);
   p.key("F2");
+  if (resumed != "false") return AssertionFailure() << "the song was not let go on\n" << p.log();
   p.keep(console, (shots / "mod-debug-console.png").string());
   p.keep(picked, (shots / "mod-debug-pointer.png").string());
-  const int visible = std::min(x1, 1280) - std::max(x0, 0) + std::min(y1, 720) - std::max(y0, 0);
-  // A line along the box's edges on the stage: at least half of it red.
-  if (!(red > redBefore + size_t(visible) / 2))
+  if (!outlined(picked))
     return AssertionFailure() << "no outline round the opponent's box (" << x0 << ", " << y0 << ") - (" << x1 << ", "
                               << y1 << "): " << red << " red pixels, " << redBefore << " before the click";
 
   // The song to its end: the score the console printed is the one it saves.
-  if (!p.waitForLog(kSongOverToFreeplay, 180)) return AssertionFailure() << "the song never ended\n" << p.log();
+  if (!p.waitForLog(kSongOverToFreeplay)) return AssertionFailure() << "the song never ended\n" << p.log();
   const long expected = std::max(scoreBefore, long(moddebug::number(score)));
-  const auto until = Clock::now() + std::chrono::seconds(10);
-  while (moddebug::savedScore(store, songFolder) != expected && Clock::now() < until) pause(0.3);
-  if (moddebug::savedScore(store, songFolder) != expected)
+  if (!waitUntil([&] { return moddebug::savedScore(store, songFolder) == expected; }))
     return AssertionFailure() << "the console printed " << score << ", the song saved "
                               << moddebug::savedScore(store, songFolder);
   freeplayToTheEnd(p);
-  p.waitExit(20);
+  p.waitExit();
   return ::testing::AssertionSuccess();
 }
 
