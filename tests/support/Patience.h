@@ -9,6 +9,6 @@
 
 namespace pxtest {
 
-inline constexpr double kPatience = 240;
+inline constexpr double kPatience = 120;
 
 }  // namespace pxtest

@@ -2,7 +2,7 @@
 // that real pointer and key events sent with xdotool reach only this
 // program's window: no other window takes the focus or moves the pointer,
 // and no other test program's clients come and go on it. The server stops
-// when the program ends, however it ends.
+// when the program ends, however it ends (its parent-death signal).
 #pragma once
 
 #include <fcntl.h>
@@ -32,12 +32,11 @@ class PrivateDisplay {
     if (!server.failure_.empty()) ADD_FAILURE() << server.failure_;
     return server.name_;
   }
-  ~PrivateDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  // Not ended here: the window layer of a program that opened a window on
+  // it still closes its connection after the statics are gone, and a server
+  // ended first breaks that connection (Xlib then ends the program with an
+  // error). The server gets its end signal when this program has ended.
+  ~PrivateDisplay() = default;
 
  private:
   PrivateDisplay() {
@@ -56,8 +55,12 @@ class PrivateDisplay {
     if (pid_ == 0) {
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(fds[0]);
+      // Nor the test's output: the runner reads that until every writer has gone.
       int quiet = open("/dev/null", O_WRONLY);
-      if (quiet >= 0) dup2(quiet, 2);
+      if (quiet >= 0) {
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+      }
       execvp("Xvfb", const_cast<char**>(argv));
       _exit(127);
     }

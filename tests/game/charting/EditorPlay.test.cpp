@@ -288,6 +288,35 @@ TEST_F(EditorPlayTest, EscReturnsToTheSectionWithTheMusicAtTheStartAndALaterClos
   EXPECT_NEAR(music->get_time(), start + 1500, 1);
 }
 
+// The frame that takes Esc still tracks the steps after the test play has
+// ended; one that reaches a new step must not set the editor's music (put
+// back, paused, at the start) playing again to catch up with the test play's
+// clock. On a busy machine, with long frames, most frames reach a new step.
+TEST_F(EditorPlayTest, EscInAFrameThatReachesANewStepLeavesTheMusicPausedAtTheStart) {
+  ChartingState* e = openEditor();
+  ASSERT_TRUE(e);
+  e->changeSection(2);
+  frame();
+  const double start = e->sectionStartTime();
+  e->controls.testPlay();
+  frame();
+  EditorPlayState* p = play();
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(game::PlayStateLink::songValue("needsVoices").toBool()) << "the voices are kept in step";
+  run(1.5);
+  ASSERT_FALSE(p->startingSong) << "past the lead-in";
+  pixie::PxSound* music = pixie::PxG::sound->music.get();
+  ASSERT_TRUE(music && music->get_playing());
+  Conductor::songPosition += Conductor::stepCrochet;  // the clock a step on from the last step seen
+  tap(PxKey::ESCAPE);
+  frame();
+  ASSERT_FALSE(play());
+  music = pixie::PxG::sound->music.get();
+  ASSERT_TRUE(music);
+  EXPECT_NEAR(music->get_time(), start, 1);
+  EXPECT_FALSE(music->get_playing());
+}
+
 TEST_F(EditorPlayTest, WithoutAMusicObjectTheTestPlayStillRuns) {
   ASSERT_TRUE(openEditor());
   pixie::PxG::sound->music->stop();

@@ -141,7 +141,9 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     EXPECT_TRUE(bursts(sound, playFrom - 1.2, playFrom - 0.1).empty()) << "a tick before playing";
 
     program.key("BackSpace");  // to the hub, autosaving: the editor keeps its settings
-    waitUntil([&] { return !autosaveIn(launch.tmp).empty(); });
+    // Kept as the editor closes, after the autosave: the next start reads them.
+    const fs::path store = launch.tmp / "data/Vesk/GLMX/bravio.sol";
+    waitForFile(store, [](const std::string& t) { return t.find("chart_metronomet") != std::string::npos; });
     const fs::path saved = autosaveIn(launch.tmp);
     ASSERT_FALSE(saved.empty()) << "no autosave\n" << program.log();
     const std::string chart = readFile(saved);
