@@ -142,6 +142,7 @@ def main():
         at = k * len(tests) // args.copies
         queues.append(tests[at:] + tests[:at])
     passes = {t["name"]: 0 for t in tests}
+    runs = {t["name"]: 0 for t in tests}
     failed_logs = []
     lock = threading.Lock()
     done = [0]
@@ -160,6 +161,7 @@ def main():
                 return
             with lock:
                 done[0] += 1
+                runs[test["name"]] += 1
                 if result == "passed":
                     passes[test["name"]] += 1
                 else:
@@ -188,23 +190,23 @@ def main():
         end_running()
         if burner:
             burner.stop()
-    if stopping.is_set() and done[0] < total:
-        print("== stress: stopped after %d of %d runs" % (done[0], total))
-        return 1
     minutes = (time.monotonic() - started) / 60
+    stopped = done[0] < total
+    if stopped:
+        print("== stress: stopped after %d of %d runs" % (done[0], total))
 
     for name, path in failed_logs:
         print("== last lines of %s (%s)" % (name, path))
         for line in last_lines(path):
             print(line)
-    print("== stress: passes of each test, out of %d (%.0f min)" % (args.copies, minutes))
+    print("== stress: passes of each test, out of its runs (%.0f min)" % minutes)
     for t in tests:
-        n = passes[t["name"]]
-        print("  %s %d/%d%s" % (t["name"], n, args.copies, "" if n == args.copies else "  <-"))
+        n, m = passes[t["name"]], runs[t["name"]]
+        print("  %s %d/%d%s" % (t["name"], n, m, "" if n == m == args.copies else "  <-"))
     # Skipped runs count as failed here: every listed test can run on this machine.
-    failed = total - sum(passes.values())
-    print("%d passed, %d failed" % (total - failed, failed))
-    return 1 if failed else 0
+    failed = done[0] - sum(passes.values())
+    print("%d passed, %d failed" % (done[0] - failed, failed))
+    return 1 if failed or stopped else 0
 
 
 if __name__ == "__main__":

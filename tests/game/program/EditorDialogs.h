@@ -107,6 +107,28 @@ inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
   return ::testing::AssertionSuccess();
 }
 
+// Enter twice in the note splash editor, which saves on a second Enter within
+// half a second of its own time: the second goes once a frame shows the
+// first one's prompt ("Press ENTER again to save."), as two taps within one
+// busy frame count as one press, and at once then. The status line is
+// waited on to be empty first, so that an earlier message is no prompt.
+// Whether the prompt came.
+inline bool enterTwice(Program& p) {
+  const auto status = [](const Frame& f) { return f.countNear(0xFFFFFF, 40, 0, 340, 1280, 366); };
+  waitFor(p, [&](const Frame& f) { return status(f) < 10; });
+  bool pressed = false;
+  return p.watch(10, true, [&](const Frame& f) {
+    if (!pressed) {
+      p.key("Return");
+      pressed = true;
+    } else if (status(f) > 40) {
+      p.key("Return");
+      return true;
+    }
+    return false;
+  });
+}
+
 // In the menu character editor: Shift+Left, Right and Down, which move its offset from [0, 0] to [9, -1].
 inline void nudgeMenuCharacter(Program& p) {
   pxtest::xdo("keydown Shift_L");

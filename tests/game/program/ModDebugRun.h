@@ -55,25 +55,27 @@ inline size_t outlineAround(const Frame& f, int x0, int y0, int x1, int y1, int 
                              clampY(y1 - margin));
 }
 
-// Console commands that hold a song where it is and let it go on again; each
-// shows whether the song is held.
-inline const std::string kHoldTheSong =
-    "state.freezeCamera = true; state.camZooming = false; state.paused = true; PxG.sound.music.pause(); "
-    "if (state.vocals != null) state.vocals.pause(); if (state.opponentVocals != null) state.opponentVocals.pause(); "
-    "state.paused";
-inline const std::string kLetTheSongGoOn =
-    "state.paused = false; state.freezeCamera = false; state.camZooming = true; PxG.sound.music.resume(); "
-    "if (state.vocals != null) state.vocals.resume(); if (state.opponentVocals != null) state.opponentVocals.resume(); "
-    "state.paused";
+// Console functions, defined in free play, that hold the song where it is
+// and let it go on again; each gives whether the song is held. Typed in the
+// song, their calls are short: a quarter of a minute of song leaves little
+// time for typing on a busy machine.
+inline const std::string kSongHolders =
+    "function holdSong() { state.freezeCamera = true; state.camZooming = false; state.paused = true; "
+    "PxG.sound.music.pause(); if (state.vocals != null) state.vocals.pause(); "
+    "if (state.opponentVocals != null) state.opponentVocals.pause(); return state.paused; } "
+    "function letSongGoOn() { state.paused = false; state.freezeCamera = false; state.camZooming = true; "
+    "PxG.sound.music.resume(); if (state.vocals != null) state.vocals.resume(); "
+    "if (state.opponentVocals != null) state.opponentVocals.resume(); return state.paused; } ";
 
 }  // namespace moddebug
 
 // The game started with --debug in the game folder of `l`, whose enabled
 // mods list the mod's song `modSong` in free play, with `character` as the
 // opponent. The song is played from free play (its row found by the console,
-// its player notes drummed at the start); in it F2 opens the overlay, the console prints
-// `state.songScore` and the opponent's name, the pointer tool clicks the
-// opponent and its outline shows round it; the song played to its end saves
+// its player notes drummed at the start) with the overlay that F2 opened in
+// free play; in the song the console holds it, prints `state.songScore` and
+// the opponent's name, the pointer tool clicks the opponent and its outline
+// shows round it, and F2 hides the overlay; the song played to its end saves
 // the score the console printed (or a better one saved before). The frames
 // land in `shots` as mod-debug-console.png and mod-debug-pointer.png.
 inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::string& modSong,
@@ -101,10 +103,12 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
     return AssertionFailure() << "F2 opened no overlay in free play\n" << p.log();
   p.click(kCommandLineX, kCommandLineY);
   const std::vector<double> steps = moddebug::numbers(consoleResult(
-      p, "var j = 0; while (state.songs[j].songName != \"" + modSong + "\") j++; j + state.grpSongs.members[0].targetY", 4));
-  p.click(600, 8);  // on the bar: the keys go to the game again
-  p.key("F2");
-  pause(0.5);
+      p, moddebug::kSongHolders + "var j = 0; while (state.songs[j].songName != \"" + modSong +
+             "\") j++; j + state.grpSongs.members[0].targetY",
+      4));
+  // On the bar: the keys go to the game again, the overlay stays for the
+  // song, where the time before its music ends is short.
+  p.click(600, 8);
   if (steps.size() != 1) return AssertionFailure() << "the console found no row for " << modSong << "\n" << p.log();
   for (int i = 0; i < int(steps[0]); ++i) p.key("Down");
   for (int i = 0; i > int(steps[0]); --i) p.key("Up");
@@ -125,19 +129,17 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   }
   pause(0.3);
 
-  // The overlay by its key, the console's command line clicked. The song
-  // lasts as long as its music, a quarter of a minute: the commands are few
-  // and typed fast.
-  p.key("F2");
-  const Frame open = waitFor(p, [](const Frame& f) { return shows(f, kConsole); });
-  if (!shows(open, kConsole)) return AssertionFailure() << "F2 opened no overlay in the song\n" << p.log();
+  // The overlay, open since free play, and the console's command line
+  // clicked. The song lasts as long as its music, a quarter of a minute: the
+  // commands are few and typed fast.
+  if (!shows(p.grab(), kConsole)) return AssertionFailure() << "the overlay did not stay open in the song\n" << p.log();
   p.click(kCommandLineX, kCommandLineY);
   // The song held where it is while the test looks: its clock and its music
   // stopped, the camera frozen and no beat zoom. Otherwise the camera moves
   // when a section changes or a singer turns, so that the box read below is
   // no longer where the frame after the click shows the character, and the
   // song (a quarter of a minute) may end before the steps on a busy machine.
-  if (consoleResult(p, moddebug::kHoldTheSong, 4) != "true") return AssertionFailure() << "the song was not held\n" << p.log();
+  if (consoleResult(p, "holdSong()") != "true") return AssertionFailure() << "the song was not held\n" << p.log();
   const std::string score = consoleResult(p, "state.songScore", 4);
   // The opponent's name, and where its box shows: its view position through the camera's zoom.
   const std::string shown = consoleResult(
@@ -175,10 +177,13 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   p.click(kPointerButtonX, kPointerButtonY);
   p.click(kConsoleButtonX, kButtonY);
   p.click(kCommandLineX, kCommandLineY);
-  const std::string resumed = consoleResult(p, moddebug::kLetTheSongGoOn, 4);
+  const std::string resumed = consoleResult(p, "letSongGoOn()");
   p.click(kWatchButtonX, kButtonY);
-  p.key("F2");
   if (resumed != "false") return AssertionFailure() << "the song was not let go on\n" << p.log();
+  p.click(600, 8);  // the keys to the game: F2 hides the overlay in the song
+  p.key("F2");
+  if (shows(waitFor(p, [](const Frame& f) { return !shows(f, kConsole); }), kConsole))
+    return AssertionFailure() << "F2 did not hide the overlay in the song\n" << p.log();
   p.keep(console, (shots / "mod-debug-console.png").string());
   p.keep(picked, (shots / "mod-debug-pointer.png").string());
   if (!outlined(picked))

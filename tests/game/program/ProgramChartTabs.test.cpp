@@ -39,10 +39,11 @@ fs::path autosaveIn(const fs::path& tmp) {
 constexpr int kBoxX = kPageX + 10, kBoxY = kPageY + 15;
 size_t darkInBox(const Frame& f) { return f.countNear(0x000000, 60, kBoxX + 2, kBoxY + 2, kBoxX + 9, kBoxY + 9); }
 
-// From the start of the program to the chart editor on the first free-play song.
-::testing::AssertionResult toEditor(Program& p) {
+// From the start of the program to the chart editor on the first free-play
+// song; the flashing-lights warning comes at the first start only.
+::testing::AssertionResult toEditor(Program& p, bool warning) {
   if (!p.findWindow()) return ::testing::AssertionFailure() << "no window\n" << p.log();
-  toTitle(p, true);
+  toTitle(p, warning);
   if (!titleToFirstFreeplaySong(p)) return ::testing::AssertionFailure() << "no song\n" << p.log();
   waitFor(p, [](const Frame& f) { return f.darkShare() < 0.9; });  // the song on screen, taking keys
   const size_t maps = p.logCount(kPlayStateBuilt);
@@ -75,7 +76,7 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
   Frame unticked, ticked;
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
-    ASSERT_TRUE(toEditor(program));
+    ASSERT_TRUE(toEditor(program, true));
 
     // Events: Ctrl+click in the event column (an event there, or the one there, selected).
     tab(program, 3);
@@ -152,7 +153,7 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
   }
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "program-2.log");
-    ASSERT_TRUE(toEditor(program));
+    ASSERT_TRUE(toEditor(program, false));  // the warning was answered at the first start
     chartingTab(program);
     const Frame again = waitFor(program, [&](const Frame& f) { return darkInBox(f) > darkInBox(unticked) + 6; });
     EXPECT_GT(darkInBox(again), darkInBox(unticked) + 6) << "the box is no longer ticked";

@@ -257,25 +257,20 @@ class Program {
   // Frames for `seconds` at `fps` from one capture, at half size unless
   // `full`; read from ffmpeg's output as it comes, so no big file is left.
   std::vector<Frame> capture(double seconds, int fps, bool full = false) {
-    const std::string input = display_ + "+" + std::to_string(x_) + "," + std::to_string(y_);
-    const int w = full ? 1280 : 640, h = full ? 720 : 360;
-    const std::string cmd = "ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) +
-                            " -video_size 1280x720 -i " + input + " -t " + std::to_string(seconds) + " -vf scale=" +
-                            std::to_string(w) + ":" + std::to_string(h) + " -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
     std::vector<Frame> frames;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return frames;
-    const size_t size = size_t(w) * size_t(h) * 3;
-    for (;;) {
-      Frame f;
-      f.w = w;
-      f.h = h;
-      f.rgb.resize(size);
-      if (std::fread(f.rgb.data(), 1, size, pipe) != size) break;
+    stream(seconds, fps, full, [&](Frame& f) {
       frames.push_back(std::move(f));
-    }
-    pclose(pipe);
+      return false;
+    });
     return frames;
+  }
+  // Frames from one capture at `fps`, handed to `seen` as they come until it
+  // returns true; whether it did before the limit passed. One capture keeps
+  // frames a fraction of a second apart, where one grab after another is
+  // spaced by the grabber's start, a second or more on a loaded machine.
+  template <class Seen>
+  bool watch(int fps, bool full, Seen seen) {
+    return stream(kPatience, fps, full, [&](Frame& f) { return seen(f); });
   }
   // The journal so far: what the program wrote on its standard output and error.
   std::string log() const {
@@ -387,6 +382,32 @@ class Program {
   }
 
  private:
+  // Runs one capture of `seconds` at `fps` and hands each frame to `each`
+  // until it returns true (then the capture ends at its next write).
+  template <class Each>
+  bool stream(double seconds, int fps, bool full, Each each) {
+    const std::string input = display_ + "+" + std::to_string(x_) + "," + std::to_string(y_);
+    const int w = full ? 1280 : 640, h = full ? 720 : 360;
+    const std::string cmd = "ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) +
+                            " -video_size 1280x720 -i " + input + " -t " + std::to_string(seconds) + " -vf scale=" +
+                            std::to_string(w) + ":" + std::to_string(h) + " -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
+    // The capture's end of the pipe may be closed first: a write there must fail, not end the test.
+    signal(SIGPIPE, SIG_IGN);
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return false;
+    const size_t size = size_t(w) * size_t(h) * 3;
+    bool done = false;
+    while (!done) {
+      Frame f;
+      f.w = w;
+      f.h = h;
+      f.rgb.resize(size);
+      if (std::fread(f.rgb.data(), 1, size, pipe) != size) break;
+      done = each(f);
+    }
+    pclose(pipe);
+    return done;
+  }
   static void keepAsPng(const fs::path& raw, const Frame& f, const std::string& keep) {
     fs::create_directories(fs::path(keep).parent_path());
     run("ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -video_size " + std::to_string(f.w) + "x" +

@@ -338,10 +338,8 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   program.key("Up");  // the last row
   pressForNewScreen(program, "Return", hub);
   ASSERT_TRUE(program.waitForLog("maxAnims: 2")) << program.log();
-  pause(1);
 
-  program.key("Return");
-  program.key("Return");
+  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
   ASSERT_TRUE(waitForFile(splashes / "noteSplashes.txt.bak")) << program.log();
   pause(0.5);
   program.grab((launch.shots / "editors" / "note-splash.png").string());
@@ -352,9 +350,7 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   // Saved again: a file in the written form comes back byte for byte, and the
   // copy kept is that form too.
   const std::string written = readFile(splashes / "noteSplashes.txt");
-  pause(0.6);
-  program.key("Return");
-  program.key("Return");
+  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
   EXPECT_TRUE(waitUntil([&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }));
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), written);
 
@@ -370,8 +366,7 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   pause(1);
   program.key("w");
   pause(0.6);
-  program.key("Return");
-  program.key("Return");
+  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
   const std::string twoSets = oneSet + "\n1 2\n1 2\n1 2\n1 2";
   EXPECT_TRUE(waitUntil([&] { return readFile(splashes / "noteSplashes.txt") == twoSets; }))
       << readFile(splashes / "noteSplashes.txt");
@@ -385,8 +380,7 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
       ADD_FAILURE() << "could not make the splash folder read-only";
     } else {
       const size_t failed = program.logCount("Save failed: ");
-      program.key("Return");
-      program.key("Return");
+      ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
       EXPECT_TRUE(program.waitForLog("Save failed: assets/shared/images/noteSplashes/noteSplashes.txt", failed + 1))
           << program.log();
       const Frame refused = waitFor(program, [&](const Frame& f) { return f.changedIn(saved, 0, 340, 1280, 372) > 0.005; });
@@ -402,9 +396,8 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   pxtest::xdo("type --delay 30 '../x'");
   program.key("Return");
   pause(0.8);
-  program.key("Return");
-  program.key("Return");
-  pause(1);
+  EXPECT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
+  pause(1);  // nothing to wait for: a while in which no file is written
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
     EXPECT_NE(e.path().filename(), "x.txt") << e.path();
   // The asset paths give a name that leads out no frames, so Enter has nothing to save.

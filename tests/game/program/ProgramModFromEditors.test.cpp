@@ -684,8 +684,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     retype(program, 240, 550, kSplashImage);
     ASSERT_TRUE(program.waitForLog("maxAnims: ", opened + 2)) << program.log();
     pause(0.6);
-    program.key("Return");
-    program.key("Return");
+    ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
     const fs::path splash = mod / "images/noteSplashes" / (kSplashImage + ".txt");
     ASSERT_TRUE(waitForFile(splash)) << program.log();
     pause(0.5);
