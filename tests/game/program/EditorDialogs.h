@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/KeyPipe.h"
 #include "tests/game/program/ProgramDriver.h"
 
 namespace pxprogram {
@@ -107,22 +108,31 @@ inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
   return ::testing::AssertionSuccess();
 }
 
-// Enter twice in the note splash editor, which saves on a second Enter within
-// half a second of its own time: the second goes once a frame shows the
-// first one's prompt ("Press ENTER again to save."), as two taps within one
-// busy frame count as one press, and at once then. The status line is
-// waited on to be empty first, so that an earlier message is no prompt.
-// Whether the prompt came.
+// Enter twice in the note splash editor, which saves on a second Enter
+// within half a second of its own time: the second goes once a frame shows
+// the first one's prompt ("Press ENTER again to save."), as two taps within
+// one busy frame count as one press, and at once then: the frames come from
+// one capture and both taps through one xdotool, with no process to start in
+// between. The status line is waited on to be empty first, so that an earlier
+// message is no prompt. Whether the prompt came.
 inline bool enterTwice(Program& p) {
   const auto status = [](const Frame& f) { return f.countNear(0xFFFFFF, 40, 0, 340, 1280, 366); };
   waitFor(p, [&](const Frame& f) { return status(f) < 10; });
+  pxtest::KeyPipe keys;
+  if (!keys) return false;
+  keys.send("windowfocus " + p.window());
+  const auto tap = [&] {
+    keys.send("keydown Return");
+    keys.send("sleep 0.1");
+    keys.send("keyup Return");
+  };
   bool pressed = false;
   return p.watch(10, true, [&](const Frame& f) {
     if (!pressed) {
-      p.key("Return");
+      tap();
       pressed = true;
     } else if (status(f) > 40) {
-      p.key("Return");
+      tap();
       return true;
     }
     return false;

@@ -192,14 +192,11 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     program.grab((shots / "story-pause.png").string());
     program.key("Up");  // its last item, back to the menu
     program.key("Return");
-    story = waitFor(program, storyMenu);
+    story = waitForStill(program, storyMenu);
     EXPECT_TRUE(storyMenu(story)) << "not back in the story menu";
-    pause(1);
-    program.key("Escape");  // the main menu
-    pause(3);
-    program.key("Escape");  // the title
-    pause(3);
-    program.grab((shots / "title-again.png").string());
+    // Each screen at rest before the next Escape: one still fading in lets it pass unheard.
+    const Frame menuAgain = pressForNewScreen(program, "Escape", story);             // the main menu
+    pressForNewScreen(program, "Escape", menuAgain, (shots / "title-again.png").string());  // the title
     program.key("Escape");  // ends the program
     EXPECT_EQ(program.waitExit(), 0) << program.log();
   }
