@@ -10,12 +10,24 @@
 #
 # --quick (first argument) is the daily run: only the optimised build and its
 # suite, no sanitizer pass and no fuzzing (tools/test.sh --quick -R Paths).
+#
+# --stress N (first arguments) is the load run, not part of the test command:
+# the optimised build, then its whole-program tests (labels "program" and
+# "realtime") N times side by side with a CPU burner at every core, ending
+# with each test's passes out of N (tools/stress.py; PX_STRESS_JOBS tests at
+# once in each copy; further arguments narrow the list: -R ProgramEditors).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
+stress=0
 if [ "${1:-}" = "--quick" ]; then
   quick=1
   shift
+elif [ "${1:-}" = "--stress" ]; then
+  stress=${2:-}
+  [[ "$stress" =~ ^[1-9][0-9]*$ ]] || { echo "usage: tools/test.sh --stress N [ctest selection]" >&2; exit 2; }
+  quick=1
+  shift 2
 fi
 # Each phase's elapsed time, as it ends and once more at the end: CI's log
 # shows where the time goes.
@@ -63,10 +75,14 @@ xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 130); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: by default the server resets when its last client leaves and
+    # drops a connection that came in meanwhile (a test's window then finds
+    # no display); with many test programs coming and going that happens.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    # A loaded machine may take a while to start it.
+    for _ in $(seq 600); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
     break
   done
 fi
@@ -87,6 +103,14 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tools/lsan.supp:print_sup
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A test program stuck past this prints every stack of it and its children and ends (tests/support/TestMain.cpp).
 export PX_TEST_WATCHDOG=${PX_TEST_WATCHDOG:-580}
+
+if [ "$stress" -gt 0 ]; then
+  set +e
+  python3 "$here/tools/stress.py" "$here/build/release" "$stress" --jobs "${PX_STRESS_JOBS:-1}" "$@"
+  code=$?
+  phase_done "load run"
+  exit $code
+fi
 
 # Window tests share one X server: more than eight at once makes them flaky.
 ctest_jobs=$(nproc); [ "$ctest_jobs" -gt 8 ] && ctest_jobs=8

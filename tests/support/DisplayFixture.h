@@ -1,6 +1,6 @@
-// A real window under the test display (Xvfb in CI), shared by the tests of
-// a program that read pixels back; tests skip themselves when no display can
-// be opened.
+// A real window on the test program's own display (a private Xvfb, or the
+// session's display where Xvfb is missing), shared by the tests of a program
+// that read pixels back; tests skip themselves when no display can be opened.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
+#include "support/PrivateDisplay.h"
 
 namespace pxtest {
 
@@ -20,6 +21,7 @@ constexpr int kWindowW = 320, kWindowH = 240;
 // Opens the test window (or finds it open) with a black stage and an empty
 // display list; null when there is no display.
 inline prism::Stage* openTestWindow(const char* title) {
+  if (!prism::Lib::stage()) usePrivateDisplay();
   keel::WindowAttributes a;
   a.title = title;
   a.width = kWindowW;

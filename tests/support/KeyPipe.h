@@ -1,9 +1,9 @@
 // Real key events for the window-driven tests: one xdotool process for the
 // whole run, fed commands on its standard input (each line is sent as soon
-// as it is written, with no process to start per key), and a bounded wait
-// until a key-down has reached the window's event queue, so that the frame
-// that follows reads it at once: on a loaded machine the key tool's event
-// may come in well after it was written.
+// as it is written, with no process to start per key), and a wait until a
+// key-down has reached the window's event queue, so that the frame that
+// follows reads it at once: on a loaded machine the key tool's event may
+// come in well after it was written.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+
+#include "support/Patience.h"
 
 namespace pxtest {
 
@@ -35,7 +37,7 @@ class KeyPipe {
 };
 
 inline void awaitKeyDown() {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(int(kPatience));
   while (std::chrono::steady_clock::now() < giveUp) {
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0) return;

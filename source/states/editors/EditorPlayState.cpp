@@ -375,7 +375,7 @@ void EditorPlayState::stepHit() {
 }
 
 void EditorPlayState::resyncVocals() {
-  if (finishTimer) return;
+  if (finishTimer || ended_) return;
   pixie::PxSound* m = music();
   if (!m) return;
   m->play();
@@ -421,6 +421,7 @@ void EditorPlayState::finishSong() {
 }
 
 void EditorPlayState::endSong() {
+  ended_ = true;
   dropTrack(vocals);
   dropTrack(opponentVocals);
   if (finishTimer) {

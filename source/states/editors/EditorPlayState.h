@@ -154,6 +154,10 @@ class PX_GAME_API EditorPlayState : public MusicBeatSubstate, public PlayStateLi
   std::vector<rt::Ref<Note>> live_;
   std::string line_;
   rt::Value fadeOut_;
+  // Set by endSong: the editor has its music back (paused at the test play's
+  // start), and the rest of that frame, which still tracks the steps, must
+  // not set it playing again to catch up with the test play's clock.
+  bool ended_ = false;
 };
 
 }  // namespace game

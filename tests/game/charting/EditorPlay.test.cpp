@@ -63,6 +63,20 @@ class EditorPlayTest : public ChartEditorTest {
     EXPECT_FALSE(play());
     if (editor()) game::PlayStateLink::SONG = editor()->_song;
   }
+  // The editor on its third section (its start time in `start`) and the test
+  // play opened there as Esc opens it (the key itself: the real-key test). A
+  // game made after another in one program keeps the first one's keyboard in
+  // the input list, so the key that opened the test play would not be reset for it.
+  EditorPlayState* testPlayFromSectionTwo(double& start) {
+    ChartingState* e = openEditor();
+    if (!e) return nullptr;
+    e->changeSection(2);
+    frame();
+    start = e->sectionStartTime();
+    e->controls.testPlay();
+    frame();
+    return play();
+  }
   EditorPlayState* play() {
     ChartingState* e = editor();
     return e && e->subState ? dynamic_cast<EditorPlayState*>(e->subState.get()) : nullptr;
@@ -251,19 +265,11 @@ TEST_F(EditorPlayTest, AtTwiceTheRateTheLeadInIsStillOneBeatAndTheRestRunsTwiceA
 }
 
 TEST_F(EditorPlayTest, EscReturnsToTheSectionWithTheMusicAtTheStartAndALaterCloseLeavesTheMusic) {
-  ChartingState* e = openEditor();
-  ASSERT_TRUE(e);
-  e->changeSection(2);
-  frame();
-  const double start = e->sectionStartTime();
-  ASSERT_GT(start, 0);
-  // What Esc does in the editor (the key itself: the real-key test). A game
-  // made after another in one program keeps the first one's keyboard in the
-  // input list, so the key that opened the test play would not be reset for it.
-  e->controls.testPlay();
-  frame();
-  EditorPlayState* p = play();
+  double start = 0;
+  EditorPlayState* p = testPlayFromSectionTwo(start);
+  ChartingState* e = editor();
   ASSERT_TRUE(p) << "Esc opens the test play";
+  ASSERT_GT(start, 0);
   EXPECT_EQ(p->scoreTxt->text, "Hits: 0 | Misses: 0 | Rating: ?");
   EXPECT_DOUBLE_EQ(p->startPos, start);
   EXPECT_TRUE(e->playtesting);
@@ -286,6 +292,29 @@ TEST_F(EditorPlayTest, EscReturnsToTheSectionWithTheMusicAtTheStartAndALaterClos
   e->closeSubState();
   frame();
   EXPECT_NEAR(music->get_time(), start + 1500, 1);
+}
+
+// The frame that takes Esc still tracks the steps after the test play has
+// ended; one that reaches a new step must not set the editor's music (put
+// back, paused, at the start) playing again to catch up with the test play's
+// clock. On a busy machine, with long frames, most frames reach a new step.
+TEST_F(EditorPlayTest, EscInAFrameThatReachesANewStepLeavesTheMusicPausedAtTheStart) {
+  double start = 0;
+  EditorPlayState* p = testPlayFromSectionTwo(start);
+  ASSERT_TRUE(p);
+  ASSERT_TRUE(game::PlayStateLink::songValue("needsVoices").toBool()) << "the voices are kept in step";
+  run(1.5);
+  ASSERT_FALSE(p->startingSong) << "past the lead-in";
+  pixie::PxSound* music = pixie::PxG::sound->music.get();
+  ASSERT_TRUE(music && music->get_playing());
+  Conductor::songPosition += Conductor::stepCrochet;  // the clock a step on from the last step seen
+  tap(PxKey::ESCAPE);
+  frame();
+  ASSERT_FALSE(play());
+  music = pixie::PxG::sound->music.get();
+  ASSERT_TRUE(music);
+  EXPECT_NEAR(music->get_time(), start, 1);
+  EXPECT_FALSE(music->get_playing());
 }
 
 TEST_F(EditorPlayTest, WithoutAMusicObjectTheTestPlayStillRuns) {

@@ -160,7 +160,7 @@ TEST_F(NoteColorsByKeys, DISABLED_PlayWithIt) {
         return n;
     return nullptr;
   };
-  ASSERT_TRUE(p.until([&] { return onScreen() != nullptr; }, 40));
+  ASSERT_TRUE(p.until([&] { return onScreen() != nullptr; }));
   game::Note* note = onScreen();
   rt::Ref<keel::Image> img = p.program->stage->capture();
   ASSERT_TRUE(img);

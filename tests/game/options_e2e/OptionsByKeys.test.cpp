@@ -190,7 +190,7 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
   game::PlayState::set_SONG(game::Song::loadFromJson("dusklight", "dusklight"));
   pixie::PxTransitionableState::skipNextTransIn = true;
   game::MusicBeatState::switchState(rt::make<game::PlayState>());
-  ASSERT_TRUE(p.until([] { return game::PlayState::instance && game::PlayState::instance->unspawnNotes; }, 20));
+  ASSERT_TRUE(p.until([] { return game::PlayState::instance && game::PlayState::instance->unspawnNotes; }));
   game::PlayState& play = *game::PlayState::instance;
   ASSERT_FALSE(play.board.ratingsData.empty());
   EXPECT_EQ(play.board.ratingsData[0]->hitWindow.value_or(-1), sick);
@@ -202,7 +202,7 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
       lefts.emplace_back(n->strumTime, n->sustainLength);
   ASSERT_GE(lefts.size(), 2u);
   if (lefts.size() > 3) lefts.resize(3);
-  ASSERT_TRUE(p.until([&] { return play.startedCountdown && !play.startingSong; }, 30));
+  ASSERT_TRUE(p.until([&] { return play.startedCountdown && !play.startingSong; }));
 
   // Each left note is hit with the key bound on the first start.
   for (const auto& [time, hold] : lefts) {
@@ -210,13 +210,13 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
     // Frames run until the note is near; then the music's own position is
     // watched without a frame in between, so that a slow frame cannot make
     // the press late; it goes a little early, for the key event's way to the game.
-    ASSERT_TRUE(p.until([&] { return play.musicTimeNow() >= time - 250; }, 40));
+    ASSERT_TRUE(p.until([&] { return play.musicTimeNow() >= time - 250; }));
     const auto giveUp = Clock::now() + std::chrono::seconds(1);
     while (play.musicTimeNow() < time - 50 && Clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     const int32_t hits = play.board.songHits;
     ASSERT_TRUE(pxtest::xdo("keydown j"));
-    EXPECT_TRUE(p.until([&] { return play.board.songHits > hits; }, 3));
+    EXPECT_TRUE(p.until([&] { return play.board.songHits > hits; }));
     p.until([] { return false; }, (hold + 80) / 1000);
     ASSERT_TRUE(pxtest::xdo("keyup j"));
   }
@@ -231,7 +231,7 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
         return rt::Ref<game::Note>(n);
     return nullptr;
   };
-  ASSERT_TRUE(p.until([&] { return bool(comingNote()); }, 30)) << "music at " << play.musicTimeNow();
+  ASSERT_TRUE(p.until([&] { return bool(comingNote()); })) << "music at " << play.musicTimeNow();
   rt::Ref<game::Note> coming = comingNote();
   const double noteY = coming->y;
   p.frames(5);

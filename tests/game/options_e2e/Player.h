@@ -30,6 +30,7 @@
 #include "runtime/Function.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/MusicBeatState.h"
+#include "support/Patience.h"
 #include "support/PrivateDisplay.h"
 
 namespace e2e {
@@ -101,9 +102,9 @@ class Player {
     PxG::camera = nullptr;
   }
 
-  // Display frames until the condition holds, for at most `seconds` of wall
-  // clock: enough for the slow frames of a loaded test machine.
-  bool until(const std::function<bool()>& done, double seconds = 20) {
+  // Display frames until the condition holds (or, for a condition that never
+  // does, for `seconds` of wall clock); the tests' one limit by default.
+  bool until(const std::function<bool()>& done, double seconds = pxtest::kPatience) {
     const auto end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
     while (Clock::now() < end) {
       program->app->runFrames(1);

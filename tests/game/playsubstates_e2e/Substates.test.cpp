@@ -17,6 +17,7 @@
 #include "prism/display/Stage.h"
 #include "prism/events/Event.h"
 #include "runtime/Record.h"
+#include "source/backend/CustomFadeTransition.h"
 #include "source/backend/Highscore.h"
 #include "source/objects/Character.h"
 #include "source/options/OptionsState.h"
@@ -24,6 +25,7 @@
 #include "source/substates/GameplayChangersSubstate.h"
 #include "source/substates/PauseSubState.h"
 #include "source/substates/ResetScoreSubState.h"
+#include "support/Patience.h"
 #include "support/PrivateDisplay.h"
 #include "support/WindowFrames.h"
 #include "tests/game/playsubstates/PlaySubstatesFixture.h"
@@ -60,7 +62,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
     game::PlayState::set_SONG(game::Song::loadFromJson("dusklight", "dusklight"));
     startOn([] { return rt::make<game::PlayState>(); });
     ASSERT_NE(PlayState::instance, nullptr);
-    ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, 60));
+    ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, pxtest::kPatience));
   }
   void step() {
     now = int32_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count()) + 1000;
@@ -88,7 +90,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
   // Enter pauses; the menu is open on its first entry.
   PauseSubState* pause() {
     press("Return");
-    waitFor([this] { return pauseMenu() != nullptr; }, 15);
+    waitFor([this] { return pauseMenu() != nullptr; }, pxtest::kPatience);
     return pauseMenu();
   }
   // Walks down to an entry of the open pause menu and takes it.
@@ -98,7 +100,7 @@ class SubstatesE2E : public subplay::PlaySubstates {
     press("Return");
   }
   // A new play state (other than `before`) that is running its song.
-  bool newSongRuns(const rt::Ref<PlayState>& before, double seconds = 60) {
+  bool newSongRuns(const rt::Ref<PlayState>& before, double seconds = pxtest::kPatience) {
     return waitFor([&] { return PlayState::instance && PlayState::instance != before.get() && !PlayState::instance->paused && !PlayState::instance->startingSong; }, seconds);
   }
   void capture(const char* name) { seen.capture(*stage, name); }
@@ -128,7 +130,7 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
   capture("pause");
   EXPECT_DOUBLE_EQ(music()->get_time(), held);
   take("Resume");
-  ASSERT_TRUE(waitFor([this] { return open() == nullptr; }, 15));
+  ASSERT_TRUE(waitFor([this] { return open() == nullptr; }, pxtest::kPatience));
   EXPECT_TRUE(music()->get_playing());
   EXPECT_NEAR(music()->get_time(), held, 1000);  // on from where it was held, however slow the frames
   if (play().vocals) {
@@ -145,7 +147,7 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
   before = PlayState::instance;
   ASSERT_TRUE(pause());
   take("Change Difficulty");
-  ASSERT_TRUE(waitFor([this] { return selected() == "Easy"; }, 15));
+  ASSERT_TRUE(waitFor([this] { return selected() == "Easy"; }, pxtest::kPatience));
   take("Easy");
   ASSERT_TRUE(newSongRuns(before));
   EXPECT_EQ(PlayState::storyDifficulty, 0);
@@ -155,14 +157,22 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
   before = PlayState::instance;
   ASSERT_TRUE(pause());
   take("Options");
-  ASSERT_TRUE(waitFor([] { return pixie::PxG::get_state()->as<game::OptionsState>() != nullptr; }, 15));
+  ASSERT_TRUE(waitFor([] { return pixie::PxG::get_state()->as<game::OptionsState>() != nullptr; }, pxtest::kPatience));
   EXPECT_TRUE(game::OptionsState::onPlayState);
-  // Back (pressed again while the screen's fade-in still holds the keys).
-  for (int i = 0; i < 10 && pixie::PxG::get_state()->as<game::OptionsState>(); ++i) {
+  // Back (pressed again while the screen's fade-in still holds the keys, but
+  // not once its way out has begun: a key then would reach the song and pause it).
+  const auto optionsLeaving = [] {
+    auto* options = pixie::PxG::get_state()->as<game::OptionsState>();
+    auto* fade = options && options->subState ? options->subState->as<game::CustomFadeTransition>() : nullptr;
+    return !options || (fade && !fade->isTransIn);
+  };
+  for (const auto until = Clock::now() + std::chrono::seconds(int(pxtest::kPatience));
+       !optionsLeaving() && Clock::now() < until;) {
     press("Escape");
     steps(0.3);
   }
-  EXPECT_FALSE(pixie::PxG::get_state()->as<game::OptionsState>()) << "the options screen did not go";
+  EXPECT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<game::OptionsState>(); }, pxtest::kPatience))
+      << "the options screen did not go";
   ASSERT_TRUE(newSongRuns(before));
 
   // Practice and bot modes (charting mode's entries), then Exit to menu.
@@ -179,7 +189,7 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
   ASSERT_TRUE(shots.size() == 1);
   capture("pause-charting");
   take("Exit to menu");
-  ASSERT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<PlayState>(); }, 30));
+  ASSERT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<PlayState>(); }, pxtest::kPatience));
   EXPECT_FALSE(PlayState::chartingMode);
 
   // The frame: the dark backdrop, the entries on the left, the song's name and difficulty on the right.
@@ -190,10 +200,10 @@ TEST_F(SubstatesE2E, ThePauseMenuThroughEveryEntry) {
 TEST_F(SubstatesE2E, ALostSongToItsRetryAndToItsExit) {
   game::ClientPrefs::data->gameplaySettings->set("healthloss", Value(4.0));
   startSong();
-  ASSERT_TRUE(waitFor([this] { return openAs<GameOverSubstate>() != nullptr; }, 90)) << "health " << play().board.health;
+  ASSERT_TRUE(waitFor([this] { return openAs<GameOverSubstate>() != nullptr; }, pxtest::kPatience)) << "health " << play().board.health;
   GameOverSubstate* over = openAs<GameOverSubstate>();
   EXPECT_EQ(PlayState::deathCounter, 1);
-  ASSERT_TRUE(waitFor([&] { return over->startedDeath; }, 30));
+  ASSERT_TRUE(waitFor([&] { return over->startedDeath; }, pxtest::kPatience));
   steps(0.5);
   capture("gameover");
   EXPECT_EQ(over->daruverod->getAnimationName(), "deathLoop");
@@ -204,10 +214,10 @@ TEST_F(SubstatesE2E, ALostSongToItsRetryAndToItsExit) {
   ASSERT_TRUE(newSongRuns(before)) << "the retry restarts the song";
   EXPECT_EQ(PlayState::deathCounter, 1);
 
-  ASSERT_TRUE(waitFor([this] { return openAs<GameOverSubstate>() != nullptr; }, 90));
+  ASSERT_TRUE(waitFor([this] { return openAs<GameOverSubstate>() != nullptr; }, pxtest::kPatience));
   EXPECT_EQ(PlayState::deathCounter, 2);
   press("Escape");
-  ASSERT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<PlayState>(); }, 30));
+  ASSERT_TRUE(waitFor([] { return !pixie::PxG::get_state()->as<PlayState>(); }, pxtest::kPatience));
   EXPECT_EQ(PlayState::deathCounter, 0);
 
   // The dead character stands where the living one stood, drawn over the dark stage.
@@ -227,7 +237,7 @@ TEST_F(SubstatesE2E, ChangersAndResetScoreAsFreePlayOpensThemThenTheNextSong) {
   press("Left");
   EXPECT_TRUE(prompt->onYes);
   press("Return");
-  ASSERT_TRUE(waitFor([&] { return host->subState == nullptr; }, 15));
+  ASSERT_TRUE(waitFor([&] { return host->subState == nullptr; }, pxtest::kPatience));
   EXPECT_EQ(Highscore::getScore("dusklight", 1), 0);
 
   // Changers: playback rate up two steps, health gain up two, practice on, then back.
@@ -247,14 +257,14 @@ TEST_F(SubstatesE2E, ChangersAndResetScoreAsFreePlayOpensThemThenTheNextSong) {
   row("Practice Mode");
   press("Return");
   press("Escape");
-  ASSERT_TRUE(waitFor([&] { return host->subState == nullptr; }, 15));
+  ASSERT_TRUE(waitFor([&] { return host->subState == nullptr; }, pxtest::kPatience));
   const double rate = game::ClientPrefs::getGameplaySetting("songspeed", Value(1.0)).toFloat();
   EXPECT_GT(rate, 1);
 
   // The next song, as free play starts it.
   PlayState::set_SONG(game::Song::loadFromJson("dusklight", "dusklight"));
   game::MusicBeatState::switchState(rt::make<PlayState>());
-  ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, 60));
+  ASSERT_TRUE(waitFor([] { return PlayState::instance && !PlayState::instance->startingSong; }, pxtest::kPatience));
   EXPECT_DOUBLE_EQ(play().playbackRate, rate);
   EXPECT_GT(play().board.healthGain, 1);
   EXPECT_TRUE(play().practiceMode);
@@ -275,13 +285,13 @@ TEST_F(SubstatesE2E, AFocusLossMidSongKeepsNotesAndAudioInStep) {
   const size_t waiting = play().unspawnNotes->items.size();
   // The window goes away and comes back: the game and its sounds stop meanwhile.
   pxtest::xdo("windowunmap --sync " + wid);
-  ASSERT_TRUE(waitFor([] { return !music()->get_playing(); }, 15)) << "no focus loss reached the game";
+  ASSERT_TRUE(waitFor([] { return !music()->get_playing(); }, pxtest::kPatience)) << "no focus loss reached the game";
   steps(1.5);
   EXPECT_NEAR(game::Conductor::songPosition, before, 400);
   EXPECT_EQ(play().unspawnNotes->items.size(), waiting) << "no notes went by while away";
   pxtest::xdo("windowmap --sync " + wid);
   pxtest::xdo("windowfocus --sync " + wid);
-  ASSERT_TRUE(waitFor([] { return music()->get_playing(); }, 15)) << "no focus regain reached the game";
+  ASSERT_TRUE(waitFor([] { return music()->get_playing(); }, pxtest::kPatience)) << "no focus regain reached the game";
   steps(1);
   EXPECT_NEAR(game::Conductor::songPosition, music()->get_time(), 60);
   if (play().vocals) {

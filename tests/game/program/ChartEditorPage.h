@@ -29,10 +29,14 @@ inline bool chooseInDropDown(Program& p, int x, int y, int down, int row) {
   auto listShown = [&](const Frame& f) {
     return f.changedIn(closed, kPageX + x, kPageY + y + 19, kPageX + x + 120, kPageY + y + 19 + 4 * 14) > 0.05;
   };
+  // A click whose press and release a busy program took in one frame is no
+  // click: the header is clicked again, but only once the list has had far
+  // longer to show than a slow frame takes (a second click on an open list
+  // would close it).
   bool open = false;
   for (int i = 0; i < 3 && !open; ++i) {
     clickOnPage(p, x + 20, y + 5);
-    open = listShown(waitFor(p, 3, listShown));
+    open = listShown(waitFor(p, listShown, kPatience / 8));
   }
   if (!open) return false;
   pxtest::xdo("mousemove --window " + p.window() + " " + std::to_string(kPageX + x + 20) + " " +

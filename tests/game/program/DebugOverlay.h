@@ -54,11 +54,11 @@ inline bool runs(Program& p, const std::string& command, const std::string& show
   p.type(command, delay);
   p.key("Escape");  // closes a completion list left open
   p.key("Return");
-  return p.waitForLog(echo, 5, before + 1);
+  return p.waitForLog(echo, before + 1);
 }
 
 // A command run in the console as `runs` does; the line the console showed
-// for its result after the "> ", or empty when none came within a few seconds.
+// for its result after the "> ", or empty when none came.
 inline std::string consoleResult(Program& p, const std::string& command, int delay = 40) {
   const std::string echo = "Console: " + command + "\n> ";
   if (!runs(p, command, "> ", delay)) return {};

@@ -1,7 +1,7 @@
 // What the editors' runs of the real program share: the week editor's page
 // told from a frame, a stub zenity first on the program's PATH that answers
 // file dialogs (handing a dialog without an answer to the real one), the
-// real save dialog driven by typing the path, and bounded waits for files.
+// real save dialog driven by typing the path, and waits for files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/KeyPipe.h"
 #include "tests/game/program/ProgramDriver.h"
 
 namespace pxprogram {
@@ -40,18 +41,17 @@ struct Dialogs {
   }
 };
 
-inline bool waitForFile(const fs::path& p, double seconds) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (Clock::now() < until) {
-    if (fs::exists(p) && fs::file_size(p) > 0) return true;
-    pause(0.2);
-  }
-  return false;
+// Whether the file is there with something in it, once it is (or the limit passed).
+inline bool waitForFile(const fs::path& p) {
+  return waitUntil([&] {
+    std::error_code ec;
+    return fs::file_size(p, ec) > 0 && !ec;
+  });
 }
 
 // The real zenity's window once it shows (the largest of its windows).
-inline std::string zenityWindow(double seconds) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+inline std::string zenityWindow() {
+  const auto until = patienceEnds();
   while (Clock::now() < until) {
     const std::string ids = run("xdotool search --class zenity 2>/dev/null");
     std::istringstream in(ids);
@@ -90,20 +90,12 @@ struct StubbedRun {
   std::optional<Program> program;
 };
 
-inline bool waitUntil(double seconds, const std::function<bool()>& done) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-  while (Clock::now() < until) {
-    if (done()) return true;
-    pause(0.2);
-  }
-  return done();
-}
 
 
 // The real save dialog, once it shows, given the path typed into GTK's name
 // field; true when the file is then written.
 inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
-  const std::string dialog = zenityWindow(20);
+  const std::string dialog = zenityWindow();
   if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
   // On a loaded machine the dialog's name field takes a while to be ready for keys.
   pause(2);
@@ -112,8 +104,39 @@ inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
   pxtest::xdo("type --delay 15 '" + file.string() + "'");
   pause(0.5);
   pxtest::xdo("key Return");
-  if (!waitForFile(file, 30)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
+  if (!waitForFile(file)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
   return ::testing::AssertionSuccess();
+}
+
+// Enter twice in the note splash editor, which saves on a second Enter
+// within half a second of its own time: the second goes once a frame shows
+// the first one's prompt ("Press ENTER again to save."), as two taps within
+// one busy frame count as one press, and at once then: the frames come from
+// one capture and both taps through one xdotool, with no process to start in
+// between. The status line is waited on to be empty first, so that an earlier
+// message is no prompt. Whether the prompt came.
+inline bool enterTwice(Program& p) {
+  const auto status = [](const Frame& f) { return f.countNear(0xFFFFFF, 40, 0, 340, 1280, 366); };
+  waitFor(p, [&](const Frame& f) { return status(f) < 10; });
+  pxtest::KeyPipe keys;
+  if (!keys) return false;
+  keys.send("windowfocus " + p.window());
+  const auto tap = [&] {
+    keys.send("keydown Return");
+    keys.send("sleep 0.1");
+    keys.send("keyup Return");
+  };
+  bool pressed = false;
+  return p.watch(10, true, [&](const Frame& f) {
+    if (!pressed) {
+      tap();
+      pressed = true;
+    } else if (status(f) > 40) {
+      tap();
+      return true;
+    }
+    return false;
+  });
 }
 
 // In the menu character editor: Shift+Left, Right and Down, which move its offset from [0, 0] to [9, -1].

@@ -2,7 +2,7 @@
 // opens, its console prints the play state's score (the one the song then
 // saves) and names the opponent, and the Tools window's pointer selects that
 // character where the camera shows it (the red outline round it in the
-// frame). Every wait is bounded by wall-clock time.
+// frame). Each step waits for the state it needs (see ProgramDriver.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,14 +55,27 @@ inline size_t outlineAround(const Frame& f, int x0, int y0, int x1, int y1, int 
                              clampY(y1 - margin));
 }
 
+// Console functions, defined in free play, that hold the song where it is
+// and let it go on again; each gives whether the song is held. Typed in the
+// song, their calls are short: a quarter of a minute of song leaves little
+// time for typing on a busy machine.
+inline const std::string kSongHolders =
+    "function holdSong() { state.freezeCamera = true; state.camZooming = false; state.paused = true; "
+    "PxG.sound.music.pause(); if (state.vocals != null) state.vocals.pause(); "
+    "if (state.opponentVocals != null) state.opponentVocals.pause(); return state.paused; } "
+    "function letSongGoOn() { state.paused = false; state.freezeCamera = false; state.camZooming = true; "
+    "PxG.sound.music.resume(); if (state.vocals != null) state.vocals.resume(); "
+    "if (state.opponentVocals != null) state.opponentVocals.resume(); return state.paused; } ";
+
 }  // namespace moddebug
 
 // The game started with --debug in the game folder of `l`, whose enabled
 // mods list the mod's song `modSong` in free play, with `character` as the
 // opponent. The song is played from free play (its row found by the console,
-// its player notes drummed at the start); in it F2 opens the overlay, the console prints
-// `state.songScore` and the opponent's name, the pointer tool clicks the
-// opponent and its outline shows round it; the song played to its end saves
+// its player notes drummed at the start) with the overlay that F2 opened in
+// free play; in the song the console holds it, prints `state.songScore` and
+// the opponent's name, the pointer tool clicks the opponent and its outline
+// shows round it, and F2 hides the overlay; the song played to its end saves
 // the score the console printed (or a better one saved before). The frames
 // land in `shots` as mod-debug-console.png and mod-debug-pointer.png.
 inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::string& modSong,
@@ -76,7 +89,7 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   const bool warning = readFile(store).find("y8:flashing") == std::string::npos;
   const long scoreBefore = moddebug::savedScore(store, songFolder);
   Program p(l.binary, l.game, l.tmp, l.display, {"--debug"}, {}, {}, "mod-debug.log");
-  if (!p.findWindow(40)) return AssertionFailure() << "no window\n" << p.log();
+  if (!p.findWindow()) return AssertionFailure() << "no window\n" << p.log();
   const Frame menu = toMainMenu(p, warning, true);
   if (!p.logHas("Debug start")) return AssertionFailure() << "not a debug start\n" << p.log();
 
@@ -86,21 +99,23 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   pause(0.4);
   pressForNewScreen(p, "Return", menu);
   p.key("F2");
-  if (!shows(waitFor(p, 8, [](const Frame& f) { return shows(f, kConsole); }), kConsole))
+  if (!shows(waitFor(p, [](const Frame& f) { return shows(f, kConsole); }), kConsole))
     return AssertionFailure() << "F2 opened no overlay in free play\n" << p.log();
   p.click(kCommandLineX, kCommandLineY);
   const std::vector<double> steps = moddebug::numbers(consoleResult(
-      p, "var j = 0; while (state.songs[j].songName != \"" + modSong + "\") j++; j + state.grpSongs.members[0].targetY", 4));
-  p.click(600, 8);  // on the bar: the keys go to the game again
-  p.key("F2");
-  pause(0.5);
+      p, moddebug::kSongHolders + "var j = 0; while (state.songs[j].songName != \"" + modSong +
+             "\") j++; j + state.grpSongs.members[0].targetY",
+      4));
+  // On the bar: the keys go to the game again, the overlay stays for the
+  // song, where the time before its music ends is short.
+  p.click(600, 8);
   if (steps.size() != 1) return AssertionFailure() << "the console found no row for " << modSong << "\n" << p.log();
   for (int i = 0; i < int(steps[0]); ++i) p.key("Down");
   for (int i = 0; i > int(steps[0]); --i) p.key("Up");
   pause(1.5);
   const size_t built = p.logCount(kPlayStateBuilt);
   p.key("Return");
-  if (!p.waitForLog(kPlayStateBuilt, 60, built + 1)) return AssertionFailure() << "no song started\n" << p.log();
+  if (!p.waitForLog(kPlayStateBuilt, built + 1)) return AssertionFailure() << "no song started\n" << p.log();
   if (!p.logHas(": " + songFolder + "\n")) return AssertionFailure() << "not the mod's song\n" << p.log();
   {
     // Through the countdown to the player's notes (the first two beats):
@@ -109,18 +124,22 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
     if (!drummer.start()) return AssertionFailure() << "no xdotool pipe";
     pause(1.5);
     const Frame counting = p.grab();
-    waitFor(p, 12, [&](const Frame& f) { return f.changedIn(counting, 300, 692, 520, 716) > 0.01; });
+    waitFor(p, [&](const Frame& f) { return f.changedIn(counting, 300, 692, 520, 716) > 0.01; });
     pause(2.5);
   }
   pause(0.3);
 
-  // The overlay by its key, the console's command line clicked. The song
-  // lasts as long as its music, a quarter of a minute: the commands are few
-  // and typed fast.
-  p.key("F2");
-  const Frame open = waitFor(p, 8, [](const Frame& f) { return shows(f, kConsole); });
-  if (!shows(open, kConsole)) return AssertionFailure() << "F2 opened no overlay in the song\n" << p.log();
+  // The overlay, open since free play, and the console's command line
+  // clicked. The song lasts as long as its music, a quarter of a minute: the
+  // commands are few and typed fast.
+  if (!shows(p.grab(), kConsole)) return AssertionFailure() << "the overlay did not stay open in the song\n" << p.log();
   p.click(kCommandLineX, kCommandLineY);
+  // The song held where it is while the test looks: its clock and its music
+  // stopped, the camera frozen and no beat zoom. Otherwise the camera moves
+  // when a section changes or a singer turns, so that the box read below is
+  // no longer where the frame after the click shows the character, and the
+  // song (a quarter of a minute) may end before the steps on a busy machine.
+  if (consoleResult(p, "holdSong()") != "true") return AssertionFailure() << "the song was not held\n" << p.log();
   const std::string score = consoleResult(p, "state.songScore", 4);
   // The opponent's name, and where its box shows: its view position through the camera's zoom.
   const std::string shown = consoleResult(
@@ -146,33 +165,39 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   pause(0.2);
   p.click(kPointerButtonX, kPointerButtonY);
   const size_t redBefore = moddebug::outlineAround(p.grab(), x0, y0, x1, y1);
+  // A line along the box's edges on the stage: at least half of it red.
+  const int visible = std::min(x1, 1280) - std::max(x0, 0) + std::min(y1, 720) - std::max(y0, 0);
+  const auto outlined = [&](const Frame& f) {
+    return moddebug::outlineAround(f, x0, y0, x1, y1) > redBefore + size_t(visible) / 2;
+  };
   p.click(cx, cy);
-  pause(0.6);
-  const Frame picked = p.grab();
+  const Frame picked = waitFor(p, outlined);
   const size_t red = moddebug::outlineAround(picked, x0, y0, x1, y1);
-  // Back as they were for the next debug start, and the overlay hidden.
+  // Back as they were for the next debug start, the song going on, and the overlay hidden.
   p.click(kPointerButtonX, kPointerButtonY);
   p.click(kConsoleButtonX, kButtonY);
+  p.click(kCommandLineX, kCommandLineY);
+  const std::string resumed = consoleResult(p, "letSongGoOn()");
   p.click(kWatchButtonX, kButtonY);
+  if (resumed != "false") return AssertionFailure() << "the song was not let go on\n" << p.log();
+  p.click(600, 8);  // the keys to the game: F2 hides the overlay in the song
   p.key("F2");
+  if (shows(waitFor(p, [](const Frame& f) { return !shows(f, kConsole); }), kConsole))
+    return AssertionFailure() << "F2 did not hide the overlay in the song\n" << p.log();
   p.keep(console, (shots / "mod-debug-console.png").string());
   p.keep(picked, (shots / "mod-debug-pointer.png").string());
-  const int visible = std::min(x1, 1280) - std::max(x0, 0) + std::min(y1, 720) - std::max(y0, 0);
-  // A line along the box's edges on the stage: at least half of it red.
-  if (!(red > redBefore + size_t(visible) / 2))
+  if (!outlined(picked))
     return AssertionFailure() << "no outline round the opponent's box (" << x0 << ", " << y0 << ") - (" << x1 << ", "
                               << y1 << "): " << red << " red pixels, " << redBefore << " before the click";
 
   // The song to its end: the score the console printed is the one it saves.
-  if (!p.waitForLog(kSongOverToFreeplay, 180)) return AssertionFailure() << "the song never ended\n" << p.log();
+  if (!p.waitForLog(kSongOverToFreeplay)) return AssertionFailure() << "the song never ended\n" << p.log();
   const long expected = std::max(scoreBefore, long(moddebug::number(score)));
-  const auto until = Clock::now() + std::chrono::seconds(10);
-  while (moddebug::savedScore(store, songFolder) != expected && Clock::now() < until) pause(0.3);
-  if (moddebug::savedScore(store, songFolder) != expected)
+  if (!waitUntil([&] { return moddebug::savedScore(store, songFolder) == expected; }))
     return AssertionFailure() << "the console printed " << score << ", the song saved "
                               << moddebug::savedScore(store, songFolder);
   freeplayToTheEnd(p);
-  p.waitExit(20);
+  p.waitExit();
   return ::testing::AssertionSuccess();
 }
 

@@ -16,13 +16,12 @@ TEST(ProgramBlit, WithoutGLTheMenusAndASongShowAndTheSongEnds) {
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
   const Leftovers leftovers(launch.tmp);
   Program program(launch.binary, launch.game, launch.tmp, launch.display, {"--blit"});
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
-  Frame warning = waitFor(program, 20, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
+  ASSERT_TRUE(program.findWindow()) << program.log();
+  const Frame warning = waitForStill(program, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; }, 0.002);
   ASSERT_GT(warning.whiteShare(), 0.005) << "no warning on screen\n" << program.log();
   EXPECT_TRUE(program.logHas("Drawing without GL")) << program.log();
-  pause(1);
   program.key("Return");
-  Frame title = waitFor(program, 20, [](const Frame& f) { return f.darkShare() < 0.5; });
+  Frame title = waitFor(program, [](const Frame& f) { return f.darkShare() < 0.5; });
   ASSERT_LT(title.darkShare(), 0.5) << "the title never came";
   program.grab((launch.shots / "blit-title.png").string());
   ASSERT_TRUE(titleToFirstFreeplaySong(program)) << "no play state\n" << program.log();
@@ -30,5 +29,5 @@ TEST(ProgramBlit, WithoutGLTheMenusAndASongShowAndTheSongEnds) {
   ASSERT_TRUE(drumSongToItsEnd(program, (launch.shots / "blit-song.png").string(), &song));
   EXPECT_GT(song.changedFrom(title), 0.3) << "no play state on screen";
   freeplayToTheEnd(program);
-  EXPECT_EQ(program.waitExit(20), 0) << program.log();
+  EXPECT_EQ(program.waitExit(), 0) << program.log();
 }

@@ -4,7 +4,7 @@
 // right-button drag, the highlight, the zoom readout, the help, the template
 // saved through a stub file dialog (byte for byte the documented file), a
 // cancelled and a failed save, and leaving with unsaved edits.
-// Every wait is bounded by wall-clock time.
+// Each step waits for the state it needs (ProgramDriver.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,20 +46,20 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   fs::permissions(tmp / "bin/zenity", fs::perms::owner_all);
   const std::string path = (tmp / "bin").string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
   Program program(launch.binary, launch.game, tmp, launch.display, {}, {}, {{"PATH", path}});
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   const Frame menu = toMainMenu(program, true, true);
 
   const Frame hub = pressForNewScreen(program, "7", menu, (launch.shots / "chared-hub.png").string());
   program.key("Down");  // "Character Editor", the second row
   program.key("Return");
-  Frame start = waitFor(program, 20, [](const Frame& f) { return lime(f, kLine0) > 30; });
+  // The frame the checks below compare with: the editor at rest.
+  const Frame start = waitForStill(program, [](const Frame& f) { return lime(f, kLine0) > 30; }, 0.002);
   ASSERT_GT(lime(start, kLine0), 30u) << "no green \"idle: [0,0]\"\n" << program.log();
-  pause(1);
-  start = program.grab((launch.shots / "character-editor.png").string());
+  program.keep(start, (launch.shots / "character-editor.png").string());
 
-  // Each check waits at most five seconds for the frame it expects, so a
-  // slow frame rate on a loaded machine only slows the run down.
-  auto soon = [&](auto test) { return waitFor(program, 5, test); };
+  // Each check waits for the frame it expects, so a slow frame rate on a
+  // loaded machine only slows the run down.
+  auto soon = [&](auto test) { return waitFor(program, test); };
   auto lineIs = [&](const Frame& like) { return [&like](const Frame& g) { return changed(g, like, kLine0) < 0.002; }; };
   auto lineIsNot = [&](const Frame& like) { return [&like](const Frame& g) { return changed(g, like, kLine0) > 0.01; }; };
 
@@ -134,9 +134,9 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   program.click(1170, 398);  // again while the dialog is open
   pause(0.5);
   std::ofstream(tmp / "go");  // the dialog answers; from here on every dialog answers at once
-  for (int i = 0; i < 50 && !fs::exists(out); ++i) pause(0.2);
-  pause(0.5);
-  EXPECT_EQ(readFile(out), readFile(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
+  // The file is written whole or not at all: its first sight is what was saved.
+  EXPECT_EQ(waitForFile(out, [](const std::string& text) { return !text.empty(); }),
+            readFile(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
   // One dialog, proposed where the game reads characters, in the mod in
   // force (the template is the base player's).
   const std::string args = readFile(tmp / "zenity-args");
@@ -166,13 +166,18 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   program.key("Escape");
   EXPECT_TRUE(asking(soon(asking))) << "no question before leaving";
   program.click(586, 413);
-  const Frame back = waitFor(program, 10, [&](const Frame& g) { return g.changedFrom(start) > 0.5; });
+  const Frame back = waitFor(program, [&](const Frame& g) { return g.changedFrom(start) > 0.5; });
   EXPECT_GT(back.changedFrom(start), 0.5);
-  pause(1);
-  EXPECT_LT(program.grab((launch.shots / "chared-back.png").string()).changedFrom(hub), 0.2) << "the hub again";
-  pause(2);
-  const Program::Samples sound = program.audio();
-  EXPECT_GT(sound.rms(sound.seconds() - 1.5, sound.seconds()), 0.001) << "the menu music";
+  const Frame hubAgain = waitFor(program, [&](const Frame& g) { return g.changedFrom(hub) < 0.2; });
+  program.keep(hubAgain, (launch.shots / "chared-back.png").string());
+  EXPECT_LT(hubAgain.changedFrom(hub), 0.2) << "the hub again";
+  // The mixer may lag on a busy machine: the music once it has written it.
+  auto lastLoudness = [&] {
+    const Program::Samples sound = program.audio();
+    return sound.rms(sound.seconds() - 1.5, sound.seconds());
+  };
+  waitUntil([&] { return lastLoudness() > 0.001; });
+  EXPECT_GT(lastLoudness(), 0.001) << "the menu music";
 }
 
 TEST(ProgramCharacterEditor, KeyEightInASongOpensItsOpponentAndEscapeGoesBackToTheSong) {
@@ -183,20 +188,18 @@ TEST(ProgramCharacterEditor, KeyEightInASongOpensItsOpponentAndEscapeGoesBackToT
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
   const Leftovers leftovers(launch.tmp);
   Program program(launch.binary, launch.game, launch.tmp, launch.display);
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   const Frame menu = toMainMenu(program, true, true);
   program.key("Down");  // free play
-  program.key("Return");
-  pause(2.5);
-  waitFor(program, 8, [&](const Frame& f) { return f.changedFrom(menu) > 0.3; });
-  pause(1.5);
+  const Frame freeplay = pressForNewScreen(program, "Return", menu);
   program.key("Return");  // the first song
-  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60)) << "no play state\n" << program.log();
-  pause(3);
+  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt)) << "no play state\n" << program.log();
+  // The song on screen: its frames run, so the key reaches the play state.
+  waitFor(program, [&](const Frame& f) { return f.changedFrom(freeplay) > 0.3 && f.darkShare() < 0.95; });
   program.key("8");
-  const Frame editor = waitFor(program, 20, [](const Frame& f) { return lime(f, kLine0) > 30; });
+  const Frame editor = waitFor(program, [](const Frame& f) { return lime(f, kLine0) > 30; });
   ASSERT_GT(lime(editor, kLine0), 30u) << "no editor\n" << program.log();
   pause(1);
   program.key("Escape");
-  EXPECT_TRUE(program.waitForLog(kPlayStateBuilt, 60, 2)) << "no song again\n" << program.log();
+  EXPECT_TRUE(program.waitForLog(kPlayStateBuilt, 2)) << "no song again\n" << program.log();
 }

@@ -29,31 +29,24 @@ TEST(ProgramChartEditor, TheHubOpensTheEditorAClickPlacesANoteAndBackspaceAutosa
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
   const Leftovers leftovers(launch.tmp);
   Program program(launch.binary, launch.game, launch.tmp, launch.display);
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
 
-  waitFor(program, 20, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
-  pause(1.2);
-  program.key("Return");  // the warning
-  Frame title = waitFor(program, 30, [](const Frame& f) { return f.ok() && f.darkShare() < 0.5; });
+  const Frame title = toTitle(program, true);  // the warning answered, the intro played
   ASSERT_LT(title.darkShare(), 0.5) << "no title\n" << program.log();
-  pause(1.2);
-  program.key("Return");  // press-start
-  pause(2.5);
-  program.key("7");  // the main menu's way to the editors
-  pause(2);
+  const Frame menu = pressForNewScreen(program, "Return", title);  // press-start
+  const Frame hub = pressForNewScreen(program, "7", menu);         // the main menu's way to the editors
   const size_t maps = program.logCount(kPlayStateBuilt);
   program.key("Return");  // the hub's first row: the chart editor
-  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 20, maps + 1)) << "no chart editor\n" << program.log();
-  pause(2);
-  Frame editor = program.grab((launch.shots / "program-chart-editor.png").string());
+  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, maps + 1)) << "no chart editor\n" << program.log();
+  const Frame editor = waitForStill(program, [&](const Frame& f) { return f.changedFrom(hub) > 0.3 && f.darkShare() < 0.95; });
+  program.keep(editor, (launch.shots / "program-chart-editor.png").string());
 
   // The grid's lane 0, third row: the camera puts the grid's left edge at x 280 and its top at y 360.
   program.click(280 + 60, 360 + 95);
-  pause(0.8);
-  Frame placed = program.grab();
-  EXPECT_GT(placed.changedIn(editor, 280 + 40, 360 + 80, 280 + 80, 360 + 120), 0.3) << "no note drawn";
+  auto noteDrawn = [&](const Frame& f) { return f.changedIn(editor, 280 + 40, 360 + 80, 280 + 80, 360 + 120) > 0.3; };
+  EXPECT_TRUE(noteDrawn(waitFor(program, noteDrawn))) << "no note drawn";
   program.key("BackSpace");
-  pause(2);
+  waitUntil([&] { return !autosaveIn(launch.tmp).empty(); });
   const fs::path saved = autosaveIn(launch.tmp);
   ASSERT_FALSE(saved.empty()) << "no autosave\n" << program.log();
   const std::string text = readFile(saved);

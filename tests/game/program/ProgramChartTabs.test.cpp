@@ -39,16 +39,17 @@ fs::path autosaveIn(const fs::path& tmp) {
 constexpr int kBoxX = kPageX + 10, kBoxY = kPageY + 15;
 size_t darkInBox(const Frame& f) { return f.countNear(0x000000, 60, kBoxX + 2, kBoxY + 2, kBoxX + 9, kBoxY + 9); }
 
-// From the start of the program to the chart editor on the first free-play song.
-::testing::AssertionResult toEditor(Program& p) {
-  if (!p.findWindow(40)) return ::testing::AssertionFailure() << "no window\n" << p.log();
-  toTitle(p, true);
+// From the start of the program to the chart editor on the first free-play
+// song; the flashing-lights warning comes at the first start only.
+::testing::AssertionResult toEditor(Program& p, bool warning) {
+  if (!p.findWindow()) return ::testing::AssertionFailure() << "no window\n" << p.log();
+  toTitle(p, warning);
   if (!titleToFirstFreeplaySong(p)) return ::testing::AssertionFailure() << "no song\n" << p.log();
-  pause(2);
+  waitFor(p, [](const Frame& f) { return f.darkShare() < 0.9; });  // the song on screen, taking keys
   const size_t maps = p.logCount(kPlayStateBuilt);
   p.key("7");
-  if (!p.waitForLog(kPlayStateBuilt, 30, maps + 1)) return ::testing::AssertionFailure() << "no editor\n" << p.log();
-  pause(2);
+  if (!p.waitForLog(kPlayStateBuilt, maps + 1)) return ::testing::AssertionFailure() << "no editor\n" << p.log();
+  waitForStill(p, [](const Frame& f) { return f.darkShare() < 0.95; });
   return ::testing::AssertionSuccess();
 }
 
@@ -75,7 +76,7 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
   Frame unticked, ticked;
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
-    ASSERT_TRUE(toEditor(program));
+    ASSERT_TRUE(toEditor(program, true));
 
     // Events: Ctrl+click in the event column (an event there, or the one there, selected).
     tab(program, 3);
@@ -90,9 +91,8 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     const Frame events = program.grab((launch.shots / "editors/program-chart-events.png").string());
     // "+": to the right of the list and "-", both as high as the list's header.
     clickOnPage(program, 20 + 120 + 10 + 18 + 10 + 9, 59);
-    pause(0.3);
-    EXPECT_GT(program.grab().changedIn(events, kPageX + 100, kPageY + 70, kPageX + 300, kPageY + 90), 0.002)
-        << "the selected event's text did not change";
+    auto textChanged = [&](const Frame& f) { return f.changedIn(events, kPageX + 100, kPageY + 70, kPageX + 300, kPageY + 90) > 0.002; };
+    EXPECT_TRUE(textChanged(waitFor(program, textChanged))) << "the selected event's text did not change";
 
     // Note: Ctrl+click on lane 0, third row (a note there, or the one there, selected), then its time typed.
     tab(program, 2);
@@ -119,7 +119,7 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     clickOnPage(program, 15, 315);
     clickOnPage(program, 135, 315);
     // A loaded machine may draw the tick a few frames late.
-    waitFor(program, 8, [&](const Frame& f) { return darkInBox(f) > darkInBox(unticked) + 6; });
+    waitFor(program, [&](const Frame& f) { return darkInBox(f) > darkInBox(unticked) + 6; });
     pause(0.5);
     ticked = program.grab((launch.shots / "editors/program-chart-metronome.png").string());
     ASSERT_GT(darkInBox(ticked), darkInBox(unticked) + 6) << "the box shows no tick";
@@ -142,7 +142,9 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     EXPECT_TRUE(bursts(sound, playFrom - 1.2, playFrom - 0.1).empty()) << "a tick before playing";
 
     program.key("BackSpace");  // to the hub, autosaving: the editor keeps its settings
-    pause(2);
+    // Kept as the editor closes, after the autosave: the next start reads them.
+    const fs::path store = launch.tmp / "data/Vesk/GLMX/bravio.sol";
+    waitForFile(store, [](const std::string& t) { return t.find("chart_metronomet") != std::string::npos; });
     const fs::path saved = autosaveIn(launch.tmp);
     ASSERT_FALSE(saved.empty()) << "no autosave\n" << program.log();
     const std::string chart = readFile(saved);
@@ -151,10 +153,9 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
   }
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "program-2.log");
-    ASSERT_TRUE(toEditor(program));
+    ASSERT_TRUE(toEditor(program, false));  // the warning was answered at the first start
     chartingTab(program);
-    pause(0.5);
-    const Frame again = program.grab();
+    const Frame again = waitFor(program, [&](const Frame& f) { return darkInBox(f) > darkInBox(unticked) + 6; });
     EXPECT_GT(darkInBox(again), darkInBox(unticked) + 6) << "the box is no longer ticked";
   }
 }

@@ -7,7 +7,7 @@
 // commands (results, a parse error, the stack error while the game goes on);
 // a mod's script cannot open the overlay but its alias reads back and its
 // watch entry changes on screen; a window hidden by its button is still
-// hidden at the next debug start. Every wait is bounded by wall-clock time.
+// hidden at the next debug start. Each step waits for the state it needs (ProgramDriver.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,7 +79,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
   {
     // A normal start: the toggle keys on the main menu show nothing.
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
-    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    ASSERT_TRUE(program.findWindow()) << program.log();
     toMainMenu(program, true, true);
     for (const char* key : {"F2", "grave", "backslash"}) {
       program.key(key);
@@ -93,63 +93,62 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
   EXPECT_EQ(readFile(store).find("windowSettings"), std::string::npos) << "a normal start saved window settings";
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display, {"--debug"}, {}, {}, "debug.log");
-    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    ASSERT_TRUE(program.findWindow()) << program.log();
     const Frame menu = toMainMenu(program, false, true);
     EXPECT_TRUE(program.logHas("Debug start")) << program.log();
     EXPECT_FALSE(shows(menu, kConsole));
 
+    // Whether the frame once it meets the test (or the last one grabbed) meets it.
+    auto comes = [&](auto test) { return test(waitFor(program, test)); };
+    const auto shown = [](const Frame& f) { return shows(f, kConsole); };
+    const auto hidden = [](const Frame& f) { return !shows(f, kConsole); };
     // F2 shows the overlay and hides it again.
     program.key("F2");
-    Frame open = waitFor(program, 5, [](const Frame& f) { return shows(f, kConsole); });
+    Frame open = waitFor(program, shown);
     ASSERT_TRUE(shows(open, kConsole) && shows(open, kWatch) && shows(open, kBitmapLog)) << program.log();
     program.key("F2");
-    pause(0.6);
-    EXPECT_FALSE(shows(program.grab(), kConsole));
+    EXPECT_TRUE(comes(hidden));
     // The other two keys toggle it too, but not while its command line takes the keys.
     program.key("grave");
-    pause(0.6);
-    EXPECT_TRUE(shows(program.grab(), kConsole)) << "` did not show the overlay";
+    EXPECT_TRUE(comes(shown)) << "` did not show the overlay";
     program.key("backslash");  // typed into the command line, which has the focus
     pause(0.6);
     EXPECT_TRUE(shows(program.grab(), kConsole)) << "\\ toggled the overlay while the console had the focus";
     program.key("BackSpace");
     program.click(600, 8);  // on the bar: the focus leaves the console
     program.key("backslash");
-    pause(0.6);
-    EXPECT_FALSE(shows(program.grab(), kConsole)) << "\\ did not hide the overlay";
+    EXPECT_TRUE(comes(hidden)) << "\\ did not hide the overlay";
     program.key("F2");
-    pause(0.6);
+    waitFor(program, shown);
 
     // The watch hidden by its bar button (its saved state is read at the next start).
     program.click(kWatchButtonX, kButtonY);
-    pause(0.5);
-    EXPECT_FALSE(shows(program.grab(), kWatch)) << "the watch button did not hide the watch";
+    EXPECT_TRUE(comes([](const Frame& f) { return !shows(f, kWatch); })) << "the watch button did not hide the watch";
 
     // The bitmap log dragged by its header follows the pointer...
     program.drag(kBitmapLog.x + 100, kBitmapLog.y + 7, kBitmapLog.x - 300, kBitmapLog.y + 307);
-    pause(0.5);
-    Frame moved = program.grab();
     const Box there{kBitmapLog.x - 400, kBitmapLog.y + 300, kBitmapLog.w, kBitmapLog.h};
+    Frame moved = waitFor(program, [&](const Frame& f) { return shows(f, there) && !shows(f, kBitmapLog); });
     EXPECT_TRUE(shows(moved, there)) << "the dragged window is not under the pointer";
     EXPECT_FALSE(shows(moved, kBitmapLog));
     // ...and stops at the stage's edge, however far beyond it the pointer goes.
     program.drag(there.x + 100, there.y + 7, 1500, 950);
-    pause(0.5);
     const Box corner{1280 - kBitmapLog.w, 720 - kBitmapLog.h, kBitmapLog.w, kBitmapLog.h};
-    EXPECT_TRUE(shows(program.grab(), corner)) << "the window left the stage or did not reach its corner";
+    EXPECT_TRUE(comes([&](const Frame& f) { return shows(f, corner); }))
+        << "the window left the stage or did not reach its corner";
     // Its handle makes it smaller, never below 50 x 30.
     program.drag(1275, 715, 800, 300);
-    pause(0.5);
-    Frame small = program.grab();
+    auto smallest = [&](const Frame& f) { return bodyShare(f, corner.x + 60, corner.y + 40, corner.x + 300, corner.y + 180) < 0.3; };
+    Frame small = waitFor(program, smallest);
     EXPECT_GT(bodyShare(small, corner.x + 5, corner.y + 17, corner.x + 40, corner.y + 27), 0.6) << "smaller than 50 x 30";
-    EXPECT_LT(bodyShare(small, corner.x + 60, corner.y + 40, corner.x + 300, corner.y + 180), 0.3) << "not resized";
+    EXPECT_TRUE(smallest(small)) << "not resized";
 
     // A bar button's tooltip: a dark box below right of the pointer.
     program.moveTo(kConsoleButtonX, kButtonY);
-    pause(0.6);
-    Frame tip = program.grab();
-    EXPECT_GT(tip.countNear(0x3A3A3A, 14, kConsoleButtonX + 12, kButtonY + 12, kConsoleButtonX + 40, kButtonY + 20), 100u)
-        << "no tooltip below right of the pointer";
+    auto tipShown = [](const Frame& f) {
+      return f.countNear(0x3A3A3A, 14, kConsoleButtonX + 12, kButtonY + 12, kConsoleButtonX + 40, kButtonY + 20) > 100u;
+    };
+    EXPECT_TRUE(comes(tipShown)) << "no tooltip below right of the pointer";
     program.moveTo(640, 300);
 
     // The console: a name completed, results, the parse error and the stack error.
@@ -159,7 +158,7 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     program.type(".length");
     program.key("Escape");
     program.key("Return");
-    EXPECT_TRUE(program.waitForLog("Console: state.members.length\n> ", 5)) << program.log();
+    EXPECT_TRUE(program.waitForLog("Console: state.members.length\n> ")) << program.log();
     EXPECT_TRUE(runs(program, "var n = 5", "> ")) << program.log();
     EXPECT_TRUE(runs(program, "n + 1", "> 6")) << program.log();
     EXPECT_TRUE(runs(program, "1 +", "")) << program.log();
@@ -168,31 +167,29 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     EXPECT_TRUE(program.logHas("Stack overflow")) << program.log();
     // The game goes on: with the overlay hidden its keys reach the menu again.
     program.key("F2");
-    pause(0.6);
+    const Frame before = waitFor(program, hidden);
     EXPECT_TRUE(program.running());
-    const Frame before = program.grab();
     program.key("Return");  // story mode
-    ASSERT_TRUE(storyMenu(waitFor(program, 15, storyMenu))) << "the menu no longer takes keys\n" << program.log();
+    ASSERT_TRUE(storyMenu(waitFor(program, storyMenu))) << "the menu no longer takes keys\n" << program.log();
     EXPECT_GT(program.grab().changedFrom(before), 0.1);
 
     // The mod's song: its script's write of the debugger's visibility shows nothing.
-    pause(1);
+    waitForStill(program, storyMenu);
     program.key("Up");
     pause(0.5);
     const size_t built = program.logCount(kPlayStateBuilt);
     program.key("Return");
-    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, built + 1)) << program.log();
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, built + 1)) << program.log();
     pause(3);
     EXPECT_FALSE(shows(program.grab(), kConsole)) << "a script opened the overlay";
     // Opened by its key, with the watch shown again, the script's entry changes on screen.
     program.key("F2");
-    pause(0.6);
-    EXPECT_TRUE(program.waitForLog("kite saw the debugger shown", 5)) << program.log();
+    EXPECT_TRUE(program.waitForLog("kite saw the debugger shown")) << program.log();
     program.click(kWatchButtonX, kButtonY);
-    pause(0.6);
-    const Frame a = program.grab();
-    pause(0.7);
-    const Frame b = program.grab();
+    const Frame a = waitFor(program, [](const Frame& f) { return shows(f, kWatch); });
+    const Frame b = waitFor(program, [&](const Frame& f) {
+      return shows(f, kWatch) && f.changedIn(a, kWatch.x + 2, kWatch.y + 16, kWatch.x + 300, kWatch.y + 34) > 0.002;
+    });
     EXPECT_TRUE(shows(b, kWatch));
     EXPECT_GT(b.changedIn(a, kWatch.x + 2, kWatch.y + 16, kWatch.x + 300, kWatch.y + 34), 0.002) << "the watch entry stood still";
     program.click(kCommandLineX, kCommandLineY);
@@ -200,17 +197,17 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     program.grab((launch.shots / "debugger.png").string());
     // Hidden again for the next start.
     program.click(kWatchButtonX, kButtonY);
-    pause(0.5);
+    waitFor(program, [](const Frame& f) { return !shows(f, kWatch); });
     EXPECT_FALSE(program.logHas("Uncaught Error")) << program.log();
   }
   EXPECT_NE(readFile(store).find("windowSettings"), std::string::npos) << "the debug start saved no window settings";
   {
     // The next debug start: the watch, hidden by its button, stays hidden.
     Program again(launch.binary, launch.game, launch.tmp, launch.display, {"--debug"}, {}, {}, "again.log");
-    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    ASSERT_TRUE(again.findWindow()) << again.log();
     toMainMenu(again, false, true);
     again.key("F2");
-    const Frame f = waitFor(again, 5, [](const Frame& fr) { return shows(fr, kConsole); });
+    const Frame f = waitFor(again, [](const Frame& fr) { return shows(fr, kConsole); });
     EXPECT_TRUE(shows(f, kConsole));
     EXPECT_FALSE(shows(f, kWatch)) << "the hidden watch came back";
   }

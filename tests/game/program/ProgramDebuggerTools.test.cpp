@@ -33,17 +33,17 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
   const Leftovers leftovers(launch.tmp);
   const fs::path shots = launch.shots / "debugger";
   Program program(launch.binary, launch.game, launch.tmp, launch.display, {"--debug"});
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   toMainMenu(program, true, true);
   program.key("F2");
-  pause(0.8);
+  waitFor(program, [](const Frame& f) { return shows(f, kConsole); });
 
   // The pointer tool: a click outlines the item in red.
   program.click(kPointerButtonX, kPointerButtonY);
   pause(0.3);
   program.click(kFreeplayX, kFreeplayY);
-  pause(0.6);
-  const Frame picked = program.grab((shots / "tools-picked.png").string());
+  const Frame picked = waitFor(program, [](const Frame& f) { return lines(f, 0xFF0000, 300, 170, 980, 400) > 300u; });
+  program.keep(picked, (shots / "tools-picked.png").string());
   EXPECT_GT(lines(picked, 0xFF0000, 300, 170, 980, 400), 300u) << "no red outline round the item";
 
   // A drag draws the dark red rectangle and selects what it crosses.
@@ -51,8 +51,8 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
   pxtest::xdo("mousedown 1");
   pause(0.1);
   for (int i = 1; i <= 6; ++i) program.moveTo(300 + 100 * i, 360 + 18 * i);
-  pause(0.4);
-  const Frame dragging = program.grab((shots / "tools-dragging.png").string());
+  const Frame dragging = waitFor(program, [](const Frame& f) { return lines(f, 0xBB0000, 290, 350, 910, 480) > 300u; });
+  program.keep(dragging, (shots / "tools-dragging.png").string());
   EXPECT_GT(lines(dragging, 0xBB0000, 290, 350, 910, 480), 300u) << "no dark red rectangle";
   pxtest::xdo("mouseup 1");
   pause(0.4);
@@ -62,8 +62,8 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
   pxtest::xdo("keydown ctrl");
   program.drag(kFreeplayX, kFreeplayY, kFreeplayX + 120, kFreeplayY + 30);
   pxtest::xdo("keyup ctrl");
-  pause(0.5);
-  const Frame moved = program.grab((shots / "tools-moved.png").string());
+  const Frame moved = waitFor(program, [&](const Frame& f) { return f.changedIn(before, 400, 220, 1000, 480) > 0.1; });
+  program.keep(moved, (shots / "tools-moved.png").string());
   EXPECT_GT(moved.changedIn(before, 400, 220, 1000, 480), 0.1) << "the selection did not move";
 
   // A click on one item and Delete: it is gone from the frame.
@@ -71,8 +71,8 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
   pause(0.3);
   const Frame withMods = program.grab();
   program.key("Delete");
-  pause(0.6);
-  const Frame deleted = program.grab((shots / "tools-deleted.png").string());
+  const Frame deleted = waitFor(program, [&](const Frame& f) { return f.changedIn(withMods, 640, 380, 880, 500) > 0.2; });
+  program.keep(deleted, (shots / "tools-deleted.png").string());
   EXPECT_GT(deleted.changedIn(withMods, 640, 380, 880, 500), 0.2) << "the item is still there";
 
   // The transform tool: magenta markers round the selected item.
@@ -80,15 +80,18 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
   pause(0.3);
   program.click(kTransformButtonX, kTransformButtonY);
   program.moveTo(600, 470);
-  pause(0.6);
-  const Frame markers = program.grab((shots / "tools-transform.png").string());
+  const Frame markers = waitFor(program, [](const Frame& f) {
+    return lines(f, 0xFF00FF, 400, 180, 1280, 440) > 300u && lines(f, 0xFF0000, 400, 180, 1280, 440) < 50u;
+  });
+  program.keep(markers, (shots / "tools-transform.png").string());
   EXPECT_GT(lines(markers, 0xFF00FF, 400, 180, 1280, 440), 300u) << "no magenta outline";
   EXPECT_LT(lines(markers, 0xFF0000, 400, 180, 1280, 440), 50u) << "the red outline stays";
 
   // A state switch (story mode) drops the target: no markers there.
   program.key("Return");
-  pause(4);
-  const Frame story = program.grab((shots / "tools-story.png").string());
+  // The story menu's frame, at rest above the overlay's windows.
+  const Frame story = waitForStill(program, [&](const Frame& f) { return f.changedIn(markers, 0, 30, 1280, 500) > 0.3; });
+  program.keep(story, (shots / "tools-story.png").string());
   EXPECT_LT(lines(story, 0xFF00FF, 0, 30, 1280, 500), 50u) << "the markers outlived the state";
   program.key("F2");
   pause(0.5);

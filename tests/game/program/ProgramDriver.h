@@ -3,8 +3,10 @@
 // that the test may change them) with its own save and config folders, takes
 // real key events through xdotool, and is watched through its frames (grabbed
 // from the display with ffmpeg), its sound (OpenAL Soft's wave writer), its
-// journal (standard output and error) and the files it leaves. Every wait is
-// bounded by wall-clock time.
+// journal (standard output and error) and the files it leaves. Each step
+// waits for the state it needs (the frame that shows it, the journal line,
+// the file written) with the one generous limit kPatience: a slow machine
+// makes a run slower, never red.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/Patience.h"
 #include "support/PrivateDisplay.h"
 
 namespace pxprogram {
@@ -58,6 +61,9 @@ inline std::string readFile(const fs::path& p) {
 }
 
 inline void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
+
+using pxtest::kPatience;
+inline Clock::time_point patienceEnds() { return Clock::now() + std::chrono::seconds(int(kPatience)); }
 
 // One frame of the window, as RGB bytes.
 struct Frame {
@@ -161,10 +167,11 @@ class Program {
       waitpid(pid_, nullptr, 0);
     }
   }
-  // The window's id and position, waiting for it at most `seconds`.
-  bool findWindow(double seconds) {
-    const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < until) {
+  // The window's id and position, once it shows; false when the program
+  // ended first or no window came.
+  bool findWindow() {
+    const auto until = patienceEnds();
+    while (Clock::now() < until && running()) {
       std::string id = run("xdotool search --name 'Bravioland' 2>/dev/null | head -n1");
       if (!id.empty() && id.back() == '\n') id.pop_back();
       if (!id.empty()) {
@@ -250,25 +257,20 @@ class Program {
   // Frames for `seconds` at `fps` from one capture, at half size unless
   // `full`; read from ffmpeg's output as it comes, so no big file is left.
   std::vector<Frame> capture(double seconds, int fps, bool full = false) {
-    const std::string input = display_ + "+" + std::to_string(x_) + "," + std::to_string(y_);
-    const int w = full ? 1280 : 640, h = full ? 720 : 360;
-    const std::string cmd = "ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) +
-                            " -video_size 1280x720 -i " + input + " -t " + std::to_string(seconds) + " -vf scale=" +
-                            std::to_string(w) + ":" + std::to_string(h) + " -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
     std::vector<Frame> frames;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return frames;
-    const size_t size = size_t(w) * size_t(h) * 3;
-    for (;;) {
-      Frame f;
-      f.w = w;
-      f.h = h;
-      f.rgb.resize(size);
-      if (std::fread(f.rgb.data(), 1, size, pipe) != size) break;
+    stream(seconds, fps, full, [&](Frame& f) {
       frames.push_back(std::move(f));
-    }
-    pclose(pipe);
+      return false;
+    });
     return frames;
+  }
+  // Frames from one capture at `fps`, handed to `seen` as they come until it
+  // returns true; whether it did before the limit passed. One capture keeps
+  // frames a fraction of a second apart, where one grab after another is
+  // spaced by the grabber's start, a second or more on a loaded machine.
+  template <class Seen>
+  bool watch(int fps, bool full, Seen seen) {
+    return stream(kPatience, fps, full, [&](Frame& f) { return seen(f); });
   }
   // The journal so far: what the program wrote on its standard output and error.
   std::string log() const {
@@ -282,14 +284,12 @@ class Program {
     for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) ++n;
     return n;
   }
-  // Waits at most `seconds` for the journal to hold `text` `times` times; true when it does.
-  bool waitForLog(const std::string& text, double seconds, size_t times = 1) {
-    return !waitForAny({text}, seconds, times).empty();
-  }
-  // Waits at most `seconds` for one of the texts to be in the journal `times`
-  // times; the one found, or empty when none is or the program ended.
-  std::string waitForAny(const std::vector<std::string>& texts, double seconds, size_t times = 1) {
-    const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  // Waits for the journal to hold `text` `times` times; true when it does.
+  bool waitForLog(const std::string& text, size_t times = 1) { return !waitForAny({text}, times).empty(); }
+  // Waits for one of the texts to be in the journal `times` times; the one
+  // found, or empty when none is (the program ended, or the limit passed).
+  std::string waitForAny(const std::vector<std::string>& texts, size_t times = 1) {
+    const auto until = patienceEnds();
     for (;;) {
       for (const std::string& t : texts)
         if (logCount(t) >= times) return t;
@@ -359,11 +359,10 @@ class Program {
     }
     return out;
   }
-  // Waits at most `seconds` for the program to end; its exit code, or -1.
   // The exit code, once the program has ended within `seconds`; -1 when it
   // is still running then or was ended by a signal. Asked again after the
   // end, it gives the same code.
-  int waitExit(double seconds) {
+  int waitExit(double seconds = kPatience) {
     const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
     while (running()) {
       if (Clock::now() >= until) return -1;
@@ -383,6 +382,32 @@ class Program {
   }
 
  private:
+  // Runs one capture of `seconds` at `fps` and hands each frame to `each`
+  // until it returns true (then the capture ends at its next write).
+  template <class Each>
+  bool stream(double seconds, int fps, bool full, Each each) {
+    const std::string input = display_ + "+" + std::to_string(x_) + "," + std::to_string(y_);
+    const int w = full ? 1280 : 640, h = full ? 720 : 360;
+    const std::string cmd = "ffmpeg -loglevel error -y -f x11grab -framerate " + std::to_string(fps) +
+                            " -video_size 1280x720 -i " + input + " -t " + std::to_string(seconds) + " -vf scale=" +
+                            std::to_string(w) + ":" + std::to_string(h) + " -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
+    // The capture's end of the pipe may be closed first: a write there must fail, not end the test.
+    signal(SIGPIPE, SIG_IGN);
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return false;
+    const size_t size = size_t(w) * size_t(h) * 3;
+    bool done = false;
+    while (!done) {
+      Frame f;
+      f.w = w;
+      f.h = h;
+      f.rgb.resize(size);
+      if (std::fread(f.rgb.data(), 1, size, pipe) != size) break;
+      done = each(f);
+    }
+    pclose(pipe);
+    return done;
+  }
   static void keepAsPng(const fs::path& raw, const Frame& f, const std::string& keep) {
     fs::create_directories(fs::path(keep).parent_path());
     run("ffmpeg -loglevel error -y -f rawvideo -pix_fmt rgb24 -video_size " + std::to_string(f.w) + "x" +
@@ -440,23 +465,49 @@ class Drummer {
   std::thread thread_;
 };
 
-// Waits at most `seconds` for a frame that meets the test; the last frame grabbed.
+// Waits for a frame that meets the test; the last frame grabbed (the one
+// that met it, or the last before the program ended or the limit passed).
+// A shorter limit is only for a step that sends its input again when no
+// frame shows it (a click lost in a busy frame), never for a state to come.
 template <class Test>
-Frame waitFor(Program& p, double seconds, Test test) {
+Frame waitFor(Program& p, Test test, double seconds = kPatience) {
   const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
   Frame f;
   do {
     f = p.grab();
     if (f.ok() && test(f)) return f;
     pause(0.15);
-  } while (Clock::now() < until);
+  } while (Clock::now() < until && p.running());
   return f;
 }
 
-// The text of a file once it holds what `test` wants, waiting at most `seconds`.
+// Waits for a frame that meets the test and holds still: the frame grabbed
+// after it meets it too and differs from it in at most `share` of its pixels
+// (a fade or a wipe is over); that later frame. A screen at rest changes in
+// a few hundredths of its pixels between two grabs (the title's dancer, the
+// selected menu row), a wipe or a fade in most of them.
 template <class Test>
-std::string waitForFile(const fs::path& file, double seconds, Test test) {
-  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+Frame waitForStill(Program& p, Test test, double share = 0.1) {
+  Frame before;
+  return waitFor(p, [&](const Frame& f) {
+    const bool still = before.ok() && test(before) && test(f) && f.changedFrom(before) <= share;
+    before = f;
+    return still;
+  });
+}
+
+// Whether `done` holds, once it does (or the limit passed).
+template <class Done>
+bool waitUntil(Done done) {
+  for (const auto until = patienceEnds(); Clock::now() < until; pause(0.2))
+    if (done()) return true;
+  return done();
+}
+
+// The text of a file once it holds what `test` wants.
+template <class Test>
+std::string waitForFile(const fs::path& file, Test test) {
+  const auto until = patienceEnds();
   std::string text = readFile(file);
   while (!test(text) && Clock::now() < until) {
     pause(0.3);
@@ -472,36 +523,35 @@ inline long savedScore(const fs::path& store, const std::string& song) {
   return std::regex_search(text, m, std::regex("songScores.*" + song + "i([0-9]+)")) ? std::stol(m[1]) : -1L;
 }
 
-// Presses `key` to leave the screen of frame `from`, waits at most `seconds`
-// for a frame well apart from it, and lets the new screen settle; its frame
-// (a small copy kept at `keep` when given).
-inline Frame pressForNewScreen(Program& p, const std::string& key, const Frame& from, const std::string& keep = "",
-                               double seconds = 12) {
+// Presses `key` to leave the screen of frame `from` and waits for the new
+// screen at rest: well apart from it, not the black between two screens, and
+// still (the way in is over, so it takes keys); its frame (a small copy kept
+// at `keep` when given).
+inline Frame pressForNewScreen(Program& p, const std::string& key, const Frame& from, const std::string& keep = "") {
   p.key(key);
-  pause(2);
-  waitFor(p, seconds, [&](const Frame& f) { return f.changedFrom(from) > 0.3; });
-  pause(1);
-  return p.grab(keep);
+  const Frame to = waitForStill(p, [&](const Frame& f) { return f.changedFrom(from) > 0.3 && f.darkShare() < 0.95; });
+  if (!keep.empty()) p.keep(to, keep);
+  return to;
 }
 
 // From the start of the program to the title screen, settled; its frame.
 // With `skipIntro` a key cuts the intro short.
 inline Frame toTitle(Program& p, bool warning, bool skipIntro = false) {
   if (warning) {
-    waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
-    pause(1.2);
+    // The warning's text slides in; a key before it stands is not taken.
+    const Frame shown =
+        waitForStill(p, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; }, 0.002);
     p.key("Return");
+    waitFor(p, [&](const Frame& f) { return f.changedFrom(shown) > 0.002; });  // on its way out
   }
   // The intro's dark cover, then the title it lifts to (a window not drawn
-  // yet may be light too).
-  waitFor(p, 30, [](const Frame& f) { return f.darkShare() > 0.8; });
+  // yet may be light too), once its flash has faded.
+  waitFor(p, [](const Frame& f) { return f.darkShare() > 0.8; });
   if (skipIntro) {
-    pause(1);
+    pause(1);  // the intro takes keys once it has begun
     p.key("Return");
   }
-  waitFor(p, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
-  pause(1.5);
-  return p.grab();
+  return waitForStill(p, [](const Frame& f) { return f.darkShare() < 0.5; });
 }
 
 // From the start of the program to the main menu; the main menu's frame.
@@ -560,18 +610,15 @@ inline Launch prepare(const std::string& name) {
 }
 
 // From the title screen: press-start, free play, and its first song entered
-// through the loading screen; false when no play state came within a minute.
+// through the loading screen; false when no play state came.
 inline bool titleToFirstFreeplaySong(Program& p) {
-  pause(1.5);
-  p.key("Return");  // press-start
-  pause(2.5);
+  const Frame title = waitForStill(p, [](const Frame& f) { return f.darkShare() < 0.5; });
+  const Frame menu = pressForNewScreen(p, "Return", title);  // press-start
   p.key("Down");  // free play
-  pause(0.3);
-  p.key("Return");
-  pause(3.5);
+  pressForNewScreen(p, "Return", menu);
   const size_t built = p.logCount(kPlayStateBuilt);
   p.key("Return");
-  return p.waitForLog(kPlayStateBuilt, 60, built + 1);
+  return p.waitForLog(kPlayStateBuilt, built + 1);
 }
 
 // The song on screen with the arrows drummed, eight seconds in (that frame
@@ -583,19 +630,18 @@ inline ::testing::AssertionResult drumSongToItsEnd(Program& p, const std::string
   pause(8);
   Frame a = p.grab(keep);
   if (first) *first = a;
-  pause(1);
-  if (!(p.grab().changedFrom(a) > 0.001)) return ::testing::AssertionFailure() << "the song stood still";
-  if (!p.waitForLog(kSongOverToFreeplay, 150)) return ::testing::AssertionFailure() << "the song never ended\n" << p.log();
+  if (!(waitFor(p, [&](const Frame& f) { return f.changedFrom(a) > 0.001; }).changedFrom(a) > 0.001))
+    return ::testing::AssertionFailure() << "the song stood still";
+  if (!p.waitForLog(kSongOverToFreeplay)) return ::testing::AssertionFailure() << "the song never ended\n" << p.log();
   return ::testing::AssertionSuccess();
 }
 
 // From free play back through the main menu and the title to the program's end.
 inline void freeplayToTheEnd(Program& p) {
-  pause(2);
   // Free play, the main menu, the title: each Escape goes one screen back and
   // the title's ends the program. A screen still fading in on a loaded
   // machine lets an Escape pass unheard, so another follows until it ends.
-  for (int i = 0; i < 8 && p.running(); ++i) {
+  for (const auto until = patienceEnds(); p.running() && Clock::now() < until;) {
     p.key("Escape");
     p.waitExit(2.5);
   }

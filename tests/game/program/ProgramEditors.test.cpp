@@ -92,7 +92,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   const std::string golden = PX_SOURCE_DIR "/tests/game/editors/golden/";
 
   Program program(launch.binary, launch.game, tmp, launch.display, {}, {}, {{"PATH", programPath}});
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   Frame menu = toMainMenu(program, true, true);
 
   // Key 7 on the main menu: the hub.
@@ -109,7 +109,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   Frame portrait = pressForNewScreen(program, "Return", hub);
   EXPECT_GT(portrait.changedFrom(hub), 0.3) << "no portrait editor";
   program.key("Escape");
-  waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(portrait) > 0.3; });
+  waitFor(program, [&](const Frame& f) { return f.changedFrom(portrait) > 0.3; });
   pause(2);
 
   // The demo mod is the current folder: right past the last folder shows
@@ -127,7 +127,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   program.key("Down");
   program.key("Down");
   program.key("Return");
-  Frame week = waitFor(program, 10, weekPage);
+  Frame week = waitFor(program, weekPage);
   ASSERT_TRUE(weekPage(week)) << "no week editor";
   pause(1.5);
 
@@ -151,8 +151,8 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   for (int i = 0; i < 45; ++i) pxtest::xdo("key BackSpace");
   pxtest::xdo("type --delay 15 'Alpha, Beta ,Gamma'");
   program.key("Return");
-  pause(0.8);
-  Frame typed = program.grab((shots / "week.png").string());
+  const Frame typed = waitFor(program, [](const Frame& f) { return textLines(f, 0xE55777, 0, 549, 700, 720) == 3; });
+  program.keep(typed, (shots / "week.png").string());
   EXPECT_EQ(textLines(typed, 0xE55777, 0, 549, 700, 720), 3);
 
   // A file without weekName and one that is not JSON change nothing and say why.
@@ -161,7 +161,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   for (const char* name : {"nameless.json", "broken.json"}) {
     dialogs.answer(files / name);
     program.click(520, 660);  // Load Week
-    Frame after = waitFor(program, 10, [&](const Frame& f) {
+    Frame after = waitFor(program, [&](const Frame& f) {
       return dialogs.answered() && f.countNear(0xFF6060, 50, 0, 690, 1280, 720) > 20;
     });
     EXPECT_TRUE(dialogs.answered()) << name;
@@ -171,7 +171,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
 
   // The free-play page: song 1 a little less red, its colour copied and pasted on song 2.
   program.click(640, 660);  // Freeplay
-  Frame freeplay = waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
+  Frame freeplay = waitFor(program, [](const Frame& f) { return !weekPage(f); });
   EXPECT_FALSE(weekPage(freeplay));
   pause(1.5);
   program.click(1001, 527);  // red minus
@@ -183,7 +183,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
 
   // Back on the week page, song 1 removed; the saved week keeps the others' icons and colours.
   program.click(640, 695);  // Story Mode
-  ASSERT_TRUE(weekPage(waitFor(program, 10, weekPage)));
+  ASSERT_TRUE(weekPage(waitFor(program, weekPage)));
   pause(1.5);
   program.click(1060, 400);
   program.key("Home");
@@ -193,16 +193,15 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   // Escape with unsaved edits asks; cancel stays.
   Frame edited = program.grab();
   program.key("Escape");
-  Frame asked = waitFor(program, 8, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) > 0.3; });
+  Frame asked = waitFor(program, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) > 0.3; });
   EXPECT_GT(asked.changedIn(edited, 490, 285, 790, 435), 0.3) << "no prompt";
   pause(0.5);
   program.click(693, 415);  // CANCEL
-  waitFor(program, 8, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) < 0.05; });
-  pause(1);
-  EXPECT_TRUE(weekPage(program.grab()));
+  waitFor(program, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) < 0.05; });
+  EXPECT_TRUE(weekPage(waitFor(program, weekPage)));
   dialogs.answer(files / "week2.json");
   program.click(760, 660);  // Save Week
-  ASSERT_TRUE(waitForFile(files / "week2.json", 10));
+  ASSERT_TRUE(waitForFile(files / "week2.json"));
   pause(0.3);
   const std::string saved = readFile(files / "week2.json");
   EXPECT_NE(saved.find("[\n\t\t\t\"Beta\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t126,\n\t\t\t\t113,\n\t\t\t\t253\n"), std::string::npos)
@@ -214,12 +213,13 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   program.click(1045, 680);  // Hide Week from Story Mode?
   Frame ticked = program.grab();
   program.key("Escape");
-  waitFor(program, 8, [&](const Frame& f) { return f.changedIn(ticked, 490, 285, 790, 435) > 0.3; });
+  waitFor(program, [&](const Frame& f) { return f.changedIn(ticked, 490, 285, 790, 435) > 0.3; });
   pause(0.5);
   program.click(586, 415);  // OK
-  waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
-  pause(2.5);
-  Frame backInHub = program.grab();
+  // The hub at rest, its bar showing the folder again.
+  Frame backInHub = waitFor(program, [&](const Frame& f) {
+    return !weekPage(f) && f.changedIn(withMod, 0, 688, 1280, 718) < 0.006;
+  });
   EXPECT_FALSE(weekPage(backInHub));
   EXPECT_LT(backInHub.changedIn(withMod, 0, 688, 1280, 718), 0.006) << "the hub lost the mod folder";
 
@@ -227,11 +227,11 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   // Shift+Left, Right, Down give the offset [9,-1].
   for (int i = 0; i < 3; ++i) program.key("Down");
   program.key("Return");
-  Frame character = waitFor(program, 10, [](const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; });
+  Frame character = waitFor(program, [](const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; });
   pause(1.5);
   dialogs.answer(files / "dad.json");
   program.click(700, 490);  // Save Character
-  ASSERT_TRUE(waitForFile(files / "dad.json", 10));
+  ASSERT_TRUE(waitForFile(files / "dad.json"));
   pause(0.3);
   EXPECT_EQ(readFile(files / "dad.json"), readFile(golden + "dad.json"));
   nudgeMenuCharacter(program);
@@ -239,7 +239,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   program.grab((shots / "menu-character.png").string());
   dialogs.answer(files / "moved.json");
   program.click(700, 490);
-  ASSERT_TRUE(waitForFile(files / "moved.json", 10));
+  ASSERT_TRUE(waitForFile(files / "moved.json"));
   pause(0.3);
   EXPECT_NE(readFile(files / "moved.json").find("\"position\": [\n\t\t9,\n\t\t-1\n\t]"), std::string::npos)
       << readFile(files / "moved.json");
@@ -259,7 +259,7 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   const fs::path& files = session.files;
   const Dialogs& dialogs = session.dialogs;
   Program& program = *session.program;
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   Frame menu = toMainMenu(program, true, true);
   Frame hub = pressForNewScreen(program, "7", menu);
   for (int i = 0; i < 4; ++i) program.key("Down");
@@ -278,16 +278,16 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   // at the start again), P adds it once more (the counter as after the first P).
   const int lx0 = 10, ly0 = 32, lx1 = 640, ly1 = 60;  // the line counter
   Frame one = program.grab();
+  auto counterLike = [&](const Frame& like) {
+    return [&like](const Frame& f) { return f.changedIn(like, lx0, ly0, lx1, ly1) < 0.0005; };
+  };
   program.key("p");
-  pause(0.8);
-  Frame two = program.grab();
+  const Frame two = waitFor(program, [&](const Frame& f) { return f.changedIn(one, lx0, ly0, lx1, ly1) > 0.003; });
   EXPECT_GT(two.changedIn(one, lx0, ly0, lx1, ly1), 0.003) << "the line counter did not change";
   program.key("o");
-  pause(0.8);
-  EXPECT_LT(program.grab().changedIn(one, lx0, ly0, lx1, ly1), 0.0005) << "not one line again";
+  EXPECT_TRUE(counterLike(one)(waitFor(program, counterLike(one)))) << "not one line again";
   program.key("p");
-  pause(0.8);
-  EXPECT_LT(program.grab().changedIn(two, lx0, ly0, lx1, ly1), 0.0005) << "not two lines again";
+  EXPECT_TRUE(counterLike(two)(waitFor(program, counterLike(two)))) << "not two lines again";
 
   // Shift+Enter in the "Text:" field: a line break in the bubble (Enter
   // alone ends the typing).
@@ -296,15 +296,15 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   pxtest::xdo("type --delay 30 ' hi there'");
   program.key("shift+Return");
   pxtest::xdo("type --delay 30 'second row'");
-  pause(1.5);
-  Frame broken = program.grab((launch.shots / "editors" / "dialogue.png").string());
+  const Frame broken = waitFor(program, [&](const Frame& f) { return textLines(f, 0x1A1326, tx0, ty0, tx1, ty1) == 2; });
+  program.keep(broken, (launch.shots / "editors" / "dialogue.png").string());
   EXPECT_EQ(textLines(broken, 0x1A1326, tx0, ty0, tx1, ty1), 2);
   program.click(640, 300);  // the field lets go of the keys
 
   // Saved through the stub: two lines, the second with the typed text.
   dialogs.answer(files / "talk.json");
   program.click(1199, 198);  // Save Dialogue
-  ASSERT_TRUE(waitForFile(files / "talk.json", 15)) << program.log();
+  ASSERT_TRUE(waitForFile(files / "talk.json")) << program.log();
   pause(0.5);
   EXPECT_EQ(readFile(files / "talk.json"), readFile(PX_SOURCE_DIR "/tests/game/editors/golden/dialogue-typed.json"));
 
@@ -313,7 +313,7 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   Frame before = program.grab();
   dialogs.answer(files / "empty.json");
   program.click(1079, 198);  // Load Dialogue
-  Frame after = waitFor(program, 10, [&](const Frame& f) {
+  Frame after = waitFor(program, [&](const Frame& f) {
     return dialogs.answered() && f.countNear(0xFF6060, 50, 0, 690, 1280, 720) > 20;
   });
   EXPECT_GT(after.countNear(0xFF6060, 50, 0, 690, 1280, 720), 20u) << "no reason shown";
@@ -333,17 +333,15 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   const fs::path splashes = launch.game / "assets/shared/images/noteSplashes";
   const std::string original = readFile(splashes / "noteSplashes.txt");
   Program program(launch.binary, launch.game, launch.tmp, launch.display);
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   Frame menu = toMainMenu(program, true, true);
   Frame hub = pressForNewScreen(program, "7", menu);
   program.key("Up");  // the last row
   pressForNewScreen(program, "Return", hub);
-  ASSERT_TRUE(program.waitForLog("maxAnims: 2", 10)) << program.log();
-  pause(1);
+  ASSERT_TRUE(program.waitForLog("maxAnims: 2")) << program.log();
 
-  program.key("Return");
-  program.key("Return");
-  ASSERT_TRUE(waitForFile(splashes / "noteSplashes.txt.bak", 10)) << program.log();
+  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
+  ASSERT_TRUE(waitForFile(splashes / "noteSplashes.txt.bak")) << program.log();
   pause(0.5);
   program.grab((launch.shots / "editors" / "note-splash.png").string());
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"),
@@ -353,10 +351,8 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   // Saved again: a file in the written form comes back byte for byte, and the
   // copy kept is that form too.
   const std::string written = readFile(splashes / "noteSplashes.txt");
-  pause(0.6);
-  program.key("Return");
-  program.key("Return");
-  EXPECT_TRUE(waitUntil(10, [&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }));
+  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
+  EXPECT_TRUE(waitUntil([&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }));
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), written);
 
   // A file of one set, opened again: set 2 viewed and saved gives eight offset lines.
@@ -364,18 +360,16 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   std::ofstream(splashes / "noteSplashes.txt", std::ios::binary) << oneSet;
   Frame editor = program.grab();
   program.key("Escape");
-  hub = waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
-  pause(2);
+  hub = waitForStill(program, [&](const Frame& f) { return f.changedFrom(editor) > 0.3 && f.darkShare() < 0.95; });
   program.key("Up");
   pressForNewScreen(program, "Return", hub);
-  ASSERT_TRUE(program.waitForLog("maxAnims: 2", 10, 2)) << program.log();
+  ASSERT_TRUE(program.waitForLog("maxAnims: 2", 2)) << program.log();
   pause(1);
   program.key("w");
   pause(0.6);
-  program.key("Return");
-  program.key("Return");
+  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
   const std::string twoSets = oneSet + "\n1 2\n1 2\n1 2\n1 2";
-  EXPECT_TRUE(waitUntil(10, [&] { return readFile(splashes / "noteSplashes.txt") == twoSets; }))
+  EXPECT_TRUE(waitUntil([&] { return readFile(splashes / "noteSplashes.txt") == twoSets; }))
       << readFile(splashes / "noteSplashes.txt");
   pause(0.5);
   Frame saved = program.grab();
@@ -387,12 +381,11 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
       ADD_FAILURE() << "could not make the splash folder read-only";
     } else {
       const size_t failed = program.logCount("Save failed: ");
-      program.key("Return");
-      program.key("Return");
-      EXPECT_TRUE(program.waitForLog("Save failed: assets/shared/images/noteSplashes/noteSplashes.txt", 10, failed + 1))
+      ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
+      EXPECT_TRUE(program.waitForLog("Save failed: assets/shared/images/noteSplashes/noteSplashes.txt", failed + 1))
           << program.log();
-      pause(0.3);
-      Frame refused = program.grab((launch.shots / "editors" / "note-splash-read-only.png").string());
+      const Frame refused = waitFor(program, [&](const Frame& f) { return f.changedIn(saved, 0, 340, 1280, 372) > 0.005; });
+      program.keep(refused, (launch.shots / "editors" / "note-splash-read-only.png").string());
       EXPECT_GT(refused.changedIn(saved, 0, 340, 1280, 372), 0.005) << "no reason on screen";
       EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), twoSets);
     }
@@ -404,9 +397,8 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   pxtest::xdo("type --delay 30 '../x'");
   program.key("Return");
   pause(0.8);
-  program.key("Return");
-  program.key("Return");
-  pause(1);
+  EXPECT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
+  pause(1);  // nothing to wait for: a while in which no file is written
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
     EXPECT_NE(e.path().filename(), "x.txt") << e.path();
   // The asset paths give a name that leads out no frames, so Enter has nothing to save.
@@ -430,7 +422,7 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   const Dialogs& dialogs = session.dialogs;
   Program& program = *session.program;
   const std::string golden = PX_SOURCE_DIR "/tests/game/editors/golden/";
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   Frame menu = toMainMenu(program, true, true);
   Frame hub = pressForNewScreen(program, "7", menu);
   program.key("Up");
@@ -451,16 +443,17 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
 
   program.click(animationsTab[0], animationsTab[1]);
   pause(0.8);
-  Frame zero = program.grab();
+  const Frame zero = waitFor(program, [&](const Frame& f) { return ghostPixels(f) > 2000u; });
   EXPECT_GT(ghostPixels(zero), 2000u) << "no ghosts in the Animations tab";
+  auto caption = [&](const Frame& f) { return f.changedIn(zero, cx0, cy0, cx1, cy1); };
   for (int i = 0; i < 3; ++i) program.key("a");
-  pause(0.5);
-  Frame three = program.grab((launch.shots / "editors" / "portrait-offsets.png").string());
-  EXPECT_GT(three.changedIn(zero, cx0, cy0, cx1, cy1), 0.002) << "the caption did not change";
+  // The caption changes with the first key; the file saved below holds all three.
+  const Frame three = waitFor(program, [&](const Frame& f) { return caption(f) > 0.002; });
+  program.keep(three, (launch.shots / "editors" / "portrait-offsets.png").string());
+  EXPECT_GT(caption(three), 0.002) << "the caption did not change";
   // Back at [0,0] the caption is the first one again.
   for (int i = 0; i < 3; ++i) program.key("d");
-  pause(0.5);
-  EXPECT_LT(program.grab().changedIn(zero, cx0, cy0, cx1, cy1), 0.0005);
+  EXPECT_LT(caption(waitFor(program, [&](const Frame& f) { return caption(f) < 0.0005; })), 0.0005);
   for (int i = 0; i < 3; ++i) program.key("a");
 
   // The image "Dad_Dialogue": the save dialog proposes dad.json.
@@ -473,7 +466,7 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   program.key("Return");
   dialogs.answer(files / "dad.json");
   program.click(saveButton[0], saveButton[1]);
-  ASSERT_TRUE(waitForFile(files / "dad.json", 15)) << program.log();
+  ASSERT_TRUE(waitForFile(files / "dad.json")) << program.log();
   pause(0.5);
   EXPECT_NE(readFile(dialogs.dir / "args").find("dad.json"), std::string::npos) << readFile(dialogs.dir / "args");
   const std::string dad = readFile(files / "dad.json");
@@ -498,8 +491,7 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   EXPECT_LT(program.grab().changedIn(empty, 0, 0, 880, 720), 0.01) << "a key acted on no animation";
   program.click(characterTab[0], characterTab[1]);
   for (const char* k : {"w", "s", "space", "h", "h"}) program.key(k);
-  pause(1);
-  Frame character = program.grab();
+  Frame character = waitFor(program, [&](const Frame& f) { return f.changedFrom(empty) > 0.01; });
   EXPECT_GT(character.changedFrom(empty), 0.01) << "the Character tab did not show";
   EXPECT_GT(character.countNear(0xFFFFFF, 30, 10, 22, 700, 52), 50u) << "no caption";
   EXPECT_TRUE(program.running()) << program.log();
@@ -508,17 +500,17 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   fs::copy_file(golden + "portrait.json", files / "morrow.json");
   dialogs.answer(files / "morrow.json");
   program.click(loadButton[0], loadButton[1]);
-  ASSERT_TRUE(program.waitForLog("Successfully loaded file: morrow", 15)) << program.log();
+  ASSERT_TRUE(program.waitForLog("Successfully loaded file: morrow")) << program.log();
   pause(1);
   dialogs.answer(files / "saved.json");
   program.click(saveButton[0], saveButton[1]);
-  ASSERT_TRUE(waitForFile(files / "saved.json", 15)) << program.log();
+  ASSERT_TRUE(waitForFile(files / "saved.json")) << program.log();
   pause(0.5);
   EXPECT_EQ(readFile(files / "saved.json"), readFile(golden + "portrait.json"));
   // Saved: Escape leaves for the hub without asking.
   Frame loaded = program.grab((launch.shots / "editors" / "portrait-loaded.png").string());
   program.key("Escape");
-  Frame back = waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(loaded) > 0.3; });
+  Frame back = waitFor(program, [&](const Frame& f) { return f.changedFrom(loaded) > 0.3; });
   EXPECT_GT(back.changedFrom(loaded), 0.3) << "Escape did not leave";
 }
 
@@ -536,7 +528,7 @@ TEST(ProgramEditors, ChartEditorSavesTheChartThroughTheRealDialogTypingThePath) 
   const fs::path files = launch.tmp / "files";
   fs::create_directories(files);
   Program program(launch.binary, launch.game, launch.tmp, launch.display);
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   Frame menu = toMainMenu(program, true, true);
   Frame hub = pressForNewScreen(program, "7", menu);
   pressForNewScreen(program, "Return", hub);  // the first row
@@ -549,6 +541,6 @@ TEST(ProgramEditors, ChartEditorSavesTheChartThroughTheRealDialogTypingThePath) 
   pxtest::xdo("windowfocus " + program.window());
   // The status line at the foot of the screen says where it went.
   auto told = [&](const Frame& f) { return f.changedIn(before, 0, 688, 1280, 718) > 0.01; };
-  EXPECT_TRUE(told(waitFor(program, 10, told))) << "no status line";
+  EXPECT_TRUE(told(waitFor(program, told))) << "no status line";
   program.grab((launch.shots / "editors" / "chart-saved.png").string());
 }

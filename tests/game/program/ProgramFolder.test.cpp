@@ -72,11 +72,10 @@ TEST(ProgramFolder, AnInstallKeepsWhatAPersonPutThereAndStartsFromAnyFolder) {
   // nothing missing, and the mod list written beside it from its mods.
   {
     Program program(play / "gloomtale", {}, launch.tmp, launch.display, {}, "/");
-    ASSERT_TRUE(program.findWindow(40)) << program.log();
-    waitFor(program, 30, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
-    pause(1.2);
+    ASSERT_TRUE(program.findWindow()) << program.log();
+    waitForStill(program, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; }, 0.002);
     program.key("Return");  // the warning answered
-    Frame title = waitFor(program, 40, [](const Frame& f) { return f.darkShare() < 0.5; });
+    Frame title = waitFor(program, [](const Frame& f) { return f.darkShare() < 0.5; });
     EXPECT_LT(title.darkShare(), 0.5) << "no title pictures\n" << program.log();
     EXPECT_FALSE(program.logHas("returning null")) << program.log();
     EXPECT_FALSE(program.logHas("is not there")) << program.log();
@@ -103,7 +102,7 @@ TEST(ProgramFolder, WithoutADisplayOrItsFolderTheProgramSaysWhyAndEnds) {
   };
   for (const Case& c : cases) {
     Program program(launch.binary, c.gameDir, launch.tmp, c.display, {}, launch.tmp);
-    EXPECT_EQ(program.waitExit(60), 255) << c.what << "\n" << program.log();
+    EXPECT_EQ(program.waitExit(), 255) << c.what << "\n" << program.log();
     EXPECT_TRUE(program.logHas(c.says)) << c.what << "\n" << program.log();
   }
 }

@@ -18,7 +18,7 @@
 // starts, the chart with the new character singing), free play shows the
 // song in its colour with its score, and a second start finds all of it as
 // it was left; and a debug start finds the song and the character from the
-// console and the pointer tool. Every wait is bounded by wall-clock time.
+// console and the pointer tool. Each step waits for the state it needs (ProgramDriver.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,20 +98,27 @@ int folderLineWidth(const Frame& f) {
 // three (none, the demo mod, the new one) the new mod's line is the middle
 // width. False when the three cannot be told apart.
 bool chooseTheNewMod(Program& p) {
+  // Right, and the bar once it shows the next folder and holds still.
+  Frame shown = p.grab();
+  auto next = [&] {
+    p.key("Right");
+    Frame before = waitFor(p, [&](const Frame& f) { return f.changedIn(shown, 0, 688, 1280, 718) > 0.003; });
+    shown = waitFor(p, [&](const Frame& f) {
+      const bool still = f.changedIn(before, 0, 688, 1280, 718) < 0.0005;
+      before = f;
+      return still;
+    });
+  };
   std::vector<int> widths;
   for (int i = 0; i < 3; ++i) {
-    widths.push_back(folderLineWidth(p.grab()));
-    p.key("Right");
-    pause(0.8);
+    widths.push_back(folderLineWidth(shown));
+    next();
   }
   std::vector<int> sorted = widths;
   std::sort(sorted.begin(), sorted.end());
   if (sorted[0] == sorted[1] || sorted[1] == sorted[2]) return false;
   const long steps = std::find(widths.begin(), widths.end(), sorted[1]) - widths.begin();
-  for (long i = 0; i < steps; ++i) {
-    p.key("Right");
-    pause(0.8);
-  }
+  for (long i = 0; i < steps; ++i) next();
   return true;
 }
 
@@ -133,13 +140,13 @@ std::string gameReads(const Launch& launch, const std::string& folder) {
 // The real save dialog, once it shows, accepted as it comes (its folder and
 // name are the editor's proposal); true when the file is then written there.
 ::testing::AssertionResult acceptRealDialog(const fs::path& file) {
-  const std::string dialog = zenityWindow(20);
+  const std::string dialog = zenityWindow();
   if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
   // On a loaded machine the dialog's name field takes a while to be ready for keys.
   pause(2);
   pxtest::xdo("windowfocus " + dialog);
   pxtest::xdo("key Return");
-  if (!waitForFile(file, 30)) return ::testing::AssertionFailure() << "the dialog wrote nothing at " << file;
+  if (!waitForFile(file)) return ::testing::AssertionFailure() << "the dialog wrote nothing at " << file;
   return ::testing::AssertionSuccess();
 }
 
@@ -147,8 +154,7 @@ std::string gameReads(const Launch& launch, const std::string& folder) {
 void leaveForTheHub(Program& p) {
   const Frame editor = p.grab();
   p.key("Escape");
-  waitFor(p, 10, [&](const Frame& f) { return f.changedFrom(editor) > 0.3; });
-  pause(2);
+  waitForStill(p, [&](const Frame& f) { return f.changedFrom(editor) > 0.3 && f.darkShare() < 0.95; });
 }
 
 // The character editor's animation list: its highlighted line in lime at the top left.
@@ -226,13 +232,16 @@ Frame switchMod(Program& p, int row, const std::string& keep = "") {
   for (int i = 0; i < row; ++i) p.key("Down");
   pause(0.5);
   for (int i = 0; i < 5; ++i) p.key("Right");
+  pause(0.5);
+  const Frame before = p.grab();
   p.key("Return");
-  pause(1.5);
-  const Frame switched = p.grab(keep);
+  const Frame switched = waitForStill(p, [&](const Frame& f) { return f.changedIn(before, 40, 40, 380, 480) > 0.005; });
+  if (!keep.empty()) p.keep(switched, keep);
   p.key("Escape");  // back to the list
   pause(0.8);
   p.key("Escape");
-  pause(2.5);
+  // The main menu again, at rest.
+  waitForStill(p, [&](const Frame& f) { return f.changedFrom(switched) > 0.3 && f.darkShare() < 0.95; });
   return switched;
 }
 
@@ -248,10 +257,10 @@ bool dialogueShown(const Frame& f) {
 }
 
 // The dialogue box with its line typed out: a frame once the line stands
-// still (the letters come one by one), waiting at most `seconds`.
-Frame lineTyped(Program& p, double seconds) {
+// still (the letters come one by one).
+Frame lineTyped(Program& p) {
   Frame last = p.grab();
-  return waitFor(p, seconds, [&](const Frame& f) {
+  return waitFor(p, [&](const Frame& f) {
     const bool still = dialogueShown(f) && f.changedIn(last, kLine.x0, kLine.y0, kLine.x1, kLine.y1) < 0.0005;
     last = f;
     return still;
@@ -283,13 +292,24 @@ bool inWeekColour(const Frame& f) {
   return n > all * 3 / 4;
 }
 
+// Free play once its background holds its colour: the colour eases to the
+// selected row's, so a frame before the end of the easing tells nothing.
+Frame freeplayAtRest(Program& p) {
+  Frame before;
+  return waitFor(p, [&](const Frame& f) {
+    const bool still = before.ok() && f.changedIn(before, 1050, 150, 1270, 650) < 0.01;
+    before = f;
+    return still;
+  });
+}
+
 // From the main menu's first item to free play, turned up to the mod's song
 // (its colour shows); false when no song in the list has it.
 bool freeplayOnTheSong(Program& p) {
   p.key("Down");
   pressForNewScreen(p, "Return", p.grab());
   for (int i = 0; i < 12; ++i) {
-    if (inWeekColour(waitFor(p, 2.5, inWeekColour))) return true;
+    if (inWeekColour(freeplayAtRest(p))) return true;
     p.key("Up");
   }
   return false;
@@ -307,6 +327,17 @@ std::pair<int, int> scoreLine(const Frame& f) {
       first = x;
     }
   return {first, last};
+}
+
+// Free play's frame once its score line stands: the score shown counts up
+// to the row's, so the line grows until it has.
+Frame scoreAtRest(Program& p) {
+  Frame before;
+  return waitFor(p, [&](const Frame& f) {
+    const bool still = before.ok() && scoreLine(f) == scoreLine(before) && f.changedIn(before, 640, 0, 1280, 45) < 0.001;
+    before = f;
+    return still;
+  });
 }
 
 // The characters of free play's score line ("PERSONAL BEST: <score>
@@ -347,7 +378,7 @@ void playTheMod(const Launch& launch) {
   long score = -1;
   {
     Program game(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "game.log");
-    ASSERT_TRUE(game.findWindow(40)) << game.log();
+    ASSERT_TRUE(game.findWindow()) << game.log();
     toMainMenu(game, warning, true);
 
     // The mods menu shows the new mod on (a new mod comes on); switched off
@@ -355,7 +386,7 @@ void playTheMod(const Launch& launch) {
     game.key("Down");
     game.key("Down");  // mods
     auto listSays = [&](const std::string& line) {
-      return waitForFile(modsList, 10, [&](const std::string& t) { return t.find(line) != std::string::npos; });
+      return waitForFile(modsList, [&](const std::string& t) { return t.find(line) != std::string::npos; });
     };
     const Frame off = switchMod(game, int(row));
     EXPECT_NE(listSays(kMod + "|0").find(kMod + "|0"), std::string::npos) << readFile(modsList);
@@ -367,28 +398,27 @@ void playTheMod(const Launch& launch) {
     game.key("Up");
     game.key("Up");  // story mode
     game.key("Return");
-    ASSERT_TRUE(storyMenu(waitFor(game, 15, storyMenu))) << "no story menu";
-    pause(1);
+    ASSERT_TRUE(storyMenu(waitForStill(game, storyMenu))) << "no story menu";
     for (int i = 0; i <= weeksListedAfter(launch.game, kMod); ++i) game.key("Up");
     pause(1);
     game.grab((shots / "mod-story.png").string());
     const size_t built = game.logCount(kPlayStateBuilt);
     game.key("Return");
-    ASSERT_TRUE(game.waitForLog(kPlayStateBuilt, 60, built + 1)) << "the week did not start\n" << game.log();
-    EXPECT_TRUE(game.waitForLog("lua file loaded succesfully:mods/" + kMod + "/data/" + kSongFolder + "/script.lua", 20))
+    ASSERT_TRUE(game.waitForLog(kPlayStateBuilt, built + 1)) << "the week did not start\n" << game.log();
+    EXPECT_TRUE(game.waitForLog("lua file loaded succesfully:mods/" + kMod + "/data/" + kSongFolder + "/script.lua"))
         << game.log();
 
     // The dialogue before the count-in: its first line, the second after
     // Enter, and the box closed by Enter.
-    const Frame first = lineTyped(game, 30);
+    const Frame first = lineTyped(game);
     ASSERT_TRUE(dialogueShown(first)) << "no dialogue box\n" << game.log();
     game.keep(first, (shots / "mod-dialogue-in-story.png").string());
     game.key("Return");
-    pause(1);
-    const Frame second = lineTyped(game, 20);
+    waitFor(game, [&](const Frame& f) { return f.changedIn(first, kLine.x0, kLine.y0, kLine.x1, kLine.y1) > 0.01; });
+    const Frame second = lineTyped(game);
     EXPECT_GT(second.changedIn(first, kLine.x0, kLine.y0, kLine.x1, kLine.y1), 0.01) << "the second line did not come";
     game.key("Return");
-    EXPECT_FALSE(dialogueShown(waitFor(game, 15, [](const Frame& f) { return !dialogueShown(f); })))
+    EXPECT_FALSE(dialogueShown(waitFor(game, [](const Frame& f) { return !dialogueShown(f); })))
         << "the dialogue box did not close";
     const std::string journal = game.log();
     for (const char* failure : {"Dialogue portrait", "Dialogue file could not be read", "No character file",
@@ -407,44 +437,42 @@ void playTheMod(const Launch& launch) {
       ASSERT_NE(singing, start.end()) << "no frames of the song";
       EXPECT_GT(lit(*singing), 100u) << "the opponent's notes never reached its receptors";
       game.keep(*singing, (shots / "mod-song.png").string());
-      ASSERT_TRUE(storyMenu(waitFor(game, 90, storyMenu))) << "the song did not end in the story menu\n" << game.log();
+      ASSERT_TRUE(storyMenu(waitFor(game, storyMenu))) << "the song did not end in the story menu\n" << game.log();
     }
     score = savedScore(store, kSongFolder);
     EXPECT_GT(score, 0) << "no score saved for the song";
 
     // Free play shows the song in its week's colour with its score.
-    pause(1.5);
-    game.key("Escape");
-    pause(3);
+    pressForNewScreen(game, "Escape", waitForStill(game, storyMenu));
     ASSERT_TRUE(freeplayOnTheSong(game)) << "free play has no song in the week's colour";
-    pause(2);
-    scoreShown = game.grab((shots / "mod-freeplay.png").string());
+    scoreShown = scoreAtRest(game);
+    game.keep(scoreShown, (shots / "mod-freeplay.png").string());
     const double rating = savedRating(store, kSongFolder);
     EXPECT_GE(rating, 0) << "no rating saved";
     // The score line is right-aligned in a font of one width: the line of a
     // song without a score ("PERSONAL BEST: 0 (0.00%)") beside it tells the
     // width of a character.
     game.key("Down");
-    pause(2);
+    waitFor(game, [&](const Frame& f) { return f.changedIn(scoreShown, 640, 0, 1280, 45) > 0.001; });
     const auto [left, right] = scoreLine(scoreShown);
-    const auto [noScoreLeft, noScoreRight] = scoreLine(game.grab());
+    const auto [noScoreLeft, noScoreRight] = scoreLine(scoreAtRest(game));
     const double width = double(noScoreRight - noScoreLeft) / scoreLineLength(0, 0);
     EXPECT_NEAR(right, noScoreRight, 3);
     EXPECT_NEAR((noScoreLeft - left) / width, scoreLineLength(score, rating) - scoreLineLength(0, 0), 0.4)
         << "the score line is not as long as the saved score's " << score << " and rating " << rating;
     freeplayToTheEnd(game);
-    EXPECT_EQ(game.waitExit(20), 0) << game.log();
+    EXPECT_EQ(game.waitExit(), 0) << game.log();
   }
   {
     // A second start finds the mod on: free play has its song, with the same score line.
     Program again(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "again.log");
-    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    ASSERT_TRUE(again.findWindow()) << again.log();
     toMainMenu(again, false, true);
     ASSERT_TRUE(freeplayOnTheSong(again)) << "free play has no song in the week's colour";
-    pause(2);
-    EXPECT_LT(again.grab().changedIn(scoreShown, 640, 0, 1280, 45), 0.01) << "the score line changed";
+    auto sameLine = [&](const Frame& f) { return f.changedIn(scoreShown, 640, 0, 1280, 45) < 0.01; };
+    EXPECT_TRUE(sameLine(waitFor(again, sameLine))) << "the score line changed";
     freeplayToTheEnd(again);
-    EXPECT_EQ(again.waitExit(20), 0) << again.log();
+    EXPECT_EQ(again.waitExit(), 0) << again.log();
   }
   EXPECT_EQ(savedScore(store, kSongFolder), score) << "the second start lost the score";
   // Playing changed nothing under the game folder: the mod's files, and the list, as they were.
@@ -499,7 +527,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
 
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {{"PATH", programPath}});
-    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    ASSERT_TRUE(program.findWindow()) << program.log();
     const Frame menu = toMainMenu(program, true, true);
     Frame hub = pressForNewScreen(program, "7", menu);
 
@@ -521,7 +549,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.key("Down");
     program.key("Down");
     program.key("Return");
-    ASSERT_TRUE(weekPage(waitFor(program, 10, weekPage))) << "no week editor";
+    ASSERT_TRUE(weekPage(waitFor(program, weekPage))) << "no week editor";
     pause(1.5);
     retype(program, 1060, 400, kSong);            // Songs
     retype(program, 1060, 540, "Moonmoth Nights");  // Display Name
@@ -530,7 +558,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     retype(program, 1060, 640, "");  // Week File
     const size_t refused = program.logCount("Editor: Not saved: the file has no name");
     program.click(760, 660);  // Save Week
-    EXPECT_TRUE(program.waitForLog("Editor: Not saved: the file has no name", 10, refused + 1)) << program.log();
+    EXPECT_TRUE(program.waitForLog("Editor: Not saved: the file has no name", refused + 1)) << program.log();
     EXPECT_FALSE(fs::exists(mod / "weeks"));
     retype(program, 1060, 640, kWeek);            // Week File
     program.grab((shots / "mod-week.png").string());
@@ -549,11 +577,11 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     // mod's atlas as its image, its animations taken from the atlas, the
     // idle offset moved by the arrows, saved into the mod.
     program.key("Escape");  // the week is saved: no question
-    waitFor(program, 10, [](const Frame& f) { return !weekPage(f); });
+    waitFor(program, [](const Frame& f) { return !weekPage(f); });
     pause(2);
     program.key("Down");
     program.key("Return");
-    ASSERT_TRUE(waitFor(program, 20, editorListShown).ok() && editorListShown(program.grab()))
+    ASSERT_TRUE(waitFor(program, editorListShown).ok() && editorListShown(program.grab()))
         << "no character editor\n" << program.log();
     pause(1);
     const Frame before = program.grab();
@@ -583,9 +611,9 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.click(992, 155);
     pause(0.3);
     program.click(1170, 398);  // Save Character
-    ASSERT_TRUE(waitForFile(character, 15)) << program.log();
+    ASSERT_TRUE(waitForFile(character)) << program.log();
     // The template is the base player's: the save said it would replace that file.
-    EXPECT_TRUE(program.waitForLog("Editor: Careful: the base game has characters/bf.json", 10, warned + 1));
+    EXPECT_TRUE(program.waitForLog("Editor: Careful: the base game has characters/bf.json", warned + 1));
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "characters"));
     pause(0.5);
     EXPECT_EQ(readFile(character), readFile(kGolden + kCharacter + ".json"));
@@ -597,7 +625,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     leaveForTheHub(program);  // saved: no question
     const size_t maps = program.logCount(kPlayStateBuilt);
     program.key("Return");
-    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 20, maps + 1)) << "no chart editor\n" << program.log();
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, maps + 1)) << "no chart editor\n" << program.log();
     pause(2);
     chartTab(program, 0);
     pause(0.3);
@@ -614,7 +642,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     // Reload Audio: the chart of one empty section gets the sections of the song's length.
     const size_t loads = program.logCount("first load ever!!");
     program.click(kPageX + 240, kPageY + 18);
-    ASSERT_TRUE(program.waitForLog("first load ever!!", 15, loads + 1)) << program.log();
+    ASSERT_TRUE(program.waitForLog("first load ever!!", loads + 1)) << program.log();
     pause(1.5);  // the audio read, the editor's frames come again: a click is seen
     // The list shows first what the chart holds: its opponent "dad", a name
     // no character file of the game has.
@@ -641,7 +669,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     chartTab(program, 0);
     pause(0.3);
     program.click(kPageX + 150, kPageY + 18);  // Save
-    ASSERT_TRUE(waitForFile(chart, 15)) << program.log();
+    ASSERT_TRUE(waitForFile(chart)) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "data/" + kSongFolder));
     pause(0.5);
     EXPECT_EQ(readFile(chart), readFile(kGolden + kSongFolder + ".json"));
@@ -666,7 +694,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     const fs::path portrait = mod / "images/dialogue" / (kCharacter + ".json");
     dialogs.answer(portrait);
     program.click(1170, 615);  // Save
-    ASSERT_TRUE(waitForFile(portrait, 15)) << program.log();
+    ASSERT_TRUE(waitForFile(portrait)) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "images/dialogue"));
     pause(0.5);
     EXPECT_NE(readFile(dialogs.dir / "args").find(kCharacter + ".json"), std::string::npos) << "not the proposed name";
@@ -691,7 +719,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     const fs::path dialogue = mod / "data" / kSongFolder / "dialogue.json";
     dialogs.answer(dialogue);
     program.click(1199, 198);  // Save Dialogue
-    ASSERT_TRUE(waitForFile(dialogue, 15)) << program.log();
+    ASSERT_TRUE(waitForFile(dialogue)) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "data/" + kSongFolder));
     pause(0.5);
     EXPECT_EQ(readFile(dialogue), readFile(kGolden + "dialogue.json"));
@@ -701,7 +729,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     leaveForTheHub(program);
     for (int i = 0; i < 3; ++i) program.key("Down");
     program.key("Return");
-    ASSERT_TRUE(weekPage(waitFor(program, 10, weekPage))) << "no menu character editor";
+    ASSERT_TRUE(weekPage(waitFor(program, weekPage))) << "no menu character editor";
     pause(1.5);
     nudgeMenuCharacter(program);
     pause(0.5);
@@ -709,7 +737,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     const fs::path menuCharacter = mod / "images/menucharacters" / (kCharacter + ".json");
     dialogs.answer(menuCharacter);
     program.click(700, 490);  // Save Character
-    ASSERT_TRUE(waitForFile(menuCharacter, 15)) << program.log();
+    ASSERT_TRUE(waitForFile(menuCharacter)) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "images/menucharacters"));
     pause(0.5);
     EXPECT_EQ(readFile(menuCharacter), readFile(kGolden + "menu-" + kCharacter + ".json"));
@@ -720,15 +748,14 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.key("Up");
     const size_t opened = program.logCount("maxAnims: ");
     program.key("Return");
-    ASSERT_TRUE(program.waitForLog("maxAnims: ", 10, opened + 1)) << program.log();
+    ASSERT_TRUE(program.waitForLog("maxAnims: ", opened + 1)) << program.log();
     pause(1);
     retype(program, 240, 550, kSplashImage);
-    ASSERT_TRUE(program.waitForLog("maxAnims: ", 10, opened + 2)) << program.log();
+    ASSERT_TRUE(program.waitForLog("maxAnims: ", opened + 2)) << program.log();
     pause(0.6);
-    program.key("Return");
-    program.key("Return");
+    ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
     const fs::path splash = mod / "images/noteSplashes" / (kSplashImage + ".txt");
-    ASSERT_TRUE(waitForFile(splash, 10)) << program.log();
+    ASSERT_TRUE(waitForFile(splash)) << program.log();
     pause(0.5);
     program.grab((shots / "mod-note-splash.png").string());
     EXPECT_EQ(readFile(splash), readFile(kGolden + kSplashImage + ".txt"));

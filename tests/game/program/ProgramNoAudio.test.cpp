@@ -20,11 +20,11 @@ TEST(ProgramNoAudio, WithoutADeviceTheIntroAndASongRunOnTheirOwnClocks) {
   const Leftovers leftovers(launch.tmp);
   // OpenAL Soft with no output driver to try opens no device.
   Program program(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {{"ALSOFT_DRIVERS", "none"}});
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
-  Frame warning = waitFor(program, 20, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
-  pause(1.2);
-  // The notice: a line of white letters along the bottom edge, over the warning.
-  warning = program.grab((launch.shots / "warning-noaudio.png").string());
+  ASSERT_TRUE(program.findWindow()) << program.log();
+  // The notice: a line of white letters along the bottom edge, over the
+  // warning, once its text has slid in.
+  const Frame warning = waitForStill(program, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; }, 0.002);
+  program.keep(warning, (launch.shots / "warning-noaudio.png").string());
   int lit = 0;
   for (int y = 686; y < 716; ++y)
     for (int x = 10; x < 600; ++x) lit += warning.at(x, y)[0] > 200 && warning.at(x, y)[2] > 200;
@@ -32,7 +32,7 @@ TEST(ProgramNoAudio, WithoutADeviceTheIntroAndASongRunOnTheirOwnClocks) {
   program.key("Return");
 
   // Nothing heard, yet the intro's lines change beat by beat and the title comes by itself.
-  Frame cover = waitFor(program, 10, [](const Frame& f) { return f.darkShare() > 0.8 && f.whiteShare() > 0.002; });
+  Frame cover = waitFor(program, [](const Frame& f) { return f.darkShare() > 0.8 && f.whiteShare() > 0.002; });
   ASSERT_GT(cover.darkShare(), 0.8) << "no intro cover";
   int changes = 0;
   Frame last;
@@ -42,7 +42,7 @@ TEST(ProgramNoAudio, WithoutADeviceTheIntroAndASongRunOnTheirOwnClocks) {
     last = f;
   }
   EXPECT_GE(changes, 5) << "the intro stood still without sound";
-  Frame title = waitFor(program, 10, [](const Frame& f) { return f.darkShare() < 0.5; });
+  Frame title = waitFor(program, [](const Frame& f) { return f.darkShare() < 0.5; });
   EXPECT_LT(title.darkShare(), 0.5) << "the title never came without a key";
   EXPECT_EQ(program.logCount("No audio device"), 1u) << program.log();
 
@@ -52,7 +52,7 @@ TEST(ProgramNoAudio, WithoutADeviceTheIntroAndASongRunOnTheirOwnClocks) {
   ASSERT_TRUE(drumSongToItsEnd(program, (launch.shots / "song-noaudio.png").string()));
   EXPECT_EQ(program.logCount("No audio device"), 1u) << "said more than once";
   freeplayToTheEnd(program);
-  EXPECT_EQ(program.waitExit(20), 0) << program.log();
+  EXPECT_EQ(program.waitExit(), 0) << program.log();
   std::smatch m;
   const std::string store = readFile(launch.tmp / "data/Vesk/GLMX/bravio.sol");
   ASSERT_TRUE(std::regex_search(store, m, std::regex("songScores.*dusklight(?:-[a-z]+)?i([0-9]+)"))) << "no score saved";

@@ -6,7 +6,7 @@
 // store, and a second start that finds the warning answered. Frames are grabbed
 // from the display; small copies (half size, 256 colours) land in
 // <build>/screens/ for the docs.
-// Every wait is bounded by wall-clock time.
+// Each step waits for the state it needs (ProgramDriver.h).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -29,18 +29,17 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
   const fs::path &tmp = launch.tmp, &shots = launch.shots;
   {
     Program program(launch.binary, launch.game, tmp, launch.display);
-    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    ASSERT_TRUE(program.findWindow()) << program.log();
 
     // A fresh save store: the warning first, white text on black.
-    Frame warning = waitFor(program, 20, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; });
-    pause(1.2);  // the text has slid in
-    warning = program.grab((shots / "warning.png").string());
+    const Frame warning = waitForStill(program, [](const Frame& f) { return f.darkShare() > 0.85 && f.whiteShare() > 0.005; }, 0.002);  // the text has slid in
+    program.keep(warning, (shots / "warning.png").string());
     EXPECT_GT(warning.darkShare(), 0.85);
     EXPECT_GT(warning.whiteShare(), 0.01);
     program.key("Return");  // flashing lights off
 
     // The intro: black with lines of letters, a new picture beat by beat.
-    Frame cover = waitFor(program, 10, [](const Frame& f) { return f.darkShare() > 0.8 && f.whiteShare() > 0.002; });
+    Frame cover = waitFor(program, [](const Frame& f) { return f.darkShare() > 0.8 && f.whiteShare() > 0.002; });
     ASSERT_GT(cover.darkShare(), 0.8) << "no intro cover";
     // One capture of eight seconds at four frames a second: evenly spaced
     // frames however busy the machine is, where one grab after another
@@ -54,41 +53,30 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     }
     EXPECT_GE(changes, 5) << "the intro lines did not change beat by beat";
     // Beat 17 lifts the cover: the title with its background, logo and dancer.
-    Frame title = waitFor(program, 6, [](const Frame& f) { return f.darkShare() < 0.5; });
-    pause(1.2);  // after the white flash
-    title = program.grab((shots / "title.png").string());
+    Frame title = waitForStill(program, [](const Frame& f) { return f.darkShare() < 0.5; });  // after the white flash
+    program.keep(title, (shots / "title.png").string());
     EXPECT_LT(title.darkShare(), 0.5);
     EXPECT_LT(title.whiteShare(), 0.5);
 
-    program.key("Return");  // press-start
-    pause(2.5);
-    Frame menu = waitFor(program, 5, [&](const Frame& f) { return f.changedFrom(title) > 0.3; });
-    pause(0.8);
-    menu = program.grab((shots / "mainmenu.png").string());
+    Frame menu = pressForNewScreen(program, "Return", title, (shots / "mainmenu.png").string());  // press-start
     EXPECT_GT(menu.changedFrom(title), 0.3);
 
     program.key("Return");  // story mode, the first item
-    Frame story = waitFor(program, 10, storyMenu);
+    const Frame story = waitForStill(program, storyMenu);
     ASSERT_TRUE(storyMenu(story)) << "no story menu";
-    pause(0.8);
     program.key("Right");  // another difficulty
-    pause(0.5);
-    Frame storyHarder = program.grab((shots / "story.png").string());
+    Frame storyHarder = waitFor(program, [&](const Frame& f) { return f.changedFrom(story) > 0.0005; });
+    program.keep(storyHarder, (shots / "story.png").string());
     EXPECT_GT(storyHarder.changedFrom(story), 0.0005) << "the difficulty did not change";
     program.key("Escape");
-    Frame backInMenu = waitFor(program, 5, [](const Frame& f) { return !storyMenu(f) && f.darkShare() < 0.7; });
-    pause(1);
+    const Frame backInMenu = waitForStill(program, [](const Frame& f) { return !storyMenu(f) && f.darkShare() < 0.7; });
 
     program.key("Down");  // free play
-    pause(0.3);
-    program.key("Return");
-    pause(2.5);
-    Frame freeplay = waitFor(program, 5, [&](const Frame& f) { return f.changedFrom(backInMenu) > 0.3; });
-    pause(1.5);
-    Frame normal = program.grab();
+    Frame freeplay = pressForNewScreen(program, "Return", backInMenu);
+    Frame normal = freeplay;
     program.key("Right");  // another difficulty
-    pause(0.5);
-    freeplay = program.grab((shots / "freeplay.png").string());
+    freeplay = waitFor(program, [&](const Frame& f) { return f.changedFrom(normal) > 0.0005; });
+    program.keep(freeplay, (shots / "freeplay.png").string());
     EXPECT_GT(freeplay.changedFrom(normal), 0.0005) << "the difficulty did not change";
     // The preview is what plays: sound while it runs, silence while it is
     // paused (it took the menu music's place), sound again once resumed. The
@@ -103,8 +91,7 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
       return sound.rms(from, sound.seconds());
     };
     program.key("space");
-    pause(2.5);
-    Frame previewing = program.grab();
+    const Frame previewing = waitFor(program, [&](const Frame& f) { return f.changedFrom(freeplay) > 0.001; });
     EXPECT_GT(previewing.changedFrom(freeplay), 0.001) << "the music player did not show";
     EXPECT_GT(loudness(1), 0.01) << "the preview is silent";
     program.key("space");
@@ -119,9 +106,9 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     // music, played to its end; then free play again.
     const size_t built = program.logCount(kPlayStateBuilt);
     program.key("Return");
-    ASSERT_TRUE(program.waitForLog("CURRENT WEEK", 15)) << "no song chosen\n" << program.log();
+    ASSERT_TRUE(program.waitForLog("CURRENT WEEK")) << "no song chosen\n" << program.log();
     EXPECT_TRUE(program.logHas("Setting asset folder to shared")) << program.log();
-    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, built + 1)) << "no play state\n" << program.log();
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, built + 1)) << "no play state\n" << program.log();
     {
       // The arrows tapped over and over, held most of each cycle: each note
       // meets a fresh press inside its hit window and each hold stays down,
@@ -137,34 +124,29 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
       // The mixer may lag on a busy machine: all that it wrote meanwhile.
       const Program::Samples sound = program.audio();
       EXPECT_GT(sound.rms(heardFrom, sound.seconds()), 0.01) << "the song is silent";
-      program.waitForLog(kSongOverToFreeplay, 120);
+      program.waitForLog(kSongOverToFreeplay);
     }
     const std::string played = program.log();
     EXPECT_EQ(played.find("Not in this build yet"), std::string::npos) << "the song opened the stand-in screen";
     ASSERT_NE(played.find(kSongOverToFreeplay), std::string::npos) << "the song never ended\n" << played;
     // The same song and difficulty as when it was chosen, once the fade is over.
-    Frame freeplayAgain = waitFor(program, 15, [&](const Frame& f) { return f.changedFrom(freeplay) < 0.1; });
+    Frame freeplayAgain = waitFor(program, [&](const Frame& f) { return f.changedFrom(freeplay) < 0.1; });
     EXPECT_LT(freeplayAgain.changedFrom(freeplay), 0.1) << "not back in free play where the song was chosen";
     if (freeplayAgain.changedFrom(freeplay) >= 0.1) program.grab((shots / "freeplay-after.png").string());
-    program.key("Escape");  // free play to the main menu
-    pause(2.5);
-    program.key("Escape");  // main menu to the title
-    pause(2.5);
+    const Frame menuAgain = pressForNewScreen(program, "Escape", freeplayAgain);  // free play to the main menu
+    pressForNewScreen(program, "Escape", menuAgain);                                // main menu to the title
     EXPECT_TRUE(program.running());
 
     // Left alone on the title, the music ends its loop and the attract reel plays, then the title again.
-    const auto attractBy = Clock::now() + std::chrono::seconds(50);
-    while (Clock::now() < attractBy && program.log().find("Loading native video") == std::string::npos) pause(0.5);
-    ASSERT_NE(program.log().find("Loading native video"), std::string::npos) << "no attract video";
+    ASSERT_TRUE(program.waitForLog("Loading native video")) << "no attract video";
     pause(1.5);
     Frame reel = program.grab((shots / "attract.png").string());
-    pause(7);
-    Frame titleAgain = program.grab();
+    Frame titleAgain = waitFor(program, [&](const Frame& f) { return f.changedFrom(title) < 0.3 && f.darkShare() < 0.6; });
     EXPECT_GT(titleAgain.changedFrom(reel), 0.1) << "the title did not come back";
     EXPECT_LT(titleAgain.darkShare(), 0.6);
 
     program.key("Escape");  // ends the program
-    EXPECT_EQ(program.waitExit(20), 0) << program.log();
+    EXPECT_EQ(program.waitExit(), 0) << program.log();
   }
   // The song's score is in the save store, under the song and difficulty played.
   const fs::path store = tmp / "data/Vesk/GLMX/bravio.sol";
@@ -180,14 +162,13 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     // with no key pressed the intro runs and lifts its cover on the title
     // (the warning would wait on its dark screen for a key).
     Program again(launch.binary, launch.game, tmp, launch.display);
-    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    ASSERT_TRUE(again.findWindow()) << again.log();
     // The intro's dark cover first: a window not drawn yet may be light too.
-    waitFor(again, 30, [](const Frame& f) { return f.ok() && f.darkShare() > 0.8; });
-    Frame title = waitFor(again, 40, [](const Frame& f) { return f.ok() && f.darkShare() < 0.5; });
+    waitFor(again, [](const Frame& f) { return f.ok() && f.darkShare() > 0.8; });
+    const Frame title = waitForStill(again, [](const Frame& f) { return f.ok() && f.darkShare() < 0.5; });
     EXPECT_LT(title.darkShare(), 0.5) << "the second start did not reach the title by itself";
-    pause(1);
     again.key("Escape");  // ends the program
-    EXPECT_EQ(again.waitExit(20), 0) << again.log();
+    EXPECT_EQ(again.waitExit(), 0) << again.log();
   }
   EXPECT_EQ(savedScore(), score) << "the second start lost the score";
 }

@@ -54,16 +54,14 @@ Frame toGameplaySettings(Program& p, const Frame& controls, const std::string& k
   return pressForNewScreen(p, "Return", options, keep);
 }
 
-// Back from a page of the options to the main menu, then to the title and out.
-int leaveFromSettings(Program& p) {
-  p.key("Escape");
-  pause(1.5);
-  p.key("Escape");  // the options are saved as they close
-  pause(3);
-  p.key("Escape");  // the title
-  pause(3);
-  p.key("Escape");  // ends the program
-  return p.waitExit(20);
+// Back from a page of the options (its frame `page`) to the main menu, then
+// to the title and out; the exit code.
+int leaveFromSettings(Program& p, const Frame& page) {
+  const Frame options = pressForNewScreen(p, "Escape", page);
+  const Frame menu = pressForNewScreen(p, "Escape", options);  // the options are saved as they close
+  pressForNewScreen(p, "Escape", menu);                         // the title
+  p.key("Escape");                                              // ends the program
+  return p.waitExit();
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
   long score = -1;
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
-    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    ASSERT_TRUE(program.findWindow()) << program.log();
     const Frame menu = toMainMenu(program, true);
 
     // Options: the key binding screen; the first bind of "Note Left" becomes J.
@@ -98,24 +96,23 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     program.key("Return");  // the bind prompt
     pause(1);
     program.key("j");
-    pause(1.2);
-    controlsAfter = program.grab((shots / "controls.png").string());
+    controlsAfter = waitForStill(program, [&](const Frame& f) { return changedIn(f, controlsBefore, kNoteLeftBind) > 0.03; });
+    program.keep(controlsAfter, (shots / "controls.png").string());
     EXPECT_GT(changedIn(controlsAfter, controlsBefore, kNoteLeftBind), 0.03) << "the bind box did not change";
     // The gameplay settings: downscroll, the first line, checked.
     settingsBefore = toGameplaySettings(program, controlsAfter);
     program.key("Return");
-    pause(1.5);
-    settingsAfter = program.grab((shots / "settings.png").string());
+    settingsAfter = waitForStill(program, [&](const Frame& f) { return changedIn(f, settingsBefore, kFirstCheckBox) > 0.1; });
+    program.keep(settingsAfter, (shots / "settings.png").string());
     EXPECT_GT(changedIn(settingsAfter, settingsBefore, kFirstCheckBox), 0.1) << "the check box did not change";
-    program.key("Escape");
-    pause(1.5);
+    const Frame optionsAgain = pressForNewScreen(program, "Escape", settingsAfter);
     program.key("Escape");  // to the main menu: the settings are saved
-    const std::string prefs = waitForFile(store / "bravio.sol", 15, [](const std::string& t) { return has(t, "y10:downScrollt"); });
+    const std::string prefs = waitForFile(store / "bravio.sol", [](const std::string& t) { return has(t, "y10:downScrollt"); });
     EXPECT_TRUE(has(prefs, "y10:downScrollt")) << "downscroll not saved";
     // J is key code 74; the second bind stays the left arrow (37).
     const std::string binds = readFile(store / "controls_v3.sol");
     EXPECT_TRUE(has(binds, "y9:note_leftai74i37h")) << binds;
-    pause(2);
+    waitForStill(program, [&](const Frame& f) { return f.changedFrom(optionsAgain) > 0.3 && f.darkShare() < 0.95; });
 
     // The mods menu: the demo mod moved to the top, then switched on.
     for (int i = 0; i < 4; ++i) program.key("Up");  // options, donate, credits, awards, mods
@@ -131,9 +128,9 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     program.key("Escape");  // back to the list
     pause(0.8);
     program.key("Escape");  // leaves: the list is saved
-    const std::string list = waitForFile(modsList, 15, [](const std::string& t) { return t == "lanternlab|1\nquiethours|1"; });
+    const std::string list = waitForFile(modsList, [](const std::string& t) { return t == "lanternlab|1\nquiethours|1"; });
     EXPECT_EQ(list, "lanternlab|1\nquiethours|1");
-    EXPECT_TRUE(program.waitForLog("Moved mod lanternlab to position 0", 5)) << program.log();
+    EXPECT_TRUE(program.waitForLog("Moved mod lanternlab to position 0")) << program.log();
     pause(2.5);
 
     // Free play: the demo song, last in the list, one step up from the first.
@@ -144,9 +141,9 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     pause(1);
     const size_t built = program.logCount(kPlayStateBuilt);
     program.key("Return");
-    ASSERT_TRUE(program.waitForLog("CURRENT WEEK: labweek", 15)) << "not the demo song\n" << program.log();
-    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, built + 1)) << "no play state\n" << program.log();
-    EXPECT_TRUE(program.waitForLog("lua file loaded succesfully:mods/lanternlab/data/spark-test/script.lua", 20))
+    ASSERT_TRUE(program.waitForLog("CURRENT WEEK: labweek")) << "not the demo song\n" << program.log();
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, built + 1)) << "no play state\n" << program.log();
+    EXPECT_TRUE(program.waitForLog("lua file loaded succesfully:mods/lanternlab/data/spark-test/script.lua"))
         << program.log();
     {
       Drummer drummer(program.window());
@@ -166,7 +163,7 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
       EXPECT_GT(blue, 300u) << "no lantern or note coloured by the TideScript script on the opponent's side: " << blue;
       // Downscroll: the receptors wait at the bottom.
       EXPECT_GT(gray, 4 * grayTop + 1000) << "the receptors are not at the bottom: " << gray << " grey pixels there, " << grayTop << " on top";
-      EXPECT_TRUE(program.waitForLog(kSongOverToFreeplay, 120)) << "the demo song never ended\n" << program.log();
+      EXPECT_TRUE(program.waitForLog(kSongOverToFreeplay)) << "the demo song never ended\n" << program.log();
     }
     EXPECT_FALSE(has(program.log(), "ERROR ON LOADING")) << program.log();
     score = savedScore(store / "bravio.sol", "spark-test");
@@ -178,13 +175,13 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     pause(3);
     program.key("Up");  // story mode
     program.key("Return");
-    Frame story = waitFor(program, 15, storyMenu);
+    Frame story = waitFor(program, storyMenu);
     ASSERT_TRUE(storyMenu(story)) << "no story menu";
     pause(1);
     program.grab((shots / "story-week.png").string());
     const size_t before = program.logCount(kPlayStateBuilt);
     program.key("Return");
-    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 60, before + 1)) << "the week did not start\n" << program.log();
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, before + 1)) << "the week did not start\n" << program.log();
     pause(6);
     const Frame weekSong = program.grab((shots / "story-song.png").string());
     EXPECT_FALSE(storyMenu(weekSong));
@@ -195,22 +192,19 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     program.grab((shots / "story-pause.png").string());
     program.key("Up");  // its last item, back to the menu
     program.key("Return");
-    story = waitFor(program, 20, storyMenu);
+    story = waitForStill(program, storyMenu);
     EXPECT_TRUE(storyMenu(story)) << "not back in the story menu";
-    pause(1);
-    program.key("Escape");  // the main menu
-    pause(3);
-    program.key("Escape");  // the title
-    pause(3);
-    program.grab((shots / "title-again.png").string());
+    // Each screen at rest before the next Escape: one still fading in lets it pass unheard.
+    const Frame menuAgain = pressForNewScreen(program, "Escape", story);             // the main menu
+    pressForNewScreen(program, "Escape", menuAgain, (shots / "title-again.png").string());  // the title
     program.key("Escape");  // ends the program
-    EXPECT_EQ(program.waitExit(20), 0) << program.log();
+    EXPECT_EQ(program.waitExit(), 0) << program.log();
   }
   {
     // The second start: no warning, the binding on the key binding screen,
     // downscroll checked, and the mods as they were left.
     Program again(launch.binary, launch.game, launch.tmp, launch.display);
-    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    ASSERT_TRUE(again.findWindow()) << again.log();
     const Frame menu = toMainMenu(again, false);
     again.key("Up");
     // Kept beside the save store when the test fails.
@@ -219,7 +213,7 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     EXPECT_GT(changedIn(controls, controlsBefore, kNoteLeftBind), 0.03) << "the default key is shown";
     const Frame settings = toGameplaySettings(again, controls, (launch.tmp / "settings-again.png").string());
     EXPECT_LT(changedIn(settings, settingsAfter, kFirstCheckBox), 0.1) << "downscroll is not checked";
-    EXPECT_EQ(leaveFromSettings(again), 0) << again.log();
+    EXPECT_EQ(leaveFromSettings(again, settings), 0) << again.log();
   }
   EXPECT_EQ(readFile(modsList), "lanternlab|1\nquiethours|1");
   EXPECT_EQ(savedScore(store / "bravio.sol", "spark-test"), score) << "the second start lost the score";

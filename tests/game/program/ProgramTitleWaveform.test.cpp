@@ -41,7 +41,7 @@ TEST(ProgramTitleWaveform, TheKeySequenceShowsAMovingRibbonAtTheRightEdge) {
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
   const Leftovers leftovers(launch.tmp);
   Program program(launch.binary, launch.game, launch.tmp, launch.display);
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   const Frame title = toTitle(program, true, true);
   ASSERT_LT(title.darkShare(), 0.5) << "no title";
   const std::string maps = readFile("/proc/" + std::to_string(program.pid()) + "/maps");

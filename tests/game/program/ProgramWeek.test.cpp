@@ -4,7 +4,7 @@
 // not start; the first week's songs play in turn and end in the story menu,
 // the week score and the completed week are in the save store, and the
 // second week starts. A second start finds it so: free play lists the
-// second week's song. Every wait is bounded by wall-clock time.
+// second week's song. Each step waits for the state it needs (ProgramDriver.h).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -67,11 +67,11 @@ std::string makeMod(const Launch& l) {
   return {};
 }
 
-// A key, then whether a play state is built within `seconds`.
-bool startsASong(Program& p, const std::string& key, double seconds) {
+// A key, then whether a play state is built.
+bool startsASong(Program& p, const std::string& key) {
   const size_t built = p.logCount(kPlayStateBuilt);
   p.key(key);
-  return p.waitForLog(kPlayStateBuilt, seconds, built + 1);
+  return p.waitForLog(kPlayStateBuilt, built + 1);
 }
 
 }  // namespace
@@ -87,56 +87,59 @@ TEST(ProgramWeek, AWeekBeatenByKeysIsCompletedAndUnlocksTheNext) {
   const fs::path store = launch.tmp / "data/Vesk/GLMX/bravio.sol";
   {
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
-    ASSERT_TRUE(program.findWindow(40)) << program.log();
+    ASSERT_TRUE(program.findWindow()) << program.log();
     toMainMenu(program, true, true);
     program.key("Return");  // story mode
-    ASSERT_TRUE(storyMenu(waitFor(program, 15, storyMenu))) << "no story menu";
-    pause(1);
+    ASSERT_TRUE(storyMenu(waitForStill(program, storyMenu))) << "no story menu";
     // The last week, locked behind the first, does not start.
     program.key("Up");
     pause(0.5);
-    EXPECT_FALSE(startsASong(program, "Return", 4)) << "the locked week started";
+    // No state to wait for: a while in which no play state is built.
+    const size_t before = program.logCount(kPlayStateBuilt);
+    program.key("Return");
+    pause(4);
+    EXPECT_EQ(program.logCount(kPlayStateBuilt), before) << "the locked week started";
     program.key("Up");
     pause(0.5);
     const size_t built = program.logCount(kPlayStateBuilt);
-    ASSERT_TRUE(startsASong(program, "Return", 40)) << "the first week did not start\n" << program.log();
+    ASSERT_TRUE(startsASong(program, "Return")) << "the first week did not start\n" << program.log();
     {
       Drummer drummer(program.window());
       ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
-      ASSERT_TRUE(program.waitForLog("LOADING NEXT SONG", 60)) << "the first song did not end\n" << program.log();
+      ASSERT_TRUE(program.waitForLog("LOADING NEXT SONG")) << "the first song did not end\n" << program.log();
       EXPECT_TRUE(program.logHas("brief-two")) << program.log();
-      ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 40, built + 2)) << "no second song\n" << program.log();
+      ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, built + 2)) << "no second song\n" << program.log();
       // The last song ends in the story menu.
-      const Frame story = waitFor(program, 60, storyMenu);
+      const Frame story = waitFor(program, storyMenu);
       ASSERT_TRUE(storyMenu(story)) << "not back in the story menu\n" << program.log();
     }
     EXPECT_FALSE(program.logHas("Uncaught Error")) << program.log();
     EXPECT_FALSE(program.logHas("no method")) << program.log();
     // The charts' empty splash skin asks for no image without a name as notes are hit.
     EXPECT_FALSE(program.logHas("images/.png")) << program.log();
-    const std::string saved = readFile(store);
+    const std::regex completed("weekCompletedo(y10:quickfirst|R[0-9]+)t");
+    const std::string saved = waitForFile(store, [&](const std::string& t) { return std::regex_search(t, completed); });
     std::smatch m;
     EXPECT_TRUE(std::regex_search(saved, m, std::regex("weekScores.*quickfirsti([0-9]+)")) && std::stol(m[1]) > 0)
         << "no week score saved";
     // The week's name in full or as a reference to its earlier use.
-    EXPECT_TRUE(std::regex_search(saved, std::regex("weekCompletedo(y10:quickfirst|R[0-9]+)t")))
-        << "the week is not completed";
-    pause(1.5);
+    EXPECT_TRUE(std::regex_search(saved, completed)) << "the week is not completed";
+    waitForStill(program, storyMenu);
     // The second week now starts.
     program.key("Down");
     pause(0.5);
-    EXPECT_TRUE(startsASong(program, "Return", 40)) << "the second week is still locked\n" << program.log();
+    EXPECT_TRUE(startsASong(program, "Return")) << "the second week is still locked\n" << program.log();
   }
   {
     // A second start: free play lists the second week's song, the last one.
     Program again(launch.binary, launch.game, launch.tmp, launch.display, {}, {}, {}, "again.log");
-    ASSERT_TRUE(again.findWindow(40)) << again.log();
+    ASSERT_TRUE(again.findWindow()) << again.log();
     const Frame menu = toMainMenu(again, false, true);
     again.key("Down");
     pressForNewScreen(again, "Return", menu);
     again.key("Up");
     pause(0.8);
     again.key("Return");
-    EXPECT_TRUE(again.waitForLog("CURRENT WEEK: quicksecond", 15)) << again.log();
+    EXPECT_TRUE(again.waitForLog("CURRENT WEEK: quicksecond")) << again.log();
   }
 }

@@ -20,6 +20,7 @@
 #include "pixie/ui/PxButton.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
+#include "support/Patience.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestGame.h"
 
@@ -81,9 +82,9 @@ class ButtonPointer : public ::testing::Test {
     now += 20;
     prism::Lib::application()->runFrames(1);
   }
-  // Steps until the condition holds, for at most three seconds of wall clock time.
+  // Steps until the condition holds (or the tests' one limit passes).
   static bool stepUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
     while (std::chrono::steady_clock::now() < deadline) {
       step();
       if (done()) return true;

@@ -9,6 +9,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
 #include "runtime/Reflect.h"
+#include "support/Patience.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestGame.h"
 
@@ -102,9 +104,10 @@ class InputEvents : public ::testing::Test {
       SDL_Delay(2);
     }
   }
-  // Steps until the condition holds (at most about three seconds).
+  // Steps until the condition holds (or the tests' one limit passes).
   static bool stepUntil(const std::function<bool(const Seen&)>& done) {
-    for (int i = 0; i < 300; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
+    while (std::chrono::steady_clock::now() < until) {
       step();
       if (!seen.empty() && done(seen.back())) return true;
     }

@@ -6,6 +6,7 @@
 // then depends on the machine's pace). PX_UPDATE_GOLDEN=1 writes them anew.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,18 +115,18 @@ TEST(PathfindDemo, TheSpriteWalksRoundTheWallsToTheClickedCell) {
   pxprogram::Leftovers leftovers(tmp);
 
   pxprogram::Program demo(binary, tmp / "work", tmp, display);
-  ASSERT_TRUE(demo.findWindow(30)) << demo.log();
-  const Frame start = pxprogram::waitFor(demo, 20, [&](const Frame& f) { return walkerIn(f).seen(); });
+  ASSERT_TRUE(demo.findWindow()) << demo.log();
+  const Frame start = pxprogram::waitFor(demo, [&](const Frame& f) { return walkerIn(f).seen(); });
   ASSERT_TRUE(start.ok() && walkerIn(start).seen());
   const Box home = walkerIn(start);
   EXPECT_LT(differenceFromGolden(start, "start", false), 2.0);
 
   // The far corner: the bottom-right cell.
   demo.click(1264, 16 + 21 * 32 + 16);
-  ASSERT_TRUE(demo.waitForLog("route", 10)) << demo.log();
+  ASSERT_TRUE(demo.waitForLog("route")) << demo.log();
   Frame middle;
   bool sawMiddle = false;
-  const auto until = pxprogram::Clock::now() + std::chrono::seconds(60);
+  const auto until = pxprogram::patienceEnds();
   while (!demo.logHas("goal reached") && pxprogram::Clock::now() < until) {
     Frame f = demo.grab();
     const Box b = walkerIn(f);
@@ -137,8 +138,12 @@ TEST(PathfindDemo, TheSpriteWalksRoundTheWallsToTheClickedCell) {
   ASSERT_TRUE(demo.logHas("goal reached")) << demo.log();
   ASSERT_TRUE(sawMiddle);
   EXPECT_LT(differenceFromGolden(middle, "middle", true), 2.0);
-  pxprogram::pause(0.5);
-  const Frame end = demo.grab((fs::path(PX_GAME_DIR).parent_path() / "screens/pathfind.png").string());
+  // The sprite at rest on the clicked cell.
+  const Frame end = pxprogram::waitFor(demo, [](const Frame& f) {
+    const Box b = walkerIn(f);
+    return b.seen() && std::abs(b.cx() - 1264) <= 3 && std::abs(b.cy() - (16 + 21 * 32 + 16)) <= 3;
+  });
+  demo.keep(end, (fs::path(PX_GAME_DIR).parent_path() / "screens/pathfind.png").string());
   const Box there = walkerIn(end);
   ASSERT_TRUE(there.seen());
   EXPECT_NEAR(there.cx(), 1264, 3);
@@ -148,7 +153,7 @@ TEST(PathfindDemo, TheSpriteWalksRoundTheWallsToTheClickedCell) {
 
   // A wall: no route, and the sprite stays.
   demo.click(640, 16 + 7 * 32 + 16);
-  ASSERT_TRUE(demo.waitForLog("no path", 10)) << demo.log();
+  ASSERT_TRUE(demo.waitForLog("no path")) << demo.log();
   pxprogram::pause(0.5);
   const Frame refused = demo.grab();
   const Box still = walkerIn(refused);

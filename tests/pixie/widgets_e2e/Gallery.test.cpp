@@ -23,6 +23,7 @@
 #include "pixie/input/mouse/PxMouse.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
+#include "support/Patience.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestGame.h"
 #include "support/WindowFrames.h"
@@ -57,7 +58,9 @@ class WidgetKitGallery : public ::testing::Test {
     now += 20;
     prism::Lib::application()->runFrames(1);
   }
-  static bool stepUntil(const std::function<bool()>& done, int seconds = 4) {
+  // Steps until the condition holds (or the limit passes: the tests' one
+  // limit, or a shorter one before input that may have been lost is sent again).
+  static bool stepUntil(const std::function<bool()>& done, int seconds = int(pxtest::kPatience)) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       step();
@@ -106,7 +109,8 @@ class WidgetKitGallery : public ::testing::Test {
         // A long delay keeps a mapped key's mapping for a second around its press.
         const std::string delay = n > 1 ? "1000" : "40";
         ASSERT_EQ(std::system(("xdotool type --delay " + delay + " '" + ch + "' >/dev/null 2>&1 &").c_str()), 0);
-        arrived = stepUntil([&] { return field.get_text() == want; }, 3);
+        // Typed again only after far longer than a slow frame: a character typed twice is a wrong text.
+        arrived = stepUntil([&] { return field.get_text() == want; }, int(pxtest::kPatience / 8));
       }
       ASSERT_TRUE(arrived) << "the field holds \"" << field.get_text() << "\", not \"" << want << "\"";
       i += n;
@@ -203,7 +207,7 @@ TEST_F(WidgetKitGallery, TheClipboardIsSharedWithOtherPrograms) {
   ASSERT_EQ(std::system(("(timeout 10 xclip -selection clipboard -o > '" + out + ".part' && mv '" + out + ".part' '" +
                          out + "') &").c_str()),
             0);
-  ASSERT_TRUE(stepUntil([&] { return std::filesystem::exists(out); }, 10)) << "xclip read nothing";
+  ASSERT_TRUE(stepUntil([&] { return std::filesystem::exists(out); })) << "xclip read nothing";
   std::ifstream in(out);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "copied here");
