@@ -247,8 +247,15 @@ void PlayState::hostSkipTo(double time) {
 }
 
 void PlayState::hostEndSongNow() {
-  if (notes) notes->clear();
-  unspawnNotes = rt::make<rt::Array>();
+  // Destroyed, not only dropped: the notes name each other and would keep
+  // each other alive.
+  if (notes) {
+    const std::vector<rt::Ref<pixie::PxBasic>> shown = notes->members;
+    notes->clear();
+    for (const auto& m : shown)
+      if (Note* n = m ? m->as<Note>() : nullptr) n->destroy();
+  }
+  dropQueuedNotes();
   finishSong(true);
 }
 pixie::PxSprite* PlayState::hostPlayer() { return daruverod.get(); }
