@@ -53,6 +53,7 @@
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
 #include "source/backend/ScriptMessages.h"
+#include "source/debug/FPSCounter.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
@@ -1086,7 +1087,9 @@ void PlayState::addTextToDebug(const std::string& text, int32_t color) {
       t->set_text(text);
       t->set_color(color);
       t->set_alpha(1);
-      t->set_y(8 - t->get_height());
+      // The newest line starts at y 10, or below the frame counter while it shows.
+      const double top = std::max(10.0, FPSCounter::bottomInGame() + 4);
+      t->set_y(top - 2 - t->get_height());
       const double shift = t->get_height() + 2;
       for (const auto& m : luaDebugGroup->members)
         if (auto* o = m ? m->as<pixie::PxObject>() : nullptr; o && o->alive) o->set_y(o->y + shift);
