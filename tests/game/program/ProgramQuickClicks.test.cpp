@@ -29,8 +29,11 @@ void tap(Program& p, int x, int y) {
   pxtest::xdo("click 1");
 }
 
-// White pixels of the frame counter's text in the window's top left corner, by rows.
-size_t counterText(const Frame& f, int y0, int y1) { return f.countNear(0xFFFFFF, 40, 8, y0, 200, y1); }
+// Pixels of the frame counter's text (white, or red while the frame rate is
+// low) in the window's top left corner, between two rows.
+size_t counterText(const Frame& f, int y0, int y1) {
+  return f.countNear(0xFFFFFF, 40, 8, y0, 200, y1) + f.countNear(0xFF0000, 40, 8, y0, 200, y1);
+}
 
 }  // namespace
 
