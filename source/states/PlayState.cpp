@@ -1019,11 +1019,14 @@ void PlayState::startNoteTypeAndEventScripts() {
   for (const std::string& e : events) startLuasNamed("custom_events/" + e + ".lua");
   for (const std::string& t : types) startTideScriptsNamed("custom_notetypes/" + t + ".tide");
   for (const std::string& e : events) startTideScriptsNamed("custom_events/" + e + ".tide");
-  for (const std::string& e : events)
-    if (!EventValues::isBuiltIn(e) && ScriptDispatch::findScript("custom_events/" + e + ".lua").empty() &&
+  for (const std::string& e : events) {
+    bool staged = false;  // an event of the stage's own
+    stagesFunc([&](BaseStage& stage) { staged = staged || stage.takesEvent(e); });
+    if (!staged && !EventValues::isBuiltIn(e) && ScriptDispatch::findScript("custom_events/" + e + ".lua").empty() &&
         ScriptDispatch::findScript("custom_events/" + e + ".tide").empty())
       RT_TRACE("Chart event \"" + e + "\" is no built-in event and has no script in custom_events/: " +
                "only the stage and song scripts may act on it");
+  }
   noteTypes = nullptr;
   eventsPushed = nullptr;
 }
