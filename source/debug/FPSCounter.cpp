@@ -154,5 +154,7 @@ RT_REFLECT(FPSCounter, "debug.FPSCounter") {
       .field("updateText", &FPSCounter::updateText)
       .readonly("memoryMegas", &FPSCounter::get_memoryMegas)
       .method("__enterFrame", &FPSCounter::__enterFrame)
+      .staticMethod("rightInGame", &FPSCounter::rightInGame)
+      .staticMethod("bottomInGame", &FPSCounter::bottomInGame)
       .constructor<double, double, uint32_t>({rt::Value(10.0), rt::Value(10.0), rt::Value(0)});
 }
