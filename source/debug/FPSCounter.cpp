@@ -9,14 +9,14 @@
 
 #include "keel/audio/AudioBuffer.h"
 #include "pixie/PxG.h"
+#include "pixie/PxGame.h"
 #include "pixie/PxState.h"
+#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
 #include "prism/events/Event.h"
 #include "prism/geom/Point.h"
-#include "pixie/PxGame.h"
-#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "prism/text/TextFormat.h"
 #include "runtime/ClassBuilder.h"
 
