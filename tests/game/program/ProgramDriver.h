@@ -195,7 +195,7 @@ class Program {
   }
   // A left click at a point of the window, the pointer moved there first;
   // the button held long enough for a busy program's frames to see it go
-  // down and then up (a press and release within one frame is no click).
+  // down and then up (a tap within one frame counts too: ProgramQuickClicks).
   void click(int x, int y) {
     pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
     pause(0.15);
