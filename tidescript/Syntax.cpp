@@ -2,6 +2,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/Number.h"
+#include "tidescriptBase/ErrorDef.h"
 
 namespace tidescript {
 
@@ -118,6 +119,17 @@ void raiseError(ErrorK k, rt::Value a) { throw Thrown(mkError(k, std::move(a)));
 rt::Value caughtValue(const rt::Exception& e) {
   if (dynamic_cast<const Thrown*>(&e) || !e.value().isNull()) return e.value();
   return rt::Value(e.message());
+}
+
+std::string errorText(const rt::Value& caught) {
+  if (!caught.isEnum() || caught.asEnum()->enumInfo != &errorInfo()) return caught.toString();
+  // Every kind of this union has a namesake, with the same arguments, among
+  // the game interpreter's: its message serves for both.
+  const rt::EnumValue& e = *caught.asEnum();
+  const std::string& kind = e.ctorName();
+  rt::EnumInfo& words = tidescriptBase::ErrorDef::info();
+  if (words.indexOf(kind) < 0) return caught.toString();
+  return tidescriptBase::ErrorDef::message(rt::Value(words.create(kind, e.params)));
 }
 
 rt::Value listOf(std::vector<rt::Value> items) {

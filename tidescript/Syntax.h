@@ -81,6 +81,10 @@ class PX_TIDESCRIPT_API Thrown : public rt::Exception {
 [[noreturn]] PX_TIDESCRIPT_API void raiseError(ErrorK k, rt::Value arg = {});
 // What a catch receives for a failure: the thrown value, or the text of a platform error.
 PX_TIDESCRIPT_API rt::Value caughtValue(const rt::Exception& e);
+// A caught value as a person reads it: an Error in the words the game's
+// TideScript uses for the same failure ("Unknown variable: x"), anything
+// else as its text.
+PX_TIDESCRIPT_API std::string errorText(const rt::Value& caught);
 
 // A list value of the given items.
 PX_TIDESCRIPT_API rt::Value listOf(std::vector<rt::Value> items);

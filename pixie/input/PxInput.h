@@ -3,9 +3,9 @@
 // Events call press/release between frames; the input manager calls update
 // once per frame before game logic; game code polls the four properties.
 // A state set by an event between frames N-1 and N is seen during frame N only;
-// on a record that keeps taps (keys), a press and release both between the
-// same two frames show as just pressed in frame N and just released in frame
-// N+1, so a short tap is never lost.
+// on a record that keeps taps (keys, mouse buttons), a press and release both
+// between the same two frames show as just pressed in frame N and just
+// released in frame N+1, so a short tap is never lost.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ class PX_PIXIE_API PxInput : public rt::Object {
   int32_t last = PxInputState::RELEASED;
 
   // Whether a press and release between two updates still shows as a press
-  // (keys: a short tap must reach the menus); buttons and touches leave it off.
+  // (keys and mouse buttons: a short tap must count); touches leave it off.
   bool keepsTaps = false;
   // A release that waits for an update to have shown its press: the key went
   // down and up between two updates.
@@ -54,6 +54,9 @@ class PX_PIXIE_API PxInput : public rt::Object {
       releaseDue = true;
       return;
     }
+    // A release still due from a tap is this one (a reset's, on a screen
+    // change): left pending, it would swallow the key's next press.
+    releaseDue = false;
     last = current;
     current = get_pressed() ? PxInputState::JUST_RELEASED : PxInputState::RELEASED;
   }

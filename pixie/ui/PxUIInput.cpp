@@ -39,7 +39,6 @@ std::vector<PxUIInput::Area>& PxUIInput::lastAreas_ = *new std::vector<PxUIInput
 const rt::Object* PxUIInput::topOwner_ = nullptr;
 int32_t PxUIInput::topPart_ = -1;
 uint64_t PxUIInput::step_ = 0, PxUIInput::resolvedStep_ = ~uint64_t(0);
-bool PxUIInput::wasPressed_ = false;
 PxInputText* PxUIInput::focus_ = nullptr;
 uint64_t PxUIInput::focusUpdatedStep_ = 0;
 const void* PxUIInput::hookedSignals_ = nullptr;
@@ -123,7 +122,6 @@ void PxUIInput::track(const rt::Object* owner, PxSprite* area, int32_t part) {
 
 void PxUIInput::beginStep() {
   ++step_;
-  wasPressed_ = mousePressed();  // the input managers have not run yet
   lastAreas_.swap(areas_);
   areas_.clear();
   if (focus_ && focusUpdatedStep_ + 1 < step_) setFocus(nullptr);
@@ -176,7 +174,7 @@ namespace {
 PxMouseButton* left() { return PxG::mouse ? PxMouseButton::getByID(PxMouseButton::LEFT) : nullptr; }
 }  // namespace
 
-bool PxUIInput::mousePressBegan() { return mouseJustPressed() || (mouseJustReleased() && !wasPressed_); }
+bool PxUIInput::mousePressBegan() { return mouseJustPressed(); }
 
 bool PxUIInput::mouseJustPressed() {
   PxMouseButton* b = left();

@@ -58,8 +58,8 @@ class PX_PIXIE_API PxUIInput {
   // Another widget's area is the top-most under the pointer.
   static bool shielded(const rt::Object* owner);
   // Left mouse button states (false without a mouse). A press and release
-  // that come between two updates show as a release only; `mousePressBegan`
-  // counts them as a press in that update too.
+  // that come between two updates show as a press in the next update and a
+  // release in the one after (the button record keeps the tap).
   static bool mousePressBegan();
   static bool mouseJustPressed();
   static bool mouseJustReleased();
@@ -102,7 +102,6 @@ class PX_PIXIE_API PxUIInput {
   static const rt::Object* topOwner_;
   static int32_t topPart_;
   static uint64_t step_, resolvedStep_;
-  static bool wasPressed_;  // the left button as the last update saw it
   static PxInputText* focus_;
   static uint64_t focusUpdatedStep_;
   static const void* hookedSignals_;

@@ -5,9 +5,27 @@
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 
+// The sources' folder as the compiler names it in __FILE__, by its full
+// path or from the build folder (the build defines both for this file).
+#ifndef PX_SOURCE_ROOT
+#define PX_SOURCE_ROOT ""
+#endif
+#ifndef PX_SOURCE_FROM_BUILD
+#define PX_SOURCE_FROM_BUILD ""
+#endif
+
 namespace rt {
 
 namespace {
+// A trace names its source file from the sources' folder
+// ("source/states/PlayState.cpp:12: ..."), not by where they lay on the
+// machine that built the program.
+std::string_view fromSourceRoot(std::string_view file) {
+  for (std::string_view root : {std::string_view(PX_SOURCE_ROOT), std::string_view(PX_SOURCE_FROM_BUILD)})
+    if (root.size() > 1 && file.starts_with(root)) return file.substr(root.size());
+  return file;
+}
+
 void printLine(std::string_view file, int32_t line, std::string_view message) {
   std::string text = Log::formatLine(file, line, message);
   text += '\n';
@@ -27,7 +45,7 @@ std::string Log::formatLine(std::string_view file, int32_t line, std::string_vie
 
 void Log::trace(std::string_view file, int32_t line, std::string_view message) {
   Hook h = current();  // a copy: the hook may replace itself while it runs
-  h(file, line, message);
+  h(fromSourceRoot(file), line, message);
 }
 
 void Log::setHook(Hook hook) { current() = hook ? std::move(hook) : Hook(printLine); }

@@ -219,6 +219,7 @@ RT_REFLECT(BaseStage, "backend.BaseStage") {
       .method("closeSubState", &B::closeSubState)
       .method("openSubState", &B::openSubState)
       .method("eventCalled", &B::eventCalled)
+      .method("takesEvent", [](B& stage, const std::string& name) { return stage.takesEvent(name); })
       .method("eventPushed", &B::eventPushed)
       .method("eventPushedUnique", &B::eventPushedUnique)
       .method("add", &B::add)

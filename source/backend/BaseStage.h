@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pixie/PxBasic.h"
 #include "runtime/Function.h"
@@ -79,6 +80,9 @@ class PX_GAME_API BaseStage : public pixie::PxBasic {
   virtual void openSubState(rt::Ref<pixie::PxSubState> subState) {}
   virtual void eventCalled(const std::string& eventName, const std::string& value1, const std::string& value2,
                            std::optional<double> flValue1, std::optional<double> flValue2, double strumTime) {}
+  // Whether the stage acts on chart events of that name: events of its own,
+  // which are neither built in nor given a script.
+  virtual bool takesEvent(std::string_view eventName) const { return false; }
   virtual void eventPushed(rt::Value event) {}
   virtual void eventPushedUnique(rt::Value event) {}
 

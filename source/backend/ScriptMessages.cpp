@@ -1,6 +1,7 @@
 #include "source/backend/ScriptMessages.h"
 
 #include <cstdlib>
+#include <unordered_set>
 
 #include "keel/Application.h"
 #include "keel/Window.h"
@@ -18,13 +19,21 @@ std::vector<std::string>& failures() {
   static std::vector<std::string> list;
   return list;
 }
+// The failures a box has shown in this run: a song started again (a restart,
+// the next song of a week) loads the same broken scripts again, and the box
+// would come back each time.
+std::unordered_set<std::string>& shownFailures() {
+  static std::unordered_set<std::string> shown;
+  return shown;
+}
+constexpr size_t kRemembered = 512;
 // A hostile mod may hold thousands: the box names this many, then counts the rest.
 constexpr size_t kListed = 20;
 }  // namespace
 
 void ScriptMessages::loadFailed(const std::string& file, const std::string& text) {
   log(file, text);
-  failures().push_back(text);
+  if (!shownFailures().count(text)) failures().push_back(text);
 }
 
 const std::vector<std::string>& ScriptMessages::pendingLoadFailures() noexcept { return failures(); }
@@ -36,6 +45,8 @@ void ScriptMessages::alertLoadFailures() {
   for (size_t i = 0; i < list.size() && i < kListed; ++i) message += list[i] + "\n";
   if (list.size() > kListed) message += "... and " + std::to_string(list.size() - kListed) + " more\n";
   std::string title = list.size() == 1 ? "Error on a script!" : std::to_string(list.size()) + " scripts failed to load";
+  for (const std::string& text : list)
+    if (shownFailures().size() < kRemembered) shownFailures().insert(text);
   list.clear();
   if (alert) return alert(message, title);
   if (keel::Application* app = keel::Application::current())

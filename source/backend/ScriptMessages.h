@@ -37,7 +37,8 @@ class PX_GAME_API ScriptMessages {
   static std::function<void(const std::string&, int32_t)> screen;
 
   // A script that failed to load: kept for the one alert that lists them
-  // all (a mod of many broken scripts gives one box, not one each).
+  // all (a mod of many broken scripts gives one box, not one each). A
+  // failure a box has shown already in this run is only logged.
   static void loadFailed(const std::string& file, const std::string& text);
   // Shows the kept failures in one alert and forgets them; nothing when
   // there are none.

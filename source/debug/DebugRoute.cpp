@@ -17,11 +17,13 @@
 #include "pixie/ui/PxUIInput.h"
 #include "pixie/util/PxSave.h"
 #include "prism/Lib.h"
+#include "prism/display/DisplayObjectContainer.h"
 #include "prism/display/Stage.h"
 #include "prism/events/Event.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
 #include "prism/events/TextEvent.h"
+#include "source/debug/FPSCounter.h"
 
 namespace game::DebugRoute {
 
@@ -55,6 +57,18 @@ void syncTextInput() {
   prism::Stage* stage = prism::Lib::stage();
   keel::Window* w = stage ? stage->window() : nullptr;
   if (w && route().overlay) w->set_textInput(textFieldFocused());
+}
+
+// The frame counter stands in the top-left corner, where the bar goes: it
+// moves down below the bar while the overlay shows, and back up after.
+void moveFrameCounters(prism::DisplayObjectContainer* in, double by) {
+  if (!in) return;
+  for (int32_t i = 0; i < in->get_numChildren(); ++i) {
+    rt::Ref<prism::DisplayObject> child = in->getChildAt(i);
+    if (!child) continue;
+    if (child->as<FPSCounter>()) child->y += by;
+    else moveFrameCounters(child->as<prism::DisplayObjectContainer>(), by);
+  }
 }
 
 void registerState() {
@@ -163,6 +177,7 @@ void toggle() {
   const bool show = !r.shown;
   r.shown = show;
   r.overlay->visible = show;
+  moveFrameCounters(prism::Lib::current().get(), show ? pixie::PxDebugger::BAR_HEIGHT : -pixie::PxDebugger::BAR_HEIGHT);
   // Keys held as it opens would stay down for the game: its console takes the keys.
   if (show && pixie::PxG::keys) pixie::PxG::keys->reset();
   r.overlay->setConsoleFocus(show);

@@ -11,11 +11,14 @@
 #include "keel/Window.h"
 #include "keel/audio/AudioBuffer.h"
 #include "pixie/PxG.h"
+#include "pixie/PxGame.h"
 #include "pixie/PxState.h"
+#include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
 #include "prism/events/Event.h"
+#include "prism/geom/Point.h"
 #include "prism/text/TextFormat.h"
 #include "runtime/ClassBuilder.h"
 
@@ -88,6 +91,7 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
   set_multiline(true);
   set_text("FPS: ");
   times.clear();
+  onScreen_ = this;
   updateText = [this] { defaultUpdateText(); };
   clock = [] { return double(std::max(0, prism::Lib::getTimer())); };
   // The renderer's frame beat, while the counter is on the stage.
@@ -99,6 +103,34 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
     journalMemory(*this, now);
   });
 }
+
+FPSCounter* FPSCounter::onScreen_ = nullptr;
+
+FPSCounter::~FPSCounter() {
+  if (onScreen_ == this) onScreen_ = nullptr;
+}
+
+FPSCounter* FPSCounter::shown() {
+  FPSCounter* c = onScreen_;
+  return c && c->visible && c->stage() ? c : nullptr;
+}
+
+std::optional<std::pair<double, double>> FPSCounter::farCorner() {
+  FPSCounter* c = shown();
+  if (!c || !pixie::PxG::game) return std::nullopt;
+  c->widest_ = std::max(c->widest_, c->get_width());
+  auto local = rt::make<prism::Point>(c->widest_, c->get_height());
+  rt::Ref<prism::Point> window = c->localToGlobal(local.get());
+  if (!window) return std::nullopt;
+  // The window's pixels in the game's: the scale mode moves and scales the game.
+  const double sx = pixie::PxG::scaleMode ? pixie::PxG::scaleMode->scale->x : 1;
+  const double sy = pixie::PxG::scaleMode ? pixie::PxG::scaleMode->scale->y : 1;
+  return std::pair{(window->x - pixie::PxG::game->x) / (sx > 0 ? sx : 1),
+                   (window->y - pixie::PxG::game->y) / (sy > 0 ? sy : 1)};
+}
+
+double FPSCounter::rightInGame() { return farCorner().value_or(std::pair{0.0, 0.0}).first; }
+double FPSCounter::bottomInGame() { return farCorner().value_or(std::pair{0.0, 0.0}).second; }
 
 double FPSCounter::get_memoryMegas() const {
   // The process's resident memory, read with one call per frame from a file
@@ -153,5 +185,7 @@ RT_REFLECT(FPSCounter, "debug.FPSCounter") {
       .field("updateText", &FPSCounter::updateText)
       .readonly("memoryMegas", &FPSCounter::get_memoryMegas)
       .method("__enterFrame", &FPSCounter::__enterFrame)
+      .staticMethod("rightInGame", &FPSCounter::rightInGame)
+      .staticMethod("bottomInGame", &FPSCounter::bottomInGame)
       .constructor<double, double, uint32_t>({rt::Value(10.0), rt::Value(10.0), rt::Value(0)});
 }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ class PX_GAME_API FPSCounter : public prism::TextField {
 
  public:
   FPSCounter(double x = 10, double y = 10, uint32_t color = 0x000000);
+  ~FPSCounter() override;
 
   int32_t currentFPS = 0;
   // Stamps (ms) of the frames of the last second, oldest first.
@@ -39,9 +42,20 @@ class PX_GAME_API FPSCounter : public prism::TextField {
   // The milliseconds clock the stamps come from; replaceable, e.g. by tests.
   std::function<double()> clock;
 
+  // Where the counter on screen ends, right and bottom, in the game's own
+  // pixels (the game may be scaled and moved in the window); 0 while none
+  // shows. Screens that put text in the top left corner keep clear of it.
+  static double rightInGame();
+  static double bottomInGame();
+
  private:
   int32_t lastFrame_ = -1;
   std::string shownText_;
+  double widest_ = 0;  // the widest its text has been: the right edge as it may grow again
+  static FPSCounter* onScreen_;  // the latest made
+  static FPSCounter* shown();
+  // The window's counter's far corner (its widest right edge, its bottom) in the game's pixels.
+  static std::optional<std::pair<double, double>> farCorner();
 };
 
 }  // namespace game

@@ -423,7 +423,17 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
 
 void BravioLua::reportError(std::string_view func, const std::string& message) {
   std::string text = "ERROR (" + std::string(func) + "): " + message;
-  ScriptMessages::log(shownName_, text);
+  // A function that fails in every frame (onUpdate, say) fails the same way
+  // each time. Each error is told once, on screen (where the script's author
+  // looks) and in the log, whatever the script's debug switch says; in debug
+  // mode the screen shows every repeat as well. A script that keeps failing
+  // in new ways is told of its first few dozen.
+  constexpr size_t kTold = 48;
+  if (toldErrors_.size() < kTold && toldErrors_.insert(text).second) {
+    ScriptMessages::log(shownName_, text);
+    luaTrace(text, true, false, kRed);
+    return;
+  }
   luaTrace(text, false, false, kRed);
 }
 

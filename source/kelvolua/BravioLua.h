@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "lualink/LuaState.h"
 #include "runtime/Function.h"
@@ -112,6 +113,8 @@ class PX_GAME_API BravioLua final : public ScriptHost {
   };
   std::unordered_map<std::string, rt::Ref<rt::Function>, Hash, std::equal_to<>> callbacks_;
   std::string shownName_;
+  // The run-time errors told so far (a few dozen at most).
+  std::unordered_set<std::string> toldErrors_;
   std::string given_;  // the path or text as given
   // The file, for the file checks (rt::PathGate::Origin); null for text.
   const std::string* sandboxOrigin_ = nullptr;

@@ -160,11 +160,13 @@ void Note::destroy() {
   PxSprite::destroy();
   _lastValidChecked = std::string();
   // The links form chains (and a note made alone names itself); letting go
-  // of them here frees a song's notes once they are all destroyed.
+  // of them here frees a song's notes once they are all destroyed. A head
+  // keeps its list of pieces: it is destroyed as soon as it is hit, and a
+  // piece let go of later still finds the rest of its hold through it. Each
+  // piece lets go of its head when it is destroyed in turn.
   prevNote = nullptr;
   nextNote = nullptr;
   parent = nullptr;
-  if (tail) tail->items.clear();
 }
 
 void Note::update(double elapsed) {

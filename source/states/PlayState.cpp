@@ -53,6 +53,7 @@
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
 #include "source/backend/ScriptMessages.h"
+#include "source/debug/FPSCounter.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
@@ -247,8 +248,15 @@ void PlayState::hostSkipTo(double time) {
 }
 
 void PlayState::hostEndSongNow() {
-  if (notes) notes->clear();
-  unspawnNotes = rt::make<rt::Array>();
+  // Destroyed, not only dropped: the notes name each other and would keep
+  // each other alive.
+  if (notes) {
+    const std::vector<rt::Ref<pixie::PxBasic>> shown = notes->members;
+    notes->clear();
+    for (const auto& m : shown)
+      if (Note* n = m ? m->as<Note>() : nullptr) n->destroy();
+  }
+  dropQueuedNotes();
   finishSong(true);
 }
 pixie::PxSprite* PlayState::hostPlayer() { return daruverod.get(); }
@@ -1011,11 +1019,14 @@ void PlayState::startNoteTypeAndEventScripts() {
   for (const std::string& e : events) startLuasNamed("custom_events/" + e + ".lua");
   for (const std::string& t : types) startTideScriptsNamed("custom_notetypes/" + t + ".tide");
   for (const std::string& e : events) startTideScriptsNamed("custom_events/" + e + ".tide");
-  for (const std::string& e : events)
-    if (!EventValues::isBuiltIn(e) && ScriptDispatch::findScript("custom_events/" + e + ".lua").empty() &&
+  for (const std::string& e : events) {
+    bool staged = false;  // an event of the stage's own
+    stagesFunc([&](BaseStage& stage) { staged = staged || stage.takesEvent(e); });
+    if (!staged && !EventValues::isBuiltIn(e) && ScriptDispatch::findScript("custom_events/" + e + ".lua").empty() &&
         ScriptDispatch::findScript("custom_events/" + e + ".tide").empty())
       RT_TRACE("Chart event \"" + e + "\" is no built-in event and has no script in custom_events/: " +
                "only the stage and song scripts may act on it");
+  }
   noteTypes = nullptr;
   eventsPushed = nullptr;
 }
@@ -1079,7 +1090,9 @@ void PlayState::addTextToDebug(const std::string& text, int32_t color) {
       t->set_text(text);
       t->set_color(color);
       t->set_alpha(1);
-      t->set_y(8 - t->get_height());
+      // The newest line starts at y 10, or below the frame counter while it shows.
+      const double top = std::max(10.0, FPSCounter::bottomInGame() + 4);
+      t->set_y(top - 2 - t->get_height());
       const double shift = t->get_height() + 2;
       for (const auto& m : luaDebugGroup->members)
         if (auto* o = m ? m->as<pixie::PxObject>() : nullptr; o && o->alive) o->set_y(o->y + shift);

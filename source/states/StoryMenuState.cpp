@@ -43,6 +43,7 @@
 #include "source/states/MainMenuState.h"
 #include "source/states/MenuTargets.h"
 #include "source/backend/MenuTween.h"
+#include "source/debug/FPSCounter.h"
 #include "source/states/SongEntry.h"
 #include "source/states/StoryMenuLayout.h"
 
@@ -130,7 +131,9 @@ void StoryMenuState::create() {
   const double W = PxG::width;
   const bool smooth = ClientPrefs::data->antialiasing;
 
-  scoreText = rt::make<pixie::PxText>(10, 10, 0, std::string("SCORE: 49324858"), 36);
+  // Right of the frame counter while it shows, which stands in the corner.
+  const double scoreX = std::max(10.0, FPSCounter::rightInGame() + 12);
+  scoreText = rt::make<pixie::PxText>(scoreX, 10, 0, std::string("SCORE: 49324858"), 36);
   scoreText->setFormat(std::string("Arcade Mono"), 32);
   txtWeekTitle = rt::make<pixie::PxText>(W * 0.7, 10, 0, std::string(""), 32);
   txtWeekTitle->setFormat(std::string("Arcade Mono"), 32, int32_t(0xFFFFFFFF), std::string("right"));

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -36,13 +37,18 @@ class KeyPipe {
   FILE* pipe_;
 };
 
-inline void awaitKeyDown() {
+// Waits (the test's patience at most) until an event of the type (SDL_KEYDOWN,
+// SDL_KEYUP, SDL_MOUSEBUTTONUP...) is in the window's queue; true when one is.
+inline bool awaitEvent(uint32_t type) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(int(kPatience));
   while (std::chrono::steady_clock::now() < giveUp) {
     SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0) return;
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, type, type) > 0) return true;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
+  return false;
 }
+
+inline void awaitKeyDown() { awaitEvent(SDL_KEYDOWN); }
 
 }  // namespace pxtest

@@ -200,6 +200,13 @@ def make_title_background(out):
     ctx.paint()
     ctx.set_source(linear(ctx, 0, 360, 0, 720, [(0, (0.05, 0.03, 0.12, 0)), (1, (0.05, 0.03, 0.12, 0.85))]))
     ctx.paint()
+    # moonlit mist along the foot of the town, behind the press-start prompt:
+    # the prompt pulses from light cyan to a deep blue at two-thirds opacity,
+    # and both ends read on it
+    ctx.set_source(linear(ctx, 0, 560, 0, 720, [(0, (0.80, 0.75, 0.92, 0)), (0.3, (0.80, 0.75, 0.92, 0.62)),
+                                                (1, (0.84, 0.79, 0.94, 0.78))]))
+    ctx.rectangle(0, 560, 1280, 160)
+    ctx.fill()
     for i in range(9):
         lantern(ctx, 60 + i * 150, 40 + 18 * math.sin(i * 1.3), 0.42, col=rgb([0xFFB347, 0xFF7A59, 0xE85D8A][i % 3]))
     out.png(IMG + "titleBG.png", surf)

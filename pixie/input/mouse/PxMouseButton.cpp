@@ -20,7 +20,7 @@ RT_REFLECT(PxMouseButton, "pixie.input.mouse.PxMouseButton") {
       .constructor<int32_t>({rt::Value(0)});
 }
 
-PxMouseButton::PxMouseButton(int32_t ID) : PxInput(ID) {}
+PxMouseButton::PxMouseButton(int32_t ID) : PxInput(ID) { keepsTaps = true; }
 
 PxMouseButton* PxMouseButton::getByID(int32_t id) {
   PxMouse* m = engineState::mouse();

@@ -1,5 +1,8 @@
 // PxMouseButton: the four-state record of one mouse button, with where and
 // when it was last just pressed; each release adds a swipe to PxG.swipes.
+// A click whose press and release both come between two updates (a touchpad
+// tap) is kept: just pressed in the next update, just released in the one
+// after, like a click that lasted one frame.
 #pragma once
 
 #include "pixie/input/PxInput.h"

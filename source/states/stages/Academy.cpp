@@ -139,6 +139,8 @@ void Academy::beatHit() {
   if (bgGirls) bgGirls->dance();
 }
 
+bool Academy::takesEvent(std::string_view eventName) const { return eventName == "BG Crowd Expression"; }
+
 void Academy::eventCalled(const std::string& eventName, const std::string&, const std::string&, std::optional<double>,
                           std::optional<double>, double) {
   if (eventName == "BG Crowd Expression" && bgGirls) bgGirls->swapDanceType();

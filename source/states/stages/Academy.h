@@ -28,6 +28,7 @@ class PX_GAME_API Academy : public BaseStage {
 
   void create() override;
   void beatHit() override;
+  bool takesEvent(std::string_view eventName) const override;
   void eventCalled(const std::string& eventName, const std::string& value1, const std::string& value2,
                    std::optional<double> flValue1, std::optional<double> flValue2, double strumTime) override;
   void initDoof();

@@ -101,6 +101,8 @@ void AcademyEvil::eventPushed(rt::Value event) {
   addBehindGF(bgGhouls);
 }
 
+bool AcademyEvil::takesEvent(std::string_view eventName) const { return eventName == GHOULS_EVENT; }
+
 void AcademyEvil::eventCalled(const std::string& eventName, const std::string&, const std::string&,
                               std::optional<double>, std::optional<double>, double) {
   // Without the ghouls (low quality, or a script's event in a chart that has none) nothing shows.

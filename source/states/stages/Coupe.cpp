@@ -116,6 +116,8 @@ void Coupe::closeSubState() {
   if (get_paused() && carTimer) carTimer->active = true;
 }
 
+bool Coupe::takesEvent(std::string_view eventName) const { return eventName == "Kill Henchmen"; }
+
 void Coupe::eventCalled(const std::string& eventName, const std::string&, const std::string&, std::optional<double>,
                         std::optional<double>, double) {
   if (eventName == "Kill Henchmen") killHenchmen();

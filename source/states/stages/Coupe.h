@@ -44,6 +44,7 @@ class PX_GAME_API Coupe : public BaseStage {
   void beatHit() override;
   void closeSubState() override;
   void openSubState(rt::Ref<pixie::PxSubState> subState) override;
+  bool takesEvent(std::string_view eventName) const override;
   void eventCalled(const std::string& eventName, const std::string& value1, const std::string& value2,
                    std::optional<double> flValue1, std::optional<double> flValue2, double strumTime) override;
   void fastCarDrive();

@@ -95,6 +95,8 @@ void Harbor::eventPushed(rt::Value event) {
   insert(K::indexInHost(*this, harborGlowGradient.get()) + 1, harborGlowParticles);
 }
 
+bool Harbor::takesEvent(std::string_view eventName) const { return eventName == GLOW_EVENT; }
+
 void Harbor::eventCalled(const std::string& eventName, const std::string&, const std::string&,
                          std::optional<double> flValue1, std::optional<double>, double) {
   if (eventName != GLOW_EVENT) return;

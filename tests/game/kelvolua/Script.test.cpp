@@ -1,10 +1,12 @@
 // The script object: results of calls and the return markers, errors with
-// their positions (log always, screen in debug mode), closing, loading from
+// their positions (each once on screen and in the log, every repeat on screen
+// in debug mode), closing, loading from
 // text or file, the watchdog stopping an endless function, per-script and
 // shared functions, and the exception path of a game function.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <vector>
 
 #include "HostFixture.h"
@@ -86,6 +88,45 @@ TEST_F(ScriptTest, ErrorsShowWithTheirPositions) {
   // The script stays usable.
   EXPECT_EQ(s->invoke("broken").toString(), LuaUtils::Function_Continue);
   EXPECT_TRUE(s->lua);
+}
+
+// A function that fails in every frame: its error reaches the screen and
+// the log once, debug mode or not; a new error of the script is told too.
+TEST_F(ScriptTest, ARunTimeErrorIsToldOnceOnScreenAndInTheLog) {
+  auto s = script(
+      "function onUpdate()\n"
+      "  local t = nil\n"
+      "  return t.x\n"
+      "end\n"
+      "function other() error('other thing') end\n");
+  for (int frame = 0; frame < 30; ++frame) EXPECT_EQ(s->invoke("onUpdate").toString(), LuaUtils::Function_Continue);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].color, game::ScriptMessages::RED);
+  EXPECT_EQ(lines[0].text.rfind("ERROR (onUpdate): ", 0), 0u) << lines[0].text;
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.find("ERROR (onUpdate)") != std::string::npos; }), 1);
+  s->invoke("other");
+  s->invoke("other");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].text.find("other thing"), std::string::npos) << lines[1].text;
+}
+
+// Scripts that fail to load are named in one box; a song started again
+// (a restart, the week's next song) meets the same failures and logs them,
+// but the box names only the ones it has not shown.
+TEST(ScriptLoadFailures, TheBoxNamesEachFailureOncePerRun) {
+  std::vector<std::string> boxes;
+  game::ScriptMessages::alert = [&](const std::string& message, const std::string&) { boxes.push_back(message); };
+  auto songStart = [](std::initializer_list<const char*> failing) {
+    for (const char* f : failing) game::ScriptMessages::loadFailed(f, std::string(f) + ": unexpected symbol");
+    game::ScriptMessages::alertLoadFailures();
+  };
+  songStart({"mods/m/a.lua", "mods/m/b.lua"});
+  songStart({"mods/m/a.lua", "mods/m/b.lua"});
+  songStart({"mods/m/a.lua", "mods/m/c.lua"});
+  game::ScriptMessages::alert = nullptr;
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "mods/m/a.lua: unexpected symbol\nmods/m/b.lua: unexpected symbol\n");
+  EXPECT_EQ(boxes[1], "mods/m/c.lua: unexpected symbol\n");
 }
 
 TEST_F(ScriptTest, AFileScriptIsNamedByItsPathAndErrorsLogFileAndLine) {

@@ -2,14 +2,17 @@
 // work on every visit, the intro beat by beat, press-start, the secret
 // sequence and the attract video's condition.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <unistd.h>
 
 #include "game/menus/MenuFixture.h"
+#include "keel/Image.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
+#include "prism/display/Stage.h"
 #include "prism/media/Sound.h"
 #include "source/bravio/audio/visualize/PolygonSpectogram.h"
 #include "source/bravio/audio/visualize/SpectogramSprite.h"
@@ -160,6 +163,44 @@ TEST_F(TitleTest, TheIntroStepsBeatByBeatAndPressStartLeadsToTheMainMenu) {
   for (int i = 0; i < 17; ++i) title()->beatHit();
   EXPECT_EQ(lines(), 0u);
   EXPECT_EQ(title()->sickBeats, 0);
+}
+
+// The press-start prompt stands out from the title art behind it at both
+// ends of its pulse, light cyan at full opacity and deep blue at two
+// thirds: between its outline, its letters and what lies behind them, the
+// frame's brightness spans a wide range.
+TEST_F(TitleTest, ThePromptReadsAtBothEndsOfItsPulse) {
+  start([] { return rt::make<TitleState>(); }, 1280);
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  TitleState* t = built();
+  ASSERT_TRUE(t && t->titleText);
+  t->skipIntro();
+  run(1.5);  // past the flash
+  prism::Stage* stage = prism::Lib::stage();
+  ASSERT_NE(stage, nullptr);
+  pixie::PxSprite& prompt = *t->titleText;
+  struct End {
+    double timer;  // one frame before the end of the cycle
+    uint32_t color;
+  };
+  for (End end : {End{2 - 0.016, 0x33FFFF}, End{1 - 0.016, 0x3333CC}}) {
+    SCOPED_TRACE(end.color);
+    t->titleTimer = end.timer;
+    frame();
+    EXPECT_EQ(uint32_t(prompt.color) & 0xFFFFFF, end.color);
+    rt::Ref<keel::Image> img = stage->capture();
+    ASSERT_TRUE(img && img->width == 1280);
+    std::vector<int> light;
+    for (int y = int(prompt.y) + 10; y < int(prompt.y + prompt.get_height()) - 10 && y < img->height; ++y)
+      for (int x = int(prompt.x) + 10; x < int(prompt.x + prompt.get_width()) - 10 && x < img->width; ++x) {
+        const uint32_t p = img->pixels[size_t(y) * size_t(img->width) + size_t(x)];
+        light.push_back(int(0.2126 * double(p >> 16 & 0xFF) + 0.7152 * double(p >> 8 & 0xFF) + 0.0722 * double(p & 0xFF)));
+      }
+    ASSERT_GT(light.size(), 10000u);
+    std::sort(light.begin(), light.end());
+    const int spread = light[light.size() * 9 / 10] - light[light.size() / 10];
+    EXPECT_GT(spread, 90) << "the prompt is lost in what lies behind it";
+  }
 }
 
 TEST_F(TitleTest, TheSecretSequenceStartsOnceAfterAWrongPressResets) {

@@ -172,6 +172,15 @@ TEST_F(PlayEvents, EventsFireWhenTheClockReachesThemEarlyTriggersFirst) {
   EXPECT_TRUE(traced("\"Kill Henchmen\" is no built-in event"));
 }
 
+// The stages' own events need no script: a song on that stage says nothing
+// of them (the same event elsewhere is named above).
+TEST_F(PlayEvents, AStagesOwnEventIsNotNamedAsUnknown) {
+  start(chart(kTwoSections, R"([[600, [["Kill Henchmen", "", ""], ["Made Up", "", ""]]]])", R"(, "stage": "coupe")"));
+  ASSERT_EQ(PlayState::curStage, "coupe");
+  EXPECT_FALSE(traced("\"Kill Henchmen\" is no built-in event"));
+  EXPECT_TRUE(traced("\"Made Up\" is no built-in event"));
+}
+
 TEST_F(PlayEvents, TheCameraAimsAtWhoseSectionItIs) {
   start(chart(kTwoSections));
   PlayState& p = play();

@@ -248,8 +248,9 @@ TEST_F(PlayNotes, AHeldKeyKeepsItsHoldOverUnevenFramesAndClockJumps) {
       {"frames of 17 to 30 ms", {17, 30, 23, 29, 18, 26, 30}, -1, false, 0, 7},
       {"the clock put forward inside the hold", {17, 30, 21}, 200, false, 0, 7},
       {"the clock put forward right after the press", {24}, 0, false, 0, 7},
-      // All but the piece passed while the key was up, which costs the hold's one miss.
-      {"the key let up and pressed again across the jump", {17}, 200, true, 1, 6},
+      // A piece passed while the key was up: it costs the hold's one miss and
+      // gives up the rest of the hold, pressed again or not.
+      {"the key let up and pressed again across the jump", {17}, 200, true, 1, 4},
   };
   std::string sections;
   for (size_t i = 0; i < holds.size(); ++i)

@@ -202,7 +202,7 @@ class Program {
   }
   // A left click at a point of the window, the pointer moved there first;
   // the button held long enough for a busy program's frames to see it go
-  // down and then up (a press and release within one frame is no click).
+  // down and then up (a tap within one frame counts too: ProgramQuickClicks).
   void click(int x, int y) {
     pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
     pause(0.15);
@@ -559,10 +559,11 @@ inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
   return pressForNewScreen(p, "Return", toTitle(p, warning, skipIntro));
 }
 
-// The story menu: the black bar on top, the week's band with its characters
+// The story menu: the black bar on top (between the week score, right of the
+// frame counter, and the week's title), the week's band with its characters
 // below it, and the black lower part with the week titles and the tracks.
 inline bool storyMenu(const Frame& f) {
-  return f.darkShareIn(350, 10, 850, 50) > 0.95 && f.darkShareIn(0, 100, 1280, 400) < 0.3 &&
+  return f.darkShareIn(560, 10, 860, 50) > 0.95 && f.darkShareIn(0, 100, 1280, 400) < 0.3 &&
          f.darkShareIn(0, 470, 1280, 720) > 0.6;
 }
 

@@ -20,6 +20,7 @@
 #include "pixie/ui/PxButton.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
+#include "support/KeyPipe.h"
 #include "support/Patience.h"
 #include "support/PrivateDisplay.h"
 #include "support/TestGame.h"
@@ -138,6 +139,23 @@ TEST_F(ButtonPointer, HoverPressAndClickInTheirSteps) {
   EXPECT_EQ(statuses.back(), PxButton::HIGHLIGHT);  // the update after it
   for (int i = 0; i < 5; ++i) step();
   EXPECT_TRUE(take().empty()) << "no second click from the updates that see the release";
+  EXPECT_TRUE(statusIs(PxButton::HIGHLIGHT));
+}
+
+// A tap: press and release both reach the window before one update (a
+// touchpad tap, or xdotool's click). The button is pressed in that update
+// and clicked in the next, once.
+TEST_F(ButtonPointer, AClickWithinOneFrameIsAClick) {
+  xdo("mousemove --window " + wid + " 140 90");
+  ASSERT_TRUE(stepUntil([] { return statusIs(PxButton::HIGHLIGHT); }));
+  take();
+  xdo("click 1");
+  ASSERT_TRUE(pxtest::awaitEvent(SDL_MOUSEBUTTONUP)) << "the release never reached the window";
+  ASSERT_TRUE(stepUntil([] { return fired.size() >= 2; })) << "the tap made no click";
+  for (int i = 0; i < 5; ++i) step();
+  std::vector<std::string> names;
+  for (const Fired& x : take()) names.push_back(x.event);
+  EXPECT_EQ(names, (std::vector<std::string>{"down", "up"}));
   EXPECT_TRUE(statusIs(PxButton::HIGHLIGHT));
 }
 

@@ -130,9 +130,15 @@ TEST_F(Console, TheConsoleWindowShowsResultsAndErrors) {
       {"n + 1", "> 6"},
   };
   for (const Case& k : cases) EXPECT_EQ(ConsoleWindow::run(k.command), k.shown) << k.command;
-  std::string parseError = ConsoleWindow::run("1 +");
-  EXPECT_FALSE(parseError.starts_with("> ")) << parseError;
-  EXPECT_FALSE(parseError.empty());
+  // Errors in words, not as the interpreter's raw values.
+  const Case errors[] = {
+      {"nosuch", "Unknown variable: nosuch"},
+      {"1 +", "Unexpected <eof>"},
+      {"\"open", "Unterminated string"},
+      {"(null).x", "Tried to access a null variable x"},
+      {"throw 'plain'", "plain"},
+  };
+  for (const Case& k : errors) EXPECT_EQ(ConsoleWindow::run(k.command), k.shown) << k.command;
   std::string overflow = ConsoleWindow::run("function f() { return f(); } f()");
   EXPECT_NE(overflow.find("Stack overflow"), std::string::npos) << overflow;
   EXPECT_EQ(ConsoleWindow::run("n"), "> 5");  // still running

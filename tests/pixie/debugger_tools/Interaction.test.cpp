@@ -281,13 +281,14 @@ TEST_F(Tools, AKeyIsJustPressedInTheSecondActiveUpdateAfterItsRelease) {
   EXPECT_FALSE(tools->keyJustPressed(90)) << "a key never seen";
 }
 
-TEST_F(Tools, PointerFlagsFollowTheLastEventAndPressesOnTheDebuggerAreIgnored) {
+TEST_F(Tools, PointerFlagsKeepAQuickClickAndPressesOnTheDebuggerAreIgnored) {
   press(300, 300);
-  release(300, 300);  // both before the next update: only the release is seen
-  EXPECT_FALSE(tools->pointerJustPressed);
+  release(300, 300);  // both before the next update: both are seen
+  EXPECT_TRUE(tools->pointerJustPressed);
   EXPECT_TRUE(tools->pointerJustReleased);
   EXPECT_FALSE(tools->pointerPressed);
   tools->update();
+  EXPECT_FALSE(tools->pointerJustPressed);
   EXPECT_FALSE(tools->pointerJustReleased);
 
   press(300, 300);
@@ -458,11 +459,11 @@ TEST_F(Tools, ThePointerSelectsByClickAndByDragInTheRunningGame) {
   EXPECT_FALSE(pointer._selectionHappening);
   EXPECT_EQ(pointer._selectionArea->width, 0);
 
-  // A press and a release between two updates start nothing.
+  // A press and a release between two updates (a touchpad tap) are a click too.
   press(410, 210);
   release(410, 210);
   tools->update();
-  EXPECT_EQ(selection(), (std::set<PxBasic*>{a.get(), b.get()}));
+  EXPECT_EQ(selection(), (std::set<PxBasic*>{b.get()}));
   EXPECT_FALSE(pointer._selectionHappening);
 }
 

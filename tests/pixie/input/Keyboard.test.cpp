@@ -55,6 +55,20 @@ TEST(PxInput, StateRules) {
   twice.keepsTaps = true;
   run(twice, {{"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"press", S::JUST_PRESSED},
               {"update", S::JUST_PRESSED}, {"update", S::PRESSED}});
+  // A tap an update has shown, then the keyboard's reset (a screen change,
+  // or a substate opening) before its release was due: the release happens
+  // then, and the key's next press counts.
+  PxInput screenChange(8);
+  screenChange.keepsTaps = true;
+  run(screenChange, {{"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"update", S::JUST_PRESSED},
+                     {"release", S::JUST_RELEASED}, {"update", S::JUST_RELEASED}, {"update", S::RELEASED},
+                     {"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}, {"update", S::PRESSED}});
+  // A tap no update has shown yet meets the reset: it still shows in the next update.
+  PxInput firstFrame(9);
+  firstFrame.keepsTaps = true;
+  run(firstFrame, {{"press", S::JUST_PRESSED}, {"release", S::JUST_PRESSED}, {"release", S::JUST_PRESSED},
+                   {"update", S::JUST_PRESSED}, {"update", S::JUST_RELEASED}, {"update", S::RELEASED},
+                   {"press", S::JUST_PRESSED}});
   PxInput seen(6);  // a press an update has shown is released at once
   seen.keepsTaps = true;
   run(seen, {{"press", S::JUST_PRESSED}, {"update", S::JUST_PRESSED}, {"release", S::JUST_RELEASED},

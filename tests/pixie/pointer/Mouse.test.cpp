@@ -10,8 +10,13 @@ using namespace pointer_test;
 using S = PxInputState;
 
 TEST_F(Rig, ButtonsFollowTheStageEventsFrameByFrame) {
+  // A click shorter than a frame (a touchpad tap) is kept: pressed in the
+  // next frame, released in the one after.
   button(true);
-  button(false);  // a click shorter than a frame shows as a release only
+  button(false);
+  frame();
+  EXPECT_TRUE(mouse->_leftButton->get_justPressed());
+  EXPECT_FALSE(mouse->_leftButton->get_justReleased());
   frame();
   EXPECT_TRUE(mouse->_leftButton->get_justReleased());
   EXPECT_FALSE(mouse->_leftButton->get_justPressed());

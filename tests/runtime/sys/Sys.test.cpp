@@ -23,7 +23,8 @@ TEST(Log, LinesCarryFileAndLineThroughTheHook) {
   rt::Log::trace("scripts/a.tide", 12, "from a script");
   rt::Log::setHook(nullptr);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], std::string(__FILE__) + ":" + std::to_string(here) + ": hello");
+  // The file from the sources' folder, wherever they lie.
+  EXPECT_EQ(lines[0], "tests/runtime/sys/Sys.test.cpp:" + std::to_string(here) + ": hello");
   EXPECT_EQ(lines[1], "scripts/a.tide:12: from a script");
   EXPECT_EQ(rt::Log::formatLine("", 0, "bare"), "bare");
 }

@@ -122,7 +122,7 @@ std::vector<std::string> ConsoleUtil::sortFields(std::vector<std::string> names)
 std::string ConsoleUtil::failureText(const std::exception& e) {
   if (const auto* ex = dynamic_cast<const rt::Exception*>(&e)) {
     rt::Value caught = tidescript::caughtValue(*ex);
-    return caught.isNull() ? ex->message() : caught.toString();
+    return caught.isNull() ? ex->message() : tidescript::errorText(caught);
   }
   return e.what();
 }

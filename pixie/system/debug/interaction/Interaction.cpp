@@ -292,10 +292,16 @@ bool Interaction::belongsToDebugger(const prism::DisplayObject* object) {
 void Interaction::handleMouseClick(const prism::Event& event) {
   bool down = event.type == prism::MouseEvent::MOUSE_DOWN;
   if (down && belongsToDebugger(dynamic_cast<const prism::DisplayObject*>(event.target))) return;
-  pointerJustPressed = down;
-  pointerJustReleased = event.type == prism::MouseEvent::MOUSE_UP;
-  if (pointerJustPressed) pointerPressed = true;
-  else if (pointerJustReleased) pointerPressed = false;
+  // Each event raises its own flag and leaves the other one: a click whose
+  // press and release both come before the next update (a touchpad tap) is
+  // seen as both, so the tools take it as the click it was.
+  if (down) {
+    pointerJustPressed = true;
+    pointerPressed = true;
+  } else if (event.type == prism::MouseEvent::MOUSE_UP) {
+    pointerJustReleased = true;
+    pointerPressed = false;
+  }
 }
 
 void Interaction::handleMouseInDebugger(prism::Event& event) {
