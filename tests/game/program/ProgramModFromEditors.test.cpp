@@ -539,7 +539,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     pressForNewScreen(program, "Escape", hub);
     pause(2);  // the main menu settled: its keys are read
     pressForNewScreen(program, "7", program.grab());
-    hub = waitFor(program, 10, [](const Frame& f) { return folderLineWidth(f) > 0; });
+    hub = waitFor(program, [](const Frame& f) { return folderLineWidth(f) > 0; });
     pause(2);
     EXPECT_EQ(folderLineWidth(program.grab((shots / "mod-hub-again.png").string())), chosenLine)
         << "the hub forgot the mod";
@@ -635,7 +635,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.click(kPageX + 240, kPageY + 18);
     EXPECT_TRUE(program.waitForLog("Editor: No audio for \"moth-lulaby\": no songs/moth-lulaby/Inst.ogg in mods/" +
                                        kMod + "/",
-                                   15, missed + 1))
+                                   missed + 1))
         << program.log();
     pause(1);
     retype(program, kPageX + 45, kPageY + 18, kSong);  // the song's title

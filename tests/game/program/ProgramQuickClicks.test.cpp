@@ -45,13 +45,13 @@ TEST(ProgramQuickClicks, TapsSelectInTheDebuggerPlaceANoteOnTheGridAndPressAButt
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
   const Leftovers leftovers(launch.tmp);
   Program program(launch.binary, launch.game, launch.tmp, launch.display, {"--debug"});
-  ASSERT_TRUE(program.findWindow(40)) << program.log();
+  ASSERT_TRUE(program.findWindow()) << program.log();
   const Frame menu = toMainMenu(program, true, true);
   ASSERT_GT(counterText(menu, 2, 20), 20u) << "no frame counter in the corner";
 
   // The overlay: its bar along the top, the frame counter moved below it.
   program.key("F2");
-  const Frame overlay = waitFor(program, 10, [](const Frame& f) { return counterText(f, 22, 40) > 20; });
+  const Frame overlay = waitFor(program, [](const Frame& f) { return counterText(f, 22, 40) > 20; });
   EXPECT_GT(counterText(overlay, 22, 40), 20u) << "the frame counter is not below the bar";
 
   // The pointer tool chosen with a tap, a tap on the FREEPLAY item: its red outline.
@@ -59,7 +59,7 @@ TEST(ProgramQuickClicks, TapsSelectInTheDebuggerPlaceANoteOnTheGridAndPressAButt
   pause(0.3);
   tap(program, kFreeplayX, kFreeplayY);
   auto outlined = [](const Frame& f) { return f.countNear(0xFF0000, 50, 300, 170, 980, 400) > 300; };
-  const Frame picked = waitFor(program, 10, outlined);
+  const Frame picked = waitFor(program, outlined);
   program.keep(picked, (launch.shots / "debugger" / "quick-click-picked.png").string());
   EXPECT_TRUE(outlined(picked)) << "the tap selected nothing";
   // The tool tapped off again gives the mouse back to the game; the overlay
@@ -67,16 +67,16 @@ TEST(ProgramQuickClicks, TapsSelectInTheDebuggerPlaceANoteOnTheGridAndPressAButt
   tap(program, kPointerButtonX, kPointerButtonY);
   pause(0.3);
   program.key("F2");
-  const Frame back = waitFor(program, 10, [](const Frame& f) { return counterText(f, 2, 20) > 20; });
+  const Frame back = waitFor(program, [](const Frame& f) { return counterText(f, 2, 20) > 20; });
   EXPECT_GT(counterText(back, 2, 20), 20u) << "the frame counter did not go back";
 
   // The chart editor through the hub (the main menu's 7, the hub's first row).
   const size_t maps = program.logCount(kPlayStateBuilt);
   program.key("7");
-  waitFor(program, 10, [&](const Frame& f) { return f.changedFrom(back) > 0.3; });
+  waitFor(program, [&](const Frame& f) { return f.changedFrom(back) > 0.3; });
   pause(1);
   program.key("Return");
-  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, 30, maps + 1)) << "no chart editor\n" << program.log();
+  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, maps + 1)) << "no chart editor\n" << program.log();
   pause(2);
   const Frame editor = program.grab();
 
@@ -85,7 +85,7 @@ TEST(ProgramQuickClicks, TapsSelectInTheDebuggerPlaceANoteOnTheGridAndPressAButt
   auto noteShown = [&](const Frame& f) { return f.changedIn(editor, kNoteX - 20, kNoteY - 15, kNoteX + 20, kNoteY + 25) > 0.3; };
   tap(program, kNoteX, kNoteY);
   program.moveTo(100, 700);
-  const Frame placed = waitFor(program, 10, noteShown);
+  const Frame placed = waitFor(program, noteShown);
   program.keep(placed, (launch.shots / "program-quick-click-note.png").string());
   EXPECT_TRUE(noteShown(placed)) << "the tap on the grid placed no note";
 
@@ -93,7 +93,7 @@ TEST(ProgramQuickClicks, TapsSelectInTheDebuggerPlaceANoteOnTheGridAndPressAButt
   tap(program, kPageX + 1 * 50 + 25, 35);
   pause(0.8);
   tap(program, kClearX, kClearY);
-  const Frame cleared = waitFor(program, 10, [&](const Frame& f) { return !noteShown(f); });
+  const Frame cleared = waitFor(program, [&](const Frame& f) { return !noteShown(f); });
   EXPECT_FALSE(noteShown(cleared)) << "the tap on Clear did nothing";
   EXPECT_TRUE(program.running()) << program.log();
 }
