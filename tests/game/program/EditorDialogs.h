@@ -115,7 +115,7 @@ inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
 // one capture and both taps through one xdotool, with no process to start in
 // between. The status line is waited on to be empty first, so that an earlier
 // message is no prompt. Whether the prompt came.
-inline bool enterTwice(Program& p) {
+inline bool enterTwiceOnce(Program& p) {
   const auto status = [](const Frame& f) { return f.countNear(0xFFFFFF, 40, 0, 340, 1280, 366); };
   waitFor(p, [&](const Frame& f) { return status(f) < 10; });
   pxtest::KeyPipe keys;
@@ -138,6 +138,21 @@ inline bool enterTwice(Program& p) {
     return false;
   });
 }
+
+// The same until `saved` holds: on a machine so busy that the second Enter
+// came after the editor's half second, that Enter was only a new first one,
+// whose prompt is let go out before the pair is pressed again. Whether the
+// save came.
+inline bool enterTwice(Program& p, const std::function<bool()>& saved) {
+  const auto status = [](const Frame& f) { return f.countNear(0xFFFFFF, 40, 0, 340, 1280, 366); };
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (!enterTwiceOnce(p)) return false;
+    p.watch(10, false, [&](const Frame& f) { return saved() || status(f) < 10; });
+    if (saved()) return true;
+  }
+  return saved();
+}
+inline bool enterTwice(Program& p) { return enterTwiceOnce(p); }
 
 // In the menu character editor: Shift+Left, Right and Down, which move its offset from [0, 0] to [9, -1].
 inline void nudgeMenuCharacter(Program& p) {

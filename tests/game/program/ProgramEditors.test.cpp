@@ -340,8 +340,8 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   pressForNewScreen(program, "Return", hub);
   ASSERT_TRUE(program.waitForLog("maxAnims: 2")) << program.log();
 
-  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
-  ASSERT_TRUE(waitForFile(splashes / "noteSplashes.txt.bak")) << program.log();
+  ASSERT_TRUE(enterTwice(program, [&] { return fs::exists(splashes / "noteSplashes.txt.bak"); }))
+      << "no save on the second Enter\n" << program.log();
   pause(0.5);
   program.grab((launch.shots / "editors" / "note-splash.png").string());
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"),
@@ -351,8 +351,8 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   // Saved again: a file in the written form comes back byte for byte, and the
   // copy kept is that form too.
   const std::string written = readFile(splashes / "noteSplashes.txt");
-  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
-  EXPECT_TRUE(waitUntil([&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }));
+  EXPECT_TRUE(enterTwice(program, [&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }))
+      << "no save on the second Enter";
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), written);
 
   // A file of one set, opened again: set 2 viewed and saved gives eight offset lines.
@@ -367,9 +367,8 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   pause(1);
   program.key("w");
   pause(0.6);
-  ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
   const std::string twoSets = oneSet + "\n1 2\n1 2\n1 2\n1 2";
-  EXPECT_TRUE(waitUntil([&] { return readFile(splashes / "noteSplashes.txt") == twoSets; }))
+  EXPECT_TRUE(enterTwice(program, [&] { return readFile(splashes / "noteSplashes.txt") == twoSets; }))
       << readFile(splashes / "noteSplashes.txt");
   pause(0.5);
   Frame saved = program.grab();

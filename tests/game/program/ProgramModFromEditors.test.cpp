@@ -753,8 +753,8 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     retype(program, 240, 550, kSplashImage);
     ASSERT_TRUE(program.waitForLog("maxAnims: ", opened + 2)) << program.log();
     pause(0.6);
-    ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
     const fs::path splash = mod / "images/noteSplashes" / (kSplashImage + ".txt");
+    ASSERT_TRUE(enterTwice(program, [&] { return fs::exists(splash); })) << "no save on the second Enter";
     ASSERT_TRUE(waitForFile(splash)) << program.log();
     pause(0.5);
     program.grab((shots / "mod-note-splash.png").string());
