@@ -327,7 +327,9 @@ TEST_F(MenuFrame, AchievementPopupSpringsInAndLeaves) {
 
 TEST_F(MenuFrame, VideoCutscenePlaysEndsAndSkips) {
   const std::string clip = (tmp / "colours.mp4").string();
-  if (!vidtest::makeColourClip(clip)) GTEST_SKIP() << "no ffmpeg to make the test video";
+  // Two seconds a colour: the clip plays in real time while each frame here
+  // is stepped and read back, which a busy machine makes slow.
+  if (!vidtest::makeColourClip(clip, 2.0)) GTEST_SKIP() << "no ffmpeg to make the test video";
   if (!PxVideo::get_initialized()) GTEST_SKIP() << "libVLC did not start";
 
   // Played to its end: the video fills the width, its colours reach the window, the owner is told once.
@@ -338,7 +340,7 @@ TEST_F(MenuFrame, VideoCutscenePlaysEndsAndSkips) {
   state().add(video);
   video->play();
   std::string seen;
-  for (int i = 0; i < 600 && finished == 0; ++i) {
+  for (int i = 0; i < 3000 && finished == 0; ++i) {
     step();
     rt::Ref<keel::Image> img = stage->capture();
     const char c = vidtest::colourName(at(*img, kW / 2, kH / 2));

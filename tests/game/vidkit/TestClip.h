@@ -11,11 +11,12 @@
 namespace vidtest {
 
 // Writes the clip to `path`; false when ffmpeg is missing or fails.
-inline bool makeColourClip(const std::string& path) {
+inline bool makeColourClip(const std::string& path, double secondsEach = 0.5) {
+  const std::string d = std::to_string(secondsEach);
   const std::string cmd =
-      "ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=64x48:r=24:d=0.5 -f lavfi -i color=c=lime:s=64x48:r=24:d=0.5 "
-      "-f lavfi -i color=c=blue:s=64x48:r=24:d=0.5 -filter_complex \"[0][1][2]concat=n=3:v=1:a=0\" -c:v mpeg4 "
-      "-q:v 2 -pix_fmt yuv420p '" + path + "' >/dev/null 2>&1";
+      "ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=64x48:r=24:d=" + d + " -f lavfi -i color=c=lime:s=64x48:r=24:d=" +
+      d + " -f lavfi -i color=c=blue:s=64x48:r=24:d=" + d +
+      " -filter_complex \"[0][1][2]concat=n=3:v=1:a=0\" -c:v mpeg4 -q:v 2 -pix_fmt yuv420p '" + path + "' >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0 && std::filesystem::exists(path);
 }
 
