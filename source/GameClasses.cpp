@@ -47,6 +47,7 @@
 #include "source/bravio/audio/visualize/PolygonSpectogram.h"
 #include "source/bravio/audio/visualize/SampleView.h"
 #include "source/bravio/audio/visualize/SpectogramSprite.h"
+#include "source/bravio/audio/visualize/StreamSamples.h"
 #include "source/bravio/audio/visualize/VisShit.h"
 #include "source/bravio/audio/visualize/dsp/Complex.h"
 #include "source/bravio/audio/visualize/dsp/FFT.h"
@@ -228,6 +229,7 @@ void GameClasses::registerAll() {
       {"bravio.audio.visualize.PolygonSpectogram", &::game::PolygonSpectogram::staticClass},
       {"bravio.audio.visualize.SampleView", &::game::SampleView::staticClass},
       {"bravio.audio.visualize.SpectogramSprite", &::game::SpectogramSprite::staticClass},
+      {"bravio.audio.visualize.StreamSamples", &::game::StreamSamples::staticClass},
       {"bravio.audio.visualize.VisShit", &::game::VisShit::staticClass},
       {"bravio.audio.visualize.dsp.FFT", &::game::FFT::staticClass},
       {"bravio.audio.visualize.dsp.Signal", &::game::Signal::staticClass},

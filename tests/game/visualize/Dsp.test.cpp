@@ -1,9 +1,11 @@
 // The visualiser's signal types checked against known values and transforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -32,6 +34,22 @@ void expectNear(const std::vector<Complex>& got, const std::vector<Complex>& wan
     EXPECT_NEAR(got[i].real, want[i].real, eps) << "bin " << i;
     EXPECT_NEAR(got[i].imag, want[i].imag, eps) << "bin " << i;
   }
+}
+
+// Every part within tol of the largest magnitude of want: the error a
+// transform of another order of operations may make.
+::testing::AssertionResult closeToLargest(const std::vector<Complex>& got, const std::vector<Complex>& want,
+                                          double tol = 1e-12) {
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << got.size() << " bins, want " << want.size();
+  double largest = 0;
+  for (const Complex& c : want) largest = std::max(largest, std::hypot(c.real, c.imag));
+  const double bound = tol * largest;
+  for (size_t i = 0; i < got.size(); ++i)
+    if (!(std::fabs(got[i].real - want[i].real) <= bound && std::fabs(got[i].imag - want[i].imag) <= bound))
+      return ::testing::AssertionFailure() << "bin " << i << ": " << got[i].real << " " << got[i].imag << ", want "
+                                           << want[i].real << " " << want[i].imag << " within " << bound;
+  return ::testing::AssertionSuccess();
 }
 
 std::vector<Complex> ramp(size_t n) {
@@ -242,10 +260,7 @@ TEST(VisualiserFFT, AgreesWithTheDirectTransformAndInvertsItself) {
     EXPECT_NEAR(full[256 - k].real, full[k].real, 1e-9);
     EXPECT_NEAR(full[256 - k].imag, -full[k].imag, 1e-9);
   }
-  for (size_t k = 0; k < half.size(); ++k) {
-    EXPECT_EQ(half[k].real, full[k].real);
-    EXPECT_EQ(half[k].imag, full[k].imag);
-  }
+  EXPECT_TRUE(closeToLargest(half, std::vector<Complex>(full.begin(), full.begin() + 129)));
 }
 
 namespace {
@@ -320,17 +335,6 @@ TEST(VisualiserFFT, EveryEntryGivesTheBitsOfTheWrittenRecursion) {
         for (Complex& c : want) c = Complex::scale(c, 1.0 / double(n));
       EXPECT_TRUE(sameBits(inv ? FFT::ifft(x) : FFT::fft(x), want)) << (inv ? "ifft" : "fft");
     }
-    std::vector<double> real;
-    std::vector<Complex> asComplex;
-    for (const Complex& c : extended) {
-      real.push_back(c.real);
-      asComplex.push_back(Complex::fromReal(c.real));
-    }
-    real.resize(count);
-    std::vector<Complex> want(n);
-    plainTransform(asComplex.data(), want.data(), int(n), 1, false);
-    want.resize(n / 2 + 1);
-    EXPECT_TRUE(sameBits(FFT::rfft(real), want)) << "rfft";
   }
   // ditfft2 over every third sample from an offset, into the middle of an array.
   const std::vector<Complex> time = input(3 * 256 + 5);
@@ -345,8 +349,8 @@ TEST(VisualiserFFT, EveryEntryGivesTheBitsOfTheWrittenRecursion) {
 }
 
 TEST(VisualiserFFT, PinnedBinsOfTheBenchSignals) {
-  // Bins of the bench's 1024-sample signals as the transform has always
-  // computed them; any change of a bit is a change of algorithm.
+  // Bins of the bench's 1024-sample signals as the written recursion
+  // computes them.
   std::vector<double> x;
   for (int i = 0; i < 1024; ++i) x.push_back(std::sin(0.01 * i) + 0.3 * std::cos(0.7 * i));
   const std::vector<Complex> bins = FFT::rfft(x);
@@ -366,8 +370,59 @@ TEST(VisualiserFFT, PinnedBinsOfTheBenchSignals) {
       {back, 700, -0x1.b718214f16d0ap-12, 0x1.05272ef315358p-10},
       {back, 1023, 0x1.841b2e1833328p-9, -0x1.770c6abfc73e9p-12},
   };
-  for (const auto& p : pins)
-    EXPECT_TRUE(sameBits({p.of.at(p.bin)}, {Complex{p.real, p.imag}})) << "bin " << p.bin;
+  for (const auto& p : pins) {
+    // The inverse keeps the recursion's bits; the real-input form is held to
+    // rounding of the largest bin (bin 1 here, about 270).
+    if (&p.of == &back)
+      EXPECT_TRUE(sameBits({p.of.at(p.bin)}, {Complex{p.real, p.imag}})) << "bin " << p.bin;
+    else
+      EXPECT_NEAR(std::hypot(p.of.at(p.bin).real - p.real, p.of.at(p.bin).imag - p.imag), 0, 1e-12 * 271) << "bin " << p.bin;
+  }
+}
+
+TEST(VisualiserFFT, RealInputBinsAgreeWithTheWrittenRecursion) {
+  // Odd inputs beside a random one: zeros, an impulse, a constant, the
+  // highest frequency alone, and denormal and huge values with signed zeros.
+  uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto random = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return double(int64_t(seed >> 11) - (int64_t(1) << 52)) / double(int64_t(1) << 52);
+  };
+  const struct {
+    const char* name;
+    std::function<double(size_t)> at;
+  } inputs[] = {
+      {"zeros", [](size_t) { return 0.0; }},
+      {"impulse", [](size_t i) { return i == 0 ? 1.0 : 0.0; }},
+      {"late impulse", [](size_t i) { return i == 3 ? -2.0 : 0.0; }},
+      {"constant", [](size_t) { return 0.75; }},
+      {"highest frequency", [](size_t i) { return i % 2 ? -1.0 : 1.0; }},
+      {"random", [&random](size_t) { return random(); }},
+      {"extremes", [](size_t i) {
+         const double odd[] = {-0.0, 1e-310, -3e150, 7.5e-200, 0.0, 2.5};
+         return odd[i % 6];
+       }},
+  };
+  for (size_t count : {0, 1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 31, 32, 33, 64, 100, 128, 256, 306, 512, 1000, 1024, 2048, 4096}) {
+    const size_t n = size_t(FFT::nextPow2(int32_t(count)));
+    for (const auto& in : inputs) {
+      SCOPED_TRACE(testing::Message() << count << " samples, " << in.name);
+      std::vector<double> real(count);
+      for (size_t i = 0; i < count; ++i) real[i] = in.at(i);
+      std::vector<Complex> extended(n, Complex::zero);
+      for (size_t i = 0; i < count; ++i) extended[i] = Complex::fromReal(real[i]);
+      std::vector<Complex> want(n);
+      plainTransform(extended.data(), want.data(), int(n), 1, false);
+      want.resize(n / 2 + 1);
+      EXPECT_TRUE(closeToLargest(FFT::rfft(real), want));
+    }
+  }
+  // Storage kept from a larger call is reused and cut to the bins asked for.
+  std::vector<Complex> kept;
+  const std::vector<double> big(2048, 1.0), small{1.0, 2.0, 3.0};
+  FFT::rfftInto(big.data(), big.size(), kept);
+  FFT::rfftInto(small.data(), small.size(), kept);
+  EXPECT_TRUE(closeToLargest(kept, {{6, 0}, {-2, -2}, {2, 0}}));
 }
 
 TEST(VisualiserFFT, SelfTestFindsItsToneAndTracesNoError) {

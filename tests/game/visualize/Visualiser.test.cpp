@@ -17,6 +17,7 @@
 #include "source/bravio/audio/visualize/VisShit.h"
 #include "source/bravio/graphics/rendering/MeshRender.h"
 #include "pixie/sprite/SpriteTestSupport.h"
+#include "game/visualize/VisualiserSupport.h"
 
 using game::MeshRender;
 using game::PolygonSpectogram;
@@ -50,26 +51,8 @@ rt::Ref<pixie::PxSound> soundOf(size_t values, F f) {
   return s;
 }
 
-struct Traces {
-  Traces() {
-    rt::Log::setHook([this](std::string_view, int32_t, std::string_view m) { lines.emplace_back(m); });
-  }
-  ~Traces() { rt::Log::setHook(nullptr); }
-  std::vector<std::string> lines;
-};
-
-class VisualiserTest : public pxtest::SpriteTest {
- protected:
-  void SetUp() override {
-    SpriteTest::SetUp();
-    pixie::PxG::sound = rt::make<pixie::SoundFrontEnd>();
-  }
-  void TearDown() override {
-    pixie::PxG::sound->destroy(true);
-    pixie::PxG::sound = nullptr;
-    SpriteTest::TearDown();
-  }
-};
+using Traces = vistest::Traces;
+using VisualiserTest = vistest::WithSound<pxtest::SpriteTest>;
 
 }  // namespace
 
@@ -113,12 +96,7 @@ TEST_F(VisualiserTest, ReaderTakesTheBufferOnceTheSoundPlays) {
   s->_sound->__buffer->data->data.push_back(0);  // 201 bytes
   VisShit vis(s);
   Traces traces;
-  vis.checkAndSetBuffer();
-  EXPECT_FALSE(vis.setBuffer);
-  s->play();
-  ASSERT_TRUE(s->get_playing());
-  vis.checkAndSetBuffer();
-  ASSERT_TRUE(vis.setBuffer);
+  ASSERT_TRUE(vistest::takesDataOncePlaying(vis, *s));
   EXPECT_EQ(vis.numSamples, 100);
   EXPECT_EQ(vis.sampleRate, 44100);
   // The sound's own bytes, not a copy.

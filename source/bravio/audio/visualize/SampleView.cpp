@@ -1,6 +1,7 @@
 #include "source/bravio/audio/visualize/SampleView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "runtime/ClassBuilder.h"
 
@@ -18,6 +19,17 @@ rt::Ref<SampleView> SampleView::of(rt::Ref<rt::Bytes> b) {
   return rt::make<SampleView>(std::move(b), 0, size);
 }
 
+rt::Ref<SampleView> SampleView::ofStream(rt::Ref<StreamSamples> samples) {
+  auto v = rt::make<SampleView>();
+  v->byteLength = samples ? samples->get_valueCount() * 2 : 0;
+  v->stream = std::move(samples);
+  return v;
+}
+
+int32_t SampleView::valueCount() const {
+  return int32_t(std::min<double>(double(byteLength) * 0.5, double(std::numeric_limits<int32_t>::max())));
+}
+
 rt::Ref<SampleView> SampleView::subview(int64_t first, int64_t count) const {
   auto v = rt::make<SampleView>();
   v->viewPart(*this, first, count);
@@ -30,6 +42,7 @@ void SampleView::viewPart(const SampleView& of, int64_t first, int64_t count) {
   count = std::clamp<int64_t>(count, 0, values - first);
   const int64_t offset = of.byteOffset + first * 2;
   if (bytes.get() != of.bytes.get()) bytes = of.bytes;
+  if (stream.get() != of.stream.get()) stream = of.stream;
   byteOffset = offset;
   byteLength = count * 2;
 }
@@ -40,6 +53,7 @@ using game::SampleView;
 
 RT_REFLECT(SampleView, "bravio.audio.visualize.SampleView") {
   c.field("bytes", &SampleView::bytes)
+      .readonlyField("stream", &SampleView::stream)
       .field("byteOffset", &SampleView::byteOffset)
       .readonly("byteLength", &SampleView::get_byteLength)
       .method("value", &SampleView::value)

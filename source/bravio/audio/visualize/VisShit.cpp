@@ -22,17 +22,27 @@ void VisShit::checkAndSetBuffer() {
   if (!snd || !snd->get_playing() || setBuffer) return;
   prism::SoundChannel* channel = snd->_channel.get();
   keel::AudioSource* source = channel ? channel->__source.get() : nullptr;
-  keel::AudioBuffer* buffer = source ? source->buffer.get() : nullptr;
-  if (!buffer) return;
-  rt::Ref<rt::Bytes> data = buffer->samples();
-  if (!data) return;
-  audioData = SampleView::of(data);
-  sampleRate = buffer->sampleRate;
+  if (!source) return;
+  int32_t bits = 16;
+  if (keel::AudioBuffer* buffer = source->buffer.get()) {
+    rt::Ref<rt::Bytes> data = buffer->samples();
+    if (!data) return;
+    audioData = SampleView::of(data);
+    sampleRate = buffer->sampleRate;
+    bits = buffer->bitsPerSample;
+  } else {
+    // A streamed sound: its samples through a stream reader of this reader's own,
+    // decoded a short window at a time around what is read.
+    rt::Ref<StreamSamples> samples = StreamSamples::open(source->stream);
+    if (!samples) return;
+    sampleRate = samples->sampleRate;
+    audioData = SampleView::ofStream(std::move(samples));
+  }
   RT_TRACE("got audio buffer shit");
   RT_TRACE(std::to_string(sampleRate));
-  RT_TRACE(std::to_string(buffer->bitsPerSample));
+  RT_TRACE(std::to_string(bits));
   setBuffer = true;
-  numSamples = int32_t(double(audioData->byteLength) * 0.5);
+  numSamples = audioData->valueCount();
 }
 
 void VisShit::shareBuffer(rt::Ref<SampleView>& data, int32_t& rate, bool& has, int32_t& values) {
@@ -41,7 +51,7 @@ void VisShit::shareBuffer(rt::Ref<SampleView>& data, int32_t& rate, bool& has, i
   data = audioData;
   rate = sampleRate;
   has = setBuffer;
-  values = audioData ? int32_t(double(audioData->byteLength) * 0.5) : 0;
+  values = audioData ? audioData->valueCount() : 0;
 }
 
 rt::Ref<AudioLevels> VisShit::getCurAud(rt::Ref<SampleView> data, int32_t index) {

@@ -3,7 +3,8 @@
 // Once the sound plays it takes the decoded PCM buffer behind the sound's
 // channel (without copying it) with its sample rate, and keeps them: a later
 // change of what the sound plays is not picked up. A streamed sound has no
-// decoded buffer, so its reader never finds one. `getCurAud` reads the levels
+// decoded buffer: its samples are read through a short window that a reader
+// of its own decodes (StreamSamples), never the whole sound. `getCurAud` reads the levels
 // at a position (0 outside the buffer); `funnyFFT` turns a list of samples
 // into the powers of Hann-windowed 1024-value blocks, half overlapping.
 #pragma once

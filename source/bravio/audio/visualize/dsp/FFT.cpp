@@ -124,6 +124,13 @@ const std::vector<uint32_t>& bitReversal(int bits) {
   return rev;
 }
 
+// Samples that lie as consecutive pairs of doubles, sample j being
+// x[2j] + x[2j+1]·i (the real-input form's view of its input).
+struct PairRun {
+  const double* x;
+  Complex operator()(uint32_t j) const { return Complex{x[2 * size_t(j)], x[2 * size_t(j) + 1]}; }
+};
+
 // The recursive decimation in time unrolled: the samples in bit-reversed
 // order, then one stage per size from 2 to n. `sample(i)` gives sample i.
 template <class Sample>
@@ -234,17 +241,18 @@ struct Sink {
   size_t keep = 0;
 };
 
-FFT_AVX_INLINE void put(double* r, double* i, size_t at, const Quad& q, const Sink& sink, size_t base) {
-  if (sink.out)
-    storeBins(sink.out, base + at, q, sink.keep);
+// Each pass runs one of two loops, the sink's test made once outside them.
+template <bool ToBins>
+FFT_AVX_INLINE void put(double* r, double* i, size_t at, const Quad& q, Complex* out, size_t keep, size_t base) {
+  if constexpr (ToBins)
+    storeBins(out, base + at, q, keep);
   else
     storeQuad(r, i, at, q);
 }
 
-// Two stages at once (sizes 2q and 4q, q a multiple of 4), as twoStages,
-// over the 4q-bin blocks of re/im[0 … n).
-FFT_AVX void twoStagesSplit(double* re, double* im, size_t n, size_t q, const Twiddles& small, const Twiddles& big,
-                            const Sink& sink = {}) {
+template <bool ToBins>
+FFT_AVX_INLINE void twoStagesRun(double* re, double* im, size_t n, size_t q, const Twiddles& small,
+                                 const Twiddles& big, Complex* out, size_t keep) {
   const double *sc = small.c.data(), *ss = small.s.data(), *bc = big.c.data(), *bs = big.s.data();
   for (size_t base = 0; base < n; base += 4 * q) {
     double* r = re + base;
@@ -256,27 +264,47 @@ FFT_AVX void twoStagesSplit(double* re, double* im, size_t n, size_t q, const Tw
       butterfly4(a, b, smallC, smallS);
       butterfly4(c, d, smallC, smallS);
       butterfly4(a, c, _mm256_loadu_pd(bc + k), _mm256_loadu_pd(bs + k));
+      put<ToBins>(r, i, k, a, out, keep, base);
+      put<ToBins>(r, i, k + 2 * q, c, out, keep, base);
       butterfly4(b, d, _mm256_loadu_pd(bc + k + q), _mm256_loadu_pd(bs + k + q));
-      put(r, i, k, a, sink, base);
-      put(r, i, k + q, b, sink, base);
-      put(r, i, k + 2 * q, c, sink, base);
-      put(r, i, k + 3 * q, d, sink, base);
+      put<ToBins>(r, i, k + q, b, out, keep, base);
+      put<ToBins>(r, i, k + 3 * q, d, out, keep, base);
+    }
+  }
+}
+
+// Two stages at once (sizes 2q and 4q, q a multiple of 4), as twoStages,
+// over the 4q-bin blocks of re/im[0 … n).
+FFT_AVX void twoStagesSplit(double* re, double* im, size_t n, size_t q, const Twiddles& small, const Twiddles& big,
+                            const Sink& sink = {}) {
+  if (sink.out)
+    twoStagesRun<true>(re, im, n, q, small, big, sink.out, sink.keep);
+  else
+    twoStagesRun<false>(re, im, n, q, small, big, nullptr, 0);
+}
+
+template <bool ToBins>
+FFT_AVX_INLINE void stageRun(double* re, double* im, size_t n, size_t half, const Twiddles& tw, Complex* out,
+                             size_t keep) {
+  const double *tc = tw.c.data(), *ts = tw.s.data();
+  for (size_t base = 0; base < n; base += 2 * half) {
+    double* r = re + base;
+    double* i = im + base;
+    for (size_t k = 0; k < half; k += 4) {
+      Quad e = loadQuad(r, i, k), o = loadQuad(r, i, k + half);
+      butterfly4(e, o, _mm256_loadu_pd(tc + k), _mm256_loadu_pd(ts + k));
+      put<ToBins>(r, i, k, e, out, keep, base);
+      put<ToBins>(r, i, k + half, o, out, keep, base);
     }
   }
 }
 
 // One stage of size 2·half (half a multiple of 4).
 FFT_AVX void stageSplit(double* re, double* im, size_t n, size_t half, const Twiddles& tw, const Sink& sink = {}) {
-  for (size_t base = 0; base < n; base += 2 * half) {
-    double* r = re + base;
-    double* i = im + base;
-    for (size_t k = 0; k < half; k += 4) {
-      Quad e = loadQuad(r, i, k), o = loadQuad(r, i, k + half);
-      butterfly4(e, o, _mm256_loadu_pd(tw.c.data() + k), _mm256_loadu_pd(tw.s.data() + k));
-      put(r, i, k, e, sink, base);
-      put(r, i, k + half, o, sink, base);
-    }
-  }
+  if (sink.out)
+    stageRun<true>(re, im, n, half, tw, sink.out, sink.keep);
+  else
+    stageRun<false>(re, im, n, half, tw, nullptr, 0);
 }
 
 bool splitRuns(size_t n) {
@@ -302,14 +330,35 @@ const std::vector<uint32_t>& splitOrder(int bits) {
   return order;
 }
 
+// The split arrays' load from pairs: four samples an instruction, each one
+// 16-byte load, parted into their real and imaginary lanes.
+FFT_AVX void loadPairs(const double* x, const uint32_t* order, double* re, double* im, size_t n) {
+  for (size_t j = 0; j < n; j += 4) {
+    const __m128d p0 = _mm_loadu_pd(x + 2 * size_t(order[j])), p1 = _mm_loadu_pd(x + 2 * size_t(order[j + 1]));
+    const __m128d p2 = _mm_loadu_pd(x + 2 * size_t(order[j + 2])), p3 = _mm_loadu_pd(x + 2 * size_t(order[j + 3]));
+    const __m256d even = _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p2, 1);
+    const __m256d odd = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);
+    _mm256_storeu_pd(re + j, _mm256_unpacklo_pd(even, odd));
+    _mm256_storeu_pd(im + j, _mm256_unpackhi_pd(even, odd));
+  }
+}
+
 // The stages in passes of two from size 8 on (one alone last when their
 // count is odd); up to size kBlock each block of that size runs through all
 // of them while it is in the first-level cache, the larger stages then run
 // over the whole. The last pass writes the bins.
 constexpr size_t kBlock = 1024;
 
+// The bins of a split transform left in its arrays (see transformSplit).
+struct SplitBins {
+  const double* re = nullptr;
+  const double* im = nullptr;
+};
+
+// With `freq` null the bins stay in the split arrays, which are returned
+// (valid until the next transform on this thread).
 template <class Sample>
-void transformSplit(Sample sample, Complex* freq, size_t n, size_t keep, bool inverse) {
+SplitBins transformSplit(Sample sample, Complex* freq, size_t n, size_t keep, bool inverse) {
   thread_local std::vector<double> reStore, imStore;
   if (reStore.size() < n) {
     reStore.resize(n);
@@ -318,10 +367,14 @@ void transformSplit(Sample sample, Complex* freq, size_t n, size_t keep, bool in
   double* re = reStore.data();
   double* im = imStore.data();
   const std::vector<uint32_t>& order = splitOrder(std::countr_zero(n));
-  for (size_t j = 0; j < n; ++j) {
-    const Complex v = sample(order[j]);
-    re[j] = v.real;
-    im[j] = v.imag;
+  if constexpr (std::is_same_v<Sample, PairRun>) {
+    loadPairs(sample.x, order.data(), re, im, n);
+  } else {
+    for (size_t j = 0; j < n; ++j) {
+      const Complex v = sample(order[j]);
+      re[j] = v.real;
+      im[j] = v.imag;
+    }
   }
   const Sink last{freq, keep};
   // The pass that starts at size m and what it reaches (m, or 2m for a pair).
@@ -345,12 +398,46 @@ void transformSplit(Sample sample, Complex* freq, size_t n, size_t keep, bool in
     passes(re + b, im + b, block, 8, block, block == n ? last : Sink{});
   }
   if (block < n) passes(re, im, n, 2 * block, n, last);
+  return SplitBins{re, im};
+}
+
+// Reverses the order of four lanes.
+FFT_AVX_INLINE __m256d reversed(__m256d v) { return _mm256_permute_pd(_mm256_permute2f128_pd(v, v, 1), 5); }
+
+// The real-input pass over the split bins z of the n/2-point transform (see
+// rfftInto), four bin pairs an instruction: bins k … k+3 and m−k−3 … m−k.
+FFT_AVX void joinRealSplit(const double* re, const double* im, size_t m, const Twiddles& w, Complex* out,
+                           size_t& next) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  size_t k = 1;
+  for (; k + 4 <= m / 2; k += 4) {
+    const size_t j = m - k - 3;  // the lowest of the partner bins
+    const __m256d ar = _mm256_loadu_pd(re + k), ai = _mm256_loadu_pd(im + k);
+    const __m256d br = reversed(_mm256_loadu_pd(re + j)), bi = reversed(_mm256_loadu_pd(im + j));
+    const __m256d er = _mm256_mul_pd(half, _mm256_add_pd(ar, br)), ei = _mm256_mul_pd(half, _mm256_sub_pd(ai, bi));
+    const __m256d orr = _mm256_mul_pd(half, _mm256_add_pd(ai, bi)), oi = _mm256_mul_pd(half, _mm256_sub_pd(br, ar));
+    const __m256d c = _mm256_loadu_pd(w.c.data() + k), sn = _mm256_loadu_pd(w.s.data() + k);
+    const __m256d wr = _mm256_sub_pd(_mm256_mul_pd(c, orr), _mm256_mul_pd(sn, oi));
+    const __m256d wi = _mm256_add_pd(_mm256_mul_pd(c, oi), _mm256_mul_pd(sn, orr));
+    storeBins(out, k, Quad{_mm256_add_pd(er, wr), _mm256_add_pd(ei, wi)}, m + 1);
+    storeBins(out, j, Quad{reversed(_mm256_sub_pd(er, wr)), reversed(_mm256_sub_pd(wi, ei))}, m + 1);
+  }
+  next = k;
 }
 #else
 bool splitRuns(size_t) { return false; }
 
+struct SplitBins {
+  const double* re = nullptr;
+  const double* im = nullptr;
+};
+
 template <class Sample>
-void transformSplit(Sample, Complex*, size_t, size_t, bool) {}
+SplitBins transformSplit(Sample, Complex*, size_t, size_t, bool) {
+  return {};
+}
+
+void joinRealSplit(const double*, const double*, size_t, const Twiddles&, Complex*, size_t& next) { next = 1; }
 #endif
 
 // Writes the first `keep` bins of the transform of n samples into freq,
@@ -397,11 +484,54 @@ std::vector<Complex> FFT::ifft(const std::vector<Complex>& x) { return do_fft(x,
 
 void FFT::rfftInto(const double* x, size_t count, std::vector<Complex>& out) {
   const size_t n = size_t(nextPow2(int32_t(count)));
-  const size_t keep = n / 2 + 1;
-  out.resize(splitRuns(n) ? keep : n);
-  transform([x, count](uint32_t i) { return i < count ? Complex::fromReal(x[i]) : Complex::zero; }, out.data(), n,
-            false, keep);
-  out.resize(keep);
+  if (n < 2) {
+    out.assign(1, Complex{count ? x[0] : 0.0, 0.0});
+    return;
+  }
+  // The n real samples as n/2 complex ones (even samples the real parts, odd
+  // the imaginary), one transform of half the size, then one pass that parts
+  // the two interleaved spectra and joins them: X[k] = E[k] + W^k·O[k], with
+  // E and O the spectra of the even and the odd samples and W = e^(−2πi/n).
+  const size_t m = n / 2;
+  out.resize(m + 1);
+  if (count < n) {
+    // The zeros of the extension written out, so the load needs no test.
+    thread_local std::vector<double> padded;
+    padded.assign(n, 0.0);
+    std::copy(x, x + count, padded.begin());
+    x = padded.data();
+  }
+  const PairRun pairAt{x};
+  const Twiddles& w = twiddlesFor(int32_t(n), false);
+  Complex* z = out.data();
+  // Bins k and m − k come from the same two values a = Z[k], b = Z[m−k]:
+  // E[k] = (a + conj b) / 2, O[k] = (a − conj b) / 2i, X[m−k] = conj(E[k] − W^k·O[k]).
+  // Z[0] and the middle bin pair with themselves (W^(n/4) = −i).
+  auto join = [&w, z](size_t k, size_t j, Complex a, Complex b) {
+    const double er = 0.5 * (a.real + b.real), ei = 0.5 * (a.imag - b.imag);
+    const double orr = 0.5 * (a.imag + b.imag), oi = 0.5 * (b.real - a.real);
+    const double c = w.c[k], s = w.s[k];
+    const double wr = c * orr - s * oi, wi = c * oi + s * orr;
+    z[k] = Complex{er + wr, ei + wi};
+    z[j] = Complex{er - wr, wi - ei};
+  };
+  Complex first, middle;
+  size_t k = 1;
+  if (splitRuns(m)) {
+    const SplitBins bins = transformSplit(pairAt, nullptr, m, 0, false);
+    first = Complex{bins.re[0], bins.im[0]};
+    middle = Complex{bins.re[m / 2], bins.im[m / 2]};
+    joinRealSplit(bins.re, bins.im, m, w, z, k);
+    for (; k < m - k; ++k) join(k, m - k, Complex{bins.re[k], bins.im[k]}, Complex{bins.re[m - k], bins.im[m - k]});
+  } else {
+    transformInterleaved(pairAt, z, m, false);
+    first = z[0];
+    middle = z[m / 2];
+    for (; k < m - k; ++k) join(k, m - k, z[k], z[m - k]);
+  }
+  z[0] = Complex{first.real + first.imag, 0.0};
+  z[m] = Complex{first.real - first.imag, 0.0};
+  if (m >= 2) z[m / 2] = Complex{middle.real, -middle.imag};
 }
 
 std::vector<Complex> FFT::rfft(const std::vector<double>& x) {

@@ -10,6 +10,9 @@
 // has AVX, the stages run on the real and imaginary parts in separate
 // arrays, four butterflies an instruction, each lane doing the written
 // operations in their order (no fused multiply-add), again the same bits.
+// The real-input form transforms the n samples as n/2 complex ones and
+// parts the two spectra in one pass after: half the work of the full
+// transform, with bins that agree with it to rounding, not to the bit.
 // `main` is a self-test that only traces.
 #pragma once
 
