@@ -79,6 +79,11 @@ RT_REFLECT(AudioStream, "keel.media.AudioStream") {
       .readonly("frames", &AudioStream::get_frames)
       .readonly("length", &AudioStream::lengthMs)
       .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? AudioStream::fromFile(p) : nullptr; })
-      .staticMethod("fromBytes", [](rt::Ref<rt::Bytes> b) { return AudioStream::fromBytes(std::move(b)); })
+      // A script's bytes are copied: the script may resize them while the
+      // sound plays, and the readers keep pointers into the data.
+      .staticMethod("fromBytes",
+                    [](rt::Ref<rt::Bytes> b) {
+                      return AudioStream::fromBytes(b ? rt::make<rt::Bytes>(b->data) : nullptr);
+                    })
       .constructor<>();
 }

@@ -13,7 +13,9 @@
 #include "keel/audio/AudioReader.h"
 #include "keel/audio/AudioSource.h"
 #include "keel/audio/AudioStream.h"
+#include "keel/KeelClasses.h"
 #include "keel/audio/ToneFiles.h"
+#include "runtime/Reflect.h"
 
 namespace {
 
@@ -214,4 +216,24 @@ TEST(AudioDevice, OpenedInBackgroundServesTheFirstUse) {
   EXPECT_EQ(keel::AudioDevice::current(), nullptr);
   EXPECT_FALSE(keel::AudioDevice::available());
   keel::AudioDevice::setDisabled(false);
+}
+
+TEST(AudioStream, MadeByNameFromAScriptsBytesKeepsItsOwnCopy) {
+  keel::KeelClasses::registerAll();
+  rt::ClassInfo* cls = rt::registry::findClass("keel.media.AudioStream");
+  ASSERT_NE(cls, nullptr);
+  auto bytes = rt::make<rt::Bytes>(tones::wave(tones::sine(8000, 1, 0.2, 300), 8000, 1));
+  const std::vector<uint8_t> original = bytes->data;
+  rt::Value args[] = {rt::Value(bytes)};
+  rt::Value made = rt::reflect::callMethod(rt::Value(cls), "fromBytes", args);
+  auto* stream = made.objectAs<keel::AudioStream>();
+  ASSERT_NE(stream, nullptr);
+  // The script's bytes changed and shrunk under the stream: it reads what it was made from.
+  bytes->data.assign(4, 0);
+  ASSERT_NE(stream->bytes.get(), bytes.get());
+  EXPECT_EQ(stream->bytes->data, original);
+  std::string err;
+  auto reader = stream->openReader(err);
+  ASSERT_TRUE(reader) << err;
+  EXPECT_EQ(readAll(*reader, 256).size(), size_t(1600));
 }
