@@ -183,32 +183,32 @@ TEST(PxPath, SetUpAndEditing) {
   EXPECT_EQ(path->speed, 50);
 
   path->add(1, 1).add(2, 2).addAt(0, 0, 0).addAt(9, 9, 99).addAt(5, 5, -1);
-  ASSERT_EQ(path->_nodes.size(), 4u);
+  ASSERT_EQ(path->nodeCount(), 4u);
   EXPECT_EQ(path->head()->x, 0);
   EXPECT_EQ(path->tail()->x, 9);
   PxPoint mine = PxPoint::get(7, 7);
   path->addPointAt(mine, 1, true);
-  EXPECT_EQ(path->_nodes[1], mine);
+  EXPECT_EQ(path->nodeAt(1), mine);
   path->addPoint(mine);  // a copy
-  EXPECT_NE(path->_nodes.back(), mine);
-  PxPoint last = path->_nodes.back();
+  EXPECT_NE(path->tail(), mine);
+  PxPoint last = path->tail();
   EXPECT_EQ(path->removeAt(99), last);
   EXPECT_EQ(path->removeAt(-1)->x, 9);
   EXPECT_EQ(path->removeAt(-99)->x, 0);  // further back than the first: the first
   PxPoint stranger = PxPoint::get(3, 3);
   EXPECT_FALSE(path->remove(stranger));
   EXPECT_EQ(path->remove(mine), mine);
-  EXPECT_EQ(path->_nodes.size(), 2u);
+  EXPECT_EQ(path->nodeCount(), 2u);
 
   rt::reflect::setProperty(rt::Value(path), "nodes", rt::Value());  // null keeps the list
-  EXPECT_EQ(path->_nodes.size(), 2u);
+  EXPECT_EQ(path->nodeCount(), 2u);
   path->autoCenter = false;
   path->speed = 7;
   path->reset();
   EXPECT_TRUE(path->autoCenter);
   EXPECT_EQ(path->speed, 7);
   path->destroy();
-  EXPECT_TRUE(path->_nodes.empty());
+  EXPECT_TRUE(path->nodeCount() == 0);
   stranger->put();
 }
 
@@ -231,7 +231,7 @@ TEST(PxPath, TheObjectOwnsItsPathAndNotTheOtherWayRound) {
     EXPECT_EQ(object->refCount(), 1);  // the path holds no count on it
   }
   EXPECT_EQ(path->object, nullptr);  // the object went and cleared its back pointer
-  path->add(1, 1).start(std::nullopt, 10);
+  path->add(1, 1).start(nullptr, 10);
   path->update(0.1);  // without an object: nothing
   EXPECT_EQ(path->refCount(), 1);
 }
