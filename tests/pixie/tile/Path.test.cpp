@@ -212,6 +212,40 @@ TEST(PxPath, SetUpAndEditing) {
   stranger->put();
 }
 
+// A script's list of points: by reference (and through the nodes setter) the
+// path follows that very list, so what the script adds later is followed
+// too; otherwise the path takes a new list of the same points.
+TEST(PxPath, ScriptListsByReferenceStayTheCallersOwn) {
+  auto mine = rt::make<rt::Array>();
+  PxPoint a = PxPoint::get(10, 0), b = PxPoint::get(20, 0);
+  mine->push(rt::Value(a));
+  Follower f;
+  auto call = [&](bool byReference) {
+    const rt::Value args[] = {rt::Value(mine), rt::Value(100.0), rt::Value(PxPath::FORWARD), rt::Value(false),
+                              rt::Value(byReference)};
+    rt::reflect::callMethod(rt::Value(f.path), "start", rt::Args(args, 5));
+  };
+  call(true);
+  mine->push(rt::Value(b));  // added after the start: followed all the same
+  EXPECT_EQ(f.path->get_nodes(), mine);
+  EXPECT_EQ(f.path->tail(), b);
+
+  call(false);
+  EXPECT_NE(f.path->get_nodes(), mine);
+  ASSERT_EQ(f.path->nodeCount(), 2u);
+  EXPECT_EQ(f.path->nodeAt(0), a);  // the same points in a list of the path's own
+  mine->push(rt::Value(PxPoint::get(30, 0)));
+  EXPECT_EQ(f.path->nodeCount(), 2u);
+
+  rt::reflect::setProperty(rt::Value(f.path), "nodes", rt::Value(mine));
+  EXPECT_EQ(rt::reflect::getProperty(rt::Value(f.path), "nodes"), rt::Value(mine));
+  // A list holding something else than points: those entries are no nodes.
+  mine->push(rt::Value("not a point"));
+  EXPECT_FALSE(f.path->nodeAt(3));
+  f.path->restart();
+  for (int i = 0; i < 20; ++i) f.object->update(0.1);  // no crash past the points
+}
+
 TEST(PxPath, ANodeListEditedAwayDuringFollowingSkipsTheFrame) {
   Follower f;
   f.path->start(nodes({{100, 0}, {200, 0}}), 100);
