@@ -79,7 +79,7 @@ static void BM_TenThousandFollowersOneFrame(benchmark::State& state) {
     const double x = o->x, y = o->y;
     path->add(x, y).add(x + 40, y).add(x + 40, y + 40).add(x, y + 40);
     o->set_path(path);
-    path->start(std::nullopt, 90 + i % 20, PxPath::LOOP_FORWARD, true);
+    path->start(nullptr, 90 + i % 20, PxPath::LOOP_FORWARD, true);
     objects.push_back(o);
   }
   for (auto& o : objects) o->update(1.0 / 60);  // first frames out of the way

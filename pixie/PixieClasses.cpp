@@ -126,6 +126,7 @@
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/math/PxVelocity.h"
+#include "pixie/path/PxDiagonalPolicy.h"
 #include "pixie/path/PxPath.h"
 #include "pixie/path/PxPathfinder.h"
 #include "pixie/sound/PxSound.h"
@@ -416,6 +417,7 @@ void PixieClasses::registerAll() {
       {"pixie.math.PxRect", &::pixie::PxRect::staticClass},
       {"pixie.math.PxVelocity", &::pixie::PxVelocity::staticClass},
       {"pixie.path.PxDiagonalPathfinder", &::pixie::PxDiagonalPathfinder::staticClass},
+      {"pixie.path.PxDiagonalPolicy", &::pixie::PxDiagonalPolicy::staticClass},
       {"pixie.path.PxPath", &::pixie::PxPath::staticClass},
       {"pixie.path.PxPathDrawData", &::pixie::PxPathDrawData::staticClass},
       {"pixie.path.PxTypedPathfinder", &::pixie::PxTypedPathfinder::staticClass},

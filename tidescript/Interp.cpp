@@ -1161,22 +1161,58 @@ Value localsValue(const Interp::Locals& l) {
   for (const auto& [k, cell] : l.flatten()) m->set(Value(k), cell ? Value(cell) : Value());
   return Value(m);
 }
+
+// A variable cell or null; anything else is no local.
+rt::Ref<VariableCell> cellOf(const Value& v, const char* what) {
+  if (v.isNull()) return nullptr;
+  if (auto* cell = dynamic_cast<VariableCell*>(v.asObject())) return rt::Ref<VariableCell>(cell);
+  throw rt::Exception(std::string(what) + " holds variable cells (or null), not " + v.toString());
+}
+
+// The locals a host sets: a string map of names to cells.
+void setLocals(Interp& i, const Value& m) {
+  auto* map = dynamic_cast<rt::StringMap*>(m.asObject());
+  if (!map) throw rt::Exception("locals is a map of names to variable cells");
+  Interp::Locals fresh;
+  for (const auto& [k, v] : map->entries()) fresh[k.toString()] = cellOf(v, "locals");
+  i.locals = std::move(fresh);
+}
+
+// The declaration stack a host sets: records of a name `n` and the cell it had (`old`).
+void setDeclared(Interp& i, const Value& list) {
+  if (!list.isNull() && !list.isArray()) throw rt::Exception("declared is a list of records of a name n and its old cell");
+  std::vector<Interp::DeclaredEntry> out;
+  for (const Value& e : itemsOf(list)) {
+    if (!e.get("n").isString()) throw rt::Exception("declared holds records of a name n and its old cell");
+    out.push_back({e.get("n").toString(), cellOf(e.get("old"), "declared")});
+  }
+  i.declared = std::move(out);
+}
+
+Value duplicateMap(const Value& m) {
+  auto* map = dynamic_cast<rt::StringMap*>(m.asObject());
+  if (!map) throw rt::Exception("duplicate takes a string map");
+  return Value(map->copy());
+}
 }  // namespace
 
 RT_REFLECT(Interp, "tidescript.Interp") {
   using I = Interp;
   c.property("variables", [](I& i) { return i.variables; },
              [](I& i, rt::Ref<rt::StringMap> m) { i.variables = m ? m : rt::make<rt::StringMap>(); })
-      .readonly("locals", [](I& i) { return localsValue(i.locals); })
+      .property("locals", [](I& i) { return localsValue(i.locals); }, &setLocals)
       .property("binops", [](I& i) { return i.binops; },
                 [](I& i, rt::Ref<rt::StringMap> m) { i.binops = m ? m : rt::make<rt::StringMap>(); })
       .field("depth", &I::depth)
       .field("inTry", &I::inTry)
-      .readonly("declared", [](I& i) {
-        std::vector<Value> out;
-        for (const auto& d : i.declared) out.push_back(rt::record({{"n", Value(d.n)}, {"old", d.old ? Value(d.old) : Value()}}));
-        return listOf(std::move(out));
-      })
+      .property("declared",
+                [](I& i) {
+                  std::vector<Value> out;
+                  for (const auto& d : i.declared)
+                    out.push_back(rt::record({{"n", Value(d.n)}, {"old", d.old ? Value(d.old) : Value()}}));
+                  return listOf(std::move(out));
+                },
+                &setDeclared)
       .field("returnValue", &I::returnValue)
       .field("maxDepth", &I::maxDepth)
       .field("maxSteps", &I::maxSteps)
@@ -1188,6 +1224,7 @@ RT_REFLECT(Interp, "tidescript.Interp") {
       .method("initOps", &I::initOps)
       .method("setVar", [](I& i, std::string n, Value v) { i.setVar(n, v); })
       .method("resolve", [](I& i, std::string n) { return i.resolve(n); })
+      .method("duplicate", [](I&, Value m) { return duplicateMap(m); })
       .method("restore", [](I& i, int32_t old) { i.restore(size_t(std::max(0, old))); })
       .method("assign", [](I& i, Value a, Value b) { return i.assign(a, b); })
       .method("assignOp", [](I& i, std::string op, Value f) { i.assignOp(op, f); })

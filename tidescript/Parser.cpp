@@ -2,6 +2,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
 #include "runtime/Record.h"
 #include "tidescript/Nesting.h"
 
@@ -621,6 +622,44 @@ RT_REFLECT(Parser, "tidescript.Parser") {
       .method("makeBinop", [](P& p, std::string op, rt::Value a, rt::Value b) { return p.makeBinop(op, a, b); })
       .method("makeUnop", [](P& p, std::string op, rt::Value e) { return p.makeUnop(op, e); })
       .method("mapCompr", [](P& p, std::string tmp, rt::Value e) { return p.mapCompr(tmp, e); })
+      .method("readString", &P::readString)
+      .method("tokenComment", [](P& p, std::string op, int32_t c) { return p.tokenComment(op, c).toValue(); })
+      .method("preprocess", [](P& p, std::string word) { return p.preprocess(word).toValue(); })
+      .method("parsePreproCond", &P::parsePreproCond)
+      .method("evalPreproCond", &P::evalPreproCond)
+      .method("preprocValue", &P::preprocValue)
+      .method("skipTokens", &P::skipTokens)
+      .method("invalidChar", &P::invalidChar)
+      // The two positions are taken and not used: the tree keeps none.
+      .method("error", [](P& p, rt::Value err, rt::Value, rt::Value) { p.error(err); }, {rt::Value(), rt::Value()})
+      .method("mk", [](P&, rt::Value e, rt::Value, rt::Value) { return e; }, {rt::Value(), rt::Value()})
+      .method("parseFullExpr",
+              [](P& p, rt::Ref<rt::Array> statements) {
+                if (!statements) throw rt::Exception("parseFullExpr appends to a list of statements");
+                std::vector<rt::Value> list = statements->items;
+                p.parseFullExpr(list);
+                statements->items = std::move(list);
+              })
+      .method("parseExprNext", &P::parseExprNext)
+      .method("parseStructure", &P::parseStructure)
+      .method("parseExprList",
+              [](P& p, rt::Value close) { return listOf(p.parseExprList(Parser::Token::fromValue(close).k)); })
+      .method("parseObject", [](P& p, rt::Value) { return p.parseObject(); }, {rt::Value()})
+      .method("parseLambda", [](P& p, std::vector<rt::Value> args, rt::Value) { return p.parseLambda(std::move(args)); },
+              {rt::Value()})
+      .method("parseMetaArgs", &P::parseMetaArgs)
+      .method("ensure", [](P& p, rt::Value t) { p.ensure(Parser::Token::fromValue(t).k); })
+      .method("ensureToken", [](P& p, rt::Value t) { p.ensureToken(Parser::Token::fromValue(t)); })
+      .method("maybe", [](P& p, rt::Value t) { return p.maybe(Parser::Token::fromValue(t)); })
+      .method("unexpected", [](P& p, rt::Value t) { return p.unexpected(Parser::Token::fromValue(t)); })
+      .method("parseTypeNext", &P::parseTypeNext)
+      .method("parsePath", &P::parsePath)
+      .method("parseFunctionDecl", &P::parseFunctionDecl)
+      .method("parseFunctionArgs", [](P& p) { return listOf(p.parseFunctionArgs()); })
+      .method("parseMetadata", &P::parseMetadata)
+      .method("parseParams", &P::parseParams)
+      .method("parseModuleDecl", &P::parseModuleDecl)
+      .method("parseField", &P::parseField)
       .constructor<>();
 }
 

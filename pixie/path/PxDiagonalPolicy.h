@@ -5,9 +5,14 @@
 
 #include <cstdint>
 
+#include "runtime/Object.h"
+
 namespace pixie {
 
 struct PX_PIXIE_API PxDiagonalPolicy {
+  RT_STATIC_CLASS(PxDiagonalPolicy)
+
+ public:
   static constexpr int32_t NONE = 0;
   static constexpr int32_t SAME_COST = 1;
   static constexpr int32_t DOUBLE_COST = 2;

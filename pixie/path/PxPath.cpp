@@ -10,11 +10,16 @@ namespace pixie {
 
 PxPoint PxPath::_point;
 
-PxPath::PxPath(std::vector<PxPoint> nodes) : _nodes(std::move(nodes)) {}
+PxPath::PxPath(rt::Ref<rt::Array> nodes) : _nodes(nodes ? nodes->copy() : rt::make<rt::Array>()) {}
 
-const std::vector<PxPoint>& PxPath::set_nodes(std::optional<std::vector<PxPoint>> nodes) {
-  if (nodes) _nodes = std::move(*nodes);
+const rt::Ref<rt::Array>& PxPath::set_nodes(rt::Ref<rt::Array> nodes) {
+  if (nodes) _nodes = std::move(nodes);
   return _nodes;
+}
+
+PxPoint PxPath::nodeAt(size_t index) const {
+  if (index >= _nodes->size()) return nullptr;
+  return PxPoint(dynamic_cast<PxBasePoint*>(_nodes->items[index].asObject()));
 }
 
 bool PxPath::set_immovable(bool value) {
@@ -32,14 +37,18 @@ bool PxPath::set_immovable(bool value) {
   return immovable_ = value;
 }
 
-PxPath& PxPath::start(std::optional<std::vector<PxPoint>> nodes, double newSpeed, int32_t mode, bool rotate,
-                      bool nodesAsReference) {
+PxPath& PxPath::start(rt::Ref<rt::Array> nodes, double newSpeed, int32_t mode, bool rotate, bool nodesAsReference) {
   // Both forms take the caller's point objects; a copy is a new list of them.
-  (void)nodesAsReference;
-  if (nodes) _nodes = std::move(*nodes);
+  if (nodes) _nodes = nodesAsReference ? std::move(nodes) : nodes->copy();
   setProperties(newSpeed, mode, rotate);
-  if (!_nodes.empty()) restart();
+  if (nodeCount() > 0) restart();
   return *this;
+}
+
+PxPath& PxPath::start(const std::vector<PxPoint>& nodes, double newSpeed, int32_t mode, bool rotate) {
+  auto list = rt::make<rt::Array>();
+  for (const PxPoint& p : nodes) list->push(rt::ValueTraits<PxPoint>::to(p));
+  return start(list, newSpeed, mode, rotate, true);
 }
 
 PxPath& PxPath::setProperties(double newSpeed, int32_t mode, bool rotate) {
@@ -52,10 +61,10 @@ PxPath& PxPath::setProperties(double newSpeed, int32_t mode, bool rotate) {
 PxPath& PxPath::restart() {
   finished = false;
   _firstUpdate = true;
-  active = !_nodes.empty();
+  active = nodeCount() > 0;
   if (!active) return *this;
   if (_mode == BACKWARD || _mode == LOOP_BACKWARD) {
-    nodeIndex = int32_t(_nodes.size()) - 1;
+    nodeIndex = int32_t(nodeCount()) - 1;
     _inc = -1;
   } else {
     nodeIndex = 0;
@@ -72,8 +81,8 @@ PxPath& PxPath::reset() {
 PxPath& PxPath::setNode(int32_t index) {
   if (index < 0)
     index = 0;
-  else if (index > int32_t(_nodes.size()) - 1)
-    index = int32_t(_nodes.size()) - 1;
+  else if (index > int32_t(nodeCount()) - 1)
+    index = int32_t(nodeCount()) - 1;
   nodeIndex = index;
   advancePath(true);
   return *this;
@@ -86,23 +95,24 @@ PxPath& PxPath::cancel() {
 }
 
 void PxPath::destroy() {
-  for (auto& p : _nodes)
-    if (p) p->put();
-  _nodes.clear();
+  for (size_t i = 0; i < nodeCount(); ++i)
+    if (PxPoint p = nodeAt(i)) p->put();
+  _nodes->items.clear();
   object = nullptr;
   onComplete = nullptr;
 }
 
-void PxPath::insertAt(PxPoint point, int32_t index) {
+void PxPath::insertAt(const PxPoint& point, int32_t index) {
   if (index < 0) return;
-  if (size_t(index) >= _nodes.size())
-    _nodes.push_back(std::move(point));
+  const rt::Value node = rt::ValueTraits<PxPoint>::to(point);
+  if (size_t(index) >= nodeCount())
+    _nodes->push(node);
   else
-    _nodes.insert(_nodes.begin() + index, std::move(point));
+    _nodes->items.insert(_nodes->items.begin() + index, node);
 }
 
 PxPath& PxPath::add(double x, double y) {
-  _nodes.push_back(PxPoint::get(x, y));
+  _nodes->push(rt::ValueTraits<PxPoint>::to(PxPoint::get(x, y)));
   return *this;
 }
 
@@ -113,7 +123,7 @@ PxPath& PxPath::addAt(double x, double y, int32_t index) {
 
 PxPath& PxPath::addPoint(PxBasePoint* point, bool asReference) {
   if (!point) return *this;
-  _nodes.push_back(asReference ? PxPoint(point) : PxPoint::get(point->x, point->y));
+  _nodes->push(rt::ValueTraits<PxPoint>::to(asReference ? PxPoint(point) : PxPoint::get(point->x, point->y)));
   return *this;
 }
 
@@ -124,10 +134,11 @@ PxPath& PxPath::addPointAt(PxBasePoint* point, int32_t index, bool asReference) 
 }
 
 PxPoint PxPath::remove(PxBasePoint* point) {
-  for (auto it = _nodes.begin(); it != _nodes.end(); ++it) {
-    if (it->ptr() == point) {
-      PxPoint removed = *it;
-      _nodes.erase(it);
+  if (!point) return nullptr;
+  for (size_t i = 0; i < nodeCount(); ++i) {
+    if (_nodes->items[i].asObject() == point) {
+      PxPoint removed(point);
+      _nodes->items.erase(_nodes->items.begin() + ptrdiff_t(i));
       return removed;
     }
   }
@@ -135,21 +146,21 @@ PxPoint PxPath::remove(PxBasePoint* point) {
 }
 
 PxPoint PxPath::removeAt(int32_t index) {
-  if (_nodes.empty()) return nullptr;
-  const int32_t n = int32_t(_nodes.size());
+  if (nodeCount() == 0) return nullptr;
+  const int32_t n = int32_t(nodeCount());
   if (index >= n - 1) {
     index = n - 1;
   } else if (index < 0) {
     index = n + index;
     if (index < 0) index = 0;
   }
-  PxPoint removed = _nodes[size_t(index)];
-  _nodes.erase(_nodes.begin() + index);
+  PxPoint removed = nodeAt(size_t(index));
+  _nodes->items.erase(_nodes->items.begin() + index);
   return removed;
 }
 
-PxPoint PxPath::head() const { return _nodes.empty() ? PxPoint() : _nodes.front(); }
-PxPoint PxPath::tail() const { return _nodes.empty() ? PxPoint() : _nodes.back(); }
+PxPoint PxPath::head() const { return nodeAt(0); }
+PxPoint PxPath::tail() const { return nodeCount() > 0 ? nodeAt(nodeCount() - 1) : PxPoint(); }
 
 void PxPath::computeFollowedPosition() {
   if (!_point) _point = PxPoint(rt::make<PxBasePoint>());
@@ -173,10 +184,11 @@ void PxPath::update(double elapsed) {
   }
   // A node list edited away from under the index (not supported while
   // following) skips the frame instead of reading past the list.
-  if (nodeIndex < 0 || size_t(nodeIndex) >= _nodes.size() || !_nodes[size_t(nodeIndex)]) return;
+  if (nodeIndex < 0) return;
+  PxPoint node = nodeAt(size_t(nodeIndex));
+  if (!node) return;
 
   computeFollowedPosition();
-  PxPoint node = _nodes[size_t(nodeIndex)];
   const double dx = node->x - _point->x, dy = node->y - _point->y;
   const bool horizontalOnly = axes == PxAxes::X, verticalOnly = axes == PxAxes::Y;
   const double reach = speed * elapsed;
@@ -230,11 +242,10 @@ void PxPath::calculateVelocity(PxBasePoint* node, bool horizontalOnly, bool vert
 }
 
 PxPoint PxPath::advancePath(bool snap) {
-  const int32_t n = int32_t(_nodes.size());
-  if (snap && object && nodeIndex >= 0 && nodeIndex < n && _nodes[size_t(nodeIndex)]) {
-    const PxBasePoint& node = *_nodes[size_t(nodeIndex)];
-    if (PxAxes::get_x(axes)) object->set_x(autoCenter ? node.x - object->get_width() * 0.5 : node.x);
-    if (PxAxes::get_y(axes)) object->set_y(autoCenter ? node.y - object->get_height() * 0.5 : node.y);
+  const int32_t n = int32_t(nodeCount());
+  if (PxPoint node = snap && object && nodeIndex >= 0 ? nodeAt(size_t(nodeIndex)) : PxPoint()) {
+    if (PxAxes::get_x(axes)) object->set_x(autoCenter ? node->x - object->get_width() * 0.5 : node->x);
+    if (PxAxes::get_y(axes)) object->set_y(autoCenter ? node->y - object->get_height() * 0.5 : node->y);
   }
   nodeIndex += _inc;
   bool complete = false;
@@ -287,8 +298,8 @@ PxPoint PxPath::advancePath(bool snap) {
     rt::Value self(keep);
     fn->call(rt::Args(&self, 1));
   }
-  if (nodeIndex < 0 || nodeIndex >= int32_t(_nodes.size())) return nullptr;
-  return _nodes[size_t(nodeIndex)];
+  if (nodeIndex < 0) return nullptr;
+  return nodeAt(size_t(nodeIndex));
 }
 
 void PxPath::onEnd() {
@@ -311,7 +322,9 @@ RT_REFLECT(PxPath, "pixie.path.PxPath") {
       .staticField("LOOP_BACKWARD", &PxPath::LOOP_BACKWARD)
       .staticField("YOYO", &PxPath::YOYO)
       .staticField("_point", &PxPath::_point)
-      .field("_nodes", &PxPath::_nodes)
+      .property(
+          "_nodes", [](PxPath& p) { return p._nodes; },
+          [](PxPath& p, rt::Ref<rt::Array> nodes) { p._nodes = nodes ? nodes : rt::make<rt::Array>(); })
       .property("nodes", &PxPath::get_nodes, &PxPath::set_nodes)
       .field("speed", &PxPath::speed)
       .property("immovable", &PxPath::get_immovable, &PxPath::set_immovable)
@@ -330,8 +343,9 @@ RT_REFLECT(PxPath, "pixie.path.PxPath") {
       .field("_firstUpdate", &PxPath::_firstUpdate)
       .readonly("object", [](PxPath& p) { return rt::Ref<pixie::PxObject>(p.object); })
       .method("start",
-              [](PxPath& p, std::optional<std::vector<pixie::PxPoint>> nodes, double speed, int32_t mode, bool rotate,
-                 bool ref) { return rt::Ref<PxPath>(&p.start(std::move(nodes), speed, mode, rotate, ref)); },
+              [](PxPath& p, rt::Ref<rt::Array> nodes, double speed, int32_t mode, bool rotate, bool ref) {
+                return rt::Ref<PxPath>(&p.start(std::move(nodes), speed, mode, rotate, ref));
+              },
               {none, rt::Value(100.0), rt::Value(0), f, f})
       .method("setProperties",
               [](PxPath& p, double speed, int32_t mode, bool rotate) {
@@ -361,7 +375,7 @@ RT_REFLECT(PxPath, "pixie.path.PxPath") {
       .method("advancePath", &PxPath::advancePath, {rt::Value(true)})
       .method("calculateVelocity", &PxPath::calculateVelocity)
       .method("onEnd", &PxPath::onEnd)
-      .constructor<std::vector<pixie::PxPoint>>({none});
+      .constructor<rt::Ref<rt::Array>>({none});
 }
 
 RT_REFLECT(PxPathDrawData, "pixie.path.PxPathDrawData") {

@@ -15,6 +15,7 @@
 
 #include "pixie/math/PxPoint.h"
 #include "pixie/util/PxColor.h"
+#include "runtime/Array.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 
@@ -36,9 +37,11 @@ class PX_PIXIE_API PxPath : public rt::Object {
   // The followed position of the object in the current step, shared by every path.
   static PxPoint _point;
 
-  explicit PxPath(std::vector<PxPoint> nodes = {});
+  // The path keeps a new list of the given nodes (the same point objects).
+  explicit PxPath(rt::Ref<rt::Array> nodes = nullptr);
 
-  std::vector<PxPoint> _nodes;
+  // The nodes, in order: points, as a script's list holds them (never null).
+  rt::Ref<rt::Array> _nodes;
   double speed = 0;
   double angle = 0;
   bool autoCenter = true;
@@ -60,12 +63,20 @@ class PX_PIXIE_API PxPath : public rt::Object {
 
   bool get_immovable() const noexcept { return immovable_; }
   bool set_immovable(bool value);
-  const std::vector<PxPoint>& get_nodes() const noexcept { return _nodes; }
-  const std::vector<PxPoint>& set_nodes(std::optional<std::vector<PxPoint>> nodes);
+  const rt::Ref<rt::Array>& get_nodes() const noexcept { return _nodes; }
+  // The list given becomes the node list itself; null keeps the list.
+  const rt::Ref<rt::Array>& set_nodes(rt::Ref<rt::Array> nodes);
+  // The point at an index of the list; null past its end or where the list
+  // holds no point.
+  PxPoint nodeAt(size_t index) const;
+  size_t nodeCount() const noexcept { return _nodes->size(); }
 
-  // Set-up; each gives the path back for chaining.
-  PxPath& start(std::optional<std::vector<PxPoint>> nodes = std::nullopt, double speed = 100, int32_t mode = FORWARD,
+  // Set-up; each gives the path back for chaining. Nodes given by reference
+  // are the caller's list itself, else a new list of the same points.
+  PxPath& start(rt::Ref<rt::Array> nodes = nullptr, double speed = 100, int32_t mode = FORWARD,
                 bool autoRotate = false, bool nodesAsReference = false);
+  PxPath& start(const std::vector<PxPoint>& nodes, double speed = 100, int32_t mode = FORWARD,
+                bool autoRotate = false);
   PxPath& setProperties(double speed = 100, int32_t mode = FORWARD, bool autoRotate = false);
   PxPath& restart();
   PxPath& reset();
@@ -93,7 +104,7 @@ class PX_PIXIE_API PxPath : public rt::Object {
  private:
   bool immovable_ = false;
   void computeFollowedPosition();
-  void insertAt(PxPoint point, int32_t index);
+  void insertAt(const PxPoint& point, int32_t index);
 };
 
 // Colours and sizes for drawing a path's line, nodes, start and end.

@@ -46,6 +46,11 @@ rt::EnumInfo& PxPathSimplifier::info() {
   return *e;
 }
 
+namespace {
+// Known by name from the start, before any path is searched.
+[[maybe_unused]] const bool kSimplifierKnown = (PxPathSimplifier::info(), true);
+}  // namespace
+
 rt::Ref<rt::EnumValue> PxPathSimplifier::make(int32_t index, std::vector<rt::Value> params) {
   return info().create(index, std::move(params));
 }

@@ -41,6 +41,11 @@ const rt::Ref<rt::EnumValue>& PxTilemapAutoTiling::byIndex(int32_t index) {
 
 int32_t PxTilemapAutoTiling::indexOf(const rt::EnumValue* value) { return PxEnumUtil::indexOf(info(), value, OFF); }
 
+namespace {
+// Known by name from the start, before any map is loaded.
+[[maybe_unused]] const bool kAutoTilingKnown = (PxTilemapAutoTiling::info(), true);
+}  // namespace
+
 // ---- data ----
 
 rt::Ref<PxDiagonalPathfinder> PxBaseTilemap::diagonalPathfinder;
@@ -152,6 +157,13 @@ std::optional<int32_t> parseCell(const std::string& s) {
   return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+rt::Ref<rt::Array> numbersList(const std::vector<int32_t>& numbers) {
+  auto out = rt::make<rt::Array>();
+  out->items.reserve(numbers.size());
+  for (int32_t n : numbers) out->items.emplace_back(n);
+  return out;
+}
+
 }  // namespace
 
 PxBaseTilemap& PxBaseTilemap::loadMapFromCSV(const std::string& mapData, const rt::Value& tileGraphic,
@@ -168,7 +180,7 @@ PxBaseTilemap& PxBaseTilemap::loadMapFromCSV(const std::string& mapData, const r
 PxBaseTilemap& PxBaseTilemap::loadMapFromCSVText(const std::string& csv, const rt::Value& tileGraphic,
                                                  int32_t tileWidth, int32_t tileHeight, int32_t autoTile,
                                                  int32_t startingIndex, int32_t drawIndex, int32_t collideIndex) {
-  _data.clear();
+  _data = rt::make<rt::Array>();
   const std::vector<std::string> rows = csvRows(csv);
   heightInTiles = int32_t(rows.size());
   widthInTiles = 0;
@@ -190,7 +202,7 @@ PxBaseTilemap& PxBaseTilemap::loadMapFromCSVText(const std::string& csv, const r
       if (!value)
         rt::raise("String in row " + std::to_string(r) + ", column " + std::to_string(c) +
                   " is not a valid integer: \"" + (present ? pieces[size_t(c)] : std::string("null")) + "\"");
-      _data.push_back(*value);
+      _data->push(rt::Value(*value));
     }
   }
   loadMapHelper(tileGraphic, tileWidth, tileHeight, autoTile, startingIndex, drawIndex, collideIndex);
@@ -203,7 +215,7 @@ PxBaseTilemap& PxBaseTilemap::loadMapFromArray(const std::vector<int32_t>& mapDa
                                                int32_t collideIndex) {
   widthInTiles = width;
   heightInTiles = height;
-  _data = mapData;
+  _data = numbersList(mapData);
   loadMapHelper(tileGraphic, tileWidth, tileHeight, autoTile, startingIndex, drawIndex, collideIndex);
   return *this;
 }
@@ -215,7 +227,7 @@ PxBaseTilemap& PxBaseTilemap::loadMapFrom2DArray(const std::vector<std::vector<i
   if (mapData.empty()) rt::raise("loadMapFrom2DArray: the map has no rows");
   widthInTiles = int32_t(mapData.front().size());
   heightInTiles = int32_t(mapData.size());
-  _data = PxArrayUtil::flatten2DArray(mapData);
+  _data = numbersList(PxArrayUtil::flatten2DArray(mapData));
   loadMapHelper(tileGraphic, tileWidth, tileHeight, autoTile, startingIndex, drawIndex, collideIndex);
   return *this;
 }
@@ -235,12 +247,12 @@ void PxBaseTilemap::loadMapHelper(const rt::Value& tileGraphic, int32_t tileWidt
                                   int32_t autoTile, int32_t startingIndex, int32_t drawIndex, int32_t collideIndex) {
   // A grid without columns that still holds cells has no shape: every
   // neighbour rule would divide by its width.
-  if (widthInTiles <= 0 && !_data.empty())
+  if (widthInTiles <= 0 && cellCount() > 0)
     rt::raise("Cannot load a tilemap of width " + std::to_string(widthInTiles) + " that holds " +
-              std::to_string(_data.size()) + " cells");
-  for (int32_t& v : _data)
-    if (v < 0) v = 0;
-  totalTiles = int32_t(_data.size());
+              std::to_string(cellCount()) + " cells");
+  for (size_t i = 0; i < cellCount(); ++i)
+    if (cell(i) < 0) setCell(i, 0);
+  totalTiles = int32_t(cellCount());
   autoTiling = autoTile;
   _startingIndex = startingIndex <= 0 ? 0 : startingIndex;
   if (autoTiling != PxTilemapAutoTiling::OFF) {
@@ -271,14 +283,14 @@ void PxBaseTilemap::applyAutoTile() {
 }
 
 void PxBaseTilemap::autoTile(int32_t i) {
-  if (i < 0 || size_t(i) >= _data.size() || _data[size_t(i)] == 0) return;
+  if (i < 0 || size_t(i) >= cellCount() || cell(size_t(i)) == 0) return;
   if (autoTiling == PxTilemapAutoTiling::FULL) {
     autoTileFull(i);
     return;
   }
   const int32_t w = widthInTiles;
   if (w <= 0) return;
-  const auto d = [&](int64_t k) { return k >= 0 && size_t(k) < _data.size() ? _data[size_t(k)] : 0; };
+  const auto d = [&](int64_t k) { return k >= 0 && size_t(k) < cellCount() ? cell(size_t(k)) : 0; };
   const int32_t col = i % w;
   int32_t v = 0;
   if (i - w < 0 || d(i - w) > 0) v += 1;
@@ -292,14 +304,14 @@ void PxBaseTilemap::autoTile(int32_t i) {
     if (col < w - 1 && above && d(i - w + 1) <= 0) v = 4;
     if (col < w - 1 && below && d(int64_t(i) + w + 1) <= 0) v = 8;
   }
-  _data[size_t(i)] = v + 1;
+  setCell(size_t(i), v + 1);
 }
 
 void PxBaseTilemap::autoTileFull(int32_t i) {
   const int32_t w = widthInTiles;
-  if (w <= 0 || i < 0 || size_t(i) >= _data.size()) return;
-  const auto d = [&](int64_t k) { return k >= 0 && size_t(k) < _data.size() ? _data[size_t(k)] : 0; };
-  _data[size_t(i)] = 0;
+  if (w <= 0 || i < 0 || size_t(i) >= cellCount()) return;
+  const auto d = [&](int64_t k) { return k >= 0 && size_t(k) < cellCount() ? cell(size_t(k)) : 0; };
+  setCell(size_t(i), 0);
   const bool upEdge = i - w < 0, downEdge = int64_t(i) + w >= totalTiles;
   const bool rightEdge = i % w >= w - 1, leftEdge = i % w <= 0;
   const bool up = upEdge || d(i - w) > 0;
@@ -319,23 +331,23 @@ void PxBaseTilemap::autoTileFull(int32_t i) {
   if (downLeft && down && left) mask += 32;
   if (left) mask += 64;
   if (leftUp && left && up) mask += 128;
-  _data[size_t(i)] = mask - offsetAutoTile()[size_t(mask)] + 1;
+  setCell(size_t(i), mask - offsetAutoTile()[size_t(mask)] + 1);
 }
 
 void PxBaseTilemap::applyCustomRemap() {
   if (!customTileRemap) return;
   const std::vector<int32_t>& remap = *customTileRemap;
-  for (int32_t i = 0; i < totalTiles && size_t(i) < _data.size(); ++i) {
-    int32_t& v = _data[size_t(i)];
-    if (v >= 0 && size_t(v) < remap.size()) v = remap[size_t(v)];
+  for (int32_t i = 0; i < totalTiles && size_t(i) < cellCount(); ++i) {
+    const int32_t v = cell(size_t(i));
+    if (v >= 0 && size_t(v) < remap.size()) setCell(size_t(i), remap[size_t(v)]);
   }
 }
 
 void PxBaseTilemap::randomizeIndices() {
   if (!_randomIndices) return;
   const std::vector<int32_t>& indices = *_randomIndices;
-  for (int32_t i = 0; i < totalTiles && size_t(i) < _data.size(); ++i) {
-    const int32_t old = _data[size_t(i)];
+  for (int32_t i = 0; i < totalTiles && size_t(i) < cellCount(); ++i) {
+    const int32_t old = cell(size_t(i));
     int32_t value = old;
     for (size_t j = 0; j < indices.size(); ++j) {
       if (indices[j] != old || j >= _randomChoices.size() || _randomChoices[j].empty()) continue;
@@ -347,7 +359,7 @@ void PxBaseTilemap::randomizeIndices() {
       if (pick > double(choices.size() - 1)) pick = double(choices.size() - 1);
       value = choices[size_t(pick)];
     }
-    _data[size_t(i)] = value;
+    setCell(size_t(i), value);
   }
 }
 
@@ -373,15 +385,15 @@ int32_t PxBaseTilemap::getTile(int32_t x, int32_t y) const {
 }
 
 int32_t PxBaseTilemap::getTileByIndex(int32_t index) const {
-  return index >= 0 && size_t(index) < _data.size() ? _data[size_t(index)] : 0;
+  return index >= 0 && size_t(index) < cellCount() ? cell(size_t(index)) : 0;
 }
 
 std::vector<int32_t> PxBaseTilemap::getTileInstances(int32_t tile) const {
   std::vector<int32_t> cells;
   const int64_t n = std::min<int64_t>(int64_t(std::max(0, widthInTiles)) * std::max(0, heightInTiles),
-                                      int64_t(_data.size()));
+                                      int64_t(cellCount()));
   for (int64_t i = 0; i < n; ++i)
-    if (_data[size_t(i)] == tile) cells.push_back(int32_t(i));
+    if (cell(size_t(i)) == tile) cells.push_back(int32_t(i));
   return cells;
 }
 
@@ -396,12 +408,12 @@ bool PxBaseTilemap::setTile(int32_t x, int32_t y, int32_t tile, bool updateGraph
 }
 
 bool PxBaseTilemap::setTileByIndex(int32_t index, int32_t tile, bool updateGraphics) {
-  if (index < 0 || size_t(index) >= _data.size()) return false;
-  _data[size_t(index)] = tile;
+  if (index < 0 || size_t(index) >= cellCount()) return false;
+  setCell(size_t(index), tile);
   if (!updateGraphics) return true;
   setDirty(true);
   if (autoTiling == PxTilemapAutoTiling::OFF) {
-    updateTile(_data[size_t(index)]);
+    updateTile(tile);
     return true;
   }
   const int32_t w = widthInTiles;
@@ -420,13 +432,13 @@ bool PxBaseTilemap::setTileByIndex(int32_t index, int32_t tile, bool updateGraph
 }
 
 std::vector<int32_t> PxBaseTilemap::getSimpleData() const {
-  std::vector<int32_t> out(_data.size());
-  for (size_t i = 0; i < _data.size(); ++i) out[i] = getTileCollisions(_data[i]) > 0 ? 1 : 0;
+  std::vector<int32_t> out(cellCount());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = getTileCollisions(cell(i)) > 0 ? 1 : 0;
   return out;
 }
 
 void PxBaseTilemap::destroy() {
-  _data.clear();
+  _data = nullptr;
   PxObject::destroy();
 }
 
@@ -526,8 +538,8 @@ bool PxBaseTilemap::overlapsPoint(PxBasePoint* point, bool inScreenSpace, PxCame
 
 bool PxBaseTilemap::tileAtPointAllowsCollisions(PxBasePoint* point) {
   const int32_t i = getTileIndexByCoords(point);
-  if (i < 0 || size_t(i) >= _data.size()) return false;
-  return getTileCollisions(_data[size_t(i)]) > 0;
+  if (i < 0 || size_t(i) >= cellCount()) return false;
+  return getTileCollisions(cell(size_t(i))) > 0;
 }
 
 // ---- geometry ----
@@ -710,7 +722,11 @@ RT_REFLECT(PxBaseTilemap, "pixie.tile.PxBaseTilemap") {
       .method("getTileCollisions", &Self::getTileCollisions)
       .method("setTile", &Self::setTile, {t})
       .method("setTileByIndex", &Self::setTileByIndex, {t})
-      .method("getData", [](Self& m, bool simple) { return simple ? m.getSimpleData() : m._data; }, {f})
+      .method("getData",
+              [](Self& m, bool simple) {
+                return simple ? rt::ValueTraits<std::vector<int32_t>>::to(m.getSimpleData()) : rt::Value(m._data);
+              },
+              {f})
       .method("setTileProperties", &Self::setTileProperties,
               {rt::Value(pixie::PxObject::ANY), none, none, one})
       .method("overlaps", &Self::overlaps, {f, none})

@@ -18,6 +18,7 @@
 
 #include "pixie/PxObject.h"
 #include "pixie/path/PxDiagonalPolicy.h"
+#include "runtime/Array.h"
 #include "runtime/Enum.h"
 #include "runtime/Function.h"
 
@@ -70,8 +71,9 @@ class PX_PIXIE_API PxBaseTilemap : public PxObject {
   // One tile object per tile number; the concrete map builds them.
   std::vector<rt::Ref<PxObject>> _tileObjects;
   int32_t _startingIndex = 0;
-  // The grid, row after row.
-  std::vector<int32_t> _data;
+  // The grid, row after row: tile numbers, as a script's list holds them
+  // (a script may write into it; null once destroyed).
+  rt::Ref<rt::Array> _data = rt::make<rt::Array>();
   int32_t _drawIndex = 0;
   int32_t _collideIndex = 0;
 
@@ -138,7 +140,7 @@ class PX_PIXIE_API PxBaseTilemap : public PxObject {
   bool setTile(int32_t x, int32_t y, int32_t tile, bool updateGraphics = true);
   bool setTileByIndex(int32_t index, int32_t tile, bool updateGraphics = true);
   // The live grid; `simple`: a new 0/1 grid of colliding cells.
-  std::vector<int32_t>& getData() { return _data; }
+  const rt::Ref<rt::Array>& getData() const { return _data; }
   std::vector<int32_t> getSimpleData() const;
   void destroy() override;
 
@@ -173,6 +175,16 @@ class PX_PIXIE_API PxBaseTilemap : public PxObject {
                                                           int32_t diagonalPolicy = PxDiagonalPolicy::DOUBLE_COST,
                                                           bool stopOnEnd = true);
   static PxDiagonalPathfinder* getDiagonalPathfinder(int32_t diagonalPolicy);
+
+ protected:
+  // The cells of the grid, and the tile number of one (a cell a script set
+  // to something else than a number counts as the number it reads as).
+  size_t cellCount() const noexcept { return _data ? _data->size() : 0; }
+  int32_t cell(size_t i) const noexcept {
+    const rt::Value& v = _data->items[i];
+    return v.isInt() ? v.asInt() : v.toInt();
+  }
+  void setCell(size_t i, int32_t tile) { _data->items[i] = rt::Value(tile); }
 
  private:
   bool overlapsMember(PxBasic* member, bool at, double x, double y, bool inScreenSpace, PxCamera* camera);

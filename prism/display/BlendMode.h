@@ -41,7 +41,8 @@ PX_PRISM_API uint32_t blendPixel(BlendMode m, uint32_t src, uint32_t dst);
 
 }  // namespace prism
 
-// Scripts pass blend modes as their names (or as their number).
+// Scripts pass blend modes as their names or as their number, and read
+// them back as the number (ADD 0 ... SUBTRACT 14, NORMAL 10).
 template <>
 struct PX_PRISM_API rt::ValueTraits<prism::BlendMode, void> {
   static prism::BlendMode from(const rt::Value& v) {
@@ -49,6 +50,6 @@ struct PX_PRISM_API rt::ValueTraits<prism::BlendMode, void> {
     if (v.isNumber()) return prism::blendModeFromNumber(v.toInt()).value_or(prism::BlendMode::NORMAL);
     return prism::BlendMode::NORMAL;
   }
-  static rt::Value to(prism::BlendMode m) { return rt::Value(prism::blendModeToString(m)); }
+  static rt::Value to(prism::BlendMode m) { return rt::Value(prism::blendModeNumber(m)); }
   static const char* name() { return "BlendMode"; }
 };

@@ -21,7 +21,7 @@ void GridTilemap::cacheGraphics(int32_t w, int32_t h, const rt::Value&) {
 
 void GridTilemap::initTileObjects() {
   int32_t highest = 1;
-  for (int32_t v : _data) highest = std::max(highest, v);
+  for (size_t i = 0; i < cellCount(); ++i) highest = std::max(highest, cell(i));
   const int32_t count = int32_t(std::min<int64_t>(int64_t(highest) + 1, kMaxTileObjects));
   _tileObjects.clear();
   for (int32_t i = 0; i < count; ++i) {

@@ -35,6 +35,7 @@ using pixie::Tooltip;
 
 RT_STATIC_REFLECT(Tooltip, "pixie.system.debug.Tooltip") {
   c.staticProperty("_container", [] { return Tooltip::_container; }, nullptr)
+      .staticProperty("_tooltips", [] { return Tooltip::_tooltips; }, nullptr)
       .staticMethod("init", &Tooltip::init)
       .staticMethod("add", &Tooltip::add)
       .staticMethod("remove", &Tooltip::remove);

@@ -41,6 +41,7 @@ TooltipOverlay::TooltipOverlay(rt::Ref<prism::Sprite> ownerSprite, const std::st
 TooltipOverlay::~TooltipOverlay() { detachFromOwner(); }
 
 void TooltipOverlay::updateSize() {
+  if (!textField || !maxSize || !_background || !_shadow) return;  // destroyed
   auto side = [](double fixed, double text) { return int32_t(fixed > 0 ? std::abs(fixed) : text) + 8; };
   // A box that follows its text measures it unwrapped: wrapped at the old
   // width it could only ever shrink.
@@ -155,6 +156,9 @@ RT_REFLECT(TooltipOverlay, "pixie.system.debug.TooltipOverlay") {
       .method("putOnTop", &C::putOnTop)
       .method("update", &C::update)
       .method("destroy", &C::destroy)
+      .method("updateSize", &C::updateSize)
+      .method("ensureOnScreen", &C::ensureOnScreen)
+      .method("handleMouseEvents", [](C& t, rt::Ref<prism::MouseEvent> e) { if (e) t.handleMouseEvents(*e); })
       .constructor<rt::Ref<prism::Sprite>, std::string, double, double>(
           {rt::Value(0.0), rt::Value(0.0)});
 }

@@ -158,6 +158,8 @@ void Window::bound() {
 }
 
 void Window::updateSize() {
+  // A destroyed window has no pieces left to lay out.
+  if (!_header || !_background || !_shadow || !_title) return;
   if (minSize && maxSize) {
     _width = int32_t(clampLowFirst(_width, minSize->x, maxSize->x));
     _height = int32_t(clampLowFirst(_height, minSize->y, maxSize->y));
@@ -230,6 +232,9 @@ void Window::loadSaveData() {
 }
 
 void Window::saveWindowVisibility() {
+  // Reached by name too: without a bound save, or for a window that has no
+  // place in the list, there is nothing to write.
+  if (!saveBound() || _id < 0) return;
   rt::Array* list = storedSettings();
   if (!list) {
     initWindowsSave();
@@ -331,6 +336,10 @@ RT_REFLECT(Window, "pixie.system.debug.Window") {
       .method("putOnTop", &C::putOnTop)
       .method("close", &C::close)
       .staticMethod("initWindowsSave", &Window::initWindowsSave)
+      .method("loadSaveData", &C::loadSaveData)
+      .method("saveWindowVisibility", &C::saveWindowVisibility)
+      .method("bound", &C::bound)
+      .method("updateSize", &C::updateSize)
       .method("init", &C::init)
       .method("onMouseDown", static_cast<void (C::*)()>(&C::onMouseDown))
       .method("onMouseMove", static_cast<void (C::*)()>(&C::onMouseMove))

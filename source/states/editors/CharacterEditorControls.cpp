@@ -1,5 +1,7 @@
 #include "source/states/editors/CharacterEditorControls.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "pixie/PxCamera.h"
@@ -150,8 +152,12 @@ void CharacterEditorControls::writeBack(CharacterEditorState& s) {
   const pixie::PxPoint& offset = s.character->offset;
   rt::Array& pair = *offsets.asArray();
   while (pair.size() < 2) pair.push(rt::Value(0));
-  // The file keeps whole pixels; the character keeps the exact drag.
-  const rt::Value x(int32_t(std::trunc(offset->x))), y(int32_t(std::trunc(offset->y)));
+  // The file keeps whole pixels; the character keeps the exact drag. (An
+  // offset a script set out of all range is kept as the nearest whole number.)
+  auto whole = [](double v) {
+    return std::isnan(v) ? 0 : int32_t(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX)));
+  };
+  const rt::Value x(whole(offset->x)), y(whole(offset->y));
   if (pair.items[0] != x || pair.items[1] != y) s.markDirty();
   pair.items[0] = x;
   pair.items[1] = y;

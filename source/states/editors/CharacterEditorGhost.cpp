@@ -7,6 +7,7 @@
 #include "pixie/PxG.h"
 #include "prism/geom/ColorTransform.h"
 #include "pxanimate/animate/PxAnim.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/Paths.h"
 #include "source/objects/Character.h"
 #include "source/states/editors/CharacterEditorState.h"
@@ -85,6 +86,7 @@ void CharacterEditorGhost::make(CharacterEditorState& s) {
     shown->set_visible(true);
   }
   if (other) other->set_visible(false);
+  RT_TRACE("created ghost image");
 }
 
 void CharacterEditorGhost::highlight(bool on) {

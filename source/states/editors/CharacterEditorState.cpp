@@ -332,6 +332,7 @@ void CharacterEditorState::addCharacter(bool reload) {
 
 void CharacterEditorState::addAnimation(const std::string& name, const std::string& prefix, double fps, bool loop,
                                         const rt::Ref<rt::Array>& indices) {
+  if (!character) return;
   Character& c = *character;
   const bool byIndices = indices && indices->size() > 0;
   if (c.isAnimateAtlas) {

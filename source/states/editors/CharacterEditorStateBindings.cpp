@@ -1,4 +1,6 @@
 // The character editor's names as scripts and the widget kit see them.
+#include <cmath>
+
 #include "pixie/PxSprite.h"
 #include "pixie/group/PxSpriteGroup.h"
 #include "pixie/group/PxTypedGroup.h"
@@ -14,8 +16,32 @@
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
 #include "source/states/editors/CharacterEditorState.h"
+#include "source/states/editors/CharacterFile.h"
+#include "source/states/editors/EditorDialogBindings.h"
+#include "source/states/editors/EditorKit.h"
 
 using game::CharacterEditorState;
+
+namespace {
+
+rt::Value pair(const std::array<double, 2>& xy) { return rt::list({rt::Value(xy[0]), rt::Value(xy[1])}); }
+
+// Two numbers from a list of them (a missing one is 0).
+std::array<double, 2> fromPair(const rt::Value& v) {
+  if (!v.isArray()) throw rt::Exception("An offset is a list of two numbers");
+  auto number = [&](size_t i) {
+    const double x = v.at(i).toFloat();
+    return std::isfinite(x) ? x : 0.0;
+  };
+  return {number(0), number(1)};
+}
+
+void tabBoxes(CharacterEditorState& s) {
+  game::EditorKit::requireTabBox(s.UI_box.get(), "the character editor");
+  game::EditorKit::requireTabBox(s.UI_characterbox.get(), "the character editor");
+}
+
+}  // namespace
 
 RT_REFLECT(CharacterEditorState, "states.editors.CharacterEditorState") {
   using S = CharacterEditorState;
@@ -73,7 +99,22 @@ RT_REFLECT(CharacterEditorState, "states.editors.CharacterEditorState") {
       .readonly("healthColorStepperR", tab(&game::CharacterEditorTabs::healthColorStepperR))
       .readonly("healthColorStepperG", tab(&game::CharacterEditorTabs::healthColorStepperG))
       .readonly("healthColorStepperB", tab(&game::CharacterEditorTabs::healthColorStepperB))
-      .readonly("copiedOffset", [](S& s) { return rt::list({V(s.controls.copiedOffset[0]), V(s.controls.copiedOffset[1])}); })
+      .property("copiedOffset", [](S& s) { return pair(s.controls.copiedOffset); },
+                [](S& s, V v) { s.controls.copiedOffset = fromPair(v); })
+      .property("undoOffsets",
+                [](S& s) { return s.controls.undoOffsets ? pair(*s.controls.undoOffsets) : V(); },
+                [](S& s, V v) {
+                  if (v.isNull()) s.controls.undoOffsets.reset();
+                  else s.controls.undoOffsets = fromPair(v);
+                })
+      .property("holdingArrowsTime", [](S& s) { return s.controls.holdingArrowsTime; },
+                [](S& s, double v) { s.controls.holdingArrowsTime = v; })
+      .property("holdingArrowsElapsed", [](S& s) { return s.controls.holdingArrowsElapsed; },
+                [](S& s, double v) { s.controls.holdingArrowsElapsed = v; })
+      .property("holdingFrameTime", [](S& s) { return s.controls.holdingFrameTime; },
+                [](S& s, double v) { s.controls.holdingFrameTime = v; })
+      .property("holdingFrameElapsed", [](S& s) { return s.controls.holdingFrameElapsed; },
+                [](S& s, double v) { s.controls.holdingFrameElapsed = v; })
       .method("loadBG", &S::loadBG)
       .method("makeUIMenu", &S::makeUIMenu)
       .method("addHelpScreen", &S::addHelpScreen)
@@ -89,8 +130,17 @@ RT_REFLECT(CharacterEditorState, "states.editors.CharacterEditorState") {
       .method("reloadAnimList", &S::reloadAnimList)
       .method("reloadAnimationDropDown", &S::reloadAnimationDropDown)
       .method("reloadCharacterDropDown", &S::reloadCharacterDropDown)
+      .method("addGhostUI", [](S& s) { tabBoxes(s); s.tabs.addGhostUI(s); })
+      .method("addSettingsUI", [](S& s) { tabBoxes(s); s.tabs.addSettingsUI(s); })
+      .method("addAnimationsUI", [](S& s) { tabBoxes(s); s.tabs.addAnimationsUI(s); })
+      .method("addCharacterUI", [](S& s) { tabBoxes(s); s.tabs.addCharacterUI(s); })
+      .method("addAnimation", &S::addAnimation)
+      .method("newAnim", [](S&, const std::string& name, const std::string& prefix) {
+        return game::CharacterFile::newAnim(name, prefix);
+      })
       .method("saveCharacter", &S::saveCharacter)
       .method("create", &S::create)
       .method("update", &S::update)
       .constructor<std::optional<std::string>, bool>({V(), V(true)});
+  game::bindFileDialog(c, [](S& s) { return s.dialog.get(); }, game::DialogOutcomes::Save);
 }

@@ -33,6 +33,11 @@ bool endsWith(const std::string& s, const std::string& end) {
 
 }  // namespace
 
+void ChartEventsTab::setAllLabelsOffset(pixie::PxButton& button, double x, double y) {
+  for (pixie::PxPoint& p : button.labelOffsets)
+    if (p) p.set(x, y);
+}
+
 std::vector<std::string> ChartEventsTab::customEventFolders() {
   std::vector<std::string> out{Paths::mods("custom_events/")};
   if (!Mods::currentModDirectory.empty()) out.push_back(Paths::mods(Mods::currentModDirectory + "/custom_events/"));
@@ -151,7 +156,7 @@ void ChartEventsTab::addEventsUI() {
     b->setGraphicSize(int32_t(size ? size->get_width() : h), int32_t(h));
     b->updateHitbox();
     if (PxText* t = b->textLabel()) t->set_size(12);
-    for (PxPoint& p : b->labelOffsets) p.set(-30, 0);
+    setAllLabelsOffset(*b, -30, 0);
     return b;
   };
   auto remove = button(*ed.eventDropDown, 10, "-", [this] { removeEvent(); }, nullptr);

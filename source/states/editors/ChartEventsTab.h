@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace pixie {
+class PxButton;
+}
+
 namespace game {
 
 class ChartingState;
@@ -30,6 +34,9 @@ class PX_GAME_API ChartEventsTab {
 
   // Adds the custom kinds to the editor's list and builds the tab into its tab box.
   void addEventsUI();
+
+  // Moves a button's label by (x, y) in every state of the button.
+  static void setAllLabelsOffset(pixie::PxButton& button, double x, double y);
 
   // The tab's actions.
   void chooseKind(const std::string& id);

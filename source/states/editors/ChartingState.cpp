@@ -377,18 +377,22 @@ void ChartingState::create() {
 }
 
 void ChartingState::buildTabs() {
-  using namespace pixie;
-  auto page = [this](const char* name) {
-    auto g = rt::make<PxUI>(Value(), UI_box);
-    g->name = name;
-    return g;
-  };
-
   songTab.addSongUI();
   sectionTab.addSectionUI();
+  addNoteUI();
 
-  // Note: sustain, strum time and type of the selected note.
-  auto note = page("Note");
+  eventsTab.addEventsUI();
+  charting.addChartingUI();
+  charting.updateWaveform = [this] { waveform.updateWaveform(); };
+  dataTab.addDataUI();
+  widgetEvents.attach();
+}
+
+// The Note tab: sustain, strum time and type of the selected note.
+void ChartingState::addNoteUI() {
+  using namespace pixie;
+  auto note = rt::make<PxUI>(Value(), UI_box);
+  note->name = "Note";
   curNoteTypes = ChartPlacement::noteTypesIn(noteTypeList, ChartPlacement::noteTypeFolders());
   stepperSusLength = rt::make<PxUINumericStepper>(10, 25, Conductor::stepCrochet / 2, 0, 0, Conductor::stepCrochet * 64);
   stepperSusLength->set_value(0);
@@ -424,12 +428,14 @@ void ChartingState::buildTabs() {
   note->add(strumTimeInputText);
   note->add(noteTypeDropDown);
   UI_box->addGroup(note);
+}
 
-  eventsTab.addEventsUI();
-  charting.addChartingUI();
-  charting.updateWaveform = [this] { waveform.updateWaveform(); };
-  dataTab.addDataUI();
-  widgetEvents.attach();
+void ChartingState::generateUI() {
+  if (!bullshitUI) bullshitUI = rt::make<pixie::PxTypedGroup>();
+  for (size_t n = bullshitUI->members.size(); n > 0 && bullshitUI->members.size() == n; --n)
+    bullshitUI->remove(bullshitUI->members.front(), true);
+  const double x = UI_box ? UI_box->x : 0, y = UI_box ? UI_box->y : 0;
+  bullshitUI->add(rt::make<pixie::PxText>(x + 20, y + 20, 0, std::string()));
 }
 
 void ChartingState::musicBounds() {

@@ -227,6 +227,11 @@ class PX_GAME_API ChartingState : public MusicBeatState {
   void writeStatusText(std::string& out) const;
   // The zoom label after "Zoom: " for a factor.
   static std::string zoomLabel(double zoom);
+  // Builds the Note tab into the tab box (once, while the screen is built).
+  void addNoteUI();
+  // Empties `bullshitUI` (made when missing; it is never shown) and puts one
+  // empty text in it by the tab box.
+  void generateUI();
   void undo();
   void redo() {}
   // The music of the editor (null before any) and its time and length in ms.

@@ -1,11 +1,13 @@
 // The names the chart editor gives scripts and the by-name door: its fields,
 // the class-level values kept between visits, and the operations of its parts
 // under the editor's own method names.
+#include "keel/audio/AudioBuffer.h"
 #include "pixie/PxObject.h"
 #include "pixie/PxSprite.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/text/PxText.h"
+#include "pixie/ui/PxButton.h"
 #include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUIInputText.h"
@@ -17,13 +19,65 @@
 #include "source/objects/AttachedSprite.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/Note.h"
+#include "source/states/editors/ChartEventsTab.h"
+#include "source/states/editors/ChartWaveform.h"
 #include "source/states/editors/ChartingState.h"
-#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorDialogBindings.h"
+#include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorStatusLine.h"
 
 using game::ChartingState;
 using S = ChartingState;
 using V = rt::Value;
+
+namespace {
+
+// The event kinds as [name, description] pairs, and a new list of them.
+rt::Ref<rt::Array> eventKinds(S& s) {
+  auto out = rt::make<rt::Array>();
+  for (const auto& [name, desc] : s.eventStuff) out->push(V(rt::list({V(name), V(desc)})));
+  return out;
+}
+
+void setEventKinds(S& s, V kinds) {
+  if (!kinds.isNull() && !kinds.isArray()) throw rt::Exception("eventStuff is a list of [name, description] pairs");
+  std::vector<std::pair<std::string, std::string>> out;
+  if (kinds.isArray())
+    for (const V& kind : kinds.asArray()->items) {
+      if (!kind.isArray()) throw rt::Exception("eventStuff is a list of [name, description] pairs");
+      auto text = [&](size_t i) { return kind.at(i).isNull() ? std::string() : kind.at(i).toString(); };
+      out.emplace_back(text(0), text(1));
+    }
+  s.eventStuff = std::move(out);
+}
+
+void tabBox(S& s) { game::EditorKit::requireTabBox(s.UI_box.get(), "the chart editor"); }
+
+// The per-row extremes of a buffer's samples (its own, or the bytes given)
+// from `time` to `endTime`, added into `array` when one is given, which is
+// then the result.
+V waveformData(S&, rt::Ref<keel::AudioBuffer> buffer, rt::Ref<rt::Bytes> bytes, double time, double endTime,
+               double multiply, V array, V steps) {
+  if (!array.isNull() && !array.isArray()) throw rt::Exception("waveformData: the rows are a list");
+  game::ChartWaveform::Pcm pcm;
+  rt::Ref<rt::Bytes> data = bytes ? bytes : buffer ? buffer->samples() : nullptr;
+  if (buffer && data) {
+    pcm.data = data->data.data();
+    pcm.size = data->size();
+    pcm.sampleRate = buffer->sampleRate;
+    pcm.channels = buffer->channels;
+  }
+  std::optional<int32_t> rows;
+  if (!steps.isNull()) rows = steps.toInt();
+  if (array.isNull() || !pcm.data) return rt::ValueTraits<game::WavData>::to(
+      game::ChartWaveform::waveformData(pcm, time, endTime, multiply, nullptr, rows));
+  game::WavData into = rt::ValueTraits<game::WavData>::from(array);
+  game::ChartWaveform::waveformData(pcm, time, endTime, multiply, &into, rows);
+  array.asArray()->items = rt::ValueTraits<game::WavData>::to(into).asArray()->items;
+  return array;
+}
+
+}  // namespace
 
 RT_REFLECT(ChartingState, "states.editors.ChartingState") {
   c.staticField("noteTypeList", &S::noteTypeList)
@@ -39,19 +93,7 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("curNoteTypes", &S::curNoteTypes)
       .field("undos", &S::undos)
       .field("redos", &S::redos)
-      .property(
-          "eventStuff",
-          [](S& s) {
-            auto out = rt::make<rt::Array>();
-            for (const auto& [name, desc] : s.eventStuff) {
-              auto pair = rt::make<rt::Array>();
-              pair->push(V(name));
-              pair->push(V(desc));
-              out->push(V(pair));
-            }
-            return out;
-          },
-          nullptr)
+      .property("eventStuff", &eventKinds, &setEventKinds)
       .field("UI_box", &S::UI_box)
       .field("bpmTxt", &S::bpmTxt)
       .field("camPos", &S::camPos)
@@ -88,6 +130,9 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("zoomTxt", &S::zoomTxt)
       .field("zoomList", &S::zoomList)
       .field("curZoom", &S::curZoom)
+      .field("blockPressWhileTypingOn", &S::blockPressWhileTypingOn)
+      .field("blockPressWhileTypingOnStepper", &S::blockPressWhileTypingOnStepper)
+      .field("blockPressWhileScrolling", &S::blockPressWhileScrolling)
       .field("waveformSprite", &S::waveformSprite)
       .field("gridLayer", &S::gridLayer)
       .field("quantizations", &S::quantizations)
@@ -144,7 +189,6 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("waveformPrinted", &S::waveformPrinted)
       .field("lastWaveformHeight", &S::lastWaveformHeight)
       .field("wavData", &S::wavData)
-      .property("_file", [](S& s) { return s.saving.dialog ? s.saving.dialog->_file : rt::Ref<prism::FileReference>(); }, nullptr)
       .field("characterData", &S::characterData)
       .field("characterFailed", &S::characterFailed)
       .field("missingText", &S::missingText)
@@ -164,6 +208,13 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .method("changeSection", &S::changeSection, {V(0), V(true)})
       .method("resetSection", &S::resetSection, {V(false)})
       .method("updateSectionUI", &S::updateSectionUI)
+      .method("addSongUI", [](S& s) { tabBox(s); s.songTab.addSongUI(); })
+      .method("addSectionUI", [](S& s) { tabBox(s); s.sectionTab.addSectionUI(); })
+      .method("addNoteUI", [](S& s) { tabBox(s); s.addNoteUI(); })
+      .method("addEventsUI", [](S& s) { tabBox(s); s.eventsTab.addEventsUI(); })
+      .method("addChartingUI", [](S& s) { tabBox(s); s.charting.addChartingUI(); })
+      .method("addDataUI", [](S& s) { tabBox(s); s.dataTab.addDataUI(); })
+      .method("generateUI", &S::generateUI)
       .method("undo", &S::undo)
       .method("redo", &S::redo)
       .method("reloadGridLayer", [](S& s) { s.grid.reloadGridLayer(); })
@@ -174,7 +225,18 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .method("getStrumTime", [](S& s, double y, bool zoom) { return s.grid.getStrumTime(y, zoom); },
               {V(0.0), V(true)})
       .method("getYfromStrumNotes", [](S& s, double t, double beats) { return s.grid.getYfromStrumNotes(t, beats); })
-      .method("setupNoteData", [](S& s, V entry, bool next) { return s.grid.setupNoteData(entry, next); })
+      .method("setupNoteData",
+              [](S& s, V entry, bool next) {
+                if (!entry.isArray() || !entry.at(0).isNumber())
+                  throw rt::Exception("setupNoteData: a note or event entry is a list starting with its time");
+                return s.grid.setupNoteData(entry, next);
+              })
+      .method("setupSusNote",
+              [](S& s, rt::Ref<game::Note> n) { return n ? s.grid.setupSusNote(*n) : rt::Ref<pixie::PxSprite>(); })
+      .method("setAllLabelsOffset",
+              [](S&, rt::Ref<pixie::PxButton> b, double x, double y) {
+                if (b) game::ChartEventsTab::setAllLabelsOffset(*b, x, y);
+              })
       .method("addNote",
               [](S& s, V strum, V data, V type) {
                 s.placement.addNote(strum.isNull() ? std::nullopt : std::optional<double>(strum.toFloat()),
@@ -206,10 +268,9 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .method("clearSong", [](S& s) { s.loading.clearSong(); })
       .method("autosaveSong", [](S& s) { s.loading.autosaveSong(); })
       .method("updateWaveform", [](S& s) { s.waveform.updateWaveform(); })
+      .method("waveformData", &waveformData, {V(1.0), V(), V()})
       .method("saveLevel", [](S& s) { s.saving.saveLevel(); })
       .method("saveEvents", [](S& s) { s.saving.saveEvents(); })
-      .method("onSaveComplete", [](S& s, V) { if (s.saving.dialog) s.saving.dialog->onSaveComplete(); }, {V()})
-      .method("onSaveCancel", [](S& s, V) { if (s.saving.dialog) s.saving.dialog->onSaveCancel(); }, {V()})
-      .method("onSaveError", [](S& s, V) { if (s.saving.dialog) s.saving.dialog->onSaveError(); }, {V()})
       .constructor<>();
+  game::bindFileDialog(c, [](S& s) { return s.saving.dialog.get(); }, game::DialogOutcomes::Save);
 }

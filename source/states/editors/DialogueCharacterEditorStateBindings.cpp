@@ -13,7 +13,7 @@
 #include "source/objects/TypedAlphabet.h"
 #include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
-#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/EditorDialogBindings.h"
 #include "source/states/editors/EditorStatusLine.h"
 
 using game::DialogueCharacterEditorState;
@@ -57,7 +57,6 @@ RT_REFLECT(DialogueCharacterEditorState, "states.editors.DialogueCharacterEditor
       .field("lastTab", &S::lastTab)
       .field("transitioning", &S::transitioning)
       .field("fileDialog", &S::fileDialog)
-      .readonly("_file", [](S& s) { return s.fileDialog ? s.fileDialog->_file : nullptr; })
       .field("statusLine", &S::statusLine)
       .method("create", &S::create)
       .method("update", &S::update)
@@ -71,16 +70,11 @@ RT_REFLECT(DialogueCharacterEditorState, "states.editors.DialogueCharacterEditor
       .method("reloadAnimationsDropDown", &S::reloadAnimationsDropDown)
       .method("loadCharacter", &S::loadCharacter)
       .method("saveCharacter", &S::saveCharacter)
-      .method("onLoadComplete", [](S& s) { s.fileDialog->onLoadComplete(); })
-      .method("onLoadCancel", [](S& s) { s.fileDialog->onLoadCancel(); })
-      .method("onLoadError", [](S& s) { s.fileDialog->onLoadError(); })
-      .method("onSaveComplete", [](S& s) { s.fileDialog->onSaveComplete(); })
-      .method("onSaveCancel", [](S& s) { s.fileDialog->onSaveCancel(); })
-      .method("onSaveError", [](S& s) { s.fileDialog->onSaveError(); })
       .method("ClipboardAdd", &S::ClipboardAdd, {rt::Value("")})
       .staticMethod("refusal", &S::refusal)
       .staticMethod("offsetsLine", &S::offsetsLine)
       .staticMethod("defaultFileName", &S::defaultFileName)
       .staticMethod("joinClipboard", &S::joinClipboard)
       .constructor<>();
+  game::bindFileDialog(c, [](S& s) { return s.fileDialog.get(); });
 }

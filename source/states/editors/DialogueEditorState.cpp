@@ -27,6 +27,7 @@
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/states/editors/EditorDirtyFlag.h"
+#include "source/states/editors/EditorDialogBindings.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorStatusLine.h"
@@ -493,4 +494,5 @@ RT_REFLECT(DialogueEditorState, "states.editors.DialogueEditorState") {
       .staticMethod("animRate", &D::animRate)
       .staticMethod("presenceState", &D::presenceState)
       .constructor<>();
+  game::bindFileDialog(c, [](D& d) { return d.fileDialog.get(); });
 }

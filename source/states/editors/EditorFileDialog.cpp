@@ -187,8 +187,10 @@ bool EditorFileDialog::saveTo(const rt::Value& record, const std::string& folder
   return true;
 }
 
+// A handler called with no dialog of its kind open (by name, or late) does
+// nothing: it must not report an outcome, nor release another dialog.
 void EditorFileDialog::onLoadComplete() {
-  if (!_file) return;
+  if (!_file || saving) return;
   const std::string path = _file->__path;
   const std::string fileName = _file->name;
   release();
@@ -208,20 +210,23 @@ void EditorFileDialog::onLoadComplete() {
 }
 
 void EditorFileDialog::onLoadCancel() {
+  if (!_file || saving) return;
   release();
   RT_TRACE("Cancelled file loading.");
   tell("Load cancelled", false);
 }
 
 void EditorFileDialog::onLoadError(const std::string& reason) {
+  if (!_file || saving) return;
   release();
   RT_TRACE("Problem loading file");
   tell("Load failed" + (reason.empty() ? std::string() : ": " + reason), true);
 }
 
 void EditorFileDialog::onSaveComplete() {
-  const std::string fileName = _file ? (saveWords.showPath ? _file->__path : _file->name) : std::string();
-  const std::string path = _file ? _file->__path : std::string();
+  if (!_file || !saving) return;
+  const std::string fileName = saveWords.showPath ? _file->__path : _file->name;
+  const std::string path = _file->__path;
   release();
   if (pixie::PxG::log) pixie::PxG::log->notice(rt::Value(saveWords.savedLog));
   if (saved) saved();
@@ -237,11 +242,13 @@ void EditorFileDialog::onSaveComplete() {
 }
 
 void EditorFileDialog::onSaveCancel() {
+  if (!_file || !saving) return;
   release();
   tell(saveWords.cancelled, false);
 }
 
 void EditorFileDialog::onSaveError(const std::string& reason) {
+  if (!_file || !saving) return;
   release();
   if (pixie::PxG::log) pixie::PxG::log->error(rt::Value(saveWords.failedLog));
   tell(saveWords.failed + (reason.empty() ? std::string() : ": " + reason), true);

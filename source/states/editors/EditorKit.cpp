@@ -10,6 +10,7 @@
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
 #include "runtime/Record.h"
 #include "pixie/PxCamera.h"
 #include "source/backend/ClientPrefs.h"
@@ -66,6 +67,10 @@ rt::Ref<rt::Function> EditorKit::action(std::function<void()> body) {
 
 rt::Ref<pixie::PxButton> EditorKit::button(double x, double y, const std::string& text, std::function<void()> onClick) {
   return rt::make<pixie::PxButton>(x, y, text, action(std::move(onClick)));
+}
+
+void EditorKit::requireTabBox(const rt::Object* box, const std::string& editor) {
+  if (!box) throw rt::Exception("The tabs of " + editor + " are built into its tab box, which it makes as it is created");
 }
 
 bool EditorKit::keyJustPressed(int32_t code) {

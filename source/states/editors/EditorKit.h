@@ -42,6 +42,10 @@ class PX_GAME_API EditorKit {
   static rt::Ref<pixie::PxButton> button(double x, double y, const std::string& text, std::function<void()> onClick);
   static rt::Ref<rt::Function> action(std::function<void()> body);
 
+  // A tab builder called by name before the editor made its tab box: an
+  // error naming the editor ("the chart editor").
+  static void requireTabBox(const rt::Object* box, const std::string& editor);
+
   static bool keyJustPressed(int32_t code);
   static bool keyPressed(int32_t code);
 

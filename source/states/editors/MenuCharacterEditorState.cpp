@@ -25,6 +25,7 @@
 #include "source/objects/MenuCharacter.h"
 #include "source/states/StoryMenuLayout.h"
 #include "source/states/editors/EditorDirtyFlag.h"
+#include "source/states/editors/EditorDialogBindings.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorStatusLine.h"
@@ -344,4 +345,5 @@ RT_REFLECT(MenuCharacterEditorState, "states.editors.MenuCharacterEditorState") 
       .method("saveCharacter", &MenuCharacterEditorState::saveCharacter)
       .staticMethod("saveName", &MenuCharacterEditorState::saveName)
       .constructor<>();
+  game::bindFileDialog(c, [](MenuCharacterEditorState& s) { return s.fileDialog.get(); });
 }

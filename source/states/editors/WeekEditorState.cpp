@@ -27,6 +27,7 @@
 #include "source/objects/MenuItem.h"
 #include "source/states/StoryMenuLayout.h"
 #include "source/states/editors/EditorDirtyFlag.h"
+#include "source/states/editors/EditorDialogBindings.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorStatusLine.h"
@@ -418,10 +419,14 @@ RT_REFLECT(WeekEditorState, "states.editors.WeekEditorState") {
       .staticMethod("saveWeek", &WeekEditorState::saveWeek)
       .method("create", &WeekEditorState::create)
       .method("update", &WeekEditorState::update)
+      .method("addEditorBox", &WeekEditorState::addEditorBox)
+      .method("addWeekUI", [](WeekEditorState& w) { game::EditorKit::requireTabBox(w.UI_box.get(), "the week editor"); w.addWeekUI(); })
+      .method("addOtherUI", [](WeekEditorState& w) { game::EditorKit::requireTabBox(w.UI_box.get(), "the week editor"); w.addOtherUI(); })
       .method("reloadAllShit", &WeekEditorState::reloadAllShit)
       .method("reloadBG", &WeekEditorState::reloadBG)
       .method("reloadWeekThing", &WeekEditorState::reloadWeekThing)
       .method("recalculateStuffPosition", &WeekEditorState::recalculateStuffPosition)
       .method("updateText", &WeekEditorState::updateText)
       .constructor<rt::Ref<rt::Record>>({rt::Value()});
+  game::bindSharedFileDialog(c, &WeekEditorState::fileDialog);
 }

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "keel/audio/AudioBuffer.h"
+#include "runtime/Reflect.h"
 #include "source/states/editors/ChartWaveform.h"
+#include "source/states/editors/ChartingState.h"
 
 namespace {
 
@@ -115,6 +118,30 @@ TEST(ChartWaveformData, ValuesAreAddedIntoAGivenArray) {
   ChartWaveform::waveformData(s.pcm(1000, 1), 0, 40, 1, &into, 4);
   ASSERT_EQ(rows(into), rows(once));
   for (size_t i = 0; i < rows(once); ++i) EXPECT_DOUBLE_EQ(into[0][1][i], once[0][1][i] * 2);
+}
+
+// By name: the rows of a buffer's own samples, and a list given is the one
+// the values are added into and the one given back.
+TEST(ChartWaveformData, ByNameFromABufferAndIntoTheCallersList) {
+  const Samples s = frames(40, 0x4000);
+  auto buffer = rt::make<keel::AudioBuffer>();
+  buffer->sampleRate = 1000;
+  buffer->channels = 1;
+  buffer->data = rt::make<rt::Bytes>(std::vector<uint8_t>(s.bytes));
+  auto editor = rt::make<game::ChartingState>();
+  auto call = [&](rt::Value array) {
+    const rt::Value args[] = {rt::Value(buffer), rt::Value(), rt::Value(0.0), rt::Value(40.0),
+                              rt::Value(1.0),    array,       rt::Value(4)};
+    return rt::reflect::callMethod(rt::Value(editor), "waveformData", rt::Args(args, 7));
+  };
+  const WavData want = ChartWaveform::waveformData(s.pcm(1000, 1), 0, 40, 1, nullptr, 4);
+  const rt::Value rows = call(rt::Value());
+  EXPECT_EQ(rt::ValueTraits<WavData>::from(rows), want);
+  const rt::Value again = call(rows);
+  EXPECT_EQ(again, rows);  // the very list
+  const WavData twice = rt::ValueTraits<WavData>::from(again);
+  for (size_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(twice[0][1][i], want[0][1][i] * 2);
+  EXPECT_THROW(call(rt::Value(3)), rt::Exception);  // rows are a list
 }
 
 }  // namespace

@@ -171,6 +171,40 @@ TEST_F(FileDialogTest, OneDialogAtATimeAndAForgottenDialogReachesNobody) {
   EXPECT_FALSE(taken.isNull());
 }
 
+// The outcome handlers are reachable by name: one called with no dialog of
+// its kind open (by a script, or late) reports nothing and ends no dialog.
+TEST_F(FileDialogTest, AnOutcomeWithNoDialogOfItsKindOpenDoesNothing) {
+  status->show("as it was");
+  auto everyOutcome = [this] {
+    dialog->onLoadComplete();
+    dialog->onLoadCancel();
+    dialog->onLoadError("late");
+    dialog->onSaveComplete();
+    dialog->onSaveCancel();
+    dialog->onSaveError("late");
+  };
+  everyOutcome();
+  EXPECT_EQ(status->message, "as it was");
+  EXPECT_EQ(savedCalls, 0);
+  EXPECT_TRUE(taken.isNull());
+  EXPECT_FALSE(rejected);
+
+  // While a save is open, a load's outcomes are not its own.
+  answer("out.json");
+  ASSERT_TRUE(dialog->save(rt::Json::parse(R"({"weekName": "W"})"), "week1.json"));
+  dialog->onLoadComplete();
+  dialog->onLoadCancel();
+  dialog->onLoadError("late");
+  EXPECT_TRUE(dialog->isOpen());
+  EXPECT_EQ(status->message, "as it was");
+  settle(*dialog);
+  EXPECT_EQ(savedCalls, 1);
+  EXPECT_EQ(status->message, "Saved out.json");
+  everyOutcome();  // and after it, nothing again
+  EXPECT_EQ(savedCalls, 1);
+  EXPECT_EQ(status->message, "Saved out.json");
+}
+
 TEST_F(FileDialogTest, StatusLineFadesAfterAFewSeconds) {
   status->show("Saved a.json");
   run(2);

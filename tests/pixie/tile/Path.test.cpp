@@ -183,33 +183,67 @@ TEST(PxPath, SetUpAndEditing) {
   EXPECT_EQ(path->speed, 50);
 
   path->add(1, 1).add(2, 2).addAt(0, 0, 0).addAt(9, 9, 99).addAt(5, 5, -1);
-  ASSERT_EQ(path->_nodes.size(), 4u);
+  ASSERT_EQ(path->nodeCount(), 4u);
   EXPECT_EQ(path->head()->x, 0);
   EXPECT_EQ(path->tail()->x, 9);
   PxPoint mine = PxPoint::get(7, 7);
   path->addPointAt(mine, 1, true);
-  EXPECT_EQ(path->_nodes[1], mine);
+  EXPECT_EQ(path->nodeAt(1), mine);
   path->addPoint(mine);  // a copy
-  EXPECT_NE(path->_nodes.back(), mine);
-  PxPoint last = path->_nodes.back();
+  EXPECT_NE(path->tail(), mine);
+  PxPoint last = path->tail();
   EXPECT_EQ(path->removeAt(99), last);
   EXPECT_EQ(path->removeAt(-1)->x, 9);
   EXPECT_EQ(path->removeAt(-99)->x, 0);  // further back than the first: the first
   PxPoint stranger = PxPoint::get(3, 3);
   EXPECT_FALSE(path->remove(stranger));
   EXPECT_EQ(path->remove(mine), mine);
-  EXPECT_EQ(path->_nodes.size(), 2u);
+  EXPECT_EQ(path->nodeCount(), 2u);
 
   rt::reflect::setProperty(rt::Value(path), "nodes", rt::Value());  // null keeps the list
-  EXPECT_EQ(path->_nodes.size(), 2u);
+  EXPECT_EQ(path->nodeCount(), 2u);
   path->autoCenter = false;
   path->speed = 7;
   path->reset();
   EXPECT_TRUE(path->autoCenter);
   EXPECT_EQ(path->speed, 7);
   path->destroy();
-  EXPECT_TRUE(path->_nodes.empty());
+  EXPECT_TRUE(path->nodeCount() == 0);
   stranger->put();
+}
+
+// A script's list of points: by reference (and through the nodes setter) the
+// path follows that very list, so what the script adds later is followed
+// too; otherwise the path takes a new list of the same points.
+TEST(PxPath, ScriptListsByReferenceStayTheCallersOwn) {
+  auto mine = rt::make<rt::Array>();
+  PxPoint a = PxPoint::get(10, 0), b = PxPoint::get(20, 0);
+  mine->push(rt::Value(a));
+  Follower f;
+  auto call = [&](bool byReference) {
+    const rt::Value args[] = {rt::Value(mine), rt::Value(100.0), rt::Value(PxPath::FORWARD), rt::Value(false),
+                              rt::Value(byReference)};
+    rt::reflect::callMethod(rt::Value(f.path), "start", rt::Args(args, 5));
+  };
+  call(true);
+  mine->push(rt::Value(b));  // added after the start: followed all the same
+  EXPECT_EQ(f.path->get_nodes(), mine);
+  EXPECT_EQ(f.path->tail(), b);
+
+  call(false);
+  EXPECT_NE(f.path->get_nodes(), mine);
+  ASSERT_EQ(f.path->nodeCount(), 2u);
+  EXPECT_EQ(f.path->nodeAt(0), a);  // the same points in a list of the path's own
+  mine->push(rt::Value(PxPoint::get(30, 0)));
+  EXPECT_EQ(f.path->nodeCount(), 2u);
+
+  rt::reflect::setProperty(rt::Value(f.path), "nodes", rt::Value(mine));
+  EXPECT_EQ(rt::reflect::getProperty(rt::Value(f.path), "nodes"), rt::Value(mine));
+  // A list holding something else than points: those entries are no nodes.
+  mine->push(rt::Value("not a point"));
+  EXPECT_FALSE(f.path->nodeAt(3));
+  f.path->restart();
+  for (int i = 0; i < 20; ++i) f.object->update(0.1);  // no crash past the points
 }
 
 TEST(PxPath, ANodeListEditedAwayDuringFollowingSkipsTheFrame) {
@@ -231,7 +265,7 @@ TEST(PxPath, TheObjectOwnsItsPathAndNotTheOtherWayRound) {
     EXPECT_EQ(object->refCount(), 1);  // the path holds no count on it
   }
   EXPECT_EQ(path->object, nullptr);  // the object went and cleared its back pointer
-  path->add(1, 1).start(std::nullopt, 10);
+  path->add(1, 1).start(nullptr, 10);
   path->update(0.1);  // without an object: nothing
   EXPECT_EQ(path->refCount(), 1);
 }

@@ -20,6 +20,10 @@ namespace {
 
 using Tilemap = pxtest::TileTest;
 
+std::vector<int32_t> numbers(const rt::Ref<rt::Array>& grid) {
+  return rt::ValueTraits<std::vector<int32_t>>::from(rt::Value(grid));
+}
+
 std::string loadError(const std::string& csv) {
   try {
     auto map = rt::make<GridTilemap>();
@@ -52,7 +56,7 @@ TEST_F(Tilemap, CsvTextReadsAsTheGridItWrites) {
     auto map = gridMap(c.csv);
     EXPECT_EQ(map->widthInTiles, c.w) << c.csv;
     EXPECT_EQ(map->heightInTiles, c.h) << c.csv;
-    EXPECT_EQ(map->_data, c.data) << c.csv;
+    EXPECT_EQ(numbers(map->_data), c.data) << c.csv;
     EXPECT_EQ(map->totalTiles, int32_t(c.data.size())) << c.csv;
   }
   EXPECT_EQ(loadError("1,2,3\n4,5"), "String in row 1, column 2 is not a valid integer: \"null\"");
@@ -83,7 +87,7 @@ TEST_F(Tilemap, ArrayAndBitmapLoadsAndTheirRefusals) {
   bitmap->setPixel32(1, 0, 0xFFFFFFFFu);
   map->loadMapFromGraphic(rt::Value(bitmap), false, 2, nullptr, rt::Value(), 10, 10);
   EXPECT_EQ(map->widthInTiles, 6);
-  EXPECT_EQ(map->_data, (std::vector<int32_t>{1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1}));
+  EXPECT_EQ(numbers(map->_data), (std::vector<int32_t>{1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1}));
   EXPECT_THROW(map->loadMapFromGraphic(rt::Value("no such image"), false, 1, nullptr, rt::Value()), rt::Exception);
 }
 
@@ -130,7 +134,7 @@ TEST_F(Tilemap, RemapsAndRandomTiles) {
   auto map = rt::make<GridTilemap>();
   map->setCustomTileMappings(std::vector<int32_t>{0, 5, 6});  // shorter than the largest number
   map->loadMapFromCSV("0,1,2,3", rt::Value(), 10, 10);
-  EXPECT_EQ(map->_data, (std::vector<int32_t>{0, 5, 6, 3}));
+  EXPECT_EQ(numbers(map->_data), (std::vector<int32_t>{0, 5, 6, 3}));
 
   // A source that gives 1 or more (or less than 0) still picks one of the choices.
   double next = 1.0;
@@ -138,10 +142,10 @@ TEST_F(Tilemap, RemapsAndRandomTiles) {
   map->setCustomTileMappings(std::nullopt, std::vector<int32_t>{2}, std::vector<std::vector<int32_t>>{{7, 8}},
                              source);
   map->loadMapFromCSV("2,2,1", rt::Value(), 10, 10);
-  EXPECT_EQ(map->_data, (std::vector<int32_t>{8, 8, 1}));
+  EXPECT_EQ(numbers(map->_data), (std::vector<int32_t>{8, 8, 1}));
   next = -3;
   map->loadMapFromCSV("2", rt::Value(), 10, 10);
-  EXPECT_EQ(map->_data, (std::vector<int32_t>{7}));
+  EXPECT_EQ(numbers(map->_data), (std::vector<int32_t>{7}));
 
   try {
     map->setCustomTileMappings(std::nullopt, std::vector<int32_t>{1});
@@ -163,7 +167,7 @@ TEST_F(Tilemap, ReadsAndWritesStayInsideTheGrid) {
   EXPECT_EQ(map->getTileByIndex(4), 0);
   EXPECT_EQ(map->getTileCollisions(999), 0);
   EXPECT_EQ(map->getTileCollisions(-1), 0);
-  EXPECT_EQ(map->_data, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(numbers(map->_data), (std::vector<int32_t>{1, 2, 3, 4}));
   EXPECT_TRUE(map->setTileByIndex(3, 1));
   EXPECT_TRUE(map->dirty);
 
@@ -174,8 +178,15 @@ TEST_F(Tilemap, ReadsAndWritesStayInsideTheGrid) {
   rt::Value absent(42);
   EXPECT_TRUE(rt::reflect::callMethod(rt::Value(map), "getTileInstances", rt::Args(&absent, 1)).isNull());
 
-  map->getData()[0] = 2;  // the live grid
+  map->getData()->set(0, rt::Value(2));  // the live grid
   EXPECT_EQ(map->getTile(0, 0), 2);
+  // A script's getData is that same grid: what it writes, the map reads.
+  rt::Value grid = rt::reflect::callMethod(rt::Value(map), "getData", {});
+  ASSERT_TRUE(grid.isArray());
+  grid.asArray()->set(1, rt::Value(7));
+  EXPECT_EQ(map->getTile(1, 0), 7);
+  grid.asArray()->set(2, rt::Value("not a number"));
+  EXPECT_EQ(map->getTile(2, 0), 0);
 }
 
 TEST_F(Tilemap, TilePropertiesAndTheirMessages) {
@@ -261,7 +272,7 @@ TEST_F(Tilemap, TheBaseClassAsksForEveryHook) {
     return std::string();
   };
   EXPECT_EQ(message([&] { base->loadMapFromCSV("1,2", rt::Value()); }), "cacheGraphics must be implemented");
-  EXPECT_EQ(base->_data, (std::vector<int32_t>{1, 2}));  // the data steps ran first
+  EXPECT_EQ(numbers(base->_data), (std::vector<int32_t>{1, 2}));  // the data steps ran first
   EXPECT_EQ(message([&] { base->setTileByIndex(0, 3); }), "setDirty must be implemented");
   EXPECT_EQ(message([&] { base->rayStep(nullptr, nullptr); }), "rayStep must be implemented?");
   auto o = rt::make<PxObject>();

@@ -231,6 +231,11 @@ TEST(BlendModeNumbers, ScriptsAndDataFilesMeanTheTableNumbers) {
     EXPECT_EQ(prism::blendModeNumber(m), n) << n;
     EXPECT_EQ(rt::fromValue<BlendMode>(rt::Value(n)), m) << n;
     EXPECT_EQ(rt::fromValue<BlendMode>(rt::Value(double(n))), m) << n;
+    // Read back by a script, a mode is its number, whether written as one or by name.
+    EXPECT_EQ(rt::ValueTraits<BlendMode>::to(m), rt::Value(n)) << n;
+    EXPECT_EQ(rt::ValueTraits<BlendMode>::to(rt::fromValue<BlendMode>(rt::Value(prism::blendModeToString(m)))),
+              rt::Value(n))
+        << n;
   }
   for (int32_t n : {-1, 15, 255}) {
     EXPECT_FALSE(prism::blendModeFromNumber(n)) << n;

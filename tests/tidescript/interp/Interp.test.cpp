@@ -414,6 +414,47 @@ TEST(ClassicInterp, HostsReachTheEvaluatorByName) {
   EXPECT_EQ(rt::registry::findEnum("tidescript.Expr")->ctors[26].name, "ECheckType");
 }
 
+// A host (the debugger console) sets the locals and the declaration stack by
+// name: the next expression reads the cells it gave, a restore unwinds what
+// it declared, and duplicate gives a new map of the same cells.
+TEST(ClassicInterp, HostsSetTheLocalsAndTheDeclarationStack) {
+  tidescript::TideScriptClasses::registerAll();
+  Value in = rt::reflect::createInstance(*rt::registry::findClass("tidescript.Interp"), {});
+  Value parser = rt::reflect::createInstance(*rt::registry::findClass("tidescript.Parser"), {});
+  auto parse = [&](const char* text) {
+    Value src(text);
+    return rt::reflect::callMethod(parser, "parseString", rt::Args(&src, 1));
+  };
+  auto cell = rt::make<tidescript::VariableCell>(Value(5));
+  auto mine = rt::make<rt::StringMap>();
+  mine->set(Value("x"), Value(cell));
+  rt::reflect::setProperty(in, "locals", Value(mine));
+  Value twice = parse("x * 2");
+  EXPECT_EQ(rt::reflect::callMethod(in, "expr", rt::Args(&twice, 1)), Value(10));
+  auto entry = [](const Value& map) { return map.objectAs<rt::StringMap>()->get(Value("x")); };
+  EXPECT_EQ(entry(rt::reflect::getProperty(in, "locals")), Value(cell));
+
+  Value mineValue(mine);
+  Value dup = rt::reflect::callMethod(in, "duplicate", rt::Args(&mineValue, 1));
+  EXPECT_NE(dup, mineValue);
+  EXPECT_EQ(entry(dup), Value(cell));
+
+  // "x" declared over nothing: restoring to an empty stack takes it away.
+  rt::reflect::setProperty(in, "declared", tidescript::listOf({rt::record({{"n", Value("x")}, {"old", Value()}})}));
+  EXPECT_EQ(rt::reflect::getProperty(in, "declared").at(0).get("n"), Value("x"));
+  Value none(0);
+  rt::reflect::callMethod(in, "restore", rt::Args(&none, 1));
+  EXPECT_EQ(rt::reflect::getProperty(in, "declared").length(), 0);
+  EXPECT_NE(outcome([&] { return rt::reflect::callMethod(in, "expr", rt::Args(&twice, 1)); }), "10");
+
+  // Values of the wrong kind are refused with a message, and change nothing.
+  rt::reflect::setProperty(in, "locals", Value(mine));
+  for (auto [name, value] : {std::pair{"locals", Value(3)}, std::pair{"declared", tidescript::listOf({Value(1)})},
+                             std::pair{"declared", tidescript::listOf({rt::record({{"n", Value(1)}})})}})
+    EXPECT_THROW(rt::reflect::setProperty(in, name, value), rt::Exception) << name;
+  EXPECT_EQ(rt::reflect::callMethod(in, "expr", rt::Args(&twice, 1)), Value(10));
+}
+
 TEST(ClassicTools, VisitingOrderAndRebuilding) {
   tidescript::Parser p;
   p.allowMetadata = true;

@@ -35,6 +35,11 @@ rt::EnumInfo& BMFont::fileTypeInfo() {
   return *e;
 }
 
+namespace {
+// Known by name from the start, before any font is read.
+[[maybe_unused]] const bool kFileTypeKnown = (BMFont::fileTypeInfo(), true);
+}  // namespace
+
 // ---- Detection ---------------------------------------------------------------
 
 namespace {

@@ -18,20 +18,28 @@ std::string lower(std::string s) {
 
 }  // namespace
 
-CompletionList::CompletionList(int32_t capacity) {
-  rt::Borrow keep(*this);
-  capacity = std::max(capacity, 1);  // row 0 is always the selected one
-  visible = false;
-  upperVisibleIndex = capacity - 1;
-  actualHeight = capacity * CompletionListEntry::HEIGHT;
+void CompletionList::createPopupEntries(int32_t capacity) {
   for (int32_t i = 0; i < capacity; ++i) {
     auto entry = rt::make<CompletionListEntry>();
     entries.push_back(entry);
     addChild(entry);
     entry->y = CompletionListEntry::HEIGHT * i;
   }
+}
+
+void CompletionList::createScrollBar() {
   scrollBar = rt::make<CompletionListScrollBar>(CompletionListEntry::WIDTH, 0, 5, actualHeight);
   addChild(scrollBar);
+}
+
+CompletionList::CompletionList(int32_t capacity) {
+  rt::Borrow keep(*this);
+  capacity = std::max(capacity, 1);  // row 0 is always the selected one
+  visible = false;
+  upperVisibleIndex = capacity - 1;
+  actualHeight = capacity * CompletionListEntry::HEIGHT;
+  createPopupEntries(capacity);
+  createScrollBar();
   updateSelectedItem();
   // The stage's listener list holds this, so it holds the list by plain
   // pointer, and the list takes it off before it goes.
@@ -206,6 +214,15 @@ RT_REFLECT(CompletionList, "pixie.system.debug.completion.CompletionList") {
       .method("close", &C::close)
       .method("setItems", &C::setItems)
       .method("set_filter", &C::set_filter)
+      .method("filterItems", &C::filterItems)
+      .method("bound", &C::bound)
+      .method("onKeyDown", [](C& l, rt::Ref<prism::KeyboardEvent> e) { if (e) l.onKeyDown(*e); })
+      .method("updateEntries", &C::updateEntries)
+      .method("updateIndices", &C::updateIndices)
+      .method("updateLabels", &C::updateLabels)
+      .method("updateSelectedItem", &C::updateSelectedItem)
+      .method("createPopupEntries", &C::createPopupEntries)
+      .method("createScrollBar", &C::createScrollBar)
       .staticMethod("startsWithExt", &C::startsWithExt)
       .staticMethod("sortItems", &C::sortItems)
       .constructor<int32_t>();

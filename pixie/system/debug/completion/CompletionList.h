@@ -57,6 +57,9 @@ class PX_PIXIE_API CompletionList : public prism::Sprite {
   void updateIndices(int32_t step);
   void updateLabels();
   void updateSelectedItem();
+  // One row per line of the capacity, 20 pixels apart from the top; the scroll bar beside them.
+  void createPopupEntries(int32_t capacity);
+  void createScrollBar();
   rt::Value itemAt(int32_t index) const;
 
   std::optional<std::string> filter_;

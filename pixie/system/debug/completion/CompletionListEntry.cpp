@@ -52,6 +52,8 @@ RT_REFLECT(CompletionListEntry, "pixie.system.debug.completion.CompletionListEnt
       .staticProperty("COLOR_NORMAL", [] { return int32_t(CompletionListEntry::COLOR_NORMAL); }, nullptr)
       .staticProperty("COLOR_HIGHLIGHT", [] { return int32_t(CompletionListEntry::COLOR_HIGHLIGHT); }, nullptr)
       .staticProperty("GUTTER", [] { return CompletionListEntry::GUTTER; }, nullptr)
+      .staticField("normalBitmapData", &CompletionListEntry::normalBitmapData)
+      .staticField("highlightBitmapData", &CompletionListEntry::highlightBitmapData)
       .property("selected", &C::get_selected, &C::set_selected)
       .field("background", &C::background)
       .field("label", &C::label)

@@ -30,6 +30,7 @@
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ds/Map.h"
 
 namespace pixie {
 
@@ -516,6 +517,35 @@ void Interaction::handleDebuggerVisibilityChanged() {
 using pixie::Interaction;
 using C = pixie::Interaction;
 
+namespace {
+
+// The found items appended to a script's own list, as the C++ form appends to its vector.
+template <class Find>
+void intoList(rt::Ref<rt::Array> list, Find find) {
+  if (!list) throw rt::Exception("The items are appended to a list, and none was given");
+  Interaction::Items items;
+  find(items);
+  for (auto& item : items) list->push(rt::Value(item));
+}
+
+// The key tables as maps of key code to value.
+template <class Table>
+rt::Value keyMap(const Table& table) {
+  auto out = rt::make<rt::IntMap>();
+  for (const auto& [code, v] : table) out->set(rt::Value(code), rt::Value(v));
+  return rt::Value(out);
+}
+
+// A listener called by name: nothing without an event.
+template <class E, class F>
+auto listener(F f) {
+  return [f](C& i, rt::Ref<prism::Event> e) {
+    if (e) f(i, static_cast<E&>(*e));
+  };
+}
+
+}  // namespace
+
 RT_REFLECT(Interaction, "pixie.system.debug.interaction.Interaction") {
   using Members = std::vector<pixie::PxTypedGroup::Member>;
   c.staticProperty("BUTTONS_PER_LINE", [] { return Interaction::BUTTONS_PER_LINE; }, nullptr)
@@ -529,6 +559,8 @@ RT_REFLECT(Interaction, "pixie.system.debug.interaction.Interaction") {
       .field("pointerPressed", &C::pointerPressed)
       .field("shouldDrawItemsSelection", &C::shouldDrawItemsSelection)
       .field("macKeyboard", &C::macKeyboard)
+      .readonly("_keysDown", [](C& i) { return keyMap(i._keysDown); })
+      .readonly("_keysUp", [](C& i) { return keyMap(i._keysUp); })
       .field("_container", &C::_container)
       .field("_customCursor", &C::_customCursor)
       .readonly("_tools", [](C& i) { return i._tools; })
@@ -558,6 +590,23 @@ RT_REFLECT(Interaction, "pixie.system.debug.interaction.Interaction") {
       .method("getTopItemWithinState", &C::getTopItemWithinState)
       .method("getTopItemWithinArea",
               [](C& i, const Members& members, pixie::PxRect* area) { return i.getTopItemWithinArea(members, area); })
+      .method("addItemsWithinState",
+              [](C& i, rt::Ref<rt::Array> items, pixie::PxState* state, pixie::PxRect* area) {
+                intoList(items, [&](Interaction::Items& out) { i.addItemsWithinState(out, state, area); });
+              })
+      .method("addItemsWithinArea",
+              [](C& i, rt::Ref<rt::Array> items, const Members& members, pixie::PxRect* area) {
+                intoList(items, [&](Interaction::Items& out) { i.addItemsWithinArea(out, members, area); });
+              })
+      .method("findItemsWithinState",
+              [](C& i, rt::Ref<rt::Array> items, pixie::PxState* state, pixie::PxRect* area) {
+                intoList(items, [&](Interaction::Items& out) { i.findItemsWithinState(out, state, area); });
+              })
+      .method("findItemsWithinArea",
+              [](C& i, rt::Ref<rt::Array> items, const Members& members, pixie::PxRect* area) {
+                intoList(items, [&](Interaction::Items& out) { i.findItemsWithinArea(out, members, area); });
+              })
+      .method("getDebugGraphics", [](C& i) { return rt::Ref<prism::Graphics>(i.getDebugGraphics()); })
       .method("drawItemsSelection", &C::drawItemsSelection)
       .method("registerCustomCursor", &C::registerCustomCursor)
       .method("updateCustomCursors", &C::updateCustomCursors)
@@ -565,6 +614,12 @@ RT_REFLECT(Interaction, "pixie.system.debug.interaction.Interaction") {
       .method("restoreSystemCursor", &C::restoreSystemCursor)
       .method("setSystemCursorVisibility", &C::setSystemCursorVisibility)
       .method("setToolsCursorVisibility", &C::setToolsCursorVisibility)
+      .method("updateMouse", listener<const prism::Event>([](C& i, const prism::Event& e) { i.updateMouse(e); }))
+      .method("handleMouseClick",
+              listener<const prism::Event>([](C& i, const prism::Event& e) { i.handleMouseClick(e); }))
+      .method("handleKeyEvent", listener<const prism::Event>([](C& i, const prism::Event& e) { i.handleKeyEvent(e); }))
+      .method("handleMouseInDebugger",
+              listener<prism::Event>([](C& i, prism::Event& e) { i.handleMouseInDebugger(e); }))
       .method("postDraw", &C::postDraw)
       .method("handleDebuggerVisibilityChanged", &C::handleDebuggerVisibilityChanged)
       .staticMethod("belongsToDebugger", [](prism::DisplayObject* o) { return Interaction::belongsToDebugger(o); })

@@ -13,6 +13,11 @@ rt::EnumInfo& VisTypes::info() {
   return *e;
 }
 
+namespace {
+// Known by name from the start, before any sprite uses it.
+[[maybe_unused]] const bool kVisTypeKnown = (VisTypes::info(), true);
+}  // namespace
+
 }  // namespace game
 
 game::VISTYPE rt::ValueTraits<game::VISTYPE>::from(const rt::Value& v) {

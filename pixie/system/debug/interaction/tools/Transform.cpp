@@ -237,6 +237,7 @@ void Transform::setLineStyle(prism::Graphics& g) const {
 }
 
 void Transform::drawTargetAreaOutline(prism::Graphics& g) {
+  if (_markers.empty()) return;  // a destroyed tool has none
   setLineStyle(g);
   g.moveTo(_markers[0]->x, _markers[0]->y);
   for (const PxPoint& m : _markers) g.lineTo(m->x, m->y);
@@ -244,6 +245,7 @@ void Transform::drawTargetAreaOutline(prism::Graphics& g) {
 }
 
 void Transform::drawMarkers(prism::Graphics& g) {
+  if (_markers.empty()) return;
   setLineStyle(g);
   g.beginFill(int32_t(COLOR & 0xFFFFFF), 1);
   g.drawCircle(_markers[0]->x, _markers[0]->y, MARKER_SIZE * 0.9);
@@ -297,6 +299,8 @@ RT_REFLECT(Transform, "pixie.system.debug.interaction.tools.Transform") {
       .method("deactivate", &C::deactivate)
       .method("destroy", &C::destroy)
       .method("updateTargetArea", &C::updateTargetArea)
+      .method("drawTargetAreaOutline", [](C& t, prism::Graphics* g) { if (g) t.drawTargetAreaOutline(*g); })
+      .method("drawMarkers", [](C& t, prism::Graphics* g) { if (g) t.drawMarkers(*g); })
       .method("updateMarkersPosition", &C::updateMarkersPosition)
       .method("updateMarkersRotation", &C::updateMarkersRotation)
       .method("handleInteractionsWithMarkersUI", &C::handleInteractionsWithMarkersUI)

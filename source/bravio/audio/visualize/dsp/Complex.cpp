@@ -12,7 +12,9 @@ const Complex Complex::im{0, 1};
 using game::Complex;
 
 RT_STATIC_REFLECT(Complex, "bravio.audio.visualize.dsp._Complex.Complex_Impl_") {
-  c.staticMethod("_new", &Complex::_new)
+  c.staticField("zero", &Complex::zero)
+      .staticField("im", &Complex::im)
+      .staticMethod("_new", &Complex::_new)
       .staticMethod("fromReal", &Complex::fromReal)
       .staticMethod("get_angle", &Complex::get_angle)
       .staticMethod("get_magnitude", &Complex::get_magnitude)

@@ -618,12 +618,34 @@ void FFT::main() {
 
 using game::FFT;
 
+namespace {
+
+// The transform by name: the time values read from a list, the results
+// written into positions f ... f + n - 1 of the caller's output list, which
+// must hold them already; every position read or written is checked first.
+void ditfft2Into(const std::vector<game::Complex>& time, int32_t t, rt::Ref<rt::Array> freq, int32_t f, int32_t n,
+                 int32_t stride, bool inverse) {
+  if (!freq) throw rt::Exception("ditfft2: no output list");
+  if (n < 1 || (n & (n - 1)) != 0) throw rt::Exception("ditfft2: size " + std::to_string(n) + " is not a power of two");
+  const int64_t last = int64_t(t) + int64_t(n - 1) * int64_t(stride);
+  if (t < 0 || stride < 0 || last >= int64_t(time.size()))
+    throw rt::Exception("ditfft2: the time values read lie outside the list of " + std::to_string(time.size()));
+  if (f < 0 || int64_t(f) + n > int64_t(freq->size()))
+    throw rt::Exception("ditfft2: the output positions lie outside the list of " + std::to_string(freq->size()));
+  std::vector<game::Complex> out(size_t(f) + size_t(n));
+  game::FFT::ditfft2(time.data(), t, out.data(), f, n, stride, inverse);
+  for (int32_t i = 0; i < n; ++i) freq->items[size_t(f + i)] = rt::ValueTraits<game::Complex>::to(out[size_t(f + i)]);
+}
+
+}  // namespace
+
 RT_STATIC_REFLECT(FFT, "bravio.audio.visualize.dsp.FFT") {
   using rt::Value;
   c.staticMethod("fft", &FFT::fft)
       .staticMethod("ifft", &FFT::ifft)
       .staticMethod("rfft", &FFT::rfft)
       .staticMethod("do_fft", &FFT::do_fft)
+      .staticMethod("ditfft2", &ditfft2Into)
       .staticMethod("dft", &FFT::dft, {Value()})
       .staticMethod("nextPow2", &FFT::nextPow2)
       .staticMethod("main", &FFT::main);
