@@ -1,5 +1,6 @@
 #include "tidescript/Interp.h"
 
+#include <atomic>
 #include <cmath>
 #include <typeinfo>
 
@@ -167,6 +168,11 @@ void Interp::resetVariables() {
                                      "trace")));
 }
 
+uint64_t LocalMap::freshId() noexcept {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed) << 32;
+}
+
 Value Interp::posInfos() const {
   return rt::record({{"fileName", Value("tidescript")}, {"lineNumber", Value(0)}});
 }
@@ -231,20 +237,6 @@ void Interp::recycle(rt::Ref<VariableCell>& cell) {
   if (!cell || cell->refCount() != 1 || spareCells_.size() >= 1024) return;
   cell->r = Value();
   spareCells_.push_back(std::move(cell));
-}
-
-Interp::Locals Interp::takeFrame() {
-  if (spareFrames_.empty()) return Locals();
-  Locals frame = std::move(spareFrames_.back());
-  spareFrames_.pop_back();
-  return frame;
-}
-
-void Interp::giveFrame(Locals&& frame) {
-  for (auto& [name, cell] : frame) recycle(cell);
-  frame.clear();
-  // A frame of every nesting level of the deepest recursion is plenty.
-  if (spareFrames_.size() < 256) spareFrames_.push_back(std::move(frame));
 }
 
 void Interp::restore(size_t old) {
@@ -398,7 +390,7 @@ Value Interp::assign(const CodeNode& target, const CodeNode& e2) {
   switch (E(e1.kind)) {
     case E::EIdent: {
       const Value& id = e1.value;
-      if (VariableCell* c = id.isString() ? findLocal(id.asString()) : nullptr) c->r = v;
+      if (VariableCell* c = id.isString() ? findLocal(e1) : nullptr) c->r = v;
       else variables->set(id, v);
       break;
     }
@@ -433,11 +425,12 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, int32_t buil
   switch (E(e1.kind)) {
     case E::EIdent: {
       const Value& id = e1.value;
-      rt::Ref<VariableCell> cell(id.isString() ? findLocal(id.asString()) : nullptr);
+      rt::Ref<VariableCell> cell(id.isString() ? findLocal(e1) : nullptr);
       // A local's value is its cell's; only a global is looked up again.
       Value a = cell ? cell->r : val(e1);
       Value b = val(e2);
-      Value made = applyCombine(fop, builtin, a, b);
+      Value made = builtin == 0 && a.isNumber() && b.isNumber() ? Value(number(a) + number(b))
+                                                                 : applyCombine(fop, builtin, a, b);
       if (cell) cell->r = made;
       else variables->set(id, made);
       return made;
@@ -490,7 +483,7 @@ Value Interp::increment(const CodeNode& target, bool prefix, int32_t delta) {
   switch (E(e.kind)) {
     case E::EIdent: {
       const Value& id = e.value;
-      rt::Ref<VariableCell> cell(id.isString() ? findLocal(id.asString()) : nullptr);
+      rt::Ref<VariableCell> cell(id.isString() ? findLocal(e) : nullptr);
       Value old = cell ? cell->r : resolve(id);
       Value now = stepped(old, delta);
       if (cell) cell->r = now;
@@ -690,10 +683,14 @@ void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode
   if (Iterator* native = iv.objectAs<Iterator>()) {
     rt::Ref<Iterator> hold(native);
     size_t at = locals.place(name);
+    uint64_t frame = locals.id();
     while (native->hasNext()) {
       // The name's place holds from round to round unless the body ran a
       // fresh frame in (a nested run); then it is found again.
-      if (at >= locals.size() || !Locals::same(locals.at(at).first, name)) at = locals.place(name);
+      if (locals.id() != frame) {
+        if (at >= locals.size() || !Locals::same(locals.at(at).first, name)) at = locals.place(name);
+        frame = locals.id();
+      }
       // Each round has a cell of its own; the last round's is used again
       // only when nothing (a function made in the body) kept it.
       rt::Ref<VariableCell>& slot = locals.at(at).second;
@@ -846,9 +843,13 @@ inline __attribute__((always_inline)) Value Interp::block(const CodeNode& n) {
 inline __attribute__((always_inline)) Value Interp::identValue(const CodeNode& n) {
   const Value& key = n.value;
   if (!key.isString()) return resolve(key);
-  if (VariableCell* c = findLocal(key.asString())) return c->r;
+  if (VariableCell* c = findLocal(n)) return c->r;
+  return globalValue(n);
+}
+
+Value Interp::globalValue(const CodeNode& n) {
   if (const Value* g = findGlobal(n)) return *g;
-  raiseError(ErrorK::EUnknownVariable, key);
+  raiseError(ErrorK::EUnknownVariable, n.value);
 }
 
 // An operator: the table's entry is found where the node found it last.
@@ -886,7 +887,27 @@ inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n)
       }
     }
     if (own) {
-      if (own->code == OCompound) return evalAssignOp(own->op, own->fop, own->builtin, *n.a, *n.b);
+      if (own->code == OCompound) {
+        // "+=" of numbers into a local, its value a constant or a name (which
+        // run nothing that could change the local first): done in place.
+        const CodeNode& t = *n.a;
+        const CodeNode& v = *n.b;
+        if (own->builtin == 0 && t.kind == int32_t(E::EIdent) && t.value.isString() &&
+            (v.kind == int32_t(E::EConst) || (v.kind == int32_t(E::EIdent) && v.value.isString())))
+          if (VariableCell* cell = findLocal(t)) {
+            Value b = val(v);
+            Value& a = cell->r;
+            if (a.isNumber() && b.isNumber()) {
+              a = Value(number(a) + number(b));
+              return a;
+            }
+            rt::Ref<VariableCell> hold(cell);
+            Value made = applyCombine(own->fop, own->builtin, Value(a), b);
+            cell->r = made;
+            return made;
+          }
+        return evalAssignOp(own->op, own->fop, own->builtin, t, v);
+      }
       return binop(own->code, n.a, n.b);
     }
     // Another operator function is handed the operand trees.
@@ -1121,31 +1142,40 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
     args = rt::Args(built);
   }
   if (depth >= maxDepth) raiseError(ErrorK::ECustom, Value("Stack overflow"));
-  Locals oldLocals = std::move(locals);
+  // The caller's frame waits in the call's place on the frame stack while
+  // the call runs in the emptied frame that was there.
+  const size_t place = calls_;
+  if (place == callFrames_.size()) callFrames_.emplace_back();
+  locals.swap(callFrames_[place]);
+  ++calls_;
   int32_t oldDepth = depth;
   ++depth;
   // The call's frame reads the captured cells through a link: they are
   // the same cells a copy would hold, without copying them on every call.
-  locals = takeFrame();
   locals.link(&f.captured, rt::Ref<rt::Object>(&f));
   for (size_t i = 0; i < l.names.size(); ++i) locals.enter(l.names[i], makeCell(args[i]));
   size_t old = declared.size();
   const CodeNode& body = *f.node.a;
   Value v;
-  if (inTry) {
-    try {
-      v = exprReturn(body);
-    } catch (...) {
-      locals = std::move(oldLocals);
-      depth = oldDepth;
-      throw;
-    }
-  } else {
+  try {
     v = exprReturn(body);
+  } catch (...) {
+    // Caught inside the script, the caller goes on in its own frame; else
+    // the run is over and the frame it failed in stays in sight.
+    --calls_;
+    if (inTry) {
+      locals.swap(callFrames_[place]);
+      depth = oldDepth;
+    }
+    callFrames_[place].clear();
+    throw;
   }
   restore(old);
-  giveFrame(std::move(locals));
-  locals = std::move(oldLocals);
+  --calls_;
+  locals.swap(callFrames_[place]);
+  Locals& done = callFrames_[place];
+  for (auto& [name, cell] : done) recycle(cell);
+  done.clear();
   depth = oldDepth;
   return v;
 }

@@ -75,11 +75,31 @@ class PX_TIDESCRIPT_API LocalMap {
         if (same(m->entries_[i].first, name)) return &m->entries_[i];
     return nullptr;
   }
+  // find, for a node that keeps where its name was found among the frame's
+  // own names. A frame's names are unique and only ever appended until it
+  // is emptied, so the place a frame gave stays right while the frame is
+  // the same; another frame (the next call of a function) is checked at
+  // that place by its name before it is searched.
+  __attribute__((always_inline)) const Entry* find(std::string_view name, NameCache& c) const noexcept {
+    if (c.frame == id_) return &entries_[c.at];
+    if (c.at < entries_.size() && same(entries_[c.at].first, name)) {
+      c.frame = id_;
+      return &entries_[c.at];
+    }
+    for (size_t i = entries_.size(); i-- > 0;)
+      if (same(entries_[i].first, name)) {
+        c.frame = id_;
+        c.at = i;
+        return &entries_[i];
+      }
+    return parent_ ? parent_->find(name) : nullptr;
+  }
   // Where the frame's own entry of a name is, entered with the cell in sight when new.
   size_t place(std::string_view name) {
     for (size_t i = entries_.size(); i-- > 0;)
       if (same(entries_[i].first, name)) return i;
     const Entry* seen = parent_ ? parent_->find(name) : nullptr;
+    named();
     entries_.emplace_back(std::string(name), seen ? seen->second : rt::Ref<VariableCell>());
     return entries_.size() - 1;
   }
@@ -95,6 +115,7 @@ class PX_TIDESCRIPT_API LocalMap {
         entries_[i].second = std::move(cell);
         return;
       }
+    named();
     entries_.emplace_back(name, std::move(cell));
   }
   // Makes this frame read `parent` under its own names; `keep` holds parent's owner.
@@ -107,6 +128,7 @@ class PX_TIDESCRIPT_API LocalMap {
     if (!parent_) {
       LocalMap out;
       out.entries_ = entries_;
+      out.id_ = out.entries_.empty() ? 0 : freshId();
       return out;
     }
     LocalMap out = parent_->flatten();
@@ -115,8 +137,44 @@ class PX_TIDESCRIPT_API LocalMap {
   }
   void clear() noexcept {
     entries_.clear();
+    if (id_) ++id_;  // a number this frame has not had yet (see freshId)
     parent_ = nullptr;
     keep_ = nullptr;
+  }
+  void swap(LocalMap& o) noexcept {
+    entries_.swap(o.entries_);
+    std::swap(parent_, o.parent_);
+    std::swap(keep_, o.keep_);
+    std::swap(id_, o.id_);
+  }
+  // Which frame this is, for NameCache: a new number whenever its names
+  // may no longer be the ones it had (emptied, moved from, or a copy, which
+  // grows apart from its original); 0 for one that has had no names since
+  // it was made or moved from.
+  uint64_t id() const noexcept { return id_; }
+
+  LocalMap() = default;
+  LocalMap(const LocalMap& o) : entries_(o.entries_), parent_(o.parent_), keep_(o.keep_), id_(entries_.empty() ? 0 : freshId()) {}
+  LocalMap(LocalMap&& o) noexcept
+      : entries_(std::move(o.entries_)), parent_(o.parent_), keep_(std::move(o.keep_)), id_(o.id_) {
+    o.parent_ = nullptr;
+    o.id_ = 0;
+  }
+  LocalMap& operator=(const LocalMap& o) {
+    if (this != &o) *this = LocalMap(o);
+    return *this;
+  }
+  LocalMap& operator=(LocalMap&& o) noexcept {
+    if (this == &o) return *this;
+    entries_ = std::move(o.entries_);
+    o.entries_.clear();
+    parent_ = o.parent_;
+    keep_ = std::move(o.keep_);
+    id_ = o.id_;
+    o.parent_ = nullptr;
+    o.keep_ = nullptr;
+    o.id_ = 0;
+    return *this;
   }
   bool linked() const noexcept { return parent_ != nullptr; }
 
@@ -130,9 +188,18 @@ class PX_TIDESCRIPT_API LocalMap {
   }
 
  private:
+  // Before the first name of a frame made or moved from: a number of its own.
+  void named() {
+    if (id_ == 0) id_ = freshId();
+  }
+  // The first of a run of 2^32 numbers no other frame has: a frame counts
+  // up from it each time it is emptied.
+  static uint64_t freshId() noexcept;
+
   std::vector<Entry> entries_;
   const LocalMap* parent_ = nullptr;
   rt::Ref<rt::Object> keep_;
+  uint64_t id_ = 0;
 };
 
 class PX_TIDESCRIPT_API Interp : public rt::Object {
@@ -229,6 +296,17 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   // of the budget, counted by the node's own step.
   __attribute__((always_inline)) rt::Value run(const CodeNode& n) { return n.step(*this, n); }
   __attribute__((always_inline)) rt::Value val(const CodeNode& n) {
+    // Constants and names, the most common operands, are read here
+    // (stepConst and stepIdent do the same) without a call.
+    if (n.kind == int32_t(ExprK::EConst)) {
+      countStep();
+      return n.value;
+    }
+    if (n.kind == int32_t(ExprK::EIdent) && n.value.isString()) {
+      countStep();
+      if (VariableCell* c = findLocal(n)) return c->r;
+      return globalValue(n);
+    }
     rt::Value v = n.step(*this, n);
     if (signal_ >= 0) [[unlikely]]
       unwind();
@@ -256,6 +334,8 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   rt::Value returnNode(const CodeNode& n);
   rt::Value exprReturn(const CodeNode& n);
   rt::Value identValue(const CodeNode& n);
+  // A name node's global (its name a string): its value, or the unknown-variable error.
+  rt::Value globalValue(const CodeNode& n);
   rt::Value binopNode(const CodeNode& n);
   rt::Value callNode(const CodeNode& n);
   rt::Value binop(int32_t code, const CodeNode* e1, const CodeNode* e2);
@@ -280,11 +360,14 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
     const Locals::Entry* e = locals.find(n);
     return e ? e->second.get() : nullptr;
   }
+  // The same for a name node (its value a string), which keeps where it found it.
+  __attribute__((always_inline)) VariableCell* findLocal(const CodeNode& n) const noexcept {
+    const Locals::Entry* e = locals.find(n.value.asString(), n.local);
+    return e ? e->second.get() : nullptr;
+  }
   // The value of a global, null when there is none; the node keeps where its entry was.
   const rt::Value* findGlobal(const rt::Value& key);
   const rt::Value* findGlobal(const CodeNode& n);
-  Locals takeFrame();
-  void giveFrame(Locals&& frame);
   rt::Ref<VariableCell> makeCell(rt::Value v);
   void recycle(rt::Ref<VariableCell>& cell);
 
@@ -293,7 +376,10 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   int32_t nesting_ = 0;
   uintptr_t stackLimit_ = 0;
   int64_t steps_ = 0;
-  std::vector<Locals> spareFrames_;  // emptied call frames, kept for their storage
+  // One frame per script call in progress: the caller's, while the call
+  // runs in `locals`; between calls emptied frames, kept for their storage.
+  std::vector<Locals> callFrames_;
+  size_t calls_ = 0;
   std::vector<rt::Ref<VariableCell>> spareCells_;  // cells of ended calls that nothing captured
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
   // The lists, records and maps this evaluator's code put a container into:
