@@ -11,6 +11,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "tidescript/Nesting.h"
+#include "tidescriptBase/ArgList.h"
 #include "tidescriptBase/StackGuard.h"
 
 namespace tidescript {
@@ -919,13 +920,9 @@ inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n)
 
 inline __attribute__((always_inline)) Value Interp::callNode(const CodeNode& n) {
   // Arguments of the usual few live on the stack.
-  Value small[4];
-  std::vector<Value> many;
-  size_t count = n.list.size();
-  if (count > 4) many.resize(count);
-  Value* slots = count > 4 ? many.data() : small;
-  for (size_t i = 0; i < count; ++i) slots[i] = val(*n.list[i]);
-  rt::Args args(slots, count);
+  tidescriptBase::ArgList list(n.list.size());
+  for (const CodeNode* a : n.list) list.push(val(*a));
+  rt::Args args = list.args();
   const CodeNode& callee = laid(*n.a);
   if (callee.kind == int32_t(E::EField)) {
     Value o = val(*callee.a);

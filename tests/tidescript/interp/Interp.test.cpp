@@ -195,6 +195,22 @@ TEST(ClassicInterp, CallsSeeTheirCapturedCells) {
   });
 }
 
+// A name is found in whichever frame runs it, however that frame laid out
+// its names: calls of one function that declare different names, frames of
+// a recursion, and a name read before and after a local of that name comes
+// and goes in the same frame.
+TEST(ClassicInterp, NamesAreFoundHoweverAFrameLaysThemOut) {
+  table({
+      {"function h(flag) { if (flag) { var p = 1; } var q = flag ? 10 : 20; return q; }; [h(true), h(false), h(true)]",
+       "[10,20,10]"},
+      {"function r(n, ?extra) { if (n > 0) { var a = n; var b = r(n - 1); return a * 10 + b; } var b = 7; return b; } "
+       "r(3)", "67"},
+      {"var x = 'g'; var out = []; for (i in 0...2) { out.push(x); var x = i; out.push(x); } out", "[g,0,g,1]"},
+      {"var s = 0; function add(v) { s += v; return s; } for (i in 0...3) { var t = 1; s += t; add(i); } s", "6"},
+      {"var s = 'a'; for (i in 0...2) s += i; var n = 1; n += 'b'; [s, n]", "[a01,1b]"},
+  });
+}
+
 // A throw out of a function that no try surrounds leaves its frame in place
 // until the next execute; what that frame reads stays alive meanwhile.
 TEST(ClassicInterp, AFrameLeftByAThrowStaysReadable) {
