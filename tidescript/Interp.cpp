@@ -38,6 +38,19 @@ const char* const kCompound[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=",
 // A number's value as a float, in place.
 inline double number(const Value& v) noexcept { return v.isInt() ? v.asInt() : v.asFloat(); }
 
+// The usual case of an operator, two numbers and a plain operation, in place.
+inline __attribute__((always_inline)) bool numeric(int32_t code, const Value& a, const Value& b, Value& out) noexcept {
+  if (!a.isNumber() || !b.isNumber()) return false;
+  switch (code) {
+    case OAdd: out = Value(number(a) + number(b)); return true;
+    case OSub: out = Value(number(a) - number(b)); return true;
+    case OMul: out = Value(number(a) * number(b)); return true;
+    case OLt: out = Value(number(a) < number(b)); return true;
+    case OGt: out = Value(number(a) > number(b)); return true;
+    default: return false;
+  }
+}
+
 // The combining functions of the compound assignments, in the order of kCompound.
 inline Value combine(int32_t code, const Value& a, const Value& b) {
   if (code == 0 && a.isNumber() && b.isNumber()) return Value(number(a) + number(b));
@@ -171,7 +184,7 @@ void Interp::resetVariables() {
 
 uint64_t LocalMap::freshId() noexcept {
   static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed) << 32;
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Value Interp::posInfos() const {
@@ -347,16 +360,11 @@ Value Interp::binop(int32_t code, const CodeNode* e1, const CodeNode* e2) {
   }
   Value a = val(*e1);
   Value b = val(*e2);
-  if (a.isNumber() && b.isNumber()) {  // the usual case, in place
-    switch (code) {
-      case OAdd: return Value(number(a) + number(b));
-      case OSub: return Value(number(a) - number(b));
-      case OMul: return Value(number(a) * number(b));
-      case OLt: return Value(number(a) < number(b));
-      case OGt: return Value(number(a) > number(b));
-      default: break;
-    }
-  }
+  return operate(code, a, b);
+}
+
+Value Interp::operate(int32_t code, const Value& a, const Value& b) {
+  if (Value v; numeric(code, a, b, v)) return v;
   switch (code) {
     case OAdd: return add(a, b);
     case OSub: return Value(toFloat(a) - toFloat(b));
@@ -688,7 +696,7 @@ void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode
     while (native->hasNext()) {
       // The name's place holds from round to round unless the body ran a
       // fresh frame in (a nested run); then it is found again.
-      if (locals.id() != frame) {
+      if (locals.id() != frame || at >= locals.size()) {
         if (at >= locals.size() || !Locals::same(locals.at(at).first, name)) at = locals.place(name);
         frame = locals.id();
       }
@@ -909,7 +917,13 @@ inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n)
           }
         return evalAssignOp(own->op, own->fop, own->builtin, t, v);
       }
-      return binop(own->code, n.a, n.b);
+      const int32_t code = own->code;
+      if (code == OLor || code == OLand || code == OAssign) return binop(code, n.a, n.b);
+      // The others take both operands as values: numbers are worked out here.
+      Value a = val(*n.a);
+      Value b = val(*n.b);
+      if (Value v; numeric(code, a, b, v)) return v;
+      return operate(code, a, b);
     }
     // Another operator function is handed the operand trees.
     Value args[] = {n.tree->params[1], n.tree->params[2]};

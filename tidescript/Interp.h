@@ -64,29 +64,29 @@ class PX_TIDESCRIPT_API LocalMap {
 
   // The frame's own names; `flatten` gives every name in sight.
   iterator begin() noexcept { return entries_.begin(); }
-  iterator end() noexcept { return entries_.end(); }
+  iterator end() noexcept { return entries_.begin() + std::ptrdiff_t(live_); }
   const_iterator begin() const noexcept { return entries_.begin(); }
-  const_iterator end() const noexcept { return entries_.end(); }
+  const_iterator end() const noexcept { return entries_.begin() + std::ptrdiff_t(live_); }
 
   // The entry of a name in sight, own names first; null when there is none.
   __attribute__((always_inline)) const Entry* find(std::string_view name) const noexcept {
     for (const LocalMap* m = this; m; m = m->parent_)
-      for (size_t i = m->entries_.size(); i-- > 0;)
+      for (size_t i = m->live_; i-- > 0;)
         if (same(m->entries_[i].first, name)) return &m->entries_[i];
     return nullptr;
   }
   // find, for a node that keeps where its name was found among the frame's
-  // own names. A frame's names are unique and only ever appended until it
-  // is emptied, so the place a frame gave stays right while the frame is
-  // the same; another frame (the next call of a function) is checked at
-  // that place by its name before it is searched.
+  // own names. Under one number (id) a frame's names are unique and each
+  // place only ever holds the one name, so a place the frame gave stays
+  // right while the frame has that number and holds that many names;
+  // another frame is checked at that place by its name before it is searched.
   __attribute__((always_inline)) const Entry* find(std::string_view name, NameCache& c) const noexcept {
-    if (c.frame == id_) return &entries_[c.at];
-    if (c.at < entries_.size() && same(entries_[c.at].first, name)) {
+    if (c.frame == id_ && c.at < live_) return &entries_[c.at];
+    if (c.at < live_ && same(entries_[c.at].first, name)) {
       c.frame = id_;
       return &entries_[c.at];
     }
-    for (size_t i = entries_.size(); i-- > 0;)
+    for (size_t i = live_; i-- > 0;)
       if (same(entries_[i].first, name)) {
         c.frame = id_;
         c.at = i;
@@ -96,27 +96,24 @@ class PX_TIDESCRIPT_API LocalMap {
   }
   // Where the frame's own entry of a name is, entered with the cell in sight when new.
   size_t place(std::string_view name) {
-    for (size_t i = entries_.size(); i-- > 0;)
+    for (size_t i = live_; i-- > 0;)
       if (same(entries_[i].first, name)) return i;
     const Entry* seen = parent_ ? parent_->find(name) : nullptr;
-    named();
-    entries_.emplace_back(std::string(name), seen ? seen->second : rt::Ref<VariableCell>());
-    return entries_.size() - 1;
+    return add(name, seen ? seen->second : rt::Ref<VariableCell>());
   }
-  size_t size() const noexcept { return entries_.size(); }
+  size_t size() const noexcept { return live_; }
   Entry& at(size_t i) noexcept { return entries_[i]; }
   // The frame's own entry of a name, entered with the cell in sight when new.
   rt::Ref<VariableCell>& operator[](std::string_view name) { return entries_[place(name)].second; }
   // Gives the frame's own name the cell (an argument of a call): a name the
   // frame holds is given it again, another is entered.
-  void enter(const std::string& name, rt::Ref<VariableCell> cell) {
-    for (size_t i = entries_.size(); i-- > 0;)
+  void enter(std::string_view name, rt::Ref<VariableCell> cell) {
+    for (size_t i = live_; i-- > 0;)
       if (same(entries_[i].first, name)) {
         entries_[i].second = std::move(cell);
         return;
       }
-    named();
-    entries_.emplace_back(name, std::move(cell));
+    add(name, std::move(cell));
   }
   // Makes this frame read `parent` under its own names; `keep` holds parent's owner.
   void link(const LocalMap* parent, rt::Ref<rt::Object> keep) noexcept {
@@ -125,38 +122,40 @@ class PX_TIDESCRIPT_API LocalMap {
   }
   // One map of every name in sight, in the order of a copy made entry by entry.
   LocalMap flatten() const {
-    if (!parent_) {
-      LocalMap out;
-      out.entries_ = entries_;
-      out.id_ = out.entries_.empty() ? 0 : freshId();
-      return out;
-    }
+    if (!parent_) return LocalMap(*this, nullptr);
     LocalMap out = parent_->flatten();
-    for (const Entry& e : entries_) out[e.first] = e.second;
+    for (size_t i = 0; i < live_; ++i) out[entries_[i].first] = entries_[i].second;
     return out;
   }
+  // Lets go of every name's cell. The names stay behind the frame's end:
+  // the next names given to it in the same order (the next call of the
+  // same function) take their places again under the same number.
   void clear() noexcept {
-    entries_.clear();
-    if (id_) ++id_;  // a number this frame has not had yet (see freshId)
+    for (size_t i = 0; i < live_; ++i) entries_[i].second = nullptr;
+    live_ = 0;
     parent_ = nullptr;
     keep_ = nullptr;
   }
   void swap(LocalMap& o) noexcept {
     entries_.swap(o.entries_);
+    std::swap(live_, o.live_);
     std::swap(parent_, o.parent_);
     std::swap(keep_, o.keep_);
     std::swap(id_, o.id_);
   }
-  // Which frame this is, for NameCache: a new number whenever its names
-  // may no longer be the ones it had (emptied, moved from, or a copy, which
-  // grows apart from its original); 0 for one that has had no names since
-  // it was made or moved from.
+  // Which frame this is, for NameCache: a new number whenever a place may
+  // come to hold another name than it held (a different name given where
+  // an emptied frame had one, a frame moved from, a copy, which grows apart
+  // from its original); 0 for one that has had no names since it was made
+  // or moved from.
   uint64_t id() const noexcept { return id_; }
 
   LocalMap() = default;
-  LocalMap(const LocalMap& o) : entries_(o.entries_), parent_(o.parent_), keep_(o.keep_), id_(entries_.empty() ? 0 : freshId()) {}
+  LocalMap(const LocalMap& o) : LocalMap(o, o.parent_) {}
   LocalMap(LocalMap&& o) noexcept
-      : entries_(std::move(o.entries_)), parent_(o.parent_), keep_(std::move(o.keep_)), id_(o.id_) {
+      : entries_(std::move(o.entries_)), live_(o.live_), parent_(o.parent_), keep_(std::move(o.keep_)), id_(o.id_) {
+    o.entries_.clear();
+    o.live_ = 0;
     o.parent_ = nullptr;
     o.id_ = 0;
   }
@@ -166,14 +165,7 @@ class PX_TIDESCRIPT_API LocalMap {
   }
   LocalMap& operator=(LocalMap&& o) noexcept {
     if (this == &o) return *this;
-    entries_ = std::move(o.entries_);
-    o.entries_.clear();
-    parent_ = o.parent_;
-    keep_ = std::move(o.keep_);
-    id_ = o.id_;
-    o.parent_ = nullptr;
-    o.keep_ = nullptr;
-    o.id_ = 0;
+    LocalMap(std::move(o)).swap(*this);
     return *this;
   }
   bool linked() const noexcept { return parent_ != nullptr; }
@@ -188,15 +180,33 @@ class PX_TIDESCRIPT_API LocalMap {
   }
 
  private:
-  // Before the first name of a frame made or moved from: a number of its own.
-  void named() {
+  // A copy of the frame's own names under a number of its own, reading `parent`.
+  LocalMap(const LocalMap& o, const LocalMap* parent)
+      : entries_(o.entries_.begin(), o.entries_.begin() + std::ptrdiff_t(o.live_)),
+        live_(o.live_),
+        parent_(parent),
+        keep_(parent ? o.keep_ : nullptr),
+        id_(live_ ? freshId() : 0) {}
+  // A new name at the end: in the place a name of the same text had before
+  // the frame was emptied, or else with what was behind the end let go.
+  size_t add(std::string_view name, rt::Ref<VariableCell> cell) {
+    if (live_ < entries_.size()) {
+      if (same(entries_[live_].first, name)) {
+        entries_[live_].second = std::move(cell);
+        return live_++;
+      }
+      entries_.resize(live_);
+      id_ = 0;
+    }
     if (id_ == 0) id_ = freshId();
+    entries_.emplace_back(std::string(name), std::move(cell));
+    return live_++;
   }
-  // The first of a run of 2^32 numbers no other frame has: a frame counts
-  // up from it each time it is emptied.
+  // A number no frame has had.
   static uint64_t freshId() noexcept;
 
-  std::vector<Entry> entries_;
+  std::vector<Entry> entries_;  // the frame's names, the first `live_` of them in use
+  size_t live_ = 0;
   const LocalMap* parent_ = nullptr;
   rt::Ref<rt::Object> keep_;
   uint64_t id_ = 0;
@@ -339,6 +349,8 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   rt::Value binopNode(const CodeNode& n);
   rt::Value callNode(const CodeNode& n);
   rt::Value binop(int32_t code, const CodeNode* e1, const CodeNode* e2);
+  // An operator other than "||", "&&" and "=" on its operands' values.
+  static rt::Value operate(int32_t code, const rt::Value& a, const rt::Value& b);
   rt::Value assign(const CodeNode& e1, const CodeNode& e2);
   // `builtin`: the code of fop when it is a built-in combining function, else -1.
   rt::Value evalAssignOp(const std::string& op, const rt::Value& fop, int32_t builtin, const CodeNode& e1,

@@ -208,6 +208,8 @@ TEST(ClassicInterp, NamesAreFoundHoweverAFrameLaysThemOut) {
       {"var x = 'g'; var out = []; for (i in 0...2) { out.push(x); var x = i; out.push(x); } out", "[g,0,g,1]"},
       {"var s = 0; function add(v) { s += v; return s; } for (i in 0...3) { var t = 1; s += t; add(i); } s", "6"},
       {"var s = 'a'; for (i in 0...2) s += i; var n = 1; n += 'b'; [s, n]", "[a01,1b]"},
+      {"function h(x) { var y = x + 1; return y; } function k(x) { var z = x * 2; return z; } "
+       "function two(a, b) return a - b; [h(1), k(5), two(9, 4), h(3), two(1, 1), k(1)]", "[2,10,5,4,0,2]"},
   });
 }
 
