@@ -38,16 +38,18 @@ const char* const kCompound[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=",
 // A number's value as a float, in place.
 inline double number(const Value& v) noexcept { return v.isInt() ? v.asInt() : v.asFloat(); }
 
-// The usual case of an operator, two numbers and a plain operation, in place.
-inline __attribute__((always_inline)) bool numeric(int32_t code, const Value& a, const Value& b, Value& out) noexcept {
-  if (!a.isNumber() || !b.isNumber()) return false;
+// The usual case of an operator: two numbers and one of these operations,
+// worked out in place.
+inline bool plainNumeric(int32_t code) noexcept {
+  return code == OAdd || code == OSub || code == OMul || code == OLt || code == OGt;
+}
+inline __attribute__((always_inline)) Value numericOp(int32_t code, double x, double y) noexcept {
   switch (code) {
-    case OAdd: out = Value(number(a) + number(b)); return true;
-    case OSub: out = Value(number(a) - number(b)); return true;
-    case OMul: out = Value(number(a) * number(b)); return true;
-    case OLt: out = Value(number(a) < number(b)); return true;
-    case OGt: out = Value(number(a) > number(b)); return true;
-    default: return false;
+    case OAdd: return Value(x + y);
+    case OSub: return Value(x - y);
+    case OMul: return Value(x * y);
+    case OLt: return Value(x < y);
+    default: return Value(x > y);
   }
 }
 
@@ -364,7 +366,7 @@ Value Interp::binop(int32_t code, const CodeNode* e1, const CodeNode* e2) {
 }
 
 Value Interp::operate(int32_t code, const Value& a, const Value& b) {
-  if (Value v; numeric(code, a, b, v)) return v;
+  if (a.isNumber() && b.isNumber() && plainNumeric(code)) return numericOp(code, number(a), number(b));
   switch (code) {
     case OAdd: return add(a, b);
     case OSub: return Value(toFloat(a) - toFloat(b));
@@ -922,7 +924,7 @@ inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n)
       // The others take both operands as values: numbers are worked out here.
       Value a = val(*n.a);
       Value b = val(*n.b);
-      if (Value v; numeric(code, a, b, v)) return v;
+      if (a.isNumber() && b.isNumber() && plainNumeric(code)) return numericOp(code, number(a), number(b));
       return operate(code, a, b);
     }
     // Another operator function is handed the operand trees.
