@@ -139,7 +139,7 @@ Interp::~Interp() {
     for (const auto& [name, cell] : cells)
       if (cell) cycles_.gather(cell->r);
   };
-  gatherCells(locals);
+  gatherCells(locals());
   for (const DeclaredEntry& d : declared)
     if (d.old) cycles_.gather(d.old->r);
   // Functions that capture their own cells (a named local function) hold
@@ -154,7 +154,7 @@ Interp::~Interp() {
   functions_.clear();
   for (auto& f : held) f->captured.clear();
   held.clear();
-  locals.clear();
+  locals().clear();
   declared.clear();
   variables = nullptr;
   binops = nullptr;
@@ -240,35 +240,20 @@ const Value* Interp::findGlobal(const CodeNode& n) {
   return &entries[at].second;
 }
 
-rt::Ref<VariableCell> Interp::makeCell(Value v) {
-  if (spareCells_.empty()) return rt::make<VariableCell>(std::move(v));
-  rt::Ref<VariableCell> cell = std::move(spareCells_.back());
-  spareCells_.pop_back();
-  cell->r = std::move(v);
-  return cell;
-}
-
-// A cell only its scope holds (no function captured it) serves the next declaration.
-void Interp::recycle(rt::Ref<VariableCell>& cell) {
-  if (!cell || cell->refCount() != 1 || spareCells_.size() >= 1024) return;
-  cell->r = Value();
-  spareCells_.push_back(std::move(cell));
-}
-
 void Interp::restore(size_t old) {
   while (declared.size() > old) {
     DeclaredEntry d = std::move(declared.back());
     declared.pop_back();
-    rt::Ref<VariableCell>& slot = locals[d.n];
+    rt::Ref<VariableCell>& slot = locals()[d.n];
     recycle(slot);
     slot = std::move(d.old);
   }
 }
 
 void Interp::declare(const std::string& name, Value v) {
-  const Locals::Entry* seen = locals.find(name);
+  const Locals::Entry* seen = locals().find(name);
   declared.push_back({name, seen ? seen->second : rt::Ref<VariableCell>()});
-  locals[name] = makeCell(std::move(v));
+  locals()[name] = makeCell(std::move(v));
 }
 
 // Value rules.
@@ -687,24 +672,24 @@ void Interp::forLoop(const std::string& name, const Value& it, const Value& body
 
 void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode& body) {
   size_t old = declared.size();
-  const Locals::Entry* cur = locals.find(name);
+  const Locals::Entry* cur = locals().find(name);
   declared.push_back({name, cur ? cur->second : rt::Ref<VariableCell>()});
   Value iv = makeIterator(val(it));
   int32_t flow = 0;
   if (Iterator* native = iv.objectAs<Iterator>()) {
     rt::Ref<Iterator> hold(native);
-    size_t at = locals.place(name);
-    uint64_t frame = locals.id();
+    size_t at = locals().place(name);
+    uint64_t frame = locals().id();
     while (native->hasNext()) {
       // The name's place holds from round to round unless the body ran a
       // fresh frame in (a nested run); then it is found again.
-      if (locals.id() != frame || at >= locals.size()) {
-        if (at >= locals.size() || !Locals::same(locals.at(at).first, name)) at = locals.place(name);
-        frame = locals.id();
+      if (locals().id() != frame || at >= locals().size()) {
+        if (at >= locals().size() || !Locals::same(locals().at(at).first, name)) at = locals().place(name);
+        frame = locals().id();
       }
       // Each round has a cell of its own; the last round's is used again
       // only when nothing (a function made in the body) kept it.
-      rt::Ref<VariableCell>& slot = locals.at(at).second;
+      rt::Ref<VariableCell>& slot = locals().at(at).second;
       if (slot && slot->refCount() == 1 && declared.size() > old && declared[old].old != slot) slot->r = native->next();
       else slot = rt::make<VariableCell>(native->next());
       loopRound(body, flow);
@@ -715,7 +700,7 @@ void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode
     for (;;) {
       Value more = rt::reflect::callMethod(iv, "hasNext", {});
       if (toInt(more) == 0) break;
-      locals[name] = rt::make<VariableCell>(rt::reflect::callMethod(iv, "next", {}));
+      locals()[name] = rt::make<VariableCell>(rt::reflect::callMethod(iv, "next", {}));
       loopRound(body, flow);
       if (flow == 1) break;
       if (flow == 2) return;
@@ -729,7 +714,7 @@ void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode
 
 Value Interp::execute(const Value& e) {
   depth = 0;
-  locals.clear();
+  locals().clear();
   declared.clear();
   signal_ = -1;
   steps_ = 0;
@@ -1114,7 +1099,7 @@ Value ScriptFunction::call(rt::Args args) {
 }
 
 Value Interp::makeFunction(const CodeNode& n) {
-  auto f = rt::make<ScriptFunction>(this, n, duplicate(locals));
+  auto f = rt::make<ScriptFunction>(this, n, duplicate(locals()));
   Value fv(f);
   const FunctionLayout& l = *n.function;
   if (l.named) {
@@ -1122,7 +1107,7 @@ Value Interp::makeFunction(const CodeNode& n) {
       setVar(l.name, fv);
     } else {
       declare(l.name, fv);
-      f->captured[l.name] = locals[l.name];
+      f->captured[l.name] = locals()[l.name];
     }
   }
   return fv;
@@ -1155,18 +1140,18 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
     args = rt::Args(built);
   }
   if (depth >= maxDepth) raiseError(ErrorK::ECustom, Value("Stack overflow"));
-  // The caller's frame waits in the call's place on the frame stack while
-  // the call runs in the emptied frame that was there.
-  const size_t place = calls_;
-  if (place == callFrames_.size()) callFrames_.emplace_back();
-  locals.swap(callFrames_[place]);
-  ++calls_;
+  // The call runs in the next frame of the stack, an emptied one kept from
+  // an earlier call; the caller's stays where it is.
+  const size_t place = ++calls_;
+  if (place == frames_.size()) frames_.emplace_back();
+  Locals* caller = frame_;
+  frame_ = &frames_[place];
   int32_t oldDepth = depth;
   ++depth;
   // The call's frame reads the captured cells through a link: they are
   // the same cells a copy would hold, without copying them on every call.
-  locals.link(&f.captured, rt::Ref<rt::Object>(&f));
-  for (size_t i = 0; i < l.names.size(); ++i) locals.enter(l.names[i], makeCell(args[i]));
+  frame_->link(&f.captured, rt::Ref<rt::Object>(&f));
+  for (size_t i = 0; i < l.names.size(); ++i) frame_->enter(l.names[i], makeCell(args[i]));
   size_t old = declared.size();
   const CodeNode& body = *f.node.a;
   Value v;
@@ -1174,19 +1159,23 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
     v = exprReturn(body);
   } catch (...) {
     // Caught inside the script, the caller goes on in its own frame; else
-    // the run is over and the frame it failed in stays in sight.
+    // the run is over and the frame it failed in stays in sight, in the
+    // caller's place.
     --calls_;
+    Locals& done = frames_[place];
     if (inTry) {
-      locals.swap(callFrames_[place]);
       depth = oldDepth;
+      done.clear();
+    } else {
+      *caller = std::move(done);
     }
-    callFrames_[place].clear();
+    frame_ = caller;
     throw;
   }
   restore(old);
   --calls_;
-  locals.swap(callFrames_[place]);
-  Locals& done = callFrames_[place];
+  frame_ = caller;
+  Locals& done = frames_[place];
   for (auto& [name, cell] : done) recycle(cell);
   done.clear();
   depth = oldDepth;
@@ -1210,7 +1199,7 @@ RT_REFLECT(Interp, "tidescript.Interp") {
   using I = Interp;
   c.property("variables", [](I& i) { return i.variables; },
              [](I& i, rt::Ref<rt::StringMap> m) { i.variables = m ? m : rt::make<rt::StringMap>(); })
-      .readonly("locals", [](I& i) { return localsValue(i.locals); })
+      .readonly("locals", [](I& i) { return localsValue(i.locals()); })
       .property("binops", [](I& i) { return i.binops; },
                 [](I& i, rt::Ref<rt::StringMap> m) { i.binops = m ? m : rt::make<rt::StringMap>(); })
       .field("depth", &I::depth)

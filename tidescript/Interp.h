@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -226,7 +227,10 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   ~Interp() override;
 
   rt::Ref<rt::StringMap> variables;
-  Locals locals;
+  // The local names in sight: the frame of the script call in progress, or
+  // the run's own outside any call.
+  Locals& locals() noexcept { return *frame_; }
+  const Locals& locals() const noexcept { return *frame_; }
   rt::Ref<rt::StringMap> binops;
   int32_t depth = 0;
   bool inTry = false;
@@ -369,29 +373,43 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   void declare(const std::string& name, rt::Value v);
   // The cell of a local in sight, null when the name is no local.
   __attribute__((always_inline)) VariableCell* findLocal(std::string_view n) const noexcept {
-    const Locals::Entry* e = locals.find(n);
+    const Locals::Entry* e = frame_->find(n);
     return e ? e->second.get() : nullptr;
   }
   // The same for a name node (its value a string), which keeps where it found it.
   __attribute__((always_inline)) VariableCell* findLocal(const CodeNode& n) const noexcept {
-    const Locals::Entry* e = locals.find(n.value.asString(), n.local);
+    const Locals::Entry* e = frame_->find(n.value.asString(), n.local);
     return e ? e->second.get() : nullptr;
   }
   // The value of a global, null when there is none; the node keeps where its entry was.
   const rt::Value* findGlobal(const rt::Value& key);
   const rt::Value* findGlobal(const CodeNode& n);
-  rt::Ref<VariableCell> makeCell(rt::Value v);
-  void recycle(rt::Ref<VariableCell>& cell);
+  rt::Ref<VariableCell> makeCell(rt::Value v) {
+    if (spareCells_.empty()) return rt::make<VariableCell>(std::move(v));
+    rt::Ref<VariableCell> cell = std::move(spareCells_.back());
+    spareCells_.pop_back();
+    cell->r = std::move(v);
+    return cell;
+  }
+  // A cell only its scope holds (no function captured it) serves the next declaration.
+  void recycle(rt::Ref<VariableCell>& cell) {
+    if (!cell || cell->refCount() != 1 || spareCells_.size() >= 1024) return;
+    cell->r = rt::Value();
+    spareCells_.push_back(std::move(cell));
+  }
 
   std::shared_ptr<Interp*> self_;  // what the operator and trace functions know us by
   int32_t signal_ = -1;
   int32_t nesting_ = 0;
   uintptr_t stackLimit_ = 0;
   int64_t steps_ = 0;
-  // One frame per script call in progress: the caller's, while the call
-  // runs in `locals`; between calls emptied frames, kept for their storage.
-  std::vector<Locals> callFrames_;
+  // The frames: the run's own first, then one per script call in progress
+  // (`calls_` of them, the last in sight as `frame_`), then emptied ones kept
+  // for their storage and their names. A deque, so that a frame stays where
+  // it is while calls above it come and go.
+  std::deque<Locals> frames_ = std::deque<Locals>(1);
   size_t calls_ = 0;
+  Locals* frame_ = &frames_.front();
   std::vector<rt::Ref<VariableCell>> spareCells_;  // cells of ended calls that nothing captured
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
   // The lists, records and maps this evaluator's code put a container into:
