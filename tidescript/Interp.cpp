@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <new>
 #include <typeinfo>
 
 #include "runtime/Array.h"
@@ -894,7 +895,9 @@ inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n)
             Value b = val(v);
             Value& a = cell->r;
             if (a.isNumber() && b.isNumber()) {
-              a = Value(number(a) + number(b));
+              // A number holds nothing to let go: the sum is made in its place.
+              const double sum = number(a) + number(b);
+              new (&a) Value(sum);
               return a;
             }
             rt::Ref<VariableCell> hold(cell);
@@ -1143,15 +1146,16 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
   // The call runs in the next frame of the stack, an emptied one kept from
   // an earlier call; the caller's stays where it is.
   const size_t place = ++calls_;
-  if (place == frames_.size()) frames_.emplace_back();
+  if (place == frames_.size()) frames_.push_back(std::make_unique<Locals>());
   Locals* caller = frame_;
-  frame_ = &frames_[place];
+  Locals& frame = *frames_[place];
+  frame_ = &frame;
   int32_t oldDepth = depth;
   ++depth;
   // The call's frame reads the captured cells through a link: they are
   // the same cells a copy would hold, without copying them on every call.
-  frame_->link(&f.captured, rt::Ref<rt::Object>(&f));
-  for (size_t i = 0; i < l.names.size(); ++i) frame_->enter(l.names[i], makeCell(args[i]));
+  frame.link(&f.captured, rt::Ref<rt::Object>(&f));
+  for (size_t i = 0; i < l.names.size(); ++i) frame.enter(l.names[i], makeCell(args[i]));
   size_t old = declared.size();
   const CodeNode& body = *f.node.a;
   Value v;
@@ -1162,12 +1166,11 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
     // the run is over and the frame it failed in stays in sight, in the
     // caller's place.
     --calls_;
-    Locals& done = frames_[place];
     if (inTry) {
       depth = oldDepth;
-      done.clear();
+      frame.clear();
     } else {
-      *caller = std::move(done);
+      *caller = std::move(frame);
     }
     frame_ = caller;
     throw;
@@ -1175,9 +1178,8 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
   restore(old);
   --calls_;
   frame_ = caller;
-  Locals& done = frames_[place];
-  for (auto& [name, cell] : done) recycle(cell);
-  done.clear();
+  for (auto& [name, cell] : frame) recycle(cell);
+  frame.clear();
   depth = oldDepth;
   return v;
 }

@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -405,11 +404,16 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   int64_t steps_ = 0;
   // The frames: the run's own first, then one per script call in progress
   // (`calls_` of them, the last in sight as `frame_`), then emptied ones kept
-  // for their storage and their names. A deque, so that a frame stays where
-  // it is while calls above it come and go.
-  std::deque<Locals> frames_ = std::deque<Locals>(1);
+  // for their storage and their names. Each frame stays where it is while
+  // calls above it come and go.
+  std::vector<std::unique_ptr<Locals>> frames_ = firstFrame();
   size_t calls_ = 0;
-  Locals* frame_ = &frames_.front();
+  Locals* frame_ = frames_.front().get();
+  static std::vector<std::unique_ptr<Locals>> firstFrame() {
+    std::vector<std::unique_ptr<Locals>> f;
+    f.push_back(std::make_unique<Locals>());
+    return f;
+  }
   std::vector<rt::Ref<VariableCell>> spareCells_;  // cells of ended calls that nothing captured
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
   // The lists, records and maps this evaluator's code put a container into:
