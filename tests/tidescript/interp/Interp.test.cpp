@@ -358,6 +358,10 @@ TEST(ClassicInterp, StepBudget) {
   auto in = rt::make<tidescript::Interp>();
   in->maxSteps = 10000;
   EXPECT_EQ(run(*in, "while (true) try { while (true) {} } catch (e : Dynamic) {}"), "!ECustom(Step limit)");
+  // Loops made only of the steps worked out in place, and calls, stop too.
+  EXPECT_EQ(run(*in, "var s = 0; for (i in 0...100000000) s += i; s"), "!ECustom(Step limit)");
+  EXPECT_EQ(run(*in, "var s = 0; while (true) s += 1"), "!ECustom(Step limit)");
+  EXPECT_EQ(run(*in, "function f(n) return n; var s = 0; while (true) s = s + f(1)"), "!ECustom(Step limit)");
   EXPECT_EQ(run(*in, "1 + 2"), "3");
 }
 
