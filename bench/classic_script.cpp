@@ -4,7 +4,8 @@
 // go. Each script is parsed (or loaded) once; an iteration is one execution.
 // At the end the ratio Classic / TideScript of each program is printed, the
 // median of alternating pairs of runs in this process (bench/PairedRuns.h).
-// PX_BENCH_ONLY=NAME runs only that program's classic side, for a profiler.
+// PX_BENCH_ONLY=NAME runs only that program's classic side, for a profiler
+// (with PX_BENCH_SIDE=tide its TideScript side, without a run's limits).
 //
 // This program links the two interpreters but not the game, whose LuaJIT
 // exports the same C names as PUC Lua (which lives in support/PucLua.h).
@@ -93,11 +94,14 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("\nClassic / TideScript, median of %d alternating pairs:\n", kPairs);
   rt::Runtime::init();
-  if (const char* only = std::getenv("PX_BENCH_ONLY")) {  // one program alone on the classic side, for a profiler
+  if (const char* only = std::getenv("PX_BENCH_ONLY")) {  // one program alone on one side, for a profiler
+    const char* side = std::getenv("PX_BENCH_SIDE");
+    const bool tide = side && std::string(side) == "tide";
     for (const Program& p : kPrograms)
       if (std::string(p.name) == only) {
         ClassicRun classic(p);
-        for (int i = 0; i < 20; ++i) classic.once();
+        TideRun tideRun(p);
+        for (int i = 0; i < 20; ++i) tide ? tideRun.once() : classic.once();
       }
     return 0;
   }

@@ -8,7 +8,8 @@
 // defaults). At the end each program's ratio TideScript / Lua is printed for
 // both Lua versions, each the median of alternating pairs of runs in this
 // process (bench/PairedRuns.h). PX_BENCH_ONLY=NAME (Fib, Loop, ...) runs
-// only that program's TideScript side, 40 times, for a profiler.
+// only that program's TideScript side, 40 times, for a profiler (without
+// the limit on seconds, which a slowed-down run would reach).
 //
 // This program links the interpreter and the engine but not the game, whose
 // LuaJIT exports the same C names as PUC Lua; the two Lua versions live in
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     for (const Program& p : kPrograms)
       if (std::string(p.name) == only) {
         TideRun tide(p, rt::make<pixie::PxObject>());
+        tide.interp->maxSeconds = 0;  // a profiler that slows the run down must not stop it
         for (int i = 0; i < 40; ++i) tide.once();
       }
     return 0;

@@ -28,6 +28,13 @@ class Code;
 class Interp;
 struct CodeNode;
 
+// Where a name node last found its local among the names of the frame in
+// sight (LocalMap::find): the frame's number and the place of the name.
+struct PX_TIDESCRIPT_API NameCache {
+  uint64_t frame = UINT64_MAX;  // no frame's number (an empty frame's is 0)
+  size_t at = SIZE_MAX;
+};
+
 // How the evaluator visits one node, picked when the node is laid out.
 using CodeStep = rt::Value (*)(Interp&, const CodeNode&);
 
@@ -83,6 +90,7 @@ struct PX_TIDESCRIPT_API CodeNode {
   mutable rt::Value found;
   mutable const void* own = nullptr;
   mutable rt::Ref<Code> deferred;  // kDeferred: the subtree once laid out
+  mutable NameCache local;         // EIdent: where its local was found last
 };
 
 class PX_TIDESCRIPT_API Code final : public rt::Object {

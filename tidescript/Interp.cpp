@@ -1,6 +1,8 @@
 #include "tidescript/Interp.h"
 
+#include <atomic>
 #include <cmath>
+#include <new>
 #include <typeinfo>
 
 #include "runtime/Array.h"
@@ -10,6 +12,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "tidescript/Nesting.h"
+#include "tidescriptBase/ArgList.h"
 #include "tidescriptBase/StackGuard.h"
 
 namespace tidescript {
@@ -35,6 +38,21 @@ const char* const kCompound[] = {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=",
 
 // A number's value as a float, in place.
 inline double number(const Value& v) noexcept { return v.isInt() ? v.asInt() : v.asFloat(); }
+
+// The usual case of an operator: two numbers and one of these operations,
+// worked out in place.
+inline bool plainNumeric(int32_t code) noexcept {
+  return code == OAdd || code == OSub || code == OMul || code == OLt || code == OGt;
+}
+inline __attribute__((always_inline)) Value numericOp(int32_t code, double x, double y) noexcept {
+  switch (code) {
+    case OAdd: return Value(x + y);
+    case OSub: return Value(x - y);
+    case OMul: return Value(x * y);
+    case OLt: return Value(x < y);
+    default: return Value(x > y);
+  }
+}
 
 // The combining functions of the compound assignments, in the order of kCompound.
 inline Value combine(int32_t code, const Value& a, const Value& b) {
@@ -122,7 +140,7 @@ Interp::~Interp() {
     for (const auto& [name, cell] : cells)
       if (cell) cycles_.gather(cell->r);
   };
-  gatherCells(locals);
+  gatherCells(locals());
   for (const DeclaredEntry& d : declared)
     if (d.old) cycles_.gather(d.old->r);
   // Functions that capture their own cells (a named local function) hold
@@ -137,7 +155,7 @@ Interp::~Interp() {
   functions_.clear();
   for (auto& f : held) f->captured.clear();
   held.clear();
-  locals.clear();
+  locals().clear();
   declared.clear();
   variables = nullptr;
   binops = nullptr;
@@ -165,6 +183,11 @@ void Interp::resetVariables() {
                                        return Value();
                                      },
                                      "trace")));
+}
+
+uint64_t LocalMap::freshId() noexcept {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 Value Interp::posInfos() const {
@@ -218,49 +241,20 @@ const Value* Interp::findGlobal(const CodeNode& n) {
   return &entries[at].second;
 }
 
-rt::Ref<VariableCell> Interp::makeCell(Value v) {
-  if (spareCells_.empty()) return rt::make<VariableCell>(std::move(v));
-  rt::Ref<VariableCell> cell = std::move(spareCells_.back());
-  spareCells_.pop_back();
-  cell->r = std::move(v);
-  return cell;
-}
-
-// A cell only its scope holds (no function captured it) serves the next declaration.
-void Interp::recycle(rt::Ref<VariableCell>& cell) {
-  if (!cell || cell->refCount() != 1 || spareCells_.size() >= 1024) return;
-  cell->r = Value();
-  spareCells_.push_back(std::move(cell));
-}
-
-Interp::Locals Interp::takeFrame() {
-  if (spareFrames_.empty()) return Locals();
-  Locals frame = std::move(spareFrames_.back());
-  spareFrames_.pop_back();
-  return frame;
-}
-
-void Interp::giveFrame(Locals&& frame) {
-  for (auto& [name, cell] : frame) recycle(cell);
-  frame.clear();
-  // A frame of every nesting level of the deepest recursion is plenty.
-  if (spareFrames_.size() < 256) spareFrames_.push_back(std::move(frame));
-}
-
 void Interp::restore(size_t old) {
   while (declared.size() > old) {
     DeclaredEntry d = std::move(declared.back());
     declared.pop_back();
-    rt::Ref<VariableCell>& slot = locals[d.n];
+    rt::Ref<VariableCell>& slot = locals()[d.n];
     recycle(slot);
     slot = std::move(d.old);
   }
 }
 
 void Interp::declare(const std::string& name, Value v) {
-  const Locals::Entry* seen = locals.find(name);
+  const Locals::Entry* seen = locals().find(name);
   declared.push_back({name, seen ? seen->second : rt::Ref<VariableCell>()});
-  locals[name] = makeCell(std::move(v));
+  locals()[name] = makeCell(std::move(v));
 }
 
 // Value rules.
@@ -354,16 +348,11 @@ Value Interp::binop(int32_t code, const CodeNode* e1, const CodeNode* e2) {
   }
   Value a = val(*e1);
   Value b = val(*e2);
-  if (a.isNumber() && b.isNumber()) {  // the usual case, in place
-    switch (code) {
-      case OAdd: return Value(number(a) + number(b));
-      case OSub: return Value(number(a) - number(b));
-      case OMul: return Value(number(a) * number(b));
-      case OLt: return Value(number(a) < number(b));
-      case OGt: return Value(number(a) > number(b));
-      default: break;
-    }
-  }
+  return operate(code, a, b);
+}
+
+Value Interp::operate(int32_t code, const Value& a, const Value& b) {
+  if (a.isNumber() && b.isNumber() && plainNumeric(code)) return numericOp(code, number(a), number(b));
   switch (code) {
     case OAdd: return add(a, b);
     case OSub: return Value(toFloat(a) - toFloat(b));
@@ -398,7 +387,7 @@ Value Interp::assign(const CodeNode& target, const CodeNode& e2) {
   switch (E(e1.kind)) {
     case E::EIdent: {
       const Value& id = e1.value;
-      if (VariableCell* c = id.isString() ? findLocal(id.asString()) : nullptr) c->r = v;
+      if (VariableCell* c = id.isString() ? findLocal(e1) : nullptr) c->r = v;
       else variables->set(id, v);
       break;
     }
@@ -433,11 +422,12 @@ Value Interp::evalAssignOp(const std::string& op, const Value& fop, int32_t buil
   switch (E(e1.kind)) {
     case E::EIdent: {
       const Value& id = e1.value;
-      rt::Ref<VariableCell> cell(id.isString() ? findLocal(id.asString()) : nullptr);
+      rt::Ref<VariableCell> cell(id.isString() ? findLocal(e1) : nullptr);
       // A local's value is its cell's; only a global is looked up again.
       Value a = cell ? cell->r : val(e1);
       Value b = val(e2);
-      Value made = applyCombine(fop, builtin, a, b);
+      Value made = builtin == 0 && a.isNumber() && b.isNumber() ? Value(number(a) + number(b))
+                                                                 : applyCombine(fop, builtin, a, b);
       if (cell) cell->r = made;
       else variables->set(id, made);
       return made;
@@ -490,7 +480,7 @@ Value Interp::increment(const CodeNode& target, bool prefix, int32_t delta) {
   switch (E(e.kind)) {
     case E::EIdent: {
       const Value& id = e.value;
-      rt::Ref<VariableCell> cell(id.isString() ? findLocal(id.asString()) : nullptr);
+      rt::Ref<VariableCell> cell(id.isString() ? findLocal(e) : nullptr);
       Value old = cell ? cell->r : resolve(id);
       Value now = stepped(old, delta);
       if (cell) cell->r = now;
@@ -683,20 +673,24 @@ void Interp::forLoop(const std::string& name, const Value& it, const Value& body
 
 void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode& body) {
   size_t old = declared.size();
-  const Locals::Entry* cur = locals.find(name);
+  const Locals::Entry* cur = locals().find(name);
   declared.push_back({name, cur ? cur->second : rt::Ref<VariableCell>()});
   Value iv = makeIterator(val(it));
   int32_t flow = 0;
   if (Iterator* native = iv.objectAs<Iterator>()) {
     rt::Ref<Iterator> hold(native);
-    size_t at = locals.place(name);
+    size_t at = locals().place(name);
+    uint64_t frame = locals().id();
     while (native->hasNext()) {
       // The name's place holds from round to round unless the body ran a
       // fresh frame in (a nested run); then it is found again.
-      if (at >= locals.size() || !Locals::same(locals.at(at).first, name)) at = locals.place(name);
+      if (locals().id() != frame || at >= locals().size()) {
+        if (at >= locals().size() || !Locals::same(locals().at(at).first, name)) at = locals().place(name);
+        frame = locals().id();
+      }
       // Each round has a cell of its own; the last round's is used again
       // only when nothing (a function made in the body) kept it.
-      rt::Ref<VariableCell>& slot = locals.at(at).second;
+      rt::Ref<VariableCell>& slot = locals().at(at).second;
       if (slot && slot->refCount() == 1 && declared.size() > old && declared[old].old != slot) slot->r = native->next();
       else slot = rt::make<VariableCell>(native->next());
       loopRound(body, flow);
@@ -707,7 +701,7 @@ void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode
     for (;;) {
       Value more = rt::reflect::callMethod(iv, "hasNext", {});
       if (toInt(more) == 0) break;
-      locals[name] = rt::make<VariableCell>(rt::reflect::callMethod(iv, "next", {}));
+      locals()[name] = rt::make<VariableCell>(rt::reflect::callMethod(iv, "next", {}));
       loopRound(body, flow);
       if (flow == 1) break;
       if (flow == 2) return;
@@ -721,7 +715,7 @@ void Interp::forLoop(const std::string& name, const CodeNode& it, const CodeNode
 
 Value Interp::execute(const Value& e) {
   depth = 0;
-  locals.clear();
+  locals().clear();
   declared.clear();
   signal_ = -1;
   steps_ = 0;
@@ -846,9 +840,13 @@ inline __attribute__((always_inline)) Value Interp::block(const CodeNode& n) {
 inline __attribute__((always_inline)) Value Interp::identValue(const CodeNode& n) {
   const Value& key = n.value;
   if (!key.isString()) return resolve(key);
-  if (VariableCell* c = findLocal(key.asString())) return c->r;
+  if (VariableCell* c = findLocal(n)) return c->r;
+  return globalValue(n);
+}
+
+Value Interp::globalValue(const CodeNode& n) {
   if (const Value* g = findGlobal(n)) return *g;
-  raiseError(ErrorK::EUnknownVariable, key);
+  raiseError(ErrorK::EUnknownVariable, n.value);
 }
 
 // An operator: the table's entry is found where the node found it last.
@@ -886,8 +884,36 @@ inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n)
       }
     }
     if (own) {
-      if (own->code == OCompound) return evalAssignOp(own->op, own->fop, own->builtin, *n.a, *n.b);
-      return binop(own->code, n.a, n.b);
+      if (own->code == OCompound) {
+        // "+=" of numbers into a local, its value a constant or a name (which
+        // run nothing that could change the local first): done in place.
+        const CodeNode& t = *n.a;
+        const CodeNode& v = *n.b;
+        if (own->builtin == 0 && t.kind == int32_t(E::EIdent) && t.value.isString() &&
+            (v.kind == int32_t(E::EConst) || (v.kind == int32_t(E::EIdent) && v.value.isString())))
+          if (VariableCell* cell = findLocal(t)) {
+            Value b = val(v);
+            Value& a = cell->r;
+            if (a.isNumber() && b.isNumber()) {
+              // A number holds nothing to let go: the sum is made in its place.
+              const double sum = number(a) + number(b);
+              new (&a) Value(sum);
+              return a;
+            }
+            rt::Ref<VariableCell> hold(cell);
+            Value made = applyCombine(own->fop, own->builtin, Value(a), b);
+            cell->r = made;
+            return made;
+          }
+        return evalAssignOp(own->op, own->fop, own->builtin, t, v);
+      }
+      const int32_t code = own->code;
+      if (code == OLor || code == OLand || code == OAssign) return binop(code, n.a, n.b);
+      // The others take both operands as values: numbers are worked out here.
+      Value a = val(*n.a);
+      Value b = val(*n.b);
+      if (a.isNumber() && b.isNumber() && plainNumeric(code)) return numericOp(code, number(a), number(b));
+      return operate(code, a, b);
     }
     // Another operator function is handed the operand trees.
     Value args[] = {n.tree->params[1], n.tree->params[2]};
@@ -898,13 +924,9 @@ inline __attribute__((always_inline)) Value Interp::binopNode(const CodeNode& n)
 
 inline __attribute__((always_inline)) Value Interp::callNode(const CodeNode& n) {
   // Arguments of the usual few live on the stack.
-  Value small[4];
-  std::vector<Value> many;
-  size_t count = n.list.size();
-  if (count > 4) many.resize(count);
-  Value* slots = count > 4 ? many.data() : small;
-  for (size_t i = 0; i < count; ++i) slots[i] = val(*n.list[i]);
-  rt::Args args(slots, count);
+  tidescriptBase::ArgList list(n.list.size());
+  for (const CodeNode* a : n.list) list.push(val(*a));
+  rt::Args args = list.args();
   const CodeNode& callee = laid(*n.a);
   if (callee.kind == int32_t(E::EField)) {
     Value o = val(*callee.a);
@@ -1080,7 +1102,7 @@ Value ScriptFunction::call(rt::Args args) {
 }
 
 Value Interp::makeFunction(const CodeNode& n) {
-  auto f = rt::make<ScriptFunction>(this, n, duplicate(locals));
+  auto f = rt::make<ScriptFunction>(this, n, duplicate(locals()));
   Value fv(f);
   const FunctionLayout& l = *n.function;
   if (l.named) {
@@ -1088,7 +1110,7 @@ Value Interp::makeFunction(const CodeNode& n) {
       setVar(l.name, fv);
     } else {
       declare(l.name, fv);
-      f->captured[l.name] = locals[l.name];
+      f->captured[l.name] = locals()[l.name];
     }
   }
   return fv;
@@ -1121,31 +1143,43 @@ Value Interp::callScript(ScriptFunction& f, rt::Args given) {
     args = rt::Args(built);
   }
   if (depth >= maxDepth) raiseError(ErrorK::ECustom, Value("Stack overflow"));
-  Locals oldLocals = std::move(locals);
+  // The call runs in the next frame of the stack, an emptied one kept from
+  // an earlier call; the caller's stays where it is.
+  const size_t place = ++calls_;
+  if (place == frames_.size()) frames_.push_back(std::make_unique<Locals>());
+  Locals* caller = frame_;
+  Locals& frame = *frames_[place];
+  frame_ = &frame;
   int32_t oldDepth = depth;
   ++depth;
   // The call's frame reads the captured cells through a link: they are
   // the same cells a copy would hold, without copying them on every call.
-  locals = takeFrame();
-  locals.link(&f.captured, rt::Ref<rt::Object>(&f));
-  for (size_t i = 0; i < l.names.size(); ++i) locals.enter(l.names[i], makeCell(args[i]));
+  frame.link(&f.captured, rt::Ref<rt::Object>(&f));
+  for (size_t i = 0; i < l.names.size(); ++i) frame.enter(l.names[i], makeCell(args[i]));
   size_t old = declared.size();
   const CodeNode& body = *f.node.a;
   Value v;
-  if (inTry) {
-    try {
-      v = exprReturn(body);
-    } catch (...) {
-      locals = std::move(oldLocals);
-      depth = oldDepth;
-      throw;
-    }
-  } else {
+  try {
     v = exprReturn(body);
+  } catch (...) {
+    // Caught inside the script, the caller goes on in its own frame; else
+    // the run is over and the frame it failed in stays in sight, in the
+    // caller's place.
+    --calls_;
+    if (inTry) {
+      depth = oldDepth;
+      frame.clear();
+    } else {
+      *caller = std::move(frame);
+    }
+    frame_ = caller;
+    throw;
   }
   restore(old);
-  giveFrame(std::move(locals));
-  locals = std::move(oldLocals);
+  --calls_;
+  frame_ = caller;
+  for (auto& [name, cell] : frame) recycle(cell);
+  frame.clear();
   depth = oldDepth;
   return v;
 }
@@ -1175,7 +1209,7 @@ void setLocals(Interp& i, const Value& m) {
   if (!map) throw rt::Exception("locals is a map of names to variable cells");
   Interp::Locals fresh;
   for (const auto& [k, v] : map->entries()) fresh[k.toString()] = cellOf(v, "locals");
-  i.locals = std::move(fresh);
+  i.locals() = std::move(fresh);
 }
 
 // The declaration stack a host sets: records of a name `n` and the cell it had (`old`).
@@ -1200,7 +1234,7 @@ RT_REFLECT(Interp, "tidescript.Interp") {
   using I = Interp;
   c.property("variables", [](I& i) { return i.variables; },
              [](I& i, rt::Ref<rt::StringMap> m) { i.variables = m ? m : rt::make<rt::StringMap>(); })
-      .property("locals", [](I& i) { return localsValue(i.locals); }, &setLocals)
+      .property("locals", [](I& i) { return localsValue(i.locals()); }, &setLocals)
       .property("binops", [](I& i) { return i.binops; },
                 [](I& i, rt::Ref<rt::StringMap> m) { i.binops = m ? m : rt::make<rt::StringMap>(); })
       .field("depth", &I::depth)

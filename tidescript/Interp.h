@@ -64,38 +64,56 @@ class PX_TIDESCRIPT_API LocalMap {
 
   // The frame's own names; `flatten` gives every name in sight.
   iterator begin() noexcept { return entries_.begin(); }
-  iterator end() noexcept { return entries_.end(); }
+  iterator end() noexcept { return entries_.begin() + std::ptrdiff_t(live_); }
   const_iterator begin() const noexcept { return entries_.begin(); }
-  const_iterator end() const noexcept { return entries_.end(); }
+  const_iterator end() const noexcept { return entries_.begin() + std::ptrdiff_t(live_); }
 
   // The entry of a name in sight, own names first; null when there is none.
   __attribute__((always_inline)) const Entry* find(std::string_view name) const noexcept {
     for (const LocalMap* m = this; m; m = m->parent_)
-      for (size_t i = m->entries_.size(); i-- > 0;)
+      for (size_t i = m->live_; i-- > 0;)
         if (same(m->entries_[i].first, name)) return &m->entries_[i];
     return nullptr;
   }
+  // find, for a node that keeps where its name was found among the frame's
+  // own names. Under one number (id) a frame's names are unique and each
+  // place only ever holds the one name, so a place the frame gave stays
+  // right while the frame has that number and holds that many names;
+  // another frame is checked at that place by its name before it is searched.
+  __attribute__((always_inline)) const Entry* find(std::string_view name, NameCache& c) const noexcept {
+    if (c.frame == id_ && c.at < live_) return &entries_[c.at];
+    if (c.at < live_ && same(entries_[c.at].first, name)) {
+      c.frame = id_;
+      return &entries_[c.at];
+    }
+    for (size_t i = live_; i-- > 0;)
+      if (same(entries_[i].first, name)) {
+        c.frame = id_;
+        c.at = i;
+        return &entries_[i];
+      }
+    return parent_ ? parent_->find(name) : nullptr;
+  }
   // Where the frame's own entry of a name is, entered with the cell in sight when new.
   size_t place(std::string_view name) {
-    for (size_t i = entries_.size(); i-- > 0;)
+    for (size_t i = live_; i-- > 0;)
       if (same(entries_[i].first, name)) return i;
     const Entry* seen = parent_ ? parent_->find(name) : nullptr;
-    entries_.emplace_back(std::string(name), seen ? seen->second : rt::Ref<VariableCell>());
-    return entries_.size() - 1;
+    return add(name, seen ? seen->second : rt::Ref<VariableCell>());
   }
-  size_t size() const noexcept { return entries_.size(); }
+  size_t size() const noexcept { return live_; }
   Entry& at(size_t i) noexcept { return entries_[i]; }
   // The frame's own entry of a name, entered with the cell in sight when new.
   rt::Ref<VariableCell>& operator[](std::string_view name) { return entries_[place(name)].second; }
   // Gives the frame's own name the cell (an argument of a call): a name the
   // frame holds is given it again, another is entered.
-  void enter(const std::string& name, rt::Ref<VariableCell> cell) {
-    for (size_t i = entries_.size(); i-- > 0;)
+  void enter(std::string_view name, rt::Ref<VariableCell> cell) {
+    for (size_t i = live_; i-- > 0;)
       if (same(entries_[i].first, name)) {
         entries_[i].second = std::move(cell);
         return;
       }
-    entries_.emplace_back(name, std::move(cell));
+    add(name, std::move(cell));
   }
   // Makes this frame read `parent` under its own names; `keep` holds parent's owner.
   void link(const LocalMap* parent, rt::Ref<rt::Object> keep) noexcept {
@@ -104,19 +122,51 @@ class PX_TIDESCRIPT_API LocalMap {
   }
   // One map of every name in sight, in the order of a copy made entry by entry.
   LocalMap flatten() const {
-    if (!parent_) {
-      LocalMap out;
-      out.entries_ = entries_;
-      return out;
-    }
+    if (!parent_) return LocalMap(*this, nullptr);
     LocalMap out = parent_->flatten();
-    for (const Entry& e : entries_) out[e.first] = e.second;
+    for (size_t i = 0; i < live_; ++i) out[entries_[i].first] = entries_[i].second;
     return out;
   }
+  // Lets go of every name's cell. The names stay behind the frame's end:
+  // the next names given to it in the same order (the next call of the
+  // same function) take their places again under the same number.
   void clear() noexcept {
-    entries_.clear();
+    for (size_t i = 0; i < live_; ++i) entries_[i].second = nullptr;
+    live_ = 0;
     parent_ = nullptr;
     keep_ = nullptr;
+  }
+  void swap(LocalMap& o) noexcept {
+    entries_.swap(o.entries_);
+    std::swap(live_, o.live_);
+    std::swap(parent_, o.parent_);
+    std::swap(keep_, o.keep_);
+    std::swap(id_, o.id_);
+  }
+  // Which frame this is, for NameCache: a new number whenever a place may
+  // come to hold another name than it held (a different name given where
+  // an emptied frame had one, a frame moved from, a copy, which grows apart
+  // from its original); 0 for one that has had no names since it was made
+  // or moved from.
+  uint64_t id() const noexcept { return id_; }
+
+  LocalMap() = default;
+  LocalMap(const LocalMap& o) : LocalMap(o, o.parent_) {}
+  LocalMap(LocalMap&& o) noexcept
+      : entries_(std::move(o.entries_)), live_(o.live_), parent_(o.parent_), keep_(std::move(o.keep_)), id_(o.id_) {
+    o.entries_.clear();
+    o.live_ = 0;
+    o.parent_ = nullptr;
+    o.id_ = 0;
+  }
+  LocalMap& operator=(const LocalMap& o) {
+    if (this != &o) *this = LocalMap(o);
+    return *this;
+  }
+  LocalMap& operator=(LocalMap&& o) noexcept {
+    if (this == &o) return *this;
+    LocalMap(std::move(o)).swap(*this);
+    return *this;
   }
   bool linked() const noexcept { return parent_ != nullptr; }
 
@@ -130,9 +180,36 @@ class PX_TIDESCRIPT_API LocalMap {
   }
 
  private:
-  std::vector<Entry> entries_;
+  // A copy of the frame's own names under a number of its own, reading `parent`.
+  LocalMap(const LocalMap& o, const LocalMap* parent)
+      : entries_(o.entries_.begin(), o.entries_.begin() + std::ptrdiff_t(o.live_)),
+        live_(o.live_),
+        parent_(parent),
+        keep_(parent ? o.keep_ : nullptr),
+        id_(live_ ? freshId() : 0) {}
+  // A new name at the end: in the place a name of the same text had before
+  // the frame was emptied, or else with what was behind the end let go.
+  size_t add(std::string_view name, rt::Ref<VariableCell> cell) {
+    if (live_ < entries_.size()) {
+      if (same(entries_[live_].first, name)) {
+        entries_[live_].second = std::move(cell);
+        return live_++;
+      }
+      entries_.resize(live_);
+      id_ = 0;
+    }
+    if (id_ == 0) id_ = freshId();
+    entries_.emplace_back(std::string(name), std::move(cell));
+    return live_++;
+  }
+  // A number no frame has had.
+  static uint64_t freshId() noexcept;
+
+  std::vector<Entry> entries_;  // the frame's names, the first `live_` of them in use
+  size_t live_ = 0;
   const LocalMap* parent_ = nullptr;
   rt::Ref<rt::Object> keep_;
+  uint64_t id_ = 0;
 };
 
 class PX_TIDESCRIPT_API Interp : public rt::Object {
@@ -149,7 +226,10 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   ~Interp() override;
 
   rt::Ref<rt::StringMap> variables;
-  Locals locals;
+  // The local names in sight: the frame of the script call in progress, or
+  // the run's own outside any call.
+  Locals& locals() noexcept { return *frame_; }
+  const Locals& locals() const noexcept { return *frame_; }
   rt::Ref<rt::StringMap> binops;
   int32_t depth = 0;
   bool inTry = false;
@@ -229,6 +309,17 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   // of the budget, counted by the node's own step.
   __attribute__((always_inline)) rt::Value run(const CodeNode& n) { return n.step(*this, n); }
   __attribute__((always_inline)) rt::Value val(const CodeNode& n) {
+    // Constants and names, the most common operands, are read here
+    // (stepConst and stepIdent do the same) without a call.
+    if (n.kind == int32_t(ExprK::EConst)) {
+      countStep();
+      return n.value;
+    }
+    if (n.kind == int32_t(ExprK::EIdent) && n.value.isString()) {
+      countStep();
+      if (VariableCell* c = findLocal(n)) return c->r;
+      return globalValue(n);
+    }
     rt::Value v = n.step(*this, n);
     if (signal_ >= 0) [[unlikely]]
       unwind();
@@ -256,9 +347,13 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   rt::Value returnNode(const CodeNode& n);
   rt::Value exprReturn(const CodeNode& n);
   rt::Value identValue(const CodeNode& n);
+  // A name node's global (its name a string): its value, or the unknown-variable error.
+  rt::Value globalValue(const CodeNode& n);
   rt::Value binopNode(const CodeNode& n);
   rt::Value callNode(const CodeNode& n);
   rt::Value binop(int32_t code, const CodeNode* e1, const CodeNode* e2);
+  // An operator other than "||", "&&" and "=" on its operands' values.
+  static rt::Value operate(int32_t code, const rt::Value& a, const rt::Value& b);
   rt::Value assign(const CodeNode& e1, const CodeNode& e2);
   // `builtin`: the code of fop when it is a built-in combining function, else -1.
   rt::Value evalAssignOp(const std::string& op, const rt::Value& fop, int32_t builtin, const CodeNode& e1,
@@ -277,23 +372,48 @@ class PX_TIDESCRIPT_API Interp : public rt::Object {
   void declare(const std::string& name, rt::Value v);
   // The cell of a local in sight, null when the name is no local.
   __attribute__((always_inline)) VariableCell* findLocal(std::string_view n) const noexcept {
-    const Locals::Entry* e = locals.find(n);
+    const Locals::Entry* e = frame_->find(n);
+    return e ? e->second.get() : nullptr;
+  }
+  // The same for a name node (its value a string), which keeps where it found it.
+  __attribute__((always_inline)) VariableCell* findLocal(const CodeNode& n) const noexcept {
+    const Locals::Entry* e = frame_->find(n.value.asString(), n.local);
     return e ? e->second.get() : nullptr;
   }
   // The value of a global, null when there is none; the node keeps where its entry was.
   const rt::Value* findGlobal(const rt::Value& key);
   const rt::Value* findGlobal(const CodeNode& n);
-  Locals takeFrame();
-  void giveFrame(Locals&& frame);
-  rt::Ref<VariableCell> makeCell(rt::Value v);
-  void recycle(rt::Ref<VariableCell>& cell);
+  rt::Ref<VariableCell> makeCell(rt::Value v) {
+    if (spareCells_.empty()) return rt::make<VariableCell>(std::move(v));
+    rt::Ref<VariableCell> cell = std::move(spareCells_.back());
+    spareCells_.pop_back();
+    cell->r = std::move(v);
+    return cell;
+  }
+  // A cell only its scope holds (no function captured it) serves the next declaration.
+  void recycle(rt::Ref<VariableCell>& cell) {
+    if (!cell || cell->refCount() != 1 || spareCells_.size() >= 1024) return;
+    cell->r = rt::Value();
+    spareCells_.push_back(std::move(cell));
+  }
 
   std::shared_ptr<Interp*> self_;  // what the operator and trace functions know us by
   int32_t signal_ = -1;
   int32_t nesting_ = 0;
   uintptr_t stackLimit_ = 0;
   int64_t steps_ = 0;
-  std::vector<Locals> spareFrames_;  // emptied call frames, kept for their storage
+  // The frames: the run's own first, then one per script call in progress
+  // (`calls_` of them, the last in sight as `frame_`), then emptied ones kept
+  // for their storage and their names. Each frame stays where it is while
+  // calls above it come and go.
+  std::vector<std::unique_ptr<Locals>> frames_ = firstFrame();
+  size_t calls_ = 0;
+  Locals* frame_ = frames_.front().get();
+  static std::vector<std::unique_ptr<Locals>> firstFrame() {
+    std::vector<std::unique_ptr<Locals>> f;
+    f.push_back(std::make_unique<Locals>());
+    return f;
+  }
   std::vector<rt::Ref<VariableCell>> spareCells_;  // cells of ended calls that nothing captured
   std::unordered_set<ScriptFunction*> functions_;  // made here; their captures are let go with the evaluator
   // The lists, records and maps this evaluator's code put a container into:

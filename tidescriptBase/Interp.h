@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@
 #include "runtime/CycleBreaker.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
+#include "runtime/Record.h"
 #include "runtime/ds/Map.h"
 #include "tidescriptBase/Binding.h"
 #include "tidescriptBase/ErrorDef.h"
@@ -351,6 +353,14 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value member(const rt::Value& o, const std::string& f, MemberCache& cache);
   // The field f of a record, found where the cache says first; null when the record has none.
   static rt::Value* recordField(rt::Record& r, const std::string& f, MemberCache& cache) noexcept;
+  // Writes the field f of a record that has it (nothing grows); false when it has none.
+  bool writeRecordField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache) {
+    rt::Value* field = recordField(*o.asRecord(), f, cache);
+    if (!field) return false;
+    cycles_.trackLink(o, v);
+    *field = v;
+    return true;
+  }
   rt::Value setField(const rt::Value& o, const std::string& f, const rt::Value& v, MemberCache& cache);
   // The error of a member reached through an object expression that gave
   // null: it names that expression, the thing that was null.
@@ -533,6 +543,26 @@ inline __attribute__((always_inline)) rt::Value Interp::eval(Expr* e) {
     if (c.walk) return c.walk(*this, e);
   }
   return expr(e);
+}
+
+namespace detail {
+// Two names, settled mostly by their length and first letter without a call.
+inline bool sameName(const std::string& a, const std::string& b) noexcept {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n == 0) return true;
+  return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
+}
+}  // namespace detail
+
+inline rt::Value* Interp::recordField(rt::Record& r, const std::string& f, MemberCache& cache) noexcept {
+  int32_t i = cache.field;
+  if (i < 0 || size_t(i) >= r.size() || !detail::sameName(r.nameAt(size_t(i)), f)) {
+    i = r.indexOf(f);
+    if (i < 0) return nullptr;
+    cache.field = i;
+  }
+  return &r.at(size_t(i));
 }
 
 inline Slot* Interp::slotOf(Expr* node, const std::string& name, bool create) {

@@ -11,6 +11,7 @@
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
+#include "tidescriptBase/ArgList.h"
 #include "tidescriptBase/BaseTypes.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Interp.h"
@@ -22,64 +23,6 @@
 
 namespace tidescriptBase {
 
-namespace {
-
-// The arguments of a call, held on the stack for the common short lists;
-// only the values given are made and destroyed.
-class ArgList {
- public:
-  explicit ArgList(size_t n) : n_(n) {
-    if (n > kInline) heap_ = std::make_unique<rt::Value[]>(n);
-  }
-  ~ArgList() {
-    if (n_ <= kInline)
-      for (size_t i = 0; i < made_; ++i) inlineAt(i)->~Value();
-  }
-  ArgList(const ArgList&) = delete;
-  ArgList& operator=(const ArgList&) = delete;
-  // Sets the next value, in order.
-  void push(rt::Value&& v) {
-    if (n_ > kInline) {
-      heap_[made_++] = std::move(v);
-    } else {
-      new (inlineAt(made_)) rt::Value(std::move(v));
-      ++made_;
-    }
-  }
-  rt::Args args() const {
-    return rt::Args(n_ > kInline ? heap_.get() : reinterpret_cast<const rt::Value*>(inline_), made_);
-  }
-
- private:
-  static constexpr size_t kInline = 6;
-  rt::Value* inlineAt(size_t i) { return reinterpret_cast<rt::Value*>(inline_) + i; }
-  size_t n_;
-  size_t made_ = 0;
-  alignas(rt::Value) unsigned char inline_[kInline * sizeof(rt::Value)];
-  std::unique_ptr<rt::Value[]> heap_;
-};
-
-}  // namespace
-
-namespace {
-// Two names, settled mostly by their length and first letter without a call.
-inline bool sameName(const std::string& a, const std::string& b) noexcept {
-  const size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n == 0) return true;
-  return a[0] == b[0] && (n == 1 || std::memcmp(a.data() + 1, b.data() + 1, n - 1) == 0);
-}
-}  // namespace
-
-inline rt::Value* Interp::recordField(rt::Record& r, const std::string& f, MemberCache& cache) noexcept {
-  int32_t i = cache.field;
-  if (i < 0 || size_t(i) >= r.size() || !sameName(r.nameAt(size_t(i)), f)) {
-    i = r.indexOf(f);
-    if (i < 0) return nullptr;
-    cache.field = i;
-  }
-  return &r.at(size_t(i));
-}
 
 // o.f for a value that is not null: a string extension when they are on, else the member.
 rt::Value Interp::member(const rt::Value& o, const std::string& f, MemberCache& cache) {
@@ -110,13 +53,10 @@ rt::Value Interp::setField(const rt::Value& o, const std::string& f, const rt::V
     error(ErrorDef::make(ErrorDef::EInvalidAccess, f));
     return v;
   }
+  if (o.isRecord() && writeRecordField(o, f, v, cache)) return v;
   cycles_.trackLink(o, v);
   if (!o.isRecord()) {
     Members::set(o, f, v, cache);
-    return v;
-  }
-  if (rt::Value* field = recordField(*o.asRecord(), f, cache)) {  // a field it has: nothing grows
-    *field = v;
     return v;
   }
   const size_t before = inPlaceBytes(o);  // a new field grows the record
@@ -133,6 +73,10 @@ inline __attribute__((always_inline)) rt::Value Interp::evalField(Expr* e) {
   checkStack();
   const ExprDef& d = e->def;
   TS_EVAL(o, d.a.get());
+  if (o.isRecord()) {
+    const rt::Value* v = recordField(*o.asRecord(), d.name, e->cache.member);
+    return v ? *v : rt::Value();
+  }
   if (o.isNull()) return nullObject(d.a.get());
   return member(o, d.name, e->cache.member);
 }

@@ -302,6 +302,7 @@ inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target,
 inline __attribute__((always_inline)) rt::Value Interp::assignField(Expr* target, const rt::Value& v) {
   const ExprDef& t = target->def;
   TS_EVAL(o, t.a.get());
+  if (o.isRecord() && writeRecordField(o, t.name, v, target->cache.member)) return v;
   if (o.isNull()) nullObject(t.a.get());  // raises unless errors resume
   return setField(o, t.name, v, target->cache.member);
 }

@@ -195,6 +195,24 @@ TEST(ClassicInterp, CallsSeeTheirCapturedCells) {
   });
 }
 
+// A name is found in whichever frame runs it, however that frame laid out
+// its names: calls of one function that declare different names, frames of
+// a recursion, and a name read before and after a local of that name comes
+// and goes in the same frame.
+TEST(ClassicInterp, NamesAreFoundHoweverAFrameLaysThemOut) {
+  table({
+      {"function h(flag) { if (flag) { var p = 1; } var q = flag ? 10 : 20; return q; }; [h(true), h(false), h(true)]",
+       "[10,20,10]"},
+      {"function r(n, ?extra) { if (n > 0) { var a = n; var b = r(n - 1); return a * 10 + b; } var b = 7; return b; } "
+       "r(3)", "67"},
+      {"var x = 'g'; var out = []; for (i in 0...2) { out.push(x); var x = i; out.push(x); } out", "[g,0,g,1]"},
+      {"var s = 0; function add(v) { s += v; return s; } for (i in 0...3) { var t = 1; s += t; add(i); } s", "6"},
+      {"var s = 'a'; for (i in 0...2) s += i; var n = 1; n += 'b'; [s, n]", "[a01,1b]"},
+      {"function h(x) { var y = x + 1; return y; } function k(x) { var z = x * 2; return z; } "
+       "function two(a, b) return a - b; [h(1), k(5), two(9, 4), h(3), two(1, 1), k(1)]", "[2,10,5,4,0,2]"},
+  });
+}
+
 // A throw out of a function that no try surrounds leaves its frame in place
 // until the next execute; what that frame reads stays alive meanwhile.
 TEST(ClassicInterp, AFrameLeftByAThrowStaysReadable) {
@@ -340,6 +358,10 @@ TEST(ClassicInterp, StepBudget) {
   auto in = rt::make<tidescript::Interp>();
   in->maxSteps = 10000;
   EXPECT_EQ(run(*in, "while (true) try { while (true) {} } catch (e : Dynamic) {}"), "!ECustom(Step limit)");
+  // Loops made only of the steps worked out in place, and calls, stop too.
+  EXPECT_EQ(run(*in, "var s = 0; for (i in 0...100000000) s += i; s"), "!ECustom(Step limit)");
+  EXPECT_EQ(run(*in, "var s = 0; while (true) s += 1"), "!ECustom(Step limit)");
+  EXPECT_EQ(run(*in, "function f(n) return n; var s = 0; while (true) s = s + f(1)"), "!ECustom(Step limit)");
   EXPECT_EQ(run(*in, "1 + 2"), "3");
 }
 

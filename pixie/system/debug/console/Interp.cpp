@@ -15,7 +15,7 @@ rt::Value Interp::set(const rt::Value& o, const std::string& f, const rt::Value&
 
 std::vector<std::string> Interp::getGlobals() const {
   std::vector<std::string> names;
-  for (const auto& [name, cell] : locals.flatten())
+  for (const auto& [name, cell] : locals().flatten())
     if (cell) names.push_back(name);
   if (variables)
     for (const rt::Value& key : variables->keys()) names.push_back(key.toString());
