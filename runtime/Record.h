@@ -5,6 +5,7 @@
 // and through an index once a record grows.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,10 @@ class PX_RUNTIME_API Record final : public Object {
   Ref<Record> copy() const;  // shallow
   // Room for n fields, so that setting that many grows the storage once.
   void reserve(size_t n);
+  // A record of the given fields in their order, the values moved out of
+  // `values`: what setting them one by one gives (a repeated name keeps its
+  // first place and its last value), with the storage made once.
+  static Ref<Record> of(std::span<const std::string_view> names, std::span<Value> values);
 
 
  private:

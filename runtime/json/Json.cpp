@@ -4,7 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <span>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fast_float/fast_float.h>
 #include <rapidjson/error/en.h>
@@ -17,11 +24,52 @@
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
+#include "runtime/text/Utf8.h"
 #include "runtime/time/Date.h"
 
 namespace rt {
 
 namespace {
+
+// The value of a number text whose grammar has been checked: whole numbers
+// that fit 32 bits are ints, everything else a correctly rounded double. A
+// magnitude past the double range is refused (false).
+bool numberValue(const char* s, const char* end, Value& out) {
+  const bool negative = *s == '-';
+  const char* digits = s + (negative ? 1 : 0);
+  // Up to ten digits and nothing else: a whole number read here. "-0" keeps
+  // its sign as a float, so the writer's "-0" reads back the same.
+  if (end - digits <= 10) {
+    uint64_t whole = 0;
+    const char* p = digits;
+    for (; p < end && unsigned(*p - '0') < 10; ++p) whole = whole * 10 + unsigned(*p - '0');
+    if (p == end && (negative ? whole - 1 < uint64_t(INT32_MAX) + 1 : whole <= uint64_t(INT32_MAX))) {
+      out = Value(int32_t(negative ? -int64_t(whole) : int64_t(whole)));
+      return true;
+    }
+  }
+  double d = 0;
+  auto r = fast_float::from_chars(s, end, d);
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d)) return false;
+  out = Value(d);
+  return true;
+}
+
+// A container closes: its members, the last ones on the flat stacks, move
+// into it and it takes their place.
+void closeList(std::vector<Value>& values, size_t base) {
+  auto a = make<Array>(std::vector<Value>(std::make_move_iterator(values.begin() + ptrdiff_t(base)),
+                                          std::make_move_iterator(values.end())));
+  values.resize(base);
+  values.emplace_back(a);
+}
+
+void closeRecord(std::vector<Value>& values, size_t vbase, std::vector<std::string_view>& keys, size_t kbase) {
+  Ref<Record> r = Record::of(std::span(keys).subspan(kbase), std::span(values).subspan(vbase));
+  values.resize(vbase);
+  keys.resize(kbase);
+  values.emplace_back(r);
+}
 
 // Builds values straight from the parser's events: finished children wait on
 // a flat stack and are moved into their list or record when it closes, so a
@@ -29,35 +77,22 @@ namespace {
 class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> {
  public:
   std::vector<Value> values;
-  std::vector<std::string> keys;
+  // Views into the parsed buffer, which outlives the builder.
+  std::vector<std::string_view> keys;
   int depth = 0;
   bool tooDeep = false;
   bool badNumber = false;
 
   bool Null() { values.emplace_back(); return true; }
   bool Bool(bool b) { values.emplace_back(b); return true; }
-  // Numbers come as their text (the parser has checked its grammar): whole
-  // numbers that fit 32 bits are ints, everything else a correctly rounded
-  // double. A magnitude past the double range is refused.
+  // Numbers come as their text (the parser has checked its grammar).
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-    const char* end = s + n;
-    bool whole = std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
-    if (whole) {
-      int32_t i = 0;
-      auto r = std::from_chars(s, end, i);
-      // "-0" keeps its sign as a float, so the writer's "-0" reads back the same.
-      if (r.ec == std::errc() && r.ptr == end && !(i == 0 && *s == '-')) {
-        values.emplace_back(i);
-        return true;
-      }
-    }
-    double d = 0;
-    auto r = fast_float::from_chars(s, end, d);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(d)) {
+    Value v;
+    if (!numberValue(s, s + n, v)) {
       badNumber = true;
       return false;
     }
-    values.emplace_back(d);
+    values.push_back(std::move(v));
     return true;
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
@@ -79,22 +114,12 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
   bool StartArray() { return open(); }
   bool EndObject(rapidjson::SizeType n) {
     --depth;
-    auto r = make<Record>();
-    size_t vbase = values.size() - n, kbase = keys.size() - n;
-    for (size_t i = 0; i < n; ++i) r->set(keys[kbase + i], std::move(values[vbase + i]));
-    values.resize(vbase);
-    keys.resize(kbase);
-    values.emplace_back(r);
+    closeRecord(values, values.size() - n, keys, keys.size() - n);
     return true;
   }
   bool EndArray(rapidjson::SizeType n) {
     --depth;
-    auto a = make<Array>();
-    size_t base = values.size() - n;
-    a->items.reserve(n);
-    for (size_t i = base; i < values.size(); ++i) a->items.push_back(std::move(values[i]));
-    values.resize(base);
-    values.emplace_back(a);
+    closeList(values, values.size() - n);
     return true;
   }
 };
@@ -107,9 +132,294 @@ constexpr unsigned kReadFlags =
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+bool isDigit(char c) { return unsigned(c - '0') < 10; }
+
+// The quick reader of well-formed documents: one pass over the text in
+// place, values built as it goes, with no copy of the text and no events.
+// It takes only what the general reader takes and reads it to the same
+// values; anything else (bad input, a \u escape of a surrogate, a number at
+// the edge of the double range, nesting past the limit) makes it give up,
+// and the general reader then reads the text again and says what is wrong.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool read(Value& out) {
+    values_.reserve(16);
+    for (;;) {
+      if (!value()) return false;
+      if (opened_) {  // its first member comes next
+        opened_ = false;
+        continue;
+      }
+      // After a value: close what ends here, or move on to the next member.
+      for (;;) {
+        skipSpace();
+        if (open_.empty()) {
+          if (p_ != end_) return false;
+          out = std::move(values_.back());
+          return true;
+        }
+        if (p_ == end_) return false;
+        const Open o = open_.back();
+        const char c = *p_++;
+        if (c == ',') {
+          if (o.object && !key()) return false;
+          break;
+        }
+        if (c != (o.object ? '}' : ']')) return false;
+        close(o);
+      }
+    }
+  }
+
+ private:
+  // A container being read: where its members start on the stacks. Made in
+  // place, never copied whole: a copy through the stack of a struct whose
+  // last field was just written byte-wide stalls the processor.
+  struct Open {
+    Open(size_t values, size_t keys, bool object) : values(values), keys(keys), object(object) {}
+    size_t values, keys;
+    bool object;
+  };
+
+  void skipSpace() {
+    while (p_ != end_ && isJsonSpace(*p_)) ++p_;
+  }
+
+  void close(const Open o) {
+    open_.pop_back();
+    if (o.object) closeRecord(values_, o.values, keys_, o.keys);
+    else closeList(values_, o.values);
+  }
+
+  // Opens a container; an empty one closes at once.
+  bool open(bool object) {
+    if (open_.size() >= size_t(Json::kMaxDepth)) return false;
+    open_.emplace_back(values_.size(), keys_.size(), object);
+    skipSpace();
+    if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+      ++p_;
+      close(open_.back());
+      return true;
+    }
+    opened_ = true;
+    return !object || key();
+  }
+
+  // One value onto the stack (a container only opened).
+  bool value() {
+    skipSpace();
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': ++p_; return open(true);
+      case '[': ++p_; return open(false);
+      case '"': {
+        ++p_;
+        const std::string_view text = string();
+        if (!text.data()) return false;
+        values_.emplace_back(text);
+        return true;
+      }
+      case 't': return word("true", Value(true));
+      case 'f': return word("false", Value(false));
+      case 'n': return word("null", Value());
+      default: return number();
+    }
+  }
+
+  bool word(std::string_view w, Value v) {
+    if (size_t(end_ - p_) < w.size() || std::memcmp(p_, w.data(), w.size()) != 0) return false;
+    p_ += w.size();
+    values_.push_back(std::move(v));
+    return true;
+  }
+
+  // A member's name and its colon; the value follows.
+  bool key() {
+    skipSpace();
+    if (p_ == end_ || *p_ != '"') return false;
+    ++p_;
+    std::string_view name = string();
+    if (!name.data()) return false;
+    // A decoded name lives in the scratch text, which the next string reuses.
+    if (name.data() == scratch_.data()) keys_.push_back(decodedKeys_.emplace_back(scratch_));
+    else keys_.push_back(name);
+    skipSpace();
+    if (p_ == end_ || *p_ != ':') return false;
+    ++p_;
+    return true;
+  }
+
+  // A string's text after its opening quote: a view into the document, or
+  // into the scratch text when it holds escapes; a view of nothing (no
+  // bytes at all, not even an empty text) when it is not plain. Handed back
+  // in registers: a view written through a reference and read back at once
+  // stalls the processor.
+  std::string_view string() {
+    const char* run = p_;
+    bool decoded = false;
+    for (;;) {
+      const char* q = plainRun(p_);
+      if (q == end_) return {};
+      const unsigned char c = static_cast<unsigned char>(*q);
+      if (c == '"') {
+        p_ = q + 1;
+        if (!decoded) return std::string_view(run, size_t(q - run));
+        scratch_.append(run, size_t(q - run));
+        return scratch_;
+      }
+      if (c != '\\') return {};  // a raw control character
+      if (!decoded) scratch_.clear();
+      decoded = true;
+      scratch_.append(run, size_t(q - run));
+      if (end_ - q < 2) return {};
+      p_ = q + 2;
+      switch (q[1]) {
+        case '"': scratch_ += '"'; break;
+        case '\\': scratch_ += '\\'; break;
+        case '/': scratch_ += '/'; break;
+        case 'b': scratch_ += '\b'; break;
+        case 'f': scratch_ += '\f'; break;
+        case 'n': scratch_ += '\n'; break;
+        case 'r': scratch_ += '\r'; break;
+        case 't': scratch_ += '\t'; break;
+        case 'u': {
+          char32_t code = hex4();
+          if (code >= 0xDC00 && code <= 0xDFFF) return {};  // a low half alone: the general reader's
+          if (code >= 0xD800 && code <= 0xDBFF) {
+            // A high half takes the low half escaped right after it.
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return {};
+            p_ += 2;
+            const char32_t low = hex4();
+            if (low < 0xDC00 || low > 0xDFFF) return {};
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          }
+          if (code > 0x10FFFF) return {};  // no hex digits there
+          utf8::append(scratch_, code);
+          break;
+        }
+        default: return {};
+      }
+      run = p_;
+    }
+  }
+
+  // The four hex digits at p_, read past; past U+10FFFF when they are not that.
+  char32_t hex4() {
+    if (end_ - p_ < 4) return kNoCode;
+    char32_t code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char h = p_[i], lower = char(h | 0x20);
+      const int d = isDigit(h) ? h - '0' : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+      if (d < 0) return kNoCode;
+      code = code * 16 + char32_t(d);
+    }
+    p_ += 4;
+    return code;
+  }
+  static constexpr char32_t kNoCode = 0x110000;
+
+  // The first byte at or after p that ends a plain stretch of string
+  // (a quote, a backslash or a control character), or the end.
+  const char* plainRun(const char* p) const {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+    for (; end_ - p >= 16; p += 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, backslash)),
+                                        _mm_cmpeq_epi8(_mm_max_epu8(b, control), control));
+      if (const int mask = _mm_movemask_epi8(stop)) return p + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; p != end_; ++p) {
+      const unsigned char c = static_cast<unsigned char>(*p);
+      if (c == '"' || c == '\\' || c < 0x20) return p;
+    }
+    return p;
+  }
+
+  // A number in the strict grammar, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?,
+  // its digits gathered as it is checked. Very long whole parts and large
+  // positive exponents are the general reader's to judge: it refuses some of
+  // them before their value is known.
+  bool number() {
+    const char* q = p_;
+    const bool negative = *q == '-';
+    if (negative) ++q;
+    if (q == end_ || !isDigit(*q)) return false;
+    const char* first = q;
+    uint64_t digits = 0;  // exact while there are at most 19 of them
+    if (*q == '0') ++q;
+    else
+      for (; q != end_ && isDigit(*q); ++q) digits = digits * 10 + unsigned(*q - '0');
+    const ptrdiff_t wholeDigits = q - first;
+    if (wholeDigits > 300) return false;
+    ptrdiff_t fractionDigits = 0;
+    bool plain = true;  // whole, without a fraction or an exponent
+    if (q != end_ && *q == '.') {
+      plain = false;
+      const char* fraction = ++q;
+      if (q == end_ || !isDigit(*q)) return false;
+      for (; q != end_ && isDigit(*q); ++q) digits = digits * 10 + unsigned(*q - '0');
+      fractionDigits = q - fraction;
+    }
+    int exponent = 0;
+    if (q != end_ && (*q == 'e' || *q == 'E')) {
+      plain = false;
+      ++q;
+      bool minus = false;
+      if (q != end_ && (*q == '+' || *q == '-')) minus = *q++ == '-';
+      if (q == end_ || !isDigit(*q)) return false;
+      for (; q != end_ && isDigit(*q); ++q)
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+      if (!minus && exponent > 300) return false;
+      if (minus) exponent = -exponent;
+    }
+    const char* start = p_;
+    p_ = q;
+    if (plain && wholeDigits <= 10 &&
+        (negative ? digits - 1 < uint64_t(INT32_MAX) + 1 : digits <= uint64_t(INT32_MAX))) {
+      values_.emplace_back(int32_t(negative ? -int64_t(digits) : int64_t(digits)));
+      return true;
+    }
+    // Few digits and a small power of ten: one exact operation on two exact
+    // doubles, so one rounding, to the nearest (the quick path of every
+    // correct reader). The rest goes to the full conversion.
+    const ptrdiff_t power = exponent - fractionDigits;
+    if (wholeDigits + fractionDigits <= 19 && digits <= (uint64_t(1) << 53) && power >= -22 && power <= 22) {
+      double d = double(digits);
+      d = power < 0 ? d / kPowersOfTen[-power] : d * kPowersOfTen[power];
+      values_.emplace_back(negative ? -d : d);
+      return true;
+    }
+    Value v;
+    if (!numberValue(start, q, v)) return false;
+    values_.push_back(std::move(v));
+    return true;
+  }
+
+  static constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+  const char* p_;
+  const char* const end_;
+  std::vector<Value> values_;
+  std::vector<std::string_view> keys_;
+  std::vector<Open> open_;
+  std::string scratch_;
+  std::deque<std::string> decodedKeys_;
+  bool opened_ = false;  // the last value() opened a container that has members
+};
+
 }  // namespace
 
 bool Json::tryParse(std::string_view text, Value& out, std::string* error) {
+  if (QuickReader(text).read(out)) return true;
+  return tryParseGeneral(text, out, error);
+}
+
+bool Json::tryParseGeneral(std::string_view text, Value& out, std::string* error) {
   Builder b;
   b.values.reserve(16);
   // The copy ends in a NUL, where the parser stops; a NUL inside the text stops it

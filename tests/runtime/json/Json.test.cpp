@@ -10,6 +10,7 @@
 #include "runtime/Record.h"
 #include "runtime/ds/Map.h"
 #include "runtime/json/Json.h"
+#include "support/SameValue.h"
 
 using rt::Json;
 using rt::Value;
@@ -49,6 +50,67 @@ TEST(Json, CorpusAcceptsYRejectsNAndSurvivesI) {
   EXPECT_GT(y, 90);
   EXPECT_GT(n, 150);
   EXPECT_GT(i, 10);
+}
+
+// Every text reads to the same values, or fails with the same message, as
+// the general reader alone gives: over the corpus and the edges of the quick
+// reader (escapes, surrogates, the limits of the number forms and of depth).
+TEST(Json, QuickAndGeneralReadersAgree) {
+  std::vector<std::string> texts;
+  std::filesystem::path dir = std::filesystem::path(PX_SHARED_DIR) / "corpus" / "json";
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().extension() == ".json") texts.push_back(slurp(e.path()));
+  using namespace std::string_literals;
+  const std::string edges[] = {
+      R"(["a\"b\\c\/d\b\f\n\r\t", "\u0041\u00e9\u20ac\uFFFF", "\u0000x", ""])",
+      R"(["\ud83d\ude00", "\ud83d", "\ude00", "\ud83dx", "\ud83d\u0041"])",
+      R"({"k\u00e9y": 1, "k\u00e9y": 2, "a\nb": [3], "": 4})",
+      R"("\x")", R"("\u12")", R"("\u12g4")", "\"a\tb\"", "\"unclosed",
+      "[0, -0, 0.0, -0.0, 1e0, 1E+2, 1e-2, 2147483647, 2147483648, -2147483648, -2147483649]",
+      "[9007199254740992, 9007199254740993, 9999999999999999999, 99999999999999999999, 1234567890123456789e-10]",
+      "[1e22, 1e23, 1.5e-22, 1.5e-23, 123456.789e3, 0.1e1, 4.9406564584124654e-324, 2.2250738585072014e-308]",
+      "[1e300, 1e301, 1e308, 1e309, 0e400, 0e300, 0.0001e310, 1e-400, 0e-99999999999, 1.7976931348623157e308]",
+      "[1.8e308]", "[01]", "[1.]", "[.5]", "[+1]", "[1e]", "[1e+]", "[-]", "[- 1]", "[1.5e3.2]", "[0x10]",
+      "{\"a\":1,\"b\":2,\"c\":3,\"a\":4,\"d\":5,\"e\":6,\"f\":7,\"g\":8,\"h\":9,\"i\":10,\"j\":11,\"k\":12,\"b\":13}",
+      "{\"a\":1,\"b\":2,\"c\":3,\"d\":4,\"e\":5,\"f\":6,\"g\":7,\"h\":8,\"i\":9,\"j\":10,\"k\":11,\"a\":12}",
+      " \t\r\n{ \"a\" : [ true , false , null ] } \n", "{\"a\" 1}", "{\"a\":1,}", "[1,]", "[1 2]", "{1:2}",
+      "tru", "nul", "falsey", "[true false]", "[]", "{}", "[[]]", "[{}]", "\"\"", "7", "  ", "",
+      "[1]\x00"s, "[\"a\0b\"]"s, "[\"a\x00"s, "\xef\xbb\xbf[]", "[\"\x01\"]", "[\"\xff\xfe\"]", "{\"a\":1}}", "[1]]",
+  };
+  texts.insert(texts.end(), std::begin(edges), std::end(edges));
+  texts.push_back(std::string(Json::kMaxDepth, '[') + std::string(Json::kMaxDepth, ']'));
+  texts.push_back(std::string(Json::kMaxDepth + 1, '[') + std::string(Json::kMaxDepth + 1, ']'));
+  texts.push_back("[1" + std::string(400, '0') + "]");
+  texts.push_back("[0." + std::string(400, '0') + "1e310]");
+  for (const std::string& text : texts) {
+    Value quick, general;
+    std::string quickError, generalError;
+    const bool quickOk = Json::tryParse(text, quick, &quickError);
+    const bool generalOk = Json::tryParseGeneral(text, general, &generalError);
+    ASSERT_EQ(quickOk, generalOk) << text.substr(0, 200) << ": " << generalError;
+    EXPECT_EQ(quickError, generalError) << text.substr(0, 200);
+    std::string why;
+    EXPECT_TRUE(pxtest::sameValue(quick, general, &why)) << text.substr(0, 200) << ": " << why;
+  }
+}
+
+// A record read whole keeps its look-ups and later changes right at every size.
+TEST(Json, ReadRecordsFindTheirFields) {
+  for (int n : {2, 11, 12, 13, 40}) {
+    std::string text = "{";
+    for (int i = 0; i < n; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    text += ",\"k0\":-1}";
+    Value v = Json::parse(text);
+    ASSERT_EQ(v.asRecord()->size(), size_t(n)) << n;
+    EXPECT_EQ(v.get("k0").asInt(), -1) << n;
+    EXPECT_EQ(v.get("k" + std::to_string(n - 1)).asInt(), n - 1) << n;
+    EXPECT_TRUE(v.get("k" + std::to_string(n)).isNull()) << n;
+    v.set("new", Value(7));
+    v.set("k1", Value(8));
+    EXPECT_EQ(v.get("new").asInt(), 7) << n;
+    EXPECT_EQ(v.asRecord()->keys().back(), "new") << n;
+    EXPECT_EQ(v.get("k1").asInt(), 8) << n;
+  }
 }
 
 TEST(Json, NumbersKeepIntAndFloatApart) {
