@@ -2,8 +2,13 @@
 // names so that every side reads identical bytes:
 // - a chart of about 1 MB: sections of notes as number lists, flags, names and events;
 // - an atlas of about 300 KB: a record per frame, each of small records of whole numbers;
-// - a character file of about 3 KB: animations with names, offsets and index lists.
+// - a character file of about 4 KB as the character editor saves it, a tab
+//   a level: animations with names, offsets and index lists.
 #pragma once
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <cstdio>
 #include <string>
@@ -74,7 +79,13 @@ inline const std::string& characterJson() {
     s += "],\"no_antialiasing\":false,\"image\":\"characters/ember\",\"position\":[0,350.5],"
          "\"healthicon\":\"ember\",\"flip_x\":false,\"healthbar_colors\":[49,176,209],"
          "\"camera_position\":[-120.25,-40],\"sing_duration\":6.1,\"scale\":1.05}";
-    return s;
+    rapidjson::Document d;
+    d.Parse(s.data(), s.size());
+    rapidjson::StringBuffer indented;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(indented);
+    writer.SetIndent('\t', 1);
+    d.Accept(writer);
+    return std::string(indented.GetString(), indented.GetSize());
   }();
   return text;
 }

@@ -1,7 +1,7 @@
 // JSON text to runtime values, against a RapidJSON DOM parse of the same
 // bytes at full precision (so both give correctly rounded numbers), on three
 // texts: a chart of about 1 MB, an atlas of about 300 KB and a character file
-// of about 3 KB (see JsonTexts.h).
+// of about 4 KB indented with tabs (see JsonTexts.h).
 //
 // Each pair runs both sides in turn in this process, the order swapped every
 // iteration, and prints the median of the per-pair ratios against the aim.

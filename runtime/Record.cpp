@@ -72,7 +72,7 @@ Ref<Record> Record::of(std::span<const std::string_view> names, std::span<Value>
   if (n < kIndexFrom) {
     for (size_t i = 0; i < n; ++i) {
       // Earlier names are looked at among the given ones, which are at hand.
-      const std::string_view name = names[i];
+      const std::string_view& name = names[i];
       size_t j = 0;
       while (j < i && !sameName(names[j], name)) ++j;
       if (j == i) {

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <deque>
+#include <forward_list>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -130,9 +131,32 @@ class Builder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Builder> 
 constexpr unsigned kReadFlags =
     rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseInsituFlag;
 
-bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Space, tab, line feed and carriage return, in one test of a mask.
+bool isJsonSpace(char c) {
+  constexpr uint64_t kSpaces = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+  return static_cast<unsigned char>(c) <= ' ' && (kSpaces >> static_cast<unsigned char>(c) & 1);
+}
 
 bool isDigit(char c) { return unsigned(c - '0') < 10; }
+
+// The first byte in [p, end) that a JSON string cannot hold as it is (a
+// quote, a backslash or a control character), or end.
+[[gnu::always_inline]] inline const char* plainEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+  for (; end - p >= 16; p += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, backslash)),
+                                      _mm_cmpeq_epi8(_mm_max_epu8(b, control), control));
+    if (const int mask = _mm_movemask_epi8(stop)) return p + __builtin_ctz(unsigned(mask));
+  }
+#endif
+  for (; p != end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20) return p;
+  }
+  return p;
+}
 
 // The quick reader of well-formed documents: one pass over the text in
 // place, values built as it goes, with no copy of the text and no events.
@@ -145,7 +169,10 @@ class QuickReader {
   explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
   bool read(Value& out) {
-    values_.reserve(16);
+    // Room for a small document's stacks at once rather than in steps.
+    values_.reserve(32);
+    keys_.reserve(16);
+    open_.reserve(16);
     for (;;) {
       if (!value()) return false;
       if (opened_) {  // its first member comes next
@@ -243,7 +270,7 @@ class QuickReader {
     std::string_view name = string();
     if (!name.data()) return false;
     // A decoded name lives in the scratch text, which the next string reuses.
-    if (name.data() == scratch_.data()) keys_.push_back(decodedKeys_.emplace_back(scratch_));
+    if (name.data() == scratch_.data()) keys_.push_back(decodedKeys_.emplace_front(scratch_));
     else keys_.push_back(name);
     skipSpace();
     if (p_ == end_ || *p_ != ':') return false;
@@ -260,7 +287,7 @@ class QuickReader {
     const char* run = p_;
     bool decoded = false;
     for (;;) {
-      const char* q = plainRun(p_);
+      const char* q = plainEnd(p_, end_);
       if (q == end_) return {};
       const unsigned char c = static_cast<unsigned char>(*q);
       if (c == '"') {
@@ -319,25 +346,6 @@ class QuickReader {
     return code;
   }
   static constexpr char32_t kNoCode = 0x110000;
-
-  // The first byte at or after p that ends a plain stretch of string
-  // (a quote, a backslash or a control character), or the end.
-  const char* plainRun(const char* p) const {
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
-    for (; end_ - p >= 16; p += 16) {
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, backslash)),
-                                        _mm_cmpeq_epi8(_mm_max_epu8(b, control), control));
-      if (const int mask = _mm_movemask_epi8(stop)) return p + __builtin_ctz(unsigned(mask));
-    }
-#endif
-    for (; p != end_; ++p) {
-      const unsigned char c = static_cast<unsigned char>(*p);
-      if (c == '"' || c == '\\' || c < 0x20) return p;
-    }
-    return p;
-  }
 
   // A number in the strict grammar, -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?,
   // its digits gathered as it is checked. Very long whole parts and large
@@ -408,7 +416,7 @@ class QuickReader {
   std::vector<std::string_view> keys_;
   std::vector<Open> open_;
   std::string scratch_;
-  std::deque<std::string> decodedKeys_;
+  std::forward_list<std::string> decodedKeys_;  // made only when a name has escapes
   bool opened_ = false;  // the last value() opened a container that has members
 };
 
@@ -455,62 +463,217 @@ Value Json::parse(std::string_view text) {
   return v;
 }
 
-void Json::quote(std::string& out, std::string_view s) {
+namespace {
+
+// The JSON text of a string, quotes included, onto `out` (a std::string or
+// the writer's Text: anything with append(const char*, size_t) and +=).
+template <class Out>
+void quoteOnto(Out& out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
   out += '"';
-  size_t run = 0;  // start of the stretch that needs no escape
-  for (size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(s.data() + run, i - run);
-    run = i + 1;
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  for (;;) {
+    const char* q = plainEnd(p, end);
+    out.append(p, size_t(q - p));
+    if (q == end) break;
+    const unsigned char c = static_cast<unsigned char>(*q);
+    p = q + 1;
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      default:
+      case '"': out.append("\\\"", 2); break;
+      case '\\': out.append("\\\\", 2); break;
+      case '\n': out.append("\\n", 2); break;
+      case '\r': out.append("\\r", 2); break;
+      case '\t': out.append("\\t", 2); break;
+      case '\b': out.append("\\b", 2); break;
+      case '\f': out.append("\\f", 2); break;
+      default: {
         // Other control characters are not allowed raw in JSON text: written
         // raw they would make the file unreadable by the strict reader.
-        out += "\\u00";
-        out += hex[c >> 4];
-        out += hex[c & 15];
+        const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+        out.append(escape, sizeof escape);
+      }
     }
   }
-  out.append(s.data() + run, s.size() - run);
   out += '"';
 }
 
+}  // namespace
+
+void Json::quote(std::string& out, std::string_view s) { quoteOnto(out, s); }
+
 namespace {
 
+// "%.15g" of a finite number, as printf writes it in the C locale, without
+// printf, from the shortest digits that read back as d:
+// - 15 or fewer are the 15-digit rounding of d with its trailing zeros
+//   dropped (d lies within half a unit of their 17th digit, so well within
+//   half a unit of the 15th), and only need laying out;
+// - 16 or 17 round to the same 15 digits as d itself: a halfway point
+//   between two 15-digit numbers lying strictly between d and them would be
+//   a 16-digit text of d nearer to it, which the shortest digits are not.
+//   Only when they are that halfway point (16 digits ending in 5) is d's
+//   side unknown: the standard conversion, specified to print what printf
+//   prints, rounds those.
+// (Both hold for normal numbers, whose unit in the last place is at most
+// 2^-52 of them; subnormal ones go to the standard conversion.)
+char* printG15(char* out, double d) {
+  if (d != 0 && std::fabs(d) < std::numeric_limits<double>::min())
+    return std::to_chars(out, out + 32, d, std::chars_format::general, 15).ptr;
+  char sci[32];
+  const char* end = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  char digits[20];
+  int n = 0;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  digits[n++] = *p++;
+  if (*p == '.')
+    for (++p; *p != 'e'; ++p) digits[n++] = *p;
+  if (n == 16 && digits[15] == '5') return std::to_chars(out, out + 32, d, std::chars_format::general, 15).ptr;
+  ++p;  // past 'e'
+  const bool negativeExponent = *p++ == '-';
+  int exponent = 0;
+  for (; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+  if (negativeExponent) exponent = -exponent;
+  if (n > 15) {
+    const bool up = digits[15] >= '5';  // past a 5 there is always more: the digits end in no zero
+    n = 15;
+    if (up) {
+      while (n > 0 && digits[n - 1] == '9') --n;
+      if (n == 0) {  // 999... became 1000...
+        digits[n++] = '1';
+        ++exponent;
+      } else {
+        ++digits[n - 1];
+      }
+    }
+    while (n > 1 && digits[n - 1] == '0') --n;
+  }
+
+  char* o = out;
+  if (negative) *o++ = '-';
+  if (exponent < -4 || exponent >= 15) {
+    *o++ = digits[0];
+    if (n > 1) {
+      *o++ = '.';
+      std::memcpy(o, digits + 1, size_t(n - 1));
+      o += n - 1;
+    }
+    *o++ = 'e';
+    *o++ = exponent < 0 ? '-' : '+';
+    const int e = exponent < 0 ? -exponent : exponent;
+    if (e >= 100) *o++ = char('0' + e / 100);
+    *o++ = char('0' + e / 10 % 10);
+    *o++ = char('0' + e % 10);
+  } else if (exponent < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = -1; i > exponent; --i) *o++ = '0';
+    std::memcpy(o, digits, size_t(n));
+    o += n;
+  } else {
+    const int whole = exponent + 1;
+    for (int i = 0; i < whole; ++i) *o++ = i < n ? digits[i] : '0';
+    if (n > whole) {
+      *o++ = '.';
+      std::memcpy(o, digits + whole, size_t(n - whole));
+      o += n - whole;
+    }
+  }
+  return o;
+}
+
+// The writer's output: a text grown ahead in large steps and written into in
+// place, cut to its length when taken.
+class Text {
+ public:
+  [[gnu::always_inline]] void append(const char* p, size_t n) {
+    std::memcpy(room(n), p, n);
+    used_ += n;
+  }
+  // The first n of kShort readable bytes at p: copied whole in one move.
+  static constexpr size_t kShort = 32;
+  [[gnu::always_inline]] void appendShort(const char* p, size_t n) {
+    std::memcpy(room(kShort), p, kShort);
+    used_ += n;
+  }
+  [[gnu::always_inline]] Text& operator+=(char c) {
+    *room(1) = c;
+    ++used_;
+    return *this;
+  }
+  [[gnu::always_inline]] Text& operator+=(std::string_view s) {
+    append(s.data(), s.size());
+    return *this;
+  }
+  std::string take() {
+    text_.resize(used_);
+    return std::move(text_);
+  }
+
+ private:
+  [[gnu::always_inline]] char* room(size_t n) {
+    if (text_.size() - used_ < n) grow(n);
+    return text_.data() + used_;
+  }
+  void grow(size_t n) { text_.resize(std::max(text_.size() * 2, used_ + n + 240)); }
+
+  std::string text_;
+  size_t used_ = 0;
+};
+
+// Writes one value as JSON text. Without a replacer nothing is copied or
+// made on the way: no keys for it, no handles to what is written.
 class Writer {
  public:
-  Writer(std::string_view indent, Function* replacer) : indent_(indent), replacer_(replacer) {}
-  std::string out;
+  Writer(std::string_view indent, Function* replacer) : indent_(indent), replacer_(replacer) { breaks_ += '\n'; }
+  Text out;
 
   void value(const Value& raw, const Value& key, int depth) {
+    if (!replacer_) return write<false>(raw, depth);
+    checkDepth(depth);
+    Value args[] = {key, raw};
+    write<true>(replacer_->call(Args(args, 2)), depth);
+  }
+
+ private:
+  static void checkDepth(int depth) {
     if (depth > Json::kMaxDepth) throw Exception("Cannot stringify: nesting too deep (a value that holds itself?)");
-    Value v = raw;
-    if (replacer_) {
-      Value args[] = {key, raw};
-      v = replacer_->call(Args(args, 2));
-    }
+  }
+
+  // `v` may lie in the list or record being written one level up; a
+  // container is held while its members are written, in case code run on
+  // the way (a class's getter, a map key's text) lets go of it.
+  template <bool Replace>
+  void write(const Value& v, int depth) {
+    checkDepth(depth);
+    if (v.isHeap() && v.kind() != Kind::String) return writeHeld<Replace>(Value(v), depth);
     switch (v.kind()) {
       case Kind::Null: out += "null"; break;
       case Kind::Bool: out += v.asBool() ? "true" : "false"; break;
-      case Kind::Int: out += std::to_string(v.asInt()); break;
+      case Kind::Int: {
+        char buf[Text::kShort] = {};
+        out.appendShort(buf, size_t(std::to_chars(buf, buf + sizeof buf, v.asInt()).ptr - buf));
+        break;
+      }
       case Kind::Float: number(v.asFloat()); break;
-      case Kind::String: Json::quote(out, v.asString()); break;
+      case Kind::String: quoteOnto(out, v.asString()); break;
+      default: break;
+    }
+  }
+
+  template <bool Replace>
+  void writeHeld(const Value v, int depth) {
+    switch (v.kind()) {
       case Kind::Array: {
         const auto& items = v.asArray()->items;
         out += '[';
         for (size_t i = 0; i < items.size(); ++i) {
           if (i) out += ',';
           newline(depth + 1);
-          value(items[i], replacer_ ? Value(int32_t(i)).toString() : Value(), depth + 1);
+          if constexpr (Replace) value(items[i], Value(int32_t(i)).toString(), depth + 1);
+          else write<false>(items[i], depth + 1);
         }
         if (!items.empty()) newline(depth);
         out += ']';
@@ -518,66 +681,71 @@ class Writer {
       }
       case Kind::Record: {
         const auto& fields = v.asRecord()->fields();
-        object(fields.size(), [&](size_t i) { return fields[i].first; }, [&](size_t i) { return fields[i].second; }, depth);
+        object<Replace>(fields.size(), [&](size_t i) -> const std::string& { return fields[i].first; },
+                        [&](size_t i) -> const Value& { return fields[i].second; }, depth);
         break;
       }
       case Kind::Object: {
         if (auto* m = v.asObject()->as<Map>()) {
           // A map is written as the object of its entries, keys as text.
           const auto& entries = m->entries();
-          object(entries.size(), [&](size_t i) { return entries[i].first.toString(); },
-                 [&](size_t i) { return entries[i].second; }, depth);
+          object<Replace>(entries.size(), [&](size_t i) { return entries[i].first.toString(); },
+                          [&](size_t i) -> const Value& { return entries[i].second; }, depth);
           break;
         }
         if (v.asObject()->as<Date>()) {
-          Json::quote(out, v.toString());
+          quoteOnto(out, v.toString());
           break;
         }
         // A class instance is written as the object of its fields.
         std::vector<std::string> names = reflect::fields(v);
-        object(names.size(), [&](size_t i) { return names[i]; }, [&](size_t i) { return reflect::getField(v, names[i]); },
-               depth);
+        object<Replace>(names.size(), [&](size_t i) -> const std::string& { return names[i]; },
+                        [&](size_t i) { return reflect::getField(v, names[i]); }, depth);
         break;
       }
       case Kind::Function: out += "null"; break;
-      default: Json::quote(out, v.toString()); break;  // bytes, enum values, classes: their text
+      default: quoteOnto(out, v.toString()); break;  // bytes, enum values, classes: their text
     }
   }
 
- private:
   // "{", then each member as "name": value (one per line when indented), then "}".
-  template <class Name, class Item>
+  template <bool Replace, class Name, class Item>
   void object(size_t count, Name name, Item item, int depth) {
     out += '{';
     for (size_t i = 0; i < count; ++i) {
       if (i) out += ',';
       newline(depth + 1);
-      std::string key = name(i);
-      Json::quote(out, key);
-      out += ':';
-      if (!indent_.empty()) out += ' ';
-      value(item(i), replacer_ ? Value(key) : Value(), depth + 1);
+      const auto& key = name(i);
+      quoteOnto(out, key);
+      if (indent_.empty()) out += ':';
+      else out.append(": ", 2);
+      if constexpr (Replace) value(item(i), Value(key), depth + 1);
+      else write<false>(item(i), depth + 1);
     }
     if (count) newline(depth);
     out += '}';
   }
+  // A line break and the indent of a level, cut from one text of breaks_
+  // (never shorter than a short copy).
   void newline(int depth) {
     if (indent_.empty()) return;
-    out += '\n';
-    for (int i = 0; i < depth; ++i) out += indent_;
+    const size_t n = 1 + size_t(depth) * indent_.size();
+    while (breaks_.size() < std::max(n, Text::kShort)) breaks_ += indent_;
+    if (n <= Text::kShort) out.appendShort(breaks_.data(), n);
+    else out.append(breaks_.data(), n);
   }
   void number(double d) {
     if (!std::isfinite(d)) {
       out += "null";
       return;
     }
-    char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%.15g", d);
-    out.append(buf, size_t(n));
+    char buf[Text::kShort] = {};
+    out.appendShort(buf, size_t(printG15(buf, d) - buf));
   }
 
   std::string_view indent_;
   Function* replacer_;
+  std::string breaks_;  // "\n" and the indent as many times as the deepest level so far
 };
 
 }  // namespace
@@ -585,7 +753,7 @@ class Writer {
 std::string Json::stringify(const Value& v, std::string_view indent, Function* replacer) {
   Writer w(indent, replacer);
   w.value(v, Value(""), 0);
-  return std::move(w.out);
+  return w.out.take();
 }
 
 RT_STATIC_REFLECT(Json, "Json") {

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "runtime/Array.h"
@@ -205,6 +208,31 @@ TEST(Json, WriterNumbersAndStrings) {
   Value src = rt::list({Value("x\ty\x01"), Value(0.25), Value(-3), Value(true)});
   Value back = Json::parse(Json::stringify(src, "  "));
   EXPECT_EQ(Json::stringify(back), Json::stringify(src));
+}
+
+// Floats are written as printf's "%.15g" writes them, at every magnitude,
+// at the switches between its layouts and at the halfway points of the
+// 15th digit.
+TEST(Json, WriterNumbersAreFifteenDigitG) {
+  std::vector<double> values = {0.0, -0.0, 1e-5, 9.99999999999999e-5, 1e-4, 0.000123456789012345, 1e14, 1e15,
+                                999999999999999.0, 999999999999999.4, 999999999999999.6, 9.999999999999995e14,
+                                0.1000000000000005, 0.10000000000000051, 1.0000000000000051, 2.5e-308, 5e-324,
+                                1.7976931348623157e308, 123456789012345.67, 0.3, 2.0 / 3, 1e100, 1e-100};
+  std::mt19937_64 random(70);
+  for (int i = 0; i < 100000; ++i) {
+    uint64_t bits = random();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d)) values.push_back(d);
+  }
+  double t = 0;
+  for (int i = 0; i < 100000; ++i) values.push_back(t += 60000.0 / 158 / 4);
+  for (int i = 1; i < 20000; ++i) values.push_back(i / 7.0), values.push_back(double(i) * 1e-7), values.push_back(i * 0.05);
+  char expected[64];
+  for (double d : values) {
+    std::snprintf(expected, sizeof expected, "%.15g", d);
+    ASSERT_EQ(Json::stringify(Value(d)), expected) << std::hexfloat << d;
+  }
 }
 
 TEST(Json, ReplacerSeesKeysAndValues) {
