@@ -158,21 +158,65 @@ bool isDigit(char c) { return unsigned(c - '0') < 10; }
   return p;
 }
 
+// A container being read: where its members start on the stacks. Made in
+// place, never copied whole: a copy through the stack of a struct whose last
+// field was just written byte-wide stalls the processor.
+struct Open {
+  Open(size_t values, size_t keys, bool object) : values(values), keys(keys), object(object) {}
+  size_t values, keys;
+  bool object;
+};
+
+// The quick reader's stacks, kept from read to read on each thread: a read
+// then makes no large allocation of its own before its values are made
+// (which would have the allocator sort every block freed since, just when
+// the values want small ones fast). Room past kKeep is let go after a read.
+struct Stacks {
+  std::vector<Value> values;
+  std::vector<std::string_view> keys;
+  std::vector<Open> open;
+  std::string scratch;
+  static constexpr size_t kKeep = 4096;
+  // Empty after every read, whatever ended it.
+  void clear() {
+    values.clear();
+    keys.clear();
+    open.clear();
+    if (values.capacity() > kKeep) std::vector<Value>().swap(values);
+    if (keys.capacity() > kKeep) std::vector<std::string_view>().swap(keys);
+    if (open.capacity() > kKeep) std::vector<Open>().swap(open);
+    if (scratch.capacity() > kKeep) std::string().swap(scratch);
+  }
+};
+
+Stacks& threadStacks() {
+  thread_local Stacks stacks;
+  return stacks;
+}
+
 // The quick reader of well-formed documents: one pass over the text in
 // place, values built as it goes, with no copy of the text and no events.
 // It takes only what the general reader takes and reads it to the same
-// values; anything else (bad input, a \u escape of a surrogate, a number at
+// values; anything else (bad input, a lone half of a surrogate pair, a number at
 // the edge of the double range, nesting past the limit) makes it give up,
 // and the general reader then reads the text again and says what is wrong.
 class QuickReader {
  public:
-  explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+  explicit QuickReader(std::string_view text)
+      : p_(text.data()),
+        end_(text.data() + text.size()),
+        stacks_(threadStacks()),
+        values_(stacks_.values),
+        keys_(stacks_.keys),
+        open_(stacks_.open),
+        scratch_(stacks_.scratch) {
+    stacks_.clear();  // a read on this thread cannot be under way: nothing it calls reads JSON
+  }
+  ~QuickReader() { stacks_.clear(); }
+  QuickReader(const QuickReader&) = delete;
+  QuickReader& operator=(const QuickReader&) = delete;
 
   bool read(Value& out) {
-    // Room for a small document's stacks at once rather than in steps.
-    values_.reserve(32);
-    keys_.reserve(16);
-    open_.reserve(16);
     for (;;) {
       if (!value()) return false;
       if (opened_) {  // its first member comes next
@@ -201,15 +245,6 @@ class QuickReader {
   }
 
  private:
-  // A container being read: where its members start on the stacks. Made in
-  // place, never copied whole: a copy through the stack of a struct whose
-  // last field was just written byte-wide stalls the processor.
-  struct Open {
-    Open(size_t values, size_t keys, bool object) : values(values), keys(keys), object(object) {}
-    size_t values, keys;
-    bool object;
-  };
-
   void skipSpace() {
     while (p_ != end_ && isJsonSpace(*p_)) ++p_;
   }
@@ -412,10 +447,11 @@ class QuickReader {
 
   const char* p_;
   const char* const end_;
-  std::vector<Value> values_;
-  std::vector<std::string_view> keys_;
-  std::vector<Open> open_;
-  std::string scratch_;
+  Stacks& stacks_;
+  std::vector<Value>& values_;
+  std::vector<std::string_view>& keys_;
+  std::vector<Open>& open_;
+  std::string& scratch_;
   std::forward_list<std::string> decodedKeys_;  // made only when a name has escapes
   bool opened_ = false;  // the last value() opened a container that has members
 };

@@ -1,6 +1,8 @@
-// The strict JSON reader over the JSONTestSuite corpus, and the writer's exact layouts.
+// The strict JSON reader over the JSONTestSuite corpus (its quick reader against
+// the general one), and the writer's exact layouts and numbers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "runtime/Array.h"
 #include "runtime/Record.h"
@@ -114,6 +117,24 @@ TEST(Json, ReadRecordsFindTheirFields) {
     EXPECT_EQ(v.asRecord()->keys().back(), "new") << n;
     EXPECT_EQ(v.get("k1").asInt(), 8) << n;
   }
+}
+
+// Each thread reads with stacks of its own: reads at once on several threads
+// give what one read alone gives.
+TEST(Json, ReadsOnSeveralThreadsAtOnce) {
+  std::string text = "{\"notes\":[";
+  for (int i = 0; i < 300; ++i) text += (i ? "," : "") + ("[" + std::to_string(i * 12.5) + ",1,\"n" + std::to_string(i) + "\"]");
+  text += "],\"name\":\"x\"}";
+  const std::string once = Json::stringify(Json::parse(text));
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 50; ++i)
+        if (Json::stringify(Json::parse(text)) != once) ++wrong;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(Json, NumbersKeepIntAndFloatApart) {
