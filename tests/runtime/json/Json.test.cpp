@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -220,7 +221,7 @@ TEST(Json, WriterNumbersAndStrings) {
   struct Case { Value v; const char* text; };
   const Case cases[] = {
       {Value(150.0), "150"}, {Value(0.1), "0.1"}, {Value(1234.5678901234567), "1234.56789012346"},
-      {Value(1e21), "1e+21"}, {Value(NAN), "null"}, {Value(INFINITY), "null"}, {Value(-7), "-7"},
+      {Value(1e21), "1e+21"}, {Value(NAN), "null"}, {Value(INFINITY), "null"}, {Value(-INFINITY), "null"}, {Value(-7), "-7"},
       {Value("a\"b\\c\n\r\t\b\f/é"), "\"a\\\"b\\\\c\\n\\r\\t\\b\\f/é\""},
       {Value(std::string("\x01", 1)), "\"\\u0001\""},
   };
@@ -249,6 +250,21 @@ TEST(Json, WriterNumbersAreFifteenDigitG) {
   double t = 0;
   for (int i = 0; i < 100000; ++i) values.push_back(t += 60000.0 / 158 / 4);
   for (int i = 1; i < 20000; ++i) values.push_back(i / 7.0), values.push_back(double(i) * 1e-7), values.push_back(i * 0.05);
+  // Powers of ten from 1e-7 to 1e21 and the doubles either side of them;
+  // whole numbers and halves up to where doubles stop holding halves; the
+  // edges of the subnormal range.
+  for (int e = -7; e <= 21; ++e) {
+    const double p = std::pow(10.0, e);
+    values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY), p * 5, p * 9.5});
+  }
+  for (int k = 0; k <= 53; ++k) {
+    const double p = std::ldexp(1.0, k);
+    values.insert(values.end(), {p - 1, p, p + 1, p + 0.5, p * 3});
+  }
+  const double smallest = std::numeric_limits<double>::denorm_min(), least = std::numeric_limits<double>::min();
+  values.insert(values.end(), {smallest * 3, smallest * 12345, std::nextafter(least, 0.0), least, std::nextafter(least, 1.0)});
+  const size_t positive = values.size();
+  for (size_t i = 0; i < positive; ++i) values.push_back(-values[i]);
   char expected[64];
   for (double d : values) {
     std::snprintf(expected, sizeof expected, "%.15g", d);
