@@ -1,25 +1,28 @@
 // Loading the densest chart (a song of sixteenth notes on both sides with
 // sustains, note types and events) through the game's chart loader, against
-// parsing the same text to values; the same for the densest chart the asset
-// generator ships, when it has run.
+// RapidJSON reading the same file and parsing it at full precision; the same
+// for the densest chart the asset generator ships, when it has run.
 //
 // The loader finds the file through the mod and base folders, reads it,
 // trims and cuts it, parses it, works out the stage folder and converts the
-// chart; the other side is the runtime's strict JSON parse of the same bytes
-// already in memory. Freeing the result is left out of both timings.
+// chart; the other side opens the file it found, reads it whole and parses
+// it to a DOM. Each pair runs both sides in turn in this process, the order
+// swapped every iteration, and main prints the median of the per-pair
+// ratios against the aim. Freeing the result is left out of both timings.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <string>
 
-#include "BenchRatio.h"
+#include "PairedRatio.h"
 #include "ShippedCharts.h"
 #include "runtime/Runtime.h"
 #include "runtime/fs/File.h"
-#include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Song.h"
 
@@ -99,57 +102,61 @@ Folder& folder() {
   return f;
 }
 
-// Times `make` and leaves freeing its result out of the timing.
-template <class Make>
-void timeWithoutFreeing(benchmark::State& state, Make make, size_t bytes) {
-  for (auto _ : state) {
-    rt::Value v = make();
-    benchmark::DoNotOptimize(v.isRecord());
-    state.PauseTiming();
-    v = rt::Value();
-    state.ResumeTiming();
+constexpr double kAim = 1.4;
+
+// RapidJSON's side: the file read whole with the C library, then parsed.
+std::unique_ptr<rapidjson::Document> rapidLoad(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char chunk[65536];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    std::fclose(f);
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  auto d = std::make_unique<rapidjson::Document>();
+  d->Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  if (!d->IsObject()) std::abort();
+  return d;
 }
 
-void BM_ParseText(benchmark::State& state) {
-  const std::string& text = folder().text;
-  timeWithoutFreeing(state, [&] { return rt::Json::parse(text); }, text.size());
+const std::string kDense = "assets/shared/data/lanternfall/lanternfall-hard.json";
+
+rt::Value loadDense() { return game::Song::loadFromJson("lanternfall-hard", "Lanternfall"); }
+rt::Value loadShipped() { return game::Song::loadFromJson(folder().shippedName, folder().shippedFolder); }
+std::string shippedPath() {
+  return "assets/shared/data/" + folder().shippedFolder + "/" + folder().shippedName + ".json";
 }
 
-void BM_LoadChart(benchmark::State& state) {
-  timeWithoutFreeing(state, [] { return game::Song::loadFromJson("lanternfall-hard", "Lanternfall"); },
-                     folder().text.size());
+void BM_RapidLoad(benchmark::State& state) {
+  pxbench::runAlone(state, [] { return rapidLoad(kDense); }, folder().text.size());
 }
 
-void BM_ParseShipped(benchmark::State& state) {
-  const Folder& f = folder();
-  if (f.shippedText.empty()) return state.SkipWithError("no generated assets");
-  timeWithoutFreeing(state, [&] { return rt::Json::parse(f.shippedText); }, f.shippedText.size());
+void BM_LoadChart(benchmark::State& state) { pxbench::runAlone(state, loadDense, folder().text.size()); }
+
+void BM_PairedLoad(benchmark::State& state) {
+  pxbench::runPaired(state, "dense", loadDense, [] { return rapidLoad(kDense); });
 }
 
-void BM_LoadShipped(benchmark::State& state) {
-  const Folder& f = folder();
-  if (f.shippedText.empty()) return state.SkipWithError("no generated assets");
-  timeWithoutFreeing(state, [&] { return game::Song::loadFromJson(f.shippedName, f.shippedFolder); },
-                     f.shippedText.size());
+void BM_PairedLoadShipped(benchmark::State& state) {
+  if (folder().shippedText.empty()) return state.SkipWithError("no generated assets");
+  const std::string path = shippedPath();
+  pxbench::runPaired(state, "shipped", loadShipped, [&] { return rapidLoad(path); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadChart)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseShipped)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadShipped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RapidLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadChart)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairedLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PairedLoadShipped)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("chart: %zu bytes; densest shipped chart: %s (%zu bytes)\n", folder().text.size(),
               folder().shippedName.c_str(), folder().shippedText.size());
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("load / parse: %.2fx, shipped chart %.2fx (aim: within 2x)\n", reporter.ratio("BM_LoadChart", "BM_ParseText"),
-              reporter.ratio("BM_LoadShipped", "BM_ParseShipped"));
+  benchmark::RunSpecifiedBenchmarks();
+  pxbench::printPaired("dense", "chart load (Song.loadFromJson)", "RapidJSON read + parse", kAim);
+  pxbench::printPaired("shipped", "shipped chart load", "RapidJSON read + parse", kAim);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,81 +1,84 @@
-// JSON text to runtime values, against a bare RapidJSON DOM parse of the same
-// text (full precision, so both give correctly rounded numbers for this text).
-// The reader runs RapidJSON's scanner with numbers handed over as text and
-// converts them with fast_float.
+// JSON text to runtime values, against a RapidJSON DOM parse of the same
+// bytes at full precision (so both give correctly rounded numbers), on three
+// texts: a chart of about 1 MB, an atlas of about 300 KB and a character file
+// of about 4 KB indented with tabs (see JsonTexts.h).
 //
-// Freeing the result is left out of the timing on both sides.
-// The text is a chart-like document of about 1 MB (sections of notes, events,
-// names and floats), built once so both runs read identical bytes.
+// Each pair runs both sides in turn in this process, the order swapped every
+// iteration, and prints the median of the per-pair ratios against the aim.
+// Freeing the result is left out of the timing on both sides. The separate
+// runs of each side are there for their absolute times and throughput.
 #include <benchmark/benchmark.h>
 
 #include <rapidjson/document.h>
 
-#include <cstdio>
-
+#include <memory>
 #include <string>
 
-#include "bench/BenchRatio.h"
+#include "bench/JsonTexts.h"
+#include "bench/PairedRatio.h"
 #include "runtime/Runtime.h"
 #include "runtime/json/Json.h"
 
 namespace {
 
-const std::string& chartText() {
-  static const std::string text = [] {
-    std::string s = "{\"song\":{\"song\":\"warmup\",\"bpm\":150.5,\"needsVoices\":true,\"notes\":[";
-    double t = 0;
-    for (int sec = 0; s.size() < 1000000; ++sec) {
-      if (sec) s += ',';
-      s += "{\"lengthInSteps\":16,\"mustHitSection\":";
-      s += (sec % 2) ? "true" : "false";
-      s += ",\"sectionNotes\":[";
-      for (int n = 0; n < 16; ++n) {
-        if (n) s += ',';
-        t += 99.83783783783784;
-        s += "[" + std::to_string(t) + "," + std::to_string(n % 8) + "," + ((n % 5) ? "0" : "412.5") + "]";
-      }
-      s += "],\"altAnim\":false,\"typeOfSection\":0,\"name\":\"section " + std::to_string(sec) + "\"}";
-    }
-    s += "],\"events\":[[1200.5,[[\"Change Character\",\"dad\",\"gf\"]]]],\"speed\":2.6,\"player1\":\"bf\",\"player2\":\"dad\"}}";
-    return s;
-  }();
-  return text;
+constexpr double kAim = 1.3;
+
+struct Text {
+  const char* name;
+  const std::string& (*bytes)();
+};
+const Text kTexts[] = {{"chart", pxbench::chartJson}, {"atlas", pxbench::atlasJson}, {"character", pxbench::characterJson}};
+
+std::unique_ptr<rapidjson::Document> rapidParse(const std::string& text) {
+  auto d = std::make_unique<rapidjson::Document>();
+  d->Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  if (!d->IsObject()) std::abort();
+  return d;
 }
 
-void BM_RapidJsonDom(benchmark::State& state) {
-  const std::string& text = chartText();
-  for (auto _ : state) {
-    auto* d = new rapidjson::Document;
-    d->Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    benchmark::DoNotOptimize(d->IsObject());
-    state.PauseTiming();
-    delete d;
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+rt::Value ourParse(const std::string& text) {
+  rt::Value v = rt::Json::parse(text);
+  if (!v.isRecord()) std::abort();
+  return v;
 }
 
-void BM_JsonToValues(benchmark::State& state) {
-  rt::Runtime::init();
-  const std::string& text = chartText();
-  for (auto _ : state) {
-    rt::Value v = rt::Json::parse(text);
-    benchmark::DoNotOptimize(v.isRecord());
-    state.PauseTiming();
-    v = rt::Value();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+void BM_RapidJsonDom(benchmark::State& state, const Text& t) {
+  const std::string& text = t.bytes();
+  pxbench::runAlone(state, [&] { return rapidParse(text); }, text.size());
+}
+
+void BM_JsonToValues(benchmark::State& state, const Text& t) {
+  const std::string& text = t.bytes();
+  pxbench::runAlone(state, [&] { return ourParse(text); }, text.size());
+}
+
+void BM_Paired(benchmark::State& state, const Text& t) {
+  const std::string& text = t.bytes();
+  pxbench::runPaired(state, t.name, [&] { return ourParse(text); }, [&] { return rapidParse(text); });
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()) * 2);
 }
 
 }  // namespace
 
-BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JsonToValues)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-  return runWithRatios(argc, argv, [](const RatioReporter& r) {
-    if (double x = r.ratio("BM_JsonToValues", "BM_RapidJsonDom"))
-      std::printf("JSON to runtime values / RapidJSON DOM = %.2f (%zu bytes)\n", x, chartText().size());
-  });
+  rt::Runtime::init();
+  for (const Text& t : kTexts) {
+    const std::string suffix = std::string("/") + t.name;
+    benchmark::RegisterBenchmark(("BM_RapidJsonDom" + suffix).c_str(), BM_RapidJsonDom, t)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_JsonToValues" + suffix).c_str(), BM_JsonToValues, t)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_Paired" + suffix).c_str(), BM_Paired, t)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  for (const Text& t : kTexts) {
+    const std::string what = "JSON read of the " + std::string(t.name) + " (" + std::to_string(t.bytes().size()) + " bytes)";
+    pxbench::printPaired(t.name, what.c_str(), "RapidJSON DOM, full precision", kAim);
+  }
+  benchmark::Shutdown();
+  return 0;
 }

@@ -67,6 +67,43 @@ double parseDouble(std::string_view s) {
   return d;
 }
 
+// The value of a text in one of the default number forms, "^-?[0-9]+$" and
+// "^-?[0-9]*\.[0-9]+$", read in one pass; false when it is in neither. Short
+// forms are worked out here (a whole number of up to nine digits, or at most
+// 19 digits and 22 decimals: one exact division of two exact doubles, so one
+// rounding, as a full conversion gives); the rest as before.
+bool defaultNumber(std::string_view s, rt::Value& out) {
+  static constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = !s.empty() && s[0] == '-';
+  size_t i = negative ? 1 : 0;
+  uint64_t digits = 0;
+  const size_t start = i;
+  for (; i < s.size() && isDigit(s[i]); ++i)
+    if (i - start < 19) digits = digits * 10 + unsigned(s[i] - '0');
+  const size_t whole = i - start;
+  if (i == s.size()) {
+    if (whole == 0) return false;
+    int32_t n = 0;
+    if (whole <= 9) out = rt::Value(int32_t(negative ? -int64_t(digits) : int64_t(digits)));
+    else out = fitsInt32(s, n) ? rt::Value(n) : rt::Value(parseDouble(s));
+    return true;
+  }
+  if (s[i] != '.') return false;
+  const size_t fraction = ++i;
+  for (; i < s.size() && isDigit(s[i]); ++i)
+    if (i - fraction + whole < 19) digits = digits * 10 + unsigned(s[i] - '0');
+  if (i != s.size() || i == fraction) return false;
+  const size_t decimals = i - fraction;
+  if (whole + decimals <= 19 && decimals <= 22 && digits <= (uint64_t(1) << 53)) {
+    const double d = double(digits) / kPowersOfTen[decimals];
+    out = rt::Value(negative ? -d : d);
+  } else {
+    out = rt::Value(parseDouble(s));
+  }
+  return true;
+}
+
 // Leading digits after an optional sign; no number reads as 0.
 int64_t leadingInt(std::string_view s) {
   size_t i = 0;
@@ -344,11 +381,9 @@ rt::Value LaxJSONParser::convertSymbolToProperType(std::string_view symbol) {
   }
   if (!customFloat_ && !customInt_) {
     // The usual case: one look at the text decides between the number forms.
-    if (!symbol.empty() && (isDigit(symbol[0]) || symbol[0] == '-' || symbol[0] == '.')) {
-      int32_t i = 0;
-      if (intForm(symbol)) return fitsInt32(symbol, i) ? rt::Value(i) : rt::Value(parseDouble(symbol));
-      if (fractionForm(symbol)) return rt::Value(parseDouble(symbol));
-    }
+    rt::Value number;
+    if (!symbol.empty() && (isDigit(symbol[0]) || symbol[0] == '-' || symbol[0] == '.') && defaultNumber(symbol, number))
+      return number;
   } else {
     if (looksLikeFloat(symbol)) return rt::Value(parseDouble(symbol));
     if (looksLikeInt(symbol)) {

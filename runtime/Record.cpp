@@ -1,11 +1,20 @@
 #include "runtime/Record.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "runtime/ClassBuilder.h"
 
 namespace rt {
 
 namespace {
 constexpr size_t kIndexFrom = 12;  // below this a linear scan is faster than hashing
+
+// Names of a record's size mostly differ in length or first letter: those
+// are looked at before the bytes are compared.
+bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
 }
 
 RT_REFLECT(Record, "Record") {}
@@ -53,6 +62,40 @@ void Record::reserve(size_t n) {
   if (n <= fields_.capacity()) return;
   fields_.reserve(n);
   if (!index_.empty()) reindex();  // the moved names were what it viewed
+}
+
+Ref<Record> Record::of(std::span<const std::string_view> names, std::span<Value> values) {
+  auto r = make<Record>();
+  auto& fields = r->fields_;
+  const size_t n = std::min(names.size(), values.size());
+  fields.reserve(n);
+  if (n < kIndexFrom) {
+    for (size_t i = 0; i < n; ++i) {
+      // Earlier names are looked at among the given ones, which are at hand.
+      const std::string_view& name = names[i];
+      size_t j = 0;
+      while (j < i && !sameName(names[j], name)) ++j;
+      if (j == i) {
+        fields.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(std::move(values[i])));
+      } else {
+        int at = r->find(name);
+        fields[size_t(at)].second = std::move(values[i]);
+      }
+    }
+    return r;
+  }
+  // The storage never grows past n, so the index may view the names it holds.
+  r->index_.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    fields.emplace_back(std::piecewise_construct, std::forward_as_tuple(names[i]), std::forward_as_tuple(std::move(values[i])));
+    auto [it, fresh] = r->index_.try_emplace(fields.back().first, int(fields.size() - 1));
+    if (!fresh) {
+      fields[size_t(it->second)].second = std::move(fields.back().second);
+      fields.pop_back();
+    }
+  }
+  if (fields.size() < kIndexFrom) r->index_.clear();
+  return r;
 }
 
 bool Record::remove(std::string_view name) {

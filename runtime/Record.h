@@ -5,6 +5,7 @@
 // and through an index once a record grows.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,10 @@ class PX_RUNTIME_API Record final : public Object {
   int indexOf(std::string_view name) const noexcept { return find(name); }
   Value& at(size_t i) noexcept { return fields_[i].second; }
   const std::string& nameAt(size_t i) const noexcept { return fields_[i].first; }
+  // A record of the given fields in their order, the values moved out of
+  // `values`: what setting them one by one gives (a repeated name keeps its
+  // first place and its last value), with the storage made once.
+  static Ref<Record> of(std::span<const std::string_view> names, std::span<Value> values);
 
 
  private:

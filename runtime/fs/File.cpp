@@ -4,10 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "runtime/Bytes.h"
 #include "runtime/ClassBuilder.h"
@@ -20,15 +19,33 @@ namespace rt {
 namespace {
 std::string errnoText() { return std::strerror(errno); }
 
+// Read in one call when the size is known ahead (a second finds the end); a
+// file that has no size, or grows meanwhile, is read on to its end. A folder
+// is told by what was opened, so a read looks at the path only once.
 std::string readAll(const std::string& path) {
-  if (FileSystem::isDirectory(path)) FileSystem::fail("Cannot read", path, "is a folder");
   PathGate::note(path, PathGate::Access::Read);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) FileSystem::fail("Cannot read", path, "file not found");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) FileSystem::fail("Cannot read", path, "read error");
-  return ss.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FileSystem::fail("Cannot read", path, FileSystem::isDirectory(path) ? "is a folder" : "file not found");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  const bool known = ::fstat(fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) FileSystem::fail("Cannot read", path, "is a folder");
+  const size_t expected = known && S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
+  std::string text(std::max<size_t>(expected + 1, 4096), '\0');
+  size_t got = 0;
+  for (;;) {
+    if (got == text.size()) text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) FileSystem::fail("Cannot read", path, "read error");
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  text.resize(got);
+  return text;
 }
 }  // namespace
 

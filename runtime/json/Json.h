@@ -30,6 +30,9 @@ class PX_RUNTIME_API Json {
   static Value parse(std::string_view text);
   // The same without throwing: false (and the message in *error) on bad input.
   static bool tryParse(std::string_view text, Value& out, std::string* error = nullptr);
+  // tryParse through the general reader alone, which tryParse falls back on
+  // for what its quick reader leaves: the same results, more slowly.
+  static bool tryParseGeneral(std::string_view text, Value& out, std::string* error = nullptr);
 
   // Compact when `indent` is empty; otherwise each member and element on its
   // own line, indented with `indent` once per level, and ": " after keys.

@@ -1,6 +1,7 @@
 #include "source/backend/Song.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "keel/assets/Assets.h"
@@ -9,7 +10,6 @@
 #include "runtime/Reflect.h"
 #include "runtime/Record.h"
 #include "runtime/fs/File.h"
-#include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Paths.h"
 #include "source/backend/StageData.h"
@@ -19,6 +19,13 @@ namespace game {
 namespace {
 
 bool blank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// There and no folder, from one look at the path.
+bool isFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  return !path.empty() && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+}
 
 // Whether a chart lacks a key: a record that does not have it, or an object whose field is null.
 bool lacks(const rt::Value& chart, std::string_view key) {
@@ -100,11 +107,11 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
   const std::string relative = "data/" + Paths::formatToSongPath(folder) + "/" + Paths::formatToSongPath(jsonInput) + ".json";
   std::optional<std::string> raw;
   std::string modPath = Paths::modFolders(relative);
-  if (rt::FileSystem::exists(modPath) && !rt::FileSystem::isDirectory(modPath)) {
+  if (isFile(modPath)) {
     raw = rt::File::getContent(modPath);
   } else {
     std::string base = Paths::getPath(relative, "TEXT", std::nullopt, false);
-    if (rt::FileSystem::exists(base) && !rt::FileSystem::isDirectory(base)) raw = rt::File::getContent(base);
+    if (isFile(base)) raw = rt::File::getContent(base);
     else raw = keel::Assets::getText(base);
   }
   if (!raw) throw rt::Exception(relative + ": no such chart in the mod or base folders");

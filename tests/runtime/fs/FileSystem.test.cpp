@@ -86,6 +86,20 @@ TEST_F(FilesTest, FoldersAndWholeFiles) {
   EXPECT_THROW(FileSystem::readDirectory(nested), rt::Exception);
 }
 
+// Whole files of every size read back byte for byte, and so do files whose
+// size is not known before they are read.
+TEST_F(FilesTest, WholeFilesOfAnySizeReadBack) {
+  FileSystem::createDirectory(dir);
+  for (size_t size : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(4097), size_t(300000)}) {
+    std::string text(size, '\0');
+    for (size_t i = 0; i < size; ++i) text[i] = char(i * 131 % 251);
+    File::saveContent(dir + "/f.bin", text);
+    EXPECT_EQ(File::getContent(dir + "/f.bin"), text) << size;
+  }
+  // Its size reads as nothing; its text starts with the process's name.
+  EXPECT_TRUE(File::getContent("/proc/self/status").starts_with("Name:"));
+}
+
 TEST_F(FilesTest, FailedWriteLeavesTheOldFileWhole) {
   FileSystem::createDirectory(dir);
   std::string target = dir + "/save.sol";
