@@ -114,9 +114,7 @@ inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
 // one busy frame count as one press, and at once then: the frames come from
 // one capture and both taps through one xdotool, with no process to start in
 // between. The status line is waited on to be empty first, so that an earlier
-// message is no prompt. A first Enter whose prompt no frame shows within a
-// few seconds (the key lost, or the half second of prompt missed by a capture
-// starved on a busy machine) is pressed again. Whether the prompt came.
+// message is no prompt. Whether the prompt came.
 inline bool enterTwiceOnce(Program& p) {
   const auto status = [](const Frame& f) { return f.countNear(0xFFFFFF, 40, 0, 340, 1280, 366); };
   waitFor(p, [&](const Frame& f) { return status(f) < 10; });
@@ -128,11 +126,11 @@ inline bool enterTwiceOnce(Program& p) {
     keys.send("sleep 0.1");
     keys.send("keyup Return");
   };
-  Clock::time_point pressed{};
+  bool pressed = false;
   return p.watch(10, true, [&](const Frame& f) {
-    if (Clock::now() - pressed > std::chrono::seconds(8)) {
+    if (!pressed) {
       tap();
-      pressed = Clock::now();
+      pressed = true;
     } else if (status(f) > 40) {
       tap();
       return true;
