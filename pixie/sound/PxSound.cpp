@@ -184,6 +184,9 @@ PxSound* PxSound::resume() {
 }
 
 PxSound* PxSound::pause() {
+  // Asked for while the window is out of focus (the sound already held for
+  // that): the pause holds when the focus comes back.
+  _alreadyPaused = true;
   if (!_channel) return this;
   _time = _channel->get_position();
   _paused = true;
@@ -294,8 +297,9 @@ void PxSound::onFocus() {
 }
 
 void PxSound::onFocusLost() {
-  _alreadyPaused = _paused;
+  const bool held = _paused;
   pause();
+  _alreadyPaused = held;
 }
 
 void PxSound::destroy() {

@@ -4,7 +4,10 @@
 // its frame and more, memory kept a little each frame, a chart of absurd
 // tempo and sustains. Each is stopped with its message while the song goes
 // on and frames are still drawn.
+#include <chrono>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "lualink/LuaState.h"
 #include "lualink/Watchdog.h"
@@ -13,6 +16,7 @@
 #include "source/kelvolua/TideScriptHost.h"
 #include "tidekit/VUzirud.h"
 #include "tests/game/luasong/LuaSongFixture.h"
+#include "support/Patience.h"
 
 using namespace luasongtest;
 
@@ -61,8 +65,12 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
       {"caughtmemory.lua",
        "function onCreatePost() while true do pcall(function() local s = 'x' while true do s = s .. s end end) end end",
        "32 MiB of memory"},
-      {"hog.lua", "function onUpdate() local t = os.clock() while os.clock() - t < 0.25 do end end", "frame time"},
-      {"hogging.tide", "import Timer;\nfunction onUpdate() { var t = Timer.stamp(); while (Timer.stamp() - t < 0.25) {} }", "frame time"},
+      // The hogs spin on the wall clock, as the limits count: a spin on the
+      // process's CPU clock (os.clock) takes many times longer on a busy
+      // machine and meets the time limit of one call first. Lua's wall clock
+      // has whole seconds: the hog holds each frame up to the next one.
+      {"hog.lua", "function onUpdate() local t = os.time() while os.time() == t do end end", "frame time"},
+      {"hogging.tide", "import Timer;\nfunction onUpdate() { var t = Timer.stamp(); while (Timer.stamp() - t < 0.45) {} }", "frame time"},
       {"doubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = s + s; }", "Text too long"},
       {"hoard.tide", "var k = []; function onCreatePost() { var s = 'x'; while (true) try { s = s + s; } catch (e) { k.push(s.substr(1) + k.length); } }",
        "Script memory limit reached"},
@@ -80,20 +88,29 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
   const std::string dir = "mods/lanternlab/scripts/";
   for (const Case& c : cases) put(dir + c.name, c.script);
   startSparkTest();
-  frames(14);  // the hogs take a quarter second a frame: stopped at about their seventh
-  const std::string all = said();
-  for (const Case& c : cases) {
-    // One message names the script and what stopped it.
-    bool named = false;
-    size_t from = 0;
-    while (!named && (from = all.find(c.name, from)) != std::string::npos) {
+  // One message names the script and what stopped it.
+  const auto named = [](const std::string& all, const Case& c) {
+    for (size_t from = all.find(c.name); from != std::string::npos; from = all.find(c.name, from + 1)) {
       const size_t begin = all.rfind('\n', from), end = all.find('\n', from);
       const size_t b = begin == std::string::npos ? 0 : begin;
-      named = all.substr(b, end - b).find(c.message) != std::string::npos;
-      ++from;
+      if (all.substr(b, end - b).find(c.message) != std::string::npos) return true;
     }
-    EXPECT_TRUE(named) << c.name << "\n" << all;
+    return false;
+  };
+  // Each hog is stopped within a few seconds of its frames, the Lua one
+  // first: while it runs, the TideScript one's calls come a second apart and
+  // count as a pause. Each keeps the other's pauses under a second as long
+  // as the rest of a frame takes under half of one. Frames until every
+  // message is there, with one generous limit.
+  std::vector<bool> seen(std::size(cases));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
+  for (bool all = false; !all && std::chrono::steady_clock::now() < until;) {
+    frame();
+    const std::string text = said();
+    all = true;
+    for (size_t i = 0; i < std::size(cases); ++i) all = (seen[i] = seen[i] || named(text, cases[i])) && all;
   }
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_TRUE(seen[i]) << cases[i].name << "\n" << said();
   songGoesOn("after the hostile scripts");
 }
 

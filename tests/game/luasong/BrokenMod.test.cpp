@@ -14,6 +14,7 @@
 #include "source/backend/WeekData.h"
 #include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/TideScriptHost.h"
+#include "support/Patience.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 #include "tidekit/VUzirud.h"
 
@@ -30,8 +31,10 @@ class BrokenMod : public LuaSong {
     if (IsSkipped()) return;
     game::GameClasses::registerAll();  // scripts name the game's classes
     game::TideScriptHost::install();
-    lualink::Watchdog::budgetSeconds = 0.3;
-    tidekit::VUzirud::runSeconds = 0.3;
+    // Short enough for the endless scripts to be stopped soon, long enough
+    // for the mod's own scripts on a busy machine.
+    lualink::Watchdog::budgetSeconds = 2;
+    tidekit::VUzirud::runSeconds = 2;
     // Scripts that fail to load are named together in one alert box.
     game::ScriptMessages::alert = [this](const std::string& message, const std::string& title) {
       alerted += title + "\n" + message;
@@ -115,12 +118,20 @@ TEST_F(BrokenMod, EachBrokenFileIsNamedAndTheModsSongPlaysToItsEnd) {
 
   // The bot plays the song to its end, hitting every note of the player's side.
   ps.cpuControlled = true;
-  // The song's clock is its music, which plays in real time; its end comes
-  // through the window's event queue.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  while (!ps.transitioning && std::chrono::steady_clock::now() < deadline) {
+  // The song's clock is its music, which plays as fast as the mixer keeps
+  // up (slower on a busy machine); its end comes through the window's event
+  // queue. Frames while the clock still moves: the limit counts from its
+  // last move.
+  auto stuckFrom = std::chrono::steady_clock::now();
+  double last = game::Conductor::songPosition;
+  while (!ps.transitioning &&
+         std::chrono::steady_clock::now() - stuckFrom < std::chrono::seconds(int(pxtest::kPatience))) {
     frame();
     prism::Lib::application()->runFrames(1);
+    if (game::Conductor::songPosition != last) {
+      last = game::Conductor::songPosition;
+      stuckFrom = std::chrono::steady_clock::now();
+    }
   }
   ASSERT_TRUE(ps.transitioning) << "the song did not end; at " << game::Conductor::songPosition << " ending "
                                 << ps.endingSong << " update " << ps.updateTime << " length " << ps.songLength

@@ -56,10 +56,16 @@ inline size_t outlineAround(const Frame& f, int x0, int y0, int x1, int y1, int 
 }
 
 // Console functions, defined in free play, that hold the song where it is
-// and let it go on again; each gives whether the song is held. Typed in the
-// song, their calls are short: a quarter of a minute of song leaves little
-// time for typing on a busy machine.
+// and let it go on again; each gives whether the song is held. The song also
+// holds itself once, at the first update past a tenth of it, when its notes
+// (all in its first second) are played: a quarter of a minute of song leaves
+// too little time for typing on a busy machine, and a held song waits for the
+// steps. Until a song plays, the current state has no song to ask about.
 inline const std::string kSongHolders =
+    "var songHeld = false; "
+    "function holdAfterTheNotes() { if (songHeld) return; "
+    "try { if (state.songPercent > 0.1) songHeld = holdSong(); } catch (e:Dynamic) {} } "
+    "PxG.signals.postUpdate.add(holdAfterTheNotes); "
     "function holdSong() { state.freezeCamera = true; state.camZooming = false; state.paused = true; "
     "PxG.sound.music.pause(); if (state.vocals != null) state.vocals.pause(); "
     "if (state.opponentVocals != null) state.opponentVocals.pause(); return state.paused; } "
@@ -134,11 +140,12 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   // commands are few and typed fast.
   if (!shows(p.grab(), kConsole)) return AssertionFailure() << "the overlay did not stay open in the song\n" << p.log();
   p.click(kCommandLineX, kCommandLineY);
-  // The song held where it is while the test looks: its clock and its music
-  // stopped, the camera frozen and no beat zoom. Otherwise the camera moves
-  // when a section changes or a singer turns, so that the box read below is
-  // no longer where the frame after the click shows the character, and the
-  // song (a quarter of a minute) may end before the steps on a busy machine.
+  // The song held where it is while the test looks (it held itself after its
+  // notes; the call says so): its clock and its music stopped, the camera
+  // frozen and no beat zoom. Otherwise the camera moves when a section
+  // changes or a singer turns, so that the box read below is no longer where
+  // the frame after the click shows the character, and the song (a quarter of
+  // a minute) may end before the steps on a busy machine.
   if (consoleResult(p, "holdSong()") != "true") return AssertionFailure() << "the song was not held\n" << p.log();
   const std::string score = consoleResult(p, "state.songScore", 4);
   // The opponent's name, and where its box shows: its view position through the camera's zoom.

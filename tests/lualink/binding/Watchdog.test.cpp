@@ -5,6 +5,7 @@
 
 #include "LuaFixture.h"
 #include "lualink/Watchdog.h"
+#include "support/Patience.h"
 
 using lualink::Watchdog;
 
@@ -51,8 +52,12 @@ TEST_F(WatchdogTest, EndlessCodeIsStoppedHoweverItHides) {
     std::string msg = run(code, &stopped);
     EXPECT_TRUE(stopped) << code;
     EXPECT_NE(msg.find("ran longer than"), std::string::npos) << code << ": " << msg;
-    // The next call has a budget of its own and runs normally.
+    // The next call is not stopped by the one before and runs normally. Its
+    // budget is the generous one: on a busy machine its few milliseconds of
+    // work may take longer than the endless loops' short budget.
+    Watchdog::budgetSeconds = pxtest::kPatience;
     EXPECT_EQ(run("local s = 0 for i = 1, 100000 do s = s + i end"), "") << code;
+    Watchdog::budgetSeconds = 0.05;
   }
 }
 

@@ -176,6 +176,18 @@ TEST_F(SoundTest, FocusLossKeepsAnEarlierPause) {
   s->onFocus();
   EXPECT_FALSE(s->get_playing());
   EXPECT_TRUE(s->_paused);
+  // Paused while out of focus (a script holding its song): still paused when the focus comes back.
+  s->resume();
+  ASSERT_TRUE(s->get_playing());
+  s->onFocusLost();
+  s->pause();
+  s->onFocus();
+  EXPECT_FALSE(s->get_playing());
+  // A pause lifted again before the next loss of focus lets the sound come back with it.
+  s->resume();
+  s->onFocusLost();
+  s->onFocus();
+  EXPECT_TRUE(s->get_playing());
 }
 
 TEST_F(SoundTest, ProximitySetsVolumeAndPan) {
