@@ -394,14 +394,16 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   program.key("End");
   for (int i = 0; i < 15; ++i) program.key("BackSpace");
   pxtest::xdo("type --delay 30 '../x'");
+  const size_t reloads = program.logCount("maxAnims: 0");
   program.key("Return");
-  pause(0.8);
-  EXPECT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
+  // The asset paths give a name that leads out no frames, so Enter has
+  // nothing to save: the editor shows no prompt for it at all.
+  EXPECT_TRUE(program.waitForLog("maxAnims: 0", reloads + 1)) << program.log();
+  program.key("Return");
+  program.key("Return");
   pause(1);  // nothing to wait for: a while in which no file is written
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
     EXPECT_NE(e.path().filename(), "x.txt") << e.path();
-  // The asset paths give a name that leads out no frames, so Enter has nothing to save.
-  EXPECT_TRUE(program.logHas("maxAnims: 0")) << program.log();
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), twoSets);
   EXPECT_FALSE(fs::exists(fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes.txt.bak"));
 }
