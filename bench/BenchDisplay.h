@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "BenchRatio.h"
@@ -60,6 +61,19 @@ inline double litPixels(int size) {
 // Quad lists as the display layer takes them: per quad a rectangle of the
 // texture (x, y, width, height), a 2D matrix (a, b, c, d, tx, ty) and four
 // vertex alphas.
+// The minimal shader of the bare loops: the texture times a vertex alpha.
+inline rt::Ref<prism::GraphicsShader> minimalShader() {
+  const char* frag =
+      "varying vec2 prism_TextureCoordv;\nvarying float vAlpha;\nuniform sampler2D bitmap;\n"
+      "void main(void) { gl_FragColor = texture2D(bitmap, prism_TextureCoordv) * vAlpha; }\n";
+  const char* vert =
+      "attribute vec4 prism_Position;\nattribute vec2 prism_TextureCoord;\nattribute float alpha;\n"
+      "uniform mat4 prism_Matrix;\nvarying vec2 prism_TextureCoordv;\nvarying float vAlpha;\n"
+      "void main(void) { prism_TextureCoordv = prism_TextureCoord; vAlpha = alpha;"
+      " gl_Position = prism_Matrix * prism_Position; }\n";
+  return rt::make<prism::GraphicsShader>(frag, vert);
+}
+
 struct QuadLists {
   rt::Ref<prism::FloatVector> rects = rt::make<prism::FloatVector>();
   rt::Ref<prism::FloatVector> transforms = rt::make<prism::FloatVector>();
@@ -74,20 +88,32 @@ struct QuadLists {
 };
 
 // The bare loop: builds the quads' vertices by hand and draws them with the
-// shader's program in one call, with the GL calls a display layer issues
-// for it (viewport, clear, blend, program, matrix, texture, buffers). The
-// shader needs the display layer's position, texture-coordinate and matrix
-// inputs, a `bitmap` sampler and an `alpha` vertex attribute.
+// program a draw of the shader uses, with its parameters as they are now,
+// in one call, with the GL calls a display layer issues for it (viewport,
+// clear, blend, program, matrix, texture, buffers). The shader needs the
+// display layer's position, texture-coordinate and matrix inputs, a
+// `bitmap` sampler and an `alpha` vertex attribute; its bool uniforms are
+// set to their parameters' values on each frame. The viewport is
+// `viewport` square, or `viewport` × `height`.
 class BareQuads {
  public:
-  BareQuads(prism::GraphicsShader& shader, prism::BitmapData& texture, const QuadLists& quads, int viewport)
-      : quads_(quads), viewport_(viewport) {
-    program_ = shader.program();
-    pos_ = shader.__position->index;
-    uv_ = shader.__textureCoord->index;
-    matrix_ = shader.__matrix->index;
-    alpha_ = shader.get_data()->get("alpha").objectAs<prism::ShaderParameterFloat>()->index;
-    sampler_ = shader.bitmap->index;
+  BareQuads(prism::GraphicsShader& shader, prism::BitmapData& texture, const QuadLists& quads, int viewport,
+            int height = 0)
+      : quads_(quads), viewport_(viewport), height_(height > 0 ? height : viewport) {
+    if (const prism::Shader::Linked* l = shader.drawProgram()) {
+      program_ = l->program;
+      pos_ = l->position;
+      uv_ = l->textureCoord;
+      matrix_ = l->matrix;
+      for (auto [i, at] : l->attributes)
+        if (shader.__paramFloat[i]->name == "alpha") alpha_ = at;
+      for (auto [i, at] : l->inputs)
+        if (shader.__inputBitmapData[i] == shader.bitmap) sampler_ = at;
+      for (auto [i, at] : l->boolUniforms) {
+        const auto& b = shader.__paramBool[i];
+        bools_.emplace_back(at, b->value && b->value->get(0) ? 1 : 0);
+      }
+    }
     texture_ = texture.texture();
     texW_ = texture.get_width();
     texH_ = texture.get_height();
@@ -106,9 +132,7 @@ class BareQuads {
     verts_.resize(size_t(n) * 4 * 5);
   }
   ~BareQuads() {
-    glDisableVertexAttribArray(GLuint(pos_));
-    glDisableVertexAttribArray(GLuint(uv_));
-    glDisableVertexAttribArray(GLuint(alpha_));
+    disableArrays();
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);
   }
@@ -118,13 +142,20 @@ class BareQuads {
   // One frame: clear, build the vertices, draw.
   void frame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, viewport_, viewport_);
+    glViewport(0, 0, viewport_, height_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     build();
     submit();
+  }
+  // Leaves the vertex arrays off, as a display layer that draws next in the
+  // same context expects to find the ones it did not enable.
+  void disableArrays() {
+    glDisableVertexAttribArray(GLuint(pos_));
+    glDisableVertexAttribArray(GLuint(uv_));
+    glDisableVertexAttribArray(GLuint(alpha_));
   }
   // The CPU half of a frame, no GL: the vertices of every quad.
   void build() {
@@ -154,10 +185,11 @@ class BareQuads {
   // The GL half: program, uniforms, upload and one draw.
   void submit() {
     const int n = quads_.count();
-    const float s = 2.f / float(viewport_);
-    const float proj[16] = {s, 0, 0, 0, 0, -s, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    const float sx = 2.f / float(viewport_), sy = 2.f / float(height_);
+    const float proj[16] = {sx, 0, 0, 0, 0, -sy, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
     glUseProgram(program_);
     glUniformMatrix4fv(matrix_, 1, GL_FALSE, proj);
+    for (const auto& [at, value] : bools_) glUniform1i(at, value);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glUniform1i(sampler_, 0);
@@ -174,7 +206,8 @@ class BareQuads {
   }
 
   const QuadLists& quads_;
-  int viewport_;
+  int viewport_, height_;
+  std::vector<std::pair<GLint, GLint>> bools_;
   GLuint program_ = 0, texture_ = 0, vbo_ = 0, ibo_ = 0;
   GLint pos_ = 0, uv_ = 0, matrix_ = 0, alpha_ = 0, sampler_ = 0;
   double texW_ = 1, texH_ = 1;

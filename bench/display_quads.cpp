@@ -30,15 +30,7 @@ struct Scene {
   Scene() {
     stage = pxbench::openWindow("display_quads", kSize);
     if (!stage) return;
-    const char* frag =
-        "varying vec2 prism_TextureCoordv;\nvarying float vAlpha;\nuniform sampler2D bitmap;\n"
-        "void main(void) { gl_FragColor = texture2D(bitmap, prism_TextureCoordv) * vAlpha; }\n";
-    const char* vert =
-        "attribute vec4 prism_Position;\nattribute vec2 prism_TextureCoord;\nattribute float alpha;\n"
-        "uniform mat4 prism_Matrix;\nvarying vec2 prism_TextureCoordv;\nvarying float vAlpha;\n"
-        "void main(void) { prism_TextureCoordv = prism_TextureCoord; vAlpha = alpha;"
-        " gl_Position = prism_Matrix * prism_Position; }\n";
-    shader = rt::make<prism::GraphicsShader>(frag, vert);
+    shader = pxbench::minimalShader();
     texture = rt::make<prism::BitmapData>(64, 64, true, 0xFFFFFFFF);
     shader->bitmap->input = texture;
     std::mt19937 rng(7);

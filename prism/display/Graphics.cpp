@@ -699,20 +699,20 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
     sh = d;
   }
   if (!sh) return false;
-  uint32_t program = sh->program();
-  if (!program) return false;
+  const Shader::Linked* linked = sh->drawProgram();
+  if (!linked) return false;
+  const Shader::Linked& l = *linked;
   ShaderSnap s{};
   s.shader = rt::Ref<Shader>(sh);
-  s.program = program;
-  auto loc = [](const auto& p) { return p ? p->index : -1; };
-  s.posLoc = loc(sh->__position);
-  s.uvLoc = loc(sh->__textureCoord);
-  s.alphaLoc = loc(sh->__alpha);
-  s.multLoc = loc(sh->__colorMultiplier);
-  s.offsLoc = loc(sh->__colorOffset);
-  s.matrixLoc = loc(sh->__matrix);
-  s.hasCTLoc = loc(sh->__hasColorTransform);
-  s.texSizeLoc = loc(sh->__textureSize);
+  s.program = l.program;
+  s.posLoc = l.position;
+  s.uvLoc = l.textureCoord;
+  s.alphaLoc = l.alpha;
+  s.multLoc = l.colorMultiplier;
+  s.offsLoc = l.colorOffset;
+  s.matrixLoc = l.matrix;
+  s.hasCTLoc = l.hasColorTransform;
+  s.texSizeLoc = l.textureSize;
   BitmapData* tex = sh->__bitmap && sh->__bitmap->input ? sh->__bitmap->input.get()
                   : sh->__texture && sh->__texture->input ? sh->__texture->input.get() : nullptr;
   s.texW = tex ? float(std::max(1, tex->get_width())) : 1.f;
@@ -720,9 +720,8 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
 
   // Uniforms: the values as they are now.
   s.uniformFirst = uint32_t(uniforms_.size());
-  auto isPlatform = [](const std::string& n) { return n.rfind("prism_", 0) == 0; };
-  for (auto& p : sh->__paramFloat) {
-    if (!p->__isUniform || p->index < 0 || isPlatform(p->name)) continue;
+  for (auto [i, at] : l.floatUniforms) {
+    const ShaderParameterFloat* p = sh->__paramFloat[i].get();
     bool matrix = p->type == ShaderParameterType::MATRIX2X2 || p->type == ShaderParameterType::MATRIX3X3 ||
                   p->type == ShaderParameterType::MATRIX4X4;
     uint8_t comps = uint8_t(std::clamp(p->__length, 1, 16));
@@ -731,32 +730,32 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
     size_t need = size_t(comps) * count;
     const auto* v = p->value ? &p->value->data : nullptr;
     for (size_t k = 0; k < need; ++k) uniformData_.push_back(v && k < v->size() ? float((*v)[k]) : 0.f);
-    uniforms_.push_back({p->index, 0, comps, matrix, count, off});
+    uniforms_.push_back({at, 0, comps, matrix, count, off});
   }
-  for (auto& p : sh->__paramInt) {
-    if (!p->__isUniform || p->index < 0 || isPlatform(p->name)) continue;
+  for (auto [i, at] : l.intUniforms) {
+    const ShaderParameterInt* p = sh->__paramInt[i].get();
     uint8_t comps = uint8_t(std::clamp(p->__length, 1, 4));
     uint32_t count = uint32_t(std::max(1, p->__elements));
     uint32_t off = uint32_t(intData_.size());
     const auto* v = p->value ? &p->value->data : nullptr;
     for (size_t k = 0; k < size_t(comps) * count; ++k) intData_.push_back(v && k < v->size() ? (*v)[k] : 0);
-    uniforms_.push_back({p->index, 1, comps, false, count, off});
+    uniforms_.push_back({at, 1, comps, false, count, off});
   }
-  for (auto& p : sh->__paramBool) {
-    if (!p->__isUniform || p->index < 0 || isPlatform(p->name)) continue;
+  for (auto [i, at] : l.boolUniforms) {
+    const ShaderParameterBool* p = sh->__paramBool[i].get();
     uint8_t comps = uint8_t(std::clamp(p->__length, 1, 4));
     uint32_t count = uint32_t(std::max(1, p->__elements));
     uint32_t off = uint32_t(intData_.size());
     const auto* v = p->value ? &p->value->data : nullptr;
     for (size_t k = 0; k < size_t(comps) * count; ++k) intData_.push_back(v && k < v->size() && (*v)[k] ? 1 : 0);
-    uniforms_.push_back({p->index, 2, comps, false, count, off});
+    uniforms_.push_back({at, 2, comps, false, count, off});
   }
   s.uniformCount = uint32_t(uniforms_.size()) - s.uniformFirst;
 
   s.textureFirst = uint32_t(textures_.size());
-  for (auto& in : sh->__inputBitmapData) {
-    if (in->index < 0) continue;
-    textures_.push_back({in->index, in->input, in->filter == ShaderFilter::LINEAR || in->filter == ShaderFilter::MIPMAP,
+  for (auto [i, at] : l.inputs) {
+    const ShaderInput* in = sh->__inputBitmapData[i].get();
+    textures_.push_back({at, in->input, in->filter == ShaderFilter::LINEAR || in->filter == ShaderFilter::MIPMAP,
                          in->wrap == ShaderWrap::REPEAT, in->filter == ShaderFilter::MIPMAP});
   }
   s.textureCount = uint32_t(textures_.size()) - s.textureFirst;
@@ -765,12 +764,12 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
   s.attribFirst = uint32_t(attribs_.size());
   tAttrSources.clear();
   int32_t stride = 4;
-  for (ShaderParameter* base : sh->customAttributes()) {
-    auto* p = static_cast<ShaderParameterFloat*>(base);
+  for (auto [i, at] : l.attributes) {
+    const ShaderParameterFloat* p = sh->__paramFloat[i].get();
     uint8_t comps = uint8_t(std::clamp(p->__length, 1, 4));
     const double* list = p->value ? p->value->data.data() : nullptr;
     size_t size = p->value ? p->value->data.size() : 0;
-    AttribSnap a{p->index, comps, -1, {1, 1, 1, 1}};
+    AttribSnap a{at, comps, -1, {1, 1, 1, 1}};
     AttrSource src{list, size, comps, AttrSource::Constant, -1};
     if (size >= size_t(cornerCount) * comps && cornerCount > 0) src.mode = AttrSource::PerCorner;
     else if (size >= size_t(vertexCount) * comps && vertexCount > 0) src.mode = AttrSource::PerVertex;

@@ -76,6 +76,7 @@ void Shader::__init() {
   __paramInt.clear();
   __inputBitmapData.clear();
   __glSourceDirty = false;
+  ++lists_;
   // The scan reads copies: what it registers may be stored by name into the
   // shader's own fields, and so may write the sources themselves.
   const std::string vertex = __glVertexSource, fragment = __glFragmentSource;
@@ -278,45 +279,176 @@ std::string withPrecision(const std::string& src) {
 }
 }  // namespace
 
-void Shader::releaseProgram() {
-  if (program_ && Context3D::current() && contextGeneration_ == Context3D::generation())
-    Context3D::current()->releaseProgram(program_);
-  program_ = 0;
+void Shader::setSwitches(std::vector<std::pair<std::string, bool>> switches) {
+  releaseUsual();
+  switches_ = std::move(switches);
+  switchParams_.clear();
+  anySwitch_ = false;
+  switchLists_ = 0;
 }
 
-uint32_t Shader::program() {
+namespace {
+
+std::string switchDeclaration(const std::string& name) { return "uniform bool " + name + ";"; }
+
+// The source with the declaration of each switch in use made a constant of its usual value.
+std::string withConstants(std::string src, const std::vector<std::pair<std::string, bool>>& switches,
+                          const std::vector<ShaderParameterBool*>& used) {
+  for (size_t i = 0; i < switches.size(); ++i) {
+    if (!used[i]) continue;
+    const auto& [name, value] = switches[i];
+    const std::string from = switchDeclaration(name);
+    const std::string to = "const bool " + name + (value ? " = true;" : " = false;");
+    for (size_t p = src.find(from); p != std::string::npos; p = src.find(from, p + to.size()))
+      src.replace(p, from.size(), to);
+  }
+  return src;
+}
+
+}  // namespace
+
+void Shader::releaseUsual() {
   Context3D* ctx = Context3D::current();
-  __init();
-  if (!ctx) return 0;
+  if (usual_.program && ctx && contextGeneration_ == Context3D::generation()) ctx->releaseProgram(usual_.program);
+  usual_ = Linked{};
+}
+
+void Shader::releaseProgram() {
+  releaseUsual();
+  Context3D* ctx = Context3D::current();
+  if (general_.program && ctx && contextGeneration_ == Context3D::generation()) ctx->releaseProgram(general_.program);
+  general_ = Linked{};
+}
+
+bool Shader::refresh(Context3D* ctx) {
+  if (!ctx) return false;
   // Sources may also be written by name (the raw fields): compare them only when the version says nothing changed.
   if (contextGeneration_ == Context3D::generation() && builtVersion_ == sourceVersion_ &&
-      builtVertex_.size() == __glVertexSource.size() && builtFragment_.size() == __glFragmentSource.size()) {
-    if (program_ || failed_) return program_;
-  }
+      builtVertex_.size() == __glVertexSource.size() && builtFragment_.size() == __glFragmentSource.size())
+    return true;
   releaseProgram();
   contextGeneration_ = Context3D::generation();
   builtVersion_ = sourceVersion_;
   builtVertex_ = __glVertexSource;
   builtFragment_ = __glFragmentSource;
-  failed_ = false;
-  std::string frag = withPrecision(__glFragmentSource);
-  program_ = ctx->acquireProgram(__glVertexSource, frag, &error_);
-  if (!program_) {
-    failed_ = true;
-    std::fprintf(stderr, "Shader: %s\n", error_.c_str());
-    return 0;
+  return true;
+}
+
+void Shader::locate(Linked& l) {
+  const GLuint prog = l.program;
+  const bool general = &l == &general_;
+  l.lists = lists_;
+  l.floatUniforms.clear();
+  l.intUniforms.clear();
+  l.boolUniforms.clear();
+  l.inputs.clear();
+  l.attributes.clear();
+  auto where = [prog](const ShaderParameter& p) {
+    return p.__isUniform ? glGetUniformLocation(prog, p.name.c_str()) : glGetAttribLocation(prog, p.name.c_str());
+  };
+  // The general program's locations are also the parameters' `index`.
+  auto scan = [&](auto& list, std::vector<Linked::At>& uniforms, std::vector<Linked::At>* attributes) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      ShaderParameter& p = *list[i];
+      const int32_t at = where(p);
+      if (general) p.index = at;
+      if (at < 0 || p.name.rfind("prism_", 0) == 0) continue;
+      if (p.__isUniform) uniforms.emplace_back(uint32_t(i), at);
+      else if (attributes) attributes->emplace_back(uint32_t(i), at);
+    }
+  };
+  scan(__paramFloat, l.floatUniforms, &l.attributes);
+  scan(__paramInt, l.intUniforms, nullptr);
+  scan(__paramBool, l.boolUniforms, nullptr);
+  for (size_t i = 0; i < __inputBitmapData.size(); ++i) {
+    ShaderInput& in = *__inputBitmapData[i];
+    const int32_t at = glGetUniformLocation(prog, in.name.c_str());
+    if (general) in.index = at;
+    if (at >= 0) l.inputs.emplace_back(uint32_t(i), at);
   }
-  customAttribs_.clear();
-  for (auto& p : __paramFloat) {
-    p->index = p->__isUniform ? glGetUniformLocation(program_, p->name.c_str()) : glGetAttribLocation(program_, p->name.c_str());
-    if (!p->__isUniform && p->index >= 0 && p->name.rfind("prism_", 0) != 0) customAttribs_.push_back(p.get());
+  auto slot = [&](const auto& p) { return p ? int32_t(where(*p)) : -1; };
+  l.position = slot(__position);
+  l.textureCoord = slot(__textureCoord);
+  l.alpha = slot(__alpha);
+  l.colorMultiplier = slot(__colorMultiplier);
+  l.colorOffset = slot(__colorOffset);
+  l.matrix = slot(__matrix);
+  l.hasColorTransform = slot(__hasColorTransform);
+  l.textureSize = slot(__textureSize);
+}
+
+void Shader::link(Context3D* ctx, Linked& l, const std::string& vertex, const std::string& fragment, std::string* error) {
+  l.tried = true;
+  l.program = ctx->acquireProgram(vertex, withPrecision(fragment), error);
+  if (l.program) locate(l);
+}
+
+Shader::Linked& Shader::general() {
+  if (!general_.tried) {
+    link(Context3D::current(), general_, __glVertexSource, __glFragmentSource, &error_);
+    if (!general_.program) std::fprintf(stderr, "Shader: %s\n", error_.c_str());
+  } else if (general_.program && general_.lists != lists_) {
+    locate(general_);
   }
-  for (auto& p : __paramInt)
-    p->index = p->__isUniform ? glGetUniformLocation(program_, p->name.c_str()) : glGetAttribLocation(program_, p->name.c_str());
-  for (auto& p : __paramBool)
-    p->index = p->__isUniform ? glGetUniformLocation(program_, p->name.c_str()) : glGetAttribLocation(program_, p->name.c_str());
-  for (auto& in : __inputBitmapData) in->index = glGetUniformLocation(program_, in->name.c_str());
-  return program_;
+  return general_;
+}
+
+uint32_t Shader::program() {
+  Context3D* ctx = Context3D::current();
+  __init();
+  if (!refresh(ctx)) return 0;
+  return general().program;
+}
+
+void Shader::findSwitches() {
+  switchLists_ = lists_;
+  std::vector<ShaderParameterBool*> params(switches_.size(), nullptr);
+  bool any = false;
+  for (size_t i = 0; i < switches_.size(); ++i) {
+    const std::string& name = switches_[i].first;
+    ShaderParameterBool* p = nullptr;
+    for (const auto& b : __paramBool)
+      if (b->name == name) p = b.get();
+    const std::string decl = switchDeclaration(name);
+    if (p && p->__isUniform && p->__length == 1 && p->__elements == 1 &&
+        (__glVertexSource.find(decl) != std::string::npos || __glFragmentSource.find(decl) != std::string::npos)) {
+      params[i] = p;
+      any = true;
+    }
+  }
+  // A program built around another set of switches goes.
+  for (size_t i = 0; i < params.size(); ++i)
+    if (i >= switchParams_.size() || (params[i] != nullptr) != (switchParams_[i] != nullptr)) {
+      releaseUsual();
+      break;
+    }
+  switchParams_ = std::move(params);
+  anySwitch_ = any;
+}
+
+const Shader::Linked* Shader::drawProgram() {
+  Context3D* ctx = Context3D::current();
+  __init();
+  if (!refresh(ctx)) return nullptr;
+  if (!switches_.empty() && switchLists_ != lists_) findSwitches();
+  bool usual = anySwitch_;
+  for (size_t i = 0; usual && i < switchParams_.size(); ++i) {
+    const ShaderParameterBool* p = switchParams_[i];
+    if (p && (p->value && !p->value->data.empty() && p->value->data[0]) != switches_[i].second) usual = false;
+  }
+  if (usual) {
+    if (!usual_.tried) {
+      // A program that does not build (it should not, where the sources
+      // do) leaves the draw to the sources as they stand, which report.
+      link(ctx, usual_, withConstants(__glVertexSource, switches_, switchParams_),
+           withConstants(__glFragmentSource, switches_, switchParams_), nullptr);
+    } else if (usual_.program && usual_.lists != lists_) {
+      locate(usual_);
+    }
+    if (usual_.program) return &usual_;
+  }
+  Linked& g = general();
+  return g.program ? &g : nullptr;
 }
 
 }  // namespace prism

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "prism/shaders/ShaderInput.h"
@@ -20,6 +21,7 @@
 
 namespace prism {
 
+class Context3D;
 using ShaderData = rt::Record;
 
 class PX_PRISM_API Shader : public rt::Object {
@@ -59,26 +61,66 @@ class PX_PRISM_API Shader : public rt::Object {
   // Sets a float parameter's value list (a name that is not a float parameter does nothing).
   void setFloats(const std::string& name, std::vector<double> values);
 
-  // The linked program (compiling it when needed); 0 when there is no GL
-  // context or the sources do not build. Parameter locations are set.
+  // The linked program of the sources as they stand (compiling it when
+  // needed); 0 when there is no GL context or the sources do not build.
+  // The parameters' locations (`index`) are this program's.
   uint32_t program();
   const std::string& lastError() const { return error_; }
-  // Attribute parameters other than the platform's own prism_ ones.
-  const std::vector<ShaderParameter*>& customAttributes() { program(); return customAttribs_; }
+
+  // A linked program and where its inputs are.
+  struct Linked {
+    uint32_t program = 0;
+    bool tried = false;
+    uint64_t lists = 0;  // the scan of the lists these locations belong to
+    // (position in its list, location): the uniforms a draw sets (those the
+    // program uses, but for the platform's own prism_ ones), the inputs it
+    // samples and the attributes of __paramFloat other than prism_ ones.
+    using At = std::pair<uint32_t, int32_t>;
+    std::vector<At> floatUniforms, intUniforms, boolUniforms, inputs, attributes;
+    int32_t position = -1, textureCoord = -1, alpha = -1, colorMultiplier = -1, colorOffset = -1, matrix = -1,
+            hasColorTransform = -1, textureSize = -1;
+  };
+  // The program a draw with the parameters' values of now uses: `program()`,
+  // or for a shader with switches (below) at their usual values the one
+  // built around them. Null when none builds or there is no GL context.
+  const Linked* drawProgram();
 
  protected:
   // Stores a parameter into this object's by-name field of the same name, if it has one.
   void storeField(const std::string& name, const rt::Value& v);
+  // Names bool uniforms that the drawing code sets before every draw, with
+  // the values it nearly always gives them. A draw that gives them those
+  // values uses a program of the sources in which each of them ("uniform
+  // bool <name>;", as written so) is a constant of its value, made when
+  // first drawn with: a software rasteriser runs both sides of a branch on a
+  // uniform for every pixel, and on a constant its compiler drops the side
+  // not taken. Other draws use the sources as they stand. The parameters
+  // stay as the scan made them.
+  void setSwitches(std::vector<std::pair<std::string, bool>> switches);
 
  private:
+  // Drops the programs when the sources or the context changed; false without a context.
+  bool refresh(Context3D* ctx);
+  // Links `l` from these sources (the reason in `error` when they do not build).
+  void link(Context3D* ctx, Linked& l, const std::string& vertex, const std::string& fragment, std::string* error);
+  // Where the inputs of the current lists are in `l`'s program.
+  void locate(Linked& l);
+  void findSwitches();
   void releaseProgram();
-  uint32_t program_ = 0;
+  void releaseUsual();
+  Linked& general();
+  Linked general_, usual_;  // the sources as they stand; with the switches' usual values built in
+  std::vector<std::pair<std::string, bool>> switches_;
+  // The switches' parameters in the current bool list (null for a name
+  // that is no lone bool uniform declared as above), and whether any is.
+  std::vector<ShaderParameterBool*> switchParams_;
+  uint64_t switchLists_ = 0;
+  bool anySwitch_ = false;
+  uint64_t lists_ = 1;  // counts the scans that rebuilt the lists
   uint32_t contextGeneration_ = 0;
-  bool failed_ = false;
   uint64_t sourceVersion_ = 1, builtVersion_ = 0;
   std::string builtVertex_, builtFragment_;
   std::string error_;
-  std::vector<ShaderParameter*> customAttribs_;
 };
 
 }  // namespace prism

@@ -38,12 +38,14 @@ void PxDrawBaseItem::setParameterValue(prism::ShaderParameterBool* parameter, bo
 
 void PxDrawBaseItem::prepareShader(prism::GraphicsShader* shader) {
   if (!shader) return;
-  shader->program();
-  // Every batch sets both flags before it draws: these values are never drawn with.
+  shader->__init();
+  // The flags of a batch without colour data, which every batch sets before
+  // it draws; then the program such a draw uses.
   if (auto* engine = shader->as<PxGraphicsShader>()) {
     setParameterValue(engine->hasTransform.get(), true);
     setParameterValue(engine->hasColorTransform.get(), false);
   }
+  shader->drawProgram();
 }
 
 }  // namespace pixie

@@ -67,6 +67,11 @@ PxGraphicsShader::PxGraphicsShader(const std::string& fragment, const std::strin
   // fields (the rescan keeps every parameter and its value).
   __glSourceDirty = true;
   __init();
+  // The batches set it before every draw, nearly always to "no colour
+  // transform": those draws get a program without the colour-transform code.
+  // (`hasTransform` stays a uniform: built in too, it lets the driver's
+  // compiler round some faded pixels differently.)
+  setSwitches({{"hasColorTransform", false}});
 }
 
 }  // namespace pixie

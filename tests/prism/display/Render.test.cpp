@@ -136,6 +136,61 @@ TEST_F(DisplayTest, ShadersOfOneSourceShareTheirProgramAndKeepTheirOwnValues) {
   EXPECT_EQ(ctx->sharedProgramCount(), before);
 }
 
+namespace {
+// A shader whose bool uniform `on` is a switch, usually on: a draw with it on
+// has a program with it built in.
+class SwitchShader : public prism::GraphicsShader {
+ public:
+  explicit SwitchShader(const std::string& fragment) : prism::GraphicsShader(fragment, kTintVertex) {
+    setSwitches({{"on", true}});
+  }
+};
+}  // namespace
+
+TEST_F(DisplayTest, ASwitchAtItsUsualValueIsBuiltIntoTheDrawsProgram) {
+  prism::Context3D* ctx = prism::Context3D::current();
+  ASSERT_TRUE(ctx);
+  auto tex = rt::make<prism::BitmapData>(8, 8, true, 0xFFFFFFFF);
+  auto s = addShape();
+  auto draw = [&](prism::GraphicsShader& sh, bool on, double x) {
+    sh.bitmap->input = tex;
+    sh.setFloats("alpha", {1.0});
+    sh.get_data()->get("on").objectAs<prism::ShaderParameterBool>()->setFirst(on);
+    s->graphics().beginShaderFill(rt::Ref<prism::Shader>(&sh));
+    s->graphics().drawQuads(rt::make<prism::FloatVector>(std::vector<double>{0, 0, 8, 8}).get(), nullptr,
+                            rt::make<prism::FloatVector>(std::vector<double>{x, 10}).get());
+  };
+  // The declaration as the switch names it, and one written otherwise,
+  // which stays a uniform: both draw by the value of each call.
+  const char* forms[] = {"uniform bool on;\n", "uniform  bool on ;\n"};
+  double x = 10;
+  for (const char* form : forms) {
+    SCOPED_TRACE(form);
+    const std::string fragment = std::string(form) + "// " + std::to_string(x) + "\n" +
+        "varying vec2 prism_TextureCoordv;\nvarying float vAlpha;\nuniform sampler2D bitmap;\n"
+        "void main(void) { vec4 c = texture2D(bitmap, prism_TextureCoordv) * vAlpha;"
+        " gl_FragColor = on ? vec4(c.a, 0.0, 0.0, c.a) : vec4(0.0, c.a, 0.0, c.a); }\n";
+    const int32_t before = ctx->sharedProgramCount();
+    auto sh = rt::make<SwitchShader>(fragment);
+    draw(*sh, true, x);
+    draw(*sh, false, x + 20);
+    auto img = frame();
+    ASSERT_TRUE(img);
+    EXPECT_TRUE(near(at(img, int(x) + 4, 14), 0xFF0000));
+    EXPECT_TRUE(near(at(img, int(x) + 24, 14), 0x00FF00));
+    // The parameter stays as the scan made it.
+    EXPECT_NE(sh->get_data()->get("on").objectAs<prism::ShaderParameterBool>(), nullptr);
+    // One program with the switch built in and one of the text as it
+    // stands; only the latter where the switch is written otherwise.
+    const bool exact = form == forms[0];
+    EXPECT_EQ(ctx->sharedProgramCount(), before + (exact ? 2 : 1));
+    EXPECT_NE(sh->program(), 0u);
+    EXPECT_EQ(ctx->sharedProgramCount(), before + (exact ? 2 : 1));
+    s->graphics().clear();
+    x += 50;
+  }
+}
+
 TEST_F(DisplayTest, CompilerIsLetGoAfterFramesWithoutACompileAndBuiltAgainByTheNext) {
   prism::Context3D* ctx = prism::Context3D::current();
   ASSERT_TRUE(ctx);
