@@ -20,8 +20,8 @@ from PIL import Image
 import characters as ch
 import stagecast
 from atlas import Atlas
-from core import INK, canvas, ellipse, fill_stroke, poly, radial, rgb, rounded_rect, shade, smooth, to_pil
-from rig import OL, Pose, Rig, mouth
+from core import INK, ellipse, fill_stroke, poly, radial, rgb, rounded_rect, shade, smooth, to_pil
+from rig import OL, Pose, Rig
 
 IMG = "assets/shared/images/"
 
@@ -35,6 +35,13 @@ def tool(ctx, x, y, ang):
     ctx.save()
     ctx.translate(x, y)
     ctx.rotate(math.radians(-ang) + math.pi)
+
+
+def line(ctx, colour, width):
+    """Strokes the path drawn so far."""
+    ctx.set_source_rgba(*colour)
+    ctx.set_line_width(width)
+    ctx.stroke()
 
 
 # ---------------------------------------------------------------- the academy's teacher
@@ -95,25 +102,19 @@ class Mentor(Rig):
         fill_stroke(ctx, self.hair, INK, OL)
         ctx.move_to(-10, cy - 58)
         ctx.line_to(14, cy - 48)
-        ctx.set_source_rgba(*shade(self.hair, 1.35))
-        ctx.set_line_width(4)
-        ctx.stroke()
+        line(ctx, shade(self.hair, 1.35), 4)
         self.face(ctx, p, ex=34, ey=cy + 2, er=11, mx=30, my=cy + 30, mw=22)
         # round spectacles over the eyes
         for gx in (4, 38):
             ellipse(ctx, gx, cy + 1, 17, 15)
             ctx.set_source_rgba(0.85, 0.92, 1.0, 0.25)
             ctx.fill_preserve()
-            ctx.set_source_rgba(*INK)
-            ctx.set_line_width(4)
-            ctx.stroke()
+            line(ctx, INK, 4)
         ctx.move_to(21, cy)
         ctx.line_to(21, cy)
         ctx.move_to(-13, cy)
         ctx.line_to(-40, cy - 6)
-        ctx.set_source_rgba(*INK)
-        ctx.set_line_width(4)
-        ctx.stroke()
+        line(ctx, INK, 4)
 
     def hand(self, ctx, at, ang, kind, back):
         x, y = at
@@ -131,9 +132,7 @@ class Mentor(Rig):
             for w, col in ((9, INK), (4, rgb(0xB07A44))):
                 ctx.move_to(0, 8)
                 ctx.line_to(0, -90)
-                ctx.set_source_rgba(*col)
-                ctx.set_line_width(w)
-                ctx.stroke()
+                line(ctx, col, w)
             ellipse(ctx, 0, -92, 5, 5)
             fill_stroke(ctx, rgb(0xF2EEE6), INK, 2.5)
             ctx.restore()
@@ -172,9 +171,7 @@ class Corvin(Rig):
         fill_stroke(ctx, self.coat, INK, OL)
         ctx.move_to(4, -150)
         ctx.line_to(6, 74)
-        ctx.set_source_rgba(*INK)
-        ctx.set_line_width(3.5)
-        ctx.stroke()
+        line(ctx, INK, 3.5)
         for y in (-124, -94, -64, -34, -4):
             for dx in (-12, 20):
                 ellipse(ctx, dx, y, 5, 5)
@@ -225,9 +222,7 @@ class Corvin(Rig):
             ctx.rotate(0.12 * math.sin(ch.p_extra(self)))
             ctx.move_to(-14, 0)
             ctx.curve_to(-14, -18, 14, -18, 14, 0)
-            ctx.set_source_rgba(*INK)
-            ctx.set_line_width(5)
-            ctx.stroke()
+            line(ctx, INK, 5)
             rounded_rect(ctx, -24, 4, 48, 58, 8)
             fill_stroke(ctx, rgb(0x3A3A48), INK, 4)
             ctx.set_source(radial(ctx, 0, 34, 4, 70, [(0, (0.5, 1, 0.6, 0.7)), (1, (0.3, 1, 0.5, 0))]))
@@ -282,14 +277,10 @@ class Rhea(Rig):
         for dx in (-24, 24):
             ctx.move_to(dx, -104)
             ctx.line_to(dx * 1.1, 4)
-            ctx.set_source_rgba(*self.stripe)
-            ctx.set_line_width(8)
-            ctx.stroke()
+            line(ctx, self.stripe, 8)
         ctx.move_to(0, -110)
         ctx.line_to(2, 6)
-        ctx.set_source_rgba(*INK)
-        ctx.set_line_width(3)
-        ctx.stroke()
+        line(ctx, INK, 3)
         # the scarf's knot at the neck
         smooth(ctx, [(-30, -118), (30, -118), (26, -96), (-26, -96)], tension=0.4)
         fill_stroke(ctx, rgb(0xFF7FB0), INK, 4)
@@ -310,9 +301,7 @@ class Rhea(Rig):
         # the goggles up on the curls
         ctx.move_to(-54, cy - 36)
         ctx.line_to(58, cy - 40)
-        ctx.set_source_rgba(*rgb(0x3A2A2A))
-        ctx.set_line_width(9)
-        ctx.stroke()
+        line(ctx, rgb(0x3A2A2A), 9)
         for gx in (8, 40):
             ellipse(ctx, gx, cy - 40, 15, 12)
             fill_stroke(ctx, rgb(0xFFB347), INK, 4)
@@ -370,22 +359,16 @@ class Hollis(Rig):
             for k in range(3):
                 ctx.move_to(x + 4 + k * 8, y - 3)
                 ctx.line_to(x + 4 + k * 8, y + 3)
-            ctx.set_source_rgba(*INK)
-            ctx.set_line_width(2)
-            ctx.stroke()
+            line(ctx, INK, 2)
         ctx.move_to(-46, 0)
         ctx.curve_to(-10, 8, 20, 8, 50, 0)
-        ctx.set_source_rgba(*rgb(0xC8A04A))
-        ctx.set_line_width(8)
-        ctx.stroke()
+        line(ctx, rgb(0xC8A04A), 8)
         # straw at the collar
         for k in range(7):
             a = -0.9 + k * 0.3
             ctx.move_to(0, -140)
             ctx.line_to(math.sin(a) * 40, -140 - math.cos(a) * 22)
-        ctx.set_source_rgba(*self.skin)
-        ctx.set_line_width(5)
-        ctx.stroke()
+        line(ctx, self.skin, 5)
 
     def head(self, ctx, p):
         cy = -64
@@ -395,9 +378,7 @@ class Hollis(Rig):
         for dx in (-40, -14, 22, 48):
             ctx.move_to(4 + dx * 0.3, cy - 58)
             ctx.curve_to(4 + dx * 1.3, cy - 30, 4 + dx * 1.3, cy + 30, 4 + dx * 0.3, cy + 58)
-        ctx.set_source_rgba(*shade(self.pumpkin, 0.7))
-        ctx.set_line_width(4)
-        ctx.stroke()
+        line(ctx, shade(self.pumpkin, 0.7), 4)
         # the carved eyes and mouth, lit from inside
         glow = rgb(0xFFE36A)
         blink = p["blink"] or p["eyes"] == "closed"
@@ -406,9 +387,7 @@ class Hollis(Rig):
             if blink:
                 ctx.move_to(ex - 12, cy - 6)
                 ctx.line_to(ex + 12, cy - 6)
-                ctx.set_source_rgba(*INK)
-                ctx.set_line_width(5)
-                ctx.stroke()
+                line(ctx, INK, 5)
                 continue
             ctx.set_source(radial(ctx, ex, cy - 8, 2, 30, [(0, (1, 0.9, 0.4, 0.8)), (1, (1, 0.7, 0.2, 0))]))
             ctx.paint()
@@ -446,9 +425,7 @@ class Hollis(Rig):
         ctx.set_source_rgba(*INK)
         ctx.set_line_width(8)
         ctx.stroke_preserve()
-        ctx.set_source_rgba(*(shade(self.skin, 0.85) if back else self.skin))
-        ctx.set_line_width(4)
-        ctx.stroke()
+        line(ctx, (shade(self.skin, 0.85) if back else self.skin), 4)
         ctx.restore()
         if kind == "sickle":
             # a little crooked cane of a branch
@@ -457,9 +434,7 @@ class Hollis(Rig):
                 ctx.move_to(0, 140)
                 ctx.line_to(0, -110)
                 ctx.curve_to(0, -150, 40, -150, 44, -120)
-                ctx.set_source_rgba(*col)
-                ctx.set_line_width(w)
-                ctx.stroke()
+                line(ctx, col, w)
             ctx.restore()
 
 
@@ -495,14 +470,10 @@ class Juniper(Rig):
         for y in (-70, -36, -4):
             ctx.move_to(-46, y)
             ctx.curve_to(-14, y + 8, 18, y + 8, 50, y)
-        ctx.set_source_rgba(*shade(self.coat, 0.75))
-        ctx.set_line_width(4)
-        ctx.stroke()
+        line(ctx, shade(self.coat, 0.75), 4)
         ctx.move_to(2, -112)
         ctx.line_to(4, 20)
-        ctx.set_source_rgba(*INK)
-        ctx.set_line_width(3)
-        ctx.stroke()
+        line(ctx, INK, 3)
 
     def head(self, ctx, p):
         cy = -62
@@ -529,9 +500,7 @@ class Juniper(Rig):
         ctx.set_source_rgba(*INK)
         ctx.set_line_width(10)
         ctx.stroke_preserve()
-        ctx.set_source_rgba(*rgb(0xB8C0CC))
-        ctx.set_line_width(5)
-        ctx.stroke()
+        line(ctx, rgb(0xB8C0CC), 5)
         ellipse(ctx, -44, cy + 2, 17, 19)
         fill_stroke(ctx, rgb(0xE84A5F), INK, OL)
         ellipse(ctx, 44, cy + 20, 9, 5)
@@ -554,9 +523,7 @@ class Juniper(Rig):
             for k in (-6, 6):
                 ctx.move_to(x + k, y - 42)
                 ctx.curve_to(x + k + 8 * math.sin(s), y - 56, x + k - 8 * math.sin(s), y - 66, x + k, y - 80)
-            ctx.set_source_rgba(1, 1, 1, 0.6)
-            ctx.set_line_width(4)
-            ctx.stroke()
+            line(ctx, (1, 1, 1, 0.6), 4)
         # mittens
         ellipse(ctx, x, y, 13, 13)
         fill_stroke(ctx, shade(rgb(0xE84A5F), 0.85) if back else rgb(0xE84A5F), INK, OL)
@@ -615,9 +582,7 @@ class Harrow(Rig):
         # the patch over the near eye, its strap round the head
         ctx.move_to(-48, cy - 20)
         ctx.line_to(52, cy + 8)
-        ctx.set_source_rgba(*INK)
-        ctx.set_line_width(5)
-        ctx.stroke()
+        line(ctx, INK, 5)
         smooth(ctx, [(24, cy - 8), (46, cy - 8), (46, cy + 14), (34, cy + 18), (24, cy + 10)], tension=0.4)
         fill_stroke(ctx, rgb(0x1E1E24), INK, 3.5)
         # the moustache
