@@ -236,22 +236,28 @@ def make_courtyard(out):
 
 
 def evil_frame(i, n=8):
-    w, h = 200, 110
+    """The stage shows this six times its size from its place, without moving
+    it back: the picture is large enough to fill the view on either turn,
+    the hall where the camera looks and the yard under the singers' feet."""
+    w, h = 256, 232
+    ox, oy = 38, 90  # where the hall stands in the picture
     im, d = img(w, h, (20, 6, 18, 255))
     rng = random.Random(40 + i)
     # a blood-red sky that flickers, the hall as a black outline with glowing eyes for windows
-    for y in range(0, 60):
+    for y in range(0, oy + 60):
         for x in range(0, w, 2):
             if rng.random() < 0.06:
                 d.point((x + (y % 2), y), fill=(120 + rng.randint(0, 60), 20, 40, 255))
-    d.polygon([(20, 60), (100, 24), (180, 60)], fill=(10, 2, 10, 255), outline=(200, 30, 60, 255))
-    d.rectangle((28, 60, 172, 100), fill=(12, 4, 12, 255), outline=(200, 30, 60, 255))
+    d.polygon([(ox + 20, oy + 60), (ox + 100, oy + 24), (ox + 180, oy + 60)], fill=(10, 2, 10, 255),
+              outline=(200, 30, 60, 255))
+    d.rectangle((ox + 28, oy + 60, ox + 172, oy + 100), fill=(12, 4, 12, 255), outline=(200, 30, 60, 255))
     glow = 150 + round(100 * abs(math.sin(i / n * math.pi)))
-    for x in range(40, 166, 22):
-        d.rectangle((x, 70, x + 8, 76), fill=(glow, 30, 50, 255))
-    d.rectangle((0, 100, w, h), fill=(40, 10, 26, 255))
-    for x in range(0, w, 6):
-        d.line((x, 100, x + 3 - (i % 3), 109), fill=(70, 16, 40, 255))
+    for x in range(ox + 40, ox + 166, 22):
+        d.rectangle((x, oy + 70, x + 8, oy + 76), fill=(glow, 30, 50, 255))
+    d.rectangle((0, oy + 100, w, h), fill=(40, 10, 26, 255))
+    for y in range(oy + 100, h, 10):
+        for x in range(0, w, 6):
+            d.line((x, y, x + 3 - (i % 3), y + 9), fill=(70, 16, 40, 255))
     return im
 
 
@@ -594,17 +600,17 @@ SONGS = [
     dict(title="Mentor", folder="mentor", bpm=140, root=62, scale="major", seed=81, progression=[0, 4, 5, 3],
          plan=PLAN, levels=[1] * 12, octave={"dad": 0, "bf": 1}, voice={"dad": music.OOHS, "bf": music.OOHS},
          instruments={"bells": music.GLOCK, "comp": music.SQUARE, "bass": music.SYN_BASS1},
-         speed={"easy": 1.4, "normal": 1.8, "hard": 2.2}, opponent="morrow", stage="academy", partner="gf-pixel",
+         speed={"easy": 1.4, "normal": 1.8, "hard": 2.2}, opponent="mentor", stage="academy", partner="gf-pixel",
          events=crowd_events, tail=2.0),
     dict(title="Thistles", folder="thistles", bpm=150, root=57, scale="minor", seed=82, progression=[0, 5, 3, 4],
          plan=PLAN, levels=[2] * 12, octave={"dad": 0, "bf": 1}, voice={"dad": music.OOHS, "bf": music.OOHS},
          instruments={"bells": music.GLOCK, "comp": music.SAW, "bass": music.SYN_BASS2},
-         speed={"easy": 1.6, "normal": 2.0, "hard": 2.4}, opponent="morrow", stage="academy", partner="gf-pixel",
+         speed={"easy": 1.6, "normal": 2.0, "hard": 2.4}, opponent="mentor", stage="academy", partner="gf-pixel",
          events=crowd_events, tail=2.0),
     dict(title="Brambles", folder="brambles", bpm=120, root=50, scale="harmonic", seed=83, progression=[0, 5, 1, 4],
          plan=PLAN, levels=[2] * 6 + [3] * 6, octave={"dad": 0, "bf": 1}, voice={"dad": music.CHOIR, "bf": music.OOHS},
          instruments={"bells": music.MUSICBOX, "comp": music.SAW, "bass": music.SYN_BASS2, "pad": music.CHOIR},
-         speed={"easy": 1.8, "normal": 2.2, "hard": 2.6}, opponent="morrow", stage="academyEvil", partner="gf-pixel",
+         speed={"easy": 1.8, "normal": 2.2, "hard": 2.6}, opponent="mentor", stage="academyEvil", partner="gf-pixel",
          events=ghoul_events, tail=2.0),
 ]
 
@@ -621,9 +627,9 @@ LINES = {
 }
 
 WEEK = {
-    "songs": [["Mentor", "morrow", [214, 130, 150]], ["Thistles", "morrow", [180, 80, 110]],
-              ["Brambles", "morrow", [120, 30, 60]]],
-    "weekCharacters": ["morrow", "bf", "gf"],
+    "songs": [["Mentor", "mentor-pixel", [214, 130, 150]], ["Thistles", "mentor-pixel", [180, 80, 110]],
+              ["Brambles", "mentor-pixel", [120, 30, 60]]],
+    "weekCharacters": ["mentor", "bf", "gf"],
     "weekBackground": "lanternrow",
     "weekBefore": "week1",
     "storyName": "After Class",
@@ -638,9 +644,12 @@ WEEK = {
 
 
 def stage_file(zoom):
+    """Both courtyards: the three stand on the cobbles in front of the wall,
+    close enough that the camera keeps all of them in view on either turn
+    and never looks past the street's ends."""
     return {"directory": "", "defaultZoom": zoom, "isPixelStage": False, "stageUI": "normal",
-            "daruverod": [970, 320], "partner": [580, 430], "opponent": [100, 100], "hide_partner": False,
-            "camera_daruverod": [-100, -100], "camera_opponent": [0, 0], "camera_partner": [0, 0],
+            "daruverod": [735, 110], "partner": [584, 326], "opponent": [-76, 112], "hide_partner": False,
+            "camera_daruverod": [-310, 96], "camera_opponent": [77, 150], "camera_partner": [0, 0],
             "camera_speed": 1}
 
 

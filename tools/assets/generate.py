@@ -30,7 +30,7 @@ from core import Out  # noqa: E402
 # One module per kind of asset; each lists its jobs as (name, function).
 MODULES = ["fonts", "sfx", "music", "letters", "notes", "characters", "stage", "menus", "hud", "video",
            "gamedata", "demomod", "animexports", "academy", "week1", "notecolors", "nightstages",
-           "stagecast", "editors", "charteditor"]
+           "stagecast", "opponents", "editors", "charteditor"]
 # What the generator owns in the output folder (removed before a run).
 OWNED = ["assets/shared", "assets/fonts", "assets/videos", "assets/songs", "manifest", "mods/lanternlab"]
 MANIFEST = os.path.join(HERE, "manifest.sha256")

@@ -249,22 +249,23 @@ def house(d, lit):
 
 
 def make_eerie(out):
+    # At world size (the stage shows it as it is), deep enough below the
+    # house's yard for the camera on either turn.
     def bg(lit):
-        im, d = bands(1600, 1000, (20, 14, 40), (60, 40, 80))
+        im, d = bands(1600, 1100, (20, 14, 40), (60, 40, 80))
         if lit:
-            d.rectangle((0, 0, 1600, 1000), fill=(200, 200, 240, 255))
+            d.rectangle((0, 0, 1600, 1100), fill=(200, 200, 240, 255))
             d.line([(1400, 0), (1340, 180), (1420, 240), (1300, 500)], fill=(255, 255, 255, 255), width=14)
-        d.rectangle((0, 880, 1600, 1000), fill=(30, 26, 40, 255))
+        d.rectangle((0, 880, 1600, 1100), fill=(30, 26, 40, 255))
         house(d, lit)
         return im
 
     idle, lit = bg(False), bg(True)
     still(out, "halloween_bg_low", idle)
-    # the atlas at half size: the idle is one frame, the strike flickers
-    half = lambda im: im.resize((800, 500), Image.Resampling.NEAREST)  # noqa: E731
+    # the idle is one frame, the strike flickers
     at = Atlas()
-    at.add_anim("halloweem bg0", [half(idle)])
-    at.add_anim("halloweem bg lightning strike", [half(lit), half(idle), half(lit), half(idle)])
+    at.add_anim("halloweem bg0", [idle])
+    at.add_anim("halloweem bg lightning strike", [lit, idle, lit, idle])
     at.save(out, "halloween_bg")
 
 
@@ -300,8 +301,9 @@ def crowd(d, i, n, rows, hey=False, col=(90, 60, 120)):
 def make_plaza(out):
     # Each layer at the zoom times its own sizing in the stage.
     z = ZOOMS["plaza"]
-    walls, d = bands(2400, 1300, (120, 40, 50), (60, 20, 40))
-    for x in range(100, 2400, 300):
+    # the walls reach past the right of the view on the player's turn
+    walls, d = bands(3400, 1300, (120, 40, 50), (60, 20, 40))
+    for x in range(100, 3400, 300):
         d.rectangle((x, 200, x + 160, 700), fill=(250, 220, 140, 255))
     still(out, "christmas/bgWalls", walls, z * 0.8)
     atlas(out, "christmas/upperBop", [("Upper Crowd Bob", frames_of(
@@ -542,14 +544,16 @@ def song(title, folder, stage, bpm, root, scale, seed, opponent="morrow", events
 
 
 SONGS = [
-    song("Night Line", "night-line", "harbor", 128, 57, "minor", 501, events=harbor_events),
-    song("Sunset Drive", "sunset-drive", "coupe", 140, 60, "major", 502, events=coupe_events, partner="gf-car"),
-    song("Fiend", "fiend", "eerie", 120, 50, "harmonic", 503),
-    song("Cider", "cider", "plaza", 124, 62, "major", 504, events=plaza_events, partner="gf-christmas"),
-    song("Frost Nightmare", "frost-nightmare", "plazaEvil", 110, 50, "harmonic", 505, partner="gf-christmas"),
-    song("Hmph", "hmph", "rover", 100, 45, "minor", 506, partner="gf-troopers"),
-    song("Cannons", "cannons", "rover", 110, 47, "minor", 507, partner="gf-troopers"),
-    song("Strain", "strain", "rover", 120, 45, "harmonic", 508, level=2, partner="vex-speaker"),
+    song("Night Line", "night-line", "harbor", 128, 57, "minor", 501, "corvin", events=harbor_events),
+    song("Sunset Drive", "sunset-drive", "coupe", 140, 60, "major", 502, "rhea", events=coupe_events,
+         partner="gf-car"),
+    song("Fiend", "fiend", "eerie", 120, 50, "harmonic", 503, "hollis"),
+    song("Cider", "cider", "plaza", 124, 62, "major", 504, "juniper", events=plaza_events, partner="gf-christmas"),
+    song("Frost Nightmare", "frost-nightmare", "plazaEvil", 110, 50, "harmonic", 505, "juniper",
+         partner="gf-christmas"),
+    song("Hmph", "hmph", "rover", 100, 45, "minor", 506, "harrow", partner="gf-troopers"),
+    song("Cannons", "cannons", "rover", 110, 47, "minor", 507, "harrow", partner="gf-troopers"),
+    song("Strain", "strain", "rover", 120, 45, "harmonic", 508, "harrow", level=2, partner="vex-speaker"),
 ]
 
 
@@ -565,35 +569,52 @@ for _i in range(len(SONGS)):
     globals()["song_%d" % _i] = song_job(_i)
 
 
-def week(name, songs, colour):
-    return {"songs": [[t, "morrow", colour] for t in songs], "weekCharacters": ["morrow", "bf", "gf"],
+def week(name, songs, colour, opponent):
+    return {"songs": [[t, opponent, colour] for t in songs], "weekCharacters": [opponent, "bf", "gf"],
             "weekBackground": "lanternrow", "weekBefore": "academy", "storyName": name, "weekName": name,
             "freeplayColor": colour, "startUnlocked": True, "hiddenUntilUnlocked": False, "hideStoryMode": False,
             "hideFreeplay": False, "difficulties": ""}
 
 
+# Each week's opponent is its own (opponents.py).
 WEEKS = {
-    "harbor": ("Night Line", ["Night Line"], [60, 80, 170]),
-    "coupe": ("Sunset Drive", ["Sunset Drive"], [236, 96, 160]),
-    "eerie": ("The Eerie House", ["Fiend"], [80, 60, 120]),
-    "plaza": ("The Plaza", ["Cider", "Frost Nightmare"], [200, 60, 70]),
-    "rover": ("The Front", ["Hmph", "Cannons", "Strain"], [196, 150, 100]),
+    "harbor": ("Night Line", ["Night Line"], [60, 80, 170], "corvin"),
+    "coupe": ("Sunset Drive", ["Sunset Drive"], [236, 96, 160], "rhea"),
+    "eerie": ("The Eerie House", ["Fiend"], [80, 60, 120], "hollis"),
+    "plaza": ("The Plaza", ["Cider", "Frost Nightmare"], [200, 60, 70], "juniper"),
+    "rover": ("The Front", ["Hmph", "Cannons", "Strain"], [196, 150, 100], "harrow"),
 }
 WEEK_ORDER = ["harbor", "coupe", "eerie", "plaza", "rover"]
 
 ZOOMS = {"harbor": 1.05, "coupe": 0.9, "eerie": 1.05, "plaza": 0.8, "plazaEvil": 1.05, "rover": 0.9}
 
+# Where the three stand on each stage and where the camera looks on each
+# turn: the player, the partner and the opponent (their places), then the
+# camera's offsets on the player's and on the opponent's turns. The feet
+# are on the stage's floor (the street, the coupe's body, the snow, the
+# sand), all three stay in view whichever side sings, and the camera never
+# looks past the scenery.
+LAYOUTS = {
+    "harbor": ([945, 130], [574, 117], [129, 131], [-310, 88], [81, 142]),
+    "coupe": ([945, 0], [520, 221], [103, 2], [-290, 150], [7, 203]),
+    "eerie": ([895, 90], [524, 77], [102, 94], [-310, 68], [58, 120]),
+    "plaza": ([965, 110], [584, 247], [104, 110], [-142, 127], [0, 182]),
+    "plazaEvil": ([905, 110], [554, 247], [104, 110], [-270, 127], [66, 182]),
+    "rover": ([965, 110], [567, 247], [100, 110], [-260, 100], [30, 155]),
+}
+
 
 def make_weeks(out):
-    for key, (name, songs, colour) in WEEKS.items():
-        out.json("assets/shared/weeks/%s.json" % key, week(name, songs, colour))
+    for key, (name, songs, colour, opponent) in WEEKS.items():
+        out.json("assets/shared/weeks/%s.json" % key, week(name, songs, colour, opponent))
         out.png(IMG + "storymenu/%s.png" % key, text_image(name.upper(), DISPLAY, 96, tuple(min(255, c + 60) for c in colour),
                                                           tuple(colour), width=9, shadow=5, spacing=4))
     for stage, zoom in ZOOMS.items():
+        player, partner, opponent, on_player, on_opponent = LAYOUTS[stage]
         out.json("assets/shared/stages/%s.json" % stage,
                  {"directory": "", "defaultZoom": zoom, "isPixelStage": False, "stageUI": "normal",
-                  "daruverod": [970, 320], "partner": [580, 430], "opponent": [100, 100], "hide_partner": False,
-                  "camera_daruverod": [-100, -100], "camera_opponent": [0, 0], "camera_partner": [0, 0],
+                  "daruverod": player, "partner": partner, "opponent": opponent, "hide_partner": False,
+                  "camera_daruverod": on_player, "camera_opponent": on_opponent, "camera_partner": [0, 0],
                   "camera_speed": 1})
 
 

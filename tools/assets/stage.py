@@ -262,7 +262,7 @@ STAGE_FILE = {
     "partner": [420, 70],
     "opponent": [60, 100],
     "hide_partner": False,
-    "camera_daruverod": [-40, 0],
+    "camera_daruverod": [-110, 0],
     "camera_opponent": [40, 0],
     "camera_partner": [0, 0],
     "camera_speed": 1,

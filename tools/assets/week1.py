@@ -1,7 +1,7 @@
 """The week-1 stage "stage": a wooden back wall with a night window band,
 the stage floor, two hanging stage lights, the curtains in front, and the
-spotlight event's light cone and fog banks. All under images/ of the shared
-library."""
+spotlight event's light cone and fog banks, all under images/ of the shared
+library, and the stage's file."""
 import math
 import random
 
@@ -152,9 +152,21 @@ def make_stage(out):
         out.png(IMG + name + ".png", fn())
 
 
+# The stage's file: the default layout, with the camera held in where the
+# default would show the opponent past the left edge on the player's turn.
+STAGE_FILE = {"directory": "", "defaultZoom": 0.9, "isPixelStage": False, "stageUI": "normal",
+              "daruverod": [770, 100], "partner": [400, 130], "opponent": [100, 100], "hide_partner": False,
+              "camera_daruverod": [-128, 26], "camera_opponent": [0, 82], "camera_partner": [0, 0],
+              "camera_speed": 1}
+
+
+def make_stage_file(out):
+    out.json("assets/shared/stages/stage.json", STAGE_FILE)
+
+
 def make_spotlight(out):
     out.png(IMG + "spotlight.png", spotlight())
     out.png(IMG + "smoke.png", smoke())
 
 
-JOBS = [("stage", make_stage), ("spotlight", make_spotlight)]
+JOBS = [("stage", make_stage), ("stage-file", make_stage_file), ("spotlight", make_spotlight)]

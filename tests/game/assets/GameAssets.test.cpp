@@ -271,6 +271,12 @@ TEST(GameAssets, CharactersHaveEveryAnimationThePlayStatePlays) {
   }
   std::vector<Case> cases = {{"bf", singer},
                              {"morrow", singer},
+                             {"mentor", singer},
+                             {"corvin", singer},
+                             {"rhea", singer},
+                             {"hollis", singer},
+                             {"juniper", singer},
+                             {"harrow", singer},
                              {"gf", {"danceLeft", "danceRight", "singLEFT", "singDOWN", "singUP", "singRIGHT", "cheer"}},
                              {"bf-dead", {"firstDeath", "deathLoop", "deathConfirm"}}};
   for (const Case& c : cases) {

@@ -9,6 +9,9 @@
 // folder (or PX_SHOTS_DIR) for a person to look at. The later weeks' stages
 // play one song each in story mode with the bot, show their events, and
 // the rover's three openings reach the countdown with their voices heard.
+// On every stage, with the camera on either side, the scenery fills the
+// view and each singer stands wholly in it; each week sings against an
+// opponent of its own.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
@@ -17,9 +20,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <map>
+#include <sstream>
+#include <tuple>
 
 #include "game/cutscenes/PlayCutsceneFixture.h"
 #include "keel/Application.h"
+#include "keel/Image.h"
 #include "keel/audio/AudioDevice.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/sound/PxSound.h"
@@ -27,9 +34,15 @@
 #include "prism/display/Stage.h"
 #include "runtime/fs/File.h"
 #include "runtime/json/Json.h"
+#include "source/GameClasses.h"
+#include "source/backend/ScriptHost.h"
 #include "source/cutscenes/DialogueBoxKelvo.h"
+#include "source/kelvolua/TideScriptHost.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Song.h"
+#include "source/objects/Bar.h"
+#include "source/objects/Character.h"
+#include "source/objects/HealthIcon.h"
 #include "source/cutscenes/PlayStateCalls.h"
 #include "source/states/PlayState.h"
 #include "source/states/stages/Academy.h"
@@ -151,9 +164,10 @@ class AcademyFrame : public ::testing::Test {
   }
   static PlayState& play() { return *PlayState::instance; }
   // A fresh play state of a generated chart, in story mode or in free play,
-  // once it is the current state.
-  static void playSong(const std::string& song, bool story) {
+  // once it is the current state; played on another stage when one is named.
+  static void playSong(const std::string& song, bool story, const std::string& onStage = "") {
     PlayState::set_SONG(game::Song::loadFromJson(song, song));
+    if (!onStage.empty()) PlayState::get_SONG().set("stage", rt::Value(onStage));
     PlayState::isStoryMode = story;
     PlayState::seenCutscene = false;
     PlayState::storyDifficulty = 1;
@@ -433,3 +447,208 @@ TEST_P(RoverOpening, ReachesTheCountdownWithItsVoicesHeard) {
 
 INSTANTIATE_TEST_SUITE_P(Songs, RoverOpening, ::testing::Values("hmph", "cannons", "strain"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// ---------------------------------------------------------------- what each stage shows
+
+namespace {
+
+// A rectangle in window pixels.
+struct Box {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  double area() const { return std::max(0.0, right - left) * std::max(0.0, bottom - top); }
+  double overlap(const Box& o) const {
+    return Box{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)}
+        .area();
+  }
+  Box& operator+=(const Box& o) {
+    if (area() <= 0) return *this = o;
+    left = std::min(left, o.left), top = std::min(top, o.top);
+    right = std::max(right, o.right), bottom = std::max(bottom, o.bottom);
+    return *this;
+  }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << "(" << b.left << ", " << b.top << ") to (" << b.right << ", " << b.bottom << ")";
+}
+
+// A camera-space rectangle (as a sprite's screen bounds give it) in the window's pixels.
+Box onWindow(const pixie::PxCamera& cam, double x, double y, double w, double h) {
+  auto wx = [&](double v) { return (v - cam.get_viewMarginLeft()) * cam.zoom + cam.x; };
+  auto wy = [&](double v) { return (v - cam.get_viewMarginTop()) * cam.zoom + cam.y; };
+  return {wx(x), wy(y), wx(x + w), wy(y + h)};
+}
+
+Box spriteBox(pixie::PxSprite& s, pixie::PxCamera& cam) {
+  rt::Ref<pixie::PxRect> r = s.getScreenBounds(nullptr, &cam);
+  Box b = onWindow(cam, r->x, r->y, r->width, r->height);
+  r->put();
+  return b;
+}
+
+// Where a singer's drawn pixels can reach in any of its poses: the trimmed
+// rectangles of all its frames, placed as the sprite is drawn now.
+Box figureBox(pixie::PxSprite& s, pixie::PxCamera& cam) {
+  Box inFrame;
+  if (s.frames)
+    for (const rt::Ref<pixie::PxFrame>& f : s.frames->frames) {
+      double l = f->offset->x, t = f->offset->y, r = l + f->frame->width, b = t + f->frame->height;
+      if (s.flipX) std::tie(l, r) = std::pair(f->sourceSize->x - r, f->sourceSize->x - l);
+      inFrame += Box{l, t, r, b};
+    }
+  rt::Ref<pixie::PxRect> at = s.getScreenBounds(nullptr, &cam);
+  const double sx = std::abs(s.scale->x), sy = std::abs(s.scale->y);
+  Box b = onWindow(cam, at->x + inFrame.left * sx, at->y + inFrame.top * sy, (inFrame.right - inFrame.left) * sx,
+                   (inFrame.bottom - inFrame.top) * sy);
+  at->put();
+  return b;
+}
+
+struct StageView {
+  const char* stage;
+  const char* song;
+};
+void PrintTo(const StageView& c, std::ostream* os) { *os << c.stage; }
+
+class StageViews : public AcademyFrame, public ::testing::WithParamInterface<StageView> {
+ protected:
+  // The lantern row is built by its stage script: no Lua host runs in this
+  // program, so its TideScript twin does.
+  void SetUp() override {
+    AcademyFrame::SetUp();
+    game::GameClasses::registerAll();
+    game::TideScriptHost::install();
+  }
+  void TearDown() override {
+    game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
+    game::ClientPrefs::data->camZooms = true;
+  }
+  // The share of the window's pixels that show the game camera's own fill:
+  // nothing of the stage is drawn there.
+  static double uncovered(const keel::Image& img) {
+    size_t bare = 0;
+    for (uint32_t p : img.pixels) {
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      bare += r > 250 && g < 5 && b > 250;
+    }
+    return img.pixels.empty() ? 1 : double(bare) / double(img.pixels.size());
+  }
+};
+
+}  // namespace
+
+// With the camera on the opponent and on the player, the scenery fills the
+// whole view, and each singer is wholly in view and mostly clear of the HUD
+// (the receptors at the top, the health bar and its icons at the bottom).
+TEST_P(StageViews, TheSceneryFillsTheViewAndEverySingerIsInItInBothTurns) {
+  const StageView& c = GetParam();
+  game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
+  game::ClientPrefs::data->camZooms = false;
+  playSong(c.song, false, c.stage);
+  ASSERT_EQ(play().curStage, c.stage);
+  ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 400)) << c.stage;
+  step(4);
+  pixie::PxCamera& cam = *pixie::PxG::camera;
+  pixie::PxCamera& hud = *play().camHUD;
+  ASSERT_TRUE(play().dad && play().daruverod);
+  std::vector<std::pair<const char*, game::Character*>> singers = {{"opponent", play().dad.get()},
+                                                             {"player", play().daruverod.get()}};
+  if (play().gf && play().gf->visible) singers.push_back({"partner", play().gf.get()});
+
+  for (const bool onOpponent : {true, false}) {
+    const std::string turn = onOpponent ? "opponent" : "player";
+    SCOPED_TRACE(std::string(c.stage) + ", camera on the " + turn);
+    play().isCameraOnForcedPos = false;
+    play().moveCamera(onOpponent);
+    play().isCameraOnForcedPos = true;  // no section change moves it on
+    cam.set_zoom(play().defaultCamZoom);
+    cam.snapToTarget();
+    step(2);
+    shot("view-" + std::string(c.stage) + "-" + turn);
+
+    Box strums, bar;
+    for (auto* g : {play().opponentStrums.get(), play().playerStrums.get()})
+      for (auto& m : g->members)
+        if (auto* s = m ? m->as<pixie::PxSprite>() : nullptr) strums += spriteBox(*s, hud);
+    bar = spriteBox(*play().healthBar->bg, hud);
+    bar += spriteBox(*play().iconP1, hud);
+    bar += spriteBox(*play().iconP2, hud);
+    for (auto& [role, who] : singers) {
+      const Box b = figureBox(*who, cam);
+      EXPECT_GE(b.left, 0) << role << " " << who->curCharacter << " " << b;
+      EXPECT_GE(b.top, 0) << role << " " << who->curCharacter << " " << b;
+      EXPECT_LE(b.right, 1280) << role << " " << who->curCharacter << " " << b;
+      EXPECT_LE(b.bottom, 720) << role << " " << who->curCharacter << " " << b;
+      const double underHud = (b.overlap(strums) + b.overlap(bar)) / std::max(1.0, b.area());
+      EXPECT_LT(underHud, 0.5) << role << " " << who->curCharacter << " " << b << "; receptors " << strums
+                               << ", bar " << bar;
+    }
+
+    // The scenery alone, over a fill no picture of it uses.
+    const int32_t fill = cam.bgColor;
+    cam.bgColor = int32_t(0xFFFF00FF);
+    for (auto* g : {play().dadGroup.get(), play().gfGroup.get(), play().daruverodGroup.get()}) g->set_visible(false);
+    hud.set_visible(false);
+    step(1);
+    rt::Ref<keel::Image> img = stage->capture();
+    ASSERT_TRUE(img);
+    EXPECT_LT(uncovered(*img), 0.0005) << "share of the view without scenery";
+    if (uncovered(*img) >= 0.0005) shot("bare-" + std::string(c.stage) + "-" + turn);
+    cam.bgColor = fill;
+    for (auto* g : {play().dadGroup.get(), play().gfGroup.get(), play().daruverodGroup.get()}) g->set_visible(true);
+    hud.set_visible(true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, StageViews,
+    ::testing::Values(StageView{"lanternrow", "dusklight"}, StageView{"stage", "dusklight"},
+                      StageView{"academy", "mentor"}, StageView{"academyEvil", "brambles"},
+                      StageView{"harbor", "night-line"}, StageView{"coupe", "sunset-drive"},
+                      StageView{"eerie", "fiend"}, StageView{"plaza", "cider"},
+                      StageView{"plazaEvil", "frost-nightmare"}, StageView{"rover", "hmph"}),
+    [](const ::testing::TestParamInfo<StageView>& i) { return std::string(i.param.stage); });
+
+// Each week sings against a character of its own: every song of a week has
+// the same opponent, the week's story-menu figure and free-play icons are
+// that character's, and no two weeks share one. The academy's is the
+// teacher its dialogue shows.
+TEST(WeekOpponents, EachWeekHasAnOpponentOfItsOwn) {
+#ifndef PX_GAME_DIR
+  GTEST_SKIP() << "no generated assets";
+#else
+  const std::string shared = std::string(PX_GAME_DIR) + "/assets/shared/";
+  if (!fs::exists(shared + "weeks/weekList.txt")) GTEST_SKIP() << "no generated assets";
+  auto json = [](const std::string& path) {
+    rt::Value v;
+    std::string err;
+    EXPECT_TRUE(rt::Json::tryParse(rt::File::getContent(path), v, &err)) << path << ": " << err;
+    return v;
+  };
+  std::map<std::string, std::string> weekOf;  // opponent → week
+  std::string line;
+  std::istringstream list(rt::File::getContent(shared + "weeks/weekList.txt"));
+  while (std::getline(list, line)) {
+    if (line.empty()) continue;
+    SCOPED_TRACE(line);
+    rt::Value week = json(shared + "weeks/" + line + ".json");
+    const std::string menuFigure = week.get("weekCharacters").asArray()->items.at(0).toString();
+    std::string opponent;
+    for (const rt::Value& s : week.get("songs").asArray()->items) {
+      std::string folder = s.asArray()->items.at(0).toString();
+      for (char& ch : folder) ch = ch == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(ch)));
+      const std::string sung = json(shared + "data/" + folder + "/" + folder + ".json").get("song").get("player2").toString();
+      if (opponent.empty()) opponent = sung;
+      EXPECT_EQ(sung, opponent) << folder;
+      rt::Value character = json(shared + "characters/" + sung + ".json");
+      EXPECT_EQ(s.asArray()->items.at(1).toString(), character.get("healthicon").toString()) << folder << ": its free-play icon";
+    }
+    EXPECT_EQ(menuFigure, opponent) << "the story menu's figure";
+    EXPECT_TRUE(fs::exists(shared + "images/menucharacters/" + menuFigure + ".json"));
+    EXPECT_TRUE(weekOf.emplace(opponent, line).second) << opponent << " is also the opponent of " << weekOf[opponent];
+    if (line == "academy") {
+      EXPECT_EQ(opponent, "mentor");
+    }
+  }
+  EXPECT_EQ(weekOf.size(), 7u);
+#endif
+}
