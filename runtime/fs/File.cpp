@@ -6,8 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "runtime/Bytes.h"
 #include "runtime/ClassBuilder.h"
@@ -21,16 +19,55 @@ namespace {
 std::string errnoText() { return std::strerror(errno); }
 
 std::string readAll(const std::string& path) {
-  if (FileSystem::isDirectory(path)) FileSystem::fail("Cannot read", path, "is a folder");
   PathGate::note(path, PathGate::Access::Read);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) FileSystem::fail("Cannot read", path, "file not found");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) FileSystem::fail("Cannot read", path, "read error");
-  return ss.str();
+  std::string why;
+  const int fd = File::openRegular(path, &why);
+  if (fd < 0) FileSystem::fail("Cannot read", path, why);
+  std::string out;
+  const bool read = File::readFrom(fd, out);
+  ::close(fd);
+  if (!read) FileSystem::fail("Cannot read", path, "read error");
+  return out;
+}
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  return "is not a regular file";
 }
 }  // namespace
+
+int File::openRegular(const std::string& path, std::string* why, int flags) noexcept {
+  const int fd = ::open(path.c_str(), (flags & (O_ACCMODE | O_CREAT | O_APPEND)) | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (why) *why = errno == ENOENT ? "file not found" : errno == ENXIO ? "is not a regular file" : errnoText();
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (why) *why = kindOf(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  // A regular file never waits; the flag goes for those who read it as a stream.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool File::readFrom(int fd, std::string& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(out.size() + size_t(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, size_t(n));
+  }
+}
 
 std::string File::getContent(const std::string& path) { return readAll(path); }
 
@@ -46,9 +83,9 @@ bool File::saveContentIfChanged(const std::string& path, std::string_view text) 
   // another size, a read error) writes.
   bool same = false;
   PathGate::note(path, PathGate::Access::Read);
-  if (int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+  if (int fd = openRegular(path); fd >= 0) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == text.size()) {
+    if (::fstat(fd, &st) == 0 && size_t(st.st_size) == text.size()) {
       std::string held(text.size(), '\0');
       size_t got = 0;
       while (got < held.size()) {
