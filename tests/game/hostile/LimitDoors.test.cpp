@@ -102,6 +102,10 @@ TEST_F(LimitDoors, WhatScriptsHaveTheGameKeepCountsAgainstTheirLimit) {
   put(dir + "vars.tide",
       "function onCreatePost() { var s = 'x'; for (i in 0...23) s = s + s; "
       "for (i in 0...32) setVar('tide' + i, s + i); }");
+  // TideScript: sprites of 16384 x 16384 made by name, twelve of them.
+  put(dir + "walls.tide",
+      "function onCreatePost() { for (i in 0...12) { var s = new PxSprite(); "
+      "s.makeGraphic(16384, 16384, 0xFF000000 + i); game.add(s); } }");
   // A script that stores as much but keeps one value at a time is not stopped.
   put(dir + "churn.lua",
       "function onCreatePost() local s = ('y'):rep(1024 * 1024) "
@@ -118,6 +122,8 @@ TEST_F(LimitDoors, WhatScriptsHaveTheGameKeepCountsAgainstTheirLimit) {
       {"graphics.lua", "makeGraphic: a bitmap of 16384 x 16384 pixels is larger than a script may make"},
       {"texts.lua", "kept in the game's objects"},
       {"vars.tide", "onCreatePost used more than 128 MiB of memory"},
+      {"walls.tide", "makeGraphic: a bitmap of 16384 x 16384 pixels is larger than a script may make"},
+      {"walls.tide", "onCreatePost used more than 128 MiB of memory"},
   };
   for (const Stop& s : stops) EXPECT_TRUE(saidTogether(s.script, s.message)) << s.script << ": " << s.message << "\n" << said();
   EXPECT_TRUE(saidTogether("churned:", "1048579")) << said();
@@ -309,7 +315,7 @@ TEST_F(LimitMenus, HugeTrackListsShowInTheStoryMenuAndTheWeekEditor) {
   game::StoryMenuState::curWeek = 0;
   game::StoryMenuState::weekCompleted = rt::make<rt::Record>();
   pixie::PxTransitionableState::skipNextTransIn = true;
-  start([] { return rt::Ref<pixie::PxState>(rt::make<game::StoryMenuState>()); });
+  start([] { return rt::Ref<pixie::PxState>(rt::make<game::StoryMenuState>()); }, 1280);
   frames(3);
   auto* menu = stateAs<game::StoryMenuState>();
   ASSERT_TRUE(menu);
@@ -319,13 +325,14 @@ TEST_F(LimitMenus, HugeTrackListsShowInTheStoryMenuAndTheWeekEditor) {
     shown = menu->txtTracklist->text.find("SONG 1499") != std::string::npos;
   }
   ASSERT_TRUE(shown) << "the long week was not reached";
+  run(1.5);
   readBack("storymenu");
   EXPECT_LE(menu->txtTracklist->graphic->bitmap->get_height(), prism::BitmapData::kMaxSide);
   pxtest::stopTestGame(game);
 
   // A week file of 200,000 songs in the week editor.
   game::WeekEditorState::loadedWeek = nullptr;
-  start([] { return rt::Ref<pixie::PxState>(rt::make<game::WeekEditorState>()); });
+  start([] { return rt::Ref<pixie::PxState>(rt::make<game::WeekEditorState>()); }, 1280);
   run(1.2);
   ASSERT_TRUE(stateAs<game::WeekEditorState>());
   rt::Value file = rt::Json::parse(R"({"songs": [)" + songs(200000) +
