@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "source/backend/ChartLimits.h"
 #include "source/backend/Song.h"
 #include "source/backend/WeekData.h"
+#include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/kelvolua/ScriptHoldings.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/states/StoryMenuState.h"
@@ -260,6 +262,25 @@ TEST_F(LimitDoors, ATextOfThousandsOfLinesIsDrawnWithinTheLargestBitmap) {
   EXPECT_GT(text->textField->get_textHeight(), prism::BitmapData::kMaxSide);
   EXPECT_LE(text->graphic->bitmap->get_height(), prism::BitmapData::kMaxSide);
   songGoesOn("with the text of 3,000 lines");
+}
+
+TEST_F(LimitDoors, ADialogueLineOfTwentyThousandCharactersShowsAtSongStart) {
+  std::string words;
+  while (words.size() < 20000) words += "lanterns drift ";
+  const size_t letters = size_t(std::count_if(words.begin(), words.end(), [](char c) { return c != ' '; }));
+  put("mods/lanternlab/data/spark-test/long.json",
+      R"({"dialogue": [{"portrait": "bf", "expression": "talk", "text": ")" + words + R"(", "speed": 0.05}]})");
+  put("mods/lanternlab/data/spark-test/talk.lua", "function onCreatePost() startDialogue('long') end");
+  startSparkTest();
+  frames(3);
+  auto* box = play().kelvoDialogue.objectAs<game::DialogueBoxKelvo>();
+  ASSERT_TRUE(box && box->daText) << said();
+  EXPECT_EQ(box->daText->letters.size(), letters);
+  EXPECT_EQ(box->daText->group->length, int32_t(letters)) << "each letter a member once";
+  frames(5);
+  rt::Ref<keel::Image> img = shot("-dialogue");
+  ASSERT_TRUE(img);
+  EXPECT_GT(img->width, 0);
 }
 
 // ---- In the menus and editors ------------------------------------------------------
