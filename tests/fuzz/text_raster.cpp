@@ -15,6 +15,7 @@
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/text/PxText.h"
+#include "pixie/util/PxAxes.h"
 #include "prism/display/BitmapData.h"
 #include "prism/text/TextField.h"
 #include "prism/text/TextFormat.h"
