@@ -18,6 +18,10 @@
 #include "lualink/LuaState.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/input/keyboard/PxKey.h"
+#include "prism/media/Sound.h"
+#include "runtime/Bytes.h"
+#include "runtime/fs/File.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "lualink/Watchdog.h"
 #include "runtime/Array.h"
 #include "runtime/ds/Map.h"
@@ -30,9 +34,11 @@
 #include "source/kelvolua/ScriptHoldings.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/states/StoryMenuState.h"
+#include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/WeekEditorState.h"
 #include "tests/game/charting/ChartEditorFixture.h"
+#include "tests/game/editors/EditorFixture.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 #include "tests/game/modsmenu/ModsMenuFixture.h"
 #include "tidekit/VUzirud.h"
@@ -169,6 +175,28 @@ TEST_F(LimitDoors, AStoredValueCountsOnlyWhileTheGameKeepsIt) {
   EXPECT_EQ(holdings.named(), 0u);
 }
 
+TEST_F(LimitDoors, ASoundDecodedFromAScriptsDataIsOnItsAccount) {
+  // No mod script is given bytes to decode today; the game's side counts
+  // them all the same, so a door that opens later does not reopen the hoard.
+  game::ScriptHoldings holdings(nullptr, nullptr);
+  auto data = rt::make<rt::Bytes>(rt::File::getBytes("assets/shared/music/gameOverEnd.ogg"));
+  ASSERT_GT(data->size(), 0u);
+  auto sound = rt::make<prism::Sound>();
+  {
+    rt::ScriptAccount::Scope scope(&holdings);
+    sound->loadCompressedDataFromByteArray(data);
+  }
+  ASSERT_GT(sound->heldBytes(), size_t(500) << 10) << "3.2 s of stereo samples";
+  EXPECT_EQ(holdings.named(), 1u);
+  EXPECT_GE(holdings.measure(), sound->heldBytes());
+  // Decoded outside a script's code, the same sound is the game's.
+  auto own = rt::make<prism::Sound>();
+  own->loadCompressedDataFromByteArray(data);
+  EXPECT_EQ(holdings.named(), 1u);
+  sound = nullptr;
+  EXPECT_EQ(holdings.measure(), 0u);
+}
+
 TEST_F(LimitDoors, SpecialFilesAreRefusedWithoutWaiting) {
   const std::string mod = "mods/lanternlab/";
   const std::string song = mod + "data/spark-test/";
@@ -264,9 +292,9 @@ TEST_F(LimitDoors, ATextOfThousandsOfLinesIsDrawnWithinTheLargestBitmap) {
   songGoesOn("with the text of 3,000 lines");
 }
 
-TEST_F(LimitDoors, ADialogueLineOfTwentyThousandCharactersShowsAtSongStart) {
+TEST_F(LimitDoors, ADialogueLineOfAHundredThousandCharactersShowsAtSongStart) {
   std::string words;
-  while (words.size() < 20000) words += "lanterns drift ";
+  while (words.size() < 100000) words += "lanterns drift ";
   const size_t letters = size_t(std::count_if(words.begin(), words.end(), [](char c) { return c != ' '; }));
   put("mods/lanternlab/data/spark-test/long.json",
       R"({"dialogue": [{"portrait": "bf", "expression": "talk", "text": ")" + words + R"(", "speed": 0.05}]})");
@@ -364,6 +392,45 @@ TEST_F(LimitMenus, HugeTrackListsShowInTheStoryMenuAndTheWeekEditor) {
   EXPECT_NE(stateAs<game::WeekEditorState>()->txtTracklist->text.find("SONG 199999"), std::string::npos);
   readBack("weekeditor");
   game::WeekEditorState::fileDialog()->forget();
+}
+
+// ---- The dialogue editor ---------------------------------------------------------------
+
+class LimitDialogue : public editortest::EditorTest {};
+
+TEST_F(LimitDialogue, ALineOfTwentyThousandCharactersLoadsAndTakesAKeystroke) {
+  std::string words;
+  while (words.size() < 20000) words += "lanterns drift ";
+  const size_t letters = size_t(std::count_if(words.begin(), words.end(), [](char c) { return c != ' '; }));
+  start([] { return rt::Ref<pixie::PxState>(rt::make<game::DialogueEditorState>()); });
+  run(1.2);
+  auto* e = stateAs<game::DialogueEditorState>();
+  ASSERT_TRUE(e);
+  put("long.json", R"({"dialogue": [{"portrait": "bf", "expression": "talk", "text": ")" + words + R"(", "speed": 0.05}]})");
+  answer("long.json");
+  e->loadDialogue();
+  settle(*e->fileDialog);
+  EXPECT_EQ(e->statusLine->message, "Loaded long.json");
+  EXPECT_EQ(e->lineInputText->get_text(), words);
+  EXPECT_EQ(e->daText->letters.size(), letters);
+  EXPECT_EQ(e->daText->group->length, int32_t(letters)) << "each letter a member once";
+
+  // One more letter typed at the end of the line lays the whole line anew.
+  e->lineInputText->set_hasFocus(true);
+  e->lineInputText->set_caretIndex(int32_t(words.size()));
+  e->lineInputText->typed("!");
+  frame();
+  e->lineInputText->set_hasFocus(false);
+  frame();
+  EXPECT_EQ(e->dialogueFile->get("dialogue").at(0).get("text").toString(), words + "!");
+  EXPECT_EQ(e->daText->letters.size(), letters + 1);
+  EXPECT_EQ(e->daText->group->length, int32_t(letters + 1));
+  e->daText->finishText();
+  frames(2);
+  prism::Lib::application()->runFrames(1);
+  rt::Ref<keel::Image> img = prism::Lib::stage()->capture();
+  ASSERT_TRUE(img);
+  EXPECT_GT(img->width, 0);
 }
 
 // ---- The chart editor -------------------------------------------------------------------
