@@ -90,19 +90,21 @@ void Alphabet::updateAlignment() {
 }
 
 void Alphabet::clearLetters() {
-  // The letters leave from the last, as one `remove` each would take them,
-  // in one pass over the group however long the text.
+  // The letters leave from the last, as one `remove` each would take them
+  // (their slots left empty for the next letters), in one pass over the
+  // group however long the text.
   std::vector<rt::Ref<pixie::PxBasic>> gone;
   gone.reserve(letters.size());
   for (size_t i = letters.size(); i-- > 0;) {
     const rt::Ref<AlphaCharacter>& letter = letters[i];
     if (!letter) continue;
     letter->kill();
+    if (!group) continue;
     unplace(letter.get());
     gone.emplace_back(letter);
   }
   letters.clear();
-  if (group) group->removeAll(gone, true);
+  if (group) group->removeAll(gone);
   rows = 0;
 }
 
