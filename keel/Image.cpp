@@ -2,13 +2,13 @@
 
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +18,7 @@
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/PathGate.h"
+#include "runtime/sys/Log.h"
 
 namespace keel {
 
@@ -74,11 +75,14 @@ bool decodeInto(const uint8_t* data, size_t size, int32_t& width, int32_t& heigh
   return true;
 }
 
-bool readFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return true;
+// The whole file; false with why in `why` (only regular files are read).
+bool readFile(const std::string& path, std::string& out, std::string* why = nullptr) {
+  const int fd = rt::File::openRegular(path, why);
+  if (fd < 0) return false;
+  const bool read = rt::File::readFrom(fd, out);
+  ::close(fd);
+  if (!read && why) *why = "read error";
+  return read;
 }
 
 // The size and change time of a file, to tell whether it changed since it was decoded.
@@ -156,8 +160,9 @@ void Image::prefetch(const std::vector<std::string>& paths) {
       for (auto& [path, promise] : jobs) {
         auto p = std::make_shared<Prefetched>();
         p->stamp = stampOf(path);
-        std::vector<uint8_t> bytes;
-        p->ok = readFile(path, bytes) && decodeInto(bytes.data(), bytes.size(), p->width, p->height, p->pixels, nullptr);
+        std::string bytes;
+        p->ok = readFile(path, bytes) && decodeInto(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                                    p->width, p->height, p->pixels, nullptr);
         promise.set_value(std::move(p));
       }
     });
@@ -167,9 +172,13 @@ void Image::prefetch(const std::vector<std::string>& paths) {
 rt::Ref<Image> Image::fromFile(const std::string& path) {
   rt::PathGate::note(path, rt::PathGate::Access::Read);
   if (rt::Ref<Image> early = takePrefetched(path)) return early;
-  std::vector<uint8_t> d;
-  if (!readFile(path, d)) return nullptr;
-  return decodePNG(d.data(), d.size());
+  std::string d, why;
+  if (!readFile(path, d, &why)) {
+    // A missing file is the caller's to report; anything else is said here.
+    if (why != "file not found") RT_TRACE("Cannot read image " + path + ": " + why);
+    return nullptr;
+  }
+  return decodePNG(reinterpret_cast<const uint8_t*>(d.data()), d.size());
 }
 
 std::vector<uint8_t> Image::encodePNG() const {

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "lualink/Finalisers.h"
+#include "lualink/Watchdog.h"
 #include "runtime/ClassBuilder.h"
 
 namespace lualink {
@@ -19,7 +20,18 @@ LuaState::~LuaState() { close(); }
 void* LuaState::allocate(void* ud, void* p, size_t osize, size_t nsize) noexcept {
   Memory& m = *static_cast<Memory*>(ud);
   LuaState* s = m.self;
-  if (nsize > osize && memoryLimit > 0 && s->running_ > 0 && m.used + (nsize - osize) > memoryLimit + m.slack) {
+  // What the game keeps for the code counts until the state is stopped: its
+  // stop (unwinding, finalisers) then has the room of its own memory.
+  size_t host = s->exceeded_ == Limit::None ? m.host : 0;
+  auto over = [&] { return m.used + host + (nsize - osize) > memoryLimit + m.slack; };
+  if (nsize > osize && memoryLimit > 0 && s->running_ > 0 && over() && host > 0 && s->recountHost) {
+    try {
+      host = m.host = s->recountHost();
+    } catch (...) {
+      // No room to count in: the bound stands.
+    }
+  }
+  if (nsize > osize && memoryLimit > 0 && s->running_ > 0 && over()) {
     if (s->exceeded_ == Limit::None) {
       s->exceeded_ = Limit::Memory;
       m.slack = size_t(1) << 20;
@@ -29,6 +41,15 @@ void* LuaState::allocate(void* ud, void* p, size_t osize, size_t nsize) noexcept
   void* q = m.forward(m.forwardData, p, osize, nsize);
   if (q || nsize == 0) m.used = m.used + nsize >= osize ? m.used + nsize - osize : 0;
   return q;
+}
+
+void LuaState::setHostBytes(size_t bytes) noexcept {
+  memory_.host = bytes;
+  if (memoryLimit > 0 && exceeded_ == Limit::None && memory_.used + bytes > memoryLimit) {
+    exceeded_ = Limit::Memory;
+    memory_.slack = size_t(1) << 20;
+    Watchdog::checkSoon(*this);  // its code stops before it asks for more
+  }
 }
 
 rt::Ref<LuaState> LuaState::open() {

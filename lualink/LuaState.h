@@ -15,14 +15,22 @@
 // raises its out-of-memory error, the state is marked (`exceeded`) and the
 // watchdog stops its code from then on, so the host can stop the script.
 // Outside such calls (the host setting globals) nothing is refused, since an
-// unprotected error would end the program.
+// unprotected error would end the program. What the game keeps for the
+// state's code (its `account`: variables, texts, bitmaps, sounds) counts
+// with the state's own memory (`setHostBytes`): past the limit together the
+// state is marked the same way.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "lualink/FrameShare.h"
 #include "runtime/Object.h"
+
+namespace rt {
+class ScriptAccount;
+}
 
 struct lua_State;
 
@@ -61,6 +69,16 @@ class PX_LUALINK_API LuaState final : public rt::Object {
   // Bytes one state may hold (0: no limit).
   static size_t memoryLimit;
 
+  // What the game keeps for the state's code: the host's account of it
+  // (see rt::ScriptAccount; null for none), and its bytes, counted with the
+  // state's own. Bytes that take the two past the limit mark the state.
+  rt::ScriptAccount* account = nullptr;
+  void setHostBytes(size_t bytes) noexcept;
+  size_t hostBytes() const noexcept { return memory_.host; }
+  // The game's share counted afresh (its bytes may be a bound that counts
+  // what is gone): asked before an allocation is refused for that share.
+  std::function<size_t()> recountHost;
+
   // Set when the collector queued script finalisers (see Finalisers); the
   // host runs them after its call.
   bool finalisersPending = false;
@@ -81,6 +99,7 @@ class PX_LUALINK_API LuaState final : public rt::Object {
     void* (*forward)(void*, void*, size_t, size_t) = nullptr;
     void* forwardData = nullptr;
     size_t used = 0;
+    size_t host = 0;   // kept by the game for the state's code (setHostBytes)
     size_t slack = 0;  // granted past the limit once it was hit, for the error's unwinding
     LuaState* self = nullptr;
   };

@@ -75,6 +75,11 @@ double Watchdog::remainingSeconds() noexcept {
   return std::max(0.0, budgetSeconds - std::chrono::duration<double>(now - start).count());
 }
 
+void Watchdog::checkSoon(LuaState& state) {
+  // The hook's count goes back to its usual spacing when the scope ends.
+  if (state.L_ && state.running_ > 0) lua_sethook(state.L_, hook, LUA_MASKCOUNT, 1);
+}
+
 void Watchdog::account(LuaState& state, double seconds) {
   const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   if (state.share_.add(now, seconds) && state.exceeded_ == LuaState::Limit::None)
@@ -152,10 +157,14 @@ std::string Watchdog::message() {
 }
 
 std::string Watchdog::messageFor(const LuaState& state) {
-  char buf[128];
+  char buf[160];
   switch (state.exceeded_) {
     case LuaState::Limit::Memory:
-      std::snprintf(buf, sizeof buf, "used more than %zu MiB of memory and was stopped", LuaState::memoryLimit >> 20);
+      if (state.hostBytes() >= (size_t(1) << 20))
+        std::snprintf(buf, sizeof buf, "used more than %zu MiB of memory (%zu MiB of it kept in the game's objects) and was stopped",
+                      LuaState::memoryLimit >> 20, state.hostBytes() >> 20);
+      else
+        std::snprintf(buf, sizeof buf, "used more than %zu MiB of memory and was stopped", LuaState::memoryLimit >> 20);
       return buf;
     case LuaState::Limit::FrameShare: return shareMessage();
     case LuaState::Limit::None: break;

@@ -20,12 +20,15 @@
 // memory (see LuaState) the next hook raises in it, and a call long enough
 // to meet the hook adds its time to the state's FrameShare, which marks the
 // state once its calls take more than their share of the game's time.
-// Long C functions (the pattern matcher) ask `check` as they go.
+// Long C functions (the pattern matcher) ask `check` as they go. While a
+// scope lives, what the game makes for the code is the state's (its
+// `account`, see rt::ScriptAccount).
 #pragma once
 
 #include <string>
 
 #include "lualink/LuaState.h"
+#include "runtime/sys/ScriptAccount.h"
 
 struct lua_Debug;
 
@@ -45,7 +48,7 @@ class PX_LUALINK_API Watchdog {
   // Inline: it wraps every call into a script.
   class Scope {
    public:
-    explicit Scope(LuaState& state) : state_(state) {
+    explicit Scope(LuaState& state) : state_(state), account_(state.account) {
       if (run_.depth++ == 0) {
         run_.started = false;
         run_.tripped = false;
@@ -73,6 +76,7 @@ class PX_LUALINK_API Watchdog {
     // The end of a scope after a stop or with a close waiting.
     void end();
     LuaState& state_;
+    rt::ScriptAccount::Scope account_;  // what the game makes meanwhile is the state's
   };
 
   // The text of the error the hook raises ("ran longer than 5 seconds").
@@ -92,6 +96,9 @@ class PX_LUALINK_API Watchdog {
   static std::string statusText(int status);
   // Whether the watchdog stopped the code of the state this thread belongs to.
   static bool trippedHere(lua_State* L);
+  // Makes the hook run at the state's next instruction, so that a limit
+  // met inside a game function the code called stops the code at once.
+  static void checkSoon(LuaState& state);
 
  private:
   static void hook(lua_State* L, lua_Debug* ar);

@@ -21,6 +21,7 @@
 #include "pixie/util/PxColorTransformUtil.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
 
@@ -926,7 +927,13 @@ RT_REFLECT(PxSprite, "pixie.PxSprite") {
       .method("loadGraphic", &PxSprite::loadGraphic, {f, z, z, f, n})
       .method("loadRotatedGraphic", &PxSprite::loadRotatedGraphic, {rt::Value(16), rt::Value(-1), f, f, n})
       .method("loadRotatedFrame", &PxSprite::loadRotatedFrame, {rt::Value(16), f, f})
-      .method("makeGraphic", &PxSprite::makeGraphic, {rt::Value(int32_t(0xFFFFFFFF)), f, n})
+      // By name, a script's size is held to the scripts' cap first.
+      .method("makeGraphic",
+              [](PxSprite& s, int32_t w, int32_t h, int32_t color, bool unique, std::optional<std::string> key) {
+                rt::ScriptAccount::capBitmap(w, h, "makeGraphic");
+                return s.makeGraphic(w, h, color, unique, std::move(key));
+              },
+              {rt::Value(int32_t(0xFFFFFFFF)), f, n})
       .method("setFrames", &PxSprite::setFrames, {t})
       .method("graphicLoaded", &PxSprite::graphicLoaded)
       .method("updateAnimation", &PxSprite::updateAnimation)

@@ -177,6 +177,18 @@ class ClassBuilder {
     });
     return *this;
   }
+  // The same through a maker of the arguments that gives the object (one
+  // that checks what it is given before it makes it).
+  template <class... A, class F>
+  ClassBuilder& constructorWith(F maker, std::vector<Value> defaults = {}) {
+    info_.setCreate([maker, defaults = std::move(defaults)](Args a) -> Ref<Object> {
+      using P = std::tuple<A...>;
+      auto make1 = [&maker](A... x) { return Ref<Object>(maker(std::move(x)...)); };
+      return Ref<Object>(detail::invokeWith<Ref<Object>, P>(make1, a, defaults, std::index_sequence_for<A...>{})
+          .asObject());
+    });
+    return *this;
+  }
 
  private:
   template <class G, class S>

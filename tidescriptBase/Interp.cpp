@@ -63,7 +63,7 @@ void Interp::SlotStack::popEmpty() {
 // guard; every one keeps the last node alive when it ends.
 class Interp::EntryScope {
  public:
-  explicit EntryScope(Interp& in) : in_(in) {
+  explicit EntryScope(Interp& in) : in_(in), account_(in.account) {
     if (in.entries_++ > 0) return;
     in.stackLimit_ = StackGuard::limit();
     in.steps_ = 0;
@@ -91,6 +91,7 @@ class Interp::EntryScope {
 
  private:
   Interp& in_;
+  rt::ScriptAccount::Scope account_;  // what the host makes meanwhile is the script's
   Interp* outer_ = running_;
 };
 
@@ -451,6 +452,20 @@ thread_local Interp* Interp::running_ = nullptr;
 
 void Interp::grow(size_t bytes, size_t held) {
   if (Interp* in = running_) in->count(bytes, held);
+}
+
+void Interp::keptByHost(size_t bytes) {
+  Interp* in = running_;
+  if (!in) return;
+  in->held_ += bytes;
+  if (in->held_ <= in->measureAt_) [[likely]]
+    return;
+  in->held_ = in->measured_ = in->measureHeld(in->maxHeldBytes);
+  if (in->maxHeldBytes > 0 && in->held_ > in->maxHeldBytes) {
+    in->heldOver_ = in->overMemory_ = in->halted_ = true;
+    in->nextCheck_ = 0;
+  }
+  in->measureAt_ = in->nextMeasure();
 }
 
 void Interp::refuseGrowth(const std::string& what) {

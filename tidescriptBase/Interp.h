@@ -35,6 +35,7 @@
 #include "runtime/Object.h"
 #include "runtime/Record.h"
 #include "runtime/ds/Map.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "tidescriptBase/Binding.h"
 #include "tidescriptBase/ErrorDef.h"
 #include "tidescriptBase/Expr.h"
@@ -109,6 +110,17 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // one: `memoryExceeded` tells the host to let the script go.
   size_t maxHeldBytes = 0;
   bool memoryExceeded() const noexcept { return heldOver_; }
+  // What the host keeps for the script's code (values it stored in the
+  // host's objects, texts, bitmaps, sounds) counts with its own values: the
+  // host's account of it, marked running with every run from the host, and
+  // its measure (bytes, the walk given up past `stopAt`), taken with every
+  // measure of what the script holds.
+  rt::ScriptAccount* account = nullptr;
+  std::function<size_t(size_t stopAt)> hostHeld;
+  // Counts bytes the host now keeps for the script whose run is in
+  // progress on this thread. Past the limit the script is stopped at its
+  // next step, not here: the host is in the middle of its own work.
+  static void keptByHost(size_t bytes);
   // What the script's values come to now, as the limit counts them; the
   // walk gives up as soon as it is past `stopAt`.
   size_t measureHeld(size_t stopAt = SIZE_MAX);

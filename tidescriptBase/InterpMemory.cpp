@@ -136,6 +136,7 @@ size_t Interp::measureHeld(size_t stopAt) {
     for (const rt::Ref<Binding>& b : f->captured_) binding(b);
     w.run();
   }
+  if (hostHeld && !w.over()) w.add(hostHeld(stopAt - w.total()));
   return w.total();
 }
 

@@ -1,10 +1,14 @@
 #include "keel/audio/AudioReader.h"
 
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+
+#include "runtime/fs/File.h"
 
 namespace keel {
 
@@ -62,9 +66,12 @@ bool AudioReader::seekRaw(int64_t pos) {
 
 std::unique_ptr<AudioReader> AudioReader::openFile(const std::string& path, std::string& err) {
   std::unique_ptr<AudioReader> r(new AudioReader());
-  r->file_ = std::fopen(path.c_str(), "rb");
+  std::string why;
+  const int fd = rt::File::openRegular(path, &why);
+  r->file_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
   if (!r->file_) {
-    err = "cannot open " + path;
+    if (fd >= 0) ::close(fd);
+    err = "cannot open " + path + (why.empty() ? std::string() : ": " + why);
     return nullptr;
   }
   if (std::fseek(r->file_, 0, SEEK_END) == 0) r->fileSize_ = std::ftell(r->file_);

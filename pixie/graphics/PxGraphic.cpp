@@ -10,6 +10,7 @@
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxEngineState.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/ClassInfo.h"
 
 namespace pixie {
@@ -319,7 +320,12 @@ RT_REFLECT(PxGraphic, "pixie.graphics.PxGraphic") {
       .staticMethod("fromFrame", &PxGraphic::fromFrame, {f, none, t})
       .staticMethod("fromFrames", &PxGraphic::fromFrames, {f, none})
       .staticMethod("fromGraphic", &PxGraphic::fromGraphic, {f, none})
-      .staticMethod("fromRectangle", &PxGraphic::fromRectangle, {f, none})
+      .staticMethod("fromRectangle",
+                    [](int32_t w, int32_t h, uint32_t color, bool unique, std::optional<std::string> key) {
+                      rt::ScriptAccount::capBitmap(w, h, "PxGraphic.fromRectangle");  // a script's size, by name
+                      return PxGraphic::fromRectangle(w, h, color, unique, std::move(key));
+                    },
+                    {f, none})
       .staticMethod("createGraphic", &PxGraphic::createGraphic, {f, t})
       .staticMethod("getBitmap", &PxGraphic::getBitmap);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "pixie/group/PxTypedGroupIterator.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
@@ -114,6 +115,55 @@ PxTypedGroup::Member PxTypedGroup::remove(Member object, bool splice) {
   }
   dispatchRemoved(object);
   return object;
+}
+
+void PxTypedGroup::addAll(const std::vector<Member>& objects) {
+  // A listener may change the list as it hears of each: then one by one.
+  if (_memberAdded) {
+    for (const Member& o : objects) add(o);
+    return;
+  }
+  size_t slot = 0;  // no empty slot before this one
+  for (const Member& object : objects) {
+    if (!object) {
+      engineLog::warn("Cannot add a `null` object to a PxGroup.");
+      continue;
+    }
+    while (slot < members.size() && members[slot]) ++slot;
+    if (slot < members.size()) {
+      members[slot] = object;
+      if (int32_t(slot) >= length) length = int32_t(slot) + 1;
+      continue;
+    }
+    if (maxSize > 0 && length >= maxSize) continue;
+    members.push_back(object);
+    ++length;
+    slot = members.size();
+  }
+}
+
+void PxTypedGroup::removeAll(const std::vector<Member>& objects, bool splice) {
+  if (_memberRemoved || objects.size() < 8) {
+    for (const Member& o : objects) remove(o, splice);
+    return;
+  }
+  std::unordered_set<const PxBasic*> gone;
+  gone.reserve(objects.size());
+  for (const Member& o : objects)
+    if (o) gone.insert(o.get());
+  size_t kept = 0;
+  for (size_t i = 0; i < members.size(); ++i) {
+    // Each object is a member once: the first found is the one `remove` takes.
+    const bool drop = members[i] && gone.erase(members[i].get()) > 0;
+    if (drop && !splice) members[i] = nullptr;
+    if (drop && splice) {
+      --length;
+      continue;
+    }
+    if (splice && kept != i) members[kept] = std::move(members[i]);
+    ++kept;
+  }
+  if (splice) members.resize(kept);
 }
 
 PxTypedGroup::Member PxTypedGroup::replace(Member oldObject, Member newObject) {

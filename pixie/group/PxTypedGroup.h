@@ -52,6 +52,12 @@ class PX_PIXIE_API PxTypedGroup : public PxBasic {
   Member add(Member object);
   Member insert(int32_t position, Member object);
   Member remove(Member object, bool splice = false);
+  // For many objects at once (the letters of a long text): the same as
+  // `add` of each in turn, for objects that are not members yet, and as
+  // `remove` of each in turn, each in one pass over the list, not one a
+  // member.
+  void addAll(const std::vector<Member>& objects);
+  void removeAll(const std::vector<Member>& objects, bool splice = false);
   Member replace(Member oldObject, Member newObject);
   // objectClass: a class value (or null).
   Member recycle(const rt::Value& objectClass = rt::Value(), const Factory& factory = nullptr, bool force = false,

@@ -111,11 +111,15 @@ void PxTypedSpriteGroup::preAdd(PxSprite* sprite) {
   if (clipRect) clipRectTransform(sprite, clipRect);
 }
 
-PxTypedSpriteGroup::Sprite PxTypedSpriteGroup::remove(Sprite sprite, bool splice) {
-  if (!sprite || !group) return nullptr;
+void PxTypedSpriteGroup::unplace(PxSprite* sprite) {
   sprite->set_x(sprite->x - x);
   sprite->set_y(sprite->y - y);
   sprite->set_cameras(nullptr);
+}
+
+PxTypedSpriteGroup::Sprite PxTypedSpriteGroup::remove(Sprite sprite, bool splice) {
+  if (!sprite || !group) return nullptr;
+  unplace(sprite.get());
   return asSprite(group->remove(sprite, splice));
 }
 

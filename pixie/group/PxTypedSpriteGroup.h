@@ -57,6 +57,9 @@ class PX_PIXIE_API PxTypedSpriteGroup : public PxSprite {
   virtual Sprite remove(Sprite sprite, bool splice = false);
   Sprite insert(int32_t position, Sprite sprite);
   void preAdd(PxSprite* sprite);
+  // What `remove` does to a sprite besides taking it out of the list: the
+  // undoing of preAdd's placing.
+  void unplace(PxSprite* sprite);
   Sprite replace(Sprite oldSprite, Sprite newSprite);
   Sprite recycle(const rt::Value& objectClass = rt::Value(), const PxTypedGroup::Factory& factory = nullptr,
                  bool force = false, bool revive = true);

@@ -16,6 +16,7 @@
 #include "prism/text/TextFieldAutoSize.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/Utf8.h"
 
 namespace pixie {
@@ -57,7 +58,16 @@ PxText::PxText(double x, double y, double fieldWidth, std::optional<std::string>
 const std::string& PxText::set_text(const std::string& value) {
   text = value;
   if (textField && textField->assignText(value)) _regen = true;
+  // A text a script's code set is what the script keeps in the game.
+  if (rt::ScriptAccount::running()) rt::ScriptAccount::made(*this, heldBytes());
   return text;
+}
+
+size_t PxText::heldBytes() const {
+  size_t bytes = text.capacity() + (textField ? textField->heldBytes() : 0);
+  if (graphic && graphic->bitmap) bytes += graphic->bitmap->heldBytes();
+  if (_borderPixels) bytes += _borderPixels->heldBytes();
+  return bytes;
 }
 
 void PxText::updateDefaultFormat() {
@@ -448,9 +458,9 @@ void PxText::regenGraphic() {
   int32_t oldHeight = graphic ? graphic->height : VERTICAL_GUTTER;
   double textHeight = textField->get_textHeight();
   // A bitmap needs at least one pixel each way.
-  int32_t newWidth = std::max(1, int32_t(std::ceil(textField->get_width())));
-  int32_t newHeight = _autoHeight ? int32_t(std::ceil(textHeight)) + VERTICAL_GUTTER
-                                  : int32_t(std::ceil(textField->get_height()));
+  int32_t newWidth = std::max(1, prism::BitmapData::sideFor(textField->get_width()));
+  int32_t newHeight = _autoHeight ? prism::BitmapData::sideFor(textHeight + VERTICAL_GUTTER)
+                                  : prism::BitmapData::sideFor(textField->get_height());
   if (textHeight == 0) newHeight = oldHeight;
   newHeight = std::max(1, newHeight);
 

@@ -61,6 +61,8 @@ class PX_PIXIE_API PxText : public PxSprite {
   // Added virtual operations.
   virtual PxText* applyMarkup(const std::string& input, const std::vector<rt::Ref<PxTextFormatMarkerPair>>& rules);
   virtual const std::string& set_text(const std::string& value);
+  // The memory its text, the text's layout and its pictures take.
+  size_t heldBytes() const;
   virtual int32_t set_size(int32_t value);
 
   PxText* setFormat(std::optional<std::string> font = std::nullopt, int32_t size = 8,

@@ -13,6 +13,7 @@
 #include "prism/filters/BitmapFilter.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/PathGate.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace prism {
 
@@ -51,11 +52,15 @@ RT_REFLECT(BitmapData, "prism.display.BitmapData") {
         std::optional<rt::GatedPath> g = rt::PathGate::pass(p);
         return g ? BitmapData::fromFile(g->path()) : nullptr;
       })
-      .constructor<int32_t, int32_t, bool, uint32_t>({rt::Value(true), rt::Value(int32_t(0xFFFFFFFF))});
+      .constructorWith<int32_t, int32_t, bool, uint32_t>(
+          [](int32_t w, int32_t h, bool transparent, uint32_t fill) {
+            rt::ScriptAccount::capBitmap(w, h, "new BitmapData");
+            return rt::make<BitmapData>(w, h, transparent, fill);
+          },
+          {rt::Value(true), rt::Value(int32_t(0xFFFFFFFF))});
 }
 
 namespace {
-constexpr int32_t kMaxSide = 16384;
 // Pixels converted per upload strip (256 KiB); a row wider than that is one strip.
 constexpr size_t kUploadStripPixels = size_t(1) << 16;
 
@@ -102,12 +107,16 @@ inline uint32_t rgbaToStraight(uint32_t p) {
 BitmapData::BitmapData(int32_t w, int32_t h, bool transparent, uint32_t fillColor)
     : width_(std::clamp(w, 0, kMaxSide)), height_(std::clamp(h, 0, kMaxSide)), transparent_(transparent) {
   pixels_.assign(size_t(width_) * size_t(height_), fix(fillColor));
+  // Made while a script's code runs: the script's, and counted as its memory.
+  rt::ScriptAccount::made(*this, heldBytes());
 }
 
 BitmapData::~BitmapData() { releaseGpu(); }
 
 rt::Ref<BitmapData> BitmapData::fromImage(const keel::Image* image, bool transparent) {
   if (!image || image->width <= 0 || image->height <= 0) return nullptr;
+  // A decoded image is an asset's, whoever asked for it: nobody's account.
+  rt::ScriptAccount::Scope asset(nullptr);
   auto b = rt::make<BitmapData>(image->width, image->height, transparent, 0);
   if (b->width_ == image->width && b->height_ == image->height) b->pixels_ = image->pixels;
   if (!transparent)

@@ -9,6 +9,7 @@
 // bitmap not drawn yet); a later CPU access reads them back first.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -29,7 +30,14 @@ class PX_PRISM_API BitmapData : public rt::Object {
   RT_CLASS(BitmapData, rt::Object)
 
  public:
-  // Sizes are clamped to 0 .. 16384 per side.
+  // The longest side a bitmap may have; larger sizes are clamped to it.
+  static constexpr int32_t kMaxSide = 16384;
+  // The whole pixels a side of `length` takes, rounded up and held to
+  // 0 .. kMaxSide (also for lengths no integer holds).
+  static int32_t sideFor(double length) noexcept {
+    return length > 0 ? (length < kMaxSide ? int32_t(std::ceil(length)) : kMaxSide) : 0;
+  }
+  // Sizes are clamped to 0 .. kMaxSide per side.
   BitmapData(int32_t width = 0, int32_t height = 0, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
   ~BitmapData() override;
 
@@ -37,6 +45,8 @@ class PX_PRISM_API BitmapData : public rt::Object {
   static rt::Ref<BitmapData> fromBytes(const rt::Bytes* pngBytes);
   static rt::Ref<BitmapData> fromFile(const std::string& path);
 
+  // The memory its pixels take (on the CPU, or on the GPU once let go there).
+  size_t heldBytes() const noexcept { return size_t(width_) * size_t(height_) * 4; }
   int32_t get_width() const { return width_; }
   int32_t get_height() const { return height_; }
   bool get_transparent() const { return transparent_; }

@@ -1,5 +1,6 @@
 #include "prism/media/Sound.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "keel/assets/Async.h"
@@ -9,6 +10,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace prism {
 
@@ -170,6 +172,12 @@ void Sound::loadCompressedDataFromByteArray(rt::Ref<rt::Bytes> bytes, int32_t le
   auto b = keel::AudioBuffer::fromDecoded(std::move(d));
   if (n == bytes->data.size()) b->setSource(bytes);
   takeBuffer(std::move(b));
+  // Samples made from a script's data are the script's to hold.
+  rt::ScriptAccount::made(*this, heldBytes());
+}
+
+size_t Sound::heldBytes() const noexcept {
+  return __buffer ? size_t(std::max<int64_t>(0, __buffer->frames())) * size_t(std::max(0, __buffer->channels)) * 2 : 0;
 }
 
 void Sound::close() {
@@ -200,8 +208,12 @@ rt::Ref<Sound> Sound::fromAudioStream(rt::Ref<keel::AudioStream> stream) {
 }
 
 rt::Ref<Sound> Sound::fromFile(const std::string& path) {
-  auto stream = keel::AudioStream::fromFile(path);
-  if (!stream) return nullptr;
+  std::string err;
+  auto stream = keel::AudioStream::fromFile(path, &err);
+  if (!stream) {
+    if (!err.empty()) RT_TRACE("Cannot play a sound: " + err);
+    return nullptr;
+  }
   rt::Ref<Sound> s;
   if (isStreamed(stream.get())) {
     s = fromAudioStream(stream);

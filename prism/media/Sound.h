@@ -54,6 +54,8 @@ class PX_PRISM_API Sound : public EventDispatcher {
   void loadCompressedDataFromByteArray(rt::Ref<rt::Bytes> bytes, int32_t length = -1);
   // Ends a load under way and drops the data.
   void close();
+  // The memory its decoded samples take (none for a streamed sound).
+  size_t heldBytes() const noexcept;
 
   rt::Ref<SoundChannel> play(double startTime = 0, int32_t loops = 0, rt::Ref<SoundTransform> transform = nullptr);
 

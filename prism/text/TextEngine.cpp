@@ -5,7 +5,13 @@
 #include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/fs/File.h"
 #include "runtime/fs/PathGate.h"
+#include "runtime/sys/Log.h"
 
 #include <cmath>
 
@@ -28,20 +34,33 @@ TextEngine::TextEngine() {
 
 TextEngine::~TextEngine() {
   for (void* f : faces_) FT_Done_Face(asFace(f));
+  for (const auto& [at, size] : files_) ::munmap(at, size);
   if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
 }
 
 int32_t TextEngine::face(const std::string& path) {
   if (auto it = byPath_.find(path); it != byPath_.end()) return it->second;
   int32_t key = -1;
-  FT_Face f = nullptr;
   if (!path.empty()) rt::PathGate::note(path, rt::PathGate::Access::Read);
-  if (library_ && !path.empty() && FT_New_Face(static_cast<FT_Library>(library_), path.c_str(), 0, &f) == 0) {
-    if (FT_IS_SCALABLE(f)) {
+  std::string why;
+  const int fd = library_ && !path.empty() ? rt::File::openRegular(path, &why) : -1;
+  if (fd < 0 && !why.empty() && why != "file not found") RT_TRACE("Cannot read font " + path + ": " + why);
+  if (fd >= 0) {
+    // FreeType gets the very file that was checked, mapped as it would map
+    // a file it opened itself; the mapping lives as long as the face.
+    struct stat st {};
+    const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+    void* at = size ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    FT_Face f = nullptr;
+    if (at != MAP_FAILED && FT_New_Memory_Face(static_cast<FT_Library>(library_), static_cast<const FT_Byte*>(at),
+                                               FT_Long(size), 0, &f) == 0 && FT_IS_SCALABLE(f)) {
       key = int32_t(faces_.size());
       faces_.push_back(f);
+      files_.emplace_back(at, size);
     } else {
-      FT_Done_Face(f);
+      if (f) FT_Done_Face(f);
+      if (at != MAP_FAILED) ::munmap(at, size);
     }
   }
   byPath_[path] = key;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace prism {
@@ -46,6 +47,7 @@ class PX_PRISM_API TextEngine {
   bool setSize(int32_t face, double size);
   void* library_ = nullptr;
   std::vector<void*> faces_;
+  std::vector<std::pair<void*, size_t>> files_;  // the font files the faces read, mapped
   std::map<std::string, int32_t> byPath_;
   std::map<std::tuple<int32_t, int32_t, uint32_t, uint8_t>, GlyphImage> glyphs_;
 };

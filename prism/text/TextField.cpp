@@ -496,7 +496,10 @@ void TextField::raster() {
   layout();
   if (!rasterDirty_ && bitmap_) return;
   rasterDirty_ = false;
-  int32_t w = int32_t(std::ceil(width_)), h = int32_t(std::ceil(height_));
+  // A field larger than a bitmap may be (a text of thousands of lines) shows
+  // the part a bitmap holds: the picture is as large as the bitmap made, and
+  // every row and column written lies inside it.
+  const int32_t w = BitmapData::sideFor(width_), h = BitmapData::sideFor(height_);
   if (w <= 0 || h <= 0) {
     bitmap_ = nullptr;
     return;
@@ -511,6 +514,8 @@ void TextField::raster() {
   };
   TextEngine& te = TextEngine::get();
   for (const Line& l : lines_) {
+    // A line well below the picture has nothing in it to draw.
+    if (l.y > h + l.ascent + l.descent) continue;
     double baseline = std::round(l.y + l.ascent);
     for (const Placed& g : l.glyphs) {
       const TextFormat& f = *formats_[g.format];
@@ -545,6 +550,13 @@ void TextField::raster() {
     }
   }
   bitmap_->markCpuChanged();
+}
+
+size_t TextField::heldBytes() const noexcept {
+  size_t bytes = (chars_.capacity() + spareChars_.capacity()) * sizeof(char32_t) + charFormat_.capacity() * sizeof(uint32_t);
+  // Every character is placed once laid out; a text not laid out yet will be.
+  bytes += chars_.size() * sizeof(Placed) + lines_.capacity() * sizeof(Line);
+  return bytes + (bitmap_ ? bitmap_->heldBytes() : 0);
 }
 
 BitmapData* TextField::rendered() {

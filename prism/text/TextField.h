@@ -88,6 +88,8 @@ class PX_PRISM_API TextField : public InteractiveObject {
 
   // The field drawn into pixels at its own size (null when 0 wide or high).
   BitmapData* rendered();
+  // The memory its text, its layout (laid out or not yet) and its picture take.
+  size_t heldBytes() const noexcept;
 
   bool contentBounds(Rectangle& out) const override;
   bool hitTestLocal(double lx, double ly, bool shapeFlag) const override;

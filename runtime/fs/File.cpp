@@ -24,16 +24,16 @@ std::string errnoText() { return std::strerror(errno); }
 // is told by what was opened, so a read looks at the path only once.
 std::string readAll(const std::string& path) {
   PathGate::note(path, PathGate::Access::Read);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FileSystem::fail("Cannot read", path, FileSystem::isDirectory(path) ? "is a folder" : "file not found");
+  std::string why;
+  const int fd = File::openRegular(path, &why);
+  if (fd < 0) FileSystem::fail("Cannot read", path, why);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
+  // Read in place into a text of the file's size, in one call for most files.
   struct stat st {};
-  const bool known = ::fstat(fd, &st) == 0;
-  if (known && S_ISDIR(st.st_mode)) FileSystem::fail("Cannot read", path, "is a folder");
-  const size_t expected = known && S_ISREG(st.st_mode) ? size_t(st.st_size) : 0;
+  const size_t expected = ::fstat(fd, &st) == 0 ? size_t(st.st_size) : 0;
   std::string text(std::max<size_t>(expected + 1, 4096), '\0');
   size_t got = 0;
   for (;;) {
@@ -47,7 +47,45 @@ std::string readAll(const std::string& path) {
   text.resize(got);
   return text;
 }
+
+const char* kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+  return "is not a regular file";
+}
 }  // namespace
+
+int File::openRegular(const std::string& path, std::string* why, int flags) noexcept {
+  const int fd = ::open(path.c_str(), (flags & (O_ACCMODE | O_CREAT | O_APPEND)) | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (why) *why = errno == ENOENT ? "file not found" : errno == ENXIO ? "is not a regular file" : errnoText();
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (why) *why = kindOf(st.st_mode);
+    ::close(fd);
+    return -1;
+  }
+  // A regular file never waits; the flag goes for those who read it as a stream.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool File::readFrom(int fd, std::string& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(out.size() + size_t(st.st_size));
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out.append(buf, size_t(n));
+  }
+}
 
 std::string File::getContent(const std::string& path) { return readAll(path); }
 
@@ -63,9 +101,9 @@ bool File::saveContentIfChanged(const std::string& path, std::string_view text) 
   // another size, a read error) writes.
   bool same = false;
   PathGate::note(path, PathGate::Access::Read);
-  if (int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+  if (int fd = openRegular(path); fd >= 0) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == text.size()) {
+    if (::fstat(fd, &st) == 0 && size_t(st.st_size) == text.size()) {
       std::string held(text.size(), '\0');
       size_t got = 0;
       while (got < held.size()) {

@@ -29,6 +29,17 @@ class PX_RUNTIME_API File {
   static void copy(const std::string& from, const std::string& to);
   // The atomic write behind saveContent and saveBytes.
   static void writeAtomic(const std::string& path, const void* data, size_t size);
+
+  // Opens a file to read only when it is a regular file. It is opened
+  // without waiting (a FIFO with no writer, or a device, would hold the
+  // game for ever) and then asked what it is, so the check is made on the
+  // very file that is read. Gives the descriptor (waiting again on reads,
+  // closed on exec), or -1 with why in `why` ("file not found", "is a
+  // folder", "is a FIFO, not a regular file" ...). `flags` may ask for
+  // another access, O_CREAT or O_APPEND (the script doors that write).
+  static int openRegular(const std::string& path, std::string* why = nullptr, int flags = 0) noexcept;
+  // Appends what is left of an open file to `out`; false on a read error.
+  static bool readFrom(int fd, std::string& out);
 };
 
 }  // namespace rt

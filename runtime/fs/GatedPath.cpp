@@ -1,12 +1,11 @@
 #include "runtime/fs/GatedPath.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
 
+#include "runtime/fs/File.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 
@@ -23,32 +22,33 @@ std::string realOf(int fd) {
 
 }  // namespace
 
-std::optional<std::string> GatedPath::read() const {
-  int fd = ::open(real_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+std::optional<std::string> GatedPath::read(std::string* why) const {
+  std::string failed;
+  const int fd = File::openRegular(real_, &failed);
+  if (fd < 0) {
+    if (why) *why = failed;
+    else if (failed != "file not found") RT_TRACE("Cannot read " + given_ + ": " + failed);
+    return std::nullopt;
+  }
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   // The judged place is resolved already; a file swapped for a link after the
   // check opens somewhere else.
   if (resolved_) {
     std::string opened = realOf(fd);
     if (!opened.empty() && opened != real_) {
       RT_TRACE("access denied: " + given_ + " changed after it was checked");
+      if (why) *why = "changed after it was checked";
       return std::nullopt;
     }
   }
   PathGate::note(real_, access_ == Access::Write ? PathGate::Access::Write : PathGate::Access::Read);
   std::string out;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    out.append(buf, size_t(n));
+  if (!File::readFrom(fd, out)) {
+    if (why) *why = "read error";
+    return std::nullopt;
   }
   return out;
 }

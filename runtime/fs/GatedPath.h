@@ -25,8 +25,9 @@ class PX_RUNTIME_API GatedPath {
 
   // The whole file, opened at the judged place and read only when the file
   // opened is still that place (a link swapped in after the check is
-  // refused); nullopt when it cannot be read or was swapped.
-  std::optional<std::string> read() const;
+  // refused); nullopt when it cannot be read or was swapped, with why in
+  // `why` when given (else in the trace log). Only a regular file is read.
+  std::optional<std::string> read(std::string* why = nullptr) const;
 
  private:
   friend class PathGate;

@@ -1,5 +1,6 @@
 #include "source/backend/ChartLimits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -43,6 +44,29 @@ void ChartLimits::apply(const rt::Value& chart) {
   if (!sections.isArray()) return;
   for (const rt::Value& section : sections.asArray()->items)
     if (section.isRecord() || section.isObject()) clampField(section, "bpm", kMinBpm, kMaxBpm, "section tempo");
+}
+
+size_t ChartLimits::capNotes(const rt::Value& chart) {
+  if (!chart.isRecord() && !chart.isObject()) return 0;
+  const rt::Value sections = chart.get("notes");
+  if (!sections.isArray()) return 0;
+  size_t kept = 0, cut = 0;
+  for (const rt::Value& section : sections.asArray()->items) {
+    if (!section.isRecord() && !section.isObject()) continue;
+    const rt::Value list = section.get("sectionNotes");
+    if (!list.isArray()) continue;
+    auto& items = list.asArray()->items;
+    const size_t room = maxNotes - std::min(kept, maxNotes);
+    if (items.size() > room) {
+      cut += items.size() - room;
+      items.resize(room);
+    }
+    kept += items.size();
+  }
+  if (cut > 0)
+    RT_TRACE("The chart asks for more than " + std::to_string(maxNotes) + " notes: the " + std::to_string(cut) +
+             " past them are left out, as in play");
+  return cut;
 }
 
 }  // namespace game

@@ -33,6 +33,10 @@ class PX_GAME_API ChartLimits {
   static double tempo(double bpm, std::string_view where);
   // The chart's tempi and scroll speed, clamped in place.
   static void apply(const rt::Value& chart);
+  // The notes past maxNotes (in section order) taken out of the chart's
+  // sections, with a message: the editors hold a chart to what play takes.
+  // How many were taken out.
+  static size_t capNotes(const rt::Value& chart);
 };
 
 }  // namespace game

@@ -89,6 +89,10 @@ bool Mods::isPlainFolderName(std::string_view name) noexcept {
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
+bool Mods::isListableFolderName(std::string_view name) noexcept {
+  return name.find_first_of("|\r\n") == std::string_view::npos;
+}
+
 std::vector<std::string> Mods::globalModNames() {
   std::vector<std::string> out;
   if (globalMods)
@@ -101,6 +105,11 @@ std::vector<std::string> Mods::getModDirectories() {
   if (!FileSystem::exists("mods/")) return list;
   for (const std::string& name : FileSystem::readDirectory("mods/")) {
     if (!isFolder("mods/" + name) || isIgnored(name)) continue;
+    if (!isListableFolderName(name)) {
+      Paths::warnOnce("Skipped the mod folder \"" + StringTools::replace(StringTools::replace(name, "\n", "\\n"), "\r", "\\r") +
+                      "\": its name holds a line break or \"|\", which the mod list cannot hold");
+      continue;
+    }
     if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
   }
   return list;

@@ -54,6 +54,9 @@ class PX_GAME_API Mods {
   static bool isSharedFolder(std::string_view name);
   // Whether a mod folder name names one folder right under "mods/".
   static bool isPlainFolderName(std::string_view name) noexcept;
+  // Whether a folder name can stand as one line of the mod list: one that
+  // holds a line break or "|" would be read back as another line or flag.
+  static bool isListableFolderName(std::string_view name) noexcept;
   // Start-up values of every static (tests, a restart of the game).
   static void reset();
 };

@@ -290,11 +290,20 @@ bool Paths::fileExists(const std::string& key, const std::string& type, bool ign
 
 std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool ignoreMods) {
   std::string k = confine(key);
+  // A file there that cannot be read (a FIFO, a device) is said and gives no text.
+  auto read = [](const std::string& path) -> std::optional<std::string> {
+    try {
+      return rt::File::getContent(path);
+    } catch (const rt::Exception& e) {
+      RT_TRACE(e.message());
+      return std::nullopt;
+    }
+  };
   if (!ignoreMods) {
-    if (std::optional<std::string> mod = openable(modFolders(k))) return rt::File::getContent(*mod);
+    if (std::optional<std::string> mod = openable(modFolders(k))) return read(*mod);
   }
   std::string shared = "assets/shared/" + k;
-  if (FileSystem::exists(shared)) return rt::File::getContent(shared);
+  if (FileSystem::exists(shared)) return read(shared);
   std::string location = getPath(k, "TEXT");
   if (storeHas(location, "TEXT")) return keel::Assets::getText(storeId(location));
   return std::nullopt;

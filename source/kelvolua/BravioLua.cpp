@@ -119,6 +119,14 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
   }
   lua->owner = this;
   lua->origin = sandboxOrigin_;
+  holdings_ = std::make_unique<ScriptHoldings>([this](size_t) { countHoldings(); },
+                                               [this](const std::string& message) {
+                                                 const std::string text = shownName_ + ": " + message;
+                                                 ScriptMessages::log(shownName_, text);
+                                                 luaTrace(text, true, false, kRed);
+                                               });
+  lua->account = holdings_.get();
+  lua->recountHost = [h = holdings_.get()] { return h->measure(); };
   lua_State* L = lua->get();
   LuaSandbox::open(L, isFile ? std::filesystem::path(script).parent_path().generic_string() : std::string());
   lualink::Watchdog::attach(L);
@@ -209,6 +217,8 @@ std::optional<std::string> BravioLua::load(const std::string& given) {
     if (text) {
       ScriptMessages::loadFailed(shownName_, *text);
       lua->owner = nullptr;
+      lua->account = nullptr;
+      lua->recountHost = nullptr;
       lua->close();
       lua = nullptr;
       return text;
@@ -445,10 +455,28 @@ void BravioLua::set(std::string_view variable, const rt::Value& data) {
   lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
+void BravioLua::countHoldings() {
+  if (!lua || !holdings_) return;
+  size_t held = holdings_->bytes();
+  const size_t limit = lualink::LuaState::memoryLimit;
+  size_t own = lua->memoryUsed();
+  if (limit > 0 && own + held > limit) {
+    // Near the limit the figures are made exact: the state's garbage
+    // collected (its collector does not know of the game's share) and what
+    // the game keeps measured, as the bound may count what is gone.
+    lua_gc(lua->get(), LUA_GCCOLLECT, 0);
+    own = lua->memoryUsed();
+    held = holdings_->measure(limit > own ? limit - own : 0);
+  }
+  lua->setHostBytes(held);
+}
+
 void BravioLua::release() {
   closed = true;
   if (!lua) return;
   lua->owner = nullptr;
+  lua->account = nullptr;
+  lua->recountHost = nullptr;
   lua->close();
   lua = nullptr;
   if (!tidescript.isNull()) {

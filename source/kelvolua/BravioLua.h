@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "runtime/Function.h"
 #include "runtime/ds/Map.h"
 #include "source/backend/ScriptHost.h"
+#include "source/kelvolua/ScriptHoldings.h"
 
 struct lua_State;
 
@@ -106,6 +108,8 @@ class PX_GAME_API BravioLua final : public ScriptHost {
   // The error text when the file or text did not load and run.
   std::optional<std::string> load(const std::string& given);
   void reportError(std::string_view func, const std::string& message);
+  // What the game keeps for the script counted with its state's memory.
+  void countHoldings();
 
   struct Hash {
     using is_transparent = void;
@@ -118,6 +122,8 @@ class PX_GAME_API BravioLua final : public ScriptHost {
   std::string given_;  // the path or text as given
   // The file, for the file checks (rt::PathGate::Origin); null for text.
   const std::string* sandboxOrigin_ = nullptr;
+  // What the game keeps for the script's code (its state's account).
+  std::unique_ptr<ScriptHoldings> holdings_;
 };
 
 }  // namespace game

@@ -1,11 +1,16 @@
 #include "source/kelvolua/LuaSandbox.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <lua.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
+#include "runtime/fs/File.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/ScriptSandbox.h"
 
@@ -45,6 +50,46 @@ bool writes(const char* mode) {
   return false;
 }
 
+// The open flags a C library mode stands for, short of truncating (the
+// library's own open does that).
+int openFlags(const char* mode) {
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'w': return (plus ? O_RDWR : O_WRONLY) | O_CREAT;
+    case 'a': return (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default: return plus ? O_RDWR : O_RDONLY;
+  }
+}
+
+// Calls the library's own io function (upvalue 1) with the granted path at
+// the top of the stack and `mode` (or none), on the very file checked to be
+// a regular one: it opens that file again through its descriptor, so a FIFO
+// or a device never makes the game wait, nor can one be swapped in between.
+// Leaves the function's results above `base`; a refused file leaves nil and
+// the message, as a file the library cannot open does.
+int callOnRegular(lua_State* L, int base, const char* what, const char* mode) {
+  int fd;
+  {
+    std::string why;
+    fd = rt::File::openRegular(lua_tostring(L, -1), &why, mode ? openFlags(mode) : 0);
+    if (fd < 0) {
+      lua_pushfstring(L, "%s: %s: %s", what, lua_tostring(L, -1), why.c_str());
+      lua_remove(L, -2);
+      lua_pushnil(L);
+      lua_insert(L, -2);
+      return 2;
+    }
+  }
+  lua_pop(L, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushfstring(L, "/proc/self/fd/%d", fd);
+  if (mode) lua_pushstring(L, mode);
+  const int status = lua_pcall(L, mode ? 2 : 1, LUA_MULTRET, 0);
+  ::close(fd);
+  if (status != 0) return lua_error(L);
+  return lua_gettop(L) - base;
+}
+
 // io.open(path [, mode]) through the sandbox; nil and a message when refused.
 int io_open(lua_State* L) {
   const char* mode = luaL_optstring(L, 2, "r");
@@ -54,21 +99,16 @@ int io_open(lua_State* L) {
     lua_insert(L, -2);
     return 2;
   }
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 3);
-  lua_pushstring(L, mode);
-  lua_call(L, 2, LUA_MULTRET);
-  return lua_gettop(L) - 2;
+  return callOnRegular(L, 2, "io.open", mode);
 }
 
 // io.lines(path): a file name is required (no standard input).
 int io_lines(lua_State* L) {
   if (pushGranted(L, 1, Access::Read, "io.lines") < 0) return lua_error(L);
-  int top = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_pushvalue(L, top);
-  lua_call(L, 1, LUA_MULTRET);
-  return lua_gettop(L) - top;
+  const int top = lua_gettop(L) - 1;
+  const int n = callOnRegular(L, top, "io.lines", nullptr);
+  if (n == 2 && lua_isnil(L, -2)) return lua_error(L);  // the message is on top
+  return n;
 }
 
 // io.close(file): a file is required (closing the standard output is not a script's business).
@@ -81,9 +121,29 @@ int io_close(lua_State* L) {
   return lua_gettop(L);
 }
 
+// Loads the text of the script file at `path` as the library's loadfile
+// does (the chunk named "@path"), reading only a regular file; pushes the
+// chunk, or the message, and gives the status.
+int loadRegularFile(lua_State* L, const char* path) {
+  int status;
+  {
+    std::string text, why;
+    const int fd = rt::File::openRegular(path, &why);
+    if (fd >= 0 && !rt::File::readFrom(fd, text)) why = "read error";
+    if (fd >= 0) ::close(fd);
+    if (!why.empty()) {
+      lua_pushfstring(L, "cannot open %s: %s", path, why.c_str());
+      return LUA_ERRFILE;
+    }
+    const std::string chunk = std::string("@") + path;
+    status = luaL_loadbufferx(L, text.data(), text.size(), chunk.c_str(), "t");
+  }
+  return status;
+}
+
 int load_text_file(lua_State* L, const char* what) {
   if (pushGranted(L, 1, Access::Read, what) < 0) return -1;
-  return luaL_loadfilex(L, lua_tostring(L, -1), "t") == 0 ? 1 : -1;
+  return loadRegularFile(L, lua_tostring(L, -1)) == 0 ? 1 : -1;
 }
 
 int b_loadfile(lua_State* L) {
@@ -202,7 +262,7 @@ int b_require(lua_State* L) {
   }
   lua_pop(L, 1);
   if (findModule(L, name) < 0) return lua_error(L);  // 3: the path
-  if (luaL_loadfilex(L, lua_tostring(L, 3), "t") != 0)
+  if (loadRegularFile(L, lua_tostring(L, 3)) != 0)
     return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, lua_tostring(L, 3),
                       lua_tostring(L, -1));
   lua_pushlightuserdata(L, &loadingKey);

@@ -21,6 +21,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/GameLink.h"
+#include "source/kelvolua/ScriptHoldings.h"
 #include "source/states/PlayState.h"
 #include "source/backend/ScriptHost.h"
 #include "source/backend/ScriptMessages.h"
@@ -377,6 +378,7 @@ rt::Value LuaUtils::setVarInArray(const rt::Value& instance, const std::string& 
   }
   if (vars && vars->exists(p.key)) {
     vars->set(p.key, value);
+    ScriptHoldings::stored(value);  // a variable of the game: counted against the script while kept
     return value;
   }
   writeField(instance, p.name, value);

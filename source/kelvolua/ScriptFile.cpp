@@ -13,8 +13,9 @@ using Access = ScriptSandbox::Access;
 std::string ScriptFile::getContent(const std::string& path) {
   // Read at the place the gate judged, and only while it is still that file.
   rt::GatedPath gated = rt::PathGate::require(path, rt::PathGate::Access::Read);
-  if (std::optional<std::string> text = gated.read()) return *text;
-  rt::FileSystem::fail("Cannot read", path, rt::FileSystem::exists(gated.path()) ? "not readable" : "file not found");
+  std::string why;
+  if (std::optional<std::string> text = gated.read(&why)) return *text;
+  rt::FileSystem::fail("Cannot read", path, why);
 }
 
 void ScriptFile::saveContent(const std::string& path, const std::string& text) {

@@ -11,6 +11,7 @@
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/GameLink.h"
 #include "source/kelvolua/LuaArgs.h"
+#include "source/kelvolua/ScriptHoldings.h"
 #include "source/backend/ScriptMessages.h"
 #include "source/states/PlayState.h"
 
@@ -139,6 +140,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     rt::Map* vars = GameLink::map("variables");
     if (!vars) throw rt::NullReference();
     vars->set(Value(text(a, 0)), at(a, 1));
+    ScriptHoldings::stored(at(a, 1));  // counted against the script while the game keeps it
     return at(a, 1);
   }));
   lua.addCallback("getVar", fn("getVar", [](rt::Args a) {

@@ -11,6 +11,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"
@@ -166,8 +167,11 @@ void SpriteFunctions::implement(BravioLua& lua) {
     return Value();
   }));
   lua.addCallback("makeGraphic", fn("makeGraphic", [](rt::Args a) {
-    if (auto* s = LuaUtils::getObjectDirectly(text(a, 0), false).objectAs<PxSprite>())
-      s->makeGraphic(integer(a, 1, 256), integer(a, 2, 256), CoolUtil::colorFromString(text(a, 3, "FFFFFF")));
+    if (auto* s = LuaUtils::getObjectDirectly(text(a, 0), false).objectAs<PxSprite>()) {
+      int32_t w = integer(a, 1, 256), h = integer(a, 2, 256);
+      rt::ScriptAccount::capBitmap(w, h, "makeGraphic");
+      s->makeGraphic(w, h, CoolUtil::colorFromString(text(a, 3, "FFFFFF")));
+    }
     return Value();
   }));
 

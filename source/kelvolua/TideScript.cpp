@@ -160,13 +160,30 @@ TideScript::TideScript(const Value& parent, const std::string& file, const Value
   // Lua script that made it, never a name its parent value claims.
   if (!scriptFile.empty()) sandboxOrigin = rt::PathGate::originOf(scriptFile);
   else if (parentLua) sandboxOrigin = parentLua->sandboxOrigin();
-  if (interp) interp->origin = sandboxOrigin;
+  if (interp) {
+    interp->origin = sandboxOrigin;
+    // What the game keeps for the script counts with what its values hold.
+    holdings_ = std::make_unique<ScriptHoldings>([](size_t bytes) { tidescriptBase::Interp::keptByHost(bytes); },
+                                                 [this](const std::string& message) {
+                                                   debugText(originName() + ": " + message);
+                                                 });
+    interp->account = holdings_.get();
+    interp->hostHeld = [h = holdings_.get()](size_t stopAt) { return h->measure(stopAt); };
+  }
   rt::PathGate::Script running(sandboxOrigin);
   preset();
   execute();
 }
 
-TideScript::~TideScript() { *self_ = nullptr; }
+TideScript::~TideScript() {
+  *self_ = nullptr;
+  // The evaluator may outlive the script (a function of it still held): it
+  // counts nothing for it any more.
+  if (interp) {
+    interp->account = nullptr;
+    interp->hostHeld = nullptr;
+  }
+}
 
 void TideScript::preset() {
   VUzirud::preset();
@@ -209,6 +226,7 @@ void TideScript::preset() {
   set("setVar", fn([](rt::Args a) {
         Value v = at(a, 1);
         playState().variables->set(Value(text(a, 0)), v);
+        ScriptHoldings::stored(v);  // counted against the script while the game keeps it
         return v;
       }));
   set("getVar", fn([](rt::Args a) {

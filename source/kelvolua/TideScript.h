@@ -17,6 +17,7 @@
 #include <string>
 
 #include "runtime/Value.h"
+#include "source/kelvolua/ScriptHoldings.h"
 #include "tidekit/VUzirud.h"
 
 namespace game {
@@ -55,6 +56,8 @@ class PX_GAME_API TideScript final : public tidekit::VUzirud {
  private:
   void addTideLibrary(const std::string& libName, const std::string& libPackage);
   std::shared_ptr<TideScript*> self_ = std::make_shared<TideScript*>(this);
+  // What the game keeps for the script's code (its evaluator's account).
+  std::unique_ptr<ScriptHoldings> holdings_;
 };
 
 }  // namespace game

@@ -1,7 +1,9 @@
 #include "source/objects/Alphabet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "pixie/PxG.h"
 #include "runtime/ClassBuilder.h"
@@ -88,14 +90,21 @@ void Alphabet::updateAlignment() {
 }
 
 void Alphabet::clearLetters() {
+  // The letters leave from the last, as one `remove` each would take them
+  // (their slots left empty for the next letters), in one pass over the
+  // group however long the text.
+  std::vector<rt::Ref<pixie::PxBasic>> gone;
+  gone.reserve(letters.size());
   for (size_t i = letters.size(); i-- > 0;) {
-    rt::Ref<AlphaCharacter> letter = letters[i];
+    const rt::Ref<AlphaCharacter>& letter = letters[i];
     if (!letter) continue;
     letter->kill();
-    letters.erase(letters.begin() + std::ptrdiff_t(i));
-    remove(letter);
+    if (!group) continue;
+    unplace(letter.get());
+    gone.emplace_back(letter);
   }
   letters.clear();
+  if (group) group->removeAll(gone);
   rows = 0;
 }
 
@@ -106,6 +115,30 @@ void Alphabet::createLetters(const std::string& newText) {
   int32_t spaces = 0;
   const AlphaCharacter::LetterTable& table = AlphaCharacter::allLetters();
   const double wrapAt = pixie::PxG::width * 0.65;
+  // Letters come from the group's dead ones first, in its order, as
+  // `recycle` would hand them out one by one; the new ones join the group
+  // together at the end. A group of a fixed size recycles as a ring: there
+  // each letter is recycled and added in turn.
+  const bool ring = !group || group->maxSize > 0;
+  std::vector<rt::Ref<AlphaCharacter>> spare;
+  if (!ring) spare = deadLetters();
+  std::reverse(spare.begin(), spare.end());  // taken from the back
+  std::vector<rt::Ref<pixie::PxBasic>> made;
+  auto nextLetter = [&]() -> rt::Ref<AlphaCharacter> {
+    if (ring) {
+      rt::Ref<pixie::PxSprite> m = recycle(rt::Value(&AlphaCharacter::staticClass()), nullptr, true);
+      return rt::Ref<AlphaCharacter>(m ? m->as<AlphaCharacter>() : nullptr);
+    }
+    if (!spare.empty()) {
+      rt::Ref<AlphaCharacter> l = std::move(spare.back());
+      spare.pop_back();
+      l->revive();
+      return l;
+    }
+    auto l = rt::make<AlphaCharacter>();
+    made.emplace_back(l);
+    return l;
+  };
   size_t pos = 0;
   while (pos < newText.size()) {
     size_t start = pos;
@@ -129,8 +162,7 @@ void Alphabet::createLetters(const std::string& newText) {
       }
       spaces = 0;
     }
-    rt::Ref<pixie::PxSprite> made = recycle(rt::Value(&AlphaCharacter::staticClass()), nullptr, true);
-    rt::Ref<AlphaCharacter> letter(made ? made->as<AlphaCharacter>() : nullptr);
+    rt::Ref<AlphaCharacter> letter = nextLetter();
     if (!letter) continue;
     letter->scale.set(scaleX, scaleY);
     letter->rowWidth = 0;
@@ -139,14 +171,30 @@ void Alphabet::createLetters(const std::string& newText) {
     letter->row = rows;
     pen += letter->width + (letter->letterOffset[0] + (bold ? 0 : 2)) * scale->x;
     rowWidths[rows] = pen;
-    add(letter);
+    if (ring) {
+      add(letter);
+    } else {
+      // What `add` does to a sprite; it joins the group with the others below.
+      preAdd(letter.get());
+    }
     letters.push_back(letter);
   }
+  if (group && !made.empty()) group->addAll(made);
   for (const rt::Ref<AlphaCharacter>& letter : letters) {
     auto it = rowWidths.find(letter->row);
     letter->rowWidth = it == rowWidths.end() ? 0 : it->second / scale->x;
   }
   if (!letters.empty()) ++rows;
+}
+
+std::vector<rt::Ref<AlphaCharacter>> Alphabet::deadLetters() const {
+  std::vector<rt::Ref<AlphaCharacter>> dead;
+  if (!group) return dead;
+  const std::string& name = AlphaCharacter::staticClass().name;
+  for (const rt::Ref<pixie::PxBasic>& m : group->members)
+    if (m && !m->exists && m->classInfo().name == name)
+      if (auto* l = m->as<AlphaCharacter>()) dead.emplace_back(l);
+  return dead;
 }
 
 void Alphabet::setScale(double newX, std::optional<double> newY) {

@@ -74,6 +74,9 @@ class PX_GAME_API Alphabet : public pixie::PxTypedSpriteGroup {
  private:
   void initFields(double x, double y, bool bold);
   void forgetLetters();
+  // The group's letters that no longer exist, in its order: the ones
+  // `recycle` would hand out first.
+  std::vector<rt::Ref<AlphaCharacter>> deadLetters() const;
 };
 
 }  // namespace game

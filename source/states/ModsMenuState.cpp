@@ -698,8 +698,7 @@ std::string ModsMenuState::listText(const rt::Ref<rt::Record>& list) {
   if (!all.isArray()) return text;
   for (const rt::Value& v : all.asArray()->items) {
     const std::string folder = v.toString();
-    // Such a name could not be read back as one line of the file.
-    if (rt::StringTools::trim(folder).empty() || folder.find_first_of("|\r\n") != std::string::npos) continue;
+    if (rt::StringTools::trim(folder).empty() || !Mods::isListableFolderName(folder)) continue;
     if (!text.empty()) text += '\n';
     text += folder + "|" + (contains(disabled.isArray() ? disabled.asArray() : nullptr, folder) ? "0" : "1");
   }

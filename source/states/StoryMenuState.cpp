@@ -316,13 +316,17 @@ void StoryMenuState::updateText() {
       name = week->weekCharacters->items[c].toString();
     character->changeCharacter(name);
   }
-  std::string list;
-  if (week->songs)
-    for (const rt::Value& entry : week->songs->items) list += songField(entry, 0) + "\n";
-  txtTracklist->set_text(rt::StringTools::toUpperCase(list));
+  txtTracklist->set_text(trackListText(*week));
   txtTracklist->screenCenter(pixie::PxAxes::X);
   txtTracklist->x -= PxG::width * 0.35;
   intendedScore = Highscore::getWeekScore(week->fileName, curDifficulty);
+}
+
+std::string StoryMenuState::trackListText(const WeekData& week) {
+  std::string list;
+  if (week.songs)
+    for (const rt::Value& entry : week.songs->items) list += songField(entry, 0) + "\n";
+  return rt::StringTools::toUpperCase(list);
 }
 
 void StoryMenuState::selectWeek() {

@@ -73,6 +73,8 @@ class PX_GAME_API StoryMenuState : public MusicBeatState {
   static rt::Ref<rt::Record> completedWeeksFrom(const rt::Value& saved);
   // The text of a loading error as the menu shows it.
   static std::string loadingErrorText(const std::string& error);
+  // The track list a week shows: its song names, one a line, in capitals.
+  static std::string trackListText(const WeekData& week);
 
  private:
   WeekData* shownWeek() const;

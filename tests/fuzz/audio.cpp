@@ -7,9 +7,11 @@
 
 // The harness's leak list (system libraries only, one entry each with why).
 extern "C" const char* __lsan_default_suppressions() {
-  // libvorbis keeps the blocks of a header it gave up on when a malformed
-  // stream fails during its open (8 bytes suffice); only its own reset frees them.
-  return "leak:libvorbis.so\n";
+  // libvorbisfile loses the list of serial numbers (8 bytes a stream) it
+  // gathered for a chained stream's next link when that link's headers are
+  // broken: the block is held by nothing once its open has failed, so no
+  // clear of ours can free it (the seed chain_broken.ogg shows it).
+  return "leak:libvorbisfile.so\n";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

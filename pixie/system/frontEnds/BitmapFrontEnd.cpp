@@ -11,6 +11,7 @@
 #include "prism/display/Stage.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/Record.h"
 
 namespace pixie {
@@ -191,7 +192,13 @@ RT_REFLECT(BitmapFrontEnd, "pixie.system.frontEnds.BitmapFrontEnd") {
       .method("dumpCache", &C::dumpCache)
       .method("undumpCache", &C::undumpCache)
       .method("checkCache", &C::checkCache)
-      .method("create", &C::create, {V(false), V()})
+      // By name, a script's size is held to the scripts' cap first.
+      .method("create",
+              [](C& b, int32_t w, int32_t h, uint32_t color, bool unique, std::optional<std::string> key) {
+                rt::ScriptAccount::capBitmap(w, h, "PxG.bitmap.create");
+                return b.create(w, h, color, unique, std::move(key));
+              },
+              {V(false), V()})
       .method("add", &C::add, {V(false), V()})
       .method("addGraphic", &C::addGraphic)
       .method("get", &C::get)

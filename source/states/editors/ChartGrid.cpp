@@ -1,6 +1,7 @@
 #include "source/states/editors/ChartGrid.h"
 
 #include <cmath>
+#include <vector>
 
 #include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
@@ -113,6 +114,9 @@ void ChartGrid::updateGrid() {
 
 void ChartGrid::renderNotes() {
   if (!ed.gridBG) return;
+  // The sprites join their groups together at the end, in the order made:
+  // a section of many notes costs one pass over each group, not one a note.
+  std::vector<rt::Ref<pixie::PxBasic>> notesMade, tailsMade, labelsMade, nextMade, nextTailsMade;
   const Value section = ed.currentSection();
   const bool mustHit = section.get("mustHitSection").toBool();
   Value entries = section.get("sectionNotes");
@@ -120,8 +124,8 @@ void ChartGrid::renderNotes() {
     for (const Value& entry : rt::Ref<rt::Array>(entries.asArray())->items) {
       if (!entry.isArray()) continue;
       rt::Ref<Note> note = setupNoteData(entry, false);
-      ed.curRenderedNotes->add(note);
-      if (note->sustainLength > 0) ed.curRenderedSustains->add(setupSusNote(*note));
+      notesMade.emplace_back(note);
+      if (note->sustainLength > 0) tailsMade.emplace_back(setupSusNote(*note));
       if (entry.length() > 3 && !entry.at(3).isNull() && note->noteType && !note->noteType->empty()) {
         std::string text = "?";
         const std::string type = entry.at(3).toString();
@@ -131,7 +135,7 @@ void ChartGrid::renderNotes() {
             break;
           }
         rt::Ref<AttachedPxText> label = pool.typeLabel(text);
-        ed.curRenderedNoteType->add(label);
+        labelsMade.emplace_back(label);
         label->sprTracker = note;
       }
       note->mustPress = mustHit;
@@ -146,13 +150,13 @@ void ChartGrid::renderNotes() {
     const double t = entry.at(0).toFloat();
     if (!(start <= t && t < end)) continue;
     rt::Ref<Note> note = setupNoteData(entry, false);
-    ed.curRenderedNotes->add(note);
+    notesMade.emplace_back(note);
     std::string text = "Event: " + note->eventName + " (" + Value(std::floor(note->strumTime)).toString() +
                        " ms)\nValue 1: " + note->eventVal1 + "\nValue 2: " + note->eventVal2;
     if (note->eventLength > 1) text = std::to_string(note->eventLength) + " Events:\n" + note->eventName;
     rt::Ref<AttachedPxText> label = pool.eventLabel(text);
     if (note->eventLength > 1) label->yAdd += 8;
-    ed.curRenderedNoteType->add(label);
+    labelsMade.emplace_back(label);
     label->sprTracker = note;
   }
 
@@ -164,8 +168,8 @@ void ChartGrid::renderNotes() {
         if (!entry.isArray()) continue;
         rt::Ref<Note> note = setupNoteData(entry, true);
         note->set_alpha(0.6);
-        ed.nextRenderedNotes->add(note);
-        if (note->sustainLength > 0) ed.nextRenderedSustains->add(setupSusNote(*note));
+        nextMade.emplace_back(note);
+        if (note->sustainLength > 0) nextTailsMade.emplace_back(setupSusNote(*note));
       }
   }
   const double nextStart = ed.sectionStartTime(1), nextEnd = ed.sectionStartTime(2);
@@ -175,8 +179,13 @@ void ChartGrid::renderNotes() {
     if (!(nextStart <= t && t < nextEnd)) continue;
     rt::Ref<Note> note = setupNoteData(entry, true);
     note->set_alpha(0.6);
-    ed.nextRenderedNotes->add(note);
+    nextMade.emplace_back(note);
   }
+  ed.curRenderedNotes->addAll(notesMade);
+  ed.curRenderedSustains->addAll(tailsMade);
+  ed.curRenderedNoteType->addAll(labelsMade);
+  ed.nextRenderedNotes->addAll(nextMade);
+  ed.nextRenderedSustains->addAll(nextTailsMade);
 }
 
 rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {

@@ -27,6 +27,7 @@
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxTimer.h"
 #include "runtime/Number.h"
+#include "source/backend/ChartLimits.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Difficulty.h"
@@ -233,6 +234,9 @@ void ChartingState::create() {
     addSection();
     PlayStateLink::SONG = _song;
   }
+  // The bounds play holds a chart to: tempi, scroll speed and notes.
+  ChartLimits::apply(_song);
+  ChartLimits::capNotes(_song);
   // A chart with no sections gets one, so that there is always a current section.
   Value notes = _song.get("notes");
   if (!notes.isArray() || notes.length() == 0) addSection();

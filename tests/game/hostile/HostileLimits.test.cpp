@@ -41,15 +41,6 @@ class HostileLimits : public LuaSong {
     tidekit::VUzirud::memoryLimit = size_t(256) << 20;
     LuaSong::TearDown();
   }
-  // The song goes on: its clock moves and a frame is drawn and read back.
-  void songGoesOn(const std::string& what) {
-    const double before = game::Conductor::songPosition;
-    frames(10);
-    EXPECT_GT(game::Conductor::songPosition, before) << what;
-    rt::Ref<keel::Image> img = shot("-hostile");
-    ASSERT_TRUE(img) << what;
-    EXPECT_GT(img->width, 0) << what;
-  }
 };
 
 TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) {

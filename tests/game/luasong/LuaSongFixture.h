@@ -61,6 +61,15 @@ class LuaSong : public PlayTest {
     if (img) img->savePNG("/tmp/luasong-" + std::to_string(::getpid()) + suffix + ".png");
     return img;
   }
+  // The song goes on: its clock moves and a frame is drawn and read back.
+  void songGoesOn(const std::string& what) {
+    const double before = game::Conductor::songPosition;
+    frames(10);
+    EXPECT_GT(game::Conductor::songPosition, before) << what;
+    rt::Ref<keel::Image> img = shot("-going");
+    ASSERT_TRUE(img) << what;
+    EXPECT_GT(img->width, 0) << what;
+  }
   // Pixels of two frames of one size that differ; in the top `rows` only when given.
   static int differing(const keel::Image& a, const keel::Image& b, int rows = 0) {
     int n = 0;

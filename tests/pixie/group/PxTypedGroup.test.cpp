@@ -96,6 +96,48 @@ TEST(PxTypedGroup, EmptySlotsAreReusedAndLengthCountsSlotsInUse) {
   EXPECT_EQ(g->members.size(), 2u);
 }
 
+// The bulk forms leave the list as adding or removing each in turn would:
+// empty slots filled first, the maximum size kept, splices closed up, and
+// with a listener every change announced in order.
+TEST(PxTypedGroup, AddAllAndRemoveAllDoWhatEachOneByOneWould) {
+  for (const bool listened : {false, true}) {
+    for (const int32_t maxSize : {0, 6}) {
+      for (const bool splice : {false, true}) {
+        auto one = rt::make<PxTypedGroup>(maxSize), bulk = rt::make<PxTypedGroup>(maxSize);
+        Announced heardOne, heardBulk;
+        if (listened) {
+          one->get_memberAdded()->add(heardOne.listener);
+          bulk->get_memberAdded()->add(heardBulk.listener);
+          one->get_memberRemoved()->add(heardOne.listener);
+          bulk->get_memberRemoved()->add(heardBulk.listener);
+        }
+        std::vector<rt::Ref<Probe>> first, more;
+        for (int i = 0; i < 4; ++i) first.push_back(probe(i));
+        for (int i = 0; i < 12; ++i) more.push_back(probe(10 + i));
+        for (auto* g : {one.get(), bulk.get()}) {
+          for (const auto& p : first) g->add(p);
+          g->remove(first[1]);  // an empty slot
+        }
+        std::vector<PxTypedGroup::Member> added(more.begin(), more.end());
+        for (const auto& p : added) one->add(p);
+        bulk->addAll(added);
+        EXPECT_EQ(slots(*bulk), slots(*one)) << listened << maxSize;
+        EXPECT_EQ(bulk->length, one->length);
+
+        std::vector<PxTypedGroup::Member> gone;
+        for (size_t i = 0; i < more.size(); i += 2) gone.push_back(more[i]);
+        gone.push_back(first[0]);
+        gone.push_back(first[1]);  // no longer a member
+        for (const auto& p : gone) one->remove(p, splice);
+        bulk->removeAll(gone, splice);
+        EXPECT_EQ(slots(*bulk), slots(*one)) << listened << maxSize << splice;
+        EXPECT_EQ(bulk->length, one->length);
+        EXPECT_EQ(heardBulk.seen, heardOne.seen);
+      }
+    }
+  }
+}
+
 TEST(PxTypedGroup, AddTwiceAndSignalsFireOnceAfterTheListChanged) {
   auto g = rt::make<PxTypedGroup>();
   Announced added, removed;

@@ -207,6 +207,42 @@ TEST(TextFieldRender, GlyphsLandInTheirColours) {
   EXPECT_EQ(tf->rendered()->getPixel32(0, 0), 0xFF00FF00u);
 }
 
+
+// A field taller or wider than a bitmap may be (a list of thousands of lines,
+// one endless line, a size no text reaches) is drawn into the largest
+// bitmap there is: what it shows is the field's top left, as drawn at any
+// size, and nothing is written past the picture.
+TEST(TextFieldRender, AFieldBeyondTheLargestBitmapShowsItsTopLeft) {
+  NEED_FONTS();
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += "\u2588\n";
+  auto tall = field(lines, 32);
+  tall->set_autoSize("left");
+  ASSERT_GT(tall->get_height(), prism::BitmapData::kMaxSide);
+  prism::BitmapData* bmp = tall->rendered();
+  ASSERT_TRUE(bmp);
+  EXPECT_EQ(bmp->get_height(), prism::BitmapData::kMaxSide);
+  const int x = int(2 + tall->get_textWidth() / 2);
+  EXPECT_EQ(bmp->getPixel32(x, int(2 + tall->getLineMetrics(0)->ascent / 2)), 0xFF000000u);
+  EXPECT_EQ(bmp->getPixel32(x, prism::BitmapData::kMaxSide - 20) >> 24, 0xFFu);  // the blocks go on to the bottom
+
+  auto wide = field(std::string(20000, 'M'), 32);
+  wide->set_autoSize("left");
+  ASSERT_GT(wide->get_width(), prism::BitmapData::kMaxSide);
+  EXPECT_EQ(wide->rendered()->get_width(), prism::BitmapData::kMaxSide);
+
+  // Sizes past any bitmap (and past any integer) are held too, each way.
+  for (double side : {1e6, 1e12, 1e300}) {
+    auto across = field("\u2588", 32), down = field("\u2588", 32);
+    across->set_width(side);
+    across->set_height(40);
+    down->set_height(side);
+    down->set_width(40);
+    ASSERT_TRUE(across->rendered() && down->rendered()) << side;
+    EXPECT_EQ(across->rendered()->get_width(), prism::BitmapData::kMaxSide) << side;
+    EXPECT_EQ(down->rendered()->get_height(), prism::BitmapData::kMaxSide) << side;
+  }
+}
 using pxtest::DisplayTest;
 
 TEST_F(DisplayTest, TextFieldIsDrawnIntoTheFrame) {
