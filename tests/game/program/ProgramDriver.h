@@ -496,6 +496,21 @@ Frame waitForStill(Program& p, Test test, double share = 0.1) {
   });
 }
 
+// A key pressed again while no frame shows what it does (`shows`) within a
+// while: a screen whose fade-in is still ending, its last strip off the frame
+// or too faint to tell, lets a key pass unheard on a busy machine. The frame
+// that shows it (or the last one, once the one limit passed).
+template <class Shows>
+Frame pressUntil(Program& p, const std::string& key, Shows shows) {
+  Frame f;
+  for (const auto until = patienceEnds(); Clock::now() < until && p.running();) {
+    p.key(key);
+    f = waitFor(p, shows, 20);
+    if (f.ok() && shows(f)) break;
+  }
+  return f;
+}
+
 // Whether `done` holds, once it does (or the limit passed).
 template <class Done>
 bool waitUntil(Done done) {

@@ -39,18 +39,24 @@ constexpr uint32_t kReceptorGrey = 0x8C8C8C;
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
+// A key that moves the options list's selection, sent again until a frame
+// shows it moved: its markers and the rows' brightness change in the list's
+// upper part, clear of the frame's bottom where a fade-in ends. That frame.
+Frame moveSelection(Program& p, const std::string& key, const Frame& from) {
+  return pressUntil(p, key, [&](const Frame& f) { return f.changedIn(from, 0, 40, 1280, 400) > 0.005; });
+}
+
 // From the main menu's last item, options, to its key binding screen.
 Frame toControls(Program& p, const Frame& menu, const std::string& keep = "") {
   const Frame options = pressForNewScreen(p, "Return", menu);
-  p.key("Down");
+  moveSelection(p, "Down", options);
   return pressForNewScreen(p, "Return", options, keep);
 }
 
 // From the key binding screen back to the options and on to the gameplay settings.
 Frame toGameplaySettings(Program& p, const Frame& controls, const std::string& keep = "") {
   const Frame options = pressForNewScreen(p, "Escape", controls);
-  p.key("Up");
-  p.key("Up");  // the last page
+  moveSelection(p, "Up", moveSelection(p, "Up", options));  // the last page
   return pressForNewScreen(p, "Return", options, keep);
 }
 
