@@ -34,7 +34,7 @@ int32_t PxState::set_bgColor(int32_t value) { return PxG::cameras->set_bgColor(v
 void PxState::tryUpdate(double elapsed) {
   // Held for the whole step: the update may close and destroy the substate.
   rt::Ref<PxState> self(this);
-  if (persistentUpdate || !subState) update(elapsed);
+  if (persistentUpdate || !subState || subState->parentUpdatesUnder()) update(elapsed);
   if (_requestSubStateReset) {
     _requestSubStateReset = false;
     resetSubState();
@@ -52,8 +52,9 @@ void PxState::resetSubState() {
   _requestedSubState = nullptr;
   if (rt::Ref<PxSubState> opening = subState) {
     // Input states are reset so that the key press that opened the substate
-    // does not act in it too.
-    if (!persistentUpdate && PxG::inputs) PxG::inputs->onStateSwitch();
+    // does not act in it too; one the parent reads its keys under was opened
+    // by no key, and a reset would drop a key pressed in the screen's first frame.
+    if (!persistentUpdate && !opening->parentUpdatesUnder() && PxG::inputs) PxG::inputs->onStateSwitch();
     opening->_parentState = this;
     if (!opening->_created) {
       opening->_created = true;

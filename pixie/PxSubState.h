@@ -32,6 +32,10 @@ class PX_PIXIE_API PxSubState : public PxState {
   int32_t set_bgColor(int32_t value) override;
   // Closes this substate through its parent, when it is the parent's current one.
   virtual void close();
+  // Whether the parent goes on updating (and reading its keys) under this
+  // substate: a curtain lifting off a new screen takes no input of its own,
+  // so a key pressed while it lifts belongs to the screen.
+  virtual bool parentUpdatesUnder() const { return false; }
 };
 
 }  // namespace pixie

@@ -36,6 +36,8 @@ class PX_GAME_API CustomFadeTransition : public MusicBeatSubstate {
 
   void create() override;
   void update(double elapsed) override;
+  // The screen under the incoming half goes on taking its keys.
+  bool parentUpdatesUnder() const override { return isTransIn; }
 
  private:
   double zoom() const;

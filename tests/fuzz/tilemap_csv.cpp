@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                std::vector<std::vector<int32_t>>{{1, 3}});
   });
   if (!fuzz::attempt([&] { map->loadMapFromCSVText(text, rt::Value(), 1, 1, mode); })) return 0;
-  fuzz::require(map->totalTiles == int32_t(map->_data.size()), "the tile count is not the grid's size");
-  for (int32_t v : map->_data) fuzz::require(v >= 0, "a negative tile survived the load");
+  const rt::Ref<rt::Array>& grid = map->getData();
+  fuzz::require(grid && map->totalTiles == int32_t(grid->size()), "the tile count is not the grid's size");
+  for (const rt::Value& v : grid->items) fuzz::require(v.toInt() >= 0, "a negative tile survived the load");
   const int32_t n = map->totalTiles;
   for (int32_t i : {-1, 0, n / 2, n - 1, n}) {
     (void)map->getTileByIndex(i);

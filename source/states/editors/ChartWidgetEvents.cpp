@@ -182,11 +182,12 @@ void ChartWidgetEvents::attach() {
   if (ed.strumTimeInputText) ed.strumTimeInputText->onAction = [this](const char*) { applyStrumTime(); };
   // Each stepper's field first takes the typed number as the stepper does;
   // a number held to the range is then told.
-  for (const auto& [stepper, what] : namedSteppers()) {
+  for (const auto& named : namedSteppers()) {
+    const auto& stepper = named.first;
     if (!stepper || !stepper->text_field || !stepper->text_field->onAction) continue;
     pixie::PxInputText* field = stepper->text_field.get();
     auto takes = field->onAction;
-    field->onAction = [this, stepper, field, takes, what = std::string(what)](const char* action) {
+    field->onAction = [this, stepper, field, takes, what = std::string(named.second)](const char* action) {
       const std::string typed = field->get_text();
       takes(action);
       const std::string said = outOfRange(what, typed, stepper->get_min(), stepper->get_max());

@@ -109,7 +109,9 @@ TEST_F(ChartKeysTest, TheWheelGoesFourFifthsOfAStepANotchOrOneSnapFromTheRounded
   wheel(-1);
   EXPECT_NEAR(at(e) / beat, 3.5, 0.001);
   // The vocals follow the music.
-  if (e->vocals) EXPECT_NEAR(e->vocals->get_time(), at(e), 1);
+  if (e->vocals) {
+    EXPECT_NEAR(e->vocals->get_time(), at(e), 1);
+  }
 }
 
 TEST_F(ChartKeysTest, RGoesToTheSectionsStartShiftRToTheSongsAndAltRNowhere) {
@@ -157,7 +159,9 @@ TEST_F(ChartKeysTest, TheBracketsTurnTheRateByAHundredthWithinHalfAndThreeAndAlt
   EXPECT_NEAR(e->playbackSpeed, 0.5, 1e-9);
   holdFor({PxKey::SHIFT, PxKey::RBRACKET}, 300);
   EXPECT_NEAR(e->playbackSpeed, 3, 1e-9);
-  if (e->vocals) EXPECT_NEAR(e->vocals->get_pitch(), 3, 1e-9);
+  if (e->vocals) {
+    EXPECT_NEAR(e->vocals->get_pitch(), 3, 1e-9);
+  }
   holdFor({PxKey::ALT, PxKey::LBRACKET}, 1);
   EXPECT_NEAR(e->playbackSpeed, 1, 1e-9);
   EXPECT_NEAR(e->music()->get_pitch(), 1, 1e-9);
@@ -244,7 +248,9 @@ TEST_F(ChartKeysTest, TheVoiceTrackBoxWritesTheChartAndTheListsChooseSingersAndS
   e->songTab.player2DropDown->choose(int32_t(pick));
   EXPECT_EQ(e->_song.get("player2").toString(), lamp);
   const rt::Value icon = e->loading.loadCharacterFile(lamp).get("healthicon");
-  if (!icon.isNull()) EXPECT_EQ(e->characterData->get("iconP2").toString(), icon.toString());
+  if (!icon.isNull()) {
+    EXPECT_EQ(e->characterData->get("iconP2").toString(), icon.toString());
+  }
   const bool opponentLeft = e->sectionMustHit;
   game::HealthIcon& head = opponentLeft ? *e->leftIcon : *e->rightIcon;
   EXPECT_EQ(head.getCharacter(), e->characterData->get("iconP2").toString()) << "was " << iconBefore;

@@ -204,8 +204,9 @@ TEST_F(TrustDoors, EveryTrustDoorIsRefusedWhileTheSongGoesOn) {
                            "timerother"})
     EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
   for (const Value& s : play().scripts.luaArray->items)
-    if (auto* lua = s.objectAs<game::BravioLua>(); lua && lua->scriptName.find("victim") != std::string::npos)
+    if (auto* lua = s.objectAs<game::BravioLua>(); lua && lua->scriptName.find("victim") != std::string::npos) {
       EXPECT_FALSE(lua->getBool("planted")) << "another mod's script was steered";
+    }
   songGoesOn("after the trust doors");
 }
 

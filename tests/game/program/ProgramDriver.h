@@ -489,26 +489,20 @@ Frame waitFor(Program& p, Test test, double seconds = kPatience) {
 template <class Test>
 Frame waitForStill(Program& p, Test test, double share = 0.1) {
   Frame before;
-  return waitFor(p, [&](const Frame& f) {
-    const bool still = before.ok() && test(before) && test(f) && f.changedFrom(before) <= share;
+  bool met = false;
+  double moved = 1;
+  const Frame last = waitFor(p, [&](const Frame& f) {
+    const bool was = before.ok() && test(before);
+    met = test(f);
+    moved = f.changedFrom(before);
+    const bool still = was && met && moved <= share;
     before = f;
     return still;
   });
-}
-
-// A key pressed again while no frame shows what it does (`shows`) within a
-// while: a screen whose fade-in is still ending, its last strip off the frame
-// or too faint to tell, lets a key pass unheard on a busy machine. The frame
-// that shows it (or the last one, once the one limit passed).
-template <class Shows>
-Frame pressUntil(Program& p, const std::string& key, Shows shows) {
-  Frame f;
-  for (const auto until = patienceEnds(); Clock::now() < until && p.running();) {
-    p.key(key);
-    f = waitFor(p, shows, 20);
-    if (f.ok() && shows(f)) break;
-  }
-  return f;
+  if (!(met && moved <= share))  // a step that waited out the limit says what it missed
+    std::fprintf(stderr, "no still frame: test %s, %.3f of the pixels moved between the last two grabs (%.3f allowed)\n",
+                 met ? "met" : "not met", moved, share);
+  return last;
 }
 
 // Whether `done` holds, once it does (or the limit passed).

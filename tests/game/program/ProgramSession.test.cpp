@@ -9,6 +9,7 @@
 // writes and on frames; waits are bounded by generous wall-clock limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/game/program/ProgramDriver.h"
@@ -39,31 +40,78 @@ constexpr uint32_t kReceptorGrey = 0x8C8C8C;
 
 bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-// A key that moves the options list's selection, sent again until a frame
-// shows it moved: its markers and the rows' brightness change in the list's
-// upper part, clear of the frame's bottom where a fade-in ends. That frame.
+// The share of the frame (sampled every 4 px) whose colour `pick` takes.
+template <class Pick>
+double shareOf(const Frame& f, Pick pick, int x0 = 0, int y0 = 0, int x1 = -1, int y1 = -1) {
+  if (x1 < 0) x1 = f.w;
+  if (y1 < 0) y1 = f.h;
+  size_t hits = 0, all = 0;
+  for (int y = y0; y < y1; y += 4)
+    for (int x = x0; x < x1; x += 4, ++all) {
+      const unsigned char* c = f.at(x, y);
+      hits += pick(int(c[0]), int(c[1]), int(c[2]));
+    }
+  return all ? double(hits) / double(all) : 0;
+}
+
+bool magenta(int r, int g, int b) { return r > 120 && b > 120 && g * 10 < std::min(r, b) * 7; }
+bool dark(int r, int g, int b) { return std::max({r, g, b}) < 80; }
+
+// The options list: its magenta backdrop over most of the frame and the
+// dark outlines of its rows in the middle. The main menu on its way out (its
+// rows gone, the chosen one flickering) holds still as long, but its backdrop
+// is another colour.
+double bottomBox(const Frame& f) { return shareOf(f, dark, 80, 615, 1200, 665); }
+bool optionsList(const Frame& f) {
+  return shareOf(f, magenta) > 0.6 && bottomBox(f) < 0.3 &&
+         shareOf(f, [](int r, int g, int b) { return std::max({r, g, b}) < 40; }, 200, 80, 1080, 660) > 0.005;
+}
+
+// A page of the options: the same backdrop, and the dark box along the
+// bottom that tells what the chosen line does (the list has none).
+bool settingsPage(const Frame& f) { return shareOf(f, magenta) > 0.5 && bottomBox(f) > 0.6; }
+
+// The key binding screen: its blue checker backdrop over nearly all of the
+// frame (a fade's dark band over it fails this). The checker scrolls, so a
+// fifth of the pixels move between two grabs of the screen at rest.
+bool controlsScreen(const Frame& f) {
+  return shareOf(f, [](int r, int g, int b) { return b > r + 40 && b > g + 20; }) > 0.8;
+}
+constexpr double kCheckerScroll = 0.3;
+
+// A key that moves the options list's selection; the frame that shows it
+// moved: its markers and the rows' brightness change in the list's upper
+// part, clear of the frame's bottom where a fade-in ends.
 Frame moveSelection(Program& p, const std::string& key, const Frame& from) {
-  return pressUntil(p, key, [&](const Frame& f) { return f.changedIn(from, 0, 40, 1280, 400) > 0.005; });
+  p.key(key);
+  return waitForStill(p, [&](const Frame& f) { return optionsList(f) && f.changedIn(from, 0, 40, 1280, 400) > 0.005; });
 }
 
 // From the main menu's last item, options, to its key binding screen.
-Frame toControls(Program& p, const Frame& menu, const std::string& keep = "") {
-  const Frame options = pressForNewScreen(p, "Return", menu);
-  moveSelection(p, "Down", options);
-  return pressForNewScreen(p, "Return", options, keep);
+Frame toControls(Program& p, const std::string& keep = "") {
+  p.key("Return");
+  moveSelection(p, "Down", waitForStill(p, optionsList));
+  p.key("Return");
+  const Frame controls = waitForStill(p, controlsScreen, kCheckerScroll);
+  if (!keep.empty()) p.keep(controls, keep);
+  return controls;
 }
 
 // From the key binding screen back to the options and on to the gameplay settings.
-Frame toGameplaySettings(Program& p, const Frame& controls, const std::string& keep = "") {
-  const Frame options = pressForNewScreen(p, "Escape", controls);
-  moveSelection(p, "Up", moveSelection(p, "Up", options));  // the last page
-  return pressForNewScreen(p, "Return", options, keep);
+Frame toGameplaySettings(Program& p, const std::string& keep = "") {
+  p.key("Escape");
+  moveSelection(p, "Up", moveSelection(p, "Up", waitForStill(p, optionsList)));  // the last page
+  p.key("Return");
+  const Frame settings = waitForStill(p, settingsPage);
+  if (!keep.empty()) p.keep(settings, keep);
+  return settings;
 }
 
-// Back from a page of the options (its frame `page`) to the main menu, then
+// Back from a page of the options to the main menu, then
 // to the title and out; the exit code.
-int leaveFromSettings(Program& p, const Frame& page) {
-  const Frame options = pressForNewScreen(p, "Escape", page);
+int leaveFromSettings(Program& p) {
+  p.key("Escape");
+  const Frame options = waitForStill(p, optionsList);
   const Frame menu = pressForNewScreen(p, "Escape", options);  // the options are saved as they close
   pressForNewScreen(p, "Escape", menu);                         // the title
   p.key("Escape");                                              // ends the program
@@ -98,20 +146,23 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
 
     // Options: the key binding screen; the first bind of "Note Left" becomes J.
     program.key("Up");  // the last item, options
-    controlsBefore = toControls(program, menu);
-    program.key("Return");  // the bind prompt
-    pause(1);
+    controlsBefore = toControls(program);
+    program.key("Return");  // the bind prompt: a light veil over the screen
+    waitForStill(program, [&](const Frame& f) { return f.changedFrom(controlsBefore) > 0.5; }, kCheckerScroll);
     program.key("j");
-    controlsAfter = waitForStill(program, [&](const Frame& f) { return changedIn(f, controlsBefore, kNoteLeftBind) > 0.03; });
+    controlsAfter = waitForStill(
+        program, [&](const Frame& f) { return controlsScreen(f) && changedIn(f, controlsBefore, kNoteLeftBind) > 0.03; },
+        kCheckerScroll);
     program.keep(controlsAfter, (shots / "controls.png").string());
     EXPECT_GT(changedIn(controlsAfter, controlsBefore, kNoteLeftBind), 0.03) << "the bind box did not change";
     // The gameplay settings: downscroll, the first line, checked.
-    settingsBefore = toGameplaySettings(program, controlsAfter);
+    settingsBefore = toGameplaySettings(program, (shots / "settings-before.png").string());
     program.key("Return");
     settingsAfter = waitForStill(program, [&](const Frame& f) { return changedIn(f, settingsBefore, kFirstCheckBox) > 0.1; });
     program.keep(settingsAfter, (shots / "settings.png").string());
     EXPECT_GT(changedIn(settingsAfter, settingsBefore, kFirstCheckBox), 0.1) << "the check box did not change";
-    const Frame optionsAgain = pressForNewScreen(program, "Escape", settingsAfter);
+    program.key("Escape");
+    const Frame optionsAgain = waitForStill(program, optionsList);
     program.key("Escape");  // to the main menu: the settings are saved
     const std::string prefs = waitForFile(store / "bravio.sol", [](const std::string& t) { return has(t, "y10:downScrollt"); });
     EXPECT_TRUE(has(prefs, "y10:downScrollt")) << "downscroll not saved";
@@ -211,15 +262,15 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     // downscroll checked, and the mods as they were left.
     Program again(launch.binary, launch.game, launch.tmp, launch.display);
     ASSERT_TRUE(again.findWindow()) << again.log();
-    const Frame menu = toMainMenu(again, false);
+    toMainMenu(again, false);
     again.key("Up");
     // Kept beside the save store when the test fails.
-    const Frame controls = toControls(again, menu, (launch.tmp / "controls-again.png").string());
+    const Frame controls = toControls(again, (launch.tmp / "controls-again.png").string());
     EXPECT_LT(changedIn(controls, controlsAfter, kNoteLeftBind), 0.03) << "the rebound key is not shown";
     EXPECT_GT(changedIn(controls, controlsBefore, kNoteLeftBind), 0.03) << "the default key is shown";
-    const Frame settings = toGameplaySettings(again, controls, (launch.tmp / "settings-again.png").string());
+    const Frame settings = toGameplaySettings(again, (launch.tmp / "settings-again.png").string());
     EXPECT_LT(changedIn(settings, settingsAfter, kFirstCheckBox), 0.1) << "downscroll is not checked";
-    EXPECT_EQ(leaveFromSettings(again, settings), 0) << again.log();
+    EXPECT_EQ(leaveFromSettings(again), 0) << again.log();
   }
   EXPECT_EQ(readFile(modsList), "lanternlab|1\nquiethours|1");
   EXPECT_EQ(savedScore(store / "bravio.sol", "spark-test"), score) << "the second start lost the score";

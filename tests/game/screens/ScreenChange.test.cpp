@@ -5,6 +5,9 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxSprite.h"
+#include "pixie/input/PxInput.h"
+#include "pixie/input/keyboard/PxKey.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "prism/display/Stage.h"
@@ -203,4 +206,44 @@ TEST_F(Change, AFadeWithoutACallbackJustCloses) {
   for (int i = 0; i < 40; ++i) step();
   EXPECT_FALSE(fade());
   EXPECT_EQ(state(), first);
+}
+
+// The screen under the incoming curtain goes on with its own update, so a key
+// pressed in its first frame or while the curtain lifts is its own; under the
+// outgoing curtain it stands still and takes none.
+TEST_F(Change, KeysPressedWhileTheCurtainLiftsAreTheScreens) {
+  startWhite(true);
+  int updates = 0, presses = 0;
+  auto watch = [&](RecordingState&) {
+    ++updates;
+    if (PxG::keys->checkStatus(pixie::PxKey::A, pixie::PxInputState::JUST_PRESSED)) ++presses;
+  };
+  PxG::keys->updateKeyStates(pixie::PxKey::A, true);  // down before the first frame
+  dynamic_cast<White*>(state())->onUpdate = watch;
+  step();
+  ASSERT_TRUE(fade() && fade()->isTransIn);
+  PxG::keys->updateKeyStates(pixie::PxKey::A, false);
+  step();
+  EXPECT_EQ(presses, 1) << "the key of the screen's first frame";
+  for (int i = 0; i < 10; ++i) step();
+  PxG::keys->updateKeyStates(pixie::PxKey::A, true);
+  step();
+  PxG::keys->updateKeyStates(pixie::PxKey::A, false);
+  step();
+  ASSERT_TRUE(fade() && fade()->isTransIn);
+  EXPECT_EQ(presses, 2) << "a key pressed while the curtain lifts";
+  EXPECT_EQ(updates, 14);
+
+  while (fade()) step();
+  auto next = rt::make<White>();
+  MusicBeatState::switchState(next);
+  step();
+  ASSERT_TRUE(fade() && !fade()->isTransIn);
+  const int before = updates;
+  PxG::keys->updateKeyStates(pixie::PxKey::A, true);
+  step();
+  PxG::keys->updateKeyStates(pixie::PxKey::A, false);
+  step();
+  EXPECT_EQ(updates, before) << "the screen being left stands still under the outgoing curtain";
+  EXPECT_EQ(presses, 2);
 }
