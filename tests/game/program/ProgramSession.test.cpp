@@ -87,10 +87,17 @@ Frame moveSelection(Program& p, const std::string& key, const Frame& from) {
   return waitForStill(p, [&](const Frame& f) { return optionsList(f) && f.changedIn(from, 0, 40, 1280, 400) > 0.005; });
 }
 
-// From the main menu's last item, options, to its key binding screen.
+// From the main menu's last item, options, to its key binding screen. The
+// Down is pressed on the first frame whose top is the options' backdrop,
+// most often while the curtain still lifts off the list's lower part (the
+// main menu's flickering backdrop is magenta too, but never along the top):
+// a screen takes keys under its curtain, so Return then opens the second
+// line, the controls.
 Frame toControls(Program& p, const std::string& keep = "") {
   p.key("Return");
-  moveSelection(p, "Down", waitForStill(p, optionsList));
+  waitFor(p, [](const Frame& f) { return shareOf(f, magenta, 0, 0, f.w, 100) > 0.8; });
+  p.key("Down");
+  waitForStill(p, optionsList);
   p.key("Return");
   const Frame controls = waitForStill(p, controlsScreen, kCheckerScroll);
   if (!keep.empty()) p.keep(controls, keep);
