@@ -57,18 +57,20 @@ double shareOf(const Frame& f, Pick pick, int x0 = 0, int y0 = 0, int x1 = -1, i
 bool magenta(int r, int g, int b) { return r > 120 && b > 120 && g * 10 < std::min(r, b) * 7; }
 bool dark(int r, int g, int b) { return std::max({r, g, b}) < 80; }
 
-// The options list: its magenta backdrop over most of the frame and the
-// dark outlines of its rows in the middle. The main menu on its way out (its
-// rows gone, the chosen one flickering) holds still as long, but its backdrop
-// is another colour.
+// The dark box along the bottom of an options page that tells what the
+// chosen line does.
 double bottomBox(const Frame& f) { return shareOf(f, dark, 80, 615, 1200, 665); }
+
+// The options list: its magenta backdrop over most of the frame, the dark
+// outlines of its rows in the middle and no box along the bottom. The main
+// menu on its way out (its rows gone, the chosen one flickering) holds still
+// as long, but its flickering backdrop covers a third of the frame at most.
 bool optionsList(const Frame& f) {
   return shareOf(f, magenta) > 0.6 && bottomBox(f) < 0.3 &&
          shareOf(f, [](int r, int g, int b) { return std::max({r, g, b}) < 40; }, 200, 80, 1080, 660) > 0.005;
 }
 
-// A page of the options: the same backdrop, and the dark box along the
-// bottom that tells what the chosen line does (the list has none).
+// A page of the options: the same backdrop, and the box along the bottom.
 bool settingsPage(const Frame& f) { return shareOf(f, magenta) > 0.5 && bottomBox(f) > 0.6; }
 
 // The key binding screen: its blue checker backdrop over nearly all of the
@@ -114,8 +116,8 @@ Frame toGameplaySettings(Program& p, const std::string& keep = "") {
   return settings;
 }
 
-// Back from a page of the options to the main menu, then
-// to the title and out; the exit code.
+// Back from a page of the options to the main menu, then to the title and
+// out; the exit code.
 int leaveFromSettings(Program& p) {
   p.key("Escape");
   const Frame options = waitForStill(p, optionsList);
