@@ -367,11 +367,17 @@ void PxG::init(PxGame* g, int32_t w, int32_t h) {
   if (prism::Stage* st = get_stage()) scaleMode->onMeasure(st->get_stageWidth(), st->get_stageHeight());
   // The keyboard listens to the stage first, so a screen's own key listener
   // already sees the key just pressed; the mouse and touches come after it.
-  keys = rt::make<PxKeyboard>(get_stage());
-  inputs->add(keys);
+  // A later game in the same process puts its keyboard and touches where the
+  // last game's were: the front end holds one manager of a class, so adding
+  // the new one would go on updating the old one and leave the new one's
+  // keys "just pressed" for good.
+  auto install = [](auto& slot, auto value) {
+    if (!slot || !inputs->replace(slot.get(), value)) inputs->add(value);
+    slot = value;
+  };
+  install(keys, rt::make<PxKeyboard>(get_stage()));
   set_mouse(rt::make<PxMouse>(g ? g->_inputContainer : rt::Ref<prism::Sprite>()));
-  touches = rt::make<PxTouchManager>(get_stage());
-  inputs->add(touches);
+  install(touches, rt::make<PxTouchManager>(get_stage()));
   // One gamepad manager for the life of the program: a later game keeps it.
   if (!gamepads) gamepads = rt::make<PxGamepadManager>();
   inputs->add(gamepads);

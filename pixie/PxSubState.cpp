@@ -60,5 +60,6 @@ RT_REFLECT(PxSubState, "pixie.PxSubState") {
       .field("_bgColor", &PxSubState::_bgColor)
       .field("_created", &PxSubState::_created)
       .method("close", &PxSubState::close)
+      .method("parentUpdatesUnder", &PxSubState::parentUpdatesUnder)
       .constructor<int32_t>({rt::Value(0)});
 }

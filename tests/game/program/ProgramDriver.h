@@ -489,15 +489,14 @@ Frame waitFor(Program& p, Test test, double seconds = kPatience) {
 template <class Test>
 Frame waitForStill(Program& p, Test test, double share = 0.1) {
   Frame before;
-  bool met = false;
+  bool met = false;  // whether the frame grabbed last (`before`) met the test
   double moved = 1;
   const Frame last = waitFor(p, [&](const Frame& f) {
-    const bool was = before.ok() && test(before);
+    const bool was = met;
     met = test(f);
     moved = f.changedFrom(before);
-    const bool still = was && met && moved <= share;
     before = f;
-    return still;
+    return was && met && moved <= share;
   });
   if (!(met && moved <= share))  // a step that waited out the limit says what it missed
     std::fprintf(stderr, "no still frame: test %s, %.3f of the pixels moved between the last two grabs (%.3f allowed)\n",

@@ -66,8 +66,7 @@ double bottomBox(const Frame& f) { return shareOf(f, dark, 80, 615, 1200, 665); 
 // menu on its way out (its rows gone, the chosen one flickering) holds still
 // as long, but its flickering backdrop covers a third of the frame at most.
 bool optionsList(const Frame& f) {
-  return shareOf(f, magenta) > 0.6 && bottomBox(f) < 0.3 &&
-         shareOf(f, [](int r, int g, int b) { return std::max({r, g, b}) < 40; }, 200, 80, 1080, 660) > 0.005;
+  return shareOf(f, magenta) > 0.6 && bottomBox(f) < 0.3 && f.darkShareIn(200, 80, 1080, 660) > 0.005;
 }
 
 // A page of the options: the same backdrop, and the box along the bottom.
