@@ -21,7 +21,8 @@ import music
 import sfx
 from atlas import Atlas
 from audio import RATE, noise
-from core import DISPLAY, canvas, ellipse, fill_stroke, linear, rgb, rounded_rect, text_image
+from core import canvas, ellipse, fill_stroke, linear, rgb, rounded_rect
+from menus import week_title
 
 IMG = "assets/shared/images/"
 RETRO = IMG + "retro/"
@@ -680,8 +681,7 @@ def make_week(out):
     out.json("assets/shared/stages/academy.json", stage_file(1.05))
     out.json("assets/shared/stages/academyEvil.json", stage_file(1.05))
     out.json("assets/shared/data/dusklight/dialogue.json", LANTERN_TALK)
-    out.png(IMG + "storymenu/academy.png", text_image("AFTER CLASS", DISPLAY, 96, (255, 214, 230), (230, 110, 150),
-                                                      width=9, shadow=5, spacing=4))
+    out.png(IMG + "storymenu/academy.png", week_title("AFTER CLASS", (255, 214, 230), (230, 110, 150)))
 
 
 JOBS = [("mentor", song_0), ("thistles", song_1), ("brambles", song_2), ("recess", recess),

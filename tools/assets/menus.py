@@ -259,11 +259,24 @@ def make_menu_items(out):
 # ---------------------------------------------------------------- story menu
 
 
-def week_title(text):
-    """A week's title in the story menu: narrow enough that the difficulty
-    selector, which starts just right of the centred title and spans 430
-    pixels, stays on the 1280-pixel screen."""
-    return text_image(text, DISPLAY, 72, (255, 236, 170), (255, 160, 80), width=8, shadow=5, spacing=3)
+FIRST_WEEK_TITLE = "LANTERN ROW"
+
+
+def week_title(text, top=(255, 236, 170), bottom=(255, 160, 80)):
+    """A week's title in the story menu. The difficulty selector stands just
+    right of the first week's centred title, so every title is at most that
+    wide (smaller lettering where the name is longer): wider, the selector's
+    left arrow would cover its end. The first week's, at 72, is narrow enough
+    that the selector, 430 pixels wide, stays on the 1280-pixel screen."""
+    def draw(name, at):
+        return text_image(name, DISPLAY, at, top, bottom, width=8, shadow=5, spacing=3)
+    size = 72
+    widest = draw(FIRST_WEEK_TITLE, size).width
+    img = draw(text, size)
+    while img.width > widest and size > 24:
+        size -= 2
+        img = draw(text, size)
+    return img
 
 
 def stage_band():
@@ -309,7 +322,7 @@ def stage_band():
 
 
 def make_story_menu(out):
-    out.png(IMG + "storymenu/week1.png", week_title("LANTERN ROW"))
+    out.png(IMG + "storymenu/week1.png", week_title(FIRST_WEEK_TITLE))
     out.png(IMG + "Menu_Tracks.png", text_image("TRACKS", DISPLAY, 64, (230, 87, 119), (200, 60, 100), width=7,
                                                 spacing=3))
     for name, cols in (("easy", ((150, 255, 150), (40, 200, 90))), ("normal", ((255, 240, 140), (255, 190, 40))),

@@ -27,7 +27,8 @@ import music
 import sfx
 from atlas import Atlas
 from audio import RATE, noise
-from core import DISPLAY, for_zoom, text_image
+from core import for_zoom
+from menus import week_title
 
 IMG = "assets/shared/images/"
 
@@ -607,8 +608,8 @@ LAYOUTS = {
 def make_weeks(out):
     for key, (name, songs, colour, opponent) in WEEKS.items():
         out.json("assets/shared/weeks/%s.json" % key, week(name, songs, colour, opponent))
-        out.png(IMG + "storymenu/%s.png" % key, text_image(name.upper(), DISPLAY, 96, tuple(min(255, c + 60) for c in colour),
-                                                          tuple(colour), width=9, shadow=5, spacing=4))
+        lighter = tuple(min(255, c + 60) for c in colour)
+        out.png(IMG + "storymenu/%s.png" % key, week_title(name.upper(), lighter, tuple(colour)))
     for stage, zoom in ZOOMS.items():
         player, partner, opponent, on_player, on_opponent = LAYOUTS[stage]
         out.json("assets/shared/stages/%s.json" % stage,

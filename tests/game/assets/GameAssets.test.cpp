@@ -314,6 +314,7 @@ TEST(GameAssets, CharactersHaveEveryAnimationThePlayStatePlays) {
 TEST(GameAssets, WeekStoryMenuAndTitleData) {
   auto weeks = lines(kShared + "weeks/weekList.txt");
   ASSERT_FALSE(weeks.empty());
+  int32_t firstTitleWidth = 0;
   for (const std::string& w : weeks) {
     SCOPED_TRACE(w);
     rt::Value week = readJson(kShared + "weeks/" + w + ".json");
@@ -328,7 +329,12 @@ TEST(GameAssets, WeekStoryMenuAndTitleData) {
       for (char& ch : folder) ch = ch == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(ch)));
       EXPECT_TRUE(fs::exists(kShared + "data/" + folder + "/" + folder + ".json")) << folder;
     }
-    EXPECT_TRUE(fs::exists(kShared + "images/storymenu/" + w + ".png"));
+    // The difficulty selector stands just right of the first week's title,
+    // so a wider title would run under its arrow.
+    auto title = prism::BitmapData::fromFile(kShared + "images/storymenu/" + w + ".png");
+    ASSERT_TRUE(title);
+    if (firstTitleWidth == 0) firstTitleWidth = title->get_width();
+    EXPECT_LE(title->get_width(), firstTitleWidth);
     EXPECT_TRUE(fs::exists(kShared + "images/menubackgrounds/menu_" + week.get("weekBackground").asString() + ".png"));
     for (const rt::Value& who : items(week.get("weekCharacters"))) {
       std::string name = who.asString();
