@@ -131,6 +131,7 @@ std::optional<std::pair<double, double>> FPSCounter::farCorner() {
 
 double FPSCounter::rightInGame() { return farCorner().value_or(std::pair{0.0, 0.0}).first; }
 double FPSCounter::bottomInGame() { return farCorner().value_or(std::pair{0.0, 0.0}).second; }
+double FPSCounter::xClearOf(double wanted) { return std::max(wanted, rightInGame() + 12); }
 
 double FPSCounter::get_memoryMegas() const {
   // The process's resident memory, read with one call per frame from a file
@@ -187,5 +188,6 @@ RT_REFLECT(FPSCounter, "debug.FPSCounter") {
       .method("__enterFrame", &FPSCounter::__enterFrame)
       .staticMethod("rightInGame", &FPSCounter::rightInGame)
       .staticMethod("bottomInGame", &FPSCounter::bottomInGame)
+      .staticMethod("xClearOf", &FPSCounter::xClearOf)
       .constructor<double, double, uint32_t>({rt::Value(10.0), rt::Value(10.0), rt::Value(0)});
 }

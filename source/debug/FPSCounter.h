@@ -47,6 +47,9 @@ class PX_GAME_API FPSCounter : public prism::TextField {
   // shows. Screens that put text in the top left corner keep clear of it.
   static double rightInGame();
   static double bottomInGame();
+  // Where a text of the top left corner starts: at `wanted`, or right of the
+  // counter while it shows.
+  static double xClearOf(double wanted);
 
  private:
   int32_t lastFrame_ = -1;

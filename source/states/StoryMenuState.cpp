@@ -132,8 +132,7 @@ void StoryMenuState::create() {
   const bool smooth = ClientPrefs::data->antialiasing;
 
   // Right of the frame counter while it shows, which stands in the corner.
-  const double scoreX = std::max(10.0, FPSCounter::rightInGame() + 12);
-  scoreText = rt::make<pixie::PxText>(scoreX, 10, 0, std::string("SCORE: 49324858"), 36);
+  scoreText = rt::make<pixie::PxText>(FPSCounter::xClearOf(10), 10, 0, std::string("SCORE: 49324858"), 36);
   scoreText->setFormat(std::string("Arcade Mono"), 32);
   txtWeekTitle = rt::make<pixie::PxText>(W * 0.7, 10, 0, std::string(""), 32);
   txtWeekTitle->setFormat(std::string("Arcade Mono"), 32, int32_t(0xFFFFFFFF), std::string("right"));

@@ -36,6 +36,7 @@
 #include "source/backend/NoteTypesConfig.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
+#include "source/debug/FPSCounter.h"
 #include "source/objects/AttachedSprite.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/Note.h"
@@ -362,7 +363,8 @@ void ChartingState::create() {
   if (lastSong != currentSongName) changeSection();
   lastSong = currentSongName;
 
-  zoomTxt = rt::make<pixie::PxText>(10, 10, 0, std::string("Zoom: 1 / 1"), 16);
+  // Right of the frame counter while it shows, which stands in the corner.
+  zoomTxt = rt::make<pixie::PxText>(FPSCounter::xClearOf(10), 10, 0, std::string("Zoom: 1 / 1"), 16);
   zoomTxt->scrollFactor->set(0, 0);
   add(zoomTxt);
 

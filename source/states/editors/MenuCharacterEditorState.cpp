@@ -22,6 +22,7 @@
 #include "runtime/text/StringTools.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Paths.h"
+#include "source/debug/FPSCounter.h"
 #include "source/objects/MenuCharacter.h"
 #include "source/states/StoryMenuLayout.h"
 #include "source/states/editors/EditorDirtyFlag.h"
@@ -106,7 +107,8 @@ void MenuCharacterEditorState::create() {
   add(StoryMenuLayout::band());
   add(grpWeekCharacters);
 
-  txtOffsets = rt::make<pixie::PxText>(20, 10, 0, std::string("[0, 0]"), 32);
+  // Right of the frame counter while it shows, which stands in the corner.
+  txtOffsets = rt::make<pixie::PxText>(FPSCounter::xClearOf(20), 10, 0, std::string("[0, 0]"), 32);
   txtOffsets->setFormat(std::string("Arcade Mono"), 32, int32_t(0xFFFFFFFF), std::string("center"));
   txtOffsets->set_alpha(0.7);
   add(txtOffsets);

@@ -3,12 +3,15 @@
 // new tempo reaches every tab and the waveform, a number typed past a
 // stepper's range is told, Enter lets a stepper's field go, "Reload Audio"
 // says what it looked for and where, a chart with values of the wrong kind
-// is warned of, and the help lines stand apart inside the screen.
+// is warned of, the help lines stand apart inside the screen, and the
+// corner texts (the zoom, and the menu character editor's offsets) keep
+// clear of the frame counter.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "keel/Image.h"
+#include "prism/Lib.h"
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxInputText.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
@@ -17,10 +20,12 @@
 #include "runtime/json/Json.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Mods.h"
+#include "source/debug/FPSCounter.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/ChartSongTab.h"
 #include "source/states/editors/ChartWidgetEvents.h"
 #include "source/states/editors/EditorStatusLine.h"
+#include "source/states/editors/MenuCharacterEditorState.h"
 #include "support/WindowFrames.h"
 #include "tests/game/charting/ChartEditorFixture.h"
 
@@ -190,6 +195,25 @@ TEST_F(ChartTellsTest, TheHelpLinesStandApartInsideTheScreenAboveTheStatusLine) 
   rt::Ref<keel::Image> shot = stage().capture();
   ASSERT_TRUE(shot);
   shot->savePNG(pxtest::WindowFrames::screensDir() + "/chart-help-lines.png");
+}
+
+// The frame counter stands in the top left corner, where the zoom text and
+// the menu character editor's offsets were drawn over it.
+TEST_F(ChartTellsTest, TheEditorsCornerTextsStandRightOfTheFrameCounter) {
+  ASSERT_TRUE(open());  // the counter measures itself in a running game
+  auto counter = rt::make<game::FPSCounter>(10, 3, 0xFFFFFF);
+  counter->__enterFrame(16);  // its text as it shows it
+  prism::Lib::current()->addChild(counter);
+  const double right = game::FPSCounter::rightInGame();
+  ASSERT_GT(right, 100);
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_GE(e->zoomTxt->x, right);
+  start([] { return rt::Ref<pixie::PxState>(rt::make<game::MenuCharacterEditorState>()); }, 1280);
+  auto* menu = stateAs<game::MenuCharacterEditorState>();
+  ASSERT_TRUE(menu);
+  EXPECT_GE(menu->txtOffsets->x, right);
+  prism::Lib::current()->removeChild(counter);
 }
 
 }  // namespace
