@@ -602,17 +602,17 @@ SONGS = [
          plan=PLAN, levels=[1] * 12, octave={"dad": 0, "bf": 1}, voice={"dad": music.OOHS, "bf": music.OOHS},
          instruments={"bells": music.GLOCK, "comp": music.SQUARE, "bass": music.SYN_BASS1},
          speed={"easy": 1.4, "normal": 1.8, "hard": 2.2}, opponent="mentor", stage="academy", partner="gf-pixel",
-         events=crowd_events, tail=2.0),
+         events=crowd_events, player="bf-pixel", tail=2.0),
     dict(title="Thistles", folder="thistles", bpm=150, root=57, scale="minor", seed=82, progression=[0, 5, 3, 4],
          plan=PLAN, levels=[2] * 12, octave={"dad": 0, "bf": 1}, voice={"dad": music.OOHS, "bf": music.OOHS},
          instruments={"bells": music.GLOCK, "comp": music.SAW, "bass": music.SYN_BASS2},
          speed={"easy": 1.6, "normal": 2.0, "hard": 2.4}, opponent="mentor", stage="academy", partner="gf-pixel",
-         events=crowd_events, tail=2.0),
+         events=crowd_events, player="bf-pixel", tail=2.0),
     dict(title="Brambles", folder="brambles", bpm=120, root=50, scale="harmonic", seed=83, progression=[0, 5, 1, 4],
          plan=PLAN, levels=[2] * 6 + [3] * 6, octave={"dad": 0, "bf": 1}, voice={"dad": music.CHOIR, "bf": music.OOHS},
          instruments={"bells": music.MUSICBOX, "comp": music.SAW, "bass": music.SYN_BASS2, "pad": music.CHOIR},
          speed={"easy": 1.8, "normal": 2.2, "hard": 2.6}, opponent="mentor", stage="academyEvil", partner="gf-pixel",
-         events=ghoul_events, tail=2.0),
+         events=ghoul_events, player="bf-pixel", tail=2.0),
 ]
 
 LINES = {

@@ -555,18 +555,27 @@ def stored_at(f, stored, size):
     return f
 
 
-def make_bravio(out):
-    rig = Bravio()
+def bravio_atlas(rig, prefix, draw=render_all):
+    """The player's atlas and its character file's animation list: every
+    pose of `bravio_anims` under `prefix` ("<prefix> idle", "<prefix> sing
+    left", "<prefix> miss left", ...), its frames made by `draw` (rig, poses)."""
     base, anims = bravio_anims()
-    at = Atlas()
-    names = {"idle": "bravio idle", "hey": "bravio hey", "scared": "bravio scared", "bfCatch": "bravio catch"}
+    names = {"idle": "idle", "hey": "hey", "scared": "scared", "bfCatch": "catch"}
     for d in ("LEFT", "DOWN", "UP", "RIGHT"):
-        names["sing" + d] = "bravio sing " + d.lower()
-        names["sing" + d + "miss"] = "bravio miss " + d.lower()
+        names["sing" + d] = "sing " + d.lower()
+        names["sing" + d + "miss"] = "miss " + d.lower()
+    at = Atlas()
     entries = []
     for anim, frames in anims.items():
-        at.add_anim(names[anim], render_all(rig, frames))
-        entries.append(anim_entry(anim, names[anim]))
+        name = prefix + " " + names[anim]
+        at.add_anim(name, draw(rig, frames))
+        entries.append(anim_entry(anim, name))
+    return at, entries
+
+
+def make_bravio(out):
+    rig = Bravio()
+    at, entries = bravio_atlas(rig, "bravio")
     at.save(out, "characters/Bravio")
     # the player's own files say so, and the character editor shows them on the player's side
     f = char_file("characters/Bravio", entries, (0, 300), (-60, -10), "bf", (46, 196, 182), True)
@@ -658,10 +667,17 @@ def icon_pair(rig, zoom, dy, normal, losing):
     return sheet
 
 
+ICON_FACES = (Pose(mouth="smile", eyes="open"), Pose(mouth="frown", eyes="sad", brows=4))
+
+
+def player_icon():
+    """The player's health icon: its face doing well and losing."""
+    return icon_pair(Bravio(), 0.8, 74, *ICON_FACES)
+
+
 def make_icons(out):
-    ok = Pose(mouth="smile", eyes="open")
-    bad = Pose(mouth="frown", eyes="sad", brows=4)
-    out.png("assets/shared/images/icons/icon-bf.png", icon_pair(Bravio(), 0.8, 74, ok, bad))
+    ok, bad = ICON_FACES
+    out.png("assets/shared/images/icons/icon-bf.png", player_icon())
     out.png("assets/shared/images/icons/icon-morrow.png", icon_pair(Morrow(), 0.5, 50, ok, bad))
     out.png("assets/shared/images/icons/icon-gf.png", icon_pair(Quessa(), 0.9, 60, ok, bad))
     # the face shown for a character without an icon of its own

@@ -207,7 +207,7 @@ def chart(song, diff, speed, events):
         sections.append(sec)
     d = song.d
     return {"song": {"song": d["title"], "notes": sections, "events": events, "bpm": d["bpm"],
-                     "needsVoices": True, "speed": speed, "player1": "bf", "player2": d["opponent"],
+                     "needsVoices": True, "speed": speed, "player1": d.get("player", "bf"), "player2": d["opponent"],
                      "gfVersion": d.get("partner", "gf"), "stage": d["stage"], "arrowSkin": "", "splashSkin": ""}}
 
 

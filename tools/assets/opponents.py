@@ -15,12 +15,10 @@ file's opponent position means the same spot whoever sings there.
 """
 import math
 
-from PIL import Image
-
 import characters as ch
 import stagecast
 from atlas import Atlas
-from core import INK, ellipse, fill_stroke, poly, radial, rgb, rounded_rect, shade, smooth, to_pil
+from core import INK, ellipse, fill_stroke, poly, radial, rgb, rounded_rect, shade, smooth
 from rig import OL, Pose, Rig
 
 IMG = "assets/shared/images/"
@@ -687,8 +685,6 @@ CAST = {
     "harrow": (Harrow, harrow_anims, "Harrow", "harrow", "harrow", (94, 107, 58), True, 0.66, 54, False),
 }
 
-PIXEL = 6  # the pixel academy's zoom
-
 
 def frames_for(key, rig, frames):
     if CAST[key][9]:
@@ -721,33 +717,19 @@ def make_opponent(key):
         position = (FEET[0] - ox, FEET[1] - oy)
         # the camera looks at the figure's chest, as it does on Morrow's
         camera = (130 + ox - w // 2, -280 + oy - h // 2)
-        f = ch.char_file("characters/" + image, entries, position, camera, icon, colour, False,
-                         scale=PIXEL if pixel else 1)
+        f = ch.char_file("characters/" + image, entries, position, camera, icon, colour, False)
         if pixel:
-            # frames drawn at a sixth and scaled back: the offsets keep the
-            # figure on its place, as an updated hit box would
-            fw, fh = w // PIXEL, h // PIXEL
-            for e in f["animations"]:
-                e["offsets"] = [-(PIXEL - 1) * fw / 2, -(PIXEL - 1) * fh / 2]
-            f["no_antialiasing"] = True
+            stagecast.pixel_file(f, rig.size)
         out.json("assets/shared/characters/%s.json" % key, f)
     job.__name__ = "make_" + key
     return job
 
 
-def pixel_art(surf, factor):
-    """A drawing brought down to pixels of `factor` and blown up again."""
-    im = to_pil(surf)
-    return stagecast.pixelate(surf, factor).resize(im.size, Image.NEAREST)
-
-
 def make_icons(out):
-    ok = Pose(mouth="smile", eyes="open")
-    bad = Pose(mouth="frown", eyes="sad", brows=4)
     for key, (cls, _, _, _, icon, _, _, zoom, dy, pixel) in CAST.items():
-        sheet = ch.icon_pair(cls(), zoom, dy, ok, bad)
+        sheet = ch.icon_pair(cls(), zoom, dy, *ch.ICON_FACES)
         # pixels of three: a face of 50 x 50 pixels in its 150 x 150 frame
-        out.png(IMG + "icons/icon-%s.png" % icon, pixel_art(sheet, 3) if pixel else sheet)
+        out.png(IMG + "icons/icon-%s.png" % icon, stagecast.pixel_art(sheet, 3) if pixel else sheet)
 
 
 def make_menu_characters(out):
@@ -762,7 +744,7 @@ def make_menu_characters(out):
         for p in anims["idle"]:
             rig._extra = p.get("extra", 0) * 2 * math.pi
             s = rig.render(p, scale)
-            frames.append(pixel_art(s, 3) if pixel else s)
+            frames.append(stagecast.pixel_art(s, 3) if pixel else s)
         at = Atlas()
         at.add_anim(prefix, frames)
         at.save(out, "menucharacters/" + name)

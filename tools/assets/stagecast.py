@@ -3,11 +3,13 @@ stages ask for ("gf-car" riding the coupe's rear deck with her hair in the
 wind, "gf-christmas" bundled up on a snowy speaker, "gf-troopers" in field
 colours on an army-green speaker, "gf-pixel" for the academy's pixel
 courtyard), Vex on the speaker with two flare blasters ("vex-speaker", with
-the shots chart `data/strain/vexspeaker.json` that times them), the pixel
-game-over figure "bf-pixel-dead", and the still idle atlas
+the shots chart `data/strain/vexspeaker.json` that times them), the player
+in pixel art for that courtyard ("bf-pixel") and its game-over figure
+"bf-pixel-dead", and the still idle atlas
 `characters/DARUVEROD` the rover's last opening shows in the player's place.
 
 Every animation the play state and the stages play on them is there: the
+player's idle, sing and miss poses, hey, scared and bfCatch; the
 partners' danceLeft/danceRight, sing poses, cheer, sad, scared, hairBlow
 (looping) and hairFall; Vex's shoot1 to shoot4 (1 and 2 aim left, 3 and 4
 right; the last three frames of each are the hold the character loops).
@@ -167,8 +169,31 @@ def pixelate(surf, factor=6, bits=3):
     return Image.fromarray(out, "RGBA")
 
 
+PIXEL = 6  # the size of one pixel of the pixel figures, in world pixels
+
+
 def pixel_frames(rig, frames):
-    return [pixelate(s) for s in ch.render_all(rig, frames)]
+    return [pixelate(s, PIXEL) for s in ch.render_all(rig, frames)]
+
+
+def pixel_art(surf, factor):
+    """A drawing brought down to pixels of `factor` and blown up again."""
+    im = to_pil(surf)
+    return pixelate(surf, factor).resize(im.size, Image.NEAREST)
+
+
+def pixel_file(f, size):
+    """The character file `f` of frames drawn at 1 / PIXEL of the rig's
+    canvas `size`: scaled back up, unsmoothed, and with offsets that put the
+    figure on the box a world-size figure covers from its position, as an
+    updated hit box would; so a pixel figure stands where the smooth one of
+    the same rig does, and the game-over figure falls where the player stood."""
+    fw, fh = size[0] // PIXEL, size[1] // PIXEL
+    f["scale"] = PIXEL
+    for e in f["animations"]:
+        e["offsets"] = [-(PIXEL - 1) * fw / 2, -(PIXEL - 1) * fh / 2]
+    f["no_antialiasing"] = True
+    return f
 
 
 # ---------------------------------------------------------------- Vex on the speaker
@@ -314,9 +339,7 @@ def make_vex(out):
     at.save(out, "characters/Vex")
     f = ch.char_file("characters/Vex", entries, (-110, -140), (0, 0), "vex", (200, 60, 90), False)
     out.json("assets/shared/characters/vex-speaker.json", ch.stored_at(f, ROVER, rig.size))
-    ok = Pose(mouth="smile", eyes="open")
-    bad = Pose(mouth="frown", eyes="sad", brows=4)
-    out.png(IMG + "icons/icon-vex.png", ch.icon_pair(rig, 0.9, 60, ok, bad))
+    out.png(IMG + "icons/icon-vex.png", ch.icon_pair(rig, 0.9, 60, *ch.ICON_FACES))
 
 
 def speaker_chart(song):
@@ -375,6 +398,19 @@ def make_pixel(out):
     out.json("assets/shared/characters/gf-pixel.json", f)
 
 
+def make_pixel_player(out):
+    """The player among the academy's pixel art: the smooth player's poses
+    under the same names, and a pixel health icon."""
+    rig = ch.Bravio()
+    at, entries = ch.bravio_atlas(rig, "bravio pixel", pixel_frames)
+    at.save(out, "characters/BravioPixel")
+    f = ch.char_file("characters/BravioPixel", entries, (0, 300), (-60, -10), "bf-pixel", (46, 196, 182), True)
+    f["_editor_isPlayer"] = True
+    out.json("assets/shared/characters/bf-pixel.json", pixel_file(f, rig.size))
+    # pixels of three: a face of 50 x 50 pixels in its 150 x 150 frame, as the mentor's
+    out.png(IMG + "icons/icon-bf-pixel.png", pixel_art(ch.player_icon(), 3))
+
+
 def make_pixel_dead(out):
     rig = ch.Bravio()
     at = Atlas()
@@ -384,9 +420,8 @@ def make_pixel_dead(out):
         at.add_anim(dnames[anim], pixel_frames(rig, frames))
         entries.append(ch.anim_entry(anim, dnames[anim], loop=(anim == "deathLoop")))
     at.save(out, "characters/BravioPixel_dead")
-    f = ch.char_file("characters/BravioPixel_dead", entries, (0, 300), (0, 0), "bf", (46, 196, 182), True, scale=6)
-    f["no_antialiasing"] = True
-    out.json("assets/shared/characters/bf-pixel-dead.json", f)
+    f = ch.char_file("characters/BravioPixel_dead", entries, (0, 300), (0, 0), "bf", (46, 196, 182), True)
+    out.json("assets/shared/characters/bf-pixel-dead.json", pixel_file(f, rig.size))
 
 
 def make_cutscene_stand_in(out):
@@ -401,5 +436,5 @@ def make_cutscene_stand_in(out):
 
 
 JOBS = [("gf-car", make_car), ("gf-christmas", make_winter), ("gf-troopers", make_troop), ("gf-pixel", make_pixel),
-        ("vex-speaker", make_vex), ("vexspeaker-chart", make_speaker_chart), ("bf-pixel-dead", make_pixel_dead),
-        ("daruverod-stand-in", make_cutscene_stand_in)]
+        ("vex-speaker", make_vex), ("vexspeaker-chart", make_speaker_chart), ("bf-pixel", make_pixel_player),
+        ("bf-pixel-dead", make_pixel_dead), ("daruverod-stand-in", make_cutscene_stand_in)]

@@ -270,6 +270,7 @@ TEST(GameAssets, CharactersHaveEveryAnimationThePlayStatePlays) {
     singer.push_back(std::string("sing") + d + "miss");
   }
   std::vector<Case> cases = {{"bf", singer},
+                             {"bf-pixel", singer},
                              {"morrow", singer},
                              {"mentor", singer},
                              {"corvin", singer},
@@ -278,7 +279,8 @@ TEST(GameAssets, CharactersHaveEveryAnimationThePlayStatePlays) {
                              {"juniper", singer},
                              {"harrow", singer},
                              {"gf", {"danceLeft", "danceRight", "singLEFT", "singDOWN", "singUP", "singRIGHT", "cheer"}},
-                             {"bf-dead", {"firstDeath", "deathLoop", "deathConfirm"}}};
+                             {"bf-dead", {"firstDeath", "deathLoop", "deathConfirm"}},
+                             {"bf-pixel-dead", {"firstDeath", "deathLoop", "deathConfirm"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rt::Value file = readJson(kShared + "characters/" + c.name + ".json");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUITabMenu.h"

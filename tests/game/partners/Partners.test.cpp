@@ -6,9 +6,12 @@
 // the player's fright and catch poses and the player's stand-in atlas of the
 // rover's last opening exist too. The scenery and partners stored at their
 // stage's zoom are drawn no smaller than stored, the partners in their
-// world-size box.
+// world-size box. Every singer is drawn as smooth as its stage's scenery;
+// the academy's pixel player stands on the smooth player's box and its
+// game-over figure falls on its own.
 // With PX_SHOTS_DIR set, a frame of the coupe, the academy and the strain
 // stage is saved there for a person to look at.
+#include <array>
 #include <cstdlib>
 
 #include "keel/Image.h"
@@ -215,4 +218,55 @@ TEST_F(Partners, TheOtherFiguresAndPosesTheStagesShowHaveTheirOwnFiles) {
   rt::Ref<pixie::PxAtlasFrames> standIn = game::Paths::getSparrowAtlas("characters/DARUVEROD");
   ASSERT_TRUE(standIn);
   EXPECT_TRUE(standIn->exists("BF idle dance0000"));
+}
+
+TEST_F(Partners, EverySingerIsDrawnAsSmoothAsItsStagesScenery) {
+  // A smoothed figure among unsmoothed pixel scenery looks pasted in, and a
+  // pixel figure on a smooth stage does too.
+  game::ClientPrefs::data->antialiasing = true;
+  for (const char* song : {"mentor", "thistles", "brambles", "night-line", "cider"}) {
+    SCOPED_TRACE(song);
+    open(song);
+    ASSERT_TRUE(play().camGame);
+    std::vector<pixie::PxSprite*> scenery;
+    sceneryOf(play(), play().camGame.get(), scenery);
+    ASSERT_FALSE(scenery.empty());
+    bool pixelStage = true;
+    for (pixie::PxSprite* s : scenery) pixelStage = pixelStage && !s->antialiasing;
+    for (Character* who : {play().dad.get(), play().gf.get(), play().daruverod.get()})
+      if (who) EXPECT_EQ(who->antialiasing, !pixelStage) << who->curCharacter << (pixelStage ? " on pixel art" : "");
+    stopGame();
+  }
+}
+
+TEST_F(Partners, ThePixelPlayerStandsOnTheSmoothOnesBoxAndFallsWhereItStood) {
+  // Pixel figures are drawn at a sixth and scaled back up. The pixel player
+  // covers the box the smooth one does from the same stage position, and its
+  // game-over figure, put at the player's place moved by the difference of
+  // their files' positions, covers the player's box.
+  open("mentor");
+  ASSERT_TRUE(play().daruverod);
+  EXPECT_EQ(play().daruverod->curCharacter, "bf-pixel");
+  const struct {
+    const char *figure, *anim, *like, *likeAnim;
+  } cases[] = {{"bf-pixel", "idle", "bf", "idle"},
+               {"bf-pixel", "singLEFT", "bf", "singLEFT"},
+               {"bf-pixel", "hey", "bf", "hey"},
+               {"bf-pixel-dead", "firstDeath", "bf-pixel", "idle"}};
+  // The drawn frame's box: the position less the offset, moved by the scale about the origin.
+  auto box = [](const char* name, const char* anim) {
+    auto c = rt::make<Character>(100, 100, std::string(name), true);
+    c->playAnim(anim, true);
+    const double l = c->x - c->offset->x + c->origin->x * (1 - c->scale->x) + c->positionArray.at(0).toFloat();
+    const double t = c->y - c->offset->y + c->origin->y * (1 - c->scale->y) + c->positionArray.at(1).toFloat();
+    return std::array<double, 5>{l, t, c->frameWidth * c->scale->x, c->frameHeight * c->scale->y,
+                                 double(c->noAntialiasing)};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.figure) + " " + c.anim);
+    const auto got = box(c.figure, c.anim), want = box(c.like, c.likeAnim);
+    EXPECT_EQ(got[4], 1) << "drawn unsmoothed";
+    // within one pixel of the pixel figure
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 6) << i;
+  }
 }
