@@ -23,12 +23,14 @@ from PIL import Image, ImageDraw
 
 import animexports as ax
 import audio
+import characters as ch
 import music
 import sfx
 from atlas import Atlas
 from audio import RATE, noise
-from core import for_zoom
+from core import for_zoom, to_pil
 from menus import week_title
+from rig import Rig
 
 IMG = "assets/shared/images/"
 
@@ -448,59 +450,218 @@ def make_rover(out):
         ("John Shot 2", frames_of(10, lambda d, i, n: soldier(d, i, n, True), (160, 230)))])
 
 
-def talker(name, colour, poses):
-    """An export whose symbols are poses of one figure: (symbol name, frame count)."""
-    body = Image.new("RGBA", (160, 260))
-    d = ImageDraw.Draw(body)
-    d.rounded_rectangle((10, 80, 150, 250), 40, fill=colour)
-    head = Image.new("RGBA", (100, 100))
-    ImageDraw.Draw(head).ellipse((0, 0, 99, 99), fill=(230, 190, 160, 255))
-    mouth = Image.new("RGBA", (40, 20))
-    ImageDraw.Draw(mouth).ellipse((0, 0, 39, 19), fill=(60, 20, 30, 255))
-    pieces = [ax.Piece(name + "_body", body), ax.Piece(name + "_head", head), ax.Piece(name + "_mouth", mouth)]
-    library = []
-    for sym, n in poses:
-        keys = {"mouth": [], "head": [], "body": []}
-        for f in range(n):
-            bob = 6 * math.sin(2 * math.pi * f / 12)
-            keys["mouth"].append(ax.Key(f, 1, [ax.Part(name + "_mouth", ax.place(60, 80 + bob, 0, 1, 0.4 + (f % 4) * 0.3))]))
-            keys["head"].append(ax.Key(f, 1, [ax.Part(name + "_head", ax.place(30, bob))]))
-            keys["body"].append(ax.Key(f, 1, [ax.Part(name + "_body", ax.place(0, 0))]))
-        library.append(ax.Symbol(sym, [(k, keys[k]) for k in ("mouth", "head", "body")]))
-    main = ax.Symbol(name, library[0].layers)
-    return ax.export_files(name, main, library, pieces)
+# ---------------------------------------------------------------- the cutscenes' figures
+
+# The voice lines of the rover's openings: bursts of syllables, each
+# (start seconds, syllables, starting pitch, seed). The last opening's line
+# has a second burst where its talker speaks again after Vex's entrance.
+VOICES = {
+    "wellWellWell": [(0, 6, 110, 420)],
+    "killYou": [(0, 5, 120, 430)],
+    "bfBeep": [(0, 1, 300, 440)],
+    "roverSong2": [(0, 14, 115, 450)],
+    "strainCutscene": [(0, 40, 118, 460), (19.5, 12, 112, 465)],
+}
 
 
-def make_cutscene_exports(out):
-    fps = ax.FPS
-    trooper = talker("trooper", (90, 100, 70, 255), [
-        ("TANK TALK 1 P1", 5 * fps), ("TANK TALK 1 P2", 5 * fps), ("TANK TALK 2", 10 * fps),
-        ("TANK TALK 3 P1 UNCUT", 18 * fps), ("TANK TALK 3 P2 UNCUT", 10 * fps)])
-    ax.write_export(out, IMG + "cutscenes/trooper", trooper)
-    # the third character's sequence ends well before the song's cutscene does
-    vex = talker("vexAppears", (200, 60, 90, 255), [
-        ("GF Dancing at Gunpoint", fps), ("GF Time to Die sequence", 2 * fps),
-        ("Vex Saves them sequence", 3 * fps), ("Vex Dual Wield on Speaker idle", fps)])
-    ax.write_export(out, IMG + "cutscenes/vexAppears", vex)
-
-
-def voice_line(out, name, syllables, base, seed, peak=0.75):
-    rng = np.random.RandomState(seed)
-    parts, at = [], 0.1
-    for k in range(syllables):
-        secs = rng.uniform(0.18, 0.4)
-        parts.append((at, sfx.syllable(base, base * rng.uniform(0.8, 1.25), secs, "aoeu"[rng.randint(4)], seed + k)))
-        at += secs + rng.uniform(0.04, 0.14)
-        base *= rng.uniform(0.9, 1.1)
-    sfx.save(out, name + ".ogg", sfx.place(at + 0.2, *parts), peak)
+def syllables(bursts):
+    """(start, seconds, first pitch, last pitch, vowel, seed) of each syllable, and the line's length."""
+    out, length = [], 0.0
+    for begin, count, base, seed in bursts:
+        rng = np.random.RandomState(seed)
+        at = begin + 0.1
+        for k in range(count):
+            secs = rng.uniform(0.18, 0.4)
+            end = base * rng.uniform(0.8, 1.25)
+            out.append((at, secs, base, end, "aoeu"[rng.randint(4)], seed + k))
+            at += secs + rng.uniform(0.04, 0.14)
+            base *= rng.uniform(0.9, 1.1)
+        length = max(length, at)
+    return out, length
 
 
 def make_rover_sounds(out):
-    voice_line(out, "wellWellWell", 6, 110, 420)
-    voice_line(out, "killYou", 5, 120, 430)
-    voice_line(out, "bfBeep", 1, 300, 440)
-    voice_line(out, "roverSong2", 14, 115, 450)
-    voice_line(out, "strainCutscene", 40, 118, 460)
+    for name, bursts in VOICES.items():
+        plan, length = syllables(bursts)
+        parts = [(at, sfx.syllable(f0, f1, secs, vowel, seed)) for at, secs, f0, f1, vowel, seed in plan]
+        sfx.save(out, name + ".ogg", sfx.place(length + 0.2, *parts), 0.75)
+
+
+# Where the stage places each export: the opponent's place + (419, 225)
+# for the talker, the partner's + (150, 450) for Vex's sequence. A
+# character's place is the top left of its frame, so each export draws its
+# figure that far up and left, on the very pixels the character covers.
+TALKER_AT = (419, 225)
+VEX_AT = (150, 450)
+
+# The mouth a syllable's vowel opens.
+VOWEL_MOUTH = {"a": "wide", "o": "o", "e": "open", "u": "grit"}
+
+
+def rendered(rig, pose, at):
+    """The rig's frame in pose, trimmed: (image, its place in the export)."""
+    im = to_pil(ch.render_all(rig, [pose])[0])
+    box = im.getbbox()
+    return im.crop(box), (box[0] - at[0], box[1] - at[1])
+
+
+def mouth_patches(rig, pose, at, name):
+    """Pieces of the face for each open mouth: the smallest box holding every
+    pixel the mouths change, cut from the figure drawn with that mouth. Laid
+    over the figure with its mouth closed it gives the figure with that mouth."""
+    closed = np.asarray(to_pil(ch.render_all(rig, [pose.but(mouth="closed")])[0]))
+    drawn = {m: np.asarray(to_pil(ch.render_all(rig, [pose.but(mouth=m)])[0])) for m in VOWEL_MOUTH.values()}
+    changed = np.zeros(closed.shape[:2], bool)
+    for a in drawn.values():
+        changed |= (a != closed).any(axis=2)
+    ys, xs = np.nonzero(changed)
+    x0, y0, x1, y1 = xs.min(), ys.min(), xs.max() + 1, ys.max() + 1
+    # an opaque face under the box: laying a patch on it changes nothing else
+    assert (closed[y0:y1, x0:x1, 3] == 255).all(), name
+    return {m: ax.Piece("%s_%s" % (name, m), Image.fromarray(a[y0:y1, x0:x1].copy(), "RGBA"))
+            for m, a in drawn.items()}, (x0 - at[0], y0 - at[1])
+
+
+def run_keys(frames):
+    """The keys of a layer from what each frame shows: (piece, matrix) or None."""
+    keys = []
+    for f, shown in enumerate(frames):
+        if keys and keys[-1][1] == shown:
+            keys[-1][2] += 1
+        else:
+            keys.append([f, shown, 1])
+    return [ax.Key(f, n, [ax.Part(*shown)] if shown else []) for f, shown, n in keys]
+
+
+def mouth_at(plan, t):
+    """The mouth at t seconds into a voice line: the vowel's through its
+    syllable, half open on its last frame, closed between syllables."""
+    for at, secs, _, _, vowel, _ in plan:
+        if at <= t < at + secs:
+            return "open" if t + 1 / ax.FPS >= at + secs else VOWEL_MOUTH[vowel]
+    return "closed"
+
+
+def talker_export():
+    """The rover's talker is the captain himself, drawn as his atlas draws him
+    (his idle's rest, and pointing at the player), with the mouth of his voice
+    line and a small bob of the head and shoulders over planted feet."""
+    import opponents  # it imports this module through the stage cast
+
+    rig = opponents.Harrow()
+    rest = ch.idle_frames(opponents.harrow_anims(), 14, 8)[-1].but(mouth="closed")
+    poses = {"rest": rest, "point": rest.but(arm_f=(100, 8), look=(1, 0))}
+    pieces, figures = [], {}
+    for key, pose in poses.items():
+        body, at = rendered(rig, pose, TALKER_AT)
+        mouths, mat = mouth_patches(rig, pose, TALKER_AT, "harrow_" + key)
+        pieces.append(ax.Piece("harrow_" + key, body))
+        pieces += mouths.values()
+        figures[key] = (body, at, mouths, mat)
+    fps = ax.FPS
+    # symbol, frames, pose, its voice line and how far into the line the symbol starts
+    symbols = [("TANK TALK 1 P1", 5 * fps, "rest", "wellWellWell", 0.0),
+               ("TANK TALK 1 P2", 5 * fps, "point", "killYou", 0.0),
+               ("TANK TALK 2", 10 * fps, "rest", "roverSong2", 0.0),
+               ("TANK TALK 3 P1 UNCUT", 18 * fps, "rest", "strainCutscene", 0.0),
+               ("TANK TALK 3 P2 UNCUT", 10 * fps, "point", "strainCutscene", 19.5)]
+    library = []
+    for sym, n, key, voice, into in symbols:
+        body, at, mouths, mat = figures[key]
+        plan = syllables(VOICES[voice])[0]
+        feet = at[1] + body.size[1]
+        mouth_layer, body_layer = [], []
+        for f in range(n):
+            # a bob of a second: the figure eased down a little about its feet
+            level = round(1.5 * (1 - math.cos(2 * math.pi * f / fps)))
+            s = 1 - 0.005 * level
+            bob = ax.place(0, feet * (1 - s), 0, 1, s)
+            body_layer.append(("harrow_" + key, ax.concat(ax.place(*at), bob)))
+            m = mouth_at(plan, into + f / fps)
+            mouth_layer.append(None if m == "closed" else (mouths[m].name, ax.concat(ax.place(*mat), bob)))
+        library.append(ax.Symbol(sym, [("mouth", run_keys(mouth_layer)), ("body", run_keys(body_layer))]))
+    main = ax.Symbol("trooper", library[0].layers)
+    return ax.export_files("trooper", main, library, pieces)
+
+
+def vex_export():
+    """Vex's entrance on her speaker: the partner sits on it, dancing, then
+    shrinks from the gun; Vex drops onto the speaker, fires both ways, the
+    partner hops off, and Vex stands in the hold the character then plays.
+    The speaker and both figures are drawn as the characters draw them."""
+    import stagecast
+
+    class SpeakerOnly(stagecast.Vex):
+        # what the figure draws between these two goes to a group that is dropped
+        def behind(self, ctx, p):
+            ctx.push_group()
+
+        def front(self, ctx, p):
+            ctx.pop_group()
+
+    class VexOnly(stagecast.Vex):
+        def draw(self, ctx, p):
+            ctx.translate(0, -self.lift)
+            Rig.draw(self, ctx, p)
+
+    class Sitter(stagecast.QuessaTroop):
+        def behind(self, ctx, p):
+            pass  # she sits on Vex's speaker, not her own
+
+    vex = VexOnly()
+    shots = stagecast.vex_shots()
+    hold = shots["shoot1"][-1]
+    speaker, speaker_at = rendered(SpeakerOnly(), hold, VEX_AT)
+    pieces = [ax.Piece("speaker", speaker)]
+    figures = {}
+    for key, pose in (("vex_hold", hold), ("vex_fire_left", shots["shoot1"][0]),
+                      ("vex_fire_right", shots["shoot3"][0])):
+        vex._flash, vex._both = pose.get("flash", 0.0), pose.get("both", False)
+        figures[key] = rendered(vex, pose, VEX_AT)
+    # her seat on the top of Vex's speaker, her frame's origin under it
+    sitter = Sitter()
+    seat = (VEX_AT[0] - stagecast.Vex.origin[0] + sitter.origin[0],
+            VEX_AT[1] - stagecast.Vex.origin[1] + sitter.origin[1] + stagecast.Vex.lift - 112)
+    dance = ch.quessa_anims()[1]
+    for key, pose in (("partner_bop_left", dance["dance"][7]), ("partner_bop_right", dance["dance"][22]),
+                      ("partner_scared", dance["scared"][3]), ("partner_shiver", dance["scared"][6])):
+        figures[key] = rendered(sitter, pose, seat)
+    pieces += [ax.Piece(k, im) for k, (im, _) in figures.items()]
+
+    def shown(key, dx=0.0, dy=0.0):
+        at = figures[key][1]
+        return key, ax.place(at[0] + dx, at[1] + dy)
+
+    fps = ax.FPS
+    base = ("speaker", ax.place(*speaker_at))
+    partner = {"GF Dancing at Gunpoint": [shown("partner_bop_left" if f < fps // 2 else "partner_bop_right")
+                                          for f in range(fps)],
+               "GF Time to Die sequence": [shown("partner_scared" if f % 4 < 2 else "partner_shiver", (-1) ** f)
+                                           for f in range(2 * fps)]}
+    vex_layer = {k: [None] * len(v) for k, v in partner.items()}
+    saves = 3 * fps
+    partner["Vex Saves them sequence"], vex_layer["Vex Saves them sequence"] = [], []
+    for f in range(saves):
+        drop = max(0.0, 1 - f / 10) ** 2 * -700  # from above the view onto the speaker
+        fire = "vex_fire_left" if 12 <= f < 16 else "vex_fire_right" if 30 <= f < 34 else "vex_hold"
+        vex_layer["Vex Saves them sequence"].append(shown(fire, 0, drop))
+        hop = (f - 14) / 14  # she leaps off the speaker's front toward the player, out of sight
+        partner["Vex Saves them sequence"].append(
+            shown("partner_scared", 0, 0) if hop < 0 else
+            shown("partner_scared", 420 * hop, -220 * hop + 520 * hop * hop) if hop < 1 else None)
+    partner["Vex Dual Wield on Speaker idle"] = [None] * fps
+    vex_layer["Vex Dual Wield on Speaker idle"] = [shown("vex_hold")] * fps
+    library = [ax.Symbol(sym, [("partner", run_keys(partner[sym])), ("vex", run_keys(vex_layer[sym])),
+                               ("speaker", run_keys([base] * len(partner[sym])))])
+               for sym in partner]
+    main = ax.Symbol("vexAppears", library[0].layers)
+    return ax.export_files("vexAppears", main, library, pieces)
+
+
+def make_cutscene_exports(out):
+    ax.write_export(out, IMG + "cutscenes/trooper", talker_export())
+    # the third character's sequence ends well before the song's cutscene does
+    ax.write_export(out, IMG + "cutscenes/vexAppears", vex_export())
 
 
 def make_grinder(out):

@@ -28,10 +28,14 @@
 #include "keel/Application.h"
 #include "keel/Image.h"
 #include "keel/audio/AudioDevice.h"
+#include "pixie/PxG.h"
+#include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/display/Stage.h"
+#include "pxanimate/PxAnimate.h"
+#include "pxanimate/animate/PxAnim.h"
 #include "runtime/fs/File.h"
 #include "runtime/json/Json.h"
 #include "source/GameClasses.h"
@@ -447,6 +451,94 @@ TEST_P(RoverOpening, ReachesTheCountdownWithItsVoicesHeard) {
 
 INSTANTIATE_TEST_SUITE_P(Songs, RoverOpening, ::testing::Values("hmph", "cannons", "strain"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
+// The rover's openings show an export in place of a character (the
+// talker for the opponent, Vex's sequence for the partner) and hand over to
+// the character when the song starts: the export's figure stands on the
+// pixels the character then covers, so nothing jumps in size or place.
+struct StandIn {
+  const char* song;
+  bool vex;  // Vex's sequence in its last pose, or else the talker
+};
+void PrintTo(const StandIn& c, std::ostream* os) { *os << c.song << (c.vex ? " vex" : " talker"); }
+
+class RoverStandIns : public AcademyFrame, public ::testing::WithParamInterface<StandIn> {
+ protected:
+  // The window's pixels that differ from the scenery alone.
+  struct Figure {
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    std::vector<bool> on;
+  };
+  static Figure against(const keel::Image& img, const keel::Image& bare) {
+    Figure f;
+    f.on.resize(img.pixels.size());
+    for (int32_t y = 0; y < img.height; ++y)
+      for (int32_t x = 0; x < img.width; ++x) {
+        const size_t i = size_t(y) * img.width + x;
+        int most = 0;
+        for (int s : {0, 8, 16})
+          most = std::max(most, std::abs(int((img.pixels[i] >> s) & 0xFF) - int((bare.pixels[i] >> s) & 0xFF)));
+        if (most <= 24) continue;
+        f.on[i] = true;
+        f.left = std::min(f.left, double(x)), f.right = std::max(f.right, double(x + 1));
+        f.top = std::min(f.top, double(y)), f.bottom = std::max(f.bottom, double(y + 1));
+      }
+    return f;
+  }
+};
+
+TEST_P(RoverStandIns, TheCutsceneFigureStandsOnTheCharactersPixels) {
+  const StandIn& c = GetParam();
+  playSong(c.song, true);
+  auto* rover = stageOf<game::Rover>();
+  ASSERT_TRUE(rover && rover->cutsceneHandler) << c.song;
+  step(30);
+  pxanimate::PxAnimate* figure = c.vex ? rover->vex.get() : rover->trooper.get();
+  game::Character* who = c.vex ? play().gf.get() : play().dad.get();
+  pixie::PxTypedSpriteGroup* group = c.vex ? play().gfGroup.get() : play().dadGroup.get();
+  ASSERT_TRUE(figure && who && group);
+  // The pose each hands over in: Vex's hold on the speaker, the opponent's idle at rest.
+  if (c.vex) figure->anim->play("vexEnd", true);
+  who->playAnim(c.vex ? "shoot1" : "idle", true);
+  who->animation->finish();
+  // Time stands still while the three pictures are taken.
+  const double timeScale = pixie::PxG::timeScale;
+  pixie::PxG::timeScale = 0;
+  auto picture = [] {
+    step(1);
+    return stage->capture();
+  };
+  rt::Ref<keel::Image> cutscene = picture();
+  figure->set_visible(false);
+  rt::Ref<keel::Image> bare = picture();
+  const double hidden = group->alpha;
+  group->set_alpha(1);
+  rt::Ref<keel::Image> song = picture();
+  group->set_alpha(hidden);
+  figure->set_visible(true);
+  pixie::PxG::timeScale = timeScale;
+  ASSERT_TRUE(cutscene && bare && song);
+  shot(std::string("standin-") + c.song + (c.vex ? "-vex" : "-talker"));
+
+  const Figure a = against(*cutscene, *bare), b = against(*song, *bare);
+  ASSERT_LT(a.left, a.right) << "the cutscene's figure is drawn";
+  ASSERT_LT(b.left, b.right) << "the character is drawn";
+  size_t both = 0, either = 0;
+  for (size_t i = 0; i < a.on.size(); ++i) both += a.on[i] && b.on[i], either += a.on[i] || b.on[i];
+  // The mouth and the bob are all that may differ.
+  EXPECT_NEAR(a.left, b.left, 4);
+  EXPECT_NEAR(a.right, b.right, 4);
+  EXPECT_NEAR(a.bottom, b.bottom, 4);
+  EXPECT_NEAR(a.top, b.top, 8);
+  EXPECT_GT(double(both) / double(either), 0.85) << "the share of the two figures' pixels they have in common";
+}
+
+INSTANTIATE_TEST_SUITE_P(Songs, RoverStandIns,
+                         ::testing::Values(StandIn{"hmph", false}, StandIn{"cannons", false},
+                                           StandIn{"strain", false}, StandIn{"strain", true}),
+                         [](const ::testing::TestParamInfo<StandIn>& i) {
+                           return std::string(i.param.song) + (i.param.vex ? "Vex" : "Talker");
+                         });
 
 // ---------------------------------------------------------------- what each stage shows
 
