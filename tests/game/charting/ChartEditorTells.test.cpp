@@ -206,13 +206,15 @@ TEST_F(ChartTellsTest, TheEditorsCornerTextsStandRightOfTheFrameCounter) {
   prism::Lib::current()->addChild(counter);
   const double right = game::FPSCounter::rightInGame();
   ASSERT_GT(right, 100);
-  ChartingState* e = open();
-  ASSERT_TRUE(e);
-  EXPECT_GE(e->zoomTxt->x, right);
-  start([] { return rt::Ref<pixie::PxState>(rt::make<game::MenuCharacterEditorState>()); }, 1280);
-  auto* menu = stateAs<game::MenuCharacterEditorState>();
+  // Each editor made anew while the counter shows.
+  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<game::MenuCharacterEditorState>()));
+  auto* menu = runUntil<game::MenuCharacterEditorState>();
   ASSERT_TRUE(menu);
   EXPECT_GE(menu->txtOffsets->x, right);
+  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<ChartingState>()));
+  ChartingState* e = runUntil<ChartingState>();
+  ASSERT_TRUE(e);
+  EXPECT_GE(e->zoomTxt->x, right);
   prism::Lib::current()->removeChild(counter);
 }
 
