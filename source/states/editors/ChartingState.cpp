@@ -191,7 +191,7 @@ double ChartingState::getSectionBeats(int32_t index) const { return ChartTiming:
 
 int32_t ChartingState::recalculateSteps(double add) {
   // The fraction is kept: snapping rounds the beat, and the status line shows it.
-  const ChartTiming::Step s = ChartTiming::stepsAt(musicTime(), Conductor::stepCrochet, add);
+  const ChartTiming::Step s = ChartTiming::stepsAt(_song, musicTime(), Conductor::stepCrochet, add);
   curStep = s.step;
   curDecStep = s.decimal;
   updateBeat();
