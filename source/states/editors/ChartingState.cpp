@@ -399,7 +399,7 @@ void ChartingState::addNoteUI() {
   using namespace pixie;
   auto note = rt::make<PxUI>(Value(), UI_box);
   note->name = "Note";
-  curNoteTypes = ChartPlacement::noteTypesIn(noteTypeList, ChartPlacement::noteTypeFolders());
+  curNoteTypes.assign(ChartPlacement::noteTypesIn(noteTypeList, ChartPlacement::noteTypeFolders()));
   stepperSusLength = rt::make<PxUINumericStepper>(10, 25, Conductor::stepCrochet / 2, 0, 0, Conductor::stepCrochet * 64);
   stepperSusLength->set_value(0);
   stepperSusLength->name = "note_susLength";
