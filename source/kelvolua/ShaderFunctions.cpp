@@ -151,4 +151,11 @@ void ShaderFunctions::implement(BravioLua& lua) {
 
 }  // namespace game
 
-RT_STATIC_REFLECT(game::ShaderFunctions, "kelvolua.ShaderFunctions") {}
+RT_STATIC_REFLECT(game::ShaderFunctions, "kelvolua.ShaderFunctions") {
+  c.staticMethod("implement",
+                 [](rt::Ref<game::BravioLua> lua) {
+                   if (lua) game::ShaderFunctions::implement(*lua);
+                 })
+      .staticMethod("getShader",
+                    [](std::string obj) { return rt::Ref<pixie::PxRuntimeShader>(game::ShaderFunctions::getShader(obj)); });
+}
