@@ -33,11 +33,11 @@ struct LiveRead<Ref<T>> {
   static Ref<T> read(const Value& v) { return Ref<T>(v.objectAs<T>()); }
 };
 template <>
-struct LiveRead<std::string> {
+struct PX_RUNTIME_API LiveRead<std::string> {
   static std::string read(const Value& v) { return v.isString() ? v.asString() : std::string(); }
 };
 template <>
-struct LiveRead<int32_t> {
+struct PX_RUNTIME_API LiveRead<int32_t> {
   static int32_t read(const Value& v) { return v.isNumber() ? v.toInt() : 0; }
 };
 }  // namespace detail
