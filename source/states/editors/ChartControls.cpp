@@ -32,6 +32,7 @@
 #include "source/objects/PlayStateLink.h"
 #include "source/states/LoadingState.h"
 #include "source/states/PlayState.h"
+#include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/ChartingState.h"
 #include "source/states/editors/EditorPlayState.h"
 #include "source/states/editors/EditorStatusLine.h"
@@ -117,9 +118,11 @@ bool ChartControls::blocked() {
 }
 
 double ChartControls::snappedTime(bool forward) const {
+  // A snap a script set to nothing (0 or below) moves nowhere.
+  if (ChartingState::quantization <= 0) return ed.musicTime();
   const double s = ChartingState::quantization / 4.0;
   const double beat = std::round(ed.curDecBeat * s) / s + (forward ? 1 / s : -1 / s);
-  return Conductor::beatToSeconds(beat);
+  return ChartTiming::timeOfBeat(ed._song, beat);
 }
 
 void ChartControls::leaveToHub() {

@@ -215,8 +215,7 @@ void ChartPlacement::updateNoteUI() {
     if (ed.stepperSusLength) ed.stepperSusLength->set_value(sel.at(2).toFloat());
     if (!sel.at(3).isNull()) {
       const std::string type = sel.at(3).toString();
-      auto it = std::find(ed.curNoteTypes.begin(), ed.curNoteTypes.end(), type);
-      ed.currentType = it == ed.curNoteTypes.end() ? -1 : int32_t(it - ed.curNoteTypes.begin());
+      ed.currentType = ed.curNoteTypes.indexOf(type);
       if (ed.noteTypeDropDown)
         ed.noteTypeDropDown->set_selectedLabel(ed.currentType <= 0 ? std::string()
                                                                    : std::to_string(ed.currentType) + ". " + type);

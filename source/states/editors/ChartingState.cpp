@@ -191,7 +191,7 @@ double ChartingState::getSectionBeats(int32_t index) const { return ChartTiming:
 
 int32_t ChartingState::recalculateSteps(double add) {
   // The fraction is kept: snapping rounds the beat, and the status line shows it.
-  const ChartTiming::Step s = ChartTiming::stepsAt(musicTime(), Conductor::stepCrochet, add);
+  const ChartTiming::Step s = ChartTiming::stepsAt(_song, musicTime(), Conductor::stepCrochet, add);
   curStep = s.step;
   curDecStep = s.decimal;
   updateBeat();
@@ -399,7 +399,7 @@ void ChartingState::addNoteUI() {
   using namespace pixie;
   auto note = rt::make<PxUI>(Value(), UI_box);
   note->name = "Note";
-  curNoteTypes = ChartPlacement::noteTypesIn(noteTypeList, ChartPlacement::noteTypeFolders());
+  curNoteTypes.assign(ChartPlacement::noteTypesIn(noteTypeList, ChartPlacement::noteTypeFolders()));
   stepperSusLength = rt::make<PxUINumericStepper>(10, 25, Conductor::stepCrochet / 2, 0, 0, Conductor::stepCrochet * 64);
   stepperSusLength->set_value(0);
   stepperSusLength->name = "note_susLength";

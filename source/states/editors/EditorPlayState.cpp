@@ -30,7 +30,6 @@
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
-#include "source/backend/BeatTracking.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
@@ -97,8 +96,6 @@ EditorPlayState::EditorPlayState(double rate) {
   startOffset = Conductor::crochet;
   timerToStart = startOffset;
   self_ = std::make_shared<EditorPlayState*>(this);
-  // Sections are counted along the chart in play, also in a run that made no play state yet.
-  if (!BeatTracking::songInPlay) BeatTracking::songInPlay = [] { return PlayStateLink::SONG; };
 }
 
 EditorPlayState::~EditorPlayState() {
