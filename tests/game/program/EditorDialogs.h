@@ -23,7 +23,11 @@ struct Dialogs {
   fs::path dir;
   // The next dialog chooses this file.
   void answer(const fs::path& file) const { std::ofstream(dir / "answer") << file.string() << "\n"; }
-  bool answered() const { return !fs::exists(dir / "answer"); }
+  // The next dialog is cancelled.
+  void cancelNext() const { std::ofstream(dir / "cancel") << "\n"; }
+  bool answered() const { return !fs::exists(dir / "answer") && !fs::exists(dir / "cancel"); }
+  // What the dialogs were called with so far, one argument a line.
+  std::string args() const { return readFile(dir / "args"); }
   // Writes the stub zenity, which hands a dialog without an answer to the
   // real one; the PATH that finds it first.
   std::string stub(const std::string& real) const {
@@ -32,6 +36,7 @@ struct Dialogs {
       out << "#!/bin/sh\n"
           << "d='" << dir.string() << "'\n"
           << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/args\"\n"
+          << "if [ -f \"$d/cancel\" ]; then rm -f \"$d/cancel\"; exit 1; fi\n"
           << "if [ -f \"$d/answer\" ]; then cat \"$d/answer\"; rm -f \"$d/answer\"; exit 0; fi\n"
           << "exec '" << real.substr(0, real.find('\n')) << "' \"$@\"\n";
     }
