@@ -46,6 +46,16 @@ struct Dialogs {
   }
 };
 
+// The first mod of a game folder by name (a folder of mods/ with its pack
+// file), which the editors' hub starts on; empty when there is none.
+inline std::string firstMod(const fs::path& game) {
+  std::string mod;
+  for (const fs::directory_entry& e : fs::directory_iterator(game / "mods"))
+    if (fs::exists(e.path() / "pack.json") && (mod.empty() || e.path().filename().string() < mod))
+      mod = e.path().filename().string();
+  return mod;
+}
+
 // Whether the file is there with something in it, once it is (or the limit passed).
 inline bool waitForFile(const fs::path& p) {
   return waitUntil([&] {

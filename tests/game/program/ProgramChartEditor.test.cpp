@@ -88,9 +88,7 @@ TEST(ProgramChartEditor, AFreshStartSavesTheNormalChartIntoTheModAndATestPlayKee
   waitForStill(program, [&](const Frame& f) { return f.changedFrom(hub) > 0.3 && f.darkShare() < 0.95; });
 
   // The hub's mod is the first one in the game folder.
-  std::string mod;
-  for (const fs::directory_entry& e : fs::directory_iterator(session.launch.game / "mods"))
-    if (e.is_directory() && (mod.empty() || e.path().filename().string() < mod)) mod = e.path().filename().string();
+  const std::string mod = firstMod(session.launch.game);
   ASSERT_FALSE(mod.empty());
   const fs::path folder = session.launch.game / "mods" / mod / "data/test";
   ASSERT_FALSE(fs::exists(folder));

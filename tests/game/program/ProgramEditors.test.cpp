@@ -334,9 +334,7 @@ TEST(ProgramEditors, NoteSplashEditorWritesIntoTheModNeverTheBaseGameAndNothingF
   pxtest::copyAssetFolder(fs::path(PX_GAME_DIR) / "assets", launch.game / "assets", {"shared", "images", "noteSplashes"});
   const fs::path base = launch.game / "assets/shared/images/noteSplashes";
   const std::string original = readFile(base / "noteSplashes.txt");
-  std::string mod;
-  for (const fs::directory_entry& e : fs::directory_iterator(launch.game / "mods"))
-    if (e.is_directory() && (mod.empty() || e.path().filename().string() < mod)) mod = e.path().filename().string();
+  const std::string mod = firstMod(launch.game);
   ASSERT_FALSE(mod.empty());
   const fs::path splashes = launch.game / "mods" / mod / "images/noteSplashes";
   auto baseUntouched = [&] {
@@ -578,25 +576,50 @@ TEST(ProgramEditors, DigitsTypedIntoAColourFieldAreTheFieldsNotTheVolumeKeys) {
   program.click(640, 660);  // Freeplay
   const Frame page = waitForStill(program, [](const Frame& f) { return !weekPage(f); });
   ASSERT_FALSE(weekPage(page));
-  // Where the volume tray comes down: the top of the screen's middle.
-  auto trayShown = [&](const Frame& f) { return f.changedIn(page, 440, 0, 840, 80) > 0.02; };
+  // The volume tray's dark backing at the top of the screen's middle, over
+  // the page's light colour, in a frame of a capture (half size): the tray
+  // shows for about a second, which grabs one by one may miss.
+  auto trayShown = [](const Frame& f) {
+    int bright = 0;  // its gold rim and light bars, where the page is blue
+    for (int y = 3; y < 45; ++y)
+      for (int x = 280; x < 360; ++x) bright += f.at(x, y)[0] > 170;
+    return bright > 30;
+  };
   auto recoloured = [&](const Frame& f) { return f.changedIn(page, 0, 100, 900, 400) > 0.3; };
 
   program.click(960, 527);  // the red colour's field
   pxtest::xdo("key ctrl+a");
-  program.type("10");
-  program.key("Return");
+  // Typed in the first frame of one capture, whose next three seconds would
+  // show a tray (it stays down for a second or more): nothing to wait for.
+  bool typedIt = false, trayed = false;
+  int seen = 0;
+  program.watch(8, false, [&](Frame& f) {
+    if (!typedIt) {
+      program.type("10");
+      program.key("Return");
+      typedIt = true;
+    }
+    trayed = trayed || trayShown(f);
+    return ++seen >= 24;
+  });
+  EXPECT_FALSE(trayed) << "the field's 0 worked the mute key";
   const Frame typed = waitFor(program, recoloured);
   program.keep(typed, (launch.shots / "editors" / "week-freeplay-typed.png").string());
   EXPECT_TRUE(recoloured(typed)) << "the typed red did not reach the page";
-  // Nothing to wait for but a while: a tray would show for a second or more.
-  for (int i = 0; i < 4; ++i, pause(0.3)) EXPECT_FALSE(trayShown(program.grab())) << "the field's 0 worked the mute key";
 
   // With no field focused, the same key mutes; again, it unmutes.
   program.click(640, 300);
-  program.key("0");
-  const Frame muted = waitFor(program, trayShown);
-  program.keep(muted, (launch.shots / "editors" / "week-freeplay-muted.png").string());
-  EXPECT_TRUE(trayShown(muted)) << "the mute key outside a field brought no tray";
+  bool pressed = false;
+  Frame muted;
+  const bool shown = program.watch(8, false, [&](Frame& f) {
+    if (!pressed) {
+      program.key("0");
+      pressed = true;
+    }
+    muted = f;
+    return trayShown(f);
+  });
+  EXPECT_TRUE(shown) << "the mute key outside a field brought no tray";
+  if (shown) program.keep(muted, (launch.shots / "editors" / "week-freeplay-muted.png").string());
   program.key("0");
 }
