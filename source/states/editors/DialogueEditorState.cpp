@@ -157,6 +157,8 @@ void DialogueEditorState::create() {
   add(statusLine);
   fileDialog->status = statusLine;
   changeText(0);
+  // One line under the other, as tall as each is drawn.
+  animText->y = selectedText->y + selectedText->get_height() + 4;
   MusicBeatState::create();
 }
 

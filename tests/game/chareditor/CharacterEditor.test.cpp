@@ -331,6 +331,17 @@ TEST_F(CharacterEditorTest, ImageAndIconNamesThatLeaveTheAssetFoldersAreRefused)
   EXPECT_FALSE(s.dirty->dirty);
 }
 
+TEST_F(CharacterEditorTest, AMissingImageIsNamedWithEveryFolderSearched) {
+  start();
+  CharacterEditorState& s = *editor();
+  s.statusLine->show("");
+  s.tabs.imageInputText->set_text("characters/nowhere");
+  s.getEvent(pixie::PxUIInputText::CHANGE_EVENT, s.tabs.imageInputText, rt::Value());
+  s.tabs.reloadImage(s);
+  EXPECT_EQ(s.statusLine->message, "No images/characters/nowhere.png in mods/ and assets/shared/: the character has no image");
+  EXPECT_TRUE(s.statusLine->isError);
+}
+
 TEST_F(CharacterEditorTest, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
   character("twice", R"({"image": "characters/Bravio", "animations": [
       {"anim": "idle", "name": "bravio idle", "fps": 24, "loop": false, "indices": [], "offsets": [1, 1]},

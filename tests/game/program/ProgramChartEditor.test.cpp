@@ -107,8 +107,16 @@ TEST(ProgramChartEditor, AFreshStartSavesTheNormalChartIntoTheModAndATestPlayKee
   program.click(kPageX + 150, kPageY + 18);
   ASSERT_TRUE(waitForFile(folder / "test.json")) << program.log();
 
-  // Three notes, then the chart played through by keys.
+  // Three notes; the test play's frame (Escape there and back), kept to be
+  // looked at; then the chart played through by keys.
   for (int row : {2, 4, 6}) program.click(kGridX + 60, kGridY + 40 * row + 15);
+  pause(0.5);
+  const Frame charted = program.grab();
+  program.key("Escape");
+  const Frame testPlay = waitForStill(program, [&](const Frame& f) { return f.changedFrom(charted) > 0.3; });
+  program.keep(testPlay, (session.launch.shots / "editors" / "chart-test-play.png").string());
+  program.key("Escape");
+  waitForStill(program, [&](const Frame& f) { return f.changedFrom(testPlay) > 0.3; });
   const size_t before = program.logCount(kPlayStateBuilt);
   program.key("Return");
   ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, before + 1)) << "no play state\n" << program.log();

@@ -276,7 +276,7 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
 
   // P: a second line, shown ("Line: (2 / 2)"). O removes it (the counter as
   // at the start again), P adds it once more (the counter as after the first P).
-  const int lx0 = 10, ly0 = 32, lx1 = 640, ly1 = 60;  // the line counter
+  const int lx0 = 10, ly0 = 78, lx1 = 640, ly1 = 112;  // the line counter, under the help under the frame counter
   Frame one = program.grab();
   auto counterLike = [&](const Frame& like) {
     return [&like](const Frame& f) { return f.changedIn(like, lx0, ly0, lx1, ly1) < 0.0005; };
