@@ -144,7 +144,6 @@ void installHooks() {
   done = true;
   WeekData::storyMode = [] { return PlayState::isStoryMode; };
   WeekData::storyWeek = [] { return PlayState::storyWeek; };
-  Difficulty::storyDifficulty = [] { return PlayState::storyDifficulty; };
   PlayHost::seenCutscene = [] { return PlayState::seenCutscene; };
   PlayHost::makePlayState = [] { return rt::Ref<pixie::PxState>(rt::make<PlayState>()); };
 }

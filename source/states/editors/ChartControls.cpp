@@ -20,6 +20,7 @@
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/ui/PxInputText.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
+#include "pixie/ui/PxUIInput.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
@@ -34,6 +35,7 @@
 #include "source/states/PlayState.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorPlayState.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
@@ -93,7 +95,7 @@ void ChartControls::mouse() {
 }
 
 bool ChartControls::blocked() {
-  bool typing = false;
+  bool typing = EditorKit::typing();
   for (const auto& input : ed.blockPressWhileTypingOn)
     if (input && input->get_hasFocus()) typing = true;
   if (!typing)
@@ -113,6 +115,7 @@ bool ChartControls::blocked() {
     // too, or the editor's shortcuts would be typed into it.
     for (const auto& stepper : ed.blockPressWhileTypingOnStepper)
       if (stepper && stepper->text_field && stepper->text_field->get_hasFocus()) stepper->text_field->set_hasFocus(false);
+    if (pixie::PxInputText* other = pixie::PxUIInput::focus()) other->set_hasFocus(false);
   }
   return typing;
 }
@@ -136,6 +139,9 @@ void ChartControls::playChart() {
   ed.loading.autosaveSong();
   if (PxG::mouse) PxG::mouse->set_visible(false);
   PlayStateLink::SONG = ed._song;
+  // The song is a test of the chart: it keeps no score, week or achievement,
+  // and its end comes back here.
+  PlayState::chartingMode = true;
   if (pixie::PxSound* m = ed.music()) m->stop();
   if (ed.vocals) ed.vocals->stop();
   if (ed.opponentVocals) ed.opponentVocals->stop();
