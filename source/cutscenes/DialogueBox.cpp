@@ -161,7 +161,7 @@ void DialogueBox::startDialogue() {
   DialogueBox* self = this;  // the typed text belongs to the box, so its callback may point back at it
   const std::string line = dialogueList.empty() ? std::string() : dialogueList[0];
   swagDialogue->resetText(line);
-  swagDialogue->start(0.04, true, false, std::nullopt, rt::fn([self](rt::Args) {
+  swagDialogue->start(0.04, true, false, nullptr, rt::fn([self](rt::Args) {
                         self->handSelect->set_visible(true);
                         self->dialogueEnded = true;
                         return rt::Value();

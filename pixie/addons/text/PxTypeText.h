@@ -42,7 +42,8 @@ class PX_PIXIE_API PxTypeText : public PxText {
   std::optional<std::vector<rt::Ref<PxSound>>> sounds;
   bool useDefaultSound = false;
   bool finishSounds = false;
-  std::vector<int32_t> skipKeys;
+  // A script's list of key codes: it may change it in place.
+  rt::Ref<rt::Array> skipKeys = rt::make<rt::Array>();
   rt::Ref<rt::Function> completeCallback;
   rt::Ref<rt::Function> eraseCallback;
   std::string _finalText;
@@ -58,9 +59,9 @@ class PX_PIXIE_API PxTypeText : public PxText {
   rt::Ref<PxSound> _sound;
 
   void start(std::optional<double> delay = std::nullopt, bool forceRestart = false, bool autoErase = false,
-             std::optional<std::vector<int32_t>> skipKeys = std::nullopt, rt::Ref<rt::Function> onComplete = nullptr);
+             rt::Ref<rt::Array> skipKeys = nullptr, rt::Ref<rt::Function> onComplete = nullptr);
   void erase(std::optional<double> delay = std::nullopt, bool forceRestart = false,
-             std::optional<std::vector<int32_t>> skipKeys = std::nullopt, rt::Ref<rt::Function> onErased = nullptr);
+             rt::Ref<rt::Array> skipKeys = nullptr, rt::Ref<rt::Function> onErased = nullptr);
   void resetText(const std::string& text);
   void setTypingVariation(double amount = 0.5, bool on = true);
   void skip();

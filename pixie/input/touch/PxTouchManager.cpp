@@ -6,6 +6,7 @@
 #include "prism/ui/Multitouch.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
+#include "runtime/ds/Map.h"
 
 namespace pixie {
 
@@ -19,6 +20,12 @@ RT_REFLECT(PxTouchManager, "pixie.input.touch.PxTouchManager") {
   };
   c.readonlyField("list", &M::list)
       .readonlyField("_inactiveTouches", &M::_inactiveTouches)
+      .readonly("_touchesCache",
+                [](const M& m) {
+                  auto map = rt::make<rt::IntMap>();
+                  for (const auto& [id, touch] : m._touchesCache) map->set(V(id), V(rt::Ref<PxTouch>(touch)));
+                  return map;
+                })
       .staticField("maxTouchPoints", &M::maxTouchPoints)
       .method("add", [](M& m, rt::Ref<PxTouch> t) { return rt::Ref<PxTouch>(m.add(std::move(t))); })
       .method("recycle", [](M& m, int32_t x, int32_t y, int32_t id, double p) { return rt::Ref<PxTouch>(m.recycle(x, y, id, p)); })
@@ -33,7 +40,8 @@ RT_REFLECT(PxTouchManager, "pixie.input.touch.PxTouchManager") {
       .method("reset", &M::reset)
       .method("onFocus", &M::onFocus)
       .method("onFocusLost", &M::onFocusLost)
-      .method("destroy", &M::destroy);
+      .method("destroy", &M::destroy)
+      .constructor<>();
 }
 
 PxTouchManager::PxTouchManager(prism::EventDispatcher* stage)
