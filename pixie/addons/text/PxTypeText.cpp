@@ -101,9 +101,8 @@ void PxTypeText::onComplete() {
   _typing = false;
   if (useDefaultSound) {
     if (_sound) _sound->stop();
-  } else if (sounds) {
-    for (const rt::Ref<PxSound>& s : *sounds)
-      if (s) s->stop();
+  } else {
+    stopTypingSounds();
   }
   if (completeCallback) (*completeCallback)();
   if (autoErase) {
@@ -122,14 +121,20 @@ void PxTypeText::onErased() {
   if (eraseCallback) (*eraseCallback)();
 }
 
+void PxTypeText::stopTypingSounds() {
+  if (!sounds) return;
+  for (const rt::Value& v : std::vector<rt::Value>(sounds->items))
+    if (PxSound* s = v.objectAs<PxSound>()) s->stop();
+}
+
 void PxTypeText::playTypingSound() {
   if (sounds && !useDefaultSound) {
-    if (sounds->empty()) return;
-    if (!finishSounds)
-      for (const rt::Ref<PxSound>& s : *sounds)
-        if (s) s->stop();
+    if (sounds->size() == 0) return;
+    if (!finishSounds) stopTypingSounds();
     const int32_t pick = PxG::random ? PxG::random->int_(0, int32_t(sounds->size()) - 1) : 0;
-    if (const rt::Ref<PxSound>& s = (*sounds)[size_t(pick)]) s->play(!finishSounds);
+    // An entry a script put there that is no sound plays nothing.
+    if (sounds && size_t(pick) < sounds->size())
+      if (PxSound* s = sounds->items[size_t(pick)].objectAs<PxSound>()) s->play(!finishSounds);
   } else if (useDefaultSound && _sound) {
     _sound->play(!finishSounds);
   }

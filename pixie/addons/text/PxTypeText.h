@@ -17,6 +17,7 @@
 
 #include "pixie/sound/PxSound.h"
 #include "pixie/text/PxText.h"
+#include "runtime/Array.h"
 #include "runtime/Function.h"
 
 namespace pixie {
@@ -39,7 +40,9 @@ class PX_PIXIE_API PxTypeText : public PxText {
   bool autoErase = false;
   double waitTime = 1.0;
   bool paused = false;
-  std::optional<std::vector<rt::Ref<PxSound>>> sounds;
+  // The typing sounds, one picked at random a step (null: none): the list
+  // given itself, which a script may change in place.
+  rt::Ref<rt::Array> sounds;
   bool useDefaultSound = false;
   bool finishSounds = false;
   // A script's list of key codes: it may change it in place.
@@ -76,6 +79,7 @@ class PX_PIXIE_API PxTypeText : public PxText {
  private:
   int32_t finalLength() const;
   void playTypingSound();
+  void stopTypingSounds();
 };
 
 }  // namespace pixie

@@ -7,6 +7,8 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/Rating.h"
 #include "source/debug/FPSCounter.h"
+#include "source/objects/AlphaCharacter.h"
+#include "source/objects/Alphabet.h"
 #include "source/objects/Note.h"
 #include "source/shaders/RGBPalette.h"
 #include "source/states/PlayState.h"
@@ -25,14 +27,21 @@ TEST(ScriptLists, AListReadByNameIsTheOneTheGameGoesBy) {
     Value owner;
     const char* field;
   };
-  const Case cases[] = {{note, "colArray"}, {note, "globalRgbShaders"}, {Value(play), "ratingsData"},
-                        {Value(play), "stages"}, {Value(counter), "times"}};
+  auto text = rt::make<game::Alphabet>();
+  auto letter = rt::make<game::AlphaCharacter>();
+  const Case cases[] = {{note, "colArray"},          {note, "globalRgbShaders"}, {Value(play), "ratingsData"},
+                        {Value(play), "stages"},     {Value(counter), "times"},  {Value(text), "letters"},
+                        {Value(letter), "letterOffset"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
     const Value first = c.owner.get(c.field);
     ASSERT_TRUE(first.isArray());
     EXPECT_EQ(c.owner.get(c.field).asArray(), first.asArray());
   }
+
+  // A letter offset changed in place is the one the letter is placed by.
+  Value(letter).get("letterOffset").asArray()->set(1, Value(40));
+  EXPECT_EQ(letter->letterOffset[1], 40);
 
   // A lane colour renamed in place names the lane's animations.
   rt::Array& colours = *note.get("colArray").asArray();

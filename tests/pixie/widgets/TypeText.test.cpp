@@ -195,7 +195,8 @@ TEST_F(TypeTextTest, OneTypingSoundPerStepAndTheBuiltInClick) {
   auto t = text("abcdefghij");
   std::vector<rt::Ref<PxSound>> list;
   for (int i = 0; i < 3; ++i) list.push_back(PxG::sound->load(rt::Value(rt::make<TypeSound>())));
-  t->sounds = list;
+  t->sounds = rt::make<rt::Array>();
+  for (auto& s : list) t->sounds->push(rt::Value(s));
   t->start();
   t->update(0.12);  // two characters, one step
   int playing = 0;
@@ -203,6 +204,17 @@ TEST_F(TypeTextTest, OneTypingSoundPerStepAndTheBuiltInClick) {
   EXPECT_EQ(playing, 1);
   t->update(1.0);  // completion stops them all
   for (auto& s : list) EXPECT_FALSE(s->get_playing());
+
+  // By name the list is the one the text plays from: left with one sound
+  // in place, every step plays that one.
+  rt::Ref<rt::Array> byName(rt::Value(t).get("sounds").asArray());
+  ASSERT_EQ(byName.get(), t->sounds.get());
+  byName->items.erase(byName->items.begin(), byName->items.begin() + 2);
+  t->resetText("abcdefghij");
+  t->start();
+  t->update(0.06);
+  EXPECT_TRUE(list[2]->get_playing());
+  EXPECT_FALSE(list[0]->get_playing() || list[1]->get_playing());
 
   auto d = text("abc");
   d->useDefaultSound = true;
