@@ -576,7 +576,16 @@ RT_REFLECT(Main, "Main") {
       .staticField("zestraLogo", &Main::zestraLogo)
       .staticField("focusMusicTween", &Main::focusMusicTween)
       .staticMethod("main", &Main::main)
+      .method("init", [](Main& m, rt::Ref<prism::Event> event) { m.init(event.get()); }, {rt::Value()})
       .method("setupGame", &Main::setupGame)
+      // The report of an error handed over by name (an event's "error", or
+      // the value itself), then the end of the process.
+      .staticMethod("onCrash",
+                    [](rt::Value event) {
+                      rt::Value error = event;
+                      if (event.isObject()) error = event.get("error");
+                      Main::crash({}, error.isNull() ? std::string("null") : error.toString());
+                    })
       .method("onWindowFocusOut", &Main::onWindowFocusOut)
       .method("onWindowFocusIn", &Main::onWindowFocusIn)
       .field("noAudioNotice", &Main::noAudioNotice)

@@ -162,7 +162,7 @@ double Achievements::_scoreFunc(const std::string& name, int32_t mode, double ad
 std::optional<std::string> Achievements::unlock(const std::string& name, bool autoStartPopup) {
   if (!exists(name)) {
     std::string message = "Achievement \"" + name + "\" does not exists!";
-    if (PxG::log) PxG::log->warn(rt::Value(message));
+    if (PxG::log) PxG::log->error(rt::Value(message));
     throw rt::Exception(message);
   }
   if (isUnlocked(name)) return std::nullopt;

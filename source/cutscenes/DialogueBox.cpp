@@ -134,9 +134,9 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedS
   swagDialogue = rt::make<pixie::PxTypeText>(240, 500, fieldWidth, std::string(""), 32);
   swagDialogue->set_font(std::string(FONT));
   swagDialogue->set_color(int32_t(0xFF3F2021));
-  std::vector<rt::Ref<pixie::PxSound>> sounds;
-  if (pixie::PxG::sound) sounds.push_back(pixie::PxG::sound->load(rt::Value(Paths::sound("pixelText")), 0.6));
-  swagDialogue->sounds = sounds;
+  swagDialogue->sounds = rt::make<rt::Array>();
+  if (pixie::PxG::sound)
+    swagDialogue->sounds->push(rt::Value(pixie::PxG::sound->load(rt::Value(Paths::sound("pixelText")), 0.6)));
   add(swagDialogue);
 }
 
@@ -161,7 +161,7 @@ void DialogueBox::startDialogue() {
   DialogueBox* self = this;  // the typed text belongs to the box, so its callback may point back at it
   const std::string line = dialogueList.empty() ? std::string() : dialogueList[0];
   swagDialogue->resetText(line);
-  swagDialogue->start(0.04, true, false, std::nullopt, rt::fn([self](rt::Args) {
+  swagDialogue->start(0.04, true, false, nullptr, rt::fn([self](rt::Args) {
                         self->handSelect->set_visible(true);
                         self->dialogueEnded = true;
                         return rt::Value();

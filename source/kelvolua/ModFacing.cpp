@@ -94,6 +94,9 @@ constexpr Rule kRules[] = {
     {"keel.Window", "move", A::Hidden},
     {"keel.Window", "alert", A::Hidden},
     {"keel.Window", "close", A::Hidden},
+    // The program's own start and its crash report, which ends the process.
+    {"Main", "init", A::Hidden},
+    {"Main", "onCrash", A::Hidden},
     {"pixie.PxG", "fullscreen", A::Read},
     {"pixie.PxG", "resizeWindow", A::Hidden},
     // Puts a script's Lua functions into whichever Lua script it is given.

@@ -251,7 +251,7 @@ void NotesSubState::spawnNotes() {
     modeNotes->add(mode);
   }
 
-  Note::globalRgbShaders.clear();
+  Note::clearLanePalettes();
   const int32_t lanes = dataArray ? int32_t(dataArray->items.size()) : 0;
   for (int32_t i = 0; i < lanes; ++i) {
     Note::initializeGlobalRGBShader(i);
@@ -268,12 +268,12 @@ void NotesSubState::spawnNotes() {
   bigNote->setGraphicSize(250);
   bigNote->updateHitbox();
   pointBigNote();
-  for (size_t i = 0; i < Note::colArray.size(); ++i) {
+  for (int32_t i = 0; i < Note::laneCount(); ++i) {
     const std::string name = "note" + std::to_string(i);
     if (onPixel)
       bigNote->animation->add(name, Note::cells({int32_t(i) + 4}), 24, true);
     else
-      bigNote->animation->addByPrefix(name, Note::colArray[i] + "0", 24, true);
+      bigNote->animation->addByPrefix(name, Note::laneColor(i) + "0", 24, true);
   }
   int32_t at = 0;
   for (size_t i = 0; i < members.size(); ++i)
@@ -285,8 +285,8 @@ void NotesSubState::spawnNotes() {
 }
 
 void NotesSubState::pointBigNote() {
-  if (!bigNote || curSelectedNote < 0 || size_t(curSelectedNote) >= Note::globalRgbShaders.size()) return;
-  rt::Ref<RGBPalette> palette = Note::globalRgbShaders[size_t(curSelectedNote)];
+  if (!bigNote) return;
+  rt::Ref<RGBPalette> palette(Note::lanePalette(curSelectedNote));
   if (bigNote->rgbShader) bigNote->rgbShader->set_parent(palette);
   if (palette) bigNote->shader = palette->shader;
 }
@@ -359,8 +359,7 @@ pixie::PxPoint NotesSubState::pointerPxPoint() {
 }
 
 rt::Ref<RGBPalette> NotesSubState::getShader() {
-  if (curSelectedNote < 0 || size_t(curSelectedNote) >= Note::globalRgbShaders.size()) return nullptr;
-  return Note::globalRgbShaders[size_t(curSelectedNote)];
+  return rt::Ref<RGBPalette>(Note::lanePalette(curSelectedNote));
 }
 
 int32_t NotesSubState::getShaderColor() { return colorIn(dataArray, curSelectedNote, curSelectedMode); }

@@ -42,7 +42,7 @@ VisualsUISubState::VisualsUISubState() : BaseOptionsMenu(Deferred{}) {
   rpcTitle = "Visuals & UI Settings Menu";
 
   notes = rt::make<pixie::PxTypedGroup>();
-  const int32_t laneCount = int32_t(Note::colArray.size());
+  const int32_t laneCount = Note::laneCount();
   for (int32_t i = 0; i < laneCount; ++i) {
     auto receptor = rt::make<StrumNote>(370 + (560.0 / laneCount) * i, -200.0, i, 0);
     receptor->centerOffsets();

@@ -741,7 +741,7 @@ void ModsMenuState::forgetModSet() {
   if (PxG::save && PxG::save->data) ClientPrefs::loadPrefs();
   Achievements::reloadList();
   ScriptHost::customFunctions() = rt::make<rt::StringMap>();
-  Note::globalRgbShaders.clear();
+  Note::clearLanePalettes();
   NoteSplash::configs = rt::make<rt::Record>();
 }
 

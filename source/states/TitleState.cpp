@@ -139,7 +139,7 @@ void TitleState::create() {
   Mods::loadTopMod();
   PxG::fixedTimestep = false;
   if (PxG::game) PxG::game->focusLostFramerate = 60;
-  if (PxG::keys) PxG::keys->preventDefaultKeys = {pixie::PxKey::TAB};
+  if (PxG::keys) PxG::keys->preventDefaultKeys = rt::list({pixie::PxKey::TAB}).asArray();
   curWacky = PxG::random ? PxG::random->getObject(getIntroTextShit()) : rt::Value();
 
   MusicBeatState::create();

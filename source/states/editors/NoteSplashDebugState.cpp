@@ -62,7 +62,7 @@ double numberAt(const rt::Value& pair, size_t i) {
   rt::Value v = pair.isArray() ? pair.at(i) : rt::Value();
   return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : 0.0;
 }
-int32_t colours() { return int32_t(Note::colArray.size()); }
+int32_t colours() { return Note::laneCount(); }
 
 rt::Ref<pixie::PxText> statusText(double x, double y, double width, int32_t size) {
   auto t = rt::make<pixie::PxText>(x, y, width, std::string(), size);
@@ -273,7 +273,7 @@ void NoteSplashDebugState::reloadAnims() {
       for (int32_t i = 0; i < colours(); ++i) {
         const std::string name = "note" + std::to_string(i) + "-" + std::to_string(n);
         if (!addAnimAndCheck(rt::Ref<pixie::PxSprite>(s), name,
-                             prefix + " " + Note::colArray[size_t(i)] + " " + std::to_string(n), 24, false)) {
+                             prefix + " " + Note::laneColor(i) + " " + std::to_string(n), 24, false)) {
           more = false;
           break;
         }
