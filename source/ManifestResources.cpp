@@ -10,6 +10,7 @@
 #include "prism/text/Font.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/fs/FileSystem.h"
 
 namespace game {
 
@@ -86,8 +87,7 @@ void ManifestResources::init(rt::Ref<rt::Record> config) {
   for (const FontFile& f : fonts()) {
     // Fonts the game folder lacks fall back to the system's faces.
     const std::string path = rootPath + f.file;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) continue;
     auto font = rt::make<prism::Font>();
     font->fontName = f.family;
     font->__path = path;

@@ -204,7 +204,7 @@ rt::Value LuaUtils::getModSetting(const std::string& saveTag, const std::string&
     bool complete = false;
     if (!map) map = rt::make<rt::StringMap>();
     try {
-      rt::Value list = laxjson::LaxJSON::parse(rt::File::getContent(path));
+      rt::Value list = laxjson::LaxJSON::parse(Paths::readLocation(path));
       size_t n = list.isArray() ? list.length() : 0;
       for (size_t i = 0; i < n; ++i) {
         rt::Value setting = list.at(i);
