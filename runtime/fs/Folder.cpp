@@ -19,7 +19,7 @@
 
 namespace rt {
 
-Folder::Resolver Folder::resolver = Folder::Resolver::Kernel;
+std::atomic<Folder::Resolver> Folder::resolver{Folder::Resolver::Kernel};
 
 namespace {
 
@@ -224,9 +224,10 @@ int Folder::openAt(std::string_view below, int flags, mode_t mode, std::string* 
     const std::string path = below.empty() ? std::string(".") : std::string(below);
     fd = ::openat(fd_, path.c_str(), flags | O_CLOEXEC, mode);
   } else {
-    fd = resolver == Resolver::Kernel ? kernelBeneath(fd_, below, flags, mode) : -1;
-    if (resolver == Resolver::Walk || (fd < 0 && errno == ENOSYS)) {
-      if (resolver == Resolver::Kernel) resolver = Resolver::Walk;  // the kernel lacks it: from now on the walk
+    const bool kernel = resolver.load(std::memory_order_relaxed) == Resolver::Kernel;
+    fd = kernel ? kernelBeneath(fd_, below, flags, mode) : -1;
+    if (!kernel || (fd < 0 && errno == ENOSYS)) {
+      if (kernel) resolver.store(Resolver::Walk, std::memory_order_relaxed);  // the kernel lacks it: from now on the walk
       fd = walk(fd_, below, flags, mode);
     }
   }
@@ -260,8 +261,8 @@ int Folder::openRegular(std::string_view below, int flags, std::string* why) con
   return fd.release();
 }
 
-Folder::Handle Folder::sub(std::string_view below, std::string* why) const {
-  const int fd = openAt(below, O_PATH | O_DIRECTORY, 0, why);
+Folder::Handle Folder::sub(std::string_view below, std::string* why, bool lastMayBeLink) const {
+  const int fd = openAt(below, O_PATH | O_DIRECTORY | (lastMayBeLink ? 0 : O_NOFOLLOW), 0, why);
   if (fd < 0) return nullptr;
   return Handle(new Folder(fd, name(below), trusted_));
 }

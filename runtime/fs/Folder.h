@@ -24,6 +24,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -64,8 +65,9 @@ class PX_RUNTIME_API Folder {
   // file under its other names), and only then is it truncated. The
   // descriptor waits again on reads.
   int openRegular(std::string_view below, int flags = 0, std::string* why = nullptr) const;
-  // The folder below as a folder of the same kind; null with why.
-  Handle sub(std::string_view below, std::string* why = nullptr) const;
+  // The folder below as a folder of the same kind; null with why. With
+  // `lastMayBeLink` false, a last part that is a link is refused too.
+  Handle sub(std::string_view below, std::string* why = nullptr, bool lastMayBeLink = true) const;
 
   // Replaces the file whole (never half-written). With `refuseHardLinks`, a
   // target with more than one name is refused rather than given a new file.
@@ -91,7 +93,7 @@ class PX_RUNTIME_API Folder {
   // How confined paths are resolved: by the kernel, or by the walk (taken
   // when the kernel lacks openat2; tests set it to hold the walk too).
   enum class Resolver { Kernel, Walk };
-  static Resolver resolver;
+  static std::atomic<Resolver> resolver;
 
   // Where an open descriptor really leads, as the kernel names it ("" when it cannot tell).
   static std::string placeOf(int fd);

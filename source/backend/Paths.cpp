@@ -521,12 +521,10 @@ rt::Ref<pixie::PxAtlasFrames> Paths::getAtlas(const std::string& key, std::optio
   rt::Value g = graphicValue(image(key, library, allowGPU));
   std::string xmlFile = getPath("images/" + key + ".xml", "TEXT", library, true);
   if (storeHas(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(storeId(xmlFile)));
-  if (std::optional<std::string> real = openable(xmlFile))
-    return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(rt::File::getContent(*real)));
+  if (present(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(readLocation(xmlFile)));
   std::string jsonFile = getPath("images/" + key + ".json", "TEXT", library, true);
   if (storeHas(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(storeId(jsonFile)));
-  if (std::optional<std::string> real = openable(jsonFile))
-    return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(rt::File::getContent(*real)));
+  if (present(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(readLocation(jsonFile)));
   return getPackerAtlas(key, library);
 }
 
@@ -534,8 +532,8 @@ Paths::AnimateAtlasFiles Paths::animateAtlasFiles(const rt::Value& source, std::
                                                   std::optional<std::string> animationJson) {
   rt::Value spriteMap, animation;
   auto text = [](const std::string& file) {
-    std::optional<std::string> real = openable(confine(file));
-    return real ? rt::Value(rt::File::getContent(*real)) : rt::Value();
+    const std::string location = confine(file);
+    return present(location) ? rt::Value(readLocation(location)) : rt::Value();
   };
   if (spriteJson) spriteMap = text(*spriteJson);
   if (animationJson) animation = text(*animationJson);

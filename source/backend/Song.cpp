@@ -104,7 +104,7 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
   std::optional<std::string> raw;
   std::string modPath = Paths::modFolders(relative);
   if (isFile(modPath)) {
-    raw = rt::File::getContent(modPath);
+    raw = Paths::readLocation(modPath);
   } else {
     std::string base = Paths::getPath(relative, "TEXT", std::nullopt, false);
     if (isFile(base)) raw = rt::File::getContent(base);

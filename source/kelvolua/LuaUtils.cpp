@@ -162,7 +162,7 @@ void LuaUtils::loadFrames(pixie::PxSprite* sprite, const std::string& image, con
   bool packer = k == "pac" || k == "packer" || k == "packeratlas";
   std::string file = "images/" + image + (packer ? ".txt" : ".xml");
   std::string modPath = Paths::modFolders(file);
-  rt::Value description = rt::FileSystem::exists(modPath) ? rt::Value(rt::File::getContent(modPath))
+  rt::Value description = Paths::present(modPath) ? rt::Value(Paths::readLocation(modPath))
                                                           : rt::Value(Paths::getPath(file, "TEXT"));
   rt::Value graphic(Paths::image(image));
   sprite->set_frames(packer ? pixie::PxAtlasFrames::fromSpriteSheetPacker(graphic, description)

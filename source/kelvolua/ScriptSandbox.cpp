@@ -56,14 +56,20 @@ std::string saveRoot() {
   return keel::System::applicationStorageDirectory();
 }
 
+// The first part of `p` past the parts of `root` (which `p` lies below).
+fs::path::iterator pastRoot(const fs::path& p, const fs::path& root) {
+  auto it = p.begin();
+  for (auto r = root.begin(); r != root.end() && it != p.end(); ++r)
+    if (!r->empty()) ++it;
+  return it;
+}
+
 // The first part of `p` below `root` ("" when `p` is not below it or is
 // `root`); `deeper` tells whether more parts follow it.
 std::string firstBelow(const fs::path& p, const fs::path& root, bool& deeper) {
   deeper = false;
   if (!below(p, root)) return {};
-  auto it = p.begin();
-  for (auto r = root.begin(); r != root.end() && it != p.end(); ++r)
-    if (!r->empty()) ++it;
+  auto it = pastRoot(p, root);
   if (it == p.end()) return {};
   std::string first = it->string();
   deeper = std::next(it) != p.end();
@@ -84,11 +90,8 @@ std::string ownerOf(const fs::path& origin, const fs::path& mods) {
 
 // The part of `p` below `root`, "/"-separated ("" for `root` itself).
 std::string rest(const fs::path& p, const fs::path& root) {
-  auto it = p.begin();
-  for (auto r = root.begin(); r != root.end() && it != p.end(); ++r)
-    if (!r->empty()) ++it;
   std::string out;
-  for (; it != p.end(); ++it) {
+  for (auto it = pastRoot(p, root); it != p.end(); ++it) {
     if (it->empty()) continue;
     if (!out.empty()) out += '/';
     out += it->string();
@@ -166,19 +169,18 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
     const std::string first = firstBelow(target, mods, deeper);
     const std::string owner = ownerOf(from, mods);
     // A script of the mods root writes below its shared folders, a mod's below its own folder.
-    const bool own = deeper && (owner.empty() ? sharedFolder(first) : first == owner);
-    if (!own) {
+    const bool ownFolder = deeper && (owner.empty() ? sharedFolder(first) : first == owner);
+    if (!ownFolder) {
       if (!owner.empty() && first == owner) return refuse("is the script's own mod folder itself");
       return refuse("is outside the script's own mod folder and the save folder");
     }
-    // The mod's folder itself, opened with no link at all: a mod folder that
-    // is a link would lead its scripts' writes into another place.
+    // The mod's folder itself, opened as no link: a mod folder that is a
+    // link would lead its scripts' writes into another place.
     rt::Folder::Handle modsRoot = folderOf(mods, false, why);
     if (!modsRoot) return refuse("(" + why + ")");
-    const int fd = modsRoot->openAt(first, O_PATH | O_DIRECTORY | O_NOFOLLOW, 0, &why);
-    if (fd < 0) return refuse(errno == ENOENT ? why : "leads out of its folder through a link");
-    ::close(fd);
-    return grant(modsRoot->sub(first, &why), rest(target, mods / first), why);
+    rt::Folder::Handle own = modsRoot->sub(first, &why, false);
+    if (!own && errno != ENOENT) return refuse("lies in a mod folder that is a link, which its scripts write nothing through");
+    return grant(std::move(own), rest(target, mods / first), why);
   }
   if (!save.empty() && below(target, save)) return grant(folderOf(save, false, why), rest(target, save), why);
   if (modScript) return refuse("is outside the script's own mod folder and the save folder");
