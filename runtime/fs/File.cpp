@@ -51,7 +51,13 @@ std::string readAll(const std::string& path) {
 
 int File::openRegular(const std::string& path, std::string* why, int flags) noexcept {
   try {
-    return Folder::here()->openRegular(path, flags, why);
+    const PathGate::Decision place = PathGate::ownPlace(path);
+    if (!place.root) {
+      if (why) *why = place.error;
+      errno = EACCES;
+      return -1;
+    }
+    return place.root->openRegular(place.below, flags, why);
   } catch (const std::bad_alloc&) {
     if (why) why->clear();
     return -1;

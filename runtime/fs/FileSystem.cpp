@@ -18,23 +18,32 @@ void FileSystem::fail(const std::string& what, const std::string& path, const st
   throw Exception(what + " \"" + path + "\": " + why);
 }
 
+// The program's own questions about a path are asked where its opens are
+// made: beneath a folder of downloaded files, no link leading out.
 bool FileSystem::exists(const std::string& path) noexcept {
-  std::error_code ec;
-  return !path.empty() && fs::exists(path, ec);
+  if (path.empty()) return false;
+  try {
+    const PathGate::Decision place = PathGate::ownPlace(path);
+    return place.root && place.root->exists(place.below);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool FileSystem::isDirectory(const std::string& path) noexcept {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
+  if (path.empty()) return false;
+  try {
+    const PathGate::Decision place = PathGate::ownPlace(path);
+    return place.root && place.root->isDirectory(place.below);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
-  std::error_code ec;
-  std::vector<std::string> out;
-  fs::directory_iterator it(path, ec);
-  if (ec) fail("Cannot read folder", path, ec.message());
-  for (const auto& e : it) out.push_back(e.path().filename().string());
-  return out;
+  const PathGate::Decision place = PathGate::ownPlace(path);
+  if (!place.root) fail("Cannot read folder", path, place.error);
+  return place.root->list(place.below, path);
 }
 
 void FileSystem::createDirectory(const std::string& path) {

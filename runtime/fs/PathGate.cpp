@@ -16,6 +16,7 @@ namespace rt {
 
 PathGate::Check PathGate::check = nullptr;
 PathGate::Watch PathGate::watch = nullptr;
+PathGate::Place PathGate::programPlace = nullptr;
 int32_t PathGate::depth_ = 0;
 PathGate::Origin PathGate::origin_ = nullptr;
 
@@ -24,7 +25,7 @@ PathGate::Decision PathGate::decide(std::string_view path, Access access) {
   // A script's path with nothing to judge it would go through unseen.
   if (scriptRunning())
     return {"access denied: " + std::string(path.substr(0, path.find('\0'))) + " (no file check is installed)", {}, {}};
-  return {{}, Folder::here(), std::string(path)};
+  return ownPlace(path);
 }
 
 namespace {

@@ -124,7 +124,19 @@ class PX_RUNTIME_API PathGate {
   // its text. The program's own writes go where their path says.
   static Decision writePlace(const std::string& path) {
     if (depth_ > 0) return scriptWritePlace(path);
-    return {{}, Folder::here(), path};
+    return ownPlace(path);
+  }
+  // Where the program's own act on a path is made (every read of a file
+  // through the file layer, every write while no script runs, a folder
+  // listed or asked about): `programPlace`'s answer, which the program sets
+  // so that a path into a folder of downloaded files (the mods') is opened
+  // beneath that folder, no link leading out, whoever reads or writes it.
+  // Unset, or asked nothing, the path opens as given.
+  using Place = Decision (*)(std::string_view path);
+  static Place programPlace;
+  static Decision ownPlace(std::string_view path) {
+    if (programPlace) return programPlace(path);
+    return {{}, Folder::here(), std::string(path)};
   }
 
   // Sees every file opened (tests).

@@ -215,8 +215,24 @@ bool ScriptSandbox::mayCallMethod(std::string_view className, std::string_view m
   return !(className == "backend.CoolUtil" && method == "coolTextFile");
 }
 
+rt::PathGate::Decision ScriptSandbox::programPlace(std::string_view path) {
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  const fs::path given{std::string(path.substr(0, path.find('\0')))};
+  if (!ec && !given.empty()) {
+    const fs::path target = normal(given.is_absolute() ? given : cwd / given);
+    const fs::path mods = normal(cwd / "mods");
+    // A mod's files are hostile input whoever acts on them: the program's
+    // reads, an editor's saves into a mod, a listing of a mod's folder.
+    if (below(target, mods))
+      if (rt::Folder::Handle root = rt::Folder::open(mods.string(), false)) return {{}, std::move(root), rest(target, mods)};
+  }
+  return {{}, rt::Folder::here(), std::string(path)};
+}
+
 void ScriptSandbox::install() {
   ModFacing::install();
+  rt::PathGate::programPlace = programPlace;
   rt::PathGate::check = [](std::string_view path, rt::PathGate::Access access) {
     Grant g = check(path, access == rt::PathGate::Access::Write ? Access::Write : Access::Read);
     return rt::PathGate::Decision{g.error, std::move(g.root), std::move(g.below)};

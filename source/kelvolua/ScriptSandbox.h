@@ -41,6 +41,7 @@
 #include <string_view>
 
 #include "runtime/fs/Folder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -89,6 +90,10 @@ class PX_GAME_API ScriptSandbox {
   // answer (no when the box closes any other way, or there is no screen)
   // holds for the rest of the session.
   static void askToFetch(const std::string& host, std::function<void(bool)> answer);
+  // Where the program's own act on a path is made (rt::PathGate::ownPlace):
+  // a path into "mods/" beneath the mods folder, no link leading out (a
+  // mod's data is hostile whoever opens it); any other as given.
+  static rt::PathGate::Decision programPlace(std::string_view path);
   // Start-up values.
   static void reset();
 };

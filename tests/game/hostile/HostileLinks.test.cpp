@@ -10,11 +10,13 @@
 // beneath-open, for a script of the base game, and for the exit flush of a
 // save a script made.
 #include <filesystem>
+#include <functional>
 
 #include "keel/Image.h"
 #include "keel/System.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxSharedObject.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/fs/Folder.h"
 #include "runtime/fs/PathGate.h"
 #include "source/GameClasses.h"
@@ -272,6 +274,48 @@ TEST_P(HostileLinks, TheBaseGamesScriptsWriteOnlyIntoTheSaveFolder) {
   EXPECT_EQ(text(save), "kept");
   fs::remove(save);
   songGoesOn("after the base game's writes");
+}
+
+// The program's own acts on a mod's files (the readers of its data, an
+// editor's save into it, the save dialog's chosen place there, a listing of
+// its folders) are made beneath the mods folder too: its links lead nowhere
+// out, whoever follows them.
+TEST_P(HostileLinks, TheProgramsOwnActsOnAModsFilesStayBeneathTheModsFolder) {
+  startSparkTest();
+  ASSERT_FALSE(rt::PathGate::scriptRunning());
+  const std::string chosen = (fs::current_path() / mod / "middle/planted.txt").string();
+  struct Act {
+    const char* what;
+    std::function<void()> act;
+    const char* message;
+  } acts[] = {
+      {"read", [&] { text(mod + "abs-out.txt"); }, kLeadsOut},
+      {"read middle", [&] { text(mod + "middle/secret.txt"); }, kLeadsOut},
+      {"copy aside", [&] { rt::File::copy(mod + "rel-out.txt", mod + "rel-out.txt.bak"); }, kLeadsOut},
+      {"save", [&] { rt::File::saveContent(mod + "middle/planted.txt", "owned"); }, kLeadsOut},
+      {"save over dangling", [&] { rt::File::saveContent(mod + "dangling-abs.lua", "planted = true"); }, kLeadsOut},
+      {"dialog's place", [&] { rt::File::saveContent(chosen, "owned"); }, kLeadsOut},
+      {"folder", [&] { rt::FileSystem::createDirectory(mod + "dangling-dir/deeper"); }, kLeadsOut},
+      {"list", [&] { rt::FileSystem::readDirectory(mod + "middle"); }, kLeadsOut},
+  };
+  for (const Act& a : acts) {
+    try {
+      a.act();
+      ADD_FAILURE() << a.what << " went through";
+    } catch (const rt::Exception& e) {
+      EXPECT_NE(e.message().find(a.message), std::string::npos) << a.what << ": " << e.message();
+    }
+  }
+  EXPECT_FALSE(rt::FileSystem::exists(mod + "abs-out.txt"));
+  EXPECT_FALSE(rt::FileSystem::isDirectory(mod + "middle"));
+  EXPECT_FALSE(fs::exists(mod + "rel-out.txt.bak"));
+  // The mod's own files stay the program's to read and write.
+  EXPECT_NO_THROW(rt::File::saveContent(mod + "editor.txt", "kept"));
+  EXPECT_EQ(text(mod + "editor.txt"), "kept");
+  EXPECT_EQ(text(mod + "hard.txt"), "the victim's own");
+  elsewhereUntouched("after the program's acts");
+  readBack("after the program's acts");
+  songGoesOn("after the program's acts");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolvers, HostileLinks,
