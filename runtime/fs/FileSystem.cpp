@@ -18,27 +18,25 @@ void FileSystem::fail(const std::string& what, const std::string& path, const st
   throw Exception(what + " \"" + path + "\": " + why);
 }
 
+namespace {
+
 // The program's own questions about a path are asked where its opens are
 // made: beneath a folder of downloaded files, no link leading out.
-bool FileSystem::exists(const std::string& path) noexcept {
+bool ask(const std::string& path, bool (Folder::*question)(std::string_view) const) noexcept {
   if (path.empty()) return false;
   try {
     const PathGate::Decision place = PathGate::ownPlace(path);
-    return place.root && place.root->exists(place.below);
+    return place.root && ((*place.root).*question)(place.below);
   } catch (const std::bad_alloc&) {
     return false;
   }
 }
 
-bool FileSystem::isDirectory(const std::string& path) noexcept {
-  if (path.empty()) return false;
-  try {
-    const PathGate::Decision place = PathGate::ownPlace(path);
-    return place.root && place.root->isDirectory(place.below);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
+}  // namespace
+
+bool FileSystem::exists(const std::string& path) noexcept { return ask(path, &Folder::exists); }
+
+bool FileSystem::isDirectory(const std::string& path) noexcept { return ask(path, &Folder::isDirectory); }
 
 std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
   const PathGate::Decision place = PathGate::ownPlace(path);
