@@ -28,6 +28,7 @@ int64_t VUzirud::runSteps = 50'000'000;
 double VUzirud::runSeconds = 5;
 size_t VUzirud::memoryLimit = size_t(256) << 20;
 bool (*VUzirud::mayReadFile)(std::string_view) = nullptr;
+std::string (*VUzirud::readSource)(const std::string&) = nullptr;
 
 namespace {
 
@@ -115,7 +116,7 @@ void VUzirud::doFile(const std::string& file) {
   }
   if (readable(file)) {
     scriptFile = file;
-    script = rt::File::getContent(file);  // a folder or an unreadable file throws: the load ends
+    script = readSource ? readSource(file) : rt::File::getContent(file);  // a folder or an unreadable file throws: the load ends
   } else if (refused(file)) {
     // A file the sandbox keeps from scripts is neither read nor is its name run as code.
     scriptFile.clear();
@@ -159,7 +160,7 @@ VUzirud* VUzirud::doString(const std::string& given, const std::optional<std::st
     if (readable(text)) {
       scriptFile = text;
       origin = text;
-      text = rt::File::getContent(text);
+      text = readSource ? readSource(text) : rt::File::getContent(text);
     } else if (refused(text)) {
       parsingException = rt::make<VUzirudException>("access denied: " + text);
       return this;

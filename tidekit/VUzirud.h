@@ -88,6 +88,10 @@ class PX_TIDEKIT_API VUzirud : public rt::Object {
   // its sandbox; null lets every path through). A refused path counts as a
   // file that does not exist, so its text is taken as source.
   static bool (*mayReadFile)(std::string_view path);
+  // Reads a script's source file (the host installs its sandbox's reader,
+  // which opens it beneath the folder it is allowed in; null reads the file
+  // the path names). Throws rt::Exception when it cannot be read.
+  static std::string (*readSource)(const std::string& path);
 
   void doFile(const std::string& file);
   void execute();

@@ -141,7 +141,7 @@ rt::Value DialogueBoxKelvo::parseDialogue(const std::string& path) {
   std::optional<std::string> text;
   try {
     if (rt::FileSystem::exists(p) && !rt::FileSystem::isDirectory(p))
-      text = rt::File::getContent(p);
+      text = Paths::readLocation(p);
     else
       text = keel::Assets::getText(p);
   } catch (const rt::Exception&) {

@@ -34,11 +34,13 @@ constexpr std::string_view kClosedPackages[] = {"lualink.", "tidescript.", "tide
 
 // Open to mods but not made by them: script objects (which run as the mod
 // whose host loaded their file, never as one named by their maker), the
-// window, and input events, which are the player's.
+// window, input events, which are the player's, and save stores.
 constexpr std::string_view kNotMade[] = {"tidekit.VUzirud",        "kelvolua.TideScript",     "kelvolua.BravioLua",
                                          "kelvolua.ScriptHost",    "kelvolua.TideScriptHost", "keel.Window",
                                          "prism.events.MouseEvent", "prism.events.KeyboardEvent",
-                                         "prism.events.TextEvent",  "prism.events.TouchEvent",  "prism.events.FocusEvent"};
+                                         "prism.events.TextEvent",  "prism.events.TouchEvent",  "prism.events.FocusEvent",
+                                         // Save stores come from PxSharedObject.getLocal, which names their file.
+                                         "prism.net.SharedObject",  "pixie.util.PxSharedObject"};
 
 struct Rule {
   std::string_view cls;
@@ -99,6 +101,11 @@ constexpr Rule kRules[] = {
     {"Main", "onCrash", A::Hidden},
     {"pixie.PxG", "fullscreen", A::Read},
     {"pixie.PxG", "resizeWindow", A::Hidden},
+    // A save's file is named by its store alone: rewritten, these would send
+    // its flush (and the program's exit flush) elsewhere.
+    {"prism.net.SharedObject", "__localPath", A::Read},
+    {"prism.net.SharedObject", "__name", A::Read},
+    {"pixie.util.PxSave", "_sharedObject", A::Read},
     // Puts a script's Lua functions into whichever Lua script it is given.
     {"kelvolua.ShaderFunctions", "implement", A::Hidden},
     // The rows' links are opened when the player picks a row.

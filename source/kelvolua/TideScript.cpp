@@ -505,6 +505,11 @@ void TideScript::install() {
   ScriptSandbox::install();
   rt::Type::scriptMayResolve = [](std::string_view name) { return ScriptSandbox::mayUseClass(name); };
   VUzirud::mayReadFile = [](std::string_view path) { return ScriptSandbox::mayRead(path); };
+  VUzirud::readSource = [](const std::string& path) {
+    std::string why;
+    if (std::optional<std::string> text = ScriptSandbox::readFile(path, &why)) return std::move(*text);
+    throw rt::Exception(why);
+  };
 }
 
 RT_REFLECT(TideScript, "kelvolua.TideScript") {

@@ -111,7 +111,7 @@ ModItem::ModItem(const std::string& modFolder) : PxTypedSpriteGroup(0, 0, 0) {
   const std::string settingsPath = "mods/" + folder + "/data/settings.json";
   if (Paths::present(settingsPath)) {
     try {
-      rt::Value parsed = laxjson::LaxJSON::parse(rt::File::getContent(settingsPath));
+      rt::Value parsed = laxjson::LaxJSON::parse(Paths::readLocation(settingsPath));
       if (parsed.isArray()) settings = rt::Ref<rt::Array>(parsed.asArray());
     } catch (const std::exception& e) {
       alertAndTrace("Mod name: " + Mods::currentModDirectory, std::string("An error occurred: ") + e.what());
