@@ -8,6 +8,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/LuaApi.h"
 #include "source/kelvolua/LuaArgs.h"
 #include "source/states/PlayState.h"
 
@@ -121,6 +122,7 @@ RT_REFLECT(CustomSubstate, "kelvolua.CustomSubstate") {
       .staticMethod("openCustomSubstate", &CustomSubstate::openCustomSubstate, {rt::Value(false)})
       .staticMethod("closeCustomSubstate", &CustomSubstate::closeCustomSubstate)
       .staticMethod("insertToCustomSubstate", &CustomSubstate::insertToCustomSubstate, {rt::Value(-1)})
+      .staticMethod("implement", &luaapi::implementOn<CustomSubstate>)
       .constructor<std::string>();
 }
 

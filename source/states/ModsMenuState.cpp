@@ -970,7 +970,10 @@ RT_REFLECT(MenuButton, "states.MenuButton") {
       .field("_needACheck", &MenuButton::_needACheck)
       .method("update", &MenuButton::update)
       .method("setButtonVisibility", &MenuButton::setButtonVisibility, {rt::Value(false)})
-      .method("centerOnBg", &MenuButton::centerOnBg);
+      .method("centerOnBg", &MenuButton::centerOnBg)
+      .constructor<double, double, int32_t, int32_t, std::optional<std::string>, rt::Value, rt::Ref<rt::Function>,
+                   int32_t, int32_t>({rt::Value(0.0), rt::Value(0.0), rt::Value(0), rt::Value(0), rt::Value(),
+                                      rt::Value(), rt::Value(), rt::Value(0), rt::Value(0)});
 }
 
 RT_REFLECT(ModsMenuState, "states.ModsMenuState") {
