@@ -329,11 +329,15 @@ void FreeplayState::positionHighscore() {
 
 void FreeplayState::updateTexts(double elapsed) {
   lerpSelected = curSelected + (lerpSelected - curSelected) * std::exp(-9.6 * elapsed);
-  for (int32_t i : _lastVisibles) {
+  // A script may have set the list anew (or to null) by name.
+  if (!_lastVisibles) _lastVisibles = rt::make<rt::Array>();
+  for (const rt::Value& shown : _lastVisibles->items) {
+    const int32_t i = shown.toInt();
+    if (i < 0) continue;
     if (Alphabet* r = row(size_t(i))) r->visible = r->active = false;
     if (size_t(i) < iconArray.size() && iconArray[size_t(i)]) iconArray[size_t(i)]->visible = iconArray[size_t(i)]->active = false;
   }
-  _lastVisibles.clear();
+  _lastVisibles->items.clear();
   const double n = double(songs.size());
   const int32_t first = int32_t(std::floor(std::max(0.0, std::min(n, lerpSelected - _drawDistance)) + 0.5));
   const int32_t end = int32_t(std::floor(std::max(0.0, std::min(n, lerpSelected + _drawDistance)) + 0.5));
@@ -345,7 +349,7 @@ void FreeplayState::updateTexts(double elapsed) {
     r->set_x((r->targetY - lerpSelected) * r->distancePerItem->x + r->startPosition->x);
     r->set_y((r->targetY - lerpSelected) * 1.3 * r->distancePerItem->y + r->startPosition->y);
     if (size_t(i) < iconArray.size() && iconArray[size_t(i)]) iconArray[size_t(i)]->visible = iconArray[size_t(i)]->active = true;
-    _lastVisibles.push_back(i);
+    _lastVisibles->push(rt::Value(i));
   }
 }
 

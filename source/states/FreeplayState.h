@@ -65,7 +65,7 @@ class PX_GAME_API FreeplayState : public MusicBeatState, public MusicPlayer::Own
   int32_t instPlaying = -1;
   double holdTime = 0;
   int32_t _drawDistance = 4;
-  std::vector<int32_t> _lastVisibles;
+  rt::Ref<rt::Array> _lastVisibles = rt::make<rt::Array>();
 
   void create() override;
   void update(double elapsed) override;

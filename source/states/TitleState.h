@@ -73,7 +73,7 @@ class PX_GAME_API TitleState : public MusicBeatState {
   bool transitioning = false;
   bool newTitle = false;
   double titleTimer = 0;
-  std::vector<int32_t> cheatArray;
+  rt::Ref<rt::Array> cheatArray = rt::make<rt::Array>();
   int32_t curCheatPos = 0;
   bool cheatActive = false;
   int32_t sickBeats = 0;
