@@ -22,7 +22,8 @@ namespace {
 const pxtest::MemberNames kGamepadTypes[] = {
   {"pixie.input.gamepad.PxGamepadManager",
    {"firstActive", "lastActive", "numActiveGamepads", "get_numActiveGamepads", "globalDeadZone", "deviceConnected",
-    "deviceDisconnected", "_gamepads", "_activeGamepads", "new", "getByID", "createByID", "removeByID",
+    "deviceDisconnected", "_gamepads", "_activeGamepads", "_gameInput", "new", "getByID", "createByID",
+    "removeByID",
     "getFirstActiveGamepad", "getFirstActiveGamepadID", "getActiveGamepadIDs", "getActiveGamepads", "anyButton",
     "anyInput", "anyHasState", "anyPressed", "anyJustPressed", "anyJustReleased", "anyMovedXAxis", "anyMovedYAxis",
     "getModelFromDeviceName", "findGamepadIndex", "addGamepad", "removeGamepad", "onDeviceAdded", "onDeviceRemoved",
