@@ -420,9 +420,8 @@ std::optional<int32_t> NotesSubState::paletteColorAt(double x, double y) {
   // The hit box may reach a little past the picture's last pixel.
   if (!(x >= colorPalette->x && y >= colorPalette->y) || col >= bitmap.get_width() || row >= bitmap.get_height())
     return std::nullopt;
-  const uint32_t pixel = const_cast<prism::BitmapData&>(bitmap).getPixel32(int32_t(col), int32_t(row));
-  // A clear pixel would give notes nobody can see.
-  return int32_t(pixel | 0xFF000000u);
+  // Alpha included: the palettes take only the red, green and blue.
+  return int32_t(const_cast<prism::BitmapData&>(bitmap).getPixel32(int32_t(col), int32_t(row)));
 }
 
 std::optional<int32_t> NotesSubState::pastedColor(const std::string& text) {
