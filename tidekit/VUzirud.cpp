@@ -19,6 +19,7 @@ namespace tidekit {
 
 const std::string VUzirud::IGNORE_RETURN = "#0IGNORE#0RETURN#0VALUE#0";
 const std::string VUzirud::STOP_RETURN = "#1STOP#1RETURN#1VALUE#1";
+VUzirudVer VUzirud::VERSION = VUzirudVer::_new(7, 7, 0);
 std::optional<bool> VUzirud::defaultTypeCheck = true;
 std::optional<bool> VUzirud::defaultDebug;
 rt::Ref<rt::StringMap> VUzirud::globalVariables = rt::make<rt::StringMap>();
@@ -504,6 +505,7 @@ RT_REFLECT(VUzirud, "tidekit.VUzirud") {
       .method("toString", [](V& s) { return s.toString(); })
       .staticField("IGNORE_RETURN", &V::IGNORE_RETURN)
       .staticField("STOP_RETURN", &V::STOP_RETURN)
+      .staticField("VERSION", &V::VERSION)
       .staticProperty("defaultTypeCheck", []() { return V::defaultTypeCheck; }, &V::set_defaultTypeCheck)
       .staticProperty("defaultDebug", []() { return V::defaultDebug; }, &V::set_defaultDebug)
       .staticField("globalVariables", &V::globalVariables)

@@ -24,6 +24,7 @@
 #include "runtime/ds/Map.h"
 #include "runtime/regex/EReg.h"
 #include "tidekit/backend/VUzirudException.h"
+#include "tidekit/backend/VUzirudVer.h"
 #include "tidescriptBase/Interp.h"
 #include "tidescriptBase/Parser.h"
 
@@ -72,6 +73,8 @@ class PX_TIDEKIT_API VUzirud : public rt::Object {
 
   static const std::string IGNORE_RETURN;
   static const std::string STOP_RETURN;
+  // The version of the script library (7.7.0).
+  static VUzirudVer VERSION;
   static std::optional<bool> defaultTypeCheck;
   static std::optional<bool> defaultDebug;
   static rt::Ref<rt::StringMap> globalVariables;

@@ -606,5 +606,12 @@ RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
       .staticMethod("findScript", &BravioLua::findScript, {rt::Value(".lua")})
       .method("initLuaShader", &BravioLua::initLuaShader, {rt::Value(120)})
       .method("addLocalCallback", &BravioLua::addLocalCallback)
+      // The shared step of the one-property tweens, as the script object
+      // offers it by name.
+      .method("oldTweenFunction",
+              [](BravioLua&, std::string tag, std::string vars, rt::Value values, double duration, std::string ease,
+                 std::string funcName) {
+                game::TweenFunctions::oldTweenFunction(tag, vars, values, duration, ease, funcName);
+              })
       .constructor<std::string>();
 }

@@ -267,4 +267,6 @@ void ExtraFunctions::implement(BravioLua& lua) {
 
 }  // namespace game
 
-RT_STATIC_REFLECT(game::ExtraFunctions, "kelvolua.ExtraFunctions") {}
+RT_STATIC_REFLECT(game::ExtraFunctions, "kelvolua.ExtraFunctions") {
+  c.staticMethod("implement", &game::luaapi::implementOn<game::ExtraFunctions>);
+}

@@ -512,10 +512,10 @@ rt::Value LuaUtils::tweenPrepare(const std::string& tag, const std::string& vars
 }
 
 rt::Value LuaUtils::cameraFromString(const std::string& cam) {
+  if (GameLink::playState().isNull()) throw rt::NullReference();
   std::string n = StringTools::toLowerCase(cam);
   if (n == "camhud" || n == "hud") return GameLink::field("camHUD");
   if (n == "camother" || n == "other") return GameLink::field("camOther");
-  if (GameLink::playState().isNull()) throw rt::NullReference();
   return GameLink::field("camGame");
 }
 

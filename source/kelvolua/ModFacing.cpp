@@ -25,7 +25,9 @@ constexpr std::string_view kClosed[] = {
     "keel.Clipboard", "keel.Resources", "keel.utils.Assets", "keel.utils.AssetLibrary", "prism.utils.Assets",
     "prism.net.Launcher", "prism.net.FileReference",
     // The mods menu writes the mod list; the prompt's answer is the player's.
-    "states.ModsMenuState", "states.ModItem", "states.MenuButton", "substates.Prompt"};
+    "states.ModsMenuState", "states.ModItem", "states.MenuButton", "substates.Prompt",
+    // The Lua dispatcher runs a registered function on a state it is given.
+    "kelvolua.CallbackHandler"};
 // The Lua binding, the classic interpreter (it builds any class by its path;
 // the debugger console owns one) and the TideScript evaluator's own pieces
 // (limits, trees, operators), the debugger, and the editors.
@@ -60,6 +62,7 @@ constexpr Rule kRules[] = {
     {"tidekit.VUzirud", "toString", A::Full},
     {"tidekit.VUzirud", "IGNORE_RETURN", A::Read},
     {"tidekit.VUzirud", "STOP_RETURN", A::Read},
+    {"tidekit.VUzirud", "VERSION", A::Read},
     {"tidekit.VUzirud", "defaultTypeCheck", A::Read},
     {"tidekit.VUzirud", "defaultDebug", A::Read},
     {"tidekit.VUzirud", "IDCount", A::Read},
@@ -80,6 +83,18 @@ constexpr Rule kRules[] = {
     {"kelvolua.BravioLua", "findScript", A::Full},
     {"kelvolua.BravioLua", "getErrorMessage", A::Full},
     {"kelvolua.ScriptHost", "*", A::Own},
+    // A function group registers its functions on the Lua script it is
+    // given, and a script's TideScript is made or run on its behalf: no
+    // mod's to do for a script.
+    {"kelvolua.ReflectionFunctions", "implement", A::Hidden},
+    {"kelvolua.TextFunctions", "implement", A::Hidden},
+    {"kelvolua.ExtraFunctions", "implement", A::Hidden},
+    {"kelvolua.PxAnimateFunctions", "implement", A::Hidden},
+    {"kelvolua.DeprecatedFunctions", "implement", A::Hidden},
+    {"kelvolua.CustomSubstate", "implement", A::Hidden},
+    {"kelvolua.TideScript", "implement", A::Hidden},
+    {"kelvolua.TideScript", "initTideModule", A::Hidden},
+    {"kelvolua.TideScript", "initTideModuleCode", A::Hidden},
     // The mod lists, the shared folders and the current mod.
     {"backend.Mods", "ignoreModFolders", A::Hidden},
     {"backend.Mods", "globalMods", A::Hidden},

@@ -17,6 +17,7 @@
 #include "source/backend/Controls.h"
 #include "source/backend/Mods.h"
 #include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/LuaApi.h"
 #include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/LuaUtils.h"
@@ -527,6 +528,16 @@ RT_REFLECT(TideScript, "kelvolua.TideScript") {
               [](TideScript& s, std::optional<std::string> f, std::optional<Value> args) {
                 return s.executeFunction(f, listItems(args.value_or(Value())));
               })
+      .staticMethod("implement", &luaapi::implementOn<TideScript>)
+      .staticMethod("initTideModule",
+                    [](BravioLua* lua) {
+                      if (lua) TideScript::initTideModule(*lua);
+                    })
+      .staticMethod("initTideModuleCode",
+                    [](BravioLua* lua, std::string code, Value bring) {
+                      if (lua) TideScript::initTideModuleCode(*lua, code, bring);
+                    },
+                    {Value()})
       .constructor<Value, std::string, Value>({Value(), Value(std::string()), Value()});
 }
 
