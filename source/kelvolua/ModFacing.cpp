@@ -96,6 +96,33 @@ constexpr Rule kRules[] = {
     {"keel.Window", "close", A::Hidden},
     {"pixie.PxG", "fullscreen", A::Read},
     {"pixie.PxG", "resizeWindow", A::Hidden},
+    // Setting the facade up again makes new input managers and binds the
+    // player's save: the program's start-up, not a mod's.
+    {"pixie.PxG", "init", A::Hidden},
+    {"pixie.PxG", "initSave", A::Hidden},
+    // The engine's front ends and managers, which every frame uses: a mod
+    // reads them and calls them, but one it could replace (or clear) would
+    // stop the game.
+    {"pixie.PxG", "inputs", A::Read},
+    {"pixie.PxG", "console", A::Read},
+    {"pixie.PxG", "watch", A::Read},
+    {"pixie.PxG", "debugger", A::Read},
+    {"pixie.PxG", "bitmapLog", A::Read},
+    {"pixie.PxG", "log", A::Read},
+    {"pixie.PxG", "bitmap", A::Read},
+    {"pixie.PxG", "cameras", A::Read},
+    {"pixie.PxG", "signals", A::Read},
+    {"pixie.PxG", "plugins", A::Read},
+    {"pixie.PxG", "vcr", A::Read},
+    {"pixie.PxG", "sound", A::Read},
+    {"pixie.PxG", "save", A::Read},
+    {"pixie.PxG", "random", A::Read},
+    {"pixie.PxG", "swipes", A::Read},
+    {"pixie.PxG", "worldBounds", A::Read},
+    {"pixie.PxG", "keys", A::Read},
+    {"pixie.PxG", "touches", A::Read},
+    {"pixie.PxG", "gamepads", A::Read},
+    {"pixie.PxG", "VERSION", A::Read},
 };
 
 template <size_t N>

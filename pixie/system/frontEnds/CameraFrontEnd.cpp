@@ -167,5 +167,6 @@ RT_REFLECT(CameraFrontEnd, "pixie.system.frontEnds.CameraFrontEnd") {
       .method("render", &C::render)
       .method("unlock", &C::unlock)
       .method("update", &C::update)
-      .method("resize", &C::resize);
+      .method("resize", &C::resize)
+      .constructor<>();
 }

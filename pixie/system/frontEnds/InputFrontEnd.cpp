@@ -90,5 +90,6 @@ RT_REFLECT(InputFrontEnd, "pixie.system.frontEnds.InputFrontEnd") {
       .method("onFocus", &InputFrontEnd::onFocus)
       .method("onFocusLost", &InputFrontEnd::onFocusLost)
       .method("onStateSwitch", &InputFrontEnd::onStateSwitch)
-      .method("destroy", &InputFrontEnd::destroy);
+      .method("destroy", &InputFrontEnd::destroy)
+      .constructor<>();
 }

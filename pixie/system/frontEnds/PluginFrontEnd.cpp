@@ -96,5 +96,6 @@ RT_REFLECT(PluginFrontEnd, "pixie.system.frontEnds.PluginFrontEnd") {
       .method("removeAllByType", [](PluginFrontEnd& f, rt::Value type) { return f.removeAllByType(classOf(type)); })
       .method("removeType", [](PluginFrontEnd& f, rt::Value type) { return f.removeType(classOf(type)); })
       .method("update", &PluginFrontEnd::update)
-      .method("draw", &PluginFrontEnd::draw);
+      .method("draw", &PluginFrontEnd::draw)
+      .constructor<>();
 }
