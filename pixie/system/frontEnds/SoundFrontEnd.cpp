@@ -17,6 +17,10 @@
 
 namespace pixie {
 
+namespace {
+PxSound* pxSoundOf(const rt::Ref<PxBasic>& member) { return member ? member->as<PxSound>() : nullptr; }
+}  // namespace
+
 SoundFrontEnd::SoundFrontEnd() {
   set_volume(1);
   list = rt::make<PxTypedGroup>();
@@ -47,10 +51,11 @@ rt::Ref<PxSoundTray> SoundFrontEnd::get_soundTray() const {
 
 rt::Ref<PxSound> SoundFrontEnd::recycle() {
   for (int32_t i = 0; i < list->length && i < int32_t(list->members.size()); ++i) {
-    PxBasic* m = list->members[size_t(i)].get();
+    // The list is a script's to reach: a member that is no sound is passed over.
+    PxSound* m = pxSoundOf(list->members[size_t(i)]);
     if (m && !m->exists) {
       m->revive();
-      return rt::Ref<PxSound>(m->as<PxSound>());
+      return rt::Ref<PxSound>(m);
     }
   }
   auto s = rt::make<PxSound>();
@@ -134,13 +139,13 @@ void SoundFrontEnd::cacheAll() {
 void SoundFrontEnd::pause() {
   if (music && music->exists && music->active) music->pause();
   for (auto& m : list->members)
-    if (m && m->exists && m->active) m->as<PxSound>()->pause();
+    if (PxSound* s = pxSoundOf(m); s && s->exists && s->active) s->pause();
 }
 
 void SoundFrontEnd::resume() {
   if (music && music->exists) music->resume();
   for (auto& m : list->members)
-    if (m && m->exists) m->as<PxSound>()->resume();
+    if (PxSound* s = pxSoundOf(m); s && s->exists) s->resume();
 }
 
 void SoundFrontEnd::destroy(bool forceDestroy) {
@@ -149,9 +154,8 @@ void SoundFrontEnd::destroy(bool forceDestroy) {
     music = nullptr;
   }
   for (auto& m : list->members) {
-    if (!m) continue;
-    rt::Ref<PxSound> s(m->as<PxSound>());
-    if (forceDestroy || !s->persist) destroySound(s);
+    rt::Ref<PxSound> s(pxSoundOf(m));
+    if (s && (forceDestroy || !s->persist)) destroySound(s);
   }
 }
 
@@ -192,13 +196,13 @@ void SoundFrontEnd::update(double elapsed) {
 void SoundFrontEnd::onFocus() {
   if (music) music->onFocus();
   for (auto& m : list->members)
-    if (m) m->as<PxSound>()->onFocus();
+    if (PxSound* s = pxSoundOf(m)) s->onFocus();
 }
 
 void SoundFrontEnd::onFocusLost() {
   if (music) music->onFocusLost();
   for (auto& m : list->members)
-    if (m) m->as<PxSound>()->onFocusLost();
+    if (PxSound* s = pxSoundOf(m)) s->onFocusLost();
 }
 
 void SoundFrontEnd::loadSavedPrefs() {
@@ -247,5 +251,6 @@ RT_REFLECT(SoundFrontEnd, "pixie.system.frontEnds.SoundFrontEnd") {
       .method("onFocusLost", &C::onFocusLost)
       .method("loadHelper", &C::loadHelper, {rt::Value(false)})
       .method("destroySound", &C::destroySound)
-      .method("loadSavedPrefs", &C::loadSavedPrefs);
+      .method("loadSavedPrefs", &C::loadSavedPrefs)
+      .constructor<>();
 }

@@ -678,6 +678,13 @@ TEST(Inputs, TheMouseSetterRegistersThenSwapsInPlace) {
   EXPECT_EQ(PxG::inputs->list[2].object, fancy);
   EXPECT_EQ(PxG::mouse, second);
   EXPECT_FALSE(first->cursorContainer);  // the old mouse was destroyed
+  // A mouse the list no longer holds cannot be swapped: it stays, unharmed.
+  PxG::inputs->list.erase(PxG::inputs->list.begin() + 1);
+  auto third = rt::make<PxMouse>(rt::make<prism::Sprite>());
+  EXPECT_EQ(PxG::set_mouse(third), second);
+  EXPECT_EQ(PxG::mouse, second);
+  EXPECT_TRUE(second->cursorContainer);
+  third->destroy();
   second->destroy();
   PxG::inputs = savedInputs;
   PxG::mouse = savedMouse;
