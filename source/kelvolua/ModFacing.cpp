@@ -123,6 +123,13 @@ constexpr Rule kRules[] = {
     {"pixie.PxG", "touches", A::Read},
     {"pixie.PxG", "gamepads", A::Read},
     {"pixie.PxG", "VERSION", A::Read},
+    // Puts a script's Lua functions into whichever Lua script it is given.
+    {"kelvolua.ShaderFunctions", "implement", A::Hidden},
+    // The rows' links are opened when the player picks a row.
+    {"states.CreditsState", "creditsStuff", A::Hidden},
+    // Makes any number of objects in one native loop, out of reach of the
+    // script's time budget.
+    {"pixie.util.PxPool", "preAllocate", A::Hidden},
 };
 
 template <size_t N>
