@@ -151,10 +151,34 @@ void PxGame::update() {
   PxG::cameras->update(PxG::elapsed);
   PxG::signals->postUpdate.dispatch();
   PxG::swipes->items.clear();
-  // Compared first: re-applying the same list every step would copy it.
-  static const std::vector<rt::Ref<prism::BitmapFilter>> none;
-  const auto& wanted = filtersEnabled && _filters ? *_filters : none;
-  if (filterList() != wanted) prism::DisplayObject::setFilters(wanted);
+  applyFilters();
+}
+
+void PxGame::applyFilters() {
+  // Compared first: re-applying the same list every step would copy it. The
+  // list is a script's to change in place; an entry that is no filter is
+  // passed over.
+  const rt::Array* wanted = filtersEnabled && _filters ? _filters.get() : nullptr;
+  const auto& current = filterList();
+  size_t at = 0;
+  bool same = true;
+  if (wanted) {
+    for (const rt::Value& v : wanted->items) {
+      prism::BitmapFilter* f = v.objectAs<prism::BitmapFilter>();
+      if (!f) continue;
+      if (at >= current.size() || current[at].get() != f) {
+        same = false;
+        break;
+      }
+      ++at;
+    }
+  }
+  if (same && at == current.size()) return;
+  std::vector<rt::Ref<prism::BitmapFilter>> list;
+  if (wanted)
+    for (const rt::Value& v : wanted->items)
+      if (prism::BitmapFilter* f = v.objectAs<prism::BitmapFilter>()) list.emplace_back(f);
+  prism::DisplayObject::setFilters(list);
 }
 
 void PxGame::updateElapsed() {
@@ -254,7 +278,10 @@ void PxGame::resizeGame(int32_t w, int32_t h) {
   if (soundTray) soundTray->screenCenter();
 }
 
-void PxGame::setFilters(std::vector<rt::Ref<prism::BitmapFilter>> filters) { _filters = std::move(filters); }
+void PxGame::setFilters(std::vector<rt::Ref<prism::BitmapFilter>> filters) {
+  _filters = rt::make<rt::Array>();
+  for (auto& f : filters) _filters->push(rt::Value(f));
+}
 
 }  // namespace pixie
 

@@ -38,9 +38,9 @@ SoundFrontEnd::SoundFrontEnd() {
   defaultSoundGroup = rt::make<PxSoundGroup>();
   defaultMusicGroup = rt::make<PxSoundGroup>();
   soundTrayEnabled = true;
-  volumeUpKeys = {187, 107};    // PLUS, NUMPADPLUS
-  volumeDownKeys = {189, 109};  // MINUS, NUMPADMINUS
-  muteKeys = {48, 96};          // ZERO, NUMPADZERO
+  volumeUpKeys.assign(std::vector<int32_t>{187, 107});    // PLUS, NUMPADPLUS
+  volumeDownKeys.assign(std::vector<int32_t>{189, 109});  // MINUS, NUMPADMINUS
+  muteKeys.assign(std::vector<int32_t>{48, 96});          // ZERO, NUMPADZERO
   muted = false;
   loadSavedPrefs();
 }

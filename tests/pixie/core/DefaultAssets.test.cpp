@@ -99,7 +99,7 @@ TEST(DefaultAssets, SplashJinglePlaysThroughTheSoundFrontEnd) {
     PxSplash::muted = muted;
     auto splash = rt::make<PxSplash>();
     splash->create();
-    const std::vector<rt::Ref<PxSound>>& sounds = PxG::sound->defaultSoundGroup->sounds;
+    const rt::LiveList<rt::Ref<PxSound>>& sounds = PxG::sound->defaultSoundGroup->sounds;
     if (muted) {
       EXPECT_TRUE(sounds.empty());
     } else {

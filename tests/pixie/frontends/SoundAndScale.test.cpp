@@ -132,7 +132,7 @@ TEST_F(FrontEnd, TrayLightsBarsByVolumeAndSlidesAway) {
     PxG::sound->muted = c.muted;
     tray->show(true);
     int lit = 0;
-    for (auto& b : tray->_bars) lit += b->alpha == 1.0;
+    for (const auto& b : tray->_bars) lit += b->alpha == 1.0;
     EXPECT_EQ(lit, c.lit) << c.volume;
   }
   EXPECT_TRUE(tray->visible);
