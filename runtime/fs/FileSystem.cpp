@@ -1,5 +1,6 @@
 #include "runtime/fs/FileSystem.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,14 +24,16 @@ void FileSystem::fail(const std::string& what, const std::string& path, const st
   throw Exception(Value(path), what + " \"" + path + "\": " + why);
 }
 
+// Asked of the system with the text as it is: no copy is made, so the
+// answer holds even when no memory is left for one.
 bool FileSystem::exists(const std::string& path) noexcept {
-  std::error_code ec;
-  return !path.empty() && fs::exists(path, ec);
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
 bool FileSystem::isDirectory(const std::string& path) noexcept {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
