@@ -17,14 +17,16 @@
 // state from inside one of its own calls waits until the call has returned.
 //
 // The same stop follows a state's other limits: once its allocator refused
-// memory (see LuaState) the next hook raises in it, and a call long enough
-// to meet the hook adds its time to the state's FrameShare, which marks the
-// state once its calls take more than their share of the game's time.
+// memory (see LuaState) the next hook raises in it, and every outermost call
+// adds its time to the FrameShare of the state's mod (rt::ModBudget), which
+// stops the mod's scripts once their calls together take more than their
+// share of the game's time (`stopped` then holds for each of them).
 // Long C functions (the pattern matcher) ask `check` as they go. While a
 // scope lives, what the game makes for the code is the state's (its
 // `account`, see rt::ScriptAccount).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "lualink/LuaState.h"
@@ -53,11 +55,12 @@ class PX_LUALINK_API Watchdog {
         run_.started = false;
         run_.tripped = false;
         run_.trippedIn = nullptr;
+        run_.entered = std::chrono::steady_clock::now();  // every call counts in its mod's time share
       }
       ++state_.running_;
     }
     ~Scope() {
-      if (run_.tripped || state_.closePending_ || (run_.started && run_.depth == 1)) {
+      if (run_.tripped || state_.closePending_ || run_.depth == 1) {
         end();
         return;
       }
@@ -69,7 +72,7 @@ class PX_LUALINK_API Watchdog {
     // Whether the watchdog stopped this state's code during this scope, or
     // the state ran into one of its limits.
     bool stopped() const noexcept {
-      return (run_.tripped && run_.trippedIn == &state_) || state_.exceeded_ != LuaState::Limit::None;
+      return (run_.tripped && run_.trippedIn == &state_) || state_.exceeded() != LuaState::Limit::None;
     }
 
    private:
@@ -83,7 +86,7 @@ class PX_LUALINK_API Watchdog {
   static std::string message();
   // What stopped a state's code: its limit, else the time of one call.
   static std::string messageFor(const LuaState& state);
-  // The text of a stop for hogging the frame time (both script hosts use it).
+  // The text of a stop for hogging the frame time, for a script of no mod.
   static std::string shareMessage();
   // For C functions that may run long: raises the watchdog's error in L
   // once the budget of the running call is spent (counts as a hook).
@@ -103,7 +106,7 @@ class PX_LUALINK_API Watchdog {
  private:
   static void hook(lua_State* L, lua_Debug* ar);
   [[noreturn]] static void trip(lua_State* L, LuaState* state);
-  // Adds the time of a call that met the hook to its state's window.
+  // Adds the time of an outermost call to its state's mod's time share.
   static void account(LuaState& state, double seconds);
   // The one budget, shared by all states.
   struct Run {
@@ -112,6 +115,7 @@ class PX_LUALINK_API Watchdog {
     bool tripped = false;         // spent: the hook raises in `trippedIn`
     LuaState* trippedIn = nullptr;
     int32_t trippedDepth = 0;     // the scope depth at which it was spent
+    std::chrono::steady_clock::time_point entered;  // the outermost scope began
   };
   static Run run_;
 };
