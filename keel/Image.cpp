@@ -159,16 +159,24 @@ rt::Ref<Image> takePrefetched(const std::string& path) {
 namespace {
 
 // Decodes for whoever the pixels count for: the running script's mod, else
-// the mod of the file `path` (none: the game's own).
+// the mod of the file `path` (none: the game's own). Pixels refused for want
+// of room are said to be, naming the file; other failures are the caller's
+// to tell, as a missing image is.
 rt::Ref<Image> decodeFor(const uint8_t* data, size_t size, std::string_view path, std::string* error) {
   std::shared_ptr<rt::ModBudget> budget = rt::ModBudget::chargedFor(path);
   auto out = rt::make<Image>();
-  Admit admit;
-  if (budget)
-    admit = [&](uint64_t bytes, int32_t w, int32_t h, std::string* why) {
-      return budget->admit(size_t(bytes), "its " + std::to_string(w) + " x " + std::to_string(h) + " pixels", why);
-    };
-  if (!decodeInto(data, size, out->width, out->height, out->pixels, error, admit)) return nullptr;
+  bool refused = false;
+  Admit admit = [&](uint64_t bytes, int32_t w, int32_t h, std::string* why) {
+    refused = budget && !budget->admit(size_t(bytes), "its " + std::to_string(w) + " x " + std::to_string(h) + " pixels", why);
+    return !refused;
+  };
+  std::string why;
+  if (!decodeInto(data, size, out->width, out->height, out->pixels, &why, admit)) {
+    if (refused || why.rfind("no memory", 0) == 0)
+      RT_TRACE("Cannot read image " + (path.empty() ? std::string("data") : std::string(path)) + ": " + why);
+    if (error) *error = why;
+    return nullptr;
+  }
   if (budget) {
     budget->keep(*out, out->pixels.size() * sizeof(uint32_t));
     out->budget = std::move(budget);
@@ -215,9 +223,7 @@ rt::Ref<Image> Image::fromFile(const std::string& path) {
     if (why != "file not found") RT_TRACE("Cannot read image " + path + ": " + why);
     return nullptr;
   }
-  rt::Ref<Image> image = decodeFor(reinterpret_cast<const uint8_t*>(d.data()), d.size(), path, &why);
-  if (!image) RT_TRACE("Cannot read image " + path + ": " + why);
-  return image;
+  return decodeFor(reinterpret_cast<const uint8_t*>(d.data()), d.size(), path, nullptr);
 }
 
 std::vector<uint8_t> Image::encodePNG() const {

@@ -2,7 +2,6 @@
 
 #include "lualink/Finalisers.h"
 #include "lualink/PatternMatch.h"
-#include "runtime/sys/Timer.h"
 
 #include <lua.hpp>
 
@@ -81,8 +80,9 @@ void Watchdog::checkSoon(LuaState& state) {
   if (state.L_ && state.running_ > 0) lua_sethook(state.L_, hook, LUA_MASKCOUNT, 1);
 }
 
-void Watchdog::account(LuaState& state, double seconds) {
-  if (rt::ModBudget* b = state.budget()) b->spent(rt::Timer::stamp(), seconds);
+void Watchdog::account(LuaState& state, std::chrono::steady_clock::time_point now, double seconds) {
+  if (rt::ModBudget* b = state.budget())
+    b->spent(std::chrono::duration<double>(now.time_since_epoch()).count(), seconds);
 }
 
 bool Watchdog::trippedHere(lua_State* L) { return run_.tripped && LuaState::of(L) == run_.trippedIn; }
@@ -133,8 +133,10 @@ void Watchdog::attach(lua_State* L) {
 void Watchdog::Scope::end() {
   Run& r = run_;
   // A call the watchdog already stopped for its time is named for that, not for its share.
-  if (r.depth == 1 && state_.L_ && !(r.tripped && r.trippedIn == &state_))
-    account(state_, std::chrono::duration<double>(std::chrono::steady_clock::now() - r.entered).count());
+  if (r.depth == 1 && state_.L_ && !(r.tripped && r.trippedIn == &state_) && (r.timed || r.started)) {
+    const auto now = std::chrono::steady_clock::now();
+    account(state_, now, std::chrono::duration<double>(now - (r.timed ? r.entered : start)).count());
+  }
   if (r.tripped && r.trippedIn == &state_ && state_.L_) lua_sethook(state_.L_, hook, LUA_MASKCOUNT, kHookInstructions);
   if (r.tripped && r.trippedIn == &state_ && r.depth <= r.trippedDepth) {
     // The stopped code has unwound out of its state: nothing to raise any more.

@@ -28,7 +28,7 @@ std::string sizeText(size_t bytes) {
 
 }  // namespace
 
-ModBudget::ModBudget(std::string shown) : shown_(std::move(shown)) {}
+ModBudget::ModBudget(std::string shown) : shown_(std::move(shown)), mod_(!shown_.empty()) {}
 
 ModBudget::~ModBudget() {
   // Shares hold their budget, so none is left; the kept list only names.

@@ -62,7 +62,7 @@ class PX_RUNTIME_API ModBudget : public std::enable_shared_from_this<ModBudget> 
   // The name in messages; empty for a budget of one script's own.
   const std::string& shown() const noexcept { return shown_; }
   // Whether it is a mod's (not one script's own).
-  bool isMod() const noexcept { return !shown_.empty(); }
+  bool isMod() const noexcept { return mod_; }
   // The bytes its parts may hold together (0: no limit).
   size_t limit() const noexcept { return isMod() ? memoryLimit : 0; }
   // Bytes the mod's parts hold now, as last told.
@@ -126,8 +126,8 @@ class PX_RUNTIME_API ModBudget : public std::enable_shared_from_this<ModBudget> 
   size_t recount();
 
   // Adds a call of one of the mod's scripts that took `took` seconds and
-  // ended at `now` (rt::Timer::stamp); true once the calls together hog the
-  // frame (the budget is then stopped).
+  // ended at `now` (seconds of the steady clock since its epoch); true once
+  // the calls together hog the frame (the budget is then stopped).
   bool spent(double now, double took);
   // Whether the mod's scripts took more than their share of the frame time:
   // each of them is stopped at its next call.
@@ -152,6 +152,7 @@ class PX_RUNTIME_API ModBudget : public std::enable_shared_from_this<ModBudget> 
   void compactKept();
 
   std::string shown_;
+  bool mod_ = false;
   size_t used_ = 0;
   int32_t scripts_ = 0;
   bool stopped_ = false;

@@ -1,10 +1,11 @@
 #include "source/kelvolua/TideScriptHost.h"
 
+#include <chrono>
+
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/ModBudget.h"
-#include "runtime/sys/Timer.h"
 #include "source/backend/ModBudgets.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Printer.h"
@@ -74,7 +75,8 @@ ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
   // Calls that take more than their share of the game's time, with the rest
   // of the mod's, stop the script (each run alone stays within its budget,
   // so a slow onUpdate would not).
-  if (const double used = keep->lastReportedCallTime; used > 0 && budget && budget->spent(rt::Timer::stamp(), used)) {
+  if (const double used = keep->lastReportedCallTime; used > 0 && budget &&
+      budget->spent(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(), used)) {
     out.errors.push_back(stoppedText(std::string(function) + " " + budget->timeText()));
     out.succeeded = false;  // so that the message is shown
     stop();

@@ -129,18 +129,22 @@ TEST_F(HostileBudgets, AModsScriptsTogetherHaveOneShareOfTheFrame) {
   put("mods/scripts/bystander.tide", "var frames = 0;\nfunction onUpdate() { frames++; }");
   startSparkTest();
 
+  // Each swarm script's stop, seen in what was said (the lines on screen
+  // give way to newer ones, so each is marked as it shows).
+  std::vector<std::string> swarm;
+  for (int i = 0; i < kTide; ++i) swarm.push_back("swarm" + std::to_string(i) + ".tide was stopped");
+  for (int i = 0; i < kLua; ++i) swarm.push_back("swarm" + std::to_string(i) + ".lua was stopped");
+  std::vector<bool> seen(swarm.size());
   auto stoppedCount = [&] {
     int n = 0;
-    for (int i = 0; i < kTide; ++i)
-      n += linesWith("swarm" + std::to_string(i) + ".tide was stopped", "with the other scripts of mod \"lanternlab\"") > 0;
-    for (int i = 0; i < kLua; ++i)
-      n += linesWith("swarm" + std::to_string(i) + ".lua was stopped", "with the other scripts of mod \"lanternlab\"") > 0;
+    for (size_t i = 0; i < swarm.size(); ++i)
+      n += (seen[i] = seen[i] || linesWith(swarm[i], "with the other scripts of mod \"lanternlab\"") > 0);
     return n;
   };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
   while (stoppedCount() < kTide + kLua && std::chrono::steady_clock::now() < until) frame();
   EXPECT_EQ(stoppedCount(), kTide + kLua) << said();
-  EXPECT_GE(linesWith("swarm0.tide was stopped: onUpdate", "took more than 0.1 of each second's frame time"), 1)
+  EXPECT_TRUE(traced("took more than 0.1 of each second's frame time with the other scripts of mod \"lanternlab\""))
       << said();
   // The other budget's script runs on.
   frames(3);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
+#include <thread>
+
 #include "LuaFixture.h"
 #include "lualink/Finalisers.h"
 #include "runtime/sys/FrameShare.h"
@@ -211,6 +214,26 @@ TEST_F(LimitsTest, CallsOverTheirShareMarkTheState) {
     EXPECT_EQ(run("local t = os.clock() while os.clock() - t < 0.1 do end"), "");
   EXPECT_EQ(state->exceeded(), LuaState::Limit::FrameShare);
   EXPECT_NE(Watchdog::messageFor(*state).find("frame time"), std::string::npos);
+}
+
+TEST_F(LimitsTest, AModsShortCallsCountInItsShareToo) {
+  // A call of a few instructions never meets the hook, yet the game
+  // function it calls may take long: a mod that spreads its work over many
+  // such calls is held to its share all the same.
+  rt::FrameShare::seconds = 0.05;
+  Watchdog::budgetSeconds = 5;
+  openAll();
+  lua_pushcfunction(L, [](lua_State*) -> int {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 0;
+  });
+  lua_setglobal(L, "slowGameFunction");
+  state->joinBudget(std::make_shared<rt::ModBudget>("mod \"spread\""));
+  int calls = 0;
+  for (; calls < 200 && state->exceeded() == LuaState::Limit::None; ++calls) EXPECT_EQ(run("slowGameFunction()"), "");
+  EXPECT_EQ(state->exceeded(), LuaState::Limit::FrameShare) << "after " << calls << " calls";
+  EXPECT_NE(Watchdog::messageFor(*state).find("with the other scripts of mod \"spread\""), std::string::npos)
+      << Watchdog::messageFor(*state);
 }
 
 }  // namespace
