@@ -17,12 +17,19 @@
 #include <vector>
 
 #include "keel/Image.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxFrameCollectionType.h"
+#include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/tweens/PxTweenManager.h"
+#include "prism/display/BitmapData.h"
+#include "prism/display/Stage.h"
 #include "runtime/Array.h"
 #include "runtime/ClassInfo.h"
 #include "source/backend/BaseStage.h"
 #include "source/backend/ModBudgets.h"
 #include "source/backend/ScriptMessages.h"
 #include "source/cutscenes/DialogueBox.h"
+#include "source/objects/AchievementPopup.h"
 #include "source/objects/Bar.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/Note.h"
@@ -129,21 +136,35 @@ TEST_F(HostileBudgets, AModsScriptsTogetherHaveOneShareOfTheFrame) {
   put("mods/scripts/bystander.tide", "var frames = 0;\nfunction onUpdate() { frames++; }");
   startSparkTest();
 
-  // Each swarm script's stop, seen in what was said (the lines on screen
-  // give way to newer ones, so each is marked as it shows).
-  std::vector<std::string> swarm;
-  for (int i = 0; i < kTide; ++i) swarm.push_back("swarm" + std::to_string(i) + ".tide was stopped");
-  for (int i = 0; i < kLua; ++i) swarm.push_back("swarm" + std::to_string(i) + ".lua was stopped");
-  std::vector<bool> seen(swarm.size());
-  auto stoppedCount = [&] {
+  // Each swarm script ends, its stop said: a Lua script's in the log, a
+  // TideScript's on screen, where many in one frame give way to newer ones
+  // (so each is marked as it shows, and one of them is enough).
+  struct Swarm {
+    game::ScriptHost::Language language;
+    std::string path, stop;
+    bool said = false;
+  };
+  std::vector<Swarm> swarm;
+  for (int i = 0; i < kTide; ++i)
+    swarm.push_back({game::ScriptHost::Language::TideScript, dir + "swarm" + std::to_string(i) + ".tide",
+                     "swarm" + std::to_string(i) + ".tide was stopped"});
+  for (int i = 0; i < kLua; ++i)
+    swarm.push_back({game::ScriptHost::Language::Lua, dir + "swarm" + std::to_string(i) + ".lua",
+                     "swarm" + std::to_string(i) + ".lua was stopped"});
+  auto running = [&] {
     int n = 0;
-    for (size_t i = 0; i < swarm.size(); ++i)
-      n += (seen[i] = seen[i] || linesWith(swarm[i], "with the other scripts of mod \"lanternlab\"") > 0);
+    for (Swarm& w : swarm) {
+      w.said = w.said || linesWith(w.stop, "with the other scripts of mod \"lanternlab\"") > 0;
+      n += game::ScriptHost::running(w.language, w.path);
+    }
     return n;
   };
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
-  while (stoppedCount() < kTide + kLua && std::chrono::steady_clock::now() < until) frame();
-  EXPECT_EQ(stoppedCount(), kTide + kLua) << said();
+  while (running() > 0 && std::chrono::steady_clock::now() < until) frame();
+  EXPECT_EQ(running(), 0) << said();
+  for (const Swarm& w : swarm)
+    if (w.language == game::ScriptHost::Language::Lua) EXPECT_TRUE(w.said) << w.path << "\n" << said();
+  EXPECT_TRUE(std::any_of(swarm.begin(), swarm.begin() + kTide, [](const Swarm& w) { return w.said; })) << said();
   EXPECT_TRUE(traced("took more than 0.1 of each second's frame time with the other scripts of mod \"lanternlab\""))
       << said();
   // The other budget's script runs on.
@@ -257,6 +278,9 @@ TEST_F(HostileBudgets, ConstructorsThatHandOutThemselvesLiveThroughAFailureAtEac
     std::function<rt::Ref<rt::Object>()> make;
   };
   auto fill = rt::fn([](rt::Args) { return rt::Value(1.0); });
+  const rt::Ref<pixie::PxGraphic> graphic =
+      pixie::PxGraphic::fromBitmapData(rt::make<prism::BitmapData>(4, 4), false, std::string("budget-frames"));
+  ASSERT_TRUE(graphic);
   const Maker makers[] = {
       // A note alone names itself; a piece of a hold is named by the note before it.
       {"a head note", sizeof(game::Note), [] { return rt::Ref<rt::Object>(rt::make<game::Note>(500, 0, nullptr, false, false)); }},
@@ -271,19 +295,36 @@ TEST_F(HostileBudgets, ConstructorsThatHandOutThemselvesLiveThroughAFailureAtEac
       {"a dialogue box", sizeof(game::DialogueBox),
        [] { return rt::Ref<rt::Object>(rt::make<game::DialogueBox>(false, std::vector<std::string>{":dad:hello"})); }},
       {"a stage", sizeof(AllocatingStage), [] { return rt::Ref<rt::Object>(rt::make<AllocatingStage>()); }},
+      // Joined to the engine's signals by a listener that holds it.
+      {"a tween manager", sizeof(pixie::PxTweenManager),
+       [] { return rt::Ref<rt::Object>(rt::make<pixie::PxTweenManager>()); }},
+      // Joins its graphic's list with a handle to itself.
+      {"a frame collection", sizeof(pixie::PxFramesCollection),
+       [graphic] {
+         return rt::Ref<rt::Object>(rt::make<pixie::PxFramesCollection>(graphic, pixie::PxFrameCollectionType::IMAGE()));
+       }},
+      // Its listeners hold it; the stage and the game are given it.
+      {"an achievement popup", sizeof(game::AchievementPopup),
+       [] { return rt::Ref<rt::Object>(rt::make<game::AchievementPopup>("budget-test", nullptr)); }},
+      // A display stage with no window joins the application's beat.
+      {"a display stage", sizeof(prism::Stage), [] { return rt::Ref<rt::Object>(rt::make<prism::Stage>(nullptr, 64, 64)); }},
   };
   // Every class record built, as the game has them once it has run a while
   // (a record is built at its first use, and that is not the making under test).
   rt::registry::allClasses();
   const size_t stagesBefore = play().stages.size();
-  // What a whole making left outside goes again: the link of the note
-  // before, a stage in its host's list.
+  // What a whole making left goes again: the link of the note before, a
+  // stage in its host's list, the listeners and links that hold the made.
   auto undo = [&](const rt::Ref<rt::Object>& made) {
     before->nextNote = beforeNext;
-    if (auto* stage = made ? made->as<game::BaseStage>() : nullptr) {
+    if (!made) return;
+    if (auto* stage = made->as<game::BaseStage>()) {
       std::erase(play().stages, rt::Ref<game::BaseStage>(stage));
       stage->destroy();
     }
+    if (auto* note = made->as<game::Note>()) note->destroy();  // a note alone names itself
+    if (auto* tweens = made->as<pixie::PxTweenManager>()) tweens->destroy();
+    if (auto* popup = made->as<game::AchievementPopup>()) popup->destroy();
   };
   for (const Maker& m : makers) {
     // Made once in full first: what the game makes once for good (cached
@@ -314,6 +355,8 @@ TEST_F(HostileBudgets, ConstructorsThatHandOutThemselvesLiveThroughAFailureAtEac
     EXPECT_LT(step, 5000) << m.name;
   }
   EXPECT_EQ(play().stages.size(), stagesBefore);
+  // The application's beat and the game's children meet nothing unmade.
+  prism::Lib::application()->runFrames(1);
   songGoesOn("after the failed makings");
 }
 
