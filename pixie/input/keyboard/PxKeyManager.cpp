@@ -79,9 +79,15 @@ PxKeyManager::PxKeyManager(const ListFactory& factory, prism::EventDispatcher* s
     downListener_ = stage_->on(prism::KeyboardEvent::KEY_DOWN, [this](prism::Event& e) {
       if (auto* k = e.as<prism::KeyboardEvent>()) onKeyDown(*k);
     });
-    upListener_ = stage_->on(prism::KeyboardEvent::KEY_UP, [this](prism::Event& e) {
-      if (auto* k = e.as<prism::KeyboardEvent>()) onKeyUp(*k);
-    });
+    try {
+      upListener_ = stage_->on(prism::KeyboardEvent::KEY_UP, [this](prism::Event& e) {
+        if (auto* k = e.as<prism::KeyboardEvent>()) onKeyUp(*k);
+      });
+    } catch (...) {
+      // Not made (the destructor does not run): the stage keeps no listener of it.
+      stage_->removeEventListener(prism::KeyboardEvent::KEY_DOWN, downListener_);
+      throw;
+    }
   }
 }
 

@@ -20,9 +20,11 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
 #include "pixie/graphics/frames/PxFramesCollection.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/Stage.h"
+#include "prism/events/KeyboardEvent.h"
 #include "runtime/Array.h"
 #include "runtime/ClassInfo.h"
 #include "source/backend/BaseStage.h"
@@ -306,6 +308,9 @@ TEST_F(HostileBudgets, ConstructorsThatHandOutThemselvesLiveThroughAFailureAtEac
       // Its listeners hold it; the stage and the game are given it.
       {"an achievement popup", sizeof(game::AchievementPopup),
        [] { return rt::Ref<rt::Object>(rt::make<game::AchievementPopup>("budget-test", nullptr)); }},
+      // A keyboard's listeners on the stage call it.
+      {"a keyboard", sizeof(pixie::PxKeyboard),
+       [] { return rt::Ref<rt::Object>(rt::make<pixie::PxKeyboard>(prism::Lib::stage())); }},
       // A display stage with no window joins the application's beat.
       {"a display stage", sizeof(prism::Stage), [] { return rt::Ref<rt::Object>(rt::make<prism::Stage>(nullptr, 64, 64)); }},
   };
@@ -355,8 +360,13 @@ TEST_F(HostileBudgets, ConstructorsThatHandOutThemselvesLiveThroughAFailureAtEac
     EXPECT_LT(step, 5000) << m.name;
   }
   EXPECT_EQ(play().stages.size(), stagesBefore);
-  // The application's beat and the game's children meet nothing unmade.
+  // The application's beat, the game's children and the stage's key
+  // listeners meet nothing unmade.
   prism::Lib::application()->runFrames(1);
+  for (const char* type : {prism::KeyboardEvent::KEY_DOWN, prism::KeyboardEvent::KEY_UP}) {
+    prism::KeyboardEvent key(type, true, false, 0, 65);
+    prism::Lib::stage()->dispatchEvent(key);
+  }
   songGoesOn("after the failed makings");
 }
 
