@@ -15,6 +15,7 @@
 #include "runtime/std/Type.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Controls.h"
+#include "source/backend/ModBudgets.h"
 #include "source/backend/Mods.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/LuaApi.h"
@@ -163,11 +164,16 @@ TideScript::TideScript(const Value& parent, const std::string& file, const Value
   else if (parentLua) sandboxOrigin = parentLua->sandboxOrigin();
   if (interp) {
     interp->origin = sandboxOrigin;
+    // Its values count with the rest of its mod's: its file's mod, or that of the Lua script that made it.
+    if (!scriptFile.empty()) interp->budget.join(ModBudgets::ofScript(scriptFile, true));
+    else if (parentLua && parentLua->lua) interp->budget.join(parentLua->lua->sharedBudget());
+    else interp->budget.join(ModBudgets::ofScript(std::string(), false));
     // What the game keeps for the script counts with what its values hold.
     holdings_ = std::make_unique<ScriptHoldings>([](size_t bytes) { tidescriptBase::Interp::keptByHost(bytes); },
                                                  [this](const std::string& message) {
                                                    debugText(originName() + ": " + message);
                                                  });
+    holdings_->budget = interp->budget.budget();
     interp->account = holdings_.get();
     interp->hostHeld = [h = holdings_.get()](size_t stopAt) { return h->measure(stopAt); };
   }
@@ -403,6 +409,9 @@ void TideScript::addTideLibrary(const std::string& libName, const std::string& l
 void TideScript::destroy() {
   origin.reset();
   parentLua = nullptr;
+  // An ended script is no script of its mod any more (a function of it may
+  // still be held, its evaluator with it).
+  if (interp) interp->budget.join(nullptr);
   VUzirud::destroy();
 }
 
