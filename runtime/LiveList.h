@@ -55,6 +55,9 @@ class LiveList {
   size_t size() const noexcept { return list_->items.size(); }
   bool empty() const noexcept { return list_->items.empty(); }
   T operator[](size_t i) const { return i < size() ? detail::LiveRead<T>::read(list_->items[i]) : T(); }
+  // The first and the last entry (T's empty value when the list is empty).
+  T front() const { return (*this)[0]; }
+  T back() const { return empty() ? T() : (*this)[size() - 1]; }
   void push_back(const T& v) { list_->items.push_back(ValueTraits<T>::to(v)); }
   void clear() { list_->items.clear(); }
   // The entries become these, in the same list (whoever holds it sees them).

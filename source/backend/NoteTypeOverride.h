@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/ClassInfo.h"
+#include "runtime/LiveList.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
 
@@ -16,11 +17,16 @@ class PX_GAME_API NoteTypeOverride : public rt::Object {
 
  public:
   NoteTypeOverride() = default;
-  NoteTypeOverride(std::vector<std::string> property, rt::Value value)
-      : property(std::move(property)), value(std::move(value)) {}
+  NoteTypeOverride(const std::vector<std::string>& segments, rt::Value value) : value(std::move(value)) {
+    property.assign(segments);
+  }
 
-  std::vector<std::string> property;
+  // The path's segments: a script's list, which it may change in place.
+  rt::LiveList<std::string> property;
   rt::Value value;
+
+  // The segments as texts (an entry that is no text counts as an empty one).
+  std::vector<std::string> path() const { return {property.begin(), property.end()}; }
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "pixie/input/keyboard/PxKeyList.h"
 #include "prism/events/EventDispatcher.h"
 #include "prism/events/KeyboardEvent.h"
+#include "runtime/Array.h"
 
 namespace pixie {
 
@@ -38,7 +39,8 @@ class PX_PIXIE_API PxKeyManager : public rt::Object, public IPxInputManager {
   ~PxKeyManager() override;
 
   bool enabled = true;
-  std::vector<int32_t> preventDefaultKeys;
+  // A script's list: it may change it in place. Null stops nothing.
+  rt::Ref<rt::Array> preventDefaultKeys = rt::make<rt::Array>();
   rt::Ref<PxBaseKeyList> pressed;
   rt::Ref<PxBaseKeyList> justPressed;
   rt::Ref<PxBaseKeyList> released;
