@@ -3,7 +3,8 @@
 // that looks the tag up in one map and sets (or reads) the field, both
 // called from the same loop of the same script, on the same LuaJIT with its
 // compiler off. The two sides run in turn in one process, the order swapped
-// every pair, and the figure is the median of the pairs' ratios.
+// every pair, and the figure is the median of the pairs' ratios. A third
+// pair builds each path text in the loop, as scripts often do.
 #include <lua.hpp>
 
 #include <cstdio>
@@ -73,6 +74,14 @@ end
 function viaMinimal(rounds, base)
   for r = 1, rounds do for i = 1, #paths do minimalSet(paths[i], base + i) end end
 end
+-- Paths built as the calls are made, as scripts often write them: the
+-- texts are not held between calls, so the collector may free them.
+function builtApi(rounds, base)
+  for r = 1, rounds do for i = 1, 1000 do setProperty('spr' .. i .. '.y', base + i) end end
+end
+function builtMinimal(rounds, base)
+  for r = 1, rounds do for i = 1, 1000 do minimalSet('spr' .. i .. '.y', base + i) end end
+end
 function readApi(rounds)
   local s = 0
   for r = 1, rounds do for i = 1, #paths do s = s + getProperty(paths[i]) end end
@@ -134,6 +143,7 @@ int main() {
   // Both sides wrote the same values: the last round's must be on the sprites.
   const bool landed = sprites[0]->x == base + 1 && sprites[kSprites - 1]->x == base + kSprites;
   PairedRatio reading = pairedRatio(kPairs, get("readApi"), get("readMinimal"));
+  PairedRatio built = pairedRatio(kPairs, set("builtApi"), set("builtMinimal"));
   const std::string after = load();
 
   const double per = 1e6 / (double(kSprites) * kRoundsPerSide);  // ms per run to ns per call
@@ -143,6 +153,9 @@ int main() {
   std::printf("getProperty('sprN.x') from Lua / minimal tag-lookup C function: %.2fx (aim <= 1.50x), "
               "%.0f ns against %.0f ns a call\n",
               reading.ratio, reading.firstMs * per, reading.secondMs * per);
+  std::printf("setProperty('spr' .. i .. '.y') built in the loop / the same with the minimal function: %.2fx "
+              "(aim <= 1.50x), %.0f ns against %.0f ns a call\n",
+              built.ratio, built.firstMs * per, built.secondMs * per);
   std::printf("1,000 sprites moved by setProperty: %.3f ms a frame\n", setting.firstMs / kRoundsPerSide);
   std::printf("median of %d alternating pairs of %d frames each; 1-minute load %s before, %s after\n", kPairs,
               kRoundsPerSide, before.c_str(), after.c_str());

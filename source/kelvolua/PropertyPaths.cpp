@@ -100,20 +100,22 @@ PropertyPaths::Path* PropertyPaths::find(std::string_view text) {
       if (slots_[i].key == text.data() && slots_[i].path->text == text) return slots_[i].path;
   }
   // A call made inside another (a setter that runs script code) walks by
-  // name rather than move the paths the outer call uses.
-  return busy_ ? nullptr : add(text);
+  // name rather than move the slots the outer call uses.
+  if (busy_) return nullptr;
+  // The same text in a new place: Lua freed its copy and made it again.
+  if (auto it = byText_.find(text); it != byText_.end()) {
+    place(*it->second, text.data());
+    return it->second;
+  }
+  return add(text);
 }
 
 PropertyPaths::Path* PropertyPaths::add(std::string_view text) {
   if (paths_.size() >= kMaxPaths) {
+    byText_.clear();
     paths_.clear();
     slots_.clear();
-  }
-  if ((paths_.size() + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-    for (const Slot& s : old)
-      if (s.path) place(s);
+    used_ = 0;
   }
   auto p = std::make_unique<Path>();
   p->text = std::string(text);
@@ -124,15 +126,30 @@ PropertyPaths::Path* PropertyPaths::add(std::string_view text) {
                              [](const std::string& n) { return n.find('[') != std::string::npos; });
   Path* out = p.get();
   paths_.push_back(std::move(p));
-  place(Slot{text.data(), out});
+  byText_.emplace(out->text, out);
+  place(*out, text.data());
   return out;
 }
 
-void PropertyPaths::place(const Slot& slot) {
+void PropertyPaths::place(Path& path, const char* key) {
+  path.key = key;
+  if ((used_ + 1) * 2 > slots_.size()) {
+    size_t size = 64;
+    while (size < paths_.size() * 4) size *= 2;
+    slots_.assign(size, Slot{});
+    used_ = 0;
+    for (const auto& p : paths_)
+      if (p.get() != &path) put(Slot{p->key, p.get()});
+  }
+  put(Slot{key, &path});
+}
+
+void PropertyPaths::put(const Slot& slot) {
   const size_t mask = slots_.size() - 1;
   size_t i = slotOf(slot.key, mask);
   while (slots_[i].path) i = (i + 1) & mask;
   slots_[i] = slot;
+  ++used_;
 }
 
 bool PropertyPaths::current(const Path& p, const PlayState& ps) noexcept {

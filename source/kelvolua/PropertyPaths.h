@@ -15,8 +15,8 @@
 // changes a map, so the next call walks the path by name again. The policy
 // of what mods reach is asked on every call, of the object reached, never
 // kept: a kept path grants nothing its walk by name would not. Each script
-// has its own paths, keyed by the script's copy of the text (Lua keeps one
-// copy of each text while it is in use; the text is compared too).
+// has its own paths, found by the place of the script's copy of the text
+// (Lua keeps one copy of each text while it is in use), else by the text.
 //
 // The walk by name is LuaUtils' (its getVarInArray and setVarInArray, name
 // by name); paths with brackets, with the maps flag or with many names,
@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/ClassInfo.h"
@@ -78,6 +79,7 @@ class PX_GAME_API PropertyPaths {
   };
   struct Path {
     std::string text;
+    const char* key = nullptr;       // the place of the caller's copy last seen
     std::vector<std::string> names;  // split at "."
     rt::Value tag;                   // names[0]
     bool walkable = false;           // plain names, few enough
@@ -103,7 +105,10 @@ class PX_GAME_API PropertyPaths {
 
   Path* find(std::string_view text);
   Path* add(std::string_view text);
-  void place(const Slot& slot);
+  // Gives the path its slot under `key`; every path's slot is made anew
+  // under its last key when the slots fill up.
+  void place(Path& path, const char* key);
+  void put(const Slot& slot);
   static bool current(const Path& p, const PlayState& ps) noexcept;
   static void forget(Path& p, const PlayState& ps) noexcept;
   static rt::Value head(Path& p, PlayState& ps);
@@ -116,7 +121,9 @@ class PX_GAME_API PropertyPaths {
   static const rt::PropertyInfo* kept(const Path& p, const Step& s, const rt::Value& obj, const PlayState& ps) noexcept;
 
   std::vector<Slot> slots_;  // open addressing by the key's place; a power of two long
+  size_t used_ = 0;          // slots taken (a text freed and made again takes a second)
   std::vector<std::unique_ptr<Path>> paths_;
+  std::unordered_map<std::string_view, Path*> byText_;  // views of each path's own text
   int busy_ = 0;
 };
 

@@ -109,6 +109,16 @@ TEST_F(KeptPaths, ReachWhatTheWalkByNameReachesAsObjectsComeGoAndMove) {
   EXPECT_TRUE(play->camZooming);
   EXPECT_EQ(vars.get("camZooming"), Value(false));
   EXPECT_EQ(lines.size(), 0u) << lines[0].text;
+
+  // A path text Lua frees and makes again is the path kept before.
+  sprites.set("again", Value(a));
+  auto built = script("function put(v) setProperty('again' .. '.x', v) collectgarbage() end");
+  for (double x : {7.0, 8.0, 9.0}) {
+    const Value arg[] = {Value(x)};
+    built->invoke("put", arg);
+    EXPECT_DOUBLE_EQ(a->x, x);
+  }
+  EXPECT_EQ(built->propertyPaths().size(), 1u);
 }
 
 TEST_F(KeptPaths, MeetTheModPolicyOnEveryCallAndStayWithTheirScript) {
