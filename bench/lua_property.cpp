@@ -138,13 +138,12 @@ int main() {
       script->invoke(func, rt::Args(args, 1));
     };
   };
-  const std::string before = load();
+  const std::string loadNow = load();
   PairedRatio setting = pairedRatio(kPairs, set("viaApi"), set("viaMinimal"));
   // Both sides wrote the same values: the last round's must be on the sprites.
   const bool landed = sprites[0]->x == base + 1 && sprites[kSprites - 1]->x == base + kSprites;
   PairedRatio reading = pairedRatio(kPairs, get("readApi"), get("readMinimal"));
   PairedRatio built = pairedRatio(kPairs, set("builtApi"), set("builtMinimal"));
-  const std::string after = load();
 
   const double per = 1e6 / (double(kSprites) * kRoundsPerSide);  // ms per run to ns per call
   std::printf("setProperty('sprN.x') from Lua / minimal tag-lookup C function: %.2fx (aim <= 1.50x), "
@@ -157,8 +156,8 @@ int main() {
               "(aim <= 1.50x), %.0f ns against %.0f ns a call\n",
               built.ratio, built.firstMs * per, built.secondMs * per);
   std::printf("1,000 sprites moved by setProperty: %.3f ms a frame\n", setting.firstMs / kRoundsPerSide);
-  std::printf("median of %d alternating pairs of %d frames each; 1-minute load %s before, %s after\n", kPairs,
-              kRoundsPerSide, before.c_str(), after.c_str());
+  std::printf("median of %d alternating pairs of %d frames each; 1-minute load %s\n", kPairs, kRoundsPerSide,
+              loadNow.c_str());
   script->stop();
   game::PlayState::instance = nullptr;
   return landed ? 0 : 1;
