@@ -142,6 +142,13 @@ int LuaNative::failed(lua_State* L, const char* routine, const std::string& erro
   return -1;
 }
 
+int LuaNative::hostResult(lua_State* L, int result) {
+  if (result >= 0) return result;
+  std::string message = stack_text(L, -1).value_or("CALLBACK ERROR!");
+  lua_pop(L, 1);
+  throw rt::Exception(message);
+}
+
 bool LuaNative::pendingKept_ = false;
 
 void LuaNative::keepPendingException(std::exception_ptr e) noexcept {

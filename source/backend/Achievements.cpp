@@ -228,7 +228,7 @@ rt::Value Achievements::loadAchievementJson(const std::string& path, bool addMod
   const std::string modTitle = "Mod name: " + (mod.empty() ? std::string("None") : mod);
   rt::Value parsed;
   try {
-    std::string text = rt::StringTools::trim(rt::File::getContent(path));
+    std::string text = rt::StringTools::trim(Paths::readLocation(path));
     if (text.empty()) return rt::Value();
     parsed = laxjson::LaxJSON::parse(text, path);
     if (addMods && parsed.isArray()) {

@@ -152,6 +152,12 @@ bool PxKeyManager::anyInState(const std::vector<int32_t>& codes, int32_t state) 
   return false;
 }
 
+bool PxKeyManager::anyInState(const rt::LiveList<int32_t>& codes, int32_t state) const {
+  for (int32_t c : codes)
+    if (checkStatus(c, state)) return true;
+  return false;
+}
+
 bool PxKeyManager::anyPressed(const Codes& codes) const { return checkKeyArrayState(codes, PxInputState::PRESSED); }
 bool PxKeyManager::anyJustPressed(const Codes& codes) const { return checkKeyArrayState(codes, PxInputState::JUST_PRESSED); }
 bool PxKeyManager::anyJustReleased(const Codes& codes) const { return checkKeyArrayState(codes, PxInputState::JUST_RELEASED); }

@@ -342,7 +342,7 @@ TEST_F(AcademyFrame, ABrokenPortraitIsLoggedAndTheSongPlaysOn) {
   });
   play().add(box);
   EXPECT_TRUE(log.has("Dialogue portrait could not be read: zz-broken"));
-  ASSERT_EQ(box->arrayCharacters.size(), 3u);
+  ASSERT_EQ(box->arrayCharacters->size(), 3u);
   step(40);
   shot("dialogue-bubble");
   for (int i = 0; i < 12 && !box->dialogueEnded; ++i) {
