@@ -148,6 +148,10 @@ function read(path) local v = getProperty(path) return v == nil and 'nil' or v e
       {beta.get(), "read", "held.lastCalledFunction", "", "nil"},
       {alpha.get(), "put", "held.lastCalledFunction", "again", "ok"},
       {beta.get(), "put", "held.lastCalledFunction", "byBeta", "Invalid field:lastCalledFunction"},
+      // Closed to every mod: the members of the Lua binding, reached on the way.
+      {alpha.get(), "read", "held.lua.isOpen", "", "nil"},
+      {alpha.get(), "read", "held.lua.isOpen", "", "nil"},
+      {alpha.get(), "put", "held.lua.isOpen", "x", "Invalid field:isOpen"},
       // Read-only for every mod, its own too.
       {alpha.get(), "read", "held.scriptName", "", "mods/alpha/scripts/held.lua"},
       {alpha.get(), "put", "held.scriptName", "x", "kelvolua.BravioLua.scriptName cannot be set by a mod's script"},
