@@ -49,20 +49,22 @@ Value PropertyPaths::getByName(const std::string& path, bool maps) {
   return LuaUtils::getVarInArray(LuaUtils::getTargetInstance(), path, maps);
 }
 
-Value PropertyPaths::scriptObject(const Value& tag, bool allowTexts, Source* from) {
-  if (from) *from = Source::None;
-  PlayState* ps = PlayState::instance;
-  if (!ps) return Value();
-  auto found = [from](const Value& v, Source s) {
-    if (from) *from = s;
-    return v;
-  };
-  if (const Value* v = entryOf(ps->modchartSprites.get(), tag)) return found(*v, Source::Sprites);
+Value PropertyPaths::scriptObject(const Value& tag, bool allowTexts) {
+  Source from = Source::None;
+  const Value* v = PlayState::instance ? scriptEntry(*PlayState::instance, tag, allowTexts, from) : nullptr;
+  return v ? *v : Value();
+}
+
+const Value* PropertyPaths::scriptEntry(const PlayState& ps, const Value& tag, bool allowTexts, Source& from) {
+  from = Source::Sprites;
+  if (const Value* v = entryOf(ps.modchartSprites.get(), tag)) return v;
+  from = Source::Texts;
   if (allowTexts)
-    if (const Value* v = entryOf(ps->modchartTexts.get(), tag)) return found(*v, Source::Texts);
-  if (const Value* v = entryOf(ps->variables.get(), tag); v && v->objectAs<pixie::PxSprite>())
-    return found(*v, Source::Variables);
-  return Value();
+    if (const Value* v = entryOf(ps.modchartTexts.get(), tag)) return v;
+  from = Source::Variables;
+  if (const Value* v = entryOf(ps.variables.get(), tag); v && v->objectAs<pixie::PxSprite>()) return v;
+  from = Source::None;
+  return nullptr;
 }
 
 // ---- The kept paths ----
@@ -72,7 +74,7 @@ void PropertyPaths::set(std::string_view text, const Value& value) {
   Path* p = ps && mapsPresent(*ps) ? find(text) : nullptr;
   if (!p || !p->walkable) return setByName(std::string(text), value, false);
   Busy busy(busy_);
-  Value keep(ps);  // what the walk reads lives on if the walk ends the play state
+  rt::Ref<PlayState> keep(ps);  // what the walk reads lives on if the walk ends the play state
   if (!current(*p, *ps)) forget(*p, *ps);
   const size_t last = p->names.size() - 1;
   Value obj = head(*p, *ps);
@@ -85,7 +87,7 @@ Value PropertyPaths::get(std::string_view text) {
   Path* p = ps && mapsPresent(*ps) ? find(text) : nullptr;
   if (!p || !p->walkable) return getByName(std::string(text), false);
   Busy busy(busy_);
-  Value keep(ps);
+  rt::Ref<PlayState> keep(ps);
   if (!current(*p, *ps)) forget(*p, *ps);
   const size_t last = p->names.size() - 1;
   Value obj = head(*p, *ps);
@@ -174,7 +176,7 @@ Value PropertyPaths::head(Path& p, PlayState& ps) {
   switch (p.head) {
     case Head::Unknown: return findHead(p, ps);
     case Head::Play: return Value(&ps);
-    case Head::Held: return Value(p.held);
+    case Head::Held: return *p.held;
     case Head::Target: return LuaUtils::getTargetInstance();
     case Head::PlayField:
       if (!ps.isDead && (!rt::PathGate::scriptRunning() || rt::ScriptView::mayRead(*p.headField, &ps)))
@@ -198,15 +200,14 @@ Value PropertyPaths::findHead(Path& p, PlayState& ps) {
     return Value(&ps);
   }
   Source from = Source::None;
-  Value found = scriptObject(p.tag, true, &from);
-  if (!found.isNull()) {
-    if (found.kind() == rt::Kind::Object) {
+  if (const Value* found = scriptEntry(ps, p.tag, true, from); found && !found->isNull()) {
+    if (found->kind() == rt::Kind::Object) {
       p.head = Head::Held;
-      p.held = found.asObject();
+      p.held = found;
       // A variable may be set to another object without a key coming or going.
       if (from == Source::Variables) p.byValues = true;
     }
-    return found;
+    return *found;
   }
   if (ps.variables->exists(p.tag)) {
     p.byValues = true;  // a variable of that name, empty now, comes first once it is set

@@ -44,12 +44,10 @@ class PX_GAME_API PropertyPaths {
   static void setByName(const std::string& path, const rt::Value& value, bool maps);
   static rt::Value getByName(const std::string& path, bool maps);
 
-  // Where a script object of a tag was found.
-  enum class Source : uint8_t { None, Sprites, Texts, Variables };
   // The play state's object made by a script under the tag: a sprite, then
   // (with texts) a text, then a sprite kept in the shared variables; null
   // when there is none (or no play state).
-  static rt::Value scriptObject(const rt::Value& tag, bool allowTexts, Source* from = nullptr);
+  static rt::Value scriptObject(const rt::Value& tag, bool allowTexts);
 
   // setByName and getByName with the maps flag off. `path` must stay where
   // it is while it keeps its content (a Lua text): its place is the key.
@@ -77,20 +75,23 @@ class PX_GAME_API PropertyPaths {
     const rt::ClassInfo* cls = nullptr;
     const rt::PropertyInfo* prop = nullptr;
   };
+  // What every call reads comes first, so that a call touches few lines.
   struct Path {
     std::string text;
-    const char* key = nullptr;       // the place of the caller's copy last seen
-    std::vector<std::string> names;  // split at "."
-    rt::Value tag;                   // names[0]
-    bool walkable = false;           // plain names, few enough
+    const char* key = nullptr;  // the place of the caller's copy last seen
     // What the maps were when the path was last found.
     const PlayState* play = nullptr;
     uint64_t sprites = 0, texts = 0, variableKeys = 0, variableValues = 0;
+    bool walkable = false;  // plain names, few enough
     bool byValues = false;  // the shared variables count by every change
     Head head = Head::Unknown;
-    rt::Object* held = nullptr;  // Held: kept alive by its map while that is unchanged
-    const rt::PropertyInfo* headField = nullptr;
+    // Held: the map's own entry of the object, where it stays while the
+    // map is unchanged (any change of it forgets the path).
+    const rt::Value* held = nullptr;
     Step steps[kMaxNames];  // names[1..] (names[0] for a path of one name)
+    const rt::PropertyInfo* headField = nullptr;
+    std::vector<std::string> names;  // split at "."
+    rt::Value tag;                   // names[0]
   };
   struct Slot {
     const char* key = nullptr;
@@ -109,6 +110,10 @@ class PX_GAME_API PropertyPaths {
   // under its last key when the slots fill up.
   void place(Path& path, const char* key);
   void put(const Slot& slot);
+  // Where a script object of a tag was found.
+  enum class Source : uint8_t { None, Sprites, Texts, Variables };
+  // scriptObject's entry in its map, or null.
+  static const rt::Value* scriptEntry(const PlayState& ps, const rt::Value& tag, bool allowTexts, Source& from);
   static bool current(const Path& p, const PlayState& ps) noexcept;
   static void forget(Path& p, const PlayState& ps) noexcept;
   static rt::Value head(Path& p, PlayState& ps);
