@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int kSprites = 1000;
-constexpr int kPairs = 41;
+constexpr int kPairs = 101;
 constexpr int kRoundsPerSide = 20;  // frames a side is timed for, each pair
 
 // The minimal API: one map from tag to sprite.
