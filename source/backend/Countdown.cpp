@@ -21,11 +21,6 @@ namespace {
 
 const rt::Ref<rt::EnumValue>& Countdowns::value(Countdown tick) { return info().ctors[size_t(tick)].instance; }
 
-namespace {
-// Known by name from the start, before any countdown uses it.
-[[maybe_unused]] const bool kCountdownKnown = (Countdowns::info(), true);
-}  // namespace
-
 }  // namespace game
 
 game::Countdown rt::ValueTraits<game::Countdown>::from(const rt::Value& v) {
