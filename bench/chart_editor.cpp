@@ -1,4 +1,5 @@
-// One frame of the chart editor playing a 5,000-note chart: the editor's
+// One frame of the chart editor playing a chart of 1,000 to 50,000 notes (the
+// benchmark's argument): the editor's
 // update (song clock, strum line, automatic section changes with their grid
 // rebuilds, the feedback of every rendered note, status text) and the draw,
 // on a hidden 1280 x 720 window. The chart is generated over a shipped song's
@@ -12,7 +13,10 @@
 // "quiet allocs/frame", those of the frames that change neither (the aim:
 // none); "resident MB 1", "resident MB 3" and "resident MB 8",
 // the resident size after the first, the third and the eighth pass,
-// "resident MB end" at the end.
+// "resident MB end" at the end. The 5,000-note row plays eight passes for
+// the resident sizes; the others a pass and a little more, for the time a
+// frame takes as the notes of a section grow (aim: 1 ms at 50,000 notes,
+// 2,500 a section).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -37,7 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNotes = 5000;
 constexpr const char* kSong = "dusklight";
 
 class Session {
@@ -54,8 +57,6 @@ class Session {
     game::PlayStateLink::SONG = game::Song::loadFromJson(kSong, kSong);
     game_ = pxbench::startGame([] { return rt::make<game::ChartingState>(); }, now_);
     frame();
-    fill();
-    editor()->changeSection();
   }
   void end() {
     pxbench::stopGame(game_);
@@ -66,8 +67,9 @@ class Session {
     return game_ && game_->_state ? dynamic_cast<game::ChartingState*>(game_->_state.get()) : nullptr;
   }
 
-  // Sections over the whole instrumental, the notes spread evenly over them.
-  void fill() {
+  // Sections over the whole instrumental, `count` notes spread evenly over
+  // them; the music from its start, section 0 shown.
+  void fill(int count) {
     game::ChartingState* e = editor();
     rt::Value notes = e->_song.get("notes");
     const double length = e->musicLength();
@@ -75,8 +77,8 @@ class Session {
     while (e->sectionStartTime(int32_t(notes.length())) < length) e->addSection();
     const size_t sections = notes.length();
     for (size_t s = 0; s < sections; ++s) notes.at(s).set("sectionNotes", rt::Value(rt::make<rt::Array>()));
-    for (int i = 0; i < kNotes; ++i) {
-      const double t = length * (i + 0.5) / kNotes;
+    for (int i = 0; i < count; ++i) {
+      const double t = length * (i + 0.5) / count;
       size_t s = 0;
       while (s + 1 < sections && e->sectionStartTime(int32_t(s + 1)) <= t) ++s;
       auto entry = rt::make<rt::Array>();
@@ -85,8 +87,10 @@ class Session {
       entry->push(rt::Value(i % 16 == 0 ? 400.0 : 0.0));
       notes.at(s).get("sectionNotes").asArray()->push(rt::Value(entry));
     }
+    e->music()->set_time(0);
     e->music()->play();
     time_ = 0;
+    e->changeSection();
   }
   // Moves the music on by a frame (untimed); true when the pass ended.
   bool advance() {
@@ -122,6 +126,7 @@ Session& session() {
 void BM_ChartEditorPlayFrame(benchmark::State& state) {
   Session& s = session();
   if (!s.ok()) return state.SkipWithError("no display or no generated song");
+  s.fill(int(state.range(0)));
   uint64_t allocs = 0, timed = 0, quietAllocs = 0, quiet = 0, changeAllocs = 0, changes = 0;
   std::string lastText;
   int passes = 0;
@@ -169,7 +174,9 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
 
 // Eight passes and a little of a ninth of a song of about 40 s: the resident
 // size must stay flat from pass to pass.
-BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Iterations(20000);
+BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Arg(5000)->Iterations(20000);
+// A pass and a little of a second at each size.
+BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(20000)->Arg(50000)->Iterations(3000);
 
 }  // namespace
 
