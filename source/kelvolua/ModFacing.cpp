@@ -121,6 +121,33 @@ constexpr Rule kRules[] = {
     {"prism.net.SharedObject", "__localPath", A::Read},
     {"prism.net.SharedObject", "__name", A::Read},
     {"pixie.util.PxSave", "_sharedObject", A::Read},
+    // Setting the facade up again makes new input managers and binds the
+    // player's save: the program's start-up, not a mod's.
+    {"pixie.PxG", "init", A::Hidden},
+    {"pixie.PxG", "initSave", A::Hidden},
+    // The engine's front ends and managers, which every frame uses: a mod
+    // reads them and calls them, but one it could replace (or clear) would
+    // stop the game.
+    {"pixie.PxG", "inputs", A::Read},
+    {"pixie.PxG", "console", A::Read},
+    {"pixie.PxG", "watch", A::Read},
+    {"pixie.PxG", "debugger", A::Read},
+    {"pixie.PxG", "bitmapLog", A::Read},
+    {"pixie.PxG", "log", A::Read},
+    {"pixie.PxG", "bitmap", A::Read},
+    {"pixie.PxG", "cameras", A::Read},
+    {"pixie.PxG", "signals", A::Read},
+    {"pixie.PxG", "plugins", A::Read},
+    {"pixie.PxG", "vcr", A::Read},
+    {"pixie.PxG", "sound", A::Read},
+    {"pixie.PxG", "save", A::Read},
+    {"pixie.PxG", "random", A::Read},
+    {"pixie.PxG", "swipes", A::Read},
+    {"pixie.PxG", "worldBounds", A::Read},
+    {"pixie.PxG", "keys", A::Read},
+    {"pixie.PxG", "touches", A::Read},
+    {"pixie.PxG", "gamepads", A::Read},
+    {"pixie.PxG", "VERSION", A::Read},
     // Puts a script's Lua functions into whichever Lua script it is given.
     {"kelvolua.ShaderFunctions", "implement", A::Hidden},
     // The rows' links are opened when the player picks a row.
