@@ -11,7 +11,9 @@
 // moves to another section; "allocs/other frame", those of the other frames
 // (nearly every one changes the status text, whose picture is drawn anew);
 // "quiet allocs/frame", those of the frames that change neither (the aim:
-// none); "resident MB 1", "resident MB 3" and "resident MB 8",
+// none); "grid sprites", the sprites of the rendered notes, tails and
+// labels of the two sections shown; "sprites walked/frame", those of them a
+// frame steps and draws (the ones the camera shows); "resident MB 1", "resident MB 3" and "resident MB 8",
 // the resident size after the first, the third and the eighth pass,
 // "resident MB end" at the end. The 5,000-note row plays eight passes for
 // the resident sizes; the others a pass and a little more, for the time a
@@ -35,6 +37,7 @@
 #include "source/backend/Controls.h"
 #include "source/backend/Song.h"
 #include "source/objects/PlayStateLink.h"
+#include "source/states/editors/ChartNoteLayer.h"
 #include "source/states/editors/ChartingState.h"
 
 namespace {
@@ -127,6 +130,7 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
   Session& s = session();
   if (!s.ok()) return state.SkipWithError("no display or no generated song");
   s.fill(int(state.range(0)));
+  uint64_t walked = 0, held = 0;
   uint64_t allocs = 0, timed = 0, quietAllocs = 0, quiet = 0, changeAllocs = 0, changes = 0;
   std::string lastText;
   int passes = 0;
@@ -149,6 +153,13 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
     glFinish();
     allocs += made;
     ++timed;
+    for (pixie::PxTypedGroup* g : {s.editor()->curRenderedNotes.get(), s.editor()->curRenderedSustains.get(),
+                                   s.editor()->curRenderedNoteType.get(), s.editor()->nextRenderedNotes.get(),
+                                   s.editor()->nextRenderedSustains.get()}) {
+      const game::ChartNoteLayer* layer = g->as<game::ChartNoteLayer>();
+      walked += layer && layer->placed() ? layer->shownSlots().size() : g->members.size();
+      held += g->members.size();
+    }
     if (section != game::ChartingState::curSec) {
       changeAllocs += made;
       ++changes;
@@ -166,6 +177,8 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
   state.counters["quiet allocs/frame"] = benchmark::Counter(double(quietAllocs) / double(quiet ? quiet : 1));
   state.counters["quiet frames"] = benchmark::Counter(double(quiet));
   state.counters["passes"] = benchmark::Counter(passes);
+  state.counters["grid sprites"] = benchmark::Counter(double(held) / double(timed ? timed : 1));
+  state.counters["sprites walked/frame"] = benchmark::Counter(double(walked) / double(timed ? timed : 1));
   state.counters["resident MB 1"] = benchmark::Counter(afterOne);
   state.counters["resident MB 3"] = benchmark::Counter(afterThree);
   state.counters["resident MB 8"] = benchmark::Counter(afterEight);
