@@ -23,10 +23,17 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "CountAllocations.h"
+#include "PairedRatio.h"
 #include "GameBench.h"
 #include "pixie/PxG.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
@@ -112,6 +119,28 @@ class Session {
     now_ += 17;
     game_->onEnterFrame(nullptr);
   }
+  // The grid's five groups as the editor makes them (layers that walk what
+  // the camera shows), or plain groups holding the same members, as before
+  // the layers: the anchor of the paired rows.
+  void plainGroups(bool on) {
+    if (on == plain_) return;
+    game::ChartingState* e = editor();
+    rt::Ref<pixie::PxTypedGroup>* fields[] = {&e->curRenderedSustains, &e->curRenderedNotes, &e->curRenderedNoteType,
+                                              &e->nextRenderedSustains, &e->nextRenderedNotes};
+    if (others_.empty())
+      for (size_t i = 0; i < std::size(fields); ++i) others_.push_back(rt::make<pixie::PxTypedGroup>());
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      rt::Ref<pixie::PxTypedGroup>& field = *fields[i];
+      rt::Ref<pixie::PxTypedGroup> other = others_[i];
+      std::swap(field->members, other->members);
+      std::swap(field->length, other->length);
+      for (auto& m : e->members)
+        if (m.get() == field.get()) m = other;
+      others_[i] = field;
+      field = other;
+    }
+    plain_ = on;
+  }
 
  private:
   fs::path root_;
@@ -119,7 +148,15 @@ class Session {
   int32_t now_ = 1000;
   double time_ = 0;
   bool ok_ = false;
+  bool plain_ = false;
+  std::vector<rt::Ref<pixie::PxTypedGroup>> others_;
 };
+
+// The paired rows' lines, printed at the end, by their number of notes.
+std::map<int, std::string>& pairedLines() {
+  static std::map<int, std::string> lines;
+  return lines;
+}
 
 Session& session() {
   static Session s;
@@ -185,17 +222,62 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
   state.counters["resident MB end"] = benchmark::Counter(pxbench::residentMegabytes());
 }
 
+// Frames with the editor's layers against frames with plain groups holding
+// the same sprites, in alternating blocks of 30 frames (the order swapped
+// from pair to pair; the first frame after a switch, which places the
+// sprites anew, untimed): the median of the blocks' time ratios, and each
+// side's median frame in ms.
+void BM_ChartEditorLayersAgainstPlainGroups(benchmark::State& state) {
+  Session& s = session();
+  if (!s.ok()) return state.SkipWithError("no display or no generated song");
+  s.fill(int(state.range(0)));
+  using Clock = std::chrono::steady_clock;
+  auto block = [&](bool plain) {
+    s.plainGroups(plain);
+    s.advance();
+    s.frame();
+    glFinish();
+    double spent = 0;
+    for (int i = 0; i < 30; ++i) {
+      s.advance();
+      const auto t0 = Clock::now();
+      s.frame();
+      glFinish();
+      spent += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    return spent / 30;
+  };
+  std::vector<double> ours, theirs;
+  const std::vector<double> ratios =
+      pxbench::alternate(state, [&] { return block(false); }, [&] { return block(true); }, &ours, &theirs);
+  s.plainGroups(false);
+  const double ratio = pxbench::medianOf(ratios), oursMs = pxbench::medianOf(ours) * 1e3,
+               theirsMs = pxbench::medianOf(theirs) * 1e3;
+  state.counters["ratio"] = ratio;
+  state.counters["layers ms/frame"] = oursMs;
+  state.counters["plain ms/frame"] = theirsMs;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "chart editor frame at %d notes: %.2f ms with the layers, %.2f ms with plain groups = %.2fx "
+                "(median of %zu paired blocks; aim: 1 ms at 50,000 notes)",
+                int(state.range(0)), oursMs, theirsMs, ratio, ratios.size());
+  pairedLines()[int(state.range(0))] = line;
+}
+
 // Eight passes and a little of a ninth of a song of about 40 s: the resident
 // size must stay flat from pass to pass.
 BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Arg(5000)->Iterations(20000);
 // A pass and a little of a second at each size.
 BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(20000)->Arg(50000)->Iterations(3000);
+// 40 pairs of blocks, about a pass of the song.
+BENCHMARK(BM_ChartEditorLayersAgainstPlainGroups)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(50000)->Iterations(40);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  for (const auto& [name, line] : pairedLines()) std::printf("%s\n", line.c_str());
   session().end();
   benchmark::Shutdown();
   return 0;

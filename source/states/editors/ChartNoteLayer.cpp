@@ -102,6 +102,7 @@ bool ChartNoteLayer::boundsOf(PxBasic* m, PxCamera* camera, Entry& e, Placed& p)
 
 void ChartNoteLayer::place() {
   placed_ = false;
+  shownIn_ = 0;
   storage_ = members.data();
   size_ = members.size();
   length_ = length;
@@ -135,7 +136,10 @@ void ChartNoteLayer::place() {
     bySlot_[entries_[i].slot].column = columnCount_ - 1;
   }
   columns_ = loose_.empty();
-  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.top < b.top; });
+  // Ties in slot order: members added in the order of their places come out
+  // of a search in member order, with nothing to sort.
+  std::sort(entries_.begin(), entries_.end(),
+            [](const Entry& a, const Entry& b) { return a.top < b.top || (a.top == b.top && a.slot < b.slot); });
   tall_.clear();
   for (uint32_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].tall) tall_.push_back(i);
@@ -187,6 +191,9 @@ void ChartNoteLayer::update(double elapsed) {
   double top = 0, bottom = 0;
   if (placed_ && sameList && band(top, bottom)) {
     collectShown(top, bottom);
+    shownTop_ = top;
+    shownBottom_ = bottom;
+    shownIn_ = frame_;
     bool intact = true;
     for (size_t i = 0; i < shown_.size() && intact; ++i) {
       prefetchAround(members, shown_, i, Pass::Update);
@@ -227,7 +234,11 @@ void ChartNoteLayer::update(double elapsed) {
 void ChartNoteLayer::draw() {
   double top = 0, bottom = 0;
   if (!placed_ || !listUnchanged() || !band(top, bottom)) return PxTypedGroup::draw();
-  collectShown(top, bottom);
+  // The update's search stands when the camera has not moved since.
+  if (shownIn_ != frame_ || top != shownTop_ || bottom != shownBottom_) {
+    collectShown(top, bottom);
+    shownIn_ = 0;
+  }
   // A member the camera moved onto after the update is brought up to date first.
   for (uint32_t slot : shown_)
     if (stamp_[slot] != frame_ && (!bringUp(slot) || !listUnchanged())) {

@@ -106,6 +106,9 @@ class PX_GAME_API ChartNoteLayer : public pixie::PxTypedGroup {
   double tallest_ = 0;  // of the others
   uint32_t columnCount_ = 0;
   std::vector<uint32_t> shown_, ordered_, columnStart_;
+  // The band shown_ was found for, in the update frame shownIn_ (0: none).
+  double shownTop_ = 0, shownBottom_ = 0;
+  uint64_t shownIn_ = 0;
   // The list as the layer placed it.
   const void* storage_ = nullptr;
   size_t size_ = 0;
