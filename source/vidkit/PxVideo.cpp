@@ -24,9 +24,48 @@ constexpr unsigned kMaxSide = 8192;
 // that exists because the instance does.
 const VlcLibrary& vlc() { return *VlcLibrary::get(); }
 
-std::string mediaOption(const std::string& option) { return option.empty() || option[0] == ':' ? option : ":" + option; }
+// The text of a given option as the log shows it: one line, bounded.
+std::string shownOption(const std::string& option) {
+  std::string out;
+  for (char c : option.substr(0, 80)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  return option.size() > 80 ? out + "..." : out;
+}
+
+// The repeat count of an "input-repeat=N" option (a leading colon allowed),
+// or -1 when the text is anything else.
+int32_t repeatCount(std::string_view option) {
+  if (!option.empty() && option[0] == ':') option.remove_prefix(1);
+  constexpr std::string_view key = "input-repeat=";
+  if (!option.starts_with(key)) return -1;
+  option.remove_prefix(key.size());
+  if (option.empty() || option.size() > 6) return -1;
+  int32_t n = 0;
+  for (char c : option) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
 
 }  // namespace
+
+std::vector<std::string> PxVideo::mediaOptions(const rt::Value& options) {
+  std::vector<rt::Value> given;
+  if (rt::Array* list = options.isArray() ? options.asArray() : nullptr) given = list->items;
+  else if (!options.isNull()) given.push_back(options);
+  std::vector<std::string> out;
+  for (const rt::Value& o : given) {
+    const std::string text = o.isString() ? o.asString() : o.toString();
+    const int32_t repeat = o.isString() ? repeatCount(text) : -1;
+    if (repeat < 0) {
+      RT_TRACE("Video option not used (a video takes only \"input-repeat=N\"): " + shownOption(text));
+      continue;
+    }
+    // The option text is the kit's own, made from the number.
+    out.push_back(":input-repeat=" + std::to_string(repeat));
+  }
+  return out;
+}
 
 PxVideo::PxVideo() {
   onEndReached = rt::make<pixie::PxSignal0>();
@@ -95,12 +134,7 @@ bool PxVideo::load(const std::string& path, const rt::Value& options) {
     fail("Video could not be opened: " + path);
     return false;
   }
-  if (rt::Array* list = options.isArray() ? options.asArray() : nullptr) {
-    for (const rt::Value& o : list->items)
-      if (o.isString()) vlc().libvlc_media_add_option(media, mediaOption(o.toString()).c_str());
-  } else if (options.isString()) {
-    vlc().libvlc_media_add_option(media, mediaOption(options.toString()).c_str());
-  }
+  for (const std::string& o : mediaOptions(options)) vlc().libvlc_media_add_option(media, o.c_str());
   player_ = vlc().libvlc_media_player_new_from_media(media);
   vlc().libvlc_media_release(media);
   if (!player_) {

@@ -15,8 +15,9 @@
 //
 // The one libVLC instance of the process is made by `init` (on the first
 // load when nobody called it); it never opens a window of its own. Extra
-// libVLC options may be given to the first `init` (the tests pass
-// "--aout=dummy"); software decoding is always used.
+// libVLC options may be given to the first `init` by the program (the tests
+// pass "--aout=dummy"), never by a script; software decoding is always used.
+// A video is a file the caller may read: no address, no playlist options.
 #pragma once
 
 #include <atomic>
@@ -62,10 +63,15 @@ class PX_GAME_API PxVideo : public rt::Object {
   // The newest decoded frame (opaque ARGB), none before the size is known.
   rt::Ref<prism::BitmapData> bitmapData;
 
-  // Opens a file; `options` are libVLC media options such as
-  // "input-repeat=65545" (a leading colon is added when missing). False when
-  // the video cannot be opened; its end then comes on the next update.
+  // Opens a file; `options` (a text or a list of texts) may ask for repeats
+  // as "input-repeat=N" (a leading colon allowed). No other option is used:
+  // what a caller writes never reaches libVLC as option text, which can make
+  // it write and fetch anywhere. False when the video cannot be opened; its
+  // end then comes on the next update.
   bool load(const std::string& path, const rt::Value& options = rt::Value());
+  // The libVLC media options `load` adds for `options`, made by the kit
+  // from what they ask; each other one is named in the log and dropped.
+  static std::vector<std::string> mediaOptions(const rt::Value& options);
   bool play();
   void pause();
   void resume();
