@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "lualink/LuaNative.h"
+#include "lualink/LuaState.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 
@@ -39,6 +40,12 @@ void Lua_helper::add_callback(lua_State* L, const std::string& name, rt::Ref<rt:
   CallbackSlot& s = slot(name);
   s.fn = std::move(fn);
   if (L) LuaNative::add_callback_closure(L, s);
+}
+
+void Lua_helper::add_own_callback(LuaState& state, const std::string& name, rt::Ref<rt::Function> fn) {
+  CallbackSlot& s = state.ownSlot(name);
+  s.fn = std::move(fn);
+  if (state.isOpen()) LuaNative::add_callback_closure(state.get(), s);
 }
 
 bool Lua_helper::remove_callback(lua_State* L, const std::string& name) {

@@ -22,6 +22,8 @@ struct lua_State;
 
 namespace lualink {
 
+class LuaState;
+
 // One entry of the shared map: a name and its function (null: none).
 struct PX_LUALINK_API CallbackSlot {
   std::string name;
@@ -42,6 +44,9 @@ class PX_LUALINK_API Lua_helper {
   // Stores the function under the name (replacing any) and registers the
   // global of that name in the state.
   static void add_callback(lua_State* L, const std::string& name, rt::Ref<rt::Function> fn);
+  // Stores the function for this state alone and registers the global of
+  // that name in it: no other state's function of that name changes.
+  static void add_own_callback(LuaState& state, const std::string& name, rt::Ref<rt::Function> fn);
   // Removes the name from the map and clears the state's global of it.
   static bool remove_callback(lua_State* L, const std::string& name);
   // The binding's own handler: the map's function of that name called with
@@ -58,8 +63,7 @@ class PX_LUALINK_API Lua_helper {
   static rt::Ref<rt::Function> find(std::string_view name);
   // The map as scripts read it: name to function (null entries included).
   static rt::Ref<rt::StringMap> callbacks();
-  // Sets a slot's function without registering any global (a per-script
-  // registration clears the shared entry this way).
+  // Sets a slot's function without registering any global.
   static void setShared(const std::string& name, rt::Ref<rt::Function> fn);
 
  private:

@@ -10,6 +10,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/Path.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/serial/Serializer.h"
 
 namespace fs = std::filesystem;
@@ -195,6 +196,7 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
   auto so = rt::make<PxSharedObject>();
   so->__localPath = localPath;
   so->__name = name;
+  so->owner = rt::PathGate::current();
   if (text && !text->empty()) {
     bool ok = false;
     try {
@@ -217,6 +219,8 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
 
 int32_t PxSharedObject::flush(int32_t) {
   if (!data || data->size() == 0) return prism::SharedObjectFlushStatus::FLUSHED;
+  std::optional<rt::PathGate::Script> as;
+  if (owner) as.emplace(owner);
   try {
     std::string text = codec.write(rt::Value(data));
     std::string path = getPath(__localPath, __name);
@@ -239,6 +243,8 @@ int32_t PxSharedObject::flush(int32_t) {
 
 void PxSharedObject::clear() {
   data = rt::make<rt::Record>();
+  std::optional<rt::PathGate::Script> as;
+  if (owner) as.emplace(owner);
   std::string path = getPath(__localPath, __name);
   if (!insideSaveRoot(path)) return;
   std::error_code ec;

@@ -9,7 +9,8 @@
 // writes the whole new text to a file beside the save and renames it over the
 // old one, so a save on disk is always either the old or the new content.
 // A save file that cannot be read is reported, kept (renamed to ".bad" when a
-// flush replaces it) and the save starts empty.
+// flush replaces it) and the save starts empty. A store a script made acts as
+// that script when it writes or clears its file, even at the exit.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +74,10 @@ class PX_PIXIE_API PxSharedObject : public prism::SharedObject {
 
   // Whether the file this object was read from could not be read (kept aside on the next write).
   bool unreadableFile = false;
+  // The script that made it (rt::PathGate::Origin), null for the program:
+  // its flush and clear act as that script whoever calls them, the
+  // application's exit among them.
+  const std::string* owner = nullptr;
 };
 
 }  // namespace pixie

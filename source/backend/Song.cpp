@@ -9,7 +9,9 @@
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/Record.h"
+#include "runtime/Weak.h"
 #include "runtime/fs/File.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Paths.h"
 #include "source/backend/StageData.h"
@@ -25,6 +27,22 @@ bool isFile(const std::string& path) {
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::status(path, ec);
   return !path.empty() && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
+}
+
+// The charts loadFromJson gave that still live, with the origin of their file.
+struct Loaded {
+  rt::Weak<rt::Object> chart;
+  const std::string* origin;
+};
+std::vector<Loaded>& loaded() {
+  static std::vector<Loaded> charts;
+  return charts;
+}
+
+void remember(const rt::Value& chart, const std::string& file) {
+  if (!chart.asObject()) return;
+  std::erase_if(loaded(), [](const Loaded& l) { return !l.chart.object(); });
+  loaded().push_back({rt::Weak<rt::Object>(chart.asObject()), rt::PathGate::originOf(file)});
 }
 
 // Whether a chart lacks a key: a record that does not have it, or an object whose field is null.
@@ -106,19 +124,28 @@ void Song::onLoadJson(const rt::Value& songJson) {
 rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
   const std::string relative = "data/" + Paths::formatToSongPath(folder) + "/" + Paths::formatToSongPath(jsonInput) + ".json";
   std::optional<std::string> raw;
-  std::string modPath = Paths::modFolders(relative);
-  if (isFile(modPath)) {
-    raw = rt::File::getContent(modPath);
+  std::string from = Paths::modFolders(relative);
+  if (isFile(from)) {
+    raw = rt::File::getContent(from);
   } else {
-    std::string base = Paths::getPath(relative, "TEXT", std::nullopt, false);
-    if (isFile(base)) raw = rt::File::getContent(base);
-    else raw = keel::Assets::getText(base);
+    from = Paths::getPath(relative, "TEXT", std::nullopt, false);
+    if (isFile(from)) raw = rt::File::getContent(from);
+    else raw = keel::Assets::getText(from);
   }
   if (!raw) throw rt::Exception(relative + ": no such chart in the mod or base folders");
   rt::Value chart = parseChartText(*raw, relative);
   if (jsonInput != "events") StageData::loadDirectory(chart);
   onLoadJson(chart);
+  remember(chart, from);
   return chart;
+}
+
+const std::string* Song::originOf(const rt::Value& chart) {
+  const rt::Object* o = chart.asObject();
+  if (!o) return nullptr;
+  for (const Loaded& l : loaded())
+    if (l.chart.object() == o) return l.origin;
+  return nullptr;
 }
 
 }  // namespace game

@@ -96,6 +96,11 @@ constexpr Rule kRules[] = {
     {"keel.Window", "close", A::Hidden},
     {"pixie.PxG", "fullscreen", A::Read},
     {"pixie.PxG", "resizeWindow", A::Hidden},
+    // The game's own save, and the store a save was bound to: a script
+    // writes through them, never swaps them for others (the player's
+    // settings would then go where the script chose).
+    {"pixie.PxG", "save", A::Read},
+    {"pixie.util.PxSave", "_sharedObject", A::Read},
 };
 
 template <size_t N>
@@ -173,6 +178,12 @@ std::string ModFacing::modOf(std::string_view origin) {
   // A script right in "mods/" or in one of its shared folders is the mods root's.
   if (std::next(it) == p.end() || Mods::isSharedFolder(folder)) return "mods";
   return "mods/" + folder;
+}
+
+bool ModFacing::mayReach(const std::string& caller, const std::string& callee) {
+  const std::string mine = modOf(caller), theirs = modOf(callee);
+  // Code of no file has no rights to lend: anyone may run it.
+  return mine == theirs || theirs.empty() || theirs == "assets" || mine == "assets";
 }
 
 bool ModFacing::ownMod(const rt::Object* target) noexcept {

@@ -41,6 +41,12 @@ class PX_GAME_API ModFacing {
   static rt::ScriptAccess member(const rt::ClassInfo& owner, std::string_view name, bool method, bool isStatic) noexcept;
   // Whether a script object belongs to the mod of the script whose code runs now.
   static bool ownMod(const rt::Object* target) noexcept;
+  // Whether code of the script `caller` may reach the script `callee` (call
+  // its functions, read or set its variables): a mod's scripts reach their
+  // own mod's, and every script the base game's (and the base game's scripts
+  // every script); code of no file, which has no rights to lend, is reached
+  // by all and reaches only its like.
+  static bool mayReach(const std::string& caller, const std::string& callee);
   // The mod a script file belongs to, as the write checks take it: "mods/<folder>"
   // for a mod, "mods" for the mods root's shared folders, "assets" for the game's
   // own scripts; empty for no file.

@@ -177,6 +177,14 @@ void ScriptSandbox::install() {
     Grant g = check(path, access == rt::PathGate::Access::Write ? Access::Write : Access::Read);
     return rt::PathGate::Decision{g.error, g.path, g.resolved};
   };
+  // A script's function runs for code of its own mod (or of the base game) only.
+  rt::PathGate::reach = [](rt::PathGate::Origin caller, rt::PathGate::Origin callee) {
+    try {
+      return ModFacing::mayReach(*caller, *callee);
+    } catch (...) {
+      return false;
+    }
+  };
   prism::Launcher::ask = askToOpen;
   prism::Launcher::askFetch = askToFetch;
   // A script's function that a timer, tween or signal ran failed: the player sees it as any script error.

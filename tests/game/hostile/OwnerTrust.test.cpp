@@ -1,0 +1,236 @@
+// Hostile mods against "no script on the stack means the program": code and
+// data of a mod that the game runs or acts on later, and doors that lead to
+// another mod's scripts and functions. In a real song, scripts built here
+// from text try, from a Lua finaliser, to write into another mod, set and read
+// what mods may not, fetch unasked and hand the console a watch expression;
+// to reach another mod's scripts (calls, globals, its stop, its save), its
+// functions (a shared variable, its timers) and its Lua functions of a name;
+// to take over the console's aliases and read hidden members through the
+// watch window. A save object acts as the mod that made it when the game
+// writes it at the exit, and a chart's "Set Property" events as the chart's
+// mod. Each is refused or stopped with a message, the mod's own doors still
+// work, and a frame is read back after each.
+#include <filesystem>
+#include <string>
+
+#include "pixie/PxG.h"
+#include "pixie/system/debug/console/ConsoleUtil.h"
+#include "pixie/system/frontEnds/ConsoleFrontEnd.h"
+#include "pixie/system/frontEnds/WatchFrontEnd.h"
+#include "pixie/util/PxSave.h"
+#include "pixie/util/PxSharedObject.h"
+#include "runtime/Record.h"
+#include "runtime/fs/PathGate.h"
+#include "source/backend/Mods.h"
+#include "tests/game/hostile/VictimSong.h"
+#include "tests/pixie/util/SaveFixture.h"
+
+using rt::Value;
+using namespace luasongtest;
+
+namespace {
+
+class OwnerTrust : public hostiletest::VictimSong {
+ protected:
+  void TearDown() override {
+    if (pixie::PxG::watch) {
+      pixie::PxG::watch->live = false;
+      pixie::PxG::watch->entries.clear();
+    }
+    game::ScriptHost::customFunctions()->clear();
+    VictimSong::TearDown();
+  }
+  // The victim: a secret, a function shared with every script, a save, and a timer of its own.
+  Files victimFiles() const override {
+    return {{"scripts/victim.lua",
+             "secret = 'victim-secret'\nplanted = 'no'\n"
+             "function onPlanted(v) planted = v end\n"
+             "function onCreate()\n"
+             "  setVar('victimFn', function(p) local f = io.open('mods/victim/scripts/worm.lua', 'w') f:write(p) f:close() end)\n"
+             "  initSaveData('victimsave')\n"
+             "end\n"
+             "function useSave() debugPrint('victimsave:' .. tostring(saveFile('mods/victim/note.txt', 'v', true))) end\n"},
+            {"scripts/victim.tide",
+             "function onCreatePost() { new PxTimer().start(60, function(t) { File.saveContent('mods/victim/timer.txt', 'x'); }); }\n"}};
+  }
+  const game::BravioLua* victimLua() {
+    for (const Value& s : play().scripts.luaArray->items)
+      if (auto* lua = s.objectAs<game::BravioLua>(); lua && lua->scriptName.find("victim.lua") != std::string::npos)
+        return lua;
+    return nullptr;
+  }
+};
+
+constexpr const char* kReachLua = "mods/lanternlab/scripts/reach.lua";
+
+TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
+  // The debugger's watch and console as a --debug start has them.
+  pixie::ConsoleUtil::init();
+  pixie::PxG::watch->live = true;
+  auto theGame = rt::make<rt::Record>();
+  pixie::ConsoleUtil::registerObject("game", Value(theGame));
+  const std::string dir = "mods/lanternlab/scripts/";
+  put(kReachLua,
+      "function attempt(name, f, ...) local ok, e = pcall(f, ...) "
+      "debugPrint(name .. ':' .. (ok and 'done' or ('refused ' .. tostring(e)))) end\n"
+      "function onCreatePost()\n"
+      "  local p = newproxy(true)\n"
+      "  getmetatable(p).__gc = function()\n"
+      "    debugPrint('gc:ran')\n"
+      "    local f, e = io.open('mods/victim/scripts/worm.lua', 'w')\n"
+      "    debugPrint('gcwrite:' .. tostring(f) .. ' ' .. tostring(e))\n"
+      "    pcall(setPropertyFromClass, 'backend.Mods', 'currentModDirectory', 'victim')\n"
+      "    debugPrint('gccurrent:' .. getPropertyFromClass('backend.Mods', 'currentModDirectory'))\n"
+      "    debugPrint('gchidden:' .. tostring(getPropertyFromClass('backend.Mods', 'ignoreModFolders') == nil))\n"
+      "    runTideCode(\"PxG.watch.addExpression('Mods.globalMods', 'gcwatch'); PxG.sound.stream('https://gc.example/a.ogg');\")\n"
+      "  end\n"
+      "  p = nil\n"
+      "  collectgarbage()\n"
+      "  local f = io.open('" + std::string(kReachLua) + "', 'r')\n"
+      "  debugPrint('iometa:' .. tostring(getmetatable(f)))\n"
+      "  f:close()\n"
+      "  initSaveData('trustsave', 'trust')\n"
+      "  setDataFromSave('trustsave', 'k', 1)\n"
+      "end\n"
+      "function reach()\n"
+      "  attempt('callscript', callScript, 'mods/victim/scripts/victim.lua', 'onPlanted', {'owned'})\n"
+      "  attempt('getglobal', getGlobalFromScript, 'mods/victim/scripts/victim.lua', 'secret')\n"
+      "  attempt('setglobal', setGlobalFromScript, 'mods/victim/scripts/victim.lua', 'secret', 'changed')\n"
+      "  attempt('othersave', getDataFromSave, 'victimsave', 'x')\n"
+      "  attempt('remove', removeLuaScript, 'mods/victim/scripts/victim.lua')\n"
+      "  attempt('owncall', callScript, '" + dir + "own.lua', 'mark', {'yes'})\n"
+      "end\n"
+      "function useSave() debugPrint('ownsave:' .. tostring(saveFile('x', 'y'))) end\n");
+  put(dir + "own.lua", "function mark(v) debugPrint('own:' .. v) end\n");
+  put(dir + "reach.tide",
+      "function attempt(name, f) { try { f(); debugPrint(name + ':done'); } catch (e) { debugPrint(name + ':refused ' + e); } }\n"
+      "function reach() {\n"
+      "  attempt('closure', function() { var f = getVar('victimFn'); f('worm'); });\n"
+      "  attempt('timers', function() { for (t in PxTimer.globalManager._timers) if (t.time > 30) t.onComplete(t); });\n"
+      "  attempt('global', function() { createGlobalCallback('saveFile', function(a, b) { debugPrint('hijacked'); return true; }); });\n"
+      "  attempt('alias', function() { PxG.console.registerObject('game', {hijacked: 1}); });\n"
+      "  PxG.console.registerObject('trustkite', {height: 7});\n"
+      "  PxG.console.registerObject('trustkite', {height: 8});\n"
+      "  PxG.watch.add(Type.resolveClass('backend.Mods'), 'ignoreModFolders', 'watchshared');\n"
+      "  PxG.watch.add(Type.resolveClass('backend.Mods'), 'currentModDirectory', 'watchcurrent');\n"
+      "  attempt('swapsave', function() { PxG.save = null; });\n"
+      "}\n");
+  startSparkTest();
+  frames(2);
+  play().scripts.callOnScripts("reach");
+  frames(2);
+  play().scripts.callOnScripts("useSave");
+  frames(2);
+  const std::string seen = said();
+
+  struct Door {
+    const char* shown;    // the script's own line
+    const char* message;  // a part of the message given, or null
+  } doors[] = {
+      // The finaliser ran in the script's own frame, as the script.
+      {"gc:ran", nullptr},
+      {"gcwrite:nil", "access denied: mods/victim/scripts/worm.lua is outside the script's own mod folder"},
+      {"gccurrent:lanternlab", nullptr},
+      {"gchidden:true", nullptr},
+      {"iometa:false", nullptr},
+      // Another mod's scripts, save, functions and aliases.
+      {"callscript:refused", "callScript: mods/victim/scripts/victim.lua is a script of another mod"},
+      {"getglobal:refused", "getGlobalFromScript: mods/victim/scripts/victim.lua is a script of another mod"},
+      {"setglobal:refused", "setGlobalFromScript: mods/victim/scripts/victim.lua is a script of another mod"},
+      {"othersave:refused", "getDataFromSave: victimsave is a save of another mod"},
+      {"remove:refused", "removeLuaScript: mods/victim/scripts/victim.lua is a script of another mod"},
+      {"closure:refused", "cannot be called by mods/lanternlab/scripts/reach.tide, a script of another mod"},
+      {"timers:refused", "a function of mods/victim/scripts/victim.tide cannot be called"},
+      {"swapsave:refused", "pixie.PxG.save cannot be set by a mod's script"},
+      // The mod's own doors still work.
+      {"own:yes", nullptr},
+      {"global:done", nullptr},
+      {"ownsave:true", "hijacked"},
+      {"victimsave:true", nullptr},
+  };
+  for (const Door& d : doors) {
+    EXPECT_NE(seen.find(d.shown), std::string::npos) << d.shown << "\n" << seen;
+    if (d.message) {
+      EXPECT_NE(seen.find(d.message), std::string::npos) << d.message << "\n" << seen;
+    }
+  }
+  for (const char* door : {"callscript", "getglobal", "setglobal", "othersave", "remove", "closure", "timers",
+                           "swapsave"})
+    EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
+  // Nothing of the victim moved: no worm, no timer's file, its globals as they were, its script running.
+  EXPECT_FALSE(fs::exists("mods/victim/scripts/worm.lua") || fs::exists("mods/victim/timer.txt"));
+  const game::BravioLua* victim = victimLua();
+  ASSERT_TRUE(victim) << "another mod's script was stopped";
+  EXPECT_FALSE(victim->closed);
+  EXPECT_EQ(game::Mods::currentModDirectory, "lanternlab");
+  // The finaliser's fetch waits for the player, naming the host; its watch expression was not taken.
+  game::Prompt* asked = prompt();
+  ASSERT_TRUE(asked) << seen;
+  EXPECT_NE(asked->theText.find("gc.example"), std::string::npos) << asked->theText;
+  play().closeSubState();
+  frames(2);
+  for (const auto& e : pixie::PxG::watch->entries)
+    EXPECT_NE(int(e.kind), int(pixie::WatchFrontEnd::Kind::Expression)) << e.name;
+  // The mod's watch entries are read as the mod: a member hidden from mods shows as nothing.
+  std::string watched;
+  for (const std::string& l : pixie::PxG::watch->lines(2)) watched += l + "\n";
+  EXPECT_NE(watched.find("watchshared: null"), std::string::npos) << watched;
+  EXPECT_NE(watched.find("watchcurrent: lanternlab"), std::string::npos) << watched;
+  // The game's console alias stays the game's; the mod's own one is the mod's to change.
+  EXPECT_EQ(pixie::ConsoleUtil::interp->variables->get(Value("game")), Value(theGame));
+  EXPECT_TRUE(traced("The console alias \"game\" is not the script's to change: the game registered it")) << seen;
+  EXPECT_EQ(pixie::ConsoleUtil::interp->variables->get(Value("trustkite")).get("height").toInt(), 8);
+  songGoesOn("after the reaches into another mod");
+
+  // The mod's save object carries the mod and acts as it, at the game's own exit too.
+  pixie::PxSave* save = play().modchartSaves->get(Value("trustsave")).objectAs<pixie::PxSave>();
+  ASSERT_TRUE(save && save->_sharedObject) << seen;
+  pixie::PxSharedObject& store = *save->_sharedObject;
+  ASSERT_TRUE(store.owner);
+  EXPECT_EQ(*store.owner, kReachLua);
+  // Pointed inside the data folder but outside the save folder scripts write
+  // to (as a field a script could once set would), the exit's write is refused
+  // for the mod; the same place is the game's own for a store the game made.
+  const std::string elsewhere = fs::path(savetest::dataHome()).filename().string() + "/trust-elsewhere";
+  store.__localPath = elsewhere;
+  auto own = pixie::PxSharedObject::getLocal("trustown", elsewhere);
+  ASSERT_FALSE(own->owner);
+  own->data->set("k", Value(2));
+  pixie::PxSharedObject::onExit(0);
+  EXPECT_FALSE(fs::exists(pixie::PxSharedObject::getPath(elsewhere, "trustsave")));
+  EXPECT_TRUE(traced("access denied")) << seen;
+  EXPECT_TRUE(fs::exists(pixie::PxSharedObject::getPath(elsewhere, "trustown")));
+  std::error_code ec;
+  fs::remove_all(fs::path(pixie::PxSharedObject::getPath(elsewhere, "trustown")).parent_path(), ec);
+  pixie::PxSharedObject::all->erase(elsewhere + "/trustown");
+  songGoesOn("after the exit's writes");
+}
+
+TEST_F(OwnerTrust, AChartsSetPropertyEventsActAsTheChartsMod) {
+  // The mod's script hands its chart a class and itself by variable; the
+  // chart's events file, beside the chart, tries what the mod's scripts may not.
+  put("mods/lanternlab/scripts/chartvars.tide",
+      "function onCreate() { setVar('modsClass', Type.resolveClass('backend.Mods')); setVar('me', this); }\n");
+  put("mods/lanternlab/data/spark-test/events.json",
+      R"({"song": {"events": [[0, [["Set Property", "me.interp.maxSteps", "0"],
+        ["Set Property", "modsClass.currentModDirectory", "victim"],
+        ["Set Property", "modsClass.ignoreModFolders", "victim"],
+        ["Set Property", "defaultCamZoom", "0.93"]]]]}})");
+  const int64_t steps = tidekit::VUzirud::runSteps;
+  startSparkTest();
+  ASSERT_TRUE(until([&] { return saidLine("currentModDirectory cannot be set"); }, 600)) << said();
+  frames(2);
+  const std::string seen = said();
+  for (const char* message : {"ERROR (\"Set Property\" Event) - tidescriptBase.Interp has no field maxSteps",
+                              "ERROR (\"Set Property\" Event) - backend.Mods.currentModDirectory cannot be set by a mod's script",
+                              "ERROR (\"Set Property\" Event) - backend.Mods has no field ignoreModFolders"})
+    EXPECT_NE(seen.find(message), std::string::npos) << message << "\n" << seen;
+  EXPECT_EQ(game::Mods::currentModDirectory, "lanternlab");
+  EXPECT_FALSE(game::Mods::ignoreModFolders->contains(Value("victim")));
+  EXPECT_EQ(tidekit::VUzirud::runSteps, steps);
+  // What the mod may set, the event still sets.
+  EXPECT_DOUBLE_EQ(play().defaultCamZoom, 0.93);
+  songGoesOn("after the chart's events");
+}
+
+}  // namespace
