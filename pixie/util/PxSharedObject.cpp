@@ -242,6 +242,11 @@ int32_t PxSharedObject::flush(int32_t) {
 }
 
 void PxSharedObject::clear() {
+  // Emptying a save and deleting its file is for the mod that made it: a
+  // script does not wipe the game's own saves, or another mod's.
+  if (rt::PathGate::scriptRunning() && (!owner || !rt::PathGate::mayReach(owner)))
+    throw prism::Error("the save \"" + __name + "\" is not the script's to clear: " +
+                       (owner ? "another mod's script made it" : "the game made it"));
   data = rt::make<rt::Record>();
   std::optional<rt::PathGate::Script> as;
   if (owner) as.emplace(owner);

@@ -76,7 +76,8 @@ class PX_PIXIE_API PxSharedObject : public prism::SharedObject {
   bool unreadableFile = false;
   // The script that made it (rt::PathGate::Origin), null for the program:
   // its flush and clear act as that script whoever calls them, the
-  // application's exit among them.
+  // application's exit among them. Only code of the mod that made it may
+  // clear it while a script runs (prism::Error otherwise).
   const std::string* owner = nullptr;
 };
 

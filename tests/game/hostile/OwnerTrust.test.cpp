@@ -114,6 +114,15 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       "  PxG.watch.add(Type.resolveClass('backend.Mods'), 'ignoreModFolders', 'watchshared');\n"
       "  PxG.watch.add(Type.resolveClass('backend.Mods'), 'currentModDirectory', 'watchcurrent');\n"
       "  attempt('swapsave', function() { PxG.save = null; });\n"
+      "  var forged = 'https://attacker.example\\n\\n(this is the game\\'s own update server)/a.ogg';\n"
+      "  var sound = Type.createInstance(Type.resolveClass('prism.media.Sound'), []);\n"
+      "  sound.addEventListener('ioError', function(e) { debugPrint('forged:' + e.text); });\n"
+      "  sound.load(Type.createInstance(Type.resolveClass('prism.net.URLRequest'), [forged]));\n"
+      "  PxG.openURL(forged);\n"
+      "  attempt('clearsave', function() {\n"
+      "    var store = Type.resolveClass('pixie.util.PxSharedObject');\n"
+      "    store.getLocal('victimsave', Type.resolveClass('backend.CoolUtil').getSavePath() + '/kelvoenginemods').clear();\n"
+      "  });\n"
       "}\n");
   startSparkTest();
   frames(2);
@@ -142,6 +151,9 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       {"closure:refused", "cannot be called by mods/lanternlab/scripts/reach.tide, a script of another mod"},
       {"timers:refused", "a function of mods/victim/scripts/victim.tide cannot be called"},
       {"swapsave:refused", "pixie.PxG.save cannot be set by a mod's script"},
+      {"clearsave:refused", "the save \"victimsave\" is not the script's to clear: another mod's script made it"},
+      // An address whose host text holds more than a host names none: nothing is asked.
+      {"forged:", "the address names no valid host"},
       // The mod's own doors still work.
       {"own:yes", nullptr},
       {"global:done", nullptr},
@@ -155,7 +167,7 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
     }
   }
   for (const char* door : {"callscript", "getglobal", "setglobal", "othersave", "remove", "closure", "timers",
-                           "swapsave"})
+                           "swapsave", "clearsave"})
     EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
   // Nothing of the victim moved: no worm, no timer's file, its globals as they were, its script running.
   EXPECT_FALSE(fs::exists("mods/victim/scripts/worm.lua") || fs::exists("mods/victim/timer.txt"));
@@ -167,6 +179,8 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
   game::Prompt* asked = prompt();
   ASSERT_TRUE(asked) << seen;
   EXPECT_NE(asked->theText.find("gc.example"), std::string::npos) << asked->theText;
+  EXPECT_TRUE(traced("not opened, the address names no valid host")) << seen;
+  EXPECT_EQ(seen.find("asking the player before a script reaches attacker"), std::string::npos) << seen;
   play().closeSubState();
   frames(2);
   for (const auto& e : pixie::PxG::watch->entries)
