@@ -39,6 +39,24 @@ bool CommandLine::debug(const std::vector<std::string>& args) {
   return std::find(args.begin(), args.end(), "--debug") != args.end();
 }
 
+bool CommandLine::help(const std::vector<std::string>& args) {
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+std::string CommandLine::usage() {
+  return "Usage: gloomtale [options]\n"
+         "\n"
+         "Starts Bravioland: Gloomtale from its game folder (the program's own).\n"
+         "\n"
+         "Options:\n"
+         "  --width=N, --height=N   the size the window opens at, in pixels (1 to 16384)\n"
+         "  --fullscreen            start in full screen (--windowed: in a window)\n"
+         "  --blit                  draw on the CPU, without OpenGL\n"
+         "  --debug                 a developer start: F2, ` or \\ shows the debugger\n"
+         "                          overlay (console, watch, bitmap log)\n"
+         "  -h, --help              this text\n";
+}
+
 std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attributes,
                                                             const std::vector<std::string>& args) {
   std::vector<std::string> messages;
@@ -48,7 +66,7 @@ std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attribut
       attributes.set("fullscreen", rt::Value(arg == "--fullscreen"));
       continue;
     }
-    if (arg == "--debug") continue;  // no window attribute: see debug()
+    if (arg == "--debug" || arg == "--help" || arg == "-h") continue;  // no window attribute: see debug(), help()
     if (arg == "--blit") {
       attributes.set("renderer", rt::Value("blit"));
       continue;
@@ -62,7 +80,7 @@ std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attribut
     }
     if (name != "--width" && name != "--height") {
       messages.push_back("Unknown option \"" + arg +
-                         "\" ignored (the game knows --width=N, --height=N, --fullscreen, --windowed, --blit and --debug)");
+                         "\" ignored (the game knows --width=N, --height=N, --fullscreen, --windowed, --blit, --debug and --help)");
       continue;
     }
     if (!hasValue) {

@@ -7,6 +7,7 @@
 //   --windowed               start in a window
 //   --blit                   draw without GL, on the CPU ("renderer" = "blit")
 //   --debug                  a developer start: the debugger overlay can be opened
+//   --help, -h               print the options and end (no window opens)
 //
 // An argument it cannot use changes nothing; each gets a message that says
 // why, for the caller to show.
@@ -34,6 +35,10 @@ class PX_KEEL_API CommandLine {
   // Started with --debug: only then may the debugger overlay open.
   static bool debug() { return debug(arguments()); }
   static bool debug(const std::vector<std::string>& args);
+  // Asked for the options (--help or -h): the program prints usage() and ends.
+  static bool help(const std::vector<std::string>& args);
+  // The options, as the program prints them for --help.
+  static std::string usage();
 
   // Writes the window attributes the arguments name into `attributes`
   // ("width", "height", "fullscreen", "renderer"); the messages for the arguments it

@@ -262,6 +262,8 @@
 #include "pixie/util/PxDirectionFlags.h"
 #include "pixie/util/PxGradient.h"
 #include "pixie/util/PxSave.h"
+#include "pixie/util/PxScriptPool.h"
+#include "pixie/util/PxScriptPoolFactory.h"
 #include "pixie/util/PxSharedObject.h"
 #include "pixie/util/PxSignal.h"
 #include "pixie/util/PxSort.h"
@@ -543,6 +545,7 @@ void PixieClasses::registerAll() {
       {"pixie.ui.PxUITabMenu", &::pixie::PxUITabMenu::staticClass},
       {"pixie.ui._PxButton.PxButtonEvent", &::pixie::PxButtonEvent::staticClass},
       {"pixie.util.LabelValuePair", &::pixie::LabelValuePair::staticClass},
+      {"pixie.util.PoolFactory", &::pixie::PxScriptPoolFactory::staticClass},
       {"pixie.util.PxArrayUtil", &::pixie::PxArrayUtil::staticClass},
       {"pixie.util.PxAxes", &::pixie::PxAxes::staticClass},
       {"pixie.util.PxBaseSignal", &::pixie::PxBaseSignal::staticClass},
@@ -556,6 +559,7 @@ void PixieClasses::registerAll() {
       {"pixie.util.PxDirection", &::pixie::PxDirection::staticClass},
       {"pixie.util.PxDirectionFlags", &::pixie::PxDirectionFlags::staticClass},
       {"pixie.util.PxGradient", &::pixie::PxGradient::staticClass},
+      {"pixie.util.PxPool", &::pixie::PxScriptPool::staticClass},
       {"pixie.util.PxSave", &::pixie::PxSave::staticClass},
       {"pixie.util.PxSharedObject", &::pixie::PxSharedObject::staticClass},
       {"pixie.util.PxSignal0", &::pixie::PxSignal0::staticClass},

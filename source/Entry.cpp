@@ -3,6 +3,7 @@
 // that escapes set-up is shown in a message box titled "Error" (with no
 // window under it when none opened yet) and ends the process with -1; once
 // the game runs, the crash report takes over (Main).
+#include <cstdio>
 #include <exception>
 
 #if defined(__GLIBC__)
@@ -28,8 +29,12 @@ int main(int argc, char** argv) {
   // each song would add its own.
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
-  game::ALSoftConfig::init();
   keel::CommandLine::set(argc, argv);
+  if (keel::CommandLine::help(keel::CommandLine::arguments())) {
+    std::fputs(keel::CommandLine::usage().c_str(), stdout);
+    return 0;
+  }
+  game::ALSoftConfig::init();
   try {
     rt::Runtime::init();
     game::GameClasses::registerAll();

@@ -71,6 +71,25 @@ void ManifestResources::enterApplicationDirectory() {
   if (ec) throw rt::Exception("The game folder " + dir + " cannot be opened: " + ec.message());
 }
 
+namespace {
+
+void registerEngineFiles(const std::string& rootPath) {
+  // The engine names its own files by ids under "pixie/" (the splash jingle
+  // "pixie/sounds/pixie", the volume tray's and the log's "pixie/sounds/beep");
+  // the game folder keeps them under assets/pixie/.
+  const std::filesystem::path folder = rootPath + "assets/pixie";
+  rt::Ref<keel::AssetLibrary> library = keel::Assets::getLibrary("default");
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code kind;
+    if (!it->is_regular_file(kind)) continue;
+    library->addAsset("pixie/" + it->path().lexically_relative(folder).generic_string(), it->path().string());
+  }
+}
+
+}  // namespace
+
 void ManifestResources::init(rt::Ref<rt::Record> config) {
   preloadLibraries.clear();
   preloadLibraryNames.clear();
@@ -94,6 +113,7 @@ void ManifestResources::init(rt::Ref<rt::Record> config) {
     prism::Font::registerFont(font);
   }
 
+  registerEngineFiles(rootPath);
   for (const auto& [name, manifest] : libraries()) keel::Assets::libraryPaths[name] = rootPath + manifest;
   for (const char* name : {"videos", "songs", "week_assets", "default"}) {
     if (rt::Ref<keel::AssetLibrary> lib = keel::Assets::hasLibrary(name) ? keel::Assets::getLibrary(name) : nullptr)

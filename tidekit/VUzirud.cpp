@@ -215,7 +215,8 @@ VUzirud* VUzirud::unset(const std::optional<std::string>& name) {
 // what a script defines.
 bool VUzirud::exists(std::string_view name) {
   if (_destroyed || !active || !interp) return false;
-  return interp->variables->exists(name);
+  rt::Value local;
+  return interp->localValue(name, local) || interp->variables->exists(name);
 }
 
 rt::Value VUzirud::get(std::string_view name) {
@@ -224,6 +225,9 @@ rt::Value VUzirud::get(std::string_view name) {
     trace(!interp ? "This script is unusable!" : "This script is not active!");
     return rt::Value();
   }
+  // The locals of the code running now (a host function called from it reads them) shadow the variables.
+  rt::Value local;
+  if (interp->localValue(name, local)) return local;
   return interp->variables->get(name);
 }
 
@@ -234,7 +238,7 @@ rt::Ref<rt::StringMap> VUzirud::locals() {
   rt::Value snapshot = interp->localsSnapshot();
   if (auto* m = snapshot.objectAs<rt::StringMap>())
     for (const auto& [k, entry] : m->entries())
-      if (auto* r = entry.objectAs<rt::Record>()) out->set(k, r->get("r"));
+      if (entry.isRecord()) out->set(k, entry.asRecord()->get("r"));
   return out;
 }
 

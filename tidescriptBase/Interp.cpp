@@ -486,10 +486,29 @@ void Interp::stackOverflow() { raiseError(ErrorDef::make(ErrorDef::ECustom, "Sta
 
 // ---- Inspection ----
 
+namespace {
+// The binding a slot holds, or null.
+const BindingData* bindingOf(const Slot& s) { return s.box ? &s.box->d : (s.inl.bound ? &s.inl : nullptr); }
+}  // namespace
+
+bool Interp::localValue(std::string_view name, rt::Value& out) const {
+  const BindingData* found = nullptr;
+  // As the snapshot does: a later binding of the name replaces an earlier one.
+  for (int32_t i = 0; i < frame_.size; ++i)
+    if (frame_.scope->names[size_t(i)] == name)
+      if (const BindingData* b = bindingOf(frame_.slots[i])) found = b;
+  if (frame_.dyn)
+    for (const auto& d : *frame_.dyn)
+      if (d->name == name)
+        if (const BindingData* b = bindingOf(d->slot)) found = b;
+  if (found) out = found->r;
+  return found != nullptr;
+}
+
 rt::Value Interp::localsSnapshot() {
   auto m = rt::make<rt::StringMap>();
   auto put = [&](const std::string& name, const Slot& s) {
-    const BindingData* b = s.box ? &s.box->d : (s.inl.bound ? &s.inl : nullptr);
+    const BindingData* b = bindingOf(s);
     if (!b) return;
     auto r = rt::make<rt::Record>();
     r->set("r", b->r);

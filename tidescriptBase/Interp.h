@@ -159,6 +159,8 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value setScr(const rt::Value& v);
   // The local bindings in force, by name (a copy for inspection).
   rt::Value localsSnapshot();
+  // The value of the local binding of that name in force, if there is one.
+  bool localValue(std::string_view name, rt::Value& out) const;
   rt::Value declaredSnapshot();
 
   // ---- The walk ----

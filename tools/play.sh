@@ -17,6 +17,7 @@ rebuild replaces the generated assets and the program and keeps the rest
 Game options:
   --width=N, --height=N   the size the window opens at, in pixels
   --fullscreen            start in full screen (--windowed: in a window)
+  --blit                  draw on the CPU, without OpenGL
   --debug                 a developer start: F2, \` or \\ shows the debugger
                           overlay (console, watch, bitmap log)
 
@@ -36,8 +37,16 @@ esac
 
 dir=${PX_PLAY_DIR:-$here/play}
 "$here/tools/deps.sh"
+# A unity build unless PX_UNITY says otherwise; a build folder configured
+# before keeps its own setting.
+unity=()
+if [ -n "${PX_UNITY:-}" ]; then
+  unity=(-DPX_UNITY="$PX_UNITY")
+elif [ ! -f "$here/build/release/CMakeCache.txt" ]; then
+  unity=(-DPX_UNITY=ON)
+fi
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
-  -DPX_UNITY="${PX_UNITY:-ON}"
+  ${unity[@]+"${unity[@]}"}
 cmake --build "$here/build/release" -j "${PX_JOBS:-$(nproc)}" --target gloomtale game_assets
 cmake --install "$here/build/release" --prefix "$dir"
 exec "$dir/gloomtale" "$@"

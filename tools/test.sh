@@ -6,7 +6,8 @@
 # skipped without clang). Starts its own Xvfb when no display is there and uses
 # OpenAL Soft's null output. Extra arguments go to both ctest runs (e.g. -R Paths).
 # PX_JOBS caps the compile jobs; ccache is used when installed. The builds are
-# unity builds (PX_UNITY=OFF turns that off; see cmake/Targets.cmake).
+# unity builds (PX_UNITY=OFF turns that off; a build folder configured before
+# keeps its own setting unless PX_UNITY is given; see cmake/Targets.cmake).
 #
 # --quick (first argument) is the daily run: only the optimised build and its
 # suite, no sanitizer pass and no fuzzing (tools/test.sh --quick -R Paths).
@@ -51,7 +52,16 @@ trap phase_summary EXIT
 "$here/tools/deps.sh"
 phase_done "install check"
 jobs=${PX_JOBS:-$(nproc)}
-build_flags=(-DPX_UNITY="${PX_UNITY:-ON}")
+build_flags=()
+# A unity build unless PX_UNITY says otherwise; a build folder configured
+# before keeps its own setting, so a daily run never flips it and rebuilds all.
+unity_flag() {
+  if [ -n "${PX_UNITY:-}" ]; then
+    echo "-DPX_UNITY=$PX_UNITY"
+  elif [ ! -f "$1/CMakeCache.txt" ]; then
+    echo "-DPX_UNITY=ON"
+  fi
+}
 if command -v ccache >/dev/null; then
   build_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
@@ -59,10 +69,10 @@ fi
 # Benchmarks and demos are built once, in the optimised pass, where they mean something.
 if [ "$quick" -eq 0 ]; then
   cmake -S "$here" -B "$here/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPX_SANITIZE=ON \
-    -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF "${build_flags[@]}"
+    -DPX_BUILD_BENCH=OFF -DPX_BUILD_DEMOS=OFF $(unity_flag "$here/build/test") ${build_flags[@]+"${build_flags[@]}"}
 fi
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPX_SANITIZE=OFF \
-  -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON "${build_flags[@]}"
+  -DPX_BUILD_BENCH=ON -DPX_BUILD_DEMOS=ON $(unity_flag "$here/build/release") ${build_flags[@]+"${build_flags[@]}"}
 phase_done configure
 if [ "$quick" -eq 0 ]; then
   cmake --build "$here/build/test" -j "$jobs"

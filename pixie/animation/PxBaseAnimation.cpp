@@ -31,5 +31,6 @@ RT_REFLECT(PxBaseAnimation, "pixie.animation.PxBaseAnimation") {
       .property("curIndex", &PxBaseAnimation::curIndex, nullptr, &PxBaseAnimation::set_curIndex)
       .method("destroy", &PxBaseAnimation::destroy)
       .method("update", &PxBaseAnimation::update)
-      .method("clone", &PxBaseAnimation::clone);
+      .method("clone", &PxBaseAnimation::clone)
+      .constructor<pixie::PxAnimationController*, std::optional<std::string>>();
 }

@@ -24,6 +24,7 @@
 #include "prism/text/TextFormat.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
+#include "runtime/Weak.h"
 
 namespace pixie {
 
@@ -54,8 +55,15 @@ void PxSplash::create() {
 
   _times = {0.041, 0.184, 0.334, 0.495, 0.636};
   _colors = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
-  _functions = {[this] { drawGreen(); }, [this] { drawYellow(); }, [this] { drawRed(); }, [this] { drawBlue(); },
-                [this] { drawLightBlue(); }};
+  // Weakly: a script may keep one of these past the splash.
+  const rt::Weak<PxSplash> weak(this);
+  auto piece = [weak](void (PxSplash::*draw)()) {
+    return [weak, draw] {
+      if (auto s = weak.lock()) (s.get()->*draw)();
+    };
+  };
+  _functions = {piece(&PxSplash::drawGreen), piece(&PxSplash::drawYellow), piece(&PxSplash::drawRed),
+                piece(&PxSplash::drawBlue), piece(&PxSplash::drawLightBlue)};
   rt::Ref<PxSplash> self(this);
   for (double time : _times) {
     auto timer = rt::make<PxTimer>();
@@ -88,8 +96,8 @@ void PxSplash::create() {
 }
 
 void PxSplash::timerCallback(rt::Object*) {
-  if (_curPart >= int32_t(_functions.size())) return;
-  _functions[size_t(_curPart)]();
+  if (_curPart < 0 || _curPart >= int32_t(_functions.size()) || _curPart >= int32_t(_colors.size())) return;
+  if (const std::function<void()> draw = _functions[size_t(_curPart)]) draw();
   if (_text) {
     _text->set_textColor(uint32_t(_colors[size_t(_curPart)]));
     _text->set_text("Pixie");
@@ -146,12 +154,18 @@ void PxSplash::startOutro(std::function<void()> onOutroComplete) {
   PxState::startOutro(std::move(onOutroComplete));
 }
 
-// Each piece is the logo's, moved so that the logo's centre is the origin.
-void PxSplash::drawGreen() { detail::drawLogoPiece(*_gfx, 0, -50, -50); }
-void PxSplash::drawYellow() { detail::drawLogoPiece(*_gfx, 1, -50, -50); }
-void PxSplash::drawRed() { detail::drawLogoPiece(*_gfx, 2, -50, -50); }
-void PxSplash::drawBlue() { detail::drawLogoPiece(*_gfx, 3, -50, -50); }
-void PxSplash::drawLightBlue() { detail::drawLogoPiece(*_gfx, 4, -50, -50); }
+// Each piece is the logo's, moved so that the logo's centre is the origin
+// (nothing before `create` or after `destroy`, which a script may call by name).
+namespace {
+void drawPiece(prism::Graphics* gfx, size_t index) {
+  if (gfx) detail::drawLogoPiece(*gfx, index, -50, -50);
+}
+}  // namespace
+void PxSplash::drawGreen() { drawPiece(_gfx.get(), 0); }
+void PxSplash::drawYellow() { drawPiece(_gfx.get(), 1); }
+void PxSplash::drawRed() { drawPiece(_gfx.get(), 2); }
+void PxSplash::drawBlue() { drawPiece(_gfx.get(), 3); }
+void PxSplash::drawLightBlue() { drawPiece(_gfx.get(), 4); }
 
 }  // namespace pixie
 
@@ -160,6 +174,9 @@ using pixie::PxSplash;
 RT_REFLECT(PxSplash, "pixie.system.PxSplash") {
   c.staticField("muted", &PxSplash::muted)
       .field("_sprite", &PxSplash::_sprite)
+      .field("_gfx", &PxSplash::_gfx)
+      .field("_text", &PxSplash::_text)
+      .field("_functions", &PxSplash::_functions)
       .field("_times", &PxSplash::_times)
       .field("_colors", &PxSplash::_colors)
       .field("_curPart", &PxSplash::_curPart)
@@ -167,6 +184,7 @@ RT_REFLECT(PxSplash, "pixie.system.PxSplash") {
       .field("_cachedTimestep", &PxSplash::_cachedTimestep)
       .field("_cachedAutoPause", &PxSplash::_cachedAutoPause)
       .field("nextState", &PxSplash::nextState)
+      .method("timerCallback", [](PxSplash& s, rt::Ref<pixie::PxTimer> timer) { s.timerCallback(timer.get()); })
       .method("complete", &PxSplash::complete)
       .method("drawGreen", &PxSplash::drawGreen)
       .method("drawYellow", &PxSplash::drawYellow)

@@ -13,7 +13,7 @@ namespace pixie {
 namespace {
 
 constexpr int32_t KEY_BACKSPACE = 8, KEY_ENTER = 13, KEY_END = 35, KEY_HOME = 36, KEY_LEFT = 37, KEY_RIGHT = 39,
-                  KEY_DELETE = 46, KEY_C = 67, KEY_V = 86;
+                  KEY_DELETE = 46, KEY_A = 65, KEY_C = 67, KEY_V = 86;
 
 bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -82,6 +82,7 @@ double PxInputText::get_width() { return fieldWidth_; }
 double PxInputText::get_height() { return size_ + 6; }
 
 std::string PxInputText::set_text(const std::string& value) {
+  allSelected_ = false;
   text_ = printable(value);
   if (maxLength > 0 && characters(text_) > size_t(maxLength)) text_ = firstCharacters(text_, size_t(maxLength));
   caret_ = text_.size();
@@ -113,19 +114,35 @@ int32_t PxInputText::set_caretIndex(int32_t value) {
 void PxInputText::placeCaret() {
   if (!caret || !textLabel || !textLabel->textField) return;
   double w = 0;
-  if (caret_ > 0) {
+  // The selection is the caret drawn across the whole text, faint.
+  const bool block = allSelected_ && !text_.empty();
+  if (caret_ > 0 || block) {
     prism::TextField& m = measurer();
     m.set_defaultTextFormat(textLabel->textField->get_defaultTextFormat());
     m.embedFonts = textLabel->textField->embedFonts;
     m.set_text(text_.substr(0, caret_));
     w = m.get_textWidth();
   }
-  caret->set_x(x + 2 + std::min(w, double(fieldWidth_ - 5)));
+  w = std::min(w, double(fieldWidth_ - 5));
+  caret->origin.set(0, 0);
+  caret->scale.set(block ? std::max(w, 1.0) : 1, 1);
+  caret->set_alpha(block ? 0.35 : 1);
+  caret->set_x(x + 2 + (block ? 0 : w));
   caret->set_y(y + 2);
+}
+
+bool PxInputText::dropSelection() {
+  if (!allSelected_) return false;
+  allSelected_ = false;
+  text_.clear();
+  caret_ = 0;
+  return true;
 }
 
 void PxInputText::focusChanged(bool focused) {
   blink_ = 0;
+  allSelected_ = false;
+  chord_ = false;
   if (caret) caret->set_visible(focused);
   if (focused) {
     caret_ = text_.size();
@@ -149,7 +166,7 @@ void PxInputText::update(double elapsed) {
   if (caret) {
     // Shown again with its page, the caret follows the focus, not the page.
     blink_ = get_hasFocus() ? blink_ + elapsed : 0;
-    caret->set_visible(get_hasFocus() && std::fmod(blink_, 1.0) < 0.6);
+    caret->set_visible(get_hasFocus() && (allSelected_ || std::fmod(blink_, 1.0) < 0.6));
   }
 }
 
@@ -165,6 +182,7 @@ void PxInputText::insert(std::string s, const char* action) {
     s = firstCharacters(s, size_t(maxLength) - have);
   }
   if (s.empty()) return;
+  if (dropSelection()) s = maxLength > 0 ? firstCharacters(s, size_t(maxLength)) : s;
   text_.insert(caret_, s);
   caret_ += s.size();
   showText();
@@ -173,14 +191,23 @@ void PxInputText::insert(std::string s, const char* action) {
 
 void PxInputText::typed(const std::string& text) {
   if (!get_hasFocus()) return;
+  if (chord_) {
+    chord_ = false;
+    return;
+  }
   insert(text, INPUT_ACTION);
 }
 
 void PxInputText::keyDown(int32_t keyCode, bool ctrl) {
   if (!get_hasFocus()) return;
   rt::Ref<PxInputText> keep(this);
+  chord_ = ctrl;
   if (ctrl) {
-    if (keyCode == KEY_C) {
+    if (keyCode == KEY_A) {
+      allSelected_ = true;
+      caret_ = text_.size();
+      placeCaret();
+    } else if (keyCode == KEY_C) {
       keel::Clipboard::set_text(text_);
       if (callback) (*callback)(rt::Value(text_), rt::Value(COPY_ACTION));
     } else if (keyCode == KEY_V) {
@@ -189,6 +216,18 @@ void PxInputText::keyDown(int32_t keyCode, bool ctrl) {
       insert(clip, PASTE_ACTION);
     }
     return;
+  }
+  // A caret key ends the selection; Backspace and Delete take it out.
+  if (allSelected_ && (keyCode == KEY_BACKSPACE || keyCode == KEY_DELETE)) {
+    const bool had = !text_.empty();
+    dropSelection();
+    showText();
+    if (had) changed(keyCode == KEY_BACKSPACE ? BACKSPACE_ACTION : DELETE_ACTION);
+    return;
+  }
+  if (allSelected_ && (keyCode == KEY_LEFT || keyCode == KEY_RIGHT || keyCode == KEY_HOME || keyCode == KEY_END)) {
+    allSelected_ = false;
+    placeCaret();
   }
   switch (keyCode) {
     case KEY_BACKSPACE: {

@@ -2,8 +2,11 @@
 // it the focus (a click elsewhere, or a step it is not updated in, takes the
 // focus away); while focused it takes typed text (any script, through the
 // stage's text-input event), Backspace, Delete, Left, Right, Home, End,
+// Ctrl+A (selects the whole text: what is typed or pasted next replaces it,
+// Backspace or Delete empties the field, a caret key ends the selection),
 // Ctrl+C (copies the whole text) and Ctrl+V (pastes the clipboard's first
-// line) as the keys arrive.
+// line) as the keys arrive. A character the window sends for a Ctrl chord
+// is no typing.
 //
 // Each user change, and Enter and Ctrl+C, runs `callback(text, action)` with
 // the field's text and the action's name: "input", "backspace", "delete",
@@ -88,7 +91,12 @@ class PX_PIXIE_API PxInputText : public PxSpriteGroup {
   int32_t size_ = 8;
   double blink_ = 0;
   bool pressedOnField_ = false;
+  bool allSelected_ = false;
+  // The last key down was a Ctrl chord: the character it may bring is not typed.
+  bool chord_ = false;
   void placeCaret();
+  // Takes the whole text out when it is selected; whether it was.
+  bool dropSelection();
   void insert(std::string s, const char* action);
 };
 

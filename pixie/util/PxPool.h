@@ -32,6 +32,16 @@ struct PoolFactory {
   const Function& getFunction() const { return fn; }
 };
 
+// What a pool calls on an object given back: its destroy.
+template <class T>
+void destroyPooled(T& obj) {
+  obj.destroy();
+}
+// An object of any class (a script's pool): its destroy when it has one.
+inline void destroyPooled(rt::Object& obj) {
+  if (auto* d = dynamic_cast<IPxDestroyable*>(&obj)) d->destroy();
+}
+
 template <class T>
 class PX_PIXIE_API PxPool : public IPxPool {
  public:
@@ -56,7 +66,7 @@ class PX_PIXIE_API PxPool : public IPxPool {
 
   void putUnsafe(const rt::Ref<T>& obj) {
     if (!obj) return;
-    obj->destroy();
+    destroyPooled(*obj);
     store(obj);
   }
 
@@ -72,6 +82,8 @@ class PX_PIXIE_API PxPool : public IPxPool {
 
   int32_t get_length() const noexcept { return _count; }
   int32_t length() const noexcept { return _count; }
+  // The storage: the free objects first, then the stale tail.
+  const std::vector<rt::Ref<T>>& storage() const noexcept { return _pool; }
 
  private:
   void store(const rt::Ref<T>& obj) {

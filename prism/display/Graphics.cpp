@@ -721,7 +721,8 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
   // Uniforms: the values as they are now.
   s.uniformFirst = uint32_t(uniforms_.size());
   for (auto [i, at] : l.floatUniforms) {
-    const ShaderParameterFloat* p = sh->__paramFloat[i].get();
+    ShaderParameterFloat* p = sh->__paramFloat[i].get();
+    p->syncList();
     bool matrix = p->type == ShaderParameterType::MATRIX2X2 || p->type == ShaderParameterType::MATRIX3X3 ||
                   p->type == ShaderParameterType::MATRIX4X4;
     uint8_t comps = uint8_t(std::clamp(p->__length, 1, 16));
@@ -733,7 +734,8 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
     uniforms_.push_back({at, 0, comps, matrix, count, off});
   }
   for (auto [i, at] : l.intUniforms) {
-    const ShaderParameterInt* p = sh->__paramInt[i].get();
+    ShaderParameterInt* p = sh->__paramInt[i].get();
+    p->syncList();
     uint8_t comps = uint8_t(std::clamp(p->__length, 1, 4));
     uint32_t count = uint32_t(std::max(1, p->__elements));
     uint32_t off = uint32_t(intData_.size());
@@ -742,7 +744,8 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
     uniforms_.push_back({at, 1, comps, false, count, off});
   }
   for (auto [i, at] : l.boolUniforms) {
-    const ShaderParameterBool* p = sh->__paramBool[i].get();
+    ShaderParameterBool* p = sh->__paramBool[i].get();
+    p->syncList();
     uint8_t comps = uint8_t(std::clamp(p->__length, 1, 4));
     uint32_t count = uint32_t(std::max(1, p->__elements));
     uint32_t off = uint32_t(intData_.size());
@@ -765,7 +768,8 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
   tAttrSources.clear();
   int32_t stride = 4;
   for (auto [i, at] : l.attributes) {
-    const ShaderParameterFloat* p = sh->__paramFloat[i].get();
+    ShaderParameterFloat* p = sh->__paramFloat[i].get();
+    p->syncList();
     uint8_t comps = uint8_t(std::clamp(p->__length, 1, 4));
     const double* list = p->value ? p->value->data.data() : nullptr;
     size_t size = p->value ? p->value->data.size() : 0;

@@ -31,8 +31,9 @@ std::vector<std::string> dialogArgs(const std::string& program, const std::strin
     if (saving) {
       a.push_back("--save");
       a.push_back("--confirm-overwrite");
-      if (!defaultName.empty()) a.push_back("--filename=" + defaultName);
     }
+    // A save's proposed file, or the folder an open dialog starts in.
+    if (!defaultName.empty()) a.push_back("--filename=" + defaultName);
     for (const FileFilter& f : filters) {
       std::string spec = (f.description.empty() ? f.extension : f.description) + " |";
       for (auto& p : f.patterns()) spec += " " + p;
@@ -40,7 +41,7 @@ std::vector<std::string> dialogArgs(const std::string& program, const std::strin
     }
   } else {
     a.push_back(saving ? "--getsavefilename" : "--getopenfilename");
-    a.push_back(saving && !defaultName.empty() ? defaultName : ".");
+    a.push_back(!defaultName.empty() ? defaultName : ".");
     std::string spec;
     for (const FileFilter& f : filters) {
       if (!spec.empty()) spec += "\n";
@@ -73,7 +74,7 @@ void runDialog(DialogResult& r, bool saving, const std::vector<FileFilter>& filt
     return;
   }
   r.path = out;
-  if (saving) {
+  if (saving && payload) {
     try {
       rt::File::writeAtomic(out, payload->data(), payload->size());
     } catch (const std::exception& e) {
@@ -113,7 +114,8 @@ bool FileReference::open(bool saving, std::vector<FileFilter> filters, std::stri
   busy_ = true;
   uint32_t token = ++token_;
   auto res = std::make_shared<DialogResult>();
-  auto bytes = std::make_shared<std::vector<uint8_t>>(payload ? payload->data : std::vector<uint8_t>());
+  std::shared_ptr<std::vector<uint8_t>> bytes;
+  if (payload) bytes = std::make_shared<std::vector<uint8_t>>(payload->data);
   rt::Ref<FileReference> self(this);
   keel::Async::runAlone(
       [res, saving, filters = std::move(filters), defaultName = std::move(defaultName), bytes] {
@@ -160,11 +162,27 @@ bool FileReference::save(const rt::Value& value, const std::string& defaultFileN
   return open(true, {}, rt::Path::withoutDirectory(defaultFileName), payloadOf(value));
 }
 
+std::string FileReference::startFolder(const std::string& folder) {
+  if (folder.empty() || !rt::FileSystem::isDirectory(folder)) return {};
+  return rt::Path::addTrailingSlash(rt::FileSystem::absolutePath(folder));
+}
+
 bool FileReference::saveIn(const rt::Value& value, const std::string& folder, const std::string& defaultFileName) {
-  if (folder.empty() || !rt::FileSystem::isDirectory(folder)) return false;
-  const std::string name = rt::Path::withoutDirectory(defaultFileName);
-  const std::string where = rt::FileSystem::absolutePath(folder);
-  return open(true, {}, rt::Path::addTrailingSlash(where) + name, payloadOf(value));
+  const std::string where = startFolder(folder);
+  if (where.empty()) return false;
+  return open(true, {}, where + rt::Path::withoutDirectory(defaultFileName), payloadOf(value));
+}
+
+bool FileReference::browseIn(const std::string& folder, rt::Ref<rt::Array> typeFilter) {
+  const std::string where = startFolder(folder);
+  if (where.empty()) return false;
+  return open(false, filtersOf(typeFilter.get()), where, nullptr);
+}
+
+bool FileReference::choosePlaceIn(const std::string& folder, const std::string& defaultFileName) {
+  const std::string where = startFolder(folder);
+  if (where.empty()) return false;
+  return open(true, {}, where + rt::Path::withoutDirectory(defaultFileName), nullptr);
 }
 
 void FileReference::load() {
@@ -206,6 +224,8 @@ RT_REFLECT(FileReference, "prism.net.FileReference") {
               [](FileReference& f, const rt::Value& data, const std::string& folder, const std::string& name) {
                 return rt::PathGate::allows(folder, rt::PathGate::Access::Write) && f.saveIn(data, folder, name);
               })
+      .method("browseIn", &FileReference::browseIn)
+      .method("choosePlaceIn", &FileReference::choosePlaceIn)
       .method("load", &FileReference::load)
       .method("cancel", &FileReference::cancel)
       .constructor<>();

@@ -38,6 +38,13 @@ class PX_PRISM_API FileReference : public EventDispatcher {
   // proposal of where a file belongs. False, opening nothing, when the
   // folder is not a folder.
   bool saveIn(const rt::Value& data, const std::string& folder, const std::string& defaultFileName);
+  // The open dialog, starting in an existing folder (false, opening nothing,
+  // when it is not one).
+  bool browseIn(const std::string& folder, rt::Ref<rt::Array> typeFilter = nullptr);
+  // The save dialog starting in an existing folder that only chooses: its
+  // "select" names the file in `__path` and nothing is written, so that the
+  // caller may still ask before it writes. False as `saveIn`.
+  bool choosePlaceIn(const std::string& folder, const std::string& defaultFileName);
   // Reads the chosen file into `data`, then "complete" (or "ioError").
   void load();
   // Forgets an open dialog: its outcome is no longer announced.
@@ -47,7 +54,10 @@ class PX_PRISM_API FileReference : public EventDispatcher {
   static std::string dialogProgram();
 
  private:
+  // `payload` null: a save dialog that writes nothing.
   bool open(bool saving, std::vector<FileFilter> filters, std::string defaultName, rt::Ref<rt::Bytes> payload);
+  // The absolute form of an existing folder with a trailing slash, empty when it is not one.
+  static std::string startFolder(const std::string& folder);
   static rt::Ref<rt::Bytes> payloadOf(const rt::Value& data);
   void choose(const std::string& path);
   uint32_t token_ = 0;

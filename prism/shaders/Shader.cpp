@@ -21,6 +21,12 @@ RT_REFLECT(Shader, "prism.display.Shader") {
       .field("__glVertexSource", &Shader::__glVertexSource)
       .field("__glSourceDirty", &Shader::__glSourceDirty)
       .field("__isGenerated", &Shader::__isGenerated)
+      // Read only: the linked program keeps places in these lists, which a
+      // script's change to them would leave pointing elsewhere.
+      .readonly("__paramBool", [](Shader& s) { s.__init(); return s.__paramBool; })
+      .readonly("__paramFloat", [](Shader& s) { s.__init(); return s.__paramFloat; })
+      .readonly("__paramInt", [](Shader& s) { s.__init(); return s.__paramInt; })
+      .readonly("__inputBitmapData", [](Shader& s) { s.__init(); return s.__inputBitmapData; })
       .method("__init", &Shader::__init)
       .method("__processGLData", &Shader::__processGLData)
       .constructor<>();
@@ -63,6 +69,7 @@ void Shader::storeField(const std::string& name, const rt::Value& v) {
 void Shader::setFloats(const std::string& name, std::vector<double> values) {
   __init();
   if (auto* p = data->get(name).objectAs<ShaderParameterFloat>()) {
+    p->__kept.drop();
     if (!p->value) p->value = rt::make<FloatVector>();
     p->value->data = std::move(values);
   }
@@ -433,7 +440,8 @@ const Shader::Linked* Shader::drawProgram() {
   if (!switches_.empty() && switchLists_ != lists_) findSwitches();
   bool usual = anySwitch_;
   for (size_t i = 0; usual && i < switchParams_.size(); ++i) {
-    const ShaderParameterBool* p = switchParams_[i];
+    ShaderParameterBool* p = switchParams_[i];
+    if (p) p->syncList();
     if (p && (p->value && !p->value->data.empty() && p->value->data[0]) != switches_[i].second) usual = false;
   }
   if (usual) {

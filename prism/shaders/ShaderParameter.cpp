@@ -21,7 +21,12 @@ RT_REFLECT(ShaderParameter, "prism.display.ShaderParameter") {
 
 namespace {
 template <class V, class T>
-rt::Value assignList(rt::Ref<V>& slot, const rt::Value& v) {
+rt::Value assignList(rt::Ref<V>& slot, KeptList<V>& kept, const rt::Value& v) {
+  if (v.isArray()) {
+    kept.template keep<T>(slot, rt::Ref<rt::Array>(v.asArray()));
+    return v;
+  }
+  kept.drop();
   if (v.isNull()) {
     slot = nullptr;
     return v;
@@ -29,12 +34,6 @@ rt::Value assignList(rt::Ref<V>& slot, const rt::Value& v) {
   if (V* vec = v.objectAs<V>()) {
     slot = rt::Ref<V>(vec);
     return v;
-  }
-  if (v.isArray()) {
-    auto out = rt::make<V>();
-    for (const rt::Value& e : v.asArray()->items) out->data.push_back(rt::fromValue<T>(e));
-    slot = out;
-    return rt::Value(out);
   }
   // A single value stands for a one-element list.
   slot = rt::make<V>(std::vector<T>{rt::fromValue<T>(v)});
@@ -58,9 +57,13 @@ RT_REFLECT(ShaderParameterBool, "prism.display.ShaderParameterBool") {
           {rt::Value(int32_t(ShaderParameterType::BOOL)), rt::Value(1), rt::Value(true), rt::Value(1)});
 }
 
-rt::Value ShaderParameterFloat::set_value(rt::Value v) { return assignList<FloatVector, double>(value, v); }
-rt::Value ShaderParameterInt::set_value(rt::Value v) { return assignList<IntVector, int32_t>(value, v); }
-rt::Value ShaderParameterBool::set_value(rt::Value v) { return assignList<BoolVector, bool>(value, v); }
+rt::Value ShaderParameterFloat::set_value(rt::Value v) { return assignList<FloatVector, double>(value, __kept, v); }
+rt::Value ShaderParameterInt::set_value(rt::Value v) { return assignList<IntVector, int32_t>(value, __kept, v); }
+rt::Value ShaderParameterBool::set_value(rt::Value v) { return assignList<BoolVector, bool>(value, __kept, v); }
+
+void ShaderParameterFloat::syncList() { __kept.sync(value, [](const rt::Value& e) { return e.toFloat(); }); }
+void ShaderParameterInt::syncList() { __kept.sync(value, [](const rt::Value& e) { return e.toInt(); }); }
+void ShaderParameterBool::syncList() { __kept.sync(value, [](const rt::Value& e) { return e.toBool(); }); }
 
 RT_REFLECT(ShaderInput, "prism.display.ShaderInput") {
   c.field("name", &ShaderInput::name)

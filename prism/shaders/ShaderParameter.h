@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "prism/display/Vector.h"
+#include "runtime/Array.h"
 #include "runtime/Object.h"
+#include "runtime/Traits.h"
 #include "runtime/Value.h"
 
 namespace prism {
@@ -21,6 +23,43 @@ enum class ShaderParameterType : uint8_t {
   MATRIX2X2, MATRIX2X3, MATRIX2X4, MATRIX3X2, MATRIX3X3, MATRIX3X4, MATRIX4X2, MATRIX4X3, MATRIX4X4
 };
 PX_PRISM_API const char* shaderParameterTypeName(ShaderParameterType t);
+
+// A script's list given as a parameter's value, kept itself so that the
+// script's later edits to it reach the uniform: the parameter's typed value
+// holds the list's elements as the last sync found them (each upload syncs
+// first). Giving the parameter another value lets the list go.
+template <class V>
+struct KeptList {
+  rt::Ref<rt::Array> list;
+  const V* copy = nullptr;  // the value made for the list; another one means it was replaced
+
+  bool current(const rt::Ref<V>& value) const { return list && value.get() == copy; }
+  // The value as scripts see it: the kept list while it is current.
+  rt::Value seen(const rt::Ref<V>& value) const { return current(value) ? rt::Value(list) : rt::Value(value); }
+  // Takes a script list: the value becomes a vector of its elements (each
+  // converted as the element type's reader does; a wrong element throws).
+  template <class T>
+  void keep(rt::Ref<V>& value, rt::Ref<rt::Array> given) {
+    auto made = rt::make<V>();
+    for (const rt::Value& e : given->items) made->data.push_back(rt::fromValue<T>(e));
+    value = made;
+    copy = made.get();
+    list = std::move(given);
+  }
+  void drop() {
+    list = nullptr;
+    copy = nullptr;
+  }
+  // Copies the list's elements into the value (an element the type cannot
+  // read gives what the value's conversion gives, never an error).
+  template <class Convert>
+  void sync(rt::Ref<V>& value, Convert convert) {
+    if (!current(value)) return;
+    const std::vector<rt::Value>& items = list->items;
+    value->data.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) value->data[i] = convert(items[i]);
+  }
+};
 
 class PX_PRISM_API ShaderParameter : public rt::Object {
   RT_CLASS(ShaderParameter, rt::Object)
@@ -53,9 +92,14 @@ class PX_PRISM_API ShaderParameterFloat final : public ShaderParameter {
   }
   rt::Ref<FloatVector> value;
   std::vector<float> __uniformMatrix;
-  rt::Ref<FloatVector> get_value() const { return value; }
-  // Takes a FloatVector as it is, or copies a script list into a new one.
+  KeptList<FloatVector> __kept;
+  // The value list: a script's list itself when one was given, else `value`.
+  rt::Value get_value() const { return __kept.seen(value); }
+  // Takes a FloatVector or a script list as it is (the list kept itself);
+  // a single number stands for a one-element list.
   rt::Value set_value(rt::Value v);
+  // Brings `value` up to the kept list's elements.
+  void syncList();
 };
 
 class PX_PRISM_API ShaderParameterInt final : public ShaderParameter {
@@ -65,8 +109,10 @@ class PX_PRISM_API ShaderParameterInt final : public ShaderParameter {
                      bool isUniform = true, int32_t length = 1)
       : ShaderParameter(std::move(name), type, arrayLength, isUniform, length) { __isInt = true; }
   rt::Ref<IntVector> value;
-  rt::Ref<IntVector> get_value() const { return value; }
+  KeptList<IntVector> __kept;
+  rt::Value get_value() const { return __kept.seen(value); }
   rt::Value set_value(rt::Value v);
+  void syncList();
 };
 
 class PX_PRISM_API ShaderParameterBool final : public ShaderParameter {
@@ -76,10 +122,13 @@ class PX_PRISM_API ShaderParameterBool final : public ShaderParameter {
                       bool isUniform = true, int32_t length = 1)
       : ShaderParameter(std::move(name), type, arrayLength, isUniform, length) { __isBool = true; }
   rt::Ref<BoolVector> value;
-  rt::Ref<BoolVector> get_value() const { return value; }
+  KeptList<BoolVector> __kept;
+  rt::Value get_value() const { return __kept.seen(value); }
   rt::Value set_value(rt::Value v);
-  // Sets element 0, making the list when there is none.
+  void syncList();
+  // Sets element 0, making the list when there is none (a kept script list is let go).
   void setFirst(bool b) {
+    __kept.drop();
     if (!value) value = rt::make<BoolVector>();
     value->set(0, b);
   }

@@ -141,11 +141,14 @@ bool PxAnim::get_finished() {
 }
 
 double PxAnim::set_framerate(double value) {
-  if (!(value > 0) || !std::isfinite(value)) {
+  // A negative rate would make every update step without end: the export's
+  // own rate plays instead (24 when it has none that steps).
+  if (value < 0) {
     const double own = metadata ? metadata->frameRate : 0;
     value = own > 0 && std::isfinite(own) ? own : kFallbackFrameRate;
   }
   framerate = value;
+  // A rate of 0 gives an unbounded delay: the animation never steps.
   frameDelay = 1 / value;
   return value;
 }
@@ -336,7 +339,11 @@ void PxAnim::update(double elapsed) {
       _tick = std::fmod(_tick, frameDelay);
       break;
     }
-    set_curFrame(PxKeyFrame::clampFrame(int64_t(get_curFrame()) + (get_reversed() ? -1 : 1)));
+    int64_t next = int64_t(get_curFrame()) + (get_reversed() ? -1 : 1);
+    // A reversed loop goes on from its first frame to its last, where the
+    // frame rule would keep the sign and show nothing.
+    if (next < 0 && get_reversed() && get_loopType() == Loop::Loop && get_length() > 0) next = get_length() - 1;
+    set_curFrame(PxKeyFrame::clampFrame(next));
     if (PxSymbol* s = get_curSymbol()) rt::Ref<PxSymbol>(s)->fireCallbacks(s->_curFrame);
     _tick -= frameDelay;
     if (!symbolDictionary) return;  // a callback destroyed the controller

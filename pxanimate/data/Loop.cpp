@@ -26,8 +26,10 @@ int32_t Loops::apply(Loop mode, int32_t frame, int32_t length) {
       // A symbol without frames (a broken export) has nothing to wrap or
       // clamp over: it stays on frame 0.
       if (length <= 0) return 0;
-      // A negative frame (a reversed loop past its first frame) wraps to the end.
-      return ((frame % length) + length) % length;
+      // The remainder keeps the frame's sign: -1 stays -1, a frame no layer
+      // covers (the playback controller turns a reversed loop at its first
+      // frame to its last itself).
+      return frame % length;
     case Loop::PlayOnce:
       return length > 0 ? std::min(std::max(frame, 0), length - 1) : 0;
     case Loop::SingleFrame:

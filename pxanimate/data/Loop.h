@@ -23,9 +23,9 @@ struct PX_PXANIMATE_API Loops {
   static Loop modeOf(const std::optional<std::string>& text);
   static bool reversedOf(const std::optional<std::string>& text);
   // A frame number mapped by the mode over a symbol of `length` frames:
-  // Loop wraps (a negative frame counts back from the end), PlayOnce clamps
-  // to the frames, SingleFrame leaves it. A symbol without frames shows
-  // frame 0 in both other modes.
+  // Loop takes the remainder with the frame's sign (-3 of 10 stays -3),
+  // PlayOnce clamps to the frames, SingleFrame leaves it. A symbol without
+  // frames shows frame 0 in both other modes.
   static int32_t apply(Loop mode, int32_t frame, int32_t length);
 };
 

@@ -9,9 +9,11 @@
 // chart. The templates work on any class with the counter fields and hooks.
 //
 // A section of zero or fewer beats counts as zero steps (it is crossed at
-// once, with its own sectionHit); counters saturate instead of overflowing,
-// and a frame gives at most kMaxSectionHits hits (a leap of the clock passes
-// the rest without theirs).
+// once, with its own sectionHit); counters saturate instead of overflowing.
+// Every boundary of the chart's own sections gives its hit; past the chart's
+// end a frame gives at most kMaxHitsPastTheEnd more (a leap of the clock far
+// beyond the chart, which a script can make, passes the rest without theirs
+// instead of calling the hooks millions of times).
 #pragma once
 
 #include <algorithm>
@@ -30,8 +32,11 @@ class PX_GAME_API BeatTracking {
  public:
   BeatTracking() = delete;
 
-  // The chart in play, or null while none is loaded. The play state installs
-  // the reader of its chart; until then there is none.
+  // The reader of the chart in play (null while none is loaded). It reads
+  // the play state's chart slot from the program's start, whether or not a
+  // play state was ever made (the chart editor opened from the hub holds a
+  // chart too); it is defined with that slot, in objects/PlayStateLink.cpp.
+  // Tests give readers of their own.
   static std::function<rt::Value()> songInPlay;
   static rt::Value song() { return songInPlay ? songInPlay() : rt::Value(); }
 
@@ -79,8 +84,9 @@ class PX_GAME_API BeatTracking {
   template <class T>
   static void updateSection(T& s) {
     if (s.stepsToDo < 1) s.stepsToDo = sectionSteps(s.getBeatsOnSection());
-    for (int32_t hits = 0; s.curStep >= s.stepsToDo; ++hits) {
-      if (hits == kMaxSectionHits) {
+    const int64_t count = chartSections();
+    for (int32_t past = 0; s.curStep >= s.stepsToDo;) {
+      if (s.curSection + int64_t(1) >= count && ++past > kMaxHitsPastTheEnd) {
         skipSections(s);
         return;
       }
@@ -90,13 +96,12 @@ class PX_GAME_API BeatTracking {
     }
   }
 
-  // A clock that leapt over more sections than one frame gives hits to:
-  // the rest are passed without their sectionHit, the chart's own sections
-  // one by one, those after its end (4 beats each) at once.
+  // A clock that leapt far past the chart's end: the sections left are
+  // passed without their sectionHit, the chart's own one by one, those after
+  // its end (4 beats each) at once.
   template <class T>
   static void skipSections(T& s) {
-    const rt::Value notes = song().get("notes");
-    const int64_t count = notes.isArray() ? int64_t(notes.length()) : 0;
+    const int64_t count = chartSections();
     while (s.curStep >= s.stepsToDo && s.curSection < count) {
       ++s.curSection;
       s.stepsToDo = addSteps(s.stepsToDo, sectionSteps(s.getBeatsOnSection()));
@@ -142,8 +147,13 @@ class PX_GAME_API BeatTracking {
  private:
   // A billion steps: over a week of song time even at a step per millisecond.
   static constexpr int32_t kMaxSteps = 1'000'000'000;
-  // Section hits one frame gives at most.
-  static constexpr int32_t kMaxSectionHits = 256;
+  // Section hits past the chart's end one frame gives at most.
+  static constexpr int32_t kMaxHitsPastTheEnd = 256;
+  // Entries of the chart's section list.
+  static int64_t chartSections() {
+    const rt::Value notes = song().get("notes");
+    return notes.isArray() ? int64_t(notes.length()) : 0;
+  }
 };
 
 }  // namespace game

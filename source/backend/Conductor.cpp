@@ -53,8 +53,8 @@ bool readChange(const rt::Value& entry, bool byStep, Conductor::Change& out, dou
 }
 
 // The entry in force and its index (-1 for the fallback).
-int changeIndex(double at, bool byStep, Conductor::Change& out) {
-  out = {0, 0, Conductor::get_bpm(), Conductor::stepCrochet};
+int changeIndex(double at, bool byStep, const Conductor::Change& before, Conductor::Change& out) {
+  out = before;
   int found = -1;
   if (!Conductor::bpmChangeMap) return found;
   const std::vector<rt::Value>& items = Conductor::bpmChangeMap->items;
@@ -67,6 +67,10 @@ int changeIndex(double at, bool byStep, Conductor::Change& out) {
       found = int(i);
     }
   return found;
+}
+
+int changeIndex(double at, bool byStep, Conductor::Change& out) {
+  return changeIndex(at, byStep, {0, 0, Conductor::get_bpm(), Conductor::stepCrochet}, out);
 }
 
 rt::Value changeValue(double at, bool byStep) {
@@ -112,21 +116,29 @@ Conductor::Change Conductor::changeAtStep(double step) {
   return c;
 }
 
+Conductor::Change Conductor::changeAtTime(double time, const Change& before) {
+  Change c;
+  changeIndex(time, false, before, c);
+  return c;
+}
+
+Conductor::Change Conductor::changeAtStep(double step, const Change& before) {
+  Change c;
+  changeIndex(step, true, before, c);
+  return c;
+}
+
 rt::Value Conductor::getBPMFromSeconds(double time) { return changeValue(time, false); }
 rt::Value Conductor::getBPMFromStep(double step) { return changeValue(step, true); }
 
 double Conductor::getCrotchetAtTime(double time) { return changeAtTime(time).stepCrochet * 4; }
 
 double Conductor::beatToSeconds(double beat) {
-  double step = beat * 4;
-  Change c = changeAtStep(step);
-  return c.songTime + ((step - c.stepTime) / (c.bpm / 60)) * 0.25 * 1000;
+  const double step = beat * 4;
+  return changeAtStep(step).timeOf(step);
 }
 
-double Conductor::getStep(double time) {
-  Change c = changeAtTime(time);
-  return c.stepTime + (time - c.songTime) / c.stepCrochet;
-}
+double Conductor::getStep(double time) { return changeAtTime(time).stepOf(time); }
 
 double Conductor::getStepRounded(double time) {
   Change c = changeAtTime(time);

@@ -41,9 +41,17 @@ class PX_GAME_API Conductor {
     double songTime = 0;
     double bpm = 0;
     double stepCrochet = 0;
+    // The fractional step of a song time, and the song time of a step, in this change.
+    double stepOf(double time) const { return stepTime + (time - songTime) / stepCrochet; }
+    double timeOf(double step) const { return songTime + ((step - stepTime) / (bpm / 60)) * 0.25 * 1000; }
   };
   static Change changeAtTime(double time);
   static Change changeAtStep(double step);
+  // The same with `before` in force ahead of the first change, for a clock
+  // whose class-level tempo is not the chart's starting one (the chart
+  // editor sets it to the tempo of the section it shows).
+  static Change changeAtTime(double time, const Change& before);
+  static Change changeAtStep(double step, const Change& before);
 
   static double calculateCrochet(double bpm);
   // The entry of the map in force at a song time in ms (despite the name), or

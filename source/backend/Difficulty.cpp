@@ -5,6 +5,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Paths.h"
+#include "source/backend/PlaySession.h"
 #include "source/backend/WeekData.h"
 
 namespace game {
@@ -17,17 +18,13 @@ rt::Ref<rt::Array> names(std::initializer_list<const char*> list) {
   return a;
 }
 
-int32_t current(std::optional<int32_t> num) {
-  if (num) return *num;
-  return Difficulty::storyDifficulty ? Difficulty::storyDifficulty() : 0;
-}
+int32_t current(std::optional<int32_t> num) { return num ? *num : PlaySession::storyDifficulty; }
 
 }  // namespace
 
 rt::Ref<rt::Array> Difficulty::defaultList = names({"Easy", "Normal", "Hard"});
 rt::Ref<rt::Array> Difficulty::list = rt::make<rt::Array>();
 std::string Difficulty::defaultDifficulty = "Normal";
-std::function<int32_t()> Difficulty::storyDifficulty;
 
 std::optional<std::string> Difficulty::getString(std::optional<int32_t> num) {
   int32_t i = current(num);
@@ -44,6 +41,13 @@ std::string Difficulty::getFilePath(std::optional<int32_t> num) {
 }
 
 std::string Difficulty::getDefault() { return defaultDifficulty; }
+
+std::optional<int32_t> Difficulty::defaultIndex() {
+  if (!list) return std::nullopt;
+  for (size_t i = 0; i < list->size(); ++i)
+    if (list->get(i).toString() == defaultDifficulty) return int32_t(i);
+  return std::nullopt;
+}
 
 void Difficulty::resetList() { list = defaultList ? defaultList->copy() : rt::make<rt::Array>(); }
 
@@ -85,6 +89,7 @@ RT_STATIC_REFLECT(Difficulty, "backend.Difficulty") {
       .staticMethod("getFilePath", &Difficulty::getFilePath)
       .staticMethod("getString", &Difficulty::getString)
       .staticMethod("getDefault", &Difficulty::getDefault)
+      .staticMethod("defaultIndex", &Difficulty::defaultIndex)
       .staticMethod("resetList", &Difficulty::resetList)
       .staticMethod("copyFrom", &Difficulty::copyFrom)
       .staticMethod("loadFromWeek", &Difficulty::loadFromWeek);

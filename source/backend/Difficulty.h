@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,7 +24,8 @@ class PX_GAME_API Difficulty {
   static std::string defaultDifficulty;
 
   // "" for the default difficulty, else "-" and the name, in song-path form.
-  // No index: the current story difficulty. An index outside the list gives "".
+  // No index: the current story difficulty (`PlaySession::storyDifficulty`,
+  // which the play state's field of that name is). An index outside the list gives "".
   static std::string getFilePath(std::optional<int32_t> num = std::nullopt);
   // The name at the index, or nothing outside the list.
   static std::optional<std::string> getString(std::optional<int32_t> num = std::nullopt);
@@ -35,10 +35,9 @@ class PX_GAME_API Difficulty {
   // The list from a week's comma-separated "difficulties" (no week: the
   // current story week); a week that names none gives the default list.
   static void loadFromWeek(rt::Ref<WeekData> week = nullptr);
-
-  // The play state's current story difficulty, installed by the play state
-  // once it exists; unset, the first difficulty counts as current.
-  static std::function<int32_t()> storyDifficulty;
+  // The index of the default difficulty in the list, or nothing when the
+  // list does not hold it.
+  static std::optional<int32_t> defaultIndex();
 };
 
 }  // namespace game

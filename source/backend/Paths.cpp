@@ -17,10 +17,12 @@
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Heap.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
+#include "source/backend/ScriptMessages.h"
 
 namespace game {
 
@@ -365,6 +367,31 @@ void Paths::setCurrentLevel(const std::string& name) { currentLevel = StringTool
 
 // ---- Loading and caches ----
 
+std::vector<std::string> Paths::modSearchFolders() {
+  std::vector<std::string> out;
+  const std::optional<std::string> cur = currentMod();
+  if (cur) out.push_back("mods/" + *cur + "/");
+  for (const std::string& g : globalFolders())
+    if (!cur || g != *cur) out.push_back("mods/" + g + "/");
+  out.push_back("mods/");
+  return out;
+}
+
+std::string Paths::folderList(const std::vector<std::string>& folders) {
+  std::string out;
+  for (size_t i = 0; i < folders.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
+  return out;
+}
+
+std::string Paths::notFoundText(const std::string& key) {
+  std::vector<std::string> folders = modSearchFolders();
+  if (std::optional<std::string> level = plainName(currentLevel, "level"); level && *level != "shared")
+    folders.push_back("assets/" + *level + "/");
+  folders.push_back("assets/shared/");
+  return "No " + confine(key) + " in " + folderList(folders);
+}
+
 rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std::string> library, bool allowGPU) {
   std::string file = modFolders("images/" + key + ".png");
   if (rt::Ref<pixie::PxGraphic> g = trackedGraphic(file)) {
@@ -372,6 +399,7 @@ rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std
     return g;
   }
   rt::Ref<prism::BitmapData> bitmap;
+  bool found = true;
   if (std::optional<std::string> real = openable(file)) {
     bitmap = prism::BitmapData::fromFile(*real);
   } else {
@@ -380,11 +408,16 @@ rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std
       track(file);
       return g;
     }
-    if (storeHas(file, "IMAGE")) bitmap = prism::Assets::getBitmapData(storeId(file), true);
+    found = storeHas(file, "IMAGE");
+    if (found) bitmap = prism::Assets::getBitmapData(storeId(file), true);
   }
   if (bitmap)
     if (rt::Ref<pixie::PxGraphic> g = cacheBitmap(file, bitmap, allowGPU)) return g;
-  RT_TRACE("oh no its returning null NOOOO (" + file + ")");
+  // Which image and where it was looked for, in the script's own messages
+  // when a script asked for it.
+  const std::string why = found ? "The image " + file + " could not be read" : notFoundText("images/" + key + ".png");
+  if (rt::PathGate::scriptRunning()) ScriptMessages::show(why, ScriptMessages::RED);
+  else RT_TRACE(why);
   return nullptr;
 }
 
@@ -593,6 +626,9 @@ RT_STATIC_REFLECT(Paths, "backend.Paths") {
       .staticMethod("present", &Paths::present)
       .staticMethod("fileExists", &Paths::fileExists, {V(false), V()})
       .staticMethod("getTextFromFile", &Paths::getTextFromFile, {V(false)})
+      .staticMethod("modSearchFolders", &Paths::modSearchFolders)
+      .staticMethod("folderList", &Paths::folderList)
+      .staticMethod("notFoundText", &Paths::notFoundText)
       .staticMethod("txt", &Paths::txt, {V()})
       .staticMethod("xml", &Paths::xml, {V()})
       .staticMethod("json", &Paths::json, {V()})

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/Array.h"
 #include "runtime/ds/Map.h"
@@ -66,6 +67,14 @@ class PX_GAME_API Paths {
   static bool fileExists(const std::string& key, const std::string& type, bool ignoreMods = false,
                          std::optional<std::string> library = std::nullopt);
   static std::optional<std::string> getTextFromFile(const std::string& key, bool ignoreMods = false);
+  // The mod folders a lookup searches, in order: the current mod's, each
+  // global mod's, the mods folder itself ("mods/m/", "mods/g/", "mods/").
+  static std::vector<std::string> modSearchFolders();
+  // Folders as a list in words: "a/, b/ and c/".
+  static std::string folderList(const std::vector<std::string>& folders);
+  // What is said of a file not found: "No images/x.png in mods/m/, mods/
+  // and assets/shared/": the key looked for and every folder searched.
+  static std::string notFoundText(const std::string& key);
 
   static std::string txt(const std::string& key, std::optional<std::string> library = std::nullopt);
   static std::string xml(const std::string& key, std::optional<std::string> library = std::nullopt);

@@ -34,8 +34,8 @@ struct Look {
 };
 constexpr Look LOOKS[] = {
     {"mentor", "retro/pixelUI/dialogueBox-pixel", "Text Box Appear", "Text Box Appear instance 1", 4},
-    {"thistles", "retro/pixelUI/dialogueBox-mentorMad", "SENPAI ANGRY IMPACT SPEECH",
-     "SENPAI ANGRY IMPACT SPEECH instance 1", 4},
+    {"thistles", "retro/pixelUI/dialogueBox-mentorMad", "MENTOR ANGRY IMPACT SPEECH",
+     "MENTOR ANGRY IMPACT SPEECH instance 1", 4},
     {"brambles", "retro/pixelUI/dialogueBox-evil", "Wraith Textbox spawn", "Wraith Textbox spawn instance 1", 11},
 };
 

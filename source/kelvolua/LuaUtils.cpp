@@ -571,6 +571,14 @@ RT_STATIC_REFLECT(LuaUtils, "kelvolua.LuaUtils") {
       .staticMethod("getGroupStuff", &LuaUtils::getGroupStuff, {rt::Value(false)})
       .staticMethod("setGroupStuff", &LuaUtils::setGroupStuff, {rt::Value(false)})
       .staticMethod("isMap", &LuaUtils::isMap)
+      .staticMethod("isOfTypes",
+                    [](rt::Value value, rt::Ref<rt::Array> classes) {
+                      std::vector<rt::ClassInfo*> types;
+                      if (classes)
+                        for (const rt::Value& c : classes->items)
+                          if (c.isClass()) types.push_back(c.asClass());
+                      return LuaUtils::isOfTypes(value, types);
+                    })
       .staticMethod("getLowestCharacterGroup", &LuaUtils::getLowestCharacterGroup)
       .staticMethod("getTextObject", &LuaUtils::getTextObject)
       .staticMethod("tweenPrepare", &LuaUtils::tweenPrepare)

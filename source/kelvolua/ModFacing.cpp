@@ -101,6 +101,13 @@ constexpr Rule kRules[] = {
     // settings would then go where the script chose).
     {"pixie.PxG", "save", A::Read},
     {"pixie.util.PxSave", "_sharedObject", A::Read},
+    // Puts a script's Lua functions into whichever Lua script it is given.
+    {"kelvolua.ShaderFunctions", "implement", A::Hidden},
+    // The rows' links are opened when the player picks a row.
+    {"states.CreditsState", "creditsStuff", A::Hidden},
+    // Makes any number of objects in one native loop, out of reach of the
+    // script's time budget.
+    {"pixie.util.PxPool", "preAllocate", A::Hidden},
 };
 
 template <size_t N>

@@ -30,11 +30,15 @@ pixie::PxSprite* spriteNamed(const std::string& name, Value& keep) {
   return keep.objectAs<pixie::PxSprite>();
 }
 
+// A parameter's value list as a script list: the script's own list when it
+// gave one, else a list of the typed vector's elements.
 template <typename T>
-Value listOf(const rt::Ref<T>& v) {
-  if (!v) return Value();
+Value listOf(const Value& v) {
+  if (v.isArray()) return v;
+  const T* vec = v.objectAs<T>();
+  if (!vec) return Value();
   auto out = rt::make<rt::Array>();
-  for (size_t i = 0; i < v->size(); ++i) out->push(Value((*v)[i]));
+  for (size_t i = 0; i < vec->size(); ++i) out->push(Value((*vec)[i]));
   return Value(out);
 }
 
@@ -56,15 +60,15 @@ struct Uniform {
 const Uniform kUniforms[] = {
     {"getShaderBool", [](PxRuntimeShader& s, const std::string& n) { return optional(s.getBool(n)); }, "setShaderBool",
      [](PxRuntimeShader& s, const std::string& n, rt::Args a) { s.setBool(n, integer(a, 2) != 0 || flag(a, 2)); }},
-    {"getShaderBoolArray", [](PxRuntimeShader& s, const std::string& n) { return listOf(s.getBoolArray(n)); },
+    {"getShaderBoolArray", [](PxRuntimeShader& s, const std::string& n) { return listOf<prism::BoolVector>(s.getBoolArray(n)); },
      "setShaderBoolArray", [](PxRuntimeShader& s, const std::string& n, rt::Args a) { s.setBoolArray(n, at(a, 2)); }},
     {"getShaderInt", [](PxRuntimeShader& s, const std::string& n) { return optional(s.getInt(n)); }, "setShaderInt",
      [](PxRuntimeShader& s, const std::string& n, rt::Args a) { s.setInt(n, integer(a, 2)); }},
-    {"getShaderIntArray", [](PxRuntimeShader& s, const std::string& n) { return listOf(s.getIntArray(n)); },
+    {"getShaderIntArray", [](PxRuntimeShader& s, const std::string& n) { return listOf<prism::IntVector>(s.getIntArray(n)); },
      "setShaderIntArray", [](PxRuntimeShader& s, const std::string& n, rt::Args a) { s.setIntArray(n, at(a, 2)); }},
     {"getShaderFloat", [](PxRuntimeShader& s, const std::string& n) { return optional(s.getFloat(n)); },
      "setShaderFloat", [](PxRuntimeShader& s, const std::string& n, rt::Args a) { s.setFloat(n, number(a, 2)); }},
-    {"getShaderFloatArray", [](PxRuntimeShader& s, const std::string& n) { return listOf(s.getFloatArray(n)); },
+    {"getShaderFloatArray", [](PxRuntimeShader& s, const std::string& n) { return listOf<prism::FloatVector>(s.getFloatArray(n)); },
      "setShaderFloatArray", [](PxRuntimeShader& s, const std::string& n, rt::Args a) { s.setFloatArray(n, at(a, 2)); }},
 };
 
@@ -147,4 +151,11 @@ void ShaderFunctions::implement(BravioLua& lua) {
 
 }  // namespace game
 
-RT_STATIC_REFLECT(game::ShaderFunctions, "kelvolua.ShaderFunctions") {}
+RT_STATIC_REFLECT(game::ShaderFunctions, "kelvolua.ShaderFunctions") {
+  c.staticMethod("implement",
+                 [](rt::Ref<game::BravioLua> lua) {
+                   if (lua) game::ShaderFunctions::implement(*lua);
+                 })
+      .staticMethod("getShader",
+                    [](std::string obj) { return rt::Ref<pixie::PxRuntimeShader>(game::ShaderFunctions::getShader(obj)); });
+}

@@ -1,11 +1,14 @@
 #include "source/objects/PlayStateLink.h"
 
 #include "runtime/Record.h"
+#include "source/backend/BeatTracking.h"
 #include "source/backend/PlayHost.h"
 
 namespace game {
 
 rt::Value PlayStateLink::SONG;
+// Defined here, beside the slot it reads, so that it reads it from the start.
+std::function<rt::Value()> BeatTracking::songInPlay = [] { return PlayStateLink::SONG; };
 std::string PlayStateLink::stageUI = "normal";
 double PlayStateLink::daPixelZoom = 6;
 

@@ -319,6 +319,8 @@ RT_REFLECT(CreditsState, "states.CreditsState") {
       .field("grpOptions", &CreditsState::grpOptions)
       .field("bg", &CreditsState::bg)
       .field("descText", &CreditsState::descText)
+      .field("iconArray", &CreditsState::iconArray)
+      .field("creditsStuff", &CreditsState::creditsStuff)
       .field("intendedColor", &CreditsState::intendedColor)
       .field("colorTween", &CreditsState::colorTween)
       .field("descBox", &CreditsState::descBox)

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/LiveList.h"
 #include "source/backend/MusicBeatState.h"
 
 namespace pixie {
@@ -34,8 +35,8 @@ class PX_GAME_API CreditsState : public MusicBeatState {
 
   int32_t curSelected = -1;
   rt::Ref<pixie::PxTypedGroup> grpOptions;
-  std::vector<rt::Ref<AttachedSprite>> iconArray;
-  std::vector<std::vector<std::string>> creditsStuff;
+  rt::LiveList<rt::Ref<AttachedSprite>> iconArray;
+  rt::LiveList<std::vector<std::string>> creditsStuff;
   rt::Ref<pixie::PxSprite> bg;
   rt::Ref<pixie::PxText> descText;
   int32_t intendedColor = 0;

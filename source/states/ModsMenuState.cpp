@@ -422,7 +422,8 @@ void ModsMenuState::create() {
     add(button);
     buttons.push_back(button);
     if (k == 2 && all->items.size() < 2)
-      for (auto& b : buttons) b->set_enabled(false);
+      for (const auto& b : buttons)
+        if (b) b->set_enabled(false);
     if (k == 3) {
       settingsButton = button;
       ModItem* row = rowAt(curSelectedMod);
@@ -511,8 +512,8 @@ void ModsMenuState::updateModDisplayData() {
   }
   if (modRestartText) modRestartText->set_visible(row->mustRestart);
   if (modDesc) modDesc->set_text(row->desc);
-  for (auto& b : buttons)
-    if (b->focusChangeCallback) (*b->focusChangeCallback)(b->onFocus);
+  for (const auto& b : buttons)
+    if (b && b->focusChangeCallback) (*b->focusChangeCallback)(b->onFocus);
   if (settingsButton) settingsButton->set_enabled(row->settings && !row->settings->items.empty());
 }
 
@@ -984,6 +985,7 @@ RT_REFLECT(ModsMenuState, "states.ModsMenuState") {
       .field("buttonReload", &ModsMenuState::buttonReload)
       .field("buttonEnableAll", &ModsMenuState::buttonEnableAll)
       .field("buttonDisableAll", &ModsMenuState::buttonDisableAll)
+      .field("buttons", &ModsMenuState::buttons)
       .field("settingsButton", &ModsMenuState::settingsButton)
       .field("bgTitle", &ModsMenuState::bgTitle)
       .field("bgDescription", &ModsMenuState::bgDescription)
@@ -999,6 +1001,11 @@ RT_REFLECT(ModsMenuState, "states.ModsMenuState") {
       .field("startMod", &ModsMenuState::startMod)
       .field("nextAttempt", &ModsMenuState::nextAttempt)
       .field("holdingMod", &ModsMenuState::holdingMod)
+      // The point itself; a value that is not a point leaves it in place.
+      .property("mouseOffsets", [](ModsMenuState& s) { return s.mouseOffsets; },
+                [](ModsMenuState& s, rt::Value v) {
+                  if (auto* p = v.objectAs<pixie::PxBasePoint>()) s.mouseOffsets = pixie::PxPoint(p);
+                })
       .field("holdingElapsed", &ModsMenuState::holdingElapsed)
       .field("gottaClickAgain", &ModsMenuState::gottaClickAgain)
       .field("holdTime", &ModsMenuState::holdTime)

@@ -19,6 +19,7 @@
 #include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/math/PxPoint.h"
 #include "runtime/Array.h"
+#include "runtime/LiveList.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "source/backend/MusicBeatState.h"
@@ -100,7 +101,7 @@ class PX_GAME_API ModsMenuState : public MusicBeatState {
   rt::Ref<MenuButton> buttonReload;
   rt::Ref<MenuButton> buttonEnableAll;
   rt::Ref<MenuButton> buttonDisableAll;
-  std::vector<rt::Ref<MenuButton>> buttons;
+  rt::LiveList<rt::Ref<MenuButton>> buttons;
   rt::Ref<MenuButton> settingsButton;
   rt::Ref<pixie::PxSprite> bgTitle;
   rt::Ref<pixie::PxSprite> bgDescription;

@@ -36,7 +36,6 @@
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Achievements.h"
-#include "source/backend/BeatTracking.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
@@ -143,10 +142,8 @@ void installHooks() {
   static bool done = false;
   if (done) return;
   done = true;
-  BeatTracking::songInPlay = [] { return PlayStateLink::SONG; };
   WeekData::storyMode = [] { return PlayState::isStoryMode; };
   WeekData::storyWeek = [] { return PlayState::storyWeek; };
-  Difficulty::storyDifficulty = [] { return PlayState::storyDifficulty; };
   PlayHost::seenCutscene = [] { return PlayState::seenCutscene; };
   PlayHost::makePlayState = [] { return rt::Ref<pixie::PxState>(rt::make<PlayState>()); };
 }

@@ -325,8 +325,11 @@ bool PlayState::endSong() {
 
   const double percent = std::isnan(board.ratingPercent) ? 0 : board.ratingPercent;
   const std::string name = songName.value_or("");
-  if (Highscore::getScore(name, storyDifficulty) < board.songScore) board.isNewHighscore = true;
-  Highscore::saveScore(songText("song"), board.songScore, storyDifficulty, percent);
+  // A song started from the chart editor is a test: it keeps no score.
+  if (!chartingMode) {
+    if (Highscore::getScore(name, storyDifficulty) < board.songScore) board.isNewHighscore = true;
+    Highscore::saveScore(songText("song"), board.songScore, storyDifficulty, percent);
+  }
   set_playbackRate(1);
   if (chartingMode) {
     openChartEditor();
@@ -380,11 +383,14 @@ bool PlayState::endSong() {
 }
 
 void PlayState::checkForAchievement(const std::vector<std::string>& achievesToCheck) {
-  if (chartingMode || cpuControlled) return;
+  if (cpuControlled) return;
   const bool modifiers = gameplayFlag("practice") || gameplayFlag("botplay");
   const std::string weekNoMiss = WeekData::getWeekFileName().value_or("") + "_nomiss";
   const SaveVariables& prefs = *ClientPrefs::data;
   for (const std::string& name : achievesToCheck) {
+    // A song started from the chart editor is a test: of the achievements
+    // only the one for beating the editor's own test chart counts there.
+    if (chartingMode && name != "debugger") continue;
     if (!Achievements::exists(name)) continue;
     bool unlock = false;
     if (name == weekNoMiss) {

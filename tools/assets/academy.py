@@ -399,7 +399,7 @@ def hand():
 
 def make_pixel_dialogue(out):
     for key, prefix, n, style in (("dialogueBox-pixel", "Text Box Appear instance 1", 5, "calm"),
-                                  ("dialogueBox-mentorMad", "SENPAI ANGRY IMPACT SPEECH instance 1", 5, "mad"),
+                                  ("dialogueBox-mentorMad", "MENTOR ANGRY IMPACT SPEECH instance 1", 5, "mad"),
                                   ("dialogueBox-evil", "Wraith Textbox spawn instance 1", 12, "evil")):
         at = Atlas()
         at.add_anim(prefix, [box_frame(k, n, style) for k in range(n)])

@@ -456,8 +456,8 @@ def make_rover(out):
 # (start seconds, syllables, starting pitch, seed). The last opening's line
 # has a second burst where its talker speaks again after Vex's entrance.
 VOICES = {
-    "wellWellWell": [(0, 6, 110, 420)],
-    "killYou": [(0, 5, 120, 430)],
+    "trooperGreeting": [(0, 6, 110, 420)],
+    "threat": [(0, 5, 120, 430)],
     "bfBeep": [(0, 1, 300, 440)],
     "roverSong2": [(0, 14, 115, 450)],
     "strainCutscene": [(0, 40, 118, 460), (19.5, 12, 112, 465)],
@@ -560,11 +560,11 @@ def talker_export():
         figures[key] = (body, at, mouths, mat)
     fps = ax.FPS
     # symbol, frames, pose, its voice line and how far into the line the symbol starts
-    symbols = [("TANK TALK 1 P1", 5 * fps, "rest", "wellWellWell", 0.0),
-               ("TANK TALK 1 P2", 5 * fps, "point", "killYou", 0.0),
-               ("TANK TALK 2", 10 * fps, "rest", "roverSong2", 0.0),
-               ("TANK TALK 3 P1 UNCUT", 18 * fps, "rest", "strainCutscene", 0.0),
-               ("TANK TALK 3 P2 UNCUT", 10 * fps, "point", "strainCutscene", 19.5)]
+    symbols = [("TROOPER TALK 1 P1", 5 * fps, "rest", "trooperGreeting", 0.0),
+               ("TROOPER TALK 1 P2", 5 * fps, "point", "threat", 0.0),
+               ("TROOPER TALK 2", 10 * fps, "rest", "roverSong2", 0.0),
+               ("TROOPER TALK 3 P1 UNCUT", 18 * fps, "rest", "strainCutscene", 0.0),
+               ("TROOPER TALK 3 P2 UNCUT", 10 * fps, "point", "strainCutscene", 19.5)]
     library = []
     for sym, n, key, voice, into in symbols:
         body, at, mouths, mat = figures[key]

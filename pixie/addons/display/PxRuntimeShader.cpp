@@ -103,6 +103,7 @@ namespace {
 template <class P, class T>
 T firstValue(P* p, T empty) {
   if (!p->value) throw rt::Exception("Shader property \"" + p->name + "\" has no value yet");
+  p->syncList();
   return p->value->data.empty() ? empty : T(p->value->data.front());
 }
 
@@ -122,9 +123,9 @@ void PxRuntimeShader::setFloatArray(const std::string& name, const rt::Value& va
   if (auto* p = find<prism::ShaderParameterFloat>(name, "float[]")) p->set_value(values);
 }
 
-rt::Ref<prism::FloatVector> PxRuntimeShader::getFloatArray(const std::string& name) {
+rt::Value PxRuntimeShader::getFloatArray(const std::string& name) {
   auto* p = find<prism::ShaderParameterFloat>(name, "float[]");
-  return p ? p->value : nullptr;
+  return p ? p->get_value() : rt::Value();
 }
 
 void PxRuntimeShader::setInt(const std::string& name, int32_t value) {
@@ -141,9 +142,9 @@ void PxRuntimeShader::setIntArray(const std::string& name, const rt::Value& valu
   if (auto* p = find<prism::ShaderParameterInt>(name, "int[]")) p->set_value(values);
 }
 
-rt::Ref<prism::IntVector> PxRuntimeShader::getIntArray(const std::string& name) {
+rt::Value PxRuntimeShader::getIntArray(const std::string& name) {
   auto* p = find<prism::ShaderParameterInt>(name, "int[]");
-  return p ? p->value : nullptr;
+  return p ? p->get_value() : rt::Value();
 }
 
 void PxRuntimeShader::setBool(const std::string& name, bool value) {
@@ -160,9 +161,9 @@ void PxRuntimeShader::setBoolArray(const std::string& name, const rt::Value& val
   if (auto* p = find<prism::ShaderParameterBool>(name, "bool[]")) p->set_value(values);
 }
 
-rt::Ref<prism::BoolVector> PxRuntimeShader::getBoolArray(const std::string& name) {
+rt::Value PxRuntimeShader::getBoolArray(const std::string& name) {
   auto* p = find<prism::ShaderParameterBool>(name, "bool[]");
-  return p ? p->value : nullptr;
+  return p ? p->get_value() : rt::Value();
 }
 
 void PxRuntimeShader::setSampler2D(const std::string& name, rt::Ref<prism::BitmapData> bitmap) {

@@ -9,7 +9,9 @@
 //   that makes every declared uniform and attribute a named parameter, the
 //   first declaration met winning;
 // - typed get and set operations on those parameters by name, which log a
-//   warning and change nothing when the name is unknown or of another kind.
+//   warning and change nothing when the name is unknown or of another kind;
+//   a list given to a list setter is kept itself, so the script's later
+//   edits to it reach the uniform and the list getter gives it back.
 //
 // A source that does not compile is reported once by the display layer and
 // draws nothing; it never stops the game.
@@ -45,15 +47,15 @@ class PX_PIXIE_API PxRuntimeShader : public PxGraphicsShader {
   void setFloat(const std::string& name, double value);
   std::optional<double> getFloat(const std::string& name);
   void setFloatArray(const std::string& name, const rt::Value& values);
-  rt::Ref<prism::FloatVector> getFloatArray(const std::string& name);
+  rt::Value getFloatArray(const std::string& name);
   void setInt(const std::string& name, int32_t value);
   std::optional<int32_t> getInt(const std::string& name);
   void setIntArray(const std::string& name, const rt::Value& values);
-  rt::Ref<prism::IntVector> getIntArray(const std::string& name);
+  rt::Value getIntArray(const std::string& name);
   void setBool(const std::string& name, bool value);
   std::optional<bool> getBool(const std::string& name);
   void setBoolArray(const std::string& name, const rt::Value& values);
-  rt::Ref<prism::BoolVector> getBoolArray(const std::string& name);
+  rt::Value getBoolArray(const std::string& name);
   void setSampler2D(const std::string& name, rt::Ref<prism::BitmapData> bitmap);
   rt::Ref<prism::BitmapData> getSampler2D(const std::string& name);
 

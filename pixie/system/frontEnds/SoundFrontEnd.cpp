@@ -11,11 +11,24 @@
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxSave.h"
+#include "keel/Window.h"
+#include "prism/Lib.h"
+#include "prism/display/Stage.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
 namespace pixie {
+
+namespace {
+// Whether the window takes typed text now: a text field (or the debugger's
+// command line) has the focus, and the keys typed are its characters.
+bool typingIntoAField() {
+  prism::Stage* stage = prism::Lib::stage();
+  keel::Window* window = stage ? stage->window() : nullptr;
+  return window && window->get_textInput();
+}
+}  // namespace
 
 SoundFrontEnd::SoundFrontEnd() {
   set_volume(1);
@@ -184,6 +197,8 @@ void SoundFrontEnd::update(double elapsed) {
   PxKeyboard* keys = engineState::keys();
   if (!keys) return;
   constexpr int32_t released = PxInputState::JUST_RELEASED;
+  // A "0" typed into a field is a digit, not the mute key.
+  if (typingIntoAField()) return;
   if (keys->anyInState(muteKeys, released)) toggleMuted();
   else if (keys->anyInState(volumeUpKeys, released)) changeVolume(0.1);
   else if (keys->anyInState(volumeDownKeys, released)) changeVolume(-0.1);

@@ -31,6 +31,8 @@
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/Path.h"
+#include "runtime/text/StringTools.h"
 #include "runtime/ds/Map.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/DiscordClient.h"
@@ -45,6 +47,7 @@
 #include "source/states/MenuTargets.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/editors/CharacterFile.h"
+#include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorKit.h"
 
 namespace game {
@@ -73,6 +76,16 @@ void outlined(pixie::PxText& t, const char* align) {
   t.scrollFactor->set(0, 0);
 }
 
+}  // namespace
+
+namespace {
+// A character whose image is missing shows nothing: the status line says
+// which image was looked for, and where.
+void tellMissingImage(EditorStatusLine* status, const Character& c) {
+  if (!status || c.isAnimateAtlas) return;
+  const std::string key = "images/" + c.imageFile + ".png";
+  if (!Paths::fileExists(key, "IMAGE")) status->show(Paths::notFoundText(key) + ": the character has no image", true);
+}
 }  // namespace
 
 CharacterEditorState::CharacterEditorState(std::optional<std::string> name, bool goToPlayState)
@@ -164,6 +177,7 @@ void CharacterEditorState::create() {
   statusLine->set_cameras(onHud(camHUD));
   add(statusLine);
   dialog->status = statusLine;
+  if (character) tellMissingImage(statusLine.get(), *character);
   dialog->saved = [this] { dirty->clear(); };
   updatePointerPos(true);
   updateHealthBar();
@@ -328,6 +342,7 @@ void CharacterEditorState::addCharacter(bool reload) {
   reloadAnimList();
   if (healthBar && healthIcon) updateHealthBar();
   dirty->clear();
+  tellMissingImage(statusLine.get(), *character);
 }
 
 void CharacterEditorState::addAnimation(const std::string& name, const std::string& prefix, double fps, bool loop,
@@ -388,6 +403,7 @@ void CharacterEditorState::reloadCharacterImage() {
     if (!playing.empty()) c.playAnim(playing, true);
     else c.dance();
   }
+  tellMissingImage(statusLine.get(), c);
 }
 
 void CharacterEditorState::reloadCharacterOptions() {
@@ -535,7 +551,15 @@ void CharacterEditorState::getEvent(const std::string& id, rt::Ref<rt::Object> s
 
 void CharacterEditorState::saveCharacter() {
   if (!character) return;
-  dialog->saveTo(CharacterFile::record(*character), "characters", _char + ".json");
+  // A character of the base game saved into a mod is proposed under the
+  // name of its image when that image is the mod's own.
+  std::string alternative;
+  const std::string image = "images/" + character->imageFile + ".png";
+  const std::string& mod = Mods::currentModDirectory;
+  if (!mod.empty() && rt::StringTools::startsWith(Paths::modFolders(image), "mods/" + mod + "/"))
+    alternative = Paths::formatToSongPath(rt::Path::withoutDirectory(character->imageFile));
+  dialog->saveTo(CharacterFile::record(*character), "characters",
+                 EditorFileDialog::ownFileName("characters", _char, alternative));
 }
 
 void CharacterEditorState::markDirty() { dirty->mark(); }

@@ -30,6 +30,7 @@
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
 #include "source/states/editors/CharacterEditorState.h"
+#include "source/states/editors/EditorKit.h"
 #include "source/states/editors/CharacterFile.h"
 
 namespace game {
@@ -406,7 +407,7 @@ bool CharacterEditorTabs::textFocus() const {
   for (const auto* f : {&animationInputText, &animationNameInputText, &animationIndicesInputText, &imageInputText,
                         &healthIconInputText, &vocalsInputText})
     if (*f && (*f)->get_hasFocus()) return true;
-  return false;
+  return EditorKit::typing();
 }
 
 void CharacterEditorTabs::destroy() { *this = CharacterEditorTabs(); }

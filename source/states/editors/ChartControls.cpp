@@ -20,6 +20,7 @@
 #include "pixie/tweens/misc/NumTween.h"
 #include "pixie/ui/PxInputText.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
+#include "pixie/ui/PxUIInput.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
@@ -32,7 +33,9 @@
 #include "source/objects/PlayStateLink.h"
 #include "source/states/LoadingState.h"
 #include "source/states/PlayState.h"
+#include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorKit.h"
 #include "source/states/editors/EditorPlayState.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
@@ -92,7 +95,7 @@ void ChartControls::mouse() {
 }
 
 bool ChartControls::blocked() {
-  bool typing = false;
+  bool typing = EditorKit::typing();
   for (const auto& input : ed.blockPressWhileTypingOn)
     if (input && input->get_hasFocus()) typing = true;
   if (!typing)
@@ -112,14 +115,17 @@ bool ChartControls::blocked() {
     // too, or the editor's shortcuts would be typed into it.
     for (const auto& stepper : ed.blockPressWhileTypingOnStepper)
       if (stepper && stepper->text_field && stepper->text_field->get_hasFocus()) stepper->text_field->set_hasFocus(false);
+    if (pixie::PxInputText* other = pixie::PxUIInput::focus()) other->set_hasFocus(false);
   }
   return typing;
 }
 
 double ChartControls::snappedTime(bool forward) const {
+  // A snap a script set to nothing (0 or below) moves nowhere.
+  if (ChartingState::quantization <= 0) return ed.musicTime();
   const double s = ChartingState::quantization / 4.0;
   const double beat = std::round(ed.curDecBeat * s) / s + (forward ? 1 / s : -1 / s);
-  return Conductor::beatToSeconds(beat);
+  return ChartTiming::timeOfBeat(ed._song, beat);
 }
 
 void ChartControls::leaveToHub() {
@@ -133,6 +139,9 @@ void ChartControls::playChart() {
   ed.loading.autosaveSong();
   if (PxG::mouse) PxG::mouse->set_visible(false);
   PlayStateLink::SONG = ed._song;
+  // The song is a test of the chart: it keeps no score, week or achievement,
+  // and its end comes back here.
+  PlayState::chartingMode = true;
   if (pixie::PxSound* m = ed.music()) m->stop();
   if (ed.vocals) ed.vocals->stop();
   if (ed.opponentVocals) ed.opponentVocals->stop();

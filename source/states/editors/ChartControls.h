@@ -33,6 +33,9 @@ class PX_GAME_API ChartControls {
   bool overGrid(double x, double y) const;
 
  private:
+  // One snap back or forward from the editor's beat rounded to the snap, as
+  // a song time; the Up and Down keys, the wheel by snap and the vortex moves
+  // all go through it.
   double snappedTime(bool forward) const;
   void leaveToHub();
   void playChart();

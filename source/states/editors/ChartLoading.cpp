@@ -1,5 +1,6 @@
 #include "source/states/editors/ChartLoading.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@
 #include "source/objects/Character.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/states/editors/ChartTiming.h"
+#include "source/states/editors/ChartSongTab.h"
 #include "source/states/editors/ChartingState.h"
 
 namespace game {
@@ -155,6 +157,27 @@ std::string ChartLoading::wrongKinds(const Value& song) {
   return out;
 }
 
+std::string ChartLoading::shownOtherwise(const Value& song) {
+  if (!song.isRecord() && !song.isObject()) return {};
+  struct Range {
+    const char* key;
+    double lo, hi;
+  } const ranges[] = {{"bpm", ChartSongTab::BPM_MIN, ChartSongTab::BPM_MAX},
+                      {"speed", ChartSongTab::SPEED_MIN, ChartSongTab::SPEED_MAX}};
+  std::string out;
+  for (const Range& r : ranges) {
+    const Value v = song.get(r.key);
+    if (!v.isNumber()) continue;
+    const double x = v.toFloat();
+    if (x >= r.lo && x <= r.hi) continue;
+    const double shown = std::isnan(x) || x < r.lo ? r.lo : r.hi;
+    out += std::string(out.empty() ? "" : "; ") + r.key + " " + rt::floatToString(x) + " shows as " +
+           rt::floatToString(shown) + " (the editor's range is " + rt::floatToString(r.lo) + " to " +
+           rt::floatToString(r.hi) + ")";
+  }
+  return out;
+}
+
 void ChartLoading::loadJson(const std::string& song) {
   const std::string name = rt::StringTools::toLowerCase(song);
   try {
@@ -261,17 +284,10 @@ std::string ChartLoading::audioReport() const {
     const bool voices = (ed.vocals && ed.vocals->get_length() > 0) || (ed.opponentVocals && ed.opponentVocals->get_length() > 0);
     return "Loaded " + file + (voices ? " and its voices" : " (no voices found)");
   }
-  std::vector<std::string> folders;
-  const std::string& mod = Mods::currentModDirectory;
-  if (!mod.empty()) folders.push_back("mods/" + mod + "/");
-  for (const std::string& g : Mods::globalModNames())
-    if (g != mod) folders.push_back("mods/" + g + "/");
-  folders.push_back("mods/");
+  std::vector<std::string> folders = Paths::modSearchFolders();
   folders.push_back("assets/");
-  std::string where;
-  for (size_t i = 0; i < folders.size(); ++i)
-    where += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
-  return "No audio for \"" + ed.currentSongName + "\": no " + file + " in " + where +
+  const std::string& mod = Mods::currentModDirectory;
+  return "No audio for \"" + ed.currentSongName + "\": no " + file + " in " + Paths::folderList(folders) +
          (mod.empty() ? " (no mod chosen in the editors' menu)" : "");
 }
 

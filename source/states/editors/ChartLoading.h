@@ -28,6 +28,10 @@ class PX_GAME_API ChartLoading {
   // is no number...): the first few by place, and how many more; empty when
   // every value it reads is of its kind. Missing values are no fault.
   static std::string wrongKinds(const rt::Value& song);
+  // What the editor says of the chart's tempo and scroll speed when its
+  // steppers cannot show them ("speed -3 shows as 0.1 (the editor's range is
+  // 0.1 to 10)"); empty when they can.
+  static std::string shownOtherwise(const rt::Value& song);
   void loadSong();
   void generateSong();
   // What "Reload Audio" says of the song's audio: the files it loaded, or

@@ -25,6 +25,7 @@
 #include "source/objects/Note.h"
 #include "source/objects/StrumNote.h"
 #include "source/states/editors/ChartingState.h"
+#include "source/states/editors/EditorStatusLine.h"
 
 namespace game {
 
@@ -66,6 +67,11 @@ void ChartPlacement::addNote(std::optional<double> strum, std::optional<int32_t>
     const int32_t id = ed.eventDropDown ? Value(ed.eventDropDown->get_selectedId()).toInt() : 0;
     const std::string name =
         id >= 0 && size_t(id) < ed.eventStuff.size() ? ed.eventStuff[size_t(id)].first : std::string();
+    // A click places an event of the kind chosen: without one it would be nameless.
+    if (name.empty() && !data) {
+      if (ed.statusLine) ed.statusLine->show("No event placed: choose its kind on the Events tab first", true);
+      return;
+    }
     auto record = rt::make<rt::Array>();
     record->push(Value(name));
     record->push(Value(ed.value1InputText ? ed.value1InputText->get_text() : std::string()));
@@ -215,8 +221,7 @@ void ChartPlacement::updateNoteUI() {
     if (ed.stepperSusLength) ed.stepperSusLength->set_value(sel.at(2).toFloat());
     if (!sel.at(3).isNull()) {
       const std::string type = sel.at(3).toString();
-      auto it = std::find(ed.curNoteTypes.begin(), ed.curNoteTypes.end(), type);
-      ed.currentType = it == ed.curNoteTypes.end() ? -1 : int32_t(it - ed.curNoteTypes.begin());
+      ed.currentType = ed.curNoteTypes.indexOf(type);
       if (ed.noteTypeDropDown)
         ed.noteTypeDropDown->set_selectedLabel(ed.currentType <= 0 ? std::string()
                                                                    : std::to_string(ed.currentType) + ". " + type);

@@ -178,10 +178,10 @@ void ChartSongTab::addSongUI() {
   auto clearEventsButton = red(EditorKit::button(320, 310, "Clear events", [this] { clearEvents(); }));
   auto clearNotesButton = red(EditorKit::button(320, 340, "Clear notes", [this] { clearNotes(); }));
 
-  stepperBPM = rt::make<PxUINumericStepper>(10, 70, 1, 1, 1, 400, 3);
+  stepperBPM = rt::make<PxUINumericStepper>(10, 70, 1, 1, BPM_MIN, BPM_MAX, 3);
   stepperBPM->set_value(Conductor::get_bpm());
   stepperBPM->name = "song_bpm";
-  stepperSpeed = rt::make<PxUINumericStepper>(10, 105, 0.1, 1, 0.1, 10, 2);
+  stepperSpeed = rt::make<PxUINumericStepper>(10, 105, 0.1, 1, SPEED_MIN, SPEED_MAX, 2);
   stepperSpeed->set_value(ed._song.get("speed").toFloat());
   stepperSpeed->name = "song_speed";
   ed.blockPressWhileTypingOnStepper.push_back(stepperBPM);

@@ -34,6 +34,8 @@ class PX_GAME_API ChartSongTab {
   static constexpr const char* PROMPT_TEXT = "This action will clear current progress.\n\nProceed?";
   // The entry of a drop-down whose chart member holds no name.
   static constexpr const char* NOTHING_HELD = "(none)";
+  // What the tempo and scroll-speed steppers can show.
+  static constexpr double BPM_MIN = 1, BPM_MAX = 400, SPEED_MIN = 0.1, SPEED_MAX = 10;
 
   // Out of line: the widgets' classes are complete only there.
   explicit ChartSongTab(ChartingState& editor);

@@ -87,34 +87,52 @@ int32_t ChartTiming::sectionAtTime(const rt::Value& song, double time) {
 
 namespace {
 
-// The tempo change the step count starts from, and the steps since it (with
-// their fraction; 0 when the step length or the time is unusable).
-struct StepsSince {
-  int32_t base;
-  double steps;
-};
+constexpr double kStepLimit = 1e9;
 
-StepsSince stepsSince(double musicTime, double stepCrochet, double add) {
-  // changeAtTime takes a change at or before the time; one strictly before is wanted.
-  const Conductor::Change last =
-      Conductor::changeAtTime(std::nextafter(musicTime, -std::numeric_limits<double>::infinity()));
-  // With no change before the time this is step 0 at time 0.
-  if (!(stepCrochet > 0)) return {last.stepTime, 0};
-  const double steps = (musicTime - last.songTime + add) / stepCrochet;
-  if (!std::isfinite(steps)) return {last.stepTime, 0};
-  constexpr double limit = 1e9;
-  return {last.stepTime, steps < -limit ? -limit : steps > limit ? limit : steps};
+// A step count kept finite and inside the counters' range (0 when it is not a number).
+double heldSteps(double steps) {
+  if (!std::isfinite(steps)) return steps != steps ? 0 : steps < 0 ? -kStepLimit : kStepLimit;
+  return steps < -kStepLimit ? -kStepLimit : steps > kStepLimit ? kStepLimit : steps;
+}
+
+// Steps from `from` to `to` at `stepCrochet` ms a step; 0 when the step length is unusable.
+double stepsBetween(double from, double to, double stepCrochet) {
+  if (!(stepCrochet > 0)) return 0;
+  const double steps = (to - from) / stepCrochet;
+  return std::isfinite(steps) ? heldSteps(steps) : 0;
+}
+
+// Before its first tempo change the chart runs at its own tempo from step 0,
+// whatever tempo the grid has set for the section it shows.
+Conductor::Change chartStart(const rt::Value& song) {
+  const double tempo = ChartTiming::songTempo(song);
+  return {0, 0, tempo, Conductor::calculateCrochet(tempo) / 4};
 }
 
 }  // namespace
 
-ChartTiming::Step ChartTiming::stepsAt(double musicTime, double stepCrochet, double add) {
-  const StepsSince s = stepsSince(musicTime, stepCrochet, add);
-  return {s.base + int32_t(std::floor(s.steps)), s.base + s.steps};
+ChartTiming::Step ChartTiming::stepsAt(const rt::Value& song, double musicTime, double stepCrochet, double add) {
+  // The whole step: from the change strictly before the time (changeAtTime
+  // takes one at or before it), at the clock's current step length.
+  const Conductor::Change last =
+      Conductor::changeAtTime(std::nextafter(musicTime, -std::numeric_limits<double>::infinity()));
+  const int32_t whole = last.stepTime + int32_t(std::floor(stepsBetween(last.songTime, musicTime + add, stepCrochet)));
+  // The fraction the snapped seeking rounds from is the beat counter's: the
+  // change at or before the time with its own step length. At a change's own
+  // time the old tempo's origin and the new step length would otherwise meet,
+  // and the beat there would leap by the ratio of the tempos.
+  const Conductor::Change inForce = Conductor::changeAtTime(musicTime, chartStart(song));
+  const double steps = stepsBetween(inForce.songTime, musicTime + add, inForce.stepCrochet);
+  return {whole, heldSteps(inForce.stepTime + steps)};
+}
+
+double ChartTiming::timeOfBeat(const rt::Value& song, double beat) {
+  const double step = beat * 4;
+  return Conductor::changeAtStep(step, chartStart(song)).timeOf(step);
 }
 
 int32_t ChartTiming::stepAt(double musicTime, double stepCrochet, double add) {
-  return stepsAt(musicTime, stepCrochet, add).step;
+  return stepsAt(rt::Value(), musicTime, stepCrochet, add).step;
 }
 
 }  // namespace game

@@ -29,13 +29,18 @@ struct PX_GAME_API ChartTiming {
   // The step the music time is in: counted from the last tempo change that
   // lies strictly before the time, with the given step length.
   static int32_t stepAt(double musicTime, double stepCrochet, double add = 0);
-  // That step, and the same step with its fraction (the snapped seeking
-  // rounds from it).
+  // That step, and the step with its fraction as the beat counter counts it
+  // (from the change at or before the time, with that change's own step
+  // length; the chart's own tempo before its first change), which the
+  // snapped seeking rounds from.
   struct Step {
     int32_t step;
     double decimal;
   };
-  static Step stepsAt(double musicTime, double stepCrochet, double add = 0);
+  static Step stepsAt(const rt::Value& song, double musicTime, double stepCrochet, double add = 0);
+  // The song time in ms of a beat, following the tempo changes as
+  // Conductor.beatToSeconds does, with the chart's own tempo before the first.
+  static double timeOfBeat(const rt::Value& song, double beat);
 };
 
 }  // namespace game

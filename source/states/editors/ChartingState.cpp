@@ -31,6 +31,7 @@
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Difficulty.h"
+#include "source/backend/PlaySession.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/KelvoCamera.h"
 #include "source/backend/NoteTypesConfig.h"
@@ -82,7 +83,7 @@ const char* const kHelp =
     "Left Bracket / Right Bracket - Change Song Playback Rate (SHIFT to go Faster)\r\n\t\t\n"
     "ALT + Left Bracket / Right Bracket - Reset Song Playback Rate\n"
     "Hold Shift to move 4x faster\r\n\t\t\n"
-    "Hold Control and click on an arrow to select it\r\n\t\t\n"
+    "Ctrl+click on an arrow selects it; on an empty cell places one on each side\r\n\t\t\n"
     "Z/X - Zoom in/out\r\n\t\t\n\r\n\t\t\n"
     "Esc - Test your chart inside Chart Editor\r\n\t\t\n"
     "Enter - Play your chart\r\n\t\t\n"
@@ -191,7 +192,7 @@ double ChartingState::getSectionBeats(int32_t index) const { return ChartTiming:
 
 int32_t ChartingState::recalculateSteps(double add) {
   // The fraction is kept: snapping rounds the beat, and the status line shows it.
-  const ChartTiming::Step s = ChartTiming::stepsAt(musicTime(), Conductor::stepCrochet, add);
+  const ChartTiming::Step s = ChartTiming::stepsAt(_song, musicTime(), Conductor::stepCrochet, add);
   curStep = s.step;
   curDecStep = s.decimal;
   updateBeat();
@@ -219,7 +220,10 @@ void ChartingState::create() {
   // 1. The chart: the play state's own record, or a new test chart.
   _song = PlayStateLink::SONG;
   if (!_song.isRecord() && !_song.isObject()) {
+    // A new chart is the default difficulty's: it saves and reloads under the
+    // song's own name, whatever difficulty an earlier play left in force.
     Difficulty::resetList();
+    PlaySession::storyDifficulty = Difficulty::defaultIndex().value_or(0);
     auto chart = rt::make<rt::Record>();
     chart->set("song", Value("Test"));
     chart->set("notes", Value(rt::make<rt::Array>()));
@@ -235,8 +239,13 @@ void ChartingState::create() {
     addSection();
     PlayStateLink::SONG = _song;
   }
+  // What the chart holds is judged as it came, before the editor mends it
+  // below (a text for the section list becomes a list of one section).
+  std::string told = ChartLoading::wrongKinds(_song);
   // The bounds play holds a chart to: tempi, scroll speed and notes.
   ChartLimits::apply(_song);
+  if (const std::string shown = ChartLoading::shownOtherwise(_song); !shown.empty())
+    told += (told.empty() ? "" : "; ") + shown;
   ChartLimits::capNotes(_song);
   // A chart with no sections gets one, so that there is always a current section.
   Value notes = _song.get("notes");
@@ -375,8 +384,8 @@ void ChartingState::create() {
     statusLine->show(ChartSaving::shownAfterRestart);
     ChartSaving::shownAfterRestart.clear();
   }
-  // A chart with values of the wrong kind opens, and says so.
-  if (const std::string wrong = ChartLoading::wrongKinds(_song); !wrong.empty()) statusLine->show(wrong, true);
+  // A chart with values of the wrong kind or out of the editor's range opens, and says so.
+  if (!told.empty()) statusLine->show(told, true);
 
   grid.updateGrid();
   MusicBeatState::create();
@@ -399,7 +408,7 @@ void ChartingState::addNoteUI() {
   using namespace pixie;
   auto note = rt::make<PxUI>(Value(), UI_box);
   note->name = "Note";
-  curNoteTypes = ChartPlacement::noteTypesIn(noteTypeList, ChartPlacement::noteTypeFolders());
+  curNoteTypes.assign(ChartPlacement::noteTypesIn(noteTypeList, ChartPlacement::noteTypeFolders()));
   stepperSusLength = rt::make<PxUINumericStepper>(10, 25, Conductor::stepCrochet / 2, 0, 0, Conductor::stepCrochet * 64);
   stepperSusLength->set_value(0);
   stepperSusLength->name = "note_susLength";

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "runtime/Array.h"
+#include "runtime/LiveList.h"
 #include "runtime/Record.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/states/editors/ChartChartingTab.h"
@@ -82,11 +83,11 @@ class PX_GAME_API ChartingState : public MusicBeatState {
   static bool vortex;
 
   bool ignoreWarnings = false;
-  std::vector<std::string> curNoteTypes;
+  rt::LiveList<std::string> curNoteTypes;
   rt::Ref<rt::Array> undos = rt::make<rt::Array>();
   rt::Ref<rt::Array> redos = rt::make<rt::Array>();
   // [name, description] of every event the Events tab offers.
-  std::vector<std::pair<std::string, std::string>> eventStuff;
+  rt::LiveList<std::pair<std::string, std::string>> eventStuff;
 
   rt::Ref<pixie::PxUITabMenu> UI_box;
   rt::Ref<pixie::PxText> bpmTxt;
@@ -126,12 +127,12 @@ class PX_GAME_API ChartingState : public MusicBeatState {
   rt::Ref<pixie::PxText> zoomTxt;
   std::vector<double> zoomList{0.25, 0.5, 1, 2, 3, 4, 6, 8, 12, 16, 24};
   int32_t curZoom = 2;
-  std::vector<rt::Ref<pixie::PxUIInputText>> blockPressWhileTypingOn;
-  std::vector<rt::Ref<pixie::PxUINumericStepper>> blockPressWhileTypingOnStepper;
-  std::vector<rt::Ref<pixie::PxUIDropDownMenu>> blockPressWhileScrolling;
+  rt::LiveList<rt::Ref<pixie::PxUIInputText>> blockPressWhileTypingOn;
+  rt::LiveList<rt::Ref<pixie::PxUINumericStepper>> blockPressWhileTypingOnStepper;
+  rt::LiveList<rt::Ref<pixie::PxUIDropDownMenu>> blockPressWhileScrolling;
   rt::Ref<pixie::PxSprite> waveformSprite;
   rt::Ref<pixie::PxTypedGroup> gridLayer;
-  std::vector<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
+  rt::LiveList<int32_t> quantizations{4, 8, 12, 16, 20, 24, 32, 48, 64, 96, 192};
   std::string text;
   bool mouseQuant = false;
   rt::Ref<pixie::PxUICheckBox> check_mute_inst, check_mute_vocals, check_mute_vocals_opponent, check_vortex,

@@ -32,25 +32,6 @@ using V = rt::Value;
 
 namespace {
 
-// The event kinds as [name, description] pairs, and a new list of them.
-rt::Ref<rt::Array> eventKinds(S& s) {
-  auto out = rt::make<rt::Array>();
-  for (const auto& [name, desc] : s.eventStuff) out->push(V(rt::list({V(name), V(desc)})));
-  return out;
-}
-
-void setEventKinds(S& s, V kinds) {
-  if (!kinds.isNull() && !kinds.isArray()) throw rt::Exception("eventStuff is a list of [name, description] pairs");
-  std::vector<std::pair<std::string, std::string>> out;
-  if (kinds.isArray())
-    for (const V& kind : kinds.asArray()->items) {
-      if (!kind.isArray()) throw rt::Exception("eventStuff is a list of [name, description] pairs");
-      auto text = [&](size_t i) { return kind.at(i).isNull() ? std::string() : kind.at(i).toString(); };
-      out.emplace_back(text(0), text(1));
-    }
-  s.eventStuff = std::move(out);
-}
-
 void tabBox(S& s) { game::EditorKit::requireTabBox(s.UI_box.get(), "the chart editor"); }
 
 // The per-row extremes of a buffer's samples (its own, or the bytes given)
@@ -93,7 +74,7 @@ RT_REFLECT(ChartingState, "states.editors.ChartingState") {
       .field("curNoteTypes", &S::curNoteTypes)
       .field("undos", &S::undos)
       .field("redos", &S::redos)
-      .property("eventStuff", &eventKinds, &setEventKinds)
+      .field("eventStuff", &S::eventStuff)
       .field("UI_box", &S::UI_box)
       .field("bpmTxt", &S::bpmTxt)
       .field("camPos", &S::camPos)

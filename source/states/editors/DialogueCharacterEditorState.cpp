@@ -492,10 +492,12 @@ void DialogueCharacterEditorState::getEvent(const std::string& id, rt::Ref<rt::O
 
 // ------------------------------------------------------------ files
 
-void DialogueCharacterEditorState::loadCharacter() { fileDialog->load(); }
+void DialogueCharacterEditorState::loadCharacter() { fileDialog->load("images/dialogue"); }
 
 void DialogueCharacterEditorState::saveCharacter() {
-  fileDialog->saveTo(character->jsonFile, "images/dialogue", defaultFileName(imageInputText->get_text()));
+  const std::string name = defaultFileName(imageInputText->get_text());
+  fileDialog->saveTo(character->jsonFile, "images/dialogue",
+                     EditorFileDialog::ownFileName("images/dialogue", EditorFileDialog::loadedName(name)));
 }
 
 void DialogueCharacterEditorState::destroy() {

@@ -21,6 +21,7 @@
 #include "runtime/text/StringTools.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Paths.h"
+#include "source/debug/FPSCounter.h"
 #include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/cutscenes/DialogueCharacter.h"
 #include "source/objects/ObjectPrefs.h"
@@ -42,8 +43,6 @@ namespace {
 using TextOf = std::string (*)(const rt::Value&);
 constexpr TextOf textOf = &DialogueCharacter::text;
 constexpr TextOf animOf = &DialogueCharacter::animOf;
-
-rt::Ref<pixie::PxText> hudText(double y, int32_t size) { return EditorKit::caption(10, y, PxG::width - 20, size); }
 
 // The portrait's current animation, or null.
 rt::Ref<pixie::PxAnimation> playing(const DialogueCharacter& c) {
@@ -140,12 +139,14 @@ void DialogueEditorState::create() {
   addEditorBox();
   if (PxG::mouse) PxG::mouse->set_visible(true);
 
-  auto help = hudText(10, 16);
+  // Below the frame counter and left of the panel, so that neither covers it.
+  const double textWidth = UI_box->x - 20;
+  auto help = EditorKit::caption(10, std::max(10.0, FPSCounter::bottomInGame() + 4), textWidth, 16);
   help->set_text("Press O to remove the current dialogue line, Press P to add another line after the current one.");
   add(help);
-  selectedText = hudText(32, 24);
+  selectedText = EditorKit::caption(10, help->y + help->get_height() + 6, textWidth, 24);
   add(selectedText);
-  animText = hudText(62, 24);
+  animText = EditorKit::caption(10, selectedText->y + 30, textWidth, 24);
   add(animText);
 
   daText = rt::make<TypedAlphabet>(DialogueBoxKelvo::DEFAULT_TEXT_X, DialogueBoxKelvo::DEFAULT_TEXT_Y, DEFAULT_TEXT);
@@ -156,6 +157,8 @@ void DialogueEditorState::create() {
   add(statusLine);
   fileDialog->status = statusLine;
   changeText(0);
+  // One line under the other, as tall as each is drawn.
+  animText->y = selectedText->y + selectedText->get_height() + 4;
   MusicBeatState::create();
 }
 
@@ -428,7 +431,7 @@ void DialogueEditorState::update(double elapsed) {
   MusicBeatState::update(elapsed);
 }
 
-void DialogueEditorState::loadDialogue() { fileDialog->load(); }
+void DialogueEditorState::loadDialogue() { fileDialog->load(saveFolder()); }
 
 std::string DialogueEditorState::saveFolder() {
   // A song's dialogue is read from the song's data folder: that of the chart

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "pixie/PxG.h"
+#include "pixie/PxState.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "prism/events/Event.h"
 #include "prism/net/FileFilter.h"
@@ -22,6 +23,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/states/editors/EditorStatusLine.h"
+#include "source/substates/Prompt.h"
 
 namespace game {
 
@@ -74,20 +76,39 @@ void EditorFileDialog::release() {
 }
 
 void EditorFileDialog::forget() {
+  asking_ = false;
+  pending_.clear();
+  dropMadeFolders();
   if (!_file) return;
   _file->cancel();
   release();
 }
 
-bool EditorFileDialog::load() {
-  if (_file) {
+void EditorFileDialog::dropMadeFolders() {
+  for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(*it, ec) && std::filesystem::is_empty(*it, ec)) std::filesystem::remove(*it, ec);
+  }
+  madeFolders_.clear();
+}
+
+bool EditorFileDialog::load(const std::string& folder) {
+  if (_file || asking_) {
     tell("A file dialog is already open", true);
     return false;
   }
   open(false);
   auto filters = rt::make<rt::Array>();
   filters->push(rt::Value(rt::make<prism::FileFilter>("JSON", "json")));
-  if (!_file->browse(filters)) {
+  // The kind's folder of the chosen mod, or the nearest of its folders that exists.
+  std::string start;
+  if (!folder.empty() && Paths::isConfinedKey(folder))
+    for (std::string f = rt::Path::directory(gamePlace(folder + "/x")); !f.empty(); f = rt::Path::directory(f))
+      if (rt::FileSystem::isDirectory(f)) {
+        start = f;
+        break;
+      }
+  if (!(start.empty() ? _file->browse(filters) : _file->browseIn(start, filters))) {
     release();
     tell("Load failed: the file dialog could not open", true);
     return false;
@@ -105,7 +126,7 @@ std::string EditorFileDialog::textOf(const rt::Value& record) {
 }
 
 bool EditorFileDialog::save(const rt::Value& record, const std::string& defaultFileName) {
-  if (_file) {
+  if (_file || asking_) {
     tell("A file dialog is already open", true);
     return false;
   }
@@ -115,6 +136,8 @@ bool EditorFileDialog::save(const rt::Value& record, const std::string& defaultF
   proposed_.clear();
   proposedPath_.clear();
   shadowed_.clear();
+  folder_.clear();
+  pending_.clear();
   if (!_file->save(rt::Value(text), defaultFileName)) {
     release();
     tell("Save failed: the file dialog could not open", true);
@@ -143,6 +166,23 @@ std::string EditorFileDialog::saveRefusal(const std::string& folder, const std::
 
 bool EditorFileDialog::baseGameHas(const std::string& key) { return Paths::fileExists(key, "TEXT", true); }
 
+std::string EditorFileDialog::ownFileName(const std::string& folder, const std::string& stem,
+                                          const std::string& alternative) {
+  const std::string& mod = Mods::currentModDirectory;
+  auto clashes = [&](const std::string& name) {
+    const std::string key = folder + "/" + name + ".json";
+    return baseGameHas(key) && !rt::FileSystem::exists(gamePlace(key));
+  };
+  if (stem.empty() || !clashes(stem)) return stem + ".json";
+  if (!alternative.empty() && !clashes(alternative)) return alternative + ".json";
+  if (mod.empty() || !Mods::isPlainFolderName(mod)) return stem + ".json";
+  return Paths::formatToSongPath(mod) + "-" + stem + ".json";
+}
+
+std::string EditorFileDialog::replaceQuestion(const std::string& key) {
+  return "The base game has " + key + ".\nWhile the mod is on, this file replaces it.\nSave it?";
+}
+
 std::string EditorFileDialog::shadowWarning(const std::string& key) {
   return "Careful: the base game has " + key + "; a mod's file there replaces it while the mod is on";
 }
@@ -150,17 +190,30 @@ std::string EditorFileDialog::shadowWarning(const std::string& key) {
 bool EditorFileDialog::openSaveIn(const std::string& text, const std::string& key) {
   const std::string place = gamePlace(key);
   const std::string folder = rt::Path::directory(place);
-  try {
-    if (!rt::FileSystem::isDirectory(folder)) rt::FileSystem::createDirectory(folder);
-  } catch (const std::exception& e) {
-    tell("Save failed: the folder " + folder + " could not be made (" + e.what() + ")", true);
-    return false;
+  // The dialog starts in the folder, which must be there for it; each one
+  // made is noted, so that a save that writes nothing into it leaves none.
+  dropMadeFolders();
+  std::vector<std::string> missing;
+  for (std::string f = folder; !f.empty() && !rt::FileSystem::isDirectory(f); f = rt::Path::directory(f))
+    missing.insert(missing.begin(), f);
+  for (const std::string& f : missing) {
+    try {
+      rt::FileSystem::createDirectory(f);
+    } catch (const std::exception& e) {
+      dropMadeFolders();
+      tell("Save failed: the folder " + folder + " could not be made (" + e.what() + ")", true);
+      return false;
+    }
+    madeFolders_.push_back(f);
   }
   open(true);
   proposed_ = place;
   proposedPath_ = realPath(place);
-  if (!_file->saveIn(rt::Value(text), folder, rt::Path::withoutDirectory(place))) {
+  pending_ = text;
+  if (!_file->choosePlaceIn(folder, rt::Path::withoutDirectory(place))) {
     release();
+    pending_.clear();
+    dropMadeFolders();
     tell("Save failed: the file dialog could not open", true);
     return false;
   }
@@ -168,7 +221,7 @@ bool EditorFileDialog::openSaveIn(const std::string& text, const std::string& ke
 }
 
 bool EditorFileDialog::saveTo(const rt::Value& record, const std::string& folder, const std::string& fileName) {
-  if (_file) {
+  if (_file || asking_) {
     tell("A file dialog is already open", true);
     return false;
   }
@@ -180,6 +233,7 @@ bool EditorFileDialog::saveTo(const rt::Value& record, const std::string& folder
   if (text.empty()) return false;
   const std::string key = folder + "/" + fileName;
   if (!openSaveIn(text, key)) return false;
+  folder_ = folder;
   // Told while the dialog is open, before anything is written: the dialog
   // still lets the modder pick another name or cancel.
   shadowed_ = baseGameHas(key) ? key : std::string();
@@ -228,30 +282,87 @@ void EditorFileDialog::onSaveComplete() {
   const std::string fileName = saveWords.showPath ? _file->__path : _file->name;
   const std::string path = _file->__path;
   release();
+  if (pending_.empty()) {  // the dialog wrote the file itself
+    saveDone(path, fileName);
+    return;
+  }
+  // A file chosen where the game reads it, by a name the base game has and
+  // the mod not yet: it would replace the base game's, which is asked first.
+  const std::string key = folder_ + "/" + rt::Path::withoutDirectory(path);
+  const bool inPlace = rt::Path::directory(realPath(path)) == rt::Path::directory(proposedPath_);
+  pixie::PxState* screen = pixie::PxG::get_state().get();
+  if (!inPlace || folder_.empty() || rt::FileSystem::exists(path) || !baseGameHas(key) || !screen) {
+    write(path, fileName);
+    return;
+  }
+  asking_ = true;
+  rt::Ref<EditorFileDialog> self(this);
+  rt::Ref<rt::Function> yes = rt::fn([self, path, fileName](rt::Args) {
+    if (self->asking_) {
+      self->asking_ = false;
+      self->write(path, fileName);
+    }
+    return rt::Value();
+  });
+  rt::Ref<rt::Function> no = rt::fn([self](rt::Args) {
+    if (self->asking_) {
+      self->asking_ = false;
+      self->pending_.clear();
+      self->dropMadeFolders();
+      self->tell(self->saveWords.cancelled, false);
+    }
+    return rt::Value();
+  });
+  screen->persistentUpdate = false;
+  screen->openSubState(rt::make<Prompt>(replaceQuestion(key), 0, yes, no));
+}
+
+void EditorFileDialog::write(const std::string& path, const std::string& fileName) {
+  const std::string text = std::move(pending_);
+  pending_.clear();
+  try {
+    rt::File::writeAtomic(path, text.data(), text.size());
+  } catch (const std::exception& e) {
+    saveFailed(std::string("cannot write the file: ") + e.what());
+    return;
+  }
+  saveDone(path, fileName);
+}
+
+void EditorFileDialog::saveDone(const std::string& path, const std::string& fileName) {
   if (pixie::PxG::log) pixie::PxG::log->notice(rt::Value(saveWords.savedLog));
   if (saved) saved();
   // Saved into another folder than proposed: the game does not look there.
   // Saved where proposed over a base-game file: it replaces that file.
-  const std::string saved = realPath(path);
+  const std::string savedAt = realPath(path);
   std::string note;
-  if (!proposed_.empty() && rt::Path::directory(saved) != rt::Path::directory(proposedPath_))
+  if (!proposed_.empty() && rt::Path::directory(savedAt) != rt::Path::directory(proposedPath_))
     note = " (the game reads these from " + rt::Path::directory(proposed_) + "/)";
-  else if (!shadowed_.empty() && saved == proposedPath_)
+  else if (!shadowed_.empty() && savedAt == proposedPath_)
     note = " (it replaces the base game's " + shadowed_ + " while the mod is on)";
+  dropMadeFolders();  // those written into are not empty and stay
   tell(saveWords.saved + " " + fileName + note, false);
+}
+
+void EditorFileDialog::saveFailed(const std::string& reason) {
+  pending_.clear();
+  dropMadeFolders();
+  if (pixie::PxG::log) pixie::PxG::log->error(rt::Value(saveWords.failedLog));
+  tell(saveWords.failed + (reason.empty() ? std::string() : ": " + reason), true);
 }
 
 void EditorFileDialog::onSaveCancel() {
   if (!_file || !saving) return;
   release();
+  pending_.clear();
+  dropMadeFolders();
   tell(saveWords.cancelled, false);
 }
 
 void EditorFileDialog::onSaveError(const std::string& reason) {
   if (!_file || !saving) return;
   release();
-  if (pixie::PxG::log) pixie::PxG::log->error(rt::Value(saveWords.failedLog));
-  tell(saveWords.failed + (reason.empty() ? std::string() : ": " + reason), true);
+  saveFailed(reason);
 }
 
 std::string EditorFileDialog::toText(const rt::Value& record) { return rt::Json::stringify(record, "\t"); }
@@ -299,7 +410,8 @@ RT_REFLECT(EditorFileDialog, "states.editors.EditorFileDialog") {
       .field("saving", &EditorFileDialog::saving)
       .field("status", &EditorFileDialog::status)
       .method("isOpen", &EditorFileDialog::isOpen)
-      .method("load", &EditorFileDialog::load)
+      .method("load", &EditorFileDialog::load, {rt::Value("")})
+      .method("asking", &EditorFileDialog::asking)
       .method("save", &EditorFileDialog::save)
       .method("saveTo", &EditorFileDialog::saveTo)
       .method("forget", &EditorFileDialog::forget)
@@ -315,5 +427,7 @@ RT_REFLECT(EditorFileDialog, "states.editors.EditorFileDialog") {
       .staticMethod("saveRefusal", &EditorFileDialog::saveRefusal)
       .staticMethod("baseGameHas", &EditorFileDialog::baseGameHas)
       .staticMethod("shadowWarning", &EditorFileDialog::shadowWarning)
+      .staticMethod("ownFileName", &EditorFileDialog::ownFileName, {rt::Value(), rt::Value(), rt::Value("")})
+      .staticMethod("replaceQuestion", &EditorFileDialog::replaceQuestion)
       .constructor<>();
 }

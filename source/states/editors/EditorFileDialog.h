@@ -16,10 +16,13 @@
 // offset) or fails the check changes nothing in the editor and says why.
 //
 // `saveTo` proposes the place the game reads the file from: the chosen mod's
-// folder for that kind of file (made when missing), with the file's own
-// name. A file without a name is refused; while the dialog is open over a
-// file the base game has too, the status line warns that the mod's replaces
-// it; a file saved into another folder is told where the game reads it.
+// folder for that kind of file, with the file's own name. The folder is made
+// for the dialog to start in and taken away again when nothing is written
+// into it. A file without a name is refused; the dialog only chooses, and a
+// chosen file that would newly replace one of the base game's is asked about
+// before anything is written (cancel writes nothing); a file saved into
+// another folder is told where the game reads it. `load` starts in the mod's
+// folder for that kind of file too.
 #pragma once
 
 #include <functional>
@@ -65,8 +68,12 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
   } saveWords;
 
   bool isOpen() const { return _file != nullptr; }
-  // Opens the load dialog; false (with a message) while a dialog is open.
-  bool load();
+  // Whether a save waits on the answer to "replace the base game's file?".
+  bool asking() const { return asking_; }
+  // Opens the load dialog (in the chosen mod's `folder`, or the nearest
+  // folder of it that exists, when given); false (with a message) while a
+  // dialog is open.
+  bool load(const std::string& folder = "");
   // Opens the save dialog for the record; false when a dialog is open or
   // the record gives no text.
   bool save(const rt::Value& record, const std::string& defaultFileName);
@@ -84,6 +91,16 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
   static std::string saveRefusal(const std::string& folder, const std::string& fileName);
   // Whether the base game has a file of that key, which a mod's replaces.
   static bool baseGameHas(const std::string& key);
+  // The file name a save proposes for a thing named `stem` ("bf") in
+  // `folder`: "<stem>.json" unless the base game has that file and the
+  // chosen mod has not; then the thing's own other name `alternative` (its
+  // image's, say) when given and free, else the mod's folder name before
+  // the stem ("murk-bf.json"); without a mod the stem as it is (the save
+  // asks before it replaces anything).
+  static std::string ownFileName(const std::string& folder, const std::string& stem,
+                                 const std::string& alternative = "");
+  // The question asked before a save replaces the base game's file of that key.
+  static std::string replaceQuestion(const std::string& key);
   // The warning shown while a save is proposed over a base-game file.
   static std::string shadowWarning(const std::string& key);
   // Lets an open dialog go: its outcome will reach nobody (an editor that
@@ -112,6 +129,12 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
  private:
   void open(bool save);
   bool openSaveIn(const std::string& text, const std::string& key);
+  // Writes the chosen file and tells the outcome.
+  void write(const std::string& path, const std::string& fileName);
+  void saveDone(const std::string& path, const std::string& fileName);
+  void saveFailed(const std::string& reason);
+  // Takes away the folders made for the dialog that were left empty.
+  void dropMadeFolders();
   // The record's saved text; empty (with a message) when it gives none.
   std::string textOf(const rt::Value& record);
   void release();
@@ -122,6 +145,12 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
   std::string proposed_, proposedPath_;
   // The key of the base-game file the proposal would replace, empty when none.
   std::string shadowed_;
+  // The kind's folder ("characters") of the open save, and the text it writes
+  // once a place is chosen (empty for a save the dialog writes itself).
+  std::string folder_, pending_;
+  // Folders made for the dialog to start in, outermost first.
+  std::vector<std::string> madeFolders_;
+  bool asking_ = false;
   // The three listeners on `_file`, in the order "select", "cancel", "ioError".
   std::vector<rt::Ref<rt::Function>> listeners_;
 };

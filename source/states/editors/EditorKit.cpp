@@ -7,6 +7,7 @@
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxButton.h"
 #include "pixie/ui/PxUI.h"
+#include "pixie/ui/PxUIInput.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
@@ -81,16 +82,22 @@ bool EditorKit::keyPressed(int32_t code) {
   return PxG::keys && PxG::keys->checkStatus(code, pixie::PxInputState::PRESSED);
 }
 
+bool EditorKit::typing() { return pixie::PxUIInput::focus() != nullptr; }
+
 bool EditorKit::typingGuard(const std::vector<rt::Ref<pixie::PxUIInputText>>& fields,
                             const pixie::PxUIInputText* keepsFocusOnEnter) {
-  for (const rt::Ref<pixie::PxUIInputText>& field : fields) {
-    if (!field || !field->get_hasFocus()) continue;
-    ClientPrefs::toggleVolumeKeys(false);
-    if (field.get() != keepsFocusOnEnter && keyJustPressed(pixie::PxKey::ENTER)) field->set_hasFocus(false);
-    return true;
+  // Any field counts, a stepper's or a page's the editor did not list: the
+  // keys typed are the field's.
+  pixie::PxInputText* focused = pixie::PxUIInput::focus();
+  for (const rt::Ref<pixie::PxUIInputText>& field : fields)
+    if (!focused && field && field->get_hasFocus()) focused = field.get();
+  if (!focused) {
+    ClientPrefs::toggleVolumeKeys(true);
+    return false;
   }
-  ClientPrefs::toggleVolumeKeys(true);
-  return false;
+  ClientPrefs::toggleVolumeKeys(false);
+  if (focused != keepsFocusOnEnter && keyJustPressed(pixie::PxKey::ENTER)) focused->set_hasFocus(false);
+  return true;
 }
 
 }  // namespace game

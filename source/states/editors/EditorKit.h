@@ -49,7 +49,9 @@ class PX_GAME_API EditorKit {
   static bool keyJustPressed(int32_t code);
   static bool keyPressed(int32_t code);
 
-  // While one of the fields has the keyboard focus the volume hot keys are
+  // Whether a text field (any widget's, a stepper's too) has the keyboard focus.
+  static bool typing();
+  // While a text field (one of these or any other) has the keyboard focus the volume hot keys are
   // off and Enter takes that focus away; true then, and the editor reads
   // none of its own keys this frame. Otherwise the volume keys are back on.
   // A field given as `keepsFocusOnEnter` keeps the focus (Enter is its own).

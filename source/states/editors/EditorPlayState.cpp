@@ -30,13 +30,13 @@
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
-#include "source/backend/BeatTracking.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Paths.h"
+#include "source/debug/FPSCounter.h"
 #include "source/objects/Note.h"
 #include "source/objects/NoteSplash.h"
 #include "source/objects/PlayStateLink.h"
@@ -97,8 +97,6 @@ EditorPlayState::EditorPlayState(double rate) {
   startOffset = Conductor::crochet;
   timerToStart = startOffset;
   self_ = std::make_shared<EditorPlayState*>(this);
-  // Sections are counted along the chart in play, also in a run that made no play state yet.
-  if (!BeatTracking::songInPlay) BeatTracking::songInPlay = [] { return PlayStateLink::SONG; };
 }
 
 EditorPlayState::~EditorPlayState() {
@@ -151,7 +149,12 @@ void EditorPlayState::create() {
   scoreTxt = text(10, PxG::height - 50, PxG::width - 20, "", 20, "center", 1.25);
   scoreTxt->set_visible(!ClientPrefs::data->hideHud);
   dataTxt = text(10, 580, PxG::width - 20, "Section: 0", 20, "center", 1.25);
-  text(10, PxG::height - 24, 0, "Press ESC to Go Back to Chart Editor", 16, "left", 2);
+  auto back = text(10, PxG::height - 24, 0, "Press ESC to Go Back to Chart Editor", 16, "left", 2);
+  // The four lines of the data stand clear of the score line under them, or,
+  // with the receptors at the foot of the screen, under the frame counter.
+  updateDataText();
+  if (ClientPrefs::data->downScroll) dataTxt->y = std::max(10.0, FPSCounter::bottomInGame() + 6);
+  else dataTxt->y = std::min(scoreTxt->y, back->y) - dataTxt->get_height() - 6;
 
   if (PxG::mouse) PxG::mouse->set_visible(false);
   generateSong(PlayStateLink::songText("song"));
@@ -329,8 +332,8 @@ void EditorPlayState::updateDataText() {
   static const char* const kSeparator = "\r\n\t\t\t\t\t\t\n";
   line_ = "Time: ";
   line_ += PxStringUtil::floatText(CoolUtil::floorDecimal((Conductor::songPosition - ClientPrefs::data->noteOffset) / 1000, 1));
-  line_ += " / ";
-  line_ += PxStringUtil::floatText(songLength / 1000);
+  // Without an instrumental there is no length to show.
+  line_ += songLength > 0 ? " / " + PxStringUtil::floatText(songLength / 1000) : std::string(" (no audio)");
   line_ += kSeparator;
   line_ += "Section: " + std::to_string(curSection) + kSeparator + "Beat: " + std::to_string(curBeat) + kSeparator +
            "Step: " + std::to_string(curStep);

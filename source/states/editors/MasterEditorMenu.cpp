@@ -9,8 +9,10 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
+#include "pixie/util/PxSave.h"
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Controls.h"
 #include "source/backend/DiscordClient.h"
@@ -90,6 +92,11 @@ void MasterEditorMenu::create() {
   add(directoryTxt);
 
   for (const std::string& folder : Mods::getModDirectories()) directories->push(rt::Value(folder));
+  // After a restart the choice comes from the save.
+  if (chosenDirectory.isNull() && PxG::save && PxG::save->data) {
+    const rt::Value saved = PxG::save->data->get(SAVE_KEY);
+    if (saved.isString()) chosenDirectory = saved;
+  }
   // The folder chosen before (or none) wins over the one in force, which the
   // main menu resets to the first mod; a folder no longer listed leaves the
   // one in force to decide.
@@ -138,7 +145,16 @@ void MasterEditorMenu::changeDirectory(int32_t change) {
     shown = "< Loaded Mod Directory: " + chosen.toString() + " >";
   }
   if (directoryTxt) directoryTxt->set_text(rt::StringTools::toUpperCase(shown));
-  chosenDirectory = rt::Value(Mods::currentModDirectory);
+  remember(Mods::currentModDirectory);
+}
+
+void MasterEditorMenu::remember(const std::string& folder) {
+  chosenDirectory = rt::Value(folder);
+  if (!PxG::save || !PxG::save->data) return;
+  const rt::Value was = PxG::save->data->get(SAVE_KEY);
+  if (was.isString() && was.asString() == folder) return;
+  PxG::save->data->set(SAVE_KEY, chosenDirectory);
+  PxG::save->flush();
 }
 
 void MasterEditorMenu::openRow(int32_t index) {
@@ -158,7 +174,7 @@ void MasterEditorMenu::openRow(int32_t index) {
 
 void MasterEditorMenu::leaveEditor() {
   // The folder the editor worked in stays the choice.
-  chosenDirectory = rt::Value(Mods::currentModDirectory);
+  remember(Mods::currentModDirectory);
   MusicBeatState::switchState(rt::make<MasterEditorMenu>());
   if (PxG::sound) PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")), 1, true);
 }
@@ -205,5 +221,6 @@ RT_REFLECT(MasterEditorMenu, "states.editors.MasterEditorMenu") {
       .method("openRow", &MasterEditorMenu::openRow)
       .staticMethod("leaveEditor", &MasterEditorMenu::leaveEditor)
       .staticField("chosenDirectory", &MasterEditorMenu::chosenDirectory)
+      .staticMethod("remember", &MasterEditorMenu::remember)
       .constructor<>();
 }

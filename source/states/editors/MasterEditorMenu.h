@@ -4,8 +4,9 @@
 // Accept opens the selected row's editor, back returns to the main menu.
 // Each editor is opened by its class name; a row whose editor this build
 // does not have opens a stand-in that leads back here. The folder chosen
-// here is kept for the next hub: the main menu puts the first mod back in
-// force, and a hub reached from it starts on the folder chosen before.
+// here is kept for the next hub, and in the save for the next start: the
+// main menu puts the first mod back in force, and a hub reached from it
+// starts on the folder chosen before.
 #pragma once
 
 #include <cstdint>
@@ -60,8 +61,12 @@ class PX_GAME_API MasterEditorMenu : public MusicBeatState {
 
   // The folder the last hub chose, or the one an editor left in force ("" for
   // none); null before any hub has chosen. A new hub starts on it while it is
-  // still listed.
+  // still listed. It is kept in the save under SAVE_KEY, so that the first
+  // hub after a restart starts on it too.
   static rt::Value chosenDirectory;
+  static constexpr const char* SAVE_KEY = "editorModDirectory";
+  // Makes the folder the choice, in the save too.
+  static void remember(const std::string& folder);
 };
 
 }  // namespace game

@@ -113,12 +113,13 @@ void MenuCharacterEditorState::create() {
   txtOffsets->set_alpha(0.7);
   add(txtOffsets);
 
-  auto tip = rt::make<pixie::PxText>(0, 540, PxG::width, std::string(TIP_TEXT), 16);
+  addEditorBox();
+  // Between the two panels, which it must not run under.
+  const double tipLeft = UI_typebox->x + UI_typebox->get_width() + 10;
+  auto tip = rt::make<pixie::PxText>(tipLeft, 540, UI_mainbox->x - 10 - tipLeft, std::string(TIP_TEXT), 16);
   tip->setFormat(Paths::font("arcade.ttf"), 16, int32_t(0xFFFFFFFF), std::string("center"));
   tip->scrollFactor->set(0, 0);
   add(tip);
-
-  addEditorBox();
   statusLine = rt::make<EditorStatusLine>(PxG::height - 26);
   add(statusLine);
   fileDialog->status = statusLine;
@@ -239,7 +240,11 @@ void MenuCharacterEditorState::reloadSelectedCharacter() {
   if (!c) return;
   const std::string image = textOf(*characterFile, "image");
   c->set_alpha(1);
+  const std::string key = "images/menucharacters/" + Paths::confine(image) + ".png";
   c->set_frames(Paths::getSparrowAtlas("menucharacters/" + Paths::confine(image)));
+  // A missing image shows nothing: the line says which was looked for, and where.
+  if (statusLine && !image.empty() && !Paths::fileExists(key, "IMAGE"))
+    statusLine->show(Paths::notFoundText(key), true);
   if (c->animation) {
     c->animation->addByPrefix("idle", textOf(*characterFile, "idle_anim"), 24);
     if (curTypeSelected == 1) c->animation->addByPrefix("confirm", textOf(*characterFile, "confirm_anim"), 24, false);
@@ -277,10 +282,12 @@ void MenuCharacterEditorState::movePosition(double dx, double dy) {
   unsaved->mark();
 }
 
-void MenuCharacterEditorState::loadCharacter() { fileDialog->load(); }
+void MenuCharacterEditorState::loadCharacter() { fileDialog->load("images/menucharacters"); }
 
 void MenuCharacterEditorState::saveCharacter() {
-  fileDialog->saveTo(rt::Value(characterFile), "images/menucharacters", saveName(imageInputText->get_text()));
+  const std::string name = saveName(imageInputText->get_text());
+  fileDialog->saveTo(rt::Value(characterFile), "images/menucharacters",
+                     EditorFileDialog::ownFileName("images/menucharacters", EditorFileDialog::loadedName(name)));
 }
 
 void MenuCharacterEditorState::update(double elapsed) {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
@@ -27,9 +30,11 @@
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/Path.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Controls.h"
+#include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/objects/Note.h"
 #include "source/objects/NoteSplash.h"
@@ -37,6 +42,7 @@
 #include "source/objects/StrumNote.h"
 #include "source/shaders/RGBPalette.h"
 #include "source/shaders/RGBShaderReference.h"
+#include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorKit.h"
 #include "source/states/editors/MasterEditorMenu.h"
 
@@ -76,7 +82,25 @@ pixie::PxSprite* NoteSplashDebugState::splash(int32_t i) const {
   return dynamic_cast<pixie::PxSprite*>(splashes->members[size_t(i)].get());
 }
 
+std::string NoteSplashDebugState::startTexture() {
+  // The chosen mod's own first skin, when it has one; the game's otherwise.
+  const std::string& mod = Mods::currentModDirectory;
+  if (mod.empty() || !Mods::isPlainFolderName(mod)) return defaultTexture;
+  std::vector<std::string> skins;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("mods/" + mod + "/images/noteSplashes", ec))
+    if (e.is_regular_file(ec) && e.path().extension() == ".png") skins.push_back(e.path().stem().string());
+  if (skins.empty()) return defaultTexture;
+  std::sort(skins.begin(), skins.end());
+  return skins.front();
+}
+
+std::string NoteSplashDebugState::savePlace(const std::string& texture) {
+  return EditorFileDialog::gamePlace("images/noteSplashes/" + texture + ".txt");
+}
+
 void NoteSplashDebugState::create() {
+  textureName = startTexture();
   if (PxG::camera) PxG::camera->bgColor = int32_t(0xFF808080);
   selection = rt::make<pixie::PxSprite>(0, 270);
   selection->makeGraphic(150, 150, int32_t(0xFF000000));
@@ -100,7 +124,7 @@ void NoteSplashDebugState::create() {
   }
 
   add(rt::make<pixie::PxText>(60, 520, 0, std::string("Image Name:"), 16));
-  imageInputText = rt::make<pixie::PxInputText>(60, 540, 360, defaultTexture, 16);
+  imageInputText = rt::make<pixie::PxInputText>(60, 540, 360, textureName, 16);
   imageInputText->callback = rt::fn([this](rt::Args a) {
     const std::string text = a.size() > 0 ? a[0].toString() : std::string();
     if (a.size() > 1 && a[1].toString() == pixie::PxInputText::ENTER_ACTION) imageEntered(text);
@@ -140,7 +164,7 @@ void NoteSplashDebugState::create() {
   auto help = statusText(0, 520, PxG::width, 16);
   const std::string join = "\n\r\n\t\t\t";
   help->set_text("Press SPACE to Reset animation" + join +
-                 "Press ENTER twice to save to the loaded Note Splash PNG's folder" + join +
+                 "Press ENTER twice to save into the mod's noteSplashes folder" + join +
                  "A/D change selected note - Arrow Keys to change offset (Hold shift for 10x)" + join +
                  "Ctrl + C/V - Copy & Paste");
   add(help);
@@ -364,19 +388,31 @@ void NoteSplashDebugState::saveFile() {
     RT_TRACE(savedText->text);
     return;
   }
+  // Into the chosen mod's folder the game reads splash files from first,
+  // never over the base game's own file.
+  const std::string key = "images/" + texturePath + ".txt";
+  const std::string file = rt::Path::withoutDirectory(key);
+  if (std::string why = EditorFileDialog::saveRefusal(rt::Path::directory(key), file); !why.empty()) {
+    savedText->set_text(why);
+    RT_TRACE(savedText->text);
+    return;
+  }
   const std::string data = fileText(*config);
-  std::string path = Paths::getPath("images/" + texturePath + ".png", "IMAGE", std::nullopt, true);
-  path = path.substr(0, path.find(".png")) + ".txt";
-  path = rt::StringTools::trim(rt::StringTools::split(path, ":").back());
+  const std::string path = savePlace(textureName);
   try {
-    if (rt::FileSystem::exists(path)) {
+    const bool existed = rt::FileSystem::exists(path);
+    const std::string folder = rt::Path::directory(path);
+    if (!rt::FileSystem::isDirectory(folder)) rt::FileSystem::createDirectory(folder);
+    if (existed) {
       const std::string old = rt::File::getContent(path);
       rt::File::writeAtomic(path + ".bak", old.data(), old.size());
     }
     rt::File::writeAtomic(path, data.data(), data.size());
-    savedText->set_text("Saved to: " + path);
-  } catch (const rt::Exception& e) {
-    savedText->set_text("Save failed: " + path + ": " + e.message());
+    const bool shadows = !existed && EditorFileDialog::baseGameHas(key);
+    savedText->set_text("Saved to: " + path +
+                        (shadows ? "\n(it replaces the base game's " + key + " while the mod is on)" : std::string()));
+  } catch (const std::exception& e) {
+    savedText->set_text("Save failed: " + path + ": " + e.what());
     RT_TRACE(savedText->text);
   }
 }
@@ -384,7 +420,7 @@ void NoteSplashDebugState::saveFile() {
 void NoteSplashDebugState::update(double elapsed) {
   for (auto* s : {stepperMinFps.get(), stepperMaxFps.get()})
     if (s && s->text_field) s->text_field->set_hasFocus(false);
-  const bool typing = nameInputText->get_hasFocus() || imageInputText->get_hasFocus();
+  const bool typing = EditorKit::typing() || nameInputText->get_hasFocus() || imageInputText->get_hasFocus();
   Controls* controls = Controls::instance.get();
   if (controls && controls->justPressed("back") && !typing) {
     MasterEditorMenu::leaveEditor();
@@ -421,21 +457,28 @@ void NoteSplashDebugState::update(double elapsed) {
     }
   }
 
+  // The first Enter asks; a second one within the time saves. A second that
+  // comes too late is told so, and asks again.
+  const bool waited = pressEnterToSave > 0;
   pressEnterToSave -= elapsed;
+  if (waited && pressEnterToSave <= 0) {
+    savedText->set_text("Not saved: press ENTER again to save.");
+    visibleTime = 3;
+  }
   if (visibleTime >= 0) {
     visibleTime -= elapsed;
     if (visibleTime <= 0) savedText->set_visible(false);
   }
   if (EditorKit::keyJustPressed(PxKey::ENTER)) {
-    savedText->set_text("Press ENTER again to save.");
     if (pressEnterToSave > 0) {
       saveFile();
       if (PxG::sound) PxG::sound->play(rt::Value(Paths::sound("confirmMenu")), 0.4);
       pressEnterToSave = 0;
       visibleTime = 3;
     } else {
-      pressEnterToSave = 0.5;
-      visibleTime = 0.5;
+      savedText->set_text("Press ENTER again to save.");
+      pressEnterToSave = SECOND_ENTER_SECONDS;
+      visibleTime = SECOND_ENTER_SECONDS;
     }
     savedText->set_visible(true);
   }
@@ -504,5 +547,7 @@ RT_REFLECT(NoteSplashDebugState, "states.editors.NoteSplashDebugState") {
       .method("updateOffsetText", &N::updateOffsetText)
       .method("saveFile", &N::saveFile)
       .staticMethod("refusal", &N::refusal)
+      .staticMethod("startTexture", &N::startTexture)
+      .staticMethod("savePlace", &N::savePlace)
       .constructor<>();
 }

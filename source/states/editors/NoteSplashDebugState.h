@@ -1,11 +1,14 @@
 // NoteSplashDebugState: tunes a note-splash skin over the four receptors of
 // one side: the texture under "images/noteSplashes/", the animation name
 // prefix, the frame-rate range and, per note and animation set, a draw
-// offset. Enter twice writes the splash file "<texture>.txt" beside the PNG
-// the game loads, without a dialog.
+// offset. It starts on the chosen mod's first skin (the game's own when the
+// mod has none). Enter twice (the second within SECOND_ENTER_SECONDS; one
+// too late says so) writes the splash file "<texture>.txt" into the chosen
+// mod's "images/noteSplashes/", which the game reads before the base
+// game's, without a dialog: a base-game file is never written.
 //
 // The save refuses a texture name that would lead the file out of the
-// asset folders, writes atomically, keeps the previous file as
+// mod's folder, writes atomically, keeps the mod's previous file as
 // "<texture>.txt.bak" and shows a failed write; offsets of sets the atlas
 // does not (yet) have are kept rather than dropped.
 #pragma once
@@ -34,6 +37,7 @@ class PX_GAME_API NoteSplashDebugState : public MusicBeatState {
   ~NoteSplashDebugState() override;
 
   static inline const std::string defaultTexture = "noteSplashes";
+  static constexpr double SECOND_ENTER_SECONDS = 2;
 
   rt::Ref<rt::Record> config;
   int32_t forceFrame = -1;
@@ -82,6 +86,10 @@ class PX_GAME_API NoteSplashDebugState : public MusicBeatState {
   static std::string fileText(const rt::Record& config);
   // Why a typed texture name may not name a file; empty when it may.
   static std::string refusal(const std::string& texture);
+  // The skin the editor opens on: the chosen mod's first one by name, or the default.
+  static std::string startTexture();
+  // Where a skin's splash file is saved: under the chosen mod's folder.
+  static std::string savePlace(const std::string& texture);
 
  private:
   pixie::PxSprite* splash(int32_t i) const;

@@ -251,11 +251,8 @@ void WeekEditorFreeplayState::update(double elapsed) {
     WeekEditorState::loadedWeek = nullptr;
     return;
   }
-  if (iconInputText->get_hasFocus()) {
-    ClientPrefs::toggleVolumeKeys(false);
-    if (EditorKit::keyJustPressed(pixie::PxKey::ENTER)) iconInputText->set_hasFocus(false);
-  } else {
-    ClientPrefs::toggleVolumeKeys(true);
+  // The colour steppers' fields type digits as the icon field types letters.
+  if (!EditorKit::typingGuard({iconInputText})) {
     if (EditorKit::keyJustPressed(pixie::PxKey::ESCAPE)) WeekEditorState::leave(*this);
     if (Controls* controls = Controls::instance.get()) {
       if (controls->get_UI_UP_P()) changeSelection(-1);

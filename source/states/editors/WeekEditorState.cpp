@@ -91,7 +91,7 @@ rt::Ref<EditorDirtyFlag> WeekEditorState::unsaved() {
   return flag;
 }
 
-void WeekEditorState::loadWeek() { fileDialog()->load(); }
+void WeekEditorState::loadWeek() { fileDialog()->load("weeks"); }
 
 void WeekEditorState::saveWeek(rt::Ref<rt::Record> week) {
   if (week) fileDialog()->saveTo(rt::Value(week), "weeks", weekFileName + ".json");
@@ -114,7 +114,8 @@ WeekEditorState::WeekEditorState(rt::Ref<rt::Record> week) {
   if (week) {
     weekFile = week;
   } else {
-    weekFileName = "week1";
+    // A new week is named after the chosen mod, not after a week of the base game.
+    weekFileName = EditorFileDialog::loadedName(EditorFileDialog::ownFileName("weeks", "week1"));
     unsaved()->clear();
   }
 }

@@ -9,6 +9,7 @@
 #include "runtime/ClassBuilder.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Achievements.h"
+#include "source/backend/PlaySession.h"
 #include "source/states/stages/StageKit.h"
 #include "source/states/stages/objects/BackgroundDancer.h"
 
@@ -131,6 +132,8 @@ void Coupe::killHenchmen() {
   coupeCorpse->set_visible(false);
   coupeCorpseTwo->set_visible(false);
   coupeKillingState = HenchmenKillState::KILLING;
+  // A test of a chart from the editor counts toward no achievement.
+  if (PlaySession::chartingMode) return;
   const double kills = Achievements::addScore("roadkill_enthusiast");
   if (pixie::PxG::log) pixie::PxG::log->add(rt::Value("Henchmen kills: " + rt::Value(kills).toString()));
 }

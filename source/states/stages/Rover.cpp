@@ -222,14 +222,14 @@ void Rover::hmphIntro() {
   prepareCutscene();
   cutsceneHandler->endTime = 12;
   cutsceneHandler->music = "GRINDER";
-  for (const char* s : {"wellWellWell", "killYou", "bfBeep"}) K::preloadSound(s);
-  rt::Ref<pixie::PxSound> wellWell = K::loadSound("wellWellWell");
-  addSymbols(*trooper, {{"wellWell", "TANK TALK 1 P1"}, {"killYou", "TANK TALK 1 P2"}});
-  trooper->anim->play("wellWell", true);
+  for (const char* s : {"trooperGreeting", "threat", "bfBeep"}) K::preloadSound(s);
+  rt::Ref<pixie::PxSound> greeting = K::loadSound("trooperGreeting");
+  addSymbols(*trooper, {{"greeting", "TROOPER TALK 1 P1"}, {"threat", "TROOPER TALK 1 P2"}});
+  trooper->anim->play("greeting", true);
   if (pixie::PxG::camera) pixie::PxG::camera->set_zoom(pixie::PxG::camera->zoom * 1.2);
   Rover* self = this;
-  at(0.1, [wellWell] {
-    if (wellWell) wellWell->play(true);
+  at(0.1, [greeting] {
+    if (greeting) greeting->play(true);
   });
   at(3, [self] {
     if (auto f = self->get_camFollow()) self->follow(f->x + 750, f->y + 100);
@@ -243,8 +243,8 @@ void Rover::hmphIntro() {
   });
   at(6, [self] {
     if (auto f = self->get_camFollow()) self->follow(f->x - 750, f->y - 100);
-    self->trooper->anim->play("killYou", true);
-    K::playSound("killYou");
+    self->trooper->anim->play("threat", true);
+    K::playSound("threat");
   });
 }
 
@@ -254,8 +254,8 @@ void Rover::cannonsIntro() {
   cutsceneHandler->music = "GRINDER";
   K::preloadSound("roverSong2");
   rt::Ref<pixie::PxSound> song2 = K::loadSound("roverSong2");
-  addSymbols(*trooper, {{"tightBars", "TANK TALK 2"}});
-  trooper->anim->play("tightBars", true);
+  addSymbols(*trooper, {{"rhymes", "TROOPER TALK 2"}});
+  trooper->anim->play("rhymes", true);
   if (Character* bf = K::character(get_daruverod())) bf->animation->finish();
   Rover* self = this;
   cutsceneHandler->onStart = rt::fn([self, song2](rt::Args) {
@@ -311,8 +311,8 @@ void Rover::strainIntro() {
   cutsceneHandler->push(daruverodCutscene);
 
   rt::Ref<pixie::PxSound> strain = K::loadSound("strainCutscene");
-  addSymbols(*trooper, {{"godEffingDamnIt", "TANK TALK 3 P1 UNCUT"}, {"lookWhoItIs", "TANK TALK 3 P2 UNCUT"}});
-  trooper->anim->play("godEffingDamnIt", true);
+  addSymbols(*trooper, {{"outburst", "TROOPER TALK 3 P1 UNCUT"}, {"recognition", "TROOPER TALK 3 P2 UNCUT"}});
+  trooper->anim->play("outburst", true);
   cutsceneHandler->onStart = rt::fn([strain](rt::Args) {
     if (strain) strain->play(true);
     return rt::Value();
@@ -368,7 +368,7 @@ void Rover::strainIntro() {
     });
   });
   at(17.5, [self] { self->zoomBack(); });
-  at(19.5, [self] { self->trooper->anim->play("lookWhoItIs", true); });
+  at(19.5, [self] { self->trooper->anim->play("recognition", true); });
   at(20, [self] {
     Character* d = K::character(self->get_dad());
     self->follow((d ? d->x : 0) + 500, (d ? d->y : 0) + 170);

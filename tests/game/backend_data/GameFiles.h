@@ -7,6 +7,7 @@
 #include "source/backend/Difficulty.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/NoteTypesConfig.h"
+#include "source/backend/PlaySession.h"
 #include "source/backend/StageData.h"
 #include "source/backend/WeekData.h"
 
@@ -22,7 +23,7 @@ class FilesTest : public GameFolder {
     WeekData::weeksList = rt::make<rt::Array>();
     WeekData::storyMode = nullptr;
     WeekData::storyWeek = nullptr;
-    Difficulty::storyDifficulty = nullptr;
+    PlaySession::storyDifficulty = 1;
     Difficulty::resetList();
     StageData::forceNextDirectory.reset();
     NoteTypesConfig::clearNoteTypesData();

@@ -126,8 +126,11 @@ TEST_F(FilesTest, DifficultySuffixes) {
   EXPECT_EQ(Difficulty::getString(3), "Hard?!");
   EXPECT_EQ(Difficulty::getString(4), std::nullopt);
   // Without an index the story difficulty counts.
-  Difficulty::storyDifficulty = [] { return 0; };
+  game::PlaySession::storyDifficulty = 0;
   EXPECT_EQ(Difficulty::getFilePath(), "-erect-mix");
+  EXPECT_EQ(Difficulty::defaultIndex(), 2);
+  Difficulty::resetList();
+  EXPECT_EQ(Difficulty::defaultIndex(), 1);
   EXPECT_EQ(Difficulty::getDefault(), "Normal");
 }
 

@@ -94,8 +94,10 @@ TEST_F(Caches, MissingOrBrokenImagesGiveNull) {
   Mods::currentModDirectory = "m";
   EXPECT_FALSE(Paths::image("bad"));
   rt::Log::setHook(nullptr);
-  EXPECT_EQ(lines, (V{"oh no its returning null NOOOO (assets/shared/images/none.png)",
-                      "oh no its returning null NOOOO (mods/m/images/bad.png)"}));
+  // Which image was looked for and every folder searched; which file did not decode.
+  EXPECT_EQ(lines, (V{"No images/none.png in mods/ and assets/shared/",
+                      "The image mods/m/images/bad.png could not be read"}));
+  EXPECT_EQ(Paths::notFoundText("images/x.png"), "No images/x.png in mods/m/, mods/ and assets/shared/");
   EXPECT_FALSE(Paths::cacheBitmap("assets/shared/images/none.png"));
 }
 

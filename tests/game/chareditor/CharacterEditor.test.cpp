@@ -10,6 +10,7 @@
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/ui/PxButton.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
@@ -192,13 +193,23 @@ TEST_F(CharacterEditorTest, TheTemplateOnTheOpponentSavesTheWorkedBytesAndOneDia
   EXPECT_EQ(line(0)->text, "idle: [0,0]");
   EXPECT_EQ(s.anims->size(), 5u);
 
-  // Proposed in the mods' characters folder (made for it), under the base game's name: warned of.
+  // Proposed in the mods' characters folder (made for it), under the base
+  // game's name (no mod is chosen): asked about before it is written.
   const fs::path out = fs::canonical(root) / "game/mods/characters/morrow.json";
   std::ofstream(root / "answer") << out.string() << "\n";
   s.saveCharacter();
   s.saveCharacter();  // while the dialog is open: no second one
   EXPECT_EQ(s.statusLine->message, "A file dialog is already open");
   s.statusLine->show("");
+  for (int i = 0; i < 1000 && !s.dialog->asking(); ++i, usleep(10000)) {
+    keel::Async::poll();
+    frame();
+  }
+  ASSERT_TRUE(s.dialog->asking());
+  EXPECT_FALSE(fs::exists(out));
+  auto* prompt = dynamic_cast<game::Prompt*>(s.subState.get());
+  ASSERT_TRUE(prompt);
+  prompt->buttonAccept->onUpHandler();
   const std::string status = waitForStatus();
   EXPECT_EQ(status, "Saved morrow.json (it replaces the base game's characters/morrow.json while the mod is on)");
   EXPECT_EQ(slurp(out), slurp(fs::path(PX_SOURCE_DIR) / "tests/game/chareditor/golden/template-opponent.json"));
@@ -318,6 +329,17 @@ TEST_F(CharacterEditorTest, ImageAndIconNamesThatLeaveTheAssetFoldersAreRefused)
     EXPECT_EQ(ch().healthIcon.value_or(""), "bf") << bad;
   }
   EXPECT_FALSE(s.dirty->dirty);
+}
+
+TEST_F(CharacterEditorTest, AMissingImageIsNamedWithEveryFolderSearched) {
+  start();
+  CharacterEditorState& s = *editor();
+  s.statusLine->show("");
+  s.tabs.imageInputText->set_text("characters/nowhere");
+  s.getEvent(pixie::PxUIInputText::CHANGE_EVENT, s.tabs.imageInputText, rt::Value());
+  s.tabs.reloadImage(s);
+  EXPECT_EQ(s.statusLine->message, "No images/characters/nowhere.png in mods/ and assets/shared/: the character has no image");
+  EXPECT_TRUE(s.statusLine->isError);
 }
 
 TEST_F(CharacterEditorTest, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {

@@ -22,7 +22,7 @@ TEST(CharacterFile, TheNameSuggestsTheSide) {
     const char* name;
     bool notPlayer;
   } cases[] = {
-      {"bf", false},          {"bf-winter", false},  {"bf-dead", false},   {"hero-player", false},
+      {"bf", false},          {"bf-frost", false},   {"bf-dead", false},   {"hero-player", false},
       {"bf-pixel-dead", false}, {"villain", true},   {"gf", true},         {"hero", true},
       {"bf-opponent", true},  {"bf-gf", true},       {"gf-player", true},  {"", true},
       {"bfx", true},          {"player", true},

@@ -71,9 +71,15 @@ TEST_F(ChartEditorTest, FromTheHubClicksOnTheDefaultChartPlaceSelectAndDeleteThe
   EXPECT_EQ(rt::Json::stringify(sectionNotes(e)), "[[400,2,0],[400,6,0]]");
   EXPECT_TRUE(e->curSelectedNote.isNull());
 
-  // A click in the event column adds an event, selected.
+  // A click in the event column with no kind chosen places nothing and says why.
   clickWorld(20, 250);
-  EXPECT_EQ(rt::Json::stringify(e->_song.get("events")), R"([[600,[["","",""]]]])");
+  EXPECT_EQ(rt::Json::stringify(e->_song.get("events")), "[]");
+  EXPECT_EQ(e->statusLine->message, "No event placed: choose its kind on the Events tab first");
+  EXPECT_TRUE(e->statusLine->isError);
+  // With one chosen, a click there adds an event of that kind, selected.
+  e->eventDropDown->set_selectedLabel("Hey!");
+  clickWorld(20, 250);
+  EXPECT_EQ(rt::Json::stringify(e->_song.get("events")), R"([[600,[["Hey!","",""]]]])");
   EXPECT_EQ(e->selectedEventText->text, "Selected Event: 1 / 1");
   // A click below the section adds nothing, even where the next grid would be.
   clickWorld(60, 700);

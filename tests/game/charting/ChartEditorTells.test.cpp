@@ -165,13 +165,20 @@ TEST_F(ChartTellsTest, AChartWithValuesOfTheWrongKindOpensAndSaysSo) {
     SCOPED_TRACE(c.chart);
     EXPECT_EQ(game::ChartLoading::wrongKinds(rt::Json::parse(c.chart)), c.said);
   }
-  // The editor opens such a chart and says so on its status line.
-  game::PlayStateLink::SONG = rt::Json::parse(R"({"song": "A", "bpm": "fast",
-    "notes": [{"sectionNotes": [], "mustHitSection": true}], "events": []})");
+  // The editor opens such a chart and says so on its status line, naming
+  // what the file held (not the section the editor makes in place of a text
+  // list), and a speed its stepper cannot show.
+  game::PlayStateLink::SONG = rt::Json::parse(R"({"song": "A", "bpm": "fast", "speed": -3,
+    "notes": "none", "events": []})");
   ChartingState* e = open();
   ASSERT_TRUE(e);
-  EXPECT_EQ(line(), "Values of the wrong kind in the chart: bpm is a text, not a number");
+  EXPECT_EQ(line(),
+            "Values of the wrong kind in the chart: bpm is a text, not a number; notes is a text, not a list; "
+            "speed -3 shows as 0.1 (the editor's range is 0.1 to 10)");
   EXPECT_TRUE(e->statusLine->isError);
+  EXPECT_EQ(game::ChartLoading::shownOtherwise(rt::Json::parse(R"({"bpm": 120, "speed": 2.5})")), "");
+  EXPECT_EQ(game::ChartLoading::shownOtherwise(rt::Json::parse(R"({"bpm": 900, "speed": 12})")),
+            "bpm 900 shows as 400 (the editor's range is 1 to 400); speed 12 shows as 10 (the editor's range is 0.1 to 10)");
 }
 
 TEST_F(ChartTellsTest, TheHelpLinesStandApartInsideTheScreenAboveTheStatusLine) {

@@ -16,6 +16,7 @@
 #include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/fs/File.h"
+#include "runtime/Reflect.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Conductor.h"
 #include "source/objects/HealthIcon.h"
@@ -290,6 +291,53 @@ TEST_F(ChartKeysTest, ReloadAudioLoadsTheTracksOfTheTypedNameAsASongPath) {
   ASSERT_TRUE(e->vocals);
   EXPECT_NE(e->vocals.get(), old.get());
   for (const auto& s : pixie::PxG::sound->list->members) EXPECT_NE(s.get(), old.get());
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+// The editor's lists are its own lists by name: what a script pushes onto
+// them is what the editor reads (a field that blocks the keys, a snap, a
+// note type, an event kind).
+TEST_F(ChartKeysTest, ListsReachedByNameAreTheEditorsOwn) {
+  ChartingState* e = onSong();
+  ASSERT_TRUE(e);
+  const Value self{rt::Ref<ChartingState>(e)};
+  for (const char* list : {"blockPressWhileTypingOn", "blockPressWhileTypingOnStepper", "blockPressWhileScrolling",
+                           "curNoteTypes", "quantizations", "eventStuff"}) {
+    const Value first = rt::reflect::getProperty(self, list);
+    ASSERT_TRUE(first.isArray()) << list;
+    EXPECT_EQ(first.asArray(), rt::reflect::getProperty(self, list).asArray()) << list;
+  }
+  // A script's own field, focused, blocks the keys once it is in the list.
+  auto field = rt::make<pixie::PxUIInputText>(10, 10, 100, "");
+  e->add(field);
+  field->set_hasFocus(true);
+  rt::reflect::getProperty(self, "blockPressWhileTypingOn").asArray()->push(Value(field));
+  const int32_t sec = ChartingState::curSec;
+  tap(PxKey::D);
+  EXPECT_EQ(ChartingState::curSec, sec);
+  field->set_hasFocus(false);
+  tap(PxKey::D);
+  EXPECT_EQ(ChartingState::curSec, sec + 1);
+  // A snap pushed by name is reached with Right from the last one.
+  rt::reflect::getProperty(self, "quantizations").asArray()->push(Value(384));
+  ChartingState::curQuant = 10;
+  tap(PxKey::RIGHT);
+  EXPECT_EQ(ChartingState::quantization, 384);
+  rt::reflect::getProperty(self, "curNoteTypes").asArray()->push(Value("Mist Note"));
+  EXPECT_EQ(e->curNoteTypes.indexOf("Mist Note"), int32_t(e->curNoteTypes.size()) - 1);
+  const size_t kinds = e->eventStuff.size();
+  rt::reflect::getProperty(self, "eventStuff").asArray()->push(Value(rt::list({Value("Mist"), Value("a fog")})));
+  ASSERT_EQ(e->eventStuff.size(), kinds + 1);
+  EXPECT_EQ(e->eventStuff[kinds].second, "a fog");
+  // An entry that is not of the list's kind is passed over, not an error.
+  rt::reflect::getProperty(self, "blockPressWhileScrolling").asArray()->push(Value(7));
+  tap(PxKey::D);
+  EXPECT_EQ(ChartingState::curSec, sec + 2);
 }
 
 }  // namespace

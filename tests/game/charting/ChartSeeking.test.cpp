@@ -70,6 +70,102 @@ TEST_F(ChartSeekingTest, UpAndDownMoveOneSnapFromTheRoundedBeatEveryPress) {
   EXPECT_NEAR(step(e), 13, 0.01);
 }
 
+// A tempo change at beat 4 (the start of section 1): the snapped keys step
+// over it one snap a press both ways, from the rounded beat of the tempo in
+// force, and land where the line of that beat is drawn.
+class ChartSeekingAcrossATempoChange : public ChartSeekingTest {
+ protected:
+  // The shipped song with the tempo `before` and a change to `after` in section 1.
+  ChartingState* onChange(double before, double after) {
+    useShippedSong("dusklight");
+    Value song = game::PlayStateLink::SONG;
+    song.set("bpm", Value(before));
+    Value notes = song.get("notes");
+    for (size_t i = 0; i < notes.length(); ++i) {
+      notes.at(i).set("sectionBeats", Value(4));
+      notes.at(i).set("changeBPM", Value(i == 1));
+      notes.at(i).set("bpm", Value(i == 0 ? before : after));
+    }
+    ChartingState* e = open();
+    if (!e || !e->music()) return nullptr;
+    e->music()->pause();
+    // The editor takes its vortex mode from the save it opens with; these
+    // tests choose it themselves.
+    if (ChartingState::vortex) e->check_vortex->toggle();
+    beforeMs = 60000 / before;
+    afterMs = 60000 / after;
+    return e;
+  }
+  double timeOf(double beat) const { return beat < 4 ? beat * beforeMs : 4 * beforeMs + (beat - 4) * afterMs; }
+  double beatOf(double time) const { return time < 4 * beforeMs ? time / beforeMs : 4 + (time - 4 * beforeMs) / afterMs; }
+  double beatNow(ChartingState* e) const { return beatOf(e->music()->get_time()); }
+  void atBeat(ChartingState* e, double beat) {
+    e->music()->set_time(timeOf(beat));
+    frames(3);  // the grid follows the strum line a section a frame
+  }
+  double beforeMs = 0, afterMs = 0;
+};
+
+TEST_F(ChartSeekingAcrossATempoChange, UpAndDownStepOverTheChangeOneSnapAPress) {
+  struct Tempo {
+    double before, after;
+  };
+  for (const Tempo t : {Tempo{105, 210}, Tempo{210, 105}}) {
+    ChartingState* e = onChange(t.before, t.after);
+    ASSERT_TRUE(e);
+    ASSERT_EQ(game::Conductor::bpmChangeMap->size(), 1u);
+    for (const int32_t snap : {16, 32, 192}) {
+      ChartingState::quantization = snap;
+      const double i = 4.0 / snap;
+      for (const int32_t key : {PxKey::DOWN, PxKey::UP}) {
+        const bool down = key == PxKey::DOWN;
+        atBeat(e, down ? 4 - 2 * i : 4 + 2 * i);
+        for (int32_t press = 1; press <= 4; ++press) {
+          tap(key);
+          const double want = down ? 4 - 2 * i + press * i : 4 + 2 * i - press * i;
+          EXPECT_NEAR(beatNow(e), want, i / 10) << t.before << " to " << t.after << ", " << snap << "th, "
+                                                << (down ? "down" : "up") << " press " << press;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ChartSeekingAcrossATempoChange, TheWheelAndTheVortexKeysTakeTheSameSnaps) {
+  ChartingState* e = onChange(105, 210);
+  ASSERT_TRUE(e);
+  ChartingState::quantization = 16;
+  // The wheel by snap: a notch down goes forward, over the change's line.
+  e->mouseQuant = true;
+  atBeat(e, 3.75);
+  stage().handleMouseMove(200, 300);
+  for (const double want : {4.0, 4.25}) {
+    stage().handleMouseWheel(0, -1);
+    frames(2);
+    EXPECT_NEAR(beatNow(e), want, 0.02);
+  }
+  stage().handleMouseWheel(0, 1);
+  frames(2);
+  stage().handleMouseWheel(0, 1);
+  frames(2);
+  EXPECT_NEAR(beatNow(e), 3.75, 0.02);
+  e->mouseQuant = false;
+  // The vortex moves tween the music to the same lines.
+  e->check_vortex->toggle();
+  ASSERT_TRUE(ChartingState::vortex);
+  atBeat(e, 3.75);
+  for (const double want : {4.0, 4.25}) {
+    tap(PxKey::DOWN);
+    run(0.2);
+    EXPECT_NEAR(beatNow(e), want, 0.02);
+  }
+  for (const double want : {4.0, 3.75}) {
+    tap(PxKey::UP);
+    run(0.2);
+    EXPECT_NEAR(beatNow(e), want, 0.02);
+  }
+}
+
 TEST_F(ChartSeekingTest, TheBeatLineKeepsTheFractionOfTheBeat) {
   ChartingState* e = onSong();
   ASSERT_TRUE(e);

@@ -443,7 +443,8 @@ TEST_F(ChartTabsTest, PlaySoundAndTwoTypedValuesShowInTheGridLabelAndPlusShowsTh
   ChartingState* e = withChart("[]");
   ASSERT_TRUE(e);
   showTab(e, "Events");
-  clickWorld(20, 250);  // an event in the event column, selected
+  e->eventDropDown->set_selectedLabel("Hey!");
+  clickWorld(20, 250);  // an event of that kind in the event column, selected
   ASSERT_EQ(e->selectedEventText->text, "Selected Event: 1 / 1");
   // The drop-down's list: a click on its header, then on the row of "Play Sound".
   clickScreen(e->eventDropDown->x + 20, e->eventDropDown->y + 5);

@@ -87,9 +87,38 @@ TEST(ChartTiming, StepOfTheMusicCountsFromTheLastChangeBeforeIt) {
   EXPECT_EQ(ChartTiming::stepAt(2125, 62.5), 18);
   EXPECT_EQ(ChartTiming::stepAt(std::numeric_limits<double>::infinity(), 62.5), 16);
   // With its fraction: the same count, not cut to the step.
-  EXPECT_DOUBLE_EQ(ChartTiming::stepsAt(2125 + 31.25, 62.5).decimal, 18.5);
-  EXPECT_EQ(ChartTiming::stepsAt(2125 + 31.25, 62.5).step, 18);
-  EXPECT_DOUBLE_EQ(ChartTiming::stepsAt(std::numeric_limits<double>::infinity(), 62.5).decimal, 16);
+  const Value song = chart(R"({"bpm":120})");
+  EXPECT_DOUBLE_EQ(ChartTiming::stepsAt(song, 2125 + 31.25, 62.5).decimal, 18.5);
+  EXPECT_EQ(ChartTiming::stepsAt(song, 2125 + 31.25, 62.5).step, 18);
+  EXPECT_DOUBLE_EQ(ChartTiming::stepsAt(song, std::numeric_limits<double>::infinity(), 62.5).decimal, 16);
+  game::Conductor::bpmChangeMap = rt::make<rt::Array>();
+}
+
+TEST(ChartTiming, TheFractionalStepIsTheBeatCountersAcrossATempoChange) {
+  // 105 BPM, then 210 from beat 4; the grid has set the clock to the tempo
+  // of the section it shows, which is not the one in force at every time.
+  const Value song = chart(R"({"bpm":105,"notes":[{},{"changeBPM":true,"bpm":210},{}]})");
+  game::Conductor::mapBPMChanges(song);
+  const double beat = 60000.0 / 105, change = 4 * beat;
+  struct Case {
+    double time, gridTempo, step;
+  };
+  const Case cases[] = {
+      {change, 210, 16},                // the change's own time: its own step, not 32
+      {change, 105, 16},
+      {change - beat / 4, 210, 15},     // before it, at the chart's tempo whatever the grid shows
+      {change + beat / 4, 105, 18},     // after it, at the change's own step length
+      {0, 210, 0},
+  };
+  for (const Case& c : cases) {
+    game::Conductor::set_bpm(c.gridTempo);
+    EXPECT_NEAR(ChartTiming::stepsAt(song, c.time, game::Conductor::stepCrochet).decimal, c.step, 1e-9)
+        << c.time << " at a grid of " << c.gridTempo;
+  }
+  // And back from a beat to its time, with the chart's tempo before the change.
+  game::Conductor::set_bpm(210);
+  EXPECT_NEAR(ChartTiming::timeOfBeat(song, 3.75), 3.75 * beat, 1e-9);
+  EXPECT_NEAR(ChartTiming::timeOfBeat(song, 4.5), change + 0.5 * 60000.0 / 210, 1e-9);
   game::Conductor::bpmChangeMap = rt::make<rt::Array>();
 }
 

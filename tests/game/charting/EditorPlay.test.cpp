@@ -17,6 +17,7 @@
 #include "source/backend/Conductor.h"
 #include "source/objects/Note.h"
 #include "source/states/editors/EditorPlayState.h"
+#include "tests/game/editors/Layout.h"
 
 namespace {
 
@@ -180,6 +181,22 @@ TEST_F(EditorPlayTest, TheScoreLineCountsHitsMissesAccuracyAndTheComboClass) {
     EXPECT_EQ(p->board.combo, c.misses > 0 ? 0 : int(c.errors.size()));
     closePlay();
   }
+}
+
+TEST_F(EditorPlayTest, TheDataLinesStandClearOfTheLinesUnderThemAndShowNoLengthWithoutAudio) {
+  ASSERT_TRUE(openEditor());
+  EditorPlayState* p = testPlay(smallChart("[1000, 1, 0]"), 0);
+  ASSERT_TRUE(p);
+  frames(3);
+  using layouttest::boxOf;
+  EXPECT_LE(boxOf(*p->dataTxt).bottom, p->scoreTxt->y) << boxOf(*p->dataTxt);
+  for (auto& m : p->members)
+    if (auto* t = m ? m->as<pixie::PxText>() : nullptr; t && t != p->dataTxt.get() && t->y > p->dataTxt->y)
+      EXPECT_TRUE(layouttest::apart(boxOf(*p->dataTxt), boxOf(*t))) << t->text;
+  // The chart has no instrumental: its time has no length after it.
+  EXPECT_EQ(p->dataTxt->text.find(" / "), std::string::npos) << p->dataTxt->text;
+  EXPECT_NE(p->dataTxt->text.find("(no audio)"), std::string::npos) << p->dataTxt->text;
+  closePlay();
 }
 
 TEST_F(EditorPlayTest, EachNoteLetPassCountsOneMissLongOrShortHoweverLongTheFrames) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "EditorFixture.h"
+#include "Layout.h"
+#include "pixie/ui/PxUITabMenu.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/text/PxText.h"
@@ -60,6 +62,19 @@ TEST_F(DialogueEditorTest, StartsWithOneDefaultLineOverTheDefaultPortrait) {
   // bf stands right: the bubble plays unflipped.
   EXPECT_EQ(e->box->animation->get_name(), std::optional<std::string>("normal"));
   EXPECT_FALSE(e->box->flipX);
+  // The help and the two lines under it stand left of the panel, one below the other.
+  pixie::PxText* help = nullptr;
+  for (auto& m : e->members)
+    if (auto* t = m ? m->as<pixie::PxText>() : nullptr; t && t->text.rfind("Press O", 0) == 0) help = t;
+  ASSERT_TRUE(help);
+  using layouttest::boxOf;
+  const layouttest::Box panel = boxOf(*e->UI_box);
+  pixie::PxText* column[] = {help, e->selectedText.get(), e->animText.get()};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(layouttest::apart(boxOf(*column[i]), panel)) << column[i]->text << ": " << boxOf(*column[i]);
+    if (i > 0) EXPECT_GE(column[i]->y, boxOf(*column[i - 1]).bottom) << column[i]->text;
+  }
+  EXPECT_LE(boxOf(*e->animText).bottom, e->box->y);
 }
 
 TEST_F(DialogueEditorTest, KeysStepAddAndRemoveLinesWrappingAtBothEnds) {

@@ -18,6 +18,8 @@
 #include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/ui/PxButton.h"
 #include "pixie/ui/PxUIInputText.h"
+#include "pixie/util/PxSave.h"
+#include "runtime/Record.h"
 #include "runtime/fs/File.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/states/editors/EditorFileDialog.h"
@@ -66,6 +68,7 @@ class EditorTest : public menutest::MenuTest {
     keel::Assets::reset();
     // A hub of an earlier test chose no folder of this game folder.
     game::MasterEditorMenu::chosenDirectory = rt::Value();
+    if (pixie::PxG::save && pixie::PxG::save->data) pixie::PxG::save->data->remove(game::MasterEditorMenu::SAVE_KEY);
   }
   void TearDown() override {
     menutest::MenuTest::TearDown();

@@ -96,7 +96,7 @@ TEST_F(EditorHubTest, ModFolderChooserListsFoldersShowsThemInCapitalsAndKeepsThe
   EXPECT_EQ(game::Mods::currentModDirectory, "");
 }
 
-TEST_F(EditorHubTest, BackFromTheMainMenuTheHubStartsOnTheFolderChosenBefore) {
+TEST_F(EditorHubTest, BackFromTheMainMenuOrAfterARestartTheHubStartsOnTheFolderChosenBefore) {
   fs::create_directories(root / "mods/first");
   fs::create_directories(root / "mods/MyMod");
   rt::File::saveContent((root / "modsList.txt").string(), "first|1\nMyMod|1");
@@ -113,6 +113,15 @@ TEST_F(EditorHubTest, BackFromTheMainMenuTheHubStartsOnTheFolderChosenBefore) {
   EXPECT_EQ(hub->directories->items[size_t(hub->curDirectory)].toString(), "MyMod");
   EXPECT_EQ(game::Mods::currentModDirectory, "MyMod");
   EXPECT_EQ(bar(), "< LOADED MOD DIRECTORY: MYMOD >");
+
+  // After a restart (nothing kept in memory) the save has the choice.
+  ASSERT_TRUE(pixie::PxG::save && pixie::PxG::save->data);
+  EXPECT_EQ(pixie::PxG::save->data->get(MasterEditorMenu::SAVE_KEY).toString(), "MyMod");
+  MasterEditorMenu::chosenDirectory = rt::Value();
+  game::Mods::currentModDirectory = "first";
+  hub = openHub();
+  ASSERT_TRUE(hub);
+  EXPECT_EQ(game::Mods::currentModDirectory, "MyMod");
 
   // No folder chosen is kept so too.
   while (hub->curDirectory != 0) tap(PxKey::RIGHT);

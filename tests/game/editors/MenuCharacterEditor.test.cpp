@@ -5,6 +5,8 @@
 #include <string>
 
 #include "EditorFixture.h"
+#include "Layout.h"
+#include "pixie/ui/PxUITabMenu.h"
 #include "pixie/PxG.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -57,6 +59,15 @@ TEST_F(MenuCharacterEditorTest, StartsWithTheRecordInTheOpponentSlot) {
   EXPECT_EQ(e->confirmInputText->get_text(), "M Dad Idle");
   EXPECT_DOUBLE_EQ(e->scaleStepper->get_value(), 1);
   EXPECT_EQ(std::string(MenuCharacterEditorState::TIP_TEXT).size(), 122u);
+  // The help stands between the two panels, under neither.
+  pixie::PxText* tip = nullptr;
+  for (auto& m : e->members)
+    if (auto* t = m ? m->as<pixie::PxText>() : nullptr; t && t->text.find("Arrow Keys") != std::string::npos) tip = t;
+  ASSERT_TRUE(tip);
+  using layouttest::boxOf;
+  for (pixie::PxObject* panel : {static_cast<pixie::PxObject*>(e->UI_mainbox.get()), static_cast<pixie::PxObject*>(e->UI_typebox.get())})
+    EXPECT_TRUE(layouttest::apart(boxOf(*tip), boxOf(*panel))) << boxOf(*tip) << " over " << boxOf(*panel);
+  EXPECT_LE(boxOf(*tip).bottom, e->statusLine->y);
 }
 
 TEST_F(MenuCharacterEditorTest, ArrowsMoveTheOffsetOncePerPressShiftByTens) {

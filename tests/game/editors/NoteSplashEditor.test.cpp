@@ -1,7 +1,7 @@
 // The note splash editor: the sets and offsets over the four receptors, and
-// its file written beside the splash image. The game folder's
-// "images/noteSplashes/" is a real copy here, so nothing is written into the
-// generated assets.
+// its file written into the chosen mod, never over the base game's. The game
+// folder's "images/noteSplashes/" is a real copy here, so that a write there
+// would show (and nothing is written into the generated assets).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "EditorFixture.h"
 #include "pixie/text/PxText.h"
 #include "runtime/fs/File.h"
+#include "source/backend/Mods.h"
 #include "source/states/editors/NoteSplashDebugState.h"
 #include "tests/support/CopiedAssetFolder.h"
 
@@ -27,6 +28,9 @@ class NoteSplashEditorTest : public EditorTest {
     if (IsSkipped()) return;
     pxtest::copyAssetFolder(fs::path(PX_GAME_DIR) / "assets", root / "assets", {"shared", "images", "noteSplashes"});
     splashDir = root / "assets/shared/images/noteSplashes";
+    modDir = root / "mods/murk/images/noteSplashes";
+    fs::create_directories(root / "mods/murk");
+    game::Mods::currentModDirectory = "murk";
   }
   NoteSplashDebugState* open() {
     start([] { return rt::Ref<pixie::PxState>(rt::make<NoteSplashDebugState>()); });
@@ -37,10 +41,14 @@ class NoteSplashEditorTest : public EditorTest {
     tap(PxKey::ENTER);
     tap(PxKey::ENTER);
   }
+  // The base game's splash file, and the mod's.
   std::string splashFile(const std::string& name = "noteSplashes.txt") const {
     return rt::File::getContent((splashDir / name).string());
   }
-  fs::path splashDir;
+  std::string modFile(const std::string& name = "noteSplashes.txt") const {
+    return fs::exists(modDir / name) ? rt::File::getContent((modDir / name).string()) : std::string();
+  }
+  fs::path splashDir, modDir;
 };
 
 TEST_F(NoteSplashEditorTest, EnterTwiceWritesTheFileBesideTheImageAndKeepsTheOldOne) {
@@ -56,16 +64,48 @@ TEST_F(NoteSplashEditorTest, EnterTwiceWritesTheFileBesideTheImageAndKeepsTheOld
   tap(PxKey::UP);
   hold(PxKey::SHIFT, false);
   EXPECT_EQ(e->offsetsText->text, "[-2.4,2]");
-  // One Enter only asks; a second one after the prompt's half second asks again.
+  // One Enter only asks; when no second comes in time, the line says so.
   tap(PxKey::ENTER);
   EXPECT_EQ(e->savedText->text, "Press ENTER again to save.");
-  run(0.6);
+  run(NoteSplashDebugState::SECOND_ENTER_SECONDS - 0.3);
+  EXPECT_TRUE(e->savedText->visible) << "the prompt went before its time";
+  run(0.4);
+  EXPECT_EQ(e->savedText->text, "Not saved: press ENTER again to save.");
+  EXPECT_TRUE(e->savedText->visible);
   tap(PxKey::ENTER);
+  EXPECT_EQ(e->savedText->text, "Press ENTER again to save.");
+  EXPECT_EQ(modFile(), "");
+  tap(PxKey::ENTER);
+  // Into the mod, told that it replaces the base game's file; the base game's stays.
+  EXPECT_EQ(e->savedText->text,
+            "Saved to: mods/murk/images/noteSplashes/noteSplashes.txt\n"
+            "(it replaces the base game's images/noteSplashes/noteSplashes.txt while the mod is on)");
+  EXPECT_EQ(modFile(), golden("noteSplashes.txt"));
   EXPECT_EQ(splashFile(), original);
-  tap(PxKey::ENTER);
-  EXPECT_EQ(e->savedText->text, "Saved to: assets/shared/images/noteSplashes/noteSplashes.txt");
-  EXPECT_EQ(splashFile(), golden("noteSplashes.txt"));
-  EXPECT_EQ(splashFile("noteSplashes.txt.bak"), original);
+  EXPECT_FALSE(fs::exists(splashDir / "noteSplashes.txt.bak"));
+  // A second save keeps the mod's first file beside it.
+  tap(PxKey::LEFT);
+  saveTwice();
+  EXPECT_EQ(modFile("noteSplashes.txt.bak"), golden("noteSplashes.txt"));
+  EXPECT_EQ(e->savedText->text, "Saved to: mods/murk/images/noteSplashes/noteSplashes.txt");
+  EXPECT_EQ(splashFile(), original);
+}
+
+TEST_F(NoteSplashEditorTest, ItOpensOnTheModsOwnSkinAndWithoutAModSavesUnderTheModsFolder) {
+  fs::create_directories(modDir);
+  for (const char* ext : {".png", ".xml"}) fs::copy_file(splashDir / ("noteSplashes" + std::string(ext)), modDir / ("moth" + std::string(ext)));
+  NoteSplashDebugState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->textureName, "moth");
+  EXPECT_EQ(e->imageInputText->get_text(), "moth");
+  EXPECT_EQ(e->maxAnims, 2);
+  saveTwice();
+  EXPECT_EQ(e->savedText->text, "Saved to: mods/murk/images/noteSplashes/moth.txt");
+  EXPECT_TRUE(fs::exists(modDir / "moth.txt"));
+  // No mod chosen: the game's own skin, saved under the mods folder itself.
+  game::Mods::currentModDirectory = "";
+  EXPECT_EQ(NoteSplashDebugState::startTexture(), NoteSplashDebugState::defaultTexture);
+  EXPECT_EQ(NoteSplashDebugState::savePlace("noteSplashes"), "mods/images/noteSplashes/noteSplashes.txt");
 }
 
 TEST_F(NoteSplashEditorTest, AFileInTheWrittenFormComesBackByteForByteAndASecondSetGetsItsOwnOffsets) {
@@ -74,21 +114,20 @@ TEST_F(NoteSplashEditorTest, AFileInTheWrittenFormComesBackByteForByteAndASecond
   NoteSplashDebugState* e = open();
   ASSERT_TRUE(e);
   saveTwice();
-  EXPECT_EQ(splashFile(), written);
+  EXPECT_EQ(modFile(), written);
   // Set 2 is viewed: it starts as copies of the first pair, and both sets are written.
   tap(PxKey::W);
   EXPECT_EQ(e->curAnim, 2);
   for (int i = 0; i < 4; ++i) tap(PxKey::D);
-  run(0.6);
   saveTwice();
-  EXPECT_EQ(splashFile(), written + "\n1 2\n1 2\n1 2\n1 2");
-  // Offsets of sets the atlas lacks are kept.
+  EXPECT_EQ(modFile(), written + "\n1 2\n1 2\n1 2\n1 2");
+  // Offsets of sets the atlas lacks are kept; the mod's file is the one read.
   const std::string longer = written + "\n1 1\n2 2\n3 3\n4 4\n9 9\n10 10";
-  rt::File::saveContent((splashDir / "noteSplashes.txt").string(), longer);
+  rt::File::saveContent((modDir / "noteSplashes.txt").string(), longer);
   e->loadFrames();
-  run(0.6);
   saveTwice();
-  EXPECT_EQ(splashFile(), longer);
+  EXPECT_EQ(modFile(), longer);
+  EXPECT_EQ(splashFile(), written);
 }
 
 TEST_F(NoteSplashEditorTest, AnEmptyOffsetListStartsFromZero) {
@@ -97,7 +136,7 @@ TEST_F(NoteSplashEditorTest, AnEmptyOffsetListStartsFromZero) {
   ASSERT_TRUE(e);
   EXPECT_EQ(e->offsetsText->text, "[0,0]");
   saveTwice();
-  EXPECT_EQ(splashFile(), "note splash\n22 26\n0 0\n0 0\n0 0\n0 0");
+  EXPECT_EQ(modFile(), "note splash\n22 26\n0 0\n0 0\n0 0\n0 0");
 }
 
 TEST_F(NoteSplashEditorTest, AnUnsafeNameOrAFailedWriteSavesNothingAndSaysWhy) {
@@ -111,21 +150,26 @@ TEST_F(NoteSplashEditorTest, AnUnsafeNameOrAFailedWriteSavesNothingAndSaysWhy) {
     EXPECT_EQ(e->savedText->text.rfind("Not saved: ", 0), 0u) << name << ": " << e->savedText->text;
   }
   for (const fs::path& where : {root / "assets/shared/images/x.txt", root / "assets/shared/x.txt", root / "x.txt",
-                                fs::path("/tmp/x.txt"), splashDir / "x.txt"})
+                                fs::path("/tmp/x.txt"), splashDir / "x.txt", root / "mods/murk/images/x.txt",
+                                root / "mods/murk/x.txt", root / "mods/x.txt"})
     EXPECT_FALSE(fs::exists(where)) << where;
   EXPECT_EQ(splashFile(), original);
   EXPECT_EQ(NoteSplashDebugState::refusal(std::string("a\0b", 3)), "the name holds a NUL");
 
-  // The old file cannot be kept (a folder stands where its copy goes): the
-  // reason shows and the file stays as it was. (The tests may run as root,
-  // for whom a read-only folder is no obstacle.)
+  // The mod's old file cannot be kept (a folder stands where its copy goes):
+  // the reason shows and the file stays as it was. (The tests may run as
+  // root, for whom a read-only folder is no obstacle.)
   e->textureName = NoteSplashDebugState::defaultTexture;
   e->loadFrames();
-  fs::create_directory(splashDir / "noteSplashes.txt.bak");
-  run(0.6);
   saveTwice();
-  EXPECT_EQ(e->savedText->text.rfind("Save failed: assets/shared/images/noteSplashes/noteSplashes.txt", 0), 0u)
+  const std::string first = modFile();
+  ASSERT_FALSE(first.empty());
+  fs::create_directory(modDir / "noteSplashes.txt.bak");
+  tap(PxKey::LEFT);
+  saveTwice();
+  EXPECT_EQ(e->savedText->text.rfind("Save failed: mods/murk/images/noteSplashes/noteSplashes.txt", 0), 0u)
       << e->savedText->text;
+  EXPECT_EQ(modFile(), first);
   EXPECT_EQ(splashFile(), original);
   EXPECT_EQ(stateAs<NoteSplashDebugState>(), e);
 }

@@ -1,6 +1,7 @@
 // Where the editors propose to save: the folder the game reads each kind of
-// file from, under the mod chosen in the editors' menu (made when missing),
-// with the file's own name; what they refuse to save, and what they warn of.
+// file from, under the mod chosen in the editors' menu (made for the dialog,
+// gone again when nothing is written), with a name of the mod's own; what
+// they refuse to save, what they ask before they write, and where loads start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,8 @@
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/WeekEditorState.h"
+#include "pixie/ui/PxButton.h"
+#include "source/substates/Prompt.h"
 
 namespace {
 
@@ -109,19 +112,86 @@ TEST_F(SavePlacesTest, TheWeekEditorSavesIntoTheModsWeeksFolderItMakesAndRefuses
   EXPECT_FALSE(fs::exists(root / "mods/murk/weeks/.json"));
 }
 
-TEST_F(SavePlacesTest, ABaseGameWeekIsWarnedOfWhileTheDialogIsOpenAndWhenItIsSavedOverIt) {
-  WeekEditorState* week = openWeek();  // the new week is "week1", which the base game has
+TEST_F(SavePlacesTest, ABaseGameFileIsAskedAboutBeforeAnythingIsWrittenAndCancelWritesNothing) {
+  WeekEditorState* week = openWeek();  // no mod: the new week is "week1", which the base game has
   ASSERT_TRUE(week);
+  EXPECT_EQ(WeekEditorState::weekFileName, "week1");
   const std::string place = proposed("mods/weeks/week1.json");
+  game::EditorFileDialog& dialog = *WeekEditorState::fileDialog();
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "OK" : "cancel");
+    answer(place);
+    click("Save Week");
+    ASSERT_TRUE(dialog.isOpen());
+    EXPECT_EQ(week->statusLine->message,
+              "Careful: the base game has weeks/week1.json; a mod's file there replaces it while the mod is on");
+    settle(dialog);
+    // Chosen, not written: the question is over the editor.
+    auto* prompt = dynamic_cast<game::Prompt*>(week->subState.get());
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->theText, EditorFileDialog::replaceQuestion("weeks/week1.json"));
+    EXPECT_TRUE(dialog.asking());
+    EXPECT_FALSE(fs::exists(place));
+    run(0.5);
+    (yes ? prompt->buttonAccept : prompt->buttonNo)->onUpHandler();
+    run(0.3);
+    EXPECT_FALSE(week->subState);
+    EXPECT_FALSE(dialog.asking());
+    if (yes) {
+      EXPECT_TRUE(fs::exists(place));
+      EXPECT_EQ(week->statusLine->message,
+                "Saved week1.json (it replaces the base game's weeks/week1.json while the mod is on)");
+    } else {
+      EXPECT_FALSE(fs::exists(place));
+      EXPECT_FALSE(fs::exists(root / "mods/weeks")) << "the folder made for the dialog stayed behind";
+      EXPECT_EQ(week->statusLine->message, "Save cancelled");
+    }
+  }
+  // The mod's own file now: saved over again without a question.
   answer(place);
   click("Save Week");
-  ASSERT_TRUE(WeekEditorState::fileDialog()->isOpen());
-  EXPECT_EQ(week->statusLine->message,
-            "Careful: the base game has weeks/week1.json; a mod's file there replaces it while the mod is on");
-  EXPECT_TRUE(week->statusLine->isError);
+  settle(dialog);
+  EXPECT_FALSE(dialog.asking());
+  EXPECT_FALSE(week->subState);
+}
+
+TEST_F(SavePlacesTest, NamesAreTheModsOwnAndLoadsStartInTheModsFolderOfThatKind) {
+  fs::create_directories(root / "mods/murk");
+  game::Mods::currentModDirectory = "murk";
+  struct Case {
+    const char *folder, *stem, *alternative, *proposed;
+  } const cases[] = {
+      {"characters", "bf", "", "murk-bf.json"},        // the base game's name gets the mod's before it
+      {"characters", "bf", "moth", "moth.json"},       // or the thing's own other name
+      {"characters", "bf", "gf", "murk-bf.json"},      // unless that is the base game's too
+      {"characters", "lamp", "", "lamp.json"},         // a name of the mod's own stays
+      {"weeks", "week1", "", "murk-week1.json"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EditorFileDialog::ownFileName(c.folder, c.stem, c.alternative), c.proposed) << c.stem << " " << c.alternative;
+  // A file the mod has already is its own.
+  fs::create_directories(root / "mods/murk/characters");
+  rt::File::saveContent((root / "mods/murk/characters/bf.json").string(), "{}");
+  EXPECT_EQ(EditorFileDialog::ownFileName("characters", "bf"), "bf.json");
+  game::Mods::currentModDirectory = "";
+  EXPECT_EQ(EditorFileDialog::ownFileName("characters", "bf"), "bf.json");
+  game::Mods::currentModDirectory = "murk";
+
+  // A new week is named after the mod; its load dialog starts in the mod's
+  // weeks folder, or the mod's folder while it has none.
+  WeekEditorState* week = openWeek();
+  ASSERT_TRUE(week);
+  EXPECT_EQ(WeekEditorState::weekFileName, "murk-week1");
+  EXPECT_EQ(week->weekFileInputText->get_text(), "murk-week1");
+  cancelNext();
+  click("Load Week");
   settle(*WeekEditorState::fileDialog());
-  EXPECT_TRUE(fs::exists(place));
-  EXPECT_EQ(week->statusLine->message, "Saved week1.json (it replaces the base game's weeks/week1.json while the mod is on)");
+  EXPECT_NE(stubArgs().find("--filename=" + proposed("mods/murk") + "/\n"), std::string::npos) << stubArgs();
+  fs::create_directories(root / "mods/murk/weeks");
+  cancelNext();
+  click("Load Week");
+  settle(*WeekEditorState::fileDialog());
+  EXPECT_NE(stubArgs().find("--filename=" + proposed("mods/murk/weeks") + "/\n"), std::string::npos) << stubArgs();
 }
 
 }  // namespace

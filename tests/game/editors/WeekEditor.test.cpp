@@ -25,6 +25,7 @@
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MasterEditorMenu.h"
+#include "source/backend/ClientPrefs.h"
 #include "source/states/editors/WeekEditorFreeplayState.h"
 #include "source/states/editors/WeekEditorState.h"
 #include "source/states/editors/WeekSongList.h"
@@ -270,6 +271,24 @@ TEST_F(WeekEditorTest, FreeplayPageEditsIconsAndColoursOfTheSameRecord) {
   EXPECT_FALSE(page->subState);
   tap(PxKey::ENTER);
   EXPECT_FALSE(page->iconInputText->get_hasFocus());
+  // So are they while a colour stepper's field has it, and its digits are no
+  // volume keys: "150" leaves the sound unmuted. Outside a field "0" mutes.
+  if (hasWindow()) {
+    ASSERT_TRUE(pixie::PxG::sound);
+    game::ClientPrefs::reloadVolumeKeys();
+    pixie::PxG::sound->muted = false;
+    page->bgColorStepperR->text_field->set_hasFocus(true);
+    frame();
+    for (int32_t key : {PxKey::ONE, PxKey::FIVE, PxKey::ZERO, PxKey::DOWN, PxKey::ESCAPE}) tap(key);
+    EXPECT_FALSE(pixie::PxG::sound->muted) << "a typed 0 muted the sound";
+    EXPECT_EQ(page->curSelected, 2);
+    EXPECT_FALSE(page->subState);
+    tap(PxKey::ENTER);
+    EXPECT_FALSE(page->bgColorStepperR->text_field->get_hasFocus());
+    tap(PxKey::ZERO);
+    EXPECT_TRUE(pixie::PxG::sound->muted);
+    pixie::PxG::sound->toggleMuted();
+  }
 
   // Back on the week page, removing the first song keeps the others' icons and colours.
   click("Story Mode");

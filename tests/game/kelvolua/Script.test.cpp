@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "HostFixture.h"
+#include "source/backend/Paths.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "runtime/fs/PathGate.h"
 #include "lualink/Lua_helper.h"
 #include "runtime/Exception.h"
 #include "source/kelvolua/LuaUtils.h"
@@ -210,6 +213,20 @@ TEST_F(ScriptTest, GameFunctionsLocalAndSharedAndTheirErrors) {
   a->addCallback("whoami", rt::fn([](rt::Args) { return Value("shared"); }));
   lualink::Lua_helper::add_callback(b->state(), "whoami", lualink::Lua_helper::find("whoami"));
   EXPECT_EQ(run(*b, "return whoami()").toString(), "shared");
+}
+
+TEST_F(ScriptTest, AnImageAScriptAsksForAndNoFolderHasIsNamedInItsMessages) {
+  rt::PathGate::runAs(rt::PathGate::originOf("mods/m/scripts/sprites.lua"), [] {
+    EXPECT_FALSE(game::Paths::image("nowhere"));
+    return Value();
+  });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].text, "No images/nowhere.png in mods/ and assets/shared/");
+  EXPECT_EQ(lines[0].color, game::ScriptMessages::RED);
+  // Asked for by the game itself, it goes to the log only.
+  EXPECT_FALSE(game::Paths::image("nowhere"));
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(logged("No images/nowhere.png in mods/ and assets/shared/"));
 }
 
 TEST_F(ScriptTest, DebugSwitchesAreReadFromTheScriptCalledLast) {

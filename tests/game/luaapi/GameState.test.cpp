@@ -40,7 +40,7 @@ function onCreatePost()
 
   setCharacterX('OPPONENT', 250)
   check('opponent group', getCharacterX('dad'), 250)
-  setCharacterY('boyfriend', 77)
+  setCharacterY('daruverod', 77)
   check('player group', getProperty('daruverodGroup.y'), 77)
   check('camera target', cameraSetTarget('Dad'), false)
   check('camera target dad', cameraSetTarget('dad'), true)

@@ -1,7 +1,9 @@
 // A song from its start to its end: the scripts it calls on the way (and the
 // default actions they hold back), the end with its score saved, and the
 // next song of a story week, and the end of a week; and that free play after
-// a song holds none of the song's own cached graphics and sounds.
+// a song holds none of the song's own cached graphics and sounds; and that a
+// song started from the chart editor keeps nothing.
+#include "source/backend/Achievements.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Paths.h"
 #include "source/backend/WeekData.h"
@@ -50,6 +52,21 @@ class PlayFlow : public PlayTest {
   void frameAt(double ms) {
     game::Conductor::songPosition = ms - 16;
     frame(16);
+  }
+  // The week "quickweek" whose last song is the chart of these sections, its
+  // first note (at 500 ms) hit.
+  PlayState& playLastSongOfAWeek(const char* sections) {
+    PlayState::isStoryMode = true;
+    PlayState::storyPlaylist = rt::make<rt::Array>(std::vector<Value>{Value("Test Tune")});
+    game::Difficulty::list = game::Difficulty::defaultList->copy();
+    game::StoryMenuState::weekCompleted = rt::make<rt::Record>();
+    start(chart(sections));
+    game::WeekData::weeksList = rt::make<rt::Array>(std::vector<Value>{Value("quickweek")});
+    PlayState::storyWeek = 0;
+    startSong();
+    frameAt(500);
+    play().keyPressed(0);
+    return play();
   }
   static int count(const std::string& call) {
     return int(std::count(scripttest::calls.begin(), scripttest::calls.end(), call));
@@ -197,22 +214,27 @@ TEST_F(PlayFlow, FreePlayHoldsNothingOfTheSongLeftForIt) {
 }
 
 TEST_F(PlayFlow, TheWeeksLastSongMarksTheWeekCompletedAndSavesItsScore) {
-  PlayState::isStoryMode = true;
-  PlayState::storyPlaylist = rt::make<rt::Array>(std::vector<Value>{Value("Test Tune")});
   PlayState::campaignScore = 100;  // the songs before this one
-  game::Difficulty::list = game::Difficulty::defaultList->copy();
-  game::StoryMenuState::weekCompleted = rt::make<rt::Record>();
-  start(chart(kSong));
-  game::WeekData::weeksList = rt::make<rt::Array>(std::vector<Value>{Value("quickweek")});
-  PlayState::storyWeek = 0;
-  startSong();
-  frameAt(500);
-  play().keyPressed(0);
-  PlayState& p = play();
+  PlayState& p = playLastSongOfAWeek(kSong);
   ASSERT_TRUE(until([&] { return p.transitioning; }, 400)) << "the week did not end";
   EXPECT_TRUE(game::StoryMenuState::weekCompleted->get("quickweek").toBool());
   EXPECT_EQ(game::Highscore::getWeekScore("quickweek", 1), 100 + 350 - 10);
   ASSERT_TRUE(pixie::PxG::save && pixie::PxG::save->data);
   EXPECT_TRUE(pixie::PxG::save->data->get("weekCompleted").get("quickweek").toBool());
   EXPECT_TRUE(PlayState::storyPlaylist->items.empty());
+}
+
+TEST_F(PlayFlow, ASongStartedFromTheChartEditorIsATestThatKeepsNoScoreWeekOrAchievement) {
+  // The last song of a week, played perfectly: it would save a score, a week
+  // and "ur_good", were it not started from the chart editor.
+  PlayState::chartingMode = true;
+  PlayState& p = playLastSongOfAWeek(R"({"mustHitSection": true, "sectionNotes": [[500, 0, 0]]})");
+  EXPECT_GT(p.board.songScore, 0);
+  ASSERT_TRUE(until([&] { return p.endingSong; }, 400)) << "the song did not end";
+  frames(2);
+  EXPECT_EQ(game::Highscore::getScore("Test Tune", 1), 0);
+  EXPECT_FALSE(p.board.isNewHighscore);
+  EXPECT_FALSE(game::StoryMenuState::weekCompleted->get("quickweek").toBool());
+  EXPECT_EQ(game::Highscore::getWeekScore("quickweek", 1), 0);
+  EXPECT_FALSE(game::Achievements::isUnlocked("ur_good"));
 }

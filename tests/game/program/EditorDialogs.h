@@ -23,7 +23,11 @@ struct Dialogs {
   fs::path dir;
   // The next dialog chooses this file.
   void answer(const fs::path& file) const { std::ofstream(dir / "answer") << file.string() << "\n"; }
-  bool answered() const { return !fs::exists(dir / "answer"); }
+  // The next dialog is cancelled.
+  void cancelNext() const { std::ofstream(dir / "cancel") << "\n"; }
+  bool answered() const { return !fs::exists(dir / "answer") && !fs::exists(dir / "cancel"); }
+  // What the dialogs were called with so far, one argument a line.
+  std::string args() const { return readFile(dir / "args"); }
   // Writes the stub zenity, which hands a dialog without an answer to the
   // real one; the PATH that finds it first.
   std::string stub(const std::string& real) const {
@@ -32,6 +36,7 @@ struct Dialogs {
       out << "#!/bin/sh\n"
           << "d='" << dir.string() << "'\n"
           << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> \"$d/args\"\n"
+          << "if [ -f \"$d/cancel\" ]; then rm -f \"$d/cancel\"; exit 1; fi\n"
           << "if [ -f \"$d/answer\" ]; then cat \"$d/answer\"; rm -f \"$d/answer\"; exit 0; fi\n"
           << "exec '" << real.substr(0, real.find('\n')) << "' \"$@\"\n";
     }
@@ -40,6 +45,16 @@ struct Dialogs {
     return dir.string() + ":" + (path ? path : "/usr/bin:/bin");
   }
 };
+
+// The first mod of a game folder by name (a folder of mods/ with its pack
+// file), which the editors' hub starts on; empty when there is none.
+inline std::string firstMod(const fs::path& game) {
+  std::string mod;
+  for (const fs::directory_entry& e : fs::directory_iterator(game / "mods"))
+    if (fs::exists(e.path() / "pack.json") && (mod.empty() || e.path().filename().string() < mod))
+      mod = e.path().filename().string();
+  return mod;
+}
 
 // Whether the file is there with something in it, once it is (or the limit passed).
 inline bool waitForFile(const fs::path& p) {

@@ -1,10 +1,13 @@
 // The chart editor in the real program, by real keys and clicks: from the
 // main menu to the editor hub, its first row opens the chart editor on the
 // test chart, a click on the grid places a note, Backspace returns to the hub
-// and the autosave left in the save folder is the chart with that note.
+// and the autosave left in the save folder is the chart with that note; a
+// fresh start's save and test play.
 #include <gtest/gtest.h>
 
 #include "ProgramDriver.h"
+#include "tests/game/program/ChartEditorPage.h"
+#include "tests/game/program/EditorDialogs.h"
 
 namespace {
 
@@ -54,6 +57,85 @@ TEST(ProgramChartEditor, TheHubOpensTheEditorAClickPlacesANoteAndBackspaceAutosa
   // One section: the chart has no instrumental to cover (the menu music is not the song's).
   EXPECT_NE(text.find(R"("notes":[{"sectionBeats":4,"bpm":150,"changeBPM":false,"mustHitSection":true,"gfSection":false,"sectionNotes":[[200,0,0]],"altAnim":false}])"), std::string::npos) << text;
   program.key("Escape");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace pxprogram;
+
+// A fresh start, the hub on its first mod, the chart editor on the new test
+// chart: its save proposes the Normal chart's name in the mod's data folder
+// (a cancelled save leaves no folder made for it), and writes there. Then
+// notes placed and Enter: the song played through by keys is a test, which
+// comes back to the editor and leaves no score nor any achievement but the
+// one for beating the editor's test chart in the save.
+TEST(ProgramChartEditor, AFreshStartSavesTheNormalChartIntoTheModAndATestPlayKeepsNoScore) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the program run is checked in the optimised build";
+#endif
+  StubbedRun session("chart-fresh-save");
+  if (!session.whyNot.empty()) GTEST_SKIP() << session.whyNot;
+  Program& program = *session.program;
+  const Dialogs& dialogs = session.dialogs;
+  ASSERT_TRUE(program.findWindow()) << program.log();
+  const Frame menu = toMainMenu(program, true, true);
+  const Frame hub = pressForNewScreen(program, "7", menu);
+  const size_t maps = program.logCount(kPlayStateBuilt);
+  program.key("Return");  // the first row: the chart editor
+  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, maps + 1)) << "no chart editor\n" << program.log();
+  waitForStill(program, [&](const Frame& f) { return f.changedFrom(hub) > 0.3 && f.darkShare() < 0.95; });
+
+  // The hub's mod is the first one in the game folder.
+  const std::string mod = firstMod(session.launch.game);
+  ASSERT_FALSE(mod.empty());
+  const fs::path folder = session.launch.game / "mods" / mod / "data/test";
+  ASSERT_FALSE(fs::exists(folder));
+
+  // Saved once, cancelled: the Normal name in the mod's data folder, no folder left.
+  dialogs.cancelNext();
+  chartTab(program, 0);
+  program.click(kPageX + 150, kPageY + 18);  // "Save" in the Song tab
+  ASSERT_TRUE(waitUntil([&] { return dialogs.answered(); })) << "no save dialog\n" << program.log();
+  const std::string args = dialogs.args();
+  EXPECT_NE(args.find("/mods/" + mod + "/data/test/test.json\n"), std::string::npos) << args;
+  EXPECT_EQ(args.find("test-easy"), std::string::npos) << args;
+  EXPECT_TRUE(waitUntil([&] { return !fs::exists(folder); })) << "the cancelled save left " << folder;
+  // Saved again, into the place proposed.
+  dialogs.answer(fs::weakly_canonical(folder / "test.json"));
+  program.click(kPageX + 150, kPageY + 18);
+  ASSERT_TRUE(waitForFile(folder / "test.json")) << program.log();
+
+  // Three notes; the test play's frame (Escape there and back), kept to be
+  // looked at; then the chart played through by keys.
+  for (int row : {2, 4, 6}) program.click(kGridX + 60, kGridY + 40 * row + 15);
+  pause(0.5);
+  const Frame charted = program.grab();
+  program.key("Escape");
+  const Frame testPlay = waitForStill(program, [&](const Frame& f) { return f.changedFrom(charted) > 0.3; });
+  program.keep(testPlay, (session.launch.shots / "editors" / "chart-test-play.png").string());
+  program.key("Escape");
+  waitForStill(program, [&](const Frame& f) { return f.changedFrom(testPlay) > 0.3; });
+  const size_t before = program.logCount(kPlayStateBuilt);
+  program.key("Return");
+  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, before + 1)) << "no play state\n" << program.log();
+  {
+    Drummer drummer(program.window());
+    ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
+    // The song over, the editor is there again.
+    ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, before + 2)) << "the test did not come back to the editor\n"
+                                                                  << program.log();
+  }
+  EXPECT_EQ(program.log().find(kSongOverToFreeplay), std::string::npos) << "the test went to free play";
+  pause(1);
+  program.key("BackSpace");  // to the hub: the editor flushes the save as it goes
+  const fs::path store = session.launch.tmp / "data/Vesk/GLMX/bravio.sol";
+  ASSERT_TRUE(waitForFile(store)) << program.log();
+  const std::string saved = waitForFile(store, [](const std::string& t) { return t.find("chart_") != std::string::npos; });
+  EXPECT_EQ(savedScore(store, "test"), -1L) << "the test kept a score";
+  for (const char* kept : {"ur_good", "ur_bad", "hype", "two_keys", "toastie"})
+    EXPECT_EQ(saved.find(kept), std::string::npos) << "the test kept the achievement " << kept;
 }
 
 }  // namespace

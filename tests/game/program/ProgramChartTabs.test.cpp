@@ -1,6 +1,6 @@
 // The chart editor's tabs in the real program, by real keys and clicks: from
-// a free-play song, key 7 opens the editor on its chart. An event gets the
-// kind "Play Sound", two typed values and a second event by "+"; a note's
+// a free-play song, key 7 opens the editor on its chart. An event of the
+// kind "Play Sound" gets two typed values and a second event by "+"; a note's
 // time typed into the strum-time field moves it, "abc" leaves it. Then the
 // tracks are muted and the metronome ticked at a tempo of 60, so that the
 // sound written out holds only its ticks: one every second while the song
@@ -78,14 +78,16 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
     ASSERT_TRUE(toEditor(program, true));
 
-    // Events: Ctrl+click in the event column (an event there, or the one there, selected).
+    // Events: the kind list (its header, the wheel down to its end, then
+    // "Play Sound", the last row), then Ctrl+click in the event column (an
+    // event of that kind there, or the one there, selected).
     tab(program, 3);
+    pause(0.3);
+    ASSERT_TRUE(chooseLastEventKind(program)) << "the list of event kinds did not open";
     pause(0.3);
     pxtest::xdo("keydown ctrl");
     program.click(kGridX + 20, kGridY + 250);
     pxtest::xdo("keyup ctrl");
-    // The kind list: its header, the wheel down to its end, then "Play Sound", the last row.
-    ASSERT_TRUE(chooseLastEventKind(program)) << "the list of event kinds did not open";
     typeInto(program, 40, 116, "boom");
     typeInto(program, 40, 156, "0.5");
     const Frame events = program.grab((launch.shots / "editors/program-chart-events.png").string());

@@ -276,7 +276,7 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
 
   // P: a second line, shown ("Line: (2 / 2)"). O removes it (the counter as
   // at the start again), P adds it once more (the counter as after the first P).
-  const int lx0 = 10, ly0 = 32, lx1 = 640, ly1 = 60;  // the line counter
+  const int lx0 = 10, ly0 = 78, lx1 = 640, ly1 = 112;  // the line counter, under the help under the frame counter
   Frame one = program.grab();
   auto counterLike = [&](const Frame& like) {
     return [&like](const Frame& f) { return f.changedIn(like, lx0, ly0, lx1, ly1) < 0.0005; };
@@ -320,18 +320,27 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   EXPECT_LT(after.changedIn(before, 0, 0, 1280, 640), 0.01) << "the conversation changed";
 }
 
-// The note splash editor from the hub, in a game folder whose splash folder
-// is a copy: Enter twice writes the file beside the image (the old one kept
-// as .bak), a file in the written form comes back byte for byte, set 2 viewed
-// writes eight offset lines, a read-only folder shows the reason, and texture
-// names that lead out write nothing anywhere.
-TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadingOut) {
+// The note splash editor from the hub, which starts on the first mod, in a
+// game folder whose base splash folder is a copy (so that a write there
+// would show): Enter twice writes the file into the mod's splash folder and
+// never over the base game's, a second save keeps the mod's first file as
+// .bak, a file in the written form comes back byte for byte, set 2 viewed
+// writes eight offset lines, a read-only folder shows the reason, and
+// texture names that lead out write nothing anywhere.
+TEST(ProgramEditors, NoteSplashEditorWritesIntoTheModNeverTheBaseGameAndNothingForANameLeadingOut) {
   const Launch launch = prepare("note-splash-editor");
   if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
   const Leftovers leftovers(launch.tmp);
   pxtest::copyAssetFolder(fs::path(PX_GAME_DIR) / "assets", launch.game / "assets", {"shared", "images", "noteSplashes"});
-  const fs::path splashes = launch.game / "assets/shared/images/noteSplashes";
-  const std::string original = readFile(splashes / "noteSplashes.txt");
+  const fs::path base = launch.game / "assets/shared/images/noteSplashes";
+  const std::string original = readFile(base / "noteSplashes.txt");
+  const std::string mod = firstMod(launch.game);
+  ASSERT_FALSE(mod.empty());
+  const fs::path splashes = launch.game / "mods" / mod / "images/noteSplashes";
+  auto baseUntouched = [&] {
+    EXPECT_EQ(readFile(base / "noteSplashes.txt"), original);
+    EXPECT_FALSE(fs::exists(base / "noteSplashes.txt.bak"));
+  };
   Program program(launch.binary, launch.game, launch.tmp, launch.display);
   ASSERT_TRUE(program.findWindow()) << program.log();
   Frame menu = toMainMenu(program, true, true);
@@ -340,22 +349,22 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   pressForNewScreen(program, "Return", hub);
   ASSERT_TRUE(program.waitForLog("maxAnims: 2")) << program.log();
 
-  ASSERT_TRUE(enterTwice(program, [&] { return fs::exists(splashes / "noteSplashes.txt.bak"); }))
+  ASSERT_TRUE(enterTwice(program, [&] { return fs::exists(splashes / "noteSplashes.txt"); }))
       << "no save on the second Enter\n" << program.log();
   pause(0.5);
   program.grab((launch.shots / "editors" / "note-splash.png").string());
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"),
             readFile(PX_SOURCE_DIR "/tests/game/editors/golden/noteSplashes-saved.txt"));
-  EXPECT_EQ(readFile(splashes / "noteSplashes.txt.bak"), original);
+  baseUntouched();
 
-  // Saved again: a file in the written form comes back byte for byte, and the
-  // copy kept is that form too.
+  // Saved again: the mod's first file is kept beside it, and a file in the
+  // written form comes back byte for byte.
   const std::string written = readFile(splashes / "noteSplashes.txt");
   EXPECT_TRUE(enterTwice(program, [&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }))
       << "no save on the second Enter";
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), written);
 
-  // A file of one set, opened again: set 2 viewed and saved gives eight offset lines.
+  // A file of one set in the mod, opened again: set 2 viewed and saved gives eight offset lines.
   const std::string oneSet = "note splash\n22 26\n1 2\n3 4\n-5.5 6\n7 8";
   std::ofstream(splashes / "noteSplashes.txt", std::ios::binary) << oneSet;
   Frame editor = program.grab();
@@ -381,7 +390,7 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
     } else {
       const size_t failed = program.logCount("Save failed: ");
       ASSERT_TRUE(enterTwice(program)) << "no prompt for the second Enter";
-      EXPECT_TRUE(program.waitForLog("Save failed: assets/shared/images/noteSplashes/noteSplashes.txt", failed + 1))
+      EXPECT_TRUE(program.waitForLog("Save failed: mods/" + mod + "/images/noteSplashes/noteSplashes.txt", failed + 1))
           << program.log();
       const Frame refused = waitFor(program, [&](const Frame& f) { return f.changedIn(saved, 0, 340, 1280, 372) > 0.005; });
       program.keep(refused, (launch.shots / "editors" / "note-splash-read-only.png").string());
@@ -405,6 +414,7 @@ TEST(ProgramEditors, NoteSplashEditorWritesBesideTheImageAndNothingForANameLeadi
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
     EXPECT_NE(e.path().filename(), "x.txt") << e.path();
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), twoSets);
+  baseUntouched();
   EXPECT_FALSE(fs::exists(fs::path(PX_GAME_DIR) / "assets/shared/images/noteSplashes/noteSplashes.txt.bak"));
 }
 
@@ -544,4 +554,72 @@ TEST(ProgramEditors, ChartEditorSavesTheChartThroughTheRealDialogTypingThePath) 
   auto told = [&](const Frame& f) { return f.changedIn(before, 0, 688, 1280, 718) > 0.01; };
   EXPECT_TRUE(told(waitFor(program, told))) << "no status line";
   program.grab((launch.shots / "editors" / "chart-saved.png").string());
+}
+
+// Keys typed into a text field are the field's: "10" typed into the week
+// editor's free-play colour field (its old value selected by Ctrl+A) turns
+// the page's colour, and its "0" brings no volume tray down; the same key
+// with no field focused mutes, and again unmutes.
+TEST(ProgramEditors, DigitsTypedIntoAColourFieldAreTheFieldsNotTheVolumeKeys) {
+  const Launch launch = prepare("typing-volume");
+  if (!launch.whyNot.empty()) GTEST_SKIP() << launch.whyNot;
+  const Leftovers leftovers(launch.tmp);
+  Program program(launch.binary, launch.game, launch.tmp, launch.display);
+  ASSERT_TRUE(program.findWindow()) << program.log();
+  Frame menu = toMainMenu(program, true, true);
+  Frame hub = pressForNewScreen(program, "7", menu);
+  program.key("Down");
+  program.key("Down");
+  program.key("Return");
+  ASSERT_TRUE(weekPage(waitFor(program, weekPage))) << "no week editor";
+  pause(1.5);
+  program.click(640, 660);  // Freeplay
+  const Frame page = waitForStill(program, [](const Frame& f) { return !weekPage(f); });
+  ASSERT_FALSE(weekPage(page));
+  // The volume tray's dark backing at the top of the screen's middle, over
+  // the page's light colour, in a frame of a capture (half size): the tray
+  // shows for about a second, which grabs one by one may miss.
+  auto trayShown = [](const Frame& f) {
+    int bright = 0;  // its gold rim and light bars, where the page is blue
+    for (int y = 3; y < 45; ++y)
+      for (int x = 280; x < 360; ++x) bright += f.at(x, y)[0] > 170;
+    return bright > 30;
+  };
+  auto recoloured = [&](const Frame& f) { return f.changedIn(page, 0, 100, 900, 400) > 0.3; };
+
+  program.click(960, 527);  // the red colour's field
+  pxtest::xdo("key ctrl+a");
+  // Typed in the first frame of one capture, whose next three seconds would
+  // show a tray (it stays down for a second or more): nothing to wait for.
+  bool typedIt = false, trayed = false;
+  int seen = 0;
+  program.watch(8, false, [&](Frame& f) {
+    if (!typedIt) {
+      program.type("10");
+      program.key("Return");
+      typedIt = true;
+    }
+    trayed = trayed || trayShown(f);
+    return ++seen >= 24;
+  });
+  EXPECT_FALSE(trayed) << "the field's 0 worked the mute key";
+  const Frame typed = waitFor(program, recoloured);
+  program.keep(typed, (launch.shots / "editors" / "week-freeplay-typed.png").string());
+  EXPECT_TRUE(recoloured(typed)) << "the typed red did not reach the page";
+
+  // With no field focused, the same key mutes; again, it unmutes.
+  program.click(640, 300);
+  bool pressed = false;
+  Frame muted;
+  const bool shown = program.watch(8, false, [&](Frame& f) {
+    if (!pressed) {
+      program.key("0");
+      pressed = true;
+    }
+    muted = f;
+    return trayShown(f);
+  });
+  EXPECT_TRUE(shown) << "the mute key outside a field brought no tray";
+  if (shown) program.keep(muted, (launch.shots / "editors" / "week-freeplay-muted.png").string());
+  program.key("0");
 }

@@ -105,6 +105,13 @@ TEST(ProgramFolder, WithoutADisplayOrItsFolderTheProgramSaysWhyAndEnds) {
     EXPECT_EQ(program.waitExit(), 255) << c.what << "\n" << program.log();
     EXPECT_TRUE(program.logHas(c.says)) << c.what << "\n" << program.log();
   }
+  // Asked for its options, it prints them and ends, with or without a display.
+  for (const char* ask : {"--help", "-h"}) {
+    Program program(launch.binary, launch.game, launch.tmp, "", {ask}, launch.tmp);
+    EXPECT_EQ(program.waitExit(), 0) << ask << "\n" << program.log();
+    EXPECT_TRUE(program.logHas("Usage: gloomtale [options]")) << ask << "\n" << program.log();
+    EXPECT_TRUE(program.logHas("--width=N, --height=N")) << ask << "\n" << program.log();
+  }
 }
 
 }  // namespace

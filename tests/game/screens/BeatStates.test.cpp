@@ -6,6 +6,7 @@
 #include "pixie/PxG.h"
 #include "game/screens/ScreenFixture.h"
 #include "source/backend/SaveVariables.h"
+#include "source/objects/PlayStateLink.h"
 
 using namespace screens;
 using game::Conductor;
@@ -16,17 +17,19 @@ namespace {
 template <class T>
 struct BeatBase : ::testing::Test {
   rt::Value song;
+  std::function<rt::Value()> readerBefore;  // the program's, given back after the test
   void SetUp() override {
     journal.clear();
     Conductor::set_bpm(120);  // 125 ms a step
     Conductor::bpmChangeMap = rt::make<rt::Array>();
     Conductor::songPosition = 0;
     game::ClientPrefs::data->noteOffset = 0;
+    readerBefore = game::BeatTracking::songInPlay;
     game::BeatTracking::songInPlay = [this] { return song; };
     screen = rt::make<T>();
   }
   void TearDown() override {
-    game::BeatTracking::songInPlay = nullptr;
+    game::BeatTracking::songInPlay = readerBefore;
     game::ClientPrefs::data->noteOffset = 0;
     Conductor::bpmChangeMap = rt::make<rt::Array>();
   }
@@ -162,15 +165,26 @@ TYPED_TEST(BeatBase, OddSectionsNeitherHangNorSkip) {
   EXPECT_GT(this->screen->stepsToDo, 50);
 }
 
+TYPED_TEST(BeatBase, EverySectionOfTheChartGivesItsHitHoweverManyAFrameCrosses) {
+  this->song = chart(std::vector<double>(400, 1));  // 400 one-beat sections
+  const Lines lines = this->at(399 * 4 + 1);
+  size_t hits = 0;
+  for (const std::string& l : lines) hits += l.rfind("state section", 0) == 0;
+  EXPECT_EQ(hits, 399u);
+  EXPECT_EQ(this->screen->curSection, 399);
+  EXPECT_EQ(lines.back(), "state section 399");
+}
+
 TYPED_TEST(BeatBase, AClockLeapPassesFarSectionsWithoutAHitEach) {
-  // A leap of a hundred million steps: a frame gives its share of hits, then
-  // finds the section by counting.
+  // A leap of a hundred million steps: the chart's own two boundaries give
+  // their hits, the sections past its end a frame's share, then the section
+  // is found by counting.
   this->song = chart({4, 4, 4});
   const Lines lines = this->at(1e8);
   size_t hits = 0;
   for (const std::string& l : lines) hits += l.rfind("state section", 0) == 0;
-  EXPECT_GT(hits, 0u);
-  EXPECT_LE(hits, 256u);
+  EXPECT_GT(hits, 2u);
+  EXPECT_LE(hits, 2u + 256u);
   const int32_t step = this->screen->curStep;
   EXPECT_GT(this->screen->stepsToDo, step);
   EXPECT_LE(this->screen->stepsToDo, step + 16);
@@ -179,6 +193,26 @@ TYPED_TEST(BeatBase, AClockLeapPassesFarSectionsWithoutAHitEach) {
   this->at(1e12);
   this->at(1e12 + 1);
   EXPECT_GE(this->screen->curSection, 62'499'000);
+}
+
+// Without a reader of its own: the program's reads the play state's chart
+// slot, also in a run that never made a play state (the chart editor opened
+// from the hub has a chart loaded).
+TEST(BeatState, SectionsFollowTheChartInPlayWithoutAPlayState) {
+  ASSERT_TRUE(game::BeatTracking::songInPlay);
+  const rt::Value before = game::PlayStateLink::SONG;
+  Conductor::set_bpm(120);
+  Conductor::bpmChangeMap = rt::make<rt::Array>();
+  game::ClientPrefs::data->noteOffset = 0;
+  journal.clear();
+  auto state = rt::make<RecordingState>();
+  game::PlayStateLink::SONG = chart({4, 4, 4});
+  Conductor::songPosition = 40 * 125;
+  state->update(1.0 / 60);
+  EXPECT_EQ(state->curSection, 2);
+  EXPECT_EQ(journal, (Lines{"state step 40", "state beat 10", "state section 1", "state section 2"}));
+  game::PlayStateLink::SONG = before;
+  Conductor::songPosition = 0;
 }
 
 TEST(BeatSubstate, TimeOnStateGrowsOnlyWhenNotPersistent) {

@@ -66,6 +66,8 @@ struct Screens : ::testing::Test {
   int32_t now = 1000;
   rt::Ref<pixie::PxGame> game;
   rt::Value song;
+  // The program's reader of the chart in play, given back after the test.
+  std::function<rt::Value()> readerBefore;
 
   void SetUp() override {
     journal.clear();
@@ -73,13 +75,14 @@ struct Screens : ::testing::Test {
     game::Conductor::bpmChangeMap = rt::make<rt::Array>();
     game::Conductor::songPosition = 0;
     song = rt::Value();
+    readerBefore = game::BeatTracking::songInPlay;
     game::BeatTracking::songInPlay = [this] { return song; };
     game::CustomFadeTransition::finishCallback = nullptr;
     pixie::PxTransitionableState::skipNextTransIn = false;
     pixie::PxTransitionableState::skipNextTransOut = false;
   }
   void TearDown() override {
-    game::BeatTracking::songInPlay = nullptr;
+    game::BeatTracking::songInPlay = readerBefore;
     game::CustomFadeTransition::finishCallback = nullptr;
     pxtest::stopTestGame(game);
   }

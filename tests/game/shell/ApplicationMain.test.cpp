@@ -7,6 +7,8 @@
 
 #include "keel/System.h"
 #include "keel/assets/Assets.h"
+#include "pixie/system/PxAssets.h"
+#include "prism/media/Sound.h"
 #include "runtime/Exception.h"
 #include "source/ApplicationMain.h"
 #include "source/ManifestResources.h"
@@ -91,4 +93,21 @@ TEST(ApplicationSetUp, TheGameFolderIsTheExecutablesUnlessNamed) {
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(tmp));
   std::filesystem::current_path(here);
   unsetenv("PX_GAME_DIR");
+}
+
+// The engine's own sounds answer to the engine's ids in the game folder's
+// set-up: the splash jingle and the beep of the volume tray and the log.
+TEST(ApplicationSetUp, TheEngineSoundsAreFoundByTheEnginesIds) {
+  const char* was = std::getenv("PX_GAME_DIR");
+  const std::string before = was ? was : "";
+  setenv("PX_GAME_DIR", PX_GAME_DIR, 1);
+  ManifestResources::init();
+  for (const char* id : {"pixie/sounds/pixie", "pixie/sounds/beep"}) {
+    rt::Ref<prism::Sound> sound = pixie::PxAssets::getSound(id);
+    ASSERT_NE(sound, nullptr) << id;
+    EXPECT_GT(sound->get_length(), 0) << id;
+  }
+  EXPECT_EQ(pixie::PxAssets::getSound("pixie/sounds/none"), nullptr);
+  if (was) setenv("PX_GAME_DIR", before.c_str(), 1);
+  else unsetenv("PX_GAME_DIR");
 }

@@ -76,6 +76,16 @@ TEST(CommandLine, DebugIsAFlagOfItsOwnAndNoWindowAttribute) {
     EXPECT_FALSE(keel::CommandLine::debug(no)) << (no.empty() ? "" : no[0]);
 }
 
+TEST(CommandLine, HelpIsAskedByEitherSpellingAndIsNoWindowAttribute) {
+  EXPECT_TRUE(keel::CommandLine::help({"--width=900", "--help"}));
+  EXPECT_TRUE(keel::CommandLine::help({"-h"}));
+  for (const std::vector<std::string>& no : std::vector<std::vector<std::string>>{{}, {"--helpme"}, {"help"}, {"-help"}})
+    EXPECT_FALSE(keel::CommandLine::help(no)) << (no.empty() ? "" : no[0]);
+  auto a = defaults();
+  EXPECT_TRUE(keel::CommandLine::parseWindowAttributes(*a, {"--help", "-h"}).empty());
+  EXPECT_NE(keel::CommandLine::usage().find("--fullscreen"), std::string::npos);
+}
+
 TEST(CommandLine, KeepsTheArgumentsAfterTheProgramName) {
   const char* argv[] = {"/games/gloomtale", "--width=900", "--fullscreen"};
   keel::CommandLine::set(3, argv);

@@ -244,6 +244,26 @@ TEST_F(Tools, ChoosingAToolTakesTheMouseFromTheGameAndASecondClickGivesItBack) {
   EXPECT_FALSE(tools->_customCursor->visible);
 }
 
+TEST_F(Tools, AHiddenOverlayGivesTheGameItsMouseAndTakesNoClickNorKeyTillShownAgain) {
+  tools->setActiveTool(rt::Ref<Tool>(&tool<Pointer>()));
+  ASSERT_FALSE(PxG::mouse->enabled);
+  PxG::debugger->shown(false);  // F2: the overlay hides with the pointer tool chosen
+  EXPECT_TRUE(PxG::mouse->enabled) << "the game's widgets would not hear the click";
+  EXPECT_FALSE(tools->_customCursor->visible);
+  press(300, 200);
+  release(300, 200);
+  tap(46);  // Delete, typed into the game
+  EXPECT_FALSE(tools->pointerJustPressed);
+  EXPECT_FALSE(tools->pointerJustReleased);
+  PxG::debugger->shown(true);
+  EXPECT_FALSE(PxG::mouse->enabled) << "the tool chosen before takes the mouse again";
+  EXPECT_TRUE(tools->_customCursor->visible);
+  tools->update();
+  tools->update();
+  EXPECT_FALSE(tools->keyJustPressed(46)) << "a key of the hidden time reached the tools";
+  EXPECT_FALSE(tools->pointerJustPressed);
+}
+
 TEST_F(Tools, AKeyIsJustPressedInTheSecondActiveUpdateAfterItsRelease) {
   struct Case {
     const char* name;

@@ -256,6 +256,35 @@ TEST_F(Widgets, InputTextEditsByCharacterAndLimitsItsLength) {
   EXPECT_TRUE(take().empty());
 }
 
+TEST_F(Widgets, CtrlASelectsTheWholeTextThatTypingOrBackspaceThenReplaces) {
+  constexpr int32_t A = 65, Backspace = 8, Left = 37, Shift = 16;
+  auto t = rt::make<PxUIInputText>(0, 0, 100, "150");
+  t->set_hasFocus(true);
+  // The window may send the chord's "a" as text too: it is not typed.
+  t->keyDown(A, true);
+  t->typed("a");
+  EXPECT_EQ(t->get_text(), "150");
+  t->keyDown(Shift, false);  // a capital's Shift keeps the selection
+  t->typed("2");
+  EXPECT_EQ(t->get_text(), "2");
+  t->typed("5");
+  EXPECT_EQ(t->get_text(), "25") << "typing after the replacement goes on at the caret";
+  t->keyDown(A, true);
+  t->keyDown(Backspace, false);
+  EXPECT_EQ(t->get_text(), "");
+  t->typed("abc");
+  t->keyDown(A, true);
+  t->keyDown(Left, false);  // a caret key ends the selection
+  t->typed("d");
+  EXPECT_EQ(t->get_text(), "abdc");
+  // The selection goes with the focus.
+  t->keyDown(A, true);
+  t->set_hasFocus(false);
+  t->set_hasFocus(true);
+  t->typed("e");
+  EXPECT_EQ(t->get_text(), "abdce");
+}
+
 TEST_F(Widgets, OneFieldHasTheFocusAndAFieldNotUpdatedLosesIt) {
   auto a = rt::make<PxUIInputText>(0, 0);
   auto b = rt::make<PxUIInputText>(0, 20);

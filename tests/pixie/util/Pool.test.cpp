@@ -5,6 +5,8 @@
 #include "pixie/util/PxDestroyUtil.h"
 #include "pixie/util/PxPool.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Reflect.h"
+#include "pixie/PixieClasses.h"
 
 using namespace pixie;
 using rt::Ref;
@@ -130,4 +132,42 @@ TEST(DestroyUtil, DisposeIfNotEqualAndRemoveChild) {
   EXPECT_EQ(box->removed, 0);
   PxDestroyUtil::removeChild(box, inside);
   EXPECT_EQ(box->removed, 1);
+}
+
+// A pool a script makes by name: its factory a function or a class, the
+// objects it hands out and takes back, destroyed when they can be.
+TEST(Pool, AScriptsPoolByName) {
+  pixie::PixieClasses::registerAll();
+  const rt::ClassInfo* poolClass = rt::registry::findClass("pixie.util.PxPool");
+  const rt::ClassInfo* factoryClass = rt::registry::findClass("pixie.util.PoolFactory");
+  ASSERT_TRUE(poolClass && factoryClass);
+  int32_t made = 0;
+  const rt::Value maker(rt::make<rt::NativeFunction>([&made](rt::Args) {
+    ++made;
+    return rt::Value(rt::make<Item>());
+  }));
+  const rt::Value factory = rt::reflect::callMethod(rt::Value(const_cast<rt::ClassInfo*>(factoryClass)),
+                                                    "fromFunction", std::span(&maker, 1));
+  EXPECT_EQ(rt::reflect::callMethod(factory, "getFunction", {}), maker);
+  const rt::Value pool = rt::reflect::createInstance(*poolClass, std::span(&factory, 1));
+  const rt::Value a = rt::reflect::callMethod(pool, "get", {}), b = rt::reflect::callMethod(pool, "get", {});
+  EXPECT_EQ(made, 2);
+  EXPECT_NE(a, b);
+  rt::reflect::callMethod(pool, "put", std::span(&a, 1));
+  rt::reflect::callMethod(pool, "put", std::span(&a, 1));  // already free: nothing
+  EXPECT_EQ(a.objectAs<Item>()->destroyed, 1);
+  EXPECT_EQ(rt::reflect::getProperty(pool, "length"), rt::Value(1));
+  EXPECT_EQ(rt::reflect::callMethod(pool, "get", {}), a);
+  const rt::Value two(2);
+  rt::reflect::callMethod(pool, "preAllocate", std::span(&two, 1));
+  EXPECT_EQ(made, 4);
+  EXPECT_EQ(rt::reflect::getProperty(pool, "_pool").asArray()->size(), 2u);
+  EXPECT_EQ(rt::reflect::callMethod(pool, "clear", {}).asArray()->size(), 2u);
+  EXPECT_EQ(rt::reflect::getProperty(pool, "_count"), rt::Value(0));
+  // A class as the factory: its new instance, made as by-name creation makes it.
+  const rt::Value cls(const_cast<rt::ClassInfo*>(&Item::staticClass()));
+  const rt::Value byClass = rt::reflect::callMethod(rt::Value(const_cast<rt::ClassInfo*>(factoryClass)), "fromClass",
+                                                    std::span(&cls, 1));
+  const rt::Value classPool = rt::reflect::createInstance(*poolClass, std::span(&byClass, 1));
+  EXPECT_TRUE(rt::reflect::callMethod(classPool, "get", {}).objectAs<Item>());
 }

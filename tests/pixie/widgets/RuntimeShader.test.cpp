@@ -110,7 +110,7 @@ TEST_F(ShaderTest, ParametersAreSetAndReadByNameAndUnknownNamesOnlyWarn) {
   const rt::Value arrayArgs[] = {rt::Value("tint"), rt::Value(list)};
   rt::reflect::callMethod(v, "setFloatArray", arrayArgs);
   EXPECT_EQ(s->getFloat("tint"), 1.0);
-  EXPECT_EQ(s->getFloatArray("tint")->data, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(s->getFloatArray("tint").asArray(), list.get());
   s->setInt("steps", 7);
   EXPECT_EQ(s->getInt("steps"), 7);
   s->setBool("on", true);
@@ -126,7 +126,7 @@ TEST_F(ShaderTest, ParametersAreSetAndReadByNameAndUnknownNamesOnlyWarn) {
       {[&] { s->setFloat("precise", 1); }, "Shader float property \"precise\" not found."},
       {[&] { s->setInt("amount", 3); }, "Shader int property \"amount\" not found."},
       {[&] { EXPECT_FALSE(s->getBool("steps")); }, "Shader bool property \"steps\" not found."},
-      {[&] { EXPECT_FALSE(s->getFloatArray("nothing")); }, "Shader float[] property \"nothing\" not found."},
+      {[&] { EXPECT_TRUE(s->getFloatArray("nothing").isNull()); }, "Shader float[] property \"nothing\" not found."},
       {[&] { s->setSampler2D("amount", bmp); }, "Shader sampler2D property \"amount\" not found."},
       {[&] { s->setIntArray("on", rt::Value()); }, "Shader int[] property \"on\" not found."},
   };
@@ -139,7 +139,52 @@ TEST_F(ShaderTest, ParametersAreSetAndReadByNameAndUnknownNamesOnlyWarn) {
   // A parameter that was never given a value cannot give its single value.
   auto fresh = rt::make<PxRuntimeShader>(std::string("#pragma header\nuniform float unset;\nvoid main(){}\n"));
   EXPECT_THROW(fresh->getFloat("unset"), rt::Exception);
-  EXPECT_FALSE(fresh->getFloatArray("unset"));
+  EXPECT_TRUE(fresh->getFloatArray("unset").isNull());
+}
+
+// A list given to a list setter is the parameter's list itself: the script's
+// edits to it in place reach the uniform, and the getter gives it back.
+TEST_F(ShaderTest, AListSetterKeepsTheScriptsListItself) {
+  auto s = rt::make<PxRuntimeShader>(std::string(
+      "#pragma header\nuniform vec3 tint;\nuniform ivec2 cells;\nuniform bvec2 flags;\nvoid main(){}\n"));
+  rt::Value v(s);
+  auto floats = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(1.0), rt::Value(2.0), rt::Value(3.0)});
+  auto ints = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(4), rt::Value(5)});
+  auto bools = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(false), rt::Value(true)});
+  struct Kind {
+    const char *set, *get, *name;
+    rt::Ref<rt::Array> list;
+  } kinds[] = {{"setFloatArray", "getFloatArray", "tint", floats},
+               {"setIntArray", "getIntArray", "cells", ints},
+               {"setBoolArray", "getBoolArray", "flags", bools}};
+  for (const Kind& k : kinds) {
+    const rt::Value setArgs[] = {rt::Value(k.name), rt::Value(k.list)}, getArgs[] = {rt::Value(k.name)};
+    rt::reflect::callMethod(v, k.set, setArgs);
+    EXPECT_EQ(rt::reflect::callMethod(v, k.get, getArgs).asArray(), k.list.get()) << k.name;
+  }
+  floats->set(0, rt::Value(9.5));
+  floats->push(rt::Value(4.0));
+  ints->set(1, rt::Value(-2));
+  bools->set(0, rt::Value(true));
+  EXPECT_EQ(s->getFloat("tint"), 9.5);
+  EXPECT_EQ(s->getInt("cells"), 4);
+  EXPECT_EQ(s->getBool("flags"), true);
+  // What an upload reads: the list as it is now.
+  auto* tint = s->get_data()->get("tint").objectAs<prism::ShaderParameterFloat>();
+  auto* cells = s->get_data()->get("cells").objectAs<prism::ShaderParameterInt>();
+  tint->syncList();
+  cells->syncList();
+  EXPECT_EQ(tint->value->data, (std::vector<double>{9.5, 2, 3, 4}));
+  EXPECT_EQ(cells->value->data, (std::vector<int32_t>{4, -2}));
+  // A single value given afterwards lets the list go.
+  s->setFloat("tint", 0.5);
+  floats->set(0, rt::Value(7.0));
+  EXPECT_EQ(s->getFloat("tint"), 0.5);
+  EXPECT_FALSE(s->getFloatArray("tint").isArray());
+  // The platform's parameter lists are reached by name.
+  for (const char* list : {"__paramBool", "__paramFloat", "__paramInt", "__inputBitmapData"})
+    EXPECT_TRUE(rt::reflect::getProperty(v, list).isArray()) << list;
+  EXPECT_EQ(rt::reflect::getProperty(v, "__paramInt").asArray()->items.size(), s->__paramInt.size());
 }
 
 class ShaderWindowTest : public pxtest::SpriteWindowTest {

@@ -94,6 +94,26 @@ TEST_F(FakeDesktop, SaveInStartsTheDialogInTheFolderWithTheNameAndRefusesAMissin
   EXPECT_TRUE(std::filesystem::exists(folder + "/murk-waltz.json"));
 }
 
+TEST_F(FakeDesktop, BrowseInStartsInTheFolderAndChoosePlaceInWritesNothing) {
+  const std::string folder = dir_ + "/mods/murk/characters";
+  std::filesystem::create_directories(folder);
+  auto f = rt::make<prism::FileReference>();
+  Seen seen;
+  listen(*f, seen);
+  fake("zenity", folder + "/lamp.json", 0);
+  EXPECT_FALSE(f->browseIn(dir_ + "/no/such/folder"));
+  ASSERT_TRUE(f->browseIn(folder));
+  ASSERT_TRUE(keel::Async::waitIdle());
+  EXPECT_NE(args("zenity").find("--file-selection\n--filename=" + folder + "/\n"), std::string::npos) << args("zenity");
+  // The place chosen is told; the caller writes, or does not.
+  ASSERT_TRUE(f->choosePlaceIn(folder, "lamp.json"));
+  ASSERT_TRUE(keel::Async::waitIdle());
+  EXPECT_EQ(seen.events, (std::vector<std::string>{"select", "select"}));
+  EXPECT_EQ(f->__path, folder + "/lamp.json");
+  EXPECT_NE(args("zenity").find("--save\n--confirm-overwrite\n--filename=" + folder + "/lamp.json\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/lamp.json"));
+}
+
 TEST_F(FakeDesktop, BrowseReportsTheChosenFileAndLoadReadsIt) {
   std::string chosen = dir_ + "/my week; rm -rf x.json";
   tones::writeFile(chosen, {'{', '}'});

@@ -74,7 +74,7 @@ TEST(ExportRules, SymbolKindIsExact) {
 
 TEST(ExportRules, LoopFramesWrapClampOrStay) {
   struct Case { Loop mode; int32_t frame, length, shown; } cases[] = {
-      {Loop::Loop, 5, 4, 1},        {Loop::Loop, -1, 4, 3},       {Loop::Loop, 7, 0, 0},
+      {Loop::Loop, 5, 4, 1},        {Loop::Loop, -1, 4, -1},      {Loop::Loop, -7, 4, -3},      {Loop::Loop, 7, 0, 0},
       {Loop::PlayOnce, 9, 4, 3},    {Loop::PlayOnce, -3, 4, 0},   {Loop::PlayOnce, 2, 0, 0},
       {Loop::SingleFrame, 9, 4, 9}, {Loop::SingleFrame, -2, 4, -2}};
   for (const auto& c : cases) EXPECT_EQ(Loops::apply(c.mode, c.frame, c.length), c.shown) << c.frame << " of " << c.length;

@@ -8,6 +8,7 @@
 #include "pixie/sprite/SpriteTestSupport.h"
 #include "pxanimate/ExportKit.h"
 #include "pxanimate/PxAnimate.h"
+#include "pxanimate/data/Loop.h"
 #include "runtime/json/Json.h"
 
 using namespace pxanimate;
@@ -175,10 +176,45 @@ TEST_F(Playback, MovieClipsHoldFrameZeroUnlessRenderedAsSwf) {
   EXPECT_GT(anim->get_curFrame(), 0);
 }
 
+TEST_F(Playback, ARateOfZeroNeverStepsButTheEndTestRuns) {
+  load(4, 0);  // an export rate of 0
+  EXPECT_EQ(anim->framerate, 0);
+  EXPECT_TRUE(std::isinf(anim->frameDelay));
+  anim->play();
+  anim->update(5);
+  EXPECT_EQ(anim->get_curFrame(), 0);
+  EXPECT_EQ(completes, 0);
+  anim->set_curFrame(3);  // on the last frame: each update ends the lap
+  anim->update(0.5);
+  anim->update(0.5);
+  EXPECT_EQ(anim->get_curFrame(), 3);
+  EXPECT_EQ(completes, 2);
+  // An entry of rate 0 takes the export's, which is 0 too.
+  anim->addBySymbol("five", "lib/five");
+  anim->play("five", true);
+  EXPECT_EQ(anim->framerate, 0);
+}
+
+TEST_F(Playback, ALoopingFrameKeepsItsSign) {
+  load();
+  anim->addBySymbol("ten", "lib/ten");
+  anim->play("ten");
+  struct Case {
+    int32_t set, shown;
+  } cases[] = {{-3, -3}, {-1, -1}, {-13, -3}, {13, 3}, {10, 0}, {-10, 0}};
+  for (const Case& c : cases) EXPECT_EQ(anim->set_curFrame(c.set), c.shown) << c.set;
+  EXPECT_EQ(Loops::apply(Loop::Loop, -3, 10), -3);
+  // Stepping forward from a negative frame counts up to frame 0.
+  anim->set_curFrame(-2);
+  anim->update(anim->frameDelay * 1.5);
+  EXPECT_EQ(anim->get_curFrame(), -1);
+  anim->update(anim->frameDelay);
+  EXPECT_EQ(anim->get_curFrame(), 0);
+}
+
 TEST_F(Playback, BrokenRatesNeverStall) {
   load(4, 0);
-  EXPECT_EQ(anim->framerate, PxAnim::kFallbackFrameRate);  // an export rate of 0
-  anim->set_framerate(-5);
+  anim->set_framerate(-5);  // a negative rate would step without end
   EXPECT_EQ(anim->framerate, PxAnim::kFallbackFrameRate);
   anim->set_framerate(1e9);
   anim->play();

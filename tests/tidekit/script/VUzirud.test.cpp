@@ -256,3 +256,48 @@ TEST_F(VUzirudTest, AFileTheReadPolicyRefusesIsNeitherReadNorRunAsCode) {
   }
   EXPECT_EQ(allowed->returnValue, rt::Value(42));
 }
+
+namespace {
+
+// A host function called while the script runs reads the script through
+// its object: `get`, `exists` and `locals` see the locals of the code that
+// called it (a function's, or the script's top level), and those shadow the
+// script's variables.
+TEST_F(VUzirudTest, AHostFunctionSeesTheLocalsOfItsCaller) {
+  auto s = rt::make<VUzirud>("", true, false);
+  VUzirud* self = s.get();
+  struct Seen {
+    rt::Value got, shadowed;
+    bool exists = false;
+    rt::Value local;
+  };
+  std::vector<Seen> seen;
+  s->set(std::string("look"), rt::Value(rt::make<rt::NativeFunction>([self, &seen](rt::Args a) {
+    const std::string name = a.empty() ? std::string() : a[0].toString();
+    Seen w;
+    w.got = self->get(name);
+    w.shadowed = self->get("shade");
+    w.exists = self->exists(name);
+    rt::Ref<rt::StringMap> locals = self->locals();
+    w.local = locals ? locals->get(rt::Value(name)) : rt::Value();
+    seen.push_back(w);
+    return rt::Value();
+  })));
+  s->set(std::string("shade"), rt::Value("variable"));
+  s->doString("var top = 1; var shade = 'local'; look('top');"
+              "function f() { var inner = 2; look('inner'); } f();");
+  ASSERT_FALSE(s->parsingException) << s->parsingException->get_message();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].got, rt::Value(1));
+  EXPECT_TRUE(seen[0].exists);
+  EXPECT_EQ(seen[0].local, rt::Value(1));
+  EXPECT_EQ(seen[0].shadowed, rt::Value("local"));
+  EXPECT_EQ(seen[1].got, rt::Value(2));
+  EXPECT_TRUE(seen[1].exists);
+  EXPECT_EQ(seen[1].local, rt::Value(2));
+  // After the run only the variables are left.
+  EXPECT_EQ(s->get("shade"), rt::Value("variable"));
+  EXPECT_FALSE(s->exists("inner"));
+}
+
+}  // namespace

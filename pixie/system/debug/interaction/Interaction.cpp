@@ -275,7 +275,7 @@ bool Interaction::keyJustPressed(int32_t keyCode) const {
 
 void Interaction::handleKeyEvent(const prism::Event& event) {
   auto* key = dynamic_cast<const prism::KeyboardEvent*>(&event);
-  if (!key) return;
+  if (!key || !isActive()) return;
   if (event.type == prism::KeyboardEvent::KEY_DOWN) {
     _keysDown[key->keyCode] = true;
   } else if (event.type == prism::KeyboardEvent::KEY_UP) {
@@ -291,6 +291,12 @@ bool Interaction::belongsToDebugger(const prism::DisplayObject* object) {
 }
 
 void Interaction::handleMouseClick(const prism::Event& event) {
+  // A hidden overlay takes no input: its tools must not act later on a
+  // click the game had.
+  if (!isActive()) {
+    pointerJustPressed = pointerJustReleased = pointerPressed = false;
+    return;
+  }
   bool down = event.type == prism::MouseEvent::MOUSE_DOWN;
   if (down && belongsToDebugger(dynamic_cast<const prism::DisplayObject*>(event.target))) return;
   // Each event raises its own flag and leaves the other one: a click whose
@@ -508,8 +514,19 @@ void Interaction::setToolsCursorVisibility(bool status) {
 }
 
 void Interaction::handleDebuggerVisibilityChanged() {
-  if (PxG::debugger && PxG::debugger->visible) saveSystemCursorInfo();
-  else restoreSystemCursor();
+  const bool shown = PxG::debugger && PxG::debugger->visible;
+  if (shown) {
+    saveSystemCursorInfo();
+  } else {
+    restoreSystemCursor();
+    _keysDown.clear();
+    _keysUp.clear();
+    pointerJustPressed = pointerJustReleased = pointerPressed = false;
+  }
+  // The game has its mouse back while the overlay is hidden, and the tool
+  // chosen before takes it again when the overlay shows.
+  if (PxG::mouse) PxG::mouse->enabled = !isInUse();
+  if (shown && isInUse()) setToolsCursorVisibility(true);
 }
 
 }  // namespace pixie
