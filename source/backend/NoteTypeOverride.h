@@ -1,5 +1,7 @@
 // NoteTypeOverride: one line of a note-type property file: the path of the
-// field it sets (segments such as "rgbShader", "colors[2]") and the value.
+// field it sets (segments such as "rgbShader", "colors[2]") and the value,
+// and who wrote it: a line is applied as the file (or the script) it came
+// from, through the view mods have of the by-name door.
 #pragma once
 
 #include <string>
@@ -8,6 +10,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -21,6 +24,9 @@ class PX_GAME_API NoteTypeOverride : public rt::Object {
 
   std::vector<std::string> property;
   rt::Value value;
+  // What the line acts as (rt::PathGate::Origin): the note-type file it was
+  // read from, else the script whose code made it; null when the program did.
+  const std::string* origin = rt::PathGate::current();
 };
 
 }  // namespace game
