@@ -34,11 +34,13 @@ constexpr std::string_view kClosedPackages[] = {"lualink.", "tidescript.", "tide
 
 // Open to mods but not made by them: script objects (which run as the mod
 // whose host loaded their file, never as one named by their maker), the
-// window, and input events, which are the player's.
+// window, input events, which are the player's, and save stores.
 constexpr std::string_view kNotMade[] = {"tidekit.VUzirud",        "kelvolua.TideScript",     "kelvolua.BravioLua",
                                          "kelvolua.ScriptHost",    "kelvolua.TideScriptHost", "keel.Window",
                                          "prism.events.MouseEvent", "prism.events.KeyboardEvent",
-                                         "prism.events.TextEvent",  "prism.events.TouchEvent",  "prism.events.FocusEvent"};
+                                         "prism.events.TextEvent",  "prism.events.TouchEvent",  "prism.events.FocusEvent",
+                                         // Save stores come from PxSharedObject.getLocal, which names their file.
+                                         "prism.net.SharedObject",  "pixie.util.PxSharedObject"};
 
 struct Rule {
   std::string_view cls;
@@ -96,11 +98,23 @@ constexpr Rule kRules[] = {
     {"keel.Window", "close", A::Hidden},
     {"pixie.PxG", "fullscreen", A::Read},
     {"pixie.PxG", "resizeWindow", A::Hidden},
-    // The game's own save, and the store a save was bound to: a script
-    // writes through them, never swaps them for others (the player's
-    // settings would then go where the script chose).
-    {"pixie.PxG", "save", A::Read},
+    // A save's file is named by its store alone: rewritten, these would send
+    // its flush (and the program's exit flush) elsewhere.
+    {"prism.net.SharedObject", "__localPath", A::Read},
+    {"prism.net.SharedObject", "__name", A::Read},
     {"pixie.util.PxSave", "_sharedObject", A::Read},
+    // The game's own save: a script writes through it, never swaps it for
+    // another (the player's settings would then go where the script chose).
+    {"pixie.PxG", "save", A::Read},
+    // Places the program opens or loads later, on the player's pick or in
+    // its own frame, with its own rights: a script would have the game open
+    // an address or a file of its choosing as the game's own.
+    {"states.MainMenuState", "donateURL", A::Read},
+    {"states.OutdatedState", "releasesURL", A::Read},
+    {"pixie.addons.transition.TransitionFade", "GRADIENT_PATH", A::Read},
+    {"prism.text.Font", "__path", A::Read},
+    // Sets the current mod to a week's folder, which a script names.
+    {"backend.WeekData", "setDirectoryFromWeek", A::Hidden},
     // Puts a script's Lua functions into whichever Lua script it is given.
     {"kelvolua.ShaderFunctions", "implement", A::Hidden},
     // The rows' links are opened when the player picks a row.
