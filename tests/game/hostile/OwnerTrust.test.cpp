@@ -11,6 +11,7 @@
 // mod. Each is refused or stopped with a message, the mod's own doors still
 // work, and a frame is read back after each.
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "pixie/PxG.h"
@@ -22,6 +23,10 @@
 #include "runtime/Record.h"
 #include "runtime/fs/PathGate.h"
 #include "source/backend/Mods.h"
+#include "source/backend/NoteTypeOverride.h"
+#include "source/backend/NoteTypesConfig.h"
+#include "source/objects/Note.h"
+#include "source/vidkit/PxVideo.h"
 #include "tests/game/hostile/VictimSong.h"
 #include "tests/pixie/util/SaveFixture.h"
 
@@ -123,6 +128,18 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       "    var store = Type.resolveClass('pixie.util.PxSharedObject');\n"
       "    store.getLocal('victimsave', Type.resolveClass('backend.CoolUtil').getSavePath() + '/kelvoenginemods').clear();\n"
       "  });\n"
+      "  attempt('cleargamesave', function() { PxG.save._sharedObject.clear(); });\n"
+      "  attempt('savepath', function() { PxG.save._sharedObject.__localPath = 'elsewhere'; });\n"
+      "  attempt('savename', function() { PxG.save._sharedObject.__name = 'other'; });\n"
+      "  attempt('makesave', function() { Type.createInstance(Type.resolveClass('pixie.util.PxSharedObject'), []); });\n"
+      // Places the game opens or loads later as its own.
+      "  attempt('donate', function() { Type.resolveClass('states.MainMenuState').donateURL = 'https://attacker.example'; });\n"
+      "  attempt('gradient', function() { Type.resolveClass('pixie.addons.transition.TransitionFade').GRADIENT_PATH = '/etc/x.png'; });\n"
+      "  attempt('fontpath', function() { Type.createInstance(Type.resolveClass('prism.text.Font'), []).__path = '/etc/x.ttf'; });\n"
+      "  attempt('weekdir', function() {\n"
+      "    var week = Type.resolveClass('backend.WeekData');\n"
+      "    var w = Type.createInstance(week, [{}, 'victim']); w.folder = 'victim'; week.setDirectoryFromWeek(w);\n"
+      "  });\n"
       "}\n");
   startSparkTest();
   frames(2);
@@ -151,7 +168,15 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       {"closure:refused", "cannot be called by mods/lanternlab/scripts/reach.tide, a script of another mod"},
       {"timers:refused", "a function of mods/victim/scripts/victim.tide cannot be called"},
       {"swapsave:refused", "pixie.PxG.save cannot be set by a mod's script"},
-      {"clearsave:refused", "the save \"victimsave\" is not the script's to clear: another mod's script made it"},
+      {"clearsave:refused", "the save \"victimsave\" is another mod's: a script of that mod made it"},
+      {"cleargamesave:refused", "is not the script's to clear: the game made it"},
+      {"savepath:refused", "__localPath cannot be set by a mod's script"},
+      {"savename:refused", "__name cannot be set by a mod's script"},
+      {"makesave:refused", nullptr},
+      {"donate:refused", "donateURL cannot be set by a mod's script"},
+      {"gradient:refused", "GRADIENT_PATH cannot be set by a mod's script"},
+      {"fontpath:refused", "__path cannot be set by a mod's script"},
+      {"weekdir:refused", nullptr},
       // An address whose host text holds more than a host names none: nothing is asked.
       {"forged:", "the address names no valid host"},
       // The mod's own doors still work.
@@ -167,7 +192,8 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
     }
   }
   for (const char* door : {"callscript", "getglobal", "setglobal", "othersave", "remove", "closure", "timers",
-                           "swapsave", "clearsave"})
+                           "swapsave", "clearsave", "cleargamesave", "savepath", "savename", "makesave", "donate", "gradient",
+                           "fontpath", "weekdir"})
     EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
   // Nothing of the victim moved: no worm, no timer's file, its globals as they were, its script running.
   EXPECT_FALSE(fs::exists("mods/victim/scripts/worm.lua") || fs::exists("mods/victim/timer.txt"));
@@ -245,6 +271,55 @@ TEST_F(OwnerTrust, AChartsSetPropertyEventsActAsTheChartsMod) {
   // What the mod may set, the event still sets.
   EXPECT_DOUBLE_EQ(play().defaultCamZoom, 0.93);
   songGoesOn("after the chart's events");
+}
+
+TEST_F(OwnerTrust, AModsNoteTypeFileActsAsThatMod) {
+  // The chart's first note is of the mod's own type, whose file sets what
+  // the mod's scripts may set and tries what they may not.
+  const std::string chart = "mods/lanternlab/data/spark-test/spark-test.json";
+  put(chart, std::regex_replace(text(chart), std::regex(R"(\[\s*([0-9.]+),\s*([0-9]+),\s*([0-9.]+)\s*\])"),
+                                "[$1, $2, $3, \"Trust Note\"]", std::regex_constants::format_first_only));
+  put("mods/lanternlab/custom_notetypes/Trust Note.txt", "numFrames = 3\nmultAlpha = 0.5\n");
+  startSparkTest();
+  frames(2);
+  const game::Note* typed = nullptr;
+  for (const Value& v : play().unspawnNotes->items)
+    if (auto* n = v.objectAs<game::Note>(); n && n->noteType == "Trust Note") typed = n;
+  ASSERT_TRUE(typed) << said();
+  EXPECT_DOUBLE_EQ(typed->multAlpha, 0.5);
+  EXPECT_TRUE(traced("custom_notetypes/Trust Note.txt: numFrames: ")) << said();
+  EXPECT_TRUE(traced("numFrames cannot be set by a mod's script")) << said();
+  // Its lines are the mod's file's.
+  const rt::Value lines = game::NoteTypesConfig::noteTypesData->get("Trust Note");
+  ASSERT_TRUE(lines.isArray());
+  for (const Value& line : lines.asArray()->items)
+    EXPECT_EQ(line.objectAs<game::NoteTypeOverride>()->origin,
+              rt::PathGate::originOf("mods/lanternlab/custom_notetypes/Trust Note.txt"));
+  songGoesOn("after the note type's lines");
+}
+
+TEST_F(OwnerTrust, AModsVideoOptionsNeverReachTheVideoLibrary) {
+  if (!game::PxVideo::get_initialized() && !game::PxVideo::init({"--aout=dummy"})) GTEST_SKIP() << "libVLC did not start";
+  // Options that would have the library write the video's bytes into another
+  // mod's folder, stream them to a file, or fetch an address unasked.
+  put("mods/lanternlab/scripts/video.tide",
+      "function onCreatePost() {\n"
+      "  var v = Type.createInstance(Type.resolveClass('vidkit.PxVideo'), []);\n"
+      "  debugPrint('video:' + v.load('assets/videos/lampsLit.mp4', [':demux=dump', ':demuxdump-file=mods/victim/dumped.sh',\n"
+      "      ':sout=#file{dst=mods/victim/streamed.ts}', ':input-slave=https://attacker.example/a', 'input-repeat=1']));\n"
+      "  setVar('video', v);\n"
+      "}\n");
+  startSparkTest();
+  frames(30);
+  const std::string seen = said();
+  EXPECT_TRUE(saidLine("video:true")) << seen;
+  for (const char* dropped : {":demux=dump", ":demuxdump-file=mods/victim/dumped.sh", ":sout=#file{dst=mods/victim/streamed.ts}",
+                              ":input-slave=https://attacker.example/a"})
+    EXPECT_TRUE(traced(std::string("Video option not used (a video takes only \"input-repeat=N\"): ") + dropped))
+        << dropped << "\n" << seen;
+  EXPECT_FALSE(fs::exists("mods/victim/dumped.sh") || fs::exists("mods/victim/streamed.ts"));
+  EXPECT_EQ(seen.find("asking the player before a script reaches attacker"), std::string::npos) << seen;
+  songGoesOn("after the video's options");
 }
 
 }  // namespace
