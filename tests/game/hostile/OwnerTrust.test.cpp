@@ -143,11 +143,14 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       "}\n");
   startSparkTest();
   frames(2);
+  // The screen's message lines are reused as they scroll away: each step's are kept.
+  std::string seen = said();
   play().scripts.callOnScripts("reach");
   frames(2);
+  seen += said();
   play().scripts.callOnScripts("useSave");
   frames(2);
-  const std::string seen = said();
+  seen += said();
 
   struct Door {
     const char* shown;    // the script's own line
@@ -274,8 +277,8 @@ TEST_F(OwnerTrust, AChartsSetPropertyEventsActAsTheChartsMod) {
 }
 
 TEST_F(OwnerTrust, AModsNoteTypeFileActsAsThatMod) {
-  // The chart's first note is of the mod's own type, whose file sets what
-  // the mod's scripts may set and tries what they may not.
+  // The chart's first note is of the mod's own type, whose file sets a
+  // field and tries one that cannot be set.
   const std::string chart = "mods/lanternlab/data/spark-test/spark-test.json";
   put(chart, std::regex_replace(text(chart), std::regex(R"(\[\s*([0-9.]+),\s*([0-9]+),\s*([0-9.]+)\s*\])"),
                                 "[$1, $2, $3, \"Trust Note\"]", std::regex_constants::format_first_only));
@@ -287,8 +290,8 @@ TEST_F(OwnerTrust, AModsNoteTypeFileActsAsThatMod) {
     if (auto* n = v.objectAs<game::Note>(); n && n->noteType == "Trust Note") typed = n;
   ASSERT_TRUE(typed) << said();
   EXPECT_DOUBLE_EQ(typed->multAlpha, 0.5);
-  EXPECT_TRUE(traced("custom_notetypes/Trust Note.txt: numFrames: ")) << said();
-  EXPECT_TRUE(traced("numFrames cannot be set by a mod's script")) << said();
+  EXPECT_TRUE(traced("custom_notetypes/Trust Note.txt: numFrames: Cannot write pixie.PxSprite.numFrames: it is read-only"))
+      << said();
   // Its lines are the mod's file's.
   const rt::Value lines = game::NoteTypesConfig::noteTypesData->get("Trust Note");
   ASSERT_TRUE(lines.isArray());

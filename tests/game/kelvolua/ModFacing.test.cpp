@@ -218,6 +218,11 @@ TEST(ModFacing, TrustBearingClassesAndMembersAreKeptFromMods) {
       {"keel.Window", "fullscreen", false, ScriptAccess::Read},
       {"keel.Application", "quit", true, ScriptAccess::Hidden},
       {"substates.Prompt", "okc", false, ScriptAccess::Hidden},
+      {"prism.net.SharedObject", "__localPath", false, ScriptAccess::Read},
+      {"prism.net.SharedObject", "__name", false, ScriptAccess::Read},
+      {"prism.text.Font", "__path", false, ScriptAccess::Read},
+      {"states.MainMenuState", "donateURL", false, ScriptAccess::Read},
+      {"backend.WeekData", "setDirectoryFromWeek", true, ScriptAccess::Hidden},
       {"pixie.PxSprite", "x", false, ScriptAccess::Full},
   };
   for (const Member& m : members) {
