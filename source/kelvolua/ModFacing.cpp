@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "pixie/util/PxSave.h"
+#include "pixie/util/PxSharedObject.h"
 #include "runtime/ScriptView.h"
 #include "runtime/fs/PathGate.h"
 #include "source/backend/Mods.h"
@@ -103,6 +105,27 @@ constexpr Rule kRules[] = {
     {"prism.net.SharedObject", "__localPath", A::Read},
     {"prism.net.SharedObject", "__name", A::Read},
     {"pixie.util.PxSave", "_sharedObject", A::Read},
+    // A save and its store are their maker's mod's (the game's are anyone's):
+    // another mod's is neither read, written, flushed nor cleared.
+    {"prism.net.SharedObject", "*", A::Own},
+    {"prism.net.SharedObject", "resolveClass", A::Full},
+    {"pixie.util.PxSharedObject", "*", A::Own},
+    {"pixie.util.PxSharedObject", "exists", A::Full},
+    {"pixie.util.PxSharedObject", "getData", A::Full},
+    {"pixie.util.PxSharedObject", "getDefaultLocalPath", A::Full},
+    {"pixie.util.PxSharedObject", "getLegacyPath", A::Full},
+    {"pixie.util.PxSharedObject", "getLocal", A::Full},
+    {"pixie.util.PxSharedObject", "getPath", A::Full},
+    {"pixie.util.PxSharedObject", "init", A::Full},
+    {"pixie.util.PxSharedObject", "legacyExists", A::Full},
+    {"pixie.util.PxSharedObject", "newExists", A::Full},
+    {"pixie.util.PxSharedObject", "onExit", A::Full},
+    {"pixie.util.PxSave", "*", A::Own},
+    {"pixie.util.PxSave", "hasInvalidChars", A::Full},
+    {"pixie.util.PxSave", "validate", A::Full},
+    {"pixie.util.PxSave", "validateAndWarn", A::Full},
+    // What every save's name is cleaned of.
+    {"pixie.util.PxSave", "invalidChars", A::Read},
     // The game's own save: a script writes through it, never swaps it for
     // another (the player's settings would then go where the script chose).
     {"pixie.PxG", "save", A::Read},
@@ -219,6 +242,14 @@ bool ModFacing::ownMod(const rt::Object* target) noexcept {
       if (v->interp && v->interp->origin) theirs = modOf(*v->interp->origin);
     } else if (const auto* host = target->as<ScriptHost>()) {
       theirs = modOf(host->get_origin());
+    } else if (const auto* save = target->as<pixie::PxSave>()) {
+      // A save is its store's; one bound to none holds nothing of anyone's.
+      return !save->_sharedObject || rt::PathGate::mayReach(save->_sharedObject->owner);
+    } else if (const auto* store = target->as<pixie::PxSharedObject>()) {
+      // The game's stores (no maker) are anyone's; a script's, its mod's and the base game's.
+      return rt::PathGate::mayReach(store->owner);
+    } else if (target->as<prism::SharedObject>()) {
+      return true;
     } else {
       return false;
     }

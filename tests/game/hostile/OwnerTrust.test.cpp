@@ -128,6 +128,12 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       "    var store = Type.resolveClass('pixie.util.PxSharedObject');\n"
       "    store.getLocal('victimsave', Type.resolveClass('backend.CoolUtil').getSavePath() + '/kelvoenginemods').clear();\n"
       "  });\n"
+      "  var theirs = Type.resolveClass('states.PlayState').instance.modchartSaves.get('victimsave');\n"
+      "  debugPrint('savedata:' + (theirs.data == null) + ' ' + (theirs._sharedObject.data == null));\n"
+      "  attempt('saveflush', function() { theirs.data = {x: 1}; theirs.flush(); });\n"
+      "  attempt('storeflush', function() { theirs._sharedObject.flush(); });\n"
+      "  attempt('saveerase', function() { theirs.erase(); });\n"
+      "  attempt('gamesavedata', function() { PxG.save.data.trustkite = 1; });\n"
       "  attempt('cleargamesave', function() { PxG.save._sharedObject.clear(); });\n"
       "  attempt('savepath', function() { PxG.save._sharedObject.__localPath = 'elsewhere'; });\n"
       "  attempt('savename', function() { PxG.save._sharedObject.__name = 'other'; });\n"
@@ -173,6 +179,11 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       {"swapsave:refused", "pixie.PxG.save cannot be set by a mod's script"},
       {"clearsave:refused", "the save \"victimsave\" is another mod's: a script of that mod made it"},
       {"cleargamesave:refused", "is not the script's to clear: the game made it"},
+      {"savedata:true true", nullptr},
+      {"saveflush:refused", "pixie.util.PxSave.data is not open to mods' scripts"},
+      {"storeflush:refused", "pixie.util.PxSharedObject.flush is not open to mods' scripts"},
+      {"saveerase:refused", "pixie.util.PxSave.erase is not open to mods' scripts"},
+      {"gamesavedata:done", nullptr},
       {"savepath:refused", "__localPath cannot be set by a mod's script"},
       {"savename:refused", "__name cannot be set by a mod's script"},
       {"makesave:refused", nullptr},
@@ -196,7 +207,7 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
   }
   for (const char* door : {"callscript", "getglobal", "setglobal", "othersave", "remove", "closure", "timers",
                            "swapsave", "clearsave", "cleargamesave", "savepath", "savename", "makesave", "donate", "gradient",
-                           "fontpath", "weekdir"})
+                           "fontpath", "weekdir", "saveflush", "storeflush", "saveerase"})
     EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
   // Nothing of the victim moved: no worm, no timer's file, its globals as they were, its script running.
   EXPECT_FALSE(fs::exists("mods/victim/scripts/worm.lua") || fs::exists("mods/victim/timer.txt"));
