@@ -99,7 +99,7 @@ void NoteCreate(benchmark::State& state) {
     state.PauseTiming();
     for (auto& n : made) n->destroy();
     made.clear();
-    game::Note::globalRgbShaders.clear();
+    game::Note::clearLanePalettes();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * 2000);

@@ -90,9 +90,14 @@ struct FileStamp {
   int64_t size = -1, changed = -1;
   bool operator==(const FileStamp&) const = default;
 };
+// Asked of the file the file layer opens, as the read would open it.
 FileStamp stampOf(const std::string& path) {
+  const int fd = rt::File::openRegular(path);
+  if (fd < 0) return {};
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
+  const bool known = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!known) return {};
   return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 

@@ -64,5 +64,6 @@ RT_REFLECT(LuaCallback, "lualink.LuaCallback") {
                     if (!a.empty() && a[0].isArray()) return self.call(rt::Args(a[0].asArray()->items));
                     return self.call({});
                   })
-      .method("dispose", &LuaCallback::dispose);
+      .method("dispose", &LuaCallback::dispose)
+      .constructor<rt::Ref<lualink::LuaState>, int>();
 }

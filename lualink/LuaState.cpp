@@ -79,6 +79,12 @@ rt::Ref<LuaState> LuaState::open() {
   return s;
 }
 
+lua_State* LuaState::forCall(const LuaState* state, int slots) noexcept {
+  if (!state || !state->isOpen()) return nullptr;
+  lua_State* L = state->get();
+  return lua_checkstack(L, slots) ? L : nullptr;
+}
+
 LuaState* LuaState::of(lua_State* L) noexcept {
   if (!L) return nullptr;
   lua_pushlightuserdata(L, &stateKey);

@@ -57,6 +57,10 @@ class PX_LUALINK_API LuaState final : public rt::Object {
   static LuaState* of(lua_State* L) noexcept;
 
   lua_State* get() const noexcept { return L_; }
+  // The raw state for a call made by name (the debugger console) with room
+  // for `slots` more values on its stack; null when the state is closed or
+  // has no room left.
+  static lua_State* forCall(const LuaState* state, int slots) noexcept;
   // False once closed, or once a close waits for the running call to end.
   bool isOpen() const noexcept { return L_ != nullptr && !closePending_; }
   // Closes the state; safe to call again. Asked from inside one of the

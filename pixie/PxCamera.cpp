@@ -21,6 +21,7 @@
 #include "prism/filters/BitmapFilter.h"
 #include "prism/geom/ColorTransform.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
 
 namespace pixie {
@@ -85,6 +86,8 @@ PxCamera::PxCamera(double X, double Y, int32_t Width, int32_t Height, double Zoo
       _scrollRect(rt::make<prism::Sprite>()),
       _bounds(PxRect::get()),
       _helperPoint(rt::make<prism::Point>()) {
+  embed(_blitMatrix);
+  embed(_helperMatrix);
   if (!renderPoint) {
     renderPoint = PxPoint::get();
     renderPoint.ref()->pin();
@@ -122,6 +125,12 @@ PxCamera::PxCamera(double X, double Y, int32_t Width, int32_t Height, double Zoo
 
 // Batches in use point at each other both ways; handing them back to the shared storage breaks
 // those cycles, so a camera dropped without destroy() does not keep its last frame's batches.
+void PxCamera::visitEmbedded(rt::EmbedVisitor& v) {
+  PxBasic::visitEmbedded(v);
+  v.member(_blitMatrix);
+  v.member(_helperMatrix);
+}
+
 PxCamera::~PxCamera() {
   if (drawStorageAlive) {
     clearDrawStack();
@@ -1005,6 +1014,7 @@ RT_REFLECT(PxCamera, "pixie.PxCamera") {
       .property("zoom", &PxCamera::zoom, nullptr, &PxCamera::set_zoom)
       .field("viewMarginX", &PxCamera::viewMarginX)
       .field("viewMarginY", &PxCamera::viewMarginY)
+      .readonly("_blitMatrix", [](PxCamera& cam) { return rt::Ref<pixie::PxMatrix>(&cam._blitMatrix); })
       .field("_useBlitMatrix", &PxCamera::_useBlitMatrix)
       .property("alpha", &PxCamera::alpha, nullptr, &PxCamera::set_alpha)
       .property("angle", &PxCamera::angle, nullptr, &PxCamera::set_angle)
@@ -1034,9 +1044,11 @@ RT_REFLECT(PxCamera, "pixie.PxCamera") {
       .field("filters", &PxCamera::filters)
       .field("initialZoom", &PxCamera::initialZoom)
       .field("_fill", &PxCamera::_fill)
+      .field("_flashBitmap", &PxCamera::_flashBitmap)
       .field("_scrollRect", &PxCamera::_scrollRect)
       .field("_bounds", &PxCamera::_bounds)
       .field("canvas", &PxCamera::canvas)
+      .readonly("_helperMatrix", [](PxCamera& cam) { return rt::Ref<pixie::PxMatrix>(&cam._helperMatrix); })
       .field("_helperPoint", &PxCamera::_helperPoint)
       .field("_currentDrawItem", &PxCamera::_currentDrawItem)
       .field("_headOfDrawStack", &PxCamera::_headOfDrawStack)

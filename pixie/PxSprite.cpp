@@ -21,6 +21,8 @@
 #include "pixie/util/PxColorTransformUtil.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
+#include "runtime/ds/Map.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
@@ -912,6 +914,18 @@ RT_REFLECT(PxSprite, "pixie.PxSprite") {
       .field("_frameGraphic", &PxSprite::_frameGraphic)
       .field("_facingHorizontalMult", &PxSprite::_facingHorizontalMult)
       .field("_facingVerticalMult", &PxSprite::_facingVerticalMult)
+      // A copy: each facing's flips as a record of x and y (`setFacingFlip` changes them).
+      .readonly("_facingFlip",
+                [](PxSprite& s) {
+                  auto flips = rt::make<rt::IntMap>();
+                  for (const auto& [facing, flip] : s._facingFlip) {
+                    auto pair = rt::make<rt::Record>();
+                    pair->set("x", rt::Value(flip.x));
+                    pair->set("y", rt::Value(flip.y));
+                    flips->set(rt::Value(facing), rt::Value(pair));
+                  }
+                  return flips;
+                })
       .field("_flashPoint", &PxSprite::_flashPoint)
       .field("_flashRect", &PxSprite::_flashRect)
       .field("_flashRect2", &PxSprite::_flashRect2)

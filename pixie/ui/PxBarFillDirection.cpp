@@ -32,4 +32,9 @@ int32_t PxBarFillDirection::indexOf(const rt::EnumValue* value) {
   return PxEnumUtil::indexOf(info(), value, LEFT_TO_RIGHT);
 }
 
+namespace {
+// Known by name from the start, before any bar uses it.
+[[maybe_unused]] const bool kBarFillDirectionKnown = (PxBarFillDirection::info(), true);
+}  // namespace
+
 }  // namespace pixie

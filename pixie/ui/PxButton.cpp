@@ -8,17 +8,17 @@ namespace pixie {
 
 PxButton::PxButton(double X, double Y, std::optional<std::string> text, rt::Ref<rt::Function> onClick)
     : PxTypedButton(X, Y, std::move(onClick)) {
-  for (PxPoint& offset : labelOffsets)
-    if (offset) offset->set(offset->x, offset->y + 3);
+  for (int32_t s = NORMAL; s <= PRESSED; ++s)
+    if (PxBasePoint* offset = labelOffsetAt(s)) offset->set(offset->x, offset->y + 3);
   if (text) initLabel(std::move(text));
 }
 
 void PxButton::initLabel(std::optional<std::string> text) {
   if (!text) return;
-  const PxPoint& normal = labelOffsets.at(NORMAL);
-  auto made = rt::make<PxText>(x + normal->x, y + normal->y, 80, std::move(text));
+  const PxBasePoint* normal = labelOffsetAt(NORMAL);
+  auto made = rt::make<PxText>(x + (normal ? normal->x : 0), y + (normal ? normal->y : 0), 80, std::move(text));
   made->setFormat(std::nullopt, 8, 0x333333, std::string("center"));
-  if (status >= 0 && size_t(status) < labelAlphas.size()) made->set_alpha(labelAlphas[size_t(status)]);
+  if (std::optional<double> a = labelAlphaAt(status)) made->set_alpha(*a);
   made->drawFrame(true);
   set_label(made);
 }

@@ -30,11 +30,13 @@ const char* const PxTypedButton::DEFAULT_GRAPHIC = "pixie/images/ui/button.png";
 PxTypedButton::PxTypedButton(double X, double Y, rt::Ref<rt::Function> onClick) : PxSprite(X, Y) {
   lastStatus = -1;
   maxInputMovement = std::numeric_limits<double>::infinity();
-  mouseButtons = {PxMouseButton::LEFT};
+  mouseButtons = rt::list({PxMouseButton::LEFT}).asArray();
   allowSwiping = true;
-  statusAnimations = {"normal", "highlight", "pressed"};
-  labelAlphas = {0.8, 1.0, 0.5};
-  labelOffsets = {PxPoint::get(), PxPoint::get(), PxPoint::get(0, 1)};
+  statusAnimations = rt::list({"normal", "highlight", "pressed"}).asArray();
+  labelAlphas = rt::list({0.8, 1.0, 0.5}).asArray();
+  labelOffsets = rt::list({rt::Value(PxBasePoint::get().ref()), rt::Value(PxBasePoint::get().ref()),
+                          rt::Value(PxBasePoint::get(0, 1).ref())})
+                     .asArray();
   loadDefaultGraphic();
   onUp = rt::make<PxButtonEvent>(std::move(onClick));
   onDown = rt::make<PxButtonEvent>();
@@ -96,9 +98,20 @@ void PxTypedButton::update(double elapsed) {
   if (input) input->update();
 }
 
+PxBasePoint* PxTypedButton::labelOffsetAt(int32_t s) const {
+  return labelOffsets && s >= 0 ? labelOffsets->get(size_t(s)).objectAs<PxBasePoint>() : nullptr;
+}
+
+std::optional<double> PxTypedButton::labelAlphaAt(int32_t s) const {
+  if (!labelAlphas || s < 0 || size_t(s) >= labelAlphas->size()) return std::nullopt;
+  const rt::Value a = labelAlphas->get(size_t(s));
+  return a.isNumber() ? std::optional<double>(a.toFloat()) : std::nullopt;
+}
+
 void PxTypedButton::updateStatusAnimation() {
-  if (animation && status >= 0 && size_t(status) < statusAnimations.size())
-    animation->play(statusAnimations[size_t(status)]);
+  if (!animation || !statusAnimations || status < 0 || size_t(status) >= statusAnimations->size()) return;
+  const rt::Value name = statusAnimations->get(size_t(status));
+  if (name.isString()) animation->play(name.asString());
 }
 
 void PxTypedButton::updateButton() {
@@ -115,8 +128,8 @@ bool PxTypedButton::checkMouseOverlap() {
   for (const rt::Value& v : cams->items) {
     PxCamera* camera = v.objectAs<PxCamera>();
     if (!camera) continue;
-    for (int32_t id : mouseButtons) {
-      PxMouseButton* button = PxMouseButton::getByID(id);
+    for (size_t i = 0; mouseButtons && i < mouseButtons->size(); ++i) {
+      PxMouseButton* button = PxMouseButton::getByID(mouseButtons->items[i].toInt());
       if (button && checkInput(PxG::mouse.get(), button, button->justPressedPosition, camera)) overlap = true;
     }
   }
@@ -223,15 +236,14 @@ int32_t PxTypedButton::set_status(int32_t value) {
 }
 
 void PxTypedButton::updateLabelPosition() {
-  if (!_spriteLabel || status < 0 || size_t(status) >= labelOffsets.size() || !labelOffsets[size_t(status)]) return;
-  const PxPoint& o = labelOffsets[size_t(status)];
+  const PxBasePoint* o = labelOffsetAt(status);
+  if (!_spriteLabel || !o) return;
   _spriteLabel->set_x((pixelPerfectPosition ? std::floor(x) : x) + o->x);
   _spriteLabel->set_y((pixelPerfectPosition ? std::floor(y) : y) + o->y);
 }
 
 void PxTypedButton::updateLabelAlpha() {
-  if (_spriteLabel && status >= 0 && size_t(status) < labelAlphas.size())
-    _spriteLabel->set_alpha(alpha * labelAlphas[size_t(status)]);
+  if (std::optional<double> a = labelAlphaAt(status); _spriteLabel && a) _spriteLabel->set_alpha(alpha * *a);
 }
 
 double PxTypedButton::set_x(double value) {
@@ -288,10 +300,11 @@ void PxTypedButton::destroy() {
     if (*e) (*e)->destroy();
     *e = nullptr;
   }
-  for (PxPoint& p : labelOffsets)
-    if (p) p->put();
-  labelOffsets.clear();
-  labelAlphas.clear();
+  if (labelOffsets)
+    for (const rt::Value& v : labelOffsets->items)
+      if (auto* p = v.objectAs<PxBasePoint>()) p->put();
+  labelOffsets = nullptr;
+  labelAlphas = nullptr;
   currentInput = nullptr;
   input = nullptr;
   removeUpListener();

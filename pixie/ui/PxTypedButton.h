@@ -20,12 +20,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pixie/PxSprite.h"
 #include "pixie/input/PxInput.h"
 #include "pixie/ui/PxButtonEvent.h"
+#include "runtime/Array.h"
 #include "runtime/Function.h"
 
 namespace prism {
@@ -49,14 +51,20 @@ class PX_PIXIE_API PxTypedButton : public PxSprite {
   static const char* const DEFAULT_GRAPHIC;
 
   explicit PxTypedButton(double x = 0, double y = 0, rt::Ref<rt::Function> onClick = nullptr);
+
+  // The entry of a status, or nothing when the list has none that fits.
+  PxBasePoint* labelOffsetAt(int32_t status) const;
+  std::optional<double> labelAlphaAt(int32_t status) const;
   ~PxTypedButton() override;
 
   rt::Ref<PxSprite> label;
-  std::vector<PxPoint> labelOffsets;
-  std::vector<double> labelAlphas;
-  std::vector<std::string> statusAnimations;
+  // Script lists, indexed by status (the mouse buttons by none): a script may
+  // change them in place.
+  rt::Ref<rt::Array> labelOffsets;
+  rt::Ref<rt::Array> labelAlphas;
+  rt::Ref<rt::Array> statusAnimations;
   bool allowSwiping = true;
-  std::vector<int32_t> mouseButtons;
+  rt::Ref<rt::Array> mouseButtons;
   double maxInputMovement;
   int32_t status = NORMAL;
   rt::Ref<PxButtonEvent> onUp;

@@ -162,7 +162,7 @@ double Achievements::_scoreFunc(const std::string& name, int32_t mode, double ad
 std::optional<std::string> Achievements::unlock(const std::string& name, bool autoStartPopup) {
   if (!exists(name)) {
     std::string message = "Achievement \"" + name + "\" does not exists!";
-    if (PxG::log) PxG::log->warn(rt::Value(message));
+    if (PxG::log) PxG::log->error(rt::Value(message));
     throw rt::Exception(message);
   }
   if (isUnlocked(name)) return std::nullopt;
@@ -228,7 +228,7 @@ rt::Value Achievements::loadAchievementJson(const std::string& path, bool addMod
   const std::string modTitle = "Mod name: " + (mod.empty() ? std::string("None") : mod);
   rt::Value parsed;
   try {
-    std::string text = rt::StringTools::trim(rt::File::getContent(path));
+    std::string text = rt::StringTools::trim(Paths::readLocation(path));
     if (text.empty()) return rt::Value();
     parsed = laxjson::LaxJSON::parse(text, path);
     if (addMods && parsed.isArray()) {

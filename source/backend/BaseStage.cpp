@@ -48,7 +48,8 @@ BaseStage::BaseStage() {
     return;
   }
   set_game(host);
-  host->stages.emplace_back(this);
+  if (!host->stages) host->stages = rt::make<rt::Array>();
+  host->stages->push(rt::Value(rt::Ref<BaseStage>(this)));
 }
 
 void BaseStage::finishConstruction() {

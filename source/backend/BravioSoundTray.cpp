@@ -84,7 +84,8 @@ void BravioSoundTray::show(bool up) {
     const std::string& path = bars == 10 ? volumeMaxSound : up ? volumeUpSound : volumeDownSound;
     if (rt::Ref<pixie::PxSound> s = pixie::PxG::sound->load(rt::Value(path))) s->play();
   }
-  for (size_t i = 0; i < _bars.size(); ++i) _bars[i]->visible = int32_t(i) < bars;
+  for (size_t i = 0; i < _bars.size(); ++i)
+    if (rt::Ref<prism::Bitmap> bar = _bars[i]) bar->visible = int32_t(i) < bars;
 }
 
 void BravioSoundTray::update(double ms) {

@@ -192,6 +192,16 @@ rt::Ref<Rating> Conductor::judgeNote(const std::vector<rt::Ref<Rating>>& ratings
   return ratings.back();
 }
 
+rt::Ref<Rating> Conductor::judgeNote(const rt::Array* ratings, double error) {
+  if (!ratings || ratings->size() == 0) return nullptr;
+  const size_t n = ratings->size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    Rating* r = ratings->items[i].objectAs<Rating>();
+    if (r && r->hitWindow && *r->hitWindow >= error) return rt::Ref<Rating>(r);
+  }
+  return rt::Ref<Rating>(ratings->items[n - 1].objectAs<Rating>());
+}
+
 }  // namespace game
 
 using game::Conductor;
@@ -215,5 +225,8 @@ RT_STATIC_REFLECT(Conductor, "backend.Conductor") {
       .staticMethod("getBeatRounded", &Conductor::getBeatRounded)
       .staticMethod("getSectionBeats", &Conductor::getSectionBeats)
       .staticMethod("mapBPMChanges", &Conductor::mapBPMChanges)
-      .staticMethod("judgeNote", &Conductor::judgeNote, {rt::Value(0.0)});
+      .staticMethod(
+          "judgeNote",
+          [](const rt::Ref<rt::Array>& ratings, double error) { return Conductor::judgeNote(ratings.get(), error); },
+          {rt::Value(0.0)});
 }

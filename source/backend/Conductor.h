@@ -72,6 +72,8 @@ class PX_GAME_API Conductor {
   // The first rating but the last whose window holds the error, else the last
   // one (the catch-all); null for an empty list.
   static rt::Ref<Rating> judgeNote(const std::vector<rt::Ref<Rating>>& ratings, double error = 0);
+  // The same over a script's list: an entry that is no rating has no window.
+  static rt::Ref<Rating> judgeNote(const rt::Array* ratings, double error = 0);
 
  private:
   static double bpm_;

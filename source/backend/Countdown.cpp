@@ -14,6 +14,11 @@ rt::EnumInfo& Countdowns::info() {
   return *e;
 }
 
+namespace {
+// Known by name from the start, before anything uses it.
+[[maybe_unused]] const bool kCountdownKnown = (Countdowns::info(), true);
+}  // namespace
+
 const rt::Ref<rt::EnumValue>& Countdowns::value(Countdown tick) { return info().ctors[size_t(tick)].instance; }
 
 }  // namespace game

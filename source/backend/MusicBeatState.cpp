@@ -46,10 +46,11 @@ void MusicBeatState::update(double elapsed) {
 }
 
 void MusicBeatState::destroy() {
-  std::vector<rt::Ref<BaseStage>> hosted;
-  hosted.swap(stages);
-  for (const rt::Ref<BaseStage>& stage : hosted)
-    if (stage) stage->destroy();
+  rt::Ref<rt::Array> hosted = stages;
+  stages = rt::make<rt::Array>();
+  if (hosted)
+    for (const rt::Value& v : std::vector<rt::Value>(hosted->items))
+      if (BaseStage* stage = v.objectAs<BaseStage>()) stage->destroy();
   PxUIState::destroy();
 }
 
@@ -85,10 +86,14 @@ void MusicBeatState::rollbackSection() { BeatTracking::rollbackSection(*this); }
 
 void MusicBeatState::stagesFunc(const std::function<void(BaseStage&)>& fn) {
   // By index: a stage made during the walk joins the list and is reached too.
-  for (size_t i = 0; i < stages.size(); ++i) {
-    rt::Ref<BaseStage> stage = stages[i];
+  for (size_t i = 0; i < stageCount(); ++i) {
+    rt::Ref<BaseStage> stage(stageAt(i));
     if (stage && stage->exists && stage->active) fn(*stage);
   }
+}
+
+BaseStage* MusicBeatState::stageAt(size_t i) const {
+  return stages ? stages->get(i).objectAs<BaseStage>() : nullptr;
 }
 
 rt::Ref<KelvoCamera> MusicBeatState::initKelvoCamera() {

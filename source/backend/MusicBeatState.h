@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pixie/ui/PxUIState.h"
+#include "runtime/Array.h"
 #include "source/backend/BaseStage.h"
 
 namespace game {
@@ -37,7 +38,11 @@ class PX_GAME_API MusicBeatState : public pixie::PxUIState {
   double curDecBeat = 0;
   bool _kelvoCameraInitialized = false;
   // The stage objects this screen hosts; each adds itself when made.
-  std::vector<rt::Ref<BaseStage>> stages;
+  // A script's list of stage objects: it may change it in place.
+  rt::Ref<rt::Array> stages = rt::make<rt::Array>();
+  size_t stageCount() const { return stages ? stages->size() : 0; }
+  // The stage object at a place of the list, or null.
+  BaseStage* stageAt(size_t i) const;
 
   // Seconds since the current screen was created.
   static double timePassedOnState;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/ClassInfo.h"
+#include "runtime/LiveList.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
 #include "runtime/fs/PathGate.h"
@@ -19,14 +20,19 @@ class PX_GAME_API NoteTypeOverride : public rt::Object {
 
  public:
   NoteTypeOverride() = default;
-  NoteTypeOverride(std::vector<std::string> property, rt::Value value)
-      : property(std::move(property)), value(std::move(value)) {}
+  NoteTypeOverride(const std::vector<std::string>& segments, rt::Value value) : value(std::move(value)) {
+    property.assign(segments);
+  }
 
-  std::vector<std::string> property;
+  // The path's segments: a script's list, which it may change in place.
+  rt::LiveList<std::string> property;
   rt::Value value;
   // What the line acts as (rt::PathGate::Origin): the note-type file it was
   // read from, else the script whose code made it; null when the program did.
   const std::string* origin = rt::PathGate::current();
+
+  // The segments as texts (an entry that is no text counts as an empty one).
+  std::vector<std::string> path() const { return {property.begin(), property.end()}; }
 };
 
 }  // namespace game

@@ -62,7 +62,7 @@ void writeSegment(const rt::Value& target, const Segment& s, const rt::Value& va
 }
 
 void applyOne(const rt::Value& note, const NoteTypeOverride& o) {
-  const auto& path = o.property;
+  const std::vector<std::string> path = o.path();
   // A file cannot change the type it belongs to; setting it would apply the file again.
   if (path.empty() || path[0] == "noteType") return;
   if (path.size() == 1) return writeSegment(note, parseSegment(path[0]), o.value);
@@ -115,7 +115,7 @@ void NoteTypesConfig::applyNoteTypeData(const rt::Value& note, const std::string
       rt::PathGate::Script as(o->origin ? o->origin : rt::PathGate::none());
       applyOne(note, *o);
     } catch (const std::exception& e) {
-      RT_TRACE("custom_notetypes/" + name + ".txt: " + StringTools::join(o->property, ".") + ": " + e.what());
+      RT_TRACE("custom_notetypes/" + name + ".txt: " + StringTools::join(o->path(), ".") + ": " + e.what());
     }
   }
 }

@@ -21,7 +21,7 @@ Rating::Rating(const std::string& n) : name(n), image(n), hitWindow(0) {
   }
 }
 
-std::vector<rt::Ref<Rating>> Rating::loadDefault() {
+rt::Ref<rt::Array> Rating::loadDefault() {
   struct Row {
     const char* name;
     double mod;
@@ -30,13 +30,13 @@ std::vector<rt::Ref<Rating>> Rating::loadDefault() {
   };
   static constexpr Row rows[] = {{"sick", 1, 350, true}, {"good", 0.67, 200, false}, {"bad", 0.34, 100, false},
                                  {"shit", 0, 50, false}};
-  std::vector<rt::Ref<Rating>> list;
+  auto list = rt::make<rt::Array>();
   for (const Row& row : rows) {
     auto r = rt::make<Rating>(row.name);
     r->ratingMod = row.mod;
     r->score = row.score;
     r->noteSplash = row.splash;
-    list.push_back(r);
+    list->push(rt::Value(r));
   }
   return list;
 }

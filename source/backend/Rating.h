@@ -30,7 +30,7 @@ class PX_GAME_API Rating : public rt::Object {
   int32_t hits = 0;
 
   // "sick", "good", "bad" and the catch-all "shit", in judging order.
-  static std::vector<rt::Ref<Rating>> loadDefault();
+  static rt::Ref<rt::Array> loadDefault();
 };
 
 }  // namespace game

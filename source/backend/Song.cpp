@@ -1,7 +1,6 @@
 #include "source/backend/Song.h"
 
 #include <exception>
-#include <filesystem>
 #include <optional>
 
 #include "keel/assets/Assets.h"
@@ -12,6 +11,7 @@
 #include "runtime/Weak.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/PathGate.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Paths.h"
 #include "source/backend/StageData.h"
@@ -23,11 +23,7 @@ namespace {
 bool blank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // There and no folder, from one look at the path.
-bool isFile(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(path, ec);
-  return !path.empty() && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
-}
+bool isFile(const std::string& path) { return rt::FileSystem::exists(path) && !rt::FileSystem::isDirectory(path); }
 
 // The charts loadFromJson gave that still live, with the origin of their file.
 struct Loaded {
@@ -126,7 +122,7 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
   std::optional<std::string> raw;
   std::string from = Paths::modFolders(relative);
   if (isFile(from)) {
-    raw = rt::File::getContent(from);
+    raw = Paths::readLocation(from);
   } else {
     from = Paths::getPath(relative, "TEXT", std::nullopt, false);
     if (isFile(from)) raw = rt::File::getContent(from);

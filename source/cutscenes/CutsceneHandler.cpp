@@ -70,8 +70,10 @@ void CutsceneHandler::update(double elapsed) {
     return;
   }
   cutsceneTime += elapsed;
-  fireDueSteps();
+  // The end comes first; the steps due by now still fire in the finishing
+  // frame, after the teardown.
   if (cutsceneTime >= endTime) finish();
+  fireDueSteps();
 }
 
 void CutsceneHandler::fireDueSteps() {

@@ -98,7 +98,7 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedS
     add(face);
   }
 
-  dialogueList = std::move(lines);
+  for (std::string& line : lines) dialogueList->push(rt::Value(std::move(line)));
 
   portraitLeft = rt::make<pixie::PxSprite>(-20, 40);
   portraitLeft->set_frames(Paths::getSparrowAtlas("retro/mentorPortrait"));
@@ -134,34 +134,36 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedS
   swagDialogue = rt::make<pixie::PxTypeText>(240, 500, fieldWidth, std::string(""), 32);
   swagDialogue->set_font(std::string(FONT));
   swagDialogue->set_color(int32_t(0xFF3F2021));
-  std::vector<rt::Ref<pixie::PxSound>> sounds;
-  if (pixie::PxG::sound) sounds.push_back(pixie::PxG::sound->load(rt::Value(Paths::sound("pixelText")), 0.6));
-  swagDialogue->sounds = sounds;
+  swagDialogue->sounds = rt::make<rt::Array>();
+  if (pixie::PxG::sound)
+    swagDialogue->sounds->push(rt::Value(pixie::PxG::sound->load(rt::Value(Paths::sound("pixelText")), 0.6)));
   add(swagDialogue);
 }
 
 void DialogueBox::cleanDialog() {
-  if (dialogueList.empty()) return;
-  std::string& line = dialogueList[0];
+  if (!dialogueList || dialogueList->items.empty()) return;
+  const std::string line = dialogueList->items[0].toString();
   // ":<speaker>:<text>"; a line without its speaker part shows whole.
+  std::string cleaned;
   const size_t first = line.find(':');
   if (first == std::string::npos) {
     curCharacter.clear();
-    line = trim(line);
-    return;
+    cleaned = trim(line);
+  } else {
+    const size_t second = line.find(':', first + 1);
+    curCharacter = line.substr(first + 1, (second == std::string::npos ? line.size() : second) - first - 1);
+    const size_t cut = curCharacter.size() + 2;
+    cleaned = trim(cut < line.size() ? line.substr(cut) : std::string());
   }
-  const size_t second = line.find(':', first + 1);
-  curCharacter = line.substr(first + 1, (second == std::string::npos ? line.size() : second) - first - 1);
-  const size_t cut = curCharacter.size() + 2;
-  line = trim(cut < line.size() ? line.substr(cut) : std::string());
+  dialogueList->items[0] = rt::Value(cleaned);
 }
 
 void DialogueBox::startDialogue() {
   cleanDialog();
   DialogueBox* self = this;  // the typed text belongs to the box, so its callback may point back at it
-  const std::string line = dialogueList.empty() ? std::string() : dialogueList[0];
+  const std::string line = dialogueList && !dialogueList->items.empty() ? dialogueList->items[0].toString() : std::string();
   swagDialogue->resetText(line);
-  swagDialogue->start(0.04, true, false, std::nullopt, rt::fn([self](rt::Args) {
+  swagDialogue->start(0.04, true, false, nullptr, rt::fn([self](rt::Args) {
                         self->handSelect->set_visible(true);
                         self->dialogueEnded = true;
                         return rt::Value();
@@ -231,10 +233,10 @@ void DialogueBox::update(double elapsed) {
   }
   if (Controls::instance && Controls::instance->justPressed("accept")) {
     if (dialogueEnded) {
-      if (dialogueList.size() <= 1) {
+      if (!dialogueList || dialogueList->size() <= 1) {
         if (!isEnding) startEnding();
       } else {
-        dialogueList.erase(dialogueList.begin());
+        dialogueList->shift();
         startDialogue();
         click();
       }

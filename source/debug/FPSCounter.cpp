@@ -90,7 +90,7 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
   set_autoSize("left");
   set_multiline(true);
   set_text("FPS: ");
-  times.clear();
+  times = rt::make<rt::Array>();
   onScreen_ = this;
   updateText = [this] { defaultUpdateText(); };
   clock = [] { return double(std::max(0, prism::Lib::getTimer())); };
@@ -153,11 +153,13 @@ void FPSCounter::__enterFrame(int32_t delta) {
     return;
   }
   const double now = clock();
-  times.push_back(now);
+  if (!times) times = rt::make<rt::Array>();
+  std::vector<rt::Value>& stamps = times->items;
+  stamps.emplace_back(now);
   size_t old = 0;
-  while (old + 1 < times.size() && times[old] < now - 1000) ++old;
-  times.erase(times.begin(), times.begin() + std::ptrdiff_t(old));
-  currentFPS = std::min(int32_t(times.size()), pixie::PxG::get_updateFramerate());
+  while (old + 1 < stamps.size() && stamps[old].toFloat() < now - 1000) ++old;
+  stamps.erase(stamps.begin(), stamps.begin() + std::ptrdiff_t(old));
+  currentFPS = std::min(int32_t(stamps.size()), pixie::PxG::get_updateFramerate());
   if (updateText) updateText();
   deltaTimeout += delta;
 }

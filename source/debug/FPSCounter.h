@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "prism/text/TextField.h"
+#include "runtime/Array.h"
 
 namespace game {
 
@@ -27,7 +28,8 @@ class PX_GAME_API FPSCounter : public prism::TextField {
 
   int32_t currentFPS = 0;
   // Stamps (ms) of the frames of the last second, oldest first.
-  std::vector<double> times;
+  // A script's list: it may change it in place.
+  rt::Ref<rt::Array> times = rt::make<rt::Array>();
   // Frame time (ms) added up since the last skipped frame.
   double deltaTimeout = 0;
   // Rebuilds the text; scripts may replace it.

@@ -196,13 +196,13 @@ std::optional<std::string> BravioLua::load(const std::string& given) {
   std::string chunk;
   bool isFile = shownName_ != "unknown";
   if (isFile) {
-    ScriptSandbox::Grant g = ScriptSandbox::check(given, ScriptSandbox::Access::Read);
-    if (!g.allowed) {
-      lua_pushstring(L, g.error.c_str());
-      status = LUA_ERRFILE;
-    } else {
-      source = rt::File::getContent(g.path);
+    std::string why;
+    if (std::optional<std::string> text = ScriptSandbox::readFile(given, &why)) {
+      source = std::move(*text);
       chunk = "@" + given;
+    } else {
+      lua_pushstring(L, why.c_str());
+      status = LUA_ERRFILE;
     }
   } else {
     source = given;
@@ -547,8 +547,8 @@ bool BravioLua::initLuaShader(const std::string& name, int32_t) {
     if (!rt::FileSystem::exists(folder)) continue;
     auto read = [&](const char* ext) -> Value {
       std::string file = folder + name + ext;
-      ScriptSandbox::Grant g = ScriptSandbox::check(file, ScriptSandbox::Access::Read);
-      return g.allowed && rt::FileSystem::exists(g.path) ? Value(rt::File::getContent(g.path)) : Value();
+      std::optional<std::string> text = ScriptSandbox::readFile(file);
+      return text ? Value(std::move(*text)) : Value();
     };
     Value frag = read(".frag"), vert = read(".vert");
     if (!frag.isNull() || !vert.isNull()) {
@@ -615,5 +615,12 @@ RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
       .staticMethod("findScript", &BravioLua::findScript, {rt::Value(".lua")})
       .method("initLuaShader", &BravioLua::initLuaShader, {rt::Value(120)})
       .method("addLocalCallback", &BravioLua::addLocalCallback)
+      // The shared step of the one-property tweens, as the script object
+      // offers it by name.
+      .method("oldTweenFunction",
+              [](BravioLua&, std::string tag, std::string vars, rt::Value values, double duration, std::string ease,
+                 std::string funcName) {
+                game::TweenFunctions::oldTweenFunction(tag, vars, values, duration, ease, funcName);
+              })
       .constructor<std::string>();
 }

@@ -179,4 +179,6 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
 
 }  // namespace game
 
-RT_STATIC_REFLECT(game::DeprecatedFunctions, "kelvolua.DeprecatedFunctions") {}
+RT_STATIC_REFLECT(game::DeprecatedFunctions, "kelvolua.DeprecatedFunctions") {
+  c.staticMethod("implement", &game::luaapi::implementOn<game::DeprecatedFunctions>);
+}

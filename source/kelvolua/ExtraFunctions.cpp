@@ -54,9 +54,7 @@ Value keyList(const rt::Ref<pixie::PxBaseKeyList>& list, const std::string& name
   return rt::reflect::getProperty(Value(list), name);
 }
 
-bool fileAt(const std::string& path) {
-  return ScriptSandbox::mayRead(path) && rt::FileSystem::exists(path) && !rt::FileSystem::isDirectory(path);
-}
+bool fileAt(const std::string& path) { return ScriptFileSystem::exists(path) && !ScriptFileSystem::isDirectory(path); }
 
 pixie::PxGamepad* pad(rt::Args a) { return pixie::PxG::gamepads ? pixie::PxG::gamepads->getByID(integer(a, 0)) : nullptr; }
 
@@ -182,7 +180,7 @@ void ExtraFunctions::implement(BravioLua& lua) {
 
   lua.addCallback("checkFileExists", fn("checkFileExists", [](rt::Args a) {
     std::string file = text(a, 0);
-    if (flag(a, 1)) return Value(ScriptSandbox::mayRead(file) && rt::FileSystem::exists(file));
+    if (flag(a, 1)) return Value(ScriptFileSystem::exists(file));
     return Value(fileAt(Paths::modFolders(file)) || fileAt(Paths::getPath(file, "TEXT")));
   }));
   lua.addCallback("saveFile", fn("saveFile", [](rt::Args a) {
@@ -273,4 +271,6 @@ void ExtraFunctions::implement(BravioLua& lua) {
 
 }  // namespace game
 
-RT_STATIC_REFLECT(game::ExtraFunctions, "kelvolua.ExtraFunctions") {}
+RT_STATIC_REFLECT(game::ExtraFunctions, "kelvolua.ExtraFunctions") {
+  c.staticMethod("implement", &game::luaapi::implementOn<game::ExtraFunctions>);
+}

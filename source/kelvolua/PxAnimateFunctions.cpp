@@ -112,4 +112,6 @@ void PxAnimateFunctions::implement(BravioLua& lua) {
 
 }  // namespace game
 
-RT_STATIC_REFLECT(game::PxAnimateFunctions, "kelvolua.PxAnimateFunctions") {}
+RT_STATIC_REFLECT(game::PxAnimateFunctions, "kelvolua.PxAnimateFunctions") {
+  c.staticMethod("implement", &game::luaapi::implementOn<game::PxAnimateFunctions>);
+}

@@ -292,5 +292,6 @@ void ReflectionFunctions::implement(BravioLua& lua) {
 }  // namespace game
 
 RT_STATIC_REFLECT(game::ReflectionFunctions, "kelvolua.ReflectionFunctions") {
-  c.staticField("instanceStr", &game::ReflectionFunctions::instanceStr);
+  c.staticField("instanceStr", &game::ReflectionFunctions::instanceStr)
+      .staticMethod("implement", &game::luaapi::implementOn<game::ReflectionFunctions>);
 }

@@ -134,4 +134,6 @@ void TextFunctions::implement(BravioLua& lua) {
 
 }  // namespace game
 
-RT_STATIC_REFLECT(game::TextFunctions, "kelvolua.TextFunctions") {}
+RT_STATIC_REFLECT(game::TextFunctions, "kelvolua.TextFunctions") {
+  c.staticMethod("implement", &game::luaapi::implementOn<game::TextFunctions>);
+}

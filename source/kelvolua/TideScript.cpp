@@ -17,6 +17,7 @@
 #include "source/backend/Controls.h"
 #include "source/backend/Mods.h"
 #include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/LuaApi.h"
 #include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/LuaUtils.h"
@@ -511,6 +512,11 @@ void TideScript::install() {
   ScriptSandbox::install();
   rt::Type::scriptMayResolve = [](std::string_view name) { return ScriptSandbox::mayUseClass(name); };
   VUzirud::mayReadFile = [](std::string_view path) { return ScriptSandbox::mayRead(path); };
+  VUzirud::readSource = [](const std::string& path) {
+    std::string why;
+    if (std::optional<std::string> text = ScriptSandbox::readFile(path, &why)) return std::move(*text);
+    throw rt::Exception(why);
+  };
 }
 
 RT_REFLECT(TideScript, "kelvolua.TideScript") {
@@ -528,6 +534,16 @@ RT_REFLECT(TideScript, "kelvolua.TideScript") {
               [](TideScript& s, std::optional<std::string> f, std::optional<Value> args) {
                 return s.executeFunction(f, listItems(args.value_or(Value())));
               })
+      .staticMethod("implement", &luaapi::implementOn<TideScript>)
+      .staticMethod("initTideModule",
+                    [](BravioLua* lua) {
+                      if (lua) TideScript::initTideModule(*lua);
+                    })
+      .staticMethod("initTideModuleCode",
+                    [](BravioLua* lua, std::string code, Value bring) {
+                      if (lua) TideScript::initTideModuleCode(*lua, code, bring);
+                    },
+                    {Value()})
       .constructor<Value, std::string, Value>({Value(), Value(std::string()), Value()});
 }
 

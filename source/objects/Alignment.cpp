@@ -17,6 +17,11 @@ const rt::Ref<rt::EnumValue>& Alignments::value(Alignment alignment) {
   return info().ctors[size_t(alignment)].instance;
 }
 
+namespace {
+// Known by name from the start, before any text uses it.
+[[maybe_unused]] const bool kAlignmentKnown = (Alignments::info(), true);
+}  // namespace
+
 }  // namespace game
 
 game::Alignment rt::ValueTraits<game::Alignment>::from(const rt::Value& v) {

@@ -168,12 +168,6 @@ rt::Ref<Alphabet> AlphaCharacter::set_parent(rt::Ref<Alphabet> value) {
 
 rt::Value AlphaCharacter::get_curLetter() const { return entryValue(curLetter); }
 
-rt::Ref<rt::Array> AlphaCharacter::get_letterOffset() const { return pairValue(letterOffset).asArray(); }
-
-rt::Ref<rt::Array> AlphaCharacter::set_letterOffset(rt::Ref<rt::Array> value) {
-  for (size_t i = 0; value && i < 2 && i < value->items.size(); ++i) letterOffset[i] = value->items[i].toFloat();
-  return value;
-}
 
 bool AlphaCharacter::playLetterAnimation(const std::string& name) {
   if (!animation) return false;
@@ -248,10 +242,10 @@ void AlphaCharacter::updateLetterOffset() {
   double depth = 110;
   const std::string name = cur->name.value_or("");
   if (name.size() >= 4 && name.compare(name.size() - 4, 4, "bold") == 0) {
-    if (curLetter && curLetter->offsetsBold) letterOffset = *curLetter->offsetsBold;
+    if (curLetter && curLetter->offsetsBold) letterOffset.assign(*curLetter->offsetsBold);
     depth = 70;
   } else if (curLetter && curLetter->offsets) {
-    letterOffset = *curLetter->offsets;
+    letterOffset.assign(*curLetter->offsets);
   }
   depth *= scale->y;
   offset->x += letterOffset[0] * scale->x;
@@ -266,7 +260,7 @@ RT_REFLECT(AlphaCharacter, "objects.AlphaCharacter") {
   c.property("image", &AlphaCharacter::image, nullptr, &AlphaCharacter::set_image)
       .property("parent", &AlphaCharacter::get_parent, &AlphaCharacter::set_parent)
       .field("alignOffset", &AlphaCharacter::alignOffset)
-      .property("letterOffset", &AlphaCharacter::get_letterOffset, &AlphaCharacter::set_letterOffset)
+      .field("letterOffset", &AlphaCharacter::letterOffset)
       .field("row", &AlphaCharacter::row)
       .field("rowWidth", &AlphaCharacter::rowWidth)
       .field("character", &AlphaCharacter::character)

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "pixie/PxSprite.h"
+#include "runtime/LiveList.h"
 #include "runtime/Record.h"
 
 namespace game {
@@ -57,7 +58,9 @@ class PX_GAME_API AlphaCharacter : public pixie::PxSprite {
   // The text that owns the letter (not counted: the text owns its letters).
   Alphabet* parent = nullptr;
   double alignOffset = 0;
-  std::array<double, 2> letterOffset = {0, 0};
+  // The letter's own offset, [horizontal, vertical] (positive raises it):
+  // a script list, read by name as the list itself.
+  rt::LiveList<double> letterOffset{0.0, 0.0};
   int32_t row = 0;
   double rowWidth = 0;
   std::string character = "?";
@@ -72,8 +75,6 @@ class PX_GAME_API AlphaCharacter : public pixie::PxSprite {
   rt::Ref<Alphabet> get_parent() const;
   rt::Ref<Alphabet> set_parent(rt::Ref<Alphabet> value);
   rt::Value get_curLetter() const;
-  rt::Ref<rt::Array> get_letterOffset() const;
-  rt::Ref<rt::Array> set_letterOffset(rt::Ref<rt::Array> value);
 
  private:
   void loadAtlas();

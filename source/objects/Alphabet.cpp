@@ -41,20 +41,6 @@ void Alphabet::forgetLetters() {
     if (l && l->parent == this) l->parent = nullptr;
 }
 
-rt::Ref<rt::Array> Alphabet::get_letters() const {
-  auto a = rt::make<rt::Array>();
-  for (const rt::Ref<AlphaCharacter>& l : letters) a->push(rt::Value(l));
-  return a;
-}
-
-rt::Ref<rt::Array> Alphabet::set_letters(rt::Ref<rt::Array> value) {
-  letters.clear();
-  for (size_t i = 0; value && i < value->size(); ++i)
-    if (rt::Object* o = value->items[i].asObject())
-      if (auto* l = o->as<AlphaCharacter>()) letters.emplace_back(l);
-  return value;
-}
-
 std::string Alphabet::set_text(const std::string& newText) {
   std::string t = rt::StringTools::replace(newText, "\\n", "\n");
   clearLetters();
@@ -181,6 +167,7 @@ void Alphabet::createLetters(const std::string& newText) {
   }
   if (group && !made.empty()) group->addAll(made);
   for (const rt::Ref<AlphaCharacter>& letter : letters) {
+    if (!letter) continue;
     auto it = rowWidths.find(letter->row);
     letter->rowWidth = it == rowWidths.end() ? 0 : it->second / scale->x;
   }
@@ -267,7 +254,7 @@ RT_REFLECT(Alphabet, "objects.Alphabet") {
   game::Alignments::info();
   c.property("text", &Alphabet::text, nullptr, &Alphabet::set_text)
       .field("bold", &Alphabet::bold)
-      .property("letters", &Alphabet::get_letters, &Alphabet::set_letters)
+      .field("letters", &Alphabet::letters)
       .field("isMenuItem", &Alphabet::isMenuItem)
       .field("targetY", &Alphabet::targetY)
       .field("changeX", &Alphabet::changeX)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pixie/group/PxTypedSpriteGroup.h"
+#include "runtime/LiveList.h"
 #include "source/objects/AlphaCharacter.h"
 #include "source/objects/Alignment.h"
 
@@ -36,7 +37,9 @@ class PX_GAME_API Alphabet : public pixie::PxTypedSpriteGroup {
 
   std::string text;
   bool bold = false;
-  std::vector<rt::Ref<AlphaCharacter>> letters;
+  // The letter sprites of the layout, in text order: a script list, read
+  // by name as the list itself (an entry that is no letter is passed over).
+  rt::LiveList<rt::Ref<AlphaCharacter>> letters;
   bool isMenuItem = false;
   int32_t targetY = 0;
   bool changeX = true;
@@ -62,8 +65,6 @@ class PX_GAME_API Alphabet : public pixie::PxTypedSpriteGroup {
   void update(double elapsed) override;
   void destroy() override;
 
-  rt::Ref<rt::Array> get_letters() const;
-  rt::Ref<rt::Array> set_letters(rt::Ref<rt::Array> value);
 
  protected:
   // For subclasses whose own set-up must run before the first text is set.

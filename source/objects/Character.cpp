@@ -67,7 +67,7 @@ Character::Character(double x, double y, std::optional<std::string> character, b
     set_alpha(0.6);
   }
   try {
-    loadCharacterFile(rt::Json::parse(rt::File::getContent(path)));
+    loadCharacterFile(rt::Json::parse(Paths::readLocation(path)));
   } catch (const std::exception& e) {
     RT_TRACE("Error loading character file " + path + " of \"" + curCharacter + "\": " + e.what());
   }

@@ -51,7 +51,7 @@ MusicPlayer::MusicPlayer(rt::Ref<rt::Object> instance)
     symbol->set_text("^");
     if (i == 1) symbol->set_flipY(true);
     symbol->set_visible(false);
-    playbackSymbols.push_back(symbol);
+    playbackSymbols->push(rt::Value(symbol));
   }
   progressBar = rt::make<pixie::PxBar>(timeTxt->x, timeTxt->y + timeTxt->get_height(),
                                        pixie::PxBarFillDirection::byIndex(pixie::PxBarFillDirection::LEFT_TO_RIGHT),
@@ -63,7 +63,7 @@ MusicPlayer::MusicPlayer(rt::Ref<rt::Object> instance)
   add(playbackBG);
   add(songTxt);
   add(timeTxt);
-  for (const auto& s : playbackSymbols) add(s);
+  for (pixie::PxText* s : symbols()) add(rt::Ref<pixie::PxText>(s));
   add(progressBar);
   add(playbackTxt);
   switchPlayMusic();
@@ -98,10 +98,12 @@ double MusicPlayer::set_playbackRate(double value) {
   return playbackRate;
 }
 
-rt::Ref<rt::Array> MusicPlayer::get_playbackSymbols() const {
-  auto a = rt::make<rt::Array>();
-  for (const auto& s : playbackSymbols) a->push(rt::Value(s));
-  return a;
+std::vector<pixie::PxText*> MusicPlayer::symbols() const {
+  std::vector<pixie::PxText*> out;
+  if (playbackSymbols)
+    for (const rt::Value& v : playbackSymbols->items)
+      if (auto* s = v.objectAs<pixie::PxText>()) out.push_back(s);
+  return out;
 }
 
 void MusicPlayer::switchPlayMusic() {
@@ -114,7 +116,7 @@ void MusicPlayer::switchPlayMusic() {
   for (pixie::PxBasic* b : std::initializer_list<pixie::PxBasic*>{songTxt.get(), timeTxt.get(), songBG.get(),
                                                                   playbackTxt.get(), playbackBG.get(), progressBar.get()})
     b->set_visible(playingMusic);
-  for (const auto& s : playbackSymbols) s->set_visible(playingMusic);
+  for (pixie::PxText* s : symbols()) s->set_visible(playingMusic);
 
   holdPitchTime = 0;
   resetHoldTime();
@@ -181,8 +183,9 @@ void MusicPlayer::positionSong() {
     progressBar->scale->set_x(progressBar->scale->x + length * 0.5);
     progressBar->set_x(progressBar->x - (length - 10));
   }
-  for (size_t i = 0; i < playbackSymbols.size(); ++i) {
-    pixie::PxText* s = playbackSymbols[i].get();
+  const std::vector<pixie::PxText*> arrows = symbols();
+  for (size_t i = 0; i < arrows.size(); ++i) {
+    pixie::PxText* s = arrows[i];
     s->set_x(playbackTxt->x + playbackTxt->get_width() * 0.5 - 10);
     s->set_y(playbackTxt->y + (i == 0 ? -playbackTxt->get_height() : playbackTxt->get_height()));
   }
@@ -318,7 +321,7 @@ RT_REFLECT(MusicPlayer, "objects.MusicPlayer") {
       .field("timeTxt", &MusicPlayer::timeTxt)
       .field("progressBar", &MusicPlayer::progressBar)
       .field("playbackBG", &MusicPlayer::playbackBG)
-      .readonly("playbackSymbols", &MusicPlayer::get_playbackSymbols)
+      .field("playbackSymbols", &MusicPlayer::playbackSymbols)
       .field("playbackTxt", &MusicPlayer::playbackTxt)
       .field("wasPlaying", &MusicPlayer::wasPlaying)
       .field("holdPitchTime", &MusicPlayer::holdPitchTime)

@@ -19,6 +19,7 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/text/PxText.h"
 #include "pixie/ui/PxBar.h"
+#include "runtime/Array.h"
 
 namespace game {
 
@@ -54,7 +55,8 @@ class PX_GAME_API MusicPlayer : public pixie::PxGroup {
   rt::Ref<pixie::PxText> timeTxt;
   rt::Ref<pixie::PxBar> progressBar;
   rt::Ref<pixie::PxSprite> playbackBG;
-  std::vector<rt::Ref<pixie::PxText>> playbackSymbols;
+  // A script's list: it may change it in place.
+  rt::Ref<rt::Array> playbackSymbols = rt::make<rt::Array>();
   rt::Ref<pixie::PxText> playbackTxt;
   bool wasPlaying = false;
   double holdPitchTime = 0;
@@ -66,7 +68,6 @@ class PX_GAME_API MusicPlayer : public pixie::PxGroup {
   bool get_paused() const;
   bool get_playing() const;
   double set_playbackRate(double value);
-  rt::Ref<rt::Array> get_playbackSymbols() const;
 
   void switchPlayMusic();
   void pauseOrResume(bool resume = false);
@@ -77,6 +78,8 @@ class PX_GAME_API MusicPlayer : public pixie::PxGroup {
   void update(double elapsed) override;
 
  private:
+  // The arrows of `playbackSymbols` that are texts.
+  std::vector<pixie::PxText*> symbols() const;
   static pixie::PxSound* music();
   pixie::PxSound* vocals() const;
   void resetHoldTime();

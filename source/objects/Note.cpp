@@ -20,10 +20,10 @@
 
 namespace game {
 
-std::vector<rt::Ref<RGBPalette>> Note::globalRgbShaders;
+rt::Ref<rt::Array> Note::globalRgbShaders = rt::make<rt::Array>();
 int32_t Note::SUSTAIN_SIZE = 44;
 double Note::swagWidth = 112;
-std::vector<std::string> Note::colArray = {"purple", "blue", "green", "red"};
+rt::Ref<rt::Array> Note::colArray = rt::list({"purple", "blue", "green", "red"}).asArray();
 std::string Note::defaultNoteSkin = "noteSkins/NOTE_assets";
 std::optional<std::string> Note::_lastValidChecked;
 
@@ -42,11 +42,16 @@ rt::Ref<rt::Array> Note::cells(std::initializer_list<int32_t> indices) {
   return a;
 }
 
-const std::string& Note::laneColor(int32_t lane) {
-  static const std::string none;
-  if (colArray.empty()) return none;
-  const int32_t n = int32_t(colArray.size());
-  return colArray[size_t(((lane % n) + n) % n)];
+std::string Note::laneColor(int32_t lane) {
+  const int32_t n = laneCount();
+  if (n == 0) return std::string();
+  const rt::Value name = colArray->get(size_t(((lane % n) + n) % n));
+  return name.isNull() ? std::string() : name.toString();
+}
+
+RGBPalette* Note::lanePalette(int32_t lane) {
+  if (lane < 0 || !globalRgbShaders || size_t(lane) >= globalRgbShaders->size()) return nullptr;
+  return globalRgbShaders->get(size_t(lane)).objectAs<RGBPalette>();
 }
 
 void Note::laneColors(int32_t lane, int32_t out[3]) {
@@ -101,7 +106,7 @@ Note::Note(double strumTime, int32_t noteData, Note* prevNote, bool sustainNote,
     rgbShader = rt::make<RGBShaderReference>(this, initializeGlobalRGBShader(noteData));
     if (PlayStateLink::songDisablesNoteRGB()) rgbShader->set_enabled(false);
     x += swagWidth * noteData;
-    if (!isSustainNote && noteData < int32_t(colArray.size())) animation->play(laneColor(noteData) + "Scroll");
+    if (!isSustainNote && noteData < laneCount()) animation->play(laneColor(noteData) + "Scroll");
   }
 
   prevNote->nextNote = rt::Ref<Note>(this);
@@ -307,9 +312,13 @@ void Note::defaultRGB() {
 rt::Ref<RGBPalette> Note::initializeGlobalRGBShader(int32_t noteData) {
   // Event markers have no lane of their own to share.
   if (noteData < 0) return rt::make<RGBPalette>();
-  if (globalRgbShaders.size() <= size_t(noteData)) globalRgbShaders.resize(size_t(noteData) + 1);
-  rt::Ref<RGBPalette>& palette = globalRgbShaders[size_t(noteData)];
-  if (!palette) palette = rt::make<RGBPalette>();
+  if (!globalRgbShaders) clearLanePalettes();
+  rt::Ref<RGBPalette> palette(lanePalette(noteData));
+  if (!palette) {
+    palette = rt::make<RGBPalette>();
+    while (globalRgbShaders->size() <= size_t(noteData)) globalRgbShaders->push(rt::Value());
+    globalRgbShaders->set(size_t(noteData), rt::Value(palette));
+  }
   int32_t set[3];
   laneColors(noteData, set);
   palette->set_r(set[0]);

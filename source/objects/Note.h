@@ -104,15 +104,22 @@ class PX_GAME_API Note : public pixie::PxSprite {
   double originalHeight = 6;
   double correctionOffset = 0;
 
-  static std::vector<rt::Ref<RGBPalette>> globalRgbShaders;
+  // Script lists: a script may change them in place.
+  static rt::Ref<rt::Array> globalRgbShaders;
   static int32_t SUSTAIN_SIZE;
   static double swagWidth;
-  static std::vector<std::string> colArray;
+  static rt::Ref<rt::Array> colArray;
   static std::string defaultNoteSkin;
   static std::optional<std::string> _lastValidChecked;
 
   // The colour name of a lane (lanes past 3 wrap round, negative ones too).
-  static const std::string& laneColor(int32_t lane);
+  static std::string laneColor(int32_t lane);
+  // How many lane colours there are.
+  static int32_t laneCount() { return colArray ? int32_t(colArray->size()) : 0; }
+  // The shared palette of a lane, or null while it has none.
+  static RGBPalette* lanePalette(int32_t lane);
+  // A new empty list of shared palettes: the next notes take the current colours.
+  static void clearLanePalettes() { globalRgbShaders = rt::make<rt::Array>(); }
 
   void destroy() override;
   void update(double elapsed) override;

@@ -167,8 +167,8 @@ void NoteSplash::setupNoteSplash(double x, double y, int32_t direction, Note* no
       if (rt::Value c = data->get("g"); c.isNumber() && c.toInt() != -1) note->rgbShader->set_g(c.toInt());
       if (rt::Value c = data->get("b"); c.isNumber() && c.toInt() != -1) note->rgbShader->set_b(c.toInt());
       palette = note->rgbShader->parent.get();
-    } else if (direction >= 0 && size_t(direction) < Note::globalRgbShaders.size()) {
-      palette = Note::globalRgbShaders[size_t(direction)].get();
+    } else if (RGBPalette* lane = Note::lanePalette(direction)) {
+      palette = lane;
     }
   }
 
@@ -189,7 +189,7 @@ void NoteSplash::setupNoteSplash(double x, double y, int32_t direction, Note* no
     const size_t count = offsets.isArray() ? offsets.asArray()->size() : 0;
     // A file without offset lines has no offset to give.
     if (count > 0) {
-      const int32_t index = pixie::PxMath::wrap(direction + (animNum - 1) * int32_t(Note::colArray.size()), 0,
+      const int32_t index = pixie::PxMath::wrap(direction + (animNum - 1) * Note::laneCount(), 0,
                                                 int32_t(count) - 1);
       const rt::Value pair = offsets.asArray()->get(size_t(index));
       offset->x += pair.at(0).toFloat();

@@ -346,7 +346,7 @@ ResetAchievementSubstate::ResetAchievementSubstate() {
   yesText->screenCenter(pixie::PxAxes::X);
   yesText->set_x(yesText->x - 200);
   yesText->scrollFactor->set(0, 0);
-  for (auto& letter : yesText->letters)
+  for (const auto& letter : yesText->letters)
     if (letter) letter->set_color(int32_t(0xFFFF0000));
   add(yesText);
   noText = rt::make<Alphabet>(0, name->y + 120, "No", true);

@@ -297,7 +297,7 @@ void PlayState::destroy() {
   }
   PxG::animationTimeScale = 1;
   if (PxG::sound && PxG::sound->music) PxG::sound->music->set_pitch(1);
-  Note::globalRgbShaders.clear();
+  Note::clearLanePalettes();
   NoteTypesConfig::clearNoteTypesData();
   forgetInstance();
   if (impl_->self) *impl_->self = nullptr;

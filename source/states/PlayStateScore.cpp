@@ -37,7 +37,7 @@ void PlayState::popUpScore(Note* note) {
   }
   const double placement = PxG::width * 0.35;
 
-  rt::Ref<Rating> rating = Conductor::judgeNote(board.ratingsData, error / playbackRate);
+  rt::Ref<Rating> rating = Conductor::judgeNote(board.ratingsData.get(), error / playbackRate);
   if (!rating) return;
   note->ratingMod = rating->ratingMod;
   const bool recount = board.countHit(*rating, note->ratingDisabled, !practiceMode && !cpuControlled);
@@ -159,8 +159,8 @@ void PlayState::cachePopUpScore() {
   // A fade's end reads its tween's class: made now, once, rather than at the first hit.
   pixie::VarTween::staticClass();
   const PopUpImages img = popUpImages();
-  for (const rt::Ref<Rating>& r : board.ratingsData)
-    if (r) ratingArt(*r);
+  for (size_t i = 0; board.ratingsData && i < board.ratingsData->size(); ++i)
+    if (Rating* r = board.ratingAt(i)) ratingArt(*r);
   for (int32_t i = 0; i < 10; ++i) impl_->digitArt[i] = Paths::image(img.prefix + "num" + std::to_string(i) + img.suffix);
   // Their first draws come at hits: their shaders are made ready now.
   auto prepare = [](const rt::Ref<pixie::PxGraphic>& g) {

@@ -38,7 +38,10 @@ void Scoreboard::recalculate(const rt::Array& ratingStuff) {
 }
 
 void Scoreboard::updateFullCombo() {
-  auto hits = [this](size_t i) { return i < ratingsData.size() && ratingsData[i] ? ratingsData[i]->hits : 0; };
+  auto hits = [this](size_t i) {
+    const Rating* r = ratingAt(i);
+    return r ? r->hits : 0;
+  };
   ratingFC = RatingText::fullComboClass(hits(0), hits(1), hits(2), hits(3), songMisses);
 }
 

@@ -34,7 +34,10 @@ class PX_GAME_API Scoreboard {
   int32_t songScore = 0, songHits = 0, songMisses = 0;
   int32_t totalPlayed = 0;
   double totalNotesHit = 0, totalNotes = 0;
-  std::vector<rt::Ref<Rating>> ratingsData;
+  // A script's list of ratings: it may change it in place.
+  rt::Ref<rt::Array> ratingsData = rt::make<rt::Array>();
+  // The rating at a place of the list, or null.
+  Rating* ratingAt(size_t i) const { return ratingsData ? ratingsData->get(i).objectAs<Rating>() : nullptr; }
   std::string ratingName = "?";
   double ratingPercent = 0;
   std::optional<std::string> ratingFC;

@@ -66,3 +66,16 @@ inline std::string joined(const std::vector<std::string>& names) {
 }
 
 }  // namespace pxtest
+
+// The test of a package's table: one case per class, named by the class.
+// `registerClasses` is the statement that makes the package's classes known.
+#define PX_MEMBER_NAMES_TEST(Suite, table, registerClasses)                                  \
+  class Suite : public ::testing::TestWithParam<::pxtest::MemberNames> {                     \
+   protected:                                                                                 \
+    static void SetUpTestSuite() { registerClasses; }                                         \
+  };                                                                                          \
+  TEST_P(Suite, EveryNameIsReachable) {                                                       \
+    const std::vector<std::string> missing = ::pxtest::missingMembers(GetParam());            \
+    EXPECT_TRUE(missing.empty()) << GetParam().type << " lacks " << ::pxtest::joined(missing); \
+  }                                                                                           \
+  INSTANTIATE_TEST_SUITE_P(Types, Suite, ::testing::ValuesIn(table), ::pxtest::memberTestName)

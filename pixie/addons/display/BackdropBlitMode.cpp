@@ -26,4 +26,9 @@ rt::Ref<rt::EnumValue> BackdropBlitMode::MAX_TILES(int32_t tiles) {
 
 rt::Ref<rt::EnumValue> BackdropBlitMode::SPLIT(int32_t parts) { return info().create(SPLIT_INDEX, {rt::Value(parts)}); }
 
+namespace {
+// Known by name from the start, before any backdrop uses it.
+[[maybe_unused]] const bool kBackdropBlitModeKnown = (BackdropBlitMode::info(), true);
+}  // namespace
+
 }  // namespace pixie

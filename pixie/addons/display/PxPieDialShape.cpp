@@ -15,4 +15,9 @@ const rt::Ref<rt::EnumValue>& PxPieDialShape::byIndex(int32_t index) {
 
 int32_t PxPieDialShape::indexOf(const rt::EnumValue* value) { return PxEnumUtil::indexOf(info(), value, CIRCLE); }
 
+namespace {
+// Known by name from the start, before any pie dial uses it.
+[[maybe_unused]] const bool kPieDialShapeKnown = (PxPieDialShape::info(), true);
+}  // namespace
+
 }  // namespace pixie

@@ -51,17 +51,21 @@ void PxTrail::changeValuesEnabled(bool angle, bool x, bool y, bool scale) {
   scalesEnabled = scale;
 }
 
+void PxTrail::cacheValue(const rt::Ref<rt::Array>& list, rt::Value value) {
+  if (!list) return;
+  list->unshift(std::move(value));
+  const size_t keep = size_t(std::max(0, _trailLength));
+  if (list->items.size() > keep) list->items.resize(keep);
+}
+
 void PxTrail::clearSnapshots() {
-  for (std::vector<PxPoint>* list : {&_recentPositions, &_recentScales})
-    for (PxPoint& p : *list)
-      if (p) p->put();
-  _recentPositions.clear();
-  _recentAngles.clear();
-  _recentScales.clear();
-  _recentFrames.clear();
-  _recentFlipX.clear();
-  _recentFlipY.clear();
-  _recentAnimations.clear();
+  for (rt::Array* list : {_recentPositions.get(), _recentScales.get()})
+    if (list)
+      for (const rt::Value& v : list->items)
+        if (auto* p = v.objectAs<PxBasePoint>()) p->put();
+  for (rt::Ref<rt::Array>* list : {&_recentPositions, &_recentAngles, &_recentScales, &_recentFrames, &_recentFlipX,
+                                   &_recentFlipY, &_recentAnimations})
+    *list = rt::make<rt::Array>();
 }
 
 void PxTrail::resetTrail() {
@@ -70,53 +74,61 @@ void PxTrail::resetTrail() {
     if (m) m->set_exists(false);
 }
 
-PxPoint PxTrail::takeSnapshotPoint(std::vector<PxPoint>& list) {
-  if (!list.empty() && list.size() >= size_t(_trailLength)) {
-    PxPoint reused = list.back();
-    list.pop_back();
-    return reused;
+rt::Ref<PxBasePoint> PxTrail::takeSnapshotPoint(rt::Array& list) {
+  if (!list.items.empty() && list.items.size() >= size_t(_trailLength)) {
+    rt::Ref<PxBasePoint> reused(list.items.back().objectAs<PxBasePoint>());
+    list.items.pop_back();
+    if (reused) return reused;
   }
-  return PxPoint::get();
+  return PxBasePoint::get().ref();
 }
 
 void PxTrail::update(double elapsed) {
   ++_counter;
   if (_counter >= delay && _trailLength >= 1 && target) {
     _counter = 0;
-    PxPoint position = takeSnapshotPoint(_recentPositions);
+    for (rt::Ref<rt::Array>* list : {&_recentPositions, &_recentAngles, &_recentScales, &_recentFrames, &_recentFlipX,
+                                     &_recentFlipY, &_recentAnimations})
+      if (!*list) *list = rt::make<rt::Array>();
+    rt::Ref<PxBasePoint> position = takeSnapshotPoint(*_recentPositions);
     position->set(target->x - target->offset->x, target->y - target->offset->y);
-    _recentPositions.insert(_recentPositions.begin(), position);
-    if (rotationsEnabled) cacheValue(_recentAngles, target->angle);
+    _recentPositions->unshift(rt::Value(position));
+    if (rotationsEnabled) cacheValue(_recentAngles, rt::Value(target->angle));
     if (scalesEnabled) {
-      PxPoint s = takeSnapshotPoint(_recentScales);
+      rt::Ref<PxBasePoint> s = takeSnapshotPoint(*_recentScales);
       s->set(target->scale->x, target->scale->y);
-      _recentScales.insert(_recentScales.begin(), s);
+      _recentScales->unshift(rt::Value(s));
     }
     const bool replayFrames = framesEnabled && _graphic.isNull();
     if (replayFrames && target->animation) {
-      cacheValue(_recentFrames, target->animation->get_frameIndex());
-      cacheValue(_recentFlipX, bool(target->flipX));
-      cacheValue(_recentFlipY, bool(target->flipY));
-      cacheValue(_recentAnimations, target->animation->get_curAnim());
+      cacheValue(_recentFrames, rt::Value(target->animation->get_frameIndex()));
+      cacheValue(_recentFlipX, rt::Value(bool(target->flipX)));
+      cacheValue(_recentFlipY, rt::Value(bool(target->flipY)));
+      cacheValue(_recentAnimations, rt::Value(target->animation->get_curAnim()));
     }
     const std::vector<rt::Ref<PxBasic>>& list = get_members();
-    for (size_t i = 0; i < _recentPositions.size() && i < list.size(); ++i) {
+    auto at = [](const rt::Ref<rt::Array>& l, size_t i) { return i < l->items.size() ? l->items[i] : rt::Value(); };
+    for (size_t i = 0; i < _recentPositions->items.size() && i < list.size(); ++i) {
       auto* copy = list[i] ? list[i]->as<PxSprite>() : nullptr;
       if (!copy) continue;
-      copy->set_x(_recentPositions[i]->x);
-      copy->set_y(_recentPositions[i]->y);
+      if (const PxBasePoint* p = at(_recentPositions, i).objectAs<PxBasePoint>()) {
+        copy->set_x(p->x);
+        copy->set_y(p->y);
+      }
       if (rotationsEnabled) {
-        copy->set_angle(i < _recentAngles.size() ? _recentAngles[i] : 0);
+        const rt::Value a = at(_recentAngles, i);
+        copy->set_angle(a.isNumber() ? a.toFloat() : 0);
         copy->origin->set(_spriteOrigin->x, _spriteOrigin->y);
       }
       // A copy past the end of the scale snapshots keeps its own scale.
-      if (scalesEnabled && i < _recentScales.size()) copy->scale->set(_recentScales[i]->x, _recentScales[i]->y);
+      if (const PxBasePoint* s = at(_recentScales, i).objectAs<PxBasePoint>(); scalesEnabled && s)
+        copy->scale->set(s->x, s->y);
       if (replayFrames && copy->animation) {
-        copy->animation->set_frameIndex(i < _recentFrames.size() ? _recentFrames[i] : 0);
-        copy->set_flipX(i < _recentFlipX.size() && _recentFlipX[i]);
-        copy->set_flipY(i < _recentFlipY.size() && _recentFlipY[i]);
+        copy->animation->set_frameIndex(at(_recentFrames, i).toInt());
+        copy->set_flipX(at(_recentFlipX, i).toBool());
+        copy->set_flipY(at(_recentFlipY, i).toBool());
         // A different animation stops the copy's own and plays from its start.
-        rt::Ref<PxAnimation> anim = i < _recentAnimations.size() ? _recentAnimations[i] : nullptr;
+        rt::Ref<PxAnimation> anim(at(_recentAnimations, i).objectAs<PxAnimation>());
         if (anim != copy->animation->get_curAnim()) copy->animation->set_curAnim(anim);
       }
       copy->set_exists(true);
@@ -159,6 +171,7 @@ RT_REFLECT(PxTrail, "pixie.addons.effects.PxTrail") {
       .field("_recentFlipY", &PxTrail::_recentFlipY)
       .field("_recentAnimations", &PxTrail::_recentAnimations)
       .field("_spriteOrigin", &PxTrail::_spriteOrigin)
+      .method("cacheValue", &PxTrail::cacheValue)
       .method("changeGraphic", &PxTrail::changeGraphic)
       .method("changeValuesEnabled", &PxTrail::changeValuesEnabled, {rt::Value(true), rt::Value(true), rt::Value(true)})
       .method("increaseLength", &PxTrail::increaseLength)

@@ -10,6 +10,7 @@
 
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
+#include "runtime/Array.h"
 
 namespace pixie {
 
@@ -32,24 +33,22 @@ class PX_PIXIE_API PxTrail : public PxTypedSpriteGroup {
   rt::Value _graphic;
   double _transp = 1;
   double _difference = 0;
-  std::vector<PxPoint> _recentPositions;
-  std::vector<double> _recentAngles;
-  std::vector<PxPoint> _recentScales;
-  std::vector<int32_t> _recentFrames;
-  std::vector<bool> _recentFlipX;
-  std::vector<bool> _recentFlipY;
-  std::vector<rt::Ref<PxAnimation>> _recentAnimations;
+  // The snapshots, newest first: script lists, which a script may change in
+  // place (an entry of the wrong kind replays as the default).
+  rt::Ref<rt::Array> _recentPositions = rt::make<rt::Array>();
+  rt::Ref<rt::Array> _recentAngles = rt::make<rt::Array>();
+  rt::Ref<rt::Array> _recentScales = rt::make<rt::Array>();
+  rt::Ref<rt::Array> _recentFrames = rt::make<rt::Array>();
+  rt::Ref<rt::Array> _recentFlipX = rt::make<rt::Array>();
+  rt::Ref<rt::Array> _recentFlipY = rt::make<rt::Array>();
+  rt::Ref<rt::Array> _recentAnimations = rt::make<rt::Array>();
   PxPoint _spriteOrigin;
 
   void destroy() override;
   void update(double elapsed) override;
 
   // Puts the value at the front of the list and cuts the list to the trail's length.
-  template <class T>
-  void cacheValue(std::vector<T>& list, T value) {
-    list.insert(list.begin(), std::move(value));
-    if (list.size() > size_t(std::max(0, _trailLength))) list.resize(size_t(std::max(0, _trailLength)));
-  }
+  void cacheValue(const rt::Ref<rt::Array>& list, rt::Value value);
   void changeGraphic(const rt::Value& graphic);
   void changeValuesEnabled(bool angle, bool x = true, bool y = true, bool scale = true);
   void increaseLength(int32_t amount);
@@ -57,7 +56,7 @@ class PX_PIXIE_API PxTrail : public PxTypedSpriteGroup {
 
  private:
   // A point for the newest snapshot: the oldest one when the list is full, else a pooled one.
-  PxPoint takeSnapshotPoint(std::vector<PxPoint>& list);
+  rt::Ref<PxBasePoint> takeSnapshotPoint(rt::Array& list);
   // Empties the seven snapshot lists, their points back to the pool.
   void clearSnapshots();
 };

@@ -24,7 +24,7 @@ PxTypeText::PxTypeText(double X, double Y, int32_t width, const std::string& tex
 int32_t PxTypeText::finalLength() const { return int32_t(rt::utf8::length(_finalText)); }
 
 void PxTypeText::start(std::optional<double> Delay, bool forceRestart, bool AutoErase,
-                       std::optional<std::vector<int32_t>> SkipKeys, rt::Ref<rt::Function> OnComplete) {
+                       rt::Ref<rt::Array> SkipKeys, rt::Ref<rt::Function> OnComplete) {
   if (Delay) delay = *Delay;
   _typing = true;
   _erasing = false;
@@ -35,13 +35,13 @@ void PxTypeText::start(std::optional<double> Delay, bool forceRestart, bool Auto
     _length = 0;
   }
   autoErase = AutoErase;
-  if (SkipKeys) skipKeys = std::move(*SkipKeys);
+  if (SkipKeys) skipKeys = std::move(SkipKeys);
   if (OnComplete) completeCallback = std::move(OnComplete);
   insertBreakLines();
   if (useDefaultSound) loadDefaultSound();
 }
 
-void PxTypeText::erase(std::optional<double> Delay, bool forceRestart, std::optional<std::vector<int32_t>> SkipKeys,
+void PxTypeText::erase(std::optional<double> Delay, bool forceRestart, rt::Ref<rt::Array> SkipKeys,
                        rt::Ref<rt::Function> OnErased) {
   _erasing = true;
   _typing = false;
@@ -52,7 +52,7 @@ void PxTypeText::erase(std::optional<double> Delay, bool forceRestart, std::opti
     _length = finalLength();
     set_text(prefix + _finalText);
   }
-  if (SkipKeys) skipKeys = std::move(*SkipKeys);
+  if (SkipKeys) skipKeys = std::move(SkipKeys);
   eraseCallback = std::move(OnErased);  // also when none is given: erasing clears an earlier one
   if (useDefaultSound) loadDefaultSound();
 }
@@ -101,9 +101,8 @@ void PxTypeText::onComplete() {
   _typing = false;
   if (useDefaultSound) {
     if (_sound) _sound->stop();
-  } else if (sounds) {
-    for (const rt::Ref<PxSound>& s : *sounds)
-      if (s) s->stop();
+  } else {
+    stopTypingSounds();
   }
   if (completeCallback) (*completeCallback)();
   if (autoErase) {
@@ -122,21 +121,32 @@ void PxTypeText::onErased() {
   if (eraseCallback) (*eraseCallback)();
 }
 
+void PxTypeText::stopTypingSounds() {
+  if (!sounds) return;
+  for (const rt::Value& v : std::vector<rt::Value>(sounds->items))
+    if (PxSound* s = v.objectAs<PxSound>()) s->stop();
+}
+
 void PxTypeText::playTypingSound() {
   if (sounds && !useDefaultSound) {
-    if (sounds->empty()) return;
-    if (!finishSounds)
-      for (const rt::Ref<PxSound>& s : *sounds)
-        if (s) s->stop();
+    if (sounds->size() == 0) return;
+    if (!finishSounds) stopTypingSounds();
     const int32_t pick = PxG::random ? PxG::random->int_(0, int32_t(sounds->size()) - 1) : 0;
-    if (const rt::Ref<PxSound>& s = (*sounds)[size_t(pick)]) s->play(!finishSounds);
+    // An entry a script put there that is no sound plays nothing.
+    if (sounds && size_t(pick) < sounds->size())
+      if (PxSound* s = sounds->items[size_t(pick)].objectAs<PxSound>()) s->play(!finishSounds);
   } else if (useDefaultSound && _sound) {
     _sound->play(!finishSounds);
   }
 }
 
 void PxTypeText::update(double elapsed) {
-  if (!skipKeys.empty() && PxG::keys && PxG::keys->anyJustPressed(skipKeys)) skip();
+  if (skipKeys && PxG::keys)
+    for (const rt::Value& key : skipKeys->items)
+      if (PxG::keys->checkStatus(key.toInt(), PxInputState::JUST_PRESSED)) {
+        skip();
+        break;
+      }
 
   bool gather = true;
   if (_waiting) {
@@ -209,11 +219,8 @@ PxText* PxTypeText::applyMarkup(const std::string& input, const std::vector<rt::
 using pixie::PxTypeText;
 
 namespace {
-// Skip keys from a script: none, or a list of key codes.
-std::optional<std::vector<int32_t>> keyList(const rt::Value& keys) {
-  if (keys.isNull()) return std::nullopt;
-  return rt::ValueTraits<std::vector<int32_t>>::from(keys);
-}
+// Skip keys from a script: none, or its list of key codes, kept as it is.
+rt::Ref<rt::Array> keyList(const rt::Value& keys) { return keys.isArray() ? rt::Ref<rt::Array>(keys.asArray()) : nullptr; }
 }  // namespace
 
 RT_REFLECT(PxTypeText, "pixie.addons.text.PxTypeText") {

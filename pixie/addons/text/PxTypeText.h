@@ -17,6 +17,7 @@
 
 #include "pixie/sound/PxSound.h"
 #include "pixie/text/PxText.h"
+#include "runtime/Array.h"
 #include "runtime/Function.h"
 
 namespace pixie {
@@ -39,10 +40,13 @@ class PX_PIXIE_API PxTypeText : public PxText {
   bool autoErase = false;
   double waitTime = 1.0;
   bool paused = false;
-  std::optional<std::vector<rt::Ref<PxSound>>> sounds;
+  // The typing sounds, one picked at random a step (null: none): the list
+  // given itself, which a script may change in place.
+  rt::Ref<rt::Array> sounds;
   bool useDefaultSound = false;
   bool finishSounds = false;
-  std::vector<int32_t> skipKeys;
+  // A script's list of key codes: it may change it in place.
+  rt::Ref<rt::Array> skipKeys = rt::make<rt::Array>();
   rt::Ref<rt::Function> completeCallback;
   rt::Ref<rt::Function> eraseCallback;
   std::string _finalText;
@@ -58,9 +62,9 @@ class PX_PIXIE_API PxTypeText : public PxText {
   rt::Ref<PxSound> _sound;
 
   void start(std::optional<double> delay = std::nullopt, bool forceRestart = false, bool autoErase = false,
-             std::optional<std::vector<int32_t>> skipKeys = std::nullopt, rt::Ref<rt::Function> onComplete = nullptr);
+             rt::Ref<rt::Array> skipKeys = nullptr, rt::Ref<rt::Function> onComplete = nullptr);
   void erase(std::optional<double> delay = std::nullopt, bool forceRestart = false,
-             std::optional<std::vector<int32_t>> skipKeys = std::nullopt, rt::Ref<rt::Function> onErased = nullptr);
+             rt::Ref<rt::Array> skipKeys = nullptr, rt::Ref<rt::Function> onErased = nullptr);
   void resetText(const std::string& text);
   void setTypingVariation(double amount = 0.5, bool on = true);
   void skip();
@@ -75,6 +79,7 @@ class PX_PIXIE_API PxTypeText : public PxText {
  private:
   int32_t finalLength() const;
   void playTypingSound();
+  void stopTypingSounds();
 };
 
 }  // namespace pixie

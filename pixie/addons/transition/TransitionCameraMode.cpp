@@ -15,4 +15,9 @@ const rt::Ref<rt::EnumValue>& TransitionCameraMode::byIndex(int32_t index) {
 
 int32_t TransitionCameraMode::indexOf(const rt::EnumValue* value) { return PxEnumUtil::indexOf(info(), value, TOP); }
 
+namespace {
+// Known by name from the start, before any transition uses it.
+[[maybe_unused]] const bool kTransitionCameraModeKnown = (TransitionCameraMode::info(), true);
+}  // namespace
+
 }  // namespace pixie

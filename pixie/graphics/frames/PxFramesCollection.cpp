@@ -261,5 +261,6 @@ RT_REFLECT(PxFramesCollection, "pixie.graphics.frames.PxFramesCollection") {
       .method("setFrameDuration", &PxFramesCollection::setFrameDuration)
       .method("addBorder", &PxFramesCollection::addBorder)
       .method("destroy", &PxFramesCollection::destroy)
-      .method("toString", &PxFramesCollection::toString);
+      .method("toString", &PxFramesCollection::toString)
+      .constructor<rt::Ref<pixie::PxGraphic>, rt::Ref<rt::EnumValue>, PxPoint>({none, none});
 }

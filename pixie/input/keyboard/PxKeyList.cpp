@@ -10,13 +10,15 @@ RT_REFLECT(PxBaseKeyList, "pixie.input.PxBaseKeyList") {
       .field("keyManager", &PxBaseKeyList::keyManager)
       .method("check", &PxBaseKeyList::check)
       .readonly("ANY", &PxBaseKeyList::get_ANY)
-      .readonly("NONE", &PxBaseKeyList::get_NONE);
+      .readonly("NONE", &PxBaseKeyList::get_NONE)
+      .constructor<int32_t, PxKeyManager*>({rt::Value(0), rt::Value()});
 }
 
 RT_REFLECT(PxKeyList, "pixie.input.keyboard.PxKeyList") {
 #define PX_KEY_PROP(name, code) c.readonly(#name, &PxKeyList::get_##name);
   PX_KEY_TABLE(PX_KEY_PROP)
 #undef PX_KEY_PROP
+  c.constructor<int32_t, PxKeyManager*>({rt::Value(0), rt::Value()});
 }
 
 bool PxBaseKeyList::check(int32_t code) const { return keyManager && keyManager->checkStatusUnsafe(code, status); }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "prism/Lib.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ds/Map.h"
 #include "runtime/fs/PathGate.h"
 
 namespace pixie {
@@ -35,6 +37,13 @@ RT_REFLECT(PxKeyManager, "pixie.input.PxKeyManager") {
       .field("released", &PxKeyManager::released)
       .field("justReleased", &PxKeyManager::justReleased)
       .readonlyField("_keyListArray", &PxKeyManager::_keyListArray)
+      .readonly("_keyListMap",
+                [](const PxKeyManager& m) {
+                  auto map = rt::make<rt::IntMap>();
+                  for (const rt::Ref<PxInput>& r : m._keyListArray)
+                    if (r) map->set(rt::Value(r->ID), rt::Value(r));
+                  return map;
+                })
       .method("anyPressed", &PxKeyManager::anyPressed)
       .method("anyJustPressed", &PxKeyManager::anyJustPressed)
       .method("anyJustReleased", &PxKeyManager::anyJustReleased)
@@ -66,7 +75,19 @@ RT_REFLECT(PxKeyManager, "pixie.input.PxKeyManager") {
 }
 
 RT_REFLECT(PxKeyboard, "pixie.input.keyboard.PxKeyboard") {
-  c.method("record", &PxKeyboard::record).method("playback", &PxKeyboard::playback);
+  c.readonly("_nativeCorrection",
+             [](const PxKeyboard& k) {
+               auto map = rt::make<rt::StringMap>();
+               // In the order the table is filled.
+               for (auto& [text, code] : kCorrections)
+                 if (auto it = k._nativeCorrection.find(text); it != k._nativeCorrection.end())
+                   map->set(rt::Value(text), rt::Value(it->second));
+               return map;
+             })
+      .method("record", &PxKeyboard::record)
+      .method("playback", &PxKeyboard::playback)
+      // Made by name, it listens to the stage as the engine's own does.
+      .constructorWith<>([] { return new PxKeyboard(prism::Lib::stage()); });
 }
 
 PxKeyManager::PxKeyManager(const ListFactory& factory, prism::EventDispatcher* stage) : stage_(stage) {
@@ -131,6 +152,12 @@ bool PxKeyManager::anyInState(const std::vector<int32_t>& codes, int32_t state) 
   return false;
 }
 
+bool PxKeyManager::anyInState(const rt::LiveList<int32_t>& codes, int32_t state) const {
+  for (int32_t c : codes)
+    if (checkStatus(c, state)) return true;
+  return false;
+}
+
 bool PxKeyManager::anyPressed(const Codes& codes) const { return checkKeyArrayState(codes, PxInputState::PRESSED); }
 bool PxKeyManager::anyJustPressed(const Codes& codes) const { return checkKeyArrayState(codes, PxInputState::JUST_PRESSED); }
 bool PxKeyManager::anyJustReleased(const Codes& codes) const { return checkKeyArrayState(codes, PxInputState::JUST_RELEASED); }
@@ -171,7 +198,7 @@ void PxKeyManager::updateKeyStates(int32_t code, bool down) {
 void PxKeyManager::handlePreventDefaultKeys(int32_t code, prism::KeyboardEvent& e) {
   PxInput* r = getKey(code);
   if (!r) return;
-  if (std::find(preventDefaultKeys.begin(), preventDefaultKeys.end(), r->ID) == preventDefaultKeys.end()) return;
+  if (!preventDefaultKeys || !preventDefaultKeys->contains(rt::Value(r->ID))) return;
   e.stopImmediatePropagation();
   e.stopPropagation();
 }

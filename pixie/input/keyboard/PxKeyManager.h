@@ -15,6 +15,8 @@
 #include "pixie/input/keyboard/PxKeyList.h"
 #include "prism/events/EventDispatcher.h"
 #include "prism/events/KeyboardEvent.h"
+#include "runtime/Array.h"
+#include "runtime/LiveList.h"
 
 namespace pixie {
 
@@ -38,7 +40,8 @@ class PX_PIXIE_API PxKeyManager : public rt::Object, public IPxInputManager {
   ~PxKeyManager() override;
 
   bool enabled = true;
-  std::vector<int32_t> preventDefaultKeys;
+  // A script's list: it may change it in place. Null stops nothing.
+  rt::Ref<rt::Array> preventDefaultKeys = rt::make<rt::Array>();
   rt::Ref<PxBaseKeyList> pressed;
   rt::Ref<PxBaseKeyList> justPressed;
   rt::Ref<PxBaseKeyList> released;
@@ -57,6 +60,7 @@ class PX_PIXIE_API PxKeyManager : public rt::Object, public IPxInputManager {
   bool checkKeyArrayState(const std::optional<std::vector<int32_t>>& codes, int32_t state) const;
   // The same for a list held by the caller, without copying it (every frame's checks).
   bool anyInState(const std::vector<int32_t>& codes, int32_t state) const;
+  bool anyInState(const rt::LiveList<int32_t>& codes, int32_t state) const;
   bool anyPressed(const std::optional<std::vector<int32_t>>& codes) const;
   bool anyJustPressed(const std::optional<std::vector<int32_t>>& codes) const;
   bool anyJustReleased(const std::optional<std::vector<int32_t>>& codes) const;

@@ -71,7 +71,7 @@ void PxMouseEvent::destroy() {
   for (Callback* cb : {&onMouseDown, &onMouseUp, &onMouseClick, &onMouseDoubleClick, &onMouseOver, &onMouseOut,
                        &onMouseMove, &onMouseWheel})
     *cb = nullptr;
-  mouseButtons = std::nullopt;
+  mouseButtons = nullptr;
 }
 
 }  // namespace pixie

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pixie/util/IPxDestroyable.h"
+#include "runtime/Array.h"
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 
@@ -27,7 +28,9 @@ class PX_PIXIE_API PxMouseEvent : public rt::Object, public IPxDestroyable {
   bool mouseEnabled = true;
   bool pixelPerfect = true;
   rt::Ref<PxSprite> sprite;
-  std::optional<std::vector<int32_t>> mouseButtons;
+  // The button ids whose presses and releases call back: the list given,
+  // itself (a script that changes it in place changes the buttons).
+  rt::Ref<rt::Array> mouseButtons;
   int32_t currentMouseButton = 0;
 
   static rt::Ref<PxMouseEventManager> globalManager;

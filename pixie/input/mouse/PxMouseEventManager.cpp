@@ -53,7 +53,7 @@ RT_REFLECT(PxMouseEventManager, "pixie.input.mouse.PxMouseEventManager") {
         M::Records found;
         m.traversePxGroup(PxTypedGroup::resolveGroup(g.get()), found);
         if (out)
-          for (auto& r : found) out->push(rt::Value(r));
+          for (const rt::Ref<PxMouseEvent>& r : found) out->push(rt::Value(r));
       })
       .method("sortByMouseChildren", [](M&, rt::Ref<PxMouseEvent> a, rt::Ref<PxMouseEvent> b) {
         return a && b ? M::sortByMouseChildren(a.get(), b.get()) : 0;
@@ -70,12 +70,25 @@ RT_REFLECT(PxMouseEventManager, "pixie.input.mouse.PxMouseEventManager") {
 
 namespace {
 bool shown(const PxObject* o) { return o && o->exists && o->visible; }
-bool has(const PxMouseEventManager& m, const PxObject* o, const PxMouseEventManager::Records& list) {
-  return m.get(o, &list) != nullptr;
+// Whether a record of the list is the object's.
+template <class List>
+bool has(const PxObject* o, const List& list) {
+  for (const rt::Ref<PxMouseEvent>& r : list)
+    if (r && r->object.get() == o) return true;
+  return false;
 }
 void call(const PxMouseEvent::Callback& cb, const rt::Ref<PxObject>& object) {
   if (cb) (*cb)(rt::Value(object));
 }
+// The records of a list as they are now: callbacks may change the list while it is walked.
+std::vector<rt::Ref<PxMouseEvent>> snapshot(const PxMouseEventManager::Records& list) {
+  std::vector<rt::Ref<PxMouseEvent>> out;
+  out.reserve(list.size());
+  for (const rt::Ref<PxMouseEvent>& r : list)
+    if (r) out.push_back(r);
+  return out;
+}
+PxMouseEvent* recordOf(const rt::Value& v) { return v.objectAs<PxMouseEvent>(); }
 }  // namespace
 
 PxMouseEventManager::PxMouseEventManager() {
@@ -103,16 +116,20 @@ rt::Ref<PxObject> PxMouseEventManager::add(rt::Ref<PxObject> object, Callback on
   e->mouseEnabled = mouseEnabled;
   e->pixelPerfect = pixelPerfect;
   e->sprite = object ? rt::Ref<PxSprite>(object->as<PxSprite>()) : nullptr;
-  e->mouseButtons = mouseButtons ? std::move(mouseButtons) : std::vector<int32_t>{PxMouseButton::LEFT};
+  e->mouseButtons = mouseButtons ? std::move(mouseButtons) : rt::list({PxMouseButton::LEFT}).asArray();
   addEvent(e);
   return object;
 }
 
 void PxMouseEventManager::place(rt::Ref<PxMouseEvent> event) {
-  auto at = _list.end();
+  std::vector<rt::Value>& items = _list.array()->items;
+  auto at = items.end();
   if (event->mouseChildren)
-    at = std::find_if(_list.begin(), _list.end(), [](const auto& r) { return r->mouseChildren; });
-  _list.insert(at, std::move(event));
+    at = std::find_if(items.begin(), items.end(), [](const rt::Value& v) {
+      PxMouseEvent* r = recordOf(v);
+      return r && r->mouseChildren;
+    });
+  items.insert(at, rt::Value(event));
 }
 
 rt::Ref<PxMouseEvent> PxMouseEventManager::addEvent(rt::Ref<PxMouseEvent> event) {
@@ -121,8 +138,9 @@ rt::Ref<PxMouseEvent> PxMouseEventManager::addEvent(rt::Ref<PxMouseEvent> event)
 }
 
 rt::Ref<PxObject> PxMouseEventManager::remove(rt::Ref<PxObject> object) {
-  std::erase_if(_list, [&](const rt::Ref<PxMouseEvent>& r) {
-    if (r->object != object) return false;
+  std::erase_if(_list.array()->items, [&](const rt::Value& v) {
+    rt::Ref<PxMouseEvent> r(recordOf(v));
+    if (!r || r->object != object) return false;
     r->destroy();
     return true;
   });
@@ -130,11 +148,11 @@ rt::Ref<PxObject> PxMouseEventManager::remove(rt::Ref<PxObject> object) {
 }
 
 void PxMouseEventManager::removeAll() {
-  for (auto& r : _list) r->destroy();
+  for (const rt::Ref<PxMouseEvent>& r : snapshot(_list)) r->destroy();
   _list.clear();
-  _overList = {};
-  _downList = {};
-  _clickList = {};
+  _overList = Records();
+  _downList = Records();
+  _clickList = Records();
 }
 
 void PxMouseEventManager::traversePxGroup(PxTypedGroup* group, Records& out) {
@@ -151,9 +169,11 @@ void PxMouseEventManager::reorder() {
   Records found;
   rt::Ref<PxTypedGroup> state(engineState::state());
   traversePxGroup(state.get(), found);
-  std::reverse(found.begin(), found.end());
-  std::stable_sort(found.begin(), found.end(),
-                   [](const auto& a, const auto& b) { return sortByMouseChildren(a.get(), b.get()) < 0; });
+  std::vector<rt::Value>& items = found.array()->items;
+  std::reverse(items.begin(), items.end());
+  std::stable_sort(items.begin(), items.end(), [](const rt::Value& a, const rt::Value& b) {
+    return sortByMouseChildren(recordOf(a), recordOf(b)) < 0;
+  });
   _list = std::move(found);
 }
 
@@ -164,7 +184,7 @@ int32_t PxMouseEventManager::sortByMouseChildren(const PxMouseEvent* a, const Px
 
 PxMouseEvent* PxMouseEventManager::get(const PxObject* object, const Records* list) const {
   const Records& l = list ? *list : _list;
-  for (auto& r : l)
+  for (const rt::Ref<PxMouseEvent>& r : l)
     if (r && r->object.get() == object) return r.get();
   return nullptr;
 }
@@ -192,10 +212,14 @@ bool PxMouseEventManager::isObjectMouseEnabled(PxObject* object) {
 }
 
 void PxMouseEventManager::setObjectMouseChildren(PxObject* object, bool value) {
-  auto it = std::find_if(_list.begin(), _list.end(), [&](const auto& r) { return r->object.get() == object; });
-  if (it == _list.end()) return;
-  rt::Ref<PxMouseEvent> r = *it;
-  _list.erase(it);
+  std::vector<rt::Value>& items = _list.array()->items;
+  auto it = std::find_if(items.begin(), items.end(), [&](const rt::Value& v) {
+    PxMouseEvent* r = recordOf(v);
+    return r && r->object.get() == object;
+  });
+  if (it == items.end()) return;
+  rt::Ref<PxMouseEvent> r(recordOf(*it));
+  items.erase(it);
   r->mouseChildren = value;
   place(std::move(r));
 }
@@ -231,28 +255,29 @@ bool PxMouseEventManager::checkOverlap(PxMouseEvent& event) {
     if (!camera) continue;
     if (PxMouse* mouse = engineState::mouse(); mouse && test(*mouse, camera)) return true;
     if (PxTouchManager* touches = engineState::touches())
-      for (const auto& t : touches->list)
-        if (test(*t, camera)) return true;
+      for (const rt::Ref<PxTouch>& t : touches->list)
+        if (t && test(*t, camera)) return true;
   }
   return false;
 }
 
 void PxMouseEventManager::update(double elapsed) {
   PxBasic::update(elapsed);
-  Records hover;
+  std::vector<rt::Ref<PxMouseEvent>> hover;
   for (size_t i = 0; i < _list.size(); ++i) {
     rt::Ref<PxMouseEvent> r = _list[i];  // a callback below may change the registry
+    if (!r) continue;
     PxObject* o = r->object.get();
     if (!o || !o->alive || !shown(o) || !r->mouseEnabled || !checkOverlap(*r)) continue;
     hover.push_back(r);
     if (!r->mouseChildren) break;
   }
   // Copies: callbacks may register or remove objects while the lists are walked.
-  for (rt::Ref<PxMouseEvent> r : Records(_overList))
-    if (r->onMouseOut && (!r->object || !shown(r->object.get()) || !has(*this, r->object.get(), hover)))
+  for (const rt::Ref<PxMouseEvent>& r : snapshot(_overList))
+    if (r->onMouseOut && (!r->object || !shown(r->object.get()) || !has(r->object.get(), hover)))
       call(r->onMouseOut, r->object);
   for (auto& r : hover)
-    if (r->onMouseOver && shown(r->object.get()) && !has(*this, r->object.get(), _overList))
+    if (r->onMouseOver && shown(r->object.get()) && !has(r->object.get(), _overList))
       call(r->onMouseOver, r->object);
 
   PxMouse* mouse = engineState::mouse();
@@ -265,8 +290,12 @@ void PxMouseEventManager::update(double elapsed) {
   auto buttons = [&](Callback PxMouseEvent::*field, bool (PxInput::*state)() const) {
     for (auto& r : hover) {
       if (!(r.get()->*field) || !shown(r->object.get()) || !r->mouseButtons) continue;
-      for (int32_t id : *r->mouseButtons)
-        if (PxMouseButton* b = PxMouseButton::getByID(id); b && (b->*state)()) call(r.get()->*field, r->object);
+      // By index: the list is the script's own and a callback may change it.
+      for (size_t i = 0; r->mouseButtons && i < r->mouseButtons->size(); ++i) {
+        const rt::Value& id = r->mouseButtons->items[i];
+        PxMouseButton* b = id.isNumber() ? PxMouseButton::getByID(id.toInt()) : nullptr;
+        if (b && (b->*state)()) call(r.get()->*field, r->object);
+      }
     }
   };
   buttons(&PxMouseEvent::onMouseDown, &PxInput::get_justPressed);
@@ -285,11 +314,11 @@ void PxMouseEventManager::update(double elapsed) {
     mouseClickedTime = ticks;
     Records previous = _clickList;
     if (!_clickList.empty()) _clickList = {};
-    for (rt::Ref<PxMouseEvent> r : Records(_downList)) {
-      if (!r->object || !shown(r->object.get()) || !has(*this, r->object.get(), hover)) continue;
+    for (const rt::Ref<PxMouseEvent>& r : snapshot(_downList)) {
+      if (!r->object || !shown(r->object.get()) || !has(r->object.get(), hover)) continue;
       call(r->onMouseClick, r->object);
       if (r->onMouseDoubleClick) {
-        if (has(*this, r->object.get(), previous)) call(r->onMouseDoubleClick, r->object);
+        if (has(r->object.get(), previous)) call(r->onMouseDoubleClick, r->object);
         else _clickList.push_back(r);
       }
     }
@@ -300,14 +329,16 @@ void PxMouseEventManager::update(double elapsed) {
     for (auto& r : hover)
       if (r->onMouseWheel && shown(r->object.get())) call(r->onMouseWheel, r->object);
 
-  _overList = std::move(hover);
+  Records over;
+  for (const rt::Ref<PxMouseEvent>& r : hover) over.push_back(r);
+  _overList = std::move(over);
 }
 
 void PxMouseEventManager::clearRegistry() {
   _overList.clear();
   _downList.clear();
   _clickList.clear();
-  for (auto& r : _list) r->destroy();
+  for (const rt::Ref<PxMouseEvent>& r : snapshot(_list)) r->destroy();
   _list.clear();
 }
 

@@ -10,6 +10,7 @@
 #include "pixie/PxBasic.h"
 #include "pixie/input/mouse/PxMouseEvent.h"
 #include "pixie/math/PxPoint.h"
+#include "runtime/LiveList.h"
 
 namespace pixie {
 
@@ -20,9 +21,12 @@ class PX_PIXIE_API PxMouseEventManager : public PxBasic {
   RT_CLASS(PxMouseEventManager, PxBasic)
 
  public:
-  using Records = std::vector<rt::Ref<PxMouseEvent>>;
+  // Script lists: by name the four lists are the manager's own (an entry a
+  // script put there that is no record is passed over).
+  using Records = rt::LiveList<rt::Ref<PxMouseEvent>>;
   using Callback = PxMouseEvent::Callback;
-  using Buttons = std::optional<std::vector<int32_t>>;
+  // A list of mouse button ids, the caller's own list (null: none).
+  using Buttons = rt::Ref<rt::Array>;
 
   PxMouseEventManager();
   ~PxMouseEventManager() override;
@@ -37,7 +41,7 @@ class PX_PIXIE_API PxMouseEventManager : public PxBasic {
 
   rt::Ref<PxObject> add(rt::Ref<PxObject> object, Callback onMouseDown = nullptr, Callback onMouseUp = nullptr,
                         Callback onMouseOver = nullptr, Callback onMouseOut = nullptr, bool mouseChildren = false,
-                        bool mouseEnabled = true, bool pixelPerfect = true, Buttons mouseButtons = std::nullopt);
+                        bool mouseEnabled = true, bool pixelPerfect = true, Buttons mouseButtons = nullptr);
   rt::Ref<PxMouseEvent> addEvent(rt::Ref<PxMouseEvent> event);
   rt::Ref<PxObject> remove(rt::Ref<PxObject> object);
   void removeAll();

@@ -6,6 +6,7 @@
 #include "prism/ui/Multitouch.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
+#include "runtime/ds/Map.h"
 
 namespace pixie {
 
@@ -17,8 +18,14 @@ RT_REFLECT(PxTouchManager, "pixie.input.touch.PxTouchManager") {
   auto ev = [](void (M::*h)(prism::TouchEvent&)) {
     return [h](M& m, rt::Ref<prism::TouchEvent> e) { if (e) (m.*h)(*e); };
   };
-  c.readonlyField("list", &M::list)
-      .readonlyField("_inactiveTouches", &M::_inactiveTouches)
+  c.field("list", &M::list)
+      .field("_inactiveTouches", &M::_inactiveTouches)
+      .readonly("_touchesCache",
+                [](const M& m) {
+                  auto map = rt::make<rt::IntMap>();
+                  for (const auto& [id, touch] : m._touchesCache) map->set(V(id), V(touch));
+                  return map;
+                })
       .staticField("maxTouchPoints", &M::maxTouchPoints)
       .method("add", [](M& m, rt::Ref<PxTouch> t) { return rt::Ref<PxTouch>(m.add(std::move(t))); })
       .method("recycle", [](M& m, int32_t x, int32_t y, int32_t id, double p) { return rt::Ref<PxTouch>(m.recycle(x, y, id, p)); })
@@ -33,7 +40,8 @@ RT_REFLECT(PxTouchManager, "pixie.input.touch.PxTouchManager") {
       .method("reset", &M::reset)
       .method("onFocus", &M::onFocus)
       .method("onFocusLost", &M::onFocusLost)
-      .method("destroy", &M::destroy);
+      .method("destroy", &M::destroy)
+      .constructor<>();
 }
 
 PxTouchManager::PxTouchManager(prism::EventDispatcher* stage)
@@ -62,39 +70,42 @@ void PxTouchManager::removeListeners() {
 
 PxTouch* PxTouchManager::getByID(int32_t touchPointID) const {
   auto it = _touchesCache.find(touchPointID);
-  return it == _touchesCache.end() ? nullptr : it->second;
+  return it == _touchesCache.end() ? nullptr : it->second.get();
 }
 
-void PxTouchManager::collect(int32_t state, Touches& out) const {
-  out.clear();
-  for (auto& t : list)
-    if (t->state() == state) out.push_back(t);
+void PxTouchManager::collect(int32_t state, rt::Array& out) const {
+  out.items.clear();
+  for (const rt::Ref<PxTouch>& t : list)
+    if (t && t->state() == state) out.push(rt::Value(t));
 }
 
-PxTouchManager::Touches PxTouchManager::justStarted(std::optional<Touches> touchArray) const {
-  Touches out = touchArray ? std::move(*touchArray) : Touches();
-  collect(PxInputState::JUST_PRESSED, out);
-  return out;
+rt::Ref<rt::Array> PxTouchManager::justStarted(rt::Ref<rt::Array> touchArray) const {
+  if (!touchArray) touchArray = rt::make<rt::Array>();
+  collect(PxInputState::JUST_PRESSED, *touchArray);
+  return touchArray;
 }
 
-PxTouchManager::Touches PxTouchManager::justReleased(std::optional<Touches> touchArray) const {
-  Touches out = touchArray ? std::move(*touchArray) : Touches();
-  collect(PxInputState::JUST_RELEASED, out);
-  return out;
+rt::Ref<rt::Array> PxTouchManager::justReleased(rt::Ref<rt::Array> touchArray) const {
+  if (!touchArray) touchArray = rt::make<rt::Array>();
+  collect(PxInputState::JUST_RELEASED, *touchArray);
+  return touchArray;
 }
 
 PxTouch* PxTouchManager::add(rt::Ref<PxTouch> touch) {
   if (!touch) return nullptr;
   PxTouch* t = touch.get();
-  list.push_back(std::move(touch));
-  _touchesCache[t->get_touchPointID()] = t;
+  list.push_back(touch);
+  _touchesCache[t->get_touchPointID()] = touch;
   return t;
 }
 
 PxTouch* PxTouchManager::recycle(int32_t x, int32_t y, int32_t pointID, double pressure) {
-  if (!_inactiveTouches.empty()) {
-    rt::Ref<PxTouch> t = std::move(_inactiveTouches.back());
-    _inactiveTouches.pop_back();
+  // Last in, first out; an entry that is no touch is dropped on the way.
+  std::vector<rt::Value>& pool = _inactiveTouches.array()->items;
+  while (!pool.empty()) {
+    rt::Ref<PxTouch> t(pool.back().objectAs<PxTouch>());
+    pool.pop_back();
+    if (!t) continue;
     t->recycle(x, y, pointID, pressure);
     return add(std::move(t));
   }
@@ -125,13 +136,20 @@ void PxTouchManager::handleTouchEnd(prism::TouchEvent& e) {
 }
 
 void PxTouchManager::update() {
-  for (size_t i = list.size(); i-- > 0;) {
-    PxTouch* t = list[i].get();
+  std::vector<rt::Value>& items = list.array()->items;
+  for (size_t i = items.size(); i-- > 0;) {
+    if (i >= items.size()) continue;  // a touch's update may have changed the list
+    rt::Ref<PxTouch> t(items[i].objectAs<PxTouch>());
+    if (!t) {
+      items.erase(items.begin() + ptrdiff_t(i));
+      continue;
+    }
     if (t->state() == PxInputState::RELEASED) {
       if (t->input) t->input->reset();
-      _touchesCache.erase(t->get_touchPointID());
-      _inactiveTouches.push_back(std::move(list[i]));
-      list.erase(list.begin() + ptrdiff_t(i));
+      if (auto it = _touchesCache.find(t->get_touchPointID()); it != _touchesCache.end() && it->second == t.get())
+        _touchesCache.erase(it);
+      items.erase(items.begin() + ptrdiff_t(i));
+      _inactiveTouches.push_back(t);
     } else {
       t->update();
     }
@@ -140,20 +158,22 @@ void PxTouchManager::update() {
 
 void PxTouchManager::reset() {
   _touchesCache.clear();
-  for (auto& t : list) {
+  for (const rt::Ref<PxTouch>& t : list) {
+    if (!t) continue;
     if (t->input) t->input->reset();
-    _inactiveTouches.push_back(std::move(t));
+    _inactiveTouches.push_back(t);
   }
   list.clear();
 }
 
-// The listeners go too, so touch events after this are not tracked any more.
 void PxTouchManager::destroy() {
   removeListeners();
   stage_ = nullptr;
-  for (auto& t : list) t->destroy();
+  for (const rt::Ref<PxTouch>& t : list)
+    if (t) t->destroy();
   list.clear();
-  for (auto& t : _inactiveTouches) t->destroy();
+  for (const rt::Ref<PxTouch>& t : _inactiveTouches)
+    if (t) t->destroy();
   _inactiveTouches.clear();
   _touchesCache.clear();
 }

@@ -10,6 +10,7 @@
 #include "pixie/input/IPxInputManager.h"
 #include "pixie/input/touch/PxTouch.h"
 #include "runtime/Function.h"
+#include "runtime/LiveList.h"
 
 namespace prism {
 class EventDispatcher;
@@ -22,7 +23,9 @@ class PX_PIXIE_API PxTouchManager : public rt::Object, public IPxInputManager {
   RT_CLASS(PxTouchManager, rt::Object)
 
  public:
-  using Touches = std::vector<rt::Ref<PxTouch>>;
+  // Script lists: by name `list` and `_inactiveTouches` are the lists
+  // themselves (an entry a script put there that is no touch is passed over).
+  using Touches = rt::LiveList<rt::Ref<PxTouch>>;
 
   // Listens to the touch events of the stage (the application's when none is given).
   explicit PxTouchManager(prism::EventDispatcher* stage = nullptr);
@@ -30,16 +33,18 @@ class PX_PIXIE_API PxTouchManager : public rt::Object, public IPxInputManager {
 
   Touches list;
   Touches _inactiveTouches;
-  std::unordered_map<int32_t, PxTouch*> _touchesCache;
+  // The active touches by id; held, so a touch a script takes out of `list` stays valid here.
+  std::unordered_map<int32_t, rt::Ref<PxTouch>> _touchesCache;
   static int32_t maxTouchPoints;
 
   PxTouch* getByID(int32_t touchPointID) const;
-  PxTouch* getFirst() const { return list.empty() ? nullptr : list.front().get(); }
-  // Fill `touchArray` (emptied first) or a new array with the touches in that state.
-  Touches justStarted(std::optional<Touches> touchArray = std::nullopt) const;
-  Touches justReleased(std::optional<Touches> touchArray = std::nullopt) const;
+  PxTouch* getFirst() const { return list.front().get(); }
+  // Fills `touchArray`, the caller's own list (emptied first), or a new one
+  // with the touches in that state, and returns it.
+  rt::Ref<rt::Array> justStarted(rt::Ref<rt::Array> touchArray = nullptr) const;
+  rt::Ref<rt::Array> justReleased(rt::Ref<rt::Array> touchArray = nullptr) const;
   // The same into a caller's array, allocating nothing once it has grown.
-  void collect(int32_t state, Touches& out) const;
+  void collect(int32_t state, rt::Array& out) const;
   PxTouch* add(rt::Ref<PxTouch> touch);
   PxTouch* recycle(int32_t x, int32_t y, int32_t pointID, double pressure);
 

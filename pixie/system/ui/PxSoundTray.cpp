@@ -91,7 +91,8 @@ void PxSoundTray::show(bool up) {
   active = true;
   int level = 0;
   if (frontEnd && !frontEnd->muted) level = int(std::floor(frontEnd->get_volume() * 10 + 0.5));
-  for (size_t i = 0; i < _bars.size(); ++i) _bars[i]->alpha = int(i) < level ? 1.0 : 0.5;
+  for (size_t i = 0; i < _bars.size(); ++i)
+    if (rt::Ref<prism::Bitmap> bar = _bars[i]) bar->alpha = int(i) < level ? 1.0 : 0.5;
 }
 
 void PxSoundTray::screenCenter() {

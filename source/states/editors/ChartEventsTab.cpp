@@ -34,8 +34,8 @@ bool endsWith(const std::string& s, const std::string& end) {
 }  // namespace
 
 void ChartEventsTab::setAllLabelsOffset(pixie::PxButton& button, double x, double y) {
-  for (pixie::PxPoint& p : button.labelOffsets)
-    if (p) p.set(x, y);
+  for (int32_t s = pixie::PxButton::NORMAL; s <= pixie::PxButton::PRESSED; ++s)
+    if (pixie::PxBasePoint* p = button.labelOffsetAt(s)) p->set(x, y);
 }
 
 std::vector<std::string> ChartEventsTab::customEventFolders() {

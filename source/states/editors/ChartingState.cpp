@@ -690,7 +690,7 @@ void ChartingState::destroy() {
   // The music outlives the editor: its end must not call into a screen that is gone.
   if (pixie::PxSound* m = music(); m && m->onComplete && m->onComplete == loading.onMusicEnd) m->onComplete = nullptr;
   loading.onMusicEnd = nullptr;
-  Note::globalRgbShaders.clear();
+  Note::clearLanePalettes();
   NoteTypesConfig::clearNoteTypesData();
   if (missingTextTimer) missingTextTimer->cancel();
   saving.forget();

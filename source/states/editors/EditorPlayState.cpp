@@ -666,7 +666,7 @@ void EditorPlayState::popUpScore(Note* note) {
   const double error = std::abs(note->strumTime - Conductor::songPosition + ClientPrefs::data->ratingOffset);
   if (vocals) vocals->set_volume(1);
   const double anchor = PxG::width * 0.35;
-  rt::Ref<Rating> rating = Conductor::judgeNote(board.ratingsData, error / playbackRate);
+  rt::Ref<Rating> rating = Conductor::judgeNote(board.ratingsData.get(), error / playbackRate);
   if (!rating) return;
   note->ratingMod = rating->ratingMod;
   const bool counted = board.countHit(*rating, note->ratingDisabled, true);
@@ -733,8 +733,8 @@ void EditorPlayState::popUpScore(Note* note) {
 }
 
 void EditorPlayState::cachePopUpScore() {
-  for (const rt::Ref<Rating>& r : board.ratingsData)
-    if (r) Paths::image(r->image);
+  for (size_t i = 0; board.ratingsData && i < board.ratingsData->size(); ++i)
+    if (Rating* r = board.ratingAt(i)) Paths::image(r->image);
   for (int32_t i = 0; i < 10; ++i) Paths::image("num" + std::to_string(i));
 }
 

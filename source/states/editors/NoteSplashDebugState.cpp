@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "pixie/PxCamera.h"
@@ -62,7 +61,7 @@ double numberAt(const rt::Value& pair, size_t i) {
   rt::Value v = pair.isArray() ? pair.at(i) : rt::Value();
   return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : 0.0;
 }
-int32_t colours() { return int32_t(Note::colArray.size()); }
+int32_t colours() { return Note::laneCount(); }
 
 rt::Ref<pixie::PxText> statusText(double x, double y, double width, int32_t size) {
   auto t = rt::make<pixie::PxText>(x, y, width, std::string(), size);
@@ -87,9 +86,15 @@ std::string NoteSplashDebugState::startTexture() {
   const std::string& mod = Mods::currentModDirectory;
   if (mod.empty() || !Mods::isPlainFolderName(mod)) return defaultTexture;
   std::vector<std::string> skins;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator("mods/" + mod + "/images/noteSplashes", ec))
-    if (e.is_regular_file(ec) && e.path().extension() == ".png") skins.push_back(e.path().stem().string());
+  const std::string folder = "mods/" + mod + "/images/noteSplashes/";
+  std::vector<std::string> names;
+  try {
+    names = rt::FileSystem::readDirectory(folder);
+  } catch (const rt::Exception&) {
+  }
+  for (const std::string& name : names)
+    if (rt::StringTools::endsWith(name, ".png") && name.size() > 4 && !rt::FileSystem::isDirectory(folder + name))
+      skins.push_back(name.substr(0, name.size() - 4));
   if (skins.empty()) return defaultTexture;
   std::sort(skins.begin(), skins.end());
   return skins.front();
@@ -273,7 +278,7 @@ void NoteSplashDebugState::reloadAnims() {
       for (int32_t i = 0; i < colours(); ++i) {
         const std::string name = "note" + std::to_string(i) + "-" + std::to_string(n);
         if (!addAnimAndCheck(rt::Ref<pixie::PxSprite>(s), name,
-                             prefix + " " + Note::colArray[size_t(i)] + " " + std::to_string(n), 24, false)) {
+                             prefix + " " + Note::laneColor(i) + " " + std::to_string(n), 24, false)) {
           more = false;
           break;
         }

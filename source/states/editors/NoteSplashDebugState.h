@@ -37,7 +37,7 @@ class PX_GAME_API NoteSplashDebugState : public MusicBeatState {
   ~NoteSplashDebugState() override;
 
   static inline const std::string defaultTexture = "noteSplashes";
-  static constexpr double SECOND_ENTER_SECONDS = 2;
+  static constexpr double SECOND_ENTER_SECONDS = 0.5;
 
   rt::Ref<rt::Record> config;
   int32_t forceFrame = -1;

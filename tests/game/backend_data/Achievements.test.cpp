@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DataFixture.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/util/PxSharedObject.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -133,6 +134,10 @@ TEST_F(AchievementsTest, UnlockOnceWithOneSoundAndStackedPopups) {
   } catch (const rt::Exception& e) {
     EXPECT_STREQ(e.what(), "Achievement \"nowhere\" does not exists!");
   }
+  // The engine log has it as an error.
+  ASSERT_TRUE(PxG::log && !PxG::log->entries.empty());
+  EXPECT_EQ(PxG::log->entries.back().style, pixie::LogStyle::ERROR);
+  EXPECT_NE(PxG::log->entries.back().text.find("does not exists!"), std::string::npos);
 }
 
 TEST_F(AchievementsTest, LoadWaitsForTheBoundSaveAndReadsItOnce) {

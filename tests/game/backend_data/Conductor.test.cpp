@@ -162,20 +162,20 @@ TEST_F(ConductorTest, LookupOverScriptMadeEntries) {
 
 TEST_F(ConductorTest, JudgementAtTheWindowEdges) {
   game::ClientPrefs::data = rt::make<game::SaveVariables>();
-  auto ratings = game::Rating::loadDefault();
+  rt::Ref<rt::Array> ratings = game::Rating::loadDefault();
   struct Case {
     double error;
     const char* name;
   };
   const Case cases[] = {{0, "sick"},  {45, "sick"},   {45.01, "good"}, {90, "good"},
                         {135, "bad"}, {135.5, "shit"}, {300, "shit"},  {NAN, "shit"}};
-  for (const Case& c : cases) EXPECT_EQ(Conductor::judgeNote(ratings, c.error)->name, c.name) << c.error;
+  for (const Case& c : cases) EXPECT_EQ(Conductor::judgeNote(ratings.get(), c.error)->name, c.name) << c.error;
 
-  EXPECT_EQ(Conductor::judgeNote({}, 10), nullptr);
+  EXPECT_EQ(Conductor::judgeNote(std::vector<rt::Ref<game::Rating>>{}, 10), nullptr);
   auto only = rt::make<game::Rating>("good");
   EXPECT_EQ(Conductor::judgeNote({only}, 1000), only);
   // By name, with the list scripts hand over.
-  Value list = rt::toValue(ratings);
+  Value list(ratings);
   Value r = rt::reflect::callMethod(Value(&Conductor::staticClass()), "judgeNote", std::vector<Value>{list, Value(60)});
   EXPECT_EQ(r.get("name").toString(), "good");
 }

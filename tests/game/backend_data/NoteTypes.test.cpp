@@ -48,12 +48,12 @@ TEST(NoteTypesTest, LinesAndSeparators) {
       "\r\n multAlpha = 0.6\r\nnoAnimation: true\n# a comment without separators\n\ntexture = 'a:b'\n"
       " rgb . colors[2] = 7 \n");
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[0]->property, (std::vector<std::string>{"multAlpha"}));
+  EXPECT_EQ(lines[0]->path(), (std::vector<std::string>{"multAlpha"}));
   EXPECT_EQ(lines[1]->value, Value(true));
   // The first ":" wins even inside a quoted value after an "=".
-  EXPECT_EQ(lines[2]->property, (std::vector<std::string>{"texture = 'a"}));
+  EXPECT_EQ(lines[2]->path(), (std::vector<std::string>{"texture = 'a"}));
   EXPECT_EQ(lines[2]->value, Value());
-  EXPECT_EQ(lines[3]->property, (std::vector<std::string>{"rgb", "colors[2]"}));
+  EXPECT_EQ(lines[3]->path(), (std::vector<std::string>{"rgb", "colors[2]"}));
   EXPECT_TRUE(NoteTypesConfig::parse("").empty());
 }
 
@@ -75,6 +75,18 @@ TEST(NoteTypesTest, ApplyingAFileToANote) {
   NoteTypesConfig::applyNoteTypeData(Value(r), "Odd");
   EXPECT_EQ(r->score, 10);
   EXPECT_EQ(r->name, "hit");
+
+  // A line's path read by name is the line's own list: a script that changes
+  // a segment in place changes the field the line sets.
+  define("Renamed", "multAlpha = 0.25");
+  rt::Ref<rt::Array> path(
+      NoteTypesConfig::noteTypesData->get("Renamed").asArray()->get(0).get("property").asArray());
+  ASSERT_TRUE(path);
+  path->set(0, Value("texture"));
+  Value renamed = note();
+  NoteTypesConfig::applyNoteTypeData(renamed, "Renamed");
+  EXPECT_EQ(renamed.get("multAlpha"), Value(1));
+  EXPECT_EQ(renamed.get("texture"), Value(0.25));
 
   // An empty or missing file changes nothing.
   define("Empty", "");

@@ -74,8 +74,10 @@ TEST(SaveVariablesTest, ScriptsConstructWithValuesInFieldOrder) {
 
 TEST(RatingTest, DefaultListAndWindowsFromThePreferences) {
   ClientPrefs::data = rt::make<SaveVariables>();
-  auto list = Rating::loadDefault();
-  ASSERT_EQ(list.size(), 4u);
+  rt::Ref<rt::Array> ratings = Rating::loadDefault();
+  ASSERT_EQ(ratings->size(), 4u);
+  std::vector<rt::Ref<Rating>> list;
+  for (const Value& r : ratings->items) list.emplace_back(r.objectAs<Rating>());
   struct Row {
     const char* name;
     std::optional<int32_t> window;
@@ -97,7 +99,7 @@ TEST(RatingTest, DefaultListAndWindowsFromThePreferences) {
   }
   // A changed window counts for the next list, not for ratings already made.
   ClientPrefs::data->sickWindow = 60;
-  EXPECT_EQ(Rating::loadDefault()[0]->hitWindow, 60);
+  EXPECT_EQ(Rating::loadDefault()->get(0).objectAs<Rating>()->hitWindow, 60);
   EXPECT_EQ(list[0]->hitWindow, 45);
   // By name the window reads as null when absent.
   EXPECT_TRUE(Value(list[3]).get("hitWindow").isNull());

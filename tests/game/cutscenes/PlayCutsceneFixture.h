@@ -64,8 +64,8 @@ class PlayCutscenes : public playtest::PlayTest {
   // The play state's first stage of class T, or null.
   template <class T>
   T* stage() {
-    for (auto& s : ps().stages)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    for (size_t i = 0; i < ps().stageCount(); ++i)
+      if (auto* t = dynamic_cast<T*>(ps().stageAt(i))) return t;
     return nullptr;
   }
   // The index of a member of the play state, or -1.

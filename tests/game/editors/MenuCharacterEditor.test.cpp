@@ -70,6 +70,19 @@ TEST_F(MenuCharacterEditorTest, StartsWithTheRecordInTheOpponentSlot) {
   EXPECT_LE(boxOf(*tip).bottom, e->statusLine->y);
 }
 
+// An image no folder has shows no character: the status line says which file
+// was looked for and every folder searched.
+TEST_F(MenuCharacterEditorTest, AMissingImageIsNamedWithEveryFolderSearched) {
+  MenuCharacterEditorState* e = open();
+  ASSERT_TRUE(e);
+  e->statusLine->show("");
+  e->imageInputText->set_text("nowhere");
+  e->getEvent(pixie::PxUIInputText::CHANGE_EVENT, e->imageInputText, rt::Value());
+  e->reloadSelectedCharacter();
+  EXPECT_EQ(e->statusLine->message, "No images/menucharacters/nowhere.png in mods/ and assets/shared/");
+  EXPECT_TRUE(e->statusLine->isError);
+}
+
 TEST_F(MenuCharacterEditorTest, ArrowsMoveTheOffsetOncePerPressShiftByTens) {
   MenuCharacterEditorState* e = open();
   ASSERT_TRUE(e);

@@ -40,7 +40,7 @@ inline void freshState() {
   PlayStateLink::stageUI = "normal";
   PlayStateLink::daPixelZoom = 6;
   PlayHost::running() = nullptr;
-  Note::globalRgbShaders.clear();
+  Note::clearLanePalettes();
   Note::_lastValidChecked.reset();
   NoteSplash::configs = rt::make<rt::Record>();
   NoteSplash::aliveTime = 0;

@@ -134,9 +134,9 @@ TEST_F(Notes, NoteTypesApplyOnceButAlwaysResetThePalette) {
   EXPECT_EQ(head->noteSplashData->get("texture").toString(), "noteSplashes/noteSplashes-electric");
   EXPECT_EQ(head->noteSplashData->get("r").toInt(), int32_t(0xFFFF0000));
   // The note's own palette; the lane keeps its colours.
-  EXPECT_NE(head->rgbShader->parent, Note::globalRgbShaders[1]);
+  EXPECT_NE(head->rgbShader->parent.get(), Note::lanePalette(1));
   EXPECT_EQ(head->rgbShader->parent->g, int32_t(0xFFFF0000));
-  EXPECT_EQ(Note::globalRgbShaders[1]->g, lane[1]);
+  EXPECT_EQ(Note::lanePalette(1)->g, lane[1]);
 
   // The same type again: no type effects, but the lane colours and the song's splash skin come back.
   head->set_noteType(std::string("Hurt Note"));
@@ -304,15 +304,15 @@ TEST_F(Notes, LanesShareOnePaletteUntilItIsEmptied) {
   EXPECT_EQ(a->shader.get(), b->shader.get());
   int32_t lane[3];
   Note::laneColors(3, lane);
-  EXPECT_EQ(Note::globalRgbShaders[3]->r, lane[0]);
+  EXPECT_EQ(Note::lanePalette(3)->r, lane[0]);
   EXPECT_EQ(lane[0], ClientPrefs::data->arrowRGB->get(3).at(0).toInt());
 
   // Writing the shared palette recolours every sprite still on it.
-  Note::globalRgbShaders[3]->set_r(int32_t(0xFF010203));
+  Note::lanePalette(3)->set_r(int32_t(0xFF010203));
   EXPECT_EQ(a->rgbShader->parent->r, int32_t(0xFF010203));
 
   // A fresh list: the next note starts from the preferences, the pixel set on pixel stages.
-  Note::globalRgbShaders.clear();
+  Note::clearLanePalettes();
   PlayStateLink::stageUI = "pixel";
   auto palette = Note::initializeGlobalRGBShader(3);
   EXPECT_EQ(palette->r, ClientPrefs::data->arrowRGBPixel->get(3).at(0).toInt());

@@ -46,8 +46,8 @@ TEST_F(Receptors, PaletteOnlyWhilePressedOrConfirming) {
   for (const char* anim : {"pressed", "confirm"}) {
     s->playAnim(anim, true);
     EXPECT_EQ(animName(*s), anim);
-    ASSERT_TRUE(Note::globalRgbShaders.size() > 2);
-    EXPECT_EQ(s->shader.get(), Note::globalRgbShaders[2]->shader.get()) << anim;
+    ASSERT_TRUE(Note::lanePalette(2));
+    EXPECT_EQ(s->shader.get(), Note::lanePalette(2)->shader.get()) << anim;
   }
   s->playAnim("static");
   EXPECT_FALSE(s->shader);

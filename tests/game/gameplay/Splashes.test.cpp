@@ -180,7 +180,7 @@ TEST_F(Splashes, ColoursComeFromTheNoteOrItsLane) {
   lane->noteSplashData->set("useGlobalShader", rt::Value(true));
   lane->noteSplashData->set("a", rt::Value(0.8));
   splash->setupNoteSplash(0, 0, 2, lane.get());
-  EXPECT_EQ(values(splash->rgbShader->shader->r), rgb(Note::globalRgbShaders[2]->r));
+  EXPECT_EQ(values(splash->rgbShader->shader->r), rgb(Note::lanePalette(2)->r));
   EXPECT_DOUBLE_EQ(splash->alpha, 0.8);
 
   // No colouring at all: the splash keeps its artwork.

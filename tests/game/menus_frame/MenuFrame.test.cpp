@@ -180,12 +180,12 @@ TEST_F(MenuFrame, LettersCheckBoxesWeekTitleAndCharacter) {
 
   // Every letter found its animation in the generated atlas.
   for (Alphabet* t : {bold.get(), normal.get()})
-    for (auto& l : t->letters) EXPECT_NE(l->animation->get_name().value_or("question").find("question"), 0u) << l->character;
+    for (const auto& l : t->letters) EXPECT_NE(l->animation->get_name().value_or("question").find("question"), 0u) << l->character;
   EXPECT_GT(ink(*img, 40, 40, 640, 130), 2000) << "bold text";
   EXPECT_GT(ink(*img, 40, 170, 640, 280), 1500) << "normal text";
   EXPECT_LT(ink(*img, 40, 170, 640, 280), ink(*img, 40, 40, 640, 130)) << "normal letters are thinner";
   // Typed text: the first letters are out, the last not yet.
-  const size_t shown = std::count_if(typed->letters.begin(), typed->letters.end(), [](auto& l) { return l->visible; });
+  const size_t shown = std::count_if(typed->letters.begin(), typed->letters.end(), [](const auto& l) { return l->visible; });
   EXPECT_GE(shown, 1u);
   EXPECT_LT(shown, typed->letters.size());
   const auto& first = *typed->letters.front();

@@ -128,7 +128,7 @@ TEST_F(Letters, OffsetsPutEveryLetterOnTheBaselineOfItsStyle) {
     SCOPED_TRACE(c.ch);
     auto l = rt::make<AlphaCharacter>();
     l->setupAlphaCharacter(0, 0, std::string(c.ch), c.bold);
-    EXPECT_EQ(l->letterOffset, c.letterOffset);
+    EXPECT_EQ((std::array<double, 2>{l->letterOffset[0], l->letterOffset[1]}), c.letterOffset);
     EXPECT_DOUBLE_EQ(l->offset->y, c.letterOffset[1] - (c.depth - c.height));
     // Drawn at y − offset: the bottom edge lands on the baseline, raised by the letter offset.
     EXPECT_DOUBLE_EQ(l->y - l->offset->y + c.height, c.depth - c.letterOffset[1]);

@@ -29,8 +29,8 @@ class Calibration : public optest::OptionsTest {
 TEST_F(Calibration, DelayStepsHoldsAndLimits) {
   NoteOffsetState* s = open();
   ASSERT_TRUE(s);
-  ASSERT_EQ(s->stages.size(), 1u);
-  EXPECT_TRUE(s->stages[0]->as<game::StageWeek1>());
+  ASSERT_EQ(s->stageCount(), 1u);
+  EXPECT_TRUE(s->stageAt(0)->as<game::StageWeek1>());
   EXPECT_TRUE(s->onComboMenu);
   tap(PxKey::ENTER);
   EXPECT_FALSE(s->onComboMenu);

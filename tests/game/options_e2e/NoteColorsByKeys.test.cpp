@@ -192,7 +192,7 @@ TEST_F(NoteColorsByKeys, DISABLED_Calibrate) {
   ASSERT_TRUE(p.tap("Return", PxKey::ENTER));
   ASSERT_TRUE(p.until([] { return Player::screen<game::NoteOffsetState>(); }));
   game::NoteOffsetState* s = Player::screen<game::NoteOffsetState>();
-  ASSERT_TRUE(s->stages.size() == 1 && s->stages[0]->as<game::StageWeek1>());
+  ASSERT_TRUE(s->stageCount() == 1 && s->stageAt(0)->as<game::StageWeek1>());
 
   // The characters dance on every even beat of the looping song.
   int dances = 0, lastBeat = s->lastBeatHit;
@@ -265,8 +265,8 @@ TEST_F(NoteColorsByKeys, ASongOnTheWeekOneStageShowsItsLayersAndItsLight) {
   ClientPrefs::data->lowQuality = false;
   game::PlayState* play = playOnWeekOne();
   ASSERT_TRUE(play);
-  ASSERT_TRUE(play->stages.size() == 1 && play->stages[0]->as<game::StageWeek1>());
-  auto* stage = play->stages[0]->as<game::StageWeek1>();
+  ASSERT_TRUE(play->stageCount() == 1 && play->stageAt(0)->as<game::StageWeek1>());
+  auto* stage = play->stageAt(0)->as<game::StageWeek1>();
   rt::Ref<keel::Image> full = p.program->stage->capture();
   ASSERT_TRUE(full);
   full->savePNG(shot("gloomtale-stage-week1.png").string());

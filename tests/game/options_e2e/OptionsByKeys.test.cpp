@@ -192,8 +192,8 @@ TEST_F(OptionsByKeys, DISABLED_StartAgainAndPlay) {
   game::MusicBeatState::switchState(rt::make<game::PlayState>());
   ASSERT_TRUE(p.until([] { return game::PlayState::instance && game::PlayState::instance->unspawnNotes; }));
   game::PlayState& play = *game::PlayState::instance;
-  ASSERT_FALSE(play.board.ratingsData.empty());
-  EXPECT_EQ(play.board.ratingsData[0]->hitWindow.value_or(-1), sick);
+  ASSERT_TRUE(play.board.ratingAt(0));
+  EXPECT_EQ(play.board.ratingAt(0)->hitWindow.value_or(-1), sick);
 
   // The player's left-lane notes, in time order, before any comes on screen.
   std::vector<std::pair<double, double>> lefts;  // strum time, hold length

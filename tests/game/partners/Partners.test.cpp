@@ -129,8 +129,8 @@ TEST_F(Partners, TheSpeakerShootsInTimeWithItsOwnChart) {
   const size_t shots = game::TroopersBG::animationNotes->items.size();
   ASSERT_GT(shots, 20u);
   game::Rover* rover = nullptr;
-  for (auto& s : play().stages)
-    if (auto* r = dynamic_cast<game::Rover*>(s.get())) rover = r;
+  for (size_t i = 0; i < play().stageCount(); ++i)
+    if (auto* r = dynamic_cast<game::Rover*>(play().stageAt(i))) rover = r;
   ASSERT_TRUE(rover);
   EXPECT_GT(rover->trooperRun->members.size(), 1u);
   // Past the first shot the speaker has fired and the list has shrunk.

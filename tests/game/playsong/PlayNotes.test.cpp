@@ -44,7 +44,7 @@ class PlayNotes : public PlayTest {
         return n;
     return nullptr;
   }
-  int hits(size_t rating) { return play().board.ratingsData[rating]->hits; }
+  int hits(size_t rating) { return play().board.ratingAt(rating)->hits; }
   // A letter key's event between two frames, as the window delivers it (with its lower-case character).
   static void key(bool down, int32_t letter) {
     prism::KeyboardEvent e(down ? prism::KeyboardEvent::KEY_DOWN : prism::KeyboardEvent::KEY_UP, true, false,

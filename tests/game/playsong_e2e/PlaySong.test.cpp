@@ -271,7 +271,7 @@ TEST_F(PlaySongE2E, TheFirstSongPlayedWithRealKeys) {
   for (const Judged& j : journal.hits) {
     SCOPED_TRACE(j.strumTime);
     const double error = j.at - j.strumTime;
-    auto rating = game::Conductor::judgeNote(p.board.ratingsData, std::abs(error));
+    auto rating = game::Conductor::judgeNote(p.board.ratingsData.get(), std::abs(error));
     EXPECT_EQ(j.rating, rating->name) << "error " << error;
     score += rating->score;
     mods += rating->ratingMod;

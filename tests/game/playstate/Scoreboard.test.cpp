@@ -83,8 +83,8 @@ TEST(Scoreboard, FullComboClassAndScoreLine) {
   b.updateFullCombo();                  // no ratings at all: nothing judged
   EXPECT_EQ(b.ratingFC, "");
   b.ratingsData = Rating::loadDefault();
-  b.ratingsData[0]->hits = 3;
-  b.ratingsData[1]->hits = 1;
+  b.ratingAt(0)->hits = 3;
+  b.ratingAt(1)->hits = 1;
   b.updateFullCombo();
   EXPECT_EQ(b.ratingFC, "GFC");
   b.songScore = 700;

@@ -80,8 +80,8 @@ TEST_F(StageHosts, AStageJoinsTheRunningScreenAndHearsItsBeats) {
   EXPECT_EQ(stage->made, 1);
   EXPECT_EQ(stage->seenAtCreate, "hosted");
   EXPECT_FALSE(stage->onPlayState);
-  ASSERT_EQ(host()->stages.size(), 1u);
-  EXPECT_EQ(host()->stages[0].get(), stage.get());
+  ASSERT_EQ(host()->stageCount(), 1u);
+  EXPECT_EQ(host()->stageAt(0), stage.get());
   EXPECT_EQ(host()->members.size(), 2u);  // the partner group, then the scenery
 
   song = chart({4, 4});
@@ -166,7 +166,7 @@ TEST_F(StageHosts, TheNextScreenLetsTheOldHostAndItsStagesGo) {
   // Only the test's own handles are left: the stage no longer holds its host.
   EXPECT_EQ(old->refCount(), 1);
   EXPECT_EQ(stage->refCount(), 1);
-  EXPECT_TRUE(old->stages.empty());
+  EXPECT_EQ(old->stageCount(), 0u);
   // The destroyed stage still reads safely, as a stage without a host.
   EXPECT_FALSE(stage->exists);
   EXPECT_FALSE(stage->game);

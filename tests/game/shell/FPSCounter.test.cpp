@@ -43,7 +43,7 @@ TEST_F(Counter, ShowsTheFramesOfTheLastSecond) {
   run(1000.0 / 60, 3);
   EXPECT_LE(counter->currentFPS, 60);
   EXPECT_GE(counter->currentFPS, 58);  // the skipped frame costs one
-  EXPECT_LE(counter->times.size(), 61u);
+  EXPECT_LE(counter->times->size(), 61u);
   EXPECT_EQ(counter->get_textColor(), 0xFFFFFFu);
   const std::string text = counter->get_text();
   EXPECT_EQ(text.rfind("FPS: " + std::to_string(counter->currentFPS) + " | Memory: ", 0), 0u) << text;
@@ -69,12 +69,12 @@ TEST_F(Counter, RedBelowHalfTheDrawRate) {
 
 TEST_F(Counter, OneFramePerSecondOfFrameTimeIsSkipped) {
   counter->deltaTimeout = 1001;
-  const size_t before = counter->times.size();
+  const size_t before = counter->times->size();
   counter->__enterFrame(16);
-  EXPECT_EQ(counter->times.size(), before);  // neither stamped
+  EXPECT_EQ(counter->times->size(), before);  // neither stamped
   EXPECT_EQ(counter->deltaTimeout, 0);
   counter->__enterFrame(16);
-  EXPECT_EQ(counter->times.size(), before + 1);
+  EXPECT_EQ(counter->times->size(), before + 1);
   EXPECT_EQ(counter->deltaTimeout, 16);
 }
 

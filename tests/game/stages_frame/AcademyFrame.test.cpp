@@ -186,8 +186,8 @@ class AcademyFrame : public ::testing::Test {
   }
   template <class T>
   static T* stageOf() {
-    for (auto& s : play().stages)
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    for (size_t i = 0; i < play().stageCount(); ++i)
+      if (auto* t = dynamic_cast<T*>(play().stageAt(i))) return t;
     return nullptr;
   }
   // The pixel box's steps to the next line, recorded (the play state gets its own later).
@@ -342,7 +342,7 @@ TEST_F(AcademyFrame, ABrokenPortraitIsLoggedAndTheSongPlaysOn) {
   });
   play().add(box);
   EXPECT_TRUE(log.has("Dialogue portrait could not be read: zz-broken"));
-  ASSERT_EQ(box->arrayCharacters.size(), 3u);
+  ASSERT_EQ(box->arrayCharacters->size(), 3u);
   step(40);
   shot("dialogue-bubble");
   for (int i = 0; i < 12 && !box->dialogueEnded; ++i) {
@@ -388,7 +388,7 @@ TEST_P(LaterStages, PlayInStoryModeWithTheBotAndShowTheirEvents) {
   game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
   const LaterStage& c = GetParam();
   playSong(c.song, true);
-  ASSERT_FALSE(play().stages.empty()) << c.song;
+  ASSERT_NE(play().stageCount(), 0u) << c.song;
   ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 400)) << c.song << ": the opening hands over";
   ASSERT_TRUE(stepUntil([] { return game::Conductor::songPosition > 1500; }, 400)) << c.song;
   EXPECT_TRUE(play().cpuControlled);

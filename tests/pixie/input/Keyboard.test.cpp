@@ -115,7 +115,7 @@ TEST(PxKeyboard, CorrectsNativeCodes) {
   // An event that resolves to NONE changes nothing and is not stopped.
   int later = 0;
   rig.stage->on("keyDown", [&](prism::Event&) { ++later; });
-  rig.keys->preventDefaultKeys = {PxKey::NONE};
+  rig.keys->preventDefaultKeys = rt::list({PxKey::NONE}).asArray();
   rig.key(true, 69, 0);
   EXPECT_EQ(later, 1);
   EXPECT_EQ(rig.keys->getIsDown().size(), 1u);  // F1 only
@@ -180,7 +180,9 @@ TEST(PxKeyboard, PreventDefaultDisabledFocusAndQueries) {
   Rig rig;
   int later = 0;
   rig.stage->on("keyDown", [&](prism::Event&) { ++later; });
-  rig.keys->preventDefaultKeys = {PxKey::TAB};
+  // The list a script reads by name is the keyboard's own: a code pushed
+  // onto it stops that key's events.
+  rt::Value(rig.keys).get("preventDefaultKeys").asArray()->push(rt::Value(PxKey::TAB));
   rig.key(true, PxKey::TAB);
   EXPECT_EQ(later, 0);  // stopped before the game's listener
   EXPECT_TRUE(rig.keys->checkStatus(PxKey::TAB, S::JUST_PRESSED));

@@ -94,13 +94,25 @@ TEST_F(Events, DownAndUpCountListedButtonsClicksCountTheLeft) {
   button(false, 2);
   step();
   EXPECT_TRUE(log.empty());
-  manager->setObjectMouseButtons(a.get(), std::vector<int32_t>{-1, -3});
+  rt::Ref<rt::Array> buttons = rt::list({-1, -3}).asArray();
+  manager->setObjectMouseButtons(a.get(), buttons);
   button(true, 0);
   button(true, 2);
   step();
   button(false, 0);
   step();
   EXPECT_EQ(log, (L{"down a", "down a", "up a", "click a"}));
+
+  // The record keeps the list it was given: read by name it is that list,
+  // and taking the right button out of it in place stops its presses.
+  EXPECT_EQ(rt::Value(manager->get(a.get())).get("mouseButtons").asArray(), buttons.get());
+  button(false, 2);
+  step();
+  buttons->pop();
+  log.clear();
+  button(true, 2);
+  step();
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(Events, ClicksNeedTheReleaseOverTheObject) {
@@ -189,6 +201,15 @@ TEST_F(Events, Registry) {
   EXPECT_FALSE(manager->isObjectMouseEnabled(a.get()));
   EXPECT_THROW(manager->isObjectMouseChildren(a.get()), rt::Exception);
   EXPECT_TRUE(manager->isObjectMouseChildren(b.get()));
+
+  // By name the registry is the manager's own list: a record a script takes
+  // out of it is no longer hovered or found.
+  rt::Ref<rt::Array> registry(rt::Value(manager).get("_list").asArray());
+  ASSERT_EQ(registry.get(), manager->_list.array().get());
+  registry->items.erase(registry->items.begin());
+  EXPECT_THROW(manager->isObjectMouseChildren(b.get()), rt::Exception);
+  registry->push(rt::Value(3));  // no record: passed over
+  step();
 
   PxG::signals->preStateSwitch.dispatch();  // a state switch drops every registration
   EXPECT_TRUE(manager->_list.empty());

@@ -1,6 +1,7 @@
 // Touch points: the lifecycle over frames, pooling, swipes, focus loss and the queries.
 #include "PointerRig.h"
 #include "pixie/input/PxSwipe.h"
+#include "runtime/Reflect.h"
 
 using namespace pointer_test;
 using S = PxInputState;
@@ -79,9 +80,17 @@ TEST_F(Rig, FocusLossPoolsEveryTouch) {
   frame();
   EXPECT_EQ(touches->list.size(), 12u);
   auto started = touches->justStarted();
-  EXPECT_EQ(started.size(), 12u);
-  std::vector<rt::Ref<PxTouch>> reuse{rt::make<PxTouch>()};
-  EXPECT_TRUE(touches->justReleased(reuse).empty());  // a given array is emptied first
+  EXPECT_EQ(started->size(), 12u);
+  // A given array is the one filled, emptied first: by name too.
+  rt::Ref<rt::Array> reuse = rt::list({rt::Value(rt::make<PxTouch>())}).asArray();
+  EXPECT_EQ(touches->justReleased(reuse).get(), reuse.get());
+  EXPECT_EQ(reuse->size(), 0u);
+  rt::Value given[] = {rt::Value(reuse)};
+  const rt::Value viaName = rt::reflect::callMethod(rt::Value(touches), "justStarted", given);
+  EXPECT_EQ(viaName.asArray(), reuse.get());
+  EXPECT_EQ(reuse->size(), 12u);
+  // The touch list read by name is the manager's own.
+  EXPECT_EQ(rt::Value(touches).get("list").asArray(), touches->list.array().get());
   touches->onFocusLost();
   EXPECT_TRUE(touches->list.empty());
   EXPECT_EQ(touches->_inactiveTouches.size(), 12u);

@@ -162,7 +162,7 @@ TEST_F(ButtonTest, TheTextLabelSitsOnTheButtonAndFollowsItsStatus) {
   EXPECT_EQ(label->get_size(), 8);
   EXPECT_EQ(label->get_alignment(), "center");
   EXPECT_EQ(label->_defaultFormat->color.value_or(0), 0x333333);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(button_->labelOffsets[i]->y, i == 2 ? 4 : 3);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(button_->labelOffsetAt(int32_t(i))->y, i == 2 ? 4 : 3);
   EXPECT_EQ(label->scrollFactor, button_->scrollFactor);  // one point: they scroll alike
 
   button_->set_alpha(0.5);
@@ -178,6 +178,10 @@ TEST_F(ButtonTest, TheTextLabelSitsOnTheButtonAndFollowsItsStatus) {
   EXPECT_EQ(label->y, 54);  // the next frame does, though the button rests
   button_->set_y(60);
   EXPECT_EQ(label->y, 64);  // moving a pressed button puts the label at the pressed offset
+  // The lists a script reads by name are the button's own.
+  rt::Value(button_).get("labelAlphas").asArray()->set(PxButton::PRESSED, rt::Value(1.0));
+  button_->set_alpha(0.5);
+  EXPECT_DOUBLE_EQ(label->alpha, 0.5);
 }
 
 TEST_F(ButtonTest, TheTextPropertyMakesTheLabelOnItsFirstWrite) {

@@ -207,9 +207,9 @@ TEST_F(FigureTest, TrailSnapshotsEveryDelayUpdatesNewestFirst) {
   for (int u = 1; u <= 9; ++u) {
     target->set_x(u * 10);
     target->set_angle(u);
-    const size_t before = trail->_recentPositions.size();
+    const size_t before = trail->_recentPositions->size();
     trail->update(0.01);
-    if (trail->_recentPositions.size() != before || (u % 3 == 0 && before == 4)) snapshots.push_back(size_t(u));
+    if (trail->_recentPositions->size() != before || (u % 3 == 0 && before == 4)) snapshots.push_back(size_t(u));
   }
   EXPECT_EQ(snapshots, (std::vector<size_t>{3, 6, 9}));
   // After three snapshots the first three copies show, newest first, less the target's offset.
@@ -225,7 +225,7 @@ TEST_F(FigureTest, TrailSnapshotsEveryDelayUpdatesNewestFirst) {
   trail->rotationsEnabled = false;
   trail->update(0.01);
   trail->rotationsEnabled = true;
-  trail->_recentAngles.resize(1);
+  trail->_recentAngles->items.resize(1);
   trail->update(0.01);
   EXPECT_EQ(m[3]->as<PxSprite>()->angle, 0);
   trail->resetTrail();
@@ -241,7 +241,7 @@ TEST_F(FigureTest, ATrailWithItsOwnGraphicNeverReplaysFrames) {
   target->animation->set_frameIndex(1);
   auto trail = rt::make<PxTrail>(target, rt::Value(rt::make<prism::BitmapData>(4, 4)), 2, 1);
   trail->update(0.01);
-  EXPECT_TRUE(trail->_recentFrames.empty());
+  EXPECT_EQ(trail->_recentFrames->size(), 0u);
   EXPECT_EQ(trail->get_members()[0]->as<PxSprite>()->frameWidth, 4);
   trail->destroy();
   target->destroy();

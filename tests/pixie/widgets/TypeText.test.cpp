@@ -136,7 +136,7 @@ TEST_F(TypeTextTest, CompletionWaitingAndErasingWithTheirCallbacks) {
   int completed = 0, erased = 0;
   auto t = text("abc");
   t->eraseCallback = count(erased);
-  t->start(std::nullopt, false, true, std::nullopt, count(completed));
+  t->start(std::nullopt, false, true, nullptr, count(completed));
   t->waitTime = 0;
   t->update(1.0);  // all typed
   EXPECT_EQ(completed, 1);
@@ -145,7 +145,7 @@ TEST_F(TypeTextTest, CompletionWaitingAndErasingWithTheirCallbacks) {
   EXPECT_EQ(t->_length, 2);
   t->update(1.0);
   EXPECT_EQ(erased, 1);  // the automatic erase runs the erase callback set before
-  t->erase(std::nullopt, true, std::nullopt, count(erased));
+  t->erase(std::nullopt, true, nullptr, count(erased));
   EXPECT_EQ(t->text, "abc");  // a forced erase shows the whole text first
   t->update(1.0);
   EXPECT_EQ(erased, 2);
@@ -164,7 +164,7 @@ TEST_F(TypeTextTest, CompletionWaitingAndErasingWithTheirCallbacks) {
   w->waitTime = 5;
   w->update(1.0);
   ASSERT_TRUE(w->_waiting);
-  w->erase(std::nullopt, false, std::nullopt, count(late));
+  w->erase(std::nullopt, false, nullptr, count(late));
   w->_erasing = false;
   w->_waiting = true;
   w->skip();
@@ -175,14 +175,14 @@ TEST_F(TypeTextTest, CompletionWaitingAndErasingWithTheirCallbacks) {
   // An empty text with an unchanged prefix never reports completion.
   int never = 0;
   auto empty = text("");
-  empty->start(std::nullopt, false, false, std::nullopt, count(never));
+  empty->start(std::nullopt, false, false, nullptr, count(never));
   empty->update(1.0);
   EXPECT_EQ(never, 0);
 }
 
 TEST_F(TypeTextTest, PausedGathersNoTimeButSkipKeysStillWork) {
   auto t = text("abcdef");
-  t->start(std::nullopt, false, false, std::vector<int32_t>{65});
+  t->start(std::nullopt, false, false, rt::list({65}).asArray());
   t->paused = true;
   t->update(1.0);
   EXPECT_EQ(t->_length, 0);
@@ -195,7 +195,8 @@ TEST_F(TypeTextTest, OneTypingSoundPerStepAndTheBuiltInClick) {
   auto t = text("abcdefghij");
   std::vector<rt::Ref<PxSound>> list;
   for (int i = 0; i < 3; ++i) list.push_back(PxG::sound->load(rt::Value(rt::make<TypeSound>())));
-  t->sounds = list;
+  t->sounds = rt::make<rt::Array>();
+  for (auto& s : list) t->sounds->push(rt::Value(s));
   t->start();
   t->update(0.12);  // two characters, one step
   int playing = 0;
@@ -203,6 +204,17 @@ TEST_F(TypeTextTest, OneTypingSoundPerStepAndTheBuiltInClick) {
   EXPECT_EQ(playing, 1);
   t->update(1.0);  // completion stops them all
   for (auto& s : list) EXPECT_FALSE(s->get_playing());
+
+  // By name the list is the one the text plays from: left with one sound
+  // in place, every step plays that one.
+  rt::Ref<rt::Array> byName(rt::Value(t).get("sounds").asArray());
+  ASSERT_EQ(byName.get(), t->sounds.get());
+  byName->items.erase(byName->items.begin(), byName->items.begin() + 2);
+  t->resetText("abcdefghij");
+  t->start();
+  t->update(0.06);
+  EXPECT_TRUE(list[2]->get_playing());
+  EXPECT_FALSE(list[0]->get_playing() || list[1]->get_playing());
 
   auto d = text("abc");
   d->useDefaultSound = true;

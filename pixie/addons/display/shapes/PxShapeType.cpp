@@ -16,4 +16,9 @@ const rt::Ref<rt::EnumValue>& PxShapeType::byIndex(int32_t index) {
   return PxEnumUtil::byIndex(info(), index, UNKNOWN);
 }
 
+namespace {
+// Known by name from the start, before any shape uses it.
+[[maybe_unused]] const bool kShapeTypeKnown = (PxShapeType::info(), true);
+}  // namespace
+
 }  // namespace pixie
