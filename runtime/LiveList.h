@@ -62,8 +62,6 @@ class LiveList {
   T back() const { return empty() ? T() : (*this)[size() - 1]; }
   void push_back(const T& v) { list_->items.push_back(ValueTraits<T>::to(v)); }
   void clear() { list_->items.clear(); }
-  T front() const { return (*this)[0]; }
-  T back() const { return empty() ? T() : (*this)[size() - 1]; }
   void pop_back() {
     if (!empty()) list_->items.pop_back();
   }
