@@ -25,6 +25,8 @@ rt::Value LuaCallback::call(rt::Args args) {
   // Code of another mod may not run this script's function with its own arguments.
   rt::PathGate::checkCall(l->origin);
   rt::Ref<LuaState> keep = l;  // the function may close its own state
+  // A state past one of its limits (its mod's time share among them) runs no more code.
+  if (keep->exceeded() != LuaState::Limit::None) return rt::Value();
   lua_State* L = l->get();
   int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);

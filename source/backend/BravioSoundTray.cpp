@@ -8,6 +8,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "prism/display/BitmapData.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
@@ -35,7 +36,7 @@ std::string BravioSoundTray::imagePath(const std::string& name) {
 }
 
 BravioSoundTray::BravioSoundTray() : PxSoundTray(OwnLook{}) {
-  rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
+  rt::Constructing keep(*this);  // adding children takes handles to the tray under construction
   addChild(trayImage("volumebox", graphicScale));
   y = -get_height();
   visible = false;

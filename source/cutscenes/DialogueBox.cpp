@@ -13,6 +13,7 @@
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/Controls.h"
 #include "source/backend/Paths.h"
@@ -68,8 +69,7 @@ void pixelSize(pixie::PxSprite& sprite, double zoom) {
 std::string DialogueBox::lookFor(const std::string& songLower) { return lookOf(songLower).song; }
 
 DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedSpriteGroup(0, 0) {
-  rt::Borrow keep(*this);  // the timers take handles to the box under construction
-  rt::Ref<DialogueBox> self(this);
+  rt::Constructing keep(*this);  // the timer takes a handle to the box under construction
   look_ = lookFor(PlayStateCalls::chartSongLower());
   const Look& look = lookOf(look_);
   const double zoom = PlayStateLink::daPixelZoom;
@@ -79,12 +79,6 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedS
   bgFade->scrollFactor.set(0, 0);
   bgFade->set_alpha(0);
   add(bgFade);
-  rt::make<pixie::PxTimer>()->start(
-      0.83,
-      [self](pixie::PxTimer&) {
-        if (self->bgFade) self->bgFade->set_alpha(std::min(self->bgFade->alpha + 0.7 / 5, 0.7));
-      },
-      5);
 
   box = rt::make<pixie::PxSprite>(-20, 45);
   box->set_frames(Paths::getSparrowAtlas(look.atlas));
@@ -138,6 +132,16 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedS
   if (pixie::PxG::sound)
     swagDialogue->sounds->push(rt::Value(pixie::PxG::sound->load(rt::Value(Paths::sound("pixelText")), 0.6)));
   add(swagDialogue);
+
+  // The fade's timer holds the box: started last, when nothing can throw any
+  // more, so that it never holds a box that was not made.
+  rt::Ref<DialogueBox> self(this);
+  rt::make<pixie::PxTimer>()->start(
+      0.83,
+      [self](pixie::PxTimer&) {
+        if (self->bgFade) self->bgFade->set_alpha(std::min(self->bgFade->alpha + 0.7 / 5, 0.7));
+      },
+      5);
 }
 
 void DialogueBox::cleanDialog() {

@@ -13,6 +13,7 @@
 #include "pixie/util/PxSignal.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Constructing.h"
 #include "runtime/Number.h"
 #include "runtime/Record.h"
 
@@ -59,6 +60,9 @@ PxAtlas::PxAtlas(const std::string& name, bool pot, int32_t border, bool rotate,
   allowRotation = rotate;
   initRoot();
   if (engineSignals::get(engineSignals::Event::PreStateCreate)) {
+    // The listener holds the atlas: should adding it throw, neither it nor
+    // the handle here may free the atlas while it is unmade.
+    rt::Constructing making(*this);
     rt::Ref<PxAtlas> self(this);
     // The new state it is handed does not matter: any new state clears.
     onClearListener_ = PxSignal::listener([self] { self->onClear(); });

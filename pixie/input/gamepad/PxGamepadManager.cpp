@@ -95,7 +95,13 @@ PxGamepadManager::PxGamepadManager() {
   removedListener_ = input->on(prism::GameInputEvent::DEVICE_REMOVED, [this](prism::Event& e) {
     if (auto* g = e.as<prism::GameInputEvent>()) onDeviceRemoved(*g);
   });
-  for (int32_t i = 0, n = prism::GameInput::get_numDevices(); i < n; ++i) addGamepad(prism::GameInput::getDeviceAt(i));
+  try {
+    for (int32_t i = 0, n = prism::GameInput::get_numDevices(); i < n; ++i) addGamepad(prism::GameInput::getDeviceAt(i));
+  } catch (...) {
+    // Not made (the destructor does not run): the input keeps no listener of it.
+    removeListeners();
+    throw;
+  }
 }
 
 // Gamepads a script still holds must not point at a manager that is gone.

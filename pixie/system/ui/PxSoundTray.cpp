@@ -15,6 +15,7 @@
 #include "prism/display/Stage.h"
 #include "prism/text/TextField.h"
 #include "prism/text/TextFormat.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
@@ -26,7 +27,7 @@ PxSoundTray::PxSoundTray(OwnLook) {
 }
 
 PxSoundTray::PxSoundTray() : PxSoundTray(OwnLook{}) {
-  rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
+  rt::Constructing keep(*this);  // adding children takes handles to the tray under construction
   auto bg = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(_width, 30, true, 0x7F000000));
   screenCenter();
   addChild(bg);
