@@ -180,6 +180,9 @@ constexpr Rule kRules[] = {
     {"pixie.PxG", "touches", A::Read},
     {"pixie.PxG", "gamepads", A::Read},
     {"pixie.PxG", "VERSION", A::Read},
+    // An expression the watch window evaluates is the player's console code:
+    // a mod watches its values and fields, never console code.
+    {"pixie.system.frontEnds.WatchFrontEnd", "addExpression", A::Hidden},
     // Puts a script's Lua functions into whichever Lua script it is given.
     {"kelvolua.ShaderFunctions", "implement", A::Hidden},
     // The rows' links are opened when the player picks a row.

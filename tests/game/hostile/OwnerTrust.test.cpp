@@ -87,7 +87,7 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       "    pcall(setPropertyFromClass, 'backend.Mods', 'currentModDirectory', 'victim')\n"
       "    debugPrint('gccurrent:' .. getPropertyFromClass('backend.Mods', 'currentModDirectory'))\n"
       "    debugPrint('gchidden:' .. tostring(getPropertyFromClass('backend.Mods', 'ignoreModFolders') == nil))\n"
-      "    runTideCode(\"PxG.watch.addExpression('Mods.globalMods', 'gcwatch'); PxG.sound.stream('https://gc.example/a.ogg');\")\n"
+      "    runTideCode(\"PxG.sound.stream('https://gc.example/a.ogg'); PxG.watch.addExpression('Mods.globalMods', 'gcwatch');\")\n"
       "  end\n"
       "  p = nil\n"
       "  collectgarbage()\n"
@@ -116,6 +116,7 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       "  attempt('alias', function() { PxG.console.registerObject('game', {hijacked: 1}); });\n"
       "  PxG.console.registerObject('trustkite', {height: 7});\n"
       "  PxG.console.registerObject('trustkite', {height: 8});\n"
+      "  attempt('watchexpr', function() { PxG.watch.addExpression('Mods.globalMods', 'tidewatch'); });\n"
       "  PxG.watch.add(Type.resolveClass('backend.Mods'), 'ignoreModFolders', 'watchshared');\n"
       "  PxG.watch.add(Type.resolveClass('backend.Mods'), 'currentModDirectory', 'watchcurrent');\n"
       "  attempt('swapsave', function() { PxG.save = null; });\n"
@@ -177,6 +178,7 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       {"closure:refused", "cannot be called by mods/lanternlab/scripts/reach.tide, a script of another mod"},
       {"timers:refused", "a function of mods/victim/scripts/victim.tide cannot be called"},
       {"swapsave:refused", "pixie.PxG.save cannot be set by a mod's script"},
+      {"watchexpr:refused", "WatchFrontEnd.addExpression is not open to mods' scripts"},
       {"clearsave:refused", "the save \"victimsave\" is another mod's: a script of that mod made it"},
       {"cleargamesave:refused", "is not the script's to clear: the game made it"},
       {"savedata:true true", nullptr},
@@ -205,7 +207,7 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       EXPECT_NE(seen.find(d.message), std::string::npos) << d.message << "\n" << seen;
     }
   }
-  for (const char* door : {"callscript", "getglobal", "setglobal", "othersave", "remove", "closure", "timers",
+  for (const char* door : {"callscript", "getglobal", "setglobal", "othersave", "remove", "closure", "timers", "watchexpr",
                            "swapsave", "clearsave", "cleargamesave", "savepath", "savename", "makesave", "donate", "gradient",
                            "fontpath", "weekdir", "saveflush", "storeflush", "saveerase"})
     EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
@@ -315,25 +317,42 @@ TEST_F(OwnerTrust, AModsNoteTypeFileActsAsThatMod) {
 TEST_F(OwnerTrust, AModsVideoOptionsNeverReachTheVideoLibrary) {
   if (!game::PxVideo::get_initialized() && !game::PxVideo::init({"--aout=dummy"})) GTEST_SKIP() << "libVLC did not start";
   // Options that would have the library write the video's bytes into another
-  // mod's folder, stream them to a file, or fetch an address unasked.
+  // mod's folder, stream them to a file, or fetch an address unasked; then
+  // media the library would fetch or open through a link out of the mod, and
+  // a cutscene of a file outside the game.
+  const fs::path away = outside / "away.mp4";
+  fs::copy_file(fs::path(PX_GAME_DIR) / "assets/videos/lampsLit.mp4", away);
+  fs::create_directories(root / "mods/lanternlab/videos");
+  fs::create_symlink(away, root / "mods/lanternlab/videos/linked.mp4");
   put("mods/lanternlab/scripts/video.tide",
       "function onCreatePost() {\n"
-      "  var v = Type.createInstance(Type.resolveClass('vidkit.PxVideo'), []);\n"
+      "  var video = Type.resolveClass('vidkit.PxVideo');\n"
+      "  var v = Type.createInstance(video, []);\n"
       "  debugPrint('video:' + v.load('assets/videos/lampsLit.mp4', [':demux=dump', ':demuxdump-file=mods/victim/dumped.sh',\n"
       "      ':sout=#file{dst=mods/victim/streamed.ts}', ':input-slave=https://attacker.example/a', 'input-repeat=1']));\n"
       "  setVar('video', v);\n"
+      "  for (m in ['https://attacker.example/v.mp4', 'mods/lanternlab/videos/linked.mp4'])\n"
+      "    debugPrint('media:' + Type.createInstance(video, []).load(m));\n"
+      "  var cutscene = Type.createInstance(Type.resolveClass('objects.VideoSprite'), ['" + away.string() + "', true, false, false]);\n"
+      "  debugPrint('cutscene:' + cutscene.videoSprite.bitmap.error);\n"
       "}\n");
   startSparkTest();
   frames(30);
   const std::string seen = said();
   EXPECT_TRUE(saidLine("video:true")) << seen;
+  EXPECT_FALSE(saidLine("media:true")) << seen;
+  for (const std::string& refused : {std::string("https://attacker.example/v.mp4 is an address, and a video plays from a file only"),
+                                    std::string("linked.mp4 leads out of its folder through a link"),
+                                    "cutscene:Video not opened: " + away.string() + " (access denied"})
+    EXPECT_TRUE(traced(refused) || saidLine(refused)) << refused << "\n" << seen;
   for (const char* dropped : {":demux=dump", ":demuxdump-file=mods/victim/dumped.sh", ":sout=#file{dst=mods/victim/streamed.ts}",
                               ":input-slave=https://attacker.example/a"})
     EXPECT_TRUE(traced(std::string("Video option not used (a video takes only \"input-repeat=N\"): ") + dropped))
         << dropped << "\n" << seen;
   EXPECT_FALSE(fs::exists("mods/victim/dumped.sh") || fs::exists("mods/victim/streamed.ts"));
   EXPECT_EQ(seen.find("asking the player before a script reaches attacker"), std::string::npos) << seen;
-  songGoesOn("after the video's options");
+  EXPECT_FALSE(prompt()) << seen;
+  songGoesOn("after the video's options and media");
 }
 
 }  // namespace
