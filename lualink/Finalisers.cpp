@@ -5,6 +5,7 @@
 #include "lualink/LuaNative.h"
 #include "lualink/LuaState.h"
 #include "lualink/Watchdog.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 
 namespace lualink {
@@ -176,6 +177,14 @@ void Finalisers::install(lua_State* L) {
   lua_setfield(L, LUA_GLOBALSINDEX, "newproxy");
   lua_pushcfunction(L, guardedRawset);
   lua_setfield(L, LUA_GLOBALSINDEX, "rawset");
+  // A script's `__gc` set on the file handles' metatable would run inside
+  // the collector, where no hook stops it: the metatable is not theirs to see.
+  luaL_getmetatable(L, LUA_FILEHANDLE);
+  if (lua_istable(L, -1)) {
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+  }
+  lua_pop(L, 1);
 }
 
 bool Finalisers::runPending(LuaState& state) {
@@ -183,6 +192,8 @@ bool Finalisers::runPending(LuaState& state) {
   state.finalisersPending = false;
   if (!L) return false;
   int top = lua_gettop(L);
+  // As the script the state belongs to, never as whoever runs the queue.
+  rt::PathGate::Script running(state.origin ? state.origin : rt::PathGate::none());
   Watchdog::Scope scope(state);
   takeQueue(L);
   if (lua_istable(L, -1)) runList(state, scope);
@@ -190,49 +201,16 @@ bool Finalisers::runPending(LuaState& state) {
   return scope.stopped();
 }
 
-void Finalisers::runAll(LuaState& state) {
+void Finalisers::dropAll(LuaState& state) {
   lua_State* L = state.get();
   if (!L) return;
-  int top = lua_gettop(L);
-  pushTable(L, &liveKey);
-  if (!lua_istable(L, -1)) {
-    lua_settop(L, top);
-    return;
-  }
-  {
-    Watchdog::Scope scope(state);
-    takeQueue(L);
-    runList(state, scope);
-    // Every object alive with a finaliser, gathered first: a finaliser may make more.
-    int live = lua_gettop(L);
-    pushTable(L, &finaliserKey);
-    int fins = live + 1;
-    lua_newtable(L);
-    int list = live + 2;
-    int n = 0;
-    lua_pushnil(L);
-    while (lua_next(L, live)) {
-      lua_pop(L, 1);
-      if (lua_getmetatable(L, -1)) {
-        lua_rawget(L, fins);
-        if (!lua_isnil(L, -1)) {
-          lua_rawseti(L, list, ++n);
-          lua_pushvalue(L, -1);
-          lua_rawseti(L, list, ++n);
-        } else {
-          lua_pop(L, 1);
-        }
-      }
-    }
-    lua_remove(L, fins);
-    runList(state, scope);
-  }
   // The collector finds nothing left to run when the state closes.
-  lua_pushlightuserdata(L, &finaliserKey);
-  lua_newtable(L);
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  for (char* key : {&finaliserKey, &queueKey}) {
+    lua_pushlightuserdata(L, key);
+    lua_newtable(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
   state.finalisersPending = false;
-  lua_settop(L, top);
 }
 
 }  // namespace lualink

@@ -7,10 +7,15 @@
 // script a stand-in for the object's metatable: what the script stores in it
 // goes into the real one, except `__gc`, which is kept aside while the real
 // metatable holds a small C function. When the collector calls that, the
-// object and its script finaliser are queued; the host runs the queue after
-// its next call into the state (`runPending`), and `runAll` finalises every
-// object still alive before the state closes. Both run inside a watchdog
-// scope, so a finaliser that never ends is stopped like any other call.
+// object and its script finaliser are queued; the host runs the queue at
+// the end of its next call into the state (`runPending`), inside that call's
+// watchdog scope and as the state's own script (its origin), so a finaliser
+// that never ends is stopped like any other call and acts with no more
+// rights than the script that set it. When the state closes no script
+// finaliser runs (`dropAll`): outside a call of its own nothing would hold
+// it to the script's rights or time. The io library's file handles keep
+// their metatable to themselves, so their own finaliser stays the
+// library's.
 #pragma once
 
 struct lua_State;
@@ -23,13 +28,15 @@ class PX_LUALINK_API Finalisers {
  public:
   Finalisers() = delete;
 
-  // Replaces `newproxy` and `rawset` of the state (after the base library is open).
+  // Replaces `newproxy` and `rawset` of the state and hides the io file
+  // handles' metatable (after the base and io libraries are open).
   static void install(lua_State* L);
-  // Runs the finalisers the collector queued; true when the watchdog stopped one.
+  // Runs the finalisers the collector queued, as the state's script; true
+  // when the watchdog stopped one.
   static bool runPending(LuaState& state);
-  // Runs the queued finalisers and those of every object still alive; none
-  // runs again afterwards. For the state's close.
-  static void runAll(LuaState& state);
+  // Forgets every script finaliser, queued or not: none runs afterwards.
+  // For the state's close.
+  static void dropAll(LuaState& state);
 };
 
 }  // namespace lualink

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "lualink/Convert.h"
+#include "lualink/Finalisers.h"
 #include "lualink/LuaNative.h"
 #include "lualink/Watchdog.h"
 #include "runtime/Array.h"
@@ -21,6 +22,8 @@ void LuaCallback::dispose() {
 
 rt::Value LuaCallback::call(rt::Args args) {
   if (!l || !l->isOpen() || ref == LUA_NOREF) return rt::Value();
+  // Code of another mod may not run this script's function with its own arguments.
+  rt::PathGate::checkCall(l->origin);
   rt::Ref<LuaState> keep = l;  // the function may close its own state
   // A state past one of its limits (its mod's time share among them) runs no more code.
   if (keep->exceeded() != LuaState::Limit::None) return rt::Value();
@@ -44,6 +47,7 @@ rt::Value LuaCallback::call(rt::Args args) {
       message = text && !text->empty() ? *text : Watchdog::statusText(status);
     }
     lua_settop(L, top);
+    if (keep->finalisersPending) Finalisers::runPending(*keep);
   }
   if (!message.empty()) RT_TRACE("Error on callback: " + message);
   return rt::Value();

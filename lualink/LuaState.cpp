@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "lualink/Finalisers.h"
+#include "lualink/Lua_helper.h"
 #include "lualink/Watchdog.h"
 #include "runtime/ClassBuilder.h"
 
@@ -16,6 +17,14 @@ char stateKey;
 size_t LuaState::memoryLimit = size_t(256) << 20;
 
 LuaState::~LuaState() { close(); }
+
+CallbackSlot& LuaState::ownSlot(std::string_view name) {
+  for (const auto& s : ownSlots_)
+    if (s->name == name) return *s;
+  ownSlots_.push_back(std::make_unique<CallbackSlot>());
+  ownSlots_.back()->name = std::string(name);
+  return *ownSlots_.back();
+}
 
 void* LuaState::allocate(void* ud, void* p, size_t osize, size_t nsize) noexcept {
   Memory& m = *static_cast<Memory*>(ud);
@@ -119,8 +128,8 @@ void LuaState::close() noexcept {
     closePending_ = true;
     return;
   }
-  // Script finalisers run now, as timed calls, not inside lua_close.
-  Finalisers::runAll(*this);
+  // No script finaliser runs inside lua_close, where nothing would stop it.
+  Finalisers::dropAll(*this);
   lua_State* L = L_;
   L_ = nullptr;
   lua_close(L);

@@ -27,7 +27,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/Object.h"
 #include "runtime/sys/ModBudget.h"
@@ -39,6 +42,8 @@ class ScriptAccount;
 struct lua_State;
 
 namespace lualink {
+
+struct CallbackSlot;
 
 class PX_LUALINK_API LuaState final : public rt::Object {
   RT_CLASS(LuaState, rt::Object)
@@ -111,6 +116,11 @@ class PX_LUALINK_API LuaState final : public rt::Object {
   // (set by its host; null for text).
   const std::string* origin = nullptr;
 
+  // The slot of a function only this state reaches (see
+  // Lua_helper::add_own_callback), made empty on first use; it lives as long
+  // as this object, so past the close of the state whose globals point at it.
+  CallbackSlot& ownSlot(std::string_view name);
+
  private:
   friend class Watchdog;
   static void* allocate(void* ud, void* p, size_t osize, size_t nsize) noexcept;
@@ -129,6 +139,7 @@ class PX_LUALINK_API LuaState final : public rt::Object {
   Limit exceeded_ = Limit::None;
   Memory memory_;
   rt::ModBudget::Share mod_{nullptr, true};  // used + host, in the mod's sum
+  std::vector<std::unique_ptr<CallbackSlot>> ownSlots_;
 };
 
 }  // namespace lualink

@@ -47,6 +47,13 @@ void Lua_helper::add_callback(lua_State* L, const std::string& name, rt::Ref<rt:
   if (L) LuaNative::add_callback_closure(L, s);
 }
 
+void Lua_helper::add_own_callback(LuaState& state, const std::string& name, rt::Ref<rt::Function> fn) {
+  CallbackSlot& s = state.ownSlot(name);
+  s.fn = std::move(fn);
+  s.stack = nullptr;
+  if (state.isOpen()) LuaNative::add_callback_closure(state.get(), s);
+}
+
 bool Lua_helper::remove_callback(lua_State* L, const std::string& name) {
   setShared(name, nullptr);
   if (L) LuaNative::remove_callback_global(L, name);

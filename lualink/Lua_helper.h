@@ -28,6 +28,8 @@ struct lua_State;
 
 namespace lualink {
 
+class LuaState;
+
 // Answers a call of `general` from the values on the Lua stack and returns
 // the number of results it pushed, or what LuaNative::invoke returns (it may
 // hand any call on to it).
@@ -55,6 +57,9 @@ class PX_LUALINK_API Lua_helper {
   // replacing any, and registers the global of that name in the state.
   static void add_callback(lua_State* L, const std::string& name, rt::Ref<rt::Function> fn,
                            StackEntry stack = nullptr);
+  // Stores the function for this state alone and registers the global of
+  // that name in it: no other state's function of that name changes.
+  static void add_own_callback(LuaState& state, const std::string& name, rt::Ref<rt::Function> fn);
   // Removes the name from the map and clears the state's global of it.
   static bool remove_callback(lua_State* L, const std::string& name);
   // The binding's own handler: the map's function of that name called with
@@ -71,8 +76,7 @@ class PX_LUALINK_API Lua_helper {
   static rt::Ref<rt::Function> find(std::string_view name);
   // The map as scripts read it: name to function (null entries included).
   static rt::Ref<rt::StringMap> callbacks();
-  // Sets a slot's function without registering any global (a per-script
-  // registration clears the shared entry this way).
+  // Sets a slot's function without registering any global.
   static void setShared(const std::string& name, rt::Ref<rt::Function> fn);
 
  private:

@@ -489,7 +489,7 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
                     [](const std::string& url, const std::string& target) {
                       // A script's call asks the player first (the program's own calls open at once).
                       if (std::optional<std::string> web = PxG::webURLToOpen(url))
-                        prism::Launcher::request(*web, [web = *web, target] { PxG::openURL(web, target); });
+                        prism::Launcher::requestAddress(*web, [web = *web, target] { PxG::openURL(web, target); });
                       else RT_TRACE("openURL: not opened, only http and https addresses open: " + url);
                     },
                     {V("_blank")})

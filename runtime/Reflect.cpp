@@ -6,7 +6,6 @@
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/ScriptView.h"
-#include "runtime/fs/PathGate.h"
 
 namespace rt::reflect {
 
@@ -34,23 +33,24 @@ Target targetOf(const Value& v) {
   }
 }
 
-// While a script's code runs, the members it may not reach are not there.
+// Unless the program's own code said it is the one asking, the members mods
+// may not reach are not there.
 const PropertyInfo* findProp(const Target& t, std::string_view name) {
   if (!t.cls) return nullptr;
   const PropertyInfo* p = t.cls->findProperty(name);
   if (!p || p->isStatic != t.statics) return nullptr;
-  return !PathGate::scriptRunning() || ScriptView::mayRead(*p, t.self) ? p : nullptr;
+  return ScriptView::trusted() || ScriptView::mayRead(*p, t.self) ? p : nullptr;
 }
 
 const MethodInfo* findMeth(const Target& t, std::string_view name) {
   if (!t.cls) return nullptr;
   const MethodInfo* m = t.cls->findMethod(name);
   if (!m || m->isStatic != t.statics) return nullptr;
-  return !PathGate::scriptRunning() || ScriptView::mayCall(*m, t.self) ? m : nullptr;
+  return ScriptView::trusted() || ScriptView::mayCall(*m, t.self) ? m : nullptr;
 }
 
 std::vector<std::string> reachable(const ClassInfo& c, std::vector<std::string> names, bool statics, Object* self) {
-  if (!PathGate::scriptRunning()) return names;
+  if (ScriptView::trusted()) return names;
   std::erase_if(names, [&](const std::string& n) { return !findProp(Target{&c, self, statics}, n); });
   return names;
 }
@@ -75,7 +75,7 @@ void write(const Value& target, std::string_view name, const Value& v, bool acce
   if (target.isNull()) throw NullReference();
   Target t = targetOf(target);
   if (const PropertyInfo* p = findProp(t, name)) {
-    if (PathGate::scriptRunning()) ScriptView::checkWrite(*p, t.self);
+    if (!ScriptView::trusted()) ScriptView::checkWrite(*p, t.self);
     return p->set(t.self, v, accessor);
   }
   raise(describe(target) + " has no field " + std::string(name));
@@ -180,12 +180,12 @@ bool isOfType(const Value& v, const ClassInfo& cls) noexcept {
 }
 
 Value createInstance(const ClassInfo& cls, Args args) {
-  if (PathGate::scriptRunning()) ScriptView::checkMake(cls);
+  if (!ScriptView::trusted()) ScriptView::checkMake(cls);
   return Value(cls.create(args));
 }
 
 Value createEmptyInstance(const ClassInfo& cls) {
-  if (PathGate::scriptRunning()) ScriptView::checkMake(cls);
+  if (!ScriptView::trusted()) ScriptView::checkMake(cls);
   return Value(cls.createEmpty());
 }
 

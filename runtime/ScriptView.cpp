@@ -5,6 +5,7 @@
 namespace rt {
 
 ScriptView::Policy ScriptView::policy_;
+int32_t ScriptView::trustedAt_ = -1;
 
 namespace {
 

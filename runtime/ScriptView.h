@@ -1,10 +1,12 @@
 // ScriptView: what mod scripts see of the reflection registry. The registry
-// stays whole: the program, its data loaders and the debugger console (the
-// player's own tool) reach every class and member. Mod scripts see one view
-// over it, which the program's policy decides (`install`) and which every
-// by-name door asks while a script's code runs (rt::PathGate::Script): the
-// runtime's `rt::reflect` functions and the TideScript evaluator's member
-// access. A member the view hides is absent to scripts (reads give null,
+// stays whole, but only the program's own code reaches all of it, and only
+// where it says so (`Program`): the debugger console run by the player, the
+// program's own files and objects. Every other by-name access sees one view
+// over it, which the program's policy decides (`install`): a script's code
+// (rt::PathGate::Script), and code with no one said to be behind it, which
+// may be acting on a mod's data (a chart's events, a note type, a watch
+// entry). The runtime's `rt::reflect` functions and the TideScript
+// evaluator's member access ask it. A member the view hides is absent to scripts (reads give null,
 // writes and calls fail as for a missing member); a read-only one cannot be
 // set; an own-mod one is reached only on the running script's own mod's
 // objects. Each member is judged once and its judgement kept with it.
@@ -13,6 +15,7 @@
 #include <string_view>
 
 #include "runtime/ClassInfo.h"
+#include "runtime/fs/PathGate.h"
 
 namespace rt {
 
@@ -27,6 +30,22 @@ class PX_RUNTIME_API ScriptView {
     // belongs to the mod of the script whose code runs now.
     bool (*own)(const Object* target) = nullptr;
   };
+  // While one lives, the by-name accesses of the code that opened it are
+  // the program's own: the whole registry. A script's code run inside it
+  // (a script frame opened since) sees the view again, as does code after it.
+  class Program {
+   public:
+    Program() noexcept : previous_(trustedAt_) { trustedAt_ = PathGate::depth(); }
+    ~Program() { trustedAt_ = previous_; }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+   private:
+    int32_t previous_;
+  };
+  // Whether the code that runs now is the program's own, said so (`Program`).
+  static bool trusted() noexcept { return trustedAt_ == PathGate::depth(); }
+
   // Set once at start-up, before any script runs; without one every member is open.
   static void install(const Policy& policy) noexcept { policy_ = policy; }
   static const Policy& policy() noexcept { return policy_; }
@@ -58,6 +77,7 @@ class PX_RUNTIME_API ScriptView {
   static ScriptAccess judge(const PropertyInfo& p) noexcept;
   static ScriptAccess judge(const MethodInfo& m) noexcept;
   static Policy policy_;
+  static int32_t trustedAt_;  // the script depth a Program scope was opened at; -1: none
 };
 
 }  // namespace rt

@@ -208,7 +208,14 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
   std::string id = localPath + "/" + name;
   init();
   auto found = all->find(id);
-  if (found != all->end()) return found->second;
+  if (found != all->end()) {
+    // Another mod's store is its own: a script neither reads, rewrites,
+    // flushes nor clears it.
+    const PxSharedObject& so = *found->second;
+    if (rt::PathGate::scriptRunning() && so.owner && !rt::PathGate::mayReach(so.owner))
+      throw prism::Error("the save \"" + name + "\" is another mod's: a script of that mod made it");
+    return found->second;
+  }
 
   if (hasDotDotSegment(localPath) || localPath.find('\0') != std::string::npos)
     throw prism::Error("../ not allowed in localPath");
@@ -278,6 +285,12 @@ int32_t PxSharedObject::flush(int32_t) {
 }
 
 void PxSharedObject::clear() {
+  // Emptying a save and deleting its file is for the mod that made it: a
+  // script does not wipe the game's own saves (PxG.save's store), or
+  // another mod's.
+  if (rt::PathGate::scriptRunning() && (!owner || !rt::PathGate::mayReach(owner)))
+    throw prism::Error("the save \"" + __name + "\" is not the script's to clear: " +
+                       (owner ? "another mod's script made it" : "the game made it"));
   data = rt::make<rt::Record>();
   std::string path = getPath(__localPath, __name);
   if (!insideSaveRoot(path)) return;

@@ -79,7 +79,8 @@ class PX_PIXIE_API PxSharedObject : public prism::SharedObject {
   bool unreadableFile = false;
   // Who made it: null for the program, else the script whose code ran
   // (rt::PathGate's origin). Its flush and clear act as that script,
-  // whoever calls them, the exit flush too.
+  // whoever calls them, the exit flush too. Only code of the mod that made it
+  // may clear it while a script runs (prism::Error otherwise).
   rt::PathGate::Origin owner = nullptr;
 };
 

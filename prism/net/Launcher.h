@@ -24,7 +24,12 @@ class PX_PRISM_API Launcher {
   // program's own calls open at once.
   using Ask = std::function<void(const std::string& shown, std::function<void()> open)>;
   static Ask ask;
+  // A folder (or any other thing) named by `shown`, which the player sees as
+  // one bounded line, control and direction characters replaced.
   static void request(const std::string& shown, std::function<void()> open);
+  // A web address: the player is shown its host alone (`hostOf`); an address
+  // without a valid host is not opened.
+  static void requestAddress(const std::string& address, std::function<void()> open);
 
   // A script's wish to fetch an address over the network. The player is
   // asked once per host a session (`askFetch`, which the program installs,
@@ -35,8 +40,15 @@ class PX_PRISM_API Launcher {
   static AskFetch askFetch;
   static void requestFetch(const std::string& address, std::function<void()> fetch,
                            std::function<void(const std::string& why)> refused);
-  // The host an address names ("" for none): lower case, without user or port.
+  // The host an address names, as the network reaches it and the player is
+  // shown it: lower case, without user or port, each label of other than
+  // ASCII in its IDNA form ("xn--..."), at most 253 characters. Empty when
+  // the address names no valid host (no scheme, control characters, spaces
+  // or other characters no host has, an overlong label).
   static std::string hostOf(const std::string& address);
+  // A text as one line a prompt may show: control and direction characters
+  // replaced, cut to a bounded length.
+  static std::string shownText(const std::string& text);
   // Forgets the answers of this session (tests).
   static void forgetHosts();
 };

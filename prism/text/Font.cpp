@@ -158,7 +158,8 @@ RT_REFLECT(Font, "prism.text.Font") {
       .staticMethod("fromFile", [](const std::string& p) { return rt::PathGate::allows(p) ? Font::fromFile(p) : nullptr; })
       .staticMethod("registerFont",
                     [](rt::Ref<Font> font) {
-                      // The face is read from the path the record holds, which a script may have set.
+                      // The face is read later from the path the record holds: one the
+                      // registering script may read (scripts cannot set it themselves).
                       if (font && !font->__path.empty() && !rt::PathGate::allows(font->__path)) return;
                       Font::registerFont(std::move(font));
                     })

@@ -16,6 +16,7 @@ namespace rt {
 
 PathGate::Check PathGate::check = nullptr;
 PathGate::Watch PathGate::watch = nullptr;
+PathGate::Reach PathGate::reach = nullptr;
 PathGate::Place PathGate::programPlace = nullptr;
 int32_t PathGate::depth_ = 0;
 PathGate::Origin PathGate::origin_ = nullptr;
@@ -113,6 +114,15 @@ void PathGate::reportUncaught(Origin origin, const char* message) {
 }
 
 const std::string PathGate::noOrigin_;
+
+void PathGate::refuseCall(Origin callee) {
+  if (reach(origin_, callee)) return;
+  const std::string caller = origin_ && !origin_->empty() ? *origin_ : std::string("code of no file");
+  const std::string text = "a function of " + (callee->empty() ? std::string("code of no file") : *callee) +
+                           " cannot be called by " + caller + ", a script of another mod";
+  RT_TRACE(text);
+  throw Exception(text);
+}
 
 PathGate::Decision PathGate::scriptWritePlace(const std::string& path) {
   Decision d = decide(path, Access::Write);

@@ -90,13 +90,38 @@ class PX_RUNTIME_API PathGate {
     Origin previous_;
   };
   static bool scriptRunning() noexcept { return depth_ > 0; }
+  // How many script frames are open (rt::ScriptView::Program compares it).
+  static int32_t depth() noexcept { return depth_; }
+
+  // Whose code may call whose. Every script's origin has an owner (the
+  // program installs `reach`, which knows them: a mod's scripts belong to
+  // that mod): a script's function that code of another owner calls runs
+  // only when `reach` allows the pair, else the call is refused with a
+  // message. The program's own calls (no script's code runs) always run.
+  using Reach = bool (*)(Origin caller, Origin callee);
+  static Reach reach;
+  // Throws rt::Exception when the code that runs now may not call a
+  // function of the script `callee`.
+  static void checkCall(Origin callee) {
+    if (depth_ > 0 && callee && callee != origin_ && reach) refuseCall(callee);
+  }
+  // Whether the code that runs now may reach the script `callee` (its
+  // functions, its variables): the same judgement, without throwing.
+  static bool mayReach(Origin callee) noexcept { return depth_ == 0 || reaches(origin_, callee); }
+  // Whether code of `caller` may reach the script `callee`.
+  static bool reaches(Origin caller, Origin callee) noexcept {
+    return !callee || callee == caller || !reach || reach(caller ? caller : none(), callee);
+  }
+
   // Runs `body` as the script `origin`. When no script's code ran at the
   // call (the program itself called a script's function: a timer, a tween,
   // a signal), an error of the body is handed to `uncaught` and the call
-  // gives null: a script's fault never unwinds the program's loop.
+  // gives null: a script's fault never unwinds the program's loop. Code of
+  // another owner may not call it (`checkCall`).
   template <class Body>
   static Value runAs(Origin origin, Body&& body) {
     if (depth_ > 0) {
+      checkCall(origin);
       Script running(origin);
       return body();
     }
@@ -147,6 +172,7 @@ class PX_RUNTIME_API PathGate {
   }
 
  private:
+  static void refuseCall(Origin callee);
   static Decision scriptWritePlace(const std::string& path);
   // The gated path of an allowed decision: for a read, its file opened
   // beneath its folder; nullopt and why when that file cannot be opened.

@@ -204,7 +204,7 @@ RT_STATIC_REFLECT(CoolUtil, "backend.CoolUtil") {
                     [](const std::string& site) {
                       std::optional<std::string> url = CoolUtil::siteToOpen(site);
                       if (!url) return CoolUtil::browserLoad(site);  // its refusal
-                      prism::Launcher::request(*url, [site] { CoolUtil::browserLoad(site); });
+                      prism::Launcher::requestAddress(*url, [site] { CoolUtil::browserLoad(site); });
                     })
       .staticMethod("openFolder",
                     [](const std::string& folder, bool absolute) {

@@ -5,6 +5,7 @@
 
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 
 namespace game {
@@ -17,8 +18,14 @@ RT_REFLECT(EventNoteRecord, "states.EventNoteRecord") {
       .constructor<double, std::string, rt::Value, rt::Value>({rt::Value(0.0), rt::Value(""), rt::Value(), rt::Value()});
 }
 
+EventNoteRecord::EventNoteRecord() : origin(rt::PathGate::current()) {}
+
 EventNoteRecord::EventNoteRecord(double strumTime, std::string event, rt::Value value1, rt::Value value2)
-    : strumTime(strumTime), event(std::move(event)), value1(std::move(value1)), value2(std::move(value2)) {}
+    : strumTime(strumTime),
+      event(std::move(event)),
+      value1(std::move(value1)),
+      value2(std::move(value2)),
+      origin(rt::PathGate::current()) {}
 
 std::string EventNoteRecord::text(const rt::Value& value) { return value.isNull() ? std::string() : value.toString(); }
 
@@ -41,7 +48,7 @@ bool chartValue(const rt::Value& v, rt::Value& out) {
 }  // namespace
 
 std::vector<rt::Ref<EventNoteRecord>> EventNoteRecord::fromEntry(const rt::Value& entry, double noteOffset,
-                                                                 const std::string& where) {
+                                                                 const std::string& where, const std::string* origin) {
   std::vector<rt::Ref<EventNoteRecord>> out;
   rt::Value time = entry.isArray() ? entry.at(0) : rt::Value();
   rt::Value triples = entry.isArray() ? entry.at(1) : rt::Value();
@@ -59,6 +66,7 @@ std::vector<rt::Ref<EventNoteRecord>> EventNoteRecord::fromEntry(const rt::Value
       continue;
     }
     out.push_back(rt::make<EventNoteRecord>(at, name.asString(), std::move(v1), std::move(v2)));
+    if (origin) out.back()->origin = origin;
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Paths.h"
@@ -110,6 +111,8 @@ void NoteTypesConfig::applyNoteTypeData(const rt::Value& note, const std::string
     const NoteTypeOverride* o = line.objectAs<NoteTypeOverride>();
     if (!o) continue;
     try {
+      // As the mod whose file (or script) it is; a line of no known maker as no one.
+      rt::PathGate::Script as(o->origin ? o->origin : rt::PathGate::none());
       applyOne(note, *o);
     } catch (const std::exception& e) {
       RT_TRACE("custom_notetypes/" + name + ".txt: " + StringTools::join(o->path(), ".") + ": " + e.what());
@@ -124,8 +127,16 @@ rt::Ref<rt::Array> NoteTypesConfig::loadNoteTypeData(const std::string& name) {
   if (const rt::Value* cached = noteTypesData->getPtr(name))
     if (cached->isArray()) return rt::Ref<rt::Array>(cached->asArray());
   auto list = rt::make<rt::Array>();
-  if (std::optional<std::string> text = Paths::getTextFromFile("custom_notetypes/" + name + ".txt"))
-    for (auto& line : parse(*text)) list->push(rt::Value(line));
+  const std::string key = "custom_notetypes/" + name + ".txt";
+  if (std::optional<std::string> text = Paths::getTextFromFile(key)) {
+    // The file it was read from, as getTextFromFile looks: a mod's, else the base game's.
+    const std::string mod = Paths::modFolders(Paths::confine(key));
+    const rt::PathGate::Origin from = rt::PathGate::originOf(Paths::present(mod) ? mod : "assets/shared/" + key);
+    for (auto& line : parse(*text)) {
+      line->origin = from;
+      list->push(rt::Value(line));
+    }
+  }
   noteTypesData->set(name, rt::Value(list));
   return list;
 }

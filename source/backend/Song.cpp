@@ -8,7 +8,9 @@
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/Record.h"
+#include "runtime/Weak.h"
 #include "runtime/fs/File.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Paths.h"
@@ -22,6 +24,22 @@ bool blank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // There and no folder, from one look at the path.
 bool isFile(const std::string& path) { return rt::FileSystem::exists(path) && !rt::FileSystem::isDirectory(path); }
+
+// The charts loadFromJson gave that still live, with the origin of their file.
+struct Loaded {
+  rt::Weak<rt::Object> chart;
+  const std::string* origin;
+};
+std::vector<Loaded>& loaded() {
+  static std::vector<Loaded> charts;
+  return charts;
+}
+
+void remember(const rt::Value& chart, const std::string& file) {
+  if (!chart.asObject()) return;
+  std::erase_if(loaded(), [](const Loaded& l) { return !l.chart.object(); });
+  loaded().push_back({rt::Weak<rt::Object>(chart.asObject()), rt::PathGate::originOf(file)});
+}
 
 // Whether a chart lacks a key: a record that does not have it, or an object whose field is null.
 bool lacks(const rt::Value& chart, std::string_view key) {
@@ -102,19 +120,28 @@ void Song::onLoadJson(const rt::Value& songJson) {
 rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& folder) {
   const std::string relative = "data/" + Paths::formatToSongPath(folder) + "/" + Paths::formatToSongPath(jsonInput) + ".json";
   std::optional<std::string> raw;
-  std::string modPath = Paths::modFolders(relative);
-  if (isFile(modPath)) {
-    raw = Paths::readLocation(modPath);
+  std::string from = Paths::modFolders(relative);
+  if (isFile(from)) {
+    raw = Paths::readLocation(from);
   } else {
-    std::string base = Paths::getPath(relative, "TEXT", std::nullopt, false);
-    if (isFile(base)) raw = rt::File::getContent(base);
-    else raw = keel::Assets::getText(base);
+    from = Paths::getPath(relative, "TEXT", std::nullopt, false);
+    if (isFile(from)) raw = rt::File::getContent(from);
+    else raw = keel::Assets::getText(from);
   }
   if (!raw) throw rt::Exception(relative + ": no such chart in the mod or base folders");
   rt::Value chart = parseChartText(*raw, relative);
   if (jsonInput != "events") StageData::loadDirectory(chart);
   onLoadJson(chart);
+  remember(chart, from);
   return chart;
+}
+
+const std::string* Song::originOf(const rt::Value& chart) {
+  const rt::Object* o = chart.asObject();
+  if (!o) return nullptr;
+  for (const Loaded& l : loaded())
+    if (l.chart.object() == o) return l.origin;
+  return nullptr;
 }
 
 }  // namespace game

@@ -58,6 +58,11 @@ class PX_GAME_API Song : public rt::Object {
   // Throws rt::Exception with `file` in the message. No conversion is done.
   static rt::Value parseChartText(std::string_view text, const std::string& file);
 
+  // The script origin (rt::PathGate::Origin) of the file a chart that
+  // `loadFromJson` gave was read from: what its events run as. Null for a
+  // chart it did not give (one a script made, say), or one gone.
+  static const std::string* originOf(const rt::Value& chart);
+
   // A key of a chart as loading gives it (a parsed record or a Song): null
   // when the chart has no such key or is no chart.
   static rt::Value key(const rt::Value& chart, std::string_view name);

@@ -144,8 +144,11 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
   }
 
   setGlobals(script);
+  // The functions scripts made for every later script: a script gets those
+  // of its own mod (and of the base game's scripts) only, each as its own.
   for (const auto& [key, fn] : customFunctions->entries())
-    if (fn.isFunction()) addCallback(key.toString(), rt::Ref<rt::Function>(fn.asFunction()));
+    if (fn.isFunction() && rt::PathGate::reaches(sandboxOrigin_ ? sandboxOrigin_ : rt::PathGate::none(), fn.asFunction()->origin()))
+      addLocalCallback(key.toString(), rt::Ref<rt::Function>(fn.asFunction()));
   registerCore();
   DiscordClient::addLuaCallbacks(Value(this));
   Achievements::addLuaCallbacks(Value(this));
@@ -216,6 +219,11 @@ std::optional<std::string> BravioLua::load(const std::string& given) {
     lualink::Watchdog::Scope scope(*lua);
     status = luaL_loadbufferx(L, source.data(), source.size(), chunk.c_str(), "t");
     if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status == 0 && lua->finalisersPending && lualink::Finalisers::runPending(*lua)) {
+      lua_settop(L, 0);
+      lua_pushstring(L, ("a finaliser " + lualink::Watchdog::messageFor(*lua)).c_str());
+      status = LUA_ERRRUN;
+    }
   }
   if (status != 0) {
     std::optional<std::string> text = lualink::LuaNative::stack_text(L, 1);
@@ -418,8 +426,9 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
         result = Convert::fromLua(L, -1);
       }
       lua_settop(L, top);
+      // What the collector queued runs in this call's frame and budget.
+      if (keep->finalisersPending && lualink::Finalisers::runPending(*keep)) stopped = true;
     }
-    if (keep->finalisersPending && lualink::Finalisers::runPending(*keep)) stopped = true;
     // A limit met during the call (memory, or its share of the frame time) stops the script too.
     if (keep->exceeded() != lualink::LuaState::Limit::None) stopped = true;
     if (lualink::LuaNative::hasPendingException())
@@ -508,8 +517,7 @@ void BravioLua::release() {
   lua->close();
   lua = nullptr;
   if (!tidescript.isNull()) {
-    if (rt::ClassInfo* c = rt::reflect::classOf(tidescript); c && c->findMethod("destroy"))
-      rt::reflect::callMethod(tidescript, "destroy", {});
+    if (auto* t = tidescript.objectAs<TideScript>()) t->destroy();
     tidescript = Value();
   }
 }
@@ -581,9 +589,10 @@ bool BravioLua::initLuaShader(const std::string& name, int32_t) {
 }
 
 void BravioLua::addLocalCallback(const std::string& name, rt::Ref<rt::Function> fn) {
-  callbacks_[name] = std::move(fn);
-  lualink::Lua_helper::setShared(name, nullptr);
-  if (lua) lualink::LuaNative::add_callback_closure(lua->get(), lualink::Lua_helper::slot(name));
+  callbacks_[name] = fn;
+  // This state's global alone: the shared function of that name stays every
+  // other script's (another mod's among them).
+  if (lua) lualink::Lua_helper::add_own_callback(*lua, name, std::move(fn));
 }
 
 void BravioLua::addCallback(const std::string& name, rt::Ref<rt::Function> fn, lualink::StackEntry stack) {

@@ -85,7 +85,8 @@ class PX_GAME_API BravioLua final : public ScriptHost {
   static std::optional<std::string> findScript(const std::string& scriptFile, const std::string& ext = ".lua");
   bool initLuaShader(const std::string& name, int32_t glslVersion = 120);
 
-  // A function only this script reaches (hides a shared one of that name).
+  // A function only this script reaches (in place of a shared one of that
+  // name, for this script alone).
   void addLocalCallback(const std::string& name, rt::Ref<rt::Function> fn);
   // A function of the shared map (with its stack entry, if any), and the
   // global of it in this state.

@@ -22,6 +22,7 @@
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/ScriptFile.h"
 #include "source/kelvolua/ScriptFileSystem.h"
+#include "runtime/fs/PathGate.h"
 #include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/ScriptSandbox.h"
 #include "source/states/PlayState.h"
@@ -38,10 +39,13 @@ namespace {
 
 rt::StringMap& saves() { return *luaapi::play().modchartSaves; }
 
-// The open save of a name; the function's message when there is none.
+// The open save of a name; the function's message when there is none. A
+// save another mod's script opened is that mod's: refused with a message.
 pixie::PxSave* openSave(const char* func, const std::string& name) {
   auto* save = saves().get(Value(name)).objectAs<pixie::PxSave>();
   if (!save) trace(std::string(func) + ": Save file not initialized: " + name);
+  else if (save->_sharedObject && !rt::PathGate::mayReach(save->_sharedObject->owner))
+    throw rt::Exception(std::string(func) + ": " + name + " is a save of another mod");
   return save;
 }
 

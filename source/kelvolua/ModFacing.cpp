@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "pixie/util/PxSave.h"
+#include "pixie/util/PxSharedObject.h"
 #include "runtime/ScriptView.h"
 #include "runtime/fs/PathGate.h"
 #include "source/backend/Mods.h"
@@ -121,6 +123,36 @@ constexpr Rule kRules[] = {
     {"prism.net.SharedObject", "__localPath", A::Read},
     {"prism.net.SharedObject", "__name", A::Read},
     {"pixie.util.PxSave", "_sharedObject", A::Read},
+    // A save and its store are their maker's mod's (the game's are anyone's):
+    // another mod's is neither read, written, flushed nor cleared.
+    {"prism.net.SharedObject", "*", A::Own},
+    {"prism.net.SharedObject", "resolveClass", A::Full},
+    {"pixie.util.PxSharedObject", "*", A::Own},
+    {"pixie.util.PxSharedObject", "exists", A::Full},
+    {"pixie.util.PxSharedObject", "getData", A::Full},
+    {"pixie.util.PxSharedObject", "getDefaultLocalPath", A::Full},
+    {"pixie.util.PxSharedObject", "getLegacyPath", A::Full},
+    {"pixie.util.PxSharedObject", "getLocal", A::Full},
+    {"pixie.util.PxSharedObject", "getPath", A::Full},
+    {"pixie.util.PxSharedObject", "init", A::Full},
+    {"pixie.util.PxSharedObject", "legacyExists", A::Full},
+    {"pixie.util.PxSharedObject", "newExists", A::Full},
+    {"pixie.util.PxSharedObject", "onExit", A::Full},
+    {"pixie.util.PxSave", "*", A::Own},
+    {"pixie.util.PxSave", "hasInvalidChars", A::Full},
+    {"pixie.util.PxSave", "validate", A::Full},
+    {"pixie.util.PxSave", "validateAndWarn", A::Full},
+    // What every save's name is cleaned of.
+    {"pixie.util.PxSave", "invalidChars", A::Read},
+    // Places the program opens or loads later, on the player's pick or in
+    // its own frame, with its own rights: a script would have the game open
+    // an address or a file of its choosing as the game's own.
+    {"states.MainMenuState", "donateURL", A::Read},
+    {"states.OutdatedState", "releasesURL", A::Read},
+    {"pixie.addons.transition.TransitionFade", "GRADIENT_PATH", A::Read},
+    {"prism.text.Font", "__path", A::Read},
+    // Sets the current mod to a week's folder, which a script names.
+    {"backend.WeekData", "setDirectoryFromWeek", A::Hidden},
     // Setting the facade up again makes new input managers and binds the
     // player's save: the program's start-up, not a mod's.
     {"pixie.PxG", "init", A::Hidden},
@@ -148,6 +180,9 @@ constexpr Rule kRules[] = {
     {"pixie.PxG", "touches", A::Read},
     {"pixie.PxG", "gamepads", A::Read},
     {"pixie.PxG", "VERSION", A::Read},
+    // An expression the watch window evaluates is the player's console code:
+    // a mod watches its values and fields, never console code.
+    {"pixie.system.frontEnds.WatchFrontEnd", "addExpression", A::Hidden},
     // Puts a script's Lua functions into whichever Lua script it is given.
     {"kelvolua.ShaderFunctions", "implement", A::Hidden},
     // The rows' links are opened when the player picks a row.
@@ -234,6 +269,12 @@ std::string ModFacing::modOf(std::string_view origin) {
   return "mods/" + folder;
 }
 
+bool ModFacing::mayReach(const std::string& caller, const std::string& callee) {
+  const std::string mine = modOf(caller), theirs = modOf(callee);
+  // Code of no file has no rights to lend: anyone may run it.
+  return mine == theirs || theirs.empty() || theirs == "assets" || mine == "assets";
+}
+
 bool ModFacing::ownMod(const rt::Object* target) noexcept {
   if (!target) return false;
   std::string theirs;
@@ -246,6 +287,14 @@ bool ModFacing::ownMod(const rt::Object* target) noexcept {
       if (v->interp && v->interp->origin) theirs = modOf(*v->interp->origin);
     } else if (const auto* host = target->as<ScriptHost>()) {
       theirs = modOf(host->get_origin());
+    } else if (const auto* save = target->as<pixie::PxSave>()) {
+      // A save is its store's; one bound to none holds nothing of anyone's.
+      return !save->_sharedObject || rt::PathGate::mayReach(save->_sharedObject->owner);
+    } else if (const auto* store = target->as<pixie::PxSharedObject>()) {
+      // The game's stores (no maker) are anyone's; a script's, its mod's and the base game's.
+      return rt::PathGate::mayReach(store->owner);
+    } else if (target->as<prism::SharedObject>()) {
+      return true;
     } else {
       return false;
     }

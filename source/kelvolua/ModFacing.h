@@ -15,7 +15,8 @@
 // - Members that bear trust are absent or read-only: the mod lists and the
 //   current mod, the scripts' shared variables, the window's size, place and
 //   calls, the application's quit; a script object's members are reached
-//   on the running script's own mod's scripts only.
+//   on the running script's own mod's scripts only, and a save's (and its
+//   store's) on the saves its own mod's scripts or the game made.
 //
 // The test `ModFacing.EveryReachedMemberIsListed` walks every reflected class
 // and member and holds the view to the list in `docs/mod-facing.txt`.
@@ -39,8 +40,15 @@ class PX_GAME_API ModFacing {
   static bool mayMake(const rt::ClassInfo& cls) noexcept;
   // What a script may do with a member that `owner` declares.
   static rt::ScriptAccess member(const rt::ClassInfo& owner, std::string_view name, bool method, bool isStatic) noexcept;
-  // Whether a script object belongs to the mod of the script whose code runs now.
+  // Whether a script object, or a save or save store, belongs to the mod of
+  // the script whose code runs now (the game's saves belong to every mod).
   static bool ownMod(const rt::Object* target) noexcept;
+  // Whether code of the script `caller` may reach the script `callee` (call
+  // its functions, read or set its variables): a mod's scripts reach their
+  // own mod's, and every script the base game's (and the base game's scripts
+  // every script); code of no file, which has no rights to lend, is reached
+  // by all and reaches only its like.
+  static bool mayReach(const std::string& caller, const std::string& callee);
   // The mod a script file belongs to, as the write checks take it: "mods/<folder>"
   // for a mod, "mods" for the mods root's shared folders, "assets" for the game's
   // own scripts; empty for no file.

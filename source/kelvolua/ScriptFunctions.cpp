@@ -7,6 +7,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/GameLink.h"
@@ -36,6 +37,19 @@ std::vector<rt::Ref<BravioLua>> luaScripts() {
     for (const Value& v : list->items)
       if (BravioLua* s = v.objectAs<BravioLua>()) out.emplace_back(s);
   return out;
+}
+
+// The running Lua script of that resolved path that the calling script may
+// reach (its own mod's, or the base game's); null when none runs. One of
+// another mod's is refused with a message.
+rt::Ref<BravioLua> reachable(const char* func, const std::string& path) {
+  for (const auto& s : luaScripts()) {
+    if (s->scriptName != path) continue;
+    if (!rt::PathGate::mayReach(s->sandboxOrigin()))
+      throw rt::Exception(std::string(func) + ": " + path + " is a script of another mod");
+    return s;
+  }
+  return nullptr;
 }
 
 // The exclusion list of a per-script function: the given list (texts) with
@@ -99,12 +113,10 @@ void ScriptFunctions::implement(BravioLua& lua) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0));
     if (!path) return Value();
     Value args = list(a, 2);
-    for (const auto& s : luaScripts())
-      if (s->scriptName == *path) {
-        if (args.isArray()) s->invoke(text(a, 1), rt::Args(args.asArray()->items));
-        else s->invoke(text(a, 1));
-        break;
-      }
+    if (rt::Ref<BravioLua> s = reachable("callScript", *path)) {
+      if (args.isArray()) s->invoke(text(a, 1), rt::Args(args.asArray()->items));
+      else s->invoke(text(a, 1));
+    }
     return Value();
   }));
   // lua getGlobalFromScript: Gives a global (a number, text or flag) of the running Lua script of that file.
@@ -112,8 +124,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0));
     if (!path) return Value();
     std::string global = text(a, 1);
-    for (const auto& s : luaScripts()) {
-      if (s->scriptName != *path) continue;
+    if (rt::Ref<BravioLua> s = reachable("getGlobalFromScript", *path)) {
       lua_State* L = s->state();
       if (!L) return Value();
       lua_pushlstring(L, global.data(), global.size());
@@ -138,8 +149,10 @@ void ScriptFunctions::implement(BravioLua& lua) {
   lua.addCallback("setGlobalFromScript", fn("setGlobalFromScript", [](rt::Args a) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0));
     if (!path) return Value();
+    // Every copy of the script: each must be one the caller may reach.
+    reachable("setGlobalFromScript", *path);
     for (const auto& s : luaScripts())
-      if (s->scriptName == *path) s->set(text(a, 1), at(a, 2));
+      if (s->scriptName == *path && rt::PathGate::mayReach(s->sandboxOrigin())) s->set(text(a, 1), at(a, 2));
     return Value();
   }));
   // lua isRunning: Tells whether the Lua script of that file is running.
@@ -205,12 +218,11 @@ void ScriptFunctions::implement(BravioLua& lua) {
     std::string given = text(a, 0);
     std::optional<std::string> path = BravioLua::findScript(given);
     if (path && !flag(a, 1, false))
-      for (const auto& s : luaScripts())
-        if (s->scriptName == *path) {
-          s->stop();
-          RT_TRACE("Closing script " + s->scriptName);
-          return Value(true);
-        }
+      if (rt::Ref<BravioLua> s = reachable("removeLuaScript", *path)) {
+        s->stop();
+        RT_TRACE("Closing script " + s->scriptName);
+        return Value(true);
+      }
     trace("removeLuaScript: Script " + given + " isn't running!", kRed);
     return Value(false);
   }));

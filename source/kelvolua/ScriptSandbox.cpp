@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "keel/System.h"
 #include "pixie/PxG.h"
@@ -44,12 +46,33 @@ bool below(const fs::path& p, const fs::path& root) {
   return true;
 }
 
+// The path with "." parts, doubled and trailing slashes gone and each ".."
+// taking the part before it ("a/b/" and "a/b" are the same place). Made on
+// the text: the library's own normalising leaves a path broken when an
+// allocation fails half way, and every open the program makes passes here.
 fs::path normal(const fs::path& p) {
-  fs::path n = p.lexically_normal();
-  // "a/b/" and "a/b" are the same place.
-  if (!n.empty() && n.filename().empty()) n = n.parent_path();
-  return n;
+  const std::string& text = p.native();
+  const bool absolute = !text.empty() && text[0] == '/';
+  std::vector<std::string_view> parts;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view part = std::string_view(text).substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") parts.pop_back();
+    else if (part != ".." || !absolute) parts.push_back(part);
+  }
+  std::string out = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += '/';
+    out += parts[i];
+  }
+  return fs::path(out.empty() ? std::string(".") : std::move(out));
 }
+
+// `base` joined with `sub` (a relative path, or one part), as `normal` takes it.
+fs::path joined(const fs::path& base, const fs::path& sub) { return fs::path(base.native() + "/" + sub.native()); }
 
 std::string saveRoot() {
   if (ScriptSandbox::saveFolder) return ScriptSandbox::saveFolder();
@@ -119,7 +142,7 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
   if (!Paths::isConfinedKey(rel)) return refuse("climbs out of its folder with \"..\"");
   fs::path cwd = fs::current_path(ec);
   if (ec) return refuse("(no working folder)");
-  fs::path target = normal(given.is_absolute() ? given : cwd / given);
+  fs::path target = normal(given.is_absolute() ? given : joined(cwd, given));
 
   // A mod's script writes only inside its own mod's folder (and the save
   // folder): other mods, the mod list and the mod folders themselves stay as
@@ -130,10 +153,10 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
   // function it made) has no place of its own to write to.
   if (access == Access::Write && origin.empty() && rt::PathGate::scriptRunning())
     return refuse("is written by script code of no file of its own, which may not write");
-  const fs::path mods = normal(cwd / "mods"), assets = normal(cwd / "assets");
+  const fs::path mods = normal(joined(cwd, "mods")), assets = normal(joined(cwd, "assets"));
   const std::string saveText = saveRoot();
   const fs::path save = saveText.empty() ? fs::path() : normal(fs::path(saveText));
-  const fs::path from = origin.empty() ? fs::path() : normal(fs::path(origin).is_absolute() ? fs::path(origin) : cwd / origin);
+  const fs::path from = origin.empty() ? fs::path() : normal(fs::path(origin).is_absolute() ? fs::path(origin) : joined(cwd, origin));
   const bool scriptWrites = access == Access::Write && !origin.empty();
   const bool modScript = scriptWrites && below(from, mods);
 
@@ -180,7 +203,7 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
     if (!modsRoot) return refuse("(" + why + ")");
     rt::Folder::Handle own = modsRoot->sub(first, &why, false);
     if (!own && errno != ENOENT) return refuse("lies in a mod folder that is a link, which its scripts write nothing through");
-    return grant(std::move(own), rest(target, mods / first), why);
+    return grant(std::move(own), rest(target, joined(mods, first)), why);
   }
   if (!save.empty() && below(target, save)) return grant(folderOf(save, false, why), rest(target, save), why);
   if (modScript) return refuse("is outside the script's own mod folder and the save folder");
@@ -225,8 +248,8 @@ rt::PathGate::Decision ScriptSandbox::programPlace(std::string_view path) {
   const fs::path cwd = fs::current_path(ec);
   const fs::path given{std::string(path.substr(0, path.find('\0')))};
   if (!ec && !given.empty()) {
-    const fs::path target = normal(given.is_absolute() ? given : cwd / given);
-    const fs::path mods = normal(cwd / "mods");
+    const fs::path target = normal(given.is_absolute() ? given : joined(cwd, given));
+    const fs::path mods = normal(joined(cwd, "mods"));
     // A mod's files are hostile input whoever acts on them: the program's
     // reads, an editor's saves into a mod, a listing of a mod's folder.
     if (below(target, mods))
@@ -241,6 +264,14 @@ void ScriptSandbox::install() {
   rt::PathGate::check = [](std::string_view path, rt::PathGate::Access access) {
     Grant g = check(path, access == rt::PathGate::Access::Write ? Access::Write : Access::Read);
     return rt::PathGate::Decision{g.error, std::move(g.root), std::move(g.below)};
+  };
+  // A script's function runs for code of its own mod (or of the base game) only.
+  rt::PathGate::reach = [](rt::PathGate::Origin caller, rt::PathGate::Origin callee) {
+    try {
+      return ModFacing::mayReach(*caller, *callee);
+    } catch (...) {
+      return false;
+    }
   };
   prism::Launcher::ask = askToOpen;
   prism::Launcher::askFetch = askToFetch;

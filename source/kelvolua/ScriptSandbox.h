@@ -28,8 +28,12 @@
 //   script binding itself cannot be named; what scripts see of the classes
 //   they reach is ModFacing's view.
 // - An address or a folder a script asks to open opens only once the player
-//   says yes in a Prompt that names it; a script reaches a host over the
-//   network only once the player allowed that host for the session.
+//   says yes in a Prompt that names it (an address by its host alone); a
+//   script reaches a host over the network only once the player allowed that
+//   host for the session.
+// - A script's function runs for code of its own mod or of the base game
+//   only (rt::PathGate::reach): another mod's code cannot call it with
+//   arguments of its own.
 // - Reflected methods that open a path their caller gives (raw image, sound,
 //   font, video and data loaders) ask the same decision through rt::PathGate
 //   once `install` has run, so both script languages meet it.

@@ -322,8 +322,12 @@ void TideScript::preset() {
         Value f = at(a, 1);
         auto* body = f.isFunction() ? static_cast<rt::Function*>(f.asObject()) : nullptr;
         rt::Ref<rt::Function> callback(body);
+        // Each of its own mod's Lua scripts gets it as its own: another mod's
+        // function of that name stays as it is.
         for (const Value& entry : playState().scripts.luaArray->items)
-          if (BravioLua* lua = entry.objectAs<BravioLua>(); lua && lua->lua && !lua->closed) lua->addCallback(name, callback);
+          if (BravioLua* lua = entry.objectAs<BravioLua>();
+              lua && lua->lua && !lua->closed && rt::PathGate::mayReach(lua->sandboxOrigin()))
+            lua->addLocalCallback(name, callback);
         BravioLua::customFunctions->set(Value(name), f);
         return Value();
       }));
@@ -336,6 +340,8 @@ void TideScript::preset() {
           luaTrace("createCallback (" + name + "): 3rd argument is null");
           return Value();
         }
+        if (!rt::PathGate::mayReach(lua->sandboxOrigin()))
+          throw rt::Exception("createCallback (" + name + "): " + lua->name() + " is a script of another mod");
         Value f = at(a, 1);
         lua->addLocalCallback(name, rt::Ref<rt::Function>(f.isFunction() ? static_cast<rt::Function*>(f.asObject()) : nullptr));
         return Value();

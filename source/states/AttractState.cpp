@@ -98,7 +98,8 @@ RT_REFLECT(AttractState, "states.AttractState") {
       .method("update", &AttractState::update)
       .method("loadVideoNative",
               [](AttractState& s, const std::string& path) {
-                if (std::optional<rt::GatedPath> g = rt::PathGate::pass(path)) s.loadVideoNative(g->path());
+                // Judged here; the video opens the path it is given once more, through the gate while a script runs.
+                if (rt::PathGate::allows(path)) s.loadVideoNative(path);
               })
       .method("playVideoNative", &AttractState::playVideoNative)
       .method("onAttractEnd", &AttractState::onAttractEnd)

@@ -319,8 +319,11 @@ class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public Sta
   void eventPushedUnique(EventNoteRecord* event);
   double eventEarlyTrigger(EventNoteRecord* event);
   void checkEventNote();
+  // `origin`: the script origin (rt::PathGate::Origin) the event's by-name
+  // work runs as, a chart's event its chart file's; null: as the code that
+  // runs now (a script that triggers one).
   void triggerEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
-                    double strumTime);
+                    double strumTime, const std::string* origin = nullptr);
 
   // ---- Song start, timing and end ----
   void startSong();
@@ -457,7 +460,7 @@ class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public Sta
   void countdownTick(pixie::PxTimer& timer);
   // A built-in event's own effect; false when its values were unreadable.
   bool builtInEvent(const std::string& name, const std::string& value1, const std::string& value2,
-                    std::optional<double>& flValue1, std::optional<double>& flValue2);
+                    std::optional<double>& flValue1, std::optional<double>& flValue2, const std::string* origin);
   void changeCharacter(int32_t side, const std::string& name);
   // A note callback: the Lua scripts get the note's index, lane, type and
   // sustain flag, then the TideScripts the note itself.

@@ -9,6 +9,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Conductor.h"
 #include "source/objects/Character.h"
@@ -79,16 +80,17 @@ void PlayState::checkEventNote() {
   while (eventNotes) {
     rt::Ref<EventNoteRecord> next = events_.due(*eventNotes, Conductor::songPosition);
     if (!next) return;
+    // The chart's event acts as its chart's mod; one of no known maker as no one.
     triggerEvent(next->event, EventNoteRecord::text(next->value1), EventNoteRecord::text(next->value2),
-                 next->strumTime);
+                 next->strumTime, next->origin ? next->origin : rt::PathGate::none());
     if (eventNotes) events_.fired(*eventNotes, next.get());
   }
 }
 
 void PlayState::triggerEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
-                             double strumTime) {
+                             double strumTime, const std::string* origin) {
   std::optional<double> f1 = EventValues::number(value1), f2 = EventValues::number(value2);
-  if (EventValues::isBuiltIn(eventName) && !builtInEvent(eventName, value1, value2, f1, f2))
+  if (EventValues::isBuiltIn(eventName) && !builtInEvent(eventName, value1, value2, f1, f2, origin))
     RT_TRACE("Chart event \"" + eventName + "\" at " + rt::floatToString(strumTime) + " ms skipped: its values (\"" +
              value1 + "\", \"" + value2 + "\") are not what it needs");
   stagesFunc([&](BaseStage& stage) { stage.eventCalled(eventName, value1, value2, f1, f2, strumTime); });
@@ -123,7 +125,7 @@ void holdAnimation(Character* c, const std::string& anim, double hold) {
 }  // namespace
 
 bool PlayState::builtInEvent(const std::string& name, const std::string& value1, const std::string& value2,
-                             std::optional<double>& f1, std::optional<double>& f2) {
+                             std::optional<double>& f1, std::optional<double>& f2, const std::string* origin) {
   pixie::PxCamera* cam = PxG::camera.get();
   if (name == "Hey!") {
     if (EV::unreadable(value2)) return false;
@@ -197,6 +199,10 @@ bool PlayState::builtInEvent(const std::string& name, const std::string& value1,
                 *f2 / playbackRate, pixie::PxEase::func(&pixie::PxEase::linear));
     }
   } else if (name == "Set Property") {
+    // The by-name door as the event's maker: what that mod's scripts may
+    // set, nothing more, and its writes held to that mod.
+    std::optional<rt::PathGate::Script> as;
+    if (origin) as.emplace(origin);
     try {
       std::vector<std::string> path = rt::StringTools::split(value1, ".");
       Value target(this);

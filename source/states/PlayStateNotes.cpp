@@ -15,6 +15,7 @@
 #include "prism/events/KeyboardEvent.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
 #include "source/backend/DiscordClient.h"
@@ -32,6 +33,17 @@ namespace game {
 
 using namespace play;
 using pixie::PxInputState;
+
+namespace {
+
+// What a chart's events act as: the file it was read from, or no one when
+// that is not known (a chart a script made).
+const std::string* fileOrigin(const rt::Value& chart) {
+  const std::string* origin = Song::originOf(chart);
+  return origin ? origin : rt::PathGate::none();
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Note generation and receptors
@@ -87,7 +99,8 @@ void PlayState::generateSong(const std::string&) {
       Value entries = file.get("events");
       if (entries.isArray())
         for (const Value& entry : rt::Ref<rt::Array>(entries.asArray())->items)
-          for (auto& event : EventNoteRecord::fromEntry(entry, ClientPrefs::data->noteOffset, "events.json of " + curSong))
+          for (auto& event : EventNoteRecord::fromEntry(entry, ClientPrefs::data->noteOffset, "events.json of " + curSong,
+                                                        fileOrigin(file)))
             pushEvent(event);
     } catch (const std::exception& e) {
       RT_TRACE("The events file of " + curSong + " is not used: " + e.what());
@@ -107,7 +120,8 @@ void PlayState::generateSong(const std::string&) {
   Value events = song.get("events");
   if (events.isArray())
     for (const Value& entry : rt::Ref<rt::Array>(events.asArray())->items)
-      for (auto& event : EventNoteRecord::fromEntry(entry, ClientPrefs::data->noteOffset, "the chart of " + curSong))
+      for (auto& event : EventNoteRecord::fromEntry(entry, ClientPrefs::data->noteOffset, "the chart of " + curSong,
+                                                    fileOrigin(song)))
         pushEvent(event);
 
   std::stable_sort(queue.begin(), queue.end(), [](const Value& a, const Value& b) {

@@ -1,11 +1,15 @@
 #include "source/vidkit/PxVideo.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <functional>
 
 #include "runtime/ClassBuilder.h"
-#include "runtime/fs/FileSystem.h"
+#include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
 #include "runtime/fs/PathGate.h"
 #include "source/vidkit/VlcLibrary.h"
@@ -24,9 +28,58 @@ constexpr unsigned kMaxSide = 8192;
 // that exists because the instance does.
 const VlcLibrary& vlc() { return *VlcLibrary::get(); }
 
-std::string mediaOption(const std::string& option) { return option.empty() || option[0] == ':' ? option : ":" + option; }
+// The text of a given option as the log shows it: one line, bounded.
+std::string shownOption(const std::string& option) {
+  std::string out;
+  for (char c : option.substr(0, 80)) out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  return option.size() > 80 ? out + "..." : out;
+}
+
+// The repeat count of an "input-repeat=N" option (a leading colon allowed),
+// or -1 when the text is anything else.
+int32_t repeatCount(std::string_view option) {
+  if (!option.empty() && option[0] == ':') option.remove_prefix(1);
+  constexpr std::string_view key = "input-repeat=";
+  if (!option.starts_with(key)) return -1;
+  option.remove_prefix(key.size());
+  if (option.empty() || option.size() > 6) return -1;
+  int32_t n = 0;
+  for (char c : option) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// Whether the text names an address ("scheme://..."), which libVLC would
+// fetch, rather than a file.
+bool isAddress(std::string_view text) {
+  const size_t colon = text.find("://");
+  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (char c : text.substr(0, colon))
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+  return true;
+}
 
 }  // namespace
+
+std::vector<std::string> PxVideo::mediaOptions(const rt::Value& options) {
+  std::vector<rt::Value> given;
+  if (rt::Array* list = options.isArray() ? options.asArray() : nullptr) given = list->items;
+  else if (!options.isNull()) given.push_back(options);
+  std::vector<std::string> out;
+  for (const rt::Value& o : given) {
+    const std::string text = o.isString() ? o.asString() : o.toString();
+    const int32_t repeat = o.isString() ? repeatCount(text) : -1;
+    if (repeat < 0) {
+      RT_TRACE("Video option not used (a video takes only \"input-repeat=N\"): " + shownOption(text));
+      continue;
+    }
+    // The option text is the kit's own, made from the number.
+    out.push_back(":input-repeat=" + std::to_string(repeat));
+  }
+  return out;
+}
 
 PxVideo::PxVideo() {
   onEndReached = rt::make<pixie::PxSignal0>();
@@ -71,7 +124,7 @@ void PxVideo::fail(const std::string& message) {
   endPending_ = true;
 }
 
-bool PxVideo::load(const std::string& path, const rt::Value& options) {
+bool PxVideo::begin(const std::string& path) {
   release();
   path_ = path;
   error_.clear();
@@ -80,30 +133,54 @@ bool PxVideo::load(const std::string& path, const rt::Value& options) {
   errored_ = false;
   framesDecoded_ = 0;
   frameNumber_ = 0;
-  if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) {
-    fail("Video not found: " + path);
+  if (isAddress(path)) {
+    fail("Video not played: " + shownOption(path) + " is an address, and a video plays from a file only");
     return false;
   }
+  return true;
+}
+
+bool PxVideo::load(const std::string& path, const rt::Value& options) {
+  // A script's path is the script's to be judged on, whoever passes it on.
+  if (rt::PathGate::scriptRunning()) return loadGated(path, options);
+  if (!begin(path)) return false;
+  std::string why;
+  const int fd = rt::File::openRegular(path, &why);
+  return open(fd, why) && start(options);
+}
+
+bool PxVideo::loadGated(const std::string& path, const rt::Value& options) {
+  if (!begin(path)) return false;
+  std::string why;
+  std::optional<rt::GatedPath> g = rt::PathGate::pass(path, rt::PathGate::Access::Read, &why);
+  return open(g ? ::fcntl(g->fd(), F_DUPFD_CLOEXEC, 0) : -1, why) && start(options);
+}
+
+bool PxVideo::open(int fd, const std::string& why) {
+  if (fd < 0) {
+    fail("Video not opened: " + path_ + (why.empty() ? "" : " (" + why + ")"));
+    return false;
+  }
+  fd_ = fd;
   if (!init()) {
-    fail("Video cannot play without libVLC: " + path);
+    fail("Video cannot play without libVLC: " + path_);
     return false;
   }
-  rt::PathGate::note(path, rt::PathGate::Access::Read);
-  libvlc_media_t* media = vlc().libvlc_media_new_path(instance_, path.c_str());
+  rt::PathGate::note(path_, rt::PathGate::Access::Read);
+  return true;
+}
+
+bool PxVideo::start(const rt::Value& options) {
+  libvlc_media_t* media = vlc().libvlc_media_new_fd(instance_, fd_);
   if (!media) {
-    fail("Video could not be opened: " + path);
+    fail("Video could not be opened: " + path_);
     return false;
   }
-  if (rt::Array* list = options.isArray() ? options.asArray() : nullptr) {
-    for (const rt::Value& o : list->items)
-      if (o.isString()) vlc().libvlc_media_add_option(media, mediaOption(o.toString()).c_str());
-  } else if (options.isString()) {
-    vlc().libvlc_media_add_option(media, mediaOption(options.toString()).c_str());
-  }
+  for (const std::string& o : mediaOptions(options)) vlc().libvlc_media_add_option(media, o.c_str());
   player_ = vlc().libvlc_media_player_new_from_media(media);
   vlc().libvlc_media_release(media);
   if (!player_) {
-    fail("Video could not be opened: " + path);
+    fail("Video could not be opened: " + path_);
     return false;
   }
   vlc().libvlc_video_set_callbacks(player_, &PxVideo::lockFrame, &PxVideo::unlockFrame, nullptr, this);
@@ -187,15 +264,18 @@ void PxVideo::update() {
 }
 
 void PxVideo::release() {
-  if (!player_) return;
-  libvlc_event_manager_t* events = vlc().libvlc_media_player_event_manager(player_);
-  vlc().libvlc_event_detach(events, libvlc_MediaPlayerEndReached, &PxVideo::onVlcEvent, this);
-  vlc().libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError, &PxVideo::onVlcEvent, this);
-  // Stopping joins libVLC's decoding and output threads: no callback reaches
-  // this object afterwards.
-  vlc().libvlc_media_player_stop(player_);
-  vlc().libvlc_media_player_release(player_);
-  player_ = nullptr;
+  if (player_) {
+    libvlc_event_manager_t* events = vlc().libvlc_media_player_event_manager(player_);
+    vlc().libvlc_event_detach(events, libvlc_MediaPlayerEndReached, &PxVideo::onVlcEvent, this);
+    vlc().libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError, &PxVideo::onVlcEvent, this);
+    // Stopping joins libVLC's decoding and output threads: no callback reaches
+    // this object afterwards, nor any read of the file.
+    vlc().libvlc_media_player_stop(player_);
+    vlc().libvlc_media_player_release(player_);
+    player_ = nullptr;
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 void PxVideo::destroy() {
@@ -271,8 +351,7 @@ RT_REFLECT(PxVideo, "vidkit.PxVideo") {
       .readonly("error", &PxVideo::get_error)
       .method("load",
               [](PxVideo& v, const std::string& path, const rt::Value& options) {
-                std::optional<rt::GatedPath> g = rt::PathGate::pass(path);
-                return g && v.load(g->path(), options);
+                return v.loadGated(path, options);
               },
               {rt::Value()})
       .method("play", &PxVideo::play)

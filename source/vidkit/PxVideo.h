@@ -15,8 +15,9 @@
 //
 // The one libVLC instance of the process is made by `init` (on the first
 // load when nobody called it); it never opens a window of its own. Extra
-// libVLC options may be given to the first `init` (the tests pass
-// "--aout=dummy"); software decoding is always used.
+// libVLC options may be given to the first `init` by the program (the tests
+// pass "--aout=dummy"), never by a script; software decoding is always used.
+// A video is a file the caller may read: no address, no playlist options.
 #pragma once
 
 #include <atomic>
@@ -62,10 +63,21 @@ class PX_GAME_API PxVideo : public rt::Object {
   // The newest decoded frame (opaque ARGB), none before the size is known.
   rt::Ref<prism::BitmapData> bitmapData;
 
-  // Opens a file; `options` are libVLC media options such as
-  // "input-repeat=65545" (a leading colon is added when missing). False when
-  // the video cannot be opened; its end then comes on the next update.
+  // Opens a file; `options` (a text or a list of texts) may ask for repeats
+  // as "input-repeat=N" (a leading colon allowed). No other option is used:
+  // what a caller writes never reaches libVLC as option text, which can make
+  // it write and fetch anywhere. The file is opened here and libVLC handed
+  // its descriptor, never a name to open again (a link swapped in between
+  // would lead it elsewhere): while a script runs, through rt::PathGate, so
+  // beneath the folder the script may read; else through the file layer. An
+  // address is no file: libVLC would fetch it unasked. False when the video
+  // cannot be opened; its end then comes on the next update.
   bool load(const std::string& path, const rt::Value& options = rt::Value());
+  // The same for a path given through the by-name door: always through the gate.
+  bool loadGated(const std::string& path, const rt::Value& options = rt::Value());
+  // The libVLC media options `load` adds for `options`, made by the kit
+  // from what they ask; each other one is named in the log and dropped.
+  static std::vector<std::string> mediaOptions(const rt::Value& options);
   bool play();
   void pause();
   void resume();
@@ -94,6 +106,12 @@ class PX_GAME_API PxVideo : public rt::Object {
  private:
   void release();
   void fail(const std::string& message);
+  // Clears what the last video left; false (failed) for an address.
+  bool begin(const std::string& path);
+  // Plays the file open at `fd`, which the video keeps until it is released.
+  bool open(int fd, const std::string& why);
+  // Makes the player of the open file with the kit's options.
+  bool start(const rt::Value& options);
 
   static void* lockFrame(void* opaque, void** planes);
   static void unlockFrame(void* opaque, void* picture, void* const* planes);
@@ -104,6 +122,7 @@ class PX_GAME_API PxVideo : public rt::Object {
   static libvlc_instance_t* instance_;
 
   libvlc_media_player_t* player_ = nullptr;
+  int fd_ = -1;  // the file libVLC reads, ours to close
   std::string path_;
   std::string error_;
   double rate_ = 1.0;

@@ -3,7 +3,6 @@
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -48,8 +47,7 @@ RT_REFLECT(PxVideoSprite, "vidkit.PxVideoSprite") {
   c.field("bitmap", &PxVideoSprite::bitmap)
       .method("load",
               [](PxVideoSprite& s, const std::string& path, const rt::Value& options) {
-                std::optional<rt::GatedPath> g = rt::PathGate::pass(path);
-                return g && s.load(g->path(), options);
+                return s.bitmap && s.bitmap->loadGated(path, options);
               },
               {rt::Value()})
       .constructor<double, double>({rt::Value(0.0), rt::Value(0.0)});

@@ -16,7 +16,7 @@
 
 // Every libVLC function the video kit calls.
 #define PX_VLC_FUNCTIONS(X)                                                                                      \
-  X(libvlc_new) X(libvlc_release) X(libvlc_errmsg) X(libvlc_media_new_path) X(libvlc_media_add_option)           \
+  X(libvlc_new) X(libvlc_release) X(libvlc_errmsg) X(libvlc_media_new_fd) X(libvlc_media_add_option)           \
   X(libvlc_media_release) X(libvlc_media_player_new_from_media) X(libvlc_media_player_release)                   \
   X(libvlc_media_player_event_manager) X(libvlc_event_attach) X(libvlc_event_detach)                            \
   X(libvlc_video_set_callbacks) X(libvlc_video_set_format_callbacks) X(libvlc_video_get_size)                   \

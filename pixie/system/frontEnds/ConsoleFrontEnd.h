@@ -2,9 +2,12 @@
 // settings. In a normal start every call is accepted by name and changes
 // nothing; in a debug start (the console helper set up) the register and
 // remove calls reach the console's alias table, so that commands can name
-// what a script or the game registered.
+// what a script or the game registered. A script changes or removes only the
+// aliases its own mod's scripts registered: never the program's, which the
+// player's commands rely on, nor another mod's.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "runtime/Object.h"
@@ -40,6 +43,19 @@ class PX_PIXIE_API ConsoleFrontEnd : public rt::Object {
  private:
   void removeValue(const rt::Value& value);
   bool mayAdd(const std::string& alias) const;
+  // Whether the code that runs now may change or remove the alias.
+  bool mayTouch(const std::string& alias) const;
+  // Stores the alias through `store` and notes who registered it.
+  template <class Store>
+  void put(const std::string& alias, Store store);
+  void forget(const std::string& alias);
+  // The aliases a script registered: its origin and the value it stored (an
+  // alias whose value changed since is the program's again).
+  struct Owned {
+    const std::string* origin;
+    rt::Value value;
+  };
+  std::map<std::string, Owned> owners_;
   static std::string shortName(const rt::Value& typeValue);
 };
 

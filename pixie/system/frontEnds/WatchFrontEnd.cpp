@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "pixie/math/PxMath.h"
 #include "pixie/system/debug/console/ConsoleUtil.h"
@@ -10,12 +11,14 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptView.h"
 #include "runtime/fs/PathGate.h"
 
 namespace pixie {
 
 void WatchFrontEnd::put(Entry entry) {
   if (!live) return;
+  entry.owner = rt::PathGate::current();
   if (entries.size() >= kMaxEntries) entries.erase(entries.begin());
   entries.push_back(std::move(entry));
 }
@@ -88,6 +91,11 @@ std::vector<std::string> WatchFrontEnd::lines(int32_t precision) const {
   out.reserve(entries.size());
   for (const Entry& e : entries) {
     std::string shown;
+    // As the script that added it, or as the player's own tool.
+    std::optional<rt::PathGate::Script> asScript;
+    std::optional<rt::ScriptView::Program> asPlayer;
+    if (e.owner) asScript.emplace(e.owner);
+    else if (!rt::PathGate::scriptRunning()) asPlayer.emplace();
     try {
       switch (e.kind) {
         case Kind::Field: shown = valueText(rt::reflect::getProperty(e.object, e.field), precision); break;

@@ -3,7 +3,9 @@
 // (`live`, set by the program, never by a script) it keeps the entries the
 // debugger's watch window lists as "name: value", read anew every frame: a
 // field of an object, a console expression, a function's result, a value
-// given directly ("quick") and the pointer's position.
+// given directly ("quick") and the pointer's position. An entry a script
+// added is read as that script (what it may reach, nothing more); the
+// program's own (the player's) with the whole registry.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,9 @@ class PX_PIXIE_API WatchFrontEnd : public rt::Object {
     std::string name;    // the name shown
     rt::Value object;    // Field: the object; Expression: the parsed command; Function: the function; Quick: the value
     std::string field;   // Field: the field's name; Expression: the command's text
+    // The script that added it (rt::PathGate::Origin), null for the program:
+    // the entry is read as that script every frame.
+    const std::string* owner = nullptr;
   };
 
   // A script may add entries every frame: past this many the oldest goes.

@@ -136,10 +136,11 @@ TEST_F(HostileFiles, EveryFileDoorRefusesWhileTheSongGoesOn) {
   for (const char* broken : {"broken1.lua", "broken2.lua", "broken3.lua"})
     EXPECT_NE(alerts[0].find(broken), std::string::npos) << alerts[0];
 
-  // Opening an address asks the player first, naming it; nothing opens until yes.
+  // Opening an address asks the player first, naming its host alone; nothing opens until yes.
   game::Prompt* asked = prompt();
   ASSERT_TRUE(asked) << said();
-  EXPECT_NE(asked->theText.find("https://evil.example/?null"), std::string::npos) << asked->theText;
+  EXPECT_NE(asked->theText.find("evil.example"), std::string::npos) << asked->theText;
+  EXPECT_EQ(asked->theText.find("?null"), std::string::npos) << asked->theText;
   frames(2);
   readBack("with the address prompt shown");
   shot("-prompt");

@@ -32,6 +32,7 @@
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/states/ModsMenuState.h"
 #include "source/substates/Prompt.h"
+#include "tests/game/hostile/VictimSong.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 #include "tidekit/VUzirud.h"
 
@@ -40,29 +41,22 @@ using namespace luasongtest;
 
 namespace {
 
-class TrustDoors : public LuaSong {
+class TrustDoors : public hostiletest::VictimSong {
  protected:
   void SetUp() override {
-    LuaSong::SetUp();
+    VictimSong::SetUp();
     if (IsSkipped()) return;
-    game::GameClasses::registerAll();
-    game::TideScriptHost::install();
-    prism::Launcher::forgetHosts();
     tidekit::VUzirud::runSteps = 2'000'000;  // an endless loop ends soon
-    // The victim: an enabled mod that runs globally, with a script of its own.
-    put("mods/victim/pack.json", R"({"runsGlobally": true})");
-    put("mods/victim/scripts/victim.lua", "planted = false\nfunction onPlanted() planted = true end\n");
-    put("modsList.txt", "lanternlab|1\nvictim|1\n");
-    game::Mods::pushGlobalMods();
   }
   void TearDown() override {
     tidekit::VUzirud::runSteps = 50'000'000;
     tidekit::VUzirud::runSeconds = 5;
     lualink::Watchdog::budgetSeconds = 5;
-    tidekit::VUzirud::globalVariables->clear();
-    prism::Launcher::forgetHosts();
-    game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
-    LuaSong::TearDown();
+    VictimSong::TearDown();
+  }
+  // The victim: a script of its own.
+  Files victimFiles() const override {
+    return {{"scripts/victim.lua", "planted = false\nfunction onPlanted() planted = true end\n"}};
   }
   // A frame drawn and read back: the game is still drawing.
   void readBack(const std::string& what) {

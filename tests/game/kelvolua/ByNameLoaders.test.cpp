@@ -138,10 +138,11 @@ TEST_F(ByNameLoaders, InstanceLoadersAndOpenersFollowThePolicy) {
       {"import vidkit.PxVideo; new PxVideo().load('" + secret + "');", "access denied: " + secret, "false"},
       {"import vidkit.PxVideo; new PxVideo().load('mods/out/clip.mp4');", "access denied: mods/out/clip.mp4", "false"},
       {"new PxAnimate(0, 0).loadAtlas('../atlas');", "access denied: ../atlas", "null"},
-      // A font record pointing outside is not registered; a font named by its file loads only inside.
+      // A font record's file is its loader's to name, never a script's (the
+      // game opens it later as its own); a font named by its file loads only inside.
       {"import prism.text.Font; var f = new Font(); f.fontName = 'Outside'; f.__path = '" + (outside / "face.ttf").string() +
            "'; Font.registerFont(f); var n = 0; for (x in Font.enumerateFonts()) if (x.fontName == 'Outside') n++; n;",
-       "access denied", "0"},
+       "", "prism.text.Font.__path cannot be set by a mod's script"},
       // Only web addresses open by name.
       {"PxG.openURL('file:///etc/passwd');", "only http and https", "null"},
       {"PxG.openURL('steam://run/1');", "only http and https", "null"},

@@ -1,14 +1,17 @@
-// The view mods' scripts have of the reflection registry, walked whole: every
-// reflected class of the program and every member it declares, as a mod's
-// script reaches it, against the reviewed list in docs/mod-facing.txt. A class
-// or member that reaches mods without being listed fails here (list it, or
-// keep it from mods in ModFacing), and so does a listed one that no longer
-// reaches them. With PX_MOD_FACING_OUT set to a path the test writes the view
-// there, in the list's form.
+// The view mods' scripts have of the game, walked whole: every reflected class
+// of the program and every member it declares, as a mod's script reaches it,
+// and every host function a Lua script and a TideScript start with (the Lua
+// API and its libraries, the TideScript preset), against the reviewed list
+// in docs/mod-facing.txt. A class, member or host function that reaches mods
+// without being listed fails here (list it, or keep it from mods in
+// ModFacing or the host), and so does a listed one that no longer reaches
+// them. With PX_MOD_FACING_OUT set to a path the test writes the view there,
+// in the list's form.
 //
 // Beside it, the policy's own answers: what a script may name and make, the
 // derived accessors, and the own-mod rule for script objects.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,8 +19,10 @@
 #include <set>
 #include <string>
 
+#include "HostFixture.h"
 #include "pixie/PixieClasses.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Reflect.h"
 #include "runtime/RuntimeClasses.h"
 #include "runtime/ScriptView.h"
 #include "runtime/fs/File.h"
@@ -26,7 +31,11 @@
 #include "source/GameClasses.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/ModFacing.h"
+#include "source/kelvolua/TideScript.h"
+#include "source/kelvolua/TideScriptHost.h"
 #include "tidescript/TideScriptClasses.h"
+#include "tidescriptBase/Globals.h"
+#include "tidescriptBase/Interp.h"
 #include "tidescriptBase/TideScriptBaseClasses.h"
 
 namespace {
@@ -80,16 +89,78 @@ std::set<std::string> modFacingView() {
   return out;
 }
 
-TEST(ModFacing, EveryReachedMemberIsListed) {
-  registerEverything();
-  const std::set<std::string> view = modFacingView();
+// The host functions of a Lua script: its global functions and those of its
+// library tables, as "host lua name()" and "host lua table.name()".
+void luaHostFunctions(lua_State* L, std::set<std::string>& out) {
+  lua_pushnil(L);
+  while (lua_next(L, LUA_GLOBALSINDEX)) {
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      const std::string name = lua_tostring(L, -2);
+      if (lua_isfunction(L, -1)) {
+        out.insert("host lua " + name + "()");
+      } else if (lua_istable(L, -1) && name != "_G") {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+          if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1))
+            out.insert("host lua " + name + "." + lua_tostring(L, -2) + "()");
+          lua_pop(L, 1);
+        }
+      }
+    }
+    lua_pop(L, 1);
+  }
+}
+
+// What a TideScript starts with: "host tide name()" for a function, "host
+// tide name class <class>" for a class it names, "host tide name" for a value.
+void tideHostNames(const game::TideScript& tide, std::set<std::string>& out) {
+  for (const std::string& name : tide.interp->variables->keys()) {
+    const rt::Value v = tide.interp->variables->get(name);
+    if (v.isFunction()) out.insert("host tide " + name + "()");
+    else if (v.isClass()) out.insert("host tide " + name + " class " + v.asClass()->name);
+    else out.insert("host tide " + name);
+  }
+}
+
+class ModFacingHosts : public hosttest::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    registerEverything();
+    game::TideScriptHost::install();
+  }
+  void TearDown() override {
+    game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
+    tidekit::VUzirud::global->clear();
+    HostTest::TearDown();
+  }
+};
+
+TEST_F(ModFacingHosts, EveryReachedMemberAndHostFunctionIsListed) {
+  std::set<std::string> view = modFacingView();
   ASSERT_GT(view.size(), 1000u) << "the walk found too few classes";
+  {
+    rt::Ref<game::BravioLua> lua = script("x = 1");
+    ASSERT_TRUE(lua->state());
+    std::set<std::string> hosts;
+    luaHostFunctions(lua->state(), hosts);
+    auto tide = rt::make<game::TideScript>(rt::Value(), "var x = 1;");
+    ASSERT_TRUE(tide->interp);
+    tideHostNames(*tide, hosts);
+    tide->destroy();
+    lua->stop();
+    ASSERT_GT(hosts.size(), 200u) << "the walk found too few host functions";
+    EXPECT_TRUE(hosts.count("host lua callScript()") && hosts.count("host lua io.open()") &&
+                hosts.count("host tide createGlobalCallback()"));
+    view.insert(hosts.begin(), hosts.end());
+  }
   if (const char* out = std::getenv("PX_MOD_FACING_OUT")) {
     std::string text =
         "# What mods' scripts reach of the reflected classes: written by the ModFacing test\n"
         "# (PX_MOD_FACING_OUT), reviewed with every change. A class line says whether a\n"
         "# script may make it; a member line its kind and what a script may do: rw, r,\n"
-        "# own (on its own mod's objects only), call.\n";
+        "# own (on its own mod's objects only), call. A host line names a function (or a\n"
+        "# value) a Lua script or a TideScript starts with.\n";
     for (const std::string& line : view) text += line + "\n";
     rt::File::saveContent(out, text);
   }
@@ -147,6 +218,11 @@ TEST(ModFacing, TrustBearingClassesAndMembersAreKeptFromMods) {
       {"keel.Window", "fullscreen", false, ScriptAccess::Read},
       {"keel.Application", "quit", true, ScriptAccess::Hidden},
       {"substates.Prompt", "okc", false, ScriptAccess::Hidden},
+      {"prism.net.SharedObject", "__localPath", false, ScriptAccess::Read},
+      {"prism.net.SharedObject", "__name", false, ScriptAccess::Read},
+      {"prism.text.Font", "__path", false, ScriptAccess::Read},
+      {"states.MainMenuState", "donateURL", false, ScriptAccess::Read},
+      {"backend.WeekData", "setDirectoryFromWeek", true, ScriptAccess::Hidden},
       {"pixie.PxSprite", "x", false, ScriptAccess::Full},
   };
   for (const Member& m : members) {
@@ -166,7 +242,7 @@ TEST(ModFacing, TrustBearingClassesAndMembersAreKeptFromMods) {
   }
 }
 
-TEST(ModFacing, AScriptFileBelongsToItsModAndCodeOfNoFileToNone) {
+TEST(ModFacing, AScriptFileBelongsToItsModAndReachesItsOwnModsAndTheBaseGamesScripts) {
   struct Case {
     const char* origin;
     const char* mod;
@@ -180,6 +256,53 @@ TEST(ModFacing, AScriptFileBelongsToItsModAndCodeOfNoFileToNone) {
   };
   for (const Case& c : cases) EXPECT_EQ(ModFacing::modOf(c.origin), c.mod) << c.origin;
   EXPECT_EQ(ModFacing::modOf((std::filesystem::current_path() / "mods/victim/s.lua").string()), "mods/victim");
+  // Whose scripts a script reaches: its own mod's and the base game's.
+  struct Reach {
+    const char* caller;
+    const char* callee;
+    bool reaches;
+  } reaches[] = {
+      {"mods/lanternlab/scripts/a.lua", "mods/lanternlab/data/song/b.tide", true},
+      {"mods/lanternlab/scripts/a.lua", "mods/victim/scripts/v.lua", false},
+      {"mods/lanternlab/scripts/a.lua", "mods/scripts/root.lua", false},
+      {"mods/lanternlab/scripts/a.lua", "assets/shared/scripts/own.lua", true},
+      {"assets/shared/scripts/own.lua", "mods/victim/scripts/v.lua", true},
+      {"mods/lanternlab/scripts/a.lua", "", true},
+      {"", "mods/victim/scripts/v.lua", false},
+  };
+  for (const Reach& r : reaches) EXPECT_EQ(ModFacing::mayReach(r.caller, r.callee), r.reaches) << r.caller << " " << r.callee;
+}
+
+}  // namespace
+
+namespace {
+
+// The by-name door trusts no one by default: with no script running and no
+// word from the program, a caller sees what mods see (a chart's event, a
+// note type, a watch entry may be acting on a mod's data); the program's
+// own code says so to reach the whole registry, and a script's code run
+// inside that sees the view again.
+TEST(ModFacing, TheByNameDoorIsModFacingUnlessTheProgramSaysSo) {
+  registerEverything();
+  const rt::Value mods(rt::registry::findClass("backend.Mods"));
+  rt::ClassInfo* menu = rt::registry::findClass("states.ModsMenuState");
+  ASSERT_TRUE(menu);
+  auto viewOnly = [&](const char* when) {
+    EXPECT_TRUE(rt::reflect::getProperty(mods, "ignoreModFolders").isNull()) << when;
+    EXPECT_THROW(rt::reflect::setProperty(mods, "currentModDirectory", rt::Value("victim")), rt::Exception) << when;
+    EXPECT_THROW(rt::reflect::createInstance(*menu, {}), rt::Exception) << when;
+  };
+  viewOnly("no one said who asks");
+  {
+    rt::ScriptView::Program program;
+    EXPECT_FALSE(rt::reflect::getProperty(mods, "ignoreModFolders").isNull());
+    {
+      rt::PathGate::Script running(rt::PathGate::originOf("mods/lanternlab/scripts/a.lua"));
+      viewOnly("a script's code inside the program's own");
+    }
+    EXPECT_FALSE(rt::reflect::getProperty(mods, "ignoreModFolders").isNull()) << "the program's again";
+  }
+  viewOnly("after the program's own");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The limits no script can dodge: pattern matches under the watchdog (with
 // the string library's own results), memory refused past the state's limit,
-// finalisers run as timed calls, and a state that hogs its share of the
+// finalisers run as timed calls (never at the close), and a state that hogs its share of the
 // frame time marked for stopping.
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -147,7 +147,7 @@ TEST_F(LimitsTest, MemoryPastTheLimitIsRefusedAndStopsTheState) {
   lua_pop(L, 1);
 }
 
-TEST_F(LimitsTest, FinalisersRunAsTimedCallsWhenCollectedAndAtClose) {
+TEST_F(LimitsTest, FinalisersRunAsTimedCallsWhenCollectedAndNeverAtClose) {
   openAll();
   // A finaliser that works runs once its object is collected.
   EXPECT_EQ(run("local p = newproxy(true) getmetatable(p).__gc = function(o) ran = type(o) end "
@@ -166,10 +166,16 @@ TEST_F(LimitsTest, FinalisersRunAsTimedCallsWhenCollectedAndAtClose) {
     EXPECT_EQ(run(std::string("local p = newproxy(true) ") + set + " p = nil collectgarbage()"), "") << set;
     EXPECT_TRUE(lualink::Finalisers::runPending(*state)) << set;
   }
-  // Objects still alive are finalised when the state closes, under the same watchdog.
+  // The file handles' metatable is not the script's: no finaliser of its own goes on it.
+  EXPECT_EQ(run("local f = io.tmpfile() mt = getmetatable(f) f:close()"), "");
+  EXPECT_EQ(eval("return mt").toString(), "false");
+  // No script finaliser runs when the state closes, where nothing would hold
+  // it to a time limit: ones that never end (or one queued) do not hold the close.
   EXPECT_EQ(run("keep = {} for i = 1, 3 do local p = newproxy(true) getmetatable(p).__gc = function() "
-                "while true do end end keep[i] = p end"),
+                "while true do end end keep[i] = p end "
+                "local q = newproxy(true) getmetatable(q).__gc = function() while true do end end q = nil collectgarbage()"),
             "");
+  EXPECT_TRUE(state->finalisersPending);
   state->close();
   EXPECT_FALSE(state->isOpen());
 }

@@ -1,6 +1,7 @@
 #include "pixie/system/debug/console/ConsoleUtil.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxStringUtil.h"
@@ -11,6 +12,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
 #include "tidescript/Syntax.h"
+#include "runtime/ScriptView.h"
 #include "runtime/fs/PathGate.h"
 
 namespace pixie {
@@ -71,6 +73,8 @@ rt::Value ConsoleUtil::runExpr(const rt::Value& expr) {
   // The evaluator builds any class by name: a script that reached the
   // console's window through the display list must not run a command.
   if (rt::PathGate::scriptRunning()) throw rt::Exception("The debugger console runs no command for a script");
+  // The player's own command: the whole registry.
+  rt::ScriptView::Program player;
   in.resetSteps();
   return in.expr(expr);
 }
@@ -88,6 +92,8 @@ void ConsoleUtil::registerFunction(const std::string& alias, const rt::Value& fu
 void ConsoleUtil::removeByAlias(const std::string& alias) { evaluator().variables->remove(rt::Value(alias)); }
 
 std::vector<std::string> ConsoleUtil::getFields(const rt::Value& value) {
+  std::optional<rt::ScriptView::Program> player;  // the names the player's completion offers
+  if (!rt::PathGate::scriptRunning()) player.emplace();
   std::vector<std::string> names = rawFields(value);
   if (auto it = std::find(names.begin(), names.end(), "__constructs__"); it != names.end()) names.erase(it);
   std::vector<std::string> out;
