@@ -39,6 +39,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/sys/Log.h"
 #include "source/GameClasses.h"
+#include "source/Main.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
@@ -62,6 +63,8 @@ class Session {
  public:
   Session() {
     const bool display = pxbench::openGameFolder(root_, "play-bench");
+    // The stage's own scripts build its scenery: both hosts, as the program's start registers them.
+    game::Main::registerScriptHosts();
     chart_ = densestChart();
     ok_ = display && !chart_.first.empty();
   }
