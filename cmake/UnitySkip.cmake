@@ -8,6 +8,7 @@
 
 px_unity_skip(runtime
   runtime/fs/FileSystem.cpp
+  runtime/fs/Folder.cpp
 )
 px_unity_skip(prism
   prism/display/Context3D.cpp

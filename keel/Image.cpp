@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "runtime/fs/File.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ModBudget.h"
 
 namespace keel {
 
@@ -39,9 +41,13 @@ rt::Ref<Image> Image::fromBytes(const rt::Bytes* bytes) {
 
 namespace {
 
-// PNG bytes to pixels, on any thread (no counted values).
+// Whether the pixels of an image of so many bytes may be made (why not in `why`).
+using Admit = std::function<bool(uint64_t bytes, int32_t width, int32_t height, std::string* why)>;
+
+// PNG bytes to pixels, on any thread (no counted values, and no `admit`
+// but on the main thread).
 bool decodeInto(const uint8_t* data, size_t size, int32_t& width, int32_t& height, std::vector<uint32_t>& pixels,
-                std::string* error) {
+                std::string* error, const Admit& admit = nullptr) {
   png_image img;
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
@@ -63,7 +69,18 @@ bool decodeInto(const uint8_t* data, size_t size, int32_t& width, int32_t& heigh
     png_image_free(&img);
     return false;
   }
-  pixels.assign(size_t(img.width) * size_t(img.height), 0);
+  const uint64_t bytes = uint64_t(img.width) * img.height * sizeof(uint32_t);
+  if (admit && !admit(bytes, int32_t(img.width), int32_t(img.height), error)) {
+    png_image_free(&img);
+    return false;
+  }
+  try {
+    pixels.assign(size_t(img.width) * size_t(img.height), 0);
+  } catch (const std::bad_alloc&) {
+    if (error) *error = "no memory for its " + std::to_string(bytes >> 20) + " MiB of pixels";
+    png_image_free(&img);
+    return false;
+  }
   if (!png_image_finish_read(&img, nullptr, pixels.data(), int32_t(img.width * 4), nullptr)) {
     if (error) *error = img.message;
     png_image_free(&img);
@@ -90,9 +107,14 @@ struct FileStamp {
   int64_t size = -1, changed = -1;
   bool operator==(const FileStamp&) const = default;
 };
+// Asked of the file the file layer opens, as the read would open it.
 FileStamp stampOf(const std::string& path) {
+  const int fd = rt::File::openRegular(path);
+  if (fd < 0) return {};
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
+  const bool known = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!known) return {};
   return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
@@ -139,10 +161,38 @@ rt::Ref<Image> takePrefetched(const std::string& path) {
 
 }  // namespace
 
-rt::Ref<Image> Image::decodePNG(const uint8_t* data, size_t size, std::string* error) {
+namespace {
+
+// Decodes for whoever the pixels count for: the running script's mod, else
+// the mod of the file `path` (none: the game's own). Pixels refused for want
+// of room are said to be, naming the file; other failures are the caller's
+// to tell, as a missing image is.
+rt::Ref<Image> decodeFor(const uint8_t* data, size_t size, std::string_view path, std::string* error) {
+  std::shared_ptr<rt::ModBudget> budget = rt::ModBudget::chargedFor(path);
   auto out = rt::make<Image>();
-  if (!decodeInto(data, size, out->width, out->height, out->pixels, error)) return nullptr;
+  bool refused = false;
+  Admit admit = [&](uint64_t bytes, int32_t w, int32_t h, std::string* why) {
+    refused = budget && !budget->admit(size_t(bytes), "its " + std::to_string(w) + " x " + std::to_string(h) + " pixels", why);
+    return !refused;
+  };
+  std::string why;
+  if (!decodeInto(data, size, out->width, out->height, out->pixels, &why, admit)) {
+    if (refused || why.rfind("no memory", 0) == 0)
+      RT_TRACE("Cannot read image " + (path.empty() ? std::string("data") : std::string(path)) + ": " + why);
+    if (error) *error = why;
+    return nullptr;
+  }
+  if (budget) {
+    budget->keep(*out, out->pixels.size() * sizeof(uint32_t));
+    out->budget = std::move(budget);
+  }
   return out;
+}
+
+}  // namespace
+
+rt::Ref<Image> Image::decodePNG(const uint8_t* data, size_t size, std::string* error) {
+  return decodeFor(data, size, std::string_view(), error);
 }
 
 void Image::prefetch(const std::vector<std::string>& paths) {
@@ -178,7 +228,7 @@ rt::Ref<Image> Image::fromFile(const std::string& path) {
     if (why != "file not found") RT_TRACE("Cannot read image " + path + ": " + why);
     return nullptr;
   }
-  return decodePNG(reinterpret_cast<const uint8_t*>(d.data()), d.size());
+  return decodeFor(reinterpret_cast<const uint8_t*>(d.data()), d.size(), path, nullptr);
 }
 
 std::vector<uint8_t> Image::encodePNG() const {

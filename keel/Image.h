@@ -2,11 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runtime/Bytes.h"
 #include "runtime/Object.h"
+
+namespace rt {
+class ModBudget;
+}
 
 namespace keel {
 
@@ -18,12 +23,19 @@ class PX_KEEL_API Image : public rt::Object {
   Image(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0) {}
   int32_t width = 0, height = 0;
   std::vector<uint32_t> pixels;
+  // The budget of the mod the pixels were decoded for (rt::ModBudget), in
+  // which what is made of them counts too; null for the game's own images.
+  std::shared_ptr<rt::ModBudget> budget;
 
   // The largest image a PNG may decode to, by side and in all.
   static constexpr uint32_t kMaxSide = 32768;
   static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
-  // PNG bytes to an image; null (with the reason in `error`) for broken data.
+  // PNG bytes to an image; null (with the reason in `error`) for broken
+  // data, and for an image a mod has no room for. Decoded for a mod (while
+  // one of its scripts runs, or from a file of its folder), the pixels'
+  // size, read from the header, must fit in the mod's budget before they
+  // are made, and they count in it while they live.
   static rt::Ref<Image> fromBytes(const rt::Bytes* bytes);
   static rt::Ref<Image> decodePNG(const uint8_t* data, size_t size, std::string* error = nullptr);
   static rt::Ref<Image> fromFile(const std::string& path);

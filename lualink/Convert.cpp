@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -308,8 +309,51 @@ int Convert::callback_handler(rt::Function* fn, lua_State* L) {
 using lualink::Convert;
 
 RT_STATIC_REFLECT(Convert, "lualink.Convert") {
+  // By name (the debugger console) a state is named by its object; a
+  // closed state, or one without room on its stack, is left alone, and only
+  // the values on the stack can be read.
+  using State = rt::Ref<lualink::LuaState>;
+  auto raw = [](const State& s, int slots) { return lualink::LuaState::forCall(s.get(), slots); };
   c.staticField("enableUnsupportedTraces", &Convert::enableUnsupportedTraces)
       .staticField("allowFunctions", &Convert::allowFunctions)
       .staticField("functionReferences", &Convert::functionReferences)
-      .staticMethod("cleanFunctionRefs", &Convert::cleanFunctionRefs);
+      .staticMethod("cleanFunctionRefs", &Convert::cleanFunctionRefs)
+      .staticMethod("toLua",
+                    [raw](State s, rt::Value v) {
+                      lua_State* L = raw(s, 1);
+                      return L && Convert::toLua(L, v);
+                    })
+      .staticMethod("fromLua",
+                    [raw](State s, int32_t index) {
+                      lua_State* L = raw(s, 0);
+                      const int top = L ? lua_gettop(L) : 0;
+                      return index != 0 && std::abs(index) <= top ? Convert::fromLua(L, index) : rt::Value();
+                    })
+      .staticMethod("fromLuaTable",
+                    [raw](State s, int32_t index) {
+                      lua_State* L = raw(s, 1);
+                      const int top = L ? lua_gettop(L) : 0;
+                      return index != 0 && std::abs(index) <= top && lua_istable(L, index) ? Convert::fromLuaTable(L, index)
+                                                                                        : rt::Value();
+                    })
+      .staticMethod("arrayToLua",
+                    [raw](State s, rt::Ref<rt::Array> a) {
+                      if (lua_State* L = raw(s, 1)) Convert::arrayToLua(L, a ? *a : rt::Array());
+                    })
+      .staticMethod("mapToLua",
+                    [raw](State s, rt::Ref<rt::Map> m) {
+                      if (lua_State* L = raw(s, 1)) {
+                        if (m) Convert::mapToLua(L, *m);
+                        else lua_newtable(L);
+                      }
+                    })
+      .staticMethod("objectToLua",
+                    [raw](State s, rt::Ref<rt::Record> r) {
+                      if (lua_State* L = raw(s, 1)) Convert::objectToLua(L, r ? *r : rt::Record());
+                    })
+      .staticMethod("callback_handler", [raw](rt::Ref<rt::Function> fn, State s) {
+        lua_State* L = raw(s, 2);
+        return fn && L ? lualink::LuaNative::hostResult(L, lualink::LuaNative::invoke(L, *fn, "Convert.callback_handler"))
+                       : 0;
+      });
 }

@@ -22,6 +22,8 @@ void LuaCallback::dispose() {
 rt::Value LuaCallback::call(rt::Args args) {
   if (!l || !l->isOpen() || ref == LUA_NOREF) return rt::Value();
   rt::Ref<LuaState> keep = l;  // the function may close its own state
+  // A state past one of its limits (its mod's time share among them) runs no more code.
+  if (keep->exceeded() != LuaState::Limit::None) return rt::Value();
   lua_State* L = l->get();
   int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
@@ -60,5 +62,6 @@ RT_REFLECT(LuaCallback, "lualink.LuaCallback") {
                     if (!a.empty() && a[0].isArray()) return self.call(rt::Args(a[0].asArray()->items));
                     return self.call({});
                   })
-      .method("dispose", &LuaCallback::dispose);
+      .method("dispose", &LuaCallback::dispose)
+      .constructor<rt::Ref<lualink::LuaState>, int>();
 }

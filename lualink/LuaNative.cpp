@@ -144,6 +144,13 @@ int LuaNative::invoke(lua_State* L, rt::Function& fn, const char* routine) {
   return -1;
 }
 
+int LuaNative::hostResult(lua_State* L, int result) {
+  if (result >= 0) return result;
+  std::string message = stack_text(L, -1).value_or("CALLBACK ERROR!");
+  lua_pop(L, 1);
+  throw rt::Exception(message);
+}
+
 bool LuaNative::pendingKept_ = false;
 
 void LuaNative::keepPendingException(std::exception_ptr e) noexcept {

@@ -57,6 +57,10 @@ class PX_LUALINK_API LuaNative {
   // caller's position) and returns -1, for the caller to raise; `routine`
   // names the caller in the trace of an exception passed on to the host.
   static int invoke(lua_State* L, rt::Function& fn, const char* routine);
+  // The result of invoke (or of the dispatcher) for a call made from the
+  // host rather than from Lua, which has no Lua code to raise an error in:
+  // the pushed error message is taken off the stack and thrown instead.
+  static int hostResult(lua_State* L, int result);
 
   // A host exception that must reach the host code calling into Lua (when
   // Lua_helper::sendErrorsToLua is off): kept while the Lua error unwinds,

@@ -18,15 +18,19 @@
 // unprotected error would end the program. What the game keeps for the
 // state's code (its `account`: variables, texts, bitmaps, sounds) counts
 // with the state's own memory (`setHostBytes`): past the limit together the
-// state is marked the same way.
+// state is marked the same way. Both count in the state's share of its mod's
+// budget (rt::ModBudget, one of its own until its host has it join the
+// mod's): an allocation that takes the mod past its limit is refused the
+// same way, and once the mod's scripts together took more than their share
+// of the frame time the state counts as past that limit too.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
 
-#include "lualink/FrameShare.h"
 #include "runtime/Object.h"
+#include "runtime/sys/ModBudget.h"
 
 namespace rt {
 class ScriptAccount;
@@ -52,6 +56,10 @@ class PX_LUALINK_API LuaState final : public rt::Object {
   static LuaState* of(lua_State* L) noexcept;
 
   lua_State* get() const noexcept { return L_; }
+  // The raw state for a call made by name (the debugger console) with room
+  // for `slots` more values on its stack; null when the state is closed or
+  // has no room left.
+  static lua_State* forCall(const LuaState* state, int slots) noexcept;
   // False once closed, or once a close waits for the running call to end.
   bool isOpen() const noexcept { return L_ != nullptr && !closePending_; }
   // Closes the state; safe to call again. Asked from inside one of the
@@ -60,14 +68,26 @@ class PX_LUALINK_API LuaState final : public rt::Object {
   // Calls from the host into the state now running (see Watchdog::Scope).
   int32_t running() const noexcept { return running_; }
 
-  // The limit a state's code ran into; the host stops a script that has one.
-  enum class Limit : uint8_t { None, Memory, FrameShare };
-  Limit exceeded() const noexcept { return exceeded_; }
+  // The limit a state's code ran into; the host stops a script that has
+  // one. Memory: the state's own limit; ModMemory: its mod's; FrameShare:
+  // its mod's scripts together took more than their share of the frame time.
+  enum class Limit : uint8_t { None, Memory, FrameShare, ModMemory };
+  Limit exceeded() const noexcept {
+    if (exceeded_ != Limit::None) return exceeded_;
+    const rt::ModBudget* b = mod_.budget();
+    return b && b->stopped() ? Limit::FrameShare : Limit::None;
+  }
   // Bytes the state holds now.
   size_t memoryUsed() const noexcept { return memory_.used; }
 
   // Bytes one state may hold (0: no limit).
   static size_t memoryLimit;
+
+  // The budget of the mod the state counts in (one of its own until it joins another).
+  rt::ModBudget* budget() const noexcept { return mod_.budget(); }
+  const std::shared_ptr<rt::ModBudget>& sharedBudget() const noexcept { return mod_.shared(); }
+  // Makes the state count in the budget of its mod, its memory with it.
+  void joinBudget(std::shared_ptr<rt::ModBudget> budget) { mod_.join(std::move(budget)); }
 
   // What the game keeps for the state's code: the host's account of it
   // (see rt::ScriptAccount; null for none), and its bytes, counted with the
@@ -108,7 +128,7 @@ class PX_LUALINK_API LuaState final : public rt::Object {
   bool closePending_ = false;
   Limit exceeded_ = Limit::None;
   Memory memory_;
-  FrameShare share_;
+  rt::ModBudget::Share mod_{nullptr, true};  // used + host, in the mod's sum
 };
 
 }  // namespace lualink

@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include "lualink/LuaNative.h"
+#include "lualink/LuaState.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 
@@ -75,8 +76,34 @@ rt::Ref<rt::StringMap> Lua_helper::callbacks() {
 using lualink::Lua_helper;
 
 RT_STATIC_REFLECT(Lua_helper, "lualink.Lua_helper") {
+  // By name (the debugger console) a state is named by its object, and a
+  // closed state, or one without room on its stack, is left alone.
+  using State = rt::Ref<lualink::LuaState>;
+  auto raw = [](const State& s, int slots) { return lualink::LuaState::forCall(s.get(), slots); };
   c.staticField("sendErrorsToLua", &Lua_helper::sendErrorsToLua)
       .staticProperty("callbacks", &Lua_helper::callbacks, nullptr)
+      .staticProperty("trace",
+                      [] {
+                        return rt::fn([](rt::Args a) {
+                          Lua_helper::print_function(a.empty() ? std::string() : a[0].toString());
+                          return rt::Value();
+                        }, "trace");
+                      },
+                      nullptr)
+      .staticMethod("add_callback",
+                    [raw](State s, std::string name, rt::Ref<rt::Function> fn) {
+                      Lua_helper::add_callback(raw(s, 2), name, std::move(fn));
+                    })
+      .staticMethod("remove_callback",
+                    [raw](State s, std::string name) { return Lua_helper::remove_callback(raw(s, 2), name); })
+      .staticMethod("callback_handler",
+                    [raw](State s, std::string name) {
+                      lua_State* L = raw(s, 2);
+                      return L ? lualink::LuaNative::hostResult(L, Lua_helper::callback_handler(L, name)) : 0;
+                    })
       .staticMethod("print_function", &Lua_helper::print_function)
-      .staticMethod("__default_trace", &Lua_helper::__default_trace);
+      .staticMethod("__default_trace", &Lua_helper::__default_trace)
+      .staticMethod("register_hosttrace", [raw](State s) {
+        if (lua_State* L = raw(s, 1)) Lua_helper::register_hosttrace(L);
+      });
 }

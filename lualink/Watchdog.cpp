@@ -27,7 +27,7 @@ void Watchdog::hook(lua_State* L, lua_Debug*) {
   if (!r.tripped) {
     // A state whose allocator refused memory is stopped like a spent budget.
     LuaState* s = LuaState::of(L);
-    if (s && s->exceeded_ == LuaState::Limit::Memory) trip(L, s);
+    if (s && (s->exceeded_ == LuaState::Limit::Memory || s->exceeded_ == LuaState::Limit::ModMemory)) trip(L, s);
   }
   if (r.tripped) {
     if (trippedHere(L)) {
@@ -80,10 +80,9 @@ void Watchdog::checkSoon(LuaState& state) {
   if (state.L_ && state.running_ > 0) lua_sethook(state.L_, hook, LUA_MASKCOUNT, 1);
 }
 
-void Watchdog::account(LuaState& state, double seconds) {
-  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (state.share_.add(now, seconds) && state.exceeded_ == LuaState::Limit::None)
-    state.exceeded_ = LuaState::Limit::FrameShare;
+void Watchdog::account(LuaState& state, std::chrono::steady_clock::time_point now, double seconds) {
+  if (rt::ModBudget* b = state.budget())
+    b->spent(std::chrono::duration<double>(now.time_since_epoch()).count(), seconds);
 }
 
 bool Watchdog::trippedHere(lua_State* L) { return run_.tripped && LuaState::of(L) == run_.trippedIn; }
@@ -134,8 +133,10 @@ void Watchdog::attach(lua_State* L) {
 void Watchdog::Scope::end() {
   Run& r = run_;
   // A call the watchdog already stopped for its time is named for that, not for its share.
-  if (r.depth == 1 && r.started && state_.L_ && !(r.tripped && r.trippedIn == &state_))
-    account(state_, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  if (r.depth == 1 && state_.L_ && !(r.tripped && r.trippedIn == &state_) && (r.timed || r.started)) {
+    const auto now = std::chrono::steady_clock::now();
+    account(state_, now, std::chrono::duration<double>(now - (r.timed ? r.entered : start)).count());
+  }
   if (r.tripped && r.trippedIn == &state_ && state_.L_) lua_sethook(state_.L_, hook, LUA_MASKCOUNT, kHookInstructions);
   if (r.tripped && r.trippedIn == &state_ && r.depth <= r.trippedDepth) {
     // The stopped code has unwound out of its state: nothing to raise any more.
@@ -158,7 +159,7 @@ std::string Watchdog::message() {
 
 std::string Watchdog::messageFor(const LuaState& state) {
   char buf[160];
-  switch (state.exceeded_) {
+  switch (state.exceeded()) {
     case LuaState::Limit::Memory:
       if (state.hostBytes() >= (size_t(1) << 20))
         std::snprintf(buf, sizeof buf, "used more than %zu MiB of memory (%zu MiB of it kept in the game's objects) and was stopped",
@@ -166,7 +167,12 @@ std::string Watchdog::messageFor(const LuaState& state) {
       else
         std::snprintf(buf, sizeof buf, "used more than %zu MiB of memory and was stopped", LuaState::memoryLimit >> 20);
       return buf;
-    case LuaState::Limit::FrameShare: return shareMessage();
+    case LuaState::Limit::ModMemory:
+      if (const rt::ModBudget* b = state.budget()) return b->memoryText();
+      return message();
+    case LuaState::Limit::FrameShare:
+      if (const rt::ModBudget* b = state.budget()) return b->timeText();
+      return shareMessage();
     case LuaState::Limit::None: break;
   }
   return message();
@@ -174,7 +180,7 @@ std::string Watchdog::messageFor(const LuaState& state) {
 
 std::string Watchdog::shareMessage() {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "took more than %g of each second's frame time and was stopped", FrameShare::seconds);
+  std::snprintf(buf, sizeof buf, "took more than %g of each second's frame time and was stopped", rt::FrameShare::seconds);
   return buf;
 }
 

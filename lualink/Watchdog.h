@@ -17,14 +17,20 @@
 // state from inside one of its own calls waits until the call has returned.
 //
 // The same stop follows a state's other limits: once its allocator refused
-// memory (see LuaState) the next hook raises in it, and a call long enough
-// to meet the hook adds its time to the state's FrameShare, which marks the
-// state once its calls take more than their share of the game's time.
+// memory (see LuaState) the next hook raises in it, and the time of its
+// calls goes into the FrameShare of the state's mod (rt::ModBudget), which
+// stops the mod's scripts once their calls together take more than their
+// share of the game's time (`stopped` then holds for each of them). A mod
+// may split its work into any number of short calls, so every outermost
+// call of a mod's state is timed; a state of no mod (the game's own
+// scripts) keeps its share of its own, counted from the calls long enough to
+// meet the hook, so that its short calls never read the clock.
 // Long C functions (the pattern matcher) ask `check` as they go. While a
 // scope lives, what the game makes for the code is the state's (its
 // `account`, see rt::ScriptAccount).
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "lualink/LuaState.h"
@@ -53,11 +59,16 @@ class PX_LUALINK_API Watchdog {
         run_.started = false;
         run_.tripped = false;
         run_.trippedIn = nullptr;
+        // A mod's script counts every call in its mod's time share (see
+        // Watchdog's comment); a script of no mod the calls that met the hook.
+        const rt::ModBudget* b = state.budget();
+        run_.timed = b && b->isMod();
+        if (run_.timed) run_.entered = std::chrono::steady_clock::now();
       }
       ++state_.running_;
     }
     ~Scope() {
-      if (run_.tripped || state_.closePending_ || (run_.started && run_.depth == 1)) {
+      if (run_.tripped || state_.closePending_ || (run_.depth == 1 && (run_.timed || run_.started))) {
         end();
         return;
       }
@@ -69,7 +80,7 @@ class PX_LUALINK_API Watchdog {
     // Whether the watchdog stopped this state's code during this scope, or
     // the state ran into one of its limits.
     bool stopped() const noexcept {
-      return (run_.tripped && run_.trippedIn == &state_) || state_.exceeded_ != LuaState::Limit::None;
+      return (run_.tripped && run_.trippedIn == &state_) || state_.exceeded() != LuaState::Limit::None;
     }
 
    private:
@@ -83,7 +94,7 @@ class PX_LUALINK_API Watchdog {
   static std::string message();
   // What stopped a state's code: its limit, else the time of one call.
   static std::string messageFor(const LuaState& state);
-  // The text of a stop for hogging the frame time (both script hosts use it).
+  // The text of a stop for hogging the frame time, for a script of no mod.
   static std::string shareMessage();
   // For C functions that may run long: raises the watchdog's error in L
   // once the budget of the running call is spent (counts as a hook).
@@ -103,8 +114,8 @@ class PX_LUALINK_API Watchdog {
  private:
   static void hook(lua_State* L, lua_Debug* ar);
   [[noreturn]] static void trip(lua_State* L, LuaState* state);
-  // Adds the time of a call that met the hook to its state's window.
-  static void account(LuaState& state, double seconds);
+  // Adds the time of an outermost call, ended `now`, to its state's time share.
+  static void account(LuaState& state, std::chrono::steady_clock::time_point now, double seconds);
   // The one budget, shared by all states.
   struct Run {
     int32_t depth = 0;            // scopes open, all states together
@@ -112,6 +123,8 @@ class PX_LUALINK_API Watchdog {
     bool tripped = false;         // spent: the hook raises in `trippedIn`
     LuaState* trippedIn = nullptr;
     int32_t trippedDepth = 0;     // the scope depth at which it was spent
+    bool timed = false;           // the outermost call is timed whole (a mod's state)
+    std::chrono::steady_clock::time_point entered;  // when it began
   };
   static Run run_;
 };

@@ -573,6 +573,7 @@ void PixieClasses::registerAll() {
       {"pixie.util.PxStringUtil", &::pixie::PxStringUtil::staticClass},
       {"pixie.util.PxTimer", &::pixie::PxTimer::staticClass},
       {"pixie.util.PxTimerManager", &::pixie::PxTimerManager::staticClass},
+      {"pixie.util.PxTypedSignal", &::pixie::PxTypedSignals::staticClass},
       {"pixie.util.PxUnicodeUtil", &::pixie::PxUnicodeUtil::staticClass},
       {"pixie.util.UnicodeBuffer", &::pixie::UnicodeBuffer::staticClass},
       {"pixie.util.helpers.PxRange", &::pixie::PxRange::staticClass},

@@ -1,6 +1,8 @@
 #include "pixie/PxBasic.h"
 
 #include "pixie/PxCamera.h"
+#include "pixie/util/LabelValuePair.h"
+#include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
 
@@ -63,21 +65,10 @@ rt::Ref<rt::Array> PxBasic::set_cameras(rt::Ref<rt::Array> value) { return _came
 
 namespace detail {
 std::string debugString(std::initializer_list<std::pair<const char*, rt::Value>> pairs) {
-  std::string out = "(";
-  for (const auto& [label, value] : pairs) {
-    out += label;
-    out += ": ";
-    if (value.isFloat()) {
-      // Rounded to the debugger's three decimals, as debug strings show floats.
-      double v = std::round(value.asFloat() * 1000.0) / 1000.0;
-      out += rt::number::toString(v);
-    } else {
-      out += value.toString();
-    }
-    out += " | ";
-  }
-  if (pairs.size() > 0) out.resize(out.size() - 3);
-  return out + ")";
+  std::vector<rt::Ref<LabelValuePair>> labelled;
+  labelled.reserve(pairs.size());
+  for (const auto& [label, value] : pairs) labelled.push_back(LabelValuePair::weak(label, value));
+  return PxStringUtil::getDebugString(labelled);
 }
 }  // namespace detail
 
@@ -107,6 +98,7 @@ RT_REFLECT(PxBasic, "pixie.PxBasic") {
       .method("revive", &PxBasic::revive)
       .method("update", &PxBasic::update)
       .method("draw", &PxBasic::draw)
+      .method("toString", [](PxBasic& b) { return b.toString(); })
       .staticField("idEnumerator", &PxBasic::idEnumerator)
       .constructor<>();
 }

@@ -7,11 +7,13 @@
 #include "pixie/PxObject.h"
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "pixie/graphics/tile/PxDrawTrianglesItem.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxColorTransformUtil.h"
@@ -21,6 +23,7 @@
 #include "prism/filters/BitmapFilter.h"
 #include "prism/geom/ColorTransform.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
 
 namespace pixie {
@@ -85,6 +88,8 @@ PxCamera::PxCamera(double X, double Y, int32_t Width, int32_t Height, double Zoo
       _scrollRect(rt::make<prism::Sprite>()),
       _bounds(PxRect::get()),
       _helperPoint(rt::make<prism::Point>()) {
+  embed(_blitMatrix);
+  embed(_helperMatrix);
   if (!renderPoint) {
     renderPoint = PxPoint::get();
     renderPoint.ref()->pin();
@@ -103,6 +108,7 @@ PxCamera::PxCamera(double X, double Y, int32_t Width, int32_t Height, double Zoo
   pixelPerfectRender = PxG::renderBlit;
   if (PxG::renderBlit) {
     buffer = rt::make<prism::BitmapData>(width, height, true, 0);
+    showBufferOnScreen();
     _flashBitmap = rt::make<prism::Bitmap>(buffer);
     _scrollRect->addChild(_flashBitmap);
     _fill = rt::make<prism::BitmapData>(width, height, true, 0);
@@ -122,6 +128,12 @@ PxCamera::PxCamera(double X, double Y, int32_t Width, int32_t Height, double Zoo
 
 // Batches in use point at each other both ways; handing them back to the shared storage breaks
 // those cycles, so a camera dropped without destroy() does not keep its last frame's batches.
+void PxCamera::visitEmbedded(rt::EmbedVisitor& v) {
+  PxBasic::visitEmbedded(v);
+  v.member(_blitMatrix);
+  v.member(_helperMatrix);
+}
+
 PxCamera::~PxCamera() {
   if (drawStorageAlive) {
     clearDrawStack();
@@ -224,14 +236,28 @@ void PxCamera::onResize() {
 void PxCamera::checkResize() {
   if (!PxG::renderBlit || !buffer) return;
   if (buffer->get_width() != width || buffer->get_height() != height) {
+    rt::Ref<PxGraphic> old = screen ? screen->graphic : nullptr;
     buffer = rt::make<prism::BitmapData>(width, height, true, 0);
+    showBufferOnScreen();
     if (_flashBitmap) _flashBitmap->bitmapData = buffer;
     _flashRect->width = width;
     _flashRect->height = height;
     if (_fill) _fill->dispose();
     _fill = rt::make<prism::BitmapData>(width, height, true, 0);
+    // The old buffer's graphic goes once nothing else shows it.
+    if (old) {
+      if (PxG::bitmap) PxG::bitmap->removeIfNoUse(old);
+      else PxGraphicCache::removeIfNoUse(old);
+    }
   }
   updateBlitMatrix();
+}
+
+// The blit renderer's canvas sprite shows the buffer from its top-left corner.
+void PxCamera::showBufferOnScreen() {
+  if (!screen) screen = rt::make<PxSprite>();
+  screen->set_pixels(buffer);
+  screen->origin->set(0, 0);
 }
 
 void PxCamera::calcMarginX() { viewMarginX = scaleX == 0 ? 0 : 0.5 * width * (scaleX - initialZoom) / scaleX; }
@@ -1005,6 +1031,7 @@ RT_REFLECT(PxCamera, "pixie.PxCamera") {
       .property("zoom", &PxCamera::zoom, nullptr, &PxCamera::set_zoom)
       .field("viewMarginX", &PxCamera::viewMarginX)
       .field("viewMarginY", &PxCamera::viewMarginY)
+      .readonly("_blitMatrix", [](PxCamera& cam) { return rt::Ref<pixie::PxMatrix>(&cam._blitMatrix); })
       .field("_useBlitMatrix", &PxCamera::_useBlitMatrix)
       .property("alpha", &PxCamera::alpha, nullptr, &PxCamera::set_alpha)
       .property("angle", &PxCamera::angle, nullptr, &PxCamera::set_angle)
@@ -1034,9 +1061,11 @@ RT_REFLECT(PxCamera, "pixie.PxCamera") {
       .field("filters", &PxCamera::filters)
       .field("initialZoom", &PxCamera::initialZoom)
       .field("_fill", &PxCamera::_fill)
+      .field("_flashBitmap", &PxCamera::_flashBitmap)
       .field("_scrollRect", &PxCamera::_scrollRect)
       .field("_bounds", &PxCamera::_bounds)
       .field("canvas", &PxCamera::canvas)
+      .readonly("_helperMatrix", [](PxCamera& cam) { return rt::Ref<pixie::PxMatrix>(&cam._helperMatrix); })
       .field("_helperPoint", &PxCamera::_helperPoint)
       .field("_currentDrawItem", &PxCamera::_currentDrawItem)
       .field("_headOfDrawStack", &PxCamera::_headOfDrawStack)

@@ -77,6 +77,8 @@ class PX_PIXIE_API PxCamera : public PxBasic {
 
   PxCamera(double x = 0, double y = 0, int32_t width = 0, int32_t height = 0, double zoom = 0);
   ~PxCamera() override;
+  // The two matrices held by value are handed out by name.
+  void visitEmbedded(rt::EmbedVisitor& v) override;
 
   // Class-level values.
   static double defaultZoom;
@@ -307,6 +309,7 @@ class PX_PIXIE_API PxCamera : public PxBasic {
   double scaleModeX() const;
   double scaleModeY() const;
   void dispatchResized();
+  void showBufferOnScreen();
 };
 
 }  // namespace pixie

@@ -218,6 +218,9 @@ bool PxG::set_fullscreen(bool value) {
 }
 
 rt::Ref<BaseScaleMode> PxG::set_scaleMode(rt::Ref<BaseScaleMode> value) {
+  // The game measures itself through the scale mode at every resize: without
+  // one it could not, so a null keeps the one in place.
+  if (!value) return scaleMode;
   scaleMode = value;
   if (game) game->onResize(nullptr);
   return value;
@@ -227,11 +230,15 @@ rt::Ref<PxMouse> PxG::set_mouse(rt::Ref<PxMouse> value) {
   rt::Ref<PxMouse> old = mouse;
   if (!old) {
     inputs->add(value);
-  } else if (old != value) {
-    inputs->replace(old.get(), value);
-    old->destroy();
+    mouse = value;
+    return value;
   }
+  // The same mouse again stays as it is (destroying the old would end it).
+  if (old == value) return value;
+  // A mouse the input list does not hold cannot be replaced: the old one stays.
+  if (!inputs->replace(old.get(), value)) return old;
   mouse = value;
+  old->destroy();
   return value;
 }
 
@@ -505,5 +512,9 @@ RT_STATIC_REFLECT(PxG, "pixie.PxG") {
                       return PxG::collide(a.get(), b.get(), n);
                     },
                     {V(), V(), V()})
-      .staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap, {V(255), V()});
+      .staticMethod("pixelPerfectOverlap", &PxG::pixelPerfectOverlap, {V(255), V()})
+      .staticMethod("init", [](rt::Ref<pixie::PxGame> g, int32_t w, int32_t h) { PxG::init(g.get(), w, h); })
+      .staticMethod("initRenderMethod", &PxG::initRenderMethod)
+      .staticMethod("initSave", &PxG::initSave)
+      .staticMethod("reset", &PxG::reset);
 }

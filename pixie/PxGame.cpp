@@ -48,6 +48,8 @@ PxGame::PxGame(int32_t gameWidth, int32_t gameHeight, InitialState initialState,
 }
 
 PxGame::~PxGame() {
+  // A state switched to as an instance holds itself as its constructor.
+  if (_state) _state->_constructor = nullptr;
   if (PxG::game == this) PxG::game = nullptr;
 }
 
@@ -68,12 +70,6 @@ void PxGame::create(prism::Event*) {
     soundTray = rt::Ref<PxSoundTray>(tray ? tray->as<PxSoundTray>() : nullptr);
   }
   if (soundTray) addChild(soundTray);
-  // Once per process: the cache is the same for every game object.
-  static bool reloadListened = false;
-  if (!reloadListened) {
-    reloadListened = true;
-    prism::Assets::events().on(prism::Event::CHANGE, [](prism::Event&) { PxG::bitmap->onAssetsReload(); });
-  }
   st->on(prism::Event::DEACTIVATE, [this](prism::Event& e) { onFocusLost(&e); });
   st->on(prism::Event::ACTIVATE, [this](prism::Event& e) { onFocus(&e); });
   resetGame();
@@ -84,6 +80,12 @@ void PxGame::create(prism::Event*) {
   st->on(prism::Event::ENTER_FRAME, [this](prism::Event& e) { onEnterFrame(&e); });
   st->on(prism::Event::RESIZE, [this](prism::Event& e) { onResize(&e); });
   resizeGame(st->get_stageWidth(), st->get_stageHeight());
+  // Once per process: the cache is the same for every game object.
+  static bool reloadListened = false;
+  if (!reloadListened) {
+    reloadListened = true;
+    prism::Assets::events().on(prism::Event::CHANGE, [](prism::Event&) { PxG::bitmap->onAssetsReload(); });
+  }
 }
 
 void PxGame::resetGame() {
@@ -149,10 +151,34 @@ void PxGame::update() {
   PxG::cameras->update(PxG::elapsed);
   PxG::signals->postUpdate.dispatch();
   PxG::swipes->items.clear();
-  // Compared first: re-applying the same list every step would copy it.
-  static const std::vector<rt::Ref<prism::BitmapFilter>> none;
-  const auto& wanted = filtersEnabled && _filters ? *_filters : none;
-  if (filterList() != wanted) prism::DisplayObject::setFilters(wanted);
+  applyFilters();
+}
+
+void PxGame::applyFilters() {
+  // Compared first: re-applying the same list every step would copy it. The
+  // list is a script's to change in place; an entry that is no filter is
+  // passed over.
+  const rt::Array* wanted = filtersEnabled && _filters ? _filters.get() : nullptr;
+  const auto& current = filterList();
+  size_t at = 0;
+  bool same = true;
+  if (wanted) {
+    for (const rt::Value& v : wanted->items) {
+      prism::BitmapFilter* f = v.objectAs<prism::BitmapFilter>();
+      if (!f) continue;
+      if (at >= current.size() || current[at].get() != f) {
+        same = false;
+        break;
+      }
+      ++at;
+    }
+  }
+  if (same && at == current.size()) return;
+  std::vector<rt::Ref<prism::BitmapFilter>> list;
+  if (wanted)
+    for (const rt::Value& v : wanted->items)
+      if (prism::BitmapFilter* f = v.objectAs<prism::BitmapFilter>()) list.emplace_back(f);
+  prism::DisplayObject::setFilters(list);
 }
 
 void PxGame::updateElapsed() {
@@ -196,17 +222,9 @@ void PxGame::switchState() {
     PxG::error("The next state is not a state; an empty state is used instead.");
     _state = rt::make<PxState>();
   }
-  if (next.isInstance()) {
-    // Kept as the instance, the state would hold itself and outlive the game
-    // that drops it; a reset makes a fresh one of its class either way.
-    rt::ClassInfo* cls = &_state->classInfo();
-    _state->_constructor = NextState::fromMaker([cls]() -> rt::Ref<PxState> {
-      rt::Ref<rt::Object> fresh = cls->createEmpty();
-      return rt::Ref<PxState>(fresh ? fresh->as<PxState>() : nullptr);
-    });
-  } else {
-    _state->_constructor = next;
-  }
+  // A state switched to as an instance holds itself here until its destroy
+  // (or the game's end) lets go, so a reset asks it for a fresh one.
+  _state->_constructor = next;
   if (_gameJustStarted) PxG::signals->preGameStart.dispatch();
   PxG::signals->preStateCreate.dispatch(_state);
   rt::Ref<PxState> state = _state;
@@ -260,7 +278,10 @@ void PxGame::resizeGame(int32_t w, int32_t h) {
   if (soundTray) soundTray->screenCenter();
 }
 
-void PxGame::setFilters(std::vector<rt::Ref<prism::BitmapFilter>> filters) { _filters = std::move(filters); }
+void PxGame::setFilters(std::vector<rt::Ref<prism::BitmapFilter>> filters) {
+  _filters = rt::make<rt::Array>();
+  for (auto& f : filters) _filters->push(rt::Value(f));
+}
 
 }  // namespace pixie
 
@@ -282,19 +303,31 @@ RT_REFLECT(PxGame, "pixie.PxGame") {
       .field("_stepSeconds", &PxGame::_stepSeconds)
       .field("_maxAccumulation", &PxGame::_maxAccumulation)
       .field("_lostFocus", &PxGame::_lostFocus)
+      .field("_filters", &PxGame::_filters)
       .field("_inputContainer", &PxGame::_inputContainer)
+      .field("_customSoundTray", &PxGame::_customSoundTray)
       .field("_skipSplash", &PxGame::_skipSplash)
       .field("_startFullscreen", &PxGame::_startFullscreen)
       .field("_nextState", &PxGame::_nextState)
       .field("_resetGame", &PxGame::_resetGame)
       .field("getTimer", &PxGame::getTimer)
       .method("create", [](PxGame& g) { g.create(nullptr); })
+      .method("onEnterFrame", [](PxGame& g, rt::Ref<prism::Event> e) { g.onEnterFrame(e.get()); }, {rt::Value()})
+      .method("step", &PxGame::step)
+      .method("update", &PxGame::update)
+      .method("updateElapsed", &PxGame::updateElapsed)
+      .method("updateInput", &PxGame::updateInput)
+      .method("draw", &PxGame::draw)
       .method("switchState", &PxGame::switchState)
       .method("resetGame", &PxGame::resetGame)
       .method("gameStart", &PxGame::gameStart)
       .method("getTicks", &PxGame::getTicks)
       .method("handleReplayRequests", &PxGame::handleReplayRequests)
+      .method("onFocus", [](PxGame& g, rt::Ref<prism::Event> e) { g.onFocus(e.get()); }, {rt::Value()})
+      .method("onFocusLost", [](PxGame& g, rt::Ref<prism::Event> e) { g.onFocusLost(e.get()); }, {rt::Value()})
+      .method("onResize", [](PxGame& g, rt::Ref<prism::Event> e) { g.onResize(e.get()); }, {rt::Value()})
       .method("resizeGame", &PxGame::resizeGame)
+      .method("setFilters", &PxGame::setFilters)
       .constructor<int32_t, int32_t, InitialState, int32_t, int32_t, bool, bool>(
           {rt::Value(0), rt::Value(0), rt::Value(), rt::Value(60), rt::Value(60), rt::Value(false), rt::Value(false)});
 }

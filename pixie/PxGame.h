@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "pixie/util/typeLimit/NextState.h"
+#include "runtime/Array.h"
 #include "prism/display/Sprite.h"
 
 namespace prism {
@@ -51,7 +52,8 @@ class PX_PIXIE_API PxGame : public prism::Sprite {
   double _stepSeconds = 0;
   double _maxAccumulation = 0;
   bool _lostFocus = false;
-  std::optional<std::vector<rt::Ref<prism::BitmapFilter>>> _filters;
+  // Null until `setFilters`; by name the list itself, read again after every update.
+  rt::Ref<rt::Array> _filters;
   rt::Ref<prism::Sprite> _inputContainer;
   rt::ClassInfo* _customSoundTray = nullptr;
   bool _skipSplash = false;
@@ -81,6 +83,8 @@ class PX_PIXIE_API PxGame : public prism::Sprite {
   void setFilters(std::vector<rt::Ref<prism::BitmapFilter>> filters);
 
  private:
+  // The display filters the game wants after an update, applied when they changed.
+  void applyFilters();
   rt::Ref<rt::Function> addedListener_;
 };
 

@@ -16,11 +16,14 @@
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxPointStore.h"
+#include "pixie/system/PxAssets.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxColorTransformUtil.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
+#include "runtime/ds/Map.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
@@ -42,12 +45,15 @@ void logError(const std::string& message) {
 
 PxCamera* cameraOrDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
 
-// The engine's placeholder: the asset when the program carries one, else a
-// small generated checker image cached under the same key, so that a sprite
-// without an image always has something to show.
+// The engine's placeholder: the image built into the engine (the logo, under
+// the placeholder's asset key), or one an asset folder carries; should
+// neither be there, a small generated checker image cached under the same
+// key, so that a sprite without an image always has something to show.
 void ensurePlaceholder() {
   const std::string key = PxSprite::PLACEHOLDER_KEY;
-  if (PxGraphicCache::get(key) || PxGraphicCache::assetExists(key)) return;
+  if (PxGraphicCache::get(key)) return;
+  PxAssets::registerEmbedded();
+  if (PxGraphicCache::assetExists(key)) return;
   auto bmp = rt::make<prism::BitmapData>(16, 16, true, 0xFF000000);
   auto cell = rt::make<prism::Rectangle>(0, 0, 8, 8);
   bmp->fillRect(cell.get(), 0xFFFF00FF);
@@ -912,6 +918,18 @@ RT_REFLECT(PxSprite, "pixie.PxSprite") {
       .field("_frameGraphic", &PxSprite::_frameGraphic)
       .field("_facingHorizontalMult", &PxSprite::_facingHorizontalMult)
       .field("_facingVerticalMult", &PxSprite::_facingVerticalMult)
+      // A copy: each facing's flips as a record of x and y (`setFacingFlip` changes them).
+      .readonly("_facingFlip",
+                [](PxSprite& s) {
+                  auto flips = rt::make<rt::IntMap>();
+                  for (const auto& [facing, flip] : s._facingFlip) {
+                    auto pair = rt::make<rt::Record>();
+                    pair->set("x", rt::Value(flip.x));
+                    pair->set("y", rt::Value(flip.y));
+                    flips->set(rt::Value(facing), rt::Value(pair));
+                  }
+                  return flips;
+                })
       .field("_flashPoint", &PxSprite::_flashPoint)
       .field("_flashRect", &PxSprite::_flashRect)
       .field("_flashRect2", &PxSprite::_flashRect2)

@@ -28,6 +28,7 @@
 #include "prism/filters/BlurFilter.h"
 #include "prism/filters/ColorMatrixFilter.h"
 #include "prism/filters/GlowFilter.h"
+#include "prism/filters/ShaderPassFilter.h"
 #include "prism/geom/ColorTransform.h"
 #include "prism/geom/Matrix.h"
 #include "prism/geom/Matrix3D.h"
@@ -102,6 +103,7 @@ void PrismClasses::registerAll() {
       {"prism.filters.BlurFilter", &::prism::BlurFilter::staticClass},
       {"prism.filters.ColorMatrixFilter", &::prism::ColorMatrixFilter::staticClass},
       {"prism.filters.GlowFilter", &::prism::GlowFilter::staticClass},
+      {"prism.filters.ShaderFilter", &::prism::ShaderPassFilter::staticClass},
       {"prism.geom.ColorTransform", &::prism::ColorTransform::staticClass},
       {"prism.geom.Matrix", &::prism::Matrix::staticClass},
       {"prism.geom.Matrix3D", &::prism::Matrix3D::staticClass},

@@ -28,6 +28,19 @@
 
 namespace pxanimate {
 
+namespace {
+// The cameras a drawing step called by name draws through: the list given,
+// or the sprite's own.
+std::vector<rt::Ref<pixie::PxCamera>> drawCameras(PxAnimate& sprite, const rt::Value& given) {
+  std::vector<rt::Ref<pixie::PxCamera>> out;
+  rt::Ref<rt::Array> list = given.isArray() ? rt::Ref<rt::Array>(given.asArray()) : sprite.get_cameras();
+  if (list)
+    for (const rt::Value& v : list->items)
+      if (auto* c = v.objectAs<pixie::PxCamera>()) out.emplace_back(c);
+  return out;
+}
+}  // namespace
+
 RT_REFLECT(PxAnimate, "pxanimate.PxAnimate") {
   const rt::Value n;
   c.field("anim", &PxAnimate::anim)
@@ -61,6 +74,50 @@ RT_REFLECT(PxAnimate, "pxanimate.PxAnimate") {
                 return f && m && a.limbOnScreen(f.get(), *m, cam.get());
               },
               {n})
+      .methodArgs("parseElement",
+                  [](PxAnimate& a, rt::Args args) {
+                    auto arg = [&](size_t i) { return i < args.size() ? args[i] : rt::Value(); };
+                    auto* element = arg(0).objectAs<PxElement>();
+                    auto* matrix = arg(2).objectAs<prism::Matrix>();
+                    auto* color = arg(3).objectAs<prism::ColorTransform>();
+                    if (!element || !matrix || !color) return rt::Value();
+                    rt::Ref<PxElement> keep(element);
+                    const rt::Value pass = arg(5);
+                    PxAnimate::FilterPass filterPass{pass.isNull() ? nullptr : pass.get("instance").objectAs<PxElement>()};
+                    const std::vector<rt::Ref<pixie::PxCamera>> cams = drawCameras(a, arg(6));
+                    std::vector<pixie::PxCamera*> raw(cams.size());
+                    std::transform(cams.begin(), cams.end(), raw.begin(), [](const auto& c) { return c.get(); });
+                    a.parseElement(element, arg(1).toInt(), *matrix, *color, arg(4).toBool(),
+                                   pass.isNull() ? nullptr : &filterPass, PxAnimate::Cameras(raw));
+                    return rt::Value();
+                  })
+      .methodArgs("drawLimb",
+                  [](PxAnimate& a, rt::Args args) {
+                    auto arg = [&](size_t i) { return i < args.size() ? args[i] : rt::Value(); };
+                    auto* limb = arg(0).objectAs<pixie::PxFrame>();
+                    auto* matrix = arg(1).objectAs<prism::Matrix>();
+                    if (!limb || !matrix) return rt::Value();
+                    rt::Ref<pixie::PxFrame> keep(limb);
+                    const std::vector<rt::Ref<pixie::PxCamera>> cams = drawCameras(a, arg(4));
+                    std::vector<pixie::PxCamera*> raw(cams.size());
+                    std::transform(cams.begin(), cams.end(), raw.begin(), [](const auto& c) { return c.get(); });
+                    a.drawLimb(limb, *matrix, arg(2).objectAs<prism::ColorTransform>(), arg(3).toBool(),
+                               PxAnimate::Cameras(raw));
+                    return rt::Value();
+                  })
+      .method("renderFilter",
+              [](PxAnimate& a, rt::Ref<pixie::PxCamera> cam, std::optional<FilterList> filters,
+                 rt::Ref<pixie::PxFrame> target, rt::Ref<prism::Matrix> matrix,
+                 rt::Ref<PxAnimateFilterRenderer> filterRenderer) {
+                if (cam && target && matrix && filterRenderer)
+                  a.renderFilter(cam.get(), filters, target.get(), *matrix, filterRenderer.get());
+              })
+      .method("applyFilter",
+              [](PxAnimate& a, rt::Ref<PxAnimateFilterRenderer> filterRenderer, rt::Ref<prism::BitmapData> bitmap,
+                 std::optional<FilterList> filters, rt::Ref<prism::Rectangle> rect) {
+                return filterRenderer && bitmap && rect ? a.applyFilter(filterRenderer.get(), bitmap, filters, *rect)
+                                                        : rt::Ref<prism::BitmapData>();
+              })
       .staticMethod("_removeBOM", &PxAnimate::_removeBOM)
       .constructor<double, double, std::optional<std::string>, rt::Value>(
           {rt::Value(0.0), rt::Value(0.0), n, n});

@@ -5,12 +5,14 @@
 // never as an error. Indices past the end read the same way.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/Array.h"
 #include "runtime/Traits.h"
@@ -60,6 +62,15 @@ class LiveList {
   T back() const { return empty() ? T() : (*this)[size() - 1]; }
   void push_back(const T& v) { list_->items.push_back(ValueTraits<T>::to(v)); }
   void clear() { list_->items.clear(); }
+  void pop_back() {
+    if (!empty()) list_->items.pop_back();
+  }
+  void removeAt(size_t i) {
+    if (i < size()) list_->items.erase(list_->items.begin() + std::ptrdiff_t(i));
+  }
+  void insertAt(size_t i, const T& v) {
+    list_->items.insert(list_->items.begin() + std::ptrdiff_t(std::min(i, size())), ValueTraits<T>::to(v));
+  }
   // The entries become these, in the same list (whoever holds it sees them).
   template <class Range>
   void assign(const Range& entries) {
@@ -73,6 +84,14 @@ class LiveList {
     return -1;
   }
   const Ref<Array>& array() const noexcept { return list_; }
+  // The entries as they stand, typed (a copy: changing it changes nothing here).
+  std::vector<T> toVector() const {
+    std::vector<T> out;
+    out.reserve(size());
+    for (size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+  }
+  friend bool operator==(const LiveList& l, const std::vector<T>& v) { return l.toVector() == v; }
 
   // Walks the entries by position; the list may change under the walk (a
   // callback of an entry may push or take away), each step reads it as it is.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "keel/Application.h"
 #include "keel/CommandLine.h"
@@ -37,6 +38,8 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
+#include "runtime/fs/Folder.h"
+#include "runtime/fs/Path.h"
 #include "runtime/sys/Log.h"
 #include "source/GameClasses.h"
 #include "source/backend/Achievements.h"
@@ -156,8 +159,8 @@ void onFatalSignal(int sig, siginfo_t*, void*) {
   Buf report;
   report.put("\nUncaught Error: ");
   report.put(signalText(sig));
-  ::mkdir("crash", 0755);
-  int fd = ::open(path.data, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new file in the game folder's own "crash" folder: neither is followed if it is a link.
+  int fd = rt::Folder::createNewFile("crash", path.data + std::strlen("crash/"));
   if (fd >= 0) {
     writeAll(fd, report.data, report.n);
     writeText(fd, "\n");
@@ -537,11 +540,16 @@ void Main::crash(const std::vector<std::string>& stack, const std::string& error
   const std::string report = crashReport(stack, errorText, &console);
   const std::string path = crashFilePath(std::time(nullptr));
   for (const std::string& item : console) std::fprintf(stderr, "%s\n", item.c_str());
-  std::error_code ec;
-  std::filesystem::create_directories("./crash/", ec);
   bool saved = true;
   try {
-    rt::File::saveContent(path, report + "\n");
+    // The program's own write, whatever script ran when it failed: beneath
+    // the game folder, through no link out of it.
+    std::string why;
+    rt::Folder::Handle game = rt::Folder::open(".", false, &why);
+    if (!game) throw std::runtime_error(why);
+    game->createDirectories("crash", "crash");
+    const std::string text = report + "\n";
+    game->writeAtomic(rt::Path::normalize(path), text.data(), text.size(), path);
   } catch (const std::exception& e) {
     saved = false;
     std::fprintf(stderr, "The crash report could not be written: %s\n", e.what());

@@ -10,6 +10,7 @@
 #include "prism/text/Font.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/fs/FileSystem.h"
 
 namespace game {
 
@@ -73,19 +74,29 @@ void ManifestResources::enterApplicationDirectory() {
 
 namespace {
 
+// Adds every file below `folder` (the place `below` of the engine's folder)
+// under its id "pixie/<below>".
+void addEngineFiles(keel::AssetLibrary& library, const std::string& folder, const std::string& below) {
+  std::vector<std::string> names;
+  try {
+    names = rt::FileSystem::readDirectory(folder);
+  } catch (const rt::Exception&) {
+    return;
+  }
+  for (const std::string& name : names) {
+    const std::string path = folder + "/" + name;
+    if (rt::FileSystem::isDirectory(path))
+      addEngineFiles(library, path, below + name + "/");
+    else
+      library.addAsset("pixie/" + below + name, path);
+  }
+}
+
 void registerEngineFiles(const std::string& rootPath) {
   // The engine names its own files by ids under "pixie/" (the splash jingle
   // "pixie/sounds/pixie", the volume tray's and the log's "pixie/sounds/beep");
   // the game folder keeps them under assets/pixie/.
-  const std::filesystem::path folder = rootPath + "assets/pixie";
-  rt::Ref<keel::AssetLibrary> library = keel::Assets::getLibrary("default");
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    std::error_code kind;
-    if (!it->is_regular_file(kind)) continue;
-    library->addAsset("pixie/" + it->path().lexically_relative(folder).generic_string(), it->path().string());
-  }
+  addEngineFiles(*keel::Assets::getLibrary("default"), rootPath + "assets/pixie", "");
 }
 
 }  // namespace
@@ -105,8 +116,7 @@ void ManifestResources::init(rt::Ref<rt::Record> config) {
   for (const FontFile& f : fonts()) {
     // Fonts the game folder lacks fall back to the system's faces.
     const std::string path = rootPath + f.file;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) continue;
     auto font = rt::make<prism::Font>();
     font->fontName = f.family;
     font->__path = path;

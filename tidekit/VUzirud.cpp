@@ -19,6 +19,7 @@ namespace tidekit {
 
 const std::string VUzirud::IGNORE_RETURN = "#0IGNORE#0RETURN#0VALUE#0";
 const std::string VUzirud::STOP_RETURN = "#1STOP#1RETURN#1VALUE#1";
+VUzirudVer VUzirud::VERSION = VUzirudVer::_new(7, 7, 0);
 std::optional<bool> VUzirud::defaultTypeCheck = true;
 std::optional<bool> VUzirud::defaultDebug;
 rt::Ref<rt::StringMap> VUzirud::globalVariables = rt::make<rt::StringMap>();
@@ -28,6 +29,7 @@ int64_t VUzirud::runSteps = 50'000'000;
 double VUzirud::runSeconds = 5;
 size_t VUzirud::memoryLimit = size_t(256) << 20;
 bool (*VUzirud::mayReadFile)(std::string_view) = nullptr;
+std::string (*VUzirud::readSource)(const std::string&) = nullptr;
 
 namespace {
 
@@ -115,7 +117,7 @@ void VUzirud::doFile(const std::string& file) {
   }
   if (readable(file)) {
     scriptFile = file;
-    script = rt::File::getContent(file);  // a folder or an unreadable file throws: the load ends
+    script = readSource ? readSource(file) : rt::File::getContent(file);  // a folder or an unreadable file throws: the load ends
   } else if (refused(file)) {
     // A file the sandbox keeps from scripts is neither read nor is its name run as code.
     scriptFile.clear();
@@ -159,7 +161,7 @@ VUzirud* VUzirud::doString(const std::string& given, const std::optional<std::st
     if (readable(text)) {
       scriptFile = text;
       origin = text;
-      text = rt::File::getContent(text);
+      text = readSource ? readSource(text) : rt::File::getContent(text);
     } else if (refused(text)) {
       parsingException = rt::make<VUzirudException>("access denied: " + text);
       return this;
@@ -503,6 +505,7 @@ RT_REFLECT(VUzirud, "tidekit.VUzirud") {
       .method("toString", [](V& s) { return s.toString(); })
       .staticField("IGNORE_RETURN", &V::IGNORE_RETURN)
       .staticField("STOP_RETURN", &V::STOP_RETURN)
+      .staticField("VERSION", &V::VERSION)
       .staticProperty("defaultTypeCheck", []() { return V::defaultTypeCheck; }, &V::set_defaultTypeCheck)
       .staticProperty("defaultDebug", []() { return V::defaultDebug; }, &V::set_defaultDebug)
       .staticField("globalVariables", &V::globalVariables)

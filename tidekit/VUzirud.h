@@ -24,6 +24,7 @@
 #include "runtime/ds/Map.h"
 #include "runtime/regex/EReg.h"
 #include "tidekit/backend/VUzirudException.h"
+#include "tidekit/backend/VUzirudVer.h"
 #include "tidescriptBase/Interp.h"
 #include "tidescriptBase/Parser.h"
 
@@ -72,6 +73,8 @@ class PX_TIDEKIT_API VUzirud : public rt::Object {
 
   static const std::string IGNORE_RETURN;
   static const std::string STOP_RETURN;
+  // The version of the script library (7.7.0).
+  static VUzirudVer VERSION;
   static std::optional<bool> defaultTypeCheck;
   static std::optional<bool> defaultDebug;
   static rt::Ref<rt::StringMap> globalVariables;
@@ -88,6 +91,10 @@ class PX_TIDEKIT_API VUzirud : public rt::Object {
   // its sandbox; null lets every path through). A refused path counts as a
   // file that does not exist, so its text is taken as source.
   static bool (*mayReadFile)(std::string_view path);
+  // Reads a script's source file (the host installs its sandbox's reader,
+  // which opens it beneath the folder it is allowed in; null reads the file
+  // the path names). Throws rt::Exception when it cannot be read.
+  static std::string (*readSource)(const std::string& path);
 
   void doFile(const std::string& file);
   void execute();

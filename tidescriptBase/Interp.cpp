@@ -81,7 +81,11 @@ class Interp::EntryScope {
     in.measureAt_ = in.nextMeasure();
   }
   ~EntryScope() {
-    if (in_.entries_ == 1) running_ = outer_;
+    if (in_.entries_ == 1) {
+      running_ = outer_;
+      // What it holds now, as counted, is in its mod's sum until its next measure.
+      in_.budget.set(in_.held_);
+    }
     --in_.entries_;
     in_.lastExpr_ = in_.curExpr_;
   }
@@ -192,7 +196,7 @@ rt::Value Interp::execute(Expr* root) {
   FrameScope frame(*this, scope.get());
   depth = 0;
   try {
-    if (heldOver_) stopForMemory();
+    checkEntry();
     rt::Value r = exprReturn(root);
     checkPlacement(root);
     return r;
@@ -205,7 +209,7 @@ rt::Value Interp::execute(Expr* root) {
 
 rt::Value Interp::enter(const std::function<rt::Value()>& f) {
   EntryScope entry(*this);
-  if (heldOver_) stopForMemory();
+  checkEntry();
   return f();
 }
 
@@ -276,7 +280,7 @@ rt::Value Interp::callScript(ScriptFunction& f, rt::Args args, bool entry) {
   if (!entry) return runBody(f, values);
   EntryScope guard(*this);
   try {
-    if (heldOver_) stopForMemory();
+    checkEntry();
     return runBody(f, values);
   } catch (rt::Exception& ex) {
     if (guard.outermost() && ex.stack().empty() && curExpr_)
@@ -460,9 +464,8 @@ void Interp::keptByHost(size_t bytes) {
   in->held_ += bytes;
   if (in->held_ <= in->measureAt_) [[likely]]
     return;
-  in->held_ = in->measured_ = in->measureHeld(in->maxHeldBytes);
-  if (in->maxHeldBytes > 0 && in->held_ > in->maxHeldBytes) {
-    in->heldOver_ = in->overMemory_ = in->halted_ = true;
+  if (in->measureOver(0)) {
+    in->overMemory_ = in->halted_ = true;
     in->nextCheck_ = 0;
   }
   in->measureAt_ = in->nextMeasure();

@@ -35,6 +35,7 @@
 #include "runtime/Object.h"
 #include "runtime/Record.h"
 #include "runtime/ds/Map.h"
+#include "runtime/sys/ModBudget.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "tidescriptBase/Binding.h"
 #include "tidescriptBase/ErrorDef.h"
@@ -110,6 +111,14 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // one: `memoryExceeded` tells the host to let the script go.
   size_t maxHeldBytes = 0;
   bool memoryExceeded() const noexcept { return heldOver_; }
+  // The script's share of its mod's budget (rt::ModBudget; none unless the
+  // host has it join one): what the script holds, as last measured or
+  // counted, is in the mod's sum, and the room the rest of the mod leaves
+  // bounds it as `maxHeldBytes` does. Past that room the script is stopped
+  // the same way (`modMemoryExceeded`); once the mod's scripts took more
+  // than their share of the frame time, no run of it starts any more.
+  rt::ModBudget::Share budget{nullptr, true};
+  bool modMemoryExceeded() const noexcept { return heldOver_ && modOver_; }
   // What the host keeps for the script's code (values it stored in the
   // host's objects, texts, bitmaps, sounds) counts with its own values: the
   // host's account of it, marked running with every run from the host, and
@@ -406,8 +415,20 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
       overCount(held);
   }
   void overCount(size_t pending);
+  // Measures what the script holds (with `pending` on its way) into its
+  // share; true, the limit marked passed, when that is past what it may hold.
+  bool measureOver(size_t pending);
+  // What the script may hold now: its own limit, or less where its mod has less room.
+  size_t heldLimit() const noexcept;
   size_t nextMeasure() const noexcept;
   [[noreturn]] void stopForMemory();
+  // At a run's entry: a script past a limit runs no more.
+  void checkEntry() {
+    if (heldOver_) stopForMemory();
+    if (const rt::ModBudget* b = budget.budget(); b && b->stopped()) [[unlikely]]
+      stopForTime();
+  }
+  [[noreturn]] void stopForTime();
   // Growth by a host call, in place (`before`: inPlaceBefore of self and
   // the arguments before it) or in what it made.
   void countNative(size_t before, const rt::Value& self, rt::Args args, const rt::Value& result) {
@@ -477,6 +498,7 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   size_t held_ = 0;
   size_t measureAt_ = SIZE_MAX;
   bool heldOver_ = false;
+  bool modOver_ = false;  // the limit passed was the mod's
   // The evaluator whose run from the host is in progress on this thread.
   static thread_local Interp* running_;
 

@@ -251,7 +251,19 @@ RT_REFLECT(InterpIterator, "tidescriptBase.InterpIterator") {
   c.field("min", &InterpIterator::min)
       .field("max", &InterpIterator::max)
       .method("hasNext", &InterpIterator::hasNext)
-      .method("next", &InterpIterator::next);
+      .method("next", &InterpIterator::next)
+      // Made by name from an evaluator and the two bound nodes, which it
+      // evaluates as the operator "..." does.
+      .constructorWith<rt::Ref<Interp>, rt::Ref<Expr>, rt::Ref<Expr>>(
+          [](rt::Ref<Interp> in, rt::Ref<Expr> start, rt::Ref<Expr> end) {
+            if (!in) throw rt::NullReference();
+            rt::Ref<InterpIterator> range;
+            in->enter([&] {
+              range = rt::make<InterpIterator>(*in, start.get(), end.get());
+              return rt::Value();
+            });
+            return range;
+          });
 }
 
 }  // namespace tidescriptBase

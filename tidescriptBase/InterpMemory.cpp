@@ -178,17 +178,34 @@ void Interp::overCount(size_t pending) {
   if (held_ <= measureAt_) return;
   // What made the count pass may not be held anywhere yet (a text about to
   // be joined, a call's result on its way to a variable): it counts too.
-  held_ = measured_ = measureHeld(maxHeldBytes) + pending;
-  if (held_ > maxHeldBytes) {
-    heldOver_ = true;
-    stopForMemory();
-  }
+  if (measureOver(pending)) stopForMemory();
   measureAt_ = nextMeasure();
 }
 
+bool Interp::measureOver(size_t pending) {
+  size_t limit = heldLimit();
+  held_ = measured_ = measureHeld(limit) + pending;
+  budget.set(held_);
+  if (held_ <= limit) return false;
+  const bool own = maxHeldBytes > 0 && held_ > maxHeldBytes;
+  if (!own) {
+    // The rest of the mod may hold bounds that count what is gone.
+    if (rt::ModBudget* b = budget.budget()) b->recount();
+    if (held_ <= (limit = heldLimit())) return false;
+  }
+  heldOver_ = true;
+  modOver_ = !own;
+  return true;
+}
+
+size_t Interp::heldLimit() const noexcept {
+  return std::min(maxHeldBytes > 0 ? maxHeldBytes : SIZE_MAX, budget.room());
+}
+
 size_t Interp::nextMeasure() const noexcept {
-  if (maxHeldBytes == 0) return SIZE_MAX;
-  return std::max(maxHeldBytes, measured_ + std::max<size_t>(maxHeldBytes / 16, 4096));
+  const size_t limit = heldLimit();
+  if (limit == SIZE_MAX) return SIZE_MAX;
+  return std::max(limit, measured_ + std::max<size_t>(limit / 16, 4096));
 }
 
 void Interp::stopForMemory() {
@@ -196,6 +213,12 @@ void Interp::stopForMemory() {
   halted_ = true;
   nextCheck_ = 0;  // every later step stops again, so that nothing runs on after a caught failure
   raiseError(ErrorDef::make(ErrorDef::ECustom, "Script memory limit reached"));
+}
+
+void Interp::stopForTime() {
+  halted_ = true;
+  nextCheck_ = 0;
+  raiseError(ErrorDef::make(ErrorDef::ECustom, "Script stopped: its mod's scripts took more than their share of the frame time"));
 }
 
 }  // namespace tidescriptBase

@@ -199,6 +199,13 @@ std::vector<rt::Value> exprValues(const std::vector<rt::Ref<Expr>>& list) {
 
 rt::Value optText(const std::optional<std::string>& s) { return s ? rt::Value(*s) : rt::Value(); }
 
+std::vector<bool> flagsOf(const rt::Value& v) {
+  std::vector<bool> out;
+  if (v.isArray())
+    for (const rt::Value& f : v.asArray()->items) out.push_back(f.toBool());
+  return out;
+}
+
 }  // namespace
 
 RT_REFLECT(Parser, "tidescriptBase.Parser") {
@@ -219,12 +226,30 @@ RT_REFLECT(Parser, "tidescriptBase.Parser") {
                 [](Parser& p, rt::Value v) { p.input = v.isNull() ? std::nullopt : std::optional(v.toString()); })
       .field("readPos", &Parser::readPos)
       .field("char", &Parser::char_)
+      .property("ops", [](Parser& p) { return p.ops; }, [](Parser& p, rt::Value v) { p.ops = flagsOf(v); })
+      .property("idents", [](Parser& p) { return p.idents; }, [](Parser& p, rt::Value v) { p.idents = flagsOf(v); })
       .field("uid", &Parser::uid)
       .field("origin", &Parser::origin)
       .field("tokenMin", &Parser::tokenMin)
       .field("tokenMax", &Parser::tokenMax)
       .field("oldTokenMin", &Parser::oldTokenMin)
       .field("oldTokenMax", &Parser::oldTokenMax)
+      // The pushed-back tokens as records {t, min, max}, the top last.
+      .property("tokens",
+                [](Parser& p) {
+                  std::vector<rt::Value> out;
+                  for (const Parser::Pushed& t : p.tokens)
+                    out.push_back(rt::record({{"t", t.t.toValue()}, {"min", rt::Value(t.min)}, {"max", rt::Value(t.max)}}));
+                  return out;
+                },
+                [](Parser& p, rt::Value v) {
+                  p.tokens.clear();
+                  if (v.isArray())
+                    for (const rt::Value& r : v.asArray()->items)
+                      p.tokens.push_back({Token::fromValue(r.get("t")), r.get("min").toInt(), r.get("max").toInt()});
+                })
+      .property("preprocStack", [](Parser& p) { return p.preprocStack; },
+                [](Parser& p, rt::Value v) { p.preprocStack = v.isArray() ? v.asArray()->items : std::vector<rt::Value>(); })
       .staticProperty("notAllowedFieldNames", [] { return Parser::notAllowedFieldNames(); }, nullptr)
       .method("parseString", [](Parser& p, std::string s, std::optional<std::string> o) { return p.parseString(s, o); })
       .method("initParser", &Parser::initParser)
@@ -246,6 +271,7 @@ RT_REFLECT(Parser, "tidescriptBase.Parser") {
       .method("skipTokens", &Parser::skipTokens)
       .method("readChar", &Parser::readChar)
       .method("readString", &Parser::readString)
+      .method("tokenComment", [](Parser& p, std::string op, int32_t c) { return p.tokenComment(op, c).toValue(); })
       .method("_token", [](Parser& p) { return p._token().toValue(); })
       .method("parseExpr", &Parser::parseExpr)
       .method("parseExprNext", &Parser::parseExprNext)
@@ -273,6 +299,13 @@ RT_REFLECT(Parser, "tidescriptBase.Parser") {
         for (const Argument& a : d.args) args.push_back(argumentToValue(a));
         return rt::record({{"args", rt::toValue(args)}, {"ret", CType::toValue(d.ret.get())}, {"body", rt::Value(d.body)}});
       })
+      .method("parseLambda",
+              [](Parser& p, rt::Value given, int32_t pmin) {
+                std::vector<Argument> args;
+                if (given.isArray())
+                  for (const rt::Value& a : given.asArray()->items) args.push_back(argumentFromValue(a));
+                return p.parseLambda(std::move(args), pmin);
+              })
       .method("parseObject", &Parser::parseObject)
       .method("mapCompr", [](Parser& p, std::string tmp, rt::Ref<Expr> e) { return p.mapCompr(tmp, e); })
       .method("parseMetaArgs", [](Parser& p) {

@@ -510,6 +510,25 @@ bool PxAnimationController::set_finished(bool value) {
 
 using pixie::PxAnimationController;
 
+namespace {
+
+// The frames of a script's list (entries that are no frame are left out).
+std::vector<rt::Ref<pixie::PxFrame>> framesOf(const rt::Array* list) {
+  std::vector<rt::Ref<pixie::PxFrame>> frames;
+  if (list)
+    for (const rt::Value& v : list->items)
+      if (pixie::PxFrame* f = v.objectAs<pixie::PxFrame>()) frames.emplace_back(f);
+  return frames;
+}
+
+void writeFrames(rt::Array* list, const std::vector<rt::Ref<pixie::PxFrame>>& frames) {
+  if (!list) return;
+  list->items.clear();
+  for (const auto& f : frames) list->items.emplace_back(f);
+}
+
+}  // namespace
+
 RT_REFLECT(PxAnimationController, "pixie.animation.PxAnimationController") {
   const rt::Value fr(30.0), t(true), f(false), n;
   c.property("curAnim", &PxAnimationController::get_curAnim, &PxAnimationController::set_curAnim)
@@ -523,8 +542,16 @@ RT_REFLECT(PxAnimationController, "pixie.animation.PxAnimationController") {
       .field("callback", &PxAnimationController::callback)
       .field("finishCallback", &PxAnimationController::finishCallback)
       .field("timeScale", &PxAnimationController::timeScale)
-      .field("_sprite", &PxAnimationController::_sprite)
+      // Read only: the owner is the sprite that holds this controller, and a
+      // sprite set by a script would not be kept alive by it.
+      .readonly("_sprite", [](PxAnimationController& a) { return rt::Ref<PxSprite>(a._sprite); })
       .field("_curAnim", &PxAnimationController::_curAnim)
+      .readonly("_animations",
+                [](PxAnimationController& a) {
+                  auto table = rt::make<rt::Record>();
+                  for (const auto& [name, anim] : a._animations) table->set(name, rt::Value(anim));
+                  return table;
+                })
       .field("_prerotated", &PxAnimationController::_prerotated)
       .method("add", &PxAnimationController::add, {fr, t, f, f})
       .method("addByPrefix", &PxAnimationController::addByPrefix, {fr, t, f, f})
@@ -536,6 +563,40 @@ RT_REFLECT(PxAnimationController, "pixie.animation.PxAnimationController") {
       .method("appendByIndices", &PxAnimationController::appendByIndices)
       .method("appendByStringIndices", &PxAnimationController::appendByStringIndices)
       .method("appendByNames", &PxAnimationController::appendByNames)
+      .method("findByPrefix",
+              [](PxAnimationController& a, rt::Ref<rt::Array> animFrames, const std::string& prefix, rt::Value) {
+                std::vector<rt::Ref<PxFrame>> found = framesOf(animFrames.get());
+                a.findByPrefix(found, prefix);
+                writeFrames(animFrames.get(), found);
+              },
+              {n})
+      .method("removeInvalidFrames",
+              [](PxAnimationController& a, rt::Ref<rt::Array> frames) {
+                std::vector<rt::Ref<PxFrame>> kept = framesOf(frames.get());
+                std::vector<rt::Ref<PxFrame>> removed = a.removeInvalidFrames(kept);
+                writeFrames(frames.get(), kept);
+                return removed;
+              })
+      .method("byIndicesHelper",
+              [](PxAnimationController& a, rt::Ref<rt::Array> addTo, const std::string& prefix,
+                 rt::Ref<rt::Array> indices, const std::string& postfix) {
+                a.byIndicesHelper(*pxNeed(addTo.get()), prefix, *pxNeed(indices.get()), postfix);
+              })
+      .method("byStringIndicesHelper",
+              [](PxAnimationController& a, rt::Ref<rt::Array> addTo, const std::string& prefix,
+                 rt::Ref<rt::Array> indices, const std::string& postfix) {
+                a.byStringIndicesHelper(*pxNeed(addTo.get()), prefix, *pxNeed(indices.get()), postfix);
+              })
+      .method("byNamesHelper",
+              [](PxAnimationController& a, rt::Ref<rt::Array> addTo, rt::Ref<rt::Array> names) {
+                a.byNamesHelper(*pxNeed(addTo.get()), *pxNeed(names.get()));
+              })
+      .method("byPrefixHelper",
+              [](PxAnimationController& a, rt::Ref<rt::Array> addTo, rt::Ref<rt::Array> animFrames,
+                 const std::string& prefix) {
+                std::vector<rt::Ref<PxFrame>> frames = framesOf(animFrames.get());
+                a.byPrefixHelper(*pxNeed(addTo.get()), frames, prefix);
+              })
       .method("findSpriteFrame", &PxAnimationController::findSpriteFrame)
       .method("getFrameIndex", &PxAnimationController::getFrameIndex)
       .method("exists", &PxAnimationController::exists)
@@ -561,5 +622,11 @@ RT_REFLECT(PxAnimationController, "pixie.animation.PxAnimationController") {
       .method("destroy", &PxAnimationController::destroy)
       .method("getFrameDuration", &PxAnimationController::getFrameDuration)
       .method("fireCallback", &PxAnimationController::fireCallback)
-      .method("fireFinishCallback", &PxAnimationController::fireFinishCallback, {n});
+      .method("fireFinishCallback", &PxAnimationController::fireFinishCallback, {n})
+      // One made by name keeps its sprite alive (a sprite's own is kept by the sprite).
+      .constructorWith<rt::Ref<PxSprite>>([](rt::Ref<PxSprite> sprite) {
+        auto made = rt::make<PxAnimationController>(sprite.get());
+        made->keptSprite_ = sprite;
+        return made;
+      });
 }

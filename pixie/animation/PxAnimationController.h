@@ -126,6 +126,7 @@ class PX_PIXIE_API PxAnimationController : public rt::Object, public IPxDestroya
   int32_t get_numFrames() const;
 
  private:
+  rt::Ref<PxSprite> keptSprite_;  // set only for a controller made by name
   void store(const std::string& name, rt::Ref<rt::Array> frames, double frameRate, bool looped, bool flipX,
              bool flipY);
   PxAnimation* lookupForAppend(const std::string& name);

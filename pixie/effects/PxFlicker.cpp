@@ -1,10 +1,12 @@
 #include "pixie/effects/PxFlicker.h"
 
 #include "pixie/PxBasic.h"
+#include "pixie/math/PxBasePoint.h"
 #include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ds/Map.h"
 
 namespace pixie {
 
@@ -111,11 +113,22 @@ RT_REFLECT(PxFlicker, "pixie.effects.PxFlicker") {
       .field("progressCallback", &PxFlicker::progressCallback)
       .field("duration", &PxFlicker::duration)
       .field("interval", &PxFlicker::interval)
+      .method("start", &PxFlicker::start)
+      .method("flickerProgress", [](PxFlicker& f, rt::Ref<pixie::PxTimer> t) { f.flickerProgress(*pxNeed(t.get())); })
       .method("stop", &PxFlicker::stop)
       .method("release", &PxFlicker::release)
       .method("destroy", &PxFlicker::destroy)
       .staticMethod("flicker", &PxFlicker::flicker,
                     {rt::Value(1.0), rt::Value(0.04), rt::Value(true), rt::Value(true), n, n})
       .staticMethod("isFlickering", &PxFlicker::isFlickering)
-      .staticMethod("stopFlickering", &PxFlicker::stopFlickering);
+      .staticMethod("stopFlickering", &PxFlicker::stopFlickering)
+      // A copy: each flickering object with its flicker.
+      .staticProperty("_boundObjects",
+                      [] {
+                        auto bound = rt::make<rt::ObjectMap>();
+                        for (const auto& [object, flicker] : PxFlicker::_boundObjects())
+                          bound->set(rt::Value(static_cast<rt::Object*>(object)), rt::Value(flicker));
+                        return bound;
+                      },
+                      nullptr);
 }

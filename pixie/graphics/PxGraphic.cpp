@@ -10,6 +10,7 @@
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxEngineState.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Record.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/ClassInfo.h"
 
@@ -296,6 +297,18 @@ RT_REFLECT(PxGraphic, "pixie.graphics.PxGraphic") {
           "_imageFrame", [](PxGraphic& g) { return g.get_imageFrame(); },
           [](PxGraphic& g, rt::Ref<pixie::PxImageFrame> v) { return g.imageFrame = v; })
       .readonly("atlasFrames", &PxGraphic::get_atlasFrames)
+      // A copy: the collections filed under each kind's name.
+      .readonly("frameCollections",
+                [](PxGraphic& g) {
+                  auto filed = rt::make<rt::Record>();
+                  for (const auto& [kind, cols] : g.frameCollections) {
+                    auto list = rt::make<rt::Array>();
+                    for (const auto& col : cols) list->items.emplace_back(col);
+                    filed->set(kind, Value(list));
+                  }
+                  return filed;
+                })
+      .field("frameCollectionTypes", &PxGraphic::frameCollectionTypes)
       .field("unique", &PxGraphic::unique)
       .method("incrementUseCount", &PxGraphic::incrementUseCount)
       .method("decrementUseCount", &PxGraphic::decrementUseCount)
@@ -327,5 +340,6 @@ RT_REFLECT(PxGraphic, "pixie.graphics.PxGraphic") {
                     },
                     {f, none})
       .staticMethod("createGraphic", &PxGraphic::createGraphic, {f, t})
-      .staticMethod("getBitmap", &PxGraphic::getBitmap);
+      .staticMethod("getBitmap", &PxGraphic::getBitmap)
+      .constructor<std::optional<std::string>, rt::Ref<prism::BitmapData>, std::optional<bool>>({none});
 }

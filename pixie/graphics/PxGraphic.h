@@ -25,6 +25,7 @@
 #include "prism/display/BitmapData.h"
 #include "prism/shaders/GraphicsShader.h"
 #include "runtime/Enum.h"
+#include "runtime/LiveList.h"
 
 namespace pixie {
 
@@ -62,7 +63,7 @@ class PX_PIXIE_API PxGraphic : public rt::Object {
   // each list in registration order; a kind is absent until first asked for.
   // Empty and `collectionsGone` after destroy.
   std::map<std::string, Collections> frameCollections;
-  std::vector<rt::Ref<rt::EnumValue>> frameCollectionTypes;
+  rt::LiveList<rt::Ref<rt::EnumValue>> frameCollectionTypes;  // by name the list itself
   bool unique = false;
 
   // Constructors through the cache (see the .cpp for the key rules).

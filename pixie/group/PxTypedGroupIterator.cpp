@@ -31,8 +31,25 @@ rt::Ref<PxBasic> PxTypedGroupIterator::next() {
 using pixie::PxTypedGroupIterator;
 
 RT_REFLECT(PxTypedGroupIterator, "pixie.group.PxTypedGroupIterator") {
-  c.field("_cursor", &PxTypedGroupIterator::_cursor)
+  using pixie::PxBasic;
+  c.readonly("_groupMembers",
+             [](PxTypedGroupIterator& it) {
+               return it._groupMembers ? *it._groupMembers : std::vector<rt::Ref<PxBasic>>();
+             })
+      .field("_filter", &PxTypedGroupIterator::_filter)
+      .field("_cursor", &PxTypedGroupIterator::_cursor)
       .readonlyField("_length", &PxTypedGroupIterator::_length)
       .method("hasNext", &PxTypedGroupIterator::hasNext)
-      .method("next", &PxTypedGroupIterator::next);
+      .method("next", &PxTypedGroupIterator::next)
+      // One made by name walks a copy of the list it is given.
+      .constructorWith<std::vector<rt::Ref<PxBasic>>, std::function<bool(rt::Ref<PxBasic>)>>(
+          [](std::vector<rt::Ref<PxBasic>> members, std::function<bool(rt::Ref<PxBasic>)> filter) {
+            auto it = rt::make<PxTypedGroupIterator>();
+            it->ownMembers_ = std::move(members);
+            it->_groupMembers = &it->ownMembers_;
+            it->_length = int32_t(it->ownMembers_.size());
+            if (filter) it->_filter = [filter](PxBasic* m) { return filter(rt::Ref<PxBasic>(m)); };
+            return it;
+          },
+          {rt::Value()});
 }

@@ -31,6 +31,8 @@ class PX_PIXIE_API PxTypedGroupIterator : public rt::Object {
 
  private:
   rt::Ref<rt::Object> owner_;
+  // The members of an iterator made by name, which walks a list of its own.
+  std::vector<rt::Ref<PxBasic>> ownMembers_;
 };
 
 }  // namespace pixie

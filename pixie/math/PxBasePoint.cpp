@@ -31,6 +31,12 @@ PxBasePoint& scratch(int i) {
   return *points[i];
 }
 
+}  // namespace
+
+PxBasePoint* PxBasePoint::scratchPoint(int32_t i) { return &scratch(i); }
+
+namespace {
+
 // The result argument of an operation, or a fresh pooled point.
 PxPoint resultOr(PxBasePoint* result) { return result ? PxPoint(result) : PxBasePoint::get(); }
 

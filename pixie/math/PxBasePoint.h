@@ -43,6 +43,9 @@ class PX_PIXIE_API PxBasePoint : public rt::Object, public IPxPooled {
 
   // Pool. The free points, most recently returned last.
   static PxPool<PxBasePoint>& pool();
+  // The class-wide scratch points (0 to 2) of the line, pivot, normalising
+  // and bounce operations: never pooled.
+  static PxBasePoint* scratchPoint(int32_t i);
   static PxPoint get(double x = 0, double y = 0);
   static PxPoint weak(double x = 0, double y = 0);
 

@@ -1,7 +1,5 @@
 #include "pixie/sound/PxSoundGroup.h"
 
-#include <algorithm>
-
 #include "pixie/sound/PxSound.h"
 #include "runtime/ClassBuilder.h"
 
@@ -10,12 +8,16 @@ namespace pixie {
 PxSoundGroup::PxSoundGroup(double volume) { set_volume(volume); }
 
 PxSoundGroup::~PxSoundGroup() {
-  for (auto& s : sounds)
-    if (s->group_ == this) s->group_ = nullptr;
+  for (const rt::Ref<PxSound>& s : sounds)
+    if (s && s->group_ == this) s->group_ = nullptr;
 }
 
-bool PxSoundGroup::contains(const PxSound* sound) const {
-  return std::any_of(sounds.begin(), sounds.end(), [&](const rt::Ref<PxSound>& s) { return s.get() == sound; });
+bool PxSoundGroup::contains(const PxSound* sound) const { return sound && indexOf(sound) >= 0; }
+
+int32_t PxSoundGroup::indexOf(const PxSound* sound) const {
+  for (size_t i = 0; i < sounds.size(); ++i)
+    if (sounds.array()->items[i].asObject() == sound) return int32_t(i);
+  return -1;
 }
 
 bool PxSoundGroup::add(rt::Ref<PxSound> sound) {
@@ -28,22 +30,27 @@ bool PxSoundGroup::add(rt::Ref<PxSound> sound) {
 bool PxSoundGroup::remove(rt::Ref<PxSound> sound) {
   if (!sound || !contains(sound.get())) return false;
   sound->set_group(nullptr);
-  auto it = std::find_if(sounds.begin(), sounds.end(), [&](const rt::Ref<PxSound>& s) { return s.get() == sound.get(); });
-  if (it != sounds.end()) sounds.erase(it);
+  const int32_t at = indexOf(sound.get());
+  if (at >= 0) sounds.removeAt(size_t(at));
   return true;
 }
 
+// Walked over a copy: pausing or resuming may change the list. An entry a
+// script put there that is no sound is passed over.
 void PxSoundGroup::pause() {
-  for (auto& s : std::vector<rt::Ref<PxSound>>(sounds)) s->pause();
+  for (const rt::Ref<PxSound>& s : sounds.toVector())
+    if (s) s->pause();
 }
 
 void PxSoundGroup::resume() {
-  for (auto& s : std::vector<rt::Ref<PxSound>>(sounds)) s->resume();
+  for (const rt::Ref<PxSound>& s : sounds.toVector())
+    if (s) s->resume();
 }
 
 double PxSoundGroup::set_volume(double value) {
   volume_ = value;
-  for (auto& s : sounds) s->updateTransform();
+  for (const rt::Ref<PxSound>& s : sounds)
+    if (s) s->updateTransform();
   return value;
 }
 

@@ -3,8 +3,9 @@
 // destroys them. A sound is in at most one group, the one its `group` names.
 #pragma once
 
-#include <vector>
+#include <cstdint>
 
+#include "runtime/LiveList.h"
 #include "runtime/Object.h"
 
 namespace pixie {
@@ -18,7 +19,8 @@ class PX_PIXIE_API PxSoundGroup : public rt::Object {
   explicit PxSoundGroup(double volume = 1);
   ~PxSoundGroup() override;
 
-  std::vector<rt::Ref<PxSound>> sounds;
+  // By name the list itself.
+  rt::LiveList<rt::Ref<PxSound>> sounds;
 
   bool add(rt::Ref<PxSound> sound);
   bool remove(rt::Ref<PxSound> sound);
@@ -30,6 +32,7 @@ class PX_PIXIE_API PxSoundGroup : public rt::Object {
   double set_volume(double value);
 
  private:
+  int32_t indexOf(const PxSound* sound) const;
   double volume_ = 1;
 };
 

@@ -37,8 +37,19 @@ void DefaultPreloader::onLoaded() { dispatch("unload"); }
 
 using pixie::DefaultPreloader;
 
+namespace {
+// The event a handler called by name was given, or a plain one of no kind.
+rt::Ref<prism::Event> pxEvent(rt::Ref<prism::Event> e) { return e ? e : rt::make<prism::Event>(""); }
+}  // namespace
+
 RT_REFLECT(DefaultPreloader, "pixie.system.DefaultPreloader") {
   c.method("onInit", &DefaultPreloader::onInit)
+      .method("onAddedToStage", [](DefaultPreloader& p, rt::Ref<prism::Event> e) { p.onAddedToStage(*pxEvent(e)); },
+              {rt::Value()})
+      .method("onProgress", [](DefaultPreloader& p, rt::Ref<prism::Event> e) { p.onProgress(*pxEvent(e)); },
+              {rt::Value()})
+      .method("onComplete", [](DefaultPreloader& p, rt::Ref<prism::Event> e) { p.onComplete(*pxEvent(e)); },
+              {rt::Value()})
       .method("onLoaded", &DefaultPreloader::onLoaded)
       .method("onUpdate", &DefaultPreloader::onUpdate)
       .constructor<>();

@@ -74,7 +74,9 @@ rt::Ref<prism::BitmapData> PxAssets::getBitmapData(const std::string& id) {
 }
 
 rt::Ref<prism::BitmapData> PxAssets::getBitmapFromClass(const rt::ClassInfo* cls) {
-  if (!cls || !cls->canCreate()) return nullptr;
+  // Only a bitmap class is made: any other gives no bitmap, and making it on
+  // a script's word would run its constructor.
+  if (!cls || !cls->canCreate() || !cls->isSubclassOf(prism::BitmapData::staticClass())) return nullptr;
   rt::Ref<rt::Object> made = cls->create({});
   return rt::Ref<prism::BitmapData>(made ? made->as<prism::BitmapData>() : nullptr);
 }

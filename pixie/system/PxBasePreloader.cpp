@@ -58,7 +58,9 @@ void PxBasePreloader::onEnterFrame(prism::Event*) {
 rt::Ref<prism::BitmapData> PxBasePreloader::loadBitmapData(const rt::ClassInfo* bitmapType,
                                                            const std::function<void(prism::BitmapData*)>& onLoad) {
   rt::Ref<prism::BitmapData> data;
-  if (bitmapType && bitmapType->canCreate()) {
+  // Only a bitmap class is made: a class of anything else would give no
+  // bitmap, and making it by a script's word would run its constructor.
+  if (bitmapType && bitmapType->canCreate() && bitmapType->isSubclassOf(prism::BitmapData::staticClass())) {
     rt::Value args[] = {rt::Value(0), rt::Value(0)};
     rt::Ref<rt::Object> made = bitmapType->create(args);
     data = rt::Ref<prism::BitmapData>(made ? made->as<prism::BitmapData>() : nullptr);
@@ -87,6 +89,22 @@ RT_REFLECT(PxBasePreloader, "pixie.system.PxBasePreloader") {
       .field("_destroyed", &PxBasePreloader::_destroyed)
       .field("_startTime", &PxBasePreloader::_startTime)
       .method("create", &PxBasePreloader::create)
+      .method("onEnterFrame", [](PxBasePreloader& p, rt::Ref<prism::Event> e) { p.onEnterFrame(e.get()); },
+              {rt::Value()})
+      .method("createBitmap",
+              [](PxBasePreloader& p, rt::Value type, std::function<void(rt::Ref<prism::Bitmap>)> onLoad) {
+                return p.createBitmap(type.isClass() ? type.asClass() : nullptr,
+                                      [&onLoad](prism::Bitmap& b) {
+                                        if (onLoad) onLoad(rt::Ref<prism::Bitmap>(&b));
+                                      });
+              })
+      .method("loadBitmapData",
+              [](PxBasePreloader& p, rt::Value type, std::function<void(rt::Ref<prism::BitmapData>)> onLoad) {
+                return p.loadBitmapData(type.isClass() ? type.asClass() : nullptr,
+                                        [&onLoad](prism::BitmapData* b) {
+                                          if (onLoad) onLoad(rt::Ref<prism::BitmapData>(b));
+                                        });
+              })
       .method("destroy", &PxBasePreloader::destroy)
       .method("update", &PxBasePreloader::update)
       .constructor<double>({rt::Value(0.0)});

@@ -22,10 +22,12 @@ PxLinkedList* PxLinkedList::recycle() {
 }
 
 void PxLinkedList::destroy() {
-  // The chain is walked rather than recursed: lists can hold thousands of cells.
-  PxLinkedList* cell = this;
-  while (cell && cell->exists) {
-    PxLinkedList* following = cell->next;
+  // The rest of the chain goes back before this cell, so the free list takes
+  // the chain in its own order, this cell on top. Walked rather than
+  // recursed: lists can hold thousands of cells.
+  if (!exists) return;
+  PxLinkedList* last = this;
+  for (PxLinkedList* cell = this; cell && cell->exists; cell = cell->next) {
     cell->object = nullptr;
     cell->exists = false;
     // A cell made outside the pool joins it, held by the free list from now on.
@@ -33,11 +35,11 @@ void PxLinkedList::destroy() {
       cell->incRef();
       cell->_pooled = true;
     }
-    cell->next = _cachedListsHead;
-    _cachedListsHead = cell;
     ++_NUM_CACHED_PX_LIST;
-    cell = following;
+    last = cell;
   }
+  last->next = _cachedListsHead;
+  _cachedListsHead = this;
 }
 
 void PxLinkedList::clearCache() {
@@ -62,6 +64,10 @@ RT_REFLECT(PxLinkedList, "pixie.system.PxLinkedList") {
   c.field("object", &PxLinkedList::object)
       .readonly("next", [](PxLinkedList& l) { return rt::Ref<PxLinkedList>(l.next); })
       .field("exists", &PxLinkedList::exists)
+      .staticProperty("_cachedListsHead", [] { return rt::Ref<PxLinkedList>(PxLinkedList::_cachedListsHead); }, nullptr)
       .staticField("_NUM_CACHED_PX_LIST", &PxLinkedList::_NUM_CACHED_PX_LIST)
-      .staticMethod("clearCache", &PxLinkedList::clearCache);
+      .staticMethod("recycle", [] { return rt::Ref<PxLinkedList>(PxLinkedList::recycle()); })
+      .method("destroy", &PxLinkedList::destroy)
+      .staticMethod("clearCache", &PxLinkedList::clearCache)
+      .constructor<>();
 }

@@ -131,6 +131,7 @@ using pixie::PxPreloader;
 RT_REFLECT(PxPreloader, "pixie.system.PxPreloader") {
   c.field("_buffer", &PxPreloader::_buffer)
       .field("_bmpBar", &PxPreloader::_bmpBar)
+      .field("_text", &PxPreloader::_text)
       .field("_logo", &PxPreloader::_logo)
       .field("_logoGlow", &PxPreloader::_logoGlow)
       .constructor<double>({rt::Value(0.0)});

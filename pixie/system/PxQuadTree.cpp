@@ -63,6 +63,8 @@ void PxQuadTree::appendCopy(PxLinkedList* from, PxLinkedList*& tail) {
 }
 
 void PxQuadTree::reset(double nx, double ny, double w, double h, PxQuadTree* parent) {
+  // A node still in use (one reset by name) hands its lists back first.
+  if (exists) releaseParts();
   exists = true;
   set(nx, ny, w, h);
   _headA = _tailA = PxLinkedList::recycle();
@@ -133,6 +135,7 @@ PxQuadTree* PxQuadTree::child(PxQuadTree*& slot, double cx, double cy) {
 }
 
 void PxQuadTree::addObject() {
+  if (!exists) return;  // a released node (one reached by name) has no lists
   const double oL = _objectLeftEdge, oT = _objectTopEdge, oR = _objectRightEdge, oB = _objectBottomEdge;
   if (!_canSubdivide || (_leftEdge >= oL && oR >= _rightEdge && _topEdge >= oT && oB >= _bottomEdge)) {
     addToList();
@@ -169,6 +172,7 @@ void PxQuadTree::addObject() {
 }
 
 void PxQuadTree::addToList() {
+  if (!exists) return;
   PxLinkedList*& tail = _list == A_LIST ? _tailA : _tailB;
   if (tail->object) {
     PxLinkedList* fresh = PxLinkedList::recycle();
@@ -185,6 +189,7 @@ void PxQuadTree::addToList() {
 
 bool PxQuadTree::execute() {
   bool overlapProcessed = false;
+  if (!exists) return false;
   if (_headA->object) {
     for (PxLinkedList* cell = _headA; cell; cell = cell->next) {
       _object = cell->object.get();
@@ -203,6 +208,7 @@ bool PxQuadTree::execute() {
 
 bool PxQuadTree::overlapNode() {
   PxObject* obj = _object;
+  if (!obj) return false;  // no search in progress (a call by name)
   double dx = obj->x - obj->last->x, dy = obj->y - obj->last->y;
   _objectHullX = std::min(obj->x, obj->last->x);
   _objectHullY = std::min(obj->y, obj->last->y);
@@ -238,6 +244,10 @@ void PxQuadTree::releaseParts() {
     if (*node) (*node)->destroy();
     *node = nullptr;
   }
+  if (_notifyCallback == &heldNotify) _notifyCallback = nullptr;
+  if (_processingCallback == &heldProcess) _processingCallback = nullptr;
+  heldNotify = nullptr;
+  heldProcess = nullptr;
   exists = false;
 }
 
@@ -275,11 +285,101 @@ void PxQuadTree::clearCache() {
 
 using pixie::PxQuadTree;
 
+namespace {
+
+using pixie::PxBasic;
+using pixie::PxLinkedList;
+using pixie::PxObject;
+using Cell = rt::Ref<PxLinkedList>;
+using Node = rt::Ref<PxQuadTree>;
+
+}  // namespace
+
 RT_REFLECT(PxQuadTree, "pixie.system.PxQuadTree") {
+  using V = rt::Value;
+  using Pair = std::function<void(rt::Ref<PxBasic>, rt::Ref<PxBasic>)>;
+  using Decide = std::function<bool(rt::Ref<PxBasic>, rt::Ref<PxBasic>)>;
   c.field("exists", &PxQuadTree::exists)
       .field("_canSubdivide", &PxQuadTree::_canSubdivide)
+      .readonly("_headA", [](PxQuadTree& q) { return Cell(q._headA); })
+      .readonly("_tailA", [](PxQuadTree& q) { return Cell(q._tailA); })
+      .readonly("_headB", [](PxQuadTree& q) { return Cell(q._headB); })
+      .readonly("_tailB", [](PxQuadTree& q) { return Cell(q._tailB); })
+      .readonly("_northWestTree", [](PxQuadTree& q) { return Node(q._northWestTree); })
+      .readonly("_northEastTree", [](PxQuadTree& q) { return Node(q._northEastTree); })
+      .readonly("_southEastTree", [](PxQuadTree& q) { return Node(q._southEastTree); })
+      .readonly("_southWestTree", [](PxQuadTree& q) { return Node(q._southWestTree); })
+      .field("_leftEdge", &PxQuadTree::_leftEdge)
+      .field("_rightEdge", &PxQuadTree::_rightEdge)
+      .field("_topEdge", &PxQuadTree::_topEdge)
+      .field("_bottomEdge", &PxQuadTree::_bottomEdge)
+      .field("_halfWidth", &PxQuadTree::_halfWidth)
+      .field("_halfHeight", &PxQuadTree::_halfHeight)
+      .field("_midpointX", &PxQuadTree::_midpointX)
+      .field("_midpointY", &PxQuadTree::_midpointY)
+      .readonly("next", [](PxQuadTree& q) { return Node(q.next); })
+      .staticProperty("A_LIST", [] { return PxQuadTree::A_LIST; }, nullptr)
+      .staticProperty("B_LIST", [] { return PxQuadTree::B_LIST; }, nullptr)
       .staticField("divisions", &PxQuadTree::divisions)
       .staticField("_min", &PxQuadTree::_min)
+      .staticProperty("_object", [] { return rt::Ref<PxObject>(PxQuadTree::_object); }, nullptr)
+      .staticField("_objectLeftEdge", &PxQuadTree::_objectLeftEdge)
+      .staticField("_objectTopEdge", &PxQuadTree::_objectTopEdge)
+      .staticField("_objectRightEdge", &PxQuadTree::_objectRightEdge)
+      .staticField("_objectBottomEdge", &PxQuadTree::_objectBottomEdge)
+      .staticField("_list", &PxQuadTree::_list)
+      .staticField("_useBothLists", &PxQuadTree::_useBothLists)
+      .staticProperty("_processingCallback",
+                      [] {
+                        return PxQuadTree::_processingCallback ? *PxQuadTree::_processingCallback
+                                                               : PxQuadTree::ProcessCallback();
+                      },
+                      nullptr)
+      .staticProperty("_notifyCallback",
+                      [] {
+                        return PxQuadTree::_notifyCallback ? *PxQuadTree::_notifyCallback
+                                                           : PxQuadTree::NotifyCallback();
+                      },
+                      nullptr)
+      .staticProperty("_iterator", [] { return Cell(PxQuadTree::_iterator); }, nullptr)
+      .staticField("_objectHullX", &PxQuadTree::_objectHullX)
+      .staticField("_objectHullY", &PxQuadTree::_objectHullY)
+      .staticField("_objectHullWidth", &PxQuadTree::_objectHullWidth)
+      .staticField("_objectHullHeight", &PxQuadTree::_objectHullHeight)
+      .staticField("_checkObjectHullX", &PxQuadTree::_checkObjectHullX)
+      .staticField("_checkObjectHullY", &PxQuadTree::_checkObjectHullY)
+      .staticField("_checkObjectHullWidth", &PxQuadTree::_checkObjectHullWidth)
+      .staticField("_checkObjectHullHeight", &PxQuadTree::_checkObjectHullHeight)
       .staticField("_NUM_CACHED_QUAD_TREES", &PxQuadTree::_NUM_CACHED_QUAD_TREES)
-      .staticMethod("clearCache", &PxQuadTree::clearCache);
+      .staticProperty("_cachedTreesHead", [] { return Node(PxQuadTree::_cachedTreesHead); }, nullptr)
+      .staticMethod("recycle",
+                    [](double x, double y, double w, double h, rt::Ref<PxQuadTree> parent) {
+                      return Node(PxQuadTree::recycle(x, y, w, h, parent.get()));
+                    },
+                    {V()})
+      .method("reset",
+              [](PxQuadTree& q, double x, double y, double w, double h, rt::Ref<PxQuadTree> parent) {
+                q.reset(x, y, w, h, parent.get());
+              },
+              {V()})
+      .method("load",
+              [](PxQuadTree& q, rt::Ref<PxBasic> a, rt::Ref<PxBasic> b, Pair notify, Decide process) {
+                q.heldNotify = nullptr;
+                q.heldProcess = nullptr;
+                if (notify) q.heldNotify = [notify](PxBasic* x, PxBasic* y) { notify(x, y); };
+                if (process) q.heldProcess = [process](PxBasic* x, PxBasic* y) { return process(x, y); };
+                q.load(a.get(), b.get(), q.heldNotify, q.heldProcess);
+              },
+              {V(), V(), V()})
+      .method("add", [](PxQuadTree& q, rt::Ref<PxBasic> o, int32_t list) { q.add(o.get(), list); })
+      .method("addObject", &PxQuadTree::addObject)
+      .method("addToList", &PxQuadTree::addToList)
+      .method("execute", &PxQuadTree::execute)
+      .method("overlapNode", &PxQuadTree::overlapNode)
+      .staticMethod("clearCache", &PxQuadTree::clearCache)
+      .constructorWith<double, double, double, double, rt::Ref<PxQuadTree>>(
+          [](double x, double y, double w, double h, rt::Ref<PxQuadTree> parent) {
+            return rt::make<PxQuadTree>(x, y, w, h, parent.get());
+          },
+          {V(0.0), V(0.0), V(0.0), V(0.0), V()});
 }

@@ -45,6 +45,10 @@ class PX_PIXIE_API PxQuadTree : public PxRect {
   double _midpointX = 0, _midpointY = 0;
   PxQuadTree* next = nullptr;
   bool _pooled = false;  // held by the free lists (made by `recycle`, or destroyed once)
+  // The callbacks of a `load` by name, which the search borrows: kept by the
+  // node they were loaded on until it is released.
+  NotifyCallback heldNotify;
+  ProcessCallback heldProcess;
 
   static constexpr int32_t A_LIST = 0;
   static constexpr int32_t B_LIST = 1;

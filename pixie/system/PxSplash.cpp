@@ -53,8 +53,8 @@ void PxSplash::create() {
   engineState::autoPause() = false;
   if (PxKeyboard* keys = engineState::keys()) keys->enabled = false;
 
-  _times = {0.041, 0.184, 0.334, 0.495, 0.636};
-  _colors = {0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB};
+  _times.assign(std::vector<double>{0.041, 0.184, 0.334, 0.495, 0.636});
+  _colors.assign(std::vector<int32_t>{0x00B922, 0xFFC132, 0xF5274E, 0x3641FF, 0x04CDFB});
   // Weakly: a script may keep one of these past the splash.
   const rt::Weak<PxSplash> weak(this);
   auto piece = [weak](void (PxSplash::*draw)()) {
@@ -62,8 +62,9 @@ void PxSplash::create() {
       if (auto s = weak.lock()) (s.get()->*draw)();
     };
   };
-  _functions = {piece(&PxSplash::drawGreen), piece(&PxSplash::drawYellow), piece(&PxSplash::drawRed),
-                piece(&PxSplash::drawBlue), piece(&PxSplash::drawLightBlue)};
+  _functions.assign(std::vector<std::function<void()>>{piece(&PxSplash::drawGreen), piece(&PxSplash::drawYellow),
+                                                       piece(&PxSplash::drawRed), piece(&PxSplash::drawBlue),
+                                                       piece(&PxSplash::drawLightBlue)});
   rt::Ref<PxSplash> self(this);
   for (double time : _times) {
     auto timer = rt::make<PxTimer>();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pixie/PxState.h"
+#include "runtime/LiveList.h"
 
 namespace prism {
 class Sprite;
@@ -29,9 +30,10 @@ class PX_PIXIE_API PxSplash : public PxState {
   rt::Ref<prism::Sprite> _sprite;
   rt::Ref<prism::Graphics> _gfx;
   rt::Ref<prism::TextField> _text;
-  std::vector<double> _times;
-  std::vector<int32_t> _colors;
-  std::vector<std::function<void()>> _functions;
+  // By name the lists themselves.
+  rt::LiveList<double> _times;
+  rt::LiveList<int32_t> _colors;
+  rt::LiveList<std::function<void()>> _functions;
   int32_t _curPart = 0;
   int32_t _cachedBgColor = 0;
   bool _cachedTimestep = true;

@@ -21,5 +21,6 @@ RT_REFLECT(PxVersion, "pixie.system.PxVersion") {
       .readonlyField("minor", &PxVersion::minor)
       .readonlyField("patch", &PxVersion::patch)
       .staticField("sha", &PxVersion::sha)
+      .method("toString", [](PxVersion& v) { return v.toString(); })
       .constructor<int32_t, int32_t, int32_t>({rt::Value(0), rt::Value(0), rt::Value(0)});
 }

@@ -280,10 +280,14 @@ void PxText::copyTextFormat(const prism::TextFormat* from, prism::TextFormat* to
 // ---- Format ranges and markup -------------------------------------------------------
 
 void PxText::sortFormatRanges() {
-  std::stable_sort(_formatRanges.begin(), _formatRanges.end(),
-                   [](const rt::Ref<PxTextFormatRange>& l, const rt::Ref<PxTextFormatRange>& r) {
-                     return l->start() < r->start();
-                   });
+  // An entry a script put in the list that is no range sorts first, as start 0.
+  auto startOf = [](const rt::Value& v) {
+    const PxTextFormatRange* r = v.objectAs<PxTextFormatRange>();
+    return r ? r->start() : 0;
+  };
+  auto& items = _formatRanges.array()->items;
+  std::stable_sort(items.begin(), items.end(),
+                   [&](const rt::Value& l, const rt::Value& r) { return startOf(l) < startOf(r); });
 }
 
 PxText* PxText::addFormat(rt::Ref<PxTextFormat> format, int32_t start, int32_t end) {
@@ -299,9 +303,9 @@ PxText* PxText::removeFormat(rt::Ref<PxTextFormat> format, std::optional<int32_t
   for (size_t i = _formatRanges.size(); i-- > 0;) {
     if (i >= _formatRanges.size()) continue;
     rt::Ref<PxTextFormatRange> r = _formatRanges[i];
-    if (r->format != format) continue;
+    if (!r || r->format != format) continue;
     if (!start || !end) {
-      _formatRanges.erase(_formatRanges.begin() + ptrdiff_t(i));
+      _formatRanges.removeAt(i);
       continue;
     }
     int32_t s = *start, e = *end, rs = r->start(), re = r->end();
@@ -315,8 +319,8 @@ PxText* PxText::removeFormat(rt::Ref<PxTextFormat> format, std::optional<int32_t
     } else if (s > rs && e >= re) {
       r->setEnd(s);
     } else {
-      auto at = std::find(_formatRanges.begin(), _formatRanges.end(), r);
-      if (at != _formatRanges.end()) _formatRanges.erase(at);
+      const int32_t at = _formatRanges.indexOf(r);
+      if (at >= 0) _formatRanges.removeAt(size_t(at));
     }
   }
   _regen = true;
@@ -335,7 +339,8 @@ void PxText::applyFormats(prism::TextFormat* scratch, bool useBorderColor) {
   rt::Ref<prism::TextFormat> held(scratch);
   textField->setTextFormat(held);
   int32_t length = textField->get_length();
-  for (const auto& r : _formatRanges) {
+  for (const rt::Ref<PxTextFormatRange>& r : _formatRanges) {
+    if (!r || !r->format || !r->format->format) continue;
     int32_t s = r->start();
     if (s > length - 1) break;
     copyTextFormat(r->format->format.get(), scratch, false);

@@ -21,6 +21,7 @@
 #include "pixie/text/PxTextFormat.h"
 #include "pixie/text/PxTextFormatMarkerPair.h"
 #include "pixie/text/PxTextFormatRange.h"
+#include "runtime/LiveList.h"
 #include "prism/display/BitmapData.h"
 #include "prism/geom/ColorTransform.h"
 #include "prism/text/TextField.h"
@@ -50,7 +51,8 @@ class PX_PIXIE_API PxText : public PxSprite {
 
   rt::Ref<prism::TextFormat> _defaultFormat;
   rt::Ref<prism::TextFormat> _formatAdjusted;
-  std::vector<rt::Ref<PxTextFormatRange>> _formatRanges;
+  // By name the list itself.
+  rt::LiveList<rt::Ref<PxTextFormatRange>> _formatRanges;
   std::string _font;
   bool _regen = true;
   bool _autoHeight = true;

@@ -15,6 +15,7 @@
 #include "pixie/tweens/motion/QuadMotion.h"
 #include "pixie/tweens/motion/QuadPath.h"
 #include "pixie/util/PxEngineSignals.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
 
@@ -39,9 +40,11 @@ rt::Ref<rt::Function> clearListener(PxTweenManager* m) {
 }  // namespace
 
 PxTweenManager::PxTweenManager() {
+  // The listener holds this manager: dropped unjoined (a join that fails)
+  // it must not free the manager while it is made.
+  rt::Constructing keep(*this);
   set_visible(false);
-  // Only with a signal to hold it: the listener holds this manager, and one
-  // made and dropped here, before anyone else holds it, would destroy it.
+  // Only with a signal to hold it.
   if (engineSignals::get(engineSignals::Event::PreStateSwitch))
     engineSignals::add(engineSignals::Event::PreStateSwitch, clearListener(this));
 }

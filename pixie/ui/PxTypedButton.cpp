@@ -45,11 +45,12 @@ PxTypedButton::PxTypedButton(double X, double Y, rt::Ref<rt::Function> onClick) 
   set_status(NORMAL);
   // A button stays in place on screen while the camera scrolls.
   scrollFactor->set(0, 0);
+  input = rt::make<PxInput>(0);
+  // Last: the stage's listener points at this button, which must be made by then.
   if (prism::Stage* stage = PxG::get_stage()) {
     _listenStage = stage;
     _upListener = stage->on(prism::MouseEvent::MOUSE_UP, [this](prism::Event&) { onUpEventListener(); });
   }
-  input = rt::make<PxInput>(0);
 }
 
 PxTypedButton::~PxTypedButton() { removeUpListener(); }

@@ -1,6 +1,5 @@
 #include "pixie/ui/PxUIInput.h"
 
-#include <filesystem>
 
 #include "keel/Window.h"
 #include "pixie/PxCamera.h"
@@ -17,6 +16,7 @@
 #include "prism/geom/Rectangle.h"
 #include "prism/text/Font.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/FileSystem.h"
 
 namespace pixie {
 
@@ -62,8 +62,7 @@ rt::Ref<prism::Stage>& listenStage() {
 std::string PxUIInput::font() {
   // Registered once; without the font installed the engine's default is used.
   static const std::string name = [] {
-    std::error_code ec;
-    if (!std::filesystem::exists(FONT_FILE, ec)) return std::string();
+    if (!rt::FileSystem::exists(FONT_FILE)) return std::string();
     rt::Ref<prism::Font> f = prism::Font::fromFile(FONT_FILE);
     if (!f) return std::string();
     prism::Font::registerFont(f);

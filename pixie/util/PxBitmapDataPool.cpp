@@ -34,7 +34,7 @@ rt::Ref<prism::BitmapData> PxBitmapDataPool::get(int32_t w, int32_t h, bool tran
                                                  std::optional<int32_t> fillColor, bool exactSize) {
   for (PxBitmapDataPoolNode* node = _head.get(); node; node = node->next.get()) {
     prism::BitmapData* b = node->bmd.get();
-    if (b->get_transparent() != transparent || b->get_width() < w || b->get_height() < h) continue;
+    if (!b || b->get_transparent() != transparent || b->get_width() < w || b->get_height() < h) continue;
     if (exactSize && (b->get_width() != w || b->get_height() != h)) continue;
     rt::Ref<prism::BitmapData> bmd = node->bmd;
     unlink(node);
@@ -87,7 +87,10 @@ int32_t PxBitmapDataPool::set_maxLength(int32_t value) {
 }
 
 RT_REFLECT(PxBitmapDataPoolNode, "pixie.util.PxBitmapDataPoolNode") {
-  c.field("bmd", &PxBitmapDataPoolNode::bmd).field("next", &PxBitmapDataPoolNode::next);
+  // The links are the pool's: a script that could set them could loop the list.
+  c.field("bmd", &PxBitmapDataPoolNode::bmd)
+      .readonly("prev", [](PxBitmapDataPoolNode& n) { return rt::Ref<PxBitmapDataPoolNode>(n.prev); })
+      .readonly("next", [](PxBitmapDataPoolNode& n) { return n.next; });
 }
 
 RT_STATIC_REFLECT(PxBitmapDataPool, "pixie.util.PxBitmapDataPool") {
@@ -95,6 +98,9 @@ RT_STATIC_REFLECT(PxBitmapDataPool, "pixie.util.PxBitmapDataPool") {
   const Value yes(true), no(false), none;
   c.staticProperty("maxLength", [] { return PxBitmapDataPool::maxLength; }, &PxBitmapDataPool::set_maxLength)
       .staticField("length", &PxBitmapDataPool::length)
+      .staticProperty("_head", [] { return PxBitmapDataPool::_head; }, nullptr)
+      .staticProperty("_tail", [] { return rt::Ref<PxBitmapDataPoolNode>(PxBitmapDataPool::_tail); }, nullptr)
+      .staticProperty("_rect", [] { return PxBitmapDataPool::_rect; }, nullptr)
       .staticMethod("get", &PxBitmapDataPool::get, {yes, none, no})
       .staticMethod("put", &PxBitmapDataPool::put)
       .staticMethod("clear", &PxBitmapDataPool::clear);

@@ -1,6 +1,8 @@
 #include "pixie/util/PxSharedObject.h"
 
-#include <filesystem>
+#include <unistd.h>
+
+#include <optional>
 #include <vector>
 
 #include "keel/Application.h"
@@ -9,10 +11,10 @@
 #include "pixie/util/PxSave.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
+#include "runtime/fs/Folder.h"
 #include "runtime/fs/Path.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/serial/Serializer.h"
-
-namespace fs = std::filesystem;
 
 namespace pixie {
 
@@ -37,16 +39,6 @@ bool hasDotDotSegment(std::string_view path) {
     start = end + 1;
   }
   return false;
-}
-
-std::optional<std::string> readWhole(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  try {
-    return rt::File::getContent(path);
-  } catch (const rt::Exception&) {
-    return std::nullopt;
-  }
 }
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
@@ -133,6 +125,45 @@ bool insideSaveRoot(const std::string& path) {
   return startsWith(n, root) && n.size() > root.size();
 }
 
+// Where an act on a save file (or its folder) is made, the path inside the
+// save root: beneath the save root's descriptor, no link leading out; while
+// a script's code runs (a script's own store acts as that script, the exit
+// flush included), where the file layer puts that script's write, or its
+// refusal thrown.
+rt::PathGate::Decision placeOf(const std::string& path) {
+  if (rt::PathGate::scriptRunning()) return rt::PathGate::writePlace(path);
+  const std::string root = PxSharedObject::saveRoot();
+  std::string why;
+  rt::Folder::Handle folder = rt::Folder::open(root, false, &why);
+  if (!folder) throw prism::Error("The save folder \"" + root + "\" cannot be opened: " + why);
+  return {{}, std::move(folder), PxSharedObject::normalize(path).substr(root.size())};
+}
+
+// The whole file, read beneath the save root; nothing when it is missing or
+// cannot be read. A script reads only a save it may write.
+std::optional<std::string> readWhole(const std::string& path) {
+  try {
+    rt::PathGate::Decision place = placeOf(path);
+    const int fd = place.root->openRegular(place.below);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    const bool read = rt::File::readFrom(fd, text);
+    ::close(fd);
+    if (read) return text;
+  } catch (const std::exception&) {
+  }
+  return std::nullopt;
+}
+
+bool existsBeneath(const std::string& path) {
+  try {
+    rt::PathGate::Decision place = placeOf(path);
+    return place.root->exists(place.below);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> PxSharedObject::getData(const std::string& name, const std::string& localPath) {
@@ -146,15 +177,13 @@ std::optional<std::string> PxSharedObject::getData(const std::string& name, cons
 }
 
 bool PxSharedObject::newExists(const std::string& name, const std::string& localPath) {
-  std::error_code ec;
   const std::string p = getPath(localPath, name);
-  return insideSaveRoot(p) && fs::exists(p, ec);
+  return insideSaveRoot(p) && existsBeneath(p);
 }
 
 bool PxSharedObject::legacyExists(const std::string& name, const std::string& localPath) {
-  std::error_code ec;
   const std::string p = getLegacyPath(localPath, name);
-  return insideSaveRoot(p) && fs::exists(p, ec);
+  return insideSaveRoot(p) && existsBeneath(p);
 }
 
 bool PxSharedObject::exists(const std::string& localPath, const std::string& name) {
@@ -184,6 +213,11 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
   if (hasDotDotSegment(localPath) || localPath.find('\0') != std::string::npos)
     throw prism::Error("../ not allowed in localPath");
   if (!insideSaveRoot(getPath(localPath, name))) throw prism::Error("../ not allowed in localPath");
+  // A script binds only a save it may write: one in the save folder.
+  if (rt::PathGate::scriptRunning()) {
+    const std::string why = rt::PathGate::decide(getPath(localPath, name), rt::PathGate::Access::Write).error;
+    if (!why.empty()) throw prism::Error(why);
+  }
 
   std::optional<std::string> text;
   try {
@@ -195,6 +229,7 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
   auto so = rt::make<PxSharedObject>();
   so->__localPath = localPath;
   so->__name = name;
+  so->owner = rt::PathGate::current();
   if (text && !text->empty()) {
     bool ok = false;
     try {
@@ -218,21 +253,26 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
 int32_t PxSharedObject::flush(int32_t) {
   if (!data || data->size() == 0) return prism::SharedObjectFlushStatus::FLUSHED;
   try {
+    // A script's store writes as that script, whoever flushes it (the exit flush too).
+    std::optional<rt::PathGate::Script> as;
+    if (owner) as.emplace(owner);
     std::string text = codec.write(rt::Value(data));
     std::string path = getPath(__localPath, __name);
     if (!insideSaveRoot(path)) return prism::SharedObjectFlushStatus::PENDING;
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
-    if (unreadableFile && fs::exists(path, ec)) {
+    rt::PathGate::Decision place = placeOf(path);
+    const std::string folder = rt::Path::directory(place.below);
+    if (!folder.empty()) place.root->createDirectories(folder, rt::Path::directory(path));
+    if (unreadableFile && place.root->exists(place.below)) {
       // The unreadable file is kept beside the new one rather than replaced.
-      fs::rename(path, path + ".bad", ec);
-      if (ec) return prism::SharedObjectFlushStatus::PENDING;
+      rt::PathGate::Decision aside = placeOf(path + ".bad");
+      rt::Folder::rename(*place.root, place.below, *aside.root, aside.below, path);
     }
     // A store saved again unchanged (as every start does) costs no write.
-    rt::File::saveContentIfChanged(path, text);
+    place.root->writeIfChanged(place.below, text, path, rt::PathGate::scriptRunning());
     unreadableFile = false;
     return prism::SharedObjectFlushStatus::FLUSHED;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (owner) engineLog::warn("The save \"" + __name + "\" was not written: " + e.what());
     return prism::SharedObjectFlushStatus::PENDING;
   }
 }
@@ -241,8 +281,14 @@ void PxSharedObject::clear() {
   data = rt::make<rt::Record>();
   std::string path = getPath(__localPath, __name);
   if (!insideSaveRoot(path)) return;
-  std::error_code ec;
-  if (fs::exists(path, ec)) fs::remove(path, ec);
+  // A failure while deleting is ignored (a missing file, a refusal).
+  try {
+    std::optional<rt::PathGate::Script> as;
+    if (owner) as.emplace(owner);
+    rt::PathGate::Decision place = placeOf(path);
+    if (place.root->exists(place.below)) place.root->removeFile(place.below, path);
+  } catch (const std::exception&) {
+  }
 }
 
 }  // namespace pixie

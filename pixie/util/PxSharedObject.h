@@ -9,7 +9,10 @@
 // writes the whole new text to a file beside the save and renames it over the
 // old one, so a save on disk is always either the old or the new content.
 // A save file that cannot be read is reported, kept (renamed to ".bad" when a
-// flush replaces it) and the save starts empty.
+// flush replaces it) and the save starts empty. Every act on the files is
+// made beneath the save root's descriptor (rt::Folder: no link leads out);
+// a store a script made acts as that script (the file layer's gate), so it
+// reads and writes only in the save folder.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 
 #include "prism/net/SharedObject.h"
 #include "runtime/Value.h"
+#include "runtime/fs/PathGate.h"
 
 namespace pixie {
 
@@ -73,6 +77,10 @@ class PX_PIXIE_API PxSharedObject : public prism::SharedObject {
 
   // Whether the file this object was read from could not be read (kept aside on the next write).
   bool unreadableFile = false;
+  // Who made it: null for the program, else the script whose code ran
+  // (rt::PathGate's origin). Its flush and clear act as that script,
+  // whoever calls them, the exit flush too.
+  rt::PathGate::Origin owner = nullptr;
 };
 
 }  // namespace pixie

@@ -143,6 +143,14 @@ RT_REFLECT(PxBaseSignal, "pixie.util.PxBaseSignal") {
       });
 }
 
+RT_STATIC_REFLECT(PxTypedSignals, "pixie.util.PxTypedSignal") {
+  c.staticMethod("toSignal0", [](rt::Value) { return rt::make<PxSignal0>(); }, {rt::Value()})
+      .staticMethod("toSignal1", [](rt::Value) { return rt::make<PxSignal1>(); }, {rt::Value()})
+      .staticMethod("toSignal2", [](rt::Value) { return rt::make<PxSignal2>(); }, {rt::Value()})
+      .staticMethod("toSignal3", [](rt::Value) { return rt::make<PxSignal3>(); }, {rt::Value()})
+      .staticMethod("toSignal4", [](rt::Value) { return rt::make<PxSignal4>(); }, {rt::Value()});
+}
+
 RT_REFLECT(PxSignal0, "pixie.util.PxSignal0") {
   c.method("dispatch0", &PxSignal0::dispatch0).constructor<>();
 }

@@ -184,6 +184,13 @@ class PxTypedSignal<void(A...)> {
 // The signal of most engine events: listeners with no arguments.
 using PxSignal = PxTypedSignal<void()>;
 
+// The typed face's conversions by name (the face itself is the signal object
+// once it crosses into a value): each makes a new signal of its arity and
+// takes nothing from the signal it is given.
+struct PX_PIXIE_API PxTypedSignals {
+  RT_STATIC_CLASS(PxTypedSignals)
+};
+
 }  // namespace pixie
 
 // A typed signal is the signal object when it crosses into a value.

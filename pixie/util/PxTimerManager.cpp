@@ -27,17 +27,20 @@ void PxTimerManager::add(const rt::Ref<PxTimer>& timer) {
   if (!destroyed_) _timers.push_back(timer);
 }
 
-void PxTimerManager::remove(const rt::Ref<PxTimer>& timer) { PxArrayUtil::fastSplice(_timers, timer); }
+void PxTimerManager::remove(const rt::Ref<PxTimer>& timer) {
+  PxArrayUtil::fastSpliceValue(_timers.array().get(), rt::Value(timer));
+}
 
 void PxTimerManager::update(double elapsed) {
   std::vector<rt::Ref<PxTimer>> looped;
   looped.swap(looped_);
   for (size_t i = 0; i < _timers.size(); ++i) {
-    PxTimer* t = _timers[i].get();
-    if (!t->active || t->finished || !(t->time >= 0)) continue;
+    // An entry a script put in the list that is no timer is passed over.
+    rt::Ref<PxTimer> t = _timers[i];
+    if (!t || !t->active || t->finished || !(t->time >= 0)) continue;
     int32_t before = t->get_elapsedLoops();
     t->update(elapsed);
-    if (t->get_elapsedLoops() != before) looped.push_back(_timers[i]);
+    if (t->get_elapsedLoops() != before) looped.push_back(t);
   }
   // Callbacks only now, in the order the timers completed.
   for (size_t i = 0; i < looped.size(); ++i) looped[i]->onLoopFinished();
@@ -47,8 +50,8 @@ void PxTimerManager::update(double elapsed) {
 
 void PxTimerManager::completeAll() {
   std::vector<rt::Ref<PxTimer>> running;
-  for (const auto& t : _timers)
-    if (t->loops > 0 && t->active) running.push_back(t);
+  for (const rt::Ref<PxTimer>& t : _timers)
+    if (t && t->loops > 0 && t->active) running.push_back(t);
   for (const auto& t : running) {
     // Each pass completes one loop; a callback that pauses or restarts its
     // timer cannot keep this going past the loops it had left.
@@ -63,8 +66,7 @@ void PxTimerManager::completeAll() {
 
 void PxTimerManager::forEach(const std::function<void(const rt::Ref<PxTimer>&)>& fn) {
   for (size_t i = 0; i < _timers.size(); ++i) {
-    rt::Ref<PxTimer> t = _timers[i];
-    fn(t);
+    if (rt::Ref<PxTimer> t = _timers[i]) fn(t);
   }
 }
 
@@ -74,7 +76,7 @@ void PxTimerManager::clear() {
   // the last handle on this manager, so it stays alive until the loop ends.
   rt::Ref<PxTimerManager> keep(this);
   while (!_timers.empty()) {
-    _timers.back()->_inManager = false;
+    if (rt::Ref<PxTimer> last = _timers.back()) last->_inManager = false;
     _timers.pop_back();
   }
 }

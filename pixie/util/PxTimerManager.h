@@ -9,6 +9,7 @@
 #include "pixie/PxBasic.h"
 #include "pixie/util/PxTimer.h"
 #include "runtime/Function.h"
+#include "runtime/LiveList.h"
 
 namespace pixie {
 
@@ -19,7 +20,8 @@ class PX_PIXIE_API PxTimerManager : public PxBasic {
   PxTimerManager();
   ~PxTimerManager() override;
 
-  std::vector<rt::Ref<PxTimer>> _timers;
+  // By name the list itself.
+  rt::LiveList<rt::Ref<PxTimer>> _timers;
 
   void add(const rt::Ref<PxTimer>& timer);
   // The last timer takes the removed one's place.

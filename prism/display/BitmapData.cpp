@@ -13,6 +13,7 @@
 #include "prism/filters/BitmapFilter.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/PathGate.h"
+#include "runtime/sys/ModBudget.h"
 #include "runtime/sys/ScriptAccount.h"
 
 namespace prism {
@@ -115,12 +116,14 @@ BitmapData::~BitmapData() { releaseGpu(); }
 
 rt::Ref<BitmapData> BitmapData::fromImage(const keel::Image* image, bool transparent) {
   if (!image || image->width <= 0 || image->height <= 0) return nullptr;
-  // A decoded image is an asset's, whoever asked for it: nobody's account.
+  // A decoded image is an asset's, whoever asked for it: no script's
+  // account, but its mod's budget, where the image counted.
   rt::ScriptAccount::Scope asset(nullptr);
   auto b = rt::make<BitmapData>(image->width, image->height, transparent, 0);
   if (b->width_ == image->width && b->height_ == image->height) b->pixels_ = image->pixels;
   if (!transparent)
     for (auto& p : b->pixels_) p |= 0xFF000000u;
+  if (image->budget) image->budget->keep(*b, b->heldBytes());
   return b;
 }
 

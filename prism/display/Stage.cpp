@@ -30,6 +30,35 @@ RT_REFLECT(Stage, "prism.display.Stage") {
       .readonly("contentsScaleFactor", &Stage::get_contentsScaleFactor);
 }
 
+namespace {
+
+// Takes the stage off the window's signals it joined, in the order it joins
+// them (`ids` holds as many as it joined).
+void leaveWindowSignals(keel::Window& w, const std::vector<uint32_t>& ids) {
+  size_t i = 0;
+  auto leave = [&](auto& signal) {
+    if (i < ids.size()) signal.remove(ids[i]);
+    ++i;
+  };
+  leave(w.onRender);
+  leave(w.onResize);
+  leave(w.onFocusIn);
+  leave(w.onFocusOut);
+  leave(w.onKeyDown);
+  leave(w.onKeyUp);
+  leave(w.onMouseMove);
+  leave(w.onMouseDown);
+  leave(w.onMouseUp);
+  leave(w.onMouseWheel);
+  leave(w.onLeave);
+  leave(w.onTouchStart);
+  leave(w.onTouchMove);
+  leave(w.onTouchEnd);
+  leave(w.onTextInput);
+}
+
+}  // namespace
+
 Stage::Stage(keel::Window* window, int32_t width, int32_t height)
     : windowRef_(window), window_(window), width_(width), height_(height) {
   stage_ = this;
@@ -40,51 +69,46 @@ Stage::Stage(keel::Window* window, int32_t width, int32_t height)
       window_->makeCurrent();
       context3D = rt::make<Context3D>(window_);
     }
-    signalIds_ = {
-        window_->onRender.add([this](double dt) { frame(dt); }),
-        window_->onResize.add([this](int32_t w, int32_t h) { handleResize(w, h); }),
-        window_->onFocusIn.add([this] { handleFocus(true); }),
-        window_->onFocusOut.add([this] { handleFocus(false); }),
-        window_->onKeyDown.add([this](const keel::KeyInfo& k) { handleKey(true, k); }),
-        window_->onKeyUp.add([this](const keel::KeyInfo& k) { handleKey(false, k); }),
-        window_->onMouseMove.add([this](double x, double y) { handleMouseMove(x, y); }),
-        window_->onMouseDown.add([this](double x, double y, int32_t b) { handleMouseButton(true, x, y, b); }),
-        window_->onMouseUp.add([this](double x, double y, int32_t b) { handleMouseButton(false, x, y, b); }),
-        window_->onMouseWheel.add([this](double dx, double dy) { handleMouseWheel(dx, dy); }),
-        window_->onLeave.add([this] { handleMouseLeave(); }),
-        window_->onTouchStart.add([this](const keel::TouchInfo& t) { handleTouch(0, t); }),
-        window_->onTouchMove.add([this](const keel::TouchInfo& t) { handleTouch(1, t); }),
-        window_->onTouchEnd.add([this](const keel::TouchInfo& t) { handleTouch(2, t); }),
-        window_->onTextInput.add([this](const std::string& t) { handleText(t); }),
-    };
-  } else if ((app_ = keel::Application::current())) {
-    // No window: the application's update beat still runs the frames.
-    updateId_ = app_->onUpdate.add([this](double dt) { frame(dt); });
   }
   if (window_ && window_->isSoftware()) frame_ = rt::make<BitmapData>(width_, height_, false, 0xFF000000u);
   renderer_ = rt::make<OpenGLRenderer>(context3D, frame_);
   renderer_->__stage = this;
+
+  // The window's signals (or the application's beat) call this stage: joined
+  // last, and left again when a join fails, so that none of them calls a
+  // stage that was never made.
+  if (window_) {
+    signalIds_.reserve(15);
+    try {
+      auto join = [&](auto& signal, auto fn) { signalIds_.push_back(signal.add(std::move(fn))); };
+      join(window_->onRender, [this](double dt) { frame(dt); });
+      join(window_->onResize, [this](int32_t w, int32_t h) { handleResize(w, h); });
+      join(window_->onFocusIn, [this] { handleFocus(true); });
+      join(window_->onFocusOut, [this] { handleFocus(false); });
+      join(window_->onKeyDown, [this](const keel::KeyInfo& k) { handleKey(true, k); });
+      join(window_->onKeyUp, [this](const keel::KeyInfo& k) { handleKey(false, k); });
+      join(window_->onMouseMove, [this](double x, double y) { handleMouseMove(x, y); });
+      join(window_->onMouseDown, [this](double x, double y, int32_t b) { handleMouseButton(true, x, y, b); });
+      join(window_->onMouseUp, [this](double x, double y, int32_t b) { handleMouseButton(false, x, y, b); });
+      join(window_->onMouseWheel, [this](double dx, double dy) { handleMouseWheel(dx, dy); });
+      join(window_->onLeave, [this] { handleMouseLeave(); });
+      join(window_->onTouchStart, [this](const keel::TouchInfo& t) { handleTouch(0, t); });
+      join(window_->onTouchMove, [this](const keel::TouchInfo& t) { handleTouch(1, t); });
+      join(window_->onTouchEnd, [this](const keel::TouchInfo& t) { handleTouch(2, t); });
+      join(window_->onTextInput, [this](const std::string& t) { handleText(t); });
+    } catch (...) {
+      leaveWindowSignals(*window_, signalIds_);
+      throw;
+    }
+  } else if ((app_ = keel::Application::current())) {
+    // No window: the application's update beat still runs the frames.
+    updateId_ = app_->onUpdate.add([this](double dt) { frame(dt); });
+  }
 }
 
 Stage::~Stage() {
   if (window_) {
-    // The signals are removed by id in declaration order.
-    keel::Signal<double>* render = &window_->onRender;
-    render->remove(signalIds_[0]);
-    window_->onResize.remove(signalIds_[1]);
-    window_->onFocusIn.remove(signalIds_[2]);
-    window_->onFocusOut.remove(signalIds_[3]);
-    window_->onKeyDown.remove(signalIds_[4]);
-    window_->onKeyUp.remove(signalIds_[5]);
-    window_->onMouseMove.remove(signalIds_[6]);
-    window_->onMouseDown.remove(signalIds_[7]);
-    window_->onMouseUp.remove(signalIds_[8]);
-    window_->onMouseWheel.remove(signalIds_[9]);
-    window_->onLeave.remove(signalIds_[10]);
-    window_->onTouchStart.remove(signalIds_[11]);
-    window_->onTouchMove.remove(signalIds_[12]);
-    window_->onTouchEnd.remove(signalIds_[13]);
-    window_->onTextInput.remove(signalIds_[14]);
+    leaveWindowSignals(*window_, signalIds_);
     if (!window_->isClosed()) window_->makeCurrent();
   } else if (app_ && keel::Application::current() == app_) {
     app_->onUpdate.remove(updateId_);

@@ -83,9 +83,11 @@ void Sound::loadPath(const std::string& path) {
     return;
   }
   // Only scripts and named data load by address; they meet the file policy.
-  std::optional<rt::GatedPath> gated = rt::PathGate::pass(path);
+  std::string why;
+  std::optional<rt::GatedPath> gated = rt::PathGate::pass(path, rt::PathGate::Access::Read, &why);
   if (!gated) {
-    fail("access denied: " + path);
+    RT_TRACE(why);
+    fail(why);
     return;
   }
   openStream(gated->path(), {});

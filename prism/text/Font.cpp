@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <tuple>
 
 #include "prism/text/TextEngine.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/fs/PathGate.h"
 
 namespace prism {
@@ -35,7 +35,7 @@ std::string dejavu(const std::string& family, bool bold, bool italic) {
   std::string suffix = bold && italic ? "-Bold" + slant : bold ? "-Bold" : italic ? "-" + slant : "";
   for (const char* d : dirs) {
     std::string p = std::string(d) + family + suffix + ".ttf";
-    if (std::filesystem::exists(p)) return p;
+    if (rt::FileSystem::exists(p)) return p;
   }
   return {};
 }
@@ -119,7 +119,7 @@ std::string Font::resolveUncached(const std::string& name, bool bold, bool itali
     return best->__path;
   }
   // A name that is a font file (which a script may name too: it meets the file policy).
-  if (name.size() > 4 && std::filesystem::exists(name) && rt::PathGate::refusal(name).empty()) {
+  if (name.size() > 4 && rt::FileSystem::exists(name) && rt::PathGate::refusal(name).empty()) {
     if (fileBold) *fileBold = false;
     if (fileItalic) *fileItalic = false;
     return name;

@@ -95,7 +95,13 @@ void GameInputDevice::setButton(int32_t button, bool down) {
 
 GameInput::GameInput() {
   instances().push_back(this);
-  connectToApplication();
+  try {
+    connectToApplication();
+  } catch (...) {
+    // Not made (the destructor does not run): the list must not name it.
+    std::erase(instances(), this);
+    throw;
+  }
 }
 
 GameInput::~GameInput() { std::erase(instances(), this); }

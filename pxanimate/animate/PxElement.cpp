@@ -23,8 +23,9 @@ PxElement::PxElement(std::optional<std::string> bitmap_, rt::Ref<SymbolParameter
                      rt::Ref<pixie::PxMatrix> matrix_) {
   set_bitmap(std::move(bitmap_));
   symbol = std::move(symbol_);
-  if (symbol) symbol->_parent = this;
   set_matrix(matrix_ ? std::move(matrix_) : rt::make<pixie::PxMatrix>());
+  // Last: the symbol, which others may hold, names an element that is made.
+  if (symbol) symbol->_parent = this;
 }
 
 PxElement::~PxElement() {

@@ -10,19 +10,26 @@
 
 namespace pxanimate {
 
+// Each value by name: the property, its stored member and its two accessors.
+#define PX_BEVEL_VALUE(name)                                                      \
+  .property(#name, &BevelFilter::__##name, nullptr, &BevelFilter::set_##name)     \
+      .field("__" #name, &BevelFilter::__##name)                                  \
+      .method("get_" #name, [](BevelFilter& f) { return f.__##name; })           \
+      .method("set_" #name, &BevelFilter::set_##name)
+
 RT_REFLECT(BevelFilter, "pxanimate.filters.BevelFilter") {
-  c.property("distance", &BevelFilter::__distance, nullptr, &BevelFilter::set_distance)
-      .property("angle", &BevelFilter::__angle, nullptr, &BevelFilter::set_angle)
-      .property("highlightColor", &BevelFilter::__highlightColor, nullptr, &BevelFilter::set_highlightColor)
-      .property("highlightAlpha", &BevelFilter::__highlightAlpha, nullptr, &BevelFilter::set_highlightAlpha)
-      .property("shadowColor", &BevelFilter::__shadowColor, nullptr, &BevelFilter::set_shadowColor)
-      .property("shadowAlpha", &BevelFilter::__shadowAlpha, nullptr, &BevelFilter::set_shadowAlpha)
-      .property("blurX", &BevelFilter::__blurX, nullptr, &BevelFilter::set_blurX)
-      .property("blurY", &BevelFilter::__blurY, nullptr, &BevelFilter::set_blurY)
-      .property("strength", &BevelFilter::__strength, nullptr, &BevelFilter::set_strength)
-      .property("quality", &BevelFilter::__quality, nullptr, &BevelFilter::set_quality)
-      .property("type", &BevelFilter::__type, nullptr, &BevelFilter::set_type)
-      .property("knockout", &BevelFilter::__knockout, nullptr, &BevelFilter::set_knockout)
+  c PX_BEVEL_VALUE(distance)
+      PX_BEVEL_VALUE(angle)
+      PX_BEVEL_VALUE(highlightColor)
+      PX_BEVEL_VALUE(highlightAlpha)
+      PX_BEVEL_VALUE(shadowColor)
+      PX_BEVEL_VALUE(shadowAlpha)
+      PX_BEVEL_VALUE(blurX)
+      PX_BEVEL_VALUE(blurY)
+      PX_BEVEL_VALUE(strength)
+      PX_BEVEL_VALUE(quality)
+      PX_BEVEL_VALUE(type)
+      PX_BEVEL_VALUE(knockout)
       .field("__offsetX", &BevelFilter::__offsetX)
       .field("__offsetY", &BevelFilter::__offsetY)
       .field("__horizontalPasses", &BevelFilter::__horizontalPasses)
@@ -37,6 +44,8 @@ RT_REFLECT(BevelFilter, "pxanimate.filters.BevelFilter") {
           {rt::Value(4.0), rt::Value(45.0), rt::Value(), rt::Value(1.0), rt::Value(), rt::Value(1.0), rt::Value(4.0),
            rt::Value(4.0), rt::Value(1.0), rt::Value(1), rt::Value(), rt::Value(false)});
 }
+
+#undef PX_BEVEL_VALUE
 
 BevelFilter::BevelFilter(double distance, double angle, std::optional<int32_t> highlightColor, double highlightAlpha,
                          std::optional<int32_t> shadowColor, double shadowAlpha, double blurX, double blurY,

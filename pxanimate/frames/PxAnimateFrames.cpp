@@ -199,7 +199,7 @@ void PxAnimateFrames::useGraphic(pixie::PxGraphic* g) {
 }
 
 void PxAnimateFrames::destroy() {
-  parents.clear();
+  parents = rt::make<rt::Array>();
   pixie::PxAtlasFrames::destroy();
 }
 
@@ -231,7 +231,9 @@ void PxAnimateFrames::addSprites(pixie::PxFramesCollection& into, rt::Ref<pixie:
 rt::Ref<PxAnimateFrames> PxAnimateFrames::animateConcat(rt::Ref<pixie::PxFramesCollection> other) {
   rt::Ref<PxAnimateFrames> self(this);
   if (!other) return self;
-  if (std::find(parents.begin(), parents.end(), other->parent) == parents.end()) parents.push_back(other->parent);
+  if (!parents) parents = rt::make<rt::Array>();
+  const rt::Value parent(other->parent);
+  if (std::find(parents->items.begin(), parents->items.end(), parent) == parents->items.end()) parents->push(parent);
   std::vector<rt::Ref<pixie::PxFrame>> list = other->frames;  // `other` may be this collection
   for (const auto& f : list) {
     if (!f) continue;

@@ -33,7 +33,7 @@ class PX_PXANIMATE_API PxAnimateFrames : public pixie::PxAtlasFrames {
   PxAnimateFrames();
 
   // The parent graphics of the collections merged in, each once.
-  std::vector<rt::Ref<pixie::PxGraphic>> parents;
+  rt::Ref<rt::Array> parents = rt::make<rt::Array>();  // of PxGraphic (null for a collection without one)
   // The entries of the archive being loaded (without its animation
   // document), handed over by the atlas sprite and emptied by the load.
   static rt::Ref<rt::Array> zip;

@@ -1,13 +1,10 @@
 #include "runtime/fs/FileSystem.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/fs/Folder.h"
 #include "runtime/fs/Path.h"
 #include "runtime/fs/PathGate.h"
 
@@ -15,56 +12,59 @@ namespace rt {
 
 namespace fs = std::filesystem;
 
+void FileSystem::fail(const std::string& what, const std::string& path, const std::string& why) {
+  // The whole message is the error's value too: a script that catches it
+  // learns why, not only the path.
+  throw Exception(what + " \"" + path + "\": " + why);
+}
+
 namespace {
-std::string errnoText() { return std::strerror(errno); }
+
+// The program's own questions about a path are asked where its opens are
+// made: beneath a folder of downloaded files, no link leading out.
+bool ask(const std::string& path, bool (Folder::*question)(std::string_view) const) noexcept {
+  if (path.empty()) return false;
+  try {
+    const PathGate::Decision place = PathGate::ownPlace(path);
+    return place.root && ((*place.root).*question)(place.below);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 }  // namespace
 
-void FileSystem::fail(const std::string& what, const std::string& path, const std::string& why) {
-  throw Exception(Value(path), what + " \"" + path + "\": " + why);
-}
+bool FileSystem::exists(const std::string& path) noexcept { return ask(path, &Folder::exists); }
 
-bool FileSystem::exists(const std::string& path) noexcept {
-  std::error_code ec;
-  return !path.empty() && fs::exists(path, ec);
-}
-
-bool FileSystem::isDirectory(const std::string& path) noexcept {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
-}
+bool FileSystem::isDirectory(const std::string& path) noexcept { return ask(path, &Folder::isDirectory); }
 
 std::vector<std::string> FileSystem::readDirectory(const std::string& path) {
-  std::error_code ec;
-  std::vector<std::string> out;
-  fs::directory_iterator it(path, ec);
-  if (ec) fail("Cannot read folder", path, ec.message());
-  for (const auto& e : it) out.push_back(e.path().filename().string());
-  return out;
+  const PathGate::Decision place = PathGate::ownPlace(path);
+  if (!place.root) fail("Cannot read folder", path, place.error);
+  return place.root->list(place.below, path);
 }
 
 void FileSystem::createDirectory(const std::string& path) {
-  std::error_code ec;
   // A folder already there is not a write.
-  if (!fs::is_directory(path, ec)) PathGate::guardWrite(path);
-  fs::create_directories(path, ec);
-  if (ec && !fs::is_directory(path)) fail("Cannot create folder", path, ec.message());
+  if (isDirectory(path)) return;
+  PathGate::Decision place = PathGate::writePlace(path);
+  place.root->createDirectories(place.below, path);
 }
 
 void FileSystem::deleteFile(const std::string& path) {
-  if (isDirectory(path)) fail("Cannot delete file", path, "is a folder");
-  PathGate::guardWrite(path);
-  if (::unlink(path.c_str()) != 0) fail("Cannot delete file", path, errnoText());
+  PathGate::Decision place = PathGate::writePlace(path);
+  place.root->removeFile(place.below, path);
 }
 
 void FileSystem::deleteDirectory(const std::string& path) {
-  PathGate::guardWrite(path);
-  if (::rmdir(path.c_str()) != 0) fail("Cannot delete folder", path, errnoText());
+  PathGate::Decision place = PathGate::writePlace(path);
+  place.root->removeDirectory(place.below, path);
 }
 
 void FileSystem::rename(const std::string& from, const std::string& to) {
-  PathGate::guardWrite(from);
-  PathGate::guardWrite(to);
-  if (::rename(from.c_str(), to.c_str()) != 0) fail("Cannot rename", from, errnoText());
+  PathGate::Decision source = PathGate::writePlace(from);  // the one moved is judged first
+  PathGate::Decision target = PathGate::writePlace(to);
+  Folder::rename(*source.root, source.below, *target.root, target.below, from);
 }
 
 std::string FileSystem::absolutePath(const std::string& path) {

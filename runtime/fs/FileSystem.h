@@ -26,7 +26,8 @@ class PX_RUNTIME_API FileSystem {
   static void deleteDirectory(const std::string& path);
   static void rename(const std::string& from, const std::string& to);
   static std::string absolutePath(const std::string& path);
-  // Throws the file error every operation here raises: what \"path\": why.
+  // Throws the file error every operation here raises: what \"path\": why,
+  // that text its value too.
   [[noreturn]] static void fail(const std::string& what, const std::string& path, const std::string& why);
 };
 

@@ -1,6 +1,10 @@
 #include "runtime/fs/PathGate.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <mutex>
 #include <unordered_set>
@@ -12,40 +16,68 @@ namespace rt {
 
 PathGate::Check PathGate::check = nullptr;
 PathGate::Watch PathGate::watch = nullptr;
+PathGate::Place PathGate::programPlace = nullptr;
 int32_t PathGate::depth_ = 0;
 PathGate::Origin PathGate::origin_ = nullptr;
 
-namespace {
-
-PathGate::Decision decide(std::string_view path, PathGate::Access access) {
-  if (PathGate::check) return PathGate::check(path, access);
+PathGate::Decision PathGate::decide(std::string_view path, Access access) {
+  if (check) return check(path, access);
   // A script's path with nothing to judge it would go through unseen.
-  if (PathGate::scriptRunning())
-    return {"access denied: " + std::string(path.substr(0, path.find('\0'))) + " (no file check is installed)", {}, false};
-  return {{}, std::string(path), false};
+  if (scriptRunning())
+    return {"access denied: " + std::string(path.substr(0, path.find('\0'))) + " (no file check is installed)", {}, {}};
+  return ownPlace(path);
 }
 
+namespace {
+std::string shown(std::string_view path) { return std::string(path.substr(0, path.find('\0'))); }
 }  // namespace
 
-std::optional<GatedPath> PathGate::pass(std::string_view path, Access access) {
-  Decision d = decide(path, access);
-  if (!d.error.empty()) {
-    RT_TRACE(d.error);
-    return std::nullopt;
+std::optional<GatedPath> PathGate::opened(std::string_view path, Access access, Decision& d, std::string& why,
+                                          bool& missing) {
+  int fd = -1;
+  if (access == PathGate::Access::Read) {
+    fd = d.root->openRegular(d.below, 0, &why);
+    if (fd < 0) {
+      missing = errno == ENOENT;
+      why = shown(path) + ": " + why;
+      return std::nullopt;
+    }
   }
-  return GatedPath(std::string(path), std::move(d.real), access, d.resolved);
+  return GatedPath(std::string(path), access, std::move(d.root), std::move(d.below), fd);
 }
 
-bool PathGate::allows(std::string_view path, Access access) { return pass(path, access).has_value(); }
+std::optional<GatedPath> PathGate::pass(std::string_view path, Access access, std::string* why) {
+  Decision d = decide(path, access);
+  std::string failed = d.error;
+  bool missing = false;
+  std::optional<GatedPath> g;
+  if (failed.empty()) g = opened(path, access, d, failed, missing);
+  if (!g) {
+    if (why) *why = failed;
+    else if (!missing) RT_TRACE(failed);  // a missing file is the loader's to answer
+  }
+  return g;
+}
+
+bool PathGate::allows(std::string_view path, Access access) { return refusal(path, access).empty(); }
 
 GatedPath PathGate::require(std::string_view path, Access access) {
-  Decision d = decide(path, access);
-  if (!d.error.empty()) throw Exception(d.error);
-  return GatedPath(std::string(path), std::move(d.real), access, d.resolved);
+  std::string why;
+  std::optional<GatedPath> g = pass(path, access, &why);
+  if (!g) throw Exception(why);
+  return std::move(*g);
 }
 
 std::string PathGate::refusal(std::string_view path, Access access) {
-  std::string why = decide(path, access).error;
+  Decision d = decide(path, access);
+  std::string why = d.error;
+  if (why.empty() && access == Access::Read) {
+    // Judged by an open of the place beneath its folder: a link out fails it.
+    const int fd = d.root->openAt(d.below, O_PATH, 0, &why);
+    if (fd >= 0) ::close(fd);
+    else if (errno == ENOENT) why.clear();
+    else why = shown(path) + ": " + why;
+  }
   if (!why.empty()) RT_TRACE(why);
   return why;
 }
@@ -82,12 +114,13 @@ void PathGate::reportUncaught(Origin origin, const char* message) {
 
 const std::string PathGate::noOrigin_;
 
-void PathGate::refuseWrite(const std::string& path) {
+PathGate::Decision PathGate::scriptWritePlace(const std::string& path) {
   Decision d = decide(path, Access::Write);
   if (!d.error.empty()) {
     RT_TRACE(d.error);
     throw Exception(d.error);
   }
+  return d;
 }
 
 }  // namespace rt

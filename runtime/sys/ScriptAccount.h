@@ -20,11 +20,16 @@
 
 namespace rt {
 
+class ModBudget;
 class Object;
 
 class PX_RUNTIME_API ScriptAccount {
  public:
   virtual ~ScriptAccount() = default;
+
+  // The budget of the mod the script belongs to (ModBudget), where what its
+  // code has the game decode or keep outside this account counts; null for none.
+  ModBudget* budget = nullptr;
 
   // An object made or kept for the script, of about `bytes` now.
   virtual void keep(Object& object, size_t bytes) = 0;

@@ -1,5 +1,7 @@
 #include "source/backend/BaseStage.h"
 
+#include <new>
+
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
@@ -7,6 +9,7 @@
 #include "pixie/PxSubState.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Traits.h"
@@ -40,7 +43,7 @@ PlayHost* BaseStage::playHost() const {
 PlayHost* BaseStage::hostingPlay() const { return onPlayState && game ? PlayHost::running().get() : nullptr; }
 
 BaseStage::BaseStage() {
-  rt::Borrow keep(*this);  // the host's list takes a handle to the stage under construction
+  rt::Constructing keep(*this);  // the host's list takes a handle to the stage under construction
   rt::Ref<MusicBeatState> host = MusicBeatState::getState();
   if (!host) {
     if (pixie::PxG::log) pixie::PxG::log->warn("Invalid state for the stage added!");
@@ -50,6 +53,23 @@ BaseStage::BaseStage() {
   set_game(host);
   if (!host->stages) host->stages = rt::make<rt::Array>();
   host->stages->push(rt::Value(rt::Ref<BaseStage>(this)));
+}
+
+BaseStage::~BaseStage() {
+  // A stage that lived its life left its host's list before its last holder
+  // let go. One still named there was never made whole: the constructor of
+  // its own class threw after this one had joined it (a base's members go
+  // last), and the list must not keep what is being unmade. Its handle is
+  // dropped without a count: the unmaking is under way already.
+  if (!game || !game->stages) return;
+  std::vector<rt::Value>& list = game->stages->items;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->asObject() == this) {
+      // The slot is emptied in place, skipping the value's own release.
+      new (&*it) rt::Value();
+      list.erase(it);
+      return;
+    }
 }
 
 void BaseStage::finishConstruction() {

@@ -46,6 +46,8 @@ class PX_GAME_API BaseStage : public pixie::PxBasic {
  public:
   // Joins the current state (steps up to, not including, `create`).
   BaseStage();
+  // A stage whose own class's constructor threw after it joined leaves its host's list here.
+  ~BaseStage() override;
 
   // Makes a stage of class S and runs its `create` when it joined a host.
   template <class S, class... A>

@@ -8,6 +8,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "prism/display/BitmapData.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
@@ -35,7 +36,7 @@ std::string BravioSoundTray::imagePath(const std::string& name) {
 }
 
 BravioSoundTray::BravioSoundTray() : PxSoundTray(OwnLook{}) {
-  rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
+  rt::Constructing keep(*this);  // adding children takes handles to the tray under construction
   addChild(trayImage("volumebox", graphicScale));
   y = -get_height();
   visible = false;
@@ -84,7 +85,8 @@ void BravioSoundTray::show(bool up) {
     const std::string& path = bars == 10 ? volumeMaxSound : up ? volumeUpSound : volumeDownSound;
     if (rt::Ref<pixie::PxSound> s = pixie::PxG::sound->load(rt::Value(path))) s->play();
   }
-  for (size_t i = 0; i < _bars.size(); ++i) _bars[i]->visible = int32_t(i) < bars;
+  for (size_t i = 0; i < _bars.size(); ++i)
+    if (rt::Ref<prism::Bitmap> bar = _bars[i]) bar->visible = int32_t(i) < bars;
 }
 
 void BravioSoundTray::update(double ms) {

@@ -296,9 +296,10 @@ void ClientPrefs::reloadVolumeKeys() {
 void ClientPrefs::toggleVolumeKeys(std::optional<bool> turnOn) {
   if (!PxG::sound) return;
   bool on = turnOn.value_or(true);
-  PxG::sound->muteKeys = on ? muteKeys : std::vector<int32_t>{};
-  PxG::sound->volumeDownKeys = on ? volumeDownKeys : std::vector<int32_t>{};
-  PxG::sound->volumeUpKeys = on ? volumeUpKeys : std::vector<int32_t>{};
+  const std::vector<int32_t> none;
+  PxG::sound->muteKeys.assign(on ? muteKeys : none);
+  PxG::sound->volumeDownKeys.assign(on ? volumeDownKeys : none);
+  PxG::sound->volumeUpKeys.assign(on ? volumeUpKeys : none);
 }
 
 }  // namespace game

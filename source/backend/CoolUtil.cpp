@@ -1,5 +1,8 @@
 #include "source/backend/CoolUtil.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/Folder.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Paths.h"
@@ -62,7 +66,7 @@ std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
   std::string file = colon == std::string::npos ? path : path.substr(colon + 1);
   // A mod's list that leads out of "mods/" through a link is none.
   if (!Paths::present(file)) return {};
-  return listFromString(rt::File::getContent(file));
+  return listFromString(Paths::readLocation(file));
 }
 
 int32_t CoolUtil::colorFromString(const std::string& color) {
@@ -133,17 +137,25 @@ std::optional<std::string> CoolUtil::folderToOpen(const std::string& folder, boo
   namespace fs = std::filesystem;
   if (folder.find('\0') != std::string::npos) return std::nullopt;
   std::error_code ec;
-  fs::path cwd = fs::current_path(ec);
+  const fs::path cwd = fs::current_path(ec);
   if (ec) return std::nullopt;
-  fs::path wanted = absolute ? fs::path(folder) : fs::path(cwd.string() + "/" + folder);
-  fs::path real = fs::weakly_canonical(wanted, ec);
-  if (ec || !fs::is_directory(real, ec)) return std::nullopt;
-  // Links are followed first, so one inside the game's folders that points
-  // elsewhere is judged by where it leads.
-  std::vector<fs::path> roots{cwd, fs::path(keel::System::applicationStorageDirectory())};
-  for (const fs::path& root : roots) {
-    fs::path r = fs::canonical(root, ec);
-    if (!ec && inside(real, r)) return real.string();
+  auto normal = [](const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    return !n.empty() && n.filename().empty() ? n.parent_path() : n;
+  };
+  const fs::path wanted = normal(absolute ? fs::path(folder) : cwd / folder);
+  // The game's folder or its storage folder, the folder opened beneath it by
+  // its descriptor: a link inside that leads elsewhere is refused by the open.
+  for (const std::string& root : {cwd.string(), keel::System::applicationStorageDirectory()}) {
+    const fs::path r = normal(fs::path(root));
+    if (!inside(wanted, r)) continue;
+    rt::Folder::Handle base = rt::Folder::open(r.string(), false);
+    const fs::path rel = wanted.lexically_relative(r);
+    const int fd = base ? base->openAt(rel == "." ? std::string() : rel.generic_string(), O_PATH | O_DIRECTORY) : -1;
+    if (fd < 0) continue;
+    const std::string real = rt::Folder::placeOf(fd);
+    ::close(fd);
+    if (!real.empty()) return real;
   }
   return std::nullopt;
 }

@@ -14,12 +14,12 @@ rt::EnumInfo& Countdowns::info() {
   return *e;
 }
 
-const rt::Ref<rt::EnumValue>& Countdowns::value(Countdown tick) { return info().ctors[size_t(tick)].instance; }
-
 namespace {
-// Known by name from the start, before any countdown uses it.
+// Known by name from the start, before anything uses it.
 [[maybe_unused]] const bool kCountdownKnown = (Countdowns::info(), true);
 }  // namespace
+
+const rt::Ref<rt::EnumValue>& Countdowns::value(Countdown tick) { return info().ctors[size_t(tick)].instance; }
 
 }  // namespace game
 

@@ -160,7 +160,7 @@ rt::Value Mods::getPack(std::optional<std::string> folder) {
   std::string path = "mods/" + f + "/pack.json";
   if (!Paths::present(path)) return {};
   try {
-    std::string text = rt::File::getContent(path);
+    std::string text = Paths::readLocation(path);
     if (!text.empty()) return laxjson::LaxJSON::parse(std::move(text), path);
   } catch (const std::exception& e) {
     RT_TRACE(e.what());

@@ -1,6 +1,9 @@
 #include "source/backend/Paths.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <unordered_set>
 
 #include "keel/assets/Assets.h"
@@ -17,6 +20,7 @@
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/Folder.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Heap.h"
 #include "runtime/sys/Log.h"
@@ -109,7 +113,10 @@ rt::Ref<pixie::PxGraphic> trackedGraphic(const std::string& location) {
 // The description of an atlas: the mod file's text, or the base location for
 // the parser to read through the asset store.
 rt::Value atlasDescription(const std::string& file, const std::optional<std::string>& library) {
-  if (std::optional<std::string> mod = Paths::openable(Paths::modFolders(file))) return rt::Value(rt::File::getContent(*mod));
+  const std::string mod = Paths::modFolders(file);
+  if (Paths::present(mod)) {
+    return rt::Value(Paths::readLocation(mod));
+  }
   return rt::Value(storeId(Paths::getPath(file, "TEXT", library, false)));
 }
 
@@ -195,27 +202,59 @@ std::string Paths::confine(std::string_view key) {
   return out;
 }
 
+namespace {
+
+bool inMods(const std::string& location) { return location == "mods" || location.compare(0, 5, "mods/") == 0; }
+
+// The part of a location below "mods/" ("mods//x" is "mods/x").
+std::string_view belowMods(const std::string& location) {
+  std::string_view below = location.size() > 5 ? std::string_view(location).substr(5) : std::string_view();
+  while (!below.empty() && below.front() == '/') below.remove_prefix(1);
+  return below;
+}
+
+// A location inside "mods/" opened beneath the mods folder by its
+// descriptor, with `flags`: the kernel refuses a link out. -1 when it is
+// missing or refused (told once per location).
+int openInMods(const std::string& location, int flags) {
+  std::string why;
+  rt::Folder::Handle mods = rt::Folder::open("mods", false, &why);
+  const int fd = mods ? mods->openAt(belowMods(location), flags, 0, &why) : -1;
+  const int error = mods ? errno : ENOENT;
+  if (fd < 0 && (error == EXDEV || error == ELOOP)) Paths::warnOnce("Refused " + location + ": a link leads out of mods/");
+  errno = error;
+  return fd;
+}
+
+}  // namespace
+
 std::optional<std::string> Paths::openable(const std::string& location) {
-  if (location.empty() || !FileSystem::exists(location)) return std::nullopt;
-  namespace fs = std::filesystem;
-  fs::path loc(location);
-  auto first = loc.begin();
-  if (loc.is_absolute() || first == loc.end() || *first != "mods") return location;
-  std::error_code ec;
-  fs::path real = fs::canonical(loc, ec);
-  fs::path root = fs::canonical("mods", ec);
-  if (!ec && !real.empty()) {
-    auto ri = real.begin();
-    bool inside = true;
-    for (auto r = root.begin(); r != root.end(); ++r, ++ri)
-      if (ri == real.end() || *ri != *r) {
-        inside = false;
-        break;
-      }
-    if (inside) return real.string();
+  if (location.empty()) return std::nullopt;
+  if (!inMods(location)) return FileSystem::exists(location) ? std::optional<std::string>(location) : std::nullopt;
+  // Judged by the open itself: the place the kernel opened beneath "mods/".
+  const int fd = openInMods(location, O_PATH);
+  if (fd < 0) return std::nullopt;
+  std::string real = rt::Folder::placeOf(fd);
+  ::close(fd);
+  if (real.empty()) return std::nullopt;
+  return real;
+}
+
+std::string Paths::readLocation(const std::string& location) {
+  if (!inMods(location)) return rt::File::getContent(location);
+  std::string why;
+  rt::Folder::Handle mods = rt::Folder::open("mods", false, &why);
+  // Only a regular file: a FIFO or a device would hold the game.
+  const int fd = mods ? mods->openRegular(belowMods(location), 0, &why) : -1;
+  if (fd < 0) {
+    if (mods && (errno == EXDEV || errno == ELOOP)) warnOnce("Refused " + location + ": a link leads out of mods/");
+    FileSystem::fail("Cannot read", location, why);
   }
-  warnOnce("Refused " + location + ": a link leads out of mods/");
-  return std::nullopt;
+  std::string text;
+  const bool read = rt::File::readFrom(fd, text);
+  ::close(fd);
+  if (!read) FileSystem::fail("Cannot read", location, "read error");
+  return text;
 }
 
 void Paths::warnOnce(const std::string& message) {
@@ -295,14 +334,14 @@ std::optional<std::string> Paths::getTextFromFile(const std::string& key, bool i
   // A file there that cannot be read (a FIFO, a device) is said and gives no text.
   auto read = [](const std::string& path) -> std::optional<std::string> {
     try {
-      return rt::File::getContent(path);
+      return readLocation(path);
     } catch (const rt::Exception& e) {
       RT_TRACE(e.message());
       return std::nullopt;
     }
   };
   if (!ignoreMods) {
-    if (std::optional<std::string> mod = openable(modFolders(k))) return read(*mod);
+    if (std::string mod = modFolders(k); present(mod)) return read(mod);
   }
   std::string shared = "assets/shared/" + k;
   if (FileSystem::exists(shared)) return read(shared);
@@ -515,12 +554,10 @@ rt::Ref<pixie::PxAtlasFrames> Paths::getAtlas(const std::string& key, std::optio
   rt::Value g = graphicValue(image(key, library, allowGPU));
   std::string xmlFile = getPath("images/" + key + ".xml", "TEXT", library, true);
   if (storeHas(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(storeId(xmlFile)));
-  if (std::optional<std::string> real = openable(xmlFile))
-    return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(rt::File::getContent(*real)));
+  if (present(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(readLocation(xmlFile)));
   std::string jsonFile = getPath("images/" + key + ".json", "TEXT", library, true);
   if (storeHas(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(storeId(jsonFile)));
-  if (std::optional<std::string> real = openable(jsonFile))
-    return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(rt::File::getContent(*real)));
+  if (present(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(readLocation(jsonFile)));
   return getPackerAtlas(key, library);
 }
 
@@ -528,8 +565,8 @@ Paths::AnimateAtlasFiles Paths::animateAtlasFiles(const rt::Value& source, std::
                                                   std::optional<std::string> animationJson) {
   rt::Value spriteMap, animation;
   auto text = [](const std::string& file) {
-    std::optional<std::string> real = openable(confine(file));
-    return real ? rt::Value(rt::File::getContent(*real)) : rt::Value();
+    const std::string location = confine(file);
+    return present(location) ? rt::Value(readLocation(location)) : rt::Value();
   };
   if (spriteJson) spriteMap = text(*spriteJson);
   if (animationJson) animation = text(*animationJson);

@@ -103,11 +103,16 @@ class PX_GAME_API Paths {
   // its root, drive, "." and ".." parts (and cut at a NUL), which is.
   static std::string confine(std::string_view key);
   // The place to open for a location: the location itself, or for one in
-  // "mods/" its real place, links followed, when that stays inside "mods/"
-  // (a link that leads out is refused like "..", with a warning); nullopt
-  // when nothing is there or it is refused. The asset folder is the game's
-  // own installation, whose links are trusted.
+  // "mods/" its real place as the kernel names it after opening it beneath
+  // the mods folder's descriptor, where a link that leads out is refused
+  // (like "..", with a warning); nullopt when nothing is there or it is
+  // refused. The asset folder is the game's own installation, whose links
+  // are trusted.
   static std::optional<std::string> openable(const std::string& location);
+  // The whole text of a location: a file in "mods/" read from the
+  // descriptor opened beneath the mods folder (no link out), any other as
+  // rt::File reads it. Throws rt::Exception as rt::File::getContent does.
+  static std::string readLocation(const std::string& location);
   // Whether a location holds a file or folder that may be opened.
   static bool present(const std::string& location) { return openable(location).has_value(); }
   // Writes a warning to the trace log the first time it comes up, so that a

@@ -48,6 +48,10 @@ void ScriptMessages::alertLoadFailures() {
   for (const std::string& text : list)
     if (shownFailures().size() < kRemembered) shownFailures().insert(text);
   list.clear();
+  showAlert(message, title);
+}
+
+void ScriptMessages::showAlert(const std::string& message, const std::string& title) {
   if (alert) return alert(message, title);
   if (keel::Application* app = keel::Application::current())
     if (keel::Window* w = app->window()) w->alert(message, title);

@@ -47,6 +47,8 @@ class PX_GAME_API ScriptMessages {
   static const std::vector<std::string>& pendingLoadFailures() noexcept;
   // Replaces the alert box (tests); unset, the application window's alert.
   static std::function<void(const std::string& message, const std::string& title)> alert;
+  // Shows a message in the alert box (the stand-in when set).
+  static void showAlert(const std::string& message, const std::string& title);
 };
 
 }  // namespace game

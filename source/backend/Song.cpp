@@ -1,7 +1,6 @@
 #include "source/backend/Song.h"
 
 #include <exception>
-#include <filesystem>
 #include <optional>
 
 #include "keel/assets/Assets.h"
@@ -10,6 +9,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/Record.h"
 #include "runtime/fs/File.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Paths.h"
 #include "source/backend/StageData.h"
@@ -21,11 +21,7 @@ namespace {
 bool blank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // There and no folder, from one look at the path.
-bool isFile(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(path, ec);
-  return !path.empty() && std::filesystem::exists(st) && !std::filesystem::is_directory(st);
-}
+bool isFile(const std::string& path) { return rt::FileSystem::exists(path) && !rt::FileSystem::isDirectory(path); }
 
 // Whether a chart lacks a key: a record that does not have it, or an object whose field is null.
 bool lacks(const rt::Value& chart, std::string_view key) {
@@ -108,7 +104,7 @@ rt::Value Song::loadFromJson(const std::string& jsonInput, const std::string& fo
   std::optional<std::string> raw;
   std::string modPath = Paths::modFolders(relative);
   if (isFile(modPath)) {
-    raw = rt::File::getContent(modPath);
+    raw = Paths::readLocation(modPath);
   } else {
     std::string base = Paths::getPath(relative, "TEXT", std::nullopt, false);
     if (isFile(base)) raw = rt::File::getContent(base);

@@ -84,7 +84,7 @@ rt::Value StageData::getStageFile(const std::string& stage) {
   std::string path = Paths::modFolders(relative);
   if (!isFile(path)) path = Paths::getSharedPath(relative);
   if (!isFile(path)) return rt::Value();
-  return laxjson::LaxJSON::parse(rt::File::getContent(path), path);
+  return laxjson::LaxJSON::parse(Paths::readLocation(path), path);
 }
 
 }  // namespace game

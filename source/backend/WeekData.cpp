@@ -106,7 +106,7 @@ rt::Ref<rt::Record> WeekData::createWeekFile() {
 rt::Value WeekData::getWeekFile(const std::string& path) {
   // A mod's week that leads out of "mods/" through a link is none.
   if (!Paths::present(path) || FileSystem::isDirectory(path)) return rt::Value();
-  std::string text = rt::File::getContent(path);
+  std::string text = Paths::readLocation(path);
   if (text.empty()) return rt::Value();
   return laxjson::LaxJSON::parse(text, path);
 }

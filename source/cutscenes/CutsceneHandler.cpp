@@ -7,6 +7,7 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "source/backend/Paths.h"
@@ -26,7 +27,7 @@ double entryTime(const rt::Value& entry) {
 CutsceneHandler::CutsceneHandler() {
   timedEvents = rt::make<rt::Array>();
   objects = rt::make<rt::Array>();
-  rt::Borrow keep(*this);  // the play state's member list takes a handle while under construction
+  rt::Constructing keep(*this);  // the play state's member list takes a handle while under construction
   // The step lives in this runner's own list, so it may point back at it.
   CutsceneHandler* self = this;
   timer(0, rt::fn([self](rt::Args) {
@@ -70,8 +71,10 @@ void CutsceneHandler::update(double elapsed) {
     return;
   }
   cutsceneTime += elapsed;
-  fireDueSteps();
+  // The end comes first; the steps due by now still fire in the finishing
+  // frame, after the teardown.
   if (cutsceneTime >= endTime) finish();
+  fireDueSteps();
 }
 
 void CutsceneHandler::fireDueSteps() {

@@ -13,6 +13,7 @@
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/Controls.h"
 #include "source/backend/Paths.h"
@@ -68,8 +69,7 @@ void pixelSize(pixie::PxSprite& sprite, double zoom) {
 std::string DialogueBox::lookFor(const std::string& songLower) { return lookOf(songLower).song; }
 
 DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedSpriteGroup(0, 0) {
-  rt::Borrow keep(*this);  // the timers take handles to the box under construction
-  rt::Ref<DialogueBox> self(this);
+  rt::Constructing keep(*this);  // the timer takes a handle to the box under construction
   look_ = lookFor(PlayStateCalls::chartSongLower());
   const Look& look = lookOf(look_);
   const double zoom = PlayStateLink::daPixelZoom;
@@ -79,12 +79,6 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedS
   bgFade->scrollFactor.set(0, 0);
   bgFade->set_alpha(0);
   add(bgFade);
-  rt::make<pixie::PxTimer>()->start(
-      0.83,
-      [self](pixie::PxTimer&) {
-        if (self->bgFade) self->bgFade->set_alpha(std::min(self->bgFade->alpha + 0.7 / 5, 0.7));
-      },
-      5);
 
   box = rt::make<pixie::PxSprite>(-20, 45);
   box->set_frames(Paths::getSparrowAtlas(look.atlas));
@@ -98,7 +92,7 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedS
     add(face);
   }
 
-  dialogueList = std::move(lines);
+  for (std::string& line : lines) dialogueList->push(rt::Value(std::move(line)));
 
   portraitLeft = rt::make<pixie::PxSprite>(-20, 40);
   portraitLeft->set_frames(Paths::getSparrowAtlas("retro/mentorPortrait"));
@@ -138,28 +132,40 @@ DialogueBox::DialogueBox(bool, std::vector<std::string> lines) : pixie::PxTypedS
   if (pixie::PxG::sound)
     swagDialogue->sounds->push(rt::Value(pixie::PxG::sound->load(rt::Value(Paths::sound("pixelText")), 0.6)));
   add(swagDialogue);
+
+  // The fade's timer holds the box: started last, when nothing can throw any
+  // more, so that it never holds a box that was not made.
+  rt::Ref<DialogueBox> self(this);
+  rt::make<pixie::PxTimer>()->start(
+      0.83,
+      [self](pixie::PxTimer&) {
+        if (self->bgFade) self->bgFade->set_alpha(std::min(self->bgFade->alpha + 0.7 / 5, 0.7));
+      },
+      5);
 }
 
 void DialogueBox::cleanDialog() {
-  if (dialogueList.empty()) return;
-  std::string& line = dialogueList[0];
+  if (!dialogueList || dialogueList->items.empty()) return;
+  const std::string line = dialogueList->items[0].toString();
   // ":<speaker>:<text>"; a line without its speaker part shows whole.
+  std::string cleaned;
   const size_t first = line.find(':');
   if (first == std::string::npos) {
     curCharacter.clear();
-    line = trim(line);
-    return;
+    cleaned = trim(line);
+  } else {
+    const size_t second = line.find(':', first + 1);
+    curCharacter = line.substr(first + 1, (second == std::string::npos ? line.size() : second) - first - 1);
+    const size_t cut = curCharacter.size() + 2;
+    cleaned = trim(cut < line.size() ? line.substr(cut) : std::string());
   }
-  const size_t second = line.find(':', first + 1);
-  curCharacter = line.substr(first + 1, (second == std::string::npos ? line.size() : second) - first - 1);
-  const size_t cut = curCharacter.size() + 2;
-  line = trim(cut < line.size() ? line.substr(cut) : std::string());
+  dialogueList->items[0] = rt::Value(cleaned);
 }
 
 void DialogueBox::startDialogue() {
   cleanDialog();
   DialogueBox* self = this;  // the typed text belongs to the box, so its callback may point back at it
-  const std::string line = dialogueList.empty() ? std::string() : dialogueList[0];
+  const std::string line = dialogueList && !dialogueList->items.empty() ? dialogueList->items[0].toString() : std::string();
   swagDialogue->resetText(line);
   swagDialogue->start(0.04, true, false, nullptr, rt::fn([self](rt::Args) {
                         self->handSelect->set_visible(true);
@@ -231,10 +237,10 @@ void DialogueBox::update(double elapsed) {
   }
   if (Controls::instance && Controls::instance->justPressed("accept")) {
     if (dialogueEnded) {
-      if (dialogueList.size() <= 1) {
+      if (!dialogueList || dialogueList->size() <= 1) {
         if (!isEnding) startEnding();
       } else {
-        dialogueList.erase(dialogueList.begin());
+        dialogueList->shift();
         startDialogue();
         click();
       }

@@ -18,6 +18,7 @@
 #include "pixie/addons/text/PxTypeText.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/text/PxText.h"
+#include "runtime/Array.h"
 #include "runtime/Function.h"
 
 namespace game {
@@ -31,7 +32,7 @@ class PX_GAME_API DialogueBox : public pixie::PxTypedSpriteGroup {
 
   rt::Ref<pixie::PxSprite> box;
   std::string curCharacter;
-  std::vector<std::string> dialogueList;
+  rt::Ref<rt::Array> dialogueList = rt::make<rt::Array>();  // of text lines; element 0 is the current one
   rt::Ref<pixie::PxTypeText> swagDialogue;
   rt::Ref<pixie::PxText> dropText;
   rt::Ref<rt::Function> finishThing;

@@ -141,7 +141,7 @@ rt::Value DialogueBoxKelvo::parseDialogue(const std::string& path) {
   std::optional<std::string> text;
   try {
     if (rt::FileSystem::exists(p) && !rt::FileSystem::isDirectory(p))
-      text = rt::File::getContent(p);
+      text = Paths::readLocation(p);
     else
       text = keel::Assets::getText(p);
   } catch (const rt::Exception&) {
@@ -195,8 +195,19 @@ void DialogueBoxKelvo::spawnCharacters() {
     ch->x += px;
     ch->y += py;
     ch->startingPos = pos == "center" ? restY : restX;
-    arrayCharacters.push_back(ch);
+    arrayCharacters->push(rt::Value(ch));
   }
+}
+
+DialogueCharacter* DialogueBoxKelvo::portrait(size_t i) const {
+  return arrayCharacters ? arrayCharacters->get(i).objectAs<DialogueCharacter>() : nullptr;
+}
+
+std::vector<std::string> DialogueBoxKelvo::boxKinds() const {
+  std::vector<std::string> kinds;
+  if (textBoxTypes)
+    for (const rt::Value& k : textBoxTypes->items) kinds.push_back(k.toString());
+  return kinds;
 }
 
 void DialogueBoxKelvo::startNextDialog() {
@@ -216,19 +227,19 @@ void DialogueBoxKelvo::startNextDialog() {
   const double speed = line.get("speed").toFloat();
   const std::string lineText = line.get("text").toString();
 
-  std::string kind = textBoxTypes.empty() ? std::string("normal") : textBoxTypes[0];
+  const std::vector<std::string> kinds = boxKinds();
+  std::string kind = kinds.empty() ? std::string("normal") : kinds[0];
   const std::string boxState = line.get("boxState").toString();
-  if (std::find(textBoxTypes.begin(), textBoxTypes.end(), boxState) != textBoxTypes.end()) kind = boxState;
+  if (std::find(kinds.begin(), kinds.end(), boxState) != kinds.end()) kind = boxState;
 
   int32_t character = 0;
   rt::Value portrait = line.get("portrait");
-  for (size_t i = 0; i < arrayCharacters.size(); ++i)
-    if (arrayCharacters[i] && portrait.isString() && arrayCharacters[i]->curCharacter == portrait.asString()) {
+  for (size_t i = 0; i < portraitCount(); ++i)
+    if (DialogueCharacter* ch = this->portrait(i); ch && portrait.isString() && ch->curCharacter == portrait.asString()) {
       character = int32_t(i);
       break;
     }
-  DialogueCharacter* speaker =
-      size_t(character) < arrayCharacters.size() ? arrayCharacters[size_t(character)].get() : nullptr;
+  DialogueCharacter* speaker = this->portrait(size_t(character));
   const std::string pos = positionOf(speaker);
   if (box) {
     box->set_visible(true);
@@ -268,7 +279,7 @@ void DialogueBoxKelvo::startNextDialog() {
 void DialogueBoxKelvo::startClosing() {
   dialogueEnded = true;
   if (box) {
-    for (const std::string& kind : textBoxTypes) {
+    for (const std::string& kind : boxKinds()) {
       const std::string animName = currentAnimName(box.get());
       for (const char* prefix : BOX_PREFIXES)
         if (animName == prefix + kind || animName == prefix + kind + "Open")
@@ -300,8 +311,8 @@ void DialogueBoxKelvo::updateBoxOffsets(rt::Ref<pixie::PxSprite> box) {
 
 void DialogueBoxKelvo::movePortraits(double elapsed) {
   const double step = scrollSpeed * elapsed;
-  for (size_t i = 0; i < arrayCharacters.size(); ++i) {
-    DialogueCharacter* ch = arrayCharacters[i].get();
+  for (size_t i = 0; i < portraitCount(); ++i) {
+    DialogueCharacter* ch = portrait(i);
     if (!ch) continue;
     const std::string pos = positionOf(ch);
     if (int32_t(i) != lastCharacter) {
@@ -340,9 +351,10 @@ void DialogueBoxKelvo::closeStep(double elapsed) {
     }
   }
   const double step = scrollSpeed * elapsed;
-  for (const rt::Ref<DialogueCharacter>& ch : arrayCharacters) {
+  for (size_t i = 0; i < portraitCount(); ++i) {
+    DialogueCharacter* ch = portrait(i);
     if (!ch) continue;
-    const std::string pos = positionOf(ch.get());
+    const std::string pos = positionOf(ch);
     if (pos == "left")
       ch->x -= step;
     else if (pos == "center")
@@ -353,9 +365,11 @@ void DialogueBoxKelvo::closeStep(double elapsed) {
   }
   if (!box && !bgFade && !finished_) {
     finished_ = true;
-    const std::vector<rt::Ref<DialogueCharacter>> portraits = std::move(arrayCharacters);
-    arrayCharacters.clear();
-    for (const rt::Ref<DialogueCharacter>& ch : portraits) dropMember(*this, ch);
+    const rt::Ref<rt::Array> portraits = arrayCharacters;
+    arrayCharacters = rt::make<rt::Array>();
+    if (portraits)
+      for (const rt::Value& v : portraits->items)
+        if (auto* ch = v.objectAs<DialogueCharacter>()) dropMember(*this, rt::Ref<DialogueCharacter>(ch));
     if (finishThing) finishThing->call({});
     kill();
   }
@@ -370,9 +384,7 @@ void DialogueBoxKelvo::update(double elapsed) {
   }
   if (!dialogueEnded) {
     if (bgFade) bgFade->set_alpha(std::min(bgFade->alpha + 0.5 * elapsed, 0.5));
-    DialogueCharacter* speaker = lastCharacter >= 0 && size_t(lastCharacter) < arrayCharacters.size()
-                                     ? arrayCharacters[size_t(lastCharacter)].get()
-                                     : nullptr;
+    DialogueCharacter* speaker = lastCharacter >= 0 ? portrait(size_t(lastCharacter)) : nullptr;
     if (acceptPressed()) {
       if (daText && !daText->finishedText) {
         daText->finishText();
@@ -393,7 +405,7 @@ void DialogueBoxKelvo::update(double elapsed) {
     }
     rt::Ref<pixie::PxAnimation> bubble = currentAnim(box.get());
     if (bubble && bubble->finished) {
-      for (const std::string& kind : textBoxTypes) {
+      for (const std::string& kind : boxKinds()) {
         const std::string animName = currentAnimName(box.get());
         for (const char* prefix : BOX_PREFIXES)
           if (animName == prefix + kind || animName == prefix + kind + "Open")
@@ -401,7 +413,7 @@ void DialogueBoxKelvo::update(double elapsed) {
       }
       updateBoxOffsets(box);
     }
-    if (lastCharacter != -1 && !arrayCharacters.empty()) movePortraits(elapsed);
+    if (lastCharacter != -1 && portraitCount() > 0) movePortraits(elapsed);
   } else {
     closeStep(elapsed);
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pixie/group/PxTypedSpriteGroup.h"
+#include "runtime/Array.h"
 #include "runtime/Function.h"
 #include "source/cutscenes/DialogueCharacter.h"
 #include "source/objects/TypedAlphabet.h"
@@ -49,10 +50,10 @@ class PX_GAME_API DialogueBoxKelvo : public pixie::PxTypedSpriteGroup {
   rt::Ref<TypedAlphabet> daText;
   bool dialogueStarted = false;
   bool dialogueEnded = false;
-  std::vector<rt::Ref<DialogueCharacter>> arrayCharacters;
+  rt::Ref<rt::Array> arrayCharacters = rt::make<rt::Array>();  // of DialogueCharacter, one per portrait name
   int32_t currentText = 0;
   double offsetPos = -600;
-  std::vector<std::string> textBoxTypes{"normal", "angry"};
+  rt::Ref<rt::Array> textBoxTypes = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value("normal"), rt::Value("angry")});
   int32_t scrollSpeed = 4000;
   std::string closeSound = "dialogueClose";
   double closeVolume = 1;
@@ -74,6 +75,10 @@ class PX_GAME_API DialogueBoxKelvo : public pixie::PxTypedSpriteGroup {
   bool finished_ = false;
   int32_t lineCount() const;
   rt::Value lineAt(int32_t index) const;
+  // The lists as they stand now (scripts may set them anew by name).
+  size_t portraitCount() const { return arrayCharacters ? arrayCharacters->size() : 0; }
+  DialogueCharacter* portrait(size_t i) const;
+  std::vector<std::string> boxKinds() const;
   void startClosing();
   void movePortraits(double elapsed);
   void closeStep(double elapsed);

@@ -83,7 +83,7 @@ void DialogueCharacter::reloadCharacterJson(const std::string& character) {
   std::string error;
   rt::Value json;
   try {
-    json = readPortrait(rt::File::getContent(path), &error);
+    json = readPortrait(Paths::readLocation(path), &error);
   } catch (const rt::Exception& e) {
     error = e.message();
   }
@@ -92,7 +92,7 @@ void DialogueCharacter::reloadCharacterJson(const std::string& character) {
     const std::string fallback = Paths::getSharedPath("images/dialogue/" + DEFAULT_CHARACTER + ".json");
     if (path != fallback) {
       try {
-        json = readPortrait(rt::File::getContent(fallback));
+        json = readPortrait(Paths::readLocation(fallback));
       } catch (const rt::Exception&) {
         json = rt::Value();
       }

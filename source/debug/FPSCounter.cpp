@@ -91,7 +91,6 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
   set_multiline(true);
   set_text("FPS: ");
   times = rt::make<rt::Array>();
-  onScreen_ = this;
   updateText = [this] { defaultUpdateText(); };
   clock = [] { return double(std::max(0, prism::Lib::getTimer())); };
   // The renderer's frame beat, while the counter is on the stage.
@@ -102,6 +101,8 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
     __enterFrame(delta);
     journalMemory(*this, now);
   });
+  // Last: the counter on screen is never one that was not made.
+  onScreen_ = this;
 }
 
 FPSCounter* FPSCounter::onScreen_ = nullptr;

@@ -19,6 +19,7 @@
 #include "pixie/PxG.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Constructing.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -33,6 +34,7 @@
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/DiscordClient.h"
+#include "source/backend/ModBudgets.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
@@ -105,7 +107,7 @@ std::string pathOf(const Value& v) { return v.isNull() ? std::string() : Paths::
 BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, script), given_(script) {
   // Handles to this object made while it is filled must not end it before
   // its maker holds one.
-  rt::Borrow borrow(*this);
+  rt::Constructing borrow(*this);
   CallbackHandler::install();
   ScriptSandbox::install();
   lua = lualink::LuaState::open();
@@ -119,12 +121,15 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
   }
   lua->owner = this;
   lua->origin = sandboxOrigin_;
+  // Its memory and time count with the rest of its mod's.
+  lua->joinBudget(ModBudgets::ofScript(script, isFile));
   holdings_ = std::make_unique<ScriptHoldings>([this](size_t) { countHoldings(); },
                                                [this](const std::string& message) {
                                                  const std::string text = shownName_ + ": " + message;
                                                  ScriptMessages::log(shownName_, text);
                                                  luaTrace(text, true, false, kRed);
                                                });
+  holdings_->budget = lua->budget();
   lua->account = holdings_.get();
   lua->recountHost = [h = holdings_.get()] { return h->measure(); };
   lua_State* L = lua->get();
@@ -148,6 +153,7 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
 
 void BravioLua::registerHost() {
   CallbackHandler::install();
+  ModBudgets::install();
   registerFactory(Language::Lua, [](const std::string& path) -> rt::Ref<ScriptHost> { return rt::make<BravioLua>(path); });
 }
 
@@ -193,13 +199,13 @@ std::optional<std::string> BravioLua::load(const std::string& given) {
   std::string chunk;
   bool isFile = shownName_ != "unknown";
   if (isFile) {
-    ScriptSandbox::Grant g = ScriptSandbox::check(given, ScriptSandbox::Access::Read);
-    if (!g.allowed) {
-      lua_pushstring(L, g.error.c_str());
-      status = LUA_ERRFILE;
-    } else {
-      source = rt::File::getContent(g.path);
+    std::string why;
+    if (std::optional<std::string> text = ScriptSandbox::readFile(given, &why)) {
+      source = std::move(*text);
       chunk = "@" + given;
+    } else {
+      lua_pushstring(L, why.c_str());
+      status = LUA_ERRFILE;
     }
   } else {
     source = given;
@@ -336,6 +342,8 @@ void BravioLua::registerCore() {
   TideScript::implement(*this);
   CustomSubstate::implement(*this);
 
+  // lua getModSetting: Gives a setting's value from the mod's `data/settings.json` (as the player set it), of the
+  //   script's own mod or the one named.
   addLocalCallback("getModSetting", rt::fn([this](rt::Args a) -> Value {
     Value key = a.size() > 0 ? a[0] : Value();
     Value mod = a.size() > 1 ? a[1] : Value();
@@ -345,12 +353,14 @@ void BravioLua::registerCore() {
     }
     return LuaUtils::getModSetting(key.toString(), mod.isNull() ? *modFolder : mod.toString());
   }, "getModSetting"));
+  // lua debugPrint: Shows a line on the screen for a while, in a colour by name or hex text (white).
   addCallback("debugPrint", rt::fn([](rt::Args a) -> Value {
     std::string text = a.size() > 0 && !a[0].isNull() ? a[0].toString() : std::string();
     std::string color = a.size() > 1 && !a[1].isNull() ? a[1].toString() : std::string("WHITE");
     ScriptMessages::show(text, CoolUtil::colorFromString(color));
     return Value();
   }, "debugPrint"));
+  // lua close: Stops the script after this call: the game calls none of its functions again.
   addLocalCallback("close", rt::fn([this](rt::Args) -> Value {
     closed = true;
     RT_TRACE("Closing script " + shownName_);
@@ -365,6 +375,11 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
   if (lastCalledScript.get() != this) lastCalledScript = this;
   if (!lua) return LuaUtils::continueValue();
   rt::Ref<lualink::LuaState> keep = lua;
+  // Its mod's scripts took their share of the frame time: it runs no more.
+  if (keep->exceeded() != lualink::LuaState::Limit::None) {
+    stopForLimit(func, *keep);
+    return LuaUtils::continueValue();
+  }
   lua_State* L = keep->get();
   try {
     int top = lua_gettop(L);
@@ -410,11 +425,7 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
     if (lualink::LuaNative::hasPendingException())
       if (std::exception_ptr pending = lualink::LuaNative::takePendingException()) std::rethrow_exception(pending);
     if (stopped) {
-      std::string text =
-          "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::messageFor(*keep);
-      ScriptMessages::log(shownName_, text);
-      luaTrace(text, true, false, kRed);
-      stop();
+      stopForLimit(func, *keep);
       return LuaUtils::continueValue();
     }
     if (error && !error->empty()) {
@@ -429,6 +440,14 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
     ScriptMessages::log(shownName_, "ERROR (" + std::string(func) + "): " + e.what());
     return LuaUtils::continueValue();
   }
+}
+
+void BravioLua::stopForLimit(std::string_view func, const lualink::LuaState& state) {
+  const std::string text =
+      "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::messageFor(state);
+  ScriptMessages::log(shownName_, text);
+  luaTrace(text, true, false, kRed);
+  stop();
 }
 
 void BravioLua::reportError(std::string_view func, const std::string& message) {
@@ -458,15 +477,24 @@ void BravioLua::set(std::string_view variable, const rt::Value& data) {
 void BravioLua::countHoldings() {
   if (!lua || !holdings_) return;
   size_t held = holdings_->bytes();
-  const size_t limit = lualink::LuaState::memoryLimit;
+  // What the state may hold with the game's share: its own limit, and the
+  // room the rest of its mod leaves it.
+  auto room = [&] {
+    const size_t limit = lualink::LuaState::memoryLimit > 0 ? lualink::LuaState::memoryLimit : SIZE_MAX;
+    const rt::ModBudget* b = lua->budget();
+    if (!b || rt::ModBudget::memoryLimit == 0) return limit;
+    const size_t mine = lua->memoryUsed() + lua->hostBytes(), others = b->used() > mine ? b->used() - mine : 0;
+    return std::min(limit, others < rt::ModBudget::memoryLimit ? rt::ModBudget::memoryLimit - others : 0);
+  };
   size_t own = lua->memoryUsed();
-  if (limit > 0 && own + held > limit) {
+  if (const size_t r = room(); r != SIZE_MAX && own + held > r) {
     // Near the limit the figures are made exact: the state's garbage
     // collected (its collector does not know of the game's share) and what
     // the game keeps measured, as the bound may count what is gone.
     lua_gc(lua->get(), LUA_GCCOLLECT, 0);
     own = lua->memoryUsed();
-    held = holdings_->measure(limit > own ? limit - own : 0);
+    const size_t left = room();
+    held = holdings_->measure(left > own ? left - own : 0);
   }
   lua->setHostBytes(held);
 }
@@ -539,8 +567,8 @@ bool BravioLua::initLuaShader(const std::string& name, int32_t) {
     if (!rt::FileSystem::exists(folder)) continue;
     auto read = [&](const char* ext) -> Value {
       std::string file = folder + name + ext;
-      ScriptSandbox::Grant g = ScriptSandbox::check(file, ScriptSandbox::Access::Read);
-      return g.allowed && rt::FileSystem::exists(g.path) ? Value(rt::File::getContent(g.path)) : Value();
+      std::optional<std::string> text = ScriptSandbox::readFile(file);
+      return text ? Value(std::move(*text)) : Value();
     };
     Value frag = read(".frag"), vert = read(".vert");
     if (!frag.isNull() || !vert.isNull()) {
@@ -606,5 +634,12 @@ RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
       .staticMethod("findScript", &BravioLua::findScript, {rt::Value(".lua")})
       .method("initLuaShader", &BravioLua::initLuaShader, {rt::Value(120)})
       .method("addLocalCallback", &BravioLua::addLocalCallback)
+      // The shared step of the one-property tweens, as the script object
+      // offers it by name.
+      .method("oldTweenFunction",
+              [](BravioLua&, std::string tag, std::string vars, rt::Value values, double duration, std::string ease,
+                 std::string funcName) {
+                game::TweenFunctions::oldTweenFunction(tag, vars, values, duration, ease, funcName);
+              })
       .constructor<std::string>();
 }

@@ -49,4 +49,11 @@ void CallbackHandler::install() {
 
 using game::CallbackHandler;
 
-RT_STATIC_REFLECT(CallbackHandler, "kelvolua.CallbackHandler") {}
+RT_STATIC_REFLECT(CallbackHandler, "kelvolua.CallbackHandler") {
+  // By name (the debugger console) the state is named by its object; a
+  // closed state, or one without room on its stack, is left alone.
+  c.staticMethod("call", [](rt::Ref<lualink::LuaState> state, std::string name) {
+    lua_State* L = lualink::LuaState::forCall(state.get(), 2);
+    return L ? lualink::LuaNative::hostResult(L, CallbackHandler::call(L, lualink::Lua_helper::slot(name))) : 0;
+  });
+}

@@ -2,12 +2,14 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
+#include "pixie/PxObject.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/LuaApi.h"
 #include "source/kelvolua/LuaArgs.h"
 #include "source/states/PlayState.h"
 
@@ -91,9 +93,9 @@ bool CustomSubstate::insertToCustomSubstate(const std::string& tag, int32_t posi
   rt::Ref<pixie::PxBasic> object;
   if (game.variables && game.variables->exists(key)) {
     rt::Value v = game.variables->get(key);
-    auto* basic = v.objectAs<pixie::PxBasic>();
-    if (!basic) throw rt::Exception("insertToCustomSubstate: " + tag + " is not an object");
-    object = rt::Ref<pixie::PxBasic>(basic);
+    auto* engineObject = v.objectAs<pixie::PxObject>();
+    if (!engineObject) throw rt::Exception("insertToCustomSubstate: " + tag + " is not an object");
+    object = rt::Ref<pixie::PxBasic>(engineObject);
   } else if (game.modchartSprites && game.modchartSprites->exists(key)) {
     object = rt::Ref<pixie::PxBasic>(game.modchartSprites->get(key).objectAs<pixie::PxBasic>());
   }
@@ -106,11 +108,16 @@ bool CustomSubstate::insertToCustomSubstate(const std::string& tag, int32_t posi
 
 void CustomSubstate::implement(BravioLua& lua) {
   using namespace luaargs;
+  // lua openCustomSubstate: Opens a script-made substate of a name over the song (true second: the song pauses); its
+  //   callbacks are onCustomSubstate*.
   lua.addCallback("openCustomSubstate", rt::fn([](rt::Args a) {
     openCustomSubstate(text(a, 0), flag(a, 1));
     return rt::Value();
   }));
+  // lua closeCustomSubstate: Closes the script-made substate; tells whether one was open.
   lua.addCallback("closeCustomSubstate", rt::fn([](rt::Args) { return rt::Value(closeCustomSubstate()); }));
+  // lua insertToCustomSubstate: Puts a script's sprite (by tag or shared variable) into the open substate, at a place
+  //   (-1: on top).
   lua.addCallback("insertToCustomSubstate",
                   rt::fn([](rt::Args a) { return rt::Value(insertToCustomSubstate(text(a, 0), integer(a, 1, -1))); }));
 }
@@ -121,6 +128,7 @@ RT_REFLECT(CustomSubstate, "kelvolua.CustomSubstate") {
       .staticMethod("openCustomSubstate", &CustomSubstate::openCustomSubstate, {rt::Value(false)})
       .staticMethod("closeCustomSubstate", &CustomSubstate::closeCustomSubstate)
       .staticMethod("insertToCustomSubstate", &CustomSubstate::insertToCustomSubstate, {rt::Value(-1)})
+      .staticMethod("implement", &luaapi::implementOn<CustomSubstate>)
       .constructor<std::string>();
 }
 

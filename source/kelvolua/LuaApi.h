@@ -40,6 +40,13 @@ inline rt::Value dottedObject(const std::string& name) {
   return obj;
 }
 
+// A function group's registration as its class offers it by name: the
+// group's functions registered again on the script given (none for null).
+template <class Group>
+void implementOn(BravioLua* lua) {
+  if (lua) Group::implement(*lua);
+}
+
 // A callback to every Lua script of the running song.
 PX_GAME_API void callOnLuas(const std::string& name, std::initializer_list<rt::Value> args);
 

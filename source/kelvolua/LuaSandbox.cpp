@@ -6,11 +6,10 @@
 #include <lua.hpp>
 
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "runtime/fs/File.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/ScriptSandbox.h"
 
@@ -25,24 +24,6 @@ char loadingKey;   // registry: the marker of a module being loaded
 
 // The libraries a script may ask `require` for by name.
 constexpr const char* kLibraries[] = {"_G", "coroutine", "table", "string", "math", "bit", "io", "os", "debug", "jit"};
-
-// Pushes the granted path of the path argument at `arg` (1) or an error
-// message (-1); no C++ object outlives the call, so the caller may raise.
-int pushGranted(lua_State* L, int arg, Access access, const char* what) {
-  size_t len = 0;
-  const char* s = lua_tolstring(L, arg, &len);
-  if (!s) {
-    lua_pushfstring(L, "%s: a file name is needed", what);
-    return -1;
-  }
-  ScriptSandbox::Grant g = ScriptSandbox::check(std::string_view(s, len), access);
-  if (!g.allowed) {
-    lua_pushfstring(L, "%s: %s", what, g.error.c_str());
-    return -1;
-  }
-  lua_pushlstring(L, g.path.data(), g.path.size());
-  return 1;
-}
 
 bool writes(const char* mode) {
   for (const char* m = mode; *m; ++m)
@@ -61,26 +42,47 @@ int openFlags(const char* mode) {
   }
 }
 
-// Calls the library's own io function (upvalue 1) with the granted path at
-// the top of the stack and `mode` (or none), on the very file checked to be
-// a regular one: it opens that file again through its descriptor, so a FIFO
-// or a device never makes the game wait, nor can one be swapped in between.
-// Leaves the function's results above `base`; a refused file leaves nil and
-// the message, as a file the library cannot open does.
-int callOnRegular(lua_State* L, int base, const char* what, const char* mode) {
-  int fd;
-  {
-    std::string why;
-    fd = rt::File::openRegular(lua_tostring(L, -1), &why, mode ? openFlags(mode) : 0);
-    if (fd < 0) {
-      lua_pushfstring(L, "%s: %s: %s", what, lua_tostring(L, -1), why.c_str());
-      lua_remove(L, -2);
-      lua_pushnil(L);
-      lua_insert(L, -2);
-      return 2;
-    }
+// Opens the file the path argument at `arg` names through the sandbox,
+// beneath the folder it is allowed in (no link leads out, a write finds no
+// file with other names), only a regular one: the descriptor, or -1 with
+// the message pushed. No C++ object outlives the call, so the caller may raise.
+int openGranted(lua_State* L, int arg, const char* what, const char* mode) {
+  size_t len = 0;
+  const char* s = lua_tolstring(L, arg, &len);
+  if (!s) {
+    lua_pushfstring(L, "%s: a file name is needed", what);
+    return -1;
   }
-  lua_pop(L, 1);
+  int fd = -1;
+  {
+    const std::string_view path(s, len);
+    ScriptSandbox::Grant g = ScriptSandbox::check(path, mode && writes(mode) ? Access::Write : Access::Read);
+    std::string message;
+    if (!g.allowed) {
+      message = std::string(what) + ": " + g.error;
+    } else {
+      std::string why;
+      fd = g.root->openRegular(g.below, mode ? openFlags(mode) : 0, &why);
+      if (fd < 0) message = std::string(what) + ": " + std::string(path.substr(0, path.find('\0'))) + ": " + why;
+    }
+    if (fd < 0) lua_pushlstring(L, message.data(), message.size());
+  }
+  return fd;
+}
+
+// Calls the library's own io function (upvalue 1) on the file the path at
+// `arg` names, opened by openGranted, with `mode` (or none): it opens that
+// very file again through its descriptor, so a FIFO or a device never makes
+// the game wait, nor can another file be swapped in between. Leaves the
+// function's results above `base`; a refused file leaves nil and the
+// message, as a file the library cannot open does.
+int callOnGranted(lua_State* L, int arg, int base, const char* what, const char* mode) {
+  const int fd = openGranted(L, arg, what, mode);
+  if (fd < 0) {
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+  }
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_pushfstring(L, "/proc/self/fd/%d", fd);
   if (mode) lua_pushstring(L, mode);
@@ -94,19 +96,13 @@ int callOnRegular(lua_State* L, int base, const char* what, const char* mode) {
 int io_open(lua_State* L) {
   const char* mode = luaL_optstring(L, 2, "r");
   lua_settop(L, 2);
-  if (pushGranted(L, 1, writes(mode) ? Access::Write : Access::Read, "io.open") < 0) {
-    lua_pushnil(L);
-    lua_insert(L, -2);
-    return 2;
-  }
-  return callOnRegular(L, 2, "io.open", mode);
+  return callOnGranted(L, 1, 2, "io.open", mode);
 }
 
 // io.lines(path): a file name is required (no standard input).
 int io_lines(lua_State* L) {
-  if (pushGranted(L, 1, Access::Read, "io.lines") < 0) return lua_error(L);
-  const int top = lua_gettop(L) - 1;
-  const int n = callOnRegular(L, top, "io.lines", nullptr);
+  const int top = lua_gettop(L);
+  const int n = callOnGranted(L, 1, top, "io.lines", nullptr);
   if (n == 2 && lua_isnil(L, -2)) return lua_error(L);  // the message is on top
   return n;
 }
@@ -121,29 +117,35 @@ int io_close(lua_State* L) {
   return lua_gettop(L);
 }
 
-// Loads the text of the script file at `path` as the library's loadfile
-// does (the chunk named "@path"), reading only a regular file; pushes the
-// chunk, or the message, and gives the status.
-int loadRegularFile(lua_State* L, const char* path) {
+// Loads the text of the script file a script names as the library's
+// loadfile does (the chunk named "@" and its place), reading only a regular
+// file beneath the folder it is allowed in; pushes the chunk, or the
+// message, and gives the status.
+int loadGrantedFile(lua_State* L, std::string_view path, const char* what) {
   int status;
   {
-    std::string text, why;
-    const int fd = rt::File::openRegular(path, &why);
-    if (fd >= 0 && !rt::File::readFrom(fd, text)) why = "read error";
-    if (fd >= 0) ::close(fd);
-    if (!why.empty()) {
-      lua_pushfstring(L, "cannot open %s: %s", path, why.c_str());
+    std::string why, place, failure;
+    std::optional<std::string> text = ScriptSandbox::readFile(path, &why, &place, &failure);
+    if (!text) {
+      // As the library's loadfile says it, or the sandbox's refusal.
+      const std::string message = failure.empty() ? std::string(what) + ": " + why : "cannot open " + place + ": " + failure;
+      lua_pushlstring(L, message.data(), message.size());
       return LUA_ERRFILE;
     }
-    const std::string chunk = std::string("@") + path;
-    status = luaL_loadbufferx(L, text.data(), text.size(), chunk.c_str(), "t");
+    const std::string chunk = "@" + place;
+    status = luaL_loadbufferx(L, text->data(), text->size(), chunk.c_str(), "t");
   }
   return status;
 }
 
 int load_text_file(lua_State* L, const char* what) {
-  if (pushGranted(L, 1, Access::Read, what) < 0) return -1;
-  return loadRegularFile(L, lua_tostring(L, -1)) == 0 ? 1 : -1;
+  size_t len = 0;
+  const char* s = lua_tolstring(L, 1, &len);
+  if (!s) {
+    lua_pushfstring(L, "%s: a file name is needed", what);
+    return -1;
+  }
+  return loadGrantedFile(L, std::string_view(s, len), what) == 0 ? 1 : -1;
 }
 
 int b_loadfile(lua_State* L) {
@@ -219,8 +221,8 @@ int b_loadstring(lua_State* L) {
   return load_chunk(L, false);
 }
 
-// Finds a module's file: pushes its path (1) or an error message (-1).
-int findModule(lua_State* L, const char* name) {
+// Finds a module's file and loads it: pushes the chunk (1) or an error message (-1).
+int loadModule(lua_State* L, const char* name) {
   std::string key(name);
   for (char& c : key)
     if (c == '.') c = '/';
@@ -237,16 +239,30 @@ int findModule(lua_State* L, const char* name) {
   lua_pop(L, 1);
   places.push_back(Paths::modFolders(key));
   places.push_back("assets/shared/" + key);
-  std::error_code ec;
-  for (const std::string& p : places) {
-    ScriptSandbox::Grant g = ScriptSandbox::check(p, Access::Read);
-    if (g.allowed && std::filesystem::is_regular_file(g.path, ec)) {
-      lua_pushlstring(L, g.path.data(), g.path.size());
-      return 1;
+  bool found = false;
+  int status = 0;
+  {
+    std::string text, place;
+    for (const std::string& p : places) {
+      std::optional<std::string> read = ScriptSandbox::readFile(p, nullptr, &place);
+      if (!read) continue;
+      text = std::move(*read);
+      found = true;
+      break;
+    }
+    if (found) {
+      const std::string chunk = "@" + place;
+      status = luaL_loadbufferx(L, text.data(), text.size(), chunk.c_str(), "t");
+      if (status != 0) {
+        const std::string message = "error loading module '" + std::string(name) + "' from file '" + place +
+                                    "':\n\t" + std::string(lua_tostring(L, -1));
+        lua_pop(L, 1);
+        lua_pushlstring(L, message.data(), message.size());
+      }
     }
   }
-  lua_pushfstring(L, "module '%s' not found in the mod and asset folders", name);
-  return -1;
+  if (!found) lua_pushfstring(L, "module '%s' not found in the mod and asset folders", name);
+  return found && status == 0 ? 1 : -1;
 }
 
 int b_require(lua_State* L) {
@@ -261,10 +277,7 @@ int b_require(lua_State* L) {
     return 1;
   }
   lua_pop(L, 1);
-  if (findModule(L, name) < 0) return lua_error(L);  // 3: the path
-  if (loadRegularFile(L, lua_tostring(L, 3)) != 0)
-    return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, lua_tostring(L, 3),
-                      lua_tostring(L, -1));
+  if (loadModule(L, name) < 0) return lua_error(L);  // 3: the chunk
   lua_pushlightuserdata(L, &loadingKey);
   lua_setfield(L, 2, name);
   lua_pushstring(L, name);

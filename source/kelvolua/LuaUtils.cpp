@@ -162,7 +162,7 @@ void LuaUtils::loadFrames(pixie::PxSprite* sprite, const std::string& image, con
   bool packer = k == "pac" || k == "packer" || k == "packeratlas";
   std::string file = "images/" + image + (packer ? ".txt" : ".xml");
   std::string modPath = Paths::modFolders(file);
-  rt::Value description = rt::FileSystem::exists(modPath) ? rt::Value(rt::File::getContent(modPath))
+  rt::Value description = Paths::present(modPath) ? rt::Value(Paths::readLocation(modPath))
                                                           : rt::Value(Paths::getPath(file, "TEXT"));
   rt::Value graphic(Paths::image(image));
   sprite->set_frames(packer ? pixie::PxAtlasFrames::fromSpriteSheetPacker(graphic, description)
@@ -204,7 +204,7 @@ rt::Value LuaUtils::getModSetting(const std::string& saveTag, const std::string&
     bool complete = false;
     if (!map) map = rt::make<rt::StringMap>();
     try {
-      rt::Value list = laxjson::LaxJSON::parse(rt::File::getContent(path));
+      rt::Value list = laxjson::LaxJSON::parse(Paths::readLocation(path));
       size_t n = list.isArray() ? list.length() : 0;
       for (size_t i = 0; i < n; ++i) {
         rt::Value setting = list.at(i);
@@ -512,10 +512,10 @@ rt::Value LuaUtils::tweenPrepare(const std::string& tag, const std::string& vars
 }
 
 rt::Value LuaUtils::cameraFromString(const std::string& cam) {
+  if (GameLink::playState().isNull()) throw rt::NullReference();
   std::string n = StringTools::toLowerCase(cam);
   if (n == "camhud" || n == "hud") return GameLink::field("camHUD");
   if (n == "camother" || n == "other") return GameLink::field("camOther");
-  if (GameLink::playState().isNull()) throw rt::NullReference();
   return GameLink::field("camGame");
 }
 

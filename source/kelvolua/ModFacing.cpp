@@ -25,7 +25,9 @@ constexpr std::string_view kClosed[] = {
     "keel.Clipboard", "keel.Resources", "keel.utils.Assets", "keel.utils.AssetLibrary", "prism.utils.Assets",
     "prism.net.Launcher", "prism.net.FileReference",
     // The mods menu writes the mod list; the prompt's answer is the player's.
-    "states.ModsMenuState", "states.ModItem", "states.MenuButton", "substates.Prompt"};
+    "states.ModsMenuState", "states.ModItem", "states.MenuButton", "substates.Prompt",
+    // The Lua dispatcher runs a registered function on a state it is given.
+    "kelvolua.CallbackHandler"};
 // The Lua binding, the classic interpreter (it builds any class by its path;
 // the debugger console owns one) and the TideScript evaluator's own pieces
 // (limits, trees, operators), the debugger, and the editors.
@@ -34,11 +36,13 @@ constexpr std::string_view kClosedPackages[] = {"lualink.", "tidescript.", "tide
 
 // Open to mods but not made by them: script objects (which run as the mod
 // whose host loaded their file, never as one named by their maker), the
-// window, and input events, which are the player's.
+// window, input events, which are the player's, and save stores.
 constexpr std::string_view kNotMade[] = {"tidekit.VUzirud",        "kelvolua.TideScript",     "kelvolua.BravioLua",
                                          "kelvolua.ScriptHost",    "kelvolua.TideScriptHost", "keel.Window",
                                          "prism.events.MouseEvent", "prism.events.KeyboardEvent",
-                                         "prism.events.TextEvent",  "prism.events.TouchEvent",  "prism.events.FocusEvent"};
+                                         "prism.events.TextEvent",  "prism.events.TouchEvent",  "prism.events.FocusEvent",
+                                         // Save stores come from PxSharedObject.getLocal, which names their file.
+                                         "prism.net.SharedObject",  "pixie.util.PxSharedObject"};
 
 struct Rule {
   std::string_view cls;
@@ -58,6 +62,7 @@ constexpr Rule kRules[] = {
     {"tidekit.VUzirud", "toString", A::Full},
     {"tidekit.VUzirud", "IGNORE_RETURN", A::Read},
     {"tidekit.VUzirud", "STOP_RETURN", A::Read},
+    {"tidekit.VUzirud", "VERSION", A::Read},
     {"tidekit.VUzirud", "defaultTypeCheck", A::Read},
     {"tidekit.VUzirud", "defaultDebug", A::Read},
     {"tidekit.VUzirud", "IDCount", A::Read},
@@ -78,6 +83,18 @@ constexpr Rule kRules[] = {
     {"kelvolua.BravioLua", "findScript", A::Full},
     {"kelvolua.BravioLua", "getErrorMessage", A::Full},
     {"kelvolua.ScriptHost", "*", A::Own},
+    // A function group registers its functions on the Lua script it is
+    // given, and a script's TideScript is made or run on its behalf: no
+    // mod's to do for a script.
+    {"kelvolua.ReflectionFunctions", "implement", A::Hidden},
+    {"kelvolua.TextFunctions", "implement", A::Hidden},
+    {"kelvolua.ExtraFunctions", "implement", A::Hidden},
+    {"kelvolua.PxAnimateFunctions", "implement", A::Hidden},
+    {"kelvolua.DeprecatedFunctions", "implement", A::Hidden},
+    {"kelvolua.CustomSubstate", "implement", A::Hidden},
+    {"kelvolua.TideScript", "implement", A::Hidden},
+    {"kelvolua.TideScript", "initTideModule", A::Hidden},
+    {"kelvolua.TideScript", "initTideModuleCode", A::Hidden},
     // The mod lists, the shared folders and the current mod.
     {"backend.Mods", "ignoreModFolders", A::Hidden},
     {"backend.Mods", "globalMods", A::Hidden},
@@ -99,6 +116,38 @@ constexpr Rule kRules[] = {
     {"Main", "onCrash", A::Hidden},
     {"pixie.PxG", "fullscreen", A::Read},
     {"pixie.PxG", "resizeWindow", A::Hidden},
+    // A save's file is named by its store alone: rewritten, these would send
+    // its flush (and the program's exit flush) elsewhere.
+    {"prism.net.SharedObject", "__localPath", A::Read},
+    {"prism.net.SharedObject", "__name", A::Read},
+    {"pixie.util.PxSave", "_sharedObject", A::Read},
+    // Setting the facade up again makes new input managers and binds the
+    // player's save: the program's start-up, not a mod's.
+    {"pixie.PxG", "init", A::Hidden},
+    {"pixie.PxG", "initSave", A::Hidden},
+    // The engine's front ends and managers, which every frame uses: a mod
+    // reads them and calls them, but one it could replace (or clear) would
+    // stop the game.
+    {"pixie.PxG", "inputs", A::Read},
+    {"pixie.PxG", "console", A::Read},
+    {"pixie.PxG", "watch", A::Read},
+    {"pixie.PxG", "debugger", A::Read},
+    {"pixie.PxG", "bitmapLog", A::Read},
+    {"pixie.PxG", "log", A::Read},
+    {"pixie.PxG", "bitmap", A::Read},
+    {"pixie.PxG", "cameras", A::Read},
+    {"pixie.PxG", "signals", A::Read},
+    {"pixie.PxG", "plugins", A::Read},
+    {"pixie.PxG", "vcr", A::Read},
+    {"pixie.PxG", "sound", A::Read},
+    {"pixie.PxG", "save", A::Read},
+    {"pixie.PxG", "random", A::Read},
+    {"pixie.PxG", "swipes", A::Read},
+    {"pixie.PxG", "worldBounds", A::Read},
+    {"pixie.PxG", "keys", A::Read},
+    {"pixie.PxG", "touches", A::Read},
+    {"pixie.PxG", "gamepads", A::Read},
+    {"pixie.PxG", "VERSION", A::Read},
     // Puts a script's Lua functions into whichever Lua script it is given.
     {"kelvolua.ShaderFunctions", "implement", A::Hidden},
     // The rows' links are opened when the player picks a row.

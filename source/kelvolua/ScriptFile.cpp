@@ -1,7 +1,6 @@
 #include "source/kelvolua/ScriptFile.h"
 
 #include "runtime/ClassBuilder.h"
-#include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/PathGate.h"
 #include "source/kelvolua/ScriptFileSystem.h"
@@ -11,7 +10,7 @@ namespace game {
 using Access = ScriptSandbox::Access;
 
 std::string ScriptFile::getContent(const std::string& path) {
-  // Read at the place the gate judged, and only while it is still that file.
+  // Read from the file opened beneath its folder when it was judged.
   rt::GatedPath gated = rt::PathGate::require(path, rt::PathGate::Access::Read);
   std::string why;
   if (std::optional<std::string> text = gated.read(&why)) return *text;
@@ -19,11 +18,14 @@ std::string ScriptFile::getContent(const std::string& path) {
 }
 
 void ScriptFile::saveContent(const std::string& path, const std::string& text) {
-  rt::File::saveContent(ScriptFileSystem::granted(path, Access::Write), text);
+  ScriptSandbox::Grant g = ScriptFileSystem::granted(path, Access::Write);
+  rt::PathGate::note(g.path, rt::PathGate::Access::Write);
+  g.root->writeAtomic(g.below, text.data(), text.size(), path, true);
 }
 
 void ScriptFile::copy(const std::string& from, const std::string& to) {
-  rt::File::copy(ScriptFileSystem::granted(from, Access::Read), ScriptFileSystem::granted(to, Access::Write));
+  const std::string data = getContent(from);
+  saveContent(to, data);
 }
 
 RT_STATIC_REFLECT(ScriptFile, "kelvolua.ScriptFile") {

@@ -2,40 +2,54 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
-#include "runtime/fs/FileSystem.h"
 
 namespace game {
 
 using Access = ScriptSandbox::Access;
 
-std::string ScriptFileSystem::granted(std::string_view path, Access access) {
+ScriptSandbox::Grant ScriptFileSystem::granted(std::string_view path, Access access) {
   ScriptSandbox::Grant g = ScriptSandbox::check(path, access);
   if (!g.allowed) throw rt::Exception(g.error);
-  return g.path;
+  return g;
 }
 
+// Each question and change is made beneath the folder the path is allowed
+// in, by its descriptor: a link out answers as a refused path.
 bool ScriptFileSystem::exists(const std::string& path) {
   ScriptSandbox::Grant g = ScriptSandbox::check(path, Access::Read);
-  return g.allowed && rt::FileSystem::exists(g.path);
+  return g.allowed && g.root->exists(g.below);
 }
 
 bool ScriptFileSystem::isDirectory(const std::string& path) {
   ScriptSandbox::Grant g = ScriptSandbox::check(path, Access::Read);
-  return g.allowed && rt::FileSystem::isDirectory(g.path);
+  return g.allowed && g.root->isDirectory(g.below);
 }
 
 std::vector<std::string> ScriptFileSystem::readDirectory(const std::string& path) {
   ScriptSandbox::Grant g = ScriptSandbox::check(path, Access::Read);
-  if (!g.allowed || !rt::FileSystem::isDirectory(g.path)) return {};
-  return rt::FileSystem::readDirectory(g.path);
+  if (!g.allowed || !g.root->isDirectory(g.below)) return {};
+  return g.root->list(g.below, path);
 }
 
-void ScriptFileSystem::createDirectory(const std::string& path) { rt::FileSystem::createDirectory(granted(path, Access::Write)); }
-void ScriptFileSystem::deleteFile(const std::string& path) { rt::FileSystem::deleteFile(granted(path, Access::Write)); }
-void ScriptFileSystem::deleteDirectory(const std::string& path) { rt::FileSystem::deleteDirectory(granted(path, Access::Write)); }
+void ScriptFileSystem::createDirectory(const std::string& path) {
+  ScriptSandbox::Grant g = granted(path, Access::Write);
+  g.root->createDirectories(g.below, path);
+}
+
+void ScriptFileSystem::deleteFile(const std::string& path) {
+  ScriptSandbox::Grant g = granted(path, Access::Write);
+  g.root->removeFile(g.below, path);
+}
+
+void ScriptFileSystem::deleteDirectory(const std::string& path) {
+  ScriptSandbox::Grant g = granted(path, Access::Write);
+  g.root->removeDirectory(g.below, path);
+}
+
 void ScriptFileSystem::rename(const std::string& from, const std::string& to) {
-  std::string source = granted(from, Access::Write);  // the one moved is judged first
-  rt::FileSystem::rename(source, granted(to, Access::Write));
+  ScriptSandbox::Grant source = granted(from, Access::Write);  // the one moved is judged first
+  ScriptSandbox::Grant target = granted(to, Access::Write);
+  rt::Folder::rename(*source.root, source.below, *target.root, target.below, from);
 }
 
 RT_STATIC_REFLECT(ScriptFileSystem, "kelvolua.ScriptFileSystem") {

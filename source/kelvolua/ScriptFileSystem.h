@@ -1,5 +1,6 @@
 // ScriptFileSystem: folders, existence and deletion as scripts get them,
-// through the script sandbox. Questions about a refused path answer false
+// through the script sandbox, each made beneath the folder the path is
+// allowed in. Questions about a refused path answer false
 // (or an empty list); changes to one throw the sandbox's reason.
 #pragma once
 
@@ -24,8 +25,8 @@ class PX_GAME_API ScriptFileSystem {
   static void deleteDirectory(const std::string& path);
   static void rename(const std::string& from, const std::string& to);
 
-  // The place to open for a path, or the sandbox's refusal thrown.
-  static std::string granted(std::string_view path, ScriptSandbox::Access access);
+  // Where a path is opened (beneath its allowed folder), or the sandbox's refusal thrown.
+  static ScriptSandbox::Grant granted(std::string_view path, ScriptSandbox::Access access);
 };
 
 }  // namespace game

@@ -1,6 +1,10 @@
 #include "source/kelvolua/ScriptSandbox.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -13,6 +17,7 @@
 #include "pixie/util/PxTimerManager.h"
 #include "prism/net/Launcher.h"
 #include "runtime/sys/Log.h"
+#include "runtime/fs/File.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
@@ -46,14 +51,17 @@ fs::path normal(const fs::path& p) {
   return n;
 }
 
-struct Root {
-  fs::path path;
-  bool trustLinks;  // the game's own installation
-};
-
 std::string saveRoot() {
   if (ScriptSandbox::saveFolder) return ScriptSandbox::saveFolder();
   return keel::System::applicationStorageDirectory();
+}
+
+// The first part of `p` past the parts of `root` (which `p` lies below).
+fs::path::iterator pastRoot(const fs::path& p, const fs::path& root) {
+  auto it = p.begin();
+  for (auto r = root.begin(); r != root.end() && it != p.end(); ++r)
+    if (!r->empty()) ++it;
+  return it;
 }
 
 // The first part of `p` below `root` ("" when `p` is not below it or is
@@ -61,9 +69,7 @@ std::string saveRoot() {
 std::string firstBelow(const fs::path& p, const fs::path& root, bool& deeper) {
   deeper = false;
   if (!below(p, root)) return {};
-  auto it = p.begin();
-  for (auto r = root.begin(); r != root.end() && it != p.end(); ++r)
-    if (!r->empty()) ++it;
+  auto it = pastRoot(p, root);
   if (it == p.end()) return {};
   std::string first = it->string();
   deeper = std::next(it) != p.end();
@@ -82,14 +88,15 @@ std::string ownerOf(const fs::path& origin, const fs::path& mods) {
   return !deeper || sharedFolder(owner) ? std::string() : owner;
 }
 
-// Whether a script of the mod `owner` may write `target` inside "mods/": a
-// mod's script below its own mod's folder (not the folder itself), a script
-// of the mods root below its shared folders.
-bool writableFor(const std::string& owner, const fs::path& target, const fs::path& mods) {
-  bool deeper = false;
-  std::string first = firstBelow(target, mods, deeper);
-  if (!deeper) return false;
-  return owner.empty() ? sharedFolder(first) : first == owner;
+// The part of `p` below `root`, "/"-separated ("" for `root` itself).
+std::string rest(const fs::path& p, const fs::path& root) {
+  std::string out;
+  for (auto it = pastRoot(p, root); it != p.end(); ++it) {
+    if (it->empty()) continue;
+    if (!out.empty()) out += '/';
+    out += it->string();
+  }
+  return out;
 }
 
 }  // namespace
@@ -98,7 +105,7 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
   Grant g;
   std::string shown(path.substr(0, path.find('\0')));
   auto refuse = [&](const std::string& why) {
-    g.allowed = false;
+    g = Grant();
     g.error = "access denied: " + shown + " " + why;
     return g;
   };
@@ -114,53 +121,90 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
   if (ec) return refuse("(no working folder)");
   fs::path target = normal(given.is_absolute() ? given : cwd / given);
 
-  std::array<Root, 2> roots = access == Access::Read
-                                  ? std::array<Root, 2>{Root{cwd / "assets", true}, Root{cwd / "mods", false}}
-                                  : std::array<Root, 2>{Root{cwd / "mods", false}, Root{fs::path(saveRoot()), false}};
   // A mod's script writes only inside its own mod's folder (and the save
   // folder): other mods, the mod list and the mod folders themselves stay as
-  // their players left them. Reading other mods stays allowed.
+  // their players left them. Reading other mods stays allowed. A script of
+  // the base game writes only into the save folder.
   const std::string& origin = rt::PathGate::scriptOrigin();
   // Code that came from no script file (a script made from text alone, or a
   // function it made) has no place of its own to write to.
   if (access == Access::Write && origin.empty() && rt::PathGate::scriptRunning())
     return refuse("is written by script code of no file of its own, which may not write");
-  const fs::path mods = normal(cwd / "mods");
-  fs::path from = origin.empty() ? fs::path() : normal(fs::path(origin).is_absolute() ? fs::path(origin) : cwd / origin);
-  const bool ownOnly = access == Access::Write && !origin.empty() && below(from, mods);
-  const std::string owner = ownOnly ? ownerOf(from, mods) : std::string();
-  for (const Root& r : roots) {
-    if (r.path.empty()) continue;
-    fs::path root = normal(r.path);
-    if (!below(target, root)) continue;
-    if (ownOnly && &r == &roots[0] && !writableFor(owner, target, mods)) {
-      bool deeper = false;
-      const std::string first = firstBelow(target, mods, deeper);
-      if (!owner.empty() && first == owner && !deeper) return refuse("is the script's own mod folder itself");
+  const fs::path mods = normal(cwd / "mods"), assets = normal(cwd / "assets");
+  const std::string saveText = saveRoot();
+  const fs::path save = saveText.empty() ? fs::path() : normal(fs::path(saveText));
+  const fs::path from = origin.empty() ? fs::path() : normal(fs::path(origin).is_absolute() ? fs::path(origin) : cwd / origin);
+  const bool scriptWrites = access == Access::Write && !origin.empty();
+  const bool modScript = scriptWrites && below(from, mods);
+
+  // The folder the path is opened beneath and the path below it; the open
+  // itself (the kernel's, beneath the folder's descriptor) judges links.
+  auto grant = [&](rt::Folder::Handle root, std::string underneath, const std::string& why) {
+    if (!root) return refuse("(" + why + ")");
+    // Judged now by an open of the place beneath its folder, and again by the
+    // open that uses it: a link that leads out fails both.
+    std::string failed;
+    const int fd = root->openAt(underneath, O_PATH, 0, &failed);
+    if (fd >= 0) ::close(fd);
+    else if (errno == EXDEV || errno == ELOOP) return refuse(failed);
+    g.allowed = true;
+    g.path = root->name(underneath);
+    g.root = std::move(root);
+    g.below = std::move(underneath);
+    return g;
+  };
+  auto folderOf = [](const fs::path& place, bool trusted, std::string& why) {
+    return rt::Folder::open(place.string(), trusted, &why);
+  };
+  std::string why;
+  if (access == Access::Read) {
+    // The asset folder is the game's own installation, whose links are trusted.
+    if (below(target, assets)) return grant(folderOf(assets, true, why), rest(target, assets), why);
+    if (below(target, mods)) return grant(folderOf(mods, false, why), rest(target, mods), why);
+    return refuse("is outside the asset and mod folders");
+  }
+  if (below(target, mods) && (!scriptWrites || modScript)) {
+    if (!modScript) return grant(folderOf(mods, false, why), rest(target, mods), why);
+    bool deeper = false;
+    const std::string first = firstBelow(target, mods, deeper);
+    const std::string owner = ownerOf(from, mods);
+    // A script of the mods root writes below its shared folders, a mod's below its own folder.
+    const bool ownFolder = deeper && (owner.empty() ? sharedFolder(first) : first == owner);
+    if (!ownFolder) {
+      if (!owner.empty() && first == owner) return refuse("is the script's own mod folder itself");
       return refuse("is outside the script's own mod folder and the save folder");
     }
-    if (r.trustLinks) {
-      g.allowed = true;
-      g.path = target.string();
-      return g;
-    }
-    // Where the path really leads, links followed, must stay in the root's real place.
-    fs::path real = fs::weakly_canonical(target, ec);
-    if (ec) return refuse("cannot be resolved");
-    fs::path realRoot = fs::weakly_canonical(root, ec);
-    if (ec) return refuse("cannot be resolved");
-    if (!below(normal(real), normal(realRoot))) return refuse("leads out of its folder through a link");
-    // A mod folder that is itself a link is judged by where it leads.
-    if (ownOnly && &r == &roots[0] && !writableFor(owner, normal(real), normal(realRoot)))
-      return refuse("leads out of its folder through a link");
-    g.allowed = true;
-    g.path = real.string();
-    g.resolved = true;
-    return g;
+    // The mod's folder itself, opened as no link: a mod folder that is a
+    // link would lead its scripts' writes into another place.
+    rt::Folder::Handle modsRoot = folderOf(mods, false, why);
+    if (!modsRoot) return refuse("(" + why + ")");
+    rt::Folder::Handle own = modsRoot->sub(first, &why, false);
+    if (!own && errno != ENOENT) return refuse("lies in a mod folder that is a link, which its scripts write nothing through");
+    return grant(std::move(own), rest(target, mods / first), why);
   }
-  if (ownOnly) return refuse("is outside the script's own mod folder and the save folder");
-  return refuse(access == Access::Read ? "is outside the asset and mod folders"
-                                       : "is outside the mod folder and the save folder");
+  if (!save.empty() && below(target, save)) return grant(folderOf(save, false, why), rest(target, save), why);
+  if (modScript) return refuse("is outside the script's own mod folder and the save folder");
+  if (scriptWrites) return refuse("is outside the save folder, the one place a script of the game writes");
+  return refuse("is outside the mod folder and the save folder");
+}
+
+std::optional<std::string> ScriptSandbox::readFile(std::string_view path, std::string* why, std::string* place,
+                                                   std::string* failure) {
+  Grant g = check(path, Access::Read);
+  std::string reason, text;
+  if (g.allowed) {
+    const int fd = g.root->openRegular(g.below, 0, &reason);
+    if (fd >= 0) {
+      rt::PathGate::note(g.path, rt::PathGate::Access::Read);
+      if (!rt::File::readFrom(fd, text)) reason = "read error";
+      ::close(fd);
+    }
+  }
+  if (place) *place = g.path;
+  if (g.allowed && reason.empty()) return text;
+  if (failure) *failure = reason;
+  if (why) *why = g.allowed ? "Cannot read \"" + std::string(path.substr(0, path.find('\0'))) + "\": " + reason : g.error;
+  return std::nullopt;
 }
 
 bool ScriptSandbox::mayUseClass(std::string_view fullName) noexcept { return ModFacing::mayName(fullName); }
@@ -171,11 +215,27 @@ bool ScriptSandbox::mayCallMethod(std::string_view className, std::string_view m
   return !(className == "backend.CoolUtil" && method == "coolTextFile");
 }
 
+rt::PathGate::Decision ScriptSandbox::programPlace(std::string_view path) {
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  const fs::path given{std::string(path.substr(0, path.find('\0')))};
+  if (!ec && !given.empty()) {
+    const fs::path target = normal(given.is_absolute() ? given : cwd / given);
+    const fs::path mods = normal(cwd / "mods");
+    // A mod's files are hostile input whoever acts on them: the program's
+    // reads, an editor's saves into a mod, a listing of a mod's folder.
+    if (below(target, mods))
+      if (rt::Folder::Handle root = rt::Folder::open(mods.string(), false)) return {{}, std::move(root), rest(target, mods)};
+  }
+  return {{}, rt::Folder::here(), std::string(path)};
+}
+
 void ScriptSandbox::install() {
   ModFacing::install();
+  rt::PathGate::programPlace = programPlace;
   rt::PathGate::check = [](std::string_view path, rt::PathGate::Access access) {
     Grant g = check(path, access == rt::PathGate::Access::Write ? Access::Write : Access::Read);
-    return rt::PathGate::Decision{g.error, g.path, g.resolved};
+    return rt::PathGate::Decision{g.error, std::move(g.root), std::move(g.below)};
   };
   prism::Launcher::ask = askToOpen;
   prism::Launcher::askFetch = askToFetch;

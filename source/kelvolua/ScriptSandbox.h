@@ -17,9 +17,13 @@
 //   check for every write made while a script runs, whichever class writes.
 // - A path is taken as a script gives it, relative to the working folder or
 //   absolute. Any ".." part fails (Paths' confinement gate), and so does an
-//   absolute path outside those folders. Links inside "mods/" and the save
-//   folder must lead to a place inside that same folder; the asset folder
-//   is the game's own installation, whose links are trusted.
+//   absolute path outside those folders. What is allowed is opened beneath
+//   its folder's descriptor (rt::Folder): inside "mods/" and the save folder
+//   a link (in any part, dangling or not) that leads out of that folder is
+//   refused by the open itself, and a mod's own folder is opened with no
+//   link at all; the asset folder is the game's own installation, whose
+//   links are trusted. A script of the base game writes only into the save
+//   folder.
 // - Classes that reach files, programs, the environment, the desktop or the
 //   script binding itself cannot be named; what scripts see of the classes
 //   they reach is ModFacing's view.
@@ -32,8 +36,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "runtime/fs/Folder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace game {
 
@@ -41,17 +49,26 @@ class PX_GAME_API ScriptSandbox {
  public:
   enum class Access { Read, Write };
 
+  // Where a path is opened: beneath the folder it is allowed in, by that
+  // folder's descriptor (rt::Folder), so no link leads out of it.
   struct Grant {
     bool allowed = false;
-    std::string path;   // where to open it (allowed only)
-    std::string error;  // why not (refused only)
-    bool resolved = false;  // `path` is the real place, links followed
+    std::string path;         // the place's text (allowed only: messages, names)
+    std::string error;        // why not (refused only)
+    rt::Folder::Handle root;  // the folder it is opened beneath (allowed only)
+    std::string below;        // the path below `root`
   };
 
   // The decision for a path a script names.
   static Grant check(std::string_view path, Access access);
   static bool mayRead(std::string_view path) { return check(path, Access::Read).allowed; }
   static bool mayWrite(std::string_view path) { return check(path, Access::Write).allowed; }
+  // The whole text of a regular file a script names, read beneath its
+  // allowed folder; nullopt with the refusal, or the file layer's message
+  // (Cannot read "path": why), in `why`, the bare reason a file that could
+  // not be read gives in `failure`, and the place's name in `place`.
+  static std::optional<std::string> readFile(std::string_view path, std::string* why = nullptr,
+                                             std::string* place = nullptr, std::string* failure = nullptr);
 
   // Whether a script may reach a class (or enumeration) by its full name.
   static bool mayUseClass(std::string_view fullName) noexcept;
@@ -73,6 +90,10 @@ class PX_GAME_API ScriptSandbox {
   // answer (no when the box closes any other way, or there is no screen)
   // holds for the rest of the session.
   static void askToFetch(const std::string& host, std::function<void(bool)> answer);
+  // Where the program's own act on a path is made (rt::PathGate::ownPlace):
+  // a path into "mods/" beneath the mods folder, no link leading out (a
+  // mod's data is hostile whoever opens it); any other as given.
+  static rt::PathGate::Decision programPlace(std::string_view path);
   // Start-up values.
   static void reset();
 };

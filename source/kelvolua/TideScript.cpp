@@ -15,8 +15,10 @@
 #include "runtime/std/Type.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Controls.h"
+#include "source/backend/ModBudgets.h"
 #include "source/backend/Mods.h"
 #include "source/kelvolua/BravioLua.h"
+#include "source/kelvolua/LuaApi.h"
 #include "source/kelvolua/CustomSubstate.h"
 #include "source/kelvolua/LuaArgs.h"
 #include "source/kelvolua/LuaUtils.h"
@@ -162,11 +164,16 @@ TideScript::TideScript(const Value& parent, const std::string& file, const Value
   else if (parentLua) sandboxOrigin = parentLua->sandboxOrigin();
   if (interp) {
     interp->origin = sandboxOrigin;
+    // Its values count with the rest of its mod's: its file's mod, or that of the Lua script that made it.
+    if (!scriptFile.empty()) interp->budget.join(ModBudgets::ofScript(scriptFile, true));
+    else if (parentLua && parentLua->lua) interp->budget.join(parentLua->lua->sharedBudget());
+    else interp->budget.join(ModBudgets::ofScript(std::string(), false));
     // What the game keeps for the script counts with what its values hold.
     holdings_ = std::make_unique<ScriptHoldings>([](size_t bytes) { tidescriptBase::Interp::keptByHost(bytes); },
                                                  [this](const std::string& message) {
                                                    debugText(originName() + ": " + message);
                                                  });
+    holdings_->budget = interp->budget.budget();
     interp->account = holdings_.get();
     interp->hostHeld = [h = holdings_.get()](size_t stopAt) { return h->measure(stopAt); };
   }
@@ -402,6 +409,9 @@ void TideScript::addTideLibrary(const std::string& libName, const std::string& l
 void TideScript::destroy() {
   origin.reset();
   parentLua = nullptr;
+  // An ended script is no script of its mod any more (a function of it may
+  // still be held, its evaluator with it).
+  if (interp) interp->budget.join(nullptr);
   VUzirud::destroy();
 }
 
@@ -453,6 +463,8 @@ void TideScript::initTideModuleCode(BravioLua& lua, const std::string& code, con
 void TideScript::implement(BravioLua& lua) {
   using namespace luaargs;
   BravioLua* owner = &lua;
+  // lua runTideCode: Runs TideScript code in the Lua script's own TideScript script (made on first use); calls a
+  //   function of it by name with a list of arguments; gives its answer.
   lua.addLocalCallback("runTideCode", rt::fn([owner](rt::Args a) -> Value {
     WithinLuaCall held(*owner);
     initTideModuleCode(*owner, text(a, 0), at(a, 1));
@@ -468,6 +480,8 @@ void TideScript::implement(BravioLua& lua) {
     }
     return Value();
   }));
+  // lua runTideFunction: Calls a function of the Lua script's own TideScript script with a list of arguments; gives its
+  //   answer.
   lua.addLocalCallback("runTideFunction", rt::fn([owner](rt::Args a) -> Value {
     WithinLuaCall held(*owner);
     auto* tide = owner->tidescript.objectAs<TideScript>();
@@ -481,6 +495,7 @@ void TideScript::implement(BravioLua& lua) {
                firstLine(e->get_message()));
     return Value();
   }));
+  // lua addTideLibrary: Names a class (its name, then its package) for the TideScript scripts, as an import would.
   lua.addLocalCallback("addTideLibrary", rt::fn([owner](rt::Args a) -> Value {
     std::string pkg = text(a, 1);
     std::string cls = text(a, 0);
@@ -505,6 +520,11 @@ void TideScript::install() {
   ScriptSandbox::install();
   rt::Type::scriptMayResolve = [](std::string_view name) { return ScriptSandbox::mayUseClass(name); };
   VUzirud::mayReadFile = [](std::string_view path) { return ScriptSandbox::mayRead(path); };
+  VUzirud::readSource = [](const std::string& path) {
+    std::string why;
+    if (std::optional<std::string> text = ScriptSandbox::readFile(path, &why)) return std::move(*text);
+    throw rt::Exception(why);
+  };
 }
 
 RT_REFLECT(TideScript, "kelvolua.TideScript") {
@@ -522,6 +542,16 @@ RT_REFLECT(TideScript, "kelvolua.TideScript") {
               [](TideScript& s, std::optional<std::string> f, std::optional<Value> args) {
                 return s.executeFunction(f, listItems(args.value_or(Value())));
               })
+      .staticMethod("implement", &luaapi::implementOn<TideScript>)
+      .staticMethod("initTideModule",
+                    [](BravioLua* lua) {
+                      if (lua) TideScript::initTideModule(*lua);
+                    })
+      .staticMethod("initTideModuleCode",
+                    [](BravioLua* lua, std::string code, Value bring) {
+                      if (lua) TideScript::initTideModuleCode(*lua, code, bring);
+                    },
+                    {Value()})
       .constructor<Value, std::string, Value>({Value(), Value(std::string()), Value()});
 }
 

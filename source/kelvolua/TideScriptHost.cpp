@@ -1,10 +1,12 @@
 #include "source/kelvolua/TideScriptHost.h"
 
-#include "lualink/Watchdog.h"
+#include <chrono>
+
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/PathGate.h"
-#include "runtime/sys/Timer.h"
+#include "runtime/sys/ModBudget.h"
+#include "source/backend/ModBudgets.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Printer.h"
 
@@ -45,6 +47,14 @@ ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
     return out;
   }
   rt::Ref<TideScript> keep = script_;
+  rt::ModBudget* budget = keep->interp ? keep->interp->budget.budget() : nullptr;
+  // Its mod's scripts took their share of the frame time: it runs no more.
+  if (budget && budget->stopped()) {
+    out.errors.push_back(stoppedText(std::string(function) + " " + budget->timeText()));
+    out.succeeded = false;
+    stop();
+    return out;
+  }
   rt::PathGate::Script running(keep->sandboxOrigin);
   rt::Ref<tidekit::CallResult> r = keep->call(std::string(function), args);
   out.succeeded = r->succeeded;
@@ -62,10 +72,12 @@ ScriptCall TideScriptHost::call(std::string_view function, rt::Args args) {
     stop();
     return out;
   }
-  // Calls that take more than their share of the game's time stop the script
-  // (each run alone stays within its budget, so a slow onUpdate would not).
-  if (const double used = keep->lastReportedCallTime; used > 0 && share_.add(rt::Timer::stamp(), used)) {
-    out.errors.push_back(stoppedText(std::string(function) + " " + lualink::Watchdog::shareMessage()));
+  // Calls that take more than their share of the game's time, with the rest
+  // of the mod's, stop the script (each run alone stays within its budget,
+  // so a slow onUpdate would not).
+  if (const double used = keep->lastReportedCallTime; used > 0 && budget &&
+      budget->spent(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(), used)) {
+    out.errors.push_back(stoppedText(std::string(function) + " " + budget->timeText()));
     out.succeeded = false;  // so that the message is shown
     stop();
   }
@@ -76,7 +88,9 @@ bool TideScriptHost::memoryPassed() const {
   return script_ && script_->interp && script_->interp->memoryExceeded();
 }
 
-std::string TideScriptHost::memoryMessage() {
+std::string TideScriptHost::memoryMessage() const {
+  const tidescriptBase::Interp* in = script_ ? script_->interp.get() : nullptr;
+  if (in && in->modMemoryExceeded() && in->budget.budget()) return in->budget.budget()->memoryText();
   return "used more than " + std::to_string(tidekit::VUzirud::memoryLimit >> 20) + " MiB of memory and was stopped";
 }
 
@@ -100,6 +114,7 @@ void TideScriptHost::release() {
 void TideScriptHost::install() {
   // Scripts name the game's classes: the program registers every one first.
   TideScript::install();
+  ModBudgets::install();
   registerFactory(Language::TideScript, [](const std::string& path) -> rt::Ref<ScriptHost> {
     return rt::make<TideScriptHost>(path);
   });

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "lualink/FrameShare.h"
 #include "runtime/Value.h"
 #include "source/backend/ScriptHost.h"
 #include "source/kelvolua/TideScript.h"
@@ -43,12 +42,12 @@ class PX_GAME_API TideScriptHost final : public ScriptHost {
  private:
   // Whether the script's values passed the memory limit (its code runs no more).
   bool memoryPassed() const;
-  static std::string memoryMessage();
+  // What the player is told of a memory stop: the script's own limit, or its mod's.
+  std::string memoryMessage() const;
   std::string stoppedText(const std::string& what) const;
 
   rt::Ref<TideScript> script_;
   std::string source_;
-  lualink::FrameShare share_;
 };
 
 }  // namespace game

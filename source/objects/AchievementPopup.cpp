@@ -12,6 +12,7 @@
 #include "prism/display/Stage.h"
 #include "prism/events/Event.h"
 #include "prism/geom/Matrix.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "source/backend/Achievements.h"
@@ -44,6 +45,9 @@ void AchievementPopup::install() {
 }
 
 AchievementPopup::AchievementPopup(const std::string& achieve, rt::Ref<rt::Function> endFunc) {
+  // Its listeners hold the popup while it is made: a step that throws must
+  // not free it through them.
+  rt::Constructing keep(*this);
   bitmaps = rt::make<rt::Array>();
   prism::Graphics& g = graphics();
   g.beginFill(0x000000, 1);
@@ -94,9 +98,15 @@ AchievementPopup::AchievementPopup(const std::string& achieve, rt::Ref<rt::Funct
     self->update(a.empty() ? rt::Value() : a[0]);
     return rt::Value();
   });
-  if (prism::Stage* s = prism::Lib::stage()) s->addEventListener(prism::Event::RESIZE, resizeListener_);
-  addEventListener(prism::Event::ENTER_FRAME, frameListener_);
-  if (pixie::PxG::game) pixie::PxG::game->addChild(self);
+  try {
+    if (prism::Stage* s = prism::Lib::stage()) s->addEventListener(prism::Event::RESIZE, resizeListener_);
+    addEventListener(prism::Event::ENTER_FRAME, frameListener_);
+    if (pixie::PxG::game) pixie::PxG::game->addChild(self);
+  } catch (...) {
+    // Not made: neither the stage nor the game keeps it.
+    destroy();
+    throw;
+  }
 
   lastScale = stageHeight() / pixie::PxG::height;
   x = 20 * lastScale;

@@ -5,6 +5,7 @@
 #include "pixie/math/PxMath.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/math/PxRect.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"
@@ -39,7 +40,7 @@ double boundOf(const rt::Record* bounds, const char* key, double fallback) {
 Bar::Bar(double x, double y, const std::string& image, rt::Ref<rt::Function> valueFunction, double boundMin,
          double boundMax)
     : PxTypedSpriteGroup(x, y), bounds(rt::make<rt::Record>()), barOffset(rt::make<pixie::PxBasePoint>(3, 3)) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   this->valueFunction = valueFunction;
   setBounds(boundMin, boundMax);
 

@@ -12,6 +12,7 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
@@ -53,7 +54,7 @@ Character::Character(double x, double y, std::optional<std::string> character, b
       positionArray(pair(0, 0)),
       cameraPosition(pair(0, 0)),
       healthColorArray(rt::list({rt::Value(255), rt::Value(0), rt::Value(0)})) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   animation = rt::make<KelvoAnimationController>(this);
   curCharacter = character.value_or(DEFAULT_CHARACTER);
   this->isPlayer = isPlayer;
@@ -67,7 +68,7 @@ Character::Character(double x, double y, std::optional<std::string> character, b
     set_alpha(0.6);
   }
   try {
-    loadCharacterFile(rt::Json::parse(rt::File::getContent(path)));
+    loadCharacterFile(rt::Json::parse(Paths::readLocation(path)));
   } catch (const std::exception& e) {
     RT_TRACE("Error loading character file " + path + " of \"" + curCharacter + "\": " + e.what());
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "pixie/graphics/PxGraphic.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"
@@ -11,7 +12,7 @@ namespace game {
 
 HealthIcon::HealthIcon(std::optional<std::string> character, bool isPlayer, bool allowGPU)
     : PxSprite(0, 0), iconOffsets(rt::list({rt::Value(0.0), rt::Value(0.0)}).asArray()) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   const std::string name = character.value_or("bf");
   isOldIcon = name == "bf-old";
   this->isPlayer = isPlayer;

@@ -46,7 +46,7 @@ bool MenuCharacter::loadFile(const std::string& path) {
   rt::Value json;
   std::string error;
   try {
-    if (!rt::Json::tryParse(rt::File::getContent(path), json, &error)) json = rt::Value();
+    if (!rt::Json::tryParse(Paths::readLocation(path), json, &error)) json = rt::Value();
   } catch (const rt::Exception& e) {
     error = e.what();
   }

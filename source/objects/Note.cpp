@@ -8,6 +8,7 @@
 #include "prism/media/Sound.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/graphics/frames/PxFrame.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
@@ -72,8 +73,9 @@ Note::Note(double strumTime, int32_t noteData, Note* prevNote, bool sustainNote,
       extraData(rt::make<rt::Record>()),
       tail(rt::make<rt::Array>()),
       noteSplashData(rt::make<rt::Record>()) {
-  // Handles to this note taken while it is being made must not free it.
-  rt::Borrow keep(*this);
+  // Handles to this note taken while it is being made (its own link to
+  // itself among them) must not free it, not even when a step throws.
+  rt::Constructing keep(*this);
   noteSplashData->set("disabled", rt::Value(false));
   noteSplashData->set("texture", rt::Value());
   noteSplashData->set("useGlobalShader", rt::Value(false));
@@ -109,8 +111,6 @@ Note::Note(double strumTime, int32_t noteData, Note* prevNote, bool sustainNote,
     if (!isSustainNote && noteData < laneCount()) animation->play(laneColor(noteData) + "Scroll");
   }
 
-  prevNote->nextNote = rt::Ref<Note>(this);
-
   if (isSustainNote) {
     setupSustain(createdFrom);
   } else {
@@ -118,6 +118,9 @@ Note::Note(double strumTime, int32_t noteData, Note* prevNote, bool sustainNote,
     origin->set(frameWidth * 0.5, frameHeight * 0.5);
   }
   x += offsetX;
+  // Last, once nothing can throw: the note before must never keep a note
+  // that was not made.
+  prevNote->nextNote = rt::Ref<Note>(this);
 }
 
 Note::~Note() {

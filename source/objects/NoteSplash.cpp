@@ -10,6 +10,7 @@
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/CoolUtil.h"
@@ -72,7 +73,7 @@ const std::string& skinFor(const rt::Record* data) {
 }  // namespace
 
 NoteSplash::NoteSplash(double x, double y) : PxSprite(x, y) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   animation = rt::make<KelvoAnimationController>(this);
   std::string skin = splashSkinOfSong();
   if (skin.empty()) skin = defaultNoteSplash + getSplashSkinPostfix();

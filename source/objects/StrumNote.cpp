@@ -6,6 +6,7 @@
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Paths.h"
@@ -31,7 +32,7 @@ constexpr Lane kLanes[4] = {{"left", "arrowLEFT", 0, 4, 8, 12, 16, 24},
 }  // namespace
 
 StrumNote::StrumNote(double x, double y, int32_t leData, int32_t player) : PxSprite(x, y) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   rgbShader = rt::make<RGBShaderReference>(this, Note::initializeGlobalRGBShader(leData));
   // The idle receptor is drawn without the palette.
   rgbShader->set_enabled(false);

@@ -52,6 +52,11 @@ rt::Ref<rt::Record> easeOptions(pixie::EaseFunction ease) {
   return options;
 }
 
+// An entry of a list by index; null outside it (or without a list).
+rt::Value listEntry(const rt::Ref<rt::Array>& list, int32_t index) {
+  return list && index >= 0 ? list->get(size_t(index)) : rt::Value();
+}
+
 std::string elementText(const rt::Ref<rt::Array>& r, size_t i) {
   return r && i < r->items.size() ? r->items[i].toString() : std::string();
 }
@@ -157,10 +162,9 @@ bool ControlsSubState::mayBeEmpty(const std::string& action) {
 }
 
 rt::Ref<rt::Array> ControlsSubState::selectedRow() const {
-  if (curSelected < 0 || size_t(curSelected) >= curOptions.size()) return nullptr;
-  const int32_t index = curOptions[size_t(curSelected)];
-  if (index < 0 || size_t(index) >= options->items.size()) return nullptr;
-  const rt::Value& r = options->items[size_t(index)];
+  const rt::Value index = listEntry(curOptions, curSelected);
+  if (!index.isNumber()) return nullptr;
+  const rt::Value r = listEntry(options, index.toInt());
   return r.isArray() ? rt::Ref<rt::Array>(r.asArray()) : nullptr;
 }
 
@@ -175,8 +179,9 @@ rt::Ref<rt::Array> ControlsSubState::bindList(const std::string& action) const {
 }
 
 void ControlsSubState::createTexts() {
-  curOptions.clear();
-  curOptionsValid.clear();
+  // A script may have set the lists anew (or to null) by name.
+  curOptions = rt::make<rt::Array>();
+  curOptionsValid = rt::make<rt::Array>();
   for (pixie::PxTypedGroup* g : {grpDisplay.get(), grpBlacks.get(), grpOptions.get(), grpBinds.get()})
     g->forEachAlive([](pixie::PxBasic* m) { m->destroy(); });
   for (pixie::PxTypedGroup* g : {grpDisplay.get(), grpBlacks.get(), grpOptions.get(), grpBinds.get()}) g->clear();
@@ -200,8 +205,8 @@ void ControlsSubState::createTexts() {
         grpDisplay->add(text);
       } else {
         grpOptions->add(text);
-        curOptions.push_back(int32_t(i));
-        curOptionsValid.push_back(myID);
+        curOptions->push(rt::Value(int32_t(i)));
+        curOptionsValid->push(rt::Value(myID));
       }
       text->ID = myID;
       lastID = myID;
@@ -254,13 +259,13 @@ void ControlsSubState::addKeyText(rt::Ref<Alphabet> text, rt::Ref<rt::Array> opt
 void ControlsSubState::playstationCheck(rt::Ref<Alphabet> alpha) { OptionsKit::playstationCheck(alpha.get(), !onKeyboardMode); }
 
 void ControlsSubState::updateText(int32_t move) {
-  const int32_t n = int32_t(curOptions.size());
+  const int32_t n = curOptions ? int32_t(curOptions->size()) : 0;
   if (move != 0) {
     curSelected += move;
     if (curSelected < 0) curSelected = n - 1;
     else if (curSelected >= n) curSelected = 0;
   }
-  const int32_t num = curSelected >= 0 && curSelected < n ? curOptionsValid[size_t(curSelected)] : 0;
+  const int32_t num = listEntry(curOptionsValid, curSelected).toInt();
   int32_t addNum = 0;
   if (num < 3) addNum = 3 - num;
   else if (num > lastID - 4) addNum = lastID - num - 4;

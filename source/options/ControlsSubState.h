@@ -41,8 +41,8 @@ class PX_GAME_API ControlsSubState : public MusicBeatSubstate {
   // Rows: [shown in gamepad mode, label, action, prompt name]; one element
   // is an empty line, two a header (or the reset row).
   rt::Ref<rt::Array> options;
-  std::vector<int32_t> curOptions;
-  std::vector<int32_t> curOptionsValid;
+  rt::Ref<rt::Array> curOptions = rt::make<rt::Array>();
+  rt::Ref<rt::Array> curOptionsValid = rt::make<rt::Array>();
   rt::Ref<pixie::PxSprite> bg;
   rt::Ref<pixie::PxTypedGroup> grpDisplay;
   rt::Ref<pixie::PxTypedGroup> grpBlacks;

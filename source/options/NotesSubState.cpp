@@ -65,6 +65,11 @@ void showCursor(bool on) {
   if (mouse()) mouse()->set_visible(on);
 }
 bool keyJustPressed(int32_t key) { return PxG::keys && PxG::keys->checkStatus(key, pixie::PxInputState::JUST_PRESSED); }
+// The character a key types into the hexadecimal entry; empty for none.
+std::string typedBy(const rt::IntMap* keys, int32_t key) {
+  const rt::Value code(key);
+  return keys && keys->exists(code) ? keys->get(code).toString() : std::string();
+}
 bool keyHeld(int32_t key) { return PxG::keys && PxG::keys->checkStatus(key, pixie::PxInputState::PRESSED); }
 bool padJustPressedAny() { return PxG::gamepads && PxG::gamepads->anyJustPressed(Pad::ANY); }
 
@@ -106,10 +111,10 @@ double letterRight(const AlphaCharacter& l) { return l.x - l.offset->x + l.width
 
 NotesSubState::NotesSubState() {
   for (int32_t i = 0; i < 10; ++i) {
-    allowedTypeKeys[48 + i] = std::string(1, char('0' + i));
-    allowedTypeKeys[96 + i] = std::string(1, char('0' + i));
+    allowedTypeKeys->set(rt::Value(48 + i), rt::Value(std::string(1, char('0' + i))));
+    allowedTypeKeys->set(rt::Value(96 + i), rt::Value(std::string(1, char('0' + i))));
   }
-  for (int32_t i = 0; i < 6; ++i) allowedTypeKeys[65 + i] = std::string(1, char('A' + i));
+  for (int32_t i = 0; i < 6; ++i) allowedTypeKeys->set(rt::Value(65 + i), rt::Value(std::string(1, char('A' + i))));
 
   DiscordClient::changePresence(std::string("Note Colors Menu"));
 
@@ -414,9 +419,8 @@ std::optional<int32_t> NotesSubState::paletteColorAt(double x, double y) {
   // The hit box may reach a little past the picture's last pixel.
   if (!(x >= colorPalette->x && y >= colorPalette->y) || col >= bitmap.get_width() || row >= bitmap.get_height())
     return std::nullopt;
-  const uint32_t pixel = const_cast<prism::BitmapData&>(bitmap).getPixel32(int32_t(col), int32_t(row));
-  // A clear pixel would give notes nobody can see.
-  return int32_t(pixel | 0xFF000000u);
+  // Alpha included: the palettes take only the red, green and blue.
+  return int32_t(const_cast<prism::BitmapData&>(bitmap).getPixel32(int32_t(col), int32_t(row)));
 }
 
 std::optional<int32_t> NotesSubState::pastedColor(const std::string& text) {
@@ -617,9 +621,9 @@ void NotesSubState::typeStep(double elapsed) {
     --hexTypeNum;
   } else if (keyJustPressed(PxKey::RIGHT)) {
     ++hexTypeNum;
-  } else if (auto it = allowedTypeKeys.find(key); it != allowedTypeKeys.end()) {
+  } else if (const std::string typed = typedBy(allowedTypeKeys.get(), key); !typed.empty()) {
     std::string text = alphabetHex->text;
-    if (hexTypeNum < int32_t(text.size())) text[size_t(hexTypeNum)] = it->second[0];
+    if (hexTypeNum < int32_t(text.size())) text[size_t(hexTypeNum)] = typed[0];
     if (std::optional<PxColor> c = PxColor::fromString("#" + text)) setShaderColor(*c);
     _storedColor = getShaderColor();
     updateColors();
@@ -736,6 +740,10 @@ RT_REFLECT(NotesSubState, "options.NotesSubState") {
       .method("changeSelectionNote", &N::changeSelectionNote, {rt::Value(0)})
       .method("makeColorAlphabet", &N::makeColorAlphabet, {rt::Value(0.0), rt::Value(0.0)})
       .method("updateTip", &N::updateTip)
+      .field("allowedTypeKeys", &N::allowedTypeKeys)
+      .method("pointerOverlaps", [](N& n, rt::Ref<pixie::PxBasic> target) { return n.pointerOverlaps(target.get()); })
+      .method("pointerPxPoint", &N::pointerPxPoint)
+      .method("updateColors", &N::updateColors, {rt::Value()})
       .method("pointerX", &N::pointerX)
       .method("pointerY", &N::pointerY)
       .method("getShader", &N::getShader)

@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "pixie/PxSprite.h"
 #include "pixie/addons/display/shapes/PxShapeCircle.h"
@@ -25,6 +24,7 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/text/PxText.h"
 #include "runtime/Array.h"
+#include "runtime/ds/Map.h"
 #include "source/backend/MusicBeatSubstate.h"
 #include "source/objects/Alphabet.h"
 #include "source/objects/Note.h"
@@ -71,7 +71,7 @@ class PX_GAME_API NotesSubState : public MusicBeatSubstate {
   int32_t _storedColor = 0;
   bool changingNote = false;
   rt::Ref<pixie::PxSprite> holdingOnObj;
-  std::unordered_map<int32_t, std::string> allowedTypeKeys;
+  rt::Ref<rt::IntMap> allowedTypeKeys = rt::make<rt::IntMap>();  // key code -> the character it types
 
   rt::Ref<pixie::PxSprite> skinNote;
   rt::Ref<pixie::PxTypedGroup> modeNotes;

@@ -108,17 +108,17 @@ VisualsUISubState::VisualsUISubState() : BaseOptionsMenu(Deferred{}) {
 void VisualsUISubState::changeSelection(int32_t change) {
   BaseOptionsMenu::changeSelection(change);
   if (noteOptionID < 0 || !notes) return;
-  notesTween.resize(notes->members.size());
+  if (!notesTween) notesTween = rt::make<rt::Array>();
   for (size_t i = 0; i < notes->members.size(); ++i) {
     auto* note = dynamic_cast<pixie::PxSprite*>(notes->members[i].get());
     if (!note) continue;
-    if (notesTween[i]) notesTween[i]->cancel();
+    if (auto* running = notesTween->get(i).objectAs<pixie::PxTween>()) running->cancel();
     auto values = rt::make<rt::Record>();
     values->set("y", rt::Value(curSelected == noteOptionID ? noteY : -200.0));
     auto options = rt::make<rt::Record>();
     options->set("ease", rt::Value(pixie::PxEase::func(&pixie::PxEase::quadInOut)));
-    notesTween[i] = pixie::PxTween::tween(rt::Value(rt::Ref<pixie::PxSprite>(note)), rt::Value(values),
-                                          std::abs(note->y / (200 + noteY)) / 3, rt::Value(options));
+    notesTween->set(i, rt::Value(pixie::PxTween::tween(rt::Value(rt::Ref<pixie::PxSprite>(note)), rt::Value(values),
+                                                       std::abs(note->y / (200 + noteY)) / 3, rt::Value(options))));
   }
 }
 
@@ -166,9 +166,10 @@ void VisualsUISubState::onChangePauseMusic() {
 }
 
 void VisualsUISubState::destroy() {
-  for (const rt::Ref<pixie::PxTween>& t : notesTween)
-    if (t) t->cancel();
-  notesTween.clear();
+  if (notesTween)
+    for (const rt::Value& t : notesTween->items)
+      if (auto* running = t.objectAs<pixie::PxTween>()) running->cancel();
+  notesTween = rt::make<rt::Array>();
   if (changedMusic && !OptionsState::onPlayState && PxG::sound)
     PxG::sound->playMusic(rt::Value(Paths::music("menuTheme")), 1, true);
   BaseOptionsMenu::destroy();

@@ -13,6 +13,7 @@
 #include "pixie/PxSprite.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/tweens/PxTween.h"
+#include "runtime/Array.h"
 #include "source/options/BaseOptionsMenu.h"
 
 namespace game {
@@ -28,7 +29,7 @@ class PX_GAME_API VisualsUISubState : public BaseOptionsMenu {
   bool hidedHud = false;
   int32_t noteOptionID = -1;
   rt::Ref<pixie::PxTypedGroup> notes;
-  std::vector<rt::Ref<pixie::PxTween>> notesTween;
+  rt::Ref<rt::Array> notesTween = rt::make<rt::Array>();  // of PxTween, by lane
   double noteY = 90;
   bool changedMusic = false;
 

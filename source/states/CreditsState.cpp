@@ -120,7 +120,7 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
   if (!Paths::present(path)) return;
   std::string text;
   try {
-    text = rt::File::getContent(path);
+    text = Paths::readLocation(path);
   } catch (const std::exception& e) {
     RT_TRACE(path + ": " + e.what());
     return;

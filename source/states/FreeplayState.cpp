@@ -105,9 +105,11 @@ void FreeplayState::showChartError(const std::string& error) {
 }
 
 std::string FreeplayState::playerSongName() const {
-  const size_t i = size_t(std::max(0, curSelected));
-  return i < songs.size() && songs[i] ? songs[i]->songName : std::string();
+  rt::Ref<SongMetadata> song = selectedSong();
+  return song ? song->songName : std::string();
 }
+
+rt::Ref<SongMetadata> FreeplayState::selectedSong() const { return songs[size_t(std::max(0, curSelected))]; }
 
 bool FreeplayState::playing() const { return player && player->playingMusic; }
 
@@ -162,13 +164,15 @@ void FreeplayState::create() {
   grpSongs = rt::make<pixie::PxTypedGroup>();
   add(grpSongs);
   for (size_t i = 0; i < songs.size(); ++i) {
-    auto songText = rt::make<Alphabet>(90, 320, songs[i]->songName, true);
+    rt::Ref<SongMetadata> song = songs[i];
+    if (!song) song = rt::make<SongMetadata>(std::string(), -1, std::string(), 0);  // what a script left there
+    auto songText = rt::make<Alphabet>(90, 320, song->songName, true);
     songText->targetY = int32_t(i);
     grpSongs->add(songText);
     if (songText->get_width() > 0) songText->set_scaleX(std::min(1.0, 980 / songText->get_width()));
     songText->snapToPosition();
-    Mods::currentModDirectory = songs[i]->folder;
-    rt::Ref<rt::Object> made = MenuTargets::makeObject("objects.HealthIcon", {rt::Value(songs[i]->songCharacter)});
+    Mods::currentModDirectory = song->folder;
+    rt::Ref<rt::Object> made = MenuTargets::makeObject("objects.HealthIcon", {rt::Value(song->songCharacter)});
     auto* icon = dynamic_cast<HealthIcon*>(made.get());
     songText->visible = songText->active = songText->isMenuItem = false;
     if (icon) {
@@ -205,8 +209,8 @@ void FreeplayState::create() {
   add(missingText);
 
   if (size_t(curSelected) >= songs.size()) curSelected = 0;
-  if (!songs.empty()) {
-    bg->set_color(songs[size_t(curSelected)]->color);
+  if (rt::Ref<SongMetadata> song = selectedSong()) {
+    bg->set_color(song->color);
     intendedColor = bg->color;
   }
   lerpSelected = curSelected;
@@ -240,11 +244,12 @@ void FreeplayState::create() {
 }
 
 void FreeplayState::_updateSongLastDifficulty() {
-  if (songs.empty()) return;
+  rt::Ref<SongMetadata> song = selectedSong();
+  if (!song) return;
   std::optional<std::string> name;
   if (curDifficulty >= 0 && curDifficulty < listSize(Difficulty::list.get()))
     name = Difficulty::list->items[size_t(curDifficulty)].toString();
-  songs[size_t(curSelected)]->lastDifficulty = name;
+  song->lastDifficulty = name;
 }
 
 void FreeplayState::changeSelection(int32_t change, bool playSound_) {
@@ -259,7 +264,9 @@ void FreeplayState::changeSelection(int32_t change, bool playSound_) {
   curSelected += change;
   if (curSelected < 0) curSelected = n - 1;
   if (curSelected >= n) curSelected = 0;
-  SongMetadata& song = *songs[size_t(curSelected)];
+  rt::Ref<SongMetadata> picked = selectedSong();
+  if (!picked) return;
+  SongMetadata& song = *picked;
 
   if (song.color != intendedColor) {
     if (colorTween) colorTween->cancel();
@@ -273,7 +280,7 @@ void FreeplayState::changeSelection(int32_t change, bool playSound_) {
     colorTween = pixie::PxTween::color(bg, 1.0, bg->color, intendedColor, rt::Value(options));
   }
   for (size_t i = 0; i < iconArray.size(); ++i)
-    if (iconArray[i]) iconArray[i]->set_alpha(i == size_t(curSelected) ? 1 : 0.6);
+    if (rt::Ref<pixie::PxSprite> icon = iconArray[i]) icon->set_alpha(i == size_t(curSelected) ? 1 : 0.6);
   for (size_t i = 0; i < grpSongs->members.size(); ++i)
     if (Alphabet* r = row(i)) r->set_alpha(r->targetY == curSelected ? 1 : 0.6);
 
@@ -307,7 +314,7 @@ void FreeplayState::changeDiff(int32_t change) {
   curDifficulty += change;
   if (curDifficulty < 0) curDifficulty = n - 1;
   if (curDifficulty >= n) curDifficulty = 0;
-  const std::string& song = songs[size_t(curSelected)]->songName;
+  const std::string song = playerSongName();
   intendedScore = Highscore::getScore(song, curDifficulty);
   intendedRating = Highscore::getRating(song, curDifficulty);
   lastDifficultyName = Difficulty::list->items[size_t(curDifficulty)].toString();
@@ -329,11 +336,15 @@ void FreeplayState::positionHighscore() {
 
 void FreeplayState::updateTexts(double elapsed) {
   lerpSelected = curSelected + (lerpSelected - curSelected) * std::exp(-9.6 * elapsed);
-  for (int32_t i : _lastVisibles) {
+  // A script may have set the list anew (or to null) by name.
+  if (!_lastVisibles) _lastVisibles = rt::make<rt::Array>();
+  for (const rt::Value& shown : _lastVisibles->items) {
+    const int32_t i = shown.toInt();
+    if (i < 0) continue;
     if (Alphabet* r = row(size_t(i))) r->visible = r->active = false;
-    if (size_t(i) < iconArray.size() && iconArray[size_t(i)]) iconArray[size_t(i)]->visible = iconArray[size_t(i)]->active = false;
+    if (rt::Ref<pixie::PxSprite> icon = iconArray[size_t(i)]) icon->visible = icon->active = false;
   }
-  _lastVisibles.clear();
+  _lastVisibles->items.clear();
   const double n = double(songs.size());
   const int32_t first = int32_t(std::floor(std::max(0.0, std::min(n, lerpSelected - _drawDistance)) + 0.5));
   const int32_t end = int32_t(std::floor(std::max(0.0, std::min(n, lerpSelected + _drawDistance)) + 0.5));
@@ -344,8 +355,8 @@ void FreeplayState::updateTexts(double elapsed) {
     // Through the setters: a row's letters move with it.
     r->set_x((r->targetY - lerpSelected) * r->distancePerItem->x + r->startPosition->x);
     r->set_y((r->targetY - lerpSelected) * 1.3 * r->distancePerItem->y + r->startPosition->y);
-    if (size_t(i) < iconArray.size() && iconArray[size_t(i)]) iconArray[size_t(i)]->visible = iconArray[size_t(i)]->active = true;
-    _lastVisibles.push_back(i);
+    if (rt::Ref<pixie::PxSprite> icon = iconArray[size_t(i)]) icon->visible = icon->active = true;
+    _lastVisibles->push(rt::Value(i));
   }
 }
 
@@ -372,7 +383,9 @@ void FreeplayState::preview() {
   if (instPlaying != curSelected && !playing()) {
     destroyFreeplayVocals();
     if (PxG::sound->music) PxG::sound->music->set_volume(0);
-    SongMetadata& song = *songs[size_t(curSelected)];
+    rt::Ref<SongMetadata> picked = selectedSong();
+    if (!picked) return;
+    SongMetadata& song = *picked;
     Mods::currentModDirectory = song.folder;
     const std::string name = rt::StringTools::toLowerCase(song.songName);
     try {
@@ -411,7 +424,9 @@ void FreeplayState::preview() {
 
 bool FreeplayState::enterSong(double elapsed) {
   persistentUpdate = false;
-  SongMetadata& song = *songs[size_t(curSelected)];
+  rt::Ref<SongMetadata> picked = selectedSong();
+  if (!picked) return true;
+  SongMetadata& song = *picked;
   const std::string name = Paths::formatToSongPath(song.songName);
   const std::string chart = Highscore::formatSong(name, curDifficulty);
   RT_TRACE(chart);
@@ -501,9 +516,10 @@ bool FreeplayState::handleInput(double elapsed) {
   } else if (controls->get_ACCEPT() && !playing()) {
     return enterSong(elapsed);
   } else if (controls->get_RESET() && !playing()) {
-    SongMetadata& song = *songs[size_t(curSelected)];
+    rt::Ref<SongMetadata> picked = selectedSong();
+    if (!picked) return true;
     MenuTargets::openSubState(*this, "substates.ResetScoreSubState",
-                              {rt::Value(song.songName), rt::Value(curDifficulty), rt::Value(song.songCharacter)});
+                              {rt::Value(picked->songName), rt::Value(curDifficulty), rt::Value(picked->songCharacter)});
     playSound("scrollMenu");
   }
   return true;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/Array.h"
+#include "runtime/LiveList.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/objects/MusicPlayer.h"
 
@@ -40,7 +41,7 @@ class PX_GAME_API FreeplayState : public MusicBeatState, public MusicPlayer::Own
   static int32_t curSelected;
   static std::string lastDifficultyName;
 
-  std::vector<rt::Ref<SongMetadata>> songs;
+  rt::LiveList<rt::Ref<SongMetadata>> songs;
   double lerpSelected = 0;
   int32_t curDifficulty = -1;
   rt::Ref<pixie::PxSprite> scoreBG;
@@ -52,7 +53,7 @@ class PX_GAME_API FreeplayState : public MusicBeatState, public MusicPlayer::Own
   double intendedRating = 0;
   rt::Ref<pixie::PxTypedGroup> grpSongs;
   // The songs' icons ("objects.HealthIcon"), when the program has them.
-  std::vector<rt::Ref<pixie::PxSprite>> iconArray;
+  rt::LiveList<rt::Ref<pixie::PxSprite>> iconArray;
   rt::Ref<pixie::PxSprite> bg;
   int32_t intendedColor = 0;
   rt::Ref<pixie::ColorTween> colorTween;
@@ -65,7 +66,7 @@ class PX_GAME_API FreeplayState : public MusicBeatState, public MusicPlayer::Own
   int32_t instPlaying = -1;
   double holdTime = 0;
   int32_t _drawDistance = 4;
-  std::vector<int32_t> _lastVisibles;
+  rt::Ref<rt::Array> _lastVisibles = rt::make<rt::Array>();
 
   void create() override;
   void update(double elapsed) override;
@@ -100,6 +101,8 @@ class PX_GAME_API FreeplayState : public MusicBeatState, public MusicPlayer::Own
 
  private:
   bool playing() const;
+  // The song at the selection, null when a script left something else there.
+  rt::Ref<SongMetadata> selectedSong() const;
   Alphabet* row(size_t i) const;
   // The list input and the actions of one frame; false when the frame ended early.
   bool handleInput(double elapsed);

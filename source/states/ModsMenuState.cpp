@@ -111,7 +111,7 @@ ModItem::ModItem(const std::string& modFolder) : PxTypedSpriteGroup(0, 0, 0) {
   const std::string settingsPath = "mods/" + folder + "/data/settings.json";
   if (Paths::present(settingsPath)) {
     try {
-      rt::Value parsed = laxjson::LaxJSON::parse(rt::File::getContent(settingsPath));
+      rt::Value parsed = laxjson::LaxJSON::parse(Paths::readLocation(settingsPath));
       if (parsed.isArray()) settings = rt::Ref<rt::Array>(parsed.asArray());
     } catch (const std::exception& e) {
       alertAndTrace("Mod name: " + Mods::currentModDirectory, std::string("An error occurred: ") + e.what());
@@ -252,7 +252,7 @@ bool MenuButton::set_enabled(bool value) {
 }
 
 void MenuButton::click() {
-  if (enabled && onClick) (*onClick)();
+  if (onClick) (*onClick)();
 }
 
 void MenuButton::update(double elapsed) {
@@ -907,7 +907,7 @@ void ModsMenuState::update(double elapsed) {
       loseFocus(getButton());
       changeSelectedMod();
     } else if (c->get_ACCEPT()) {
-      // A disabled button does not act, whatever input reaches it.
+      // Enabled or not: a disabled button's own action finds nothing to do.
       if (MenuButton* b = getButton()) b->click();
     } else if (curSelectedButton < 0) {
       if (c->get_UI_UP_P()) {
@@ -971,7 +971,10 @@ RT_REFLECT(MenuButton, "states.MenuButton") {
       .field("_needACheck", &MenuButton::_needACheck)
       .method("update", &MenuButton::update)
       .method("setButtonVisibility", &MenuButton::setButtonVisibility, {rt::Value(false)})
-      .method("centerOnBg", &MenuButton::centerOnBg);
+      .method("centerOnBg", &MenuButton::centerOnBg)
+      .constructor<double, double, int32_t, int32_t, std::optional<std::string>, rt::Value, rt::Ref<rt::Function>,
+                   int32_t, int32_t>({rt::Value(0.0), rt::Value(0.0), rt::Value(0), rt::Value(0), rt::Value(),
+                                      rt::Value(), rt::Value(), rt::Value(0), rt::Value(0)});
 }
 
 RT_REFLECT(ModsMenuState, "states.ModsMenuState") {

@@ -81,7 +81,8 @@ class PX_GAME_API MenuButton : public pixie::PxTypedSpriteGroup {
   bool set_enabled(bool value);
   void setButtonVisibility(bool focused = false);
   void centerOnBg(pixie::PxSprite* sprite);
-  // Runs the click handler, only while the button is enabled.
+  // Runs the click handler, enabled or not (the menu's accept; a mouse
+  // click reaches an enabled button only).
   void click();
 };
 

@@ -45,7 +45,7 @@ void MultiCallback::fire(const std::string& id) {
   // Kept alive to the end of the call: it is the function running now.
   rt::Ref<rt::Function> running = it->second;
   unfired.erase(it);
-  fired.push_back(id);
+  if (fired) fired->push(rt::Value(id));
   --numRemaining;
   log("fired " + id + ", " + std::to_string(numRemaining) + " remaining");
   if (numRemaining == 0) {
@@ -55,9 +55,7 @@ void MultiCallback::fire(const std::string& id) {
 }
 
 rt::Ref<rt::Array> MultiCallback::getFired() const {
-  auto out = rt::make<rt::Array>();
-  for (const std::string& id : fired) out->push(rt::Value(id));
-  return out;
+  return fired ? fired->copy() : rt::make<rt::Array>();
 }
 
 rt::Ref<rt::Array> MultiCallback::getUnfired() const {
@@ -85,7 +83,7 @@ RT_REFLECT(MultiCallback, "states.MultiCallback") {
         for (const auto& [id, f] : m.unfired) r->set(id, rt::Value(f));
         return r;
       }, nullptr)
-      .property("fired", [](MultiCallback& m) { return m.getFired(); }, nullptr)
+      .field("fired", &MultiCallback::fired)
       .method("add", &MultiCallback::add, {V("untitled")})
       .method("getFired", &MultiCallback::getFired)
       .method("getUnfired", &MultiCallback::getUnfired)

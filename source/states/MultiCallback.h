@@ -32,7 +32,7 @@ class PX_GAME_API MultiCallback : public rt::Object {
   int32_t numRemaining = 0;
   // Id to its one-shot function, while it has not fired.
   std::map<std::string, rt::Ref<rt::Function>> unfired;
-  std::vector<std::string> fired;
+  rt::Ref<rt::Array> fired = rt::make<rt::Array>();  // ids, in the order they fired
 
   // The function for a new entry; its id is "<count so far>:<id>".
   rt::Ref<rt::Function> add(const std::string& id = "untitled");

@@ -79,6 +79,7 @@
 #include "source/states/stages/StageWeek1.h"
 #include "source/substates/GameOverSubstate.h"
 #include "source/substates/PauseSubState.h"
+#include "source/substates/SongExit.h"
 
 namespace game {
 
@@ -365,6 +366,34 @@ Value fallbackChart() {
 }  // namespace
 
 void PlayState::create() {
+  try {
+    createSong();
+  } catch (const std::bad_alloc&) {
+    endForMemory();
+  }
+}
+
+void PlayState::update(double elapsed) {
+  if (endedForMemory_) return;
+  try {
+    updateFrame(elapsed);
+  } catch (const std::bad_alloc&) {
+    endForMemory();
+  }
+}
+
+void PlayState::endForMemory() {
+  if (endedForMemory_) return;
+  endedForMemory_ = true;
+  const std::string message = "There was not enough memory for the song " + songName.value_or(curSong) +
+                              ", so it was ended. A mod of it may ask for more than the game can give.";
+  RT_TRACE(message);
+  if (chartingMode) openChartEditor();
+  else SongExit::toMenus();
+  ScriptMessages::showAlert(message, "The song was ended");
+}
+
+void PlayState::createSong() {
   Paths::clearStoredMemory();
   startCallback = bound(impl_->self, [](PlayState& s, rt::Args) { return Value(s.startCountdown()); },
                         "startCountdown");
@@ -400,6 +429,9 @@ void PlayState::create() {
   Conductor::mapBPMChanges(song);
   Value bpm = song.get("bpm");
   Conductor::set_bpm(bpm.isNumber() && bpm.toFloat() > 0 ? bpm.toFloat() : 100);
+  // The song clock starts before the count-in: the one a week's previous song
+  // left at its end would pass this chart's sections before it has begun.
+  Conductor::songPosition = SongFlow::countInStart(Conductor::crochet);
   readChartShape();
 
   std::optional<std::string> diff =
@@ -656,7 +688,7 @@ void PlayState::buildHud() {
 // The frame
 // ---------------------------------------------------------------------------
 
-void PlayState::update(double elapsed) {
+void PlayState::updateFrame(double elapsed) {
   // Scripts started during the song that failed: one alert for the lot.
   if (!ScriptMessages::pendingLoadFailures().empty()) ScriptMessages::alertLoadFailures();
   pixie::PxCamera* cam = PxG::camera.get();

@@ -422,6 +422,14 @@ class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public Sta
   void warmupZoom(double zoom);
   // The pop-up image of a rating, looked up once per image name.
   const rt::Ref<pixie::PxGraphic>& ratingArt(const Rating& rating);
+  // The song's making and one frame of it (create and update hand on to
+  // them): a failure to find memory for them ends the song.
+  void createSong();
+  void updateFrame(double elapsed);
+  // Ends the song for want of memory: back to the menu it came from, the
+  // player told why. A half-made song is not stepped again meanwhile.
+  void endForMemory();
+  bool endedForMemory_ = false;
   // Steps of create.
   void buildTimeDisplay();
   void buildHud();

@@ -13,7 +13,7 @@ namespace {
 std::optional<std::string> read(const std::string& path) {
   if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) return std::nullopt;
   try {
-    return rt::File::getContent(path);
+    return Paths::readLocation(path);
   } catch (const std::exception&) {
     return std::nullopt;
   }

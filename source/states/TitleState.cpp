@@ -118,7 +118,7 @@ void playMenuTheme(double volume) { PxG::sound->playMusic(rt::Value(Paths::music
 TitleState::TitleState(rt::Ref<pixie::TransitionData> in, rt::Ref<pixie::TransitionData> out)
     : MusicBeatState(std::move(in), std::move(out)) {
   curWacky = rt::Value(rt::make<rt::Array>());
-  cheatArray = defaultCheatSequence;
+  for (int32_t step : defaultCheatSequence) cheatArray->push(rt::Value(step));
 }
 
 rt::Value TitleState::layoutValue(const char* key) const {
@@ -584,9 +584,10 @@ void TitleState::cheatCodeShit() {
 }
 
 void TitleState::codePress(int32_t input) {
-  if (size_t(curCheatPos) < cheatArray.size() && input == cheatArray[size_t(curCheatPos)]) {
+  const size_t length = cheatArray ? cheatArray->size() : 0;
+  if (size_t(curCheatPos) < length && cheatArray->items[size_t(curCheatPos)] == rt::Value(input)) {
     ++curCheatPos;
-    if (size_t(curCheatPos) == cheatArray.size()) startCheat();
+    if (size_t(curCheatPos) == length) startCheat();
   } else {
     curCheatPos = 0;
   }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "runtime/Array.h"
+#include "runtime/LiveList.h"
 #include "runtime/Value.h"
 #include "source/backend/MusicBeatState.h"
 
@@ -55,8 +56,8 @@ class PX_GAME_API TitleState : public MusicBeatState {
   rt::Ref<Alphabet> credTextShit;
   rt::Ref<pixie::PxTypedGroup> textGroup;
   rt::Ref<pixie::PxSprite> ngSpr;
-  std::vector<int32_t> titleTextColors{int32_t(0xFF33FFFF), int32_t(0xFF3333CC)};
-  std::vector<double> titleTextAlphas{1, 0.64};
+  rt::LiveList<int32_t> titleTextColors{int32_t(0xFF33FFFF), int32_t(0xFF3333CC)};
+  rt::LiveList<double> titleTextAlphas{1, 0.64};
   // The intro text of this visit, in parts; null when there is none.
   rt::Value curWacky;
   rt::Ref<pixie::PxSprite> wackyImage;
@@ -73,7 +74,7 @@ class PX_GAME_API TitleState : public MusicBeatState {
   bool transitioning = false;
   bool newTitle = false;
   double titleTimer = 0;
-  std::vector<int32_t> cheatArray;
+  rt::Ref<rt::Array> cheatArray = rt::make<rt::Array>();
   int32_t curCheatPos = 0;
   bool cheatActive = false;
   int32_t sickBeats = 0;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/fs/PathGate.h"
 #include "source/vidkit/VlcLibrary.h"
@@ -80,8 +80,7 @@ bool PxVideo::load(const std::string& path, const rt::Value& options) {
   errored_ = false;
   framesDecoded_ = 0;
   frameNumber_ = 0;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) {
     fail("Video not found: " + path);
     return false;
   }

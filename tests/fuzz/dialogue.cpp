@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const size_t count = lines.isArray() ? lines.asArray()->size() : 0;
       for (int step = 0; step < 64 && box->exists; ++step) {
         fuzz::require(box->currentText >= 0 && size_t(box->currentText) <= count, "the line counter left the list");
-        fuzz::require(box->lastCharacter < int32_t(box->arrayCharacters.size()), "the speaker is not a portrait");
+        fuzz::require(box->lastCharacter < int32_t(box->arrayCharacters->size()), "the speaker is not a portrait");
         if (!box->dialogueEnded) {
           // As the accept key does: complete the line, then the next one (past the last: close).
           if (box->daText) box->daText->finishText();

@@ -2,12 +2,11 @@
 """Runs the binding-include check over a small tree made in a temp folder:
 the real runtime/ClassBuilder.h and, per case, a few files beside it."""
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # the case scripts leave nothing in the source tree
-from fixture_cases import report  # noqa: E402
+from fixture_cases import report, run_check, write_files  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.join(HERE, "..", "..")
@@ -50,13 +49,8 @@ def run(files, extra, with_templates=True):
                 text = f.read()
             with open(os.path.join(root, "runtime", "ClassBuilder.h"), "w", encoding="utf-8") as f:
                 f.write(text + extra)
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
-        r = subprocess.run([sys.executable, CHECK, "--root", root], capture_output=True, text=True)
-        return r.returncode, r.stdout + r.stderr
+        write_files(root, files)
+        return run_check(CHECK, "--root", root)
 
 
 def main():

@@ -8,7 +8,7 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # the case scripts leave nothing in the source tree
-from fixture_cases import report  # noqa: E402
+from fixture_cases import report, write_files  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "..", "..", "tools", "layering", "check_layers.py")
@@ -66,11 +66,7 @@ def run_case(files, known, extra_rules):
     with tempfile.TemporaryDirectory() as tmp:
         root = os.path.join(tmp, "tree")
         shutil.copytree(os.path.join(HERE, "fixture"), root)
-        for path, text in files.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
+        write_files(root, files)
         rules = os.path.join(root, "rules.txt")
         with open(rules, "a", encoding="utf-8") as f:
             f.write(extra_rules)

@@ -27,9 +27,21 @@ rt::Value VUzirudException::record() const {
   return v.objectAs<tidescriptBase::Error>() ? v : rt::Value();
 }
 
+namespace {
+rt::Ref<VUzirudException> viewOf(const rt::Value& v) {
+  if (auto* e = v.objectAs<VUzirudException>()) return rt::Ref<VUzirudException>(e);
+  return rt::make<VUzirudException>(v.toString());
+}
+}  // namespace
+
 RT_REFLECT(VUzirudException, "tidekit.backend.VUzirudException") {
   c.readonly("message", &VUzirudException::get_message)
       .method("details", &VUzirudException::details)
+      // Scripts hold the exception and its view as one object: a view gives
+      // itself, any other value an exception whose message is its text.
+      .staticMethod("_new", &viewOf)
+      .staticMethod("fromException", &viewOf)
+      .method("toException", [](VUzirudException& e) { return rt::Ref<VUzirudException>(&e); })
       .method("toString", [](VUzirudException& e) { return e.toString(); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/Record.h"
 #include "tidekit/VUzirud.h"
 
 namespace tidekit {
@@ -55,6 +56,12 @@ RT_STATIC_REFLECT(VUzirudTypedGlobalMap, "tidekit.backend.VUzirudTypedGlobalMap"
       .staticMethod("toString", &M::toString)
       .staticMethod("keys", [](const MapRef& m) { return rt::make<rt::Array>(need(m).keys()); })
       .staticMethod("iterator", [](const MapRef& m) { return rt::make<rt::Array>(need(m).values()); })
+      .staticMethod("keyValueIterator",
+                    [](const MapRef& m) {
+                      auto pairs = rt::make<rt::Array>();
+                      for (const auto& [k, v] : need(m).entries()) pairs->push(rt::record({{"key", k}, {"value", v}}));
+                      return pairs;
+                    })
       .staticMethod("toStringMap", &M::toStringMap)
       .staticMethod("toIntMap", &M::toIntMap)
       .staticMethod("toObjectMap", &M::toObjectMap)

@@ -13,7 +13,9 @@
 #include "pixie/util/PxSignal.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/Constructing.h"
 #include "runtime/Number.h"
+#include "runtime/Record.h"
 
 namespace pixie {
 
@@ -58,6 +60,9 @@ PxAtlas::PxAtlas(const std::string& name, bool pot, int32_t border, bool rotate,
   allowRotation = rotate;
   initRoot();
   if (engineSignals::get(engineSignals::Event::PreStateCreate)) {
+    // The listener holds the atlas: should adding it throw, neither it nor
+    // the handle here may free the atlas while it is unmade.
+    rt::Constructing making(*this);
     rt::Ref<PxAtlas> self(this);
     // The new state it is handed does not matter: any new state clears.
     onClearListener_ = PxSignal::listener([self] { self->onClear(); });
@@ -552,6 +557,29 @@ std::string PxAtlas::getLibGdxData() const {
 
 using pixie::PxAtlas;
 
+namespace {
+
+using Entry = PxAtlas::QueueEntry;
+
+// A queue entry as scripts see it: a record of `bmd` and `keyStr`.
+rt::Value entryValue(const Entry& e) {
+  auto r = rt::make<rt::Record>();
+  r->set("bmd", rt::Value(e.bmd));
+  r->set("keyStr", rt::Value(e.keyStr));
+  return rt::Value(r);
+}
+
+Entry entryOf(const rt::Value& v) {
+  Entry e;
+  if (const rt::Record* r = v.objectAs<rt::Record>()) {
+    e.bmd = rt::Ref<prism::BitmapData>(r->get("bmd").objectAs<prism::BitmapData>());
+    e.keyStr = r->get("keyStr").toString();
+  }
+  return e;
+}
+
+}  // namespace
+
 RT_REFLECT(PxAtlas, "pixie.graphics.atlas.PxAtlas") {
   using rt::Value;
   using pixie::PxPoint;
@@ -569,6 +597,26 @@ RT_REFLECT(PxAtlas, "pixie.graphics.atlas.PxAtlas") {
       .property("maxWidth", &PxAtlas::maxWidth, nullptr, &PxAtlas::set_maxWidth)
       .property("maxHeight", &PxAtlas::maxHeight, nullptr, &PxAtlas::set_maxHeight)
       .field("allowRotation", &PxAtlas::allowRotation)
+      // Copies: the packed images by key, and the fill queue.
+      .readonly("nodes",
+                [](PxAtlas& a) -> Value {
+                  if (!a.nodes) return Value();
+                  auto byKey = rt::make<rt::Record>();
+                  for (const auto& [key, node] : *a.nodes) byKey->set(key, Value(node));
+                  return Value(byKey);
+                })
+      .field("_graphic", &PxAtlas::_graphic)
+      .readonly("_tempStorage",
+                [](PxAtlas& a) -> Value {
+                  if (!a._tempStorage) return Value();
+                  auto queue = rt::make<rt::Array>();
+                  for (const Entry& e : *a._tempStorage) queue->items.push_back(entryValue(e));
+                  return Value(queue);
+                })
+      .staticProperty("defaultMinSize", [] { return PxAtlas::defaultMinSize(); }, nullptr)
+      .staticProperty("defaultMaxSize", [] { return PxAtlas::defaultMaxSize(); }, nullptr)
+      .staticProperty("point", [] { return rt::Ref<prism::Point>(&scratchPoint()); }, nullptr)
+      .staticProperty("matrix", [] { return rt::Ref<prism::Matrix>(&scratchMatrix()); }, nullptr)
       .property("powerOfTwo", &PxAtlas::powerOfTwo, nullptr, &PxAtlas::set_powerOfTwo)
       .method("addNode", &PxAtlas::addNode, {none})
       .method("hasNodeWithName", &PxAtlas::hasNodeWithName)
@@ -576,10 +624,65 @@ RT_REFLECT(PxAtlas, "pixie.graphics.atlas.PxAtlas") {
       .method("clear", &PxAtlas::clear)
       .method("destroy", &PxAtlas::destroy)
       .method("onClear", [](PxAtlas& a, rt::Value) { a.onClear(); })
+      // The packing steps, which expect a root (none after `destroy`) and an image.
+      .method("initRoot", &PxAtlas::initRoot)
+      .method("insertFirstNodeInRoot",
+              [](PxAtlas& a, rt::Ref<prism::BitmapData> image, const std::string& key) {
+                return a.root ? a.insertFirstNodeInRoot(pxNeed(image.get()), key) : nullptr;
+              })
+      .method("tryInsert",
+              [](PxAtlas& a, rt::Ref<prism::BitmapData> image, const std::string& key) {
+                return a.tryInsert(pxNeed(image.get()), key);
+              })
+      .method("findNodeToInsert", &PxAtlas::findNodeToInsert)
+      .method("needToDivideHorizontally",
+              [](PxAtlas& a, rt::Ref<pixie::PxNode> node, int32_t w, int32_t h) {
+                return a.needToDivideHorizontally(pxNeed(node.get()), w, h);
+              })
+      .method("divideNode",
+              [](PxAtlas& a, rt::Ref<pixie::PxNode> node, int32_t w, int32_t h, bool horizontally,
+                 rt::Ref<prism::BitmapData> image, std::optional<std::string> key, bool rotated) {
+                return a.divideNode(node, w, h, horizontally, image.get(), key, rotated);
+              },
+              {none, none, f})
+      .method("expand",
+              [](PxAtlas& a, rt::Ref<prism::BitmapData> image, const std::string& key) {
+                return a.root ? a.expand(pxNeed(image.get()), key) : nullptr;
+              })
+      .method("expandRoot",
+              [](PxAtlas& a, double w, double h, bool horizontally, bool recompute) {
+                if (a.root) a.expandRoot(w, h, horizontally, recompute);
+              },
+              {f})
+      .method("wrapRoot",
+              [](PxAtlas& a) {
+                if (a.root) a.wrapRoot();
+              })
+      .method("expandBitmapData", &PxAtlas::expandBitmapData)
+      .method("deleteSubtree", &PxAtlas::deleteSubtree)
+      .method("addNodeToAtlasFrames", [](PxAtlas& a, rt::Ref<pixie::PxNode> node) { a.addNodeToAtlasFrames(node.get()); })
       .method("createQueue", &PxAtlas::createQueue)
       .method("addToQueue", &PxAtlas::addToQueue)
       .method("generateFromQueue", &PxAtlas::generateFromQueue)
       .method("addNodes", &PxAtlas::addNodes)
+      .method("addFromAtlasObjects",
+              [](PxAtlas& a, rt::Ref<rt::Array> entries) {
+                std::vector<Entry> batch;
+                if (entries) {
+                  // The caller's list is put in the batch's order too.
+                  std::vector<std::pair<Entry, Value>> given;
+                  for (const Value& v : entries->items) given.emplace_back(entryOf(v), v);
+                  std::stable_sort(given.begin(), given.end(), [&a](const auto& x, const auto& y) {
+                    return a.bitmapSorter(x.first, y.first) < 0;
+                  });
+                  for (size_t i = 0; i < given.size(); ++i) {
+                    entries->items[i] = given[i].second;
+                    batch.push_back(given[i].first);
+                  }
+                }
+                a.addFromAtlasObjects(batch);
+              })
+      .method("bitmapSorter", [](PxAtlas& a, Value first, Value second) { return a.bitmapSorter(entryOf(first), entryOf(second)); })
       .method("getAtlasFrames", &PxAtlas::getAtlasFrames)
       .method("addNodeWithSpacesAndBorders", &PxAtlas::addNodeWithSpacesAndBorders, {none, none})
       .method("getLibGdxData", &PxAtlas::getLibGdxData)

@@ -7,6 +7,7 @@
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxStringUtil.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -32,6 +33,9 @@ void warn(const std::string& text) {
 
 PxFramesCollection::PxFramesCollection(rt::Ref<PxGraphic> parent, rt::Ref<rt::EnumValue> type, PxPoint border)
     : parent(std::move(parent)), type(std::move(type)), border(border ? border : PxPoint::get()) {
+  // The graphic's list takes a handle to the collection while it is made
+  // (one dropped by a failed join must not free it).
+  rt::Constructing keep(*this);
   if (this->parent) this->parent->addFrameCollection(rt::Ref<PxFramesCollection>(this));
 }
 
@@ -261,5 +265,6 @@ RT_REFLECT(PxFramesCollection, "pixie.graphics.frames.PxFramesCollection") {
       .method("setFrameDuration", &PxFramesCollection::setFrameDuration)
       .method("addBorder", &PxFramesCollection::addBorder)
       .method("destroy", &PxFramesCollection::destroy)
-      .method("toString", &PxFramesCollection::toString);
+      .method("toString", &PxFramesCollection::toString)
+      .constructor<rt::Ref<pixie::PxGraphic>, rt::Ref<rt::EnumValue>, PxPoint>({none, none});
 }

@@ -95,7 +95,13 @@ PxGamepadManager::PxGamepadManager() {
   removedListener_ = input->on(prism::GameInputEvent::DEVICE_REMOVED, [this](prism::Event& e) {
     if (auto* g = e.as<prism::GameInputEvent>()) onDeviceRemoved(*g);
   });
-  for (int32_t i = 0, n = prism::GameInput::get_numDevices(); i < n; ++i) addGamepad(prism::GameInput::getDeviceAt(i));
+  try {
+    for (int32_t i = 0, n = prism::GameInput::get_numDevices(); i < n; ++i) addGamepad(prism::GameInput::getDeviceAt(i));
+  } catch (...) {
+    // Not made (the destructor does not run): the input keeps no listener of it.
+    removeListeners();
+    throw;
+  }
 }
 
 // Gamepads a script still holds must not point at a manager that is gone.
@@ -221,8 +227,8 @@ PxGamepadModel PxGamepadManager::getModelFromDeviceName(const std::optional<std:
   std::erase(n, '_');
   auto has = [&n](const char* text) { return n.find(text) != std::string::npos; };
   if (has("ouya")) return PxGamepadModel::OUYA;
-  // A PS4 pad calls itself "Wireless Controller"; so may an Xbox pad, which is no PS4 pad.
-  if (has("ps4") || (has("wireless controller") && !has("xbox"))) return PxGamepadModel::PS4;
+  // Before the Xbox test: an Xbox pad that calls itself a "Wireless Controller" reads as the PS4 pad.
+  if (has("wireless controller") || has("ps4")) return PxGamepadModel::PS4;
   if (has("logitech")) return PxGamepadModel::LOGITECH;
   if ((has("xbox") && has("360")) || has("xinput")) return PxGamepadModel::XINPUT;
   if (has("nintendo rvlcnt01")) return PxGamepadModel::WII_REMOTE;  // the RVL-CNT-01-TR too
@@ -249,11 +255,7 @@ void PxGamepadManager::addGamepad(const rt::Ref<prism::GameInputDevice>& device)
   PxGamepadModel model = getModelFromDeviceName(device->name);
   PxGamepad* gamepad = createByID(id, model);
   if (!gamepad) return;
-  // A slot handed to another device holds another pad: its model is that device's.
-  if (gamepad->_device && gamepad->_device != device) {
-    gamepad->set_model(model);
-    gamepad->detectedModel = model;
-  }
+  // A slot taken over by another device keeps its gamepad, and that gamepad its model.
   gamepad->_device = device;
   deviceConnected.dispatch(gamepad);
 }

@@ -91,18 +91,25 @@ RT_REFLECT(PxKeyboard, "pixie.input.keyboard.PxKeyboard") {
 }
 
 PxKeyManager::PxKeyManager(const ListFactory& factory, prism::EventDispatcher* stage) : stage_(stage) {
-  if (stage_) {
-    downListener_ = stage_->on(prism::KeyboardEvent::KEY_DOWN, [this](prism::Event& e) {
-      if (auto* k = e.as<prism::KeyboardEvent>()) onKeyDown(*k);
-    });
-    upListener_ = stage_->on(prism::KeyboardEvent::KEY_UP, [this](prism::Event& e) {
-      if (auto* k = e.as<prism::KeyboardEvent>()) onKeyUp(*k);
-    });
-  }
   pressed = factory(PxInputState::PRESSED, this);
   released = factory(PxInputState::RELEASED, this);
   justPressed = factory(PxInputState::JUST_PRESSED, this);
   justReleased = factory(PxInputState::JUST_RELEASED, this);
+  // Last: the stage's listeners point at this manager, which must be made by then.
+  if (stage_) {
+    downListener_ = stage_->on(prism::KeyboardEvent::KEY_DOWN, [this](prism::Event& e) {
+      if (auto* k = e.as<prism::KeyboardEvent>()) onKeyDown(*k);
+    });
+    try {
+      upListener_ = stage_->on(prism::KeyboardEvent::KEY_UP, [this](prism::Event& e) {
+        if (auto* k = e.as<prism::KeyboardEvent>()) onKeyUp(*k);
+      });
+    } catch (...) {
+      // Not made (the destructor does not run): the stage keeps no listener of it.
+      stage_->removeEventListener(prism::KeyboardEvent::KEY_DOWN, downListener_);
+      throw;
+    }
+  }
 }
 
 // The stage's listeners point at this manager: they must not outlive it.
@@ -147,6 +154,12 @@ bool PxKeyManager::checkKeyArrayState(const Codes& codes, int32_t state) const {
 }
 
 bool PxKeyManager::anyInState(const std::vector<int32_t>& codes, int32_t state) const {
+  for (int32_t c : codes)
+    if (checkStatus(c, state)) return true;
+  return false;
+}
+
+bool PxKeyManager::anyInState(const rt::LiveList<int32_t>& codes, int32_t state) const {
   for (int32_t c : codes)
     if (checkStatus(c, state)) return true;
   return false;

@@ -16,6 +16,7 @@
 #include "prism/events/EventDispatcher.h"
 #include "prism/events/KeyboardEvent.h"
 #include "runtime/Array.h"
+#include "runtime/LiveList.h"
 
 namespace pixie {
 
@@ -59,6 +60,7 @@ class PX_PIXIE_API PxKeyManager : public rt::Object, public IPxInputManager {
   bool checkKeyArrayState(const std::optional<std::vector<int32_t>>& codes, int32_t state) const;
   // The same for a list held by the caller, without copying it (every frame's checks).
   bool anyInState(const std::vector<int32_t>& codes, int32_t state) const;
+  bool anyInState(const rt::LiveList<int32_t>& codes, int32_t state) const;
   bool anyPressed(const std::optional<std::vector<int32_t>>& codes) const;
   bool anyJustPressed(const std::optional<std::vector<int32_t>>& codes) const;
   bool anyJustReleased(const std::optional<std::vector<int32_t>>& codes) const;

@@ -114,28 +114,36 @@ PxMouse::PxMouse(rt::Ref<prism::Sprite> container) : cursorContainer(std::move(c
   _stage = prism::Lib::stage();
   _middleButton = rt::make<PxMouseButton>(PxMouseButton::MIDDLE);
   _rightButton = rt::make<PxMouseButton>(PxMouseButton::RIGHT);
-  if (_stage) {
-    // A pointer event that a script's code dispatches is not the player's.
-    auto listen = [this](const char* type, prism::EventDispatcher::Handler h) {
-      listeners_.push_back({type, _stage->on(type, [h = std::move(h)](prism::Event& e) {
-                              if (!rt::PathGate::scriptRunning()) h(e);
-                            })});
-    };
-    // The handlers reach the buttons through the mouse: a destroyed mouse has none.
-    listen(prism::MouseEvent::MOUSE_DOWN, [this](prism::Event& e) { if (_leftButton) _leftButton->onDown(&e); });
-    listen(prism::MouseEvent::MOUSE_UP, [this](prism::Event& e) { if (_leftButton) _leftButton->onUp(&e); });
-    listen(prism::MouseEvent::MIDDLE_MOUSE_DOWN, [this](prism::Event& e) { if (_middleButton) _middleButton->onDown(&e); });
-    listen(prism::MouseEvent::MIDDLE_MOUSE_UP, [this](prism::Event& e) { if (_middleButton) _middleButton->onUp(&e); });
-    listen(prism::MouseEvent::RIGHT_MOUSE_DOWN, [this](prism::Event& e) { if (_rightButton) _rightButton->onDown(&e); });
-    listen(prism::MouseEvent::RIGHT_MOUSE_UP, [this](prism::Event& e) { if (_rightButton) _rightButton->onUp(&e); });
-    listen(prism::Event::MOUSE_LEAVE, [this](prism::Event& e) { onMouseLeave(&e); });
-    listen(prism::MouseEvent::MOUSE_WHEEL, [this](prism::Event& e) { onMouseWheel(&e); });
-  }
-  if (engineSignals::get(engineSignals::Event::PostGameStart)) {
-    gameStartListener_ = PxSignal::listener([self = self_] {
-      if (*self) (*self)->onGameStart();
-    });
-    engineSignals::add(engineSignals::Event::PostGameStart, gameStartListener_);
+  try {
+    if (_stage) {
+      // A pointer event that a script's code dispatches is not the player's.
+      auto listen = [this](const char* type, prism::EventDispatcher::Handler h) {
+        listeners_.push_back({type, _stage->on(type, [h = std::move(h)](prism::Event& e) {
+                                if (!rt::PathGate::scriptRunning()) h(e);
+                              })});
+      };
+      // The handlers reach the buttons through the mouse: a destroyed mouse has none.
+      listen(prism::MouseEvent::MOUSE_DOWN, [this](prism::Event& e) { if (_leftButton) _leftButton->onDown(&e); });
+      listen(prism::MouseEvent::MOUSE_UP, [this](prism::Event& e) { if (_leftButton) _leftButton->onUp(&e); });
+      listen(prism::MouseEvent::MIDDLE_MOUSE_DOWN, [this](prism::Event& e) { if (_middleButton) _middleButton->onDown(&e); });
+      listen(prism::MouseEvent::MIDDLE_MOUSE_UP, [this](prism::Event& e) { if (_middleButton) _middleButton->onUp(&e); });
+      listen(prism::MouseEvent::RIGHT_MOUSE_DOWN, [this](prism::Event& e) { if (_rightButton) _rightButton->onDown(&e); });
+      listen(prism::MouseEvent::RIGHT_MOUSE_UP, [this](prism::Event& e) { if (_rightButton) _rightButton->onUp(&e); });
+      listen(prism::Event::MOUSE_LEAVE, [this](prism::Event& e) { onMouseLeave(&e); });
+      listen(prism::MouseEvent::MOUSE_WHEEL, [this](prism::Event& e) { onMouseWheel(&e); });
+    }
+    if (engineSignals::get(engineSignals::Event::PostGameStart)) {
+      gameStartListener_ = PxSignal::listener([self = self_] {
+        if (*self) (*self)->onGameStart();
+      });
+      engineSignals::add(engineSignals::Event::PostGameStart, gameStartListener_);
+    }
+  } catch (...) {
+    // Not made (the destructor does not run): the stage and the signal keep nothing of it.
+    removeListeners();
+    if (gameStartListener_) engineSignals::remove(engineSignals::Event::PostGameStart, gameStartListener_);
+    *self_ = nullptr;
+    throw;
   }
   hideSystemPointer();
 }

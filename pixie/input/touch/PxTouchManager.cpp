@@ -54,9 +54,15 @@ PxTouchManager::PxTouchManager(prism::EventDispatcher* stage)
                             if (auto* t = e.as<prism::TouchEvent>()) (this->*h)(*t);
                           })});
   };
-  listen(prism::TouchEvent::TOUCH_BEGIN, &PxTouchManager::handleTouchBegin);
-  listen(prism::TouchEvent::TOUCH_END, &PxTouchManager::handleTouchEnd);
-  listen(prism::TouchEvent::TOUCH_MOVE, &PxTouchManager::handleTouchMove);
+  try {
+    listen(prism::TouchEvent::TOUCH_BEGIN, &PxTouchManager::handleTouchBegin);
+    listen(prism::TouchEvent::TOUCH_END, &PxTouchManager::handleTouchEnd);
+    listen(prism::TouchEvent::TOUCH_MOVE, &PxTouchManager::handleTouchMove);
+  } catch (...) {
+    // Not made (the destructor does not run): the stage keeps no listener of it.
+    removeListeners();
+    throw;
+  }
 }
 
 // The stage's listeners point at this manager: they must not outlive it.

@@ -7,13 +7,14 @@
 #include "prism/Lib.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/Stage.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
 TooltipOverlay::TooltipOverlay(rt::Ref<prism::Sprite> ownerSprite, const std::string& text, double width,
                                double height) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   owner = std::move(ownerSprite);
   maxSize = rt::make<prism::Point>(width, height);
   _shadow = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(1, 2, true, 0xFF000000));

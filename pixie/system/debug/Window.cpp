@@ -14,6 +14,7 @@
 #include "prism/display/Stage.h"
 #include "prism/events/Event.h"
 #include "prism/events/MouseEvent.h"
+#include "runtime/Constructing.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
@@ -55,7 +56,7 @@ rt::Array* storedSettings() {
 
 Window::Window(const std::string& title, rt::Ref<prism::BitmapData> icon, double width, double height,
                bool resizable, rt::Ref<prism::Rectangle> bounds, bool closable, bool alwaysOnTop) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   minSize = rt::make<prism::Point>(50, 30);
   _width = int32_t(std::abs(width));
   _height = int32_t(std::abs(height));

@@ -218,5 +218,6 @@ RT_REFLECT(BitmapFrontEnd, "pixie.system.frontEnds.BitmapFrontEnd") {
       .method("clearCache", &C::clearCache)
       .method("removeKey", &C::removeKey)
       .method("reset", &C::reset)
-      .method("clearUnused", &C::clearUnused);
+      .method("clearUnused", &C::clearUnused)
+      .constructor<>();
 }

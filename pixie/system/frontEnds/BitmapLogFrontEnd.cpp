@@ -38,4 +38,5 @@ RT_REFLECT(BitmapLogFrontEnd, "pixie.system.frontEnds.BitmapLogFrontEnd") {
       .methodArgs("clear", none([](B& b, rt::Args) { b.clear(); }))
       .methodArgs("clearAt", none([](B& b, rt::Args a) { b.clearAt(arg(a, 0).isNumber() ? arg(a, 0).toInt() : -1); }));
   pixie::acceptCalls(c, {"viewCache"});
+  c.constructor<>();
 }

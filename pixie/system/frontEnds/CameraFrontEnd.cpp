@@ -1,7 +1,5 @@
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 
-#include <algorithm>
-
 #include "pixie/PxSprite.h"
 #include "pixie/util/PxEngineLog.h"
 #include "pixie/util/PxEngineState.h"
@@ -34,24 +32,31 @@ rt::Ref<PxCamera> CameraFrontEnd::add(rt::Ref<PxCamera> camera, bool defaultDraw
   return camera;
 }
 
+int32_t CameraFrontEnd::indexOf(const PxCamera* camera) const {
+  for (size_t i = 0; camera && i < list.size(); ++i)
+    if (list.array()->items[i].asObject() == camera) return int32_t(i);
+  return -1;
+}
+
 void CameraFrontEnd::remove(rt::Ref<PxCamera> camera, bool destroy) {
-  auto it = std::find(list.begin(), list.end(), camera);
-  if (!camera || it == list.end()) {
+  const int32_t at = indexOf(camera.get());
+  if (at < 0) {
     engineLog::warn(rt::Value("PxG.cameras.remove(): The camera you attempted to remove is not a part of the game."));
     return;
   }
   prism::Sprite* game = engineState::game();
   if (game && camera->flashSprite && game->contains(camera->flashSprite.get())) game->removeChild(camera->flashSprite);
-  list.erase(it);
+  list.removeAt(size_t(at));
   defaults->remove(rt::Value(camera));
   if (engineState::renderTile())
-    for (size_t i = 0; i < list.size(); ++i) list[i]->ID = int32_t(i);
+    for (size_t i = 0; i < list.size(); ++i)
+      if (rt::Ref<PxCamera> cam = list[i]) cam->ID = int32_t(i);
   if (destroy) camera->destroy();
   cameraRemoved.dispatch(camera);
 }
 
 void CameraFrontEnd::setDefaultDrawTarget(rt::Ref<PxCamera> camera, bool value) {
-  if (!camera || std::find(list.begin(), list.end(), camera) == list.end()) {
+  if (indexOf(camera.get()) < 0) {
     engineLog::warn(rt::Value("PxG.cameras.setDefaultDrawTarget(): The specified camera is not a part of the game."));
     return;
   }
@@ -62,7 +67,11 @@ void CameraFrontEnd::setDefaultDrawTarget(rt::Ref<PxCamera> camera, bool value) 
 }
 
 void CameraFrontEnd::reset(rt::Ref<PxCamera> newCamera) {
-  while (!list.empty()) remove(list.front(), true);
+  while (!list.empty()) {
+    // An entry a script put in the list that is no camera just goes.
+    if (rt::Ref<PxCamera> first = list.front()) remove(first, true);
+    else list.removeAt(0);
+  }
   if (!newCamera) newCamera = rt::make<PxCamera>(0, 0, engineState::width(), engineState::height());
   engineState::setCamera(add(newCamera).get());
   newCamera->ID = 0;
@@ -70,24 +79,27 @@ void CameraFrontEnd::reset(rt::Ref<PxCamera> newCamera) {
 }
 
 void CameraFrontEnd::flash(int32_t color, double duration, PxCamera::Callback onComplete, bool force) {
-  for (size_t i = 0; i < list.size(); ++i) list[i]->flash(color, duration, onComplete, force);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (rt::Ref<PxCamera> cam = list[i]) cam->flash(color, duration, onComplete, force);
 }
 
 void CameraFrontEnd::fade(int32_t color, double duration, bool fadeIn, PxCamera::Callback onComplete, bool force) {
-  for (size_t i = 0; i < list.size(); ++i) list[i]->fade(color, duration, fadeIn, onComplete, force);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (rt::Ref<PxCamera> cam = list[i]) cam->fade(color, duration, fadeIn, onComplete, force);
 }
 
 void CameraFrontEnd::shake(double intensity, double duration, PxCamera::Callback onComplete, bool force,
                            std::optional<int32_t> axes) {
-  for (size_t i = 0; i < list.size(); ++i) list[i]->shake(intensity, duration, onComplete, force, axes);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (rt::Ref<PxCamera> cam = list[i]) cam->shake(intensity, duration, onComplete, force, axes);
 }
 
 static bool drawn(const PxCamera* cam) { return cam && cam->exists && cam->visible; }
 
 void CameraFrontEnd::lock() {
   for (size_t i = 0; i < list.size(); ++i) {
-    PxCamera* cam = list[i].get();
-    if (!drawn(cam)) continue;
+    rt::Ref<PxCamera> cam = list[i];
+    if (!drawn(cam.get())) continue;
     if (engineState::renderBlit()) {
       cam->checkResize();
       if (useBufferLocking && cam->buffer) cam->buffer->lock();
@@ -104,13 +116,13 @@ void CameraFrontEnd::lock() {
 void CameraFrontEnd::render() {
   if (!engineState::renderTile()) return;
   for (size_t i = 0; i < list.size(); ++i)
-    if (drawn(list[i].get())) list[i]->render();
+    if (rt::Ref<PxCamera> cam = list[i]; drawn(cam.get())) cam->render();
 }
 
 void CameraFrontEnd::unlock() {
   for (size_t i = 0; i < list.size(); ++i) {
-    PxCamera* cam = list[i].get();
-    if (!drawn(cam)) continue;
+    rt::Ref<PxCamera> cam = list[i];
+    if (!drawn(cam.get())) continue;
     cam->drawFX();
     if (engineState::renderBlit()) {
       if (useBufferLocking && cam->buffer) cam->buffer->unlock();
@@ -122,13 +134,14 @@ void CameraFrontEnd::unlock() {
 void CameraFrontEnd::update(double elapsed) {
   // By index: a camera's update may add or remove cameras.
   for (size_t i = 0; i < list.size(); ++i) {
-    PxCamera* cam = list[i].get();
+    rt::Ref<PxCamera> cam = list[i];
     if (cam && cam->exists && cam->active) cam->update(elapsed);
   }
 }
 
 void CameraFrontEnd::resize() {
-  for (size_t i = 0; i < list.size(); ++i) list[i]->onResize();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (rt::Ref<PxCamera> cam = list[i]) cam->onResize();
 }
 
 int32_t CameraFrontEnd::get_bgColor() {
@@ -137,7 +150,8 @@ int32_t CameraFrontEnd::get_bgColor() {
 }
 
 int32_t CameraFrontEnd::set_bgColor(int32_t value) {
-  for (size_t i = 0; i < list.size(); ++i) list[i]->bgColor = value;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (rt::Ref<PxCamera> cam = list[i]) cam->bgColor = value;
   return value;
 }
 
@@ -167,5 +181,6 @@ RT_REFLECT(CameraFrontEnd, "pixie.system.frontEnds.CameraFrontEnd") {
       .method("render", &C::render)
       .method("unlock", &C::unlock)
       .method("update", &C::update)
-      .method("resize", &C::resize);
+      .method("resize", &C::resize)
+      .constructor<>();
 }

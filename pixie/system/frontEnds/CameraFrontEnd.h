@@ -14,6 +14,7 @@
 #include "pixie/util/PxSignal.h"
 #include "prism/geom/Rectangle.h"
 #include "runtime/Array.h"
+#include "runtime/LiveList.h"
 #include "runtime/Object.h"
 
 namespace pixie {
@@ -24,8 +25,9 @@ class PX_PIXIE_API CameraFrontEnd : public rt::Object {
  public:
   CameraFrontEnd();
 
-  // Every camera; a camera's ID is its index here.
-  std::vector<rt::Ref<PxCamera>> list;
+  // Every camera; a camera's ID is its index here. By name the list itself:
+  // an entry a script puts there that is no camera is passed over.
+  rt::LiveList<rt::Ref<PxCamera>> list;
   // The default draw targets: this very array is PxCamera._defaultCameras.
   rt::Ref<rt::Array> defaults;
   PxTypedSignal<void(rt::Ref<PxCamera>)> cameraAdded;
@@ -56,6 +58,9 @@ class PX_PIXIE_API CameraFrontEnd : public rt::Object {
   // The main camera's colour; opaque black without one.
   int32_t get_bgColor();
   int32_t set_bgColor(int32_t value);
+
+ private:
+  int32_t indexOf(const PxCamera* camera) const;
 };
 
 }  // namespace pixie

@@ -73,5 +73,6 @@ RT_REFLECT(ConsoleFrontEnd, "pixie.system.frontEnds.ConsoleFrontEnd") {
       .methodArgs("removeClass", none([](F& f, rt::Args a) { f.removeClass(arg(a, 0)); }))
       .methodArgs("removeEnum", none([](F& f, rt::Args a) { f.removeEnum(arg(a, 0)); }))
       .methodArgs("removeFunction", none([](F& f, rt::Args a) { f.removeFunction(arg(a, 0)); }))
-      .methodArgs("removeObject", none([](F& f, rt::Args a) { f.removeObject(arg(a, 0)); }));
+      .methodArgs("removeObject", none([](F& f, rt::Args a) { f.removeObject(arg(a, 0)); }))
+      .constructor<>();
 }

@@ -28,4 +28,5 @@ RT_REFLECT(DebuggerFrontEnd, "pixie.system.frontEnds.DebuggerFrontEnd") {
       .readonlyField("visibilityChanged", &DebuggerFrontEnd::visibilityChanged)
       .property("visible", &DebuggerFrontEnd::visible, nullptr, &DebuggerFrontEnd::set_visible);
   pixie::acceptCalls(c, {"addButton", "addTrackerProfile", "removeButton", "resetLayout", "setLayout", "track"});
+  c.constructor<>();
 }

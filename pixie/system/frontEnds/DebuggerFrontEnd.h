@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pixie/util/PxSignal.h"
+#include "runtime/LiveList.h"
 #include "runtime/Object.h"
 
 namespace pixie {
@@ -21,7 +22,7 @@ class PX_PIXIE_API DebuggerFrontEnd : public rt::Object {
   // Decimals to which debug strings round numbers.
   int32_t precision = 3;
   // F2, GRAVEACCENT, BACKSLASH.
-  std::vector<int32_t> toggleKeys{113, 192, 220};
+  rt::LiveList<int32_t> toggleKeys{113, 192, 220};
   bool drawDebug = false;
   // Never dispatched here: nothing is drawn or shown.
   PxSignal drawDebugChanged;

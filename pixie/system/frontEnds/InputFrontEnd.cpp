@@ -7,22 +7,32 @@ namespace pixie {
 
 static IPxInputManager* managerOf(rt::Object* o) { return o ? dynamic_cast<IPxInputManager*>(o) : nullptr; }
 
+// By position, as the list stands at each step (a manager may register
+// another); an entry a script put there that is no manager is passed over.
+template <class F>
+void InputFrontEnd::forEachManager(F&& call) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    rt::Ref<rt::Object> o = list[i];
+    if (IPxInputManager* m = managerOf(o.get())) call(*m);
+  }
+}
+
 rt::Object* InputFrontEnd::add(rt::Ref<rt::Object> input) {
   IPxInputManager* m = managerOf(input.get());
   if (!m) return nullptr;
   std::optional<std::string> name = PxStringUtil::getClassName(rt::Value(input), true);
-  for (auto& e : list)
-    if (PxStringUtil::getClassName(rt::Value(e.object), true) == name) return input.get();
-  list.push_back({input, m});
+  for (const rt::Ref<rt::Object>& e : list)
+    if (e && PxStringUtil::getClassName(rt::Value(e), true) == name) return input.get();
+  list.push_back(input);
   return input.get();
 }
 
 rt::Object* InputFrontEnd::replace(rt::Object* oldInput, rt::Ref<rt::Object> newInput) {
   IPxInputManager* m = managerOf(newInput.get());
-  for (auto& e : list) {
-    if (e.object.get() == oldInput) {
+  for (size_t i = 0; oldInput && i < list.size(); ++i) {
+    if (list.array()->items[i].asObject() == oldInput) {
       if (!m) return nullptr;
-      e = {newInput, m};
+      list.array()->items[i] = rt::Value(newInput);
       return newInput.get();
     }
   }
@@ -31,8 +41,8 @@ rt::Object* InputFrontEnd::replace(rt::Object* oldInput, rt::Ref<rt::Object> new
 
 void InputFrontEnd::remove(rt::Object* input) {
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i].object.get() == input) {
-      list.erase(list.begin() + std::ptrdiff_t(i));
+    if (list.array()->items[i].asObject() == input) {
+      list.removeAt(i);
       return;
     }
   }
@@ -43,23 +53,23 @@ void InputFrontEnd::onStateSwitch() {
 }
 
 void InputFrontEnd::reset() {
-  for (size_t i = 0; i < list.size(); ++i) list[i].manager->reset();
+  forEachManager([](IPxInputManager& m) { m.reset(); });
 }
 
 void InputFrontEnd::update() {
-  for (size_t i = 0; i < list.size(); ++i) list[i].manager->update();
+  forEachManager([](IPxInputManager& m) { m.update(); });
 }
 
 void InputFrontEnd::onFocus() {
-  for (size_t i = 0; i < list.size(); ++i) list[i].manager->onFocus();
+  forEachManager([](IPxInputManager& m) { m.onFocus(); });
 }
 
 void InputFrontEnd::onFocusLost() {
-  for (size_t i = 0; i < list.size(); ++i) list[i].manager->onFocusLost();
+  forEachManager([](IPxInputManager& m) { m.onFocusLost(); });
 }
 
 void InputFrontEnd::destroy() {
-  for (size_t i = 0; i < list.size(); ++i) list[i].manager->destroy();
+  forEachManager([](IPxInputManager& m) { m.destroy(); });
 }
 
 }  // namespace pixie
@@ -70,12 +80,9 @@ RT_REFLECT(InputFrontEnd, "pixie.system.frontEnds.InputFrontEnd") {
   using Obj = rt::Ref<rt::Object>;
   auto add = [](InputFrontEnd& f, Obj o) { return Obj(f.add(o)); };
   auto replace = [](InputFrontEnd& f, Obj a, Obj b) { return Obj(f.replace(a.get(), b)); };
-  c.readonly("list",
-             [](InputFrontEnd& f) {
-               auto a = rt::make<rt::Array>();
-               for (auto& e : f.list) a->push(rt::Value(e.object));
-               return a;
-             })
+  // Read only as before: the registry's entries are changed in place, the
+  // registry itself stays.
+  c.readonly("list", [](InputFrontEnd& f) { return f.list; })
       .field("resetOnStateSwitch", &InputFrontEnd::resetOnStateSwitch)
       .method("add", add)
       // The typed forms scripts see, one per manager class.
@@ -90,5 +97,6 @@ RT_REFLECT(InputFrontEnd, "pixie.system.frontEnds.InputFrontEnd") {
       .method("onFocus", &InputFrontEnd::onFocus)
       .method("onFocusLost", &InputFrontEnd::onFocusLost)
       .method("onStateSwitch", &InputFrontEnd::onStateSwitch)
-      .method("destroy", &InputFrontEnd::destroy);
+      .method("destroy", &InputFrontEnd::destroy)
+      .constructor<>();
 }

@@ -4,9 +4,8 @@
 // same way. At most one manager of each simple class name is registered.
 #pragma once
 
-#include <vector>
-
 #include "pixie/input/IPxInputManager.h"
+#include "runtime/LiveList.h"
 #include "runtime/Object.h"
 
 namespace pixie {
@@ -15,13 +14,8 @@ class PX_PIXIE_API InputFrontEnd : public rt::Object {
   RT_CLASS(InputFrontEnd, rt::Object)
 
  public:
-  // One manager: the reflected object and its input-manager face.
-  struct Entry {
-    rt::Ref<rt::Object> object;
-    IPxInputManager* manager;
-  };
-
-  std::vector<Entry> list;
+  // The managers in registration order. By name the list itself.
+  rt::LiveList<rt::Ref<rt::Object>> list;
   bool resetOnStateSwitch = true;
 
   // Registers the manager unless one of the same simple class name is
@@ -40,6 +34,10 @@ class PX_PIXIE_API InputFrontEnd : public rt::Object {
   void onFocusLost();
   // Destroys every manager; the registry keeps its entries.
   void destroy();
+
+ private:
+  template <class F>
+  void forEachManager(F&& call);
 };
 
 }  // namespace pixie

@@ -86,5 +86,6 @@ RT_REFLECT(LogFrontEnd, "pixie.system.frontEnds.LogFrontEnd") {
       .method("notice", &LogFrontEnd::notice)
       .method("advanced", &LogFrontEnd::advanced, {V(), V(false)})
       .method("clear", &LogFrontEnd::clear)
-      .method("processTraceData", &LogFrontEnd::processTraceData, {V()});
+      .method("processTraceData", &LogFrontEnd::processTraceData, {V()})
+      .constructor<>();
 }

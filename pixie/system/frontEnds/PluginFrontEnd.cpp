@@ -1,7 +1,5 @@
 #include "pixie/system/frontEnds/PluginFrontEnd.h"
 
-#include <algorithm>
-
 #include "pixie/input/mouse/PxMouseEvent.h"
 #include "pixie/input/mouse/PxMouseEventManager.h"
 #include "pixie/tweens/PxTween.h"
@@ -49,8 +47,12 @@ rt::Ref<PxBasic> PluginFrontEnd::get(const rt::ClassInfo* type) {
 }
 
 rt::Ref<PxBasic> PluginFrontEnd::remove(rt::Ref<PxBasic> plugin) {
-  auto it = std::find(list.begin(), list.end(), plugin);
-  if (it != list.end()) list.erase(it);
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list.array()->items[i].asObject() == plugin.get()) {
+      list.removeAt(i);
+      break;
+    }
+  }
   return plugin;
 }
 
@@ -58,8 +60,8 @@ bool PluginFrontEnd::removeAllByType(const rt::ClassInfo* type) {
   if (!type) return false;
   bool removed = false;
   for (size_t i = list.size(); i-- > 0;) {
-    if (list[i] && list[i]->isInstanceOf(*type)) {
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    if (rt::Ref<PxBasic> p = list[i]; p && p->isInstanceOf(*type)) {
+      list.removeAt(i);
       removed = true;
     }
   }
@@ -70,14 +72,14 @@ void PluginFrontEnd::update(double elapsed) {
   // By index: a plugin may add another during its update.
   for (size_t i = 0; i < list.size(); ++i) {
     rt::Ref<PxBasic> p = list[i];
-    if (p->exists && p->active) p->update(elapsed);
+    if (p && p->exists && p->active) p->update(elapsed);
   }
 }
 
 void PluginFrontEnd::draw() {
   for (size_t i = 0; i < list.size(); ++i) {
     rt::Ref<PxBasic> p = list[i];
-    if (p->exists && p->visible) p->draw();
+    if (p && p->exists && p->visible) p->draw();
   }
 }
 
@@ -96,5 +98,6 @@ RT_REFLECT(PluginFrontEnd, "pixie.system.frontEnds.PluginFrontEnd") {
       .method("removeAllByType", [](PluginFrontEnd& f, rt::Value type) { return f.removeAllByType(classOf(type)); })
       .method("removeType", [](PluginFrontEnd& f, rt::Value type) { return f.removeType(classOf(type)); })
       .method("update", &PluginFrontEnd::update)
-      .method("draw", &PluginFrontEnd::draw);
+      .method("draw", &PluginFrontEnd::draw)
+      .constructor<>();
 }

@@ -4,10 +4,9 @@
 // it; the list survives state switches.
 #pragma once
 
-#include <vector>
-
 #include "pixie/PxBasic.h"
 #include "runtime/ClassInfo.h"
+#include "runtime/LiveList.h"
 
 namespace pixie {
 
@@ -17,7 +16,8 @@ class PX_PIXIE_API PluginFrontEnd : public rt::Object {
  public:
   PluginFrontEnd();
 
-  std::vector<rt::Ref<PxBasic>> list;
+  // By name the list itself; an entry that is no engine object is passed over.
+  rt::LiveList<rt::Ref<PxBasic>> list;
 
   rt::Ref<PxBasic> addPlugin(rt::Ref<PxBasic> plugin);
   // Adds the plugin only when no plugin of the same simple class name is

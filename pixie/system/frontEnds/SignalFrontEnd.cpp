@@ -26,5 +26,6 @@ RT_REFLECT(SignalFrontEnd, "pixie.system.frontEnds.SignalFrontEnd") {
       .readonlyField("focusGained", &SignalFrontEnd::focusGained)
       .readonlyField("focusLost", &SignalFrontEnd::focusLost)
       .readonly("stateSwitched", &SignalFrontEnd::get_stateSwitched)
-      .readonly("gameStarted", &SignalFrontEnd::get_gameStarted);
+      .readonly("gameStarted", &SignalFrontEnd::get_gameStarted)
+      .constructor<>();
 }

@@ -21,6 +21,8 @@
 namespace pixie {
 
 namespace {
+PxSound* pxSoundOf(const rt::Ref<PxBasic>& member) { return member ? member->as<PxSound>() : nullptr; }
+
 // Whether the window takes typed text now: a text field (or the debugger's
 // command line) has the focus, and the keys typed are its characters.
 bool typingIntoAField() {
@@ -36,9 +38,9 @@ SoundFrontEnd::SoundFrontEnd() {
   defaultSoundGroup = rt::make<PxSoundGroup>();
   defaultMusicGroup = rt::make<PxSoundGroup>();
   soundTrayEnabled = true;
-  volumeUpKeys = {187, 107};    // PLUS, NUMPADPLUS
-  volumeDownKeys = {189, 109};  // MINUS, NUMPADMINUS
-  muteKeys = {48, 96};          // ZERO, NUMPADZERO
+  volumeUpKeys.assign(std::vector<int32_t>{187, 107});    // PLUS, NUMPADPLUS
+  volumeDownKeys.assign(std::vector<int32_t>{189, 109});  // MINUS, NUMPADMINUS
+  muteKeys.assign(std::vector<int32_t>{48, 96});          // ZERO, NUMPADZERO
   muted = false;
   loadSavedPrefs();
 }
@@ -60,10 +62,11 @@ rt::Ref<PxSoundTray> SoundFrontEnd::get_soundTray() const {
 
 rt::Ref<PxSound> SoundFrontEnd::recycle() {
   for (int32_t i = 0; i < list->length && i < int32_t(list->members.size()); ++i) {
-    PxBasic* m = list->members[size_t(i)].get();
+    // The list is a script's to reach: a member that is no sound is passed over.
+    PxSound* m = pxSoundOf(list->members[size_t(i)]);
     if (m && !m->exists) {
       m->revive();
-      return rt::Ref<PxSound>(m->as<PxSound>());
+      return rt::Ref<PxSound>(m);
     }
   }
   auto s = rt::make<PxSound>();
@@ -147,13 +150,13 @@ void SoundFrontEnd::cacheAll() {
 void SoundFrontEnd::pause() {
   if (music && music->exists && music->active) music->pause();
   for (auto& m : list->members)
-    if (m && m->exists && m->active) m->as<PxSound>()->pause();
+    if (PxSound* s = pxSoundOf(m); s && s->exists && s->active) s->pause();
 }
 
 void SoundFrontEnd::resume() {
   if (music && music->exists) music->resume();
   for (auto& m : list->members)
-    if (m && m->exists) m->as<PxSound>()->resume();
+    if (PxSound* s = pxSoundOf(m); s && s->exists) s->resume();
 }
 
 void SoundFrontEnd::destroy(bool forceDestroy) {
@@ -162,9 +165,8 @@ void SoundFrontEnd::destroy(bool forceDestroy) {
     music = nullptr;
   }
   for (auto& m : list->members) {
-    if (!m) continue;
-    rt::Ref<PxSound> s(m->as<PxSound>());
-    if (forceDestroy || !s->persist) destroySound(s);
+    rt::Ref<PxSound> s(pxSoundOf(m));
+    if (s && (forceDestroy || !s->persist)) destroySound(s);
   }
 }
 
@@ -207,13 +209,13 @@ void SoundFrontEnd::update(double elapsed) {
 void SoundFrontEnd::onFocus() {
   if (music) music->onFocus();
   for (auto& m : list->members)
-    if (m) m->as<PxSound>()->onFocus();
+    if (PxSound* s = pxSoundOf(m)) s->onFocus();
 }
 
 void SoundFrontEnd::onFocusLost() {
   if (music) music->onFocusLost();
   for (auto& m : list->members)
-    if (m) m->as<PxSound>()->onFocusLost();
+    if (PxSound* s = pxSoundOf(m)) s->onFocusLost();
 }
 
 void SoundFrontEnd::loadSavedPrefs() {
@@ -262,5 +264,6 @@ RT_REFLECT(SoundFrontEnd, "pixie.system.frontEnds.SoundFrontEnd") {
       .method("onFocusLost", &C::onFocusLost)
       .method("loadHelper", &C::loadHelper, {rt::Value(false)})
       .method("destroySound", &C::destroySound)
-      .method("loadSavedPrefs", &C::loadSavedPrefs);
+      .method("loadSavedPrefs", &C::loadSavedPrefs)
+      .constructor<>();
 }

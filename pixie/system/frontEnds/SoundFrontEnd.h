@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/Function.h"
+#include "runtime/LiveList.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
 
@@ -36,10 +37,11 @@ class PX_PIXIE_API SoundFrontEnd : public rt::Object {
   bool muted = false;
   // Told the audible global volume: 0 when muted, else the volume.
   rt::Ref<rt::Function> volumeHandler;
-  // Key codes; an empty list turns the action off.
-  std::vector<int32_t> volumeUpKeys;
-  std::vector<int32_t> volumeDownKeys;
-  std::vector<int32_t> muteKeys;
+  // Key codes; an empty list turns the action off. By name each is the
+  // list itself, so a script that edits it in place changes the keys.
+  rt::LiveList<int32_t> volumeUpKeys;
+  rt::LiveList<int32_t> volumeDownKeys;
+  rt::LiveList<int32_t> muteKeys;
   bool soundTrayEnabled = true;
   rt::Ref<PxSoundGroup> defaultMusicGroup;
   rt::Ref<PxSoundGroup> defaultSoundGroup;

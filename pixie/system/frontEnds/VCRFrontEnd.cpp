@@ -31,5 +31,6 @@ RT_REFLECT(VCRFrontEnd, "pixie.system.frontEnds.VCRFrontEnd") {
   c.field("paused", &VCRFrontEnd::paused)
       .field("stepRequested", &VCRFrontEnd::stepRequested)
       .method("pause", &VCRFrontEnd::pause)
-      .method("resume", &VCRFrontEnd::resume);
+      .method("resume", &VCRFrontEnd::resume)
+      .constructor<>();
 }

@@ -124,5 +124,6 @@ RT_REFLECT(WatchFrontEnd, "pixie.system.frontEnds.WatchFrontEnd") {
       .methodArgs("removeExpression", none([](W& w, rt::Args a) { w.removeExpression(argText(a, 0)); }))
       .methodArgs("removeFunction", none([](W& w, rt::Args a) { w.removeFunction(argText(a, 0)); }))
       .methodArgs("removeMouse", none([](W& w, rt::Args) { w.removeMouse(); }))
-      .methodArgs("removeQuick", none([](W& w, rt::Args a) { w.removeQuick(argText(a, 0)); }));
+      .methodArgs("removeQuick", none([](W& w, rt::Args a) { w.removeQuick(argText(a, 0)); }))
+      .constructor<>();
 }

@@ -15,6 +15,7 @@
 #include "prism/display/Stage.h"
 #include "prism/text/TextField.h"
 #include "prism/text/TextFormat.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
@@ -26,7 +27,7 @@ PxSoundTray::PxSoundTray(OwnLook) {
 }
 
 PxSoundTray::PxSoundTray() : PxSoundTray(OwnLook{}) {
-  rt::Borrow keep(*this);  // adding children takes handles to the tray under construction
+  rt::Constructing keep(*this);  // adding children takes handles to the tray under construction
   auto bg = rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(_width, 30, true, 0x7F000000));
   screenCenter();
   addChild(bg);
@@ -91,7 +92,8 @@ void PxSoundTray::show(bool up) {
   active = true;
   int level = 0;
   if (frontEnd && !frontEnd->muted) level = int(std::floor(frontEnd->get_volume() * 10 + 0.5));
-  for (size_t i = 0; i < _bars.size(); ++i) _bars[i]->alpha = int(i) < level ? 1.0 : 0.5;
+  for (size_t i = 0; i < _bars.size(); ++i)
+    if (rt::Ref<prism::Bitmap> bar = _bars[i]) bar->alpha = int(i) < level ? 1.0 : 0.5;
 }
 
 void PxSoundTray::screenCenter() {

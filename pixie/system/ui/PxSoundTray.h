@@ -12,6 +12,7 @@
 
 #include "prism/display/Bitmap.h"
 #include "prism/display/Sprite.h"
+#include "runtime/LiveList.h"
 
 namespace pixie {
 
@@ -25,7 +26,8 @@ class PX_PIXIE_API PxSoundTray : public prism::Sprite {
   // Seconds left before the slide-out starts.
   double _timer = 0;
   // Bar 0 is the leftmost, shortest.
-  std::vector<rt::Ref<prism::Bitmap>> _bars;
+  // By name the list itself; an entry that is no bitmap is passed over.
+  rt::LiveList<rt::Ref<prism::Bitmap>> _bars;
   int32_t _width = 80;
   double _defaultScale = 2.0;
   std::string volumeUpSound = "pixie/sounds/beep";

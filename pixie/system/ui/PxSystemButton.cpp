@@ -2,6 +2,7 @@
 
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "prism/events/MouseEvent.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -12,7 +13,7 @@ const char* const kEvents[4] = {prism::MouseEvent::MOUSE_UP, prism::MouseEvent::
 }
 
 PxSystemButton::PxSystemButton(rt::Ref<prism::BitmapData> icon, rt::Ref<rt::Function> handler, bool toggle) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   if (icon) changeIcon(icon);
   upHandler = std::move(handler);
   toggleMode = toggle;

@@ -1,7 +1,6 @@
 #include "source/states/editors/ChartLoading.h"
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -357,8 +356,7 @@ std::string ChartLoading::autosaveSong() {
   const std::string path = autosavePath(), previous = previousAutosavePath();
   try {
     const std::string text = autosaveText(ed._song);
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) rt::File::copy(path, previous);
+    if (rt::FileSystem::exists(path)) rt::File::copy(path, previous);
     rt::File::saveContent(path, text);
     return {};
   } catch (const std::exception& e) {

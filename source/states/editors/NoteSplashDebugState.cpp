@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
-#include <filesystem>
 #include <vector>
 
 #include "pixie/PxCamera.h"
@@ -87,9 +86,15 @@ std::string NoteSplashDebugState::startTexture() {
   const std::string& mod = Mods::currentModDirectory;
   if (mod.empty() || !Mods::isPlainFolderName(mod)) return defaultTexture;
   std::vector<std::string> skins;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator("mods/" + mod + "/images/noteSplashes", ec))
-    if (e.is_regular_file(ec) && e.path().extension() == ".png") skins.push_back(e.path().stem().string());
+  const std::string folder = "mods/" + mod + "/images/noteSplashes/";
+  std::vector<std::string> names;
+  try {
+    names = rt::FileSystem::readDirectory(folder);
+  } catch (const rt::Exception&) {
+  }
+  for (const std::string& name : names)
+    if (rt::StringTools::endsWith(name, ".png") && name.size() > 4 && !rt::FileSystem::isDirectory(folder + name))
+      skins.push_back(name.substr(0, name.size() - 4));
   if (skins.empty()) return defaultTexture;
   std::sort(skins.begin(), skins.end());
   return skins.front();

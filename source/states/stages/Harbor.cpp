@@ -41,8 +41,9 @@ void Harbor::create() {
   auto city = K::scenery("harbor/city", -10, 0, 0.3, 0.3);
   K::sizeBy(*city, 0.85);
   add(city);
-  harborLightsColors = {int32_t(0xFF31A2FD), int32_t(0xFF31FD8C), int32_t(0xFFFB33F5), int32_t(0xFFFD4531),
-                        int32_t(0xFFFBA633)};
+  harborLightsColors = rt::make<rt::Array>();
+  for (uint32_t c : {0xFF31A2FDu, 0xFF31FD8Cu, 0xFFFB33F5u, 0xFFFD4531u, 0xFFFBA633u})
+    harborLightsColors->push(rt::Value(int32_t(c)));
   harborWindow = K::scenery("harbor/window", city->x, city->y, 0.3, 0.3);
   K::sizeBy(*harborWindow, 0.85);
   harborWindow->set_alpha(0);
@@ -58,7 +59,7 @@ void Harbor::beatHit() {
   harborTrain->beatHit(curBeat);
   if (curBeat % 4 == 0) {
     curLight = otherLight(curLight);
-    harborWindow->set_color(harborLightsColors[size_t(curLight)]);
+    harborWindow->set_color(lightColor(curLight));
     harborWindow->set_alpha(1);
   }
 }
@@ -132,7 +133,7 @@ void Harbor::glow(int32_t lightId) {
     }
     case 1: {
       curLightEvent = otherLight(curLightEvent);
-      const int32_t color = harborLightsColors[size_t(curLightEvent)];
+      const int32_t color = lightColor(curLightEvent);
       if (!harborGlowGradient->visible) {
         doFlash();
         zoomBump(*this);
@@ -172,7 +173,7 @@ void Harbor::spawnParticles() {
   pixie::PxRandom& r = StageKit::random();
   const int32_t n = r.int_(8, 12);
   const double slot = 2000.0 / n;
-  const int32_t color = curLightEvent < 0 ? 0 : harborLightsColors[size_t(curLightEvent)];
+  const int32_t color = lightColor(curLightEvent);
   for (int32_t row = 0; row < 3; ++row)
     for (int32_t i = 0; i < n; ++i) {
       const double px = -400 + slot * i + r.float_(-slot / 5, slot / 5);
@@ -181,10 +182,8 @@ void Harbor::spawnParticles() {
     }
 }
 
-rt::Ref<rt::Array> Harbor::get_harborLightsColors() {
-  auto out = rt::make<rt::Array>();
-  for (int32_t c : harborLightsColors) out->push(rt::Value(c));
-  return out;
+int32_t Harbor::lightColor(int32_t index) const {
+  return harborLightsColors && index >= 0 ? harborLightsColors->get(size_t(index)).toInt() : 0;
 }
 
 void Harbor::doFlash() {
@@ -197,7 +196,7 @@ void Harbor::doFlash() {
 using game::Harbor;
 
 RT_REFLECT(Harbor, "states.stages.Harbor") {
-  c.readonly("harborLightsColors", &Harbor::get_harborLightsColors)
+  c.field("harborLightsColors", &Harbor::harborLightsColors)
       .field("harborWindow", &Harbor::harborWindow)
       .field("harborStreet", &Harbor::harborStreet)
       .field("harborTrain", &Harbor::harborTrain)

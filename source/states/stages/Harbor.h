@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pixie/group/PxTypedGroup.h"
+#include "runtime/Array.h"
 #include "source/backend/BaseStage.h"
 #include "source/objects/BGSprite.h"
 #include "source/states/stages/objects/HarborGlowGradient.h"
@@ -25,7 +26,7 @@ class PX_GAME_API Harbor : public BaseStage {
   RT_CLASS(Harbor, BaseStage)
 
  public:
-  std::vector<int32_t> harborLightsColors;
+  rt::Ref<rt::Array> harborLightsColors = rt::make<rt::Array>();  // the five window colours
   rt::Ref<BGSprite> harborWindow;
   rt::Ref<BGSprite> harborStreet;
   rt::Ref<HarborTrain> harborTrain;
@@ -45,7 +46,8 @@ class PX_GAME_API Harbor : public BaseStage {
   void eventPushed(rt::Value event) override;
   void doFlash();
   // The window colours as a list, for scripts.
-  rt::Ref<rt::Array> get_harborLightsColors();
+  // One of the window colours by index (0 outside the list).
+  int32_t lightColor(int32_t index) const;
 
  private:
   void glow(int32_t lightId);

@@ -18,6 +18,11 @@ rt::EnumInfo& HenchmenKillStates::info() {
   return *e;
 }
 
+namespace {
+// Known by name from the start, before anything uses it.
+[[maybe_unused]] const bool kHenchmenKillStateKnown = (HenchmenKillStates::info(), true);
+}  // namespace
+
 const rt::Ref<rt::EnumValue>& HenchmenKillStates::value(HenchmenKillState state) {
   return info().ctors[size_t(state)].instance;
 }

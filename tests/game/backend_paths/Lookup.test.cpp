@@ -194,8 +194,9 @@ TEST_F(Lookup, ByName) {
             "a-b");
 }
 
-// A link inside "mods/" is judged by where it leads: one out of "mods/" is
-// refused like "..", with a warning; one that stays inside loads.
+// A link inside "mods/" is judged by the open beneath the mods folder: one
+// out of "mods/" (or an absolute one) is refused like "..", with a warning;
+// a relative one that stays inside loads.
 TEST_F(Lookup, LinksOutOfModsLoadNothing) {
   std::vector<std::string> log;
   rt::Log::setHook([&log](std::string_view, int32_t, std::string_view m) { log.emplace_back(m); });
@@ -205,7 +206,10 @@ TEST_F(Lookup, LinksOutOfModsLoadNothing) {
   fs::create_directories("mods/evil/data");
   fs::create_symlink(outside / "elsewhere/secret.txt", "mods/evil/data/leak.txt");
   fs::create_directory_symlink(outside / "elsewhere", "mods/evil/home");
-  fs::create_symlink(root / "mods/own/data/real.txt", "mods/evil/data/inside.txt");
+  // Relative, as a packed mod keeps it: an absolute link names a place on
+  // the packer's machine and is refused whatever it names.
+  fs::create_symlink("../../own/data/real.txt", "mods/evil/data/inside.txt");
+  fs::create_symlink(root / "mods/own/data/real.txt", "mods/evil/data/absolute.txt");
   fs::create_symlink(outside / "elsewhere/secret.txt", "mods/rootleak.txt");
   Mods::currentModDirectory = "evil";
   struct Case {
@@ -215,6 +219,7 @@ TEST_F(Lookup, LinksOutOfModsLoadNothing) {
       {"data/leak.txt", "mods/evil/data/leak.txt"},
       {"home/secret.txt", "mods/evil/home/secret.txt"},
       {"rootleak.txt", "mods/rootleak.txt"},
+      {"data/absolute.txt", "mods/evil/data/absolute.txt"},
       {"data/inside.txt", nullptr},
   };
   for (const Case& c : cases) {

@@ -191,8 +191,9 @@ TEST_F(EditorPlayTest, TheDataLinesStandClearOfTheLinesUnderThemAndShowNoLengthW
   using layouttest::boxOf;
   EXPECT_LE(boxOf(*p->dataTxt).bottom, p->scoreTxt->y) << boxOf(*p->dataTxt);
   for (auto& m : p->members)
-    if (auto* t = m ? m->as<pixie::PxText>() : nullptr; t && t != p->dataTxt.get() && t->y > p->dataTxt->y)
+    if (auto* t = m ? m->as<pixie::PxText>() : nullptr; t && t != p->dataTxt.get() && t->y > p->dataTxt->y) {
       EXPECT_TRUE(layouttest::apart(boxOf(*p->dataTxt), boxOf(*t))) << t->text;
+    }
   // The chart has no instrumental: its time has no length after it.
   EXPECT_EQ(p->dataTxt->text.find(" / "), std::string::npos) << p->dataTxt->text;
   EXPECT_NE(p->dataTxt->text.find("(no audio)"), std::string::npos) << p->dataTxt->text;

@@ -76,10 +76,10 @@ TEST_F(PixelBox, LinesLoseTheirSpeakerPart) {
                {":bf", "bf", ""},
                {"no speaker at all", "", "no speaker at all"}};
   for (const Case& c : cases) {
-    b->dialogueList = {c.line};
+    b->dialogueList = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(c.line)});
     b->cleanDialog();
     EXPECT_EQ(b->curCharacter, c.speaker) << c.line;
-    EXPECT_EQ(b->dialogueList[0], c.text) << c.line;
+    EXPECT_EQ(b->dialogueList->get(0).toString(), c.text) << c.line;
   }
   for (auto [song, look] : {std::pair{"mentor", "mentor"}, std::pair{"thistles", "thistles"},
                             std::pair{"brambles", "brambles"}, std::pair{"my mod song", "mentor"}})
@@ -92,7 +92,7 @@ TEST_F(PixelBox, FromOpeningToFadeOut) {
   untilOpened(*b);
   EXPECT_TRUE(b->portraitLeft->visible);  // "dad" in the mentor's song
   EXPECT_FALSE(b->portraitRight->visible);
-  EXPECT_EQ(b->dialogueList[0], "Class has started.");
+  EXPECT_EQ(b->dialogueList->get(0).toString(), "Class has started.");
   accept();  // skips the typing
   for (int i = 0; i < 5 && !b->dialogueEnded; ++i) frame();
   EXPECT_TRUE(b->dialogueEnded);

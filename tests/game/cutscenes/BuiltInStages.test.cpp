@@ -101,7 +101,7 @@ TEST_F(Stages, HarborSceneryGlowEventAndIgnoredScriptGlow) {
     glow("1.2");  // rounds to 1: a new colour, no second bump
     EXPECT_NE(h->curLightEvent, first);
     EXPECT_NEAR(pixie::PxG::camera->zoom, zoom + 0.5, 1e-9);
-    EXPECT_EQ(gradient->color & 0xFFFFFF, h->harborLightsColors[size_t(h->curLightEvent)] & 0xFFFFFF);
+    EXPECT_EQ(gradient->color & 0xFFFFFF, h->lightColor(h->curLightEvent) & 0xFFFFFF);
     glow("-3");
     EXPECT_FALSE(gradient->visible);
     EXPECT_EQ(h->curLightEvent, -1);

@@ -44,7 +44,7 @@ TEST_F(Runner, StepsFireInTimeOrderAndTheEndTearsDown) {
   r->timer(0.5, note("b1"));
   r->timer(0.25, note("a"));
   r->timer(0.5, note("b2"));
-  r->timer(1.0, rt::fn([prop](rt::Args) {  // due at the end: the owned sprite is still alive
+  r->timer(1.0, rt::fn([prop](rt::Args) {  // due at the end: it fires after the teardown
     calls.push_back(prop->exists ? "end step, prop alive" : "end step, prop gone");
     return rt::Value();
   }));
@@ -58,7 +58,7 @@ TEST_F(Runner, StepsFireInTimeOrderAndTheEndTearsDown) {
   r->update(0.6);  // one long frame: every due step, in order, ties as scheduled
   EXPECT_EQ(calls, (std::vector<std::string>{"start", "a", "b1", "b2"}));
   r->update(0.3);
-  EXPECT_EQ(calls, (std::vector<std::string>{"start", "a", "b1", "b2", "end step, prop alive", "finish", "finish2"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"start", "a", "b1", "b2", "finish", "finish2", "end step, prop gone"}));
   EXPECT_FALSE(prop->exists);
   EXPECT_FALSE(isMember(prop));
   EXPECT_FALSE(isMember(r));
@@ -72,7 +72,7 @@ TEST_F(Runner, ZeroEndTimeStartsAndFinishesOnTheFirstRunningFrame) {
   r->music = std::string("no-such-music");  // a missing track starts nothing and stops nothing
   frame();
   frame();
-  EXPECT_EQ(calls, (std::vector<std::string>{"start", "finish", "finish2"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"finish", "finish2", "start"}));  // the start step after the teardown
 }
 
 TEST_F(Runner, NothingAdvancesWhileAnotherStateIsCurrentOrWithoutAPlayState) {

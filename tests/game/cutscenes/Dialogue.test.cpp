@@ -130,8 +130,9 @@ TEST_F(Dialogue, AConversationFromFirstLineToFinish) {
   auto b = box(R"({"dialogue": [
       {"portrait": "lefty", "expression": "talk", "text": "Hello there", "speed": 0.05},
       {"portrait": "bf", "expression": "talk", "text": "Beep", "boxState": "angry", "speed": 0.1}]})");
-  ASSERT_EQ(b->arrayCharacters.size(), 2u);
-  auto lefty = b->arrayCharacters[0], bf = b->arrayCharacters[1];
+  ASSERT_EQ(b->arrayCharacters->size(), 2u);
+  auto* lefty = b->arrayCharacters->get(0).objectAs<game::DialogueCharacter>();
+  auto* bf = b->arrayCharacters->get(1).objectAs<game::DialogueCharacter>();
   EXPECT_EQ(b->currentText, 1);
   EXPECT_TRUE(calls.empty());  // the first line started before the owner set its functions
   EXPECT_EQ(anim(b->box.get()), "normalOpen");
@@ -176,7 +177,7 @@ TEST_F(Dialogue, AConversationFromFirstLineToFinish) {
   EXPECT_EQ(count("finish"), 1);
   EXPECT_FALSE(b->box);
   EXPECT_FALSE(b->bgFade);
-  EXPECT_TRUE(b->arrayCharacters.empty());
+  EXPECT_EQ(b->arrayCharacters->size(), 0u);
   EXPECT_FALSE(b->exists);
   frames(5);
   EXPECT_EQ(count("finish"), 1);
@@ -185,7 +186,7 @@ TEST_F(Dialogue, AConversationFromFirstLineToFinish) {
 TEST_F(Dialogue, EntriesThatAreNoLinesArePassedOver) {
   auto b = box(R"({"dialogue": [null, 5, {"portrait": "middle", "text": ""}, null]})");
   EXPECT_EQ(b->currentText, 3);
-  ASSERT_EQ(b->arrayCharacters.size(), 1u);
+  ASSERT_EQ(b->arrayCharacters->size(), 1u);
   rt::Value line = b->dialogueList.get("dialogue").at(2);
   EXPECT_EQ(line.get("text").toString(), " ");  // defaults written into the line
   EXPECT_EQ(line.get("boxState").toString(), "normal");
@@ -230,7 +231,7 @@ TEST_F(Dialogue, BubbleOffsetsAndTypingRates) {
   for (const Rate& r : rates) {
     auto b = box(std::string(R"({"dialogue": [{"portrait": "bf", "expression": "talk", "text": "x", "speed": )") +
                  r.speed + "}]}");
-    EXPECT_DOUBLE_EQ(b->arrayCharacters[0]->animation->get_curAnim()->frameRate, r.fps) << r.speed;
+    EXPECT_DOUBLE_EQ(b->arrayCharacters->get(0).objectAs<game::DialogueCharacter>()->animation->get_curAnim()->frameRate, r.fps) << r.speed;
   }
 }
 

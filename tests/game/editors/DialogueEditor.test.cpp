@@ -72,7 +72,9 @@ TEST_F(DialogueEditorTest, StartsWithOneDefaultLineOverTheDefaultPortrait) {
   pixie::PxText* column[] = {help, e->selectedText.get(), e->animText.get()};
   for (size_t i = 0; i < 3; ++i) {
     EXPECT_TRUE(layouttest::apart(boxOf(*column[i]), panel)) << column[i]->text << ": " << boxOf(*column[i]);
-    if (i > 0) EXPECT_GE(column[i]->y, boxOf(*column[i - 1]).bottom) << column[i]->text;
+    if (i > 0) {
+      EXPECT_GE(column[i]->y, boxOf(*column[i - 1]).bottom) << column[i]->text;
+    }
   }
   EXPECT_LE(boxOf(*e->animText).bottom, e->box->y);
 }

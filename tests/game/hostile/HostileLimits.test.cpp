@@ -9,37 +9,23 @@
 #include <string>
 #include <vector>
 
-#include "lualink/LuaState.h"
-#include "lualink/Watchdog.h"
-#include "source/GameClasses.h"
 #include "source/backend/ChartLimits.h"
-#include "source/kelvolua/TideScriptHost.h"
-#include "tidekit/VUzirud.h"
-#include "tests/game/luasong/LuaSongFixture.h"
 #include "support/Patience.h"
+#include "tests/game/hostile/HostileSong.h"
 
 using namespace luasongtest;
 
 namespace {
 
-class HostileLimits : public LuaSong {
+class HostileLimits : public hostiletest::HostileSong {
  protected:
   void SetUp() override {
-    LuaSong::SetUp();
+    HostileSong::SetUp();
     if (IsSkipped()) return;
-    game::GameClasses::registerAll();  // scripts name the game's classes
-    game::TideScriptHost::install();
     lualink::Watchdog::budgetSeconds = 0.3;
     lualink::LuaState::memoryLimit = size_t(32) << 20;
     // Room for the doubling text to reach its own limit first.
     tidekit::VUzirud::memoryLimit = size_t(128) << 20;
-  }
-  void TearDown() override {
-    game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
-    lualink::Watchdog::budgetSeconds = 5;
-    lualink::LuaState::memoryLimit = size_t(256) << 20;
-    tidekit::VUzirud::memoryLimit = size_t(256) << 20;
-    LuaSong::TearDown();
   }
 };
 
@@ -48,6 +34,10 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
     const char* name;
     const char* script;
     const char* message;
+    // The hogs run in a budget of their own (the mods root's shared
+    // folders): a mod's time share, once passed, stops all its scripts,
+    // and the cases that take frames to reach their limits would go with them.
+    bool apart = false;
   };
   const Case cases[] = {
       {"pattern.lua", "function onCreatePost() string.find(('a'):rep(40), ('a*'):rep(40) .. 'b') end", "ran longer than"},
@@ -60,8 +50,9 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
       // process's CPU clock (os.clock) takes many times longer on a busy
       // machine and meets the time limit of one call first. Lua's wall clock
       // has whole seconds: the hog holds each frame up to the next one.
-      {"hog.lua", "function onUpdate() local t = os.time() while os.time() == t do end end", "frame time"},
-      {"hogging.tide", "import Timer;\nfunction onUpdate() { var t = Timer.stamp(); while (Timer.stamp() - t < 0.45) {} }", "frame time"},
+      {"hog.lua", "function onUpdate() local t = os.time() while os.time() == t do end end", "frame time", true},
+      {"hogging.tide", "import Timer;\nfunction onUpdate() { var t = Timer.stamp(); while (Timer.stamp() - t < 0.45) {} }",
+       "frame time", true},
       {"doubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = s + s; }", "Text too long"},
       {"hoard.tide", "var k = []; function onCreatePost() { var s = 'x'; while (true) try { s = s + s; } catch (e) { k.push(s.substr(1) + k.length); } }",
        "Script memory limit reached"},
@@ -77,7 +68,7 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
   // Room for each call (a loaded machine is slow) while the hog's frames add up past their share.
   lualink::Watchdog::budgetSeconds = 2;
   const std::string dir = "mods/lanternlab/scripts/";
-  for (const Case& c : cases) put(dir + c.name, c.script);
+  for (const Case& c : cases) put((c.apart ? std::string("mods/scripts/") : dir) + c.name, c.script);
   startSparkTest();
   // One message names the script and what stopped it.
   const auto named = [](const std::string& all, const Case& c) {

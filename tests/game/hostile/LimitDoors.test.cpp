@@ -39,6 +39,7 @@
 #include "source/states/editors/WeekEditorState.h"
 #include "tests/game/charting/ChartEditorFixture.h"
 #include "tests/game/editors/EditorFixture.h"
+#include "tests/game/hostile/HostileSong.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 #include "tests/game/modsmenu/ModsMenuFixture.h"
 #include "tidekit/VUzirud.h"
@@ -62,21 +63,13 @@ size_t textHeld(const rt::Map& m) {
 
 // ---- In a song ----------------------------------------------------------------------
 
-class LimitDoors : public luasongtest::LuaSong {
+class LimitDoors : public hostiletest::HostileSong {
  protected:
   void SetUp() override {
-    LuaSong::SetUp();
+    HostileSong::SetUp();
     if (IsSkipped()) return;
-    game::GameClasses::registerAll();
-    game::TideScriptHost::install();
     lualink::LuaState::memoryLimit = size_t(32) << 20;
     tidekit::VUzirud::memoryLimit = size_t(128) << 20;
-  }
-  void TearDown() override {
-    game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
-    lualink::LuaState::memoryLimit = size_t(256) << 20;
-    tidekit::VUzirud::memoryLimit = size_t(256) << 20;
-    LuaSong::TearDown();
   }
   // One line of what was said holds both parts.
   bool saidTogether(const std::string& a, const std::string& b) {

@@ -5,6 +5,7 @@
 #include "HostFixture.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/PxG.h"
+#include "runtime/Exception.h"
 #include "source/kelvolua/DebugLuaText.h"
 #include "source/kelvolua/LuaUtils.h"
 #include "source/kelvolua/ModchartSprite.h"
@@ -37,6 +38,8 @@ TEST(LuaUtilsNames, EasesTypesAndBlends) {
   } blends[] = {{"Normal", BlendMode::NORMAL}, {"", BlendMode::NORMAL}, {"ADD ", BlendMode::ADD},
                 {"hard light", BlendMode::NORMAL}, {"hardlight", BlendMode::HARDLIGHT}, {"subtract", BlendMode::SUBTRACT}};
   for (const Blend& b : blends) EXPECT_EQ(LuaUtils::blendModeFromString(b.text), b.mode) << b.text;
+  // Camera names are the running play state's cameras: without one, every name is the null-reference fault.
+  for (const char* cam : {"hud", "camOther", "game", ""}) EXPECT_THROW(LuaUtils::cameraFromString(cam), rt::Exception) << cam;
 }
 
 TEST(LuaUtilsNames, TweenOptionsIndicesAndTypeNames) {

@@ -181,7 +181,9 @@ TEST_F(SandboxTest, ScriptsWriteOnlyInTheirOwnMod) {
       {"mods/scripts/root.lua", "mods/scripts/made.txt", A::Write, true},
       {"mods/scripts/root.lua", "mods/other/pack.json", A::Write, false},
       {"mods/scripts/root.lua", "mods/modsList.txt", A::Write, false},
-      {"assets/shared/scripts/own.lua", "mods/other/pack.json", A::Write, true},
+      // A script of the base game writes only into the save folder.
+      {"assets/shared/scripts/own.lua", "mods/other/pack.json", A::Write, false},
+      {"assets/shared/scripts/own.lua", saveDir + "/x.sav", A::Write, true},
   };
   for (const Case& c : cases) {
     rt::PathGate::Script running(rt::PathGate::originOf(c.origin));

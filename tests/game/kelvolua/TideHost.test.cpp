@@ -113,6 +113,20 @@ TEST_F(TideHost, ThePresetOffersMarkersAndNeedsAPlayStateForItsMap) {
   EXPECT_TRUE(brought->varsToBring.isNull());
 }
 
+// The classes and the enumeration the preset names are there from the start,
+// before any screen has used them.
+TEST_F(TideHost, ThePresetNamesEveryClassItLists) {
+  static const char* const kNames[] = {"PxG", "PxMath", "PxSprite", "PxCamera", "KelvoCamera", "PxTimer", "PxTween",
+                                       "PxEase", "PxColor", "Countdown", "PlayState", "Paths", "Conductor",
+                                       "ClientPrefs", "Achievements", "Character", "Alphabet", "Note",
+                                       "CustomSubstate", "PxRuntimeShader", "ShaderFilter", "StringTools", "PxAnimate"};
+  std::string code = "[";
+  for (const char* n : kNames) code += std::string(n) + ", ";
+  auto s = tide(code + "];");
+  ASSERT_TRUE(s->returnValue.isArray()) << error(*s);
+  for (size_t i = 0; i < std::size(kNames); ++i) EXPECT_FALSE(s->returnValue.at(i).isNull()) << kNames[i];
+}
+
 TEST_F(TideHost, ErrorTextsNameFileLineAndColumn) {
   put("mods/bad.tide", "var a = 1;\n\nvar b = a +* 2;\n");
   game::TideScriptHost host("mods/bad.tide");

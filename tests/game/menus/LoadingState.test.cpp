@@ -11,6 +11,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/media/Sound.h"
 #include "runtime/Record.h"
+#include "runtime/Reflect.h"
 #include "source/backend/StageData.h"
 #include "source/states/LoadingState.h"
 #include "source/states/MultiCallback.h"
@@ -71,10 +72,14 @@ TEST(MultiCallback, CountsEachEntryOnceAndCallsTheFinalOnceAllFired) {
   EXPECT_EQ(finals, 0);
   plain->call({});
   EXPECT_EQ(finals, 1);
-  ASSERT_EQ(counting->fired.size(), 3u);
-  EXPECT_EQ(counting->fired[0], "0:a");
-  EXPECT_EQ(counting->fired[1], "1:a");
-  EXPECT_EQ(counting->fired[2], "2:untitled");
+  ASSERT_EQ(counting->fired->size(), 3u);
+  EXPECT_EQ(counting->fired->get(0).toString(), "0:a");
+  EXPECT_EQ(counting->fired->get(1).toString(), "1:a");
+  EXPECT_EQ(counting->fired->get(2).toString(), "2:untitled");
+  // By name the list is the countdown's own, not a copy.
+  rt::Value byName = rt::reflect::getProperty(rt::Value(counting), "fired");
+  ASSERT_TRUE(byName.isArray());
+  EXPECT_EQ(byName.asArray(), counting->fired.get());
   EXPECT_NE(std::find(log.begin(), log.end(), "songs: already fired 0:a"), log.end());
   EXPECT_NE(std::find(log.begin(), log.end(), "songs: fired 1:a, 1 remaining"), log.end());
   EXPECT_EQ(log.back(), "songs: all callbacks fired");

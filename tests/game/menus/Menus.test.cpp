@@ -179,6 +179,15 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   ASSERT_GE(count, 4u);
   EXPECT_EQ(free->songs[0]->songName, "Dusklight");
   EXPECT_EQ(free->songs[count - 1]->folder, "lanternlab");
+  // By name the songs and their icons are the menu's own lists.
+  for (const char* list : {"songs", "iconArray"}) {
+    rt::Value byName = rt::reflect::getProperty(rt::Value(free), list);
+    ASSERT_TRUE(byName.isArray()) << list;
+    EXPECT_EQ(byName.asArray()->items.size(), count) << list;
+  }
+  rt::Value songs = rt::reflect::getProperty(rt::Value(free), "songs");
+  EXPECT_EQ(songs.asArray(), free->songs.array().get());
+  EXPECT_EQ(rt::reflect::getProperty(songs.asArray()->items[0], "songName").toString(), "Dusklight");
   EXPECT_EQ(free->diffText->text, "< NORMAL >");
   // The rows near the selection stand one under the other, their letters
   // with them (rows far from it are hidden).

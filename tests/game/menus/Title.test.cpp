@@ -14,6 +14,7 @@
 #include "pixie/util/PxSave.h"
 #include "prism/display/Stage.h"
 #include "prism/media/Sound.h"
+#include "runtime/Reflect.h"
 #include "source/bravio/audio/visualize/PolygonSpectogram.h"
 #include "source/bravio/audio/visualize/SpectogramSprite.h"
 #include "source/objects/Alphabet.h"
@@ -66,6 +67,21 @@ struct TitleTest : MenuTest {
   size_t lines() { return title()->textGroup ? title()->textGroup->members.size() : 0; }
 };
 }  // namespace
+
+TEST(TitleLists, ThePromptsColoursAndAlphasAreTheScreensOwnListsByName) {
+  auto t = rt::make<TitleState>();
+  rt::Value colors = rt::reflect::getProperty(rt::Value(t), "titleTextColors");
+  rt::Value alphas = rt::reflect::getProperty(rt::Value(t), "titleTextAlphas");
+  ASSERT_TRUE(colors.isArray() && alphas.isArray());
+  // Edited in place, as a script edits the list it read: the pulse follows.
+  colors.asArray()->items[1] = rt::Value(int32_t(0xFF33FFFF));
+  alphas.asArray()->items[1] = rt::Value(1.0);
+  EXPECT_EQ(uint32_t(t->breathAt(1).color), 0xFF33FFFFu);
+  EXPECT_EQ(t->breathAt(1).alpha, 1);
+  // A list set anew by name is read as it stands, entries it lacks as 0.
+  rt::reflect::setProperty(rt::Value(t), "titleTextAlphas", rt::Value(rt::list({rt::Value(0.5)})));
+  EXPECT_EQ(t->breathAt(1).alpha, 0);
+}
 
 TEST(TitleTexts, MergedFromTheFilesInOrderWithoutRepeatsSplitIntoParts) {
   EXPECT_EQ(texts(TitleState::parseIntroTexts({" base one--a\nshared--x\n\n", "shared--x\r\nmod--b--c\nends--"})),

@@ -47,7 +47,7 @@ TEST_F(BindingScreen, BothModesShowTheirRowsAndEmptySlots) {
   setCodes(ClientPrefs::keyBinds, "pause", {PxKey::ENTER, -1});
   ControlsSubState* s = open();
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->curOptions.size(), 19u);  // 18 key rows and the reset row
+  EXPECT_EQ(s->curOptions->size(), 19u);  // 18 key rows and the reset row
   EXPECT_EQ(s->lastID, 28);
   EXPECT_EQ(s->grpBinds->length, 36);
   EXPECT_EQ(bindText(s, 8, 1), "---");  // reset: one key only
@@ -57,7 +57,7 @@ TEST_F(BindingScreen, BothModesShowTheirRowsAndEmptySlots) {
   quiet();
   tap(PxKey::CONTROL);
   EXPECT_FALSE(s->onKeyboardMode);
-  EXPECT_EQ(s->curOptions.size(), 14u);
+  EXPECT_EQ(s->curOptions->size(), 14u);
   EXPECT_EQ(s->lastID, 19);
   EXPECT_EQ(played("scrollMenu"), 1);
   // No pad: the names of an unknown model, and a notice.

@@ -143,14 +143,14 @@ TEST_F(NoteColors, WheelAndBarPickByPosition) {
   EXPECT_EQ(uint32_t(s->gradientColorAt(s->colorGradient->y + s->colorGradient->height / 2)), 0xFF808080u);
 }
 
-TEST_F(NoteColors, PaletteGivesOpaqueColoursInsideThePictureOnly) {
+TEST_F(NoteColors, PaletteGivesItsPixelsInsideThePictureOnly) {
   NotesSubState* s = open();
   ASSERT_TRUE(s);
   prism::BitmapData& bitmap = *s->colorPalette->graphic->bitmap;
-  bitmap.setPixel32(1, 0, 0x00123456);  // a clear pixel
+  bitmap.setPixel32(1, 0, 0x00123456);  // a clear pixel: its alpha goes with it
   const double x = s->colorPalette->x, y = s->colorPalette->y;
-  EXPECT_EQ(uint32_t(*s->paletteColorAt(x + 25, y + 5)), 0xFF123456u);
-  EXPECT_EQ(uint32_t(*s->paletteColorAt(x, y)), bitmap.getPixel32(0, 0) | 0xFF000000u);
+  EXPECT_EQ(uint32_t(*s->paletteColorAt(x + 25, y + 5)), 0x00123456u);
+  EXPECT_EQ(uint32_t(*s->paletteColorAt(x, y)), bitmap.getPixel32(0, 0));
   EXPECT_FALSE(s->paletteColorAt(x - 1, y));
   EXPECT_FALSE(s->paletteColorAt(x + bitmap.get_width() * 20.0, y));
   EXPECT_FALSE(s->paletteColorAt(x, y + bitmap.get_height() * 20.0 + 3));

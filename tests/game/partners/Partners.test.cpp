@@ -234,7 +234,9 @@ TEST_F(Partners, EverySingerIsDrawnAsSmoothAsItsStagesScenery) {
     bool pixelStage = true;
     for (pixie::PxSprite* s : scenery) pixelStage = pixelStage && !s->antialiasing;
     for (Character* who : {play().dad.get(), play().gf.get(), play().daruverod.get()})
-      if (who) EXPECT_EQ(who->antialiasing, !pixelStage) << who->curCharacter << (pixelStage ? " on pixel art" : "");
+      if (who) {
+        EXPECT_EQ(who->antialiasing, !pixelStage) << who->curCharacter << (pixelStage ? " on pixel art" : "");
+      }
     stopGame();
   }
 }

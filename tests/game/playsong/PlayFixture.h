@@ -137,6 +137,12 @@ class PlayTest : public ::testing::Test {
   }
   // Starts the game on a play state of `song`.
   void start(const rt::Value& song) {
+    launch(song);
+    frame();
+    ASSERT_NE(game::PlayState::instance, nullptr) << "no play state";
+  }
+  // Starts the game on a play state of `song`, whatever its making does.
+  void launch(const rt::Value& song) {
     game::PlayState::set_SONG(song);
     keel::WindowAttributes attrs;
     attrs.width = 640;
@@ -145,8 +151,6 @@ class PlayTest : public ::testing::Test {
     prism::Lib::init(attrs);
     game = pxtest::startTestGame(1280, 720, pixie::InitialState::fromMaker([] { return rt::make<game::PlayState>(); }),
                                  &now, 60);
-    frame();
-    ASSERT_NE(game::PlayState::instance, nullptr) << "no play state";
   }
   // One display frame, `ms` after the previous one.
   void frame(int32_t ms = 16) {

@@ -9,6 +9,7 @@
 #include "keel/Image.h"
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/group/PxTypedGroup.h"
 #include "prism/display/Stage.h"
 #include "source/GameClasses.h"
 #include "source/kelvolua/BravioLua.h"
@@ -174,6 +175,8 @@ function onResume() { setVar("resumed", true); }
   // A tag in the shared map that is no object cannot go in.
   play().variables->set(rt::Value("count"), rt::Value(3));
   EXPECT_THROW(game::CustomSubstate::insertToCustomSubstate("count"), rt::Exception);
+  play().variables->set(rt::Value("crowd"), rt::Value(rt::make<pixie::PxTypedGroup>()));  // a group is no engine object
+  EXPECT_THROW(game::CustomSubstate::insertToCustomSubstate("crowd"), rt::Exception);
   auto sprite = rt::make<pixie::PxSprite>();
   play().variables->set(rt::Value("coin"), rt::Value(sprite));
   EXPECT_TRUE(game::CustomSubstate::insertToCustomSubstate("coin", 0));

@@ -612,8 +612,9 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     pause(0.3);
     program.click(1170, 398);  // Save Character
     ASSERT_TRUE(waitForFile(character)) << program.log();
-    // The template is the base player's: the save said it would replace that file.
-    EXPECT_TRUE(program.waitForLog("Editor: Careful: the base game has characters/bf.json", warned + 1));
+    // The template is the base player's, but the file is the mod's own name:
+    // nothing of the base game is replaced, so nothing is asked.
+    EXPECT_EQ(program.logCount("Editor: Careful: the base game has characters/bf.json"), warned);
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "characters"));
     pause(0.5);
     EXPECT_EQ(readFile(character), readFile(kGolden + kCharacter + ".json"));

@@ -38,7 +38,7 @@ class Tray : public ::testing::Test {
   }
   static int lit(const BravioSoundTray& t) {
     int n = 0;
-    for (auto& b : t._bars) n += b->visible;
+    for (const auto& b : t._bars) n += b->visible;
     return n;
   }
   double savedElapsed = 0;

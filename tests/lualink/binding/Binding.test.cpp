@@ -6,7 +6,10 @@
 #include <lua.hpp>
 
 #include "LuaFixture.h"
+#include "lualink/LuaLinkClasses.h"
 #include "lualink/Watchdog.h"
+#include "runtime/ClassInfo.h"
+#include "runtime/Reflect.h"
 #include "runtime/Exception.h"
 
 using lualink::Lua_helper;
@@ -109,6 +112,40 @@ TEST_F(BindingTest, StackTextOnlyForStringsAndNumbers) {
   EXPECT_EQ(LuaNative::stack_text(L, -2).value_or("none"), "x");
   EXPECT_FALSE(LuaNative::stack_text(L, -1));
   lua_settop(L, 0);
+}
+
+// The debugger console reaches the binding by name on a state at rest: a
+// handler's exception comes back as a host exception (no Lua code is there to
+// raise it in), values round-trip through the stack, and a closed state is
+// left alone.
+TEST_F(BindingTest, ByNameTheBindingWorksOnAStateAtRest) {
+  lualink::LuaLinkClasses::registerAll();
+  const Value helper(rt::registry::findClass("lualink.Lua_helper"));
+  const Value convert(rt::registry::findClass("lualink.Convert"));
+  ASSERT_FALSE(helper.isNull());
+  ASSERT_FALSE(convert.isNull());
+  const Value st(state);
+  auto call = [](const Value& cls, const char* name, std::vector<Value> args) {
+    return rt::reflect::callMethod(cls, name, rt::Args(args));
+  };
+
+  call(helper, "add_callback", {st, Value("twice"), Value(rt::fn([](rt::Args a) { return Value(a[0].toInt() * 2); }))});
+  EXPECT_EQ(eval("return twice(21)").toInt(), 42);
+
+  fn("boom", [](rt::Args) -> Value { throw rt::Exception("boom"); });
+  const int top = lua_gettop(L);
+  EXPECT_THROW(call(helper, "callback_handler", {st, Value("boom")}), rt::Exception);
+  EXPECT_EQ(lua_gettop(L), top);  // the error message does not stay behind
+
+  EXPECT_TRUE(call(convert, "toLua", {st, Value(rt::list({Value(10), Value(20)}))}).toBool());
+  EXPECT_EQ(call(convert, "fromLua", {st, Value(-1)}).at(1).toInt(), 20);
+  EXPECT_TRUE(call(convert, "fromLua", {st, Value(lua_gettop(L) + 1)}).isNull());  // past the top: nothing
+  lua_settop(L, top);
+
+  state->close();
+  EXPECT_FALSE(call(convert, "toLua", {st, Value(1)}).toBool());
+  EXPECT_EQ(call(helper, "callback_handler", {st, Value("boom")}).toInt(), 0);
+  state = nullptr;
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <chrono>
+#include <thread>
+
 #include "LuaFixture.h"
 #include "lualink/Finalisers.h"
-#include "lualink/FrameShare.h"
+#include "runtime/sys/FrameShare.h"
+#include "runtime/sys/ModBudget.h"
 #include "lualink/Watchdog.h"
 
 using lualink::LuaState;
@@ -21,7 +25,7 @@ class LimitsTest : public luatest::LuaTest {
     luatest::LuaTest::SetUp();
     saved = Watchdog::budgetSeconds;
     savedLimit = LuaState::memoryLimit;
-    savedShare = lualink::FrameShare::seconds;
+    savedShare = rt::FrameShare::seconds;
     Watchdog::budgetSeconds = 0.1;
     lua_pushcfunction(L, luaopen_string);
     lua_call(L, 0, 0);
@@ -32,7 +36,7 @@ class LimitsTest : public luatest::LuaTest {
   void TearDown() override {
     Watchdog::budgetSeconds = saved;
     LuaState::memoryLimit = savedLimit;
-    lualink::FrameShare::seconds = savedShare;
+    rt::FrameShare::seconds = savedShare;
     luatest::LuaTest::TearDown();
   }
   // Runs the code as one host call; "" when it ended normally, else its error.
@@ -184,7 +188,7 @@ TEST(FrameShare, HoggingIsTwoBusyWindowsInARowNotOneSlowCall) {
       {"bursts with pauses", 0.3, 1.5, 20, 0},
   };
   for (const Case& c : cases) {
-    lualink::FrameShare share;
+    rt::FrameShare share;
     double now = 100;
     int marked = 0;
     for (int i = 1; i <= c.calls && !marked; ++i) {
@@ -195,13 +199,13 @@ TEST(FrameShare, HoggingIsTwoBusyWindowsInARowNotOneSlowCall) {
     EXPECT_EQ(marked, c.markedAt) << c.what;
   }
   // One slow call (a script loading its sprites), then light ones: never.
-  lualink::FrameShare share;
+  rt::FrameShare share;
   EXPECT_FALSE(share.add(103, 3));
   for (int i = 0; i < 200; ++i) EXPECT_FALSE(share.add(103.02 + i * 0.016, 0.002));
 }
 
 TEST_F(LimitsTest, CallsOverTheirShareMarkTheState) {
-  lualink::FrameShare::seconds = 0.05;
+  rt::FrameShare::seconds = 0.05;
   Watchdog::budgetSeconds = 5;
   openAll();
   EXPECT_EQ(run("local s = 0 for i = 1, 1000 do s = s + i end"), "");
@@ -210,6 +214,68 @@ TEST_F(LimitsTest, CallsOverTheirShareMarkTheState) {
     EXPECT_EQ(run("local t = os.clock() while os.clock() - t < 0.1 do end"), "");
   EXPECT_EQ(state->exceeded(), LuaState::Limit::FrameShare);
   EXPECT_NE(Watchdog::messageFor(*state).find("frame time"), std::string::npos);
+}
+
+TEST_F(LimitsTest, AModsShortCallsCountInItsShareToo) {
+  // A call of a few instructions never meets the hook, yet the game
+  // function it calls may take long: a mod that spreads its work over many
+  // such calls is held to its share all the same.
+  rt::FrameShare::seconds = 0.05;
+  Watchdog::budgetSeconds = 5;
+  openAll();
+  lua_pushcfunction(L, [](lua_State*) -> int {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 0;
+  });
+  lua_setglobal(L, "slowGameFunction");
+  state->joinBudget(std::make_shared<rt::ModBudget>("mod \"spread\""));
+  int calls = 0;
+  for (; calls < 200 && state->exceeded() == LuaState::Limit::None; ++calls) EXPECT_EQ(run("slowGameFunction()"), "");
+  EXPECT_EQ(state->exceeded(), LuaState::Limit::FrameShare) << "after " << calls << " calls";
+  EXPECT_NE(Watchdog::messageFor(*state).find("with the other scripts of mod \"spread\""), std::string::npos)
+      << Watchdog::messageFor(*state);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LimitsTest, TheStatesOfOneModShareItsMemoryBudget) {
+  constexpr size_t kMiB = size_t(1) << 20;
+  const size_t savedMod = rt::ModBudget::memoryLimit;
+  LuaState::memoryLimit = 32 * kMiB;
+  rt::ModBudget::memoryLimit = 24 * kMiB;
+  auto mod = std::make_shared<rt::ModBudget>("mod \"pair\"");
+  openAll();
+  state->joinBudget(mod);
+  rt::Ref<LuaState> second = LuaState::open();
+  ASSERT_TRUE(second);
+  lua_State* L2 = second->get();
+  luaL_openlibs(L2);
+  luaJIT_setmode(L2, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
+  Watchdog::attach(L2);
+  second->joinBudget(mod);
+  // Each state alone stays well under its own limit; together they pass the mod's.
+  const std::string hold = "keep = string.rep('x', 8 * 1024 * 1024)";
+  EXPECT_EQ(run(hold), "");
+  EXPECT_EQ(state->exceeded(), LuaState::Limit::None);
+  bool stopped = false;
+  {
+    Watchdog::Scope scope(*second);
+    if (luaL_loadstring(L2, hold.c_str()) || lua_pcall(L2, 0, 0, 0)) stopped = scope.stopped();
+    lua_settop(L2, 0);
+  }
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(second->exceeded(), LuaState::Limit::ModMemory);
+  EXPECT_NE(Watchdog::messageFor(*second).find("24 MiB of memory with the other scripts of mod \"pair\""),
+            std::string::npos)
+      << Watchdog::messageFor(*second);
+  EXPECT_LE(mod->used(), 25 * kMiB);
+  // A closed state leaves the sum.
+  const size_t first = state->memoryUsed();
+  second->close();
+  EXPECT_EQ(mod->used(), first);
+  rt::ModBudget::memoryLimit = savedMod;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "pixie/math/PxPoint.h"
 #include "pixie/util/PxBitmapDataPool.h"
 #include "pixie/util/PxBitmapDataUtil.h"
+#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 
 using pixie::PxBitmapDataPool;
@@ -193,4 +194,11 @@ TEST_F(BitmapPool, ReachableByName) {
   const rt::Value one[] = {rt::Value(b)};
   rt::reflect::callMethod(pool, "put", one);
   EXPECT_EQ(rt::reflect::getProperty(pool, "length").toInt(), 1);
+  // The list's links are the pool's to keep; a node whose bitmap a script
+  // took away is passed over.
+  rt::Value head = rt::reflect::getProperty(pool, "_head");
+  EXPECT_EQ(head, rt::reflect::getProperty(pool, "_tail"));
+  EXPECT_THROW(rt::reflect::setProperty(head, "next", head), rt::Exception);
+  rt::reflect::setProperty(head, "bmd", rt::Value());
+  EXPECT_NE(PxBitmapDataPool::get(1, 1), nullptr);
 }

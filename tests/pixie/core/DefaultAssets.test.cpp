@@ -14,12 +14,16 @@
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/GraphicLogo.h"
 #include "pixie/system/PxAssets.h"
+#include "pixie/system/PxBasePreloader.h"
 #include "pixie/system/PxBGSprite.h"
 #include "pixie/system/PxSplash.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "prism/display/Bitmap.h"
 #include "prism/display/BitmapData.h"
+#include "runtime/ClassBuilder.h"
 
 using namespace pixie;
 
@@ -57,6 +61,35 @@ TEST(DefaultAssets, VirtualPadFramesMatchTheSheet) {
   EXPECT_NE(PxAssets::staticClass().findMethod("getVirtualInputFrames"), nullptr);
 }
 
+namespace {
+int madeOthers = 0;
+class NoBitmap : public rt::Object {
+  RT_CLASS(NoBitmap, rt::Object)
+ public:
+  NoBitmap() { ++madeOthers; }
+};
+}  // namespace
+
+RT_REFLECT(NoBitmap, "test.NoBitmap") { c.constructor<>(); }
+
+// A class given as a bitmap source is made only when it is a bitmap class: a
+// class of anything else gives no bitmap and has nothing of it run.
+TEST(DefaultAssets, OnlyBitmapClassesAreMadeAsBitmaps) {
+  EXPECT_EQ(PxAssets::getBitmapFromClass(&NoBitmap::staticClass()), nullptr);
+  EXPECT_EQ(PxAssets::resolveBitmapData(rt::Value(static_cast<rt::Object*>(&NoBitmap::staticClass()))), nullptr);
+  auto preloader = rt::make<PxBasePreloader>();
+  bool told = false;
+  rt::Ref<prism::Bitmap> shown = preloader->createBitmap(&NoBitmap::staticClass(), [&](prism::Bitmap& b) {
+    told = true;
+    EXPECT_EQ(b.bitmapData, nullptr);
+  });
+  EXPECT_TRUE(told && shown);
+  EXPECT_EQ(madeOthers, 0);
+  rt::Ref<prism::BitmapData> logo = PxAssets::getBitmapFromClass(&GraphicLogo::staticClass());
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->get_width(), 100);
+}
+
 TEST(DefaultAssets, SplashJinglePlaysThroughTheSoundFrontEnd) {
   keel::Assets::setRootDirectory(std::string(PX_SOURCE_DIR) + "/assets");
   rt::Ref<SoundFrontEnd> savedSound = PxG::sound;
@@ -66,7 +99,7 @@ TEST(DefaultAssets, SplashJinglePlaysThroughTheSoundFrontEnd) {
     PxSplash::muted = muted;
     auto splash = rt::make<PxSplash>();
     splash->create();
-    const std::vector<rt::Ref<PxSound>>& sounds = PxG::sound->defaultSoundGroup->sounds;
+    const rt::LiveList<rt::Ref<PxSound>>& sounds = PxG::sound->defaultSoundGroup->sounds;
     if (muted) {
       EXPECT_TRUE(sounds.empty());
     } else {

@@ -225,18 +225,21 @@ TEST_F(Loop, SwitchesWaitForTheNextUpdateAndTheLaterRequestWins) {
   EXPECT_EQ(state()->updates, 1);
 }
 
+// The state keeps the instance it was switched to as its constructor (until
+// its destroy, or the game's end, lets go), and a reset makes a fresh one of
+// its class.
 TEST_F(Loop, ResetStateMakesAFreshInstanceOfAnInstanceState) {
   start();
   auto instance = rt::make<OtherState>();
   PxG::switchState(NextState::fromState(instance));
   frame(17);
   ASSERT_EQ(game->_state, instance);
-  // It does not hold itself: a game that drops it without destroying it frees it.
-  EXPECT_FALSE(instance->_constructor.isInstance());
+  EXPECT_EQ(instance->_constructor.value.asObject(), instance.get());
   PxG::resetState();
   frame(17);
   EXPECT_NE(game->_state, instance);
   EXPECT_TRUE(game->_state->as<OtherState>());
+  EXPECT_TRUE(instance->_constructor.isNull() || !instance->_constructor.isInstance()) << "let go at its destroy";
 }
 
 TEST_F(Loop, LateOutroCompletionIsIgnored) {

@@ -4,6 +4,9 @@
 
 #include "pixie/PxBasic.h"
 #include "pixie/PxCamera.h"
+#include "pixie/PxG.h"
+#include "pixie/PxObject.h"
+#include "pixie/system/frontEnds/DebuggerFrontEnd.h"
 #include "runtime/Reflect.h"
 
 using namespace pixie;
@@ -108,6 +111,17 @@ TEST(PxBasic, TextFormListsTheFourFlags) {
   EXPECT_EQ(obj->toString(), "(active: true | visible: true | alive: true | exists: true)");
   obj->kill();
   EXPECT_EQ(obj->toString(), "(active: true | visible: true | alive: false | exists: false)");
+}
+
+// Numbers in an object's text follow the debugger's precision.
+TEST(PxBasic, TextFormRoundsToTheDebuggersPrecision) {
+  auto obj = rt::make<PxObject>(0.123456, 2);
+  const int32_t kept = PxG::debugger->precision;
+  EXPECT_EQ(obj->toString().substr(0, 21), "(x: 0.123 | y: 2 | w:");
+  PxG::debugger->precision = 1;
+  EXPECT_EQ(obj->toString().substr(0, 19), "(x: 0.1 | y: 2 | w:");
+  PxG::debugger->precision = kept;
+  EXPECT_EQ(rt::reflect::callMethod(rt::Value(obj), "toString", {}).asString(), obj->toString());
 }
 
 TEST(PxBasic, ReachableByName) {

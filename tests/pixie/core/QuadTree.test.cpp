@@ -168,6 +168,34 @@ TEST_F(World, ByNameTreesAndCellsKeepThePoolWhole) {
   PxLinkedList::clearCache();
 }
 
+// A chain given back goes onto the free list in its own order, its first
+// cell on top; and a tree's steps called by name on a node no search uses
+// do nothing rather than reach lists that are gone.
+TEST_F(World, ReleasedChainsKeepTheirOrderAndIdleNodesDoNothing) {
+  PxLinkedList::clearCache();
+  PxLinkedList* head = PxLinkedList::recycle();
+  PxLinkedList* second = PxLinkedList::recycle();
+  PxLinkedList* third = PxLinkedList::recycle();
+  head->next = second;
+  second->next = third;
+  head->destroy();
+  EXPECT_EQ(PxLinkedList::_cachedListsHead, head);
+  EXPECT_EQ(head->next, second);
+  EXPECT_EQ(second->next, third);
+  EXPECT_EQ(PxLinkedList::_NUM_CACHED_PX_LIST, 3);
+  PxLinkedList::clearCache();
+
+  auto tree = rt::make<PxQuadTree>(0, 0, 64, 64);
+  rt::Value node(tree);
+  tree->destroy();
+  EXPECT_FALSE(rt::reflect::callMethod(node, "execute", {}).asBool());
+  EXPECT_FALSE(rt::reflect::callMethod(node, "overlapNode", {}).asBool());
+  rt::reflect::callMethod(node, "addObject", {});
+  rt::reflect::callMethod(node, "addToList", {});
+  PxQuadTree::clearCache();
+  PxLinkedList::clearCache();
+}
+
 TEST_F(World, ZeroDivisionsDoNotSubdivideForever) {
   PxG::worldDivisions = 0;
   box(100, 100);

@@ -476,7 +476,7 @@ class Cameras : public ::testing::Test {
     PxG::log->clear();
   }
   void TearDown() override {
-    for (auto& c : PxG::cameras->list) c->destroy();
+    for (const auto& c : PxG::cameras->list) c->destroy();
     PxG::cameras = saved_;
     PxG::camera = savedCamera_;
     PxCamera::_defaultCameras = savedDefaults_;
@@ -634,14 +634,14 @@ TEST(Inputs, OneManagerPerSimpleNameInOrder) {
   EXPECT_EQ(inputs->add(twin), twin.get());  // returned, but not registered
   EXPECT_EQ(call(rt::Value(inputs), "add_pixie_input_keyboard_PxKeyboard", {rt::Value(fancy)}).asObject(), fancy.get());
   ASSERT_EQ(inputs->list.size(), 2u);
-  EXPECT_EQ(inputs->list[0].object, first);
-  EXPECT_EQ(inputs->list[1].object, fancy);
+  EXPECT_EQ(inputs->list[0], first);
+  EXPECT_EQ(inputs->list[1], fancy);
   EXPECT_FALSE(inputs->add(rt::make<rt::Array>()));  // no input manager
 
   EXPECT_EQ(inputs->replace(twin.get(), rt::make<TestKeys>()), nullptr);
   EXPECT_EQ(inputs->list.size(), 2u);
   EXPECT_EQ(inputs->replace(first.get(), twin), twin.get());
-  EXPECT_EQ(inputs->list[0].object, twin);
+  EXPECT_EQ(inputs->list[0], twin);
 
   inputs->update();
   inputs->onFocus();
@@ -674,10 +674,17 @@ TEST(Inputs, TheMouseSetterRegistersThenSwapsInPlace) {
   auto second = rt::make<PxMouse>(rt::make<prism::Sprite>());
   PxG::set_mouse(second);
   ASSERT_EQ(PxG::inputs->list.size(), 3u);
-  EXPECT_EQ(PxG::inputs->list[1].object, second);
-  EXPECT_EQ(PxG::inputs->list[2].object, fancy);
+  EXPECT_EQ(PxG::inputs->list[1], second);
+  EXPECT_EQ(PxG::inputs->list[2], fancy);
   EXPECT_EQ(PxG::mouse, second);
   EXPECT_FALSE(first->cursorContainer);  // the old mouse was destroyed
+  // A mouse the list no longer holds cannot be swapped: it stays, unharmed.
+  PxG::inputs->list.removeAt(1);
+  auto third = rt::make<PxMouse>(rt::make<prism::Sprite>());
+  EXPECT_EQ(PxG::set_mouse(third), second);
+  EXPECT_EQ(PxG::mouse, second);
+  EXPECT_TRUE(second->cursorContainer);
+  third->destroy();
   second->destroy();
   PxG::inputs = savedInputs;
   PxG::mouse = savedMouse;

@@ -100,6 +100,25 @@ TEST_F(FrontEnd, MissingInputAndUnknownIdsAreReported) {
   EXPECT_FALSE(s.cache("no/such"));
 }
 
+// The list is a script's to reach: a member that is no sound is passed over
+// by every walk over it, and recycling makes a sound beside it.
+TEST_F(FrontEnd, AListMemberThatIsNoSoundIsPassedOver) {
+  SoundFrontEnd& s = *PxG::sound;
+  auto stranger = rt::make<PxBasic>();
+  s.list->add(stranger);
+  stranger->kill();
+  s.pause();
+  s.resume();
+  s.onFocusLost();
+  s.onFocus();
+  rt::Ref<PxSound> effect = s.play(rt::Value(tone(0.2)));
+  ASSERT_TRUE(effect);
+  EXPECT_NE(static_cast<PxBasic*>(effect.get()), stranger.get());
+  s.destroy(false);
+  EXPECT_FALSE(stranger->exists);
+  EXPECT_FALSE(effect->exists);
+}
+
 TEST_F(FrontEnd, TrayLightsBarsByVolumeAndSlidesAway) {
   auto tray = rt::make<PxSoundTray>();
   tray->silent = true;
@@ -113,7 +132,7 @@ TEST_F(FrontEnd, TrayLightsBarsByVolumeAndSlidesAway) {
     PxG::sound->muted = c.muted;
     tray->show(true);
     int lit = 0;
-    for (auto& b : tray->_bars) lit += b->alpha == 1.0;
+    for (const auto& b : tray->_bars) lit += b->alpha == 1.0;
     EXPECT_EQ(lit, c.lit) << c.volume;
   }
   EXPECT_TRUE(tray->visible);
@@ -166,4 +185,9 @@ TEST(ScaleModes, FitTheGameIntoTheWindow) {
   EXPECT_NEAR(base->scale->y, 700.0 / 720, 1e-12);
   PxG::initialWidth = w;
   PxG::initialHeight = h;
+  // The game measures itself through the scale mode at every resize: a null
+  // one is refused and the mode in place stays.
+  rt::Ref<BaseScaleMode> kept = PxG::scaleMode;
+  EXPECT_EQ(PxG::set_scaleMode(nullptr), kept);
+  EXPECT_EQ(PxG::scaleMode, kept);
 }

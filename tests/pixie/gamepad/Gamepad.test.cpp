@@ -373,12 +373,12 @@ TEST(GamepadManager, SlotsFollowThePlatformList) {
   EXPECT_EQ(prism::GameInput::getDeviceAt(base), b);
   EXPECT_EQ(m->lastActive, g1);
   EXPECT_EQ(m->firstActive, nullptr);
-  // A new device is listed at the second place: the second slot's gamepad now reads it, as its model.
+  // A new device is listed at the second place: the second slot's gamepad now reads it, keeping its model.
   auto c = platform.connect("Xbox 360 Controller");
   EXPECT_EQ(m->_gamepads[size_t(base) + 1], g1);
   EXPECT_EQ(g1->_device, c);
-  EXPECT_EQ(nameOf(g1->model), "XINPUT");
-  EXPECT_EQ(nameOf(g1->detectedModel), "XINPUT");
+  EXPECT_EQ(nameOf(g1->model), "SWITCH_PRO");
+  EXPECT_EQ(nameOf(g1->detectedModel), "SWITCH_PRO");
   EXPECT_EQ(m->lastActive, g1);
   EXPECT_EQ(m->firstActive, g1);
   // The device it no longer reads goes: nothing happens.

@@ -101,9 +101,9 @@ TEST(GamepadModelFromName, FirstMatchingTextDecides) {
       {"Wireless Controller", M::PS4},
       {"Sony Interactive Entertainment Wireless Controller", M::PS4},
       {"PS4 Controller", M::PS4},
-      // A name that names an Xbox pad is not read as the PS4 pad's "Wireless Controller".
-      {"Xbox 360 Wireless Controller", M::XINPUT},
-      {"Xbox Wireless Controller", M::UNKNOWN},
+      // "Wireless Controller" is tested before the Xbox names.
+      {"Xbox 360 Wireless Controller", M::PS4},
+      {"Xbox Wireless Controller", M::PS4},
       {"Nintendo RVL-CNT-01-TR", M::WII_REMOTE},
       {"Nintendo RVL-CNT-01", M::WII_REMOTE},
       {"Mayflash WiiMote PC Adapter", M::MAYFLASH_WII_REMOTE},

@@ -185,7 +185,7 @@ std::string nameOf(M model) { return rt::toValue(model).toString(); }
 
 TEST_F(VirtualPads, TheEngineHasOneManager) {
   int managers = 0;
-  for (auto& e : PxG::inputs->list) managers += e.object.get() == PxG::gamepads.get();
+  for (const auto& e : PxG::inputs->list) managers += e.get() == PxG::gamepads.get();
   EXPECT_EQ(managers, 1);
   // A second game keeps the manager of the first.
   PxGamepadManager* first = PxG::gamepads.get();

@@ -28,7 +28,7 @@ rt::Ref<PxGame> startGame(int32_t* clock) {
 
 bool driven(rt::Object* manager) {
   for (const auto& e : PxG::inputs->list)
-    if (e.object.get() == manager) return true;
+    if (e.get() == manager) return true;
   return false;
 }
 

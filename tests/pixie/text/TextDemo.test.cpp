@@ -170,5 +170,5 @@ TEST(TextDemo, EveryBorderStyleAndAlignmentThroughTheCameras) {
 
   // The cameras' draw stacks link their batches both ways; emptied, they
   // hold nothing when the program ends.
-  for (auto& c : PxG::cameras->list) c->clearDrawStack();
+  for (const auto& c : PxG::cameras->list) c->clearDrawStack();
 }

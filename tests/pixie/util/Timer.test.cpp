@@ -20,7 +20,7 @@ struct Timers : ::testing::Test {
   void TearDown() override { manager->destroy(); }
   Ref<PxTimer> timer() { return rt::make<PxTimer>(manager); }
   bool inList(const Ref<PxTimer>& t) const {
-    for (auto& x : manager->_timers)
+    for (const auto& x : manager->_timers)
       if (x == t) return true;
     return false;
   }

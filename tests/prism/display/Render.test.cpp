@@ -7,6 +7,7 @@
 #include "prism/filters/BlurFilter.h"
 #include "prism/filters/ColorMatrixFilter.h"
 #include "prism/filters/GlowFilter.h"
+#include "prism/filters/ShaderPassFilter.h"
 #include "prism/shaders/GraphicsShader.h"
 
 using pxtest::DisplayTest;
@@ -309,6 +310,30 @@ TEST_F(DisplayTest, FiltersRunTheirPassesOnTheGpu) {
   uint32_t glow = at(img, 37, 50);
   EXPECT_GT((glow >> 8) & 0xFF, 40u);
   EXPECT_LT((glow >> 16) & 0xFF, 40u);
+}
+
+// The shader filter scripts make draws the picture through their shader in
+// one pass; without a shader it leaves the picture alone.
+TEST_F(DisplayTest, AShaderFilterDrawsThroughItsShader) {
+  auto s = addShape();
+  s->graphics().beginFill(0xFF0000);
+  s->graphics().drawRect(0, 0, 20, 20);
+  s->x = 40;
+  s->y = 40;
+  auto none = rt::make<prism::ShaderPassFilter>();
+  EXPECT_EQ(none->__numShaderPasses, 0);
+  s->setFilters({none});
+  EXPECT_TRUE(near(at(frame(), 50, 50), 0xFF0000));
+  auto sh = rt::make<prism::GraphicsShader>(
+      "#pragma header\nvoid main(void) {\n#pragma body\n"
+      "gl_FragColor = vec4(gl_FragColor.b, gl_FragColor.r, gl_FragColor.g, gl_FragColor.a);\n}\n",
+      "#pragma header\nvoid main(void) {\n#pragma body\n}\n");
+  none->set_shader(sh);
+  EXPECT_EQ(none->__numShaderPasses, 1);
+  s->setFilters({none});
+  auto img = frame();
+  EXPECT_TRUE(near(at(img, 50, 50), 0x00FF00, 4));  // red moved into green
+  EXPECT_TRUE(near(at(img, 35, 50), 0x000000));
 }
 
 TEST_F(DisplayTest, FilterRendererPassesFollowTheProtocol) {

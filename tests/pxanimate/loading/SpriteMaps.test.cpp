@@ -85,9 +85,9 @@ TEST_F(SpriteMaps, ACachedImageIsReadOnce) {
   rt::Ref<PxAnimateFrames> second = PxAnimateFrames::fromAnimateAtlas(rt::Json::parse(spriteMap("x.png", {})), rt::Value(image));
   ASSERT_TRUE(first && second);
   EXPECT_EQ(second->frames[0], first->frames[0]);
-  EXPECT_EQ(first->parents.size(), 1u);
+  EXPECT_EQ(first->parents->size(), 1u);
   first->animateConcat(rt::Ref<pixie::PxFramesCollection>(second));
-  EXPECT_EQ(first->parents.size(), 1u);
+  EXPECT_EQ(first->parents->size(), 1u);
 }
 
 TEST_F(SpriteMaps, ArchivesWithEveryKindOfEntry) {

@@ -1,8 +1,9 @@
 // The gate of the by-name loaders: what it hands back with and without a
 // check installed, a refusal while a script runs with nothing to judge, the
 // script's origin seen through nested runs and carried by a function made
-// while it runs, the file layer's refusal of a script's write, the read that notices a file
-// swapped for a link after its check, and the watch over opened files.
+// while it runs, the file layer's refusal of a script's write, the read of
+// the file opened when it was judged (beneath its folder, whatever is
+// swapped in later), and the watch over opened files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/fs/File.h"
+#include "runtime/fs/Folder.h"
 #include "runtime/fs/PathGate.h"
 
 namespace {
@@ -37,9 +39,19 @@ class PathGateTest : public ::testing::Test {
 };
 
 TEST_F(PathGateTest, WithoutACheckPathsPassUnlessAScriptRuns) {
-  std::optional<rt::GatedPath> g = PathGate::pass("some/file.txt");
+  // A write is placed where its path says; a read opens the file now.
+  std::optional<rt::GatedPath> g = PathGate::pass("some/file.txt", PathGate::Access::Write);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->path(), "some/file.txt");
+  EXPECT_EQ(g->fd(), -1);
+  std::string why;
+  EXPECT_FALSE(PathGate::pass("some/file.txt", PathGate::Access::Read, &why));
+  EXPECT_EQ(why, "some/file.txt: file not found");
+  rt::File::saveContent((dir / "file.txt").string(), "here");
+  g = PathGate::pass((dir / "file.txt").string());
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->path(), (dir / "file.txt").string());
+  EXPECT_EQ(g->read().value_or(""), "here");
   PathGate::Script running(PathGate::originOf("mods/m/s.lua"));
   EXPECT_FALSE(PathGate::pass("some/file.txt"));
   EXPECT_NE(PathGate::refusal("some/file.txt").find("no file check"), std::string::npos);
@@ -78,7 +90,7 @@ TEST_F(PathGateTest, AFunctionReadWhileAScriptRunsCallsWithItsOrigin) {
   seen.clear();
   PathGate::check = [](std::string_view path, PathGate::Access) {
     seen.push_back(std::string(path) + "@" + PathGate::scriptOrigin());
-    return PathGate::Decision{"no", {}, false};
+    return PathGate::Decision{"no", {}, {}};
   };
   rt::Ref<rt::Function> later;
   {
@@ -100,26 +112,37 @@ TEST_F(PathGateTest, AFunctionReadWhileAScriptRunsCallsWithItsOrigin) {
   EXPECT_TRUE(fs::exists(dir / "w.txt"));
 }
 
-TEST_F(PathGateTest, TheReadNoticesAFileSwappedAfterItsCheck) {
-  static fs::path resolved;
+TEST_F(PathGateTest, TheReadIsOfTheFileOpenedWhenItWasJudged) {
+  static fs::path folder;
   rt::File::saveContent((dir / "good.txt").string(), "good");
   rt::File::saveContent((dir / "secret.txt").string(), "secret");
-  resolved = dir / "good.txt";
-  PathGate::check = [](std::string_view, PathGate::Access) {
-    return PathGate::Decision{{}, resolved.string(), true};
+  folder = dir;
+  PathGate::check = [](std::string_view path, PathGate::Access) {
+    return PathGate::Decision{{}, rt::Folder::open(folder.string(), false), std::string(path)};
   };
   std::optional<rt::GatedPath> g = PathGate::pass("good.txt");
   ASSERT_TRUE(g);
   EXPECT_EQ(g->given(), "good.txt");
+  EXPECT_EQ(g->path(), (dir / "good.txt").string());
   EXPECT_EQ(g->read().value_or(""), "good");
-  // Replaced by a link after the check: the file opened is not the one judged.
+  // Replaced by a link after the check: what is read is still the file judged.
   fs::remove(dir / "good.txt");
   fs::create_symlink(dir / "secret.txt", dir / "good.txt");
-  EXPECT_FALSE(g->read());
-  fs::remove(dir / "good.txt");
-  EXPECT_FALSE(g->read());
+  EXPECT_EQ(g->read().value_or(""), "good");
+  // A link beneath the folder that leads out is refused by the open itself,
+  // and so are a ".." above it and an absolute path.
+  fs::create_directories(dir / "inner");
+  folder = dir / "inner";
+  fs::create_symlink(dir / "secret.txt", dir / "inner/out.txt");
+  for (const char* path : {"out.txt", "../secret.txt"}) {
+    std::string why;
+    EXPECT_FALSE(PathGate::pass(path, PathGate::Access::Read, &why)) << path;
+    EXPECT_EQ(why, std::string(path) + ": leads out of its folder through a link");
+    EXPECT_FALSE(PathGate::allows(path)) << path;
+  }
+  EXPECT_TRUE(PathGate::allows("missing.txt"));  // the loader answers for a missing file
   // A refusal of the check.
-  PathGate::check = [](std::string_view, PathGate::Access) { return PathGate::Decision{"access denied: no", {}, false}; };
+  PathGate::check = [](std::string_view, PathGate::Access) { return PathGate::Decision{"access denied: no", {}, {}}; };
   EXPECT_FALSE(PathGate::pass("good.txt"));
   EXPECT_THROW(PathGate::require("good.txt"), std::exception);
 }

@@ -5,6 +5,7 @@
 
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -33,7 +34,7 @@ void CompletionList::createScrollBar() {
 }
 
 CompletionList::CompletionList(int32_t capacity) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   capacity = std::max(capacity, 1);  // row 0 is always the selected one
   visible = false;
   upperVisibleIndex = capacity - 1;

@@ -2,6 +2,7 @@
 
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "prism/text/TextFieldAutoSize.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -10,7 +11,7 @@ rt::Ref<prism::BitmapData> CompletionListEntry::normalBitmapData;
 rt::Ref<prism::BitmapData> CompletionListEntry::highlightBitmapData;
 
 CompletionListEntry::CompletionListEntry() {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   initBitmapDatas();
   background = rt::make<prism::Bitmap>();
   addChild(background);

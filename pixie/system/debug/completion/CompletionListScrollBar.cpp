@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "prism/display/BitmapData.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
 CompletionListScrollBar::CompletionListScrollBar(int32_t bx, int32_t by, int32_t width, int32_t height) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   x = bx;
   y = by;
   addChild(rt::make<prism::Bitmap>(rt::make<prism::BitmapData>(width, height, true, BG_COLOR)));

@@ -6,6 +6,7 @@
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicConsole.h"
 #include "pixie/system/debug/console/ConsoleUtil.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/sys/Log.h"
@@ -27,7 +28,7 @@ size_t wordStart(const std::string& line) {
 
 ConsoleWindow::ConsoleWindow(double width, double height, rt::Ref<prism::Rectangle> bounds)
     : Window("Console", rt::make<GraphicConsole>(0, 0), width, height, true, std::move(bounds)) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   _output = DebuggerUtil::createTextField(2, HEADER_HEIGHT + 2);
   _output->set_multiline(true);
   _output->set_autoSize("none");

@@ -29,6 +29,7 @@
 #include "prism/display/Stage.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ds/Map.h"
 
@@ -72,7 +73,7 @@ rt::Ref<Window> makeTools(rt::Ref<prism::Sprite> container) { return rt::make<In
 
 Interaction::Interaction(rt::Ref<prism::Sprite> container)
     : Window("Tools", rt::make<GraphicInteractive>(0, 0), 40, 25, false, nullptr, false, true) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   _pixiePointer = rt::make<PxPointer>();
   pixiePointer = PxPoint(rt::make<PxBasePoint>(0, 0));
   selectedItems = rt::make<PxTypedGroup>();

@@ -5,13 +5,14 @@
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicBitmapLog.h"
 #include "prism/display/Bitmap.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
 BitmapLogWindow::BitmapLogWindow(double width, double height, rt::Ref<prism::Rectangle> bounds)
     : Window("Bitmap log", rt::make<GraphicBitmapLog>(0, 0), width, height, true, std::move(bounds)) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   _cells = rt::make<prism::Sprite>();
   _cells->x = GAP;
   _cells->y = HEADER_HEIGHT + GAP;

@@ -3,13 +3,14 @@
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicWatch.h"
 #include "prism/display/Stage.h"
+#include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
 
 WatchWindow::WatchWindow(double width, double height, rt::Ref<prism::Rectangle> bounds)
     : Watch("Watch", rt::make<GraphicWatch>(0, 0), width, height, true, std::move(bounds)) {
-  rt::Borrow keep(*this);
+  rt::Constructing keep(*this);
   _list = DebuggerUtil::createTextField(2, HEADER_HEIGHT + 2);
   _list->set_multiline(true);
   _list->set_autoSize("none");

@@ -1,5 +1,6 @@
-// FrameShare: whether a script's calls take more than their share of the
-// game's time, over windows of one second.
+// FrameShare: whether calls into scripts take more than their share of the
+// game's time, over windows of one second (a mod's calls together: see
+// ModBudget).
 //
 // Each call's time goes into the window it starts in. A script counts as
 // hogging the frame once two windows in a row (calls coming back to back)
@@ -9,9 +10,9 @@
 // within about two seconds.
 #pragma once
 
-namespace lualink {
+namespace rt {
 
-class PX_LUALINK_API FrameShare {
+class PX_RUNTIME_API FrameShare {
  public:
   // Seconds of each second a script's calls may take.
   static double seconds;
@@ -27,4 +28,4 @@ class PX_LUALINK_API FrameShare {
   bool lastOver_ = false;
 };
 
-}  // namespace lualink
+}  // namespace rt

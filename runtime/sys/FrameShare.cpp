@@ -1,6 +1,6 @@
-#include "lualink/FrameShare.h"
+#include "runtime/sys/FrameShare.h"
 
-namespace lualink {
+namespace rt {
 
 double FrameShare::seconds = 0.5;
 
@@ -17,4 +17,4 @@ bool FrameShare::add(double now, double took) noexcept {
   return lastOver_ && windowUsed_ > seconds;
 }
 
-}  // namespace lualink
+}  // namespace rt
