@@ -188,6 +188,8 @@ class BareQuads {
     const float sx = 2.f / float(viewport_), sy = 2.f / float(height_);
     const float proj[16] = {sx, 0, 0, 0, 0, -sy, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
     glUseProgram(program_);
+    // The display layer's own alpha input, where the shader reads one: not faded.
+    if (const GLint at = glGetAttribLocation(program_, "prism_Alpha"); at >= 0) glVertexAttrib1f(GLuint(at), 1.f);
     glUniformMatrix4fv(matrix_, 1, GL_FALSE, proj);
     for (const auto& [at, value] : bools_) glUniform1i(at, value);
     glActiveTexture(GL_TEXTURE0);

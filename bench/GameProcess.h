@@ -105,6 +105,14 @@ class GameProcess {
     return double(resident) * double(sysconf(_SC_PAGESIZE));
   }
 
+  // The peak resident size so far in bytes (the kernel's high-water mark), 0 once the process is gone.
+  double peakResidentBytes() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
+    return 0;
+  }
+
   // A key held for a tenth of a second, given to this process's own window
   // (focused again first: a window that came and went may have taken it).
   // The window is found by the process id it carries, not by its title: two

@@ -28,6 +28,8 @@
 #include "pixie/PxG.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxGame.h"
+#include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/tweens/PxTweenManager.h"
@@ -39,6 +41,7 @@
 #include "runtime/Runtime.h"
 #include "runtime/sys/Log.h"
 #include "source/GameClasses.h"
+#include "source/Main.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
@@ -62,6 +65,8 @@ class Session {
  public:
   Session() {
     const bool display = pxbench::openGameFolder(root_, "play-bench");
+    // The stage's own scripts build its scenery: both hosts, as the program's start registers them.
+    game::Main::registerScriptHosts();
     chart_ = densestChart();
     ok_ = display && !chart_.first.empty();
   }
@@ -106,6 +111,27 @@ class Session {
   bool ok_ = false;
 };
 
+// The sprites the stage's own scripts made (its scenery) and how many of
+// them the last frame drew: visible, on the game camera's screen, their
+// image's texture made.
+struct Scenery {
+  int made = 0, drawn = 0;
+};
+inline Scenery scenery() {
+  Scenery n;
+  game::PlayState* p = game::PlayState::instance;
+  if (!p || !p->modchartSprites) return n;
+  for (const auto& [tag, value] : p->modchartSprites->entries()) {
+    auto* sprite = value.objectAs<pixie::PxSprite>();
+    if (!sprite) continue;
+    ++n.made;
+    const prism::BitmapData* image = sprite->graphic ? sprite->graphic->bitmap.get() : nullptr;
+    if (sprite->visible && sprite->alpha > 0 && sprite->isOnScreen(p->camGame.get()) && image && image->holdsTexture())
+      ++n.drawn;
+  }
+  return n;
+}
+
 inline Session& session() {
   static Session s;
   return s;
@@ -129,6 +155,12 @@ inline void frames(benchmark::State& state, bool bot, bool drawStage = false) {
   Session& s = session();
   if (!s.ok()) return state.SkipWithError("no display or no generated chart");
   s.start(bot);
+  // The stage is the song's own: its scripts' scenery is drawn.
+  prism::Lib::stage()->render();
+  const Scenery scene = scenery();
+  if (scene.drawn == 0) return state.SkipWithError("the stage's scripts drew no scenery");
+  state.counters["scenery_made"] = scene.made;
+  state.counters["scenery_drawn"] = scene.drawn;
   keel::Application* app = prism::Lib::application();
   keel::Window* window = app ? app->window() : nullptr;
   uint64_t allocs = 0, onScreen = 0, timed = 0, quietAllocs = 0, quiet = 0;

@@ -1,8 +1,10 @@
 // One frame of a song in play: the play state's update (clock, note
 // spawning and movement, automatic hits of both sides with their pop-ups and
 // splashes, events, camera, HUD) and the draw of everything on its three
-// cameras, for the densest chart the asset generator ships, played by the bot
-// on a hidden 1280 x 720 window.
+// cameras, for the densest chart the asset generator ships on its own stage
+// (the stage's scripts run by both script hosts and their scenery drawn, as
+// the program plays it; the bench stops when none is), played by the bot on a
+// hidden 1280 x 720 window.
 //
 // The GPU is waited for outside the timing, so the time is what the CPU
 // spends on a frame, the display layer's submission included but not the
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
                     "thread's CPU for the whole frame, the stage's render with its GL submission and the swap "
                     "included (the GPU's raster waited for outside)\n",
                     name, update, whole);
+      if (update > 0)
+        std::printf("%s: the song on its own stage, %.0f of the %.0f sprites its scripts made drawn\n", name,
+                    r.counter(name, "scenery_drawn"), r.counter(name, "scenery_made"));
     }
   });
 }

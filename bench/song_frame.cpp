@@ -1,27 +1,36 @@
 // The CPU of a whole song frame, every thread of the process counted (the
-// software rasteriser's threads do most of it), against a loop that covers
-// the screen five times over: five window-sized textured quads drawn with a
-// minimal shader (the texture times a vertex alpha). A frame of the song is
-// the play state's update, the cameras' draw, the stage's render with its GL
-// submission, the window's swap and the wait for the raster to end (see
-// PlaySession.h for the song: the densest generated chart, played by the
-// bot on a hidden 1280 x 720 window). A frame of a loop is its clear, the
-// five quads, the swap and the same wait.
+// software rasteriser's threads do most of it), against loops that cover the
+// same screen area with window-sized textured quads and a minimal shader (the
+// texture times a vertex alpha). A frame of the song is the play state's
+// update, the cameras' draw, the stage's render with its GL submission, the
+// window's swap and the wait for the raster to end (see PlaySession.h for the
+// song: the densest generated chart on its own stage, the stage's scripts
+// run by both script hosts as the program registers them, played by the bot
+// on a hidden 1280 x 720 window). A frame of a loop is its clear, its quads,
+// the swap and the same wait.
+//
+// Equal coverage: before the pairs, 30 frames of the song are drawn twice,
+// without the renderer's shortcuts and with them, counting the pixels every
+// draw covers: what the frame lays out (its draws' area, the screens the
+// loops then cover) and what it shades. The two pictures of each frame are
+// compared byte for byte: the shortcuts leave every pixel as it is. The bench
+// also checks that the stage's scripted sprites are drawn, and with
+// PX_SONG_FRAME_PICTURE=<file.ppm> writes the last of those frames there.
 //
 // The song and the loops run in one process in alternating pairs, one frame
 // each, the song's first in even pairs and last in odd ones; each ratio
-// printed is the median of the pairs' ratios. The first loop samples its
-// texture nearest, the others smoothed as the song's sprites are: the
-// minimal shader again, the engine's shader as a batch without colour data
-// draws with it, and the engine's shader text as it stands (its
-// colour-transform code behind a uniform switch set to "off"). Beside them,
-// the batches the song's frames render on average.
+// printed is the median of the pairs' ratios. The loops: the minimal shader
+// sampled smoothed, as the song's sprites are (the aim's anchor), the same
+// sampled nearest, the same covering only the area the song shades, and the
+// engine's shader through its own program (as a faded or tinted batch draws).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +41,11 @@
 #include "keel/Window.h"
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
+#include "prism/display/OpenGLRenderer.h"
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720, kQuads = 5;
+constexpr int kWidth = 1280, kHeight = 720, kComparedFrames = 30;
 
 // The CPU time every thread of the process has used, in milliseconds.
 double processCpuMs() {
@@ -66,13 +76,24 @@ rt::Ref<prism::GraphicsShader> withEngineSwitches(rt::Ref<prism::GraphicsShader>
   return shader;
 }
 
-// One loop: its shader and image, the bare quads, and each pair's figures.
+// Window-sized quads covering `screens` windows: whole ones, then a band of the last.
+pxbench::QuadLists coveringQuads(double screens) {
+  pxbench::QuadLists quads;
+  for (int i = 0; i < int(screens); ++i) quads.add(0, 0, kWidth, kHeight, 0, 0);
+  const double rest = screens - std::floor(screens);
+  if (rest * kHeight >= 1) quads.add(0, 0, kWidth, std::round(rest * kHeight), 0, 0);
+  return quads;
+}
+
+// One loop: its shader, image and quads, and each pair's figures.
 struct LoopCase {
   const char* name;
   rt::Ref<prism::GraphicsShader> shader;
   rt::Ref<prism::BitmapData> image;
   bool smooth;
-  std::unique_ptr<pxbench::BareQuads> quads;
+  bool shadedOnly;  // covers what the song shades, not what it lays out
+  pxbench::QuadLists quads;
+  std::unique_ptr<pxbench::BareQuads> bare;
   std::vector<double> ms, ratios;
 };
 
@@ -86,7 +107,58 @@ double frameCpu(keel::Window* window, Draw&& draw) {
   return processCpuMs() - t0;
 }
 
-const char* const kLoops[] = {"minimal", "minimal_smooth", "engine", "engine_text"};
+// The window's picture as the last render left it.
+void readWindow(std::vector<uint8_t>& px) {
+  px.resize(size_t(kWidth) * kHeight * 4);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+}
+
+// The picture as a binary PPM, top row first (GL reads the bottom one first).
+void writePicture(const std::vector<uint8_t>& px, const char* path) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+  for (int y = kHeight - 1; y >= 0; --y)
+    for (int x = 0; x < kWidth; ++x) std::fwrite(&px[(size_t(y) * kWidth + x) * 4], 1, 3, f);
+  std::fclose(f);
+}
+
+// Frames of the song drawn without the renderer's shortcuts and with them:
+// the screens each lays out and shades (means) and the bytes that differ.
+struct Compared {
+  double laidOut = 0, shaded = 0;
+  size_t differing = 0;
+};
+Compared compareFrames(pxbench::Session& s, keel::Window* window) {
+  using prism::OpenGLRenderer;
+  Compared c;
+  std::vector<uint8_t> without, with;
+  OpenGLRenderer::countCoverage = true;
+  for (int i = 0; i < kComparedFrames; ++i) {
+    s.frame();
+    OpenGLRenderer::drawShortcuts = false;
+    OpenGLRenderer::coveredPixels = 0;
+    prism::Lib::stage()->render();
+    c.laidOut += OpenGLRenderer::coveredPixels;
+    readWindow(without);
+    OpenGLRenderer::drawShortcuts = true;
+    OpenGLRenderer::coveredPixels = 0;
+    prism::Lib::stage()->render();
+    c.shaded += OpenGLRenderer::coveredPixels;
+    readWindow(with);
+    if (window) window->swap();
+    for (size_t k = 0; k < with.size(); ++k) c.differing += with[k] != without[k];
+  }
+  OpenGLRenderer::countCoverage = false;
+  // PX_SONG_FRAME_PICTURE=<file.ppm> keeps the last one to look at.
+  if (const char* path = std::getenv("PX_SONG_FRAME_PICTURE")) writePicture(with, path);
+  const double screen = double(kWidth) * kHeight * kComparedFrames;
+  c.laidOut /= screen;
+  c.shaded /= screen;
+  return c;
+}
+
+const char* const kLoops[] = {"minimal_smooth", "minimal", "minimal_smooth_shaded", "engine"};
 
 void BM_SongFramePairs(benchmark::State& state) {
   pxbench::Session& s = pxbench::session();
@@ -94,23 +166,21 @@ void BM_SongFramePairs(benchmark::State& state) {
   s.start(true);
   keel::Application* app = prism::Lib::application();
   keel::Window* window = app ? app->window() : nullptr;
-  pxbench::QuadLists quads;
-  for (int i = 0; i < kQuads; ++i) quads.add(0, 0, kWidth, kHeight, 0, 0);
+  const Compared compared = compareFrames(s, window);
+  const pxbench::Scenery scene = pxbench::scenery();
+  if (scene.drawn == 0) return state.SkipWithError("the stage's scripts drew no scenery");
   const rt::Ref<prism::BitmapData> nearest = windowImage(), smooth = windowImage();
   LoopCase loops[] = {
-      {kLoops[0], pxbench::minimalShader(), nearest, false, nullptr, {}, {}},
-      {kLoops[1], pxbench::minimalShader(), smooth, true, nullptr, {}, {}},
-      {kLoops[2], withEngineSwitches(rt::make<pixie::PxGraphicsShader>()), smooth, true, nullptr, {}, {}},
-      // A plain display shader of the engine's text: its switches stay uniforms.
-      {kLoops[3],
-       withEngineSwitches(rt::make<prism::GraphicsShader>(pixie::PxGraphicsShader::engineFragmentSource(),
-                                                          pixie::PxGraphicsShader::engineVertexSource())),
-       smooth, true, nullptr, {}, {}},
+      {kLoops[0], pxbench::minimalShader(), smooth, true, false, {}, nullptr, {}, {}},
+      {kLoops[1], pxbench::minimalShader(), nearest, false, false, {}, nullptr, {}, {}},
+      {kLoops[2], pxbench::minimalShader(), smooth, true, true, {}, nullptr, {}, {}},
+      {kLoops[3], withEngineSwitches(rt::make<pixie::PxGraphicsShader>()), smooth, true, false, {}, nullptr, {}, {}},
   };
   for (LoopCase& l : loops) {
+    l.quads = coveringQuads(l.shadedOnly ? compared.shaded : compared.laidOut);
     l.shader->bitmap->input = l.image;
     if (!l.shader->drawProgram()) return state.SkipWithError("the loop's shaders do not build");
-    l.quads = std::make_unique<pxbench::BareQuads>(*l.shader, *l.image, quads, kWidth, kHeight);
+    l.bare = std::make_unique<pxbench::BareQuads>(*l.shader, *l.image, l.quads, kWidth, kHeight);
     // The bare loop binds the texture as it is.
     l.image->setTextureFilter(l.smooth, false);
   }
@@ -131,8 +201,8 @@ void BM_SongFramePairs(benchmark::State& state) {
     const bool songFirst = pair++ % 2 == 0;
     if (songFirst) songFrame();
     for (LoopCase& l : loops) {
-      l.ms.push_back(frameCpu(window, [&] { l.quads->frame(); }));
-      l.quads->disableArrays();
+      l.ms.push_back(frameCpu(window, [&] { l.bare->frame(); }));
+      l.bare->disableArrays();
     }
     if (!songFirst) songFrame();
     state.SetIterationTime(songMs / 1000.0);
@@ -148,6 +218,11 @@ void BM_SongFramePairs(benchmark::State& state) {
   }
   state.counters["batches"] = batches / double(song.size());
   state.counters["pairs"] = double(song.size());
+  state.counters["screens_laid_out"] = compared.laidOut;
+  state.counters["screens_shaded"] = compared.shaded;
+  state.counters["differing_bytes"] = double(compared.differing);
+  state.counters["scenery_made"] = scene.made;
+  state.counters["scenery_drawn"] = scene.drawn;
 }
 BENCHMARK(BM_SongFramePairs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
 
@@ -157,19 +232,23 @@ int main(int argc, char** argv) {
   const int rc = pxbench::runMain(argc, argv, [](const RatioReporter& r) {
     const char* n = "BM_SongFramePairs";
     if (r.counter(n, "pairs") <= 0) return;
-    auto x = [&](const char* loop) { return r.counter(n, std::string("x_") + loop); };
-    auto ms = [&](const char* loop) { return r.counter(n, std::string(loop) + "_cpu_ms"); };
+    auto c = [&](const std::string& key) { return r.counter(n, key); };
+    auto x = [&](const char* loop) { return c(std::string("x_") + loop); };
+    auto ms = [&](const char* loop) { return c(std::string(loop) + "_cpu_ms"); };
     std::printf(
-        "song frame, all threads: %.2fx the loop of %d window-sized textured quads with a minimal shader, sampled "
-        "nearest (aim 1.3x): the median of %.0f alternating pairs' ratios (song %.1f ms, loop %.1f ms of the "
-        "process's CPU, medians)\n",
-        x(kLoops[0]), kQuads, r.counter(n, "pairs"), r.counter(n, "song_cpu_ms"), ms(kLoops[0]));
+        "song frame on its stage (%.0f of the %.0f sprites its scripts made drawn), all threads: %.2fx the minimal-shader "
+        "loop sampled smoothed as the song's sprites are, at the %.2f screens the frame lays out (aim 1.3x): the median "
+        "of %.0f alternating pairs' ratios (song %.1f ms, loop %.1f ms of the process's CPU, medians)\n",
+        c("scenery_drawn"), c("scenery_made"), x(kLoops[0]), c("screens_laid_out"), c("pairs"), c("song_cpu_ms"),
+        ms(kLoops[0]));
     std::printf(
-        "against the same loop sampled smoothed: %.2fx (%.1f ms); with the engine's shader as a batch without colour "
-        "data draws: %.2fx (%.1f ms); with the engine's shader text, switches as uniforms: %.2fx (%.1f ms); %.1f "
-        "batches a song frame\n",
-        x(kLoops[1]), ms(kLoops[1]), x(kLoops[2]), ms(kLoops[2]), x(kLoops[3]), ms(kLoops[3]),
-        r.counter(n, "batches"));
+        "against the same loop sampled nearest: %.2fx (%.1f ms); the frame shades %.2f screens, %.2fx the smoothed loop "
+        "of that coverage (%.1f ms); the engine's shader through its own program: %.2fx (%.1f ms); %.1f batches a song "
+        "frame\n",
+        x(kLoops[1]), ms(kLoops[1]), c("screens_shaded"), x(kLoops[2]), ms(kLoops[2]), x(kLoops[3]), ms(kLoops[3]),
+        c("batches"));
+    std::printf("%d song frames drawn with and without the renderer's shortcuts: %.0f bytes of their pictures differ%s\n",
+                kComparedFrames, c("differing_bytes"), c("differing_bytes") > 0 ? " -- THE SHORTCUTS CHANGE PIXELS" : "");
   });
   pxbench::session().end();
   return rc;

@@ -1,9 +1,11 @@
 // Memory of the real game in a song: the program is started as a new
 // process on the bench's display (run it under Xvfb) with the bot playing,
 // driven through the title, the main menu and free play by keys, and read
-// 8 s into each shipped stage's song: its resident size, the bytes its
-// bitmaps hold as textures and its sounds in OpenAL buffers (the game's
-// journal gives them), the frame rate, and the floor they make. The floor
+// 8 s into each shipped stage's song (the journal's stage checked): its
+// resident size, the bytes its bitmaps hold as textures and its sounds in
+// OpenAL buffers (the game's journal gives them), the frame rate, the
+// process's peak resident size so far (peak_MB: the song's start, where
+// images are decoded and uploaded), and the floor they make. The floor
 // (x_floor) is a bare SDL + GL ES program, started after the song, that
 // holds the song's textures as the game held them (the sizes from the
 // journal, each uploaded once; with a CPU copy beside it where the game kept
@@ -86,7 +88,7 @@ double bareProgramBytes(const std::string& textures) {
 
 // What a song holds, 8 s in.
 struct SongSizes {
-  double resident = 0, textures = 0, audio = 0, fps = 0;
+  double resident = 0, peak = 0, textures = 0, audio = 0, fps = 0;
   std::string textureList;  // the journal's, as the bare program takes it
 };
 
@@ -102,15 +104,31 @@ class Game : public SongSizes {
     if (!p_.started() || p_.waitForLine("state=states.TitleState", 40).empty()) return fail(error, "no title");
     p_.focus();
     if (!pressUntil("Return", "state=states.MainMenuState", 8)) return fail(error, "no main menu");
-    pause(3);  // the menu takes keys once its items have come in
-    p_.key("Down");
-    if (!pressUntil("Return", "state=states.FreeplayState", 1, 15)) return fail(error, "no free play");
-    pause(1.5);
-    return true;
+    // Free play is the menu's second entry. A Down a slow frame missed has
+    // story mode chosen: back from there, and again.
+    for (int tries = 0; tries < 3; ++tries) {
+      pause(3);  // the menu takes keys once its items have come in
+      p_.key("Down");
+      pause(0.3);
+      p_.key("Return");
+      const std::string next = nextState(15);
+      if (next.find("state=states.FreeplayState") != std::string::npos) {
+        pause(1.5);
+        return true;
+      }
+      if (next.find("state=states.StoryMenuState") == std::string::npos) break;
+      p_.key("Escape");
+      if (p_.waitForLine("state=states.MainMenuState", 15).empty()) break;
+    }
+    return fail(error, "no free play");
   }
-  // From free play, the song `steps` places down the list, measured 8 s in.
-  bool playSong(int steps, std::string& error) {
-    for (int i = 0; i < steps; ++i) p_.key("Down");
+  // From free play, the song `steps` places down the list, measured 8 s in;
+  // false when it is not on `stage` (a step the menu missed plays another).
+  bool playSong(int steps, const std::string& stage, std::string& error) {
+    for (int i = 0; i < steps; ++i) {
+      p_.key("Down");
+      pause(0.2);  // a loaded machine's slow frame takes each press apart
+    }
     pause(0.5);
     if (!pressUntil("Return", "state=states.PlayState", 1, 60)) return fail(error, "no song");
     // The count-in, then 8 s of the song; the frame rate from its seconds 2 to 8.
@@ -122,6 +140,7 @@ class Game : public SongSizes {
       std::string line = p_.waitForLine("memory:", 2);
       if (line.empty()) continue;
       if (line.find("state=states.PlayState") == std::string::npos) return fail(error, "the song ended early");
+      if (line.find(" stage=" + stage + " ") == std::string::npos) return fail(error, "another stage's song");
       last = line;
       if (benchproc::Clock::now() > until - std::chrono::seconds(6)) {
         fpsSum += field(line, "fps");
@@ -130,6 +149,7 @@ class Game : public SongSizes {
     }
     if (last.empty()) return fail(error, "no journal in the song");
     resident = p_.residentBytes();
+    peak = p_.peakResidentBytes();
     textures = field(last, "textures");
     const size_t sizesAt = last.find(" sizes=");
     textureList = sizesAt == std::string::npos ? std::string() : last.substr(sizesAt + 7);
@@ -154,6 +174,16 @@ class Game : public SongSizes {
     error = std::string(why) + " (last line: " + p_.lastLine() + ")";
     return false;
   }
+  // The journal's first line of a state other than the main menu, within `wait` seconds.
+  std::string nextState(double wait) {
+    const auto until = benchproc::Clock::now() + std::chrono::milliseconds(int(wait * 1000));
+    while (benchproc::Clock::now() < until) {
+      const double left = std::chrono::duration<double>(until - benchproc::Clock::now()).count();
+      std::string line = p_.waitForLine("memory:", left);
+      if (!line.empty() && line.find("state=states.MainMenuState") == std::string::npos) return line;
+    }
+    return {};
+  }
   bool pressUntil(const char* key, const std::string& mark, int presses, double wait = 2.5) {
     for (int i = 0; i < presses; ++i) {
       p_.key(key);
@@ -170,6 +200,7 @@ void report(benchmark::State& state, const SongSizes& g, double bare) {
   const double floor = bare > 0 ? bare + g.audio : 0;
   const double window = bareWindowBytes() + g.textures + g.audio;
   state.counters["resident_MB"] = g.resident / kMiB;
+  state.counters["peak_MB"] = g.peak / kMiB;
   state.counters["textures_MB"] = g.textures / kMiB;
   state.counters["audio_MB"] = g.audio / kMiB;
   state.counters["floor_MB"] = floor / kMiB;
@@ -189,7 +220,7 @@ void BM_SongMemory(benchmark::State& state, StageSong song, bool gpu) {
     // The game ends before its floor starts: one program at a time on the display.
     auto g = std::make_unique<Game>(data);
     std::string error;
-    if (!g->toFreeplay(error) || !g->playSong(song.index, error)) {
+    if (!g->toFreeplay(error) || !g->playSong(song.index, song.stage, error)) {
       state.SkipWithError(error.c_str());
       break;
     }
@@ -214,7 +245,7 @@ void BM_FiveSongsInARow(benchmark::State& state) {
     return;
   }
   const fs::path data = home(false);
-  const int order[] = {0, 6, 7, 9, 11};  // lanternrow, harbor, coupe, plaza, rover
+  const StageSong order[] = {kStages[0], kStages[3], kStages[4], kStages[6], kStages[8]};
   for (auto _ : state) {
     std::string error;
     double first = 0, worst = 0;
@@ -229,11 +260,11 @@ void BM_FiveSongsInARow(benchmark::State& state) {
       }
       int at = 0;
       for (int i = 0; i < 5; ++i) {
-        if (!g.playSong(order[i] - at, error) || (i < 4 && !g.backToFreeplay(error))) {
+        if (!g.playSong(order[i].index - at, order[i].stage, error) || (i < 4 && !g.backToFreeplay(error))) {
           state.SkipWithError(("the row, song " + std::to_string(i + 1) + ": " + error).c_str());
           break;
         }
-        at = order[i];
+        at = order[i].index;
         inRow[i] = g.resident;
         if (i == 0) first = g.resident;
         worst = std::max(worst, g.resident / first);
@@ -246,7 +277,7 @@ void BM_FiveSongsInARow(benchmark::State& state) {
     double worstAlone = 0, firstAlone = 0, worstAloneFirst = 0;
     for (int i = 0; i < 5 && error.empty(); ++i) {
       Game alone(data);
-      if (!alone.toFreeplay(error) || !alone.playSong(order[i], error)) {
+      if (!alone.toFreeplay(error) || !alone.playSong(order[i].index, order[i].stage, error)) {
         state.SkipWithError(("song " + std::to_string(i + 1) + " alone: " + error).c_str());
         break;
       }

@@ -1,8 +1,10 @@
 #include "runtime/Number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace rt::number {
@@ -69,36 +71,58 @@ std::string toString(double d) {
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
   if (d == 0) return std::signbit(d) ? "-0" : "0";
+  // Worked out in buffers of its own: a number is written many times a frame
+  // (counters, status lines) and its text is built with one allocation at most.
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string sci(buf, res.ptr);
-  // sci: [-]D[.DDD]e[+-]XX
-  bool neg = sci[0] == '-';
-  if (neg) sci.erase(0, 1);
-  size_t e = sci.find('e');
-  std::string mant = sci.substr(0, e);
-  int exp = std::atoi(sci.c_str() + e + 1);
-  std::string digits;
-  for (char c : mant)
-    if (c != '.') digits += c;
-  std::string out = neg ? "-" : "";
+  const auto res = std::to_chars(buf, buf + sizeof buf - 1, d, std::chars_format::scientific);
+  *res.ptr = 0;  // the exponent is read up to here
+  // buf: [-]D[.DDD]e[+-]XX
+  const char* p = buf;
+  const bool neg = *p == '-';
+  if (neg) ++p;
+  const char* e = std::find(p, static_cast<const char*>(res.ptr), 'e');
+  const int exp = std::atoi(e + 1);
+  char digits[32];
+  size_t nd = 0;
+  for (const char* c = p; c < e; ++c)
+    if (*c != '.') digits[nd++] = *c;
+  // At most a sign, 21 places before the point, the point and 17 digits.
+  char out[64];
+  size_t n = 0;
+  auto put = [&](const char* from, size_t count) {
+    std::memcpy(out + n, from, count);
+    n += count;
+  };
+  auto zeros = [&](size_t count) {
+    std::memset(out + n, '0', count);
+    n += count;
+  };
+  if (neg) out[n++] = '-';
   if (exp >= 21 || exp < -6) {
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
-    out += exp < 0 ? "e-" : "e+";
-    out += std::to_string(std::abs(exp));
-    return out;
-  }
-  if (exp >= 0) {
-    if (digits.size() <= size_t(exp) + 1) {
-      out += digits + std::string(size_t(exp) + 1 - digits.size(), '0');
+    put(digits, 1);
+    if (nd > 1) {
+      out[n++] = '.';
+      put(digits + 1, nd - 1);
+    }
+    put(exp < 0 ? "e-" : "e+", 2);
+    const auto x = std::to_chars(out + n, out + sizeof out, std::abs(exp));
+    n = size_t(x.ptr - out);
+  } else if (exp >= 0) {
+    const size_t whole = size_t(exp) + 1;
+    if (nd <= whole) {
+      put(digits, nd);
+      zeros(whole - nd);
     } else {
-      out += digits.substr(0, size_t(exp) + 1) + "." + digits.substr(size_t(exp) + 1);
+      put(digits, whole);
+      out[n++] = '.';
+      put(digits + whole, nd - whole);
     }
   } else {
-    out += "0." + std::string(size_t(-exp - 1), '0') + digits;
+    put("0.", 2);
+    zeros(size_t(-exp - 1));
+    put(digits, nd);
   }
-  return out;
+  return std::string(out, n);
 }
 
 int32_t truncate(double d) noexcept {

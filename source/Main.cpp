@@ -320,6 +320,12 @@ void Main::showNoAudioNotice() {
   });
 }
 
+void Main::registerScriptHosts() {
+  BravioLua::registerHost();
+  GameClasses::registerAll();  // scripts name the game's classes (done already at entry; safe again)
+  TideScriptHost::install();
+}
+
 void Main::setupGame() {
   prism::Stage* st = stage();
   const double stageWidth = st ? st->get_stageWidth() : game->get("width").toFloat();
@@ -330,9 +336,7 @@ void Main::setupGame() {
     game->set("width", rt::Value(fit.width));
     game->set("height", rt::Value(fit.height));
   }
-  BravioLua::registerHost();
-  GameClasses::registerAll();  // scripts name the game's classes (done already at entry; safe again)
-  TideScriptHost::install();
+  registerScriptHosts();
   Controls::instance = rt::make<Controls>();
   ClientPrefs::loadDefaultKeys();
   Achievements::load();

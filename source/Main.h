@@ -53,6 +53,9 @@ class PX_GAME_API Main : public prism::Sprite {
   static void main();
   void init(prism::Event* event);
   void setupGame();
+  // Both script hosts, as the start sets them up: Lua and TideScript, with
+  // every game class known by name first (TideScript scripts name them).
+  static void registerScriptHosts();
   void onWindowFocusOut();
   // The line shown for a few seconds at the start when no audio device opened.
   static std::string noAudioText();

@@ -423,6 +423,7 @@ void BitmapData::releaseGpu() {
   texLinear_ = texRepeat_ = texMip_ = -1;
   cpuNewer_ = true;
   gpuNewer_ = false;
+  fromCpu_ = false;
   setTextureBytes(0);
 }
 
@@ -460,6 +461,7 @@ uint32_t BitmapData::texture() {
   if (contextGeneration_ != Context3D::generation()) {
     // Names of an earlier context are gone with it.
     setTextureBytes(0);
+    fromCpu_ = false;
     texture_ = fbo_ = 0;
     texLinear_ = texRepeat_ = texMip_ = -1;
     contextGeneration_ = Context3D::generation();
@@ -487,13 +489,40 @@ uint32_t BitmapData::texture() {
       up.resize(need);
       glBindTexture(GL_TEXTURE_2D, texture_);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      // Each row's alphas are gathered on the way: any pixel not clear, and
+      // every pixel opaque.
+      TextureRows found;
+      int32_t runTop = 0;
+      const uint32_t opaque = transparent_ ? 0u : 0xFF000000u;
       for (int32_t y0 = 0; y0 < height_; y0 += rows) {
         const int32_t n = std::min(rows, height_ - y0);
         const uint32_t* from = pixels_.data() + size_t(y0) * size_t(width_);
-        const size_t count = size_t(n) * size_t(width_);
-        for (size_t i = 0; i < count; ++i) up[i] = premultiplyToRGBA(transparent_ ? from[i] : from[i] | 0xFF000000u);
+        uint32_t* to = up.data();
+        for (int32_t y = y0; y < y0 + n; ++y, from += width_, to += width_) {
+          uint32_t any = 0, all = 0xFF000000u;
+          for (int32_t x = 0; x < width_; ++x) {
+            const uint32_t p = from[x] | opaque;
+            any |= p;
+            all &= p;
+            to[x] = premultiplyToRGBA(p);
+          }
+          if (any >> 24) {
+            if (found.contentBottom < 0) found.contentTop = y;
+            found.contentBottom = y;
+          }
+          if ((all >> 24) != 0xFF) {
+            runTop = y + 1;
+          } else if (y - runTop > found.opaqueBottom - found.opaqueTop) {
+            found.opaqueTop = runTop;
+            found.opaqueBottom = y;
+          }
+        }
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, width_, n, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
       }
+      rows_ = found;
+      fromCpu_ = true;
+    } else {
+      fromCpu_ = false;
     }
     cpuNewer_ = false;
     mipmapsBuilt_ = false;

@@ -87,7 +87,10 @@ class PX_PRISM_API BitmapData : public rt::Object {
   uint32_t texture();
   // Binds the bitmap's framebuffer for drawing into it; false without a context.
   bool bindAsTarget();
-  void markGpuChanged() { gpuNewer_ = true; }
+  void markGpuChanged() {
+    gpuNewer_ = true;
+    fromCpu_ = false;
+  }
   void setTextureFilter(bool linear, bool repeat, bool mipmap = false);
   // Holds the image once, as a texture: frees the CPU copy now when the
   // texture is up to date, else right after the upload of its first draw, so
@@ -99,6 +102,17 @@ class PX_PRISM_API BitmapData : public rt::Object {
   bool holdsCpuPixels() const { return !cpuReleased_; }
   // Whether a texture of the current context holds the image.
   bool holdsTexture() const;
+  // What the texture holds, for the renderer's shortcuts: whether it is
+  // exactly the premultiplied CPU pixels of the last upload (no GPU draw into
+  // it since), so that a texel with no alpha has no colour either; and what
+  // that upload found, row by row: the first and last row with a pixel not
+  // fully transparent, and the longest run of rows opaque from edge to edge
+  // (top > bottom: none).
+  struct TextureRows {
+    int32_t contentTop = 0, contentBottom = -1, opaqueTop = 0, opaqueBottom = -1;
+  };
+  bool textureFromCpu() const { return fromCpu_ && holdsTexture(); }
+  const TextureRows& textureRows() const { return rows_; }
   // Bytes of the scratch buffer an upload converts through on this thread: it
   // stays small whatever the size of the images uploaded.
   static size_t uploadScratchBytes();
@@ -136,6 +150,8 @@ class PX_PRISM_API BitmapData : public rt::Object {
   bool mipmapsBuilt_ = false;
   bool cpuReleased_ = false;
   bool releaseOnUpload_ = false;
+  bool fromCpu_ = false;
+  TextureRows rows_;
   int64_t textureBytes_ = 0;
   BitmapData *liveNext_ = nullptr, *livePrev_ = nullptr;
 };

@@ -108,6 +108,38 @@ const char* kBlendFragment =
     "  gl_FragColor = vec4(c, S.a + D.a * (1.0 - S.a));\n"
     "}\n";
 
+// The renderer's plain programs. The position is worked out as every
+// display shader works it out, so the same pixels are covered and sampled.
+const char* kPlainVertex =
+    "attribute vec4 aPos;\n"
+    "attribute vec2 aUv;\n"
+    "attribute float aAlpha;\n"
+    "uniform mat4 uMatrix;\n"
+    "varying vec2 vUv;\n"
+    "varying float vAlpha;\n"
+    "void main(void) {\n"
+    "  vUv = aUv;\n"
+    "  vAlpha = aAlpha;\n"
+    "  gl_Position = uMatrix * aPos;\n"
+    "}\n";
+
+const char* kPlainFragment =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
+    "varying vec2 vUv;\n"
+    "varying float vAlpha;\n"
+    "uniform sampler2D uTex;\n"
+    "void main(void) { gl_FragColor = texture2D(uTex, vUv) * vAlpha; }\n";
+
+const char* kSolidVertex =
+    "attribute vec2 aPos;\n"
+    "uniform mat4 uMatrix;\n"
+    "void main(void) { gl_Position = uMatrix * vec4(aPos, 0.0, 1.0); }\n";
+
+const char* kSolidFragment =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
+    "uniform vec4 uColor;\n"
+    "void main(void) { gl_FragColor = uColor; }\n";
+
 uint32_t compileStage(GLenum type, const char* src, std::string* error) {
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -181,6 +213,8 @@ Context3D::~Context3D() {
   if (gCurrent == this) {
     if (fill_.program) glDeleteProgram(fill_.program);
     if (blend_.program) glDeleteProgram(blend_.program);
+    if (plain_.program) glDeleteProgram(plain_.program);
+    if (solid_.program) glDeleteProgram(solid_.program);
     for (const auto& [key, shared] : programs_) glDeleteProgram(shared.program);
     glDeleteTextures(1, &destination_);
     glDeleteBuffers(1, &vbo_);
@@ -240,6 +274,28 @@ const Context3D::BlendProgram& Context3D::blendProgram() {
     locateAll(blend_, {{&B::uMatrix, "uMatrix"}, {&B::uRect, "uRect"}, {&B::uSrc, "uSrc"}, {&B::uDst, "uDst"},
                        {&B::uSrcScale, "uSrcScale"}, {&B::uDstFlip, "uDstFlip"}, {&B::uMode, "uMode"}});
   return blend_;
+}
+
+const Context3D::PlainProgram& Context3D::plainProgram() {
+  if (plainBuilt_ || gCurrent != this) return plain_;
+  plainBuilt_ = true;
+  std::string err;
+  plain_.program = compile(kPlainVertex, kPlainFragment, &err);
+  if (plain_.program) {
+    locateAll(plain_, {{&PlainProgram::uMatrix, "uMatrix"}, {&PlainProgram::uTex, "uTex"}});
+    plain_.aUv = glGetAttribLocation(plain_.program, "aUv");
+    plain_.aAlpha = glGetAttribLocation(plain_.program, "aAlpha");
+  }
+  return plain_;
+}
+
+const Context3D::SolidProgram& Context3D::solidProgram() {
+  if (solidBuilt_ || gCurrent != this) return solid_;
+  solidBuilt_ = true;
+  std::string err;
+  solid_.program = compile(kSolidVertex, kSolidFragment, &err);
+  if (solid_.program) locateAll(solid_, {{&SolidProgram::uMatrix, "uMatrix"}, {&SolidProgram::uColor, "uColor"}});
+  return solid_;
 }
 
 uint32_t Context3D::acquireProgram(const std::string& vertex, const std::string& fragment, std::string* error) {

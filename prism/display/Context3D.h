@@ -45,6 +45,19 @@ class PX_PRISM_API Context3D : public rt::Object {
   // Built when first asked for: most scenes never draw such a mode, and a
   // driver may keep megabytes per linked program.
   const BlendProgram& blendProgram();
+  // Two programs of the renderer's shortcuts, built when first asked for:
+  // one texture's texel times a vertex alpha (the renderer gives it 1), and
+  // one colour, premultiplied by the caller.
+  struct PlainProgram {
+    uint32_t program = 0;
+    int32_t aPos = -1, aUv = -1, aAlpha = -1, uMatrix = -1, uTex = -1;
+  };
+  const PlainProgram& plainProgram();
+  struct SolidProgram {
+    uint32_t program = 0;
+    int32_t aPos = -1, uMatrix = -1, uColor = -1;
+  };
+  const SolidProgram& solidProgram();
   // A texture of the context's own that receives copies of the destination.
   uint32_t destinationTexture() const { return destination_; }
   // Whether the window's framebuffer keeps an alpha channel.
@@ -93,6 +106,10 @@ class PX_PRISM_API Context3D : public rt::Object {
   FillProgram fill_;
   BlendProgram blend_;
   bool blendBuilt_ = false;
+  PlainProgram plain_;
+  bool plainBuilt_ = false;
+  SolidProgram solid_;
+  bool solidBuilt_ = false;
   uint32_t vbo_ = 0, ibo_ = 0, white_ = 0, destination_ = 0;
   bool windowAlpha_ = false;
   int32_t maxTextureSize_ = 0;

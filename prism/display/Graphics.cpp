@@ -713,6 +713,7 @@ bool Graphics::snapshotShader(int32_t vertexCount, int32_t cornerCount, uint32_t
   s.matrixLoc = l.matrix;
   s.hasCTLoc = l.hasColorTransform;
   s.texSizeLoc = l.textureSize;
+  s.plain = l.plain;
   BitmapData* tex = sh->__bitmap && sh->__bitmap->input ? sh->__bitmap->input.get()
                   : sh->__texture && sh->__texture->input ? sh->__texture->input.get() : nullptr;
   s.texW = tex ? float(std::max(1, tex->get_width())) : 1.f;

@@ -149,6 +149,7 @@ class PX_PRISM_API Graphics : public rt::Object {
     int32_t stride;  // floats per vertex; position at 0, texture coordinate at 2
     int32_t posLoc, uvLoc, alphaLoc, multLoc, offsLoc, matrixLoc, hasCTLoc, texSizeLoc;
     float texW, texH;
+    bool plain;  // the program's Shader::Linked::plain
   };
   struct Cmd {
     CmdKind kind;

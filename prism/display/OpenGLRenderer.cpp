@@ -32,6 +32,280 @@ RT_REFLECT(OpenGLRenderer, "prism.display.OpenGLRenderer") {
       .constructor<rt::Ref<Context3D>, rt::Ref<BitmapData>>({rt::Value(), rt::Value()});
 }
 
+bool OpenGLRenderer::countCoverage = false;
+double OpenGLRenderer::coveredPixels = 0;
+bool OpenGLRenderer::drawShortcuts = true;
+
+namespace {
+
+// The area of a convex polygon (n points, at most 4) within a box.
+double clippedArea(const double (*in)[2], int n, double x0, double y0, double x1, double y1) {
+  double a[16][2], b[16][2];
+  for (int i = 0; i < n; ++i) a[i][0] = in[i][0], a[i][1] = in[i][1];
+  // One side of the box at a time: keep the points on the box's side of
+  // `edge` along `axis` (sign 1: at or above it, -1: at or below).
+  auto clip = [](double (*src)[2], int m, double (*dst)[2], int axis, double edge, double sign) {
+    int k = 0;
+    for (int i = 0; i < m; ++i) {
+      const double* p = src[i];
+      const double* q = src[(i + 1) % m];
+      const bool pin = (p[axis] - edge) * sign >= 0, qin = (q[axis] - edge) * sign >= 0;
+      if (pin) dst[k][0] = p[0], dst[k][1] = p[1], ++k;
+      if (pin != qin) {
+        const double t = (edge - p[axis]) / (q[axis] - p[axis]);
+        dst[k][0] = p[0] + (q[0] - p[0]) * t, dst[k][1] = p[1] + (q[1] - p[1]) * t, ++k;
+      }
+    }
+    return k;
+  };
+  n = clip(a, n, b, 0, x0, 1);
+  n = clip(b, n, a, 0, x1, -1);
+  n = clip(a, n, b, 1, y0, 1);
+  n = clip(b, n, a, 1, y1, -1);
+  double area = 0;
+  for (int i = 0; i < n; ++i) {
+    const int j = (i + 1) % n;
+    area += a[i][0] * a[j][1] - a[j][0] * a[i][1];
+  }
+  return std::abs(area) / 2;
+}
+
+// A quad's corners come top-left, top-right, bottom-left, bottom-right; as a
+// polygon they go round in this order.
+constexpr int kQuadRound[4] = {0, 1, 3, 2};
+
+// The blend modes under which a clear source leaves the destination as it
+// is: all but ALPHA, which scales the destination by the source's alpha.
+bool clearLeavesDestination(int8_t mode) { return BlendMode(mode) != BlendMode::ALPHA; }
+
+// Whether a quad's texture rows run from its top edge (corners 0 and 1) to
+// its bottom one (corners 2 and 3): each edge samples one row. A frame packed
+// turned in its atlas runs its rows the other way.
+bool rowsRunDown(const float* quad, size_t stride) {
+  return quad[3] == quad[stride + 3] && quad[2 * stride + 3] == quad[3 * stride + 3];
+}
+
+}  // namespace
+
+void OpenGLRenderer::countCovered(const Matrix& world, const float* v, size_t stride, uint32_t count, bool quads) {
+  double x0 = 0, y0 = 0, x1 = targetW_, y1 = targetH_;
+  if (!scissors_.empty()) {
+    const Scissor& sc = scissors_.back();
+    // Window scissors count rows from the bottom.
+    const double top = target_ ? sc.y : targetH_ - sc.y - sc.h;
+    x0 = std::max(x0, double(sc.x)), x1 = std::min(x1, double(sc.x + sc.w));
+    y0 = std::max(y0, top), y1 = std::min(y1, top + sc.h);
+  }
+  if (drawBox_) {
+    x0 = std::max(x0, double(drawBox_->x0)), x1 = std::min(x1, double(drawBox_->x1));
+    y0 = std::max(y0, double(drawBox_->y0)), y1 = std::min(y1, double(drawBox_->y1));
+  }
+  if (x1 <= x0 || y1 <= y0) return;
+  const uint32_t per = quads ? 4 : 3;
+  double pts[4][2];
+  for (uint32_t i = 0; i + per <= count; i += per) {
+    for (uint32_t k = 0; k < per; ++k) {
+      const float* p = v + size_t(i + (quads ? uint32_t(kQuadRound[k]) : k)) * stride;
+      pts[k][0] = world.mapX(p[0], p[1]);
+      pts[k][1] = world.mapY(p[0], p[1]);
+    }
+    coveredPixels += clippedArea(pts, int(per), x0, y0, x1, y1);
+  }
+}
+
+bool OpenGLRenderer::beginBox(const Box& box) {
+  Box b{std::max(0, box.x0), std::max(0, box.y0), std::min(targetW_, box.x1), std::min(targetH_, box.y1)};
+  // GL counts window rows from the bottom.
+  auto toGl = [this](int32_t y0, int32_t y1) { return target_ ? std::pair(y0, y1) : std::pair(targetH_ - y1, targetH_ - y0); };
+  auto [gy0, gy1] = toGl(b.y0, b.y1);
+  int32_t gx0 = b.x0, gx1 = b.x1;
+  if (!scissors_.empty()) {
+    const Scissor& p = scissors_.back();
+    gx0 = std::max(gx0, p.x), gx1 = std::min(gx1, p.x + p.w);
+    gy0 = std::max(gy0, p.y), gy1 = std::min(gy1, p.y + p.h);
+  }
+  if (gx1 <= gx0 || gy1 <= gy0) return false;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(gx0, gy0, gx1 - gx0, gy1 - gy0);
+  return true;
+}
+
+void OpenGLRenderer::endBox() {
+  if (scissors_.empty()) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    const Scissor& p = scissors_.back();
+    glScissor(p.x, p.y, p.w, p.h);
+  }
+}
+
+bool OpenGLRenderer::drawsPlain(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn,
+                                const RenderState& s) const {
+  if (!drawShortcuts || !sn.plain || s.alpha != 1.0 || sn.textureCount != 1 || sn.posLoc < 0 || sn.uvLoc < 0)
+    return false;
+  const Graphics::TextureSnap& t = g.textureSnaps()[sn.textureFirst];
+  if (!t.bitmap || !t.bitmap->textureFromCpu()) return false;
+  // Every alpha the program is given is 1.
+  const auto& as = g.attribSnaps();
+  const size_t stride = size_t(sn.stride);
+  const float* base = g.vertexData().data() + cmd.vertexFirst;
+  for (uint32_t k = sn.attribFirst; k < sn.attribFirst + sn.attribCount; ++k) {
+    const Graphics::AttribSnap& a = as[k];
+    if (a.offset < 0) {
+      for (int c = 0; c < a.comps; ++c)
+        if (a.constant[c] != 1.f) return false;
+      continue;
+    }
+    const float* v = base + a.offset;
+    for (uint32_t i = 0; i < cmd.vertexCount; ++i, v += stride)
+      for (int c = 0; c < a.comps; ++c)
+        if (v[c] != 1.f) return false;
+  }
+  return true;
+}
+
+bool OpenGLRenderer::contentBox(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn,
+                                const RenderState& s, Box& box) const {
+  // Only a plain program draws a clear texel as nothing whatever its alpha,
+  // and only a texture from the CPU knows its rows.
+  if (!drawShortcuts || !sn.plain || cmd.kind != Graphics::CmdKind::ShaderQuads || sn.textureCount != 1 ||
+      !clearLeavesDestination(currentBlend_))
+    return false;
+  const Graphics::TextureSnap& t = g.textureSnaps()[sn.textureFirst];
+  if (!t.bitmap || t.repeat || t.mipmap || !t.bitmap->textureFromCpu()) return false;
+  const BitmapData::TextureRows& rows = t.bitmap->textureRows();
+  const double texH = sn.texH;
+  // The texel rows whose samples can reach a pixel not clear: a smoothed
+  // sample reads the row it falls in and a neighbour.
+  const double top = rows.contentTop - 1.0, bottom = rows.contentBottom + 2.0;
+  const size_t stride = size_t(sn.stride);
+  const float* v = g.vertexData().data() + cmd.vertexFirst;
+  bool trimmed = false;
+  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  for (uint32_t q = 0; q + 4 <= cmd.vertexCount; q += 4, v += 4 * stride) {
+    const float* p0 = v;
+    const float* p1 = v + stride;
+    const float* p2 = v + 2 * stride;
+    if (!rowsRunDown(v, stride)) return false;
+    const double r0 = double(p0[3]) * texH, r2 = double(p2[3]) * texH;
+    double ta = 0, tb = 1;
+    if (r2 != r0) {
+      ta = std::clamp((top - r0) / (r2 - r0), 0.0, 1.0);
+      tb = std::clamp((bottom - r0) / (r2 - r0), 0.0, 1.0);
+      if (ta > tb) std::swap(ta, tb);
+    } else if (r0 < top || r0 > bottom) {
+      ta = 1, tb = 0;
+    }
+    if (ta > 0 || tb < 1) trimmed = true;
+    if (ta >= tb) continue;  // nothing of the texture shows in this quad
+    const double ex = p1[0] - p0[0], ey = p1[1] - p0[1], fx = p2[0] - p0[0], fy = p2[1] - p0[1];
+    for (double t : {ta, tb})
+      for (double e : {0.0, 1.0}) {
+        const double lx = p0[0] + e * ex + t * fx, ly = p0[1] + e * ey + t * fy;
+        const double px = s.world.mapX(lx, ly), py = s.world.mapY(lx, ly);
+        x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+      }
+  }
+  if (!trimmed) return false;
+  if (x1 < x0) {
+    box = Box{0, 0, 0, 0};
+    return true;
+  }
+  // A pixel at its edge is kept.
+  box = Box{int32_t(std::floor(x0)) - 1, int32_t(std::floor(y0)) - 1, int32_t(std::ceil(x1)) + 1,
+            int32_t(std::ceil(y1)) + 1};
+  return true;
+}
+
+bool OpenGLRenderer::findCovered(const Graphics& g, const RenderState& s) {
+  const auto& cmds = g.commands();
+  occluders_.clear();
+  // The opaque quads: a plain program at alpha 1 in normal blending over a
+  // texture whose sampled rows are opaque from edge to edge, square to the
+  // target. The pixels well inside such a quad take its texels' colour
+  // whatever lay there.
+  for (size_t i = 1; i < cmds.size(); ++i) {
+    const Graphics::Cmd& cmd = cmds[i];
+    if (cmd.kind != Graphics::CmdKind::ShaderQuads || cmd.vertexCount > 16) continue;
+    const int8_t mode = cmd.blend >= 0 ? cmd.blend : s.blend;
+    if (BlendMode(mode) != BlendMode::NORMAL) continue;
+    const Graphics::ShaderSnap& sn = g.shaderSnaps()[cmd.fill];
+    if (!sn.plain || sn.textureCount != 1) continue;
+    const Graphics::TextureSnap& t = g.textureSnaps()[sn.textureFirst];
+    if (!t.bitmap || t.repeat || t.mipmap) continue;
+    t.bitmap->texture();  // uploaded before it is drawn, so that its rows are known
+    if (!drawsPlain(g, cmd, sn, s)) continue;
+    const BitmapData::TextureRows& rows = t.bitmap->textureRows();
+    if (rows.opaqueTop > rows.opaqueBottom) continue;
+    const size_t stride = size_t(sn.stride);
+    const float* v = g.vertexData().data() + cmd.vertexFirst;
+    for (uint32_t q = 0; q + 4 <= cmd.vertexCount; q += 4, v += 4 * stride) {
+      double x[4], y[4];
+      for (int k = 0; k < 4; ++k) {
+        const float* p = v + size_t(k) * stride;
+        x[k] = s.world.mapX(p[0], p[1]);
+        y[k] = s.world.mapY(p[0], p[1]);
+      }
+      if (std::abs(y[0] - y[1]) > 1e-6 || std::abs(y[2] - y[3]) > 1e-6 || std::abs(x[0] - x[2]) > 1e-6 ||
+          std::abs(x[1] - x[3]) > 1e-6 || !rowsRunDown(v, stride))
+        continue;
+      // The part whose samples read opaque rows alone (a neighbour row each side).
+      const double r0 = double(v[3]) * sn.texH, r2 = double(v[2 * stride + 3]) * sn.texH;
+      if (r2 == r0) continue;
+      double ta = std::clamp((rows.opaqueTop + 1.0 - r0) / (r2 - r0), 0.0, 1.0);
+      double tb = std::clamp((rows.opaqueBottom - r0) / (r2 - r0), 0.0, 1.0);
+      if (ta > tb) std::swap(ta, tb);
+      const double left = std::min(x[0], x[1]), right = std::max(x[0], x[1]);
+      const double ya = y[0] + (y[2] - y[0]) * ta, yb = y[0] + (y[2] - y[0]) * tb;
+      // The pixels wholly inside, half a pixel in from every edge.
+      const Box inside{int32_t(std::ceil(left + 0.5)), int32_t(std::ceil(std::min(ya, yb) + 0.5)),
+                       int32_t(std::floor(right - 0.5)), int32_t(std::floor(std::max(ya, yb) - 0.5))};
+      if (!inside.empty()) occluders_.emplace_back(i, inside);
+    }
+  }
+  if (occluders_.empty()) return false;
+  clips_.assign(cmds.size(), CmdClip{});
+  bool any = false;
+  const size_t lastOccluder = occluders_.back().first;
+  for (size_t i = 0; i < lastOccluder; ++i) {
+    const Graphics::Cmd& cmd = cmds[i];
+    const int8_t mode = cmd.blend >= 0 ? cmd.blend : s.blend;
+    // Strokes are laid out in the target when drawn; what reads the
+    // destination draws in a picture of its own.
+    if (cmd.kind == Graphics::CmdKind::Stroke || cmd.kind == Graphics::CmdKind::BitmapTriangles ||
+        blendReadsDestination(BlendMode(mode)) || cmd.vertexCount == 0)
+      continue;
+    const size_t stride = cmd.kind == Graphics::CmdKind::Fill ? 2 : size_t(g.shaderSnaps()[cmd.fill].stride);
+    const float* v = g.vertexData().data() + cmd.vertexFirst;
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (uint32_t k = 0; k < cmd.vertexCount; ++k, v += stride) {
+      const double px = s.world.mapX(v[0], v[1]), py = s.world.mapY(v[0], v[1]);
+      x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+    Box f{int32_t(std::floor(x0)) - 1, int32_t(std::floor(y0)) - 1, int32_t(std::ceil(x1)) + 1,
+          int32_t(std::ceil(y1)) + 1};
+    CmdClip& c = clips_[i];
+    for (const auto& [j, o] : occluders_) {
+      if (j <= i) continue;
+      // What is left of the box is a box when the cover spans it one way.
+      if (o.x0 <= f.x0 && o.x1 >= f.x1) {
+        if (o.y0 <= f.y0 && o.y1 > f.y0) f.y0 = std::min(f.y1, o.y1), c.boxed = true;
+        else if (o.y1 >= f.y1 && o.y0 < f.y1) f.y1 = std::max(f.y0, o.y0), c.boxed = true;
+      } else if (o.y0 <= f.y0 && o.y1 >= f.y1) {
+        if (o.x0 <= f.x0 && o.x1 > f.x0) f.x0 = std::min(f.x1, o.x1), c.boxed = true;
+        else if (o.x1 >= f.x1 && o.x0 < f.x1) f.x1 = std::max(f.x0, o.x0), c.boxed = true;
+      }
+      if (f.empty()) {
+        c.skip = true;
+        break;
+      }
+    }
+    c.box = f;
+    any |= c.skip || c.boxed;
+  }
+  return any;
+}
+
 OpenGLRenderer::OpenGLRenderer(rt::Ref<Context3D> ctx, rt::Ref<BitmapData> defaultTarget)
     : context(ctx ? std::move(ctx) : rt::Ref<Context3D>(Context3D::current())), target_(std::move(defaultTarget)) {
   __defaultDisplayShader = rt::Ref<Shader>(GraphicsShader::defaultShader());
@@ -441,13 +715,24 @@ void OpenGLRenderer::drawGraphics(Graphics& g, const RenderState& s) {
     return;
   }
   const auto& cmds = g.commands();
+  const bool covered = drawShortcuts && cmds.size() > 1 && findCovered(g, s);
   for (size_t i = 0; i < cmds.size(); ++i) {
     const int8_t mode = cmds[i].blend >= 0 ? cmds[i].blend : s.blend;
     if (blendReadsDestination(BlendMode(mode))) {
       drawCommandReadingDestination(g, i, s, mode);
       continue;
     }
+    if (covered && clips_[i].skip) continue;
     applyBlend(mode);
+    if (covered && clips_[i].boxed) {
+      drawBox_ = &clips_[i].box;
+      if (beginBox(*drawBox_)) {
+        drawCommand(g, i, s);
+        endBox();
+      }
+      drawBox_ = nullptr;
+      continue;
+    }
     drawCommand(g, i, s);
   }
 }
@@ -514,6 +799,7 @@ bool OpenGLRenderer::beginDestinationBlend(int8_t mode, double bx0, double by0, 
   }
   d.outer = target_;
   target_ = blendSource_;
+  inScratch_ = true;
   bindTarget();
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 0);
@@ -524,6 +810,7 @@ bool OpenGLRenderer::beginDestinationBlend(int8_t mode, double bx0, double by0, 
 void OpenGLRenderer::endDestinationBlend(const DestinationBlend& d) {
   const float sw = float(blendSource_->get_width()), sh = float(blendSource_->get_height());
   target_ = d.outer;
+  inScratch_ = false;
   resumeTarget();
   const Context3D::BlendProgram& bp = context->blendProgram();
   useProgram(bp.program);
@@ -559,6 +846,7 @@ void OpenGLRenderer::endDestinationBlend(const DestinationBlend& d) {
   int32_t locs[1] = {bp.aPos};
   context->useAttributes(locs, 1);
   glVertexAttribPointer(GLuint(bp.aPos), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  if (countCoverage) countCovered(Matrix(), quad, 2, 6, false);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++drawCalls_;
 }
@@ -568,12 +856,28 @@ void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s
   if (!f.program) return;
   const Graphics::Cmd& cmd = g.commands()[ci];
   const Graphics::FillStyle& fs = g.fillStyles()[cmd.fill];
+  int mode = fs.type == Graphics::FillStyle::Solid ? 0 : fs.type == Graphics::FillStyle::Bitmap ? 1
+           : fs.type == Graphics::FillStyle::Linear ? 2 : 3;
+  if (mode == 0 && !s.hasColor && drawShortcuts) {
+    const Context3D::SolidProgram& solid = context->solidProgram();
+    if (solid.program) {
+      useProgram(solid.program);
+      float m[16];
+      matrixFor(proj_, s.world, m);
+      glUniformMatrix4fv(solid.uMatrix, 1, GL_FALSE, m);
+      // The fill program's sums in the same single precision: its colour
+      // faded by the alpha, premultiplied.
+      const float a = fs.color[3] * float(s.alpha);
+      glUniform4f(solid.uColor, fs.color[0] * a, fs.color[1] * a, fs.color[2] * a, a);
+      if (!xy) xy = g.vertexData().data() + cmd.vertexFirst, n = cmd.vertexCount;
+      drawTriangles(solid.aPos, s.world, xy, n);
+      return;
+    }
+  }
   useProgram(f.program);
   float m[16];
   matrixFor(proj_, s.world, m);
   glUniformMatrix4fv(f.uMatrix, 1, GL_FALSE, m);
-  int mode = fs.type == Graphics::FillStyle::Solid ? 0 : fs.type == Graphics::FillStyle::Bitmap ? 1
-           : fs.type == Graphics::FillStyle::Linear ? 2 : 3;
   glUniform1i(f.uMode, mode);
   glUniform4fv(f.uColor, 1, fs.color);
   if (mode != 0) {
@@ -603,18 +907,91 @@ void OpenGLRenderer::finishFill(const Context3D::FillProgram& f, const RenderSta
     glUniform4f(f.uCTOffset, float(s.color.redOffset / 255), float(s.color.greenOffset / 255),
                 float(s.color.blueOffset / 255), float(s.color.alphaOffset / 255));
   }
+  drawTriangles(f.aPos, s.world, xy, n);
+}
+
+void OpenGLRenderer::drawTriangles(int32_t aPos, const Matrix& world, const float* xy, uint32_t n) {
   context->streamVertices(xy, size_t(n) * 2);
-  int32_t locs[1] = {f.aPos};
+  int32_t locs[1] = {aPos};
   context->useAttributes(locs, 1);
-  glVertexAttribPointer(GLuint(f.aPos), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  glVertexAttribPointer(GLuint(aPos), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  if (countCoverage) countCovered(world, xy, 2, n, false);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(n));
   ++drawCalls_;
+}
+
+template <class Pointers>
+void OpenGLRenderer::drawVertices(const Graphics::Cmd& cmd, Pointers&& pointers) {
+  if (cmd.kind == Graphics::CmdKind::ShaderQuads) {
+    context->bindQuadIndices();
+    uint32_t quads = cmd.vertexCount / 4;
+    for (uint32_t q = 0; q < quads; q += Context3D::maxQuadsPerDraw) {
+      uint32_t n = std::min(Context3D::maxQuadsPerDraw, quads - q);
+      pointers(size_t(q) * 4);
+      glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+      ++drawCalls_;
+    }
+  } else {
+    pointers(0);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(cmd.vertexCount));
+    ++drawCalls_;
+  }
+}
+
+void OpenGLRenderer::drawPlain(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn,
+                               const RenderState& s) {
+  const Context3D::PlainProgram& pp = context->plainProgram();
+  useProgram(pp.program);
+  float m[16];
+  matrixFor(proj_, s.world, m);
+  glUniformMatrix4fv(pp.uMatrix, 1, GL_FALSE, m);
+  const Graphics::TextureSnap& t = g.textureSnaps()[sn.textureFirst];
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t.bitmap->texture());
+  t.bitmap->setTextureFilter(t.linear && __allowSmoothing, t.repeat && context->hasNpot(), t.mipmap);
+  glUniform1i(pp.uTex, 0);
+  glVertexAttrib1f(GLuint(pp.aAlpha), 1.f);
+  const size_t stride = size_t(sn.stride);
+  const float* base = g.vertexData().data() + cmd.vertexFirst;
+  context->streamVertices(base, size_t(cmd.vertexCount) * stride);
+  int32_t arrays[2] = {pp.aPos, pp.aUv};
+  context->useAttributes(arrays, 2);
+  if (countCoverage) countCovered(s.world, base, stride, cmd.vertexCount, cmd.kind == Graphics::CmdKind::ShaderQuads);
+  const GLsizei st = GLsizei(stride * sizeof(float));
+  drawVertices(cmd, [&](size_t first) {
+    const char* off = reinterpret_cast<const char*>(first * stride * sizeof(float));
+    glVertexAttribPointer(GLuint(pp.aPos), 2, GL_FLOAT, GL_FALSE, st, off);
+    glVertexAttribPointer(GLuint(pp.aUv), 2, GL_FLOAT, GL_FALSE, st, off + 2 * sizeof(float));
+  });
 }
 
 void OpenGLRenderer::drawShaderCmd(const Graphics& g, size_t ci, const RenderState& s) {
   const Graphics::Cmd& cmd = g.commands()[ci];
   const Graphics::ShaderSnap& sn = g.shaderSnaps()[cmd.fill];
   if (!sn.program || cmd.vertexCount == 0) return;
+  if (!drawShortcuts || !sn.plain || sn.textureCount != 1) return drawShaderProgram(g, cmd, sn, s);
+  // What the texture holds decides the shortcuts: it is uploaded first.
+  if (BitmapData* b = g.textureSnaps()[sn.textureFirst].bitmap.get()) b->texture();
+  const bool plain = drawsPlain(g, cmd, sn, s) && context->plainProgram().program;
+  auto draw = [&] {
+    if (plain) drawPlain(g, cmd, sn, s);
+    else drawShaderProgram(g, cmd, sn, s);
+  };
+  Box content;
+  if (inScratch_ || !contentBox(g, cmd, sn, s, content)) return draw();
+  if (drawBox_) content = content.meet(*drawBox_);
+  const Box* outer = drawBox_;
+  if (!content.empty() && beginBox(content)) {
+    drawBox_ = &content;
+    draw();
+    drawBox_ = outer;
+  }
+  if (outer) beginBox(*outer);
+  else endBox();
+}
+
+void OpenGLRenderer::drawShaderProgram(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn,
+                                       const RenderState& s) {
   useProgram(sn.program);
   const auto& us = g.uniformSnaps();
   const float* fd = g.uniformData().data();
@@ -687,7 +1064,8 @@ void OpenGLRenderer::drawShaderCmd(const Graphics& g, size_t ci, const RenderSta
   const float* base = g.vertexData().data() + cmd.vertexFirst;
   context->streamVertices(base, size_t(cmd.vertexCount) * stride);
   context->useAttributes(arrays, na);
-  auto pointers = [&](size_t firstVertex) {
+  if (countCoverage) countCovered(s.world, base, stride, cmd.vertexCount, cmd.kind == Graphics::CmdKind::ShaderQuads);
+  drawVertices(cmd, [&](size_t firstVertex) {
     const char* off = reinterpret_cast<const char*>(firstVertex * stride * sizeof(float));
     GLsizei st = GLsizei(stride * sizeof(float));
     if (sn.posLoc >= 0) glVertexAttribPointer(GLuint(sn.posLoc), 2, GL_FLOAT, GL_FALSE, st, off);
@@ -696,21 +1074,7 @@ void OpenGLRenderer::drawShaderCmd(const Graphics& g, size_t ci, const RenderSta
       if (as[k].offset >= 0)
         glVertexAttribPointer(GLuint(as[k].location), as[k].comps, GL_FLOAT, GL_FALSE, st,
                               off + size_t(as[k].offset) * sizeof(float));
-  };
-  if (cmd.kind == Graphics::CmdKind::ShaderQuads) {
-    context->bindQuadIndices();
-    uint32_t quads = cmd.vertexCount / 4;
-    for (uint32_t q = 0; q < quads; q += Context3D::maxQuadsPerDraw) {
-      uint32_t n = std::min(Context3D::maxQuadsPerDraw, quads - q);
-      pointers(size_t(q) * 4);
-      glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
-      ++drawCalls_;
-    }
-  } else {
-    pointers(0);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(cmd.vertexCount));
-    ++drawCalls_;
-  }
+  });
 }
 
 void OpenGLRenderer::drawBitmap(BitmapData& bmp, const RenderState& s, bool smoothing) {

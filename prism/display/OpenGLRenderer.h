@@ -9,6 +9,7 @@
 // transform and one full-target pass through a shader).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -57,6 +58,19 @@ class PX_PRISM_API OpenGLRenderer : public rt::Object {
   void drawBitmap(BitmapData& bmp, const RenderState& s, bool smoothing);
   // Number of GL draw calls since the last renderDisplayList.
   int32_t drawCalls() const { return drawCalls_; }
+  // While `countCoverage` is on, every GL draw adds the target pixels its
+  // triangles cover (within the target and the scissor) to `coveredPixels`:
+  // the benches' measure of the fragments a frame shades.
+  static bool countCoverage;
+  static double coveredPixels;
+  // Whether draws take the shortcuts that leave every pixel as it would be
+  // without them (on; the tests and benches turn them off to compare): a
+  // batch of a `Shader::Linked::plain` program at alpha 1 over a texture
+  // from the CPU draws with the context's plain program, a solid fill with
+  // no colour change with its solid one; rows of a quad's texture that hold
+  // no pixel are not shaded, and pixels of a draw that an opaque quad drawn
+  // later by the same graphics covers are not drawn.
+  static bool drawShortcuts;
 
   // The filter protocol.
   void __setBlendMode(BlendMode m);
@@ -92,7 +106,12 @@ class PX_PRISM_API OpenGLRenderer : public rt::Object {
   void drawFill(const Graphics& g, size_t cmdIndex, const RenderState& s, const float* xy = nullptr, uint32_t n = 0);
   // The shared end of every fill-program draw: alpha, colour transform, vertices, draw.
   void finishFill(const Context3D::FillProgram& f, const RenderState& s, const float* xy, uint32_t vertices);
+  // Streams `n` x, y vertices and draws them as triangles with the program in use.
+  void drawTriangles(int32_t aPos, const Matrix& world, const float* xy, uint32_t n);
   void drawShaderCmd(const Graphics& g, size_t cmdIndex, const RenderState& s);
+  // A shader command drawn with its own program.
+  void drawShaderProgram(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn,
+                         const RenderState& s);
   void drawCommand(const Graphics& g, size_t cmdIndex, const RenderState& s);
   void drawCommandReadingDestination(const Graphics& g, size_t cmdIndex, const RenderState& s, int8_t mode);
   // A draw in a mode that reads the destination: begin copies the target
@@ -124,6 +143,43 @@ class PX_PRISM_API OpenGLRenderer : public rt::Object {
   void drawBitmapOnCpu(BitmapData& bmp, const RenderState& s, bool smoothing);
   void drawShaderCmdOnCpu(const Graphics& g, const Graphics::Cmd& cmd, const RenderState& s, const CpuRaster::Target& t);
   void useProgram(uint32_t p);
+  // Adds to coveredPixels the area of `count` vertices (x, y first in each
+  // `stride` floats) mapped through `world`: triangles, or quads of four.
+  void countCovered(const Matrix& world, const float* v, size_t stride, uint32_t count, bool quads);
+
+  // A box of target pixels, top-left origin, x0 <= x < x1 and y0 <= y < y1.
+  struct Box {
+    int32_t x0, y0, x1, y1;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    Box meet(const Box& o) const {
+      return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+  };
+  // What the covering pass found for each command of the graphics being
+  // drawn: skipped, or drawn only within `box`.
+  struct CmdClip {
+    bool skip = false, boxed = false;
+    Box box{};
+  };
+  // Fills clips_ for the commands of `g` that an opaque quad drawn later
+  // covers; false when none is.
+  bool findCovered(const Graphics& g, const RenderState& s);
+  // The quads of a command that no pixel of its texture reaches draw nothing;
+  // the box holding what the others can draw (false: all of the command).
+  bool contentBox(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn, const RenderState& s,
+                  Box& box) const;
+  // Whether a command of a plain program draws at alpha 1 over a texture from the CPU.
+  bool drawsPlain(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn,
+                  const RenderState& s) const;
+  // Limits the next draws to a box (within the current scissor); false when
+  // nothing of it is left. endBox puts the scissor back.
+  bool beginBox(const Box& box);
+  void endBox();
+  void drawPlain(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn, const RenderState& s);
+  // Draws a shader command's vertices, streamed already: `pointers(first)`
+  // sets the attribute pointers from vertex `first` on.
+  template <class Pointers>
+  void drawVertices(const Graphics::Cmd& cmd, Pointers&& pointers);
 
   rt::Ref<BitmapData> target_;
   rt::Ref<Graphics> scratch_;
@@ -138,6 +194,13 @@ class PX_PRISM_API OpenGLRenderer : public rt::Object {
   int32_t drawCalls_ = 0;
   struct Scissor { int32_t x, y, w, h; };
   std::vector<Scissor> scissors_;
+  std::vector<CmdClip> clips_;
+  std::vector<std::pair<size_t, Box>> occluders_;
+  // The box the command being drawn is held to by the covering pass.
+  const Box* drawBox_ = nullptr;
+  // Drawing into the scratch picture of a blend that reads the destination
+  // (its own target, no scissor).
+  bool inScratch_ = false;
 };
 
 }  // namespace prism

@@ -286,6 +286,12 @@ std::string withPrecision(const std::string& src) {
 }
 }  // namespace
 
+void Shader::setPlainSources(const std::string* vertex, const std::string* fragment) {
+  releaseUsual();
+  plainVertex_ = vertex;
+  plainFragment_ = fragment;
+}
+
 void Shader::setSwitches(std::vector<std::pair<std::string, bool>> switches) {
   releaseUsual();
   switches_ = std::move(switches);
@@ -450,6 +456,8 @@ const Shader::Linked* Shader::drawProgram() {
       // do) leaves the draw to the sources as they stand, which report.
       link(ctx, usual_, withConstants(__glVertexSource, switches_, switchParams_),
            withConstants(__glFragmentSource, switches_, switchParams_), nullptr);
+      usual_.plain = plainVertex_ && plainFragment_ && __glVertexSource == *plainVertex_ &&
+                     __glFragmentSource == *plainFragment_;
     } else if (usual_.program && usual_.lists != lists_) {
       locate(usual_);
     }

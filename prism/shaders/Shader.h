@@ -79,6 +79,11 @@ class PX_PRISM_API Shader : public rt::Object {
     std::vector<At> floatUniforms, intUniforms, boolUniforms, inputs, attributes;
     int32_t position = -1, textureCoord = -1, alpha = -1, colorMultiplier = -1, colorOffset = -1, matrix = -1,
             hasColorTransform = -1, textureSize = -1;
+    // Whether the program draws exactly the colour of its one texture's
+    // texel when every alpha it is given is 1 and the texture holds
+    // premultiplied pixels from the CPU (a clear texel is then black): a
+    // renderer may draw such a draw with a plainer program of its own.
+    bool plain = false;
   };
   // The program a draw with the parameters' values of now uses: `program()`,
   // or for a shader with switches (below) at their usual values the one
@@ -97,6 +102,10 @@ class PX_PRISM_API Shader : public rt::Object {
   // not taken. Other draws use the sources as they stand. The parameters
   // stay as the scan made them.
   void setSwitches(std::vector<std::pair<std::string, bool>> switches);
+  // Names sources (kept by the caller for the shader's life) whose program
+  // with the switches at their usual values is `Linked::plain`: that
+  // program is marked so while the shader's sources are these.
+  void setPlainSources(const std::string* vertex, const std::string* fragment);
 
  private:
   // Drops the programs when the sources or the context changed; false without a context.
@@ -111,6 +120,7 @@ class PX_PRISM_API Shader : public rt::Object {
   Linked& general();
   Linked general_, usual_;  // the sources as they stand; with the switches' usual values built in
   std::vector<std::pair<std::string, bool>> switches_;
+  const std::string *plainVertex_ = nullptr, *plainFragment_ = nullptr;
   // The switches' parameters in the current bool list (null for a name
   // that is no lone bool uniform declared as above), and whether any is.
   std::vector<ShaderParameterBool*> switchParams_;

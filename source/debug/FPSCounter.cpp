@@ -21,6 +21,7 @@
 #include "prism/geom/Point.h"
 #include "prism/text/TextFormat.h"
 #include "runtime/ClassBuilder.h"
+#include "source/states/PlayState.h"
 
 namespace game {
 
@@ -41,7 +42,8 @@ std::string textureSizes() {
 // With PX_MEMORY_JOURNAL set, the counter writes a line to the journal for
 // the benches, a second apart and at each change of state: resident bytes,
 // the bytes of the bitmaps' textures and of the sounds' OpenAL buffers, the
-// frame rate, the current state and the textures one by one.
+// frame rate, the current state (in a song, its stage too) and the textures
+// one by one.
 void journalMemory(const FPSCounter& counter, int32_t now) {
   static const bool on = std::getenv("PX_MEMORY_JOURNAL") != nullptr;
   if (!on) return;
@@ -67,10 +69,12 @@ void journalMemory(const FPSCounter& counter, int32_t now) {
   last = now;
   if (state != lastState) unshown = state ? state->classInfo().name : "none";
   lastState = state;
-  std::printf("memory: resident=%.0f textures=%lld audio=%lld fps=%d state=%s sizes=%s\n", counter.get_memoryMegas(),
-              static_cast<long long>(prism::BitmapData::liveTextureBytes()),
+  const bool song = state && state == game::PlayState::instance;
+  std::printf("memory: resident=%.0f textures=%lld audio=%lld fps=%d state=%s stage=%s sizes=%s\n",
+              counter.get_memoryMegas(), static_cast<long long>(prism::BitmapData::liveTextureBytes()),
               static_cast<long long>(keel::AudioBuffer::liveOpenALBytes()), counter.currentFPS,
-              state ? state->classInfo().name.c_str() : "none", textureSizes().c_str());
+              state ? state->classInfo().name.c_str() : "none", song ? game::PlayState::curStage.c_str() : "-",
+              textureSizes().c_str());
   std::fflush(stdout);
 }
 }  // namespace

@@ -72,6 +72,10 @@ PxGraphicsShader::PxGraphicsShader(const std::string& fragment, const std::strin
   // (`hasTransform` stays a uniform: built in too, it lets the driver's
   // compiler round some faded pixels differently.)
   setSwitches({{"hasColorTransform", false}});
+  // At alpha 1 that program draws a texel of premultiplied pixels as it is
+  // (a clear one is black already): the renderer may draw such a batch with
+  // its plain texture program.
+  if (fragment.empty() && vertex.empty()) setPlainSources(&engineVertexSource(), &engineFragmentSource());
 }
 
 }  // namespace pixie
