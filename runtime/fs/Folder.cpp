@@ -204,8 +204,10 @@ Folder::Handle Folder::open(const std::string& path, bool trusted, std::string* 
 }
 
 Folder::Handle Folder::here() {
-  static const Handle cwd(new Folder(AT_FDCWD, std::string(), true));
-  return cwd;
+  // Never destroyed: a loader thread may still open files while the
+  // program's statics are torn down at exit.
+  static const Handle* const cwd = new Handle(new Folder(AT_FDCWD, std::string(), true));
+  return *cwd;
 }
 
 Folder::~Folder() {
