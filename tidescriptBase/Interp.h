@@ -25,8 +25,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Array.h"
@@ -51,6 +53,20 @@
 namespace tidescriptBase {
 
 class ScriptFunction;
+
+namespace detail {
+// Puts a value into a place that holds a scalar without the temporary and
+// swap of the value's own assignment; a place that holds a heap value lets
+// it go through that assignment. `v` is never the place itself.
+inline __attribute__((always_inline)) void moveInto(rt::Value& dst, rt::Value&& v) noexcept {
+  if (!dst.isHeap()) ::new (&dst) rt::Value(std::move(v));
+  else dst = std::move(v);
+}
+inline __attribute__((always_inline)) void copyInto(rt::Value& dst, const rt::Value& v) noexcept {
+  if (!dst.isHeap()) ::new (&dst) rt::Value(v);
+  else dst = v;
+}
+}  // namespace detail
 
 class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   RT_CLASS(Interp, rt::Object)
@@ -225,8 +241,7 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
     if (pending_ == Stop::None) return v;
     if (pending_ != Stop::SReturn) settleLoopStop();
     pending_ = Stop::None;
-    v = std::move(returnValue);
-    returnValue = rt::Value();
+    detail::moveInto(v, std::move(returnValue));  // leaves returnValue null
     return v;
   }
 
@@ -352,6 +367,9 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   template <int Op> TS_INTERNAL rt::Value opArith(Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opPlain(Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opCompound(Expr* target, Expr* value);
+  // Whether a condition holds (false, with the signal pending, when a break,
+  // continue or return came out of it).
+  TS_INTERNAL bool condition(Expr* c);
   rt::Value opBoolOr(Expr* a, Expr* b);
   rt::Value opBoolAnd(Expr* a, Expr* b);
   rt::Value opAssign(Expr* target, Expr* value);

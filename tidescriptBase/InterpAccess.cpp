@@ -177,7 +177,7 @@ rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
     if (scope.boxed[size_t(slot)]) {
       s.box = rt::make<Binding>(BindingData::of(values[i]));
     } else {
-      s.inl.r = values[i];
+      detail::copyInto(s.inl.r, values[i]);
       s.inl.bound = true;
     }
   }
@@ -188,7 +188,7 @@ rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
   curExpr_ = body;
   rt::Value r;
   for (const auto& s : body->def.list) {
-    r = eval(s.get());
+    detail::moveInto(r, eval(s.get()));
     if (pending_ != Stop::None) break;
   }
   return settle(std::move(r));

@@ -87,6 +87,18 @@ inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Valu
   return Interp::applyOp(op, l, r);
 }
 
+// A comparison (one of "==" to "<") of two ints.
+inline __attribute__((always_inline)) bool compareInts(int op, int32_t x, int32_t y) noexcept {
+  switch (op) {
+    case Interp::OpLt: return x < y;
+    case Interp::OpGt: return x > y;
+    case Interp::OpLte: return x <= y;
+    case Interp::OpGte: return x >= y;
+    case Interp::OpEq: return x == y;
+    default: return x != y;
+  }
+}
+
 }  // namespace
 
 const char* Interp::opText(int op) noexcept { return op >= 0 && op < OpCount ? kOps[op] : ""; }
@@ -230,19 +242,30 @@ inline __attribute__((always_inline)) rt::Value Interp::opPlain(Expr* a, Expr* b
   TS_EVAL(l, a);
   TS_EVAL(r, b);
   if constexpr (Op == OpLt || Op == OpGt || Op == OpLte || Op == OpGte || Op == OpEq || Op == OpNeq) {
-    if (l.isInt() && r.isInt()) {
-      int32_t x = l.asInt(), y = r.asInt();
-      switch (Op) {
-        case OpLt: return rt::Value(x < y);
-        case OpGt: return rt::Value(x > y);
-        case OpLte: return rt::Value(x <= y);
-        case OpGte: return rt::Value(x >= y);
-        case OpEq: return rt::Value(x == y);
-        default: return rt::Value(x != y);
-      }
-    }
+    if (l.isInt() && r.isInt()) return rt::Value(compareInts(Op, l.asInt(), r.asInt()));
   }
   return applyOp(Op, l, r);
+}
+
+// A built-in comparison is worked out here, without the boolean value its
+// step would make and the condition would test; it reads its operands and
+// sets the current node just as that step does.
+bool Interp::condition(Expr* c) {
+  if (c && c->def.kind == ExprKind::EBinop && c->cache.walk && !binopsShared_) {
+    const int op = c->cache.op;  // set with the node's step
+    if (op >= OpEq && op <= OpLt) {
+      curExpr_ = c;
+      checkStack();
+      rt::Value l = eval(c->def.a.get());
+      if (pending_ != Stop::None) return false;
+      rt::Value r = eval(c->def.b.get());
+      if (pending_ != Stop::None) return false;
+      if (l.isInt() && r.isInt()) return compareInts(op, l.asInt(), r.asInt());
+      return ValueRules::isTrue(applyOp(op, l, r));
+    }
+  }
+  rt::Value v = eval(c);
+  return pending_ == Stop::None && ValueRules::isTrue(v);
 }
 
 inline __attribute__((always_inline)) rt::Value Interp::opBoolOr(Expr* a, Expr* b) {
@@ -293,7 +316,7 @@ inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target,
     rt::Value x = s->inl.r;
     TS_EVAL(y, value);
     if (!s->inl.bound) return fastApply(Op, x, y);
-    s->inl.r = fastApply(Op, x, y);
+    detail::moveInto(s->inl.r, fastApply(Op, x, y));
     return s->inl.r;
   }
   return compound(Op, target, value, rt::Value());
@@ -313,7 +336,7 @@ inline __attribute__((always_inline)) rt::Value Interp::opAssign(Expr* target, E
   if (Slot* s = plainLocal(target)) {
     const BindingData& b = s->inl;
     if (b.isFinal != 1 && !b.t && !(b.r.isFunction() && b.dynamicFunc == 0)) {
-      s->inl.r = v;
+      detail::copyInto(s->inl.r, v);
       return v;
     }
   } else if (isKind(target, ExprKind::EField)) {
