@@ -7,11 +7,13 @@
 #include "pixie/PxObject.h"
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "pixie/graphics/tile/PxDrawTrianglesItem.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxColorTransformUtil.h"
@@ -106,6 +108,7 @@ PxCamera::PxCamera(double X, double Y, int32_t Width, int32_t Height, double Zoo
   pixelPerfectRender = PxG::renderBlit;
   if (PxG::renderBlit) {
     buffer = rt::make<prism::BitmapData>(width, height, true, 0);
+    showBufferOnScreen();
     _flashBitmap = rt::make<prism::Bitmap>(buffer);
     _scrollRect->addChild(_flashBitmap);
     _fill = rt::make<prism::BitmapData>(width, height, true, 0);
@@ -233,14 +236,28 @@ void PxCamera::onResize() {
 void PxCamera::checkResize() {
   if (!PxG::renderBlit || !buffer) return;
   if (buffer->get_width() != width || buffer->get_height() != height) {
+    rt::Ref<PxGraphic> old = screen ? screen->graphic : nullptr;
     buffer = rt::make<prism::BitmapData>(width, height, true, 0);
+    showBufferOnScreen();
     if (_flashBitmap) _flashBitmap->bitmapData = buffer;
     _flashRect->width = width;
     _flashRect->height = height;
     if (_fill) _fill->dispose();
     _fill = rt::make<prism::BitmapData>(width, height, true, 0);
+    // The old buffer's graphic goes once nothing else shows it.
+    if (old) {
+      if (PxG::bitmap) PxG::bitmap->removeIfNoUse(old);
+      else PxGraphicCache::removeIfNoUse(old);
+    }
   }
   updateBlitMatrix();
+}
+
+// The blit renderer's canvas sprite shows the buffer from its top-left corner.
+void PxCamera::showBufferOnScreen() {
+  if (!screen) screen = rt::make<PxSprite>();
+  screen->set_pixels(buffer);
+  screen->origin->set(0, 0);
 }
 
 void PxCamera::calcMarginX() { viewMarginX = scaleX == 0 ? 0 : 0.5 * width * (scaleX - initialZoom) / scaleX; }

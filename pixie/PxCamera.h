@@ -309,6 +309,7 @@ class PX_PIXIE_API PxCamera : public PxBasic {
   double scaleModeX() const;
   double scaleModeY() const;
   void dispatchResized();
+  void showBufferOnScreen();
 };
 
 }  // namespace pixie

@@ -1,5 +1,6 @@
 #include "pixie/math/PxRectRay.h"
 
+#include "pixie/math/PxMath.h"
 #include "runtime/Exception.h"
 
 namespace pixie {
@@ -8,7 +9,7 @@ PxPoint rectRayEntry(PxRect* rect, PxBasePoint* start, PxBasePoint* end, PxBaseP
   if (!rect || !start || !end) throw rt::NullReference();
   const double sx = start->x, sy = start->y, ex = end->x, ey = end->y;
   const double left = rect->x, top = rect->y, right = rect->x + rect->width, bottom = rect->y + rect->height;
-  const bool inside = rect->containsPoint(PxPoint::get(sx, sy));  // a fresh point: start is released below
+  const bool inside = PxMath::pointInPxRect(sx, sy, rect);  // start itself is released below
   start->putWeak();
   end->putWeak();
   rect->putWeak();

@@ -274,6 +274,15 @@ std::vector<std::pair<std::string, rt::Ref<rt::Function>>> Achievements::luaFunc
   };
   auto idOf = [](rt::Args a) { return arg(a, 0).toString(); };
   return {
+      // lua getAchievementScore: Gives the score of an achievement (by its save name) toward its maxScore; -1 when
+      //   there is none.
+      // lua setAchievementScore: Sets an achievement's score (false third: written to the save only when it unlocks);
+      //   reaching its maxScore unlocks it.
+      // lua addAchievementScore: Adds to an achievement's score (1), as setAchievementScore does.
+      // lua unlockAchievement: Unlocks an achievement, with its pop-up; gives its name, nil when it was unlocked
+      //   already.
+      // lua isAchievementUnlocked: Tells whether an achievement is unlocked.
+      // lua achievementExists: Tells whether an achievement of that save name is defined.
       {"getAchievementScore", rt::fn([=](rt::Args a) -> rt::Value {
          std::string id = idOf(a);
          if (missing("getAchievementScore", id)) return rt::Value(-1);

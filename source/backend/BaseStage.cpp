@@ -1,5 +1,7 @@
 #include "source/backend/BaseStage.h"
 
+#include <new>
+
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
@@ -59,11 +61,12 @@ BaseStage::~BaseStage() {
   // its own class threw after this one had joined it (a base's members go
   // last), and the list must not keep what is being unmade. Its handle is
   // dropped without a count: the unmaking is under way already.
-  if (!game) return;
-  std::vector<rt::Ref<BaseStage>>& list = game->stages;
+  if (!game || !game->stages) return;
+  std::vector<rt::Value>& list = game->stages->items;
   for (auto it = list.begin(); it != list.end(); ++it)
-    if (it->get() == this) {
-      it->detach();
+    if (it->asObject() == this) {
+      // The slot is emptied in place, skipping the value's own release.
+      new (&*it) rt::Value();
       list.erase(it);
       return;
     }

@@ -232,6 +232,9 @@ rt::Ref<rt::Function> DiscordClient::luaChangeClientID() {
 
 void DiscordClient::addLuaCallbacks(rt::Value lua) {
   if (!registerLuaCallback) return;
+  // lua changeDiscordPresence: Sets what the player's Discord status shows: details, state, small image, whether it
+  //   counts time, and an end time.
+  // lua changeDiscordClientID: Sets the Discord application the status is shown as (nil: the game's own).
   registerLuaCallback(lua, "changeDiscordPresence", luaChangePresence());
   registerLuaCallback(lua, "changeDiscordClientID", luaChangeClientID());
 }

@@ -342,6 +342,8 @@ void BravioLua::registerCore() {
   TideScript::implement(*this);
   CustomSubstate::implement(*this);
 
+  // lua getModSetting: Gives a setting's value from the mod's `data/settings.json` (as the player set it), of the
+  //   script's own mod or the one named.
   addLocalCallback("getModSetting", rt::fn([this](rt::Args a) -> Value {
     Value key = a.size() > 0 ? a[0] : Value();
     Value mod = a.size() > 1 ? a[1] : Value();
@@ -351,12 +353,14 @@ void BravioLua::registerCore() {
     }
     return LuaUtils::getModSetting(key.toString(), mod.isNull() ? *modFolder : mod.toString());
   }, "getModSetting"));
+  // lua debugPrint: Shows a line on the screen for a while, in a colour by name or hex text (white).
   addCallback("debugPrint", rt::fn([](rt::Args a) -> Value {
     std::string text = a.size() > 0 && !a[0].isNull() ? a[0].toString() : std::string();
     std::string color = a.size() > 1 && !a[1].isNull() ? a[1].toString() : std::string("WHITE");
     ScriptMessages::show(text, CoolUtil::colorFromString(color));
     return Value();
   }, "debugPrint"));
+  // lua close: Stops the script after this call: the game calls none of its functions again.
   addLocalCallback("close", rt::fn([this](rt::Args) -> Value {
     closed = true;
     RT_TRACE("Closing script " + shownName_);

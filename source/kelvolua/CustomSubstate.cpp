@@ -108,11 +108,16 @@ bool CustomSubstate::insertToCustomSubstate(const std::string& tag, int32_t posi
 
 void CustomSubstate::implement(BravioLua& lua) {
   using namespace luaargs;
+  // lua openCustomSubstate: Opens a script-made substate of a name over the song (true second: the song pauses); its
+  //   callbacks are onCustomSubstate*.
   lua.addCallback("openCustomSubstate", rt::fn([](rt::Args a) {
     openCustomSubstate(text(a, 0), flag(a, 1));
     return rt::Value();
   }));
+  // lua closeCustomSubstate: Closes the script-made substate; tells whether one was open.
   lua.addCallback("closeCustomSubstate", rt::fn([](rt::Args) { return rt::Value(closeCustomSubstate()); }));
+  // lua insertToCustomSubstate: Puts a script's sprite (by tag or shared variable) into the open substate, at a place
+  //   (-1: on top).
   lua.addCallback("insertToCustomSubstate",
                   rt::fn([](rt::Args a) { return rt::Value(insertToCustomSubstate(text(a, 0), integer(a, 1, -1))); }));
 }

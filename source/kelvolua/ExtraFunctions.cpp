@@ -89,6 +89,9 @@ void ExtraFunctions::implement(BravioLua& lua) {
     const char* name;
     rt::Ref<pixie::PxBaseKeyList> pixie::PxKeyManager::*list;
   };
+  // lua keyboardJustPressed: Tells whether a keyboard key by name ('SPACE', 'A', 'F1', ...) went down this frame.
+  // lua keyboardPressed: Tells whether a keyboard key by name is down.
+  // lua keyboardReleased: Tells whether a keyboard key by name came up this frame.
   static const KeyQuery kKeys[] = {{"keyboardJustPressed", &pixie::PxKeyManager::justPressed},
                                    {"keyboardPressed", &pixie::PxKeyManager::pressed},
                                    {"keyboardReleased", &pixie::PxKeyManager::justReleased}};
@@ -103,6 +106,10 @@ void ExtraFunctions::implement(BravioLua& lua) {
     int32_t state;
     rt::Ref<pixie::PxGamepadButtonList> pixie::PxGamepad::*list;
   };
+  // lua anyGamepadJustPressed: Tells whether a gamepad button by name ('A', 'START', ...) went down this frame on any
+  //   pad.
+  // lua anyGamepadPressed: Tells whether a gamepad button by name is down on any pad.
+  // lua anyGamepadReleased: Tells whether a gamepad button by name came up this frame on any pad.
   static const PadQuery kAny[] = {{"anyGamepadJustPressed", PxInputState::JUST_PRESSED, nullptr},
                                   {"anyGamepadPressed", PxInputState::PRESSED, nullptr},
                                   {"anyGamepadReleased", PxInputState::JUST_RELEASED, nullptr}};
@@ -111,6 +118,7 @@ void ExtraFunctions::implement(BravioLua& lua) {
       int32_t id = pixie::PxGamepadInputID::fromString(StringTools::toUpperCase(text(a, 0)));
       return Value(pixie::PxG::gamepads && pixie::PxG::gamepads->anyHasState(id, q.state));
     }));
+  // lua gamepadAnalogX: Gives the x of a pad's (by number) left stick, or its right one with false second.
   lua.addCallback("gamepadAnalogX", fn("gamepadAnalogX", [](rt::Args a) {
     pixie::PxGamepad* g = pad(a);
     bool left = flag(a, 1, true);
@@ -118,6 +126,7 @@ void ExtraFunctions::implement(BravioLua& lua) {
                                       : pixie::PxGamepadInputID::RIGHT_ANALOG_STICK)
                    : 0.0);
   }));
+  // lua gamepadAnalogY: Gives the y of a pad's left stick, or its right one with false second.
   lua.addCallback("gamepadAnalogY", fn("gamepadAnalogY", [](rt::Args a) {
     pixie::PxGamepad* g = pad(a);
     bool left = flag(a, 1, true);
@@ -125,6 +134,9 @@ void ExtraFunctions::implement(BravioLua& lua) {
                                       : pixie::PxGamepadInputID::RIGHT_ANALOG_STICK)
                    : 0.0);
   }));
+  // lua gamepadJustPressed: Tells whether a button by name went down this frame on the pad of that number.
+  // lua gamepadPressed: Tells whether a button by name is down on the pad of that number.
+  // lua gamepadReleased: Tells whether a button by name came up this frame on the pad of that number.
   static const PadQuery kPad[] = {{"gamepadJustPressed", 0, &pixie::PxGamepad::justPressed},
                                   {"gamepadPressed", 0, &pixie::PxGamepad::pressed},
                                   {"gamepadReleased", 0, &pixie::PxGamepad::justReleased}};
@@ -137,12 +149,18 @@ void ExtraFunctions::implement(BravioLua& lua) {
     const char* name;
     int32_t state;
   };
+  // lua keyJustPressed: Tells whether the keys bound to a game action ('left', 'down', 'up', 'right', 'accept', 'back',
+  //   'pause', 'reset', ...) went down this frame.
+  // lua keyPressed: Tells whether the keys bound to a game action are down.
+  // lua keyReleased: Tells whether the keys bound to a game action came up this frame.
   static const ActionQuery kActions[] = {{"keyJustPressed", PxInputState::JUST_PRESSED},
                                          {"keyPressed", PxInputState::PRESSED},
                                          {"keyReleased", PxInputState::JUST_RELEASED}};
   for (const ActionQuery& q : kActions)
     lua.addCallback(q.name, fn(q.name, [q](rt::Args a) { return Value(action(a, q.state)); }));
 
+  // lua initSaveData: Opens a save of a name in the save folder (in a folder of that name second) for the other save
+  //   functions.
   lua.addCallback("initSaveData", fn("initSaveData", [](rt::Args a) {
     std::string name = text(a, 0), folder = text(a, 1, "kelvoenginemods");
     rt::StringMap& map = saves();
@@ -155,30 +173,37 @@ void ExtraFunctions::implement(BravioLua& lua) {
     map.set(Value(name), Value(save));
     return Value();
   }));
+  // lua flushSaveData: Writes an open save to its file.
   lua.addCallback("flushSaveData", fn("flushSaveData", [](rt::Args a) {
     if (pixie::PxSave* s = openSave("flushSaveData", text(a, 0))) s->flush();
     return Value();
   }));
+  // lua getDataFromSave: Gives a field of an open save, or the third argument when it has none.
   lua.addCallback("getDataFromSave", fn("getDataFromSave", [](rt::Args a) {
     pixie::PxSave* s = openSave("getDataFromSave", text(a, 0));
     std::string field = text(a, 1);
     if (s && s->data && s->data->has(field)) return s->data->get(field);
     return at(a, 2);
   }));
+  // lua setDataFromSave: Sets a field of an open save (flushSaveData writes it).
   lua.addCallback("setDataFromSave", fn("setDataFromSave", [](rt::Args a) {
     if (pixie::PxSave* s = openSave("setDataFromSave", text(a, 0)); s && s->data) s->data->set(text(a, 1), at(a, 2));
     return Value();
   }));
+  // lua eraseSaveData: Empties an open save.
   lua.addCallback("eraseSaveData", fn("eraseSaveData", [](rt::Args a) {
     if (pixie::PxSave* s = openSave("eraseSaveData", text(a, 0))) s->erase();
     return Value();
   }));
 
+  // lua checkFileExists: Tells whether a file is in the mods or the game's assets (true second: the path as given).
   lua.addCallback("checkFileExists", fn("checkFileExists", [](rt::Args a) {
     std::string file = text(a, 0);
     if (flag(a, 1)) return Value(ScriptFileSystem::exists(file));
     return Value(fileAt(Paths::modFolders(file)) || fileAt(Paths::getPath(file, "TEXT")));
   }));
+  // lua saveFile: Writes a text to a file under `mods/` (true third: the path as given), only where the script may
+  //   write (its own mod, the save folder); tells whether it did.
   lua.addCallback("saveFile", fn("saveFile", [](rt::Args a) {
     std::string path = text(a, 0);
     try {
@@ -193,6 +218,8 @@ void ExtraFunctions::implement(BravioLua& lua) {
       return Value(false);
     }
   }));
+  // lua deleteFile: Deletes a file found in the mods or the game's assets (true second: the assets only), where the
+  //   script may write (its own mod); tells whether it did.
   lua.addCallback("deleteFile", fn("deleteFile", [](rt::Args a) {
     std::string path = text(a, 0);
     try {
@@ -214,6 +241,7 @@ void ExtraFunctions::implement(BravioLua& lua) {
       return Value(false);
     }
   }));
+  // lua getTextFromFile: Gives a file's text, found in the mods then the game's assets (true second: the assets only).
   lua.addCallback("getTextFromFile", fn("getTextFromFile", [](rt::Args a) {
     std::string path = text(a, 0);
     bool ignoreMods = flag(a, 1);
@@ -227,6 +255,7 @@ void ExtraFunctions::implement(BravioLua& lua) {
     std::optional<std::string> t = Paths::getTextFromFile(path, ignoreMods);
     return t ? Value(*t) : Value();
   }));
+  // lua directoryFileList: Gives a list of the names in a folder.
   lua.addCallback("directoryFileList", fn("directoryFileList", [](rt::Args a) {
     auto out = rt::make<rt::Array>();
     std::string folder = text(a, 0);
@@ -236,30 +265,38 @@ void ExtraFunctions::implement(BravioLua& lua) {
     return Value(out);
   }));
 
+  // lua stringStartsWith: Tells whether a text starts with another.
   lua.addCallback("stringStartsWith", fn("stringStartsWith", [](rt::Args a) {
     return Value(StringTools::startsWith(text(a, 0), text(a, 1)));
   }));
+  // lua stringEndsWith: Tells whether a text ends with another.
   lua.addCallback("stringEndsWith", fn("stringEndsWith", [](rt::Args a) {
     return Value(StringTools::endsWith(text(a, 0), text(a, 1)));
   }));
+  // lua stringSplit: Gives a list of the pieces of a text between a separator.
   lua.addCallback("stringSplit", fn("stringSplit", [](rt::Args a) {
     auto out = rt::make<rt::Array>();
     for (const std::string& piece : StringTools::split(text(a, 0), text(a, 1))) out->push(Value(piece));
     return Value(out);
   }));
+  // lua stringTrim: Gives a text without its blanks at either end.
   lua.addCallback("stringTrim", fn("stringTrim", [](rt::Args a) { return Value(StringTools::trim(text(a, 0))); }));
 
+  // lua getRandomInt: Gives a random whole number from the first to the second, both in, less those listed in a text
+  //   ('2,5').
   lua.addCallback("getRandomInt", fn("getRandomInt", [](rt::Args a) {
     std::vector<int32_t> ex;
     for (const std::string& p : excludes(text(a, 2))) ex.push_back(rt::number::parseInt(p).value_or(0));
     return Value(pixie::PxG::random->int_(integer(a, 0), integer(a, 1, 2147483647), &ex));
   }));
+  // lua getRandomFloat: Gives a random number from the first to the second, less those listed in a text.
   lua.addCallback("getRandomFloat", fn("getRandomFloat", [](rt::Args a) {
     std::vector<double> ex;
     for (const std::string& p : excludes(text(a, 2)))
       if (double d = rt::number::parseFloat(p); d == d) ex.push_back(d);
     return Value(pixie::PxG::random->float_(number(a, 0), number(a, 1, 1), &ex));
   }));
+  // lua getRandomBool: Gives true with the chance in percent given (50).
   lua.addCallback("getRandomBool", fn("getRandomBool", [](rt::Args a) {
     return Value(pixie::PxG::random->float_(0, 100) < number(a, 0, 50));
   }));

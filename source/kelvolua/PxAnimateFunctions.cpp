@@ -69,6 +69,8 @@ void callByName(const Value& v, const char* name) {
 }  // namespace
 
 void PxAnimateFunctions::implement(BravioLua& lua) {
+  // lua makePxAnimateSprite: Makes a sprite for an animation export under a tag at x, y, loading the export folder from
+  //   `images/` when named (a shared variable; addInstance shows it).
   lua.addCallback("makePxAnimateSprite", fn("makePxAnimateSprite", [](rt::Args a) {
     std::string tag = StringTools::replace(text(a, 0), ".", "");
     PlayState& ps = play();
@@ -84,11 +86,13 @@ void PxAnimateFunctions::implement(BravioLua& lua) {
     sprite->active = true;
     return Value();
   }));
+  // lua loadAnimateAtlas: Loads an animation export folder from `images/` into the tagged export sprite.
   lua.addCallback("loadAnimateAtlas", fn("loadAnimateAtlas", [](rt::Args a) {
     auto* s = play().variables->get(Value(text(a, 0))).objectAs<PxAnimate>();
     if (s) Paths::loadAnimateAtlas(Value(s), at(a, 1), optText(a, 2), optText(a, 3));
     return Value();
   }));
+  // lua addAnimationBySymbol: Adds an export sprite's animation of a symbol (frame rate, looped, x and y offset).
   lua.addCallback("addAnimationBySymbol", fn("addAnimationBySymbol", [](rt::Args a) {
     PxAnimate* s = atlasSprite(text(a, 0));
     if (!s) return Value(false);
@@ -98,6 +102,7 @@ void PxAnimateFunctions::implement(BravioLua& lua) {
     startFirst(*s, name);
     return Value(true);
   }));
+  // lua addAnimationBySymbolIndices: Adds an export sprite's animation of a symbol's frames with the numbers listed.
   lua.addCallback("addAnimationBySymbolIndices", fn("addAnimationBySymbolIndices", [](rt::Args a) {
     PxAnimate* s = atlasSprite(text(a, 0));
     if (!s) return Value(false);

@@ -122,6 +122,8 @@ Value ReflectionFunctions::callMethodFromObject(const Value& start, const std::s
 }
 
 void ReflectionFunctions::implement(BravioLua& lua) {
+  // lua getProperty: Gives the value at a dotted name: a script's object by tag, a shared variable or a play state
+  //   member ('dad.x').
   lua.addCallback("getProperty", fn("getProperty", [](rt::Args a) {
     std::string path = text(a, 0);
     bool maps = flagArg(a, 1);
@@ -130,6 +132,7 @@ void ReflectionFunctions::implement(BravioLua& lua) {
       return LuaUtils::getVarInArray(LuaUtils::getPropertyLoop(parts, true, true, maps), parts.back(), maps);
     return LuaUtils::getVarInArray(LuaUtils::getTargetInstance(), path, maps);
   }));
+  // lua setProperty: Sets the value at a dotted name, as getProperty finds it.
   lua.addCallback("setProperty", fn("setProperty", [](rt::Args a) {
     std::string path = text(a, 0);
     bool maps = flagArg(a, 2);
@@ -140,6 +143,8 @@ void ReflectionFunctions::implement(BravioLua& lua) {
       LuaUtils::setVarInArray(LuaUtils::getTargetInstance(), path, at(a, 1), maps);
     return Value(true);
   }));
+  // lua getPropertyFromClass: Gives a static value of a class by its full name ('backend.ClientPrefs',
+  //   'data.downScroll').
   lua.addCallback("getPropertyFromClass", fn("getPropertyFromClass", [](rt::Args a) {
     std::string name = text(a, 0), path = text(a, 1);
     bool maps = flagArg(a, 2);
@@ -152,6 +157,7 @@ void ReflectionFunctions::implement(BravioLua& lua) {
     if (parts.size() == 1) return LuaUtils::getVarInArray(Value(cls), path, maps);
     return LuaUtils::getVarInArray(fromClass(cls, parts, maps), parts.back(), maps);
   }));
+  // lua setPropertyFromClass: Sets a static value of a class by its full name.
   lua.addCallback("setPropertyFromClass", fn("setPropertyFromClass", [](rt::Args a) {
     std::string name = text(a, 0), path = text(a, 1);
     Value value = at(a, 2);
@@ -169,6 +175,8 @@ void ReflectionFunctions::implement(BravioLua& lua) {
     return value;
   }));
 
+  // lua getPropertyFromGroup: Gives a field of the member at a place (from 0) of a group or list ('notes', 3,
+  //   'strumTime').
   lua.addCallback("getPropertyFromGroup", fn("getPropertyFromGroup", [](rt::Args a) {
     std::string path = text(a, 0);
     int32_t i = index(a, 1);
@@ -187,6 +195,7 @@ void ReflectionFunctions::implement(BravioLua& lua) {
     if (field.isInt()) return elementAt(element, field.toInt());
     return LuaUtils::getGroupStuff(element, field.toString(), maps);
   }));
+  // lua setPropertyFromGroup: Sets a field of the member at a place of a group or list.
   lua.addCallback("setPropertyFromGroup", fn("setPropertyFromGroup", [](rt::Args a) {
     std::string path = text(a, 0);
     int32_t i = index(a, 1);
@@ -207,6 +216,8 @@ void ReflectionFunctions::implement(BravioLua& lua) {
     }
     return value;
   }));
+  // lua removeFromGroup: Takes the member at a place out of a group or list of the play state and destroys it (true
+  //   third: kept).
   lua.addCallback("removeFromGroup", fn("removeFromGroup", [](rt::Args a) {
     std::string name = text(a, 0);
     int32_t i = index(a, 1);
@@ -228,14 +239,19 @@ void ReflectionFunctions::implement(BravioLua& lua) {
     return Value();
   }));
 
+  // lua callMethod: Calls a method at a dotted name of the play state's objects with a list of arguments; gives its
+  //   answer.
   lua.addCallback("callMethod", fn("callMethod", [](rt::Args a) {
     return callMethodFromObject(Value(PlayState::instance), text(a, 0), parseInstances(list(a, 1)));
   }));
+  // lua callMethodFromClass: Calls a static method of a class by its full name with a list of arguments.
   lua.addCallback("callMethodFromClass", fn("callMethodFromClass", [](rt::Args a) {
     rt::ClassInfo* cls = findClass(text(a, 0));
     if (!cls) return Value();
     return callMethodFromObject(Value(cls), text(a, 1), parseInstances(list(a, 2)));
   }));
+  // lua createInstance: Makes an object of a class by its full name (a list of arguments) and keeps it as a shared
+  //   variable.
   lua.addCallback("createInstance", fn("createInstance", [](rt::Args a) {
     std::string name = StringTools::replace(StringTools::trim(text(a, 0)), ".", "");
     std::string className = text(a, 1);
@@ -258,6 +274,7 @@ void ReflectionFunctions::implement(BravioLua& lua) {
     vars.set(Value(name), made);
     return Value(true);
   }));
+  // lua addInstance: Shows an object createInstance made: behind the characters, or in front with true second.
   lua.addCallback("addInstance", fn("addInstance", [](rt::Args a) {
     std::string name = text(a, 0);
     PlayState& ps = play();
@@ -282,6 +299,7 @@ void ReflectionFunctions::implement(BravioLua& lua) {
     }
     return Value();
   }));
+  // lua instanceArg: Gives a text that names an object (of the play state, or of a class) as an argument of callMethod.
   lua.addCallback("instanceArg", fn("instanceArg", [](rt::Args a) {
     std::string out = instanceStr + "::" + text(a, 0);
     if (!at(a, 1).isNull()) out += "::" + text(a, 1);

@@ -62,18 +62,28 @@ rt::Ref<rt::Function> fn(const char* name, rt::NativeFunction::Body body) { retu
 void ScriptFunctions::implement(BravioLua& lua) {
   BravioLua* self = &lua;
 
+  // lua getRunningScripts: Gives a list of the file names of the Lua scripts running.
   lua.addCallback("getRunningScripts", fn("getRunningScripts", [](rt::Args) {
     auto out = rt::make<rt::Array>();
     for (const auto& s : luaScripts()) out->push(Value(s->scriptName));
     return Value(out);
   }));
 
+  // lua setOnScripts: Sets a global of that name in every running script (Lua and TideScript); with true third, not in
+  //   the calling one; the fourth is a list of script names to leave out.
+  // lua setOnLuas: Sets a global in every running Lua script, as setOnScripts does.
+  // lua setOnTideScript: Sets a variable in every running TideScript script, as setOnScripts does.
   for (const char* name : {"setOnScripts", "setOnTideScript", "setOnLuas"}) {
     lua.addLocalCallback(name, fn(name, [self, name](rt::Args a) {
       callPlayState(name, {at(a, 0), at(a, 1), exclusions(a, 3, flag(a, 2, false), *self)});
       return Value();
     }));
   }
+  // lua callOnScripts: Calls the function of that name with the list of arguments in every running script but the
+  //   calling one (false fourth: that one too); true third goes on past a Function_Stop answer; the fifth and sixth
+  //   leave out scripts by name and answers by value.
+  // lua callOnLuas: Calls a function in every running Lua script, as callOnScripts does.
+  // lua callOnTideScript: Calls a function in every running TideScript script, as callOnScripts does.
   for (const char* name : {"callOnScripts", "callOnLuas", "callOnTideScript"}) {
     lua.addLocalCallback(name, fn(name, [self, name](rt::Args a) {
       Value args = list(a, 1);
@@ -84,6 +94,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     }));
   }
 
+  // lua callScript: Calls a function, with the list of arguments, in the running Lua script of that file.
   lua.addCallback("callScript", fn("callScript", [](rt::Args a) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0));
     if (!path) return Value();
@@ -96,6 +107,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
       }
     return Value();
   }));
+  // lua getGlobalFromScript: Gives a global (a number, text or flag) of the running Lua script of that file.
   lua.addCallback("getGlobalFromScript", fn("getGlobalFromScript", [](rt::Args a) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0));
     if (!path) return Value();
@@ -122,6 +134,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     }
     return Value();
   }));
+  // lua setGlobalFromScript: Sets a global of the running Lua script of that file.
   lua.addCallback("setGlobalFromScript", fn("setGlobalFromScript", [](rt::Args a) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0));
     if (!path) return Value();
@@ -129,6 +142,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
       if (s->scriptName == *path) s->set(text(a, 1), at(a, 2));
     return Value();
   }));
+  // lua isRunning: Tells whether the Lua script of that file is running.
   lua.addCallback("isRunning", fn("isRunning", [](rt::Args a) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0));
     if (!path) return Value(false);
@@ -136,6 +150,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
       if (s->scriptName == *path) return Value(true);
     return Value(false);
   }));
+  // lua setVar: Keeps a value under a name for every script of the song (getVar reads it); gives the value.
   lua.addCallback("setVar", fn("setVar", [](rt::Args a) {
     rt::Map* vars = GameLink::map("variables");
     if (!vars) throw rt::NullReference();
@@ -143,11 +158,14 @@ void ScriptFunctions::implement(BravioLua& lua) {
     ScriptHoldings::stored(at(a, 1));  // counted against the script while the game keeps it
     return at(a, 1);
   }));
+  // lua getVar: Gives the value setVar keeps under the name (nil when none).
   lua.addCallback("getVar", fn("getVar", [](rt::Args a) {
     rt::Map* vars = GameLink::map("variables");
     if (!vars) throw rt::NullReference();
     return vars->get(Value(text(a, 0)));
   }));
+  // lua addLuaScript: Starts the Lua script of that file (found in the game folder, the mods, then the game's assets)
+  //   unless it runs already (true second: again).
   lua.addCallback("addLuaScript", fn("addLuaScript", [](rt::Args a) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0));
     if (!path) {
@@ -165,6 +183,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     else BravioLua::open(*path);
     return Value();
   }));
+  // lua addTideScript: Starts the TideScript script of that file, as addLuaScript does.
   lua.addCallback("addTideScript", fn("addTideScript", [](rt::Args a) {
     std::optional<std::string> path = BravioLua::findScript(text(a, 0), ".tide");
     if (!path) {
@@ -181,6 +200,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     callPlayState("initTideScript", {Value(*path)});
     return Value();
   }));
+  // lua removeLuaScript: Stops the running Lua script of that file; tells whether one was stopped.
   lua.addCallback("removeLuaScript", fn("removeLuaScript", [](rt::Args a) {
     std::string given = text(a, 0);
     std::optional<std::string> path = BravioLua::findScript(given);
@@ -194,6 +214,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     trace("removeLuaScript: Script " + given + " isn't running!", kRed);
     return Value(false);
   }));
+  // lua removeTideScript: Stops the running TideScript script of that file; tells whether one was stopped.
   lua.addCallback("removeTideScript", fn("removeTideScript", [](rt::Args a) {
     std::string given = text(a, 0);
     std::optional<std::string> path = BravioLua::findScript(given, ".tide");

@@ -57,6 +57,18 @@ struct Uniform {
   Setter write;
 };
 
+// lua getShaderBool: Gives a flag parameter of the shader on a sprite, by name.
+// lua setShaderBool: Sets a flag parameter of the shader on a sprite, by name.
+// lua getShaderBoolArray: Gives a list of flags parameter of the shader on a sprite.
+// lua setShaderBoolArray: Sets a list of flags parameter of the shader on a sprite.
+// lua getShaderInt: Gives a whole-number parameter of the shader on a sprite.
+// lua setShaderInt: Sets a whole-number parameter of the shader on a sprite.
+// lua getShaderIntArray: Gives a list of whole numbers parameter of the shader on a sprite.
+// lua setShaderIntArray: Sets a list of whole numbers parameter of the shader on a sprite.
+// lua getShaderFloat: Gives a number parameter of the shader on a sprite.
+// lua setShaderFloat: Sets a number parameter of the shader on a sprite.
+// lua getShaderFloatArray: Gives a list of numbers parameter of the shader on a sprite.
+// lua setShaderFloatArray: Sets a list of numbers parameter of the shader on a sprite.
 const Uniform kUniforms[] = {
     {"getShaderBool", [](PxRuntimeShader& s, const std::string& n) { return optional(s.getBool(n)); }, "setShaderBool",
      [](PxRuntimeShader& s, const std::string& n, rt::Args a) { s.setBool(n, integer(a, 2) != 0 || flag(a, 2)); }},
@@ -88,10 +100,13 @@ PxRuntimeShader* ShaderFunctions::getShader(const std::string& obj) {
 }
 
 void ShaderFunctions::implement(BravioLua& lua) {
+  // lua initLuaShader: Reads the shader `shaders/<name>.frag` and `.vert` of the mods for setSpriteShader; tells
+  //   whether it found them (false with shaders off).
   lua.addLocalCallback("initLuaShader", fn("initLuaShader", [&lua](rt::Args a) {
     if (!shadersOn()) return Value(false);
     return Value(lua.initLuaShader(text(a, 0), integer(a, 1, 120)));
   }));
+  // lua setSpriteShader: Puts a shader initLuaShader read (or reads it now) on a sprite; tells whether it did.
   lua.addLocalCallback("setSpriteShader", fn("setSpriteShader", [&lua](rt::Args a) {
     if (!shadersOn()) return Value(false);
     std::string obj = text(a, 0), shader = text(a, 1);
@@ -110,6 +125,7 @@ void ShaderFunctions::implement(BravioLua& lua) {
     s->shader = rt::make<PxRuntimeShader>(source(0), source(1));
     return Value(true);
   }));
+  // lua removeSpriteShader: Takes the shader off a sprite.
   lua.addCallback("removeSpriteShader", fn("removeSpriteShader", [](rt::Args a) {
     Value keep;
     pixie::PxSprite* s = spriteNamed(text(a, 0), keep);
@@ -136,6 +152,7 @@ void ShaderFunctions::implement(BravioLua& lua) {
       u.write(*s, text(a, 1), a);
       return Value(true);
     }));
+  // lua setShaderSampler2D: Sets an image parameter of the shader on a sprite to an image from `images/`.
   lua.addCallback("setShaderSampler2D", fn("setShaderSampler2D", [](rt::Args a) {
     PxRuntimeShader* s = getShader(text(a, 0));
     if (!s) {

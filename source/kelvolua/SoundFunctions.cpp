@@ -64,6 +64,8 @@ void fade(PxSound& s, double from, double to, double duration) {
 }  // namespace
 
 void SoundFunctions::implement(BravioLua& lua) {
+  // lua startDialogue: Opens the dialogue box on the song's `data/<song>/<name>.json` (a music name second plays under
+  //   it); without the file the song goes on. Tells whether it opened.
   lua.addCallback("startDialogue", fn("startDialogue", [](rt::Args a) {
     PlayState& ps = play();
     Value song = PlayState::get_SONG();
@@ -91,6 +93,8 @@ void SoundFunctions::implement(BravioLua& lua) {
     trace("startDialogue: Successfully loaded dialogue", ScriptMessages::GREEN);
     return Value(true);
   }));
+  // lua startVideo: Plays the video `videos/<name>.mp4` (skippable, over the song, looped, ...); tells whether the file
+  //   was found.
   lua.addCallback("startVideo", fn("startVideo", [](rt::Args a) {
     std::string name = text(a, 0);
     PlayState& ps = play();
@@ -106,10 +110,13 @@ void SoundFunctions::implement(BravioLua& lua) {
     ps.videoCutscene = ps.startVideo(name, flag(a, 2), flag(a, 1, true), flag(a, 3), flag(a, 4, true));
     return Value(true);
   }));
+  // lua playMusic: Plays `music/<name>.ogg` as the music (volume, looped).
   lua.addCallback("playMusic", fn("playMusic", [](rt::Args a) {
     if (pixie::PxG::sound) pixie::PxG::sound->playMusic(Value(Paths::music(text(a, 0))), number(a, 1, 1), flag(a, 2));
     return Value();
   }));
+  // lua playSound: Plays `sounds/<name>.ogg` (volume); with a tag third it is kept under the tag for the other sound
+  //   functions and onSoundFinished(tag) is called when it ends.
   lua.addCallback("playSound", fn("playSound", [](rt::Args a) {
     if (!pixie::PxG::sound) return Value();
     Value sound(Paths::sound(text(a, 0)));
@@ -133,6 +140,7 @@ void SoundFunctions::implement(BravioLua& lua) {
     sounds.set(Value(tag), Value(pixie::PxG::sound->play(sound, volume, false, nullptr, true, done)));
     return Value();
   }));
+  // lua stopSound: Stops the tagged sound and forgets it.
   lua.addCallback("stopSound", fn("stopSound", [](rt::Args a) {
     if (PxSound* s = tagged(a, 2)) {
       rt::Ref<PxSound> keep(s);
@@ -142,14 +150,17 @@ void SoundFunctions::implement(BravioLua& lua) {
     }
     return Value();
   }));
+  // lua pauseSound: Pauses the tagged sound.
   lua.addCallback("pauseSound", fn("pauseSound", [](rt::Args a) {
     if (PxSound* s = tagged(a, 2)) s->pause();
     return Value();
   }));
+  // lua resumeSound: Goes on with the paused tagged sound.
   lua.addCallback("resumeSound", fn("resumeSound", [](rt::Args a) {
     if (PxSound* s = tagged(a, 2)) s->play();
     return Value();
   }));
+  // lua soundFadeIn: Fades the tagged sound (empty tag: the music) in over seconds, from a volume to another.
   lua.addCallback("soundFadeIn", fn("soundFadeIn", [](rt::Args a) {
     if (PxSound* s = soundOrMusic(a)) {
       if (!s->get_playing()) s->play();
@@ -157,10 +168,12 @@ void SoundFunctions::implement(BravioLua& lua) {
     }
     return Value();
   }));
+  // lua soundFadeOut: Fades the tagged sound (empty tag: the music) to a volume over seconds.
   lua.addCallback("soundFadeOut", fn("soundFadeOut", [](rt::Args a) {
     if (PxSound* s = soundOrMusic(a)) fade(*s, s->get_volume(), number(a, 2, 0), number(a, 1));
     return Value();
   }));
+  // lua soundFadeCancel: Stops the fade of the tagged sound (empty tag: the music).
   lua.addCallback("soundFadeCancel", fn("soundFadeCancel", [](rt::Args a) {
     PxSound* s = soundOrMusic(a);
     if (!s || !s->fadeTween) return Value();
@@ -168,19 +181,23 @@ void SoundFunctions::implement(BravioLua& lua) {
     if (!emptyTag(a)) play().modchartSounds->remove(at(a, 0));
     return Value();
   }));
+  // lua getSoundVolume: Gives the volume of the tagged sound (empty tag: the music).
   lua.addCallback("getSoundVolume", fn("getSoundVolume", [](rt::Args a) {
     PxSound* s = emptyTag(a) ? (pixie::PxG::sound ? pixie::PxG::sound->music.get() : nullptr) : tagged(a);
     return Value(s ? s->get_volume() : 0.0);
   }));
+  // lua setSoundVolume: Sets the volume of the tagged sound (empty tag: the music).
   lua.addCallback("setSoundVolume", fn("setSoundVolume", [](rt::Args a) {
     PxSound* s = emptyTag(a) ? (pixie::PxG::sound ? pixie::PxG::sound->music.get() : nullptr) : tagged(a);
     if (s) s->set_volume(number(a, 1));
     return Value();
   }));
+  // lua getSoundTime: Gives where the tagged sound is, in milliseconds.
   lua.addCallback("getSoundTime", fn("getSoundTime", [](rt::Args a) {
     PxSound* s = tagged(a);
     return Value(s ? s->get_time() : 0.0);
   }));
+  // lua setSoundTime: Moves the tagged sound to a time in milliseconds.
   lua.addCallback("setSoundTime", fn("setSoundTime", [](rt::Args a) {
     if (PxSound* s = tagged(a)) {
       bool wasPlaying = s->get_playing();
@@ -190,10 +207,12 @@ void SoundFunctions::implement(BravioLua& lua) {
     }
     return Value();
   }));
+  // lua getSoundPitch: Gives the pitch (speed) of the tagged sound.
   lua.addCallback("getSoundPitch", fn("getSoundPitch", [](rt::Args a) {
     PxSound* s = tagged(a);
     return Value(s ? s->get_pitch() : 0.0);
   }));
+  // lua setSoundPitch: Sets the pitch (speed) of the tagged sound.
   lua.addCallback("setSoundPitch", fn("setSoundPitch", [](rt::Args a) {
     if (PxSound* s = tagged(a)) {
       bool wasPlaying = s->get_playing();

@@ -107,6 +107,7 @@ rt::Ref<rt::Function> fn(const char* name, rt::NativeFunction::Body body) { retu
 }  // namespace
 
 void SpriteFunctions::implement(BravioLua& lua) {
+  // lua loadGraphic: Gives the object an image from `images/`; a width and height cut it into frames of that size.
   lua.addCallback("loadGraphic", fn("loadGraphic", [](rt::Args a) {
     PxSprite* s = dottedSprite(text(a, 0));
     std::string image = text(a, 1);
@@ -115,12 +116,15 @@ void SpriteFunctions::implement(BravioLua& lua) {
     s->loadGraphic(Value(Paths::image(image)), gw != 0 || gh != 0, gw, gh);
     return Value();
   }));
+  // lua loadFrames: Gives the object an atlas from `images/`: a Sparrow sheet (`.xml`), or 'packer' third for a `.txt`
+  //   one.
   lua.addCallback("loadFrames", fn("loadFrames", [](rt::Args a) {
     PxSprite* s = dottedSprite(text(a, 0));
     std::string image = text(a, 1);
     if (s && !image.empty()) LuaUtils::loadFrames(s, image, text(a, 2, "sparrow"));
     return Value();
   }));
+  // lua getObjectOrder: Gives the object's place in the play state's draw order (-1 when there is none).
   lua.addCallback("getObjectOrder", fn("getObjectOrder", [](rt::Args a) {
     std::string name = text(a, 0);
     auto* b = dotted(name).objectAs<pixie::PxBasic>();
@@ -130,6 +134,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     }
     return Value(positionIn(*targetGroup(), b));
   }));
+  // lua setObjectOrder: Moves the object to that place in the play state's draw order.
   lua.addCallback("setObjectOrder", fn("setObjectOrder", [](rt::Args a) {
     std::string name = text(a, 0);
     Value obj = dotted(name);
@@ -158,14 +163,19 @@ void SpriteFunctions::implement(BravioLua& lua) {
     mapOf("modchartSprites")->set(Value(tag), Value(sprite));
     if (!animated) sprite->set_active(true);
   };
+  // lua makeLuaSprite: Makes a sprite under a tag at x, y, with an image from `images/` (nil: none yet); addLuaSprite
+  //   shows it.
   lua.addCallback("makeLuaSprite", fn("makeLuaSprite", [make](rt::Args a) {
     make(a, false);
     return Value();
   }));
+  // lua makeAnimatedLuaSprite: Makes a sprite under a tag at x, y from an atlas in `images/` (a Sparrow sheet, or
+  //   'packer' fifth for a `.txt` one); its animations are added with addAnimationByPrefix.
   lua.addCallback("makeAnimatedLuaSprite", fn("makeAnimatedLuaSprite", [make](rt::Args a) {
     make(a, true);
     return Value();
   }));
+  // lua makeGraphic: Makes the sprite a plain rectangle of that width, height and colour (hex text).
   lua.addCallback("makeGraphic", fn("makeGraphic", [](rt::Args a) {
     if (auto* s = LuaUtils::getObjectDirectly(text(a, 0), false).objectAs<PxSprite>()) {
       int32_t w = integer(a, 1, 256), h = integer(a, 2, 256);
@@ -184,6 +194,8 @@ void SpriteFunctions::implement(BravioLua& lua) {
       s->animation->play(name, true);
     }
   };
+  // lua addAnimationByPrefix: Adds an animation of the atlas frames whose names start with the prefix (frame rate,
+  //   looped); a sprite with no animation playing starts it.
   lua.addCallback("addAnimationByPrefix", fn("addAnimationByPrefix", [startIfIdle](rt::Args a) {
     Value obj = LuaUtils::getObjectDirectly(text(a, 0), false);
     auto* s = obj.objectAs<PxSprite>();
@@ -193,6 +205,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     startIfIdle(obj, s, name, true);
     return Value(true);
   }));
+  // lua addAnimation: Adds an animation of the frames at the places listed (frame rate, looped).
   lua.addCallback("addAnimation", fn("addAnimation", [startIfIdle](rt::Args a) {
     Value obj = LuaUtils::getObjectDirectly(text(a, 0), false);
     auto* s = obj.objectAs<PxSprite>();
@@ -204,10 +217,13 @@ void SpriteFunctions::implement(BravioLua& lua) {
     startIfIdle(obj, s, name, false);
     return Value(true);
   }));
+  // lua addAnimationByIndices: Adds an animation of the prefix's frames with the numbers listed (a list or text such as
+  //   "0,1,2"), in that order.
   lua.addCallback("addAnimationByIndices", fn("addAnimationByIndices", [](rt::Args a) {
     return Value(LuaUtils::addAnimByIndices(text(a, 0), text(a, 1), text(a, 2), at(a, 3), integer(a, 4, 24),
                                             flag(a, 5, false)));
   }));
+  // lua playAnim: Plays the object's animation of that name (forced, reversed, from a frame).
   lua.addCallback("playAnim", fn("playAnim", [](rt::Args a) {
     std::string name = text(a, 0);
     Value obj = LuaUtils::getObjectDirectly(name, false);
@@ -222,6 +238,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     }
     return Value(true);
   }));
+  // lua addOffset: Sets the offset of a character's (or other object's) animation of that name.
   lua.addCallback("addOffset", fn("addOffset", [](rt::Args a) {
     Value obj = LuaUtils::getObjectDirectly(text(a, 0), false);
     if (obj.isNull() || !hasMethod(obj, "addOffset")) return Value(false);
@@ -229,6 +246,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     rt::reflect::callMethod(obj, "addOffset", args);
     return Value(true);
   }));
+  // lua setScrollFactor: Sets how far the object moves with the camera on x and y (0: fixed on the screen).
   lua.addCallback("setScrollFactor", fn("setScrollFactor", [](rt::Args a) {
     std::string name = text(a, 0);
     Value obj = tagged(name, false);
@@ -236,6 +254,8 @@ void SpriteFunctions::implement(BravioLua& lua) {
     if (auto* o = obj.objectAs<pixie::PxObject>()) o->scrollFactor.set(number(a, 1), number(a, 2));
     return Value();
   }));
+  // lua addLuaSprite: Shows a sprite made by makeLuaSprite: behind the characters, or in front of them with true
+  //   second.
   lua.addCallback("addLuaSprite", fn("addLuaSprite", [](rt::Args a) {
     Value key(text(a, 0));
     rt::Map* sprites = mapOf("modchartSprites");
@@ -258,6 +278,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     }
     return Value(true);
   }));
+  // lua setGraphicSize: Scales the object to that width and height in pixels (0 for one: in proportion).
   lua.addCallback("setGraphicSize", fn("setGraphicSize", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
@@ -267,6 +288,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     if (flag(a, 3, true)) s->updateHitbox();
     return Value();
   }));
+  // lua scaleObject: Sets the object's scale on x and y.
   lua.addCallback("scaleObject", fn("scaleObject", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
@@ -276,6 +298,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     if (flag(a, 3, true)) s->updateHitbox();
     return Value();
   }));
+  // lua updateHitbox: Makes the object's size and offset follow its scale.
   lua.addCallback("updateHitbox", fn("updateHitbox", [](rt::Args a) {
     std::string name = text(a, 0);
     Value obj = tagged(name);
@@ -288,6 +311,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     s->updateHitbox();
     return Value();
   }));
+  // lua updateHitboxFromGroup: updateHitbox for the member at a place of a group or list of the play state.
   lua.addCallback("updateHitboxFromGroup", fn("updateHitboxFromGroup", [](rt::Args a) {
     Value container = fieldOfTarget(text(a, 0));
     int32_t index = integer(a, 1);
@@ -303,6 +327,8 @@ void SpriteFunctions::implement(BravioLua& lua) {
     s->updateHitbox();
     return Value();
   }));
+  // lua removeLuaSprite: Takes the tagged sprite off the screen and destroys it (false second: only takes it off, to
+  //   add again).
   lua.addCallback("removeLuaSprite", fn("removeLuaSprite", [](rt::Args a) {
     Value key(text(a, 0));
     rt::Map* sprites = mapOf("modchartSprites");
@@ -318,18 +344,24 @@ void SpriteFunctions::implement(BravioLua& lua) {
     }
     return Value();
   }));
+  // lua luaSpriteExists: Tells whether a sprite of that tag was made by a script.
+  // lua luaTextExists: Tells whether a text of that tag was made by a script.
+  // lua luaSoundExists: Tells whether a tagged sound started by playSound is still playing.
   for (auto [name, map] : {std::pair{"luaSpriteExists", "modchartSprites"}, std::pair{"luaTextExists", "modchartTexts"},
                            std::pair{"luaSoundExists", "modchartSounds"}}) {
     lua.addCallback(name, fn(name, [map = map](rt::Args a) { return Value(mapOf(map)->exists(Value(text(a, 0)))); }));
   }
+  // lua setHealthBarColors: Colours the health bar's left and right parts (hex texts; empty: kept).
   lua.addCallback("setHealthBarColors", fn("setHealthBarColors", [](rt::Args a) {
     setBarColors("healthBar", a);
     return Value();
   }));
+  // lua setTimeBarColors: Colours the time bar's left and right parts (hex texts; empty: kept).
   lua.addCallback("setTimeBarColors", fn("setTimeBarColors", [](rt::Args a) {
     setBarColors("timeBar", a);
     return Value();
   }));
+  // lua setObjectCamera: Draws the object on the camera named: 'hud', 'other', else the game's.
   lua.addCallback("setObjectCamera", fn("setObjectCamera", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
@@ -338,6 +370,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     s->set_cameras(rt::make<rt::Array>(std::vector<Value>{LuaUtils::cameraFromString(text(a, 1))}));
     return Value(true);
   }));
+  // lua setBlendMode: Sets the object's blend mode by name ('add', 'multiply', 'screen', ...).
   lua.addCallback("setBlendMode", fn("setBlendMode", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
@@ -346,6 +379,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     s->set_blend(LuaUtils::blendModeFromString(text(a, 1)));
     return Value(true);
   }));
+  // lua screenCenter: Centres the object on the screen: 'x', 'y' or both.
   lua.addCallback("screenCenter", fn("screenCenter", [](rt::Args a) {
     std::string name = text(a, 0);
     Value keep;
@@ -356,6 +390,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     if (axes != "x") s->y = (pixie::PxG::height - s->get_height()) / 2;
     return Value();
   }));
+  // lua objectsOverlap: Tells whether the two objects overlap.
   lua.addCallback("objectsOverlap", fn("objectsOverlap", [](rt::Args a) {
     auto find = [](const std::string& name) {
       Value v = tagged(name);
@@ -366,6 +401,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     auto* b2 = second.objectAs<pixie::PxBasic>();
     return Value(b1 && b2 && pixie::PxG::overlap(b1, b2));
   }));
+  // lua getPixelColor: Gives the colour of the sprite's image at x, y.
   lua.addCallback("getPixelColor", fn("getPixelColor", [](rt::Args a) {
     PxSprite* s = dottedSprite(text(a, 0));
     if (!s) return Value(int32_t(0xFF000000));

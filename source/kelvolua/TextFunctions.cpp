@@ -40,6 +40,16 @@ struct TextSetter {
   Setter apply;
 };
 
+// lua setTextString: Sets the text a text (by tag, or a text of the play state) shows.
+// lua setTextSize: Sets a text's font size.
+// lua setTextWidth: Sets a text's field width.
+// lua setTextHeight: Sets a text's field height.
+// lua setTextAutoSize: Sets whether a text's field grows with its text.
+// lua setTextBorder: Sets a text's border: its size (0: none), colour (hex text) and style ('outline', 'shadow', ...).
+// lua setTextColor: Sets a text's colour (hex text).
+// lua setTextFont: Sets a text's font from `fonts/`.
+// lua setTextItalic: Sets whether a text is italic.
+// lua setTextAlignment: Sets a text's alignment: 'left', 'center' or 'right'.
 const TextSetter kSetters[] = {
     {"setTextString", [](PxText& t, rt::Args a) { t.set_text(text(a, 1)); }},
     {"setTextSize", [](PxText& t, rt::Args a) { t.set_size(integer(a, 1)); }},
@@ -66,6 +76,8 @@ const TextSetter kSetters[] = {
 }  // namespace
 
 void TextFunctions::implement(BravioLua& lua) {
+  // lua makeLuaText: Makes a text under a tag (its text, field width, x, y) on the HUD camera, white with a black
+  //   outline; addLuaText shows it.
   lua.addCallback("makeLuaText", fn("makeLuaText", [](rt::Args a) {
     std::string tag = StringTools::replace(text(a, 0), ".", "");
     LuaUtils::resetTextTag(tag);
@@ -86,6 +98,7 @@ void TextFunctions::implement(BravioLua& lua) {
       s.apply(*t, a);
       return Value(true);
     }));
+  // lua getTextString: Gives the text a text shows.
   lua.addCallback("getTextString", fn("getTextString", [](rt::Args a) {
     std::string tag = text(a, 0);
     PxText* t = LuaUtils::getTextObject(tag);
@@ -95,18 +108,22 @@ void TextFunctions::implement(BravioLua& lua) {
     }
     return Value(t->text);
   }));
+  // lua getTextSize: Gives a text's font size (-1 when there is no such text).
   lua.addCallback("getTextSize", fn("getTextSize", [](rt::Args a) {
     PxText* t = found("getTextSize", text(a, 0));
     return t ? Value(t->get_size()) : Value(-1);
   }));
+  // lua getTextFont: Gives a text's font.
   lua.addCallback("getTextFont", fn("getTextFont", [](rt::Args a) {
     PxText* t = found("getTextFont", text(a, 0));
     return t ? Value(t->get_font()) : Value();
   }));
+  // lua getTextWidth: Gives a text's field width.
   lua.addCallback("getTextWidth", fn("getTextWidth", [](rt::Args a) {
     PxText* t = found("getTextWidth", text(a, 0));
     return t ? Value(t->get_fieldWidth()) : Value(0);
   }));
+  // lua addLuaText: Shows a text made by makeLuaText, over what the play state shows.
   lua.addCallback("addLuaText", fn("addLuaText", [](rt::Args a) {
     Value t = play().modchartTexts->get(Value(text(a, 0)));
     auto* text = t.objectAs<PxText>();
@@ -116,6 +133,8 @@ void TextFunctions::implement(BravioLua& lua) {
     target->add(rt::Ref<pixie::PxBasic>(text));
     return Value();
   }));
+  // lua removeLuaText: Takes the tagged text off the screen and destroys it (false second: only takes it off, to add
+  //   again).
   lua.addCallback("removeLuaText", fn("removeLuaText", [](rt::Args a) {
     std::string tag = text(a, 0);
     bool destroy = flag(a, 1, true);

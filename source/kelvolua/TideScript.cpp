@@ -463,6 +463,8 @@ void TideScript::initTideModuleCode(BravioLua& lua, const std::string& code, con
 void TideScript::implement(BravioLua& lua) {
   using namespace luaargs;
   BravioLua* owner = &lua;
+  // lua runTideCode: Runs TideScript code in the Lua script's own TideScript script (made on first use); calls a
+  //   function of it by name with a list of arguments; gives its answer.
   lua.addLocalCallback("runTideCode", rt::fn([owner](rt::Args a) -> Value {
     WithinLuaCall held(*owner);
     initTideModuleCode(*owner, text(a, 0), at(a, 1));
@@ -478,6 +480,8 @@ void TideScript::implement(BravioLua& lua) {
     }
     return Value();
   }));
+  // lua runTideFunction: Calls a function of the Lua script's own TideScript script with a list of arguments; gives its
+  //   answer.
   lua.addLocalCallback("runTideFunction", rt::fn([owner](rt::Args a) -> Value {
     WithinLuaCall held(*owner);
     auto* tide = owner->tidescript.objectAs<TideScript>();
@@ -491,6 +495,7 @@ void TideScript::implement(BravioLua& lua) {
                firstLine(e->get_message()));
     return Value();
   }));
+  // lua addTideLibrary: Names a class (its name, then its package) for the TideScript scripts, as an import would.
   lua.addLocalCallback("addTideLibrary", rt::fn([owner](rt::Args a) -> Value {
     std::string pkg = text(a, 1);
     std::string cls = text(a, 0);

@@ -91,6 +91,8 @@ void TweenFunctions::oldTweenFunction(const std::string& tag, const std::string&
 }
 
 void TweenFunctions::implement(BravioLua& lua) {
+  // lua startTween: Tweens the object's fields to the values of a table over seconds, with options (ease, type,
+  //   startDelay, loopDelay, and the names of Lua functions for onStart, onUpdate, onComplete).
   lua.addCallback("startTween", fn("startTween", [](rt::Args a) {
     std::string tag = text(a, 0), vars = text(a, 1);
     Value target = LuaUtils::tweenPrepare(tag, vars);
@@ -131,6 +133,11 @@ void TweenFunctions::implement(BravioLua& lua) {
     const char* name;
     const char* field;
   };
+  // lua doTweenX: Tweens the object's x to a value over seconds with an ease; onTweenCompleted(tag) follows.
+  // lua doTweenY: Tweens the object's y, as doTweenX does.
+  // lua doTweenAngle: Tweens the object's angle, as doTweenX does.
+  // lua doTweenAlpha: Tweens the object's alpha, as doTweenX does.
+  // lua doTweenZoom: Tweens a camera's zoom, as doTweenX does.
   static constexpr OneField kFields[] = {{"doTweenX", "x"},         {"doTweenY", "y"},         {"doTweenAngle", "angle"},
                                          {"doTweenAlpha", "alpha"}, {"doTweenZoom", "zoom"}};
   for (const OneField& f : kFields)
@@ -140,6 +147,7 @@ void TweenFunctions::implement(BravioLua& lua) {
       return Value();
     }));
 
+  // lua doTweenColor: Tweens the object's colour to a colour (hex text) over seconds, as doTweenX does.
   lua.addCallback("doTweenColor", fn("doTweenColor", [](rt::Args a) {
     std::string tag = text(a, 0), vars = text(a, 1);
     Value target = LuaUtils::tweenPrepare(tag, vars);
@@ -169,6 +177,12 @@ void TweenFunctions::implement(BravioLua& lua) {
     const char* name;
     const char* field;
   };
+  // lua noteTweenX: Tweens the x of a receptor (0-3 the opponent's, 4-7 the player's) over seconds with an ease;
+  //   onTweenCompleted(tag) follows.
+  // lua noteTweenY: Tweens a receptor's y, as noteTweenX does.
+  // lua noteTweenAngle: Tweens a receptor's angle, as noteTweenX does.
+  // lua noteTweenDirection: Tweens the direction a receptor's notes come from, as noteTweenX does.
+  // lua noteTweenAlpha: Tweens a receptor's alpha, as noteTweenX does.
   static constexpr NoteField kNoteFields[] = {{"noteTweenX", "x"},
                                               {"noteTweenY", "y"},
                                               {"noteTweenAngle", "angle"},
@@ -181,11 +195,14 @@ void TweenFunctions::implement(BravioLua& lua) {
       return Value();
     }));
 
+  // lua cancelTween: Stops the tween of that tag.
   lua.addCallback("cancelTween", fn("cancelTween", [](rt::Args a) {
     LuaUtils::cancelTween(text(a, 0));
     return Value();
   }));
 
+  // lua runTimer: Starts a timer under a tag (seconds, loops; 0 loops: for ever); onTimerCompleted(tag, loops,
+  //   loopsLeft) is called each time it runs out.
   lua.addCallback("runTimer", fn("runTimer", [](rt::Args a) {
     std::string tag = text(a, 0);
     double time = number(a, 1, 1);
@@ -200,6 +217,7 @@ void TweenFunctions::implement(BravioLua& lua) {
     timers()->set(Value(tag), Value(timer));
     return Value();
   }));
+  // lua cancelTimer: Stops the timer of that tag.
   lua.addCallback("cancelTimer", fn("cancelTimer", [](rt::Args a) {
     LuaUtils::cancelTimer(text(a, 0));
     return Value();

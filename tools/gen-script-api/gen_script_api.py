@@ -9,7 +9,14 @@ and the play state's members to a JSON file. Only the argument kinds of the
 Lua functions are read from the sources, where the functions are registered
 (the argument readers text, number, integer, flag, list and at, with their
 defaults), directly, through a local helper, in a loop over names or from a
-table of entries.
+table of entries, and so is what each does: a comment beside its
+registration,
+
+    // lua getVar: Gives the value setVar keeps under the name.
+    //   (more lines of it, each indented two blanks further)
+
+one for every Lua function, in the file that registers it. A function
+without one, or a comment naming no function, fails the run.
 
     tools/gen-script-api/gen_script_api.py [--check] [--names FILE] [--build DIR] [repository root]
 
@@ -163,6 +170,59 @@ def lua_signatures(root):
     return found
 
 
+# "// lua name: what it does", and the lines after it indented further.
+DESCRIBED = re.compile(r"^[ \t]*// lua (\w+): (.+)$")
+MORE = re.compile(r"^[ \t]*//   +(\S.*)$")
+
+
+def lua_descriptions(root):
+    """Function name to (source file, description) from the comments beside the
+    registrations; and the problems found (a name described twice)."""
+    found, problems = {}, []
+    for folder, _, files in sorted(os.walk(os.path.join(root, "source"))):
+        for name in sorted(files):
+            if not name.endswith(".cpp"):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8") as f:
+                lines = f.read().split("\n")
+            where = os.path.relpath(path, root)
+            for i, line in enumerate(lines):
+                m = DESCRIBED.match(line)
+                if not m:
+                    continue
+                text = [m.group(2).strip()]
+                for more in lines[i + 1:]:
+                    c = MORE.match(more)
+                    if not c or DESCRIBED.match(more):
+                        break
+                    text.append(c.group(1).strip())
+                fn = m.group(1)
+                if fn in found:
+                    problems.append("%s:%d: %s is described twice (also in %s)" % (where, i + 1, fn, found[fn][0]))
+                    continue
+                found[fn] = (where, " ".join(text))
+    return found, problems
+
+
+def description_problems(descriptions, functions):
+    """What keeps the list from saying what every Lua function does."""
+    described, problems = descriptions
+    out = list(problems)
+    for name in sorted(functions, key=str.lower):
+        if name not in described:
+            out.append("%s has no description: put a comment \"// lua %s: what it does\" beside its registration"
+                       % (name, name))
+    for name, (where, _) in sorted(described.items()):
+        if name not in functions:
+            out.append("%s: \"// lua %s:\" describes no function the hosts give scripts" % (where, name))
+    return out
+
+
+def cell(text):
+    return text.replace("|", "\\|")
+
+
 def tide_signatures(root):
     """TideScript function name to argument kinds, from the script's preset."""
     with open(os.path.join(root, "source/kelvolua/TideScript.cpp"), encoding="utf-8") as f:
@@ -224,7 +284,7 @@ def members(lines, c):
             lines.append("- %s: %s" % (label, shown))
 
 
-def section(root, names):
+def section(root, names, described):
     sigs = lua_signatures(root)
     tide_sigs = tide_signatures(root)
     lua = names["lua"]
@@ -233,12 +293,12 @@ def section(root, names):
              "Every function a Lua script can call, with the kind of each argument by position "
              "(`= x` is the value taken when it is left out; `...` means more arguments are read "
              "further on; `(...)` alone: the arguments are read in code this list does not follow).", "",
-             "| function | registered in |", "|---|---|"]
+             "| function | what it does | registered in |", "|---|---|---|"]
     for name in sorted(lua["functions"], key=str.lower):
         where, args = sigs.get(name, ("", ["..."]))
         if lua["functions"][name] == "script":
             where = (where + ", " if where else "") + "each script its own"
-        lines.append("| %s | %s |" % (signature(name, args), where))
+        lines.append("| %s | %s | %s |" % (signature(name, args), cell(described[name][1]), where))
     lines += ["", "### Lua globals", "",
               "Globals every Lua script starts with (their kind as a song starts; the counters and "
               "section flags are updated as the song plays):", "",
@@ -286,6 +346,11 @@ def main(argv):
             names = json.load(f)
     else:
         names = run_names(os.path.abspath(build or os.path.join(root, "build", "release")))
+    descriptions = lua_descriptions(root)
+    problems = description_problems(descriptions, names["lua"]["functions"])
+    if problems:
+        print("The Lua functions' descriptions are not complete:\n  " + "\n  ".join(problems))
+        return 1
     doc_path = os.path.join(root, "docs/MODDING.md")
     with open(doc_path, encoding="utf-8") as f:
         doc = f.read()
@@ -293,7 +358,7 @@ def main(argv):
         print("docs/MODDING.md has no generated list (the markers are missing)")
         return 1
     head, tail = doc[:doc.index(BEGIN)], doc[doc.index(END) + len(END) + 1:]
-    new = head + section(root, names) + tail
+    new = head + section(root, names, descriptions[0]) + tail
     if new == doc:
         return 0
     if check:

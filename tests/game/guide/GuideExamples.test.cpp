@@ -9,6 +9,10 @@
 #include <chrono>
 
 #include "pixie/PxSprite.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/frames/PxAtlasFrames.h"
+#include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/text/PxText.h"
 #include "prism/Lib.h"
 #include "runtime/Record.h"
@@ -20,6 +24,7 @@
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/MenuCharacter.h"
+#include "source/objects/NoteSplash.h"
 #include "tests/game/guide/Guide.h"
 #include "tests/game/guide/GuideSong.h"
 
@@ -39,18 +44,30 @@ class GuideExamples : public guidetest::GuideSong {
         out += t + "\n";
     return out;
   }
+  // Every file the guide's examples give, written into the game folder, and
+  // its mod list read.
+  void putGuideFiles() {
+    std::vector<guidetest::Example> files = guidetest::examplesOf("file");
+    ASSERT_FALSE(files.empty()) << "the guide has no file examples";
+    for (const guidetest::Example& f : files) {
+      ASSERT_TRUE(game::Paths::isConfinedKey(f.target)) << "docs/MODDING.md:" << f.line << ": " << f.target;
+      put(f.target, f.text);
+    }
+    game::Mods::updateModList();
+  }
+  // The place of a member in the play state's draw order (-1: not in it).
+  int place(const pixie::PxBasic* b) {
+    const auto& m = play().members;
+    for (size_t i = 0; i < m.size(); ++i)
+      if (m[i].get() == b) return int(i);
+    return -1;
+  }
 };
 
 TEST_F(GuideExamples, AModMadeFromTheGuidePlaysItsSong) {
-  std::vector<guidetest::Example> files = guidetest::examplesOf("file");
-  ASSERT_FALSE(files.empty()) << "the guide has no file examples";
-  for (const guidetest::Example& f : files) {
-    ASSERT_TRUE(game::Paths::isConfinedKey(f.target)) << "docs/MODDING.md:" << f.line << ": " << f.target;
-    put(f.target, f.text);
-  }
+  ASSERT_NO_FATAL_FAILURE(putGuideFiles());
 
   // The week is listed, with its song, in the story menu's order.
-  game::Mods::updateModList();
   game::WeekData::reloadWeekFiles(true);
   ASSERT_TRUE(game::WeekData::weeksLoaded->has("kiteweek")) << "the guide's week is not listed";
   auto* week = game::WeekData::weeksLoaded->get("kiteweek").objectAs<game::WeekData>();
@@ -166,6 +183,126 @@ TEST_F(GuideExamples, AHealthIconMadeAsTheGuideSaysShowsItsTwoFaces) {
   }
   // An unknown name shows the game's blank face.
   EXPECT_EQ(game::HealthIcon::iconKey("no-such-icon"), "icons/icon-face");
+}
+
+TEST_F(GuideExamples, AStageWrittenAsTheGuideShowsIsBuilt) {
+  ASSERT_NO_FATAL_FAILURE(putGuideFiles());
+  game::Mods::loadTopMod();
+  rt::Value song = chart(R"({"sectionNotes": [[3000, 0, 0]], "mustHitSection": true})");
+  song.set("stage", Value("kitefield"));
+  start(song);
+  game::PlayState& ps = play();
+  frames(3);
+  EXPECT_EQ(ps.curStage, "kitefield");
+  EXPECT_DOUBLE_EQ(ps.defaultCamZoom, 0.75);
+  EXPECT_DOUBLE_EQ(ps.BF_X, 880);
+  EXPECT_DOUBLE_EQ(ps.DAD_X, 80);
+  EXPECT_FALSE(ps.gf) << "a partner stands on a stage that hides it";
+
+  // The scenery from the game's pictures, from the back to the front.
+  std::vector<pixie::PxSprite*> scene;
+  for (const char* tag : {"fieldSky", "fieldGround", "fieldLanterns", "fieldLamp"}) {
+    auto* s = ps.modchartSprites->get(Value(tag)).objectAs<pixie::PxSprite>();
+    ASSERT_TRUE(s && s->graphic && s->frameWidth > 0) << tag << " has no picture\n" << scriptErrors();
+    scene.push_back(s);
+  }
+  EXPECT_LT(place(scene[0]), place(scene[1]));
+  EXPECT_LT(place(scene[1]), place(scene[2]));
+  EXPECT_LT(place(scene[2]), place(ps.dadGroup.get())) << "the lanterns are not behind the characters";
+  EXPECT_LT(place(ps.daruverodGroup.get()), place(scene[3])) << "the lamp is not in front of the characters";
+  EXPECT_DOUBLE_EQ(scene[0]->scrollFactor->x, 0.1);
+
+  // The lanterns sway, and hop on the beat.
+  pixie::PxSprite* lanterns = scene[2];
+  rt::Ref<pixie::PxAnimation> sway = lanterns->animation ? lanterns->animation->get_curAnim() : nullptr;
+  ASSERT_TRUE(sway && sway->name) << scriptErrors();
+  EXPECT_EQ(*sway->name, "sway");
+  EXPECT_TRUE(sway->looped);
+  EXPECT_GT(sway->get_numFrames(), 1);
+  EXPECT_TRUE(until([&] { return lanterns->y < 40; }, 600)) << "no hop on the beat\n" << scriptErrors();
+  EXPECT_EQ(scriptErrors(), "");
+}
+
+TEST_F(GuideExamples, APackedAtlasAsTheGuideShowsCutsItsFrames) {
+  ASSERT_NO_FATAL_FAILURE(putGuideFiles());
+  // The picture the guide describes beside its text: three 64 x 64 frames side by side.
+  keel::Image sheet(192, 64);
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 192; ++x) sheet.pixels[size_t(y) * 192 + size_t(x)] = 0xFF000000u | uint32_t(x / 64 + 1) * 0x40;
+  ASSERT_TRUE(sheet.savePNG("mods/kitehill/images/kiteFlap.png"));
+  game::Mods::loadTopMod();
+  start(chart(R"({"sectionNotes": [], "mustHitSection": true})"));
+  game::PlayState& ps = play();
+
+  // Played by a Lua script, as the guide says, its animation takes the three
+  // frames in their numbers' order.
+  rt::Ref<game::BravioLua> script = game::BravioLua::open(
+      "makeAnimatedLuaSprite('flap', 'kiteFlap', 900, 60, 'packer')\n"
+      "addAnimationByPrefix('flap', 'flap', 'kite flap', 12, true)\n");
+  auto* flap = ps.modchartSprites->get(Value("flap")).objectAs<pixie::PxSprite>();
+  ASSERT_TRUE(flap && flap->frames && flap->animation) << scriptErrors();
+  ASSERT_EQ(flap->frames->frames.size(), 3u);
+  rt::Ref<pixie::PxAnimation> anim = flap->animation->getByName("flap");
+  ASSERT_TRUE(anim && anim->frames);
+  ASSERT_EQ(anim->get_numFrames(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const pixie::PxFrame* f = flap->frames->frames[size_t(anim->frames->get(size_t(i)).toInt())].get();
+    ASSERT_TRUE(f && f->name && f->frame);
+    EXPECT_EQ(*f->name, "kite flap" + std::to_string(i));
+    EXPECT_EQ(f->frame->x, 64 * i);
+    EXPECT_EQ(f->frame->y, 0);
+    EXPECT_EQ(f->frame->width, 64);
+    EXPECT_EQ(f->frame->height, 64);
+  }
+  script->stop();
+  // The same frames for TideScript's Paths.getPackerAtlas.
+  rt::Ref<pixie::PxAtlasFrames> atlas = game::Paths::getPackerAtlas("kiteFlap");
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->frames.size(), 3u);
+  EXPECT_EQ(scriptErrors(), "");
+}
+
+TEST_F(GuideExamples, ASplashSkinMadeAsTheGuideSaysShowsOnAHit) {
+  ASSERT_NO_FATAL_FAILURE(putGuideFiles());
+  // The sheet of step 1: one variation, two 64 x 64 frames for each lane.
+  keel::Image sheet(512, 64);
+  for (uint32_t& p : sheet.pixels) p = 0xFFFF0000u;
+  ASSERT_TRUE(sheet.savePNG("mods/kitehill/images/noteSplashes/kiteSplash.png"));
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TextureAtlas imagePath=\"kiteSplash.png\">\n";
+  int x = 0;
+  for (const char* colour : {"purple", "blue", "green", "red"})
+    for (int frame = 0; frame < 2; ++frame, x += 64)
+      xml += "\t<SubTexture name=\"note splash " + std::string(colour) + " 1000" + std::to_string(frame) +
+             "\" x=\"" + std::to_string(x) + "\" y=\"0\" width=\"64\" height=\"64\"/>\n";
+  put("mods/kitehill/images/noteSplashes/kiteSplash.xml", xml + "</TextureAtlas>\n");
+  game::Mods::loadTopMod();
+
+  // Step 4: the chart names it; the bot hits a note of lane 2.
+  rt::Value song = chart(R"({"sectionNotes": [[500, 2, 0]], "mustHitSection": true})");
+  song.set("splashSkin", Value("noteSplashes/kiteSplash"));
+  start(song);
+  game::PlayState& ps = play();
+  ps.cpuControlled = true;
+  // A splash set up for a hit (the one the play state makes at its start, to
+  // have the skin loaded, shows nothing).
+  game::NoteSplash* splash = nullptr;
+  ASSERT_TRUE(until([&] {
+    for (const auto& m : ps.grpNoteSplashes->members)
+      if (auto* s = m ? m->as<game::NoteSplash>() : nullptr; s && s->alive && s->_textureLoaded) splash = s;
+    return splash != nullptr;
+  }, 600)) << "no splash on a hit\n" << scriptErrors();
+  EXPECT_EQ(*splash->_textureLoaded, "noteSplashes/kiteSplash");
+  EXPECT_EQ(splash->maxAnims, 1);
+  EXPECT_EQ(splash->frameWidth, 64);
+  rt::Ref<pixie::PxAnimation> anim = splash->animation->get_curAnim();
+  ASSERT_TRUE(anim && anim->name);
+  EXPECT_EQ(*anim->name, "note2-1");
+  // The text file's timing and offset (the game's own offset of 10 under it).
+  EXPECT_GE(anim->frameRate, 20);
+  EXPECT_LE(anim->frameRate, 24);
+  EXPECT_DOUBLE_EQ(splash->offset->x, 10 - 30);
+  EXPECT_DOUBLE_EQ(splash->offset->y, 10 - 28);
+  EXPECT_EQ(scriptErrors(), "");
 }
 
 TEST(GuideNames, CopiesOfTheDemoModAreItsFiles) {

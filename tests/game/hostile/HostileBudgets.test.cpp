@@ -165,7 +165,9 @@ TEST_F(HostileBudgets, AModsScriptsTogetherHaveOneShareOfTheFrame) {
   while (running() > 0 && std::chrono::steady_clock::now() < until) frame();
   EXPECT_EQ(running(), 0) << said();
   for (const Swarm& w : swarm)
-    if (w.language == game::ScriptHost::Language::Lua) EXPECT_TRUE(w.said) << w.path << "\n" << said();
+    if (w.language == game::ScriptHost::Language::Lua) {
+      EXPECT_TRUE(w.said) << w.path << "\n" << said();
+    }
   EXPECT_TRUE(std::any_of(swarm.begin(), swarm.begin() + kTide, [](const Swarm& w) { return w.said; })) << said();
   EXPECT_TRUE(traced("took more than 0.1 of each second's frame time with the other scripts of mod \"lanternlab\""))
       << said();
@@ -317,14 +319,14 @@ TEST_F(HostileBudgets, ConstructorsThatHandOutThemselvesLiveThroughAFailureAtEac
   // Every class record built, as the game has them once it has run a while
   // (a record is built at its first use, and that is not the making under test).
   rt::registry::allClasses();
-  const size_t stagesBefore = play().stages.size();
+  const size_t stagesBefore = play().stages->size();
   // What a whole making left goes again: the link of the note before, a
   // stage in its host's list, the listeners and links that hold the made.
   auto undo = [&](const rt::Ref<rt::Object>& made) {
     before->nextNote = beforeNext;
     if (!made) return;
     if (auto* stage = made->as<game::BaseStage>()) {
-      std::erase(play().stages, rt::Ref<game::BaseStage>(stage));
+      std::erase_if(play().stages->items, [&](const rt::Value& v) { return v.asObject() == stage; });
       stage->destroy();
     }
     if (auto* note = made->as<game::Note>()) note->destroy();  // a note alone names itself
@@ -351,7 +353,7 @@ TEST_F(HostileBudgets, ConstructorsThatHandOutThemselvesLiveThroughAFailureAtEac
       // Unmade, nothing outside keeps it: the note before, the stage's host.
       if (!made) {
         EXPECT_EQ(before->nextNote, beforeNext) << m.name << " at step " << step;
-        EXPECT_EQ(play().stages.size(), stagesBefore) << m.name << " at step " << step;
+        EXPECT_EQ(play().stages->size(), stagesBefore) << m.name << " at step " << step;
       }
       undo(made);
       if (!met) break;  // made without meeting the failure: every step was met
@@ -359,7 +361,7 @@ TEST_F(HostileBudgets, ConstructorsThatHandOutThemselvesLiveThroughAFailureAtEac
     EXPECT_GT(step, 2) << m.name << ": the failure never met a step of its making";
     EXPECT_LT(step, 5000) << m.name;
   }
-  EXPECT_EQ(play().stages.size(), stagesBefore);
+  EXPECT_EQ(play().stages->size(), stagesBefore);
   // The application's beat, the game's children and the stage's key
   // listeners meet nothing unmade.
   prism::Lib::application()->runFrames(1);

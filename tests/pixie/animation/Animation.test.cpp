@@ -212,6 +212,25 @@ TEST_F(Anim, RemovingTheCurrentAnimationDropsIt) {
   s->destroy();
 }
 
+// A rename moves the record to its new name; renaming to the same name keeps
+// it (storing it under the new name and then dropping the old one would lose
+// it), and an unknown name only warns.
+TEST_F(Anim, RenameMovesTheRecordAndKeepsItUnderItsOwnName) {
+  auto s = strip(3);
+  s->animation->add("a", ints({0, 1}), 10);
+  rt::Ref<PxAnimation> a = s->animation->getByName("a");
+  s->animation->rename("a", "b");
+  EXPECT_FALSE(s->animation->exists("a"));
+  EXPECT_EQ(s->animation->getByName("b"), a);
+  EXPECT_EQ(a->name, "b");
+  s->animation->rename("b", "b");
+  EXPECT_EQ(s->animation->getByName("b"), a);
+  s->animation->rename("gone", "c");
+  EXPECT_TRUE(logged("No animation called \"gone\""));
+  EXPECT_FALSE(s->animation->exists("c"));
+  s->destroy();
+}
+
 TEST_F(Anim, SwappingFramesKeepsThePlayingAnimation) {
   auto s = strip(4);
   s->animation->add("a", ints({0, 1, 2, 3}), 10);

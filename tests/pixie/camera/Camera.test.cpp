@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../sprite/SpriteTestSupport.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/PxStrip.h"
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "pixie/graphics/tile/PxDrawTrianglesItem.h"
@@ -31,6 +32,30 @@ TEST_F(Cam, MarginsFollowZoom) {
   p->put();
   EXPECT_THROW(c->get_camera(), rt::Exception);
   c->destroy();
+}
+
+// Under the blit renderer the camera paints into its buffer, which its canvas
+// sprite shows from the top-left corner; a resize gives both a new buffer and
+// lets the old one's graphic go.
+TEST_F(Cam, BlitBufferIsShownByTheScreenSpriteAndFollowsResizes) {
+  PxG::renderTile = false;
+  PxG::renderBlit = true;
+  auto c = rt::make<PxCamera>(0, 0, 64, 32);
+  ASSERT_TRUE(c->screen);
+  EXPECT_EQ(c->screen->get_pixels(), c->buffer);
+  EXPECT_EQ(c->screen->origin->x, 0);
+  EXPECT_EQ(c->screen->origin->y, 0);
+  rt::Ref<PxGraphic> first = c->screen->graphic;
+  ASSERT_TRUE(first && first->key);
+  const std::string firstKey = *first->key;
+  c->set_width(100);
+  c->checkResize();
+  EXPECT_EQ(c->buffer->get_width(), 100);
+  EXPECT_EQ(c->screen->get_pixels(), c->buffer);
+  EXPECT_FALSE(PxGraphicCache::get(firstKey));
+  c->destroy();
+  PxG::renderBlit = false;
+  PxG::renderTile = true;
 }
 
 TEST_F(Cam, FollowBuildsDeadZonesAndEasesByLerp) {
