@@ -16,6 +16,7 @@
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxPointStore.h"
+#include "pixie/system/PxAssets.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "pixie/util/PxColorTransformUtil.h"
@@ -44,12 +45,15 @@ void logError(const std::string& message) {
 
 PxCamera* cameraOrDefault(PxCamera* camera) { return camera ? camera : PxG::camera.get(); }
 
-// The engine's placeholder: the asset when the program carries one, else a
-// small generated checker image cached under the same key, so that a sprite
-// without an image always has something to show.
+// The engine's placeholder: the image built into the engine (the logo, under
+// the placeholder's asset key), or one an asset folder carries; should
+// neither be there, a small generated checker image cached under the same
+// key, so that a sprite without an image always has something to show.
 void ensurePlaceholder() {
   const std::string key = PxSprite::PLACEHOLDER_KEY;
-  if (PxGraphicCache::get(key) || PxGraphicCache::assetExists(key)) return;
+  if (PxGraphicCache::get(key)) return;
+  PxAssets::registerEmbedded();
+  if (PxGraphicCache::assetExists(key)) return;
   auto bmp = rt::make<prism::BitmapData>(16, 16, true, 0xFF000000);
   auto cell = rt::make<prism::Rectangle>(0, 0, 8, 8);
   bmp->fillRect(cell.get(), 0xFFFF00FF);

@@ -120,6 +120,9 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
       std::fprintf(stderr, "%s\n", m.c_str());
   }
   prism::Stage* stage = prism::Lib::init(toWindowAttributes(*attributes, *context));
+  // The window's background shows wherever the game does not: the bars
+  // beside or above a game area kept at its own shape.
+  if (stage) stage->color = 0xFF000000u | (uint32_t(context->get("background").toInt()) & 0xFFFFFFu);
   // The audio device opens, and the images made before the title's first
   // frame (the volume tray, the watermark) decode, while the game sets up.
   // Not while the window opens: the window system's bus library may fork the

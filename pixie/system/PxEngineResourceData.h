@@ -844,6 +844,7 @@ static const Entry kAll[] = {
     {"__ASSET__:bitmap_pixie_system_debug_interaction_tools__Transform_GraphicTransformTool", kGraphicTransformTool, sizeof kGraphicTransformTool},
     {"__ASSET__:bitmap_pixie_system_debug_GraphicWatch", kGraphicWatch, sizeof kGraphicWatch},
     {"__ASSET__:bitmap_pixie_system_debug__Window_GraphicWindowHandle", kGraphicWindowHandle, sizeof kGraphicWindowHandle},
+    {"pixie/images/logo/default.png", kGraphicLogo, sizeof kGraphicLogo},
 };
 
 }  // namespace pixie::engine_resources

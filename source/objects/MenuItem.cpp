@@ -16,9 +16,12 @@ namespace {
 constexpr int32_t kWhite = int32_t(0xFFFFFFFF);
 }
 
-MenuItem::MenuItem(double x, double y, const std::string& weekName) : pixie::PxSprite(x, y) {
+MenuItem::MenuItem(double x, double y, const std::string& weekName, const std::string& title)
+    : pixie::PxSprite(x, y) {
   if (Paths::fileExists("images/storymenu/" + weekName + ".png", "IMAGE")) {
     if (rt::Ref<pixie::PxGraphic> g = Paths::image("storymenu/" + weekName)) loadGraphic(rt::Value(g));
+  } else if (!rt::StringTools::trim(title).empty()) {
+    showName(title);
   } else if (!weekName.empty()) {
     showName(weekName);
   }
@@ -64,5 +67,6 @@ RT_REFLECT(MenuItem, "objects.MenuItem") {
       .field("_flashColor", &MenuItem::_flashColor)
       .field("flashes_ps", &MenuItem::flashes_ps)
       .method("showName", &MenuItem::showName)
-      .constructor<double, double, std::string>({rt::Value(0.0), rt::Value(0.0), rt::Value("")});
+      .constructor<double, double, std::string, std::string>(
+          {rt::Value(0.0), rt::Value(0.0), rt::Value(""), rt::Value("")});
 }

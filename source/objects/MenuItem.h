@@ -2,8 +2,8 @@
 // row of its `targetY` (120 pixels a row below y = 480), keeping
 // e^(−10.2 × elapsed) of the distance each frame, and a chosen week's title
 // flashes between a cyan tint and its own colours. A week without a title
-// image ("images/storymenu/<week>.png") shows its file name in capitals
-// instead of the engine's placeholder.
+// image ("images/storymenu/<week>.png") shows its title in capitals instead
+// of the engine's placeholder: the title given, else the week's file name.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ class PX_GAME_API MenuItem : public pixie::PxSprite {
   RT_CLASS(MenuItem, pixie::PxSprite)
 
  public:
-  explicit MenuItem(double x = 0, double y = 0, const std::string& weekName = "");
+  explicit MenuItem(double x = 0, double y = 0, const std::string& weekName = "", const std::string& title = "");
 
   double targetY = 0;
   bool isFlashing = false;
@@ -30,7 +30,7 @@ class PX_GAME_API MenuItem : public pixie::PxSprite {
 
   bool set_isFlashing(bool value = true);
   void update(double elapsed) override;
-  // Shows the week's file name as its title.
+  // Shows a name, in capitals, as the week's title.
   void showName(const std::string& weekName);
 };
 

@@ -429,6 +429,9 @@ void PlayState::createSong() {
   Conductor::mapBPMChanges(song);
   Value bpm = song.get("bpm");
   Conductor::set_bpm(bpm.isNumber() && bpm.toFloat() > 0 ? bpm.toFloat() : 100);
+  // The song clock starts before the count-in: the one a week's previous song
+  // left at its end would pass this chart's sections before it has begun.
+  Conductor::songPosition = SongFlow::countInStart(Conductor::crochet);
   readChartShape();
 
   std::optional<std::string> diff =

@@ -168,7 +168,9 @@ void StoryMenuState::create() {
       if (locked && week->hiddenUntilUnlocked) continue;
       loadedWeeks->push(rt::Value(week));
       WeekData::setDirectoryFromWeek(week);
-      auto weekThing = rt::make<MenuItem>(0, bgSprite->y + 396, name);
+      // A week without a title image shows its title as words.
+      const std::string& title = !rt::StringTools::trim(week->storyName).empty() ? week->storyName : week->weekName;
+      auto weekThing = rt::make<MenuItem>(0, bgSprite->y + 396, name, title);
       weekThing->y += (weekThing->get_height() + 20) * n;
       weekThing->targetY = n;
       grpWeekText->add(weekThing);

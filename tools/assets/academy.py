@@ -17,6 +17,7 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 import audio
+import core
 import music
 import sfx
 from atlas import Atlas
@@ -323,33 +324,37 @@ def box_frame(k, n, style):
     return im
 
 
+# The portraits' pixels are three of the rig's own at this scale: the head
+# and shoulders fill most of the 230 x 100 frame.
+PORTRAIT_SCALE = 1.4
+
+
 def portrait_frames(kind, n=6):
-    """Portraits that pop in: a frame-wide strip with the face on its side."""
+    """Portraits that pop in, drawn from the characters' own rigs: head and
+    shoulders on a frame-wide strip, the teacher on its left facing right,
+    the player on its right facing left, growing from 0.6 to full size."""
+    import characters as ch
+    import opponents
+    if kind == "mentor":
+        rig, cx = opponents.Mentor(), 70
+        pose = opponents.mentor_anims().but(mouth="open", brows=2)
+    else:
+        rig, cx = ch.Bravio(), 170
+        pose = ch.bravio_anims()[0].but(mouth="smile")
     w, h = 230, 100
     frames = []
     for k in range(n):
-        im, d = img(w, h)
         t = min(1.0, (k + 1) / (n - 1))
-        s = 0.6 + 0.4 * t
-        cx = 70 if kind == "mentor" else 170
-        cy = 56
-        r = int(28 * s)
-        if kind == "mentor":
-            d.rectangle((cx - r, cy + r - 6, cx + r, h - 1), fill=(60, 70, 120, 255), outline=INKP)
-            d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(244, 210, 180, 255), outline=INKP)
-            d.rectangle((cx - r, cy - r, cx + r, cy - r // 3), fill=(70, 50, 40, 255))  # hair
-            d.rectangle((cx - r // 2 - 3, cy - 4, cx - r // 2 + 3, cy + 1), outline=INKP)  # spectacles
-            d.rectangle((cx + r // 2 - 3, cy - 4, cx + r // 2 + 3, cy + 1), outline=INKP)
-            d.line((cx - 4, cy + r // 2, cx + 4, cy + r // 2), fill=INKP)
-        else:
-            d.rectangle((cx - r, cy + r - 6, cx + r, h - 1), fill=(200, 60, 80, 255), outline=INKP)
-            d.ellipse((cx - r, cy - r, cx + r, cy + r), fill=(250, 220, 190, 255), outline=INKP)
-            d.polygon([(cx - r, cy - r // 2), (cx, cy - r - 6), (cx + r, cy - r // 2)], fill=(60, 140, 200, 255),
-                      outline=INKP)  # cap
-            d.point((cx - 6, cy), fill=INKP)
-            d.point((cx + 6, cy), fill=INKP)
-            d.arc((cx - 7, cy + 3, cx + 7, cy + 12), 20, 160, fill=INKP)
-        frames.append(im)
+        figure = core.pixelate(rig.render(pose, PORTRAIT_SCALE * (0.6 + 0.4 * t)), 3)
+        a = np.asarray(figure)[..., 3] > 0
+        rows = np.nonzero(a.any(axis=1))[0]
+        top = int(rows[0])
+        # the head's middle: the middle of the figure's top 40 rows
+        cols = np.nonzero(a[top:top + 40].any(axis=0))[0]
+        mid = (int(cols[0]) + int(cols[-1])) // 2
+        frame = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        frame.paste(figure, (cx - mid, int(6 + 20 * (1 - t)) - top), figure)
+        frames.append(frame)
     return frames
 
 
@@ -647,8 +652,9 @@ WEEK = {
 def stage_file(zoom):
     """Both courtyards: the three stand on the cobbles in front of the wall,
     close enough that the camera keeps all of them in view on either turn
-    and never looks past the street's ends."""
-    return {"directory": "", "defaultZoom": zoom, "isPixelStage": False, "stageUI": "normal",
+    and never looks past the street's ends. Both are pixel stages: the notes,
+    judgements and count-in are the pixel ones."""
+    return {"directory": "", "defaultZoom": zoom, "isPixelStage": True, "stageUI": "pixel",
             "daruverod": [735, 110], "partner": [584, 326], "opponent": [-76, 112], "hide_partner": False,
             "camera_daruverod": [-310, 96], "camera_opponent": [77, 150], "camera_partner": [0, 0],
             "camera_speed": 1}

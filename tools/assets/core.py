@@ -11,7 +11,7 @@ import os
 
 import cairo
 import numpy as np
-from PIL import Image
+from PIL import Image, ImageOps
 
 # Debian's Python carries the packages the generator needs (PIL, numpy, cairo).
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -87,6 +87,28 @@ def to_pil(surf):
         v[nz] = np.clip(np.round(ch[nz] * 255.0 / al[nz]), 0, 255)
         out[..., i] = v.astype(np.uint8)
     out[..., 3] = al.astype(np.uint8)
+    return Image.fromarray(out, "RGBA")
+
+
+def pixelate(surf, factor=6, bits=3):
+    """A drawing (a cairo surface or a PIL image) brought down to pixel art:
+    box-averaged into cells of `factor` pixels, hard-edged alpha, colours
+    posterised, an ink outline."""
+    im = surf if isinstance(surf, Image.Image) else to_pil(surf)
+    w, h = max(1, im.size[0] // factor), max(1, im.size[1] // factor)
+    small = np.asarray(im.resize((w, h), Image.BOX)).copy()
+    solid = small[..., 3] > 96
+    rgb_ = ImageOps.posterize(Image.fromarray(small[..., :3]), bits)
+    out = np.zeros((h, w, 4), np.uint8)
+    out[..., :3] = np.asarray(rgb_)
+    out[..., 3] = np.where(solid, 255, 0)
+    grown = solid.copy()
+    grown[1:, :] |= solid[:-1, :]
+    grown[:-1, :] |= solid[1:, :]
+    grown[:, 1:] |= solid[:, :-1]
+    grown[:, :-1] |= solid[:, 1:]
+    ring = grown & ~solid
+    out[ring] = (26, 19, 38, 255)
     return Image.fromarray(out, "RGBA")
 
 

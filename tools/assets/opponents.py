@@ -681,7 +681,8 @@ CAST = {
     "corvin": (Corvin, corvin_anims, "Corvin", "corvin", "corvin", (122, 31, 43), True, 0.68, 56, False),
     "rhea": (Rhea, rhea_anims, "Rhea", "rhea", "rhea", (240, 106, 58), False, 0.78, 60, False),
     "hollis": (Hollis, hollis_anims, "Hollis", "hollis", "hollis", (240, 138, 36), True, 0.62, 56, False),
-    "juniper": (Juniper, juniper_anims, "Juniper", "juniper", "juniper", (42, 140, 140), True, 0.8, 56, False),
+    # her scarf's red: her coat's teal is too near the player's own on the health bar
+    "juniper": (Juniper, juniper_anims, "Juniper", "juniper", "juniper", (232, 74, 95), True, 0.8, 56, False),
     "harrow": (Harrow, harrow_anims, "Harrow", "harrow", "harrow", (94, 107, 58), True, 0.66, 54, False),
 }
 

@@ -1,5 +1,5 @@
-"""Sound effects, synthesised here: menu blips, the count-in, hit and miss
-sounds, the loss sound, the rover stage's game-over jeers and the volume
+"""Sound effects, synthesised here: menu blips, the count-in (and its chip
+version for the pixel stages), hit and miss sounds, the loss sound, the rover stage's game-over jeers and the volume
 tray clicks."""
 import numpy as np
 
@@ -63,6 +63,14 @@ def count_in(out):
         save(out, name + ".ogg", place(0.4, (0, body), (0, 0.5 * click)), 0.7)
     go = [(0, tone(f, 0.7, "saw", a=0.003, d=0.1, s=0.4, r=0.35)) for f in (523, 659, 784, 1047)]
     save(out, "introGo.ogg", place(0.8, *go), 0.75)
+
+
+def pixel_count_in(out):
+    # the same rising three and the chord, as square-wave blips
+    for name, f in (("intro3", 440), ("intro2", 554), ("intro1", 659)):
+        save(out, name + "-pixel.ogg", place(0.3, (0, tone(f, 0.2, "square", a=0.001, d=0.04, s=0.4, r=0.06))), 0.6)
+    go = [(0.03 * k, tone(f, 0.5, "square", a=0.001, d=0.08, s=0.35, r=0.2)) for k, f in enumerate((523, 659, 784))]
+    save(out, "introGo-pixel.ogg", place(0.7, *go), 0.65)
 
 
 def play_sounds(out):
@@ -130,5 +138,5 @@ def tray_sounds(out):
          0.65)
 
 
-JOBS = [("menu", menu_sounds), ("count-in", count_in), ("play", play_sounds), ("jeers", rover_jeers),
-        ("tray", tray_sounds)]
+JOBS = [("menu", menu_sounds), ("count-in", count_in), ("pixel-count-in", pixel_count_in), ("play", play_sounds),
+        ("jeers", rover_jeers), ("tray", tray_sounds)]

@@ -17,14 +17,13 @@ right; the last three frames of each are the hold the character loops).
 import math
 import random
 
-import numpy as np
-from PIL import Image, ImageOps
+from PIL import Image
 
 import characters as ch
 import music
 import nightstages
 from atlas import Atlas
-from core import INK, ellipse, fill_stroke, poly, radial, rgb, rounded_rect, shade, smooth, to_pil
+from core import INK, ellipse, fill_stroke, pixelate, poly, radial, rgb, rounded_rect, shade, smooth, to_pil
 from rig import OL, Pose, Rig
 
 IMG = "assets/shared/images/"
@@ -146,27 +145,6 @@ def car_anims():
 
 
 # ---------------------------------------------------------------- pixel versions
-
-
-def pixelate(surf, factor=6, bits=3):
-    """A drawing brought down to pixel art: box-averaged into cells of
-    `factor` pixels, hard-edged alpha, colours posterised, an ink outline."""
-    im = to_pil(surf)
-    w, h = max(1, im.size[0] // factor), max(1, im.size[1] // factor)
-    small = np.asarray(im.resize((w, h), Image.BOX)).copy()
-    solid = small[..., 3] > 96
-    rgb_ = ImageOps.posterize(Image.fromarray(small[..., :3]), bits)
-    out = np.zeros((h, w, 4), np.uint8)
-    out[..., :3] = np.asarray(rgb_)
-    out[..., 3] = np.where(solid, 255, 0)
-    grown = solid.copy()
-    grown[1:, :] |= solid[:-1, :]
-    grown[:-1, :] |= solid[1:, :]
-    grown[:, 1:] |= solid[:, :-1]
-    grown[:, :-1] |= solid[:, 1:]
-    ring = grown & ~solid
-    out[ring] = (26, 19, 38, 255)
-    return Image.fromarray(out, "RGBA")
 
 
 PIXEL = 6  # the size of one pixel of the pixel figures, in world pixels
@@ -420,7 +398,13 @@ def make_pixel_dead(out):
         at.add_anim(dnames[anim], pixel_frames(rig, frames))
         entries.append(ch.anim_entry(anim, dnames[anim], loop=(anim == "deathLoop")))
     at.save(out, "characters/BravioPixel_dead")
-    f = ch.char_file("characters/BravioPixel_dead", entries, (0, 300), (0, 0), "bf", (46, 196, 182), True)
+    # The game-over camera looks at the middle of the unscaled frame plus the
+    # file's camera position: the figure drawn six times as large stands on
+    # the box from the frame's corner, so the camera goes on to its middle,
+    # where the smooth figure's is.
+    fw, fh = rig.size[0] // PIXEL, rig.size[1] // PIXEL
+    camera = ((PIXEL - 1) * fw / 2, (PIXEL - 1) * fh / 2)
+    f = ch.char_file("characters/BravioPixel_dead", entries, (0, 300), camera, "bf", (46, 196, 182), True)
     out.json("assets/shared/characters/bf-pixel-dead.json", pixel_file(f, rig.size))
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws and synthesises the engine's default assets.
 
-Everything here is made by this script: the logo images, the virtual-pad
+Everything here is made by this script: the logo images (the logo is also
+the placeholder image "pixie/images/logo/default.png"), the virtual-pad
 sheet and its frame table, the button image, the transition tile sheets,
 the diagonal gradient and the typing click (embedded into the program as
 named resources through pixie/system/PxEngineResourceData.h), the beep and
@@ -416,6 +417,11 @@ DEBUGGER_IMAGES = [
 ]
 
 
+# Further names of a resource above: the placeholder a sprite without an
+# image shows is the logo, under the asset key sprites ask for.
+ALIASES = [("pixie/images/logo/default.png", "kGraphicLogo")]
+
+
 def debugger_resource_name(dotted):
     return "__ASSET__:bitmap_" + dotted.replace(".", "_")
 
@@ -453,6 +459,8 @@ def main():
     header.append("struct Entry {\n  const char* name;\n  const uint8_t* data;\n  size_t size;\n};\n")
     header.append("static const Entry kAll[] = {")
     for var, name, _ in resources:
+        header.append('    {"%s", %s, sizeof %s},' % (name, var, var))
+    for name, var in ALIASES:
         header.append('    {"%s", %s, sizeof %s},' % (name, var, var))
     header.append("};\n\n}  // namespace pixie::engine_resources\n")
     open(os.path.join(ROOT, "pixie/system/PxEngineResourceData.h"), "w").write("\n".join(header))

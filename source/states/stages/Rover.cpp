@@ -6,6 +6,7 @@
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/math/PxRandom.h"
+#include "pixie/tweens/PxTween.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pxanimate/animate/PxAnim.h"
 #include "runtime/ClassBuilder.h"
@@ -213,6 +214,9 @@ void Rover::zoomBack() {
   follow(630, 425);
   if (pixie::PxCamera* cam = pixie::PxG::camera.get()) {
     cam->snapToTarget();
+    // A zoom the cutscene is still easing to would end over this one: a
+    // slow frame lets the ease of the step before outlast its time.
+    pixie::PxTween::cancelTweensOf(rt::Value(pixie::PxG::camera), {"zoom"});
     cam->set_zoom(0.8);
   }
   if (PlayHost* host = hostingPlay()) host->hostSetCameraSpeed(1);

@@ -25,6 +25,8 @@
 #include "runtime/Array.h"
 #include "runtime/Record.h"
 #include "runtime/json/Json.h"
+#include "source/backend/Rating.h"
+#include "source/states/SongFlow.h"
 
 namespace fs = std::filesystem;
 using pixie::PxAtlasFrames;
@@ -518,6 +520,36 @@ TEST(GameAssets, StageAndDemoMod) {
     size_t fields = 1;
     for (size_t p = l.find("::"); p != std::string::npos; p = l.find("::", p + 2)) ++fields;
     EXPECT_TRUE(fields == 1 || fields >= 5) << l;
+  }
+}
+
+// The courtyards are pixel stages, and a pixel stage finds the whole pixel
+// HUD: the count-in's words and sounds, the judgements, the combo label and
+// its digits, as the play field names them.
+TEST(GameAssets, PixelStagesFindTheirPixelHud) {
+  std::set<std::string> pixel;
+  for (const auto& e : fs::directory_iterator(kShared + "stages")) {
+    if (e.path().extension() != ".json") continue;
+    const rt::Value stage = readJson(e.path().string());
+    if (stage.get("isPixelStage").toBool() || stage.get("stageUI") == rt::Value("pixel"))
+      pixel.insert(e.path().stem().string());
+  }
+  EXPECT_EQ(pixel, (std::set<std::string>{"academy", "academyEvil"}));
+  std::vector<std::string> files;
+  for (const std::string& key : game::SongFlow::countdownImages("pixel")) files.push_back("images/" + key + ".png");
+  for (int32_t n = 0; n < 4; ++n) files.push_back(std::string("sounds/") + game::SongFlow::tick(n).sound + "-pixel.ogg");
+  for (const rt::Ref<game::Rating>& r : game::Rating::loadDefault())
+    files.push_back("images/pixelUI/" + r->image + "-pixel.png");
+  files.push_back("images/pixelUI/combo-pixel.png");
+  for (int d = 0; d < 10; ++d) files.push_back("images/pixelUI/num" + std::to_string(d) + "-pixel.png");
+  for (const std::string& f : files) {
+    EXPECT_TRUE(fs::exists(kShared + f)) << f;
+    if (f.size() > 4 && f.compare(f.size() - 4, 4, ".png") == 0) {
+      // drawn small: the play field blows pixel art up six times
+      auto img = prism::BitmapData::fromFile(kShared + f);
+      ASSERT_TRUE(img) << f;
+      EXPECT_LT(img->get_height(), 60) << f;
+    }
   }
 }
 

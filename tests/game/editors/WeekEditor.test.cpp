@@ -18,6 +18,7 @@
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
+#include "prism/display/BitmapData.h"
 #include "runtime/json/Json.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/MenuCharacter.h"
@@ -207,6 +208,21 @@ TEST_F(WeekEditorTest, AWeekWithoutItsTitleImageShowsItsNameInTheStoryMenu) {
     EXPECT_GT(item->get_height(), 40);
   }
   EXPECT_NE(titled->graphic.get(), named->graphic.get());
+
+  // The name shown is the week's title when it has one, else its file name.
+  auto drawn = [](const std::string& file, const std::string& title) {
+    auto item = rt::make<game::MenuItem>(0, 0, file, title);
+    return item->graphic ? item->graphic->bitmap->pixels() : std::vector<uint32_t>{};
+  };
+  const std::vector<uint32_t> asTitle = drawn("Ember Week", ""), asFile = drawn("emberweek", "");
+  ASSERT_FALSE(asTitle.empty());
+  ASSERT_NE(asTitle, asFile);
+  struct Case {
+    const char* title;
+    const std::vector<uint32_t>& shows;
+  } cases[] = {{"Ember Week", asTitle}, {"ember week", asTitle}, {"", asFile}, {"   ", asFile}};
+  for (const Case& c : cases) EXPECT_TRUE(drawn("emberweek", c.title) == c.shows) << '"' << c.title << '"';
+  EXPECT_NE(drawn("week1", "Ember Week"), asTitle) << "a title image goes first";
 }
 
 TEST(WeekFreeplayPaste, TakesTheFirstThreeWholeNumbers) {

@@ -16,6 +16,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -43,6 +44,7 @@
 #include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "source/backend/Conductor.h"
+#include "source/backend/Difficulty.h"
 #include "source/backend/Song.h"
 #include "source/objects/Bar.h"
 #include "source/objects/Character.h"
@@ -57,6 +59,7 @@
 #include "source/states/stages/Plaza.h"
 #include "source/states/stages/PlazaEvil.h"
 #include "source/states/stages/Rover.h"
+#include "source/substates/GameOverSubstate.h"
 #include "support/PrivateDisplay.h"
 
 using namespace cutscenes;
@@ -462,30 +465,36 @@ struct StandIn {
 };
 void PrintTo(const StandIn& c, std::ostream* os) { *os << c.song << (c.vex ? " vex" : " talker"); }
 
-class RoverStandIns : public AcademyFrame, public ::testing::WithParamInterface<StandIn> {
- protected:
-  // The window's pixels that differ from the scenery alone.
-  struct Figure {
-    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-    std::vector<bool> on;
-  };
-  static Figure against(const keel::Image& img, const keel::Image& bare) {
-    Figure f;
-    f.on.resize(img.pixels.size());
-    for (int32_t y = 0; y < img.height; ++y)
-      for (int32_t x = 0; x < img.width; ++x) {
-        const size_t i = size_t(y) * img.width + x;
-        int most = 0;
-        for (int s : {0, 8, 16})
-          most = std::max(most, std::abs(int((img.pixels[i] >> s) & 0xFF) - int((bare.pixels[i] >> s) & 0xFF)));
-        if (most <= 24) continue;
-        f.on[i] = true;
-        f.left = std::min(f.left, double(x)), f.right = std::max(f.right, double(x + 1));
-        f.top = std::min(f.top, double(y)), f.bottom = std::max(f.bottom, double(y + 1));
-      }
-    return f;
-  }
+namespace {
+
+// The window's pixels that differ from the scenery alone.
+struct Figure {
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  std::vector<bool> on;
 };
+Figure against(const keel::Image& img, const keel::Image& bare) {
+  Figure f;
+  f.on.resize(img.pixels.size());
+  for (int32_t y = 0; y < img.height; ++y)
+    for (int32_t x = 0; x < img.width; ++x) {
+      const size_t i = size_t(y) * img.width + x;
+      int most = 0;
+      for (int s : {0, 8, 16})
+        most = std::max(most, std::abs(int((img.pixels[i] >> s) & 0xFF) - int((bare.pixels[i] >> s) & 0xFF)));
+      if (most <= 24) continue;
+      f.on[i] = true;
+      f.left = std::min(f.left, double(x)), f.right = std::max(f.right, double(x + 1));
+      f.top = std::min(f.top, double(y)), f.bottom = std::max(f.bottom, double(y + 1));
+    }
+  return f;
+}
+std::ostream& operator<<(std::ostream& os, const Figure& f) {
+  return os << "(" << f.left << ", " << f.top << ") to (" << f.right << ", " << f.bottom << ")";
+}
+
+class RoverStandIns : public AcademyFrame, public ::testing::WithParamInterface<StandIn> {};
+
+}  // namespace
 
 TEST_P(RoverStandIns, TheCutsceneFigureStandsOnTheCharactersPixels) {
   const StandIn& c = GetParam();
@@ -700,10 +709,158 @@ INSTANTIATE_TEST_SUITE_P(
                       StageView{"plazaEvil", "frost-nightmare"}, StageView{"rover", "hmph"}),
     [](const ::testing::TestParamInfo<StageView>& i) { return std::string(i.param.stage); });
 
+namespace {
+
+// Frames of a song's view, compared between two ways into it.
+class Framing : public AcademyFrame {
+ protected:
+  void TearDown() override { game::ClientPrefs::data->camZooms = true; }
+  // Where a group's characters show on the window: the pixels that change
+  // when the group is shown over the scenery alone, time standing still;
+  // the whole frame is kept as `name`. The notes and the other singers go
+  // on with the music: they stay out of the comparison.
+  static Figure drawn(pixie::PxTypedSpriteGroup& group, const std::string& name) {
+    const double timeScale = pixie::PxG::timeScale;
+    pixie::PxG::timeScale = 0;
+    auto picture = [] {
+      step(1);
+      return stage->capture();
+    };
+    picture();
+    shot(name);
+    std::vector<pixie::PxBasic*> hidden = {play().camHUD.get()};
+    for (pixie::PxTypedSpriteGroup* g : {play().gfGroup.get(), play().dadGroup.get(), play().daruverodGroup.get()})
+      if (g != &group) hidden.push_back(g);
+    for (pixie::PxBasic* b : hidden) b->set_visible(false);
+    rt::Ref<keel::Image> with = picture();
+    group.set_visible(false);
+    rt::Ref<keel::Image> without = picture();
+    group.set_visible(true);
+    for (pixie::PxBasic* b : hidden) b->set_visible(true);
+    pixie::PxG::timeScale = timeScale;
+    return with && without ? against(*with, *without) : Figure{};
+  }
+  // The player and the opponent at rest, as the window shows them.
+  static std::pair<Figure, Figure> singers(const std::string& name) {
+    for (game::Character* c : {play().daruverod.get(), play().dad.get()}) {
+      c->playAnim("idle", true);
+      c->animation->finish();
+    }
+    return {drawn(*play().daruverodGroup, name + "-player"), drawn(*play().dadGroup, name + "-opponent")};
+  }
+};
+
+}  // namespace
+
+// The last opening of the rover, reached in the week after the song before
+// it, hands the camera to the song: a beat into it the view is the one free
+// play shows at that moment, the singers at the same places on the window,
+// neither of them off its edges.
+TEST_F(Framing, StrainAfterItsOpeningIsFramedAsInFreePlay) {
+  game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
+  game::ClientPrefs::data->camZooms = false;
+  std::pair<Figure, Figure> seen[2];
+  for (const bool story : {false, true}) {
+    SCOPED_TRACE(story ? "story mode" : "free play");
+    // The openings, sped up.
+    pixie::PxG::timeScale = story ? 3 : 1;
+    if (story) {
+      // The week's way in: from the song before, whose end starts this one.
+      game::Difficulty::resetList();
+      playSong("cannons", true);
+      ASSERT_TRUE(stepUntil([] { return play().startedCountdown; }, 600));
+      PlayState::storyPlaylist = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value("Cannons"), rt::Value("Strain")});
+      // That song over: its clock past its end, a minute in.
+      game::Conductor::songPosition = 60000;
+      PlayState* before = PlayState::instance;
+      play().endCallback->call({});
+      ASSERT_TRUE(stepUntil([before] {
+        return PlayState::instance && PlayState::instance != before && pixie::PxG::get_state().get() == PlayState::instance;
+      }, 240));
+      ASSERT_EQ(play().curStage, "rover");
+    } else {
+      playSong("strain", false);
+    }
+    ASSERT_EQ(bool(stageOf<game::Rover>()->cutsceneHandler), story);
+    const bool counted = stepUntil([] { return play().startedCountdown; }, 1200);
+    pixie::PxG::timeScale = 1;
+    ASSERT_TRUE(counted);
+    ASSERT_TRUE(stepUntil([] { return game::Conductor::songPosition >= game::Conductor::crochet; }, 600));
+    seen[story] = singers(std::string("strain-") + (story ? "story" : "freeplay"));
+  }
+  for (const bool opponent : {false, true}) {
+    const Figure& free = opponent ? seen[0].second : seen[0].first;
+    const Figure& story = opponent ? seen[1].second : seen[1].first;
+    SCOPED_TRACE(opponent ? "the opponent" : "the player");
+    ASSERT_LT(free.left, free.right) << "drawn in free play";
+    EXPECT_NEAR(story.left, free.left, 8) << story << " against " << free;
+    EXPECT_NEAR(story.right, free.right, 8) << story << " against " << free;
+    EXPECT_NEAR(story.top, free.top, 8) << story << " against " << free;
+    EXPECT_NEAR(story.bottom, free.bottom, 8) << story << " against " << free;
+    EXPECT_LE(story.right, 1280);
+    EXPECT_LE(story.bottom, 720);
+  }
+}
+
+// The game-over figure falls where the player stood, and the camera then
+// settles on it: the whole figure in the middle of the window, the pixel
+// one of the academy as the smooth one of the other stages.
+struct Fall {
+  const char* song;
+  const char* figure;
+};
+void PrintTo(const Fall& c, std::ostream* os) { *os << c.song; }
+
+class GameOverFigure : public Framing, public ::testing::WithParamInterface<Fall> {};
+
+TEST_P(GameOverFigure, SettlesWhollyInTheMiddleOfTheWindow) {
+  const Fall& c = GetParam();
+  playSong(c.song, false);
+  ASSERT_TRUE(stepUntil([] { return game::Conductor::songPosition > 0; }, 600));
+  play().set_health(0);
+  ASSERT_TRUE(stepUntil([] { return game::GameOverSubstate::instance && game::GameOverSubstate::instance->daruverod; },
+                        120));
+  game::GameOverSubstate& over = *game::GameOverSubstate::instance;
+  EXPECT_EQ(over.daruverod->curCharacter, c.figure);
+  // Until the camera has gone over to the figure and come to rest there.
+  pixie::PxCamera& cam = *pixie::PxG::camera;
+  double x = 1e9, y = 1e9;
+  EXPECT_TRUE(stepUntil([&] {
+    const bool still = over.moveCamera && std::abs(cam.scroll->x - x) < 0.05 && std::abs(cam.scroll->y - y) < 0.05;
+    x = cam.scroll->x, y = cam.scroll->y;
+    return still;
+  }, 1800));
+  const double timeScale = pixie::PxG::timeScale;
+  pixie::PxG::timeScale = 0;
+  step(1);
+  rt::Ref<keel::Image> with = stage->capture();
+  shot(std::string("gameover-") + c.song);
+  over.daruverod->set_visible(false);
+  step(1);
+  rt::Ref<keel::Image> without = stage->capture();
+  over.daruverod->set_visible(true);
+  pixie::PxG::timeScale = timeScale;
+  ASSERT_TRUE(with && without);
+  const Figure f = against(*with, *without);
+  ASSERT_LT(f.left, f.right) << "the figure is drawn";
+  EXPECT_GT(f.left, 0) << f;
+  EXPECT_GT(f.top, 0) << f;
+  EXPECT_LT(f.right, 1280) << f;
+  EXPECT_LT(f.bottom, 720) << f;
+  // The kneeling figure sits low in its frame, whose middle the camera looks at.
+  EXPECT_NEAR((f.left + f.right) / 2, 640, 100) << f;
+  EXPECT_NEAR((f.top + f.bottom) / 2, 360, 100) << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, GameOverFigure,
+                         ::testing::Values(Fall{"dusklight", "bf-dead"}, Fall{"brambles", "bf-pixel-dead"}),
+                         [](const ::testing::TestParamInfo<Fall>& i) { return std::string(i.param.song); });
+
 // Each week sings against a character of its own: every song of a week has
 // the same opponent, the week's story-menu figure and free-play icons are
 // that character's, and no two weeks share one. The academy's is the
-// teacher its dialogue shows.
+// teacher its dialogue shows. The two sides of each song's health bar have
+// colours a player tells apart at a glance.
 TEST(WeekOpponents, EachWeekHasAnOpponentOfItsOwn) {
 #ifndef PX_GAME_DIR
   GTEST_SKIP() << "no generated assets";
@@ -728,11 +885,19 @@ TEST(WeekOpponents, EachWeekHasAnOpponentOfItsOwn) {
     for (const rt::Value& s : week.get("songs").asArray()->items) {
       std::string folder = s.asArray()->items.at(0).toString();
       for (char& ch : folder) ch = ch == ' ' ? '-' : char(std::tolower(static_cast<unsigned char>(ch)));
-      const std::string sung = json(shared + "data/" + folder + "/" + folder + ".json").get("song").get("player2").toString();
+      const rt::Value chart = json(shared + "data/" + folder + "/" + folder + ".json");
+      const std::string sung = chart.get("song").get("player2").toString();
       if (opponent.empty()) opponent = sung;
       EXPECT_EQ(sung, opponent) << folder;
       rt::Value character = json(shared + "characters/" + sung + ".json");
       EXPECT_EQ(s.asArray()->items.at(1).toString(), character.get("healthicon").toString()) << folder << ": its free-play icon";
+      const rt::Value player = json(shared + "characters/" + chart.get("song").get("player1").toString() + ".json");
+      double apart = 0;
+      for (size_t i = 0; i < 3; ++i) {
+        const double d = character.get("healthbar_colors").at(i).toFloat() - player.get("healthbar_colors").at(i).toFloat();
+        apart += d * d;
+      }
+      EXPECT_GT(std::sqrt(apart), 120) << folder << ": the health bar's colours of " << sung << " and the player";
     }
     EXPECT_EQ(menuFigure, opponent) << "the story menu's figure";
     EXPECT_TRUE(fs::exists(shared + "images/menucharacters/" + menuFigure + ".json"));

@@ -256,7 +256,10 @@ TEST_F(SpriteBasics, MissingOrDestroyedImageShowsThePlaceholder) {
   s->draw();
   ASSERT_TRUE(s->graphic);
   EXPECT_EQ(s->graphic->key.value_or(""), PxSprite::PLACEHOLDER_KEY);
-  EXPECT_GT(s->get_width(), 0);
+  // The engine's own logo, built in: nothing to warn about.
+  EXPECT_EQ(s->get_width(), 100);
+  EXPECT_EQ(s->get_height(), 100);
+  EXPECT_FALSE(logged("is not among the program's assets"));
   auto t = solid(0, 0, 30, 20, 0xFF00FF00);
   t->set_width(7);
   t->graphic->destroy();
