@@ -358,7 +358,8 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   TS_INTERNAL static rt::Value walkIdent(Interp& in, Expr* e);
   TS_INTERNAL static rt::Value walkField(Interp& in, Expr* e);
   template <int Op> TS_INTERNAL static rt::Value walkOp(Interp& in, Expr* e);
-  static Walk opWalk(int op);
+  template <int Op> TS_INTERNAL static rt::Value walkLocalConst(Interp& in, Expr* e);
+  static Walk opWalk(int op, const Expr* e);
   rt::Value exprSwitch(Expr* e);
 
   // The walk's helpers, one per larger kind.

@@ -361,7 +361,38 @@ rt::Value Interp::walkOp(Interp& in, Expr* e) {
   else return in.opPlain<Op>(a, b);
 }
 
-Walk Interp::opWalk(int op) {
+// Arithmetic of a local and a constant ("n - 1"), the operands read in
+// place: the same operands, current nodes and result as walkOp's, without
+// the copies; anything else (a shared operator table, a name that is not a
+// local of this frame yet) goes through walkOp.
+template <int Op>
+rt::Value Interp::walkLocalConst(Interp& in, Expr* e) {
+  Expr* a = e->def.a.get();
+  Expr* b = e->def.b.get();
+  const NodeCache& ca = a->cache;
+  if (!in.binopsShared_ && ca.scope.get() == in.frame_.scope && ca.slot >= 0 && b->cache.prepared) {
+    Slot& s = in.frame_.slots[ca.slot];
+    const rt::Value* x = s.box ? &s.box->d.r : s.inl.bound ? &s.inl.r : nullptr;
+    if (x) {
+      in.curExpr_ = b;
+      return fastApply(Op, *x, b->cache.value);
+    }
+  }
+  return walkOp<Op>(in, e);
+}
+
+Walk Interp::opWalk(int op, const Expr* e) {
+  const bool localConst = e->def.a && e->def.a->def.kind == ExprKind::EIdent && e->def.b &&
+                          e->def.b->def.kind == ExprKind::EConst;
+  if (localConst) {
+    switch (op) {
+      case OpAdd: return &walkLocalConst<OpAdd>;
+      case OpSub: return &walkLocalConst<OpSub>;
+      case OpMul: return &walkLocalConst<OpMul>;
+      case OpDiv: return &walkLocalConst<OpDiv>;
+      default: break;
+    }
+  }
   static const Walk walks[OpCount] = {&walkOp<0>, &walkOp<1>, &walkOp<2>, &walkOp<3>, &walkOp<4>, &walkOp<5>, &walkOp<6>, &walkOp<7>, &walkOp<8>, &walkOp<9>, &walkOp<10>, &walkOp<11>, &walkOp<12>, &walkOp<13>, &walkOp<14>, &walkOp<15>, &walkOp<16>, &walkOp<17>, &walkOp<18>, &walkOp<19>, &walkOp<20>, &walkOp<21>, &walkOp<22>, &walkOp<23>, &walkOp<24>, &walkOp<25>, &walkOp<26>, &walkOp<27>, &walkOp<28>, &walkOp<29>, &walkOp<30>, &walkOp<31>, &walkOp<32>};
   return walks[size_t(op)];
 }
