@@ -197,6 +197,17 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   }
   // expr, with constants and local names read in place.
   rt::Value eval(Expr* e);
+  // Where the value of a node that runs nothing lies: a bound local of this
+  // frame or a prepared constant; null for any other node. It does not set
+  // the current node; the pointer holds until anything else runs.
+  const rt::Value* peek(const Expr* e) const noexcept;
+  // Both operands of a binary node, when neither runs anything, read in
+  // place, with the current node set as their evaluation sets it.
+  __attribute__((always_inline)) bool peekBoth(Expr* a, Expr* b, const rt::Value*& x, const rt::Value*& y) noexcept {
+    if (!a || !b || !(y = peek(b)) || !(x = peek(a))) return false;
+    curExpr_ = b;
+    return true;
+  }
 
   // ---- Fields, calls, objects, type tests ----
   rt::Value get(const rt::Value& o, const std::string& f);
@@ -235,14 +246,19 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // `entry`: the call comes from outside this evaluator's walk (the host, a native).
   rt::Value callScript(ScriptFunction& f, rt::Args args, bool entry = true);
   TS_INTERNAL rt::Value runBody(ScriptFunction& f, const rt::Value* values);
+  TS_INTERNAL rt::Value bodyHere(ScriptFunction& f, const rt::Value* values);
   // At the end of a function or a script: a return gives its value; a break
   // or continue that found no loop fails.
   rt::Value settle(rt::Value v) {
-    if (pending_ == Stop::None) return v;
+    settleIn(v);
+    return v;
+  }
+  // settle, in place.
+  void settleIn(rt::Value& v) {
+    if (pending_ == Stop::None) return;
     if (pending_ != Stop::SReturn) settleLoopStop();
     pending_ = Stop::None;
     detail::moveInto(v, std::move(returnValue));  // leaves returnValue null
-    return v;
   }
 
   // The built-in operators, in the order initOps registers them.
@@ -358,8 +374,7 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   TS_INTERNAL static rt::Value walkIdent(Interp& in, Expr* e);
   TS_INTERNAL static rt::Value walkField(Interp& in, Expr* e);
   template <int Op> TS_INTERNAL static rt::Value walkOp(Interp& in, Expr* e);
-  template <int Op> TS_INTERNAL static rt::Value walkLocalConst(Interp& in, Expr* e);
-  static Walk opWalk(int op, const Expr* e);
+  static Walk opWalk(int op);
   rt::Value exprSwitch(Expr* e);
 
   // The walk's helpers, one per larger kind.
@@ -369,8 +384,14 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   template <int Op> TS_INTERNAL rt::Value opPlain(Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opCompound(Expr* target, Expr* value);
   // Whether a condition holds (false, with the signal pending, when a break,
-  // continue or return came out of it).
-  TS_INTERNAL bool condition(Expr* c);
+  // continue or return came out of it). A built-in comparison is worked out
+  // without the boolean value its step would make and the condition would
+  // test; it reads its operands and sets the current node just as that step
+  // does (two ints that run nothing, read in place, here; the rest in
+  // `comparison`); any other condition is its value's truth.
+  bool condition(Expr* c);
+  TS_INTERNAL bool comparison(Expr* c, int op);
+  TS_INTERNAL bool truth(Expr* c);
   rt::Value opBoolOr(Expr* a, Expr* b);
   rt::Value opBoolAnd(Expr* a, Expr* b);
   rt::Value opAssign(Expr* target, Expr* value);
@@ -598,6 +619,46 @@ inline __attribute__((always_inline)) rt::Value Interp::eval(Expr* e) {
     if (c.walk) return c.walk(*this, e);
   }
   return expr(e);
+}
+
+inline __attribute__((always_inline)) const rt::Value* Interp::peek(const Expr* e) const noexcept {
+  const NodeCache& c = e->cache;
+  if (e->def.kind == ExprKind::EIdent) {
+    if (c.slot >= 0 && c.scope.get() == frame_.scope) {
+      const Slot& s = frame_.slots[c.slot];
+      return s.box ? &s.box->d.r : s.inl.bound ? &s.inl.r : nullptr;
+    }
+  } else if (e->def.kind == ExprKind::EConst && c.prepared) {
+    return &c.value;
+  }
+  return nullptr;
+}
+
+namespace detail {
+// A comparison (one of "==" to "<") of two ints.
+inline __attribute__((always_inline)) bool compareInts(int op, int32_t x, int32_t y) noexcept {
+  switch (op) {
+    case Interp::OpLt: return x < y;
+    case Interp::OpGt: return x > y;
+    case Interp::OpLte: return x <= y;
+    case Interp::OpGte: return x >= y;
+    case Interp::OpEq: return x == y;
+    default: return x != y;
+  }
+}
+}  // namespace detail
+
+inline __attribute__((always_inline)) bool Interp::condition(Expr* c) {
+  if (c && c->def.kind == ExprKind::EBinop && c->cache.walk && !binopsShared_) {
+    const int op = c->cache.op;  // set with the node's step
+    if (op >= OpEq && op <= OpLt) {
+      const rt::Value *x, *y;
+      if (peekBoth(c->def.a.get(), c->def.b.get(), x, y) && x->isInt() && y->isInt())
+        return detail::compareInts(op, x->asInt(), y->asInt());
+      return comparison(c, op);
+    }
+  }
+  return truth(c);
 }
 
 namespace detail {

@@ -62,7 +62,7 @@ Walk Interp::pickWalk(Expr* e) {
     case ExprKind::EBinop: {
       int op = opIndex(e->def.name);
       e->cache.op = int8_t(op < 0 ? -2 : op);
-      return op < 0 ? &walkAny : opWalk(op, e);
+      return op < 0 ? &walkAny : opWalk(op);
     }
     default: return &walkAny;
   }

@@ -87,16 +87,14 @@ inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Valu
   return Interp::applyOp(op, l, r);
 }
 
-// A comparison (one of "==" to "<") of two ints.
-inline __attribute__((always_inline)) bool compareInts(int op, int32_t x, int32_t y) noexcept {
-  switch (op) {
-    case Interp::OpLt: return x < y;
-    case Interp::OpGt: return x > y;
-    case Interp::OpLte: return x <= y;
-    case Interp::OpGte: return x >= y;
-    case Interp::OpEq: return x == y;
-    default: return x != y;
+// The value of a built-in operator that is neither arithmetic nor assigning.
+template <int Op>
+inline __attribute__((always_inline)) rt::Value plainOf(const rt::Value& l, const rt::Value& r) {
+  if constexpr (Op == Interp::OpLt || Op == Interp::OpGt || Op == Interp::OpLte || Op == Interp::OpGte ||
+                Op == Interp::OpEq || Op == Interp::OpNeq) {
+    if (l.isInt() && r.isInt()) return rt::Value(detail::compareInts(Op, l.asInt(), r.asInt()));
   }
+  return Interp::applyOp(Op, l, r);
 }
 
 }  // namespace
@@ -230,6 +228,8 @@ rt::Value Interp::evalBinop(Expr* e) {
 
 template <int Op>
 inline __attribute__((always_inline)) rt::Value Interp::opArith(Expr* a, Expr* b) {
+  const rt::Value *x, *y;
+  if (peekBoth(a, b, x, y)) return fastApply(Op, *x, *y);
   checkStack();
   TS_EVAL(l, a);
   TS_EVAL(r, b);
@@ -238,32 +238,27 @@ inline __attribute__((always_inline)) rt::Value Interp::opArith(Expr* a, Expr* b
 
 template <int Op>
 inline __attribute__((always_inline)) rt::Value Interp::opPlain(Expr* a, Expr* b) {
+  const rt::Value *x, *y;
+  if (peekBoth(a, b, x, y)) return plainOf<Op>(*x, *y);
   checkStack();
   TS_EVAL(l, a);
   TS_EVAL(r, b);
-  if constexpr (Op == OpLt || Op == OpGt || Op == OpLte || Op == OpGte || Op == OpEq || Op == OpNeq) {
-    if (l.isInt() && r.isInt()) return rt::Value(compareInts(Op, l.asInt(), r.asInt()));
-  }
-  return applyOp(Op, l, r);
+  return plainOf<Op>(l, r);
 }
 
-// A built-in comparison is worked out here, without the boolean value its
-// step would make and the condition would test; it reads its operands and
-// sets the current node just as that step does.
-bool Interp::condition(Expr* c) {
-  if (c && c->def.kind == ExprKind::EBinop && c->cache.walk && !binopsShared_) {
-    const int op = c->cache.op;  // set with the node's step
-    if (op >= OpEq && op <= OpLt) {
-      curExpr_ = c;
-      checkStack();
-      rt::Value l = eval(c->def.a.get());
-      if (pending_ != Stop::None) return false;
-      rt::Value r = eval(c->def.b.get());
-      if (pending_ != Stop::None) return false;
-      if (l.isInt() && r.isInt()) return compareInts(op, l.asInt(), r.asInt());
-      return ValueRules::isTrue(applyOp(op, l, r));
-    }
-  }
+// A built-in comparison as a condition, its operands evaluated in turn.
+bool Interp::comparison(Expr* c, int op) {
+  curExpr_ = c;
+  checkStack();
+  rt::Value l = eval(c->def.a.get());
+  if (pending_ != Stop::None) return false;
+  rt::Value r = eval(c->def.b.get());
+  if (pending_ != Stop::None) return false;
+  if (l.isInt() && r.isInt()) return detail::compareInts(op, l.asInt(), r.asInt());
+  return ValueRules::isTrue(applyOp(op, l, r));
+}
+
+bool Interp::truth(Expr* c) {
   rt::Value v = eval(c);
   return pending_ == Stop::None && ValueRules::isTrue(v);
 }
@@ -312,6 +307,11 @@ inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target,
   checkStack();
   if (Slot* s = plainLocal(target)) {
     // Read, combined and written in place; the target is read before the value runs.
+    if (const rt::Value* y = value ? peek(value) : nullptr) {
+      curExpr_ = value;
+      detail::moveInto(s->inl.r, fastApply(Op, s->inl.r, *y));
+      return s->inl.r;
+    }
     curExpr_ = target;
     rt::Value x = s->inl.r;
     TS_EVAL(y, value);
@@ -361,38 +361,7 @@ rt::Value Interp::walkOp(Interp& in, Expr* e) {
   else return in.opPlain<Op>(a, b);
 }
 
-// Arithmetic of a local and a constant ("n - 1"), the operands read in
-// place: the same operands, current nodes and result as walkOp's, without
-// the copies; anything else (a shared operator table, a name that is not a
-// local of this frame yet) goes through walkOp.
-template <int Op>
-rt::Value Interp::walkLocalConst(Interp& in, Expr* e) {
-  Expr* a = e->def.a.get();
-  Expr* b = e->def.b.get();
-  const NodeCache& ca = a->cache;
-  if (!in.binopsShared_ && ca.scope.get() == in.frame_.scope && ca.slot >= 0 && b->cache.prepared) {
-    Slot& s = in.frame_.slots[ca.slot];
-    const rt::Value* x = s.box ? &s.box->d.r : s.inl.bound ? &s.inl.r : nullptr;
-    if (x) {
-      in.curExpr_ = b;
-      return fastApply(Op, *x, b->cache.value);
-    }
-  }
-  return walkOp<Op>(in, e);
-}
-
-Walk Interp::opWalk(int op, const Expr* e) {
-  const bool localConst = e->def.a && e->def.a->def.kind == ExprKind::EIdent && e->def.b &&
-                          e->def.b->def.kind == ExprKind::EConst;
-  if (localConst) {
-    switch (op) {
-      case OpAdd: return &walkLocalConst<OpAdd>;
-      case OpSub: return &walkLocalConst<OpSub>;
-      case OpMul: return &walkLocalConst<OpMul>;
-      case OpDiv: return &walkLocalConst<OpDiv>;
-      default: break;
-    }
-  }
+Walk Interp::opWalk(int op) {
   static const Walk walks[OpCount] = {&walkOp<0>, &walkOp<1>, &walkOp<2>, &walkOp<3>, &walkOp<4>, &walkOp<5>, &walkOp<6>, &walkOp<7>, &walkOp<8>, &walkOp<9>, &walkOp<10>, &walkOp<11>, &walkOp<12>, &walkOp<13>, &walkOp<14>, &walkOp<15>, &walkOp<16>, &walkOp<17>, &walkOp<18>, &walkOp<19>, &walkOp<20>, &walkOp<21>, &walkOp<22>, &walkOp<23>, &walkOp<24>, &walkOp<25>, &walkOp<26>, &walkOp<27>, &walkOp<28>, &walkOp<29>, &walkOp<30>, &walkOp<31>, &walkOp<32>};
   return walks[size_t(op)];
 }
