@@ -45,6 +45,7 @@
 #include "tidescriptBase/Globals.h"
 #include "tidescriptBase/Scope.h"
 #include "tidescriptBase/Stop.h"
+#include "tidescriptBase/ValueRules.h"
 
 // The walk's own steps are called only inside this library: marked so, the
 // calls between them go direct instead of through the library's symbol table.
@@ -318,7 +319,8 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
         Slot& s = p[i];
         if (s.box) s.box.reset();
         BindingData& d = s.inl;
-        if (!d.r.isNull()) d.r = rt::Value();
+        if (d.r.isHeap()) d.r = rt::Value();
+        else ::new (&d.r) rt::Value();
         if (d.t) d.t.reset();
         d.bound = d.hasT = false;
         d.isFinal = d.dynamicFunc = -1;
@@ -543,6 +545,9 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   static thread_local Interp* running_;
 
   ScriptFunction* functions_ = nullptr;
+  // The last of those a call from this evaluator's code reached (forgotten
+  // as it goes): calling it again needs no test of what it is.
+  ScriptFunction* lastCalled_ = nullptr;
   // The containers this evaluator's code put another one into: those only
   // held by each other are emptied with the evaluator.
   rt::CycleBreaker cycles_;
@@ -635,6 +640,41 @@ inline __attribute__((always_inline)) const rt::Value* Interp::peek(const Expr* 
 }
 
 namespace detail {
+// The arithmetic of two numbers done in place; everything else goes to applyOp.
+inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Value& l, const rt::Value& r) {
+  if (l.isInt() && r.isInt() && op != Interp::OpDiv && op != Interp::OpDivAssign) {
+    // Exact in 64 bits, and rounded to a double just as the float result would be.
+    const int64_t a = l.asInt(), b = r.asInt();
+    int64_t n;
+    switch (op) {
+      case Interp::OpAdd:
+      case Interp::OpAddAssign: n = a + b; break;
+      case Interp::OpSub:
+      case Interp::OpSubAssign: n = a - b; break;
+      case Interp::OpMul:
+      case Interp::OpMulAssign: n = a * b; break;
+      default: return Interp::applyOp(op, l, r);
+    }
+    return n >= -1 && n <= 255 ? rt::Value(int32_t(n)) : rt::Value(double(n));
+  }
+  if (l.isNumber() && r.isNumber()) {
+    double a = l.isInt() ? double(l.asInt()) : l.asFloat();
+    double b = r.isInt() ? double(r.asInt()) : r.asFloat();
+    switch (op) {
+      case Interp::OpAdd:
+      case Interp::OpAddAssign: return ValueRules::number(a + b);
+      case Interp::OpSub:
+      case Interp::OpSubAssign: return ValueRules::number(a - b);
+      case Interp::OpMul:
+      case Interp::OpMulAssign: return ValueRules::number(a * b);
+      case Interp::OpDiv:
+      case Interp::OpDivAssign: return ValueRules::number(a / b);
+      default: break;
+    }
+  }
+  return Interp::applyOp(op, l, r);
+}
+
 // A comparison (one of "==" to "<") of two ints.
 inline __attribute__((always_inline)) bool compareInts(int op, int32_t x, int32_t y) noexcept {
   switch (op) {

@@ -114,7 +114,15 @@ inline __attribute__((always_inline)) rt::Value Interp::evalCall(Expr* e) {
   const ExprDef& d = e->def;
   ArgList args(d.list.size());
   for (const auto& a : d.list) {
-    new (args.next()) rt::Value(eval(a.get()));  // made in place
+    Expr* x = a.get();
+    const rt::Value *l, *r;
+    // Built-in arithmetic of operands that run nothing ("n - 1") is worked
+    // out here, as its step would.
+    if (x && x->def.kind == ExprKind::EBinop && x->cache.walk && x->cache.op >= OpAdd && x->cache.op <= OpDiv &&
+        !binopsShared_ && peekBoth(x->def.a.get(), x->def.b.get(), l, r))
+      new (args.next()) rt::Value(detail::fastApply(x->cache.op, *l, *r));
+    else
+      new (args.next()) rt::Value(eval(x));  // made in place
     args.added();
     if (pending_ != Stop::None) return rt::Value();
   }
@@ -135,21 +143,25 @@ inline __attribute__((always_inline)) rt::Value Interp::evalCall(Expr* e) {
   }
   TS_EVAL(fn, callee);
   rt::Function* callable = fn.isFunction() ? fn.asFunction() : nullptr;
-  if (callable && typeid(*callable) == typeid(ScriptFunction)) {
-    auto* f = static_cast<ScriptFunction*>(callable);
-    if (f->interp() == this) {
-      // A call from this evaluator's own script: no new entry. When this
-      // value is the function's last holder, the node last evaluated in its
-      // body is kept before the function goes.
-      try {
-        rt::Args given = args.args();
-        rt::Value r = given.size() == f->scope_->argSlots.size() ? bodyHere(*f, given.data()) : callScript(*f, given, false);
-        if (f->refCount() == 1) lastExpr_ = curExpr_;
-        return r;
-      } catch (...) {
-        if (f->refCount() == 1) lastExpr_ = curExpr_;
-        throw;
-      }
+  ScriptFunction* f = nullptr;
+  if (callable && callable == lastCalled_) {
+    f = lastCalled_;
+  } else if (callable && typeid(*callable) == typeid(ScriptFunction) &&
+             static_cast<ScriptFunction*>(callable)->interp() == this) {
+    f = lastCalled_ = static_cast<ScriptFunction*>(callable);
+  }
+  if (f) {
+    // A call from this evaluator's own script: no new entry. When this
+    // value is the function's last holder, the node last evaluated in its
+    // body is kept before the function goes.
+    try {
+      rt::Args given = args.args();
+      rt::Value r = given.size() == f->scope_->argSlots.size() ? bodyHere(*f, given.data()) : callScript(*f, given, false);
+      if (f->refCount() == 1) lastExpr_ = curExpr_;
+      return r;
+    } catch (...) {
+      if (f->refCount() == 1) lastExpr_ = curExpr_;
+      throw;
     }
   }
   cycles_.trackCall(fn, args.args());

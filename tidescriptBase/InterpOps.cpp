@@ -52,41 +52,6 @@ rt::Value addStep(const rt::Value& v, int32_t step) {
   return ValueRules::number(ValueRules::toFloat(v) + step);
 }
 
-// The arithmetic of two numbers done in place; everything else goes to applyOp.
-inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Value& l, const rt::Value& r) {
-  if (l.isInt() && r.isInt() && op != Interp::OpDiv && op != Interp::OpDivAssign) {
-    // Exact in 64 bits, and rounded to a double just as the float result would be.
-    const int64_t a = l.asInt(), b = r.asInt();
-    int64_t n;
-    switch (op) {
-      case Interp::OpAdd:
-      case Interp::OpAddAssign: n = a + b; break;
-      case Interp::OpSub:
-      case Interp::OpSubAssign: n = a - b; break;
-      case Interp::OpMul:
-      case Interp::OpMulAssign: n = a * b; break;
-      default: return Interp::applyOp(op, l, r);
-    }
-    return n >= -1 && n <= 255 ? rt::Value(int32_t(n)) : rt::Value(double(n));
-  }
-  if (l.isNumber() && r.isNumber()) {
-    double a = l.isInt() ? double(l.asInt()) : l.asFloat();
-    double b = r.isInt() ? double(r.asInt()) : r.asFloat();
-    switch (op) {
-      case Interp::OpAdd:
-      case Interp::OpAddAssign: return ValueRules::number(a + b);
-      case Interp::OpSub:
-      case Interp::OpSubAssign: return ValueRules::number(a - b);
-      case Interp::OpMul:
-      case Interp::OpMulAssign: return ValueRules::number(a * b);
-      case Interp::OpDiv:
-      case Interp::OpDivAssign: return ValueRules::number(a / b);
-      default: break;
-    }
-  }
-  return Interp::applyOp(op, l, r);
-}
-
 // The value of a built-in operator that is neither arithmetic nor assigning.
 template <int Op>
 inline __attribute__((always_inline)) rt::Value plainOf(const rt::Value& l, const rt::Value& r) {
@@ -229,11 +194,11 @@ rt::Value Interp::evalBinop(Expr* e) {
 template <int Op>
 inline __attribute__((always_inline)) rt::Value Interp::opArith(Expr* a, Expr* b) {
   const rt::Value *x, *y;
-  if (peekBoth(a, b, x, y)) return fastApply(Op, *x, *y);
+  if (peekBoth(a, b, x, y)) return detail::fastApply(Op, *x, *y);
   checkStack();
   TS_EVAL(l, a);
   TS_EVAL(r, b);
-  return fastApply(Op, l, r);
+  return detail::fastApply(Op, l, r);
 }
 
 template <int Op>
@@ -309,14 +274,14 @@ inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target,
     // Read, combined and written in place; the target is read before the value runs.
     if (const rt::Value* y = value ? peek(value) : nullptr) {
       curExpr_ = value;
-      detail::moveInto(s->inl.r, fastApply(Op, s->inl.r, *y));
+      detail::moveInto(s->inl.r, detail::fastApply(Op, s->inl.r, *y));
       return s->inl.r;
     }
     curExpr_ = target;
     rt::Value x = s->inl.r;
     TS_EVAL(y, value);
-    if (!s->inl.bound) return fastApply(Op, x, y);
-    detail::moveInto(s->inl.r, fastApply(Op, x, y));
+    if (!s->inl.bound) return detail::fastApply(Op, x, y);
+    detail::moveInto(s->inl.r, detail::fastApply(Op, x, y));
     return s->inl.r;
   }
   return compound(Op, target, value, rt::Value());
@@ -413,7 +378,7 @@ rt::Value Interp::evalAssignOp(const std::string& op, const rt::Value& combine, 
 // then the value; a null `combine` stands for the built-in one of `op`.
 rt::Value Interp::compound(int op, Expr* target, Expr* value, const rt::Value& combine) {
   auto apply = [&](const rt::Value& x, const rt::Value& y) {
-    if (combine.isNull()) return fastApply(op, x, y);
+    if (combine.isNull()) return detail::fastApply(op, x, y);
     rt::Value args[] = {x, y};
     return Members::callValue(combine, rt::Args(args, 2));
   };
