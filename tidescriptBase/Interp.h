@@ -379,10 +379,18 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   static Walk opWalk(int op);
   rt::Value exprSwitch(Expr* e);
 
+  // A node of built-in arithmetic ("+" to "/") whose step is known, and its
+  // value worked out in place of that step, just as the step would.
+  bool builtinArith(const Expr* e) const noexcept {
+    return e && e->def.kind == ExprKind::EBinop && e->cache.walk && e->cache.op >= OpAdd && e->cache.op <= OpDiv &&
+           !binopsShared_;
+  }
+  rt::Value arith(Expr* e);
+  rt::Value arithOf(int op, Expr* a, Expr* b);
+
   // The walk's helpers, one per larger kind.
   rt::Value evalBinop(Expr* e);
   rt::Value builtinOp(int op, Expr* a, Expr* b);
-  template <int Op> TS_INTERNAL rt::Value opArith(Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opPlain(Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opCompound(Expr* target, Expr* value);
   // Whether a condition holds (false, with the signal pending, when a break,
@@ -687,6 +695,20 @@ inline __attribute__((always_inline)) bool compareInts(int op, int32_t x, int32_
   }
 }
 }  // namespace detail
+
+inline __attribute__((always_inline)) rt::Value Interp::arith(Expr* e) {
+  curExpr_ = e;
+  return arithOf(e->cache.op, e->def.a.get(), e->def.b.get());
+}
+
+inline __attribute__((always_inline)) rt::Value Interp::arithOf(int op, Expr* a, Expr* b) {
+  const rt::Value *x, *y;
+  if (peekBoth(a, b, x, y)) return detail::fastApply(op, *x, *y);
+  checkStack();
+  TS_EVAL(l, a);
+  TS_EVAL(r, b);
+  return detail::fastApply(op, l, r);
+}
 
 inline __attribute__((always_inline)) bool Interp::condition(Expr* c) {
   if (c && c->def.kind == ExprKind::EBinop && c->cache.walk && !binopsShared_) {

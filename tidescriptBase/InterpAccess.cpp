@@ -115,14 +115,8 @@ inline __attribute__((always_inline)) rt::Value Interp::evalCall(Expr* e) {
   ArgList args(d.list.size());
   for (const auto& a : d.list) {
     Expr* x = a.get();
-    const rt::Value *l, *r;
-    // Built-in arithmetic of operands that run nothing ("n - 1") is worked
-    // out here, as its step would.
-    if (x && x->def.kind == ExprKind::EBinop && x->cache.walk && x->cache.op >= OpAdd && x->cache.op <= OpDiv &&
-        !binopsShared_ && peekBoth(x->def.a.get(), x->def.b.get(), l, r))
-      new (args.next()) rt::Value(detail::fastApply(x->cache.op, *l, *r));
-    else
-      new (args.next()) rt::Value(eval(x));  // made in place
+    if (builtinArith(x)) new (args.next()) rt::Value(arith(x));  // made in place
+    else new (args.next()) rt::Value(eval(x));
     args.added();
     if (pending_ != Stop::None) return rt::Value();
   }

@@ -191,15 +191,6 @@ rt::Value Interp::evalBinop(Expr* e) {
 
 // ---- The built-in operators, one small function each ----
 
-template <int Op>
-inline __attribute__((always_inline)) rt::Value Interp::opArith(Expr* a, Expr* b) {
-  const rt::Value *x, *y;
-  if (peekBoth(a, b, x, y)) return detail::fastApply(Op, *x, *y);
-  checkStack();
-  TS_EVAL(l, a);
-  TS_EVAL(r, b);
-  return detail::fastApply(Op, l, r);
-}
 
 template <int Op>
 inline __attribute__((always_inline)) rt::Value Interp::opPlain(Expr* a, Expr* b) {
@@ -316,7 +307,7 @@ rt::Value Interp::walkOp(Interp& in, Expr* e) {
   if (in.binopsShared_) return in.evalBinop(e);
   Expr* a = e->def.a.get();
   Expr* b = e->def.b.get();
-  if constexpr (Op == OpAdd || Op == OpSub || Op == OpMul || Op == OpDiv) return in.opArith<Op>(a, b);
+  if constexpr (Op == OpAdd || Op == OpSub || Op == OpMul || Op == OpDiv) return in.arithOf(Op, a, b);
   else if constexpr (Op >= OpAddAssign) return in.opCompound<Op>(a, b);
   else if constexpr (Op == OpAssign) return in.opAssign(a, b);
   else if constexpr (Op == OpBoolOr) return in.opBoolOr(a, b);
@@ -333,10 +324,10 @@ Walk Interp::opWalk(int op) {
 
 rt::Value Interp::builtinOp(int op, Expr* a, Expr* b) {
   switch (op) {
-    case OpAdd: return opArith<OpAdd>(a, b);
-    case OpSub: return opArith<OpSub>(a, b);
-    case OpMul: return opArith<OpMul>(a, b);
-    case OpDiv: return opArith<OpDiv>(a, b);
+    case OpAdd: return arithOf(OpAdd, a, b);
+    case OpSub: return arithOf(OpSub, a, b);
+    case OpMul: return arithOf(OpMul, a, b);
+    case OpDiv: return arithOf(OpDiv, a, b);
     case OpMod: return opPlain<OpMod>(a, b);
     case OpAnd: return opPlain<OpAnd>(a, b);
     case OpOr: return opPlain<OpOr>(a, b);
