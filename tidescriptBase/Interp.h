@@ -203,9 +203,11 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // the current node; the pointer holds until anything else runs.
   const rt::Value* peek(const Expr* e) const noexcept;
   // Both operands of a binary node, when neither runs anything, read in
-  // place, with the current node set as their evaluation sets it.
+  // place, with the current node set as their evaluation sets it. Only
+  // scalars: for an object an operator may run code (its text, say) that
+  // must not see its operands change under it.
   __attribute__((always_inline)) bool peekBoth(Expr* a, Expr* b, const rt::Value*& x, const rt::Value*& y) noexcept {
-    if (!a || !b || !(y = peek(b)) || !(x = peek(a))) return false;
+    if (!a || !b || !(y = peek(b)) || !(x = peek(a)) || x->isHeap() || y->isHeap()) return false;
     curExpr_ = b;
     return true;
   }

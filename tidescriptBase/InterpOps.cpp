@@ -262,10 +262,12 @@ template <int Op>
 inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target, Expr* value) {
   checkStack();
   if (Slot* s = plainLocal(target)) {
-    // Read, combined and written in place; the target is read before the value runs.
-    if (const rt::Value* y = value ? peek(value) : nullptr) {
+    // Read, combined and written in place; the target is read before the
+    // value runs. Two scalars, the value running nothing, are read in place.
+    const rt::Value* in = value ? peek(value) : nullptr;
+    if (in && !in->isHeap() && !s->inl.r.isHeap()) {
       curExpr_ = value;
-      detail::moveInto(s->inl.r, detail::fastApply(Op, s->inl.r, *y));
+      detail::moveInto(s->inl.r, detail::fastApply(Op, s->inl.r, *in));
       return s->inl.r;
     }
     curExpr_ = target;
