@@ -207,7 +207,10 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // scalars: for an object an operator may run code (its text, say) that
   // must not see its operands change under it.
   __attribute__((always_inline)) bool peekBoth(Expr* a, Expr* b, const rt::Value*& x, const rt::Value*& y) noexcept {
-    if (!a || !b || !(y = peek(b)) || !(x = peek(a)) || x->isHeap() || y->isHeap()) return false;
+    if (!a || !b || !(y = peek(b)) || !(x = peek(a))) return false;
+    // Both scalars, told by one test: their kinds are the four below the first heap kind.
+    static_assert(uint8_t(rt::Kind::Float) == 3 && uint8_t(rt::Kind::String) == 4);
+    if ((uint8_t(x->kind()) | uint8_t(y->kind())) > uint8_t(rt::Kind::Float)) return false;
     curExpr_ = b;
     return true;
   }
@@ -395,6 +398,7 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value builtinOp(int op, Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opPlain(Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opCompound(Expr* target, Expr* value);
+  template <int Op> TS_INTERNAL rt::Value compoundAny(Expr* target, Expr* value);
   // Whether a condition holds (false, with the signal pending, when a break,
   // continue or return came out of it). A built-in comparison is worked out
   // without the boolean value its step would make and the condition would

@@ -260,16 +260,25 @@ inline Slot* Interp::plainLocal(Expr* target) noexcept {
 
 template <int Op>
 inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target, Expr* value) {
-  checkStack();
+  // A local combined with a value that runs nothing, both scalars, is read,
+  // combined and written in place; the rest goes through a step of its own,
+  // which keeps this one small.
   if (Slot* s = plainLocal(target)) {
-    // Read, combined and written in place; the target is read before the
-    // value runs. Two scalars, the value running nothing, are read in place.
     const rt::Value* in = value ? peek(value) : nullptr;
     if (in && !in->isHeap() && !s->inl.r.isHeap()) {
       curExpr_ = value;
       detail::moveInto(s->inl.r, detail::fastApply(Op, s->inl.r, *in));
       return s->inl.r;
     }
+  }
+  return compoundAny<Op>(target, value);
+}
+
+template <int Op>
+__attribute__((noinline)) rt::Value Interp::compoundAny(Expr* target, Expr* value) {
+  checkStack();
+  if (Slot* s = plainLocal(target)) {
+    // Read, combined and written in place; the target is read before the value runs.
     curExpr_ = target;
     rt::Value x = s->inl.r;
     TS_EVAL(y, value);
