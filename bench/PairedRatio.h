@@ -50,28 +50,48 @@ inline std::map<std::string, double>& pairedMedians() {
   return medians;
 }
 
-// The body of a paired benchmark: times `ours` and `theirs` in turn each
-// iteration and keeps the median of ours / theirs under `name` (also shown as
-// the counter "ratio"). The benchmark's own time is that of both sides.
+// The median of some figures (0 for none).
+inline double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// Runs `ours` and `theirs` in turn each iteration, the order swapped every
+// time; each returns the seconds it measured. Gives the iterations' ratios
+// of ours to theirs, and each side's seconds into `oursSeconds` and
+// `theirsSeconds` when given.
 template <class Ours, class Theirs>
-void runPaired(benchmark::State& state, const std::string& name, Ours ours, Theirs theirs) {
+std::vector<double> alternate(benchmark::State& state, Ours ours, Theirs theirs,
+                              std::vector<double>* oursSeconds = nullptr, std::vector<double>* theirsSeconds = nullptr) {
   std::vector<double> ratios;
   bool oursFirst = true;
   for (auto _ : state) {
     double a = 0, b = 0;
     if (oursFirst) {
-      a = timedCall(ours);
-      b = timedCall(theirs);
+      a = ours();
+      b = theirs();
     } else {
-      b = timedCall(theirs);
-      a = timedCall(ours);
+      b = theirs();
+      a = ours();
     }
     oursFirst = !oursFirst;
+    if (oursSeconds) oursSeconds->push_back(a);
+    if (theirsSeconds) theirsSeconds->push_back(b);
     if (b > 0) ratios.push_back(a / b);
   }
+  return ratios;
+}
+
+// The body of a paired benchmark: times `ours` and `theirs` in turn each
+// iteration and keeps the median of ours / theirs under `name` (also shown as
+// the counter "ratio"). The benchmark's own time is that of both sides.
+template <class Ours, class Theirs>
+void runPaired(benchmark::State& state, const std::string& name, Ours ours, Theirs theirs) {
+  const std::vector<double> ratios =
+      alternate(state, [&] { return timedCall(ours); }, [&] { return timedCall(theirs); });
   if (ratios.empty()) return;
-  std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
-  const double median = ratios[ratios.size() / 2];
+  const double median = medianOf(ratios);
   pairedMedians()[name] = median;
   state.counters["ratio"] = median;
 }

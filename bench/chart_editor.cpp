@@ -1,4 +1,5 @@
-// One frame of the chart editor playing a 5,000-note chart: the editor's
+// One frame of the chart editor playing a chart of 1,000 to 50,000 notes (the
+// benchmark's argument): the editor's
 // update (song clock, strum line, automatic section changes with their grid
 // rebuilds, the feedback of every rendered note, status text) and the draw,
 // on a hidden 1280 x 720 window. The chart is generated over a shipped song's
@@ -10,17 +11,29 @@
 // moves to another section; "allocs/other frame", those of the other frames
 // (nearly every one changes the status text, whose picture is drawn anew);
 // "quiet allocs/frame", those of the frames that change neither (the aim:
-// none); "resident MB 1", "resident MB 3" and "resident MB 8",
+// none); "grid sprites", the sprites of the rendered notes, tails and
+// labels of the two sections shown; "sprites walked/frame", those of them a
+// frame steps and draws (the ones the camera shows); "resident MB 1", "resident MB 3" and "resident MB 8",
 // the resident size after the first, the third and the eighth pass,
-// "resident MB end" at the end.
+// "resident MB end" at the end. The 5,000-note row plays eight passes for
+// the resident sizes; the others a pass and a little more, for the time a
+// frame takes as the notes of a section grow (aim: 1 ms at 50,000 notes,
+// 2,500 a section).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <cstdio>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "CountAllocations.h"
+#include "PairedRatio.h"
 #include "GameBench.h"
 #include "pixie/PxG.h"
 #include "pixie/addons/transition/PxTransitionableState.h"
@@ -31,13 +44,13 @@
 #include "source/backend/Controls.h"
 #include "source/backend/Song.h"
 #include "source/objects/PlayStateLink.h"
+#include "source/states/editors/ChartNoteLayer.h"
 #include "source/states/editors/ChartingState.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kNotes = 5000;
 constexpr const char* kSong = "dusklight";
 
 class Session {
@@ -54,8 +67,6 @@ class Session {
     game::PlayStateLink::SONG = game::Song::loadFromJson(kSong, kSong);
     game_ = pxbench::startGame([] { return rt::make<game::ChartingState>(); }, now_);
     frame();
-    fill();
-    editor()->changeSection();
   }
   void end() {
     pxbench::stopGame(game_);
@@ -66,8 +77,9 @@ class Session {
     return game_ && game_->_state ? dynamic_cast<game::ChartingState*>(game_->_state.get()) : nullptr;
   }
 
-  // Sections over the whole instrumental, the notes spread evenly over them.
-  void fill() {
+  // Sections over the whole instrumental, `count` notes spread evenly over
+  // them; the music from its start, section 0 shown.
+  void fill(int count) {
     game::ChartingState* e = editor();
     rt::Value notes = e->_song.get("notes");
     const double length = e->musicLength();
@@ -75,8 +87,8 @@ class Session {
     while (e->sectionStartTime(int32_t(notes.length())) < length) e->addSection();
     const size_t sections = notes.length();
     for (size_t s = 0; s < sections; ++s) notes.at(s).set("sectionNotes", rt::Value(rt::make<rt::Array>()));
-    for (int i = 0; i < kNotes; ++i) {
-      const double t = length * (i + 0.5) / kNotes;
+    for (int i = 0; i < count; ++i) {
+      const double t = length * (i + 0.5) / count;
       size_t s = 0;
       while (s + 1 < sections && e->sectionStartTime(int32_t(s + 1)) <= t) ++s;
       auto entry = rt::make<rt::Array>();
@@ -85,8 +97,10 @@ class Session {
       entry->push(rt::Value(i % 16 == 0 ? 400.0 : 0.0));
       notes.at(s).get("sectionNotes").asArray()->push(rt::Value(entry));
     }
+    e->music()->set_time(0);
     e->music()->play();
     time_ = 0;
+    e->changeSection();
   }
   // Moves the music on by a frame (untimed); true when the pass ended.
   bool advance() {
@@ -105,6 +119,28 @@ class Session {
     now_ += 17;
     game_->onEnterFrame(nullptr);
   }
+  // The grid's five groups as the editor makes them (layers that walk what
+  // the camera shows), or plain groups holding the same members, as before
+  // the layers: the anchor of the paired rows.
+  void plainGroups(bool on) {
+    if (on == plain_) return;
+    game::ChartingState* e = editor();
+    rt::Ref<pixie::PxTypedGroup>* fields[] = {&e->curRenderedSustains, &e->curRenderedNotes, &e->curRenderedNoteType,
+                                              &e->nextRenderedSustains, &e->nextRenderedNotes};
+    if (others_.empty())
+      for (size_t i = 0; i < std::size(fields); ++i) others_.push_back(rt::make<pixie::PxTypedGroup>());
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      rt::Ref<pixie::PxTypedGroup>& field = *fields[i];
+      rt::Ref<pixie::PxTypedGroup> other = others_[i];
+      std::swap(field->members, other->members);
+      std::swap(field->length, other->length);
+      for (auto& m : e->members)
+        if (m.get() == field.get()) m = other;
+      others_[i] = field;
+      field = other;
+    }
+    plain_ = on;
+  }
 
  private:
   fs::path root_;
@@ -112,7 +148,15 @@ class Session {
   int32_t now_ = 1000;
   double time_ = 0;
   bool ok_ = false;
+  bool plain_ = false;
+  std::vector<rt::Ref<pixie::PxTypedGroup>> others_;
 };
+
+// The paired rows' lines, printed at the end, by their number of notes.
+std::map<int, std::string>& pairedLines() {
+  static std::map<int, std::string> lines;
+  return lines;
+}
 
 Session& session() {
   static Session s;
@@ -122,6 +166,8 @@ Session& session() {
 void BM_ChartEditorPlayFrame(benchmark::State& state) {
   Session& s = session();
   if (!s.ok()) return state.SkipWithError("no display or no generated song");
+  s.fill(int(state.range(0)));
+  uint64_t walked = 0, held = 0;
   uint64_t allocs = 0, timed = 0, quietAllocs = 0, quiet = 0, changeAllocs = 0, changes = 0;
   std::string lastText;
   int passes = 0;
@@ -144,6 +190,13 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
     glFinish();
     allocs += made;
     ++timed;
+    for (pixie::PxTypedGroup* g : {s.editor()->curRenderedNotes.get(), s.editor()->curRenderedSustains.get(),
+                                   s.editor()->curRenderedNoteType.get(), s.editor()->nextRenderedNotes.get(),
+                                   s.editor()->nextRenderedSustains.get()}) {
+      const game::ChartNoteLayer* layer = g->as<game::ChartNoteLayer>();
+      walked += layer && layer->placed() ? layer->shownSlots().size() : g->members.size();
+      held += g->members.size();
+    }
     if (section != game::ChartingState::curSec) {
       changeAllocs += made;
       ++changes;
@@ -161,21 +214,70 @@ void BM_ChartEditorPlayFrame(benchmark::State& state) {
   state.counters["quiet allocs/frame"] = benchmark::Counter(double(quietAllocs) / double(quiet ? quiet : 1));
   state.counters["quiet frames"] = benchmark::Counter(double(quiet));
   state.counters["passes"] = benchmark::Counter(passes);
+  state.counters["grid sprites"] = benchmark::Counter(double(held) / double(timed ? timed : 1));
+  state.counters["sprites walked/frame"] = benchmark::Counter(double(walked) / double(timed ? timed : 1));
   state.counters["resident MB 1"] = benchmark::Counter(afterOne);
   state.counters["resident MB 3"] = benchmark::Counter(afterThree);
   state.counters["resident MB 8"] = benchmark::Counter(afterEight);
   state.counters["resident MB end"] = benchmark::Counter(pxbench::residentMegabytes());
 }
 
+// Frames with the editor's layers against frames with plain groups holding
+// the same sprites, in alternating blocks of 30 frames (the order swapped
+// from pair to pair; the first frame after a switch, which places the
+// sprites anew, untimed): the median of the blocks' time ratios, and each
+// side's median frame in ms.
+void BM_ChartEditorLayersAgainstPlainGroups(benchmark::State& state) {
+  Session& s = session();
+  if (!s.ok()) return state.SkipWithError("no display or no generated song");
+  s.fill(int(state.range(0)));
+  using Clock = std::chrono::steady_clock;
+  auto block = [&](bool plain) {
+    s.plainGroups(plain);
+    s.advance();
+    s.frame();
+    glFinish();
+    double spent = 0;
+    for (int i = 0; i < 30; ++i) {
+      s.advance();
+      const auto t0 = Clock::now();
+      s.frame();
+      glFinish();
+      spent += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    return spent / 30;
+  };
+  std::vector<double> ours, theirs;
+  const std::vector<double> ratios =
+      pxbench::alternate(state, [&] { return block(false); }, [&] { return block(true); }, &ours, &theirs);
+  s.plainGroups(false);
+  const double ratio = pxbench::medianOf(ratios), oursMs = pxbench::medianOf(ours) * 1e3,
+               theirsMs = pxbench::medianOf(theirs) * 1e3;
+  state.counters["ratio"] = ratio;
+  state.counters["layers ms/frame"] = oursMs;
+  state.counters["plain ms/frame"] = theirsMs;
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "chart editor frame at %d notes: %.2f ms with the layers, %.2f ms with plain groups = %.2fx "
+                "(median of %zu paired blocks; aim: 1 ms at 50,000 notes)",
+                int(state.range(0)), oursMs, theirsMs, ratio, ratios.size());
+  pairedLines()[int(state.range(0))] = line;
+}
+
 // Eight passes and a little of a ninth of a song of about 40 s: the resident
 // size must stay flat from pass to pass.
-BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Iterations(20000);
+BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Arg(5000)->Iterations(20000);
+// A pass and a little of a second at each size.
+BENCHMARK(BM_ChartEditorPlayFrame)->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(20000)->Arg(50000)->Iterations(3000);
+// 40 pairs of blocks, about a pass of the song.
+BENCHMARK(BM_ChartEditorLayersAgainstPlainGroups)->Unit(benchmark::kMillisecond)->Arg(5000)->Arg(50000)->Iterations(40);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  for (const auto& [name, line] : pairedLines()) std::printf("%s\n", line.c_str());
   session().end();
   benchmark::Shutdown();
   return 0;

@@ -120,25 +120,23 @@ std::optional<std::string> LuaNative::stack_text(lua_State* L, int index) {
 }
 
 int LuaNative::invoke(lua_State* L, rt::Function& fn, const char* routine) {
-  std::string error;
-  {
+  return guarded(L, routine, [&] {
     int n = lua_gettop(L);
     ArgList args(size_t(n > 0 ? n : 0));
     for (int i = 0; i < n; ++i) args[size_t(i)] = Convert::fromLua(L, i + 1);
-    rt::Value result;
-    try {
-      result = fn.call(args.span());
-      if (result.isNull()) return 0;
-      if (!Convert::toLua(L, result)) lua_pushnil(L);
-      return 1;
-    } catch (const rt::Exception& e) {
-      error = e.message();
-      if (!Lua_helper::sendErrorsToLua) keepPendingException(std::current_exception());
-    } catch (const std::exception& e) {
-      error = e.what();
-      if (!Lua_helper::sendErrorsToLua) keepPendingException(std::current_exception());
-    }
-  }
+    return pushResult(L, fn.call(args.span()));
+  });
+}
+
+int LuaNative::pushResult(lua_State* L, const rt::Value& result) {
+  if (result.isNull()) return 0;
+  if (!Convert::toLua(L, result)) lua_pushnil(L);
+  return 1;
+}
+
+bool LuaNative::sendsErrorsToLua() noexcept { return Lua_helper::sendErrorsToLua; }
+
+int LuaNative::failed(lua_State* L, const char* routine, const std::string& error) {
   if (!Lua_helper::sendErrorsToLua) RT_TRACE(std::string(routine) + ": " + error);
   push_error(L, "CALLBACK ERROR! " + error);
   return -1;

@@ -18,6 +18,7 @@ struct lua_State;
 
 namespace rt {
 class Function;
+class Value;
 }
 
 namespace lualink {
@@ -61,6 +62,23 @@ class PX_LUALINK_API LuaNative {
   // host rather than from Lua, which has no Lua code to raise an error in:
   // the pushed error message is taken off the stack and thrown instead.
   static int hostResult(lua_State* L, int result);
+  // Pushes a function's result as `invoke` does and returns the number of
+  // results: none for null, nil for a value without a Lua form.
+  static int pushResult(lua_State* L, const rt::Value& result);
+  // Runs `body`, which pushes its results and returns their number, for a
+  // call from Lua (a stack entry's work): when it throws, the exception is
+  // handled as `invoke` handles one of its function's.
+  template <class Body>
+  static int guarded(lua_State* L, const char* routine, Body&& body) {
+    std::string error;
+    try {
+      return body();
+    } catch (const std::exception& e) {
+      error = e.what();
+      if (!sendsErrorsToLua()) keepPendingException(std::current_exception());
+    }
+    return failed(L, routine, error);
+  }
 
   // A host exception that must reach the host code calling into Lua (when
   // Lua_helper::sendErrorsToLua is off): kept while the Lua error unwinds,
@@ -71,6 +89,10 @@ class PX_LUALINK_API LuaNative {
   static bool hasPendingException() noexcept { return pendingKept_; }
 
  private:
+  static bool sendsErrorsToLua() noexcept;
+  // Traces the error when it goes to the host, pushes "CALLBACK ERROR! "
+  // and it, and returns -1.
+  static int failed(lua_State* L, const char* routine, const std::string& error);
   static bool pendingKept_;
 };
 

@@ -34,16 +34,21 @@ rt::Ref<rt::Function> Lua_helper::find(std::string_view name) {
   return it == m.end() ? nullptr : it->second->fn;
 }
 
-void Lua_helper::setShared(const std::string& name, rt::Ref<rt::Function> fn) { slot(name).fn = std::move(fn); }
-
-void Lua_helper::add_callback(lua_State* L, const std::string& name, rt::Ref<rt::Function> fn) {
+void Lua_helper::setShared(const std::string& name, rt::Ref<rt::Function> fn) {
   CallbackSlot& s = slot(name);
   s.fn = std::move(fn);
+  s.stack = nullptr;
+}
+
+void Lua_helper::add_callback(lua_State* L, const std::string& name, rt::Ref<rt::Function> fn, StackEntry stack) {
+  CallbackSlot& s = slot(name);
+  s.fn = std::move(fn);
+  s.stack = s.fn ? stack : nullptr;
   if (L) LuaNative::add_callback_closure(L, s);
 }
 
 bool Lua_helper::remove_callback(lua_State* L, const std::string& name) {
-  slot(name).fn = nullptr;
+  setShared(name, nullptr);
   if (L) LuaNative::remove_callback_global(L, name);
   return true;
 }

@@ -7,6 +7,12 @@
 // keeps a pointer to its slot, so a call from Lua reaches its function
 // without looking the name up again. Registering a name again replaces the
 // slot's function, which every state's closure of that name then reaches.
+//
+// A slot may also hold a stack entry: a routine that answers the call from
+// the values on the Lua stack itself, for the few functions scripts call by
+// the thousand a frame, where converting the arguments costs more than the
+// work. It is set and cleared with the function, so a name registered again
+// without one (a script's own global callback) loses it.
 #pragma once
 
 #include <functional>
@@ -22,10 +28,16 @@ struct lua_State;
 
 namespace lualink {
 
+// Answers a call of `general` from the values on the Lua stack and returns
+// the number of results it pushed, or what LuaNative::invoke returns (it may
+// hand any call on to it).
+using StackEntry = int (*)(lua_State* L, rt::Function& general);
+
 // One entry of the shared map: a name and its function (null: none).
 struct PX_LUALINK_API CallbackSlot {
   std::string name;
   rt::Ref<rt::Function> fn;
+  StackEntry stack = nullptr;  // fn's own stack entry, or null
 };
 
 class PX_LUALINK_API Lua_helper {
@@ -39,9 +51,10 @@ class PX_LUALINK_API Lua_helper {
   // The output routine of print_function.
   static std::function<void(const std::string&)> trace;
 
-  // Stores the function under the name (replacing any) and registers the
-  // global of that name in the state.
-  static void add_callback(lua_State* L, const std::string& name, rt::Ref<rt::Function> fn);
+  // Stores the function (and its stack entry, if any) under the name,
+  // replacing any, and registers the global of that name in the state.
+  static void add_callback(lua_State* L, const std::string& name, rt::Ref<rt::Function> fn,
+                           StackEntry stack = nullptr);
   // Removes the name from the map and clears the state's global of it.
   static bool remove_callback(lua_State* L, const std::string& name);
   // The binding's own handler: the map's function of that name called with

@@ -137,6 +137,7 @@
 #include "source/states/editors/AttachedPxText.h"
 #include "source/states/editors/CharacterEditorState.h"
 #include "source/states/editors/CharacterFile.h"
+#include "source/states/editors/ChartNoteLayer.h"
 #include "source/states/editors/ChartingState.h"
 #include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/DialogueEditorState.h"
@@ -325,6 +326,7 @@ void GameClasses::registerAll() {
       {"states.editors.AttachedPxText", &::game::AttachedPxText::staticClass},
       {"states.editors.CharacterEditorState", &::game::CharacterEditorState::staticClass},
       {"states.editors.CharacterFile", &::game::CharacterFile::staticClass},
+      {"states.editors.ChartNoteLayer", &::game::ChartNoteLayer::staticClass},
       {"states.editors.ChartingState", &::game::ChartingState::staticClass},
       {"states.editors.DialogueCharacterEditorState", &::game::DialogueCharacterEditorState::staticClass},
       {"states.editors.DialogueEditorState", &::game::DialogueEditorState::staticClass},

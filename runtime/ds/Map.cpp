@@ -1,5 +1,7 @@
 #include "runtime/ds/Map.h"
 
+#include <atomic>
+
 #include "runtime/ClassBuilder.h"
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
@@ -12,15 +14,22 @@ Value Map::get(const Value& key) const {
   return it == index_.end() ? Value() : entries_[it->second].second;
 }
 
+uint64_t Map::firstRevision() noexcept {
+  static std::atomic<uint64_t> maps{1};
+  return maps.fetch_add(1, std::memory_order_relaxed) << 32;
+}
+
 void Map::set(const Value& key, Value v) {
   Value k = normalise(key);
   auto it = index_.find(k);
   if (it != index_.end()) {
     entries_[it->second].second = std::move(v);
+    ++revision_;
     return;
   }
   entries_.emplace_back(k, std::move(v));
   index_.emplace(std::move(k), entries_.size() - 1);
+  changedKeys();
 }
 
 size_t Map::indexOf(const Value& key) const {
@@ -37,6 +46,7 @@ bool Map::remove(const Value& key) {
   index_.erase(it);
   entries_.erase(entries_.begin() + long(at));
   if (at < entries_.size()) reindex();
+  changedKeys();
   return true;
 }
 
@@ -48,6 +58,7 @@ void Map::reindex() {
 void Map::clear() {
   entries_.clear();
   index_.clear();
+  changedKeys();
 }
 
 std::vector<Value> Map::keys() const {

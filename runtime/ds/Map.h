@@ -39,6 +39,14 @@ class PX_RUNTIME_API Map : public Object {
   Ref<Map> copy() const;
   std::string toString() const override;  // "{a => 1, b => 2}"
 
+  // Counts of the map's changes, for what keeps a result worked out from
+  // its entries: `revision` moves on every set, removal and clear,
+  // `keysRevision` only when a key comes or goes. A map's counts start where
+  // no other map's reach (short of four billion changes), so an equal count
+  // also means the same map.
+  uint64_t revision() const noexcept { return revision_; }
+  uint64_t keysRevision() const noexcept { return keysRevision_; }
+
  protected:
   virtual Value normalise(const Value& key) const = 0;
   virtual size_t hashKey(const Value& key) const noexcept = 0;
@@ -55,8 +63,12 @@ class PX_RUNTIME_API Map : public Object {
     bool operator()(const Value& a, const Value& b) const noexcept { return m->sameKey(a, b); }
   };
   void reindex();
+  void changedKeys() noexcept { keysRevision_ = ++revision_; }
+  static uint64_t firstRevision() noexcept;
   std::vector<std::pair<Value, Value>> entries_;
   std::unordered_map<Value, size_t, Hash, Eq> index_{8, Hash{this}, Eq{this}};
+  uint64_t revision_ = firstRevision();
+  uint64_t keysRevision_ = revision_;
 };
 
 class PX_RUNTIME_API StringMap final : public Map {

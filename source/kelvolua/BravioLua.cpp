@@ -586,8 +586,13 @@ void BravioLua::addLocalCallback(const std::string& name, rt::Ref<rt::Function> 
   if (lua) lualink::LuaNative::add_callback_closure(lua->get(), lualink::Lua_helper::slot(name));
 }
 
-void BravioLua::addCallback(const std::string& name, rt::Ref<rt::Function> fn) {
-  lualink::Lua_helper::add_callback(lua ? lua->get() : nullptr, name, std::move(fn));
+void BravioLua::addCallback(const std::string& name, rt::Ref<rt::Function> fn, lualink::StackEntry stack) {
+  lualink::Lua_helper::add_callback(lua ? lua->get() : nullptr, name, std::move(fn), stack);
+}
+
+PropertyPaths& BravioLua::propertyPaths() {
+  if (!paths_) paths_ = std::make_unique<PropertyPaths>();
+  return *paths_;
 }
 
 rt::Ref<rt::Function> BravioLua::localCallback(std::string_view name) const {

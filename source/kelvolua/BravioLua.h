@@ -21,9 +21,11 @@
 #include <unordered_set>
 
 #include "lualink/LuaState.h"
+#include "lualink/Lua_helper.h"
 #include "runtime/Function.h"
 #include "runtime/ds/Map.h"
 #include "source/backend/ScriptHost.h"
+#include "source/kelvolua/PropertyPaths.h"
 #include "source/kelvolua/ScriptHoldings.h"
 
 struct lua_State;
@@ -85,11 +87,14 @@ class PX_GAME_API BravioLua final : public ScriptHost {
 
   // A function only this script reaches (hides a shared one of that name).
   void addLocalCallback(const std::string& name, rt::Ref<rt::Function> fn);
-  // A function of the shared map, and the global of it in this state.
-  void addCallback(const std::string& name, rt::Ref<rt::Function> fn);
+  // A function of the shared map (with its stack entry, if any), and the
+  // global of it in this state.
+  void addCallback(const std::string& name, rt::Ref<rt::Function> fn, lualink::StackEntry stack = nullptr);
   rt::Ref<rt::Function> localCallback(std::string_view name) const;
   // The script's own functions by name, as scripts read `callbacks`.
   rt::Ref<rt::StringMap> get_callbacks() const;
+  // Where this script's setProperty and getProperty paths led (made on first use).
+  PropertyPaths& propertyPaths();
 
   // The name in messages: the path as given, or "unknown" for a script text.
   const std::string& name() const noexcept { return shownName_; }
@@ -126,6 +131,7 @@ class PX_GAME_API BravioLua final : public ScriptHost {
   const std::string* sandboxOrigin_ = nullptr;
   // What the game keeps for the script's code (its state's account).
   std::unique_ptr<ScriptHoldings> holdings_;
+  std::unique_ptr<PropertyPaths> paths_;
 };
 
 }  // namespace game

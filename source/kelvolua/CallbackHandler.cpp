@@ -10,18 +10,20 @@
 
 namespace game {
 
+BravioLua* CallbackHandler::scriptOf(lua_State* L) {
+  BravioLua* script = BravioLua::lastCalledScript.get();
+  if (script && script->lua && script->lua->get() == L) return script;
+  lualink::LuaState* state = lualink::LuaState::of(L);
+  return state && state->owner ? state->owner->as<BravioLua>() : nullptr;
+}
+
 int CallbackHandler::call(lua_State* L, const lualink::CallbackSlot& slot) {
   // Held for the call: a function may register its name again (a new script
   // does), which would free the running function.
   rt::Ref<rt::Function> fn = slot.fn;
-  if (!fn) {
-    BravioLua* script = BravioLua::lastCalledScript.get();
-    if (!script || !script->lua || script->lua->get() != L) {
-      lualink::LuaState* state = lualink::LuaState::of(L);
-      script = state && state->owner ? state->owner->as<BravioLua>() : nullptr;
-    }
-    if (script) fn = script->localCallback(slot.name);
-  }
+  if (fn && slot.stack) return slot.stack(L, *fn);
+  if (!fn)
+    if (BravioLua* script = scriptOf(L)) fn = script->localCallback(slot.name);
   if (!fn) return 0;
   return lualink::LuaNative::invoke(L, *fn, "CallbackHandler.call");
 }

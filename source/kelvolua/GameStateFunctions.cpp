@@ -73,11 +73,11 @@ int32_t buttonState(rt::Args a) {
   return b ? b->current : pixie::PxInputState::RELEASED;
 }
 
-// A point of an object a script names, or (0, 0).
+// A point of a sprite a script names; 0 for anything else.
 template <typename F>
 double pointOf(rt::Args a, bool wantX, F get) {
   Value obj = luaapi::dottedObject(text(a, 0));
-  auto* o = obj.objectAs<pixie::PxObject>();
+  auto* o = obj.objectAs<pixie::PxSprite>();
   if (!o) return 0;
   pixie::PxPoint p = get(*o);
   double v = wantX ? p->x : p->y;
@@ -346,21 +346,15 @@ void GameStateFunctions::implement(BravioLua& lua) {
     }));
     const char* mid = wantX ? "getMidpointX" : "getMidpointY";
     lua.addCallback(mid, fn(mid, [wantX](rt::Args a) {
-      return Value(pointOf(a, wantX, [](pixie::PxObject& o) { return o.getMidpoint(); }));
+      return Value(pointOf(a, wantX, [](pixie::PxSprite& o) { return o.getMidpoint(); }));
     }));
     const char* graphic = wantX ? "getGraphicMidpointX" : "getGraphicMidpointY";
     lua.addCallback(graphic, fn(graphic, [wantX](rt::Args a) {
-      Value obj = luaapi::dottedObject(text(a, 0));
-      auto* s = obj.objectAs<pixie::PxSprite>();
-      if (!s) return Value(0.0);
-      pixie::PxPoint p = s->getGraphicMidpoint();
-      double v = wantX ? p->x : p->y;
-      p->put();
-      return Value(v);
+      return Value(pointOf(a, wantX, [](pixie::PxSprite& o) { return o.getGraphicMidpoint(); }));
     }));
     const char* screen = wantX ? "getScreenPositionX" : "getScreenPositionY";
     lua.addCallback(screen, fn(screen, [wantX](rt::Args a) {
-      return Value(pointOf(a, wantX, [](pixie::PxObject& o) { return o.getScreenPosition(); }));
+      return Value(pointOf(a, wantX, [](pixie::PxSprite& o) { return o.getScreenPosition(); }));
     }));
   }
 }

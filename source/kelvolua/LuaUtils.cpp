@@ -21,6 +21,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/GameLink.h"
+#include "source/kelvolua/PropertyPaths.h"
 #include "source/kelvolua/ScriptHoldings.h"
 #include "source/states/PlayState.h"
 #include "source/backend/ScriptHost.h"
@@ -283,9 +284,8 @@ const NamePart& part(const std::string& text) {
 }
 
 rt::Map* variablesMap() {
-  rt::Value ps = GameLink::playState();
-  if (ps.isNull()) throw rt::NullReference();
-  return rt::reflect::getProperty(ps, "variables").objectAs<rt::Map>();
+  if (!PlayState::instance) throw rt::NullReference();
+  return PlayState::instance->variables.get();
 }
 
 rt::Value elementAt(const rt::Value& v, int32_t index) {
@@ -329,15 +329,7 @@ rt::Value LuaUtils::getTargetInstance() {
 }
 
 rt::Value LuaUtils::getLuaObject(const std::string& tag, bool allowTexts) {
-  rt::Value key(tag);
-  if (rt::Map* sprites = GameLink::map("modchartSprites"); sprites && sprites->exists(key)) return sprites->get(key);
-  if (allowTexts)
-    if (rt::Map* texts = GameLink::map("modchartTexts"); texts && texts->exists(key)) return texts->get(key);
-  if (rt::Map* vars = GameLink::map("variables"); vars && vars->exists(key)) {
-    rt::Value v = vars->get(key);
-    if (v.objectAs<pixie::PxSprite>()) return v;
-  }
-  return rt::Value();
+  return PropertyPaths::scriptObject(rt::Value(tag), allowTexts);
 }
 
 rt::Value LuaUtils::getVarInArray(const rt::Value& instance, const std::string& variable, bool allowMaps) {

@@ -1,5 +1,11 @@
 #include "source/kelvolua/ReflectionFunctions.h"
 
+#include <lua.hpp>
+
+#include "lualink/Convert.h"
+#include "lualink/LuaNative.h"
+#include "source/kelvolua/CallbackHandler.h"
+
 #include "pixie/group/PxTypedGroup.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
@@ -8,6 +14,7 @@
 #include "runtime/Reflect.h"
 #include "source/kelvolua/LuaApi.h"
 #include "source/kelvolua/LuaArgs.h"
+#include "source/kelvolua/PropertyPaths.h"
 #include "source/kelvolua/ScriptSandbox.h"
 #include "source/objects/Character.h"
 #include "source/states/PlayState.h"
@@ -25,6 +32,8 @@ using rt::Value;
 std::string ReflectionFunctions::instanceStr = "##KELVOLUA_STRINGTOOBJ";
 
 namespace {
+
+constexpr const char* kRoutine = "CallbackHandler.call";
 
 // An index argument: a number with its fraction dropped.
 int32_t index(rt::Args a, size_t i) {
@@ -64,6 +73,37 @@ Value elementAt(const Value& list, int32_t i) {
   if (!list.isArray()) return Value();
   rt::Array* arr = list.asArray();
   return i >= 0 && size_t(i) < arr->size() ? arr->get(size_t(i)) : Value();
+}
+
+// The calling script of a setProperty or getProperty whose path is a text
+// and whose maps flag (argument `flag`) is left out or false; else null.
+BravioLua* keptPathsCaller(lua_State* L, int flag) {
+  const int f = lua_type(L, flag);
+  if (lua_type(L, 1) != LUA_TSTRING || (f > LUA_TNIL && (f != LUA_TBOOLEAN || lua_toboolean(L, flag)))) return nullptr;
+  return CallbackHandler::scriptOf(L);
+}
+
+// setProperty and getProperty read off the Lua stack, through the calling
+// script's kept paths: scripts call them by the thousand a frame.
+int setPropertyFromStack(lua_State* L, rt::Function& general) {
+  rt::Ref<BravioLua> script(keptPathsCaller(L, 3));
+  if (!script) return lualink::LuaNative::invoke(L, general, kRoutine);
+  size_t n = 0;
+  const char* path = lua_tolstring(L, 1, &n);
+  return lualink::LuaNative::guarded(L, kRoutine, [&] {
+    script->propertyPaths().set(std::string_view(path, n), lualink::Convert::fromLua(L, 2));
+    lua_pushboolean(L, 1);
+    return 1;
+  });
+}
+
+int getPropertyFromStack(lua_State* L, rt::Function& general) {
+  rt::Ref<BravioLua> script(keptPathsCaller(L, 2));
+  if (!script) return lualink::LuaNative::invoke(L, general, kRoutine);
+  size_t n = 0;
+  const char* path = lua_tolstring(L, 1, &n);
+  return lualink::LuaNative::guarded(
+      L, kRoutine, [&] { return lualink::LuaNative::pushResult(L, script->propertyPaths().get(std::string_view(path, n))); });
 }
 
 pixie::PxTypedGroup* targetGroup() {
@@ -125,24 +165,13 @@ void ReflectionFunctions::implement(BravioLua& lua) {
   // lua getProperty: Gives the value at a dotted name: a script's object by tag, a shared variable or a play state
   //   member ('dad.x').
   lua.addCallback("getProperty", fn("getProperty", [](rt::Args a) {
-    std::string path = text(a, 0);
-    bool maps = flagArg(a, 1);
-    std::vector<std::string> parts = StringTools::split(path, ".");
-    if (parts.size() > 1)
-      return LuaUtils::getVarInArray(LuaUtils::getPropertyLoop(parts, true, true, maps), parts.back(), maps);
-    return LuaUtils::getVarInArray(LuaUtils::getTargetInstance(), path, maps);
-  }));
+    return PropertyPaths::getByName(text(a, 0), flagArg(a, 1));
+  }), &getPropertyFromStack);
   // lua setProperty: Sets the value at a dotted name, as getProperty finds it.
   lua.addCallback("setProperty", fn("setProperty", [](rt::Args a) {
-    std::string path = text(a, 0);
-    bool maps = flagArg(a, 2);
-    std::vector<std::string> parts = StringTools::split(path, ".");
-    if (parts.size() > 1)
-      LuaUtils::setVarInArray(LuaUtils::getPropertyLoop(parts, true, true, maps), parts.back(), at(a, 1), maps);
-    else
-      LuaUtils::setVarInArray(LuaUtils::getTargetInstance(), path, at(a, 1), maps);
+    PropertyPaths::setByName(text(a, 0), at(a, 1), flagArg(a, 2));
     return Value(true);
-  }));
+  }), &setPropertyFromStack);
   // lua getPropertyFromClass: Gives a static value of a class by its full name ('backend.ClientPrefs',
   //   'data.downScroll').
   lua.addCallback("getPropertyFromClass", fn("getPropertyFromClass", [](rt::Args a) {

@@ -216,6 +216,11 @@ bool ScriptSandbox::mayCallMethod(std::string_view className, std::string_view m
 }
 
 rt::PathGate::Decision ScriptSandbox::programPlace(std::string_view path) {
+  // A place below the mods folder names it in its own text (the game folder's
+  // own parts come before it), so every other open of the program is made
+  // where it stands without the path arithmetic, which also makes the engine's
+  // own file questions cheap and safe from a failed allocation half way.
+  if (path.find("mods") == std::string_view::npos) return {{}, rt::Folder::here(), std::string(path)};
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
   const fs::path given{std::string(path.substr(0, path.find('\0')))};

@@ -15,6 +15,7 @@
 #include "source/objects/HealthIcon.h"
 #include "source/objects/Note.h"
 #include "source/states/editors/AttachedPxText.h"
+#include "source/states/editors/ChartNoteLayer.h"
 #include "source/states/editors/ChartPlacement.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/ChartingState.h"
@@ -103,6 +104,13 @@ void ChartGrid::clearRendered() {
   if (ed.curRenderedNoteType) pool.takeBackLabels(*ed.curRenderedNoteType);
   if (ed.nextRenderedNotes) pool.takeBackNotes(*ed.nextRenderedNotes);
   if (ed.nextRenderedSustains) pool.takeBackTails(*ed.nextRenderedSustains);
+  tellLayers();
+}
+
+void ChartGrid::tellLayers() {
+  for (pixie::PxTypedGroup* g : {ed.curRenderedNotes.get(), ed.curRenderedSustains.get(), ed.curRenderedNoteType.get(),
+                                 ed.nextRenderedNotes.get(), ed.nextRenderedSustains.get()})
+    if (ChartNoteLayer* layer = g ? g->as<ChartNoteLayer>() : nullptr) layer->changed();
 }
 
 void ChartGrid::updateGrid() {
@@ -186,6 +194,7 @@ void ChartGrid::renderNotes() {
   ed.curRenderedNoteType->addAll(labelsMade);
   ed.nextRenderedNotes->addAll(nextMade);
   ed.nextRenderedSustains->addAll(nextTailsMade);
+  tellLayers();
 }
 
 rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {

@@ -50,6 +50,8 @@ class PX_GAME_API ChartGrid {
  private:
   rt::Ref<pixie::PxSprite> makeGrid(double beats) const;
   void renderNotes();
+  // Tells the rendered groups that are layers (ChartNoteLayer) that their members changed.
+  void tellLayers();
   ChartingState& ed;
   ChartNotePool pool;
   uint64_t rebuilds_ = 0;

@@ -323,6 +323,57 @@ void ChartPlacement::notePlaybackStep(Note& note, std::array<bool, 4>& played, d
   played[size_t(direction)] = true;
 }
 
+void ChartPlacement::playbackStep(double elapsed) {
+  std::array<bool, 4> played{};
+  const std::vector<pixie::PxTypedGroup::Member>& members = ed.curRenderedNotes->members;
+  const double pos = Conductor::songPosition, last = ed.lastConductorPos;
+  auto step = [&](pixie::PxBasic* m) {
+    if (Note* n = m ? m->as<Note>() : nullptr; n && n->exists && n->alive) notePlaybackStep(*n, played, elapsed);
+  };
+  const bool current = stepped_ && timelineBuild_ == ed.grid.rebuilds() && timelineStorage_ == members.data() &&
+                       timelineSize_ == members.size();
+  if (current && std::isfinite(pos) && std::isfinite(last) && std::isfinite(steppedAt_)) {
+    // A note changes its dimming when the position crosses its time, and
+    // flashes and sounds when the position passed it since the last frame.
+    const double from = std::min({steppedAt_, last, pos}), to = std::max(steppedAt_, pos);
+    due_.clear();
+    auto it = std::upper_bound(timeline_.begin(), timeline_.end(), from,
+                               [](double t, const Timed& e) { return t < e.time; });
+    for (; it != timeline_.end() && it->time <= to; ++it) due_.emplace_back(it->slot, it->note);
+    if (const Value& sel = ed.curSelectedNote; sel.isArray() && sel.at(0).isNumber()) {
+      const double t = sel.at(0).toFloat();
+      auto at = std::lower_bound(timeline_.begin(), timeline_.end(), t,
+                                 [](const Timed& e, double v) { return e.time < v; });
+      for (; at != timeline_.end() && at->time == t; ++at) due_.emplace_back(at->slot, at->note);
+    }
+    std::sort(due_.begin(), due_.end());
+    due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
+    const bool intact = std::all_of(due_.begin(), due_.end(),
+                                    [&](const auto& d) { return members[d.first].get() == d.second; });
+    if (intact) {
+      for (const auto& d : due_) step(members[d.first].get());
+      steppedAt_ = pos;
+      return;
+    }
+  }
+  for (const auto& m : members) step(m.get());
+  buildTimeline();
+  steppedAt_ = pos;
+  stepped_ = true;
+}
+
+void ChartPlacement::buildTimeline() {
+  const std::vector<pixie::PxTypedGroup::Member>& members = ed.curRenderedNotes->members;
+  timeline_.clear();
+  for (size_t i = 0; i < members.size(); ++i)
+    if (const Note* n = members[i] ? members[i]->as<Note>() : nullptr; n && !std::isnan(n->strumTime))
+      timeline_.push_back({n->strumTime, uint32_t(i), n});
+  std::stable_sort(timeline_.begin(), timeline_.end(), [](const Timed& a, const Timed& b) { return a.time < b.time; });
+  timelineBuild_ = ed.grid.rebuilds();
+  timelineStorage_ = members.data();
+  timelineSize_ = members.size();
+}
+
 const Value& ChartPlacement::editorSound(const std::string& key) {
   for (const auto& [k, sound] : sounds_)
     if (k == key) return sound;

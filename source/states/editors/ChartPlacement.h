@@ -38,6 +38,12 @@ class PX_GAME_API ChartPlacement {
   void noteClickStep(Note& note);
   // The frame's feedback on a rendered note: dimming, the selection's glow, the receptor flash, the hit sound.
   void notePlaybackStep(Note& note, std::array<bool, 4>& played, double elapsed);
+  // The frame's feedback on the current section's rendered notes, in their
+  // order: on every one after the grid was built, then on those whose
+  // feedback can change, found by time: the notes the song position passed
+  // since the last step (either way) and those the selection matches. The
+  // others stay dimmed or not as the last step left them.
+  void playbackStep(double elapsed);
   // The sound key a note plays in the editor.
   std::string hitSoundKey(const Note& note) const;
   // The sound of a key, looked up once per screen: the hit sounds and the
@@ -56,7 +62,23 @@ class PX_GAME_API ChartPlacement {
   static std::vector<std::string> noteTypeFolders();
 
  private:
+  // A rendered note of the current section by its time.
+  struct Timed {
+    double time;
+    uint32_t slot;
+    const void* note;
+  };
+  void buildTimeline();
   ChartingState& ed;
+  // The rendered notes with a time, sorted by it, as the grid's build `timelineBuild_` left them.
+  std::vector<Timed> timeline_;
+  uint64_t timelineBuild_ = ~uint64_t(0);
+  const void* timelineStorage_ = nullptr;
+  size_t timelineSize_ = 0;
+  // The song position of the last step, once there was one.
+  double steppedAt_ = 0;
+  bool stepped_ = false;
+  std::vector<std::pair<uint32_t, const void*>> due_;
   // Few keys (a hit sound or two, the partner's four, the metronome): a list.
   std::vector<std::pair<std::string, rt::Value>> sounds_;
 };

@@ -43,6 +43,7 @@
 #include "source/objects/Note.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/editors/ChartNoteLayer.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/EditorStatusLine.h"
 
@@ -289,11 +290,12 @@ void ChartingState::create() {
   leftIcon->setPosition(GRID_SIZE + 10, -100);
   rightIcon->setPosition(GRID_SIZE * 5.2, -100);
 
-  curRenderedSustains = rt::make<pixie::PxTypedGroup>();
-  curRenderedNotes = rt::make<pixie::PxTypedGroup>();
-  curRenderedNoteType = rt::make<pixie::PxTypedGroup>();
-  nextRenderedSustains = rt::make<pixie::PxTypedGroup>();
-  nextRenderedNotes = rt::make<pixie::PxTypedGroup>();
+  // Layers that work on the sprites the camera shows: a section may hold thousands.
+  curRenderedSustains = rt::make<ChartNoteLayer>();
+  curRenderedNotes = rt::make<ChartNoteLayer>();
+  curRenderedNoteType = rt::make<ChartNoteLayer>();
+  nextRenderedSustains = rt::make<ChartNoteLayer>();
+  nextRenderedNotes = rt::make<ChartNoteLayer>();
 
   if (PxG::mouse) PxG::mouse->set_visible(true);
 
@@ -519,10 +521,7 @@ void ChartingState::update(double elapsed) {
   writeStatusText(shownStatus);
   if (shownStatus != bpmTxt->text) bpmTxt->set_text(shownStatus);
 
-  std::array<bool, 4> played{};
-  for (const auto& m : curRenderedNotes->members)
-    if (Note* n = m ? m->as<Note>() : nullptr; n && n->exists && n->alive)
-      placement.notePlaybackStep(*n, played, elapsed);
+  placement.playbackStep(elapsed);
 
   // Only a playing song ticks: a jump of the position while paused (a section change, the wheel) is silent.
   if (metronome && metronome->get_checked() && playing && Conductor::songPosition != lastConductorPos) {

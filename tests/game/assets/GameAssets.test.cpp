@@ -538,8 +538,9 @@ TEST(GameAssets, PixelStagesFindTheirPixelHud) {
   std::vector<std::string> files;
   for (const std::string& key : game::SongFlow::countdownImages("pixel")) files.push_back("images/" + key + ".png");
   for (int32_t n = 0; n < 4; ++n) files.push_back(std::string("sounds/") + game::SongFlow::tick(n).sound + "-pixel.ogg");
-  for (const rt::Ref<game::Rating>& r : game::Rating::loadDefault())
-    files.push_back("images/pixelUI/" + r->image + "-pixel.png");
+  const rt::Ref<rt::Array> ratings = game::Rating::loadDefault();
+  for (size_t i = 0; i < ratings->size(); ++i)
+    files.push_back("images/pixelUI/" + ratings->get(i).objectAs<game::Rating>()->image + "-pixel.png");
   files.push_back("images/pixelUI/combo-pixel.png");
   for (int d = 0; d < 10; ++d) files.push_back("images/pixelUI/num" + std::to_string(d) + "-pixel.png");
   for (const std::string& f : files) {

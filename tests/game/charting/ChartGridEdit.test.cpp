@@ -4,6 +4,8 @@
 // feedback while the song plays, and broken input kept safe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -295,6 +297,63 @@ TEST_F(ChartGridTest, PlaybackFlashesReceptorsAndPlaysOneHitSoundPerDirection) {
   e->_song.set("player1", Value("gf"));
   EXPECT_EQ(e->placement.hitSoundKey(*n), "GF_3");
   EXPECT_TRUE(game::Paths::sound("GF_3"));
+}
+
+TEST_F(ChartGridTest, PlaybackDimsPassedNotesAndSoundsEachOnceWhereverThePositionGoes) {
+  useShippedSong("dusklight");
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  // A note every 25 ms from 100 to 1,675, the lanes in turn.
+  std::string list = "[";
+  for (int i = 0; i < 64; ++i) list += (i ? ",[" : "[") + std::to_string(100 + 25 * i) + "," + std::to_string(i % 8) + ",0]";
+  sectionNotes(e).asArray()->items = rt::Json::parse(list + "]").asArray()->items;
+  e->_song.set("events", rt::Json::parse(R"([[1000,[["Hey!","",""]]]])"));
+  e->grid.updateGrid();
+  e->playSoundBf->set_checked(true);
+  e->playSoundDad->set_checked(true);
+  e->music()->play();
+  auto playing = [] {
+    int n = 0;
+    for (const auto& m : PxG::sound->list->members)
+      if (auto* s = m ? m->as<pixie::PxSound>() : nullptr; s && s->exists && s->get_playing()) ++n;
+    return n;
+  };
+  // Each step: the new position, the hit sounds it plays (one per direction
+  // among the notes passed since the last), and the note selected before it.
+  struct Step {
+    double pos;
+    int sounds;
+    int selected;
+  };
+  const Step steps[] = {{0, 0, -1},   {110, 1, -1},   {210, 4, -1}, {212, 0, 40},  {150, 0, 40},
+                        {400, 4, 40}, {1800, 4, 64},  {1800, 0, 3}, {0, 0, 3},     {1000, 4, 3}};
+  for (const Step& step : steps) {
+    if (step.selected >= 0)
+      e->curSelectedNote = step.selected < 64 ? sectionNotes(e).at(size_t(step.selected)) : e->_song.get("events").at(0);
+    const int before = playing();
+    game::Conductor::songPosition = step.pos;
+    e->placement.playbackStep(0.016);
+    e->lastConductorPos = step.pos;
+    EXPECT_EQ(playing() - before, step.sounds) << step.pos;
+    for (size_t i = 0; i < e->curRenderedNotes->members.size(); ++i) {
+      const game::Note* n = rendered(e, i);
+      EXPECT_EQ(n->alpha, n->strumTime <= step.pos ? 0.4 : 1) << step.pos << " " << n->strumTime;
+    }
+    if (step.selected >= 0) {
+      // The selected one glows wherever the position is, in the shade of this step.
+      const double t = e->curSelectedNote.at(0).toFloat();
+      const int32_t c = std::clamp(int32_t(std::lround((0.7 + std::sin(M_PI * e->colorSine) * 0.3) * 255)), 0, 255);
+      const int32_t shade = int32_t(0xFF000000u | uint32_t(c) << 16 | uint32_t(c) << 8 | uint32_t(c));
+      int glowing = 0;
+      for (size_t i = 0; i < e->curRenderedNotes->members.size(); ++i)
+        if (const game::Note* n = rendered(e, i); n->strumTime == t && (step.selected == 64) == (n->noteData < 0)) {
+          EXPECT_EQ(n->color, shade) << step.pos << " " << t;
+          ++glowing;
+        }
+      EXPECT_EQ(glowing, 1) << step.pos;
+    }
+  }
+  e->music()->pause();
 }
 
 TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {

@@ -79,6 +79,8 @@ class MenuTest : public ::testing::Test {
   }
   // Starts the game on a new state made by `make`.
   void start(std::function<rt::Ref<pixie::PxState>()> make, int32_t windowWidth = 320) {
+    // A test that starts a second game ends the first, as the next test would.
+    pxtest::stopTestGame(game);
     keel::WindowAttributes attrs;
     attrs.width = windowWidth;
     attrs.height = windowWidth * 9 / 16;

@@ -82,4 +82,15 @@ TEST_F(WeekOneStage, SpotlightIsBuiltOnceAndSwitchesByRoundedValue) {
   frames(60);  // the fog fades out and hides
   EXPECT_FALSE(stage->kestrumFog->visible);
   EXPECT_NEAR(stage->kestrumFog->alpha, 0, 1e-9);
+
+  // Back on while the fog is still fading out: the fade-out's end must not
+  // hide the fog that is fading in again.
+  call(*stage, "1");
+  frames(10);
+  call(*stage, "0");
+  frames(10);
+  call(*stage, "1");
+  frames(100);
+  EXPECT_TRUE(stage->kestrumFog->visible);
+  EXPECT_NEAR(stage->kestrumFog->alpha, 0.7, 1e-9);
 }

@@ -231,9 +231,10 @@ TEST_F(PlayFlow, ASongStartedFromTheChartEditorIsATestThatKeepsNoScoreWeekOrAchi
   PlayState& p = playLastSongOfAWeek(R"({"mustHitSection": true, "sectionNotes": [[500, 0, 0]]})");
   EXPECT_GT(p.board.songScore, 0);
   ASSERT_TRUE(until([&] { return p.endingSong; }, 400)) << "the song did not end";
+  // The end goes back to the editor, which lets the play state go.
+  EXPECT_FALSE(p.board.isNewHighscore);
   frames(2);
   EXPECT_EQ(game::Highscore::getScore("Test Tune", 1), 0);
-  EXPECT_FALSE(p.board.isNewHighscore);
   EXPECT_FALSE(game::StoryMenuState::weekCompleted->get("quickweek").toBool());
   EXPECT_EQ(game::Highscore::getWeekScore("quickweek", 1), 0);
   EXPECT_FALSE(game::Achievements::isUnlocked("ur_good"));

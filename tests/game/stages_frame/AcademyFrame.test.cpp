@@ -742,6 +742,10 @@ class Framing : public AcademyFrame {
   }
   // The player and the opponent at rest, as the window shows them.
   static std::pair<Figure, Figure> singers(const std::string& name) {
+    // The music stands too: the song's clock follows it, and a note reached
+    // while the pictures are taken would change a singer's pose.
+    for (pixie::PxSound* s : {pixie::PxG::sound->music.get(), play().vocals.get(), play().opponentVocals.get()})
+      if (s) s->pause();
     for (game::Character* c : {play().daruverod.get(), play().dad.get()}) {
       c->playAnim("idle", true);
       c->animation->finish();

@@ -50,6 +50,33 @@ TEST(Map, KindsKeepInsertionOrderAndNormaliseKeys) {
   EXPECT_FALSE(s.exists("new"));
 }
 
+TEST(Map, RevisionsMoveWithEveryChangeAndKeysRevisionsWithKeys) {
+  rt::StringMap m, other;
+  EXPECT_NE(m.revision(), other.revision());
+  struct Case {
+    const char* change;
+    std::function<void()> run;
+    bool any, keys;
+  } cases[] = {
+      {"a new key", [&] { m.set("a", Value(1)); }, true, true},
+      {"a key set again", [&] { m.set("a", Value(2)); }, true, false},
+      {"a key looked up", [&] { (void)m.get("a"); (void)m.exists("b"); }, false, false},
+      {"an absent key removed", [&] { m.remove("b"); }, false, false},
+      {"a key removed", [&] { m.remove("a"); }, true, true},
+      {"cleared", [&] { m.clear(); }, true, true},
+  };
+  for (const Case& c : cases) {
+    const uint64_t any = m.revision(), keys = m.keysRevision();
+    c.run();
+    EXPECT_EQ(m.revision() != any, c.any) << c.change;
+    EXPECT_EQ(m.keysRevision() != keys, c.keys) << c.change;
+  }
+  // However often one map changes, its counts are not another map's.
+  for (int i = 0; i < 1000; ++i) m.set("k", Value(i));
+  EXPECT_NE(m.revision(), other.revision());
+  EXPECT_NE(m.keysRevision(), other.keysRevision());
+}
+
 TEST(Map, ByNameFromScripts) {
   rt::StdLib::init();
   Value m = rt::reflect::createInstance(*rt::registry::findClass("StringMap"), {});
