@@ -14,35 +14,36 @@ namespace tidescriptBase {
 // only the values given are made and destroyed.
 class PX_TIDESCRIPTBASE_API ArgList final {
  public:
-  explicit ArgList(size_t n) : n_(n) {
-    if (n > kInline) heap_ = std::make_unique<rt::Value[]>(n);
+  explicit ArgList(size_t n) : at_(reinterpret_cast<rt::Value*>(inline_)) {
+    if (n > kInline) {
+      heap_.reset(static_cast<rt::Value*>(::operator new(n * sizeof(rt::Value))));
+      at_ = heap_.get();
+    }
   }
   ~ArgList() {
-    if (n_ <= kInline)
-      for (size_t i = 0; i < made_; ++i) inlineAt(i)->~Value();
+    for (size_t i = 0; i < made_; ++i) at_[i].~Value();
   }
   ArgList(const ArgList&) = delete;
   ArgList& operator=(const ArgList&) = delete;
   // Sets the next value, in order.
   void push(rt::Value&& v) {
-    if (n_ > kInline) {
-      heap_[made_++] = std::move(v);
-    } else {
-      new (inlineAt(made_)) rt::Value(std::move(v));
-      ++made_;
-    }
+    new (next()) rt::Value(std::move(v));
+    added();
   }
-  rt::Args args() const {
-    return rt::Args(n_ > kInline ? heap_.get() : reinterpret_cast<const rt::Value*>(inline_), made_);
-  }
+  // The place of the next value, for a value made there (then `added`).
+  rt::Value* next() noexcept { return at_ + made_; }
+  void added() noexcept { ++made_; }
+  rt::Args args() const { return rt::Args(at_, made_); }
 
  private:
   static constexpr size_t kInline = 6;
-  rt::Value* inlineAt(size_t i) { return reinterpret_cast<rt::Value*>(inline_) + i; }
-  size_t n_;
+  struct Free {
+    void operator()(rt::Value* p) const noexcept { ::operator delete(p); }
+  };
+  rt::Value* at_;
   size_t made_ = 0;
   alignas(rt::Value) unsigned char inline_[kInline * sizeof(rt::Value)];
-  std::unique_ptr<rt::Value[]> heap_;
+  std::unique_ptr<rt::Value, Free> heap_;
 };
 
 }  // namespace tidescriptBase

@@ -148,6 +148,7 @@ void Interp::link(ScriptFunction* f) {
 }
 
 void Interp::unlink(ScriptFunction* f) {
+  if (lastCalled_ == f) lastCalled_ = nullptr;
   if (f->prev_) f->prev_->next_ = f->next_;
   else if (functions_ == f) functions_ = f->next_;
   if (f->next_) f->next_->prev_ = f->prev_;

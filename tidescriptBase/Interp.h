@@ -25,8 +25,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Array.h"
@@ -43,6 +45,7 @@
 #include "tidescriptBase/Globals.h"
 #include "tidescriptBase/Scope.h"
 #include "tidescriptBase/Stop.h"
+#include "tidescriptBase/ValueRules.h"
 
 // The walk's own steps are called only inside this library: marked so, the
 // calls between them go direct instead of through the library's symbol table.
@@ -51,6 +54,20 @@
 namespace tidescriptBase {
 
 class ScriptFunction;
+
+namespace detail {
+// Puts a value into a place that holds a scalar without the temporary and
+// swap of the value's own assignment; a place that holds a heap value lets
+// it go through that assignment. `v` is never the place itself.
+inline __attribute__((always_inline)) void moveInto(rt::Value& dst, rt::Value&& v) noexcept {
+  if (!dst.isHeap()) ::new (&dst) rt::Value(std::move(v));
+  else dst = std::move(v);
+}
+inline __attribute__((always_inline)) void copyInto(rt::Value& dst, const rt::Value& v) noexcept {
+  if (!dst.isHeap()) ::new (&dst) rt::Value(v);
+  else dst = v;
+}
+}  // namespace detail
 
 class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   RT_CLASS(Interp, rt::Object)
@@ -181,6 +198,22 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   }
   // expr, with constants and local names read in place.
   rt::Value eval(Expr* e);
+  // Where the value of a node that runs nothing lies: a bound local of this
+  // frame or a prepared constant; null for any other node. It does not set
+  // the current node; the pointer holds until anything else runs.
+  const rt::Value* peek(const Expr* e) const noexcept;
+  // Both operands of a binary node, when neither runs anything, read in
+  // place, with the current node set as their evaluation sets it. Only
+  // scalars: for an object an operator may run code (its text, say) that
+  // must not see its operands change under it.
+  __attribute__((always_inline)) bool peekBoth(Expr* a, Expr* b, const rt::Value*& x, const rt::Value*& y) noexcept {
+    if (!a || !b || !(y = peek(b)) || !(x = peek(a))) return false;
+    // Both scalars, told by one test: their kinds are the four below the first heap kind.
+    static_assert(uint8_t(rt::Kind::Float) == 3 && uint8_t(rt::Kind::String) == 4);
+    if ((uint8_t(x->kind()) | uint8_t(y->kind())) > uint8_t(rt::Kind::Float)) return false;
+    curExpr_ = b;
+    return true;
+  }
 
   // ---- Fields, calls, objects, type tests ----
   rt::Value get(const rt::Value& o, const std::string& f);
@@ -219,15 +252,19 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // `entry`: the call comes from outside this evaluator's walk (the host, a native).
   rt::Value callScript(ScriptFunction& f, rt::Args args, bool entry = true);
   TS_INTERNAL rt::Value runBody(ScriptFunction& f, const rt::Value* values);
+  TS_INTERNAL rt::Value bodyHere(ScriptFunction& f, const rt::Value* values);
   // At the end of a function or a script: a return gives its value; a break
   // or continue that found no loop fails.
   rt::Value settle(rt::Value v) {
-    if (pending_ == Stop::None) return v;
+    settleIn(v);
+    return v;
+  }
+  // settle, in place.
+  void settleIn(rt::Value& v) {
+    if (pending_ == Stop::None) return;
     if (pending_ != Stop::SReturn) settleLoopStop();
     pending_ = Stop::None;
-    v = std::move(returnValue);
-    returnValue = rt::Value();
-    return v;
+    detail::moveInto(v, std::move(returnValue));  // leaves returnValue null
   }
 
   // The built-in operators, in the order initOps registers them.
@@ -287,7 +324,8 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
         Slot& s = p[i];
         if (s.box) s.box.reset();
         BindingData& d = s.inl;
-        if (!d.r.isNull()) d.r = rt::Value();
+        if (d.r.isHeap()) d.r = rt::Value();
+        else ::new (&d.r) rt::Value();
         if (d.t) d.t.reset();
         d.bound = d.hasT = false;
         d.isFinal = d.dynamicFunc = -1;
@@ -346,12 +384,30 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   static Walk opWalk(int op);
   rt::Value exprSwitch(Expr* e);
 
+  // A node of built-in arithmetic ("+" to "/") whose step is known, and its
+  // value worked out in place of that step, just as the step would.
+  bool builtinArith(const Expr* e) const noexcept {
+    return e && e->def.kind == ExprKind::EBinop && e->cache.walk && e->cache.op >= OpAdd && e->cache.op <= OpDiv &&
+           !binopsShared_;
+  }
+  rt::Value arith(Expr* e);
+  rt::Value arithOf(int op, Expr* a, Expr* b);
+
   // The walk's helpers, one per larger kind.
   rt::Value evalBinop(Expr* e);
   rt::Value builtinOp(int op, Expr* a, Expr* b);
-  template <int Op> TS_INTERNAL rt::Value opArith(Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opPlain(Expr* a, Expr* b);
   template <int Op> TS_INTERNAL rt::Value opCompound(Expr* target, Expr* value);
+  template <int Op> TS_INTERNAL rt::Value compoundAny(Expr* target, Expr* value);
+  // Whether a condition holds (false, with the signal pending, when a break,
+  // continue or return came out of it). A built-in comparison is worked out
+  // without the boolean value its step would make and the condition would
+  // test; it reads its operands and sets the current node just as that step
+  // does (two ints that run nothing, read in place, here; the rest in
+  // `comparison`); any other condition is its value's truth.
+  bool condition(Expr* c);
+  TS_INTERNAL bool comparison(Expr* c, int op);
+  TS_INTERNAL bool truth(Expr* c);
   rt::Value opBoolOr(Expr* a, Expr* b);
   rt::Value opBoolAnd(Expr* a, Expr* b);
   rt::Value opAssign(Expr* target, Expr* value);
@@ -503,6 +559,9 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   static thread_local Interp* running_;
 
   ScriptFunction* functions_ = nullptr;
+  // The last of those a call from this evaluator's code reached (forgotten
+  // as it goes): calling it again needs no test of what it is.
+  ScriptFunction* lastCalled_ = nullptr;
   // The containers this evaluator's code put another one into: those only
   // held by each other are emptied with the evaluator.
   rt::CycleBreaker cycles_;
@@ -579,6 +638,95 @@ inline __attribute__((always_inline)) rt::Value Interp::eval(Expr* e) {
     if (c.walk) return c.walk(*this, e);
   }
   return expr(e);
+}
+
+inline __attribute__((always_inline)) const rt::Value* Interp::peek(const Expr* e) const noexcept {
+  const NodeCache& c = e->cache;
+  if (e->def.kind == ExprKind::EIdent) {
+    if (c.slot >= 0 && c.scope.get() == frame_.scope) {
+      const Slot& s = frame_.slots[c.slot];
+      return s.box ? &s.box->d.r : s.inl.bound ? &s.inl.r : nullptr;
+    }
+  } else if (e->def.kind == ExprKind::EConst && c.prepared) {
+    return &c.value;
+  }
+  return nullptr;
+}
+
+namespace detail {
+// The arithmetic of two numbers done in place; everything else goes to applyOp.
+inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Value& l, const rt::Value& r) {
+  if (l.isInt() && r.isInt() && op != Interp::OpDiv && op != Interp::OpDivAssign) {
+    // Exact in 64 bits, and rounded to a double just as the float result would be.
+    const int64_t a = l.asInt(), b = r.asInt();
+    int64_t n;
+    switch (op) {
+      case Interp::OpAdd:
+      case Interp::OpAddAssign: n = a + b; break;
+      case Interp::OpSub:
+      case Interp::OpSubAssign: n = a - b; break;
+      case Interp::OpMul:
+      case Interp::OpMulAssign: n = a * b; break;
+      default: return Interp::applyOp(op, l, r);
+    }
+    return n >= -1 && n <= 255 ? rt::Value(int32_t(n)) : rt::Value(double(n));
+  }
+  if (l.isNumber() && r.isNumber()) {
+    double a = l.isInt() ? double(l.asInt()) : l.asFloat();
+    double b = r.isInt() ? double(r.asInt()) : r.asFloat();
+    switch (op) {
+      case Interp::OpAdd:
+      case Interp::OpAddAssign: return ValueRules::number(a + b);
+      case Interp::OpSub:
+      case Interp::OpSubAssign: return ValueRules::number(a - b);
+      case Interp::OpMul:
+      case Interp::OpMulAssign: return ValueRules::number(a * b);
+      case Interp::OpDiv:
+      case Interp::OpDivAssign: return ValueRules::number(a / b);
+      default: break;
+    }
+  }
+  return Interp::applyOp(op, l, r);
+}
+
+// A comparison (one of "==" to "<") of two ints.
+inline __attribute__((always_inline)) bool compareInts(int op, int32_t x, int32_t y) noexcept {
+  switch (op) {
+    case Interp::OpLt: return x < y;
+    case Interp::OpGt: return x > y;
+    case Interp::OpLte: return x <= y;
+    case Interp::OpGte: return x >= y;
+    case Interp::OpEq: return x == y;
+    default: return x != y;
+  }
+}
+}  // namespace detail
+
+inline __attribute__((always_inline)) rt::Value Interp::arith(Expr* e) {
+  curExpr_ = e;
+  return arithOf(e->cache.op, e->def.a.get(), e->def.b.get());
+}
+
+inline __attribute__((always_inline)) rt::Value Interp::arithOf(int op, Expr* a, Expr* b) {
+  const rt::Value *x, *y;
+  if (peekBoth(a, b, x, y)) return detail::fastApply(op, *x, *y);
+  checkStack();
+  TS_EVAL(l, a);
+  TS_EVAL(r, b);
+  return detail::fastApply(op, l, r);
+}
+
+inline __attribute__((always_inline)) bool Interp::condition(Expr* c) {
+  if (c && c->def.kind == ExprKind::EBinop && c->cache.walk && !binopsShared_) {
+    const int op = c->cache.op;  // set with the node's step
+    if (op >= OpEq && op <= OpLt) {
+      const rt::Value *x, *y;
+      if (peekBoth(c->def.a.get(), c->def.b.get(), x, y) && x->isInt() && y->isInt())
+        return detail::compareInts(op, x->asInt(), y->asInt());
+      return comparison(c, op);
+    }
+  }
+  return truth(c);
 }
 
 namespace detail {

@@ -114,7 +114,10 @@ inline __attribute__((always_inline)) rt::Value Interp::evalCall(Expr* e) {
   const ExprDef& d = e->def;
   ArgList args(d.list.size());
   for (const auto& a : d.list) {
-    args.push(eval(a.get()));
+    Expr* x = a.get();
+    if (builtinArith(x)) new (args.next()) rt::Value(arith(x));  // made in place
+    else new (args.next()) rt::Value(eval(x));
+    args.added();
     if (pending_ != Stop::None) return rt::Value();
   }
   Expr* callee = d.a.get();
@@ -134,21 +137,25 @@ inline __attribute__((always_inline)) rt::Value Interp::evalCall(Expr* e) {
   }
   TS_EVAL(fn, callee);
   rt::Function* callable = fn.isFunction() ? fn.asFunction() : nullptr;
-  if (callable && typeid(*callable) == typeid(ScriptFunction)) {
-    auto* f = static_cast<ScriptFunction*>(callable);
-    if (f->interp() == this) {
-      // A call from this evaluator's own script: no new entry. When this
-      // value is the function's last holder, the node last evaluated in its
-      // body is kept before the function goes.
-      try {
-        rt::Args given = args.args();
-        rt::Value r = given.size() == f->scope_->argSlots.size() ? runBody(*f, given.data()) : callScript(*f, given, false);
-        if (f->refCount() == 1) lastExpr_ = curExpr_;
-        return r;
-      } catch (...) {
-        if (f->refCount() == 1) lastExpr_ = curExpr_;
-        throw;
-      }
+  ScriptFunction* f = nullptr;
+  if (callable && callable == lastCalled_) {
+    f = lastCalled_;
+  } else if (callable && typeid(*callable) == typeid(ScriptFunction) &&
+             static_cast<ScriptFunction*>(callable)->interp() == this) {
+    f = lastCalled_ = static_cast<ScriptFunction*>(callable);
+  }
+  if (f) {
+    // A call from this evaluator's own script: no new entry. When this
+    // value is the function's last holder, the node last evaluated in its
+    // body is kept before the function goes.
+    try {
+      rt::Args given = args.args();
+      rt::Value r = given.size() == f->scope_->argSlots.size() ? bodyHere(*f, given.data()) : callScript(*f, given, false);
+      if (f->refCount() == 1) lastExpr_ = curExpr_;
+      return r;
+    } catch (...) {
+      if (f->refCount() == 1) lastExpr_ = curExpr_;
+      throw;
     }
   }
   cycles_.trackCall(fn, args.args());
@@ -163,9 +170,9 @@ rt::Value Interp::walkCall(Interp& in, Expr* e) {
   return in.evalCall(e);
 }
 
-// The body of a function value run in a frame of its own, with one value per declared argument.
-rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
-  checkStack();
+// The body of a function value run in a frame of its own, with one value
+// per declared argument (the caller has checked the stack).
+inline __attribute__((always_inline)) rt::Value Interp::bodyHere(ScriptFunction& f, const rt::Value* values) {
   step();
   Scope& scope = *f.scope_;
   FrameScope frame(*this, &scope);
@@ -177,21 +184,57 @@ rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
     if (scope.boxed[size_t(slot)]) {
       s.box = rt::make<Binding>(BindingData::of(values[i]));
     } else {
-      s.inl.r = values[i];
+      detail::copyInto(s.inl.r, values[i]);
       s.inl.bound = true;
     }
   }
   ++depth;
   Expr* body = f.node_->def.a.get();
-  if (!isKind(body, ExprKind::EBlock)) return exprReturn(body);
+  rt::Value r;
+  if (!isKind(body, ExprKind::EBlock)) {
+    detail::moveInto(r, eval(body));
+    settleIn(r);
+    return r;
+  }
   // A body in braces, run in place: what it declares goes with the frame.
   curExpr_ = body;
-  rt::Value r;
   for (const auto& s : body->def.list) {
-    r = eval(s.get());
+    Expr* st = s.get();
+    // A return of the body itself ("return x", "if (c) return x") gives its
+    // value without the signal; the steps are those of the walk.
+    Expr* ret = st;
+    if (st->def.kind == ExprKind::EIf) {
+      ret = st->def.b.get();
+      if (!isKind(ret, ExprKind::EReturn) || !ret->def.a) {
+        detail::moveInto(r, eval(st));
+        if (pending_ != Stop::None) break;
+        continue;
+      }
+      curExpr_ = st;
+      const bool c = condition(st->def.a.get());
+      if (pending_ != Stop::None) break;
+      if (!c) {
+        detail::moveInto(r, st->def.c ? eval(st->def.c.get()) : rt::Value());
+        if (pending_ != Stop::None) break;
+        continue;
+      }
+    }
+    if (ret->def.kind == ExprKind::EReturn && ret->def.a) {
+      curExpr_ = ret;
+      detail::moveInto(r, eval(ret->def.a.get()));
+      if (pending_ == Stop::None) return r;
+      break;
+    }
+    detail::moveInto(r, eval(st));
     if (pending_ != Stop::None) break;
   }
-  return settle(std::move(r));
+  settleIn(r);
+  return r;
+}
+
+rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
+  checkStack();
+  return bodyHere(f, values);
 }
 
 rt::Value Interp::cnew(const std::string& cl, rt::Args args) {

@@ -33,9 +33,9 @@ rt::Value Interp::walkIdent(Interp& in, Expr* e) {
 rt::Value Interp::walkIf(Interp& in, Expr* e) {
   in.curExpr_ = e;
   const ExprDef& d = e->def;
-  rt::Value c = in.eval(d.a.get());
+  const bool c = in.condition(d.a.get());
   if (in.pending_ != Stop::None) return rt::Value();
-  if (ValueRules::isTrue(c)) return in.eval(d.b.get());
+  if (c) return in.eval(d.b.get());
   return d.c ? in.eval(d.c.get()) : rt::Value();
 }
 
@@ -46,7 +46,7 @@ rt::Value Interp::walkReturn(Interp& in, Expr* e) {
     v = in.eval(a);
     if (in.pending_ != Stop::None) return rt::Value();
   }
-  in.returnValue = std::move(v);
+  detail::moveInto(in.returnValue, std::move(v));
   in.pending_ = Stop::SReturn;
   return rt::Value();
 }
@@ -94,13 +94,15 @@ rt::Value Interp::exprSwitch(Expr* e) {
     case ExprKind::EUnop: return evalUnop(e);
     case ExprKind::ECall: return walkCall(*this, e);
     case ExprKind::EIf: {
-      TS_EVAL(c, d.a.get());
-      if (ValueRules::isTrue(c)) return eval(d.b.get());
+      const bool c = condition(d.a.get());
+      if (pending_ != Stop::None) return rt::Value();
+      if (c) return eval(d.b.get());
       return d.c ? eval(d.c.get()) : rt::Value();
     }
     case ExprKind::ETernary: {
-      TS_EVAL(c, d.a.get());
-      return ValueRules::isTrue(c) ? eval(d.b.get()) : eval(d.c.get());
+      const bool c = condition(d.a.get());
+      if (pending_ != Stop::None) return rt::Value();
+      return c ? eval(d.b.get()) : eval(d.c.get());
     }
     case ExprKind::EWhile: whileLoop(d.a.get(), d.b.get()); return rt::Value();
     case ExprKind::EDoWhile: doWhileLoop(d.a.get(), d.b.get()); return rt::Value();
@@ -119,7 +121,7 @@ rt::Value Interp::exprSwitch(Expr* e) {
         v = eval(d.a.get());
         if (pending_ != Stop::None) return rt::Value();
       }
-      returnValue = std::move(v);
+      detail::moveInto(returnValue, std::move(v));
       pending_ = Stop::SReturn;
       return rt::Value();
     }
@@ -158,7 +160,7 @@ rt::Value Interp::evalBlock(Expr* e) {
   size_t old = declared_.size();
   rt::Value last;
   for (const auto& s : e->def.list) {
-    last = eval(s.get());
+    detail::moveInto(last, eval(s.get()));
     if (pending_ != Stop::None) return rt::Value();
   }
   restore(old);

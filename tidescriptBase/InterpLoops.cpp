@@ -29,9 +29,9 @@ namespace tidescriptBase {
 void Interp::whileLoop(Expr* cond, Expr* body) {
   size_t old = declared_.size();
   while (true) {
-    rt::Value c = eval(cond);
+    const bool c = condition(cond);
     if (pending_ != Stop::None) return;
-    if (!ValueRules::isTrue(c)) break;
+    if (!c) break;
     step();
     TS_BODY(body);
   }
@@ -44,9 +44,9 @@ void Interp::doWhileLoop(Expr* cond, Expr* body) {
   while (true) {
     step();
     TS_BODY(body);
-    rt::Value c = eval(cond);
+    const bool c = condition(cond);
     if (pending_ != Stop::None) return;
-    if (!ValueRules::isTrue(c)) break;
+    if (!c) break;
   }
 done:
   restore(old);
@@ -159,7 +159,7 @@ inline __attribute__((always_inline)) void bindSlot(Slot* s, bool boxed, rt::Val
     }
   } else {
     BindingData& b = s->inl;
-    b.r = std::move(v);
+    detail::moveInto(b.r, std::move(v));
     if (b.t) b.t.reset();
     b.bound = true;
     b.hasT = false;

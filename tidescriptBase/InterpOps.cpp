@@ -52,39 +52,14 @@ rt::Value addStep(const rt::Value& v, int32_t step) {
   return ValueRules::number(ValueRules::toFloat(v) + step);
 }
 
-// The arithmetic of two numbers done in place; everything else goes to applyOp.
-inline __attribute__((always_inline)) rt::Value fastApply(int op, const rt::Value& l, const rt::Value& r) {
-  if (l.isInt() && r.isInt() && op != Interp::OpDiv && op != Interp::OpDivAssign) {
-    // Exact in 64 bits, and rounded to a double just as the float result would be.
-    const int64_t a = l.asInt(), b = r.asInt();
-    int64_t n;
-    switch (op) {
-      case Interp::OpAdd:
-      case Interp::OpAddAssign: n = a + b; break;
-      case Interp::OpSub:
-      case Interp::OpSubAssign: n = a - b; break;
-      case Interp::OpMul:
-      case Interp::OpMulAssign: n = a * b; break;
-      default: return Interp::applyOp(op, l, r);
-    }
-    return n >= -1 && n <= 255 ? rt::Value(int32_t(n)) : rt::Value(double(n));
+// The value of a built-in operator that is neither arithmetic nor assigning.
+template <int Op>
+inline __attribute__((always_inline)) rt::Value plainOf(const rt::Value& l, const rt::Value& r) {
+  if constexpr (Op == Interp::OpLt || Op == Interp::OpGt || Op == Interp::OpLte || Op == Interp::OpGte ||
+                Op == Interp::OpEq || Op == Interp::OpNeq) {
+    if (l.isInt() && r.isInt()) return rt::Value(detail::compareInts(Op, l.asInt(), r.asInt()));
   }
-  if (l.isNumber() && r.isNumber()) {
-    double a = l.isInt() ? double(l.asInt()) : l.asFloat();
-    double b = r.isInt() ? double(r.asInt()) : r.asFloat();
-    switch (op) {
-      case Interp::OpAdd:
-      case Interp::OpAddAssign: return ValueRules::number(a + b);
-      case Interp::OpSub:
-      case Interp::OpSubAssign: return ValueRules::number(a - b);
-      case Interp::OpMul:
-      case Interp::OpMulAssign: return ValueRules::number(a * b);
-      case Interp::OpDiv:
-      case Interp::OpDivAssign: return ValueRules::number(a / b);
-      default: break;
-    }
-  }
-  return Interp::applyOp(op, l, r);
+  return Interp::applyOp(Op, l, r);
 }
 
 }  // namespace
@@ -216,33 +191,32 @@ rt::Value Interp::evalBinop(Expr* e) {
 
 // ---- The built-in operators, one small function each ----
 
-template <int Op>
-inline __attribute__((always_inline)) rt::Value Interp::opArith(Expr* a, Expr* b) {
-  checkStack();
-  TS_EVAL(l, a);
-  TS_EVAL(r, b);
-  return fastApply(Op, l, r);
-}
 
 template <int Op>
 inline __attribute__((always_inline)) rt::Value Interp::opPlain(Expr* a, Expr* b) {
+  const rt::Value *x, *y;
+  if (peekBoth(a, b, x, y)) return plainOf<Op>(*x, *y);
   checkStack();
   TS_EVAL(l, a);
   TS_EVAL(r, b);
-  if constexpr (Op == OpLt || Op == OpGt || Op == OpLte || Op == OpGte || Op == OpEq || Op == OpNeq) {
-    if (l.isInt() && r.isInt()) {
-      int32_t x = l.asInt(), y = r.asInt();
-      switch (Op) {
-        case OpLt: return rt::Value(x < y);
-        case OpGt: return rt::Value(x > y);
-        case OpLte: return rt::Value(x <= y);
-        case OpGte: return rt::Value(x >= y);
-        case OpEq: return rt::Value(x == y);
-        default: return rt::Value(x != y);
-      }
-    }
-  }
-  return applyOp(Op, l, r);
+  return plainOf<Op>(l, r);
+}
+
+// A built-in comparison as a condition, its operands evaluated in turn.
+bool Interp::comparison(Expr* c, int op) {
+  curExpr_ = c;
+  checkStack();
+  rt::Value l = eval(c->def.a.get());
+  if (pending_ != Stop::None) return false;
+  rt::Value r = eval(c->def.b.get());
+  if (pending_ != Stop::None) return false;
+  if (l.isInt() && r.isInt()) return detail::compareInts(op, l.asInt(), r.asInt());
+  return ValueRules::isTrue(applyOp(op, l, r));
+}
+
+bool Interp::truth(Expr* c) {
+  rt::Value v = eval(c);
+  return pending_ == Stop::None && ValueRules::isTrue(v);
 }
 
 inline __attribute__((always_inline)) rt::Value Interp::opBoolOr(Expr* a, Expr* b) {
@@ -286,14 +260,30 @@ inline Slot* Interp::plainLocal(Expr* target) noexcept {
 
 template <int Op>
 inline __attribute__((always_inline)) rt::Value Interp::opCompound(Expr* target, Expr* value) {
+  // A local combined with a value that runs nothing, both scalars, is read,
+  // combined and written in place; the rest goes through a step of its own,
+  // which keeps this one small.
+  if (Slot* s = plainLocal(target)) {
+    const rt::Value* in = value ? peek(value) : nullptr;
+    if (in && !in->isHeap() && !s->inl.r.isHeap()) {
+      curExpr_ = value;
+      detail::moveInto(s->inl.r, detail::fastApply(Op, s->inl.r, *in));
+      return s->inl.r;
+    }
+  }
+  return compoundAny<Op>(target, value);
+}
+
+template <int Op>
+__attribute__((noinline)) rt::Value Interp::compoundAny(Expr* target, Expr* value) {
   checkStack();
   if (Slot* s = plainLocal(target)) {
     // Read, combined and written in place; the target is read before the value runs.
     curExpr_ = target;
     rt::Value x = s->inl.r;
     TS_EVAL(y, value);
-    if (!s->inl.bound) return fastApply(Op, x, y);
-    s->inl.r = fastApply(Op, x, y);
+    if (!s->inl.bound) return detail::fastApply(Op, x, y);
+    detail::moveInto(s->inl.r, detail::fastApply(Op, x, y));
     return s->inl.r;
   }
   return compound(Op, target, value, rt::Value());
@@ -313,7 +303,7 @@ inline __attribute__((always_inline)) rt::Value Interp::opAssign(Expr* target, E
   if (Slot* s = plainLocal(target)) {
     const BindingData& b = s->inl;
     if (b.isFinal != 1 && !b.t && !(b.r.isFunction() && b.dynamicFunc == 0)) {
-      s->inl.r = v;
+      detail::copyInto(s->inl.r, v);
       return v;
     }
   } else if (isKind(target, ExprKind::EField)) {
@@ -328,7 +318,7 @@ rt::Value Interp::walkOp(Interp& in, Expr* e) {
   if (in.binopsShared_) return in.evalBinop(e);
   Expr* a = e->def.a.get();
   Expr* b = e->def.b.get();
-  if constexpr (Op == OpAdd || Op == OpSub || Op == OpMul || Op == OpDiv) return in.opArith<Op>(a, b);
+  if constexpr (Op == OpAdd || Op == OpSub || Op == OpMul || Op == OpDiv) return in.arithOf(Op, a, b);
   else if constexpr (Op >= OpAddAssign) return in.opCompound<Op>(a, b);
   else if constexpr (Op == OpAssign) return in.opAssign(a, b);
   else if constexpr (Op == OpBoolOr) return in.opBoolOr(a, b);
@@ -345,10 +335,10 @@ Walk Interp::opWalk(int op) {
 
 rt::Value Interp::builtinOp(int op, Expr* a, Expr* b) {
   switch (op) {
-    case OpAdd: return opArith<OpAdd>(a, b);
-    case OpSub: return opArith<OpSub>(a, b);
-    case OpMul: return opArith<OpMul>(a, b);
-    case OpDiv: return opArith<OpDiv>(a, b);
+    case OpAdd: return arithOf(OpAdd, a, b);
+    case OpSub: return arithOf(OpSub, a, b);
+    case OpMul: return arithOf(OpMul, a, b);
+    case OpDiv: return arithOf(OpDiv, a, b);
     case OpMod: return opPlain<OpMod>(a, b);
     case OpAnd: return opPlain<OpAnd>(a, b);
     case OpOr: return opPlain<OpOr>(a, b);
@@ -390,7 +380,7 @@ rt::Value Interp::evalAssignOp(const std::string& op, const rt::Value& combine, 
 // then the value; a null `combine` stands for the built-in one of `op`.
 rt::Value Interp::compound(int op, Expr* target, Expr* value, const rt::Value& combine) {
   auto apply = [&](const rt::Value& x, const rt::Value& y) {
-    if (combine.isNull()) return fastApply(op, x, y);
+    if (combine.isNull()) return detail::fastApply(op, x, y);
     rt::Value args[] = {x, y};
     return Members::callValue(combine, rt::Args(args, 2));
   };

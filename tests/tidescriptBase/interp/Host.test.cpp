@@ -224,6 +224,8 @@ TEST(Host, RunGuardStopsEndlessScripts) {
   in->maxSteps = 0;
   in->maxSeconds = 0.05;
   EXPECT_EQ(run("var i = 0; while (true) i++;", in.get()), "error: test:1: Script run limit reached");
+  EXPECT_EQ(run("function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } fib(60)", in.get()),
+            "error: test:1: Script run limit reached");
   // A host call of a script function is guarded as well.
   run("function spin() { while (true) {} }", in.get());
   EXPECT_THROW(callGlobal(*in, "spin"), rt::Exception);
