@@ -21,7 +21,6 @@
 #include "prism/geom/Point.h"
 #include "prism/text/TextFormat.h"
 #include "runtime/ClassBuilder.h"
-#include "source/states/PlayState.h"
 
 namespace game {
 
@@ -69,11 +68,10 @@ void journalMemory(const FPSCounter& counter, int32_t now) {
   last = now;
   if (state != lastState) unshown = state ? state->classInfo().name : "none";
   lastState = state;
-  const bool song = state && state == game::PlayState::instance;
   std::printf("memory: resident=%.0f textures=%lld audio=%lld fps=%d state=%s stage=%s sizes=%s\n",
               counter.get_memoryMegas(), static_cast<long long>(prism::BitmapData::liveTextureBytes()),
               static_cast<long long>(keel::AudioBuffer::liveOpenALBytes()), counter.currentFPS,
-              state ? state->classInfo().name.c_str() : "none", song ? game::PlayState::curStage.c_str() : "-",
+              state ? state->classInfo().name.c_str() : "none", FPSCounter::songStage(state).c_str(),
               textureSizes().c_str());
   std::fflush(stdout);
 }
@@ -110,6 +108,7 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
 }
 
 FPSCounter* FPSCounter::onScreen_ = nullptr;
+std::string (*FPSCounter::songStage)(const pixie::PxState*) = [](const pixie::PxState*) { return std::string("-"); };
 
 FPSCounter::~FPSCounter() {
   if (onScreen_ == this) onScreen_ = nullptr;

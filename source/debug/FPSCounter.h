@@ -17,6 +17,10 @@
 #include "prism/text/TextField.h"
 #include "runtime/Array.h"
 
+namespace pixie {
+class PxState;
+}
+
 namespace game {
 
 class PX_GAME_API FPSCounter : public prism::TextField {
@@ -52,6 +56,9 @@ class PX_GAME_API FPSCounter : public prism::TextField {
   // Where a text of the top left corner starts: at `wanted`, or right of the
   // counter while it shows.
   static double xClearOf(double wanted);
+  // The stage of the song the state runs, for the memory journal: "-" when
+  // it runs none. The play state sets it (it lies above this package).
+  static std::string (*songStage)(const pixie::PxState* state);
 
  private:
   int32_t lastFrame_ = -1;

@@ -107,6 +107,13 @@ rt::Ref<rt::Array> defaultRatingStuff() {
 
 rt::Ref<rt::Array> PlayState::ratingStuff = defaultRatingStuff();
 std::string PlayState::curStage;
+
+namespace {
+// The memory journal names the stage of the song in play.
+[[maybe_unused]] const bool kJournalStage = (FPSCounter::songStage = [](const pixie::PxState* state) {
+  return state && state == PlayState::instance ? PlayState::curStage : std::string("-");
+}, true);
+}  // namespace
 bool& PlayState::isStoryMode = PlaySession::isStoryMode;
 int32_t PlayState::storyWeek = 0;
 rt::Ref<rt::Array> PlayState::storyPlaylist = rt::make<rt::Array>();

@@ -7,6 +7,7 @@
 // Each step waits for the state it needs (ProgramDriver.h).
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "tests/game/program/ProgramDriver.h"
@@ -142,10 +143,10 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   const std::string args = readFile(tmp / "zenity-args");
   const std::string proposed = "--file-selection --save --confirm-overwrite --filename=" +
                             (fs::canonical(launch.game) / "mods").string() + "/";
-  const std::string end = "/characters/bf.json\n";
   EXPECT_EQ(args.rfind(proposed, 0), 0u) << args;
   EXPECT_EQ(args.find('\n'), args.size() - 1) << args;
-  EXPECT_TRUE(args.size() > end.size() && args.compare(args.size() - end.size(), end.size(), end) == 0) << args;
+  // The base game's name with the mod's own before it.
+  EXPECT_TRUE(std::regex_search(args, std::regex("/mods/([^/]+)/characters/\\1-bf\\.json\n$"))) << args;
   auto status = [&](const Frame& g) { return changed(g, start, kStatus) > 0.005; };
   EXPECT_TRUE(status(soon(status))) << "the saved line";
 

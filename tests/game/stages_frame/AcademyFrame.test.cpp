@@ -746,9 +746,11 @@ class Framing : public AcademyFrame {
     // while the pictures are taken would change a singer's pose.
     for (pixie::PxSound* s : {pixie::PxG::sound->music.get(), play().vocals.get(), play().opponentVocals.get()})
       if (s) s->pause();
+    // Each at its idle's first frame, held there: a bob of the head is no
+    // matter of framing.
     for (game::Character* c : {play().daruverod.get(), play().dad.get()}) {
       c->playAnim("idle", true);
-      c->animation->finish();
+      c->animation->pause();
     }
     return {drawn(*play().daruverodGroup, name + "-player"), drawn(*play().dadGroup, name + "-opponent")};
   }
