@@ -34,6 +34,12 @@ class PX_TIDESCRIPTBASE_API ArgList final {
   rt::Value* next() noexcept { return at_ + made_; }
   void added() noexcept { ++made_; }
   rt::Args args() const { return rt::Args(at_, made_); }
+  // The values, for a taker that moves every one of them out: the list
+  // then has none left to destroy.
+  rt::Value* takeAll() noexcept {
+    made_ = 0;
+    return at_;
+  }
 
  private:
   static constexpr size_t kInline = 6;

@@ -37,11 +37,13 @@ Scope* emptyScope() {
 Interp::SlotStack::~SlotStack() = default;
 
 Slot* Interp::SlotStack::grow(int32_t n) {
+  if (current_ < chunks_.size()) chunks_[current_].used = int32_t(top_ - base_);
   while (current_ < chunks_.size()) {
     Chunk& c = chunks_[current_];
     if (c.cap - c.used >= n) {
       Slot* p = c.slots.get() + c.used;
       c.used += n;
+      enter();
       return p;
     }
     if (c.used == 0) break;  // too small and empty: replaced below
@@ -52,11 +54,14 @@ Slot* Interp::SlotStack::grow(int32_t n) {
   Slot* p = fresh.slots.get();
   if (current_ < chunks_.size()) chunks_[current_] = std::move(fresh);
   else chunks_.push_back(std::move(fresh));
+  enter();
   return p;
 }
 
 void Interp::SlotStack::popEmpty() {
+  chunks_[current_].used = 0;
   while (current_ > 0 && chunks_[current_].used == 0) --current_;
+  enter();
 }
 
 // One entry from outside or from the script into a run: the first sets up the

@@ -53,6 +53,7 @@
 
 namespace tidescriptBase {
 
+class ArgList;
 class ScriptFunction;
 
 namespace detail {
@@ -252,7 +253,9 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // `entry`: the call comes from outside this evaluator's walk (the host, a native).
   rt::Value callScript(ScriptFunction& f, rt::Args args, bool entry = true);
   TS_INTERNAL rt::Value runBody(ScriptFunction& f, const rt::Value* values);
-  TS_INTERNAL rt::Value bodyHere(ScriptFunction& f, const rt::Value* values);
+  // bodyHere, with the values of `args` (one per declared argument) moved
+  // into the frame where its layout lets them go as they are.
+  TS_INTERNAL rt::Value bodyHere(ScriptFunction& f, const rt::Value* values, ArgList* args = nullptr);
   // At the end of a function or a script: a return gives its value; a break
   // or continue that found no loop fails.
   rt::Value settle(rt::Value v) {
@@ -295,24 +298,28 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
     std::vector<std::unique_ptr<DynSlot>>* dyn = nullptr;  // names the scope does not know
   };
   // Slots of frames, handed out and given back in stack order; a frame's slots never move.
+  // The chunk in use is reached through its own pointers, so that a frame is
+  // handed out and given back with one test each.
   class SlotStack {
    public:
     Slot* alloc(int32_t n) {
       if (n == 0) return nullptr;
-      if (current_ < chunks_.size()) {
-        Chunk& c = chunks_[current_];
-        if (c.cap - c.used >= n) {
-          Slot* p = c.slots.get() + c.used;
-          c.used += n;
-          return p;
-        }
+      if (reinterpret_cast<char*>(end_) - reinterpret_cast<char*>(top_) >= ptrdiff_t(n * sizeof(Slot))) {
+        Slot* p = top_;
+        top_ += n;
+        return p;
       }
       return grow(n);
     }
     void release(Slot* p, int32_t n) {
       if (n == 0) return;
       clear(p, n);
-      pop(n);
+      top_ = p;  // stack order: p was the last one handed out
+      if (p == base_ && current_ > 0) popEmpty();
+    }
+    // The slots in use in chunk i.
+    int32_t used(size_t i) const noexcept {
+      return i == current_ ? int32_t(top_ - base_) : i < current_ ? chunks_[i].used : 0;
     }
     ~SlotStack();
 
@@ -320,8 +327,8 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
     Slot* grow(int32_t n);
     // Empties the slots, touching only what a binding set.
     static void clear(Slot* p, int32_t n) {
-      for (int32_t i = 0; i < n; ++i) {
-        Slot& s = p[i];
+      for (Slot* end = p + n; p != end; ++p) {
+        Slot& s = *p;
         if (s.box) s.box.reset();
         BindingData& d = s.inl;
         if (d.r.isHeap()) d.r = rt::Value();
@@ -331,20 +338,25 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
         d.isFinal = d.dynamicFunc = -1;
       }
     }
-    void pop(int32_t n) {
-      Chunk& c = chunks_[current_];
-      c.used -= n;
-      if (c.used == 0 && current_ > 0) popEmpty();
-    }
     void popEmpty();
+    // Makes chunk `current_` the one in use.
+    void enter() noexcept {
+      Chunk& c = chunks_[current_];
+      base_ = c.slots.get();
+      top_ = base_ + c.used;
+      end_ = base_ + c.cap;
+    }
     friend class Interp;
     struct Chunk {
       std::unique_ptr<Slot[]> slots;
       int32_t cap = 0;
-      int32_t used = 0;
+      int32_t used = 0;  // for a chunk below the one in use; that one's is top_ - base_
     };
     std::vector<Chunk> chunks_;
     size_t current_ = 0;
+    Slot* base_ = nullptr;
+    Slot* top_ = nullptr;
+    Slot* end_ = nullptr;
   };
   // One entry of the undo log of declarations.
   struct Declared {
@@ -354,6 +366,12 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   };
   class FrameScope;
   class EntryScope;
+  // The length of the undo log in bytes: a mark taken and compared on every
+  // call, without the division its count needs.
+  size_t declaredBytes() const noexcept {
+    return size_t(reinterpret_cast<const char*>(std::to_address(declared_.end())) -
+                  reinterpret_cast<const char*>(declared_.data()));
+  }
 
   // Locals.
   BindingData* localOf(Expr* node, const std::string& name);
@@ -575,15 +593,15 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
 // declarations made in it and puts the frame and depth it replaced back.
 class PX_TIDESCRIPTBASE_API Interp::FrameScope {
  public:
-  __attribute__((always_inline)) FrameScope(Interp& in, Scope* scope) : in_(in), saved_(in.frame_), depth_(in.depth), old_(in.declared_.size()) {
+  __attribute__((always_inline)) FrameScope(Interp& in, Scope* scope) : in_(in), saved_(in.frame_), depth_(in.depth), old_(in.declaredBytes()) {
     in.frame_.scope = scope;
     in.frame_.size = scope->size();
     in.frame_.slots = in.slotStack_.alloc(in.frame_.size);
     in.frame_.dyn = nullptr;
   }
   __attribute__((always_inline)) ~FrameScope() {
-    if (in_.declared_.size() > old_)
-      in_.declared_.erase(in_.declared_.begin() + std::ptrdiff_t(old_), in_.declared_.end());
+    if (in_.declaredBytes() > old_)
+      in_.declared_.erase(in_.declared_.begin() + std::ptrdiff_t(old_ / sizeof(Declared)), in_.declared_.end());
     Frame f = in_.frame_;
     in_.frame_ = saved_;
     in_.depth = depth_;
@@ -597,7 +615,7 @@ class PX_TIDESCRIPTBASE_API Interp::FrameScope {
   Interp& in_;
   Frame saved_;
   int32_t depth_;
-  size_t old_;
+  size_t old_;  // declaredBytes() when the frame was made
 };
 
 // ---- The lookups of the walk, kept here so that they inline ----
@@ -631,7 +649,7 @@ inline __attribute__((always_inline)) rt::Value Interp::eval(Expr* e) {
           }
         }
       }
-    } else if (e->def.kind == ExprKind::EConst && c.prepared) {
+    } else if (c.prepared) {  // a constant (only constants are prepared)
       curExpr_ = e;
       return c.value;
     }
@@ -642,13 +660,10 @@ inline __attribute__((always_inline)) rt::Value Interp::eval(Expr* e) {
 
 inline __attribute__((always_inline)) const rt::Value* Interp::peek(const Expr* e) const noexcept {
   const NodeCache& c = e->cache;
-  if (e->def.kind == ExprKind::EIdent) {
-    if (c.slot >= 0 && c.scope.get() == frame_.scope) {
-      const Slot& s = frame_.slots[c.slot];
-      return s.box ? &s.box->d.r : s.inl.bound ? &s.inl.r : nullptr;
-    }
-  } else if (e->def.kind == ExprKind::EConst && c.prepared) {
-    return &c.value;
+  if (c.prepared) return &c.value;  // a constant (only constants are prepared)
+  if (e->def.kind == ExprKind::EIdent && c.slot >= 0 && c.scope.get() == frame_.scope) {
+    const Slot& s = frame_.slots[c.slot];
+    return s.box ? &s.box->d.r : s.inl.bound ? &s.inl.r : nullptr;
   }
   return nullptr;
 }

@@ -148,15 +148,17 @@ inline __attribute__((always_inline)) rt::Value Interp::evalCall(Expr* e) {
     // A call from this evaluator's own script: no new entry. When this
     // value is the function's last holder, the node last evaluated in its
     // body is kept before the function goes.
-    try {
-      rt::Args given = args.args();
-      rt::Value r = given.size() == f->scope_->argSlots.size() ? bodyHere(*f, given.data()) : callScript(*f, given, false);
-      if (f->refCount() == 1) lastExpr_ = curExpr_;
-      return r;
-    } catch (...) {
-      if (f->refCount() == 1) lastExpr_ = curExpr_;
-      throw;
-    }
+    // (The value comes back in place; the check runs after it, or as an error leaves.)
+    struct KeepLast {
+      Interp& in;
+      ScriptFunction* f;
+      ~KeepLast() {
+        if (f->refCount() == 1) in.lastExpr_ = in.curExpr_;
+      }
+    } keep{*this, f};
+    rt::Args given = args.args();
+    if (given.size() == f->scope_->argSlots.size()) return bodyHere(*f, given.data(), &args);
+    return callScript(*f, given, false);
   }
   cycles_.trackCall(fn, args.args());
   const size_t before = inPlaceBefore(fn, args.args());
@@ -172,20 +174,36 @@ rt::Value Interp::walkCall(Interp& in, Expr* e) {
 
 // The body of a function value run in a frame of its own, with one value
 // per declared argument (the caller has checked the stack).
-inline __attribute__((always_inline)) rt::Value Interp::bodyHere(ScriptFunction& f, const rt::Value* values) {
+inline __attribute__((always_inline)) rt::Value Interp::bodyHere(ScriptFunction& f, const rt::Value* values,
+                                                                 ArgList* args) {
   step();
   Scope& scope = *f.scope_;
   FrameScope frame(*this, &scope);
-  for (size_t i = 0; i < scope.captures.size(); ++i) frame_.slots[scope.captures[i].inner].box = f.captured_[i];
   const size_t declared = scope.argSlots.size();
-  for (size_t i = 0; i < declared; ++i) {
-    int32_t slot = scope.argSlots[i];
-    Slot& s = frame_.slots[slot];  // fresh: all bindings empty
-    if (scope.boxed[size_t(slot)]) {
-      s.box = rt::make<Binding>(BindingData::of(values[i]));
+  if (scope.plainArgs) {
+    Slot* slot = frame_.slots;  // fresh: all bindings empty
+    if (args) {
+      for (rt::Value *v = args->takeAll(), *end = v + declared; v != end; ++v, ++slot) {
+        ::new (&slot->inl.r) rt::Value(std::move(*v));
+        slot->inl.bound = true;
+      }
     } else {
-      detail::copyInto(s.inl.r, values[i]);
-      s.inl.bound = true;
+      for (const rt::Value *v = values, *end = v + declared; v != end; ++v, ++slot) {
+        ::new (&slot->inl.r) rt::Value(*v);
+        slot->inl.bound = true;
+      }
+    }
+  } else {
+    for (size_t i = 0; i < scope.captures.size(); ++i) frame_.slots[scope.captures[i].inner].box = f.captured_[i];
+    for (size_t i = 0; i < declared; ++i) {
+      int32_t slot = scope.argSlots[i];
+      Slot& s = frame_.slots[slot];
+      if (scope.boxed[size_t(slot)]) {
+        s.box = rt::make<Binding>(BindingData::of(values[i]));
+      } else {
+        detail::copyInto(s.inl.r, values[i]);
+        s.inl.bound = true;
+      }
     }
   }
   ++depth;

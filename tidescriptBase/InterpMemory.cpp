@@ -115,11 +115,13 @@ size_t Interp::measureHeld(size_t stopAt) {
     if (b) w.value(b->d.r);
   };
   // The locals of the runs in progress, and the bindings their declarations hid.
-  for (const SlotStack::Chunk& c : slotStack_.chunks_)
-    for (int32_t i = 0; i < c.used; ++i) {
+  for (size_t k = 0; k < slotStack_.chunks_.size(); ++k) {
+    const SlotStack::Chunk& c = slotStack_.chunks_[k];
+    for (int32_t i = 0, n = slotStack_.used(k); i < n; ++i) {
       binding(c.slots[size_t(i)].box);
       w.value(c.slots[size_t(i)].inl.r);
     }
+  }
   if (frame_.dyn)
     for (const auto& d : *frame_.dyn) {
       binding(d->slot.box);

@@ -93,6 +93,10 @@ void resolveFunction(Expr* e, Builder& b) {
   if (d.hasAlt && b.inFunction)
     for (size_t i = 0; i < scope->captures.size(); ++i)
       if (scope->names[size_t(scope->captures[i].inner)] == d.alt) scope->selfCapture = int32_t(i);
+  bool plain = scope->captures.empty();
+  for (size_t i = 0; plain && i < scope->argSlots.size(); ++i)
+    plain = scope->argSlots[i] == int32_t(i) && !scope->boxed[i];
+  scope->plainArgs = plain;
   e->cache.bodyScope = scope;
 }
 

@@ -32,6 +32,10 @@ class PX_TIDESCRIPTBASE_API Scope final : public rt::Object {
   // The capture that holds the function's own name (a named local function
   // sees itself), or -1.
   int32_t selfCapture = -1;
+  // The function takes nothing along, its arguments have the first slots in
+  // their order, and none of them is shared: a call puts its values there as
+  // they are.
+  bool plainArgs = false;
 
   int32_t size() const noexcept { return int32_t(names.size()); }
   int32_t slotOf(std::string_view name) const noexcept {

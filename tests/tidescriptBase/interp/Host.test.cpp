@@ -4,6 +4,7 @@
 // the script values it frees as it ends.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "runtime/ClassBuilder.h"
@@ -290,6 +291,20 @@ TEST(Host, WhatAScriptKeepsFromRunToRunIsLimited) {
   // From then on nothing of the script runs, not even what would keep nothing.
   EXPECT_EQ(run("1 + 1", in.get()), "error: test:1: Script memory limit reached");
   EXPECT_THROW(callGlobal(*in, "make", {rt::Value(false)}), rt::Exception);
+}
+
+// What only a running call's locals hold counts as well: in the frame of the
+// outermost call and in frames deep enough to lie in a later block of slots.
+TEST(Host, TheLocalsOfRunningCallsCount) {
+  std::string locals;
+  for (int i = 0; i < 60; ++i) locals += "var v" + std::to_string(i) + " = " + std::to_string(i) + "; ";
+  const std::string f = "function f(d) { " + locals +
+                        "if (d > 0) return f(d - 1); var t = []; while (true) t.push('item ' + t.length); } ";
+  for (int depth : {0, 40}) {
+    auto in = limited(size_t(1) << 20);
+    const std::string got = run(f + "f(" + std::to_string(depth) + ");", in.get());
+    EXPECT_NE(got.find("Script memory limit reached"), std::string::npos) << depth << ": " << got;
+  }
 }
 
 TEST(Host, GrowthThroughHostCallsAndLiteralsCounts) {
