@@ -103,6 +103,102 @@ inline uint32_t rgbaToStraight(uint32_t p) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
+// Converts rows to the texture's premultiplied RGBA, gathering what the
+// upload finds of them (BitmapData::TextureRows) on the way: any pixel not
+// clear, and every pixel opaque.
+struct RowScan {
+  explicit RowScan(bool transparent) : opaque(transparent ? 0u : 0xFF000000u) {}
+  void row(int32_t y, const uint32_t* from, uint32_t* to, int32_t width) {
+    uint32_t any = 0, all = 0xFF000000u;
+    for (int32_t x = 0; x < width; ++x) {
+      const uint32_t p = from[x] | opaque;
+      any |= p;
+      all &= p;
+      to[x] = premultiplyToRGBA(p);
+    }
+    if (any >> 24) {
+      if (found.contentBottom < 0) found.contentTop = y;
+      found.contentBottom = y;
+    }
+    if ((all >> 24) != 0xFF) {
+      runTop = y + 1;
+    } else if (y - runTop > found.opaqueBottom - found.opaqueTop) {
+      found.opaqueTop = runTop;
+      found.opaqueBottom = y;
+    }
+  }
+  const uint32_t opaque;
+  BitmapData::TextureRows found;
+  int32_t runTop = 0;
+};
+
+// Images of at least so many pixels are packed before their upload when
+// their CPU copy goes with it (BitmapData::texture()).
+constexpr size_t kPackPixels = size_t(1) << 20;
+
+// An image's rows as their runs of pixels that are not clear, converted for
+// the texture; a run goes on over clear gaps shorter than kGap, as a run of
+// its own would cost more than the gap.
+struct PackedRows {
+  struct Run {
+    int32_t y, x, length;
+    uint32_t at;  // where its pixels begin in `pixels`
+  };
+  static constexpr int32_t kGap = 8;
+  std::vector<Run> runs;
+  std::vector<uint32_t> pixels;
+
+  // Calls f(x, length) for each run of the row.
+  template <class F>
+  static void eachRun(const uint32_t* row, int32_t width, F&& f) {
+    int32_t x = 0;
+    while (x < width) {
+      while (x < width && (row[x] >> 24) == 0) ++x;
+      if (x == width) break;
+      const int32_t start = x;
+      int32_t end = x;
+      while (x < width) {
+        if (row[x] >> 24) {
+          end = ++x;
+          continue;
+        }
+        int32_t gap = x;
+        while (gap < width && (row[gap] >> 24) == 0) ++gap;
+        x = gap;
+        if (gap - end >= kGap) break;
+      }
+      f(start, end - start);
+    }
+  }
+
+  // Packs the straight pixels of a transparent image, converting each row
+  // through `scratch` (a row's width at least); false, with nothing packed
+  // and `scan` untouched, when the runs would save less than a quarter.
+  bool pack(const uint32_t* image, int32_t width, int32_t height, uint32_t* scratch, RowScan& scan) {
+    // Counted first, so that each holds exactly what it needs.
+    size_t runCount = 0, pixelCount = 0;
+    const uint32_t* row = image;
+    for (int32_t y = 0; y < height; ++y, row += width)
+      eachRun(row, width, [&](int32_t, int32_t n) {
+        ++runCount;
+        pixelCount += size_t(n);
+      });
+    const size_t whole = size_t(width) * size_t(height) * sizeof(uint32_t);
+    if (pixelCount * sizeof(uint32_t) + runCount * sizeof(Run) > whole / 4 * 3) return false;
+    runs.reserve(runCount);
+    pixels.reserve(pixelCount);
+    row = image;
+    for (int32_t y = 0; y < height; ++y, row += width) {
+      scan.row(y, row, scratch, width);
+      eachRun(row, width, [&](int32_t x, int32_t n) {
+        runs.push_back({y, x, n, uint32_t(pixels.size())});
+        pixels.insert(pixels.end(), scratch + x, scratch + x + n);
+      });
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 BitmapData::BitmapData(int32_t w, int32_t h, bool transparent, uint32_t fillColor)
@@ -468,64 +564,72 @@ uint32_t BitmapData::texture() {
     cpuNewer_ = true;
     gpuNewer_ = false;
   }
-  if (!texture_) {
+  // A new texture's storage is made below, once the upload knows whether
+  // the CPU copy can go first.
+  const bool fresh = !texture_;
+  if (fresh) {
     glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     setTextureBytes(int64_t(width_) * int64_t(height_) * 4);
     setTextureFilter(false, false);
     cpuNewer_ = true;
   }
-  if (cpuNewer_ && locks_ == 0) {
-    // Converted a strip of rows at a time, so the scratch stays small; pixels
-    // lost with an earlier context while released upload nothing.
-    if (!cpuReleased_ && pixels_.size() == size_t(width_) * size_t(height_)) {
-      std::vector<uint32_t>& up = uploadScratch();
-      const int32_t rows = std::max<int32_t>(1, int32_t(kUploadStripPixels / size_t(width_)));
+  // Converted a strip of rows at a time, so the scratch stays small; pixels
+  // lost with an earlier context while released upload nothing.
+  const bool update = cpuNewer_ && locks_ == 0;
+  if (fresh || update) {
+    const bool upload = update && !cpuReleased_ && pixels_.size() == size_t(width_) * size_t(height_);
+    std::vector<uint32_t>& up = uploadScratch();
+    const int32_t rows = std::max<int32_t>(1, int32_t(kUploadStripPixels / size_t(width_)));
+    RowScan scan(transparent_);
+    // The texture's storage is filled when it is made (software GL fills all
+    // of it at once), so an image let go on upload would for a moment be held
+    // twice, once as CPU pixels and once as texture. A large one is packed
+    // first into its runs of pixels that are not clear and its CPU copy let go
+    // before the storage is made: only those runs stand beside the texture.
+    PackedRows packed;
+    bool pack = false;
+    if (upload) {
       // Reserved at the strip's size first: growing by resize would let the
       // vector's doubling take it to twice that.
       const size_t need = size_t(rows) * size_t(width_);
       if (up.capacity() < need) up.reserve(std::max(need, kUploadStripPixels));
       up.resize(need);
-      glBindTexture(GL_TEXTURE_2D, texture_);
+      pack = fresh && releaseOnUpload_ && transparent_ && pixels_.size() >= kPackPixels &&
+             packed.pack(pixels_.data(), width_, height_, up.data(), scan);
+      if (pack) {
+        pixels_.clear();
+        pixels_.shrink_to_fit();
+      }
+    }
+    if (fresh || upload) glBindTexture(GL_TEXTURE_2D, texture_);
+    if (fresh) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (upload) {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      // Each row's alphas are gathered on the way: any pixel not clear, and
-      // every pixel opaque.
-      TextureRows found;
-      int32_t runTop = 0;
-      const uint32_t opaque = transparent_ ? 0u : 0xFF000000u;
+      size_t run = 0;
       for (int32_t y0 = 0; y0 < height_; y0 += rows) {
         const int32_t n = std::min(rows, height_ - y0);
-        const uint32_t* from = pixels_.data() + size_t(y0) * size_t(width_);
-        uint32_t* to = up.data();
-        for (int32_t y = y0; y < y0 + n; ++y, from += width_, to += width_) {
-          uint32_t any = 0, all = 0xFF000000u;
-          for (int32_t x = 0; x < width_; ++x) {
-            const uint32_t p = from[x] | opaque;
-            any |= p;
-            all &= p;
-            to[x] = premultiplyToRGBA(p);
+        if (pack) {
+          // Clear between the runs, as every pixel left out is.
+          std::fill_n(up.data(), size_t(n) * size_t(width_), 0u);
+          for (; run < packed.runs.size() && packed.runs[run].y < y0 + n; ++run) {
+            const PackedRows::Run& r = packed.runs[run];
+            std::copy_n(packed.pixels.data() + r.at, r.length,
+                        up.data() + size_t(r.y - y0) * size_t(width_) + size_t(r.x));
           }
-          if (any >> 24) {
-            if (found.contentBottom < 0) found.contentTop = y;
-            found.contentBottom = y;
-          }
-          if ((all >> 24) != 0xFF) {
-            runTop = y + 1;
-          } else if (y - runTop > found.opaqueBottom - found.opaqueTop) {
-            found.opaqueTop = runTop;
-            found.opaqueBottom = y;
-          }
+        } else {
+          const uint32_t* from = pixels_.data() + size_t(y0) * size_t(width_);
+          for (int32_t y = y0; y < y0 + n; ++y, from += width_)
+            scan.row(y, from, up.data() + size_t(y - y0) * size_t(width_), width_);
         }
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, width_, n, GL_RGBA, GL_UNSIGNED_BYTE, up.data());
       }
-      rows_ = found;
-      fromCpu_ = true;
-    } else {
-      fromCpu_ = false;
+      rows_ = scan.found;
     }
-    cpuNewer_ = false;
-    mipmapsBuilt_ = false;
+    if (update) {
+      fromCpu_ = upload;
+      cpuNewer_ = false;
+      mipmapsBuilt_ = false;
+    }
   }
   if (releaseOnUpload_ && !cpuNewer_) dropCpuPixels();
   return texture_;

@@ -431,6 +431,66 @@ TEST_F(DisplayTest, PixelsReleasedToTheGpuComeBackOnACpuAccess) {
   EXPECT_EQ(locked->getPixel32(0, 0), 0u);
 }
 
+// A large image let go on upload is packed into its runs of pixels that are
+// not clear before its texture is made, so that its CPU copy can go first.
+// Its texture holds exactly what a plain upload gives (runs at both edges,
+// short clear gaps inside a run, clear rows and straight alpha), and so do
+// the rows it finds; an image with few clear pixels is uploaded plainly.
+TEST_F(DisplayTest, ALargeImageLetGoOnUploadGivesThePlainTexture) {
+  struct Case {
+    const char* name;
+    uint32_t (*pixel)(int32_t x, int32_t y);
+  };
+  const Case cases[] = {
+      {"mostly clear",
+       [](int32_t x, int32_t y) -> uint32_t {
+         if (y % 5 == 0 || (x / 13 + y) % 3 == 0 || x % 7 == 3) return 0;
+         return uint32_t(40 + (x * 3 + y) % 216) << 24 | (uint32_t(x * 31 + y * 17) & 0xFFFFFFu);
+       }},
+      {"opaque rows between clear ones",
+       [](int32_t x, int32_t y) -> uint32_t {
+         return y < 300 || y >= 700 ? 0u : 0xFF000000u | uint32_t(x ^ y) << 4;
+       }},
+      {"few clear pixels",
+       [](int32_t x, int32_t y) -> uint32_t { return (x + y) % 50 == 0 ? 0u : 0xFF000000u | uint32_t(x ^ y); }},
+  };
+  constexpr int32_t kW = 1100, kH = 1000;  // just over the size that is packed
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::Ref<prism::BitmapData> bitmaps[2];
+    for (rt::Ref<prism::BitmapData>& b : bitmaps) {
+      b = rt::make<prism::BitmapData>(kW, kH, true, 0);
+      std::vector<uint32_t>& px = b->pixels();
+      for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) px[size_t(y) * kW + size_t(x)] = c.pixel(x, y);
+      b->markCpuChanged();
+    }
+    // The first is let go before its first draw, the second after it: only
+    // the first can go before its texture is made.
+    bitmaps[0]->releaseCpuPixels();
+    for (const rt::Ref<prism::BitmapData>& b : bitmaps) {
+      prism::Lib::current()->addChild(rt::make<prism::Bitmap>(b));
+      frame();
+      prism::Lib::current()->removeChildren();
+    }
+    bitmaps[1]->releaseCpuPixels();
+    EXPECT_LE(prism::BitmapData::uploadScratchBytes(), size_t(1) << 18);
+    const prism::BitmapData::TextureRows rows[2] = {bitmaps[0]->textureRows(), bitmaps[1]->textureRows()};
+    EXPECT_EQ(rows[0].contentTop, rows[1].contentTop);
+    EXPECT_EQ(rows[0].contentBottom, rows[1].contentBottom);
+    EXPECT_EQ(rows[0].opaqueTop, rows[1].opaqueTop);
+    EXPECT_EQ(rows[0].opaqueBottom, rows[1].opaqueBottom);
+    for (const rt::Ref<prism::BitmapData>& b : bitmaps) {
+      EXPECT_TRUE(b->holdsTexture());
+      EXPECT_FALSE(b->holdsCpuPixels());
+    }
+    // Read back from each texture.
+    EXPECT_TRUE(bitmaps[0]->pixels() == bitmaps[1]->pixels());
+    for (auto [x, y] : {std::pair{0, 1}, {kW - 1, 2}, {kW - 1, 501}, {550, kH - 1}})
+      EXPECT_EQ(bitmaps[0]->getPixel32(x, y) >> 24, c.pixel(x, y) >> 24) << x << "," << y;
+  }
+}
+
 TEST_F(DisplayTest, PragmaSourcesGetTheStandardDeclarations) {
   // A mod-style source: the standard header and body, then its own work.
   auto sh = rt::make<prism::GraphicsShader>(
