@@ -27,7 +27,7 @@ namespace game {
 
 namespace {
 // How long the start waits for the preloaded libraries before its first frame.
-constexpr int kLibraryWaitMs = 200;
+constexpr int kLibraryWaitMs = 500;
 
 // The image files decoded ahead while the window opens.
 std::vector<std::string> firstImages() {
