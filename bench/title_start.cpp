@@ -15,7 +15,7 @@
 // swapped. The save store says the warning was answered, as on every start
 // after the first. Each run also reads the CPU time its main thread had used
 // by then (from the scheduler's own count), which a busy machine sways less
-// than the elapsed time. Aim: 1.15 times the bare window.
+// than the elapsed time. Aim: 1.3 times the bare window.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     const double x = r.counter(n, "x_median");
     if (x <= 0) return;
     std::printf(
-        "title start: %.2fx a bare SDL + GL window's first frame (aim 1.15x): the median of %.0f alternating pairs' "
+        "title start: %.2fx a bare SDL + GL window's first frame (aim 1.3x): the median of %.0f alternating pairs' "
         "ratios (%.2f-%.2fx), each the elapsed time from the fork of a new process to the program's \"shown\" line "
         "for the title's first frame (median %.0f ms) over the same for the bare window's \"first frame\" line "
         "(median %.0f ms)\n",

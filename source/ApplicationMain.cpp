@@ -6,6 +6,7 @@
 #include "keel/Application.h"
 #include "keel/CommandLine.h"
 #include "keel/assets/Assets.h"
+#include "keel/assets/Async.h"
 #include "keel/audio/AudioDevice.h"
 #include "keel/Image.h"
 #include "keel/assets/Future.h"
@@ -25,6 +26,9 @@
 namespace game {
 
 namespace {
+// How long the start waits for the preloaded libraries before its first frame.
+constexpr int kLibraryWaitMs = 500;
+
 // The image files decoded ahead while the window opens.
 std::vector<std::string> firstImages() {
   std::vector<std::string> paths{ZestraOverlay::logoPath(), BravioSoundTray::imagePath("volumebox")};
@@ -176,6 +180,12 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
       return rt::Value();
     }));
   }
+  // The library lists are small files read on the loader thread: waiting for
+  // them here puts the preloader on the stage before the first frame, so the
+  // game starts in that frame instead of after one or two frames that show
+  // nothing (each paced to the frame rate). A slow disk waits no longer than
+  // the budget; the loads then end in the frames as before.
+  if (*pending > 0) keel::Async::waitIdle(kLibraryWaitMs);
   return stage;
 }
 

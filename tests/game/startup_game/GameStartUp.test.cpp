@@ -40,6 +40,10 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   gametest::ProgramStart program(folder);
   if (!program.hasDisplay()) GTEST_SKIP() << "no display";
   prism::Stage* stage = program.stage;
+  // The library lists are read while the start sets up, so the game is
+  // built in the first frame, not after empty ones that waited for them.
+  program.app->runFrames(1);
+  EXPECT_TRUE(Main::fpsVar) << "no game after the first frame";
   program.waitForMain();
   ASSERT_TRUE(Main::fpsVar);
   auto* zestra = dynamic_cast<ZestraGame*>(pixie::PxG::game);
