@@ -371,8 +371,10 @@ void ChartNoteLayer::draw() {
   rt::Ref<rt::Array> oldDefaults = defaults;
   rt::Ref<rt::Array> cams = get_cameras();
   if (cams) defaults = cams;
-  // Kept quads stand for one camera, the one the members were placed by.
-  const bool still = !stillKinds_.empty() && cams && cams->items.size() == 1;
+  // Kept quads stand for one camera, the one the members were placed by,
+  // and for the tile renderer they were kept under.
+  const bool still = !stillKinds_.empty() && cams && cams->items.size() == 1 && pixie::PxG::renderTile &&
+                     !pixie::PxG::renderBlit;
   for (size_t i = 0; i < order->size(); ++i) {
     const uint32_t slot = (*order)[i];
     PxBasic* m = members[slot].get();
