@@ -825,14 +825,24 @@ void PxCamera::drawPixels(PxFrame* frame, prism::BitmapData* pixels, PxMatrix* m
     }
     return;
   }
-  if (!frame || !frame->parent || !matrix) return;
-  const bool isColored = transform && PxColorTransformUtil::hasRGBMultipliers(transform);
-  const bool hasColorOffsets = transform && PxColorTransformUtil::hasRGBAOffsets(transform);
+  if (!frame || !frame->parent || !frame->frame || !matrix) return;
+  const PxRect& r = *frame->frame;
+  drawQuadValues(frame->parent.get(), {r.x, r.y, r.width, r.height},
+                 {matrix->a, matrix->b, matrix->c, matrix->d, matrix->tx, matrix->ty}, quadColorsOf(transform), blend,
+                 smoothing, shader);
+}
+
+void PxCamera::drawQuadValues(PxGraphic* graphic, const std::array<double, 4>& rect,
+                              const std::array<double, 6>& matrix, const std::array<double, 8>& colors,
+                              std::optional<prism::BlendMode> blend, bool smoothing, PxGraphicsShader* shader) {
+  if (!graphic) return;
+  // As PxColorTransformUtil judges a transform (the identity's values for none).
+  const bool isColored = colors[0] != 1 || colors[1] != 1 || colors[2] != 1;
+  const bool hasColorOffsets = colors[4] != 0 || colors[5] != 0 || colors[6] != 0 || colors[7] != 0;
   // A run of sprites of one sheet goes on in the open batch without the call that would start one.
-  PxGraphic* graphic = frame->parent.get();
   PxDrawQuadsItem* batch = openQuadBatch(*this, graphic, isColored, hasColorOffsets, blend, smoothing, shader);
   if (!batch) batch = startQuadBatch(graphic, isColored, hasColorOffsets, blend, smoothing, shader);
-  batch->addQuad(frame, matrix, transform);
+  batch->addQuadValues(rect, matrix, colors);
 }
 
 void PxCamera::copyPixels(PxFrame* frame, prism::BitmapData* pixels, prism::Rectangle* sourceRect,

@@ -17,6 +17,8 @@
 // `update` calls those steps itself.
 #pragma once
 
+#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -286,6 +288,12 @@ class PX_PIXIE_API PxCamera : public PxBasic {
   void drawPixels(PxFrame* frame, prism::BitmapData* pixels, PxMatrix* matrix,
                   prism::ColorTransform* transform = nullptr, std::optional<prism::BlendMode> blend = std::nullopt,
                   bool smoothing = false, PxGraphicsShader* shader = nullptr);
+  // The tile renderer's quad of drawPixels from its values: a rectangle of
+  // `graphic` (x, y, width, height) under the matrix (a, b, c, d, tx, ty).
+  // `colors`: a colour transform's values (multipliers, then offsets, red to alpha).
+  void drawQuadValues(PxGraphic* graphic, const std::array<double, 4>& rect, const std::array<double, 6>& matrix,
+                      const std::array<double, 8>& colors, std::optional<prism::BlendMode> blend, bool smoothing,
+                      PxGraphicsShader* shader);
   void copyPixels(PxFrame* frame, prism::BitmapData* pixels, prism::Rectangle* sourceRect, prism::Point* destPoint,
                   prism::ColorTransform* transform = nullptr, std::optional<prism::BlendMode> blend = std::nullopt,
                   bool smoothing = false, PxGraphicsShader* shader = nullptr);

@@ -539,6 +539,12 @@ void PxSprite::draw() {
 
 void PxSprite::drawComplex(PxCamera* camera) {
   pxNeed(camera);
+  std::array<double, 6> local;
+  quadMatrix(local);
+  drawQuad(camera, local);
+}
+
+void PxSprite::quadMatrix(std::array<double, 6>& out) {
   PxMatrix* m = _matrix.get();
   PxFrame* f = _frame.get();
   const bool wantFlipX = checkFlipX(), wantFlipY = checkFlipY();
@@ -570,6 +576,15 @@ void PxSprite::drawComplex(PxCamera* camera) {
       a = a1, c = c1, tx = tx1;
     }
   }
+  out = {a, b, c, d, tx, ty};
+}
+
+void PxSprite::drawQuad(PxCamera* camera, const std::array<double, 6>& local) {
+  pxNeed(camera);
+  PxMatrix* m = _matrix.get();
+  const double a = local[0], b = local[1], c = local[2], d = local[3];
+  double tx = local[4], ty = local[5];
+  const double ox = origin->x, oy = origin->y;
   double px, py;
   screenPositionOf(*this, *camera, px, py);
   px = (px - offset->x) + ox;

@@ -194,6 +194,11 @@ class PX_PIXIE_API PxSprite : public PxObject {
   // Drawing.
   void draw() override;
   virtual void drawComplex(PxCamera* camera);
+  // drawComplex in two steps: the frame's matrix less the origin, scaled and
+  // turned (what no camera changes), then that matrix drawn at the sprite's
+  // place on a camera. A sprite whose looks stand can keep the first.
+  void quadMatrix(std::array<double, 6>& out);
+  void drawQuad(PxCamera* camera, const std::array<double, 6>& local);
   virtual void drawSimple(PxCamera* camera);
   bool isSimpleRender(PxCamera* camera = nullptr);
   virtual bool isSimpleRenderBlit(PxCamera* camera = nullptr);

@@ -49,8 +49,19 @@ constexpr size_t kQuadRoom = 64;
 
 }  // namespace
 
+PxQuadColors quadColorsOf(const prism::ColorTransform* t) {
+  if (!t) return {1, 1, 1, 1, 0, 0, 0, 0};
+  return {t->redMultiplier, t->greenMultiplier, t->blueMultiplier, t->alphaMultiplier,
+          t->redOffset,     t->greenOffset,     t->blueOffset,     t->alphaOffset};
+}
+
 void appendColorData(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::FloatVector>& offsets,
                      const prism::ColorTransform* transform, int32_t count) {
+  appendColorValues(multipliers, offsets, quadColorsOf(transform), count);
+}
+
+void appendColorValues(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::FloatVector>& offsets,
+                       const PxQuadColors& colors, int32_t count) {
   const size_t room = kQuadRoom * PxDrawQuadsItem::VERTICES_PER_QUAD * 4;
   if (!multipliers) {
     multipliers = rt::make<prism::FloatVector>();
@@ -60,11 +71,8 @@ void appendColorData(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::Fl
     offsets = rt::make<prism::FloatVector>();
     offsets->data.reserve(room);
   }
-  double rm = 1, gm = 1, bm = 1, ro = 0, go = 0, bo = 0, ao = 0;
-  if (transform) {
-    rm = transform->redMultiplier, gm = transform->greenMultiplier, bm = transform->blueMultiplier;
-    ro = transform->redOffset, go = transform->greenOffset, bo = transform->blueOffset, ao = transform->alphaOffset;
-  }
+  const double rm = colors[0], gm = colors[1], bm = colors[2], ro = colors[4], go = colors[5], bo = colors[6],
+               ao = colors[7];
   // Grown once for all the vertices, at least doubling, so that a pooled
   // item soon holds its largest batch.
   auto grow = [count](std::vector<double>& v) {
@@ -112,21 +120,28 @@ void PxDrawQuadsItem::dispose() {
 // Flattened: the appends are a compare and a store each, with the growth
 // (once in many frames) out of line, rather than a call a value.
 [[gnu::flatten]] void PxDrawQuadsItem::addQuad(PxFrame* frame, PxMatrix* matrix, prism::ColorTransform* transform) {
-  if (!frame || !frame->frame || !matrix || !rects || !transforms || !alphas) return;
+  if (!frame || !frame->frame || !matrix) return;
+  const PxRect& r = *frame->frame;
+  addQuadValues({r.x, r.y, r.width, r.height}, {matrix->a, matrix->b, matrix->c, matrix->d, matrix->tx, matrix->ty},
+                quadColorsOf(transform));
+}
+
+[[gnu::flatten]] void PxDrawQuadsItem::addQuadValues(const std::array<double, 4>& r, const std::array<double, 6>& m,
+                                                     const PxQuadColors& colors) {
+  if (!rects || !transforms || !alphas) return;
   // The lists keep their storage from frame to frame, so these only grow
   // them while a batch is larger than it ever was. The values are appended
   // as they are, with no zero fill first and no call out for so few.
-  const PxRect& r = *frame->frame;
   std::vector<double>& q = rects->data;
-  q.push_back(r.x), q.push_back(r.y), q.push_back(r.width), q.push_back(r.height);
+  q.push_back(r[0]), q.push_back(r[1]), q.push_back(r[2]), q.push_back(r[3]);
   std::vector<double>& t = transforms->data;
-  t.push_back(matrix->a), t.push_back(matrix->b), t.push_back(matrix->c), t.push_back(matrix->d);
-  t.push_back(matrix->tx), t.push_back(matrix->ty);
-  const double alpha = transform ? transform->alphaMultiplier : 1.0;
+  t.push_back(m[0]), t.push_back(m[1]), t.push_back(m[2]), t.push_back(m[3]);
+  t.push_back(m[4]), t.push_back(m[5]);
+  const double alpha = colors[3];
   std::vector<double>& al = alphas->data;
   for (int32_t i = 0; i < VERTICES_PER_QUAD; ++i) al.push_back(alpha);
   if (colored || hasColorOffsets) {
-    appendColorData(colorMultipliers, colorOffsets, transform, VERTICES_PER_QUAD);
+    appendColorValues(colorMultipliers, colorOffsets, colors, VERTICES_PER_QUAD);
   }
 }
 

@@ -5,11 +5,19 @@
 // engine shader. Its lists keep their storage from frame to frame.
 #pragma once
 
+#include <array>
+
 #include "pixie/graphics/tile/PxDrawBaseItem.h"
 #include "pixie/graphics/tile/PxGraphicsShader.h"
 #include "prism/display/Vector.h"
 
 namespace pixie {
+
+// A colour transform's values: the multipliers (red, green, blue, alpha),
+// then the offsets (red, green, blue, alpha).
+using PxQuadColors = std::array<double, 8>;
+// Those of a transform; the identity's for none.
+PX_PIXIE_API PxQuadColors quadColorsOf(const prism::ColorTransform* transform);
 
 class PX_PIXIE_API PxDrawQuadsItem : public PxDrawBaseItem {
   RT_CLASS(PxDrawQuadsItem, PxDrawBaseItem)
@@ -30,6 +38,10 @@ class PX_PIXIE_API PxDrawQuadsItem : public PxDrawBaseItem {
   void dispose() override;
   void render(PxCamera* camera) override;
   void addQuad(PxFrame* frame, PxMatrix* matrix, prism::ColorTransform* transform = nullptr) override;
+  // The same quad from its values: the frame's rectangle (x, y, width,
+  // height) and the matrix (a, b, c, d, tx, ty).
+  void addQuadValues(const std::array<double, 4>& rect, const std::array<double, 6>& matrix,
+                     const PxQuadColors& colors);
 };
 
 // The shader a batch draws with: its own, else its graphic's. The engine
@@ -48,5 +60,8 @@ PX_PIXIE_API prism::GraphicsShader* prepareBatchShader(PxDrawBaseItem& item, PxG
 // making the lists on first use.
 PX_PIXIE_API void appendColorData(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::FloatVector>& offsets,
                      const prism::ColorTransform* transform, int32_t count);
+// The same from a transform's values (quadColorsOf).
+PX_PIXIE_API void appendColorValues(rt::Ref<prism::FloatVector>& multipliers, rt::Ref<prism::FloatVector>& offsets,
+                                    const PxQuadColors& colors, int32_t count);
 
 }  // namespace pixie

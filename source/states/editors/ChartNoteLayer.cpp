@@ -5,6 +5,13 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxSprite.h"
+#include "pixie/animation/PxAnimation.h"
+#include "pixie/animation/PxAnimationController.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/graphics/frames/PxFrame.h"
+#include "pixie/graphics/tile/PxDrawQuadsItem.h"
+#include "pixie/PxG.h"
+#include "pixie/path/PxPath.h"
 #include "pixie/math/PxRect.h"
 #include "pixie/util/PxEngineState.h"
 #include "runtime/ClassBuilder.h"
@@ -29,16 +36,15 @@ PxCamera* cameraIn(const rt::Value& v) {
 
 // The look-ahead of a walk over some of the members, in the order of
 // `slots`, as a group's walk over all of them does it (PxBasic::prefetchAhead).
+// (Kept members, `kept[slot]`, are left alone: nothing of them is read.)
 void prefetchAround(const std::vector<pixie::PxTypedGroup::Member>& members, const std::vector<uint32_t>& slots,
-                    size_t i, PxBasic::Pass pass) {
+                    size_t i, PxBasic::Pass pass, const std::vector<uint8_t>& kept) {
   const size_t n = slots.size();
-  if (i + 6 < n) PxBasic::prefetch(members[slots[i + 6]].get());
-  if (i + 4 < n)
-    if (const PxBasic* b = members[slots[i + 4]].get()) b->prefetchSelf(pass);
-  if (i + 2 < n)
-    if (const PxBasic* b = members[slots[i + 2]].get()) b->prefetchParts(pass, 0);
-  if (i + 1 < n)
-    if (const PxBasic* b = members[slots[i + 1]].get()) b->prefetchParts(pass, 1);
+  auto at = [&](size_t k) -> const PxBasic* { return k < n && !kept[slots[k]] ? members[slots[k]].get() : nullptr; };
+  if (const PxBasic* b = at(i + 6)) PxBasic::prefetch(b);
+  if (const PxBasic* b = at(i + 4)) b->prefetchSelf(pass);
+  if (const PxBasic* b = at(i + 2)) b->prefetchParts(pass, 0);
+  if (const PxBasic* b = at(i + 1)) b->prefetchParts(pass, 1);
 }
 
 }  // namespace
@@ -51,11 +57,99 @@ ChartNoteLayer::Pose ChartNoteLayer::poseOf(const PxSprite& s) {
 ChartNoteLayer::ChartNoteLayer() : rect_(rt::make<pixie::PxRect>()) {}
 ChartNoteLayer::~ChartNoteLayer() = default;
 
-void ChartNoteLayer::changed() { placed_ = false; }
+void ChartNoteLayer::changed() {
+  placed_ = false;
+  touchedAll();
+}
+
+void ChartNoteLayer::keepStill(std::vector<const rt::ClassInfo*> kinds) {
+  stillKinds_ = std::move(kinds);
+  touchedAll();
+}
+
+void ChartNoteLayer::touched(uint32_t slot) {
+  if (slot < still_.size()) still_[slot] = 0;
+}
+
+void ChartNoteLayer::touchedAll() { std::fill(still_.begin(), still_.end(), uint8_t(0)); }
+
+bool ChartNoteLayer::atRest(const PxSprite& s) {
+  // Only the tile renderer's draw is a quad a camera takes as it is.
+  if (!pixie::PxG::renderTile || pixie::PxG::renderBlit) return false;
+  const pixie::PxFrame* f = s._frame.get();
+  if (!f || !f->frame || !f->parent || (s.graphic && s.graphic->get_isDestroyed())) return false;
+  // A step that moves or turns it, follows a path or shows another frame
+  // (or calls back on one) would change what is drawn.
+  const pixie::PxAnimationController* anims = s.animation.get();
+  const pixie::PxAnimation* a = anims ? anims->_curAnim.get() : nullptr;
+  if (anims && !a && anims->_prerotated) return false;
+  if (a && !a->finished && !a->paused && !(a->looped && a->get_numFrames() <= 1 && !anims->callback)) return false;
+  if (s.path && s.path->active) return false;
+  return !s.moves || (s.velocity->x == 0 && s.velocity->y == 0 && s.acceleration->x == 0 && s.acceleration->y == 0 &&
+                      s.angularVelocity == 0 && s.angularAcceleration == 0 && s.drag->x >= 0 && s.drag->y >= 0 &&
+                      s.angularDrag >= 0);
+}
+
+void ChartNoteLayer::keep(uint32_t slot) {
+  still_[slot] = 0;
+  const Placed& p = bySlot_[slot];
+  PxBasic* m = members[slot].get();
+  if (!m || m != p.member || !p.placed) return;
+  if (std::find(stillKinds_.begin(), stillKinds_.end(), &m->classInfo()) == stillKinds_.end()) return;
+  PxSprite* s = m->as<PxSprite>();
+  // Kept only where the layer placed it: its bounds then stand for its cull.
+  if (!s || !atRest(*s) || !(poseOf(*s) == p.pose)) return;
+  Quad& q = quads_[slot];
+  s->quadMatrix(q.local);
+  const pixie::PxRect& r = *s->_frame->frame;
+  q.rect = {r.x, r.y, r.width, r.height};
+  q.graphic = s->_frame->parent;
+  q.shader = s->shader;
+  q.colors = pixie::quadColorsOf(s->colorTransform.get());
+  // The parts of its screen position that are its own (drawQuad's sums).
+  q.x = s->pixelPerfectPosition ? std::floor(s->x) : s->x;
+  q.y = s->pixelPerfectPosition ? std::floor(s->y) : s->y;
+  q.offsetX = s->offset->x, q.offsetY = s->offset->y, q.originX = s->origin->x, q.originY = s->origin->y;
+  q.blend = s->blend;
+  q.pixelPerfect = s->pixelPerfectRender;
+  q.smooth = s->antialiasing;
+  q.shown = s->alpha != 0 && s->_frame->type != pixie::PxFrameKind::EMPTY;
+  still_[slot] = 1;
+}
+
+void ChartNoteLayer::drawKept(uint32_t slot, const rt::Array& cams) {
+  const Placed& p = bySlot_[slot];
+  const Quad& q = quads_[slot];
+  if (!q.shown) return;
+  for (const rt::Value& v : cams.items) {
+    PxCamera* camera = cameraIn(v);
+    if (!camera || !camera->visible || !camera->exists) continue;
+    // The sprite's cull, on the bounds it was placed by.
+    pixie::PxRect& r = *rect_;
+    r.x = p.left - std::trunc(camera->scroll->x);
+    r.y = p.top - std::trunc(camera->scroll->y);
+    r.width = p.right - p.left;
+    r.height = p.bottom - p.top;
+    if (!camera->containsRect(&r)) continue;
+    // Its matrix as PxSprite::drawQuad makes it, the scroll factor being 1.
+    const double px = ((q.x - camera->scroll->x) - q.offsetX) + q.originX;
+    const double py = ((q.y - camera->scroll->y) - q.offsetY) + q.originY;
+    double tx = q.local[4] + px, ty = q.local[5] + py;
+    if (q.pixelPerfect.value_or(camera->pixelPerfectRender)) {
+      tx = std::floor(tx);
+      ty = std::floor(ty);
+    }
+    camera->drawQuadValues(q.graphic.get(), q.rect, {q.local[0], q.local[1], q.local[2], q.local[3], tx, ty},
+                           q.colors, q.blend, q.smooth, q.shader.get());
+  }
+}
 
 void ChartNoteLayer::destroy() {
   placed_ = false;
   bySlot_.clear();
+  still_.clear();
+  quads_.clear();
+  previous_.clear();
   entries_.clear();
   PxTypedGroup::destroy();
 }
@@ -97,6 +191,7 @@ bool ChartNoteLayer::boundsOf(PxBasic* m, PxCamera* camera, Entry& e, Placed& p)
   p.member = m;
   p.pose = poseOf(*s);
   p.placed = true;
+  p.left = e.left, p.top = e.top, p.right = e.right, p.bottom = e.bottom;
   return true;
 }
 
@@ -108,20 +203,30 @@ void ChartNoteLayer::place() {
   length_ = length;
   entries_.clear();
   loose_.clear();
+  // Placed again after a member moved: the kept members still in their
+  // slots and poses stay kept (their looks are as they were).
+  previous_.swap(bySlot_);
   bySlot_.assign(size_, Placed{});
+  still_.resize(size_, 0);
+  quads_.resize(size_);
   for (uint32_t slot = 0; slot < size_; ++slot) bySlot_[slot].member = members[slot].get();
   seen_.resize(size_, clock_);
   rt::Ref<rt::Array> cams = get_cameras();
   PxCamera* camera = cams && !cams->items.empty() ? cameraIn(cams->items[0]) : nullptr;
-  if (!camera) return;
+  if (!camera) return touchedAll();
   tallest_ = 0;
   for (uint32_t slot = 0; slot < size_; ++slot) {
     Entry e;
     e.slot = slot;
     if (!boundsOf(members[slot].get(), camera, e, bySlot_[slot])) {
+      still_[slot] = 0;
       if (members[slot]) loose_.push_back(slot);
       continue;
     }
+    const Placed& now = bySlot_[slot];
+    if (slot >= previous_.size() || !previous_[slot].placed || previous_[slot].member != now.member ||
+        !(previous_[slot].pose == now.pose))
+      still_[slot] = 0;
     e.tall = e.bottom - e.top > kTall;
     if (!e.tall) tallest_ = std::max(tallest_, e.bottom - e.top);
     entries_.push_back(e);
@@ -196,8 +301,15 @@ void ChartNoteLayer::update(double elapsed) {
     shownIn_ = frame_;
     bool intact = true;
     for (size_t i = 0; i < shown_.size() && intact; ++i) {
-      prefetchAround(members, shown_, i, Pass::Update);
-      intact = bringUp(shown_[i]) && listUnchanged();
+      const uint32_t slot = shown_[i];
+      // A kept member's step would change nothing: it is owed no time.
+      if (still_[slot] && members[slot].get() == bySlot_[slot].member) {
+        seen_[slot] = clock_;
+        stamp_[slot] = frame_;
+        continue;
+      }
+      prefetchAround(members, shown_, i, Pass::Update, still_);
+      intact = bringUp(slot) && listUnchanged();
     }
     if (intact) return;
     // The rest of the frame's walk is a plain group's, with no second step
@@ -259,12 +371,23 @@ void ChartNoteLayer::draw() {
   rt::Ref<rt::Array> oldDefaults = defaults;
   rt::Ref<rt::Array> cams = get_cameras();
   if (cams) defaults = cams;
+  // Kept quads stand for one camera, the one the members were placed by,
+  // and for the tile renderer they were kept under.
+  const bool still = !stillKinds_.empty() && cams && cams->items.size() == 1 && pixie::PxG::renderTile &&
+                     !pixie::PxG::renderBlit;
   for (size_t i = 0; i < order->size(); ++i) {
-    PxBasic* m = members[(*order)[i]].get();
-    prefetchAround(members, *order, i, Pass::Draw);
+    const uint32_t slot = (*order)[i];
+    PxBasic* m = members[slot].get();
+    // A kept member is drawn from its quad, with nothing of it read.
+    if (still && still_[slot] && m == bySlot_[slot].member) {
+      drawKept(slot, *cams);
+      continue;
+    }
+    prefetchAround(members, *order, i, Pass::Draw, still_);
     if (m && m->exists && m->visible) {
       rt::Ref<PxBasic> hold(m);
       m->draw();
+      if (still) keep(slot);
     }
   }
   defaults = oldDefaults;

@@ -19,18 +19,32 @@
 // order: the notes of one lane share a picture and a shader and go into one
 // batch instead of one batch a note.
 //
+// Sprites of the kinds the owner names as still (`keepStill`: kinds whose
+// step changes nothing drawn while they are at rest on one unmoving frame)
+// are drawn once in full; then the layer keeps their quad and sends it each
+// frame, stepping nothing and reading nothing of the sprite, until it is told
+// a member changed (`touched`, `touchedAll`, `changed`). A member that is not
+// at rest when drawn (it moves, turns, follows a path or shows an animation
+// of many frames) is not kept. A kept member's step would change nothing it
+// shows, so it is owed no time.
+//
 // Whenever the list changes in a way it was not told of (its size, its
 // storage, a member in another slot) or a visited member moves, the layer
 // acts as a plain group until its next update has placed the members again.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pixie/group/PxTypedGroup.h"
+#include "prism/display/BlendMode.h"
 
 namespace pixie {
 class PxCamera;
+class PxGraphic;
+class PxGraphicsShader;
 class PxRect;
 class PxSprite;
 }  // namespace pixie
@@ -50,6 +64,14 @@ class PX_GAME_API ChartNoteLayer : public pixie::PxTypedGroup {
 
   // The members were changed: the next update visits and places them all.
   void changed();
+  // The kinds (exactly these classes) whose members may be kept still; none at first.
+  void keepStill(std::vector<const rt::ClassInfo*> kinds);
+  // A member's looks were changed (the one in `slot`, or any): it is stepped
+  // and drawn in full next, and kept anew.
+  void touched(uint32_t slot);
+  void touchedAll();
+  // Whether the member in `slot` is kept (drawn from its kept quad).
+  bool kept(uint32_t slot) const { return slot < still_.size() && still_[slot]; }
   // Whether the members are placed (the frame's work is on the shown ones).
   bool placed() const { return placed_; }
   // The members the last update or draw visited (their slots, in member order).
@@ -68,13 +90,33 @@ class PX_GAME_API ChartNoteLayer : public pixie::PxTypedGroup {
     int32_t frameWidth = 0, frameHeight = 0;
     bool operator==(const Pose&) const = default;
   };
-  // A slot as the layer placed it: its member, where it stood, its column.
+  // A slot as the layer placed it: its member, where it stood, its column, its bounds.
   struct Placed {
     pixie::PxBasic* member = nullptr;
     Pose pose;
     uint32_t column = 0;
     bool placed = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
   };
+  // What a kept member's draw sends: its picture's rectangle, the matrix
+  // less its place, its place and what the camera's batch is chosen by.
+  struct Quad {
+    rt::Ref<pixie::PxGraphic> graphic;
+    rt::Ref<pixie::PxGraphicsShader> shader;
+    std::array<double, 4> rect{};
+    std::array<double, 6> local{};
+    std::array<double, 8> colors{};
+    double x = 0, y = 0, offsetX = 0, offsetY = 0, originX = 0, originY = 0;
+    std::optional<prism::BlendMode> blend;
+    std::optional<bool> pixelPerfect;
+    bool smooth = false, shown = false;
+  };
+  // Whether a sprite is at rest on one frame: its step would change nothing drawn.
+  static bool atRest(const pixie::PxSprite& s);
+  // After a member's own draw: keeps its quad when it may be kept.
+  void keep(uint32_t slot);
+  // Sends a kept member's quad to the cameras that show it.
+  void drawKept(uint32_t slot, const rt::Array& cams);
   static Pose poseOf(const pixie::PxSprite& s);
   // The band of the index's space the cameras show (false with no camera).
   bool band(double& top, double& bottom);
@@ -99,7 +141,7 @@ class PX_GAME_API ChartNoteLayer : public pixie::PxTypedGroup {
   // The update a member was last stepped in (frame_ counts the updates).
   std::vector<uint64_t> stamp_;
   uint64_t frame_ = 1;
-  std::vector<Placed> bySlot_;
+  std::vector<Placed> bySlot_, previous_;
   std::vector<Entry> entries_;  // sorted by top
   std::vector<uint32_t> tall_;  // the tall ones among them (indexes), checked every frame
   std::vector<uint32_t> loose_;  // slots not placed: visited every frame
@@ -114,6 +156,9 @@ class PX_GAME_API ChartNoteLayer : public pixie::PxTypedGroup {
   size_t size_ = 0;
   int32_t length_ = 0;
   rt::Ref<pixie::PxRect> rect_;
+  std::vector<const rt::ClassInfo*> stillKinds_;
+  std::vector<uint8_t> still_;  // by slot: kept
+  std::vector<Quad> quads_;     // by slot
 };
 
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "source/backend/Paths.h"
 #include "source/objects/Note.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/editors/ChartNoteLayer.h"
 #include "source/states/editors/ChartingState.h"
 #include "source/states/editors/EditorStatusLine.h"
 
@@ -351,11 +352,17 @@ void ChartPlacement::playbackStep(double elapsed) {
     const bool intact = std::all_of(due_.begin(), due_.end(),
                                     [&](const auto& d) { return members[d.first].get() == d.second; });
     if (intact) {
-      for (const auto& d : due_) step(members[d.first].get());
+      // The grid's layer keeps the notes' quads: the ones stepped here may change their looks.
+      ChartNoteLayer* layer = ed.curRenderedNotes->as<ChartNoteLayer>();
+      for (const auto& d : due_) {
+        if (layer) layer->touched(d.first);
+        step(members[d.first].get());
+      }
       steppedAt_ = pos;
       return;
     }
   }
+  if (ChartNoteLayer* layer = ed.curRenderedNotes->as<ChartNoteLayer>()) layer->touchedAll();
   for (const auto& m : members) step(m.get());
   buildTimeline();
   steppedAt_ = pos;

@@ -296,6 +296,12 @@ void ChartingState::create() {
   curRenderedNoteType = rt::make<ChartNoteLayer>();
   nextRenderedSustains = rt::make<ChartNoteLayer>();
   nextRenderedNotes = rt::make<ChartNoteLayer>();
+  // The grid's notes and tails change only when the editor or a script
+  // touches them: while at rest their kept quads are drawn as they are.
+  // (A label follows its note in its own step, so it keeps its step.)
+  for (pixie::PxTypedGroup* g : {curRenderedSustains.get(), curRenderedNotes.get(), nextRenderedSustains.get(),
+                                 nextRenderedNotes.get()})
+    g->as<ChartNoteLayer>()->keepStill({&Note::staticClass(), &pixie::PxSprite::staticClass()});
 
   if (PxG::mouse) PxG::mouse->set_visible(true);
 

@@ -13,7 +13,9 @@
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Paths.h"
+#include "source/objects/Note.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/editors/ChartNoteLayer.h"
 #include "source/states/editors/EditorPlayState.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/EditorStatusLine.h"
@@ -200,6 +202,68 @@ TEST_F(ChartEditorTest, TheFrameShowsNotesASustainAnEventAndTheDimmedNextSection
   rt::Ref<keel::Image> reviewed = keel::Image::fromFile(path);
   ASSERT_TRUE(reviewed);
   EXPECT_LT(differing(*shot, *reviewed), 0.02);
+}
+
+// The grid's layers keep their notes' and tails' quads: a dense section
+// drawn from them, still and while playing (notes dimmed, the selected one
+// glowing), shows exactly what the sprites' own draws show.
+TEST_F(ChartEditorTest, ADenseSectionLooksTheSameFromKeptQuadsAsDrawnInFull) {
+  useShippedSong("dusklight");
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  auto entries = rt::make<rt::Array>();
+  const double length = e->sectionStartTime(1);
+  for (int i = 0; i < 480; ++i) {
+    auto entry = rt::make<rt::Array>();
+    entry->push(Value(length * i / 480));
+    entry->push(Value(i % 8));
+    entry->push(Value(i % 24 == 0 ? 300.0 : 0.0));
+    entries->push(Value(entry));
+  }
+  e->_song.get("notes").at(0).set("sectionNotes", Value(entries));
+  e->_song.set("events", rt::Json::parse(R"([[400,[["Hey!","BF","0.6"]]]])"));
+  e->grid.updateGrid();
+  e->curSelectedNote = entries->items[40];
+  std::vector<game::ChartNoteLayer*> layers;
+  for (pixie::PxTypedGroup* g : {e->curRenderedNotes.get(), e->curRenderedSustains.get(), e->nextRenderedNotes.get(),
+                                 e->nextRenderedSustains.get()})
+    layers.push_back(g->as<game::ChartNoteLayer>());
+  auto keeping = [&](bool on) {
+    for (game::ChartNoteLayer* l : layers)
+      l->keepStill(on ? std::vector<const rt::ClassInfo*>{&game::Note::staticClass(), &pixie::PxSprite::staticClass()}
+                      : std::vector<const rt::ClassInfo*>{});
+  };
+  stage().handleMouseMove(1270, 710);
+  for (double at : {300.0, -1.0}) {
+    keeping(true);
+    if (at < 0) {
+      // Playing: notes dim as the line passes them, the selected one glows.
+      e->music()->play();
+      frames(30);
+      e->music()->pause();
+    } else {
+      e->music()->set_time(at);
+    }
+    frames(2);
+    size_t kept = 0;
+    for (uint32_t slot = 0; slot < e->curRenderedNotes->members.size(); ++slot) kept += layers[0]->kept(slot);
+    EXPECT_GT(kept, 40u) << at;
+    // The glow's phase moves on each frame: both pictures are taken at one.
+    const double glow = e->colorSine;
+    frame();
+    rt::Ref<keel::Image> fromQuads = stage().capture();
+    keeping(false);
+    e->colorSine = glow;
+    frame();
+    rt::Ref<keel::Image> inFull = stage().capture();
+    ASSERT_TRUE(fromQuads && inFull);
+    fromQuads->savePNG(pxtest::WindowFrames::screensDir() + "chart-editor-dense-kept.png");
+    inFull->savePNG(pxtest::WindowFrames::screensDir() + "chart-editor-dense-full.png");
+    ASSERT_EQ(fromQuads->pixels.size(), inFull->pixels.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < inFull->pixels.size(); ++i) differ += fromQuads->pixels[i] != inFull->pixels[i];
+    EXPECT_EQ(differ, 0u) << at;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The chart editor's layer of grid sprites in a running game: a frame steps
 // and draws the members the camera shows, a member passed over is given the
-// time it missed when it comes into view, and a member moved or added behind
-// the layer's back is still stepped and drawn as a plain group would.
+// time it missed when it comes into view, a member moved or added behind
+// the layer's back is still stepped and drawn as a plain group would, and
+// members kept at rest are left alone until touched.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -118,6 +119,63 @@ TEST_F(ChartNoteLayerTest, AFrameWalksTheShownMembersAndPaysTheOthersWhenShown) 
   frame();
   EXPECT_TRUE(layer->placed());
   EXPECT_EQ(late->draws, 2);
+}
+
+// Members of a kind the layer may keep: once drawn at rest, a shown one is
+// drawn from its kept quad, neither stepped nor drawn through its own calls,
+// until it is touched; one that moves is never kept.
+TEST_F(ChartNoteLayerTest, KeptMembersAreLeftAloneUntilTouchedAndMovingOnesAreStepped) {
+  start([] { return rt::make<pixie::PxState>(); }, 1280);
+  ASSERT_TRUE(state() && PxG::camera);
+  auto layer = rt::make<game::ChartNoteLayer>();
+  layer->keepStill({&Ticking::staticClass()});
+  std::vector<rt::Ref<Ticking>> grid;
+  for (int i = 0; i < 12; ++i) layer->add(grid.emplace_back(ticking(100 + 45 * (i % 4), 50.0 * i, 40)));
+  rt::Ref<Ticking> moving = ticking(400, 100, 40);
+  moving->velocity->x = 30;
+  layer->add(moving);
+  state()->add(layer);
+  frame();
+  for (uint32_t i = 0; i < grid.size(); ++i) EXPECT_TRUE(layer->kept(i)) << i;
+  EXPECT_FALSE(layer->kept(uint32_t(grid.size())));
+
+  auto times = [&] {
+    std::vector<double> t;
+    for (const auto& g : grid) t.push_back(g->time);
+    return t;
+  };
+  auto draws = [&] {
+    std::vector<int> d;
+    for (const auto& g : grid) d.push_back(g->draws);
+    return d;
+  };
+  const std::vector<double> timeBefore = times();
+  const std::vector<int> drawsBefore = draws();
+  const double x = moving->x;
+  const int movingDraws = moving->draws;
+  frames(3);
+  EXPECT_EQ(times(), timeBefore);
+  EXPECT_EQ(draws(), drawsBefore);
+  EXPECT_GT(moving->x, x);
+  EXPECT_EQ(moving->draws, movingDraws + 3);
+  EXPECT_FALSE(layer->kept(uint32_t(grid.size())));
+
+  // Touched: stepped with the frame's time (it was owed none) and drawn in
+  // full once, then kept again; the others stay as they were.
+  const double movingTime = moving->time;
+  layer->touched(3);
+  frame();
+  EXPECT_DOUBLE_EQ(grid[3]->time - timeBefore[3], moving->time - movingTime);
+  EXPECT_EQ(grid[3]->draws, drawsBefore[3] + 1);
+  EXPECT_EQ(grid[4]->draws, drawsBefore[4]);
+  EXPECT_TRUE(layer->kept(3));
+  frame();
+  EXPECT_EQ(grid[3]->draws, drawsBefore[3] + 1);
+
+  // Every member touched: each is drawn in full once.
+  layer->touchedAll();
+  frame();
+  for (size_t i = 0; i < grid.size(); ++i) EXPECT_EQ(grid[i]->draws, drawsBefore[i] + 1 + (i == 3)) << i;
 }
 
 }  // namespace
