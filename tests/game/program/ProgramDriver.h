@@ -216,15 +216,23 @@ class Program {
     pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
     pause(0.1);
   }
+  // The left button pressed, or released, where the pointer is; held a
+  // moment, so that a frame sees it before the pointer moves on.
+  void buttonDown() {
+    pxtest::xdo("mousedown 1");
+    pause(0.1);
+  }
+  void buttonUp() {
+    pxtest::xdo("mouseup 1");
+    pause(0.1);
+  }
   // The left button pressed at one point of the window, the pointer moved in
   // steps to another and released there.
   void drag(int x0, int y0, int x1, int y1, int steps = 6) {
     moveTo(x0, y0);
-    pxtest::xdo("mousedown 1");
-    pause(0.1);
+    buttonDown();
     for (int i = 1; i <= steps; ++i) moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
-    pxtest::xdo("mouseup 1");
-    pause(0.1);
+    buttonUp();
   }
   // Text typed into the window, a character every `delay` milliseconds.
   void type(const std::string& text, int delay = 40) {
@@ -573,6 +581,13 @@ inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
 inline bool storyMenu(const Frame& f) {
   return f.darkShareIn(560, 10, 860, 50) > 0.95 && f.darkShareIn(0, 100, 1280, 400) < 0.3 &&
          f.darkShareIn(0, 470, 1280, 720) > 0.6;
+}
+
+// A key that moves the story menu's selection; the menu's frame once the
+// week list below has moved on from `from` and stands still (it takes keys).
+inline Frame storyMenuMoved(Program& p, const std::string& key, const Frame& from) {
+  p.key(key);
+  return waitForStill(p, [&](const Frame& f) { return storyMenu(f) && f.changedIn(from, 0, 470, 1280, 720) > 0.05; });
 }
 
 // What one run of the program needs: the binary, a game folder of its own in
