@@ -216,15 +216,24 @@ class Program {
     pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
     pause(0.1);
   }
-  // The left button pressed, or released, where the pointer is; held a
-  // moment, so that a frame sees it before the pointer moves on.
-  void buttonDown() {
-    pxtest::xdo("mousedown 1");
+  // A mouse button (the left one unless told) pressed, or released, where
+  // the pointer is; held a moment, so that a frame sees it before the
+  // pointer moves on.
+  void buttonDown(int button = 1) {
+    pxtest::xdo("mousedown " + std::to_string(button));
     pause(0.1);
   }
-  void buttonUp() {
-    pxtest::xdo("mouseup 1");
+  void buttonUp(int button = 1) {
+    pxtest::xdo("mouseup " + std::to_string(button));
     pause(0.1);
+  }
+  // The wheel turned `clicks` steps towards the user, where the pointer is;
+  // the steps apart, so that each comes in a frame of its own.
+  void wheel(int clicks) {
+    for (int i = 0; i < clicks; ++i) {
+      pxtest::xdo("click 5");
+      pause(0.1);
+    }
   }
   // The left button pressed at one point of the window, the pointer moved in
   // steps to another and released there.
@@ -520,10 +529,11 @@ bool waitUntil(Done done) {
   return done();
 }
 
-// The text of a file once it holds what `test` wants.
+// The text of a file once it holds what `test` wants (or the limit passed).
+// A shorter limit is only for a step that sends its input again.
 template <class Test>
-std::string waitForFile(const fs::path& file, Test test) {
-  const auto until = patienceEnds();
+std::string waitForFile(const fs::path& file, Test test, double seconds = kPatience) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
   std::string text = readFile(file);
   while (!test(text) && Clock::now() < until) {
     pause(0.3);
