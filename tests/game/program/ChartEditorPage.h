@@ -50,14 +50,9 @@ inline bool chooseInDropDown(Program& p, int x, int y, int down, int row) {
   pxtest::xdo("mousemove --window " + p.window() + " " + std::to_string(kPageX + x + 20) + " " +
               std::to_string(kPageY + y + 100));
   p.wheel(down);
-  // The list at rest: two grabs alike.
-  const int x0 = kPageX + x, y0 = kPageY + y + 19, x1 = x0 + 120, y1 = y0 + 12 * 14;
-  Frame last = p.grab();
-  waitFor(p, [&](const Frame& f) {
-    const bool still = f.changedIn(last, x0, y0, x1, y1) < 0.002;
-    last = f;
-    return still;
-  });
+  // The list at rest, scrolled to its place.
+  const int x0 = kPageX + x, y0 = kPageY + y + 19;
+  waitForStillIn(p, x0, y0, x0 + 120, y0 + 12 * 14, [](const Frame&) { return true; });
   clickOnPage(p, x + 20, y + 19 + row * 14 + 7);
   // The row chosen closes the list.
   waitFor(p, [&](const Frame& f) { return !listShown(f); });

@@ -54,12 +54,7 @@ template <class Press>
 bool pressToolButton(Program& p, int x, int y, Press press) {
   const auto button = [&](const Frame& a, const Frame& b) { return a.changedIn(b, x - 6, y - 6, x + 7, y + 7); };
   p.moveTo(x, y);
-  Frame rest = p.grab();
-  waitFor(p, [&](const Frame& f) {
-    const bool same = button(f, rest) < 0.02;
-    rest = f;
-    return same;
-  });
+  const Frame rest = waitForStillIn(p, x - 6, y - 6, x + 7, y + 7, [](const Frame&) { return true; }, 0.02);
   press();
   const Frame chosen = waitFor(p, [&](const Frame& f) { return button(f, rest) > 0.04; });
   return button(chosen, rest) > 0.04;

@@ -521,6 +521,20 @@ Frame waitForStill(Program& p, Test test, double share = 0.1) {
   return last;
 }
 
+// Waits for the rectangle from (x0, y0) up to (x1, y1) to hold still: a
+// frame that meets the test, alike in the rectangle (at most `share` of its
+// pixels changed) to the frame grabbed before it (a text typed out, a list
+// scrolled to its place); that frame.
+template <class Test>
+Frame waitForStillIn(Program& p, int x0, int y0, int x1, int y1, Test test, double share = 0.002) {
+  Frame last = p.grab();
+  return waitFor(p, [&](const Frame& f) {
+    const bool still = f.changedIn(last, x0, y0, x1, y1) <= share;
+    last = f;
+    return still && test(f);
+  });
+}
+
 // Whether `done` holds, once it does (or the limit passed).
 template <class Done>
 bool waitUntil(Done done) {
