@@ -161,12 +161,14 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   EXPECT_TRUE(status(soon(status))) << "the saved line";
 
   // Cancelled, then failed: each says so, the failure in red.
+  // Each once the journal has the line before it (the editor writes there
+  // what its status line shows).
+  EXPECT_TRUE(program.waitForLog("Editor: Saved bf.json")) << program.log();
   fs::remove(tmp / "answer");
-  pause(5);
   program.click(1170, 398);
   EXPECT_TRUE(status(soon(status))) << "the cancelled line";
+  EXPECT_TRUE(program.waitForLog("Editor: Save cancelled")) << program.log();
   std::ofstream(tmp / "answer") << (tmp / "no/such/folder/bf.json").string() << "\n";
-  pause(5);
   program.click(1170, 398);
   auto red = [](const Frame& g) { return g.countNear(0xFF6060, 50, kStatus.x0, kStatus.y0, kStatus.x1, kStatus.y1) > 20; };
   EXPECT_TRUE(red(soon(red))) << "the failure in red";

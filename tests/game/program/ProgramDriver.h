@@ -556,6 +556,12 @@ std::string waitForFile(const fs::path& file, Test test, double seconds = kPatie
   return text;
 }
 
+// The text of a file once it is `expected` (or what it holds when the limit
+// passed): a file written in steps is read when it is whole.
+inline std::string waitForText(const fs::path& file, const std::string& expected) {
+  return waitForFile(file, [&](const std::string& t) { return t == expected; });
+}
+
 // A song's score in the save store `store` (the game's bravio.sol), or -1 when it has none.
 inline long savedScore(const fs::path& store, const std::string& song) {
   std::smatch m;

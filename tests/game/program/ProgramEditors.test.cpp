@@ -149,7 +149,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   program.click(760, 660);  // Save Week
   ASSERT_TRUE(saveThroughRealDialog(files / "week1.json")) << program.log();
   const std::string week1 = readFile(golden + "week1.json");
-  EXPECT_EQ(waitForFile(files / "week1.json", [&](const std::string& t) { return t == week1; }), week1);
+  EXPECT_EQ(waitForText(files / "week1.json", week1), week1);
   // The game's window takes the keys and clicks again.
   pxtest::xdo("windowfocus --sync " + program.window());
 
@@ -239,7 +239,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   dialogs.answer(files / "dad.json");
   program.click(700, 490);  // Save Character
   ASSERT_TRUE(waitForFile(files / "dad.json"));
-  EXPECT_EQ(waitForFile(files / "dad.json", wholeJson), readFile(golden + "dad.json"));
+  EXPECT_EQ(waitForText(files / "dad.json", readFile(golden + "dad.json")), readFile(golden + "dad.json"));
   nudgeMenuCharacter(program);
   program.keep(waitForStill(program, [&](const Frame& f) { return f.changedFrom(character) > 0.001; }),
                (shots / "menu-character.png").string());
@@ -311,7 +311,8 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   dialogs.answer(files / "talk.json");
   program.click(1199, 198);  // Save Dialogue
   ASSERT_TRUE(waitForFile(files / "talk.json")) << program.log();
-  EXPECT_EQ(waitForFile(files / "talk.json", wholeJson), readFile(PX_SOURCE_DIR "/tests/game/editors/golden/dialogue-typed.json"));
+  const std::string talk = readFile(PX_SOURCE_DIR "/tests/game/editors/golden/dialogue-typed.json");
+  EXPECT_EQ(waitForText(files / "talk.json", talk), talk);
 
   // A file whose list is empty: refused with a reason, the conversation kept.
   std::ofstream(files / "empty.json") << R"({"dialogue": []})";
@@ -358,14 +359,20 @@ TEST(ProgramEditors, NoteSplashEditorWritesIntoTheModNeverTheBaseGameAndNothingF
       << "no save on the second Enter\n" << program.log();
   program.grab((launch.shots / "editors" / "note-splash.png").string());
   const std::string splashGolden = readFile(PX_SOURCE_DIR "/tests/game/editors/golden/noteSplashes-saved.txt");
-  EXPECT_EQ(waitForFile(splashes / "noteSplashes.txt", [&](const std::string& t) { return t == splashGolden; }), splashGolden);
+  EXPECT_EQ(waitForText(splashes / "noteSplashes.txt", splashGolden), splashGolden);
   baseUntouched();
 
   // Saved again: the mod's first file is kept beside it, and a file in the
   // written form comes back byte for byte.
   const std::string written = readFile(splashes / "noteSplashes.txt");
-  EXPECT_TRUE(enterTwice(program, [&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }))
-      << "no save on the second Enter";
+  // The save over once the file itself is written after its copy.
+  const auto savedOverCopy = [&] {
+    std::error_code ec, ec2;
+    const auto file = fs::last_write_time(splashes / "noteSplashes.txt", ec);
+    const auto copy = fs::last_write_time(splashes / "noteSplashes.txt.bak", ec2);
+    return !ec && !ec2 && file >= copy && readFile(splashes / "noteSplashes.txt.bak") == written;
+  };
+  EXPECT_TRUE(enterTwice(program, savedOverCopy)) << "no save on the second Enter";
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), written);
 
   // A file of one set in the mod, opened again: set 2 viewed and saved gives eight offset lines.
@@ -515,7 +522,7 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   program.click(saveButton[0], saveButton[1]);
   ASSERT_TRUE(waitForFile(files / "saved.json")) << program.log();
   const std::string portraitGolden = readFile(golden + "portrait.json");
-  EXPECT_EQ(waitForFile(files / "saved.json", [&](const std::string& t) { return t == portraitGolden; }), portraitGolden);
+  EXPECT_EQ(waitForText(files / "saved.json", portraitGolden), portraitGolden);
   // Saved: Escape leaves for the hub without asking.
   Frame loaded = program.grab((launch.shots / "editors" / "portrait-loaded.png").string());
   program.key("Escape");
