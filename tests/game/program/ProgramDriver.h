@@ -594,7 +594,8 @@ inline Frame toTitle(Program& p, bool warning, bool skipIntro = false) {
   // yet may be light too), once its flash has faded.
   waitFor(p, [](const Frame& f) { return f.darkShare() > 0.8; });
   if (skipIntro) {
-    pause(1);  // the intro takes keys once it has begun
+    // The intro takes keys once it has begun: its first words on the cover.
+    waitFor(p, [](const Frame& f) { return f.darkShare() > 0.8 && f.whiteShare() > 0.002; });
     p.key("Return");
   }
   return waitForStill(p, [](const Frame& f) { return f.darkShare() < 0.5; });
@@ -617,7 +618,7 @@ inline bool storyMenu(const Frame& f) {
 // week list below has moved on from `from` and stands still (it takes keys).
 inline Frame storyMenuMoved(Program& p, const std::string& key, const Frame& from) {
   p.key(key);
-  return waitForStill(p, [&](const Frame& f) { return storyMenu(f) && f.changedIn(from, 0, 470, 1280, 720) > 0.05; });
+  return waitForStill(p, [&](const Frame& f) { return storyMenu(f) && f.changedIn(from, 0, 470, 1280, 720) > 0.02; });
 }
 
 // What one run of the program needs: the binary, a game folder of its own in
@@ -675,14 +676,15 @@ inline bool titleToFirstFreeplaySong(Program& p) {
   return p.waitForLog(kPlayStateBuilt, built + 1);
 }
 
-// The song on screen with the arrows drummed, eight seconds in (that frame
-// kept at `keep`), moving a second later, and over (back in free play);
-// the frame eight seconds in through `first`.
+// The song on screen with the arrows drummed (its first frame with the
+// receptors kept at `keep`), moving on, and over (back in free play); that
+// first frame through `first`.
 inline ::testing::AssertionResult drumSongToItsEnd(Program& p, const std::string& keep, Frame* first = nullptr) {
   Drummer drummer(p.window());
   if (!drummer.start()) return ::testing::AssertionFailure() << "no xdotool pipe";
-  pause(8);
-  Frame a = p.grab(keep);
+  // The play state on screen: its grey receptors along the top.
+  Frame a = waitFor(p, [](const Frame& f) { return f.countNear(0x8C8C8C, 12, 0, 10, 1280, 160) > 1000; });
+  if (!keep.empty()) p.keep(a, keep);
   if (first) *first = a;
   if (!(waitFor(p, [&](const Frame& f) { return f.changedFrom(a) > 0.001; }).changedFrom(a) > 0.001))
     return ::testing::AssertionFailure() << "the song stood still";

@@ -536,10 +536,16 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     // To the main menu and back: the hub still shows the mod chosen (the
     // main menu puts the first mod in force).
     const int chosenLine = folderLineWidth(hub);
-    pressForNewScreen(program, "Escape", hub);
-    pause(2);  // the main menu settled: its keys are read
-    pressForNewScreen(program, "7", program.grab());
-    hub = waitForStill(program, [](const Frame& f) { return folderLineWidth(f) > 0; });
+    const Frame mainMenu = pressForNewScreen(program, "Escape", hub);
+    // The main menu takes keys once its way in is over, which a still frame
+    // may show a little early: 7 again while no hub comes.
+    const auto hubShown = [&](const Frame& f) { return f.changedFrom(mainMenu) > 0.3 && folderLineWidth(f) > 0; };
+    bool back = false;
+    for (int i = 0; i < 3 && !back; ++i) {
+      program.key("7");
+      back = hubShown(waitFor(program, hubShown, kPatience / 8));
+    }
+    hub = waitForStill(program, hubShown);
     program.keep(hub, (shots / "mod-hub-again.png").string());
     EXPECT_EQ(folderLineWidth(hub), chosenLine)
         << "the hub forgot the mod";

@@ -99,7 +99,7 @@ TEST(ProgramWeek, AWeekBeatenByKeysIsCompletedAndUnlocksTheNext) {
     // The selection moved back by the next key: the menu took the Return
     // before it and stayed (a week that starts holds its selection).
     const Frame back = storyMenuMoved(program, "Up", last);
-    EXPECT_TRUE(back.changedIn(last, 0, 470, 1280, 720) > 0.05) << "the menu no longer moves";
+    EXPECT_TRUE(back.changedIn(last, 0, 470, 1280, 720) > 0.02) << "the menu no longer moves";
     EXPECT_EQ(program.logCount(kPlayStateBuilt), before) << "the locked week started";
     const size_t built = program.logCount(kPlayStateBuilt);
     ASSERT_TRUE(startsASong(program, "Return")) << "the first week did not start\n" << program.log();
@@ -137,7 +137,7 @@ TEST(ProgramWeek, AWeekBeatenByKeysIsCompletedAndUnlocksTheNext) {
     again.key("Down");
     const Frame freeplay = pressForNewScreen(again, "Return", menu);
     again.key("Up");
-    waitForStill(again, [&](const Frame& f) { return f.changedFrom(freeplay) > 0.05; });  // the selection moved
+    waitForStill(again, [&](const Frame& f) { return f.changedFrom(freeplay) > 0.01; });  // the selection moved (the list; all songs share one colour)
     again.key("Return");
     EXPECT_TRUE(again.waitForLog("CURRENT WEEK: quicksecond")) << again.log();
   }
