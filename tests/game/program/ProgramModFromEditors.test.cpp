@@ -585,8 +585,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.key("Return");
     ASSERT_TRUE(waitFor(program, editorListShown).ok() && editorListShown(program.grab()))
         << "no character editor\n" << program.log();
-    pause(1);
-    const Frame before = program.grab();
+    const Frame before = waitForStill(program, editorListShown, 0.002);  // at rest, taking clicks
     program.click(1185, 104);  // Load Template
     pause(1);
     if (program.grab().changedIn(before, 500, 300, 780, 420) > 0.5) program.click(586, 413);  // OK, when asked
@@ -610,8 +609,9 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     const fs::path character = mod / "characters" / (kCharacter + ".json");
     dialogs.answer(character);
     const size_t warned = program.logCount("Editor: Careful: the base game has characters/bf.json");
-    program.click(992, 155);
-    pause(0.3);
+    const Frame onAnimations = program.grab();
+    program.click(992, 155);  // the Character tab, its page shown
+    waitFor(program, [&](const Frame& f) { return f.changedIn(onAnimations, 905, 160, 1255, 425) > 0.05; });
     program.click(1170, 398);  // Save Character
     ASSERT_TRUE(waitForFile(character)) << program.log();
     // The template is the base player's, but the file is the mod's own name:
