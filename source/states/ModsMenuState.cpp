@@ -624,6 +624,7 @@ void ModsMenuState::toggleSelected() {
     listOf("disabled")->push(rt::Value(f));
   }
   tintRow(*row);
+  RT_TRACE("Switched mod " + f + (isDisabled(f) ? " off" : " on"));
   if (row->mustRestart) waitingToRestart = true;
   updateModDisplayData();
   checkToggleButtons();

@@ -19,6 +19,14 @@ inline void clickOnPage(Program& p, int x, int y) { p.click(kPageX + x, kPageY +
 // The tab header `index` clicked: Song, Section, Note, Events, Charting, Data.
 inline void chartTab(Program& p, int index) { p.click(kPageX + index * 50 + 25, 35); }
 
+// The tab header `index` clicked, another tab's page showing before; the
+// frame once the page has changed, so that its widgets take clicks.
+inline Frame chartTabShown(Program& p, int index) {
+  const Frame before = p.grab();
+  chartTab(p, index);
+  return waitFor(p, [&](const Frame& f) { return f.changedIn(before, kPageX, kPageY, kPageX + 300, kPageY + 250) > 0.05; });
+}
+
 // A drop-down list of the page whose header's top left corner is at (x, y):
 // opened (its header clicked again while the list does not show), the
 // wheel turned `down` rows (it stops at the list's end), and the row `row`
@@ -41,12 +49,13 @@ inline bool chooseInDropDown(Program& p, int x, int y, int down, int row) {
   if (!open) return false;
   pxtest::xdo("mousemove --window " + p.window() + " " + std::to_string(kPageX + x + 20) + " " +
               std::to_string(kPageY + y + 100));
-  for (int i = 0; i < down; ++i) {
-    pxtest::xdo("click 5");
-    pause(0.1);
-  }
-  pause(0.3);
+  p.wheel(down);
+  // The list at rest, scrolled to its place.
+  const int x0 = kPageX + x, y0 = kPageY + y + 19;
+  waitForStillIn(p, x0, y0, x0 + 120, y0 + 12 * 14, [](const Frame&) { return true; });
   clickOnPage(p, x + 20, y + 19 + row * 14 + 7);
+  // The row chosen closes the list.
+  waitFor(p, [&](const Frame& f) { return !listShown(f); });
   return true;
 }
 

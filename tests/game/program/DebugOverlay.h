@@ -45,6 +45,21 @@ inline bool shows(const Frame& f, const Box& b) {
   return all && dark > all * 8 / 10 && bodyShare(f, b.x + 10, b.y + 25, b.x + b.w - 10, b.y + b.h - 15) > 0.5;
 }
 
+// A tool button of the Tools window (centred at x, y) pressed by `press`
+// (a click, or a tap): the pointer rests on it first, so that its hover look
+// is in the frame before; then the frame where the button's look flipped
+// (its alpha, chosen or let go) is waited on, so that the next click goes
+// to the tool, or to the game again. Whether the look flipped.
+template <class Press>
+bool pressToolButton(Program& p, int x, int y, Press press) {
+  const auto button = [&](const Frame& a, const Frame& b) { return a.changedIn(b, x - 6, y - 6, x + 7, y + 7); };
+  p.moveTo(x, y);
+  const Frame rest = waitForStillIn(p, x - 6, y - 6, x + 7, y + 7, [](const Frame&) { return true; }, 0.02);
+  press();
+  const Frame chosen = waitFor(p, [&](const Frame& f) { return button(f, rest) > 0.04; });
+  return button(chosen, rest) > 0.04;
+}
+
 // A command typed into the console (whose command line has the focus), a
 // key every `delay` milliseconds, and run; whether the journal then holds
 // the command with the line shown for it starting with `shown`.

@@ -66,18 +66,53 @@ inline bool waitForFile(const fs::path& p) {
 
 // The real zenity's window once it shows (the largest of its windows).
 inline std::string zenityWindow() {
-  const auto until = patienceEnds();
-  while (Clock::now() < until) {
+  std::string found;
+  waitUntil([&] {
     const std::string ids = run("xdotool search --class zenity 2>/dev/null");
     std::istringstream in(ids);
     for (std::string id; std::getline(in, id);) {
       const std::string geo = run("xdotool getwindowgeometry " + id + " 2>/dev/null");
       const size_t at = geo.find("Geometry: ");
-      if (at != std::string::npos && std::stoi(geo.substr(at + 10)) > 300) return id;
+      if (at != std::string::npos && std::stoi(geo.substr(at + 10)) > 300) {
+        found = id;
+        return true;
+      }
     }
-    pause(0.2);
-  }
-  return {};
+    return false;
+  });
+  return found;
+}
+
+// Waits for a window of the display to be drawn and at rest: its picture
+// (grabbed from the display) not of one colour, and the same in two grabs
+// in a row. A dialog at rest has its widgets mapped and takes keys, and one
+// that completes a typed name has shown what it completes.
+inline bool windowAtRest(const std::string& id) {
+  std::string display;
+  if (const char* d = std::getenv("DISPLAY")) display = d;
+  const fs::path grab = fs::temp_directory_path() / ("window-" + std::to_string(getpid()) + ".gray");
+  std::string last;
+  const bool rest = waitUntil([&] {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::istringstream in(run("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+      if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+      if (line.rfind("WIDTH=", 0) == 0) w = std::stoi(line.substr(6));
+      if (line.rfind("HEIGHT=", 0) == 0) h = std::stoi(line.substr(7));
+    }
+    if (w <= 0 || h <= 0) return false;
+    run("ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size " + std::to_string(w) + "x" + std::to_string(h) +
+        " -i " + display + "+" + std::to_string(x) + "," + std::to_string(y) + " -frames:v 1 -f rawvideo -pix_fmt gray " +
+        grab.string() + " 2>&1");
+    const std::string now = readFile(grab);
+    const bool drawn = !now.empty() && now.find_first_not_of(now[0]) != std::string::npos;
+    const bool still = drawn && now == last;
+    last = now;
+    return still;
+  });
+  fs::remove(grab);
+  return rest;
 }
 
 // A run of the program whose file dialogs the stub answers first (handing
@@ -112,12 +147,14 @@ struct StubbedRun {
 inline ::testing::AssertionResult saveThroughRealDialog(const fs::path& file) {
   const std::string dialog = zenityWindow();
   if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
-  // On a loaded machine the dialog's name field takes a while to be ready for keys.
-  pause(2);
+  // On a loaded machine the dialog's name field takes a while to be ready
+  // for keys: the dialog drawn and at rest first, and again once the typed
+  // path (and what it completes) shows.
+  if (!windowAtRest(dialog)) return ::testing::AssertionFailure() << "the save dialog never came to rest";
   pxtest::xdo("windowfocus " + dialog);
   pxtest::xdo("key ctrl+a");
   pxtest::xdo("type --delay 15 '" + file.string() + "'");
-  pause(0.5);
+  windowAtRest(dialog);
   pxtest::xdo("key Return");
   if (!waitForFile(file)) return ::testing::AssertionFailure() << "the real dialog wrote nothing";
   return ::testing::AssertionSuccess();

@@ -102,8 +102,9 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   // Free play, and the steps down its list to the mod's song: the console
   // finds the song's row, the rows' places tell the selected one.
   p.key("Down");
-  pause(0.4);
-  pressForNewScreen(p, "Return", menu);
+  // The selection moved: the menu took the key.
+  const Frame onFreeplay = waitForStill(p, [&](const Frame& f) { return f.changedFrom(menu) > 0.05; });
+  pressForNewScreen(p, "Return", onFreeplay);
   p.key("F2");
   if (!shows(waitFor(p, [](const Frame& f) { return shows(f, kConsole); }), kConsole))
     return AssertionFailure() << "F2 opened no overlay in free play\n" << p.log();
@@ -116,9 +117,11 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   // song, where the time before its music ends is short.
   p.click(600, 8);
   if (steps.size() != 1) return AssertionFailure() << "the console found no row for " << modSong << "\n" << p.log();
+  const Frame unmoved = p.grab();
   for (int i = 0; i < int(steps[0]); ++i) p.key("Down");
   for (int i = 0; i > int(steps[0]); --i) p.key("Up");
-  pause(1.5);
+  // The list moved to the song and at rest.
+  if (int(steps[0]) != 0) waitForStill(p, [&](const Frame& f) { return f.changedFrom(unmoved) > 0.05; });
   const size_t built = p.logCount(kPlayStateBuilt);
   p.key("Return");
   if (!p.waitForLog(kPlayStateBuilt, built + 1)) return AssertionFailure() << "no song started\n" << p.log();
@@ -128,12 +131,12 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
     // the drumming goes on for a while after the score line first changes.
     Drummer drummer(p.window());
     if (!drummer.start()) return AssertionFailure() << "no xdotool pipe";
-    pause(1.5);
     const Frame counting = p.grab();
     waitFor(p, [&](const Frame& f) { return f.changedIn(counting, 300, 692, 520, 716) > 0.01; });
-    pause(2.5);
+    // Two and a half seconds more of the song's sound written, drummed.
+    const double scoredAt = p.audio().seconds();
+    waitUntil([&] { return p.audio().seconds() >= scoredAt + 2.5; });
   }
-  pause(0.3);
 
   // The overlay, open since free play, and the console's command line
   // clicked. The song lasts as long as its music, a quarter of a minute: the
@@ -169,8 +172,11 @@ inline ::testing::AssertionResult debugRunOfTheMod(const Launch& l, const std::s
   // The console and watch windows put away, so the click lands on the game.
   p.click(kConsoleButtonX, kButtonY);
   p.click(kWatchButtonX, kButtonY);
-  pause(0.2);
-  p.click(kPointerButtonX, kPointerButtonY);
+  waitFor(p, [](const Frame& f) { return !shows(f, kConsole) && !shows(f, kWatch); });
+  pressToolButton(p, kPointerButtonX, kPointerButtonY, [&] {
+    p.buttonDown();
+    p.buttonUp();
+  });
   const size_t redBefore = moddebug::outlineAround(p.grab(), x0, y0, x1, y1);
   // A line along the box's edges on the stage: at least half of it red.
   const int visible = std::min(x1, 1280) - std::max(x0, 0) + std::min(y1, 720) - std::max(y0, 0);

@@ -26,6 +26,18 @@ constexpr uint32_t kLime = 0x00FF00;
 size_t lime(const Frame& f, const Box& b) { return f.countNear(kLime, 60, b.x0, b.y0, b.x1, b.y1); }
 double changed(const Frame& a, const Frame& b, const Box& r) { return a.changedIn(b, r.x0, r.y0, r.x1, r.y1); }
 
+// A spot of the window with nothing on it, for the pointer to rest on.
+constexpr int kAwayX = 20, kAwayY = 700;
+
+// A box ticked by a click: the frame once its look in `box` has changed.
+Frame tick(Program& p, int x, int y, const Box& box) {
+  p.moveTo(kAwayX, kAwayY);
+  const Frame before = p.grab();
+  p.click(x, y);
+  p.moveTo(kAwayX, kAwayY);
+  return p.running() ? waitFor(p, [&](const Frame& f) { return changed(f, before, box) > 0.05; }) : before;
+}
+
 }  // namespace
 
 TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenuMusic) {
@@ -70,9 +82,9 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   program.key("ctrl+r");
   EXPECT_TRUE(lineIs(start)(soon(lineIs(start)))) << "Ctrl+R resets the offset";
   program.key("shift+Left");
-  const Frame shifted = soon(lineIsNot(start));
+  // The moved offset once it has settled: two grabs show the same line.
+  const Frame shifted = waitForStillIn(program, kLine0.x0, kLine0.y0, kLine0.x1, kLine0.y1, lineIsNot(start));
   EXPECT_TRUE(lineIsNot(start)(shifted)) << "Shift+arrow";
-  pause(0.5);
   program.key("ctrl+r");
   EXPECT_TRUE(lineIs(start)(soon(lineIs(start))));
   program.key("ctrl+z");
@@ -84,14 +96,11 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   program.key("ctrl+v");
   EXPECT_TRUE(lineIs(shifted)(soon(lineIs(shifted)))) << "Ctrl+V pastes the copied offset";
   // A drag with the right button moves it too.
-  pxtest::xdo("mousemove --window " + program.window() + " 400 500");
-  pause(0.2);
-  pxtest::xdo("mousedown 3");
-  pause(0.2);
+  program.moveTo(400, 500);
+  program.buttonDown(3);
   pxtest::xdo("mousemove_relative -- 40 25");
-  pause(0.3);
-  pxtest::xdo("mouseup 3");
   EXPECT_TRUE(lineIsNot(shifted)(soon(lineIsNot(shifted)))) << "the right-button drag";
+  program.buttonUp(3);
 
   // S and W move the highlight.
   program.key("s");
@@ -102,11 +111,11 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   EXPECT_TRUE(onFirst(soon(onFirst)));
 
   // E zooms in, R back to 1.
-  pxtest::xdo("keydown e");
-  pause(0.6);
-  pxtest::xdo("keyup e");
+  // E held until the readout shows the zoom.
   auto zoomed = [&](const Frame& g) { return changed(g, start, kZoom) > 0.01; };
+  pxtest::xdo("keydown e");
   EXPECT_TRUE(zoomed(soon(zoomed))) << "the zoom readout";
+  pxtest::xdo("keyup e");
   program.key("r");
   auto unzoomed = [&](const Frame& g) { return changed(g, start, kZoom) < 0.002; };
   EXPECT_TRUE(unzoomed(soon(unzoomed)));
@@ -123,11 +132,12 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   // character goes to the opponent's side and is saved.
   auto asking = [&](const Frame& g) { return g.changedIn(start, 500, 300, 780, 420) > 0.5; };
   program.click(1185, 104);
-  EXPECT_TRUE(asking(soon(asking))) << "no question before the template";
+  const Frame asked = soon(asking);
+  EXPECT_TRUE(asking(asked)) << "no question before the template";
   program.click(586, 413);  // the question's OK
-  pause(1);
-  program.click(1020, 110);  // "Playable Character" off
-  pause(0.5);
+  soon([&](const Frame& g) { return g.changedIn(asked, 500, 300, 780, 420) > 0.3; });  // the question gone
+  constexpr Box kPlayable{1013, 103, 1028, 118};  // its box
+  tick(program, 1020, 110, kPlayable);  // "Playable Character" off
   const fs::path out = tmp / "saved/bf.json";
   fs::create_directories(out.parent_path());
   std::ofstream(tmp / "answer") << out.string() << "\n";
@@ -151,19 +161,20 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   EXPECT_TRUE(status(soon(status))) << "the saved line";
 
   // Cancelled, then failed: each says so, the failure in red.
+  // Each once the journal has the line before it (the editor writes there
+  // what its status line shows).
+  EXPECT_TRUE(program.waitForLog("Editor: Saved bf.json")) << program.log();
   fs::remove(tmp / "answer");
-  pause(5);
   program.click(1170, 398);
   EXPECT_TRUE(status(soon(status))) << "the cancelled line";
+  EXPECT_TRUE(program.waitForLog("Editor: Save cancelled")) << program.log();
   std::ofstream(tmp / "answer") << (tmp / "no/such/folder/bf.json").string() << "\n";
-  pause(5);
   program.click(1170, 398);
   auto red = [](const Frame& g) { return g.countNear(0xFF6060, 50, kStatus.x0, kStatus.y0, kStatus.x1, kStatus.y1) > 20; };
   EXPECT_TRUE(red(soon(red))) << "the failure in red";
 
   // An edit after the save: Escape asks, OK leaves for the hub with the menu music.
-  program.click(1020, 110);  // the side again
-  pause(0.3);
+  tick(program, 1020, 110, kPlayable);  // the side again
   program.key("Escape");
   EXPECT_TRUE(asking(soon(asking))) << "no question before leaving";
   program.click(586, 413);
@@ -200,7 +211,8 @@ TEST(ProgramCharacterEditor, KeyEightInASongOpensItsOpponentAndEscapeGoesBackToT
   program.key("8");
   const Frame editor = waitFor(program, [](const Frame& f) { return lime(f, kLine0) > 30; });
   ASSERT_GT(lime(editor, kLine0), 30u) << "no editor\n" << program.log();
-  pause(1);
+  // At rest (the way in over), it takes keys.
+  waitForStill(program, [](const Frame& f) { return lime(f, kLine0) > 30; }, 0.002);
   program.key("Escape");
   EXPECT_TRUE(program.waitForLog(kPlayStateBuilt, 2)) << "no song again\n" << program.log();
 }

@@ -109,9 +109,14 @@ TEST(ProgramChartEditor, AFreshStartSavesTheNormalChartIntoTheModAndATestPlayKee
 
   // Three notes; the test play's frame (Escape there and back), kept to be
   // looked at; then the chart played through by keys.
+  const Frame empty = program.grab();
   for (int row : {2, 4, 6}) program.click(kGridX + 60, kGridY + 40 * row + 15);
-  pause(0.5);
-  const Frame charted = program.grab();
+  program.moveTo(100, 700);  // the pointer's hover marker away from the notes
+  const Frame charted = waitFor(program, [&](const Frame& f) {
+    for (int row : {2, 4, 6})
+      if (f.changedIn(empty, kGridX + 40, kGridY + 40 * row, kGridX + 80, kGridY + 40 * row + 40) <= 0.3) return false;
+    return true;
+  });
   program.key("Escape");
   const Frame testPlay = waitForStill(program, [&](const Frame& f) { return f.changedFrom(charted) > 0.3; });
   program.keep(testPlay, (session.launch.shots / "editors" / "chart-test-play.png").string());
@@ -128,7 +133,7 @@ TEST(ProgramChartEditor, AFreshStartSavesTheNormalChartIntoTheModAndATestPlayKee
                                                                   << program.log();
   }
   EXPECT_EQ(program.log().find(kSongOverToFreeplay), std::string::npos) << "the test went to free play";
-  pause(1);
+  waitForStill(program, [](const Frame& f) { return f.darkShare() < 0.95; });  // the editor back, taking keys
   program.key("BackSpace");  // to the hub: the editor flushes the save as it goes
   const fs::path store = session.launch.tmp / "data/Vesk/GLMX/bravio.sol";
   ASSERT_TRUE(waitForFile(store)) << program.log();

@@ -81,10 +81,8 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     // Events: the kind list (its header, the wheel down to its end, then
     // "Play Sound", the last row), then Ctrl+click in the event column (an
     // event of that kind there, or the one there, selected).
-    tab(program, 3);
-    pause(0.3);
+    chartTabShown(program, 3);
     ASSERT_TRUE(chooseLastEventKind(program)) << "the list of event kinds did not open";
-    pause(0.3);
     pxtest::xdo("keydown ctrl");
     program.click(kGridX + 20, kGridY + 250);
     pxtest::xdo("keyup ctrl");
@@ -97,17 +95,14 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     EXPECT_TRUE(textChanged(waitFor(program, textChanged))) << "the selected event's text did not change";
 
     // Note: Ctrl+click on lane 0, third row (a note there, or the one there, selected), then its time typed.
-    tab(program, 2);
-    pause(0.3);
+    chartTabShown(program, 2);
     pxtest::xdo("keydown ctrl");
     program.click(kGridX + 60, kGridY + 95);
     pxtest::xdo("keyup ctrl");
     typeInto(program, 30, 71, "12.5");
     typeInto(program, 30, 71, "abc");
 
-    chartingTab(program);
-    pause(0.5);
-    unticked = program.grab();
+    unticked = chartTabShown(program, 4);  // Charting
     clickOnPage(program, 15, 20);  // Metronome Enabled
     // Its tempo: the stepper's field emptied, 60 typed, Enter.
     clickOnPage(program, 15 + 15, 55 + 6);
@@ -121,19 +116,23 @@ TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhi
     clickOnPage(program, 15, 315);
     clickOnPage(program, 135, 315);
     // A loaded machine may draw the tick a few frames late.
-    waitFor(program, [&](const Frame& f) { return darkInBox(f) > darkInBox(unticked) + 6; });
-    pause(0.5);
-    ticked = program.grab((launch.shots / "editors/program-chart-metronome.png").string());
+    ticked = waitFor(program, [&](const Frame& f) { return darkInBox(f) > darkInBox(unticked) + 6; });
+    program.keep(ticked, (launch.shots / "editors/program-chart-metronome.png").string());
     ASSERT_GT(darkInBox(ticked), darkInBox(unticked) + 6) << "the box shows no tick";
 
-    // Quiet before, five seconds of playing, three paused.
-    pause(1.5);
-    const double playFrom = program.audio().seconds();
+    // Quiet before, five seconds of playing, three paused: seconds of the
+    // sound written, which the mixer may write late on a busy machine.
+    auto soundFor = [&](double seconds) {
+      const double from = program.audio().seconds();
+      waitUntil([&] { return program.audio().seconds() >= from + seconds; });
+      return program.audio().seconds();
+    };
+    const double playFrom = soundFor(1.5);
     program.key("space");
-    pause(5);
+    soundFor(5);
     const double pauseFrom = program.audio().seconds();
     program.key("space");
-    pause(3);
+    soundFor(3);
     const Program::Samples sound = program.audio();
     ASSERT_GT(sound.seconds(), pauseFrom + 2.5) << program.log();
     const std::vector<double> playing = bursts(sound, playFrom, pauseFrom);

@@ -80,12 +80,15 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     // A normal start: the toggle keys on the main menu show nothing.
     Program program(launch.binary, launch.game, launch.tmp, launch.display);
     ASSERT_TRUE(program.findWindow()) << program.log();
-    toMainMenu(program, true, true);
+    Frame menu = toMainMenu(program, true, true);
     for (const char* key : {"F2", "grave", "backslash"}) {
       program.key(key);
-      pause(0.8);
-      const Frame f = program.grab();
+      // The menu's selection moved by the next key: the one before it was taken.
+      program.key("Down");
+      const Frame f = waitForStill(program, [&](const Frame& fr) { return fr.changedFrom(menu) > 0.05; });
+      EXPECT_GT(f.changedFrom(menu), 0.05) << "the menu took no key after " << key;
       EXPECT_FALSE(shows(f, kConsole) || shows(f, kWatch) || shows(f, kBitmapLog)) << key;
+      menu = f;
     }
     EXPECT_FALSE(program.logHas("Debug start")) << program.log();
   }
@@ -111,9 +114,13 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     // The other two keys toggle it too, but not while its command line takes the keys.
     program.key("grave");
     EXPECT_TRUE(comes(shown)) << "` did not show the overlay";
-    program.key("backslash");  // typed into the command line, which has the focus
-    pause(0.6);
-    EXPECT_TRUE(shows(program.grab(), kConsole)) << "\\ toggled the overlay while the console had the focus";
+    // Typed into the command line, which has the focus: the line (at the
+    // console's foot) changes.
+    const Frame typing = program.grab();
+    auto commandLine = [&](const Frame& f) { return f.changedIn(typing, kConsole.x + 2, kConsole.y + kConsole.h - 25, kConsole.x + 400, kConsole.y + kConsole.h); };
+    program.key("backslash");
+    const Frame typed = waitFor(program, [&](const Frame& f) { return commandLine(f) > 0.0005; });
+    EXPECT_TRUE(shows(typed, kConsole)) << "\\ toggled the overlay while the console had the focus";
     program.key("BackSpace");
     program.click(600, 8);  // on the bar: the focus leaves the console
     program.key("backslash");
@@ -174,13 +181,13 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     EXPECT_GT(program.grab().changedFrom(before), 0.1);
 
     // The mod's song: its script's write of the debugger's visibility shows nothing.
-    waitForStill(program, storyMenu);
-    program.key("Up");
-    pause(0.5);
+    storyMenuMoved(program, "Up", waitForStill(program, storyMenu));
     const size_t built = program.logCount(kPlayStateBuilt);
     program.key("Return");
     ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, built + 1)) << program.log();
-    pause(3);
+    // The song on screen, its script's start long run.
+    const Frame song = waitFor(program, [](const Frame& f) { return !storyMenu(f) && f.darkShare() < 0.9; });
+    EXPECT_FALSE(shows(song, kConsole)) << "a script opened the overlay";
     EXPECT_FALSE(shows(program.grab(), kConsole)) << "a script opened the overlay";
     // Opened by its key, with the watch shown again, the script's entry changes on screen.
     program.key("F2");

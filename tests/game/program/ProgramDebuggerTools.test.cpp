@@ -39,8 +39,8 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
   waitFor(program, [](const Frame& f) { return shows(f, kConsole); });
 
   // The pointer tool: a click outlines the item in red.
-  program.click(kPointerButtonX, kPointerButtonY);
-  pause(0.3);
+  ASSERT_TRUE(pressToolButton(program, kPointerButtonX, kPointerButtonY, [&] { pxtest::xdo("click 1"); }))
+      << "no tool chosen";
   program.click(kFreeplayX, kFreeplayY);
   const Frame picked = waitFor(program, [](const Frame& f) { return lines(f, 0xFF0000, 300, 170, 980, 400) > 300u; });
   program.keep(picked, (shots / "tools-picked.png").string());
@@ -48,17 +48,17 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
 
   // A drag draws the dark red rectangle and selects what it crosses.
   program.moveTo(300, 360);
-  pxtest::xdo("mousedown 1");
-  pause(0.1);
+  program.buttonDown();
   for (int i = 1; i <= 6; ++i) program.moveTo(300 + 100 * i, 360 + 18 * i);
   const Frame dragging = waitFor(program, [](const Frame& f) { return lines(f, 0xBB0000, 290, 350, 910, 480) > 300u; });
   program.keep(dragging, (shots / "tools-dragging.png").string());
   EXPECT_GT(lines(dragging, 0xBB0000, 290, 350, 910, 480), 300u) << "no dark red rectangle";
-  pxtest::xdo("mouseup 1");
-  pause(0.4);
+  program.buttonUp();
+  // The rectangle goes with the release.
+  const Frame before = waitFor(program, [](const Frame& f) { return lines(f, 0xBB0000, 290, 350, 910, 480) < 50u; });
+  EXPECT_LT(lines(before, 0xBB0000, 290, 350, 910, 480), 50u) << "the rectangle stayed after the release";
 
   // Control and a drag move the selection with the pointer.
-  const Frame before = program.grab();
   pxtest::xdo("keydown ctrl");
   program.drag(kFreeplayX, kFreeplayY, kFreeplayX + 120, kFreeplayY + 30);
   pxtest::xdo("keyup ctrl");
@@ -68,8 +68,10 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
 
   // A click on one item and Delete: it is gone from the frame.
   program.click(kModsX + 120, kModsY + 30);
-  pause(0.3);
-  const Frame withMods = program.grab();
+  // The item outlined where it was moved to (the sides of its box below
+  // the other's), before Delete takes it.
+  const Frame withMods = waitFor(program, [](const Frame& f) { return lines(f, 0xFF0000, 500, 420, 1020, 510) > 100u; });
+  EXPECT_GT(lines(withMods, 0xFF0000, 500, 420, 1020, 510), 100u) << "the moved item is not outlined";
   program.key("Delete");
   const Frame deleted = waitFor(program, [&](const Frame& f) { return f.changedIn(withMods, 640, 380, 880, 500) > 0.2; });
   program.keep(deleted, (shots / "tools-deleted.png").string());
@@ -77,7 +79,8 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
 
   // The transform tool: magenta markers round the selected item.
   program.click(kFreeplayX + 120, kFreeplayY + 30);
-  pause(0.3);
+  const Frame target = waitFor(program, [](const Frame& f) { return lines(f, 0xFF0000, 400, 180, 1100, 440) > 300u; });
+  EXPECT_GT(lines(target, 0xFF0000, 400, 180, 1100, 440), 300u) << "the moved item is not outlined";
   program.click(kTransformButtonX, kTransformButtonY);
   program.moveTo(600, 470);
   const Frame markers = waitFor(program, [](const Frame& f) {
@@ -94,6 +97,7 @@ TEST(ProgramDebuggerTools, PointerMoverEraserAndTransformOnTheMainMenu) {
   program.keep(story, (shots / "tools-story.png").string());
   EXPECT_LT(lines(story, 0xFF00FF, 0, 30, 1280, 500), 50u) << "the markers outlived the state";
   program.key("F2");
-  pause(0.5);
+  // The overlay gone: its console no longer shows.
+  waitFor(program, [](const Frame& f) { return !shows(f, kConsole); });
   EXPECT_TRUE(program.running()) << program.log();
 }

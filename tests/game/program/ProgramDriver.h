@@ -216,15 +216,32 @@ class Program {
     pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
     pause(0.1);
   }
+  // A mouse button (the left one unless told) pressed, or released, where
+  // the pointer is; held a moment, so that a frame sees it before the
+  // pointer moves on.
+  void buttonDown(int button = 1) {
+    pxtest::xdo("mousedown " + std::to_string(button));
+    pause(0.1);
+  }
+  void buttonUp(int button = 1) {
+    pxtest::xdo("mouseup " + std::to_string(button));
+    pause(0.1);
+  }
+  // The wheel turned `clicks` steps towards the user, where the pointer is;
+  // the steps apart, so that each comes in a frame of its own.
+  void wheel(int clicks) {
+    for (int i = 0; i < clicks; ++i) {
+      pxtest::xdo("click 5");
+      pause(0.1);
+    }
+  }
   // The left button pressed at one point of the window, the pointer moved in
   // steps to another and released there.
   void drag(int x0, int y0, int x1, int y1, int steps = 6) {
     moveTo(x0, y0);
-    pxtest::xdo("mousedown 1");
-    pause(0.1);
+    buttonDown();
     for (int i = 1; i <= steps; ++i) moveTo(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
-    pxtest::xdo("mouseup 1");
-    pause(0.1);
+    buttonUp();
   }
   // Text typed into the window, a character every `delay` milliseconds.
   void type(const std::string& text, int delay = 40) {
@@ -504,6 +521,20 @@ Frame waitForStill(Program& p, Test test, double share = 0.1) {
   return last;
 }
 
+// Waits for the rectangle from (x0, y0) up to (x1, y1) to hold still: a
+// frame that meets the test, alike in the rectangle (at most `share` of its
+// pixels changed) to the frame grabbed before it (a text typed out, a list
+// scrolled to its place); that frame.
+template <class Test>
+Frame waitForStillIn(Program& p, int x0, int y0, int x1, int y1, Test test, double share = 0.002) {
+  Frame last = p.grab();
+  return waitFor(p, [&](const Frame& f) {
+    const bool still = f.changedIn(last, x0, y0, x1, y1) <= share;
+    last = f;
+    return still && test(f);
+  });
+}
+
 // Whether `done` holds, once it does (or the limit passed).
 template <class Done>
 bool waitUntil(Done done) {
@@ -512,16 +543,23 @@ bool waitUntil(Done done) {
   return done();
 }
 
-// The text of a file once it holds what `test` wants.
+// The text of a file once it holds what `test` wants (or the limit passed).
+// A shorter limit is only for a step that sends its input again.
 template <class Test>
-std::string waitForFile(const fs::path& file, Test test) {
-  const auto until = patienceEnds();
+std::string waitForFile(const fs::path& file, Test test, double seconds = kPatience) {
+  const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
   std::string text = readFile(file);
   while (!test(text) && Clock::now() < until) {
     pause(0.3);
     text = readFile(file);
   }
   return text;
+}
+
+// The text of a file once it is `expected` (or what it holds when the limit
+// passed): a file written in steps is read when it is whole.
+inline std::string waitForText(const fs::path& file, const std::string& expected) {
+  return waitForFile(file, [&](const std::string& t) { return t == expected; });
 }
 
 // A song's score in the save store `store` (the game's bravio.sol), or -1 when it has none.
@@ -556,7 +594,8 @@ inline Frame toTitle(Program& p, bool warning, bool skipIntro = false) {
   // yet may be light too), once its flash has faded.
   waitFor(p, [](const Frame& f) { return f.darkShare() > 0.8; });
   if (skipIntro) {
-    pause(1);  // the intro takes keys once it has begun
+    // The intro takes keys once it has begun: its first words on the cover.
+    waitFor(p, [](const Frame& f) { return f.darkShare() > 0.8 && f.whiteShare() > 0.002; });
     p.key("Return");
   }
   return waitForStill(p, [](const Frame& f) { return f.darkShare() < 0.5; });
@@ -573,6 +612,13 @@ inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
 inline bool storyMenu(const Frame& f) {
   return f.darkShareIn(560, 10, 860, 50) > 0.95 && f.darkShareIn(0, 100, 1280, 400) < 0.3 &&
          f.darkShareIn(0, 470, 1280, 720) > 0.6;
+}
+
+// A key that moves the story menu's selection; the menu's frame once the
+// week list below has moved on from `from` and stands still (it takes keys).
+inline Frame storyMenuMoved(Program& p, const std::string& key, const Frame& from) {
+  p.key(key);
+  return waitForStill(p, [&](const Frame& f) { return storyMenu(f) && f.changedIn(from, 0, 470, 1280, 720) > 0.02; });
 }
 
 // What one run of the program needs: the binary, a game folder of its own in
@@ -630,14 +676,15 @@ inline bool titleToFirstFreeplaySong(Program& p) {
   return p.waitForLog(kPlayStateBuilt, built + 1);
 }
 
-// The song on screen with the arrows drummed, eight seconds in (that frame
-// kept at `keep`), moving a second later, and over (back in free play);
-// the frame eight seconds in through `first`.
+// The song on screen with the arrows drummed (its first frame with the
+// receptors kept at `keep`), moving on, and over (back in free play); that
+// first frame through `first`.
 inline ::testing::AssertionResult drumSongToItsEnd(Program& p, const std::string& keep, Frame* first = nullptr) {
   Drummer drummer(p.window());
   if (!drummer.start()) return ::testing::AssertionFailure() << "no xdotool pipe";
-  pause(8);
-  Frame a = p.grab(keep);
+  // The play state on screen: its grey receptors along the top.
+  Frame a = waitFor(p, [](const Frame& f) { return f.countNear(0x8C8C8C, 12, 0, 10, 1280, 160) > 1000; });
+  if (!keep.empty()) p.keep(a, keep);
   if (first) *first = a;
   if (!(waitFor(p, [&](const Frame& f) { return f.changedFrom(a) > 0.001; }).changedFrom(a) > 0.001))
     return ::testing::AssertionFailure() << "the song stood still";

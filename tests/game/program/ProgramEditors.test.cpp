@@ -43,6 +43,26 @@ int textLines(const Frame& f, uint32_t colour, int x0, int y0, int x1, int y1) {
   return lines;
 }
 
+// A saved JSON file read whole: its last mark closes it.
+bool wholeJson(const std::string& text) {
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return last != std::string::npos && (text[last] == '}' || text[last] == ']');
+}
+
+// The editor's question box (over the frame `before` it) shown and at rest,
+// its buttons in place for a click.
+Frame promptAtRest(Program& p, const Frame& before) {
+  return waitForStill(p, [&](const Frame& f) { return f.changedIn(before, 490, 285, 790, 435) > 0.3; });
+}
+
+// A tab of the portrait editor's main panel clicked; the frame once the
+// panel below the tabs shows its page.
+Frame tabShown(Program& p, const int (&tab)[2]) {
+  const Frame before = p.grab();
+  p.click(tab[0], tab[1]);
+  return waitFor(p, [&](const Frame& f) { return f.changedIn(before, 1000, 445, 1280, 700) > 0.05; });
+}
+
 // A folder that takes no new file while this lives: no write permission, and
 // for root (whom permissions do not stop) the immutable attribute as well.
 class ReadOnlyFolder {
@@ -96,9 +116,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   Frame menu = toMainMenu(program, true, true);
 
   // Key 7 on the main menu: the hub.
-  Frame hub = pressForNewScreen(program, "7", menu);
-  pause(0.5);
-  hub = program.grab((shots / "hub.png").string());
+  Frame hub = pressForNewScreen(program, "7", menu, (shots / "hub.png").string());
   EXPECT_GT(hub.whiteShare(), 0.01);
   EXPECT_FALSE(weekPage(hub));
 
@@ -108,43 +126,37 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   program.key("Up");
   Frame portrait = pressForNewScreen(program, "Return", hub);
   EXPECT_GT(portrait.changedFrom(hub), 0.3) << "no portrait editor";
-  program.key("Escape");
-  waitFor(program, [&](const Frame& f) { return f.changedFrom(portrait) > 0.3; });
-  pause(2);
+  // The hub again, at rest (the way in over, so it takes keys).
+  Frame withMod = pressForNewScreen(program, "Escape", portrait);
 
   // The demo mod is the current folder: right past the last folder shows
   // none, right again the demo mod's folder.
-  Frame withMod = program.grab();
   program.key("Right");
-  pause(0.5);
-  Frame noMod = program.grab();
+  Frame noMod = waitFor(program, [&](const Frame& f) { return f.changedIn(withMod, 0, 688, 1280, 718) > 0.03; });
   EXPECT_GT(noMod.changedIn(withMod, 0, 688, 1280, 718), 0.03) << "the bar did not change";
   program.key("Right");
-  pause(0.5);
-  EXPECT_LT(program.grab().changedIn(withMod, 0, 688, 1280, 718), 0.006) << "not the demo mod again";
+  const Frame modAgain = waitFor(program, [&](const Frame& f) { return f.changedIn(withMod, 0, 688, 1280, 718) < 0.006; });
+  EXPECT_LT(modAgain.changedIn(withMod, 0, 688, 1280, 718), 0.006) << "not the demo mod again";
 
   // The week editor.
   program.key("Down");
   program.key("Down");
   program.key("Return");
-  Frame week = waitFor(program, weekPage);
+  Frame week = waitForStill(program, weekPage);
   ASSERT_TRUE(weekPage(week)) << "no week editor";
-  pause(1.5);
 
   // Save through the real dialog: the path typed into GTK's name field.
   program.click(760, 660);  // Save Week
   ASSERT_TRUE(saveThroughRealDialog(files / "week1.json")) << program.log();
-  pause(1);
-  EXPECT_EQ(readFile(files / "week1.json"), readFile(golden + "week1.json"));
+  const std::string week1 = readFile(golden + "week1.json");
+  EXPECT_EQ(waitForText(files / "week1.json", week1), week1);
   // The game's window takes the keys and clicks again.
-  pxtest::xdo("windowfocus " + program.window());
-  pause(0.5);
+  pxtest::xdo("windowfocus --sync " + program.window());
 
-  // Escape while a field has the focus stays.
+  // Escape while a field has the focus stays (seen in the frame of the
+  // typing that follows it).
   program.click(1060, 400);  // the songs field
   program.key("Escape");
-  pause(1.5);
-  EXPECT_TRUE(weekPage(program.grab())) << "Escape in a field left the editor";
 
   // Three names typed into the songs field: three track lines.
   program.key("End");
@@ -153,6 +165,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   program.key("Return");
   const Frame typed = waitFor(program, [](const Frame& f) { return textLines(f, 0xE55777, 0, 549, 700, 720) == 3; });
   program.keep(typed, (shots / "week.png").string());
+  EXPECT_TRUE(weekPage(typed)) << "Escape in a field left the editor";
   EXPECT_EQ(textLines(typed, 0xE55777, 0, 549, 700, 720), 3);
 
   // A file without weekName and one that is not JSON change nothing and say why.
@@ -171,39 +184,35 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
 
   // The free-play page: song 1 a little less red, its colour copied and pasted on song 2.
   program.click(640, 660);  // Freeplay
-  Frame freeplay = waitFor(program, [](const Frame& f) { return !weekPage(f); });
+  Frame freeplay = waitForStill(program, [](const Frame& f) { return !weekPage(f); });
   EXPECT_FALSE(weekPage(freeplay));
-  pause(1.5);
   program.click(1001, 527);  // red minus
   program.click(980, 555);  // Copy Color
   program.key("Down");
   program.click(1110, 555);  // Paste Color
-  pause(0.8);
-  program.grab((shots / "week-freeplay.png").string());
+  program.keep(waitForStill(program, [&](const Frame& f) { return f.changedFrom(freeplay) > 0.001; }),
+               (shots / "week-freeplay.png").string());
 
   // Back on the week page, song 1 removed; the saved week keeps the others' icons and colours.
   program.click(640, 695);  // Story Mode
-  ASSERT_TRUE(weekPage(waitFor(program, weekPage)));
-  pause(1.5);
+  ASSERT_TRUE(weekPage(waitForStill(program, weekPage)));
   program.click(1060, 400);
   program.key("Home");
   for (int i = 0; i < 7; ++i) pxtest::xdo("key Delete");
   program.key("Return");
-  pause(0.5);
+  // Two track lines left: the field has let the keys go.
+  Frame edited = waitFor(program, [](const Frame& f) { return textLines(f, 0xE55777, 0, 549, 700, 720) == 2; });
   // Escape with unsaved edits asks; cancel stays.
-  Frame edited = program.grab();
   program.key("Escape");
   Frame asked = waitFor(program, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) > 0.3; });
   EXPECT_GT(asked.changedIn(edited, 490, 285, 790, 435), 0.3) << "no prompt";
-  pause(0.5);
+  promptAtRest(program, edited);
   program.click(693, 415);  // CANCEL
   waitFor(program, [&](const Frame& f) { return f.changedIn(edited, 490, 285, 790, 435) < 0.05; });
   EXPECT_TRUE(weekPage(waitFor(program, weekPage)));
   dialogs.answer(files / "week2.json");
   program.click(760, 660);  // Save Week
-  ASSERT_TRUE(waitForFile(files / "week2.json"));
-  pause(0.3);
-  const std::string saved = readFile(files / "week2.json");
+  const std::string saved = waitForFile(files / "week2.json", wholeJson);
   EXPECT_NE(saved.find("[\n\t\t\t\"Beta\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t126,\n\t\t\t\t113,\n\t\t\t\t253\n"), std::string::npos)
       << saved;
   EXPECT_NE(saved.find("[\n\t\t\t\"Gamma\",\n\t\t\t\"dad\",\n\t\t\t[\n\t\t\t\t146,\n\t\t\t\t113,\n\t\t\t\t253\n"), std::string::npos);
@@ -213,8 +222,7 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   program.click(1045, 680);  // Hide Week from Story Mode?
   Frame ticked = program.grab();
   program.key("Escape");
-  waitFor(program, [&](const Frame& f) { return f.changedIn(ticked, 490, 285, 790, 435) > 0.3; });
-  pause(0.5);
+  promptAtRest(program, ticked);
   program.click(586, 415);  // OK
   // The hub at rest, its bar showing the folder again.
   Frame backInHub = waitFor(program, [&](const Frame& f) {
@@ -227,21 +235,18 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   // Shift+Left, Right, Down give the offset [9,-1].
   for (int i = 0; i < 3; ++i) program.key("Down");
   program.key("Return");
-  Frame character = waitFor(program, [](const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; });
-  pause(1.5);
+  Frame character = waitForStill(program, [](const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; });
   dialogs.answer(files / "dad.json");
   program.click(700, 490);  // Save Character
   ASSERT_TRUE(waitForFile(files / "dad.json"));
-  pause(0.3);
-  EXPECT_EQ(readFile(files / "dad.json"), readFile(golden + "dad.json"));
+  EXPECT_EQ(waitForText(files / "dad.json", readFile(golden + "dad.json")), readFile(golden + "dad.json"));
   nudgeMenuCharacter(program);
-  pause(0.5);
-  program.grab((shots / "menu-character.png").string());
+  program.keep(waitForStill(program, [&](const Frame& f) { return f.changedFrom(character) > 0.001; }),
+               (shots / "menu-character.png").string());
   dialogs.answer(files / "moved.json");
   program.click(700, 490);
   ASSERT_TRUE(waitForFile(files / "moved.json"));
-  pause(0.3);
-  EXPECT_NE(readFile(files / "moved.json").find("\"position\": [\n\t\t9,\n\t\t-1\n\t]"), std::string::npos)
+  EXPECT_NE(waitForFile(files / "moved.json", wholeJson).find("\"position\": [\n\t\t9,\n\t\t-1\n\t]"), std::string::npos)
       << readFile(files / "moved.json");
   (void)character;
 }
@@ -264,7 +269,8 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   Frame hub = pressForNewScreen(program, "7", menu);
   for (int i = 0; i < 4; ++i) program.key("Down");
   Frame editor = pressForNewScreen(program, "Return", hub);
-  pause(1);
+  // The line typed out: the bubble's text at rest.
+  waitForStillIn(program, 200, 500, 1100, 640, [](const Frame&) { return true; });
 
   // Space types the line again: the bubble's text grows over several frames.
   const int tx0 = 200, ty0 = 500, tx1 = 1100, ty1 = 640;  // inside the outline
@@ -305,8 +311,8 @@ TEST(ProgramEditors, DialogueEditorTypesAddsALineBreaksTheTextSavesAndRefusesAnE
   dialogs.answer(files / "talk.json");
   program.click(1199, 198);  // Save Dialogue
   ASSERT_TRUE(waitForFile(files / "talk.json")) << program.log();
-  pause(0.5);
-  EXPECT_EQ(readFile(files / "talk.json"), readFile(PX_SOURCE_DIR "/tests/game/editors/golden/dialogue-typed.json"));
+  const std::string talk = readFile(PX_SOURCE_DIR "/tests/game/editors/golden/dialogue-typed.json");
+  EXPECT_EQ(waitForText(files / "talk.json", talk), talk);
 
   // A file whose list is empty: refused with a reason, the conversation kept.
   std::ofstream(files / "empty.json") << R"({"dialogue": []})";
@@ -351,17 +357,22 @@ TEST(ProgramEditors, NoteSplashEditorWritesIntoTheModNeverTheBaseGameAndNothingF
 
   ASSERT_TRUE(enterTwice(program, [&] { return fs::exists(splashes / "noteSplashes.txt"); }))
       << "no save on the second Enter\n" << program.log();
-  pause(0.5);
   program.grab((launch.shots / "editors" / "note-splash.png").string());
-  EXPECT_EQ(readFile(splashes / "noteSplashes.txt"),
-            readFile(PX_SOURCE_DIR "/tests/game/editors/golden/noteSplashes-saved.txt"));
+  const std::string splashGolden = readFile(PX_SOURCE_DIR "/tests/game/editors/golden/noteSplashes-saved.txt");
+  EXPECT_EQ(waitForText(splashes / "noteSplashes.txt", splashGolden), splashGolden);
   baseUntouched();
 
   // Saved again: the mod's first file is kept beside it, and a file in the
   // written form comes back byte for byte.
   const std::string written = readFile(splashes / "noteSplashes.txt");
-  EXPECT_TRUE(enterTwice(program, [&] { return readFile(splashes / "noteSplashes.txt.bak") == written; }))
-      << "no save on the second Enter";
+  // The save over once the file itself is written after its copy.
+  const auto savedOverCopy = [&] {
+    std::error_code ec, ec2;
+    const auto file = fs::last_write_time(splashes / "noteSplashes.txt", ec);
+    const auto copy = fs::last_write_time(splashes / "noteSplashes.txt.bak", ec2);
+    return !ec && !ec2 && file >= copy && readFile(splashes / "noteSplashes.txt.bak") == written;
+  };
+  EXPECT_TRUE(enterTwice(program, savedOverCopy)) << "no save on the second Enter";
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), written);
 
   // A file of one set in the mod, opened again: set 2 viewed and saved gives eight offset lines.
@@ -373,14 +384,13 @@ TEST(ProgramEditors, NoteSplashEditorWritesIntoTheModNeverTheBaseGameAndNothingF
   program.key("Up");
   pressForNewScreen(program, "Return", hub);
   ASSERT_TRUE(program.waitForLog("maxAnims: 2", 2)) << program.log();
-  pause(1);
+  waitForStill(program, [&](const Frame& f) { return f.changedFrom(hub) > 0.3 && f.darkShare() < 0.95; });
   program.key("w");
-  pause(0.6);
   const std::string twoSets = oneSet + "\n1 2\n1 2\n1 2\n1 2";
   EXPECT_TRUE(enterTwice(program, [&] { return readFile(splashes / "noteSplashes.txt") == twoSets; }))
       << readFile(splashes / "noteSplashes.txt");
-  pause(0.5);
-  Frame saved = program.grab();
+  // The status line's word on the save, at rest.
+  Frame saved = waitForStillIn(program, 0, 340, 1280, 372, [](const Frame&) { return true; });
 
   // A folder that takes no file: the reason shows and the file stays as it was.
   {
@@ -438,9 +448,8 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   Frame hub = pressForNewScreen(program, "7", menu);
   program.key("Up");
   program.key("Up");
-  pressForNewScreen(program, "Return", hub);
-  pause(2);  // the sample text typed out
-  program.grab((launch.shots / "editors" / "portrait.png").string());
+  // The sample text typed out: the screen at rest.
+  pressForNewScreen(program, "Return", hub, (launch.shots / "editors" / "portrait.png").string());
 
   // Places on the screen: the main panel's tabs and the widgets of its pages.
   const int animationsTab[] = {1070, 430}, characterTab[] = {1170, 430};
@@ -453,7 +462,6 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   auto ghostPixels = [](const Frame& f) { return 200u * 115u - f.countNear(0x808080, 24, 1000, 300, 1200, 415); };
 
   program.click(animationsTab[0], animationsTab[1]);
-  pause(0.8);
   const Frame zero = waitFor(program, [&](const Frame& f) { return ghostPixels(f) > 2000u; });
   EXPECT_GT(ghostPixels(zero), 2000u) << "no ghosts in the Animations tab";
   auto caption = [&](const Frame& f) { return f.changedIn(zero, cx0, cy0, cx1, cy1); };
@@ -468,8 +476,7 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   for (int i = 0; i < 3; ++i) program.key("a");
 
   // The image "Dad_Dialogue": the save dialog proposes dad.json.
-  program.click(characterTab[0], characterTab[1]);
-  pause(0.5);
+  tabShown(program, characterTab);
   program.click(imageField[0], imageField[1]);
   program.key("End");
   for (int i = 0; i < 4; ++i) program.key("BackSpace");
@@ -478,24 +485,22 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   dialogs.answer(files / "dad.json");
   program.click(saveButton[0], saveButton[1]);
   ASSERT_TRUE(waitForFile(files / "dad.json")) << program.log();
-  pause(0.5);
+  const std::string dad = waitForFile(files / "dad.json", wholeJson);
   EXPECT_NE(readFile(dialogs.dir / "args").find("dad.json"), std::string::npos) << readFile(dialogs.dir / "args");
-  const std::string dad = readFile(files / "dad.json");
   EXPECT_NE(dad.find("\"image\": \"Dad_Dialogue\""), std::string::npos) << dad;
   EXPECT_NE(dad.find("\"loop_offsets\": [\n\t\t\t\t3,\n\t\t\t\t0\n\t\t\t]"), std::string::npos) << dad;
 
   // Every animation removed: the screen goes on, the keys and ghosts do nothing.
   program.click(animationsTab[0], animationsTab[1]);
-  pause(0.5);
+  waitFor(program, [&](const Frame& f) { return ghostPixels(f) > 2000u; });
   for (const char* name : {"talk", "cheer"}) {
     program.click(nameField[0], nameField[1]);
     pxtest::xdo(std::string("type --delay 30 '") + name + "'");
     program.key("Return");
     program.click(removeButton[0], removeButton[1]);
-    pause(0.3);
   }
-  pause(0.5);
-  Frame empty = program.grab((launch.shots / "editors" / "portrait-empty.png").string());
+  Frame empty = waitForStill(program, [&](const Frame& f) { return ghostPixels(f) < 200u; });
+  program.keep(empty, (launch.shots / "editors" / "portrait-empty.png").string());
   EXPECT_LT(ghostPixels(empty), 200u) << "ghosts without animations";
   for (const char* k : {"a", "w", "Left", "h", "space"}) program.key(k);
   pause(0.5);
@@ -512,12 +517,12 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   dialogs.answer(files / "morrow.json");
   program.click(loadButton[0], loadButton[1]);
   ASSERT_TRUE(program.waitForLog("Successfully loaded file: morrow")) << program.log();
-  pause(1);
+  waitForStill(program, [](const Frame&) { return true; });  // the loaded portrait drawn
   dialogs.answer(files / "saved.json");
   program.click(saveButton[0], saveButton[1]);
   ASSERT_TRUE(waitForFile(files / "saved.json")) << program.log();
-  pause(0.5);
-  EXPECT_EQ(readFile(files / "saved.json"), readFile(golden + "portrait.json"));
+  const std::string portraitGolden = readFile(golden + "portrait.json");
+  EXPECT_EQ(waitForText(files / "saved.json", portraitGolden), portraitGolden);
   // Saved: Escape leaves for the hub without asking.
   Frame loaded = program.grab((launch.shots / "editors" / "portrait-loaded.png").string());
   program.key("Escape");
@@ -542,9 +547,10 @@ TEST(ProgramEditors, ChartEditorSavesTheChartThroughTheRealDialogTypingThePath) 
   ASSERT_TRUE(program.findWindow()) << program.log();
   Frame menu = toMainMenu(program, true, true);
   Frame hub = pressForNewScreen(program, "7", menu);
-  pressForNewScreen(program, "Return", hub);  // the first row
-  pause(1);
-  const Frame before = program.grab();
+  const size_t maps = program.logCount(kPlayStateBuilt);
+  program.key("Return");  // the first row
+  ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, maps + 1)) << "no chart editor\n" << program.log();
+  const Frame before = waitForStill(program, [&](const Frame& f) { return f.changedFrom(hub) > 0.3 && f.darkShare() < 0.95; });
 
   program.click(809, 61);  // "Save" in the Song tab
   ASSERT_TRUE(saveThroughRealDialog(files / "test.json")) << program.log();
@@ -571,8 +577,7 @@ TEST(ProgramEditors, DigitsTypedIntoAColourFieldAreTheFieldsNotTheVolumeKeys) {
   program.key("Down");
   program.key("Down");
   program.key("Return");
-  ASSERT_TRUE(weekPage(waitFor(program, weekPage))) << "no week editor";
-  pause(1.5);
+  ASSERT_TRUE(weekPage(waitForStill(program, weekPage))) << "no week editor";
   program.click(640, 660);  // Freeplay
   const Frame page = waitForStill(program, [](const Frame& f) { return !weekPage(f); });
   ASSERT_FALSE(weekPage(page));

@@ -143,18 +143,19 @@ std::string gameReads(const Launch& launch, const std::string& folder) {
   const std::string dialog = zenityWindow();
   if (dialog.empty()) return ::testing::AssertionFailure() << "no save dialog";
   // On a loaded machine the dialog's name field takes a while to be ready for keys.
-  pause(2);
+  if (!windowAtRest(dialog)) return ::testing::AssertionFailure() << "the save dialog never came to rest";
   pxtest::xdo("windowfocus " + dialog);
   pxtest::xdo("key Return");
   if (!waitForFile(file)) return ::testing::AssertionFailure() << "the dialog wrote nothing at " << file;
   return ::testing::AssertionSuccess();
 }
 
-// Escape from an editor whose work is saved: the hub, settled.
-void leaveForTheHub(Program& p) {
+// Escape (or the key given) from an editor whose work is saved: the hub,
+// settled; its frame.
+Frame leaveForTheHub(Program& p, const std::string& key = "Escape") {
   const Frame editor = p.grab();
-  p.key("Escape");
-  waitForStill(p, [&](const Frame& f) { return f.changedFrom(editor) > 0.3 && f.darkShare() < 0.95; });
+  p.key(key);
+  return waitForStill(p, [&](const Frame& f) { return f.changedFrom(editor) > 0.3 && f.darkShare() < 0.95; });
 }
 
 // The character editor's animation list: its highlighted line in lime at the top left.
@@ -400,8 +401,7 @@ void playTheMod(const Launch& launch) {
     game.key("Return");
     ASSERT_TRUE(storyMenu(waitForStill(game, storyMenu))) << "no story menu";
     for (int i = 0; i <= weeksListedAfter(launch.game, kMod); ++i) game.key("Up");
-    pause(1);
-    game.grab((shots / "mod-story.png").string());
+    game.keep(waitForStill(game, storyMenu), (shots / "mod-story.png").string());
     const size_t built = game.logCount(kPlayStateBuilt);
     game.key("Return");
     ASSERT_TRUE(game.waitForLog(kPlayStateBuilt, built + 1)) << "the week did not start\n" << game.log();
@@ -536,12 +536,18 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     // To the main menu and back: the hub still shows the mod chosen (the
     // main menu puts the first mod in force).
     const int chosenLine = folderLineWidth(hub);
-    pressForNewScreen(program, "Escape", hub);
-    pause(2);  // the main menu settled: its keys are read
-    pressForNewScreen(program, "7", program.grab());
-    hub = waitFor(program, [](const Frame& f) { return folderLineWidth(f) > 0; });
-    pause(2);
-    EXPECT_EQ(folderLineWidth(program.grab((shots / "mod-hub-again.png").string())), chosenLine)
+    const Frame mainMenu = pressForNewScreen(program, "Escape", hub);
+    // The main menu takes keys once its way in is over, which a still frame
+    // may show a little early: 7 again while no hub comes.
+    const auto hubShown = [&](const Frame& f) { return f.changedFrom(mainMenu) > 0.3 && folderLineWidth(f) > 0; };
+    bool back = false;
+    for (int i = 0; i < 3 && !back; ++i) {
+      program.key("7");
+      back = hubShown(waitFor(program, hubShown, kPatience / 8));
+    }
+    hub = waitForStill(program, hubShown);
+    program.keep(hub, (shots / "mod-hub-again.png").string());
+    EXPECT_EQ(folderLineWidth(hub), chosenLine)
         << "the hub forgot the mod";
 
     // The week editor: the one new song, the week's names and file name,
@@ -549,8 +555,7 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.key("Down");
     program.key("Down");
     program.key("Return");
-    ASSERT_TRUE(weekPage(waitFor(program, weekPage))) << "no week editor";
-    pause(1.5);
+    ASSERT_TRUE(weekPage(waitForStill(program, weekPage))) << "no week editor";
     retype(program, 1060, 400, kSong);            // Songs
     retype(program, 1060, 540, "Moonmoth Nights");  // Display Name
     retype(program, 1060, 600, "Moonmoth");       // Week Name
@@ -567,24 +572,20 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     // file name: accepted as it comes, the file lands where the game reads it.
     ASSERT_TRUE(acceptRealDialog(mod / "weeks" / (kWeek + ".json"))) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "weeks"));
-    pause(1);
-    EXPECT_EQ(readFile(mod / "weeks" / (kWeek + ".json")), readFile(kGolden + kWeek + ".json"));
-    pxtest::xdo("windowfocus " + program.window());
-    pause(0.5);
+    EXPECT_EQ(waitForText(mod / "weeks" / (kWeek + ".json"), readFile(kGolden + kWeek + ".json")), readFile(kGolden + kWeek + ".json"));
+    pxtest::xdo("windowfocus --sync " + program.window());
 
     // The character editor from the hub's second row, before the chart
     // editor whose opponent it becomes: the template, the
     // mod's atlas as its image, its animations taken from the atlas, the
     // idle offset moved by the arrows, saved into the mod.
     program.key("Escape");  // the week is saved: no question
-    waitFor(program, [](const Frame& f) { return !weekPage(f); });
-    pause(2);
+    waitForStill(program, [](const Frame& f) { return !weekPage(f) && f.darkShare() < 0.95; });  // the hub, taking keys
     program.key("Down");
     program.key("Return");
     ASSERT_TRUE(waitFor(program, editorListShown).ok() && editorListShown(program.grab()))
         << "no character editor\n" << program.log();
-    pause(1);
-    const Frame before = program.grab();
+    const Frame before = waitForStill(program, editorListShown, 0.002);  // at rest, taking clicks
     program.click(1185, 104);  // Load Template
     pause(1);
     if (program.grab().changedIn(before, 500, 300, 780, 420) > 0.5) program.click(586, 413);  // OK, when asked
@@ -608,28 +609,28 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     const fs::path character = mod / "characters" / (kCharacter + ".json");
     dialogs.answer(character);
     const size_t warned = program.logCount("Editor: Careful: the base game has characters/bf.json");
-    program.click(992, 155);
-    pause(0.3);
+    const Frame onAnimations = program.grab();
+    program.click(992, 155);  // the Character tab, its page shown
+    waitFor(program, [&](const Frame& f) { return f.changedIn(onAnimations, 905, 160, 1255, 425) > 0.05; });
     program.click(1170, 398);  // Save Character
     ASSERT_TRUE(waitForFile(character)) << program.log();
     // The template is the base player's, but the file is the mod's own name:
     // nothing of the base game is replaced, so nothing is asked.
     EXPECT_EQ(program.logCount("Editor: Careful: the base game has characters/bf.json"), warned);
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "characters"));
-    pause(0.5);
-    EXPECT_EQ(readFile(character), readFile(kGolden + kCharacter + ".json"));
+    EXPECT_EQ(waitForText(character, readFile(kGolden + kCharacter + ".json")), readFile(kGolden + kCharacter + ".json"));
 
     // The chart editor from the hub's first row, on the song: its title
     // typed and its audio loaded from the mod, the new character chosen as
     // the opponent (the list's names are read as the editor opens), the tempo set, notes placed
     // by mouse on both sides, one of them held, an event, saved into the mod.
     leaveForTheHub(program);  // saved: no question
+    const Frame hubFrame = program.grab();
     const size_t maps = program.logCount(kPlayStateBuilt);
     program.key("Return");
     ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, maps + 1)) << "no chart editor\n" << program.log();
-    pause(2);
+    waitForStill(program, [&](const Frame& f) { return f.changedFrom(hubFrame) > 0.3 && f.darkShare() < 0.95; });
     chartTab(program, 0);
-    pause(0.3);
     // A mistyped title: Reload Audio says which file it looked for and where.
     retype(program, kPageX + 45, kPageY + 18, "Moth Lulaby");
     const size_t missed = program.logCount("Editor: No audio for \"moth-lulaby\"");
@@ -638,7 +639,6 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
                                        kMod + "/",
                                    missed + 1))
         << program.log();
-    pause(1);
     retype(program, kPageX + 45, kPageY + 18, kSong);  // the song's title
     // Reload Audio: the chart of one empty section gets the sections of the song's length.
     const size_t loads = program.logCount("first load ever!!");
@@ -648,12 +648,10 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     // The list shows first what the chart holds: its opponent "dad", a name
     // no character file of the game has.
     ASSERT_TRUE(chooseOpponent(program, 1 + charactersListedBefore(launch.game))) << "the list of characters did not open";
-    pause(0.3);
     retype(program, kPageX + 30, kPageY + 76, "120");  // the tempo
     program.click(120, 650);                            // off the grid and the box: the field lets the keys go
     // The event's kind ("Play Sound", the list's last row) and its values, then the event.
-    chartTab(program, 3);
-    pause(0.3);
+    chartTabShown(program, 3);
     ASSERT_TRUE(chooseLastEventKind(program)) << "the list of event kinds did not open";
     retype(program, kPageX + 40, kPageY + 116, "boom");
     retype(program, kPageX + 40, kPageY + 156, "0.5");
@@ -663,27 +661,22 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
       program.click(kGridX + 40 + 40 * lane + 20, kGridY + 40 * row + 20);
     program.key("e");  // the last note held two steps
     program.key("e");
-    pause(0.8);
     program.grab((shots / "mod-chart.png").string());
     const fs::path chart = mod / "data" / kSongFolder / (kSongFolder + ".json");
     dialogs.answer(chart);
-    chartTab(program, 0);
-    pause(0.3);
+    chartTabShown(program, 0);
     program.click(kPageX + 150, kPageY + 18);  // Save
     ASSERT_TRUE(waitForFile(chart)) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "data/" + kSongFolder));
-    pause(0.5);
-    EXPECT_EQ(readFile(chart), readFile(kGolden + kSongFolder + ".json"));
+    EXPECT_EQ(waitForText(chart, readFile(kGolden + kSongFolder + ".json")), readFile(kGolden + kSongFolder + ".json"));
 
     // The portrait editor (two up from the hub's first row): the mod's
     // portrait atlas as its image, the talking loop's offset nudged, saved
     // under the name it proposes.
-    program.key("BackSpace");  // the chart editor back to the hub
-    pause(3);
+    Frame hubAgain = leaveForTheHub(program, "BackSpace");  // the chart editor back to the hub
     program.key("Up");
     program.key("Up");
-    program.key("Return");
-    pause(3);
+    pressForNewScreen(program, "Return", hubAgain);
     program.click(1070, 430);  // the Animations tab
     pause(0.5);
     for (int i = 0; i < 3; ++i) program.key("a");
@@ -697,16 +690,14 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.click(1170, 615);  // Save
     ASSERT_TRUE(waitForFile(portrait)) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "images/dialogue"));
-    pause(0.5);
     EXPECT_NE(readFile(dialogs.dir / "args").find(kCharacter + ".json"), std::string::npos) << "not the proposed name";
-    EXPECT_EQ(readFile(portrait), readFile(kGolden + "portrait-" + kCharacter + ".json"));
+    EXPECT_EQ(waitForText(portrait, readFile(kGolden + "portrait-" + kCharacter + ".json")), readFile(kGolden + "portrait-" + kCharacter + ".json"));
 
     // The dialogue editor (four down from the first row): two lines spoken
     // by that portrait, saved beside the song's chart.
-    leaveForTheHub(program);
+    hubAgain = leaveForTheHub(program);
     for (int i = 0; i < 4; ++i) program.key("Down");
-    program.key("Return");
-    pause(3);
+    pressForNewScreen(program, "Return", hubAgain);
     retype(program, 1060, 59, kCharacter);  // Character
     retype(program, 1130, 172, "The moths are out tonight.", false);
     program.click(640, 300);  // the field lets go of the keys
@@ -722,26 +713,24 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.click(1199, 198);  // Save Dialogue
     ASSERT_TRUE(waitForFile(dialogue)) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "data/" + kSongFolder));
-    pause(0.5);
-    EXPECT_EQ(readFile(dialogue), readFile(kGolden + "dialogue.json"));
+    EXPECT_EQ(waitForText(dialogue, readFile(kGolden + "dialogue.json")), readFile(kGolden + "dialogue.json"));
 
     // The menu character editor (three down): the story menu's character
     // moved by Shift+Left, Right and Down, saved into the mod.
     leaveForTheHub(program);
     for (int i = 0; i < 3; ++i) program.key("Down");
     program.key("Return");
-    ASSERT_TRUE(weekPage(waitFor(program, weekPage))) << "no menu character editor";
-    pause(1.5);
+    ASSERT_TRUE(weekPage(waitForStill(program, weekPage))) << "no menu character editor";
+    const Frame unmoved = program.grab();
     nudgeMenuCharacter(program);
-    pause(0.5);
-    program.grab((shots / "mod-menu-character.png").string());
+    program.keep(waitForStill(program, [&](const Frame& f) { return f.changedFrom(unmoved) > 0.001; }),
+                 (shots / "mod-menu-character.png").string());
     const fs::path menuCharacter = mod / "images/menucharacters" / (kCharacter + ".json");
     dialogs.answer(menuCharacter);
     program.click(700, 490);  // Save Character
     ASSERT_TRUE(waitForFile(menuCharacter)) << program.log();
     EXPECT_EQ(proposedFolder(dialogs), gameReads(launch, "images/menucharacters"));
-    pause(0.5);
-    EXPECT_EQ(readFile(menuCharacter), readFile(kGolden + "menu-" + kCharacter + ".json"));
+    EXPECT_EQ(waitForText(menuCharacter, readFile(kGolden + "menu-" + kCharacter + ".json")), readFile(kGolden + "menu-" + kCharacter + ".json"));
 
     // The note splash editor (the hub's last row): the mod's splash atlas by
     // name, its file written beside it by Enter twice.
@@ -750,16 +739,14 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     const size_t opened = program.logCount("maxAnims: ");
     program.key("Return");
     ASSERT_TRUE(program.waitForLog("maxAnims: ", opened + 1)) << program.log();
-    pause(1);
+    waitForStill(program, [](const Frame& f) { return f.darkShare() < 0.95; });  // the editor at rest, taking clicks
     retype(program, 240, 550, kSplashImage);
     ASSERT_TRUE(program.waitForLog("maxAnims: ", opened + 2)) << program.log();
-    pause(0.6);
     const fs::path splash = mod / "images/noteSplashes" / (kSplashImage + ".txt");
     ASSERT_TRUE(enterTwice(program, [&] { return fs::exists(splash); })) << "no save on the second Enter";
     ASSERT_TRUE(waitForFile(splash)) << program.log();
-    pause(0.5);
     program.grab((shots / "mod-note-splash.png").string());
-    EXPECT_EQ(readFile(splash), readFile(kGolden + kSplashImage + ".txt"));
+    EXPECT_EQ(waitForText(splash, readFile(kGolden + kSplashImage + ".txt")), readFile(kGolden + kSplashImage + ".txt"));
   }
 
   // Only the mod's files are new or changed under the game folder, and the

@@ -55,8 +55,8 @@ TEST(ProgramQuickClicks, TapsSelectInTheDebuggerPlaceANoteOnTheGridAndPressAButt
   EXPECT_GT(counterText(overlay, 22, 40), 20u) << "the frame counter is not below the bar";
 
   // The pointer tool chosen with a tap, a tap on the FREEPLAY item: its red outline.
-  tap(program, kPointerButtonX, kPointerButtonY);
-  pause(0.3);
+  const auto tapTool = [&] { pxtest::xdo("click 1"); };
+  ASSERT_TRUE(pressToolButton(program, kPointerButtonX, kPointerButtonY, tapTool)) << "the tap chose no tool";
   tap(program, kFreeplayX, kFreeplayY);
   auto outlined = [](const Frame& f) { return f.countNear(0xFF0000, 50, 300, 170, 980, 400) > 300; };
   const Frame picked = waitFor(program, outlined);
@@ -64,21 +64,17 @@ TEST(ProgramQuickClicks, TapsSelectInTheDebuggerPlaceANoteOnTheGridAndPressAButt
   EXPECT_TRUE(outlined(picked)) << "the tap selected nothing";
   // The tool tapped off again gives the mouse back to the game; the overlay
   // goes, and the counter back to its corner.
-  tap(program, kPointerButtonX, kPointerButtonY);
-  pause(0.3);
+  EXPECT_TRUE(pressToolButton(program, kPointerButtonX, kPointerButtonY, tapTool)) << "the tap kept the tool";
   program.key("F2");
   const Frame back = waitFor(program, [](const Frame& f) { return counterText(f, 2, 20) > 20; });
   EXPECT_GT(counterText(back, 2, 20), 20u) << "the frame counter did not go back";
 
   // The chart editor through the hub (the main menu's 7, the hub's first row).
   const size_t maps = program.logCount(kPlayStateBuilt);
-  program.key("7");
-  waitFor(program, [&](const Frame& f) { return f.changedFrom(back) > 0.3; });
-  pause(1);
+  const Frame hub = pressForNewScreen(program, "7", back);
   program.key("Return");
   ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, maps + 1)) << "no chart editor\n" << program.log();
-  pause(2);
-  const Frame editor = program.grab();
+  const Frame editor = waitForStill(program, [&](const Frame& f) { return f.changedFrom(hub) > 0.3 && f.darkShare() < 0.95; });
 
   // A tap on the grid places a note (seen with the pointer away, whose
   // hover marker would stand there too).
@@ -90,8 +86,9 @@ TEST(ProgramQuickClicks, TapsSelectInTheDebuggerPlaceANoteOnTheGridAndPressAButt
   EXPECT_TRUE(noteShown(placed)) << "the tap on the grid placed no note";
 
   // The Section page, then a tap on its Clear button: the note goes.
+  const Frame notePage = program.grab();
   tap(program, kPageX + 1 * 50 + 25, 35);
-  pause(0.8);
+  waitFor(program, [&](const Frame& f) { return f.changedIn(notePage, kPageX, kPageY, kPageX + 300, kPageY + 300) > 0.05; });
   tap(program, kClearX, kClearY);
   const Frame cleared = waitFor(program, [&](const Frame& f) { return !noteShown(f); });
   EXPECT_FALSE(noteShown(cleared)) << "the tap on Clear did nothing";

@@ -82,26 +82,42 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
     // paused (it took the menu music's place), sound again once resumed. The
     // mixer writes what plays when it writes, but may fall behind on a busy
     // machine and catch up in one go: each check reads what was written over
-    // a stretch of wall-clock time, well after the key.
-    auto loudness = [&](double seconds) {
-      const double from = program.audio().seconds();
-      pause(seconds);
+    // a stretch of the sound it wrote, from where the sound shows that the
+    // key was taken (the preview quiet for a while, or loud again).
+    auto loudness = [&](double from, double seconds) {
+      waitUntil([&] { return program.audio().seconds() >= from + seconds; });
       const Program::Samples sound = program.audio();
       EXPECT_GT(sound.seconds(), from + 0.2) << "no sound written";
       return sound.rms(from, sound.seconds());
     };
+    // The start of the first stretch of `length` seconds written after second
+    // `from` whose loudness `meets` wants.
+    auto soundFrom = [&](double from, double length, auto meets) {
+      double at = from;
+      waitUntil([&] {
+        const Program::Samples sound = program.audio();
+        for (; at + length <= sound.seconds(); at += 0.05)
+          if (meets(sound.rms(at, at + length))) return true;
+        return false;
+      });
+      return at;
+    };
     program.key("space");
     const Frame previewing = waitFor(program, [&](const Frame& f) { return f.changedFrom(freeplay) > 0.001; });
     EXPECT_GT(previewing.changedFrom(freeplay), 0.001) << "the music player did not show";
-    EXPECT_GT(loudness(1), 0.01) << "the preview is silent";
+    EXPECT_GT(loudness(program.audio().seconds(), 1), 0.01) << "the preview is silent";
+    double keyAt = program.audio().seconds();
     program.key("space");
-    pause(0.5);
-    EXPECT_LT(loudness(1.5), 0.002) << "something else plays beside the preview";
+    const double quiet = soundFrom(keyAt, 0.3, [](double rms) { return rms < 0.002; });
+    EXPECT_LT(loudness(quiet, 1.5), 0.002) << "something else plays beside the preview";
+    keyAt = program.audio().seconds();
     program.key("space");
-    pause(0.5);
-    EXPECT_GT(loudness(1), 0.01) << "the preview did not resume";
+    const double loud = soundFrom(keyAt, 0.1, [](double rms) { return rms > 0.01; });
+    EXPECT_GT(loudness(loud, 1), 0.01) << "the preview did not resume";
+    const Frame player = program.grab();
     program.key("Escape");  // stops the preview
-    pause(1);
+    // The player gone: the frame nearer the one before the preview than the player's is.
+    waitFor(program, [&](const Frame& f) { return f.changedFrom(freeplay) < player.changedFrom(freeplay) / 2; });
     // The song: the loading screen, the play state with its countdown and
     // music, played to its end; then free play again.
     const size_t built = program.logCount(kPlayStateBuilt);
@@ -116,12 +132,13 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
       // (the arrows also move through free play, which takes a while to come).
       Drummer drummer(program.window());
       ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
+      // Eight seconds of the song's sound written, the frame then; twelve
+      // more, and all that the mixer wrote meanwhile.
       const double heardFrom = program.audio().seconds();
-      pause(8);
+      waitUntil([&] { return program.audio().seconds() >= heardFrom + 8; });
       Frame playing = program.grab((shots / "song.png").string());
       EXPECT_GT(playing.changedFrom(freeplay), 0.3) << "no play state on screen";
-      pause(12);
-      // The mixer may lag on a busy machine: all that it wrote meanwhile.
+      waitUntil([&] { return program.audio().seconds() >= heardFrom + 20; });
       const Program::Samples sound = program.audio();
       EXPECT_GT(sound.rms(heardFrom, sound.seconds()), 0.01) << "the song is silent";
       program.waitForLog(kSongOverToFreeplay);
@@ -139,8 +156,8 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
 
     // Left alone on the title, the music ends its loop and the attract reel plays, then the title again.
     ASSERT_TRUE(program.waitForLog("Loading native video")) << "no attract video";
-    pause(1.5);
-    Frame reel = program.grab((shots / "attract.png").string());
+    const Frame reel = waitFor(program, [&](const Frame& f) { return f.changedFrom(title) > 0.3; });  // the reel on screen
+    program.keep(reel, (shots / "attract.png").string());
     Frame titleAgain = waitFor(program, [&](const Frame& f) { return f.changedFrom(title) < 0.3 && f.darkShare() < 0.6; });
     EXPECT_GT(titleAgain.changedFrom(reel), 0.1) << "the title did not come back";
     EXPECT_LT(titleAgain.darkShare(), 0.6);

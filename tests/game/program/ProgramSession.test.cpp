@@ -185,25 +185,29 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     program.key("Down");  // the demo mod
     program.key("Right");  // its first button: to the top
     program.key("Return");
-    pause(1);
+    EXPECT_TRUE(program.waitForLog("Moved mod lanternlab to position 0")) << program.log();
     for (int i = 0; i < 4; ++i) program.key("Right");  // the on/off button
     program.key("Return");
-    pause(1.5);
-    program.grab((shots / "mods.png").string());
-    program.key("Escape");  // back to the list
-    pause(0.8);
-    program.key("Escape");  // leaves: the list is saved
-    const std::string list = waitForFile(modsList, [](const std::string& t) { return t == "lanternlab|1\nquiethours|1"; });
+    EXPECT_TRUE(program.waitForLog("Switched mod lanternlab on")) << program.log();
+    const Frame mods = program.grab((shots / "mods.png").string());
+    // Escape goes back to the list, and from there leaves, saving the list:
+    // one that came in the same frame as the one before it is not heard, so
+    // another follows while the list is not saved.
+    const auto saved = [](const std::string& t) { return t == "lanternlab|1\nquiethours|1"; };
+    std::string list;
+    program.key("Escape");
+    for (int i = 0; i < 3 && !saved(list); ++i) {
+      program.key("Escape");
+      list = waitForFile(modsList, saved, kPatience / 8);
+    }
     EXPECT_EQ(list, "lanternlab|1\nquiethours|1");
-    EXPECT_TRUE(program.waitForLog("Moved mod lanternlab to position 0")) << program.log();
-    pause(2.5);
+    const Frame menuBack = waitForStill(program, [&](const Frame& f) { return f.changedFrom(mods) > 0.3 && f.darkShare() < 0.95; });
 
     // Free play: the demo song, last in the list, one step up from the first.
     program.key("Up");
-    pressForNewScreen(program, "Return", program.grab());
-    pause(0.5);
+    const Frame freeplayFirst = pressForNewScreen(program, "Return", menuBack);
     program.key("Up");
-    pause(1);
+    const Frame freeplay = waitForStill(program, [&](const Frame& f) { return f.changedFrom(freeplayFirst) > 0.05; });
     const size_t built = program.logCount(kPlayStateBuilt);
     program.key("Return");
     ASSERT_TRUE(program.waitForLog("CURRENT WEEK: labweek")) << "not the demo song\n" << program.log();
@@ -213,7 +217,9 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     {
       Drummer drummer(program.window());
       ASSERT_TRUE(drummer.start()) << "no xdotool pipe";
-      pause(5);
+      // Five seconds of the song's sound written, the notes coming.
+      const double heardFrom = program.audio().seconds();
+      waitUntil([&] { return program.audio().seconds() >= heardFrom + 5; });
       // The scripts' colours over a few seconds of play, full size: notes
       // come and go, the lantern floats.
       size_t edge = 0, blue = 0, gray = 0, grayTop = 0;
@@ -235,26 +241,28 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     EXPECT_GT(score, 0) << "no score for the demo song";
 
     // Story mode: the first week started, its first song running, left by the pause menu.
-    pause(3);
-    program.key("Escape");  // free play to the main menu (on free play)
-    pause(3);
+    // Free play at rest again (where the song was chosen), then the main menu.
+    const Frame freeplayAgain = waitForStill(program, [&](const Frame& f) { return f.changedFrom(freeplay) < 0.1; });
+    pressForNewScreen(program, "Escape", freeplayAgain);  // free play to the main menu (on free play)
     program.key("Up");  // story mode
     program.key("Return");
     Frame story = waitFor(program, storyMenu);
     ASSERT_TRUE(storyMenu(story)) << "no story menu";
-    pause(1);
-    program.grab((shots / "story-week.png").string());
+    story = waitForStill(program, storyMenu);
+    program.keep(story, (shots / "story-week.png").string());
     const size_t before = program.logCount(kPlayStateBuilt);
     program.key("Return");
     ASSERT_TRUE(program.waitForLog(kPlayStateBuilt, before + 1)) << "the week did not start\n" << program.log();
-    pause(6);
-    const Frame weekSong = program.grab((shots / "story-song.png").string());
+    // Its song on screen (past the way in), then moving on.
+    const Frame weekSong = waitFor(program, [&](const Frame& f) { return !storyMenu(f) && f.changedFrom(story) > 0.3 && f.darkShare() < 0.9; });
+    program.keep(weekSong, (shots / "story-song.png").string());
     EXPECT_FALSE(storyMenu(weekSong));
-    pause(1);
-    EXPECT_GT(program.grab().changedFrom(weekSong), 0.005) << "the week's song stands still";
+    const Frame later = waitFor(program, [&](const Frame& f) { return f.changedFrom(weekSong) > 0.005; });
+    EXPECT_GT(later.changedFrom(weekSong), 0.005) << "the week's song stands still";
     program.key("Escape");  // the pause menu
-    pause(1.5);
-    program.grab((shots / "story-pause.png").string());
+    // Its dark veil over the stopped song, at rest.
+    const Frame paused = waitForStill(program, [&](const Frame& f) { return f.changedFrom(later) > 0.2 || f.darkShare() > later.darkShare() + 0.2; });
+    program.keep(paused, (shots / "story-pause.png").string());
     program.key("Up");  // its last item, back to the menu
     program.key("Return");
     story = waitForStill(program, storyMenu);

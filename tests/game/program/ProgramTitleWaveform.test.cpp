@@ -47,9 +47,9 @@ TEST(ProgramTitleWaveform, TheKeySequenceShowsAMovingRibbonAtTheRightEdge) {
   const std::string maps = readFile("/proc/" + std::to_string(program.pid()) + "/maps");
   ASSERT_FALSE(maps.empty());
   EXPECT_EQ(maps.find("libvlc"), std::string::npos) << "libVLC loaded before any video";
-  pause(2);  // after the white flash
-  const Frame before1 = program.grab((launch.shots / "title-before-sequence.png").string());
-  pause(0.5);
+  // The title at rest (its flash faded), then the next grab of it.
+  const Frame before1 = waitForStill(program, [](const Frame& f) { return f.darkShare() < 0.5 && f.whiteShare() < 0.2; });
+  program.keep(before1, (launch.shots / "title-before-sequence.png").string());
   const Frame before2 = program.grab();
   // Nothing white there yet, and nothing moving.
   const size_t backdrop = whiteInColumn(before1);
@@ -57,10 +57,16 @@ TEST(ProgramTitleWaveform, TheKeySequenceShowsAMovingRibbonAtTheRightEdge) {
   EXPECT_LT(whiteMoved(before1, before2), 40u);
 
   for (const char* k : {"Left", "Right", "Left", "Right", "Up", "Down", "Up", "Down"}) program.key(k);
-  pause(2);  // the sequence's white flash fades in a second
-  const Frame after1 = program.grab((launch.shots / "title-waveform.png").string());
-  pause(0.5);
-  const Frame after2 = program.grab((launch.shots / "title-waveform-later.png").string());
+  // The sequence's white flash faded and the ribbon drawn; then a later
+  // frame where it has moved on (or the last before the limit).
+  const Frame after1 = waitFor(program, [&](const Frame& f) {
+    return f.whiteShare() < 0.2 && whiteInColumn(f) > backdrop + 500;
+  });
+  program.keep(after1, (launch.shots / "title-waveform.png").string());
+  const Frame after2 = waitFor(program, [&](const Frame& f) {
+    return whiteInColumn(f) > backdrop + 500 && whiteMoved(after1, f) > 800;
+  });
+  program.keep(after2, (launch.shots / "title-waveform-later.png").string());
   EXPECT_GT(whiteInColumn(after1), backdrop + 500) << "no ribbon";
   EXPECT_GT(whiteInColumn(after2), backdrop + 500) << "no ribbon";
   EXPECT_GT(whiteMoved(after1, after2), 800u) << "the ribbon stood still";

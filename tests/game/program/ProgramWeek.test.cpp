@@ -90,17 +90,17 @@ TEST(ProgramWeek, AWeekBeatenByKeysIsCompletedAndUnlocksTheNext) {
     ASSERT_TRUE(program.findWindow()) << program.log();
     toMainMenu(program, true, true);
     program.key("Return");  // story mode
-    ASSERT_TRUE(storyMenu(waitForStill(program, storyMenu))) << "no story menu";
+    const Frame first = waitForStill(program, storyMenu);
+    ASSERT_TRUE(storyMenu(first)) << "no story menu";
     // The last week, locked behind the first, does not start.
-    program.key("Up");
-    pause(0.5);
-    // No state to wait for: a while in which no play state is built.
+    const Frame last = storyMenuMoved(program, "Up", first);
     const size_t before = program.logCount(kPlayStateBuilt);
     program.key("Return");
-    pause(4);
+    // The selection moved back by the next key: the menu took the Return
+    // before it and stayed (a week that starts holds its selection).
+    const Frame back = storyMenuMoved(program, "Up", last);
+    EXPECT_TRUE(back.changedIn(last, 0, 470, 1280, 720) > 0.02) << "the menu no longer moves";
     EXPECT_EQ(program.logCount(kPlayStateBuilt), before) << "the locked week started";
-    program.key("Up");
-    pause(0.5);
     const size_t built = program.logCount(kPlayStateBuilt);
     ASSERT_TRUE(startsASong(program, "Return")) << "the first week did not start\n" << program.log();
     {
@@ -124,10 +124,9 @@ TEST(ProgramWeek, AWeekBeatenByKeysIsCompletedAndUnlocksTheNext) {
         << "no week score saved";
     // The week's name in full or as a reference to its earlier use.
     EXPECT_TRUE(std::regex_search(saved, completed)) << "the week is not completed";
-    waitForStill(program, storyMenu);
+    const Frame rest = waitForStill(program, storyMenu);
     // The second week now starts.
-    program.key("Down");
-    pause(0.5);
+    storyMenuMoved(program, "Down", rest);
     EXPECT_TRUE(startsASong(program, "Return")) << "the second week is still locked\n" << program.log();
   }
   {
@@ -136,9 +135,9 @@ TEST(ProgramWeek, AWeekBeatenByKeysIsCompletedAndUnlocksTheNext) {
     ASSERT_TRUE(again.findWindow()) << again.log();
     const Frame menu = toMainMenu(again, false, true);
     again.key("Down");
-    pressForNewScreen(again, "Return", menu);
+    const Frame freeplay = pressForNewScreen(again, "Return", menu);
     again.key("Up");
-    pause(0.8);
+    waitForStill(again, [&](const Frame& f) { return f.changedFrom(freeplay) > 0.01; });  // the selection moved (the list; all songs share one colour)
     again.key("Return");
     EXPECT_TRUE(again.waitForLog("CURRENT WEEK: quicksecond")) << again.log();
   }
