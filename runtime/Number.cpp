@@ -68,11 +68,20 @@ double parseFloat(std::string_view s) noexcept {
 }
 
 std::string toString(double d) {
-  if (std::isnan(d)) return "NaN";
-  if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-  if (d == 0) return std::signbit(d) ? "-0" : "0";
-  // Worked out in buffers of its own: a number is written many times a frame
+  // Worked out in a buffer of its own: a number is written many times a frame
   // (counters, status lines) and its text is built with one allocation at most.
+  char out[kMaxText];
+  return std::string(out, write(d, out));
+}
+
+size_t write(double d, char* out) noexcept {
+  auto literal = [out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return text.size();
+  };
+  if (std::isnan(d)) return literal("NaN");
+  if (std::isinf(d)) return literal(d > 0 ? "Infinity" : "-Infinity");
+  if (d == 0) return literal(std::signbit(d) ? "-0" : "0");
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf - 1, d, std::chars_format::scientific);
   *res.ptr = 0;  // the exponent is read up to here
@@ -87,7 +96,6 @@ std::string toString(double d) {
   for (const char* c = p; c < e; ++c)
     if (*c != '.') digits[nd++] = *c;
   // At most a sign, 21 places before the point, the point and 17 digits.
-  char out[64];
   size_t n = 0;
   auto put = [&](const char* from, size_t count) {
     std::memcpy(out + n, from, count);
@@ -105,7 +113,7 @@ std::string toString(double d) {
       put(digits + 1, nd - 1);
     }
     put(exp < 0 ? "e-" : "e+", 2);
-    const auto x = std::to_chars(out + n, out + sizeof out, std::abs(exp));
+    const auto x = std::to_chars(out + n, out + kMaxText, std::abs(exp));
     n = size_t(x.ptr - out);
   } else if (exp >= 0) {
     const size_t whole = size_t(exp) + 1;
@@ -122,7 +130,7 @@ std::string toString(double d) {
     zeros(size_t(-exp - 1));
     put(digits, nd);
   }
-  return std::string(out, n);
+  return n;
 }
 
 int32_t truncate(double d) noexcept {

@@ -18,6 +18,10 @@ PX_RUNTIME_API double parseFloat(std::string_view s) noexcept;
 // Shortest text that reads back as the same double, fixed notation for
 // magnitudes in [1e-6, 1e21), exponent form outside; "NaN", "Infinity".
 PX_RUNTIME_API std::string toString(double d);
+// The same text written into `out`, which must hold kMaxText characters; its
+// length is returned. For a text built piece by piece without a string a number.
+inline constexpr size_t kMaxText = 64;
+PX_RUNTIME_API size_t write(double d, char* out) noexcept;
 // Float to int as the runtime converts: truncation towards zero, wrapped to
 // 32 bits; NaN and infinities give 0.
 PX_RUNTIME_API int32_t truncate(double d) noexcept;

@@ -1,5 +1,6 @@
 #include "source/states/editors/ChartingState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -130,6 +131,11 @@ void addHelpLines(pixie::PxState& screen, const std::string& text, pixie::PxUITa
 
 // A number as the status text writes it: whole numbers without decimals.
 std::string numberText(double v) { return Value(v).toString(); }
+// The same added to `out`, without a string of its own.
+void appendNumber(std::string& out, double v) {
+  char text[rt::number::kMaxText];
+  out.append(text, rt::number::write(v, text));
+}
 
 }  // namespace
 
@@ -551,15 +557,16 @@ void ChartingState::writeStatusText(std::string& out) const {
   // Written piece by piece into the caller's text: every piece is short enough
   // to stay off the heap, and the text keeps its room from frame to frame.
   out.clear();
-  out += numberText(pixie::PxMath::roundDecimal(Conductor::songPosition / 1000, 2));
+  appendNumber(out, pixie::PxMath::roundDecimal(Conductor::songPosition / 1000, 2));
   out += " / ";
-  out += numberText(pixie::PxMath::roundDecimal(musicLength() / 1000, 2));
+  appendNumber(out, pixie::PxMath::roundDecimal(musicLength() / 1000, 2));
   out += "\nSection: ";
   out += std::to_string(curSec);
   out += "\n\nBeat: ";
   // The beat cut to its first four characters, then read back as a number.
-  const std::string beat = numberText(curDecBeat);
-  out += numberText(rt::number::parseFloat(std::string_view(beat).substr(0, 4)));
+  char beat[rt::number::kMaxText];
+  const size_t beatLength = rt::number::write(curDecBeat, beat);
+  appendNumber(out, rt::number::parseFloat(std::string_view(beat, std::min<size_t>(beatLength, 4))));
   out += "\n\nStep: ";
   out += std::to_string(curStep);
   out += "\n\nBeat Snap: ";

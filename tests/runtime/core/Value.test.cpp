@@ -45,9 +45,17 @@ TEST(Value, TextForms) {
            {Value(), "null"}, {Value(true), "true"}, {Value(-3), "-3"}, {Value(1.0), "1"}, {Value(0.1), "0.1"},
            {Value(1.5e21), "1.5e+21"}, {Value(1e-7), "1e-7"}, {Value(123456.789), "123456.789"},
            {Value(std::nan("")), "NaN"}, {Value(-INFINITY), "-Infinity"}, {Value(1e20), "100000000000000000000"},
+           {Value(-0.0), "-0"}, {Value(-1.2345678901234568e-300), "-1.2345678901234568e-300"},
+           {Value(-1.2345678901234567e20), "-123456789012345670000"},
            {rt::list({Value(1), Value("a"), Value()}), "[1,a,null]"},
-           {rt::record({{"a", Value(1)}, {"b", Value("x")}}), "{ a: 1, b: x }"}, {rt::record(), "{}"}})
+           {rt::record({{"a", Value(1)}, {"b", Value("x")}}), "{ a: 1, b: x }"}, {rt::record(), "{}"}}) {
     EXPECT_EQ(c.v.toString(), c.text);
+    // A number written into a buffer reads the same, the longest forms too.
+    if (c.v.isFloat()) {
+      char out[rt::number::kMaxText];
+      EXPECT_EQ(std::string(out, rt::number::write(c.v.toFloat(), out)), c.text);
+    }
+  }
 }
 
 #include "runtime/Exception.h"
