@@ -170,17 +170,25 @@ void TextField::setTextFormat(rt::Ref<TextFormat> format, int32_t b, int32_t e) 
   // Characters sharing a format change together: one merge per distinct format.
   std::vector<int64_t>& remap = remap_;
   remap.assign(formats_.size(), -1);
+  bool differs = false;
   for (int32_t i = b; i < e; ++i) {
     uint32_t& fi = charFormat_[size_t(i)];
     if (remap[fi] < 0) {
-      TextFormat merged = *formats_[fi];
+      // Merged in a scratch format whose strings keep their room: a field
+      // drawn anew every frame finds its formats without copying one.
+      TextFormat& merged = mergeScratch_;
+      merged = *formats_[fi];
       merged.merge(*format);
       remap[fi] = formatIndex(merged);
       if (remap.size() < formats_.size()) remap.resize(formats_.size(), -1);
     }
-    fi = uint32_t(remap[fi]);
+    if (fi != uint32_t(remap[fi])) {
+      fi = uint32_t(remap[fi]);
+      differs = true;
+    }
   }
-  changed();
+  // The same formats again leave the layout and the picture as they are.
+  if (differs) changed();
 }
 
 rt::Ref<TextFormat> TextField::getTextFormat(int32_t b, int32_t e) {

@@ -132,6 +132,7 @@ class PX_PRISM_API TextField : public InteractiveObject {
   std::vector<rt::Ref<TextFormat>> formats_;  // complete formats, each distinct
   std::vector<FormatFace> formatFaces_;       // by index into formats_, filled on use
   std::vector<int64_t> remap_;                // setTextFormat's scratch, kept for its storage
+  TextFormat mergeScratch_;                   // setTextFormat's merged format, kept for its strings' storage
   uint32_t facesVersion_ = 0;                 // Font::resolveVersion() they were resolved at
   std::vector<std::vector<Placed>> spareGlyphs_;  // glyph lists of the last layout, for their storage
   TextFormat defaultFormat_;

@@ -205,8 +205,18 @@ TEST(TextFieldRender, GlyphsLandInTheirColours) {
   tf->set_background(true);
   tf->set_backgroundColor(0x00FF00);
   EXPECT_EQ(tf->rendered()->getPixel32(0, 0), 0xFF00FF00u);
+  // The formats it has given again (a text drawn anew every frame) keep the
+  // layout and the picture; another format draws it again.
+  tf->rendered()->setPixel32(0, 0, 0xFF123456u);  // a mark a redraw would wipe
+  tf->setTextFormat(red, 1, 2);
+  tf->setTextFormat(red, 1, 2);
+  EXPECT_EQ(tf->rendered()->getPixel32(0, 0), 0xFF123456u);
+  auto blue = rt::make<prism::TextFormat>();
+  blue->color = 0x0000FF;
+  tf->setTextFormat(blue, 1, 2);
+  EXPECT_EQ(tf->rendered()->getPixel32(0, 0), 0xFF00FF00u);
+  EXPECT_EQ(tf->rendered()->getPixel32(int(2 + adv * 1.5), y), 0xFF0000FFu);
 }
-
 
 // A field taller or wider than a bitmap may be (a list of thousands of lines,
 // one endless line, a size no text reaches) is drawn into the largest
