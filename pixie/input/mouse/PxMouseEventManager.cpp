@@ -329,6 +329,11 @@ void PxMouseEventManager::update(double elapsed) {
     for (auto& r : hover)
       if (r->onMouseWheel && shown(r->object.get())) call(r->onMouseWheel, r->object);
 
+  // A new list only when what is under the pointer changed: a list a script
+  // took before stays as it was, and a still pointer makes nothing a frame.
+  bool same = hover.size() == _overList.size();
+  for (size_t i = 0; same && i < hover.size(); ++i) same = _overList[i] == hover[i];
+  if (same) return;
   Records over;
   for (const rt::Ref<PxMouseEvent>& r : hover) over.push_back(r);
   _overList = std::move(over);

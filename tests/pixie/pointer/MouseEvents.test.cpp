@@ -83,6 +83,25 @@ TEST_F(Events, OverOutAndTheHoverOrder) {
   EXPECT_EQ(log, (L{"over a", "out a"}));
 }
 
+// The hover list a script took stays as it was when what is under the
+// pointer changes; a still pointer keeps the list it has.
+TEST_F(Events, AHeldHoverListIsNeverChangedInPlace) {
+  auto a = box("a", 0, 0), b = box("b", 200, 0);
+  addAll(a);
+  addAll(b);
+  move(10, 10);
+  step();
+  PxMouseEventManager::Records held = manager->_overList;
+  step();
+  EXPECT_EQ(manager->_overList.array(), held.array());
+  move(210, 10);
+  step();
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0]->object, a);
+  ASSERT_EQ(manager->_overList.size(), 1u);
+  EXPECT_EQ(manager->_overList[0]->object, b);
+}
+
 TEST_F(Events, DownAndUpCountListedButtonsClicksCountTheLeft) {
   auto a = box("a", 0, 0);
   addAll(a);
