@@ -124,7 +124,11 @@ void ChartGrid::renderNotes() {
   if (!ed.gridBG) return;
   // The sprites join their groups together at the end, in the order made:
   // a section of many notes costs one pass over each group, not one a note.
-  std::vector<rt::Ref<pixie::PxBasic>> notesMade, tailsMade, labelsMade, nextMade, nextTailsMade;
+  auto& [notesMade, tailsMade, labelsMade, nextMade, nextTailsMade] = made_;
+  auto emptyMade = [&] {
+    for (auto* list : {&made_.notes, &made_.tails, &made_.labels, &made_.next, &made_.nextTails}) list->clear();
+  };
+  emptyMade();  // empty unless a rebuild before this one was cut short
   const Value section = ed.currentSection();
   const bool mustHit = section.get("mustHitSection").toBool();
   Value entries = section.get("sectionNotes");
@@ -194,6 +198,7 @@ void ChartGrid::renderNotes() {
   ed.curRenderedNoteType->addAll(labelsMade);
   ed.nextRenderedNotes->addAll(nextMade);
   ed.nextRenderedSustains->addAll(nextTailsMade);
+  emptyMade();
   tellLayers();
 }
 

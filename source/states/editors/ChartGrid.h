@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/Object.h"
 #include "runtime/Value.h"
 #include "source/states/editors/ChartNotePool.h"
 
 namespace pixie {
+class PxBasic;
 class PxSprite;
 }
 
@@ -55,6 +57,11 @@ class PX_GAME_API ChartGrid {
   ChartingState& ed;
   ChartNotePool pool;
   uint64_t rebuilds_ = 0;
+  // What a rebuild makes for each of the five groups, emptied after it joins
+  // them; kept so that a section change gathers into the room the last left.
+  struct Made {
+    std::vector<rt::Ref<pixie::PxBasic>> notes, tails, labels, next, nextTails;
+  } made_;
 };
 
 }  // namespace game
