@@ -23,6 +23,7 @@
 #include "runtime/Function.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/ds/Map.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"
@@ -184,6 +185,7 @@ void CharacterEditorTabs::loadTemplate(CharacterEditorState& s) {
   s.reloadCharacterDropDown();
   s.updateHealthBar();
   s.markDirty();
+  RT_TRACE("Loaded the character template");
 }
 
 void CharacterEditorTabs::togglePlayer(CharacterEditorState& s) {
@@ -276,7 +278,9 @@ void CharacterEditorTabs::addOrUpdateAnimation(CharacterEditorState& s) {
   // The highlight follows the record just made.
   s.updateTextColors();
   s.markDirty();
-  if (PxG::log) PxG::log->notice(rt::Value("Added/Updated animation: " + name));
+  const std::string added = "Added/Updated animation: " + name;
+  RT_TRACE(added);
+  if (PxG::log) PxG::log->notice(rt::Value(added));
 }
 
 void CharacterEditorTabs::removeAnimation(CharacterEditorState& s) {
@@ -372,6 +376,7 @@ void CharacterEditorTabs::reloadImage(CharacterEditorState& s) {
   c.imageFile = wanted;
   s.reloadCharacterImage();
   if (!c.isAnimationNull()) c.playAnim(playing, true);
+  RT_TRACE("Reloaded the image " + wanted);
 }
 
 void CharacterEditorTabs::takeIconColor(CharacterEditorState& s) {

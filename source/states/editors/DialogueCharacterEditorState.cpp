@@ -21,6 +21,7 @@
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
+#include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/KelvoCamera.h"
@@ -388,14 +389,15 @@ void DialogueCharacterEditorState::moveOffsets(int32_t step) {
                                  {PxKey::LEFT, "idle_offsets", 0, 1}, {PxKey::UP, "idle_offsets", 1, 1},
                                  {PxKey::RIGHT, "idle_offsets", 0, -1}, {PxKey::DOWN, "idle_offsets", 1, -1}};
   rt::Ref<rt::Record> entry = selectedEntry();
-  if (!entry) return;
   bool moved = false;
   for (const Key& k : keys) {
     if (!EditorKit::keyJustPressed(k.code)) continue;
-    addTo(offsetSlot(*entry, k.list, k.index), k.sign * step);
+    // Without an animation a key moves nothing; the journal says so.
+    if (!entry) RT_TRACE("No animation: the offset keys move nothing");
+    else addTo(offsetSlot(*entry, k.list, k.index), k.sign * step);
     moved = true;
   }
-  if (!moved) return;
+  if (!moved || !entry) return;
   showOffsets(entry);
   const rt::Value loop = entry->get("loop_offsets"), idle = entry->get("idle_offsets");
   ghostLoop->offset->set(element(loop, 0), element(loop, 1));
@@ -404,7 +406,10 @@ void DialogueCharacterEditorState::moveOffsets(int32_t step) {
 }
 
 void DialogueCharacterEditorState::cycleGhosts() {
-  if (!hasAnimations()) return;
+  if (!hasAnimations()) {
+    RT_TRACE("No animation: no ghosts to show");
+    return;
+  }
   currentGhosts = (currentGhosts + 1) % 3;
   ghostLoop->set_visible(currentGhosts != 1);
   ghostIdle->set_visible(currentGhosts != 2);

@@ -436,7 +436,28 @@ void NoteSplashDebugState::update(double elapsed) {
 
   if (EditorKit::keyJustPressed(PxKey::A)) changeSelection(-1);
   else if (EditorKit::keyJustPressed(PxKey::D)) changeSelection(1);
-  if (maxAnims < 1) return;
+  // The first Enter asks; a second one within the time saves. A second that
+  // comes too late is told so, and asks again.
+  const bool waited = pressEnterToSave > 0;
+  pressEnterToSave -= elapsed;
+  if (waited && pressEnterToSave <= 0) {
+    savedText->set_text("Not saved: press ENTER again to save.");
+    visibleTime = 3;
+  }
+  if (visibleTime >= 0) {
+    visibleTime -= elapsed;
+    if (visibleTime <= 0) savedText->set_visible(false);
+  }
+  if (maxAnims < 1) {
+    // An image without animations has nothing to save: Enter says so.
+    if (EditorKit::keyJustPressed(PxKey::ENTER)) {
+      savedText->set_text("Not saved: the image has no animations.");
+      RT_TRACE(savedText->text);
+      savedText->set_visible(true);
+      visibleTime = 3;
+    }
+    return;
+  }
 
   if (selecArr) {
     const double m = EditorKit::keyPressed(PxKey::SHIFT) ? 10 : 1;
@@ -462,18 +483,6 @@ void NoteSplashDebugState::update(double elapsed) {
     }
   }
 
-  // The first Enter asks; a second one within the time saves. A second that
-  // comes too late is told so, and asks again.
-  const bool waited = pressEnterToSave > 0;
-  pressEnterToSave -= elapsed;
-  if (waited && pressEnterToSave <= 0) {
-    savedText->set_text("Not saved: press ENTER again to save.");
-    visibleTime = 3;
-  }
-  if (visibleTime >= 0) {
-    visibleTime -= elapsed;
-    if (visibleTime <= 0) savedText->set_visible(false);
-  }
   if (EditorKit::keyJustPressed(PxKey::ENTER)) {
     if (pressEnterToSave > 0) {
       saveFile();

@@ -149,6 +149,12 @@ TEST_F(NoteSplashEditorTest, AnUnsafeNameOrAFailedWriteSavesNothingAndSaysWhy) {
     e->saveFile();
     EXPECT_EQ(e->savedText->text.rfind("Not saved: ", 0), 0u) << name << ": " << e->savedText->text;
   }
+  // Without frames there are no animations: Enter asks for no second one, it says why.
+  e->reloadAnims();
+  ASSERT_EQ(e->maxAnims, 0);
+  saveTwice();
+  EXPECT_EQ(e->savedText->text, "Not saved: the image has no animations.");
+  EXPECT_TRUE(e->savedText->visible);
   for (const fs::path& where : {root / "assets/shared/images/x.txt", root / "assets/shared/x.txt", root / "x.txt",
                                 fs::path("/tmp/x.txt"), splashDir / "x.txt", root / "mods/murk/images/x.txt",
                                 root / "mods/murk/x.txt", root / "mods/x.txt"})

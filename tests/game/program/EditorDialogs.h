@@ -19,6 +19,14 @@ namespace pxprogram {
 
 inline bool weekPage(const Frame& f) { return f.countNear(0xF9CF51, 12, 0, 60, 1280, 440) > 100000; }
 
+// A tab of the portrait editor's main panel clicked; the frame once the
+// panel below the tabs shows its page.
+inline Frame tabShown(Program& p, const int (&tab)[2]) {
+  const Frame before = p.grab();
+  p.click(tab[0], tab[1]);
+  return waitFor(p, [&](const Frame& f) { return f.changedIn(before, 1000, 445, 1280, 700) > 0.05; });
+}
+
 struct Dialogs {
   fs::path dir;
   // The next dialog chooses this file.

@@ -142,8 +142,8 @@ TEST(ProgramCharacterEditor, FromTheHubTheKeysTheTemplateSavedAndBackWithTheMenu
   fs::create_directories(out.parent_path());
   std::ofstream(tmp / "answer") << out.string() << "\n";
   program.click(1170, 398);  // "Save Character"
-  program.click(1170, 398);  // again while the dialog is open
-  pause(0.5);
+  program.click(1170, 398);  // again while the dialog is open: refused, and it says so
+  EXPECT_TRUE(program.waitForLog("Editor: A file dialog is already open")) << program.log();
   std::ofstream(tmp / "go");  // the dialog answers; from here on every dialog answers at once
   // The file is written whole or not at all: its first sight is what was saved.
   EXPECT_EQ(waitForFile(out, [](const std::string& text) { return !text.empty(); }),

@@ -60,7 +60,12 @@ inline std::string readFile(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void pause(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
+// How long a key or a button stays down, or up before the next press:
+// input timing only. Nothing here waits for the program by the clock; the
+// waits below look at what it shows (a frame, the journal, a file).
+inline void hold(double seconds) { std::this_thread::sleep_for(std::chrono::milliseconds(int(seconds * 1000))); }
+// The gap between two looks of a wait (each wait ends on what it looks for).
+inline void lookAgainAfter(double seconds) { hold(seconds); }
 
 using pxtest::kPatience;
 inline Clock::time_point patienceEnds() { return Clock::now() + std::chrono::seconds(int(kPatience)); }
@@ -188,7 +193,7 @@ class Program {
         pxtest::xdo("windowfocus " + id);
         return true;
       }
-      pause(0.2);
+      lookAgainAfter(0.2);
     }
     return false;
   }
@@ -196,43 +201,43 @@ class Program {
   void key(const std::string& name) {
     pxtest::xdo("windowfocus " + window_);
     pxtest::xdo("keydown " + name);
-    pause(0.1);
+    hold(0.1);
     pxtest::xdo("keyup " + name);
-    pause(0.05);
+    hold(0.05);
   }
   // A left click at a point of the window, the pointer moved there first;
   // the button held long enough for a busy program's frames to see it go
   // down and then up (a tap within one frame counts too: ProgramQuickClicks).
   void click(int x, int y) {
     pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
-    pause(0.15);
+    hold(0.15);
     pxtest::xdo("mousedown 1");
-    pause(0.25);
+    hold(0.25);
     pxtest::xdo("mouseup 1");
-    pause(0.1);
+    hold(0.1);
   }
   // The pointer moved to a point of the window (or beyond its edges).
   void moveTo(int x, int y) {
     pxtest::xdo("mousemove " + std::to_string(x_ + x) + " " + std::to_string(y_ + y));
-    pause(0.1);
+    hold(0.1);
   }
   // A mouse button (the left one unless told) pressed, or released, where
   // the pointer is; held a moment, so that a frame sees it before the
   // pointer moves on.
   void buttonDown(int button = 1) {
     pxtest::xdo("mousedown " + std::to_string(button));
-    pause(0.1);
+    hold(0.1);
   }
   void buttonUp(int button = 1) {
     pxtest::xdo("mouseup " + std::to_string(button));
-    pause(0.1);
+    hold(0.1);
   }
   // The wheel turned `clicks` steps towards the user, where the pointer is;
   // the steps apart, so that each comes in a frame of its own.
   void wheel(int clicks) {
     for (int i = 0; i < clicks; ++i) {
       pxtest::xdo("click 5");
-      pause(0.1);
+      hold(0.1);
     }
   }
   // The left button pressed at one point of the window, the pointer moved in
@@ -249,7 +254,7 @@ class Program {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     pxtest::xdo("type --delay " + std::to_string(delay) + " " + quoted + "'");
-    pause(0.2);
+    hold(0.2);
   }
   Frame grab(const std::string& keep = "") {
     Frame f;
@@ -311,7 +316,7 @@ class Program {
       for (const std::string& t : texts)
         if (logCount(t) >= times) return t;
       if (Clock::now() >= until || !running()) return {};
-      pause(0.2);
+      lookAgainAfter(0.2);
     }
   }
   const std::string& window() const { return window_; }
@@ -383,7 +388,7 @@ class Program {
     const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
     while (running()) {
       if (Clock::now() >= until) return -1;
-      pause(0.1);
+      lookAgainAfter(0.1);
     }
     return exitCode_;
   }
@@ -457,9 +462,9 @@ class Drummer {
       while (!stop_) {
         send(focus_);
         send(down_);
-        pause(0.13);
+        hold(0.13);
         send(up_);
-        pause(0.07);
+        hold(0.07);
       }
     });
     return true;
@@ -493,7 +498,7 @@ Frame waitFor(Program& p, Test test, double seconds = kPatience) {
   do {
     f = p.grab();
     if (f.ok() && test(f)) return f;
-    pause(0.15);
+    lookAgainAfter(0.15);
   } while (Clock::now() < until && p.running());
   return f;
 }
@@ -538,7 +543,7 @@ Frame waitForStillIn(Program& p, int x0, int y0, int x1, int y1, Test test, doub
 // Whether `done` holds, once it does (or the limit passed).
 template <class Done>
 bool waitUntil(Done done) {
-  for (const auto until = patienceEnds(); Clock::now() < until; pause(0.2))
+  for (const auto until = patienceEnds(); Clock::now() < until; lookAgainAfter(0.2))
     if (done()) return true;
   return done();
 }
@@ -550,7 +555,7 @@ std::string waitForFile(const fs::path& file, Test test, double seconds = kPatie
   const auto until = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
   std::string text = readFile(file);
   while (!test(text) && Clock::now() < until) {
-    pause(0.3);
+    lookAgainAfter(0.3);
     text = readFile(file);
   }
   return text;

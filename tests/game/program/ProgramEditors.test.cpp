@@ -55,14 +55,6 @@ Frame promptAtRest(Program& p, const Frame& before) {
   return waitForStill(p, [&](const Frame& f) { return f.changedIn(before, 490, 285, 790, 435) > 0.3; });
 }
 
-// A tab of the portrait editor's main panel clicked; the frame once the
-// panel below the tabs shows its page.
-Frame tabShown(Program& p, const int (&tab)[2]) {
-  const Frame before = p.grab();
-  p.click(tab[0], tab[1]);
-  return waitFor(p, [&](const Frame& f) { return f.changedIn(before, 1000, 445, 1280, 700) > 0.05; });
-}
-
 // A folder that takes no new file while this lives: no write permission, and
 // for root (whom permissions do not stop) the immutable attribute as well.
 class ReadOnlyFolder {
@@ -416,11 +408,13 @@ TEST(ProgramEditors, NoteSplashEditorWritesIntoTheModNeverTheBaseGameAndNothingF
   const size_t reloads = program.logCount("maxAnims: 0");
   program.key("Return");
   // The asset paths give a name that leads out no frames, so Enter has
-  // nothing to save: the editor shows no prompt for it at all.
+  // nothing to save: the editor asks for no second Enter, it says so each time.
   EXPECT_TRUE(program.waitForLog("maxAnims: 0", reloads + 1)) << program.log();
+  const std::string nothingToSave = "Not saved: the image has no animations.";
+  const size_t refusals = program.logCount(nothingToSave);
   program.key("Return");
   program.key("Return");
-  pause(1);  // nothing to wait for: a while in which no file is written
+  EXPECT_TRUE(program.waitForLog(nothingToSave, refusals + 2)) << program.log();
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(launch.tmp))
     EXPECT_NE(e.path().filename(), "x.txt") << e.path();
   EXPECT_EQ(readFile(splashes / "noteSplashes.txt"), twoSets);
@@ -499,12 +493,21 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
     program.key("Return");
     program.click(removeButton[0], removeButton[1]);
   }
-  Frame empty = waitForStill(program, [&](const Frame& f) { return ghostPixels(f) < 200u; });
+  // At rest once the status line of the save has gone too (it leaves after
+  // its time: no key's doing).
+  auto statusGone = [](const Frame& f) { return f.countNear(0xFFFFFF, 60, 0, 690, 1280, 720) < 20; };
+  Frame empty = waitForStill(program, [&](const Frame& f) { return ghostPixels(f) < 200u && statusGone(f); });
   program.keep(empty, (launch.shots / "editors" / "portrait-empty.png").string());
   EXPECT_LT(ghostPixels(empty), 200u) << "ghosts without animations";
+  const size_t unmoved = program.logCount("No animation: the offset keys move nothing");
+  const size_t noGhosts = program.logCount("No animation: no ghosts to show");
   for (const char* k : {"a", "w", "Left", "h", "space"}) program.key(k);
-  pause(0.5);
-  EXPECT_LT(program.grab().changedIn(empty, 0, 0, 880, 720), 0.01) << "a key acted on no animation";
+  // The journal tells each key met no animation; the frame after them at rest.
+  EXPECT_TRUE(program.waitForLog("No animation: the offset keys move nothing", unmoved + 3)) << program.log();
+  EXPECT_TRUE(program.waitForLog("No animation: no ghosts to show", noGhosts + 1)) << program.log();
+  const Frame after = waitForStill(program, [](const Frame&) { return true; });
+  program.keep(after, (launch.shots / "editors" / "portrait-empty-keys.png").string());
+  EXPECT_LT(after.changedIn(empty, 0, 0, 880, 720), 0.01) << "a key acted on no animation";
   program.click(characterTab[0], characterTab[1]);
   for (const char* k : {"w", "s", "space", "h", "h"}) program.key(k);
   Frame character = waitFor(program, [&](const Frame& f) { return f.changedFrom(empty) > 0.01; });

@@ -169,7 +169,7 @@ void retype(Program& p, int x, int y, const std::string& text, bool enter = true
   for (int i = 0; i < 45; ++i) pxtest::xdo("key BackSpace");
   pxtest::xdo("type --delay 15 '" + text + "'");
   if (enter) p.key("Return");
-  pause(0.3);
+  // No wait: the keys reach the field in order, before whatever comes next.
 }
 
 // The modder's own script beside the song's chart (the game starts a
@@ -231,15 +231,16 @@ int weeksListedAfter(const fs::path& game, const std::string& mod) {
 Frame switchMod(Program& p, int row, const std::string& keep = "") {
   pressForNewScreen(p, "Return", p.grab());
   for (int i = 0; i < row; ++i) p.key("Down");
-  pause(0.5);
   for (int i = 0; i < 5; ++i) p.key("Right");
-  pause(0.5);
   const Frame before = p.grab();
+  const size_t switches = p.logCount("Switched mod ");
   p.key("Return");
+  // The keys are taken in order: the switch is the Return's, after the moves.
+  EXPECT_TRUE(p.waitForLog("Switched mod ", switches + 1)) << p.log();
   const Frame switched = waitForStill(p, [&](const Frame& f) { return f.changedIn(before, 40, 40, 380, 480) > 0.005; });
   if (!keep.empty()) p.keep(switched, keep);
-  p.key("Escape");  // back to the list
-  pause(0.8);
+  p.key("Escape");  // back to the list: the row highlighted again
+  waitForStill(p, [&](const Frame& f) { return f.changedIn(switched, 40, 40, 380, 480) > 0.005; });
   p.key("Escape");
   // The main menu again, at rest.
   waitForStill(p, [&](const Frame& f) { return f.changedFrom(switched) > 0.3 && f.darkShare() < 0.95; });
@@ -586,26 +587,31 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     ASSERT_TRUE(waitFor(program, editorListShown).ok() && editorListShown(program.grab()))
         << "no character editor\n" << program.log();
     const Frame before = waitForStill(program, editorListShown, 0.002);  // at rest, taking clicks
+    const std::string templateLoaded = "Loaded the character template";
+    const size_t templates = program.logCount(templateLoaded);
     program.click(1185, 104);  // Load Template
-    pause(1);
-    if (program.grab().changedIn(before, 500, 300, 780, 420) > 0.5) program.click(586, 413);  // OK, when asked
-    pause(1);
+    // Loaded at once, or first asked about (the editor's edits unsaved).
+    auto asked = [&] { return program.grab().changedIn(before, 500, 300, 780, 420) > 0.5; };
+    waitUntil([&] { return program.logCount(templateLoaded) > templates || asked(); });
+    if (program.logCount(templateLoaded) == templates) program.click(586, 413);  // OK, when asked
+    ASSERT_TRUE(program.waitForLog(templateLoaded, templates + 1)) << program.log();
     program.click(992, 155);                                // the Character tab
     retype(program, 1000, 197, "characters/" + kCharacterImage);  // the image
+    const size_t reloads = program.logCount("Reloaded the image characters/" + kCharacterImage);
     program.click(1170, 200);                               // Reload Image
-    pause(1);
+    ASSERT_TRUE(program.waitForLog("Reloaded the image characters/" + kCharacterImage, reloads + 1)) << program.log();
     program.click(1167, 155);  // the Animations tab
     for (const auto& [name, symbol] : kCharacterAnimations) {
       retype(program, 950, 252, name);
       retype(program, 990, 287, symbol);
+      const size_t adds = program.logCount("Added/Updated animation: " + name);
       program.click(1015, 393);  // Add/Update
-      pause(0.5);
+      ASSERT_TRUE(program.waitForLog("Added/Updated animation: " + name, adds + 1)) << program.log();
     }
     program.click(640, 690);  // off the boxes: the keys move the offsets again
     for (int i = 0; i < 4; ++i) program.key("w");  // the highlight up from the last one added to the idle
     for (const char* k : {"Left", "Left", "Left", "Up"}) program.key(k);
-    pause(0.5);
-    program.grab((shots / "mod-character.png").string());
+    program.keep(waitForStill(program, [](const Frame&) { return true; }), (shots / "mod-character.png").string());
     const fs::path character = mod / "characters" / (kCharacter + ".json");
     dialogs.answer(character);
     const size_t warned = program.logCount("Editor: Careful: the base game has characters/bf.json");
@@ -644,7 +650,9 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     const size_t loads = program.logCount("first load ever!!");
     program.click(kPageX + 240, kPageY + 18);
     ASSERT_TRUE(program.waitForLog("first load ever!!", loads + 1)) << program.log();
-    pause(1.5);  // the audio read, the editor's frames come again: a click is seen
+    // The audio read, the editor's frames at rest again: a click is seen
+    // (the list is clicked again if it was not).
+    waitForStill(program, [](const Frame&) { return true; });
     // The list shows first what the chart holds: its opponent "dad", a name
     // no character file of the game has.
     ASSERT_TRUE(chooseOpponent(program, 1 + charactersListedBefore(launch.game))) << "the list of characters did not open";
@@ -677,14 +685,11 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     program.key("Up");
     program.key("Up");
     pressForNewScreen(program, "Return", hubAgain);
-    program.click(1070, 430);  // the Animations tab
-    pause(0.5);
+    tabShown(program, {1070, 430});  // the Animations tab
     for (int i = 0; i < 3; ++i) program.key("a");
-    program.click(1170, 430);  // the Character tab
-    pause(0.5);
+    tabShown(program, {1170, 430});  // the Character tab
     retype(program, 1060, 476, kPortraitImage);
-    pause(1);
-    program.grab((shots / "mod-portrait.png").string());
+    program.keep(waitForStill(program, [](const Frame&) { return true; }), (shots / "mod-portrait.png").string());
     const fs::path portrait = mod / "images/dialogue" / (kCharacter + ".json");
     dialogs.answer(portrait);
     program.click(1170, 615);  // Save
@@ -701,13 +706,13 @@ TEST(ProgramModFromEditors, TheEditorsAloneWriteANewMod) {
     retype(program, 1060, 59, kCharacter);  // Character
     retype(program, 1130, 172, "The moths are out tonight.", false);
     program.click(640, 300);  // the field lets go of the keys
-    program.key("p");         // a second line, by the same portrait
-    pause(0.5);
+    const Frame oneLine = program.grab();
+    program.key("p");         // a second line, by the same portrait: the line counter under the help changes
+    waitFor(program, [&](const Frame& f) { return f.changedIn(oneLine, 10, 78, 640, 112) > 0.003; });
     retype(program, 1060, 59, kCharacter);
     retype(program, 1130, 172, "Sing with me till dawn!", false);
     program.click(640, 300);
-    pause(1.5);
-    program.grab((shots / "mod-dialogue.png").string());
+    program.keep(waitForStill(program, [](const Frame&) { return true; }), (shots / "mod-dialogue.png").string());
     const fs::path dialogue = mod / "data" / kSongFolder / "dialogue.json";
     dialogs.answer(dialogue);
     program.click(1199, 198);  // Save Dialogue

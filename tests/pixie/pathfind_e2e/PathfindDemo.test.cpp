@@ -154,8 +154,7 @@ TEST(PathfindDemo, TheSpriteWalksRoundTheWallsToTheClickedCell) {
   // A wall: no route, and the sprite stays.
   demo.click(640, 16 + 7 * 32 + 16);
   ASSERT_TRUE(demo.waitForLog("no path")) << demo.log();
-  pxprogram::pause(0.5);
-  const Frame refused = demo.grab();
+  const Frame refused = pxprogram::waitForStill(demo, [](const Frame&) { return true; });
   const Box still = walkerIn(refused);
   EXPECT_EQ(still.x0, there.x0);
   EXPECT_EQ(still.y0, there.y0);
