@@ -16,6 +16,13 @@
 // after the first. Each run also reads the CPU time its main thread had used
 // by then (from the scheduler's own count), which a busy machine sways less
 // than the elapsed time. Aim: 1.3 times the bare window.
+//
+// Each pair also starts the bare window drawing one textured quad with one
+// compiled program in its first frame (the least a first frame showing a
+// picture can do), and prints the program's start against that too: on a
+// software driver the first compiled program and the first draw through it
+// pay the shader compiler's and the code generator's one-time start in the
+// process, which a window that only clears never pays.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -76,8 +83,9 @@ struct Run {
 
 // Starts `binary` and times it to its first line holding `mark`; false with
 // the reason in `error` when the line did not come.
-bool startToLine(const std::string& binary, const std::string& mark, Run& run, std::string& error) {
-  benchproc::GameProcess p(binary, {}, PX_GAME_DIR,
+bool startToLine(const std::string& binary, const std::string& mark, Run& run, std::string& error,
+                 const std::vector<std::string>& args = {}) {
+  benchproc::GameProcess p(binary, args, PX_GAME_DIR,
                            {{"PX_GAME_DIR", PX_GAME_DIR}, {"XDG_DATA_HOME", home().string()}, {"ALSOFT_DRIVERS", "null"},
                             {"PX_HEADLESS", "1"}, {"PX_MEMORY_JOURNAL", "1"}});
   if (!p.started() || p.waitForLine(mark, 60).empty()) {
@@ -103,22 +111,27 @@ void BM_TitleStartPairs(benchmark::State& state) {
     state.SkipWithError("needs a display");
     return;
   }
-  std::vector<double> ratios, cpuRatios, game, bare, gameCpu, bareCpu;
+  std::vector<double> ratios, cpuRatios, quadRatios, game, bare, quad, gameCpu, bareCpu;
   int pair = 0;
   for (auto _ : state) {
-    Run g, b;
+    Run g, b, q;
     std::string error;
     const bool gameFirst = pair++ % 2 == 0;
     auto runGame = [&] { return startToLine(PX_GAME_BINARY, "shown: state=states.TitleState", g, error); };
-    auto runBare = [&] { return startToLine(PX_BARE_WINDOW, "first frame", b, error); };
+    auto runBare = [&] {
+      return startToLine(PX_BARE_WINDOW, "first frame", b, error) &&
+             startToLine(PX_BARE_WINDOW, "first frame", q, error, {"--textures", "16x16"});
+    };
     if (!(gameFirst ? runGame() && runBare() : runBare() && runGame())) {
       state.SkipWithError(error.c_str());
       break;
     }
     state.SetIterationTime(g.ms / 1000.0);
     ratios.push_back(g.ms / b.ms);
+    quadRatios.push_back(g.ms / q.ms);
     game.push_back(g.ms);
     bare.push_back(b.ms);
+    quad.push_back(q.ms);
     if (g.cpuMs > 0 && b.cpuMs > 0) {
       cpuRatios.push_back(g.cpuMs / b.cpuMs);
       gameCpu.push_back(g.cpuMs);
@@ -131,6 +144,8 @@ void BM_TitleStartPairs(benchmark::State& state) {
   state.counters["x_hi"] = *std::max_element(ratios.begin(), ratios.end());
   state.counters["game_ms"] = median(game);
   state.counters["bare_ms"] = median(bare);
+  state.counters["quad_x_median"] = median(quadRatios);
+  state.counters["quad_ms"] = median(quad);
   state.counters["cpu_x_median"] = median(cpuRatios);
   state.counters["game_cpu_ms"] = median(gameCpu);
   state.counters["bare_cpu_ms"] = median(bareCpu);
@@ -152,6 +167,10 @@ int main(int argc, char** argv) {
         "(median %.0f ms)\n",
         x, r.counter(n, "pairs"), r.counter(n, "x_lo"), r.counter(n, "x_hi"), r.counter(n, "game_ms"),
         r.counter(n, "bare_ms"));
+    std::printf(
+        "title start against the bare window drawing one textured quad in its first frame: %.2fx (median of the "
+        "same pairs' ratios; that window's first frame %.0f ms)\n",
+        r.counter(n, "quad_x_median"), r.counter(n, "quad_ms"));
     if (const double c = r.counter(n, "cpu_x_median"); c > 0)
       std::printf(
           "title start, main thread's CPU: %.2fx (median of the same pairs' ratios; %.0f ms against %.0f ms, the "
