@@ -11,6 +11,8 @@ Expr::Expr(ExprDef d, int32_t mn, int32_t mx, rt::Value o, int32_t l)
 
 Expr::~Expr() = default;
 
+std::atomic<uint64_t> Expr::edits{0};
+
 std::string Expr::toString() const { return Printer::toString(this); }
 
 RT_REFLECT(Expr, "tidescriptBase.Expr") {
@@ -19,6 +21,7 @@ RT_REFLECT(Expr, "tidescriptBase.Expr") {
        [](Expr& e, rt::Value v) {
          e.def = ExprDef::fromValue(v);
          e.cache = NodeCache();
+         edits.fetch_add(1, std::memory_order_relaxed);
        })
       .field("pmin", &Expr::pmin)
       .field("pmax", &Expr::pmax)

@@ -4,6 +4,7 @@
 // by reference.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/Object.h"
@@ -33,6 +34,11 @@ class PX_TIDESCRIPTBASE_API Expr final : public rt::Object {
 
   // The evaluator's notes on this node (never seen by scripts).
   NodeCache cache;
+
+  // Counts the nodes a script has given a new "e": what the evaluator laid
+  // out from a tree before that is laid out again. (Read and counted alone,
+  // so relaxed.)
+  static std::atomic<uint64_t> edits;
 };
 
 // The kind of a node, or null for none (so that a test of a missing node's kind fails).

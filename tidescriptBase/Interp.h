@@ -1,10 +1,10 @@
 // Interp: the tree-walking evaluator. Its operations are spread over
 // Interp.cpp (state, runs, variable lookup, scopes, errors and the run
-// guard), InterpAccess.cpp (fields, calls, object creation, type tests,
-// string extensions), InterpOps.cpp (operators and assignment),
-// InterpLoops.cpp (loops and iterators), InterpExpr.cpp (the walk over the
-// node kinds and function values) and InterpReflect.cpp (its members by
-// name).
+// guard), InterpAccess.cpp (fields, object creation, type tests, string
+// extensions), InterpCall.cpp (calls, and function bodies laid out for
+// them), InterpOps.cpp (operators and assignment), InterpLoops.cpp (loops
+// and iterators), InterpExpr.cpp (the walk over the node kinds and function
+// values) and InterpReflect.cpp (its members by name).
 //
 // Locals live in frames of slots laid out by the Resolver; a declaration
 // saves the binding it hides in an undo log that blocks, loops and calls
@@ -436,6 +436,20 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   rt::Value assignField(Expr* target, const rt::Value& v);
   rt::Value evalUnop(Expr* e);
   TS_INTERNAL rt::Value evalCall(Expr* e);
+  // A call of the value a callee gave, with its arguments gathered.
+  TS_INTERNAL rt::Value callValue(const rt::Value& fn, ArgList& args);
+  // callValue's call of anything but this evaluator's own function.
+  TS_INTERNAL rt::Value callOther(const rt::Value& fn, rt::Args args);
+  // Puts what a function takes along and its arguments into its new frame,
+  // for a layout whose arguments are not plain.
+  TS_INTERNAL void bindArgs(ScriptFunction& f, const rt::Value* values);
+  // A function body laid out once for its calls (InterpCall.cpp): its
+  // statements and the nodes of the kinds that matter most in a call's
+  // work, each a step of its own with what it reads found beforehand;
+  // every other node is run by the walk.
+  struct Code;
+  // A constant's value, made once.
+  static void prepareConst(Expr* e);
   TS_INTERNAL rt::Value evalBlock(Expr* e);
   rt::Value evalDeclaration(Expr* e);
   rt::Value evalFunction(Expr* e);

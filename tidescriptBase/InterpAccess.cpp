@@ -1,9 +1,7 @@
-// Field access, calls, object creation, the "is" test, map elements and the
+// Field access, object creation, the "is" test, map elements and the
 // string extensions: how a running script reaches the objects of the system.
 #include <cstring>
 #include <memory>
-#include <new>
-#include <typeinfo>
 
 #include "runtime/Array.h"
 #include "runtime/Enum.h"
@@ -17,7 +15,6 @@
 #include "tidescriptBase/Interp.h"
 #include "tidescriptBase/Members.h"
 #include "tidescriptBase/Printer.h"
-#include "tidescriptBase/ScriptFunction.h"
 #include "tidescriptBase/StringFunctionTools.h"
 #include "tidescriptBase/ValueRules.h"
 
@@ -108,152 +105,6 @@ rt::Value Interp::fcall(const rt::Value& o, const std::string& f, rt::Args args)
 }
 
 rt::Value Interp::call(const rt::Value&, const rt::Value& fn, rt::Args args) { return Members::callValue(fn, args); }
-
-inline __attribute__((always_inline)) rt::Value Interp::evalCall(Expr* e) {
-  checkStack();
-  const ExprDef& d = e->def;
-  ArgList args(d.list.size());
-  for (const auto& a : d.list) {
-    Expr* x = a.get();
-    if (builtinArith(x)) new (args.next()) rt::Value(arith(x));  // made in place
-    else new (args.next()) rt::Value(eval(x));
-    args.added();
-    if (pending_ != Stop::None) return rt::Value();
-  }
-  Expr* callee = d.a.get();
-  if (isKind(callee, ExprKind::EField)) {
-    const std::string& name = callee->def.name;
-    TS_EVAL(o, callee->def.a.get());
-    if (o.isNull()) {
-      if (!resumeError) nullObject(callee->def.a.get());
-      return fcall(o, name, args.args());
-    }
-    if (usingStringTools && o.isString()) return fcall(o, name, args.args());
-    cycles_.trackCall(o, args.args());
-    const size_t before = inPlaceBefore(o, args.args());
-    rt::Value r = Members::call(o, name, args.args(), callee->cache.member);
-    countNative(before, o, args.args(), r);
-    return r;
-  }
-  TS_EVAL(fn, callee);
-  rt::Function* callable = fn.isFunction() ? fn.asFunction() : nullptr;
-  ScriptFunction* f = nullptr;
-  if (callable && callable == lastCalled_) {
-    f = lastCalled_;
-  } else if (callable && typeid(*callable) == typeid(ScriptFunction) &&
-             static_cast<ScriptFunction*>(callable)->interp() == this) {
-    f = lastCalled_ = static_cast<ScriptFunction*>(callable);
-  }
-  if (f) {
-    // A call from this evaluator's own script: no new entry. When this
-    // value is the function's last holder, the node last evaluated in its
-    // body is kept before the function goes.
-    // (The value comes back in place; the check runs after it, or as an error leaves.)
-    struct KeepLast {
-      Interp& in;
-      ScriptFunction* f;
-      ~KeepLast() {
-        if (f->refCount() == 1) in.lastExpr_ = in.curExpr_;
-      }
-    } keep{*this, f};
-    rt::Args given = args.args();
-    if (given.size() == f->scope_->argSlots.size()) return bodyHere(*f, given.data(), &args);
-    return callScript(*f, given, false);
-  }
-  cycles_.trackCall(fn, args.args());
-  const size_t before = inPlaceBefore(fn, args.args());
-  rt::Value r = Members::callValue(fn, args.args());
-  countNative(before, fn, args.args(), r);
-  return r;
-}
-
-rt::Value Interp::walkCall(Interp& in, Expr* e) {
-  in.curExpr_ = e;
-  return in.evalCall(e);
-}
-
-// The body of a function value run in a frame of its own, with one value
-// per declared argument (the caller has checked the stack).
-inline __attribute__((always_inline)) rt::Value Interp::bodyHere(ScriptFunction& f, const rt::Value* values,
-                                                                 ArgList* args) {
-  step();
-  Scope& scope = *f.scope_;
-  FrameScope frame(*this, &scope);
-  const size_t declared = scope.argSlots.size();
-  if (scope.plainArgs) {
-    Slot* slot = frame_.slots;  // fresh: all bindings empty
-    if (args) {
-      for (rt::Value *v = args->takeAll(), *end = v + declared; v != end; ++v, ++slot) {
-        ::new (&slot->inl.r) rt::Value(std::move(*v));
-        slot->inl.bound = true;
-      }
-    } else {
-      for (const rt::Value *v = values, *end = v + declared; v != end; ++v, ++slot) {
-        ::new (&slot->inl.r) rt::Value(*v);
-        slot->inl.bound = true;
-      }
-    }
-  } else {
-    for (size_t i = 0; i < scope.captures.size(); ++i) frame_.slots[scope.captures[i].inner].box = f.captured_[i];
-    for (size_t i = 0; i < declared; ++i) {
-      int32_t slot = scope.argSlots[i];
-      Slot& s = frame_.slots[slot];
-      if (scope.boxed[size_t(slot)]) {
-        s.box = rt::make<Binding>(BindingData::of(values[i]));
-      } else {
-        detail::copyInto(s.inl.r, values[i]);
-        s.inl.bound = true;
-      }
-    }
-  }
-  ++depth;
-  Expr* body = f.node_->def.a.get();
-  rt::Value r;
-  if (!isKind(body, ExprKind::EBlock)) {
-    detail::moveInto(r, eval(body));
-    settleIn(r);
-    return r;
-  }
-  // A body in braces, run in place: what it declares goes with the frame.
-  curExpr_ = body;
-  for (const auto& s : body->def.list) {
-    Expr* st = s.get();
-    // A return of the body itself ("return x", "if (c) return x") gives its
-    // value without the signal; the steps are those of the walk.
-    Expr* ret = st;
-    if (st->def.kind == ExprKind::EIf) {
-      ret = st->def.b.get();
-      if (!isKind(ret, ExprKind::EReturn) || !ret->def.a) {
-        detail::moveInto(r, eval(st));
-        if (pending_ != Stop::None) break;
-        continue;
-      }
-      curExpr_ = st;
-      const bool c = condition(st->def.a.get());
-      if (pending_ != Stop::None) break;
-      if (!c) {
-        detail::moveInto(r, st->def.c ? eval(st->def.c.get()) : rt::Value());
-        if (pending_ != Stop::None) break;
-        continue;
-      }
-    }
-    if (ret->def.kind == ExprKind::EReturn && ret->def.a) {
-      curExpr_ = ret;
-      detail::moveInto(r, eval(ret->def.a.get()));
-      if (pending_ == Stop::None) return r;
-      break;
-    }
-    detail::moveInto(r, eval(st));
-    if (pending_ != Stop::None) break;
-  }
-  settleIn(r);
-  return r;
-}
-
-rt::Value Interp::runBody(ScriptFunction& f, const rt::Value* values) {
-  checkStack();
-  return bodyHere(f, values);
-}
 
 rt::Value Interp::cnew(const std::string& cl, rt::Args args) {
   rt::Value c = resolve(cl);

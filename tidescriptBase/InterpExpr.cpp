@@ -73,13 +73,7 @@ rt::Value Interp::exprSwitch(Expr* e) {
   const ExprDef& d = e->def;
   switch (d.kind) {
     case ExprKind::EConst:
-      if (!e->cache.prepared) {
-        const Const& c = d.constant;
-        e->cache.value = c.kind == Const::CInt     ? rt::Value(c.i)
-                         : c.kind == Const::CFloat ? ValueRules::number(c.f)
-                                                   : rt::Value(c.s);
-        e->cache.prepared = true;
-      }
+      prepareConst(e);
       return e->cache.value;
     case ExprKind::EIdent: return identValue(e);
     case ExprKind::EVar:
@@ -148,6 +142,15 @@ rt::Value Interp::exprSwitch(Expr* e) {
     case ExprKind::EPackage: return evalPackage(e);
   }
   return rt::Value();
+}
+
+void Interp::prepareConst(Expr* e) {
+  if (e->cache.prepared) return;
+  const Const& c = e->def.constant;
+  e->cache.value = c.kind == Const::CInt     ? rt::Value(c.i)
+                   : c.kind == Const::CFloat ? ValueRules::number(c.f)
+                                             : rt::Value(c.s);
+  e->cache.prepared = true;
 }
 
 rt::Value Interp::identValue(Expr* e) {

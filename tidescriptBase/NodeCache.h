@@ -49,6 +49,7 @@ struct PX_TIDESCRIPTBASE_API NodeCache {
   uint64_t specialSerial = 0;   // the special object the member below was found for
   MemberCache special;
   MemberCache member;           // EField, ECall of a field, assignment to a field
+  rt::Ref<rt::Object> code;     // EFunction: its body laid out for calls (Interp::Code)
 };
 
 }  // namespace tidescriptBase

@@ -41,6 +41,8 @@ class PX_TIDESCRIPTBASE_API ScriptFunction final : public rt::Function {
   rt::Ref<Scope> scope_;
   std::vector<rt::Ref<Binding>> captured_;
   int32_t minParams_ = 0;
+  // Its body as laid out for calls (Interp::Code), once called.
+  rt::Ref<rt::Object> code_;
   // The evaluator's list of its live functions.
   ScriptFunction* prev_ = nullptr;
   ScriptFunction* next_ = nullptr;

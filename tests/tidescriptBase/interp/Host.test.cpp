@@ -53,7 +53,11 @@ RT_REFLECT(Thing, "test.Thing") {
 
 namespace {
 
+using tidescriptBase::Expr;
+using tidescriptBase::ExprDef;
+using tidescriptBase::ExprKind;
 using tidescriptBase::Interp;
+using tstest::parse;
 using tstest::run;
 
 // A host's call of a script function: the script runs (its errors are the host's to catch).
@@ -230,6 +234,93 @@ TEST(Host, RunGuardStopsEndlessScripts) {
   // A host call of a script function is guarded as well.
   run("function spin() { while (true) {} }", in.get());
   EXPECT_THROW(callGlobal(*in, "spin"), rt::Exception);
+}
+
+// A function body in braces runs from its layout, made on its first call;
+// one without braces is walked. Each expression and condition gives in the
+// first what it gives in the second, for arguments of every kind and for
+// ints at the edge of the small ones, past which a result is a float.
+TEST(Host, LaidOutBodiesGiveWhatTheWalkGives) {
+  const char* values[] = {"n + 1", "n - 1", "n * 200", "n / 2", "1 - n", "n + n", "n - (n + 1)", "g(n) + 1", "g(n - 1) * n"};
+  const char* conditions[] = {"n < 2", "n >= 255", "n == 1", "n != 1.5", "2 > n", "n <= g(n)"};
+  const char* args[] = {"254", "255", "-1", "-2", "0", "1.5", "2147483647", "'a'", "null", "true", "[1]"};
+  const std::string g = "function g(m) return m; ";
+  for (const std::string a : args) {
+    for (const std::string v : values) {
+      const std::string walked = run(g + "function f(n) return " + v + "; f(" + a + ")");
+      EXPECT_EQ(run(g + "function f(n) { return " + v + "; } f(" + a + ")"), walked) << v << " of " << a;
+    }
+    for (const std::string c : conditions) {
+      const std::string walked = run(g + "function f(n) return " + c + " ? 'yes' : 'no'; f(" + a + ")");
+      EXPECT_EQ(run(g + "function f(n) { if (" + c + ") return 'yes'; return 'no'; } f(" + a + ")"), walked)
+          << c << " of " << a;
+    }
+  }
+  EXPECT_EQ(run("function f(n) { return n + 1; } f(254)"), "255");
+  EXPECT_EQ(run("function f(n) { return n + 1; } f(255)"), "256f");
+  EXPECT_EQ(run("function f(n) { if (n < 2) return 'small'; return 'large'; }; [f(1), f(1.5), f(2)]"),
+            "[small,small,large]");
+}
+
+// What a laid-out body calls is looked for at every call, its operators are
+// the table's as it is then, and its recursion and steps are held to the
+// same limits, with the same messages.
+TEST(Host, LaidOutBodiesFollowTheirNamesAndLimits) {
+  struct Case {
+    const char* script;
+    const char* result;
+  };
+  const Case cases[] = {
+      // The callee rebound between calls, to another function and then to no function.
+      {"dynamic function g(n) { return n + 1; } function f(n) { return g(n); } var a = f(1); "
+       "g = function(n) { return n * 10; }; var b = f(2); interp.variables.set('g', 5); [a, b, try f(1) catch (e) 'no call']",
+       "[2,20,no call]"},
+      // The function redefined while its calls run: they go on as they were; the next call is the new one.
+      {"dynamic function f(n) { if (n < 1) return redefine(); return f(n - 1) + 1; } "
+       "function redefine() { f = function(n) { return 100; }; return 0; }; [f(3), f(3)]",
+       "[3,100]"},
+      // A local callee, and a call of what a call gave.
+      {"function f(n) { var h = function(m) { return m * 2; }; return h(n) + h(n + 1); } f(3)", "14"},
+      {"function mk() { return function(m) { return m + 1; }; } function f(n) { return mk()(n); } f(4)", "5"},
+      // Too few arguments for the function called.
+      {"function g(a, b) { return b; } function f(n) { return g(n); } f(1)",
+       "error: test:1: Invalid number of parameters. Got 1, required 2 for function 'g'"},
+      // Deep recursion stops; caught at a shallower level, the script goes on.
+      {"function f(n) { return f(n + 1); } f(0)", "error: test:1: Stack overflow"},
+      {"function f(n) { return f(n + 1) + 1; } var r = try f(0) catch (e) 'caught'; r", "'caught'"},
+      // Operators replaced by name after the body was laid out.
+      {"function f(n) { if (n < 2) return n + 1; return 'big'; } var a = f(1); "
+       "interp.binops.set('+', function(x, y) return 42); interp.binops.set('<', function(x, y) return false); [a, f(1)]",
+       "[2,big]"},
+  };
+  for (const Case& c : cases) {
+    auto in = rt::make<Interp>();
+    in->variables->set("interp", rt::Value(in));
+    EXPECT_EQ(run(c.script, in.get()), c.result) << c.script;
+    in->variables->remove("interp");  // the evaluator held itself
+  }
+  auto in = rt::make<Interp>();
+  in->maxSteps = 10000;
+  EXPECT_EQ(run("function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); } fib(40)", in.get()),
+            "error: test:1: Script run limit reached");
+}
+
+// A node given a new "e" after its function was laid out is run as it now is.
+TEST(Host, AnEditedBodyIsLaidOutAgain) {
+  auto in = rt::make<Interp>();
+  rt::Ref<Expr> tree = parse("function f(n) { return n + 1; }");
+  in->execute(tree.get());
+  EXPECT_EQ(run("f(5)", in.get()), "6");
+  Expr* plus = tree.get();
+  while (plus && !plus->is(ExprKind::EBinop))
+    plus = plus->is(ExprKind::EBlock) ? plus->def.list.front().get()
+           : plus->is(ExprKind::EReturn) || plus->is(ExprKind::EFunction) ? plus->def.a.get()
+                                                                           : nullptr;
+  ASSERT_NE(plus, nullptr);
+  ExprDef minus = plus->def;
+  minus.name = "-";
+  in->set(rt::Value(rt::Ref<Expr>(plus)), "e", minus.toValue());
+  EXPECT_EQ(run("f(5)", in.get()), "4");
 }
 
 TEST(Host, GrowthPastTheBudgetStopsTheRun) {
