@@ -19,6 +19,7 @@
 #include "pxanimate/zip/Zip.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/Number.h"
 #include "runtime/Record.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
@@ -473,8 +474,10 @@ void PxAnimate::draw() {
   if (!_flashRect) return;  // destroyed by a button callback
   width = _flashRect->width;
   height = _flashRect->height;
-  frameWidth = int32_t(width);
-  frameHeight = int32_t(height);
+  // A matrix of any size may give any extent: the whole-number size converts
+  // as the runtime converts a float (no undefined cast).
+  frameWidth = rt::number::truncate(width);
+  frameHeight = rt::number::truncate(height);
   if (showPivot) {
     if (_pivot && _pivot->frame)
       drawLimb(_pivot.get(),

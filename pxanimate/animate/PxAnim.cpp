@@ -141,12 +141,15 @@ bool PxAnim::get_finished() {
 }
 
 double PxAnim::set_framerate(double value) {
-  // A negative rate would make every update step without end: the export's
-  // own rate plays instead (24 when it has none that steps).
-  if (value < 0) {
+  // A negative rate (or one that is not a number) would make every update
+  // step without end: the export's own rate plays instead (24 when it has
+  // none that steps).
+  if (!(value >= 0)) {
     const double own = metadata ? metadata->frameRate : 0;
     value = own > 0 && std::isfinite(own) ? own : kFallbackFrameRate;
   }
+  // -0 is a rate of 0, not a delay of minus infinity.
+  if (value == 0) value = 0;
   framerate = value;
   // A rate of 0 gives an unbounded delay: the animation never steps.
   frameDelay = 1 / value;

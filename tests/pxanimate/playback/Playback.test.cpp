@@ -214,8 +214,13 @@ TEST_F(Playback, ALoopingFrameKeepsItsSign) {
 
 TEST_F(Playback, BrokenRatesNeverStall) {
   load(4, 0);
-  anim->set_framerate(-5);  // a negative rate would step without end
-  EXPECT_EQ(anim->framerate, PxAnim::kFallbackFrameRate);
+  for (double broken : {-5.0, std::nan("")}) {  // either would step without end
+    anim->set_framerate(broken);
+    EXPECT_EQ(anim->framerate, PxAnim::kFallbackFrameRate) << broken;
+  }
+  anim->set_framerate(-0.0);  // a rate of 0: never steps, not a delay of minus infinity
+  EXPECT_GT(anim->frameDelay, 0);
+  EXPECT_TRUE(std::isinf(anim->frameDelay));
   anim->set_framerate(1e9);
   anim->play();
   anim->update(0.1);  // 10^8 frames due: a bounded number is taken
