@@ -132,6 +132,10 @@ void LuaState::close() noexcept {
   Finalisers::dropAll(*this);
   lua_State* L = L_;
   L_ = nullptr;
+  // The library frees its own arena in lua_close only when its own allocator
+  // is the state's: with ours in front, every closed state left its arena
+  // mapped. What is freed while closing counts for nothing now.
+  lua_setallocf(L, memory_.forward, memory_.forwardData);
   lua_close(L);
   memory_.used = 0;
   memory_.host = 0;

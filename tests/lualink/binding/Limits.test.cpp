@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "LuaFixture.h"
@@ -282,6 +283,31 @@ TEST_F(LimitsTest, TheStatesOfOneModShareItsMemoryBudget) {
   second->close();
   EXPECT_EQ(mod->used(), first);
   rt::ModBudget::memoryLimit = savedMod;
+}
+
+// A closed state gives back the library's whole arena: songs open and close
+// states by the hundred over a session. Each state that leaked its arena
+// used to keep about 20 KiB resident.
+TEST(LuaStateClose, ClosedStatesGiveTheirMemoryBack) {
+  auto resident = [] {
+    long pages = 0, size = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld %ld", &size, &pages) != 2) pages = 0;
+      std::fclose(f);
+    }
+    return pages * 4096L;
+  };
+  auto cycle = [] {
+    auto s = LuaState::open();
+    ASSERT_TRUE(s);
+    luaL_openlibs(s->get());
+    ASSERT_EQ(luaL_dostring(s->get(), "local t = {} for i = 1, 200 do t[i] = {i, tostring(i)} end"), 0);
+    s->close();
+  };
+  for (int i = 0; i < 50; ++i) cycle();  // the allocators' own first growth
+  const long before = resident();
+  for (int i = 0; i < 2000; ++i) cycle();
+  EXPECT_LT(resident() - before, 8L << 20);
 }
 
 }  // namespace
