@@ -215,8 +215,16 @@ rt::Ref<BitmapData> BitmapData::fromImage(const keel::Image* image, bool transpa
   // A decoded image is an asset's, whoever asked for it: no script's
   // account, but its mod's budget, where the image counted.
   rt::ScriptAccount::Scope asset(nullptr);
-  auto b = rt::make<BitmapData>(image->width, image->height, transparent, 0);
-  if (b->width_ == image->width && b->height_ == image->height) b->pixels_ = image->pixels;
+  const bool fits = image->width <= kMaxSide && image->height <= kMaxSide &&
+                    image->pixels.size() == size_t(image->width) * size_t(image->height);
+  // The pixels are written once, copied from the image: no fill before them.
+  auto b = fits ? rt::make<BitmapData>(0, 0, transparent, 0)
+                : rt::make<BitmapData>(image->width, image->height, transparent, 0);
+  if (fits) {
+    b->width_ = image->width;
+    b->height_ = image->height;
+    b->pixels_ = image->pixels;
+  }
   if (!transparent)
     for (auto& p : b->pixels_) p |= 0xFF000000u;
   if (image->budget) image->budget->keep(*b, b->heldBytes());

@@ -140,7 +140,9 @@ void ChartSectionTab::paste(const Value& song, int32_t sec, const rt::Array* cop
 void ChartSectionTab::clear(const Value& song, int32_t sec, bool notes, bool events) {
   Value section = sectionAt(song, sec);
   if (section.isNull()) return;
-  if (notes) section.set("sectionNotes", Value(rt::make<rt::Array>()));
+  // A section that is no record (a number or text in a broken chart) has no
+  // notes to clear; its time span still bounds the events.
+  if (notes && (section.isRecord() || section.isObject())) section.set("sectionNotes", Value(rt::make<rt::Array>()));
   if (events) {
     const double start = ChartTiming::sectionStartTime(song, sec), end = ChartTiming::sectionStartTime(song, sec + 1);
     std::vector<Value>& list = eventsOf(song)->items;

@@ -170,4 +170,19 @@ TEST(ChartSectionEdits, ACopyLastWithNoShiftStillEnds) {
   EXPECT_EQ(song.get("events").length(), 5u);
 }
 
+TEST(ChartSectionEdits, EditsOfASectionThatIsNoRecordChangeNothingElse) {
+  // A broken chart: its sections 1 and 2 are a number and a text.
+  Value song = rt::Json::parse(R"({"bpm":150,"events":[[1700,[["Hey!","BF",""]]]],
+    "notes":[{"sectionNotes":[[100,1,0,""]]},700,"Hurt Note",{"sectionNotes":[[4900,3]]}]})");
+  for (int32_t sec : {1, 2}) {
+    ChartSectionTab::clear(song, sec, true, true);
+    ChartSectionTab::swap(song, sec);
+    ChartSectionTab::duet(song, sec);
+  }
+  EXPECT_EQ(rt::Json::stringify(song.get("notes")),
+            R"([{"sectionNotes":[[100,1,0,""]]},700,"Hurt Note",{"sectionNotes":[[4900,3]]}])");
+  // The number's window (1600 to 3200 ms) still bounds the events cleared.
+  EXPECT_EQ(events(song), "[]");
+}
+
 }  // namespace
