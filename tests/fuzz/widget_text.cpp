@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/ui/PxUIInput.h"
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
@@ -70,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double v = stepper->get_value();
     require(std::isfinite(v) && v >= -3 && v <= 7);
   }
+  // As a state switch ends them: their graphics go with them.
+  field->destroy();
+  stepper->destroy();
+  pixie::PxGraphicCache::clearCache();
   pixie::PxUIInput::reset();
   return 0;
 }
