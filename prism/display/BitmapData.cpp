@@ -218,8 +218,7 @@ rt::Ref<BitmapData> BitmapData::fromImage(const keel::Image* image, bool transpa
   const bool fits = image->width <= kMaxSide && image->height <= kMaxSide &&
                     image->pixels.size() == size_t(image->width) * size_t(image->height);
   // The pixels are written once, copied from the image: no fill before them.
-  auto b = fits ? rt::make<BitmapData>(0, 0, transparent, 0)
-                : rt::make<BitmapData>(image->width, image->height, transparent, 0);
+  auto b = rt::make<BitmapData>(fits ? 0 : image->width, fits ? 0 : image->height, transparent, 0);
   if (fits) {
     b->width_ = image->width;
     b->height_ = image->height;
