@@ -9,10 +9,9 @@
 // of a pair alike; runs of one side in a block, and their mean, take the
 // machine's swings as the program's.
 //
-// The clock stops when the program says its first frame with the title
-// screen current has been shown (its journal's "shown" line, written after
-// the frame's swap) and when the bare window says its first frame was
-// swapped. The save store says the warning was answered, as on every start
+// The clock stops when the program says the first frame that drew the title
+// screen has been shown (its journal's "shown" line, written after that
+// frame's swap) and when the bare window says its first frame was swapped. The save store says the warning was answered, as on every start
 // after the first. Each run also reads the CPU time its main thread had used
 // by then (from the scheduler's own count), which a busy machine sways less
 // than the elapsed time. Aim: 1.3 times the bare window.

@@ -10,6 +10,8 @@
 #include "keel/audio/AudioDevice.h"
 #include "keel/Image.h"
 #include "keel/assets/Future.h"
+#include "pixie/PxG.h"
+#include "pixie/PxGame.h"
 #include "pixie/system/PxBasePreloader.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
@@ -203,6 +205,12 @@ void ApplicationMain::start(prism::Stage* stage) {
     prism::FullScreenEvent full(prism::FullScreenEvent::FULL_SCREEN, false, false, true, true);
     stage->dispatchEvent(full);
   }
+  // The preloader ends inside a frame's "enterFrame", and a listener added
+  // there first hears the next frame's: the game would wait a frame, and this
+  // one would be drawn and shown with nothing of it. Its first step and draw
+  // are taken now, so the first state shows in this frame.
+  pixie::PxGame* game = pixie::PxG::game;
+  if (game && game->stage() && stage->enteringFrame()) game->onEnterFrame(nullptr);
 }
 
 }  // namespace game

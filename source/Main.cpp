@@ -356,6 +356,7 @@ void Main::setupGame() {
     if (zestraLogo) zestraLogo->followCacheOnGPU(onGpu);
   };
   zestra->_customSoundTray = &BravioSoundTray::staticClass();
+  FPSCounter::journalShownStates();
   addChild(zestra);
 
   fpsVar = rt::make<FPSCounter>(10, 3, 0xFFFFFF);

@@ -177,7 +177,14 @@ void Stage::broadcast(const std::string& type) {
 
 void Stage::frame(double) {
   rt::Borrow keep(*this);
-  broadcast(Event::ENTER_FRAME);
+  {
+    struct Entering {
+      bool& flag;
+      explicit Entering(bool& f) : flag(f) { flag = true; }
+      ~Entering() { flag = false; }
+    } entering(enteringFrame_);
+    broadcast(Event::ENTER_FRAME);
+  }
   render();
   broadcast(Event::EXIT_FRAME);
 }

@@ -60,6 +60,9 @@ class PX_PRISM_API Stage : public DisplayObjectContainer {
   rt::Ref<keel::Image> capture();
   // Broadcast of frame events to every listening display object.
   void broadcast(const std::string& type);
+  // True while this frame's "enterFrame" is being sent: a listener added
+  // meanwhile first hears the next frame's.
+  bool enteringFrame() const { return enteringFrame_; }
 
   // Input entry points (the window's signals lead here; tests may call them).
   void handleKey(bool down, const keel::KeyInfo& k);
@@ -103,6 +106,7 @@ class PX_PRISM_API Stage : public DisplayObjectContainer {
   std::vector<DisplayObject*> walk_;
   std::vector<int64_t> touches_;
   int64_t primaryTouch_ = -1;
+  bool enteringFrame_ = false;
 };
 
 }  // namespace prism

@@ -38,35 +38,48 @@ std::string textureSizes() {
   return out;
 }
 
+bool journalOn() {
+  static const bool on = std::getenv("PX_MEMORY_JOURNAL") != nullptr;
+  return on;
+}
+
+// With the journal on, a state is told once more after the swap of the first
+// frame that drew it, when it has been shown ("shown: state=..."): the start
+// bench stops its clock there.
+void hookShown() {
+  static bool hooked = false;
+  keel::Application* app = keel::Application::current();
+  if (hooked || !journalOn() || !app || !app->window() || !pixie::PxG::signals) return;
+  hooked = true;
+  static const pixie::PxState* drawn = nullptr;
+  static const pixie::PxState* told = nullptr;
+  static std::string name;
+  pixie::PxG::signals->postDraw.add(rt::fn([](rt::Args) {
+    const pixie::PxState* state = pixie::PxG::get_state().get();
+    if (state != drawn) name = state ? state->classInfo().name : "none";
+    drawn = state;
+    return rt::Value();
+  }));
+  app->window()->onSwapped.add([] {
+    if (drawn == told) return;
+    told = drawn;
+    std::printf("shown: state=%s\n", name.c_str());
+    std::fflush(stdout);
+  });
+}
+
 // With PX_MEMORY_JOURNAL set, the counter writes a line to the journal for
 // the benches, a second apart and at each change of state: resident bytes,
 // the bytes of the bitmaps' textures and of the sounds' OpenAL buffers, the
 // frame rate, the current state (in a song, its stage too) and the textures
 // one by one.
 void journalMemory(const FPSCounter& counter, int32_t now) {
-  static const bool on = std::getenv("PX_MEMORY_JOURNAL") != nullptr;
-  if (!on) return;
+  if (!journalOn()) return;
   static int32_t last = -1;
   static const void* lastState = nullptr;
-  // A new state's first frame is told once more after its swap, when it has
-  // been shown ("shown: state=..."): the start bench stops its clock there.
-  static std::string unshown;
-  static const bool hooked = [] {
-    keel::Application* app = keel::Application::current();
-    if (!app || !app->window()) return false;
-    app->window()->onSwapped.add([] {
-      if (unshown.empty()) return;
-      std::printf("shown: state=%s\n", unshown.c_str());
-      std::fflush(stdout);
-      unshown.clear();
-    });
-    return true;
-  }();
-  (void)hooked;
   const pixie::PxState* state = pixie::PxG::get_state().get();
   if (state == lastState && last >= 0 && now - last < 1000) return;
   last = now;
-  if (state != lastState) unshown = state ? state->classInfo().name : "none";
   lastState = state;
   std::printf("memory: resident=%.0f textures=%lld audio=%lld fps=%d state=%s stage=%s sizes=%s\n",
               counter.get_memoryMegas(), static_cast<long long>(prism::BitmapData::liveTextureBytes()),
@@ -106,6 +119,8 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
   // Last: the counter on screen is never one that was not made.
   onScreen_ = this;
 }
+
+void FPSCounter::journalShownStates() { hookShown(); }
 
 FPSCounter* FPSCounter::onScreen_ = nullptr;
 std::string (*FPSCounter::songStage)(const pixie::PxState*) = [](const pixie::PxState*) { return std::string("-"); };

@@ -59,6 +59,10 @@ class PX_GAME_API FPSCounter : public prism::TextField {
   // The stage of the song the state runs, for the memory journal: "-" when
   // it runs none. The play state sets it (it lies above this package).
   static std::string (*songStage)(const pixie::PxState* state);
+  // With the journal on: from now on, each state is told after the swap of
+  // the first frame that drew it. Called before the game joins the stage,
+  // which may draw its first state in the same frame.
+  static void journalShownStates();
 
  private:
   int32_t lastFrame_ = -1;

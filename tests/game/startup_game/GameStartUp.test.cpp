@@ -9,6 +9,7 @@
 #include "keel/Application.h"
 #include "keel/Image.h"
 #include "pixie/PxG.h"
+#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/Lib.h"
 #include "prism/display/Stage.h"
@@ -41,9 +42,19 @@ TEST(GameStartUp, TheGeneratedGameFolderStartsWithItsOverlays) {
   if (!program.hasDisplay()) GTEST_SKIP() << "no display";
   prism::Stage* stage = program.stage;
   // The library lists are read while the start sets up, so the game is
-  // built in the first frame, not after empty ones that waited for them.
+  // built in the first frame, not after empty ones that waited for them;
+  // and the game draws its first state in that same frame, so no frame is
+  // shown without it.
+  int draws = 0;
+  rt::Ref<rt::Function> counted = rt::fn([&draws](rt::Args) {
+    ++draws;
+    return rt::Value();
+  });
+  pixie::PxG::signals->postDraw.add(counted);
   program.app->runFrames(1);
+  pixie::PxG::signals->postDraw.remove(counted);
   EXPECT_TRUE(Main::fpsVar) << "no game after the first frame";
+  EXPECT_EQ(draws, 1) << "the first frame did not draw the game's first state";
   program.waitForMain();
   ASSERT_TRUE(Main::fpsVar);
   auto* zestra = dynamic_cast<ZestraGame*>(pixie::PxG::game);
