@@ -67,7 +67,7 @@ void PxAssets::drawLogo(prism::Graphics* graphics) {
 rt::Ref<prism::BitmapData> PxAssets::getBitmapData(const std::string& id) {
   if (keel::Assets::exists(id)) {
     rt::Ref<keel::Image> image = keel::Assets::getImage(id, false);
-    if (image) return prism::BitmapData::fromImage(image.get());
+    if (image) return prism::BitmapData::fromImage(std::move(image));
   }
   engineLog::error("Could not find a BitmapData asset with ID '" + id + "'.");
   return nullptr;

@@ -211,18 +211,30 @@ BitmapData::BitmapData(int32_t w, int32_t h, bool transparent, uint32_t fillColo
 BitmapData::~BitmapData() { releaseGpu(); }
 
 rt::Ref<BitmapData> BitmapData::fromImage(const keel::Image* image, bool transparent) {
+  return ofImage(image, transparent, nullptr);
+}
+
+rt::Ref<BitmapData> BitmapData::fromImage(rt::Ref<keel::Image>&& image, bool transparent) {
+  rt::Ref<keel::Image> held = std::move(image);
+  return ofImage(held.get(), transparent, held && held->refCount() == 1 ? &held->pixels : nullptr);
+}
+
+rt::Ref<BitmapData> BitmapData::ofImage(const keel::Image* image, bool transparent, std::vector<uint32_t>* movable) {
   if (!image || image->width <= 0 || image->height <= 0) return nullptr;
   // A decoded image is an asset's, whoever asked for it: no script's
   // account, but its mod's budget, where the image counted.
   rt::ScriptAccount::Scope asset(nullptr);
   const bool fits = image->width <= kMaxSide && image->height <= kMaxSide &&
                     image->pixels.size() == size_t(image->width) * size_t(image->height);
-  // The pixels are written once, copied from the image: no fill before them.
+  // The pixels are written once, copied or moved from the image: no fill before them.
   auto b = rt::make<BitmapData>(fits ? 0 : image->width, fits ? 0 : image->height, transparent, 0);
   if (fits) {
     b->width_ = image->width;
     b->height_ = image->height;
-    b->pixels_ = image->pixels;
+    if (movable)
+      b->pixels_ = std::move(*movable);
+    else
+      b->pixels_ = image->pixels;
   }
   if (!transparent)
     for (auto& p : b->pixels_) p |= 0xFF000000u;
@@ -231,13 +243,11 @@ rt::Ref<BitmapData> BitmapData::fromImage(const keel::Image* image, bool transpa
 }
 
 rt::Ref<BitmapData> BitmapData::fromBytes(const rt::Bytes* bytes) {
-  auto img = keel::Image::fromBytes(bytes);
-  return img ? fromImage(img.get()) : nullptr;
+  return fromImage(keel::Image::fromBytes(bytes));
 }
 
 rt::Ref<BitmapData> BitmapData::fromFile(const std::string& path) {
-  auto img = keel::Image::fromFile(path);
-  return img ? fromImage(img.get()) : nullptr;
+  return fromImage(keel::Image::fromFile(path));
 }
 
 std::vector<uint32_t>& BitmapData::pixels() {

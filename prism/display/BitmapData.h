@@ -42,6 +42,9 @@ class PX_PRISM_API BitmapData : public rt::Object {
   ~BitmapData() override;
 
   static rt::Ref<BitmapData> fromImage(const keel::Image* image, bool transparent = true);
+  // The same from an image handed over: its pixels are moved into the
+  // bitmap, not copied, when nothing else holds the image.
+  static rt::Ref<BitmapData> fromImage(rt::Ref<keel::Image>&& image, bool transparent = true);
   static rt::Ref<BitmapData> fromBytes(const rt::Bytes* pngBytes);
   static rt::Ref<BitmapData> fromFile(const std::string& path);
 
@@ -129,6 +132,10 @@ class PX_PRISM_API BitmapData : public rt::Object {
   static std::vector<LiveTexture> liveTextures();
 
  private:
+  // A bitmap of the image's size and pixels, taken from `movable` when given
+  // (the image's own, which nothing else reads) or else copied.
+  static rt::Ref<BitmapData> ofImage(const keel::Image* image, bool transparent, std::vector<uint32_t>* movable);
+
   void syncCpu();
   void readBack();
   void releaseGpu();

@@ -73,7 +73,7 @@ rt::Ref<BitmapData> Assets::getBitmapData(const std::string& id, bool useCache) 
     if (auto b = c.getBitmapData(id)) return b;
   rt::Ref<keel::Image> img = keel::Assets::getImage(id, false);
   if (!img) return nullptr;
-  auto b = BitmapData::fromImage(img.get());
+  auto b = BitmapData::fromImage(std::move(img));
   if (cached && b) c.setBitmapData(id, b);
   return b;
 }

@@ -1,6 +1,7 @@
 // CPU side of bitmap data: no display needed.
 #include <gtest/gtest.h>
 
+#include "keel/Image.h"
 #include "prism/display/BitmapData.h"
 #include "prism/filters/ColorMatrixFilter.h"
 
@@ -159,4 +160,31 @@ TEST(BitmapData, PngBytesRoundTripAndBrokenData) {
   EXPECT_FALSE(BitmapData::fromBytes(broken.get()));
   EXPECT_FALSE(BitmapData::fromBytes(rt::make<rt::Bytes>(std::vector<uint8_t>{1, 2, 3}).get()));
   EXPECT_FALSE(BitmapData::fromBytes(nullptr));
+}
+
+// An image handed over gives its pixels to the bitmap when nothing else
+// holds it; an image held elsewhere keeps them, and an opaque bitmap's alpha
+// is set either way.
+TEST(BitmapData, AnImageHandedOverGivesItsPixelsOnlyWhenNoOneElseHoldsIt) {
+  auto image = [] {
+    auto i = rt::make<keel::Image>();
+    i->width = 2;
+    i->height = 1;
+    i->pixels = {0x80FF0000u, 0x0000FF00u};
+    return i;
+  };
+  auto alone = image();
+  const uint32_t* storage = alone->pixels.data();
+  auto taken = BitmapData::fromImage(std::move(alone));
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->pixels().data(), storage);
+  EXPECT_EQ(taken->getPixel32(1, 0), 0x0000FF00u);
+
+  auto shared = image();
+  rt::Ref<keel::Image> other = shared;
+  auto copied = BitmapData::fromImage(std::move(shared), false);
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(other->pixels, (std::vector<uint32_t>{0x80FF0000u, 0x0000FF00u}));
+  EXPECT_EQ(copied->getPixel32(1, 0), 0xFF00FF00u);
+  EXPECT_FALSE(BitmapData::fromImage(rt::Ref<keel::Image>()));
 }
