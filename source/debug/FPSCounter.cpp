@@ -43,31 +43,6 @@ bool journalOn() {
   return on;
 }
 
-// With the journal on, a state is told once more after the swap of the first
-// frame that drew it, when it has been shown ("shown: state=..."): the start
-// bench stops its clock there.
-void hookShown() {
-  static bool hooked = false;
-  keel::Application* app = keel::Application::current();
-  if (hooked || !journalOn() || !app || !app->window() || !pixie::PxG::signals) return;
-  hooked = true;
-  static const pixie::PxState* drawn = nullptr;
-  static const pixie::PxState* told = nullptr;
-  static std::string name;
-  pixie::PxG::signals->postDraw.add(rt::fn([](rt::Args) {
-    const pixie::PxState* state = pixie::PxG::get_state().get();
-    if (state != drawn) name = state ? state->classInfo().name : "none";
-    drawn = state;
-    return rt::Value();
-  }));
-  app->window()->onSwapped.add([] {
-    if (drawn == told) return;
-    told = drawn;
-    std::printf("shown: state=%s\n", name.c_str());
-    std::fflush(stdout);
-  });
-}
-
 // With PX_MEMORY_JOURNAL set, the counter writes a line to the journal for
 // the benches, a second apart and at each change of state: resident bytes,
 // the bytes of the bitmaps' textures and of the sounds' OpenAL buffers, the
@@ -120,7 +95,31 @@ FPSCounter::FPSCounter(double X, double Y, uint32_t color) {
   onScreen_ = this;
 }
 
-void FPSCounter::journalShownStates() { hookShown(); }
+// With the journal on, a state is told once more after the swap of the first
+// frame that drew it, when it has been shown ("shown: state=..."): the start
+// bench stops its clock there. Hooked once, when the window and the
+// engine's signals are there.
+void FPSCounter::journalShownStates() {
+  static bool hooked = false;
+  keel::Application* app = keel::Application::current();
+  if (hooked || !journalOn() || !app || !app->window() || !pixie::PxG::signals) return;
+  hooked = true;
+  static const pixie::PxState* drawn = nullptr;
+  static const pixie::PxState* told = nullptr;
+  static std::string name;
+  pixie::PxG::signals->postDraw.add(rt::fn([](rt::Args) {
+    const pixie::PxState* state = pixie::PxG::get_state().get();
+    if (state != drawn) name = state ? state->classInfo().name : "none";
+    drawn = state;
+    return rt::Value();
+  }));
+  app->window()->onSwapped.add([] {
+    if (drawn == told) return;
+    told = drawn;
+    std::printf("shown: state=%s\n", name.c_str());
+    std::fflush(stdout);
+  });
+}
 
 FPSCounter* FPSCounter::onScreen_ = nullptr;
 std::string (*FPSCounter::songStage)(const pixie::PxState*) = [](const pixie::PxState*) { return std::string("-"); };
