@@ -29,6 +29,7 @@ struct AudioReaderIo {
     auto* r = static_cast<AudioReader*>(src);
     return r->file_ ? std::ftell(r->file_) : long(r->memPos_);
   }
+  static constexpr ov_callbacks callbacks{read, seek, nullptr, tell};
 };
 
 namespace {
@@ -108,8 +109,7 @@ bool AudioReader::openByKind(const uint8_t* head, size_t size, std::string& err)
 
 bool AudioReader::openVorbis(std::string& err) {
   auto* f = new OggVorbis_File;
-  ov_callbacks cb{AudioReaderIo::read, AudioReaderIo::seek, nullptr, AudioReaderIo::tell};
-  if (ov_open_callbacks(this, f, nullptr, 0, cb) != 0) {
+  if (ov_open_callbacks(this, f, nullptr, 0, AudioReaderIo::callbacks) != 0) {
     delete f;
     err = "not a readable OGG Vorbis stream";
     return false;
@@ -139,6 +139,63 @@ bool AudioReader::openVorbis(std::string& err) {
     return false;
   }
   return true;
+}
+
+bool AudioReader::restartVorbis() {
+  // A failed open leaves the handle cleared, which reads as damaged and seeks nowhere.
+  OggVorbis_File* f = vf(vorbis_);
+  ov_clear(f);
+  vorbisFrame_ = 0;
+  ended_ = false;
+  if (seekRaw(0) && ov_open_callbacks(this, f, nullptr, 0, AudioReaderIo::callbacks) == 0) return true;
+  error_ = "the OGG Vorbis stream is damaged";
+  ended_ = true;
+  return false;
+}
+
+bool AudioReader::vorbisPagesInOrder() {
+  const long here = AudioReaderIo::tell(this);
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  // Each logical stream's pages: numbered one after another, their sample
+  // positions never going back, nothing after the last.
+  struct Run {
+    long serial, next;
+    ogg_int64_t granule;
+    bool ended;
+  };
+  std::vector<Run> runs;
+  bool inOrder = seekRaw(0), more = true;
+  while (inOrder) {
+    ogg_page page;
+    const long got = ogg_sync_pageseek(&sync, &page);
+    if (got < 0) {
+      inOrder = false;  // bytes that are no page, or a page that fails its checksum
+    } else if (got == 0) {
+      if (!more) break;
+      constexpr long kChunk = 1 << 16;
+      char* to = ogg_sync_buffer(&sync, kChunk);
+      const size_t n = to ? readRaw(to, size_t(kChunk)) : 0;
+      ogg_sync_wrote(&sync, long(n));
+      more = n > 0;
+    } else {
+      const long serial = long(ogg_page_serialno(&page)), no = ogg_page_pageno(&page);
+      const ogg_int64_t granule = ogg_page_granulepos(&page);
+      auto run = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.serial == serial; });
+      if (run == runs.end()) {
+        inOrder = ogg_page_bos(&page) && runs.size() < 64;
+        runs.push_back({serial, no + 1, granule, ogg_page_eos(&page) != 0});
+      } else {
+        inOrder = !run->ended && no == run->next && (granule < 0 || run->granule < 0 || granule >= run->granule);
+        *run = {serial, no + 1, granule >= 0 ? granule : run->granule, ogg_page_eos(&page) != 0};
+      }
+    }
+  }
+  // A page cut off at the end of the data is damage too.
+  if (sync.fill > sync.returned) inOrder = false;
+  ogg_sync_clear(&sync);
+  seekRaw(here);
+  return inOrder;
 }
 
 bool AudioReader::openWave(std::string& err) {
@@ -208,6 +265,7 @@ size_t AudioReader::read(int16_t* out, size_t maxFrames) {
       }
       done += size_t(n) / (size_t(channels_) * 2);
     }
+    vorbisFrame_ += int64_t(done);
     return done;
   }
   int64_t frameBytes = int64_t(channels_) * (waveBits_ / 8);
@@ -232,13 +290,28 @@ size_t AudioReader::read(int16_t* out, size_t maxFrames) {
 bool AudioReader::seek(int64_t frame) {
   frame = std::max<int64_t>(0, frame);
   if (frames_ >= 0) frame = std::min(frame, frames_);
-  error_.clear();
   if (vorbis_) {
+    if (frame == vorbisFrame_ && !ended_) return true;
     if (!ov_seekable(vf(vorbis_))) return false;
-    if (ov_pcm_seek(vf(vorbis_), frame) != 0) return false;
-    ended_ = frames_ >= 0 && frame >= frames_;
+    error_.clear();
+    // libvorbisfile's own seek can read memory it has freed when the data is
+    // damaged, so it only serves data whose pages are whole and in order.
+    if (vorbisInOrder_ < 0) vorbisInOrder_ = vorbisPagesInOrder() ? 1 : 0;
+    if (vorbisInOrder_) {
+      if (ov_pcm_seek(vf(vorbis_), frame) != 0) return false;
+      vorbisFrame_ = frame;
+      ended_ = frames_ >= 0 && frame >= frames_;
+      return true;
+    }
+    // Damaged data is decoded up to the frame instead: on from here, or from
+    // the start when the frame lies behind (or past where the damage ended it).
+    if ((frame < vorbisFrame_ || ended_) && !restartVorbis()) return false;
+    int16_t sink[4096 * 2];
+    while (vorbisFrame_ < frame && read(sink, size_t(std::min<int64_t>(4096, frame - vorbisFrame_))) > 0) {
+    }
     return true;
   }
+  error_.clear();
   int64_t frameBytes = int64_t(channels_) * (waveBits_ / 8);
   wavePos_ = frame * frameBytes;
   ended_ = wavePos_ >= waveBytes_;

@@ -49,6 +49,10 @@ class PX_KEEL_API AudioReader {
   // Opens by the first bytes: "OggS" or a RIFF WAVE header.
   bool openByKind(const uint8_t* head, size_t size, std::string& err);
   bool openVorbis(std::string& err);
+  // Whether every byte of the data belongs to a sound page, each in its place.
+  bool vorbisPagesInOrder();
+  // Opens the Vorbis data again from its first byte.
+  bool restartVorbis();
   bool openWave(std::string& err);
   size_t readRaw(void* out, size_t bytes);
   bool seekRaw(int64_t pos);
@@ -61,6 +65,8 @@ class PX_KEEL_API AudioReader {
   int64_t fileSize_ = 0;
 
   void* vorbis_ = nullptr;  // OggVorbis_File when the data is Vorbis
+  int64_t vorbisFrame_ = 0;  // the frame read() gives next
+  int vorbisInOrder_ = -1;   // vorbisPagesInOrder(), found at the first seek
   // WAVE: where the samples start, how many bytes of them, their width.
   int64_t waveAt_ = 0, waveBytes_ = 0, wavePos_ = 0;
   int waveBits_ = 16;

@@ -110,6 +110,57 @@ TEST(AudioReader, VorbisStreamsLikeItDecodesAndDamageEndsItWithAReason) {
   }
 }
 
+// The pages of an Ogg stream as they stand in its bytes.
+std::vector<std::vector<uint8_t>> oggPages(const std::vector<uint8_t>& d) {
+  std::vector<std::vector<uint8_t>> pages;
+  for (size_t at = 0; at + 27 <= d.size();) {
+    const size_t segs = d[at + 26];
+    size_t len = 27 + segs;
+    for (size_t i = 0; i < segs && at + 27 + i < d.size(); ++i) len += d[at + 27 + i];
+    pages.emplace_back(d.begin() + long(at), d.begin() + long(std::min(d.size(), at + len)));
+    at += len;
+  }
+  return pages;
+}
+
+TEST(AudioReader, DamagedVorbisSeeksByDecodingToTheFrame) {
+  std::string dir = tones::tempDir("readerdamaged");
+  std::string path = dir + "/tone.ogg";
+  if (!tones::oggTone(path, 22050, 2, 20.0, 440)) GTEST_SKIP() << "oggenc is not available";
+  auto pages = oggPages(tones::readFile(path));
+  ASSERT_GE(pages.size(), 7u);
+  // Bytes that are no page, a page given twice and a page that fails its
+  // checksum: the kinds of damage on which the library's own seek misreads.
+  std::vector<uint8_t> damaged;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i == 4) {
+      for (int k = 0; k < 3000; ++k) damaged.push_back(uint8_t(k * 37 + 11));
+      damaged.insert(damaged.end(), pages[3].begin(), pages[3].end());
+    }
+    std::vector<uint8_t> page = pages[i];
+    if (i == 5) page[page.size() / 2] ^= 0x40;
+    damaged.insert(damaged.end(), page.begin(), page.end());
+  }
+  std::string err;
+  auto straight = keel::AudioReader::openMemory(damaged.data(), damaged.size(), err);
+  ASSERT_TRUE(straight) << err;
+  const std::vector<int16_t> all = readAll(*straight, 4096);
+  const int64_t frames = int64_t(all.size() / 2);
+  ASSERT_GT(frames, 22050 * 5);
+
+  auto r = keel::AudioReader::openMemory(damaged.data(), damaged.size(), err);
+  ASSERT_TRUE(r) << err;
+  // On, back, on past the damage, back to the start, and to the end.
+  for (int64_t to : {frames / 2, frames / 5, frames - 100, int64_t(0), frames}) {
+    ASSERT_TRUE(r->seek(to)) << to;
+    int16_t got[64 * 2] = {};
+    const size_t n = r->read(got, 64);
+    const size_t want = size_t(std::min<int64_t>(64, frames - to));
+    ASSERT_EQ(n, want) << to;
+    EXPECT_EQ(std::memcmp(got, all.data() + to * 2, n * 4), 0) << "at frame " << to;
+  }
+}
+
 TEST(AudioSource, AStreamedVoicePlaysItsFileOnTheDevice) {
   if (!keel::AudioDevice::available()) GTEST_SKIP() << "no audio device: " << keel::AudioDevice::lastError();
   std::string dir = tones::tempDir("streamvoice");
