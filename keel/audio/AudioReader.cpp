@@ -290,10 +290,10 @@ size_t AudioReader::read(int16_t* out, size_t maxFrames) {
 bool AudioReader::seek(int64_t frame) {
   frame = std::max<int64_t>(0, frame);
   if (frames_ >= 0) frame = std::min(frame, frames_);
+  error_.clear();
   if (vorbis_) {
     if (frame == vorbisFrame_ && !ended_) return true;
     if (!ov_seekable(vf(vorbis_))) return false;
-    error_.clear();
     // libvorbisfile's own seek can read memory it has freed when the data is
     // damaged, so it only serves data whose pages are whole and in order.
     if (vorbisInOrder_ < 0) vorbisInOrder_ = vorbisPagesInOrder() ? 1 : 0;
@@ -311,7 +311,6 @@ bool AudioReader::seek(int64_t frame) {
     }
     return true;
   }
-  error_.clear();
   int64_t frameBytes = int64_t(channels_) * (waveBits_ / 8);
   wavePos_ = frame * frameBytes;
   ended_ = wavePos_ >= waveBytes_;
