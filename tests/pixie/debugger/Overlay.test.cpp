@@ -58,6 +58,7 @@ struct Overlay : ::testing::Test {
   void TearDown() override {
     prism::Lib::current()->removeChild(overlay);
     while (!Tooltip::_tooltips.empty()) Tooltip::_tooltips.back()->destroy(), Tooltip::_tooltips.pop_back();
+    prism::Lib::shutdown();  // the next test of this process makes its own stage
   }
   static void mouse(prism::DisplayObject& target, const char* type, double sx, double sy) {
     auto event = rt::make<prism::MouseEvent>(type, false);

@@ -37,6 +37,7 @@ struct Tooltips : ::testing::Test {
   void TearDown() override {
     while (!Tooltip::_tooltips.empty()) Tooltip::_tooltips.back()->destroy(), Tooltip::_tooltips.pop_back();
     Tooltip::_container = nullptr;
+    prism::Lib::shutdown();  // the next test of this process makes its own stage
   }
   static void pointer(prism::Sprite& element, const char* type, double sx, double sy) {
     auto event = rt::make<prism::MouseEvent>(type, false);

@@ -1,6 +1,7 @@
 // The debugger overlay's window, system button and text helpers: sizes and
 // bounds, pointer tracking, the saved visibility of fixed windows, the close
 // button, and the button's click and hover rules.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,8 +26,10 @@ rt::Ref<Window> closable(double w, double h, rt::Ref<prism::Rectangle> bounds = 
   return rt::make<Window>("w", nullptr, w, h, true, bounds, true);
 }
 
-// A bound engine save in the test's own folder, unbound again at the end.
+// A bound engine save in the test's own folder, erased at the end, when the
+// engine's save it stood in for is put back.
 struct BoundSave {
+  rt::Ref<PxSave> before = PxG::save;
   explicit BoundSave(const std::string& name) {
     savetest::dataHome();
     PxG::save = rt::make<PxSave>();
@@ -36,7 +39,7 @@ struct BoundSave {
   }
   ~BoundSave() {
     PxG::save->erase();
-    PxG::save = nullptr;
+    PxG::save = before;
   }
   rt::Value settings() const { return PxG::save->data->get("windowSettings"); }
 };
@@ -145,7 +148,11 @@ TEST(DebuggerWindow, CloseButtonDestroysTheWindow) {
 
 TEST(DebuggerWindow, FixedWindowsRememberTheirVisibility) {
   BoundSave save("debuggerWindows");
-  int first = Window::windowAmount;
+  // Ids count from the program's first window: start this one as the first,
+  // whatever windows earlier tests of this process made.
+  const int before = Window::windowAmount;
+  Window::windowAmount = 0;
+  const int first = 0;
   auto w = rt::make<Window>("fixed");
   EXPECT_EQ(w->_id, first);
   ASSERT_TRUE(save.settings().isArray());
@@ -171,14 +178,16 @@ TEST(DebuggerWindow, FixedWindowsRememberTheirVisibility) {
     ASSERT_TRUE(save.settings().isArray());
     EXPECT_EQ(save.settings().asArray()->size(), 10u);
   }
-  Window::windowAmount = first + 1;
+  Window::windowAmount = std::max(before, first + 1);
 }
 
 TEST(DebuggerWindow, UnboundSaveAndClosableWindowsTouchNoSettings) {
+  const rt::Ref<PxSave> engineSave = PxG::save;
   PxG::save = nullptr;
   auto fixed = rt::make<Window>("fixed");
   EXPECT_TRUE(fixed->visible);
   fixed->setVisible(false);  // nothing to save into; no fault
+  PxG::save = engineSave;
 
   BoundSave save("debuggerClosable");
   auto w = closable(60, 40);
