@@ -22,6 +22,7 @@
 #include "prism/utils/Assets.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/EnumText.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/PathGate.h"
@@ -31,7 +32,11 @@ namespace pixie {
 // ---- PxTilemapAutoTiling ----
 
 rt::EnumInfo& PxTilemapAutoTiling::info() {
-  static rt::EnumInfo* e = PxEnumUtil::make("pixie.tile.PxTilemapAutoTiling", {"OFF", "AUTO", "ALT", "FULL"});
+  static rt::EnumInfo* e = [] {
+    rt::EnumInfo* made = PxEnumUtil::make("pixie.tile.PxTilemapAutoTiling", {"OFF", "AUTO", "ALT", "FULL"});
+    rt::setEnumTextPrefix(*made, "PxTilemapAutoTiling.");  // printed as PxTilemapAutoTiling.AUTO
+    return made;
+  }();
   return *e;
 }
 
@@ -224,7 +229,8 @@ PxBaseTilemap& PxBaseTilemap::loadMapFrom2DArray(const std::vector<std::vector<i
                                                  const rt::Value& tileGraphic, int32_t tileWidth, int32_t tileHeight,
                                                  int32_t autoTile, int32_t startingIndex, int32_t drawIndex,
                                                  int32_t collideIndex) {
-  if (mapData.empty()) rt::raise("loadMapFrom2DArray: the map has no rows");
+  // No rows means no first row to take the width from.
+  if (mapData.empty()) throw rt::NullReference();
   widthInTiles = int32_t(mapData.front().size());
   heightInTiles = int32_t(mapData.size());
   _data = numbersList(PxArrayUtil::flatten2DArray(mapData));
@@ -236,8 +242,8 @@ PxBaseTilemap& PxBaseTilemap::loadMapFromGraphic(const rt::Value& mapGraphic, bo
                                                  rt::Array* colorMap, const rt::Value& tileGraphic,
                                                  int32_t tileWidth, int32_t tileHeight, int32_t autoTile,
                                                  int32_t startingIndex, int32_t drawIndex, int32_t collideIndex) {
+  // A graphic that resolves to no bitmap fails in the conversion, as a null one does.
   rt::Ref<prism::BitmapData> bitmap = PxAssets::resolveBitmapData(mapGraphic);
-  if (!bitmap) rt::raise("loadMapFromGraphic: the map graphic could not be resolved");
   const std::string csv = PxStringUtil::bitmapToCSV(bitmap.get(), invert, scale, colorMap);
   return loadMapFromCSVText(csv, tileGraphic, tileWidth, tileHeight, autoTile, startingIndex, drawIndex,
                             collideIndex);

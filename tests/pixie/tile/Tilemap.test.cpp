@@ -76,7 +76,8 @@ TEST_F(Tilemap, ArrayAndBitmapLoadsAndTheirRefusals) {
   EXPECT_EQ(map->widthInTiles, 2);
   EXPECT_EQ(map->heightInTiles, 3);
   EXPECT_EQ(map->getTileByIndex(5), 6);
-  EXPECT_THROW(map->loadMapFrom2DArray({}, rt::Value()), rt::Exception);
+  // No rows, or a map graphic that resolves to nothing: a null access.
+  EXPECT_THROW(map->loadMapFrom2DArray({}, rt::Value()), rt::NullReference);
   // Cells without a width have no shape: refused before any rule divides by it.
   EXPECT_THROW(map->loadMapFromArray({1, 1, 1}, 0, 3, rt::Value(), 10, 10, PxTilemapAutoTiling::AUTO),
                rt::Exception);
@@ -88,7 +89,8 @@ TEST_F(Tilemap, ArrayAndBitmapLoadsAndTheirRefusals) {
   map->loadMapFromGraphic(rt::Value(bitmap), false, 2, nullptr, rt::Value(), 10, 10);
   EXPECT_EQ(map->widthInTiles, 6);
   EXPECT_EQ(numbers(map->_data), (std::vector<int32_t>{1, 1, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1}));
-  EXPECT_THROW(map->loadMapFromGraphic(rt::Value("no such image"), false, 1, nullptr, rt::Value()), rt::Exception);
+  EXPECT_THROW(map->loadMapFromGraphic(rt::Value("no such image"), false, 1, nullptr, rt::Value()),
+               rt::NullReference);
 }
 
 TEST_F(Tilemap, AutoTilingNumbersSolidCellsFromTheirNeighbours) {
@@ -128,6 +130,8 @@ TEST_F(Tilemap, AutoTilingNumbersSolidCellsFromTheirNeighbours) {
   auto map = gridMap("0,0,0\n0,1,0\n0,0,0", PxTilemapAutoTiling::AUTO);
   EXPECT_TRUE(map->setTile(1, 0, 1));
   EXPECT_EQ(map->getTile(1, 1), 2);  // solid above now
+  // The mode as a script reads it prints with its enum's name.
+  EXPECT_EQ(rt::reflect::getProperty(rt::Value(map), "auto").toString(), "PxTilemapAutoTiling.AUTO");
 }
 
 TEST_F(Tilemap, RemapsAndRandomTiles) {
