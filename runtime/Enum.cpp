@@ -1,42 +1,9 @@
 #include "runtime/Enum.h"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "runtime/ClassBuilder.h"
-#include "runtime/EnumText.h"
 #include "runtime/Exception.h"
 
 namespace rt {
-
-namespace {
-
-// The few enums whose values print with a prefix. Set at start-up and read
-// only when a value is turned into text, never on a hot path.
-struct TextPrefixes {
-  std::mutex lock;
-  std::unordered_map<const EnumInfo*, std::string> of;
-};
-
-TextPrefixes& textPrefixes() {
-  static TextPrefixes* t = new TextPrefixes;  // outlives every static that prints
-  return *t;
-}
-
-std::string textPrefix(const EnumInfo* e) {
-  TextPrefixes& t = textPrefixes();
-  std::lock_guard<std::mutex> hold(t.lock);
-  auto it = t.of.find(e);
-  return it == t.of.end() ? std::string() : it->second;
-}
-
-}  // namespace
-
-void setEnumTextPrefix(const EnumInfo& e, std::string prefix) {
-  TextPrefixes& t = textPrefixes();
-  std::lock_guard<std::mutex> hold(t.lock);
-  t.of[&e] = std::move(prefix);
-}
 
 RT_REFLECT(EnumInfo, "Enum") {}
 RT_REFLECT(EnumValue, "EnumValue") {}
@@ -71,7 +38,7 @@ Ref<EnumValue> EnumInfo::create(std::string_view ctor, std::vector<Value> params
 }
 
 std::string EnumValue::toString() const {
-  std::string out = textPrefix(enumInfo) + ctorName();
+  std::string out = enumInfo->textPrefix + ctorName();
   if (params.empty()) return out;
   out += '(';
   for (size_t i = 0; i < params.size(); ++i) {

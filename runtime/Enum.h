@@ -24,6 +24,8 @@ class PX_RUNTIME_API EnumInfo final : public Object {
   EnumInfo(std::string fullName, std::vector<std::pair<std::string, int32_t>> ctors);
   std::string name;  // dotted full name
   std::vector<Ctor> ctors;
+  // Printed before each value's name, as in "Kind.NAME" (most enums have none).
+  std::string textPrefix;
   int32_t indexOf(std::string_view ctor) const noexcept;
   // The value of a constructor by index; throws when out of range or the arity differs.
   Ref<EnumValue> create(int32_t index, std::vector<Value> params = {}) const;

@@ -22,7 +22,6 @@
 #include "prism/utils/Assets.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/EnumText.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/PathGate.h"
@@ -34,7 +33,7 @@ namespace pixie {
 rt::EnumInfo& PxTilemapAutoTiling::info() {
   static rt::EnumInfo* e = [] {
     rt::EnumInfo* made = PxEnumUtil::make("pixie.tile.PxTilemapAutoTiling", {"OFF", "AUTO", "ALT", "FULL"});
-    rt::setEnumTextPrefix(*made, "PxTilemapAutoTiling.");  // printed as PxTilemapAutoTiling.AUTO
+    made->textPrefix = "PxTilemapAutoTiling.";  // printed as PxTilemapAutoTiling.AUTO
     return made;
   }();
   return *e;
