@@ -101,6 +101,12 @@ TEST_F(Console, FieldsOfferedForCompletion) {
 
   auto kinds = rt::make<rt::EnumInfo>("test.Kinds", std::vector<std::pair<std::string, int32_t>>{{"Zed", 0}, {"Alpha", 1}});
   EXPECT_EQ(ConsoleUtil::getFields(rt::Value(static_cast<rt::Object*>(kinds.get()))), (Names{"Alpha", "Zed"}));
+  // A class offers its static values and its static operations, not what its instances have.
+  Names statics = ConsoleUtil::getFields(rt::Value(&CompletionListEntry::staticClass()));
+  for (const char* name : {"WIDTH", "normalBitmapData", "initBitmapDatas"})
+    EXPECT_EQ(std::count(statics.begin(), statics.end(), name), 1) << name;
+  for (const char* name : {"setItem", "selected", "label"})
+    EXPECT_EQ(std::count(statics.begin(), statics.end(), name), 0) << name;
   EXPECT_TRUE(ConsoleUtil::getFields(rt::Value(7)).empty());
   EXPECT_TRUE(ConsoleUtil::getFields(rt::Value(false)).empty());
   EXPECT_EQ(ConsoleUtil::sortFields({"_z", "beta", "Alpha", "_a"}), (Names{"Alpha", "beta", "_a", "_z"}));

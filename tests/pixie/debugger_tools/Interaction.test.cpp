@@ -26,6 +26,7 @@
 #include "pixie/system/debug/Tooltip.h"
 #include "pixie/system/debug/interaction/Interaction.h"
 #include "pixie/system/debug/interaction/tools/Eraser.h"
+#include "pixie/system/debug/interaction/tools/GraphicMoverTool.h"
 #include "pixie/system/debug/interaction/tools/Mover.h"
 #include "pixie/system/debug/interaction/tools/Pointer.h"
 #include "pixie/system/debug/interaction/tools/Transform.h"
@@ -36,6 +37,7 @@
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
 #include "runtime/Exception.h"
+#include "runtime/Reflect.h"
 #include "support/TestGame.h"
 #include "support/WindowFrames.h"
 
@@ -189,6 +191,15 @@ TEST_F(Tools, TheWindowLaysOutThreeButtonsWithTheirTooltipsAndReflowsOnRemoval) 
   EXPECT_EQ(bare->getName(), "(Unknown tool)");
   EXPECT_EQ(bare->cursorInUse, "");
   EXPECT_EQ(bare->_brain, nullptr);
+
+  // By name a tool's button takes its icon's image class, as the tools give it.
+  const rt::Value iconClass(&GraphicMoverTool::staticClass());
+  rt::reflect::callMethod(rt::Value(bare), "setButton", {&iconClass, 1});
+  ASSERT_TRUE(bare->button);
+  ASSERT_TRUE(bare->button->_icon);
+  EXPECT_TRUE(bare->button->_icon->bitmapData->isInstanceOf(GraphicMoverTool::staticClass()));
+  EXPECT_EQ(bare->button->_icon->bitmapData->get_width(), 11);
+  EXPECT_TRUE(bare->button->get_toggled());
 }
 
 TEST_F(Tools, ChoosingAToolTakesTheMouseFromTheGameAndASecondClickGivesItBack) {

@@ -28,7 +28,14 @@ bool isObjectValue(const rt::Value& v) {
 }
 
 std::vector<std::string> rawFields(const rt::Value& value) {
-  if (value.isClass()) return static_cast<rt::ClassInfo*>(value.asObject())->staticFields();
+  // A class offers its static operations as well as its static values, as an
+  // instance offers its methods with its fields.
+  if (value.isClass()) {
+    auto* cls = static_cast<rt::ClassInfo*>(value.asObject());
+    std::vector<std::string> names = cls->staticFields();
+    for (std::string& m : cls->methodNames(true)) names.push_back(std::move(m));
+    return names;
+  }
   if (rt::Object* o = value.asObject())
     if (auto* e = o->as<rt::EnumInfo>()) {
       std::vector<std::string> names;

@@ -1,5 +1,7 @@
 #include "pixie/system/debug/interaction/tools/Tool.h"
 
+#include <array>
+
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/Tooltip.h"
 #include "pixie/system/debug/interaction/Interaction.h"
@@ -62,7 +64,19 @@ RT_REFLECT(Tool, "pixie.system.debug.interaction.tools.Tool") {
       .method("deactivate", &Tool::deactivate)
       .method("destroy", &Tool::destroy)
       .method("isActive", &Tool::isActive)
-      .method("setButton", static_cast<void (Tool::*)(rt::Ref<prism::BitmapData>)>(&Tool::setButton))
+      .method("setButton",
+              [](Tool& t, const rt::Value& icon) {
+                // The icon's image class, made as the tools make theirs, or an
+                // image already made.
+                rt::Ref<prism::BitmapData> image;
+                if (icon.isClass()) {
+                  const std::array<rt::Value, 2> size{rt::Value(0), rt::Value(0)};
+                  image = rt::cast<prism::BitmapData>(icon.asClass()->create(size));
+                } else if (rt::Object* o = icon.asObject()) {
+                  image = rt::Ref<prism::BitmapData>(o->as<prism::BitmapData>());
+                }
+                t.setButton(std::move(image));
+              })
       .method("setCursor", &Tool::setCursor)
       .method("setCursorInUse", &Tool::setCursorInUse)
       .method("useDefaultCursor", &Tool::useDefaultCursor)
