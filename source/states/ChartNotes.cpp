@@ -9,15 +9,13 @@
 
 namespace game {
 
-const std::vector<std::string>& ChartNotes::builtInTypes() {
-  static const std::vector<std::string> types = {"", "Alt Animation", "Hey!", "Hurt Note", "GF Sing", "No Animation"};
-  return types;
-}
+std::vector<std::string> ChartNotes::builtIn{"", "Alt Animation", "Hey!", "Hurt Note", "GF Sing", "No Animation"};
 
 std::string ChartNotes::noteType(const rt::Value& type) {
   if (type.isString()) return type.asString();
   const auto& types = builtInTypes();
-  if (!type.isNumber()) return types[0];
+  // The list is open to scripts: it may have been emptied.
+  if (!type.isNumber()) return types.empty() ? std::string() : types[0];
   double i = std::trunc(type.toFloat());
   return i >= 0 && i < double(types.size()) ? types[size_t(i)] : std::string();
 }

@@ -35,8 +35,11 @@ struct PX_GAME_API PlannedNote {
 
 class PX_GAME_API ChartNotes {
  public:
-  // The built-in note types, indexed by a numbered type.
-  static const std::vector<std::string>& builtInTypes();
+  // The built-in note types, indexed by a numbered type. The chart editor
+  // offers this very list as its `noteTypeList`: a change made to it there
+  // holds for play and test play too.
+  static std::vector<std::string> builtIn;
+  static const std::vector<std::string>& builtInTypes() { return builtIn; }
   // The type of entry[3]: a text as it is, a number indexing the built-in
   // list (outside it: no type), anything else the first built-in (none).
   static std::string noteType(const rt::Value& type);

@@ -44,6 +44,7 @@
 #include "source/objects/Note.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/ChartNotes.h"
 #include "source/states/editors/ChartNoteLayer.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/EditorStatusLine.h"
@@ -53,8 +54,7 @@ namespace game {
 using pixie::PxG;
 using rt::Value;
 
-std::vector<std::string> ChartingState::noteTypeList{"", "Alt Animation", "Hey!", "Hurt Note", "GF Sing",
-                                                     "No Animation"};
+std::vector<std::string>& ChartingState::noteTypeList = ChartNotes::builtIn;
 bool ChartingState::goToPlayState = false;
 int32_t ChartingState::curSec = 0;
 int32_t ChartingState::lastSection = 0;

@@ -68,7 +68,9 @@ class PX_GAME_API ChartingState : public MusicBeatState {
   ~ChartingState() override;
 
   // Kept between visits within one run.
-  static std::vector<std::string> noteTypeList;
+  // The built-in note types (the play state's own list, which turns a
+  // numbered type of an old chart into its name).
+  static std::vector<std::string>& noteTypeList;
   static bool goToPlayState;
   static int32_t curSec;
   static int32_t lastSection;

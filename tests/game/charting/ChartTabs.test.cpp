@@ -202,6 +202,29 @@ TEST_F(ChartTabsTest, MuteBoxesAndVolumeSteppersSetTheTracks) {
   EXPECT_EQ(e->metronomeOffsetStepper->get_value(), 0);
 }
 
+TEST_F(ChartTabsTest, TheInstrumentalsEndGoesBackToTheFirstSectionWithTheVoicesPlayingFromTheStart) {
+  useShippedSong("dusklight");
+  ChartingState* e = open();
+  ASSERT_TRUE(e && e->music() && e->vocals && e->opponentVocals);
+  ASSERT_TRUE(e->music()->onComplete);
+  ASSERT_GE(e->_song.get("notes").length(), 3u);
+  e->changeSection(2);
+  for (pixie::PxSound* s : {e->music(), e->vocals.get(), e->opponentVocals.get()}) s->play();
+  frames(2);
+  ASSERT_GT(e->music()->get_time(), 0);
+  (*e->music()->onComplete)();
+  EXPECT_EQ(ChartingState::curSec, 0);
+  EXPECT_EQ(game::Conductor::songPosition, 0);
+  // The instrumental waits at the start; both voice tracks play from it.
+  EXPECT_FALSE(e->music()->get_playing());
+  EXPECT_EQ(e->music()->get_time(), 0);
+  for (pixie::PxSound* v : {e->vocals.get(), e->opponentVocals.get()}) {
+    EXPECT_TRUE(v->get_playing());
+    EXPECT_LT(v->get_time(), 100);
+  }
+  for (pixie::PxSound* v : {e->vocals.get(), e->opponentVocals.get()}) v->pause();
+}
+
 TEST_F(ChartTabsTest, WidgetEventRowsWriteTheChart) {
   ChartingState* e = withChart(R"([[100,1,50]])", R"([[300,[["Hey!","a","b"],["Play Sound","c","d"]]]])");
   ASSERT_TRUE(e);
@@ -437,6 +460,37 @@ TEST_F(ChartTabsTest, EventsTabButtonsEditTheSelectedEntry) {
   // An id that is no kind changes nothing.
   tab.chooseKind("99");
   EXPECT_EQ(e->descText->text, e->eventStuff[2].second);
+}
+
+TEST_F(ChartTabsTest, ANoteTypeChoiceRetypesOnlyASelectedNoteAndTypesTheNotesPlacedAfter) {
+  ChartingState* e = withChart(R"([[100,1,0]])", R"([[300,[["Hey!","a","b"]]]])");
+  ASSERT_TRUE(e);
+  ASSERT_EQ(e->noteTypeDropDown->get_length(), int32_t(e->curNoteTypes.size()));
+  const Value note = sectionNotes(e).at(0), entry = e->_song.get("events").at(0);
+  struct Case {
+    const char* what;
+    Value selected;
+    int32_t choice;
+    const char* noteAfter;
+  } const cases[] = {
+      {"nothing selected", Value(), 4, "[100,1,0]"},
+      {"an event entry selected: left as it is", entry, 2, "[100,1,0]"},
+      {"the note selected", note, 3, R"([100,1,0,"Hurt Note"])"},
+      {"the plain type again", note, 0, "[100,1,0]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e->curSelectedNote = c.selected;
+    e->noteTypeDropDown->choose(c.choice);
+    EXPECT_EQ(e->currentType, c.choice);
+    EXPECT_EQ(json(note), c.noteAfter);
+    EXPECT_EQ(json(entry), R"([300,[["Hey!","a","b"]]])");
+  }
+  // The choice types every note placed after it.
+  e->curSelectedNote = Value();
+  e->noteTypeDropDown->choose(4);
+  e->placement.addNote(800.0, 2);
+  EXPECT_EQ(json(sectionNotes(e).at(1)), R"([800,2,0,"GF Sing"])");
 }
 
 TEST_F(ChartTabsTest, PlaySoundAndTwoTypedValuesShowInTheGridLabelAndPlusShowsTheSecond) {

@@ -13,6 +13,7 @@
 #include "source/states/ChartNotes.h"
 #include "source/backend/EventNoteRecord.h"
 #include "source/states/EventValues.h"
+#include "source/states/editors/ChartingState.h"
 
 using game::ChartNotes;
 using game::EventNoteRecord;
@@ -87,6 +88,18 @@ TEST(ChartNotes, NumberedTypesIndexTheBuiltInList) {
       {Value(true), ""},
   };
   for (const auto& [type, name] : cases) EXPECT_EQ(ChartNotes::noteType(type), name) << type.toString();
+}
+
+TEST(ChartNotes, NumberedTypesReadTheChartEditorsListAsItIsNow) {
+  // Scripts reach the list by the editor's name; play reads the same list.
+  std::vector<std::string>& list = game::ChartingState::noteTypeList;
+  const std::vector<std::string> kept = list;
+  list.push_back("Spin");
+  EXPECT_EQ(ChartNotes::noteType(Value(6)), "Spin");
+  list.clear();
+  EXPECT_EQ(ChartNotes::noteType(Value()), "");
+  EXPECT_EQ(ChartNotes::noteType(Value(0)), "");
+  list = kept;
 }
 
 TEST(ChartNotes, BrokenEntriesAreSkippedWithAMessage) {
