@@ -114,7 +114,7 @@ void ChartSaving::loadEvents() {
   Value events = record.get("events");
   ed.placement.clearEvents();
   ed._song.set("events", events.isArray() ? events : Value(rt::make<rt::Array>()));
-  ed.changeSection(ChartingState::curSec, false);
+  ed.changeSection(ChartingState::curSec);
   show("Loaded the events of data/" + key + ".json", false);
 }
 

@@ -130,8 +130,7 @@ void ChartSectionTab::paste(const Value& song, int32_t sec, const rt::Array* cop
       eventsOf(song)->push(Value(entry));
     } else if (notes) {
       rt::Ref<rt::Array> n = noteLike(c, t, c.at(1));
-      if (c.length() > 4 && !c.at(4).isNull() && !(c.at(4).isString() && c.at(4).asString().empty()))
-        n->push(c.at(4));
+      if (c.length() > 4 && !c.at(4).isNull()) n->push(c.at(4));
       target->push(Value(n));
     }
   }

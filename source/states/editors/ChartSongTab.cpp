@@ -53,7 +53,7 @@ std::vector<std::string> ChartSongTab::nameList(const std::vector<std::string>& 
       seen.push_back(name);
       names.push_back(name);
     }
-  if (names.empty()) names.push_back(fallback);
+  if (names.empty() && !fallback.empty()) names.push_back(fallback);
   return names;
 }
 

@@ -56,7 +56,7 @@ class PX_GAME_API ChartSongTab {
   void chooseStage(const std::string& id);
 
   // A drop-down's names: the list file's lines, then the ".json" names of the
-  // folders' files not listed already; `fallback` when there are none.
+  // folders' files not listed already; `fallback`, unless empty, when there are none.
   static std::vector<std::string> nameList(const std::vector<std::string>& listed,
                                            const std::vector<std::vector<std::string>>& folderFiles, bool dropDead,
                                            const std::string& fallback);

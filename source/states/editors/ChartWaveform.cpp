@@ -71,13 +71,15 @@ WavData ChartWaveform::waveformData(const Pcm& pcm, double time, double endTime,
   const size_t channels = size_t(pcm.channels);
   const size_t frames = pcm.size / (channels * 2);
   int64_t index = int64_t(time * khz);
-  // The scan ends with the section and with the data.
-  const int64_t end = std::min<int64_t>(int64_t(std::ceil(time * khz + samples)), int64_t(frames));
+  // The scan ends with the section, or where the data's length in bytes
+  // would end it; past the last frame it reads silence, so the row the audio
+  // ends in is still closed and drawn.
+  const int64_t end = std::min<int64_t>(int64_t(std::ceil(time * khz + samples)), int64_t(pcm.size) - 1);
 
   size_t row = 0;
   double lmin = 0, lmax = 0, rmin = 0, rmax = 0;
   for (; index < end; ++index) {
-    if (index >= 0) {
+    if (index >= 0 && index < int64_t(frames)) {
       const size_t offset = size_t(index) * channels * 2;
       const double l = sampleAt(pcm, offset);
       if (l > 0) lmax = std::max(lmax, l);

@@ -50,6 +50,9 @@ void ChartWidgetEvents::checkBox(const std::string& label, bool checked) {
     ed.grid.updateHeads();
   } else if (label == "Change BPM") {
     section.set("changeBPM", Value(checked));
+    // The stepper shows the tempo in force while the section changes none
+    // (its stored tempo may be an old one): that is the tempo it now keeps.
+    if (checked && ed.stepperSectionBPM) section.set("bpm", Value(ed.stepperSectionBPM->get_value()));
     if (PxG::log) PxG::log->add(Value("changed bpm shit"));
   } else if (label == "Alt Animation") {
     section.set("altAnim", Value(checked));

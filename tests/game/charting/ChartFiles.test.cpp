@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "keel/Image.h"
+#include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/ui/PxButton.h"
 #include "pixie/ui/PxUI.h"
@@ -275,7 +276,14 @@ TEST_F(ChartFilesTest, LoadEventsReadsTheEventsFileOfTheSongsFolderName) {
   ChartingState* e = open();
   ASSERT_TRUE(e);
   e->_song.set("events", rt::Json::parse(R"([[1,[["Hey!","",""]]]])"));
+  // Playing inside the section: the loaded events are shown from the section's start, the music paused there.
+  pixie::PxSound* music = e->music();
+  ASSERT_TRUE(music);
+  music->play();
+  music->set_time(e->sectionStartTime() + 500);
   press("Song", "Load Events");
+  EXPECT_FALSE(music->get_playing());
+  EXPECT_NEAR(music->get_time(), e->sectionStartTime(), 1);
   const Value file = rt::Json::parse(
       rt::File::getContent(std::string(PX_GAME_DIR) + "/assets/shared/data/wick-and-wisp/events.json"));
   EXPECT_EQ(rt::Json::stringify(e->_song.get("events")), rt::Json::stringify(file.get("song").get("events")));

@@ -89,6 +89,10 @@ TEST(ChartSectionEdits, PasteIntoTheCopiedSectionDoublesItAndWritesWhatTheNotesH
   ChartSectionTab::paste(song, 2, empty.get(), 0, true, true);
   ChartSectionTab::paste(song, 2, nullptr, 0, true, true);
   EXPECT_EQ(song.get("notes").at(2).get("sectionNotes").length(), 3u);
+  // A fifth element is carried whatever value it holds, an empty text too; a null one is not.
+  Value fifth = rt::Json::parse(R"({"notes":[{"sectionNotes":[[0,1,0,"",""],[10,2,0,"",null]]}]})");
+  ChartSectionTab::paste(fifth, 0, ChartSectionTab::copy(fifth, 0).get(), 0, true, false);
+  EXPECT_EQ(notesOf(fifth, 0), R"([[0,1,0,"",""],[10,2,0,"",null],[0,1,0,"",""],[10,2,0,""]])");
 }
 
 TEST(ChartSectionEdits, ClearTakesTheChosenKindsInsideTheWindowOnly) {

@@ -1,6 +1,6 @@
 // The names the Song tab's drop-downs offer: the list file's names first, in
 // its order, then the character or stage files of the folders not named yet,
-// with "-dead" character files left out and a fallback for an empty list.
+// with "-dead" character files left out and the stages' fallback for an empty list.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +36,7 @@ TEST(ChartSongLists, ListFileFirstThenFolderFilesOnce) {
        {{"notes.txt", ".json", " .json", "rover.json"}},
        false, "stage", {"plaza", "rover"}},
       {"nothing listed or found: the fallback", {" "}, {{}}, false, "stage", {"stage"}},
+      {"no characters listed or found: none, no blank entry made up", {" "}, {{"bf-dead.json"}}, true, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

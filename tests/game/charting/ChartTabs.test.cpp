@@ -20,6 +20,7 @@
 #include "keel/Image.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/Note.h"
+#include "source/states/editors/ChartTiming.h"
 #include "support/WindowFrames.h"
 #include "tests/game/charting/ChartEditorFixture.h"
 
@@ -326,6 +327,14 @@ TEST_F(ChartTabsTest, WidgetEventRowsWriteTheChart) {
     EXPECT_DOUBLE_EQ(game::Conductor::stepCrochet, stepCrochet);
     EXPECT_EQ(e->stepperSusLength->stepSize, susStep);
   }
+  // A section that changes no tempo shows the one in force, whatever old
+  // tempo it stores; ticking "Change BPM" keeps the tempo shown.
+  e->currentSection().set("bpm", Value(90));
+  e->updateSectionUI();
+  ASSERT_EQ(e->stepperSectionBPM->get_value(), 150);
+  e->getEvent(check, box("Change BPM", true), Value());
+  EXPECT_EQ(json(e->currentSection().get("bpm")), "150");
+  EXPECT_EQ(game::ChartTiming::tempoAt(e->_song, ChartingState::curSec), 150);
 }
 
 TEST_F(ChartTabsTest, StrumTimeFieldTakesAFiniteTimeInsideTheChartOnEnterOrFocusLoss) {

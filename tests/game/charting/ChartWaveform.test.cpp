@@ -1,7 +1,7 @@
 // The waveform's reduction of decoded samples to per-row extremes: row
 // boundaries on multiples of the row size, the 16-bit reading, mono and
-// stereo, and the bounds: a truncated buffer, a scan that ends with the
-// section, a row of less than one frame.
+// stereo, and the bounds: a truncated buffer (silence past its end), a scan
+// that ends with the section, a row of less than one frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,15 +87,21 @@ TEST(ChartWaveformData, BoundsOfTheScan) {
   EXPECT_LE(rows(d), 11u);
   for (double v : d[0][1]) EXPECT_EQ(v, 0);
 
-  // A truncated buffer: the section runs past the data, the scan stops with it.
+  // A truncated buffer: the section runs past the data, which reads as
+  // silence there. The row the data ends in (frames 21 to 24) is still
+  // closed, at frame 30; the rows after it are empty.
   const Samples shortData = frames(25, 0x1000, 0x1000);
   d = ChartWaveform::waveformData(shortData.pcm(1000, 2), 0, 100, 1, nullptr, 10);
-  EXPECT_EQ(rows(d), 3u);  // frames 0, 10 and 20
+  ASSERT_EQ(rows(d), 10u);  // frames 0, 10, ... 90
+  EXPECT_DOUBLE_EQ(d[0][1][3], 4096.0 / 65535);
+  EXPECT_DOUBLE_EQ(d[1][1][3], 4096.0 / 65535);
+  for (size_t i = 4; i < rows(d); ++i) EXPECT_EQ(d[0][1][i], 0) << i;
   // An odd byte at the end (half a word) is not read.
   Samples odd = frames(3, 0x1000, 0x1000);
   odd.bytes.push_back(0x7F);
   d = ChartWaveform::waveformData(odd.pcm(1, 2), 0, 4000, 1, nullptr, 4);
-  EXPECT_EQ(rows(d), 3u);
+  ASSERT_EQ(rows(d), 4u);
+  EXPECT_EQ(d[0][1][3], 0);
 
   // Rows of less than one frame (a grid taller than the section has frames), or no rows: nothing.
   for (int32_t steps : {1000, 0, -3}) {
