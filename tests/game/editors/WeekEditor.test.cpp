@@ -115,7 +115,9 @@ TEST_F(WeekEditorTest, EditsReachTheRecordAndThePreviewAtOnce) {
     week->weekFile->set("weekCharacters", had);
     type(*week->daruverodInputText, "bf");
     EXPECT_EQ(rt::Json::stringify(week->weekFile->get("weekCharacters")), c.then) << c.had;
-    if (had.isArray()) EXPECT_EQ(week->weekFile->get("weekCharacters").asArray(), had.asArray()) << c.had;
+    if (had.isArray()) {
+      EXPECT_EQ(week->weekFile->get("weekCharacters").asArray(), had.asArray()) << c.had;
+    }
   }
 
   type(*week->displayNameInputText, "  Night Out ");
@@ -253,6 +255,9 @@ TEST(WeekFreeplayPaste, TakesTheFirstThreeWholeNumbers) {
       {"-999, 0, 12px", std::vector<int32_t>{255, 0, 12}},
       {"", std::nullopt},
       {"a,b,c,d", std::nullopt},
+      // Read as the platform reads a whole number: hexadecimal too, wrapped to 32 bits.
+      {"0x10,0X1f,0xFF", std::vector<int32_t>{16, 31, 255}},
+      {"4294967306,-2147483648,+3", std::vector<int32_t>{10, 255, 3}},
   };
   for (const Case& c : cases) EXPECT_EQ(WeekEditorFreeplayState::pastedColor(c.text), c.color) << c.text;
 }
