@@ -280,7 +280,16 @@ void MenuCharacterEditorState::updateOffset() {
 
 void MenuCharacterEditorState::movePosition(double dx, double dy) {
   const auto [x, y] = position();
-  characterFile->set("position", rt::list({number(x + dx), number(y + dy)}));
+  // The two numbers of the record's own list, when it has one.
+  rt::Value list = characterFile->get("position");
+  if (!list.isArray()) {
+    list = rt::list({});
+    characterFile->set("position", list);
+  }
+  rt::Array& pair = *list.asArray();
+  if (pair.size() < 2) pair.items.resize(2);
+  pair.items[0] = number(x + dx);
+  pair.items[1] = number(y + dy);
   updateOffset();
   unsaved->mark();
 }

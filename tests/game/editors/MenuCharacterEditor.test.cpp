@@ -119,6 +119,13 @@ TEST_F(MenuCharacterEditorTest, ArrowsMoveTheOffsetOncePerPressShiftByTens) {
   EXPECT_FALSE(e->idleInputText->get_hasFocus());
   tap(PxKey::LEFT);
   EXPECT_EQ(e->txtOffsets->text, "[10,-1]");
+  // The keys change the two numbers of the record's own list; what else a
+  // file's list holds stays.
+  const rt::Value own = rt::Json::parse(R"([1,2,"keep"])");
+  e->characterFile->set("position", own);
+  tap(PxKey::UP);
+  EXPECT_EQ(e->characterFile->get("position").asArray(), own.asArray());
+  EXPECT_EQ(rt::Json::stringify(own), R"([1,3,"keep"])");
 }
 
 TEST_F(MenuCharacterEditorTest, TypeBoxesActAsRadioButtonsAndSpacePlaysTheConfirmInTheDaruverodSlot) {
