@@ -113,13 +113,16 @@ void MenuCharacterEditorState::create() {
   txtOffsets->set_alpha(0.7);
   add(txtOffsets);
 
-  addEditorBox();
-  // Between the two panels, which it must not run under.
-  const double tipLeft = UI_typebox->x + UI_typebox->get_width() + 10;
-  auto tip = rt::make<pixie::PxText>(tipLeft, 540, UI_mainbox->x - 10 - tipLeft, std::string(TIP_TEXT), 16);
+  // Drawn under the panels, and placed between them once they stand, so
+  // that it does not run under either.
+  auto tip = rt::make<pixie::PxText>(0, 540, PxG::width, std::string(TIP_TEXT), 16);
   tip->setFormat(Paths::font("arcade.ttf"), 16, int32_t(0xFFFFFFFF), std::string("center"));
   tip->scrollFactor->set(0, 0);
   add(tip);
+  addEditorBox();
+  const double tipLeft = UI_typebox->x + UI_typebox->get_width() + 10;
+  tip->set_x(tipLeft);
+  tip->set_fieldWidth(UI_mainbox->x - 10 - tipLeft);
   statusLine = rt::make<EditorStatusLine>(PxG::height - 26);
   add(statusLine);
   fileDialog->status = statusLine;
@@ -277,7 +280,16 @@ void MenuCharacterEditorState::updateOffset() {
 
 void MenuCharacterEditorState::movePosition(double dx, double dy) {
   const auto [x, y] = position();
-  characterFile->set("position", rt::list({number(x + dx), number(y + dy)}));
+  // The two numbers of the record's own list, when it has one.
+  rt::Value list = characterFile->get("position");
+  if (!list.isArray()) {
+    list = rt::list({});
+    characterFile->set("position", list);
+  }
+  rt::Array& pair = *list.asArray();
+  if (pair.size() < 2) pair.items.resize(2);
+  pair.items[0] = number(x + dx);
+  pair.items[1] = number(y + dy);
   updateOffset();
   unsaved->mark();
 }

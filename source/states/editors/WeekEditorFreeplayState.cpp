@@ -1,7 +1,6 @@
 #include "source/states/editors/WeekEditorFreeplayState.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -20,6 +19,7 @@
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/ClientPrefs.h"
@@ -41,23 +41,6 @@ namespace game {
 
 using pixie::PxG;
 
-namespace {
-// The whole number at the start of a piece ("12", " -7", "3px"), as an
-// integer parser reads it; none when it does not start with one.
-std::optional<int64_t> wholeNumber(const std::string& piece) {
-  const std::string t = rt::StringTools::trim(piece);
-  size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
-  int64_t n = 0;
-  size_t digits = 0;
-  for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])); ++i, ++digits)
-    n = std::min<int64_t>(n * 10 + (t[i] - '0'), int64_t(1) << 40);
-  if (!digits) return std::nullopt;
-  return negative ? -n : n;
-}
-}  // namespace
-
 WeekEditorFreeplayState::WeekEditorFreeplayState(rt::Ref<rt::Record> week) {
   weekFile = WeekData::createWeekFile();
   if (week) weekFile = week;
@@ -73,9 +56,11 @@ int32_t WeekEditorFreeplayState::colorChannel(double value) {
 std::optional<std::vector<int32_t>> WeekEditorFreeplayState::pastedColor(const std::string& text) {
   std::vector<int32_t> numbers;
   for (const std::string& piece : rt::StringTools::split(rt::StringTools::trim(text), ",")) {
-    std::optional<int64_t> n = wholeNumber(piece);
+    // The platform's integer parser: a leading whole number ("12", " -7",
+    // "3px", "0x1F"), wrapped to 32 bits.
+    std::optional<int32_t> n = rt::number::parseInt(piece);
     if (!n) continue;
-    numbers.push_back(int32_t(std::min<int64_t>(std::llabs(*n), 255)));
+    numbers.push_back(int32_t(std::min<int64_t>(std::llabs(int64_t(*n)), 255)));
   }
   if (numbers.size() < 3) return std::nullopt;
   numbers.resize(3);

@@ -276,8 +276,7 @@ void WeekEditorState::getEvent(const std::string& id, rt::Ref<rt::Object> sender
     weekFileName = trimmed(weekFileInputText);
     reloadWeekThing();
   } else if (s == opponentInputText.get() || s == daruverodInputText.get() || s == partnerInputText.get()) {
-    weekFile->set("weekCharacters", rt::list({rt::Value(trimmed(opponentInputText)), rt::Value(trimmed(daruverodInputText)),
-                                              rt::Value(trimmed(partnerInputText))}));
+    setCharacters({trimmed(opponentInputText), trimmed(daruverodInputText), trimmed(partnerInputText)});
     updateText();
   } else if (s == backgroundInputText.get()) {
     weekFile->set("weekBackground", rt::Value(trimmed(backgroundInputText)));
@@ -300,6 +299,19 @@ void WeekEditorState::getEvent(const std::string& id, rt::Ref<rt::Object> sender
   unsaved()->mark();
   (void)data;
   (void)params;
+}
+
+void WeekEditorState::setCharacters(const std::array<std::string, 3>& names) {
+  // The three slots of the list the week has, so that a list a file brought
+  // keeps whatever else it holds; a week without one gets a new list.
+  rt::Value list = weekFile->get("weekCharacters");
+  if (!list.isArray()) {
+    list = rt::Value(rt::make<rt::Array>());
+    weekFile->set("weekCharacters", list);
+  }
+  rt::Array& slots = *list.asArray();
+  if (slots.size() < names.size()) slots.items.resize(names.size());
+  for (size_t i = 0; i < names.size(); ++i) slots.items[i] = rt::Value(names[i]);
 }
 
 void WeekEditorState::reloadAllShit() {

@@ -10,6 +10,7 @@
 // both pages act on one record and one dialog.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ class PX_GAME_API WeekEditorState : public MusicBeatState {
   void reloadWeekThing();
   void recalculateStuffPosition();
   void updateText();
+  // Writes the three character fields into the week's `weekCharacters`.
+  void setCharacters(const std::array<std::string, 3>& names);
 
   // Points the shared dialog's outcomes at this page's status line.
   static void attachDialog(const rt::Ref<EditorStatusLine>& status);

@@ -2,6 +2,7 @@
 // preview, and its file through the shared dialog (a stub zenity).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "EditorFixture.h"
@@ -68,6 +69,15 @@ TEST_F(MenuCharacterEditorTest, StartsWithTheRecordInTheOpponentSlot) {
   for (pixie::PxObject* panel : {static_cast<pixie::PxObject*>(e->UI_mainbox.get()), static_cast<pixie::PxObject*>(e->UI_typebox.get())})
     EXPECT_TRUE(layouttest::apart(boxOf(*tip), boxOf(*panel))) << boxOf(*tip) << " over " << boxOf(*panel);
   EXPECT_LE(boxOf(*tip).bottom, e->statusLine->y);
+  // Back to front: the slots, the offsets, the help, then the two panels.
+  auto place = [&](const pixie::PxBasic* b) {
+    for (size_t i = 0; i < e->members.size(); ++i)
+      if (e->members[i].get() == b) return i;
+    return e->members.size();
+  };
+  const size_t order[] = {place(e->grpWeekCharacters.get()), place(e->txtOffsets.get()), place(tip),
+                          place(e->UI_typebox.get()), place(e->UI_mainbox.get())};
+  for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
 }
 
 // An image no folder has shows no character: the status line says which file
@@ -109,6 +119,13 @@ TEST_F(MenuCharacterEditorTest, ArrowsMoveTheOffsetOncePerPressShiftByTens) {
   EXPECT_FALSE(e->idleInputText->get_hasFocus());
   tap(PxKey::LEFT);
   EXPECT_EQ(e->txtOffsets->text, "[10,-1]");
+  // The keys change the two numbers of the record's own list; what else a
+  // file's list holds stays.
+  const rt::Value own = rt::Json::parse(R"([1,2,"keep"])");
+  e->characterFile->set("position", own);
+  tap(PxKey::UP);
+  EXPECT_EQ(e->characterFile->get("position").asArray(), own.asArray());
+  EXPECT_EQ(rt::Json::stringify(own), R"([1,3,"keep"])");
 }
 
 TEST_F(MenuCharacterEditorTest, TypeBoxesActAsRadioButtonsAndSpacePlaysTheConfirmInTheDaruverodSlot) {

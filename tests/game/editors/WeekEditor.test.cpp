@@ -102,6 +102,23 @@ TEST_F(WeekEditorTest, EditsReachTheRecordAndThePreviewAtOnce) {
   type(*week->opponentInputText, "");
   EXPECT_FALSE(dynamic_cast<game::MenuCharacter*>(week->grpWeekCharacters->members[0].get())->visible);
   EXPECT_EQ(rt::Json::stringify(week->weekFile->get("weekCharacters")), R"(["","bf","gf"])");
+  // The three fields write the first three slots of the list the week has:
+  // what else a file's list holds stays, a short list grows, a missing one is made.
+  const struct {
+    const char* had;
+    const char* then;
+  } lists[] = {{R"(["a","b","c","extra"])", R"(["","bf","gf","extra"])"},
+               {R"(["x"])", R"(["","bf","gf"])"},
+               {R"("none")", R"(["","bf","gf"])"}};
+  for (const auto& c : lists) {
+    const rt::Value had = rt::Json::parse(c.had);
+    week->weekFile->set("weekCharacters", had);
+    type(*week->daruverodInputText, "bf");
+    EXPECT_EQ(rt::Json::stringify(week->weekFile->get("weekCharacters")), c.then) << c.had;
+    if (had.isArray()) {
+      EXPECT_EQ(week->weekFile->get("weekCharacters").asArray(), had.asArray()) << c.had;
+    }
+  }
 
   type(*week->displayNameInputText, "  Night Out ");
   EXPECT_EQ(week->weekFile->get("storyName").toString(), "Night Out");
@@ -238,6 +255,9 @@ TEST(WeekFreeplayPaste, TakesTheFirstThreeWholeNumbers) {
       {"-999, 0, 12px", std::vector<int32_t>{255, 0, 12}},
       {"", std::nullopt},
       {"a,b,c,d", std::nullopt},
+      // Read as the platform reads a whole number: hexadecimal too, wrapped to 32 bits.
+      {"0x10,0X1f,0xFF", std::vector<int32_t>{16, 31, 255}},
+      {"4294967306,-2147483648,+3", std::vector<int32_t>{10, 255, 3}},
   };
   for (const Case& c : cases) EXPECT_EQ(WeekEditorFreeplayState::pastedColor(c.text), c.color) << c.text;
 }

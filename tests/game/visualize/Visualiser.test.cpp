@@ -8,6 +8,7 @@
 
 #include "pixie/PxG.h"
 #include "pixie/graphics/tile/PxDrawTrianglesItem.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/media/Sound.h"
@@ -89,6 +90,41 @@ TEST(VisualiserReader, FunnyFFTRowsAndPower) {
     for (const auto& row : got) EXPECT_EQ(row.size(), 513u);
   }
   EXPECT_NEAR(vis.funnyFFT(std::vector<double>(1024, 1.0))[0][0], 0.25, 1e-12);
+}
+
+// With I just pressed every bin traces its index, then "seconds;position;power"
+// in the number text of the platform (1 not 1.000000, a tiny power not 0.000000);
+// with C the row count follows.
+TEST(VisualiserReader, FunnyFFTTracesItsBinsInThePlatformsNumberText) {
+  rt::Ref<pixie::PxKeyboard> was = pixie::PxG::keys;
+  pixie::PxG::keys = rt::make<pixie::PxKeyboard>();
+  pixie::PxG::keys->updateKeyStates(pixie::PxKey::I, true);
+  pixie::PxG::keys->updateKeyStates(pixie::PxKey::C, true);
+  VisShit vis;
+  std::vector<std::vector<double>> rows;
+  std::vector<std::string> lines;
+  {
+    Traces traces;
+    rows = vis.funnyFFT(std::vector<double>(1024, 1e-4), 2);
+    lines = traces.lines;
+  }
+  pixie::PxG::keys = was;
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(lines.size(), 2 * 2 * 513 + 1);
+  const struct {
+    size_t line;
+    std::string text;
+  } cases[] = {
+      {0, "0"},
+      {1, "0;1;" + rt::floatToString(rows[0][0])},
+      {2, "1"},
+      {2 * 513, "0"},
+      {2 * 513 + 1, rt::floatToString(512 / 22050.0) + ";1;" + rt::floatToString(rows[1][0])},
+      {2 * 2 * 513, "2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines[c.line], c.text) << c.line;
+  EXPECT_LT(rows[0][0], 1e-6);
+  EXPECT_EQ(lines[1].find("0.000000"), std::string::npos) << lines[1];
 }
 
 TEST_F(VisualiserTest, ReaderTakesTheBufferOnceTheSoundPlays) {

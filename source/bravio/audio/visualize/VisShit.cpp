@@ -11,6 +11,7 @@
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/math/PxMath.h"
 #include "prism/media/SoundChannel.h"
+#include "runtime/Value.h"
 #include "runtime/sys/Log.h"
 #include "source/util/MathUtil.h"
 
@@ -84,7 +85,7 @@ std::vector<std::vector<double>> VisShit::funnyFFT(const std::vector<double>& sa
       if (traceBins) {
         const double t = double(start) / (44100.0 / double(skip));
         RT_TRACE(std::to_string(k));
-        RT_TRACE(std::to_string(t) + ";" + std::to_string(position) + ";" + std::to_string(power));
+        RT_TRACE(rt::floatToString(t) + ";" + rt::floatToString(position) + ";" + rt::floatToString(power));
       }
       if (position < kCutOff) row.push_back(power);
     }

@@ -19,6 +19,7 @@
 #include "source/bravio/audio/visualize/dsp/OffsetArray.h"
 #include "source/bravio/audio/visualize/dsp/Signal.h"
 #include "runtime/Exception.h"
+#include "runtime/Value.h"
 #include "runtime/sys/Log.h"
 
 namespace game {
@@ -581,7 +582,7 @@ void FFT::main() {
   std::vector<double> diffs;
   for (int32_t k = -half; k <= half; ++k)
     diffs.push_back(Complex::get_magnitude(Complex::sub(spectrum.get(k), direct.get(k))));
-  if (Signal::max(diffs) > 1e-6) RT_TRACE("FT Error: " + std::to_string(Signal::max(diffs)));
+  if (Signal::max(diffs) > 1e-6) RT_TRACE("FT Error: " + rt::floatToString(Signal::max(diffs)));
 
   std::vector<double> mags;
   for (const Complex& c : *two) mags.push_back(Complex::get_magnitude(c));
@@ -592,7 +593,7 @@ void FFT::main() {
   }
   auto listText = [](const std::vector<double>& v) {
     std::string s = "[";
-    for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
+    for (size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + rt::floatToString(v[i]);
     return s + "]";
   };
   if (found.size() != freqs.size()) {
@@ -611,7 +612,7 @@ void FFT::main() {
   const std::vector<Complex> rebuilt = ifft(back);
   std::vector<double> errs;
   for (int j = 0; j < kSamples; ++j) errs.push_back(std::fabs(kRate * rebuilt[size_t(j)].real - ts[size_t(j)]));
-  if (Signal::max(errs) > 1e-6) RT_TRACE("IFT Error: " + std::to_string(Signal::max(errs)));
+  if (Signal::max(errs) > 1e-6) RT_TRACE("IFT Error: " + rt::floatToString(Signal::max(errs)));
 }
 
 }  // namespace game
