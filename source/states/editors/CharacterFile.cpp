@@ -81,9 +81,13 @@ rt::Value CharacterFile::characterTemplate() {
                      {"scale", rt::Value(1.0)}});
 }
 
+std::string CharacterFile::field(const rt::Value& record, const char* key) {
+  const rt::Value v = record.get(key);
+  return v.isString() ? v.asString() : std::string();
+}
+
 std::string CharacterFile::listLine(const rt::Value& record) {
-  const rt::Value anim = record.get("anim");
-  return (anim.isString() ? anim.asString() : std::string()) + ": " + joined(record.get("offsets"));
+  return field(record, "anim") + ": " + joined(record.get("offsets"));
 }
 
 std::string CharacterFile::indicesText(const rt::Value& record) {

@@ -31,6 +31,9 @@ class PX_GAME_API CharacterFile {
   // The built-in starting character: the template atlas, five animations.
   static rt::Value characterTemplate();
 
+  // The record's text under `key` ("anim", "name"); empty when it holds no
+  // text, as a hand-written record may not.
+  static std::string field(const rt::Value& record, const char* key);
   // "idle: [0,0]": the record's name and its offsets as a list.
   static std::string listLine(const rt::Value& record);
   // The record's indices as "0,1,2"; empty when it has none.
