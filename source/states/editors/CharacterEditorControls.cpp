@@ -87,7 +87,7 @@ void CharacterEditorControls::chooseAnimation(CharacterEditorState& s) {
   if (!step) return;
   undoOffsets.reset();
   s.curAnim = pixie::PxMath::wrap(s.curAnim + step, 0, int32_t(s.anims->size()) - 1);
-  s.character->playAnim(s.anims->items[size_t(s.curAnim)].get("anim").toString(), true);
+  s.character->playAnim(CharacterFile::field(s.anims->items[size_t(s.curAnim)], "anim"), true);
   s.updateTextColors();
 }
 
@@ -162,7 +162,7 @@ void CharacterEditorControls::writeBack(CharacterEditorState& s) {
   pair.items[0] = x;
   pair.items[1] = y;
   s.refreshListLine(s.curAnim);
-  s.character->addOffset(record.get("anim").toString(), offset->x, offset->y);
+  s.character->addOffset(CharacterFile::field(record, "anim"), offset->x, offset->y);
 }
 
 void CharacterEditorControls::frames(CharacterEditorState& s, double elapsed, double shift) {

@@ -11,6 +11,7 @@
 #include "source/backend/Paths.h"
 #include "source/objects/Character.h"
 #include "source/states/editors/CharacterEditorState.h"
+#include "source/states/editors/CharacterFile.h"
 
 namespace game {
 
@@ -60,7 +61,7 @@ void CharacterEditorGhost::make(CharacterEditorState& s) {
       }
     }
     const rt::Value indices = record.get("indices");
-    const std::string symbol = record.get("name").toString();
+    const std::string symbol = CharacterFile::field(record, "name");
     if (indices.isArray() && indices.length() > 0) {
       std::vector<int32_t> frames;
       for (const rt::Value& i : indices.asArray()->items) frames.push_back(i.toInt());

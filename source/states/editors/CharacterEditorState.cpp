@@ -395,9 +395,8 @@ void CharacterEditorState::reloadCharacterImage() {
   }
   for (const rt::Value& r : records) {
     const rt::Value indices = r.get("indices");
-    addAnimation(r.get("anim").isString() ? r.get("anim").asString() : "",
-                 r.get("name").isString() ? r.get("name").asString() : "", r.get("fps").toInt(), r.get("loop").toBool(),
-                 indices.isArray() ? rt::Ref<rt::Array>(indices.asArray()) : nullptr);
+    addAnimation(CharacterFile::field(r, "anim"), CharacterFile::field(r, "name"), r.get("fps").toInt(),
+                 r.get("loop").toBool(), indices.isArray() ? rt::Ref<rt::Array>(indices.asArray()) : nullptr);
   }
   if (!records.empty()) {
     if (!playing.empty()) c.playAnim(playing, true);
@@ -429,7 +428,7 @@ void CharacterEditorState::reloadAnimList() {
   // A file without an "animations" list edits as an empty one.
   if (!character->animationsArray) character->animationsArray = rt::make<rt::Array>();
   anims = character->animationsArray;
-  if (anims->size() > 0) character->playAnim(anims->items[0].get("anim").toString(), true);
+  if (anims->size() > 0) character->playAnim(CharacterFile::field(anims->items[0], "anim"), true);
   curAnim = 0;
   for (const auto& member : animsTxtGroup->members)
     if (member) member->kill();
@@ -463,7 +462,7 @@ void CharacterEditorState::refreshListLine(int32_t index) {
 void CharacterEditorState::reloadAnimationDropDown() {
   std::vector<std::string> names;
   if (anims)
-    for (const rt::Value& r : anims->items) names.push_back(r.get("anim").toString());
+    for (const rt::Value& r : anims->items) names.push_back(CharacterFile::field(r, "anim"));
   if (names.empty()) names.emplace_back("NO ANIMATIONS");
   tabs.animationDropDown->setData(pixie::PxUIDropDownMenu::makeStrIdLabelArray(names, true));
 }

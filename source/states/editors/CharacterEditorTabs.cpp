@@ -218,7 +218,7 @@ void CharacterEditorTabs::addAnimationsUI(CharacterEditorState& s) {
   auto remove = rt::make<PxButton>(180, animationIndicesInputText->y + 60, std::string("Remove"),
                                    on(s, [this](CharacterEditorState& st, const std::string&) { removeAnimation(st); }));
   s.reloadAnimList();
-  animationDropDown->set_selectedLabel(s.anims && s.anims->size() > 0 ? s.anims->items[0].get("anim").toString() : "");
+  animationDropDown->set_selectedLabel(s.anims && s.anims->size() > 0 ? CharacterFile::field(s.anims->items[0], "anim") : "");
 
   tab->add(label(animationDropDown->x, animationDropDown->y, "Animations:"));
   tab->add(label(animationInputText->x, animationInputText->y, "Animation name:"));
@@ -242,8 +242,8 @@ void CharacterEditorTabs::chooseAnimation(CharacterEditorState& s, const std::st
   // The "NO ANIMATIONS" entry of an empty list has no record: the form stays.
   if (!list || i >= list->size()) return;
   const rt::Value record = list->items[i];
-  animationInputText->set_text(record.get("anim").toString());
-  animationNameInputText->set_text(record.get("name").isString() ? record.get("name").asString() : "");
+  animationInputText->set_text(CharacterFile::field(record, "anim"));
+  animationNameInputText->set_text(CharacterFile::field(record, "name"));
   animationLoopCheckBox->set_checked(record.get("loop").toBool());
   animationFramerate->set_value(record.get("fps").toFloat());
   animationIndicesInputText->set_text(CharacterFile::indicesText(record));

@@ -1,5 +1,6 @@
 #include "source/states/editors/CharacterFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -80,9 +81,13 @@ rt::Value CharacterFile::characterTemplate() {
                      {"scale", rt::Value(1.0)}});
 }
 
+std::string CharacterFile::field(const rt::Value& record, const char* key) {
+  const rt::Value v = record.get(key);
+  return v.isString() ? v.asString() : std::string();
+}
+
 std::string CharacterFile::listLine(const rt::Value& record) {
-  const rt::Value anim = record.get("anim");
-  return (anim.isString() ? anim.asString() : std::string()) + ": " + joined(record.get("offsets"));
+  return field(record, "anim") + ": " + joined(record.get("offsets"));
 }
 
 std::string CharacterFile::indicesText(const rt::Value& record) {
@@ -107,11 +112,15 @@ std::vector<int32_t> CharacterFile::parseIndices(const std::string& text) {
     const std::string piece = trimmed.substr(start, comma - start);
     start = comma + 1;
     if (piece.empty()) continue;
-    // strtol reads as the C library does: blanks, a sign, 0x for hexadecimal.
+    // Blanks, a sign, then decimal digits, or "0x" and hexadecimal ones. A
+    // leading zero is no octal mark: frame numbers are often written 08, 09.
     const char* begin = piece.c_str();
+    size_t at = std::min(piece.find_first_not_of(" \t\n\v\f\r"), piece.size());
+    if (at < piece.size() && (piece[at] == '+' || piece[at] == '-')) ++at;
+    const bool hex = at + 1 < piece.size() && piece[at] == '0' && (piece[at + 1] == 'x' || piece[at + 1] == 'X');
     char* end = nullptr;
     errno = 0;
-    const long value = std::strtol(begin, &end, 0);
+    const long value = std::strtol(begin, &end, hex ? 16 : 10);
     if (end == begin || errno == ERANGE || value < 0 || value > INT32_MAX) continue;
     out.push_back(int32_t(value));
   }

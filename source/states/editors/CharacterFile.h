@@ -31,14 +31,17 @@ class PX_GAME_API CharacterFile {
   // The built-in starting character: the template atlas, five animations.
   static rt::Value characterTemplate();
 
+  // The record's text under `key` ("anim", "name"); empty when it holds no
+  // text, as a hand-written record may not.
+  static std::string field(const rt::Value& record, const char* key);
   // "idle: [0,0]": the record's name and its offsets as a list.
   static std::string listLine(const rt::Value& record);
   // The record's indices as "0,1,2"; empty when it has none.
   static std::string indicesText(const rt::Value& record);
   // The indices field read as the Add/Update button reads it: only a text
-  // with a comma gives indices; each piece is read as a C integer (blanks,
-  // a sign, decimal or 0x digits) and kept when it starts with a number of
-  // 0 or more.
+  // with a comma gives indices; each piece is read as an integer (blanks,
+  // a sign, decimal digits, or 0x and hexadecimal ones; a leading 0 is no
+  // octal mark) and kept when it starts with a number of 0 or more.
   static std::vector<int32_t> parseIndices(const std::string& text);
 
   // The names the character drop-down offers: the list files' lines in

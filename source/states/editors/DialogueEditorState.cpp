@@ -19,6 +19,7 @@
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/text/StringTools.h"
+#include "runtime/text/Utf8.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Paths.h"
 #include "source/debug/FPSCounter.h"
@@ -75,7 +76,8 @@ double DialogueEditorState::animRate(double speed) {
 
 std::string DialogueEditorState::presenceState(const std::string& text) {
   if (text.empty()) return "(Empty)";
-  return text.size() < 3 ? text + "   " : text;
+  // Counted in letters, not bytes: "né" is two letters.
+  return rt::utf8::length(text) < 3 ? text + "   " : text;
 }
 
 rt::Array& DialogueEditorState::lines() const { return *dialogueFile->get("dialogue").asArray(); }

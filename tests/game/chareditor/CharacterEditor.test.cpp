@@ -395,6 +395,13 @@ TEST_F(CharacterEditorTest, RecordsLackingKeysLoadWithDefaultsAndSaveAsTheyWere)
   EXPECT_EQ(line(0)->text, ": []");
   tap(PxKey::S);
   EXPECT_EQ(ch().getAnimationName(), "hey");
+  // The nameless record is the empty name everywhere: played, listed, chosen.
+  tap(PxKey::W);
+  EXPECT_EQ(ch().getAnimationName(), "");
+  EXPECT_EQ(s.tabs.animationDropDown->get_selectedLabel(), "");
+  s.tabs.animationInputText->set_text("x");
+  s.tabs.chooseAnimation(s, "0");
+  EXPECT_EQ(s.tabs.animationInputText->get_text(), "");
   const fs::path out = root / "game/mods/characters/sparse.json";
   std::ofstream(root / "answer") << out.string() << "\n";
   s.saveCharacter();

@@ -57,6 +57,8 @@ TEST(CharacterFile, TheIndicesFieldReadsAsTheButtonReadsIt) {
       {"1,2,3", {1, 2, 3}},  {"4, 5 ,x,-1,,7", {4, 5, 7}}, {"3abc,4", {3, 4}}, {"0x10,1", {16, 1}},
       {"5", {}},             {"5,", {5}},                  {"", {}},           {"  , ", {}},
       {" 8,9 ", {8, 9}},     {"99999999999,2", {2}},
+      // Zero-padded frame numbers are decimal.
+      {"07,08,09,010", {7, 8, 9, 10}}, {"0X1f,0xg", {31, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(CharacterFile::parseIndices(c.text), c.indices) << c.text;
 }

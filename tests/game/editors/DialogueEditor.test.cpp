@@ -221,7 +221,9 @@ TEST_F(DialogueEditorTest, SpeedAndTheSoundField) {
 
   const std::pair<double, double> rates[] = {{0, 28.8}, {0.05, 24}, {0.175, 12}, {0.5, 12}};
   for (auto [speed, rate] : rates) EXPECT_NEAR(DialogueEditorState::animRate(speed), rate, 1e-9) << speed;
-  const std::pair<const char*, const char*> states[] = {{"", "(Empty)"}, {"hi", "hi   "}, {"hey", "hey"}};
+  // Letters are counted, not bytes.
+  const std::pair<const char*, const char*> states[] = {
+      {"", "(Empty)"}, {"hi", "hi   "}, {"hey", "hey"}, {"né", "né   "}, {"été", "été"}};
   for (auto [text, state] : states) EXPECT_EQ(DialogueEditorState::presenceState(text), state) << text;
 }
 
