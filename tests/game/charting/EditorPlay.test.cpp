@@ -12,6 +12,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/sound/PxSound.h"
+#include "pixie/util/PxStringUtil.h"
 #include "runtime/json/Json.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "source/backend/Conductor.h"
@@ -295,6 +296,9 @@ TEST_F(EditorPlayTest, EscReturnsToTheSectionWithTheMusicAtTheStartAndALaterClos
   EXPECT_TRUE(p->startingSong) << "Esc during the lead-in closes before any sound plays";
   // The clock runs from one beat before the start: still in section 1.
   EXPECT_NE(p->dataTxt->text.find("Section: 1"), std::string::npos) << p->dataTxt->text;
+  // The song has an instrumental: its length is 0 until the song starts.
+  EXPECT_NE(p->dataTxt->text.find(" / 0\r\n"), std::string::npos) << p->dataTxt->text;
+  EXPECT_EQ(p->dataTxt->text.find("(no audio)"), std::string::npos) << p->dataTxt->text;
   tap(PxKey::ESCAPE);
   frame();
   EXPECT_FALSE(play());
@@ -325,6 +329,8 @@ TEST_F(EditorPlayTest, EscInAFrameThatReachesANewStepLeavesTheMusicPausedAtTheSt
   ASSERT_FALSE(p->startingSong) << "past the lead-in";
   pixie::PxSound* music = pixie::PxG::sound->music.get();
   ASSERT_TRUE(music && music->get_playing());
+  const std::string length = " / " + pixie::PxStringUtil::floatText(music->get_length() / 1000) + "\r\n";
+  EXPECT_NE(p->dataTxt->text.find(length), std::string::npos) << p->dataTxt->text;
   Conductor::songPosition += Conductor::stepCrochet;  // the clock a step on from the last step seen
   tap(PxKey::ESCAPE);
   frame();
