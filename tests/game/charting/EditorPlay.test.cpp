@@ -12,6 +12,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/sound/PxSound.h"
+#include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/json/Json.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
@@ -314,6 +315,33 @@ TEST_F(EditorPlayTest, EscReturnsToTheSectionWithTheMusicAtTheStartAndALaterClos
   e->closeSubState();
   frame();
   EXPECT_NEAR(music->get_time(), start + 1500, 1);
+}
+
+// The way back gives each track the volume the Charting tab sets: its
+// stepper's value, or nothing while its mute box is ticked.
+TEST_F(EditorPlayTest, TheWayBackGivesEachTrackItsStepperVolumeOrNoneWhenMuted) {
+  ChartingState* e = openEditor();
+  ASSERT_TRUE(e && e->vocals && e->opponentVocals);
+  e->instVolume->set_value(0.7);
+  e->voicesVolume->set_value(0.6);
+  e->voicesOppVolume->set_value(0.5);
+  for (bool muted : {false, true}) {
+    SCOPED_TRACE(muted);
+    e->check_mute_inst->set_checked(muted);
+    e->check_mute_vocals->set_checked(muted);
+    e->check_mute_vocals_opponent->set_checked(muted);
+    e->controls.testPlay();
+    frame();
+    ASSERT_TRUE(play());
+    tap(PxKey::ESCAPE);
+    frame();
+    ASSERT_FALSE(play());
+    pixie::PxSound* music = pixie::PxG::sound->music.get();
+    ASSERT_TRUE(music);
+    EXPECT_DOUBLE_EQ(music->get_volume(), muted ? 0 : 0.7);
+    EXPECT_DOUBLE_EQ(e->vocals->get_volume(), muted ? 0 : 0.6);
+    EXPECT_DOUBLE_EQ(e->opponentVocals->get_volume(), muted ? 0 : 0.5);
+  }
 }
 
 // The frame that takes Esc still tracks the steps after the test play has
