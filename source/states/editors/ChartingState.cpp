@@ -535,8 +535,8 @@ void ChartingState::update(double elapsed) {
 
   placement.playbackStep(elapsed);
 
-  // Only a playing song ticks: a jump of the position while paused (a section change, the wheel) is silent.
-  if (metronome && metronome->get_checked() && playing && Conductor::songPosition != lastConductorPos) {
+  // A crossing of a metronome beat ticks, in either direction: a seek across one, played or paused, too.
+  if (metronome && metronome->get_checked() && Conductor::songPosition != lastConductorPos) {
     const double interval = 60 / metronomeStepper->get_value();
     const double offset = metronomeOffsetStepper->get_value();
     const double now = std::floor((Conductor::songPosition + offset) / interval / 1000);

@@ -332,8 +332,9 @@ void EditorPlayState::updateDataText() {
   static const char* const kSeparator = "\r\n\t\t\t\t\t\t\n";
   line_ = "Time: ";
   line_ += PxStringUtil::floatText(CoolUtil::floorDecimal((Conductor::songPosition - ClientPrefs::data->noteOffset) / 1000, 1));
-  // Without an instrumental there is no length to show.
-  line_ += songLength > 0 ? " / " + PxStringUtil::floatText(songLength / 1000) : std::string(" (no audio)");
+  // Without an instrumental there is no length to show; with one, the length
+  // is known once the song starts (0 during the lead-in).
+  line_ += instSound_ ? " / " + PxStringUtil::floatText(songLength / 1000) : std::string(" (no audio)");
   line_ += kSeparator;
   line_ += "Section: " + std::to_string(curSection) + kSeparator + "Beat: " + std::to_string(curBeat) + kSeparator +
            "Step: " + std::to_string(curStep);

@@ -1,7 +1,7 @@
 // The chart editor's keys that move through the song and change what is
 // played, on a shipped song with its music paused: W and S, the plain and
 // the snapped wheel, R and Shift+R, the bracket keys for the playback rate,
-// Q and E on the selected note's sustain, Enter into a play of the chart;
+// the metronome's ticks as the position crosses its beats, Q and E on the selected note's sustain, Enter into a play of the chart;
 // and the Song tab's voice-track box, its character and stage lists and
 // "Reload Audio" on another song's name.
 #include <gtest/gtest.h>
@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "pixie/sound/PxSound.h"
+#include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
+#include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
+#include "prism/media/Sound.h"
 #include "runtime/fs/File.h"
 #include "runtime/Reflect.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Conductor.h"
+#include "source/backend/Paths.h"
 #include "source/objects/HealthIcon.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/ChartSongTab.h"
@@ -167,6 +171,45 @@ TEST_F(ChartKeysTest, TheBracketsTurnTheRateByAHundredthWithinHalfAndThreeAndAlt
   holdFor({PxKey::ALT, PxKey::LBRACKET}, 1);
   EXPECT_NEAR(e->playbackSpeed, 1, 1e-9);
   EXPECT_NEAR(e->music()->get_pitch(), 1, 1e-9);
+}
+
+// At 60 BPM the metronome ticks once whenever the position crosses a whole
+// second, forwards or backwards, whether the song plays or a seek moved it;
+// a position that stands still ticks nothing. The offset moves the beats earlier.
+TEST_F(ChartKeysTest, TheMetronomeTicksOnceForEachCrossingOfItsBeatSeekingToo) {
+  ChartingState* e = onSong();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(e->metronome && e->metronomeStepper && e->metronomeOffsetStepper);
+  const rt::Ref<prism::Sound> tick = game::Paths::sound("Metronome_Tick");
+  ASSERT_TRUE(tick);
+  auto ticking = [&] {
+    int n = 0;
+    for (const auto& m : pixie::PxG::sound->list->members)
+      if (auto* s = m ? m->as<pixie::PxSound>() : nullptr; s && s->exists && s->_sound == tick && s->get_playing()) ++n;
+    return n;
+  };
+  auto silence = [&] {
+    for (const auto& m : pixie::PxG::sound->list->members)
+      if (auto* s = m ? m->as<pixie::PxSound>() : nullptr; s && s->_sound == tick) s->stop();
+  };
+  e->metronomeStepper->set_value(60);
+  e->metronome->set_checked(true);
+  struct Case {
+    double offset, to;
+    int ticks;
+  } cases[] = {
+      {0, 900, 0},  {0, 1100, 1}, {0, 1100, 0}, {0, 1900, 0}, {0, 2100, 1},
+      {0, 900, 1},  {250, 700, 1}, {250, 740, 0}, {250, 760, 1},
+  };
+  seekTo(e, 500);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.offset << " to " << c.to);
+    e->metronomeOffsetStepper->set_value(c.offset);
+    silence();
+    seekTo(e, c.to);
+    EXPECT_FALSE(e->music()->get_playing());
+    EXPECT_EQ(ticking(), c.ticks);
+  }
 }
 
 TEST_F(ChartKeysTest, QAndEShortenAndLengthenTheSelectedNoteByAStep) {

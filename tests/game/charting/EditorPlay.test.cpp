@@ -12,6 +12,8 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/math/PxPoint.h"
 #include "pixie/sound/PxSound.h"
+#include "pixie/ui/PxUINumericStepper.h"
+#include "pixie/util/PxStringUtil.h"
 #include "runtime/json/Json.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "source/backend/Conductor.h"
@@ -295,6 +297,9 @@ TEST_F(EditorPlayTest, EscReturnsToTheSectionWithTheMusicAtTheStartAndALaterClos
   EXPECT_TRUE(p->startingSong) << "Esc during the lead-in closes before any sound plays";
   // The clock runs from one beat before the start: still in section 1.
   EXPECT_NE(p->dataTxt->text.find("Section: 1"), std::string::npos) << p->dataTxt->text;
+  // The song has an instrumental: its length is 0 until the song starts.
+  EXPECT_NE(p->dataTxt->text.find(" / 0\r\n"), std::string::npos) << p->dataTxt->text;
+  EXPECT_EQ(p->dataTxt->text.find("(no audio)"), std::string::npos) << p->dataTxt->text;
   tap(PxKey::ESCAPE);
   frame();
   EXPECT_FALSE(play());
@@ -312,6 +317,33 @@ TEST_F(EditorPlayTest, EscReturnsToTheSectionWithTheMusicAtTheStartAndALaterClos
   EXPECT_NEAR(music->get_time(), start + 1500, 1);
 }
 
+// The way back gives each track the volume the Charting tab sets: its
+// stepper's value, or nothing while its mute box is ticked.
+TEST_F(EditorPlayTest, TheWayBackGivesEachTrackItsStepperVolumeOrNoneWhenMuted) {
+  ChartingState* e = openEditor();
+  ASSERT_TRUE(e && e->vocals && e->opponentVocals);
+  e->instVolume->set_value(0.7);
+  e->voicesVolume->set_value(0.6);
+  e->voicesOppVolume->set_value(0.5);
+  for (bool muted : {false, true}) {
+    SCOPED_TRACE(muted);
+    e->check_mute_inst->set_checked(muted);
+    e->check_mute_vocals->set_checked(muted);
+    e->check_mute_vocals_opponent->set_checked(muted);
+    e->controls.testPlay();
+    frame();
+    ASSERT_TRUE(play());
+    tap(PxKey::ESCAPE);
+    frame();
+    ASSERT_FALSE(play());
+    pixie::PxSound* music = pixie::PxG::sound->music.get();
+    ASSERT_TRUE(music);
+    EXPECT_DOUBLE_EQ(music->get_volume(), muted ? 0 : 0.7);
+    EXPECT_DOUBLE_EQ(e->vocals->get_volume(), muted ? 0 : 0.6);
+    EXPECT_DOUBLE_EQ(e->opponentVocals->get_volume(), muted ? 0 : 0.5);
+  }
+}
+
 // The frame that takes Esc still tracks the steps after the test play has
 // ended; one that reaches a new step must not set the editor's music (put
 // back, paused, at the start) playing again to catch up with the test play's
@@ -325,6 +357,8 @@ TEST_F(EditorPlayTest, EscInAFrameThatReachesANewStepLeavesTheMusicPausedAtTheSt
   ASSERT_FALSE(p->startingSong) << "past the lead-in";
   pixie::PxSound* music = pixie::PxG::sound->music.get();
   ASSERT_TRUE(music && music->get_playing());
+  const std::string length = " / " + pixie::PxStringUtil::floatText(music->get_length() / 1000) + "\r\n";
+  EXPECT_NE(p->dataTxt->text.find(length), std::string::npos) << p->dataTxt->text;
   Conductor::songPosition += Conductor::stepCrochet;  // the clock a step on from the last step seen
   tap(PxKey::ESCAPE);
   frame();
