@@ -4,7 +4,8 @@
 // time typed into the strum-time field moves it, "abc" leaves it. Then the
 // tracks are muted and the metronome ticked at a tempo of 60, so that the
 // sound written out holds only its ticks: one every second while the song
-// plays, none while it is paused. The autosave holds the edits, and after a
+// plays, none while it stands paused (a seek across its beat ticks once,
+// which this run never makes). The autosave holds the edits, and after a
 // restart the box is still ticked.
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ std::vector<double> bursts(const Program::Samples& s, double from, double to) {
   return out;
 }
 
-TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksOnlyWhilePlayingAndStaysTicked) {
+TEST(ProgramChartTabs, PlaySoundValuesStrumTimeAndAMetronomeAt60ThatTicksWhilePlayingNotWhileStandingAndStaysTicked) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the program run is checked in the optimised build";
 #endif
