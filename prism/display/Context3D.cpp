@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "keel/Window.h"
+#include "prism/shaders/ShaderLoopGuard.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Heap.h"
 
@@ -140,7 +142,16 @@ const char* kSolidFragment =
     "uniform vec4 uColor;\n"
     "void main(void) { gl_FragColor = uColor; }\n";
 
-uint32_t compileStage(GLenum type, const char* src, std::string* error) {
+uint32_t compileStage(GLenum type, const char* text, std::string* error) {
+  const char* stage = type == GL_VERTEX_SHADER ? "vertex" : "fragment";
+  // Every loop of every source counts one budget a run, whoever wrote it.
+  std::string why;
+  const std::optional<std::string> counted = ShaderLoopGuard::bound(text, &why);
+  if (!counted) {
+    if (error) *error = std::string(stage) + " source is refused: " + why;
+    return 0;
+  }
+  const char* src = counted->c_str();
   GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
@@ -149,7 +160,7 @@ uint32_t compileStage(GLenum type, const char* src, std::string* error) {
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-    if (error) *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " source does not compile: " + log;
+    if (error) *error = std::string(stage) + " source does not compile: " + log;
     glDeleteShader(s);
     return 0;
   }

@@ -1,7 +1,11 @@
 // Shader sources from mods: the declaration scan that builds the parameters,
-// over a fragment source, a vertex source, and the same text again (a rescan).
+// over a fragment source, a vertex source, and the same text again (a rescan);
+// and the loop count every source gets before it is compiled.
+#include <algorithm>
+
 #include "FuzzSupport.h"
 #include "prism/shaders/GraphicsShader.h"
+#include "prism/shaders/ShaderLoopGuard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::init();
@@ -12,5 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)shader->get_data();
   if (text.find("#pragma") == std::string::npos)
     fuzz::require(shader->get_glVertexSource() == text, "the scan changed the source");
+
+  std::string why;
+  if (const auto counted = prism::ShaderLoopGuard::bound(text, &why)) {
+    fuzz::require(std::count(counted->begin(), counted->end(), '\n') == std::count(text.begin(), text.end(), '\n'),
+                  "the count moved the source's lines");
+    fuzz::require(counted->size() >= text.size(), "the count dropped text");
+  } else {
+    fuzz::require(!why.empty(), "a refusal without its reason");
+  }
   return 0;
 }
