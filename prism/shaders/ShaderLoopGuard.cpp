@@ -119,15 +119,19 @@ class Reader {
       // The count is declared where a declaration may begin outside every
       // block, bracket and conditional part, before the first loop.
       if (declareAt == std::string_view::npos && ifDepth_ == 0 && parens_ == 0 && braces_ == 0 &&
-          (!anyToken_ || afterSemicolon_))
+          (!anyToken_ || afterBoundary_))
         declareAt = from;
       anyToken_ = true;
-      afterSemicolon_ = false;
+      afterBoundary_ = afterParen_ = false;
       if (word == "for" || word == "while") return loop(word == "for");
       return true;
     }
     anyToken_ = true;
-    afterSemicolon_ = c == ';';
+    // A declaration ends with ";" or with the "}" of a function's body (a
+    // structure's "}" is followed by its declarators).
+    afterBoundary_ = c == ';' || (c == '}' && braces_ == 1 && functionBody_);
+    if (c == '{' && braces_ == 0) functionBody_ = afterParen_;
+    afterParen_ = c == ')';
     if ((c >= '0' && c <= '9') || (c == '.' && i_ + 1 < s_.size() && s_[i_ + 1] >= '0' && s_[i_ + 1] <= '9')) {
       // A number, read as the preprocessor reads one ("1e-5", "0x1F", "2for").
       for (++i_; i_ < s_.size(); ++i_) {
@@ -223,7 +227,7 @@ class Reader {
   size_t i_ = 0;
   bool lineStart_ = true;
   int ifDepth_ = 0, parens_ = 0, braces_ = 0;
-  bool anyToken_ = false, afterSemicolon_ = false;
+  bool anyToken_ = false, afterBoundary_ = false, afterParen_ = false, functionBody_ = false;
 };
 
 }  // namespace

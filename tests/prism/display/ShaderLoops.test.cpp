@@ -48,6 +48,12 @@ TEST(ShaderLoopGuard, EachLoopsConditionCountsTheOneBudget) {
       {"after the version and the extensions", "#version 100\n#extension GL_OES_standard_derivatives : enable\nvoid main() { while (true) {} }",
        "#version 100\n#extension GL_OES_standard_derivatives : enable\n" + kDeclare +
            "void main() { while ((true) && " + kCount + ") {} }"},
+      {"after a function of a conditional part",
+       "#ifdef A\nfloat f() { return 1.0; }\n#endif\nvoid main() { for (;;) {} }",
+       "#ifdef A\nfloat f() { return 1.0; }\n#endif\n" + kDeclare + "void main() { for (;++gloomtale_loopTurns < 32767;) {} }"},
+      {"not among a structure's declarators",
+       "#ifdef X\nstruct S {\n#endif\n  float a; } s; void main() { for (;;) {} }",
+       "#ifdef X\nstruct S {\n#endif\n  float a; } s; " + kDeclare + "void main() { for (;++gloomtale_loopTurns < 32767;) {} }"},
       {"a number glued to a word is one number", "void main() { float x = 1e-5 + 2.0; for (;;) {} }",
        kDeclare + "void main() { float x = 1e-5 + 2.0; for (;++gloomtale_loopTurns < 32767;) {} }"},
   };
