@@ -123,7 +123,11 @@ class Reader {
         declareAt = from;
       anyToken_ = true;
       afterBoundary_ = afterParen_ = false;
-      if (word == "for" || word == "while") return loop(word == "for");
+      if (word == "for" || word == "while") {
+        // No statement can stand in an expression, so neither can a loop.
+        if (from < headerEnd_) return fail("a loop stands in a loop's header");
+        return loop(word == "for");
+      }
       return true;
     }
     anyToken_ = true;
@@ -220,11 +224,13 @@ class Reader {
     }
     if (empty && !isFor) return fail("a while loop has no condition");
     conditions.push_back({from, to, empty});
+    headerEnd_ = close;
     return true;
   }
 
   std::string_view s_;
   size_t i_ = 0;
+  size_t headerEnd_ = 0;  // the ")" of the last loop header met
   bool lineStart_ = true;
   int ifDepth_ = 0, parens_ = 0, braces_ = 0;
   bool anyToken_ = false, afterBoundary_ = false, afterParen_ = false, functionBody_ = false;
@@ -243,6 +249,11 @@ std::optional<std::string> ShaderLoopGuard::bound(std::string_view source, std::
     if (why) *why = "the loop count has no place to be declared before the first loop";
     return std::nullopt;
   }
+  for (size_t k = 0; k < r.conditions.size(); ++k)  // in the order of the text, apart
+    if (r.conditions[k].from < r.declareAt || (k > 0 && r.conditions[k].from < r.conditions[k - 1].to)) {
+      if (why) *why = "the loops' conditions overlap";
+      return std::nullopt;
+    }
   const std::string name(counter), limit = std::to_string(budget);
   std::string out;
   out.reserve(source.size() + 32 + r.conditions.size() * (name.size() + 24));

@@ -85,6 +85,7 @@ TEST(ShaderLoopGuard, ASourceThatCouldHideALoopIsRefused) {
       {"void main() { for (;; {} }", "not closed"},
       {"#define SEMI ;\nvoid main() { for (int i = 0 SEMI i < 3 SEMI i++) {} }", "three parts"},
       {"void main() { while (a; b) {} }", "holds a ';'"},
+      {"void main() { for (int i = 0; i < 2 + for (;;) {}; i++) {} }", "loop stands in a loop's header"},
       {"void main() { while () {} }", "no condition"},
       {"void main() { for (;;\n#define X 1\n) {} }", "directive stands in a loop's header"},
       {"int gloomtale_loopTurns; void main() {}", "names the program's loop count"},
