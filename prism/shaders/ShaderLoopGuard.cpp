@@ -82,6 +82,10 @@ class Reader {
     ++i_;
     std::string name;
     bool first = true;
+    // A macro whose brackets do not balance could close the bracket the
+    // count is put in and leave a loop's condition without it.
+    int depth = 0;
+    bool balanced = true;
     while (i_ < s_.size() && s_[i_] != '\n') {
       const char c = s_[i_];
       if (c == '\\' && i_ + 1 < s_.size() && (s_[i_ + 1] == '\n' || s_[i_ + 1] == '\r')) {
@@ -100,9 +104,12 @@ class Reader {
         first = false;
       } else {
         if (!blank(c)) first = false;
+        if (c == '(') ++depth;
+        else if (c == ')' && --depth < 0) balanced = false;
         ++i_;
       }
     }
+    if (!balanced || depth != 0) return fail("a directive's brackets do not balance");
     if (name == "if" || name == "ifdef" || name == "ifndef") ++ifDepth_;
     else if (name == "endif" && ifDepth_ > 0) --ifDepth_;
     return true;

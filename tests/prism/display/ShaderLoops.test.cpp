@@ -81,6 +81,11 @@ TEST(ShaderLoopGuard, ASourceThatCouldHideALoopIsRefused) {
       {"#define W \\\n  while\nvoid main() {}", "loop word \"while\""},
       {"#define JOIN(a, b) a ## b\nvoid main() { JOIN(fo, r) (;;) {} }", "pastes tokens"},
       {"#define H (;;)\nvoid main() { for H {} }", "not written out"},
+      // A macro that closes the count's bracket and swallows the count into
+      // the arguments of another that drops them.
+      {"#define M(x)\n#define A true) ; i++) {} M((\nvoid main() { for (int i = 0; A; i++) {} }",
+       "brackets do not balance"},
+      {"#define B )\nvoid main() { while (true B) {} }", "brackets do not balance"},
       {"void main() { for", "no header"},
       {"void main() { for (;; {} }", "not closed"},
       {"#define SEMI ;\nvoid main() { for (int i = 0 SEMI i < 3 SEMI i++) {} }", "three parts"},
