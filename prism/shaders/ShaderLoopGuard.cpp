@@ -184,14 +184,9 @@ class Reader {
     std::vector<size_t> semicolons;
     int depth = 0;
     size_t close = std::string_view::npos;
-    atLineStart = false;
     for (; at < s_.size(); ++at) {
       const char c = s_[at];
-      if (c == '\n') {
-        atLineStart = true;
-        continue;
-      }
-      if (blank(c)) continue;
+      if (c == '\n' || blank(c)) continue;
       if (c == '/' && at + 1 < s_.size() && (s_[at + 1] == '/' || s_[at + 1] == '*')) {
         comment(at);
         if (!why_.empty()) return false;
@@ -199,7 +194,6 @@ class Reader {
         continue;
       }
       if (c == '#') return fail("a directive stands in a loop's header");
-      atLineStart = false;
       if (c == '(') ++depth;
       else if (c == ')' && --depth == 0) {
         close = at;
@@ -208,7 +202,6 @@ class Reader {
         semicolons.push_back(at);
       }
     }
-    (void)atLineStart;
     i_ = resume;
     if (close == std::string_view::npos) return fail("a loop's header is not closed");
     size_t from = open + 1, to = close;

@@ -147,16 +147,20 @@ TEST_F(DisplayTest, LoopsThatWouldNotEndStopAtTheBudgetAndTheFrameIsDrawn) {
   auto tex = rt::make<prism::BitmapData>(8, 8, true, 0xFFFFFFFF);
   auto s = rt::make<prism::Shape>();
   prism::Lib::current()->addChild(s);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto sh = rt::make<prism::GraphicsShader>(fragmentWith(c.loops), std::string(kVertex));
+  // The square from (10, 10) to (34, 34), filled by `sh`, in a frame read back.
+  auto drawSquare = [&](const rt::Ref<prism::GraphicsShader>& sh) {
     sh->bitmap->input = tex;
-    sh->setFloats("uTurns", {c.turns});
     s->graphics().clear();
     s->graphics().beginShaderFill(sh);
     s->graphics().drawQuads(rt::make<prism::FloatVector>(std::vector<double>{0, 0, 24, 24}).get(),
                             nullptr, rt::make<prism::FloatVector>(std::vector<double>{10, 10}).get());
-    auto img = frame();
+    return frame();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sh = rt::make<prism::GraphicsShader>(fragmentWith(c.loops), std::string(kVertex));
+    sh->setFloats("uTurns", {c.turns});
+    auto img = drawSquare(sh);
     ASSERT_TRUE(img);
     EXPECT_NE(sh->program(), 0u);
     EXPECT_TRUE(near(at(img, 12, 12), c.want));
@@ -168,12 +172,7 @@ TEST_F(DisplayTest, LoopsThatWouldNotEndStopAtTheBudgetAndTheFrameIsDrawn) {
       fragmentWith("n = 8.0;"),
       std::string(kVertex).replace(std::string(kVertex).find("void main(void) { "), 18,
                                    "void main(void) { float k = 0.0; while (true) k += 1.0; "));
-  sh->bitmap->input = tex;
-  s->graphics().clear();
-  s->graphics().beginShaderFill(sh);
-  s->graphics().drawQuads(rt::make<prism::FloatVector>(std::vector<double>{0, 0, 24, 24}).get(),
-                          nullptr, rt::make<prism::FloatVector>(std::vector<double>{10, 10}).get());
-  auto img = frame();
+  auto img = drawSquare(sh);
   ASSERT_TRUE(img);
   EXPECT_TRUE(near(at(img, 20, 20), 0x00FF00));
 }
