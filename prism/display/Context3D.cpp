@@ -115,22 +115,18 @@ const char* kBlendFragment =
 const char* kPlainVertex =
     "attribute vec4 aPos;\n"
     "attribute vec2 aUv;\n"
-    "attribute float aAlpha;\n"
     "uniform mat4 uMatrix;\n"
     "varying vec2 vUv;\n"
-    "varying float vAlpha;\n"
     "void main(void) {\n"
     "  vUv = aUv;\n"
-    "  vAlpha = aAlpha;\n"
     "  gl_Position = uMatrix * aPos;\n"
     "}\n";
 
 const char* kPlainFragment =
     "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
     "varying vec2 vUv;\n"
-    "varying float vAlpha;\n"
     "uniform sampler2D uTex;\n"
-    "void main(void) { gl_FragColor = texture2D(uTex, vUv) * vAlpha; }\n";
+    "void main(void) { gl_FragColor = texture2D(uTex, vUv); }\n";
 
 const char* kSolidVertex =
     "attribute vec2 aPos;\n"
@@ -295,7 +291,6 @@ const Context3D::PlainProgram& Context3D::plainProgram() {
   if (plain_.program) {
     locateAll(plain_, {{&PlainProgram::uMatrix, "uMatrix"}, {&PlainProgram::uTex, "uTex"}});
     plain_.aUv = glGetAttribLocation(plain_.program, "aUv");
-    plain_.aAlpha = glGetAttribLocation(plain_.program, "aAlpha");
   }
   return plain_;
 }

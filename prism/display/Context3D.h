@@ -50,7 +50,7 @@ class PX_PRISM_API Context3D : public rt::Object {
   // one colour, premultiplied by the caller.
   struct PlainProgram {
     uint32_t program = 0;
-    int32_t aPos = -1, aUv = -1, aAlpha = -1, uMatrix = -1, uTex = -1;
+    int32_t aPos = -1, aUv = -1, uMatrix = -1, uTex = -1;
   };
   const PlainProgram& plainProgram();
   struct SolidProgram {

@@ -357,6 +357,19 @@ void OpenGLRenderer::setProjection() {
   proj_[15] = 1;
 }
 
+bool OpenGLRenderer::replacesWhereOpaque(int8_t mode) {
+  if (mode < 0) return false;
+  switch (BlendMode(mode)) {
+    case BlendMode::ADD:
+    case BlendMode::MULTIPLY:
+    case BlendMode::SCREEN:
+    case BlendMode::SUBTRACT:
+    case BlendMode::ERASE:
+    case BlendMode::ALPHA: return false;
+    default: return !blendReadsDestination(BlendMode(mode));
+  }
+}
+
 void OpenGLRenderer::applyBlend(int8_t mode) {
   if (mode == currentBlend_) return;
   currentBlend_ = mode;
@@ -868,8 +881,18 @@ void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s
       // The fill program's sums in the same single precision: its colour
       // faded by the alpha, premultiplied.
       const float a = fs.color[3] * float(s.alpha);
-      glUniform4f(solid.uColor, fs.color[0] * a, fs.color[1] * a, fs.color[2] * a, a);
+      const bool whole = !xy;
       if (!xy) xy = g.vertexData().data() + cmd.vertexFirst, n = cmd.vertexCount;
+      // An opaque fill laid over the whole target leaves only its colour:
+      // a clear draws that, with no triangles to set up (a camera's
+      // background, every frame).
+      if (whole && a == 1.f && replacesWhereOpaque(currentBlend_) && !drawBox_ && coversTarget(s.world, xy, n)) {
+        if (countCoverage) countCovered(s.world, xy, 2, n, false);
+        glClearColor(fs.color[0], fs.color[1], fs.color[2], 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+      }
+      glUniform4f(solid.uColor, fs.color[0] * a, fs.color[1] * a, fs.color[2] * a, a);
       drawTriangles(solid.aPos, s.world, xy, n);
       return;
     }
@@ -908,6 +931,33 @@ void OpenGLRenderer::finishFill(const Context3D::FillProgram& f, const RenderSta
                 float(s.color.blueOffset / 255), float(s.color.alphaOffset / 255));
   }
   drawTriangles(f.aPos, s.world, xy, n);
+}
+
+bool OpenGLRenderer::coversTarget(const Matrix& world, const float* xy, uint32_t n) const {
+  // Two triangles that split one upright rectangle along a diagonal, the
+  // target inside it: each triangle leaves out one corner, the two opposite.
+  if (n != 6 || world.b != 0 || world.c != 0) return false;
+  if (!scissors_.empty()) {
+    const Scissor& sc = scissors_.back();
+    if (sc.x > 0 || sc.y > 0 || sc.x + sc.w < targetW_ || sc.y + sc.h < targetH_) return false;
+  }
+  double xs[6], ys[6];
+  for (uint32_t i = 0; i < 6; ++i) xs[i] = world.mapX(xy[2 * i], xy[2 * i + 1]), ys[i] = world.mapY(xy[2 * i], xy[2 * i + 1]);
+  const double x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
+  const double y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
+  if (!(x0 <= 0 && y0 <= 0 && x1 >= targetW_ && y1 >= targetH_)) return false;
+  int left[2];
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t i = uint32_t(t * 3 + k);
+      if ((xs[i] != x0 && xs[i] != x1) || (ys[i] != y0 && ys[i] != y1)) return false;
+      seen |= 1 << ((xs[i] == x1 ? 1 : 0) | (ys[i] == y1 ? 2 : 0));
+    }
+    if (__builtin_popcount(unsigned(seen)) != 3) return false;
+    left[t] = __builtin_ctz(unsigned(~seen & 15));
+  }
+  return left[0] + left[1] == 3;
 }
 
 void OpenGLRenderer::drawTriangles(int32_t aPos, const Matrix& world, const float* xy, uint32_t n) {
@@ -950,7 +1000,6 @@ void OpenGLRenderer::drawPlain(const Graphics& g, const Graphics::Cmd& cmd, cons
   glBindTexture(GL_TEXTURE_2D, t.bitmap->texture());
   t.bitmap->setTextureFilter(t.linear && __allowSmoothing, t.repeat && context->hasNpot(), t.mipmap);
   glUniform1i(pp.uTex, 0);
-  glVertexAttrib1f(GLuint(pp.aAlpha), 1.f);
   const size_t stride = size_t(sn.stride);
   const float* base = g.vertexData().data() + cmd.vertexFirst;
   context->streamVertices(base, size_t(cmd.vertexCount) * stride);

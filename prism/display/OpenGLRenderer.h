@@ -108,6 +108,11 @@ class PX_PRISM_API OpenGLRenderer : public rt::Object {
   void finishFill(const Context3D::FillProgram& f, const RenderState& s, const float* xy, uint32_t vertices);
   // Streams `n` x, y vertices and draws them as triangles with the program in use.
   void drawTriangles(int32_t aPos, const Matrix& world, const float* xy, uint32_t n);
+  // Whether triangles mapped through world cover the whole target as one
+  // upright rectangle split along a diagonal, with no scissor cutting it.
+  bool coversTarget(const Matrix& world, const float* xy, uint32_t n) const;
+  // Whether a blend mode leaves an opaque source as it is, whatever lies beneath.
+  static bool replacesWhereOpaque(int8_t mode);
   void drawShaderCmd(const Graphics& g, size_t cmdIndex, const RenderState& s);
   // A shader command drawn with its own program.
   void drawShaderProgram(const Graphics& g, const Graphics::Cmd& cmd, const Graphics::ShaderSnap& sn,

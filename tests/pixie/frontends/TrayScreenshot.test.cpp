@@ -1,11 +1,12 @@
 // A 640 x 360 game in an 800 x 600 window: the game area is letterboxed and
 // centred, and the volume tray shows at the top. The picture is written to
-// the build folder (tray-letterbox.png) for a look by eye.
+// the temporary folder (gloomtale-tray-letterbox.png) for a look by eye.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "keel/Application.h"
 #include "keel/Image.h"
@@ -116,5 +117,5 @@ TEST(TrayScreenshot, TrayOverALetterboxedGame) {
     EXPECT_TRUE(near(px(x, 105), shaded)) << "below bar " << i;
     EXPECT_TRUE(near(px(x + 6, 104), shaded)) << "between bars " << i;
   }
-  EXPECT_TRUE(image->savePNG("tray-letterbox.png"));
+  EXPECT_TRUE(image->savePNG((std::filesystem::temp_directory_path() / "gloomtale-tray-letterbox.png").string()));
 }

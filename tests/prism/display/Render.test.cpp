@@ -3,6 +3,7 @@
 
 #include "prism/display/Bitmap.h"
 #include "prism/display/Context3D.h"
+#include "prism/display/OpenGLRenderer.h"
 #include "prism/display/Shape.h"
 #include "prism/filters/BlurFilter.h"
 #include "prism/filters/ColorMatrixFilter.h"
@@ -539,4 +540,81 @@ TEST_F(DisplayTest, QuadsDrawTheSameWithAndWithoutIndices) {
   EXPECT_TRUE(near(at(plain, 64, 38), 0xFFFFFF));  // the first quad shows where it lies
   EXPECT_EQ(plain->pixels, indexed->pixels);
   EXPECT_EQ(plainBounds->toString(), indexedBounds->toString());
+}
+
+// An opaque solid fill laid over the whole target is drawn as a clear: the
+// picture is the one the fill would draw, and one draw fewer is made. Fills
+// that leave something of what lies beneath are drawn as fills.
+TEST_F(DisplayTest, AnOpaqueFillOverTheWholeTargetIsAClear) {
+  using prism::OpenGLRenderer;
+  auto stripes = rt::make<prism::BitmapData>(W, H, true, 0);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) stripes->setPixel32(x, y, (x / 7 + y / 5) % 2 ? 0xFFE0A040 : 0xFF2050C0);
+  auto tri = [](std::vector<double> v) { return rt::make<prism::FloatVector>(std::move(v)); };
+  const double w = W, h = H;
+  struct Case {
+    const char* what;
+    std::function<void(prism::Shape&, prism::Sprite&)> make;
+    bool clears;
+  };
+  const Case cases[] = {
+      {"beyond every edge", [&](prism::Shape& s, prism::Sprite&) { s.graphics().drawRect(-3, -2, w + 9, h + 5); }, true},
+      {"edge to edge", [&](prism::Shape& s, prism::Sprite&) { s.graphics().drawRect(0, 0, w, h); }, true},
+      {"scaled to cover", [&](prism::Shape& s, prism::Sprite&) { s.graphics().drawRect(0, 0, w / 2, h / 2); s.scaleX = s.scaleY = 2; }, true},
+      {"split along the other diagonal", [&](prism::Shape& s, prism::Sprite&) {
+         s.graphics().drawTriangles(tri({0, 0, w, 0, w, h, 0, 0, w, h, 0, h}).get()); }, true},
+      {"one pixel short", [&](prism::Shape& s, prism::Sprite&) { s.graphics().drawRect(0, 0, w - 1, h); }, false},
+      {"two triangles that leave a corner", [&](prism::Shape& s, prism::Sprite&) {
+         s.graphics().drawTriangles(tri({0, 0, w, 0, w, h, 0, 0, w, 0, 0, h}).get()); }, false},
+      {"faded", [&](prism::Shape& s, prism::Sprite&) { s.graphics().drawRect(-1, -1, w + 2, h + 2); s.alpha = 0.99; }, false},
+      {"added", [&](prism::Shape& s, prism::Sprite&) { s.graphics().drawRect(-1, -1, w + 2, h + 2); s.blendMode = prism::BlendMode::ADD; }, false},
+      {"multiplied", [&](prism::Shape& s, prism::Sprite&) { s.graphics().drawRect(-1, -1, w + 2, h + 2); s.blendMode = prism::BlendMode::MULTIPLY; }, false},
+      {"turned a little: its box covers the target, its corners do not", [&](prism::Shape& s, prism::Sprite&) {
+         s.graphics().drawRect(-w / 2 - 20, -h / 2 - 20, w + 40, h + 40); s.rotation = 8; s.x = w / 2; s.y = h / 2; }, false},
+      {"inside a scroll rect", [&](prism::Shape& s, prism::Sprite& holder) {
+         s.graphics().drawRect(-1, -1, w + 2, h + 2); holder.set_scrollRect(rt::make<prism::Rectangle>(0, 0, w - 20, h)); }, false},
+      {"tinted", [&](prism::Shape& s, prism::Sprite&) {
+         s.graphics().drawRect(-1, -1, w + 2, h + 2); s.set_colorTransform(rt::make<prism::ColorTransform>(1, 0.5, 1, 1, 0, 0, 0, 0)); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    prism::Lib::current()->removeChildren();
+    prism::Lib::current()->addChild(rt::make<prism::Bitmap>(stripes));
+    auto holder = rt::make<prism::Sprite>();
+    auto fill = rt::make<prism::Shape>();
+    fill->graphics().beginFill(0x3C9F5A);
+    c.make(*fill, *holder);
+    holder->addChild(fill);
+    prism::Lib::current()->addChild(holder);
+    // A small square over the fill: what comes after the clear still shows.
+    auto top = addShape();
+    top->graphics().beginFill(0xFF00FF);
+    top->graphics().drawRect(30, 30, 10, 10);
+    OpenGLRenderer::drawShortcuts = false;
+    auto reference = frame();
+    const int32_t drawn = stage->renderer().drawCalls();
+    OpenGLRenderer::drawShortcuts = true;
+    auto taken = frame();
+    ASSERT_TRUE(reference && taken);
+    size_t differing = 0;
+    for (size_t i = 0; i < taken->pixels.size(); ++i) differing += taken->pixels[i] != reference->pixels[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(stage->renderer().drawCalls(), c.clears ? drawn - 1 : drawn);
+  }
+  // Into an image's texture as into the window.
+  auto shape = rt::make<prism::Shape>();
+  shape->graphics().beginFill(0x3C9F5A);
+  shape->graphics().drawRect(-1, -1, 34, 34);
+  shape->graphics().beginFill(0xFF00FF, 0.5);
+  shape->graphics().drawRect(4, 4, 8, 8);
+  rt::Ref<prism::BitmapData> images[2];
+  for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+    OpenGLRenderer::drawShortcuts = shortcuts == 1;
+    images[shortcuts] = rt::make<prism::BitmapData>(32, 32, true, 0x80FFFFFF);
+    images[shortcuts]->draw(shape);
+  }
+  OpenGLRenderer::drawShortcuts = true;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(images[1]->getPixel32(x, y), images[0]->getPixel32(x, y)) << x << "," << y;
+  EXPECT_EQ(images[1]->getPixel32(20, 20), 0xFF3C9F5Au);
 }
