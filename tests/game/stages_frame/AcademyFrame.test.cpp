@@ -740,12 +740,35 @@ class Framing : public AcademyFrame {
     pixie::PxG::timeScale = timeScale;
     return with && without ? against(*with, *without) : Figure{};
   }
-  // The player and the opponent at rest, as the window shows them.
-  static std::pair<Figure, Figure> singers(const std::string& name) {
-    // The music stands too: the song's clock follows it, and a note reached
-    // while the pictures are taken would change a singer's pose.
+  // The music stands: the song's clock follows it, and a note reached while
+  // pictures are taken would change a singer's pose.
+  static void holdSong() {
     for (pixie::PxSound* s : {pixie::PxG::sound->music.get(), play().vocals.get(), play().opponentVocals.get()})
       if (s) s->pause();
+  }
+  // Frames until the game's camera has stood still for `frames` of them,
+  // `ready` holding all the while.
+  static bool cameraComesToRest(const std::function<bool()>& ready, int frames, int budget) {
+    double x = 1e300, y = 1e300;
+    int still = 0;
+    return stepUntil([&] {
+      pixie::PxCamera* cam = pixie::PxG::camera.get();
+      if (!cam) return false;
+      const bool moved = std::abs(cam->scroll->x - x) > 0.05 || std::abs(cam->scroll->y - y) > 0.05;
+      x = cam->scroll->x, y = cam->scroll->y;
+      still = moved || !ready() ? 0 : still + 1;
+      return still >= frames;
+    }, budget);
+  }
+  // The view eases in the game's time, which a loaded machine runs behind
+  // the song's own clock: with the song held, the frames until the game's
+  // camera stands at the stage's zoom.
+  static bool viewComesToRest() {
+    return cameraComesToRest([] { return std::abs(pixie::PxG::camera->zoom - play().defaultCamZoom) < 1e-3; }, 3, 600);
+  }
+  // The player and the opponent at rest, as the window shows them.
+  static std::pair<Figure, Figure> singers(const std::string& name) {
+    holdSong();
     // Each at its idle's first frame, held there: a bob of the head is no
     // matter of framing.
     for (game::Character* c : {play().daruverod.get(), play().dad.get()}) {
@@ -759,9 +782,9 @@ class Framing : public AcademyFrame {
 }  // namespace
 
 // The last opening of the rover, reached in the week after the song before
-// it, hands the camera to the song: a beat into it the view is the one free
-// play shows at that moment, the singers at the same places on the window,
-// neither of them off its edges.
+// it, hands the camera to the song: a beat into it, the view come to rest is
+// the one free play shows there, the singers at the same places on the
+// window, neither of them off its edges.
 TEST_F(Framing, StrainAfterItsOpeningIsFramedAsInFreePlay) {
   game::ClientPrefs::data->gameplaySettings->set("botplay", rt::Value(true));
   game::ClientPrefs::data->camZooms = false;
@@ -792,6 +815,8 @@ TEST_F(Framing, StrainAfterItsOpeningIsFramedAsInFreePlay) {
     pixie::PxG::timeScale = 1;
     ASSERT_TRUE(counted);
     ASSERT_TRUE(stepUntil([] { return game::Conductor::songPosition >= game::Conductor::crochet; }, 600));
+    holdSong();
+    ASSERT_TRUE(viewComesToRest()) << "the camera never stood at the stage's zoom";
     seen[story] = singers(std::string("strain-") + (story ? "story" : "freeplay"));
   }
   for (const bool opponent : {false, true}) {
@@ -829,13 +854,7 @@ TEST_P(GameOverFigure, SettlesWhollyInTheMiddleOfTheWindow) {
   game::GameOverSubstate& over = *game::GameOverSubstate::instance;
   EXPECT_EQ(over.daruverod->curCharacter, c.figure);
   // Until the camera has gone over to the figure and come to rest there.
-  pixie::PxCamera& cam = *pixie::PxG::camera;
-  double x = 1e9, y = 1e9;
-  EXPECT_TRUE(stepUntil([&] {
-    const bool still = over.moveCamera && std::abs(cam.scroll->x - x) < 0.05 && std::abs(cam.scroll->y - y) < 0.05;
-    x = cam.scroll->x, y = cam.scroll->y;
-    return still;
-  }, 1800));
+  EXPECT_TRUE(cameraComesToRest([&over] { return over.moveCamera; }, 1, 1800));
   const double timeScale = pixie::PxG::timeScale;
   pixie::PxG::timeScale = 0;
   step(1);
