@@ -46,8 +46,10 @@ class PX_PRISM_API Context3D : public rt::Object {
   // driver may keep megabytes per linked program.
   const BlendProgram& blendProgram();
   // Two programs of the renderer's shortcuts, built when first asked for:
-  // one texture's texel times a vertex alpha (the renderer gives it 1), and
-  // one colour, premultiplied by the caller.
+  // one texture's texel as it is, and one colour, premultiplied by the
+  // caller. The texture program's inputs are laid out as the fill
+  // program's (one coordinate pair): a software rasteriser builds its
+  // triangle set-up once for both.
   struct PlainProgram {
     uint32_t program = 0;
     int32_t aPos = -1, aUv = -1, uMatrix = -1, uTex = -1;

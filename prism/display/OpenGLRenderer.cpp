@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "keel/Window.h"
@@ -954,8 +955,8 @@ bool OpenGLRenderer::coversTarget(const Matrix& world, const float* xy, uint32_t
       if ((xs[i] != x0 && xs[i] != x1) || (ys[i] != y0 && ys[i] != y1)) return false;
       seen |= 1 << ((xs[i] == x1 ? 1 : 0) | (ys[i] == y1 ? 2 : 0));
     }
-    if (__builtin_popcount(unsigned(seen)) != 3) return false;
-    left[t] = __builtin_ctz(unsigned(~seen & 15));
+    if (std::popcount(unsigned(seen)) != 3) return false;
+    left[t] = std::countr_zero(unsigned(~seen & 15));
   }
   return left[0] + left[1] == 3;
 }
