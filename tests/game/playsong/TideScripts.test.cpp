@@ -146,10 +146,21 @@ TEST_F(TideScripts, RuntimeFailuresAndTimersOfFailedScriptsAreReportedAndTheSong
       << ::testing::PrintToString(debugLines());
   EXPECT_TRUE(shown("orphan.tide:3:")) << ::testing::PrintToString(debugLines());
   ASSERT_TRUE(until([&] { return shown("failing.tide:3:"); }, 400)) << ::testing::PrintToString(debugLines());
+  EXPECT_FALSE(shown("failing.tide: mods/")) << "the file is named once";
   const double before = game::Conductor::songPosition;
   frames(30);
   EXPECT_GT(game::Conductor::songPosition, before) << "the song goes on";
   EXPECT_FALSE(play().variables->exists(rt::Value("orphanRan"))) << "a failed script's timer does nothing";
+}
+
+// The preset key queries answer as Lua's do: a flag for a key name, null for any other name.
+TEST_F(TideScripts, KeyQueriesGiveAFlagForAKeyName) {
+  put("mods/data/test-tune/keys.tide",
+      "function onCreatePost() setVar('keys', [keyboardPressed('SPACE'), keyboardJustPressed('A'), "
+      "keyboardReleased('F1'), keyboardPressed('space')]);\n");
+  start(chart(R"({"mustHitSection": true, "sectionNotes": []})"));
+  frames(2);
+  EXPECT_EQ(play().variables->get(rt::Value("keys")).toString(), "[false,false,false,null]");
 }
 
 TEST_F(TideScripts, ALuaScriptAndATideScriptCallEachOther) {
