@@ -26,10 +26,16 @@ void ScriptFunction::detach() {
 }
 
 rt::Value ScriptFunction::call(rt::Args args) {
-  if (!interp_) throw rt::Exception("Null Object Reference");
+  // A timer, tween or signal of the program may still hold a function of a
+  // script that has ended: such a call does nothing. Script code that calls
+  // one is told it failed.
+  const bool byProgram = !rt::PathGate::scriptRunning();
   // Its script's origin, else that of the code it was made by.
-  return rt::PathGate::runAs(interp_->origin ? interp_->origin : origin(),
-                             [&] { return interp_->callScript(*this, args); });
+  return rt::PathGate::runAs(interp_ && interp_->origin ? interp_->origin : origin(), [&] {
+    if (interp_) return interp_->callScript(*this, args);
+    if (byProgram) return rt::Value();
+    throw rt::Exception("Null Object Reference");
+  });
 }
 
 std::string ScriptFunction::toString() const {

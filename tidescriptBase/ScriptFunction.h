@@ -2,7 +2,8 @@
 // its body and the bindings it took along from the frame it was made in.
 // It refers to its evaluator without owning it (the evaluator's globals hold
 // the functions); once the evaluator is gone the function lets go of what it
-// took along, and calling it fails.
+// took along: a call from script code fails, one from the program (a timer
+// that outlived the script) does nothing.
 #pragma once
 
 #include <string>

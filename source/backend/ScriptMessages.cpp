@@ -86,6 +86,10 @@ void ScriptMessages::log(const std::string& file, const std::string& text) {
       int32_t line = std::atoi(text.c_str() + colon + 1);
       // The line starts with the position: the message says it only once.
       size_t rest = end + 1;
+      // A TideScript position goes on with its column: the line is where it is placed.
+      size_t column = rest;
+      while (column < text.size() && text[column] >= '0' && text[column] <= '9') ++column;
+      if (column > rest && column < text.size() && text[column] == ':') rest = column + 1;
       if (rest < text.size() && text[rest] == ' ') ++rest;
       rt::Log::trace(where, line, text.substr(0, from) + text.substr(rest));
       return;

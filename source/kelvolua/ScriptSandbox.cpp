@@ -277,7 +277,9 @@ void ScriptSandbox::install() {
   prism::Launcher::askFetch = askToFetch;
   // A script's function that a timer, tween or signal ran failed: the player sees it as any script error.
   rt::PathGate::uncaught = [](const std::string& origin, const std::string& message) {
-    ScriptMessages::show(origin + ": " + message, ScriptMessages::RED);
+    // An interpreter's error already starts with the file and line.
+    const bool placed = message.rfind(origin + ":", 0) == 0;
+    ScriptMessages::show(placed ? message : origin + ": " + message, ScriptMessages::RED);
   };
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/fs/PathGate.h"
 
 #include "pixie/PxG.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
@@ -257,15 +258,17 @@ void TideScript::preset() {
         }
         return LuaUtils::getModSetting(text(a, 0), *folder);
       }));
-  auto keyboard = [&](const char* name, const char* list) {
+  // The keyboard's own lists, as the Lua functions take them: a list read by
+  // name through the keyboard answered no key name.
+  auto keyboard = [&](const char* name, rt::Ref<pixie::PxBaseKeyList> pixie::PxKeyManager::*list) {
     set(std::string(name), fn([list](rt::Args a) {
-          if (!pixie::PxG::keys) return Value();
-          return listFlag(rt::reflect::getProperty(Value(pixie::PxG::keys), list), text(a, 0));
+          pixie::PxKeyManager* keys = pixie::PxG::keys.get();
+          return keys && keys->*list ? listFlag(Value(keys->*list), text(a, 0)) : Value();
         }));
   };
-  keyboard("keyboardJustPressed", "justPressed");
-  keyboard("keyboardPressed", "pressed");
-  keyboard("keyboardReleased", "justReleased");
+  keyboard("keyboardJustPressed", &pixie::PxKeyManager::justPressed);
+  keyboard("keyboardPressed", &pixie::PxKeyManager::pressed);
+  keyboard("keyboardReleased", &pixie::PxKeyManager::justReleased);
   auto anyGamepad = [&](const char* name, int32_t state) {
     set(std::string(name), fn([state](rt::Args a) {
           if (!pixie::PxG::gamepads) return Value(false);

@@ -19,7 +19,14 @@ TideScriptHost::~TideScriptHost() { release(); }
 std::string TideScriptHost::describe(const tidekit::VUzirudException& e, const std::string& source) {
   rt::Value record = e.record();
   auto* err = record.objectAs<tidescriptBase::Error>();
-  if (!err || err->pmin < 0 || size_t(err->pmin) > source.size()) return e.get_message();
+  if (!err) {
+    // A failure of the runtime (a method or field the object lacks, a
+    // refusal, a thrown value) carries no record: the evaluator noted the
+    // place it had reached as the failure left the script.
+    const std::vector<std::string>& frames = e.toException().stack();
+    return frames.empty() ? e.get_message() : frames.front() + ": " + e.get_message();
+  }
+  if (err->pmin < 0 || size_t(err->pmin) > source.size()) return e.get_message();
   size_t lineStart = source.rfind('\n', err->pmin == 0 ? 0 : size_t(err->pmin) - 1);
   lineStart = lineStart == std::string::npos || err->pmin == 0 ? 0 : lineStart + 1;
   const int32_t column = int32_t(size_t(err->pmin) - lineStart) + 1;

@@ -30,7 +30,8 @@ class PX_GAME_API TideScriptHost final : public ScriptHost {
   rt::Ref<TideScript> get_script() const { return script_; }
 
   // The text of a recorded error, its position given as "file:line:column:"
-  // where the interpreter's record and the source allow it.
+  // where the interpreter's record and the source allow it, else as
+  // "file:line:" of the place the run failed at.
   static std::string describe(const tidekit::VUzirudException& e, const std::string& source);
 
   // Registers the host for TideScript files and the sandbox's class policy.

@@ -15,6 +15,7 @@
 #include "runtime/fs/PathGate.h"
 #include "lualink/Lua_helper.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/Log.h"
 #include "source/kelvolua/LuaUtils.h"
 
 using game::BravioLua;
@@ -130,6 +131,36 @@ TEST(ScriptLoadFailures, TheBoxNamesEachFailureOncePerRun) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0], "mods/m/a.lua: unexpected symbol\nmods/m/b.lua: unexpected symbol\n");
   EXPECT_EQ(boxes[1], "mods/m/c.lua: unexpected symbol\n");
+}
+
+// A load failure's log line is placed at the file and line its text starts
+// with; a TideScript text's column after the line is not left in the message.
+TEST(ScriptLoadFailures, TheLogLineTakesThePlaceTheTextStartsWith) {
+  struct Case {
+    const char* text;
+    const char* file;
+    int32_t line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"mods/m/a.tide:3:14: Unexpected ;", "mods/m/a.tide", 3, "Unexpected ;"},
+      {"mods/m/a.lua:12: unexpected symbol near 'x'", "mods/m/a.lua", 12, "unexpected symbol near 'x'"},
+      {"mods/m/a.tide:2: Null Function Pointer", "mods/m/a.tide", 2, "Null Function Pointer"},
+  };
+  for (const Case& c : cases) {
+    std::string file, message;
+    int32_t line = -1;
+    rt::Log::setHook([&](std::string_view f, int32_t l, std::string_view m) {
+      file = f;
+      line = l;
+      message = m;
+    });
+    game::ScriptMessages::log("mods/m/other.tide", c.text);
+    rt::Log::setHook(nullptr);
+    EXPECT_EQ(file, c.file) << c.text;
+    EXPECT_EQ(line, c.line) << c.text;
+    EXPECT_EQ(message, c.message) << c.text;
+  }
 }
 
 TEST_F(ScriptTest, AFileScriptIsNamedByItsPathAndErrorsLogFileAndLine) {

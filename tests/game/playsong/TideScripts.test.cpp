@@ -128,6 +128,41 @@ TEST_F(TideScripts, BrokenAndEndlessScriptsAreReportedAndTheSongGoesOn) {
   EXPECT_GT(game::Conductor::songPosition, before) << "the song goes on";
 }
 
+// Failures the runtime raises (no interpreter record) name the file and the
+// line too; a timer that outlives its failed script, or whose function
+// fails, leaves the song going on with the failure shown.
+TEST_F(TideScripts, RuntimeFailuresAndTimersOfFailedScriptsAreReportedAndTheSongGoesOn) {
+  put("mods/data/test-tune/nomethod.tide", "var a = [3, 1];\na.sort(function(x, y) return x - y);\n");
+  put("mods/data/test-tune/nofield.tide", "function onCreatePost() {\n  var s = new PxSprite(0, 0);\n  s.wobble = 3;\n}\n");
+  put("mods/data/test-tune/orphan.tide",
+      "function onCreate() {\n  new PxTimer().start(0.05, function(t) { setVar('orphanRan', true); }, 3);\n  var n = null; n.x = 1;\n}\n");
+  put("mods/data/test-tune/failing.tide",
+      "function onCreate() {\n  new PxTimer().start(0.05, function(t) {\n    var n = null; n.x = 1; });\n}\n");
+  start(chart(R"({"mustHitSection": true, "sectionNotes": []})"));
+  frames(2);
+  EXPECT_TRUE(shown("ERROR ON LOADING: mods/data/test-tune/nomethod.tide:2: Null Function Pointer"))
+      << ::testing::PrintToString(debugLines());
+  EXPECT_TRUE(shown("mods/data/test-tune/nofield.tide:3: pixie.PxSprite has no field wobble"))
+      << ::testing::PrintToString(debugLines());
+  EXPECT_TRUE(shown("orphan.tide:3:")) << ::testing::PrintToString(debugLines());
+  ASSERT_TRUE(until([&] { return shown("failing.tide:3:"); }, 400)) << ::testing::PrintToString(debugLines());
+  EXPECT_FALSE(shown("failing.tide: mods/")) << "the file is named once";
+  const double before = game::Conductor::songPosition;
+  frames(30);
+  EXPECT_GT(game::Conductor::songPosition, before) << "the song goes on";
+  EXPECT_FALSE(play().variables->exists(rt::Value("orphanRan"))) << "a failed script's timer does nothing";
+}
+
+// The preset key queries answer as Lua's do: a flag for a key name, null for any other name.
+TEST_F(TideScripts, KeyQueriesGiveAFlagForAKeyName) {
+  put("mods/data/test-tune/keys.tide",
+      "function onCreatePost() setVar('keys', [keyboardPressed('SPACE'), keyboardJustPressed('A'), "
+      "keyboardReleased('F1'), keyboardPressed('space')]);\n");
+  start(chart(R"({"mustHitSection": true, "sectionNotes": []})"));
+  frames(2);
+  EXPECT_EQ(play().variables->get(rt::Value("keys")).toString(), "[false,false,false,null]");
+}
+
 TEST_F(TideScripts, ALuaScriptAndATideScriptCallEachOther) {
   start(chart(R"({"mustHitSection": true, "sectionNotes": []})"));
   put("mods/bridge.lua", R"(

@@ -104,6 +104,12 @@ TEST(Host, FunctionsOutliveTheirEvaluator) {
     f = callGlobal(*in, "outer");
     EXPECT_EQ(rt::reflect::call(f, {}).toInt(), 2);
   }
+  // The program's call (a timer that outlived the script) does nothing: it
+  // must not unwind the program's loop. Script code that calls it fails.
+  rt::Value got;
+  EXPECT_NO_THROW(got = rt::reflect::call(f, {}));
+  EXPECT_TRUE(got.isNull());
+  rt::PathGate::Script running(rt::PathGate::none());
   EXPECT_THROW(rt::reflect::call(f, {}), rt::Exception);
 }
 
