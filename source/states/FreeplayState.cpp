@@ -23,6 +23,7 @@
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "prism/media/Sound.h"
+#include "prism/text/TextField.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/text/StringTools.h"
 #include "runtime/sys/Log.h"
@@ -225,6 +226,10 @@ void FreeplayState::create() {
       "Score and Accuracy.";
   bottomText = rt::make<pixie::PxText>(bottomBG->x, bottomBG->y + 4, W, bottomString, 16);
   bottomText->setFormat(font, 16, int32_t(0xFFFFFFFF), std::string("center"));
+  // The help is one line on its bar: a font wider than 16 pixels' worth of
+  // this text would wrap its end onto a second line below the window's edge.
+  while (bottomText->get_size() > 8 && bottomText->textField && bottomText->textField->get_numLines() > 1)
+    bottomText->set_size(bottomText->get_size() - 1);
   bottomText->scrollFactor->set(0, 0);
   add(bottomText);
 

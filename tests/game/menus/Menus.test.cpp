@@ -14,6 +14,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
 #include "prism/media/Sound.h"
+#include "prism/text/TextField.h"
 #include "runtime/Reflect.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Highscore.h"
@@ -189,6 +190,11 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_EQ(songs.asArray(), free->songs.array().get());
   EXPECT_EQ(rt::reflect::getProperty(songs.asArray()->items[0], "songName").toString(), "Dusklight");
   EXPECT_EQ(free->diffText->text, "< NORMAL >");
+  // The help reads whole on its bar: one line, inside the window.
+  ASSERT_TRUE(free->bottomText->textField);
+  EXPECT_EQ(free->bottomText->text, free->bottomString);
+  EXPECT_EQ(free->bottomText->textField->get_numLines(), 1);
+  EXPECT_LE(free->bottomText->y + free->bottomText->get_height(), double(pixie::PxG::height) + 1);
   // The rows near the selection stand one under the other, their letters
   // with them (rows far from it are hidden).
   run(0.5);
