@@ -19,6 +19,18 @@ namespace {
 
 std::chrono::steady_clock::time_point start;
 
+// Where the last stop caught its state's code.
+const LuaState* stoppedState = nullptr;
+Watchdog::Place stoppedPlace;
+
+// The innermost Lua function running in L: its chunk and line.
+Watchdog::Place placeOf(lua_State* L) {
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(L, level, &ar); ++level)
+    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) return {ar.short_src, ar.currentline};
+  return {};
+}
+
 }  // namespace
 
 void Watchdog::hook(lua_State* L, lua_Debug*) {
@@ -54,6 +66,8 @@ void Watchdog::trip(lua_State* L, LuaState* state) {
   r.tripped = true;
   r.trippedIn = state;
   r.trippedDepth = r.depth;
+  stoppedState = state;
+  stoppedPlace = placeOf(L);
   lua_sethook(L, hook, LUA_MASKCOUNT, 1);  // from now on at every instruction
   lua_pushstring(L, state ? messageFor(*state).c_str() : message().c_str());
   lua_error(L);
@@ -177,6 +191,8 @@ std::string Watchdog::messageFor(const LuaState& state) {
   }
   return message();
 }
+
+Watchdog::Place Watchdog::stoppedAt(const LuaState& state) { return stoppedState == &state ? stoppedPlace : Place{}; }
 
 std::string Watchdog::shareMessage() {
   char buf[128];

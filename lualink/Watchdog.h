@@ -105,6 +105,13 @@ class PX_LUALINK_API Watchdog {
   static double remainingSeconds() noexcept;
   // The text of a Lua status code without a message of its own.
   static std::string statusText(int status);
+  // The line the code of `state` ran when the watchdog last stopped it, and
+  // the chunk it belongs to; line 0 when it was not stopped so.
+  struct Place {
+    std::string chunk;
+    int line = 0;
+  };
+  static Place stoppedAt(const LuaState& state);
   // Whether the watchdog stopped the code of the state this thread belongs to.
   static bool trippedHere(lua_State* L);
   // Makes the hook run at the state's next instruction, so that a limit

@@ -25,6 +25,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
+#include "runtime/NonNullFields.h"
 
 namespace pixie {
 
@@ -1162,5 +1163,6 @@ RT_REFLECT(PxCamera, "pixie.PxCamera") {
       .staticField("renderPoint", &PxCamera::renderPoint)
       .staticField("renderRect", &PxCamera::renderRect)
       .constructor<double, double, int32_t, int32_t, double>({z, z, rt::Value(0), rt::Value(0), z});
+  rt::refuseNullWrites<PxPoint>(c.info(), {"scroll", "targetOffset", "followLead"});
 }
 

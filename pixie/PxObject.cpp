@@ -17,6 +17,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
+#include "runtime/NonNullFields.h"
 
 namespace pixie {
 
@@ -603,4 +604,5 @@ RT_REFLECT(PxObject, "pixie.PxObject") {
       .staticMethod("separateY", &PxObject::separateY)
       .staticMethod("updateTouchingFlagsY", &PxObject::updateTouchingFlagsY)
       .constructor<double, double, double, double>({V(0.0), V(0.0), V(0.0), V(0.0)});
+  rt::refuseNullWrites<PxPoint>(c.info(), {"scrollFactor", "velocity", "acceleration", "drag", "maxVelocity", "last"});
 }

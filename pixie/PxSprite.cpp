@@ -27,6 +27,7 @@
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/EmbedVisitor.h"
 #include "runtime/Exception.h"
+#include "runtime/NonNullFields.h"
 
 namespace pixie {
 
@@ -1005,4 +1006,5 @@ RT_REFLECT(PxSprite, "pixie.PxSprite") {
       .method("transformWorldToPixelsSimple", &PxSprite::transformWorldToPixelsSimple, {n})
       .staticField("defaultAntialiasing", &PxSprite::defaultAntialiasing)
       .constructor<double, double, rt::Value>({z0, z0, n});
+  rt::refuseNullWrites<PxPoint>(c.info(), {"origin", "offset", "scale"});
 }

@@ -13,6 +13,7 @@
 #include "pixie/util/PxSave.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Achievements.h"
@@ -323,4 +324,6 @@ RT_STATIC_REFLECT(ClientPrefs, "backend.ClientPrefs") {
       .staticMethod("toggleVolumeKeys", &ClientPrefs::toggleVolumeKeys)
       .staticMethod("displayFramerate", &ClientPrefs::displayFramerate)
       .staticMethod("applyFramerate", &ClientPrefs::applyFramerate);
+  // Every screen reads the settings without a check: other settings, never none.
+  rt::refuseNullWrites<rt::Ref<game::SaveVariables>>(c.info(), {"data"}, true);
 }

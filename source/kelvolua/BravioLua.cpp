@@ -452,8 +452,13 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
 }
 
 void BravioLua::stopForLimit(std::string_view func, const lualink::LuaState& state) {
-  const std::string text =
+  std::string text =
       "Script " + shownName_ + " was stopped: " + std::string(func) + " " + lualink::Watchdog::messageFor(state);
+  // Where it was caught: the line of the script, or of the file it required.
+  if (const auto at = lualink::Watchdog::stoppedAt(state); at.line > 0) {
+    const bool own = at.chunk == shownName_ || (!at.chunk.empty() && at.chunk.front() == '[');
+    text += " (" + (own ? "line " : at.chunk + ":") + std::to_string(at.line) + ")";
+  }
   ScriptMessages::log(shownName_, text);
   luaTrace(text, true, false, kRed);
   stop();

@@ -55,14 +55,14 @@ Value holderOf(PxSprite* s, const std::vector<std::string>& parts) {
 }  // namespace
 
 void DeprecatedFunctions::implement(BravioLua& lua) {
-  // lua addAnimationByIndicesLoop: Old form (it says so in the log): addAnimationByIndices with the animation looped;
-  //   use addAnimationByIndices.
+  // lua addAnimationByIndicesLoop: Old form (in debug mode it says so on screen): addAnimationByIndices with the
+  //   animation looped; use addAnimationByIndices.
   lua.addCallback("addAnimationByIndicesLoop", fn("addAnimationByIndicesLoop", [](rt::Args a) {
     deprecated("addAnimationByIndicesLoop", "addAnimationByIndices");
     return Value(LuaUtils::addAnimByIndices(text(a, 0), text(a, 1), text(a, 2), at(a, 3), integer(a, 4, 24), true));
   }));
-  // lua objectPlayAnimation: Old form (it says so in the log): plays an object's animation (forced, from a frame); use
-  //   playAnim.
+  // lua objectPlayAnimation: Old form (in debug mode it says so on screen): plays an object's animation (forced, from a
+  //   frame); use playAnim.
   lua.addCallback("objectPlayAnimation", fn("objectPlayAnimation", [](rt::Args a) {
     deprecated("objectPlayAnimation", "playAnim");
     std::string obj = text(a, 0), name = text(a, 1);
@@ -77,8 +77,8 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     s->animation->play(name, forced, false, frame);
     return Value(true);
   }));
-  // lua characterPlayAnim: Old form (it says so in the log): plays an animation of 'dad', 'gf' or the player; use
-  //   playAnim.
+  // lua characterPlayAnim: Old form (in debug mode it says so on screen): plays an animation of 'dad', 'gf' or the
+  //   player; use playAnim.
   lua.addCallback("characterPlayAnim", fn("characterPlayAnim", [](rt::Args a) {
     deprecated("characterPlayAnim", "playAnim");
     PlayState& ps = play();
@@ -88,16 +88,16 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     if (c && c->animOffsets && c->animOffsets->exists(Value(anim))) c->playAnim(anim, flag(a, 2));
     return Value();
   }));
-  // lua luaSpriteMakeGraphic: Old form (it says so in the log): makes a script sprite a plain rectangle; use
-  //   makeGraphic.
+  // lua luaSpriteMakeGraphic: Old form (in debug mode it says so on screen): makes a script sprite a plain rectangle;
+  //   use makeGraphic.
   lua.addCallback("luaSpriteMakeGraphic", fn("luaSpriteMakeGraphic", [](rt::Args a) {
     deprecated("luaSpriteMakeGraphic", "makeGraphic");
     if (PxSprite* s = scriptSprite(text(a, 0)))
       s->makeGraphic(integer(a, 1), integer(a, 2), CoolUtil::colorFromString(text(a, 3, "FFFFFF")));
     return Value();
   }));
-  // lua luaSpriteAddAnimationByPrefix: Old form (it says so in the log): adds a script sprite's animation by prefix;
-  //   use addAnimationByPrefix.
+  // lua luaSpriteAddAnimationByPrefix: Old form (in debug mode it says so on screen): adds a script sprite's animation
+  //   by prefix; use addAnimationByPrefix.
   lua.addCallback("luaSpriteAddAnimationByPrefix", fn("luaSpriteAddAnimationByPrefix", [](rt::Args a) {
     deprecated("luaSpriteAddAnimationByPrefix", "addAnimationByPrefix");
     PxSprite* s = scriptSprite(text(a, 0));
@@ -107,8 +107,8 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     playFirst(*s, name);
     return Value();
   }));
-  // lua luaSpriteAddAnimationByIndices: Old form (it says so in the log): adds a script sprite's animation by frame
-  //   numbers; use addAnimationByIndices.
+  // lua luaSpriteAddAnimationByIndices: Old form (in debug mode it says so on screen): adds a script sprite's animation
+  //   by frame numbers; use addAnimationByIndices.
   lua.addCallback("luaSpriteAddAnimationByIndices", fn("luaSpriteAddAnimationByIndices", [](rt::Args a) {
     deprecated("luaSpriteAddAnimationByIndices", "addAnimationByIndices");
     PxSprite* s = scriptSprite(text(a, 0));
@@ -121,13 +121,15 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     playFirst(*s, name);
     return Value();
   }));
-  // lua luaSpritePlayAnimation: Old form (it says so in the log): plays a script sprite's animation; use playAnim.
+  // lua luaSpritePlayAnimation: Old form (in debug mode it says so on screen): plays a script sprite's animation; use
+  //   playAnim.
   lua.addCallback("luaSpritePlayAnimation", fn("luaSpritePlayAnimation", [](rt::Args a) {
     deprecated("luaSpritePlayAnimation", "playAnim");
     if (PxSprite* s = scriptSprite(text(a, 0)); s && s->animation) s->animation->play(text(a, 1), flag(a, 2), false, 0);
     return Value();
   }));
-  // lua setLuaSpriteCamera: Old form (it says so in the log): draws a script sprite on a camera; use setObjectCamera.
+  // lua setLuaSpriteCamera: Old form (in debug mode it says so on screen): draws a script sprite on a camera; use
+  //   setObjectCamera.
   lua.addCallback("setLuaSpriteCamera", fn("setLuaSpriteCamera", [](rt::Args a) {
     deprecated("setLuaSpriteCamera", "setObjectCamera");
     std::string tag = text(a, 0);
@@ -139,8 +141,8 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     s->set_cameras(rt::make<rt::Array>(std::vector<Value>{LuaUtils::cameraFromString(text(a, 1))}));
     return Value(true);
   }));
-  // lua setLuaSpriteScrollFactor: Old form (it says so in the log): sets a script sprite's scroll factor; use
-  //   setScrollFactor.
+  // lua setLuaSpriteScrollFactor: Old form (in debug mode it says so on screen): sets a script sprite's scroll factor;
+  //   use setScrollFactor.
   lua.addCallback("setLuaSpriteScrollFactor", fn("setLuaSpriteScrollFactor", [](rt::Args a) {
     deprecated("setLuaSpriteScrollFactor", "setScrollFactor");
     PxSprite* s = scriptSprite(text(a, 0));
@@ -148,7 +150,7 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     s->scrollFactor.set(number(a, 1), number(a, 2));
     return Value(true);
   }));
-  // lua scaleLuaSprite: Old form (it says so in the log): scales a script sprite; use scaleObject.
+  // lua scaleLuaSprite: Old form (in debug mode it says so on screen): scales a script sprite; use scaleObject.
   lua.addCallback("scaleLuaSprite", fn("scaleLuaSprite", [](rt::Args a) {
     deprecated("scaleLuaSprite", "scaleObject");
     PxSprite* s = scriptSprite(text(a, 0));
@@ -157,7 +159,8 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     s->updateHitbox();
     return Value(true);
   }));
-  // lua getPropertyLuaSprite: Old form (it says so in the log): gives a field of a script sprite; use getProperty.
+  // lua getPropertyLuaSprite: Old form (in debug mode it says so on screen): gives a field of a script sprite; use
+  //   getProperty.
   lua.addCallback("getPropertyLuaSprite", fn("getPropertyLuaSprite", [](rt::Args a) {
     deprecated("getPropertyLuaSprite", "getProperty");
     PxSprite* s = scriptSprite(text(a, 0));
@@ -166,7 +169,8 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     Value holder = holderOf(s, parts);
     return holder.isNull() ? Value() : rt::reflect::getProperty(holder, parts.back());
   }));
-  // lua setPropertyLuaSprite: Old form (it says so in the log): sets a field of a script sprite; use setProperty.
+  // lua setPropertyLuaSprite: Old form (in debug mode it says so on screen): sets a field of a script sprite; use
+  //   setProperty.
   lua.addCallback("setPropertyLuaSprite", fn("setPropertyLuaSprite", [](rt::Args a) {
     deprecated("setPropertyLuaSprite", "setProperty");
     std::string tag = text(a, 0);
@@ -180,7 +184,7 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     if (!holder.isNull()) rt::reflect::setProperty(holder, parts.back(), at(a, 2));
     return Value(true);
   }));
-  // lua musicFadeIn: Old form (it says so in the log): fades the music in over seconds; use soundFadeIn.
+  // lua musicFadeIn: Old form (in debug mode it says so on screen): fades the music in over seconds; use soundFadeIn.
   lua.addCallback("musicFadeIn", fn("musicFadeIn", [](rt::Args a) {
     pixie::PxSound* music = pixie::PxG::sound ? pixie::PxG::sound->music.get() : nullptr;
     if (!music) throw rt::NullReference();
@@ -188,7 +192,8 @@ void DeprecatedFunctions::implement(BravioLua& lua) {
     deprecated("musicFadeIn", "soundFadeIn", ".");
     return Value();
   }));
-  // lua musicFadeOut: Old form (it says so in the log): fades the music out over seconds; use soundFadeOut.
+  // lua musicFadeOut: Old form (in debug mode it says so on screen): fades the music out over seconds; use
+  //   soundFadeOut.
   lua.addCallback("musicFadeOut", fn("musicFadeOut", [](rt::Args a) {
     pixie::PxSound* music = pixie::PxG::sound ? pixie::PxG::sound->music.get() : nullptr;
     if (!music) throw rt::NullReference();

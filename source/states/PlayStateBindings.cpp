@@ -35,6 +35,7 @@
 #include "prism/events/KeyboardEvent.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
@@ -356,6 +357,10 @@ RT_REFLECT(PlayState, "states.PlayState") {
       .method("startAndEnd", &P::startAndEnd)
       .method("musicTimeNow", &P::musicTimeNow)
       .constructor<rt::Ref<pixie::TransitionData>, rt::Ref<pixie::TransitionData>>({Value(), Value()});
+  // Read by every frame without a check: another group, list or map, never none.
+  rt::refuseNullWrites<rt::Ref<pixie::PxTypedGroup>>(c.info(), {"notes"});
+  rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"unspawnNotes"});
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"modchartTweens"});
 }
 
 }  // namespace game

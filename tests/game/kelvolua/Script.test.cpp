@@ -211,13 +211,15 @@ TEST_F(ScriptTest, CloseEndsTheScriptAfterTheCurrentCall) {
 TEST_F(ScriptTest, AnEndlessFunctionIsStoppedWithAMessageNamingTheScript) {
   double saved = lualink::Watchdog::budgetSeconds;
   lualink::Watchdog::budgetSeconds = 0.05;
-  put("mods/loop.lua", "function onUpdate() while true do end end\nfunction later() return 1 end");
+  put("mods/loop.lua", "function later() return 1 end\nfunction onUpdate()\n  local n = 0\n  while true do n = n + 1 end\nend");
   auto s = BravioLua::open("mods/loop.lua");
   EXPECT_EQ(s->invoke("onUpdate").toString(), LuaUtils::Function_Continue);
   lualink::Watchdog::budgetSeconds = saved;
   ASSERT_FALSE(lines.empty());
+  // The message says where the loop runs, not only which callback.
   EXPECT_EQ(lines.back().text.rfind("Script mods/loop.lua was stopped: onUpdate ran longer than", 0), 0u)
       << lines.back().text;
+  EXPECT_NE(lines.back().text.find(" and was stopped (line 4)"), std::string::npos) << lines.back().text;
   EXPECT_TRUE(s->closed);
   EXPECT_EQ(s->invoke("later").toString(), LuaUtils::Function_Continue);
 }

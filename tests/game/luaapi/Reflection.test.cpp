@@ -80,6 +80,39 @@ end
   game::PlayState::deathCounter = 0;
 }
 
+// What the game reads in every frame without a check (a sprite's or a
+// camera's points, the play state's note lists and tween map, the settings)
+// takes another value of its kind from a script, never none: the write is
+// refused as a value of the wrong kind, and the song plays on drawn.
+TEST_F(LuaApi, NoneIsRefusedWhereTheGameReadsWithoutACheck) {
+  startWith(R"(
+function onSongStart()
+  -- Each path, and a field of what it holds that must still be there.
+  local paths = {'labSign.scale', 'labSign.offset', 'labSign.origin', 'labSign.scrollFactor', 'labSign.velocity',
+                 'dad.scale', 'iconP1.scale', 'scoreTxt.scale', 'strumLineNotes.members[4].scale',
+                 'unspawnNotes[0].offset', 'camGame.scroll', 'camGame.targetOffset'}
+  for _, path in ipairs({'notes', 'unspawnNotes', 'modchartTweens', unpack(paths)}) do
+    local ok, err = pcall(setProperty, path, nil)
+    check(path .. ' refused', ok, false)
+    check(path .. ' says why', tostring(err):find(', got Null', 1, true) ~= nil, true)
+  end
+  for _, path in ipairs(paths) do check(path .. ' kept', getProperty(path .. '.x') ~= nil, true) end
+  check('notes kept', getProperty('notes.length') ~= nil, true)
+  check('unspawnNotes kept', getProperty('unspawnNotes.length') > 0, true)
+  check('settings refused', (pcall(setPropertyFromClass, 'backend.ClientPrefs', 'data', nil)), false)
+  check('settings kept', getPropertyFromClass('backend.ClientPrefs', 'data.downScroll'), false)
+  setProperty('labSign.scale.x', 2)
+  check('a point still takes its numbers', getProperty('labSign.scale.x'), 2)
+  doTweenAlpha('fade', 'labSign', 0.5, 0.2)
+  done()
+end
+)");
+  ASSERT_TRUE(checked(2000)) << fails() << "\n" << logged();
+  EXPECT_EQ(fails(), "");
+  songGoesOn("after the refused writes");
+  EXPECT_TRUE(until([&] { return play().modchartTweens->get(Value("fade")).isNull(); }, 200)) << "the tween map works on";
+}
+
 TEST_F(LuaApi, DeprecatedNamesWorkAsTheirNewFormsAndWarn) {
   startWith(R"(
 luaDeprecatedWarnings = true
