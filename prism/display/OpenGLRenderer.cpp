@@ -873,26 +873,26 @@ void OpenGLRenderer::drawFill(const Graphics& g, size_t ci, const RenderState& s
   int mode = fs.type == Graphics::FillStyle::Solid ? 0 : fs.type == Graphics::FillStyle::Bitmap ? 1
            : fs.type == Graphics::FillStyle::Linear ? 2 : 3;
   if (mode == 0 && !s.hasColor && drawShortcuts) {
+    // The fill program's sums in the same single precision: its colour
+    // faded by the alpha, premultiplied.
+    const float a = fs.color[3] * float(s.alpha);
+    const bool whole = !xy;
+    if (!xy) xy = g.vertexData().data() + cmd.vertexFirst, n = cmd.vertexCount;
+    // An opaque fill laid over the whole target leaves only its colour: a
+    // clear draws that, with no program and no triangles to set up (a
+    // camera's background, every frame).
+    if (whole && a == 1.f && replacesWhereOpaque(currentBlend_) && !drawBox_ && coversTarget(s.world, xy, n)) {
+      if (countCoverage) countCovered(s.world, xy, 2, n, false);
+      glClearColor(fs.color[0], fs.color[1], fs.color[2], 1.f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      return;
+    }
     const Context3D::SolidProgram& solid = context->solidProgram();
     if (solid.program) {
       useProgram(solid.program);
       float m[16];
       matrixFor(proj_, s.world, m);
       glUniformMatrix4fv(solid.uMatrix, 1, GL_FALSE, m);
-      // The fill program's sums in the same single precision: its colour
-      // faded by the alpha, premultiplied.
-      const float a = fs.color[3] * float(s.alpha);
-      const bool whole = !xy;
-      if (!xy) xy = g.vertexData().data() + cmd.vertexFirst, n = cmd.vertexCount;
-      // An opaque fill laid over the whole target leaves only its colour:
-      // a clear draws that, with no triangles to set up (a camera's
-      // background, every frame).
-      if (whole && a == 1.f && replacesWhereOpaque(currentBlend_) && !drawBox_ && coversTarget(s.world, xy, n)) {
-        if (countCoverage) countCovered(s.world, xy, 2, n, false);
-        glClearColor(fs.color[0], fs.color[1], fs.color[2], 1.f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        return;
-      }
       glUniform4f(solid.uColor, fs.color[0] * a, fs.color[1] * a, fs.color[2] * a, a);
       drawTriangles(solid.aPos, s.world, xy, n);
       return;
