@@ -50,12 +50,16 @@ std::string Application::videoDriver() {
   return d ? d : "";
 }
 
+bool Application::openVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  error_ = std::string("No display: ") + SDL_GetError();
+  return false;
+}
+
 Window* Application::createWindow(const WindowAttributes& attrs) {
   if (window_) return window_.get();
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error_ = std::string("No display: ") + SDL_GetError();
-    return nullptr;
-  }
+  if (!openVideo()) return nullptr;
   rt::Ref<Window> w(new Window());
   if (!w->open(attrs)) {
     error_ = std::string("No window: ") + SDL_GetError();

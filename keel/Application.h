@@ -45,6 +45,9 @@ class PX_KEEL_API Application : public rt::Object {
   std::string get_file() const { return meta.file; }
   std::string get_version() const { return meta.version; }
 
+  // Starts SDL's video system, which createWindow does first when it has not
+  // run: false, with the reason in lastError(), when there is no display.
+  bool openVideo();
   // Opens the window (SDL video and a GL ES 2 context). Returns null, with the
   // reason in lastError(), when no display can be opened.
   Window* createWindow(const WindowAttributes& attrs);

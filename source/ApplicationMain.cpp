@@ -31,10 +31,13 @@ namespace {
 // How long the start waits for the preloaded libraries before its first frame.
 constexpr int kLibraryWaitMs = 500;
 
-// The image files decoded ahead while the window opens.
+// The image files decoded ahead while the window opens, in the order the
+// start reads them: the volume tray's box, its full bar and the others, then
+// the watermark.
 std::vector<std::string> firstImages() {
-  std::vector<std::string> paths{ZestraOverlay::logoPath(), BravioSoundTray::imagePath("volumebox")};
-  for (int n = 1; n <= 10; ++n) paths.push_back(BravioSoundTray::imagePath("bars_" + std::to_string(n)));
+  std::vector<std::string> paths{BravioSoundTray::imagePath("volumebox"), BravioSoundTray::imagePath("bars_10")};
+  for (int n = 1; n <= 9; ++n) paths.push_back(BravioSoundTray::imagePath("bars_" + std::to_string(n)));
+  paths.push_back(ZestraOverlay::logoPath());
   return paths;
 }
 }  // namespace
@@ -125,17 +128,20 @@ prism::Stage* ApplicationMain::setUp(rt::Ref<rt::Record> config, bool needWindow
     for (const std::string& m : keel::CommandLine::parseWindowAttributes(*attributes))
       std::fprintf(stderr, "%s\n", m.c_str());
   }
+  // The audio device opens, and the images made before the title's first
+  // frame (the volume tray, the watermark) decode, while the window opens,
+  // the longest step of the start (the graphics driver loads then). Not
+  // before the video system has started: the window system's bus library
+  // may fork the process there to start a bus, and a child forked while
+  // another thread holds an allocator lock can hang before it runs the new
+  // program.
+  if (!app->window()) app->openVideo();
+  keel::AudioDevice::openInBackground();
+  keel::Image::prefetch(firstImages());
   prism::Stage* stage = prism::Lib::init(toWindowAttributes(*attributes, *context));
   // The window's background shows wherever the game does not: the bars
   // beside or above a game area kept at its own shape.
   if (stage) stage->color = 0xFF000000u | (uint32_t(context->get("background").toInt()) & 0xFFFFFFu);
-  // The audio device opens, and the images made before the title's first
-  // frame (the volume tray, the watermark) decode, while the game sets up.
-  // Not while the window opens: the window system's bus library may fork the
-  // process there to start a bus, and a child forked while another thread
-  // holds an allocator lock can hang before it runs the new program.
-  keel::AudioDevice::openInBackground();
-  keel::Image::prefetch(firstImages());
   // Without a window, or with one only SDL's own off-screen drivers hold
   // (its last resort when there is no display), the game would run on
   // unseen; the player hears why instead. A driver asked for by name stays.
