@@ -31,7 +31,12 @@ double PxMath::remapToRange(double value, double start1, double stop1, double st
 
 double PxMath::roundDecimal(double value, int32_t precision) {
   double mult = 1.0;
-  for (int32_t i = 0; i < precision; ++i) mult *= 10;
+  for (int32_t i = 0; i < precision; ++i) {
+    mult *= 10;
+    // Past the places a double holds the factor overflows (NaN at the end):
+    // the value is as rounded as it can be.
+    if (!std::isfinite(value * mult)) return value;
+  }
   return std::floor(value * mult + 0.5) / mult;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "pixie/math/PxMath.h"
@@ -18,6 +19,13 @@ TEST(MathHelpers, BoundsAndRounding) {
   EXPECT_EQ(PxMath::roundDecimal(2.5, 0), 3);
   EXPECT_EQ(PxMath::roundDecimal(-2.5, 0), -2);
   EXPECT_EQ(PxMath::roundDecimal(1234.5, -2), 1235);
+  // More places than a double holds (a mod's settings file may ask for any
+  // number): the value stays itself, never NaN, and the call ends at once.
+  for (int32_t places : {308, 400, std::numeric_limits<int32_t>::max()}) {
+    EXPECT_EQ(PxMath::roundDecimal(1.5, places), 1.5) << places;
+    EXPECT_EQ(PxMath::roundDecimal(0, places), 0) << places;
+  }
+  EXPECT_EQ(PxMath::roundDecimal(std::numeric_limits<double>::infinity(), 2), std::numeric_limits<double>::infinity());
   EXPECT_EQ(PxMath::getDecimals(1.25), 2);
   EXPECT_EQ(PxMath::getDecimals(3), 0);
   EXPECT_EQ(PxMath::getDecimals(1e-7), 0);  // "1e-7" has no point
