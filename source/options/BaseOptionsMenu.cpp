@@ -14,6 +14,7 @@
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -278,7 +279,9 @@ void BaseOptionsMenu::clampHold(const Option& option) {
 }
 
 void BaseOptionsMenu::storeHold(Option& option) {
-  if (option.get_type() == "int") option.store(rt::Value(int32_t(std::floor(holdValue + 0.5))));
+  // A mod's row may hold a text or a range past 32 bits: the runtime's own
+  // conversion keeps NaN and overflow defined.
+  if (option.get_type() == "int") option.store(rt::Value(rt::number::truncate(std::floor(holdValue + 0.5))));
   else option.store(rt::Value(pixie::PxMath::roundDecimal(holdValue, option.decimals)));
 }
 

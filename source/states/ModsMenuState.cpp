@@ -111,7 +111,9 @@ ModItem::ModItem(const std::string& modFolder) : PxTypedSpriteGroup(0, 0, 0) {
   const std::string settingsPath = "mods/" + folder + "/data/settings.json";
   if (Paths::present(settingsPath)) {
     try {
-      rt::Value parsed = laxjson::LaxJSON::parse(Paths::readLocation(settingsPath));
+      // The alert's title names the first listed mod, not this row's, so the
+      // message names the file: the player sees which mod is broken.
+      rt::Value parsed = laxjson::LaxJSON::parse(Paths::readLocation(settingsPath), settingsPath);
       if (parsed.isArray()) settings = rt::Ref<rt::Array>(parsed.asArray());
     } catch (const std::exception& e) {
       alertAndTrace("Mod name: " + Mods::currentModDirectory, std::string("An error occurred: ") + e.what());

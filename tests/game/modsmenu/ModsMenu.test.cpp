@@ -192,7 +192,14 @@ TEST_F(ModsMenuTest, RowsTakeWhatThePackGivesAndDefaultsForTheRest) {
     EXPECT_EQ(row->totalFrames, 0) << c.folder;  // no pack.png: the unknown-mod picture
   }
   EXPECT_FALSE(rt::make<ModItem>("restart")->settings);  // an object, not a list
-  EXPECT_FALSE(rt::make<ModItem>("broken")->settings);   // alerted and left out
+  {
+    // Alerted and left out. The title names the first listed mod, whichever
+    // row is broken, so the message names the file: the player sees which
+    // mod to mend.
+    menutest::TraceLines traces;
+    EXPECT_FALSE(rt::make<ModItem>("broken")->settings);
+    EXPECT_TRUE(traces.has("An error occurred: mods/broken/data/settings.json on line 1"));
+  }
   auto clamped = rt::make<ModItem>("clamped");
   ASSERT_TRUE(clamped->settings);
   EXPECT_EQ(clamped->settings->items.size(), 1u);
@@ -274,6 +281,30 @@ TEST_F(ModsMenuTest, TheSettingsPageKeepsEachModsValuesInTheSaveAndScriptsReadTh
   // What a mod's script asks for; the other mod keeps its own value.
   EXPECT_EQ(game::LuaUtils::getModSetting("lanterns", "alpha").toInt(), 4);
   EXPECT_EQ(game::LuaUtils::getModSetting("lanterns", "beta").toInt(), 7);
+}
+
+TEST_F(ModsMenuTest, NumberRowsOfAModStayNumbersWhateverItsFileAsks) {
+  put("mods/alpha/pack.json", "{}");
+  put("modsList.txt", "alpha|1");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  // A text where a number belongs, a range past 32 bits, more decimals than a double holds.
+  rt::Value list = laxjson::LaxJSON::parse(
+      "[{save: 'count', type: 'int', value: 'abc'},"
+      " {save: 'huge', type: 'int', value: 5, max: 1e12, step: 1e11},"
+      " {save: 'speed', type: 'float', value: 1.5, step: 0.1, decimals: 400}]");
+  auto page = rt::make<ModSettingsSubState>(rt::Ref<rt::Array>(list.asArray()), "alpha", "Alpha");
+  m->openSubState(page);
+  frames(8);
+  for (int i = 0; i < 3; ++i) {
+    tap(PxKey::RIGHT);
+    tap(PxKey::DOWN);
+  }
+  EXPECT_EQ(page->save->get(rt::Value("count")).toInt(), 0);
+  EXPECT_TRUE(page->save->get(rt::Value("huge")).isInt());
+  EXPECT_DOUBLE_EQ(page->save->get(rt::Value("speed")).toFloat(), 1.6);
+  tap(PxKey::ESCAPE);
 }
 
 TEST_F(ModsMenuTest, ASettingsFileEntryThatCannotBeBuiltClosesThePageKeepingWhatWasGathered) {
