@@ -495,6 +495,10 @@ void ModsMenuState::updateModDisplayData() {
 
   if (icon) {
     icon->loadGraphic(rt::Value(row->icon->graphic), true, 150, 150);
+    // An image smaller than one cell cuts into no frames, and the sprite would
+    // go on drawing the icon of the mod selected before: show the placeholder,
+    // as the row does.
+    if (!icon->frame) icon->loadGraphic(rt::Value(std::string(PxSprite::PLACEHOLDER_KEY)));
     icon->set_antialiasing(row->icon->antialiasing);
     if (row->totalFrames > 0) {
       auto frames = rt::make<rt::Array>();

@@ -2,6 +2,7 @@
 // after a change that asks for it, the rows read from mod folders, the
 // search for new mods, the per-mod settings page and the menu's buttons.
 #include "ModsMenuFixture.h"
+#include "keel/Image.h"
 
 #include "laxjson/LaxJSON.h"
 #include "pixie/PxCamera.h"
@@ -210,6 +211,25 @@ TEST_F(ModsMenuTest, RowsTakeWhatThePackGivesAndDefaultsForTheRest) {
   EXPECT_GT(lab->totalFrames, 0);
   EXPECT_EQ(lab->name, "Lantern Lab");
   EXPECT_EQ(uint32_t(lab->bgColor), 0xFFFFB347u);
+}
+
+TEST_F(ModsMenuTest, AnIconSmallerThanOneCellNeverShowsTheModSelectedBefore) {
+  copyDemoMod();
+  keel::Image tiny(40, 40);
+  std::fill(tiny.pixels.begin(), tiny.pixels.end(), 0xFFFF0000u);
+  const std::vector<uint8_t> png = tiny.encodePNG();
+  put("mods/tiny/pack.png", std::string(png.begin(), png.end()));
+  put("modsList.txt", "lanternlab|1\ntiny|1");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(m->icon->frame);  // the lantern
+  tap(PxKey::DOWN);
+  ASSERT_EQ(m->curSelectedMod, 1);
+  // No 150-pixel cell: the title panel shows the placeholder the row shows,
+  // not the lantern still in its frame.
+  ASSERT_TRUE(m->icon->frame);
+  EXPECT_NE(m->icon->graphic, dynamic_cast<game::ModItem*>(m->modsGroup->get_members()[0].get())->icon->graphic);
 }
 
 TEST_F(ModsMenuTest, AcceptReachesDisabledButtonsWhoseActionsFindNothingToDo) {
