@@ -70,7 +70,8 @@ Character::Character(double x, double y, std::optional<std::string> character, b
   try {
     loadCharacterFile(rt::Json::parse(Paths::readLocation(path)));
   } catch (const std::exception& e) {
-    RT_TRACE("Error loading character file " + path + " of \"" + curCharacter + "\": " + e.what());
+    fileError = "Error loading character file " + path + " of \"" + curCharacter + "\": " + e.what();
+    RT_TRACE(fileError);
   }
 
   for (const char* miss : {"singLEFTmiss", "singDOWNmiss", "singUPmiss", "singRIGHTmiss"})

@@ -76,6 +76,9 @@ class PX_GAME_API Character : public pixie::PxSprite {
   bool noAntialiasing = false;
   bool originalFlipX = false;
   std::optional<bool> editorIsPlayer;
+  // Why the character file could not be read (the file and the reader's
+  // words), empty when it was; the editors show it.
+  std::string fileError;
   bool danced = false;
   int32_t danceEveryNumBeats = 2;
   bool settingCharacterUp = true;

@@ -79,10 +79,17 @@ void outlined(pixie::PxText& t, const char* align) {
 }  // namespace
 
 namespace {
-// A character whose image is missing shows nothing: the status line says
-// which image was looked for, and where.
+// A character whose file cannot be read, or whose image is missing, shows
+// nothing: the status line says why (the file and the reader's words, which
+// come first, as a missing image follows from them), or which image was
+// looked for, and where.
 void tellMissingImage(EditorStatusLine* status, const Character& c) {
-  if (!status || c.isAnimateAtlas) return;
+  if (!status) return;
+  if (!c.fileError.empty()) {
+    status->show(c.fileError, true);
+    return;
+  }
+  if (c.isAnimateAtlas) return;
   const std::string key = "images/" + c.imageFile + ".png";
   if (!Paths::fileExists(key, "IMAGE")) status->show(Paths::notFoundText(key) + ": the character has no image", true);
 }

@@ -114,7 +114,10 @@ void DialogueCharacterEditorPanels::addCharacterUI(S& s) {
   PxUICheckBox* box = noAntialiasing.get();
   noAntialiasing->callback = EditorKit::action([this, &s, box] { toggleNoAntialiasing(s, box->get_checked()); });
   auto reload = EditorKit::button(10, s.scaleStepper->y + 60, "Reload Image", [&s] { s.reloadCharacter(); });
-  auto load = EditorKit::button(reload->x + 100, reload->y, "Load Character", [&s] { s.loadCharacter(); });
+  auto load = EditorKit::button(reload->x + 100, reload->y, "Load Character", [&s] {
+    // A load replaces the portrait whole: unsaved edits are asked about first.
+    s.unsaved->confirmLeave(s, [&s] { s.loadCharacter(); });
+  });
   auto save = EditorKit::button(load->x, load->y - 25, "Save Character", [&s] { s.saveCharacter(); });
   tab->add(EditorKit::label(10, s.imageInputText->y - 18, "Image file name:"));
   tab->add(EditorKit::label(10, s.xStepper->y - 18, "Position Offset:"));

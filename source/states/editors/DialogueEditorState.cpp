@@ -203,7 +203,10 @@ void DialogueEditorState::addDialogueLineUI() {
     }
     return rt::Value();
   });
-  auto load = EditorKit::button(20, lineInputText->y + 25, "Load Dialogue", [this] { loadDialogue(); });
+  auto load = EditorKit::button(20, lineInputText->y + 25, "Load Dialogue", [this] {
+    // A load replaces the dialogue whole: unsaved edits are asked about first.
+    unsaved->confirmLeave(*this, [this] { loadDialogue(); });
+  });
   auto save = EditorKit::button(load->x + 120, load->y, "Save Dialogue", [this] { saveDialogue(); });
 
   tab->add(EditorKit::label(10, speedStepper->y - 18, "Interval/Speed (ms):"));

@@ -144,7 +144,10 @@ void MenuCharacterEditorState::addEditorBox() {
   addCharacterUI();
   add(UI_mainbox);
 
-  auto load = EditorKit::button(0, 480, "Load Character", [this] { loadCharacter(); });
+  auto load = EditorKit::button(0, 480, "Load Character", [this] {
+    // A load replaces the character whole: unsaved edits are asked about first.
+    unsaved->confirmLeave(*this, [this] { loadCharacter(); });
+  });
   auto save = EditorKit::button(0, 480, "Save Character", [this] { saveCharacter(); });
   load->set_x((PxG::width - load->get_width()) * 0.5 - 60);
   save->set_x((PxG::width - save->get_width()) * 0.5 + 60);

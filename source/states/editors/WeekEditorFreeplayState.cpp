@@ -112,7 +112,10 @@ void WeekEditorFreeplayState::addEditorBox() {
   bar->set_alpha(0.6);
   add(bar);
 
-  auto load = EditorKit::button(0, 685, "Load Week", [] { WeekEditorState::loadWeek(); });
+  auto load = EditorKit::button(0, 685, "Load Week", [this] {
+    // A load replaces the week whole: unsaved edits are asked about first.
+    WeekEditorState::unsaved()->confirmLeave(*this, [] { WeekEditorState::loadWeek(); });
+  });
   auto story = EditorKit::button(0, 685, "Story Mode", [this] {
     MusicBeatState::switchState(rt::make<WeekEditorState>(weekFile));
   });

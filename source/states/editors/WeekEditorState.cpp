@@ -188,7 +188,10 @@ void WeekEditorState::addEditorBox() {
   UI_box->set_selected_tab_id("Week");
   add(UI_box);
 
-  auto load = EditorKit::button(0, 650, "Load Week", [] { loadWeek(); });
+  auto load = EditorKit::button(0, 650, "Load Week", [this] {
+    // A load replaces the week whole: unsaved edits are asked about first.
+    unsaved()->confirmLeave(*this, [] { loadWeek(); });
+  });
   auto freeplay = EditorKit::button(0, 650, "Freeplay", [this] {
     MusicBeatState::switchState(rt::make<WeekEditorFreeplayState>(weekFile));
   });

@@ -2,6 +2,7 @@
 // offsets, animations, zoom and help, loading characters, the template and
 // the save through the dialog, the ghost, and files the editor must survive.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EditorFixture.h"
@@ -340,6 +341,26 @@ TEST_F(CharacterEditorTest, AMissingImageIsNamedWithEveryFolderSearched) {
   s.tabs.reloadImage(s);
   EXPECT_EQ(s.statusLine->message, "No images/characters/nowhere.png in mods/ and assets/shared/: the character has no image");
   EXPECT_TRUE(s.statusLine->isError);
+}
+
+// A file that does not parse, or is no character, is named with the reader's
+// words, not taken for a character without an image.
+TEST_F(CharacterEditorTest, AFileThatCannotBeReadSaysWhyOnTheStatusLine) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> files{
+      {"garbled", R"({ "animations": [ {"anim": "idle", "name")", "Invalid JSON"},
+      {"listed", R"([1, 2])", "a character file is one JSON object"},
+      {"imageless", R"({"animations": []})", "the file names no \"image\""}};
+  for (const auto& [name, json, words] : files) character(name, json);
+  start("garbled");
+  CharacterEditorState& s = *editor();
+  for (const auto& [name, json, words] : files) {
+    s._char = name;
+    s.addCharacter();
+    EXPECT_NE(s.statusLine->message.find("mods/characters/" + name + ".json"), std::string::npos) << s.statusLine->message;
+    EXPECT_NE(s.statusLine->message.find(words), std::string::npos) << s.statusLine->message;
+    EXPECT_EQ(s.statusLine->message.find("has no image"), std::string::npos) << s.statusLine->message;
+    EXPECT_TRUE(s.statusLine->isError);
+  }
 }
 
 TEST_F(CharacterEditorTest, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {

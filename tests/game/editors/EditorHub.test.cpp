@@ -2,6 +2,7 @@
 // and leading back, and the unsaved-edits prompt every editor uses.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,15 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "source/backend/Paths.h"
 #include "source/states/editors/DialogueCharacterEditorState.h"
+#include "source/states/editors/DialogueEditorState.h"
+#include "source/states/editors/EditorFileDialog.h"
+#include "source/states/editors/MenuCharacterEditorState.h"
+#include "source/states/editors/WeekEditorFreeplayState.h"
+#include "source/states/editors/WeekEditorState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "source/substates/Prompt.h"
+#include "pixie/group/PxTypedSpriteGroup.h"
 #include "pixie/ui/PxButton.h"
 #include "pixie/sound/PxSoundGroup.h"
 
@@ -179,6 +186,77 @@ TEST_F(EditorHubTest, UnsavedEditsAskBeforeLeaving) {
     frame();
     EXPECT_FALSE(hub->subState);
     EXPECT_EQ(left, ok ? 2 : 1);
+  }
+}
+
+// The button of that label anywhere in the screen, tab pages included.
+pixie::PxButton* buttonIn(const std::vector<rt::Ref<pixie::PxBasic>>& members, const std::string& label) {
+  for (const rt::Ref<pixie::PxBasic>& m : members) {
+    if (auto* b = dynamic_cast<pixie::PxButton*>(m.get()); b && b->get_text() == label) return b;
+    if (auto* g = dynamic_cast<pixie::PxTypedSpriteGroup*>(m.get()))
+      if (pixie::PxButton* b = buttonIn(g->get_members(), label)) return b;
+  }
+  return nullptr;
+}
+
+// Load replaces what an editor holds: with unsaved edits it asks first, and
+// only OK opens the dialog.
+TEST_F(EditorHubTest, UnsavedEditsAskBeforeALoadReplacesThem) {
+  struct Editor {
+    const char* name;
+    std::function<rt::Ref<pixie::PxState>()> make;
+    const char* button;
+    std::function<game::EditorDirtyFlag*(pixie::PxState*)> unsaved;
+    std::function<game::EditorFileDialog*(pixie::PxState*)> dialog;
+  };
+  using namespace game;
+  const std::vector<Editor> editors{
+      {"dialogue", [] { return rt::Ref<pixie::PxState>(rt::make<DialogueEditorState>()); }, "Load Dialogue",
+       [](pixie::PxState* s) { return dynamic_cast<DialogueEditorState*>(s)->unsaved.get(); },
+       [](pixie::PxState* s) { return dynamic_cast<DialogueEditorState*>(s)->fileDialog.get(); }},
+      {"portrait", [] { return rt::Ref<pixie::PxState>(rt::make<DialogueCharacterEditorState>()); }, "Load Character",
+       [](pixie::PxState* s) { return dynamic_cast<DialogueCharacterEditorState*>(s)->unsaved.get(); },
+       [](pixie::PxState* s) { return dynamic_cast<DialogueCharacterEditorState*>(s)->fileDialog.get(); }},
+      {"menu character", [] { return rt::Ref<pixie::PxState>(rt::make<MenuCharacterEditorState>()); },
+       "Load Character", [](pixie::PxState* s) { return dynamic_cast<MenuCharacterEditorState*>(s)->unsaved.get(); },
+       [](pixie::PxState* s) { return dynamic_cast<MenuCharacterEditorState*>(s)->fileDialog.get(); }},
+      {"week", [] { return rt::Ref<pixie::PxState>(rt::make<WeekEditorState>()); }, "Load Week",
+       [](pixie::PxState*) { return WeekEditorState::unsaved().get(); },
+       [](pixie::PxState*) { return WeekEditorState::fileDialog().get(); }},
+      {"free play", [] { return rt::Ref<pixie::PxState>(rt::make<WeekEditorFreeplayState>()); }, "Load Week",
+       [](pixie::PxState*) { return WeekEditorState::unsaved().get(); },
+       [](pixie::PxState*) { return WeekEditorState::fileDialog().get(); }},
+  };
+  ASSERT_TRUE(openHub());
+  for (const Editor& e : editors) {
+    SCOPED_TRACE(e.name);
+    switchTo(e.make());
+    run(1.2);
+    pixie::PxState* s = state();
+    pixie::PxButton* load = buttonIn(s->members, e.button);
+    ASSERT_TRUE(load);
+    EditorFileDialog* dialog = e.dialog(s);
+    e.unsaved(s)->mark();
+    for (bool ok : {false, true}) {
+      load->onUpHandler();
+      frame();
+      auto* prompt = dynamic_cast<Prompt*>(s->subState.get());
+      ASSERT_TRUE(prompt);
+      EXPECT_EQ(prompt->theText, EditorDirtyFlag::PROMPT_TEXT);
+      EXPECT_FALSE(dialog->isOpen());
+      (ok ? prompt->buttonAccept : prompt->buttonNo)->onUpHandler();
+      frame();
+      EXPECT_FALSE(s->subState);
+      EXPECT_EQ(dialog->isOpen(), ok);
+    }
+    settle(*dialog);  // the stub has no answer: the dialog is cancelled
+    // Nothing unsaved: the dialog opens at once.
+    e.unsaved(s)->clear();
+    load->onUpHandler();
+    frame();
+    EXPECT_FALSE(s->subState);
+    EXPECT_TRUE(dialog->isOpen());
+    settle(*dialog);
   }
 }
 

@@ -27,6 +27,20 @@ inline Frame tabShown(Program& p, const int (&tab)[2]) {
   return waitFor(p, [&](const Frame& f) { return f.changedIn(before, 1000, 445, 1280, 700) > 0.05; });
 }
 
+// A button clicked whose act replaces unsaved edits (a load): the question
+// it asks first is waited for and answered OK, and its going waited for. The
+// question is told by its white words (its panel is near the grey of some
+// editors' backgrounds).
+inline void clickAndAgree(Program& p, int x, int y) {
+  auto words = [](const Frame& f) { return f.countNear(0xFFFFFF, 40, 520, 335, 760, 380); };
+  const size_t before = words(p.grab());
+  p.click(x, y);
+  const Frame asked = waitFor(p, [&](const Frame& f) { return words(f) > before + 300; });
+  EXPECT_GT(words(asked), before + 300) << "no question before the load";
+  p.click(586, 413);  // the question's OK
+  waitFor(p, [&](const Frame& f) { return words(f) < before + 150; });
+}
+
 struct Dialogs {
   fs::path dir;
   // The next dialog chooses this file.

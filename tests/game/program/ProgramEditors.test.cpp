@@ -160,12 +160,13 @@ TEST(ProgramEditors, HubWeekFreeplayAndMenuCharacterEditorsByKeysClicksAndTheRea
   EXPECT_TRUE(weekPage(typed)) << "Escape in a field left the editor";
   EXPECT_EQ(textLines(typed, 0xE55777, 0, 549, 700, 720), 3);
 
-  // A file without weekName and one that is not JSON change nothing and say why.
+  // A file without weekName and one that is not JSON change nothing and say
+  // why; each load asks first, the typed songs being unsaved.
   std::ofstream(files / "nameless.json") << R"({"weekCharacters": ["a", "b", "c"], "storyName": "Nope"})";
   std::ofstream(files / "broken.json") << "not json";
   for (const char* name : {"nameless.json", "broken.json"}) {
     dialogs.answer(files / name);
-    program.click(520, 660);  // Load Week
+    clickAndAgree(program, 520, 660);  // Load Week
     Frame after = waitFor(program, [&](const Frame& f) {
       return dialogs.answered() && f.countNear(0xFF6060, 50, 0, 690, 1280, 720) > 20;
     });
@@ -515,10 +516,11 @@ TEST(ProgramEditors, PortraitEditorNudgesOffsetsProposesANameSurvivesAnEmptyList
   EXPECT_GT(character.countNear(0xFFFFFF, 30, 10, 22, 700, 52), 50u) << "no caption";
   EXPECT_TRUE(program.running()) << program.log();
 
-  // A load, then a save: the golden again, byte for byte.
+  // A load (asking first: the removals are unsaved), then a save: the golden
+  // again, byte for byte.
   fs::copy_file(golden + "portrait.json", files / "morrow.json");
   dialogs.answer(files / "morrow.json");
-  program.click(loadButton[0], loadButton[1]);
+  clickAndAgree(program, loadButton[0], loadButton[1]);
   ASSERT_TRUE(program.waitForLog("Successfully loaded file: morrow")) << program.log();
   waitForStill(program, [](const Frame&) { return true; });  // the loaded portrait drawn
   dialogs.answer(files / "saved.json");
