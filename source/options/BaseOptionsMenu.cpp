@@ -161,6 +161,10 @@ void BaseOptionsMenu::changeSelection(int32_t change) {
   descBox->updateHitbox();
 
   curOption = selected;
+  // A left or right still held goes on from the new row's own value, never
+  // from the number of the row it was held on.
+  if (selected)
+    if (const rt::Value v = selected->value(); v.isNumber()) holdValue = v.toFloat();
   OptionsKit::sound("scrollMenu");
 }
 

@@ -111,6 +111,25 @@ TEST_F(ListPage, NumberRowsStepClampAndScrollWhileHeld) {
   EXPECT_EQ(ClientPrefs::data->goodWindow, 90);
 }
 
+// Moving to another number row with left or right still held goes on from
+// that row's value: the hold never hands one row's number to the next.
+TEST_F(ListPage, AHoldTakenToTheNextRowGoesOnFromItsOwnValue) {
+  auto* p = gameplay(8);
+  ASSERT_EQ(p->curOption->name, "Rating Offset");
+  ClientPrefs::data->ratingOffset = 0;
+  ClientPrefs::data->sickWindow = 30;
+  down(PxKey::RIGHT);
+  for (int i = 0; i < 60; ++i) frame();  // past the half second, climbing
+  ASSERT_GT(ClientPrefs::data->ratingOffset, 5);
+  tap(PxKey::DOWN);
+  ASSERT_EQ(p->curOption->name, "Sick! Hit Window");
+  for (int i = 0; i < 10; ++i) frame();
+  up(PxKey::RIGHT);
+  frame();
+  EXPECT_GE(ClientPrefs::data->sickWindow, 30);
+  EXPECT_LE(ClientPrefs::data->sickWindow, 40);
+}
+
 TEST_F(ListPage, ValueTextsFollowTheirFormats) {
   auto* p = gameplay();
   struct Case {
