@@ -11,6 +11,7 @@
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
+#include "pixie/util/PxSharedObject.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/NonNullFields.h"
@@ -54,7 +55,18 @@ bool fits(const rt::Value& model, const rt::Value& v) {
   return true;
 }
 
-void damaged(const std::string& what) { RT_TRACE("Damaged save data: " + what + "; keeping the current value"); }
+void damaged(const std::string& what) {
+  RT_TRACE("Damaged save data: " + what + "; keeping the current value");
+  ClientPrefs::unreadable.push_back(what);
+}
+
+// A save whose whole file could not be read starts empty: every value in it
+// keeps its current one, and the file is set aside when the save is next written.
+void checkReadable(const pixie::PxSave& save) {
+  if (!save._sharedObject || !save._sharedObject->unreadableFile) return;
+  const std::string file = pixie::PxSharedObject::getPath(save.get_path().value_or(""), save.get_name().value_or(""));
+  ClientPrefs::unreadable.push_back("the file " + file + " could not be read; it is kept as " + file + ".bad");
+}
 
 // The key codes of an action as a plain list (nothing for a missing action).
 std::vector<int32_t> keyList(const std::string& action) {
@@ -74,6 +86,7 @@ rt::Ref<rt::Record> ClientPrefs::keyBinds = ClientPrefs::defaultKeyBinds();
 rt::Ref<rt::Record> ClientPrefs::gamepadBinds = ClientPrefs::defaultGamepadBinds();
 rt::Ref<rt::Record> ClientPrefs::defaultKeys;
 rt::Ref<rt::Record> ClientPrefs::defaultButtons;
+std::vector<std::string> ClientPrefs::unreadable;
 std::vector<int32_t> ClientPrefs::muteKeys;
 std::vector<int32_t> ClientPrefs::volumeDownKeys;
 std::vector<int32_t> ClientPrefs::volumeUpKeys;
@@ -223,9 +236,11 @@ void ClientPrefs::loadPrefs() {
   Paths::cacheOnGPUPreference = [] { return data && data->cacheOnGPU; };
   if (!data) data = rt::make<SaveVariables>();
   if (!defaultData) defaultData = rt::make<SaveVariables>();
+  unreadable.clear();
   rt::Record* save = PxG::save ? PxG::save->data.get() : nullptr;
   auto saved = [&](const char* name) { return save ? save->get(name) : rt::Value(); };
 
+  if (PxG::save) checkReadable(*PxG::save);
   if (save) {
     rt::Value self(data), defaults(defaultData);
     const rt::ClassInfo& cls = SaveVariables::staticClass();
@@ -250,6 +265,7 @@ void ClientPrefs::loadPrefs() {
   PxG::autoPause = data->autoPause;
 
   // A missing frame rate, or one no game loop can run at, takes the display's.
+  if (!saved("framerate").isNull() && data->framerate < 1) damaged("preference \"framerate\" is below 1");
   if (saved("framerate").isNull() || data->framerate < 1) data->framerate = displayFramerate();
   applyFramerate(data->framerate);
 
@@ -265,6 +281,7 @@ void ClientPrefs::loadPrefs() {
   if (PxG::sound) {
     rt::Value volume = saved("volume");
     if (volume.isNumber()) PxG::sound->set_volume(volume.toFloat());
+    else if (!volume.isNull()) damaged("the volume \"volume\" is not a number");
     rt::Value mute = saved("mute");
     if (!mute.isNull()) PxG::sound->muted = mute.toBool();
   }
@@ -272,10 +289,18 @@ void ClientPrefs::loadPrefs() {
 
   pixie::PxSave controls;
   if (controls.bind(CONTROLS_SAVE, saveFolder())) {
+    checkReadable(controls);
     if (keyBinds) readBinds(controls.data->get("keyboard"), *keyBinds, "keyboard");
     if (gamepadBinds) readBinds(controls.data->get("gamepad"), *gamepadBinds, "gamepad");
   }
   reloadVolumeKeys();
+}
+
+std::optional<std::string> ClientPrefs::unreadableReport() {
+  if (unreadable.empty()) return std::nullopt;
+  std::string text = "Some settings could not be read, so the game uses the defaults for them:";
+  for (const std::string& line : unreadable) text += "\n- " + line;
+  return text;
 }
 
 rt::Value ClientPrefs::getGameplaySetting(const std::string& key, const rt::Value& fallback, bool useGivenFallback) {

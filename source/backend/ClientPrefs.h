@@ -45,6 +45,13 @@ class PX_GAME_API ClientPrefs {
   // Whether both saves reached the disk.
   static bool saveSettings();
   static void loadPrefs();
+  // What the last loadPrefs could not read and left at the current values: a
+  // save file that could not be read at all (kept aside as its name + ".bad"
+  // on the next save), a preference or a binding of the wrong form. One line
+  // each; empty when everything was read.
+  static std::vector<std::string> unreadable;
+  // The message that tells the player so, or nothing when all was read.
+  static std::optional<std::string> unreadableReport();
   static rt::Value getGameplaySetting(const std::string& key, const rt::Value& fallback = rt::Value(),
                                       bool useGivenFallback = false);
   static void reloadVolumeKeys();

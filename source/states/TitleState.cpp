@@ -52,6 +52,7 @@
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Controls.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/backend/CoolUtil.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/Mods.h"
@@ -158,6 +159,9 @@ void TitleState::create() {
   // It is read before the preferences are saved back below, which writes it.
   const bool flashingUnanswered = !PxG::save->data || !PxG::save->data->has("flashing");
   ClientPrefs::loadPrefs();
+  // Told before the save below sets the damaged file aside and writes the defaults.
+  if (std::optional<std::string> report = ClientPrefs::unreadableReport())
+    ScriptMessages::showAlert(*report, "Settings not read");
   ClientPrefs::data->resultsEnabled = false;
   ClientPrefs::data->singingCamMove = false;
   ClientPrefs::saveSettings();

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/util/PxSharedObject.h"
 #include "runtime/Reflect.h"
+#include "runtime/fs/File.h"
 #include "runtime/json/Json.h"
 
 using game::ClientPrefs;
@@ -229,6 +231,10 @@ TEST_F(ClientPrefsTest, DamagedSavesKeepTheCurrentValues) {
     mainData().set(c.field, c.saved);
     EXPECT_NO_THROW(ClientPrefs::loadPrefs());
     EXPECT_EQ(prefsText(*ClientPrefs::data), prefsText(*ClientPrefs::defaultData));
+    // The player is told which value was not read.
+    const std::optional<std::string> report = ClientPrefs::unreadableReport();
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->find(std::string("\"") + c.field + "\""), std::string::npos) << *report;
   }
   // Bindings of the wrong kind are skipped the same way.
   pixie::PxSave controls;
@@ -238,6 +244,31 @@ TEST_F(ClientPrefsTest, DamagedSavesKeepTheCurrentValues) {
   EXPECT_NO_THROW(ClientPrefs::loadPrefs());
   EXPECT_EQ(keysOf("note_up"), (std::vector<int32_t>{87, 38}));
   EXPECT_EQ(keysOf("note_down"), (std::vector<int32_t>{9}));
+}
+
+// A settings file cut short or holding no save at all is not read: the
+// defaults stay, the report names the file and where it is kept, and the
+// next save sets the file aside before writing the new one.
+TEST_F(ClientPrefsTest, AnUnreadableSettingsFileIsReportedAndKept) {
+  for (const char* text : {"oy10:downScrollty9:frameratei", "not a save", "i42"}) {
+    SCOPED_TRACE(text);
+    datatest::freshPrefs();
+    const std::string name = unique("cut");
+    const std::string file = pixie::PxSharedObject::getPath(ClientPrefs::saveFolder(), name);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    rt::File::saveContent(file, text);
+    bindMain(name);
+    ClientPrefs::loadPrefs();
+    EXPECT_EQ(prefsText(*ClientPrefs::data), prefsText(*ClientPrefs::defaultData));
+    const std::optional<std::string> report = ClientPrefs::unreadableReport();
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->find(file + ".bad"), std::string::npos) << *report;
+    ClientPrefs::saveSettings();
+    EXPECT_EQ(rt::File::getContent(file + ".bad"), text);
+    // Read well again, nothing more to tell.
+    ClientPrefs::loadPrefs();
+    EXPECT_FALSE(ClientPrefs::unreadableReport());
+  }
 }
 
 // The second half of the round trip, in a process of its own.

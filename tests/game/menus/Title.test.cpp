@@ -12,6 +12,9 @@
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
+#include "pixie/util/PxSharedObject.h"
+#include "runtime/fs/File.h"
+#include "source/backend/ScriptMessages.h"
 #include "prism/display/Stage.h"
 #include "prism/media/Sound.h"
 #include "runtime/Reflect.h"
@@ -103,6 +106,26 @@ TEST_F(TitleTest, AFirstStartWithoutTheFlashingEntryShowsTheWarningOnce) {
   EXPECT_TRUE(ClientPrefs::data->flashing);
   run(0.5);
   EXPECT_NE(title(), nullptr) << "the warning came again in the same run";
+}
+
+// A settings file that cannot be read is not dropped in silence: the start
+// says so in an alert, goes on with the defaults and keeps the file aside.
+TEST_F(TitleTest, ADamagedSettingsFileIsToldAtTheStartAndKept) {
+  const std::string file = pixie::PxSharedObject::getPath(ClientPrefs::saveFolder(), "bravio");
+  rt::File::saveContent(file, "oy10:downScrollty9:frameratei");  // cut short
+  pixie::PxSharedObject::all->erase(ClientPrefs::saveFolder() + "/bravio");  // read from the disk again
+  std::vector<std::string> alerts;
+  ScriptMessages::alert = [&alerts](const std::string& message, const std::string& title) {
+    alerts.push_back(title + ": " + message);
+  };
+  start([] { return rt::make<TitleState>(); });
+  ScriptMessages::alert = nullptr;
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("Settings not read"), std::string::npos) << alerts[0];
+  EXPECT_NE(alerts[0].find(file + ".bad"), std::string::npos) << alerts[0];
+  EXPECT_FALSE(ClientPrefs::data->downScroll);
+  EXPECT_EQ(rt::File::getContent(file + ".bad"), "oy10:downScrollty9:frameratei");
 }
 
 TEST_F(TitleTest, EveryVisitRedoesTheStartUpWorkAndTheFirstWaitsASecond) {
