@@ -218,7 +218,9 @@ void ClientPrefs::readBinds(const rt::Value& saved, rt::Record& binds, const cha
   // A copy: after a save in this run the saved map is the live one.
   const auto fields = saved.asRecord()->fields();
   for (const auto& [action, list] : fields) {
-    if (!binds.has(action)) continue;
+    // Every action of the key map is offered by the binding screen, in pad
+    // mode too (full screen has no pad entry until a button is bound to it).
+    if (!binds.has(action) && !(keyBinds && keyBinds->has(action))) continue;
     if (!list.isArray()) {
       damaged(std::string(CONTROLS_SAVE) + " binding \"" + action + "\" is not a list");
       continue;

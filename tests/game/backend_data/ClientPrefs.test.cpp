@@ -105,11 +105,18 @@ TEST_F(ClientPrefsTest, SavedBindingsReplaceKnownActionsOnly) {
   ASSERT_TRUE(controls.bind("controls_v3", ClientPrefs::saveFolder()));
   controls.data->set("keyboard", rt::record({{"note_up", rt::list({Value(73), Value(74.9)})},
                                              {"dance", rt::list({Value(1)})}}));
-  controls.data->set("gamepad", rt::record({{"note_up", rt::list({Value(4)})}}));
+  // The pad map has no full-screen entry of its own, but the binding screen
+  // offers one in both modes: a button bound to it comes back too.
+  controls.data->set("gamepad", rt::record({{"note_up", rt::list({Value(4)})},
+                                            {"fullscreen", rt::list({Value(5)})},
+                                            {"dance", rt::list({Value(1)})}}));
   ClientPrefs::loadPrefs();
   EXPECT_EQ(keysOf("note_up"), (std::vector<int32_t>{73, 74}));
   EXPECT_FALSE(ClientPrefs::keyBinds->has("dance"));
   EXPECT_EQ(padsOf("note_up"), (std::vector<int32_t>{4}));
+  ASSERT_TRUE(ClientPrefs::gamepadBinds->has("fullscreen"));
+  EXPECT_EQ(padsOf("fullscreen"), (std::vector<int32_t>{5}));
+  EXPECT_FALSE(ClientPrefs::gamepadBinds->has("dance"));
   EXPECT_EQ(keysOf("note_down"), (std::vector<int32_t>{83, 40}));
 }
 
