@@ -226,8 +226,16 @@ void ClientPrefs::readBinds(const rt::Value& saved, rt::Record& binds, const cha
       continue;
     }
     auto ints = rt::make<rt::Array>();
-    for (const rt::Value& v : list.asArray()->items)
-      if (v.isNumber()) ints->push(rt::Value(v.toInt()));
+    for (const rt::Value& v : list.asArray()->items) {
+      if (!v.isNumber()) continue;
+      // Below the empty slot lies the code of any key or button at all: bound
+      // from a damaged file, every press would count for the action.
+      if (v.toInt() < -1) {
+        damaged(std::string(CONTROLS_SAVE) + " binding \"" + action + "\" holds a code that is no key");
+        continue;
+      }
+      ints->push(rt::Value(v.toInt()));
+    }
     binds.set(action, rt::Value(ints));
   }
 }

@@ -246,11 +246,22 @@ TEST_F(ClientPrefsTest, DamagedSavesKeepTheCurrentValues) {
   // Bindings of the wrong kind are skipped the same way.
   pixie::PxSave controls;
   ASSERT_TRUE(controls.bind("controls_v3", ClientPrefs::saveFolder()));
-  controls.data->set("keyboard", rt::record({{"note_up", Value("W")}, {"note_down", rt::list({Value("x"), Value(9)})}}));
-  controls.data->set("gamepad", Value(3));
+  controls.data->set("keyboard", rt::record({{"note_up", Value("W")},
+                                             {"note_down", rt::list({Value("x"), Value(9)})},
+                                             {"accept", rt::list({Value(-2), Value(13)})}}));
+  controls.data->set("gamepad", rt::record({{"back", rt::list({Value(-2)})}}));
   EXPECT_NO_THROW(ClientPrefs::loadPrefs());
   EXPECT_EQ(keysOf("note_up"), (std::vector<int32_t>{87, 38}));
   EXPECT_EQ(keysOf("note_down"), (std::vector<int32_t>{9}));
+  // The code of "any key" is no binding: it would make every press an accept.
+  EXPECT_EQ(keysOf("accept"), (std::vector<int32_t>{13}));
+  EXPECT_EQ(padsOf("back"), (std::vector<int32_t>{}));
+  ASSERT_TRUE(ClientPrefs::unreadableReport());
+  EXPECT_NE(ClientPrefs::unreadableReport()->find("\"accept\""), std::string::npos);
+  // A pad field that is no map at all is skipped as well.
+  controls.data->set("gamepad", Value(3));
+  EXPECT_NO_THROW(ClientPrefs::loadPrefs());
+  EXPECT_EQ(keysOf("accept"), (std::vector<int32_t>{13}));
 }
 
 // A settings file cut short or holding no save at all is not read: the
