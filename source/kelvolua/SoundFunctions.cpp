@@ -65,7 +65,7 @@ void fade(PxSound& s, double from, double to, double duration) {
 
 void SoundFunctions::implement(BravioLua& lua) {
   // lua startDialogue: Opens the dialogue box on the song's `data/<song>/<name>.json` (a music name second plays under
-  //   it); without the file the song goes on. Tells whether it opened.
+  //   it); without the file, or with one that holds no lines, the song goes on. Tells whether it opened.
   lua.addCallback("startDialogue", fn("startDialogue", [](rt::Args a) {
     PlayState& ps = play();
     Value song = PlayState::get_SONG();
