@@ -65,7 +65,7 @@ void fade(PxSound& s, double from, double to, double duration) {
 
 void SoundFunctions::implement(BravioLua& lua) {
   // lua startDialogue: Opens the dialogue box on the song's `data/<song>/<name>.json` (a music name second plays under
-  //   it); without the file the song goes on. Tells whether it opened.
+  //   it); without the file, or with one that holds no lines, the song goes on. Tells whether it opened.
   lua.addCallback("startDialogue", fn("startDialogue", [](rt::Args a) {
     PlayState& ps = play();
     Value song = PlayState::get_SONG();
@@ -74,20 +74,26 @@ void SoundFunctions::implement(BravioLua& lua) {
     std::string path = Paths::modFolders(relative);
     if (!rt::FileSystem::exists(path)) path = Paths::getPath(relative, "TEXT", std::nullopt, false);
     trace("startDialogue: Trying to load dialogue: " + path, int32_t(0xFFFFFFFF));
-    if (!rt::FileSystem::exists(path)) {
-      trace("startDialogue: Dialogue file not found");
+    // Without a conversation to show the song goes on: the script that asked
+    // has held the countdown (or the end) back for the box, and nothing else
+    // would let it come, not even the pause menu.
+    auto goOn = [&ps] {
       if (ps.endingSong)
         ps.endSong();
       else
         ps.startCountdown();
       return Value(false);
+    };
+    if (!rt::FileSystem::exists(path)) {
+      trace("startDialogue: Dialogue file not found");
+      return goOn();
     }
+    // A file that cannot be read comes back with no lines.
     Value dialogue = DialogueBoxKelvo::parseDialogue(path);
     Value lines = dialogue.get("dialogue");
-    if (!lines.isArray()) throw rt::NullReference();
-    if (lines.asArray()->size() == 0) {
+    if (!lines.isArray() || lines.asArray()->size() == 0) {
       trace("startDialogue: Your dialogue file is badly formatted!");
-      return Value(false);
+      return goOn();
     }
     ps.startDialogue(dialogue, at(a, 1));
     trace("startDialogue: Successfully loaded dialogue", ScriptMessages::GREEN);
