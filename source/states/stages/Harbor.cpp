@@ -105,7 +105,10 @@ void Harbor::eventCalled(const std::string& eventName, const std::string&, const
   if (!(v > 0)) v = 0;
   // A script may trigger the glow in a song whose chart never prepared it: nothing to light.
   if (!harborGlowGradient) return;
-  glow(int32_t(std::floor(v + 0.5)));
+  // A chart's number past any light asks for none; converted as it stands it
+  // would not fit an int.
+  const double id = std::floor(v + 0.5);
+  glow(id < 3 ? int32_t(id) : 3);
 }
 
 std::vector<Character*> Harbor::glowing() {

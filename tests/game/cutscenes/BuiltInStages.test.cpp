@@ -102,6 +102,10 @@ TEST_F(Stages, HarborSceneryGlowEventAndIgnoredScriptGlow) {
     EXPECT_NE(h->curLightEvent, first);
     EXPECT_NEAR(pixie::PxG::camera->zoom, zoom + 0.5, 1e-9);
     EXPECT_EQ(gradient->color & 0xFFFFFF, h->lightColor(h->curLightEvent) & 0xFFFFFF);
+    for (const char* past : {"3", "4000000000", "1e300"}) {  // no light of that number: nothing changes
+      glow(past);
+      EXPECT_TRUE(gradient->visible) << past;
+    }
     glow("-3");
     EXPECT_FALSE(gradient->visible);
     EXPECT_EQ(h->curLightEvent, -1);
