@@ -21,6 +21,7 @@
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -83,7 +84,13 @@ std::string AchievementsMenuState::number(double value) {
 rt::Ref<rt::Record> AchievementsMenuState::makeAchievement(const std::string& achievement, const rt::Value& data, bool,
                                                            std::optional<std::string> mod) {
   const bool unlocked = contains(Achievements::achievementsUnlocked.get(), achievement);
-  const double maxScore = numberField(data, "maxScore");
+  double maxScore = numberField(data, "maxScore");
+  if (maxScore > 0 && maxScore < 1) {
+    // The score service refuses such an achievement a score (asking would
+    // throw): it is listed without progress.
+    RT_TRACE("Achievement " + achievement + ": a \"maxScore\" below 1 keeps no score; listed without progress");
+    maxScore = 0;
+  }
   auto r = rt::make<rt::Record>();
   r->set("name", rt::Value(achievement));
   r->set("displayName", rt::Value(unlocked ? data.get("name").toString() : std::string("???")));

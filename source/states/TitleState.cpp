@@ -122,6 +122,33 @@ TitleState::TitleState(rt::Ref<pixie::TransitionData> in, rt::Ref<pixie::Transit
   for (int32_t step : defaultCheatSequence) cheatArray->push(rt::Value(step));
 }
 
+rt::Value TitleState::readLayout(bool ignoreMods) {
+  static const std::string file = "images/gfDanceTitle.json";
+  std::optional<std::string> text = Paths::getTextFromFile(file, ignoreMods);
+  if (!text) return {};
+  const std::string whose = ignoreMods ? " (the game's own)" : "";
+  try {
+    rt::Value layout = laxjson::LaxJSON::parse(*text, file);
+    if (layout.isRecord()) return layout;
+    RT_TRACE("Title layout not read" + whose + ": " + file + " holds no record");
+  } catch (const std::exception& e) {
+    RT_TRACE("Title layout not read" + whose + ": " + e.what());
+  }
+  return {};
+}
+
+double TitleState::titleBpm() const {
+  double bpm = layoutNumber("bpm");
+  if (bpm > 0 && std::isfinite(bpm)) return bpm;
+  // Without a tempo no beat would ever come: the intro would stay black and
+  // the music silent. The game's own layout gives the title music's tempo.
+  rt::Value own = readLayout(true);
+  rt::Value ownBpm = own.isRecord() ? own.asRecord()->get("bpm") : rt::Value();
+  bpm = ownBpm.isNumber() ? ownBpm.toFloat() : 0;
+  RT_TRACE("Title layout: no tempo above 0 in \"bpm\", the title runs at " + std::to_string(bpm));
+  return bpm;
+}
+
 rt::Value TitleState::layoutValue(const char* key) const {
   return titleJSON.isRecord() ? titleJSON.asRecord()->get(key) : rt::Value();
 }
@@ -165,18 +192,19 @@ void TitleState::create() {
   ClientPrefs::data->resultsEnabled = false;
   ClientPrefs::data->singingCamMove = false;
   ClientPrefs::saveSettings();
+  const bool warningDue = flashingUnanswered && !FlashingState::leftState;
+  // Saving the preferences wrote the flag with its default, which answers
+  // nothing yet: a game closed on the warning would never show it again.
+  if (warningDue && PxG::save->data && PxG::save->data->remove("flashing")) PxG::save->flush();
   Highscore::load();
 
-  std::optional<std::string> layout = Paths::getTextFromFile("images/gfDanceTitle.json");
-  titleJSON = rt::Value();
-  if (layout) {
-    try {
-      titleJSON = laxjson::LaxJSON::parse(*layout, std::string("images/gfDanceTitle.json"));
-    } catch (const std::exception& e) {
-      RT_TRACE(std::string("Title layout not read, using the defaults: ") + e.what());
-    }
+  titleJSON = readLayout(false);
+  if (!titleJSON.isRecord()) {
+    // A mod's layout that cannot be read would leave the title black and
+    // silent (no tempo, so no beat ever comes): the game's own stands in.
+    titleJSON = readLayout(true);
+    if (!titleJSON.isRecord()) titleJSON = rt::Value(rt::make<rt::Record>());
   }
-  if (!titleJSON.isRecord()) titleJSON = rt::Value(rt::make<rt::Record>());
 
   if (!initialized) {
     if (PxG::save->data && PxG::save->data->get("fullscreen").isBool() && PxG::save->data->get("fullscreen").toBool())
@@ -191,7 +219,7 @@ void TitleState::create() {
 
   if (PxG::mouse) PxG::mouse->set_visible(false);
 
-  if (flashingUnanswered && !FlashingState::leftState) {
+  if (warningDue) {
     pixie::PxTransitionableState::skipNextTransIn = true;
     pixie::PxTransitionableState::skipNextTransOut = true;
     MusicBeatState::switchState(rt::make<FlashingState>());
@@ -277,7 +305,7 @@ void TitleState::startIntro() {
   // it) starts it audible, so the title is not left silent and the attract
   // video can come round again.
   if (!PxG::sound->music) playMenuTheme(initialized ? 0.7 : 0);
-  Conductor::set_bpm(layoutNumber("bpm"));
+  Conductor::set_bpm(titleBpm());
   persistentUpdate = true;
   const bool smooth = ClientPrefs::data->antialiasing;
 

@@ -105,6 +105,12 @@ class PX_GAME_API TitleState : public MusicBeatState {
   static std::vector<std::string> introTextFiles();
   // A number of the layout (0 when missing or not a number).
   double layoutNumber(const char* key) const;
+  // The title music's tempo: the layout's "bpm", or the game's own layout's
+  // when the layout gives none above 0.
+  double titleBpm() const;
+  // The title layout file as a record (the game's own one with `ignoreMods`);
+  // null, with a log line, when it is missing or cannot be read.
+  static rt::Value readLayout(bool ignoreMods);
   // The press-start sprite's colour and alpha at a point of its cycle.
   struct Breath {
     int32_t color;

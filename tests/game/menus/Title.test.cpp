@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "game/menus/MenuFixture.h"
+#include "game/modsmenu/ModsMenuFixture.h"
+#include "source/backend/Conductor.h"
 #include "keel/Image.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
@@ -126,6 +128,69 @@ TEST_F(TitleTest, ADamagedSettingsFileIsToldAtTheStartAndKept) {
   EXPECT_NE(alerts[0].find(file + ".bad"), std::string::npos) << alerts[0];
   EXPECT_FALSE(ClientPrefs::data->downScroll);
   EXPECT_EQ(rt::File::getContent(file + ".bad"), "oy10:downScrollty9:frameratei");
+}
+
+TEST_F(TitleTest, AGameClosedOnTheWarningShowsItAgainUntilItIsAnswered) {
+  pixie::PxSave save;
+  ASSERT_TRUE(save.bind("bravio", ClientPrefs::saveFolder()));
+  save.erase();
+  save.flush();
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_NE(runUntil<FlashingState>(1), nullptr);
+  // Closed on the warning, then started again: a new run.
+  start([] { return rt::make<TitleState>(); });
+  ASSERT_NE(runUntil<FlashingState>(1), nullptr) << "the unanswered warning did not come again";
+  tap(PxKey::ENTER);
+  EXPECT_FALSE(ClientPrefs::data->flashing);
+  ASSERT_NE(runUntil<TitleState>(3), nullptr);
+  FlashingState::leftState = false;
+  start([] { return rt::make<TitleState>(); });
+  run(0.5);
+  EXPECT_NE(title(), nullptr) << "the answered warning came again";
+  EXPECT_FALSE(ClientPrefs::data->flashing);
+}
+
+// A mod's title layout that the title cannot use: the game's own layout, or
+// its tempo, stands in, so the intro's beats still come.
+struct ModTitleTest : modstest::ModsMenuTest {
+  void SetUp() override {
+    ModsMenuTest::SetUp();
+    if (IsSkipped()) return;
+    TitleState::initialized = TitleState::closedState = false;
+    FlashingState::leftState = true;
+    put("mods/oddtitle/pack.json", "{\"name\": \"Odd title\"}");
+    put("modsList.txt", "oddtitle|1");
+  }
+  void TearDown() override {
+    FlashingState::leftState = false;
+    ModsMenuTest::TearDown();
+  }
+};
+
+TEST_F(ModTitleTest, AnUnusableLayoutOrTempoFallsBackToTheGamesOwn) {
+  struct Case {
+    const char* layout;
+    double gfx;  // the layout the title then holds: the mod's or the game's (850)
+  };
+  const Case cases[] = {{"{\"gfx\": 10, \"bpm\": 102,,, ", 850},
+                        {"[1, 2]", 850},
+                        {"{\"gfx\": 10}", 10},
+                        {"{\"gfx\": 10, \"bpm\": 0}", 10},
+                        {"{\"gfx\": 10, \"bpm\": -40}", 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    put("mods/oddtitle/images/gfDanceTitle.json", c.layout);
+    Conductor::set_bpm(1);
+    TitleState::initialized = false;
+    start([] { return rt::make<TitleState>(); });
+    if (!hasWindow()) GTEST_SKIP() << "no display";
+    auto* t = stateAs<TitleState>();
+    for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
+    ASSERT_TRUE(t && t->logoBl);
+    EXPECT_EQ(t->layoutNumber("gfx"), c.gfx);
+    EXPECT_EQ(Conductor::get_bpm(), 102);
+  }
 }
 
 TEST_F(TitleTest, EveryVisitRedoesTheStartUpWorkAndTheFirstWaitsASecond) {

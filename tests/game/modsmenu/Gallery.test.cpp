@@ -164,3 +164,18 @@ TEST_F(Gallery, AResetLocksTheAchievementAndSurvivesARestart) {
   select(g, "hype");
   EXPECT_EQ(g->nameText->text, "???");
 }
+
+TEST_F(Gallery, AModsAchievementWithAScoreBelowOneIsListedWithoutProgress) {
+  begin();
+  put("mods/oddawards/pack.json", "{\"name\": \"Odd awards\"}");
+  put("mods/oddawards/data/achievements.json",
+      "[{\"save\": \"odd_half\", \"name\": \"Half\", \"description\": \"Half a point\", \"maxScore\": 0.5}]");
+  put("modsList.txt", "lanternlab|1\noddawards|1");
+  Achievements::reloadList();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  AchievementsMenuState* g = openGallery();
+  ASSERT_TRUE(g);
+  select(g, "odd_half");
+  EXPECT_EQ(g->descText->text, "Half a point");
+  EXPECT_FALSE(g->progressBar->visible);
+}
