@@ -8,11 +8,13 @@
 
 #include "game/menus/MenuFixture.h"
 #include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
+#include "prism/display/BitmapData.h"
 #include "prism/media/Sound.h"
 #include "prism/text/TextField.h"
 #include "runtime/Reflect.h"
@@ -149,6 +151,32 @@ TEST_F(Menus, TheStoryMenuShowsTheWeeksChangesDifficultyAndSetsUpThePlaylist) {
   EXPECT_TRUE(PlayState::isStoryMode);
   EXPECT_EQ(PlayState::storyPlaylist->items.size(), 3u);
   EXPECT_EQ(rt::reflect::getProperty(PlayState::get_SONG(), "song").toString(), "Dusklight");
+}
+
+TEST_F(Menus, AStoryDifficultyWithoutItsImageShowsItsNameNotTheDifficultyBefore) {
+  start([] { return rt::make<StoryMenuState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* story = stateAs<StoryMenuState>();
+  ASSERT_TRUE(story && !story->loadingError);
+  // A week's own list: "Nightmare" has no image in the game or the mods.
+  Difficulty::copyFrom(rt::Value(rt::list({rt::Value("Hard"), rt::Value("Nightmare")})));
+  story->curDifficulty = 0;
+  story->changeDifficulty(0);
+  rt::Ref<pixie::PxGraphic> hard = story->sprDifficulty->graphic;
+  ASSERT_TRUE(hard);
+  story->changeDifficulty(1);
+  rt::Ref<pixie::PxGraphic> words = story->sprDifficulty->graphic;
+  ASSERT_TRUE(words);
+  EXPECT_NE(words, hard) << "Nightmare selected, Hard shown";
+  EXPECT_GT(words->width, 0);
+  EXPECT_LE(words->width, 308) << "wider than the room between the arrows";
+  EXPECT_EQ(StoryMenuState::lastDifficultyName, "Nightmare");
+  // Back on it, the same picture: no new drop-in for the same difficulty.
+  story->changeDifficulty(1);
+  EXPECT_EQ(story->sprDifficulty->graphic, hard);
+  story->changeDifficulty(1);
+  EXPECT_EQ(story->sprDifficulty->graphic, words);
+  EXPECT_FALSE(story->sprDifficulty->graphic->bitmap->disposed()) << "the name's picture outlived its turn away";
 }
 
 TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
