@@ -307,9 +307,10 @@ void StoryMenuState::changeDifficulty(int32_t change) {
 }
 
 rt::Ref<pixie::PxGraphic> StoryMenuState::difficultyImage(const std::string& name) {
-  if (rt::Ref<pixie::PxGraphic> image = Paths::image("menudifficulties/" + Paths::formatToSongPath(name))) return image;
   // A week's own difficulty without its image (a mod's "Nightmare") shows
   // its name, where the image of the difficulty before it would have stayed.
+  if (auto known = difficultyWords_.find(name); known != difficultyWords_.end()) return known->second;
+  if (rt::Ref<pixie::PxGraphic> image = Paths::image("menudifficulties/" + Paths::formatToSongPath(name))) return image;
   rt::Ref<pixie::PxGraphic>& words = difficultyWords_[name];
   // As wide as the space between the arrows at most.
   for (int32_t size = MenuItem::NAME_SIZE; !words && size > 0; size -= 8) {
