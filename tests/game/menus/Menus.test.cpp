@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 
 #include "game/menus/MenuFixture.h"
 #include "pixie/PxSprite.h"
@@ -274,4 +275,35 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_FALSE(PlayState::isStoryMode);
   EXPECT_EQ(PlayState::storyDifficulty, 2);
   EXPECT_EQ(rt::reflect::getProperty(PlayState::get_SONG(), "song").toString(), "Dusklight");
+}
+
+TEST_F(Menus, FreePlaysPreviewOfASongWithoutItsInstrumentalSaysSoInsteadOfPlaying) {
+  // A chart whose song has no instrumental, as a mod may ship one, in the
+  // loose files of mods/ for this test only.
+  const menutest::fs::path folder = menutest::fs::path(PX_GAME_DIR) / "mods/data/hushed-air";
+  menutest::fs::create_directories(folder);
+  struct Remove {
+    menutest::fs::path path;
+    ~Remove() {
+      menutest::fs::remove_all(path);
+      std::error_code unused;
+      menutest::fs::remove(path.parent_path(), unused);  // only when this test made it and left it empty
+    }
+  } remove{folder};
+  {
+    std::ofstream chart(folder / "hushed-air.json");
+    chart << R"({"song": {"song": "Hushed Air", "notes": [], "events": [], "bpm": 100, "needsVoices": false, "speed": 1}})";
+  }
+  start([] { return rt::make<FreeplayState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* free = stateAs<FreeplayState>();
+  ASSERT_TRUE(free && !free->songs.empty());
+  free->songs[size_t(FreeplayState::curSelected)]->songName = "Hushed Air";
+  tap(PxKey::SPACE);
+  EXPECT_FALSE(free->player->playingMusic) << "the player showed the song with the menu's music";
+  EXPECT_TRUE(free->missingText->visible);
+  EXPECT_NE(free->missingText->text.find("songs/hushed-air/Inst.ogg"), std::string::npos) << free->missingText->text;
+  // The next selection hides the message, as after a chart error.
+  tap(PxKey::DOWN);
+  EXPECT_FALSE(free->missingText->visible);
 }
