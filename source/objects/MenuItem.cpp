@@ -28,14 +28,25 @@ MenuItem::MenuItem(double x, double y, const std::string& weekName, const std::s
   set_antialiasing(objectprefs::antialiasing());
 }
 
-void MenuItem::showName(const std::string& weekName) {
-  auto name = rt::make<pixie::PxText>(0, 0, 0, rt::StringTools::toUpperCase(weekName), NAME_SIZE);
-  name->setFormat(Paths::font("arcade.ttf"), NAME_SIZE, int32_t(0xFFFFECAA), std::string("center"),
+rt::Ref<pixie::PxGraphic> MenuItem::nameGraphic(const std::string& text, int32_t size) {
+  auto name = rt::make<pixie::PxText>(0, 0, 0, rt::StringTools::toUpperCase(text), size);
+  name->setFormat(Paths::font("arcade.ttf"), size, int32_t(0xFFFFECAA), std::string("center"),
                   pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF1A1326));
   name->borderSize = 4;
   name->drawFrame(true);
-  if (name->graphic) loadGraphic(rt::Value(name->graphic));
+  rt::Ref<pixie::PxGraphic> graphic = name->graphic;
+  if (!graphic) return nullptr;
+  // Outlives the text that drew it (its destroy lets an unused graphic go),
+  // and a sprite that shows it for a while; the next state switch frees it.
+  graphic->set_destroyOnNoUse(false);
+  graphic->incrementUseCount();
   name->destroy();
+  graphic->decrementUseCount();
+  return graphic;
+}
+
+void MenuItem::showName(const std::string& weekName) {
+  if (rt::Ref<pixie::PxGraphic> graphic = nameGraphic(weekName)) loadGraphic(rt::Value(graphic));
 }
 
 bool MenuItem::set_isFlashing(bool value) {

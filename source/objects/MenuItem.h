@@ -32,6 +32,9 @@ class PX_GAME_API MenuItem : public pixie::PxSprite {
   void update(double elapsed) override;
   // Shows a name, in capitals, as the week's title.
   void showName(const std::string& weekName);
+  // A name in capitals, in the letters of a week's title without an image;
+  // null when nothing could be drawn.
+  static rt::Ref<pixie::PxGraphic> nameGraphic(const std::string& text, int32_t size = NAME_SIZE);
 };
 
 }  // namespace game

@@ -98,8 +98,12 @@ std::string FreeplayState::chartErrorText(const std::string& error) {
 }
 
 void FreeplayState::showChartError(const std::string& error) {
-  RT_TRACE("ERROR! " + error);
-  missingText->set_text("ERROR WHILE LOADING CHART:\n" + chartErrorText(error));
+  showLoadError("ERROR WHILE LOADING CHART:\n", chartErrorText(error), error);
+}
+
+void FreeplayState::showLoadError(const std::string& heading, const std::string& text, const std::string& logged) {
+  RT_TRACE("ERROR! " + (logged.empty() ? text : logged));
+  missingText->set_text(heading + text);
   missingText->screenCenter(pixie::PxAxes::Y);
   missingText->visible = missingTextBG->visible = true;
   playSound("cancelMenu");
@@ -402,6 +406,14 @@ void FreeplayState::preview() {
     }
     rt::Value chart = SongEntry::song();
     const std::string chartSong = Song::key(chart, "song").toString();
+    rt::Ref<prism::Sound> inst = Paths::inst(chartSong);
+    if (!inst) {
+      // Nothing to listen to: said so, where the menu's own music played on
+      // under the song's name in the player.
+      showLoadError("ERROR WHILE LOADING SONG:\n",
+                    "Missing file: songs/" + Paths::formatToSongPath(chartSong) + "/Inst.ogg");
+      return;
+    }
     if (Song::key(chart, "needsVoices").toBool()) {
       if (rt::Ref<prism::Sound> voices = Paths::voices(chartSong)) {
         vocals = rt::make<pixie::PxSound>();
@@ -413,7 +425,7 @@ void FreeplayState::preview() {
     } else if (vocals) {
       destroyFreeplayVocals();
     }
-    PxG::sound->playMusic(rt::Value(Paths::inst(chartSong)), 0.8);
+    PxG::sound->playMusic(rt::Value(inst), 0.8);
     if (vocals) {
       vocals->play();
       vocals->set_volume(0.8);

@@ -109,6 +109,9 @@ class PX_GAME_API FreeplayState : public MusicBeatState, public MusicPlayer::Own
   void preview();
   // The chart that cannot be read, reported on screen with the cancel sound.
   void showChartError(const std::string& error);
+  // The error veil with a heading and a text; the log line names `logged`
+  // (the text when empty).
+  void showLoadError(const std::string& heading, const std::string& text, const std::string& logged = "");
   bool enterSong(double elapsed);
   void stopPreview();
 };

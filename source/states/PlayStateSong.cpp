@@ -20,6 +20,7 @@
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/Mods.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/backend/Song.h"
 #include "source/backend/WeekData.h"
 #include "source/objects/Bar.h"
@@ -29,6 +30,7 @@
 #include "source/states/FreeplayState.h"
 #include "source/states/PlayStateImpl.h"
 #include "source/states/StoryMenuState.h"
+#include "source/substates/SongExit.h"
 
 namespace game {
 
@@ -359,14 +361,23 @@ bool PlayState::endSong() {
       const std::string next = Paths::formatToSongPath(storyPlaylist->items.front().toString());
       RT_TRACE("LOADING NEXT SONG");
       RT_TRACE(next + suffix);
-      pixie::PxTransitionableState::skipNextTransIn = true;
-      pixie::PxTransitionableState::skipNextTransOut = true;
-      prevCamFollow = camFollow;
       try {
         PlayStateLink::SONG = Song::loadFromJson(next + suffix, next);
       } catch (const std::exception& e) {
-        RT_TRACE(std::string("The next song of the week cannot be read: ") + e.what());
+        // The week cannot go on: back to the story menu, the week not
+        // completed, rather than the song just played once more.
+        const std::string message = "The next song of the week, " + storyPlaylist->items.front().toString() +
+                                    ", cannot be read, so the week was ended: " + e.what();
+        RT_TRACE(message);
+        changedDifficulty = false;
+        transitioning = true;
+        SongExit::toMenus();
+        ScriptMessages::showAlert(message, "The week was ended");
+        return true;
       }
+      pixie::PxTransitionableState::skipNextTransIn = true;
+      pixie::PxTransitionableState::skipNextTransOut = true;
+      prevCamFollow = camFollow;
       if (PxG::sound && PxG::sound->music) PxG::sound->music->stop();
       switchState(rt::make<PlayState>());
     }

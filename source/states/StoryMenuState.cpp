@@ -290,11 +290,11 @@ void StoryMenuState::changeDifficulty(int32_t change) {
   WeekData::setDirectoryFromWeek(week);
 
   const std::string name = Difficulty::list->items[size_t(curDifficulty)].toString();
-  rt::Ref<pixie::PxGraphic> image = Paths::image("menudifficulties/" + Paths::formatToSongPath(name));
+  rt::Ref<pixie::PxGraphic> image = difficultyImage(name);
   if (image && sprDifficulty->graphic != image) {
     sprDifficulty->loadGraphic(rt::Value(image));
     sprDifficulty->x = leftArrow->x + 60;
-    sprDifficulty->x += (308 - sprDifficulty->get_width()) / 3;
+    sprDifficulty->x += (DIFFICULTY_WIDTH - sprDifficulty->get_width()) / 3;
     sprDifficulty->set_alpha(0);
     sprDifficulty->y = leftArrow->y - 15;
     if (tweenDifficulty) tweenDifficulty->cancel();
@@ -304,6 +304,20 @@ void StoryMenuState::changeDifficulty(int32_t change) {
   }
   lastDifficultyName = name;
   intendedScore = week ? Highscore::getWeekScore(week->fileName, curDifficulty) : 0;
+}
+
+rt::Ref<pixie::PxGraphic> StoryMenuState::difficultyImage(const std::string& name) {
+  // A week's own difficulty without its image (a mod's "Nightmare") shows
+  // its name, where the image of the difficulty before it would have stayed.
+  if (auto known = difficultyWords_.find(name); known != difficultyWords_.end()) return known->second;
+  if (rt::Ref<pixie::PxGraphic> image = Paths::image("menudifficulties/" + Paths::formatToSongPath(name))) return image;
+  rt::Ref<pixie::PxGraphic>& words = difficultyWords_[name];
+  // As wide as the space between the arrows at most.
+  for (int32_t size = MenuItem::NAME_SIZE; !words && size > 0; size -= 8) {
+    words = MenuItem::nameGraphic(name, size);
+    if (words && words->width > DIFFICULTY_WIDTH && size > 8) words = nullptr;
+  }
+  return words;
 }
 
 void StoryMenuState::updateText() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "runtime/Array.h"
@@ -14,6 +15,7 @@
 #include "source/backend/MusicBeatState.h"
 
 namespace pixie {
+class PxGraphic;
 class PxSprite;
 class PxText;
 class PxTypedGroup;
@@ -80,6 +82,12 @@ class PX_GAME_API StoryMenuState : public MusicBeatState {
   WeekData* shownWeek() const;
   int32_t shownWeekCount() const;
   void buildWeeks();
+  // The picture of a difficulty: its image, else its name in words (one
+  // picture a name, so that showing it again is no change).
+  rt::Ref<pixie::PxGraphic> difficultyImage(const std::string& name);
+  // The room for a difficulty's picture between the selector's arrows.
+  static constexpr double DIFFICULTY_WIDTH = 308;
+  std::map<std::string, rt::Ref<pixie::PxGraphic>> difficultyWords_;
 };
 
 }  // namespace game

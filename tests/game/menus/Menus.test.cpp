@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
 
 #include "game/menus/MenuFixture.h"
 #include "pixie/PxSprite.h"
+#include "pixie/graphics/PxGraphic.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
+#include "prism/display/BitmapData.h"
 #include "prism/media/Sound.h"
 #include "prism/text/TextField.h"
 #include "runtime/Reflect.h"
@@ -151,6 +154,32 @@ TEST_F(Menus, TheStoryMenuShowsTheWeeksChangesDifficultyAndSetsUpThePlaylist) {
   EXPECT_EQ(rt::reflect::getProperty(PlayState::get_SONG(), "song").toString(), "Dusklight");
 }
 
+TEST_F(Menus, AStoryDifficultyWithoutItsImageShowsItsNameNotTheDifficultyBefore) {
+  start([] { return rt::make<StoryMenuState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* story = stateAs<StoryMenuState>();
+  ASSERT_TRUE(story && !story->loadingError);
+  // A week's own list: "Nightmare" has no image in the game or the mods.
+  Difficulty::copyFrom(rt::Value(rt::list({rt::Value("Hard"), rt::Value("Nightmare")})));
+  story->curDifficulty = 0;
+  story->changeDifficulty(0);
+  rt::Ref<pixie::PxGraphic> hard = story->sprDifficulty->graphic;
+  ASSERT_TRUE(hard);
+  story->changeDifficulty(1);
+  rt::Ref<pixie::PxGraphic> words = story->sprDifficulty->graphic;
+  ASSERT_TRUE(words);
+  EXPECT_NE(words, hard) << "Nightmare selected, Hard shown";
+  EXPECT_GT(words->width, 0);
+  EXPECT_LE(words->width, 308) << "wider than the room between the arrows";
+  EXPECT_EQ(StoryMenuState::lastDifficultyName, "Nightmare");
+  // Back on it, the same picture: no new drop-in for the same difficulty.
+  story->changeDifficulty(1);
+  EXPECT_EQ(story->sprDifficulty->graphic, hard);
+  story->changeDifficulty(1);
+  EXPECT_EQ(story->sprDifficulty->graphic, words);
+  EXPECT_FALSE(story->sprDifficulty->graphic->bitmap->disposed()) << "the name's picture outlived its turn away";
+}
+
 TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
   const std::pair<double, const char*> ratings[] = {{1, "100.00"}, {0.5, "50.00"}, {0.987, "98.70"}, {0, "0.00"}, {0.12345, "12.34"}};
   for (auto [r, text] : ratings) EXPECT_EQ(FreeplayState::ratingText(r), text) << r;
@@ -246,4 +275,35 @@ TEST_F(Menus, FreePlayListsTheSongsChangesDifficultyPreviewsAndEntersASong) {
   EXPECT_FALSE(PlayState::isStoryMode);
   EXPECT_EQ(PlayState::storyDifficulty, 2);
   EXPECT_EQ(rt::reflect::getProperty(PlayState::get_SONG(), "song").toString(), "Dusklight");
+}
+
+TEST_F(Menus, FreePlaysPreviewOfASongWithoutItsInstrumentalSaysSoInsteadOfPlaying) {
+  // A chart whose song has no instrumental, as a mod may ship one, in the
+  // loose files of mods/ for this test only.
+  const menutest::fs::path folder = menutest::fs::path(PX_GAME_DIR) / "mods/data/hushed-air";
+  menutest::fs::create_directories(folder);
+  struct Remove {
+    menutest::fs::path path;
+    ~Remove() {
+      menutest::fs::remove_all(path);
+      std::error_code unused;
+      menutest::fs::remove(path.parent_path(), unused);  // only when this test made it and left it empty
+    }
+  } remove{folder};
+  {
+    std::ofstream chart(folder / "hushed-air.json");
+    chart << R"({"song": {"song": "Hushed Air", "notes": [], "events": [], "bpm": 100, "needsVoices": false, "speed": 1}})";
+  }
+  start([] { return rt::make<FreeplayState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* free = stateAs<FreeplayState>();
+  ASSERT_TRUE(free && !free->songs.empty());
+  free->songs[size_t(FreeplayState::curSelected)]->songName = "Hushed Air";
+  tap(PxKey::SPACE);
+  EXPECT_FALSE(free->player->playingMusic) << "the player showed the song with the menu's music";
+  EXPECT_TRUE(free->missingText->visible);
+  EXPECT_NE(free->missingText->text.find("songs/hushed-air/Inst.ogg"), std::string::npos) << free->missingText->text;
+  // The next selection hides the message, as after a chart error.
+  tap(PxKey::DOWN);
+  EXPECT_FALSE(free->missingText->visible);
 }

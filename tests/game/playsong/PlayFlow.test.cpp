@@ -6,6 +6,7 @@
 #include "source/backend/Achievements.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Paths.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/backend/WeekData.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/StoryMenuState.h"
@@ -192,6 +193,30 @@ TEST_F(PlayFlow, AStoryWeekGoesOnWithItsNextSong) {
   EXPECT_EQ(play().curSong, "Dusklight");
   EXPECT_EQ(PlayState::prevCamFollow, nullptr) << "the new song took the camera point";
   EXPECT_TRUE(traced("LOADING NEXT SONG"));
+}
+
+TEST_F(PlayFlow, AWeeksNextSongWithoutAChartEndsTheWeekInsteadOfReplayingTheSong) {
+  std::vector<std::string> alerts;
+  game::ScriptMessages::alert = [&](const std::string& message, const std::string&) { alerts.push_back(message); };
+  struct Restore {
+    ~Restore() { game::ScriptMessages::alert = nullptr; }
+  } restore;
+  PlayState::isStoryMode = true;
+  PlayState::storyPlaylist = rt::make<rt::Array>(std::vector<Value>{Value("Test Tune"), Value("Unwritten Song")});
+  game::Difficulty::list = game::Difficulty::defaultList->copy();
+  game::StoryMenuState::weekCompleted = rt::make<rt::Record>();
+  start(chart(kSong));
+  game::WeekData::weeksList = rt::make<rt::Array>(std::vector<Value>{Value("quickweek")});
+  PlayState::storyWeek = 0;
+  startSong();
+  frameAt(500);
+  play().keyPressed(0);
+  ASSERT_TRUE(until([] { return dynamic_cast<game::StoryMenuState*>(pixie::PxG::get_state().get()) != nullptr; }, 400))
+      << "the week went on with a chart it could not read";
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("Unwritten Song"), std::string::npos) << alerts[0];
+  EXPECT_FALSE(game::StoryMenuState::weekCompleted->get("quickweek").toBool());
+  EXPECT_EQ(game::Highscore::getScore("Test Tune", 1), 350 - 10) << "the song played keeps its score";
 }
 
 TEST_F(PlayFlow, FreePlayHoldsNothingOfTheSongLeftForIt) {
