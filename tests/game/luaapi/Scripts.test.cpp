@@ -1,0 +1,126 @@
+// One Lua script reaches the others of the song: lists them, starts and
+// stops further files, reads and sets their globals, calls their functions
+// and shares variables, leaving itself out where the functions say so.
+#include "source/kelvolua/TideScriptHost.h"
+#include "tests/game/luaapi/LuaApiFixture.h"
+
+using namespace luaapitest;
+using rt::Value;
+
+namespace {
+
+// With the game's TideScript host, as at start-up.
+class LuaApiScripts : public LuaApi {
+ protected:
+  void SetUp() override {
+    LuaApi::SetUp();
+    if (!IsSkipped()) game::TideScriptHost::install();
+  }
+  void TearDown() override {
+    LuaApi::TearDown();
+    game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
+  }
+};
+
+// Its messages show too: a function's message obeys the debug switch of
+// the script called last.
+constexpr const char* kHelper = R"(
+luaDebugMode = true
+digits = '123'
+word = 'hello'
+flagged = true
+tbl = {1, 2}
+mark = 0
+function record(a, b) setVar('recorded', tostring(a) .. tostring(b)) end
+function reportMark()
+  local m = getVar('marks')
+  setVar('marks', (m and m .. ',' or '') .. tostring(mark))
+end
+function ping() setVar('helperPinged', (getVar('helperPinged') or 0) + 1) end
+)";
+
+TEST_F(LuaApiScripts, AScriptStartsCallsAndStopsTheOthers) {
+  put("mods/data/extra/helper.lua", kHelper);
+  put("mods/data/extra/helper.tide", "function ping() { setVar('tidePinged', true); }\n");
+  startWith(R"(
+pinged = 0
+function ping() pinged = pinged + 1 end
+function onCreatePost()
+  local me = 'mods/scripts/api.lua'
+  check('self listed', table.concat(getRunningScripts(), ','):find(me, 1, true) ~= nil, true)
+  check('self running', isRunning(me), true)
+  check('unknown not running', isRunning('extra/nothing'), false)
+
+  addLuaScript('extra/none')
+  addLuaScript('data/extra/helper')
+  check('helper running', isRunning('data/extra/helper'), true)
+  local count = #getRunningScripts()
+  addLuaScript('data/extra/helper')
+  check('no second copy', #getRunningScripts(), count)
+
+  check('digits read as a number', getGlobalFromScript('data/extra/helper', 'digits'), 123)
+  check('text global', getGlobalFromScript('data/extra/helper', 'word'), 'hello')
+  check('flag global', getGlobalFromScript('data/extra/helper', 'flagged'), true)
+  check('table global', getGlobalFromScript('data/extra/helper', 'tbl'), nil)
+  check('global of no script', getGlobalFromScript('extra/nothing', 'word'), nil)
+
+  callScript('data/extra/helper', 'record', {'a', 2})
+  check('called with arguments', getVar('recorded'), 'a2')
+  callScript('data/extra/helper.lua', 'record')
+  check('called without arguments', getVar('recorded'), 'nilnil')
+
+  addLuaScript('data/extra/helper', true)
+  setGlobalFromScript('data/extra/helper', 'mark', 7)
+  callOnLuas('reportMark')
+  check('every copy set', getVar('marks'), '7,7')
+
+  setOnLuas('sharedA', 5, true)
+  check('set skipping self', sharedA, nil)
+  check('set reached the helper', getGlobalFromScript('data/extra/helper', 'sharedA'), 5)
+  setOnLuas('sharedB', 6)
+  check('set including self', sharedB, 6)
+
+  callOnLuas('ping')
+  check('call skips self by default', pinged, 0)
+  callOnLuas('ping', nil, false, false)
+  check('call with self', pinged, 1)
+  local excluded = {'extra/other'}
+  check('call answers true', callOnScripts('ping', {}, false, true, excluded), true)
+  check('exclusions left as given', #excluded, 1)
+
+  check('setVar gives the value', setVar('kept', 9), 9)
+  check('never set', getVar('neverSet'), nil)
+
+  addTideScript('data/extra/helper')
+  addTideScript('data/extra/helper')
+  callOnTideScript('ping')
+  check('tide called', getVar('tidePinged'), true)
+  check('tide remove skipped', removeTideScript('data/extra/helper', true), false)
+  check('tide removed', removeTideScript('data/extra/helper'), true)
+  setVar('tidePinged', false)
+  callOnTideScript('ping')
+  check('removed tide not called', getVar('tidePinged'), false)
+  check('tide removed once', removeTideScript('data/extra/helper'), false)
+  addTideScript('data/extra/helper')
+  callOnTideScript('ping')
+  check('tide started again', getVar('tidePinged'), true)
+
+  check('remove skipped', removeLuaScript('data/extra/helper', true), false)
+  check('removed', removeLuaScript('data/extra/helper'), true)
+  check('remove unknown', removeLuaScript('extra/nothing'), false)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  EXPECT_EQ(fails(), "");
+  const std::string resolved = "mods/data/extra/helper.lua";
+  EXPECT_TRUE(shownLine("addLuaScript: Script doesn't exist!")) << shown();
+  EXPECT_TRUE(shownLine("addLuaScript: The script \"" + resolved + "\" is already running!")) << shown();
+  EXPECT_TRUE(shownLine("addTideScript: The script \"mods/data/extra/helper.tide\" is already running!"))
+      << shown();
+  EXPECT_TRUE(shownLine("removeLuaScript: Script data/extra/helper isn't running!")) << shown();
+  EXPECT_TRUE(shownLine("removeLuaScript: Script extra/nothing isn't running!")) << shown();
+  EXPECT_TRUE(shownLine("removeTideScript: Script data/extra/helper isn't running!")) << shown();
+}
+
+}  // namespace
