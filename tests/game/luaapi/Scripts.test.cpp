@@ -1,6 +1,11 @@
 // One Lua script reaches the others of the song: lists them, starts and
 // stops further files, reads and sets their globals, calls their functions
 // and shares variables, leaving itself out where the functions say so.
+#include "pixie/PxG.h"
+#include "pixie/input/gamepad/PxGamepad.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
+#include "pixie/input/gamepad/id/PxGamepadLayout.h"
+#include "prism/ui/GameInput.h"
 #include "source/kelvolua/TideScriptHost.h"
 #include "tests/game/luaapi/LuaApiFixture.h"
 
@@ -121,6 +126,93 @@ end
   EXPECT_TRUE(shownLine("removeLuaScript: Script data/extra/helper isn't running!")) << shown();
   EXPECT_TRUE(shownLine("removeLuaScript: Script extra/nothing isn't running!")) << shown();
   EXPECT_TRUE(shownLine("removeTideScript: Script data/extra/helper isn't running!")) << shown();
+}
+
+}  // namespace
+
+namespace {
+
+// A TideScript script of the song finds the game's helpers in its preset; a
+// Lua script runs TideScript code of its own and lends classes to them all.
+TEST_F(LuaApiScripts, TideScriptPresetAndTheLuaScriptsTideScript) {
+  put("mods/scripts/probe.tide", R"(
+var fails = [];
+function check(name, got, want) { if (got != want) fails.push(name + ': got ' + got + ', want ' + want); }
+function onCreatePost() {
+  check('setVar', setVar('tv', 5), 5);
+  check('getVar', getVar('tv'), 5);
+  check('removeVar', removeVar('tv'), true);
+  check('removeVar again', removeVar('tv'), false);
+  check('getVar none', getVar('tv'), null);
+  check('lower-case key name', keyboardJustPressed('space'), null);
+  check('key name', keyboardJustPressed('SPACE'), false);
+  check('lane', keyJustPressed('LEFT'), false);
+  check('action', keyPressed('accept'), false);
+  check('no gamepad stick', gamepadAnalogX(3), 0);
+  check('no gamepad button', gamepadPressed(3, 'A'), false);
+  check('any gamepad', anyGamepadPressed('a'), false);
+  check('rgb', PxColor.fromRGB(300, -5, 128), -65408);
+  check('hsl', PxColor.fromHSL(120, 1, 0.5), PxColor.LIME);
+  check('no colour', PxColor.fromString('nope'), 0);
+  addTideLibrary('PxText', 'pixie.text');
+  check('library', PxText != null, true);
+  addTideLibrary('NoSuchThing');
+  check('no library', NoSuchThing, null);
+  check('marker', Function_Stop, '##KELVOLUA_FUNCTIONSTOP');
+  check('build target', buildTarget, 'windows');
+  check('game', game == PlayState.instance, true);
+  check('no parent', parentLua, null);
+  check('substate name', customSubstateName, 'unnamed');
+  check('no mod folder', getModSetting('x'), null);
+  debugPrint('tide says hi');
+  setVar('tideFails', fails.join('\n'));
+}
+function fromLua() { return PxText != null; }
+function padState() {
+  setVar('padA', gamepadPressed(0, 'A'));
+  setVar('padX', gamepadAnalogX(0));
+  setVar('anyA', anyGamepadPressed('a'));
+}
+)");
+  startWith(R"(
+function onCreatePost()
+  check('brought variable', runTideCode('speed', {speed = 3, [' pad '] = 1}), 3)
+  check('brought by its trimmed name', runTideCode('pad'), nil)
+  check('value of the text', runTideCode('5'), 5)
+  check('function called', runTideCode('function f(a) { return a * 2; }', nil, 'f', {21}), 42)
+  check('later variables ignored', runTideCode('speed', {speed = 9}), 3)
+  check('no such function', runTideCode('7', nil, 'g'), 7)
+  check('an object gives nil', runTideCode('function s() { return new PxSprite(); }', nil, 's'), nil)
+  check('a list comes back', #runTideCode('function l() { return [1, 2]; }', nil, 'l'), 2)
+  check('function again', runTideFunction('f', {4}), 8)
+  check('without a name', (pcall(runTideFunction)), false)
+  addTideLibrary('PxText', 'pixie.text')
+  check('lent class', runTideCode('PxText != null'), true)
+  check('lent to the song script', callOnTideScript('fromLua'), true)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  EXPECT_EQ(fails(), "");
+  EXPECT_EQ(var("tideFails").toString(), "");
+  EXPECT_TRUE(shownLine("tide says hi")) << shown();
+  EXPECT_TRUE(shownLine("getModSetting: Argument #2 is null and script is not inside a packed Mod folder!")) << shown();
+  EXPECT_TRUE(shownLine("mods/scripts/api.lua - No TideScript function named: g")) << shown();
+
+  // A pad with its bottom face button held and its left stick pushed right.
+  pixie::PxGamepad* pad = pixie::PxG::gamepads->createByID(0);
+  ASSERT_NE(pad, nullptr);
+  auto device = rt::make<prism::GameInputDevice>("1", "pad");
+  device->enabled = true;
+  pad->_device = device;
+  device->setButton(pixie::PxGamepadLayout::A - pixie::PxGamepadLayout::NUM_AXES, true);
+  device->setAxis(pixie::PxGamepadLayout::LEFT_STICK_X, 0.7);
+  ASSERT_TRUE(until([&] { return pixie::PxG::gamepads->anyPressed(pixie::PxGamepadInputID::A); }, 20));
+  play().callOnTideScript("padState", Value(rt::make<rt::Array>()), false, Value(), Value());
+  EXPECT_EQ(var("padA").toString(), "true");
+  EXPECT_NEAR(var("padX").toFloat(), 0.7, 1e-6);
+  EXPECT_EQ(var("anyA").toString(), "true");
+  pixie::PxG::gamepads->removeByID(0);
 }
 
 }  // namespace
