@@ -168,11 +168,6 @@ function onCreatePost() {
   setVar('tideFails', fails.join('\n'));
 }
 function fromLua() { return PxText != null; }
-function padState() {
-  setVar('padA', gamepadPressed(0, 'A'));
-  setVar('padX', gamepadAnalogX(0));
-  setVar('anyA', anyGamepadPressed('a'));
-}
 )");
   startWith(R"(
 function onCreatePost()
@@ -199,7 +194,27 @@ end
   EXPECT_TRUE(shownLine("getModSetting: Argument #2 is null and script is not inside a packed Mod folder!")) << shown();
   EXPECT_TRUE(shownLine("mods/scripts/api.lua - No TideScript function named: g")) << shown();
 
-  // A pad with its bottom face button held and its left stick pushed right.
+}
+
+// A pad connected with its bottom face button held and its left stick
+// pushed right: the gamepad queries of both languages find it.
+TEST_F(LuaApiScripts, GamepadQueriesFindAHeldButton) {
+  put("mods/scripts/pad.tide", R"(
+function padState() {
+  setVar('tide held', gamepadPressed(0, 'A'));
+  setVar('tide stick', gamepadAnalogX(0));
+  setVar('tide any', anyGamepadPressed('a'));
+}
+)");
+  startWith(R"(
+function onCreatePost() done() end
+function padState()
+  setVar('lua held', gamepadPressed(0, 'A'))
+  setVar('lua stick', gamepadAnalogX(0))
+  setVar('lua any', anyGamepadPressed('a'))
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
   pixie::PxGamepad* pad = pixie::PxG::gamepads->createByID(0);
   ASSERT_NE(pad, nullptr);
   auto device = rt::make<prism::GameInputDevice>("1", "pad");
@@ -208,10 +223,14 @@ end
   device->setButton(pixie::PxGamepadLayout::A - pixie::PxGamepadLayout::NUM_AXES, true);
   device->setAxis(pixie::PxGamepadLayout::LEFT_STICK_X, 0.7);
   ASSERT_TRUE(until([&] { return pixie::PxG::gamepads->anyPressed(pixie::PxGamepadInputID::A); }, 20));
-  play().callOnTideScript("padState", Value(rt::make<rt::Array>()), false, Value(), Value());
-  EXPECT_EQ(var("padA").toString(), "true");
-  EXPECT_NEAR(var("padX").toFloat(), 0.7, 1e-6);
-  EXPECT_EQ(var("anyA").toString(), "true");
+  play().callOnScripts("padState", Value(rt::make<rt::Array>()), false, Value(), Value());
+  for (const char* language : {"lua", "tide"}) {
+    SCOPED_TRACE(language);
+    const std::string l(language);
+    EXPECT_EQ(var(l + " held").toString(), "true");
+    EXPECT_NEAR(var(l + " stick").toFloat(), 0.7, 1e-6);
+    EXPECT_EQ(var(l + " any").toString(), "true");
+  }
   pixie::PxG::gamepads->removeByID(0);
 }
 
