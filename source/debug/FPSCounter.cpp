@@ -13,6 +13,7 @@
 #include "pixie/PxG.h"
 #include "pixie/PxGame.h"
 #include "pixie/PxState.h"
+#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/system/scaleModes/BaseScaleMode.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/Lib.h"
