@@ -5,6 +5,7 @@
 #include "pixie/input/gamepad/PxGamepad.h"
 #include "pixie/input/gamepad/PxGamepadInputID.h"
 #include "pixie/input/gamepad/PxGamepadManager.h"
+#include "pixie/input/gamepad/lists/PxGamepadButtonList.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/util/PxSave.h"

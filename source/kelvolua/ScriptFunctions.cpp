@@ -62,6 +62,16 @@ Value exclusions(rt::Args a, size_t i, bool skipSelf, const BravioLua& self) {
   return Value(out);
 }
 
+// The running TideScript script of that resolved path: the play state's
+// list holds their hosts, and a stopped one runs no more.
+rt::Ref<ScriptHost> runningTide(const std::string& path) {
+  if (rt::Array* list = GameLink::list("tidescriptArray"))
+    for (const Value& t : list->items)
+      if (auto* host = t.objectAs<ScriptHost>(); host && !host->get_closed() && host->get_origin() == path)
+        return rt::Ref<ScriptHost>(host);
+  return nullptr;
+}
+
 Value callPlayState(const char* method, std::initializer_list<Value> args) {
   Value ps = GameLink::playState();
   if (ps.isNull()) throw rt::NullReference();
@@ -203,13 +213,10 @@ void ScriptFunctions::implement(BravioLua& lua) {
       trace("addTideScript: Script doesn't exist!", kRed);
       return Value();
     }
-    if (!flag(a, 1, false))
-      if (rt::Array* list = GameLink::list("tidescriptArray"))
-        for (const Value& t : list->items)
-          if (!t.isNull() && rt::reflect::getProperty(t, "origin").toString() == *path) {
-            trace("addTideScript: The script \"" + *path + "\" is already running!");
-            return Value();
-          }
+    if (!flag(a, 1, false) && runningTide(*path)) {
+      trace("addTideScript: The script \"" + *path + "\" is already running!");
+      return Value();
+    }
     callPlayState("initTideScript", {Value(*path)});
     return Value();
   }));
@@ -231,15 +238,13 @@ void ScriptFunctions::implement(BravioLua& lua) {
     std::string given = text(a, 0);
     std::optional<std::string> path = BravioLua::findScript(given, ".tide");
     if (path && !flag(a, 1, false))
-      if (rt::Array* list = GameLink::list("tidescriptArray"))
-        for (const Value& t : list->items) {
-          if (t.isNull()) continue;
-          Value origin = rt::reflect::getProperty(t, "origin");
-          if (origin.toString() != *path) continue;
-          RT_TRACE("Closing script " + (origin.isNull() ? given : origin.toString()));
-          rt::reflect::callMethod(t, "destroy", {});
-          return Value(true);
-        }
+      if (rt::Ref<ScriptHost> host = runningTide(*path)) {
+        RT_TRACE("Closing script " + host->get_origin());
+        // The host's end destroys its script: it is called no more, and the
+        // file may be started again.
+        host->stop();
+        return Value(true);
+      }
     trace("removeTideScript: Script " + given + " isn't running!", kRed);
     return Value(false);
   }));

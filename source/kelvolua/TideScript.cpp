@@ -7,6 +7,8 @@
 #include "runtime/fs/PathGate.h"
 
 #include "pixie/PxG.h"
+#include "pixie/input/gamepad/PxGamepad.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -81,15 +83,12 @@ Value listFlag(const Value& list, const std::string& name) {
   }
 }
 
+// The active gamepad at that place of the manager's list; null when none.
 Value gamepadAt(int32_t id) {
-  if (!pixie::PxG::gamepads) return Value();
-  try {
-    Value list = rt::reflect::callMethod(Value(pixie::PxG::gamepads), "getActiveGamepads", {});
-    auto* a = (list.isArray() ? list.asArray() : nullptr);
-    return a && id >= 0 && size_t(id) < a->items.size() ? a->items[size_t(id)] : Value();
-  } catch (const rt::Exception&) {
-    return Value();
-  }
+  if (!pixie::PxG::gamepads || id < 0) return Value();
+  std::vector<rt::Ref<pixie::PxGamepad>> active;
+  pixie::PxG::gamepads->getActiveGamepads(active);
+  return size_t(id) < active.size() ? Value(active[size_t(id)]) : Value();
 }
 
 int32_t gamepadInput(const std::string& name) {
@@ -271,9 +270,7 @@ void TideScript::preset() {
   keyboard("keyboardReleased", &pixie::PxKeyManager::justReleased);
   auto anyGamepad = [&](const char* name, int32_t state) {
     set(std::string(name), fn([state](rt::Args a) {
-          if (!pixie::PxG::gamepads) return Value(false);
-          return rt::reflect::callMethod(Value(pixie::PxG::gamepads), "anyHasState",
-                                         args(Value(gamepadInput(text(a, 0))), Value(state)));
+          return Value(pixie::PxG::gamepads && pixie::PxG::gamepads->anyHasState(gamepadInput(text(a, 0)), state));
         }));
   };
   anyGamepad("anyGamepadJustPressed", 2);
