@@ -671,6 +671,7 @@ void ChartingState::closeSubState() {
       m->pause();
       m->set_time(playtestingTime);
       m->onComplete = playtestingOnComplete;
+      m->looped = playtestingLooped;
       if (instVolume) m->set_volume(instVolume->get_value());
       if (check_mute_inst && check_mute_inst->get_checked()) m->set_volume(0);
     }
