@@ -249,6 +249,8 @@ class PX_GAME_API ChartingState : public MusicBeatState {
  private:
   void buildTabs();
   void musicBounds();
+  // The window's close handler that autosaves the chart (0: none added).
+  uint32_t closeSlot_ = 0;
 };
 
 }  // namespace game

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "keel/Application.h"
 #include "keel/Image.h"
+#include "keel/Window.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/ui/PxButton.h"
@@ -252,6 +254,30 @@ TEST_F(ChartFilesTest, LoadAutosaveAsksThenBringsBackTheChartAutosavedBeforeAnEd
   frames(3);
   EXPECT_EQ(rt::Json::stringify(sectionNotes(back)), "[[200,0,0]]");
   EXPECT_EQ(back->statusLine->message, "Loaded the previous autosave (the newest one could not be read)");
+}
+
+// Closing the window is a way out of the editor as Backspace is: the chart,
+// with the edit made just before, is in the autosave; an editor that is gone
+// writes none.
+TEST_F(ChartFilesTest, ClosingTheWindowAutosavesTheChart) {
+  ChartingState* e = open();
+  keel::Application* app = prism::Lib::application();
+  ASSERT_TRUE(e && app && app->window());
+  std::error_code ec;
+  fs::remove(game::ChartLoading::autosavePath(), ec);
+  clickWorld(60, 95);
+  ASSERT_EQ(rt::Json::stringify(sectionNotes(e)), "[[200,0,0]]");
+  app->window()->onClose.dispatch();
+  ASSERT_TRUE(fs::exists(game::ChartLoading::autosavePath()));
+  EXPECT_NE(rt::File::getContent(game::ChartLoading::autosavePath()).find(R"("sectionNotes":[[200,0,0]])"),
+            std::string::npos);
+  fs::remove(game::ChartLoading::autosavePath(), ec);
+  // The editor left for the hub: closing the window then autosaves nothing.
+  tap(PxKey::BACKSPACE);
+  fs::remove(game::ChartLoading::autosavePath(), ec);
+  ASSERT_TRUE(runUntil<game::MasterEditorMenu>(5));
+  app->window()->onClose.dispatch();
+  EXPECT_FALSE(fs::exists(game::ChartLoading::autosavePath()));
 }
 
 TEST_F(ChartFilesTest, ReloadJsonOfAMissingChartShowsTheErrorForFiveSeconds) {
