@@ -359,7 +359,12 @@ std::string ChartLoading::autosaveSong() {
   const std::string path = autosavePath(), previous = previousAutosavePath();
   try {
     const std::string text = autosaveText(ed._song);
-    if (rt::FileSystem::exists(path)) rt::File::copy(path, previous);
+    if (rt::FileSystem::exists(path)) {
+      // The same chart again (a second test play, a leave without edits)
+      // keeps the autosave before it as the previous one.
+      if (rt::File::getContent(path) == text) return {};
+      rt::File::copy(path, previous);
+    }
     rt::File::saveContent(path, text);
     return {};
   } catch (const std::exception& e) {

@@ -280,6 +280,24 @@ TEST_F(ChartFilesTest, ClosingTheWindowAutosavesTheChart) {
   EXPECT_FALSE(fs::exists(game::ChartLoading::autosavePath()));
 }
 
+// An autosave of the chart as it was autosaved last writes nothing: the
+// autosave before it stays the previous one, for Load Autosave to fall back on.
+TEST_F(ChartFilesTest, AnUnchangedChartKeepsThePreviousAutosave) {
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  const std::string newest = game::ChartLoading::autosavePath(), previous = game::ChartLoading::previousAutosavePath();
+  clickWorld(60, 95);
+  ASSERT_TRUE(e->loading.autosaveSong().empty());
+  clickWorld(140, 170);
+  ASSERT_EQ(sectionNotes(e).length(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(e->loading.autosaveSong().empty());
+    EXPECT_NE(rt::File::getContent(newest).find(R"("sectionNotes":[[200,0,0],[400,2,0]])"), std::string::npos);
+    EXPECT_NE(rt::File::getContent(previous).find(R"("sectionNotes":[[200,0,0]])"), std::string::npos);
+  }
+}
+
 TEST_F(ChartFilesTest, ReloadJsonOfAMissingChartShowsTheErrorForFiveSeconds) {
   game::PlayStateLink::SONG = rt::Json::parse(R"({"song":"No Such Song","bpm":120,"notes":[],"events":[]})");
   ChartingState* e = open();
