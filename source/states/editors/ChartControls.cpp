@@ -162,6 +162,7 @@ void ChartControls::testPlay() {
   ed.playtesting = true;
   ed.playtestingTime = Conductor::songPosition;
   ed.playtestingOnComplete = ed.music() ? ed.music()->onComplete : nullptr;
+  ed.playtestingLooped = ed.music() && ed.music()->looped;
   ed.openSubState(rt::make<EditorPlayState>(ed.playbackSpeed));
 }
 

@@ -169,7 +169,10 @@ std::string ChartLoading::shownOtherwise(const Value& song) {
     if (!v.isNumber()) continue;
     const double x = v.toFloat();
     if (x >= r.lo && x <= r.hi) continue;
-    const double shown = std::isnan(x) || x < r.lo ? r.lo : r.hi;
+    // The tempo stepper starts from the tempo the editor plays at, which for
+    // a tempo below 1 is its own default, not the least the stepper takes.
+    const double used = std::string_view(r.key) == "bpm" ? ChartTiming::songTempo(song) : x;
+    const double shown = std::isnan(used) || used < r.lo ? r.lo : used > r.hi ? r.hi : used;
     out += std::string(out.empty() ? "" : "; ") + r.key + " " + rt::floatToString(x) + " shows as " +
            rt::floatToString(shown) + " (the editor's range is " + rt::floatToString(r.lo) + " to " +
            rt::floatToString(r.hi) + ")";
@@ -356,7 +359,12 @@ std::string ChartLoading::autosaveSong() {
   const std::string path = autosavePath(), previous = previousAutosavePath();
   try {
     const std::string text = autosaveText(ed._song);
-    if (rt::FileSystem::exists(path)) rt::File::copy(path, previous);
+    if (rt::FileSystem::exists(path)) {
+      // The same chart again (a second test play, a leave without edits)
+      // keeps the autosave before it as the previous one.
+      if (rt::File::getContent(path) == text) return {};
+      rt::File::copy(path, previous);
+    }
     rt::File::saveContent(path, text);
     return {};
   } catch (const std::exception& e) {

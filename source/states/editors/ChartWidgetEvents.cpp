@@ -53,10 +53,18 @@ void ChartWidgetEvents::checkBox(const std::string& label, bool checked) {
     // The stepper shows the tempo in force while the section changes none
     // (its stored tempo may be an old one): that is the tempo it now keeps.
     if (checked && ed.stepperSectionBPM) section.set("bpm", Value(ed.stepperSectionBPM->get_value()));
+    tempoMapChanged();
     if (PxG::log) PxG::log->add(Value("changed bpm shit"));
   } else if (label == "Alt Animation") {
     section.set("altAnim", Value(checked));
   }
+}
+
+void ChartWidgetEvents::tempoMapChanged() {
+  // The song's clock counts beats from the sections' tempo changes: one made,
+  // moved or taken back here counts at once (the snapped keys, the beat shown
+  // and a test play read it), not only once the editor is opened again.
+  Conductor::mapBPMChanges(ed._song);
 }
 
 void ChartWidgetEvents::stepper(const std::string& name, double value) {
@@ -94,6 +102,7 @@ void ChartWidgetEvents::stepper(const std::string& name, double value) {
       section.set("bpm", Value(value));
       ed.grid.updateGrid();
     }
+    tempoMapChanged();
   }
 }
 

@@ -54,6 +54,8 @@ class PX_GAME_API ChartWidgetEvents {
   std::vector<std::pair<pixie::PxUINumericStepper*, const char*>> namedSteppers() const;
   void checkBox(const std::string& label, bool checked);
   void stepper(const std::string& name, double value);
+  // The song clock's tempo changes built again from the sections.
+  void tempoMapChanged();
   void inputText(const rt::Object* field, const std::string& text);
   ChartingState& ed;
 };

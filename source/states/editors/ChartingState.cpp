@@ -27,6 +27,9 @@
 #include "runtime/text/StringTools.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxTimer.h"
+#include "keel/Application.h"
+#include "keel/Window.h"
+#include "prism/Lib.h"
 #include "runtime/Number.h"
 #include "source/backend/ChartLimits.h"
 #include "source/backend/ClientPrefs.h"
@@ -402,6 +405,10 @@ void ChartingState::create() {
   if (!told.empty()) statusLine->show(told, true);
 
   grid.updateGrid();
+  // Closing the window leaves the editor too: the chart is autosaved as on
+  // the editor's own ways out, so that Load Autosave brings the edits back.
+  if (keel::Application* app = prism::Lib::application())
+    if (keel::Window* w = app->window()) closeSlot_ = w->onClose.add([this] { loading.autosaveSong(); });
   MusicBeatState::create();
 }
 
@@ -671,6 +678,7 @@ void ChartingState::closeSubState() {
       m->pause();
       m->set_time(playtestingTime);
       m->onComplete = playtestingOnComplete;
+      m->looped = playtestingLooped;
       if (instVolume) m->set_volume(instVolume->get_value());
       if (check_mute_inst && check_mute_inst->get_checked()) m->set_volume(0);
     }
@@ -695,6 +703,10 @@ void ChartingState::getEvent(const std::string& id, rt::Ref<rt::Object> sender, 
 }
 
 void ChartingState::destroy() {
+  if (closeSlot_)
+    if (keel::Application* app = prism::Lib::application())
+      if (keel::Window* w = app->window()) w->onClose.remove(closeSlot_);
+  closeSlot_ = 0;
   // The strum-time field applies its text on focus loss: not while the screen goes.
   widgetEvents.detach();
   // The Charting tab's settings are kept for the next run.

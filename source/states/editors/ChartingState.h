@@ -165,6 +165,8 @@ class PX_GAME_API ChartingState : public MusicBeatState {
   bool playtesting = false;
   double playtestingTime = 0;
   rt::Ref<rt::Function> playtestingOnComplete;
+  // Whether the music looped before the test play, which plays it once through.
+  bool playtestingLooped = true;
   bool updatedSection = false;
   double lastConductorPos = 0;
   double colorSine = 0;
@@ -247,6 +249,8 @@ class PX_GAME_API ChartingState : public MusicBeatState {
  private:
   void buildTabs();
   void musicBounds();
+  // The window's close handler that autosaves the chart (0: none added).
+  uint32_t closeSlot_ = 0;
 };
 
 }  // namespace game

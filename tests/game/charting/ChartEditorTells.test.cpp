@@ -179,6 +179,16 @@ TEST_F(ChartTellsTest, AChartWithValuesOfTheWrongKindOpensAndSaysSo) {
   EXPECT_EQ(game::ChartLoading::shownOtherwise(rt::Json::parse(R"({"bpm": 120, "speed": 2.5})")), "");
   EXPECT_EQ(game::ChartLoading::shownOtherwise(rt::Json::parse(R"({"bpm": 900, "speed": 12})")),
             "bpm 900 shows as 400 (the editor's range is 1 to 400); speed 12 shows as 10 (the editor's range is 0.1 to 10)");
+  // A tempo of 0 or below is no tempo: the editor plays the chart at its
+  // default, its stepper shows that, and the line names what it shows.
+  for (const char* bpm : {"0", "-20"}) {
+    game::PlayStateLink::SONG =
+        rt::Json::parse(std::string(R"({"song": "A", "speed": 1, "notes": [], "events": [], "bpm": )") + bpm + "}");
+    e = open();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(line(), std::string("bpm ") + bpm + " shows as 100 (the editor's range is 1 to 400)");
+    EXPECT_EQ(e->songTab.stepperBPM->get_value(), 100);
+  }
 }
 
 TEST_F(ChartTellsTest, TheHelpLinesStandApartInsideTheScreenAboveTheStatusLine) {

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "keel/Application.h"
 #include "keel/Image.h"
+#include "keel/Window.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/InputFrontEnd.h"
 #include "pixie/ui/PxButton.h"
@@ -252,6 +254,48 @@ TEST_F(ChartFilesTest, LoadAutosaveAsksThenBringsBackTheChartAutosavedBeforeAnEd
   frames(3);
   EXPECT_EQ(rt::Json::stringify(sectionNotes(back)), "[[200,0,0]]");
   EXPECT_EQ(back->statusLine->message, "Loaded the previous autosave (the newest one could not be read)");
+}
+
+// Closing the window is a way out of the editor as Backspace is: the chart,
+// with the edit made just before, is in the autosave; an editor that is gone
+// writes none.
+TEST_F(ChartFilesTest, ClosingTheWindowAutosavesTheChart) {
+  ChartingState* e = open();
+  keel::Application* app = prism::Lib::application();
+  ASSERT_TRUE(e && app && app->window());
+  std::error_code ec;
+  fs::remove(game::ChartLoading::autosavePath(), ec);
+  clickWorld(60, 95);
+  ASSERT_EQ(rt::Json::stringify(sectionNotes(e)), "[[200,0,0]]");
+  app->window()->onClose.dispatch();
+  ASSERT_TRUE(fs::exists(game::ChartLoading::autosavePath()));
+  EXPECT_NE(rt::File::getContent(game::ChartLoading::autosavePath()).find(R"("sectionNotes":[[200,0,0]])"),
+            std::string::npos);
+  fs::remove(game::ChartLoading::autosavePath(), ec);
+  // The editor left for the hub: closing the window then autosaves nothing.
+  tap(PxKey::BACKSPACE);
+  fs::remove(game::ChartLoading::autosavePath(), ec);
+  ASSERT_TRUE(runUntil<game::MasterEditorMenu>(5));
+  app->window()->onClose.dispatch();
+  EXPECT_FALSE(fs::exists(game::ChartLoading::autosavePath()));
+}
+
+// An autosave of the chart as it was autosaved last writes nothing: the
+// autosave before it stays the previous one, for Load Autosave to fall back on.
+TEST_F(ChartFilesTest, AnUnchangedChartKeepsThePreviousAutosave) {
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  const std::string newest = game::ChartLoading::autosavePath(), previous = game::ChartLoading::previousAutosavePath();
+  clickWorld(60, 95);
+  ASSERT_TRUE(e->loading.autosaveSong().empty());
+  clickWorld(140, 170);
+  ASSERT_EQ(sectionNotes(e).length(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(e->loading.autosaveSong().empty());
+    EXPECT_NE(rt::File::getContent(newest).find(R"("sectionNotes":[[200,0,0],[400,2,0]])"), std::string::npos);
+    EXPECT_NE(rt::File::getContent(previous).find(R"("sectionNotes":[[200,0,0]])"), std::string::npos);
+  }
 }
 
 TEST_F(ChartFilesTest, ReloadJsonOfAMissingChartShowsTheErrorForFiveSeconds) {

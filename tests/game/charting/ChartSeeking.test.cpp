@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "pixie/sound/PxSound.h"
+#include "pixie/ui/PxUINumericStepper.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Conductor.h"
 #include "tests/game/charting/ChartEditorFixture.h"
@@ -103,6 +105,12 @@ class ChartSeekingAcrossATempoChange : public ChartSeekingTest {
     e->music()->set_time(timeOf(beat));
     frames(3);  // the grid follows the strum line a section a frame
   }
+  // The beat the status text shows.
+  double beatShown() {
+    const std::string s = status();
+    const size_t at = s.find("Beat: ");
+    return at == std::string::npos ? -1 : std::atof(s.c_str() + at + 6);
+  }
   double beforeMs = 0, afterMs = 0;
 };
 
@@ -164,6 +172,45 @@ TEST_F(ChartSeekingAcrossATempoChange, TheWheelAndTheVortexKeysTakeTheSameSnaps)
     run(0.2);
     EXPECT_NEAR(beatNow(e), want, 0.02);
   }
+}
+
+// The tempo change made in the Section tab rather than in the file: the
+// song's clock takes it (and its place, after a change of section length)
+// at once, so the snapped keys and the beat shown follow it without the
+// editor being opened again.
+TEST_F(ChartSeekingAcrossATempoChange, ATempoChangeMadeInTheSectionTabMovesTheSnapsAtOnce) {
+  ChartingState* e = onChange(105, 105);  // section 1 asks for the tempo in force: no change
+  ASSERT_TRUE(e);
+  ASSERT_EQ(game::Conductor::bpmChangeMap->size(), 0u);
+  e->changeSection(1);
+  frame();
+  e->check_changeBPM->set_checked(true);
+  e->getEvent(pixie::PxUICheckBox::CLICK_EVENT, e->check_changeBPM, Value());
+  e->stepperSectionBPM->set_value(210);
+  e->getEvent(pixie::PxUINumericStepper::CHANGE_EVENT, e->stepperSectionBPM, Value());
+  afterMs = 60000 / 210.0;
+  EXPECT_EQ(game::Conductor::bpmChangeMap->size(), 1u);
+  ChartingState::quantization = 16;
+  atBeat(e, 4.5);
+  EXPECT_NEAR(beatShown(), 4.5, 0.02) << status();
+  for (const double want : {4.75, 5.0}) {
+    tap(PxKey::DOWN);
+    EXPECT_NEAR(beatNow(e), want, 0.02);
+  }
+  // Section 0 made three beats long: the change comes a beat sooner.
+  e->changeSection(0);
+  frame();
+  e->stepperBeats->set_value(3);
+  e->getEvent(pixie::PxUINumericStepper::CHANGE_EVENT, e->stepperBeats, Value());
+  e->music()->set_time(3 * beforeMs + 1.5 * afterMs);
+  frames(3);
+  EXPECT_NEAR(beatShown(), 4.5, 0.02) << status();
+  // Unticked, the section plays at the tempo before it again.
+  e->changeSection(1);
+  frame();
+  e->check_changeBPM->set_checked(false);
+  e->getEvent(pixie::PxUICheckBox::CLICK_EVENT, e->check_changeBPM, Value());
+  EXPECT_EQ(game::Conductor::bpmChangeMap->size(), 0u);
 }
 
 TEST_F(ChartSeekingTest, TheBeatLineKeepsTheFractionOfTheBeat) {

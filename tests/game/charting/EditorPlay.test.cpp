@@ -369,6 +369,31 @@ TEST_F(EditorPlayTest, EscInAFrameThatReachesANewStepLeavesTheMusicPausedAtTheSt
   EXPECT_FALSE(music->get_playing());
 }
 
+// The test play plays the instrumental once through; back in the editor it
+// loops again as the editor plays it, so the end of the song carries on from
+// the first section with the voices, not with the voices alone.
+TEST_F(EditorPlayTest, AfterATestPlayTheEndOfTheSongInTheEditorPlaysOnFromTheStart) {
+  double start = 0;
+  EditorPlayState* p = testPlayFromSectionTwo(start);
+  ASSERT_TRUE(p);
+  run(1.5);
+  ASSERT_FALSE(p->startingSong) << "past the lead-in: the test play has played the instrumental";
+  tap(PxKey::ESCAPE);
+  frame();
+  ASSERT_FALSE(play());
+  ChartingState* e = editor();
+  pixie::PxSound* music = pixie::PxG::sound->music.get();
+  ASSERT_TRUE(e && music && e->vocals && e->opponentVocals);
+  for (pixie::PxSound* s : {music, e->vocals.get(), e->opponentVocals.get()}) s->play();
+  frame();
+  music->stopped(Value());  // the track's end, as its channel reports it
+  EXPECT_EQ(ChartingState::curSec, 0);
+  EXPECT_TRUE(music->get_playing()) << "the instrumental plays on from the start";
+  EXPECT_LT(music->get_time(), 100);
+  for (pixie::PxSound* v : {e->vocals.get(), e->opponentVocals.get()}) EXPECT_TRUE(v->get_playing());
+  for (pixie::PxSound* s : {music, e->vocals.get(), e->opponentVocals.get()}) s->pause();
+}
+
 TEST_F(EditorPlayTest, WithoutAMusicObjectTheTestPlayStillRuns) {
   ASSERT_TRUE(openEditor());
   pixie::PxG::sound->music->stop();
