@@ -291,8 +291,8 @@ void GameStateFunctions::implement(BravioLua& lua) {
   }));
   // lua triggerEvent: Runs a chart event now by name, with its two values.
   lua.addCallback("triggerEvent", fn("triggerEvent", [](rt::Args a) {
-    auto textOf = [&](size_t i) { return at(a, i).isNull() ? std::string() : at(a, i).toString(); };
-    play().triggerEvent(text(a, 0), textOf(1), textOf(2), Conductor::songPosition);
+    auto textOf = [&](size_t i) { return at(a, i).isNull() ? std::nullopt : std::optional(at(a, i).toString()); };
+    play().triggerScriptEvent(text(a, 0), textOf(1), textOf(2), Conductor::songPosition);
     return Value(true);
   }));
   // lua getSongPosition: Gives the song's time in milliseconds.

@@ -324,6 +324,10 @@ class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public Sta
   // runs now (a script that triggers one).
   void triggerEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
                     double strumTime, const std::string* origin = nullptr);
+  // The same for a script's call, where a value it did not give stays null:
+  // the scripts' "onEvent" gets nil for it, the events and stages no text.
+  void triggerScriptEvent(const std::string& eventName, const std::optional<std::string>& value1,
+                          const std::optional<std::string>& value2, double strumTime);
 
   // ---- Song start, timing and end ----
   void startSong();
@@ -458,6 +462,10 @@ class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public Sta
   rt::Value chartSection(int32_t index) const;
   // The tick of the countdown timer.
   void countdownTick(pixie::PxTimer& timer);
+  // An event run: the built-in one's effect, the stages' and the scripts'
+  // ("onEvent" gets `told1` and `told2`, the values as given).
+  void runEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
+                const rt::Value& told1, const rt::Value& told2, double strumTime, const std::string* origin);
   // A built-in event's own effect; false when its values were unreadable.
   bool builtInEvent(const std::string& name, const std::string& value1, const std::string& value2,
                     std::optional<double>& flValue1, std::optional<double>& flValue2, const std::string* origin);

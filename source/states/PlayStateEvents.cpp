@@ -89,13 +89,24 @@ void PlayState::checkEventNote() {
 
 void PlayState::triggerEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
                              double strumTime, const std::string* origin) {
+  runEvent(eventName, value1, value2, Value(value1), Value(value2), strumTime, origin);
+}
+
+void PlayState::triggerScriptEvent(const std::string& eventName, const std::optional<std::string>& value1,
+                                   const std::optional<std::string>& value2, double strumTime) {
+  const auto told = [](const std::optional<std::string>& v) { return v ? Value(*v) : Value(); };
+  runEvent(eventName, value1.value_or(""), value2.value_or(""), told(value1), told(value2), strumTime, nullptr);
+}
+
+void PlayState::runEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
+                         const Value& told1, const Value& told2, double strumTime, const std::string* origin) {
   std::optional<double> f1 = EventValues::number(value1), f2 = EventValues::number(value2);
   if (EventValues::isBuiltIn(eventName) && !builtInEvent(eventName, value1, value2, f1, f2, origin))
     RT_TRACE("Chart event \"" + eventName + "\" at " + rt::floatToString(strumTime) + " ms skipped: its values (\"" +
              value1 + "\", \"" + value2 + "\") are not what it needs");
   stagesFunc([&](BaseStage& stage) { stage.eventCalled(eventName, value1, value2, f1, f2, strumTime); });
   if (!scripts.empty()) {
-    Value args[] = {Value(eventName), Value(value1), Value(value2), Value(strumTime)};
+    Value args[] = {Value(eventName), told1, told2, Value(strumTime)};
     scripts.callOnScripts("onEvent", args);
   }
 }

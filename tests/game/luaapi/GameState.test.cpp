@@ -57,6 +57,9 @@ function onCreatePost()
   check('screen position', getScreenPositionX('dad'), getScreenPositionX('dad', 'camHUD'))
   check('mouse', mouseClicked('Right'), false)
   check('event', triggerEvent('Hey!', 'BF', '0.5'), true)
+  -- A value not given reaches onEvent as nil; one given, as its text.
+  triggerEvent('Script Ping', 1)
+  check('event values', pinged, 'string 1 nil')
   precacheImage('labSign')
   precacheSound('Metronome_Tick')
 
@@ -84,6 +87,9 @@ function onCreatePost()
   done()
 end
 function onSoundFinished(tag) setVar('soundDone', tag) end
+function onEvent(name, v1, v2)
+  if name == 'Script Ping' then pinged = type(v1) .. ' ' .. tostring(v1) .. ' ' .. tostring(v2) end
+end
 )");
   ASSERT_TRUE(checked()) << fails() << "\n" << logged();
   EXPECT_EQ(fails(), "");
