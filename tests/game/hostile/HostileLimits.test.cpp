@@ -96,6 +96,38 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
   songGoesOn("after the hostile scripts");
 }
 
+TEST_F(HostileLimits, ABacktrackingPatternEndsWithItsScriptsTime) {
+  // The regular expressions bound each try at one place of the text, not
+  // the search: this pattern backtracks just under that bound at every
+  // place of its 4096 characters, minutes in one call. It ends once its
+  // script's time is spent, as the script's own loops do.
+  tidekit::VUzirud::runSeconds = 0.3;
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"backtrack.tide",
+       "function onCreatePost() { var s = 'a'; for (i in 0...12) s = s + s;\n"
+       "  try { new EReg('(*NO_START_OPT)(?:a|a){1,18}b', '').match(s); } catch (e) { trace('caught ' + e); }\n"
+       "  while (true) {} }",
+       "backtrack.tide:3:10: Script run limit reached"},
+      {"backtrack.lua",
+       "function onCreatePost() createInstance('pattern', 'EReg', {'(*NO_START_OPT)(?:a|a){1,18}b', ''})\n"
+       "  callMethod('pattern.match', {string.rep('a', 4096)}) end",
+       "backtrack.lua:2: CALLBACK ERROR! EReg: the match was stopped: the script ran out of time"},
+  };
+  for (const Case& c : cases) put(std::string("mods/lanternlab/scripts/") + c.name, c.script);
+  startSparkTest();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
+  for (const Case& c : cases) {
+    while (!saidLine(c.message) && std::chrono::steady_clock::now() < until) frame();
+    EXPECT_TRUE(saidLine(c.message)) << c.name << "\n" << said();
+  }
+  songGoesOn("after the patterns");
+}
+
 TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {
   put("mods/lanternlab/scripts/undying.lua",
       "keep = {} for i = 1, 3 do local p = newproxy(true) getmetatable(p).__gc = function() while true do end end "
