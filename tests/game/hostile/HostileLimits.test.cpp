@@ -128,6 +128,30 @@ TEST_F(HostileLimits, ABacktrackingPatternEndsWithItsScriptsTime) {
   songGoesOn("after the patterns");
 }
 
+TEST_F(HostileLimits, TheTextOfAValueThatHoldsItselfOrNestsDeepIsMade) {
+  // Each made the game's text-making recurse without end (a crash of the
+  // whole game) or for 2^60 steps.
+  struct Case {
+    const char* name;
+    const char* build;  // makes `v`
+    const char* said;
+  };
+  const Case cases[] = {
+      {"itself", "var v = []; v.push(v); v.push(1);", "itself: [[...],1]"},
+      {"joined", "var v = []; v.push(v); v = v.join(',');", "joined: [...]"},
+      {"record", "var v = {x: 1}; v.x = v;", "record: { x: {...} }"},
+      {"deep", "var v = []; for (i in 0...200000) v = [v]; v = ('' + v).length;", "deep: 405"},
+      {"doubled", "var v = [1]; for (i in 0...60) v = [v, v]; v = ('' + v).length < 1000000;", "doubled: true"},
+  };
+  std::string script = "function onCreatePost() {\n";
+  for (const Case& c : cases) script += std::string("  { ") + c.build + " trace('" + c.name + ": ' + v); }\n";
+  put("mods/lanternlab/scripts/texts.tide", script + "}");
+  startSparkTest();
+  frames(3);
+  for (const Case& c : cases) EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
+  songGoesOn("after the texts");
+}
+
 TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {
   put("mods/lanternlab/scripts/undying.lua",
       "keep = {} for i = 1, 3 do local p = newproxy(true) getmetatable(p).__gc = function() while true do end end "
