@@ -109,10 +109,9 @@ TEST_F(HostileLimits, ABacktrackingPatternEndsWithItsScriptsTime) {
   };
   const Case cases[] = {
       {"backtrack.tide",
-       "function onCreatePost() { var s = 'a'; for (i in 0...12) s = s + s;\n"
-       "  try { new EReg('(*NO_START_OPT)(?:a|a){1,18}b', '').match(s); } catch (e) { trace('caught ' + e); }\n"
-       "  while (true) {} }",
-       "backtrack.tide:3:10: Script run limit reached"},
+       "import EReg;\nfunction onCreatePost() { var s = 'a'; for (i in 0...12) s = s + s;\n"
+       "  new EReg('(*NO_START_OPT)(?:a|a){1,18}b', '').match(s); }",
+       "backtrack.tide:3: EReg: the match was stopped: the script ran out of time"},
       {"backtrack.lua",
        "function onCreatePost() createInstance('pattern', 'EReg', {'(*NO_START_OPT)(?:a|a){1,18}b', ''})\n"
        "  callMethod('pattern.match', {string.rep('a', 4096)}) end",
