@@ -151,6 +151,36 @@ TEST_F(HostileLimits, TheTextOfAValueThatHoldsItselfOrNestsDeepIsMade) {
   songGoesOn("after the texts");
 }
 
+TEST_F(HostileLimits, AGroupSortedByACarelessComparisonStaysWhole) {
+  // A comparison that is not consistent took the sort of a large group out
+  // of its list, and one that changes the group as it runs had the sort go
+  // on in a list that was gone: each crashed the game.
+  struct Case {
+    const char* name;
+    int members;
+    const char* compare;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"random", 2000, "return Std.random(3) - 1;", "random: 2000"},
+      {"removing", 2000, "g.remove(a, true); return 1;", "removing: "},
+      {"clearing", 20, "g.clear(); for (i in 0...100) g.add(new PxSprite(0, 0)); return -1;", "clearing: 100"},
+      {"growing", 2000, "for (i in 0...10) g.add(new PxSprite(0, 0)); g.members = []; return 1;", "growing: "},
+      // A sound one still sorts, stably.
+      {"sound", 30, "return a.x < b.x ? -1 : (a.x > b.x ? 1 : 0);", "sound: 0,7,14,21,28,1,8,15,22,29,2,9,16,23,3,10"},
+  };
+  std::string script = "import pixie.group.PxTypedGroup;\nimport pixie.PxSprite;\nfunction onCreatePost() {\n";
+  for (const Case& c : cases)
+    script += std::string("  { var g = new PxTypedGroup(); for (i in 0...") + std::to_string(c.members) +
+              ") g.add(new PxSprite(i % 7, i));\n    g.sort(function(o, a, b) { " + c.compare + " });\n    trace('" +
+              c.name + ": ' + (g.length == 30 ? [for (m in g.members) m.y].join(',') : '' + g.length)); }\n";
+  put("mods/lanternlab/scripts/sorts.tide", script + "}");
+  startSparkTest();
+  frames(3);
+  for (const Case& c : cases) EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
+  songGoesOn("after the sorts");
+}
+
 TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {
   put("mods/lanternlab/scripts/undying.lua",
       "keep = {} for i = 1, 3 do local p = newproxy(true) getmetatable(p).__gc = function() while true do end end "
