@@ -127,9 +127,10 @@ TEST_F(HostileLimits, ABacktrackingPatternEndsWithItsScriptsTime) {
   songGoesOn("after the patterns");
 }
 
-TEST_F(HostileLimits, TheTextOfAValueThatHoldsItselfOrNestsDeepIsMade) {
+TEST_F(HostileLimits, AValueThatHoldsItselfOrNestsDeepIsShownAndFreed) {
   // Each made the game's text-making recurse without end (a crash of the
-  // whole game) or for 2^60 steps.
+  // whole game) or for 2^60 steps; the chain a million deep, let go, was
+  // freed by frees within frees down the stack until it crashed.
   struct Case {
     const char* name;
     const char* build;  // makes `v`
@@ -139,7 +140,8 @@ TEST_F(HostileLimits, TheTextOfAValueThatHoldsItselfOrNestsDeepIsMade) {
       {"itself", "var v = []; v.push(v); v.push(1);", "itself: [[...],1]"},
       {"joined", "var v = []; v.push(v); v = v.join(',');", "joined: [...]"},
       {"record", "var v = {x: 1}; v.x = v;", "record: { x: {...} }"},
-      {"deep", "var v = []; for (i in 0...200000) v = [v]; v = ('' + v).length;", "deep: 405"},
+      {"deep", "var v = []; for (i in 0...1000) v = [v]; v = ('' + v).length;", "deep: 405"},
+      {"freed", "var v = []; for (i in 0...1000000) v = [v]; v = null; v = 'gone';", "freed: gone"},
       {"doubled", "var v = [1]; for (i in 0...60) v = [v, v]; v = ('' + v).length < 1000000;", "doubled: true"},
   };
   std::string script = "function onCreatePost() {\n";
