@@ -47,7 +47,9 @@ namespace {
 // this depth of frees within frees, an object is freed once the outermost
 // free is done, by a loop rather than on the stack.
 constexpr int kMaxFreeDepth = 1000;
-thread_local int freeDepth = 0;
+// Every free counts here: the library is loaded with the program, so its
+// thread's own counter is read in place, with no call to find it.
+__attribute__((tls_model("initial-exec"))) thread_local int freeDepth = 0;
 thread_local std::vector<Object*> laterFrees;
 
 void release(Object* o) noexcept {
