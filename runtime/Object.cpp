@@ -50,12 +50,16 @@ constexpr int kMaxFreeDepth = 1000;
 // Every free counts here: the library is loaded with the program, so its
 // thread's own counter is read in place, with no call to find it.
 __attribute__((tls_model("initial-exec"))) thread_local int freeDepth = 0;
-thread_local std::vector<Object*> laterFrees;
+// The objects put off, made at the first one and kept for good: frees
+// come after the thread's own objects are gone too (a long list of the
+// program's own, freed at its exit).
+thread_local std::vector<Object*>* laterFrees = nullptr;
 
 void release(Object* o) noexcept {
   if (freeDepth >= kMaxFreeDepth) {
     try {
-      laterFrees.push_back(o);
+      if (!laterFrees) laterFrees = new std::vector<Object*>();
+      laterFrees->push_back(o);
       return;
     } catch (const std::bad_alloc&) {
       // No room to put it off: it is freed here.
@@ -63,10 +67,10 @@ void release(Object* o) noexcept {
   }
   ++freeDepth;
   delete o;
-  if (--freeDepth > 0) return;
-  while (!laterFrees.empty()) {
-    Object* next = laterFrees.back();
-    laterFrees.pop_back();
+  if (--freeDepth > 0 || !laterFrees) return;
+  while (!laterFrees->empty()) {
+    Object* next = laterFrees->back();
+    laterFrees->pop_back();
     ++freeDepth;
     delete next;
     --freeDepth;
