@@ -47,13 +47,13 @@ namespace {
 // this depth of frees within frees, an object is freed once the outermost
 // free is done, by a loop rather than on the stack.
 constexpr int kMaxFreeDepth = 1000;
-// Every free counts here: the library is loaded with the program, so its
-// thread's own counter is read in place, with no call to find it.
-__attribute__((tls_model("initial-exec"))) thread_local int freeDepth = 0;
-// The objects put off, made at the first one and kept for good: frees
+// Every free reads both: the library is loaded with the program, so a
+// thread's own are read in place, with no call to find them. The objects
+// put off wait in a list made at the first one and kept for good: frees
 // come after the thread's own objects are gone too (a long list of the
 // program's own, freed at its exit).
-thread_local std::vector<Object*>* laterFrees = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local int freeDepth = 0;
+__attribute__((tls_model("initial-exec"))) thread_local std::vector<Object*>* laterFrees = nullptr;
 
 void release(Object* o) noexcept {
   if (freeDepth >= kMaxFreeDepth) {
