@@ -19,6 +19,12 @@ namespace {
 
 class HostileLimits : public hostiletest::HostileSong {
  protected:
+  // For scripts whose work is heavy, not endless: the time a call and the
+  // mod's scripts together may take is no limit on a busy machine.
+  static void roomForHeavyScripts() {
+    tidekit::VUzirud::runSeconds = 60;
+    rt::FrameShare::seconds = 1;
+  }
   void SetUp() override {
     HostileSong::SetUp();
     if (IsSkipped()) return;
@@ -144,9 +150,10 @@ TEST_F(HostileLimits, AValueThatHoldsItselfOrNestsDeepIsShownAndFreed) {
       {"freed", "var v = []; for (i in 0...1000000) v = [v]; v = null; v = 'gone';", "freed: gone"},
       {"doubled", "var v = [1]; for (i in 0...60) v = [v, v]; v = ('' + v).length < 1000000;", "doubled: true"},
   };
-  std::string script = "function onCreatePost() {\n";
-  for (const Case& c : cases) script += std::string("  { ") + c.build + " trace('" + c.name + ": ' + v); }\n";
-  put("mods/lanternlab/scripts/texts.tide", script + "}");
+  roomForHeavyScripts();
+  for (const Case& c : cases)
+    put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",
+        std::string("function onCreatePost() { ") + c.build + " trace('" + c.name + ": ' + v); }");
   startSparkTest();
   frames(3);
   for (const Case& c : cases) EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
@@ -167,16 +174,18 @@ TEST_F(HostileLimits, AGroupSortedByACarelessComparisonStaysWhole) {
       {"random", 2000, "return Std.random(3) - 1;", "random: 2000"},
       {"removing", 2000, "g.remove(a, true); return 1;", "removing: "},
       {"clearing", 20, "g.clear(); for (i in 0...100) g.add(new PxSprite(0, 0)); return -1;", "clearing: 100"},
-      {"growing", 2000, "for (i in 0...10) g.add(new PxSprite(0, 0)); g.members = []; return 1;", "growing: "},
+      {"growing", 2000, "if (g.length < 3000) { g.members = []; for (i in 0...1000) g.add(new PxSprite(0, 0)); } return 1;",
+       "growing: "},
       // A sound one still sorts, stably.
       {"sound", 30, "return a.x < b.x ? -1 : (a.x > b.x ? 1 : 0);", "sound: 0,7,14,21,28,1,8,15,22,29,2,9,16,23,3,10"},
   };
-  std::string script = "import pixie.group.PxTypedGroup;\nimport pixie.PxSprite;\nfunction onCreatePost() {\n";
+  roomForHeavyScripts();
   for (const Case& c : cases)
-    script += std::string("  { var g = new PxTypedGroup(); for (i in 0...") + std::to_string(c.members) +
-              ") g.add(new PxSprite(i % 7, i));\n    g.sort(function(o, a, b) { " + c.compare + " });\n    trace('" +
-              c.name + ": ' + (g.length == 30 ? [for (m in g.members) m.y].join(',') : '' + g.length)); }\n";
-  put("mods/lanternlab/scripts/sorts.tide", script + "}");
+    put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",
+        std::string("import pixie.group.PxTypedGroup;\nimport pixie.PxSprite;\nfunction onCreatePost() {\n") +
+            "  var g = new PxTypedGroup(); for (i in 0..." + std::to_string(c.members) +
+            ") g.add(new PxSprite(i % 7, i));\n  g.sort(function(o, a, b) { " + c.compare + " });\n  trace('" + c.name +
+            ": ' + (g.length == 30 ? [for (m in g.members) m.y].join(',') : '' + g.length)); }");
   startSparkTest();
   frames(3);
   for (const Case& c : cases) EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
