@@ -103,6 +103,9 @@ class PX_LUALINK_API Watchdog {
   // not (a C function that runs other code, TideScript say, holds that code
   // to it); the whole budget outside any call.
   static double remainingSeconds() noexcept;
+  // Whether the running call has spent its budget (a C function of the
+  // game's that cannot raise in Lua, the regular expressions', asks it).
+  static bool outOfTime() noexcept { return run_.depth > 0 && remainingSeconds() <= 0; }
   // The text of a Lua status code without a message of its own.
   static std::string statusText(int status);
   // The line the code of `state` ran when the watchdog last stopped it, and

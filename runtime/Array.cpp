@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/text/TextWalk.h"
 
 namespace rt {
 
@@ -98,6 +99,8 @@ Ref<Array> Array::splice(int32_t pos, int32_t len) {
 }
 
 std::string Array::join(std::string_view sep) const {
+  const TextWalk walk(this);
+  if (!walk.entered()) return "...";
   std::string out;
   for (size_t i = 0; i < items.size(); ++i) {
     if (i) out += sep;

@@ -2,6 +2,7 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/text/TextWalk.h"
 
 namespace rt {
 
@@ -40,6 +41,8 @@ Ref<EnumValue> EnumInfo::create(std::string_view ctor, std::vector<Value> params
 std::string EnumValue::toString() const {
   std::string out = enumInfo->textPrefix + ctorName();
   if (params.empty()) return out;
+  const TextWalk walk(this);
+  if (!walk.entered()) return out + "(...)";
   out += '(';
   for (size_t i = 0; i < params.size(); ++i) {
     if (i) out += ',';

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <vector>
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/EmbedVisitor.h"
@@ -38,6 +40,45 @@ void Object::embed(Object& member) noexcept {
   hasEmbedded_ = true;
 }
 
+namespace {
+
+// Freeing an object frees what it alone held, and a script may build a
+// chain of them a million deep (an array in an array in an array...): past
+// this depth of frees within frees, an object is freed once the outermost
+// free is done, by a loop rather than on the stack.
+constexpr int kMaxFreeDepth = 1000;
+// Every free reads both: the library is loaded with the program, so a
+// thread's own are read in place, with no call to find them. The objects
+// put off wait in a list made at the first one and kept for good: frees
+// come after the thread's own objects are gone too (a long list of the
+// program's own, freed at its exit).
+__attribute__((tls_model("initial-exec"))) thread_local int freeDepth = 0;
+__attribute__((tls_model("initial-exec"))) thread_local std::vector<Object*>* laterFrees = nullptr;
+
+void release(Object* o) noexcept {
+  if (freeDepth >= kMaxFreeDepth) {
+    try {
+      if (!laterFrees) laterFrees = new std::vector<Object*>();
+      laterFrees->push_back(o);
+      return;
+    } catch (const std::bad_alloc&) {
+      // No room to put it off: it is freed here.
+    }
+  }
+  ++freeDepth;
+  delete o;
+  if (--freeDepth > 0 || !laterFrees) return;
+  while (!laterFrees->empty()) {
+    Object* next = laterFrees->back();
+    laterFrees->pop_back();
+    ++freeDepth;
+    delete next;
+    --freeDepth;
+  }
+}
+
+}  // namespace
+
 void Object::freeOrKeep() const noexcept {
   auto* self = const_cast<Object*>(this);
   // Nobody holds it any more: a weak reference must not hand it out again,
@@ -56,7 +97,7 @@ void Object::freeOrKeep() const noexcept {
     return;
   }
   if (hasEmbedded_ && self->keepForEmbedded()) return;
-  delete this;
+  release(self);
 }
 
 bool Object::keepForEmbedded() noexcept {

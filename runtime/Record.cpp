@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/text/TextWalk.h"
 
 namespace rt {
 
@@ -121,6 +122,8 @@ Ref<Record> Record::copy() const {
 }
 
 std::string Record::toString() const {
+  const TextWalk walk(this);
+  if (!walk.entered()) return "{...}";
   std::string out = "{";
   for (size_t i = 0; i < fields_.size(); ++i) {
     out += i ? ", " : " ";

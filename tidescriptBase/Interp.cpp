@@ -482,6 +482,16 @@ void Interp::refuseGrowth(const std::string& what) {
   throw rt::Exception(what);
 }
 
+bool Interp::outOfTime() {
+  Interp* in = running_;
+  if (!in) return false;
+  if (!in->halted_ && in->steps_ < in->stepLimit_ && !(in->timed_ && std::chrono::steady_clock::now() >= in->deadline_))
+    return false;
+  in->halted_ = true;
+  in->nextCheck_ = 0;
+  return true;
+}
+
 void Interp::checkRun() {
   if (halted_ || steps_ >= stepLimit_ || (timed_ && std::chrono::steady_clock::now() >= deadline_)) {
     halted_ = true;

@@ -148,6 +148,9 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // progress on this thread. Past the limit the script is stopped at its
   // next step, not here: the host is in the middle of its own work.
   static void keptByHost(size_t bytes);
+  // Whether the run in progress on this thread has spent its time or steps;
+  // once it has, its next step stops it.
+  static bool outOfTime();
   // What the script's values come to now, as the limit counts them; the
   // walk gives up as soon as it is past `stopAt`.
   size_t measureHeld(size_t stopAt = SIZE_MAX);

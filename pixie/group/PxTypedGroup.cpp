@@ -13,6 +13,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
+#include "runtime/ds/ArraySort.h"
 
 namespace pixie {
 
@@ -217,17 +218,34 @@ void PxTypedGroup::clear() {
 
 void PxTypedGroup::sort(const Compare& comparison, int32_t order) {
   if (!comparison) return;
+  // The comparison may be a script's: one that is not consistent, or that
+  // changes this group while it runs. Neither may take the sort out of the
+  // list: a large group is sorted in a list of the sort's own and written
+  // back only if the group is as it was; a small one in place, by
+  // positions, and left as it is once the group changes size.
   auto less = [&](const Member& a, const Member& b) { return comparison(order, a.get(), b.get()) < 0; };
   // Groups sorted every beat are small and nearly in order: a stable
-  // insertion in place needs no buffer, where stable_sort makes one per call.
+  // insertion in place needs no buffer.
   constexpr size_t kInPlace = 64;
-  if (members.size() > kInPlace) {
-    std::stable_sort(members.begin(), members.end(), less);
+  const size_t n = members.size();
+  if (n > kInPlace) {
+    const std::vector<Member> before(members);
+    std::vector<Member> sorted(before);
+    rt::ArraySort::sort(sorted, [&](const Member& a, const Member& b) { return less(a, b) ? -1 : 0; });
+    if (members == before) members.swap(sorted);
     return;
   }
-  for (auto it = members.begin(); it != members.end(); ++it) {
-    auto at = std::upper_bound(members.begin(), it, *it, less);
-    if (at != it) std::rotate(at, it, it + 1);
+  for (size_t i = 1; i < n; ++i) {
+    // The first place in 0 .. i whose member comes after member i.
+    size_t lo = 0, hi = i;
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      const bool before = less(members[i], members[mid]);
+      if (members.size() != n) return;
+      if (before) hi = mid;
+      else lo = mid + 1;
+    }
+    if (lo != i) std::rotate(members.begin() + ptrdiff_t(lo), members.begin() + ptrdiff_t(i), members.begin() + ptrdiff_t(i) + 1);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/Enum.h"
 #include "runtime/Exception.h"
 #include "runtime/Record.h"
+#include "runtime/text/TextWalk.h"
 
 namespace rt {
 
@@ -82,6 +83,8 @@ Ref<Map> Map::copy() const {
 }
 
 std::string Map::toString() const {
+  const TextWalk walk(this);
+  if (!walk.entered()) return "{...}";
   std::string out = "{";
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (i) out += ", ";

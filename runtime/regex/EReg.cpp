@@ -2,16 +2,54 @@
 
 #include <pcre2.h>
 
+#include <cstdint>
+#include <new>
+
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Record.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/Utf8.h"
 
 namespace rt {
 
+namespace {
+
+// PCRE2 bounds each try at one starting place, not the whole search: a
+// pattern that backtracks just under that bound at every place of a text a
+// few hundred characters long takes minutes in one call. Patterns are
+// compiled with a callout before each item; while a script's code runs, the
+// match is given this one, which asks now and then whether the script has
+// spent its time and ends the match once it has.
+constexpr int kOutOfTime = PCRE2_ERROR_CALLOUT;
+
+int askTime(pcre2_callout_block*, void* data) {
+  uint32_t& calls = *static_cast<uint32_t*>(data);
+  if (calls++ % 1024 != 0) return 0;
+  return ScriptAccount::runningOutOfTime() ? kOutOfTime : 0;
+}
+
+// This thread's match context with the callout, made at its first use.
+pcre2_match_context* timedContext() {
+  struct Held {
+    uint32_t calls = 0;
+    pcre2_match_context* context = nullptr;
+    ~Held() { pcre2_match_context_free(context); }
+  };
+  thread_local Held held;
+  if (!held.context) {
+    held.context = pcre2_match_context_create(nullptr);
+    if (!held.context) throw std::bad_alloc();
+    pcre2_set_callout(held.context, askTime, &held.calls);
+  }
+  return held.context;
+}
+
+}  // namespace
+
 EReg::EReg(std::string pattern, std::string options) {
-  uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+  uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_AUTO_CALLOUT;
   for (char o : options) {
     switch (o) {
       case 'i': flags |= PCRE2_CASELESS; break;
@@ -41,7 +79,12 @@ EReg::~EReg() {
 }
 
 bool EReg::run(std::string_view s, size_t start, size_t end, uint32_t flags) {
-  int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(s.data()), end, start, flags, data_, nullptr);
+  pcre2_match_context* context = ScriptAccount::running() ? timedContext() : nullptr;
+  int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(s.data()), end, start, flags, data_, context);
+  if (rc == kOutOfTime && context) {
+    matched_ = false;
+    throw Exception("EReg: the match was stopped: the script ran out of time");
+  }
   if (rc < PCRE2_ERROR_NOMATCH && rc != PCRE2_ERROR_PARTIAL)
     throw Exception("EReg: matching failed (" + std::to_string(rc) + ")");
   matched_ = rc >= 0;

@@ -36,6 +36,13 @@ class PX_RUNTIME_API ScriptAccount {
   // A message to the script's author (shown where the script's errors are).
   virtual void warn(const std::string& message) = 0;
 
+  // Whether the script's code has spent its time (set by its host; null
+  // for never). A long call of the program's own, a pattern match say, asks
+  // as it goes and gives up: the script's own time check cannot run inside it.
+  bool (*outOfTime)() = nullptr;
+  // Whether the code that runs now has spent its time.
+  static bool runningOutOfTime() { return running_ && running_->outOfTime && running_->outOfTime(); }
+
   // The account of the script whose code runs now; null when none does.
   static ScriptAccount* running() noexcept { return running_; }
   // Reports an object made for the code that runs now (nothing outside a script's code).

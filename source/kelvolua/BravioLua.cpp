@@ -130,6 +130,7 @@ BravioLua::BravioLua(const std::string& script) : ScriptHost(Language::Lua, scri
                                                  luaTrace(text, true, false, kRed);
                                                });
   holdings_->budget = lua->budget();
+  holdings_->outOfTime = &lualink::Watchdog::outOfTime;
   lua->account = holdings_.get();
   lua->recountHost = [h = holdings_.get()] { return h->measure(); };
   lua_State* L = lua->get();

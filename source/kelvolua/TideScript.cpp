@@ -174,6 +174,7 @@ TideScript::TideScript(const Value& parent, const std::string& file, const Value
                                                    debugText(originName() + ": " + message);
                                                  });
     holdings_->budget = interp->budget.budget();
+    holdings_->outOfTime = &tidescriptBase::Interp::outOfTime;
     interp->account = holdings_.get();
     interp->hostHeld = [h = holdings_.get()](size_t stopAt) { return h->measure(stopAt); };
   }

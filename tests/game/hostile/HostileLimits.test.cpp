@@ -19,6 +19,12 @@ namespace {
 
 class HostileLimits : public hostiletest::HostileSong {
  protected:
+  // For scripts whose work is heavy, not endless: the time a call and the
+  // mod's scripts together may take is no limit on a busy machine.
+  static void roomForHeavyScripts() {
+    tidekit::VUzirud::runSeconds = 60;
+    rt::FrameShare::seconds = 1;
+  }
   void SetUp() override {
     HostileSong::SetUp();
     if (IsSkipped()) return;
@@ -94,6 +100,96 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
   }
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_TRUE(seen[i]) << cases[i].name << "\n" << said();
   songGoesOn("after the hostile scripts");
+}
+
+TEST_F(HostileLimits, ABacktrackingPatternEndsWithItsScriptsTime) {
+  // The regular expressions bound each try at one place of the text, not
+  // the search: this pattern backtracks just under that bound at every
+  // place of its 4096 characters, minutes in one call. It ends once its
+  // script's time is spent, as the script's own loops do.
+  tidekit::VUzirud::runSeconds = 0.3;
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"backtrack.tide",
+       "import EReg;\nfunction onCreatePost() { var s = 'a'; for (i in 0...12) s = s + s;\n"
+       "  new EReg('(*NO_START_OPT)(?:a|a){1,18}b', '').match(s); }",
+       "backtrack.tide:3: EReg: the match was stopped: the script ran out of time"},
+      {"backtrack.lua",
+       "function onCreatePost() createInstance('pattern', 'EReg', {'(*NO_START_OPT)(?:a|a){1,18}b', ''})\n"
+       "  callMethod('pattern.match', {string.rep('a', 4096)}) end",
+       "backtrack.lua:2: CALLBACK ERROR! EReg: the match was stopped: the script ran out of time"},
+  };
+  for (const Case& c : cases) put(std::string("mods/lanternlab/scripts/") + c.name, c.script);
+  startSparkTest();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
+  for (const Case& c : cases) {
+    while (!saidLine(c.message) && std::chrono::steady_clock::now() < until) frame();
+    EXPECT_TRUE(saidLine(c.message)) << c.name << "\n" << said();
+  }
+  songGoesOn("after the patterns");
+}
+
+TEST_F(HostileLimits, AValueThatHoldsItselfOrNestsDeepIsShownAndFreed) {
+  // Each made the game's text-making recurse without end (a crash of the
+  // whole game) or for 2^60 steps; the chain a million deep, let go, was
+  // freed by frees within frees down the stack until it crashed.
+  struct Case {
+    const char* name;
+    const char* build;  // makes `v`
+    const char* said;
+  };
+  const Case cases[] = {
+      {"itself", "var v = []; v.push(v); v.push(1);", "itself: [[...],1]"},
+      {"joined", "var v = []; v.push(v); v = v.join(',');", "joined: [...]"},
+      {"record", "var v = {x: 1}; v.x = v;", "record: { x: {...} }"},
+      {"deep", "var v = []; for (i in 0...1000) v = [v]; v = ('' + v).length;", "deep: 405"},
+      {"freed", "var v = []; for (i in 0...1000000) v = [v]; v = null; v = 'gone';", "freed: gone"},
+      {"doubled", "var v = [1]; for (i in 0...60) v = [v, v]; v = ('' + v).length < 1000000;", "doubled: true"},
+  };
+  roomForHeavyScripts();
+  for (const Case& c : cases)
+    put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",
+        std::string("function onCreatePost() { ") + c.build + " trace('" + c.name + ": ' + v); }");
+  startSparkTest();
+  frames(3);
+  for (const Case& c : cases) EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
+  songGoesOn("after the texts");
+}
+
+TEST_F(HostileLimits, AGroupSortedByACarelessComparisonStaysWhole) {
+  // A comparison that is not consistent took the sort of a large group out
+  // of its list, and one that changes the group as it runs had the sort go
+  // on in a list that was gone: each crashed the game.
+  struct Case {
+    const char* name;
+    int members;
+    const char* compare;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"random", 2000, "return Std.random(3) - 1;", "random: 2000"},
+      {"removing", 2000, "g.remove(a, true); return 1;", "removing: "},
+      {"clearing", 20, "g.clear(); for (i in 0...100) g.add(new PxSprite(0, 0)); return -1;", "clearing: 100"},
+      {"growing", 2000, "if (g.length < 3000) { g.members = []; for (i in 0...1000) g.add(new PxSprite(0, 0)); } return 1;",
+       "growing: "},
+      // A sound one still sorts, stably.
+      {"sound", 30, "return a.x < b.x ? -1 : (a.x > b.x ? 1 : 0);", "sound: 0,7,14,21,28,1,8,15,22,29,2,9,16,23,3,10"},
+  };
+  roomForHeavyScripts();
+  for (const Case& c : cases)
+    put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",
+        std::string("import pixie.group.PxTypedGroup;\nimport pixie.PxSprite;\nfunction onCreatePost() {\n") +
+            "  var g = new PxTypedGroup(); for (i in 0..." + std::to_string(c.members) +
+            ") g.add(new PxSprite(i % 7, i));\n  g.sort(function(o, a, b) { " + c.compare + " });\n  trace('" + c.name +
+            ": ' + (g.length == 30 ? [for (m in g.members) m.y].join(',') : '' + g.length)); }");
+  startSparkTest();
+  frames(3);
+  for (const Case& c : cases) EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
+  songGoesOn("after the sorts");
 }
 
 TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {

@@ -23,7 +23,7 @@ class HostileSong : public luasongtest::LuaSong {
     game::GameClasses::registerAll();  // scripts name the game's classes
     game::TideScriptHost::install();
     saved_ = {lualink::LuaState::memoryLimit, tidekit::VUzirud::memoryLimit, rt::ModBudget::memoryLimit,
-              lualink::Watchdog::budgetSeconds, rt::FrameShare::seconds};
+              lualink::Watchdog::budgetSeconds, rt::FrameShare::seconds, tidekit::VUzirud::runSeconds};
   }
   void TearDown() override {
     game::ScriptHost::registerFactory(game::ScriptHost::Language::TideScript, nullptr);
@@ -32,13 +32,14 @@ class HostileSong : public luasongtest::LuaSong {
     rt::ModBudget::memoryLimit = saved_.mod;
     lualink::Watchdog::budgetSeconds = saved_.call;
     rt::FrameShare::seconds = saved_.share;
+    tidekit::VUzirud::runSeconds = saved_.run;
     LuaSong::TearDown();
   }
 
  private:
   struct {
     size_t lua = 0, tide = 0, mod = 0;
-    double call = 0, share = 0;
+    double call = 0, share = 0, run = 0;
   } saved_;
 };
 
