@@ -129,7 +129,15 @@ double ChartControls::snappedTime(bool forward) const {
 }
 
 void ChartControls::leaveToHub() {
-  ed.loading.autosaveSong();
+  // Leaving keeps the chart only in its autosave: one that cannot be written
+  // keeps the editor open and says why; pressed again, the key leaves without it.
+  const std::string failed = ed.loading.autosaveSong();
+  if (!failed.empty() && !leaveWithoutAutosave_) {
+    leaveWithoutAutosave_ = true;
+    if (ed.statusLine)
+      ed.statusLine->show("Autosave failed: " + failed + ". Press Backspace again to leave without it.", true);
+    return;
+  }
   PlayState::chartingMode = false;
   MasterEditorMenu::leaveEditor();
   if (PxG::mouse) PxG::mouse->set_visible(false);

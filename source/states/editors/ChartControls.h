@@ -40,6 +40,8 @@ class PX_GAME_API ChartControls {
   void leaveToHub();
   void playChart();
   ChartingState& ed;
+  // A leave was refused once because the autosave failed: the next one goes.
+  bool leaveWithoutAutosave_ = false;
 };
 
 }  // namespace game

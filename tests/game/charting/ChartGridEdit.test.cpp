@@ -389,6 +389,17 @@ TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {
   tap(PxKey::ESCAPE);
   EXPECT_TRUE(e->statusLine->isError);
   EXPECT_EQ(e->statusLine->message.rfind("Autosave failed: ", 0), 0u) << e->statusLine->message;
+  // Leaving would keep the chart in its autosave alone: the editor stays
+  // until the key is pressed again.
+  tap(PxKey::ESCAPE);  // out of the test play
+  frames(2);
+  ASSERT_FALSE(e->subState);
+  e->statusLine->show("", false);
+  tap(PxKey::BACKSPACE);
+  frames(2);
+  ASSERT_EQ(editor(), e) << "left with the chart in no autosave";
+  EXPECT_TRUE(e->statusLine->isError);
+  EXPECT_NE(e->statusLine->message.find("Press Backspace again"), std::string::npos) << e->statusLine->message;
   fs::remove_all(blocked);
   e->_song.set("player2", Value("nobody-at-all"));
   e->loading.updateJsonData();
