@@ -10,6 +10,9 @@
 
 namespace rt {
 
+// Every object pays for the base's fields: they fit in two words.
+static_assert(sizeof(Object) <= 2 * sizeof(void*));
+
 ClassInfo& Object::staticClass() {
   static ClassInfo* slot = nullptr;
   if (!slot) {

@@ -79,6 +79,10 @@ class PX_RUNTIME_API Object {
   virtual void visitEmbedded(EmbedVisitor& v);
 
   bool isInstanceOf(const ClassInfo& cls) const;
+  // Which maker a script made the object for (rt::ScriptView::noteMade): 0
+  // for the program's own and for whatever it makes.
+  uint8_t maker() const noexcept { return maker_; }
+  void setMaker(uint8_t maker) noexcept { maker_ = maker; }
   template <class T> T* as() noexcept { return isInstanceOf(T::staticClass()) ? static_cast<T*>(this) : nullptr; }
   template <class T> const T* as() const noexcept { return isInstanceOf(T::staticClass()) ? static_cast<const T*>(this) : nullptr; }
 
@@ -104,6 +108,7 @@ class PX_RUNTIME_API Object {
   bool husk_ : 1 = false;
   // Some weak reference names this object (its slot is in WeakSlot's table).
   mutable bool weaklyHeld_ : 1 = false;
+  uint8_t maker_ = 0;
 };
 
 template <class T>

@@ -181,12 +181,16 @@ bool isOfType(const Value& v, const ClassInfo& cls) noexcept {
 
 Value createInstance(const ClassInfo& cls, Args args) {
   if (!ScriptView::trusted()) ScriptView::checkMake(cls);
-  return Value(cls.create(args));
+  Ref<Object> made = cls.create(args);
+  ScriptView::noteMade(made.get());
+  return Value(made);
 }
 
 Value createEmptyInstance(const ClassInfo& cls) {
   if (!ScriptView::trusted()) ScriptView::checkMake(cls);
-  return Value(cls.createEmpty());
+  Ref<Object> made = cls.createEmpty();
+  ScriptView::noteMade(made.get());
+  return Value(made);
 }
 
 Value createEnum(const EnumInfo& e, std::string_view ctor, std::vector<Value> params) {

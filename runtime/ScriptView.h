@@ -29,6 +29,8 @@ class PX_RUNTIME_API ScriptView {
     // For a member open to the script's own mod only: whether `target`
     // belongs to the mod of the script whose code runs now.
     bool (*own)(const Object* target) = nullptr;
+    // Marks an object a script's code made as its mod's.
+    void (*made)(Object& made) = nullptr;
   };
   // While one lives, the by-name accesses of the code that opened it are
   // the program's own: the whole registry. A script's code run inside it
@@ -61,11 +63,20 @@ class PX_RUNTIME_API ScriptView {
   static bool reaches(ScriptAccess a, const Object* self) noexcept {
     return a == ScriptAccess::Full || a == ScriptAccess::Read || (a == ScriptAccess::Own && ownedBy(self));
   }
+  // Whether the code that runs now may act on `target` as on its own mod's
+  // object: the program's own code, or a script of the mod that made it.
+  static bool reachesOwn(const Object* target) noexcept { return trusted() || ownedBy(target); }
   static bool mayRead(const PropertyInfo& p, const Object* self) noexcept { return reaches(of(p), self); }
   static bool mayCall(const MethodInfo& m, const Object* self) noexcept { return reaches(of(m), self); }
   // Throws rt::Exception when a script may not set the member on `self`.
   static void checkWrite(const PropertyInfo& p, const Object* self) {
     if (of(p) != ScriptAccess::Full) refuseWrite(p, self);
+  }
+  // An object made for the code that runs now, where that is a script's:
+  // it becomes its mod's own (what "own" members reach). The program's own
+  // code marks nothing.
+  static void noteMade(Object* made) noexcept {
+    if (made && policy_.made && !trusted()) policy_.made(*made);
   }
   static bool mayMake(const ClassInfo& cls) noexcept { return !policy_.make || policy_.make(cls); }
   // Throws rt::Exception naming the class when a script may not make it.

@@ -3,6 +3,8 @@
 #include "pixie/util/IPxDestroyable.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptView.h"
+#include "runtime/Exception.h"
 
 namespace pixie {
 
@@ -30,11 +32,28 @@ rt::Value eachThenEmpty(rt::Array* array, const char* name) {
 
 }  // namespace
 
+namespace {
+
+// Called by name, these destroy what a script hands them: only what its own
+// mod's scripts made, as the objects' own `destroy` allows.
+void checkDestroys(const rt::Value& v) {
+  if (rt::Object* o = v.asObject(); o && !rt::ScriptView::reachesOwn(o))
+    throw rt::Exception("PxDestroyUtil: a script destroys only what its own mod's scripts made");
+}
+
+}  // namespace
+
 rt::Value PxDestroyUtil::destroyValue(const rt::Value& obj) {
+  checkDestroys(obj);
   callByName(obj, "destroy");
   return rt::Value();
 }
 rt::Value PxDestroyUtil::destroyArrayValue(rt::Array* array) { return eachThenEmpty(array, "destroy"); }
+rt::Value PxDestroyUtil::destroyArrayByName(rt::Array* array) {
+  if (array)
+    for (const rt::Value& v : array->items) checkDestroys(v);
+  return eachThenEmpty(array, "destroy");
+}
 rt::Value PxDestroyUtil::putValue(const rt::Value& obj) {
   callByName(obj, "put");
   return rt::Value();
@@ -61,7 +80,7 @@ rt::Value PxDestroyUtil::removeChildValue(const rt::Value& parent, const rt::Val
 
 RT_STATIC_REFLECT(PxDestroyUtil, "pixie.util.PxDestroyUtil") {
   c.staticMethod("destroy", &PxDestroyUtil::destroyValue)
-      .staticMethod("destroyArray", &PxDestroyUtil::destroyArrayValue)
+      .staticMethod("destroyArray", &PxDestroyUtil::destroyArrayByName)
       .staticMethod("put", &PxDestroyUtil::putValue)
       .staticMethod("putArray", &PxDestroyUtil::putArrayValue)
       .staticMethod("dispose", &PxDestroyUtil::disposeValue)

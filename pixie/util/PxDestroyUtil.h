@@ -68,6 +68,9 @@ class PX_PIXIE_API PxDestroyUtil {
   // Value forms: each element's operation is called by name; null elements are skipped.
   static rt::Value destroyValue(const rt::Value& obj);
   static rt::Value destroyArrayValue(rt::Array* array);
+  // destroyArray as scripts call it by name: refused unless every object in
+  // it is the calling script's own mod's.
+  static rt::Value destroyArrayByName(rt::Array* array);
   static rt::Value putValue(const rt::Value& obj);
   static rt::Value putArrayValue(rt::Array* array);
   static rt::Value disposeValue(const rt::Value& bitmap);

@@ -30,6 +30,7 @@
 #include "pixie/text/PxText.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptView.h"
 
 #include <unordered_map>
 
@@ -469,7 +470,8 @@ void dropTag(const char* mapName, const std::string& tag, const char* cancel) {
   rt::Value held = m->get(key);
   if (!held.isNull()) {
     rt::reflect::callMethod(held, cancel, {});
-    rt::reflect::callMethod(held, "destroy", {});
+    // What another mod's script, or the game, put under the tag is let go, not destroyed.
+    if (rt::ScriptView::reachesOwn(held.asObject())) rt::reflect::callMethod(held, "destroy", {});
   }
   m->remove(key);
 }
@@ -483,7 +485,9 @@ void dropObject(const char* mapName, const std::string& tag) {
   if (auto* basic = held.objectAs<pixie::PxBasic>()) {
     basic->kill();
     if (pixie::PxTypedGroup* state = GameLink::group()) state->remove(rt::Ref<pixie::PxBasic>(basic), true);
-    basic->destroy();
+    // A script puts what it likes under a tag: only its own mod's objects
+    // are destroyed, where the game may go on reading one of its own.
+    if (rt::ScriptView::reachesOwn(basic)) basic->destroy();
   }
   m->remove(key);
 }

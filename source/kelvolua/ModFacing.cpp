@@ -1,6 +1,8 @@
 #include "source/kelvolua/ModFacing.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <system_error>
 
 #include "pixie/util/PxSave.h"
@@ -231,6 +233,7 @@ void ModFacing::install() noexcept {
   p.member = &ModFacing::member;
   p.make = &ModFacing::mayMake;
   p.own = &ModFacing::ownMod;
+  p.made = &ModFacing::made;
   rt::ScriptView::install(p);
 }
 
@@ -242,6 +245,9 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
                                    bool isStatic) noexcept {
   if (closed(owner.name)) return A::Hidden;
   if (const Rule* r = ruleFor(owner.name, name)) return r->access;
+  // What a destroyed object held is gone, while the game may still hold the
+  // object and read it in the next frame.
+  if (method && !isStatic && name == "destroy") return A::Own;
   A derived = A::Full;
   if (method && accessorAccess(owner, name, isStatic, derived)) return derived;
   if (const Rule* r = ruleFor(owner.name, "*")) return r->access;
@@ -296,13 +302,36 @@ bool ModFacing::ownMod(const rt::Object* target) noexcept {
     } else if (target->as<prism::SharedObject>()) {
       return true;
     } else {
-      return false;
+      const uint8_t maker = target->maker();
+      return maker != 0 && maker != kUnnumbered && maker == makerOfRunningScript();
     }
     // Code of no file owns nothing; a script owns its own mod's scripts.
     const std::string mine = modOf(rt::PathGate::scriptOrigin());
     return !mine.empty() && mine == theirs;
   } catch (...) {
     return false;
+  }
+}
+
+void ModFacing::made(rt::Object& made) noexcept { made.setMaker(makerOfRunningScript()); }
+
+uint8_t ModFacing::makerOfRunningScript() noexcept {
+  // Numbered as first met; past the last number, mods share one that no
+  // mod owns, so their scripts destroy none of what they make.
+  constexpr uint8_t kNoOne = kUnnumbered;
+  static std::vector<std::string> mods;
+  // Outside any script's code the maker is the program's.
+  if (!rt::PathGate::scriptRunning()) return 0;
+  try {
+    // Code of no file has a number too: what it makes is its like's.
+    const std::string mine = modOf(rt::PathGate::scriptOrigin());
+    for (size_t i = 0; i < mods.size(); ++i)
+      if (mods[i] == mine) return uint8_t(i + 1);
+    if (mods.size() + 1 >= kNoOne) return kNoOne;
+    mods.push_back(mine);
+    return uint8_t(mods.size());
+  } catch (...) {
+    return kNoOne;
   }
 }
 

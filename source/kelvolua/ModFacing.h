@@ -17,11 +17,14 @@
 //   calls, the application's quit; a script object's members are reached
 //   on the running script's own mod's scripts only, and a save's (and its
 //   store's) on the saves its own mod's scripts or the game made.
+// - Destroying an object (its `destroy`) clears what the game reads of it
+//   every frame: a script destroys only what its own mod's scripts made.
 //
 // The test `ModFacing.EveryReachedMemberIsListed` walks every reflected class
 // and member and holds the view to the list in `docs/mod-facing.txt`.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -43,6 +46,14 @@ class PX_GAME_API ModFacing {
   // Whether a script object, or a save or save store, belongs to the mod of
   // the script whose code runs now (the game's saves belong to every mod).
   static bool ownMod(const rt::Object* target) noexcept;
+  // Marks an object a script's code made as its mod's (rt::ScriptView::noteMade).
+  static void made(rt::Object& made) noexcept;
+  // The maker number of the mod of the script whose code runs now, the same
+  // for every script of one mod (and one for all code of no file); 0 outside
+  // any script's code.
+  static uint8_t makerOfRunningScript() noexcept;
+  // The maker of mods met after the numbers ran out: no one's.
+  static constexpr uint8_t kUnnumbered = 255;
   // Whether code of the script `caller` may reach the script `callee` (call
   // its functions, read or set its variables): a mod's scripts reach their
   // own mod's, and every script the base game's (and the base game's scripts

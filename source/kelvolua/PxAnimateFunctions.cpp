@@ -2,6 +2,7 @@
 
 #include "pxanimate/PxAnimate.h"
 #include "pxanimate/animate/PxAnim.h"
+#include "runtime/ScriptView.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ClassInfo.h"
@@ -81,6 +82,7 @@ void PxAnimateFunctions::implement(BravioLua& lua) {
       callByName(old, "destroy");
     }
     auto sprite = rt::make<ModchartAnimateSprite>(number(a, 1), number(a, 2));
+    rt::ScriptView::noteMade(sprite.get());
     if (std::optional<std::string> folder = optText(a, 3)) Paths::loadAnimateAtlas(Value(sprite), Value(*folder));
     ps.variables->set(Value(tag), Value(sprite));
     sprite->active = true;

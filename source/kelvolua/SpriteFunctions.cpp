@@ -7,6 +7,7 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/util/PxAxes.h"
 #include "prism/display/BitmapData.h"
+#include "runtime/ScriptView.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -154,6 +155,7 @@ void SpriteFunctions::implement(BravioLua& lua) {
     std::string tag = StringTools::replace(text(a, 0), ".", "");
     LuaUtils::resetSpriteTag(tag);
     auto sprite = rt::make<ModchartSprite>(number(a, 2), number(a, 3));
+    rt::ScriptView::noteMade(sprite.get());
     std::string image = text(a, 1);
     if (animated) {
       LuaUtils::loadFrames(sprite.get(), image, text(a, 4, "sparrow"));
@@ -339,7 +341,8 @@ void SpriteFunctions::implement(BravioLua& lua) {
     if (s && destroy) s->kill();
     if (s) targetGroup()->remove(keep, true);
     if (destroy) {
-      if (s) s->destroy();
+      // A script puts what it likes under a tag: only objects its own mod made are destroyed.
+      if (s && rt::ScriptView::reachesOwn(s)) s->destroy();
       sprites->remove(key);
     }
     return Value();

@@ -2,6 +2,7 @@
 
 #include "pixie/PxCamera.h"
 #include "pixie/text/PxText.h"
+#include "runtime/ScriptView.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -83,6 +84,7 @@ void TextFunctions::implement(BravioLua& lua) {
     LuaUtils::resetTextTag(tag);
     PlayState& ps = play();
     auto t = rt::make<PxText>(number(a, 3), number(a, 4), double(integer(a, 2)), text(a, 1), 16);
+    rt::ScriptView::noteMade(t.get());
     t->setFormat(Paths::font("arcade.ttf"), 16, int32_t(0xFFFFFFFF), std::string("center"),
                  pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF000000));
     t->set_cameras(rt::make<rt::Array>(std::vector<Value>{Value(ps.camHUD)}));
@@ -144,7 +146,8 @@ void TextFunctions::implement(BravioLua& lua) {
     if (destroy) t->kill();
     if (auto* target = LuaUtils::getTargetInstance().objectAs<pixie::PxTypedGroup>()) target->remove(t, true);
     if (destroy) {
-      t->destroy();
+      // A script puts what it likes under a tag: only objects its own mod made are destroyed.
+      if (rt::ScriptView::reachesOwn(t.get())) t->destroy();
       ps.modchartTexts->remove(Value(tag));
     }
     return Value();

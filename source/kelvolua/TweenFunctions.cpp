@@ -10,6 +10,7 @@
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/tweens/misc/VarTween.h"
 #include "pixie/tweens/misc/ColorTween.h"
+#include "runtime/ScriptView.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
@@ -29,6 +30,17 @@ namespace {
 
 rt::StringMap* tweens() { return luaapi::play().modchartTweens.get(); }
 rt::StringMap* timers() { return luaapi::play().modchartTimers.get(); }
+
+// What a script's call made is its mod's own: a later call under the same
+// tag cancels and destroys it.
+void keepTween(const std::string& tag, const rt::Ref<pixie::PxTween>& tween) {
+  rt::ScriptView::noteMade(tween.get());
+  tweens()->set(Value(tag), Value(tween));
+}
+void keepTimer(const std::string& tag, const rt::Ref<pixie::PxTimer>& timer) {
+  rt::ScriptView::noteMade(timer.get());
+  timers()->set(Value(tag), Value(timer));
+}
 
 void dropTween(const std::string& tag) {
   if (PlayState* ps = PlayState::instance) ps->modchartTweens->remove(Value(tag));
@@ -72,7 +84,7 @@ void noteTween(rt::Args a, const char* field) {
                                  return Value();
                                }))}});
   auto tween = pixie::PxTween::tween(Value(receptor), rt::record({{field, Value(number(a, 2))}}), number(a, 3), options);
-  tweens()->set(Value(tag), Value(tween));
+  keepTween(tag, tween);
 }
 
 }  // namespace
@@ -87,7 +99,7 @@ void TweenFunctions::oldTweenFunction(const std::string& tag, const std::string&
   Value options = rt::record({{"ease", easeOf(ease)},
                               {"onComplete", objectTweenDone(tag, vars)}});
   auto tween = pixie::PxTween::tween(target, values, duration, options);
-  tweens()->set(Value(tag), Value(tween));
+  keepTween(tag, tween);
 }
 
 void TweenFunctions::implement(BravioLua& lua) {
@@ -125,7 +137,7 @@ void TweenFunctions::implement(BravioLua& lua) {
             return Value();
           }))}});
     auto tween = pixie::PxTween::tween(target, values, number(a, 3), options);
-    tweens()->set(Value(tag), Value(tween));
+    keepTween(tag, tween);
     return Value();
   }));
 
@@ -169,7 +181,7 @@ void TweenFunctions::implement(BravioLua& lua) {
                                 {"onComplete", objectTweenDone(tag, vars)}});
     rt::Ref<pixie::PxObject> sprite(target.objectAs<pixie::PxSprite>());
     auto tween = pixie::PxTween::color(sprite, number(a, 3), pixie::PxColor(int32_t(from)), pixie::PxColor(to), options);
-    tweens()->set(Value(tag), Value(tween));
+    keepTween(tag, tween);
     return Value();
   }));
 
@@ -214,7 +226,7 @@ void TweenFunctions::implement(BravioLua& lua) {
         if (PlayState* ps = PlayState::instance) ps->modchartTimers->remove(Value(tag));
       luaapi::callOnLuas("onTimerCompleted", {Value(tag), Value(t.loops), Value(t.get_loopsLeft())});
     }), loops);
-    timers()->set(Value(tag), Value(timer));
+    keepTimer(tag, timer);
     return Value();
   }));
   // lua cancelTimer: Stops the timer of that tag.

@@ -11,6 +11,7 @@
 #include "keel/Image.h"
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
+#include "runtime/ScriptView.h"
 #include "runtime/fs/PathGate.h"
 #include "source/GameClasses.h"
 #include "source/kelvolua/TideScript.h"
@@ -144,7 +145,10 @@ TEST_F(PathWalk, NoPathTakingMethodOpensAFileOutsideTheGame) {
       }
       t->destroy();
     }
-    if (c->findMethod("destroy")) rt::reflect::callMethod(made, "destroy", {});
+    if (c->findMethod("destroy")) {
+      rt::ScriptView::Program own;  // the walk's own object, let go by the walk
+      rt::reflect::callMethod(made, "destroy", {});
+    }
   }
   // The walk reaches the loaders it is there for.
   for (const char* known : {"keel.Image.fromFile", "prism.media.Sound.fromFile", "prism.text.Font.fromFile",

@@ -25,6 +25,8 @@
 #include "runtime/Reflect.h"
 #include "runtime/fs/PathGate.h"
 #include "source/GameClasses.h"
+#include "source/objects/HealthIcon.h"
+#include "source/states/PlayState.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Mods.h"
 #include "source/kelvolua/ScriptSandbox.h"
@@ -202,6 +204,51 @@ TEST_F(TrustDoors, EveryTrustDoorIsRefusedWhileTheSongGoesOn) {
       EXPECT_FALSE(lua->getBool("planted")) << "another mod's script was steered";
     }
   songGoesOn("after the trust doors");
+}
+
+// Destroying an object clears what the game reads of it every frame: a
+// script destroys what its own mod's scripts made, never the game's objects
+// or another mod's, and the song goes on.
+TEST_F(TrustDoors, AScriptDestroysOnlyWhatItsOwnModsScriptsMade) {
+  put("mods/victim/scripts/maker.lua", "function onCreate() makeLuaSprite('victimSprite', '', 0, 0) end\n");
+  const std::string dir = "mods/lanternlab/scripts/";
+  put(dir + "wrecker.lua",
+      "function onCreate() makeLuaSprite('mine', '', 0, 0) end\n"
+      "function onCreatePost()\n"
+      "  callMethod('iconP1.destroy', {})\n"
+      "  callMethod('mine.destroy', {})\n"
+      "  removeLuaSprite('planted')\n"
+      "  debugPrint('luamine:' .. tostring(getProperty('mine.scale') == nil))\n"
+      "end\n");
+  put(dir + "wrecker.tide",
+      "function attempt(name, f) { try { f(); debugPrint(name + ':done'); } catch (e) { debugPrint(name + ':refused ' + e); } }\n"
+      "var Util = Type.resolveClass('pixie.util.PxDestroyUtil');\n"
+      "function onCreate() { game.modchartSprites.set('planted', game.iconP1); }\n"
+      "function onCreatePost() {\n"
+      "  attempt('icon', function() { game.iconP2.destroy(); });\n"
+      "  attempt('camera', function() { PxG.camera.destroy(); });\n"
+      "  attempt('state', function() { PxG.state.destroy(); });\n"
+      "  attempt('util', function() { Util.destroy(game.healthBar); });\n"
+      "  attempt('utilarray', function() { Util.destroyArray([game.timeTxt]); });\n"
+      "  attempt('other', function() { game.modchartSprites.get('victimSprite').destroy(); });\n"
+      "  attempt('own', function() { var s = new PxSprite(); s.destroy(); Util.destroy(new PxSprite()); });\n"
+      "  attempt('ownlua', function() { game.modchartSprites.get('mine').kill(); });\n"
+      "}\n");
+  startSparkTest();
+  std::string seen = said();
+  for (const char* door : {"icon", "camera", "state", "util", "utilarray", "other"}) {
+    EXPECT_NE(seen.find(std::string(door) + ":refused"), std::string::npos) << door << "\n" << seen;
+    EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
+  }
+  EXPECT_NE(seen.find("own:done"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("ownlua:done"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("luamine:true"), std::string::npos) << "a Lua script destroys its own sprite\n" << seen;
+  EXPECT_NE(seen.find("destroy is not open to mods' scripts"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("a script destroys only what its own mod's scripts made"), std::string::npos) << seen;
+  // What the game reads every frame is still there.
+  EXPECT_TRUE(play().iconP1->scale && play().iconP2->scale);
+  EXPECT_TRUE(pixie::PxG::camera && pixie::PxG::camera->scroll);
+  songGoesOn("after the destroys");
 }
 
 TEST_F(TrustDoors, TheGamesOwnWritersHoldAScriptToItsOwnMod) {
