@@ -320,16 +320,27 @@ uint8_t ModFacing::makerOfRunningScript() noexcept {
   // mod owns, so their scripts destroy none of what they make.
   constexpr uint8_t kNoOne = kUnnumbered;
   static std::vector<std::string> mods;
+  // A script makes objects in runs (a `new` in every frame): the last
+  // origin's number is kept, sparing the folder's reading each time.
+  static std::string lastOrigin;
+  static uint8_t lastMaker = 0;
   // Outside any script's code the maker is the program's.
   if (!rt::PathGate::scriptRunning()) return 0;
+  const std::string& origin = rt::PathGate::scriptOrigin();
+  if (lastMaker != 0 && origin == lastOrigin) return lastMaker;
   try {
     // Code of no file has a number too: what it makes is its like's.
-    const std::string mine = modOf(rt::PathGate::scriptOrigin());
-    for (size_t i = 0; i < mods.size(); ++i)
-      if (mods[i] == mine) return uint8_t(i + 1);
-    if (mods.size() + 1 >= kNoOne) return kNoOne;
-    mods.push_back(mine);
-    return uint8_t(mods.size());
+    const std::string mine = modOf(origin);
+    uint8_t maker = kNoOne;
+    for (size_t i = 0; i < mods.size() && maker == kNoOne; ++i)
+      if (mods[i] == mine) maker = uint8_t(i + 1);
+    if (maker == kNoOne && mods.size() + 1 < kNoOne) {
+      mods.push_back(mine);
+      maker = uint8_t(mods.size());
+    }
+    lastOrigin = origin;
+    lastMaker = maker;
+    return maker;
   } catch (...) {
     return kNoOne;
   }
