@@ -60,6 +60,14 @@ struct TitleTest : MenuTest {
     save.flush();
   }
   static std::string CoolUtilSavePath() { return ClientPrefs::saveFolder(); }
+  // A first start: the save holds nothing, not even the warning's answer.
+  void startWithoutSave() {
+    pixie::PxSave save;
+    ASSERT_TRUE(save.bind("bravio", ClientPrefs::saveFolder()));
+    save.erase();
+    save.flush();
+    start([] { return rt::make<TitleState>(); });
+  }
   TitleState* title() { return stateAs<TitleState>(); }
   // Frames until the title is built (a second into a first visit), then the
   // title music is held: the test steps the beats itself, and the music runs
@@ -96,11 +104,7 @@ TEST(TitleTexts, MergedFromTheFilesInOrderWithoutRepeatsSplitIntoParts) {
 }
 
 TEST_F(TitleTest, AFirstStartWithoutTheFlashingEntryShowsTheWarningOnce) {
-  pixie::PxSave save;
-  ASSERT_TRUE(save.bind("bravio", ClientPrefs::saveFolder()));
-  save.erase();
-  save.flush();
-  start([] { return rt::make<TitleState>(); });
+  startWithoutSave();
   if (!hasWindow()) GTEST_SKIP() << "no display";
   ASSERT_NE(runUntil<FlashingState>(1), nullptr);
   tap(PxKey::ESCAPE);  // back: the setting stays and the title follows
@@ -131,11 +135,7 @@ TEST_F(TitleTest, ADamagedSettingsFileIsToldAtTheStartAndKept) {
 }
 
 TEST_F(TitleTest, AGameClosedOnTheWarningShowsItAgainUntilItIsAnswered) {
-  pixie::PxSave save;
-  ASSERT_TRUE(save.bind("bravio", ClientPrefs::saveFolder()));
-  save.erase();
-  save.flush();
-  start([] { return rt::make<TitleState>(); });
+  startWithoutSave();
   if (!hasWindow()) GTEST_SKIP() << "no display";
   ASSERT_NE(runUntil<FlashingState>(1), nullptr);
   // Closed on the warning, then started again: a new run.
