@@ -220,7 +220,10 @@ void PlayState::setSongTime(double time) {
 }
 
 void PlayState::resyncVocals() {
-  if (finishTimer || flow_.silent) return;
+  // After the end began the stopped instrumental reads time 0: "pulling it
+  // back" would play the song again from its start under a script that holds
+  // the end (an after-song dialogue), and end it a second time.
+  if (finishTimer || flow_.finished || flow_.silent) return;
   if (vocals) vocals->pause();
   if (opponentVocals) opponentVocals->pause();
   if (pixie::PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr) {
@@ -264,6 +267,7 @@ double PlayState::set_songSpeed(double value) {
 
 void PlayState::finishSong(bool ignoreNoteOffset) {
   updateTime = false;
+  flow_.finished = true;
   if (PxG::sound && PxG::sound->music) PxG::sound->music->set_volume(0);
   for (pixie::PxSound* v : {vocals.get(), opponentVocals.get()})
     if (v) {
