@@ -220,7 +220,10 @@ void PlayState::setSongTime(double time) {
 }
 
 void PlayState::resyncVocals() {
-  if (finishTimer || flow_.silent) return;
+  // After the end began the stopped instrumental reads time 0: "pulling it
+  // back" would play the song again from its start under a script that holds
+  // the end (an after-song dialogue), and end it a second time.
+  if (finishTimer || flow_.finished || flow_.silent) return;
   if (vocals) vocals->pause();
   if (opponentVocals) opponentVocals->pause();
   if (pixie::PxSound* music = PxG::sound ? PxG::sound->music.get() : nullptr) {
@@ -256,7 +259,14 @@ void PlayState::resizeNotes(double ratio) {
 }
 
 double PlayState::set_songSpeed(double value) {
-  if (generatedMusic && songSpeed != 0) resizeNotes(value / songSpeed);
+  // Stretched by the ratio of the speeds, a sustain piece at speed 0 would
+  // lose its height for good (no later ratio brings 0 back): at 0 the pieces
+  // keep their size, and the next speed is measured against the last one
+  // they were stretched for.
+  if (value != 0) {
+    if (generatedMusic && impl_->sustainSpeed != 0) resizeNotes(value / impl_->sustainSpeed);
+    impl_->sustainSpeed = value;
+  }
   songSpeed = value;
   noteKillOffset = SongFlow::killOffset(Conductor::stepCrochet, value, playbackRate);
   return value;
@@ -264,6 +274,7 @@ double PlayState::set_songSpeed(double value) {
 
 void PlayState::finishSong(bool ignoreNoteOffset) {
   updateTime = false;
+  flow_.finished = true;
   if (PxG::sound && PxG::sound->music) PxG::sound->music->set_volume(0);
   for (pixie::PxSound* v : {vocals.get(), opponentVocals.get()})
     if (v) {

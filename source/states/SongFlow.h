@@ -63,6 +63,10 @@ class PX_GAME_API SongFlow {
   // A silent song ends when its clock reached its length, unless it is ending already.
   bool silentEnds(double songPosition, double songLength, bool endingSong, bool finishing, bool clockShown) const;
 
+  // The instrumental has played out (the end of the song began): from then on
+  // nothing pulls the tracks back to the clock, which would start them over.
+  bool finished = false;
+
   // Seconds the end waits for the note offset (0: at once).
   static double endDelay(int32_t noteOffset, bool ignoreNoteOffset);
 

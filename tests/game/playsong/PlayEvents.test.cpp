@@ -113,6 +113,28 @@ TEST_F(PlayEvents, BuiltInEventsActOnTheirValues) {
   EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ERROR (\"Set Property\" Event) - ", 0), 0u);
 }
 
+TEST_F(PlayEvents, HoldsKeepTheirLengthThroughAStopOfTheScrollSpeed) {
+  // A hold far ahead, still queued: its body pieces are stretched for the speed.
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[9000, 0, 500]]})"));
+  startSong();
+  PlayState& p = play();
+  game::Note* body = nullptr;
+  for (const rt::Value& v : p.unspawnNotes->items)
+    if (game::Note* n = PlayState::noteOf(v); n && n->isSustainNote && !body) body = n;
+  ASSERT_NE(body, nullptr);
+  const double sized = body->scale->y;
+  const double speed = p.songSpeed;
+  // Stopped, then half as fast, then back: the notes stand still at 0, and the
+  // body is stretched by the speed it runs at, never flattened for good.
+  for (const char* factor : {"0", "0.5"}) {
+    SCOPED_TRACE(factor);
+    trigger("Change Scroll Speed", factor, "");
+    trigger("Change Scroll Speed", "1", "");
+    EXPECT_DOUBLE_EQ(p.songSpeed, speed);
+    EXPECT_NEAR(body->scale->y, sized, 1e-9);
+  }
+}
+
 TEST_F(PlayEvents, BadValuesSkipTheEffectWithAMessage) {
   start(chart(kTwoSections));
   startSong();

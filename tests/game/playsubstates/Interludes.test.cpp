@@ -145,3 +145,21 @@ TEST_F(Interludes, AVideoOverTheSongFollowsThePlaybackRateAndKeepsPausing) {
   EXPECT_DOUBLE_EQ(video->videoSprite->bitmap->get_rate(), 1.5);
   video->destroy();
 }
+
+TEST_F(Interludes, AnEndHeldForAnAfterSongDialogueKeepsTheSongOver) {
+  startSong();
+  PlayState& p = play();
+  stopOn = "onEndSong";  // the script shows its dialogue first
+  const double length = music()->get_length();
+  p.clearNotesBefore(length);  // played through: no note is left to miss
+  p.setSongTime(length - 1000);
+  frames(10);
+  music()->stopped();  // the instrumental plays out, as the audio layer tells it
+  ASSERT_TRUE(p.endingSong);
+  const double end = game::Conductor::songPosition;
+  frames(90);  // steps go on being counted while the dialogue runs
+  EXPECT_FALSE(music()->get_playing()) << "the song started over under the dialogue";
+  EXPECT_GE(game::Conductor::songPosition, end);
+  EXPECT_EQ(count("onEndSong"), 1);
+  EXPECT_FALSE(p.transitioning);
+}
