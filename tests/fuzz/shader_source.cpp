@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto counted = prism::ShaderLoopGuard::bound(text, &why)) {
     fuzz::require(std::count(counted->begin(), counted->end(), '\n') == std::count(text.begin(), text.end(), '\n'),
                   "the count moved the source's lines");
-    fuzz::require(counted->size() >= text.size(), "the count dropped text");
+    // Only the backslashes of continued lines go.
+    fuzz::require(counted->size() >= prism::ShaderLoopGuard::joinLines(text).size(), "the count dropped text");
   } else {
     fuzz::require(!why.empty(), "a refusal without its reason");
   }
