@@ -12,6 +12,7 @@
 
 #include "keel/Window.h"
 #include "prism/shaders/ShaderLoopGuard.h"
+#include "prism/shaders/ShaderSizeGuard.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Heap.h"
 
@@ -141,10 +142,11 @@ const char* kSolidFragment =
 
 uint32_t compileStage(GLenum type, const char* text, int32_t loopBudget, std::string* error) {
   const char* stage = type == GL_VERTEX_SHADER ? "vertex" : "fragment";
-  // Every loop of every source counts one budget a run, whoever wrote it.
+  // Every loop of every source counts one budget a run, whoever wrote it,
+  // and no source makes the compiler itself work without end.
   std::string why;
   const std::optional<std::string> counted = ShaderLoopGuard::bound(text, &why, loopBudget);
-  if (!counted) {
+  if (!counted || !ShaderSizeGuard::check(*counted, &why)) {
     if (error) *error = std::string(stage) + " source is refused: " + why;
     return 0;
   }

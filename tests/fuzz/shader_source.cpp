@@ -1,11 +1,12 @@
 // Shader sources from mods: the declaration scan that builds the parameters,
 // over a fragment source, a vertex source, and the same text again (a rescan);
-// and the loop count every source gets before it is compiled.
+// and the loop count and the size count every source gets before it is compiled.
 #include <algorithm>
 
 #include "FuzzSupport.h"
 #include "prism/shaders/GraphicsShader.h"
 #include "prism/shaders/ShaderLoopGuard.h"
+#include "prism/shaders/ShaderSizeGuard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::init();
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "the count moved the source's lines");
     // Only the backslashes of continued lines go.
     fuzz::require(counted->size() >= prism::ShaderLoopGuard::joinLines(text).size(), "the count dropped text");
+    why.clear();
+    if (!prism::ShaderSizeGuard::check(*counted, &why)) fuzz::require(!why.empty(), "a refusal without its reason");
   } else {
     fuzz::require(!why.empty(), "a refusal without its reason");
   }
