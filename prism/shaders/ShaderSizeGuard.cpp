@@ -25,10 +25,13 @@ struct Directive {
   Tokens tokens;  // after the "#"
 };
 
-// The source's code tokens, and its directives with their tokens, comments left out.
-void lex(std::string_view s, Tokens& code, std::vector<Directive>& directives) {
+// The source's code tokens, and its directives with their tokens, comments
+// left out; false as soon as there are more than `most` (a source that
+// long is refused whatever its macros do, and a huge one is not held).
+bool lex(std::string_view s, Tokens& code, std::vector<Directive>& directives, uint64_t most) {
   bool lineStart = true;
   Tokens* into = &code;
+  uint64_t tokens = 0;
   for (size_t i = 0; i < s.size();) {
     const char c = s[i];
     if (c == '\n') {
@@ -63,9 +66,11 @@ void lex(std::string_view s, Tokens& code, std::vector<Directive>& directives) {
       } else {
         ++i;
       }
+      if (++tokens > most) return false;
       into->push_back({s.substr(from, i - from), from, word});
     }
   }
+  return true;
 }
 
 struct Macro {
@@ -86,7 +91,7 @@ class Counter {
   bool run(std::string_view source) {
     Tokens code;
     std::vector<Directive> directives;
-    lex(source, code, directives);
+    if (!lex(source, code, directives, ShaderSizeGuard::mostTokens)) return add(cap);
     size_t next = 0;
     uint64_t statement = 0;
     for (size_t i = 0; i < code.size();) {

@@ -71,6 +71,8 @@ TEST(ShaderSizeGuard, ASourceThatWouldOutgrowTheCompilerIsRefused) {
          return s + "#define R40 R0\n";
        }() + kMain + "R0); }\n",
        "once its macros are expanded"},
+      {"a source of 180,000 tokens", kMain + "0.0);\n" + repeated("x = x * 1.01 + 0.5;\n", 20000) + "}\n",
+       "more than 131072 tokens"},
       {"one expression of twenty thousand terms", kMain + repeated("x", 20000, "+") + "); }\n",
        "a statement comes to more than"},
       {"a long expression from a macro", "#define T x+x+x+x+x+x+x+x+x+x\n" + kMain + repeated("T", 1000, "+") + "); }\n",
