@@ -17,8 +17,23 @@ struct Token {
   std::string_view text;
   size_t at;  // where it starts in the source
   bool word;
+  size_t partner = std::string_view::npos;  // for a "(", where its ")" is in the same list
 };
 using Tokens = std::vector<Token>;
+
+// Finds each "("'s ")" once, so that no call is looked for again and again.
+void pairBrackets(Tokens& tokens) {
+  std::vector<size_t> open;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    tokens[k].partner = std::string_view::npos;
+    if (tokens[k].text == "(") {
+      open.push_back(k);
+    } else if (tokens[k].text == ")" && !open.empty()) {
+      tokens[open.back()].partner = k;
+      open.pop_back();
+    }
+  }
+}
 
 struct Directive {
   size_t before;  // the code token it stands before
@@ -70,19 +85,22 @@ bool lex(std::string_view s, Tokens& code, std::vector<Directive>& directives, u
       into->push_back({s.substr(from, i - from), from, word});
     }
   }
+  pairBrackets(code);
+  for (Directive& d : directives) pairBrackets(d.tokens);
   return true;
 }
 
 struct Macro {
   bool function = false;
-  std::vector<std::string_view> params;
+  std::unordered_map<std::string_view, size_t> params;  // name, place in the list
+  size_t arity = 0;
   Tokens body;
 };
 
 // What a function-like macro's parameters stand for in its body: the counts
 // of the tokens of its arguments once expanded.
 struct Binding {
-  const std::vector<std::string_view>* params;
+  const std::unordered_map<std::string_view, size_t>* params;
   const std::vector<uint64_t>* sizes;
 };
 
@@ -145,14 +163,10 @@ class Counter {
     return m != macros_.end() && m->second.function && !active(seq[i].text) ? &m->second : nullptr;
   }
 
-  // The ")" that closes the "(" at `open`, or npos.
+  // The ")" before `end` that closes the "(" at `open`, or npos.
   static size_t closing(const Tokens& seq, size_t open, size_t end) {
-    int depth = 0;
-    for (size_t k = open; k < end; ++k) {
-      if (seq[k].text == "(") ++depth;
-      else if (seq[k].text == ")" && --depth == 0) return k;
-    }
-    return std::string_view::npos;
+    const size_t close = seq[open].partner;
+    return close < end ? close : std::string_view::npos;
   }
 
   bool apply(const Tokens& d) {
@@ -168,10 +182,11 @@ class Counter {
       if (k < d.size() && d[k].text == "(" && d[k].at == d[1].at + d[1].text.size()) {
         m.function = true;
         for (++k; k < d.size() && d[k].text != ")"; ++k)
-          if (d[k].word) m.params.push_back(d[k].text);
+          if (d[k].word) m.params.emplace(d[k].text, m.arity++);
         ++k;
       }
       if (k < d.size()) m.body.assign(d.begin() + std::ptrdiff_t(k), d.end());
+      pairBrackets(m.body);
       macros_[d[1].text] = std::move(m);
     } else if (name == "if" || name == "elif") {
       uint64_t n = 0;
@@ -192,9 +207,8 @@ class Counter {
       out = std::min(cap, out + 1);
       if (!t.word) continue;
       if (bind) {
-        const auto& params = *bind->params;
-        if (auto p = std::find(params.begin(), params.end(), t.text); p != params.end()) {
-          out = std::min(cap, out + (*bind->sizes)[size_t(p - params.begin())]);
+        if (auto p = bind->params->find(t.text); p != bind->params->end()) {
+          out = std::min(cap, out + (*bind->sizes)[p->second]);
           continue;
         }
       }
@@ -233,7 +247,7 @@ class Counter {
           --nested;
         }
       }
-      sizes.resize(std::max(sizes.size(), m.params.size()), 0);
+      sizes.resize(std::max(sizes.size(), m.arity), 0);
       const Binding inner{&m.params, &sizes};
       active_.push_back(t.text);
       const bool ok = expand(m.body, 0, m.body.size(), &inner, depth + 1, out);
