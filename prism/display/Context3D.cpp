@@ -6,11 +6,13 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include "keel/Window.h"
 #include "prism/shaders/ShaderLoopGuard.h"
+#include "prism/shaders/ShaderSizeGuard.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Heap.h"
 
@@ -138,12 +140,13 @@ const char* kSolidFragment =
     "uniform vec4 uColor;\n"
     "void main(void) { gl_FragColor = uColor; }\n";
 
-uint32_t compileStage(GLenum type, const char* text, std::string* error) {
+uint32_t compileStage(GLenum type, const char* text, int32_t loopBudget, std::string* error) {
   const char* stage = type == GL_VERTEX_SHADER ? "vertex" : "fragment";
-  // Every loop of every source counts one budget a run, whoever wrote it.
+  // Every loop of every source counts one budget a run, whoever wrote it,
+  // and no source makes the compiler itself work without end.
   std::string why;
-  const std::optional<std::string> counted = ShaderLoopGuard::bound(text, &why);
-  if (!counted) {
+  const std::optional<std::string> counted = ShaderLoopGuard::bound(text, &why, loopBudget);
+  if (!counted || !ShaderSizeGuard::check(*counted, &why)) {
     if (error) *error = std::string(stage) + " source is refused: " + why;
     return 0;
   }
@@ -175,6 +178,11 @@ Context3D::Context3D(keel::Window* window) : window_(window) {
   ++gGeneration;
   maxTextureSize_ = window ? window->maxTextureSize() : 0;
   npot_ = window ? window->hasExtension("GL_OES_texture_npot") : false;
+  if (const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+    const std::string_view r(renderer);
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"})
+      software_ = software_ || r.find(cpu) != std::string_view::npos;
+  }
   std::string err;
   using F = FillProgram;
   fill_.program = compile(kFillVertex, kFillFragment, &err);
@@ -235,12 +243,14 @@ Context3D::~Context3D() {
 Context3D* Context3D::current() { return gCurrent; }
 uint32_t Context3D::generation() { return gGeneration; }
 
+int32_t Context3D::loopBudget() const { return software_ ? ShaderLoopGuard::softwareBudget : ShaderLoopGuard::budget; }
+
 uint32_t Context3D::compile(const char* vertex, const char* fragment, std::string* error) {
   compilerHeld_ = true;
   framesWithoutCompile_ = 0;
-  GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, error);
+  GLuint vs = compileStage(GL_VERTEX_SHADER, vertex, loopBudget(), error);
   if (!vs) return 0;
-  GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, error);
+  GLuint fs = compileStage(GL_FRAGMENT_SHADER, fragment, loopBudget(), error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;

@@ -28,6 +28,10 @@ class PX_PRISM_API Context3D : public rt::Object {
   keel::Window* window() const { return window_; }
   int32_t maxTextureSize() const { return maxTextureSize_; }
   bool hasNpot() const { return npot_; }
+  // Whether the driver draws on the CPU (a software rasteriser), and the
+  // loop turns a run of a shader compiled here may take (ShaderLoopGuard).
+  bool software() const { return software_; }
+  int32_t loopBudget() const;
 
   // The fill program of vector drawing and its locations.
   struct FillProgram {
@@ -116,6 +120,7 @@ class PX_PRISM_API Context3D : public rt::Object {
   bool windowAlpha_ = false;
   int32_t maxTextureSize_ = 0;
   bool npot_ = true;
+  bool software_ = false;
   std::vector<int32_t> enabled_;
   // Keyed by the vertex source, a NUL, then the fragment source.
   std::unordered_map<std::string, SharedProgram> programs_;

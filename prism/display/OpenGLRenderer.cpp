@@ -598,6 +598,9 @@ rt::Ref<BitmapData> OpenGLRenderer::applyFilters(BitmapData* source, const std::
     }
     for (int32_t j = 0; j < f->__numShaderPasses; ++j) {
       rt::Ref<Shader> sh = f->__initShader(this, j, f->__preserveObject ? C.get() : nullptr);
+      // A pass without a program (a mod's shader that does not build, or is
+      // refused) leaves the picture as it was instead of clearing it.
+      if (!sh || !sh->drawProgram()) continue;
       __setBlendMode(f->__shaderBlendMode);
       __setRenderTarget(B);
       __renderFilterPass(A.get(), sh.get(), f->__smooth);

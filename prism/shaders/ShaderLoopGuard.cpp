@@ -238,7 +238,37 @@ class Reader {
 
 }  // namespace
 
-std::optional<std::string> ShaderLoopGuard::bound(std::string_view source, std::string* why) {
+std::string ShaderLoopGuard::joinLines(std::string_view source) {
+  std::string out;
+  if (source.find('\\') == std::string_view::npos) return std::string(source);
+  out.reserve(source.size());
+  std::string moved;  // the line ends taken out since the last line end
+  for (size_t i = 0; i < source.size(); ++i) {
+    const char c = source[i];
+    if (c == '\\' && i + 1 < source.size() && (source[i + 1] == '\n' || source[i + 1] == '\r')) {
+      // One line end: "\r\n" and "\n\r" as well as either alone.
+      const char first = source[++i];
+      moved += first;
+      if (i + 1 < source.size() && (source[i + 1] == '\n' || source[i + 1] == '\r') && source[i + 1] != first)
+        moved += source[++i];
+      continue;
+    }
+    out += c;
+    if (c == '\n') {
+      out += moved;
+      moved.clear();
+    }
+  }
+  out += moved;
+  return out;
+}
+
+std::optional<std::string> ShaderLoopGuard::bound(std::string_view given, std::string* why, int32_t turns) {
+  // The compiler joins continued lines before it reads anything else, so a
+  // loop word may be cut in two by one ("whi\" and "le" on the next line):
+  // the joined text is read, and is what the compiler is given.
+  const std::string joined = joinLines(given);
+  const std::string_view source = joined;
   Reader r(source);
   if (!r.read()) {
     if (why) *why = r.why_;
@@ -254,7 +284,7 @@ std::optional<std::string> ShaderLoopGuard::bound(std::string_view source, std::
       if (why) *why = "the loops' conditions overlap";
       return std::nullopt;
     }
-  const std::string name(counter), limit = std::to_string(budget);
+  const std::string name(counter), limit = std::to_string(turns);
   std::string out;
   out.reserve(source.size() + 32 + r.conditions.size() * (name.size() + 24));
   size_t at = 0;

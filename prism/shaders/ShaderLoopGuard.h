@@ -30,12 +30,21 @@ class PX_PRISM_API ShaderLoopGuard {
   // resets it, and a count a 16-bit integer holds (the narrowest a pixel
   // shader's integers are on hardware).
   static constexpr int32_t budget = 32767;
+  // The turns on a software rasteriser, which runs every pixel on the CPU:
+  // a window of pixels at the budget above takes it most of a minute a
+  // frame; at this many, about a second on a busy machine.
+  static constexpr int32_t softwareBudget = 512;
   // The variable that holds the count, reserved to the program.
   static constexpr std::string_view counter = "gloomtale_loopTurns";
 
-  // The source with its loops counted (the source itself when it has none),
-  // or nothing with the reason in `why`.
-  static std::optional<std::string> bound(std::string_view source, std::string* why = nullptr);
+  // The source with its loops counted to `turns` (the source itself when it
+  // has none), or nothing with the reason in `why`.
+  // The text is read, and given back, with its continued lines joined as
+  // the compiler's preprocessor joins them first (a backslash at a line's
+  // end); the line ends taken out are put back after the next line end, so
+  // the text keeps its line numbers.
+  static std::optional<std::string> bound(std::string_view source, std::string* why = nullptr, int32_t turns = budget);
+  static std::string joinLines(std::string_view source);
 };
 
 }  // namespace prism

@@ -1,11 +1,12 @@
 // Shader sources from mods: the declaration scan that builds the parameters,
 // over a fragment source, a vertex source, and the same text again (a rescan);
-// and the loop count every source gets before it is compiled.
+// and the loop count and the size count every source gets before it is compiled.
 #include <algorithm>
 
 #include "FuzzSupport.h"
 #include "prism/shaders/GraphicsShader.h"
 #include "prism/shaders/ShaderLoopGuard.h"
+#include "prism/shaders/ShaderSizeGuard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::init();
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto counted = prism::ShaderLoopGuard::bound(text, &why)) {
     fuzz::require(std::count(counted->begin(), counted->end(), '\n') == std::count(text.begin(), text.end(), '\n'),
                   "the count moved the source's lines");
-    fuzz::require(counted->size() >= text.size(), "the count dropped text");
+    // Only the backslashes of continued lines go.
+    fuzz::require(counted->size() >= prism::ShaderLoopGuard::joinLines(text).size(), "the count dropped text");
+    why.clear();
+    if (!prism::ShaderSizeGuard::check(*counted, &why)) fuzz::require(!why.empty(), "a refusal without its reason");
   } else {
     fuzz::require(!why.empty(), "a refusal without its reason");
   }

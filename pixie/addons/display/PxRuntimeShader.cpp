@@ -1,6 +1,6 @@
 #include "pixie/addons/display/PxRuntimeShader.h"
 
-#include <regex>
+#include <string_view>
 
 #include "pixie/PxG.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
@@ -75,15 +75,45 @@ std::string PxRuntimeShader::set_glVertexSource(const std::string& source) {
   return prism::Shader::set_glVertexSource(expand(source, BASE_VERTEX_HEADER, BASE_VERTEX_BODY));
 }
 
+namespace {
+
+bool typeChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool nameChar(char c) { return typeChar(c) || c == '_'; }
+
+// The next "<keyword> TYPE NAME" at or after `from` (one space between the
+// words, TYPE of letters and digits, NAME of those and "_", each as long as
+// it goes), as the pattern "<keyword> ([A-Za-z0-9]+) ([A-Za-z0-9_]+)" finds
+// it; `from` moves past it. Read in one pass without recursion: a mod's
+// source may hold a word of any length.
+bool nextDeclaration(std::string_view s, std::string_view keyword, size_t& from, std::string_view& type,
+                     std::string_view& name) {
+  for (size_t at; (at = s.find(keyword, from)) != std::string_view::npos;) {
+    from = at + 1;
+    size_t p = at + keyword.size();
+    if (p >= s.size() || s[p] != ' ') continue;
+    const size_t typeAt = ++p;
+    while (p < s.size() && typeChar(s[p])) ++p;
+    if (p == typeAt || p >= s.size() || s[p] != ' ') continue;
+    const size_t nameAt = ++p;
+    while (p < s.size() && nameChar(s[p])) ++p;
+    if (p == nameAt) continue;
+    type = s.substr(typeAt, nameAt - 1 - typeAt);
+    name = s.substr(nameAt, p - nameAt);
+    from = p;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PxRuntimeShader::__processGLData(const std::string& source, const std::string& storageType) {
   // One space between the words, no precision words, no array sizes: a
   // precision word is taken for the type and the next word for the name.
-  static const std::regex uniformRe("uniform ([A-Za-z0-9]+) ([A-Za-z0-9_]+)");
-  static const std::regex attributeRe("attribute ([A-Za-z0-9]+) ([A-Za-z0-9_]+)");
   const bool uniform = storageType == "uniform";
-  const std::regex& re = uniform ? uniformRe : attributeRe;
-  for (auto it = std::sregex_iterator(source.begin(), source.end(), re); it != std::sregex_iterator(); ++it) {
-    const std::string type = (*it)[1], name = (*it)[2];
+  std::string_view typeWord, nameWord;
+  for (size_t from = 0; nextDeclaration(source, uniform ? "uniform" : "attribute", from, typeWord, nameWord);) {
+    const std::string type(typeWord), name(nameWord);
     if (name.rfind("gl_", 0) == 0) continue;
     if (type.rfind("sampler", 0) == 0) registerSampler(name, uniform);
     else registerParameter(name, type, uniform);

@@ -97,6 +97,23 @@ TEST_F(ShaderTest, EveryDeclarationMetBecomesAParameterOfItsKind) {
   EXPECT_NE(s->hasColorTransform, nullptr);
 }
 
+TEST_F(ShaderTest, AWordOfAnyLengthIsScannedInOnePass) {
+  // A mod's text with a type word of 200,000 letters: a pattern matcher that
+  // recurses once a letter runs off the end of the stack.
+  const std::string fragment = "uniform " + std::string(200000, 'a') + " longType;\n"
+                               "uniform sampler_2D notAType; uniform  float twoSpaces;\n"
+                               "myuniform float glued;\nuniform float last";
+  auto s = rt::make<PxRuntimeShader>(fragment);
+  const ParamCase cases[] = {{"longType", 'f', T::NONE, 1}, {"notAType", '-', T::NONE, 0},
+                             {"twoSpaces", '-', T::NONE, 0}, {"glued", 'f', T::FLOAT, 1}, {"last", 'f', T::FLOAT, 1}};
+  for (const ParamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* p = s->get_data()->get(c.name).objectAs<prism::ShaderParameter>();
+    ASSERT_EQ(p != nullptr, c.kind != '-');
+    if (p) EXPECT_EQ(p->type, c.type);
+  }
+}
+
 TEST_F(ShaderTest, ParametersAreSetAndReadByNameAndUnknownNamesOnlyWarn) {
   auto s = rt::make<PxRuntimeShader>(std::string(
       "#pragma header\nuniform float amount;\nuniform vec3 tint;\nuniform int steps;\nuniform bool on;\n"

@@ -314,7 +314,8 @@ TEST_F(DisplayTest, FiltersRunTheirPassesOnTheGpu) {
 }
 
 // The shader filter scripts make draws the picture through their shader in
-// one pass; without a shader it leaves the picture alone.
+// one pass; without a shader, or with one that does not build, it leaves the
+// picture alone.
 TEST_F(DisplayTest, AShaderFilterDrawsThroughItsShader) {
   auto s = addShape();
   s->graphics().beginFill(0xFF0000);
@@ -335,6 +336,13 @@ TEST_F(DisplayTest, AShaderFilterDrawsThroughItsShader) {
   auto img = frame();
   EXPECT_TRUE(near(at(img, 50, 50), 0x00FF00, 4));  // red moved into green
   EXPECT_TRUE(near(at(img, 35, 50), 0x000000));
+  // A shader that does not build, as on a camera a mod's broken one, leaves
+  // the picture as it was; it cleared the whole of it.
+  sh->set_glFragmentSource("#pragma header\nvoid main(void) { gl_FragColor = undeclared; }\n");
+  none->__renderDirty = true;
+  img = frame();
+  EXPECT_EQ(sh->program(), 0u);
+  EXPECT_TRUE(near(at(img, 50, 50), 0xFF0000, 4));
 }
 
 TEST_F(DisplayTest, FilterRendererPassesFollowTheProtocol) {

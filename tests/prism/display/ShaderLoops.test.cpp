@@ -7,6 +7,7 @@
 #include <string>
 
 #include "DisplayFixture.h"
+#include "prism/display/Context3D.h"
 #include "prism/display/Shape.h"
 #include "prism/shaders/GraphicsShader.h"
 #include "prism/shaders/ShaderLoopGuard.h"
@@ -56,6 +57,12 @@ TEST(ShaderLoopGuard, EachLoopsConditionCountsTheOneBudget) {
        "#ifdef X\nstruct S {\n#endif\n  float a; } s; " + kDeclare + "void main() { for (;++gloomtale_loopTurns < 32767;) {} }"},
       {"a number glued to a word is one number", "void main() { float x = 1e-5 + 2.0; for (;;) {} }",
        kDeclare + "void main() { float x = 1e-5 + 2.0; for (;++gloomtale_loopTurns < 32767;) {} }"},
+      // The compiler joins continued lines first: the loop word cut in two is
+      // a loop, and the joined line's end comes after the next one.
+      {"a loop word cut by a continued line", "void main() { whi\\\nle (true) {}\n}\n",
+       kDeclare + "void main() { while ((true) && " + kCount + ") {}\n\n}\n"},
+      {"continued with a carriage return, in a header", "void main() { fo\\\r\nr (;; ) {} }",
+       kDeclare + "void main() { for (;++gloomtale_loopTurns < 32767; ) {} }\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -79,6 +86,8 @@ TEST(ShaderLoopGuard, ASourceThatCouldHideALoopIsRefused) {
       {"#define if while\nvoid main() { if (true) {} }", "loop word \"while\""},
       {"#define do 1\nvoid main() {}", "loop word \"do\""},
       {"#define W \\\n  while\nvoid main() {}", "loop word \"while\""},
+      {"#define L f\\\nor\nvoid main() { L (;;) {} }", "loop word \"for\""},
+      {"#define L w\\\r\nhile\nvoid main() { L (true) {} }", "loop word \"while\""},
       {"#define JOIN(a, b) a ## b\nvoid main() { JOIN(fo, r) (;;) {} }", "pastes tokens"},
       {"#define H (;;)\nvoid main() { for H {} }", "not written out"},
       // A macro that closes the count's bracket and swallows the count into
@@ -109,8 +118,10 @@ TEST(ShaderLoopGuard, ASourceThatCouldHideALoopIsRefused) {
 
 namespace {
 
-// A fill of a small square drawn by a shader whose loops are `loops`:
-// red where they turned past 30,000 times in all, green where exactly 8.
+// A fill of a small square drawn by a shader whose loops are `loops`: red
+// where they turned about as often as the budget `turns` lets them in all
+// (a loop's own turns less those of the loops around it), green where
+// exactly 8 times.
 const char* kVertex =
     "attribute vec4 prism_Position;\n"
     "attribute vec2 prism_TextureCoord;\n"
@@ -118,11 +129,12 @@ const char* kVertex =
     "varying vec2 prism_TextureCoordv;\n"
     "void main(void) { prism_TextureCoordv = prism_TextureCoord; gl_Position = prism_Matrix * prism_Position; }\n";
 
-std::string fragmentWith(const std::string& loops) {
+std::string fragmentWith(const std::string& loops, int32_t turns = ShaderLoopGuard::budget) {
   return "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n"
          "varying vec2 prism_TextureCoordv;\nuniform sampler2D bitmap;\nuniform float uTurns;\n"
          "void main(void) {\n  float n = 0.0;\n  " + loops + "\n"
-         "  gl_FragColor = vec4(n > 30000.0 ? 1.0 : 0.0, n == 8.0 ? 1.0 : 0.0, 0.0, 1.0);\n}\n";
+         "  gl_FragColor = vec4(n > " + std::to_string(turns - 8) + ".0 && n <= " + std::to_string(turns) +
+         ".0 ? 1.0 : 0.0, n == 8.0 ? 1.0 : 0.0, 0.0, 1.0);\n}\n";
 }
 
 }  // namespace
@@ -140,6 +152,7 @@ TEST_F(DisplayTest, LoopsThatWouldNotEndStopAtTheBudgetAndTheFrameIsDrawn) {
       {"no condition", "for (;;) n += 1.0;", 0, 0xFF0000},
       {"while true", "while (true) { n += 1.0; }", 0, 0xFF0000},
       {"do while", "do { n += 1.0; } while (n > -1.0);", 0, 0xFF0000},
+      {"a loop word cut by a continued line", "whi\\\nle (true) { n += 1.0; }", 0, 0xFF0000},
       {"nested, and a second loop after the budget is spent",
        "for (int i = 0; float(i) < uTurns; i++) for (int j = 0; float(j) < uTurns; j++) n += 1.0;\n  while (true) n += 100000.0;",
        1e9, 0xFF0000},
@@ -156,9 +169,15 @@ TEST_F(DisplayTest, LoopsThatWouldNotEndStopAtTheBudgetAndTheFrameIsDrawn) {
                             nullptr, rt::make<prism::FloatVector>(std::vector<double>{10, 10}).get());
     return frame();
   };
+  // A software rasteriser runs every pixel on the CPU, where a window of
+  // pixels at the whole budget would take most of a minute a frame.
+  prism::Context3D* ctx = prism::Context3D::current();
+  ASSERT_TRUE(ctx);
+  const int32_t turns = ctx->loopBudget();
+  EXPECT_EQ(turns, ctx->software() ? ShaderLoopGuard::softwareBudget : ShaderLoopGuard::budget);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto sh = rt::make<prism::GraphicsShader>(fragmentWith(c.loops), std::string(kVertex));
+    auto sh = rt::make<prism::GraphicsShader>(fragmentWith(c.loops, turns), std::string(kVertex));
     sh->setFloats("uTurns", {c.turns});
     auto img = drawSquare(sh);
     ASSERT_TRUE(img);
