@@ -8,6 +8,7 @@
 // clear of the frame counter.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "keel/Image.h"
@@ -23,6 +24,7 @@
 #include "source/debug/FPSCounter.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/ChartSongTab.h"
+#include "source/states/editors/ChartWaveform.h"
 #include "source/states/editors/ChartWidgetEvents.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MenuCharacterEditorState.h"
@@ -117,6 +119,60 @@ TEST_F(ChartTellsTest, ANewSongTempoReachesTheTabsAndTheWaveformAndAStepperLetsT
   tap(PxKey::A);
   frames(2);
   EXPECT_NE(lanes(), before) << "the waveform was not drawn again for the new tempo";
+}
+
+// A section's own tempo set in the Section tab (the stepper, or Change BPM
+// taken back) lays its notes out at that tempo, and the waveform behind
+// them covers the section's time at it: as a fresh visit of the section draws it.
+TEST_F(ChartTellsTest, ASectionTempoSetInTheSectionTabRedrawsItsWaveform) {
+  useShippedSong("cider");
+  ChartingState* e = open();
+  ASSERT_TRUE(e && e->music() && e->check_changeBPM && e->stepperSectionBPM);
+  ASSERT_GE(e->_song.get("notes").length(), 3u);
+  e->charting.waveformBoxes[0]->toggle();  // the instrumental
+  e->changeSection(1);
+  const double songTempo = e->_song.get("bpm").toFloat();
+  ASSERT_FALSE(e->currentSection().get("changeBPM").toBool());
+  auto drawnOnAVisit = [&] {
+    e->changeSection(0);
+    e->changeSection(1);
+    return e->wavData;
+  };
+  const game::WavData atSongTempo = e->wavData;
+  ASSERT_GT(atSongTempo[0][1].size(), 100u);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    double tempo;
+  } const changes[] = {
+      {"Change BPM ticked, then the tempo doubled",
+       [&] {
+         e->check_changeBPM->set_checked(true);
+         e->getEvent(pixie::PxUICheckBox::CLICK_EVENT, e->check_changeBPM, Value());
+         e->stepperSectionBPM->set_value(songTempo * 2);
+         e->getEvent(pixie::PxUINumericStepper::CHANGE_EVENT, e->stepperSectionBPM, Value());
+       },
+       songTempo * 2},
+      {"Change BPM taken back",
+       [&] {
+         e->check_changeBPM->set_checked(false);
+         e->getEvent(pixie::PxUICheckBox::CLICK_EVENT, e->check_changeBPM, Value());
+       },
+       songTempo},
+  };
+  game::WavData before = atSongTempo;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_EQ(game::Conductor::get_bpm(), c.tempo);
+    const game::WavData drawn = e->wavData;
+    // Compared whole (the rows are many): drawn anew, and as a visit draws it.
+    EXPECT_TRUE(drawn != before) << "the waveform was not drawn again";
+    EXPECT_TRUE(drawn == drawnOnAVisit()) << "the waveform is not the section's at its tempo";
+    before = drawn;
+  }
+  EXPECT_TRUE(before == atSongTempo);
 }
 
 TEST_F(ChartTellsTest, ANumberPastAStepperRangeIsHeldToItAndTold) {
