@@ -22,6 +22,8 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/Mods.h"
 #include "source/debug/FPSCounter.h"
+#include "prism/display/BitmapData.h"
+#include "source/states/editors/ChartChartingTab.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/ChartSongTab.h"
 #include "source/states/editors/ChartWaveform.h"
@@ -173,6 +175,30 @@ TEST_F(ChartTellsTest, ASectionTempoSetInTheSectionTabRedrawsItsWaveform) {
     before = drawn;
   }
   EXPECT_TRUE(before == atSongTempo);
+}
+
+// A section made longer while no waveform shows: the waveform ticked then
+// has a row for every row of the longer grid, down to its last beat.
+TEST_F(ChartTellsTest, AWaveformTickedAfterTheSectionGrewCoversTheWholeGrid) {
+  useShippedSong("cider");
+  ChartingState* e = open();
+  ASSERT_TRUE(e && e->music() && e->stepperBeats && e->waveformSprite);
+  for (const char* key : game::ChartChartingTab::kWaveformKeys) ASSERT_FALSE(PxG::save->data->get(key).toBool());
+  const double shortGrid = e->gridBG->get_height();
+  e->stepperBeats->set_value(7);
+  e->getEvent(pixie::PxUINumericStepper::CHANGE_EVENT, e->stepperBeats, Value());
+  const int32_t height = int32_t(e->gridBG->get_height());
+  ASSERT_GT(height, shortGrid);
+  e->charting.waveformBoxes[0]->toggle();  // the instrumental
+  rt::Ref<prism::BitmapData> pixels = e->waveformSprite->get_pixels();
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->get_height(), height);
+  // A bar in the rows below the shorter grid, where the song is loud.
+  const std::vector<double>& loud = e->wavData[0][1];
+  int32_t barsBelow = 0;
+  for (int32_t row = int32_t(shortGrid); row < height && size_t(row) < loud.size(); ++row)
+    barsBelow += loud[size_t(row)] > 0.01 && pixels->getPixel32(160, row) == game::ChartWaveform::DRAW_COLOR;
+  EXPECT_GT(barsBelow, 100);
 }
 
 TEST_F(ChartTellsTest, ANumberPastAStepperRangeIsHeldToItAndTold) {
