@@ -28,6 +28,7 @@
 #include "source/backend/Song.h"
 #include "source/objects/Character.h"
 #include "source/objects/PlayStateLink.h"
+#include "source/states/editors/ChartChartingTab.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/ChartSongTab.h"
 #include "source/states/editors/ChartingState.h"
@@ -228,6 +229,11 @@ void ChartLoading::loadSong() {
   if (!player) player = Paths::voices(ed.currentSongName);
   ed.vocals = track(player);
   ed.opponentVocals = track(Paths::voices(ed.currentSongName, suffix("vocalsP2", "Opponent")));
+  // New tracks of a reload play as the Charting tab shows: at its volumes, silent while muted.
+  if (ed.voicesVolume) ChartChartingTab::applyVolume(ed.vocals.get(), ed.voicesVolume.get(), ed.check_mute_vocals.get());
+  if (ed.voicesOppVolume)
+    ChartChartingTab::applyVolume(ed.opponentVocals.get(), ed.voicesOppVolume.get(),
+                                  ed.check_mute_vocals_opponent.get());
 
   generateSong();
   if (pixie::PxSound* m = ed.music()) m->pause();

@@ -133,22 +133,26 @@ void ChartWaveform::updateWaveform() {
   pixie::PxSprite* sprite = ed.waveformSprite.get();
   if (!sprite || !ed.gridBG) return;
   const int32_t gSize = ChartingState::GRID_SIZE * 8, hSize = gSize / 2;
-  if (ed.waveformPrinted) {
+  const bool want = anyWanted();
+  // The bitmap follows the grid's height also when the grid changed while
+  // no waveform was shown: one drawn then has a row for every grid row, not
+  // only for those of the grid it was last made for.
+  if (ed.waveformPrinted || want) {
     const int32_t height = int32_t(std::trunc(ed.gridBG->get_height()));
     if (height != ed.lastWaveformHeight && sprite->get_pixels() && height > 0) {
       // A bitmap of its own: the shared graphic of a plain rectangle must stay untouched.
       sprite->makeGraphic(gSize, height, int32_t(CLEAR_COLOR), true);
       ed.lastWaveformHeight = height;
     }
-    if (ed.lastWaveformHeight > 0)
-      if (rt::Ref<prism::BitmapData> pixels = sprite->get_pixels()) {
-        const prism::Rectangle all(0, 0, gSize, ed.lastWaveformHeight);
-        pixels->fillRect(&all, CLEAR_COLOR);
-      }
   }
+  if (ed.waveformPrinted && ed.lastWaveformHeight > 0)
+    if (rt::Ref<prism::BitmapData> pixels = sprite->get_pixels()) {
+      const prism::Rectangle all(0, 0, gSize, ed.lastWaveformHeight);
+      pixels->fillRect(&all, CLEAR_COLOR);
+    }
   ed.waveformPrinted = false;
 
-  if (!anyWanted()) {
+  if (!want) {
     decoded_ = nullptr;
     decodedFrom_.clear();
     return;

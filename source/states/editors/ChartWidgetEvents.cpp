@@ -54,6 +54,8 @@ void ChartWidgetEvents::checkBox(const std::string& label, bool checked) {
     // (its stored tempo may be an old one): that is the tempo it now keeps.
     if (checked && ed.stepperSectionBPM) section.set("bpm", Value(ed.stepperSectionBPM->get_value()));
     tempoMapChanged();
+    // Unticked, the section plays at the tempo in force before it again.
+    redrawAtTempo();
     if (PxG::log) PxG::log->add(Value("changed bpm shit"));
   } else if (label == "Alt Animation") {
     section.set("altAnim", Value(checked));
@@ -65,6 +67,13 @@ void ChartWidgetEvents::tempoMapChanged() {
   // moved or taken back here counts at once (the snapped keys, the beat shown
   // and a test play read it), not only once the editor is opened again.
   Conductor::mapBPMChanges(ed._song);
+}
+
+void ChartWidgetEvents::redrawAtTempo() {
+  // The grid takes the section's tempo as it lays out the notes; the
+  // waveform covers the section's time at that tempo, so it follows too.
+  ed.grid.updateGrid();
+  ed.waveform.updateWaveform();
 }
 
 void ChartWidgetEvents::stepper(const std::string& name, double value) {
@@ -88,8 +97,7 @@ void ChartWidgetEvents::stepper(const std::string& name, double value) {
     // again for the section's new length in time.
     if (ed.metronomeStepper) ed.metronomeStepper->set_value(value);
     ed.updateSectionUI();
-    ed.grid.updateGrid();
-    ed.waveform.updateWaveform();
+    redrawAtTempo();
   } else if (name == "song_speed") {
     ed._song.set("speed", Value(value));
   } else if (name == "section_beats" || name == "section_bpm") {
@@ -98,11 +106,12 @@ void ChartWidgetEvents::stepper(const std::string& name, double value) {
     if (name == "section_beats") {
       section.set("sectionBeats", Value(value));
       ed.grid.reloadGridLayer();
+      tempoMapChanged();
     } else {
       section.set("bpm", Value(value));
-      ed.grid.updateGrid();
+      tempoMapChanged();
+      redrawAtTempo();
     }
-    tempoMapChanged();
   }
 }
 

@@ -56,6 +56,8 @@ class PX_GAME_API ChartWidgetEvents {
   void stepper(const std::string& name, double value);
   // The song clock's tempo changes built again from the sections.
   void tempoMapChanged();
+  // The current section's notes and waveform drawn again at the tempo now in force.
+  void redrawAtTempo();
   void inputText(const rt::Object* field, const std::string& text);
   ChartingState& ed;
 };

@@ -8,6 +8,7 @@
 // clear of the frame counter.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "keel/Image.h"
@@ -21,8 +22,11 @@
 #include "source/backend/Conductor.h"
 #include "source/backend/Mods.h"
 #include "source/debug/FPSCounter.h"
+#include "prism/display/BitmapData.h"
+#include "source/states/editors/ChartChartingTab.h"
 #include "source/states/editors/ChartLoading.h"
 #include "source/states/editors/ChartSongTab.h"
+#include "source/states/editors/ChartWaveform.h"
 #include "source/states/editors/ChartWidgetEvents.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/MenuCharacterEditorState.h"
@@ -117,6 +121,84 @@ TEST_F(ChartTellsTest, ANewSongTempoReachesTheTabsAndTheWaveformAndAStepperLetsT
   tap(PxKey::A);
   frames(2);
   EXPECT_NE(lanes(), before) << "the waveform was not drawn again for the new tempo";
+}
+
+// A section's own tempo set in the Section tab (the stepper, or Change BPM
+// taken back) lays its notes out at that tempo, and the waveform behind
+// them covers the section's time at it: as a fresh visit of the section draws it.
+TEST_F(ChartTellsTest, ASectionTempoSetInTheSectionTabRedrawsItsWaveform) {
+  useShippedSong("cider");
+  ChartingState* e = open();
+  ASSERT_TRUE(e && e->music() && e->check_changeBPM && e->stepperSectionBPM);
+  ASSERT_GE(e->_song.get("notes").length(), 3u);
+  e->charting.waveformBoxes[0]->toggle();  // the instrumental
+  e->changeSection(1);
+  const double songTempo = e->_song.get("bpm").toFloat();
+  ASSERT_FALSE(e->currentSection().get("changeBPM").toBool());
+  auto drawnOnAVisit = [&] {
+    e->changeSection(0);
+    e->changeSection(1);
+    return e->wavData;
+  };
+  const game::WavData atSongTempo = e->wavData;
+  ASSERT_GT(atSongTempo[0][1].size(), 100u);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    double tempo;
+  } const changes[] = {
+      {"Change BPM ticked, then the tempo doubled",
+       [&] {
+         e->check_changeBPM->set_checked(true);
+         e->getEvent(pixie::PxUICheckBox::CLICK_EVENT, e->check_changeBPM, Value());
+         e->stepperSectionBPM->set_value(songTempo * 2);
+         e->getEvent(pixie::PxUINumericStepper::CHANGE_EVENT, e->stepperSectionBPM, Value());
+       },
+       songTempo * 2},
+      {"Change BPM taken back",
+       [&] {
+         e->check_changeBPM->set_checked(false);
+         e->getEvent(pixie::PxUICheckBox::CLICK_EVENT, e->check_changeBPM, Value());
+       },
+       songTempo},
+  };
+  game::WavData before = atSongTempo;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    EXPECT_EQ(game::Conductor::get_bpm(), c.tempo);
+    const game::WavData drawn = e->wavData;
+    // Compared whole (the rows are many): drawn anew, and as a visit draws it.
+    EXPECT_TRUE(drawn != before) << "the waveform was not drawn again";
+    EXPECT_TRUE(drawn == drawnOnAVisit()) << "the waveform is not the section's at its tempo";
+    before = drawn;
+  }
+  EXPECT_TRUE(before == atSongTempo);
+}
+
+// A section made longer while no waveform shows: the waveform ticked then
+// has a row for every row of the longer grid, down to its last beat.
+TEST_F(ChartTellsTest, AWaveformTickedAfterTheSectionGrewCoversTheWholeGrid) {
+  useShippedSong("cider");
+  ChartingState* e = open();
+  ASSERT_TRUE(e && e->music() && e->stepperBeats && e->waveformSprite);
+  for (const char* key : game::ChartChartingTab::kWaveformKeys) ASSERT_FALSE(PxG::save->data->get(key).toBool());
+  const double shortGrid = e->gridBG->get_height();
+  e->stepperBeats->set_value(7);
+  e->getEvent(pixie::PxUINumericStepper::CHANGE_EVENT, e->stepperBeats, Value());
+  const int32_t height = int32_t(e->gridBG->get_height());
+  ASSERT_GT(height, shortGrid);
+  e->charting.waveformBoxes[0]->toggle();  // the instrumental
+  rt::Ref<prism::BitmapData> pixels = e->waveformSprite->get_pixels();
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(pixels->get_height(), height);
+  // A bar in the rows below the shorter grid, where the song is loud.
+  const std::vector<double>& loud = e->wavData[0][1];
+  int32_t barsBelow = 0;
+  for (int32_t row = int32_t(shortGrid); row < height && size_t(row) < loud.size(); ++row)
+    barsBelow += loud[size_t(row)] > 0.01 && pixels->getPixel32(160, row) == game::ChartWaveform::DRAW_COLOR;
+  EXPECT_GT(barsBelow, 100);
 }
 
 TEST_F(ChartTellsTest, ANumberPastAStepperRangeIsHeldToItAndTold) {

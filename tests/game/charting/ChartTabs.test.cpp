@@ -203,6 +203,42 @@ TEST_F(ChartTabsTest, MuteBoxesAndVolumeSteppersSetTheTracks) {
   EXPECT_EQ(e->metronomeOffsetStepper->get_value(), 0);
 }
 
+// "Reload Audio" makes new tracks: they play at the volumes the tab shows and stay silent while muted.
+TEST_F(ChartTabsTest, ReloadedTracksKeepTheTabsVolumesAndMutes) {
+  useShippedSong("dusklight");
+  ChartingState* e = open();
+  ASSERT_TRUE(e && e->music() && e->vocals && e->opponentVocals);
+  struct Track {
+    const char* what;
+    std::function<pixie::PxSound*()> sound;
+    PxUINumericStepper* volume;
+    PxUICheckBox* mute;
+    double set;
+    bool muted;
+  } const tracks[] = {
+      {"instrumental, muted", [e] { return e->music(); }, e->instVolume.get(), e->check_mute_inst.get(), 0.5, true},
+      {"main vocals, muted", [e] { return e->vocals.get(); }, e->voicesVolume.get(), e->check_mute_vocals.get(), 0.7,
+       true},
+      {"opponent vocals, at 0.3", [e] { return e->opponentVocals.get(); }, e->voicesOppVolume.get(),
+       e->check_mute_vocals_opponent.get(), 0.3, false},
+  };
+  for (const Track& t : tracks) {
+    t.volume->set_value(t.set);
+    e->getEvent(PxUINumericStepper::CHANGE_EVENT, t.volume, Value());
+    if (t.muted) t.mute->toggle();
+  }
+  const pixie::PxSound* oldVocals = e->vocals.get();
+  e->songTab.reloadAudio();
+  ASSERT_NE(e->vocals.get(), oldVocals) << "no new tracks";
+  for (const Track& t : tracks) {
+    SCOPED_TRACE(t.what);
+    ASSERT_TRUE(t.sound());
+    EXPECT_GT(t.sound()->get_length(), 0);
+    EXPECT_EQ(t.mute->get_checked(), t.muted);
+    EXPECT_DOUBLE_EQ(t.sound()->get_volume(), t.muted ? 0 : t.set);
+  }
+}
+
 TEST_F(ChartTabsTest, TheInstrumentalsEndGoesBackToTheFirstSectionWithTheVoicesPlayingFromTheStart) {
   useShippedSong("dusklight");
   ChartingState* e = open();
