@@ -563,6 +563,7 @@ rt::Ref<pixie::PxAtlasFrames> Paths::getAtlas(const std::string& key, std::optio
 
 Paths::AnimateAtlasFiles Paths::animateAtlasFiles(const rt::Value& source, std::optional<std::string> spriteJson,
                                                   std::optional<std::string> animationJson) {
+  AnimateAtlasFiles files;
   rt::Value spriteMap, animation;
   auto text = [](const std::string& file) {
     const std::string location = confine(file);
@@ -574,23 +575,34 @@ Paths::AnimateAtlasFiles Paths::animateAtlasFiles(const rt::Value& source, std::
   if (source.isString()) {
     const std::string& p = source.asString();
     bool found = false;
-    for (int i = 0; i < 10 && !found; ++i) {
+    for (int i = 0; i < 10; ++i) {
       std::string sheet = p + "/spritemap" + (i == 0 ? std::string() : std::to_string(i));
       if (!spriteJson) {
-        if (std::optional<std::string> text = getTextFromFile("images/" + sheet + ".json")) {
-          spriteMap = rt::Value(*text);
-          found = true;
+        // The first sprite map is the one loaded; the ones after it add
+        // the rest of an export's sheets.
+        std::optional<std::string> text = getTextFromFile("images/" + sheet + ".json");
+        if (!text) continue;
+        if (found) {
+          files.moreSheets.emplace_back(graphicValue(Paths::image(sheet)), rt::Value(*text));
+          continue;
         }
-      } else {
-        found = fileExists("images/" + sheet + ".png", "IMAGE");
+        spriteMap = rt::Value(*text);
+        image = graphicValue(Paths::image(sheet));
+        found = true;
+      } else if (fileExists("images/" + sheet + ".png", "IMAGE")) {
+        image = graphicValue(Paths::image(sheet));
+        found = true;
+        break;
       }
-      if (found) image = graphicValue(Paths::image(sheet));
     }
     if (!found) image = graphicValue(Paths::image(p));
     if (!animationJson)
       if (std::optional<std::string> text = getTextFromFile("images/" + p + "/Animation.json")) animation = rt::Value(*text);
   }
-  return {image, spriteMap, animation};
+  files.image = image;
+  files.spriteMap = spriteMap;
+  files.animation = animation;
+  return files;
 }
 
 void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, std::optional<std::string> spriteJson,
@@ -598,7 +610,11 @@ void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, s
   auto* atlas = sprite.objectAs<pxanimate::PxAnimate>();
   if (!atlas) throw rt::Exception("loadAnimateAtlas: " + sprite.toString() + " is no atlas-animation sprite");
   const AnimateAtlasFiles files = animateAtlasFiles(source, std::move(spriteJson), std::move(animationJson));
+  const rt::Ref<pixie::PxFramesCollection> before = atlas->frames;
   atlas->loadAtlasGated(files.image, files.spriteMap, files.animation);
+  // The later sheets join a load that took place (new frames), never an earlier one.
+  if (atlas->frames && atlas->frames != before)
+    for (const auto& [sheetImage, sheetMap] : files.moreSheets) atlas->addSpriteMap(sheetImage, sheetMap);
 }
 
 void Paths::excludeAsset(const std::string& key) {
