@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unordered_set>
 
+#include "keel/Image.h"
 #include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/math/PxRandom.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "prism/display/BitmapData.h"
 #include "prism/media/Sound.h"
 #include "prism/utils/Assets.h"
@@ -224,6 +227,23 @@ int openInMods(const std::string& location, int flags) {
   if (fd < 0 && (error == EXDEV || error == ELOOP)) Paths::warnOnce("Refused " + location + ": a link leads out of mods/");
   errno = error;
   return fd;
+}
+
+// What an image load tells: in the script's own messages when a script
+// asked for the image, else in the trace.
+void tellAboutImage(const std::string& why) {
+  if (rt::PathGate::scriptRunning()) ScriptMessages::show(why, ScriptMessages::RED);
+  else RT_TRACE(why);
+}
+
+// An image larger than the program keeps, or than the graphics card draws,
+// would be missing from every frame without a word.
+void tellIfTooLarge(const std::string& file, int32_t width, int32_t height) {
+  const int32_t card = pixie::PxG::bitmap ? pixie::PxG::bitmap->get_maxTextureSize() : 0;
+  const int32_t most = card > 0 ? std::min(card, prism::BitmapData::kMaxSide) : prism::BitmapData::kMaxSide;
+  if (width <= most && height <= most) return;
+  tellAboutImage("The image " + file + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels and is not shown: images of at most " + std::to_string(most) + " pixels a side are drawn");
 }
 
 }  // namespace
@@ -440,7 +460,9 @@ rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std
   rt::Ref<prism::BitmapData> bitmap;
   bool found = true;
   if (std::optional<std::string> real = openable(file)) {
-    bitmap = prism::BitmapData::fromFile(*real);
+    rt::Ref<keel::Image> decoded = keel::Image::fromFile(*real);
+    if (decoded) tellIfTooLarge(file, decoded->width, decoded->height);
+    bitmap = prism::BitmapData::fromImage(std::move(decoded));
   } else {
     file = getPath("images/" + key + ".png", "IMAGE", library, false);
     if (rt::Ref<pixie::PxGraphic> g = trackedGraphic(file)) {
@@ -452,11 +474,8 @@ rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std
   }
   if (bitmap)
     if (rt::Ref<pixie::PxGraphic> g = cacheBitmap(file, bitmap, allowGPU)) return g;
-  // Which image and where it was looked for, in the script's own messages
-  // when a script asked for it.
-  const std::string why = found ? "The image " + file + " could not be read" : notFoundText("images/" + key + ".png");
-  if (rt::PathGate::scriptRunning()) ScriptMessages::show(why, ScriptMessages::RED);
-  else RT_TRACE(why);
+  // Which image and where it was looked for.
+  tellAboutImage(found ? "The image " + file + " could not be read" : notFoundText("images/" + key + ".png"));
   return nullptr;
 }
 
