@@ -350,6 +350,20 @@ void PxAnimate::loadAtlasEx(const rt::Value& image, const rt::Value& spriteMap, 
   takeOrigin();
 }
 
+void PxAnimate::addSpriteMap(const rt::Value& image, const rt::Value& spriteMap) {
+  const rt::Value doc = spriteMap.isString() ? parsed(_removeBOM(spriteMap.asString()), "a sprite map") : spriteMap;
+  if (!doc.isRecord()) return;
+  rt::Ref<PxAnimateFrames> sheet = PxAnimateFrames::fromAnimateAtlas(doc, image);
+  if (!sheet) return;
+  if (_ownFrames) {
+    _ownFrames->animateConcat(sheet);
+    sheet->destroy();  // its pieces stay with the sheet's graphic, now used by ours
+  } else {
+    _ownFrames = sheet;
+  }
+  set_frames(_ownFrames);
+}
+
 // ---- settings and buttons ----
 
 void PxAnimate::setTheSettings(const rt::Value& s) {

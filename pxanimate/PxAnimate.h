@@ -60,6 +60,10 @@ class PX_PXANIMATE_API PxAnimate : public pixie::PxSprite {
   // loadAtlasEx for data a script may steer: a sprite map or animation given
   // as a file name is read only where the path gate lets it.
   void loadAtlasGated(const rt::Value& image, const rt::Value& spriteMap, const rt::Value& animation);
+  // One more sprite map of the export just loaded, for an export the tool
+  // split over several sheets: its pieces join the sprite's frames, and a
+  // name both sheets hold gives this sheet's piece. Text is parsed as JSON.
+  void addSpriteMap(const rt::Value& image, const rt::Value& spriteMap);
   rt::Value atlasSetting(const std::string& path);
   static std::string _removeBOM(const std::string& text);
 

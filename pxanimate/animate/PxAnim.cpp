@@ -86,6 +86,7 @@ PxAnim::~PxAnim() = default;
 void PxAnim::touch() { _stamp = nextStamp(); }
 
 PxSymbol* PxAnim::symbolOf(SymbolParameters* p) {
+  if (p && p->_pinnedSymbol) return p->_pinnedSymbol.get();
   if (!p || !p->name || !symbolDictionary) return nullptr;
   if (p->_symbolCacheStamp != _stamp || p->_symbolCacheName != *p->name) {
     p->_symbolCache = rt::Ref<PxSymbol>(symbolDictionary->get(rt::Value(*p->name)).objectAs<PxSymbol>());
@@ -181,24 +182,31 @@ void PxAnim::releaseTree() {
   auto element = [](PxElement* e) {
     if (!e || !e->symbol) return;
     e->symbol->_symbolCache = nullptr;
+    e->symbol->_pinnedSymbol = nullptr;
     PxAnimateFilterRenderer::releaseTarget(e->symbol->_filterBitmap);
+  };
+  auto symbol = [&](PxSymbol* s) {
+    if (!s || !s->timeline) return;
+    for (const auto& layer : s->timeline->_layers) {
+      if (!layer) continue;
+      if (layer->_filterCamera) layer->_filterCamera->destroy();
+      layer->_filterCamera = nullptr;
+      PxAnimateFilterRenderer::releaseTarget(layer->_filterFrame);
+      layer->_currFrame = nullptr;
+      for (const auto& kf : layer->_keyframes) {
+        if (!kf) continue;
+        PxAnimateFilterRenderer::releaseTarget(kf->_filterFrame);
+        for (const auto& e : kf->elements()) element(e.get());
+      }
+    }
   };
   if (symbolDictionary)
     for (const rt::Value& v : symbolDictionary->values()) {
       auto* s = v.objectAs<PxSymbol>();
-      if (!s || !s->timeline) continue;
-      for (const auto& layer : s->timeline->_layers) {
-        if (!layer) continue;
-        if (layer->_filterCamera) layer->_filterCamera->destroy();
-        layer->_filterCamera = nullptr;
-        PxAnimateFilterRenderer::releaseTarget(layer->_filterFrame);
-        layer->_currFrame = nullptr;
-        for (const auto& kf : layer->_keyframes) {
-          if (!kf) continue;
-          PxAnimateFilterRenderer::releaseTarget(kf->_filterFrame);
-          for (const auto& e : kf->elements()) element(e.get());
-        }
-      }
+      // A symbol an animation of its frames took the place of is in the tree only through it.
+      if (s && s->_madeFrom) symbol(s->_madeFrom.get());
+      symbol(s);
+      if (s) s->_madeFrom = nullptr;
     }
   element(stageInstance.get());
   element(curInstance.get());
@@ -268,17 +276,32 @@ void PxAnim::addBySymbolIndices(const std::string& name, const std::string& symb
     logError(symbolName + " does not exist as a symbol! maybe you misspelled it?");
     return;
   }
+  // The new symbol takes the place of any symbol under the animation's
+  // name. The export's own symbol under a key, also where such an animation
+  // took its place:
+  auto own = [this](const std::string& key) {
+    auto* s = symbolDictionary->get(rt::Value(key)).objectAs<PxSymbol>();
+    return s && s->_madeFrom ? s->_madeFrom : rt::Ref<PxSymbol>(s);
+  };
+  const rt::Ref<PxSymbol> replaced = own(name);
+  // The frames show the export's symbol, held here where its name will not
+  // find it (named like the animation, it would show the animation itself).
+  auto* listed = symbolDictionary->get(rt::Value(symbolName)).objectAs<PxSymbol>();
+  const rt::Ref<PxSymbol> source = name == symbolName || (listed && listed->_madeFrom) ? own(symbolName) : nullptr;
   auto timeline = rt::make<PxTimeline>();
   rt::Ref<PxLayer> layer = timeline->add(rt::Value("Layer 1"));
   const Loop mode = looped ? Loop::Loop : Loop::PlayOnce;
   for (size_t i = 0; i < indices.size(); ++i) {
     auto params = rt::make<SymbolParameters>(symbolName, std::nullopt, std::nullopt, mode);
     params->set_firstFrame(indices[i]);
+    params->_pinnedSymbol = source;
     auto kf = rt::make<PxKeyFrame>(int32_t(i), 1);
     kf->addElement(rt::make<PxElement>(std::nullopt, params));
     layer->add(kf);
   }
-  putSymbol(name, rt::make<PxSymbol>(name, timeline));
+  auto made = rt::make<PxSymbol>(name, timeline);
+  made->_madeFrom = replaced;
+  putSymbol(name, made);
   store(name, newInstance(name, looped, x, y), frameRate);
 }
 

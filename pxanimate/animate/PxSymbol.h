@@ -37,6 +37,9 @@ class PX_PXANIMATE_API PxSymbol : public rt::Object {
   rt::Ref<rt::Function> onCallback;
   int32_t _curFrame = 0;
   double _tick = 0;
+  // For an animation of a symbol's frames that took another symbol's place
+  // in the dictionary (it was named like it): the symbol it replaced.
+  rt::Ref<PxSymbol> _madeFrom;
 
   void update(double elapsed) {}
   int32_t get_curFrame() const { return _curFrame; }

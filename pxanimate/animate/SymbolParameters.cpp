@@ -147,6 +147,7 @@ void SymbolParameters::destroy() {
   storeEffect(nullptr);
   transformationPoint = nullptr;
   _symbolCache = nullptr;
+  _pinnedSymbol = nullptr;
 }
 
 }  // namespace pxanimate

@@ -61,6 +61,9 @@ class PX_PXANIMATE_API SymbolParameters : public rt::Object {
   rt::Ref<PxSymbol> _symbolCache;
   uint32_t _symbolCacheStamp = 0;
   std::string _symbolCacheName;
+  // The symbol shown whatever the dictionary holds under `name` (set where
+  // that entry is the animation made from this very symbol).
+  rt::Ref<PxSymbol> _pinnedSymbol;
 
   std::optional<SymbolT> set_type(std::optional<SymbolT> value);
   std::optional<Loop> set_loop(std::optional<Loop> value);

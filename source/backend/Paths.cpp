@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unordered_set>
 
+#include "keel/Image.h"
 #include "keel/assets/Assets.h"
 #include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "pixie/math/PxRandom.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "prism/display/BitmapData.h"
 #include "prism/media/Sound.h"
 #include "prism/utils/Assets.h"
@@ -224,6 +227,23 @@ int openInMods(const std::string& location, int flags) {
   if (fd < 0 && (error == EXDEV || error == ELOOP)) Paths::warnOnce("Refused " + location + ": a link leads out of mods/");
   errno = error;
   return fd;
+}
+
+// What an image load tells: in the script's own messages when a script
+// asked for the image, else in the trace.
+void tellAboutImage(const std::string& why) {
+  if (rt::PathGate::scriptRunning()) ScriptMessages::show(why, ScriptMessages::RED);
+  else RT_TRACE(why);
+}
+
+// An image larger than the program keeps, or than the graphics card draws,
+// would be missing from every frame without a word.
+void tellIfTooLarge(const std::string& file, int32_t width, int32_t height) {
+  const int32_t card = pixie::PxG::bitmap ? pixie::PxG::bitmap->get_maxTextureSize() : 0;
+  const int32_t most = card > 0 ? std::min(card, prism::BitmapData::kMaxSide) : prism::BitmapData::kMaxSide;
+  if (width <= most && height <= most) return;
+  tellAboutImage("The image " + file + " is " + std::to_string(width) + " x " + std::to_string(height) +
+                 " pixels and is not shown: images of at most " + std::to_string(most) + " pixels a side are drawn");
 }
 
 }  // namespace
@@ -440,7 +460,9 @@ rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std
   rt::Ref<prism::BitmapData> bitmap;
   bool found = true;
   if (std::optional<std::string> real = openable(file)) {
-    bitmap = prism::BitmapData::fromFile(*real);
+    rt::Ref<keel::Image> decoded = keel::Image::fromFile(*real);
+    if (decoded) tellIfTooLarge(file, decoded->width, decoded->height);
+    bitmap = prism::BitmapData::fromImage(std::move(decoded));
   } else {
     file = getPath("images/" + key + ".png", "IMAGE", library, false);
     if (rt::Ref<pixie::PxGraphic> g = trackedGraphic(file)) {
@@ -452,11 +474,8 @@ rt::Ref<pixie::PxGraphic> Paths::image(const std::string& key, std::optional<std
   }
   if (bitmap)
     if (rt::Ref<pixie::PxGraphic> g = cacheBitmap(file, bitmap, allowGPU)) return g;
-  // Which image and where it was looked for, in the script's own messages
-  // when a script asked for it.
-  const std::string why = found ? "The image " + file + " could not be read" : notFoundText("images/" + key + ".png");
-  if (rt::PathGate::scriptRunning()) ScriptMessages::show(why, ScriptMessages::RED);
-  else RT_TRACE(why);
+  // Which image and where it was looked for.
+  tellAboutImage(found ? "The image " + file + " could not be read" : notFoundText("images/" + key + ".png"));
   return nullptr;
 }
 
@@ -563,6 +582,7 @@ rt::Ref<pixie::PxAtlasFrames> Paths::getAtlas(const std::string& key, std::optio
 
 Paths::AnimateAtlasFiles Paths::animateAtlasFiles(const rt::Value& source, std::optional<std::string> spriteJson,
                                                   std::optional<std::string> animationJson) {
+  AnimateAtlasFiles files;
   rt::Value spriteMap, animation;
   auto text = [](const std::string& file) {
     const std::string location = confine(file);
@@ -574,23 +594,34 @@ Paths::AnimateAtlasFiles Paths::animateAtlasFiles(const rt::Value& source, std::
   if (source.isString()) {
     const std::string& p = source.asString();
     bool found = false;
-    for (int i = 0; i < 10 && !found; ++i) {
+    for (int i = 0; i < 10; ++i) {
       std::string sheet = p + "/spritemap" + (i == 0 ? std::string() : std::to_string(i));
       if (!spriteJson) {
-        if (std::optional<std::string> text = getTextFromFile("images/" + sheet + ".json")) {
-          spriteMap = rt::Value(*text);
-          found = true;
+        // The first sprite map is the one loaded; the ones after it add
+        // the rest of an export's sheets.
+        std::optional<std::string> text = getTextFromFile("images/" + sheet + ".json");
+        if (!text) continue;
+        if (found) {
+          files.moreSheets.emplace_back(graphicValue(Paths::image(sheet)), rt::Value(*text));
+          continue;
         }
-      } else {
-        found = fileExists("images/" + sheet + ".png", "IMAGE");
+        spriteMap = rt::Value(*text);
+        image = graphicValue(Paths::image(sheet));
+        found = true;
+      } else if (fileExists("images/" + sheet + ".png", "IMAGE")) {
+        image = graphicValue(Paths::image(sheet));
+        found = true;
+        break;
       }
-      if (found) image = graphicValue(Paths::image(sheet));
     }
     if (!found) image = graphicValue(Paths::image(p));
     if (!animationJson)
       if (std::optional<std::string> text = getTextFromFile("images/" + p + "/Animation.json")) animation = rt::Value(*text);
   }
-  return {image, spriteMap, animation};
+  files.image = image;
+  files.spriteMap = spriteMap;
+  files.animation = animation;
+  return files;
 }
 
 void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, std::optional<std::string> spriteJson,
@@ -598,7 +629,11 @@ void Paths::loadAnimateAtlas(const rt::Value& sprite, const rt::Value& source, s
   auto* atlas = sprite.objectAs<pxanimate::PxAnimate>();
   if (!atlas) throw rt::Exception("loadAnimateAtlas: " + sprite.toString() + " is no atlas-animation sprite");
   const AnimateAtlasFiles files = animateAtlasFiles(source, std::move(spriteJson), std::move(animationJson));
+  const rt::Ref<pixie::PxFramesCollection> before = atlas->frames;
   atlas->loadAtlasGated(files.image, files.spriteMap, files.animation);
+  // The later sheets join a load that took place (new frames), never an earlier one.
+  if (atlas->frames && atlas->frames != before)
+    for (const auto& [sheetImage, sheetMap] : files.moreSheets) atlas->addSpriteMap(sheetImage, sheetMap);
 }
 
 void Paths::excludeAsset(const std::string& key) {

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/Array.h"
@@ -156,6 +157,9 @@ class PX_GAME_API Paths {
   // text and the animation text (null when not found).
   struct AnimateAtlasFiles {
     rt::Value image, spriteMap, animation;
+    // A folder's later sprite maps, each (image, sprite-map text), when no
+    // sprite map was given: an export split over several sheets.
+    std::vector<std::pair<rt::Value, rt::Value>> moreSheets;
   };
   // `source`: a folder under "images/" or an already loaded image; the
   // given files take the place of the folder's.

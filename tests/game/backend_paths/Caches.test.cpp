@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "keel/Image.h"
+#include "pixie/PxG.h"
 #include "pixie/PxSprite.h"
+#include "pixie/system/frontEnds/BitmapFrontEnd.h"
 #include "prism/Lib.h"
 #include "prism/display/Bitmap.h"
 #include "prism/display/BitmapData.h"
@@ -175,6 +177,26 @@ TEST_F(Caches, GpuCachingUploadsAtTheFirstDrawAndThenReleasesTheCpuPixels) {
   EXPECT_TRUE(idle->bitmap->holdsCpuPixels());
   EXPECT_EQ(prism::BitmapData::liveTextureBytes(), before);
   prism::Lib::current()->removeChildren();
+}
+
+// An image wider or higher than the program keeps (or the graphics card
+// draws) was left blank without a word; the load says so, naming its size
+// and the limit, and an image at the limit loads with its pixels.
+TEST_F(Caches, AnImagePastTheLargestSideIsToldOf) {
+  pxtest::openTestWindow("paths test");  // the graphics card's limit, when there is one
+  const int32_t card = pixie::PxG::bitmap ? pixie::PxG::bitmap->get_maxTextureSize() : 0;
+  const int32_t most = card > 0 ? std::min(card, prism::BitmapData::kMaxSide) : prism::BitmapData::kMaxSide;
+  png("mods/images/edge.png", most, 1);
+  png("mods/images/wide.png", most + 1, 1);
+  png("mods/images/tall.png", 1, most + 1);
+  std::vector<std::string> lines;
+  rt::Log::setHook([&lines](std::string_view, int32_t, std::string_view m) { lines.emplace_back(m); });
+  for (const char* key : {"edge", "wide", "tall"}) EXPECT_TRUE(Paths::image(key, std::nullopt, false)) << key;
+  rt::Log::setHook(nullptr);
+  EXPECT_EQ(Paths::image("edge", std::nullopt, false)->bitmap->getPixel32(most - 1, 0), 0xFF336699u);
+  const std::string limit = " pixels and is not shown: images of at most " + std::to_string(most) + " pixels a side are drawn";
+  EXPECT_EQ(lines, (V{"The image mods/images/wide.png is " + std::to_string(most + 1) + " x 1" + limit,
+                      "The image mods/images/tall.png is 1 x " + std::to_string(most + 1) + limit}));
 }
 
 TEST_F(Caches, SoundsAndTheProtectedMenuMusic) {

@@ -159,3 +159,26 @@ TEST_F(DrawTest, ButtonsFollowTheMouse) {
   EXPECT_EQ(clicks, 3);
   pixie::PxG::mouse = nullptr;
 }
+
+// A character's pose made of a symbol's frames and named like that symbol
+// ({"anim": "idle", "name": "idle", "indices": [...]}) takes the symbol's
+// place in the dictionary; it still shows the frames of the symbol it was
+// made from, not itself (which showed nothing), also when made again, and
+// a later pose of that symbol's frames shows the export's symbol too.
+TEST_F(DrawTest, AnAnimationOfIndicesNamedLikeItsSymbolShowsThatSymbol) {
+  const std::string doc = animation({layer("l", {frame(0, 1, {asi("white", 0, 0)})})}, {counting()});
+  rt::Ref<pxanimate::PxAnimate> s = load(doc, 10, 100);
+  struct Case { const char* name; std::vector<int32_t> indices; } cases[] = {
+      {"lib/count", {2, 0, 1}}, {"lib/count", {2, 0, 1}}, {"later", {3, 1}}};
+  for (const auto& c : cases) {
+    s->anim->addBySymbolIndices(c.name, "lib/count", c.indices, 24, true);
+    s->anim->play(c.name, true);
+    std::vector<int> shown;
+    for (int f = 0; f < int(c.indices.size()); ++f) {
+      s->anim->set_curFrame(f);
+      shown.push_back(countShown(shot([&] { s->draw(); }), 10, 105));
+    }
+    EXPECT_EQ(shown, std::vector<int>(c.indices.begin(), c.indices.end())) << c.name;
+    EXPECT_EQ(s->anim->get_length(), int(c.indices.size()));
+  }
+}
