@@ -164,6 +164,22 @@ bool existsBeneath(const std::string& path) {
   }
 }
 
+// Another spelling of a name or folder (a doubled or trailing slash, a "."
+// part) names the file of a store already open under another id. A
+// script's store over the file of the game's own save, or of another mod's,
+// would read it, delete it with its clear and write over it at the exit
+// flush (the stores are written in id order, so the last one decides): the
+// script gets no such store.
+void refuseOthersFile(const std::string& name, const std::string& localPath) {
+  const std::string file = PxSharedObject::normalize(PxSharedObject::getPath(localPath, name));
+  for (const auto& [id, so] : *PxSharedObject::all) {
+    if (so->owner && rt::PathGate::mayReach(so->owner)) continue;
+    if (PxSharedObject::normalize(PxSharedObject::getPath(so->__localPath, so->__name)) != file) continue;
+    throw prism::Error("the save \"" + name + "\" is the file of " +
+                       (so->owner ? std::string("another mod's save") : "the game's own save \"" + so->__name + "\""));
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> PxSharedObject::getData(const std::string& name, const std::string& localPath) {
@@ -224,6 +240,7 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
   if (rt::PathGate::scriptRunning()) {
     const std::string why = rt::PathGate::decide(getPath(localPath, name), rt::PathGate::Access::Write).error;
     if (!why.empty()) throw prism::Error(why);
+    refuseOthersFile(name, localPath);
   }
 
   std::optional<std::string> text;

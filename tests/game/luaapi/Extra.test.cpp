@@ -1,7 +1,12 @@
 // The scripts' own saves, files, text helpers, random numbers and input
 // queries in a running song. Saves outlive the process that wrote them;
 // files stay inside the asset and mod folders whatever path a script names.
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxSave.h"
+#include "pixie/util/PxSharedObject.h"
 #include "runtime/fs/File.h"
+#include "source/backend/CoolUtil.h"
 #include "tests/game/luaapi/LuaApiFixture.h"
 #include "tests/pixie/util/SaveFixture.h"
 
@@ -81,6 +86,44 @@ end
 
   // A new process of this program opens the save again and finds the value.
   EXPECT_EQ(savetest::runInChild("LuaApi.DISABLED_SaveReadBackInANewProcess", kChild, "1"), 0);
+}
+
+// A script's save under another spelling of the game's own save (an empty
+// or "." folder, slashes around the name) is another store over the game's
+// file: it read the player's preferences, its erase deleted the file and its
+// exit flush could write over it. Such a bind is refused; the game's file
+// and its fields stay.
+TEST_F(LuaApi, AScriptsSaveNeverTakesTheFileOfTheGamesOwnSave) {
+  pixie::PxSave& game = *pixie::PxG::save;
+  ASSERT_TRUE(game.bind("bravio", game::CoolUtil::getSavePath()));
+  game.data->set("playerKept", Value(31));
+  ASSERT_TRUE(game.flush());
+  const std::string file = pixie::PxSharedObject::getPath(game::CoolUtil::getSavePath(), "bravio");
+  const std::string before = savetest::readFile(file);
+  startWith(R"(
+function onCreatePost()
+  for _, alias in ipairs({{'bravio', ''}, {'/bravio', '.'}, {'bravio/', './'}}) do
+    initSaveData(alias[1], alias[2])
+    check('read ' .. alias[1], getDataFromSave(alias[1], 'playerKept', 'none'), 'none')
+    setDataFromSave(alias[1], 'playerKept', 0)
+    flushSaveData(alias[1])
+    eraseSaveData(alias[1])
+  end
+  initSaveData('ownSave', '')
+  setDataFromSave('ownSave', 'mine', 5)
+  flushSaveData('ownSave')
+  check('own save', getDataFromSave('ownSave', 'mine'), 5)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  EXPECT_EQ(fails(), "");
+  EXPECT_TRUE(pixie::PxG::log->contains("is the file of the game's own save \"bravio\""));
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(savetest::readFile(file), before);
+  // The exit flush writes the game's fields last, whatever a script's store holds.
+  pixie::PxSharedObject::onExit();
+  EXPECT_EQ(pixie::PxSharedObject::codec.read(savetest::readFile(file)).get("playerKept").toInt(), 31);
 }
 
 TEST_F(LuaApi, DISABLED_SaveReadBackInANewProcess) {
