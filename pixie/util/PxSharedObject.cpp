@@ -129,9 +129,11 @@ bool insideSaveRoot(const std::string& path) {
 // save root: beneath the save root's descriptor, no link leading out; while
 // a script's code runs (a script's own store acts as that script, the exit
 // flush included), where the file layer puts that script's write, or its
-// refusal thrown.
-rt::PathGate::Decision placeOf(const std::string& path) {
-  if (rt::PathGate::scriptRunning()) return rt::PathGate::writePlace(path);
+// refusal thrown. A store of the game's (`store` with no owner) is flushed
+// by the program, even from within a script's call (a score saved, a
+// preference set): the file layer gives no script the game's save files.
+rt::PathGate::Decision placeOf(const std::string& path, const PxSharedObject* store = nullptr) {
+  if (rt::PathGate::scriptRunning() && !(store && !store->owner)) return rt::PathGate::writePlace(path);
   const std::string root = PxSharedObject::saveRoot();
   std::string why;
   rt::Folder::Handle folder = rt::Folder::open(root, false, &why);
@@ -165,6 +167,17 @@ bool existsBeneath(const std::string& path) {
 }
 
 }  // namespace
+
+std::string PxSharedObject::othersFile(const std::string& path) {
+  if (!all) return {};
+  const std::string file = normalize(path);
+  for (const auto& [id, so] : *all) {
+    if (so->owner && rt::PathGate::mayReach(so->owner)) continue;
+    if (normalize(getPath(so->__localPath, so->__name)) != file) continue;
+    return so->owner ? std::string("is the file of another mod's save") : "is the file of the game's own save \"" + so->__name + "\"";
+  }
+  return {};
+}
 
 std::optional<std::string> PxSharedObject::getData(const std::string& name, const std::string& localPath) {
   std::string p = getPath(localPath, name);
@@ -222,6 +235,8 @@ rt::Ref<PxSharedObject> PxSharedObject::getLocal(const std::string& name, std::o
   if (!insideSaveRoot(getPath(localPath, name))) throw prism::Error("../ not allowed in localPath");
   // A script binds only a save it may write: one in the save folder.
   if (rt::PathGate::scriptRunning()) {
+    if (const std::string why = othersFile(getPath(localPath, name)); !why.empty())
+      throw prism::Error("the save \"" + name + "\" " + why);
     const std::string why = rt::PathGate::decide(getPath(localPath, name), rt::PathGate::Access::Write).error;
     if (!why.empty()) throw prism::Error(why);
   }
@@ -266,12 +281,12 @@ int32_t PxSharedObject::flush(int32_t) {
     std::string text = codec.write(rt::Value(data));
     std::string path = getPath(__localPath, __name);
     if (!insideSaveRoot(path)) return prism::SharedObjectFlushStatus::PENDING;
-    rt::PathGate::Decision place = placeOf(path);
+    rt::PathGate::Decision place = placeOf(path, this);
     const std::string folder = rt::Path::directory(place.below);
     if (!folder.empty()) place.root->createDirectories(folder, rt::Path::directory(path));
     if (unreadableFile && place.root->exists(place.below)) {
       // The unreadable file is kept beside the new one rather than replaced.
-      rt::PathGate::Decision aside = placeOf(path + ".bad");
+      rt::PathGate::Decision aside = placeOf(path + ".bad", this);
       rt::Folder::rename(*place.root, place.below, *aside.root, aside.below, path);
     }
     // A store saved again unchanged (as every start does) costs no write.

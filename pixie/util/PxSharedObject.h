@@ -12,7 +12,8 @@
 // flush replaces it) and the save starts empty. Every act on the files is
 // made beneath the save root's descriptor (rt::Folder: no link leads out);
 // a store a script made acts as that script (the file layer's gate), so it
-// reads and writes only in the save folder.
+// reads and writes only in the save folder, and never the file of the
+// game's own saves; the game's stores act as the program, whoever flushes them.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,13 @@ class PX_PIXIE_API PxSharedObject : public prism::SharedObject {
   static bool exists(const std::string& localPath, const std::string& name);
 
   static std::string getPath(std::string localPath, const std::string& name);
+  // Why the code that runs now may not act on the file at `path`: it is the
+  // file of an open store of the game's, or of another mod's script (empty
+  // when it is none). Another spelling of a name or folder (a doubled or
+  // trailing slash, a "." part) names the same file: a script's store or
+  // write there would read the game's save, delete it, or write over it
+  // (at exit too: the stores are flushed in id order, the last one decides).
+  static std::string othersFile(const std::string& path);
   static std::string getLegacyPath(const std::string& localPath, const std::string& name);
   static std::string getDefaultLocalPath();
   // The name as it appears in the file path: a/b/c becomes #a/#b/c.

@@ -15,6 +15,7 @@
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
 #include "pixie/PxSubState.h"
+#include "pixie/util/PxSharedObject.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
 #include "prism/net/Launcher.h"
@@ -205,7 +206,13 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
     if (!own && errno != ENOENT) return refuse("lies in a mod folder that is a link, which its scripts write nothing through");
     return grant(std::move(own), rest(target, joined(mods, first)), why);
   }
-  if (!save.empty() && below(target, save)) return grant(folderOf(save, false, why), rest(target, save), why);
+  if (!save.empty() && below(target, save)) {
+    // The game's own save files (and another mod's script's) lie in the save
+    // folder too: a script's write does not replace or delete them.
+    if (scriptWrites)
+      if (std::string others = pixie::PxSharedObject::othersFile(target.string()); !others.empty()) return refuse(others);
+    return grant(folderOf(save, false, why), rest(target, save), why);
+  }
   if (modScript) return refuse("is outside the script's own mod folder and the save folder");
   if (scriptWrites) return refuse("is outside the save folder, the one place a script of the game writes");
   return refuse("is outside the mod folder and the save folder");

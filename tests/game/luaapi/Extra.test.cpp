@@ -1,7 +1,13 @@
 // The scripts' own saves, files, text helpers, random numbers and input
 // queries in a running song. Saves outlive the process that wrote them;
 // files stay inside the asset and mod folders whatever path a script names.
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "pixie/util/PxSave.h"
+#include "pixie/util/PxSharedObject.h"
 #include "runtime/fs/File.h"
+#include "source/backend/Achievements.h"
+#include "source/backend/CoolUtil.h"
 #include "tests/game/luaapi/LuaApiFixture.h"
 #include "tests/pixie/util/SaveFixture.h"
 
@@ -81,6 +87,52 @@ end
 
   // A new process of this program opens the save again and finds the value.
   EXPECT_EQ(savetest::runInChild("LuaApi.DISABLED_SaveReadBackInANewProcess", kChild, "1"), 0);
+}
+
+// A script's save under another spelling of the game's own save (an empty
+// or "." folder, slashes around the name) was another store over the game's
+// file: it read the player's preferences, its erase deleted the file and its
+// exit flush could write over it; a file function wrote over it as well.
+// Such a bind and such a write are refused; the game's own flush, asked for
+// by a script's call, still writes.
+TEST_F(LuaApi, AScriptNeverTakesTheFileOfTheGamesOwnSave) {
+  pixie::PxSave& game = *pixie::PxG::save;
+  ASSERT_TRUE(game.bind("bravio", game::CoolUtil::getSavePath()));
+  game.data->set("playerKept", Value(31));
+  ASSERT_TRUE(game.flush());
+  game.data->set("flushedForTheScript", Value(true));
+  if (!game::Achievements::exists("roadkill_enthusiast")) game::Achievements::init();
+  const std::string file = pixie::PxSharedObject::getPath(game::CoolUtil::getSavePath(), "bravio");
+  startWith("local gameFile = '" + file + "'\n" + R"(
+function onCreatePost()
+  for _, alias in ipairs({{'bravio', ''}, {'/bravio', '.'}, {'bravio/', './'}}) do
+    initSaveData(alias[1], alias[2])
+    check('read ' .. alias[1], getDataFromSave(alias[1], 'playerKept', 'none'), 'none')
+    setDataFromSave(alias[1], 'playerKept', 0)
+    flushSaveData(alias[1])
+    eraseSaveData(alias[1])
+  end
+  check('written over', saveFile(gameFile, 'garbage', true), false)
+  initSaveData('ownSave', '')
+  setDataFromSave('ownSave', 'mine', 5)
+  flushSaveData('ownSave')
+  check('own save', getDataFromSave('ownSave', 'mine'), 5)
+  check('own file', saveFile(gameFile:gsub('bravio.sol$', 'ownSave.sol'), 'oy4:minei6g', true), true)
+  setAchievementScore('roadkill_enthusiast', 3)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  EXPECT_EQ(fails(), "");
+  EXPECT_TRUE(pixie::PxG::log->contains("is the file of the game's own save \"bravio\""));
+  ASSERT_TRUE(fs::exists(file));
+  auto stored = [&] { return pixie::PxSharedObject::codec.read(savetest::readFile(file)); };
+  EXPECT_EQ(stored().get("playerKept").toInt(), 31);
+  EXPECT_TRUE(stored().get("flushedForTheScript").toBool());
+  EXPECT_TRUE(game.get_isBound());
+  // The exit flush writes the game's fields last, whatever a script's store holds.
+  pixie::PxSharedObject::onExit();
+  EXPECT_EQ(stored().get("playerKept").toInt(), 31);
 }
 
 TEST_F(LuaApi, DISABLED_SaveReadBackInANewProcess) {
