@@ -246,7 +246,7 @@ std::optional<std::string> Note::set_texture(std::optional<std::string> value) {
 }
 
 double Note::set_multSpeed(double value) {
-  if (multSpeed != 0) resizeByRatio(value / multSpeed);
+  if (const double ratio = speedRatio(stretchedSpeed_, value); ratio != 0) resizeByRatio(ratio);
   multSpeed = value;
   return value;
 }
@@ -319,8 +319,12 @@ rt::Ref<RGBPalette> Note::initializeGlobalRGBShader(int32_t noteData) {
   rt::Ref<RGBPalette> palette(lanePalette(noteData));
   if (!palette) {
     palette = rt::make<RGBPalette>();
-    while (globalRgbShaders->size() <= size_t(noteData)) globalRgbShaders->push(rt::Value());
-    globalRgbShaders->set(size_t(noteData), rt::Value(palette));
+    // A lane this far out (a script's number, no chart's) shares no palette:
+    // the list of lanes would take all the program's memory to reach it.
+    if (noteData < kMostSharedLanes) {
+      while (globalRgbShaders->size() <= size_t(noteData)) globalRgbShaders->push(rt::Value());
+      globalRgbShaders->set(size_t(noteData), rt::Value(palette));
+    }
   }
   int32_t set[3];
   laneColors(noteData, set);

@@ -106,6 +106,8 @@ class PX_GAME_API Note : public pixie::PxSprite {
 
   // Script lists: a script may change them in place.
   static rt::Ref<rt::Array> globalRgbShaders;
+  // Lanes past this many keep a palette of their own.
+  static constexpr int32_t kMostSharedLanes = 1024;
   static int32_t SUSTAIN_SIZE;
   static double swagWidth;
   static rt::Ref<rt::Array> colArray;
@@ -128,6 +130,17 @@ class PX_GAME_API Note : public pixie::PxSprite {
   std::optional<std::string> set_noteType(std::optional<std::string> value);
   std::optional<std::string> set_texture(std::optional<std::string> value);
   double set_multSpeed(double value);
+  // The ratio a hold piece stretched for the speed `stretchedFor` takes for
+  // the speed `value` (0: none), `stretchedFor` then being the speed it is
+  // stretched for. A piece stretched by a ratio of 0 would lose its height
+  // for good (no later ratio brings 0 back): at 0 it keeps its size, and the
+  // next speed is measured against the last one it was stretched for.
+  static double speedRatio(double& stretchedFor, double value) {
+    if (value == 0) return 0;
+    const double ratio = stretchedFor != 0 ? value / stretchedFor : 0;
+    stretchedFor = value;
+    return ratio;
+  }
 
   void followStrumNote(StrumNote* myStrum, double fakeCrochet = 0, double songSpeed = 1);
   void clipToStrumNote(StrumNote* myStrum);
@@ -155,6 +168,8 @@ class PX_GAME_API Note : public pixie::PxSprite {
 
  private:
   void setupSustain(rt::Object* createdFrom);
+  // The speed the hold pieces are stretched for (see speedRatio).
+  double stretchedSpeed_ = 1;
 };
 
 }  // namespace game

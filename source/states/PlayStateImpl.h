@@ -181,8 +181,7 @@ struct PX_GAME_API PlayState::Impl {
   std::vector<rt::Ref<Note>> liveNotes;
   std::vector<rt::Ref<Note>> candidates;
   bool needsVoices = false;
-  // The scroll speed the sustain pieces are stretched for: the last speed
-  // other than 0 (at 0 they keep their size, see set_songSpeed).
+  // The scroll speed the sustain pieces are stretched for (Note::speedRatio).
   double sustainSpeed = 0;
   // The pop-up images, found once (a hit loads and looks up nothing): per
   // rating its image name and graphic, the digits, the combo label.

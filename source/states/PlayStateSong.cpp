@@ -259,14 +259,8 @@ void PlayState::resizeNotes(double ratio) {
 }
 
 double PlayState::set_songSpeed(double value) {
-  // Stretched by the ratio of the speeds, a sustain piece at speed 0 would
-  // lose its height for good (no later ratio brings 0 back): at 0 the pieces
-  // keep their size, and the next speed is measured against the last one
-  // they were stretched for.
-  if (value != 0) {
-    if (generatedMusic && impl_->sustainSpeed != 0) resizeNotes(value / impl_->sustainSpeed);
-    impl_->sustainSpeed = value;
-  }
+  if (const double ratio = Note::speedRatio(impl_->sustainSpeed, value); generatedMusic && ratio != 0)
+    resizeNotes(ratio);
   songSpeed = value;
   noteKillOffset = SongFlow::killOffset(Conductor::stepCrochet, value, playbackRate);
   return value;

@@ -168,6 +168,13 @@ TEST_F(Notes, MultSpeedStretchesHoldPiecesOnly) {
   EXPECT_DOUBLE_EQ(t[2]->scale->y, cap);
   EXPECT_DOUBLE_EQ(t[2]->multSpeed, 2);
   EXPECT_NEAR(t[1]->height, t[1]->frameHeight * hold * 2, 1e-9);
+  // Through 0 (the note stands still) the pieces keep their size, and the
+  // next speed is measured against the last one they were stretched for.
+  for (auto& n : t) n->set_multSpeed(0);
+  EXPECT_NEAR(t[1]->scale->y, hold * 2, 1e-9);
+  for (auto& n : t) n->set_multSpeed(1);
+  EXPECT_NEAR(t[1]->scale->y, hold, 1e-9);
+  EXPECT_DOUBLE_EQ(t[2]->scale->y, cap);
 }
 
 TEST_F(Notes, FollowTheReceptorAlongItsDirection) {
@@ -326,4 +333,12 @@ TEST_F(Notes, LanesShareOnePaletteUntilItIsEmptied) {
   auto plain = note(0, 0);
   EXPECT_FALSE(plain->shader);
   EXPECT_FALSE(plain->noteSplashData->get("useRGBShader").toBool());
+
+  // A lane no chart has, as a script may ask for: the lane's colours, on a
+  // palette of its own, with no list of lanes grown out to it.
+  Note::clearLanePalettes();
+  auto far = Note::initializeGlobalRGBShader(10000003);
+  EXPECT_EQ(far->r, ClientPrefs::data->arrowRGB->get(3).at(0).toInt());
+  EXPECT_LE(Note::globalRgbShaders->size(), size_t(Note::kMostSharedLanes));
+  EXPECT_NE(Note::initializeGlobalRGBShader(10000003), far);
 }
