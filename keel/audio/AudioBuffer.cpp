@@ -141,7 +141,8 @@ rt::Ref<rt::Bytes> AudioBuffer::samples() {
 
 void AudioBuffer::makePeaks() {
   peaks_.clear();
-  if (!data || channels < 1) return;
+  // Only mono and stereo sound plays (a script may set any count).
+  if (!data || channels < 1 || channels > 2) return;
   const auto* s = reinterpret_cast<const uint8_t*>(data->data.data());
   int64_t n = frames();
   peaks_.reserve(size_t((n + 1023) / 1024) * 2);

@@ -144,7 +144,9 @@ bool AudioSource::startStream(int64_t frame) {
 
 void AudioSource::fillQueue(int most) {
   if (!reader_ || !valid()) return;
-  const int32_t ch = channels();
+  // The reader's own count (one or two, as its file says), not a buffer's a
+  // script may have set to anything: the blocks are the reader's samples.
+  const int32_t ch = reader_->channels();
   const ALenum format = ch == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   scratch_.resize(kBlockFrames * size_t(ch));
   for (int made = 0; made < most && queued_ < kQueue && !readerDone_; ++made) {

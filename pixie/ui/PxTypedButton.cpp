@@ -172,6 +172,7 @@ bool PxTypedButton::checkInput(PxPointer* pointer, PxInput* in, PxBasePoint* jus
 }
 
 void PxTypedButton::updateStatus(PxInput* in) {
+  if (!in) return;  // by name, a script may give none
   if (in->get_justPressed()) {
     currentInput = rt::Ref<PxInput>(in);
     onDownHandler();

@@ -43,7 +43,8 @@ rt::Array* PxArrayUtil::safeSwapByIndexValue(rt::Array* array, int32_t a, int32_
 }
 
 rt::Array* PxArrayUtil::swapValue(rt::Array* array, const rt::Value& a, const rt::Value& b) {
-  return swapByIndexValue(array, need(array).indexOf(a), array->indexOf(b));
+  const rt::Array& items = need(array);
+  return swapByIndexValue(array, items.indexOf(a), items.indexOf(b));
 }
 
 rt::Array* PxArrayUtil::safeSwapValue(rt::Array* array, const rt::Value& a, const rt::Value& b) {

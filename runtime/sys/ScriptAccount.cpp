@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/Exception.h"
+#include "runtime/sys/ModBudget.h"
+
 namespace rt {
 
 ScriptAccount* ScriptAccount::running_ = nullptr;
@@ -24,6 +27,12 @@ bool ScriptAccount::capBitmap(int32_t& width, int32_t& height, std::string_view 
   width = cutW;
   height = cutH;
   return true;
+}
+
+void ScriptAccount::admitBuilt(size_t bytes, std::string_view what) {
+  ModBudget* budget = running_ ? running_->budget : nullptr;
+  std::string why;
+  if (budget && !budget->admit(bytes, std::string(what), &why)) throw Exception(why);
 }
 
 }  // namespace rt

@@ -10,7 +10,8 @@
 // Outside a script's code nothing is reported, so the game's own work costs
 // one test of a pointer.
 //
-// A bitmap a script has made to a size is held to `capBitmap`.
+// A bitmap a script has made to a size is held to `capBitmap`, and text
+// built to a size it gives to `admitBuilt`.
 #pragma once
 
 #include <cstddef>
@@ -71,6 +72,11 @@ class PX_RUNTIME_API ScriptAccount {
   // its proportions; a size cut is told to the script's author, naming
   // `what` asked for it. True when it was cut.
   static bool capBitmap(int32_t& width, int32_t& height, std::string_view what);
+  // Text or data the code that runs now asks the program to build to a size
+  // it gives (padding, say) is built whole before the script's memory is
+  // measured: larger than what its mod has left, it is refused up front with
+  // an error naming `what`, instead of taking the program's memory and time.
+  static void admitBuilt(size_t bytes, std::string_view what);
 
  private:
   static ScriptAccount* running_;

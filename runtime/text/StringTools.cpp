@@ -1,6 +1,7 @@
 #include "runtime/text/StringTools.h"
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/Utf8.h"
 
 namespace rt {
@@ -53,30 +54,47 @@ std::string StringTools::replace(std::string_view s, std::string_view sub, std::
   return out;
 }
 
+namespace {
+
+// `c` repeated to fill `length` bytes, its last copy cut short; refused up
+// front when a script asks for more than its mod has room for.
+std::string padding(std::string_view c, int64_t length, std::string_view what) {
+  std::string pad;
+  if (c.empty() || length <= 0) return pad;
+  ScriptAccount::admitBuilt(size_t(length), what);
+  pad.reserve(size_t(length));
+  while (int64_t(pad.size()) < length) pad.append(c.substr(0, size_t(length) - pad.size()));
+  return pad;
+}
+
+}  // namespace
+
 std::string StringTools::lpad(std::string_view s, std::string_view c, int32_t l) {
   if (c.empty() || int64_t(s.size()) >= l) return std::string(s);
-  std::string pad;
-  while (int64_t(pad.size() + s.size()) < l) pad += c;
-  return pad + std::string(s);
+  // Whole copies of `c` only, as many as reach `l` (the text may pass it).
+  const int64_t missing = int64_t(l) - int64_t(s.size());
+  const int64_t copies = (missing + int64_t(c.size()) - 1) / int64_t(c.size());
+  return padding(c, copies * int64_t(c.size()), "StringTools.lpad") + std::string(s);
 }
 
 std::string StringTools::rpad(std::string_view s, std::string_view c, int32_t l) {
-  std::string out(s);
-  if (c.empty()) return out;
-  while (int64_t(out.size()) < l) out += c;
-  return out;
+  if (c.empty() || int64_t(s.size()) >= l) return std::string(s);
+  const int64_t missing = int64_t(l) - int64_t(s.size());
+  const int64_t copies = (missing + int64_t(c.size()) - 1) / int64_t(c.size());
+  return std::string(s) + padding(c, copies * int64_t(c.size()), "StringTools.rpad");
 }
 
 std::string StringTools::hex(int32_t n, int32_t digits) {
   static const char* hexDigits = "0123456789ABCDEF";
   uint32_t u = uint32_t(n);
-  std::string out;
+  char buf[8];
+  size_t used = 0;
   do {
-    out.insert(out.begin(), hexDigits[u & 15]);
+    buf[sizeof buf - ++used] = hexDigits[u & 15];
     u >>= 4;
   } while (u);
-  while (int32_t(out.size()) < digits) out.insert(out.begin(), '0');
-  return out;
+  return padding("0", int64_t(digits) - int64_t(used), "StringTools.hex") +
+         std::string(buf + sizeof buf - used, used);
 }
 
 std::string StringTools::urlEncode(std::string_view s) {

@@ -243,6 +243,7 @@ void AchievementsMenuState::tweenBar(double to) {
 }
 
 void AchievementsMenuState::_changeSelection() {
+  if (!nameText) return;  // a menu a script made but never opened: nothing of it is built
   playSound("scrollMenu");
   rt::Record* e = selected();
   if (!e) {

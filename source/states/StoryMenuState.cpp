@@ -390,6 +390,8 @@ void StoryMenuState::selectWeek() {
 }
 
 void StoryMenuState::update(double elapsed) {
+  // Called by name on a menu a script made but never opened, nothing of it is built.
+  if (!scoreText) return MusicBeatState::update(elapsed);
   Controls* controls = Controls::instance.get();
   if (!loadingError) {
     lerpScore = int32_t(std::floor(intendedScore + std::exp(-30 * elapsed) * (lerpScore - intendedScore)));

@@ -44,6 +44,7 @@ PxDrawTrianglesItem::PxDrawTrianglesItem()
 }
 
 PxRect* PxDrawTrianglesItem::inflateBounds(PxRect* b, double x, double y) {
+  if (!b) return b;  // by name, a script may give none
   if (x < b->x) {
     b->width += b->x - x;
     b->x = x;

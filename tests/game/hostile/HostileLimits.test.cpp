@@ -70,6 +70,10 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
       {"toplevel.tide", "var s = 'x'; while (true) s = [s, s].join('');", "its top level used more than 128 MiB"},
       {"hostdoubling.tide", "function onCreatePost() { var s = 'x'; while (true) s = [s, s].join(''); }",
        "onCreatePost used more than 128 MiB of memory"},
+      // Text the program pads to a size the script gives: built whole, and
+      // once a character at a time from the front, before any limit saw it.
+      {"padding.tide", "function onCreatePost() { StringTools.hex(0, 2147483647); }", "StringTools.hex would take 2047 MiB"},
+      {"padded.tide", "function onCreatePost() { StringTools.rpad('', 'ab', 2000000000); }", "StringTools.rpad would take"},
   };
   // Room for each call (a loaded machine is slow) while the hog's frames add up past their share.
   lualink::Watchdog::budgetSeconds = 2;
@@ -158,6 +162,31 @@ TEST_F(HostileLimits, AValueThatHoldsItselfOrNestsDeepIsShownAndFreed) {
   frames(3);
   for (const Case& c : cases) EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
   songGoesOn("after the texts");
+}
+
+TEST_F(HostileLimits, WhatAScriptCallsByNameWithNothingOrOnAMenuNeverOpenedEndsWellEnough) {
+  // Each crashed the game: a method of the engine's given null where it
+  // takes an object, and the methods of a menu a script made and called
+  // before it was ever opened (nothing of it built).
+  struct Case {
+    const char* name;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"bounds", "var c = Type.resolveClass('pixie.graphics.tile.PxDrawTrianglesItem');"
+                 "Reflect.callMethod(c, Reflect.field(c, 'inflateBounds'), [null, 1, 2]);"},
+      {"swap", "var c = Type.resolveClass('pixie.util.PxArrayUtil'); Reflect.callMethod(c, Reflect.field(c, 'swap'), [null, 1, 2]);"},
+      {"button", "Type.createInstance(Type.resolveClass('pixie.ui.PxTypedButton'), []).updateStatus(null);"},
+      {"story", "Type.createInstance(Type.resolveClass('states.StoryMenuState'), []).update(0.016);"},
+      {"awards", "Type.createInstance(Type.resolveClass('states.AchievementsMenuState'), [])._changeSelection();"},
+  };
+  for (const Case& c : cases)
+    put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",
+        std::string("function onCreatePost() { try { ") + c.call + " } catch (e:Dynamic) {} trace('" + c.name + ": past'); }");
+  startSparkTest();
+  frames(3);
+  for (const Case& c : cases) EXPECT_TRUE(saidLine(std::string(c.name) + ": past")) << c.name << "\n" << said();
+  songGoesOn("after the calls");
 }
 
 TEST_F(HostileLimits, AGroupSortedByACarelessComparisonStaysWhole) {
