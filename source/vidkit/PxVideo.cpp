@@ -61,6 +61,21 @@ bool isAddress(std::string_view text) {
   return true;
 }
 
+// The libVLC media option naming the readers that may open the file. A
+// video is a file read from start to end: libVLC's own container readers
+// read nothing else. Left to choose, libVLC would also take a text file of a
+// streaming playlist (HLS, DASH) as the video and fetch the addresses in it,
+// or crash on a hostile one; so the file's first bytes pick the reader of an
+// Ogg or MPEG-TS file (those two accept anything, so are never merely
+// tried), and every other file is tried as MP4, Matroska/WebM and AVI only.
+std::string demuxOption(int fd) {
+  unsigned char head[189] = {};
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  if (n >= 4 && std::memcmp(head, "OggS", 4) == 0) return ":demux=ogg,none";
+  if (n == ssize_t(sizeof head) && head[0] == 0x47 && head[188] == 0x47) return ":demux=ts,none";
+  return ":demux=mp4,mkv,avi,none";
+}
+
 }  // namespace
 
 std::vector<std::string> PxVideo::mediaOptions(const rt::Value& options) {
@@ -176,6 +191,7 @@ bool PxVideo::start(const rt::Value& options) {
     fail("Video could not be opened: " + path_);
     return false;
   }
+  vlc().libvlc_media_add_option(media, demuxOption(fd_).c_str());
   for (const std::string& o : mediaOptions(options)) vlc().libvlc_media_add_option(media, o.c_str());
   player_ = vlc().libvlc_media_player_new_from_media(media);
   vlc().libvlc_media_release(media);

@@ -17,7 +17,9 @@
 // load when nobody called it); it never opens a window of its own. Extra
 // libVLC options may be given to the first `init` by the program (the tests
 // pass "--aout=dummy"), never by a script; software decoding is always used.
-// A video is a file the caller may read: no address, no playlist options.
+// A video is a file the caller may read: no address, no playlist options,
+// and it is read as a video container only (a streaming playlist written
+// into it fetches nothing).
 #pragma once
 
 #include <atomic>
