@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "pixie/PxG.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/Function.h"
@@ -133,6 +135,49 @@ TEST_F(Video, PauseHoldsTheVideoAndResumeGoesOn) {
   EXPECT_EQ(ends, 0);
   s->bitmap->resume();
   EXPECT_TRUE(run(*s, [&] { return ends > 0; }));
+}
+
+// The player looks away during a cutscene: the game stands still (auto-pause)
+// and so does the video, to go on where it was when the focus comes back;
+// without auto-pause it plays on, and a video its owner paused stays paused.
+TEST_F(Video, ALostFocusHoldsAPlayingVideoWhileTheGameStandsStill) {
+  if (!haveClip) GTEST_SKIP() << "no ffmpeg to make the test video";
+  const bool autoPause = pixie::PxG::autoPause;
+  for (bool pauses : {true, false}) {
+    SCOPED_TRACE(pauses ? "auto-pause" : "no auto-pause");
+    pixie::PxG::autoPause = pauses;
+    auto s = rt::make<PxVideoSprite>();
+    int ends = 0;
+    s->bitmap->onEndReached->add(counter(ends));
+    ASSERT_TRUE(s->load(clip));
+    ASSERT_TRUE(s->bitmap->play());
+    ASSERT_TRUE(run(*s, [&] { return s->bitmap->get_isPlaying() && s->bitmap->get_time() > 0; }, pxtest::kPatience));
+    pixie::PxG::signals->focusLost.dispatch();
+    if (pauses) {
+      ASSERT_TRUE(run(*s, [&] { return !s->bitmap->get_isPlaying(); }, pxtest::kPatience));
+      const double held = s->bitmap->get_time();
+      run(*s, [] { return false; }, 2);  // longer than what is left of the clip
+      EXPECT_EQ(ends, 0);
+      EXPECT_NEAR(s->bitmap->get_time(), held, 50);
+    }
+    pixie::PxG::signals->focusGained.dispatch();
+    EXPECT_TRUE(run(*s, [&] { return ends > 0; }, pxtest::kPatience));
+    s->destroy();
+  }
+  // Paused by its owner before the focus went: the focus coming back leaves it so.
+  pixie::PxG::autoPause = true;
+  auto s = rt::make<PxVideoSprite>();
+  ASSERT_TRUE(s->load(clip));
+  ASSERT_TRUE(s->bitmap->play());
+  ASSERT_TRUE(run(*s, [&] { return s->bitmap->get_isPlaying(); }, pxtest::kPatience));
+  s->bitmap->pause();
+  ASSERT_TRUE(run(*s, [&] { return !s->bitmap->get_isPlaying(); }, pxtest::kPatience));
+  pixie::PxG::signals->focusLost.dispatch();
+  pixie::PxG::signals->focusGained.dispatch();
+  run(*s, [] { return false; }, 0.3);
+  EXPECT_FALSE(s->bitmap->get_isPlaying());
+  s->destroy();
+  pixie::PxG::autoPause = autoPause;
 }
 
 TEST_F(Video, AMissingOrBrokenFileEndsWithAMessage) {
