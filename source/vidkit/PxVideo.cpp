@@ -11,6 +11,8 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ModBudget.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/fs/PathGate.h"
 #include "source/vidkit/VlcLibrary.h"
 
@@ -148,6 +150,7 @@ bool PxVideo::begin(const std::string& path) {
   errored_ = false;
   framesDecoded_ = 0;
   frameNumber_ = 0;
+  budget_ = rt::ModBudget::chargedFor(path);
   if (isAddress(path)) {
     fail("Video not played: " + shownOption(path) + " is an address, and a video plays from a file only");
     return false;
@@ -246,14 +249,23 @@ bool PxVideo::get_isPlaying() const { return player_ && vlc().libvlc_media_playe
 void PxVideo::update() {
   rt::Ref<PxVideo> hold(this);  // a listener may destroy the video's owner
   bool formatChanged = false;
+  std::string refused;
   {
     std::lock_guard<std::mutex> lock(frameMutex_);
     if (formatNew_) {
       formatNew_ = false;
       if (!bitmapData || uint32_t(bitmapData->get_width()) != frameWidth_ ||
           uint32_t(bitmapData->get_height()) != frameHeight_) {
-        bitmapData = rt::make<prism::BitmapData>(int32_t(frameWidth_), int32_t(frameHeight_), false, 0xFF000000u);
-        formatChanged = true;
+        // Two images of the frame: the one libVLC decodes into and the one shown.
+        const size_t bytes = size_t(frameWidth_) * frameHeight_ * 4 * 2;
+        bitmapData = nullptr;
+        if (!budget_ || budget_->admit(bytes, "its " + std::to_string(frameWidth_) + " x " +
+                                                  std::to_string(frameHeight_) + " frames", &refused)) {
+          rt::ScriptAccount::Scope asset(nullptr);  // counted in the mod's budget, not a script's
+          bitmapData = rt::make<prism::BitmapData>(int32_t(frameWidth_), int32_t(frameHeight_), false, 0xFF000000u);
+          if (budget_) budget_->keep(*bitmapData, bytes);
+          formatChanged = true;
+        }
       }
     }
     if (frameNew_ && bitmapData && frame_.size() == size_t(frameWidth_) * frameHeight_) {
@@ -266,6 +278,14 @@ void PxVideo::update() {
       bitmapData->markCpuChanged();
       frameNumber_ = framesDecoded_;
     }
+  }
+  if (!refused.empty()) {
+    release();  // libVLC stops writing before the buffer goes
+    {
+      std::lock_guard<std::mutex> lock(frameMutex_);
+      frame_ = {};
+    }
+    fail("Video not played: " + path_ + ": " + refused);
   }
   if (formatChanged) {
     if (formatHook) formatHook();
@@ -296,6 +316,7 @@ void PxVideo::release() {
 
 void PxVideo::destroy() {
   release();
+  budget_ = nullptr;
   endPending_ = false;
   if (onEndReached) onEndReached->removeAll();
   if (onFormatSetup) onFormatSetup->removeAll();

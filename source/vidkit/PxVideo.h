@@ -10,7 +10,7 @@
 // every listener runs between two frames like any other game code.
 //
 // A video that cannot play (missing or unreadable file, no libVLC, a decoding
-// error) logs why and ends: `onEndReached` fires on the next update, so a
+// error, frames too large for what its mod may still take) logs why and ends: `onEndReached` fires on the next update, so a
 // cutscene waiting for it never hangs.
 //
 // The one libVLC instance of the process is made by `init` (on the first
@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,6 +39,10 @@
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
 struct libvlc_event_t;
+
+namespace rt {
+class ModBudget;
+}
 
 namespace game {
 
@@ -128,6 +133,9 @@ class PX_GAME_API PxVideo : public rt::Object {
   std::string path_;
   std::string error_;
   double rate_ = 1.0;
+  // The mod whose memory the frames count in (the running script's or the
+  // file's), null for the game's own videos.
+  std::shared_ptr<rt::ModBudget> budget_;
 
   // Shared with libVLC's threads.
   std::mutex frameMutex_;

@@ -26,6 +26,7 @@
 #include "runtime/Function.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ModBudget.h"
 #include "source/vidkit/PxVideoSprite.h"
 #include "support/Patience.h"
 #include "TestClip.h"
@@ -332,4 +333,46 @@ TEST_F(Video, EveryUsualContainerPlays) {
     }, pxtest::kPatience));
     s->destroy();
   }
+}
+
+// A mod's video counts in its memory like its images: frames larger than
+// what the mod may still take are refused (the video ends, saying why),
+// and frames that fit are counted while they live.
+TEST_F(Video, FramesPastTheModsMemoryAreRefused) {
+  if (!haveClip) GTEST_SKIP() << "no ffmpeg to make the test video";
+  static std::shared_ptr<rt::ModBudget> mod;
+  mod = rt::ModBudget::of("mod:vidtest", "mod \"vidtest\"");
+  const size_t limit = rt::ModBudget::memoryLimit;
+  auto* const ofFile = rt::ModBudget::ofFile;
+  rt::ModBudget::ofFile = [](std::string_view) { return mod; };
+  const size_t frames = 64 * 48 * 4 * 2;
+  for (size_t room : {frames / 2, size_t(1) << 20}) {
+    SCOPED_TRACE(room);
+    rt::ModBudget::memoryLimit = mod->recount() + room;
+    std::vector<std::string> lines;
+    rt::Log::setHook([&lines](std::string_view, int32_t, std::string_view m) { lines.emplace_back(m); });
+    auto s = rt::make<PxVideoSprite>();
+    int ends = 0;
+    s->bitmap->onEndReached->add(counter(ends));
+    ASSERT_TRUE(s->load(clip));
+    ASSERT_TRUE(s->bitmap->play());
+    const size_t before = mod->used();
+    if (room < frames) {
+      EXPECT_TRUE(run(*s, [&] { return ends > 0; }, pxtest::kPatience));
+      EXPECT_FALSE(s->bitmap->bitmapData);
+      EXPECT_EQ(s->bitmap->get_frameNumber(), 0);  // nothing shown
+      EXPECT_NE(s->bitmap->get_error().find("its 64 x 48 frames would take"), std::string::npos)
+          << s->bitmap->get_error();
+    } else {
+      ASSERT_TRUE(run(*s, [&] { return s->bitmap->get_frameNumber() > 0; }, pxtest::kPatience));
+      EXPECT_GE(mod->used(), before + frames);
+    }
+    rt::Log::setHook(nullptr);
+    s->destroy();
+    s = nullptr;
+    EXPECT_EQ(mod->recount(), before);
+  }
+  rt::ModBudget::memoryLimit = limit;
+  rt::ModBudget::ofFile = ofFile;
+  mod = nullptr;
 }
