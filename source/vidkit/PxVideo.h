@@ -10,8 +10,9 @@
 // every listener runs between two frames like any other game code.
 //
 // A video that cannot play (missing or unreadable file, no libVLC, a decoding
-// error, frames too large for what its mod may still take) logs why and ends: `onEndReached` fires on the next update, so a
-// cutscene waiting for it never hangs.
+// error, frames larger than what its mod may still take) logs why and ends:
+// `onEndReached` fires on the next update, so a cutscene waiting for it
+// never hangs. A mod's frames count in its memory, as its images do.
 //
 // The one libVLC instance of the process is made by `init` (on the first
 // load when nobody called it); it never opens a window of its own. Extra
