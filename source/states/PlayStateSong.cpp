@@ -27,6 +27,7 @@
 #include "source/objects/Character.h"
 #include "source/objects/HealthIcon.h"
 #include "source/objects/StrumNote.h"
+#include "source/objects/VideoSprite.h"
 #include "source/states/FreeplayState.h"
 #include "source/states/PlayStateImpl.h"
 #include "source/states/StoryMenuState.h"
@@ -244,7 +245,9 @@ double PlayState::set_playbackRate(double value) {
   playbackRate = value;
   PxG::animationTimeScale = value;
   Conductor::safeZoneOffset = ClientPrefs::data->safeFrames / 60 * 1000 * value;
-  // A video over the song follows the rate once video sprites exist.
+  // The video of the moment keeps pace with the song.
+  if (auto* video = videoCutscene.objectAs<VideoSprite>())
+    if (video->videoSprite && video->videoSprite->bitmap) video->videoSprite->bitmap->set_rate(value);
   scripts.setOnScripts("playbackRate", Value(playbackRate));
   return value;
 }

@@ -11,6 +11,8 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ModBudget.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/fs/PathGate.h"
 #include "source/vidkit/VlcLibrary.h"
 
@@ -59,6 +61,21 @@ bool isAddress(std::string_view text) {
   for (char c : text.substr(0, colon))
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
   return true;
+}
+
+// The libVLC media option naming the readers that may open the file. A
+// video is a file read from start to end: libVLC's own container readers
+// read nothing else. Left to choose, libVLC would also take a text file of a
+// streaming playlist (HLS, DASH) as the video and fetch the addresses in it,
+// or crash on a hostile one; so the file's first bytes pick the reader of an
+// Ogg or MPEG-TS file (those two accept anything, so are never merely
+// tried), and every other file is tried as MP4, Matroska/WebM and AVI only.
+std::string demuxOption(int fd) {
+  unsigned char head[189] = {};
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  if (n >= 4 && std::memcmp(head, "OggS", 4) == 0) return ":demux=ogg,none";
+  if (n == ssize_t(sizeof head) && head[0] == 0x47 && head[188] == 0x47) return ":demux=ts,none";
+  return ":demux=mp4,mkv,avi,none";
 }
 
 }  // namespace
@@ -133,6 +150,7 @@ bool PxVideo::begin(const std::string& path) {
   errored_ = false;
   framesDecoded_ = 0;
   frameNumber_ = 0;
+  budget_ = rt::ModBudget::chargedFor(path);
   if (isAddress(path)) {
     fail("Video not played: " + shownOption(path) + " is an address, and a video plays from a file only");
     return false;
@@ -176,6 +194,7 @@ bool PxVideo::start(const rt::Value& options) {
     fail("Video could not be opened: " + path_);
     return false;
   }
+  vlc().libvlc_media_add_option(media, demuxOption(fd_).c_str());
   for (const std::string& o : mediaOptions(options)) vlc().libvlc_media_add_option(media, o.c_str());
   player_ = vlc().libvlc_media_player_new_from_media(media);
   vlc().libvlc_media_release(media);
@@ -230,14 +249,23 @@ bool PxVideo::get_isPlaying() const { return player_ && vlc().libvlc_media_playe
 void PxVideo::update() {
   rt::Ref<PxVideo> hold(this);  // a listener may destroy the video's owner
   bool formatChanged = false;
+  std::string refused;
   {
     std::lock_guard<std::mutex> lock(frameMutex_);
     if (formatNew_) {
       formatNew_ = false;
       if (!bitmapData || uint32_t(bitmapData->get_width()) != frameWidth_ ||
           uint32_t(bitmapData->get_height()) != frameHeight_) {
-        bitmapData = rt::make<prism::BitmapData>(int32_t(frameWidth_), int32_t(frameHeight_), false, 0xFF000000u);
-        formatChanged = true;
+        // Two images of the frame: the one libVLC decodes into and the one shown.
+        const size_t bytes = size_t(frameWidth_) * frameHeight_ * 4 * 2;
+        bitmapData = nullptr;
+        if (!budget_ || budget_->admit(bytes, "its " + std::to_string(frameWidth_) + " x " +
+                                                  std::to_string(frameHeight_) + " frames", &refused)) {
+          rt::ScriptAccount::Scope asset(nullptr);  // counted in the mod's budget, not a script's
+          bitmapData = rt::make<prism::BitmapData>(int32_t(frameWidth_), int32_t(frameHeight_), false, 0xFF000000u);
+          if (budget_) budget_->keep(*bitmapData, bytes);
+          formatChanged = true;
+        }
       }
     }
     if (frameNew_ && bitmapData && frame_.size() == size_t(frameWidth_) * frameHeight_) {
@@ -250,6 +278,14 @@ void PxVideo::update() {
       bitmapData->markCpuChanged();
       frameNumber_ = framesDecoded_;
     }
+  }
+  if (!refused.empty()) {
+    release();  // libVLC stops writing before the buffer goes
+    {
+      std::lock_guard<std::mutex> lock(frameMutex_);
+      frame_ = {};
+    }
+    fail("Video not played: " + path_ + ": " + refused);
   }
   if (formatChanged) {
     if (formatHook) formatHook();
@@ -280,6 +316,7 @@ void PxVideo::release() {
 
 void PxVideo::destroy() {
   release();
+  budget_ = nullptr;
   endPending_ = false;
   if (onEndReached) onEndReached->removeAll();
   if (onFormatSetup) onFormatSetup->removeAll();

@@ -10,19 +10,23 @@
 // every listener runs between two frames like any other game code.
 //
 // A video that cannot play (missing or unreadable file, no libVLC, a decoding
-// error) logs why and ends: `onEndReached` fires on the next update, so a
-// cutscene waiting for it never hangs.
+// error, frames larger than what its mod may still take) logs why and ends:
+// `onEndReached` fires on the next update, so a cutscene waiting for it
+// never hangs. A mod's frames count in its memory, as its images do.
 //
 // The one libVLC instance of the process is made by `init` (on the first
 // load when nobody called it); it never opens a window of its own. Extra
 // libVLC options may be given to the first `init` by the program (the tests
 // pass "--aout=dummy"), never by a script; software decoding is always used.
-// A video is a file the caller may read: no address, no playlist options.
+// A video is a file the caller may read: no address, no playlist options,
+// and it is read as a video container only (a streaming playlist written
+// into it fetches nothing).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,6 +40,10 @@
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
 struct libvlc_event_t;
+
+namespace rt {
+class ModBudget;
+}
 
 namespace game {
 
@@ -126,6 +134,9 @@ class PX_GAME_API PxVideo : public rt::Object {
   std::string path_;
   std::string error_;
   double rate_ = 1.0;
+  // The mod whose memory the frames count in (the running script's or the
+  // file's), null for the game's own videos.
+  std::shared_ptr<rt::ModBudget> budget_;
 
   // Shared with libVLC's threads.
   std::mutex frameMutex_;

@@ -9,6 +9,37 @@ namespace game {
 PxVideoSprite::PxVideoSprite(double X, double Y) : pixie::PxSprite(X, Y) {
   bitmap = rt::make<PxVideo>();
   bitmap->formatHook = [this] { showFrames(); };
+  // Held by address: the listeners leave with the sprite.
+  if ((signals_ = pixie::PxG::signals)) {
+    focusLost_ = pixie::PxSignal::listener([this] { holdForFocus(true); });
+    focusGained_ = pixie::PxSignal::listener([this] { holdForFocus(false); });
+    signals_->focusLost.add(focusLost_);
+    signals_->focusGained.add(focusGained_);
+  }
+}
+
+PxVideoSprite::~PxVideoSprite() { dropFocusListeners(); }
+
+void PxVideoSprite::dropFocusListeners() {
+  if (signals_) {
+    signals_->focusLost.remove(focusLost_);
+    signals_->focusGained.remove(focusGained_);
+  }
+  signals_ = nullptr;
+  focusLost_ = focusGained_ = nullptr;
+}
+
+void PxVideoSprite::holdForFocus(bool lost) {
+  if (!bitmap) return;
+  if (lost) {
+    if (pixie::PxG::autoPause && bitmap->get_isPlaying()) {
+      bitmap->pause();
+      heldForFocus_ = true;
+    }
+  } else if (heldForFocus_) {
+    heldForFocus_ = false;
+    bitmap->resume();
+  }
 }
 
 bool PxVideoSprite::load(const std::string& location, const rt::Value& options) {
@@ -32,6 +63,7 @@ void PxVideoSprite::update(double elapsed) {
 }
 
 void PxVideoSprite::destroy() {
+  dropFocusListeners();
   if (bitmap) {
     bitmap->destroy();
     bitmap = nullptr;

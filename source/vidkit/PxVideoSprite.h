@@ -3,12 +3,14 @@
 // and format signals are there. Each update brings the newest decoded frame
 // into the sprite's graphic; the sprite takes the video's size when the
 // format is known, before the format listeners run, so a listener can size
-// and centre it.
+// and centre it. While the game stands still for a lost focus (auto-pause),
+// so does a video that plays: libVLC would play it on, sound and all, unseen.
 #pragma once
 
 #include <string>
 
 #include "pixie/PxSprite.h"
+#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "source/vidkit/PxVideo.h"
 
 namespace game {
@@ -18,6 +20,7 @@ class PX_GAME_API PxVideoSprite : public pixie::PxSprite {
 
  public:
   explicit PxVideoSprite(double X = 0, double Y = 0);
+  ~PxVideoSprite() override;
 
   rt::Ref<PxVideo> bitmap;
 
@@ -29,6 +32,12 @@ class PX_GAME_API PxVideoSprite : public pixie::PxSprite {
 
  private:
   void showFrames();
+  // Pauses a playing video when the focus goes, resumes it when it comes back.
+  void holdForFocus(bool lost);
+  void dropFocusListeners();
+  rt::Ref<pixie::SignalFrontEnd> signals_;
+  rt::Ref<rt::Function> focusLost_, focusGained_;
+  bool heldForFocus_ = false;
 };
 
 }  // namespace game

@@ -143,6 +143,9 @@ TEST_F(Interludes, AVideoOverTheSongFollowsThePlaybackRateAndKeepsPausing) {
   EXPECT_TRUE(p.canPause);
   EXPECT_FALSE(video->finishCallback);
   EXPECT_DOUBLE_EQ(video->videoSprite->bitmap->get_rate(), 1.5);
+  // A rate changed while it plays reaches it too.
+  p.set_playbackRate(0.75);
+  EXPECT_DOUBLE_EQ(video->videoSprite->bitmap->get_rate(), 0.75);
   video->destroy();
 }
 
