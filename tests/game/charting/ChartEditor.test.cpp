@@ -10,6 +10,7 @@
 #include "keel/System.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Paths.h"
