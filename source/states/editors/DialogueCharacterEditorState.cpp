@@ -271,6 +271,8 @@ void DialogueCharacterEditorState::create() {
   statusLine->set_cameras(EditorKit::onCamera(camHUD));
   add(statusLine);
   fileDialog->status = statusLine;
+  // Closing the window asks about unsaved edits, as leaving does.
+  unsaved->guardWindowClose(*this);
   MusicBeatState::create();
 }
 
@@ -507,6 +509,7 @@ void DialogueCharacterEditorState::saveCharacter() {
 
 void DialogueCharacterEditorState::destroy() {
   if (fileDialog) fileDialog->forget();
+  unsaved->releaseWindowClose(*this);
   MusicBeatState::destroy();
 }
 
