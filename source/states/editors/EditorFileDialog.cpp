@@ -267,8 +267,10 @@ void EditorFileDialog::onLoadComplete() {
   }
   const std::string name = loadedName(fileName);
   RT_TRACE("Successfully loaded file: " + name);
-  if (accept) accept(record, name);
+  // Told first: what the editor finds amiss in what it took (an image
+  // missing, say) is the line that stays.
   tell("Loaded " + fileName, false);
+  if (accept) accept(record, name);
 }
 
 void EditorFileDialog::onLoadCancel() {
