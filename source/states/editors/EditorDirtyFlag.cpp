@@ -57,7 +57,10 @@ void EditorDirtyFlag::dropGuard() {
 
 bool EditorDirtyFlag::allowClose() {
   if (!dirty || !guarded_) return true;
-  rt::Ref<pixie::PxSubState> open = guarded_->subState;
+  // The question open, or about to be (the game may not have run a frame
+  // since, as while its window is without the focus).
+  rt::Ref<pixie::PxSubState> open =
+      guarded_->_requestSubStateReset ? guarded_->_requestedSubState : guarded_->subState;
   // Asked already, with the question still open: this close quits unsaved.
   if (open && open == askedUnder_) return true;
   askedUnder_ = open;

@@ -271,7 +271,7 @@ class WindowCloseTest : public EditorTest {
  protected:
   // The window manager's close: SDL's window event and the quit behind it,
   // taken in by one display frame of the application.
-  void closeWindow(bool fromWindow = true) {
+  void closeWindow(bool fromWindow = true, bool runsAFrame = true) {
     keel::Application* app = prism::Lib::application();
     if (fromWindow) {
       SDL_Event close{};
@@ -283,8 +283,17 @@ class WindowCloseTest : public EditorTest {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    app->runFrames(1);
-    frame();
+    if (runsAFrame) {
+      app->runFrames(1);
+      frame();
+    } else {
+      // Only the window's events: the game is paused as without the focus.
+      pixie::PxG::autoPause = true;
+      game->_lostFocus = true;
+      app->runFrames(1);
+      game->_lostFocus = false;
+      pixie::PxG::autoPause = false;
+    }
   }
   bool quitting() { return prism::Lib::application()->quitting(); }
   game::Prompt* prompt() { return state() ? dynamic_cast<game::Prompt*>(state()->subState.get()) : nullptr; }
@@ -352,6 +361,15 @@ TEST_F(WindowCloseTest, NothingUnsavedASecondCloseOrASignalQuitsAtOnce) {
   closeWindow();
   ASSERT_TRUE(prompt());
   closeWindow();
+  EXPECT_TRUE(quitting());
+
+  // Twice before the game runs a frame (its window without the focus, say):
+  // the second close quits all the same.
+  ASSERT_TRUE(open(dialogue));
+  unsaved()->mark();
+  closeWindow(true, false);
+  EXPECT_FALSE(quitting());
+  closeWindow(true, false);
   EXPECT_TRUE(quitting());
 
   ASSERT_TRUE(open(dialogue));
