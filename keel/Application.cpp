@@ -139,9 +139,14 @@ void Application::closeGamepad(int32_t id) {
 
 void Application::pumpEvents() {
   SDL_Event e;
+  // The window's close was refused: the quit SDL sends behind it is too.
+  bool closeKept = false;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: quit(0); break;
+      case SDL_QUIT:
+        if (!closeKept) quit(0);
+        closeKept = false;
+        break;
       case SDL_JOYDEVICEADDED: openGamepad(e.jdevice.which); break;  // also sent for game controllers
       case SDL_JOYDEVICEREMOVED: closeGamepad(e.jdevice.which); break;
       case SDL_CONTROLLERAXISMOTION: {
@@ -186,7 +191,11 @@ void Application::pumpEvents() {
             case SDL_MOUSEWHEEL: wid = e.wheel.windowID; break;
             default: wid = window_->id(); break;  // touch events name no window
           }
-          if (wid == window_->id() || wid == 0) window_->handleEvent(&e);
+          if (wid == window_->id() || wid == 0) {
+            window_->handleEvent(&e);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE && closeGuard && !closeGuard())
+              closeKept = true;
+          }
         }
         break;
     }

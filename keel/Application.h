@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ class PX_KEEL_API Application : public rt::Object {
   Signal<int32_t, int32_t, double> onGamepadAxis;
   Signal<int32_t, int32_t, bool> onGamepadButton;
   std::vector<GamepadInfo> gamepads() const;
+
+  // Asked when the user closes the window (its close button or the window
+  // manager's close), after the window's onClose: false keeps the program
+  // running, as an editor does while it asks about unsaved edits. A quit that
+  // is no window close (a signal, `quit`) is never asked about.
+  std::function<bool()> closeGuard;
 
   int32_t exec();
   // One frame; false once the application has been asked to quit.

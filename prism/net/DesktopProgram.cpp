@@ -1,6 +1,7 @@
 #include "prism/net/DesktopProgram.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <thread>
 
 extern char** environ;
@@ -21,6 +24,16 @@ std::vector<char*> argvOf(const std::vector<std::string>& argv) {
   for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
   a.push_back(nullptr);
   return a;
+}
+
+// The helpers `run` waits on now. When the program ends they end too: a file
+// dialog left on the screen after the game has gone would save nothing.
+std::mutex gRunningMutex;
+std::set<pid_t> gRunning;
+
+void endRunning() {
+  std::lock_guard<std::mutex> lock(gRunningMutex);
+  for (pid_t pid : gRunning) kill(pid, SIGTERM);
 }
 
 }  // namespace
@@ -60,6 +73,12 @@ int DesktopProgram::run(const std::vector<std::string>& argv, std::string* out) 
     if (out) close(fds[0]);
     return -1;
   }
+  {
+    std::lock_guard<std::mutex> lock(gRunningMutex);
+    static const bool hooked = std::atexit(endRunning) == 0;
+    (void)hooked;
+    gRunning.insert(pid);
+  }
   if (out) {
     char buf[4096];
     for (;;) {
@@ -69,6 +88,15 @@ int DesktopProgram::run(const std::vector<std::string>& argv, std::string* out) 
       else break;
     }
     close(fds[0]);
+  }
+  // Ended, but not yet reaped: its number is not free for another process
+  // until it is off the list.
+  siginfo_t info{};
+  while (waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  {
+    std::lock_guard<std::mutex> lock(gRunningMutex);
+    gRunning.erase(pid);
   }
   int st = 0;
   while (waitpid(pid, &st, 0) < 0)

@@ -15,6 +15,7 @@ class PX_PRISM_API DesktopProgram {
   static std::string find(const std::string& name);
   // Runs argv[0] (a full path) and waits; its exit code (-1 when it could
   // not run or was killed), with its standard output in `out` when given.
+  // One still running when the program exits is ended with it.
   static int run(const std::vector<std::string>& argv, std::string* out = nullptr);
   // Starts a program on PATH without waiting; false when it cannot start.
   static bool launch(const std::vector<std::string>& argv);

@@ -190,6 +190,8 @@ void CharacterEditorState::create() {
   updateHealthBar();
   character->finishAnimation();
   if (ClientPrefs::data->cacheOnGPU) Paths::clearUnusedMemory();
+  // Closing the window asks about unsaved edits, as leaving does.
+  dirty->guardWindowClose(*this);
   MusicBeatState::create();
 }
 
@@ -590,6 +592,7 @@ void CharacterEditorState::destroy() {
   if (dialog) dialog->forget();
   tabs.destroy();
   ghosts.destroy();
+  dirty->releaseWindowClose(*this);
   MusicBeatState::destroy();
 }
 

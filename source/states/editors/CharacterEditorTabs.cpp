@@ -148,6 +148,7 @@ void CharacterEditorTabs::chooseCharacter(CharacterEditorState& s, const std::st
   if (!rt::FileSystem::exists(path)) {
     s.reloadCharacterDropDown();
     PxG::sound->play(rt::Value(Paths::sound("cancelMenu")));
+    s.statusLine->show("Not loaded: no file characters/" + name + ".json; the list is read again", true);
     return;
   }
   // The list shows the character in the editor until the user agrees to drop the edits.

@@ -271,6 +271,8 @@ void DialogueCharacterEditorState::create() {
   statusLine->set_cameras(EditorKit::onCamera(camHUD));
   add(statusLine);
   fileDialog->status = statusLine;
+  // Closing the window asks about unsaved edits, as leaving does.
+  unsaved->guardWindowClose(*this);
   MusicBeatState::create();
 }
 
@@ -287,6 +289,10 @@ void DialogueCharacterEditorState::reloadCharacter() {
     c->setGraphicSize(int32_t(c->frameWidth * DialogueCharacter::DEFAULT_SCALE * scale));
     c->updateHitbox();
   }
+  // A missing image shows the stand-in box: the line says which was looked for, and where.
+  const std::string image = textOf(r.get("image"));
+  const std::string key = "images/dialogue/" + Paths::confine(image) + ".png";
+  if (statusLine && !image.empty() && !Paths::fileExists(key, "IMAGE")) statusLine->show(Paths::notFoundText(key), true);
 
   double x = DialogueBoxKelvo::LEFT_CHAR_X, y = DialogueBoxKelvo::DEFAULT_CHAR_Y;
   const std::string side = textOf(r.get("dialogue_pos"));
@@ -507,6 +513,7 @@ void DialogueCharacterEditorState::saveCharacter() {
 
 void DialogueCharacterEditorState::destroy() {
   if (fileDialog) fileDialog->forget();
+  unsaved->releaseWindowClose(*this);
   MusicBeatState::destroy();
 }
 

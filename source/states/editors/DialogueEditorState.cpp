@@ -161,6 +161,8 @@ void DialogueEditorState::create() {
   changeText(0);
   // One line under the other, as tall as each is drawn.
   animText->y = selectedText->y + selectedText->get_height() + 4;
+  // Closing the window asks about unsaved edits, as leaving does.
+  unsaved->guardWindowClose(*this);
   MusicBeatState::create();
 }
 
@@ -453,6 +455,7 @@ void DialogueEditorState::saveDialogue() {
 
 void DialogueEditorState::destroy() {
   if (fileDialog) fileDialog->forget();
+  unsaved->releaseWindowClose(*this);
   MusicBeatState::destroy();
 }
 

@@ -38,6 +38,14 @@ std::string realPath(const std::string& path) {
   const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
   return ec ? rt::FileSystem::absolutePath(path) : p.string();
 }
+
+// Whether the path lies in the base game's own asset folders (through links
+// too): a file written there changes the game for every mod and overwrites
+// what the game shipped.
+bool inBaseGame(const std::string& path) {
+  const std::string base = realPath("assets") + "/";
+  return realPath(path).compare(0, base.size(), base) == 0;
+}
 }  // namespace
 
 void EditorFileDialog::tell(const std::string& text, bool error) {
@@ -259,8 +267,10 @@ void EditorFileDialog::onLoadComplete() {
   }
   const std::string name = loadedName(fileName);
   RT_TRACE("Successfully loaded file: " + name);
-  if (accept) accept(record, name);
+  // Told first: what the editor finds amiss in what it took (an image
+  // missing, say) is the line that stays.
   tell("Loaded " + fileName, false);
+  if (accept) accept(record, name);
 }
 
 void EditorFileDialog::onLoadCancel() {
@@ -284,6 +294,10 @@ void EditorFileDialog::onSaveComplete() {
   release();
   if (pending_.empty()) {  // the dialog wrote the file itself
     saveDone(path, fileName);
+    return;
+  }
+  if (inBaseGame(path)) {
+    saveFailed(path + " is in the base game's files; save it into the mod");
     return;
   }
   // A file chosen where the game reads it, by a name the base game has and

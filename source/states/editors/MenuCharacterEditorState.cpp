@@ -128,6 +128,8 @@ void MenuCharacterEditorState::create() {
   fileDialog->status = statusLine;
   if (PxG::mouse) PxG::mouse->set_visible(true);
   updateCharTypeBox();
+  // Closing the window asks about unsaved edits, as leaving does.
+  unsaved->guardWindowClose(*this);
   MusicBeatState::create();
 }
 
@@ -330,6 +332,7 @@ void MenuCharacterEditorState::update(double elapsed) {
 
 void MenuCharacterEditorState::destroy() {
   if (fileDialog) fileDialog->forget();
+  unsaved->releaseWindowClose(*this);
   MusicBeatState::destroy();
 }
 

@@ -35,6 +35,7 @@
 #include "source/backend/Controls.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
+#include "source/states/editors/EditorDirtyFlag.h"
 #include "source/objects/Note.h"
 #include "source/objects/NoteSplash.h"
 #include "source/objects/ObjectPrefs.h"
@@ -73,7 +74,7 @@ rt::Ref<pixie::PxText> statusText(double x, double y, double width, int32_t size
 
 }  // namespace
 
-NoteSplashDebugState::NoteSplashDebugState() = default;
+NoteSplashDebugState::NoteSplashDebugState() : unsaved(rt::make<EditorDirtyFlag>()) {}
 NoteSplashDebugState::~NoteSplashDebugState() = default;
 
 pixie::PxSprite* NoteSplashDebugState::splash(int32_t i) const {
@@ -132,8 +133,17 @@ void NoteSplashDebugState::create() {
   imageInputText = rt::make<pixie::PxInputText>(60, 540, 360, textureName, 16);
   imageInputText->callback = rt::fn([this](rt::Args a) {
     const std::string text = a.size() > 0 ? a[0].toString() : std::string();
-    if (a.size() > 1 && a[1].toString() == pixie::PxInputText::ENTER_ACTION) imageEntered(text);
-    else RT_TRACE("changed image to " + text);
+    if (a.size() > 1 && a[1].toString() == pixie::PxInputText::ENTER_ACTION) {
+      // Another texture brings its own file: unsaved edits are asked about first.
+      imageInputText->set_hasFocus(false);
+      imageInputText->set_text(textureName);
+      unsaved->confirmLeave(*this, [this, text] {
+        imageInputText->set_text(text);
+        imageEntered(text);
+      });
+    } else {
+      RT_TRACE("changed image to " + text);
+    }
     return rt::Value();
   });
   add(imageInputText);
@@ -146,6 +156,7 @@ void NoteSplashDebugState::create() {
     } else {
       RT_TRACE("changed anim name to " + text);
       config->set("anim", rt::Value(text));
+      unsaved->mark();
       curAnim = 1;
       reloadAnims();
     }
@@ -193,8 +204,15 @@ void NoteSplashDebugState::create() {
     showLoadError(textureName, e.message());
   }
   changeSelection(0);
+  // Closing the window asks about unsaved edits, as leaving does.
+  unsaved->guardWindowClose(*this);
   MusicBeatState::create();
   if (PxG::mouse) PxG::mouse->set_visible(true);
+}
+
+void NoteSplashDebugState::destroy() {
+  unsaved->releaseWindowClose(*this);
+  MusicBeatState::destroy();
 }
 
 void NoteSplashDebugState::loadFrames() {
@@ -222,6 +240,8 @@ void NoteSplashDebugState::loadFrames() {
 void NoteSplashDebugState::imageEntered(const std::string& text) {
   imageInputText->set_hasFocus(false);
   textureName = text;
+  // The texture's own file replaces what was edited, whichever loads.
+  unsaved->clear();
   try {
     loadFrames();
   } catch (const rt::Exception& e) {
@@ -368,6 +388,7 @@ void NoteSplashDebugState::getEvent(const std::string& id, rt::Ref<rt::Object> s
     stepperMinFps->set_value(stepper->get_value());
   config->set("minFps", rt::Value(int32_t(stepperMinFps->get_value())));
   config->set("maxFps", rt::Value(int32_t(stepperMaxFps->get_value())));
+  unsaved->mark();
 }
 
 std::string NoteSplashDebugState::fileText(const rt::Record& c) {
@@ -413,6 +434,7 @@ void NoteSplashDebugState::saveFile() {
       rt::File::writeAtomic(path + ".bak", old.data(), old.size());
     }
     rt::File::writeAtomic(path, data.data(), data.size());
+    unsaved->clear();
     const bool shadows = !existed && EditorFileDialog::baseGameHas(key);
     savedText->set_text("Saved to: " + path +
                         (shadows ? "\n(it replaces the base game's " + key + " while the mod is on)" : std::string()));
@@ -428,8 +450,10 @@ void NoteSplashDebugState::update(double elapsed) {
   const bool typing = EditorKit::typing() || nameInputText->get_hasFocus() || imageInputText->get_hasFocus();
   Controls* controls = Controls::instance.get();
   if (controls && controls->justPressed("back") && !typing) {
-    MasterEditorMenu::leaveEditor();
-    if (PxG::mouse) PxG::mouse->set_visible(false);
+    unsaved->confirmLeave(*this, [] {
+      MasterEditorMenu::leaveEditor();
+      if (PxG::mouse) PxG::mouse->set_visible(false);
+    });
   }
   MusicBeatState::update(elapsed);
   if (typing) return;
@@ -466,6 +490,7 @@ void NoteSplashDebugState::update(double elapsed) {
     if (dx != 0 || dy != 0) {
       selecArr->items[0] = rt::Value(numberAt(rt::Value(selecArr), 0) - dx);
       selecArr->items[1] = rt::Value(numberAt(rt::Value(selecArr), 1) + dy);
+      unsaved->mark();
       updateOffsetText();
       placeSplash(curSelected);
     }
@@ -478,6 +503,7 @@ void NoteSplashDebugState::update(double elapsed) {
       rt::Ref<rt::Array> p = selectedArray(-1);
       p->items[0] = copiedArray->items[0];
       p->items[1] = copiedArray->items[1];
+      unsaved->mark();
       placeSplash(curSelected);
       updateOffsetText();
     }

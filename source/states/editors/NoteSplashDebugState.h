@@ -29,6 +29,8 @@ class PxUINumericStepper;
 
 namespace game {
 
+class EditorDirtyFlag;
+
 class PX_GAME_API NoteSplashDebugState : public MusicBeatState {
   RT_CLASS(NoteSplashDebugState, MusicBeatState)
 
@@ -65,8 +67,12 @@ class PX_GAME_API NoteSplashDebugState : public MusicBeatState {
   rt::Ref<rt::Array> copiedArray;
   int32_t maxAnims = 0;
   int32_t maxFrame = 0;
+  // Offsets, frame rates or the animation name changed since the last save
+  // or texture load.
+  rt::Ref<EditorDirtyFlag> unsaved;
 
   void create() override;
+  void destroy() override;
   void update(double elapsed) override;
   void getEvent(const std::string& id, rt::Ref<rt::Object> sender, const rt::Value& data,
                 rt::Ref<rt::Array> params = nullptr) override;

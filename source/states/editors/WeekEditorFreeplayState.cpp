@@ -96,6 +96,8 @@ void WeekEditorFreeplayState::create() {
   WeekEditorState::attachDialog(statusLine);
   changeSelection();
   if (PxG::mouse) PxG::mouse->set_visible(true);
+  // Closing the window asks about unsaved edits, as leaving does.
+  WeekEditorState::unsaved()->guardWindowClose(*this);
   MusicBeatState::create();
 }
 
@@ -252,6 +254,7 @@ void WeekEditorFreeplayState::update(double elapsed) {
 
 void WeekEditorFreeplayState::destroy() {
   if (WeekEditorState::fileDialog()->status == statusLine) WeekEditorState::fileDialog()->status = nullptr;
+  WeekEditorState::unsaved()->releaseWindowClose(*this);
   MusicBeatState::destroy();
 }
 

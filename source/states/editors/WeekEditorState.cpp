@@ -176,6 +176,8 @@ void WeekEditorState::create() {
   attachDialog(statusLine);
   reloadAllShit();
   if (PxG::mouse) PxG::mouse->set_visible(true);
+  // Closing the window asks about unsaved edits, as leaving does.
+  unsaved()->guardWindowClose(*this);
   MusicBeatState::create();
 }
 
@@ -396,6 +398,7 @@ void WeekEditorState::update(double elapsed) {
 
 void WeekEditorState::destroy() {
   if (fileDialog()->status == statusLine) fileDialog()->status = nullptr;
+  unsaved()->releaseWindowClose(*this);
   MusicBeatState::destroy();
 }
 

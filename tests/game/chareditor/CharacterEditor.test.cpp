@@ -363,6 +363,24 @@ TEST_F(CharacterEditorTest, AFileThatCannotBeReadSaysWhyOnTheStatusLine) {
   }
 }
 
+// A character whose file went after the list was made: the edited one stays,
+// the list is read again, and the line says why nothing loaded.
+TEST_F(CharacterEditorTest, AListedCharacterWhoseFileIsGoneKeepsTheEditedOneAndSaysSo) {
+  character("lamp", R"({"image": "characters/DARUVEROD", "animations": []})");
+  start();
+  CharacterEditorState& s = *editor();
+  const size_t lamp = indexOfName(s.characterList, "lamp");
+  ASSERT_LT(lamp, s.characterList.size());
+  fs::remove(root / "game/mods/characters/lamp.json");
+  s.tabs.chooseCharacter(s, std::to_string(lamp));
+  frame();
+  EXPECT_EQ(s._char, "bf");
+  EXPECT_EQ(indexOfName(s.characterList, "lamp"), s.characterList.size());
+  EXPECT_EQ(s.tabs.charDropDown->get_selectedLabel(), "bf");
+  EXPECT_EQ(s.statusLine->message, "Not loaded: no file characters/lamp.json; the list is read again");
+  EXPECT_TRUE(s.statusLine->isError);
+}
+
 TEST_F(CharacterEditorTest, AddUpdateReplacesEveryRecordOfTheNameAndTheHighlightFollows) {
   character("twice", R"({"image": "characters/Bravio", "animations": [
       {"anim": "idle", "name": "bravio idle", "fps": 24, "loop": false, "indices": [], "offsets": [1, 1]},

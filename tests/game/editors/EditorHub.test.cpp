@@ -1,5 +1,6 @@
 // The editor hub: its rows, the mod-folder chooser, a row opening its editor
 // and leading back, and the unsaved-edits prompt every editor uses.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,8 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "source/backend/Paths.h"
+#include "keel/Application.h"
+#include "source/states/editors/CharacterEditorState.h"
 #include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorFileDialog.h"
@@ -258,6 +261,142 @@ TEST_F(EditorHubTest, UnsavedEditsAskBeforeALoadReplacesThem) {
     EXPECT_TRUE(dialog->isOpen());
     settle(*dialog);
   }
+}
+
+// Closing the window drops whatever an editor holds: with unsaved edits it
+// asks first, as leaving does. Cancel keeps the game and the edits, OK quits;
+// a second close while it asks quits too. With nothing unsaved, or for a quit
+// that is no window close (a signal), the game quits at once.
+class WindowCloseTest : public EditorTest {
+ protected:
+  // The window manager's close: SDL's window event and the quit behind it,
+  // taken in by one display frame of the application.
+  void closeWindow(bool fromWindow = true, bool runsAFrame = true) {
+    keel::Application* app = prism::Lib::application();
+    if (fromWindow) {
+      SDL_Event close{};
+      close.type = SDL_WINDOWEVENT;
+      close.window.event = SDL_WINDOWEVENT_CLOSE;
+      close.window.windowID = app->window()->id();
+      SDL_PushEvent(&close);
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    if (runsAFrame) {
+      app->runFrames(1);
+      frame();
+    } else {
+      // Only the window's events: the game is paused as without the focus.
+      pixie::PxG::autoPause = true;
+      game->_lostFocus = true;
+      app->runFrames(1);
+      game->_lostFocus = false;
+      pixie::PxG::autoPause = false;
+    }
+  }
+  bool quitting() { return prism::Lib::application()->quitting(); }
+  game::Prompt* prompt() { return state() ? dynamic_cast<game::Prompt*>(state()->subState.get()) : nullptr; }
+  // A new game on the editor (so a new application that has not quit).
+  bool open(const std::function<rt::Ref<pixie::PxState>()>& make) {
+    start(make);
+    run(1.2);
+    return hasWindow() && prism::Lib::application() && prism::Lib::application()->window();
+  }
+};
+
+TEST_F(WindowCloseTest, EveryEditorAsksBeforeTheWindowClosesOverUnsavedEdits) {
+  using namespace game;
+  struct Editor {
+    const char* name;
+    std::function<rt::Ref<pixie::PxState>()> make;
+    std::function<EditorDirtyFlag*(pixie::PxState*)> unsaved;
+  };
+  const std::vector<Editor> editors{
+      {"character", [] { return rt::Ref<pixie::PxState>(rt::make<CharacterEditorState>("bf", false)); },
+       [](pixie::PxState* s) { return dynamic_cast<CharacterEditorState*>(s)->dirty.get(); }},
+      {"dialogue", [] { return rt::Ref<pixie::PxState>(rt::make<DialogueEditorState>()); },
+       [](pixie::PxState* s) { return dynamic_cast<DialogueEditorState*>(s)->unsaved.get(); }},
+      {"portrait", [] { return rt::Ref<pixie::PxState>(rt::make<DialogueCharacterEditorState>()); },
+       [](pixie::PxState* s) { return dynamic_cast<DialogueCharacterEditorState*>(s)->unsaved.get(); }},
+      {"menu character", [] { return rt::Ref<pixie::PxState>(rt::make<MenuCharacterEditorState>()); },
+       [](pixie::PxState* s) { return dynamic_cast<MenuCharacterEditorState*>(s)->unsaved.get(); }},
+      {"week", [] { return rt::Ref<pixie::PxState>(rt::make<WeekEditorState>()); },
+       [](pixie::PxState*) { return WeekEditorState::unsaved().get(); }},
+      {"free play", [] { return rt::Ref<pixie::PxState>(rt::make<WeekEditorFreeplayState>()); },
+       [](pixie::PxState*) { return WeekEditorState::unsaved().get(); }},
+  };
+  for (const Editor& e : editors) {
+    SCOPED_TRACE(e.name);
+    if (!open(e.make)) GTEST_SKIP() << "no window";
+    e.unsaved(state())->mark();
+    closeWindow();
+    ASSERT_FALSE(quitting());
+    ASSERT_TRUE(prompt());
+    EXPECT_EQ(prompt()->theText, EditorDirtyFlag::PROMPT_TEXT);
+    prompt()->buttonNo->onUpHandler();
+    frame();
+    EXPECT_FALSE(prompt());
+    EXPECT_FALSE(quitting());
+    EXPECT_TRUE(e.unsaved(state())->dirty);
+    closeWindow();
+    ASSERT_TRUE(prompt());
+    EXPECT_FALSE(quitting());
+    prompt()->buttonAccept->onUpHandler();
+    EXPECT_TRUE(quitting());
+    e.unsaved(state())->clear();
+  }
+}
+
+TEST_F(WindowCloseTest, NothingUnsavedASecondCloseOrASignalQuitsAtOnce) {
+  auto dialogue = [] { return rt::Ref<pixie::PxState>(rt::make<game::DialogueEditorState>()); };
+  auto unsaved = [this] { return dynamic_cast<game::DialogueEditorState*>(state())->unsaved.get(); };
+  if (!open(dialogue)) GTEST_SKIP() << "no window";
+  closeWindow();
+  EXPECT_TRUE(quitting());
+  EXPECT_FALSE(prompt());
+
+  ASSERT_TRUE(open(dialogue));
+  unsaved()->mark();
+  closeWindow();
+  ASSERT_TRUE(prompt());
+  closeWindow();
+  EXPECT_TRUE(quitting());
+
+  // Twice before the game runs a frame (its window without the focus, say):
+  // the second close quits all the same.
+  ASSERT_TRUE(open(dialogue));
+  unsaved()->mark();
+  closeWindow(true, false);
+  EXPECT_FALSE(quitting());
+  closeWindow(true, false);
+  EXPECT_TRUE(quitting());
+
+  ASSERT_TRUE(open(dialogue));
+  unsaved()->mark();
+  closeWindow(false);
+  EXPECT_TRUE(quitting());
+  EXPECT_FALSE(prompt());
+
+  // Under another question (here leaving) the first close leaves that one to
+  // be answered; the next quits.
+  ASSERT_TRUE(open(dialogue));
+  unsaved()->mark();
+  tap(PxKey::ESCAPE);
+  game::Prompt* leaving = prompt();
+  ASSERT_TRUE(leaving);
+  closeWindow();
+  EXPECT_FALSE(quitting());
+  EXPECT_EQ(prompt(), leaving);
+  closeWindow();
+  EXPECT_TRUE(quitting());
+
+  // The hub the editor leaves to holds the window no more.
+  ASSERT_TRUE(open(dialogue));
+  unsaved()->mark();
+  switchTo(rt::make<MasterEditorMenu>());
+  closeWindow();
+  EXPECT_TRUE(quitting());
 }
 
 }  // namespace

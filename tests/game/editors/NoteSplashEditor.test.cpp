@@ -6,12 +6,18 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "EditorFixture.h"
 #include "pixie/text/PxText.h"
 #include "runtime/fs/File.h"
+#include "pixie/ui/PxButton.h"
+#include "pixie/ui/PxInputText.h"
 #include "source/backend/Mods.h"
+#include "source/states/editors/EditorDirtyFlag.h"
+#include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/editors/NoteSplashDebugState.h"
+#include "source/substates/Prompt.h"
 #include "tests/support/CopiedAssetFolder.h"
 
 namespace {
@@ -214,6 +220,51 @@ TEST_F(NoteSplashEditorTest, NotesAndSetsWrapAndFramesAreForced) {
   EXPECT_EQ(e->curAnimText->text, "INVALID ANIMATION NAME");
   tap(PxKey::W);
   EXPECT_EQ(e->curAnim, 1);
+}
+
+// Offsets edited and not saved are asked about before they are dropped: on
+// leaving, and on entering a texture, whose own file replaces them.
+TEST_F(NoteSplashEditorTest, UnsavedOffsetsAskBeforeLeavingOrAnotherTexture) {
+  NoteSplashDebugState* e = open();
+  ASSERT_TRUE(e);
+  auto prompt = [e] { return dynamic_cast<game::Prompt*>(e->subState.get()); };
+  // Enter in the image field after typing the name.
+  auto enterImage = [this, e](const std::string& name) {
+    const std::vector<rt::Value> args{rt::Value(name), rt::Value(std::string(pixie::PxInputText::ENTER_ACTION))};
+    e->imageInputText->callback->call(args);
+    frame();
+  };
+  tap(PxKey::LEFT);
+  const std::string edited = e->offsetsText->text;
+  ASSERT_NE(edited, "[-2.4,-8]");
+  tap(PxKey::ESCAPE);
+  ASSERT_TRUE(prompt());
+  EXPECT_EQ(prompt()->theText, game::EditorDirtyFlag::PROMPT_TEXT);
+  prompt()->buttonNo->onUpHandler();
+  frame();
+  EXPECT_FALSE(prompt());
+  EXPECT_EQ(stateAs<NoteSplashDebugState>(), e);
+
+  // The field keeps the loaded texture's name until OK.
+  enterImage("noteSplashes");
+  ASSERT_TRUE(prompt());
+  EXPECT_EQ(e->imageInputText->get_text(), NoteSplashDebugState::defaultTexture);
+  prompt()->buttonNo->onUpHandler();
+  frame();
+  EXPECT_EQ(e->offsetsText->text, edited);
+  enterImage("noteSplashes");
+  ASSERT_TRUE(prompt());
+  prompt()->buttonAccept->onUpHandler();
+  frame();
+  EXPECT_EQ(e->offsetsText->text, "[-2.4,-8]");
+
+  // Nothing unsaved after a save: Escape leaves at once.
+  tap(PxKey::LEFT);
+  saveTwice();
+  EXPECT_EQ(e->savedText->text.rfind("Saved to: ", 0), 0u) << e->savedText->text;
+  tap(PxKey::ESCAPE);
+  EXPECT_FALSE(prompt());
+  EXPECT_TRUE(runUntil<game::MasterEditorMenu>());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/json/Json.h"
+#include "source/backend/Paths.h"
 #include "source/cutscenes/DialogueCharacter.h"
 #include "source/objects/TypedAlphabet.h"
 #include "source/states/editors/DialogueCharacterEditorState.h"
@@ -324,6 +325,27 @@ TEST_F(PortraitEditorTest, SideScaleImageAndSmoothingFromThePanels) {
     EXPECT_EQ(e->character->antialiasing, i != 0);
   }
   EXPECT_TRUE(e->unsaved->dirty);
+}
+
+// An image no folder has shows the stand-in box; the line names what was
+// looked for and where, after Reload Image and after a load alike.
+TEST_F(PortraitEditorTest, AMissingImageIsNamedOnTheStatusLine) {
+  S* e = open();
+  ASSERT_TRUE(e);
+  const std::string said = game::Paths::notFoundText("images/dialogue/nowhere.png");
+  type(*e->imageInputText, "nowhere");
+  e->reloadCharacter();  // "Reload Image"
+  EXPECT_EQ(e->statusLine->message, said);
+  EXPECT_TRUE(e->statusLine->isError);
+  e->statusLine->show("");
+  e->unsaved->clear();
+  load(e, "lost.json", R"({"dialogue_pos": "left", "image": "nowhere", "animations": []})");
+  EXPECT_EQ(e->character->jsonFile.get("image").toString(), "nowhere");
+  EXPECT_EQ(e->statusLine->message, said);
+  EXPECT_TRUE(e->statusLine->isError);
+  // A file whose image is there loads quietly.
+  load(e, "found.json", R"({"dialogue_pos": "left", "image": "bf", "animations": []})");
+  EXPECT_EQ(e->statusLine->message, "Loaded found.json");
 }
 
 TEST_F(PortraitEditorTest, EscapeWithUnsavedEditsAsksFirst) {

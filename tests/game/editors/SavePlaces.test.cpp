@@ -18,6 +18,7 @@
 #include "source/states/editors/WeekEditorState.h"
 #include "pixie/ui/PxButton.h"
 #include "source/substates/Prompt.h"
+#include "tests/support/CopiedAssetFolder.h"
 
 namespace {
 
@@ -192,6 +193,44 @@ TEST_F(SavePlacesTest, NamesAreTheModsOwnAndLoadsStartInTheModsFolderOfThatKind)
   click("Load Week");
   settle(*WeekEditorState::fileDialog());
   EXPECT_NE(stubArgs().find("--filename=" + proposed("mods/murk/weeks") + "/\n"), std::string::npos) << stubArgs();
+}
+
+// A place the modder picks in the dialog inside the base game's own assets
+// (here a copy of its weeks) is refused: the game's file stays as shipped,
+// nothing new appears there, the line says why and the edits stay unsaved.
+TEST_F(SavePlacesTest, APlaceChosenInTheBaseGamesOwnFilesWritesNothing) {
+  pxtest::copyAssetFolder(fs::path(PX_GAME_DIR) / "assets", root / "assets", {"shared", "weeks"});
+  const fs::path weeks = root / "assets/shared/weeks";
+  const std::string shipped = rt::File::getContent((weeks / "week1.json").string());
+  WeekEditorState* week = openWeek();
+  ASSERT_TRUE(week);
+  game::EditorFileDialog& dialog = *WeekEditorState::fileDialog();
+  WeekEditorState::unsaved()->mark();
+  for (const fs::path& chosen : {weeks / "week1.json", weeks / "brand-new.json", root / "assets/../assets/shared/weeks/x.json"}) {
+    SCOPED_TRACE(chosen.string());
+    answer(chosen.string());
+    click("Save Week");
+    settle(dialog);
+    EXPECT_FALSE(week->subState) << "nothing to ask: it is not written";
+    EXPECT_EQ(week->statusLine->message, "Save failed: " + chosen.string() + " is in the base game's files; save it into the mod");
+    EXPECT_TRUE(week->statusLine->isError);
+    EXPECT_TRUE(WeekEditorState::unsaved()->dirty);
+  }
+  EXPECT_EQ(rt::File::getContent((weeks / "week1.json").string()), shipped);
+  EXPECT_FALSE(fs::exists(weeks / "brand-new.json"));
+  EXPECT_FALSE(fs::exists(weeks / "x.json"));
+  // The mod's folder still takes it.
+  const std::string place = proposed("mods/weeks/week1.json");
+  answer(place);
+  click("Save Week");
+  settle(dialog);
+  if (auto* prompt = dynamic_cast<game::Prompt*>(week->subState.get())) {
+    prompt->buttonAccept->onUpHandler();
+    frame();
+  }
+  EXPECT_TRUE(fs::exists(place));
+  EXPECT_FALSE(WeekEditorState::unsaved()->dirty);
+  WeekEditorState::unsaved()->clear();
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,9 +12,11 @@
 
 #include "keel/assets/Async.h"
 #include "keel/audio/ToneFiles.h"
+#include "prism/net/DesktopProgram.h"
 #include "prism/net/FileReference.h"
 #include "prism/net/IOErrorEvent.h"
 #include "prism/net/Launcher.h"
+#include "tests/support/Patience.h"
 
 namespace {
 
@@ -181,4 +186,44 @@ TEST_F(FakeDesktop, LauncherPassesTheAddressAsOneArgument) {
   EXPECT_FALSE(prism::Launcher::openURL(""));
   std::filesystem::remove(bin_ + "/xdg-open");
   EXPECT_FALSE(prism::Launcher::openFolder(dir_));  // no opener installed
+}
+
+// A dialog still open when the program exits ends with it: left behind, it
+// would stand on the screen for a game that is gone and save nothing.
+TEST_F(FakeDesktop, AHelperStillRunningEndsWithTheProgram) {
+  // Outside the test's folder, which the exiting program takes away with it.
+  const std::string pidFile =
+      (std::filesystem::temp_directory_path() / ("px_helper_" + std::to_string(getpid()) + ".pid")).string();
+  const std::string helper = bin_ + "/zenity";
+  std::ofstream(helper) << "#!/bin/sh\necho $$ > '" << pidFile << ".part' && /bin/mv '" << pidFile << ".part' '" << pidFile
+                        << "'\nexec /bin/sleep 900\n";
+  chmod(helper.c_str(), 0755);
+  const pid_t program = fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    std::thread([helper] { prism::DesktopProgram::run({helper}); }).detach();
+    for (int i = 0; i < 4000 && !std::filesystem::exists(pidFile); ++i) usleep(5000);
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(program, &status, 0), program);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(std::filesystem::exists(pidFile));
+  pid_t pid = 0;
+  std::ifstream(pidFile) >> pid;
+  ASSERT_GT(pid, 0);
+  // Gone, or a zombie waiting for the reaper it was left to.
+  auto ended = [pid] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
+  while (!ended() && std::chrono::steady_clock::now() < until) usleep(10000);
+  const bool gone = ended();
+  if (!gone) kill(pid, SIGKILL);
+  std::filesystem::remove(pidFile);
+  EXPECT_TRUE(gone) << "the helper outlived the program";
 }
