@@ -246,6 +246,9 @@ rt::Ref<PostProcess> PxG::addPostProcess(rt::Ref<PostProcess> postProcess) { ret
 void PxG::removePostProcess(rt::Ref<PostProcess>) {}
 
 void PxG::switchState(NextState nextState) {
+  // Told now, to the caller: found only at the switch, it would end the game.
+  if (!nextState.isInstance() && !nextState.value.isClass() && !nextState.value.isFunction())
+    rt::raise("A next state must be a state, a state class or a function making one");
   rt::Ref<PxState> current = get_state();
   if (nextState.isInstance() && !canSwitchTo(nextState.createInstance())) return;
   auto request = [current, nextState]() {

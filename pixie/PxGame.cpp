@@ -216,7 +216,12 @@ void PxGame::switchState() {
   PxG::bitmap->clearCache();
   NextState next = _nextState;
   _nextState = nullptr;
-  _state = next.createInstance();
+  try {
+    _state = next.createInstance();
+  } catch (const rt::Exception& e) {
+    PxG::error(std::string("The next state could not be made: ") + e.what());
+    _state = nullptr;
+  }
   if (!_state) {
     // A maker or class that made no state: keep the game running on an empty one.
     PxG::error("The next state is not a state; an empty state is used instead.");

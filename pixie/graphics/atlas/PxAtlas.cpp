@@ -136,6 +136,9 @@ bool PxAtlas::set_powerOfTwo(bool value) {
 int32_t PxAtlas::getNextPowerOfTwo(double number) {
   const int32_t n = whole(number);
   if (n > 0 && (n & (n - 1)) == 0) return n;
+  // Past the largest power of two an int holds, there is none above: the
+  // doubling would overflow and never end.
+  if (n > (1 << 30)) return n;
   int32_t result = 1;
   while (result < n) result <<= 1;
   return result;

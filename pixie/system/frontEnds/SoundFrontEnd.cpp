@@ -171,6 +171,7 @@ void SoundFrontEnd::destroy(bool forceDestroy) {
 }
 
 void SoundFrontEnd::destroySound(rt::Ref<PxSound> sound) {
+  if (!sound) return;  // by name, a script may give none
   defaultMusicGroup->remove(sound);
   defaultSoundGroup->remove(sound);
   sound->destroy();

@@ -179,6 +179,14 @@ TEST_F(HostileLimits, WhatAScriptCallsByNameWithNothingOrOnAMenuNeverOpenedEndsW
       {"button", "Type.createInstance(Type.resolveClass('pixie.ui.PxTypedButton'), []).updateStatus(null);"},
       {"story", "Type.createInstance(Type.resolveClass('states.StoryMenuState'), []).update(0.016);"},
       {"awards", "Type.createInstance(Type.resolveClass('states.AchievementsMenuState'), [])._changeSelection();"},
+      {"member", "var c = Type.resolveClass('pixie.group.PxTypedSpriteGroup');"
+                 "Reflect.callMethod(c, Reflect.field(c, 'activeTransform'), [null, true]);"},
+      {"sound", "PxG.sound.destroySound(null);"},
+      // Doubled past what an int holds, the number went negative and the loop never ended.
+      {"power", "var c = Type.resolveClass('pixie.graphics.atlas.PxAtlas');"
+                "Reflect.callMethod(c, Reflect.field(c, 'getNextPowerOfTwo'), [2147483647]);"},
+      // Not a state: told to the script, where at the next frame's switch it ended the game.
+      {"switch", "PxG.switchState(0);"},
   };
   for (const Case& c : cases)
     put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",
