@@ -101,7 +101,14 @@ void PxAnimation::update(double elapsed) {
   double d = currentFrameDuration(*this);
   if (d == 0) return;
   _frameTimer += elapsed * timeScale;
-  while (_frameTimer > d && !finished) {
+  for (int32_t steps = 0; _frameTimer > d && !finished; ++steps) {
+    // A looped animation given an absurd time (a script's time scale of
+    // 1e300, an update of a year) would step its frames for ever: past this
+    // many in one update, what is left of the time is dropped.
+    if (steps == kMostFramesAnUpdate) {
+      _frameTimer = std::isfinite(_frameTimer) ? std::fmod(_frameTimer, d) : 0;
+      break;
+    }
     _frameTimer -= d;
     int32_t nextFrame;
     if (reversed) nextFrame = (looped && curFrame == loopPoint) ? get_numFrames() - 1 : curFrame - 1;

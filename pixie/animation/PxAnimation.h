@@ -23,6 +23,8 @@ class PX_PIXIE_API PxAnimation : public PxBaseAnimation {
 
   // What every update and draw reads comes first, in one cache line.
   rt::Ref<rt::Array> frames;
+  // Frames stepped one by one in an update, at most (see update).
+  static constexpr int32_t kMostFramesAnUpdate = 4096;
   double _frameTimer = 0;
   double timeScale = 1;
   double frameDuration = 0;

@@ -1,5 +1,6 @@
 #include "pixie/util/PxTimer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pixie/util/PxTimerManager.h"
@@ -51,7 +52,19 @@ void PxTimer::cancel() {
 
 void PxTimer::update(double elapsed) {
   _timeCounter += elapsed;
-  while (_timeCounter >= time && active && !finished) {
+  for (int32_t steps = 0; _timeCounter >= time && active && !finished; ++steps) {
+    // Loops far shorter than the time passed (a script's 1e-300 seconds, or
+    // a whole day in one update) would take longer than the game has: past
+    // this many in one update, the rest are counted at once.
+    if (steps == kMostStepsAnUpdate) {
+      const double more = time > 0 ? std::floor(_timeCounter / time) : double(INT32_MAX);
+      const int64_t left = loops > 0 ? int64_t(loops) - _loopsCounter : int64_t(INT32_MAX) - _loopsCounter;
+      const int64_t n = std::isfinite(more) && more < double(left) ? int64_t(more) : left;
+      _loopsCounter = int32_t(std::min<int64_t>(int64_t(_loopsCounter) + n, INT32_MAX));
+      _timeCounter = time > 0 && std::isfinite(_timeCounter) ? std::fmod(_timeCounter, time) : 0;
+      if (loops > 0 && _loopsCounter >= loops) finished = true;
+      break;
+    }
     _timeCounter -= time;
     ++_loopsCounter;
     if (loops > 0 && _loopsCounter >= loops) finished = true;

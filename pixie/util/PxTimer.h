@@ -33,6 +33,8 @@ class PX_PIXIE_API PxTimer : public rt::Object, public IPxDestroyable {
   bool finished = false;
   // Called with the timer.
   rt::Ref<rt::Function> onComplete;
+  // Loops counted one by one in an update, the rest at once (see update).
+  static constexpr int32_t kMostStepsAnUpdate = 4096;
   double _timeCounter = 0;
   int32_t _loopsCounter = 0;
   bool _inManager = false;

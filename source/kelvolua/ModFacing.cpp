@@ -46,7 +46,11 @@ constexpr std::string_view kNotMade[] = {"tidekit.VUzirud",        "kelvolua.Tid
                                          "prism.events.MouseEvent", "prism.events.KeyboardEvent",
                                          "prism.events.TextEvent",  "prism.events.TouchEvent",  "prism.events.FocusEvent",
                                          // Save stores come from PxSharedObject.getLocal, which names their file.
-                                         "prism.net.SharedObject",  "pixie.util.PxSharedObject"};
+                                         "prism.net.SharedObject",  "pixie.util.PxSharedObject",
+                                         // The program's own shell: a second one made by a script
+                                         // starts the game anew over the running one (its engine's
+                                         // state reset under the song), or needs a window of its own.
+                                         "Main", "backend.ZestraGame", "pixie.PxGame", "prism.display.Stage"};
 
 struct Rule {
   std::string_view cls;
@@ -59,6 +63,8 @@ constexpr Rule kRules[] = {
     // What a script holds from run to run, its evaluator and its file are its
     // own mod's; the variables every later script starts with and the
     // registry of live scripts are no mod's.
+    // The program's start: a script calling it starts a second game.
+    {"Main", "main", A::Hidden},
     {"tidekit.VUzirud", "*", A::Own},
     {"tidekit.VUzirud", "interp", A::Read},
     {"tidekit.VUzirud", "parser", A::Read},

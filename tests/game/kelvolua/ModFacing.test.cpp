@@ -187,7 +187,8 @@ TEST(ModFacing, TrustBearingClassesAndMembersAreKeptFromMods) {
     EXPECT_FALSE(ModFacing::mayName(name)) << name;
   // Named, not made.
   for (const char* name : {"tidekit.VUzirud", "kelvolua.TideScript", "kelvolua.BravioLua", "keel.Window",
-                           "prism.events.KeyboardEvent", "prism.events.MouseEvent"}) {
+                           "prism.events.KeyboardEvent", "prism.events.MouseEvent", "Main", "backend.ZestraGame",
+                           "pixie.PxGame", "prism.display.Stage"}) {
     rt::ClassInfo* c = rt::registry::findClass(name);
     ASSERT_TRUE(c) << name;
     EXPECT_TRUE(ModFacing::mayName(name)) << name;

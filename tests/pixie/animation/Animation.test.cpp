@@ -1,5 +1,6 @@
 // Animation records and the controller: building by indices and names,
 // playback timing, loops, reversal, callbacks and the pre-rotated record.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,17 @@ TEST_F(Anim, NonLoopedFinishesOnceAndTimeScalesMultiply) {
   // A finished record restarts without force.
   s->animation->play(std::string("once"));
   EXPECT_FALSE(s->animation->get_finished());
+
+  // A looped record given an absurd time (a script's time scale) stepped
+  // its frames for ever; what the bound leaves is dropped.
+  s->animation->add("loop", ints({0, 1, 2}), 10, true);
+  s->animation->play(std::string("loop"));
+  s->animation->timeScale = 1e300;
+  s->update(0.1);
+  EXPECT_LT(s->animation->_curAnim->_frameTimer, 0.1);
+  s->animation->timeScale = std::numeric_limits<double>::infinity();
+  s->update(0.1);
+  EXPECT_EQ(s->animation->_curAnim->_frameTimer, 0);
   s->destroy();
 }
 

@@ -62,6 +62,24 @@ TEST_F(Timers, LoopsCallbacksAndLeftOverTime) {
   neg->start(-2, nullptr, -3);
   EXPECT_EQ(neg->time, 2);
   EXPECT_EQ(neg->loops, 3);
+
+  // Loops far shorter than the time passed (as a script may set) were
+  // counted one by one for longer than the game has: they come at once.
+  auto tiny = timer();
+  tiny->start(1e-300, [&](PxTimer&) { ++n; }, 0);
+  manager->update(1);
+  EXPECT_EQ(tiny->get_elapsedLoops(), INT32_MAX);
+  EXPECT_FALSE(tiny->finished);
+  auto many = timer();
+  many->start(1e-9, nullptr, 2000000000);
+  manager->update(10);
+  EXPECT_TRUE(many->finished);
+  EXPECT_EQ(many->get_elapsedLoops(), 2000000000);
+  auto dayLong = timer();
+  dayLong->start(0.5, nullptr, 0);
+  manager->update(86400.25);
+  EXPECT_EQ(dayLong->get_elapsedLoops(), 172800);
+  EXPECT_NEAR(dayLong->get_elapsedTime(), 0.25, 1e-6);
 }
 
 TEST_F(Timers, ZeroLengthTimers) {
