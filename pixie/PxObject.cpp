@@ -375,6 +375,7 @@ bool PxObject::updateTouchingFlags(PxObject* object1, PxObject* object2) {
 }
 
 bool PxObject::allowCollisionDrag(int32_t type, PxObject* object1, PxObject* object2) {
+  if (!object1 || !object2) return false;  // by name, a script may give none
   if (!object2->active || !object2->moves) return false;
   switch (type) {
     case CollisionDragMode::NEVER: return false;

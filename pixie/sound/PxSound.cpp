@@ -10,6 +10,7 @@
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/LabelValuePair.h"
 #include "pixie/util/PxEngineLog.h"
+#include "runtime/Weak.h"
 #include "pixie/util/PxEngineState.h"
 #include "pixie/util/PxStringUtil.h"
 #include "prism/events/Event.h"
@@ -263,8 +264,11 @@ void PxSound::startFade(double from, double to, double duration, rt::Ref<rt::Fun
   if (fadeTween) fadeTween->cancel();
   auto options = rt::make<rt::Record>();
   options->set("onComplete", rt::Value(done));
-  fadeTween = rt::Ref<PxTween>(
-      PxTween::num(from, to, duration, rt::Value(options), [this](double v) { volumeTween(v); }).get());
+  // The tween's manager outlives a sound let go while it fades: it reaches
+  // the sound only while there is one.
+  fadeTween = rt::Ref<PxTween>(PxTween::num(from, to, duration, rt::Value(options), [self = rt::Weak<PxSound>(this)](double v) {
+                                 if (PxSound* s = self.get()) s->volumeTween(v);
+                               }).get());
 }
 
 PxSound* PxSound::fadeOut(double duration, double to, rt::Ref<rt::Function> done) {
@@ -303,6 +307,8 @@ void PxSound::onFocusLost() {
 }
 
 void PxSound::destroy() {
+  if (fadeTween) fadeTween->cancel();
+  fadeTween = nullptr;
   _transform = nullptr;
   exists = false;
   active = false;

@@ -221,12 +221,14 @@ void ControlsSubState::createTexts() {
 }
 
 void ControlsSubState::addCenteredText(rt::Ref<Alphabet> text, rt::Ref<rt::Array>, int32_t) {
+  if (!text) return;  // by name, a script may give none
   text->screenCenter(pixie::PxAxes::X);
   text->set_y(text->y - 55);
   text->startPosition->y -= 55;
 }
 
 void ControlsSubState::addKeyText(rt::Ref<Alphabet> text, rt::Ref<rt::Array> option, int32_t) {
+  if (!text) return;
   const std::string action = elementText(option, 2);
   rt::Record* binds = onKeyboardMode ? ClientPrefs::keyBinds.get() : ClientPrefs::gamepadBinds.get();
   const rt::Value list = binds ? binds->get(action) : rt::Value();

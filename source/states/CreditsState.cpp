@@ -298,19 +298,23 @@ void CreditsState::update(double elapsed) {
     }
   }
   const double f = std::exp(-elapsed * 12);
-  for (const auto& m : grpOptions->members) {
-    auto* item = dynamic_cast<Alphabet*>(m.get());
-    if (!item || item->bold) continue;
-    if (item->targetY == 0) {
-      const double last = item->x;
-      item->screenCenter(pixie::PxAxes::X);
-      const double to = item->x - 70;
-      item->set_x(to + (last - to) * f);
-    } else {
-      const double to = 200 - 40 * std::abs(item->targetY);
-      item->set_x(to + (item->x - to) * f);
+  // A credits menu a script made but never opened has no list.
+  if (grpOptions) {
+    for (const auto& m : grpOptions->members) {
+      auto* item = dynamic_cast<Alphabet*>(m.get());
+      if (!item || item->bold) continue;
+      if (item->targetY == 0) {
+        const double last = item->x;
+        item->screenCenter(pixie::PxAxes::X);
+        const double to = item->x - 70;
+        item->set_x(to + (last - to) * f);
+      } else {
+        const double to = 200 - 40 * std::abs(item->targetY);
+        item->set_x(to + (item->x - to) * f);
+      }
     }
   }
+
   MusicBeatState::update(elapsed);
 }
 

@@ -110,6 +110,7 @@ rt::Ref<PxSound> SoundFrontEnd::load(const rt::Value& sound, double volume, bool
 
 rt::Ref<PxSound> SoundFrontEnd::loadHelper(rt::Ref<PxSound> sound, double volume, rt::Ref<PxSoundGroup> group,
                                            bool autoPlay) {
+  if (!sound) return sound;  // by name, a script may give none
   sound->set_volume(volume);
   if (autoPlay) sound->play();
   sound->set_group(group ? group : defaultSoundGroup);

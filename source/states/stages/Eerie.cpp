@@ -68,7 +68,7 @@ void Eerie::lightningStrikeShit() {
       if (hud) K::tween(rt::Value(hud), "zoom", 1, 0.5);
     }
   }
-  if (K::flashing()) {
+  if (K::flashing() && halloweenWhite) {  // none on a stage a script made and never built
     halloweenWhite->set_alpha(0.4);
     K::tween(rt::Value(halloweenWhite), "alpha", 0.5, 0.075);
     K::tween(rt::Value(halloweenWhite), "alpha", 0, 0.25, &pixie::PxEase::linear, 0.15);

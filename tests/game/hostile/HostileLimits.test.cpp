@@ -187,6 +187,12 @@ TEST_F(HostileLimits, WhatAScriptCallsByNameWithNothingOrOnAMenuNeverOpenedEndsW
                 "Reflect.callMethod(c, Reflect.field(c, 'getNextPowerOfTwo'), [2147483647]);"},
       // Not a state: told to the script, where at the next frame's switch it ended the game.
       {"switch", "PxG.switchState(0);"},
+      {"drag", "var c = Type.resolveClass('pixie.PxObject'); Reflect.callMethod(c, Reflect.field(c, 'allowCollisionDrag'), [1, null, null]);"},
+      {"font", "var c = Type.resolveClass('pixie.graphics.frames.bmfont.BMFontChar'); Reflect.callMethod(c, Reflect.field(c, 'fromXml'), [null]);"},
+      {"load", "PxG.sound.loadHelper(null, 1, null, true);"},
+      {"credits", "Type.createInstance(Type.resolveClass('states.CreditsState'), []).update(0.016);"},
+      {"controls", "Type.createInstance(Type.resolveClass('options.ControlsSubState'), []).addCenteredText(null, [], 0);"},
+      {"lightning", "Type.createInstance(Type.resolveClass('states.stages.Eerie'), []).lightningStrikeShit();"},
   };
   for (const Case& c : cases)
     put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",

@@ -233,6 +233,18 @@ TEST_F(SoundTest, ASecondFadeCancelsTheFirst) {
   EXPECT_NEAR(s->get_volume(), 0.5, 0.01);
   manager->update(0.6);
   EXPECT_NEAR(s->get_volume(), 1, 1e-9);
+
+  // A sound let go while it fades (a script's, held by nothing else) is
+  // gone from its tween, which wrote its volume into freed memory after;
+  // a destroyed one ends its fade.
+  playing()->fadeOut(10, 0);
+  manager->update(0.5);
+  auto destroyed = playing();
+  destroyed->fadeOut(10, 0);
+  rt::Ref<PxTween> ended = destroyed->fadeTween;
+  destroyed->destroy();
+  EXPECT_TRUE(ended->finished || !ended->active);
+  manager->update(0.5);
   manager->clear();
 }
 

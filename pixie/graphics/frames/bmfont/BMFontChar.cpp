@@ -83,8 +83,8 @@ RT_REFLECT(BMFontChar, "pixie.graphics.frames.bmfont.BMFontChar") {
       .field("chnl", &BMFontChar::chnl)
       .field("letter", &BMFontChar::letter)
       .staticMethod("fromText", &BMFontChar::fromText)
-      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontChar::fromXml(*xml); })
-      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontChar::listFromXml(*xml); })
+      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontChar::fromXml(BMFontXml::given(xml)); })
+      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontChar::listFromXml(BMFontXml::given(xml)); })
       .staticMethod("listFromBytes", [](rt::BytesInput* in) { return BMFontChar::listFromBytes(*in); })
       .constructor<I, I, I, I, I, I, I, I, I, I, std::optional<std::string>>({rt::Value()});
 }

@@ -172,7 +172,7 @@ RT_REFLECT(BMFontInfo, "pixie.graphics.frames.bmfont.BMFontInfo") {
       .field("outline", &BMFontInfo::outline)
       .field("fixedHeight", &BMFontInfo::fixedHeight)
       .staticMethod("fromText", &BMFontInfo::fromText)
-      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontInfo::fromXml(*xml); })
+      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontInfo::fromXml(BMFontXml::given(xml)); })
       .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontInfo::fromBytes(*in); })
       .constructor<Text, int32_t, bool, bool, Text, bool, int32_t, bool, int32_t, rt::Ref<BMFontPadding>,
                    rt::Ref<BMFontSpacing>, std::optional<int32_t>, std::optional<bool>>({none, none, none, none});

@@ -49,8 +49,8 @@ RT_REFLECT(BMFontPage, "pixie.graphics.frames.bmfont.BMFontPage") {
   c.field("id", &BMFontPage::id)
       .field("file", &BMFontPage::file)
       .staticMethod("fromText", &BMFontPage::fromText)
-      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontPage::fromXml(*xml); })
-      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontPage::listFromXml(*xml); })
+      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontPage::fromXml(BMFontXml::given(xml)); })
+      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontPage::listFromXml(BMFontXml::given(xml)); })
       .staticMethod("listFromBytes", [](rt::BytesInput* in) { return BMFontPage::listFromBytes(*in); })
       .constructor<int32_t, std::optional<std::string>>();
 }
