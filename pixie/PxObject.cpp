@@ -401,7 +401,12 @@ const Axis AXIS_Y{&PxBasePoint::y, &PxObject::get_height, PxObject::UP, PxObject
 inline double posOf(PxObject* o, const Axis& a) { return a.isX ? o->x : o->y; }
 inline double lastOf(PxObject* o, const Axis& a) { return (*o->last).*a.pos; }
 
+// Either object may be missing (a script's call by name) or destroyed (its
+// last position gone): neither overlaps.
+bool bothThere(const PxObject* o1, const PxObject* o2) { return o1 && o2 && o1->last && o2->last; }
+
 double computeOverlap(const Axis& a, PxObject* o1, PxObject* o2, bool checkMaxOverlap) {
+  if (!bothThere(o1, o2)) return 0;
   double d1 = posOf(o1, a) - lastOf(o1, a);
   double d2 = posOf(o2, a) - lastOf(o2, a);
   if (d1 == d2) return 0;
@@ -466,6 +471,7 @@ bool delegateToTilemap(PxObject* o1, PxObject* o2, AxisFn fn, bool& result) {
 }
 
 bool separateAxis(const Axis& a, PxObject* o1, PxObject* o2, AxisFn self) {
+  if (!bothThere(o1, o2)) return false;
   if (o1->immovable && o2->immovable) return false;
   bool delegated = false;
   if (delegateToTilemap(o1, o2, self, delegated)) return delegated;
@@ -497,6 +503,7 @@ bool separateAxis(const Axis& a, PxObject* o1, PxObject* o2, AxisFn self) {
 }
 
 bool touchingAxis(const Axis& a, PxObject* o1, PxObject* o2, AxisFn self) {
+  if (!bothThere(o1, o2)) return false;
   bool delegated = false;
   if (delegateToTilemap(o1, o2, self, delegated)) return delegated;
   return computeOverlap(a, o1, o2, false) != 0;

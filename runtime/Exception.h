@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Value.h"
@@ -45,5 +46,13 @@ class PX_RUNTIME_API NullReference : public Exception {
 };
 
 [[noreturn]] PX_RUNTIME_API void raise(std::string message);
+
+// `*p`, for a pointer that a call by name (a script's) may give as null:
+// an error saying no `what` was given instead.
+template <class T>
+T& given(T* p, std::string_view what) {
+  if (!p) throw Exception("No " + std::string(what) + " given");
+  return *p;
+}
 
 }  // namespace rt

@@ -334,6 +334,7 @@ PxText* PxText::clearFormats() {
 }
 
 void PxText::applyFormats(prism::TextFormat* scratch, bool useBorderColor) {
+  if (!scratch) return;  // by name, a script may give none
   copyTextFormat(_defaultFormat.get(), scratch, false);
   scratch->color = useBorderColor ? (uint32_t(borderColor) & 0xFFFFFFu) : _defaultFormat->color;
   rt::Ref<prism::TextFormat> held(scratch);

@@ -417,7 +417,8 @@ void NoteOffsetState::leave() {
 
 void NoteOffsetState::beatHit() {
   MusicBeatState::beatHit();
-  if (lastBeatHit == curBeat) return;
+  // A screen a script made and never opened has no characters.
+  if (lastBeatHit == curBeat || !daruverod || !gf) return;
   if (curBeat % 2 == 0) {
     daruverod->dance();
     gf->dance();

@@ -193,6 +193,10 @@ TEST_F(HostileLimits, WhatAScriptCallsByNameWithNothingOrOnAMenuNeverOpenedEndsW
       {"credits", "Type.createInstance(Type.resolveClass('states.CreditsState'), []).update(0.016);"},
       {"controls", "Type.createInstance(Type.resolveClass('options.ControlsSubState'), []).addCenteredText(null, [], 0);"},
       {"lightning", "Type.createInstance(Type.resolveClass('states.stages.Eerie'), []).lightningStrikeShit();"},
+      {"overlap", "var c = Type.resolveClass('pixie.PxObject'); Reflect.callMethod(c, Reflect.field(c, 'computeOverlapX'), [null, null]);"},
+      {"glyphs", "var c = Type.resolveClass('pixie.graphics.frames.bmfont.BMFontChar'); Reflect.callMethod(c, Reflect.field(c, 'listFromBytes'), [null]);"},
+      {"offsets", "Type.createInstance(Type.resolveClass('options.NoteOffsetState'), []).beatHit();"},
+      {"formats", "Type.createInstance(Type.resolveClass('pixie.text.PxText'), [0, 0, 100, 'x']).applyFormats(null, false);"},
   };
   for (const Case& c : cases)
     put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",

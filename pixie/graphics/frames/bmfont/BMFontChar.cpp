@@ -83,8 +83,8 @@ RT_REFLECT(BMFontChar, "pixie.graphics.frames.bmfont.BMFontChar") {
       .field("chnl", &BMFontChar::chnl)
       .field("letter", &BMFontChar::letter)
       .staticMethod("fromText", &BMFontChar::fromText)
-      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontChar::fromXml(BMFontXml::given(xml)); })
-      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontChar::listFromXml(BMFontXml::given(xml)); })
-      .staticMethod("listFromBytes", [](rt::BytesInput* in) { return BMFontChar::listFromBytes(*in); })
+      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontChar::fromXml(rt::given(xml, "font XML")); })
+      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontChar::listFromXml(rt::given(xml, "font XML")); })
+      .staticMethod("listFromBytes", [](rt::BytesInput* in) { return BMFontChar::listFromBytes(rt::given(in, "byte input")); })
       .constructor<I, I, I, I, I, I, I, I, I, I, std::optional<std::string>>({rt::Value()});
 }

@@ -83,7 +83,7 @@ RT_REFLECT(BMFontCommon, "pixie.graphics.frames.bmfont.BMFontCommon") {
       .field("greenChnl", &BMFontCommon::greenChnl)
       .field("blueChnl", &BMFontCommon::blueChnl)
       .staticMethod("fromText", &BMFontCommon::fromText)
-      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontCommon::fromXml(BMFontXml::given(xml)); })
-      .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontCommon::fromBytes(*in); })
+      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontCommon::fromXml(rt::given(xml, "font XML")); })
+      .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontCommon::fromBytes(rt::given(in, "byte input")); })
       .constructor<int32_t, int32_t, int32_t, int32_t, int32_t, bool, int32_t, int32_t, int32_t, int32_t>();
 }

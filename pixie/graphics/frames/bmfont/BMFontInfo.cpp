@@ -143,7 +143,7 @@ RT_REFLECT(BMFontPadding, "pixie.graphics.frames.bmfont.BMFontPadding") {
       .field("down", &BMFontPadding::down)
       .field("left", &BMFontPadding::left)
       .staticMethod("fromString", &BMFontPadding::fromString)
-      .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontPadding::fromBytes(*in); })
+      .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontPadding::fromBytes(rt::given(in, "byte input")); })
       .constructor<int32_t, int32_t, int32_t, int32_t>({rt::Value(0), rt::Value(0), rt::Value(0), rt::Value(0)});
 }
 
@@ -151,7 +151,7 @@ RT_REFLECT(BMFontSpacing, "pixie.graphics.frames.bmfont.BMFontSpacing") {
   c.field("x", &BMFontSpacing::x)
       .field("y", &BMFontSpacing::y)
       .staticMethod("fromString", &BMFontSpacing::fromString)
-      .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontSpacing::fromBytes(*in); })
+      .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontSpacing::fromBytes(rt::given(in, "byte input")); })
       .constructor<int32_t, int32_t>({rt::Value(0), rt::Value(0)});
 }
 
@@ -172,8 +172,8 @@ RT_REFLECT(BMFontInfo, "pixie.graphics.frames.bmfont.BMFontInfo") {
       .field("outline", &BMFontInfo::outline)
       .field("fixedHeight", &BMFontInfo::fixedHeight)
       .staticMethod("fromText", &BMFontInfo::fromText)
-      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontInfo::fromXml(BMFontXml::given(xml)); })
-      .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontInfo::fromBytes(*in); })
+      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontInfo::fromXml(rt::given(xml, "font XML")); })
+      .staticMethod("fromBytes", [](rt::BytesInput* in) { return BMFontInfo::fromBytes(rt::given(in, "byte input")); })
       .constructor<Text, int32_t, bool, bool, Text, bool, int32_t, bool, int32_t, rt::Ref<BMFontPadding>,
                    rt::Ref<BMFontSpacing>, std::optional<int32_t>, std::optional<bool>>({none, none, none, none});
 }

@@ -45,8 +45,8 @@ RT_REFLECT(BMFontKerning, "pixie.graphics.frames.bmfont.BMFontKerning") {
       .field("second", &BMFontKerning::second)
       .field("amount", &BMFontKerning::amount)
       .staticMethod("fromText", &BMFontKerning::fromText)
-      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontKerning::fromXml(BMFontXml::given(xml)); })
-      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontKerning::listFromXml(BMFontXml::given(xml)); })
-      .staticMethod("listFromBytes", [](rt::BytesInput* in) { return BMFontKerning::listFromBytes(*in); })
+      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontKerning::fromXml(rt::given(xml, "font XML")); })
+      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontKerning::listFromXml(rt::given(xml, "font XML")); })
+      .staticMethod("listFromBytes", [](rt::BytesInput* in) { return BMFontKerning::listFromBytes(rt::given(in, "byte input")); })
       .constructor<int32_t, int32_t, int32_t>({rt::Value(-1), rt::Value(-1), rt::Value(0)});
 }

@@ -49,8 +49,8 @@ RT_REFLECT(BMFontPage, "pixie.graphics.frames.bmfont.BMFontPage") {
   c.field("id", &BMFontPage::id)
       .field("file", &BMFontPage::file)
       .staticMethod("fromText", &BMFontPage::fromText)
-      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontPage::fromXml(BMFontXml::given(xml)); })
-      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontPage::listFromXml(BMFontXml::given(xml)); })
-      .staticMethod("listFromBytes", [](rt::BytesInput* in) { return BMFontPage::listFromBytes(*in); })
+      .staticMethod("fromXml", [](pixie::BMFontXml* xml) { return BMFontPage::fromXml(rt::given(xml, "font XML")); })
+      .staticMethod("listFromXml", [](pixie::BMFontXml* xml) { return BMFontPage::listFromXml(rt::given(xml, "font XML")); })
+      .staticMethod("listFromBytes", [](rt::BytesInput* in) { return BMFontPage::listFromBytes(rt::given(in, "byte input")); })
       .constructor<int32_t, std::optional<std::string>>();
 }

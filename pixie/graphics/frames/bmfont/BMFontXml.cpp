@@ -48,11 +48,6 @@ const BMFontReport& silent() {
 
 }  // namespace
 
-const BMFontXml& BMFontXml::given(const BMFontXml* xml) {
-  if (!xml) throw rt::Exception("No font XML given");
-  return *xml;
-}
-
 BMFontXml::BMFontXml(rt::Ref<rt::Xml> node) : _node(bmfont::checkedNode(std::move(node))) {}
 
 std::string BMFontXml::name() const { return nameOf(*_node); }

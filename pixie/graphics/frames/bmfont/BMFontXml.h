@@ -38,8 +38,6 @@ class PX_PIXIE_API BMFontXml : public rt::Object {
 
  public:
   explicit BMFontXml(rt::Ref<rt::Xml> node);
-  // `xml` itself; throws rt::Exception for none (a script's call by name).
-  static const BMFontXml& given(const BMFontXml* xml);
 
   rt::Ref<rt::Xml> xml() const { return _node; }
   // The tag name, or "Document".
