@@ -66,7 +66,7 @@ void PxTimer::update(double elapsed) {
       break;
     }
     _timeCounter -= time;
-    ++_loopsCounter;
+    if (_loopsCounter < INT32_MAX) ++_loopsCounter;  // an endless timer's count stops at the largest
     if (loops > 0 && _loopsCounter >= loops) finished = true;
     // A zero-length loop without end completes one loop per update.
     if (time <= 0 && loops == 0) break;

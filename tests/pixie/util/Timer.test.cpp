@@ -70,6 +70,8 @@ TEST_F(Timers, LoopsCallbacksAndLeftOverTime) {
   manager->update(1);
   EXPECT_EQ(tiny->get_elapsedLoops(), INT32_MAX);
   EXPECT_FALSE(tiny->finished);
+  manager->update(1);  // its count stays at the largest
+  EXPECT_EQ(tiny->get_elapsedLoops(), INT32_MAX);
   auto many = timer();
   many->start(1e-9, nullptr, 2000000000);
   manager->update(10);
