@@ -132,7 +132,18 @@ TEST_F(Partners, TheSpeakerShootsInTimeWithItsOwnChart) {
   for (size_t i = 0; i < play().stageCount(); ++i)
     if (auto* r = dynamic_cast<game::Rover*>(play().stageAt(i))) rover = r;
   ASSERT_TRUE(rover);
-  EXPECT_GT(rover->trooperRun->members.size(), 1u);
+  // Beside the first, each note of the list brings a soldier by a chance of
+  // 16 in 100 (none at all about one time in 55): each that came holds the
+  // time of a note of the list.
+  ASSERT_GE(rover->trooperRun->members.size(), 1u);
+  for (size_t i = 1; i < rover->trooperRun->members.size(); ++i) {
+    auto* soldier = rover->trooperRun->members[i] ? rover->trooperRun->members[i]->as<game::TroopersBG>() : nullptr;
+    ASSERT_TRUE(soldier);
+    bool listed = false;
+    for (const rt::Value& note : game::TroopersBG::animationNotes->items)
+      listed = listed || (note.isArray() && note.at(0).toFloat() == soldier->strumTime);
+    EXPECT_TRUE(listed) << soldier->strumTime;
+  }
   // Past the first shot the speaker has fired and the list has shrunk.
   game::Conductor::songPosition = game::TroopersBG::animationNotes->items[0].at(0).toFloat() + 1;
   vex.update(0.016);
