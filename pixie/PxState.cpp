@@ -86,6 +86,13 @@ void PxState::destroy() {
   _constructor = NextState::fromMaker([]() -> rt::Ref<PxState> {
     rt::raise("Attempting to resetState while the current state is destroyed");
   });
+  // A substate asked for and never opened (the game ran no frame since) is
+  // the state's too: let go undestroyed, what it holds of itself kept it.
+  if (rt::Ref<PxSubState> requested = _requestedSubState) {
+    _requestedSubState = nullptr;
+    _requestSubStateReset = false;
+    if (requested != subState) requested->destroy();
+  }
   if (_subStateOpened) _subStateOpened->destroy();
   if (_subStateClosed) _subStateClosed->destroy();
   _subStateOpened = nullptr;
