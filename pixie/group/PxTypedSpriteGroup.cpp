@@ -346,57 +346,50 @@ void PxTypedSpriteGroup::setPosition(double X, double Y) {
   set_y(Y);
 }
 
-// A transform called by name may be given no sprite.
-void PxTypedSpriteGroup::xTransform(PxSprite* s, double dx) { if (s) s->set_x(s->x + dx); }
-void PxTypedSpriteGroup::yTransform(PxSprite* s, double dy) { if (s) s->set_y(s->y + dy); }
-void PxTypedSpriteGroup::angleTransform(PxSprite* s, double d) { if (s) s->set_angle(s->angle + d); }
+void PxTypedSpriteGroup::xTransform(PxSprite* s, double dx) { s->set_x(s->x + dx); }
+void PxTypedSpriteGroup::yTransform(PxSprite* s, double dy) { s->set_y(s->y + dy); }
+void PxTypedSpriteGroup::angleTransform(PxSprite* s, double d) { s->set_angle(s->angle + d); }
 
 void PxTypedSpriteGroup::alphaTransform(PxSprite* s, double factor) {
-  if (!s) return;
   // A member at 0 has lost its ratio to the group; it comes back at the
   // group's new alpha (1 / factor of the member's clamped result).
   if (s->alpha != 0 || factor == 0) s->set_alpha(s->alpha * factor);
   else s->set_alpha(1 / factor);
 }
 
-void PxTypedSpriteGroup::directAlphaTransform(PxSprite* s, double v) { if (s) s->set_alpha(v); }
-void PxTypedSpriteGroup::facingTransform(PxSprite* s, int32_t v) { if (s) s->set_facing(v); }
-void PxTypedSpriteGroup::flipXTransform(PxSprite* s, bool v) { if (s) s->set_flipX(v); }
-void PxTypedSpriteGroup::flipYTransform(PxSprite* s, bool v) { if (s) s->set_flipY(v); }
-void PxTypedSpriteGroup::movesTransform(PxSprite* s, bool v) { if (s) s->set_moves(v); }
-void PxTypedSpriteGroup::pixelPerfectTransform(PxSprite* s, bool v) { if (s) s->set_pixelPerfectRender(v); }
-void PxTypedSpriteGroup::gColorTransform(PxSprite* s, int32_t v) { if (s) s->set_color(v); }
-void PxTypedSpriteGroup::blendTransform(PxSprite* s, std::optional<prism::BlendMode> v) { if (s) s->set_blend(v); }
-void PxTypedSpriteGroup::immovableTransform(PxSprite* s, bool v) { if (s) s->set_immovable(v); }
-void PxTypedSpriteGroup::visibleTransform(PxSprite* s, bool v) { if (s) s->set_visible(v); }
-void PxTypedSpriteGroup::activeTransform(PxSprite* s, bool v) { if (s) s->set_active(v); }
-void PxTypedSpriteGroup::solidTransform(PxSprite* s, bool v) { if (s) s->set_solid(v); }
-void PxTypedSpriteGroup::aliveTransform(PxSprite* s, bool v) { if (s) s->set_alive(v); }
-void PxTypedSpriteGroup::existsTransform(PxSprite* s, bool v) { if (s) s->set_exists(v); }
-void PxTypedSpriteGroup::cameraTransform(PxSprite* s, rt::Ref<PxCamera> c) { if (s) s->set_camera(std::move(c)); }
-void PxTypedSpriteGroup::camerasTransform(PxSprite* s, rt::Ref<rt::Array> c) { if (s) s->set_cameras(std::move(c)); }
+void PxTypedSpriteGroup::directAlphaTransform(PxSprite* s, double v) { s->set_alpha(v); }
+void PxTypedSpriteGroup::facingTransform(PxSprite* s, int32_t v) { s->set_facing(v); }
+void PxTypedSpriteGroup::flipXTransform(PxSprite* s, bool v) { s->set_flipX(v); }
+void PxTypedSpriteGroup::flipYTransform(PxSprite* s, bool v) { s->set_flipY(v); }
+void PxTypedSpriteGroup::movesTransform(PxSprite* s, bool v) { s->set_moves(v); }
+void PxTypedSpriteGroup::pixelPerfectTransform(PxSprite* s, bool v) { s->set_pixelPerfectRender(v); }
+void PxTypedSpriteGroup::gColorTransform(PxSprite* s, int32_t v) { s->set_color(v); }
+void PxTypedSpriteGroup::blendTransform(PxSprite* s, std::optional<prism::BlendMode> v) { s->set_blend(v); }
+void PxTypedSpriteGroup::immovableTransform(PxSprite* s, bool v) { s->set_immovable(v); }
+void PxTypedSpriteGroup::visibleTransform(PxSprite* s, bool v) { s->set_visible(v); }
+void PxTypedSpriteGroup::activeTransform(PxSprite* s, bool v) { s->set_active(v); }
+void PxTypedSpriteGroup::solidTransform(PxSprite* s, bool v) { s->set_solid(v); }
+void PxTypedSpriteGroup::aliveTransform(PxSprite* s, bool v) { s->set_alive(v); }
+void PxTypedSpriteGroup::existsTransform(PxSprite* s, bool v) { s->set_exists(v); }
+void PxTypedSpriteGroup::cameraTransform(PxSprite* s, rt::Ref<PxCamera> c) { s->set_camera(std::move(c)); }
+void PxTypedSpriteGroup::camerasTransform(PxSprite* s, rt::Ref<rt::Array> c) { s->set_cameras(std::move(c)); }
 
 // A destroyed member has no points left to copy into.
 void PxTypedSpriteGroup::offsetTransform(PxSprite* s, PxPoint p) {
-  if (!s) return;
   if (s->offset) s->offset->copyFrom(p);
 }
 void PxTypedSpriteGroup::originTransform(PxSprite* s, PxPoint p) {
-  if (!s) return;
   if (s->origin) s->origin->copyFrom(p);
 }
 void PxTypedSpriteGroup::scaleTransform(PxSprite* s, PxPoint p) {
-  if (!s) return;
   if (s->scale) s->scale->copyFrom(p);
 }
 void PxTypedSpriteGroup::scrollFactorTransform(PxSprite* s, PxPoint p) {
-  if (!s) return;
   if (s->scrollFactor) s->scrollFactor->copyFrom(p);
 }
 
 // The group's rectangle is in the group's space; the member's in its own.
 void PxTypedSpriteGroup::clipRectTransform(PxSprite* s, rt::Ref<PxRect> r) {
-  if (!s) return;
   if (!r) s->set_clipRect(nullptr);
   else s->set_clipRect(PxRect::get(r->x - s->x + x, r->y - s->y + y, r->width, r->height));
 }
@@ -565,6 +558,17 @@ auto byName() {
   };
 }
 
+// A member transform called by name: a script may give no sprite, which the
+// group's own calls never do.
+template <auto Transform>
+struct GivenSprite;
+template <class V, void (G::*Transform)(pixie::PxSprite*, V)>
+struct GivenSprite<Transform> {
+  static void call(G& g, pixie::PxSprite* s, V v) {
+    if (s) (g.*Transform)(s, std::move(v));
+  }
+};
+
 }  // namespace
 
 RT_REFLECT(PxTypedSpriteGroup, "pixie.group.PxTypedSpriteGroup") {
@@ -624,31 +628,31 @@ RT_REFLECT(PxTypedSpriteGroup, "pixie.group.PxTypedSpriteGroup") {
                   (*transforms->items[i].asFunction())(rt::Value(static_cast<rt::Object*>(s)), values->items[i]);
                 });
               })
-      .method("xTransform", &G::xTransform)
-      .method("yTransform", &G::yTransform)
-      .method("angleTransform", &G::angleTransform)
-      .method("alphaTransform", &G::alphaTransform)
-      .method("directAlphaTransform", &G::directAlphaTransform)
-      .method("facingTransform", &G::facingTransform)
-      .method("flipXTransform", &G::flipXTransform)
-      .method("flipYTransform", &G::flipYTransform)
-      .method("movesTransform", &G::movesTransform)
-      .method("pixelPerfectTransform", &G::pixelPerfectTransform)
-      .method("gColorTransform", &G::gColorTransform)
-      .method("blendTransform", &G::blendTransform)
-      .method("immovableTransform", &G::immovableTransform)
-      .method("visibleTransform", &G::visibleTransform)
-      .method("activeTransform", &G::activeTransform)
-      .method("solidTransform", &G::solidTransform)
-      .method("aliveTransform", &G::aliveTransform)
-      .method("existsTransform", &G::existsTransform)
-      .method("cameraTransform", &G::cameraTransform)
-      .method("camerasTransform", &G::camerasTransform)
-      .method("offsetTransform", &G::offsetTransform)
-      .method("originTransform", &G::originTransform)
-      .method("scaleTransform", &G::scaleTransform)
-      .method("scrollFactorTransform", &G::scrollFactorTransform)
-      .method("clipRectTransform", &G::clipRectTransform)
+      .method("xTransform", &GivenSprite<&G::xTransform>::call)
+      .method("yTransform", &GivenSprite<&G::yTransform>::call)
+      .method("angleTransform", &GivenSprite<&G::angleTransform>::call)
+      .method("alphaTransform", &GivenSprite<&G::alphaTransform>::call)
+      .method("directAlphaTransform", &GivenSprite<&G::directAlphaTransform>::call)
+      .method("facingTransform", &GivenSprite<&G::facingTransform>::call)
+      .method("flipXTransform", &GivenSprite<&G::flipXTransform>::call)
+      .method("flipYTransform", &GivenSprite<&G::flipYTransform>::call)
+      .method("movesTransform", &GivenSprite<&G::movesTransform>::call)
+      .method("pixelPerfectTransform", &GivenSprite<&G::pixelPerfectTransform>::call)
+      .method("gColorTransform", &GivenSprite<&G::gColorTransform>::call)
+      .method("blendTransform", &GivenSprite<&G::blendTransform>::call)
+      .method("immovableTransform", &GivenSprite<&G::immovableTransform>::call)
+      .method("visibleTransform", &GivenSprite<&G::visibleTransform>::call)
+      .method("activeTransform", &GivenSprite<&G::activeTransform>::call)
+      .method("solidTransform", &GivenSprite<&G::solidTransform>::call)
+      .method("aliveTransform", &GivenSprite<&G::aliveTransform>::call)
+      .method("existsTransform", &GivenSprite<&G::existsTransform>::call)
+      .method("cameraTransform", &GivenSprite<&G::cameraTransform>::call)
+      .method("camerasTransform", &GivenSprite<&G::camerasTransform>::call)
+      .method("offsetTransform", &GivenSprite<&G::offsetTransform>::call)
+      .method("originTransform", &GivenSprite<&G::originTransform>::call)
+      .method("scaleTransform", &GivenSprite<&G::scaleTransform>::call)
+      .method("scrollFactorTransform", &GivenSprite<&G::scrollFactorTransform>::call)
+      .method("clipRectTransform", &GivenSprite<&G::clipRectTransform>::call)
       .method("offsetCallback", &G::offsetCallback)
       .method("originCallback", &G::originCallback)
       .method("scaleCallback", &G::scaleCallback)
