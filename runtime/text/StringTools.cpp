@@ -56,32 +56,26 @@ std::string StringTools::replace(std::string_view s, std::string_view sub, std::
 
 namespace {
 
-// `c` repeated to fill `length` bytes, its last copy cut short; refused up
-// front when a script asks for more than its mod has room for.
-std::string padding(std::string_view c, int64_t length, std::string_view what) {
+// Whole copies of `c`, as many as cover `missing` bytes (the last may pass
+// them); refused up front when a script asks for more than its mod has room for.
+std::string padding(std::string_view c, int64_t missing, std::string_view what) {
   std::string pad;
-  if (c.empty() || length <= 0) return pad;
-  ScriptAccount::admitBuilt(size_t(length), what);
-  pad.reserve(size_t(length));
-  while (int64_t(pad.size()) < length) pad.append(c.substr(0, size_t(length) - pad.size()));
+  if (c.empty() || missing <= 0) return pad;
+  const int64_t copies = (missing + int64_t(c.size()) - 1) / int64_t(c.size());
+  ScriptAccount::admitBuilt(size_t(copies) * c.size(), what);
+  pad.reserve(size_t(copies) * c.size());
+  for (int64_t i = 0; i < copies; ++i) pad.append(c);
   return pad;
 }
 
 }  // namespace
 
 std::string StringTools::lpad(std::string_view s, std::string_view c, int32_t l) {
-  if (c.empty() || int64_t(s.size()) >= l) return std::string(s);
-  // Whole copies of `c` only, as many as reach `l` (the text may pass it).
-  const int64_t missing = int64_t(l) - int64_t(s.size());
-  const int64_t copies = (missing + int64_t(c.size()) - 1) / int64_t(c.size());
-  return padding(c, copies * int64_t(c.size()), "StringTools.lpad") + std::string(s);
+  return padding(c, int64_t(l) - int64_t(s.size()), "StringTools.lpad") + std::string(s);
 }
 
 std::string StringTools::rpad(std::string_view s, std::string_view c, int32_t l) {
-  if (c.empty() || int64_t(s.size()) >= l) return std::string(s);
-  const int64_t missing = int64_t(l) - int64_t(s.size());
-  const int64_t copies = (missing + int64_t(c.size()) - 1) / int64_t(c.size());
-  return std::string(s) + padding(c, copies * int64_t(c.size()), "StringTools.rpad");
+  return std::string(s) + padding(c, int64_t(l) - int64_t(s.size()), "StringTools.rpad");
 }
 
 std::string StringTools::hex(int32_t n, int32_t digits) {
