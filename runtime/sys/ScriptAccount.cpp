@@ -30,7 +30,7 @@ bool ScriptAccount::capBitmap(int32_t& width, int32_t& height, std::string_view 
 }
 
 void ScriptAccount::admitBuilt(size_t bytes, std::string_view what) {
-  ModBudget* budget = running_ ? running_->budget : nullptr;
+  ModBudget* budget = ModBudget::running();
   std::string why;
   if (budget && !budget->admit(bytes, std::string(what), &why)) throw Exception(why);
 }
