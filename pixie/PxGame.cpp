@@ -233,6 +233,7 @@ void PxGame::switchState() {
   if (_gameJustStarted) PxG::signals->preGameStart.dispatch();
   PxG::signals->preStateCreate.dispatch(_state);
   rt::Ref<PxState> state = _state;
+  state->_opened = true;
   state->create();
   if (_gameJustStarted) gameStart();
   PxG::signals->postStateSwitch.dispatch();

@@ -56,6 +56,7 @@ void PxState::resetSubState() {
     // by no key, and a reset would drop a key pressed in the screen's first frame.
     if (!persistentUpdate && !opening->parentUpdatesUnder() && PxG::inputs) PxG::inputs->onStateSwitch();
     opening->_parentState = this;
+    opening->_opened = true;
     if (!opening->_created) {
       opening->_created = true;
       opening->create();

@@ -58,6 +58,14 @@ class PX_PIXIE_API PxState : public PxTypedGroup {
 
   void draw() override;
   void destroy() override;
+
+  // Whether the game has opened this state or substate (its create has
+  // begun): what a screen's methods read is built there.
+  bool opened() const noexcept { return _opened; }
+
+ private:
+  friend class PxGame;
+  bool _opened = false;
 };
 
 }  // namespace pixie

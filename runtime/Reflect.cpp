@@ -42,11 +42,14 @@ const PropertyInfo* findProp(const Target& t, std::string_view name) {
   return ScriptView::trusted() || ScriptView::mayRead(*p, t.self) ? p : nullptr;
 }
 
-const MethodInfo* findMeth(const Target& t, std::string_view name) {
+// A call (`tell`) of a screen's method on a screen never opened says why it is refused.
+const MethodInfo* findMeth(const Target& t, std::string_view name, bool tell = false) {
   if (!t.cls) return nullptr;
   const MethodInfo* m = t.cls->findMethod(name);
   if (!m || m->isStatic != t.statics) return nullptr;
-  return ScriptView::trusted() || ScriptView::mayCall(*m, t.self) ? m : nullptr;
+  if (ScriptView::trusted() || ScriptView::mayCall(*m, t.self)) return m;
+  if (tell && ScriptView::of(*m) == ScriptAccess::Opened) ScriptView::refuseCall(*t.cls, name, ScriptAccess::Opened);
+  return nullptr;
 }
 
 std::vector<std::string> reachable(const ClassInfo& c, std::vector<std::string> names, bool statics, Object* self) {
@@ -122,7 +125,7 @@ Value callMethod(const Value& target, std::string_view name, Args args) {
     raise("Object has no method " + std::string(name));
   }
   Target t = targetOf(target);
-  if (const MethodInfo* m = findMeth(t, name)) return m->call(t.self, args);
+  if (const MethodInfo* m = findMeth(t, name, true)) return m->call(t.self, args);
   // A field that holds a function value (replaceable behaviours).
   if (const PropertyInfo* p = findProp(t, name)) {
     Value f = p->get(t.self);

@@ -31,6 +31,12 @@ void ScriptView::refuseWrite(const PropertyInfo& p, const Object* self) {
   raise(name + " is not open to mods' scripts");
 }
 
+void ScriptView::refuseCall(const ClassInfo& owner, std::string_view name, ScriptAccess a) {
+  const std::string full = owner.name + "." + std::string(name);
+  if (a == ScriptAccess::Opened) raise(full + " is called on a screen the game has opened; this one is not open yet");
+  raise(full + " is not open to mods' scripts");
+}
+
 void ScriptView::checkMake(const ClassInfo& cls) {
   if (!mayMake(cls)) raise(cls.name + " cannot be made by a mod's script");
 }

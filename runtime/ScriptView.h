@@ -31,6 +31,8 @@ class PX_RUNTIME_API ScriptView {
     bool (*own)(const Object* target) = nullptr;
     // Marks an object a script's code made as its mod's.
     void (*made)(Object& made) = nullptr;
+    // For a member open once its object is opened: whether the game has opened `target`.
+    bool (*opened)(const Object* target) = nullptr;
   };
   // While one lives, the by-name accesses of the code that opened it are
   // the program's own: the whole registry. A script's code run inside it
@@ -61,8 +63,11 @@ class PX_RUNTIME_API ScriptView {
   }
   // Whether a script may read (or call) the member on `self` (null for statics).
   static bool reaches(ScriptAccess a, const Object* self) noexcept {
-    return a == ScriptAccess::Full || a == ScriptAccess::Read || (a == ScriptAccess::Own && ownedBy(self));
+    return a == ScriptAccess::Full || a == ScriptAccess::Read || (a == ScriptAccess::Own && ownedBy(self)) ||
+           (a == ScriptAccess::Opened && openedNow(self));
   }
+  // The refusal a script's call of a member it may not reach on `self` throws.
+  [[noreturn]] static void refuseCall(const ClassInfo& owner, std::string_view name, ScriptAccess a);
   // Whether the code that runs now may act on `target` as on its own mod's
   // object: the program's own code, or a script of the mod that made it.
   static bool reachesOwn(const Object* target) noexcept { return trusted() || ownedBy(target); }
@@ -84,6 +89,7 @@ class PX_RUNTIME_API ScriptView {
 
  private:
   static bool ownedBy(const Object* self) noexcept { return self && (!policy_.own || policy_.own(self)); }
+  static bool openedNow(const Object* self) noexcept { return self && (!policy_.opened || policy_.opened(self)); }
   static void refuseWrite(const PropertyInfo& p, const Object* self);
   static ScriptAccess judge(const PropertyInfo& p) noexcept;
   static ScriptAccess judge(const MethodInfo& m) noexcept;

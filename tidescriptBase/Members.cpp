@@ -47,14 +47,16 @@ void Members::fill(MemberCache& c, const rt::ClassInfo* cls, bool statics, std::
   if (c.refused) c.prop = nullptr, c.method = nullptr;
 }
 
-// Whether the entry's member may be used on `self` (an own-mod member on another mod's object may not).
+// Whether the entry's member may be used on `self` (an own-mod member on another
+// mod's object may not, nor a screen's method on a screen never opened).
 static bool reached(const MemberCache& c, const rt::Object* self) noexcept {
-  return c.access != rt::ScriptAccess::Own || rt::ScriptView::reaches(c.access, self);
+  return (c.access != rt::ScriptAccess::Own && c.access != rt::ScriptAccess::Opened) ||
+         rt::ScriptView::reaches(c.access, self);
 }
 
 // A call or a write of a member kept from mods' scripts fails naming it (a read gives null).
 [[noreturn]] static void refuse(const MemberCache& c, std::string_view name) {
-  throw rt::Exception(c.cls->name + "." + std::string(name) + " is not open to mods' scripts");
+  rt::ScriptView::refuseCall(*c.cls, name, c.access);
 }
 
 bool Members::enumMember(const rt::Value& o, std::string_view name, rt::Value& out) {

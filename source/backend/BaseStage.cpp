@@ -73,7 +73,9 @@ BaseStage::~BaseStage() {
 }
 
 void BaseStage::finishConstruction() {
-  if (game && exists) create();
+  if (!game || !exists) return;
+  created_ = true;
+  create();
 }
 
 rt::Ref<MusicBeatState> BaseStage::set_game(rt::Ref<MusicBeatState> value) {

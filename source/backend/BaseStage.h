@@ -58,6 +58,8 @@ class PX_GAME_API BaseStage : public pixie::PxBasic {
   }
   // The last construction step: `create`, when the stage has a host.
   void finishConstruction();
+  // Whether its `create` has run (begun): what a stage's methods read is built there.
+  bool created() const noexcept { return created_; }
 
   rt::Ref<MusicBeatState> game;
   bool onPlayState = false;
@@ -142,6 +144,9 @@ class PX_GAME_API BaseStage : public pixie::PxBasic {
  protected:
   // The running play state while it hosts this stage, else null.
   PlayHost* hostingPlay() const;
+
+ private:
+  bool created_ = false;
 };
 
 }  // namespace game

@@ -5,10 +5,12 @@
 #include <vector>
 #include <system_error>
 
+#include "pixie/PxState.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxSharedObject.h"
 #include "runtime/ScriptView.h"
 #include "runtime/fs/PathGate.h"
+#include "source/backend/BaseStage.h"
 #include "source/backend/Mods.h"
 #include "source/backend/ScriptHost.h"
 #include "source/kelvolua/BravioLua.h"
@@ -165,6 +167,9 @@ constexpr Rule kRules[] = {
     // player's save: the program's start-up, not a mod's.
     {"pixie.PxG", "init", A::Hidden},
     {"pixie.PxG", "initSave", A::Hidden},
+    // Set, a substate's create would never run: the game would open a screen
+    // whose members were never built.
+    {"pixie.PxSubState", "_created", A::Read},
     // The engine's front ends and managers, which every frame uses: a mod
     // reads them and calls them, but one it could replace (or clear) would
     // stop the game.
@@ -232,6 +237,14 @@ bool accessorAccess(const rt::ClassInfo& owner, std::string_view name, bool isSt
   return true;
 }
 
+// The game's own screens (its states and substates) and stages: their methods
+// read what opening them builds, so a script calls them on one the game has
+// opened. The engine's own states are left as they are.
+bool screen(const rt::ClassInfo& owner) noexcept {
+  if (owner.name.starts_with("pixie.")) return false;
+  return owner.isSubclassOf(pixie::PxState::staticClass()) || owner.isSubclassOf(BaseStage::staticClass());
+}
+
 }  // namespace
 
 void ModFacing::install() noexcept {
@@ -240,6 +253,7 @@ void ModFacing::install() noexcept {
   p.make = &ModFacing::mayMake;
   p.own = &ModFacing::ownMod;
   p.made = &ModFacing::made;
+  p.opened = &ModFacing::opened;
   rt::ScriptView::install(p);
 }
 
@@ -257,7 +271,14 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
   A derived = A::Full;
   if (method && accessorAccess(owner, name, isStatic, derived)) return derived;
   if (const Rule* r = ruleFor(owner.name, "*")) return r->access;
+  if (method && !isStatic && screen(owner)) return A::Opened;
   return A::Full;
+}
+
+bool ModFacing::opened(const rt::Object* target) noexcept {
+  if (const auto* state = target->as<pixie::PxState>()) return state->opened();
+  if (const auto* stage = target->as<BaseStage>()) return stage->created();
+  return true;
 }
 
 std::string ModFacing::modOf(std::string_view origin) {

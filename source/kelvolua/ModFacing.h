@@ -19,6 +19,9 @@
 //   store's) on the saves its own mod's scripts or the game made.
 // - Destroying an object (its `destroy`) clears what the game reads of it
 //   every frame: a script destroys only what its own mod's scripts made.
+// - The methods of the game's own screens (states, substates, stages) read
+//   what opening the screen builds: a script calls them on screens the game
+//   has opened, not on one it made and has not shown.
 //
 // The test `ModFacing.EveryReachedMemberIsListed` walks every reflected class
 // and member and holds the view to the list in `docs/mod-facing.txt`.
@@ -48,6 +51,9 @@ class PX_GAME_API ModFacing {
   static bool ownMod(const rt::Object* target) noexcept;
   // Marks an object a script's code made as its mod's (rt::ScriptView::noteMade).
   static void made(rt::Object& made) noexcept;
+  // Whether the game has opened a screen (its state, substate or stage): the
+  // methods of the game's own screens are called on opened ones only.
+  static bool opened(const rt::Object* target) noexcept;
   // The maker number of the mod of the script whose code runs now, the same
   // for every script of one mod (and one for all code of no file); 0 outside
   // any script's code.

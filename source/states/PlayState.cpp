@@ -430,6 +430,12 @@ void PlayState::createSong() {
   persistentUpdate = true;
   persistentDraw = true;
 
+  // A chart is a song's record or object; anything else a script set there
+  // (a number, a text) has nothing to play.
+  if (Value& set = PlayStateLink::SONG; !set.isNull() && !set.isRecord() && !set.isObject()) {
+    RT_TRACE("PlayState.SONG holds " + std::string(rt::kindName(set.kind())) + ", not a song: the fallback chart is played");
+    set = Value();
+  }
   if (PlayStateLink::SONG.isNull()) PlayStateLink::SONG = fallbackChart();
   const Value& song = PlayStateLink::SONG;
   ChartLimits::apply(song);

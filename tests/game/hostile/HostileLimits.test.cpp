@@ -197,6 +197,12 @@ TEST_F(HostileLimits, WhatAScriptCallsByNameWithNothingOrOnAMenuNeverOpenedEndsW
       {"glyphs", "var c = Type.resolveClass('pixie.graphics.frames.bmfont.BMFontChar'); Reflect.callMethod(c, Reflect.field(c, 'listFromBytes'), [null]);"},
       {"offsets", "Type.createInstance(Type.resolveClass('options.NoteOffsetState'), []).beatHit();"},
       {"formats", "Type.createInstance(Type.resolveClass('pixie.text.PxText'), [0, 0, 100, 'x']).applyFormats(null, false);"},
+      // A screen's methods, and its create (which froze the free play list), on one never opened.
+      {"highscore", "Type.createInstance(Type.resolveClass('states.FreeplayState'), []).positionHighscore();"},
+      {"listed", "Type.createInstance(Type.resolveClass('states.FreeplayState'), []).create();"},
+      {"attract", "Type.createInstance(Type.resolveClass('states.AttractState'), []).create();"},
+      {"texts", "Type.createInstance(Type.resolveClass('options.NoteOffsetState'), []).createTexts();"},
+      {"over", "Type.createInstance(Type.resolveClass('substates.GameOverSubstate'), []).endBullshit();"},
   };
   for (const Case& c : cases)
     put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",
@@ -205,6 +211,34 @@ TEST_F(HostileLimits, WhatAScriptCallsByNameWithNothingOrOnAMenuNeverOpenedEndsW
   frames(3);
   for (const Case& c : cases) EXPECT_TRUE(saidLine(std::string(c.name) + ": past")) << c.name << "\n" << said();
   songGoesOn("after the calls");
+}
+
+TEST_F(HostileLimits, AScreensMethodsWaitUntilTheGameOpensIt) {
+  // Its fields a script sets before the switch; its methods, which read what
+  // opening it builds, are told apart from those of the screen that is open.
+  put("mods/lanternlab/scripts/early.tide",
+      "import states.FreeplayState;\nfunction onCreatePost() {\n"
+      "  var f = new FreeplayState(); f.persistentUpdate = true;\n"
+      "  try { f.positionHighscore(); } catch (e:Dynamic) { trace('menu: ' + e); }\n"
+      "  trace('found: ' + Reflect.field(f, 'changeSelection'));\n"
+      "  trace('open: ' + (PlayState.instance.getLuaObject('none') == null) + ' ' + f.persistentUpdate); }");
+  startSparkTest();
+  frames(3);
+  EXPECT_TRUE(saidLine("menu: states.FreeplayState.positionHighscore is called on a screen the game has opened; this "
+                       "one is not open yet")) << said();
+  EXPECT_TRUE(saidLine("found: null")) << said();
+  EXPECT_TRUE(saidLine("open: true true")) << said();
+  songGoesOn("after the early calls");
+}
+
+TEST_F(HostileLimits, AChartSetToANumberPlaysTheFallbackChart) {
+  // The song started again on it ended the game, its chart read for fields it had not.
+  put("mods/lanternlab/scripts/numbered.tide",
+      "function onCreatePost() { if (PlayState.SONG.song != 'warmup') { PlayState.SONG = 0; PxG.resetState(); } }");
+  startSparkTest();
+  frames(5);
+  EXPECT_TRUE(saidLine("PlayState.SONG holds Int, not a song: the fallback chart is played")) << said();
+  songGoesOn("on the fallback chart");
 }
 
 TEST_F(HostileLimits, AGroupSortedByACarelessComparisonStaysWhole) {

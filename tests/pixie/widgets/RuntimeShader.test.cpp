@@ -110,7 +110,9 @@ TEST_F(ShaderTest, AWordOfAnyLengthIsScannedInOnePass) {
     SCOPED_TRACE(c.name);
     auto* p = s->get_data()->get(c.name).objectAs<prism::ShaderParameter>();
     ASSERT_EQ(p != nullptr, c.kind != '-');
-    if (p) EXPECT_EQ(p->type, c.type);
+    if (p) {
+      EXPECT_EQ(p->type, c.type);
+    }
   }
 }
 
