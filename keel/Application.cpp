@@ -233,7 +233,9 @@ int32_t Application::exec() {
     if (!step()) break;
     double rate = window_ ? window_->get_frameRate() : 60;
     double spent = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
-    double wait = 1000.0 / rate - spent;
+    // At most a second between frames: a rate of almost nothing a script set
+    // would have the window wait for ever (and out of a delay's range).
+    double wait = std::min(1000.0 / rate, 1000.0) - spent;
     if (wait >= 1) SDL_Delay(uint32_t(wait));
   }
   onExit.dispatch(exitCode_);

@@ -116,9 +116,16 @@ void PxGame::onEnterFrame(prism::Event*) {
       return;
     }
   }
-  if (PxG::fixedTimestep) {
+  if (fixedStepping()) {
     _accumulator = std::min(_accumulator + _elapsedMS, _maxAccumulation);
-    while (_accumulator >= _stepMS) {
+    // A step far shorter than the frame (a script's rate or step length)
+    // would take the frame for ever: what is past the most steps is dropped,
+    // as the cap drops a hitch.
+    for (int n = 0; _accumulator >= _stepMS; ++n) {
+      if (n == kMostStepsAFrame) {
+        _accumulator = 0;
+        break;
+      }
       step();
       _accumulator -= _stepMS;
     }
@@ -181,8 +188,10 @@ void PxGame::applyFilters() {
   prism::DisplayObject::setFilters(list);
 }
 
+bool PxGame::fixedStepping() const noexcept { return PxG::fixedTimestep && _stepMS > 0 && std::isfinite(_stepMS); }
+
 void PxGame::updateElapsed() {
-  if (PxG::fixedTimestep) {
+  if (fixedStepping()) {
     PxG::elapsed = PxG::timeScale * _stepSeconds;
   } else {
     PxG::elapsed = _elapsedMS / 1000.0 * PxG::timeScale;

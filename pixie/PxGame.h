@@ -69,6 +69,11 @@ class PX_PIXIE_API PxGame : public prism::Sprite {
   void step();
   void update();
   void updateElapsed();
+  // Whether the frame loop takes fixed steps: asked for, and with a step of a
+  // length it can take (a rate of 0 gives a step that never comes).
+  bool fixedStepping() const noexcept;
+  // The most fixed steps one frame catches up, whatever the step's length.
+  static constexpr int kMostStepsAFrame = 128;
   void updateInput();
   void draw();
   void switchState();

@@ -149,6 +149,27 @@ TEST_F(Loop, FixedStepsAreCappedAndTheRemainderCarried) {
   EXPECT_DOUBLE_EQ(PxG::elapsed, 0.5 / 60);
 }
 
+TEST_F(Loop, AStepOfNoLengthOrOfAlmostNoneStillLetsTheFramesThrough) {
+  // A script's rate of 0 or step length of 0 stopped the game for good (no
+  // step ever came, or one frame stepped for ever), as did the highest rate.
+  start();
+  const int before = state()->updates;
+  PxG::set_updateFramerate(0);
+  frame(17);
+  EXPECT_EQ(state()->updates, before + 1);
+  EXPECT_NEAR(PxG::elapsed, 0.017, 1e-9);
+  game->_stepMS = 0;
+  frame(17);
+  EXPECT_EQ(state()->updates, before + 2);
+  PxG::set_updateFramerate(2147483647);
+  frame(17);
+  EXPECT_EQ(state()->updates, before + 2 + PxGame::kMostStepsAFrame);
+  PxG::set_updateFramerate(60);
+  frame(17);
+  EXPECT_EQ(state()->updates, before + 3 + PxGame::kMostStepsAFrame);
+  EXPECT_DOUBLE_EQ(PxG::elapsed, 1.0 / 60);
+}
+
 TEST_F(Loop, VariableStepIsCappedByMaxElapsedTimesScale) {
   start();
   PxG::fixedTimestep = false;
