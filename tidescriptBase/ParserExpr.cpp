@@ -1,6 +1,8 @@
 // The expression parser: a primary expression and what follows it. A binary
 // operator takes the whole rest of the expression as its right operand, and
 // makeBinop rotates the tree by the operator table.
+#include <optional>
+
 #include "tidescriptBase/Parser.h"
 
 namespace tidescriptBase {
@@ -183,6 +185,11 @@ rt::Ref<Expr> Parser::parseExpr() {
 
 rt::Ref<Expr> Parser::parseExprNext(rt::Ref<Expr> e1) {
   Token tk = token();
+  // A field, call, index or postfix "++" makes the tree one level deeper,
+  // however long the chain is: it counts against the nesting limit.
+  std::optional<Nest> chain;
+  if (tk.is(Token::TDot) || tk.is(Token::TPOpen) || tk.is(Token::TBkOpen) || (tk.is(Token::TOp) && priority(tk.s) == -1))
+    chain.emplace(*this);
   switch (tk.kind) {
     case Token::TOp: {
       if (tk.s == "->") {
