@@ -159,6 +159,13 @@ const Case kCorpus[] = {
     {"switch without a match", "switch (3) { case 1: 'a'; }", "null"},
     {"switch case list", "var x = 4; switch (x) { case 1, 4: 'yes'; default: 'no'; }", "'yes'"},
     {"alternatives match a null subject", "var x = null; switch (x) { case 1 | 2: 'matched'; default: 'no'; }", "'matched'", false},
+    {"three alternatives and more",
+     "function f(x) { return switch (x) { case 'a' | 'b' | 'c': 'abc'; case 4 | 5 | 6 | 7: 'mid'; case (1 | 2) | 8: 'or'; "
+     "default: 'no'; }; }; [f('a'), f('b'), f('c'), f(5), f(7), f(3), f(8), f(1), f('d')]",
+     "[abc,abc,abc,mid,mid,or,or,no,no]", false},
+    {"every alternative is worked out in order",
+     "var log = []; function v(n) { log.push(n); return n; } var r = switch (2) { case v(1) | v(2) | v(3): 'x'; }; [r, log]",
+     "[x,[1,2,3]]", false},
 
     // ---- Objects, lists, maps ----
     {"object literal", "var o = {a: 1, b: 'x',}; o.c = o.a + 1; [o.a, o.b, o.c]", "[1,x,2]"},
