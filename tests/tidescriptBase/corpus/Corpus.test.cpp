@@ -190,6 +190,9 @@ const Case kCorpus[] = {
     {"method of a null result", "function g() return null; g().f()", "error: test:1: Tried to access a null variable g()"},
     {"field of null set", "var o = null; o.x = 1", "error: test:1: Tried to access a null variable o"},
     {"field of null added to", "var o = null; o.x += 1", "error: test:1: Tried to access a null variable o"},
+    {"field of null incremented", "var o = {a: null};\no.a.n++;", "error: test:2: Tried to access a null variable o.a"},
+    {"field of null incremented in a function", "function f() { var o = null; --o.n; } f();",
+     "error: test:1: Tried to access a null variable o"},
 
     // ---- Strings ----
     {"string members", "var s = 'Hello'; [s.length, s.charAt(1), s.charCodeAt(0), s.indexOf('l'), s.toUpperCase(), "
