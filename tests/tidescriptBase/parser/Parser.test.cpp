@@ -285,8 +285,17 @@ TEST(Parser, DeepNestingIsRefused) {
   std::string flat;
   for (int i = 0; i < 20000; ++i) flat += "x = 1;\n";
   EXPECT_EQ(rt::make<Parser>()->parseString(flat, "flat")->def.list.size(), 20000u);
-  // Nor is a long chain within the limit.
+  // Nor is a long chain within the limit, and a chain does not make what
+  // follows it nest deeper: a sum of fields goes as deep as a sum of numbers.
   EXPECT_EQ(rt::make<Parser>()->parseString(chain("f", "().b", 300), "calls")->def.kind, tstest::ExprKind::EField);
+  auto parses = [](const std::string& src) {
+    try {
+      return rt::make<Parser>()->parseString(src, "sum") != nullptr;
+    } catch (const rt::Exception&) {
+      return false;
+    }
+  };
+  EXPECT_EQ(parses(chain("", "o.b + ", 700) + "1"), parses(chain("", "1 + ", 700) + "1"));
 }
 
 TEST(Parser, ImportsResolveWhileParsing) {
