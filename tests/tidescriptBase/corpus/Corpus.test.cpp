@@ -101,6 +101,14 @@ const Case kCorpus[] = {
      "function make() { var n = 0; var inc = function() n++; var get = function() return n; inc(); inc(); return get(); } make()",
      "2"},
     {"declarations end with their block", "{ var z = 1; } z", "error: test:1: Unknown variable: z"},
+    // A function's own declaration of a name it took along hides that variable
+    // only from the declaration to the end of its block.
+    {"a function's block hides a variable around it for its block only",
+     "var i = 'x'; function f() { var seen = i; for (i in 0...2) {} { var i = 5; } try { var i = 6; } catch (e) {} "
+     "return [seen, i]; } f()",
+     "[x,x]"},
+    {"a function's declaration leaves the variable around it as it was",
+     "var c = 0; function f() { c++; var c = c + 10; return c; }; [f(), c]", "[11,1]"},
     {"functions cannot be rebound", "function f() {} f = 1;",
      "error: test:1: Cannot rebind this method (f) : please use 'dynamic' before method declaration"},
     {"dynamic functions can", "dynamic function f() { return 1; } f = function() { return 2; }; f()", "2", false},
