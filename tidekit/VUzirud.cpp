@@ -133,6 +133,9 @@ void VUzirud::doFile(const std::string& file) {
 }
 
 rt::Value VUzirud::run(const std::string& text, const std::string& origin) {
+  // The parser goes on counting lines from its last text; every text run
+  // here names its own lines, from 1.
+  parser->line = 1;
   rt::Ref<tidescriptBase::Expr> tree = parser->parseString(text, origin);
   rt::Ref<tidescriptBase::Interp> keep = interp;
   return keep->execute(tree.get());

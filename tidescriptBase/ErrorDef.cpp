@@ -1,5 +1,7 @@
 #include "tidescriptBase/ErrorDef.h"
 
+#include "runtime/text/Utf8.h"
+
 namespace tidescriptBase {
 
 rt::EnumInfo& ErrorDef::info() {
@@ -48,8 +50,10 @@ std::string ErrorDef::message(const rt::Value& kind) {
   switch (e.index) {
     case EDuplicate: return "Duplicate class field declaration (" + show(p[0]) + ").";
     case EInvalidChar: {
+      // The character as text, as String.fromCharCode makes it: a byte of a
+      // UTF-8 sequence read alone must not leave the message broken text.
       int32_t c = p[0].toInt();
-      std::string ch = c == 0 ? std::string("EOF") : std::string(1, char(c));
+      std::string ch = c == 0 ? std::string("EOF") : c > 0 && c <= 0x10FFFF ? rt::utf8::fromCodePoint(char32_t(c)) : std::string();
       return "Invalid character: '" + ch + "' (" + std::to_string(c) + ")";
     }
     case EUnexpected: return "Unexpected " + show(p[0]);

@@ -350,11 +350,24 @@ rt::Value Interp::evalSwitch(Expr* e) {
 rt::Value Interp::evalSwitchBinop(Expr* e) {
   const ExprDef& d = e->def;
   TS_EVAL(p, d.a.get());
-  TS_EVAL(a, d.b.get());
-  TS_EVAL(b, d.c.get());
-  if (ValueRules::looseEquals(p, a)) return a;
-  if (ValueRules::looseEquals(p, b)) return b;
-  return rt::Value();
+  // The parser makes a case's outermost "|" the alternatives; the ones to its
+  // left (case A | B | C) are alternatives too, not a bitwise or of A and B,
+  // while brackets keep an or: case (A | B) | C. Every alternative is worked
+  // out, in order; the first equal to the subject is the case's value.
+  rt::Value found;
+  bool matched = false;
+  auto alternatives = [&](auto& self, Expr* x) -> bool {
+    if (isKind(x, ExprKind::EBinop) && x->def.name == "|") return self(self, x->def.a.get()) && self(self, x->def.b.get());
+    rt::Value v = eval(x);
+    if (pending_ != Stop::None) return false;
+    if (!matched && ValueRules::looseEquals(p, v)) {
+      matched = true;
+      found = std::move(v);
+    }
+    return true;
+  };
+  if (!alternatives(alternatives, d.b.get()) || !alternatives(alternatives, d.c.get())) return rt::Value();
+  return found;
 }
 
 rt::Value Interp::evalPackage(Expr* e) {

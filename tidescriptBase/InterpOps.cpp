@@ -488,6 +488,7 @@ rt::Value Interp::increment(Expr* target, bool prefix, int32_t step) {
     }
     case ExprKind::EField: {
       TS_EVAL(o, t.a.get());
+      if (o.isNull()) nullObject(t.a.get());  // raises unless errors resume
       rt::Value old = get(o, t.name);
       rt::Value now = addStep(old, step);
       set(o, t.name, now);

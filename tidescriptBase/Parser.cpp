@@ -51,12 +51,18 @@ const std::vector<std::string>& Parser::notAllowedFieldNames() {
   return names;
 }
 
-Parser::Nest::Nest(Parser& parser) : p(parser) {
+Parser::Nest::Nest(Parser& parser) : p(parser) { p.nestDeeper(); }
+
+void Parser::Chain::step() {
+  ++steps;
+  p.nestDeeper();
+}
+
+void Parser::nestDeeper() {
   static thread_local uintptr_t limit = StackGuard::limit();
   // Raised whatever resumeErrors says: going on would only nest deeper.
-  if (++p.depth_ > kMaxNesting || StackGuard::below(limit))
-    Error(ErrorDef::make(ErrorDef::ECustom, "Too deeply nested"), p.tokenMin, p.tokenMax, p.originValue(), p.line)
-        .raise();
+  if (++depth_ > kMaxNesting || StackGuard::below(limit))
+    Error(ErrorDef::make(ErrorDef::ECustom, "Too deeply nested"), tokenMin, tokenMax, originValue(), line).raise();
 }
 
 int32_t Parser::priority(const std::string& op) const {

@@ -139,6 +139,20 @@ class PX_TIDESCRIPTBASE_API Parser final : public rt::Object {
     ~Nest() { --p.depth_; }
     Parser& p;
   };
+  // The same for the steps of a chain read in a loop (fields, calls,
+  // indexes): each step one level deeper, all of them left at release.
+  struct Chain {
+    explicit Chain(Parser& parser) : p(parser) {}
+    ~Chain() { release(); }
+    void step();
+    void release() noexcept {
+      p.depth_ -= steps;
+      steps = 0;
+    }
+    Parser& p;
+    int32_t steps = 0;
+  };
+  void nestDeeper();
   int32_t depth_ = 0;
   rt::Value originValue_;  // origin as a shared text value for the nodes of one parse
 };

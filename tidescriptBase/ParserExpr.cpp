@@ -182,7 +182,41 @@ rt::Ref<Expr> Parser::parseExpr() {
 }
 
 rt::Ref<Expr> Parser::parseExprNext(rt::Ref<Expr> e1) {
+  // Fields, calls, indexes and postfix "++" are read in a loop, not by
+  // recursion: each makes the tree one level deeper, which counts against
+  // the nesting limit while the chain is read, however long it is. What
+  // follows the chain (an operator and its right side) counts as before.
+  Chain chain(*this);
   Token tk = token();
+  for (;; tk = token()) {
+    int32_t p = pmin(e1.get());
+    if (tk.is(Token::TDot)) {
+      std::optional<std::string> name = getIdent();
+      ExprDef d(ExprKind::EField);
+      d.a = e1;
+      d.name = name.value_or(std::string());
+      e1 = mk(std::move(d), p);
+    } else if (tk.is(Token::TPOpen)) {
+      ExprDef d(ExprKind::ECall);
+      d.a = e1;
+      d.list = parseExprList(Token::TPClose);
+      e1 = mk(std::move(d), p);
+    } else if (tk.is(Token::TBkOpen)) {
+      rt::Ref<Expr> e2 = parseExpr();
+      ensure(Token::TBkClose);
+      ExprDef d(ExprKind::EArray);
+      d.a = e1;
+      d.b = e2;
+      e1 = mk(std::move(d), p);
+    } else if (tk.is(Token::TOp) && priority(tk.s) == -1 && !isBlock(e1.get()) &&
+               !isKind(e1.get(), ExprKind::EParent)) {
+      e1 = mk(unop(tk.s, false, e1), p);
+    } else {
+      break;
+    }
+    chain.step();
+  }
+  chain.release();
   switch (tk.kind) {
     case Token::TOp: {
       if (tk.s == "->") {
@@ -207,38 +241,11 @@ rt::Ref<Expr> Parser::parseExprNext(rt::Ref<Expr> e1) {
         return makeBinop(tk.s, e1, parseExpr());
       }
       if (priority(tk.s) == -1) {
-        if (isBlock(e1.get()) || isKind(e1.get(), ExprKind::EParent)) {
-          push(tk);
-          return e1;
-        }
-        int32_t p = pmin(e1.get());
-        return parseExprNext(mk(unop(tk.s, false, e1), p));
+        // After a block or a bracket, "++" starts the next expression.
+        push(tk);
+        return e1;
       }
       return makeBinop(tk.s, e1, parseExpr());
-    }
-    case Token::TDot: {
-      std::optional<std::string> name = getIdent();
-      ExprDef d(ExprKind::EField);
-      d.a = e1;
-      d.name = name.value_or(std::string());
-      int32_t p = pmin(e1.get());
-      return parseExprNext(mk(std::move(d), p));
-    }
-    case Token::TPOpen: {
-      ExprDef d(ExprKind::ECall);
-      d.a = e1;
-      d.list = parseExprList(Token::TPClose);
-      int32_t p = pmin(e1.get());
-      return parseExprNext(mk(std::move(d), p));
-    }
-    case Token::TBkOpen: {
-      rt::Ref<Expr> e2 = parseExpr();
-      ensure(Token::TBkClose);
-      ExprDef d(ExprKind::EArray);
-      d.a = e1;
-      d.b = e2;
-      int32_t p = pmin(e1.get());
-      return parseExprNext(mk(std::move(d), p));
     }
     case Token::TQuestion: {
       rt::Ref<Expr> e2 = parseExpr();

@@ -28,13 +28,15 @@ struct Builder {
   }
 
   // The slot of a name, when it is local here or in a function around this one.
+  // A name this body declares that a scope around it has too is taken along
+  // as well: before the body's own declaration runs, and once the block that
+  // holds it has ended, the name is the variable around it.
   int32_t lookup(const std::string& name) {
     auto it = index.find(name);
     if (it != index.end()) return it->second;
-    if (declared.count(name)) return add(name);
-    if (!parent) return -1;
-    int32_t outer = parent->lookup(name);
-    if (outer < 0) return -1;
+    const bool own = declared.count(name) > 0;
+    int32_t outer = parent ? parent->lookup(name) : -1;
+    if (outer < 0) return own ? add(name) : -1;
     parent->scope->boxed[size_t(outer)] = 1;
     int32_t inner = add(name);
     scope->boxed[size_t(inner)] = 1;

@@ -104,6 +104,23 @@ TEST_F(VUzirudTest, ErrorsAreRecordedNotThrown) {
   EXPECT_EQ(run->get_parsingExceptions().toString().find("bad") != std::string::npos, true);
 }
 
+TEST_F(VUzirudTest, EachTextCountsItsOwnLines) {
+  // Every text a script object is given, and every run of its script again,
+  // names the lines of that text: the lines of the texts before it do not add up.
+  auto s = rt::make<VUzirud>("var a = 1;\nvar b = 2;\n");
+  s->doString("nope;");
+  ASSERT_TRUE(s->parsingException);
+  EXPECT_EQ(s->parsingException->get_message(), "VUzirud:1: Unknown variable: nope");
+  s->doString("var c = 3;\n\nc = ;");
+  ASSERT_TRUE(s->parsingException);
+  EXPECT_EQ(s->parsingException->get_message(), "VUzirud:3: Unexpected ;");
+  s->script = "\nthrow nope;";
+  s->execute();
+  s->execute();
+  ASSERT_TRUE(s->parsingException);
+  EXPECT_EQ(s->parsingException->get_message(), "VUzirud:2: Unknown variable: nope");
+}
+
 TEST_F(VUzirudTest, CallRecordsNameWhatWentWrong) {
   const std::string path = file("calls.tide", "var n = 3; function boom() { throw 'it broke'; }");
   auto fromFile = rt::make<VUzirud>(path);

@@ -101,6 +101,14 @@ const Case kCorpus[] = {
      "function make() { var n = 0; var inc = function() n++; var get = function() return n; inc(); inc(); return get(); } make()",
      "2"},
     {"declarations end with their block", "{ var z = 1; } z", "error: test:1: Unknown variable: z"},
+    // A function's own declaration of a name it took along hides that variable
+    // only from the declaration to the end of its block.
+    {"a function's block hides a variable around it for its block only",
+     "var i = 'x'; function f() { var seen = i; for (i in 0...2) {} { var i = 5; } try { var i = 6; } catch (e) {} "
+     "return [seen, i]; } f()",
+     "[x,x]"},
+    {"a function's declaration leaves the variable around it as it was",
+     "var c = 0; function f() { c++; var c = c + 10; return c; }; [f(), c]", "[11,1]"},
     {"functions cannot be rebound", "function f() {} f = 1;",
      "error: test:1: Cannot rebind this method (f) : please use 'dynamic' before method declaration"},
     {"dynamic functions can", "dynamic function f() { return 1; } f = function() { return 2; }; f()", "2", false},
@@ -159,6 +167,13 @@ const Case kCorpus[] = {
     {"switch without a match", "switch (3) { case 1: 'a'; }", "null"},
     {"switch case list", "var x = 4; switch (x) { case 1, 4: 'yes'; default: 'no'; }", "'yes'"},
     {"alternatives match a null subject", "var x = null; switch (x) { case 1 | 2: 'matched'; default: 'no'; }", "'matched'", false},
+    {"three alternatives and more",
+     "function f(x) { return switch (x) { case 'a' | 'b' | 'c': 'abc'; case 4 | 5 | 6 | 7: 'mid'; case (1 | 2) | 8: 'or'; "
+     "default: 'no'; }; }; [f('a'), f('b'), f('c'), f(5), f(7), f(3), f(8), f(1), f('d')]",
+     "[abc,abc,abc,mid,mid,or,or,no,no]", false},
+    {"every alternative is worked out in order",
+     "var log = []; function v(n) { log.push(n); return n; } var r = switch (2) { case v(1) | v(2) | v(3): 'x'; }; [r, log]",
+     "[x,[1,2,3]]", false},
 
     // ---- Objects, lists, maps ----
     {"object literal", "var o = {a: 1, b: 'x',}; o.c = o.a + 1; [o.a, o.b, o.c]", "[1,x,2]"},
@@ -183,6 +198,9 @@ const Case kCorpus[] = {
     {"method of a null result", "function g() return null; g().f()", "error: test:1: Tried to access a null variable g()"},
     {"field of null set", "var o = null; o.x = 1", "error: test:1: Tried to access a null variable o"},
     {"field of null added to", "var o = null; o.x += 1", "error: test:1: Tried to access a null variable o"},
+    {"field of null incremented", "var o = {a: null};\no.a.n++;", "error: test:2: Tried to access a null variable o.a"},
+    {"field of null incremented in a function", "function f() { var o = null; --o.n; } f();",
+     "error: test:1: Tried to access a null variable o"},
 
     // ---- Strings ----
     {"string members", "var s = 'Hello'; [s.length, s.charAt(1), s.charCodeAt(0), s.indexOf('l'), s.toUpperCase(), "

@@ -91,6 +91,10 @@ const LexCase kFailures[] = {
     {"\n#if x", "error: lex:2: Invalid character: '#' (35)"},
     {"$", "error: lex:1: Invalid character: '$' (36)"},
     {"`", "error: lex:1: Invalid character: '`' (96)"},
+    // A byte of a UTF-8 sequence outside a literal (a typographic quote, a
+    // byte-order mark) is named as the character of its code, in UTF-8.
+    {"x = \xe2\x80\x9cq\xe2\x80\x9d;", "error: lex:1: Invalid character: '\xc3\xa2' (226)"},
+    {"\xef\xbb\xbfvar a;", "error: lex:1: Invalid character: '\xc3\xaf' (239)"},
     {"@ x", "error: lex:1: Invalid character: ' ' (32)"},
     {"'\\q'", "error: lex:1: Invalid character: 'q' (113)"},
     {"'\\/'", "error: lex:1: Invalid character: '/' (47)"},

@@ -253,6 +253,10 @@ TEST(Parser, ComprehensionNamesStartAgainEachParse) {
 
 TEST(Parser, DeepNestingIsRefused) {
   // Too deep to parse is an error, never a crash or a parse that takes for ever.
+  auto chain = [](std::string head, const std::string& step, int n = 20000) {
+    for (int i = 0; i < n; ++i) head += step;
+    return head;
+  };
   for (const std::string& src : {std::string(5000, '(') + "1" + std::string(5000, ')'),
                                  std::string(3000, '[') + std::string(3000, ']'), [] {
                                    std::string s;
@@ -263,7 +267,9 @@ TEST(Parser, DeepNestingIsRefused) {
                                    std::string s;
                                    for (int i = 0; i < 20000; ++i) s += "1e";
                                    return s;
-                                 }()}) {
+                                 }(),
+                                 // Chains of fields, calls and postfix operators nest too.
+                                 chain("a", ".b"), chain("f", "()"), chain("a", "++")}) {
     for (bool resume : {false, true}) {
       auto p = rt::make<Parser>();
       p->resumeErrors = resume;
@@ -279,6 +285,17 @@ TEST(Parser, DeepNestingIsRefused) {
   std::string flat;
   for (int i = 0; i < 20000; ++i) flat += "x = 1;\n";
   EXPECT_EQ(rt::make<Parser>()->parseString(flat, "flat")->def.list.size(), 20000u);
+  // Nor is a long chain within the limit, and a chain does not make what
+  // follows it nest deeper: a sum of fields goes as deep as a sum of numbers.
+  EXPECT_EQ(rt::make<Parser>()->parseString(chain("f", "().b", 300), "calls")->def.kind, tstest::ExprKind::EField);
+  auto parses = [](const std::string& src) {
+    try {
+      return rt::make<Parser>()->parseString(src, "sum") != nullptr;
+    } catch (const rt::Exception&) {
+      return false;
+    }
+  };
+  EXPECT_EQ(parses(chain("", "o.b + ", 700) + "1"), parses(chain("", "1 + ", 700) + "1"));
 }
 
 TEST(Parser, ImportsResolveWhileParsing) {
