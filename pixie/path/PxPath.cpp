@@ -174,7 +174,8 @@ void PxPath::computeFollowedPosition() {
 }
 
 void PxPath::update(double elapsed) {
-  if (!object) return;
+  // A destroyed object has no motion points to steer.
+  if (!object || !object->velocity) return;
   if (_firstUpdate) {
     if (immovable_) {
       _wasObjectImmovable = object->immovable;
@@ -201,7 +202,8 @@ void PxPath::update(double elapsed) {
     arrived = std::sqrt(dx * dx + dy * dy) < reach;
   if (arrived) node = advancePath(true);
 
-  if (!object || speed == 0) return;
+  // The completion callback may have let the object go, or destroyed it.
+  if (!object || !object->velocity || speed == 0) return;
   if (node) {
     computeFollowedPosition();
     if (std::fabs(_point->x - node->x) <= 1e-7 && std::fabs(_point->y - node->y) <= 1e-7)

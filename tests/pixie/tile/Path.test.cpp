@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "pixie/PxObject.h"
+#include "pixie/group/PxSpriteGroup.h"
 #include "pixie/path/PxPath.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -268,4 +270,28 @@ TEST(PxPath, TheObjectOwnsItsPathAndNotTheOtherWayRound) {
   path->add(1, 1).start(nullptr, 10);
   path->update(0.1);  // without an object: nothing
   EXPECT_EQ(path->refCount(), 1);
+}
+
+TEST(PxPath, AnObjectItsCallbackDestroysIsLeftAloneForTheRestOfTheFrame) {
+  // The completion callback is where a script lets its walker go; the rest
+  // of that frame's path step and the motion step after it then met an
+  // object without its motion points.
+  const std::function<rt::Ref<PxObject>()> makers[] = {
+      [] { return rt::make<PxObject>(0, 0, 10, 10); },
+      [] { return rt::Ref<PxObject>(rt::make<PxSpriteGroup>()); },
+  };
+  for (const auto& make : makers) {
+    for (int32_t mode : {PxPath::FORWARD, PxPath::LOOP_FORWARD, PxPath::YOYO}) {
+      rt::Ref<PxObject> walker = make();
+      auto path = rt::make<PxPath>();
+      walker->set_path(path);
+      path->start(nodes({{0, 0}, {30, 0}}), 100, mode, true);
+      path->onComplete = rt::fn([walker](rt::Args) {
+        walker->destroy();
+        return rt::Value();
+      });
+      for (int i = 0; i < 10 && walker->velocity; ++i) walker->update(0.1);
+      EXPECT_FALSE(walker->velocity) << walker->pixieType << " mode " << mode << ": the callback never ran";
+    }
+  }
 }
