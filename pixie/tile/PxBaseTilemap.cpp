@@ -386,7 +386,9 @@ void PxBaseTilemap::setCustomTileMappings(std::optional<std::vector<int32_t>> ma
 // ---- tiles ----
 
 int32_t PxBaseTilemap::getTile(int32_t x, int32_t y) const {
-  return getTileByIndex(int32_t(int64_t(y) * widthInTiles + x));
+  // Worked out in full: a far-out row cut back to 32 bits would read a cell near the start.
+  const int64_t index = int64_t(y) * widthInTiles + x;
+  return index >= 0 && uint64_t(index) < cellCount() ? cell(size_t(index)) : 0;
 }
 
 int32_t PxBaseTilemap::getTileByIndex(int32_t index) const {
