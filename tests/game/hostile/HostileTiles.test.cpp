@@ -1,0 +1,70 @@
+// A mod's scripts at the tile maps, path finders and paths by name, in the
+// ways a modder's code goes wrong with them: a search record kept across a
+// load of its map or given lists of its own, a walker let go by its own
+// path's callback, a map bitmap scaled past what a bitmap holds. Each is
+// answered in the script while the song goes on.
+#include <string>
+
+#include "tests/game/hostile/HostileSong.h"
+
+using namespace luasongtest;
+
+namespace {
+
+using HostileTiles = hostiletest::HostileSong;
+
+}  // namespace
+
+TEST_F(HostileTiles, TileMapsPathsAndFindersByNameAnswerTheScriptAndTheSongGoesOn) {
+  const std::string dir = "mods/lanternlab/scripts/";
+  // The base map has no graphics: its load stops at the first graphics
+  // hook, with the grid already read, which is all a search needs.
+  put(dir + "record.tide",
+      "import pixie.tile.PxBaseTilemap;\nimport pixie.path.PxDiagonalPathfinder;\n"
+      "import pixie.path.PxTypedPathfinderData;\n"
+      "function onCreatePost() {\n"
+      "  var map = new PxBaseTilemap();\n"
+      "  var early = new PxTypedPathfinderData(map, 0, 8);\n"
+      "  try { map.loadMapFromArray([0, 0, 0, 0, 0, 0, 0, 0, 0], 3, 3, null); } catch (e:Dynamic) {}\n"
+      "  var finder = new PxDiagonalPathfinder(0);\n"
+      "  var emptied = new PxTypedPathfinderData(map, 0, 8);\n"
+      "  emptied.moves = [];\n"
+      "  trace('record: ' + finder.compute(early) + ' ' + finder.compute(emptied) + ' ' +\n"
+      "        map.computePathDistance(0, 8, 0)[8]);\n"
+      "  map.totalTiles = 2000000000;\n"
+      "  try { map.computePathData(0, 8, 0); trace('huge: searched'); } catch (e:Dynamic) { trace('huge: ' + e); }\n"
+      "}\n");
+  put(dir + "walker.tide",
+      "import pixie.PxSprite;\nimport pixie.path.PxPath;\n"
+      "var p = new PxPath();\nvar told = false;\n"
+      "function onCreatePost() {\n"
+      "  var s = new PxSprite(0, 0);\n"
+      "  s.makeGraphic(4, 4, 0xFFFFFFFF);\n"
+      "  add(s);\n"
+      "  s.path = p;\n"
+      "  p.onComplete = function(q) { s.destroy(); };\n"
+      "  p.add(30, 2).add(60, 2).start(null, 300);\n"
+      "}\n"
+      "function onUpdatePost(e) { if (p.finished && !told) { told = true; trace('walker: done'); } }\n");
+  put(dir + "graphic.tide",
+      "import pixie.tile.PxBaseTilemap;\nimport prism.display.BitmapData;\n"
+      "function onCreatePost() {\n"
+      "  var map = new PxBaseTilemap();\n"
+      "  for (scale in [2147483647, 8192]) {\n"
+      "    try { map.loadMapFromGraphic(new BitmapData(1, 1, true, 0xFF000000), false, scale, null, null); }\n"
+      "    catch (e:Dynamic) { trace('graphic: ' + e); }\n"
+      "  }\n"
+      "}\n");
+  startSparkTest();
+  frames(20);
+  EXPECT_TRUE(saidLine("record: null null 4")) << said();
+  // A tile count claimed past what the mod may take is refused before any list is made.
+  EXPECT_TRUE(saidLine("huge: A path search of 2000000000 tiles would take")) << said();
+  EXPECT_TRUE(saidLine("walker: done")) << said();
+  EXPECT_TRUE(saidLine("graphic: bitmapToCSV: a bitmap of 1 x 1 pixels scaled by 2147483647 would be")) << said();
+  // Within a bitmap's side, yet more than a script may make.
+  EXPECT_TRUE(saidLine("scaled by 8192 would be 8192 x 8192 pixels, more than a map bitmap may be (at most 16384 "
+                       "pixels a side, 16777216 in all)"))
+      << said();
+  songGoesOn("after the tile maps");
+}
