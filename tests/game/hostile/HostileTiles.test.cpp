@@ -55,6 +55,14 @@ TEST_F(HostileTiles, TileMapsPathsAndFindersByNameAnswerTheScriptAndTheSongGoesO
       "    catch (e:Dynamic) { trace('graphic: ' + e); }\n"
       "  }\n"
       "}\n");
+  // Seconds of one-pixel stamps, stopped once the call's time is spent.
+  put(dir + "blocks.tide",
+      "import pixie.tile.PxTileblock;\nimport prism.display.BitmapData;\n"
+      "function onCreatePost() {\n"
+      "  new PxTileblock(0, 0, 4096, 4096).loadTiles(new BitmapData(2, 1, true, 0xFFFFFFFF), 1, 1);\n"
+      "  trace('blocks: filled');\n"
+      "}\n");
+  tidekit::VUzirud::runSeconds = 1;
   startSparkTest();
   frames(20);
   EXPECT_TRUE(saidLine("record: null null 4")) << said();
@@ -66,5 +74,7 @@ TEST_F(HostileTiles, TileMapsPathsAndFindersByNameAnswerTheScriptAndTheSongGoesO
   EXPECT_TRUE(saidLine("scaled by 8192 would be 8192 x 8192 pixels, more than a map bitmap may be (at most 16384 "
                        "pixels a side, 16777216 in all)"))
       << said();
+  EXPECT_TRUE(saidLine("the filling was stopped at row")) << said();
+  EXPECT_FALSE(saidLine("blocks: filled")) << said();
   songGoesOn("after the tile maps");
 }
