@@ -163,6 +163,7 @@ PxPoint PxPath::head() const { return nodeAt(0); }
 PxPoint PxPath::tail() const { return nodeCount() > 0 ? nodeAt(nodeCount() - 1) : PxPoint(); }
 
 void PxPath::computeFollowedPosition() {
+  // Made at the first use; a script may also have set it to null by name.
   if (!_point) _point = PxPoint(rt::make<PxBasePoint>());
   double px = object->x, py = object->y;
   if (autoCenter) {
@@ -220,7 +221,9 @@ void PxPath::update(double elapsed) {
 }
 
 void PxPath::calculateVelocity(PxBasePoint* node, bool horizontalOnly, bool verticalOnly) {
-  if (!object || !node) return;
+  if (!object || !object->velocity || !node) return;
+  // Called by name before any frame of a path, there is no followed position yet.
+  if (!_point) computeFollowedPosition();
   PxBasePoint& v = *object->velocity;
   const double px = _point->x, py = _point->y;
   if (horizontalOnly || py == node->y) {

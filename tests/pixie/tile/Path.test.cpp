@@ -295,3 +295,18 @@ TEST(PxPath, AnObjectItsCallbackDestroysIsLeftAloneForTheRestOfTheFrame) {
     }
   }
 }
+
+TEST(PxPath, StepsCalledByNameBeforeAnyFrameHaveTheirScratchPoint) {
+  // The followed position lives in one scratch point made at the first
+  // frame; a script calling the velocity step by name before any path had
+  // run a frame (or after setting that point to null) met none.
+  Follower f;
+  f.path->add(100, 5).start(nullptr, 50);
+  rt::reflect::setProperty(rt::Value(&PxPath::staticClass()), "_point", rt::Value());
+  PxPoint node = PxPoint::get(100, 5);
+  const rt::Value args[] = {rt::ValueTraits<PxPoint>::to(node), rt::Value(false), rt::Value(false)};
+  rt::reflect::callMethod(rt::Value(f.path), "calculateVelocity", args);
+  EXPECT_EQ(f.object->velocity->x, 50);  // from the object's centre (5, 5) straight right
+  EXPECT_EQ(f.object->velocity->y, 0);
+  node->put();
+}
