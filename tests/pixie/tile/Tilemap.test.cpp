@@ -192,6 +192,27 @@ TEST_F(Tilemap, RemapsAndRandomTiles) {
   EXPECT_TRUE(map->_randomIndices.has_value());  // stored before the refusal
 }
 
+TEST_F(Tilemap, ARandomSourceThatChangesTheMapLeavesTheLoadWhole) {
+  // The random source is a script's function: asked in the middle of the
+  // substitution, it may drop the map's tables or its grid, which the
+  // substitution was still reading and writing.
+  auto map = rt::make<GridTilemap>();
+  GridTilemap* m = map.get();
+  int asked = 0;
+  map->setCustomTileMappings(std::nullopt, std::vector<int32_t>{1}, std::vector<std::vector<int32_t>>{{5, 6}},
+                             rt::fn([m, &asked](rt::Args) {
+                               if (++asked == 2) {
+                                 m->_randomIndices.reset();
+                                 m->_randomChoices.clear();
+                                 m->_data = rt::make<rt::Array>();
+                               }
+                               return rt::Value(0.0);
+                             }));
+  map->loadMapFromCSV("1,1,1\n1,1,1", rt::Value(), 10, 10);
+  EXPECT_EQ(asked, 2);  // the grid it left has no cells to go on with
+  EXPECT_EQ(map->_data->size(), 0u);
+}
+
 TEST_F(Tilemap, ReadsAndWritesStayInsideTheGrid) {
   auto map = gridMap("1,2\n3,4");
   EXPECT_FALSE(map->setTileByIndex(4, 9));  // the length itself
