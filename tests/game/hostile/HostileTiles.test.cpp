@@ -1,7 +1,9 @@
-// A mod's scripts at the tile maps, path finders and paths by name, in the
-// ways a modder's code goes wrong with them: a search record kept across a
-// load of its map or given lists of its own, a walker let go by its own
-// path's callback, a map bitmap scaled past what a bitmap holds. Each is
+// A mod's scripts at the tile maps, path finders, paths and tile blocks by
+// name, in the ways a modder's code goes wrong with them: a search record
+// kept across a load of its map or given lists of its own, a tile count past
+// the mod's memory, a walker let go by its own path's callback, a velocity
+// step before any frame, a random source that changes its map, a map bitmap
+// scaled past what a bitmap holds, a block of one-pixel tiles. Each is
 // answered in the script while the song goes on.
 #include <string>
 
@@ -55,6 +57,25 @@ TEST_F(HostileTiles, TileMapsPathsAndFindersByNameAnswerTheScriptAndTheSongGoesO
       "    catch (e:Dynamic) { trace('graphic: ' + e); }\n"
       "  }\n"
       "}\n");
+  put(dir + "random.tide",
+      "import pixie.tile.PxBaseTilemap;\n"
+      "function onCreatePost() {\n"
+      "  var map = new PxBaseTilemap();\n"
+      "  map.setCustomTileMappings(null, [1], [[5, 6]], function() { map._data = []; map._randomChoices = []; return 0.5; });\n"
+      "  try { map.loadMapFromArray([1, 1, 1, 1], 2, 2, null); } catch (e:Dynamic) {}\n"
+      "  trace('random: ' + map.getData().length);\n"
+      "}\n");
+  put(dir + "steer.tide",
+      "import pixie.PxSprite;\nimport pixie.path.PxPath;\nimport pixie.math.PxBasePoint;\n"
+      "function onCreatePost() {\n"
+      "  var s = new PxSprite(0, 0);\n"
+      "  var p = new PxPath();\n"
+      "  s.path = p;\n"
+      "  p.speed = 100;\n"
+      "  PxPath._point = null;\n"
+      "  p.calculateVelocity(new PxBasePoint(100, 0), false, false);\n"
+      "  trace('steer: ' + s.velocity.x);\n"
+      "}\n");
   // Seconds of one-pixel stamps, stopped once the call's time is spent.
   put(dir + "blocks.tide",
       "import pixie.tile.PxTileblock;\nimport prism.display.BitmapData;\n"
@@ -69,6 +90,8 @@ TEST_F(HostileTiles, TileMapsPathsAndFindersByNameAnswerTheScriptAndTheSongGoesO
   // A tile count claimed past what the mod may take is refused before any list is made.
   EXPECT_TRUE(saidLine("huge: A path search of 2000000000 tiles would take")) << said();
   EXPECT_TRUE(saidLine("walker: done")) << said();
+  EXPECT_TRUE(saidLine("random: 0")) << said();
+  EXPECT_TRUE(saidLine("steer: 100")) << said();
   EXPECT_TRUE(saidLine("graphic: bitmapToCSV: a bitmap of 1 x 1 pixels scaled by 2147483647 would be")) << said();
   // Within a bitmap's side, yet more than a script may make.
   EXPECT_TRUE(saidLine("scaled by 8192 would be 8192 x 8192 pixels, more than a map bitmap may be (at most 16384 "
