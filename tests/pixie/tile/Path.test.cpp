@@ -286,8 +286,9 @@ TEST(PxPath, AnObjectItsCallbackDestroysIsLeftAloneForTheRestOfTheFrame) {
       auto path = rt::make<PxPath>();
       walker->set_path(path);
       path->start(nodes({{0, 0}, {30, 0}}), 100, mode, true);
-      path->onComplete = rt::fn([walker](rt::Args) {
-        walker->destroy();
+      PxObject* held = walker.get();  // not a count: the walker holds the path, which holds this
+      path->onComplete = rt::fn([held](rt::Args) {
+        held->destroy();
         return rt::Value();
       });
       for (int i = 0; i < 10 && walker->velocity; ++i) walker->update(0.1);
