@@ -110,6 +110,7 @@ void PxObject::destroy() {
 void PxObject::update(double elapsed) {
   pxSetPoint(last, _lastStore, x, y);
   if (path && path->active) path->update(elapsed);
+  if (!velocity) return;  // destroyed, by its path's callback or before: no motion points left
   // An object at rest skips the step and its setters: they would store the
   // values it holds (an infinite step still takes it, as zero times infinity moves).
   if (moves && !(std::isfinite(elapsed) && restsThisStep(*this, elapsed))) updateMotion(elapsed);

@@ -179,7 +179,7 @@ void PxTypedSpriteGroup::update(double elapsed) {
   if (rt::Ref<PxTypedGroup> g = group) g->update(elapsed);
   if (!group) return;  // destroyed by a member
   if (path && path->active) path->update(elapsed);
-  if (moves) updateMotion(elapsed);
+  if (moves && velocity) updateMotion(elapsed);  // none once its path's callback destroyed the group
 }
 
 void PxTypedSpriteGroup::draw() {

@@ -163,6 +163,7 @@ PxPoint PxPath::head() const { return nodeAt(0); }
 PxPoint PxPath::tail() const { return nodeCount() > 0 ? nodeAt(nodeCount() - 1) : PxPoint(); }
 
 void PxPath::computeFollowedPosition() {
+  // Made at the first use; a script may also have set it to null by name.
   if (!_point) _point = PxPoint(rt::make<PxBasePoint>());
   double px = object->x, py = object->y;
   if (autoCenter) {
@@ -174,7 +175,8 @@ void PxPath::computeFollowedPosition() {
 }
 
 void PxPath::update(double elapsed) {
-  if (!object) return;
+  // A destroyed object has no motion points to steer.
+  if (!object || !object->velocity) return;
   if (_firstUpdate) {
     if (immovable_) {
       _wasObjectImmovable = object->immovable;
@@ -201,7 +203,8 @@ void PxPath::update(double elapsed) {
     arrived = std::sqrt(dx * dx + dy * dy) < reach;
   if (arrived) node = advancePath(true);
 
-  if (!object || speed == 0) return;
+  // The completion callback may have let the object go, or destroyed it.
+  if (!object || !object->velocity || speed == 0) return;
   if (node) {
     computeFollowedPosition();
     if (std::fabs(_point->x - node->x) <= 1e-7 && std::fabs(_point->y - node->y) <= 1e-7)
@@ -218,7 +221,9 @@ void PxPath::update(double elapsed) {
 }
 
 void PxPath::calculateVelocity(PxBasePoint* node, bool horizontalOnly, bool verticalOnly) {
-  if (!object || !node) return;
+  if (!object || !object->velocity || !node) return;
+  // Called by name before any frame of a path, there is no followed position yet.
+  if (!_point) computeFollowedPosition();
   PxBasePoint& v = *object->velocity;
   const double px = _point->x, py = _point->y;
   if (horizontalOnly || py == node->y) {

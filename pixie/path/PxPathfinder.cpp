@@ -9,6 +9,7 @@
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -60,6 +61,10 @@ rt::Ref<rt::EnumValue> PxPathSimplifier::make(int32_t index, std::vector<rt::Val
 PxTypedPathfinderData::PxTypedPathfinderData(rt::Ref<PxBaseTilemap> m, int32_t start, int32_t end)
     : startIndex(start), endIndex(end), map(std::move(m)) {
   const size_t n = map ? size_t(std::max(0, map->totalTiles)) : 0;
+  // The lists hold every tile the map claims, and a script may claim any
+  // count: what they would take is asked of its mod first.
+  rt::ScriptAccount::admitBuilt(n * (2 * sizeof(int32_t) + sizeof(uint8_t)),
+                                "A path search of " + std::to_string(n) + " tiles");
   distances.assign(n, -1);
   moves.assign(n, -1);
   excludedMask_.assign(n, 0);
@@ -149,7 +154,12 @@ bool PxTypedPathfinder::hasValidInitialData(PxTypedPathfinderData& data) const {
 
 rt::Ref<PxTypedPathfinderData> PxTypedPathfinder::compute(PxTypedPathfinderData* data, bool stopOnEnd) {
   if (!data || !data->map || data->map->widthInTiles <= 0 || !hasValidInitialData(*data)) return nullptr;
-  const size_t total = data->distances.size();
+  // The record's lists are sized to its map when it is made; one made
+  // before the map was loaded, given another map or other lists (a script
+  // may do each) covers only the cells its lists hold, and a start or goal
+  // past them leaves nothing to search.
+  const size_t total = std::min(data->distances.size(), data->moves.size());
+  if (size_t(data->startIndex) >= total || size_t(data->endIndex) >= total) return nullptr;
   wave_.clear();
   wave_.push_back(data->startIndex);
   while (!wave_.empty()) {

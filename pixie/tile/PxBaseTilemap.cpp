@@ -350,21 +350,26 @@ void PxBaseTilemap::applyCustomRemap() {
 
 void PxBaseTilemap::randomizeIndices() {
   if (!_randomIndices) return;
-  const std::vector<int32_t>& indices = *_randomIndices;
+  // The random source may be a script's function, which may change the
+  // map's tables or its grid while it is asked: the tables are read from
+  // copies, and each write is to a cell the grid still has.
+  const std::vector<int32_t> indices = *_randomIndices;
+  const std::vector<std::vector<int32_t>> choicesOf = _randomChoices;
+  const rt::Ref<rt::Function> source = _randomLambda;
   for (int32_t i = 0; i < totalTiles && size_t(i) < cellCount(); ++i) {
     const int32_t old = cell(size_t(i));
     int32_t value = old;
     for (size_t j = 0; j < indices.size(); ++j) {
-      if (indices[j] != old || j >= _randomChoices.size() || _randomChoices[j].empty()) continue;
-      double r = _randomLambda ? rt::ValueTraits<double>::from(_randomLambda->call({})) : sharedRandom->float_();
-      const std::vector<int32_t>& choices = _randomChoices[j];
+      if (indices[j] != old || j >= choicesOf.size() || choicesOf[j].empty()) continue;
+      double r = source ? rt::ValueTraits<double>::from(source->call({})) : sharedRandom->float_();
+      const std::vector<int32_t>& choices = choicesOf[j];
       // A source outside [0, 1) still picks one of the choices.
       double pick = std::floor(r * double(choices.size()));
       if (!(pick >= 0)) pick = 0;
       if (pick > double(choices.size() - 1)) pick = double(choices.size() - 1);
       value = choices[size_t(pick)];
     }
-    setCell(size_t(i), value);
+    if (size_t(i) < cellCount()) setCell(size_t(i), value);
   }
 }
 
@@ -386,7 +391,9 @@ void PxBaseTilemap::setCustomTileMappings(std::optional<std::vector<int32_t>> ma
 // ---- tiles ----
 
 int32_t PxBaseTilemap::getTile(int32_t x, int32_t y) const {
-  return getTileByIndex(int32_t(int64_t(y) * widthInTiles + x));
+  // Worked out in full: a far-out row cut back to 32 bits would read a cell near the start.
+  const int64_t index = int64_t(y) * widthInTiles + x;
+  return index >= 0 && uint64_t(index) < cellCount() ? cell(size_t(index)) : 0;
 }
 
 int32_t PxBaseTilemap::getTileByIndex(int32_t index) const {

@@ -12,6 +12,7 @@
 #include "pixie/util/PxSpriteUtil.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -59,7 +60,15 @@ PxTileblock* PxTileblock::loadFrames(rt::Ref<PxFramesCollection> tileFrames, int
   else PxSpriteUtil::fill(this, 0);
 
   const int32_t columns = int32_t(w / sw), rows = int32_t(h / sh);
-  for (int32_t row = 0; row < rows; ++row)
+  for (int32_t row = 0; row < rows; ++row) {
+    // A large block of small tiles takes seconds of stamps, more than a
+    // script may run, and the script's own time check cannot run inside
+    // this loop: its time is asked before each row. The rows stamped so far stay.
+    if (rt::ScriptAccount::runningOutOfTime()) {
+      dirty = true;
+      throw rt::Exception("PxTileblock.loadFrames: the filling was stopped at row " + std::to_string(row) + " of " +
+                          std::to_string(rows) + ": the script ran out of time");
+    }
     for (int32_t column = 0; column < columns; ++column) {
       if (sharedRandom->float_() * total > empties) {
         tileSprite->animation->randomFrame();
@@ -67,6 +76,7 @@ PxTileblock* PxTileblock::loadFrames(rt::Ref<PxFramesCollection> tileFrames, int
         stamp(tileSprite.get(), column * sw, row * sh);
       }
     }
+  }
   dirty = true;
   return this;
 }

@@ -17,6 +17,7 @@
 #include "runtime/Number.h"
 #include "runtime/Reflect.h"
 #include "runtime/regex/EReg.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -335,7 +336,22 @@ std::string PxStringUtil::bitmapToCSV(prism::BitmapData* bitmap, bool invert, in
   if (!bitmap) throw rt::NullReference();
   rt::Ref<prism::BitmapData> source(bitmap);
   if (scale >= 2) {
-    auto big = rt::make<prism::BitmapData>(bitmap->get_width() * scale, bitmap->get_height() * scale);
+    // Every pixel becomes a block of scale x scale. Past what a bitmap holds
+    // (or, for a script, what it may make) the blocks would be written one
+    // pixel at a time into a bitmap cut to its limit: a map other than the
+    // one asked for, after a wait without end.
+    const int64_t w = int64_t(bitmap->get_width()) * scale, h = int64_t(bitmap->get_height()) * scale;
+    const bool script = rt::ScriptAccount::running() != nullptr;
+    if (w > prism::BitmapData::kMaxSide || h > prism::BitmapData::kMaxSide ||
+        (script && w * h > rt::ScriptAccount::kMaxBitmapPixels))
+      throw rt::Exception("bitmapToCSV: a bitmap of " + std::to_string(bitmap->get_width()) + " x " +
+                          std::to_string(bitmap->get_height()) + " pixels scaled by " + std::to_string(scale) +
+                          " would be " + std::to_string(w) + " x " + std::to_string(h) +
+                          " pixels, more than a map bitmap may be (at most " +
+                          std::to_string(prism::BitmapData::kMaxSide) + " pixels a side" +
+                          (script ? ", " + std::to_string(rt::ScriptAccount::kMaxBitmapPixels) + " in all" : "") +
+                          ")");
+    auto big = rt::make<prism::BitmapData>(int32_t(w), int32_t(h));
     for (int32_t y = 0; y < bitmap->get_height(); ++y)
       for (int32_t x = 0; x < bitmap->get_width(); ++x) {
         uint32_t c = bitmap->getPixel32(x, y);

@@ -19,9 +19,13 @@
 #include "pixie/graphics/frames/bmfont/BMFontUtil.h"
 #include "pixie/graphics/frames/bmfont/BMFontXml.h"
 #include "pixie/system/PxAngelCodeAsset.h"
+#include "keel/assets/AssetLibrary.h"
 #include "pixie/system/frontEnds/LogFrontEnd.h"
+#include "prism/utils/Assets.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "runtime/fs/File.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/io/BytesInput.h"
 #include "runtime/regex/EReg.h"
 
@@ -435,4 +439,29 @@ TEST_F(BMFontTest, DetectionAndTheAssetType) {
   rt::Value parsed =
       rt::reflect::callMethod(rt::Value(&PxAngelCodeAsset::staticClass()), "parse", args);
   EXPECT_EQ(rt::reflect::getPath(parsed, "chars").asArray()->items.size(), 1u);
+}
+
+TEST_F(BMFontTest, AnAssetAScriptNamesMeetsThePathGate) {
+  // The name of an asset was read past the gate that every other by-name
+  // loader's file meets (a tile map's text among them).
+  const fs::path dir = fs::path(testing::TempDir()) / "bmfont-gate";
+  fs::create_directories(dir);
+  rt::File::saveContent((dir / "desc.fnt").string(), "page id=4 file=kept.png\n");
+  prism::Assets::registerLibrary("gatefonts", keel::AssetLibrary::fromDirectory(dir.string()));
+  const std::string id = "gatefonts:desc.fnt";
+  ASSERT_TRUE(prism::Assets::exists(id));
+  const rt::PathGate::Check saved = rt::PathGate::check;
+  rt::PathGate::check = [](std::string_view, rt::PathGate::Access) { return rt::PathGate::Decision{"no", {}, {}}; };
+  size_t pagesForTheScript = 99;
+  {
+    rt::PathGate::Script running(rt::PathGate::originOf("mods/m/scripts/font.tide"));
+    const rt::Value args[] = {rt::Value(id)};
+    rt::Value parsed = rt::reflect::callMethod(rt::Value(&PxAngelCodeAsset::staticClass()), "parse", args);
+    pagesForTheScript = rt::reflect::getPath(parsed, "pages").asArray()->items.size();
+  }
+  const size_t pagesForTheProgram = BMFont::parse(rt::Value(id))->pages->items.size();
+  rt::PathGate::check = saved;
+  prism::Assets::registerLibrary("gatefonts", nullptr);
+  EXPECT_EQ(pagesForTheScript, 0u);  // refused, as a missing asset: the name is the descriptor
+  EXPECT_EQ(pagesForTheProgram, 1u);
 }

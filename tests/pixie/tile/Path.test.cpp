@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "pixie/PxObject.h"
+#include "pixie/group/PxSpriteGroup.h"
 #include "pixie/path/PxPath.h"
 #include "runtime/Function.h"
 #include "runtime/Reflect.h"
@@ -268,4 +270,44 @@ TEST(PxPath, TheObjectOwnsItsPathAndNotTheOtherWayRound) {
   path->add(1, 1).start(nullptr, 10);
   path->update(0.1);  // without an object: nothing
   EXPECT_EQ(path->refCount(), 1);
+}
+
+TEST(PxPath, AnObjectItsCallbackDestroysIsLeftAloneForTheRestOfTheFrame) {
+  // The completion callback is where a script lets its walker go; the rest
+  // of that frame's path step and the motion step after it then met an
+  // object without its motion points.
+  const std::function<rt::Ref<PxObject>()> makers[] = {
+      [] { return rt::make<PxObject>(0, 0, 10, 10); },
+      [] { return rt::Ref<PxObject>(rt::make<PxSpriteGroup>()); },
+  };
+  for (const auto& make : makers) {
+    for (int32_t mode : {PxPath::FORWARD, PxPath::LOOP_FORWARD, PxPath::YOYO}) {
+      rt::Ref<PxObject> walker = make();
+      auto path = rt::make<PxPath>();
+      walker->set_path(path);
+      path->start(nodes({{0, 0}, {30, 0}}), 100, mode, true);
+      PxObject* held = walker.get();  // not a count: the walker holds the path, which holds this
+      path->onComplete = rt::fn([held](rt::Args) {
+        held->destroy();
+        return rt::Value();
+      });
+      for (int i = 0; i < 10 && walker->velocity; ++i) walker->update(0.1);
+      EXPECT_FALSE(walker->velocity) << walker->pixieType << " mode " << mode << ": the callback never ran";
+    }
+  }
+}
+
+TEST(PxPath, StepsCalledByNameBeforeAnyFrameHaveTheirScratchPoint) {
+  // The followed position lives in one scratch point made at the first
+  // frame; a script calling the velocity step by name before any path had
+  // run a frame (or after setting that point to null) met none.
+  Follower f;
+  f.path->add(100, 5).start(nullptr, 50);
+  rt::reflect::setProperty(rt::Value(&PxPath::staticClass()), "_point", rt::Value());
+  PxPoint node = PxPoint::get(100, 5);
+  const rt::Value args[] = {rt::ValueTraits<PxPoint>::to(node), rt::Value(false), rt::Value(false)};
+  rt::reflect::callMethod(rt::Value(f.path), "calculateVelocity", args);
+  EXPECT_EQ(f.object->velocity->x, 50);  // from the object's centre (5, 5) straight right
+  EXPECT_EQ(f.object->velocity->y, 0);
+  node->put();
 }

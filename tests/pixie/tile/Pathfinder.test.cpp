@@ -3,8 +3,11 @@
 // record's answers at its edges.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TileTestSupport.h"
 #include "pixie/util/PxDirectionFlags.h"
+#include "runtime/Reflect.h"
 
 using namespace pixie;
 using pxtest::GridTilemap;
@@ -160,4 +163,52 @@ TEST_F(Pathfinder, TheBaseFinderRefusesToGuessItsSteps) {
     EXPECT_STREQ(e.what(),
                  "PxTilemapPathPolicy.getNeighbors should not be called, It must be overriden in derived classes");
   }
+}
+
+TEST_F(Pathfinder, ARecordThatNoLongerCoversItsMapRunsNoSearch) {
+  // A record is sized to its map when made; a script may make one before
+  // the map is loaded, hand it another map, or give it lists of its own.
+  // Searched as it stood, the search read and wrote past its lists.
+  auto big = openMap(4, 4);
+  PxDiagonalPathfinder finder(PxDiagonalPolicy::NONE);
+  struct Case {
+    const char* what;
+    std::function<rt::Ref<PxTypedPathfinderData>()> record;
+  };
+  const Case cases[] = {
+      {"made before the load",
+       [] {
+         auto map = rt::make<GridTilemap>();
+         auto data = rt::make<PxTypedPathfinderData>(map, 0, 5);
+         map->loadMapFromCSV("0,0,0\n0,0,0\n", rt::Value(), 10, 10);
+         return data;
+       }},
+      {"given a larger map",
+       [&] {
+         auto data = rt::make<PxTypedPathfinderData>(openMap(2, 1), 0, 1);
+         data->map = big;
+         data->endIndex = 15;
+         return data;
+       }},
+      {"no predecessor list",
+       [&] {
+         auto data = rt::make<PxTypedPathfinderData>(big, 0, 15);
+         rt::reflect::setProperty(rt::Value(data), "moves", rt::Value(rt::make<rt::Array>()));
+         return data;
+       }},
+      {"a short distance list",
+       [&] {
+         auto data = rt::make<PxTypedPathfinderData>(big, 10, 15);
+         data->distances.resize(3);
+         return data;
+       }},
+  };
+  for (const Case& c : cases) {
+    rt::Ref<PxTypedPathfinderData> data = c.record();
+    EXPECT_FALSE(finder.compute(data.get())) << c.what;
+    EXPECT_FALSE(finder.findPathIndicesHelper(data.get())) << c.what;
+  }
+  // A record made for the map as it is still searches it.
+  auto fresh = rt::make<PxTypedPathfinderData>(big, 0, 15);
+  EXPECT_EQ(cells(finder.findPathIndicesHelper(fresh.get()), 4).size(), 7u);
 }

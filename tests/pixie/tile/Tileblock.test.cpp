@@ -10,6 +10,7 @@
 #include "pixie/tile/PxTileblock.h"
 #include "pixie/util/PxCollision.h"
 #include "prism/geom/Rectangle.h"
+#include "runtime/sys/ScriptAccount.h"
 
 using namespace pixie;
 
@@ -85,6 +86,36 @@ TEST_F(Tileblock, FillsWholeTilesAtRandom) {
   EXPECT_EQ(t->tileSprite->get_height(), 16);
   for (auto* b : {grow.get(), keep.get(), t.get()}) b->destroy();
   EXPECT_FALSE(grow->tileSprite);
+}
+
+TEST_F(Tileblock, AScriptsFillingStopsWhenItsTimeIsSpent) {
+  // A large block of one-pixel tiles took seconds of stamps, past any time
+  // a script may run and beyond its own check's reach.
+  struct Account : rt::ScriptAccount {
+    void keep(rt::Object&, size_t) override {}
+    void warn(const std::string&) override {}
+  };
+  static int asks;
+  asks = 0;
+  Account account;
+  account.outOfTime = [] { return ++asks > 2; };  // spent once two rows are stamped
+  auto block = rt::make<PxTileblock>(0, 0, 64, 64);
+  {
+    rt::ScriptAccount::Scope running(&account);
+    try {
+      block->loadTiles(rt::Value(sheet(2)), 16, 16);
+      ADD_FAILURE() << "the filling ran on";
+    } catch (const rt::Exception& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "PxTileblock.loadFrames: the filling was stopped at row 2 of 4: the script ran out of time");
+    }
+  }
+  EXPECT_NE(block->get_pixels()->getPixel32(3, 16 + 3), 0u);  // the rows stamped stay
+  EXPECT_EQ(block->get_pixels()->getPixel32(3, 32 + 3), 0u);
+  EXPECT_TRUE(block->dirty);
+  // The program's own filling has no script's time to spend.
+  block->loadTiles(rt::Value(sheet(2)), 16, 16);
+  EXPECT_NE(block->get_pixels()->getPixel32(3, 48 + 3), 0u);
 }
 
 TEST(CameraWall, WallsAroundTheCamera) {

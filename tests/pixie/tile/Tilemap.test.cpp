@@ -93,6 +93,36 @@ TEST_F(Tilemap, ArrayAndBitmapLoadsAndTheirRefusals) {
                rt::NullReference);
 }
 
+TEST_F(Tilemap, AMapBitmapScaledPastWhatABitmapHoldsIsRefused) {
+  // Each pixel became scale x scale cells one at a time, however far past
+  // a bitmap's size the product went: a large scale held the game for good.
+  auto map = gridMap("0,1");
+  struct Case {
+    int32_t w, h, scale;
+  };
+  const Case cases[] = {
+      {1, 1, 2147483647},
+      {2, 3, 1 << 30},  // past what an int holds
+      {1, 1, prism::BitmapData::kMaxSide + 1},
+      {4, 1, prism::BitmapData::kMaxSide / 2},
+  };
+  for (const Case& c : cases) {
+    auto bitmap = rt::make<prism::BitmapData>(c.w, c.h, true, 0xFF000000u);
+    try {
+      map->loadMapFromGraphic(rt::Value(bitmap), false, c.scale, nullptr, rt::Value(), 10, 10);
+      ADD_FAILURE() << "no error at scale " << c.scale;
+    } catch (const rt::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("scaled by " + std::to_string(c.scale)), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(numbers(map->_data), (std::vector<int32_t>{0, 1})) << "the map before stays";
+  }
+  // Up to a bitmap's side it still loads.
+  auto column = rt::make<prism::BitmapData>(1, 2, true, 0xFF000000u);
+  map->loadMapFromGraphic(rt::Value(column), false, 3, nullptr, rt::Value(), 10, 10);
+  EXPECT_EQ(map->widthInTiles, 3);
+  EXPECT_EQ(map->heightInTiles, 6);
+}
+
 TEST_F(Tilemap, AutoTilingNumbersSolidCellsFromTheirNeighbours) {
   struct Case {
     const char* csv;
@@ -162,6 +192,27 @@ TEST_F(Tilemap, RemapsAndRandomTiles) {
   EXPECT_TRUE(map->_randomIndices.has_value());  // stored before the refusal
 }
 
+TEST_F(Tilemap, ARandomSourceThatChangesTheMapLeavesTheLoadWhole) {
+  // The random source is a script's function: asked in the middle of the
+  // substitution, it may drop the map's tables or its grid, which the
+  // substitution was still reading and writing.
+  auto map = rt::make<GridTilemap>();
+  GridTilemap* m = map.get();
+  int asked = 0;
+  map->setCustomTileMappings(std::nullopt, std::vector<int32_t>{1}, std::vector<std::vector<int32_t>>{{5, 6}},
+                             rt::fn([m, &asked](rt::Args) {
+                               if (++asked == 2) {
+                                 m->_randomIndices.reset();
+                                 m->_randomChoices.clear();
+                                 m->_data = rt::make<rt::Array>();
+                               }
+                               return rt::Value(0.0);
+                             }));
+  map->loadMapFromCSV("1,1,1\n1,1,1", rt::Value(), 10, 10);
+  EXPECT_EQ(asked, 2);  // the grid it left has no cells to go on with
+  EXPECT_EQ(map->_data->size(), 0u);
+}
+
 TEST_F(Tilemap, ReadsAndWritesStayInsideTheGrid) {
   auto map = gridMap("1,2\n3,4");
   EXPECT_FALSE(map->setTileByIndex(4, 9));  // the length itself
@@ -191,6 +242,19 @@ TEST_F(Tilemap, ReadsAndWritesStayInsideTheGrid) {
   EXPECT_EQ(map->getTile(1, 0), 7);
   grid.asArray()->set(2, rt::Value("not a number"));
   EXPECT_EQ(map->getTile(2, 0), 0);
+}
+
+TEST_F(Tilemap, AFarOutCellReadsAsNone) {
+  // Row times width past what an int holds wrapped round to a cell near the start.
+  std::string row;
+  for (int x = 0; x < 4096; ++x) row += x ? ",7" : "7";
+  auto map = gridMap(row);
+  EXPECT_EQ(map->getTile(0, 0), 7);
+  EXPECT_EQ(map->getTile(4095, 0), 7);
+  EXPECT_EQ(map->getTile(0, 1 << 20), 0);       // 2^32: cell 0 once cut to 32 bits
+  EXPECT_EQ(map->getTile(5, 1 << 20), 0);
+  EXPECT_EQ(map->getTile(2147483647, 2147483647), 0);
+  EXPECT_EQ(map->getTile(-1, 0), 0);
 }
 
 TEST_F(Tilemap, TilePropertiesAndTheirMessages) {

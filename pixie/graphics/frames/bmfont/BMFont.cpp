@@ -13,6 +13,7 @@
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/io/BytesInput.h"
 
 namespace pixie {
@@ -63,6 +64,13 @@ bool mayNameAnAsset(const std::string& text) {
   return !text.empty() && text.size() <= 1024 && text.find_first_of("\n\r") == std::string::npos;
 }
 
+// A script's asset name meets the path gate as every by-name loader's
+// does: a refused asset answers as a missing one, and its name is then the
+// descriptor itself.
+bool assetReadable(const std::string& id) {
+  return !rt::PathGate::scriptRunning() || rt::PathGate::allows(prism::Assets::getPath(id));
+}
+
 }  // namespace
 
 bool BMFont::isValidBytes(const rt::Bytes& bytes) {
@@ -88,7 +96,7 @@ rt::Ref<rt::EnumValue> BMFont::guessType(const rt::Value& data) {
   if (rt::Ref<rt::Bytes> bytes = asBytes(data)) return detectFromBytes(bytes);
   if (data.isString()) {
     const std::string& text = data.asString();
-    if (mayNameAnAsset(text) && prism::Assets::exists(text)) {
+    if (mayNameAnAsset(text) && prism::Assets::exists(text) && assetReadable(text)) {
       rt::Ref<rt::Bytes> bytes = prism::Assets::getBytes(text);
       if (!bytes) return detectFromText(prism::Assets::getText(text).value_or(""));
       return detectFromBytes(bytes);
