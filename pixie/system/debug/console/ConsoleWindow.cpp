@@ -46,12 +46,16 @@ ConsoleWindow::ConsoleWindow(double width, double height, rt::Ref<prism::Rectang
 }
 
 void ConsoleWindow::layout() {
+  laidOutWidth_ = _width;
+  laidOutHeight_ = _height;
   _output->set_width(_width - 4);
   _output->set_height(std::max(0, _height - HEADER_HEIGHT - 22));
   _input->y = _height - 18;
   _input->set_width(_width - 4);
   _input->set_height(16);
   completionList->setY(_input->y);
+  showLines();
+  showCommand();
 }
 
 std::string ConsoleWindow::run(const std::string& text) {
@@ -72,9 +76,30 @@ void ConsoleWindow::submit() {
   setCommand("");
 }
 
-void ConsoleWindow::addLine(const std::string& line) {
-  lines.push_back(line);
-  if (lines.size() > size_t(std::max(maxLines, 1))) lines.erase(lines.begin());
+void ConsoleWindow::addLine(const std::string& text) {
+  // Each line of a text with line breaks on its own, so that what came last
+  // is what shows; a line longer than any window is cut, so that it does not
+  // weigh on every later line shown.
+  size_t from = 0;
+  for (;;) {
+    const size_t to = text.find('\n', from);
+    std::string line = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (line.size() > kMaxLineBytes) {
+      size_t cut = kMaxLineBytes;
+      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+      line.resize(cut);
+      line += "...";
+    }
+    lines.push_back(std::move(line));
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  const size_t keep = size_t(std::max(maxLines, 1));
+  if (lines.size() > keep) lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(lines.size() - keep));
+  showLines();
+}
+
+void ConsoleWindow::showLines() {
   // The newest lines that fit, at the debugger font's line height.
   size_t fit = size_t(std::max(1.0, _output->get_height() / 15.0));
   std::string text;
@@ -90,7 +115,24 @@ void ConsoleWindow::setCommand(const std::string& text) {
 
 void ConsoleWindow::showCommand() {
   // A bar after the text marks the line that takes the keys.
-  _input->set_text(focused ? command + "|" : command);
+  const std::string line = focused ? command + "|" : command;
+  _input->set_text(line);
+  // A line wider than the field shows its end, where the typing goes: the
+  // characters of its start are left out, as many as it is too wide by.
+  const double room = _input->get_width() - 4;
+  double wide = _input->get_textWidth();
+  if (room <= 0 || wide <= room) return;
+  std::vector<size_t> starts;  // where each character begins
+  for (size_t i = 0; i < line.size(); ++i)
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) starts.push_back(i);
+  size_t drop = std::min(starts.size() - 1, size_t(double(starts.size()) * (1 - room / wide)));
+  for (;;) {
+    _input->assignText(line.substr(starts[drop]));
+    wide = _input->get_textWidth();
+    if (wide <= room || drop + 1 >= starts.size()) break;
+    // Fonts not of one width: one more step by what is still too much.
+    drop = std::min(starts.size() - 1, drop + std::max<size_t>(1, size_t(double(starts.size() - drop) * (1 - room / wide))));
+  }
 }
 
 void ConsoleWindow::setFocus(bool value) {
@@ -101,6 +143,8 @@ void ConsoleWindow::setFocus(bool value) {
 }
 
 void ConsoleWindow::update() {
+  // Resized by its handle since the last frame.
+  if (_width != laidOutWidth_ || _height != laidOutHeight_) layout();
   if (!log || log->logged == logShown) return;
   const uint64_t fresh = std::min<uint64_t>(log->logged - logShown, log->entries.size());
   logShown = log->logged;
