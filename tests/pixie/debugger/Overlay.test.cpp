@@ -285,6 +285,15 @@ TEST_F(Overlay, TheBitmapLogShowsItsBitmapsWithTheirNames) {
   EXPECT_DOUBLE_EQ(cell(0)->getChildAt(0)->scaleX, double(BitmapLogWindow::CELL_WIDTH) / 400);  // shrunk to fit
   EXPECT_DOUBLE_EQ(cell(1)->getChildAt(0)->scaleX, 1.0);                                        // never enlarged
   EXPECT_GT(cell(1)->x, cell(0)->x);
+  // Resized below one cell, the pictures and names keep inside the window.
+  for (const auto& [w, h] : {std::pair{50, 30}, std::pair{120, 60}, std::pair{320, 200}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    overlay->bitmapLog->resize(w, h);
+    overlay->update();
+    const rt::Ref<prism::Rectangle> shown = cells.getBounds(overlay->bitmapLog.get());
+    EXPECT_LE(shown->get_right(), w);
+    EXPECT_LE(shown->get_bottom(), h);
+  }
   log.clearAt(0);
   log.clearAt(7);
   overlay->update();
