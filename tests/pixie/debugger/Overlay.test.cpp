@@ -185,6 +185,20 @@ TEST_F(Overlay, TheConsoleKeepsItsLinesInsideItsSizeAndShowsWhatCameLast) {
   EXPECT_TRUE(inside(input)) << input.get_text();
   console.setCommand("short");
   EXPECT_EQ(input.get_text(), "short|");
+  // Short and at the top of the stage, the console opens its completion list
+  // below the command line, where it is on the stage; dragged down again, above.
+  console.setCommand("");
+  ConsoleUtil::registerObject("stage", rt::Value("a name to complete"));
+  console.resize(300, 30);
+  console.reposition(0, 0);
+  overlay->update();
+  overlay->typed("sta");
+  ASSERT_TRUE(console.completionList->visible);
+  EXPECT_GE(console.y + console.completionList->y, 0);
+  EXPECT_GE(console.completionList->y, input.y + input.get_height());
+  console.reposition(0, 400);
+  overlay->update();
+  EXPECT_EQ(console.completionList->y + console.completionList->actualHeight, input.y);
   // A line longer than any window is cut at a whole character, so later lines are not slowed by it.
   console.addLine(std::string(1 << 20, 'y'));
   EXPECT_EQ(console.lines.back(), std::string(ConsoleWindow::kMaxLineBytes, 'y') + "...");

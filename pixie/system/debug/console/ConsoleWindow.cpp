@@ -53,7 +53,7 @@ void ConsoleWindow::layout() {
   _input->y = _height - 18;
   _input->set_width(_width - 4);
   _input->set_height(16);
-  completionList->setY(_input->y);
+  placeCompletion();
   showLines();
   showCommand();
 }
@@ -74,6 +74,14 @@ void ConsoleWindow::submit() {
   // Also in the program's journal, where a session can be read back.
   rt::Log::trace("", 0, "Console: " + command + "\n" + result);
   setCommand("");
+}
+
+void ConsoleWindow::placeCompletion() {
+  // Above the command line; below it where above would leave the stage (a
+  // short console at the top).
+  completionList->setY(_input->y);
+  const double top = _bounds ? _bounds->y : 0;
+  if (y + completionList->y < top) completionList->y = _input->y + _input->get_height();
 }
 
 void ConsoleWindow::addLine(const std::string& text) {
@@ -145,6 +153,7 @@ void ConsoleWindow::setFocus(bool value) {
 void ConsoleWindow::update() {
   // Resized by its handle since the last frame.
   if (_width != laidOutWidth_ || _height != laidOutHeight_) layout();
+  else if (completionList->visible) placeCompletion();  // the window may have been dragged
   if (!log || log->logged == logShown) return;
   const uint64_t fresh = std::min<uint64_t>(log->logged - logShown, log->entries.size());
   logShown = log->logged;
@@ -218,6 +227,7 @@ void ConsoleWindow::complete() {
   auto items = rt::make<rt::Array>();
   for (const std::string& n : candidates(command, word)) items->push(rt::Value(n));
   completionList->show(_input->x, items);
+  placeCompletion();
   completionList->set_filter(word);
 }
 

@@ -65,6 +65,7 @@ class PX_PIXIE_API ConsoleWindow : public Window {
   // again when the size changed since.
   void layout();
   void showLines();
+  void placeCompletion();
   void showCommand();
   int32_t laidOutWidth_ = -1, laidOutHeight_ = -1;
   // The command line before the word being completed, when the list opened.
