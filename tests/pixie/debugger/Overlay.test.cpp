@@ -242,6 +242,14 @@ TEST_F(Overlay, TheWatchListsItsEntriesEveryFrame) {
   w.removeFunction("answer");
   overlay->update();
   EXPECT_EQ(overlay->watch->_list->get_text(), "point y: -1\nlives: two\nsum: 3");
+  // An expression that never ends is stopped within the watch's own small
+  // bound each frame; a command typed in the console keeps the larger one.
+  w.addExpression("{ spins = 0; while (true) spins++; }", "spin");
+  overlay->update();
+  EXPECT_TRUE(overlay->watch->_list->get_text().ends_with("spin: Step limit")) << overlay->watch->_list->get_text();
+  EXPECT_LT(ConsoleUtil::runCommand("spins").toInt(), ConsoleUtil::kMaxWatchSteps);
+  EXPECT_EQ(ConsoleUtil::runCommand("{ var k = 0; while (k < 1000000) k++; k; }").toInt(), 1000000);
+  w.removeExpression("spin");
   w.remove(rt::Value(point), "y");
   w.removeQuick("lives");
   w.removeExpression("sum");
