@@ -123,6 +123,9 @@ void PxDebugger::resizeStage(double stageWidth, double stageHeight) {
   for (const rt::Ref<Window>& w : windows) {
     if (w->_bounds != _stageBounds) continue;
     w->updateBounds(_stageBounds);
+    // A window taller or wider than the smaller stage is made to fit, so that
+    // its header does not end up under the bar.
+    if (w->_width > _stageBounds->width || w->_height > _stageBounds->height) w->resize(w->_width, w->_height);
     w->reposition(w->x, w->y);
   }
 }

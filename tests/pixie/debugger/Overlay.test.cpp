@@ -143,6 +143,12 @@ TEST_F(Overlay, WindowsStayOnTheStageAndNeverShrinkBelowTheMinimum) {
   EXPECT_LE(overlay->watch->y + overlay->watch->_height, 480);
   overlay->bitmapLog->reposition(0, 0);
   EXPECT_EQ(overlay->bitmapLog->y, PxDebugger::BAR_HEIGHT);
+  // A stage lower than a window: the window shrinks to fit below the bar.
+  overlay->resizeStage(640, 150);
+  for (const rt::Ref<Window>& w : overlay->windows) {
+    EXPECT_GE(w->y, PxDebugger::BAR_HEIGHT);
+    EXPECT_LE(w->y + w->_height, 150);
+  }
 }
 
 TEST_F(Overlay, TheConsoleKeepsItsLinesInsideItsSizeAndShowsWhatCameLast) {
