@@ -181,6 +181,13 @@ TEST_F(Overlay, TheConsoleKeepsItsLinesInsideItsSizeAndShowsWhatCameLast) {
   console.addLine("> 2");
   EXPECT_TRUE(inside(output)) << output.get_text();
   EXPECT_TRUE(output.get_text().ends_with("line39\n> 2")) << output.get_text();
+  // Of a text longer than the console keeps, its last lines are kept.
+  std::string longer;
+  for (int i = 0; i < 3 * console.maxLines; ++i) longer += (longer.empty() ? "n" : "\nn") + std::to_string(i);
+  console.addLine(longer);
+  ASSERT_EQ(console.lines.size(), size_t(console.maxLines));
+  EXPECT_EQ(console.lines.front(), "n" + std::to_string(2 * console.maxLines));
+  EXPECT_EQ(console.lines.back(), "n" + std::to_string(3 * console.maxLines - 1));
   // A command line wider than the window shows its end, where the typing goes.
   console.setCommand("");
   overlay->typed("state.members.length + " + std::string(300, '7'));

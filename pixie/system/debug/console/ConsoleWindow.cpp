@@ -17,6 +17,9 @@ namespace {
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// A byte inside a UTF-8 sequence, not its first: a text is cut before its character.
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // The word at the end of a command line: the one being completed.
 size_t wordStart(const std::string& line) {
   size_t start = line.size();
@@ -86,15 +89,21 @@ void ConsoleWindow::placeCompletion() {
 
 void ConsoleWindow::addLine(const std::string& text) {
   // Each line of a text with line breaks on its own, so that what came last
-  // is what shows; a line longer than any window is cut, so that it does not
-  // weigh on every later line shown.
+  // is what shows; only the last lines that are kept are taken. A line longer
+  // than any window is cut, so that it does not weigh on every later line shown.
+  const size_t keep = size_t(std::max(maxLines, 1));
   size_t from = 0;
+  for (size_t at = text.size(), breaks = 0; at-- > 0;)
+    if (text[at] == '\n' && ++breaks == keep) {
+      from = at + 1;
+      break;
+    }
   for (;;) {
-    const size_t to = text.find('\n', from);
-    std::string line = text.substr(from, to == std::string::npos ? std::string::npos : to - from);
-    if (line.size() > kMaxLineBytes) {
+    const size_t to = text.find('\n', from), end = to == std::string::npos ? text.size() : to;
+    std::string line = text.substr(from, std::min(end - from, kMaxLineBytes + 1));
+    if (end - from > kMaxLineBytes) {
       size_t cut = kMaxLineBytes;
-      while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+      while (cut > 0 && continues(line[cut])) --cut;
       line.resize(cut);
       line += "...";
     }
@@ -102,7 +111,6 @@ void ConsoleWindow::addLine(const std::string& text) {
     if (to == std::string::npos) break;
     from = to + 1;
   }
-  const size_t keep = size_t(std::max(maxLines, 1));
   if (lines.size() > keep) lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(lines.size() - keep));
   showLines();
 }
@@ -132,7 +140,7 @@ void ConsoleWindow::showCommand() {
   if (room <= 0 || wide <= room) return;
   std::vector<size_t> starts;  // where each character begins
   for (size_t i = 0; i < line.size(); ++i)
-    if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (!continues(line[i])) starts.push_back(i);
   size_t drop = std::min(starts.size() - 1, size_t(double(starts.size()) * (1 - room / wide)));
   for (;;) {
     _input->assignText(line.substr(starts[drop]));
@@ -186,7 +194,7 @@ void ConsoleWindow::keyDown(const prism::KeyboardEvent& event) {
   } else if (code == 8 && !command.empty()) {
     // One character: the bytes of a UTF-8 sequence go together.
     size_t cut = command.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(command[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && continues(command[cut])) --cut;
     setCommand(command.substr(0, cut));
     complete();
   }
