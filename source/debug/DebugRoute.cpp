@@ -1,6 +1,7 @@
 #include "source/debug/DebugRoute.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "keel/CommandLine.h"
 #include "keel/Window.h"
@@ -40,6 +41,10 @@ struct Route {
   // Shown by its keys: the one thing that decides whether it shows.
   bool shown = false;
   rt::Ref<pixie::PxDebugger> overlay;
+  // Keys that went down while the game had the keys. Their release goes on
+  // to the game and the tools also when the console took the focus in
+  // between; held there, they would stay held for good.
+  std::vector<int32_t> heldForGame;
 };
 
 // Lives to the end of the process: the stage and its listeners do too.
@@ -88,13 +93,21 @@ void onKeyDown(prism::Event& e) {
   if (o && o->consoleFocused()) {
     e.stopImmediatePropagation();
     o->keyDown(*k);
+    return;
   }
+  std::vector<int32_t>& held = route().heldForGame;
+  if (std::find(held.begin(), held.end(), k->keyCode) == held.end()) held.push_back(k->keyCode);
 }
 
 void onKeyUp(prism::Event& e) {
   auto* k = e.as<prism::KeyboardEvent>();
+  if (!k) return;
+  std::vector<int32_t>& held = route().heldForGame;
+  const auto it = std::find(held.begin(), held.end(), k->keyCode);
+  const bool theGames = it != held.end();
+  if (theGames) held.erase(it);
   pixie::PxDebugger* o = route().overlay.get();
-  if (k && o && o->consoleFocused()) e.stopImmediatePropagation();
+  if (o && o->consoleFocused() && !theGames) e.stopImmediatePropagation();
 }
 
 void onText(prism::Event& e) {

@@ -47,7 +47,9 @@ void PxDebugger::build(double stageWidth, double stageHeight, const Sources& sou
   _logo->x = BUTTON_GAP;
   _logo->y = (BAR_HEIGHT - _logo->get_height()) / 2;
   _bar->addChild(_logo);
-  _stageBounds = rt::make<prism::Rectangle>(0, 0, stageWidth, stageHeight);
+  // The windows keep below the bar: a header dragged under it could not be
+  // taken hold of again, the bar being over the windows.
+  _stageBounds = rt::make<prism::Rectangle>(0, BAR_HEIGHT, stageWidth, std::max(0.0, stageHeight - BAR_HEIGHT));
   _barBackground->scaleX = stageWidth;
 
   // The console along the bottom left, the watch at the bottom right, the
@@ -116,11 +118,14 @@ rt::Ref<PxSystemButton> PxDebugger::addWindow(rt::Ref<Window> window, rt::Ref<pr
 void PxDebugger::resizeStage(double stageWidth, double stageHeight) {
   if (!built) return;
   _stageBounds->width = stageWidth;
-  _stageBounds->height = stageHeight;
+  _stageBounds->height = std::max(0.0, stageHeight - BAR_HEIGHT);
   _barBackground->scaleX = stageWidth;
   for (const rt::Ref<Window>& w : windows) {
     if (w->_bounds != _stageBounds) continue;
     w->updateBounds(_stageBounds);
+    // A window taller or wider than the smaller stage is made to fit, so that
+    // its header does not end up under the bar.
+    if (w->_width > _stageBounds->width || w->_height > _stageBounds->height) w->resize(w->_width, w->_height);
     w->reposition(w->x, w->y);
   }
 }

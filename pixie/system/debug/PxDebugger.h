@@ -2,7 +2,7 @@
 // its pieces: a bar along the top of the stage with a toggle button for each
 // window (each with its tooltip), the console, watch, bitmap log and tools windows,
 // and a layer for the tooltip boxes over everything. The windows are kept
-// inside the stage. `addWindow` adds another window with its bar button,
+// inside the stage below the bar. `addWindow` adds another window with its bar button,
 // `addButton` a plain bar button. The program that owns the overlay calls
 // `update` each frame it is shown, and hands it the stage's keys and typed
 // text while the console's command line has the focus (`keyDown`, `typed`).
@@ -60,6 +60,7 @@ class PX_PIXIE_API PxDebugger : public prism::Sprite {
   rt::Ref<BitmapLogWindow> bitmapLog;
   // The "Tools" window with the pointer, mover, eraser and transform tools.
   rt::Ref<Window> tools;
+  // The stage below the bar: where the windows stay.
   rt::Ref<prism::Rectangle> _stageBounds;
   bool built = false;
 

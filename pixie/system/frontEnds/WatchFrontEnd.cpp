@@ -99,7 +99,7 @@ std::vector<std::string> WatchFrontEnd::lines(int32_t precision) const {
     try {
       switch (e.kind) {
         case Kind::Field: shown = valueText(rt::reflect::getProperty(e.object, e.field), precision); break;
-        case Kind::Expression: shown = valueText(ConsoleUtil::runExpr(e.object), precision); break;
+        case Kind::Expression: shown = valueText(ConsoleUtil::runWatchExpr(e.object), precision); break;
         case Kind::Function: shown = valueText(rt::reflect::call(e.object, {}), precision); break;
         case Kind::Quick: shown = valueText(e.object, precision); break;
         case Kind::Mouse:

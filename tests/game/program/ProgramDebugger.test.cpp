@@ -1,7 +1,8 @@
 // The debugger overlay in the real program, driven by real keys and the
 // pointer. A normal start: its toggle keys show nothing and no window
 // settings are saved. A start with --debug: F2 shows and hides it; a window
-// dragged by its header follows the pointer and stops at the stage's edge;
+// dragged by its header follows the pointer and stops at the stage's edge
+// and below the bar;
 // its handle resizes it no smaller than 50 x 30; a bar button's tooltip
 // shows below right of the pointer; the console completes a name and runs
 // commands (results, a parse error, the stack error while the game goes on);
@@ -143,6 +144,13 @@ TEST(ProgramDebugger, OnlyADebugStartOpensTheOverlayAndItsWindowsAndConsoleWork)
     const Box corner{1280 - kBitmapLog.w, 720 - kBitmapLog.h, kBitmapLog.w, kBitmapLog.h};
     EXPECT_TRUE(comes([&](const Frame& f) { return shows(f, corner); }))
         << "the window left the stage or did not reach its corner";
+    // Dragged against the top it stops below the bar (20 high), where its
+    // header can be taken again to bring it back to the corner.
+    program.drag(corner.x + 100, corner.y + 7, corner.x + 100, 2);
+    const Box top{corner.x, 20, corner.w, corner.h};
+    EXPECT_TRUE(comes([&](const Frame& f) { return shows(f, top); })) << "the window did not stop below the bar";
+    program.drag(top.x + 100, top.y + 7, corner.x + 100, corner.y + 7);
+    EXPECT_TRUE(comes([&](const Frame& f) { return shows(f, corner); })) << "the window at the top could not be dragged again";
     // Its handle makes it smaller, never below 50 x 30.
     program.drag(1275, 715, 800, 300);
     auto smallest = [&](const Frame& f) { return bodyShare(f, corner.x + 60, corner.y + 40, corner.x + 300, corner.y + 180) < 0.3; };

@@ -5,7 +5,9 @@
 // keeping nothing until a debug start makes them live.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "keel/Window.h"
@@ -25,6 +27,7 @@
 #include "prism/display/Stage.h"
 #include "prism/events/MouseEvent.h"
 #include "prism/geom/Point.h"
+#include "prism/text/TextField.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/ds/Map.h"
@@ -124,9 +127,10 @@ TEST_F(Overlay, WindowsStayOnTheStageAndNeverShrinkBelowTheMinimum) {
   console->reposition(-40, 900);
   EXPECT_EQ(console->x, 0);
   EXPECT_EQ(console->y, 600 - console->_height);
+  // Against the top it stops below the bar, where its header can still be taken.
   console->reposition(9000, -5);
   EXPECT_EQ(console->x, 800 - console->_width);
-  EXPECT_EQ(console->y, 0);
+  EXPECT_EQ(console->y, PxDebugger::BAR_HEIGHT);
   console->resize(3, 4);
   EXPECT_EQ(console->_width, 50);
   EXPECT_EQ(console->_height, 30);
@@ -137,6 +141,84 @@ TEST_F(Overlay, WindowsStayOnTheStageAndNeverShrinkBelowTheMinimum) {
   EXPECT_EQ(overlay->_barBackground->scaleX, 640);
   EXPECT_LE(overlay->watch->x + overlay->watch->_width, 640);
   EXPECT_LE(overlay->watch->y + overlay->watch->_height, 480);
+  overlay->bitmapLog->reposition(0, 0);
+  EXPECT_EQ(overlay->bitmapLog->y, PxDebugger::BAR_HEIGHT);
+  // A stage lower than a window: the window shrinks to fit below the bar.
+  overlay->resizeStage(640, 150);
+  for (const rt::Ref<Window>& w : overlay->windows) {
+    EXPECT_GE(w->y, PxDebugger::BAR_HEIGHT);
+    EXPECT_LE(w->y + w->_height, 150);
+  }
+}
+
+TEST_F(Overlay, TheConsoleKeepsItsLinesInsideItsSizeAndShowsWhatCameLast) {
+  ConsoleWindow& console = *overlay->console;
+  prism::TextField& output = *console._output;
+  prism::TextField& input = *console._input;
+  overlay->setConsoleFocus(true);
+  // Whether the field's text is no wider than it (and, for the output, no
+  // higher), and the field lies inside the window.
+  const auto inside = [&](prism::TextField& f) {
+    return f.get_textWidth() <= f.get_width() - 4 && (&f == &input || f.get_textHeight() <= f.get_height() - 4) &&
+           f.y + f.get_height() <= console._height && f.x + f.get_width() <= console._width;
+  };
+  // Resized by its handle: the next frame lays the output and the command line out for the new size.
+  for (const auto& [w, h] : {std::pair{300, 100}, std::pair{700, 400}, std::pair{50, 30}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    console.resize(w, h);
+    overlay->update();
+    EXPECT_EQ(input.y, h - 18);
+    EXPECT_EQ(input.get_width(), w - 4);
+    EXPECT_LE(input.y + input.get_height(), h);
+    EXPECT_LE(output.get_height(), std::max(0.0, input.y - output.y));
+  }
+  console.resize(400, 200);
+  overlay->update();
+  // A result of many lines, then another command: the newest lines show, the last at the foot.
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += (many.empty() ? "line" : "\nline") + std::to_string(i);
+  console.addLine(many);
+  console.addLine("> 2");
+  EXPECT_TRUE(inside(output)) << output.get_text();
+  EXPECT_TRUE(output.get_text().ends_with("line39\n> 2")) << output.get_text();
+  // Of a text longer than the console keeps, its last lines are kept.
+  std::string longer;
+  for (int i = 0; i < 3 * console.maxLines; ++i) longer += (longer.empty() ? "n" : "\nn") + std::to_string(i);
+  console.addLine(longer);
+  ASSERT_EQ(console.lines.size(), size_t(console.maxLines));
+  EXPECT_EQ(console.lines.front(), "n" + std::to_string(2 * console.maxLines));
+  EXPECT_EQ(console.lines.back(), "n" + std::to_string(3 * console.maxLines - 1));
+  // A command line wider than the window shows its end, where the typing goes.
+  console.setCommand("");
+  overlay->typed("state.members.length + " + std::string(300, '7'));
+  EXPECT_TRUE(inside(input)) << input.get_text();
+  EXPECT_TRUE(input.get_text().ends_with("7777|")) << input.get_text();
+  console.resize(100, 200);  // narrower still
+  overlay->update();
+  EXPECT_TRUE(inside(input)) << input.get_text();
+  console.setCommand("short");
+  EXPECT_EQ(input.get_text(), "short|");
+  // Short and at the top of the stage, the console opens its completion list
+  // below the command line, where it is on the stage; dragged down again, above.
+  console.setCommand("");
+  ConsoleUtil::registerObject("stage", rt::Value("a name to complete"));
+  console.resize(300, 30);
+  console.reposition(0, 0);
+  overlay->update();
+  overlay->typed("sta");
+  ASSERT_TRUE(console.completionList->visible);
+  EXPECT_GE(console.y + console.completionList->y, 0);
+  EXPECT_GE(console.completionList->y, input.y + input.get_height());
+  console.reposition(0, 400);
+  overlay->update();
+  EXPECT_EQ(console.completionList->y + console.completionList->actualHeight, input.y);
+  // A line longer than any window is cut at a whole character, so later lines are not slowed by it.
+  console.addLine(std::string(1 << 20, 'y'));
+  EXPECT_EQ(console.lines.back(), std::string(ConsoleWindow::kMaxLineBytes, 'y') + "...");
+  std::string wide;
+  while (wide.size() < 3 * ConsoleWindow::kMaxLineBytes) wide += "\xC3\xA9";
+  console.addLine("x" + wide);  // the cut falls inside a two-byte character
+  EXPECT_EQ(console.lines.back(), "x" + wide.substr(0, ConsoleWindow::kMaxLineBytes - 2) + "...");
 }
 
 TEST_F(Overlay, ABarButtonsTooltipShowsBelowRightOfThePointerInsideTheStage) {
@@ -173,6 +255,14 @@ TEST_F(Overlay, TheWatchListsItsEntriesEveryFrame) {
   w.removeFunction("answer");
   overlay->update();
   EXPECT_EQ(overlay->watch->_list->get_text(), "point y: -1\nlives: two\nsum: 3");
+  // An expression that never ends is stopped within the watch's own small
+  // bound each frame; a command typed in the console keeps the larger one.
+  w.addExpression("{ spins = 0; while (true) spins++; }", "spin");
+  overlay->update();
+  EXPECT_TRUE(overlay->watch->_list->get_text().ends_with("spin: Step limit")) << overlay->watch->_list->get_text();
+  EXPECT_LT(ConsoleUtil::runCommand("spins").toInt(), ConsoleUtil::kMaxWatchSteps);
+  EXPECT_EQ(ConsoleUtil::runCommand("{ var k = 0; while (k < 1000000) k++; k; }").toInt(), 1000000);
+  w.removeExpression("spin");
   w.remove(rt::Value(point), "y");
   w.removeQuick("lives");
   w.removeExpression("sum");
@@ -230,6 +320,15 @@ TEST_F(Overlay, TheBitmapLogShowsItsBitmapsWithTheirNames) {
   EXPECT_DOUBLE_EQ(cell(0)->getChildAt(0)->scaleX, double(BitmapLogWindow::CELL_WIDTH) / 400);  // shrunk to fit
   EXPECT_DOUBLE_EQ(cell(1)->getChildAt(0)->scaleX, 1.0);                                        // never enlarged
   EXPECT_GT(cell(1)->x, cell(0)->x);
+  // Resized below one cell, the pictures and names keep inside the window.
+  for (const auto& [w, h] : {std::pair{50, 30}, std::pair{120, 60}, std::pair{320, 200}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    overlay->bitmapLog->resize(w, h);
+    overlay->update();
+    const rt::Ref<prism::Rectangle> shown = cells.getBounds(overlay->bitmapLog.get());
+    EXPECT_LE(shown->get_right(), w);
+    EXPECT_LE(shown->get_bottom(), h);
+  }
   log.clearAt(0);
   log.clearAt(7);
   overlay->update();

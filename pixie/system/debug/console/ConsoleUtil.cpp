@@ -58,7 +58,8 @@ void ConsoleUtil::init() {
   parser->allowJSON = true;
   parser->allowTypes = true;
   interp = rt::make<console::Interp>();
-  // A command that loops for ever ends with "Step limit" instead of stopping the game.
+  // A command that loops for ever ends with "Step limit" instead of stopping
+  // the game (each run sets its own bound).
   interp->maxSteps = kMaxSteps;
 }
 
@@ -75,13 +76,18 @@ rt::Value ConsoleUtil::parseCommand(std::string command) {
 
 rt::Value ConsoleUtil::runCommand(const std::string& command) { return runExpr(parseCommand(command)); }
 
-rt::Value ConsoleUtil::runExpr(const rt::Value& expr) {
+rt::Value ConsoleUtil::runExpr(const rt::Value& expr) { return evaluate(expr, kMaxSteps); }
+
+rt::Value ConsoleUtil::runWatchExpr(const rt::Value& expr) { return evaluate(expr, kMaxWatchSteps); }
+
+rt::Value ConsoleUtil::evaluate(const rt::Value& expr, int64_t maxSteps) {
   console::Interp& in = evaluator();
   // The evaluator builds any class by name: a script that reached the
   // console's window through the display list must not run a command.
   if (rt::PathGate::scriptRunning()) throw rt::Exception("The debugger console runs no command for a script");
   // The player's own command: the whole registry.
   rt::ScriptView::Program player;
+  in.maxSteps = maxSteps;
   in.resetSteps();
   return in.expr(expr);
 }

@@ -24,6 +24,9 @@ class PX_PIXIE_API ConsoleUtil {
 
   // Steps one command may take (each evaluated node is one).
   static constexpr int64_t kMaxSteps = 20'000'000;
+  // Steps a watch expression may take: it runs every frame the watch shows,
+  // so one that never ends costs the frame a few milliseconds, not a second.
+  static constexpr int64_t kMaxWatchSteps = 100'000;
 
   static void init();
   // The operations below throw a message when init has not run; running a
@@ -31,6 +34,8 @@ class PX_PIXIE_API ConsoleUtil {
   static rt::Value parseCommand(std::string command);
   static rt::Value runCommand(const std::string& command);
   static rt::Value runExpr(const rt::Value& expr);
+  // The same within the watch's smaller bound of steps.
+  static rt::Value runWatchExpr(const rt::Value& expr);
   static void registerObject(const std::string& alias, const rt::Value& object);
   static void registerFunction(const std::string& alias, const rt::Value& function);
   static void removeByAlias(const std::string& alias);
@@ -44,6 +49,7 @@ class PX_PIXIE_API ConsoleUtil {
 
  private:
   static console::Interp& evaluator();
+  static rt::Value evaluate(const rt::Value& expr, int64_t maxSteps);
 };
 
 }  // namespace pixie

@@ -17,6 +17,9 @@ namespace {
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// A byte inside a UTF-8 sequence, not its first: a text is cut before its character.
+bool continues(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // The word at the end of a command line: the one being completed.
 size_t wordStart(const std::string& line) {
   size_t start = line.size();
@@ -46,12 +49,16 @@ ConsoleWindow::ConsoleWindow(double width, double height, rt::Ref<prism::Rectang
 }
 
 void ConsoleWindow::layout() {
+  laidOutWidth_ = _width;
+  laidOutHeight_ = _height;
   _output->set_width(_width - 4);
   _output->set_height(std::max(0, _height - HEADER_HEIGHT - 22));
   _input->y = _height - 18;
   _input->set_width(_width - 4);
   _input->set_height(16);
-  completionList->setY(_input->y);
+  placeCompletion();
+  showLines();
+  showCommand();
 }
 
 std::string ConsoleWindow::run(const std::string& text) {
@@ -72,9 +79,43 @@ void ConsoleWindow::submit() {
   setCommand("");
 }
 
-void ConsoleWindow::addLine(const std::string& line) {
-  lines.push_back(line);
-  if (lines.size() > size_t(std::max(maxLines, 1))) lines.erase(lines.begin());
+void ConsoleWindow::placeCompletion() {
+  // Above the command line; below it where above would leave the stage (a
+  // short console at the top).
+  completionList->setY(_input->y);
+  const double top = _bounds ? _bounds->y : 0;
+  if (y + completionList->y < top) completionList->y = _input->y + _input->get_height();
+}
+
+void ConsoleWindow::addLine(const std::string& text) {
+  // Each line of a text with line breaks on its own, so that what came last
+  // is what shows; only the last lines that are kept are taken. A line longer
+  // than any window is cut, so that it does not weigh on every later line shown.
+  const size_t keep = size_t(std::max(maxLines, 1));
+  size_t from = 0;
+  for (size_t at = text.size(), breaks = 0; at-- > 0;)
+    if (text[at] == '\n' && ++breaks == keep) {
+      from = at + 1;
+      break;
+    }
+  for (;;) {
+    const size_t to = text.find('\n', from), end = to == std::string::npos ? text.size() : to;
+    std::string line = text.substr(from, std::min(end - from, kMaxLineBytes + 1));
+    if (end - from > kMaxLineBytes) {
+      size_t cut = kMaxLineBytes;
+      while (cut > 0 && continues(line[cut])) --cut;
+      line.resize(cut);
+      line += "...";
+    }
+    lines.push_back(std::move(line));
+    if (to == std::string::npos) break;
+    from = to + 1;
+  }
+  if (lines.size() > keep) lines.erase(lines.begin(), lines.begin() + std::ptrdiff_t(lines.size() - keep));
+  showLines();
+}
+
+void ConsoleWindow::showLines() {
   // The newest lines that fit, at the debugger font's line height.
   size_t fit = size_t(std::max(1.0, _output->get_height() / 15.0));
   std::string text;
@@ -90,7 +131,24 @@ void ConsoleWindow::setCommand(const std::string& text) {
 
 void ConsoleWindow::showCommand() {
   // A bar after the text marks the line that takes the keys.
-  _input->set_text(focused ? command + "|" : command);
+  const std::string line = focused ? command + "|" : command;
+  _input->set_text(line);
+  // A line wider than the field shows its end, where the typing goes: the
+  // characters of its start are left out, as many as it is too wide by.
+  const double room = _input->get_width() - 4;
+  double wide = _input->get_textWidth();
+  if (room <= 0 || wide <= room) return;
+  std::vector<size_t> starts;  // where each character begins
+  for (size_t i = 0; i < line.size(); ++i)
+    if (!continues(line[i])) starts.push_back(i);
+  size_t drop = std::min(starts.size() - 1, size_t(double(starts.size()) * (1 - room / wide)));
+  for (;;) {
+    _input->assignText(line.substr(starts[drop]));
+    wide = _input->get_textWidth();
+    if (wide <= room || drop + 1 >= starts.size()) break;
+    // Fonts not of one width: one more step by what is still too much.
+    drop = std::min(starts.size() - 1, drop + std::max<size_t>(1, size_t(double(starts.size() - drop) * (1 - room / wide))));
+  }
 }
 
 void ConsoleWindow::setFocus(bool value) {
@@ -101,6 +159,9 @@ void ConsoleWindow::setFocus(bool value) {
 }
 
 void ConsoleWindow::update() {
+  // Resized by its handle since the last frame.
+  if (_width != laidOutWidth_ || _height != laidOutHeight_) layout();
+  else if (completionList->visible) placeCompletion();  // the window may have been dragged
   if (!log || log->logged == logShown) return;
   const uint64_t fresh = std::min<uint64_t>(log->logged - logShown, log->entries.size());
   logShown = log->logged;
@@ -133,7 +194,7 @@ void ConsoleWindow::keyDown(const prism::KeyboardEvent& event) {
   } else if (code == 8 && !command.empty()) {
     // One character: the bytes of a UTF-8 sequence go together.
     size_t cut = command.size() - 1;
-    while (cut > 0 && (static_cast<unsigned char>(command[cut]) & 0xC0) == 0x80) --cut;
+    while (cut > 0 && continues(command[cut])) --cut;
     setCommand(command.substr(0, cut));
     complete();
   }
@@ -174,6 +235,7 @@ void ConsoleWindow::complete() {
   auto items = rt::make<rt::Array>();
   for (const std::string& n : candidates(command, word)) items->push(rt::Value(n));
   completionList->show(_input->x, items);
+  placeCompletion();
   completionList->set_filter(word);
 }
 

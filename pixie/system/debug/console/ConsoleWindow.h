@@ -28,9 +28,12 @@ class PX_PIXIE_API ConsoleWindow : public Window {
   rt::Ref<prism::TextField> _input;
   rt::Ref<CompletionList> completionList;
   std::string command;
-  // The lines shown, oldest first; at most `maxLines` are kept.
+  // The lines shown, oldest first; at most `maxLines` are kept. A text with
+  // line breaks takes one line for each of its lines.
   std::vector<std::string> lines;
   int32_t maxLines = 200;
+  // Past this a shown line is cut (the journal keeps the whole of it).
+  static constexpr size_t kMaxLineBytes = 1000;
   // The engine log shown, and how many of its entries are shown already.
   rt::Ref<LogFrontEnd> log;
   uint64_t logShown = 0;
@@ -49,7 +52,7 @@ class PX_PIXIE_API ConsoleWindow : public Window {
   void submit();
   // Runs one command; the text shown for it.
   static std::string run(const std::string& command);
-  void addLine(const std::string& line);
+  void addLine(const std::string& text);
   void setCommand(const std::string& text);
   // Opens the completion list for the word at the end of the command.
   void complete();
@@ -58,8 +61,13 @@ class PX_PIXIE_API ConsoleWindow : public Window {
 
  private:
   void applyCompletion(const std::string& item);
+  // Places the output and the command line for the window's size; run
+  // again when the size changed since.
   void layout();
+  void showLines();
+  void placeCompletion();
   void showCommand();
+  int32_t laidOutWidth_ = -1, laidOutHeight_ = -1;
   // The command line before the word being completed, when the list opened.
   std::string completionHead_;
 };

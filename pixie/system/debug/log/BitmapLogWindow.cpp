@@ -5,6 +5,7 @@
 #include "pixie/system/debug/DebuggerUtil.h"
 #include "pixie/system/debug/GraphicBitmapLog.h"
 #include "prism/display/Bitmap.h"
+#include "prism/geom/Rectangle.h"
 #include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 
@@ -30,6 +31,10 @@ void BitmapLogWindow::update() {
 
 void BitmapLogWindow::layOut() {
   _cells->removeChildren();
+  // Shrunk by its handle below the size of one cell, the window still shows
+  // only what lies inside it.
+  _cells->set_scrollRect(rt::make<prism::Rectangle>(0, 0, std::max(0, _width - 2 * GAP),
+                                                    std::max(0, _height - HEADER_HEIGHT - 2 * GAP)));
   const int32_t perRow = std::max(1, (_width - GAP) / (CELL_WIDTH + GAP));
   const int32_t nameHeight = 16;
   // The newest that fit inside the window.
