@@ -301,6 +301,30 @@ int32_t Stage::keyCodeFor(int32_t sym, int32_t sc) {
     case SDLK_PERIOD: return 190;
     case SDLK_SLASH: return 191;
     case SDLK_BACKQUOTE: return 192;
+    default: return keyCodeAt(sc);
+  }
+}
+
+// A key whose symbol the table above does not know (a layout's own letter or
+// sign: the umlauts of a German keyboard, the ")" or ":" of a French one) is
+// named by where it sits on a US keyboard, so that every key of the main
+// block stays usable and bindable.
+int32_t Stage::keyCodeAt(int32_t sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 65 + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return 49 + (sc - SDL_SCANCODE_1);
+  switch (sc) {
+    case SDL_SCANCODE_0: return 48;
+    case SDL_SCANCODE_MINUS: return 189;
+    case SDL_SCANCODE_EQUALS: return 187;
+    case SDL_SCANCODE_LEFTBRACKET: return 219;
+    case SDL_SCANCODE_RIGHTBRACKET: return 221;
+    case SDL_SCANCODE_BACKSLASH: case SDL_SCANCODE_NONUSHASH: return 220;
+    case SDL_SCANCODE_SEMICOLON: return 186;
+    case SDL_SCANCODE_APOSTROPHE: return 222;
+    case SDL_SCANCODE_GRAVE: return 192;
+    case SDL_SCANCODE_COMMA: return 188;
+    case SDL_SCANCODE_PERIOD: return 190;
+    case SDL_SCANCODE_SLASH: return 191;
     default: return 0;
   }
 }
