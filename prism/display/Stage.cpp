@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "prism/events/FocusEvent.h"
 #include "prism/events/KeyboardEvent.h"
@@ -301,8 +302,27 @@ int32_t Stage::keyCodeFor(int32_t sym, int32_t sc) {
     case SDLK_PERIOD: return 190;
     case SDLK_SLASH: return 191;
     case SDLK_BACKQUOTE: return 192;
-    default: return 0;
+    default: return keyCodeAt(sc);
   }
+}
+
+// A key whose symbol the table above does not know (a layout's own letter or
+// sign: the umlauts of a German keyboard, the ")" or ":" of a French one) is
+// named by where it sits on a US keyboard, so that every key of the main
+// block stays usable and bindable.
+int32_t Stage::keyCodeAt(int32_t sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 65 + (sc - SDL_SCANCODE_A);
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return 49 + (sc - SDL_SCANCODE_1);
+  // The signs of the US keys, named through the table above.
+  static constexpr std::pair<int32_t, char> kSigns[] = {
+      {SDL_SCANCODE_0, '0'},           {SDL_SCANCODE_MINUS, '-'},        {SDL_SCANCODE_EQUALS, '='},
+      {SDL_SCANCODE_LEFTBRACKET, '['}, {SDL_SCANCODE_RIGHTBRACKET, ']'}, {SDL_SCANCODE_BACKSLASH, '\\'},
+      {SDL_SCANCODE_NONUSHASH, '\\'},  {SDL_SCANCODE_SEMICOLON, ';'},    {SDL_SCANCODE_APOSTROPHE, '\''},
+      {SDL_SCANCODE_GRAVE, '`'},       {SDL_SCANCODE_COMMA, ','},        {SDL_SCANCODE_PERIOD, '.'},
+      {SDL_SCANCODE_SLASH, '/'}};
+  for (const auto& [place, sign] : kSigns)
+    if (place == sc) return keyCodeFor(sign, SDL_SCANCODE_UNKNOWN);
+  return 0;
 }
 
 int32_t Stage::charCodeFor(int32_t sym, uint16_t mods) {

@@ -80,6 +80,8 @@ class PX_PRISM_API Stage : public DisplayObjectContainer {
 
   // The key table: SDL key symbol and scancode to key code, and the character.
   static int32_t keyCodeFor(int32_t sym, int32_t scancode);
+  // The key code of the key at a scancode's place on a US keyboard; 0 for none.
+  static int32_t keyCodeAt(int32_t scancode);
   static int32_t charCodeFor(int32_t sym, uint16_t mods);
   static int32_t keyLocationFor(int32_t sym);
 

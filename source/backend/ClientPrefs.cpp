@@ -234,6 +234,9 @@ void ClientPrefs::readBinds(const rt::Value& saved, rt::Record& binds, const cha
         damaged(std::string(CONTROLS_SAVE) + " binding \"" + action + "\" holds a code that is no key");
         continue;
       }
+      // The empty slot binds nothing; kept, it would answer for the action
+      // whenever no key is down, as the state queries read it.
+      if (v.toInt() == -1) continue;
       ints->push(rt::Value(v.toInt()));
     }
     binds.set(action, rt::Value(ints));

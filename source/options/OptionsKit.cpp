@@ -93,7 +93,9 @@ std::optional<int32_t> OptionsKit::capture(bool gamepad) {
   } else if (rightTrigger) {
     pressed = Pad::RIGHT_TRIGGER;
   } else {
-    for (int32_t i = 0; i < pads->get_numActiveGamepads(); ++i) {
+    // The whole active list: a pad that went leaves a hole there, and the
+    // pads behind it sit past the count of connected ones.
+    for (int32_t i = 0; i < int32_t(pads->_activeGamepads.size()); ++i) {
       pixie::PxGamepad* pad = pads->getByID(i);
       if (!pad) continue;
       pressed = pad->firstJustPressedID();

@@ -41,12 +41,31 @@ bool BindSet::inState(size_t i, int32_t state) const {
         c->controllerMode = false;
         return true;
       }
+  return padInState(i, state);
+}
+
+bool BindSet::padInState(size_t i, int32_t state) const {
+  Controls* c = Controls::instance.get();
+  if (!c || i >= pads.size()) return false;
   switch (state) {
     case pixie::PxInputState::PRESSED: return c->_myGamepadPressed(pads[i]);
     case pixie::PxInputState::JUST_PRESSED: return c->_myGamepadJustPressed(pads[i]);
     case pixie::PxInputState::JUST_RELEASED: return c->_myGamepadJustReleased(pads[i]);
     default: return false;
   }
+}
+
+bool BindSet::framePresses(size_t count, bool* held, bool* pressed, bool* released) const {
+  using S = pixie::PxInputState;
+  Controls* c = Controls::instance.get();
+  const bool before = c && c->controllerMode;
+  for (size_t i = 0; i < count; ++i) held[i] = inState(i, S::PRESSED);
+  const bool after = c && c->controllerMode;
+  for (size_t i = 0; i < count; ++i) {
+    pressed[i] = before ? inState(i, S::JUST_PRESSED) : after && padInState(i, S::JUST_PRESSED);
+    released[i] = before ? inState(i, S::JUST_RELEASED) : after && padInState(i, S::JUST_RELEASED);
+  }
+  return before || after;
 }
 
 int32_t BindSet::actionOfKey(int32_t keyCode, size_t count) const {

@@ -378,16 +378,15 @@ void PlayState::keyReleased(int32_t key) {
 }
 
 void PlayState::keysCheck() {
-  bool held[kLanes], pressedNow[kLanes] = {}, releasedNow[kLanes] = {};
-  bool anyHeld = false;
-  for (size_t i = 0; i < kLanes; ++i) anyHeld |= held[i] = bindInState(i, PxInputState::PRESSED);
-  const bool pad = Controls::instance && Controls::instance->controllerMode;
-  bool anyPressed = false, anyReleased = false;
-  if (pad)
-    for (size_t i = 0; i < kLanes; ++i) {
-      anyPressed |= pressedNow[i] = bindInState(i, PxInputState::JUST_PRESSED);
-      anyReleased |= releasedNow[i] = bindInState(i, PxInputState::JUST_RELEASED);
-    }
+  bool held[kLanes], pressedNow[kLanes], releasedNow[kLanes];
+  resolveBinds();
+  const bool pad = impl_->binds.framePresses(kLanes, held, pressedNow, releasedNow);
+  bool anyHeld = false, anyPressed = false, anyReleased = false;
+  for (size_t i = 0; i < kLanes; ++i) {
+    anyHeld |= held[i];
+    anyPressed |= pressedNow[i];
+    anyReleased |= releasedNow[i];
+  }
   if (pad && anyPressed)
     for (size_t i = 0; i < kLanes; ++i)
       if (pressedNow[i] && !laneBlocked(strumsBlocked, int32_t(i))) keyPressed(int32_t(i));

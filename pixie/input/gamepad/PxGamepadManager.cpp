@@ -252,6 +252,14 @@ void PxGamepadManager::addGamepad(const rt::Ref<prism::GameInputDevice>& device)
   device->enabled = true;
   int32_t id = findGamepadIndex(device.get());
   if (id < 0) return;
+  // The slot of the device's place can still serve a device that is listed:
+  // one that moved down when a pad before it went. That pad keeps its
+  // gamepad, and the new device takes the first free slot.
+  if (size_t(id) < _gamepads.size() && _gamepads[size_t(id)]) {
+    const rt::Ref<prism::GameInputDevice>& held = _gamepads[size_t(id)]->_device;
+    if (held && held != device && findGamepadIndex(held.get()) >= 0)
+      id = int32_t(std::find(_gamepads.begin(), _gamepads.end(), nullptr) - _gamepads.begin());
+  }
   PxGamepadModel model = getModelFromDeviceName(device->name);
   PxGamepad* gamepad = createByID(id, model);
   if (!gamepad) return;

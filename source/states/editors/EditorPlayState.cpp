@@ -507,14 +507,10 @@ void EditorPlayState::keyReleased(int32_t key) {
 }
 
 void EditorPlayState::keysCheck() {
-  bool held[kLanes], pressedNow[kLanes] = {}, releasedNow[kLanes] = {};
-  for (size_t i = 0; i < kLanes; ++i) held[i] = binds_.inState(i, PxInputState::PRESSED);
-  const bool pad = Controls::instance && Controls::instance->controllerMode;
-  if (pad) {
-    for (size_t i = 0; i < kLanes; ++i) pressedNow[i] = binds_.inState(i, PxInputState::JUST_PRESSED);
-    for (size_t i = 0; i < kLanes; ++i)
-      if (pressedNow[i]) keyPressed(int32_t(i));
-  }
+  bool held[kLanes], pressedNow[kLanes], releasedNow[kLanes];
+  const bool pad = binds_.framePresses(kLanes, held, pressedNow, releasedNow);
+  for (size_t i = 0; pad && i < kLanes; ++i)
+    if (pressedNow[i]) keyPressed(int32_t(i));
   const double pos = Conductor::songPosition;
   lanes_.track(held, pos);
   if (notes && notes->length > 0) {
@@ -531,11 +527,8 @@ void EditorPlayState::keysCheck() {
     }
     live_.clear();
   }
-  if (pad) {
-    for (size_t i = 0; i < kLanes; ++i) releasedNow[i] = binds_.inState(i, PxInputState::JUST_RELEASED);
-    for (size_t i = 0; i < kLanes; ++i)
-      if (releasedNow[i]) keyReleased(int32_t(i));
-  }
+  for (size_t i = 0; pad && i < kLanes; ++i)
+    if (releasedNow[i]) keyReleased(int32_t(i));
 }
 
 void EditorPlayState::goodNoteHit(Note* note) {

@@ -18,6 +18,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/fs/File.h"
 #include "runtime/json/Json.h"
+#include "source/backend/Controls.h"
 
 using game::ClientPrefs;
 using pixie::PxG;
@@ -118,6 +119,26 @@ TEST_F(ClientPrefsTest, SavedBindingsReplaceKnownActionsOnly) {
   EXPECT_EQ(padsOf("fullscreen"), (std::vector<int32_t>{5}));
   EXPECT_FALSE(ClientPrefs::gamepadBinds->has("dance"));
   EXPECT_EQ(keysOf("note_down"), (std::vector<int32_t>{83, 40}));
+}
+
+// A saved list may mark an empty slot as the binding screen does in memory;
+// bound as it stands, the action would count as pressed in every frame in
+// which no key is down, and the title screen would start a song by itself.
+TEST_F(ClientPrefsTest, ASavedEmptySlotBindsNothing) {
+  pixie::PxSave controls;
+  ASSERT_TRUE(controls.bind("controls_v3", ClientPrefs::saveFolder()));
+  controls.data->set("keyboard", rt::record({{"accept", rt::list({Value(-1), Value(13)})},
+                                             {"back", rt::list({Value(-1), Value(-1)})}}));
+  controls.data->set("gamepad", rt::record({{"accept", rt::list({Value(0), Value(-1)})}}));
+  ClientPrefs::loadPrefs();
+  EXPECT_EQ(keysOf("accept"), (std::vector<int32_t>{13}));
+  EXPECT_EQ(keysOf("back"), (std::vector<int32_t>{}));
+  EXPECT_EQ(padsOf("accept"), (std::vector<int32_t>{0}));
+  EXPECT_FALSE(ClientPrefs::unreadableReport());  // an empty slot is no damage
+  auto controlsNow = rt::make<game::Controls>();
+  PxG::keys->update();
+  EXPECT_FALSE(controlsNow->get_ACCEPT());
+  EXPECT_FALSE(controlsNow->pressed("accept"));
 }
 
 TEST_F(ClientPrefsTest, ResetRestoresTheChosenKind) {

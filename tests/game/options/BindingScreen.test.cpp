@@ -272,3 +272,21 @@ TEST_F(BindingScreen, GamepadModeBindsPadButtons) {
   frames(2);
   EXPECT_TRUE(page<ControlsSubState>());  // the held B was the prompt's, not the screen's
 }
+
+// Two pads, and the first one went: the one left, now behind a hole in the
+// manager's list, still has its buttons taken by the prompt.
+TEST_F(BindingScreen, ThePadLeftAfterAnotherWentStillBinds) {
+  ControlsSubState* s = open();
+  pad();
+  pixie::PxGamepad* second = PxG::gamepads->createByID(1);
+  PxG::gamepads->removeByID(0);
+  tap(PxKey::CONTROL);
+  ASSERT_FALSE(s->onKeyboardMode);
+  prompt(s, NOTE_LEFT);
+  button(second, Pad::Y, true);
+  frame();
+  button(second, Pad::Y, false);
+  frame();
+  EXPECT_FALSE(s->binding);
+  EXPECT_EQ(codes(ClientPrefs::gamepadBinds, "note_left"), (std::vector<int32_t>{Pad::Y, Pad::X}));
+}

@@ -3,9 +3,12 @@
 // misses do to combo, score, accuracy and health, up to the death check.
 #include <cmath>
 
+#include "pixie/input/gamepad/PxGamepadManager.h"
+#include "pixie/input/gamepad/id/PxGamepadLayout.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "prism/display/Stage.h"
 #include "prism/events/KeyboardEvent.h"
+#include "prism/ui/GameInput.h"
 #include "source/objects/StrumNote.h"
 #include "tests/game/playsong/PlayFixture.h"
 
@@ -348,4 +351,44 @@ TEST_F(PlayNotes, PopUpsOfEachHitFadeAndEndOnTheirOwnClock) {
   EXPECT_TRUE(allExist(third, false));
   EXPECT_TRUE(allExist(first, false));
   EXPECT_EQ(spritesFrom(0).size(), 12u);
+}
+
+// A player who moves between the keyboard and a gamepad within one song:
+// every press takes its note once, whichever device the press before came
+// from, and a key and a pad button that go down in the same frame count once
+// each (with ghost tapping off a press counted twice is a miss).
+TEST_F(PlayNotes, KeyboardAndGamepadTakeTurnsWithinASong) {
+  using L = pixie::PxGamepadLayout;
+  game::ClientPrefs::data->ghostTapping = false;
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[1000, 0, 0], [2000, 0, 0], [3000, 0, 0],
+                   [4000, 0, 0], [5000, 0, 0], [5000, 1, 0]]})"));
+  startSong();
+  // A pad through the window layer's side, as a plugged-in one arrives.
+  struct PluggedPad {
+    int32_t native = 9400;
+    PluggedPad() { prism::GameInput::deviceConnected(native, "Xbox 360 Controller"); }
+    ~PluggedPad() { prism::GameInput::deviceDisconnected(native); }
+    void button(int32_t raw, bool down) const { prism::GameInput::buttonChanged(native, raw - L::NUM_AXES, down); }
+  } pad;
+  ASSERT_TRUE(pixie::PxG::gamepads && pixie::PxG::gamepads->get_numActiveGamepads() > 0);
+  enum By { KEY, PAD, BOTH };
+  struct Press { double at; By by; };
+  // Lane 0 is the key A and the pad's X, lane 1 the pad's A.
+  const std::vector<Press> presses = {{1000, PAD}, {2000, KEY}, {3000, PAD}, {4000, KEY}, {5000, BOTH}};
+  int hit = 0;
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.at);
+    frameAt(p.at - 20);
+    if (p.by != PAD) key(true, pixie::PxKey::A);
+    if (p.by == PAD) pad.button(L::X, true);
+    if (p.by == BOTH) pad.button(L::A, true);
+    frameAt(p.at);
+    hit += p.by == BOTH ? 2 : 1;
+    EXPECT_EQ(play().board.combo, hit);
+    EXPECT_EQ(play().board.songMisses, 0);
+    if (p.by != PAD) key(false, pixie::PxKey::A);
+    pad.button(L::X, false);
+    pad.button(L::A, false);
+    frameAt(p.at + 20);
+  }
 }

@@ -373,23 +373,31 @@ TEST(GamepadManager, SlotsFollowThePlatformList) {
   EXPECT_EQ(prism::GameInput::getDeviceAt(base), b);
   EXPECT_EQ(m->lastActive, g1);
   EXPECT_EQ(m->firstActive, nullptr);
-  // A new device is listed at the second place: the second slot's gamepad now reads it, keeping its model.
+  // A new device is listed at the second place, whose gamepad still reads the second device: that device
+  // keeps it, and the new one takes the free first slot with a gamepad of its own model.
   auto c = platform.connect("Xbox 360 Controller");
   EXPECT_EQ(m->_gamepads[size_t(base) + 1], g1);
-  EXPECT_EQ(g1->_device, c);
+  EXPECT_EQ(g1->_device, b);
   EXPECT_EQ(nameOf(g1->model), "SWITCH_PRO");
-  EXPECT_EQ(nameOf(g1->detectedModel), "SWITCH_PRO");
-  EXPECT_EQ(m->lastActive, g1);
-  EXPECT_EQ(m->firstActive, g1);
-  // The device it no longer reads goes: nothing happens.
+  rt::Ref<PxGamepad> g2 = m->_gamepads[size_t(base)];
+  ASSERT_TRUE(g2);
+  EXPECT_EQ(g2->_device, c);
+  EXPECT_EQ(nameOf(g2->model), "XINPUT");
+  EXPECT_EQ(m->lastActive, g2);
+  EXPECT_EQ(m->firstActive, g2);
+  // Both pads are read: a button of the second device reaches its own gamepad only.
+  prism::GameInput::buttonChanged(b->nativeId, 0, true);
+  m->update();
+  EXPECT_TRUE(g1->anyButton(S::JUST_PRESSED));
+  EXPECT_FALSE(g2->anyButton(S::PRESSED));
   platform.disconnect(b);
-  EXPECT_EQ(m->_gamepads[size_t(base) + 1], g1);
-  EXPECT_TRUE(g1->connected);
-  platform.disconnect(c);
   EXPECT_FALSE(g1->connected);
+  EXPECT_TRUE(g2->connected);
+  platform.disconnect(c);
+  EXPECT_FALSE(g2->connected);
   std::string b0 = std::to_string(base), b1 = std::to_string(base + 1);
   EXPECT_EQ(journal.lines, (std::vector<std::string>{"connected " + b0, "connected " + b1, "disconnected " + b0,
-                                                     "connected " + b1, "disconnected " + b1}));
+                                                     "connected " + b0, "disconnected " + b1, "disconnected " + b0}));
 }
 
 TEST(GamepadManager, ActiveListAndQueries) {

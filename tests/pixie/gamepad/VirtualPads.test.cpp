@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -345,4 +346,40 @@ TEST_F(VirtualPads, StartMovesASprite) {
   EXPECT_TRUE(pxtest::near(pxtest::pixelAt(shot, x, y), 0xFF9020));
   EXPECT_TRUE(pxtest::near(pxtest::pixelAt(shot, int(x0) + 2, y), 0x202838));
   shot->savePNG("gamepad-start-moves-sprite.png");
+}
+
+// Two players, and the first one's pad is unplugged and plugged in again
+// (the second pad now listed before it): both pads are read, each by its own
+// gamepad.
+TEST_F(VirtualPads, TwoPadsStayReadWhenTheFirstIsPluggedInAgain) {
+  auto first = std::make_unique<VirtualPad>("Xbox 360 Controller");
+  VirtualPad second("Wireless Controller");
+  ASSERT_TRUE(first->ok() && second.ok()) << SDL_GetError();
+  step();
+  first->detach();
+  step();
+  first = std::make_unique<VirtualPad>("Xbox 360 Controller");
+  ASSERT_TRUE(first->ok()) << SDL_GetError();
+  step();
+  ASSERT_EQ(PxG::gamepads->get_numActiveGamepads(), 2);
+  auto padNamed = [](const char* name) -> PxGamepad* {
+    for (const auto& g : PxG::gamepads->_gamepads)
+      if (g && g->get_name() == name) return g.get();
+    return nullptr;
+  };
+  PxGamepad* xbox = padNamed("Xbox 360 Controller");
+  PxGamepad* ps4 = padNamed("Wireless Controller");
+  ASSERT_TRUE(xbox && ps4 && xbox != ps4);
+  second.button(RAW_A, true);
+  step();
+  EXPECT_TRUE(ps4->justPressed->get_A());
+  EXPECT_FALSE(xbox->pressed->get_A());
+  first->button(RAW_START, true);
+  step();
+  EXPECT_TRUE(xbox->justPressed->get_START());
+  EXPECT_TRUE(ps4->pressed->get_A());
+  second.detach();
+  first->detach();
+  step();
+  EXPECT_EQ(PxG::gamepads->get_numActiveGamepads(), 0);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "prism/Lib.h"
+#include "prism/display/Stage.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/events/MouseEvent.h"
 #include "prism/events/TextEvent.h"
@@ -237,3 +238,34 @@ TEST(GameInput, DevicesFollowTheWindowLayer) {
 }
 
 }  // namespace
+
+// The keys of other layouts than US: a symbol the key table knows names its
+// key wherever it sits (the letters follow the layout), and a key whose
+// symbol it does not know (the French signs, the German umlauts) is named by
+// its place on a US keyboard, so that no key of the main block is dead. The
+// window layer gives the French digit row its digits itself.
+TEST(KeyCodes, KeysOfOtherLayoutsAreNamedByTheirPlace) {
+  struct Case {
+    const char* what;
+    int32_t sym, scancode, keyCode;
+  };
+  const Case cases[] = {
+      {"French ) key", ')', SDL_SCANCODE_MINUS, 189},
+      {"French ^ key", '^', SDL_SCANCODE_LEFTBRACKET, 219},
+      {"French $ key", '$', SDL_SCANCODE_RIGHTBRACKET, 221},
+      {"French u grave", 0xF9, SDL_SCANCODE_APOSTROPHE, 222},
+      {"French * key", '*', SDL_SCANCODE_BACKSLASH, 220},
+      {"French : key", ':', SDL_SCANCODE_PERIOD, 190},
+      {"French ! key", '!', SDL_SCANCODE_SLASH, 191},
+      {"German u umlaut", 0xFC, SDL_SCANCODE_LEFTBRACKET, 219},
+      {"German o umlaut", 0xF6, SDL_SCANCODE_SEMICOLON, 186},
+      {"German sharp s", 0xDF, SDL_SCANCODE_MINUS, 189},
+      {"German # key", '#', SDL_SCANCODE_NONUSHASH, 220},
+      {"French 0 key", '0', SDL_SCANCODE_0, 48},
+      {"French A key, where US has Q", 'a', SDL_SCANCODE_Q, 65},
+      {"French , key, where US has M", ',', SDL_SCANCODE_M, 188},
+      {"French ; key, where US has the comma", ';', SDL_SCANCODE_COMMA, 186},
+      {"the extra key of a European keyboard", '<', SDL_SCANCODE_NONUSBACKSLASH, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(prism::Stage::keyCodeFor(c.sym, c.scancode), c.keyCode) << c.what;
+}
