@@ -13,6 +13,7 @@
 #include "source/backend/Mods.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/states/editors/DialogueEditorState.h"
+#include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "source/states/editors/WeekEditorState.h"

@@ -18,6 +18,7 @@
 #include "pixie/ui/PxUIInputText.h"
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/json/Json.h"
 #include "source/objects/HealthIcon.h"
