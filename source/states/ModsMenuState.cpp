@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "keel/Application.h"
 #include "keel/Window.h"
@@ -33,6 +34,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "runtime/text/Utf8.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -95,11 +97,33 @@ bool mouseOver(pixie::PxBasic* object) { return PxG::mouse && PxG::mouse->overla
 
 // ---------------------------------------------------------------- ModItem
 
+namespace {
+
+// A pack's number as a whole number within [low, high], fractions cut off:
+// clamped before it is made whole, so 1e10 is the top, not what a cast of it
+// happens to give.
+int32_t wholeWithin(double v, int32_t low, int32_t high) {
+  if (std::isnan(v)) return low;
+  return int32_t(std::clamp(std::trunc(v), double(low), double(high)));
+}
+
+// The name is drawn letter by letter in the title and the description laid
+// out whole: a pack text of megabytes would hold the menu for many seconds
+// and cover the screen, so what no panel can show is left off, and said.
+std::string shownText(const std::string& text, size_t most, const std::string& folder, const char* what) {
+  if (rt::utf8::length(text) <= most) return text;
+  RT_TRACE("The " + std::string(what) + " in mods/" + folder + "/pack.json is cut to its first " +
+           std::to_string(most) + " characters");
+  return std::string(rt::utf8::sub(text, 0, most));
+}
+
+}  // namespace
+
 int32_t ModItem::packColor(const rt::Value& color) {
   auto channel = [&](size_t i, int32_t fallback) {
     rt::Value v = color.isArray() && i < color.length() ? color.at(i) : rt::Value();
     if (!v.isNumber()) return fallback;
-    return std::clamp(int32_t(v.toFloat()), 0, 255);
+    return wholeWithin(v.toFloat(), 0, 255);
   };
   return int32_t(0xFF000000u | uint32_t(channel(0, 170)) << 16 | uint32_t(channel(1, 0)) << 8 | uint32_t(channel(2, 255)));
 }
@@ -155,9 +179,11 @@ ModItem::ModItem(const std::string& modFolder) : PxTypedSpriteGroup(0, 0, 0) {
 
   name = folder;
   if (pack.isRecord()) {
-    if (rt::Value v = pack.get("name"); v.isString()) name = v.toString();
-    if (rt::Value v = pack.get("description"); v.isString()) desc = v.toString();
-    if (rt::Value v = pack.get("iconFramerate"); v.isNumber()) iconFps = int32_t(v.toFloat());
+    if (rt::Value v = pack.get("name"); v.isString()) name = shownText(v.toString(), kLongestName, folder, "name");
+    if (rt::Value v = pack.get("description"); v.isString())
+      desc = shownText(v.toString(), kLongestDescription, folder, "description");
+    if (rt::Value v = pack.get("iconFramerate"); v.isNumber())
+      iconFps = wholeWithin(v.toFloat(), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     if (rt::Value v = pack.get("color"); v.isArray()) bgColor = packColor(v);
     mustRestart = pack.get("restart").isBool() && pack.get("restart").asBool();
   }

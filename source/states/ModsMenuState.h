@@ -55,6 +55,10 @@ class PX_GAME_API ModItem : public pixie::PxTypedSpriteGroup {
 
   // The pack colour [r, g, b] (missing channels 170, 0, 255; each clamped).
   static int32_t packColor(const rt::Value& color);
+
+  // The most characters of a pack's name and description that are shown.
+  static constexpr size_t kLongestName = 128;
+  static constexpr size_t kLongestDescription = 2048;
 };
 
 class PX_GAME_API MenuButton : public pixie::PxTypedSpriteGroup {
