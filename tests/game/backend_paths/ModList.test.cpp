@@ -53,6 +53,8 @@ TEST_F(ModList, RoundTripTable) {
       // Blanks around a line go; a blank before the flag disables.
       {{"a", "b"}, "  a|1  \r\nb| 1\r\n", "a|1\nb|0", {"a"}, {"b"}},
       {{"a"}, "a|1|extra", "a|1", {"a"}, {}},
+      // A folder whose own name begins or ends with a blank keeps its place and flag.
+      {{" lead", "trail ", "a"}, " lead|0\na|1\ntrail |0", " lead|0\na|1\ntrail |0", {"a"}, {" lead", "trail "}},
       // Lines that would lead out of "mods/" are skipped.
       {{"a", "a/b"}, "..|1\n../a|1\n/etc|1\na/b|1\na\\b|1\n.|1\na|1", "a|1", {"a"}, {}},
       {{}, "", "", {}, {}},
