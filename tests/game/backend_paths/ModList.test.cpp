@@ -159,6 +159,16 @@ TEST_F(ModList, DirectoriesAndMergedTexts) {
   EXPECT_EQ(Mods::mergeAllTextsNamed("data/none.txt"), V{});
 }
 
+TEST_F(ModList, AModFolderWithAColonInItsNameHasItsTextsRead) {
+  put("assets/shared/data/list.txt", "x");
+  put("mods/Mod: Sequel/data/list.txt", "sequel");
+  put("mods/a:b/data/list.txt", "ab");
+  put("b/data/list.txt", "not a mod's");  // what the text after the colon would name
+  globals({"a:b"});
+  Mods::currentModDirectory = "Mod: Sequel";
+  EXPECT_EQ(Mods::mergeAllTextsNamed("data/list.txt"), (V{"x", "ab", "sequel"}));
+}
+
 TEST_F(ModList, ModDirectoriesSkipContentFolders) {
   EXPECT_EQ(Mods::getModDirectories(), V{});
   for (const char* f : {"one", "Songs", "SHADERS", "two", "achievements"}) folder(std::string("mods/") + f);
