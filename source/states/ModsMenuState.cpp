@@ -314,6 +314,16 @@ rt::Ref<rt::Function> ModsMenuState::handler(std::function<void()> body, const c
       name);
 }
 
+rt::Ref<rt::Function> ModsMenuState::focusHandler(std::function<void(bool)> body) {
+  std::weak_ptr<ModsMenuState*> cell = self_;
+  return rt::fn(
+      [cell, body = std::move(body)](rt::Args args) -> rt::Value {
+        if (auto self = cell.lock(); self && *self) body(!args.empty() && args[0].toBool());
+        return {};
+      },
+      "focusChange");
+}
+
 rt::Array* ModsMenuState::listOf(const char* which) const {
   if (!modsList) return nullptr;
   rt::Value v = modsList->get(which);
@@ -375,14 +385,18 @@ void ModsMenuState::create() {
   buttonEnableAll = rt::make<MenuButton>(bgList->x, toggleY, listWidth, 80, std::string("ENABLE ALL"), rt::Value(),
                                          handler([this] { enableAll(); }, "enableAll"));
   buttonEnableAll->bg->set_color(kGreen);
-  buttonEnableAll->focusChangeCallback = handler(
-      [this] { if (!buttonEnableAll->onFocus) buttonEnableAll->bg->set_color(kGreen); }, "focusChange");
+  // Told the look just shown: a look shown for the mouse under a button just
+  // enabled is the focused one while its focus flag is still false.
+  buttonEnableAll->focusChangeCallback = focusHandler([this](bool focused) {
+    if (!focused) buttonEnableAll->bg->set_color(kGreen);
+  });
   add(buttonEnableAll);
   buttonDisableAll = rt::make<MenuButton>(bgList->x, toggleY, listWidth, 80, std::string("DISABLE ALL"), rt::Value(),
                                           handler([this] { disableAll(); }, "disableAll"));
   buttonDisableAll->bg->set_color(kDisabledIcon);
-  buttonDisableAll->focusChangeCallback = handler(
-      [this] { if (!buttonDisableAll->onFocus) buttonDisableAll->bg->set_color(kDisabledIcon); }, "focusChange");
+  buttonDisableAll->focusChangeCallback = focusHandler([this](bool focused) {
+    if (!focused) buttonDisableAll->bg->set_color(kDisabledIcon);
+  });
   add(buttonDisableAll);
   checkToggleButtons();
 
@@ -459,13 +473,11 @@ void ModsMenuState::create() {
     }
     if (k == 4) {
       MenuButton* toggle = button.get();
-      button->focusChangeCallback = handler(
-          [this, toggle] {
-            if (toggle->onFocus) return;
-            ModItem* row = rowAt(curSelectedMod);
-            toggle->bg->set_color(row && !isDisabled(row->folder) ? kGreen : kDisabledIcon);
-          },
-          "focusChange");
+      button->focusChangeCallback = focusHandler([this, toggle](bool focused) {
+        if (focused) return;
+        ModItem* row = rowAt(curSelectedMod);
+        toggle->bg->set_color(row && !isDisabled(row->folder) ? kGreen : kDisabledIcon);
+      });
     }
   }
 

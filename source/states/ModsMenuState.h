@@ -164,6 +164,8 @@ class PX_GAME_API ModsMenuState : public MusicBeatState {
   void buildNoMods();
   void dragRow(double elapsed);
   rt::Ref<rt::Function> handler(std::function<void()> body, const char* name);
+  // A focus callback: `body` is told the focus look the button just took.
+  rt::Ref<rt::Function> focusHandler(std::function<void(bool)> body);
   // The click handlers reach the menu through this cell, which goes with it.
   std::shared_ptr<ModsMenuState*> self_ = std::make_shared<ModsMenuState*>(this);
 };

@@ -244,6 +244,33 @@ TEST_F(ModsMenuTest, APackNameAndDescriptionOfMegabytesAreCutToWhatThePanelsShow
   EXPECT_EQ(m->modDesc->text, row->desc);
 }
 
+TEST_F(ModsMenuTest, ButtonsThatRestoreTheirColourShowTheFocusedLookWhenItIsShown) {
+  put("mods/on/pack.json", R"({"name": "On"})");
+  put("mods/off/pack.json", R"({"name": "Off"})");
+  put("modsList.txt", "on|1\noff|0");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->buttons.size(), 5u);
+  // The focused look is shown for a mouse under a button just enabled while
+  // its focus flag is still false (the button's own update does so): white,
+  // like every focused button; the colour of its own comes back as it goes.
+  struct Case {
+    game::MenuButton* button;
+    uint32_t own;
+  };
+  const Case cases[] = {{m->buttonEnableAll.get(), 0xFF008000u},
+                        {m->buttonDisableAll.get(), 0xFFFF6666u},
+                        {m->buttons[4].get(), 0xFF008000u}};  // the selected mod is on
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.button->onFocus);
+    c.button->setButtonVisibility(true);
+    EXPECT_EQ(uint32_t(c.button->bg->color), 0xFFFFFFFFu) << c.own;
+    c.button->setButtonVisibility(false);
+    EXPECT_EQ(uint32_t(c.button->bg->color), c.own);
+  }
+}
+
 TEST_F(ModsMenuTest, AnIconSmallerThanOneCellNeverShowsTheModSelectedBefore) {
   copyDemoMod();
   keel::Image tiny(40, 40);
