@@ -9,6 +9,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/PathGate.h"
+#include "runtime/sys/Log.h"
 
 namespace prism {
 
@@ -120,9 +121,14 @@ std::string Font::resolveUncached(const std::string& name, bool bold, bool itali
   }
   // A name that is a font file (which a script may name too: it meets the file policy).
   if (name.size() > 4 && rt::FileSystem::exists(name) && rt::PathGate::refusal(name).empty()) {
-    if (fileBold) *fileBold = false;
-    if (fileItalic) *fileItalic = false;
-    return name;
+    if (TextEngine::get().face(name) >= 0) {
+      if (fileBold) *fileBold = false;
+      if (fileItalic) *fileItalic = false;
+      return name;
+    }
+    // A file that is no font (a mod's broken copy of a font the game names)
+    // would draw no letter at all: the default family stands in.
+    RT_TRACE("The font " + name + " cannot be read as a font; the default font is drawn instead");
   }
   std::string l = lower(name);
   std::string family = l.find("mono") != std::string::npos || l == "_typewriter" ? "DejaVuSansMono"

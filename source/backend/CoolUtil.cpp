@@ -62,7 +62,10 @@ std::vector<std::string> CoolUtil::listFromString(const std::string& text) {
 }
 
 std::vector<std::string> CoolUtil::coolTextFile(const std::string& path) {
-  size_t colon = path.rfind(':');
+  // A mod's file is named by its place under "mods/", never behind a library:
+  // a colon there belongs to a folder's name ("Mod: Sequel"), and the text
+  // after it would name some other file.
+  size_t colon = path.starts_with("mods/") ? std::string::npos : path.rfind(':');
   std::string file = colon == std::string::npos ? path : path.substr(colon + 1);
   // A mod's list that leads out of "mods/" through a link is none.
   if (!Paths::present(file)) return {};

@@ -51,6 +51,24 @@ ListLine readLine(const std::string& line) {
   return out;
 }
 
+// The list's lines, each trimmed, so "\r\n" files and blanks around a line
+// read the same. A folder whose own name begins or ends with a blank is
+// written with it, though: when the untrimmed name is such a folder, the line
+// keeps it, or the folder would be dropped and come back enabled at the end.
+std::vector<ListLine> readList() {
+  std::vector<ListLine> lines;
+  if (!Paths::present(Mods::kListFile)) return lines;
+  for (const std::string& raw : StringTools::split(Paths::readLocation(Mods::kListFile), "\n")) {
+    const std::string line = StringTools::trim(raw);
+    if (line.empty()) continue;
+    ListLine l = readLine(line);
+    const std::string named = raw.substr(0, raw.find('|'));
+    if (named != l.folder && Mods::isPlainFolderName(named) && isFolder("mods/" + named)) l.folder = named;
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
 // A line whose folder could lead out of "mods/" is no mod of ours.
 bool usableLine(const ListLine& l) {
   if (Mods::isPlainFolderName(l.folder)) return true;
@@ -172,9 +190,7 @@ rt::Ref<rt::Record> Mods::parseList() {
   if (!updatedOnState) updateModList();
   auto enabled = rt::make<rt::Array>(), disabled = rt::make<rt::Array>(), all = rt::make<rt::Array>();
   try {
-    for (const std::string& line : CoolUtil::coolTextFile(kListFile)) {
-      if (StringTools::trim(line).empty()) continue;
-      ListLine l = readLine(line);
+    for (const ListLine& l : readList()) {
       if (!usableLine(l)) continue;
       all->push(rt::Value(l.folder));
       (l.enabled ? enabled : disabled)->push(rt::Value(l.folder));
@@ -193,8 +209,7 @@ void Mods::updateModList() {
   std::vector<ListLine> kept;
   std::unordered_set<std::string> taken;
   try {
-    for (const std::string& line : CoolUtil::coolTextFile(kListFile)) {
-      ListLine l = readLine(line);
+    for (const ListLine& l : readList()) {
       if (StringTools::trim(l.folder).empty() || !usableLine(l)) continue;
       // Kept lines keep their flag and skip the ignore list.
       if (!isFolder("mods/" + l.folder) || taken.count(l.folder)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "keel/Application.h"
 #include "keel/Window.h"
@@ -33,6 +34,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "runtime/text/Utf8.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -95,11 +97,33 @@ bool mouseOver(pixie::PxBasic* object) { return PxG::mouse && PxG::mouse->overla
 
 // ---------------------------------------------------------------- ModItem
 
+namespace {
+
+// A pack's number as a whole number within [low, high], fractions cut off:
+// clamped before it is made whole, so 1e10 is the top, not what a cast of it
+// happens to give.
+int32_t wholeWithin(double v, int32_t low, int32_t high) {
+  if (std::isnan(v)) return low;
+  return int32_t(std::clamp(std::trunc(v), double(low), double(high)));
+}
+
+// The name is drawn letter by letter in the title and the description laid
+// out whole: a pack text of megabytes would hold the menu for many seconds
+// and cover the screen, so what no panel can show is left off, and said.
+std::string shownText(const std::string& text, size_t most, const std::string& folder, const char* what) {
+  if (rt::utf8::length(text) <= most) return text;
+  RT_TRACE("The " + std::string(what) + " in mods/" + folder + "/pack.json is cut to its first " +
+           std::to_string(most) + " characters");
+  return std::string(rt::utf8::sub(text, 0, most));
+}
+
+}  // namespace
+
 int32_t ModItem::packColor(const rt::Value& color) {
   auto channel = [&](size_t i, int32_t fallback) {
     rt::Value v = color.isArray() && i < color.length() ? color.at(i) : rt::Value();
     if (!v.isNumber()) return fallback;
-    return std::clamp(int32_t(v.toFloat()), 0, 255);
+    return wholeWithin(v.toFloat(), 0, 255);
   };
   return int32_t(0xFF000000u | uint32_t(channel(0, 170)) << 16 | uint32_t(channel(1, 0)) << 8 | uint32_t(channel(2, 255)));
 }
@@ -155,9 +179,11 @@ ModItem::ModItem(const std::string& modFolder) : PxTypedSpriteGroup(0, 0, 0) {
 
   name = folder;
   if (pack.isRecord()) {
-    if (rt::Value v = pack.get("name"); v.isString()) name = v.toString();
-    if (rt::Value v = pack.get("description"); v.isString()) desc = v.toString();
-    if (rt::Value v = pack.get("iconFramerate"); v.isNumber()) iconFps = int32_t(v.toFloat());
+    if (rt::Value v = pack.get("name"); v.isString()) name = shownText(v.toString(), kLongestName, folder, "name");
+    if (rt::Value v = pack.get("description"); v.isString())
+      desc = shownText(v.toString(), kLongestDescription, folder, "description");
+    if (rt::Value v = pack.get("iconFramerate"); v.isNumber())
+      iconFps = wholeWithin(v.toFloat(), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     if (rt::Value v = pack.get("color"); v.isArray()) bgColor = packColor(v);
     mustRestart = pack.get("restart").isBool() && pack.get("restart").asBool();
   }
@@ -288,6 +314,16 @@ rt::Ref<rt::Function> ModsMenuState::handler(std::function<void()> body, const c
       name);
 }
 
+rt::Ref<rt::Function> ModsMenuState::focusHandler(std::function<void(bool)> body) {
+  std::weak_ptr<ModsMenuState*> cell = self_;
+  return rt::fn(
+      [cell, body = std::move(body)](rt::Args args) -> rt::Value {
+        if (auto self = cell.lock(); self && *self) body(!args.empty() && args[0].toBool());
+        return {};
+      },
+      "focusChange");
+}
+
 rt::Array* ModsMenuState::listOf(const char* which) const {
   if (!modsList) return nullptr;
   rt::Value v = modsList->get(which);
@@ -349,14 +385,18 @@ void ModsMenuState::create() {
   buttonEnableAll = rt::make<MenuButton>(bgList->x, toggleY, listWidth, 80, std::string("ENABLE ALL"), rt::Value(),
                                          handler([this] { enableAll(); }, "enableAll"));
   buttonEnableAll->bg->set_color(kGreen);
-  buttonEnableAll->focusChangeCallback = handler(
-      [this] { if (!buttonEnableAll->onFocus) buttonEnableAll->bg->set_color(kGreen); }, "focusChange");
+  // Told the look just shown: a look shown for the mouse under a button just
+  // enabled is the focused one while its focus flag is still false.
+  buttonEnableAll->focusChangeCallback = focusHandler([this](bool focused) {
+    if (!focused) buttonEnableAll->bg->set_color(kGreen);
+  });
   add(buttonEnableAll);
   buttonDisableAll = rt::make<MenuButton>(bgList->x, toggleY, listWidth, 80, std::string("DISABLE ALL"), rt::Value(),
                                           handler([this] { disableAll(); }, "disableAll"));
   buttonDisableAll->bg->set_color(kDisabledIcon);
-  buttonDisableAll->focusChangeCallback = handler(
-      [this] { if (!buttonDisableAll->onFocus) buttonDisableAll->bg->set_color(kDisabledIcon); }, "focusChange");
+  buttonDisableAll->focusChangeCallback = focusHandler([this](bool focused) {
+    if (!focused) buttonDisableAll->bg->set_color(kDisabledIcon);
+  });
   add(buttonDisableAll);
   checkToggleButtons();
 
@@ -433,13 +473,11 @@ void ModsMenuState::create() {
     }
     if (k == 4) {
       MenuButton* toggle = button.get();
-      button->focusChangeCallback = handler(
-          [this, toggle] {
-            if (toggle->onFocus) return;
-            ModItem* row = rowAt(curSelectedMod);
-            toggle->bg->set_color(row && !isDisabled(row->folder) ? kGreen : kDisabledIcon);
-          },
-          "focusChange");
+      button->focusChangeCallback = focusHandler([this, toggle](bool focused) {
+        if (focused) return;
+        ModItem* row = rowAt(curSelectedMod);
+        toggle->bg->set_color(row && !isDisabled(row->folder) ? kGreen : kDisabledIcon);
+      });
     }
   }
 

@@ -55,6 +55,10 @@ class PX_GAME_API ModItem : public pixie::PxTypedSpriteGroup {
 
   // The pack colour [r, g, b] (missing channels 170, 0, 255; each clamped).
   static int32_t packColor(const rt::Value& color);
+
+  // The most characters of a pack's name and description that are shown.
+  static constexpr size_t kLongestName = 128;
+  static constexpr size_t kLongestDescription = 2048;
 };
 
 class PX_GAME_API MenuButton : public pixie::PxTypedSpriteGroup {
@@ -160,6 +164,8 @@ class PX_GAME_API ModsMenuState : public MusicBeatState {
   void buildNoMods();
   void dragRow(double elapsed);
   rt::Ref<rt::Function> handler(std::function<void()> body, const char* name);
+  // A focus callback: `body` is told the focus look the button just took.
+  rt::Ref<rt::Function> focusHandler(std::function<void(bool)> body);
   // The click handlers reach the menu through this cell, which goes with it.
   std::shared_ptr<ModsMenuState*> self_ = std::make_shared<ModsMenuState*>(this);
 };

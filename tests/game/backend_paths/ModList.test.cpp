@@ -53,6 +53,8 @@ TEST_F(ModList, RoundTripTable) {
       // Blanks around a line go; a blank before the flag disables.
       {{"a", "b"}, "  a|1  \r\nb| 1\r\n", "a|1\nb|0", {"a"}, {"b"}},
       {{"a"}, "a|1|extra", "a|1", {"a"}, {}},
+      // A folder whose own name begins or ends with a blank keeps its place and flag.
+      {{" lead", "trail ", "a"}, " lead|0\na|1\ntrail |0", " lead|0\na|1\ntrail |0", {"a"}, {" lead", "trail "}},
       // Lines that would lead out of "mods/" are skipped.
       {{"a", "a/b"}, "..|1\n../a|1\n/etc|1\na/b|1\na\\b|1\n.|1\na|1", "a|1", {"a"}, {}},
       {{}, "", "", {}, {}},
@@ -155,6 +157,16 @@ TEST_F(ModList, DirectoriesAndMergedTexts) {
   EXPECT_EQ(Mods::mergeAllTextsNamed("data/list.txt", std::nullopt, true), (V{"x", "y", "y", "z"}));
   EXPECT_EQ(Mods::mergeAllTextsNamed("data/list.txt", " shared"), (V{"x", "y", "z"}));
   EXPECT_EQ(Mods::mergeAllTextsNamed("data/none.txt"), V{});
+}
+
+TEST_F(ModList, AModFolderWithAColonInItsNameHasItsTextsRead) {
+  put("assets/shared/data/list.txt", "x");
+  put("mods/Mod: Sequel/data/list.txt", "sequel");
+  put("mods/a:b/data/list.txt", "ab");
+  put("b/data/list.txt", "not a mod's");  // what the text after the colon would name
+  globals({"a:b"});
+  Mods::currentModDirectory = "Mod: Sequel";
+  EXPECT_EQ(Mods::mergeAllTextsNamed("data/list.txt"), (V{"x", "ab", "sequel"}));
 }
 
 TEST_F(ModList, ModDirectoriesSkipContentFolders) {

@@ -176,6 +176,10 @@ TEST_F(ModsMenuTest, RowsTakeWhatThePackGivesAndDefaultsForTheRest) {
       {"restart-text", R"({"restart": "true"})", 0xFF665AFF, false, 10, "restart-text"},
       {"restart", R"({"restart": true})", 0xFF665AFF, true, 10, "restart"},
       {"broken", "{not json", 0xFF665AFF, false, 10, "broken"},
+      // Far past the range: clamped as numbers, not cast into whatever.
+      {"far", R"({"color": [10000000000, -10000000000, 99999999999999999999], "iconFramerate": 1000000000000})", 0xFFFF00FF, false, INT32_MAX, "far"},
+      {"far-down", R"({"color": [-99999999999999999999, 99999999999999999999, -3000000000], "iconFramerate": -1000000000000})",
+       0xFF00FF00, false, INT32_MIN, "far-down"},
   };
   for (const Case& c : cases) put(std::string("mods/") + c.folder + "/pack.json", c.pack);
   put("mods/restart/data/settings.json", R"({"save": "not a list"})");
@@ -211,6 +215,60 @@ TEST_F(ModsMenuTest, RowsTakeWhatThePackGivesAndDefaultsForTheRest) {
   EXPECT_GT(lab->totalFrames, 0);
   EXPECT_EQ(lab->name, "Lantern Lab");
   EXPECT_EQ(uint32_t(lab->bgColor), 0xFFFFB347u);
+}
+
+TEST_F(ModsMenuTest, APackNameAndDescriptionOfMegabytesAreCutToWhatThePanelsShow) {
+  std::string longName, longDesc;
+  for (int i = 0; i < 20000; ++i) longName += "\u00e9";  // two bytes each: cut between characters
+  for (int i = 0; i < 100000; ++i) longDesc += "word ";
+  const std::string fits(ModItem::kLongestName, 'n');
+  put("mods/long/pack.json", "{\"name\": \"" + longName + "\", \"description\": \"" + longDesc + "\"}");
+  put("mods/fits/pack.json", "{\"name\": \"" + fits + "\", \"description\": \"Short.\"}");
+  put("modsList.txt", "fits|1\nlong|1");
+  menutest::TraceLines traces;
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  auto* row = dynamic_cast<ModItem*>(m->modsGroup->get_members()[1].get());
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->name, longName.substr(0, 2 * ModItem::kLongestName));
+  EXPECT_EQ(row->desc, longDesc.substr(0, ModItem::kLongestDescription));
+  EXPECT_TRUE(traces.has("The name in mods/long/pack.json is cut to its first 128 characters"));
+  EXPECT_TRUE(traces.has("The description in mods/long/pack.json is cut to its first 2048 characters"));
+  auto* whole = dynamic_cast<ModItem*>(m->modsGroup->get_members()[0].get());
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->name, fits);  // at the limit: whole, and not said
+  EXPECT_FALSE(traces.has("mods/fits/pack.json is cut"));
+  tap(PxKey::DOWN);
+  ASSERT_EQ(m->curSelectedMod, 1);
+  EXPECT_EQ(m->modDesc->text, row->desc);
+}
+
+TEST_F(ModsMenuTest, ButtonsThatRestoreTheirColourShowTheFocusedLookWhenItIsShown) {
+  put("mods/on/pack.json", R"({"name": "On"})");
+  put("mods/off/pack.json", R"({"name": "Off"})");
+  put("modsList.txt", "on|1\noff|0");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->buttons.size(), 5u);
+  // The focused look is shown for a mouse under a button just enabled while
+  // its focus flag is still false (the button's own update does so): white,
+  // like every focused button; the colour of its own comes back as it goes.
+  struct Case {
+    game::MenuButton* button;
+    uint32_t own;
+  };
+  const Case cases[] = {{m->buttonEnableAll.get(), 0xFF008000u},
+                        {m->buttonDisableAll.get(), 0xFFFF6666u},
+                        {m->buttons[4].get(), 0xFF008000u}};  // the selected mod is on
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.button->onFocus);
+    c.button->setButtonVisibility(true);
+    EXPECT_EQ(uint32_t(c.button->bg->color), 0xFFFFFFFFu) << c.own;
+    c.button->setButtonVisibility(false);
+    EXPECT_EQ(uint32_t(c.button->bg->color), c.own);
+  }
 }
 
 TEST_F(ModsMenuTest, AnIconSmallerThanOneCellNeverShowsTheModSelectedBefore) {

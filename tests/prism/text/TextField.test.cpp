@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "prism/display/DisplayFixture.h"
 #include "prism/text/Font.h"
@@ -184,6 +186,23 @@ TEST(TextFieldFonts, RegisteredFilesAreUsedByName) {
   EXPECT_NEAR(field("iiii", 20, "DejaVu Sans Mono")->get_textWidth(), field("MMMM", 20, "DejaVu Sans Mono")->get_textWidth(),
               0.5);
   EXPECT_LT(field("iiii")->get_textWidth(), field("MMMM")->get_textWidth());
+  prism::Font::clearRegistry();
+}
+
+TEST(TextFieldFonts, AFileThatIsNoFontGivesWayToTheDefaultFont) {
+  NEED_FONTS();
+  const std::string broken = "not_a_font_" + std::to_string(::getpid()) + ".ttf";
+  { std::ofstream(broken) << "garbage, not a font"; }
+  EXPECT_EQ(prism::Font::resolve(broken, false, false), kDejaVu);
+  // Its letters are drawn, as wide as the default font draws them.
+  EXPECT_GT(field("MMMM", 20, broken.c_str())->get_textWidth(), 0);
+  auto tf = field("\u2588\u2588", 32, broken.c_str());  // full blocks
+  EXPECT_EQ(tf->get_textWidth(), field("\u2588\u2588", 32)->get_textWidth());
+  tf->set_autoSize("left");
+  prism::BitmapData* bmp = tf->rendered();
+  ASSERT_TRUE(bmp);
+  EXPECT_EQ(bmp->getPixel32(int(2 + tf->get_textWidth() / 4), int(2 + tf->getLineMetrics(0)->ascent / 2)), 0xFF000000u);
+  std::filesystem::remove(broken);
   prism::Font::clearRegistry();
 }
 
