@@ -179,6 +179,31 @@ TEST_F(FigureTest, GridsAlternateByRowOrRepeatTheirColumns) {
   sprite->destroy();
 }
 
+TEST_F(FigureTest, AGridFarWiderThanABitmapIsPaintedOverTheBitmapMade) {
+  // One-pixel cells over a width of 2^31 - 1: the painting stepped over the
+  // width asked for, not the bitmap (held to its largest side), and froze.
+  const uint32_t c1 = 0xFF112233, c2 = 0xFF445566;
+  const int32_t side = prism::BitmapData::kMaxSide;
+  struct Case {
+    int32_t cellWidth, cellHeight;
+    bool alternate;
+    int32_t x, y;
+    uint32_t expected;
+  } cases[] = {
+      {1, 1, true, side - 1, 0, c2}, {1, 1, true, side - 1, 1, c1}, {1, 1, false, side - 1, 1, c2},
+      {3, 2, true, side - 1, 2, (((side - 1) / 3) % 2) ? c1 : c2},
+      // A cell wider than the bitmap: one column, cut at the edge.
+      {2147483647, 1, true, side - 1, 1, c2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cellWidth) + " x " + std::to_string(c.cellHeight) + " at " + std::to_string(c.x));
+    rt::Ref<prism::BitmapData> g =
+        PxGridOverlay::createGrid(c.cellWidth, c.cellHeight, 2147483647, 3, c.alternate, int32_t(c1), int32_t(c2));
+    ASSERT_EQ(g->get_width(), side);
+    EXPECT_EQ(g->getPixel32(c.x, c.y), c.expected);
+  }
+}
+
 // ---- trail ----
 
 TEST_F(FigureTest, TrailCopiesFadeAndTheLastOnesAreKilled) {
