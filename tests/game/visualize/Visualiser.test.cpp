@@ -2,6 +2,7 @@
 // sound of known samples, played on the null audio device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -290,4 +291,59 @@ TEST(VisualiserReader, AViewWhoseFieldsAreChangedStillReadsInsideItsBytes) {
   view->bytes = pcm({1});
   view->byteOffset = 0;
   EXPECT_EQ(view->value(1), 0);
+}
+
+// A script may set the rows (detail x height) or the line count to anything:
+// each frame built that many quads, each regen that many sprites, until the
+// game froze or ran out of memory. They are held to a bound, told once for
+// each size asked, and the values a song uses are built as they are.
+TEST_F(VisualiserTest, RowsAndLinesAScriptAsksForAreHeldToABound) {
+  auto s = soundOf(44100 * 2 * 2, [](size_t i) { return int16_t(i % 300 * 50); });
+  s->play();
+  struct Rows {
+    double detail, height;
+    int32_t built;
+    bool told;
+  } rows[] = {
+      {1, 720, 720, false},
+      {1e9, 720, PolygonSpectogram::kMaxRows, true},
+      {2, 1e300, PolygonSpectogram::kMaxRows, true},  // past what an int holds
+      {std::nan(""), 720, 0, false},
+      {-3, 720, 0, false},
+  };
+  for (const Rows& r : rows) {
+    SCOPED_TRACE(std::to_string(r.detail) + " x " + std::to_string(r.height));
+    auto poly = rt::make<PolygonSpectogram>(s, int32_t(0xFFFFFFFF), r.height, r.detail);
+    Traces traces;
+    for (double t : {300.0, 400.0}) {
+      s->_time = t;
+      poly->update(0.016);
+      EXPECT_EQ(poly->vertex_count, 4 * r.built);
+    }
+    std::vector<std::string> told;  // the reader traces its first take of the data too
+    for (const std::string& line : traces.lines)
+      if (line.starts_with("PolygonSpectogram:")) told.push_back(line);
+    EXPECT_EQ(told.size(), r.told ? 1u : 0u);
+    if (r.told && !told.empty()) {
+      EXPECT_NE(told[0].find("more than " + std::to_string(PolygonSpectogram::kMaxRows)), std::string::npos) << told[0];
+    }
+    poly->destroy();
+  }
+
+  struct Lines {
+    int32_t asked;
+    size_t made;
+  } lines[] = {{500, 500}, {SpectogramSprite::kMaxLines, size_t(SpectogramSprite::kMaxLines)},
+               {2147483647, size_t(SpectogramSprite::kMaxLines)}};
+  for (const Lines& l : lines) {
+    SCOPED_TRACE(l.asked);
+    Traces traces;
+    auto spr = rt::make<SpectogramSprite>(s, int32_t(0xFFFFFFFF), 720, l.asked);
+    EXPECT_EQ(spr->get_members().size(), l.made);
+    const size_t told = size_t(std::count_if(traces.lines.begin(), traces.lines.end(),
+                                             [](const std::string& t) { return t.starts_with("SpectogramSprite:"); }));
+    EXPECT_EQ(told, size_t(l.asked) > l.made ? 1u : 0u);
+    spr->update(0.016);
+    spr->destroy();
+  }
 }
