@@ -171,6 +171,40 @@ TEST_F(VisualiserTest, MeshAppendsInOrderAndRefusesNegativeVertices) {
   m->destroy();
 }
 
+// The counters are open to scripts: an append at one set far past the
+// vectors' ends lengthened them to it (2^30 vertices: 16 GiB at once), and
+// one set below 0 wrapped to the end of memory.
+TEST_F(VisualiserTest, AnAppendAtACounterSetOutOfRangeIsRefusedAndTold) {
+  const int32_t last = int32_t(MeshRender::kMaxEntries / 2) - 1;  // the last vertex a mesh holds
+  struct Case {
+    int32_t vertexCount, indexCount;
+    bool vertexKept, triangleKept;
+  } cases[] = {
+      {0, 0, true, true},
+      {last, int32_t(MeshRender::kMaxEntries) - 3, true, true},
+      {last + 1, int32_t(MeshRender::kMaxEntries) - 2, false, false},
+      {1 << 30, 1 << 30, false, false},
+      {-1, -3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.vertexCount) + ", " + std::to_string(c.indexCount));
+    auto m = rt::make<MeshRender>();
+    Traces traces;
+    m->vertex_count = c.vertexCount;
+    m->index_count = c.indexCount;
+    EXPECT_EQ(m->build_vertex(1, 2), c.vertexCount);
+    m->add_tri(0, 0, 0);
+    EXPECT_EQ(m->vertex_count, c.vertexCount + (c.vertexKept ? 1 : 0));
+    EXPECT_LE(m->vertices->data.size(), MeshRender::kMaxEntries);
+    EXPECT_LE(m->indices->data.size(), MeshRender::kMaxEntries);
+    if (c.triangleKept) {
+      EXPECT_EQ(m->indices->data.size(), size_t(c.indexCount) + 3);
+    }
+    EXPECT_EQ(traces.lines.size(), c.vertexKept && c.triangleKept ? 0u : 1u);  // once for the mesh
+    m->destroy();
+  }
+}
+
 TEST_F(VisualiserTest, DrawingSkipsTrianglesNamingMissingVertices) {
   auto m = rt::make<MeshRender>(0, 0, int32_t(0xFFFFFFFF));
   m->build_tri(0, 0, 10, 0, 0, 10);
