@@ -47,6 +47,13 @@ void bindVector(C& c, const char* lengthWhat, const char* setWhat) {
 }
 }  // namespace
 
+size_t vectorHeldBytes(const rt::Object& object) noexcept {
+  if (auto* v = object.as<FloatVector>()) return v->heldBytes();
+  if (auto* v = object.as<IntVector>()) return v->heldBytes();
+  if (auto* v = object.as<BoolVector>()) return v->heldBytes();
+  return 0;
+}
+
 RT_REFLECT(FloatVector, "prism.FloatVector") { bindVector<FloatVector>(c, "FloatVector.length", "FloatVector.set"); }
 RT_REFLECT(IntVector, "prism.IntVector") { bindVector<IntVector>(c, "IntVector.length", "IntVector.set"); }
 RT_REFLECT(BoolVector, "prism.BoolVector") { bindVector<BoolVector>(c, "BoolVector.length", "BoolVector.set"); }

@@ -68,4 +68,7 @@ class PX_PRISM_API BoolVector final : public VectorOf<bool> {
   rt::Ref<BoolVector> copy() const { return rt::make<BoolVector>(data); }
 };
 
+// The memory the entries of a typed vector take; 0 for any other object.
+PX_PRISM_API size_t vectorHeldBytes(const rt::Object& object) noexcept;
+
 }  // namespace prism

@@ -93,12 +93,8 @@ class Walk {
       total_ += b->heldBytes();
     } else if (auto* s = o.as<prism::Sound>()) {
       total_ += s->heldBytes();
-    } else if (auto* v = o.as<prism::FloatVector>()) {
-      total_ += v->heldBytes();
-    } else if (auto* v = o.as<prism::IntVector>()) {
-      total_ += v->heldBytes();
-    } else if (auto* v = o.as<prism::BoolVector>()) {
-      total_ += v->heldBytes();
+    } else {
+      total_ += prism::vectorHeldBytes(o);
     }
     // Any other object of the game is the game's: a sprite's own graphic,
     // when the script had it made, is named on its own.
