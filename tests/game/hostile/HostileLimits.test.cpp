@@ -241,10 +241,10 @@ TEST_F(HostileLimits, AGroupSortedByACarelessComparisonStaysWhole) {
 
 TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
   // Each was built or looped over as asked: a grid of 2^31 one-pixel cells
-  // a side froze the game, a line count or a trail of 2^31 sprites, a spectrogram of
-  // a billion rows each frame, a vector or a gradient of 2^31 numbers took
-  // its memory and time, a shader file of 64 MiB was read whole for the
-  // graphics driver.
+  // a side froze the game; a bar of 2^31 pixels a side, a line count or a
+  // trail of 2^31 sprites, a spectrogram of a billion rows each frame, a
+  // vector or a gradient of 2^31 numbers took its memory and time; a shader
+  // file of 64 MiB was read whole for the graphics driver.
   struct Case {
     const char* name;
     const char* script;
@@ -275,6 +275,11 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
        "  try { v.length = 2147483647; } catch (e:Dynamic) {} trace('vector length: ' + v.length); }",
        "vector length: 0", "vector: FloatVector.set would take"},
       // Read by the Lua functions' own search, and by the play state's for TideScript.
+      {"bar.tide",
+       "import pixie.ui.PxBar;\nfunction onCreatePost() { var b = new PxBar(0, 0, null, 2147483647, 2147483647);\n"
+       "  b.barHeight = 2147483647; b.createFilledBar(0xFF000000, 0xFFFFFFFF);\n"
+       "  trace('bar: ' + b.barWidth + ' x ' + b.pixels.width + ' x ' + b.pixels.height); }",
+       "bar: 4096 x 1 x 8192", "new PxBar: a bitmap of 2147483647 x 2147483647 pixels is larger"},
       {"gradient.tide",
        "import pixie.util.PxColor;\nfunction onCreatePost() {\n"
        "  try { PxColor.gradient(0xFF000000, 0xFFFFFFFF, 2147483647); } catch (e:Dynamic) { trace('gradient: ' + e); } }",
