@@ -79,6 +79,10 @@ bool File::readFrom(int fd, std::string& out, size_t most) {
   return true;
 }
 
+std::string File::largerThan(size_t most) {
+  return "it is larger than the " + std::to_string(most) + " bytes such a file may have";
+}
+
 std::string File::getContent(const std::string& path) { return readAll(path); }
 
 std::vector<uint8_t> File::getBytes(const std::string& path) {

@@ -42,6 +42,8 @@ class PX_RUNTIME_API File {
   // It stops once more than `most` bytes came (a file larger than its
   // reader takes is not read whole to be refused).
   static bool readFrom(int fd, std::string& out, size_t most = SIZE_MAX);
+  // Why a file that came to more than `most` bytes is refused.
+  static std::string largerThan(size_t most);
 };
 
 }  // namespace rt

@@ -275,7 +275,7 @@ std::string Paths::readLocation(const std::string& location, size_t most) {
   ::close(fd);
   if (!read) FileSystem::fail("Cannot read", location, "read error");
   if (text.size() > most)
-    FileSystem::fail("Cannot read", location, "it is larger than the " + std::to_string(most) + " bytes such a file may have");
+    FileSystem::fail("Cannot read", location, rt::File::largerThan(most));
   return text;
 }
 

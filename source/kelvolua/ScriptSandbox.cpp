@@ -227,7 +227,7 @@ std::optional<std::string> ScriptSandbox::readFile(std::string_view path, std::s
     if (fd >= 0) {
       rt::PathGate::note(g.path, rt::PathGate::Access::Read);
       if (!rt::File::readFrom(fd, text, most)) reason = "read error";
-      else if (text.size() > most) reason = "it is larger than the " + std::to_string(most) + " bytes such a file may have";
+      else if (text.size() > most) reason = rt::File::largerThan(most);
       ::close(fd);
     }
   }

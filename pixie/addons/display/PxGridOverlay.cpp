@@ -104,8 +104,8 @@ RT_STATIC_REFLECT(PxGridOverlay, "pixie.addons.display.PxGridOverlay") {
                                                        color2);
                     })
       .staticMethod("overlay",
-                    [](rt::Ref<pixie::PxSprite> sprite, int32_t cellWidth, int32_t cellHeight, int32_t width, int32_t height,
-                       bool alternate, int32_t color1, int32_t color2) {
+                    [](rt::Ref<pixie::PxSprite> sprite, int32_t cellWidth, int32_t cellHeight, int32_t width,
+                       int32_t height, bool alternate, int32_t color1, int32_t color2) {
                       capScriptSize(width, height, "PxGridOverlay.overlay");
                       return PxGridOverlay::overlay(std::move(sprite), cellWidth, cellHeight, width, height,
                                                     alternate, color1, color2);

@@ -282,7 +282,8 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
        "bar: 4096 x 1 x 8192", "new PxBar: a bitmap of 2147483647 x 2147483647 pixels is larger"},
       {"gradient.tide",
        "import pixie.util.PxColor;\nfunction onCreatePost() {\n"
-       "  try { PxColor.gradient(0xFF000000, 0xFFFFFFFF, 2147483647); } catch (e:Dynamic) { trace('gradient: ' + e); } }",
+       "  try { PxColor.gradient(0xFF000000, 0xFFFFFFFF, 2147483647); }\n"
+       "  catch (e:Dynamic) { trace('gradient: ' + e); } }",
        nullptr, "gradient: PxColor.gradient would take"},
       {"shader.lua", "function onCreatePost() initLuaShader('huge') end", nullptr,
        "huge.frag\": it is larger than the 1048576 bytes such a file may have; the shader's default source is used"},

@@ -61,8 +61,9 @@ int32_t PolygonSpectogram::rowCount() {
   if (asked <= kMaxRows) return int32_t(asked);
   if (asked != toldRows_) {
     toldRows_ = asked;
-    rt::ScriptAccount::tell("PolygonSpectogram: " + rt::number::toString(asked) + " rows (detail x daHeight) are more than " +
-                            std::to_string(kMaxRows) + ": " + std::to_string(kMaxRows) + " are built");
+    rt::ScriptAccount::tell("PolygonSpectogram: " + rt::number::toString(asked) +
+                            " rows (detail x daHeight) are more than " + std::to_string(kMaxRows) + ": " +
+                            std::to_string(kMaxRows) + " are built");
   }
   return kMaxRows;
 }
