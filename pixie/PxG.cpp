@@ -410,6 +410,7 @@ void PxG::initSave() {
   if (save->get_isBound()) return;
   keel::Application* app = keel::Application::current();
   std::string file = app ? app->meta.file : std::string("App");
+  save->writesWhatItCan = true;  // the engine's own save: a script's function in it costs it no other field
   save->bind(PxSave::validate(file));
   if (save->get_isBound() && save->isEmpty()) save->mergeDataFrom("pixie", std::nullopt, false, false);
 }

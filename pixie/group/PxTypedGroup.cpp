@@ -1,6 +1,7 @@
 #include "pixie/group/PxTypedGroup.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -49,7 +50,8 @@ void PxTypedGroup::dispatchRemoved(const Member& m) {
 }
 
 int32_t PxTypedGroup::set_maxSize(int32_t value) {
-  maxSize = value < 0 ? -value : value;
+  // The size of a negative value; the lowest int has none an int holds and is the largest.
+  maxSize = value == INT32_MIN ? INT32_MAX : value < 0 ? -value : value;
   if (_marker >= maxSize) _marker = 0;
   if (maxSize == 0 || maxSize >= length) return maxSize;
   // The cut is at maxSize - 1 each time, so the last member survives in that slot.

@@ -16,6 +16,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -31,6 +32,8 @@ std::string hexText(int32_t color) {
 double roundHalfUp(double v) { return std::floor(v + 0.5); }
 
 rt::Ref<prism::BitmapData> solidLook(int32_t width, int32_t height, int32_t color, bool showBorder, int32_t border) {
+  // barWidth and barHeight are open to scripts: a look made while one runs is held to a script's bitmap.
+  rt::ScriptAccount::capBitmap(width, height, "PxBar");
   if (!showBorder) return rt::make<prism::BitmapData>(width, height, true, uint32_t(color));
   auto bmp = rt::make<prism::BitmapData>(width, height, true, uint32_t(border));
   auto inner = rt::make<prism::Rectangle>(1, 1, width - 2, height - 2);
@@ -229,6 +232,7 @@ std::string gradientKey(int32_t w, int32_t h, const rt::Array* colors, int32_t c
 
 rt::Ref<prism::BitmapData> gradientLook(int32_t w, int32_t h, rt::Ref<rt::Array> colors, int32_t chunkSize,
                                         int32_t rotation, bool showBorder, int32_t border) {
+  rt::ScriptAccount::capBitmap(w, h, "PxBar");  // as solidLook
   if (!colors) colors = rt::make<rt::Array>();
   if (!showBorder) return PxGradient::createGradientBitmapData(w, h, colors, chunkSize, rotation);
   auto bmp = rt::make<prism::BitmapData>(w, h, true, uint32_t(border));
@@ -541,7 +545,15 @@ RT_REFLECT(PxBar, "pixie.ui.PxBar") {
       .method("updateEmptyBar", &PxBar::updateEmptyBar)
       .method("updateFilledBar", &PxBar::updateFilledBar)
       .method("toString", &PxBar::toString)
-      .constructor<double, double, rt::Ref<rt::EnumValue>, int32_t, int32_t, rt::Value, std::string, double, double,
-                   bool>({rt::Value(0.0), rt::Value(0.0), none, rt::Value(100), rt::Value(10), none, rt::Value(""),
-                          rt::Value(0.0), rt::Value(100.0), rt::Value(false)});
+      // A script's size is held to a script's bitmap first: the bar is made of bitmaps of its size.
+      .constructorWith<double, double, rt::Ref<rt::EnumValue>, int32_t, int32_t, rt::Value, std::string, double,
+                       double, bool>(
+          [](double x, double y, rt::Ref<rt::EnumValue> direction, int32_t width, int32_t height, rt::Value parent,
+             std::string variable, double minValue, double maxValue, bool showBorder) {
+            rt::ScriptAccount::capBitmap(width, height, "new PxBar");
+            return rt::make<PxBar>(x, y, std::move(direction), width, height, std::move(parent), std::move(variable),
+                                   minValue, maxValue, showBorder);
+          },
+          {rt::Value(0.0), rt::Value(0.0), none, rt::Value(100), rt::Value(10), none, rt::Value(""), rt::Value(0.0),
+           rt::Value(100.0), rt::Value(false)});
 }

@@ -8,6 +8,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 #include "runtime/regex/EReg.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -361,6 +362,10 @@ RT_STATIC_REFLECT(PxColor, "pixie.util.PxColor") {
       .staticMethod("interpolate", &PxColor::interpolate, {Value(0.5)})
       .staticMethod("gradient",
                     [](PxColor a, PxColor b, int32_t steps, std::function<double(double)> ease) {
+                      // A list of the size a script gives, built whole before its memory is measured.
+                      if (steps > 0)
+                        rt::ScriptAccount::admitBuilt(size_t(steps) * (sizeof(PxColor) + sizeof(Value)),
+                                                      "PxColor.gradient");
                       return PxColor::gradient(a, b, steps, ease);
                     },
                     {Value()})

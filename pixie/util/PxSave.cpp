@@ -45,6 +45,7 @@ bool PxSave::bind(const std::string& rawName, std::optional<std::string> rawPath
     destroy();
     return false;
   }
+  if (writesWhatItCan) _sharedObject->writesWhatItCan = true;
   data = _sharedObject->data;
   return true;
 }

@@ -38,6 +38,10 @@ class PX_PIXIE_API PxSave : public rt::Object {
   rt::Ref<rt::Record> data;
   rt::Ref<rt::EnumValue> status;
   rt::Ref<PxSharedObject> _sharedObject;
+  // The store it binds leaves out what it cannot write instead of failing
+  // (PxSharedObject::writesWhatItCan): for the game's own saves. Not
+  // reachable by name.
+  bool writesWhatItCan = false;
 
   // The bound name and folder (null unless bound; the folder also when bound without one).
   std::optional<std::string> get_name() const;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "keel/Application.h"
@@ -157,6 +158,19 @@ std::optional<std::string> readWhole(const std::string& path) {
   return std::nullopt;
 }
 
+// Each field once a run, so a flush at every score does not flood the log.
+void tellLeftOut(const std::string& save, const std::vector<std::string>& fields) {
+  static std::set<std::string> told;
+  std::string names;
+  for (const std::string& f : fields) {
+    if (told.size() >= 1024 || !told.insert(save + "/" + f).second) continue;
+    names += (names.empty() ? "\"" : ", \"") + f + "\"";
+  }
+  if (!names.empty())
+    engineLog::warn("The save \"" + save + "\" leaves out of its file what it cannot write (a function, a value that "
+                    "holds itself) in the fields " + names + "; the rest is saved");
+}
+
 bool existsBeneath(const std::string& path) {
   try {
     rt::PathGate::Decision place = placeOf(path);
@@ -278,7 +292,9 @@ int32_t PxSharedObject::flush(int32_t) {
     // A script's store writes as that script, whoever flushes it (the exit flush too).
     std::optional<rt::PathGate::Script> as;
     if (owner) as.emplace(owner);
-    std::string text = codec.write(rt::Value(data));
+    std::vector<std::string> leftOut;
+    std::string text = writesWhatItCan ? rt::Serializer::runLeavingOut(*data, leftOut) : codec.write(rt::Value(data));
+    if (!leftOut.empty()) tellLeftOut(__name, leftOut);
     std::string path = getPath(__localPath, __name);
     if (!insideSaveRoot(path)) return prism::SharedObjectFlushStatus::PENDING;
     rt::PathGate::Decision place = placeOf(path, this);

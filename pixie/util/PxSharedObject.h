@@ -85,6 +85,12 @@ class PX_PIXIE_API PxSharedObject : public prism::SharedObject {
 
   // Whether the file this object was read from could not be read (kept aside on the next write).
   bool unreadableFile = false;
+  // Whether a value that cannot be written (a function a script put in it)
+  // is left out of the file, with a warning naming its field, instead of
+  // failing the whole write: set for the game's own saves, whose every
+  // later flush would fail with it and lose the player's scores and
+  // settings. Not reachable by name.
+  bool writesWhatItCan = false;
   // Who made it: null for the program, else the script whose code ran
   // (rt::PathGate's origin). Its flush and clear act as that script,
   // whoever calls them, the exit flush too. Only code of the mod that made it

@@ -4,8 +4,10 @@
 // converting them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/Object.h"
@@ -37,6 +39,11 @@ class PX_PRISM_API VectorOf : public rt::Object {
     return -1;
   }
   size_t size() const noexcept { return data.size(); }
+  // The memory its entries take.
+  size_t heldBytes() const noexcept {
+    if constexpr (std::is_same_v<T, bool>) return data.capacity() / 8;
+    else return data.capacity() * sizeof(T);
+  }
   T operator[](size_t i) const { return data[i]; }
 };
 
@@ -60,5 +67,8 @@ class PX_PRISM_API BoolVector final : public VectorOf<bool> {
   using VectorOf::VectorOf;
   rt::Ref<BoolVector> copy() const { return rt::make<BoolVector>(data); }
 };
+
+// The memory the entries of a typed vector take; 0 for any other object.
+PX_PRISM_API size_t vectorHeldBytes(const rt::Object& object) noexcept;
 
 }  // namespace prism

@@ -64,17 +64,23 @@ int File::openRegular(const std::string& path, std::string* why, int flags) noex
   }
 }
 
-bool File::readFrom(int fd, std::string& out) {
+bool File::readFrom(int fd, std::string& out, size_t most) {
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(out.size() + size_t(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(out.size() + std::min(size_t(st.st_size), most));
   char buf[65536];
-  for (;;) {
+  for (size_t got = 0; got <= most;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) return true;
     out.append(buf, size_t(n));
+    got += size_t(n);
   }
+  return true;
+}
+
+std::string File::largerThan(size_t most) {
+  return "it is larger than the " + std::to_string(most) + " bytes such a file may have";
 }
 
 std::string File::getContent(const std::string& path) { return readAll(path); }

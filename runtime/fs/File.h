@@ -39,7 +39,11 @@ class PX_RUNTIME_API File {
   // another access, O_CREAT or O_APPEND (the script doors that write).
   static int openRegular(const std::string& path, std::string* why = nullptr, int flags = 0) noexcept;
   // Appends what is left of an open file to `out`; false on a read error.
-  static bool readFrom(int fd, std::string& out);
+  // It stops once more than `most` bytes came (a file larger than its
+  // reader takes is not read whole to be refused).
+  static bool readFrom(int fd, std::string& out, size_t most = SIZE_MAX);
+  // Why a file that came to more than `most` bytes is refused.
+  static std::string largerThan(size_t most);
 };
 
 }  // namespace rt

@@ -44,6 +44,35 @@ std::string Serializer::run(const Value& v) {
 
 void Serializer::serialize(const Value& v) { value(v, 0); }
 
+std::string Serializer::runLeavingOut(const Record& record, std::vector<std::string>& leftOut) {
+  Serializer s;
+  s.leftOut_ = &leftOut;
+  s.out_ += 'o';
+  for (const auto& [name, field] : record.fields()) {
+    s.field_ = &name;
+    if (s.leaves(field)) continue;
+    const size_t mark = s.out_.size();
+    const size_t texts = s.cache_.size();
+    try {
+      s.string(name);
+      s.value(field, 1);
+    } catch (const Exception&) {
+      // The field goes whole, and with it the texts it first wrote.
+      s.out_.resize(mark);
+      std::erase_if(s.cache_, [texts](const auto& t) { return size_t(t.second) >= texts; });
+      if (leftOut.empty() || leftOut.back() != name) leftOut.push_back(name);
+    }
+  }
+  s.out_ += 'g';
+  return std::move(s.out_);
+}
+
+bool Serializer::leaves(const Value& v) {
+  if (!leftOut_ || !v.isFunction()) return false;
+  if (field_ && (leftOut_->empty() || leftOut_->back() != *field_)) leftOut_->push_back(*field_);
+  return true;
+}
+
 void Serializer::string(const std::string& s) {
   auto it = cache_.find(s);
   if (it != cache_.end()) {
@@ -96,7 +125,7 @@ void Serializer::value(const Value& v, int depth) {
         nulls = 0;
       };
       for (const Value& item : v.asArray()->items) {
-        if (item.isNull()) {
+        if (item.isNull() || leaves(item)) {
           ++nulls;
           continue;
         }
@@ -110,6 +139,7 @@ void Serializer::value(const Value& v, int depth) {
     case Kind::Record:
       out_ += 'o';
       for (const auto& [name, field] : v.asRecord()->fields()) {
+        if (leaves(field)) continue;
         string(name);
         value(field, depth + 1);
       }
@@ -154,6 +184,7 @@ void Serializer::value(const Value& v, int depth) {
     bool byText = o->as<StringMap>(), byInt = o->as<IntMap>();
     out_ += byText ? 'b' : byInt ? 'q' : 'M';
     for (const auto& [key, item] : m->entries()) {
+      if (leaves(item) || leaves(key)) continue;
       if (byText) string(key.asString());
       else if (byInt) out_ += ':' + std::to_string(key.asInt());
       else value(key, depth + 1);
@@ -169,8 +200,10 @@ void Serializer::value(const Value& v, int depth) {
   for (const std::string& f : cls.instanceFields()) {
     const PropertyInfo* p = cls.findProperty(f);
     if (!p || !p->rawGet) continue;  // accessor-only properties hold nothing of their own
+    const Value held = p->get(o, false);
+    if (leaves(held)) continue;
     string(f);
-    value(p->get(o, false), depth + 1);
+    value(held, depth + 1);
   }
   out_ += 'g';
 }

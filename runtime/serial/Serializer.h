@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/ClassInfo.h"
 #include "runtime/Enum.h"
@@ -24,13 +25,24 @@ class PX_RUNTIME_API Serializer {
   void serialize(const Value& v);
   const std::string& text() const noexcept { return out_; }
   static std::string run(const Value& v);
+  // A record's text as `run` writes it, leaving out what cannot be written
+  // instead of failing on it: a function is left out where it is held (a
+  // field, a map entry; null in a list), and a field of the record that
+  // cannot be written for any other reason (nesting without end, an object
+  // of no known kind) is left out whole. The record's fields that lost
+  // something are named in `leftOut`, in order, each once.
+  static std::string runLeavingOut(const Record& record, std::vector<std::string>& leftOut);
 
  private:
+  // Whether `v` is left out where it is held (a function, while leaving out), noting its field.
+  bool leaves(const Value& v);
   void value(const Value& v, int depth);
   void string(const std::string& s);
   void number(double d);
   std::string out_;
   std::unordered_map<std::string, int32_t> cache_;
+  std::vector<std::string>* leftOut_ = nullptr;
+  const std::string* field_ = nullptr;  // the record's field being written, while leaving out
 };
 
 class PX_RUNTIME_API Unserializer {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/Exception.h"
+#include "runtime/sys/Log.h"
 #include "runtime/sys/ModBudget.h"
 
 namespace rt {
@@ -33,6 +34,11 @@ void ScriptAccount::admitBuilt(size_t bytes, std::string_view what) {
   ModBudget* budget = ModBudget::running();
   std::string why;
   if (budget && !budget->admit(bytes, std::string(what), &why)) throw Exception(why);
+}
+
+void ScriptAccount::tell(const std::string& message) {
+  if (running_) running_->warn(message);
+  else RT_TRACE(message);
 }
 
 }  // namespace rt

@@ -77,6 +77,9 @@ class PX_RUNTIME_API ScriptAccount {
   // measured: larger than what its mod has left, it is refused up front with
   // an error naming `what`, instead of taking the program's memory and time.
   static void admitBuilt(size_t bytes, std::string_view what);
+  // Tells a bound met to the author of the script whose code runs now, or
+  // in the trace when none runs (a frame's own work on what a script set).
+  static void tell(const std::string& message);
 
  private:
   static ScriptAccount* running_;

@@ -201,6 +201,7 @@ bool ClientPrefs::saveSettings() {
   bool saved = save && PxG::save->flush();
 
   pixie::PxSave controls;
+  controls.writesWhatItCan = true;  // what a script put in the bindings costs no other binding
   if (controls.bind(CONTROLS_SAVE, saveFolder())) {
     controls.data->set("keyboard", rt::Value(keyBinds));
     controls.data->set("gamepad", rt::Value(gamepadBinds));
@@ -301,6 +302,7 @@ void ClientPrefs::loadPrefs() {
   if (discordCheckHook) discordCheckHook();
 
   pixie::PxSave controls;
+  controls.writesWhatItCan = true;  // what a script put in the bindings costs no other binding
   if (controls.bind(CONTROLS_SAVE, saveFolder())) {
     checkReadable(controls);
     if (keyBinds) readBinds(controls.data->get("keyboard"), *keyBinds, "keyboard");

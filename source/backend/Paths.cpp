@@ -260,7 +260,7 @@ std::optional<std::string> Paths::openable(const std::string& location) {
   return real;
 }
 
-std::string Paths::readLocation(const std::string& location) {
+std::string Paths::readLocation(const std::string& location, size_t most) {
   if (!inMods(location)) return rt::File::getContent(location);
   std::string why;
   rt::Folder::Handle mods = rt::Folder::open("mods", false, &why);
@@ -271,9 +271,11 @@ std::string Paths::readLocation(const std::string& location) {
     FileSystem::fail("Cannot read", location, why);
   }
   std::string text;
-  const bool read = rt::File::readFrom(fd, text);
+  const bool read = rt::File::readFrom(fd, text, most);
   ::close(fd);
   if (!read) FileSystem::fail("Cannot read", location, "read error");
+  if (text.size() > most)
+    FileSystem::fail("Cannot read", location, rt::File::largerThan(most));
   return text;
 }
 

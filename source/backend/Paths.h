@@ -24,6 +24,7 @@
 // except the locations in `dumpExclusions` (the menu music).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -112,8 +113,9 @@ class PX_GAME_API Paths {
   static std::optional<std::string> openable(const std::string& location);
   // The whole text of a location: a file in "mods/" read from the
   // descriptor opened beneath the mods folder (no link out), any other as
-  // rt::File reads it. Throws rt::Exception as rt::File::getContent does.
-  static std::string readLocation(const std::string& location);
+  // rt::File reads it. Throws rt::Exception as rt::File::getContent does,
+  // and for a file in "mods/" of more than `most` bytes (read no further).
+  static std::string readLocation(const std::string& location, size_t most = SIZE_MAX);
   // Whether a location holds a file or folder that may be opened.
   static bool present(const std::string& location) { return openable(location).has_value(); }
   // Writes a warning to the trace log the first time it comes up, so that a

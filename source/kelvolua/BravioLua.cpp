@@ -46,6 +46,7 @@
 #include "source/kelvolua/ScriptFunctions.h"
 #include "source/backend/ScriptMessages.h"
 #include "source/kelvolua/ScriptSandbox.h"
+#include "source/states/ShaderSources.h"
 #include "source/kelvolua/SpriteFunctions.h"
 #include "source/kelvolua/TweenFunctions.h"
 #include "source/kelvolua/SoundFunctions.h"
@@ -580,8 +581,12 @@ bool BravioLua::initLuaShader(const std::string& name, int32_t) {
   for (const std::string& folder : folders) {
     if (!rt::FileSystem::exists(folder)) continue;
     auto read = [&](const char* ext) -> Value {
-      std::string file = folder + name + ext;
-      std::optional<std::string> text = ScriptSandbox::readFile(file);
+      std::string file = folder + name + ext, why, failure;
+      std::optional<std::string> text =
+          ScriptSandbox::readFile(file, &why, nullptr, &failure, ShaderSources::kMaxSourceBytes);
+      // A file there and not read (larger than any shader, say) is told; a missing one is not.
+      if (!text && !failure.empty() && rt::FileSystem::exists(file))
+        luaTrace(why + "; the shader's default source is used instead", true, false, kRed);
       return text ? Value(std::move(*text)) : Value();
     };
     Value frag = read(".frag"), vert = read(".vert");

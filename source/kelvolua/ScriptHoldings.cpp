@@ -7,6 +7,7 @@
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/text/PxText.h"
 #include "prism/display/BitmapData.h"
+#include "prism/display/Vector.h"
 #include "prism/media/Sound.h"
 #include "prism/text/TextField.h"
 #include "runtime/Array.h"
@@ -92,6 +93,8 @@ class Walk {
       total_ += b->heldBytes();
     } else if (auto* s = o.as<prism::Sound>()) {
       total_ += s->heldBytes();
+    } else {
+      total_ += prism::vectorHeldBytes(o);
     }
     // Any other object of the game is the game's: a sprite's own graphic,
     // when the script had it made, is named on its own.

@@ -219,14 +219,15 @@ ScriptSandbox::Grant ScriptSandbox::check(std::string_view path, Access access) 
 }
 
 std::optional<std::string> ScriptSandbox::readFile(std::string_view path, std::string* why, std::string* place,
-                                                   std::string* failure) {
+                                                   std::string* failure, size_t most) {
   Grant g = check(path, Access::Read);
   std::string reason, text;
   if (g.allowed) {
     const int fd = g.root->openRegular(g.below, 0, &reason);
     if (fd >= 0) {
       rt::PathGate::note(g.path, rt::PathGate::Access::Read);
-      if (!rt::File::readFrom(fd, text)) reason = "read error";
+      if (!rt::File::readFrom(fd, text, most)) reason = "read error";
+      else if (text.size() > most) reason = rt::File::largerThan(most);
       ::close(fd);
     }
   }

@@ -70,9 +70,11 @@ class PX_GAME_API ScriptSandbox {
   // The whole text of a regular file a script names, read beneath its
   // allowed folder; nullopt with the refusal, or the file layer's message
   // (Cannot read "path": why), in `why`, the bare reason a file that could
-  // not be read gives in `failure`, and the place's name in `place`.
+  // not be read gives in `failure`, and the place's name in `place`. A file
+  // of more than `most` bytes is refused so, read no further.
   static std::optional<std::string> readFile(std::string_view path, std::string* why = nullptr,
-                                             std::string* place = nullptr, std::string* failure = nullptr);
+                                             std::string* place = nullptr, std::string* failure = nullptr,
+                                             size_t most = SIZE_MAX);
 
   // Whether a script may reach a class (or enumeration) by its full name.
   static bool mayUseClass(std::string_view fullName) noexcept;

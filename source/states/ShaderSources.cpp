@@ -2,6 +2,7 @@
 
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 
@@ -9,12 +10,14 @@ namespace game {
 
 namespace {
 // The whole file, or none when it is missing or cannot be read (that stage
-// then takes the engine's default source).
+// then takes the engine's default source); a file that is there and is not
+// read (a mod's shader larger than any shader, say) is told.
 std::optional<std::string> read(const std::string& path) {
   if (!rt::FileSystem::exists(path) || rt::FileSystem::isDirectory(path)) return std::nullopt;
   try {
-    return Paths::readLocation(path);
-  } catch (const std::exception&) {
+    return Paths::readLocation(path, ShaderSources::kMaxSourceBytes);
+  } catch (const std::exception& e) {
+    rt::ScriptAccount::tell(std::string(e.what()) + "; the shader's default source is used instead");
     return std::nullopt;
   }
 }

@@ -5,6 +5,7 @@
 // when it holds only one of the two, and later folders are not read.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@ namespace game {
 class PX_GAME_API ShaderSources {
  public:
   ShaderSources() = delete;
+
+  // The largest source file read (1 MiB): the text goes whole to the
+  // graphics driver's compiler, and a mod's file of gigabytes would take
+  // the game's memory on the way.
+  static constexpr size_t kMaxSourceBytes = size_t(1) << 20;
 
   struct Found {
     // Null for the stage whose file the winning folder does not have.

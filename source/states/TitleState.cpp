@@ -181,6 +181,9 @@ void TitleState::create() {
   }
 
   if (!PxG::save) PxG::save = rt::make<pixie::PxSave>();
+  // The player's scores and settings: what a script put in them that cannot
+  // be written is left out, not the whole save.
+  PxG::save->writesWhatItCan = true;
   PxG::save->bind("bravio", CoolUtil::getSavePath());
   // The warning is for a first start: a store that has never held the flag.
   // It is read before the preferences are saved back below, which writes it.

@@ -15,6 +15,7 @@
 #include "pixie/util/PxColorTransformUtil.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -96,7 +97,25 @@ int32_t PxBackdrop::coverAxis(double boundsStart, double boundsSize, double peri
   const double left = modMin(boundsStart + boundsSize, period, viewStart) - boundsSize;
   const double right = modMax(boundsStart, period, viewEnd) + period;
   first = left + first - boundsStart;
-  return int32_t(std::floor((right - left) / tile + 0.5));
+  return tilesIn(right - left, tile);
+}
+
+int32_t PxBackdrop::tilesIn(double span, double tile) {
+  if (!(tile > 0)) return 0;  // a step of nothing (a gap that cancels the frame) or backwards: no copies
+  const double n = std::floor(span / tile + 0.5);
+  if (!(n > 0)) return 0;
+  return n < double(kMaxTiles) ? int32_t(n) : int32_t(kMaxTiles);
+}
+
+void PxBackdrop::holdTiles(int32_t tilesX, int32_t& tilesY) {
+  const bool cut = tilesX == kMaxTiles || tilesY == kMaxTiles || int64_t(tilesX) * tilesY > kMaxTiles;
+  if (!cut) return;
+  if (int64_t(tilesX) * tilesY > kMaxTiles) tilesY = int32_t(kMaxTiles / tilesX);
+  if (toldTiles_) return;
+  toldTiles_ = true;
+  rt::ScriptAccount::tell("PxBackdrop: its step (scale and spacing) asks more copies than the " +
+                          std::to_string(kMaxTiles) + " drawn at most: " + std::to_string(tilesX) + " x " +
+                          std::to_string(tilesY) + " are drawn");
 }
 
 void PxBackdrop::drawComplex(PxCamera* camera) {
@@ -144,6 +163,7 @@ void PxBackdrop::drawComplex(PxCamera* camera) {
     if (PxAxes::get_y(repeatAxes))
       tilesY = coverAxis(bounds->y, bounds->height, (frameHeight + spacing->y) * scale->y, tileH, view->y,
                          view->y + view->height, firstY);
+    holdTiles(tilesX, tilesY);
     view->put();
     bounds->put();
   }
@@ -187,12 +207,13 @@ void PxBackdrop::drawSimple(PxCamera* camera) {
     const double left = modMin(position + w, tile, viewStart) - w;
     const double right = modMax(position, tile, viewEnd) + tile;
     first = modMin(position + w, w + gap, viewStart) - w;
-    return int32_t(std::floor((right - left) / tile + 0.5));
+    return tilesIn(right - left, tile);
   };
   if (PxAxes::get_x(repeatAxes))
     tilesX = axis(firstX, frameWidth, tileW, spacing->x, view->x, view->x + view->width, firstX);
   if (PxAxes::get_y(repeatAxes))
     tilesY = axis(firstY, frameHeight, tileH, spacing->y, view->y, view->y + view->height, firstY);
+  holdTiles(tilesX, tilesY);
   view->put();
   if (drawBlit) {
     firstX += _blitOffset->x;

@@ -62,12 +62,25 @@ class PX_PIXIE_API PxBackdrop : public PxSprite {
   // `_prevDrawParams` as a record of its nine named values.
   rt::Ref<rt::Record> prevDrawParamsRecord() const;
 
+ public:
+  // The most copies one draw makes on a camera, both axes together: a step
+  // a script shrank (a scale or a gap near zero, or one that cancels the
+  // frame) asked a billion copies of every frame.
+  static constexpr int64_t kMaxTiles = int64_t(1) << 20;
+  // The copies a span of `span` pixels holds at a step of `tile`, rounded,
+  // 0 for none (a step of 0 or less, or no number) and at most kMaxTiles.
+  static int32_t tilesIn(double span, double tile);
+  // Holds the two counts to kMaxTiles together, the second giving way; a
+  // cut is told once for the backdrop.
+  void holdTiles(int32_t tilesX, int32_t& tilesY);
+
  private:
   // The number of copies across a repeated axis and where the first goes:
   // `bounds` are the sprite's screen bounds on that axis, `period` one copy
   // with its gap, `tile` the step between drawn copies.
   static int32_t coverAxis(double boundsStart, double boundsSize, double period, double tile, double viewStart,
                            double viewEnd, double& first);
+  bool toldTiles_ = false;
 };
 
 }  // namespace pixie

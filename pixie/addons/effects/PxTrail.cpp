@@ -1,6 +1,12 @@
 #include "pixie/addons/effects/PxTrail.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -19,7 +25,14 @@ PxTrail::PxTrail(rt::Ref<PxSprite> Target, const rt::Value& Graphic, int32_t Len
 
 void PxTrail::increaseLength(int32_t amount) {
   if (amount <= 0) return;
-  _trailLength += amount;
+  // Counted by the copies there (`_trailLength` is open to scripts too).
+  const int32_t room = int32_t(std::max<int64_t>(0, int64_t(kMaxLength) - int64_t(get_members().size())));
+  if (amount > room) {
+    rt::ScriptAccount::tell("PxTrail: " + std::to_string(amount) + " more copies would be more than " +
+                            std::to_string(kMaxLength) + ": " + std::to_string(room) + " are made");
+    amount = room;
+  }
+  _trailLength = int32_t(std::clamp<int64_t>(int64_t(_trailLength) + amount, INT32_MIN, INT32_MAX));
   for (int32_t i = 0; i < amount; ++i) {
     auto copy = rt::make<PxSprite>(0, 0);
     if (_graphic.isNull()) {

@@ -29,6 +29,10 @@ class PX_PIXIE_API PxTrail : public PxTypedSpriteGroup {
   bool scalesEnabled = true;
   bool framesEnabled = true;
   int32_t _counter = 0;
+  // The most copies a trail holds, whatever lengths a script asks for: every
+  // copy is a sprite, and every frame walks them all.
+  static constexpr int32_t kMaxLength = 4096;
+
   int32_t _trailLength = 0;
   rt::Value _graphic;
   double _transp = 1;

@@ -273,6 +273,76 @@ TEST_F(HostileLimits, AGroupSortedByACarelessComparisonStaysWhole) {
   songGoesOn("after the sorts");
 }
 
+TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
+  // Each was built or looped over as asked: a grid of 2^31 one-pixel cells
+  // a side froze the game; a bar of 2^31 pixels a side, a line count or a
+  // trail of 2^31 sprites, a spectrogram of a billion rows each frame, a
+  // vector or a gradient of 2^31 numbers took its memory and time; a shader
+  // file of 64 MiB was read whole for the graphics driver.
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* said;  // the result the script traces, when it has one
+    const char* told;  // what the bound tells
+  };
+  const Case cases[] = {
+      {"grid.tide",
+       "import pixie.addons.display.PxGridOverlay;\nfunction onCreatePost() {\n"
+       "  var g = PxGridOverlay.createGrid(1, 1, 2147483647, 2147483647, true, 0, -1);\n"
+       "  trace('grid: ' + g.width + ' x ' + g.height); }",
+       "grid: 4096 x 4096", "PxGridOverlay.createGrid: a bitmap of 2147483647 x 2147483647 pixels is larger"},
+      {"lines.tide",
+       "import bravio.audio.visualize.SpectogramSprite;\nfunction onCreatePost() {\n"
+       "  var s = new SpectogramSprite(null, -1, 720, 2147483647); trace('lines: ' + s.length); }",
+       "lines: 4096", "SpectogramSprite: 2147483647 line sprites are more than 4096"},
+      {"trail.tide",
+       "import pixie.addons.effects.PxTrail;\nimport pixie.PxSprite;\nfunction onCreatePost() {\n"
+       "  var t = new PxTrail(new PxSprite(), null, 2147483647); trace('trail: ' + t.length); }",
+       "trail: 4096", "PxTrail: 2147483647 more copies would be more than 4096"},
+      {"rows.tide",
+       "import bravio.audio.visualize.PolygonSpectogram;\nfunction onSongStart() {\n"
+       "  game.add(new PolygonSpectogram(PxG.sound.music, -1, 720, 1e9)); }",
+       nullptr, "PolygonSpectogram: 720000000000 rows (detail x daHeight) are more than 16384"},
+      {"vector.tide",
+       "import prism.FloatVector;\nfunction onCreatePost() { var v = new FloatVector();\n"
+       "  try { v.set(2147483646, 1); } catch (e:Dynamic) { trace('vector: ' + e); }\n"
+       "  try { v.length = 2147483647; } catch (e:Dynamic) {} trace('vector length: ' + v.length); }",
+       "vector length: 0", "vector: FloatVector.set would take"},
+      // Read by the Lua functions' own search, and by the play state's for TideScript.
+      {"bar.tide",
+       "import pixie.ui.PxBar;\nfunction onCreatePost() { var b = new PxBar(0, 0, null, 2147483647, 2147483647);\n"
+       "  b.barHeight = 2147483647; b.createFilledBar(0xFF000000, 0xFFFFFFFF);\n"
+       "  trace('bar: ' + b.barWidth + ' x ' + b.pixels.width + ' x ' + b.pixels.height); }",
+       "bar: 4096 x 1 x 8192", "new PxBar: a bitmap of 2147483647 x 2147483647 pixels is larger"},
+      {"gradient.tide",
+       "import pixie.util.PxColor;\nfunction onCreatePost() {\n"
+       "  try { PxColor.gradient(0xFF000000, 0xFFFFFFFF, 2147483647); }\n"
+       "  catch (e:Dynamic) { trace('gradient: ' + e); } }",
+       nullptr, "gradient: PxColor.gradient would take"},
+      {"shader.lua", "function onCreatePost() initLuaShader('huge') end", nullptr,
+       "huge.frag\": it is larger than the 1048576 bytes such a file may have; the shader's default source is used"},
+      {"shader.tide", "function onCreatePost() { game.createRuntimeShader('vast'); }", nullptr,
+       "vast.frag\": it is larger than the 1048576 bytes such a file may have; the shader's default source is used"},
+  };
+  roomForHeavyScripts();
+  const std::string dir = "mods/lanternlab/";
+  for (const Case& c : cases) put(dir + "scripts/" + c.name, c.script);
+  for (const char* shader : {"shaders/huge.frag", "shaders/vast.frag"}) {
+    put(dir + shader, "");
+    fs::resize_file(root / dir / shader, 64 << 20);  // sparse: no disk taken
+  }
+  startSparkTest();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
+  for (const Case& c : cases) {
+    while (!saidLine(c.told) && std::chrono::steady_clock::now() < until) frame();
+    EXPECT_TRUE(saidLine(c.told)) << c.name << "\n" << said();
+    if (c.said) {
+      EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
+    }
+  }
+  songGoesOn("after the sizes");
+}
+
 TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {
   put("mods/lanternlab/scripts/undying.lua",
       "keep = {} for i = 1, 3 do local p = newproxy(true) getmetatable(p).__gc = function() while true do end end "

@@ -12,6 +12,7 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/sound/PxSoundGroup.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxSharedObject.h"
@@ -20,6 +21,7 @@
 #include "prism/display/Stage.h"
 #include "prism/media/Sound.h"
 #include "runtime/Reflect.h"
+#include "runtime/ds/Map.h"
 #include "source/bravio/audio/visualize/PolygonSpectogram.h"
 #include "source/bravio/audio/visualize/SpectogramSprite.h"
 #include "source/objects/Alphabet.h"
@@ -132,6 +134,38 @@ TEST_F(TitleTest, ADamagedSettingsFileIsToldAtTheStartAndKept) {
   EXPECT_NE(alerts[0].find(file + ".bad"), std::string::npos) << alerts[0];
   EXPECT_FALSE(ClientPrefs::data->downScroll);
   EXPECT_EQ(rt::File::getContent(file + ".bad"), "oy10:downScrollty9:frameratei");
+}
+
+// A function a script put into the game's save failed every later write of
+// it: from then on the player's scores and settings were lost. What cannot
+// be written is left out, told once, and the rest is saved at every flush.
+TEST_F(TitleTest, AFunctionPutIntoTheGamesSaveLeavesTheRestSaved) {
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  pixie::PxSave& save = *pixie::PxG::save;
+  ASSERT_TRUE(save.get_isBound());
+  const std::string file = pixie::PxSharedObject::getPath(ClientPrefs::saveFolder(), "bravio");
+  save.data->set("modHook", rt::Value(rt::fn([](rt::Args) { return rt::Value(); })));
+  auto scores = rt::make<rt::StringMap>();
+  scores->set("kept", rt::Value(7));
+  scores->set("hook", rt::Value(rt::fn([](rt::Args) { return rt::Value(); })));
+  save.data->set("modScores", rt::Value(scores));
+  for (bool downScroll : {true, false}) {
+    ClientPrefs::data->downScroll = downScroll;
+    EXPECT_TRUE(ClientPrefs::saveSettings());
+    EXPECT_TRUE(save.get_isBound());
+    const rt::Value written = pixie::PxSharedObject::codec.read(rt::File::getContent(file));
+    EXPECT_EQ(written.get("downScroll").toBool(), downScroll);
+    EXPECT_TRUE(written.get("modHook").isNull());
+    const auto* kept = written.get("modScores").objectAs<rt::StringMap>();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->get(rt::Value("kept")).toInt(), 7);
+    EXPECT_FALSE(kept->exists(rt::Value("hook")));
+  }
+  EXPECT_TRUE(pixie::PxG::log->contains("leaves out of its file what it cannot write"));
+  EXPECT_TRUE(save.data->get("modHook").isFunction());  // left as the script put it
+  save.data->remove("modHook");
+  save.data->remove("modScores");
 }
 
 TEST_F(TitleTest, AGameClosedOnTheWarningShowsItAgainUntilItIsAnswered) {

@@ -2,6 +2,7 @@
 // sound of known samples, played on the null audio device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -170,6 +171,40 @@ TEST_F(VisualiserTest, MeshAppendsInOrderAndRefusesNegativeVertices) {
   m->destroy();
 }
 
+// The counters are open to scripts: an append at one set far past the
+// vectors' ends lengthened them to it (2^30 vertices: 16 GiB at once), and
+// one set below 0 wrapped to the end of memory.
+TEST_F(VisualiserTest, AnAppendAtACounterSetOutOfRangeIsRefusedAndTold) {
+  const int32_t last = int32_t(MeshRender::kMaxEntries / 2) - 1;  // the last vertex a mesh holds
+  struct Case {
+    int32_t vertexCount, indexCount;
+    bool vertexKept, triangleKept;
+  } cases[] = {
+      {0, 0, true, true},
+      {last, int32_t(MeshRender::kMaxEntries) - 3, true, true},
+      {last + 1, int32_t(MeshRender::kMaxEntries) - 2, false, false},
+      {1 << 30, 1 << 30, false, false},
+      {-1, -3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.vertexCount) + ", " + std::to_string(c.indexCount));
+    auto m = rt::make<MeshRender>();
+    Traces traces;
+    m->vertex_count = c.vertexCount;
+    m->index_count = c.indexCount;
+    EXPECT_EQ(m->build_vertex(1, 2), c.vertexCount);
+    m->add_tri(0, 0, 0);
+    EXPECT_EQ(m->vertex_count, c.vertexCount + (c.vertexKept ? 1 : 0));
+    EXPECT_LE(m->vertices->data.size(), MeshRender::kMaxEntries);
+    EXPECT_LE(m->indices->data.size(), MeshRender::kMaxEntries);
+    if (c.triangleKept) {
+      EXPECT_EQ(m->indices->data.size(), size_t(c.indexCount) + 3);
+    }
+    EXPECT_EQ(traces.lines.size(), c.vertexKept && c.triangleKept ? 0u : 1u);  // once for the mesh
+    m->destroy();
+  }
+}
+
 TEST_F(VisualiserTest, DrawingSkipsTrianglesNamingMissingVertices) {
   auto m = rt::make<MeshRender>(0, 0, int32_t(0xFFFFFFFF));
   m->build_tri(0, 0, 10, 0, 0, 10);
@@ -290,4 +325,59 @@ TEST(VisualiserReader, AViewWhoseFieldsAreChangedStillReadsInsideItsBytes) {
   view->bytes = pcm({1});
   view->byteOffset = 0;
   EXPECT_EQ(view->value(1), 0);
+}
+
+// A script may set the rows (detail x height) or the line count to anything:
+// each frame built that many quads, each regen that many sprites, until the
+// game froze or ran out of memory. They are held to a bound, told once for
+// each size asked, and the values a song uses are built as they are.
+TEST_F(VisualiserTest, RowsAndLinesAScriptAsksForAreHeldToABound) {
+  auto s = soundOf(44100 * 2 * 2, [](size_t i) { return int16_t(i % 300 * 50); });
+  s->play();
+  struct Rows {
+    double detail, height;
+    int32_t built;
+    bool told;
+  } rows[] = {
+      {1, 720, 720, false},
+      {1e9, 720, PolygonSpectogram::kMaxRows, true},
+      {2, 1e300, PolygonSpectogram::kMaxRows, true},  // past what an int holds
+      {std::nan(""), 720, 0, false},
+      {-3, 720, 0, false},
+  };
+  for (const Rows& r : rows) {
+    SCOPED_TRACE(std::to_string(r.detail) + " x " + std::to_string(r.height));
+    auto poly = rt::make<PolygonSpectogram>(s, int32_t(0xFFFFFFFF), r.height, r.detail);
+    Traces traces;
+    for (double t : {300.0, 400.0}) {
+      s->_time = t;
+      poly->update(0.016);
+      EXPECT_EQ(poly->vertex_count, 4 * r.built);
+    }
+    std::vector<std::string> told;  // the reader traces its first take of the data too
+    for (const std::string& line : traces.lines)
+      if (line.starts_with("PolygonSpectogram:")) told.push_back(line);
+    EXPECT_EQ(told.size(), r.told ? 1u : 0u);
+    if (r.told && !told.empty()) {
+      EXPECT_NE(told[0].find("more than " + std::to_string(PolygonSpectogram::kMaxRows)), std::string::npos) << told[0];
+    }
+    poly->destroy();
+  }
+
+  struct Lines {
+    int32_t asked;
+    size_t made;
+  } lines[] = {{500, 500}, {SpectogramSprite::kMaxLines, size_t(SpectogramSprite::kMaxLines)},
+               {2147483647, size_t(SpectogramSprite::kMaxLines)}};
+  for (const Lines& l : lines) {
+    SCOPED_TRACE(l.asked);
+    Traces traces;
+    auto spr = rt::make<SpectogramSprite>(s, int32_t(0xFFFFFFFF), 720, l.asked);
+    EXPECT_EQ(spr->get_members().size(), l.made);
+    const size_t told = size_t(std::count_if(traces.lines.begin(), traces.lines.end(),
+                                             [](const std::string& t) { return t.starts_with("SpectogramSprite:"); }));
+    EXPECT_EQ(told, size_t(l.asked) > l.made ? 1u : 0u);
+    spr->update(0.016);
+    spr->destroy();
+  }
 }

@@ -2,6 +2,7 @@
 // signals, sorting, the update/draw walks, queries and iteration.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <vector>
@@ -188,6 +189,9 @@ TEST(PxTypedGroup, MaxSizeRefusesGrowthButNotAnEmptySlot) {
   EXPECT_EQ(slots(*g), (std::vector<PxBasic*>{c.get(), b.get()}));
   EXPECT_EQ(g->set_maxSize(-3), 3);
   EXPECT_EQ(g->maxSize, 3);
+  // The lowest int's size is more than an int holds: it was left negative, a group of no bound.
+  EXPECT_EQ(g->set_maxSize(INT32_MIN), INT32_MAX);
+  EXPECT_EQ(g->members.size(), 2u);
 }
 
 TEST(PxTypedGroup, ShrinkingMaxSizeCutsBeforeTheLastMemberAndDestroysTheCut) {

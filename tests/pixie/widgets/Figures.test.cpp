@@ -2,6 +2,9 @@
 // sizes and pixels they make, the frames they pick, the snapshots they
 // replay and the copies they hand the camera.
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "pixie/addons/display/BackdropBlitMode.h"
 #include "pixie/addons/display/PxBackdrop.h"
@@ -14,6 +17,7 @@
 #include "pixie/graphics/tile/PxDrawQuadsItem.h"
 #include "pixie/sprite/SpriteTestSupport.h"
 #include "pixie/util/PxAxes.h"
+#include "runtime/sys/Log.h"
 
 using namespace pixie;
 
@@ -179,6 +183,31 @@ TEST_F(FigureTest, GridsAlternateByRowOrRepeatTheirColumns) {
   sprite->destroy();
 }
 
+TEST_F(FigureTest, AGridFarWiderThanABitmapIsPaintedOverTheBitmapMade) {
+  // One-pixel cells over a width of 2^31 - 1: the painting stepped over the
+  // width asked for, not the bitmap (held to its largest side), and froze.
+  const uint32_t c1 = 0xFF112233, c2 = 0xFF445566;
+  const int32_t side = prism::BitmapData::kMaxSide;
+  struct Case {
+    int32_t cellWidth, cellHeight;
+    bool alternate;
+    int32_t x, y;
+    uint32_t expected;
+  } cases[] = {
+      {1, 1, true, side - 1, 0, c2}, {1, 1, true, side - 1, 1, c1}, {1, 1, false, side - 1, 1, c2},
+      {3, 2, true, side - 1, 2, (((side - 1) / 3) % 2) ? c1 : c2},
+      // A cell wider than the bitmap: one column, cut at the edge.
+      {2147483647, 1, true, side - 1, 1, c2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cellWidth) + " x " + std::to_string(c.cellHeight) + " at " + std::to_string(c.x));
+    rt::Ref<prism::BitmapData> g =
+        PxGridOverlay::createGrid(c.cellWidth, c.cellHeight, 2147483647, 3, c.alternate, int32_t(c1), int32_t(c2));
+    ASSERT_EQ(g->get_width(), side);
+    EXPECT_EQ(g->getPixel32(c.x, c.y), c.expected);
+  }
+}
+
 // ---- trail ----
 
 TEST_F(FigureTest, TrailCopiesFadeAndTheLastOnesAreKilled) {
@@ -294,6 +323,38 @@ TEST_F(FigureTest, ABackdropCoversTheViewAlongItsAxes) {
   EXPECT_FALSE(b->isOnScreen(camera.get()));
   b->set_x(10);
   EXPECT_EQ(drawn(*b, *camera).size(), 1u);
+  b->destroy();
+}
+
+// A step a script shrank asked a copy for every hundredth of a pixel of
+// the view, every frame; one of nothing or of no number was converted to a
+// count no integer holds.
+TEST_F(FigureTest, ABackdropsCopiesAreHeldToABoundWhateverItsStep) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Span {
+    double span, tile;
+    int32_t tiles;
+  } spans[] = {{1280, 100, 13},  {1280, 0, 0},   {1280, -5, 0},  {1280, 1e-9, int32_t(PxBackdrop::kMaxTiles)},
+               {nan, 100, 0},    {1280, nan, 0}, {inf, 1, int32_t(PxBackdrop::kMaxTiles)}, {1280, inf, 0}};
+  for (const Span& c : spans) EXPECT_EQ(PxBackdrop::tilesIn(c.span, c.tile), c.tiles) << c.span << " / " << c.tile;
+
+  camera->setSize(1280, 720);
+  auto image = rt::make<prism::BitmapData>(100, 50, true, 0xFFFFFFFF);
+  auto b = rt::make<PxBackdrop>(rt::Value(image), PxAxes::XY);
+  b->scale->set(1e-4, 1);  // a copy every hundredth of a pixel across
+  std::vector<std::string> told;
+  rt::Log::setHook([&told](std::string_view, int32_t, std::string_view m) { told.emplace_back(m); });
+  for (int frame = 0; frame < 2; ++frame) {
+    const size_t n = drawn(*b, *camera).size();
+    EXPECT_LE(n, size_t(PxBackdrop::kMaxTiles));
+    EXPECT_GT(n, size_t(PxBackdrop::kMaxTiles) / 2);
+  }
+  rt::Log::setHook(nullptr);
+  ASSERT_EQ(told.size(), 1u);  // once for the backdrop
+  EXPECT_NE(told[0].find("drawn at most"), std::string::npos) << told[0];
+  b->scale->set(1, 1);
+  const size_t n = drawn(*b, *camera).size();
+  EXPECT_TRUE(n >= 13 * 15 && n <= 14 * 16) << n;  // a usual step as before
   b->destroy();
 }
 

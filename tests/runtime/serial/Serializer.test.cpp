@@ -181,3 +181,32 @@ TEST(Serializer, ValueThatHoldsItselfIsRefused) {
   EXPECT_THROW(Serializer::run(Value(a)), rt::Exception);
   a->items.clear();  // break the cycle so the list can be freed
 }
+
+// The game's own saves: what cannot be written is left out where it is held
+// (a function) or with its field of the record (any other failure), and the
+// texts a dropped field wrote first are not referred to by a later one.
+TEST(Serializer, LeavingOutWritesEveryFieldItCan) {
+  const Value f(rt::fn([](rt::Args) { return Value(); }));
+  auto loop = rt::make<rt::Array>();
+  loop->push(Value("fresh"));
+  loop->push(Value(loop));
+  auto scores = rt::make<rt::StringMap>();
+  scores->set("k", Value(1));
+  scores->set("cb", f);
+  auto kept = rt::make<rt::Record>();
+  kept->set("a", Value(1));
+  kept->set("f", f);
+  kept->set("loop", Value(loop));
+  kept->set("m", Value(scores));
+  kept->set("l", rt::list({Value(1), f, Value(2)}));
+  kept->set("b", Value("fresh"));
+  std::vector<std::string> leftOut;
+  EXPECT_EQ(Serializer::runLeavingOut(*kept, leftOut), "oy1:ai1y1:mby1:ki1hy1:lai1ni2hy1:by5:freshg");
+  EXPECT_EQ(leftOut, (std::vector<std::string>{"f", "loop", "m", "l"}));
+  // Nothing to leave out: the same text as a plain write.
+  std::vector<std::string> none;
+  Value plain = rt::record({{"volume", Value(0.5)}, {"mute", Value(false)}});
+  EXPECT_EQ(Serializer::runLeavingOut(*plain.asRecord(), none), Serializer::run(plain));
+  EXPECT_TRUE(none.empty());
+  loop->items.clear();  // break the cycle so the list can be freed
+}

@@ -1,7 +1,12 @@
 #include "source/bravio/audio/visualize/PolygonSpectogram.h"
 
+#include <cmath>
+#include <string>
+
 #include "pixie/math/PxMath.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace game {
 
@@ -34,7 +39,7 @@ void PolygonSpectogram::generateSection(double start, double duration) {
   const int64_t at = int64_t(first);
   if (count < 1 || at + count > numSamples) count = numSamples - at;
   double prevX = 0, prevY = 0;
-  const int32_t rows = int32_t(detail * daHeight);
+  const int32_t rows = rowCount();
   if (!prevAudioData) prevAudioData = rt::make<SampleView>();
   // Reused in place: a sub-view over the same storage, no bytes copied.
   prevAudioData->viewPart(*audioData, at, count);
@@ -48,6 +53,19 @@ void PolygonSpectogram::generateSection(double start, double duration) {
     prevX = px;
     prevY = py;
   }
+}
+
+int32_t PolygonSpectogram::rowCount() {
+  const double asked = std::trunc(detail * daHeight);
+  if (!(asked > 0)) return 0;  // none, or not a number
+  if (asked <= kMaxRows) return int32_t(asked);
+  if (asked != toldRows_) {
+    toldRows_ = asked;
+    rt::ScriptAccount::tell("PolygonSpectogram: " + rt::number::toString(asked) +
+                            " rows (detail x daHeight) are more than " + std::to_string(kMaxRows) + ": " +
+                            std::to_string(kMaxRows) + " are built");
+  }
+  return kMaxRows;
 }
 
 void PolygonSpectogram::realtimeVis() {

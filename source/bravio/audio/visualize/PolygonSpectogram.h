@@ -19,6 +19,10 @@ class PX_GAME_API PolygonSpectogram : public MeshRender {
   RT_CLASS(PolygonSpectogram, MeshRender)
 
  public:
+  // The most rows a rebuild makes, whatever `detail` × `daHeight` asks (a
+  // script's values): every rebuild of a frame makes that many quads.
+  static constexpr int32_t kMaxRows = 16384;
+
   explicit PolygonSpectogram(rt::Ref<pixie::PxSound> sound = nullptr, int32_t colour = int32_t(0xFFFFFFFF),
                              double height = 720, double detail = 1);
 
@@ -42,6 +46,11 @@ class PX_GAME_API PolygonSpectogram : public MeshRender {
   void generateSection(double start = 0, double duration = 1);
   void realtimeVis();
   void update(double elapsed) override;
+
+ private:
+  // The rows `detail` × `daHeight` asks for, held to kMaxRows (a cut told once for each size asked).
+  int32_t rowCount();
+  double toldRows_ = 0;
 };
 
 }  // namespace game

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "pixie/math/PxMath.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "source/backend/Conductor.h"
 
 namespace game {
@@ -22,7 +24,11 @@ SpectogramSprite::SpectogramSprite(rt::Ref<pixie::PxSound> sound, int32_t colour
 }
 
 void SpectogramSprite::regenLineShit() {
-  for (int32_t i = 0; i < lengthOfShit; ++i) {
+  const int32_t lines = std::min(lengthOfShit, kMaxLines);
+  if (lines < lengthOfShit)
+    rt::ScriptAccount::tell("SpectogramSprite: " + std::to_string(lengthOfShit) + " line sprites are more than " +
+                            std::to_string(kMaxLines) + ": " + std::to_string(kMaxLines) + " are made");
+  for (int32_t i = 0; i < lines; ++i) {
     auto line = rt::make<pixie::PxSprite>(100, double(i) / lengthOfShit * daHeight);
     line->makeGraphic(1, 1, col);
     line->active = false;

@@ -23,6 +23,10 @@ class PX_GAME_API SpectogramSprite : public pixie::PxTypedSpriteGroup {
   explicit SpectogramSprite(rt::Ref<pixie::PxSound> sound = nullptr, int32_t colour = int32_t(0xFFFFFFFF),
                             double height = 720, int32_t lineCount = 500);
 
+  // The most line sprites one `regenLineShit` adds, whatever `lengthOfShit`
+  // asks (a script's value): every frame walks every member.
+  static constexpr int32_t kMaxLines = 4096;
+
   int32_t sampleRate = 0;
   int32_t lengthOfShit = 500;
   VISTYPE visType = VISTYPE::UPDATED;

@@ -1,8 +1,10 @@
 #include "source/bravio/graphics/rendering/MeshRender.h"
 
+#include <string>
 #include <utility>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace game {
 
@@ -18,9 +20,20 @@ void put(V& vec, size_t at, T value) {
 
 MeshRender::MeshRender(double x, double y, int32_t colour) : pixie::PxStrip(x, y) { makeGraphic(1, 1, colour); }
 
+bool MeshRender::fits(int64_t last, const char* counter, int32_t value) {
+  if (last >= 0 && uint64_t(last) < kMaxEntries) return true;
+  if (!toldFull_) {
+    toldFull_ = true;
+    rt::ScriptAccount::tell(std::string("MeshRender: ") + counter + " " + std::to_string(value) +
+                            " is outside the " + std::to_string(kMaxEntries) +
+                            " entries a vector of the mesh may hold: nothing is appended there");
+  }
+  return false;
+}
+
 int32_t MeshRender::build_vertex(double x, double y, double u, double v) {
   const size_t n = size_t(vertex_count);
-  if (!vertices || !uvtData) return vertex_count;
+  if (!vertices || !uvtData || !fits(2 * int64_t(vertex_count) + 1, "vertex_count", vertex_count)) return vertex_count;
   put(vertices->data, 2 * n, x);
   put(vertices->data, 2 * n + 1, y);
   put(uvtData->data, 2 * n, u);
@@ -29,7 +42,7 @@ int32_t MeshRender::build_vertex(double x, double y, double u, double v) {
 }
 
 void MeshRender::add_tri(int32_t a, int32_t b, int32_t c) {
-  if (a < 0 || b < 0 || c < 0 || !indices) return;
+  if (a < 0 || b < 0 || c < 0 || !indices || !fits(int64_t(index_count) + 2, "index_count", index_count)) return;
   const size_t m = size_t(index_count);
   put(indices->data, m, a);
   put(indices->data, m + 1, b);

@@ -6,6 +6,7 @@
 // vertex not (yet) appended is kept but skipped when drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pixie/PxStrip.h"
@@ -17,6 +18,12 @@ class PX_GAME_API MeshRender : public pixie::PxStrip {
 
  public:
   explicit MeshRender(double x = 0, double y = 0, int32_t colour = int32_t(0xFFFFFFFF));
+
+  // The most entries a vector of the mesh grows to (32 MiB of numbers): the
+  // counters are open to scripts, and an append at a counter set to 2^30
+  // lengthened the vector to that, gigabytes at once. An append past it, or
+  // at a counter below 0, is refused and told once for each mesh.
+  static constexpr size_t kMaxEntries = size_t(1) << 22;
 
   int32_t vertex_count = 0;
   int32_t index_count = 0;
@@ -39,6 +46,9 @@ class PX_GAME_API MeshRender : public pixie::PxStrip {
  private:
   // The triangles that name existing vertices, when some do not.
   rt::Ref<prism::IntVector> drawable_;
+  // Whether `last`, the last entry an append writes, may be written; told the first time it may not.
+  bool fits(int64_t last, const char* counter, int32_t value);
+  bool toldFull_ = false;
 };
 
 }  // namespace game
