@@ -167,6 +167,10 @@ constexpr Rule kRules[] = {
     // player's save: the program's start-up, not a mod's.
     {"pixie.PxG", "init", A::Hidden},
     {"pixie.PxG", "initSave", A::Hidden},
+    // The engine's reset, part of the game's own reset: under a running
+    // screen it frees every cached graphic and sound the screen still draws
+    // and plays (a black screen, the song's music gone).
+    {"pixie.PxG", "reset", A::Hidden},
     // Set, a substate's create would never run: the game would open a screen
     // whose members were never built.
     {"pixie.PxSubState", "_created", A::Read},

@@ -226,6 +226,13 @@ TEST(ModFacing, TrustBearingClassesAndMembersAreKeptFromMods) {
       {"states.MainMenuState", "donateURL", false, ScriptAccess::Read},
       {"backend.WeekData", "setDirectoryFromWeek", true, ScriptAccess::Hidden},
       {"pixie.PxSprite", "x", false, ScriptAccess::Full},
+      {"pixie.PxG", "reset", true, ScriptAccess::Hidden},
+      {"pixie.PxSubState", "_created", false, ScriptAccess::Read},
+      // A game screen's methods wait until it is open; the engine's own states' do not.
+      {"states.FreeplayState", "positionHighscore", true, ScriptAccess::Opened},
+      {"states.stages.Eerie", "lightningStrikeShit", true, ScriptAccess::Opened},
+      {"states.FreeplayState", "persistentUpdate", false, ScriptAccess::Full},
+      {"pixie.PxSubState", "close", true, ScriptAccess::Full},
   };
   for (const Member& m : members) {
     rt::ClassInfo* c = rt::registry::findClass(m.cls);
