@@ -245,6 +245,15 @@ bool screen(const rt::ClassInfo& owner) noexcept {
   return owner.isSubclassOf(pixie::PxState::staticClass()) || owner.isSubclassOf(BaseStage::staticClass());
 }
 
+// A state's, substate's or stage's create is the game's to run, once, as it
+// opens the screen: run by a script on an open screen it builds the screen a
+// second time over the first (the play state's notes and scripts twice). The
+// engine's own state is among them: its create is the one a game screen runs.
+bool screenCreate(const rt::ClassInfo& owner, std::string_view name) noexcept {
+  return name == "create" &&
+         (owner.isSubclassOf(pixie::PxState::staticClass()) || owner.isSubclassOf(BaseStage::staticClass()));
+}
+
 }  // namespace
 
 void ModFacing::install() noexcept {
@@ -254,6 +263,7 @@ void ModFacing::install() noexcept {
   p.own = &ModFacing::ownMod;
   p.made = &ModFacing::made;
   p.opened = &ModFacing::opened;
+  p.closed = &ModFacing::shut;
   rt::ScriptView::install(p);
 }
 
@@ -268,6 +278,7 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
   // What a destroyed object held is gone, while the game may still hold the
   // object and read it in the next frame.
   if (method && !isStatic && name == "destroy") return A::Own;
+  if (method && !isStatic && screenCreate(owner, name)) return A::Hidden;
   A derived = A::Full;
   if (method && accessorAccess(owner, name, isStatic, derived)) return derived;
   if (const Rule* r = ruleFor(owner.name, "*")) return r->access;
@@ -276,9 +287,15 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
 }
 
 bool ModFacing::opened(const rt::Object* target) noexcept {
-  if (const auto* state = target->as<pixie::PxState>()) return state->opened();
-  if (const auto* stage = target->as<BaseStage>()) return stage->created();
+  if (const auto* state = target->as<pixie::PxState>()) return state->opened() && !state->closed();
+  if (const auto* stage = target->as<BaseStage>()) return stage->created() && !stage->closed();
   return true;
+}
+
+bool ModFacing::shut(const rt::Object* target) noexcept {
+  if (const auto* state = target->as<pixie::PxState>()) return state->closed();
+  if (const auto* stage = target->as<BaseStage>()) return stage->closed();
+  return false;
 }
 
 std::string ModFacing::modOf(std::string_view origin) {
