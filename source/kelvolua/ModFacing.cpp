@@ -240,18 +240,17 @@ bool accessorAccess(const rt::ClassInfo& owner, std::string_view name, bool isSt
 // The game's own screens (its states and substates) and stages: their methods
 // read what opening them builds, so a script calls them on one the game has
 // opened. The engine's own states are left as they are.
-bool screen(const rt::ClassInfo& owner) noexcept {
-  if (owner.name.starts_with("pixie.")) return false;
+bool stateOrStage(const rt::ClassInfo& owner) noexcept {
   return owner.isSubclassOf(pixie::PxState::staticClass()) || owner.isSubclassOf(BaseStage::staticClass());
 }
+bool screen(const rt::ClassInfo& owner) noexcept { return !owner.name.starts_with("pixie.") && stateOrStage(owner); }
 
 // A state's, substate's or stage's create is the game's to run, once, as it
 // opens the screen: run by a script on an open screen it builds the screen a
 // second time over the first (the play state's notes and scripts twice). The
 // engine's own state is among them: its create is the one a game screen runs.
 bool screenCreate(const rt::ClassInfo& owner, std::string_view name) noexcept {
-  return name == "create" &&
-         (owner.isSubclassOf(pixie::PxState::staticClass()) || owner.isSubclassOf(BaseStage::staticClass()));
+  return name == "create" && stateOrStage(owner);
 }
 
 }  // namespace
@@ -287,8 +286,9 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
 }
 
 bool ModFacing::opened(const rt::Object* target) noexcept {
-  if (const auto* state = target->as<pixie::PxState>()) return state->opened() && !state->closed();
-  if (const auto* stage = target->as<BaseStage>()) return stage->created() && !stage->closed();
+  if (shut(target)) return false;
+  if (const auto* state = target->as<pixie::PxState>()) return state->opened();
+  if (const auto* stage = target->as<BaseStage>()) return stage->created();
   return true;
 }
 
