@@ -84,6 +84,7 @@ void PxState::draw() {
 }
 
 void PxState::destroy() {
+  _closed = true;
   _constructor = NextState::fromMaker([]() -> rt::Ref<PxState> {
     rt::raise("Attempting to resetState while the current state is destroyed");
   });

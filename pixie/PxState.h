@@ -62,10 +62,13 @@ class PX_PIXIE_API PxState : public PxTypedGroup {
   // Whether the game has opened this state or substate (its create has
   // begun): what a screen's methods read is built there.
   bool opened() const noexcept { return _opened; }
+  // Whether it was destroyed (closed for good): what its methods read is gone.
+  bool closed() const noexcept { return _closed; }
 
  private:
   friend class PxGame;
   bool _opened = false;
+  bool _closed = false;
 };
 
 }  // namespace pixie

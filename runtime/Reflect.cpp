@@ -48,7 +48,7 @@ const MethodInfo* findMeth(const Target& t, std::string_view name, bool tell = f
   const MethodInfo* m = t.cls->findMethod(name);
   if (!m || m->isStatic != t.statics) return nullptr;
   if (ScriptView::trusted() || ScriptView::mayCall(*m, t.self)) return m;
-  if (tell && ScriptView::of(*m) == ScriptAccess::Opened) ScriptView::refuseCall(*t.cls, name, ScriptAccess::Opened);
+  if (tell && ScriptView::of(*m) == ScriptAccess::Opened) ScriptView::refuseCall(*t.cls, name, ScriptAccess::Opened, t.self);
   return nullptr;
 }
 

@@ -31,9 +31,13 @@ void ScriptView::refuseWrite(const PropertyInfo& p, const Object* self) {
   raise(name + " is not open to mods' scripts");
 }
 
-void ScriptView::refuseCall(const ClassInfo& owner, std::string_view name, ScriptAccess a) {
+void ScriptView::refuseCall(const ClassInfo& owner, std::string_view name, ScriptAccess a, const Object* self) {
   const std::string full = owner.name + "." + std::string(name);
-  if (a == ScriptAccess::Opened) raise(full + " is called on a screen the game has opened; this one is not open yet");
+  if (a == ScriptAccess::Opened) {
+    if (self && policy_.closed && policy_.closed(self))
+      raise(full + " is called on a screen the game has open; this one is closed");
+    raise(full + " is called on a screen the game has opened; this one is not open yet");
+  }
   raise(full + " is not open to mods' scripts");
 }
 

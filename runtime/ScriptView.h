@@ -31,8 +31,11 @@ class PX_RUNTIME_API ScriptView {
     bool (*own)(const Object* target) = nullptr;
     // Marks an object a script's code made as its mod's.
     void (*made)(Object& made) = nullptr;
-    // For a member open once its object is opened: whether the game has opened `target`.
+    // For a member open once its object is opened: whether the game has
+    // opened `target` and not closed it for good since.
     bool (*opened)(const Object* target) = nullptr;
+    // Whether the game has closed `target` for good (what a refusal says).
+    bool (*closed)(const Object* target) = nullptr;
   };
   // While one lives, the by-name accesses of the code that opened it are
   // the program's own: the whole registry. A script's code run inside it
@@ -67,7 +70,8 @@ class PX_RUNTIME_API ScriptView {
            (a == ScriptAccess::Opened && openedNow(self));
   }
   // The refusal a script's call of a member it may not reach on `self` throws.
-  [[noreturn]] static void refuseCall(const ClassInfo& owner, std::string_view name, ScriptAccess a);
+  [[noreturn]] static void refuseCall(const ClassInfo& owner, std::string_view name, ScriptAccess a,
+                                      const Object* self = nullptr);
   // Whether the code that runs now may act on `target` as on its own mod's
   // object: the program's own code, or a script of the mod that made it.
   static bool reachesOwn(const Object* target) noexcept { return trusted() || ownedBy(target); }

@@ -55,8 +55,8 @@ static bool reached(const MemberCache& c, const rt::Object* self) noexcept {
 }
 
 // A call or a write of a member kept from mods' scripts fails naming it (a read gives null).
-[[noreturn]] static void refuse(const MemberCache& c, std::string_view name) {
-  rt::ScriptView::refuseCall(*c.cls, name, c.access);
+[[noreturn]] static void refuse(const MemberCache& c, std::string_view name, const rt::Object* self) {
+  rt::ScriptView::refuseCall(*c.cls, name, c.access, self);
 }
 
 bool Members::enumMember(const rt::Value& o, std::string_view name, rt::Value& out) {
@@ -103,7 +103,8 @@ void Members::set(const rt::Value& o, std::string_view name, const rt::Value& v,
   const rt::ClassInfo* cls = classFor(o, statics);
   if (cls) {
     if (cache.cls != cls || cache.statics != statics) fill(cache, cls, statics, name);
-    if (cache.refused || !reached(cache, statics ? nullptr : o.asObject())) refuse(cache, name);
+    if (cache.refused || !reached(cache, statics ? nullptr : o.asObject()))
+      refuse(cache, name, statics ? nullptr : o.asObject());
     if (cache.prop) {
       rt::Object* self = statics ? nullptr : o.asObject();
       if (cache.access != rt::ScriptAccess::Full) rt::ScriptView::checkWrite(*cache.prop, self);
@@ -123,7 +124,8 @@ rt::Value Members::call(const rt::Value& o, std::string_view name, rt::Args args
   const rt::ClassInfo* cls = classFor(o, statics);
   if (cls && cls != &rt::EnumInfo::staticClass()) {
     if (cache.cls != cls || cache.statics != statics) fill(cache, cls, statics, name);
-    if (cache.refused || !reached(cache, statics ? nullptr : o.asObject())) refuse(cache, name);
+    if (cache.refused || !reached(cache, statics ? nullptr : o.asObject()))
+      refuse(cache, name, statics ? nullptr : o.asObject());
     if (cache.method) return cache.method->call(statics ? nullptr : o.asObject(), args);
   }
   return callValue(get(o, name, cache), args);

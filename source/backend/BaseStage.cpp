@@ -85,6 +85,7 @@ rt::Ref<MusicBeatState> BaseStage::set_game(rt::Ref<MusicBeatState> value) {
 }
 
 void BaseStage::destroy() {
+  closed_ = true;
   pixie::PxBasic::destroy();
   game = nullptr;
 }

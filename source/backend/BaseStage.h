@@ -60,6 +60,8 @@ class PX_GAME_API BaseStage : public pixie::PxBasic {
   void finishConstruction();
   // Whether its `create` has run (begun): what a stage's methods read is built there.
   bool created() const noexcept { return created_; }
+  // Whether it was destroyed (its host gone, or by hand): what its methods read is gone.
+  bool closed() const noexcept { return closed_; }
 
   rt::Ref<MusicBeatState> game;
   bool onPlayState = false;
@@ -147,6 +149,7 @@ class PX_GAME_API BaseStage : public pixie::PxBasic {
 
  private:
   bool created_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace game

@@ -244,9 +244,17 @@ bool accessorAccess(const rt::ClassInfo& owner, std::string_view name, bool isSt
 // The game's own screens (its states and substates) and stages: their methods
 // read what opening them builds, so a script calls them on one the game has
 // opened. The engine's own states are left as they are.
-bool screen(const rt::ClassInfo& owner) noexcept {
-  if (owner.name.starts_with("pixie.")) return false;
+bool stateOrStage(const rt::ClassInfo& owner) noexcept {
   return owner.isSubclassOf(pixie::PxState::staticClass()) || owner.isSubclassOf(BaseStage::staticClass());
+}
+bool screen(const rt::ClassInfo& owner) noexcept { return !owner.name.starts_with("pixie.") && stateOrStage(owner); }
+
+// A state's, substate's or stage's create is the game's to run, once, as it
+// opens the screen: run by a script on an open screen it builds the screen a
+// second time over the first (the play state's notes and scripts twice). The
+// engine's own state is among them: its create is the one a game screen runs.
+bool screenCreate(const rt::ClassInfo& owner, std::string_view name) noexcept {
+  return name == "create" && stateOrStage(owner);
 }
 
 }  // namespace
@@ -258,6 +266,7 @@ void ModFacing::install() noexcept {
   p.own = &ModFacing::ownMod;
   p.made = &ModFacing::made;
   p.opened = &ModFacing::opened;
+  p.closed = &ModFacing::shut;
   rt::ScriptView::install(p);
 }
 
@@ -272,6 +281,7 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
   // What a destroyed object held is gone, while the game may still hold the
   // object and read it in the next frame.
   if (method && !isStatic && name == "destroy") return A::Own;
+  if (method && !isStatic && screenCreate(owner, name)) return A::Hidden;
   A derived = A::Full;
   if (method && accessorAccess(owner, name, isStatic, derived)) return derived;
   if (const Rule* r = ruleFor(owner.name, "*")) return r->access;
@@ -280,9 +290,16 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
 }
 
 bool ModFacing::opened(const rt::Object* target) noexcept {
+  if (shut(target)) return false;
   if (const auto* state = target->as<pixie::PxState>()) return state->opened();
   if (const auto* stage = target->as<BaseStage>()) return stage->created();
   return true;
+}
+
+bool ModFacing::shut(const rt::Object* target) noexcept {
+  if (const auto* state = target->as<pixie::PxState>()) return state->closed();
+  if (const auto* stage = target->as<BaseStage>()) return stage->closed();
+  return false;
 }
 
 std::string ModFacing::modOf(std::string_view origin) {

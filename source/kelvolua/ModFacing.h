@@ -21,7 +21,8 @@
 //   every frame: a script destroys only what its own mod's scripts made.
 // - The methods of the game's own screens (states, substates, stages) read
 //   what opening the screen builds: a script calls them on screens the game
-//   has opened, not on one it made and has not shown.
+//   has opened, not on one it made and has not shown, nor on one it has
+//   closed for good (a song restarted, a menu left).
 //
 // The test `ModFacing.EveryReachedMemberIsListed` walks every reflected class
 // and member and holds the view to the list in `docs/mod-facing.txt`.
@@ -54,6 +55,8 @@ class PX_GAME_API ModFacing {
   // Whether the game has opened a screen (its state, substate or stage): the
   // methods of the game's own screens are called on opened ones only.
   static bool opened(const rt::Object* target) noexcept;
+  // Whether the game has closed one for good (destroyed it): its methods are refused again.
+  static bool shut(const rt::Object* target) noexcept;
   // The maker number of the mod of the script whose code runs now, the same
   // for every script of one mod (and one for all code of no file); 0 outside
   // any script's code.

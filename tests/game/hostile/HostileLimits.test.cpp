@@ -231,6 +231,62 @@ TEST_F(HostileLimits, AScreensMethodsWaitUntilTheGameOpensIt) {
   songGoesOn("after the early calls");
 }
 
+TEST_F(HostileLimits, AScreensMethodsAreRefusedOnceTheGameClosedIt) {
+  // Kept in the chart, which outlives the song's restart, the last play
+  // state and its closed pause menu are called after the game destroyed them:
+  // the play state's score bop read the score text it had let go and ended
+  // the game. Each call says why it is refused and the song goes on.
+  put("mods/lanternlab/scripts/kept.tide",
+      "import substates.PauseSubState;\nvar n = 0;\n"
+      "function onCreatePost() {\n"
+      "  if (PlayState.SONG.kept != null) return;\n"
+      "  PlayState.SONG.kept = PlayState.instance; PlayState.SONG.pause = new PauseSubState();\n"
+      "  PlayState.instance.openSubState(PlayState.SONG.pause); }\n"
+      "function onUpdatePost(e) {\n"
+      "  if (PlayState.SONG.kept == PlayState.instance) {\n"
+      "    if (++n == 2) PlayState.instance.closeSubState(); else if (n == 4) PxG.resetState(); return; }\n"
+      "  if (PlayState.SONG.called) return; PlayState.SONG.called = true;\n"
+      "  var old = PlayState.SONG.kept; var pause = PlayState.SONG.pause;\n"
+      "  for (call in [function() old.doScoreBop(), function() old.startCountdown(), function() old.moveCamera(true),\n"
+      "               function() pause.regenMenu(), function() pause.changeSelection(1)])\n"
+      "    try { call(); trace('ran'); } catch (e:Dynamic) { trace('refused: ' + e); }\n"
+      "  trace('absent: ' + Reflect.field(old, 'endSong') + ' ' + old.songScore);\n"
+      "  old.updateScore(); trace('bound: done'); }");
+  startSparkTest();
+  frames(12);
+  for (const char* call : {"states.PlayState.doScoreBop", "states.PlayState.startCountdown", "states.PlayState.moveCamera",
+                           "substates.PauseSubState.regenMenu", "substates.PauseSubState.changeSelection"})
+    EXPECT_TRUE(saidLine(std::string("refused: ") + call +
+                         " is called on a screen the game has open; this one is closed")) << call << "\n" << said();
+  EXPECT_FALSE(saidLine("ran")) << said();
+  // Its fields still read; the behaviours it held were its own and do nothing now.
+  EXPECT_TRUE(saidLine("absent: null 0")) << said();
+  EXPECT_TRUE(saidLine("bound: done")) << said();
+  songGoesOn("after the calls on the closed screens");
+}
+
+TEST_F(HostileLimits, AScreensCreateIsTheGamesToRun) {
+  // Run again on the open play state, its create built the song a second
+  // time over the first and ended the game; a substate's built its menu twice.
+  put("mods/lanternlab/scripts/again.tide",
+      "import substates.PauseSubState;\n"
+      "function onCreatePost() {\n"
+      "  var p = new PauseSubState(); PlayState.instance.openSubState(p); PlayState.SONG.pause = p; }\n"
+      "function onUpdatePost(e) {\n"
+      "  if (PlayState.SONG.tried) return; PlayState.SONG.tried = true;\n"
+      "  for (screen in [PlayState.instance, PlayState.SONG.pause, PxG.state])\n"
+      "    try { screen.create(); trace('created again'); } catch (e:Dynamic) { trace('again: ' + e); }\n"
+      "  trace('read: ' + Reflect.field(PlayState.instance, 'create'));\n"
+      "  PlayState.instance.closeSubState(); }");
+  startSparkTest();
+  frames(4);
+  EXPECT_FALSE(saidLine("created again")) << said();
+  EXPECT_TRUE(saidLine("again: states.PlayState.create is not open to mods' scripts")) << said();
+  EXPECT_TRUE(saidLine("again: substates.PauseSubState.create is not open to mods' scripts")) << said();
+  EXPECT_TRUE(saidLine("read: null")) << said();
+  songGoesOn("after the second creates");
+}
+
 TEST_F(HostileLimits, AChartSetToANumberPlaysTheFallbackChart) {
   // The song started again on it ended the game, its chart read for fields it had not.
   put("mods/lanternlab/scripts/numbered.tide",

@@ -159,9 +159,9 @@ TEST_F(ModFacingHosts, EveryReachedMemberAndHostFunctionIsListed) {
         "# What mods' scripts reach of the reflected classes: written by the ModFacing test\n"
         "# (PX_MOD_FACING_OUT), reviewed with every change. A class line says whether a\n"
         "# script may make it; a member line its kind and what a script may do: rw, r,\n"
-        "# own (on its own mod's objects only), opened (on a screen the game has opened),\n"
-        "# call. A host line names a function (or a value) a Lua script or a TideScript\n"
-        "# starts with.\n";
+        "# own (on its own mod's objects only), opened (on a screen the game has open:\n"
+        "# opened, not yet closed), call. A host line names a function (or a value) a\n"
+        "# Lua script or a TideScript starts with.\n";
     for (const std::string& line : view) text += line + "\n";
     rt::File::saveContent(out, text);
   }
