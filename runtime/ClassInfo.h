@@ -24,8 +24,8 @@ class ClassInfo;
 
 // What mod scripts may do with a member (rt::ScriptView judges it once):
 // nothing (it is absent to them), read it, use it on their own mod's objects
-// only, all a member allows, or call it on an object once the game has
-// opened it (a screen's methods read what its opening builds).
+// only, all a member allows, or call it on an object the game has opened
+// and not yet closed (a screen's methods read what its opening builds).
 enum class ScriptAccess : uint8_t { Unjudged, Hidden, Read, Own, Full, Opened };
 
 // A field or property. `rawGet`/`rawSet` reach the storage; `getter`/`setter`
