@@ -396,6 +396,9 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
       EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
     }
   }
+  // The rows are told just after the song starts, where its clock may still
+  // be set back to its music's, late on a busy machine: past that first.
+  while (game::Conductor::songPosition < 1000 && std::chrono::steady_clock::now() < until) frame();
   songGoesOn("after the sizes");
 }
 
