@@ -398,7 +398,10 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
   }
   // The rows are told just after the song starts, where its clock may still
   // be set back to its music's, late on a busy machine: past that first.
-  while (game::Conductor::songPosition < 1000 && std::chrono::steady_clock::now() < until) frame();
+  while (game::Conductor::songPosition < 1000 && std::chrono::steady_clock::now() < until) {
+    frame();
+    prism::Lib::application()->runFrames(1);  // the music, which the clock follows, plays on
+  }
   songGoesOn("after the sizes");
 }
 
