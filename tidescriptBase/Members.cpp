@@ -50,8 +50,7 @@ void Members::fill(MemberCache& c, const rt::ClassInfo* cls, bool statics, std::
 // Whether the entry's member may be used on `self` (an own-mod member on another
 // mod's object may not, nor a screen's method on a screen never opened).
 static bool reached(const MemberCache& c, const rt::Object* self) noexcept {
-  return (c.access != rt::ScriptAccess::Own && c.access != rt::ScriptAccess::Opened) ||
-         rt::ScriptView::reaches(c.access, self);
+  return rt::ScriptView::reaches(c.access, self);
 }
 
 // A call or a write of a member kept from mods' scripts fails naming it (a read gives null).

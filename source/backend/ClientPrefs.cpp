@@ -78,6 +78,12 @@ std::vector<int32_t> keyList(const std::string& action) {
   return out;
 }
 
+// The bindings' own save; what a script put in it costs no other binding.
+bool bindControls(pixie::PxSave& controls) {
+  controls.writesWhatItCan = true;
+  return controls.bind(CONTROLS_SAVE, ClientPrefs::saveFolder());
+}
+
 }  // namespace
 
 rt::Ref<SaveVariables> ClientPrefs::data = rt::make<SaveVariables>();
@@ -201,8 +207,7 @@ bool ClientPrefs::saveSettings() {
   bool saved = save && PxG::save->flush();
 
   pixie::PxSave controls;
-  controls.writesWhatItCan = true;  // what a script put in the bindings costs no other binding
-  if (controls.bind(CONTROLS_SAVE, saveFolder())) {
+  if (bindControls(controls)) {
     controls.data->set("keyboard", rt::Value(keyBinds));
     controls.data->set("gamepad", rt::Value(gamepadBinds));
     saved = controls.flush() && saved;
@@ -302,8 +307,7 @@ void ClientPrefs::loadPrefs() {
   if (discordCheckHook) discordCheckHook();
 
   pixie::PxSave controls;
-  controls.writesWhatItCan = true;  // what a script put in the bindings costs no other binding
-  if (controls.bind(CONTROLS_SAVE, saveFolder())) {
+  if (bindControls(controls)) {
     checkReadable(controls);
     if (keyBinds) readBinds(controls.data->get("keyboard"), *keyBinds, "keyboard");
     if (gamepadBinds) readBinds(controls.data->get("gamepad"), *gamepadBinds, "gamepad");

@@ -290,9 +290,8 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
 }
 
 bool ModFacing::opened(const rt::Object* target) noexcept {
-  if (shut(target)) return false;
-  if (const auto* state = target->as<pixie::PxState>()) return state->opened();
-  if (const auto* stage = target->as<BaseStage>()) return stage->created();
+  if (const auto* state = target->as<pixie::PxState>()) return state->opened() && !state->closed();
+  if (const auto* stage = target->as<BaseStage>()) return stage->created() && !stage->closed();
   return true;
 }
 
