@@ -227,49 +227,68 @@ Value Parser::parseLambda(std::vector<Value> args) {
 }
 
 Value Parser::parseExprNext(Value e1) {
-  Token t = token();
-  switch (t.k) {
-    case T::TOp: {
-      const std::string& o = t.a.asString();
-      if (o == "->") {
-        Value name;
-        Value ty;
-        if (isExpr(e1, E::EIdent)) name = arg(e1, 0);
-        else if (isExpr(e1, E::EParent) && isExpr(arg(e1, 0), E::EIdent)) name = arg(arg(e1, 0), 0);
-        else if (isExpr(e1, E::ECheckType) && isExpr(arg(e1, 0), E::EIdent)) {
-          name = arg(arg(e1, 0), 0);
-          ty = arg(e1, 1);
+  // A chain of fields, calls, indices and postfix operators is read in a
+  // loop, each link counted against the nesting bound as a bracket is: the
+  // tree it builds, and everything that walks it later, stays as shallow as
+  // the bound. What follows an operator is parsed at the chain's own depth.
+  const int32_t outer = nesting_;
+  struct Restore {
+    int32_t& n;
+    int32_t v;
+    ~Restore() { n = v; }
+  } restore{nesting_, outer};
+  for (;;) {
+    Token t = token();
+    switch (t.k) {
+      case T::TOp: {
+        const std::string& o = t.a.asString();
+        if (o == "->") {
+          Value name;
+          Value ty;
+          if (isExpr(e1, E::EIdent)) name = arg(e1, 0);
+          else if (isExpr(e1, E::EParent) && isExpr(arg(e1, 0), E::EIdent)) name = arg(arg(e1, 0), 0);
+          else if (isExpr(e1, E::ECheckType) && isExpr(arg(e1, 0), E::EIdent)) {
+            name = arg(arg(e1, 0), 0);
+            ty = arg(e1, 1);
+          }
+          if (!name.isNull()) {
+            nesting_ = outer;
+            Value a = rt::record({{"name", name}, {"t", ty}, {"opt", Value(false)}, {"value", Value()}});
+            return mkExpr(E::EFunction, {listOf({a}), mkExpr(E::EReturn, {parseExpr()}), Value(), Value()});
+          }
+          unexpected(t);
         }
-        if (!name.isNull()) {
-          Value a = rt::record({{"name", name}, {"t", ty}, {"opt", Value(false)}, {"value", Value()}});
-          return mkExpr(E::EFunction, {listOf({a}), mkExpr(E::EReturn, {parseExpr()}), Value(), Value()});
+        auto p = opPriority.find(o);
+        if (p != opPriority.end() && p->second == -1) {
+          if (isBlock(e1) || isExpr(e1, E::EParent)) {
+            push(t);
+            return e1;
+          }
+          e1 = mkExpr(E::EUnop, {t.a, Value(false), e1});
+          break;
         }
-        unexpected(t);
+        nesting_ = outer;
+        return makeBinop(o, e1, parseExpr());
       }
-      auto p = opPriority.find(o);
-      if (p != opPriority.end() && p->second == -1) {
-        if (isBlock(e1) || isExpr(e1, E::EParent)) {
-          push(t);
-          return e1;
-        }
-        return parseExprNext(mkExpr(E::EUnop, {t.a, Value(false), e1}));
+      case T::TDot: e1 = mkExpr(E::EField, {e1, getIdent()}); break;
+      case T::TPOpen: e1 = mkExpr(E::ECall, {e1, listOf(parseExprList(T::TPClose))}); break;
+      case T::TBkOpen: {
+        Value index = parseExpr();
+        ensure(T::TBkClose);
+        e1 = mkExpr(E::EArray, {e1, index});
+        break;
       }
-      return makeBinop(o, e1, parseExpr());
+      case T::TQuestion: {
+        nesting_ = outer;
+        Value e2 = parseExpr();
+        ensure(T::TDoubleDot);
+        Value e3 = parseExpr();
+        return mkExpr(E::ETernary, {e1, e2, e3});
+      }
+      default: push(t); return e1;
     }
-    case T::TDot: return parseExprNext(mkExpr(E::EField, {e1, getIdent()}));
-    case T::TPOpen: return parseExprNext(mkExpr(E::ECall, {e1, listOf(parseExprList(T::TPClose))}));
-    case T::TBkOpen: {
-      Value index = parseExpr();
-      ensure(T::TBkClose);
-      return parseExprNext(mkExpr(E::EArray, {e1, index}));
-    }
-    case T::TQuestion: {
-      Value e2 = parseExpr();
-      ensure(T::TDoubleDot);
-      Value e3 = parseExpr();
-      return mkExpr(E::ETernary, {e1, e2, e3});
-    }
-    default: push(t); return e1;
+    if (++nesting_ >= NestGuard::kMaxNesting || tidescriptBase::StackGuard::below(stackLimit_))
+      raiseError(ErrorK::ECustom, rt::Value("Stack overflow"));
   }
 }
 

@@ -203,6 +203,19 @@ TEST(ClassicParser, DeepNestingIsAnErrorAndTheParserGoesOn) {
   p.allowTypes = true;
   EXPECT_EQ(outcome([&] { return p.parseString(types); }), "!ECustom(Stack overflow)");
   EXPECT_EQ(outcome([&] { return p.parseString("(((1)))"); }), "EParent(EParent(EParent(1)))");
+  // Chains of fields, calls, indices and postfix operators count their links.
+  auto repeat = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  for (const std::string& chain : {"a" + repeat(".b", 200000), "f" + repeat("()", 200000), "a" + repeat("[0]", 200000),
+                                   "a" + repeat("++", 200000), "a" + repeat(".b(1)[2]", 50000) + " + 1"})
+    EXPECT_EQ(outcome([&] { return p.parseString(chain); }), "!ECustom(Stack overflow)") << chain.substr(0, 12);
+  EXPECT_EQ(outcome([&] { return p.parseString("a.b(1)[2]++ + c.d"); }),
+            "((EArray(ECall(EField(a,b),[1]),2)++) + EField(c,d))");
+  // A long sum of short chains is as deep as its sum, as before.
+  EXPECT_NE(outcome([&] { return p.parseString("a.b" + repeat(" + a.b", 400)); }), "!ECustom(Stack overflow)");
 }
 
 }  // namespace
