@@ -171,6 +171,17 @@ constexpr Rule kRules[] = {
     // screen it frees every cached graphic and sound the screen still draws
     // and plays (a black screen, the song's music gone).
     {"pixie.PxG", "reset", A::Hidden},
+    // The game object's own loop: made again by a script, its listeners and
+    // its first state came twice (the game ended); a step, frame, update or
+    // draw called from a script's own update runs the frame inside itself.
+    {"pixie.PxGame", "create", A::Hidden},
+    {"pixie.PxGame", "gameStart", A::Hidden},
+    {"pixie.PxGame", "step", A::Hidden},
+    {"pixie.PxGame", "onEnterFrame", A::Hidden},
+    {"pixie.PxGame", "update", A::Hidden},
+    {"pixie.PxGame", "updateElapsed", A::Hidden},
+    {"pixie.PxGame", "updateInput", A::Hidden},
+    {"pixie.PxGame", "draw", A::Hidden},
     // Set, a substate's create would never run: the game would open a screen
     // whose members were never built.
     {"pixie.PxSubState", "_created", A::Read},

@@ -203,6 +203,9 @@ TEST_F(HostileLimits, WhatAScriptCallsByNameWithNothingOrOnAMenuNeverOpenedEndsW
       {"attract", "Type.createInstance(Type.resolveClass('states.AttractState'), []).create();"},
       {"texts", "Type.createInstance(Type.resolveClass('options.NoteOffsetState'), []).createTexts();"},
       {"over", "Type.createInstance(Type.resolveClass('substates.GameOverSubstate'), []).endBullshit();"},
+      // The game object made again ended the game; its frame run from a script ran inside the script.
+      {"again", "PxG.game.create();"},
+      {"frame", "PxG.game.step(); PxG.game.onEnterFrame(null); PxG.game.draw();"},
   };
   for (const Case& c : cases)
     put(std::string("mods/lanternlab/scripts/") + c.name + ".tide",

@@ -227,6 +227,10 @@ TEST(ModFacing, TrustBearingClassesAndMembersAreKeptFromMods) {
       {"backend.WeekData", "setDirectoryFromWeek", true, ScriptAccess::Hidden},
       {"pixie.PxSprite", "x", false, ScriptAccess::Full},
       {"pixie.PxG", "reset", true, ScriptAccess::Hidden},
+      {"pixie.PxGame", "create", true, ScriptAccess::Hidden},
+      {"pixie.PxGame", "step", true, ScriptAccess::Hidden},
+      {"pixie.PxGame", "onEnterFrame", true, ScriptAccess::Hidden},
+      {"pixie.PxGame", "resizeGame", true, ScriptAccess::Full},
       {"pixie.PxSubState", "_created", false, ScriptAccess::Read},
       // A game screen's methods wait until it is open; the engine's own states' do not.
       {"states.FreeplayState", "positionHighscore", true, ScriptAccess::Opened},
