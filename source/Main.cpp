@@ -442,12 +442,21 @@ bool playStateIsCurrent() {
   return state && &state->classInfo() == &PlayState::staticClass();
 }
 
-void fadeVolumeTo(double target) {
+void fadeVolumeTo(double target, std::function<void()> done = nullptr) {
   if (Main::focusMusicTween) Main::focusMusicTween->cancel();
   if (!pixie::PxG::sound) return;
   auto values = rt::make<rt::Record>();
   values->set("volume", rt::Value(target));
-  Main::focusMusicTween = pixie::PxTween::tween(rt::Value(pixie::PxG::sound), rt::Value(values), 0.5);
+  rt::Value options;
+  if (done) {
+    auto o = rt::make<rt::Record>();
+    o->set("onComplete", rt::Value(rt::fn([done = std::move(done)](rt::Args) {
+      done();
+      return rt::Value();
+    })));
+    options = rt::Value(o);
+  }
+  Main::focusMusicTween = pixie::PxTween::tween(rt::Value(pixie::PxG::sound), rt::Value(values), 0.5, options);
 }
 }  // namespace
 
@@ -487,6 +496,9 @@ void Main::onWindowFocusOut() {
   oldVol = pixie::PxG::sound ? pixie::PxG::sound->get_volume() : 1.0;
   newVol = unfocusedVolume(oldVol);
   RT_TRACE("Game unfocused");
+  // The fade is the window's, not the player's: a tray that hides meanwhile
+  // saves the volume the player chose.
+  BravioSoundTray::heldVolume = oldVol;
   fadeVolumeTo(newVol);
   pixie::PxG::set_drawFramerate(60);
 }
@@ -496,7 +508,7 @@ void Main::onWindowFocusIn() {
   timer->start(0.2, [](pixie::PxTimer&) { focused = true; });
   if (playStateIsCurrent()) return;
   RT_TRACE("Game focused");
-  fadeVolumeTo(oldVol);
+  fadeVolumeTo(oldVol, [] { BravioSoundTray::heldVolume.reset(); });
   pixie::PxG::set_drawFramerate(120);
 }
 
