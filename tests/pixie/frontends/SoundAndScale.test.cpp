@@ -38,17 +38,22 @@ class FrontEnd : public ::testing::Test {
     PxG::sound->destroy(true);
     PxG::sound = nullptr;
   }
+  // What the volume handler is told from now on.
+  std::vector<double>& toldVolumes() {
+    PxG::sound->volumeHandler = rt::fn([this](rt::Args a) {
+      told.push_back(a[0].toFloat());
+      return rt::Value();
+    });
+    return told;
+  }
+  std::vector<double> told;
 };
 
 }  // namespace
 
 TEST_F(FrontEnd, VolumeStepsClampUnmuteAndTellTheHandler) {
   SoundFrontEnd& s = *PxG::sound;
-  std::vector<double> told;
-  s.volumeHandler = rt::fn([&](rt::Args a) {
-    told.push_back(a[0].toFloat());
-    return rt::Value();
-  });
+  std::vector<double>& told = toldVolumes();
   s.set_volume(0.95);
   s.changeVolume(0.1);
   EXPECT_EQ(s.get_volume(), 1);
@@ -69,11 +74,7 @@ TEST_F(FrontEnd, VolumeStepsClampUnmuteAndTellTheHandler) {
 // stays where it was and the keys go on stepping it.
 TEST_F(FrontEnd, AVolumeThatIsNotANumberLeavesTheVolume) {
   SoundFrontEnd& s = *PxG::sound;
-  std::vector<double> told;
-  s.volumeHandler = rt::fn([&](rt::Args a) {
-    told.push_back(a[0].toFloat());
-    return rt::Value();
-  });
+  std::vector<double>& told = toldVolumes();
   s.set_volume(0.5);
   EXPECT_EQ(s.set_volume(std::nan("")), 0.5);
   EXPECT_EQ(s.get_volume(), 0.5);
