@@ -428,6 +428,9 @@ void Main::setupGame() {
         self->onWindowFocusOut();
       });
       *inId = w->onFocusIn.add([self, w, inId] {
+        // A focus before any loss (the window given it after the start) is
+        // no regain: the handler waits for the one after the first loss.
+        if (!self->lostFocus_) return;
         w->onFocusIn.remove(*inId);
         self->onWindowFocusIn();
       });
@@ -492,7 +495,9 @@ double Main::unfocusedVolume(double volume) { return volume > 0.3 ? 0.3 : volume
 
 void Main::onWindowFocusOut() {
   focused = false;
+  lostFocus_ = true;
   if (playStateIsCurrent()) return;
+  fadedOut_ = true;
   oldVol = pixie::PxG::sound ? pixie::PxG::sound->get_volume() : 1.0;
   newVol = unfocusedVolume(oldVol);
   RT_TRACE("Game unfocused");
@@ -508,7 +513,10 @@ void Main::onWindowFocusIn() {
   timer->start(0.2, [](pixie::PxTimer&) { focused = true; });
   if (playStateIsCurrent()) return;
   RT_TRACE("Game focused");
-  fadeVolumeTo(oldVol, [] { BravioSoundTray::heldVolume.reset(); });
+  // Back to the volume from before the loss, when the loss lowered it: a
+  // loss in a song left it as it was, and the volume remembered then (the
+  // start's full volume) is not the player's.
+  if (fadedOut_) fadeVolumeTo(oldVol, [] { BravioSoundTray::heldVolume.reset(); });
   pixie::PxG::set_drawFramerate(120);
 }
 

@@ -119,6 +119,11 @@ class PX_GAME_API Main : public prism::Sprite {
 
  private:
   rt::Ref<rt::Function> addedListener_;
+  // The window has lost the focus once: only then is a focus a regain.
+  bool lostFocus_ = false;
+  // That loss faded the volume down (not in a song): only then is there a
+  // volume to fade back to.
+  bool fadedOut_ = false;
 };
 
 }  // namespace game

@@ -142,6 +142,11 @@ TEST_F(Tray, TheFocusFadeIsNotSavedAsThePlayersVolume) {
     }
   };
   PxG::sound->set_volume(0.8);
+  // A focus before any loss has no volume to go back to: the start's full
+  // volume, remembered by no loss, is not the player's.
+  shell->onWindowFocusIn();
+  frames(60);
+  EXPECT_DOUBLE_EQ(PxG::sound->get_volume(), 0.8);
   tray->show(true);
   shell->onWindowFocusOut();
   frames(600);
