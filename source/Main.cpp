@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -109,15 +110,18 @@ struct Buf {
   }
 };
 
-void writeAll(int fd, const char* s, size_t n) {
+// Whether all of it was written.
+bool writeAll(int fd, const char* s, size_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd, s, n);
-    if (w <= 0) return;
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
     s += w;
     n -= size_t(w);
   }
+  return true;
 }
-void writeText(int fd, const char* s) { writeAll(fd, s, std::strlen(s)); }
+bool writeText(int fd, const char* s) { return writeAll(fd, s, std::strlen(s)); }
 
 // The crash file's name for a UTC time plus the cached offset, without the
 // C library's time zone code.
@@ -151,6 +155,31 @@ void signalCrashPath(Buf& out, time_t now) {
   out.put(".txt");
 }
 
+// The report into the game folder's own "crash" folder, neither followed if
+// it is a link: written under a name of its own, then renamed over the
+// report's name, so the file is whole or absent and a crash in the same
+// second as an earlier one replaces its report. Whether it was written.
+bool writeSignalReport(const char* name, const Buf& report) {
+  ::mkdir("crash", 0755);
+  const int dir = ::open("crash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return false;
+  Buf temp;
+  temp.put(".");
+  temp.put(name);
+  temp.put(".");
+  temp.num(long(::getpid()), 1);
+  const int fd = ::openat(dir, temp.data, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  bool saved = false;
+  if (fd >= 0) {
+    const bool whole = writeAll(fd, report.data, report.n) && writeText(fd, "\n");
+    ::close(fd);
+    saved = whole && ::renameat(dir, temp.data, dir, name) == 0;
+    if (!saved) ::unlinkat(dir, temp.data, 0);
+  }
+  ::close(dir);
+  return saved;
+}
+
 void onFatalSignal(int sig, siginfo_t*, void*) {
   if (gInCrash) _exit(1);
   gInCrash = 1;
@@ -159,19 +188,13 @@ void onFatalSignal(int sig, siginfo_t*, void*) {
   Buf report;
   report.put("\nUncaught Error: ");
   report.put(signalText(sig));
-  // A new file in the game folder's own "crash" folder: neither is followed if it is a link.
-  int fd = rt::Folder::createNewFile("crash", path.data + std::strlen("crash/"));
-  if (fd >= 0) {
-    writeAll(fd, report.data, report.n);
-    writeText(fd, "\n");
-    ::close(fd);
-  }
+  const bool saved = writeSignalReport(path.data + std::strlen("crash/"), report);
   void* frames[64];
   int depth = ::backtrace(frames, 64);
   ::backtrace_symbols_fd(frames, depth, 2);
   writeAll(2, report.data, report.n);
   // Said only when it is true: a full disk or a read-only folder keeps no report.
-  writeText(2, fd >= 0 ? "\nCrash dump saved in " : "\nThe crash report could not be written: ");
+  writeText(2, saved ? "\nCrash dump saved in " : "\nThe crash report could not be written: ");
   writeText(2, path.data);
   writeText(2, "\n");
   _exit(1);
@@ -258,7 +281,7 @@ Main::Main() {
   auto asked = rt::make<rt::Record>();
   keel::CommandLine::parseWindowAttributes(*asked);
   const bool sizeGiven = asked->has("width") || asked->has("height");
-  if (asked->get("fullscreen").toBool()) game->set("startFullscreen", rt::Value(true));
+  if (fullscreenAsked().value_or(false)) game->set("startFullscreen", rt::Value(true));
   // Linux has no process-wide DPI-awareness switch: the window is sized by
   // the display's density below instead.
   if (keel::Application* app = prism::Lib::application()) {
@@ -405,6 +428,9 @@ void Main::setupGame() {
         self->onWindowFocusOut();
       });
       *inId = w->onFocusIn.add([self, w, inId] {
+        // A focus before any loss (the window given it after the start) is
+        // no regain: the handler waits for the one after the first loss.
+        if (!self->lostFocus_) return;
         w->onFocusIn.remove(*inId);
         self->onWindowFocusIn();
       });
@@ -419,12 +445,21 @@ bool playStateIsCurrent() {
   return state && &state->classInfo() == &PlayState::staticClass();
 }
 
-void fadeVolumeTo(double target) {
+void fadeVolumeTo(double target, std::function<void()> done = nullptr) {
   if (Main::focusMusicTween) Main::focusMusicTween->cancel();
   if (!pixie::PxG::sound) return;
   auto values = rt::make<rt::Record>();
   values->set("volume", rt::Value(target));
-  Main::focusMusicTween = pixie::PxTween::tween(rt::Value(pixie::PxG::sound), rt::Value(values), 0.5);
+  rt::Value options;
+  if (done) {
+    auto o = rt::make<rt::Record>();
+    o->set("onComplete", rt::Value(rt::fn([done = std::move(done)](rt::Args) {
+      done();
+      return rt::Value();
+    })));
+    options = rt::Value(o);
+  }
+  Main::focusMusicTween = pixie::PxTween::tween(rt::Value(pixie::PxG::sound), rt::Value(values), 0.5, options);
 }
 }  // namespace
 
@@ -449,14 +484,26 @@ Main::GameFit Main::fitGame(double stageWidth, double stageHeight, double width,
   return f;
 }
 
+std::optional<bool> Main::fullscreenAsked() {
+  auto asked = rt::make<rt::Record>();
+  keel::CommandLine::parseWindowAttributes(*asked);
+  if (!asked->has("fullscreen")) return std::nullopt;
+  return asked->get("fullscreen").toBool();
+}
+
 double Main::unfocusedVolume(double volume) { return volume > 0.3 ? 0.3 : volume > 0.1 ? 0.1 : 0.0; }
 
 void Main::onWindowFocusOut() {
   focused = false;
+  lostFocus_ = true;
   if (playStateIsCurrent()) return;
+  fadedOut_ = true;
   oldVol = pixie::PxG::sound ? pixie::PxG::sound->get_volume() : 1.0;
   newVol = unfocusedVolume(oldVol);
   RT_TRACE("Game unfocused");
+  // The fade is the window's, not the player's: a tray that hides meanwhile
+  // saves the volume the player chose.
+  BravioSoundTray::heldVolume = oldVol;
   fadeVolumeTo(newVol);
   pixie::PxG::set_drawFramerate(60);
 }
@@ -466,7 +513,10 @@ void Main::onWindowFocusIn() {
   timer->start(0.2, [](pixie::PxTimer&) { focused = true; });
   if (playStateIsCurrent()) return;
   RT_TRACE("Game focused");
-  fadeVolumeTo(oldVol);
+  // Back to the volume from before the loss, when the loss lowered it: a
+  // loss in a song left it as it was, and the volume remembered then (the
+  // start's full volume) is not the player's.
+  if (fadedOut_) fadeVolumeTo(oldVol, [] { BravioSoundTray::heldVolume.reset(); });
   pixie::PxG::set_drawFramerate(120);
 }
 

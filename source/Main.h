@@ -17,6 +17,7 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ class PX_GAME_API Main : public prism::Sprite {
   static GameFit fitGame(double stageWidth, double stageHeight, double width, double height);
   // The volume to fade to when the window loses focus.
   static double unfocusedVolume(double volume);
+  // The screen mode the player named on the command line (--fullscreen:
+  // true, --windowed: false), or none: what was named holds over the mode
+  // the last run left in the save.
+  static std::optional<bool> fullscreenAsked();
 
   // Crash reports.
   // Set once the handler is registered; errors before that reach the
@@ -114,6 +119,11 @@ class PX_GAME_API Main : public prism::Sprite {
 
  private:
   rt::Ref<rt::Function> addedListener_;
+  // The window has lost the focus once: only then is a focus a regain.
+  bool lostFocus_ = false;
+  // That loss faded the volume down (not in a song): only then is there a
+  // volume to fade back to.
+  bool fadedOut_ = false;
 };
 
 }  // namespace game

@@ -443,13 +443,4 @@ bool Folder::isDirectory(std::string_view below) const {
   return fd.fd >= 0;
 }
 
-int Folder::createNewFile(const char* folder, const char* name) noexcept {
-  ::mkdir(folder, 0755);
-  const int dir = ::open(folder, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dir < 0) return -1;
-  const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  ::close(dir);
-  return fd;
-}
-
 }  // namespace rt

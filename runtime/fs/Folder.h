@@ -99,10 +99,6 @@ class PX_RUNTIME_API Folder {
   static std::string placeOf(int fd);
   // The text of the refusal for an errno of an open beneath a folder.
   static std::string reason(int error);
-  // Creates a file that does not yet exist, `name` inside the folder `folder`
-  // (made when missing): neither may be a link. Only system calls, no
-  // allocation, so a fatal-signal handler may use it. The descriptor or -1.
-  static int createNewFile(const char* folder, const char* name) noexcept;
 
  private:
   Folder(int fd, std::string path, bool trusted) : fd_(fd), path_(std::move(path)), trusted_(trusted) {}

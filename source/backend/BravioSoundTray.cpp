@@ -31,6 +31,8 @@ rt::Ref<prism::Bitmap> trayImage(const std::string& name, double scale) {
 
 }  // namespace
 
+std::optional<double> BravioSoundTray::heldVolume;
+
 std::string BravioSoundTray::imagePath(const std::string& name) {
   return "assets/shared/images/soundtray/" + name + ".png";
 }
@@ -76,6 +78,7 @@ int32_t BravioSoundTray::level() {
 }
 
 void BravioSoundTray::show(bool up) {
+  heldVolume.reset();  // the player's change: the volume is theirs again
   _timer = 1.0;
   lerpYPos = 10;
   visible = true;
@@ -110,7 +113,7 @@ void BravioSoundTray::update(double ms) {
     pixie::PxSave* save = pixie::PxG::save.get();
     if (save && save->get_isBound() && save->data && pixie::PxG::sound) {
       save->data->set("mute", rt::Value(pixie::PxG::sound->muted));
-      save->data->set("volume", rt::Value(pixie::PxG::sound->get_volume()));
+      save->data->set("volume", rt::Value(heldVolume.value_or(pixie::PxG::sound->get_volume())));
       save->flush();
     }
   }

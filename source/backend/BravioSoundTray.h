@@ -6,6 +6,7 @@
 // folders; a missing file leaves an empty image or no sound.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "pixie/system/ui/PxSoundTray.h"
@@ -29,6 +30,11 @@ class PX_GAME_API BravioSoundTray : public pixie::PxSoundTray {
   // With the GPU caching preference on, the tray's images are held as
   // textures only, as the bitmap cache holds the game's (off keeps them).
   void followCacheOnGPU(bool onGpu);
+
+  // The player's own volume while the fade of a lost window focus holds the
+  // sound below it: the one the tray saves, not the faded one. Dropped when
+  // the fade back ends or the player changes the volume.
+  static std::optional<double> heldVolume;
 
   // The bar count for the engine's volume and mute state.
   static int32_t level();

@@ -1,5 +1,6 @@
 #include "source/backend/DiscordClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -161,6 +162,18 @@ void DiscordClient::defaultShutdown() {
   isInitialized = false;
 }
 
+namespace {
+// Milliseconds as whole seconds. A script's time that is not a number is
+// none (0), one past what the record holds its end of the range: both were
+// undefined as they were converted.
+int64_t wholeSeconds(double ms) {
+  if (!(ms == ms)) return 0;
+  constexpr double kMost = 9.2e18;
+  const double s = std::clamp(ms / 1000, -kMost, kMost);
+  return int64_t(s);
+}
+}  // namespace
+
 void DiscordClient::changePresence(std::optional<std::string> details, std::optional<std::string> state,
                                    std::optional<std::string> smallImageKey, bool hasStartTimestamp,
                                    std::optional<double> endTimestamp) {
@@ -176,8 +189,8 @@ void DiscordClient::changePresence(std::optional<std::string> details, std::opti
     p.largeImageKey = "icon";
     p.largeImageText = "Engine Version: " + (editionVersion ? editionVersion() : std::string());
     p.smallImageKey = smallImageKey;
-    p.startTimestamp = int64_t(start / 1000);
-    p.endTimestamp = int64_t(end / 1000);
+    p.startTimestamp = wholeSeconds(start);
+    p.endTimestamp = wholeSeconds(end);
   }
   updatePresence();
 }

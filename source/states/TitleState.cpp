@@ -47,6 +47,7 @@
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "source/Main.h"
 #include "source/bravio/audio/visualize/PolygonSpectogram.h"
 #include "source/bravio/audio/visualize/SpectogramSprite.h"
 #include "source/backend/ClientPrefs.h"
@@ -210,8 +211,12 @@ void TitleState::create() {
   }
 
   if (!initialized) {
-    if (PxG::save->data && PxG::save->data->get("fullscreen").isBool() && PxG::save->data->get("fullscreen").toBool())
-      PxG::set_fullscreen(true);
+    // Full screen again as the last run left it, unless the player named a
+    // mode at the start: a --windowed start is the way back from a full
+    // screen that does not show the game.
+    const bool savedFull =
+        PxG::save->data && PxG::save->data->get("fullscreen").isBool() && PxG::save->data->get("fullscreen").toBool();
+    if (savedFull && !Main::fullscreenAsked()) PxG::set_fullscreen(true);
     persistentUpdate = persistentDraw = true;
   }
 

@@ -50,6 +50,10 @@ void SoundFrontEnd::tellVolume() {
 }
 
 double SoundFrontEnd::set_volume(double value) {
+  // Not a number is no volume (a damaged save, a script's 0 / 0): the volume
+  // stays. Let in, it stuck for good, since every step from it is not a
+  // number either, and the focus fade refused it with a crash.
+  if (value != value) return volume_;
   double v = std::clamp(value, 0.0, 1.0);
   if (volumeHandler) (*volumeHandler)(rt::Value(muted ? 0.0 : v));
   volume_ = v;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -169,6 +170,31 @@ TEST_F(Crash, AFaultWritesTheReportFromTheSignalHandler) {
   std::string name;
   EXPECT_EQ(report(&name), "\nUncaught Error: SIGSEGV: invalid memory access\n");
   expectNameNear(name, before, std::time(nullptr));
+}
+
+// A fault in the same second as an earlier crash replaces its report, as an
+// escaped error's does; the report was lost, and the player told so. The file
+// is written under a name of its own first: none is left beside the reports.
+TEST_F(Crash, AFaultReplacesAReportOfTheSameSecond) {
+  const std::time_t from = std::time(nullptr);
+  std::vector<std::string> earlier;
+  fs::create_directories(dir / "crash");
+  for (std::time_t t = from; t <= from + 120; ++t) {
+    earlier.push_back(fs::path(Main::crashFilePath(t)).filename().string());
+    std::ofstream(dir / "crash" / earlier.back()) << "an earlier crash\n";
+  }
+  EXPECT_EXIT(crashWith(dir.c_str(), [] { std::abort(); }), ::testing::ExitedWithCode(1), "Crash dump saved in");
+  int replaced = 0;
+  for (auto& e : fs::directory_iterator(dir / "crash")) {
+    const std::string name = e.path().filename().string();
+    EXPECT_NE(std::find(earlier.begin(), earlier.end(), name), earlier.end()) << name;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (ss.str() == "\nUncaught Error: SIGABRT: aborted\n") ++replaced;
+    else EXPECT_EQ(ss.str(), "an earlier crash\n") << name;
+  }
+  EXPECT_EQ(replaced, 1);
 }
 
 TEST_F(Crash, AnAbortIsReportedToo) {

@@ -3,6 +3,8 @@
 // and what the client does with a peer that breaks the rules or is absent.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -375,6 +377,11 @@ TEST(DiscordPresenceRecord, TimestampsFollowTheArguments) {
       {true, std::nullopt, true, -1, 0},
       {true, 0.0, true, -1, 0},
       {false, -5500.0, false, 0, -5},
+      // A script's times past any clock: none, or the end of the record's range.
+      {false, std::nan(""), false, 0, 0},
+      {false, 1e300, false, 0, 9.2e18},
+      {false, -1e300, false, 0, -9.2e18},
+      {false, -HUGE_VAL, false, 0, -9.2e18},
   };
   for (const Case& c : cases) {
     DiscordClient::changePresence(std::nullopt, std::nullopt, std::nullopt, c.hasStart, c.end);

@@ -8,6 +8,7 @@
 #include "game/menus/MenuFixture.h"
 #include "game/modsmenu/ModsMenuFixture.h"
 #include "source/backend/Conductor.h"
+#include "keel/CommandLine.h"
 #include "keel/Image.h"
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
@@ -134,6 +135,30 @@ TEST_F(TitleTest, ADamagedSettingsFileIsToldAtTheStartAndKept) {
   EXPECT_NE(alerts[0].find(file + ".bad"), std::string::npos) << alerts[0];
   EXPECT_FALSE(ClientPrefs::data->downScroll);
   EXPECT_EQ(rt::File::getContent(file + ".bad"), "oy10:downScrollty9:frameratei");
+}
+
+// The title puts the game back in full screen when the last run left it
+// there, unless the player named a mode at the start: --windowed is the way
+// out of a full screen that shows nothing, and it was overruled.
+TEST_F(TitleTest, AModeNamedAtTheStartHoldsOverTheSavedFullScreen) {
+  struct Case {
+    std::vector<std::string> args;
+    bool fullscreen;
+  };
+  for (const Case& c : {Case{{"--windowed"}, false}, Case{{}, true}, Case{{"--fullscreen", "--windowed"}, false}}) {
+    pixie::PxSave save;
+    ASSERT_TRUE(save.bind("bravio", ClientPrefs::saveFolder()));
+    save.data->set("fullscreen", rt::Value(true));
+    save.flush();
+    keel::CommandLine::setArguments(c.args);
+    TitleState::initialized = false;
+    start([] { return rt::make<TitleState>(); });
+    if (!hasWindow()) break;
+    EXPECT_EQ(pixie::PxG::get_fullscreen(), c.fullscreen) << (c.args.empty() ? "no arguments" : c.args.back());
+    pixie::PxG::set_fullscreen(false);
+  }
+  keel::CommandLine::setArguments({});
+  if (!hasWindow()) GTEST_SKIP() << "no display";
 }
 
 // A function a script put into the game's save failed every later write of

@@ -16,6 +16,10 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/Record.h"
+#include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/PxTweenManager.h"
+#include "pixie/tweens/misc/VarTween.h"
+#include "source/Main.h"
 #include "source/backend/BravioSoundTray.h"
 
 using game::BravioSoundTray;
@@ -36,12 +40,24 @@ class Tray : public ::testing::Test {
     PxG::sound = nullptr;
     PxG::elapsed = savedElapsed;
   }
+  // An engine save of its own, in a temporary data folder.
+  void bindSave(const char* name) {
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    PxG::save = rt::make<PxSave>();
+    ASSERT_TRUE(PxG::save->bind(name));
+  }
+  void dropSave() {
+    PxG::save->erase();
+    PxG::save = nullptr;
+    std::filesystem::remove_all(home);
+  }
   static int lit(const BravioSoundTray& t) {
     int n = 0;
     for (const auto& b : t._bars) n += b->visible;
     return n;
   }
   double savedElapsed = 0;
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("gt-tray-" + std::to_string(::getpid()));
 };
 
 }  // namespace
@@ -80,10 +96,7 @@ TEST_F(Tray, BarsFollowTheVolumeAndTheClickMarksFullVolume) {
 }
 
 TEST_F(Tray, SlidesInStaysASecondThenLeavesAndSavesOnce) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("gt-tray-" + std::to_string(::getpid()));
-  ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-  PxG::save = rt::make<PxSave>();
-  ASSERT_TRUE(PxG::save->bind("tray-test"));
+  bindSave("tray-test");
   auto tray = rt::make<BravioSoundTray>();
   tray->silent = true;
   PxG::sound->set_volume(0.7);
@@ -111,9 +124,46 @@ TEST_F(Tray, SlidesInStaysASecondThenLeavesAndSavesOnce) {
   tray->show(false);
   tray->update(0);
   EXPECT_TRUE(tray->visible && tray->active);
-  PxG::save->erase();
-  PxG::save = nullptr;
-  std::filesystem::remove_all(home);
+  dropSave();
+}
+
+// The fade of a lost window focus lowers the sound, not the player's volume:
+// a tray that hides while the window is away saved the faded volume, and
+// the next run started at it. A change the player makes is saved as made.
+TEST_F(Tray, TheFocusFadeIsNotSavedAsThePlayersVolume) {
+  bindSave("tray-focus-test");
+  auto tray = rt::make<BravioSoundTray>();
+  tray->silent = true;
+  auto shell = rt::make<game::Main>();
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      PxTween::get_globalManager()->update(1.0 / 60);
+      if (tray->active) tray->update(1000.0 / 60);
+    }
+  };
+  PxG::sound->set_volume(0.8);
+  // A focus before any loss has no volume to go back to: the start's full
+  // volume, remembered by no loss, is not the player's.
+  shell->onWindowFocusIn();
+  frames(60);
+  EXPECT_DOUBLE_EQ(PxG::sound->get_volume(), 0.8);
+  tray->show(true);
+  shell->onWindowFocusOut();
+  frames(600);
+  ASSERT_FALSE(tray->active);
+  EXPECT_DOUBLE_EQ(PxG::sound->get_volume(), 0.3);
+  EXPECT_DOUBLE_EQ(PxG::save->data->get("volume").toFloat(), 0.8);
+
+  shell->onWindowFocusIn();
+  frames(60);
+  EXPECT_DOUBLE_EQ(PxG::sound->get_volume(), 0.8);
+  PxG::sound->changeVolume(-0.1);
+  tray->show(false);
+  frames(600);
+  EXPECT_DOUBLE_EQ(PxG::save->data->get("volume").toFloat(), 0.7);
+  dropSave();
+  game::Main::focusMusicTween = nullptr;  // as a start that never lost the focus
+  game::Main::focused = true;
 }
 
 TEST_F(Tray, ThirtyFramesPerSecondMoveTwiceAsFarPerFrame) {

@@ -187,6 +187,11 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
   // Another window on the test display may have moved the focus already and
   // spent the one-shot handlers; there is nothing left to see then.
   if (Main::focusMusicTween) return;
+  // The focus given before any loss is no regain: the handler waits for the
+  // one after the first loss.
+  w->onFocusIn.dispatch();
+  EXPECT_FALSE(Main::focusMusicTween);
+  EXPECT_EQ(pixie::PxG::get_drawFramerate(), 60);
   w->onFocusOut.dispatch();
   EXPECT_FALSE(Main::focused);
   ASSERT_TRUE(Main::focusMusicTween);

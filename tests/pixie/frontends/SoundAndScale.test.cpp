@@ -1,6 +1,8 @@
 // The sound front end, the volume tray and the scale modes, without a window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "keel/audio/ToneFiles.h"
 #include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroup.h"
@@ -36,17 +38,22 @@ class FrontEnd : public ::testing::Test {
     PxG::sound->destroy(true);
     PxG::sound = nullptr;
   }
+  // What the volume handler is told from now on.
+  std::vector<double>& toldVolumes() {
+    PxG::sound->volumeHandler = rt::fn([this](rt::Args a) {
+      told.push_back(a[0].toFloat());
+      return rt::Value();
+    });
+    return told;
+  }
+  std::vector<double> told;
 };
 
 }  // namespace
 
 TEST_F(FrontEnd, VolumeStepsClampUnmuteAndTellTheHandler) {
   SoundFrontEnd& s = *PxG::sound;
-  std::vector<double> told;
-  s.volumeHandler = rt::fn([&](rt::Args a) {
-    told.push_back(a[0].toFloat());
-    return rt::Value();
-  });
+  std::vector<double>& told = toldVolumes();
   s.set_volume(0.95);
   s.changeVolume(0.1);
   EXPECT_EQ(s.get_volume(), 1);
@@ -61,6 +68,19 @@ TEST_F(FrontEnd, VolumeStepsClampUnmuteAndTellTheHandler) {
   s.muted = true;
   s.changeVolume(0.1);
   EXPECT_FALSE(s.muted);
+}
+
+// A damaged save's volume, or a script's 0 / 0, is not a number: the volume
+// stays where it was and the keys go on stepping it.
+TEST_F(FrontEnd, AVolumeThatIsNotANumberLeavesTheVolume) {
+  SoundFrontEnd& s = *PxG::sound;
+  std::vector<double>& told = toldVolumes();
+  s.set_volume(0.5);
+  EXPECT_EQ(s.set_volume(std::nan("")), 0.5);
+  EXPECT_EQ(s.get_volume(), 0.5);
+  s.changeVolume(-0.1);
+  EXPECT_DOUBLE_EQ(s.get_volume(), 0.4);
+  for (double v : told) EXPECT_FALSE(std::isnan(v));
 }
 
 TEST_F(FrontEnd, MusicIsReusedAndSurvivesStateSwitches) {
