@@ -99,6 +99,25 @@ function onTweenCompleted(tag) if tag == 'move' then done() end end
   songGoesOn("after the failed tweens");
 }
 
+// A backward tween, stored as persist and backward, leaves its tag when it
+// completes, as a one-shot does; a persist tween keeps its tag.
+TEST_F(LuaApi, ABackwardTweenLeavesItsTagWhenItCompletes) {
+  startWith(R"(
+local ended = 0
+function onCreatePost()
+  makeLuaSprite('box', '', 100, 100)
+  addLuaSprite('box', true)
+  startTween('back', 'box', {angle = 90}, 0.1, {type = 'backward', onComplete = 'onEnded'})
+  startTween('kept', 'box', {y = 50}, 0.1, {type = 'persist', onComplete = 'onEnded'})
+end
+function onEnded() ended = ended + 1; if ended == 2 then done() end end
+)");
+  ASSERT_TRUE(checked());
+  frame();
+  EXPECT_FALSE(play().modchartTweens->exists(Value("back")));
+  EXPECT_TRUE(play().modchartTweens->exists(Value("kept")));
+}
+
 // What a script's onDestroy starts under a tag ends with its song: the song
 // started again does not hear of a timer or a tween it never started.
 TEST_F(LuaApi, TweensAndTimersOfOnDestroyEndWithTheSong) {
