@@ -39,6 +39,8 @@ rt::Ref<rt::Function> clearListener(PxTweenManager* m) {
 
 }  // namespace
 
+std::function<void(PxTween&, const rt::Exception&)> PxTweenManager::onTweenFailed;
+
 PxTweenManager::PxTweenManager() {
   // The listener holds this manager: dropped unjoined (a join that fails)
   // it must not free the manager while it is made.
@@ -57,6 +59,27 @@ void PxTweenManager::destroy() {
     engineSignals::remove(engineSignals::Event::PreStateSwitch, clearListener(this));
 }
 
+template <class Step>
+bool PxTweenManager::guarded(const Step& step, const rt::Ref<PxTween>& tween) {
+  if (!onTweenFailed) {
+    step();
+    return true;
+  }
+  try {
+    step();
+    return true;
+  } catch (const rt::Exception& e) {
+    // A kind's destroy may fail on the same broken target: the tween leaves the list all the same.
+    try {
+      remove(tween);
+    } catch (const rt::Exception&) {
+      remove(tween, false);
+    }
+    onTweenFailed(*tween, e);
+    return false;
+  }
+}
+
 void PxTweenManager::update(double elapsed) {
   // The list of the last frame, kept for its storage; a finish callback that
   // runs a nested update meets an empty one of its own.
@@ -67,10 +90,14 @@ void PxTweenManager::update(double elapsed) {
     PxTween* t = _tweens[i].get();
     if (!t || !t->active) continue;
     rt::Ref<PxTween> hold(t);  // a callback may remove it from the list
-    t->update(elapsed);
+    // Dropped as a cancel drops it: the last tween takes its slot and waits for the next pass.
+    if (!guarded([&] { t->update(elapsed); }, hold)) continue;
     if (t->finished) finishedTweens.push_back(std::move(hold));
   }
-  for (size_t i = 0; i < finishedTweens.size(); ++i) finishedTweens[i]->finish();
+  for (size_t i = 0; i < finishedTweens.size(); ++i) {
+    rt::Ref<PxTween>& t = finishedTweens[i];
+    guarded([&] { t->finish(); }, t);
+  }
   finishedTweens.clear();
   if (finished_.empty()) finishedTweens.swap(finished_);
 }

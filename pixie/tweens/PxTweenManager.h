@@ -19,6 +19,7 @@
 
 #include "pixie/PxBasic.h"
 #include "pixie/tweens/PxTween.h"
+#include "runtime/Exception.h"
 
 namespace pixie {
 
@@ -33,6 +34,13 @@ class PX_PIXIE_API PxTweenManager : public PxBasic {
   ~PxTweenManager() override;
 
   std::vector<rt::Ref<PxTween>> _tweens;
+
+  // Told of a tween whose step or end of cycle raised. Unset (the engine's
+  // default), the error leaves `update` for its caller. Set (a program that
+  // runs tweens from mods' data), the failed tween is taken out of its list
+  // and destroyed before the handler hears of it, and the pass goes on: a
+  // mod's tween of a field its object lacks ends alone, not the game.
+  static std::function<void(PxTween& tween, const rt::Exception& error)> onTweenFailed;
 
   void update(double elapsed) override;
   void destroy() override;
@@ -79,6 +87,10 @@ class PX_PIXIE_API PxTweenManager : public PxBasic {
                              OptBool useDuration = {}, rt::Value options = {});
 
  private:
+  // Runs one tween's step or end; false when it raised and `onTweenFailed` dropped it.
+  template <class Step>
+  bool guarded(const Step& step, const rt::Ref<PxTween>& tween);
+
   std::vector<rt::Ref<PxTween>> finished_;  // reused between frames
 };
 

@@ -15,6 +15,7 @@
 #include "pixie/PxG.h"
 #include "pixie/PxState.h"
 #include "pixie/PxSubState.h"
+#include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/PxSharedObject.h"
 #include "pixie/util/PxTimer.h"
 #include "pixie/util/PxTimerManager.h"
@@ -288,6 +289,11 @@ void ScriptSandbox::install() {
     // An interpreter's error already starts with the file and line.
     const bool placed = message.rfind(origin + ":", 0) == 0;
     ScriptMessages::show(placed ? message : origin + ": " + message, ScriptMessages::RED);
+  };
+  // A tween whose step fails (a mod's tween of a field its object lacks, or
+  // one that holds no number) ends alone, said as a script error; the song goes on.
+  pixie::PxTweenManager::onTweenFailed = [](pixie::PxTween&, const rt::Exception& e) {
+    ScriptMessages::show("A tween stopped: " + e.message(), ScriptMessages::RED);
   };
 }
 

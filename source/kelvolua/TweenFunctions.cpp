@@ -132,7 +132,8 @@ void TweenFunctions::implement(BravioLua& lua) {
          {"onComplete", Value(fn("startTweenDone", [tag, vars, done, hasDone = !onComplete.isNull()](rt::Args t) {
             if (hasDone) luaapi::callOnLuas(done, {Value(tag), Value(vars)});
             auto* tween = t.empty() ? nullptr : t[0].objectAs<pixie::PxTween>();
-            if (tween && (tween->type == pixie::PxTween::ONESHOT || tween->type == pixie::PxTween::BACKWARD))
+            // A backward tween is stored as persist and backward: the bit tells it.
+            if (tween && (tween->type == pixie::PxTween::ONESHOT || (tween->type & pixie::PxTween::BACKWARD) != 0))
               dropTween(tag);
             return Value();
           }))}});

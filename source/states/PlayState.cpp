@@ -293,8 +293,34 @@ void PlayState::setGameOverPart(GameOverPart part, const std::string& name) {
   }
 }
 
+namespace {
+
+// Cancels and destroys every tween or timer of a tag map, which is left empty.
+void endTagged(const rt::Ref<rt::StringMap>& tags) {
+  if (!tags) return;
+  std::vector<Value> held;
+  for (const auto& [tag, v] : tags->entries()) held.push_back(v);
+  tags->clear();
+  for (const Value& v : held) {
+    if (auto* timer = v.objectAs<pixie::PxTimer>()) {
+      timer->cancel();
+      timer->destroy();
+    } else if (auto* tween = v.objectAs<pixie::PxTween>()) {
+      tween->cancel();
+      tween->destroy();
+    }
+  }
+}
+
+}  // namespace
+
 void PlayState::destroy() {
   scripts.destroyAll();
+  // The switch emptied the tween and timer lists before this: what the
+  // scripts' onDestroy started under a tag ends with the song, and neither
+  // runs nor reports to the scripts of the next screen.
+  endTagged(modchartTimers);
+  endTagged(modchartTweens);
   dropQueuedNotes();
   if (auto* video = videoCutscene.objectAs<pixie::PxBasic>()) video->destroy();
   videoCutscene = Value();

@@ -25,9 +25,8 @@ PxBasePoint* ShakeTween::spriteOffset() {
       rt::raise("A shake tween needs a sprite with an offset, not " + cls.name);
     resolvedFor_ = &cls;
   }
-  PxBasePoint* p = offsetProp_->get(sprite.get()).objectAs<PxBasePoint>();
-  if (!p) throw rt::NullReference();
-  return p;
+  // Null for a sprite destroyed since (its offset is gone): nothing to shake or put back.
+  return offsetProp_->get(sprite.get()).objectAs<PxBasePoint>();
 }
 
 rt::Ref<ShakeTween> ShakeTween::tween(rt::Ref<PxObject> sprite_, double intensity_, double duration_,
@@ -38,6 +37,7 @@ rt::Ref<ShakeTween> ShakeTween::tween(rt::Ref<PxObject> sprite_, double intensit
   duration = duration_;
   axes = axes_;
   PxBasePoint* off = spriteOffset();
+  if (!off) throw rt::NullReference();
   initialOffset = PxPoint(rt::make<PxBasePoint>(off->x, off->y));  // its own point, not a pooled one
   start();
   return rt::Ref<ShakeTween>(this);
@@ -48,6 +48,7 @@ void ShakeTween::update(double elapsed) {
   if (!sprite) return;
   rt::Ref<PxObject> s = sprite;
   rt::Ref<PxBasePoint> off(spriteOffset());
+  if (!off) return;
   if (PxAxes::get_x(axes)) off->set_x(initialOffset->x + jitter(intensity * s->get_width()));
   if (PxAxes::get_y(axes)) off->set_y(initialOffset->y + jitter(intensity * s->get_height()));
 }
@@ -60,7 +61,7 @@ void ShakeTween::destroy() {
   PxTween::destroy();
   if (sprite && initialOffset) {
     rt::Ref<PxBasePoint> off(spriteOffset());
-    if (!off->equals(initialOffset)) {
+    if (off && !off->equals(initialOffset)) {
       off->set_x(initialOffset->x);
       off->set_y(initialOffset->y);
     }

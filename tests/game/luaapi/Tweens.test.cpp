@@ -4,6 +4,7 @@
 // cancelled, and a missing options table fails the call.
 #include "pixie/PxSprite.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/PxG.h"
 #include "tests/game/luaapi/LuaApiFixture.h"
 
 using namespace luaapitest;
@@ -73,6 +74,72 @@ end
   // Only the demo song's own sign swing is still running.
   for (const auto& [tag, tween] : play().modchartTweens->entries()) EXPECT_EQ(tag.toString(), "labSwing");
   EXPECT_EQ(play().modchartTimers->size(), 0u);
+}
+
+// A tween of a field its object lacks, or of one that holds no number, fails
+// as it begins, in the frame: it stops alone with a message on the play
+// screen, and the other tweens and the song go on.
+TEST_F(LuaApi, ATweenOfAFieldTheObjectLacksStopsAloneWithAMessage) {
+  startWith(R"(
+function onCreatePost()
+  makeLuaSprite('box', '', 100, 100)
+  makeGraphic('box', 40, 40, 'FF0000')
+  addLuaSprite('box', true)
+  startTween('typo', 'box', {alhpa = 0}, 0.2, {})
+  startTween('picture', 'box', {graphic = 1}, 0.2, {})
+  doTweenX('move', 'box', 300, 0.1, 'linear')
+end
+function onTweenCompleted(tag) if tag == 'move' then done() end end
+)");
+  ASSERT_TRUE(checked());
+  EXPECT_TRUE(shownLine("A tween stopped: The object does not have the property \"alhpa\"")) << shown();
+  EXPECT_TRUE(shownLine("A tween stopped: The property \"graphic\" is not numeric.")) << shown();
+  ASSERT_NE(tagged("box"), nullptr);
+  EXPECT_DOUBLE_EQ(tagged("box")->x, 300);
+  songGoesOn("after the failed tweens");
+}
+
+// A backward tween, stored as persist and backward, leaves its tag when it
+// completes, as a one-shot does; a persist tween keeps its tag.
+TEST_F(LuaApi, ABackwardTweenLeavesItsTagWhenItCompletes) {
+  startWith(R"(
+local ended = 0
+function onCreatePost()
+  makeLuaSprite('box', '', 100, 100)
+  addLuaSprite('box', true)
+  startTween('back', 'box', {angle = 90}, 0.1, {type = 'backward', onComplete = 'onEnded'})
+  startTween('kept', 'box', {y = 50}, 0.1, {type = 'persist', onComplete = 'onEnded'})
+end
+function onEnded() ended = ended + 1; if ended == 2 then done() end end
+)");
+  ASSERT_TRUE(checked());
+  frame();
+  EXPECT_FALSE(play().modchartTweens->exists(Value("back")));
+  EXPECT_TRUE(play().modchartTweens->exists(Value("kept")));
+}
+
+// What a script's onDestroy starts under a tag ends with its song: the song
+// started again does not hear of a timer or a tween it never started.
+TEST_F(LuaApi, TweensAndTimersOfOnDestroyEndWithTheSong) {
+  startWith(R"(
+function onCreatePost()
+  makeLuaSprite('box', '', 100, 100)
+  addLuaSprite('box', true)
+  setVar('heard', 'start')
+  done()
+end
+function onDestroy()
+  runTimer('late', 0.05)
+  doTweenX('lateMove', 'box', 300, 0.05)
+end
+function onTimerCompleted(tag) setVar('heard', getVar('heard') .. ' timer:' .. tag) end
+function onTweenCompleted(tag) setVar('heard', getVar('heard') .. ' tween:' .. tag) end
+)");
+  ASSERT_TRUE(checked());
+  pixie::PxG::resetState();
+  frames(30);
+  ASSERT_NE(game::PlayState::instance, nullptr);
+  EXPECT_EQ(var("heard").toString(), "start");
 }
 
 }  // namespace

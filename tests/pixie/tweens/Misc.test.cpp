@@ -139,3 +139,19 @@ TEST_F(TweenTest, ShakeTweensJitterTheOffsetAndPutItBack) {
   EXPECT_EQ(s->offset->x, 3);
   EXPECT_EQ(s->offset->y, 4);
 }
+
+// A sprite destroyed while it shakes has no offset left: the shake steps on
+// without touching it and ends (cancelled, cleared at a state switch, or at
+// its own end) without failing.
+TEST_F(TweenTest, ShakesOfADestroyedSpriteEndQuietly) {
+  for (int ending = 0; ending < 3; ++ending) {
+    auto s = rt::make<Tinted>();
+    auto t = m->shake(s, 0.1, 0.5);
+    step(0.1);
+    s->offset = nullptr;  // what a sprite's destroy does to it
+    EXPECT_EQ(errorOf([&] { step(0.1); }), "") << ending;
+    const std::function<void()> end[] = {[&] { t->cancel(); }, [&] { m->clear(); }, [&] { step(0.5); }};
+    EXPECT_EQ(errorOf(end[ending]), "") << ending;
+    EXPECT_FALSE(listed(t)) << ending;
+  }
+}

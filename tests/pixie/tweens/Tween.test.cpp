@@ -257,6 +257,33 @@ TEST_F(TweenTest, TweensAddedDuringThePassStepInIt) {
   EXPECT_EQ(late, (std::vector<double>{5}));
 }
 
+// With a failure handler (the game sets one for mods' tweens), a tween whose
+// step or end of cycle raises leaves its list destroyed, the handler hears
+// the error, and the pass goes on with the others; unset, the error reaches
+// the caller of `update`.
+TEST_F(TweenTest, AFailingTweenEndsAloneWhenAHandlerIsSet) {
+  auto raise = [](const char* text) { return callback([text](PxTween*) { rt::raise(text); }); };
+  std::vector<double> other;
+  numInto(*m, other, 0, 10, 1);
+  auto stepping = m->num(0, 1, 1, rt::record({{"onUpdate", raise("step broke")}}));
+  auto ending = m->num(0, 1, 0.05, rt::record({{"onComplete", raise("end broke")}}));
+  EXPECT_EQ(errorOf([&] { step(0.05); }), "step broke");
+
+  std::vector<std::string> heard;
+  PxTweenManager::onTweenFailed = [&](PxTween& t, const rt::Exception& e) {
+    heard.push_back(e.message() + (listed(rt::Ref<PxTween>(&t)) ? ", listed" : "") +
+                    (t.manager ? ", not destroyed" : ""));
+  };
+  step(0.05);
+  step(0.05);
+  PxTweenManager::onTweenFailed = nullptr;
+  EXPECT_EQ(heard, (std::vector<std::string>{"step broke", "end broke"}));
+  EXPECT_FALSE(listed(stepping));
+  EXPECT_FALSE(listed(ending));
+  EXPECT_EQ(other.size(), 3u);  // stepped in every pass
+  EXPECT_DOUBLE_EQ(other.back(), 1.5);
+}
+
 TEST_F(TweenTest, CompleteAllJumpsCompletableTweensToTheirEnd) {
   std::vector<std::string> log;
   auto once = m->num(0, 10, 5, rt::record({{"onComplete", logTo(log, "once")}}));
