@@ -419,8 +419,9 @@ TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {
 }
 
 TEST_F(HostileLimits, AScriptThatCallsItselfThroughTheGameEndsAtTheNestingLimit) {
-  // Each crashed the game: every round nests a call of the game inside a
-  // call into Lua, until the game's own stack ran out.
+  // Each crashed the game: every round nests a call of the game (or of a
+  // TideScript script) inside a call into Lua, until the game's own stack
+  // ran out.
   const std::string dir = "mods/lanternlab/scripts/";
   put(dir + "itself.lua",
       "function again(n) deepest = n callScript(scriptName, 'again', {n + 1}) end\n"
@@ -430,12 +431,18 @@ TEST_F(HostileLimits, AScriptThatCallsItselfThroughTheGameEndsAtTheNestingLimit)
       "function onCreatePost() ping(0) debugPrint('ping ended') end");
   put(dir + "pong.lua", "function pong(n) deepest = n callScript('" + dir + "ping.lua', 'ping', {n}) end");
   put(dir + "copies.lua", "copy = (copy or 0) + 1 addLuaScript(scriptName, true)");
+  put(dir + "bridge.lua",
+      "function again(n) return runTideFunction('back', {n + 1}) end\n"
+      "function onCreatePost() runTideCode('function back(n) { return parentLua.call(\"again\", [n]); }')\n"
+      "  again(0) debugPrint('bridge ended') end");
   startSparkTest();
   frames(2);
   EXPECT_TRUE(saidLine("itself ended at 199")) << said();
   EXPECT_TRUE(saidLine("ping ended")) << said();
   EXPECT_TRUE(saidLine("CALLBACK ERROR! callScript: script calls nest more than 200 deep")) << said();
   EXPECT_TRUE(saidLine("CALLBACK ERROR! addLuaScript: script calls nest more than 200 deep")) << said();
+  EXPECT_TRUE(saidLine("bridge ended")) << said();
+  EXPECT_TRUE(saidLine("CALLBACK ERROR! runTideFunction: script calls nest more than 200 deep")) << said();
   songGoesOn("after the nested calls");
 }
 
