@@ -6,6 +6,7 @@
 
 #include "lualink/Convert.h"
 #include "lualink/Lua_helper.h"
+#include "lualink/Watchdog.h"
 #include "runtime/Exception.h"
 #include "runtime/Function.h"
 #include "runtime/sys/Log.h"
@@ -80,6 +81,11 @@ int LuaNative::callback_trampoline(lua_State* L) {
   // Upvalue 1 is the name as Lua text (what a script sees); upvalue 2 the
   // slot, which spares every call a lookup of that name.
   auto* slot = static_cast<const CallbackSlot*>(lua_touserdata(L, lua_upvalueindex(2)));
+  if (slot && Watchdog::nesting() >= Watchdog::kMaxNesting) {
+    push_error(L, "CALLBACK ERROR! " + slot->name + ": script calls nest more than " +
+                      std::to_string(Watchdog::kMaxNesting) + " deep");
+    return lua_error(L);
+  }
   int r = slot && dispatcher_ ? dispatcher_(L, *slot) : 0;
   if (r < 0) return lua_error(L);
   return r;
@@ -99,6 +105,19 @@ void LuaNative::push_error(lua_State* L, std::string_view message) {
   luaL_where(L, 1);
   lua_pushlstring(L, message.data(), message.size());
   lua_concat(L, 2);
+}
+
+namespace {
+int callBacksOpen = 0;
+}  // namespace
+
+void LuaNative::callBack(lua_State* L, int nargs, int nresults, const char* what) {
+  if (callBacksOpen >= Watchdog::kMaxNesting)
+    luaL_error(L, "%s: calls nest more than %d deep", what, int(Watchdog::kMaxNesting));
+  ++callBacksOpen;
+  const int status = lua_pcall(L, nargs, nresults, 0);
+  --callBacksOpen;
+  if (status != 0) lua_error(L);
 }
 
 void LuaNative::raise_lua_error(lua_State* L, const std::string& message) {

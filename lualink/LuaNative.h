@@ -41,6 +41,12 @@ class PX_LUALINK_API LuaNative {
   static Dispatcher dispatcher() noexcept;
   static void set_print_hook(std::function<void(const std::string&)> hook);
   static void install_native_print(lua_State* L);
+  // lua_call for a C function of the libraries that calls a script's
+  // function back (a gsub replacement, a load reader): each such level holds
+  // a buffer on the game's stack, so they nest at most Watchdog::kMaxNesting
+  // deep (past that, an error naming `what`) rather than until the stack ran
+  // out. An error inside goes on as it came.
+  static void callBack(lua_State* L, int nargs, int nresults, const char* what);
   // Raises a Lua error with the text, positioned at the calling Lua code (as
   // luaL_error does). Never returns.
   [[noreturn]] static void raise_lua_error(lua_State* L, const std::string& message);

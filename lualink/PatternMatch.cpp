@@ -1,10 +1,13 @@
 #include "lualink/PatternMatch.h"
 
+#include "lualink/LuaNative.h"
+
 #include <lua.hpp>
 
 #include <cctype>
 #include <cstring>
 
+#include "lualink/LuaNative.h"
 #include "lualink/Watchdog.h"
 
 // Everything here may raise a Lua error (a longjmp through these frames), so
@@ -424,7 +427,7 @@ void addValue(Match& m, luaL_Buffer* b, const char* s, const char* e) {
     case LUA_TFUNCTION: {
       lua_pushvalue(L, 3);
       int n = pushCaptures(m, s, e);
-      lua_call(L, n, 1);
+      LuaNative::callBack(L, n, 1, "gsub");
       break;
     }
     case LUA_TTABLE:

@@ -1,6 +1,7 @@
 #include "lualink/Watchdog.h"
 
 #include "lualink/Finalisers.h"
+#include "lualink/LuaNative.h"
 #include "lualink/PatternMatch.h"
 
 #include <lua.hpp>
@@ -129,12 +130,73 @@ int xpcall(lua_State* L) {
   return lua_gettop(L) - n;
 }
 
+// coroutine.resume through the library's own (upvalue 1): a coroutine
+// resumed from inside another nests on the game's stack, so resumes nest
+// only as deep as other calls back into Lua do.
+int guardedResume(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  LuaNative::callBack(L, lua_gettop(L) - 1, LUA_MULTRET, "coroutine.resume");
+  return lua_gettop(L);
+}
+
+// The function coroutine.wrap gives: resumes its coroutine (upvalue 1) as
+// guardedResume does, with the library's resume (upvalue 2); an error of the
+// coroutine goes on from here, a text one with the caller's position first.
+int wrappedResume(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(2));
+  lua_insert(L, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 2);
+  LuaNative::callBack(L, lua_gettop(L) - 1, LUA_MULTRET, "coroutine.wrap");
+  if (!lua_toboolean(L, 1)) {
+    lua_settop(L, 2);
+    if (lua_type(L, 2) == LUA_TSTRING) {
+      luaL_where(L, 1);
+      lua_insert(L, 2);
+      lua_concat(L, 2);
+    }
+    return lua_error(L);
+  }
+  lua_remove(L, 1);
+  return lua_gettop(L);
+}
+
+int guardedWrap(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  lua_State* co = lua_newthread(L);
+  lua_pushvalue(L, 1);
+  lua_xmove(L, co, 1);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushcclosure(L, wrappedResume, 2);
+  return 1;
+}
+
+// Puts the guarded resume and wrap into the state's coroutine table.
+void guardCoroutines(lua_State* L) {
+  lua_getfield(L, LUA_GLOBALSINDEX, "coroutine");
+  if (lua_istable(L, -1)) {
+    lua_getfield(L, -1, "resume");
+    if (lua_isfunction(L, -1)) {
+      lua_pushvalue(L, -1);
+      lua_pushcclosure(L, guardedResume, 1);
+      lua_setfield(L, -3, "resume");
+      lua_pushcclosure(L, guardedWrap, 1);
+      lua_setfield(L, -2, "wrap");
+    } else {
+      lua_pop(L, 1);
+    }
+  }
+  lua_pop(L, 1);
+}
+
 }  // namespace
 
 void Watchdog::attach(lua_State* L) {
   lua_sethook(L, hook, LUA_MASKCOUNT, kHookInstructions);
   PatternMatch::install(L);
   Finalisers::install(L);
+  guardCoroutines(L);
   lua_getfield(L, LUA_GLOBALSINDEX, "xpcall");
   bool has = !lua_isnil(L, -1);
   lua_pop(L, 1);

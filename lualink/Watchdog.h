@@ -45,10 +45,17 @@ class PX_LUALINK_API Watchdog {
   // Seconds one outermost call into Lua may take.
   static double budgetSeconds;
   static constexpr int kHookInstructions = 10000;
+  // Calls into Lua open at once, all states together, past which a script's
+  // call of a game function is refused: a script that calls itself through
+  // the game (callScript, a TideScript bridge, a Lua function handed over)
+  // would otherwise nest until the game's own stack ran out.
+  static constexpr int32_t kMaxNesting = 200;
+  static int32_t nesting() noexcept { return run_.depth; }
 
   // Installs the hook on the state, guards the error handlers of its
-  // `xpcall` and puts the guarded pattern functions into its string table
-  // (call it after the base and string libraries are open).
+  // `xpcall`, puts the guarded pattern functions into its string table and
+  // bounds how deep its coroutines resume each other (call it after the
+  // base and string libraries are open).
   static void attach(lua_State* L);
 
   // Inline: it wraps every call into a script.

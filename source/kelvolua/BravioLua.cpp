@@ -422,7 +422,9 @@ rt::Value BravioLua::invoke(std::string_view func, rt::Args args) {
       lualink::Watchdog::Scope scope(*keep);
       int status = lua_pcall(L, int(args.size()), 1, 0);
       if (status != 0) {
-        error = getErrorMessage(status);
+        // From the state kept for the call: a script that stopped itself
+        // meanwhile (removeLuaScript of its own file) has no state of its own.
+        error = errorText(*keep, status);
         stopped = scope.stopped();
       } else if (lua_type(L, -1) != LUA_TNIL) {  // most callbacks answer nothing
         result = Convert::fromLua(L, -1);
@@ -541,8 +543,11 @@ bool BravioLua::getBool(const std::string& variable) {
 }
 
 std::string BravioLua::getErrorMessage(int32_t status) {
-  if (!lua) return lualink::Watchdog::statusText(status);
-  lua_State* L = lua->get();
+  return lua ? errorText(*lua, status) : lualink::Watchdog::statusText(status);
+}
+
+std::string BravioLua::errorText(lualink::LuaState& state, int32_t status) {
+  lua_State* L = state.get();
   std::optional<std::string> text = lualink::LuaNative::stack_text(L, -1);
   lua_pop(L, 1);
   if (text) {

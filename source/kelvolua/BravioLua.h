@@ -114,6 +114,8 @@ class PX_GAME_API BravioLua final : public ScriptHost {
   // The error text when the file or text did not load and run.
   std::optional<std::string> load(const std::string& given);
   void reportError(std::string_view func, const std::string& message);
+  // getErrorMessage on the given state: pops the error value and gives its text.
+  static std::string errorText(lualink::LuaState& state, int32_t status);
   // Stops the script for the limit its state ran into, telling why.
   void stopForLimit(std::string_view func, const lualink::LuaState& state);
   // What the game keeps for the script counted with its state's memory.

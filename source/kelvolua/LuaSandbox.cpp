@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lualink/LuaNative.h"
 #include "source/backend/Paths.h"
 #include "source/kelvolua/ScriptSandbox.h"
 
@@ -186,7 +187,7 @@ int load_chunk(lua_State* L, bool withEnv) {
     luaL_buffinit(L, &b);
     for (;;) {
       lua_pushvalue(L, 1);
-      lua_call(L, 0, 1);
+      lualink::LuaNative::callBack(L, 0, 1, "load");
       if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
         break;

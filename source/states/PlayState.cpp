@@ -1162,8 +1162,14 @@ void PlayState::addTextToDebug(const std::string& text, int32_t color) {
       const double top = std::max(10.0, FPSCounter::bottomInGame() + 4);
       t->set_y(top - 2 - t->get_height());
       const double shift = t->get_height() + 2;
+      // A line pushed past the bottom edge dies now, not at its next update:
+      // a script that prints many lines in one call would otherwise keep a
+      // picture of each, and the next message recycles it.
       for (const auto& m : luaDebugGroup->members)
-        if (auto* o = m ? m->as<pixie::PxObject>() : nullptr; o && o->alive) o->set_y(o->y + shift);
+        if (auto* o = m ? m->as<pixie::PxObject>() : nullptr; o && o->alive) {
+          o->set_y(o->y + shift);
+          if (o != t.get() && o->y >= pixie::PxG::height) o->kill();
+        }
       luaDebugGroup->add(rt::Ref<pixie::PxBasic>(t.get()));
     }
   }

@@ -421,6 +421,34 @@ TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {
   freshPlayState();
 }
 
+TEST_F(HostileLimits, AScriptThatCallsItselfThroughTheGameEndsAtTheNestingLimit) {
+  // Each crashed the game: every round nests a call of the game (or of a
+  // TideScript script) inside a call into Lua, until the game's own stack
+  // ran out.
+  const std::string dir = "mods/lanternlab/scripts/";
+  put(dir + "itself.lua",
+      "function again(n) deepest = n callScript(scriptName, 'again', {n + 1}) end\n"
+      "function onCreatePost() again(0) debugPrint('itself ended at ' .. deepest) end");
+  put(dir + "ping.lua",
+      "function ping(n) callScript('" + dir + "pong.lua', 'pong', {n + 1}) end\n"
+      "function onCreatePost() ping(0) debugPrint('ping ended') end");
+  put(dir + "pong.lua", "function pong(n) deepest = n callScript('" + dir + "ping.lua', 'ping', {n}) end");
+  put(dir + "copies.lua", "copy = (copy or 0) + 1 addLuaScript(scriptName, true)");
+  put(dir + "bridge.lua",
+      "function again(n) return runTideFunction('back', {n + 1}) end\n"
+      "function onCreatePost() runTideCode('function back(n) { return parentLua.call(\"again\", [n]); }')\n"
+      "  again(0) debugPrint('bridge ended') end");
+  startSparkTest();
+  frames(2);
+  EXPECT_TRUE(saidLine("itself ended at 199")) << said();
+  EXPECT_TRUE(saidLine("ping ended")) << said();
+  EXPECT_TRUE(saidLine("CALLBACK ERROR! callScript: script calls nest more than 200 deep")) << said();
+  EXPECT_TRUE(saidLine("CALLBACK ERROR! addLuaScript: script calls nest more than 200 deep")) << said();
+  EXPECT_TRUE(saidLine("bridge ended")) << said();
+  EXPECT_TRUE(saidLine("CALLBACK ERROR! runTideFunction: script calls nest more than 200 deep")) << said();
+  songGoesOn("after the nested calls");
+}
+
 TEST_F(HostileLimits, AChartOfAbsurdTempoAndSustainsIsHeldToItsLimits) {
   std::string notes;
   for (int i = 0; i < 20000; ++i) notes += (i ? "," : "") + std::string("[") + std::to_string(1000 + i * 10) + ", " +

@@ -99,6 +99,9 @@ TEST_F(SandboxTest, WhatTheDoorsLetThrough) {
       "local f = io.open('SAVE', 'w') f:write('kept') f:close() return true",
       "return require('lib.helper').answer == 42 and require('lib.helper') == require('lib.helper')",
       "return loadstring('return 1 + 1')() == 2 and load('return 3')() == 3",
+      // A reader that loads again nests to a bound, not until the game's stack ran out.
+      "local function f() return load(function() f() end) end local ok, e = pcall(f) "
+      "return not ok and e:find('load: calls nest more than 200 deep') ~= nil",
       "return type(debug.traceback()) == 'string' and type(os.clock()) == 'number' and os.date('%Y') ~= nil",
       "return bit.band(6, 3) == 2 and coroutine.wrap(function() return 5 end)() == 5 and string.rep('a', 3) == 'aaa'",
   };

@@ -134,6 +134,23 @@ namespace {
 
 // A TideScript script of the song finds the game's helpers in its preset; a
 // Lua script runs TideScript code of its own and lends classes to them all.
+TEST_F(LuaApiScripts, AScriptThatRemovedItselfStillTellsItsError) {
+  // The rest of its running function failed as "Runtime Error": the
+  // message was read from the script's state, which it no longer had.
+  startWith(R"(
+function onCreatePost()
+  removeLuaScript('mods/scripts/api.lua')
+  error('gone but told')
+end
+function onUpdate() setVar('stillCalled', true) end
+)");
+  frames(2);
+  EXPECT_TRUE(shownLine("ERROR (onCreatePost): mods/scripts/api.lua:")) << shown();
+  EXPECT_TRUE(shownLine(": gone but told")) << shown();
+  EXPECT_FALSE(shownLine("Runtime Error")) << shown();
+  EXPECT_TRUE(play().variables->get(Value("stillCalled")).isNull());
+}
+
 TEST_F(LuaApiScripts, TideScriptPresetAndTheLuaScriptsTideScript) {
   put("mods/scripts/probe.tide", R"(
 var fails = [];

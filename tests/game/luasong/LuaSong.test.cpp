@@ -95,6 +95,26 @@ TEST_F(LuaSong, ScriptsOfOneSongShareVariablesAndAnErrorLetsTheSongGoOn) {
 
 }  // namespace
 
+TEST_F(LuaSong, AScriptThatPrintsThousandsOfLinesAtOnceKeepsRunning) {
+  // Every line pushed off the bottom lived on, with its picture, until the
+  // next frame: some thousand lines in one call took the mod's memory and
+  // the script was stopped.
+  put("mods/lanternlab/scripts/chatty.lua",
+      "function onCreatePost() for i = 1, 3000 do debugPrint('line ' .. i) end end\n"
+      "function onUpdate() setVar('chattyRuns', true) end");
+  startSparkTest();
+  frames(2);
+  EXPECT_TRUE(shownLine("line 3000"));
+  EXPECT_FALSE(saidLine("was stopped")) << said();
+  EXPECT_EQ(play().variables->get(Value("chattyRuns")), Value(true));
+  // The lines that fit on the screen, and no more, are kept.
+  EXPECT_LT(play().luaDebugGroup->members.size(), size_t(80));
+  for (const auto& m : play().luaDebugGroup->members) {
+    auto* t = m ? m->as<pixie::PxText>() : nullptr;
+    if (t && t->alive) EXPECT_LT(t->y, pixie::PxG::height);
+  }
+}
+
 TEST_F(LuaSong, ASettingChangedOnTheModsPageIsWhatTheModsScriptReadsInTheSong) {
   put("mods/lanternlab/data/settings.json", "[{save: 'lanterns', name: 'Lanterns', type: 'int', value: 3, max: 9}]");
   put("mods/lanternlab/data/spark-test/setting.lua",

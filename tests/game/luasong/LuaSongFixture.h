@@ -17,6 +17,8 @@
 #include "source/GameClasses.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/DebugLuaText.h"
+#include "source/backend/PlayHost.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/substates/Prompt.h"
 #include "tests/game/playsong/PlayFixture.h"
 
@@ -37,8 +39,15 @@ class LuaSong : public PlayTest {
     // Every game class by name, as at start-up (the script message line among them).
     game::GameClasses::registerAll();
     game::BravioLua::registerHost();
+    // Every script message as it is shown: a line pushed off the screen is
+    // recycled for a later one at once.
+    game::ScriptMessages::screen = [this](const std::string& text, int32_t color) {
+      shownTexts += text + "\n";
+      if (game::PlayHost* host = game::PlayHost::running().get()) host->addTextToDebug(text, color);
+    };
   }
   void TearDown() override {
+    game::ScriptMessages::screen = nullptr;
     PlayTest::TearDown();
     game::ScriptHost::registerFactory(game::ScriptHost::Language::Lua, nullptr);
     game::BravioLua::lastCalledScript = nullptr;
@@ -81,12 +90,14 @@ class LuaSong : public PlayTest {
   std::string said() {
     std::string all;
     for (const std::string& t : traces) all += t + "\n";
+    all += shownTexts;
     if (game::PlayState::instance && play().luaDebugGroup)
       for (const auto& m : play().luaDebugGroup->members)
         if (auto* t = m ? m->as<game::DebugLuaText>() : nullptr) all += t->text + "\n";
     return all;
   }
   bool saidLine(const std::string& part) { return said().find(part) != std::string::npos; }
+  std::string shownTexts;  // every script message shown, one a line
   static std::string text(const std::string& path) { return rt::File::getContent(path); }
   // The prompt a script's wish put over the song, if any (asked for, or shown).
   game::Prompt* prompt() {

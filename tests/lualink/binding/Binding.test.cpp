@@ -11,6 +11,7 @@
 #include "runtime/ClassInfo.h"
 #include "runtime/Reflect.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/Log.h"
 
 using lualink::Lua_helper;
 using lualink::LuaNative;
@@ -89,6 +90,30 @@ TEST_F(BindingTest, RegisteringAgainServesEveryStateAndRemovingClearsTheGlobal) 
   EXPECT_EQ(lua_gettop(other->get()), 0);
   EXPECT_TRUE(Lua_helper::callbacks()->exists(Value("which")));
   EXPECT_EQ(Lua_helper::callback_handler(L, "which"), 0);
+}
+
+TEST_F(BindingTest, AScriptThatCallsItselfThroughTheGameStopsAtTheNestingLimit) {
+  // Each round is a call into Lua from the game, inside a call of the game
+  // from Lua: without a bound the game's stack ran out and the game crashed.
+  std::string traced;
+  rt::Log::setHook([&](std::string_view, int32_t, std::string_view m) { traced = std::string(m); });
+  fn("again", [](rt::Args a) {
+    Value next(a[1].toInt() + 1);
+    if (a[0].isFunction()) a[0].asFunction()->call(rt::Args(&next, 1));
+    return Value();
+  });
+  Value r = eval(
+      "deepest = 0\n"
+      "local round\n"
+      "round = function(n) deepest = n again(round, n) end\n"
+      "again(round, 0)\n"
+      "return {deepest, pcall(again, round, 0)}");
+  rt::Log::setHook(nullptr);
+  EXPECT_EQ(r.at(0).toInt(), lualink::Watchdog::kMaxNesting);
+  EXPECT_TRUE(r.at(1).toBool());  // the outer calls end as usual
+  EXPECT_NE(traced.find("CALLBACK ERROR! again: script calls nest more than 200 deep"), std::string::npos) << traced;
+  EXPECT_EQ(lualink::Watchdog::nesting(), 0);
+  EXPECT_EQ(eval("return 1 + 1").toInt(), 2);
 }
 
 TEST_F(BindingTest, ThePrintReplacementJoinsWithTabsAndHandsTheLineOver) {

@@ -123,7 +123,55 @@ TEST_F(LimitsTest, CatastrophicPatternsAreStoppedByTheWatchdog) {
   EXPECT_EQ(run("assert(string.find(('a'):rep(10000), 'a*$'))"), "");
 }
 
+TEST_F(LimitsTest, AReplacementThatCallsGsubAgainStopsAtTheNestingLimit) {
+  // Each level held a buffer on the game's stack: some hundreds of levels
+  // and the game crashed.
+  EXPECT_NE(run("local function g(s) return (s:gsub('.', g)) end g('ab')").find("gsub: calls nest more than 200 deep"),
+            std::string::npos);
+  // An error inside a replacement goes on as it came; nesting within the limit works.
+  EXPECT_NE(run("('a'):gsub('.', function() error({}) end)"), "");
+  EXPECT_NE(run("('a'):gsub('.', function() error('inner') end)").find("inner"), std::string::npos);
+  EXPECT_EQ(run("local function g(s, n) if n == 0 then return 'z' end return (s:gsub('.', function(c) return g(c, n - 1) end)) end\n"
+                "assert(g('abc', 150) == 'zzz')"),
+            "");
+}
+
+TEST_F(LimitsTest, CoroutinesResumedInsideEachOtherStopAtTheNestingLimit) {
+  // Each resume nests on the game's stack: some thousands of coroutines,
+  // each resumed by the one before, and the game crashed.
+  EXPECT_NE(run("local function f() return coroutine.wrap(f)() end f()").find("coroutine.wrap: calls nest more than 200 deep"),
+            std::string::npos);
+  EXPECT_EQ(run("depth = 0 local function f() depth = depth + 1 coroutine.resume(coroutine.create(f)) end f()"), "");
+  EXPECT_EQ(eval("return depth").toInt(), Watchdog::kMaxNesting + 1);
+  // What the guarded functions give is what the library's own give.
+  auto plain = LuaState::open();
+  lua_State* P = plain->get();
+  lua_pushcfunction(P, luaopen_base);
+  lua_call(P, 0, 0);
+  const char* same[] = {
+      "local w = coroutine.wrap(function(a, b) local c = coroutine.yield(a + b, 'x') return c, nil, 3 end)\n"
+      "local r = {w(1, 2)} local s = {w(7)} return #r .. r[1] .. r[2] .. #s .. s[1] .. tostring(s[2]) .. s[3]",
+      "local w = coroutine.wrap(function() error('boom') end) return select(2, pcall(w))",
+      "local w = coroutine.wrap(function() error({}) end) return type(select(2, pcall(w)))",
+      "local w = coroutine.wrap(function() end) w() return select(2, pcall(w))",
+      "return select(2, pcall(coroutine.wrap, 5))",
+      "local co = coroutine.create(function(x) coroutine.yield(x * 2) error('late') end)\n"
+      "local a, b = coroutine.resume(co, 4) local c, d = coroutine.resume(co) local e, f = coroutine.resume(co)\n"
+      "return tostring(a) .. b .. tostring(c) .. tostring(d) .. tostring(e) .. f .. coroutine.status(co)",
+      "return select(2, pcall(coroutine.resume, 5))",
+  };
+  for (const char* code : same) {
+    std::string want;
+    if (luaL_loadstring(P, code) || lua_pcall(P, 0, 1, 0) || !lua_isstring(P, -1)) want = "?";
+    else want = lua_tostring(P, -1);
+    lua_settop(P, 0);
+    EXPECT_EQ(eval(code).toString(), want) << code;
+  }
+  plain->close();
+}
+
 TEST_F(LimitsTest, MemoryPastTheLimitIsRefusedAndStopsTheState) {
+
   LuaState::memoryLimit = size_t(8) << 20;
   Watchdog::budgetSeconds = 30;  // memory, not time, is what stops them
   const char* hogs[] = {
