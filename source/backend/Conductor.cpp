@@ -6,6 +6,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/BPMChange.h"
+#include "source/backend/BeatTracking.h"
 
 namespace game {
 
@@ -80,14 +81,6 @@ rt::Value changeValue(double at, bool byStep) {
   return rt::Value(rt::make<BPMChange>(c.stepTime, c.songTime, c.bpm, c.stepCrochet));
 }
 
-// A whole step count, NaN as 0 and huge lengths held inside the 32-bit range.
-int64_t wholeSteps(double steps) {
-  double r = std::floor(steps + 0.5);
-  if (!(r == r)) return 0;
-  constexpr double limit = 1e9;
-  return int64_t(r < -limit ? -limit : r > limit ? limit : r);
-}
-
 double sectionBeatsOf(const rt::Value& section) {
   rt::Value beats = section.get("sectionBeats");
   return beats.isNumber() ? beats.toFloat() : 4.0;
@@ -157,9 +150,17 @@ double Conductor::getSectionBeats(const rt::Value& song, int32_t section) {
   return sectionBeatsOf(notes.at(size_t(section)));
 }
 
+double Conductor::songTempo(const rt::Value& song) {
+  const rt::Value bpm = song.get("bpm");
+  const double b = bpm.isNumber() ? bpm.toFloat() : 0;
+  return std::isfinite(b) && b >= 1 ? b : 100;
+}
+
 void Conductor::mapBPMChanges(const rt::Value& song) {
   bpmChangeMap = rt::make<rt::Array>();
-  double curBPM = song.get("bpm").toFloat();
+  // A chart tempo of 0, below 0 or no number would put every change at an
+  // endless or negative time: the map counts from the tempo the song plays at.
+  double curBPM = songTempo(song);
   int64_t totalSteps = 0;
   double totalPos = 0;
   rt::Value notes = song.get("notes");
@@ -176,7 +177,9 @@ void Conductor::mapBPMChanges(const rt::Value& song) {
                                                          60 / curBPM * 1000 * 0.25)));
       }
     }
-    int64_t deltaSteps = wholeSteps(sectionBeatsOf(section) * 4);
+    // As long as the song's beat counts it: a section of no beats or fewer
+    // is crossed at once and moves no later change back in time.
+    int64_t deltaSteps = BeatTracking::sectionSteps(sectionBeatsOf(section));
     totalSteps += deltaSteps;
     totalPos += 60 / curBPM * 1000 * 0.25 * double(deltaSteps);
   }

@@ -68,6 +68,10 @@ class PX_GAME_API Conductor {
   static int32_t getBeatRounded(double time);
   // The "sectionBeats" of a chart's section; 4 when the section or the key is missing.
   static double getSectionBeats(const rt::Value& song, int32_t section);
+  // The tempo a chart starts at: its "bpm" when that is a finite number of
+  // at least 1, else 100 (a chart without a usable tempo plays at 100).
+  static double songTempo(const rt::Value& song);
+  // The map starts from songTempo, the tempo the song's clock is set to.
   static void mapBPMChanges(const rt::Value& song);
   // The first rating but the last whose window holds the error, else the last
   // one (the catch-all); null for an empty list.

@@ -202,7 +202,10 @@ void NoteSplash::setupNoteSplash(double x, double y, int32_t direction, Note* no
     offset->x += kOffsetX;
     offset->y += kOffsetY;
   }
-  if (animation->_curAnim) animation->_curAnim->set_frameRate(pixie::PxG::random->int_(minFps, maxFps));
+  // A rate of 0 or below would hold the splash on its frame for good: it
+  // would never end, and every hit would leave one more over the receptor.
+  if (animation->_curAnim)
+    animation->_curAnim->set_frameRate(std::max(1, pixie::PxG::random->int_(minFps, maxFps)));
 }
 
 void NoteSplash::preload() {

@@ -466,8 +466,7 @@ void PlayState::createSong() {
   const Value& song = PlayStateLink::SONG;
   ChartLimits::apply(song);
   Conductor::mapBPMChanges(song);
-  Value bpm = song.get("bpm");
-  Conductor::set_bpm(bpm.isNumber() && bpm.toFloat() > 0 ? bpm.toFloat() : 100);
+  Conductor::set_bpm(Conductor::songTempo(song));
   // The song clock starts before the count-in: the one a week's previous song
   // left at its end would pass this chart's sections before it has begun.
   Conductor::songPosition = SongFlow::countInStart(Conductor::crochet);
@@ -860,8 +859,7 @@ void PlayState::readChartShape() {
   impl_->sections = sections.isArray() ? rt::Ref<rt::Array>(sections.asArray()) : nullptr;
   impl_->flagsSection = std::numeric_limits<int32_t>::min();
   impl_->needsVoices = song.get("needsVoices").toBool();
-  Value bpm = song.get("bpm");
-  impl_->chartCrochet = 60 / (bpm.isNumber() && bpm.toFloat() > 0 ? bpm.toFloat() : 100) * 1000;
+  impl_->chartCrochet = 60 / Conductor::songTempo(song) * 1000;
 }
 
 rt::Value PlayState::chartSection(int32_t index) const {

@@ -59,8 +59,7 @@ void PlayState::generateSong(const std::string&) {
   if (songSpeedType == "multiplicative") set_songSpeed(chartSpeed * modifier);
   else if (songSpeedType == "constant") set_songSpeed(modifier);
 
-  Value bpm = song.get("bpm");
-  Conductor::set_bpm(bpm.isNumber() && bpm.toFloat() > 0 ? bpm.toFloat() : 100);
+  Conductor::set_bpm(Conductor::songTempo(song));
   readChartShape();
   curSong = songText("song");
 

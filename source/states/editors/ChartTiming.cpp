@@ -1,5 +1,6 @@
 #include "source/states/editors/ChartTiming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,10 +31,7 @@ double ChartTiming::sectionBeats(const rt::Value& song, int32_t index) {
   return std::isfinite(b) ? b : 4;
 }
 
-double ChartTiming::songTempo(const rt::Value& song) {
-  rt::Value bpm = song.get("bpm");
-  return usable(bpm) ? bpm.toFloat() : 100;
-}
+double ChartTiming::songTempo(const rt::Value& song) { return Conductor::songTempo(song); }
 
 double ChartTiming::tempoOf(const rt::Value& section, double inForce) {
   if (!section.get("changeBPM").toBool()) return inForce;
@@ -63,7 +61,8 @@ double walkSections(const rt::Value& song, int32_t limit, Visit visit) {
     tempo = ChartTiming::tempoOf(section, tempo);
     rt::Value beats = section.get("sectionBeats");
     const double b = beats.isNumber() && std::isfinite(beats.toFloat()) ? beats.toFloat() : 4;
-    const double length = b * (60000 / tempo);
+    // A section of fewer than no beats lasts none, as the song's clock counts it.
+    const double length = std::max(b, 0.0) * (60000 / tempo);
     if (visit(i, position, length)) break;
     position += length;
   }

@@ -119,6 +119,9 @@ TEST_F(ConductorTest, SectionLengthsRoundToWholeSteps) {
       {"{}", 16},
       {"{\"sectionBeats\": null}", 16},
       {"{\"sectionBeats\": \"8\"}", 16},  // not a number: the default length
+      // No beats or fewer: no steps, as the song's beat counts it (not 16 steps back).
+      {"{\"sectionBeats\": 0}, {\"sectionBeats\": 4}", 16},
+      {"{\"sectionBeats\": -4}, {\"sectionBeats\": 4}", 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section);
@@ -143,6 +146,24 @@ TEST_F(ConductorTest, SectionsThatAskForNoUsableTempoAddNothing) {
     Conductor::mapBPMChanges(rt::Json::parse(text));
     EXPECT_EQ(Conductor::bpmChangeMap->size(), 0u) << text;
   }
+}
+
+TEST_F(ConductorTest, AChartWithoutAUsableTempoMapsItsChangesAtTheTempoItPlaysAt) {
+  // The song's clock plays such a chart at 100: its first section of 4 beats
+  // lasts 2400 ms there, and the change of the second one starts then (not
+  // at an endless, a negative or no time).
+  for (const char* tempo : {"0", "-120", "null", "\"120\"", "0.5"}) {
+    SCOPED_TRACE(tempo);
+    const Value song = rt::Json::parse(std::string("{\"bpm\": ") + tempo +
+                                       ", \"notes\": [{}, {\"changeBPM\": true, \"bpm\": 200}]}");
+    EXPECT_DOUBLE_EQ(Conductor::songTempo(song), 100);
+    Conductor::mapBPMChanges(song);
+    ASSERT_EQ(Conductor::bpmChangeMap->size(), 1u);
+    EXPECT_EQ(Conductor::bpmChangeMap->items[0].toString(), "{ stepTime: 16, songTime: 2400, bpm: 200, stepCrochet: 75 }");
+  }
+  // A chart without its tempo that changes to 100 changes nothing.
+  Conductor::mapBPMChanges(rt::Json::parse("{\"notes\": [{\"changeBPM\": true, \"bpm\": 100}]}"));
+  EXPECT_EQ(Conductor::bpmChangeMap->size(), 0u);
 }
 
 TEST_F(ConductorTest, LookupOverScriptMadeEntries) {

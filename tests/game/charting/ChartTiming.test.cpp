@@ -53,6 +53,7 @@ TEST(ChartTiming, SectionStartTimes) {
       {"a text tempo keeps it", R"({"bpm":120,"notes":[{"changeBPM":true,"bpm":"fast"},{}]})", 1, 2000},
       {"an unchanged section's tempo is not read", R"({"bpm":120,"notes":[{"bpm":60},{}]})", 1, 2000},
       {"a chart without a tempo plays at 100", R"({"notes":[{},{}]})", 1, 2400},
+      {"a section of negative beats lasts none", R"({"bpm":120,"notes":[{},{"sectionBeats":-4},{}]})", 2, 2000},
   };
   for (const StartCase& c : cases) {
     const double t = ChartTiming::sectionStartTime(chart(c.chart), c.section);

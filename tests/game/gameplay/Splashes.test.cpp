@@ -209,6 +209,27 @@ TEST_F(Splashes, KillThemselvesWhenDone) {
   splash->destroy();
 }
 
+TEST_F(Splashes, ASplashFileOfNoRateStillEnds) {
+  // Rates of 0, below 0 or across the whole range play at 1 frame a second
+  // at least: the splash ends instead of standing over the receptor for good.
+  for (const char* rates : {"0 0", "-5 -1", "222222222222211 -1e300"}) {
+    SCOPED_TRACE(rates);
+    skin("noteSplashes/still", (std::string("note splash\n") + rates + "\n").c_str());
+    NoteSplash::configs = rt::make<rt::Record>();
+    auto n = note(1);
+    n->noteSplashData->set("texture", rt::Value("noteSplashes/still"));
+    for (int i = 0; i < 4; ++i) {
+      auto splash = rt::make<NoteSplash>();
+      splash->setupNoteSplash(0, 0, 1, n.get());
+      ASSERT_TRUE(splash->animation->_curAnim);
+      EXPECT_GE(splash->animation->_curAnim->frameRate, 1);
+      for (int f = 0; f < 3600 && splash->exists; ++f) splash->update(1.0 / 30);
+      EXPECT_FALSE(splash->exists);
+      splash->destroy();
+    }
+  }
+}
+
 TEST_F(Splashes, PixelStagesDrawInBlocksWithoutSmoothing) {
   PlayStateLink::stageUI = "pixel";
   auto splash = rt::make<NoteSplash>();
