@@ -1,6 +1,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/input/PxInput.h"
@@ -50,7 +51,9 @@ void SoundFrontEnd::tellVolume() {
 }
 
 double SoundFrontEnd::set_volume(double value) {
-  double v = std::clamp(value, 0.0, 1.0);
+  // A value that is no number keeps the volume: NaN would silence every sound,
+  // stay NaN through every volume key and be saved as the player's volume.
+  double v = std::isnan(value) ? volume_ : std::clamp(value, 0.0, 1.0);
   if (volumeHandler) (*volumeHandler)(rt::Value(muted ? 0.0 : v));
   volume_ = v;
   return v;

@@ -1,6 +1,9 @@
 // The sound front end, the volume tray and the scale modes, without a window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "keel/audio/ToneFiles.h"
 #include "pixie/PxG.h"
 #include "pixie/group/PxTypedGroup.h"
@@ -61,6 +64,23 @@ TEST_F(FrontEnd, VolumeStepsClampUnmuteAndTellTheHandler) {
   s.muted = true;
   s.changeVolume(0.1);
   EXPECT_FALSE(s.muted);
+}
+
+// 0/0 from a script is no volume: the global and a sound's own volume stay
+// as they were, and the volume keys go on working.
+TEST_F(FrontEnd, AVolumeThatIsNoNumberKeepsTheVolume) {
+  SoundFrontEnd& s = *PxG::sound;
+  s.set_volume(0.5);
+  EXPECT_EQ(s.set_volume(std::nan("")), 0.5);
+  EXPECT_EQ(s.get_volume(), 0.5);
+  s.changeVolume(0.1);
+  EXPECT_NEAR(s.get_volume(), 0.6, 1e-9);
+  auto sound = rt::make<PxSound>();
+  sound->set_volume(0.8);
+  sound->set_volume(std::nan(""));
+  EXPECT_EQ(sound->get_volume(), 0.8);
+  sound->updateTransform();
+  EXPECT_NEAR(sound->_transform->volume, 0.48, 1e-9);
 }
 
 TEST_F(FrontEnd, MusicIsReusedAndSurvivesStateSwitches) {
