@@ -68,6 +68,11 @@ rt::Ref<PxSound> SoundFrontEnd::recycle() {
     // The list is a script's to reach: a member that is no sound is passed over.
     PxSound* m = pxSoundOf(list->members[size_t(i)]);
     if (m && !m->exists) {
+      // A sound whose start found no free channel no longer exists but still
+      // holds its data and completion callback: reused as it is, a later
+      // play of a missing sound would play that old sound and call its
+      // callback again. It comes back empty, like one reset at its end.
+      if (m->_sound) m->reset();
       m->revive();
       return rt::Ref<PxSound>(m);
     }

@@ -120,6 +120,35 @@ TEST_F(FrontEnd, MissingInputAndUnknownIdsAreReported) {
   EXPECT_FALSE(s.cache("no/such"));
 }
 
+// A sound that found no free channel no longer exists and is recycled: it
+// comes back empty. It kept its data and callback, so a play of a missing
+// sound played the old one again and called its callback at its end.
+TEST_F(FrontEnd, ASoundThatFoundNoChannelComesBackEmpty) {
+  SoundFrontEnd& s = *PxG::sound;
+  rt::Ref<prism::Sound> data = tone(5);
+  int completions = 0;
+  auto counted = rt::fn([&](rt::Args) {
+    ++completions;
+    return rt::Value();
+  });
+  std::vector<rt::Ref<PxSound>> started;
+  rt::Ref<PxSound> refused;
+  for (int i = 0; i < 4096 && !refused; ++i) {
+    rt::Ref<PxSound> one = s.play(rt::Value(data), 1, false, nullptr, true, counted);
+    if (one->exists) started.push_back(one);
+    else refused = one;
+  }
+  if (!refused) GTEST_SKIP() << "the audio device gave a channel to every sound";
+  for (const rt::Ref<PxSound>& one : started) one->pause();  // their channels free again
+  rt::Ref<PxSound> missing = s.play(rt::Value(std::string("no/such")));
+  EXPECT_EQ(missing.get(), refused.get());
+  EXPECT_FALSE(missing->get_playing());
+  EXPECT_FALSE(missing->_sound);
+  EXPECT_FALSE(missing->onComplete);
+  missing->stopped();
+  EXPECT_EQ(completions, 0);
+}
+
 // The list is a script's to reach: a member that is no sound is passed over
 // by every walk over it, and recycling makes a sound beside it.
 TEST_F(FrontEnd, AListMemberThatIsNoSoundIsPassedOver) {
