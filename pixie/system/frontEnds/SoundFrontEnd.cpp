@@ -135,6 +135,10 @@ rt::Ref<PxSound> SoundFrontEnd::play(const rt::Value& sound, double volume, bool
 }
 
 void SoundFrontEnd::playMusic(const rt::Value& sound, double volume, bool looped, rt::Ref<PxSoundGroup> group) {
+  // No sound (a music file that is not there): nothing changes. Stopped and
+  // played again, the music kept its old data and started over from its
+  // beginning, a song's instrumental under the running song among them.
+  if (sound.isNull()) return;
   if (!music) music = rt::make<PxSound>();
   else if (music->active) music->stop();
   music->loadEmbedded(sound, looped);

@@ -92,6 +92,11 @@ TEST_F(FrontEnd, MusicIsReusedAndSurvivesStateSwitches) {
   EXPECT_TRUE(s.music->persist);
   EXPECT_EQ(s.music->get_group().get(), s.defaultMusicGroup.get());
   EXPECT_EQ(s.music->get_length(), 2000);
+  // No music given (a file that is not there): the music goes on where it is.
+  s.music->set_time(700);
+  s.playMusic(rt::Value());
+  EXPECT_EQ(s.music->get_length(), 2000);
+  EXPECT_EQ(s.music->get_time(), 700);
 
   rt::Ref<PxSound> effect = s.play(rt::Value(tone(1)));
   rt::Ref<PxSound> kept = s.play(rt::Value(tone(1)));
