@@ -172,6 +172,16 @@ void PlayState::startSong() {
         if (auto p = weak.lock(); p && *p) (*p)->finishSong();
         return Value();
       });
+      // The instrumental found no free channel (a mod's sounds hold every
+      // one) and will neither play nor end: followed, its time of 0 pulled
+      // the clock back to the start at every step and judged every key at
+      // 0. The clock runs on its own then, as for a song without one, and
+      // the song ends at the instrumental's length.
+      if (inst && inst->_sound && !music->exists) {
+        RT_TRACE("No audio channel for the instrumental of " + curSong + ": the song clock runs on its own");
+        flow_.silent = true;
+        flow_.silentLength = music->get_length();
+      }
     }
   }
   if (vocals) vocals->play();
