@@ -1,16 +1,20 @@
-// The demo mod's song with tracks off the usual: when every channel of the
-// audio device is taken (a mod's sounds hold them all) as the music should
-// start, the instrumental plays unheard and the song keeps its own clock to
-// the end.
+// The demo mod's song with tracks off the usual: the player's voices far
+// shorter than the music stay ended after their end; and when every channel
+// of the audio device is taken (a mod's sounds hold them all) as the music
+// should start, the instrumental plays unheard and the song keeps its own
+// clock to the end.
+#include <chrono>
 #include <vector>
 
-#include "pixie/sound/PxSound.h"
-#include "pixie/system/frontEnds/SoundFrontEnd.h"
-
+#include "keel/assets/Async.h"
 #include "keel/audio/AudioBuffer.h"
 #include "keel/audio/AudioDevice.h"
+#include "keel/audio/ToneFiles.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "prism/media/Sound.h"
 #include "prism/media/SoundChannel.h"
+#include "support/Patience.h"
 #include "tests/game/luasong/LuaSongFixture.h"
 
 using game::PlayState;
@@ -64,6 +68,37 @@ TEST_F(LuaSong, AnInstrumentalThatFindsNoChannelLeavesTheSongItsOwnClock) {
       << "the song did not end; at " << game::Conductor::songPosition << " of " << ps.songLength;
   EXPECT_GT(ps.board.totalNotes, 10) << "notes judged on the clock";
   EXPECT_EQ(ps.board.songMisses, 0);
+}
+
+// Past their end the voices read time 0, taken for a drift: every step
+// resynchronised and played them again from their beginning under the song.
+TEST_F(LuaSong, VoicesShorterThanTheMusicStayEndedAfterTheirEnd) {
+  tones::writeFile((root / "mods/lanternlab/songs/spark-test/Voices-Player.ogg").string(),
+                   tones::wave(tones::sine(22050, 1, 0.5, 330, 0.3), 22050, 1));
+  startSparkTest();
+  PlayState& ps = play();
+  ASSERT_TRUE(ps.vocals);
+  ASSERT_NEAR(ps.vocals->get_length(), 500, 1);
+  ps.cpuControlled = true;
+  ASSERT_TRUE(until([&] { return !ps.startingSong; }, 600)) << "the song never started";
+  // The clock follows the music, which plays as fast as the mixer keeps up
+  // (slower on a busy machine): frames while the clock still moves, the
+  // limit counting from its last move.
+  bool playedAgain = false;
+  auto stuckFrom = std::chrono::steady_clock::now();
+  double last = game::Conductor::songPosition;
+  while (game::Conductor::songPosition <= 2500 &&
+         std::chrono::steady_clock::now() - stuckFrom < std::chrono::seconds(int(pxtest::kPatience))) {
+    frame();
+    keel::Async::poll();  // the channels' ends
+    if (game::Conductor::songPosition > 1000 && ps.vocals->get_playing()) playedAgain = true;
+    if (game::Conductor::songPosition != last) {
+      last = game::Conductor::songPosition;
+      stuckFrom = std::chrono::steady_clock::now();
+    }
+  }
+  ASSERT_GT(game::Conductor::songPosition, 2500) << "the clock stays at " << game::Conductor::songPosition;
+  EXPECT_FALSE(playedAgain) << "the voices played again from " << ps.vocals->get_time();
 }
 
 }  // namespace
