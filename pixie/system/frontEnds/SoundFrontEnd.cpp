@@ -17,6 +17,7 @@
 #include "prism/display/Stage.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Record.h"
 
 namespace pixie {
@@ -280,4 +281,8 @@ RT_REFLECT(SoundFrontEnd, "pixie.system.frontEnds.SoundFrontEnd") {
       .method("destroySound", &C::destroySound)
       .method("loadSavedPrefs", &C::loadSavedPrefs)
       .constructor<>();
+  // Every frame, play and screen switch reaches the list and the default
+  // groups without a check: other ones, never none.
+  rt::refuseNullWrites<rt::Ref<pixie::PxTypedGroup>>(c.info(), {"list"});
+  rt::refuseNullWrites<rt::Ref<pixie::PxSoundGroup>>(c.info(), {"defaultMusicGroup", "defaultSoundGroup"});
 }
