@@ -225,8 +225,11 @@ void PlayState::setSongTime(double time) {
       opponentVocals->set_pitch(playbackRate);
     }
   }
-  if (vocals) vocals->play();
-  if (opponentVocals) opponentVocals->play();
+  // A voice track that ends before the new time (voices shorter than the
+  // music) stays silent: played, it started from where it was, its
+  // beginning once ended, under the later song.
+  for (pixie::PxSound* v : {vocals.get(), opponentVocals.get()})
+    if (v && v->get_length() >= time) v->play();
   Conductor::songPosition = time;
 }
 

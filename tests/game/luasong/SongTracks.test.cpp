@@ -99,6 +99,9 @@ TEST_F(LuaSong, VoicesShorterThanTheMusicStayEndedAfterTheirEnd) {
   }
   ASSERT_GT(game::Conductor::songPosition, 2500) << "the clock stays at " << game::Conductor::songPosition;
   EXPECT_FALSE(playedAgain) << "the voices played again from " << ps.vocals->get_time();
+  // Nor does a seek past their end start them.
+  ps.setSongTime(2000);
+  EXPECT_FALSE(ps.vocals->get_playing()) << "the voices started from " << ps.vocals->get_time();
 }
 
 }  // namespace
