@@ -17,18 +17,32 @@ namespace keel {
 
 namespace {
 
-// Decodes everything a reader gives; damage keeps what decoded before it.
+// Decodes what a reader gives, up to the length its file declares;
+// damage keeps what decoded before it.
 bool readAll(AudioReader& r, DecodedAudio& out, std::string& err) {
   out.sampleRate = r.sampleRate();
   out.channels = r.channels();
   out.comments = r.comments();
   size_t frameBytes = size_t(out.channels) * 2;
-  if (r.frames() > 0) out.pcm.reserve(size_t(r.frames()) * frameBytes);
+  // The declared length is the file's word (an OGG's last page says it) and
+  // no more: room is made ahead for a plausible one only, and the decoding
+  // ends there. A small file that said one second but held hours was decoded
+  // whole, hours of samples into memory, where the length had chosen a
+  // decoded buffer over a stream.
+  const int64_t declared = r.frames();
+  constexpr int64_t kReserveFrames = int64_t(1) << 24;
+  if (declared > 0 && declared <= kReserveFrames) out.pcm.reserve(size_t(declared) * frameBytes);
   const size_t block = 4096;
   for (;;) {
     size_t at = out.pcm.size();
-    out.pcm.resize(at + block * frameBytes);
-    size_t n = r.read(reinterpret_cast<int16_t*>(out.pcm.data() + at), block);
+    size_t want = block;
+    if (declared > 0) {
+      const int64_t left = declared - int64_t(at / frameBytes);
+      if (left <= 0) break;
+      want = size_t(std::min<int64_t>(left, int64_t(block)));
+    }
+    out.pcm.resize(at + want * frameBytes);
+    size_t n = r.read(reinterpret_cast<int16_t*>(out.pcm.data() + at), want);
     out.pcm.resize(at + n * frameBytes);
     if (n == 0) break;
   }

@@ -45,7 +45,9 @@ PxSound::~PxSound() {
 }
 
 double PxSound::set_volume(double value) {
-  _volume = std::clamp(value, 0.0, 1.0);
+  // A value that is no number (0/0 from a script) has no place in 0..1: the
+  // volume stays as it was rather than turning every later product into NaN.
+  if (!std::isnan(value)) _volume = std::clamp(value, 0.0, 1.0);
   updateTransform();
   return value;
 }

@@ -143,7 +143,14 @@ void SoundFunctions::implement(BravioLua& lua) {
       luaapi::callOnLuas("onSoundFinished", {Value(tag)});
       return Value();
     });
-    sounds.set(Value(tag), Value(pixie::PxG::sound->play(sound, volume, false, nullptr, true, done)));
+    rt::Ref<PxSound> started = pixie::PxG::sound->play(sound, volume, false, nullptr, true, done);
+    // A sound that found no free channel no longer exists and never ends: the
+    // front end hands its object to the next sound it plays, which the tag
+    // would then stop, pause or replace. The tag is not kept for it.
+    if (started && started->exists)
+      sounds.set(Value(tag), Value(started));
+    else
+      sounds.remove(Value(tag));
     return Value();
   }));
   // lua stopSound: Stops the tagged sound and forgets it.

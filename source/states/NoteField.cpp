@@ -15,6 +15,7 @@
 #include "source/objects/NoteSplash.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/objects/StrumNote.h"
+#include "source/states/SongFlow.h"
 
 namespace game {
 
@@ -108,8 +109,16 @@ void NoteField::resumeVoices(double time, double rate, pixie::PxSound* a, pixie:
       v->set_time(time);
       v->set_pitch(rate);
     }
+  // A track that ended before `time` (voices shorter than the music) stays
+  // ended: played, it started again from its beginning under the song.
   for (pixie::PxSound* v : {a, b})
-    if (v) v->play();
+    if (v && v->get_length() >= time) v->play();
+}
+
+bool NoteField::voiceDrifts(const pixie::PxSound* v, double expected, double rate) {
+  // Past its end a track reads 0, which is no drift: taken for one, it
+  // called for a resynchronisation at every step.
+  return v && v->get_length() > expected && SongFlow::drifts(v->get_time(), expected, rate);
 }
 
 const std::string& NoteField::animName(const pixie::PxSprite* s) {

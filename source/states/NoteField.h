@@ -52,8 +52,11 @@ class PX_GAME_API NoteField {
   static size_t densestPlayerRun(const rt::Array& notes, double window);
 
   // The two voice tracks (either may be null) put at `time` and the rate,
-  // each where it is that long, then played.
+  // then played, each that is that long; a shorter one has ended.
   static void resumeVoices(double time, double rate, pixie::PxSound* a, pixie::PxSound* b);
+  // Whether a voice track (may be null) is more than 20 ms at the rate away
+  // from `expected`, counted only while `expected` lies within its length.
+  static bool voiceDrifts(const pixie::PxSound* v, double expected, double rate);
 
   // The name of the sprite's current animation; empty without one.
   static const std::string& animName(const pixie::PxSprite* s);

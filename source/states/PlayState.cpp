@@ -931,10 +931,10 @@ void PlayState::stepHit() {
   if (impl_->needsVoices && !flow_.silent && PxG::sound && PxG::sound->music &&
       PxG::sound->music->get_time() >= -ClientPrefs::data->noteOffset) {
     const double expected = Conductor::songPosition - Conductor::offset;
-    auto drifts = [&](pixie::PxSound* s, bool needLength) {
-      return s && (!needLength || s->get_length() > 0) && SongFlow::drifts(s->get_time(), expected, playbackRate);
-    };
-    if (drifts(PxG::sound->music.get(), false) || drifts(vocals.get(), true) || drifts(opponentVocals.get(), true))
+    pixie::PxSound* music = PxG::sound->music.get();
+    if (SongFlow::drifts(music->get_time(), expected, playbackRate) ||
+        NoteField::voiceDrifts(vocals.get(), expected, playbackRate) ||
+        NoteField::voiceDrifts(opponentVocals.get(), expected, playbackRate))
       resyncVocals();
   }
   MusicBeatState::stepHit();

@@ -172,6 +172,16 @@ void PlayState::startSong() {
         if (auto p = weak.lock(); p && *p) (*p)->finishSong();
         return Value();
       });
+      // The instrumental found no free channel (a mod's sounds hold every
+      // one) and will neither play nor end: followed, its time of 0 pulled
+      // the clock back to the start at every step and judged every key at
+      // 0. The clock runs on its own then, as for a song without one, and
+      // the song ends at the instrumental's length.
+      if (inst && inst->_sound && !music->exists) {
+        RT_TRACE("No audio channel for the instrumental of " + curSong + ": the song clock runs on its own");
+        flow_.silent = true;
+        flow_.silentLength = music->get_length();
+      }
     }
   }
   if (vocals) vocals->play();
@@ -215,8 +225,11 @@ void PlayState::setSongTime(double time) {
       opponentVocals->set_pitch(playbackRate);
     }
   }
-  if (vocals) vocals->play();
-  if (opponentVocals) opponentVocals->play();
+  // A voice track that ends before the new time (voices shorter than the
+  // music) stays silent: played, it started from where it was, its
+  // beginning once ended, under the later song.
+  for (pixie::PxSound* v : {vocals.get(), opponentVocals.get()})
+    if (v && v->get_length() >= time) v->play();
   Conductor::songPosition = time;
 }
 

@@ -1,6 +1,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/input/PxInput.h"
@@ -16,6 +17,7 @@
 #include "prism/display/Stage.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Record.h"
 
 namespace pixie {
@@ -51,10 +53,10 @@ void SoundFrontEnd::tellVolume() {
 
 double SoundFrontEnd::set_volume(double value) {
   // Not a number is no volume (a damaged save, a script's 0 / 0): the volume
-  // stays. Let in, it stuck for good, since every step from it is not a
-  // number either, and the focus fade refused it with a crash.
-  if (value != value) return volume_;
-  double v = std::clamp(value, 0.0, 1.0);
+  // stays. Let in, it silenced every sound for good, since every step from it
+  // is not a number either, was saved as the player's, and the focus fade
+  // refused it with a crash.
+  double v = std::isnan(value) ? volume_ : std::clamp(value, 0.0, 1.0);
   if (volumeHandler) (*volumeHandler)(rt::Value(muted ? 0.0 : v));
   volume_ = v;
   return v;
@@ -69,6 +71,11 @@ rt::Ref<PxSound> SoundFrontEnd::recycle() {
     // The list is a script's to reach: a member that is no sound is passed over.
     PxSound* m = pxSoundOf(list->members[size_t(i)]);
     if (m && !m->exists) {
+      // A sound whose start found no free channel no longer exists but still
+      // holds its data and completion callback: reused as it is, a later
+      // play of a missing sound would play that old sound and call its
+      // callback again. It comes back empty, like one reset at its end.
+      if (m->_sound) m->reset();
       m->revive();
       return rt::Ref<PxSound>(m);
     }
@@ -131,6 +138,10 @@ rt::Ref<PxSound> SoundFrontEnd::play(const rt::Value& sound, double volume, bool
 }
 
 void SoundFrontEnd::playMusic(const rt::Value& sound, double volume, bool looped, rt::Ref<PxSoundGroup> group) {
+  // No sound (a music file that is not there): nothing changes. Stopped and
+  // played again, the music kept its old data and started over from its
+  // beginning, a song's instrumental under the running song among them.
+  if (sound.isNull()) return;
   if (!music) music = rt::make<PxSound>();
   else if (music->active) music->stop();
   music->loadEmbedded(sound, looped);
@@ -272,4 +283,8 @@ RT_REFLECT(SoundFrontEnd, "pixie.system.frontEnds.SoundFrontEnd") {
       .method("destroySound", &C::destroySound)
       .method("loadSavedPrefs", &C::loadSavedPrefs)
       .constructor<>();
+  // Every frame, play and screen switch reaches the list and the default
+  // groups without a check: other ones, never none.
+  rt::refuseNullWrites<rt::Ref<pixie::PxTypedGroup>>(c.info(), {"list"});
+  rt::refuseNullWrites<rt::Ref<pixie::PxSoundGroup>>(c.info(), {"defaultMusicGroup", "defaultSoundGroup"});
 }

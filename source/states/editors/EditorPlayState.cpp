@@ -47,6 +47,7 @@
 #include "source/states/NoteField.h"
 #include "source/states/PopUpMotion.h"
 #include "source/states/RatingText.h"
+#include "source/states/SongFlow.h"
 #include "source/states/editors/ChartLoading.h"
 
 namespace game {
@@ -368,11 +369,10 @@ void EditorPlayState::stepHit() {
   if (!startingSong && m && PlayStateLink::songValue("needsVoices").toBool() &&
       m->get_time() >= -ClientPrefs::data->noteOffset) {
     const double target = Conductor::songPosition - Conductor::offset;
-    const double tolerance = 20 * playbackRate;
-    auto off = [&](const pixie::PxSound* s) {
-      return s && s->get_length() > 0 && std::abs(s->get_time() - target) > tolerance;
-    };
-    if (std::abs(m->get_time() - target) > tolerance || off(vocals.get()) || off(opponentVocals.get())) resyncVocals();
+    if (SongFlow::drifts(m->get_time(), target, playbackRate) ||
+        NoteField::voiceDrifts(vocals.get(), target, playbackRate) ||
+        NoteField::voiceDrifts(opponentVocals.get(), target, playbackRate))
+      resyncVocals();
   }
   MusicBeatSubstate::stepHit();
   if (lastStepHit != curStep) lastStepHit = curStep;

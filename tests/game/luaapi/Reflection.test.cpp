@@ -113,6 +113,27 @@ end
   EXPECT_TRUE(until([&] { return play().modchartTweens->get(Value("fade")).isNull(); }, 200)) << "the tween map works on";
 }
 
+// The sound front end plays, updates and recycles through its sound list and
+// gives sounds its default groups without a check: a script's none there
+// took the game down at the next frame, sound or screen switch.
+TEST_F(LuaApi, TheSoundFrontEndKeepsItsListAndGroups) {
+  startWith(R"(
+function onSongStart()
+  -- Each field, and one of what it holds that must still be there.
+  for name, inside in pairs({list = 'length', defaultSoundGroup = 'volume', defaultMusicGroup = 'volume'}) do
+    check(name .. ' refused', (pcall(setPropertyFromClass, 'pixie.PxG', 'sound.' .. name, nil)), false)
+    check(name .. ' kept', getPropertyFromClass('pixie.PxG', 'sound.' .. name .. '.' .. inside) ~= nil, true)
+  end
+  playSound('Metronome_Tick', 1, 'tick')
+  check('a sound still plays', luaSoundExists('tick'), true)
+  done()
+end
+)");
+  ASSERT_TRUE(checked(2000)) << fails() << "\n" << logged();
+  EXPECT_EQ(fails(), "");
+  songGoesOn("with the sound list kept");
+}
+
 TEST_F(LuaApi, DeprecatedNamesWorkAsTheirNewFormsAndWarn) {
   startWith(R"(
 luaDeprecatedWarnings = true

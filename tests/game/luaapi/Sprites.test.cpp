@@ -3,6 +3,7 @@
 // and without the hit box, centring on named axes, text boxes and borders,
 // the pitch and place of a paused sound, and receptor tweens that report
 // their tag alone.
+#include "keel/audio/AudioDevice.h"
 #include "source/objects/StrumNote.h"
 #include "tests/game/luaapi/LuaApiFixture.h"
 
@@ -104,6 +105,28 @@ function onTweenCompleted(tag, obj) setVar('tween ' .. tag, tostring(obj)) end
   ASSERT_NE(third, nullptr);
   EXPECT_DOUBLE_EQ(third->direction, 45);
   EXPECT_TRUE(shownLine("setBlendMode: Object nothing doesn't exist!"));
+}
+
+// Far more tagged sounds at once than the audio device has channels for: a
+// sound that found none is not kept under its tag, as its object goes to the
+// next sound played, which the tag would then stop, pause or replace.
+TEST_F(LuaApi, ATaggedSoundThatFoundNoChannelIsNotKept) {
+  startWith(R"(
+function onCreatePost()
+  local kept = 0
+  for i = 1, 600 do
+    playSound('Metronome_Tick', 1, 't' .. i)
+    if luaSoundExists('t' .. i) then kept = kept + 1 end
+  end
+  setVar('kept', kept)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  if (!keel::AudioDevice::current()) GTEST_SKIP() << "no audio device: every sound runs on a silent clock";
+  const int kept = var("kept").toInt();
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 600);
 }
 
 }  // namespace

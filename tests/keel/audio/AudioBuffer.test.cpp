@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "keel/audio/AudioBuffer.h"
 #include "keel/audio/ToneFiles.h"
@@ -85,4 +87,54 @@ TEST(AudioBuffer, BrokenDataIsRefusedWithAReason) {
   std::string err;
   EXPECT_FALSE(keel::AudioBuffer::fromFile(dir + "/missing.ogg", &err));
   EXPECT_NE(err.find("missing.ogg"), std::string::npos);
+}
+
+namespace {
+
+// The OGG page's checksum (polynomial 0x04C11DB7, no reflection), the
+// checksum field counted as 0.
+uint32_t oggCrc(const uint8_t* p, size_t n) {
+  uint32_t c = 0;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= uint32_t(p[i]) << 24;
+    for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : c << 1;
+  }
+  return c;
+}
+
+// The file with its last page saying the stream ends at `frames`.
+std::vector<uint8_t> endingAt(std::vector<uint8_t> ogg, int64_t frames) {
+  size_t last = 0;
+  for (size_t i = 0; i + 27 <= ogg.size(); ++i)
+    if (std::memcmp(&ogg[i], "OggS", 4) == 0) last = i;
+  uint8_t* page = &ogg[last];
+  for (int b = 0; b < 8; ++b) page[6 + b] = uint8_t(uint64_t(frames) >> (8 * b));
+  std::memset(page + 22, 0, 4);
+  size_t length = 27 + page[26];
+  for (int s = 0; s < page[26]; ++s) length += page[27 + s];
+  const uint32_t c = oggCrc(page, length);
+  for (int b = 0; b < 4; ++b) page[22 + b] = uint8_t(c >> (8 * b));
+  return ogg;
+}
+
+}  // namespace
+
+// A file's length is its last page's word: one saying a second while holding
+// a minute decoded the whole minute (hours held as hours of samples), and one
+// saying 2^50 frames asked for that much room at once and threw.
+TEST(AudioBuffer, DecodingKeepsToTheLengthTheFileDeclares) {
+  std::string dir = tones::tempDir("declared");
+  std::string path = dir + "/minute.ogg";
+  if (!tones::oggTone(path, 8000, 1, 60, 440, 0.2, {"-q", "0"})) GTEST_SKIP() << "oggenc is not available";
+  const std::vector<uint8_t> minute = tones::readFile(path);
+  struct Case {
+    int64_t declared, decoded;
+  } cases[] = {{8000, 8000}, {int64_t(1) << 50, 480000}};
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = endingAt(minute, c.declared);
+    keel::DecodedAudio out;
+    std::string err;
+    ASSERT_TRUE(keel::AudioBuffer::decode(bytes.data(), bytes.size(), out, err)) << c.declared << ": " << err;
+    EXPECT_NEAR(double(out.pcm.size() / 2), double(c.decoded), 1024) << c.declared;
+  }
 }

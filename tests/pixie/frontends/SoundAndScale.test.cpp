@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "keel/audio/ToneFiles.h"
 #include "pixie/PxG.h"
@@ -70,8 +71,8 @@ TEST_F(FrontEnd, VolumeStepsClampUnmuteAndTellTheHandler) {
   EXPECT_FALSE(s.muted);
 }
 
-// A damaged save's volume, or a script's 0 / 0, is not a number: the volume
-// stays where it was and the keys go on stepping it.
+// A damaged save's volume, or a script's 0 / 0, is not a number: the global
+// and a sound's own volume stay where they were and the keys go on stepping.
 TEST_F(FrontEnd, AVolumeThatIsNotANumberLeavesTheVolume) {
   SoundFrontEnd& s = *PxG::sound;
   std::vector<double>& told = toldVolumes();
@@ -81,6 +82,14 @@ TEST_F(FrontEnd, AVolumeThatIsNotANumberLeavesTheVolume) {
   s.changeVolume(-0.1);
   EXPECT_DOUBLE_EQ(s.get_volume(), 0.4);
   for (double v : told) EXPECT_FALSE(std::isnan(v));
+  s.changeVolume(0.2);
+  EXPECT_NEAR(s.get_volume(), 0.6, 1e-9);
+  auto sound = rt::make<PxSound>();
+  sound->set_volume(0.8);
+  sound->set_volume(std::nan(""));
+  EXPECT_EQ(sound->get_volume(), 0.8);
+  sound->updateTransform();
+  EXPECT_NEAR(sound->_transform->volume, 0.48, 1e-9);
 }
 
 TEST_F(FrontEnd, MusicIsReusedAndSurvivesStateSwitches) {
@@ -92,6 +101,11 @@ TEST_F(FrontEnd, MusicIsReusedAndSurvivesStateSwitches) {
   EXPECT_TRUE(s.music->persist);
   EXPECT_EQ(s.music->get_group().get(), s.defaultMusicGroup.get());
   EXPECT_EQ(s.music->get_length(), 2000);
+  // No music given (a file that is not there): the music goes on where it is.
+  s.music->set_time(700);
+  s.playMusic(rt::Value());
+  EXPECT_EQ(s.music->get_length(), 2000);
+  EXPECT_EQ(s.music->get_time(), 700);
 
   rt::Ref<PxSound> effect = s.play(rt::Value(tone(1)));
   rt::Ref<PxSound> kept = s.play(rt::Value(tone(1)));
@@ -118,6 +132,35 @@ TEST_F(FrontEnd, MissingInputAndUnknownIdsAreReported) {
   EXPECT_FALSE(quiet->get_playing());
   EXPECT_TRUE(PxG::log->contains("Could not find a Sound asset with an ID of 'no/such'."));
   EXPECT_FALSE(s.cache("no/such"));
+}
+
+// A sound that found no free channel no longer exists and is recycled: it
+// comes back empty. It kept its data and callback, so a play of a missing
+// sound played the old one again and called its callback at its end.
+TEST_F(FrontEnd, ASoundThatFoundNoChannelComesBackEmpty) {
+  SoundFrontEnd& s = *PxG::sound;
+  rt::Ref<prism::Sound> data = tone(5);
+  int completions = 0;
+  auto counted = rt::fn([&](rt::Args) {
+    ++completions;
+    return rt::Value();
+  });
+  std::vector<rt::Ref<PxSound>> started;
+  rt::Ref<PxSound> refused;
+  for (int i = 0; i < 4096 && !refused; ++i) {
+    rt::Ref<PxSound> one = s.play(rt::Value(data), 1, false, nullptr, true, counted);
+    if (one->exists) started.push_back(one);
+    else refused = one;
+  }
+  if (!refused) GTEST_SKIP() << "the audio device gave a channel to every sound";
+  for (const rt::Ref<PxSound>& one : started) one->pause();  // their channels free again
+  rt::Ref<PxSound> missing = s.play(rt::Value(std::string("no/such")));
+  EXPECT_EQ(missing.get(), refused.get());
+  EXPECT_FALSE(missing->get_playing());
+  EXPECT_FALSE(missing->_sound);
+  EXPECT_FALSE(missing->onComplete);
+  missing->stopped();
+  EXPECT_EQ(completions, 0);
 }
 
 // The list is a script's to reach: a member that is no sound is passed over
