@@ -166,3 +166,45 @@ TEST_F(HostileSprites, ADestroyedSpriteOrCameraBroughtBackByAScriptStaysGone) {
   EXPECT_TRUE(saidLine("camera exists: false")) << said();
   songGoesOn("after the destroyed sprites and camera");
 }
+
+TEST_F(HostileSprites, LuaSpritesAnimationsAndCamerasGivenOddValuesLeaveTheSongGoing) {
+  // The same odd values through the Lua functions a modder uses most.
+  put("mods/lanternlab/scripts/odd.lua", R"(
+function onCreatePost()
+  local nan, inf = 0/0, math.huge
+  makeAnimatedLuaSprite('spark', 'labSpark', 100, 100)
+  addAnimationByPrefix('spark', 'none', 'no such prefix', 24, true)
+  addAnimationByPrefix('spark', 'pop', 'spark pop', nan, true)
+  addAnimationByIndices('spark', 'far', 'spark pop', '0,99,-1,2147483647', -24)
+  addAnimation('spark', 'empty', {}, 0, true)
+  for _, a in ipairs({'none', 'pop', 'far', 'empty', 'missing'}) do playAnim('spark', a, true, true, 2147483647) end
+  scaleObject('spark', nan, inf)
+  setGraphicSize('spark', -5, 0)
+  setProperty('spark.angle', inf)
+  setProperty('spark.alpha', nan)
+  setProperty('spark.colorTransform.redOffset', 1e300)
+  addLuaSprite('spark', true)
+  makeLuaSprite('box', nil, nan, inf)
+  makeGraphic('box', 2147483647, -5, 'not a colour')
+  addLuaSprite('box')
+  setObjectCamera('box', 'nowhere')
+  setProperty('camHUD.zoom', nan)
+  setProperty('camGame.angle', inf)
+  cameraShake('hud', nan, inf)
+  cameraFlash('game', 'zzzz', nan, true)
+  cameraFade('other', '0xFF000000', nan, true)
+  doTweenZoom('zoom', 'camGame', nan, 0, 'linear')
+  debugPrint('pixel ', getPixelColor('spark', nan, 2147483647))
+  removeLuaSprite('spark', true)
+  debugPrint('gone: ', pcall(playAnim, 'spark', 'pop', true))
+  debugPrint('odd: past')
+end
+function onUpdatePost(e)
+  setProperty('camOther.zoom', 0)
+end
+)");
+  startSparkTest();
+  frames(30);
+  EXPECT_TRUE(saidLine("odd: past")) << said();
+  songGoesOn("after the odd Lua values");
+}
