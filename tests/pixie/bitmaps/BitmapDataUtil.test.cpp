@@ -7,7 +7,7 @@
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
-#include "runtime/sys/ScriptAccount.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using pixie::PxBitmapDataPool;
 using pixie::PxBitmapDataUtil;
@@ -97,13 +97,9 @@ TEST(BitmapDataUtil, ReplaceColorOverAScriptsRectangleStopsWhenItsTimeIsSpent) {
   // A rectangle reaching far past the bitmap is scanned position by position
   // (outside ones read as 0): a script's (0, 0, 1e9, 1e9) held the game for
   // ever, beyond its own time check's reach.
-  struct Account : rt::ScriptAccount {
-    void keep(rt::Object&, size_t) override {}
-    void warn(const std::string&) override {}
-  };
   static int asks;
   asks = 0;
-  Account account;
+  pxtest::TestScriptAccount account;
   account.outOfTime = [] { return ++asks > 2; };
   auto a = bmd(4, 4, 0xFFFF0000u);
   auto tall = rt::make<pixie::PxRect>(0, 0, 4, 200000);
@@ -164,11 +160,7 @@ TEST(BitmapDataUtil, ARotationCountPastAnyBitmapMakesASheetAScriptMayHave) {
   // The most rotations an int holds: a grid of 46340 by 46342 cells, whose
   // sides overflowed an int and whose two thousand million draws held the
   // game for ever. The sheet is held to a script's cap, and told.
-  struct Account : rt::ScriptAccount {
-    std::string told;
-    void keep(rt::Object&, size_t) override {}
-    void warn(const std::string& m) override { told += m; }
-  } account;
+  pxtest::TestScriptAccount account;
   auto brush = bmd(10, 20, 0xFFFFFFFFu);
   rt::Ref<BitmapData> sheet;
   {
