@@ -383,6 +383,8 @@ bool PxCamera::set_visible(bool value) {
   return PxBasic::set_visible(value);
 }
 
+bool PxCamera::set_exists(bool value) { return PxBasic::set_exists(value && scroll); }
+
 int32_t PxCamera::set_color(int32_t value) {
   color = value;
   prism::DisplayObject* target = PxG::renderTile ? static_cast<prism::DisplayObject*>(canvas.get())

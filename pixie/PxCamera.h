@@ -225,6 +225,10 @@ class PX_PIXIE_API PxCamera : public PxBasic {
   // Display properties.
   bool set_antialiasing(bool value);
   bool set_visible(bool value) override;
+  // A destroyed camera has no scroll point, display layers or draw stack
+  // left: brought back by a script (revive, exists = true) it would be
+  // stepped and drawn into without them, so it stays gone.
+  bool set_exists(bool value) override;
   int32_t set_color(int32_t value);
   double set_alpha(double value);
   double set_angle(double value);

@@ -202,6 +202,8 @@ void PxSprite::destroy() {
   shader = nullptr;
 }
 
+bool PxSprite::set_exists(bool value) { return PxObject::set_exists(value && scale); }
+
 rt::Ref<PxSprite> PxSprite::clone() {
   auto copy = rt::make<PxSprite>();
   copy->loadGraphicFromSprite(this);

@@ -137,6 +137,10 @@ class PX_PIXIE_API PxSprite : public PxObject {
   // Life cycle.
   void initVars() override;
   void destroy() override;
+  // A destroyed sprite has given back its points and frames: brought back
+  // by a script (revive, exists = true) it would be stepped and drawn
+  // without them, so it stays gone.
+  bool set_exists(bool value) override;
   virtual rt::Ref<PxSprite> clone();
   void update(double elapsed) override;
   virtual void updateAnimation(double elapsed);

@@ -7,6 +7,7 @@
 #include "pixie/util/PxColor.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -17,6 +18,10 @@ T* need(T* p) {
   return p;
 }
 int32_t roundHalfUp(double v) { return int32_t(std::floor(v + 0.5)); }
+// A coordinate truncated towards zero, held to the int range (NaN: 0).
+int32_t intPart(double v) {
+  return std::isnan(v) ? 0 : int32_t(std::clamp(std::trunc(v), double(INT32_MIN), double(INT32_MAX)));
+}
 int32_t channel(uint32_t c, int shift) { return int32_t((c >> shift) & 0xFF); }
 }  // namespace
 
@@ -121,21 +126,34 @@ rt::Ref<rt::Array> PxBitmapDataUtil::replaceColor(prism::BitmapData* bitmapData,
                                                   bool fetchPositions, PxRect* rect) {
   need(bitmapData);
   rt::Ref<rt::Array> result = fetchPositions ? rt::make<rt::Array>() : nullptr;
-  int32_t startX = 0, startY = 0, columns = bitmapData->get_width(), rows = bitmapData->get_height();
+  int64_t startX = 0, startY = 0, columns = bitmapData->get_width(), rows = bitmapData->get_height();
   if (rect) {
-    startX = int32_t(rect->x);
-    startY = int32_t(rect->y);
-    columns = std::max(int32_t(rect->width), columns);
-    rows = std::max(int32_t(rect->height), rows);
+    startX = intPart(rect->x);
+    startY = intPart(rect->y);
+    columns = std::max<int64_t>(intPart(rect->width), columns);
+    rows = std::max<int64_t>(intPart(rect->height), rows);
   }
+  const int64_t width = bitmapData->get_width(), height = bitmapData->get_height();
   bool changed = false;
+  uint32_t visited = 0;
   bitmapData->lock();
-  for (int32_t y = startY; y < startY + rows; ++y) {
-    for (int32_t x = startX; x < startX + columns; ++x) {
-      if (bitmapData->getPixel32(x, y) != uint32_t(color)) continue;
-      bitmapData->setPixel32(x, y, uint32_t(newColor));
+  for (int64_t y = startY; y < startY + rows; ++y) {
+    for (int64_t x = startX; x < startX + columns; ++x) {
+      // A script's rectangle may reach far past the bitmap, over more
+      // positions than the script has the time for, and its own time check
+      // cannot run inside this loop: its time is asked as the scan goes.
+      if (++visited % 65536 == 0 && rt::ScriptAccount::runningOutOfTime()) {
+        bitmapData->unlock();
+        throw rt::Exception("PxBitmapDataUtil.replaceColor: the scan was stopped at row " +
+                            std::to_string(y - startY) + " of " + std::to_string(rows) +
+                            ": the script ran out of time");
+      }
+      // A position outside the bitmap reads as 0 and takes no colour.
+      const bool inside = x >= 0 && y >= 0 && x < width && y < height;
+      if ((inside ? bitmapData->getPixel32(int32_t(x), int32_t(y)) : 0u) != uint32_t(color)) continue;
+      if (inside) bitmapData->setPixel32(int32_t(x), int32_t(y), uint32_t(newColor));
       changed = true;
-      if (fetchPositions) result->push(rt::Value(PxPoint::get(x, y).ref()));
+      if (fetchPositions) result->push(rt::Value(PxPoint::get(double(x), double(y)).ref()));
     }
   }
   bitmapData->unlock();
@@ -214,23 +232,37 @@ rt::Ref<prism::BitmapData> PxBitmapDataUtil::generateRotations(prism::BitmapData
   if (rotations < 1) rotations = 1;
   int32_t size = std::max(brush->get_width(), brush->get_height());
   if (autoBuffer) size = int32_t(size * 1.5);
-  const int32_t rows = int32_t(std::sqrt(double(rotations)));
-  const int32_t columns = int32_t(std::ceil(double(rotations) / rows));
-  auto result = rt::make<prism::BitmapData>(size * columns, size * rows, true, 0u);
+  const int64_t rows = int64_t(std::sqrt(double(rotations)));
+  const int64_t columns = int64_t(std::ceil(double(rotations) / double(rows)));
+  // A count a script gives may make a grid far past what a bitmap holds (its
+  // sides past an int): the sheet is held to an int and to a script's cap,
+  // and the cells wholly beyond it are not drawn, as a draw there leaves the
+  // sheet as it is (a turned copy spills at most into its neighbour cell).
+  int32_t sheetW = int32_t(std::min<int64_t>(int64_t(size) * columns, INT32_MAX));
+  int32_t sheetH = int32_t(std::min<int64_t>(int64_t(size) * rows, INT32_MAX));
+  rt::ScriptAccount::capBitmap(sheetW, sheetH, "generateRotations");
+  auto result = rt::make<prism::BitmapData>(sheetW, sheetH, true, 0u);
+  const int64_t cell = std::max(size, 1);
+  const int64_t drawnRows = std::min<int64_t>(rows, result->get_height() / cell + 2);
+  const int64_t drawnColumns = std::min<int64_t>(columns, result->get_width() / cell + 2);
   const double step = 360.0 / rotations;
   const int32_t halfW = int32_t(brush->get_width() * 0.5), halfH = int32_t(brush->get_height() * 0.5);
   const int32_t centre = int32_t(size * 0.5);
   PxMatrix& m = matrix();
   double angle = 0;
-  for (int32_t r = 0; r < rows; ++r) {
-    for (int32_t c = 0; c < columns; ++c) {
+  for (int64_t r = 0; r < drawnRows; ++r) {
+    if (rt::ScriptAccount::runningOutOfTime())
+      throw rt::Exception("PxBitmapDataUtil.generateRotations: the drawing was stopped at row " + std::to_string(r) +
+                          " of " + std::to_string(drawnRows) + ": the script ran out of time");
+    for (int64_t c = 0; c < drawnColumns; ++c) {
       m.identity();
       m.translate(-halfW, -halfH);
       m.rotate(angle * (M_PI / 180));
-      m.translate(centre + c * size, centre + r * size);
+      m.translate(double(centre + c * size), double(centre + r * size));
       angle += step;
       result->draw(rt::Ref<rt::Object>(brush), &m, nullptr, std::nullopt, nullptr, antialiasing);
     }
+    if (drawnColumns < columns) angle += step * double(columns - drawnColumns);
   }
   return result;
 }

@@ -1,6 +1,8 @@
 #include "pixie/util/PxCollision.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxSprite.h"
@@ -36,6 +38,11 @@ void PxCollision::init() {
 }
 
 namespace {
+// A size or place of the check truncated towards zero into an int. Sprites
+// scaled far enough have bounds past what an int holds: no bitmap has such
+// a side, and their scratch bitmaps are made empty (0 here, as for NaN).
+int32_t intSize(double v) { return v >= double(INT32_MIN) && v <= double(INT32_MAX) ? int32_t(v) : 0; }
+
 // Draws a rotated or scaled frame into a pooled scratch bitmap the size of its
 // screen bounds, with the frame's origin in the middle.
 rt::Ref<prism::BitmapData> transformedFrame(PxSprite* s, PxRect* bounds, PxMatrix& m,
@@ -45,7 +52,7 @@ rt::Ref<prism::BitmapData> transformedFrame(PxSprite* s, PxRect* bounds, PxMatri
   m.rotate(s->angle * (M_PI / 180));
   m.scale(s->scale->x, s->scale->y);
   m.translate(bounds->width * 0.5, bounds->height * 0.5);
-  auto scratch = PxBitmapDataPool::get(int32_t(std::floor(bounds->width)), int32_t(std::floor(bounds->height)), true,
+  auto scratch = PxBitmapDataPool::get(intSize(std::floor(bounds->width)), intSize(std::floor(bounds->height)), true,
                                        int32_t(0), false);
   scratch->draw(pixels, &m, nullptr, std::nullopt, nullptr, false);
   return scratch;
@@ -62,7 +69,8 @@ bool PxCollision::pixelPerfectCheck(PxSprite* contact, PxSprite* target, int32_t
   target->getScreenBounds(boundsB.get(), camera);
   intersect->set(0, 0, 0, 0);
   boundsA->intersection(boundsB.get(), intersect.get());
-  if (intersect->width == 0 || intersect->height == 0 || intersect->width < 1 || intersect->height < 1) return false;
+  // Less than one whole pixel either way, or an overlap no number tells (a sprite at NaN).
+  if (!(intersect->width >= 1) || !(intersect->height >= 1)) return false;
 
   matrixA->identity();
   matrixA->translate(-(intersect->x - boundsA->x), -(intersect->y - boundsA->y));
@@ -72,7 +80,9 @@ bool PxCollision::pixelPerfectCheck(PxSprite* contact, PxSprite* target, int32_t
   contact->drawFrame(true);
   target->drawFrame(true);
   rt::Ref<prism::BitmapData> pixelsA = contact->framePixels, pixelsB = target->framePixels;
-  const int32_t overlapW = int32_t(intersect->width), overlapH = int32_t(intersect->height);
+  // Held to an int: the overlap of sprites scaled far enough is wider than any bitmap.
+  const int32_t overlapW = int32_t(std::min(intersect->width, double(INT32_MAX)));
+  const int32_t overlapH = int32_t(std::min(intersect->height, double(INT32_MAX)));
 
   rt::Ref<prism::BitmapData> scratchA, scratchB;
   if (transformed) {
@@ -80,8 +90,8 @@ bool PxCollision::pixelPerfectCheck(PxSprite* contact, PxSprite* target, int32_t
     scratchB = pixelsB = transformedFrame(target, boundsB.get(), *testMatrix, pixelsB);
   }
 
-  boundsA->set(int32_t(-matrixA->tx), int32_t(-matrixA->ty), overlapW, overlapH);
-  boundsB->set(int32_t(-matrixB->tx), int32_t(-matrixB->ty), overlapW, overlapH);
+  boundsA->set(intSize(-matrixA->tx), intSize(-matrixA->ty), overlapW, overlapH);
+  boundsB->set(intSize(-matrixB->tx), intSize(-matrixB->ty), overlapW, overlapH);
   flashRect->setTo(boundsA->x, boundsA->y, boundsA->width, boundsA->height);
   auto bytesA = pixelsA->getPixels(flashRect.get());
   flashRect->setTo(boundsB->x, boundsB->y, boundsB->width, boundsB->height);
@@ -91,7 +101,12 @@ bool PxCollision::pixelPerfectCheck(PxSprite* contact, PxSprite* target, int32_t
   // odd ones so a solid overlap is found after few reads.
   const auto& a = bytesA->data;
   const auto& b = bytesB->data;
-  const size_t n = size_t(overlapW) * size_t(overlapH);
+  // A pixel past either list reads as alpha 0 there, which only a tolerance
+  // of 0 or less meets, and that hits at the first pixel: the scan ends with
+  // the shorter list, not with the overlap, which for sprites scaled far
+  // past their scratch bitmaps counts trillions of pixels.
+  size_t n = size_t(overlapW) * size_t(overlapH);
+  if (alphaTolerance > 0) n = std::min(n, std::min(a.size(), b.size()) / 4);
   auto hitAt = [&](size_t pos) {
     const int32_t av = pos < a.size() ? a[pos] : 0, bv = pos < b.size() ? b[pos] : 0;
     return av >= alphaTolerance && bv >= alphaTolerance;

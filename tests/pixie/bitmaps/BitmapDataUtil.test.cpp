@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "pixie/math/PxPoint.h"
+#include "pixie/math/PxRect.h"
 #include "pixie/util/PxBitmapDataPool.h"
 #include "pixie/util/PxBitmapDataUtil.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using pixie::PxBitmapDataPool;
 using pixie::PxBitmapDataUtil;
@@ -91,6 +93,33 @@ TEST(BitmapDataUtil, ReplaceColorResults) {
   EXPECT_EQ(changed->size(), 0u);
 }
 
+TEST(BitmapDataUtil, ReplaceColorOverAScriptsRectangleStopsWhenItsTimeIsSpent) {
+  // A rectangle reaching far past the bitmap is scanned position by position
+  // (outside ones read as 0): a script's (0, 0, 1e9, 1e9) held the game for
+  // ever, beyond its own time check's reach.
+  static int asks;
+  asks = 0;
+  pxtest::TestScriptAccount account;
+  account.outOfTime = [] { return ++asks > 2; };
+  auto a = bmd(4, 4, 0xFFFF0000u);
+  auto tall = rt::make<pixie::PxRect>(0, 0, 4, 200000);
+  {
+    rt::ScriptAccount::Scope running(&account);
+    try {
+      PxBitmapDataUtil::replaceColor(a.get(), int32_t(0xFFFF0000u), int32_t(0xFF00FF00u), false, tall.get());
+      ADD_FAILURE() << "the scan ran on";
+    } catch (const rt::Exception& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "PxBitmapDataUtil.replaceColor: the scan was stopped at row 49151 of 200000: the script ran out of time");
+    }
+  }
+  EXPECT_EQ(a->getPixel32(3, 3), 0xFF00FF00u);  // the bitmap's own rows came first
+  // The program's own scan has no script's time to spend.
+  auto b = bmd(4, 4, 0xFFFF0000u);
+  EXPECT_TRUE(PxBitmapDataUtil::replaceColor(b.get(), int32_t(0xFFFF0000u), 0, false, tall.get()));
+  EXPECT_EQ(b->getPixel32(0, 0), 0u);
+}
+
 TEST(BitmapDataUtil, SpacesAndBordersDuplicateEdgePixels) {
   auto sheet = bmd(32, 16, 0xFF0000FFu);
   prism::Rectangle right(16, 0, 16, 16);
@@ -125,6 +154,25 @@ TEST(BitmapDataUtil, RotationSheetSizes) {
   EXPECT_EQ(sheet->getPixel32(30, 2), 0u);             // 90°: 20 wide, 10 high
   EXPECT_EQ(sheet->getPixel32(22, 10), 0xFFFFFFFFu);
   EXPECT_EQ(PxBitmapDataUtil::getMemorySize(bmd(100, 50, 0).get()), 20000);
+}
+
+TEST(BitmapDataUtil, ARotationCountPastAnyBitmapMakesASheetAScriptMayHave) {
+  // The most rotations an int holds: a grid of 46340 by 46342 cells, whose
+  // sides overflowed an int and whose two thousand million draws held the
+  // game for ever. The sheet is held to a script's cap, and told.
+  pxtest::TestScriptAccount account;
+  auto brush = bmd(10, 20, 0xFFFFFFFFu);
+  rt::Ref<BitmapData> sheet;
+  {
+    rt::ScriptAccount::Scope running(&account);
+    sheet = PxBitmapDataUtil::generateRotations(brush.get(), INT32_MAX);
+  }
+  ASSERT_TRUE(sheet);
+  EXPECT_LE(sheet->get_width(), rt::ScriptAccount::kMaxBitmapSide);
+  EXPECT_LE(int64_t(sheet->get_width()) * sheet->get_height(), rt::ScriptAccount::kMaxBitmapPixels);
+  EXPECT_NE(account.told.find("generateRotations: a bitmap of 926840 x 926800 pixels"), std::string::npos)
+      << account.told;
+  EXPECT_EQ(sheet->getPixel32(10, 10), 0xFFFFFFFFu);  // the first cell, unturned
 }
 
 class BitmapPool : public ::testing::Test {

@@ -222,6 +222,18 @@ TEST_F(DrawingTest, PixelPerfectCollisionOnRealBitmaps) {
   EXPECT_FALSE(PxCollision::pixelPerfectPointCheck(55, 55, half.get(), 128));
 }
 
+TEST_F(DrawingTest, PixelPerfectCheckOfSpritesScaledPastAnyBitmapEnds) {
+  // Their overlap passed what an int holds and its scan of trillions of
+  // pixels, all past the bytes read, never ended. No bitmap holds such a
+  // sprite: its scratch bitmap is empty, and the scan ends with the bytes.
+  auto a = canvas(10, 10, 0xFFFFFFFFu), b = canvas(10, 10, 0xFFFFFFFFu);
+  for (auto* s : {a.get(), b.get()}) s->scale->set(1e9, 1e9);
+  EXPECT_FALSE(PxCollision::pixelPerfectCheck(a.get(), b.get(), 1));
+  EXPECT_TRUE(PxCollision::pixelPerfectCheck(a.get(), b.get(), 0));  // any overlap meets a tolerance of 0
+  a->x = std::nan("");
+  EXPECT_FALSE(PxCollision::pixelPerfectCheck(a.get(), b.get(), 0));
+}
+
 }  // namespace
 
 TEST(RectEntry, SegmentsAgainstARectangle) {

@@ -10,7 +10,7 @@
 #include "pixie/tile/PxTileblock.h"
 #include "pixie/util/PxCollision.h"
 #include "prism/geom/Rectangle.h"
-#include "runtime/sys/ScriptAccount.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using namespace pixie;
 
@@ -91,13 +91,9 @@ TEST_F(Tileblock, FillsWholeTilesAtRandom) {
 TEST_F(Tileblock, AScriptsFillingStopsWhenItsTimeIsSpent) {
   // A large block of one-pixel tiles took seconds of stamps, past any time
   // a script may run and beyond its own check's reach.
-  struct Account : rt::ScriptAccount {
-    void keep(rt::Object&, size_t) override {}
-    void warn(const std::string&) override {}
-  };
   static int asks;
   asks = 0;
-  Account account;
+  pxtest::TestScriptAccount account;
   account.outOfTime = [] { return ++asks > 2; };  // spent once two rows are stamped
   auto block = rt::make<PxTileblock>(0, 0, 64, 64);
   {
