@@ -236,8 +236,10 @@ PxTypedGroup::Member PxTypedGroup::recycle(const rt::Value& objectClass, const F
     return m;
   }
   if (Member m = getFirstAvailable(objectClass, force)) {
-    if (revive) m->revive();
-    return m;
+    if (!revive) return m;
+    m->revive();
+    if (m->exists) return m;
+    // One destroyed rather than killed does not come back: a new one serves.
   }
   return create();
 }
