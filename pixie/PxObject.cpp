@@ -144,7 +144,13 @@ void PxObject::updateMotion(double elapsed) {
 
 void PxObject::draw() {}
 
+bool PxObject::set_exists(bool value) {
+  if (value && !last) return exists;  // destroyed
+  return PxBasic::set_exists(value);
+}
+
 void PxObject::reset(double nx, double ny) {
+  if (!last) return;  // destroyed: nothing to move or revive
   touching = NONE;
   wasTouching = NONE;
   setPosition(nx, ny);

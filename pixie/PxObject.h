@@ -135,6 +135,9 @@ class PX_PIXIE_API PxObject : public PxBasic {
   void updateMotion(double elapsed);
   void draw() override;
   virtual void reset(double x, double y);
+  // A destroyed object has given its points back: it stays gone, since
+  // existing again it would be moved and drawn without them.
+  bool set_exists(bool value) override;
 
   // Overlap tests; `objectOrGroup` is a positioned object, a group, a sprite
   // group or a tile map.

@@ -1,5 +1,8 @@
 #include "pixie/PxState.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "pixie/PxG.h"
 #include "pixie/PxSubState.h"
 #include "pixie/system/frontEnds/CameraFrontEnd.h"
@@ -31,9 +34,26 @@ void PxState::onResize(int32_t, int32_t) {}
 int32_t PxState::get_bgColor() { return PxG::cameras->get_bgColor(); }
 int32_t PxState::set_bgColor(int32_t value) { return PxG::cameras->set_bgColor(value); }
 
+namespace {
+// Marks a state's step or draw as running until the scope ends, even by a
+// script's error.
+class Running {
+ public:
+  explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Running() { flag_ = false; }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+ private:
+  bool& flag_;
+};
+}  // namespace
+
 void PxState::tryUpdate(double elapsed) {
+  if (_stepping) return;
   // Held for the whole step: the update may close and destroy the substate.
   rt::Ref<PxState> self(this);
+  Running running(_stepping);
   if (persistentUpdate || !subState || subState->parentUpdatesUnder()) update(elapsed);
   if (_requestSubStateReset) {
     _requestSubStateReset = false;
@@ -43,6 +63,13 @@ void PxState::tryUpdate(double elapsed) {
 }
 
 void PxState::resetSubState() {
+  // Opened over itself it would stand in its own way for good: the request
+  // is dropped, and what is open stays open.
+  if (_requestedSubState && isThisOrBelow(_requestedSubState.get())) {
+    _requestedSubState = nullptr;
+    PxG::warn("A substate cannot be opened over itself; it is not opened.");
+    return;
+  }
   if (rt::Ref<PxSubState> closing = subState) {
     if (closing->closeCallback) closing->closeCallback();
     if (_subStateClosed) _subStateClosed->dispatch1(rt::Value(closing));
@@ -66,6 +93,18 @@ void PxState::resetSubState() {
   }
 }
 
+bool PxState::isThisOrBelow(const PxState* other) const {
+  std::vector<const PxState*> met;
+  for (const PxState* at = this; at;) {
+    if (at == other) return true;
+    if (std::find(met.begin(), met.end(), at) != met.end()) return false;  // a ring of parents set by name
+    met.push_back(at);
+    const PxSubState* sub = at->as<PxSubState>();
+    at = sub ? sub->_parentState.get() : nullptr;
+  }
+  return false;
+}
+
 bool PxState::switchTo(rt::Ref<PxState>) { return true; }
 
 PxTypedSignal<void(rt::Ref<PxSubState>)> PxState::get_subStateOpened() {
@@ -79,6 +118,9 @@ PxTypedSignal<void(rt::Ref<PxSubState>)> PxState::get_subStateClosed() {
 }
 
 void PxState::draw() {
+  if (_drawing) return;
+  rt::Ref<PxState> self(this);
+  Running running(_drawing);
   if (persistentDraw || !subState) PxTypedGroup::draw();
   if (subState) subState->draw();
 }

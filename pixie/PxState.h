@@ -67,8 +67,15 @@ class PX_PIXIE_API PxState : public PxTypedGroup {
 
  private:
   friend class PxGame;
+  // Whether the substate would open over itself: it is this state or one
+  // this state is open over.
+  bool isThisOrBelow(const PxState* other) const;
   bool _opened = false;
   bool _closed = false;
+  // Set while this state's step or draw runs: a state met again inside its
+  // own (a substate chain a script closed into a ring) is passed over.
+  bool _stepping = false;
+  bool _drawing = false;
 };
 
 }  // namespace pixie

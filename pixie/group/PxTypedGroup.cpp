@@ -67,9 +67,31 @@ int32_t PxTypedGroup::set_maxSize(int32_t value) {
   return maxSize;
 }
 
+bool PxTypedGroup::wouldHoldItself(PxBasic* object) const {
+  PxTypedGroup* inner = resolveGroup(object);
+  if (!inner) return false;
+  // Through nested groups, each looked at once (a ring set by name ends too).
+  std::vector<const PxTypedGroup*> open{inner}, met;
+  while (!open.empty()) {
+    const PxTypedGroup* g = open.back();
+    open.pop_back();
+    if (g == this) return true;
+    if (std::find(met.begin(), met.end(), g) != met.end()) continue;
+    met.push_back(g);
+    for (const Member& m : g->members)
+      if (PxTypedGroup* nested = resolveGroup(m.get())) open.push_back(nested);
+  }
+  return false;
+}
+
 PxTypedGroup::Member PxTypedGroup::add(Member object) {
   if (!object) {
     engineLog::warn("Cannot add a `null` object to a PxGroup.");
+    return nullptr;
+  }
+  // A group inside itself would update, draw and kill itself without end.
+  if (wouldHoldItself(object.get())) {
+    engineLog::warn("Cannot add a PxGroup to itself.");
     return nullptr;
   }
   if (std::find(members.begin(), members.end(), object) != members.end()) return object;
@@ -90,6 +112,10 @@ PxTypedGroup::Member PxTypedGroup::add(Member object) {
 PxTypedGroup::Member PxTypedGroup::insert(int32_t position, Member object) {
   if (!object) {
     engineLog::warn("Cannot insert a `null` object into a PxGroup.");
+    return nullptr;
+  }
+  if (wouldHoldItself(object.get())) {
+    engineLog::warn("Cannot insert a PxGroup into itself.");
     return nullptr;
   }
   if (std::find(members.begin(), members.end(), object) != members.end()) return object;
@@ -130,6 +156,10 @@ void PxTypedGroup::addAll(const std::vector<Member>& objects) {
   for (const Member& object : objects) {
     if (!object) {
       engineLog::warn("Cannot add a `null` object to a PxGroup.");
+      continue;
+    }
+    if (wouldHoldItself(object.get())) {
+      engineLog::warn("Cannot add a PxGroup to itself.");
       continue;
     }
     while (slot < members.size() && members[slot]) ++slot;
@@ -173,6 +203,10 @@ PxTypedGroup::Member PxTypedGroup::replace(Member oldObject, Member newObject) {
   if (!oldObject) return nullptr;
   auto it = std::find(members.begin(), members.end(), oldObject);
   if (it == members.end()) return nullptr;
+  if (wouldHoldItself(newObject.get())) {
+    engineLog::warn("Cannot add a PxGroup to itself.");
+    return nullptr;
+  }
   *it = newObject;
   dispatchRemoved(oldObject);
   dispatchAdded(newObject);
@@ -202,8 +236,10 @@ PxTypedGroup::Member PxTypedGroup::recycle(const rt::Value& objectClass, const F
     return m;
   }
   if (Member m = getFirstAvailable(objectClass, force)) {
-    if (revive) m->revive();
-    return m;
+    if (!revive) return m;
+    m->revive();
+    if (m->exists) return m;
+    // One destroyed rather than killed does not come back: a new one serves.
   }
   return create();
 }

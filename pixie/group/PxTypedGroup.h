@@ -107,6 +107,8 @@ class PX_PIXIE_API PxTypedGroup : public PxBasic {
   static PxTypedGroup* resolveSelectionGroup(PxBasic* object) { return resolveGroup(object); }
 
  private:
+  // Whether the object is this group, or a group holding it at some depth.
+  bool wouldHoldItself(PxBasic* object) const;
   void dispatchAdded(const Member& m);
   void dispatchRemoved(const Member& m);
   template <class Qualifies>

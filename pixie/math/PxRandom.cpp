@@ -11,6 +11,11 @@
 
 namespace pixie {
 
+namespace {
+// Draws an excluded value may cost before the last one is taken as it is.
+constexpr int kMostRetries = 100000;
+}  // namespace
+
 std::vector<double> PxRandom::_arrayFloatHelper;
 rt::Ref<PxRandom> sharedRandom = rt::make<PxRandom>();
 
@@ -59,10 +64,14 @@ int32_t PxRandom::int_(int32_t min, int32_t max, const std::vector<int32_t>* exc
   std::sort(inRange.begin(), inRange.end());
   inRange.erase(std::unique(inRange.begin(), inRange.end()), inRange.end());
   if (double(inRange.size()) >= high - low + 1) return draw();
-  for (;;) {
-    int32_t v = draw();
+  // A generator whose state a script set out of its range (0, say) gives the
+  // same draw for ever: as with floats, the retries end.
+  int32_t v = draw();
+  for (int attempt = 0; attempt < kMostRetries; ++attempt) {
     if (!std::binary_search(inRange.begin(), inRange.end(), v)) return v;
+    v = draw();
   }
+  return v;
 }
 
 double PxRandom::float_(double min, double max, const std::vector<double>* excludes) {
@@ -74,7 +83,7 @@ double PxRandom::float_(double min, double max, const std::vector<double>* exclu
   // A range whose every reachable value is excluded gives up after many tries
   // rather than hanging the game.
   double v = draw();
-  for (int attempt = 0; attempt < 100000; ++attempt) {
+  for (int attempt = 0; attempt < kMostRetries; ++attempt) {
     if (std::find(excludes->begin(), excludes->end(), v) == excludes->end()) return v;
     v = draw();
   }

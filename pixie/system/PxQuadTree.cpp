@@ -7,12 +7,12 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/system/PxLinkedList.h"
 #include "runtime/ClassBuilder.h"
-#include "runtime/Number.h"
 
 namespace pixie {
 
 int32_t PxQuadTree::divisions = 6;
 int32_t PxQuadTree::_min = 0;
+double PxQuadTree::_minRegion = 0;
 PxObject* PxQuadTree::_object = nullptr;
 double PxQuadTree::_objectLeftEdge = 0, PxQuadTree::_objectTopEdge = 0, PxQuadTree::_objectRightEdge = 0,
        PxQuadTree::_objectBottomEdge = 0;
@@ -27,6 +27,16 @@ double PxQuadTree::_checkObjectHullX = 0, PxQuadTree::_checkObjectHullY = 0, PxQ
        PxQuadTree::_checkObjectHullHeight = 0;
 int32_t PxQuadTree::_NUM_CACHED_QUAD_TREES = 0;
 PxQuadTree* PxQuadTree::_cachedTreesHead = nullptr;
+
+namespace {
+// A region size as the int `_min` shows it: saturated, and 0 for no number.
+int32_t asInt(double size) {
+  if (std::isnan(size)) return 0;
+  if (size >= double(INT32_MAX)) return INT32_MAX;
+  if (size <= double(INT32_MIN)) return INT32_MIN;
+  return int32_t(size);
+}
+}  // namespace
 
 PxQuadTree::PxQuadTree(double x, double y, double width, double height, PxQuadTree* parent)
     : PxRect(x, y, width, height) {
@@ -72,11 +82,18 @@ void PxQuadTree::reset(double nx, double ny, double w, double h, PxQuadTree* par
   if (parent) {
     appendCopy(parent->_headA, _tailA);
     appendCopy(parent->_headB, _tailB);
+    if (_min != asInt(_minRegion)) _minRegion = std::max(_min, 1);  // set by name since the root was made
   } else {
     // At least one division: with none the regions would halve without end.
-    _min = rt::number::truncate(std::floor((w + h) / (2 * std::max(divisions, 1))));
+    // Worked out in doubles: a script's world may be larger than an int
+    // holds, or endless, and a wrapped size would let regions halve for ever.
+    // And never below one pixel: regions halved towards nothing split again
+    // and again along every edge of an object that crosses them.
+    const double size = std::floor((w + h) / (2.0 * std::max(divisions, 1)));
+    _minRegion = size < 1 ? 1 : size;  // no number stays one: such a world does not divide
+    _min = asInt(_minRegion);
   }
-  _canSubdivide = w > _min || h > _min;
+  _canSubdivide = w > _minRegion || h > _minRegion;
   _northWestTree = _northEastTree = _southEastTree = _southWestTree = nullptr;
   _leftEdge = nx;
   _rightEdge = nx + w;

@@ -87,6 +87,9 @@ class PX_PIXIE_API PxQuadTree : public PxRect {
   static void clearCache();
 
  private:
+  // `_min` as the search compares it: the same for any world an int measures,
+  // and endless for an endless one (whose regions would never get smaller).
+  static double _minRegion;
   void releaseParts();
   void addMember(PxBasic* basic);
   PxQuadTree* child(PxQuadTree*& slot, double x, double y);

@@ -225,4 +225,52 @@ function onResume() { setVar("resumed", true); }
   EXPECT_EQ(game::CustomSubstate::name, "unnamed");
 }
 
+// A script's mistakes with the engine's core: a group put inside itself and
+// given to the play state, an endless collision world, a generator state
+// out of its range under a draw that excludes, a substate opened over
+// itself and one made its own substate by name, a sprite of the play state
+// destroyed and revived. Each is answered, and the song goes on.
+TEST_F(TideScripts, CoreMistakesOfAScriptLeaveTheSongGoing) {
+  put("mods/data/test-tune/core.tide", R"(
+import pixie.PxObject;
+import pixie.PxSubState;
+import pixie.group.PxTypedGroup;
+function onCreatePost() {
+  var crowd = new PxTypedGroup();
+  crowd.add(new PxSprite(0, 0));
+  setVar("inside", crowd.add(crowd) == null);
+  add(crowd);
+  var pair = new PxTypedGroup();
+  pair.add(new PxObject(100, 100, 10, 10));
+  pair.add(new PxObject(105, 105, 10, 10));
+  PxG.worldBounds.set(0, 0, Math.POSITIVE_INFINITY, Math.POSITIVE_INFINITY);
+  setVar("overlap", PxG.overlap(pair));
+  PxG.random.internalSeed = 0;
+  setVar("draw", PxG.random.int(0, 1, [0]) >= 0);
+  var lid = new PxSubState();
+  lid.openSubState(lid);
+  lid.tryUpdate(0);
+  setVar("lid", lid.subState == null);
+  lid.subState = lid;
+  lid.tryUpdate(0);
+  lid.draw();
+  lid.subState = null;
+  var ghost = new PxSprite(0, 0);
+  add(ghost);
+  ghost.destroy();
+  ghost.revive();
+  setVar("ghost", !ghost.exists);
+  setVar("done", true);
+}
+)");
+  start(chart(R"({"mustHitSection": true, "sectionNotes": []})"));
+  frames(2);
+  ASSERT_EQ(play().variables->get(rt::Value("done")), rt::Value(true)) << ::testing::PrintToString(debugLines());
+  for (const char* name : {"inside", "overlap", "draw", "lid", "ghost"})
+    EXPECT_EQ(play().variables->get(rt::Value(name)), rt::Value(true)) << name;
+  const double before = game::Conductor::songPosition;
+  frames(10);
+  EXPECT_GT(game::Conductor::songPosition, before) << "the song goes on";
+}
+
 }  // namespace

@@ -275,3 +275,24 @@ TEST(PxObject, DestroyReturnsItsPointsAndTextFormListsSixPairs) {
   EXPECT_EQ(o->velocity, nullptr);
   EXPECT_EQ(o->_rect, nullptr);
 }
+
+// Destroyed rather than killed, an object has given its points back: a
+// revive, a reset or `exists` set by name leaves it gone, so its group
+// neither moves nor draws it, and the group's recycle makes a new one.
+TEST(PxObject, ADestroyedObjectStaysGone) {
+  auto group = rt::make<PxTypedGroup>();
+  auto o = rt::make<PxObject>(1, 2, 3, 4);
+  group->add(o);
+  o->destroy();
+  o->revive();
+  o->reset(5, 6);
+  rt::reflect::setProperty(rt::Value(o), "exists", rt::Value(true));
+  EXPECT_FALSE(o->exists);
+  EXPECT_DOUBLE_EQ(o->x, 1);
+  group->update(0.016);
+  group->draw();
+  PxTypedGroup::Member again = group->recycle(rt::Value(&PxObject::staticClass()));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, o);
+  EXPECT_TRUE(again->exists);
+}

@@ -2,6 +2,8 @@
 // placement into regions, and reuse of nodes and cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -201,4 +203,41 @@ TEST_F(World, ZeroDivisionsDoNotSubdivideForever) {
   box(100, 100);
   box(105, 105);
   EXPECT_EQ(pairs().size(), 1u);
+}
+
+// World bounds and divisions a script may set: an endless, unmeasurable or
+// huge world, or more divisions than the world has pixels, never lets
+// regions halve for ever; the search ends and still finds the pair.
+TEST_F(World, AnyWorldAScriptSetsEndsTheSearch) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    const char* name;
+    double x, y, w, h;
+    int32_t divisions;
+  } cases[] = {
+      {"endless", -10, -10, inf, inf, 6},
+      {"endless one way", -10, -10, inf, 740, 6},
+      {"from minus endless", -inf, -inf, inf, inf, 6},
+      {"unmeasured", -10, -10, nan, 740, 6},
+      {"beyond an int", -10, -10, 1e12, 1e12, 6},
+      {"huge", -1e300, -1e300, 1e308, 1e308, 6},
+      {"more divisions than pixels", -10, -10, 1300, 740, 5000},
+      {"most divisions", -10, -10, 1300, 740, std::numeric_limits<int32_t>::max()},
+  };
+  box(100, 100);
+  box(105, 105);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PxG::worldBounds->set(c.x, c.y, c.w, c.h);
+    PxG::worldDivisions = c.divisions;
+    EXPECT_EQ(pairs().size(), 1u);
+  }
+  // A world an int measures divides as deep as before.
+  PxG::worldBounds->set(-10, -10, 3e9, 3e9);
+  PxG::worldDivisions = 6;
+  PxQuadTree::divisions = 6;
+  PxQuadTree* root = PxQuadTree::recycle(-10, -10, 3e9, 3e9);
+  EXPECT_EQ(PxQuadTree::_min, 500000000);
+  EXPECT_TRUE(root->_canSubdivide);
+  root->destroy();
 }

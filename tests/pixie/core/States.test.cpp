@@ -196,3 +196,32 @@ TEST_F(States, BackgroundColours) {
   EXPECT_EQ(cam->bgColor, int32_t(0xFF112233));
   PxG::cameras->list.pop_back();
 }
+
+// A substate asked to open over itself, or over a state it is open over,
+// would stand in its own way: the request is dropped and what is open stays.
+// A ring made by writing `subState` by name is stepped and drawn once a frame.
+TEST_F(States, ASubstateIsNeverOpenedOverItself) {
+  auto outer = rt::make<Sub>("outer"), inner = rt::make<Sub>("inner");
+  parent->openSubState(outer);
+  parent->tryUpdate(0);
+  outer->openSubState(inner);
+  parent->tryUpdate(0);
+  for (auto [at, over] : {std::pair{inner, inner}, std::pair{inner, outer}, std::pair{outer, outer}}) {
+    SCOPED_TRACE(at->name + " over " + over->name);
+    at->openSubState(over);
+    journal.clear();
+    parent->tryUpdate(0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"update inner"}));
+    EXPECT_EQ(outer->subState, inner);
+    EXPECT_EQ(inner->subState, nullptr);
+    EXPECT_TRUE(inner->exists);
+  }
+
+  outer->subState = nullptr;
+  outer->subState = rt::Ref<PxSubState>(outer.get());  // by name
+  journal.clear();
+  parent->tryUpdate(0);
+  parent->draw();
+  EXPECT_EQ(journal, (std::vector<std::string>{"draw parent", "draw outer"}));
+  outer->subState = nullptr;
+}

@@ -459,3 +459,30 @@ TEST(PxTypedGroup, ByNameAccessAndResolveGroup) {
   EXPECT_EQ(PxTypedGroup::resolveGroup(a.get()), nullptr);
   EXPECT_EQ(PxTypedGroup::resolveGroup(nullptr), nullptr);
 }
+
+// A group inside itself, directly or through the groups it holds, would
+// update, draw and kill itself without end: every way in refuses it, and
+// the group goes on with what it had.
+TEST(PxTypedGroup, AGroupIsNeverPutInsideItself) {
+  auto outer = rt::make<PxTypedGroup>(), middle = rt::make<PxTypedGroup>(), inner = rt::make<PxTypedGroup>();
+  auto p = probe();
+  outer->add(middle);
+  middle->add(inner);
+  inner->add(p);
+  for (PxTypedGroup* into : {outer.get(), middle.get(), inner.get()}) {
+    EXPECT_EQ(into->add(outer), nullptr);
+    EXPECT_EQ(into->insert(0, outer), nullptr);
+    into->addAll({outer});
+    EXPECT_EQ(into->replace(into->members[0], outer), nullptr);
+  }
+  EXPECT_EQ(outer->members.size(), 1u);
+  EXPECT_EQ(middle->members, (std::vector<PxTypedGroup::Member>{inner}));
+  EXPECT_EQ(inner->members, (std::vector<PxTypedGroup::Member>{p}));
+  outer->update(0);
+  outer->draw();
+  outer->kill();
+  EXPECT_EQ(p->updates, 1);
+  EXPECT_EQ(p->draws, 1);
+  EXPECT_FALSE(p->exists);
+  outer->destroy();
+}

@@ -155,3 +155,17 @@ TEST(Random, EveryGameResetReseedsTheGlobalGenerator) {
   PxRandom replay(seed);
   EXPECT_EQ(PxG::random->int_(), replay.int_());
 }
+
+// The state is a field a script may write: out of its range (0, the modulus,
+// no number) every draw is the same, and a draw that excludes that value
+// ends instead of retrying for ever.
+TEST(Random, AStateWrittenOutOfRangeNeverHangsADrawWithExcludes) {
+  std::vector<int32_t> zero{0};
+  for (double state : {0.0, 2147483647.0, std::nan("")}) {
+    SCOPED_TRACE(state);
+    PxRandom r(1);
+    r.internalSeed = state;
+    int32_t v = r.int_(0, 1, &zero);
+    EXPECT_TRUE(v == 0 || v == 1);
+  }
+}
