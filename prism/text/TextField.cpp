@@ -62,6 +62,17 @@ std::string encodeRange(const std::u32string& s, size_t b, size_t e) {
 
 bool isBreak(uint32_t cp) { return cp == '\n' || cp == '\r'; }
 
+// Characters that steer text rather than show: control codes (the tab and the
+// line breaks have their own rules), byte order marks, joiners, direction
+// marks and variation selectors. A font has no picture for them and would
+// draw its box for a missing glyph; they take no room and draw nothing.
+bool isInvisible(uint32_t cp) {
+  if (cp == '\t' || isBreak(cp)) return false;
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x2069) || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF ||
+         (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
 // Blends a colour with coverage over a non-premultiplied ARGB pixel.
 void blend(uint32_t& dst, uint32_t rgb, double a) {
   if (a <= 0) return;
@@ -327,7 +338,7 @@ void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
     // Width without trailing spaces; heights from the formats used.
     double w = 0;
     for (const Placed& g : l.glyphs)
-      if (g.cp != ' ' && g.cp != '\t') {
+      if (g.cp != ' ' && g.cp != '\t' && !isInvisible(g.cp)) {
         const TextFormat& f = *formats_[g.format];
         w = std::max(w, g.x + TextEngine::get().glyph(g.face, f.size.value_or(12), g.cp, g.synthBold, g.synthItalic).advance);
       }
@@ -361,6 +372,12 @@ void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
 
   for (int32_t i = start; i < end; ++i) {
     uint32_t cp = chars_[size_t(i)];
+    if (isInvisible(cp)) {
+      // Kept in its place (the line's characters stay in step with the text), without width.
+      const FormatFace& ff = faceOf(charFormat_[size_t(i)]);
+      line.glyphs.push_back(Placed{pen, cp, charFormat_[size_t(i)], ff.face, false, false});
+      continue;
+    }
     const TextFormat& f = formatAt(i);
     bool bold = f.bold.value_or(false), italic = f.italic.value_or(false);
     const FormatFace& ff = faceOf(charFormat_[size_t(i)]);
@@ -526,6 +543,7 @@ void TextField::raster() {
     if (l.y > h + l.ascent + l.descent) continue;
     double baseline = std::round(l.y + l.ascent);
     for (const Placed& g : l.glyphs) {
+      if (isInvisible(g.cp)) continue;
       const TextFormat& f = *formats_[g.format];
       double size = f.size.value_or(12);
       const GlyphImage& gi = te.glyph(g.face, size, g.cp == '\t' ? ' ' : g.cp, g.synthBold, g.synthItalic);

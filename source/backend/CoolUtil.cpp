@@ -109,7 +109,9 @@ int32_t CoolUtil::dominantColor(pixie::PxSprite* sprite) {
 double CoolUtil::floorDecimal(double value, int32_t decimals) {
   if (decimals < 1) return floorToInt(value);
   double m = 1;
-  for (int32_t i = 0; i < decimals; ++i) m *= 10;
+  // Past some 300 decimals the factor is infinite and stays so: a count of
+  // decimals from a mod's data or a script ends the loop there, not billions on.
+  for (int32_t i = 0; i < decimals && std::isfinite(m); ++i) m *= 10;
   return floorToInt(value * m) / m;
 }
 

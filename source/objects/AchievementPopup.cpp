@@ -72,10 +72,14 @@ AchievementPopup::AchievementPopup(const std::string& achieve, rt::Ref<rt::Funct
   Mods::currentModDirectory = previousMod;
   if (!icon) icon = Paths::image("unknownMod", std::nullopt, false);
   if (icon && icon->bitmap && icon->width > 0 && icon->height > 0) {
+    // The box outlives the screen it opened on, and the next screen frees the
+    // graphics the last one loaded: it draws a copy of its own, as its texts.
+    rt::Ref<prism::BitmapData> picture = icon->bitmap->clone();
+    bitmaps->push(rt::Value(picture));
     auto m = rt::make<prism::Matrix>();
     m->scale(100.0 / icon->width, 100.0 / icon->height);
     m->translate(15, 15);
-    g.beginBitmapFill(icon->bitmap, m, false, smooth);
+    g.beginBitmapFill(picture, m, false, smooth);
     g.drawRect(15, 15, 110, 110);
   }
 

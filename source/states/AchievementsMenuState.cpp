@@ -93,7 +93,10 @@ rt::Ref<rt::Record> AchievementsMenuState::makeAchievement(const std::string& ac
   }
   auto r = rt::make<rt::Record>();
   r->set("name", rt::Value(achievement));
-  r->set("displayName", rt::Value(unlocked ? data.get("name").toString() : std::string("???")));
+  // A mod's entry without a name is called what its popup called it.
+  const rt::Value title = data.get("name");
+  r->set("displayName",
+         rt::Value(!unlocked ? std::string("???") : title.isNull() ? std::string("Unknown") : title.toString()));
   r->set("description", rt::Value(data.get("description").isNull() ? std::string() : data.get("description").toString()));
   // A score that cannot be read shows as no progress.
   double score = 0;

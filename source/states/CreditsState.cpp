@@ -44,6 +44,8 @@ std::function<void(const std::string&)> CreditsState::urlOpener;
 
 namespace {
 
+const std::string kMissingIcon = "credits/missing_icon";
+
 void playSound(const char* name, double volume = 1) {
   if (PxG::sound) PxG::sound->play(rt::Value(Paths::sound(name)), volume);
 }
@@ -173,7 +175,7 @@ void CreditsState::create() {
     if (selectable) {
       const std::string mod = field(i, 5);
       if (creditsStuff[size_t(i)].size() > 5) Mods::currentModDirectory = mod;
-      std::string key = "credits/missing_icon";
+      std::string key = kMissingIcon;
       const std::string icon = field(i, 1);
       if (!icon.empty() && confinedKey(icon)) {
         const std::string k = "credits/" + icon;
@@ -182,6 +184,8 @@ void CreditsState::create() {
         else if (Paths::fileExists("images/" + k + "-pixel.png", "IMAGE"))
           key = k + "-pixel";
       }
+      // A file that is there but no picture shows as a missing one would.
+      if (key != kMissingIcon && !Paths::image(key)) key = kMissingIcon;
       auto str = rt::make<AttachedSprite>(key);
       if (key.size() >= 6 && key.compare(key.size() - 6, 6, "-pixel") == 0) str->set_antialiasing(false);
       str->xAdd = text->get_width() + 10;

@@ -2,7 +2,9 @@
 // helpers, the save folder, and what the browser and folder openers accept.
 #include "GameFolder.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <limits>
 
 #include "pixie/PxSprite.h"
 #include "pixie/text/PxText.h"
@@ -49,6 +51,16 @@ TEST(CoolUtilNumbers, FloorsSnapsAndRuns) {
   EXPECT_DOUBLE_EQ(CoolUtil::quantize(-2.5, 1), -2);
   EXPECT_EQ(CoolUtil::numberArray(5), (std::vector<int32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(CoolUtil::numberArray(3, 5), std::vector<int32_t>{});
+}
+
+// A count of decimals from a mod's achievement or a script may be anything:
+// past the range of a number every count gives what 400 decimals give, at once
+// (counting the factor up to two billion froze the gallery for seconds).
+TEST(CoolUtilNumbers, AnyCountOfDecimalsFloorsAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(CoolUtil::floorDecimal(7.5, std::numeric_limits<int32_t>::max()), CoolUtil::floorDecimal(7.5, 400));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 TEST(CoolUtilSave, FolderFromTheMeta) { EXPECT_EQ(CoolUtil::getSavePath(), "Company/App"); }

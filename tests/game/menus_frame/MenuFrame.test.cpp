@@ -127,6 +127,15 @@ class MenuFrame : public ::testing::Test {
     keel::Application* app = prism::Lib::application();
     for (int i = 0; i < frames && app->step(); ++i) now += 17;
   }
+  // Lets a popup spring in to its resting place. The popup reads the wall
+  // clock: each step is 100 ms of it on top of however long the frame itself
+  // took, so a slow frame stays under the stall.
+  static void settle(AchievementPopup* p) {
+    for (int i = 0; i < 60 && p->lerpTime < 1; ++i) {
+      p->timePassed = prism::Lib::getTimer() - 100;
+      step();
+    }
+  }
   static rt::Ref<keel::Image> shot(const std::string& name) {
     rt::Ref<keel::Image> img = stage->capture();
     if (img) img->savePNG((tmp / (name + ".png")).string());
@@ -280,12 +289,7 @@ TEST_F(MenuFrame, AchievementPopupSpringsInAndLeaves) {
     step();
     EXPECT_DOUBLE_EQ(p->y, -130);
     EXPECT_DOUBLE_EQ(p->countedTime, 0);
-    // The popup reads the wall clock: each step is 100 ms of it on top of
-    // however long the frame itself took, so a slow frame stays under the stall.
-    for (int i = 0; i < 60 && p->lerpTime < 1; ++i) {
-      p->timePassed = prism::Lib::getTimer() - 100;
-      step();
-    }
+    settle(p);
     EXPECT_NEAR(p->y, 20, 1);
     rt::Ref<keel::Image> img = shot(std::string("objects16-popup-") + c.id);
     ASSERT_TRUE(img);
@@ -322,6 +326,35 @@ TEST_F(MenuFrame, AchievementPopupSpringsInAndLeaves) {
   EXPECT_DOUBLE_EQ(older->x, 20);
   EXPECT_DOUBLE_EQ(older->y, 170);
   for (const rt::Value& v : std::vector<rt::Value>(Achievements::_popups->items)) v.asObject()->as<AchievementPopup>()->destroy();
+  Achievements::popupMaker = nullptr;
+}
+
+// Most unlocks come at a song's end, just before the next screen frees what
+// the song loaded: the popup still shows its icon over that screen.
+TEST_F(MenuFrame, AchievementPopupKeepsItsIconOverTheNextScreen) {
+  const fs::path folder = tmp / "popup_next";
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  icon("keeper", 0xFFFF00FF);
+  auto r = rt::make<rt::Record>();
+  r->set("name", rt::Value("Keeper"));
+  r->set("description", rt::Value("Keep the lamp"));
+  Achievements::createAchievement("keeper", rt::Value(r));
+  AchievementPopup::install();
+  Achievements::_popups->items.clear();
+  Achievements::startPopup("keeper");
+  ASSERT_EQ(Achievements::_popups->size(), 1u);
+  rt::Ref<AchievementPopup> p(Achievements::_popups->items[0].asObject()->as<AchievementPopup>());
+  step();
+  settle(p.get());
+  // What the next screen does when it opens.
+  Paths::clearStoredMemory();
+  Paths::clearUnusedMemory();
+  step();
+  rt::Ref<keel::Image> img = shot("objects16-popup-next-screen");
+  ASSERT_TRUE(img);
+  EXPECT_TRUE(near(at(*img, 20 + 65, 20 + 65), 0xFF00FF, 8)) << std::hex << at(*img, 85, 85);
+  p->destroy();
   Achievements::popupMaker = nullptr;
 }
 

@@ -77,3 +77,24 @@ TEST_F(ModsMenuTest, CreditsShowTheModsSectionsAndColoursAndOpenOnlyWebAddresses
   tap(PxKey::ESCAPE);
   EXPECT_TRUE(s->quitting);
 }
+
+TEST_F(ModsMenuTest, CreditsIconsThatAreNoPicturesShowTheMissingIcon) {
+  put("mods/odd/data/credits.txt",
+      "Broken::bad::a file that is no picture::https://example.org/a::FF0000\n"
+      "Pixel::worse::nor is this one::https://example.org/b::00FF00\n"
+      "Plain::::no icon at all::https://example.org/c::0000FF");
+  put("mods/odd/images/credits/bad.png", "not a picture");
+  put("mods/odd/images/credits/worse-pixel.png", "GIF89a");
+  put("modsList.txt", "odd|1");
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  pixie::PxTransitionableState::skipNextTransOut = true;
+  start([] { return rt::make<CreditsState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  frames(2);
+  rt::Ref<CreditsState> s(stateAs<CreditsState>());
+  ASSERT_TRUE(s);
+  ASSERT_GE(s->iconArray.size(), 3u);
+  ASSERT_TRUE(s->iconArray[2]->graphic);
+  EXPECT_EQ(s->iconArray[0]->graphic, s->iconArray[2]->graphic);
+  EXPECT_EQ(s->iconArray[1]->graphic, s->iconArray[2]->graphic);
+}

@@ -179,3 +179,18 @@ TEST_F(Gallery, AModsAchievementWithAScoreBelowOneIsListedWithoutProgress) {
   EXPECT_EQ(g->descText->text, "Half a point");
   EXPECT_FALSE(g->progressBar->visible);
 }
+
+TEST_F(Gallery, AnUnlockedModsAchievementWithoutANameIsCalledAsItsPopupCallsIt) {
+  begin();
+  put("mods/oddawards/pack.json", "{\"name\": \"Odd awards\"}");
+  put("mods/oddawards/data/achievements.json", "[{\"save\": \"odd_nameless\", \"description\": \"No name\"}]");
+  put("modsList.txt", "lanternlab|1\noddawards|1");
+  Achievements::reloadList();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  Achievements::unlock("odd_nameless", false);
+  AchievementsMenuState* g = openGallery();
+  ASSERT_TRUE(g);
+  select(g, "odd_nameless");
+  EXPECT_EQ(g->nameText->text, "Unknown");
+  EXPECT_EQ(g->descText->text, "No name");
+}

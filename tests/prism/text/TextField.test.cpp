@@ -237,6 +237,25 @@ TEST(TextFieldRender, GlyphsLandInTheirColours) {
   EXPECT_EQ(tf->rendered()->getPixel32(int(2 + adv * 1.5), y), 0xFF0000FFu);
 }
 
+// Control codes and marks that steer text (a file's byte order mark, a
+// joiner or variation selector pasted with an emoji, a stray escape) show
+// nothing and take no room: the font's box for a missing glyph is not drawn.
+TEST(TextFieldRender, ControlCodesAndInvisibleMarksShowNothing) {
+  NEED_FONTS();
+  const double w = field("ab")->get_textWidth();
+  for (const char* text : {"a\x01" "b", "\xEF\xBB\xBF" "ab", "a\u200D" "b", "a\x1B" "b\x7F", "ab\uFE0F"})
+    EXPECT_NEAR(field(text)->get_textWidth(), w, 0.01) << text;
+  auto tf = field("\x01\x02\u200B\uFEFF", 32);
+  tf->set_autoSize("left");
+  prism::BitmapData* bmp = tf->rendered();
+  ASSERT_TRUE(bmp);
+  int ink = 0;
+  for (int y = 0; y < bmp->get_height(); ++y)
+    for (int x = 0; x < bmp->get_width(); ++x) ink += (bmp->getPixel32(x, y) >> 24) != 0;
+  EXPECT_EQ(ink, 0);
+  EXPECT_EQ(tf->getLineText(0), "\x01\x02\u200B\uFEFF");  // the text itself is kept
+}
+
 // A field taller or wider than a bitmap may be (a list of thousands of lines,
 // one endless line, a size no text reaches) is drawn into the largest
 // bitmap there is: what it shows is the field's top left, as drawn at any
