@@ -92,6 +92,8 @@ class PX_PIXIE_API PxBasic : public rt::Object, public IPxDestroyable {
   rt::Ref<rt::Array> _cameras;
 
   void destroy() override;
+  // Once destroyed, what the object held is gone: its methods are no script's to call.
+  bool destroyed() const noexcept { return destroyed_; }
   virtual void kill();
   virtual void revive();
   virtual void update(double elapsed);
@@ -109,6 +111,9 @@ class PX_PIXIE_API PxBasic : public rt::Object, public IPxDestroyable {
   virtual rt::Ref<rt::Array> set_cameras(rt::Ref<rt::Array> value);
 
   std::string toString() const override;
+
+ private:
+  bool destroyed_ = false;
 };
 
 namespace detail {

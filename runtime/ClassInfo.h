@@ -26,7 +26,8 @@ class ClassInfo;
 // nothing (it is absent to them), read it, use it on their own mod's objects
 // only, all a member allows, or call it on an object the game has opened
 // and not yet closed (a screen's methods read what its opening builds).
-enum class ScriptAccess : uint8_t { Unjudged, Hidden, Read, Own, Full, Opened };
+// Opened: on an object the game has opened (a screen); Alive: on an object not destroyed.
+enum class ScriptAccess : uint8_t { Unjudged, Hidden, Read, Own, Full, Opened, Alive };
 
 // A field or property. `rawGet`/`rawSet` reach the storage; `getter`/`setter`
 // are its get_/set_ accessors. Either pair may be missing.

@@ -42,13 +42,15 @@ const PropertyInfo* findProp(const Target& t, std::string_view name) {
   return ScriptView::trusted() || ScriptView::mayRead(*p, t.self) ? p : nullptr;
 }
 
-// A call (`tell`) of a screen's method on a screen never opened says why it is refused.
+// A call (`tell`) of a screen's method on a screen never opened, or of an
+// object's on one destroyed, says why it is refused.
 const MethodInfo* findMeth(const Target& t, std::string_view name, bool tell = false) {
   if (!t.cls) return nullptr;
   const MethodInfo* m = t.cls->findMethod(name);
   if (!m || m->isStatic != t.statics) return nullptr;
   if (ScriptView::trusted() || ScriptView::mayCall(*m, t.self)) return m;
-  if (tell && ScriptView::of(*m) == ScriptAccess::Opened) ScriptView::refuseCall(*t.cls, name, ScriptAccess::Opened, t.self);
+  if (const ScriptAccess a = ScriptView::of(*m); tell && (a == ScriptAccess::Opened || a == ScriptAccess::Alive))
+    ScriptView::refuseCall(*t.cls, name, a, t.self);
   return nullptr;
 }
 

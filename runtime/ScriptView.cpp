@@ -38,6 +38,7 @@ void ScriptView::refuseCall(const ClassInfo& owner, std::string_view name, Scrip
       raise(full + " is called on a screen the game has open; this one is closed");
     raise(full + " is called on a screen the game has opened; this one is not open yet");
   }
+  if (a == ScriptAccess::Alive) raise(full + " is called on an object that was destroyed");
   raise(full + " is not open to mods' scripts");
 }
 

@@ -36,6 +36,8 @@ class PX_RUNTIME_API ScriptView {
     bool (*opened)(const Object* target) = nullptr;
     // Whether the game has closed `target` for good (what a refusal says).
     bool (*closed)(const Object* target) = nullptr;
+    // Whether `target` was destroyed (what a refusal says).
+    bool (*destroyed)(const Object* target) = nullptr;
   };
   // While one lives, the by-name accesses of the code that opened it are
   // the program's own: the whole registry. A script's code run inside it
@@ -67,7 +69,7 @@ class PX_RUNTIME_API ScriptView {
   // Whether a script may read (or call) the member on `self` (null for statics).
   static bool reaches(ScriptAccess a, const Object* self) noexcept {
     return a == ScriptAccess::Full || a == ScriptAccess::Read || (a == ScriptAccess::Own && ownedBy(self)) ||
-           (a == ScriptAccess::Opened && openedNow(self));
+           (a == ScriptAccess::Opened && openedNow(self)) || (a == ScriptAccess::Alive && aliveNow(self));
   }
   // The refusal a script's call of a member it may not reach on `self` throws.
   [[noreturn]] static void refuseCall(const ClassInfo& owner, std::string_view name, ScriptAccess a,
@@ -94,6 +96,7 @@ class PX_RUNTIME_API ScriptView {
  private:
   static bool ownedBy(const Object* self) noexcept { return self && (!policy_.own || policy_.own(self)); }
   static bool openedNow(const Object* self) noexcept { return self && (!policy_.opened || policy_.opened(self)); }
+  static bool aliveNow(const Object* self) noexcept { return self && (!policy_.destroyed || !policy_.destroyed(self)); }
   static void refuseWrite(const PropertyInfo& p, const Object* self);
   static ScriptAccess judge(const PropertyInfo& p) noexcept;
   static ScriptAccess judge(const MethodInfo& m) noexcept;

@@ -5,6 +5,7 @@
 #include <vector>
 #include <system_error>
 
+#include "pixie/PxBasic.h"
 #include "pixie/PxState.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxSharedObject.h"
@@ -264,6 +265,15 @@ bool screen(const rt::ClassInfo& owner) noexcept { return !owner.name.starts_wit
 // opens the screen: run by a script on an open screen it builds the screen a
 // second time over the first (the play state's notes and scripts twice). The
 // engine's own state is among them: its create is the one a game screen runs.
+// The methods of engine objects, which a destroyed one can no longer serve:
+// all but those that end it, say what it is, or would bring it back (which
+// a destroyed one refuses itself).
+bool engineObject(const rt::ClassInfo& owner, std::string_view name) noexcept {
+  for (std::string_view kept : {"destroy", "kill", "revive", "toString"})
+    if (name == kept) return false;
+  return owner.isSubclassOf(pixie::PxBasic::staticClass());
+}
+
 bool screenCreate(const rt::ClassInfo& owner, std::string_view name) noexcept {
   return name == "create" && stateOrStage(owner);
 }
@@ -278,6 +288,7 @@ void ModFacing::install() noexcept {
   p.made = &ModFacing::made;
   p.opened = &ModFacing::opened;
   p.closed = &ModFacing::shut;
+  p.destroyed = &ModFacing::destroyed;
   rt::ScriptView::install(p);
 }
 
@@ -297,6 +308,7 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
   if (method && accessorAccess(owner, name, isStatic, derived)) return derived;
   if (const Rule* r = ruleFor(owner.name, "*")) return r->access;
   if (method && !isStatic && screen(owner)) return A::Opened;
+  if (method && !isStatic && engineObject(owner, name)) return A::Alive;
   return A::Full;
 }
 
@@ -304,6 +316,11 @@ bool ModFacing::opened(const rt::Object* target) noexcept {
   if (const auto* state = target->as<pixie::PxState>()) return state->opened() && !state->closed();
   if (const auto* stage = target->as<BaseStage>()) return stage->created() && !stage->closed();
   return true;
+}
+
+bool ModFacing::destroyed(const rt::Object* target) noexcept {
+  const auto* basic = target->as<pixie::PxBasic>();
+  return basic && basic->destroyed();
 }
 
 bool ModFacing::shut(const rt::Object* target) noexcept {

@@ -23,6 +23,9 @@
 //   what opening the screen builds: a script calls them on screens the game
 //   has opened, not on one it made and has not shown, nor on one it has
 //   closed for good (a song restarted, a menu left).
+// - A destroyed engine object (a sprite, text, group, camera, sound) has let
+//   go of what its methods read: a script calls them (all but `destroy`,
+//   `kill`, `revive` and `toString`) on objects not destroyed.
 //
 // The test `ModFacing.EveryReachedMemberIsListed` walks every reflected class
 // and member and holds the view to the list in `docs/mod-facing.txt`.
@@ -57,6 +60,8 @@ class PX_GAME_API ModFacing {
   static bool opened(const rt::Object* target) noexcept;
   // Whether the game has closed one for good (destroyed it): its methods are refused again.
   static bool shut(const rt::Object* target) noexcept;
+  // Whether an engine object was destroyed: its methods are refused from then on.
+  static bool destroyed(const rt::Object* target) noexcept;
   // The maker number of the mod of the script whose code runs now, the same
   // for every script of one mod (and one for all code of no file); 0 outside
   // any script's code.

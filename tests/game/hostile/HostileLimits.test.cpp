@@ -234,6 +234,34 @@ TEST_F(HostileLimits, AScreensMethodsWaitUntilTheGameOpensIt) {
   songGoesOn("after the early calls");
 }
 
+TEST_F(HostileLimits, AnEngineObjectsMethodsAreRefusedOnceItIsDestroyed) {
+  // A destroyed sprite's draw, a destroyed text's formats read what destroy
+  // let go, and ended the game. Each call says why it is refused; what ends
+  // or names the object still answers, its fields still read, and a live
+  // one of the same class is called as before.
+  put("mods/lanternlab/scripts/gone.tide",
+      "import pixie.PxSprite; import pixie.text.PxText; import pixie.group.PxTypedGroup;\n"
+      "function onCreatePost() {\n"
+      "  var s = new PxSprite(0, 0); var t = new PxText(0, 0, 100, 'x'); var g = new PxTypedGroup();\n"
+      "  PlayState.instance.add(s); PlayState.instance.add(t);\n"
+      "  s.destroy(); t.destroy(); g.destroy();\n"
+      "  for (call in [function() s.draw(), function() t.draw(), function() t.setFormat(null, 8),\n"
+      "               function() t.clearFormats(), function() g.add(new PxSprite())])\n"
+      "    try { call(); trace('ran'); } catch (e:Dynamic) { trace('refused: ' + e); }\n"
+      "  s.destroy(); s.kill(); trace('ends: ' + s.exists + ' ' + s.x + ' ' + (Reflect.field(s, 'draw') == null));\n"
+      "  var live = new PxSprite(0, 0); live.makeGraphic(4, 4); trace('live: ' + live.width); }");
+  startSparkTest();
+  frames(3);
+  for (const char* call : {"pixie.PxSprite.draw", "pixie.text.PxText.draw", "pixie.text.PxText.setFormat",
+                           "pixie.text.PxText.clearFormats", "pixie.group.PxTypedGroup.add"})
+    EXPECT_TRUE(saidLine(std::string("refused: ") + call + " is called on an object that was destroyed")) << call << "\n"
+                                                                                                        << said();
+  EXPECT_FALSE(saidLine("ran")) << said();
+  EXPECT_TRUE(saidLine("ends: false 0 true")) << said();
+  EXPECT_TRUE(saidLine("live: 4")) << said();
+  songGoesOn("after the calls");
+}
+
 TEST_F(HostileLimits, AScreensMethodsAreRefusedOnceTheGameClosedIt) {
   // Kept in the chart, which outlives the song's restart, the last play
   // state and its closed pause menu are called after the game destroyed them:

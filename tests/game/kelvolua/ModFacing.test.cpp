@@ -78,7 +78,7 @@ std::set<std::string> modFacingView() {
         if (!m || m->owner != c || m->isStatic != statics) continue;
         const ScriptAccess a = rt::ScriptView::of(*m);
         if (a == ScriptAccess::Hidden) continue;
-        members.insert(c->name + "." + n + "() " + (statics ? "static" : "method") + (a == ScriptAccess::Own ? " own" : a == ScriptAccess::Opened ? " opened" : " call"));
+        members.insert(c->name + "." + n + "() " + (statics ? "static" : "method") + (a == ScriptAccess::Own ? " own" : a == ScriptAccess::Opened ? " opened" : a == ScriptAccess::Alive ? " alive" : " call"));
       }
     }
     // A closed class whose members are all kept from mods does not reach them.
@@ -160,8 +160,8 @@ TEST_F(ModFacingHosts, EveryReachedMemberAndHostFunctionIsListed) {
         "# (PX_MOD_FACING_OUT), reviewed with every change. A class line says whether a\n"
         "# script may make it; a member line its kind and what a script may do: rw, r,\n"
         "# own (on its own mod's objects only), opened (on a screen the game has open:\n"
-        "# opened, not yet closed), call. A host line names a function (or a value) a\n"
-        "# Lua script or a TideScript starts with.\n";
+        "# opened, not yet closed), alive (on an object not destroyed), call. A host\n"
+        "# line names a function (or a value) a Lua script or a TideScript starts with.\n";
     for (const std::string& line : view) text += line + "\n";
     rt::File::saveContent(out, text);
   }
@@ -231,12 +231,16 @@ TEST(ModFacing, TrustBearingClassesAndMembersAreKeptFromMods) {
       {"pixie.PxGame", "step", true, ScriptAccess::Hidden},
       {"pixie.PxGame", "onEnterFrame", true, ScriptAccess::Hidden},
       {"pixie.PxGame", "resizeGame", true, ScriptAccess::Full},
+      // An engine object's methods are called while it is not destroyed; what ends it or names it always.
+      {"pixie.PxSprite", "draw", true, ScriptAccess::Alive},
+      {"pixie.PxBasic", "kill", true, ScriptAccess::Full},
+      {"pixie.PxBasic", "destroy", true, ScriptAccess::Own},
       {"pixie.PxSubState", "_created", false, ScriptAccess::Read},
       // A game screen's methods wait until it is open; the engine's own states' do not.
       {"states.FreeplayState", "positionHighscore", true, ScriptAccess::Opened},
       {"states.stages.Eerie", "lightningStrikeShit", true, ScriptAccess::Opened},
       {"states.FreeplayState", "persistentUpdate", false, ScriptAccess::Full},
-      {"pixie.PxSubState", "close", true, ScriptAccess::Full},
+      {"pixie.PxSubState", "close", true, ScriptAccess::Alive},
   };
   for (const Member& m : members) {
     rt::ClassInfo* c = rt::registry::findClass(m.cls);
