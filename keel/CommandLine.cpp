@@ -101,6 +101,13 @@ std::vector<std::string> CommandLine::parseWindowAttributes(rt::Record& attribut
   return messages;
 }
 
+std::optional<bool> CommandLine::fullscreenAsked() {
+  auto asked = rt::make<rt::Record>();
+  parseWindowAttributes(*asked);
+  if (!asked->has("fullscreen")) return std::nullopt;
+  return asked->get("fullscreen").toBool();
+}
+
 }  // namespace keel
 
 using keel::CommandLine;

@@ -13,6 +13,7 @@
 // why, for the caller to show.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ class PX_KEEL_API CommandLine {
   static std::vector<std::string> parseWindowAttributes(rt::Record& attributes) {
     return parseWindowAttributes(attributes, arguments());
   }
+  // The screen mode the start named (--fullscreen: true, --windowed: false); none when neither.
+  static std::optional<bool> fullscreenAsked();
 };
 
 }  // namespace keel

@@ -281,7 +281,7 @@ Main::Main() {
   auto asked = rt::make<rt::Record>();
   keel::CommandLine::parseWindowAttributes(*asked);
   const bool sizeGiven = asked->has("width") || asked->has("height");
-  if (fullscreenAsked().value_or(false)) game->set("startFullscreen", rt::Value(true));
+  if (keel::CommandLine::fullscreenAsked().value_or(false)) game->set("startFullscreen", rt::Value(true));
   // Linux has no process-wide DPI-awareness switch: the window is sized by
   // the display's density below instead.
   if (keel::Application* app = prism::Lib::application()) {
@@ -482,13 +482,6 @@ Main::GameFit Main::fitGame(double stageWidth, double stageHeight, double width,
   f.width = int32_t(std::ceil(stageWidth / f.zoom));
   f.height = int32_t(std::ceil(stageHeight / f.zoom));
   return f;
-}
-
-std::optional<bool> Main::fullscreenAsked() {
-  auto asked = rt::make<rt::Record>();
-  keel::CommandLine::parseWindowAttributes(*asked);
-  if (!asked->has("fullscreen")) return std::nullopt;
-  return asked->get("fullscreen").toBool();
 }
 
 double Main::unfocusedVolume(double volume) { return volume > 0.3 ? 0.3 : volume > 0.1 ? 0.1 : 0.0; }

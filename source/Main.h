@@ -84,10 +84,6 @@ class PX_GAME_API Main : public prism::Sprite {
   static GameFit fitGame(double stageWidth, double stageHeight, double width, double height);
   // The volume to fade to when the window loses focus.
   static double unfocusedVolume(double volume);
-  // The screen mode the player named on the command line (--fullscreen:
-  // true, --windowed: false), or none: what was named holds over the mode
-  // the last run left in the save.
-  static std::optional<bool> fullscreenAsked();
 
   // Crash reports.
   // Set once the handler is registered; errors before that reach the

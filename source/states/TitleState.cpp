@@ -6,6 +6,7 @@
 #include <set>
 
 #include "keel/Application.h"
+#include "keel/CommandLine.h"
 #include "keel/Window.h"
 #include "laxjson/LaxJSON.h"
 #include "pixie/PxCamera.h"
@@ -47,7 +48,6 @@
 #include "runtime/fs/File.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
-#include "source/Main.h"
 #include "source/bravio/audio/visualize/PolygonSpectogram.h"
 #include "source/bravio/audio/visualize/SpectogramSprite.h"
 #include "source/backend/ClientPrefs.h"
@@ -216,7 +216,7 @@ void TitleState::create() {
     // screen that does not show the game.
     const bool savedFull =
         PxG::save->data && PxG::save->data->get("fullscreen").isBool() && PxG::save->data->get("fullscreen").toBool();
-    if (savedFull && !Main::fullscreenAsked()) PxG::set_fullscreen(true);
+    if (savedFull && !keel::CommandLine::fullscreenAsked()) PxG::set_fullscreen(true);
     persistentUpdate = persistentDraw = true;
   }
 
