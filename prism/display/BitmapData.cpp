@@ -314,8 +314,11 @@ void BitmapData::copyPixels(BitmapData* src, const Rectangle* sr, const Point* d
   if (alphaBmp) alphaBmp->syncCpu();
   double sx = sr ? sr->x : 0, sy = sr ? sr->y : 0;
   double sw = sr ? sr->width : src->width_, sh = sr ? sr->height : src->height_;
-  int32_t dx = int32_t(std::floor(dp ? dp->x : 0)), dy = int32_t(std::floor(dp ? dp->y : 0));
-  int32_t ix = int32_t(std::floor(sx)), iy = int32_t(std::floor(sy)), iw = int32_t(std::floor(sw)), ih = int32_t(std::floor(sh));
+  // Far outside any bitmap, a place or size is as good as the farthest one
+  // the sums below hold (a script's rectangle of the lowest int, or NaN).
+  auto whole = [](double v) { return v == v ? int32_t(std::floor(std::clamp(v, -268435456.0, 268435456.0))) : 0; };
+  int32_t dx = whole(dp ? dp->x : 0), dy = whole(dp ? dp->y : 0);
+  int32_t ix = whole(sx), iy = whole(sy), iw = whole(sw), ih = whole(sh);
   // Clip against the source, then the destination.
   if (ix < 0) { dx -= ix; iw += ix; ix = 0; }
   if (iy < 0) { dy -= iy; ih += iy; iy = 0; }
@@ -332,7 +335,7 @@ void BitmapData::copyPixels(BitmapData* src, const Rectangle* sr, const Point* d
     copy = pixels_;
     from = &copy;
   }
-  int32_t ax = alphaPoint ? int32_t(alphaPoint->x) : 0, ay = alphaPoint ? int32_t(alphaPoint->y) : 0;
+  int32_t ax = alphaPoint ? whole(alphaPoint->x) : 0, ay = alphaPoint ? whole(alphaPoint->y) : 0;
   const uint32_t forceAlpha = src->transparent_ ? 0 : 0xFF000000u, keepOpaque = transparent_ ? 0 : 0xFF000000u;
   for (int32_t y = 0; y < ih; ++y) {
     const uint32_t* s = from->data() + size_t(iy + y) * size_t(src->width_) + size_t(ix);

@@ -672,8 +672,9 @@ void OpenGLRenderer::pushScissor(const Rectangle& r, const Matrix& m) {
     double px = m.mapX(xs[i], ys[i]), py = m.mapY(xs[i], ys[i]);
     l = std::min(l, px); rr = std::max(rr, px); t = std::min(t, py); b = std::max(b, py);
   }
-  int32_t x0 = int32_t(std::floor(l + 0.5)), y0 = int32_t(std::floor(t + 0.5));
-  int32_t x1 = int32_t(std::floor(rr + 0.5)), y1 = int32_t(std::floor(b + 0.5));
+  // A clip far outside the target (or of NaN) is held where the sums below still hold.
+  auto whole = [](double v) { return v == v ? int32_t(std::floor(std::clamp(v + 0.5, -268435456.0, 268435456.0))) : 0; };
+  int32_t x0 = whole(l), y0 = whole(t), x1 = whole(rr), y1 = whole(b);
   if (!target_) {
     // GL counts window rows from the bottom.
     int32_t ny0 = targetH_ - y1, ny1 = targetH_ - y0;
