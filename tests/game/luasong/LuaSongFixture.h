@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "keel/Image.h"
@@ -21,6 +22,7 @@
 #include "source/backend/ScriptMessages.h"
 #include "source/substates/Prompt.h"
 #include "tests/game/playsong/PlayFixture.h"
+#include "support/Patience.h"
 
 namespace luasongtest {
 
@@ -70,10 +72,15 @@ class LuaSong : public PlayTest {
     if (img) img->savePNG("/tmp/luasong-" + std::to_string(::getpid()) + suffix + ".png");
     return img;
   }
-  // The song goes on: its clock moves and a frame is drawn and read back.
+  // The song goes on: its clock moves past where it was and a frame is drawn
+  // and read back. Frames are taken until it has (a resync may first set the
+  // clock back to its music's, which a busy machine plays behind the frames),
+  // within the one generous limit.
   void songGoesOn(const std::string& what) {
     const double before = game::Conductor::songPosition;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(pxtest::kPatience);
     frames(10);
+    while (game::Conductor::songPosition <= before && std::chrono::steady_clock::now() < until) frames(1);
     EXPECT_GT(game::Conductor::songPosition, before) << what;
     rt::Ref<keel::Image> img = shot("-going");
     ASSERT_TRUE(img) << what;
