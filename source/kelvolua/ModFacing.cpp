@@ -261,10 +261,6 @@ bool stateOrStage(const rt::ClassInfo& owner) noexcept {
 }
 bool screen(const rt::ClassInfo& owner) noexcept { return !owner.name.starts_with("pixie.") && stateOrStage(owner); }
 
-// A state's, substate's or stage's create is the game's to run, once, as it
-// opens the screen: run by a script on an open screen it builds the screen a
-// second time over the first (the play state's notes and scripts twice). The
-// engine's own state is among them: its create is the one a game screen runs.
 // The methods of engine objects, which a destroyed one can no longer serve:
 // all but those that end it, say what it is, or would bring it back (which
 // a destroyed one refuses itself).
@@ -274,6 +270,10 @@ bool engineObject(const rt::ClassInfo& owner, std::string_view name) noexcept {
   return owner.isSubclassOf(pixie::PxBasic::staticClass());
 }
 
+// A state's, substate's or stage's create is the game's to run, once, as it
+// opens the screen: run by a script on an open screen it builds the screen a
+// second time over the first (the play state's notes and scripts twice). The
+// engine's own state is among them: its create is the one a game screen runs.
 bool screenCreate(const rt::ClassInfo& owner, std::string_view name) noexcept {
   return name == "create" && stateOrStage(owner);
 }
