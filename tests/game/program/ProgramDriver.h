@@ -41,9 +41,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Journal lines that mark where the program is: a play state built (its
-// song's tempo map), a free-play song ended.
+// song's tempo map), a free-play song ended, a screen (a state) drawn for the
+// first time (the journal's own line, which the driver turns on).
 inline const std::string kPlayStateBuilt = "new BPM map";
 inline const std::string kSongOverToFreeplay = "WENT BACK TO FREEPLAY";
+inline const std::string kStateShown = "shown: state=";
 
 inline std::string run(const std::string& cmd) {
   std::string out;
@@ -152,6 +154,7 @@ class Program {
       setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1);
       setenv("ALSOFT_DRIVERS", "wave", 1);
       setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      setenv("PX_MEMORY_JOURNAL", "1", 1);  // the journal's lines for each screen shown
       if (gameDir.empty()) unsetenv("PX_GAME_DIR");
       else setenv("PX_GAME_DIR", gameDir.c_str(), 1);
       for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
@@ -575,11 +578,15 @@ inline long savedScore(const fs::path& store, const std::string& song) {
 }
 
 // Presses `key` to leave the screen of frame `from` and waits for the new
-// screen at rest: well apart from it, not the black between two screens, and
-// still (the way in is over, so it takes keys); its frame (a small copy kept
-// at `keep` when given).
+// screen at rest: shown (the journal says so), well apart from it, not the
+// black between two screens, and still (the way in is over, so it takes
+// keys); its frame (a small copy kept at `keep` when given). The journal
+// comes first: on a busy machine a frame may stay on screen for longer than
+// two grabs, and the old screen's way out then looks still too.
 inline Frame pressForNewScreen(Program& p, const std::string& key, const Frame& from, const std::string& keep = "") {
+  const size_t shown = p.logCount(kStateShown);
   p.key(key);
+  p.waitForLog(kStateShown, shown + 1);
   const Frame to = waitForStill(p, [&](const Frame& f) { return f.changedFrom(from) > 0.3 && f.darkShare() < 0.95; });
   if (!keep.empty()) p.keep(to, keep);
   return to;
@@ -617,6 +624,14 @@ inline Frame toMainMenu(Program& p, bool warning, bool skipIntro = false) {
 inline bool storyMenu(const Frame& f) {
   return f.darkShareIn(560, 10, 860, 50) > 0.95 && f.darkShareIn(0, 100, 1280, 400) < 0.3 &&
          f.darkShareIn(0, 470, 1280, 720) > 0.6;
+}
+
+// What a frame that is not the story menu shows in its three parts (for a failure's message).
+inline std::string storyMenuParts(const Frame& f) {
+  char out[160];
+  std::snprintf(out, sizeof out, "dark shares: top bar %.3f (over 0.95), band %.3f (under 0.3), lower part %.3f (over 0.6)",
+                f.darkShareIn(560, 10, 860, 50), f.darkShareIn(0, 100, 1280, 400), f.darkShareIn(0, 470, 1280, 720));
+  return out;
 }
 
 // A key that moves the story menu's selection; the menu's frame once the

@@ -63,7 +63,7 @@ TEST(ProgramRun, FromTheWarningThroughTheMenusToASongAndTheAttractVideo) {
 
     program.key("Return");  // story mode, the first item
     const Frame story = waitForStill(program, storyMenu);
-    ASSERT_TRUE(storyMenu(story)) << "no story menu";
+    ASSERT_TRUE(storyMenu(story)) << "no story menu, " << storyMenuParts(story) << "\n" << program.log();
     program.key("Right");  // another difficulty
     Frame storyHarder = waitFor(program, [&](const Frame& f) { return f.changedFrom(story) > 0.0005; });
     program.keep(storyHarder, (shots / "story.png").string());

@@ -247,7 +247,7 @@ TEST(ProgramSession, OptionsModsTheDemoSongAndAStoryWeekAreKeptForTheNextStart) 
     program.key("Up");  // story mode
     program.key("Return");
     Frame story = waitFor(program, storyMenu);
-    ASSERT_TRUE(storyMenu(story)) << "no story menu";
+    ASSERT_TRUE(storyMenu(story)) << "no story menu, " << storyMenuParts(story) << "\n" << program.log();
     story = waitForStill(program, storyMenu);
     program.keep(story, (shots / "story-week.png").string());
     const size_t before = program.logCount(kPlayStateBuilt);

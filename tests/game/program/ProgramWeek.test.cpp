@@ -91,7 +91,7 @@ TEST(ProgramWeek, AWeekBeatenByKeysIsCompletedAndUnlocksTheNext) {
     toMainMenu(program, true, true);
     program.key("Return");  // story mode
     const Frame first = waitForStill(program, storyMenu);
-    ASSERT_TRUE(storyMenu(first)) << "no story menu";
+    ASSERT_TRUE(storyMenu(first)) << "no story menu, " << storyMenuParts(first) << "\n" << program.log();
     // The last week, locked behind the first, does not start.
     const Frame last = storyMenuMoved(program, "Up", first);
     const size_t before = program.logCount(kPlayStateBuilt);
