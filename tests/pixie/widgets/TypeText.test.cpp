@@ -225,6 +225,29 @@ TEST_F(TypeTextTest, OneTypingSoundPerStepAndTheBuiltInClick) {
   EXPECT_TRUE(d->_sound->get_playing());
 }
 
+// A delay of nothing (a script's "type it at once") or below: the text was
+// never shown (its characters came out as the lowest int) and the timer's
+// remainder of a division by nothing stopped erasing for good.
+TEST_F(TypeTextTest, ADelayOfNothingOrBelowTypesOrErasesEverythingInOneStep) {
+  for (double d : {0.0, -0.05}) {
+    SCOPED_TRACE(d);
+    int completed = 0, erased = 0;
+    auto t = text("abcdef");
+    t->start(d, false, false, nullptr, count(completed));
+    EXPECT_EQ(run(*t, {0.016}), (Lengths{6}));
+    EXPECT_EQ(t->text, "abcdef");
+    EXPECT_EQ(completed, 1);
+    // Erased at its own pace, though the remainder is taken of the typing delay.
+    t->erase(0.02, false, nullptr, count(erased));
+    EXPECT_EQ(run(*t, {0.025, 0.025, 0.025}), (Lengths{5, 4, 3}));
+    t->erase(d, false, nullptr, count(erased));
+    EXPECT_EQ(run(*t, {0.016, 0.016}), (Lengths{0, 0}));
+    EXPECT_EQ(t->text, "");
+    EXPECT_EQ(erased, 1);
+    EXPECT_FALSE(t->_erasing);
+  }
+}
+
 TEST_F(TypeTextTest, SpacesWhereWordWrapBreaksBecomeLineBreaks) {
   auto t = text("one two three four five six seven eight nine ten", 60);
   t->start();
