@@ -276,6 +276,26 @@ TEST_F(FigureTest, ATrailWithItsOwnGraphicNeverReplaysFrames) {
   target->destroy();
 }
 
+// A character a trail follows, destroyed (a change of character, say): the
+// next snapshot read its offset point, gone with it, and the game crashed.
+TEST_F(FigureTest, ATrailWhoseTargetIsDestroyedKeepsItsLastCopies) {
+  auto target = solid(30, 40, 10, 10, 0xFFFFFFFF);
+  auto trail = rt::make<PxTrail>(target, rt::Value(), 3, 1);
+  trail->update(0.01);
+  target->destroy();
+  for (int i = 0; i < 3; ++i) trail->update(0.01);
+  trail->increaseLength(2);
+  EXPECT_EQ(trail->_trailLength, 5);
+  const PxSprite& newest = *trail->get_members()[0]->as<PxSprite>();
+  EXPECT_EQ(newest.x, 30);
+  EXPECT_EQ(newest.y, 40);
+  EXPECT_EQ(trail->_recentPositions->size(), 1u);
+  auto late = rt::make<PxTrail>(target);  // made for it only after
+  late->update(0.01);
+  late->destroy();
+  trail->destroy();
+}
+
 // ---- backdrop ----
 
 TEST_F(FigureTest, BackdropModuloHelpers) {
