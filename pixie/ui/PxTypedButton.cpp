@@ -118,6 +118,7 @@ void PxTypedButton::updateStatusAnimation() {
 void PxTypedButton::updateButton() {
   bool overlapFound = checkMouseOverlap();
   if (!overlapFound) overlapFound = checkTouchOverlap();
+  if (destroyed()) return;
   if (currentInput && currentInput->get_justReleased() && overlapFound) onUpHandler();
   if (status != NORMAL && (!overlapFound || (currentInput && currentInput->get_justReleased()))) onOutHandler();
 }
@@ -151,7 +152,8 @@ bool PxTypedButton::checkTouchOverlap() {
 }
 
 bool PxTypedButton::checkInput(PxPointer* pointer, PxInput* in, PxBasePoint* justPressedPosition, PxCamera* camera) {
-  if (!pointer || !in) return false;
+  // An event's callback may have destroyed the button on an earlier camera or pointer of this frame.
+  if (!pointer || !in || destroyed()) return false;
   if (!std::isinf(maxInputMovement) && justPressedPosition && in == currentInput.get()) {
     PxPoint screen = pointer->getScreenPosition(PxG::camera.get());
     const double moved = justPressedPosition->distanceTo(screen);
