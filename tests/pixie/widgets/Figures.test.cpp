@@ -18,6 +18,7 @@
 #include "pixie/sprite/SpriteTestSupport.h"
 #include "pixie/util/PxAxes.h"
 #include "runtime/sys/Log.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using namespace pixie;
 
@@ -206,6 +207,29 @@ TEST_F(FigureTest, AGridFarWiderThanABitmapIsPaintedOverTheBitmapMade) {
     ASSERT_EQ(g->get_width(), side);
     EXPECT_EQ(g->getPixel32(c.x, c.y), c.expected);
   }
+}
+
+// A script's dial was drawn whole, however large: a radius of some
+// thousands made a sheet of gigabytes, and a frame count of millions as
+// many sweeps.
+TEST_F(FigureTest, AScriptsDialIsHeldToAScriptsBitmap) {
+  pxtest::TestScriptAccount account;
+  rt::Ref<PxPieDial> wide, many;
+  {
+    rt::ScriptAccount::Scope running(&account);
+    wide = rt::make<PxPieDial>(0, 0, 400);
+    many = rt::make<PxPieDial>(0, 0, 1, int32_t(0xFFFFFFFF), 100000);
+  }
+  const prism::BitmapData& sheet = *wide->graphic->bitmap;
+  EXPECT_LE(int64_t(sheet.get_width()) * sheet.get_height(), rt::ScriptAccount::kMaxBitmapPixels);
+  EXPECT_EQ(sheet.get_width(), wide->frameWidth * 6);  // still 36 whole frames
+  EXPECT_EQ(wide->pieFrames, 36);
+  EXPECT_EQ(many->pieFrames, PxPieDial::kMaxFrames);
+  EXPECT_NE(account.told.find("PxPieDial: a bitmap of 4800 x 4800 pixels is larger"), std::string::npos)
+      << account.told;
+  EXPECT_NE(account.told.find("PxPieDial: 100000 frames are more than the 3600"), std::string::npos);
+  wide->destroy();
+  many->destroy();
 }
 
 // ---- trail ----
