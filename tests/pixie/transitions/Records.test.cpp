@@ -286,4 +286,32 @@ TEST_F(TransitionRecords, TilesCoverTheRegionAndStartAlongTheDirection) {
   centre->destroy();
 }
 
+// Tiles of one pixel over a region a script made a million pixels a side:
+// a sprite a tile took the game's memory; sizes past an int's wrapped.
+TEST_F(TransitionRecords, ARegionOfMoreTilesThanABoundMakesTheBoundsWorth) {
+  struct Case {
+    const char* name;
+    double regionSide, tileSide;
+    size_t tiles;
+  } cases[] = {
+      {"tiny tiles", 1e6, 1, size_t(TransitionTiles::kMaxTiles)},
+      {"a region past an int", 1e12, 32, size_t(TransitionTiles::kMaxTiles)},
+      {"a tile past any region", 100, 1e300, 1},
+      {"no region", std::nan(""), 32, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sheet = rt::make<rt::Record>();
+    sheet->set("asset", rt::Value());
+    sheet->set("width", rt::Value(c.tileSide));
+    sheet->set("height", rt::Value(c.tileSide));
+    auto r = rt::make<TransitionData>(std::string("tiles"), int32_t(0xFF000000), 0.5,
+                                      PxPoint(rt::make<PxBasePoint>(-1, -1)), rt::Value(sheet),
+                                      rt::make<PxRect>(0, 0, c.regionSide, c.regionSide));
+    auto tiles = rt::make<TransitionTiles>(r);
+    EXPECT_EQ(tiles->_grpSprites->get_members().size(), c.tiles);
+    tiles->destroy();
+  }
+}
+
 }  // namespace
