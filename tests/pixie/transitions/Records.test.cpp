@@ -4,6 +4,8 @@
 // tile grid and its delays, and the effects' cameras and single finish.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxSubState.h"
@@ -225,6 +227,25 @@ TEST_F(TransitionRecords, DestroyingAnEffectBeforeItsFinishLeavesNothingToCall) 
   EXPECT_FALSE(trans->_effect);
   pass(1.0);
   EXPECT_EQ(finished, 0);
+}
+
+// A fade of no time (a script's "switch at once") or of a duration that is
+// no number never finished: its tween of nothing never ran, and the state
+// it covered never switched.
+TEST_F(TransitionRecords, AFadeOfNoTimeFinishesAtOnce) {
+  for (double duration : {0.0, std::nan(""), -1.0}) {
+    SCOPED_TRACE(duration);
+    auto r = record("fade");
+    r->duration = duration;
+    auto fade = rt::make<TransitionFade>(r);
+    int finished = 0;
+    fade->finishCallback = count(finished);
+    fade->start(S::IN);
+    pass(0.1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(fade->back->alpha, 1);  // covering
+    fade->destroy();
+  }
 }
 
 TEST_F(TransitionRecords, EffectCamerasFollowTheCameraMode) {
