@@ -10,6 +10,8 @@
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/Utf8.h"
 
 namespace pixie {
@@ -94,6 +96,13 @@ void PxTypeText::insertBreakLines() {
   const std::string saved = text;
   size_t s = _finalText.rfind(' ');
   while (s != std::string::npos && s > 0) {
+    // Two layouts a space: a script's long text takes longer than its time
+    // lasts, and its own time check cannot run in here, so it is asked.
+    if (rt::ScriptAccount::runningOutOfTime()) {
+      set_text(saved);
+      throw rt::Exception("PxTypeText.insertBreakLines: stopped at character " + std::to_string(s) + " of " +
+                          std::to_string(_finalText.size()) + ": the script ran out of time");
+    }
     set_text(prefix + _finalText);
     const int32_t lines = textField ? textField->get_numLines() : 1;
     std::string variant = _finalText.substr(0, s) + "\n" + _finalText.substr(s + 1);

@@ -11,6 +11,8 @@
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/sprite/SpriteTestSupport.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Exception.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using namespace pixie;
 
@@ -246,6 +248,32 @@ TEST_F(TypeTextTest, ADelayOfNothingOrBelowTypesOrErasesEverythingInOneStep) {
     EXPECT_EQ(erased, 1);
     EXPECT_FALSE(t->_erasing);
   }
+}
+
+// A script's long text was laid out twice a space before it was typed,
+// longer than any frame (20000 words froze the game for minutes): the
+// script's time is asked as it goes.
+TEST_F(TypeTextTest, LayingOutALongTextStopsWhenTheScriptsTimeIsSpent) {
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "word ";
+  auto t = text(words, 60);
+  t->set_text("shown");
+  static int asks = 0;
+  asks = 0;
+  pxtest::TestScriptAccount account;
+  account.outOfTime = [] { return ++asks > 3; };
+  {
+    rt::ScriptAccount::Scope running(&account);
+    try {
+      t->start();
+      ADD_FAILURE() << "the layout ran on";
+    } catch (const rt::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("PxTypeText.insertBreakLines: stopped at character"), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(asks, 4);
+  EXPECT_EQ(t->text, "shown");
 }
 
 TEST_F(TypeTextTest, SpacesWhereWordWrapBreaksBecomeLineBreaks) {
