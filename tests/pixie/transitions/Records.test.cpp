@@ -307,6 +307,34 @@ TEST_F(TransitionRecords, TilesCoverTheRegionAndStartAlongTheDirection) {
   centre->destroy();
 }
 
+// A tile sheet that is missing (a mod's image misnamed): its tiles had no
+// animation to end, so the transition never finished and the state it
+// covered never switched.
+TEST_F(TransitionRecords, TilesWithoutTheirSheetStillFinish) {
+  for (int32_t status : {S::OUT, S::IN}) {
+    SCOPED_TRACE(status);
+    auto sheet = rt::make<rt::Record>();
+    sheet->set("asset", rt::Value("images/no/such/tile.png"));
+    sheet->set("width", rt::Value(32));
+    sheet->set("height", rt::Value(32));
+    auto r = rt::make<TransitionData>(std::string("tiles"), int32_t(0xFF000000), 0.5,
+                                      PxPoint(rt::make<PxBasePoint>(1, 0)), rt::Value(sheet),
+                                      rt::make<PxRect>(0, 0, 128, 64));
+    auto tiles = rt::make<TransitionTiles>(r);
+    int finished = 0;
+    tiles->finishCallback = count(finished);
+    tiles->start(status);
+    for (int i = 0; i < 40; ++i) {
+      tiles->update(0.025);
+      PxTimer::globalManager->update(0.025);
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(tiles->_grpSprites->get_members().at(0)->as<PxTransitionSprite>()->status,
+              status == S::OUT ? S::EMPTY : S::FULL);
+    tiles->destroy();
+  }
+}
+
 // Tiles of one pixel over a region a script made a million pixels a side:
 // a sprite a tile took the game's memory; sizes past an int's wrapped.
 TEST_F(TransitionRecords, ARegionOfMoreTilesThanABoundMakesTheBoundsWorth) {
