@@ -63,7 +63,9 @@ TransitionTiles::TransitionTiles(rt::Ref<TransitionData> data) : TransitionEffec
   rt::Ref<PxRect> region = d.region ? d.region : rt::make<PxRect>(0, 0, PxG::width, PxG::height);
   const double dirX = d.direction ? d.direction->x : 0, dirY = d.direction ? d.direction->y : 0;
   const double across = std::ceil(region->width / tileW), down = std::ceil(region->height / tileH);
-  const double stepDelay = d.duration / std::max(1.0, std::max(across, down));
+  // A duration that is no number would give every tile a delay no count reaches: it is taken as none.
+  const double duration = std::isnan(d.duration) ? 0 : d.duration;
+  const double stepDelay = duration / std::max(1.0, std::max(across, down));
   int32_t columns = 0, rows = 0;
   holdGrid(across, down, columns, rows);
   const double columnDelay = std::abs(dirX) * stepDelay, rowDelay = std::abs(dirY) * stepDelay;

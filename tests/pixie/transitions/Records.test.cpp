@@ -335,6 +335,24 @@ TEST_F(TransitionRecords, TilesWithoutTheirSheetStillFinish) {
   }
 }
 
+// Tiles of a duration that is no number had delays no count reaches: the
+// transition never finished.
+TEST_F(TransitionRecords, TilesOfADurationThatIsNoNumberStartTogether) {
+  auto r = record("tiles", 1, 1);
+  r->duration = std::nan("");
+  auto tiles = rt::make<TransitionTiles>(r);
+  int finished = 0;
+  tiles->finishCallback = count(finished);
+  tiles->start(S::OUT);
+  for (auto& m : tiles->_grpSprites->get_members()) EXPECT_EQ(m->as<PxTransitionSprite>()->_delay, 0);
+  for (int i = 0; i < 30; ++i) {
+    tiles->update(0.025);
+    PxTimer::globalManager->update(0.025);
+  }
+  EXPECT_EQ(finished, 1);
+  tiles->destroy();
+}
+
 // Tiles of one pixel over a region a script made a million pixels a side:
 // a sprite a tile took the game's memory; sizes past an int's wrapped.
 TEST_F(TransitionRecords, ARegionOfMoreTilesThanABoundMakesTheBoundsWorth) {
