@@ -186,17 +186,26 @@ void PxTypedButton::updateStatus(PxInput* in) {
 
 // ---- handlers ----
 
+namespace {
+
+// The event is held while it fires: a callback that destroys the button drops it.
+void fireHeld(rt::Ref<PxButtonEvent> event) {
+  if (event) event->fire();
+}
+
+}  // namespace
+
 void PxTypedButton::onDownHandler() {
   set_status(PRESSED);
   if (input) input->press();
-  if (onDown) onDown->fire();
+  fireHeld(onDown);
 }
 
 void PxTypedButton::onUpHandler() {
   set_status(HIGHLIGHT);
   if (input) input->release();
   currentInput = nullptr;
-  if (onUp) onUp->fire();
+  fireHeld(onUp);
   PxUIState::sendEvent(CLICK_EVENT, rt::Ref<rt::Object>(this));
 }
 
@@ -206,13 +215,13 @@ void PxTypedButton::onOverHandler() {
     return;
   }
   set_status(HIGHLIGHT);
-  if (onOver) onOver->fire();
+  fireHeld(onOver);
 }
 
 void PxTypedButton::onOutHandler() {
   set_status(NORMAL);
   if (input) input->release();
-  if (onOut) onOut->fire();
+  fireHeld(onOut);
 }
 
 void PxTypedButton::onUpEventListener() {
