@@ -73,7 +73,8 @@ PxBar::PxBar(double x, double y, rt::Ref<rt::EnumValue> direction, int32_t width
 // ---- range, value, callbacks ----
 
 void PxBar::setRange(double newMin, double newMax) {
-  if (newMax <= newMin) throw rt::Exception("PxBar: max cannot be less than or equal to min");
+  // Written as "not above" so that an end that is no number (NaN) is refused too.
+  if (!(newMax > newMin)) throw rt::Exception("PxBar: max cannot be less than or equal to min");
   min = newMin;
   max = newMax;
   range = max - min;
@@ -84,8 +85,9 @@ void PxBar::setRange(double newMin, double newMax) {
 
 double PxBar::set_value(double newValue) {
   _value = std::max(min, std::min(newValue, max));
-  if (_value == min && emptyCallback) (*emptyCallback)();
-  if (_value == max && filledCallback) (*filledCallback)();
+  // Each is held for its call: one that destroys the bar clears the field it runs from.
+  if (rt::Ref<rt::Function> held = emptyCallback; _value == min && held) (*held)();
+  if (rt::Ref<rt::Function> held = filledCallback; _value == max && held) (*held)();
   if (_value == min && killOnEmpty) kill();
   updateBar();
   return newValue;

@@ -5,7 +5,8 @@
 namespace pixie {
 
 void PxButtonEvent::fire() {
-  if (callback) (*callback)();
+  // Held for the call: a callback that destroys its button clears the field it runs from.
+  if (rt::Ref<rt::Function> held = callback) (*held)();
   if (sound) sound->play(true);
 }
 

@@ -118,6 +118,7 @@ void PxTypedButton::updateStatusAnimation() {
 void PxTypedButton::updateButton() {
   bool overlapFound = checkMouseOverlap();
   if (!overlapFound) overlapFound = checkTouchOverlap();
+  if (destroyed()) return;
   if (currentInput && currentInput->get_justReleased() && overlapFound) onUpHandler();
   if (status != NORMAL && (!overlapFound || (currentInput && currentInput->get_justReleased()))) onOutHandler();
 }
@@ -151,7 +152,8 @@ bool PxTypedButton::checkTouchOverlap() {
 }
 
 bool PxTypedButton::checkInput(PxPointer* pointer, PxInput* in, PxBasePoint* justPressedPosition, PxCamera* camera) {
-  if (!pointer || !in) return false;
+  // An event's callback may have destroyed the button on an earlier camera or pointer of this frame.
+  if (!pointer || !in || destroyed()) return false;
   if (!std::isinf(maxInputMovement) && justPressedPosition && in == currentInput.get()) {
     PxPoint screen = pointer->getScreenPosition(PxG::camera.get());
     const double moved = justPressedPosition->distanceTo(screen);
@@ -184,17 +186,26 @@ void PxTypedButton::updateStatus(PxInput* in) {
 
 // ---- handlers ----
 
+namespace {
+
+// The event is held while it fires: a callback that destroys the button drops it.
+void fireHeld(rt::Ref<PxButtonEvent> event) {
+  if (event) event->fire();
+}
+
+}  // namespace
+
 void PxTypedButton::onDownHandler() {
   set_status(PRESSED);
   if (input) input->press();
-  if (onDown) onDown->fire();
+  fireHeld(onDown);
 }
 
 void PxTypedButton::onUpHandler() {
   set_status(HIGHLIGHT);
   if (input) input->release();
   currentInput = nullptr;
-  if (onUp) onUp->fire();
+  fireHeld(onUp);
   PxUIState::sendEvent(CLICK_EVENT, rt::Ref<rt::Object>(this));
 }
 
@@ -204,13 +215,13 @@ void PxTypedButton::onOverHandler() {
     return;
   }
   set_status(HIGHLIGHT);
-  if (onOver) onOver->fire();
+  fireHeld(onOver);
 }
 
 void PxTypedButton::onOutHandler() {
   set_status(NORMAL);
   if (input) input->release();
-  if (onOut) onOut->fire();
+  fireHeld(onOut);
 }
 
 void PxTypedButton::onUpEventListener() {

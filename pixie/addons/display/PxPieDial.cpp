@@ -1,5 +1,7 @@
 #include "pixie/addons/display/PxPieDial.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -10,6 +12,7 @@
 #include "prism/geom/Point.h"
 #include "prism/geom/Rectangle.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -65,9 +68,7 @@ std::string PxPieDial::graphicKey(int32_t radius, int32_t color, int32_t frames,
 
 void PxPieDial::makePieDialGraphic(int32_t radius, int32_t color, int32_t frames, rt::Ref<rt::EnumValue> shape,
                                    bool clockwise, int32_t innerRadius) {
-  // A dial needs at least one frame and one pixel of radius.
-  frames = std::max(1, frames);
-  radius = std::max(1, radius);
+  holdLook(radius, frames);
   pieFrames = frames;
   const std::string key =
       graphicKey(radius, color, frames, PxPieDialShape::indexOf(shape.get()), clockwise, innerRadius);
@@ -77,8 +78,33 @@ void PxPieDial::makePieDialGraphic(int32_t radius, int32_t color, int32_t frames
   loadGraphic(rt::Value(key), true, radius * 2, radius * 2);
 }
 
+void PxPieDial::sheetCells(int32_t frames, int32_t& rows, int32_t& columns) {
+  rows = int32_t(std::ceil(std::sqrt(double(frames))));
+  columns = int32_t(std::ceil(double(frames) / rows));
+}
+
+void PxPieDial::holdLook(int32_t& radius, int32_t& frames) {
+  // A dial needs at least one frame and one pixel of radius.
+  frames = std::max(1, frames);
+  radius = std::max(1, radius);
+  if (!rt::ScriptAccount::running()) return;
+  if (frames > kMaxFrames) {
+    rt::ScriptAccount::tell("PxPieDial: " + std::to_string(frames) + " frames are more than the " +
+                            std::to_string(kMaxFrames) + " a dial has at most");
+    frames = kMaxFrames;
+  }
+  int32_t rows = 0, columns = 0;
+  sheetCells(frames, rows, columns);
+  auto side = [&](int32_t cells) { return int32_t(std::min<int64_t>(int64_t(radius) * 2 * cells, INT32_MAX)); };
+  int32_t w = side(columns), h = side(rows);
+  if (rt::ScriptAccount::capBitmap(w, h, "PxPieDial"))
+    radius = std::max(1, std::min(w / (2 * columns), h / (2 * rows)));
+}
+
 rt::Ref<PxSprite> PxPieDial::makeFullFrame(int32_t radius, int32_t color, int32_t, rt::Ref<rt::EnumValue> shape,
                                            bool, int32_t innerRadius) {
+  int32_t one = 1;
+  holdLook(radius, one);
   const int32_t W = radius * 2;
   auto sprite = rt::make<PxSprite>();
   sprite->makeGraphic(W, W, 0, true);
@@ -155,9 +181,10 @@ void PxPieDial::drawSweep(double sweep, PxBasePoint* dir, PxSprite* sprite, rt::
 rt::Ref<prism::BitmapData> PxPieDial::makePieDialGraphicSub(int32_t radius, int32_t color, int32_t frames,
                                                             rt::Ref<rt::EnumValue> shape, bool clockwise,
                                                             int32_t innerRadius) {
+  holdLook(radius, frames);
   const int32_t W = radius * 2;
-  const int32_t rows = int32_t(std::ceil(std::sqrt(double(frames))));
-  const int32_t cols = int32_t(std::ceil(double(frames) / rows));
+  int32_t rows = 0, cols = 0;
+  sheetCells(frames, rows, cols);
   const int32_t back = clockwise ? kBlack : kWhite, fore = clockwise ? kWhite : kBlack;
 
   rt::Ref<PxSprite> fullFrame = makeFullFrame(radius, color, frames, shape, clockwise, innerRadius);

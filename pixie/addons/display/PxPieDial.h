@@ -38,6 +38,14 @@ class PX_PIXIE_API PxPieDial : public PxSprite {
                                                    rt::Ref<rt::EnumValue> shape, bool clockwise, int32_t innerRadius);
   rt::Ref<PxSprite> makeFullFrame(int32_t radius, int32_t color, int32_t frames, rt::Ref<rt::EnumValue> shape,
                                   bool clockwise, int32_t innerRadius);
+  // The most frames a script's dial has: ten a degree.
+  static constexpr int32_t kMaxFrames = 3600;
+  // A radius and a frame count of at least one each; while a script's code
+  // runs, the frames held to kMaxFrames and the radius so that the sheet of
+  // those frames is a bitmap a script may make, told when cut.
+  static void holdLook(int32_t& radius, int32_t& frames);
+  // The sheet's rows and columns for a frame count.
+  static void sheetCells(int32_t frames, int32_t& rows, int32_t& columns);
   // Paints into the sprite's pixels the part of the square swept clockwise
   // from 12 o'clock through `sweep` degrees, in `fore` over `back`; `dir`
   // points along the sweep's end, `poly` holds five points to reuse.

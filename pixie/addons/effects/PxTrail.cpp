@@ -13,7 +13,8 @@ namespace pixie {
 PxTrail::PxTrail(rt::Ref<PxSprite> Target, const rt::Value& Graphic, int32_t Length, int32_t Delay, double Alpha,
                  double Diff)
     : PxTypedSpriteGroup(0, 0, 0) {
-  _spriteOrigin = PxPoint::get(Target ? Target->origin->x : 0, Target ? Target->origin->y : 0);
+  const bool hasOrigin = Target && Target->origin;  // none on a target already destroyed
+  _spriteOrigin = PxPoint::get(hasOrigin ? Target->origin->x : 0, hasOrigin ? Target->origin->y : 0);
   target = std::move(Target);
   delay = Delay;
   _graphic = Graphic;
@@ -36,7 +37,7 @@ void PxTrail::increaseLength(int32_t amount) {
   for (int32_t i = 0; i < amount; ++i) {
     auto copy = rt::make<PxSprite>(0, 0);
     if (_graphic.isNull()) {
-      if (target) copy->loadGraphicFromSprite(target.get());
+      if (target && !target->destroyed()) copy->loadGraphicFromSprite(target.get());
     } else {
       copy->loadGraphic(_graphic);
     }
@@ -98,7 +99,8 @@ rt::Ref<PxBasePoint> PxTrail::takeSnapshotPoint(rt::Array& list) {
 
 void PxTrail::update(double elapsed) {
   ++_counter;
-  if (_counter >= delay && _trailLength >= 1 && target) {
+  // A target destroyed has nothing left to copy: the copies keep the last snapshot.
+  if (_counter >= delay && _trailLength >= 1 && target && !target->destroyed()) {
     _counter = 0;
     for (rt::Ref<rt::Array>* list : {&_recentPositions, &_recentAngles, &_recentScales, &_recentFrames, &_recentFlipX,
                                      &_recentFlipY, &_recentAnimations})

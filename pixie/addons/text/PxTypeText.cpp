@@ -10,11 +10,25 @@
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/Utf8.h"
 
 namespace pixie {
 
 std::string PxTypeText::helperString;
+
+namespace {
+
+// The characters `time` covers at `perChar` seconds each, at most `most`: a
+// delay of nothing (or below) covers them all in one step.
+int32_t charactersIn(double time, double perChar, int32_t most) {
+  if (!(perChar > 0)) return most;
+  const double n = std::trunc(time / perChar);
+  return n < double(most) ? int32_t(std::max(0.0, n)) : most;
+}
+
+}  // namespace
 
 PxTypeText::PxTypeText(double X, double Y, int32_t width, const std::string& text, int32_t size, bool embeddedFont)
     : PxText(X, Y, width, std::string(), size, embeddedFont) {
@@ -82,6 +96,13 @@ void PxTypeText::insertBreakLines() {
   const std::string saved = text;
   size_t s = _finalText.rfind(' ');
   while (s != std::string::npos && s > 0) {
+    // Two layouts a space: a script's long text takes longer than its time
+    // lasts, and its own time check cannot run in here, so it is asked.
+    if (rt::ScriptAccount::runningOutOfTime()) {
+      set_text(saved);
+      throw rt::Exception("PxTypeText.insertBreakLines: stopped at character " + std::to_string(s) + " of " +
+                          std::to_string(_finalText.size()) + ": the script ran out of time");
+    }
     set_text(prefix + _finalText);
     const int32_t lines = textField ? textField->get_numLines() : 1;
     std::string variant = _finalText.substr(0, s) + "\n" + _finalText.substr(s + 1);
@@ -169,12 +190,12 @@ void PxTypeText::update(double elapsed) {
   }
 
   bool stepped = false;
-  if (_typing && _timer >= delay) {
-    _length = std::min(total, _length + int32_t(_timer / delay));
+  if (_typing && _timer >= delay && (delay > 0 || _length < total)) {
+    _length = int32_t(std::min<int64_t>(total, int64_t(_length) + charactersIn(_timer, delay, total)));
     stepped = true;
   }
-  if (_erasing && _timer >= eraseDelay) {
-    _length = std::max(0, _length - int32_t(_timer / eraseDelay));
+  if (_erasing && _timer >= eraseDelay && (eraseDelay > 0 || _length > 0)) {
+    _length = int32_t(std::max<int64_t>(0, int64_t(_length) - charactersIn(_timer, eraseDelay, std::max(0, _length))));
     stepped = true;
   }
   if (stepped) {
@@ -183,7 +204,8 @@ void PxTypeText::update(double elapsed) {
       const double spread = d * _typeVarPercent / 2;
       _timer = PxG::random ? PxG::random->float_(-spread, spread) : 0;
     } else {
-      _timer = std::fmod(_timer, delay);  // the typing delay, also while erasing
+      // The typing delay, also while erasing; a delay of nothing leaves no remainder.
+      _timer = delay > 0 ? std::fmod(_timer, delay) : 0;
     }
     playTypingSound();  // one sound per step, however many characters it covered
   }

@@ -48,6 +48,12 @@ void PxTransitionSprite::start(int32_t Status) {
 }
 
 void PxTransitionSprite::setStatus(int32_t Status) {
+  // A tile whose sheet did not load has no animation to end: it is at once
+  // where the animation would have taken it.
+  if (!animation || !graphic) {
+    if (Status == TransitionStatus::IN) Status = TransitionStatus::FULL;
+    else if (Status == TransitionStatus::OUT) Status = TransitionStatus::EMPTY;
+  }
   const char* name = "empty";
   if (Status == TransitionStatus::IN) name = "in";
   else if (Status == TransitionStatus::OUT) name = "out";

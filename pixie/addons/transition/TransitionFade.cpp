@@ -136,7 +136,10 @@ void TransitionFade::start(int32_t status) {
                  finishTween(args.empty() ? nullptr : args[0].objectAs<PxTween>());
                  return {};
                })));
-  PxTween::tween(rt::Value(back), rt::Value(values), _data ? _data->duration : 1.0, rt::Value(options));
+  // A tween of no time (or of a duration that is no number) never runs, and
+  // with it the finish: such a fade takes the shortest time instead.
+  const double duration = _data ? _data->duration : 1.0;
+  PxTween::tween(rt::Value(back), rt::Value(values), duration > 0 ? duration : kShortestDuration, rt::Value(options));
 }
 
 void TransitionFade::finishTween(PxTween*) { delayThenFinish(); }

@@ -23,6 +23,8 @@ class PX_PIXIE_API TransitionFade : public TransitionEffect {
   explicit TransitionFade(rt::Ref<TransitionData> data);
 
   static std::string GRADIENT_PATH;
+  // The time a fade of no time (or of none that is a number) takes.
+  static constexpr double kShortestDuration = 0.000001;
 
   rt::Ref<PxSprite> back;
 

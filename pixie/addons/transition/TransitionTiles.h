@@ -16,6 +16,11 @@ class PX_PIXIE_API TransitionTiles : public TransitionEffect {
  public:
   explicit TransitionTiles(rt::Ref<TransitionData> data);
 
+  // Every tile is a sprite: a region far larger than its tiles (sizes a
+  // script gives) makes this many at most, and a tile is at most this wide.
+  static constexpr int64_t kMaxTiles = 16384;
+  static constexpr double kMaxTileSide = 1 << 16;
+
   rt::Ref<PxSpriteGroup> _grpSprites;
   bool _isCenter = false;
 
@@ -23,6 +28,10 @@ class PX_PIXIE_API TransitionTiles : public TransitionEffect {
   void update(double elapsed) override;
   void start(int32_t status) override;
   void setStatus(int32_t status) override;
+
+ private:
+  // The grid of `across` x `down` tiles held to kMaxTiles, told when cut.
+  static void holdGrid(double across, double down, int32_t& columns, int32_t& rows);
 };
 
 }  // namespace pixie

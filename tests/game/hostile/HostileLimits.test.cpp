@@ -364,8 +364,9 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
   // Each was built or looped over as asked: a grid of 2^31 one-pixel cells
   // a side froze the game; a bar of 2^31 pixels a side, a line count or a
   // trail of 2^31 sprites, a spectrogram of a billion rows each frame, a
-  // vector or a gradient of 2^31 numbers took its memory and time; a shader
-  // file of 64 MiB was read whole for the graphics driver.
+  // vector or a gradient of 2^31 numbers, a pie dial of 2^31 frames or a
+  // tile transition of a billion tiles a side took its memory and time; a
+  // shader file of 64 MiB was read whole for the graphics driver.
   struct Case {
     const char* name;
     const char* script;
@@ -386,6 +387,16 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
        "import pixie.addons.effects.PxTrail;\nimport pixie.PxSprite;\nfunction onCreatePost() {\n"
        "  var t = new PxTrail(new PxSprite(), null, 2147483647); trace('trail: ' + t.length); }",
        "trail: 4096", "PxTrail: 2147483647 more copies would be more than 4096"},
+      {"dial.tide",
+       "import pixie.addons.display.PxPieDial;\nfunction onCreatePost() {\n"
+       "  var d = new PxPieDial(0, 0, 100000, -1, 2147483647); trace('dial: ' + d.pieFrames + ' x ' + d.frameWidth); }",
+       "dial: 3600 x 68", "PxPieDial: 2147483647 frames are more than the 3600 a dial has at most"},
+      {"tiles.tide",
+       "import pixie.addons.transition.TransitionTiles;\nimport pixie.addons.transition.TransitionData;\n"
+       "import pixie.math.PxRect;\nfunction onCreatePost() {\n"
+       "  var t = new TransitionTiles(new TransitionData('tiles', -1, 1, null, {asset: null, width: 1, height: 1},\n"
+       "    new PxRect(0, 0, 1e9, 1e9))); trace('tiles: ' + t._grpSprites.length); }",
+       "tiles: 16384", "TransitionTiles: a region of 1000000000 x 1000000000 tiles is more than the 16384 made at most"},
       {"rows.tide",
        "import bravio.audio.visualize.PolygonSpectogram;\nfunction onSongStart() {\n"
        "  game.add(new PolygonSpectogram(PxG.sound.music, -1, 720, 1e9)); }",

@@ -4,6 +4,8 @@
 // tile grid and its delays, and the effects' cameras and single finish.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxSubState.h"
@@ -227,6 +229,25 @@ TEST_F(TransitionRecords, DestroyingAnEffectBeforeItsFinishLeavesNothingToCall) 
   EXPECT_EQ(finished, 0);
 }
 
+// A fade of no time (a script's "switch at once") or of a duration that is
+// no number never finished: its tween of nothing never ran, and the state
+// it covered never switched.
+TEST_F(TransitionRecords, AFadeOfNoTimeFinishesAtOnce) {
+  for (double duration : {0.0, std::nan(""), -1.0}) {
+    SCOPED_TRACE(duration);
+    auto r = record("fade");
+    r->duration = duration;
+    auto fade = rt::make<TransitionFade>(r);
+    int finished = 0;
+    fade->finishCallback = count(finished);
+    fade->start(S::IN);
+    pass(0.1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(fade->back->alpha, 1);  // covering
+    fade->destroy();
+  }
+}
+
 TEST_F(TransitionRecords, EffectCamerasFollowTheCameraMode) {
   auto top = PxG::cameras->list.back();
   auto topFade = rt::make<TransitionFade>(record("fade"));
@@ -284,6 +305,80 @@ TEST_F(TransitionRecords, TilesCoverTheRegionAndStartAlongTheDirection) {
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(c[0]->as<PxTransitionSprite>()->status, S::EMPTY);
   centre->destroy();
+}
+
+// A tile sheet that is missing (a mod's image misnamed): its tiles had no
+// animation to end, so the transition never finished and the state it
+// covered never switched.
+TEST_F(TransitionRecords, TilesWithoutTheirSheetStillFinish) {
+  for (int32_t status : {S::OUT, S::IN}) {
+    SCOPED_TRACE(status);
+    auto sheet = rt::make<rt::Record>();
+    sheet->set("asset", rt::Value("images/no/such/tile.png"));
+    sheet->set("width", rt::Value(32));
+    sheet->set("height", rt::Value(32));
+    auto r = rt::make<TransitionData>(std::string("tiles"), int32_t(0xFF000000), 0.5,
+                                      PxPoint(rt::make<PxBasePoint>(1, 0)), rt::Value(sheet),
+                                      rt::make<PxRect>(0, 0, 128, 64));
+    auto tiles = rt::make<TransitionTiles>(r);
+    int finished = 0;
+    tiles->finishCallback = count(finished);
+    tiles->start(status);
+    for (int i = 0; i < 40; ++i) {
+      tiles->update(0.025);
+      PxTimer::globalManager->update(0.025);
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(tiles->_grpSprites->get_members().at(0)->as<PxTransitionSprite>()->status,
+              status == S::OUT ? S::EMPTY : S::FULL);
+    tiles->destroy();
+  }
+}
+
+// Tiles of a duration that is no number had delays no count reaches: the
+// transition never finished.
+TEST_F(TransitionRecords, TilesOfADurationThatIsNoNumberStartTogether) {
+  auto r = record("tiles", 1, 1);
+  r->duration = std::nan("");
+  auto tiles = rt::make<TransitionTiles>(r);
+  int finished = 0;
+  tiles->finishCallback = count(finished);
+  tiles->start(S::OUT);
+  for (auto& m : tiles->_grpSprites->get_members()) EXPECT_EQ(m->as<PxTransitionSprite>()->_delay, 0);
+  for (int i = 0; i < 30; ++i) {
+    tiles->update(0.025);
+    PxTimer::globalManager->update(0.025);
+  }
+  EXPECT_EQ(finished, 1);
+  tiles->destroy();
+}
+
+// Tiles of one pixel over a region a script made a million pixels a side:
+// a sprite a tile took the game's memory; sizes past an int's wrapped.
+TEST_F(TransitionRecords, ARegionOfMoreTilesThanABoundMakesTheBoundsWorth) {
+  struct Case {
+    const char* name;
+    double regionSide, tileSide;
+    size_t tiles;
+  } cases[] = {
+      {"tiny tiles", 1e6, 1, size_t(TransitionTiles::kMaxTiles)},
+      {"a region past an int", 1e12, 32, size_t(TransitionTiles::kMaxTiles)},
+      {"a tile past any region", 100, 1e300, 1},
+      {"no region", std::nan(""), 32, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sheet = rt::make<rt::Record>();
+    sheet->set("asset", rt::Value());
+    sheet->set("width", rt::Value(c.tileSide));
+    sheet->set("height", rt::Value(c.tileSide));
+    auto r = rt::make<TransitionData>(std::string("tiles"), int32_t(0xFF000000), 0.5,
+                                      PxPoint(rt::make<PxBasePoint>(-1, -1)), rt::Value(sheet),
+                                      rt::make<PxRect>(0, 0, c.regionSide, c.regionSide));
+    auto tiles = rt::make<TransitionTiles>(r);
+    EXPECT_EQ(tiles->_grpSprites->get_members().size(), c.tiles);
+    tiles->destroy();
+  }
 }
 
 }  // namespace

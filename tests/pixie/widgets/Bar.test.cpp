@@ -1,6 +1,10 @@
 // The progress bar: value to filled length for each direction and division
 // count, clamping and its callbacks, percent, range changes, parent
 // tracking, shared looks, and the blit renderer's copies.
+#include <cmath>
+#include <memory>
+#include <utility>
+
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
 #include "pixie/graphics/frames/PxFrame.h"
@@ -91,6 +95,31 @@ TEST_F(BarTest, ValuesClampIntoTheRangeAndCallTheEndCallbacks) {
   b->destroy();
 }
 
+// A callback that destroys its bar (a health bar gone with its song, say)
+// was freed while it ran, its field cleared by the destroy.
+TEST_F(BarTest, ACallbackThatDestroysItsBarRunsToItsEnd) {
+  for (bool filling : {false, true}) {
+    SCOPED_TRACE(filling);
+    auto b = bar();
+    b->set_value(50);
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = token;
+    bool freedInCall = true;
+    auto destroying = rt::fn([b, token, &watch, &freedInCall](rt::Args) -> rt::Value {
+      b->destroy();
+      freedInCall = watch.expired();
+      return {};
+    });
+    token = nullptr;
+    if (filling) b->setCallbacks(nullptr, destroying);
+    else b->setCallbacks(destroying, nullptr);
+    destroying = nullptr;
+    b->set_value(filling ? 100 : 0);
+    EXPECT_FALSE(freedInCall);
+    EXPECT_EQ(b->get_value(), filling ? 100 : 0);
+  }
+}
+
 TEST_F(BarTest, PercentReadsWholeNumbersAndWritesWithinTheRange) {
   auto b = bar();
   b->set_value(99.9);
@@ -118,6 +147,21 @@ TEST_F(BarTest, RangeChangesClampTheValueAndRejectAnEmptyRange) {
   for (int32_t bad : {0, -3}) {
     b->set_numDivisions(bad);
     EXPECT_EQ(b->numDivisions, 100);
+  }
+  b->destroy();
+}
+
+// A range from a script's sum that is no number (0 / 0 before a song's
+// length is known) was taken: the bar read a percent of -2147483648.
+TEST_F(BarTest, ARangeWithAnEndThatIsNoNumberIsRefused) {
+  auto b = bar();
+  b->set_value(40);
+  const double nan = std::nan("");
+  for (auto [low, high] : {std::pair{nan, 100.0}, {0.0, nan}, {nan, nan}}) {
+    EXPECT_THROW(b->setRange(low, high), rt::Exception);
+    EXPECT_EQ(b->min, 0);
+    EXPECT_EQ(b->max, 100);
+    EXPECT_EQ(b->get_percent(), 40);
   }
   b->destroy();
 }

@@ -3,6 +3,7 @@
 // (swiping), a press that travels too far, a disabled mouse and a touch;
 // the button's own input record; the label's place, opacity and text.
 #include <map>
+#include <memory>
 
 #include "pixie/pointer/PointerRig.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -151,6 +152,35 @@ TEST_F(ButtonTest, ATouchPressesAndItsEndClicks) {
   step();  // the ended touch has left the touch list: nothing is over the button any more
   EXPECT_EQ(events(), (Events{"out"}));
   EXPECT_EQ(button_->status, PxButton::NORMAL);
+}
+
+// A button a script shows on two cameras and destroys in its own press
+// event: the check of the second camera ran on the destroyed button, and
+// its callback had been freed while it ran.
+TEST_F(ButtonTest, AnEventThatDestroysItsButtonEndsThatButtonsFrame) {
+  auto hud = rt::make<PxCamera>(0, 0, 1280, 720);
+  button_->set_cameras(rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(PxG::camera), rt::Value(hud)}));
+  // The callback's own state, gone with it.
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = token;
+  bool freedInCall = true;
+  button_->onDown->callback = rt::fn([this, token, &watch, &freedInCall](rt::Args) -> rt::Value {
+    fired.push_back("down");
+    button_->destroy();
+    freedInCall = watch.expired();
+    return {};
+  });
+  token = nullptr;
+  move(120, 60);
+  step();
+  button(true);
+  step();
+  EXPECT_FALSE(freedInCall);
+  EXPECT_EQ(events(), (Events{"over", "down"}));
+  button(false);  // the stage's release, heard by the button no more
+  frame();
+  EXPECT_EQ(events(), Events{});
+  button_ = nullptr;
 }
 
 TEST_F(ButtonTest, TheTextLabelSitsOnTheButtonAndFollowsItsStatus) {

@@ -18,6 +18,7 @@
 #include "pixie/sprite/SpriteTestSupport.h"
 #include "pixie/util/PxAxes.h"
 #include "runtime/sys/Log.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using namespace pixie;
 
@@ -208,6 +209,29 @@ TEST_F(FigureTest, AGridFarWiderThanABitmapIsPaintedOverTheBitmapMade) {
   }
 }
 
+// A script's dial was drawn whole, however large: a radius of some
+// thousands made a sheet of gigabytes, and a frame count of millions as
+// many sweeps.
+TEST_F(FigureTest, AScriptsDialIsHeldToAScriptsBitmap) {
+  pxtest::TestScriptAccount account;
+  rt::Ref<PxPieDial> wide, many;
+  {
+    rt::ScriptAccount::Scope running(&account);
+    wide = rt::make<PxPieDial>(0, 0, 400);
+    many = rt::make<PxPieDial>(0, 0, 1, int32_t(0xFFFFFFFF), 100000);
+  }
+  const prism::BitmapData& sheet = *wide->graphic->bitmap;
+  EXPECT_LE(int64_t(sheet.get_width()) * sheet.get_height(), rt::ScriptAccount::kMaxBitmapPixels);
+  EXPECT_EQ(sheet.get_width(), wide->frameWidth * 6);  // still 36 whole frames
+  EXPECT_EQ(wide->pieFrames, 36);
+  EXPECT_EQ(many->pieFrames, PxPieDial::kMaxFrames);
+  EXPECT_NE(account.told.find("PxPieDial: a bitmap of 4800 x 4800 pixels is larger"), std::string::npos)
+      << account.told;
+  EXPECT_NE(account.told.find("PxPieDial: 100000 frames are more than the 3600"), std::string::npos);
+  wide->destroy();
+  many->destroy();
+}
+
 // ---- trail ----
 
 TEST_F(FigureTest, TrailCopiesFadeAndTheLastOnesAreKilled) {
@@ -274,6 +298,26 @@ TEST_F(FigureTest, ATrailWithItsOwnGraphicNeverReplaysFrames) {
   EXPECT_EQ(trail->get_members()[0]->as<PxSprite>()->frameWidth, 4);
   trail->destroy();
   target->destroy();
+}
+
+// A character a trail follows, destroyed (a change of character, say): the
+// next snapshot read its offset point, gone with it, and the game crashed.
+TEST_F(FigureTest, ATrailWhoseTargetIsDestroyedKeepsItsLastCopies) {
+  auto target = solid(30, 40, 10, 10, 0xFFFFFFFF);
+  auto trail = rt::make<PxTrail>(target, rt::Value(), 3, 1);
+  trail->update(0.01);
+  target->destroy();
+  for (int i = 0; i < 3; ++i) trail->update(0.01);
+  trail->increaseLength(2);
+  EXPECT_EQ(trail->_trailLength, 5);
+  const PxSprite& newest = *trail->get_members()[0]->as<PxSprite>();
+  EXPECT_EQ(newest.x, 30);
+  EXPECT_EQ(newest.y, 40);
+  EXPECT_EQ(trail->_recentPositions->size(), 1u);
+  auto late = rt::make<PxTrail>(target);  // made for it only after
+  late->update(0.01);
+  late->destroy();
+  trail->destroy();
 }
 
 // ---- backdrop ----

@@ -11,6 +11,8 @@
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/sprite/SpriteTestSupport.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "runtime/Exception.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using namespace pixie;
 
@@ -223,6 +225,55 @@ TEST_F(TypeTextTest, OneTypingSoundPerStepAndTheBuiltInClick) {
   EXPECT_NEAR(d->_sound->get_length(), 2251.0 / 44.1, 1.0);  // the built-in click, about 51 ms
   d->update(0.06);
   EXPECT_TRUE(d->_sound->get_playing());
+}
+
+// A delay of nothing (a script's "type it at once") or below: the text was
+// never shown (its characters came out as the lowest int) and the timer's
+// remainder of a division by nothing stopped erasing for good.
+TEST_F(TypeTextTest, ADelayOfNothingOrBelowTypesOrErasesEverythingInOneStep) {
+  for (double d : {0.0, -0.05}) {
+    SCOPED_TRACE(d);
+    int completed = 0, erased = 0;
+    auto t = text("abcdef");
+    t->start(d, false, false, nullptr, count(completed));
+    EXPECT_EQ(run(*t, {0.016}), (Lengths{6}));
+    EXPECT_EQ(t->text, "abcdef");
+    EXPECT_EQ(completed, 1);
+    // Erased at its own pace, though the remainder is taken of the typing delay.
+    t->erase(0.02, false, nullptr, count(erased));
+    EXPECT_EQ(run(*t, {0.025, 0.025, 0.025}), (Lengths{5, 4, 3}));
+    t->erase(d, false, nullptr, count(erased));
+    EXPECT_EQ(run(*t, {0.016, 0.016}), (Lengths{0, 0}));
+    EXPECT_EQ(t->text, "");
+    EXPECT_EQ(erased, 1);
+    EXPECT_FALSE(t->_erasing);
+  }
+}
+
+// A script's long text was laid out twice a space before it was typed,
+// longer than any frame (20000 words froze the game for minutes): the
+// script's time is asked as it goes.
+TEST_F(TypeTextTest, LayingOutALongTextStopsWhenTheScriptsTimeIsSpent) {
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "word ";
+  auto t = text(words, 60);
+  t->set_text("shown");
+  static int asks = 0;
+  asks = 0;
+  pxtest::TestScriptAccount account;
+  account.outOfTime = [] { return ++asks > 3; };
+  {
+    rt::ScriptAccount::Scope running(&account);
+    try {
+      t->start();
+      ADD_FAILURE() << "the layout ran on";
+    } catch (const rt::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("PxTypeText.insertBreakLines: stopped at character"), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(asks, 4);
+  EXPECT_EQ(t->text, "shown");
 }
 
 TEST_F(TypeTextTest, SpacesWhereWordWrapBreaksBecomeLineBreaks) {
