@@ -29,9 +29,13 @@ rt::Ref<prism::Sprite> PxSpriteUtil::flashGfxSprite;
 rt::Ref<prism::Graphics> PxSpriteUtil::flashGfx;
 
 void PxSpriteUtil::init() {
-  if (flashGfxSprite) return;
-  flashGfxSprite = rt::make<prism::Sprite>();
-  flashGfx = flashGfxSprite->get_graphics();
+  // Scripts may write both by name, null included: an emptied one is made
+  // again before the next drawing rather than drawn through.
+  if (!flashGfxSprite) {
+    flashGfxSprite = rt::make<prism::Sprite>();
+    flashGfx = nullptr;
+  }
+  if (!flashGfx) flashGfx = flashGfxSprite->get_graphics();
 }
 
 namespace {
