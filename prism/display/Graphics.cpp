@@ -7,6 +7,7 @@
 #include "prism/display/OpenGLRenderer.h"
 #include "prism/shaders/GraphicsShader.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace prism {
 
@@ -435,10 +436,15 @@ void Graphics::fillPolygon(const std::vector<double>& pts, bool convex) {
     }
     if (area < 0) std::reverse(v.begin(), v.end());
     auto P = [&](size_t k, int c) { return pts[v[k] * 2 + size_t(c)]; };
-    size_t guard = 0;
+    size_t guard = 0, tried = 0;
     while (v.size() > 3 && guard++ < n * n) {
       bool clipped = false;
       for (size_t i = 0; i < v.size(); ++i) {
+        // Each ear tried scans the whole outline: a script's outline of many
+        // thousands of points takes far longer than its time, and its own
+        // time check cannot run in here. Its time is asked as the fill goes,
+        // and the rest is left unfilled once it is spent.
+        if (++tried % 256 == 0 && rt::ScriptAccount::runningOutOfTime()) break;
         size_t a = (i + v.size() - 1) % v.size(), b = i, c = (i + 1) % v.size();
         double ax = P(a, 0), ay = P(a, 1), bx = P(b, 0), by = P(b, 1), cx = P(c, 0), cy = P(c, 1);
         if (cross(ax, ay, bx, by, cx, cy) <= 0) continue;
@@ -454,7 +460,7 @@ void Graphics::fillPolygon(const std::vector<double>& pts, bool convex) {
         clipped = true;
         break;
       }
-      if (!clipped) break;  // not simple: give up on the rest
+      if (!clipped) break;  // not simple, or out of time: give up on the rest
     }
     if (v.size() == 3)
       scratch_.insert(scratch_.end(), {float(P(0, 0)), float(P(0, 1)), float(P(1, 0)), float(P(1, 1)),
