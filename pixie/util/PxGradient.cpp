@@ -8,6 +8,7 @@
 #include "prism/geom/Point.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -52,6 +53,9 @@ rt::Ref<prism::BitmapData> PxGradient::createGradientBitmapData(int32_t width, i
   need(colors.get());
   if (width == 0) width = 1;
   if (height == 0) height = 1;
+  // A script's size is held to a bitmap a script may have, the gradient
+  // spread over the bitmap made.
+  rt::ScriptAccount::capBitmap(width, height, "PxGradient");
   const uint32_t w = uint32_t(width), h = uint32_t(height);
   const uint32_t chunk = chunkSize <= 0 ? 1u : uint32_t(chunkSize);
   auto desc = createGradientMatrix(width, height, colors, int32_t(chunk), rotation);
