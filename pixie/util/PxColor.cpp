@@ -129,7 +129,12 @@ PxColor PxColor::multiply(PxColor lhs, PxColor rhs) {
 }
 
 PxColor PxColor::interpolate(PxColor color1, PxColor color2, double factor) {
-  auto mix = [factor](int32_t a, int32_t b) { return rt::number::truncate((b - a) * factor + a); };
+  // Held to a channel before it becomes an integer: a factor far outside
+  // 0..1 gave a value past 32 bits, which wrapped round to the other end.
+  auto mix = [factor](int32_t a, int32_t b) {
+    const double v = (b - a) * factor + a;
+    return v >= 255 ? 255 : v > 0 ? int32_t(v) : 0;
+  };
   return fromRGB(mix(color1.get_red(), color2.get_red()), mix(color1.get_green(), color2.get_green()),
                  mix(color1.get_blue(), color2.get_blue()), mix(color1.get_alpha(), color2.get_alpha()));
 }

@@ -72,6 +72,21 @@ TEST(ColorModels, Blending) {
   for (PxColor c : PxColor::getHSBColorWheel(128)) ASSERT_EQ(c.get_alpha(), 128);
 }
 
+TEST(ColorModels, BlendingFarPastEitherColourStaysAtItsEnd) {
+  // A factor whose channel values pass 32 bits once wrapped round them: ten
+  // thousand million times past white came out black.
+  struct Case { uint32_t from, to; double factor; uint32_t want; } cases[] = {
+      {0xFF000000u, 0xFFFFFFFFu, 1e10, 0xFFFFFFFFu},
+      {0xFF000000u, 0xFFFFFFFFu, -1e10, 0xFF000000u},
+      {0xFF0000FFu, 0xFFFF0000u, 1e9, 0xFFFF0000u},
+      {0x00000000u, 0xFF808080u, 1e300, 0xFFFFFFFFu},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(uint32_t(PxColor::interpolate(C(k.from), C(k.to), k.factor).value), k.want) << k.factor;
+  auto eased = PxColor::gradient(C(0xFF000000), C(0xFFFFFFFF), 2, [](double t) { return t * 1e12; });
+  EXPECT_EQ(uint32_t(eased[1].value), 0xFFFFFFFFu);
+}
+
 TEST(ColorModels, DarkerLighterInverted) {
   PxColor c(C(0xFF336699));
   EXPECT_EQ(c.getDarkened().value, C(0xFF1B5288));
