@@ -275,6 +275,10 @@ namespace {
 PxColor withHue(const PxColor& c, int32_t hue) {
   return PxColor::fromHSB(hue, c.get_saturation(), c.get_brightness(), c.get_alphaFloat());
 }
+// A hue moved by a script's threshold wraps as the 32-bit platform integer
+// does instead of overflowing.
+int32_t plus(int32_t hue, int32_t by) { return int32_t(uint32_t(hue) + uint32_t(by)); }
+int32_t minus(int32_t hue, int32_t by) { return int32_t(uint32_t(hue) - uint32_t(by)); }
 }  // namespace
 
 PxColor PxColor::getComplementHarmony() const {
@@ -282,11 +286,13 @@ PxColor PxColor::getComplementHarmony() const {
 }
 HarmonyColors PxColor::getAnalogousHarmony(int32_t threshold) const {
   int32_t h = rt::number::truncate(get_hue());
-  return {*this, withHue(*this, PxMath::wrap(h - threshold, 0, 350)), withHue(*this, PxMath::wrap(h + threshold, 0, 350))};
+  return {*this, withHue(*this, PxMath::wrap(minus(h, threshold), 0, 350)),
+          withHue(*this, PxMath::wrap(plus(h, threshold), 0, 350))};
 }
 HarmonyColors PxColor::getSplitComplementHarmony(int32_t threshold) const {
   int32_t o = PxMath::wrap(rt::number::truncate(get_hue()) + 180, 0, 350);
-  return {*this, withHue(*this, PxMath::wrap(o - threshold, 0, 350)), withHue(*this, PxMath::wrap(o + threshold, 0, 350))};
+  return {*this, withHue(*this, PxMath::wrap(minus(o, threshold), 0, 350)),
+          withHue(*this, PxMath::wrap(plus(o, threshold), 0, 350))};
 }
 TriadicColors PxColor::getTriadicHarmony() const {
   PxColor c2 = withHue(*this, PxMath::wrap(rt::number::truncate(get_hue()) + 120, 0, 359));

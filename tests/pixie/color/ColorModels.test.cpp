@@ -122,6 +122,18 @@ TEST(ColorModels, Harmonies) {
   EXPECT_EQ(t2.color3.value, C(0xFF669933));
 }
 
+TEST(ColorModels, AThresholdOfAnyIntegerWrapsTheHueRoundTheCircle) {
+  // The hue and a script's threshold are added as 32-bit integers, which
+  // wrap: the smallest integer moves red to hue 340 either way.
+  PxColor red(C(0xFFFF0000));
+  auto a = red.getAnalogousHarmony(INT32_MIN);
+  EXPECT_EQ(uint32_t(a.warmer.value), 0xFFFF0055u);
+  EXPECT_EQ(uint32_t(a.colder.value), 0xFFFF0055u);
+  auto s = red.getSplitComplementHarmony(INT32_MIN);
+  EXPECT_EQ(s.warmer.value, s.colder.value);
+  EXPECT_EQ(uint32_t(red.getAnalogousHarmony(INT32_MAX).colder.value), uint32_t(PxColor::fromHSB(10, 1, 1).value));
+}
+
 TEST(ColorModels, InformationText) {
   EXPECT_EQ(PxColor(C(0xFF336699)).getColorInfo(),
             "0xFF336699\nAlpha: 255 Red: 51 Green: 102 Blue: 153\nHue: 210 Saturation: 0.67 Brightness: 0.6 Lightness: 0.4");
