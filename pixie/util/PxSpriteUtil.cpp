@@ -347,8 +347,10 @@ PxSprite* PxSpriteUtil::alphaMaskPxSprite(PxSprite* sprite, PxSprite* mask, PxSp
   need(pixels.get());
   need(maskPixels.get());
   auto clone = pixels->clone();
-  // The sprite's hitbox size, not its frame size, bounds the copy.
-  copyAlpha(*clone, *maskPixels, int32_t(sprite->get_width()), int32_t(sprite->get_height()));
+  // The sprite's hitbox size, not its frame size, bounds the copy; a size
+  // past what an int holds covers the whole bitmap, one not a number none of it.
+  auto side = [](double v) { return v > 0 ? (v < INT32_MAX ? int32_t(v) : INT32_MAX) : 0; };
+  copyAlpha(*clone, *maskPixels, side(sprite->get_width()), side(sprite->get_height()));
   need(output)->set_pixels(clone);
   return output;
 }

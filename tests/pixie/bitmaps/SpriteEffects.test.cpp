@@ -205,4 +205,17 @@ TEST_F(SpriteEffects, FlickerAndMaskByName) {
   EXPECT_EQ(src->getPixel32(0, 0), 0xFF102030u);
 }
 
+TEST_F(SpriteEffects, AnAlphaMaskOfAHitboxPastAnyIntCoversTheWholeBitmap) {
+  // The hitbox bounds the copy: one scaled past what an int holds was cut
+  // to an int as it stood and copied nothing.
+  auto mask = solid(0, 0, 4, 4, 0x80FFFFFFu);
+  for (double w : {1e10, 1e300}) {
+    auto s = box(0, 0, 4, 4), out = box(0, 0, 1, 1);
+    s->set_width(w);
+    s->set_height(w);
+    PxSpriteUtil::alphaMaskPxSprite(s.get(), mask.get(), out.get());
+    EXPECT_EQ(out->get_pixels()->getPixel32(3, 3), 0x80FFFFFFu) << w;
+  }
+}
+
 }  // namespace
