@@ -156,8 +156,12 @@ PxSprite* PxSpriteUtil::drawRoundRect(PxSprite* sprite, double x, double y, doub
 PxSprite* PxSpriteUtil::drawRoundRectComplex(PxSprite* sprite, double x, double y, double width, double height,
                                              double tl, double tr, double bl, double br, int32_t fillColor,
                                              Style lineStyle, Style drawStyle) {
+  // A rectangle given from its far corner (a negative width or height) is
+  // the same rectangle, its corners named as they are seen.
+  if (width < 0) x += width, width = -width;
+  if (height < 0) y += height, height = -height;
   // Each corner a quadratic arc of its own radius, no larger than half a side.
-  const double lim = std::min(width, height) * 0.5;
+  const double lim = std::max(0.0, std::min(width, height) * 0.5);
   tl = std::clamp(tl, 0.0, lim);
   tr = std::clamp(tr, 0.0, lim);
   bl = std::clamp(bl, 0.0, lim);

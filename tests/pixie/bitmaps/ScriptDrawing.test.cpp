@@ -47,6 +47,24 @@ TEST_F(ScriptDrawing, TheSharedShapeAScriptEmptiedIsMadeAgainForTheNextDrawing) 
   s->destroy();
 }
 
+TEST_F(ScriptDrawing, ARectangleOfCornersGivenFromItsFarCornerIsTheSameRectangle) {
+  // A negative width and height put the corner limit below 0, and every
+  // corner bulged outwards by it, past the rectangle.
+  auto given = canvas(12, 12), back = canvas(12, 12);
+  PxSpriteUtil::drawRoundRectComplex(given.get(), 2, 2, 8, 8, 1, 2, 3, 4);
+  PxSpriteUtil::drawRoundRectComplex(back.get(), 10, 10, -8, -8, 1, 2, 3, 4);
+  int lit = 0;
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      lit += given->get_pixels()->getPixel32(x, y) != 0xFF000000u;
+      ASSERT_EQ(back->get_pixels()->getPixel32(x, y), given->get_pixels()->getPixel32(x, y)) << x << "," << y;
+    }
+  EXPECT_GT(lit, 40);
+  EXPECT_LT(lit, 64);  // the corners are cut
+  given->destroy();
+  back->destroy();
+}
+
 TEST_F(ScriptDrawing, AScriptsGradientIsHeldToABitmapAScriptMayHave) {
   pxtest::TestScriptAccount account;
   rt::Ref<prism::BitmapData> wide;
