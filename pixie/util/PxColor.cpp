@@ -333,6 +333,25 @@ std::string PxColor::getColorInfo() const {
          " Lightness: " + num(get_lightness());
 }
 
+namespace {
+// colorLookup as scripts read it: a record of its own at every read, so what
+// one mod's script writes into it reaches no other script.
+struct LookupRecord {};
+}  // namespace
+}  // namespace pixie
+
+template <>
+struct rt::ValueTraits<pixie::LookupRecord> {
+  static Value to(pixie::LookupRecord) {
+    auto r = rt::make<rt::Record>();
+    for (const auto& [name, color] : pixie::PxColor::colorLookup()) r->set(name, Value(color.value));
+    return Value(r);
+  }
+  static const char* name() { return "Dynamic"; }
+};
+
+namespace pixie {
+
 // By name a colour is an Int, so the operations on one colour take it as their
 // first argument; the setters give back what the colour operation returns.
 namespace {
@@ -355,11 +374,7 @@ RT_STATIC_REFLECT(PxColor, "pixie.util.PxColor") {
     names[i] = std::string(colorLookup()[i].first);
     c.staticField(names[i].c_str(), &named[i]);
   }
-  static const Value lookup = [] {
-    auto r = rt::make<rt::Record>();
-    for (const auto& [name, color] : colorLookup()) r->set(name, Value(color.value));
-    return Value(r);
-  }();
+  static const LookupRecord lookup;
   c.staticField("colorLookup", &lookup)
       .staticProperty("COLOR_REGEX", [] { return COLOR_REGEX(); }, nullptr)
       .staticMethod("fromInt", &PxColor::fromInt)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pixie/util/PxColor.h"
+#include "runtime/Record.h"
 #include "runtime/Reflect.h"
 
 using pixie::PxColor;
@@ -98,6 +99,19 @@ TEST(ColorText, CrossesTheReflectionLayerAsAnInt) {
   rt::Value red[] = {rt::Value(C(0xFFFF0000))};
   EXPECT_EQ(rt::reflect::callMethod(cls, "get_red", red).asInt(), 255);
   EXPECT_EQ(rt::reflect::getProperty(cls, "colorLookup").get("PINK").asInt(), C(0xFFFFC0CB));
+}
+
+TEST(ColorText, WhatAScriptWritesIntoTheColourTableReachesNoOtherRead) {
+  // The table is read-only, yet by name it was one record every mod's
+  // scripts shared: one script's RED became every other script's.
+  rt::Value cls(&PxColor::staticClass());
+  rt::Value table = rt::reflect::getProperty(cls, "colorLookup");
+  table.asObject()->as<rt::Record>()->set("RED", rt::Value(5));
+  table.asObject()->as<rt::Record>()->set("GOLD", rt::Value(6));
+  rt::Value again = rt::reflect::getProperty(cls, "colorLookup");
+  EXPECT_EQ(again.get("RED").asInt(), C(0xFFFF0000));
+  EXPECT_TRUE(again.get("GOLD").isNull());
+  EXPECT_EQ(PxColor::fromString("red")->value, C(0xFFFF0000));
 }
 
 #include <random>
