@@ -103,6 +103,9 @@ std::string PxStringUtil::formatStringMap(const rt::Value& map) {
 }
 
 std::string PxStringUtil::formatMoney(double amount, bool showDecimal, bool englishStyle) {
+  // An endless amount has no groups: dividing it by 1000 never reaches 0,
+  // and the grouping would run (and grow its text) for ever.
+  if (std::isinf(amount)) return floatText(amount);
   bool negative = amount < 0;
   double a = std::fabs(amount);
   std::string text, sep;

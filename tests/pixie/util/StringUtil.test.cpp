@@ -28,6 +28,10 @@ TEST(StringUtil, TimesBytesMoneyTicks) {
   EXPECT_EQ(PxStringUtil::formatMoney(1005.2), "1,005.20");
   EXPECT_EQ(PxStringUtil::formatMoney(0), "0.00");
   EXPECT_EQ(PxStringUtil::formatMoney(-42, false), "-42");
+  // An endless amount has no groups to cut it into: the grouping ran for
+  // ever on it, its text growing all the while.
+  EXPECT_EQ(PxStringUtil::formatMoney(INFINITY), "Infinity");
+  EXPECT_EQ(PxStringUtil::formatMoney(-INFINITY, false), "-Infinity");
   EXPECT_EQ(PxStringUtil::formatTicks(1000, 2500), "1.5s");
   EXPECT_EQ(PxStringUtil::formatTicks(2500, 1000), "1.5s");
 }
