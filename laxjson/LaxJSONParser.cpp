@@ -375,7 +375,7 @@ rt::Value LaxJSONParser::convertSymbolToProperType(std::string_view symbol) {
       int64_t index = leadingInt(symbol.substr(prefix.size()));
       if (index < 0 || std::find(openObjects_.begin(), openObjects_.end(), size_t(index)) != openObjects_.end())
         return rt::Value();
-      return cache->get(size_t(index));
+      return cache ? cache->get(size_t(index)) : rt::Value();
     }
     return rt::Value(symbol);
   }
@@ -423,6 +423,8 @@ struct DepthGuard {
 rt::Value LaxJSONParser::doObject() {
   DepthGuard guard(depth_, symbolStart_);
   rt::Value obj(rt::make<rt::Record>());
+  // A script may have set the list to null by name: the objects are numbered in a new one.
+  if (!cache) cache = rt::make<rt::Array>();
   const size_t index = cache->size();
   cache->push(obj);
   struct Open {

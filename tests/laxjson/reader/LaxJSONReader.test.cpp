@@ -237,6 +237,16 @@ TEST(LaxJSONReader, ParserByName) {
   EXPECT_TRUE(rt::reflect::getProperty(p, "lastSymbolQuoted").toBool());
   rt::Value pattern = rt::reflect::getProperty(p, "floatRegex");
   EXPECT_TRUE(rt::reflect::callMethod(pattern, "match", std::vector<rt::Value>{rt::Value("-.5")}).toBool());
+  // A script that empties the object list by name has the objects numbered in a new one.
+  rt::Value q(cls->create(std::vector<rt::Value>{rt::Value("{a: {n: 1}, b: '@~obRef#1', c: '@~obRef#0'}")}));
+  rt::reflect::setProperty(q, "cache", rt::Value());
+  rt::Value read = rt::reflect::callMethod(q, "doParse", {});
+  EXPECT_EQ(read.get("b").asObject(), read.get("a").asObject());
+  EXPECT_TRUE(read.get("c").isNull());
+  rt::reflect::setProperty(q, "cache", rt::Value());
+  rt::reflect::setProperty(q, "lastSymbolQuoted", rt::Value(true));
+  EXPECT_TRUE(
+      rt::reflect::callMethod(q, "convertSymbolToProperType", std::vector<rt::Value>{rt::Value("@~obRef#0")}).isNull());
   // A script's own pattern decides from then on.
   LaxJSONParser parser("[1x, 2]");
   parser.set_intRegex(rt::make<rt::EReg>("^[0-9]+x?$", ""));
