@@ -4,6 +4,8 @@
 // the cases that a text form cannot show (references, class instances).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "laxjson/LaxJSON.h"
 #include "laxjson/LaxJSONParser.h"
 #include "laxjson/LaxJsonClasses.h"
@@ -220,6 +222,26 @@ TEST(LaxJSONReader, ClassInstancesFromTheirName) {
   } catch (const rt::Exception& e) {
     EXPECT_EQ(std::string(e.what()).find("JSON Data on line"), std::string::npos) << e.what();
   }
+}
+
+TEST(LaxJSONReader, NumbersPastTheRangeOfDoublesAreEndlessOrZero) {
+  // Hundreds of digits were read as 0, however large.
+  const std::string digits(400, '0');
+  rt::Value v = LaxJSON::parse("[1" + digits + ", -1" + digits + ", 0." + digits + "1, -." + digits + "1, 1" +
+                               digits.substr(0, 300) + "]");
+  ASSERT_EQ(v.length(), 5u);
+  EXPECT_EQ(v.at(0).toFloat(), HUGE_VAL);
+  EXPECT_EQ(v.at(1).toFloat(), -HUGE_VAL);
+  EXPECT_EQ(v.at(2).toFloat(), 0.0);
+  EXPECT_EQ(v.at(3).toFloat(), 0.0);
+  EXPECT_TRUE(std::signbit(v.at(3).toFloat()));
+  EXPECT_EQ(v.at(4).toFloat(), 1e300);
+  // A script's own pattern may let an exponent through.
+  LaxJSONParser parser("[1e999, 1e-999]");
+  parser.set_floatRegex(rt::make<rt::EReg>("^[0-9.e-]+$", ""));
+  rt::Value w = parser.doParse();
+  EXPECT_EQ(w.at(0).toFloat(), HUGE_VAL);
+  EXPECT_EQ(w.at(1).toFloat(), 0.0);
 }
 
 TEST(LaxJSONReader, ParserByName) {
