@@ -171,7 +171,30 @@ std::string StringTools::htmlUnescape(std::string_view s) {
   return replace(out, "&amp;", "&");
 }
 
+namespace {
+
+// Each piece of a split is a text of its own and, for the caller, a value:
+// a text of a hundred megabytes cut into its characters comes to gigabytes
+// before the script holds any of it. Refused up front past what the
+// script's mod has room for.
+void admitPieces(std::string_view s, std::string_view sep) {
+  // A short text (a property path, say) has no room to ask for.
+  if (s.size() < 4096 || !ScriptAccount::running()) return;
+  size_t pieces = 1;
+  if (sep.empty()) {
+    pieces = 0;
+    for (size_t pos = 0; pos < s.size(); ++pieces) utf8::decode(s, pos);
+  } else {
+    for (size_t at = s.find(sep); at != std::string_view::npos; at = s.find(sep, at + sep.size())) ++pieces;
+  }
+  constexpr size_t kPerPiece = sizeof(std::string) + 64;  // the text, and the value made of it
+  ScriptAccount::admitBuilt(s.size() + pieces * kPerPiece, "StringTools.split");
+}
+
+}  // namespace
+
 std::vector<std::string> StringTools::split(std::string_view s, std::string_view sep) {
+  admitPieces(s, sep);
   std::vector<std::string> out;
   if (sep.empty()) {
     for (size_t pos = 0; pos < s.size();) {

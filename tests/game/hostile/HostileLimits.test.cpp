@@ -438,7 +438,8 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
 
 TEST_F(HostileLimits, TextAndListHelpersGivenWhatNeverEndsAreHeldToTheModsRoom) {
   // Each took the game down: an endless amount grouped for ever, a text
-  // whose every letter was replaced by the whole text (a terabyte), the
+  // whose every letter was replaced by the whole text (a terabyte), a text
+  // cut into its millions of characters (gigabytes of pieces), the
   // indents of a million levels kept level by level, a list that holds one
   // list twice sixty deep written out once per way to each leaf, and a
   // nesting cleared level within level past the end of the stack.
@@ -460,6 +461,10 @@ TEST_F(HostileLimits, TextAndListHelpersGivenWhatNeverEndsAreHeldToTheModsRoom) 
        "function onCreatePost() local s = ('x'):rep(1048576)\n"
        "  callMethodFromClass('StringTools', 'replace', {s, 'x', s}) end",
        "StringTools.replace would take 1048576 MiB"},
+      {"split.lua", "function onCreatePost() stringSplit(('x'):rep(12000000), '') end",
+       "StringTools.split would take 1110 MiB"},
+      {"split.tide", "function onCreatePost() { var s = 'x'; for (i in 0...24) s = s + s; s.split(''); }",
+       "split.tide:1: StringTools.split would take"},
       {"replaced.tide",
        "function onCreatePost() { var s = 'x'; for (i in 0...20) s = s + s; StringTools.replace(s, 'x', s); }",
        "replaced.tide:1: StringTools.replace would take 1048576 MiB of memory"},
