@@ -439,14 +439,18 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
 TEST_F(HostileLimits, TextAndListHelpersGivenWhatNeverEndsAreHeldToTheModsRoom) {
   // Each took the game down: an endless amount grouped for ever, a text
   // whose every letter was replaced by the whole text (a terabyte), a text
-  // cut into its millions of characters (gigabytes of pieces), the
-  // indents of a million levels kept level by level, a list that holds one
-  // list twice sixty deep written out once per way to each leaf, and a
-  // nesting cleared level within level past the end of the stack.
+  // cut into its millions of characters or read as as many numbers
+  // (gigabytes of pieces), the indents of a million levels kept level by
+  // level, a list that holds one list twice sixty deep written out once per
+  // way to each leaf, and a nesting cleared level within level past the end
+  // of the stack.
   struct Case {
     const char* name;
     const char* script;
     const char* said;
+    // In a budget of its own (the mods root's shared folders): the texts
+    // the others hold leave too little of their mod's room for its own.
+    bool apart = false;
   };
   const Case cases[] = {
       {"money.tide",
@@ -465,6 +469,10 @@ TEST_F(HostileLimits, TextAndListHelpersGivenWhatNeverEndsAreHeldToTheModsRoom) 
        "StringTools.split would take 1110 MiB"},
       {"split.tide", "function onCreatePost() { var s = 'x'; for (i in 0...24) s = s + s; s.split(''); }",
        "split.tide:1: StringTools.split would take"},
+      {"numbers.tide",
+       "import pixie.util.PxStringUtil;\n"
+       "function onCreatePost() { var s = ','; for (i in 0...23) s = s + s; PxStringUtil.toIntArray(s); }",
+       "numbers.tide:2: PxStringUtil.toIntArray would take", true},
       {"replaced.tide",
        "function onCreatePost() { var s = 'x'; for (i in 0...20) s = s + s; StringTools.replace(s, 'x', s); }",
        "replaced.tide:1: StringTools.replace would take 1048576 MiB of memory"},
@@ -490,7 +498,8 @@ TEST_F(HostileLimits, TextAndListHelpersGivenWhatNeverEndsAreHeldToTheModsRoom) 
   // within the mod's share of the frame time on a busy machine.
   rt::ModBudget::memoryLimit = size_t(96) << 20;
   rt::FrameShare::seconds = 10;
-  for (const Case& c : cases) put(std::string("mods/lanternlab/scripts/") + c.name, c.script);
+  for (const Case& c : cases)
+    put(std::string(c.apart ? "mods/scripts/" : "mods/lanternlab/scripts/") + c.name, c.script);
   startSparkTest();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
   for (const Case& c : cases) {
