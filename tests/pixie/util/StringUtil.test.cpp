@@ -50,6 +50,17 @@ TEST(StringUtil, DebugStringUsesAndReturnsPooledPairs) {
   EXPECT_EQ(LabelValuePair::pool().length(), free);
 }
 
+TEST(StringUtil, PairsGivenBackPastWhatDebugTextsTakeAreLetGo) {
+  // A script's loop of new pairs given back grew the pool for the rest of
+  // the run, each give-back searching all of it.
+  for (int i = 0; i < 100000; ++i) rt::make<LabelValuePair>()->put();
+  EXPECT_EQ(LabelValuePair::pool().length(), LabelValuePair::kMostFree);
+  auto p = LabelValuePair::weak("x", Value(1));
+  EXPECT_EQ(PxStringUtil::getDebugString({p}), "(x: 1)");
+  EXPECT_EQ(LabelValuePair::pool().length(), LabelValuePair::kMostFree);
+  EXPECT_TRUE(p->value.isNull());
+}
+
 TEST(StringUtil, NamesMarkupAndCase) {
   EXPECT_EQ(PxStringUtil::formatPackage(std::string("a::b::C"), false), "a.b.C");
   EXPECT_EQ(PxStringUtil::formatPackage(std::string("a::b::C"), true), "C");
