@@ -41,9 +41,9 @@ void LaxJSONEncoder::checkRoom(const std::string& out) {
   if (++opened_ % 1024 == 0 && rt::ScriptAccount::runningOutOfTime())
     rt::raise("LaxJSON.encode: the writing was stopped after " + std::to_string(out.size()) +
               " bytes: the script ran out of time");
-  if (out.size() < nextRoomCheck_) return;
-  // Room for the text to double, as it does when it grows.
-  const size_t want = std::max(out.size() * 2, size_t(1) << 20);
+  // From a megabyte on, room for the text to double, as it does when it grows.
+  if (out.size() < std::max(nextRoomCheck_, size_t(1) << 20)) return;
+  const size_t want = out.size() * 2;
   rt::ScriptAccount::admitBuilt(want, "LaxJSON.encode");
   nextRoomCheck_ = want;
 }

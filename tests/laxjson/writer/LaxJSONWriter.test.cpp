@@ -206,4 +206,8 @@ TEST(LaxJSONWriter, WhatAScriptHasWrittenGrowsOnlyAsFarAsItsModsRoom) {
   rt::Value small = rt::record({{"a", 1}});
   small = rt::record({{"a", small}, {"b", small}});
   EXPECT_EQ(LaxJSON::encode(small), R"({"a":{"a":1},"b":"@~obRef#1"})");
+  // So is a small text when the mod has little room left.
+  rt::ModBudget::Share held(script.mod, false);
+  held.set((size_t(16) << 20) - 4096);
+  EXPECT_EQ(LaxJSON::encode(small), R"({"a":{"a":1},"b":"@~obRef#1"})");
 }
