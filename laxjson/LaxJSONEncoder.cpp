@@ -10,6 +10,7 @@
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace laxjson {
 
@@ -26,12 +27,25 @@ bool isStringMap(const rt::Value& v) { return v.objectAs<rt::StringMap>() != nul
 
 }  // namespace
 
-LaxJSONEncoder::Open::Open(LaxJSONEncoder& e, const rt::Object* o) : e(e) {
+LaxJSONEncoder::Open::Open(LaxJSONEncoder& e, const rt::Object* o, const std::string& out) : e(e) {
   if (std::find(e.open_.begin(), e.open_.end(), o) != e.open_.end())
     rt::raise("Cannot encode a value that contains itself.");
   if (e.open_.size() >= size_t(LaxJSONParser::kMaxDepth))
     rt::raise("Cannot encode a value nested deeper than " + std::to_string(LaxJSONParser::kMaxDepth) + " levels.");
+  if (rt::ScriptAccount::running()) e.checkRoom(out);
   e.open_.push_back(o);
+}
+
+void LaxJSONEncoder::checkRoom(const std::string& out) {
+  // Between two containers the text grows by what the values hold already.
+  if (++opened_ % 1024 == 0 && rt::ScriptAccount::runningOutOfTime())
+    rt::raise("LaxJSON.encode: the writing was stopped after " + std::to_string(out.size()) +
+              " bytes: the script ran out of time");
+  // From a megabyte on, room for the text to double, as it does when it grows.
+  if (out.size() < std::max(nextRoomCheck_, size_t(1) << 20)) return;
+  const size_t want = out.size() * 2;
+  rt::ScriptAccount::admitBuilt(want, "LaxJSON.encode");
+  nextRoomCheck_ = want;
 }
 
 LaxJSONEncoder::LaxJSONEncoder(bool useCache) : uCache(useCache) {
@@ -128,7 +142,7 @@ bool LaxJSONEncoder::writeValue(std::string& out, const rt::Value& value, Encode
 }
 
 void LaxJSONEncoder::writeObject(std::string& out, const rt::Value& obj, EncodeStyle& style, int32_t depth) {
-  Open open(*this, obj.asObject());
+  Open open(*this, obj.asObject(), out);
   out += style.beginObject(depth);
   bool first = true;
   std::vector<std::string> names;
@@ -148,24 +162,26 @@ void LaxJSONEncoder::writeObject(std::string& out, const rt::Value& obj, EncodeS
         for (const rt::Value& v : listed.asArray()->items) skip.push_back(v.toString());
     }
   }
-  std::string value;
   for (const std::string& name : names) {
     if (std::find(skip.begin(), skip.end(), name) != skip.end()) continue;
-    value.clear();
-    if (!writeValue(value, rt::reflect::getProperty(obj, name), style, depth)) continue;
-    out += first ? style.firstEntry(depth) : style.entrySeperator(depth);
+    // The value first, in place (one text for the whole value, which the
+    // room check measures); the entry's head goes in front of it once the
+    // value turns out to have a written form.
+    const size_t entry = out.size();
+    if (!writeValue(out, rt::reflect::getProperty(obj, name), style, depth)) continue;
+    std::string head = first ? style.firstEntry(depth) : style.entrySeperator(depth);
     first = false;
-    out += '"';
-    out += name;
-    out += '"';
-    out += style.keyValueSeperator(depth);
-    out += value;
+    head += '"';
+    head += name;
+    head += '"';
+    head += style.keyValueSeperator(depth);
+    out.insert(entry, head);
   }
   out += style.endObject(depth);
 }
 
 void LaxJSONEncoder::writeMap(std::string& out, const rt::Value& map, EncodeStyle& style, int32_t depth) {
-  Open open(*this, map.asObject());
+  Open open(*this, map.asObject(), out);
   auto* m = map.objectAs<rt::StringMap>();
   out += style.beginObject(depth);
   bool first = true;
@@ -183,7 +199,7 @@ void LaxJSONEncoder::writeMap(std::string& out, const rt::Value& map, EncodeStyl
 }
 
 void LaxJSONEncoder::writeIterable(std::string& out, const rt::Value& list, EncodeStyle& style, int32_t depth) {
-  Open open(*this, list.asObject());
+  Open open(*this, list.asObject(), out);
   out += style.beginArray(depth);
   bool first = true;
   for (const rt::Value& v : list.asArray()->items) {

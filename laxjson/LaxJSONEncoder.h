@@ -51,11 +51,18 @@ class PX_LAXJSON_API LaxJSONEncoder : public rt::Object {
 
   // Containers being written, to refuse a cycle instead of recursing forever.
   struct Open {
-    Open(LaxJSONEncoder& e, const rt::Object* o);
+    Open(LaxJSONEncoder& e, const rt::Object* o, const std::string& out);
     ~Open() { e.open_.pop_back(); }
     LaxJSONEncoder& e;
   };
+  // While a script's code runs: a value that shares its lists (or, with
+  // the cache off, its objects) is written once per way to reach each, which
+  // doubles with every level that holds one twice. The text is held to the
+  // room of the script's mod and the writing to the script's time.
+  void checkRoom(const std::string& out);
   std::vector<const rt::Object*> open_;
+  size_t opened_ = 0;
+  size_t nextRoomCheck_ = 0;
   std::unordered_map<const rt::Object*, size_t> index_;
 };
 

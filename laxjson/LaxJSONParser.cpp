@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "laxjson/LaxJSON.h"
@@ -63,7 +64,18 @@ bool fitsInt32(std::string_view s, int32_t& out) {
 
 double parseDouble(std::string_view s) {
   double d = 0;
-  std::from_chars(s.data(), s.data() + s.size(), d);
+  if (std::from_chars(s.data(), s.data() + s.size(), d).ec == std::errc::result_out_of_range) {
+    // Past the largest double (hundreds of digits) a number is endless,
+    // below the smallest it is zero; the conversion leaves both unread.
+    // (A script's own number pattern may let an exponent through.)
+    const bool negative = !s.empty() && s[0] == '-';
+    const size_t e = s.find_first_of("eE"), point = s.find('.');
+    const bool tiny = e != std::string_view::npos
+                          ? e + 1 < s.size() && s[e + 1] == '-'
+                          : point != std::string_view::npos && s.find_first_of("123456789") > point;
+    d = tiny ? 0.0 : HUGE_VAL;
+    if (negative) d = -d;
+  }
   return d;
 }
 
@@ -375,7 +387,7 @@ rt::Value LaxJSONParser::convertSymbolToProperType(std::string_view symbol) {
       int64_t index = leadingInt(symbol.substr(prefix.size()));
       if (index < 0 || std::find(openObjects_.begin(), openObjects_.end(), size_t(index)) != openObjects_.end())
         return rt::Value();
-      return cache->get(size_t(index));
+      return cache ? cache->get(size_t(index)) : rt::Value();
     }
     return rt::Value(symbol);
   }
@@ -423,6 +435,8 @@ struct DepthGuard {
 rt::Value LaxJSONParser::doObject() {
   DepthGuard guard(depth_, symbolStart_);
   rt::Value obj(rt::make<rt::Record>());
+  // A script may have set the list to null by name: the objects are numbered in a new one.
+  if (!cache) cache = rt::make<rt::Array>();
   const size_t index = cache->size();
   cache->push(obj);
   struct Open {

@@ -11,6 +11,7 @@ PxPool<LabelValuePair>& LabelValuePair::pool() {
 
 rt::Ref<LabelValuePair> LabelValuePair::weak(std::optional<std::string> label, rt::Value value) {
   rt::Ref<LabelValuePair> pair = pool().get();
+  pair->free_ = false;
   pair->create(std::move(label), std::move(value));
   return pair;
 }
@@ -22,9 +23,17 @@ LabelValuePair& LabelValuePair::create(std::optional<std::string> l, rt::Value v
 }
 
 void LabelValuePair::put() {
-  // A pair made on the stack has no holder the pool could share.
-  if (refCount() > 0) pool().put(rt::Ref<LabelValuePair>(this));
-  else destroy();
+  if (free_) return;  // given back already
+  // A pair made on the stack has no holder the pool could share. Pairs a
+  // script makes and gives back in a loop are let go past what the engine's
+  // texts need: kept, they grew the pool for the rest of the run, and each
+  // give-back searched all of it.
+  if (refCount() > 0 && pool().length() < kMostFree) {
+    free_ = true;
+    pool().putUnsafe(rt::Ref<LabelValuePair>(this));
+  } else {
+    destroy();
+  }
 }
 
 void LabelValuePair::destroy() {

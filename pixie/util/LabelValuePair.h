@@ -27,6 +27,12 @@ class PX_PIXIE_API LabelValuePair : public rt::Object, public IPxDestroyable {
   void destroy() override;
 
   static PxPool<LabelValuePair>& pool();
+  // The free pairs the pool keeps at most: more than any debug text takes at once.
+  static constexpr int32_t kMostFree = 1024;
+
+ private:
+  // Among the pool's free pairs (the pool then need not search for it).
+  bool free_ = false;
 };
 
 }  // namespace pixie

@@ -1,5 +1,7 @@
 #include "pixie/util/PxArrayUtil.h"
 
+#include <vector>
+
 #include "runtime/ClassBuilder.h"
 
 namespace pixie {
@@ -84,9 +86,19 @@ rt::Ref<rt::Array> PxArrayUtil::flatten2DArrayValue(rt::Array* array) {
 
 rt::Array* PxArrayUtil::clearArrayValue(rt::Array* array, bool recursive) {
   if (!array) return nullptr;
-  while (!array->items.empty()) {
-    rt::Value v = array->pop();
-    if (recursive && v.isArray()) clearArrayValue(v.asArray(), true);
+  // The arrays being cleared, innermost last: a popped array is cleared
+  // before its outer one goes on, in the same order as calls within calls
+  // would take, without a native frame per level (a script's array may
+  // nest a million deep).
+  std::vector<rt::Value> open{rt::Value(rt::Ref<rt::Array>(array))};
+  while (!open.empty()) {
+    rt::Array* current = open.back().asArray();
+    if (current->items.empty()) {
+      open.pop_back();
+      continue;
+    }
+    rt::Value v = current->pop();
+    if (recursive && v.isArray()) open.push_back(std::move(v));
   }
   return array;
 }

@@ -103,6 +103,9 @@ std::string PxStringUtil::formatStringMap(const rt::Value& map) {
 }
 
 std::string PxStringUtil::formatMoney(double amount, bool showDecimal, bool englishStyle) {
+  // An endless amount has no groups: dividing it by 1000 never reaches 0,
+  // and the grouping would run (and grow its text) for ever.
+  if (std::isinf(amount)) return floatText(amount);
   bool negative = amount < 0;
   double a = std::fabs(amount);
   std::string text, sep;
@@ -258,30 +261,34 @@ std::string PxStringUtil::filterDigits(const std::string& text) {
 }
 
 namespace {
-std::vector<std::string> splitComma(const std::string& s) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t at = s.find(',', start);
-    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
+// The numbers of a comma-separated list, each piece read where it lies. A
+// script's text of commas alone makes a number (and a value for the script)
+// per byte: the room for them is asked of the script's mod up front.
+template <class T, class Read>
+std::optional<std::vector<T>> numberList(const std::optional<std::string>& text, Read read, std::string_view what) {
+  if (!text || text->empty()) return std::nullopt;
+  const std::string_view s = *text;
+  const size_t pieces = size_t(std::count(s.begin(), s.end(), ',')) + 1;
+  if (rt::ScriptAccount::running()) rt::ScriptAccount::admitBuilt(pieces * (sizeof(T) + sizeof(rt::Value)), what);
+  std::vector<T> out;
+  out.reserve(pieces);
+  for (size_t start = 0;;) {
+    const size_t at = s.find(',', start);
+    out.push_back(read(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
+    if (at == std::string_view::npos) return out;
     start = at + 1;
   }
 }
 }  // namespace
 
 std::optional<std::vector<int32_t>> PxStringUtil::toIntArray(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return std::nullopt;
-  std::vector<int32_t> out;
-  for (const std::string& piece : splitComma(*text)) out.push_back(rt::number::parseInt(piece).value_or(0));
-  return out;
+  return numberList<int32_t>(text, [](std::string_view piece) { return rt::number::parseInt(piece).value_or(0); },
+                             "PxStringUtil.toIntArray");
 }
 
 std::optional<std::vector<double>> PxStringUtil::toFloatArray(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return std::nullopt;
-  std::vector<double> out;
-  for (const std::string& piece : splitComma(*text)) out.push_back(rt::number::parseFloat(piece));
-  return out;
+  return numberList<double>(text, [](std::string_view piece) { return rt::number::parseFloat(piece); },
+                            "PxStringUtil.toFloatArray");
 }
 
 rt::Array* PxStringUtil::sortAlphabetically(rt::Array* list) {

@@ -1,5 +1,7 @@
 #include "runtime/text/StringTools.h"
 
+#include <cstdint>
+
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/Utf8.h"
@@ -34,7 +36,30 @@ std::string StringTools::rtrim(std::string_view s) {
 
 std::string StringTools::trim(std::string_view s) { return ltrim(rtrim(s)); }
 
+namespace {
+
+// The bytes a replacement makes: when each match grows, the result is the
+// number of matches times the growth past the text, which a script's two
+// texts of a megabyte each make a terabyte; refused up front past what the
+// script's mod has room for (outside a script's code nothing is asked).
+void admitReplaced(std::string_view s, std::string_view sub, std::string_view by) {
+  if (!ScriptAccount::running() || by.size() <= sub.size()) return;
+  size_t matches = 0;
+  if (sub.empty()) {
+    for (size_t pos = 0; pos < s.size(); ++matches) utf8::decode(s, pos);
+    matches = matches ? matches - 1 : 0;
+  } else {
+    for (size_t at = s.find(sub); at != std::string_view::npos; at = s.find(sub, at + sub.size())) ++matches;
+  }
+  const size_t growth = by.size() - sub.size();
+  const size_t bytes = matches > (SIZE_MAX - s.size()) / growth ? SIZE_MAX : s.size() + matches * growth;
+  ScriptAccount::admitBuilt(bytes, "StringTools.replace");
+}
+
+}  // namespace
+
 std::string StringTools::replace(std::string_view s, std::string_view sub, std::string_view by) {
+  admitReplaced(s, sub, by);
   std::string out;
   if (sub.empty()) {
     for (size_t pos = 0; pos < s.size();) {
@@ -146,7 +171,30 @@ std::string StringTools::htmlUnescape(std::string_view s) {
   return replace(out, "&amp;", "&");
 }
 
+namespace {
+
+// Each piece of a split is a text of its own and, for the caller, a value:
+// a text of a hundred megabytes cut into its characters comes to gigabytes
+// before the script holds any of it. Refused up front past what the
+// script's mod has room for.
+void admitPieces(std::string_view s, std::string_view sep) {
+  // A short text (a property path, say) has no room to ask for.
+  if (s.size() < 4096 || !ScriptAccount::running()) return;
+  size_t pieces = 1;
+  if (sep.empty()) {
+    pieces = 0;
+    for (size_t pos = 0; pos < s.size(); ++pieces) utf8::decode(s, pos);
+  } else {
+    for (size_t at = s.find(sep); at != std::string_view::npos; at = s.find(sep, at + sep.size())) ++pieces;
+  }
+  constexpr size_t kPerPiece = sizeof(std::string) + 64;  // the text, and the value made of it
+  ScriptAccount::admitBuilt(s.size() + pieces * kPerPiece, "StringTools.split");
+}
+
+}  // namespace
+
 std::vector<std::string> StringTools::split(std::string_view s, std::string_view sep) {
+  admitPieces(s, sep);
   std::vector<std::string> out;
   if (sep.empty()) {
     for (size_t pos = 0; pos < s.size();) {

@@ -2,6 +2,7 @@
 // or fail with a positioned message, never crash; what was read is written
 // back with both styles. References can make cycles, which the harness
 // breaks afterwards so that a leak report means a real leak.
+// fuzz-libs: laxjson
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -447,6 +447,79 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
   songGoesOn("after the sizes");
 }
 
+TEST_F(HostileLimits, TextAndListHelpersGivenWhatNeverEndsAreHeldToTheModsRoom) {
+  // Each took the game down: an endless amount grouped for ever, a text
+  // whose every letter was replaced by the whole text (a terabyte), a text
+  // cut into its millions of characters or read as as many numbers
+  // (gigabytes of pieces), the indents of a million levels kept level by
+  // level, a list that holds one list twice sixty deep written out once per
+  // way to each leaf, and a nesting cleared level within level past the end
+  // of the stack.
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* said;
+    // In a budget of its own (the mods root's shared folders): the texts
+    // the others hold leave too little of their mod's room for its own.
+    bool apart = false;
+  };
+  const Case cases[] = {
+      {"money.tide",
+       "import pixie.util.PxStringUtil;\n"
+       "function onCreatePost() { trace('money: ' + PxStringUtil.formatMoney(Math.POSITIVE_INFINITY)); }",
+       "money: Infinity"},
+      {"money.lua",
+       "function onCreatePost() debugPrint('lua money: ' .. "
+       "callMethodFromClass('pixie.util.PxStringUtil', 'formatMoney', {-math.huge, false})) end",
+       "lua money: -Infinity"},
+      {"replaced.lua",
+       "function onCreatePost() local s = ('x'):rep(1048576)\n"
+       "  callMethodFromClass('StringTools', 'replace', {s, 'x', s}) end",
+       "StringTools.replace would take 1048576 MiB"},
+      {"split.lua", "function onCreatePost() stringSplit(('x'):rep(12000000), '') end",
+       "StringTools.split would take 1110 MiB"},
+      {"split.tide", "function onCreatePost() { var s = 'x'; for (i in 0...24) s = s + s; s.split(''); }",
+       "split.tide:1: StringTools.split would take"},
+      {"numbers.tide",
+       "import pixie.util.PxStringUtil;\n"
+       "function onCreatePost() { var s = ','; for (i in 0...23) s = s + s; PxStringUtil.toIntArray(s); }",
+       "numbers.tide:2: PxStringUtil.toIntArray would take", true},
+      {"replaced.tide",
+       "function onCreatePost() { var s = 'x'; for (i in 0...20) s = s + s; StringTools.replace(s, 'x', s); }",
+       "replaced.tide:1: StringTools.replace would take 1048576 MiB of memory"},
+      {"indents.tide", "import laxjson.FancyStyle;\nfunction onCreatePost() { new FancyStyle().charTimesN(1000000); }",
+       "FancyStyle.charTimesN would take"},
+      {"shared.tide",
+       "import laxjson.LaxJSON;\n"
+       "function onCreatePost() { var v = [1]; for (i in 0...60) v = [v, v]; LaxJSON.encode(v); }",
+       "LaxJSON.encode would take"},
+      {"unshared.tide",
+       "import laxjson.LaxJSON;\n"
+       "function onCreatePost() { var v = {a: 1}; for (i in 0...60) v = {a: v, b: v}; LaxJSON.encode(v, null, false); }",
+       "LaxJSON.encode would take"},
+      {"cleared.tide",
+       "import pixie.util.PxArrayUtil;\n"
+       "function onCreatePost() { var v = []; for (i in 0...300000) v = [v]; PxArrayUtil.clearArray(v, true);\n"
+       "  trace('cleared: ' + v.length); }",
+       "cleared: 0"},
+  };
+  roomForHeavyScripts();
+  // The writing and the nesting take their time up to their limits, which
+  // a smaller room makes shorter; each together with the others stays
+  // within the mod's share of the frame time on a busy machine.
+  rt::ModBudget::memoryLimit = size_t(96) << 20;
+  rt::FrameShare::seconds = 10;
+  for (const Case& c : cases)
+    put(std::string(c.apart ? "mods/scripts/" : "mods/lanternlab/scripts/") + c.name, c.script);
+  startSparkTest();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(pxtest::kPatience));
+  for (const Case& c : cases) {
+    while (!saidLine(c.said) && std::chrono::steady_clock::now() < until) frame();
+    EXPECT_TRUE(saidLine(c.said)) << c.name << "\n" << said();
+  }
+  songGoesOn("after the helpers");
+}
+
 TEST_F(HostileLimits, AFinaliserThatNeverEndsDoesNotHangLeavingTheSong) {
   put("mods/lanternlab/scripts/undying.lua",
       "keep = {} for i = 1, 3 do local p = newproxy(true) getmetatable(p).__gc = function() while true do end end "

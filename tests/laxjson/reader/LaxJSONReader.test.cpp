@@ -4,6 +4,8 @@
 // the cases that a text form cannot show (references, class instances).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "laxjson/LaxJSON.h"
 #include "laxjson/LaxJSONParser.h"
 #include "laxjson/LaxJsonClasses.h"
@@ -222,6 +224,26 @@ TEST(LaxJSONReader, ClassInstancesFromTheirName) {
   }
 }
 
+TEST(LaxJSONReader, NumbersPastTheRangeOfDoublesAreEndlessOrZero) {
+  // Hundreds of digits were read as 0, however large.
+  const std::string digits(400, '0');
+  rt::Value v = LaxJSON::parse("[1" + digits + ", -1" + digits + ", 0." + digits + "1, -." + digits + "1, 1" +
+                               digits.substr(0, 300) + "]");
+  ASSERT_EQ(v.length(), 5u);
+  EXPECT_EQ(v.at(0).toFloat(), HUGE_VAL);
+  EXPECT_EQ(v.at(1).toFloat(), -HUGE_VAL);
+  EXPECT_EQ(v.at(2).toFloat(), 0.0);
+  EXPECT_EQ(v.at(3).toFloat(), 0.0);
+  EXPECT_TRUE(std::signbit(v.at(3).toFloat()));
+  EXPECT_EQ(v.at(4).toFloat(), 1e300);
+  // A script's own pattern may let an exponent through.
+  LaxJSONParser parser("[1e999, 1e-999]");
+  parser.set_floatRegex(rt::make<rt::EReg>("^[0-9.e-]+$", ""));
+  rt::Value w = parser.doParse();
+  EXPECT_EQ(w.at(0).toFloat(), HUGE_VAL);
+  EXPECT_EQ(w.at(1).toFloat(), 0.0);
+}
+
 TEST(LaxJSONReader, ParserByName) {
   laxjson::LaxJsonClasses::registerAll();
   rt::ClassInfo* cls = rt::registry::findClass("laxjson.LaxJSONParser");
@@ -237,6 +259,16 @@ TEST(LaxJSONReader, ParserByName) {
   EXPECT_TRUE(rt::reflect::getProperty(p, "lastSymbolQuoted").toBool());
   rt::Value pattern = rt::reflect::getProperty(p, "floatRegex");
   EXPECT_TRUE(rt::reflect::callMethod(pattern, "match", std::vector<rt::Value>{rt::Value("-.5")}).toBool());
+  // A script that empties the object list by name has the objects numbered in a new one.
+  rt::Value q(cls->create(std::vector<rt::Value>{rt::Value("{a: {n: 1}, b: '@~obRef#1', c: '@~obRef#0'}")}));
+  rt::reflect::setProperty(q, "cache", rt::Value());
+  rt::Value read = rt::reflect::callMethod(q, "doParse", {});
+  EXPECT_EQ(read.get("b").asObject(), read.get("a").asObject());
+  EXPECT_TRUE(read.get("c").isNull());
+  rt::reflect::setProperty(q, "cache", rt::Value());
+  rt::reflect::setProperty(q, "lastSymbolQuoted", rt::Value(true));
+  EXPECT_TRUE(
+      rt::reflect::callMethod(q, "convertSymbolToProperType", std::vector<rt::Value>{rt::Value("@~obRef#0")}).isNull());
   // A script's own pattern decides from then on.
   LaxJSONParser parser("[1x, 2]");
   parser.set_intRegex(rt::make<rt::EReg>("^[0-9]+x?$", ""));

@@ -3,6 +3,9 @@
 // escapes, refusals, and the round trip through the lenient reader.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "laxjson/FancyStyle.h"
 #include "laxjson/LaxJSON.h"
 #include "laxjson/LaxJSONEncoder.h"
@@ -12,6 +15,8 @@
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
 #include "runtime/ds/Map.h"
+#include "runtime/sys/ModBudget.h"
+#include "runtime/sys/ScriptAccount.h"
 
 using laxjson::LaxJSON;
 
@@ -151,4 +156,58 @@ TEST(LaxJSONWriter, EncoderByName) {
   EXPECT_EQ(style.charTimesN(3), "            ");
   EXPECT_EQ(style.charTimesNCache->size(), 4u);
   EXPECT_EQ(style.charTimesN(1), "    ");
+}
+
+namespace {
+
+// The code of a script of a mod with `limitMiB` of room runs while one lives.
+struct ModScript : rt::ScriptAccount {
+  explicit ModScript(size_t limitMiB) : saved(rt::ModBudget::memoryLimit), scope(this) {
+    rt::ModBudget::memoryLimit = limitMiB << 20;
+    mod = std::make_shared<rt::ModBudget>("mod \"lanternlab\"");
+    budget = mod.get();
+  }
+  ~ModScript() override { rt::ModBudget::memoryLimit = saved; }
+  void keep(rt::Object&, size_t) override {}
+  void warn(const std::string&) override {}
+  size_t saved;
+  std::shared_ptr<rt::ModBudget> mod;
+  rt::ScriptAccount::Scope scope;
+};
+
+std::string refusal(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const rt::Exception& e) {
+    return e.message();
+  }
+  return "(no error)";
+}
+
+}  // namespace
+
+TEST(LaxJSONWriter, WhatAScriptHasWrittenGrowsOnlyAsFarAsItsModsRoom) {
+  // A list that holds one list twice, forty deep, is written once per way
+  // to each leaf (a trillion of them); so is a record held twice with the
+  // cache off. The indents of a level kept each, a million levels deep,
+  // come to two terabytes.
+  rt::Value lists = rt::list({1}), records = rt::record({{"a", 1}});
+  for (int i = 0; i < 40; ++i) {
+    lists = rt::list({lists, lists});
+    records = rt::record({{"a", records}, {"b", records}});
+  }
+  ModScript script(16);
+  EXPECT_EQ(refusal([&] { LaxJSON::encode(lists); }).rfind("LaxJSON.encode would take", 0), 0u);
+  EXPECT_EQ(refusal([&] { LaxJSON::encode(records, {}, false); }).rfind("LaxJSON.encode would take", 0), 0u);
+  laxjson::FancyStyle style;
+  EXPECT_EQ(refusal([&] { style.charTimesN(1000000); }).rfind("FancyStyle.charTimesN would take", 0), 0u);
+  // What fits is written as before.
+  EXPECT_EQ(style.charTimesN(3), "            ");
+  rt::Value small = rt::record({{"a", 1}});
+  small = rt::record({{"a", small}, {"b", small}});
+  EXPECT_EQ(LaxJSON::encode(small), R"({"a":{"a":1},"b":"@~obRef#1"})");
+  // So is a small text when the mod has little room left.
+  rt::ModBudget::Share held(script.mod, false);
+  held.set((size_t(16) << 20) - 4096);
+  EXPECT_EQ(LaxJSON::encode(small), R"({"a":{"a":1},"b":"@~obRef#1"})");
 }

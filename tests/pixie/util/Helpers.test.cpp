@@ -75,6 +75,30 @@ TEST(ArrayUtil, EqualsLastPushFlattenClear) {
   EXPECT_EQ(list->size(), 1u);
 }
 
+TEST(ArrayUtil, ClearingAllLevelsReachesTheDeepestOfAScriptsNestingAndEndsOnAnArrayThatHoldsItself) {
+  // Nested a million deep, as a script may build it in a loop: each level
+  // was cleared in a call of its own, deeper than the stack goes.
+  auto chain = arr({Value(1)});
+  rt::Ref<rt::Array> middle;
+  for (int i = 0; i < 1000000; ++i) {
+    chain = arr({Value(chain), Value(i)});
+    if (i == 500000) middle = chain;
+  }
+  PxArrayUtil::clearArrayValue(chain.get(), true);
+  EXPECT_EQ(chain->size(), 0u);
+  EXPECT_EQ(middle->size(), 0u);
+
+  // Each popped array is emptied before its outer one goes on, from the last element.
+  auto a = arr({}), b = arr({Value(7)});
+  a->push(Value(1));
+  a->push(Value(b));
+  a->push(Value(a));
+  b->push(Value(a));
+  PxArrayUtil::clearArrayValue(a.get(), true);
+  EXPECT_EQ(a->size(), 0u);
+  EXPECT_EQ(b->size(), 0u);
+}
+
 TEST(Sort, ByValuesAndByY) {
   EXPECT_EQ(PxSort::byValues(PxSort::ASCENDING, 1, 2), -1);
   EXPECT_EQ(PxSort::byValues(PxSort::ASCENDING, 2, 1), 1);

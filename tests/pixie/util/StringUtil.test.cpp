@@ -28,6 +28,10 @@ TEST(StringUtil, TimesBytesMoneyTicks) {
   EXPECT_EQ(PxStringUtil::formatMoney(1005.2), "1,005.20");
   EXPECT_EQ(PxStringUtil::formatMoney(0), "0.00");
   EXPECT_EQ(PxStringUtil::formatMoney(-42, false), "-42");
+  // An endless amount has no groups to cut it into: the grouping ran for
+  // ever on it, its text growing all the while.
+  EXPECT_EQ(PxStringUtil::formatMoney(INFINITY), "Infinity");
+  EXPECT_EQ(PxStringUtil::formatMoney(-INFINITY, false), "-Infinity");
   EXPECT_EQ(PxStringUtil::formatTicks(1000, 2500), "1.5s");
   EXPECT_EQ(PxStringUtil::formatTicks(2500, 1000), "1.5s");
 }
@@ -44,6 +48,17 @@ TEST(StringUtil, DebugStringUsesAndReturnsPooledPairs) {
   int32_t free = LabelValuePair::pool().length();
   p->put();  // already free: not stored twice
   EXPECT_EQ(LabelValuePair::pool().length(), free);
+}
+
+TEST(StringUtil, PairsGivenBackPastWhatDebugTextsTakeAreLetGo) {
+  // A script's loop of new pairs given back grew the pool for the rest of
+  // the run, each give-back searching all of it.
+  for (int i = 0; i < 100000; ++i) rt::make<LabelValuePair>()->put();
+  EXPECT_EQ(LabelValuePair::pool().length(), LabelValuePair::kMostFree);
+  auto p = LabelValuePair::weak("x", Value(1));
+  EXPECT_EQ(PxStringUtil::getDebugString({p}), "(x: 1)");
+  EXPECT_EQ(LabelValuePair::pool().length(), LabelValuePair::kMostFree);
+  EXPECT_TRUE(p->value.isNull());
 }
 
 TEST(StringUtil, NamesMarkupAndCase) {
