@@ -45,3 +45,36 @@ function onResume() setVar('resumed', (getVar('resumed') or 0) + 1) end
 }
 
 }  // namespace
+
+namespace {
+
+// A menu a script made and opened over the running song reads its entries
+// every frame: whatever the script writes into its list and selection, the
+// menu goes on, and a step of the selection brings it back into the list.
+TEST_F(LuaApi, APauseMenuAScriptOpensGoesOnWhateverItsListAndSelectionAreSetTo) {
+  startWith(R"(
+local steps = {
+  function() setProperty('menu.curSelected', 40) end,
+  function() setProperty('menu.curSelected', -3) end,
+  function() callMethod('menu.changeSelection', {-1}); check('to the last', getProperty('menu.curSelected'), getProperty('menu.menuItems.length') - 1) end,
+  function() setProperty('menu.menuItems', nil) end,
+  function() callMethod('menu.changeSelection', {1}); callMethod('menu.regenMenu', {}) end,
+}
+local n = 0
+function onUpdatePost()
+  n = n + 1
+  if n == 2 then
+    createInstance('menu', 'substates.PauseSubState', {})
+    callMethod('openSubState', {instanceArg('menu')})
+  elseif n > 2 and n % 3 == 0 then
+    local step = steps[n / 3]
+    if step then step() else done() end
+  end
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  EXPECT_EQ(fails(), "");
+  EXPECT_NE(play().subState, nullptr);
+}
+
+}  // namespace
