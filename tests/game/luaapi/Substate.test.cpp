@@ -77,4 +77,30 @@ end
   EXPECT_NE(play().subState, nullptr);
 }
 
+// The same for the reset-score prompt, whose backdrop and lines fade in
+// every frame.
+TEST_F(LuaApi, AResetScorePromptAScriptOpensGoesOnWithoutTheObjectsItWasMadeWith) {
+  startWith(R"(
+local steps = {
+  function()
+    createInstance('box', 'substates.ResetScoreSubState', {'dusklight', 0, 'bf', -1})
+    callMethod('openSubState', {instanceArg('box')})
+  end,
+  function() setProperty('box.bg', nil); setProperty('box.alphabetArray', nil) end,
+  function() setProperty('box.yesText', nil); setProperty('box.noText', nil); callMethod('box.updateOptions', {}) end,
+}
+local n = 0
+function onUpdatePost()
+  n = n + 1
+  if n % 3 == 0 then
+    local step = steps[n / 3]
+    if step then step() else done() end
+  end
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  EXPECT_EQ(fails(), "");
+  EXPECT_NE(play().subState, nullptr);
+}
+
 }  // namespace
