@@ -175,7 +175,7 @@ void GameOverSubstate::coolStartDeath(double volume) {
 void GameOverSubstate::endBullshit() {
   if (isEnding) return;
   isEnding = true;
-  daruverod->playAnim("deathConfirm", true);
+  if (daruverod) daruverod->playAnim("deathConfirm", true);  // scripts may have taken it away
   if (pixie::PxSound* m = music()) m->stop();
   if (PxG::sound)
     if (rt::Ref<prism::Sound> end = Paths::music(endSoundName)) PxG::sound->play(rt::Value(end));

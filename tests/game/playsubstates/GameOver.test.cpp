@@ -113,6 +113,20 @@ TEST_F(GameOver, BackLateInTheRetrysFadeStillLeavesForTheMenu) {
   EXPECT_TRUE(musicIs("menuTheme"));
 }
 
+TEST_F(GameOver, ARetryAfterAScriptTookTheDeadCharacterAwayStillRestartsTheSong) {
+  startSong();
+  rt::Ref<PlayState> first(PlayState::instance);
+  GameOverSubstate* over = die();
+  ASSERT_NE(over, nullptr);
+  rt::Ref<GameOverSubstate> keep(over);
+  over->daruverod = nullptr;  // the field is open to scripts by name
+  frames(3);
+  tap(PxKey::ENTER);
+  EXPECT_TRUE(over->isEnding);
+  EXPECT_EQ(count("onGameOverConfirm true"), 1);
+  ASSERT_TRUE(until([&] { return PlayState::instance && PlayState::instance != first.get(); }, 400));
+}
+
 TEST_F(GameOver, AChartOverridesTheNamesWithAnythingButWhiteSpace) {
   struct Case {
     const char* chart;  // extra fields of the song record, or null for no chart
