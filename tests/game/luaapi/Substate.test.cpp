@@ -103,4 +103,39 @@ end
   EXPECT_NE(play().subState, nullptr);
 }
 
+// And for the gameplay changers, whose rows and groups the keys walk.
+TEST_F(LuaApi, GameplayChangersAScriptOpensGoOnWithoutTheirRowsAndGroups) {
+  startWith(R"(
+local steps = {
+  function()
+    createInstance('changers', 'substates.GameplayChangersSubstate', {})
+    callMethod('openSubState', {instanceArg('changers')})
+  end,
+  function()
+    for _, field in ipairs({'optionsArray', 'grpOptions', 'grpTexts', 'checkboxGroup'}) do
+      setProperty('changers.' .. field, nil)
+    end
+  end,
+  function()
+    callMethod('changers.changeSelection', {1})
+    callMethod('changers.reloadCheckboxes', {})
+    check('no rows', callMethod('changers.getOptionByName', {'Botplay'}), nil)
+    callMethod('changers.getOptions', {})
+    check('rows again', getProperty('changers.optionsArray.length'), 8)
+  end,
+}
+local n = 0
+function onUpdatePost()
+  n = n + 1
+  if n % 3 == 0 then
+    local step = steps[n / 3]
+    if step then step() else done() end
+  end
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  EXPECT_EQ(fails(), "");
+  EXPECT_NE(play().subState, nullptr);
+}
+
 }  // namespace
