@@ -1,6 +1,8 @@
 // A Lua script's own substate over the song: it is made at the next frame,
 // tells every script its name at each step, takes the script's sprites by
-// tag, pauses the song when asked and gives one resume when it closes.
+// tag, pauses the song when asked and gives one resume when it closes. And
+// the game's own screens a script makes and opens over the song, which go
+// on whatever the script writes into the fields they read.
 #include "tests/game/luaapi/LuaApiFixture.h"
 
 using namespace luaapitest;
@@ -48,47 +50,16 @@ function onResume() setVar('resumed', (getVar('resumed') or 0) + 1) end
 
 namespace {
 
-// A menu a script made and opened over the running song reads its entries
-// every frame: whatever the script writes into its list and selection, the
-// menu goes on, and a step of the selection brings it back into the list.
-TEST_F(LuaApi, APauseMenuAScriptOpensGoesOnWhateverItsListAndSelectionAreSetTo) {
-  startWith(R"(
-local steps = {
-  function() setProperty('menu.curSelected', 40) end,
-  function() setProperty('menu.curSelected', -3) end,
-  function() callMethod('menu.changeSelection', {-1}); check('to the last', getProperty('menu.curSelected'), getProperty('menu.menuItems.length') - 1) end,
-  function() setProperty('menu.menuItems', nil) end,
-  function() callMethod('menu.changeSelection', {1}); callMethod('menu.regenMenu', {}) end,
-}
-local n = 0
-function onUpdatePost()
-  n = n + 1
-  if n == 2 then
-    createInstance('menu', 'substates.PauseSubState', {})
-    callMethod('openSubState', {instanceArg('menu')})
-  elseif n > 2 and n % 3 == 0 then
-    local step = steps[n / 3]
-    if step then step() else done() end
-  end
-end
-)");
-  ASSERT_TRUE(checked()) << logged();
-  EXPECT_EQ(fails(), "");
-  EXPECT_NE(play().subState, nullptr);
-}
-
-// The same for the reset-score prompt, whose backdrop and lines fade in
-// every frame.
-TEST_F(LuaApi, AResetScorePromptAScriptOpensGoesOnWithoutTheObjectsItWasMadeWith) {
-  startWith(R"(
-local steps = {
-  function()
-    createInstance('box', 'substates.ResetScoreSubState', {'dusklight', 0, 'bf', -1})
-    callMethod('openSubState', {instanceArg('box')})
-  end,
-  function() setProperty('box.bg', nil); setProperty('box.alphabetArray', nil) end,
-  function() setProperty('box.yesText', nil); setProperty('box.noText', nil); callMethod('box.updateOptions', {}) end,
-}
+// A screen a script makes by class name and opens over the running song (as
+// `screen`), then the script's steps, one every third frame, with frames
+// between them for the screen's own updates; the last step ends the script.
+struct ScriptScreen : LuaApi {
+  void openThen(const std::string& cls, const std::string& args, const std::string& steps) {
+    startWith("local steps = {\n"
+              "  function()\n"
+              "    createInstance('screen', '" + cls + "', {" + args + "})\n"
+              "    callMethod('openSubState', {instanceArg('screen')})\n"
+              "  end,\n" + steps + "}\n" + R"(
 local n = 0
 function onUpdatePost()
   n = n + 1
@@ -98,44 +69,56 @@ function onUpdatePost()
   end
 end
 )");
-  ASSERT_TRUE(checked()) << logged();
-  EXPECT_EQ(fails(), "");
-  EXPECT_NE(play().subState, nullptr);
+    ASSERT_TRUE(checked()) << logged();
+    EXPECT_EQ(fails(), "");
+    EXPECT_NE(play().subState, nullptr);
+  }
+};
+
+// Every frame the pause menu reads its entries: whatever a script writes into
+// its list and selection, the menu goes on, and a step of the selection
+// brings it back into the list.
+TEST_F(ScriptScreen, APauseMenuGoesOnWhateverItsListAndSelectionAreSetTo) {
+  openThen("substates.PauseSubState", "", R"(
+  function() setProperty('screen.curSelected', 40) end,
+  function() setProperty('screen.curSelected', -3) end,
+  function()
+    callMethod('screen.changeSelection', {-1})
+    check('to the last', getProperty('screen.curSelected'), getProperty('screen.menuItems.length') - 1)
+  end,
+  function() setProperty('screen.menuItems', nil) end,
+  function() callMethod('screen.changeSelection', {1}); callMethod('screen.regenMenu', {}) end,
+)");
 }
 
-// And for the gameplay changers, whose rows and groups the keys walk.
-TEST_F(LuaApi, GameplayChangersAScriptOpensGoOnWithoutTheirRowsAndGroups) {
-  startWith(R"(
-local steps = {
+// The reset-score prompt fades its backdrop and lines in every frame.
+TEST_F(ScriptScreen, AResetScorePromptGoesOnWithoutTheObjectsItWasMadeWith) {
+  openThen("substates.ResetScoreSubState", "'dusklight', 0, 'bf', -1", R"(
+  function() setProperty('screen.bg', nil); setProperty('screen.alphabetArray', nil) end,
   function()
-    createInstance('changers', 'substates.GameplayChangersSubstate', {})
-    callMethod('openSubState', {instanceArg('changers')})
+    setProperty('screen.yesText', nil)
+    setProperty('screen.noText', nil)
+    callMethod('screen.updateOptions', {})
   end,
+)");
+}
+
+// The gameplay changers' keys walk their rows and groups.
+TEST_F(ScriptScreen, GameplayChangersGoOnWithoutTheirRowsAndGroups) {
+  openThen("substates.GameplayChangersSubstate", "", R"(
   function()
     for _, field in ipairs({'optionsArray', 'grpOptions', 'grpTexts', 'checkboxGroup'}) do
-      setProperty('changers.' .. field, nil)
+      setProperty('screen.' .. field, nil)
     end
   end,
   function()
-    callMethod('changers.changeSelection', {1})
-    callMethod('changers.reloadCheckboxes', {})
-    check('no rows', callMethod('changers.getOptionByName', {'Botplay'}), nil)
-    callMethod('changers.getOptions', {})
-    check('rows again', getProperty('changers.optionsArray.length'), 8)
+    callMethod('screen.changeSelection', {1})
+    callMethod('screen.reloadCheckboxes', {})
+    check('no rows', callMethod('screen.getOptionByName', {'Botplay'}), nil)
+    callMethod('screen.getOptions', {})
+    check('rows again', getProperty('screen.optionsArray.length'), 8)
   end,
-}
-local n = 0
-function onUpdatePost()
-  n = n + 1
-  if n % 3 == 0 then
-    local step = steps[n / 3]
-    if step then step() else done() end
-  end
-end
 )");
-  ASSERT_TRUE(checked()) << logged();
-  EXPECT_EQ(fails(), "");
-  EXPECT_NE(play().subState, nullptr);
 }
 
 }  // namespace
