@@ -359,7 +359,7 @@ void PauseSubState::act(const std::string& selected) {
     if (!play) return;
     const bool practice = play->hostTogglePracticeMode();
     PlaySession::changedDifficulty = true;
-    practiceText->set_visible(practice);
+    if (practiceText) practiceText->set_visible(practice);
   } else if (selected == "Toggle Botplay") {
     if (!play) return;
     play->hostToggleBotplay();
@@ -385,12 +385,13 @@ void PauseSubState::act(const std::string& selected) {
     if (play) play->hostHoldForMenu();
     openOptions();
     if (ClientPrefs::data->pauseMusic != "None" && PxG::sound) {
+      // The pause track is open to scripts, which may take it away.
       PxG::sound->playMusic(rt::Value(Paths::music(Paths::formatToSongPath(ClientPrefs::data->pauseMusic))),
-                            pauseMusic->get_volume());
+                            pauseMusic ? pauseMusic->get_volume() : 0);
       auto values = rt::make<rt::Record>();
       values->set("volume", rt::Value(1.0));
       pixie::PxTween::tween(rt::Value(PxG::sound->music), rt::Value(values), 0.8);
-      PxG::sound->music->set_time(pauseMusic->get_time());
+      if (PxG::sound->music) PxG::sound->music->set_time(pauseMusic ? pauseMusic->get_time() : 0);
     }
   } else if (selected == "Exit to menu") {
     SongExit::toMenus();

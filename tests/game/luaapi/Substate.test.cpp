@@ -3,6 +3,10 @@
 // tag, pauses the song when asked and gives one resume when it closes. And
 // the game's own screens a script makes and opens over the song, which go
 // on whatever the script writes into the fields they read.
+#include "pixie/input/keyboard/PxKey.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
+#include "source/options/OptionsState.h"
+#include "source/substates/PauseSubState.h"
 #include "tests/game/luaapi/LuaApiFixture.h"
 
 using namespace luaapitest;
@@ -89,6 +93,30 @@ TEST_F(ScriptScreen, APauseMenuGoesOnWhateverItsListAndSelectionAreSetTo) {
   function() setProperty('screen.menuItems', nil) end,
   function() callMethod('screen.changeSelection', {1}); callMethod('screen.regenMenu', {}) end,
 )");
+}
+
+// Its entries act on its pause track and its practice marker, which a
+// script may have taken away.
+TEST_F(ScriptScreen, APauseMenusEntriesGoOnWithoutItsTrackAndMarker) {
+  openThen("substates.PauseSubState", "", R"(
+  function() setProperty('screen.pauseMusic', nil); setProperty('screen.practiceText', nil) end,
+)");
+  auto* menu = play().subState ? play().subState->as<game::PauseSubState>() : nullptr;
+  ASSERT_NE(menu, nullptr);
+  menu->menuItems->push(rt::Value("Toggle Practice Mode"));
+  auto take = [&](const std::string& entry) {
+    menu->curSelected = int32_t(menu->menuItems->indexOf(rt::Value(entry)));
+    // Space accepts without pausing the song that goes on under the menu.
+    pixie::PxG::keys->updateKeyStates(pixie::PxKey::SPACE, true);
+    frame();
+    pixie::PxG::keys->updateKeyStates(pixie::PxKey::SPACE, false);
+    frame();
+  };
+  take("Toggle Practice Mode");
+  EXPECT_TRUE(play().practiceMode);
+  take("Options");
+  EXPECT_TRUE(until([] { return pixie::PxG::get_state()->as<game::OptionsState>() != nullptr; }, 200));
+  game::OptionsState::onPlayState = false;
 }
 
 // The reset-score prompt fades its backdrop and lines in every frame.
