@@ -175,18 +175,25 @@ void GameOverSubstate::coolStartDeath(double volume) {
 void GameOverSubstate::endBullshit() {
   if (isEnding) return;
   isEnding = true;
-  daruverod->playAnim("deathConfirm", true);
+  if (daruverod) daruverod->playAnim("deathConfirm", true);  // scripts may have taken it away
   if (pixie::PxSound* m = music()) m->stop();
   if (PxG::sound)
     if (rt::Ref<prism::Sound> end = Paths::music(endSoundName)) PxG::sound->play(rt::Value(end));
+  // Leaving for the menu takes over from the retry: the fade and the restart
+  // after it are the retry's only while the player has not left.
+  rt::Ref<GameOverSubstate> self(this);
   auto timer = rt::make<pixie::PxTimer>();
-  timer->start(0.7, [](pixie::PxTimer&) {
-    if (PxG::camera) PxG::camera->fade(int32_t(0xFF000000), 2, false, [] { MusicBeatState::resetState(); });
+  timer->start(0.7, [self](pixie::PxTimer&) {
+    if (self->left_ || !PxG::camera) return;
+    PxG::camera->fade(int32_t(0xFF000000), 2, false, [self] {
+      if (!self->left_) MusicBeatState::resetState();
+    });
   });
   callScripts("onGameOverConfirm", {rt::Value(true)});
 }
 
 void GameOverSubstate::leave() {
+  left_ = true;
   if (pixie::PxSound* m = music()) m->stop();
   SongExit::toMenus();
   callScripts("onGameOverConfirm", {rt::Value(false)});

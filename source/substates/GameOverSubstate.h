@@ -58,6 +58,9 @@ class PX_GAME_API GameOverSubstate : public MusicBeatSubstate {
   void leave();
   void firstDeathFrame();
   void playJeer();
+
+  // Set once the player chose to leave for the menu.
+  bool left_ = false;
 };
 
 }  // namespace game

@@ -30,6 +30,12 @@ rt::Ref<rt::Array> texts(std::initializer_list<const char*> items) {
 bool isTrue(const rt::Value& v) { return v.isBool() && v.asBool(); }
 
 double roundHalfUp(double v) { return std::floor(v + 0.5); }
+
+// The members of one of the screen's groups; none once a script took it away.
+const std::vector<pixie::PxTypedGroup::Member>& membersOf(const rt::Ref<pixie::PxTypedGroup>& group) {
+  static const std::vector<pixie::PxTypedGroup::Member> none;
+  return group ? group->members : none;
+}
 }  // namespace
 
 GameplayChangersSubstate::GameplayChangersSubstate() {
@@ -80,10 +86,14 @@ GameplayChangersSubstate::GameplayChangersSubstate() {
 }
 
 GameplayOption* GameplayChangersSubstate::optionAt(size_t i) const {
-  return i < optionsArray->items.size() ? optionsArray->items[i].objectAs<GameplayOption>() : nullptr;
+  return i < rowCount() ? optionsArray->items[i].objectAs<GameplayOption>() : nullptr;
 }
 
+// The rows are open to scripts, which may take the list away.
+size_t GameplayChangersSubstate::rowCount() const { return optionsArray ? optionsArray->items.size() : 0; }
+
 void GameplayChangersSubstate::getOptions() {
+  if (!optionsArray) optionsArray = rt::make<rt::Array>();
   auto row = [this](const char* name, const char* variable, const char* type, rt::Value def,
                     rt::Ref<rt::Array> options = nullptr) {
     auto option = rt::make<GameplayOption>(name, std::string(variable), type, std::move(def), std::move(options));
@@ -113,24 +123,24 @@ void GameplayChangersSubstate::getOptions() {
 }
 
 rt::Ref<GameplayOption> GameplayChangersSubstate::getOptionByName(const std::string& name) {
-  for (size_t i = 0; i < optionsArray->items.size(); ++i)
+  for (size_t i = 0; i < rowCount(); ++i)
     if (GameplayOption* o = optionAt(i); o && o->name == name) return rt::Ref<GameplayOption>(o);
   return nullptr;
 }
 
 void GameplayChangersSubstate::changeSelection(int32_t change) {
-  const auto count = int32_t(optionsArray->items.size());
+  const auto count = int32_t(rowCount());
   curSelected += change;
   if (curSelected < 0) curSelected = count - 1;
   if (curSelected >= count) curSelected = 0;
   int32_t k = 0;
-  for (const auto& m : grpOptions->members) {
+  for (const auto& m : membersOf(grpOptions)) {
     auto* label = m ? m->as<Alphabet>() : nullptr;
     if (!label) continue;
     label->targetY = k++ - curSelected;
     label->set_alpha(label->targetY == 0 ? 1 : 0.6);
   }
-  for (const auto& m : grpTexts->members) {
+  for (const auto& m : membersOf(grpTexts)) {
     auto* text = m ? m->as<AttachedText>() : nullptr;
     if (text) text->set_alpha(text->ID == curSelected ? 1 : 0.6);
   }
@@ -149,7 +159,7 @@ void GameplayChangersSubstate::updateTextFrom(rt::Ref<GameplayOption> option) {
 }
 
 void GameplayChangersSubstate::reloadCheckboxes() {
-  for (const auto& m : checkboxGroup->members) {
+  for (const auto& m : membersOf(checkboxGroup)) {
     auto* box = m ? m->as<CheckboxThingie>() : nullptr;
     if (!box) continue;
     GameplayOption* option = box->ID >= 0 ? optionAt(size_t(box->ID)) : nullptr;
@@ -223,7 +233,7 @@ void GameplayChangersSubstate::holdChange(GameplayOption& option, double elapsed
 }
 
 void GameplayChangersSubstate::resetAll() {
-  for (size_t i = 0; i < optionsArray->items.size(); ++i) {
+  for (size_t i = 0; i < rowCount(); ++i) {
     GameplayOption* option = optionAt(i);
     if (!option) continue;
     option->setValue(option->defaultValue);

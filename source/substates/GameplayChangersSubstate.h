@@ -49,6 +49,7 @@ class PX_GAME_API GameplayChangersSubstate : public MusicBeatSubstate {
 
  private:
   GameplayOption* optionAt(size_t i) const;
+  size_t rowCount() const;
   void pressChange(GameplayOption& option);
   void holdChange(GameplayOption& option, double elapsed);
   void resetAll();

@@ -194,13 +194,14 @@ void PauseSubState::create() {
 }
 
 void PauseSubState::regenMenu() {
+  if (!grpMenuShit) return;
   for (size_t n = grpMenuShit->members.size(); n > 0; --n) {
     pixie::PxTypedGroup::Member first = grpMenuShit->members.front();
     if (first) first->kill();
     grpMenuShit->remove(first, true);
     if (first) first->destroy();
   }
-  for (size_t i = 0; i < menuItems->items.size(); ++i) {
+  for (size_t i = 0; menuItems && i < menuItems->items.size(); ++i) {
     const std::string entry = menuItems->items[i].toString();
     auto item = rt::make<Alphabet>(90, 320, entry, true);
     item->isMenuItem = true;
@@ -224,11 +225,12 @@ void PauseSubState::regenMenu() {
 void PauseSubState::changeSelection(int32_t change) {
   curSelected += change;
   playMenuSound("scrollMenu", 0.4);
-  const auto count = int32_t(menuItems->items.size());
+  const auto count = menuItems ? int32_t(menuItems->items.size()) : 0;
   if (curSelected < 0) curSelected = count - 1;
   if (curSelected >= count) curSelected = 0;
   int32_t k = 0;
-  for (const auto& m : grpMenuShit->members) {
+  static const std::vector<pixie::PxTypedGroup::Member> none;
+  for (const auto& m : grpMenuShit ? grpMenuShit->members : none) {
     auto* item = m ? m->as<Alphabet>() : nullptr;
     if (!item) continue;
     item->targetY = k++ - curSelected;
@@ -241,8 +243,8 @@ void PauseSubState::changeSelection(int32_t change) {
       }
     }
   }
-  missingText->set_visible(false);
-  missingTextBG->set_visible(false);
+  if (missingText) missingText->set_visible(false);
+  if (missingTextBG) missingTextBG->set_visible(false);
 }
 
 void PauseSubState::deleteSkipTimeText() {
@@ -298,8 +300,9 @@ void PauseSubState::update(double elapsed) {
   updateSkipTextStuff();
   if (controls.get_UI_UP_P()) changeSelection(-1);
   if (controls.get_UI_DOWN_P()) changeSelection(1);
-  if (menuItems->items.empty()) return;
-  // Read before any list change of this frame.
+  // Read before any list change of this frame. Scripts may write the list and
+  // the selection: one outside the list selects nothing until it is stepped.
+  if (!menuItems || curSelected < 0 || size_t(curSelected) >= menuItems->items.size()) return;
   const std::string selected = menuItems->items[size_t(curSelected)].toString();
   if (selected == "Skip Time") skipTime(elapsed);
   if (controls.get_ACCEPT() && (cantUnpause <= 0 || !controls.controllerMode)) {
@@ -356,7 +359,7 @@ void PauseSubState::act(const std::string& selected) {
     if (!play) return;
     const bool practice = play->hostTogglePracticeMode();
     PlaySession::changedDifficulty = true;
-    practiceText->set_visible(practice);
+    if (practiceText) practiceText->set_visible(practice);
   } else if (selected == "Toggle Botplay") {
     if (!play) return;
     play->hostToggleBotplay();
@@ -382,12 +385,13 @@ void PauseSubState::act(const std::string& selected) {
     if (play) play->hostHoldForMenu();
     openOptions();
     if (ClientPrefs::data->pauseMusic != "None" && PxG::sound) {
+      // The pause track is open to scripts, which may take it away.
       PxG::sound->playMusic(rt::Value(Paths::music(Paths::formatToSongPath(ClientPrefs::data->pauseMusic))),
-                            pauseMusic->get_volume());
+                            pauseMusic ? pauseMusic->get_volume() : 0);
       auto values = rt::make<rt::Record>();
       values->set("volume", rt::Value(1.0));
       pixie::PxTween::tween(rt::Value(PxG::sound->music), rt::Value(values), 0.8);
-      PxG::sound->music->set_time(pauseMusic->get_time());
+      if (PxG::sound->music) PxG::sound->music->set_time(pauseMusic ? pauseMusic->get_time() : 0);
     }
   } else if (selected == "Exit to menu") {
     SongExit::toMenus();

@@ -78,9 +78,11 @@ std::string ResetScoreSubState::weekFileName() const {
 }
 
 void ResetScoreSubState::update(double elapsed) {
-  bg->set_alpha(std::min(bg->alpha + elapsed * 1.5, 0.6));
-  for (const rt::Value& v : alphabetArray->items)
-    if (auto* line = v.objectAs<Alphabet>()) line->set_alpha(line->alpha + elapsed * 2.5);
+  // Its objects are open to scripts, which may take them away.
+  if (bg) bg->set_alpha(std::min(bg->alpha + elapsed * 1.5, 0.6));
+  if (alphabetArray)
+    for (const rt::Value& v : alphabetArray->items)
+      if (auto* line = v.objectAs<Alphabet>()) line->set_alpha(line->alpha + elapsed * 2.5);
   if (week == -1 && icon) icon->set_alpha(icon->alpha + elapsed * 2.5);
 
   Controls& controls = *get_controls();
@@ -107,10 +109,14 @@ void ResetScoreSubState::updateOptions() {
   static constexpr double scales[] = {0.75, 1};
   static constexpr double alphas[] = {0.6, 1.25};
   const int c = onYes ? 1 : 0;
-  yesText->set_alpha(alphas[c]);
-  yesText->scale->set(scales[c], scales[c]);
-  noText->set_alpha(alphas[1 - c]);
-  noText->scale->set(scales[1 - c], scales[1 - c]);
+  if (yesText) {
+    yesText->set_alpha(alphas[c]);
+    yesText->scale->set(scales[c], scales[c]);
+  }
+  if (noText) {
+    noText->set_alpha(alphas[1 - c]);
+    noText->scale->set(scales[1 - c], scales[1 - c]);
+  }
   if (week == -1 && icon && icon->animation && icon->animation->get_curAnim())
     icon->animation->get_curAnim()->set_curFrame(c);
 }

@@ -95,6 +95,38 @@ TEST_F(GameOver, AnEarlyAcceptSkipsTheLoopAndBackStillLeaves) {
   EXPECT_TRUE(musicIs("menuTheme"));
 }
 
+TEST_F(GameOver, BackLateInTheRetrysFadeStillLeavesForTheMenu) {
+  startSong();
+  GameOverSubstate* over = die();
+  ASSERT_NE(over, nullptr);
+  rt::Ref<GameOverSubstate> keep(over);
+  tap(PxKey::ENTER);
+  // With the screen transition a player sees, the retry's fade to black ends
+  // while the way out to the menu is still fading.
+  pixie::PxTransitionableState::skipNextTransIn = false;
+  ASSERT_TRUE(until([] { return pixie::PxG::camera && pixie::PxG::camera->_fxFadeAlpha > 0.9; }, 400));
+  tap(PxKey::ESCAPE);
+  EXPECT_EQ(count("onGameOverConfirm false"), 1);
+  ASSERT_TRUE(until([] { return !pixie::PxG::get_state()->as<PlayState>(); }, 200));
+  frames(120);
+  EXPECT_EQ(pixie::PxG::get_state()->as<PlayState>(), nullptr);
+  EXPECT_TRUE(musicIs("menuTheme"));
+}
+
+TEST_F(GameOver, ARetryAfterAScriptTookTheDeadCharacterAwayStillRestartsTheSong) {
+  startSong();
+  rt::Ref<PlayState> first(PlayState::instance);
+  GameOverSubstate* over = die();
+  ASSERT_NE(over, nullptr);
+  rt::Ref<GameOverSubstate> keep(over);
+  over->daruverod = nullptr;  // the field is open to scripts by name
+  frames(3);
+  tap(PxKey::ENTER);
+  EXPECT_TRUE(over->isEnding);
+  EXPECT_EQ(count("onGameOverConfirm true"), 1);
+  ASSERT_TRUE(until([&] { return PlayState::instance && PlayState::instance != first.get(); }, 400));
+}
+
 TEST_F(GameOver, AChartOverridesTheNamesWithAnythingButWhiteSpace) {
   struct Case {
     const char* chart;  // extra fields of the song record, or null for no chart
