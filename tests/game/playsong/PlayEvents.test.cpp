@@ -147,6 +147,15 @@ TEST_F(PlayEvents, BadValuesSkipTheEffectWithAMessage) {
   trigger("Screen Shake", "long, 0.2", "");
   EXPECT_TRUE(traced("\"Screen Shake\" at"));
   EXPECT_TRUE(traced("\"Set GF Speed\" at"));
+  // A point past the largest number is none: the camera, once sent there,
+  // could never come back, and the stage would stay blank.
+  trigger("Camera Follow Pos", "1e309", "0");
+  frames(3);
+  trigger("Camera Follow Pos", "", "");
+  frames(3);
+  EXPECT_TRUE(std::isfinite(pixie::PxG::camera->scroll->x));
+  trigger("Add Camera Zoom", "1e309", "");
+  EXPECT_TRUE(std::isfinite(pixie::PxG::camera->zoom));
 }
 
 TEST_F(PlayEvents, ChangeCharacterSwapsInLoadedCharacters) {
