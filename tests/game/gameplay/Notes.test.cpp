@@ -175,6 +175,15 @@ TEST_F(Notes, MultSpeedStretchesHoldPiecesOnly) {
   for (auto& n : t) n->set_multSpeed(1);
   EXPECT_NEAR(t[1]->scale->y, hold, 1e-9);
   EXPECT_DOUBLE_EQ(t[2]->scale->y, cap);
+  // A speed that is no number, or one too large to stretch for, leaves a
+  // height the next usable speed brings back.
+  for (double odd : {std::nan(""), 1e308, -HUGE_VAL}) {
+    SCOPED_TRACE(odd);
+    t[1]->set_multSpeed(odd);
+    EXPECT_TRUE(std::isfinite(t[1]->scale->y));
+    t[1]->set_multSpeed(1);
+    EXPECT_NEAR(t[1]->scale->y, hold, 1e-9);
+  }
 }
 
 TEST_F(Notes, FollowTheReceptorAlongItsDirection) {

@@ -126,13 +126,17 @@ TEST_F(PlayEvents, HoldsKeepTheirLengthThroughAStopOfTheScrollSpeed) {
   const double speed = p.songSpeed;
   // Stopped, then half as fast, then back: the notes stand still at 0, and the
   // body is stretched by the speed it runs at, never flattened for good.
-  for (const char* factor : {"0", "0.5"}) {
+  for (const char* factor : {"0", "0.5", "1.7e308"}) {
     SCOPED_TRACE(factor);
     trigger("Change Scroll Speed", factor, "");
     trigger("Change Scroll Speed", "1", "");
     EXPECT_DOUBLE_EQ(p.songSpeed, speed);
     EXPECT_NEAR(body->scale->y, sized, 1e-9);
   }
+  // A script's speed that is no number stretches nothing either.
+  p.set_songSpeed(std::nan(""));
+  p.set_songSpeed(speed);
+  EXPECT_NEAR(body->scale->y, sized, 1e-9);
 }
 
 TEST_F(PlayEvents, BadValuesSkipTheEffectWithAMessage) {
