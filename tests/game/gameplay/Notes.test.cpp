@@ -6,6 +6,7 @@
 #include "GameplayFixture.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "runtime/Record.h"
+#include "runtime/Reflect.h"
 #include "source/objects/StrumNote.h"
 
 using namespace game;
@@ -158,6 +159,20 @@ TEST_F(Notes, NoteTypesApplyOnceButAlwaysResetThePalette) {
   EXPECT_FALSE(marker->rgbShader);
   marker->set_noteType(std::string("Hurt Note"));
   EXPECT_FALSE(marker->noteType);
+}
+
+// A note type's script that empties the note's fields by name: what the
+// note's own type and skin setters read is refused, and they go on working.
+TEST_F(Notes, NoneIsRefusedForWhatTheTypeAndSkinSettersRead) {
+  auto n = note(0, 1);
+  for (const char* field : {"noteSplashData", "animation"})
+    EXPECT_ANY_THROW(rt::reflect::setProperty(rt::Value(n.get()), field, rt::Value())) << field;
+  n->set_noteType(std::string("Hurt Note"));
+  EXPECT_EQ(n->noteSplashData->get("texture").toString(), "noteSplashes/noteSplashes-electric");
+  n->set_texture(std::string("noteSkins/NOTE_assets"));
+  n->set_texture(std::string());
+  ASSERT_TRUE(n->animation);
+  EXPECT_TRUE(n->animation->_curAnim);
 }
 
 TEST_F(Notes, MultSpeedStretchesHoldPiecesOnly) {
