@@ -1009,4 +1009,6 @@ RT_REFLECT(PxSprite, "pixie.PxSprite") {
       .staticField("defaultAntialiasing", &PxSprite::defaultAntialiasing)
       .constructor<double, double, rt::Value>({z0, z0, n});
   rt::refuseNullWrites<PxPoint>(c.info(), {"origin", "offset", "scale"});
+  // Loading frames and playing animations (a note's skin, a character's pose) read it without a check.
+  rt::refuseNullWrites<rt::Ref<PxAnimationController>>(c.info(), {"animation"});
 }

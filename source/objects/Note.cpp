@@ -10,6 +10,7 @@
 #include "pixie/graphics/frames/PxFrame.h"
 #include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/NoteTypesConfig.h"
@@ -518,4 +519,6 @@ RT_REFLECT(Note, "objects.Note") {
       .staticMethod("getNoteSkinPostfix", &Note::getNoteSkinPostfix)
       .constructor<double, int32_t, Note*, bool, bool, rt::Object*>(
           {V(0.0), V(0), V(), V(false), V(false), V()});
+  // Setting the type writes the splash's skin and colours into it without a check.
+  rt::refuseNullWrites<rt::Ref<rt::Record>>(c.info(), {"noteSplashData"});
 }

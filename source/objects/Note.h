@@ -20,6 +20,8 @@
 // song once the play state has destroyed its notes.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -134,9 +136,14 @@ class PX_GAME_API Note : public pixie::PxSprite {
   // the speed `value` (0: none), `stretchedFor` then being the speed it is
   // stretched for. A piece stretched by a ratio of 0 would lose its height
   // for good (no later ratio brings 0 back): at 0 it keeps its size, and the
-  // next speed is measured against the last one it was stretched for.
+  // next speed is measured against the last one it was stretched for. So it
+  // is for a speed that is no number. Speeds beyond kMostStretchedSpeed
+  // either way stretch as that one: a hold stretched for 1e308 would have no
+  // height a double holds, and none to come back from.
+  static constexpr double kMostStretchedSpeed = 1e4;
   static double speedRatio(double& stretchedFor, double value) {
-    if (value == 0) return 0;
+    if (value == 0 || std::isnan(value)) return 0;
+    value = std::clamp(value, -kMostStretchedSpeed, kMostStretchedSpeed);
     const double ratio = stretchedFor != 0 ? value / stretchedFor : 0;
     stretchedFor = value;
     return ratio;

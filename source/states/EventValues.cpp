@@ -12,7 +12,10 @@ using rt::StringTools;
 
 std::optional<double> EventValues::number(std::string_view value) {
   double d = rt::number::parseFloat(value);
-  if (std::isnan(d)) return std::nullopt;
+  // Past the largest number ("1e309") reads as endless: a camera aimed or
+  // zoomed there could never be brought back (endless less endless is no
+  // number), so such a value is no number here.
+  if (!std::isfinite(d)) return std::nullopt;
   return d;
 }
 

@@ -17,7 +17,8 @@ class PX_GAME_API EventValues {
   // The sides a value can name.
   static constexpr int32_t kNoSide = -1, kPlayer = 0, kOpponent = 1, kPartner = 2;
 
-  // The leading decimal number of a value; none when it holds no number.
+  // The leading decimal number of a value; none when it holds no number or
+  // one beyond the largest a double holds.
   static std::optional<double> number(std::string_view value);
   // Given (not blank) but no number.
   static bool unreadable(std::string_view value);

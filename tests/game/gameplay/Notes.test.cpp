@@ -6,6 +6,7 @@
 #include "GameplayFixture.h"
 #include "pixie/graphics/PxGraphic.h"
 #include "runtime/Record.h"
+#include "runtime/Reflect.h"
 #include "source/objects/StrumNote.h"
 
 using namespace game;
@@ -160,6 +161,20 @@ TEST_F(Notes, NoteTypesApplyOnceButAlwaysResetThePalette) {
   EXPECT_FALSE(marker->noteType);
 }
 
+// A note type's script that empties the note's fields by name: what the
+// note's own type and skin setters read is refused, and they go on working.
+TEST_F(Notes, NoneIsRefusedForWhatTheTypeAndSkinSettersRead) {
+  auto n = note(0, 1);
+  for (const char* field : {"noteSplashData", "animation"})
+    EXPECT_ANY_THROW(rt::reflect::setProperty(rt::Value(n.get()), field, rt::Value())) << field;
+  n->set_noteType(std::string("Hurt Note"));
+  EXPECT_EQ(n->noteSplashData->get("texture").toString(), "noteSplashes/noteSplashes-electric");
+  n->set_texture(std::string("noteSkins/NOTE_assets"));
+  n->set_texture(std::string());
+  ASSERT_TRUE(n->animation);
+  EXPECT_TRUE(n->animation->_curAnim);
+}
+
 TEST_F(Notes, MultSpeedStretchesHoldPiecesOnly) {
   auto t = keep(trail(2, 2));
   const double hold = t[1]->scale->y, cap = t[2]->scale->y;
@@ -175,6 +190,15 @@ TEST_F(Notes, MultSpeedStretchesHoldPiecesOnly) {
   for (auto& n : t) n->set_multSpeed(1);
   EXPECT_NEAR(t[1]->scale->y, hold, 1e-9);
   EXPECT_DOUBLE_EQ(t[2]->scale->y, cap);
+  // A speed that is no number, or one too large to stretch for, leaves a
+  // height the next usable speed brings back.
+  for (double odd : {std::nan(""), 1e308, -HUGE_VAL}) {
+    SCOPED_TRACE(odd);
+    t[1]->set_multSpeed(odd);
+    EXPECT_TRUE(std::isfinite(t[1]->scale->y));
+    t[1]->set_multSpeed(1);
+    EXPECT_NEAR(t[1]->scale->y, hold, 1e-9);
+  }
 }
 
 TEST_F(Notes, FollowTheReceptorAlongItsDirection) {

@@ -91,11 +91,17 @@ function onSongStart()
   local paths = {'labSign.scale', 'labSign.offset', 'labSign.origin', 'labSign.scrollFactor', 'labSign.velocity',
                  'dad.scale', 'iconP1.scale', 'scoreTxt.scale', 'strumLineNotes.members[4].scale',
                  'unspawnNotes[0].offset', 'camGame.scroll', 'camGame.targetOffset'}
-  for _, path in ipairs({'notes', 'unspawnNotes', 'modchartTweens', unpack(paths)}) do
+  for _, path in ipairs({'notes', 'unspawnNotes', 'modchartTweens', 'eventNotes', 'noteTypes', 'daruverodMap',
+                         'dadMap', 'gfMap', 'variables', unpack(paths)}) do
     local ok, err = pcall(setProperty, path, nil)
     check(path .. ' refused', ok, false)
     check(path .. ' says why', tostring(err):find(', got Null', 1, true) ~= nil, true)
   end
+  -- The chart events that swap characters and set fields by name still find their maps.
+  triggerEvent('Change Character', 'dad', 'bf')
+  check('the opponent swapped', getProperty('dad.curCharacter'), 'bf')
+  triggerEvent('Set Property', 'camZooming', 'true')
+  check('a field set by the event', getProperty('camZooming'), true)
   for _, path in ipairs(paths) do check(path .. ' kept', getProperty(path .. '.x') ~= nil, true) end
   check('notes kept', getProperty('notes.length') ~= nil, true)
   check('unspawnNotes kept', getProperty('unspawnNotes.length') > 0, true)

@@ -126,13 +126,17 @@ TEST_F(PlayEvents, HoldsKeepTheirLengthThroughAStopOfTheScrollSpeed) {
   const double speed = p.songSpeed;
   // Stopped, then half as fast, then back: the notes stand still at 0, and the
   // body is stretched by the speed it runs at, never flattened for good.
-  for (const char* factor : {"0", "0.5"}) {
+  for (const char* factor : {"0", "0.5", "1.7e308"}) {
     SCOPED_TRACE(factor);
     trigger("Change Scroll Speed", factor, "");
     trigger("Change Scroll Speed", "1", "");
     EXPECT_DOUBLE_EQ(p.songSpeed, speed);
     EXPECT_NEAR(body->scale->y, sized, 1e-9);
   }
+  // A script's speed that is no number stretches nothing either.
+  p.set_songSpeed(std::nan(""));
+  p.set_songSpeed(speed);
+  EXPECT_NEAR(body->scale->y, sized, 1e-9);
 }
 
 TEST_F(PlayEvents, BadValuesSkipTheEffectWithAMessage) {
@@ -147,6 +151,15 @@ TEST_F(PlayEvents, BadValuesSkipTheEffectWithAMessage) {
   trigger("Screen Shake", "long, 0.2", "");
   EXPECT_TRUE(traced("\"Screen Shake\" at"));
   EXPECT_TRUE(traced("\"Set GF Speed\" at"));
+  // A point past the largest number is none: the camera, once sent there,
+  // could never come back, and the stage would stay blank.
+  trigger("Camera Follow Pos", "1e309", "0");
+  frames(3);
+  trigger("Camera Follow Pos", "", "");
+  frames(3);
+  EXPECT_TRUE(std::isfinite(pixie::PxG::camera->scroll->x));
+  trigger("Add Camera Zoom", "1e309", "");
+  EXPECT_TRUE(std::isfinite(pixie::PxG::camera->zoom));
 }
 
 TEST_F(PlayEvents, ChangeCharacterSwapsInLoadedCharacters) {

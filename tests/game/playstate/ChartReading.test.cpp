@@ -147,7 +147,8 @@ TEST(EventValues, NumbersAndBlankValues) {
   struct Case { const char* text; std::optional<double> number; bool unreadable; };
   const std::vector<Case> cases = {{"", std::nullopt, false},     {"   ", std::nullopt, false},
                                    {"2.5", 2.5, false},           {" -1", -1.0, false},
-                                   {"0.015x", 0.015, false},      {"fast", std::nullopt, true}};
+                                   {"0.015x", 0.015, false},      {"fast", std::nullopt, true},
+                                   {"1e309", std::nullopt, true},  {"-1e400", std::nullopt, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(EventValues::number(c.text), c.number) << c.text;
     EXPECT_EQ(EventValues::unreadable(c.text), c.unreadable) << c.text;
