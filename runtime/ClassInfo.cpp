@@ -8,17 +8,16 @@
 
 namespace rt {
 
-// A spent object's accessors are not run: a read gives what the storage
-// holds (null without one), a write through a setter is dropped, so what the
-// object let go is not read again and it is not brought back to life.
 Value PropertyInfo::get(Object* self, bool useAccessor) const {
-  if (getter && self && self->spent()) return rawGet ? rawGet(self) : Value();
   if (useAccessor && getter) return getter(self);
   if (rawGet) return rawGet(self);
   if (getter) return getter(self);
   return Value();
 }
 
+// A write through a setter to a spent object is dropped: the setter would
+// rebuild what the object let go (a text's format, a sprite's frames) or
+// bring it back to life, and its readers (a tween still running) go on.
 void PropertyInfo::set(Object* self, const Value& v, bool useAccessor) const {
   if (setter && self && self->spent()) return;
   if (useAccessor && setter) return setter(self, v);

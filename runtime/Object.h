@@ -84,8 +84,8 @@ class PX_RUNTIME_API Object {
   uint8_t maker() const noexcept { return maker_; }
   void setMaker(uint8_t maker) noexcept { maker_ = maker; }
   // Whether the object's own destroy let go of what it held (an engine
-  // object destroyed). Its accessors are not run by name any more: what they
-  // read may be gone (rt::PropertyInfo).
+  // object destroyed). A write by name through one of its setters is dropped
+  // from then on: the setter would rebuild what was let go (rt::PropertyInfo).
   bool spent() const noexcept { return spent_; }
   template <class T> T* as() noexcept { return isInstanceOf(T::staticClass()) ? static_cast<T*>(this) : nullptr; }
   template <class T> const T* as() const noexcept { return isInstanceOf(T::staticClass()) ? static_cast<const T*>(this) : nullptr; }

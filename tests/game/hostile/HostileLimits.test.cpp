@@ -298,9 +298,9 @@ TEST_F(HostileLimits, AnEngineObjectsPropertiesReadAndSetOnceItIsDestroyedLeaveT
   frames(3);
   EXPECT_TRUE(saidLine("destroyed and set: ")) << said();
   EXPECT_FALSE(saidLine("destroyed and set: 0")) << said();
-  // Its stored values read as they were; what only an accessor computes reads as nothing.
+  // Writes do nothing: the text keeps what it had and stays gone; reads answer.
   EXPECT_TRUE(saidLine("refused: pixie.text.PxText.set_font is called on an object that was destroyed")) << said();
-  EXPECT_TRUE(saidLine("kept: x false null")) << said();
+  EXPECT_TRUE(saidLine("kept: x false 0")) << said();
   songGoesOn("after the destroyed objects' members were set");
 }
 
