@@ -16,7 +16,7 @@ PxBasic::PxBasic() : ID(idEnumerator++) {}
 PxBasic::~PxBasic() = default;
 
 void PxBasic::destroy() {
-  destroyed_ = true;
+  markSpent();
   set_exists(false);
   _cameras = nullptr;
 }

@@ -93,7 +93,7 @@ class PX_PIXIE_API PxBasic : public rt::Object, public IPxDestroyable {
 
   void destroy() override;
   // Once destroyed, what the object held is gone: its methods are no script's to call.
-  bool destroyed() const noexcept { return destroyed_; }
+  bool destroyed() const noexcept { return spent(); }
   virtual void kill();
   virtual void revive();
   virtual void update(double elapsed);
@@ -113,7 +113,6 @@ class PX_PIXIE_API PxBasic : public rt::Object, public IPxDestroyable {
   std::string toString() const override;
 
  private:
-  bool destroyed_ = false;
 };
 
 namespace detail {

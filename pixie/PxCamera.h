@@ -193,10 +193,11 @@ class PX_PIXIE_API PxCamera : public PxBasic {
   double get_viewMarginBottom() const { return height - viewMarginY; }
   double get_viewWidth() const { return width - viewMarginX * 2; }
   double get_viewHeight() const { return height - viewMarginY * 2; }
-  double get_viewX() const { return scroll->x + viewMarginX; }
-  double get_viewY() const { return scroll->y + viewMarginY; }
-  double get_viewRight() const { return scroll->x + width - viewMarginX; }
-  double get_viewBottom() const { return scroll->y + height - viewMarginY; }
+  // A destroyed camera has no scroll point: its view is read from the origin.
+  double get_viewX() const { return (scroll ? scroll->x : 0) + viewMarginX; }
+  double get_viewY() const { return (scroll ? scroll->y : 0) + viewMarginY; }
+  double get_viewRight() const { return (scroll ? scroll->x : 0) + width - viewMarginX; }
+  double get_viewBottom() const { return (scroll ? scroll->y : 0) + height - viewMarginY; }
   double get_viewOffsetX() const { return viewMarginX; }
   double set_viewOffsetX(double v) { return viewMarginX = v; }
   double get_viewOffsetY() const { return viewMarginY; }

@@ -15,7 +15,11 @@ Value PropertyInfo::get(Object* self, bool useAccessor) const {
   return Value();
 }
 
+// A write through a setter to a spent object is dropped: the setter would
+// rebuild what the object let go (a text's format, a sprite's frames) or
+// bring it back to life, and its readers (a tween still running) go on.
 void PropertyInfo::set(Object* self, const Value& v, bool useAccessor) const {
+  if (setter && self && self->spent()) return;
   if (useAccessor && setter) return setter(self, v);
   if (rawSet) return rawSet(self, v);
   if (setter) return setter(self, v);

@@ -83,6 +83,10 @@ class PX_RUNTIME_API Object {
   // for the program's own and for whatever it makes.
   uint8_t maker() const noexcept { return maker_; }
   void setMaker(uint8_t maker) noexcept { maker_ = maker; }
+  // Whether the object's own destroy let go of what it held (an engine
+  // object destroyed). A write by name through one of its setters is dropped
+  // from then on: the setter would rebuild what was let go (rt::PropertyInfo).
+  bool spent() const noexcept { return spent_; }
   template <class T> T* as() noexcept { return isInstanceOf(T::staticClass()) ? static_cast<T*>(this) : nullptr; }
   template <class T> const T* as() const noexcept { return isInstanceOf(T::staticClass()) ? static_cast<const T*>(this) : nullptr; }
 
@@ -90,6 +94,7 @@ class PX_RUNTIME_API Object {
   // Makes `member` (a data member of this object) embedded. Call it in the
   // constructor, before any handle to the member is made.
   void embed(Object& member) noexcept;
+  void markSpent() noexcept { spent_ = true; }
 
  private:
   friend class EmbedVisitor;
@@ -108,6 +113,7 @@ class PX_RUNTIME_API Object {
   bool husk_ : 1 = false;
   // Some weak reference names this object (its slot is in WeakSlot's table).
   mutable bool weaklyHeld_ : 1 = false;
+  bool spent_ : 1 = false;
   uint8_t maker_ = 0;
 };
 

@@ -305,7 +305,8 @@ rt::ScriptAccess ModFacing::member(const rt::ClassInfo& owner, std::string_view 
   if (method && !isStatic && name == "destroy") return A::Own;
   if (method && !isStatic && screenCreate(owner, name)) return A::Hidden;
   A derived = A::Full;
-  if (method && accessorAccess(owner, name, isStatic, derived)) return derived;
+  if (method && accessorAccess(owner, name, isStatic, derived))
+    return derived == A::Full && !isStatic && engineObject(owner, name) ? A::Alive : derived;
   if (const Rule* r = ruleFor(owner.name, "*")) return r->access;
   if (method && !isStatic && screen(owner)) return A::Opened;
   if (method && !isStatic && engineObject(owner, name)) return A::Alive;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pixie/PxBasic.h"
+#include "runtime/ScriptView.h"
 #include "source/backend/ChartLimits.h"
 #include "support/Patience.h"
 #include "tests/game/hostile/HostileSong.h"
@@ -260,6 +262,46 @@ TEST_F(HostileLimits, AnEngineObjectsMethodsAreRefusedOnceItIsDestroyed) {
   EXPECT_TRUE(saidLine("ends: false 0 true")) << said();
   EXPECT_TRUE(saidLine("live: 4")) << said();
   songGoesOn("after the calls");
+}
+
+TEST_F(HostileLimits, AnEngineObjectsPropertiesReadAndSetOnceItIsDestroyedLeaveTheSongGoing) {
+  // A destroyed text's font, size or style set by a script, or a destroyed
+  // camera's view read, reached what destroy had let go and ended the game.
+  // Every engine class a script may make, made and destroyed: each of its
+  // members read, and set to a few values, by name.
+  roomForHeavyScripts();
+  std::string classes;
+  for (const rt::ClassInfo* c : rt::registry::allClasses())
+    if (c->isSubclassOf(pixie::PxBasic::staticClass()) && c->canCreate() && rt::ScriptView::mayMake(*c))
+      classes += (classes.empty() ? "'" : ", '") + c->name + "'";
+  put("mods/lanternlab/scripts/gone.tide",
+      "import pixie.text.PxText;\nvar classes = [" + classes + "];\n"
+      "function onCreatePost() {\n"
+      "  var n = 0;\n"
+      "  for (name in classes) {\n"
+      "    var o = null;\n"
+      "    try { o = Type.createInstance(Type.resolveClass(name), []); } catch (e:Dynamic) { continue; }\n"
+      "    if (o == null) continue;\n"
+      "    try { o.destroy(); } catch (e:Dynamic) { continue; }\n"
+      "    for (f in Type.getInstanceFields(Type.getClass(o))) {\n"
+      "      try { Reflect.getProperty(o, f); } catch (e:Dynamic) {}\n"
+      "      for (v in [0, -1, 1e9, 'x', null, true]) try { Reflect.setProperty(o, f, v); } catch (e:Dynamic) {}\n"
+      "    }\n"
+      "    n++;\n"
+      "  }\n"
+      "  trace('destroyed and set: ' + n);\n"
+      "  var t = new PxText(0, 0, 100, 'x'); t.destroy();\n"
+      "  t.font = 'y'; t.size = 30; t.text = 'z'; t.exists = true;\n"
+      "  try { t.set_font('y'); trace('ran'); } catch (e:Dynamic) { trace('refused: ' + e); }\n"
+      "  trace('kept: ' + t.text + ' ' + t.exists + ' ' + t.size); }");
+  startSparkTest();
+  frames(3);
+  EXPECT_TRUE(saidLine("destroyed and set: ")) << said();
+  EXPECT_FALSE(saidLine("destroyed and set: 0")) << said();
+  // Writes do nothing: the text keeps what it had and stays gone; reads answer.
+  EXPECT_TRUE(saidLine("refused: pixie.text.PxText.set_font is called on an object that was destroyed")) << said();
+  EXPECT_TRUE(saidLine("kept: x false 0")) << said();
+  songGoesOn("after the destroyed objects' members were set");
 }
 
 TEST_F(HostileLimits, AScreensMethodsAreRefusedOnceTheGameClosedIt) {
