@@ -267,8 +267,15 @@ void StoryMenuState::changeWeek(int32_t change) {
   }
 
   bgSprite->visible = true;
-  if (week->weekBackground.empty()) bgSprite->visible = false;
-  else bgSprite->loadGraphic(rt::Value(Paths::image("menubackgrounds/menu_" + week->weekBackground)));
+  if (week->weekBackground.empty()) {
+    bgSprite->visible = false;
+  } else if (rt::Ref<pixie::PxGraphic> picture = Paths::image("menubackgrounds/menu_" + week->weekBackground)) {
+    bgSprite->loadGraphic(rt::Value(picture));
+  } else {
+    // A picture the week names but nobody ships: the band alone, not the
+    // picture of the week shown before (or the engine's placeholder).
+    bgSprite->visible = false;
+  }
 
   SongEntry::setStoryWeek(std::max(0, indexIn(WeekData::weeksList.get(), week->fileName)));
   Difficulty::loadFromWeek(week);

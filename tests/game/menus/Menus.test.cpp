@@ -180,6 +180,25 @@ TEST_F(Menus, AStoryDifficultyWithoutItsImageShowsItsNameNotTheDifficultyBefore)
   EXPECT_FALSE(story->sprDifficulty->graphic->bitmap->disposed()) << "the name's picture outlived its turn away";
 }
 
+TEST_F(Menus, AStoryWeekWhosePictureIsMissingShowsTheBandNotAnotherWeeksPicture) {
+  start([] { return rt::make<StoryMenuState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* story = stateAs<StoryMenuState>();
+  ASSERT_TRUE(story && !story->loadingError);
+  ASSERT_GE(story->loadedWeeks->items.size(), 2u);
+  auto* pictured = story->loadedWeeks->items[0].objectAs<WeekData>();
+  auto* missing = story->loadedWeeks->items[1].objectAs<WeekData>();
+  ASSERT_TRUE(pictured && missing);
+  ASSERT_FALSE(pictured->weekBackground.empty());
+  missing->weekBackground = "nowhere-to-be-found";
+  story->changeWeek(0);
+  ASSERT_TRUE(story->bgSprite->visible && story->bgSprite->graphic);
+  story->changeWeek(1);
+  EXPECT_FALSE(story->bgSprite->visible) << "the picture of the week before stayed";
+  story->changeWeek(-1);
+  EXPECT_TRUE(story->bgSprite->visible);
+}
+
 TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
   const std::pair<double, const char*> ratings[] = {{1, "100.00"}, {0.5, "50.00"}, {0.987, "98.70"}, {0, "0.00"}, {0.12345, "12.34"}};
   for (auto [r, text] : ratings) EXPECT_EQ(FreeplayState::ratingText(r), text) << r;
