@@ -33,7 +33,9 @@
 #include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/kelvolua/ScriptHoldings.h"
 #include "source/kelvolua/TideScriptHost.h"
+#include "source/states/FlashingState.h"
 #include "source/states/StoryMenuState.h"
+#include "source/states/TitleState.h"
 #include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/WeekEditorState.h"
@@ -347,6 +349,36 @@ TEST_F(LimitMenus, AFifoPackFileAndAForgedModListLineAreRefused) {
   for (const std::string& r : rows) EXPECT_EQ(r.find('\n'), std::string::npos) << r;
   readBack("modsmenu");
   EXPECT_EQ(listFile().find("victim|0"), std::string::npos) << listFile();
+}
+
+TEST_F(LimitMenus, AFifoIntroTextOrWeekListLeavesTheTitleAndTheStoryMenuOpen) {
+  put("mods/oddfront/pack.json", R"({"name": "Odd front"})");
+  put("modsList.txt", "oddfront|1");
+  makeFifo("mods/oddfront/data/introText.txt");
+  makeFifo("mods/oddfront/weeks/weekList.txt");
+  put("mods/oddfront/weeks/unlisted.json",
+      R"({"songs": [["Dusklight", "bf", [1, 2, 3]]], "weekCharacters": ["", "bf", "gf"], "storyName": "Unlisted",
+          "startUnlocked": true})");
+  menutest::TraceLines trace;
+  game::FlashingState::leftState = true;
+  game::TitleState::initialized = game::TitleState::closedState = false;
+  start([] { return rt::Ref<pixie::PxState>(rt::make<game::TitleState>()); });
+  auto* title = stateAs<game::TitleState>();
+  ASSERT_TRUE(title) << "the game did not start";
+  EXPECT_FALSE(title->getIntroTextShit()->items.empty()) << "the game's own texts went with the mod's";
+  EXPECT_TRUE(trace.has("is a FIFO, not a regular file"));
+  game::FlashingState::leftState = false;
+  pxtest::stopTestGame(game);
+
+  game::StoryMenuState::curWeek = 0;
+  game::StoryMenuState::weekCompleted = rt::make<rt::Record>();
+  start([] { return rt::Ref<pixie::PxState>(rt::make<game::StoryMenuState>()); });
+  auto* menu = stateAs<game::StoryMenuState>();
+  ASSERT_TRUE(menu);
+  bool listed = false;
+  for (const rt::Value& w : menu->loadedWeeks->items)
+    if (auto* week = w.objectAs<game::WeekData>()) listed = listed || week->fileName == "unlisted";
+  EXPECT_TRUE(listed) << "the mod's week went with its list";
 }
 
 TEST_F(LimitMenus, HugeTrackListsShowInTheStoryMenuAndTheWeekEditor) {
