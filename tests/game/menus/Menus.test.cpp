@@ -199,6 +199,31 @@ TEST_F(Menus, AStoryWeekWhosePictureIsMissingShowsTheBandNotAnotherWeeksPicture)
   EXPECT_TRUE(story->bgSprite->visible);
 }
 
+TEST_F(Menus, AStoryMenuWhoseWeekListAScriptSetBeforeItOpenedStillOpens) {
+  struct Case {
+    rt::Value list;
+    bool loadingError;
+  };
+  const Case cases[] = {{rt::Value(), false}, {rt::Value(rt::list({rt::Value("no week")})), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list.toString());
+    start([list = c.list] {
+      auto s = rt::make<StoryMenuState>();
+      rt::reflect::setProperty(rt::Value(s), "loadedWeeks", list);
+      return s;
+    });
+    if (!hasWindow()) GTEST_SKIP() << "no display";
+    auto* story = stateAs<StoryMenuState>();
+    ASSERT_TRUE(story);
+    EXPECT_EQ(story->loadingError, c.loadingError) << story->missingText->text;
+    ASSERT_TRUE(story->loadedWeeks);
+    EXPECT_GE(story->loadedWeeks->items.size(), 2u);
+    tap(PxKey::DOWN);
+    tap(PxKey::ESCAPE);
+    EXPECT_TRUE(story->movedBack);
+  }
+}
+
 TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
   const std::pair<double, const char*> ratings[] = {{1, "100.00"}, {0.5, "50.00"}, {0.987, "98.70"}, {0, "0.00"}, {0.12345, "12.34"}};
   for (auto [r, text] : ratings) EXPECT_EQ(FreeplayState::ratingText(r), text) << r;
