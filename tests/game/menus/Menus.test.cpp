@@ -338,16 +338,26 @@ TEST_F(Menus, FreePlaysPreviewOfASongWithoutItsInstrumentalSaysSoInsteadOfPlayin
     std::ofstream chart(folder / "hushed-air.json");
     chart << R"({"song": {"song": "Hushed Air", "notes": [], "events": [], "bpm": 100, "needsVoices": false, "speed": 1}})";
   }
-  start([] { return rt::make<FreeplayState>(); });
-  if (!hasWindow()) GTEST_SKIP() << "no display";
-  auto* free = stateAs<FreeplayState>();
-  ASSERT_TRUE(free && !free->songs.empty());
-  free->songs[size_t(FreeplayState::curSelected)]->songName = "Hushed Air";
-  tap(PxKey::SPACE);
-  EXPECT_FALSE(free->player->playingMusic) << "the player showed the song with the menu's music";
-  EXPECT_TRUE(free->missingText->visible);
-  EXPECT_NE(free->missingText->text.find("songs/hushed-air/Inst.ogg"), std::string::npos) << free->missingText->text;
-  // The next selection hides the message, as after a chart error.
-  tap(PxKey::DOWN);
-  EXPECT_FALSE(free->missingText->visible);
+  const menutest::fs::path songs = menutest::fs::path(PX_GAME_DIR) / "mods/songs/hushed-air";
+  Remove removeSongs{songs};
+  for (const char* said : {"Missing file: songs/hushed-air/Inst.ogg", "Unreadable file: songs/hushed-air/Inst.ogg"}) {
+    SCOPED_TRACE(said);
+    if (std::string(said).starts_with("Unreadable")) {
+      // Then one that is there but no sound.
+      menutest::fs::create_directories(songs);
+      std::ofstream(songs / "Inst.ogg") << "no sound in here";
+    }
+    start([] { return rt::make<FreeplayState>(); });
+    if (!hasWindow()) GTEST_SKIP() << "no display";
+    auto* free = stateAs<FreeplayState>();
+    ASSERT_TRUE(free && !free->songs.empty());
+    free->songs[size_t(FreeplayState::curSelected)]->songName = "Hushed Air";
+    tap(PxKey::SPACE);
+    EXPECT_FALSE(free->player->playingMusic) << "the player showed the song with the menu's music";
+    EXPECT_TRUE(free->missingText->visible);
+    EXPECT_NE(free->missingText->text.find(said), std::string::npos) << free->missingText->text;
+    // The next selection hides the message, as after a chart error.
+    tap(PxKey::DOWN);
+    EXPECT_FALSE(free->missingText->visible);
+  }
 }
