@@ -16,7 +16,9 @@
 #include <string>
 
 #include "lualink/LuaState.h"
+#include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/group/PxTypedGroup.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "prism/media/Sound.h"
 #include "runtime/Bytes.h"
@@ -356,6 +358,7 @@ TEST_F(LimitMenus, AFifoIntroTextOrWeekListLeavesTheTitleAndTheStoryMenuOpen) {
   put("modsList.txt", "oddfront|1");
   makeFifo("mods/oddfront/data/introText.txt");
   makeFifo("mods/oddfront/weeks/weekList.txt");
+  makeFifo("mods/oddfront/images/storymenu/unlisted.png");
   put("mods/oddfront/weeks/unlisted.json",
       R"({"songs": [["Dusklight", "bf", [1, 2, 3]]], "weekCharacters": ["", "bf", "gf"], "storyName": "Unlisted",
           "startUnlocked": true})");
@@ -376,8 +379,15 @@ TEST_F(LimitMenus, AFifoIntroTextOrWeekListLeavesTheTitleAndTheStoryMenuOpen) {
   auto* menu = stateAs<game::StoryMenuState>();
   ASSERT_TRUE(menu);
   bool listed = false;
-  for (const rt::Value& w : menu->loadedWeeks->items)
-    if (auto* week = w.objectAs<game::WeekData>()) listed = listed || week->fileName == "unlisted";
+  for (size_t i = 0; i < menu->loadedWeeks->items.size(); ++i) {
+    auto* week = menu->loadedWeeks->items[i].objectAs<game::WeekData>();
+    if (!week || week->fileName != "unlisted") continue;
+    listed = true;
+    // Its title image cannot be read: its title in words, as without one.
+    auto* item = dynamic_cast<pixie::PxSprite*>(menu->grpWeekText->members[i].get());
+    ASSERT_TRUE(item && item->graphic);
+    EXPECT_NE(item->graphic->key.value_or(""), pixie::PxSprite::PLACEHOLDER_KEY);
+  }
   EXPECT_TRUE(listed) << "the mod's week went with its list";
 }
 
