@@ -60,6 +60,17 @@ bool usableName(const std::string& name, const std::string& listFile) {
   return false;
 }
 
+// The names in a week list; a list that cannot be read (a FIFO, a device)
+// names none, and the folder's week files are still found without it.
+std::vector<std::string> listedWeeks(const std::string& listFile) {
+  try {
+    return CoolUtil::coolTextFile(listFile);
+  } catch (const std::exception& e) {
+    Paths::warnOnce(std::string(e.what()) + "; the weeks are taken without that list");
+    return {};
+  }
+}
+
 }  // namespace
 
 WeekData::WeekData()
@@ -124,7 +135,7 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
       if (Mods::isPlainFolderName(mod.toString())) directories.push_back(Paths::mods(mod.toString() + "/"));
 
   const std::string baseList = Paths::getSharedPath("weeks/weekList.txt");
-  for (const std::string& name : CoolUtil::coolTextFile(baseList)) {
+  for (const std::string& name : listedWeeks(baseList)) {
     if (!usableName(name, baseList)) continue;
     for (size_t j = 0; j < directories.size(); ++j)
       addFrom(name, directories[j] + "weeks/" + name + ".json", directories[j], int32_t(j), originalLength, story);
@@ -134,7 +145,7 @@ void WeekData::reloadWeekFiles(std::optional<bool> isStoryMode) {
   for (size_t i = 0; i < directories.size(); ++i) {
     std::string directory = directories[i] + "weeks/";
     if (!FileSystem::isDirectory(directory)) continue;
-    for (const std::string& name : CoolUtil::coolTextFile(directory + "weekList.txt")) {
+    for (const std::string& name : listedWeeks(directory + "weekList.txt")) {
       if (!usableName(name, directory + "weekList.txt")) continue;
       std::string path = directory + name + ".json";
       if (FileSystem::exists(path)) addFrom(name, path, directories[i], int32_t(i), originalLength, listingMode);

@@ -18,8 +18,12 @@ constexpr int32_t kWhite = int32_t(0xFFFFFFFF);
 
 MenuItem::MenuItem(double x, double y, const std::string& weekName, const std::string& title)
     : pixie::PxSprite(x, y) {
-  if (Paths::fileExists("images/storymenu/" + weekName + ".png", "IMAGE")) {
-    if (rt::Ref<pixie::PxGraphic> g = Paths::image("storymenu/" + weekName)) loadGraphic(rt::Value(g));
+  // A title image that is there but cannot be read shows the name too, not
+  // the engine's placeholder.
+  rt::Ref<pixie::PxGraphic> picture;
+  if (Paths::fileExists("images/storymenu/" + weekName + ".png", "IMAGE")) picture = Paths::image("storymenu/" + weekName);
+  if (picture) {
+    loadGraphic(rt::Value(picture));
   } else if (!rt::StringTools::trim(title).empty()) {
     showName(title);
   } else if (!weekName.empty()) {

@@ -410,8 +410,11 @@ void FreeplayState::preview() {
     if (!inst) {
       // Nothing to listen to: said so, where the menu's own music played on
       // under the song's name in the player.
+      // A file that is there but cannot be played is said so: "missing"
+      // would send the modder looking for a file that is in its place.
+      const std::string file = "songs/" + Paths::formatToSongPath(chartSong) + "/Inst.ogg";
       showLoadError("ERROR WHILE LOADING SONG:\n",
-                    "Missing file: songs/" + Paths::formatToSongPath(chartSong) + "/Inst.ogg");
+                    (Paths::fileExists(file, "SOUND") ? "Unreadable file: " : "Missing file: ") + file);
       return;
     }
     if (Song::key(chart, "needsVoices").toBool()) {

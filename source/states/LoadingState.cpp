@@ -148,11 +148,18 @@ void LoadingState::checkLibrary(const std::string& library) {
   if (loaded) return;
   if (!keel::Assets::libraryPaths.count(library)) throw rt::Exception("Missing library: " + library);
   if (!callbacks) return;
-  rt::Ref<rt::Function> done = callbacks->add("library:" + library);
-  keel::Assets::loadLibrary(library)->onComplete(rt::fn([done](rt::Args) -> rt::Value {
+  whenSettled(keel::Assets::loadLibrary(library), callbacks->add("library:" + library));
+}
+
+void LoadingState::whenSettled(const rt::Ref<keel::Future>& load, rt::Ref<rt::Function> done) {
+  // A load that fails is over too: the screen has nothing more to wait for,
+  // and the song goes on without what could not be read (as it does without
+  // an instrumental), where the count would never reach its end.
+  auto fire = rt::fn([done](rt::Args) -> rt::Value {
     done->call({});
     return {};
-  }));
+  });
+  load->onComplete(fire)->onError(fire);
 }
 
 void LoadingState::checkLoadSong(const std::string& path) {
@@ -161,11 +168,7 @@ void LoadingState::checkLoadSong(const std::string& path) {
   if (std::string file = keel::Assets::getPath(path);
       !file.empty() && prism::Sound::isStreamed(keel::AudioStream::fromFile(file).get()))
     return;
-  rt::Ref<rt::Function> done = callbacks->add("song:" + path);
-  keel::Assets::loadAudioBuffer(path)->onComplete(rt::fn([done](rt::Args) -> rt::Value {
-    done->call({});
-    return {};
-  }));
+  whenSettled(keel::Assets::loadAudioBuffer(path), callbacks->add("song:" + path));
 }
 
 void LoadingState::onLoad() {

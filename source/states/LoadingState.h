@@ -63,6 +63,8 @@ class PX_GAME_API LoadingState : public MusicBeatState {
   static std::string chartSong();
   // The text form of a sound: where it was loaded from.
   static std::string soundPath(const rt::Ref<prism::Sound>& sound);
+  // Calls `done` once the load is over, whether it succeeded or failed.
+  static void whenSettled(const rt::Ref<keel::Future>& load, rt::Ref<rt::Function> done);
 };
 
 }  // namespace game

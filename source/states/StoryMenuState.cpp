@@ -128,6 +128,9 @@ void StoryMenuState::create() {
   if (WeekData::weeksList && size_t(curWeek) >= WeekData::weeksList->items.size()) curWeek = 0;
   persistentUpdate = persistentDraw = true;
   loadingError = false;
+  // The list is the screen's own field: a script may have set it to null
+  // before the screen was opened.
+  if (!loadedWeeks) loadedWeeks = rt::make<rt::Array>();
   const double W = PxG::width;
   const bool smooth = ClientPrefs::data->antialiasing;
 
@@ -189,6 +192,7 @@ void StoryMenuState::create() {
     if (loadedWeeks->items.empty()) throw rt::Exception("No weeks to show");
 
     auto* first = loadedWeeks->items[0].objectAs<WeekData>();
+    if (!first) throw rt::Exception("The first week shown is no week");
     WeekData::setDirectoryFromWeek(rt::Ref<WeekData>(first));
     for (int32_t c = 0; c < 3; ++c) {
       std::string name;
@@ -254,6 +258,7 @@ void StoryMenuState::changeWeek(int32_t change) {
   if (curWeek >= count) curWeek = 0;
   else if (curWeek < 0) curWeek = count - 1;
   rt::Ref<WeekData> week(shownWeek());
+  if (!week) return;  // an entry a script put in the list
   WeekData::setDirectoryFromWeek(week);
 
   txtWeekTitle->set_text(rt::StringTools::toUpperCase(week->storyName));
@@ -267,8 +272,15 @@ void StoryMenuState::changeWeek(int32_t change) {
   }
 
   bgSprite->visible = true;
-  if (week->weekBackground.empty()) bgSprite->visible = false;
-  else bgSprite->loadGraphic(rt::Value(Paths::image("menubackgrounds/menu_" + week->weekBackground)));
+  if (week->weekBackground.empty()) {
+    bgSprite->visible = false;
+  } else if (rt::Ref<pixie::PxGraphic> picture = Paths::image("menubackgrounds/menu_" + week->weekBackground)) {
+    bgSprite->loadGraphic(rt::Value(picture));
+  } else {
+    // A picture the week names but nobody ships: the band alone, not the
+    // picture of the week shown before (or the engine's placeholder).
+    bgSprite->visible = false;
+  }
 
   SongEntry::setStoryWeek(std::max(0, indexIn(WeekData::weeksList.get(), week->fileName)));
   Difficulty::loadFromWeek(week);

@@ -277,7 +277,15 @@ rt::Ref<rt::Array> TitleState::parseIntroTexts(const std::vector<std::string>& f
 
 rt::Ref<rt::Array> TitleState::getIntroTextShit() {
   std::vector<std::string> texts;
-  for (const std::string& f : introTextFiles()) texts.push_back(rt::File::getContent(Paths::confine(f)));
+  for (const std::string& f : introTextFiles()) {
+    // A file there that cannot be read (a FIFO, a device) gives no texts;
+    // it must not keep the game from starting.
+    try {
+      texts.push_back(Paths::readLocation(Paths::confine(f)));
+    } catch (const std::exception& e) {
+      RT_TRACE(std::string(e.what()) + "; its intro texts are left out");
+    }
+  }
   return parseIntroTexts(texts);
 }
 

@@ -16,7 +16,9 @@
 #include <string>
 
 #include "lualink/LuaState.h"
+#include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/group/PxTypedGroup.h"
 #include "pixie/input/keyboard/PxKey.h"
 #include "prism/media/Sound.h"
 #include "runtime/Bytes.h"
@@ -33,7 +35,9 @@
 #include "source/cutscenes/DialogueBoxKelvo.h"
 #include "source/kelvolua/ScriptHoldings.h"
 #include "source/kelvolua/TideScriptHost.h"
+#include "source/states/FlashingState.h"
 #include "source/states/StoryMenuState.h"
+#include "source/states/TitleState.h"
 #include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorFileDialog.h"
 #include "source/states/editors/WeekEditorState.h"
@@ -347,6 +351,44 @@ TEST_F(LimitMenus, AFifoPackFileAndAForgedModListLineAreRefused) {
   for (const std::string& r : rows) EXPECT_EQ(r.find('\n'), std::string::npos) << r;
   readBack("modsmenu");
   EXPECT_EQ(listFile().find("victim|0"), std::string::npos) << listFile();
+}
+
+TEST_F(LimitMenus, AFifoIntroTextOrWeekListLeavesTheTitleAndTheStoryMenuOpen) {
+  put("mods/oddfront/pack.json", R"({"name": "Odd front"})");
+  put("modsList.txt", "oddfront|1");
+  makeFifo("mods/oddfront/data/introText.txt");
+  makeFifo("mods/oddfront/weeks/weekList.txt");
+  makeFifo("mods/oddfront/images/storymenu/unlisted.png");
+  put("mods/oddfront/weeks/unlisted.json",
+      R"({"songs": [["Dusklight", "bf", [1, 2, 3]]], "weekCharacters": ["", "bf", "gf"], "storyName": "Unlisted",
+          "startUnlocked": true})");
+  menutest::TraceLines trace;
+  game::FlashingState::leftState = true;
+  game::TitleState::initialized = game::TitleState::closedState = false;
+  start([] { return rt::Ref<pixie::PxState>(rt::make<game::TitleState>()); });
+  auto* title = stateAs<game::TitleState>();
+  ASSERT_TRUE(title) << "the game did not start";
+  EXPECT_FALSE(title->getIntroTextShit()->items.empty()) << "the game's own texts went with the mod's";
+  EXPECT_TRUE(trace.has("is a FIFO, not a regular file"));
+  game::FlashingState::leftState = false;
+  pxtest::stopTestGame(game);
+
+  game::StoryMenuState::curWeek = 0;
+  game::StoryMenuState::weekCompleted = rt::make<rt::Record>();
+  start([] { return rt::Ref<pixie::PxState>(rt::make<game::StoryMenuState>()); });
+  auto* menu = stateAs<game::StoryMenuState>();
+  ASSERT_TRUE(menu);
+  bool listed = false;
+  for (size_t i = 0; i < menu->loadedWeeks->items.size(); ++i) {
+    auto* week = menu->loadedWeeks->items[i].objectAs<game::WeekData>();
+    if (!week || week->fileName != "unlisted") continue;
+    listed = true;
+    // Its title image cannot be read: its title in words, as without one.
+    auto* item = dynamic_cast<pixie::PxSprite*>(menu->grpWeekText->members[i].get());
+    ASSERT_TRUE(item && item->graphic);
+    EXPECT_NE(item->graphic->key.value_or(""), pixie::PxSprite::PLACEHOLDER_KEY);
+  }
+  EXPECT_TRUE(listed) << "the mod's week went with its list";
 }
 
 TEST_F(LimitMenus, HugeTrackListsShowInTheStoryMenuAndTheWeekEditor) {

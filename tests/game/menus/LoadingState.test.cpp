@@ -142,3 +142,25 @@ TEST_F(MenuTest, TheLoadingScreenShowsAtLeastItsIntroThenSwitchesToItsTarget) {
   run(1.5);
   EXPECT_EQ(state(), target.get());
 }
+
+TEST_F(MenuTest, TheLoadingScreenGoesOnWhenTheSongsSoundsCannotBeLoaded) {
+  keel::Assets::libraryPaths["songs"] = "manifest/songs.json";
+  start([] { return rt::make<pixie::PxState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  // A chart whose song ships no sounds: no instrumental, no voices.
+  SongEntry::setSong(rt::record({{"song", rt::Value("No Such Song")}, {"needsVoices", rt::Value(true)}}));
+  auto target = rt::make<pixie::PxState>();
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<LoadingState>(target, false, "shared")));
+  frames(3);
+  keel::Async::waitIdle();
+  frames(2);
+  auto* loading = stateAs<LoadingState>();
+  ASSERT_TRUE(loading && loading->callbacks);
+  EXPECT_GE(loading->callbacks->length, 2) << "the sounds were not waited for";
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  run(1.5);
+  keel::Async::waitIdle();
+  frames(2);
+  EXPECT_EQ(state(), target.get()) << "the screen waits for what failed to load";
+}

@@ -180,6 +180,50 @@ TEST_F(Menus, AStoryDifficultyWithoutItsImageShowsItsNameNotTheDifficultyBefore)
   EXPECT_FALSE(story->sprDifficulty->graphic->bitmap->disposed()) << "the name's picture outlived its turn away";
 }
 
+TEST_F(Menus, AStoryWeekWhosePictureIsMissingShowsTheBandNotAnotherWeeksPicture) {
+  start([] { return rt::make<StoryMenuState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* story = stateAs<StoryMenuState>();
+  ASSERT_TRUE(story && !story->loadingError);
+  ASSERT_GE(story->loadedWeeks->items.size(), 2u);
+  auto* pictured = story->loadedWeeks->items[0].objectAs<WeekData>();
+  auto* missing = story->loadedWeeks->items[1].objectAs<WeekData>();
+  ASSERT_TRUE(pictured && missing);
+  ASSERT_FALSE(pictured->weekBackground.empty());
+  missing->weekBackground = "nowhere-to-be-found";
+  story->changeWeek(0);
+  ASSERT_TRUE(story->bgSprite->visible && story->bgSprite->graphic);
+  story->changeWeek(1);
+  EXPECT_FALSE(story->bgSprite->visible) << "the picture of the week before stayed";
+  story->changeWeek(-1);
+  EXPECT_TRUE(story->bgSprite->visible);
+}
+
+TEST_F(Menus, AStoryMenuWhoseWeekListAScriptSetBeforeItOpenedStillOpens) {
+  struct Case {
+    rt::Value list;
+    bool loadingError;
+  };
+  const Case cases[] = {{rt::Value(), false}, {rt::Value(rt::list({rt::Value("no week")})), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list.toString());
+    start([list = c.list] {
+      auto s = rt::make<StoryMenuState>();
+      rt::reflect::setProperty(rt::Value(s), "loadedWeeks", list);
+      return s;
+    });
+    if (!hasWindow()) GTEST_SKIP() << "no display";
+    auto* story = stateAs<StoryMenuState>();
+    ASSERT_TRUE(story);
+    EXPECT_EQ(story->loadingError, c.loadingError) << story->missingText->text;
+    ASSERT_TRUE(story->loadedWeeks);
+    EXPECT_GE(story->loadedWeeks->items.size(), 2u);
+    tap(PxKey::DOWN);
+    tap(PxKey::ESCAPE);
+    EXPECT_TRUE(story->movedBack);
+  }
+}
+
 TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
   const std::pair<double, const char*> ratings[] = {{1, "100.00"}, {0.5, "50.00"}, {0.987, "98.70"}, {0, "0.00"}, {0.12345, "12.34"}};
   for (auto [r, text] : ratings) EXPECT_EQ(FreeplayState::ratingText(r), text) << r;
@@ -294,16 +338,26 @@ TEST_F(Menus, FreePlaysPreviewOfASongWithoutItsInstrumentalSaysSoInsteadOfPlayin
     std::ofstream chart(folder / "hushed-air.json");
     chart << R"({"song": {"song": "Hushed Air", "notes": [], "events": [], "bpm": 100, "needsVoices": false, "speed": 1}})";
   }
-  start([] { return rt::make<FreeplayState>(); });
-  if (!hasWindow()) GTEST_SKIP() << "no display";
-  auto* free = stateAs<FreeplayState>();
-  ASSERT_TRUE(free && !free->songs.empty());
-  free->songs[size_t(FreeplayState::curSelected)]->songName = "Hushed Air";
-  tap(PxKey::SPACE);
-  EXPECT_FALSE(free->player->playingMusic) << "the player showed the song with the menu's music";
-  EXPECT_TRUE(free->missingText->visible);
-  EXPECT_NE(free->missingText->text.find("songs/hushed-air/Inst.ogg"), std::string::npos) << free->missingText->text;
-  // The next selection hides the message, as after a chart error.
-  tap(PxKey::DOWN);
-  EXPECT_FALSE(free->missingText->visible);
+  const menutest::fs::path songs = menutest::fs::path(PX_GAME_DIR) / "mods/songs/hushed-air";
+  Remove removeSongs{songs};
+  for (const char* said : {"Missing file: songs/hushed-air/Inst.ogg", "Unreadable file: songs/hushed-air/Inst.ogg"}) {
+    SCOPED_TRACE(said);
+    if (std::string(said).starts_with("Unreadable")) {
+      // Then one that is there but no sound.
+      menutest::fs::create_directories(songs);
+      std::ofstream(songs / "Inst.ogg") << "no sound in here";
+    }
+    start([] { return rt::make<FreeplayState>(); });
+    if (!hasWindow()) GTEST_SKIP() << "no display";
+    auto* free = stateAs<FreeplayState>();
+    ASSERT_TRUE(free && !free->songs.empty());
+    free->songs[size_t(FreeplayState::curSelected)]->songName = "Hushed Air";
+    tap(PxKey::SPACE);
+    EXPECT_FALSE(free->player->playingMusic) << "the player showed the song with the menu's music";
+    EXPECT_TRUE(free->missingText->visible);
+    EXPECT_NE(free->missingText->text.find(said), std::string::npos) << free->missingText->text;
+    // The next selection hides the message, as after a chart error.
+    tap(PxKey::DOWN);
+    EXPECT_FALSE(free->missingText->visible);
+  }
 }
