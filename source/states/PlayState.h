@@ -466,7 +466,8 @@ class PX_GAME_API PlayState : public MusicBeatState, public PlayHost, public Sta
   // ("onEvent" gets `told1` and `told2`, the values as given).
   void runEvent(const std::string& eventName, const std::string& value1, const std::string& value2,
                 const rt::Value& told1, const rt::Value& told2, double strumTime, const std::string* origin);
-  // A built-in event's own effect; false when its values were unreadable.
+  // A built-in event's own effect; false when a value it reads a number from
+  // gave none (its default stood in).
   bool builtInEvent(const std::string& name, const std::string& value1, const std::string& value2,
                     std::optional<double>& flValue1, std::optional<double>& flValue2, const std::string* origin);
   void changeCharacter(int32_t side, const std::string& name);

@@ -102,8 +102,8 @@ void PlayState::runEvent(const std::string& eventName, const std::string& value1
                          const Value& told1, const Value& told2, double strumTime, const std::string* origin) {
   std::optional<double> f1 = EventValues::number(value1), f2 = EventValues::number(value2);
   if (EventValues::isBuiltIn(eventName) && !builtInEvent(eventName, value1, value2, f1, f2, origin))
-    RT_TRACE("Chart event \"" + eventName + "\" at " + rt::floatToString(strumTime) + " ms skipped: its values (\"" +
-             value1 + "\", \"" + value2 + "\") are not what it needs");
+    RT_TRACE("Chart event \"" + eventName + "\" at " + rt::floatToString(strumTime) + " ms: its values (\"" + value1 +
+             "\", \"" + value2 + "\") give no number where it reads one; its defaults are used");
   stagesFunc([&](BaseStage& stage) { stage.eventCalled(eventName, value1, value2, f1, f2, strumTime); });
   if (!scripts.empty()) {
     Value args[] = {Value(eventName), told1, told2, Value(strumTime)};
@@ -138,8 +138,12 @@ void holdAnimation(Character* c, const std::string& anim, double hold) {
 bool PlayState::builtInEvent(const std::string& name, const std::string& value1, const std::string& value2,
                              std::optional<double>& f1, std::optional<double>& f2, const std::string* origin) {
   pixie::PxCamera* cam = PxG::camera.get();
+  // A value that gives no number counts as absent and the event's default
+  // stands in for it; the event still runs, and says so (false).
+  bool defaulted = false;
+  const auto noNumber = [&](const std::string& value) { defaulted = defaulted || EV::unreadable(value); };
   if (name == "Hey!") {
-    if (EV::unreadable(value2)) return false;
+    noNumber(value2);
     const EV::Hey who = EV::heyTarget(value1);
     if (!f2 || *f2 <= 0) f2 = 0.6;
     if (who != EV::Hey::PlayerOnly) {
@@ -148,11 +152,12 @@ bool PlayState::builtInEvent(const std::string& name, const std::string& value1,
     }
     if (who != EV::Hey::PartnerOnly && daruverod) holdAnimation(daruverod.get(), "hey", *f2);
   } else if (name == "Set GF Speed") {
-    if (EV::unreadable(value1)) return false;
+    noNumber(value1);
     if (!f1 || *f1 < 1) f1 = 1;
     gfSpeed = int32_t(std::min(EV::roundHalfUp(*f1), 1e9));
   } else if (name == "Add Camera Zoom") {
-    if (EV::unreadable(value1) || EV::unreadable(value2)) return false;
+    noNumber(value1);
+    noNumber(value2);
     if (ClientPrefs::data->camZooms && cam && cam->zoom < 1.35) {
       if (!f1) f1 = 0.015;
       if (!f2) f2 = 0.03;
@@ -169,7 +174,8 @@ bool PlayState::builtInEvent(const std::string& name, const std::string& value1,
       c->specialAnim = true;
     }
   } else if (name == "Camera Follow Pos") {
-    if (EV::unreadable(value1) || EV::unreadable(value2)) return false;
+    noNumber(value1);
+    noNumber(value2);
     if (camFollow) {
       isCameraOnForcedPos = false;
       if (f1 || f2) {
@@ -189,7 +195,7 @@ bool PlayState::builtInEvent(const std::string& name, const std::string& value1,
     }
   } else if (name == "Screen Shake") {
     const EV::Shake game = EV::shake(value1), hud = EV::shake(value2);
-    if (!game.readable || !hud.readable) return false;
+    defaulted = !game.readable || !hud.readable;
     if (game.shakes() && camGame) camGame->shake(game.intensity, game.duration);
     if (hud.shakes() && camHUD) camHUD->shake(hud.intensity, hud.duration);
   } else if (name == "Change Character") {
@@ -198,7 +204,8 @@ bool PlayState::builtInEvent(const std::string& name, const std::string& value1,
     reloadHealthBarColors();
   } else if (name == "Change Scroll Speed") {
     if (songSpeedType == "constant") return true;
-    if (EV::unreadable(value1) || EV::unreadable(value2)) return false;
+    noNumber(value1);
+    noNumber(value2);
     if (!f1) f1 = 1;
     if (!f2) f2 = 0;
     Value chartSpeed = PlayStateLink::songValue("speed");
@@ -240,11 +247,11 @@ bool PlayState::builtInEvent(const std::string& name, const std::string& value1,
       addTextToDebug("ERROR (\"Set Property\" Event) - " + ScriptDispatch::firstLine(e.what()), kRed);
     }
   } else if (name == "Play Sound") {
-    if (EV::unreadable(value2)) return false;
+    noNumber(value2);
     if (!f2) f2 = 1;
     playSound(value1, *f2);
   }
-  return true;
+  return !defaulted;
 }
 
 void PlayState::changeCharacter(int32_t side, const std::string& name) {

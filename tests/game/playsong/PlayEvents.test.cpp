@@ -139,18 +139,27 @@ TEST_F(PlayEvents, HoldsKeepTheirLengthThroughAStopOfTheScrollSpeed) {
   EXPECT_NEAR(body->scale->y, sized, 1e-9);
 }
 
-TEST_F(PlayEvents, BadValuesSkipTheEffectWithAMessage) {
+TEST_F(PlayEvents, ValuesThatGiveNoNumberTakeTheEventsDefaultsWithAMessage) {
   start(chart(kTwoSections));
   startSong();
   PlayState& p = play();
   p.gfSpeed = 2;
   trigger("Set GF Speed", "fast");
-  EXPECT_EQ(p.gfSpeed, 2);
+  EXPECT_EQ(p.gfSpeed, 1);
   trigger("Camera Follow Pos", "left", "10");
-  EXPECT_FALSE(p.isCameraOnForcedPos);
+  EXPECT_TRUE(p.isCameraOnForcedPos);
+  EXPECT_EQ(p.camFollow->x, 0);
+  EXPECT_EQ(p.camFollow->y, 10);
+  trigger("Hey!", "bf", "long");
+  EXPECT_DOUBLE_EQ(p.daruverod->heyTimer, 0.6);
+  // A shake of no duration is none.
   trigger("Screen Shake", "long, 0.2", "");
-  EXPECT_TRUE(traced("\"Screen Shake\" at"));
-  EXPECT_TRUE(traced("\"Set GF Speed\" at"));
+  EXPECT_EQ(p.camGame->_fxShakeDuration, 0);
+  for (const char* event : {"\"Set GF Speed\" at", "\"Camera Follow Pos\" at", "\"Hey!\" at", "\"Screen Shake\" at"})
+    EXPECT_TRUE(traced(std::string(event))) << event;
+  EXPECT_TRUE(traced("give no number where it reads one; its defaults are used"));
+  trigger("Camera Follow Pos", "", "");
+  EXPECT_FALSE(p.isCameraOnForcedPos);
   // A point past the largest number is none: the camera, once sent there,
   // could never come back, and the stage would stay blank.
   trigger("Camera Follow Pos", "1e309", "0");
