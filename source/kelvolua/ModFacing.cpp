@@ -319,10 +319,9 @@ bool ModFacing::opened(const rt::Object* target) noexcept {
   return true;
 }
 
-bool ModFacing::destroyed(const rt::Object* target) noexcept {
-  const auto* basic = target->as<pixie::PxBasic>();
-  return basic && basic->destroyed();
-}
+// Only an engine object's destroy marks an object spent: the flag itself
+// answers, without a walk up the class chain on every such call.
+bool ModFacing::destroyed(const rt::Object* target) noexcept { return target->spent(); }
 
 bool ModFacing::shut(const rt::Object* target) noexcept {
   if (const auto* state = target->as<pixie::PxState>()) return state->closed();
