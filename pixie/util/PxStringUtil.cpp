@@ -78,12 +78,21 @@ std::string PxStringUtil::valueText(const rt::Value& v) {
 }
 
 std::string PxStringUtil::formatTime(double seconds, bool showMS) {
-  std::string s = std::to_string(int64_t(std::trunc(seconds / 60))) + ":";
-  int64_t secs = int64_t(std::trunc(seconds)) % 60;
-  s += (secs < 10 ? "0" : "") + std::to_string(secs);
+  // A time that is no number or endless (a song of no length, a script's
+  // value) shows as none; whole parts are written from doubles, so a time
+  // past any integer still gives its digits.
+  if (!std::isfinite(seconds)) seconds = 0;
+  const auto whole = [](double v) {
+    char b[512];
+    std::snprintf(b, sizeof b, "%.0f", std::trunc(v) + 0.0);
+    return std::string(b);
+  };
+  std::string s = whole(seconds / 60) + ":";
+  const double secs = std::fmod(std::trunc(seconds), 60.0) + 0.0;
+  s += (secs < 10 ? "0" : "") + whole(secs);
   if (showMS) {
-    int64_t hundredths = int64_t(std::trunc((seconds - std::trunc(seconds)) * 100));
-    s += "." + std::string(hundredths < 10 ? "0" : "") + std::to_string(hundredths);
+    const double hundredths = std::trunc((seconds - std::trunc(seconds)) * 100) + 0.0;
+    s += "." + std::string(hundredths < 10 ? "0" : "") + whole(hundredths);
   }
   return s;
 }

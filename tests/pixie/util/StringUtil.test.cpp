@@ -16,6 +16,11 @@ TEST(StringUtil, TimesBytesMoneyTicks) {
   EXPECT_EQ(PxStringUtil::formatTime(65.5, true), "1:05.50");
   EXPECT_EQ(PxStringUtil::formatTime(3600), "60:00");
   EXPECT_EQ(PxStringUtil::formatTime(0.999, true), "0:00.99");
+  // A time that is no number or endless shows as none; one past any integer
+  // still gives its minutes and seconds.
+  EXPECT_EQ(PxStringUtil::formatTime(std::nan(""), true), "0:00.00");
+  EXPECT_EQ(PxStringUtil::formatTime(-HUGE_VAL), "0:00");
+  EXPECT_EQ(PxStringUtil::formatTime(1e20), "1666666666666666752:40");
   struct B {
     double in;
     const char* out;
