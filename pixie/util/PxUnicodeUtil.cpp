@@ -75,7 +75,7 @@ std::string PxUnicodeUtil::uSub(std::string_view text, int32_t start, int32_t le
   for (size_t pos = 0, size = 0; pos < text.size(); pos += size, ++i) {
     decodeAt(text, pos, size);
     if (i == start) from = pos;
-    if (i == start + length) {
+    if (int64_t(i) == int64_t(start) + length) {  // a length up to the largest int is "to the end"
       to = pos;
       break;
     }

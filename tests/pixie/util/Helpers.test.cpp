@@ -182,6 +182,7 @@ TEST(Unicode, CodePoints) {
   EXPECT_EQ(PxUnicodeUtil::uSub("hello", 1, -1), "ello");  // length -1 + 5
   EXPECT_EQ(PxUnicodeUtil::uSub("hello", -99, 2), "he");
   EXPECT_EQ(PxUnicodeUtil::uSub("hello", 5, 2), "");
+  EXPECT_EQ(PxUnicodeUtil::uSub("hello", 2, INT32_MAX), "llo");  // its end is past any int
   EXPECT_EQ(PxUnicodeUtil::uSub("hello", 1, -5), "");
   // Broken sequences count byte by byte instead of failing.
   EXPECT_EQ(PxUnicodeUtil::uLength("\xF0\x9F"), 2);
