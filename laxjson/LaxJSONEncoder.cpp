@@ -36,14 +36,15 @@ LaxJSONEncoder::Open::Open(LaxJSONEncoder& e, const rt::Object* o, const std::st
   e.open_.push_back(o);
 }
 
-void LaxJSONEncoder::checkRoom(const std::string& out) {
+void LaxJSONEncoder::checkRoom(const std::string& out, size_t pending) {
   // Between two containers the text grows by what the values hold already.
   if (++opened_ % 1024 == 0 && rt::ScriptAccount::runningOutOfTime())
     rt::raise("LaxJSON.encode: the writing was stopped after " + std::to_string(out.size()) +
               " bytes: the script ran out of time");
   // From a megabyte on, room for the text to double, as it does when it grows.
-  if (out.size() < std::max(nextRoomCheck_, size_t(1) << 20)) return;
-  const size_t want = out.size() * 2;
+  const size_t size = out.size() + pending;
+  if (size < std::max(nextRoomCheck_, size_t(1) << 20)) return;
+  const size_t want = size * 2;
   rt::ScriptAccount::admitBuilt(want, "LaxJSON.encode");
   nextRoomCheck_ = want;
 }
@@ -118,6 +119,8 @@ bool LaxJSONEncoder::writeValue(std::string& out, const rt::Value& value, Encode
       writeIterable(out, value, style, depth + 1);
       return true;
     case rt::Kind::String:
+      // One text a list holds a thousand times is written a thousand times.
+      if (rt::ScriptAccount::running()) checkRoom(out, value.asString().size());
       writeText(out, value.asString());
       return true;
     case rt::Kind::Bool:

@@ -58,8 +58,9 @@ class PX_LAXJSON_API LaxJSONEncoder : public rt::Object {
   // While a script's code runs: a value that shares its lists (or, with
   // the cache off, its objects) is written once per way to reach each, which
   // doubles with every level that holds one twice. The text is held to the
-  // room of the script's mod and the writing to the script's time.
-  void checkRoom(const std::string& out);
+  // room of the script's mod and the writing to the script's time. So is a
+  // text held many times (`pending`: the bytes about to be written).
+  void checkRoom(const std::string& out, size_t pending = 0);
   std::vector<const rt::Object*> open_;
   size_t opened_ = 0;
   size_t nextRoomCheck_ = 0;

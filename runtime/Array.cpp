@@ -98,19 +98,24 @@ Ref<Array> Array::splice(int32_t pos, int32_t len) {
   return out;
 }
 
-std::string Array::join(std::string_view sep) const {
-  const TextWalk walk(this);
+namespace {
+// The items' texts between separators; `what` names the text in a refusal of its size.
+std::string joined(const Array& a, std::string_view sep, std::string_view what) {
+  const TextWalk walk(&a);
   if (!walk.entered()) return "...";
   std::string out;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i) out += sep;
-    out += items[i].toString();
+  for (size_t i = 0; i < a.items.size(); ++i) {
+    if (i) TextWalk::append(out, sep, what);
+    TextWalk::append(out, a.items[i].toString(), what);
   }
   return out;
 }
+}  // namespace
+
+std::string Array::join(std::string_view sep) const { return joined(*this, sep, "Array.join"); }
 
 void Array::reverse() { std::reverse(items.begin(), items.end()); }
 
-std::string Array::toString() const { return "[" + join(",") + "]"; }
+std::string Array::toString() const { return "[" + joined(*this, ",", "Array.toString") + "]"; }
 
 }  // namespace rt

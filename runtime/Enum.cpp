@@ -46,7 +46,7 @@ std::string EnumValue::toString() const {
   out += '(';
   for (size_t i = 0; i < params.size(); ++i) {
     if (i) out += ',';
-    out += params[i].toString();
+    TextWalk::append(out, params[i].toString(), "an enum value's text");
   }
   return out + ')';
 }

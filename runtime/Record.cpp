@@ -129,7 +129,7 @@ std::string Record::toString() const {
     out += i ? ", " : " ";
     out += fields_[i].first;
     out += ": ";
-    out += fields_[i].second.toString();
+    TextWalk::append(out, fields_[i].second.toString(), "an object's text");
   }
   out += fields_.empty() ? "}" : " }";
   return out;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -115,8 +116,19 @@ class PX_TIDESCRIPT_API Parser : public rt::Object {
 
  private:
   Token lex();
+  // One token, or none when a directive was taken.
+  std::optional<Token> lexOne();
+  // The next token, pushed back or lexed; false when a directive was taken instead.
+  bool next(Token& out);
   Token lexNumber(int32_t c);
-  Token lexOperator(int32_t c);
+  // An operator into `out` (true), or false when its first characters opened
+  // a comment, which is skipped.
+  bool lexOperator(int32_t c, Token& out);
+  void skipComment(const std::string& opener, int32_t c);
+  // A directive: false when it was taken (the text goes on after it), true
+  // with the TPrepro token of a word that is none.
+  bool directive(const std::string& word, Token& out);
+  int32_t resumeChar();  // the stored-back character, else the next one read
   std::string readIdent(int32_t first);  // the first and all following identifier characters
   rt::Value parseVarRest(const rt::Value& name);
   rt::Value parseSwitch();

@@ -1,6 +1,8 @@
 // The lexer and the preprocessor of the classic script language.
 #include <cmath>
+#include <optional>
 
+#include "tidescript/Nesting.h"
 #include "tidescript/Parser.h"
 #include "tidescriptBase/StackGuard.h"
 
@@ -57,6 +59,26 @@ Parser::Token Parser::token() {
 }
 
 Parser::Token Parser::lex() {
+  // A directive read, the text goes on in this loop: a script of thousands
+  // of them in a row takes no more stack than one.
+  for (;;) {
+    if (std::optional<Token> t = lexOne()) return std::move(*t);
+    if (!tokens.empty()) return token();
+  }
+}
+
+bool Parser::next(Token& out) {
+  if (!tokens.empty()) {
+    out = std::move(tokens.back());
+    tokens.pop_back();
+    return true;
+  }
+  std::optional<Token> t = lexOne();
+  if (t) out = std::move(*t);
+  return t.has_value();
+}
+
+std::optional<Parser::Token> Parser::lexOne() {
   int32_t c;
   if (char_ >= 0) {
     c = char_;
@@ -119,18 +141,35 @@ Parser::Token Parser::lex() {
       }
       case '#': {
         int32_t d = readChar();
-        if (isIdentChar(d)) return preprocess(readIdent(d));
+        if (isIdentChar(d)) {
+          Token word;
+          if (directive(readIdent(d), word)) return word;
+          return std::nullopt;
+        }
         invalidChar(d);
         break;
       }
       default:
-        if (isOpChar(c)) return lexOperator(c);
+        if (isOpChar(c)) {
+          Token o;
+          if (lexOperator(c, o)) return o;
+          // A comment skipped: the text goes on in this loop.
+          c = resumeChar();
+          continue;
+        }
         if (isIdentChar(c)) return tok(T::TId, Value(readIdent(c)));
         invalidChar(c);
         break;
     }
     c = readChar();
   }
+}
+
+int32_t Parser::resumeChar() {
+  if (char_ < 0) return readChar();
+  const int32_t c = char_;
+  char_ = -1;
+  return c;
 }
 
 std::string Parser::readIdent(int32_t first) {
@@ -179,6 +218,7 @@ Parser::Token Parser::lexNumber(int32_t first) {
       continue;
     }
     if (c == 'e' || c == 'E') {
+      NestGuard guard(nesting_, stackLimit_);  // the exponent is read as a token, which may be a number again
       Token t = token();
       int32_t exp = 0;
       bool ok = false;
@@ -229,22 +269,27 @@ Parser::Token Parser::lexNumber(int32_t first) {
   }
 }
 
-Parser::Token Parser::lexOperator(int32_t c) {
+bool Parser::lexOperator(int32_t c, Token& out) {
   std::string cur(1, char(c));
   for (;;) {
     int32_t d = readChar();
     if (!isOpChar(d)) {
       char_ = d;
-      return tok(T::TOp, Value(cur));
+      out = tok(T::TOp, Value(cur));
+      return true;
     }
     std::string ext = cur + char(d);
     if (opPriority.count(ext)) {
       cur = std::move(ext);
       continue;
     }
-    if (ext == "//" || ext == "/*") return tokenComment(ext, d);
+    if (ext == "//" || ext == "/*") {
+      skipComment(ext, d);
+      return false;
+    }
     char_ = d;
-    return tok(T::TOp, Value(cur));
+    out = tok(T::TOp, Value(cur));
+    return true;
   }
 }
 
@@ -327,14 +372,14 @@ std::string Parser::readString(int32_t until) {
   }
 }
 
-Parser::Token Parser::tokenComment(const std::string& opener, int32_t c) {
+void Parser::skipComment(const std::string& opener, int32_t c) {
   if (opener == "//") {
     for (;;) {
       c = readChar();
       if (c == 13 || c == 10 || c == 0) break;
     }
     char_ = c;
-    return token();
+    return;
   }
   int32_t startLine = line;
   // The search starts at the opener's own star, so "/*/" is a whole comment.
@@ -345,12 +390,16 @@ Parser::Token Parser::tokenComment(const std::string& opener, int32_t c) {
       line = startLine;
       error(mkError(ErrorK::EUnterminatedComment));
       char_ = 0;
-      return token();
+      return;
     }
     if (c == 10) ++line;
     if (prev == '*' && c == '/') break;
     prev = c;
   }
+}
+
+Parser::Token Parser::tokenComment(const std::string& opener, int32_t c) {
+  skipComment(opener, c);
   return token();
 }
 
@@ -379,12 +428,21 @@ std::string Parser::tokenString(const Token& t) {
 // Preprocessor.
 
 Parser::Token Parser::preprocess(const std::string& word) {
+  Token t;
+  return directive(word, t) ? t : token();
+}
+
+bool Parser::directive(const std::string& word, Token& out) {
   if (word == "if") {
     Value cond = parsePreproCond();
     bool r = evalPreproCond(cond);
     preprocStack.push_back({r, r});
-    if (!r) skipTokens();
-    return token();
+    if (!r) {
+      // The skip reads the text, and an #if in it skips inside this skip.
+      NestGuard guard(nesting_, stackLimit_);
+      skipTokens();
+    }
+    return false;
   }
   if ((word == "elseif" || word == "else") && !preprocStack.empty()) {
     // A condition is parsed as an expression, whose tokens may open or close
@@ -394,23 +452,26 @@ Parser::Token Parser::preprocess(const std::string& word) {
       preprocStack[at].r = false;
       if (word == "elseif") parsePreproCond();  // read, not evaluated
       if (at < preprocStack.size()) skipFrom(at);
-      return token();
+      return false;
     }
     bool r = word == "else" ? true : evalPreproCond(parsePreproCond());
-    if (at >= preprocStack.size()) return token();
+    if (at >= preprocStack.size()) return false;
     preprocStack[at].r = r;
     preprocStack[at].taken = r;
     if (!r) skipFrom(at);
-    return token();
+    return false;
   }
   if (word == "end" && !preprocStack.empty()) {
     preprocStack.pop_back();
-    return token();
+    return false;
   }
-  return tok(T::TPrepro, Value(word));
+  out = tok(T::TPrepro, Value(word));
+  return true;
 }
 
 Value Parser::parsePreproCond() {
+  // Each "!" is a level of the condition's tree, bounded as brackets are.
+  NestGuard guard(nesting_, stackLimit_);
   Token t = token();
   if (t.is(T::TId)) return mkExpr(ExprK::EIdent, {t.a});
   if (t.isOp("!")) return mkExpr(ExprK::EUnop, {Value("!"), Value(true), parsePreproCond()});
@@ -450,14 +511,17 @@ void Parser::skipTokens() { skipFrom(preprocStack.size() - 1); }
 
 void Parser::skipFrom(size_t spos) {
   for (;;) {
-    Token t = token();
+    // A token, or a directive taken (which reads no token after it, so that
+    // a skip ends before the next #if is met).
+    Token t;
+    const bool got = next(t);
     // The conditional's own #elseif, #else or #end ends the skip: it was
-    // processed inside token(), which either closed the entry or took a branch.
+    // processed as it was read, and either closed the entry or took a branch.
     if (preprocStack.size() <= spos || preprocStack[spos].r) {
-      push(t);
+      if (got) push(t);
       return;
     }
-    if (t.is(T::TEof)) {
+    if (got && t.is(T::TEof)) {
       if (resumeErrors) {
         push(t);
         return;

@@ -526,7 +526,16 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
     const size_t after = inPlaceBefore(self, args);
     if (after > before) hold(after - before);
     if (result.isHeap()) countMade(result);
+    // A host call takes its time by the size of what it works on (a long
+    // list searched, a long text's letters changed), not one step: after
+    // one on a long list or text the clock is read at once, as every few
+    // thousand steps would read it.
+    if (timed_ && (after >= kLongBytes || longText(self) || (!args.empty() && longText(args[0])) || longText(result)))
+        [[unlikely]]
+      outOfTime();
   }
+  static constexpr size_t kLongBytes = size_t(64) << 10;
+  static bool longText(const rt::Value& v) noexcept { return v.isString() && v.asString().size() >= kLongBytes; }
   void countMade(const rt::Value& result);
   // The bytes a list, record, map or text buffer holds in itself: what a
   // host call may grow in place.

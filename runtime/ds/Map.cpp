@@ -88,9 +88,9 @@ std::string Map::toString() const {
   std::string out = "{";
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (i) out += ", ";
-    out += entries_[i].first.toString();
+    TextWalk::append(out, entries_[i].first.toString(), "Map.toString");
     out += " => ";
-    out += entries_[i].second.toString();
+    TextWalk::append(out, entries_[i].second.toString(), "Map.toString");
   }
   return out + "}";
 }

@@ -1,7 +1,10 @@
 #include "runtime/text/TextWalk.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
+
+#include "runtime/sys/ScriptAccount.h"
 
 namespace rt {
 
@@ -32,6 +35,13 @@ TextWalk::~TextWalk() {
   Walk& w = walk;
   w.open.pop_back();
   if (w.open.empty()) w.entries = 0;
+}
+
+void TextWalk::append(std::string& out, std::string_view piece, std::string_view what) {
+  const size_t before = out.size(), after = before + piece.size();
+  if (after >= kRoomCheckFrom && std::bit_width(before) != std::bit_width(after) && ScriptAccount::running())
+    ScriptAccount::admitBuilt(after, what);
+  out += piece;
 }
 
 }  // namespace rt

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace rt {
 
@@ -25,6 +27,14 @@ class PX_RUNTIME_API TextWalk {
 
   // Whether the object's contents may be written; when not, it writes "...".
   bool entered() const noexcept { return entered_; }
+
+  // Appends a piece of the text being made. The walk bounds the values
+  // written, not their length: a list of a thousand copies of one long text
+  // is a text a thousand times as long. While a script's code runs, a text
+  // past a megabyte is admitted to its mod's room at each doubling
+  // (ScriptAccount::admitBuilt, naming `what` as asking for it).
+  static void append(std::string& out, std::string_view piece, std::string_view what);
+  static constexpr size_t kRoomCheckFrom = size_t(1) << 20;
 
   static constexpr size_t kMaxDepth = 200;
   static constexpr size_t kMaxEntries = 100000;

@@ -490,7 +490,9 @@ TEST_F(HostileLimits, SizesAndCountsAScriptSetsAreHeldToABoundAndTold) {
 }
 
 TEST_F(HostileLimits, TextAndListHelpersGivenWhatNeverEndsAreHeldToTheModsRoom) {
-  // Each took the game down: an endless amount grouped for ever, a text
+  // Each took the game down: a list of two thousand copies of one text of
+  // a megabyte joined, turned into text or written as JSON (two
+  // gigabytes), an endless amount grouped for ever, a text
   // whose every letter was replaced by the whole text (a terabyte), a text
   // cut into its millions of characters or read as as many numbers
   // (gigabytes of pieces), the indents of a million levels kept level by
@@ -539,6 +541,19 @@ TEST_F(HostileLimits, TextAndListHelpersGivenWhatNeverEndsAreHeldToTheModsRoom) 
        "import laxjson.LaxJSON;\n"
        "function onCreatePost() { var v = {a: 1}; for (i in 0...60) v = {a: v, b: v}; LaxJSON.encode(v, null, false); }",
        "LaxJSON.encode would take"},
+      {"joined.tide",
+       "function onCreatePost() { var s = 'x'; for (i in 0...20) s = s + s; var a = [];\n"
+       "  for (i in 0...2000) a.push(s); a.join(''); }",
+       "joined.tide:2: Array.join would take"},
+      {"listed.tide",
+       "function onCreatePost() { var s = 'x'; for (i in 0...20) s = s + s; var a = [];\n"
+       "  for (i in 0...2000) a.push(s); trace('listed: ' + a); }",
+       "listed.tide:2: Array.toString would take"},
+      {"encoded.tide",
+       "import laxjson.LaxJSON;\n"
+       "function onCreatePost() { var s = 'x'; for (i in 0...20) s = s + s; var a = [];\n"
+       "  for (i in 0...2000) a.push(s); LaxJSON.encode(a); }",
+       "encoded.tide:3: LaxJSON.encode would take"},
       {"cleared.tide",
        "import pixie.util.PxArrayUtil;\n"
        "function onCreatePost() { var v = []; for (i in 0...300000) v = [v]; PxArrayUtil.clearArray(v, true);\n"

@@ -190,8 +190,10 @@ TEST(LaxJSONWriter, WhatAScriptHasWrittenGrowsOnlyAsFarAsItsModsRoom) {
   // A list that holds one list twice, forty deep, is written once per way
   // to each leaf (a trillion of them); so is a record held twice with the
   // cache off. The indents of a level kept each, a million levels deep,
-  // come to two terabytes.
+  // come to two terabytes. One text of a megabyte that a list holds two
+  // thousand times is written out two gigabytes long.
   rt::Value lists = rt::list({1}), records = rt::record({{"a", 1}});
+  rt::Value copies = rt::Value(rt::make<rt::Array>(std::vector<rt::Value>(2000, rt::Value(std::string(1 << 20, 'x')))));
   for (int i = 0; i < 40; ++i) {
     lists = rt::list({lists, lists});
     records = rt::record({{"a", records}, {"b", records}});
@@ -199,6 +201,7 @@ TEST(LaxJSONWriter, WhatAScriptHasWrittenGrowsOnlyAsFarAsItsModsRoom) {
   ModScript script(16);
   EXPECT_EQ(refusal([&] { LaxJSON::encode(lists); }).rfind("LaxJSON.encode would take", 0), 0u);
   EXPECT_EQ(refusal([&] { LaxJSON::encode(records, {}, false); }).rfind("LaxJSON.encode would take", 0), 0u);
+  EXPECT_EQ(refusal([&] { LaxJSON::encode(copies); }).rfind("LaxJSON.encode would take", 0), 0u);
   laxjson::FancyStyle style;
   EXPECT_EQ(refusal([&] { style.charTimesN(1000000); }).rfind("FancyStyle.charTimesN would take", 0), 0u);
   // What fits is written as before.

@@ -1,7 +1,16 @@
 // StringTools, the string builder, code-point helpers and the base-N codec.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "runtime/Array.h"
 #include "runtime/Exception.h"
+#include "runtime/Record.h"
+#include "runtime/ds/Map.h"
+#include "runtime/sys/ModBudget.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/Reflect.h"
 #include "runtime/StdLib.h"
 #include "runtime/text/BaseCode.h"
@@ -94,6 +103,65 @@ TEST(StringBuf, Appends) {
   b.addSub("abc", 10);
   EXPECT_EQ(b.toString(), "11.5nullécdeef");
   EXPECT_EQ(b.get_length(), int32_t(b.toString().size()));
+}
+
+namespace {
+
+// The code of a script of a mod with `limitMiB` of room runs while one lives.
+struct ModScript : rt::ScriptAccount {
+  explicit ModScript(size_t limitMiB) : saved(rt::ModBudget::memoryLimit), scope(this) {
+    rt::ModBudget::memoryLimit = limitMiB << 20;
+    mod = std::make_shared<rt::ModBudget>("mod \"lanternlab\"");
+    budget = mod.get();
+  }
+  ~ModScript() override { rt::ModBudget::memoryLimit = saved; }
+  void keep(rt::Object&, size_t) override {}
+  void warn(const std::string&) override {}
+  size_t saved;
+  std::shared_ptr<rt::ModBudget> mod;
+  rt::ScriptAccount::Scope scope;
+};
+
+std::string refusal(const std::function<std::string()>& f) {
+  try {
+    return "made " + std::to_string(f().size()) + " bytes";
+  } catch (const rt::Exception& e) {
+    return e.message();
+  }
+}
+
+}  // namespace
+
+TEST(ContainerTexts, AScriptsTextOfCopiesOfALongTextGrowsOnlyAsFarAsItsModsRoom) {
+  // Each wrote out two gigabytes and took the game down: a list, a map or
+  // an object holding two thousand copies of one text of a megabyte, and a
+  // list of two thousand empty texts joined by such a text.
+  const std::string mib(size_t(1) << 20, 'x');
+  const Value text(mib);  // one text, held two thousand times
+  auto copies = [&](size_t n) { return rt::make<rt::Array>(std::vector<Value>(n, text)); };
+  auto many = copies(2000), few = copies(3);
+  auto blanks = rt::make<rt::Array>(std::vector<Value>(2000, Value(std::string())));
+  auto map = rt::make<rt::StringMap>();
+  auto record = rt::make<rt::Record>();
+  for (int i = 0; i < 2000; ++i) {
+    map->set(Value(std::to_string(i)), text);
+    record->set(std::to_string(i), text);
+  }
+  ModScript script(16);
+  struct Case {
+    const char* name;
+    std::function<std::string()> text;
+    const char* want;
+  } cases[] = {
+      {"join", [&] { return many->join(""); }, "Array.join would take 32 MiB of memory, more than the 16 MiB left"},
+      {"text", [&] { return many->toString(); }, "Array.toString would take"},
+      {"separator", [&] { return blanks->join(mib); }, "Array.join would take"},
+      {"map", [&] { return map->toString(); }, "Map.toString would take"},
+      {"object", [&] { return record->toString(); }, "an object's text would take"},
+      // Within the room, a text is written whole.
+      {"few", [&] { return few->join(","); }, "made 3145730 bytes"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusal(c.text).substr(0, std::strlen(c.want)), c.want) << c.name;
 }
 
 TEST(BaseCode, Base32AndBase64WithoutPadding) {

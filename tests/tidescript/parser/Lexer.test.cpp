@@ -135,6 +135,41 @@ TEST(ClassicLexer, LinesAreCounted) {
   }
 }
 
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(ClassicLexer, RunsOfCommentsAndDirectivesTakeNoStackAndDeepOnesEndInTheNestingError) {
+  // Each crashed the game's console off the end of its stack: every comment
+  // and every directive read the token after it one call deeper, and so did
+  // an exponent, a "!" of a condition and an #if inside a skipped branch.
+  const int n = 200000;
+  struct Case {
+    std::string src;
+    std::vector<std::string> defined;
+    const char* want;
+  } cases[] = {
+      {repeat("/**/", n) + "x", {}, "TId(x)"},
+      {repeat("// c\n", n) + "x", {}, "TId(x)"},
+      {repeat("#if a #end ", n) + "x", {"a"}, "TId(x)"},
+      {repeat("#if a y #end ", n) + "x", {}, "TId(x)"},
+      {repeat("#foo ", 3) + "x", {}, "TPrepro(foo) TPrepro(foo) TPrepro(foo) TId(x)"},
+      {repeat("1e", n) + "1", {}, "!ECustom(Stack overflow)"},
+      {"#if " + repeat("!", n) + "a x #end", {}, "!ECustom(Stack overflow)"},
+      {repeat("#if a ", n) + "x", {}, "!ECustom(Stack overflow)"},
+      // Within the bound, as before.
+      {repeat("1e", 50) + "0", {}, "!EInvalidChar(101)"},  // an exponent is an Int
+      {"#if " + repeat("!", 51) + "a x #end", {}, "TId(x)"},
+      {repeat("#if a ", 50) + "x" + repeat(" #end", 50) + " y", {}, "TId(y)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lex(c.src, false, c.defined), c.want) << c.src.substr(0, 16);
+  // The console's parser reads one as it reads any text.
+  Parser p;
+  EXPECT_EQ(show(p.parseString(repeat("/* note */ ", n) + "1 + 2")), "(1 + 2)");
+}
+
 TEST(ClassicLexer, PushedTokensComeBackLastFirstAndTheEndRepeats) {
   Parser p;
   p.initParser("");

@@ -242,6 +242,24 @@ TEST(Host, RunGuardStopsEndlessScripts) {
   EXPECT_THROW(callGlobal(*in, "spin"), rt::Exception);
 }
 
+TEST(Host, RunGuardReadsTheClockAfterAHostCallOnALongListOrText) {
+  // The time was read every few thousand steps, whatever a step did: a loop
+  // whose every round had the host change the letters of a text of four
+  // megabytes, or search a list of half a million items, froze the game for
+  // seconds to minutes past its time.
+  auto in = rt::make<Interp>();
+  in->maxSeconds = 0.05;
+  for (const char* work : {"s.toUpperCase()", "a.indexOf(1)"}) {
+    rt::Value rounds = rt::record({{"n", 0}});
+    in->variables->set("rounds", rounds);
+    const std::string script = "var s = 'x'; for (i in 0...22) s = s + s; var a = []; a[500000] = 0;\n"
+                               "while (true) { " + std::string(work) + "; rounds.n++; }";
+    EXPECT_EQ(run(script, in.get()), "error: test:2: Script run limit reached") << work;
+    // Stopped at its time, a few rounds in, not at the next check of the steps.
+    EXPECT_LT(rounds.asRecord()->get("n").toInt(), 1000) << work;
+  }
+}
+
 // A function body in braces runs from its layout, made on its first call;
 // one without braces is walked. Each expression and condition gives in the
 // first what it gives in the second, for arguments of every kind and for
