@@ -19,6 +19,7 @@
 #include "source/objects/StrumNote.h"
 #include "source/states/editors/AttachedPxText.h"
 #include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "tests/game/charting/ChartEditorFixture.h"
 
@@ -474,6 +475,44 @@ TEST_F(ChartGridTest, AFreshEditorStartsFromItsDefaultsAndCtrlZChangesNothing) {
   for (int i = 0; i < 12; ++i) tap(PxKey::X);
   EXPECT_EQ(e->curZoom, 10);
   EXPECT_EQ(e->zoomTxt->text, "Zoom: 1 / 24");
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartGridTest, ARebuildFarIntoALongChartWalksItsSectionsAFewTimesNotOnceANote) {
+  // 2000 empty sections, then one of 400 notes and events with a next one of
+  // 400 notes: every click there rebuilds the grid, which placed each note by
+  // the start of its section walked again from the first.
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  constexpr int32_t kLate = 2000, kNotes = 400;
+  rt::Array* sections = e->_song.get("notes").asArray();
+  while (sections->items.size() < size_t(kLate + 2)) e->addSection();
+  const double start = game::ChartTiming::sectionStartTime(e->_song, kLate);
+  auto here = rt::make<rt::Array>(), next = rt::make<rt::Array>();
+  rt::Array* events = e->_song.get("events").asArray();
+  for (int32_t i = 0; i < kNotes; ++i) {
+    here->push(rt::Json::parse("[" + std::to_string(start + i) + ",1,0]"));
+    next->push(rt::Json::parse("[" + std::to_string(start + 2000 + i) + ",2,0]"));
+    events->push(rt::Json::parse("[" + std::to_string(start + i) + R"(,[["Hey!","",""]]])"));
+  }
+  sections->items[kLate].set("sectionNotes", Value(here));
+  sections->items[kLate + 1].set("sectionNotes", Value(next));
+  e->changeSection(kLate, false);
+  ASSERT_EQ(ChartingState::curSec, kLate);
+  const uint64_t before = game::ChartTiming::sectionsWalked();
+  e->grid.updateGrid();
+  EXPECT_EQ(e->curRenderedNotes->members.size(), size_t(2 * kNotes));
+  EXPECT_EQ(e->nextRenderedNotes->members.size(), size_t(kNotes));
+  EXPECT_LT(game::ChartTiming::sectionsWalked() - before, uint64_t(10 * kLate));
+  // The notes stand where their times say: the first at the top of the grid.
+  game::Note* first = rendered(e, 0);
+  ASSERT_TRUE(first);
+  EXPECT_DOUBLE_EQ(first->y, e->gridBG->y);
 }
 
 }  // namespace
