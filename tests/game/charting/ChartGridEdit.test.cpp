@@ -19,6 +19,7 @@
 #include "source/objects/StrumNote.h"
 #include "source/states/editors/AttachedPxText.h"
 #include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/ChartNotePool.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "tests/game/charting/ChartEditorFixture.h"
@@ -513,6 +514,44 @@ TEST_F(ChartGridTest, ARebuildFarIntoALongChartWalksItsSectionsAFewTimesNotOnceA
   game::Note* first = rendered(e, 0);
   ASSERT_TRUE(first);
   EXPECT_DOUBLE_EQ(first->y, e->gridBG->y);
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartGridTest, AnEventLabelShowsTheStartOfAHugeStackOrValue) {
+  // A stack of 3000 events, one event whose first value is 100,000 two-byte
+  // characters, and a plain one: the labels of the first two end after a few
+  // lines, between characters; the plain one is shown whole.
+  std::string stack = "[100,[";
+  for (int i = 0; i < 3000; ++i) stack += std::string(i ? "," : "") + R"(["Play Sound","a","b"])";
+  stack += "]]";
+  std::string huge;
+  for (int i = 0; i < 100000; ++i) huge += "\xC3\xA9";
+  const std::string events = "[" + stack + R"(,[200,[["Hey!",")" + huge + R"(",""]]],[300,[["Hey!","BF",""]]]])";
+  ChartingState* e = withChart("[]", events.c_str());
+  ASSERT_TRUE(e);
+  std::vector<std::string> texts;
+  for (const auto& m : e->curRenderedNoteType->members)
+    if (auto* t = m ? m->as<game::AttachedPxText>() : nullptr) texts.push_back(t->text);
+  ASSERT_EQ(texts.size(), 3u);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts[0].rfind("3000 Events:\nPlay Sound, Play Sound, ", 0), 0u);
+  EXPECT_EQ(texts[1].rfind("Event: Hey! (200 ms)\nValue 1: \xC3\xA9\xC3\xA9", 0), 0u);
+  for (size_t i : {0, 1}) {
+    EXPECT_LE(texts[i].size(), game::ChartNotePool::kEventLabelChars + 3) << i;
+    EXPECT_EQ(texts[i].substr(texts[i].size() - 3), "...") << i;
+  }
+  // The cut falls before a character, not inside one.
+  const std::string value = texts[1].substr(texts[1].find("Value 1: ") + 9);
+  EXPECT_EQ((value.size() - 3) % 2, 0u);
+  EXPECT_EQ(texts[2], "Event: Hey! (300 ms)\nValue 1: BF\nValue 2: ");
+  // The chart keeps every event and value whole.
+  EXPECT_EQ(e->_song.get("events").at(0).at(1).length(), 3000u);
+  EXPECT_EQ(e->_song.get("events").at(1).at(1).at(0).at(1).toString(), huge);
 }
 
 }  // namespace
