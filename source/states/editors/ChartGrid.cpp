@@ -131,11 +131,12 @@ void ChartGrid::renderNotes() {
   emptyMade();  // empty unless a rebuild before this one was cut short
   const Value section = ed.currentSection();
   const bool mustHit = section.get("mustHitSection").toBool();
+  const double start = ed.sectionStartTime(), end = ed.sectionStartTime(1);
   Value entries = section.get("sectionNotes");
   if (entries.isArray())
     for (const Value& entry : rt::Ref<rt::Array>(entries.asArray())->items) {
       if (!entry.isArray()) continue;
-      rt::Ref<Note> note = setupNoteData(entry, false);
+      rt::Ref<Note> note = setupNoteData(entry, false, start);
       notesMade.emplace_back(note);
       if (note->sustainLength > 0) tailsMade.emplace_back(setupSusNote(*note));
       if (entry.length() > 3 && !entry.at(3).isNull() && note->noteType && !note->noteType->empty()) {
@@ -154,14 +155,13 @@ void ChartGrid::renderNotes() {
       if (entry.at(1).toFloat() > 3) note->mustPress = !note->mustPress;
     }
 
-  const double start = ed.sectionStartTime(), end = ed.sectionStartTime(1);
   Value events = ed._song.get("events");
   rt::Ref<rt::Array> eventList = events.isArray() ? rt::Ref<rt::Array>(events.asArray()) : rt::make<rt::Array>();
   for (const Value& entry : eventList->items) {
     if (!entry.isArray() || !entry.at(0).isNumber()) continue;
     const double t = entry.at(0).toFloat();
     if (!(start <= t && t < end)) continue;
-    rt::Ref<Note> note = setupNoteData(entry, false);
+    rt::Ref<Note> note = setupNoteData(entry, false, start);
     notesMade.emplace_back(note);
     std::string text = "Event: " + note->eventName + " (" + Value(std::floor(note->strumTime)).toString() +
                        " ms)\nValue 1: " + note->eventVal1 + "\nValue 2: " + note->eventVal2;
@@ -178,18 +178,18 @@ void ChartGrid::renderNotes() {
     if (nextNotes.isArray())
       for (const Value& entry : rt::Ref<rt::Array>(nextNotes.asArray())->items) {
         if (!entry.isArray()) continue;
-        rt::Ref<Note> note = setupNoteData(entry, true);
+        rt::Ref<Note> note = setupNoteData(entry, true, start);
         note->set_alpha(0.6);
         nextMade.emplace_back(note);
         if (note->sustainLength > 0) nextTailsMade.emplace_back(setupSusNote(*note));
       }
   }
-  const double nextStart = ed.sectionStartTime(1), nextEnd = ed.sectionStartTime(2);
+  const double nextStart = end, nextEnd = ed.sectionStartTime(2);
   for (const Value& entry : eventList->items) {
     if (!entry.isArray() || !entry.at(0).isNumber()) continue;
     const double t = entry.at(0).toFloat();
     if (!(nextStart <= t && t < nextEnd)) continue;
-    rt::Ref<Note> note = setupNoteData(entry, true);
+    rt::Ref<Note> note = setupNoteData(entry, true, start);
     note->set_alpha(0.6);
     nextMade.emplace_back(note);
   }
@@ -203,6 +203,10 @@ void ChartGrid::renderNotes() {
 }
 
 rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {
+  return setupNoteData(entry, isNextSection, ed.sectionStartTime());
+}
+
+rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection, double sectionStart) {
   const int32_t G = ChartingState::GRID_SIZE;
   rt::Array* list = entry.asArray();
   int32_t lane = entry.at(1).isNumber() ? entry.at(1).toInt() : 0;
@@ -243,7 +247,7 @@ rt::Ref<Note> ChartGrid::setupNoteData(const Value& entry, bool isNextSection) {
     }
   }
   const double beats = ed.getSectionBeats(isNextSection ? sec + 1 : sec);
-  note->y = getYfromStrumNotes(time - ed.sectionStartTime(), beats);
+  note->y = getYfromStrumNotes(time - sectionStart, beats);
   if (note->y < -150) note->y = -150;
   return note;
 }

@@ -33,6 +33,9 @@ class PX_GAME_API ChartGrid {
   // Sets the song clock's tempo for the current section and rebuilds every rendered note.
   void updateGrid();
   rt::Ref<Note> setupNoteData(const rt::Value& entry, bool isNextSection);
+  // The same with the current section's start time (ms) given: a rebuild
+  // takes it once, not once a note by a walk over every section before.
+  rt::Ref<Note> setupNoteData(const rt::Value& entry, bool isNextSection, double sectionStart);
   rt::Ref<pixie::PxSprite> setupSusNote(const Note& note);
   double getYfromStrum(double strumTime, bool doZoomCalc = true) const;
   double getStrumTime(double y, bool doZoomCalc = true) const;

@@ -130,7 +130,16 @@ rt::Ref<AttachedPxText> ChartNotePool::typeLabel(const std::string& text) {
   return label;
 }
 
-rt::Ref<AttachedPxText> ChartNotePool::eventLabel(const std::string& text) {
+std::string ChartNotePool::eventLabelText(const std::string& text) {
+  if (text.size() <= kEventLabelChars) return text;
+  size_t cut = kEventLabelChars;
+  // Not inside a character of several bytes.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+rt::Ref<AttachedPxText> ChartNotePool::eventLabel(const std::string& full) {
+  const std::string text = eventLabelText(full);
   rt::Ref<AttachedPxText> label = pop(eventLabels_);
   if (label) refreshLabel(*label, text);
   else label = makeLabel(text, 400, kEventLabelSize, "right");

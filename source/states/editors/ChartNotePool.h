@@ -48,6 +48,13 @@ class PX_GAME_API ChartNotePool {
   // following nothing yet.
   rt::Ref<AttachedPxText> typeLabel(const std::string& text);
   rt::Ref<AttachedPxText> eventLabel(const std::string& text);
+  // What an event label shows of a text: at most kEventLabelChars bytes,
+  // cut between characters and followed by "...". A stack of thousands of
+  // events, or a name or value of a hundred thousand characters, would
+  // otherwise be drawn into a label as tall as a bitmap may be, again on
+  // every change of the section.
+  static constexpr size_t kEventLabelChars = 600;
+  static std::string eventLabelText(const std::string& text);
 
   // Keeps the living members of a group of rendered notes, tails or labels that
   // can be handed out again, destroys the others, and empties the group.

@@ -91,15 +91,30 @@ void ChartSaving::saveEvents() {
   dialog->saveTo(wrapped("song", wrapped("events", ed._song.get("events"))), songFolder(), "events.json");
 }
 
+namespace {
+
+std::string eventsKey(const Value& song) { return Paths::formatToSongPath(song.get("song").toString()) + "/events"; }
+
+bool eventsFileAt(const std::string& key) {
+  return rt::FileSystem::exists(Paths::modsJson(key)) || rt::FileSystem::exists(Paths::json(key));
+}
+
+}  // namespace
+
+bool ChartSaving::eventsFileFound() const {
+  const std::string key = eventsKey(ed._song);
+  return Paths::isConfinedKey(key) && eventsFileAt(key);
+}
+
 void ChartSaving::loadEvents() {
   const std::string name = Paths::formatToSongPath(ed._song.get("song").toString());
-  const std::string key = name + "/events";
+  const std::string key = eventsKey(ed._song);
   // The song's name comes from the chart: it names a file only inside the data folders.
   if (!Paths::isConfinedKey(key)) {
     show("No events loaded: \"" + name + "\" is not a song folder name", true);
     return;
   }
-  if (!rt::FileSystem::exists(Paths::modsJson(key)) && !rt::FileSystem::exists(Paths::json(key))) {
+  if (!eventsFileAt(key)) {
     show("No events to load: there is no data/" + key + ".json", false);
     return;
   }

@@ -31,6 +31,8 @@ class PX_GAME_API ChartSaving {
   void saveEvents();
   // Replaces the chart's events by those of the song's events file (nothing changes without one).
   void loadEvents();
+  // Whether the song's events file is there for loadEvents to read.
+  bool eventsFileFound() const;
   // Restarts the editor on the newest readable autosave; false, changing nothing, without one.
   bool loadAutosave();
   // Lets an open dialog go (the editor is left).

@@ -105,6 +105,14 @@ void ChartSongTab::loadAutosave() {
   confirm([this] { ed.saving.loadAutosave(); });
 }
 
+void ChartSongTab::loadEvents() {
+  // The file's events replace the chart's whole: events placed since the
+  // chart was saved are asked about first, as a reload of the chart asks.
+  const Value events = ed._song.get("events");
+  if (ed.saving.eventsFileFound() && events.isArray() && events.length() > 0) confirm([this] { ed.saving.loadEvents(); });
+  else ed.saving.loadEvents();
+}
+
 void ChartSongTab::clearEvents() {
   confirm([this] { ed.placement.clearEvents(); });
 }
@@ -168,7 +176,7 @@ void ChartSongTab::addSongUI() {
   auto reloadAudioButton = EditorKit::button(200, 8, "Reload Audio", [this] { reloadAudio(); });
   auto reloadJsonButton = EditorKit::button(200, 38, "Reload JSON", [this] { reloadJson(); });
   auto autosaveButton = EditorKit::button(200, 68, "Load Autosave", [this] { loadAutosave(); });
-  auto loadEventsButton = EditorKit::button(200, 98, "Load Events", [this] { ed.saving.loadEvents(); });
+  auto loadEventsButton = EditorKit::button(200, 98, "Load Events", [this] { loadEvents(); });
   auto saveEventsButton = EditorKit::button(110, 38, "Save Events", [this] { ed.saving.saveEvents(); });
   auto red = [](rt::Ref<PxButton> b) {
     b->set_color(int32_t(0xFFFF0000));

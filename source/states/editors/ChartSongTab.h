@@ -49,6 +49,7 @@ class PX_GAME_API ChartSongTab {
   void reloadAudio();
   void reloadJson();
   void loadAutosave();
+  void loadEvents();
   void clearEvents();
   void clearNotes();
   // Sets the chart's member ("player1", "player2", "gfVersion") to the character at a drop-down id.

@@ -47,16 +47,19 @@ double ChartTiming::tempoAt(const rt::Value& song, int32_t index) {
   return tempo;
 }
 
-namespace {
+uint64_t ChartTiming::walked_ = 0;
+
+uint64_t ChartTiming::sectionsWalked() { return walked_; }
 
 // Walks the sections from the start: `visit(index, start, length)` for each
 // until it returns true or `limit` sections are passed; the start after the last visited.
 template <class Visit>
-double walkSections(const rt::Value& song, int32_t limit, Visit visit) {
+double ChartTiming::walkSections(const rt::Value& song, int32_t limit, Visit visit) {
   double tempo = ChartTiming::songTempo(song), position = 0;
   rt::Value notes = song.get("notes");
   const size_t count = notes.isArray() ? notes.length() : 0;
   for (int32_t i = 0; i < limit && size_t(i) < count; ++i) {
+    ++walked_;
     rt::Value section = notes.at(size_t(i));
     tempo = ChartTiming::tempoOf(section, tempo);
     rt::Value beats = section.get("sectionBeats");
@@ -68,8 +71,6 @@ double walkSections(const rt::Value& song, int32_t limit, Visit visit) {
   }
   return position;
 }
-
-}  // namespace
 
 double ChartTiming::sectionStartTime(const rt::Value& song, int32_t index) {
   return walkSections(song, index, [](int32_t, double, double) { return false; });

@@ -41,6 +41,15 @@ struct PX_GAME_API ChartTiming {
   // The song time in ms of a beat, following the tempo changes as
   // Conductor.beatToSeconds does, with the chart's own tempo before the first.
   static double timeOfBeat(const rt::Value& song, double beat);
+  // How many sections the start-time and section lookups have walked over
+  // since the program started: each lookup walks from section 0, so this is
+  // what they cost.
+  static uint64_t sectionsWalked();
+
+ private:
+  template <class Visit>
+  static double walkSections(const rt::Value& song, int32_t limit, Visit visit);
+  static uint64_t walked_;
 };
 
 }  // namespace game

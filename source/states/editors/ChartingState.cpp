@@ -480,11 +480,21 @@ void ChartingState::musicBounds() {
   if (m->get_time() < 0) {
     m->pause();
     m->set_time(0);
-  } else if (m->get_time() > m->get_length()) {
+  } else if (pastTheSong(m->get_time())) {
     m->pause();
     m->set_time(0);
     changeSection();
   }
+}
+
+bool ChartingState::pastTheSong(double time) {
+  const double length = musicLength();
+  if (length > 0 || !(time > 0)) return time > length;
+  // No instrumental (a music of no length): the chart's own sections are the
+  // song, or no section past the first could be shown. Their end is walked
+  // again only once the position has passed the end last found.
+  if (time > silentSongEnd_) silentSongEnd_ = ChartTiming::sectionStartTime(_song, int32_t(_song.get("notes").length()));
+  return time > silentSongEnd_;
 }
 
 void ChartingState::update(double elapsed) {

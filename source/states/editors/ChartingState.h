@@ -249,6 +249,10 @@ class PX_GAME_API ChartingState : public MusicBeatState {
  private:
   void buildTabs();
   void musicBounds();
+  // Whether a music time lies past the end of the song: the instrumental's,
+  // or without one the end of the chart's sections.
+  bool pastTheSong(double time);
+  double silentSongEnd_ = 0;
   // The window's close handler that autosaves the chart (0: none added).
   uint32_t closeSlot_ = 0;
 };

@@ -325,7 +325,19 @@ TEST_F(ChartFilesTest, LoadEventsReadsTheEventsFileOfTheSongsFolderName) {
   ASSERT_TRUE(music);
   music->play();
   music->set_time(e->sectionStartTime() + 500);
+  // The chart's own events would be replaced: the prompt asks first, and its cancel keeps them.
   press("Song", "Load Events");
+  ASSERT_TRUE(prompt());
+  prompt()->buttonNo->onUpHandler();
+  frames(2);
+  EXPECT_FALSE(prompt());
+  EXPECT_EQ(rt::Json::stringify(e->_song.get("events")), R"([[1,[["Hey!","",""]]]])");
+  music->play();
+  music->set_time(e->sectionStartTime() + 500);
+  press("Song", "Load Events");
+  ASSERT_TRUE(prompt());
+  prompt()->buttonAccept->onUpHandler();
+  frames(2);
   EXPECT_FALSE(music->get_playing());
   EXPECT_NEAR(music->get_time(), e->sectionStartTime(), 1);
   const Value file = rt::Json::parse(
@@ -338,6 +350,13 @@ TEST_F(ChartFilesTest, LoadEventsReadsTheEventsFileOfTheSongsFolderName) {
   press("Song", "Load Events");
   EXPECT_EQ(rt::Json::stringify(e->_song.get("events")), R"([[1,[["Hey!","",""]]]])");
   EXPECT_EQ(line(), "No events to load: there is no data/cider/events.json");
+  EXPECT_FALSE(prompt());
+  // A chart without events has nothing to lose: the file's are taken at once.
+  e->_song.set("song", Value("Wick and Wisp"));
+  e->_song.set("events", rt::Json::parse("[]"));
+  press("Song", "Load Events");
+  EXPECT_FALSE(prompt());
+  EXPECT_EQ(rt::Json::stringify(e->_song.get("events")), rt::Json::stringify(file.get("song").get("events")));
 }
 
 TEST_F(ChartFilesTest, CopySectionThenDTwiceThenPasteShiftsTheNotesByTwoSections) {

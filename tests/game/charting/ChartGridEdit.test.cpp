@@ -19,6 +19,8 @@
 #include "source/objects/StrumNote.h"
 #include "source/states/editors/AttachedPxText.h"
 #include "source/states/editors/ChartLoading.h"
+#include "source/states/editors/ChartNotePool.h"
+#include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/EditorStatusLine.h"
 #include "tests/game/charting/ChartEditorFixture.h"
 
@@ -474,6 +476,82 @@ TEST_F(ChartGridTest, AFreshEditorStartsFromItsDefaultsAndCtrlZChangesNothing) {
   for (int i = 0; i < 12; ++i) tap(PxKey::X);
   EXPECT_EQ(e->curZoom, 10);
   EXPECT_EQ(e->zoomTxt->text, "Zoom: 1 / 24");
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartGridTest, ARebuildFarIntoALongChartWalksItsSectionsAFewTimesNotOnceANote) {
+  // 2000 empty sections, then one of 400 notes and events with a next one of
+  // 400 notes: every click there rebuilds the grid, which placed each note by
+  // the start of its section walked again from the first.
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  constexpr int32_t kLate = 2000, kNotes = 400;
+  rt::Array* sections = e->_song.get("notes").asArray();
+  while (sections->items.size() < size_t(kLate + 2)) e->addSection();
+  const double start = game::ChartTiming::sectionStartTime(e->_song, kLate);
+  auto here = rt::make<rt::Array>(), next = rt::make<rt::Array>();
+  rt::Array* events = e->_song.get("events").asArray();
+  for (int32_t i = 0; i < kNotes; ++i) {
+    here->push(rt::Json::parse("[" + std::to_string(start + i) + ",1,0]"));
+    next->push(rt::Json::parse("[" + std::to_string(start + 2000 + i) + ",2,0]"));
+    events->push(rt::Json::parse("[" + std::to_string(start + i) + R"(,[["Hey!","",""]]])"));
+  }
+  sections->items[kLate].set("sectionNotes", Value(here));
+  sections->items[kLate + 1].set("sectionNotes", Value(next));
+  e->changeSection(kLate, false);
+  ASSERT_EQ(ChartingState::curSec, kLate);
+  const uint64_t before = game::ChartTiming::sectionsWalked();
+  e->grid.updateGrid();
+  EXPECT_EQ(e->curRenderedNotes->members.size(), size_t(2 * kNotes));
+  EXPECT_EQ(e->nextRenderedNotes->members.size(), size_t(kNotes));
+  EXPECT_LT(game::ChartTiming::sectionsWalked() - before, uint64_t(10 * kLate));
+  // The notes stand where their times say: the first at the top of the grid.
+  game::Note* first = rendered(e, 0);
+  ASSERT_TRUE(first);
+  EXPECT_DOUBLE_EQ(first->y, e->gridBG->y);
+}
+
+}  // namespace
+}  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartGridTest, AnEventLabelShowsTheStartOfAHugeStackOrValue) {
+  // A stack of 3000 events, one event whose first value is 100,000 two-byte
+  // characters, and a plain one: the labels of the first two end after a few
+  // lines, between characters; the plain one is shown whole.
+  std::string stack = "[100,[";
+  for (int i = 0; i < 3000; ++i) stack += std::string(i ? "," : "") + R"(["Play Sound","a","b"])";
+  stack += "]]";
+  std::string huge;
+  for (int i = 0; i < 100000; ++i) huge += "\xC3\xA9";
+  const std::string events = "[" + stack + R"(,[200,[["Hey!",")" + huge + R"(",""]]],[300,[["Hey!","BF",""]]]])";
+  ChartingState* e = withChart("[]", events.c_str());
+  ASSERT_TRUE(e);
+  std::vector<std::string> texts;
+  for (const auto& m : e->curRenderedNoteType->members)
+    if (auto* t = m ? m->as<game::AttachedPxText>() : nullptr) texts.push_back(t->text);
+  ASSERT_EQ(texts.size(), 3u);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts[0].rfind("3000 Events:\nPlay Sound, Play Sound, ", 0), 0u);
+  EXPECT_EQ(texts[1].rfind("Event: Hey! (200 ms)\nValue 1: \xC3\xA9\xC3\xA9", 0), 0u);
+  for (size_t i : {0, 1}) {
+    EXPECT_LE(texts[i].size(), game::ChartNotePool::kEventLabelChars + 3) << i;
+    EXPECT_EQ(texts[i].substr(texts[i].size() - 3), "...") << i;
+  }
+  // The cut falls before a character, not inside one.
+  const std::string value = texts[1].substr(texts[1].find("Value 1: ") + 9);
+  EXPECT_EQ((value.size() - 3) % 2, 0u);
+  EXPECT_EQ(texts[2], "Event: Hey! (300 ms)\nValue 1: BF\nValue 2: ");
+  // The chart keeps every event and value whole.
+  EXPECT_EQ(e->_song.get("events").at(0).at(1).length(), 3000u);
+  EXPECT_EQ(e->_song.get("events").at(1).at(1).at(0).at(1).toString(), huge);
 }
 
 }  // namespace

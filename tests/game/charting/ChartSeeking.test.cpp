@@ -244,3 +244,41 @@ TEST_F(ChartSeekingTest, AVortexNumberKeyPlacesANoteUnderTheStrumLineAndTheSameK
 
 }  // namespace
 }  // namespace charttest
+
+namespace charttest {
+namespace {
+
+TEST_F(ChartSeekingTest, WithoutAnInstrumentalTheKeysReachEverySectionOfTheChart) {
+  // A song folder with no audio: the music has no length, and the chart's
+  // three sections (2000 ms each at 120 BPM) are the whole song.
+  game::PlayStateLink::SONG = rt::Json::parse(
+      R"({"song":"px-no-audio-anywhere","bpm":120,"notes":[{"sectionNotes":[[0,1,0]]},)"
+      R"({"sectionNotes":[[2000,2,0]]},{"sectionNotes":[[4000,3,0]]}],"events":[]})");
+  ChartingState* e = open();
+  ASSERT_TRUE(e && e->music());
+  ASSERT_EQ(e->musicLength(), 0);
+  ChartingState::vortex = false;  // whatever an earlier editor saved: Down seeks by the snap
+  for (int32_t want : {1, 2}) {
+    tap(PxKey::D);
+    frames(3);
+    EXPECT_EQ(ChartingState::curSec, want);
+    EXPECT_EQ(e->musicTime(), 2000 * want);
+  }
+  // The section's own note is on the grid, and a snap down stays inside the chart.
+  ASSERT_EQ(e->curRenderedNotes->members.size(), 1u);
+  tap(PxKey::DOWN);
+  frames(2);
+  EXPECT_EQ(ChartingState::curSec, 2);
+  EXPECT_GT(e->musicTime(), 4000);
+  tap(PxKey::A);
+  frames(2);
+  EXPECT_EQ(ChartingState::curSec, 1);
+  // Past the last section's end the position goes back to the start, as at the end of the audio.
+  e->music()->set_time(6001);
+  frames(2);
+  EXPECT_EQ(ChartingState::curSec, 0);
+  EXPECT_EQ(e->musicTime(), 0);
+}
+
+}  // namespace
+}  // namespace charttest
