@@ -15,7 +15,7 @@
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
-#include "runtime/text/StringTools.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
 #include "source/backend/DiscordClient.h"
@@ -35,6 +35,19 @@ bool controllerMode() { return Controls::instance && Controls::instance->control
 std::string upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// A row's text kept to what a screen can show; the first cut of a row is said.
+std::string shown(Option& option, const std::string& text, const char* what, bool cut = false) {
+  std::string kept = OptionsKit::cutText(text, OptionsKit::kLongestRowText, cut);
+  if (cut && !option.cutSaid) {
+    option.cutSaid = true;
+    bool longer = false;
+    const std::string label = OptionsKit::cutText(option.name, 40, longer);
+    RT_TRACE("The " + std::string(what) + " of the option \"" + label + (longer ? "..." : "") + "\" is cut to its first " +
+             std::to_string(OptionsKit::kLongestRowText) + " characters");
+  }
+  return kept;
 }
 
 }  // namespace
@@ -108,7 +121,7 @@ void BaseOptionsMenu::buildPage() {
   for (int32_t i = 0; i < rowCount(); ++i) {
     Option* option = row(i);
     if (!option) continue;
-    auto label = rt::make<Alphabet>(290, 260, option->name, false);
+    auto label = rt::make<Alphabet>(290, 260, shown(*option, option->name, "label"), false);
     label->isMenuItem = true;
     label->targetY = i;
     grpOptions->add(label);
@@ -185,9 +198,13 @@ void BaseOptionsMenu::updateTextFrom(rt::Ref<Option> option) {
   }
   rt::Value v = option->value();
   if (option->get_type() == "percent" && v.isNumber()) v = rt::Value(v.toFloat() * 100);
-  std::string text = rt::StringTools::replace(option->displayFormat, "%v", pixie::PxStringUtil::valueText(v));
-  text = rt::StringTools::replace(text, "%d", pixie::PxStringUtil::valueText(option->defaultValue));
-  option->set_text(text);
+  // Built no longer than a row can show: a short format of many "%v" over a
+  // long value would make a text of gigabytes.
+  bool cut = false;
+  const std::string text = OptionsKit::formatRow(option->displayFormat, pixie::PxStringUtil::valueText(v),
+                                                 pixie::PxStringUtil::valueText(option->defaultValue),
+                                                 OptionsKit::kLongestRowText, cut);
+  option->set_text(shown(*option, text, "value text", cut));
 }
 
 void BaseOptionsMenu::update(double elapsed) {
