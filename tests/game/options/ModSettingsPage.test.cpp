@@ -85,3 +85,19 @@ TEST_F(ModSettingsPage, TextsLongerThanARowCanShowAreCutAndSaidOnce) {
   }
 }
 
+// A count of decimals past 32 bits keeps every decimal, and one that gives no
+// number leaves the type's own: a step of 0.1 from 1.5 stays 1.6 either way
+// (a cast wrapped both to whole numbers, and the step gave 2).
+TEST_F(ModSettingsPage, DecimalsPastWhatACountHoldsKeepTheStep) {
+  for (const char* decimals : {"1e10", "-1e10", "'many'"}) {
+    SCOPED_TRACE(decimals);
+    ModSettingsSubState* p =
+        open(std::string("[{save: 'speed', type: 'float', value: 1.5, step: 0.1, decimals: ") + decimals + "}]");
+    ASSERT_TRUE(p);
+    tap(PxKey::RIGHT);
+    const double want = decimals[0] == '-' ? 2 : 1.6;  // no decimals at all: whole numbers
+    EXPECT_DOUBLE_EQ(p->save->get(rt::Value("speed")).toFloat(), want);
+    tap(PxKey::ESCAPE);
+    frames(2);
+  }
+}
