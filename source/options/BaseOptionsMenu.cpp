@@ -37,15 +37,21 @@ std::string upper(std::string s) {
   return s;
 }
 
-// A row's text kept to what a screen can show; the first cut of a row is said.
-std::string shown(Option& option, const std::string& text, const char* what, bool cut = false) {
-  std::string kept = OptionsKit::cutText(text, OptionsKit::kLongestRowText, cut);
-  if (cut && !option.cutSaid) {
-    option.cutSaid = true;
+// The texts of a row that are cut to what a screen can show.
+enum class RowText : uint8_t { Label = 1, Value = 2, Description = 4 };
+
+// A row's text kept to its first `most` characters; the first cut of each
+// text of a row is said.
+std::string shown(Option& option, const std::string& text, RowText which, size_t most = OptionsKit::kLongestRowText,
+                  bool cut = false) {
+  std::string kept = OptionsKit::cutText(text, most, cut);
+  if (cut && !(option.cutSaid & uint8_t(which))) {
+    option.cutSaid |= uint8_t(which);
+    const char* what = which == RowText::Label ? "label" : which == RowText::Value ? "value text" : "description";
     bool longer = false;
     const std::string label = OptionsKit::cutText(option.name, 40, longer);
     RT_TRACE("The " + std::string(what) + " of the option \"" + label + (longer ? "..." : "") + "\" is cut to its first " +
-             std::to_string(OptionsKit::kLongestRowText) + " characters");
+             std::to_string(most) + " characters");
   }
   return kept;
 }
@@ -121,7 +127,7 @@ void BaseOptionsMenu::buildPage() {
   for (int32_t i = 0; i < rowCount(); ++i) {
     Option* option = row(i);
     if (!option) continue;
-    auto label = rt::make<Alphabet>(290, 260, shown(*option, option->name, "label"), false);
+    auto label = rt::make<Alphabet>(290, 260, shown(*option, option->name, RowText::Label), false);
     label->isMenuItem = true;
     label->targetY = i;
     grpOptions->add(label);
@@ -154,7 +160,9 @@ void BaseOptionsMenu::changeSelection(int32_t change) {
   if (curSelected >= n) curSelected = 0;
   Option* selected = row(curSelected);
 
-  descText->set_text(selected ? selected->description : std::string());
+  descText->set_text(selected ? shown(*selected, selected->description, RowText::Description,
+                                       OptionsKit::kLongestDescription)
+                              : std::string());
   descText->screenCenter(pixie::PxAxes::Y);
   descText->set_y(descText->y + 270);
 
@@ -204,7 +212,7 @@ void BaseOptionsMenu::updateTextFrom(rt::Ref<Option> option) {
   const std::string text = OptionsKit::formatRow(option->displayFormat, pixie::PxStringUtil::valueText(v),
                                                  pixie::PxStringUtil::valueText(option->defaultValue),
                                                  OptionsKit::kLongestRowText, cut);
-  option->set_text(shown(*option, text, "value text", cut));
+  option->set_text(shown(*option, text, RowText::Value, OptionsKit::kLongestRowText, cut));
 }
 
 void BaseOptionsMenu::update(double elapsed) {

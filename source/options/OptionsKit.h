@@ -60,6 +60,9 @@ struct PX_GAME_API OptionsKit {
   // of megabytes, or a format of many "%v" over a long choice, whose text
   // would hold the game for minutes: what no screen can show is left off.
   static constexpr size_t kLongestRowText = 512;
+  // The most characters of the description box, laid out whole whenever its
+  // row is selected: far more lines than the screen has room for.
+  static constexpr size_t kLongestDescription = 2048;
   // `text` kept to its first `most` characters; `cut` is set when it was longer.
   static std::string cutText(std::string_view text, size_t most, bool& cut);
   // A row's value text: `format` with every "%v" replaced by `value`, and

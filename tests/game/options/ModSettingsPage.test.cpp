@@ -43,13 +43,15 @@ class ModSettingsPage : public optest::OptionsTest {
 }  // namespace
 
 // A small file could ask for a value text of gigabytes: a format of many
-// "%v" over a long choice. The page opened after minutes, or never.
+// "%v" over a long choice. The page opened after minutes, or never; labels
+// and descriptions of megabytes held it for seconds at every move.
 TEST_F(ModSettingsPage, TextsLongerThanARowCanShowAreCutAndSaidOnce) {
   struct Case {
     const char* what;
     std::string settings;
     std::string label, value;  // what the row shows
     int said = 1;              // log lines about a cut
+    std::string description = "No description provided.";
   };
   const std::string yes = times("y", 300), many = times("%v", 300), e = "\xC3\xA9";
   const Case cases[] = {
@@ -63,6 +65,8 @@ TEST_F(ModSettingsPage, TextsLongerThanARowCanShowAreCutAndSaidOnce) {
        times(e, 512)},
       {"a %d that the value brings is replaced, the default's own is not",
        "[{save: 'p', type: 'string', options: ['a%db'], format: '[%v]'}]", "p", "[aa%dbb]", 0},
+      {"a description of thousands of letters, laid out whole at each selection",
+       "[{save: 'd', type: 'int', value: 1, description: '" + times("D", 3000) + "'}]", "d", "1", 1, times("D", 2048)},
       {"a text of just what a row shows", "[{save: 'x', type: 'string', options: ['" + times("z", 512) + "']}]", "x",
        times("z", 512), 0},
   };
@@ -74,10 +78,11 @@ TEST_F(ModSettingsPage, TextsLongerThanARowCanShowAreCutAndSaidOnce) {
     EXPECT_EQ(labelText(p), c.label);
     EXPECT_EQ(valueText(p), c.value);
     EXPECT_TRUE(rt::utf8::isValid(valueText(p)));
+    EXPECT_EQ(p->descText->text, c.description);
     tap(PxKey::RIGHT);  // made anew on a change, cut the same, said no more
     EXPECT_EQ(valueText(p).size(), c.value.size());
     int said = 0;
-    for (const std::string& line : traces.lines) said += line.find("is cut to its first 512 characters") != std::string::npos;
+    for (const std::string& line : traces.lines) said += line.find(" is cut to its first ") != std::string::npos;
     EXPECT_EQ(said, c.said);
     tap(PxKey::ESCAPE);
     frames(2);
