@@ -344,7 +344,8 @@ void BaseOptionsMenu::resetRow() {
 }
 
 void BaseOptionsMenu::openBinding() {
-  OptionsKit::openPrompt(*this, curOption->name, bindingBlack, bindingText, bindingText2);
+  OptionsKit::openPrompt(*this, shown(*curOption, curOption->name, RowText::Label), bindingBlack, bindingText,
+                         bindingText2);
   bindingKey = true;
   holdingEsc = 0;
 }

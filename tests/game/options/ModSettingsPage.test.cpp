@@ -90,6 +90,18 @@ TEST_F(ModSettingsPage, TextsLongerThanARowCanShowAreCutAndSaidOnce) {
   }
 }
 
+// The rebinding prompt names the row in its title, letter by letter too.
+TEST_F(ModSettingsPage, ThePromptOfAKeySettingNamedAtLengthShowsTheCutName) {
+  ModSettingsSubState* p = open("[{save: 'shout', type: 'key', keyboard: 'Q', name: '" + times("K", 5000) + "'}]");
+  ASSERT_TRUE(p);
+  tap(PxKey::ENTER);
+  ASSERT_TRUE(p->bindingKey && p->bindingText);
+  EXPECT_EQ(p->bindingText->text, "Rebinding " + times("K", 512));
+  hold(PxKey::ESCAPE, 0.6);
+  EXPECT_FALSE(p->bindingKey);
+  EXPECT_EQ(p->save->get(rt::Value("shout")).get("keyboard").toString(), "Q");
+}
+
 // A count of decimals past 32 bits keeps every decimal, and one that gives no
 // number leaves the type's own: a step of 0.1 from 1.5 stays 1.6 either way
 // (a cast wrapped both to whole numbers, and the step gave 2).
