@@ -1,6 +1,7 @@
 // OptionsKit: what the options screens share: the menu sounds, the tinted
-// backdrop, and the key capture of the two rebinding prompts (the one of an
-// options page's key row and the one of the key binding screen).
+// backdrop, the key capture of the two rebinding prompts (the one of an
+// options page's key row and the one of the key binding screen), and the
+// texts of a row kept to what a screen can show.
 //
 // Key capture: holding the cancel input (Escape, pad B) or the delete input
 // (Backspace, pad BACK) for more than half a second cancels or empties, one
