@@ -15,7 +15,7 @@
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
-#include "runtime/text/StringTools.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
 #include "source/backend/DiscordClient.h"
@@ -35,6 +35,25 @@ bool controllerMode() { return Controls::instance && Controls::instance->control
 std::string upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
   return s;
+}
+
+// The texts of a row that are cut to what a screen can show.
+enum class RowText : uint8_t { Label = 1, Value = 2, Description = 4 };
+
+// A row's text kept to its first `most` characters; the first cut of each
+// text of a row is said.
+std::string shown(Option& option, const std::string& text, RowText which, size_t most = OptionsKit::kLongestRowText,
+                  bool cut = false) {
+  std::string kept = OptionsKit::cutText(text, most, cut);
+  if (cut && !(option.cutSaid & uint8_t(which))) {
+    option.cutSaid |= uint8_t(which);
+    const char* what = which == RowText::Label ? "label" : which == RowText::Value ? "value text" : "description";
+    bool longer = false;
+    const std::string label = OptionsKit::cutText(option.name, 40, longer);
+    RT_TRACE("The " + std::string(what) + " of the option \"" + label + (longer ? "..." : "") + "\" is cut to its first " +
+             std::to_string(most) + " characters");
+  }
+  return kept;
 }
 
 }  // namespace
@@ -108,7 +127,7 @@ void BaseOptionsMenu::buildPage() {
   for (int32_t i = 0; i < rowCount(); ++i) {
     Option* option = row(i);
     if (!option) continue;
-    auto label = rt::make<Alphabet>(290, 260, option->name, false);
+    auto label = rt::make<Alphabet>(290, 260, shown(*option, option->name, RowText::Label), false);
     label->isMenuItem = true;
     label->targetY = i;
     grpOptions->add(label);
@@ -141,7 +160,9 @@ void BaseOptionsMenu::changeSelection(int32_t change) {
   if (curSelected >= n) curSelected = 0;
   Option* selected = row(curSelected);
 
-  descText->set_text(selected ? selected->description : std::string());
+  descText->set_text(selected ? shown(*selected, selected->description, RowText::Description,
+                                       OptionsKit::kLongestDescription)
+                              : std::string());
   descText->screenCenter(pixie::PxAxes::Y);
   descText->set_y(descText->y + 270);
 
@@ -185,9 +206,13 @@ void BaseOptionsMenu::updateTextFrom(rt::Ref<Option> option) {
   }
   rt::Value v = option->value();
   if (option->get_type() == "percent" && v.isNumber()) v = rt::Value(v.toFloat() * 100);
-  std::string text = rt::StringTools::replace(option->displayFormat, "%v", pixie::PxStringUtil::valueText(v));
-  text = rt::StringTools::replace(text, "%d", pixie::PxStringUtil::valueText(option->defaultValue));
-  option->set_text(text);
+  // Built no longer than a row can show: a short format of many "%v" over a
+  // long value would make a text of gigabytes.
+  bool cut = false;
+  const std::string text = OptionsKit::formatRow(option->displayFormat, pixie::PxStringUtil::valueText(v),
+                                                 pixie::PxStringUtil::valueText(option->defaultValue),
+                                                 OptionsKit::kLongestRowText, cut);
+  option->set_text(shown(*option, text, RowText::Value, OptionsKit::kLongestRowText, cut));
 }
 
 void BaseOptionsMenu::update(double elapsed) {
@@ -319,7 +344,8 @@ void BaseOptionsMenu::resetRow() {
 }
 
 void BaseOptionsMenu::openBinding() {
-  OptionsKit::openPrompt(*this, curOption->name, bindingBlack, bindingText, bindingText2);
+  OptionsKit::openPrompt(*this, shown(*curOption, curOption->name, RowText::Label), bindingBlack, bindingText,
+                         bindingText2);
   bindingKey = true;
   holdingEsc = 0;
 }

@@ -1,5 +1,8 @@
 #include "source/options/ModSettingsSubState.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "keel/Application.h"
@@ -118,7 +121,10 @@ void ModSettingsSubState::addSetting(const rt::Value& entry) {
     if (rt::Value v = entry.get("max"); !v.isNull()) option->maxValue = v;
     if (rt::Value v = entry.get("step"); !v.isNull()) option->changeValue = v;
     if (rt::Value v = entry.get("scroll"); !v.isNull()) option->scrollSpeed = v.toFloat();
-    if (rt::Value v = entry.get("decimals"); !v.isNull()) option->decimals = int32_t(v.toFloat());
+    // Decimals past 32 bits keep every decimal (a cast would wrap them to
+    // whole numbers); a text that gives no number counts as absent.
+    if (rt::Value v = entry.get("decimals"); !v.isNull() && !std::isnan(v.toFloat()))
+      option->decimals = int32_t(std::clamp(std::trunc(v.toFloat()), double(INT32_MIN), double(INT32_MAX)));
 
     rt::Value current;
     if (map->exists(keyValue)) {

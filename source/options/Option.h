@@ -58,6 +58,9 @@ class PX_GAME_API Option : public rt::Object {
   rt::Ref<rt::Record> keys;
   rt::Ref<rt::Function> getValue;
   rt::Ref<rt::Function> setValue;
+  // The texts of the row (label, value text, description; one bit each)
+  // whose cut the page said in the log: they are made anew on every change.
+  uint8_t cutSaid = 0;
 
   std::optional<std::string> get_text();
   std::optional<std::string> set_text(std::optional<std::string> newValue);

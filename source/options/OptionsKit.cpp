@@ -24,6 +24,7 @@
 #include "pixie/addons/display/shapes/PxShapeCircle.h"
 #include "pixie/math/PxMath.h"
 #include "runtime/Record.h"
+#include "runtime/text/Utf8.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/InputFormatter.h"
 #include "source/backend/Paths.h"
@@ -123,6 +124,79 @@ OptionsKit::PromptInput OptionsKit::promptFrame(double elapsed, double& holdingE
   }
   if (std::optional<int32_t> code = capture(gamepad)) return {PromptInput::Captured, *code};
   return {};
+}
+
+namespace {
+
+// A text built by whole characters up to a count.
+struct Bounded {
+  std::string out;
+  size_t shown = 0, most = 0;
+  bool cut = false;
+  // Appends what fits of the piece; false once the text is full.
+  bool put(std::string_view piece) {
+    size_t pos = 0;
+    while (pos < piece.size()) {
+      if (shown == most) {
+        cut = true;
+        return false;
+      }
+      const size_t start = pos;
+      rt::utf8::decode(piece, pos);
+      out.append(piece.substr(start, pos - start));
+      ++shown;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::string OptionsKit::cutText(std::string_view text, size_t most, bool& cut) {
+  Bounded b{.most = most};
+  b.put(text);
+  cut |= b.cut;
+  return std::move(b.out);
+}
+
+std::string OptionsKit::formatRow(std::string_view format, std::string_view value, std::string_view fallback,
+                                  size_t most, bool& cut) {
+  Bounded b{.most = most};
+  // The text with "%v" replaced streams through the "%d" replacement, so
+  // neither is ever longer than what is kept; a "%" is held back until the
+  // next character tells whether it begins a "%d".
+  bool percent = false;
+  auto feed = [&](std::string_view piece) {
+    while (!piece.empty()) {
+      if (percent) {
+        percent = false;
+        if (piece.front() == 'd') {
+          if (!b.put(fallback)) return false;
+          piece.remove_prefix(1);
+          continue;
+        }
+        if (!b.put("%")) return false;
+      }
+      const size_t at = piece.find('%');
+      if (!b.put(piece.substr(0, at))) return false;
+      if (at == std::string_view::npos) break;
+      percent = true;
+      piece.remove_prefix(at + 1);
+    }
+    return true;
+  };
+  size_t i = 0;
+  bool going = true;
+  while (going && i <= format.size()) {
+    const size_t at = format.find("%v", i);
+    going = feed(format.substr(i, at == std::string_view::npos ? std::string_view::npos : at - i));
+    if (at == std::string_view::npos) break;
+    going = going && feed(value);
+    i = at + 2;
+  }
+  if (going && percent) b.put("%");
+  cut |= b.cut;
+  return std::move(b.out);
 }
 
 void OptionsKit::squeeze(Alphabet& text, double maxWidth) {

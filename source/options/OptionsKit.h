@@ -1,6 +1,7 @@
 // OptionsKit: what the options screens share: the menu sounds, the tinted
-// backdrop, and the key capture of the two rebinding prompts (the one of an
-// options page's key row and the one of the key binding screen).
+// backdrop, the key capture of the two rebinding prompts (the one of an
+// options page's key row and the one of the key binding screen), and the
+// texts of a row kept to what a screen can show.
 //
 // Key capture: holding the cancel input (Escape, pad B) or the delete input
 // (Backspace, pad BACK) for more than half a second cancels or empties, one
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "pixie/PxSprite.h"
 #include "pixie/PxState.h"
@@ -54,6 +56,22 @@ struct PX_GAME_API OptionsKit {
   // Destroys and removes them; the dimmer's fade stops first.
   static void closePrompt(pixie::PxState& host, rt::Ref<pixie::PxSprite>& black, rt::Ref<Alphabet>& text,
                           rt::Ref<Alphabet>& hint);
+  // The most characters a row shows as its label or its value text. Both
+  // are drawn letter by letter, and a mod's settings file may give a label
+  // of megabytes, or a format of many "%v" over a long choice, whose text
+  // would hold the game for minutes: what no screen can show is left off.
+  static constexpr size_t kLongestRowText = 512;
+  // The most characters of the description box, laid out whole whenever its
+  // row is selected: far more lines than the screen has room for.
+  static constexpr size_t kLongestDescription = 2048;
+  // `text` kept to its first `most` characters; `cut` is set when it was longer.
+  static std::string cutText(std::string_view text, size_t most, bool& cut);
+  // A row's value text: `format` with every "%v" replaced by `value`, and
+  // then every "%d" of that by `fallback` (so a "%d" that a value brings is
+  // replaced too), built no further than `most` characters; `cut` is set
+  // when something was left off.
+  static std::string formatRow(std::string_view format, std::string_view value, std::string_view fallback, size_t most,
+                               bool& cut);
   // Squeezes a text horizontally to at most the width.
   static void squeeze(Alphabet& text, double maxWidth);
   // The checkered grid that drifts over a screen's backdrop, fading in.
