@@ -62,6 +62,13 @@ bool ChartControls::overGrid(double x, double y) const {
 
 void ChartControls::mouse() {
   pixie::PxMouse* m = PxG::mouse.get();
+  // "Press Backspace again" means the very next press: anything else pressed
+  // first (an edit, a click) makes the next Backspace ask again.
+  if (leaveWithoutAutosave_) {
+    const int32_t key = PxG::keys ? PxG::keys->firstJustPressed() : -1;
+    if ((key != -1 && key != PxKey::BACKSPACE) || (m && m->_leftButton && m->_leftButton->get_justPressed()))
+      leaveWithoutAutosave_ = false;
+  }
   if (!m || !ed.dummyArrow) return;
   const int32_t G = ChartingState::GRID_SIZE;
   const double x = m->x, y = m->y;

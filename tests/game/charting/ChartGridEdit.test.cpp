@@ -402,6 +402,13 @@ TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {
   ASSERT_EQ(editor(), e) << "left with the chart in no autosave";
   EXPECT_TRUE(e->statusLine->isError);
   EXPECT_NE(e->statusLine->message.find("Press Backspace again"), std::string::npos) << e->statusLine->message;
+  // Another key first (an edit): the next Backspace asks again, not leaves.
+  tap(PxKey::E);
+  e->statusLine->show("", false);
+  tap(PxKey::BACKSPACE);
+  frames(2);
+  ASSERT_EQ(editor(), e) << "left without its autosave after another key came between";
+  EXPECT_NE(e->statusLine->message.find("Press Backspace again"), std::string::npos) << e->statusLine->message;
   fs::remove_all(blocked);
   e->_song.set("player2", Value("nobody-at-all"));
   e->loading.updateJsonData();

@@ -111,7 +111,9 @@ TEST_F(LuaSong, AScriptThatPrintsThousandsOfLinesAtOnceKeepsRunning) {
   EXPECT_LT(play().luaDebugGroup->members.size(), size_t(80));
   for (const auto& m : play().luaDebugGroup->members) {
     auto* t = m ? m->as<pixie::PxText>() : nullptr;
-    if (t && t->alive) EXPECT_LT(t->y, pixie::PxG::height);
+    if (t && t->alive) {
+      EXPECT_LT(t->y, pixie::PxG::height);
+    }
   }
 }
 
