@@ -60,7 +60,8 @@ constexpr int32_t kWhite = int32_t(0xFFFFFFFF), kBlack = int32_t(0xFF000000), kL
 
 rt::Ref<rt::Array> onHud(const rt::Ref<pixie::PxCamera>& cam) { return EditorKit::onCamera(cam); }
 
-double entry(const rt::Value& list, size_t i) { return list.isArray() && i < list.length() ? list.at(i).toFloat() : 0; }
+// Entries of the file's number lists, read as the play state reads them.
+constexpr double (*entry)(const rt::Value&, size_t) = &CharacterFile::entry;
 
 // A list that holds at least `n` entries (a missing one reads 0), made when absent.
 rt::Array& atLeast(rt::Value& list, size_t n) {
