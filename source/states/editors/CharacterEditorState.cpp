@@ -442,7 +442,9 @@ void CharacterEditorState::reloadAnimList() {
   curAnim = 0;
   for (const auto& member : animsTxtGroup->members)
     if (member) member->kill();
-  for (size_t i = 0; i < anims->size(); ++i) {
+  // Lines below the screen's bottom are not made: the list never scrolls
+  // there, and a file of thousands of animations made a text bitmap for each.
+  for (size_t i = 0; i < anims->size() && 32 + 20.0 * double(i) < PxG::height; ++i) {
     auto text = animsTxtGroup->recycle(rt::Value(&pixie::PxText::staticClass()),
                                        [] { return rt::Ref<pixie::PxBasic>(rt::make<pixie::PxText>()); });
     auto* t = text ? text->as<pixie::PxText>() : nullptr;

@@ -587,4 +587,28 @@ TEST_F(CharacterEditorTest, NumbersInWordsOrPastEveryRangeReadAsNothingAndTheSta
   }
 }
 
+
+// A file of thousands of animations: the list draws the lines the screen
+// holds, the drop-down offers every animation, and the keys reach the last.
+TEST_F(CharacterEditorTest, AFileOfThousandsOfAnimationsDrawsTheLinesTheScreenHolds) {
+  std::string json = R"({"image": "characters/Bravio", "animations": [)";
+  for (int i = 0; i < 3000; ++i)
+    json += std::string(i ? "," : "") + R"({"anim": "a)" + std::to_string(i) + R"(", "name": "bravio idle", "offsets": [0, 0]})";
+  character("crowd", json + "]}");
+  start("crowd");
+  CharacterEditorState& s = *editor();
+  EXPECT_EQ(s.anims->size(), 3000u);
+  EXPECT_LE(s.animsTxtGroup->members.size(), 35u) << "a line below the screen is never seen";
+  EXPECT_GT(s.animsTxtGroup->members.size(), 30u);
+  EXPECT_EQ(line(0)->text, "a0: [0,0]");
+  EXPECT_EQ(s.tabs.animationDropDown->get_length(), 3000);
+  tap(PxKey::W);  // from the first to the last
+  EXPECT_EQ(s.curAnim, 2999);
+  EXPECT_EQ(ch().getAnimationName(), "a2999");
+  tap(PxKey::LEFT);
+  EXPECT_EQ(s.anims->items[2999].get("offsets").at(0).toInt(), 1) << "the record is edited without a line";
+  tap(PxKey::S);
+  EXPECT_EQ(s.curAnim, 0);
+  EXPECT_EQ(rgb(line(0)->color), kLime);
+}
 }  // namespace chared
