@@ -56,6 +56,7 @@ void PxUIDropDownMenu::destroy() {
 
 void PxUIDropDownMenu::setData(rt::Ref<rt::Array> dataList) {
   for (Row& r : rows_) {
+    if (!r.label) continue;
     remove(r.back, true);
     remove(r.label, true);
     r.back->destroy();
@@ -69,22 +70,29 @@ void PxUIDropDownMenu::setData(rt::Ref<rt::Array> dataList) {
       else if (v.isString()) items_.push_back(rt::make<PxUIDropDownItem>(v.toString(), v.toString()));
     }
   }
-  rows_.reserve(items_.size());
-  for (size_t i = 0; i < items_.size(); ++i) {
-    Row r;
-    r.back = rt::make<PxSprite>(1, HEADER_HEIGHT);
-    r.back->makeGraphic(width_ - 2, ROW_HEIGHT, 0, false, "pxui:row:" + std::to_string(width_));
-    r.back->set_alpha(0);
-    add(r.back);
-    r.label = PxUIInput::makeLabel(3, HEADER_HEIGHT + 2, width_ - 6, items_[i]->label);
-    r.label->set_wordWrap(false);
-    add(r.label);
-    rows_.push_back(std::move(r));
-  }
+  // An entry's sprites are made when it first shows: a list of thousands
+  // (a mod's file can name that many) keeps a text bitmap only for each
+  // entry scrolled to, not one for every entry.
+  rows_.resize(items_.size());
   selected_ = items_.empty() ? -1 : 0;
   scroll_ = 0;
   showHeader();
   layout();
+}
+
+PxUIDropDownMenu::Row& PxUIDropDownMenu::row(size_t i) {
+  Row& r = rows_[i];
+  if (r.label) return r;
+  r.back = rt::make<PxSprite>(1, HEADER_HEIGHT);
+  r.back->makeGraphic(width_ - 2, ROW_HEIGHT, 0, false, "pxui:row:" + std::to_string(width_));
+  r.back->set_alpha(0);
+  r.back->set_visible(false);
+  add(r.back);
+  r.label = PxUIInput::makeLabel(3, HEADER_HEIGHT + 2, width_ - 6, items_[i]->label);
+  r.label->set_wordWrap(false);
+  r.label->set_visible(false);
+  add(r.label);
+  return r;
 }
 
 int32_t PxUIDropDownMenu::shownRows() const {
@@ -108,7 +116,8 @@ void PxUIDropDownMenu::layout() {
   if (!shown) highlight->set_visible(false);
   for (int32_t i = 0; i < int32_t(rows_.size()); ++i) {
     const bool in = shown && i >= scroll_ && i < scroll_ + n;
-    Row& r = rows_[size_t(i)];
+    if (!in && !rows_[size_t(i)].label) continue;
+    Row& r = row(size_t(i));
     if (r.back->visible != in) r.back->set_visible(in);
     if (r.label->visible != in) r.label->set_visible(in);
     if (!in) continue;
@@ -136,8 +145,8 @@ int32_t PxUIDropDownMenu::set_scroll(int32_t value) {
   return scroll_;
 }
 
-rt::Ref<PxText> PxUIDropDownMenu::entryLabel(int32_t index) const {
-  return index >= 0 && size_t(index) < rows_.size() ? rows_[size_t(index)].label : nullptr;
+rt::Ref<PxText> PxUIDropDownMenu::entryLabel(int32_t index) {
+  return index >= 0 && size_t(index) < rows_.size() ? row(size_t(index)).label : nullptr;
 }
 
 std::string PxUIDropDownMenu::get_selectedId() const {
@@ -187,7 +196,7 @@ void PxUIDropDownMenu::update(double elapsed) {
   if (open_) {
     PxUIInput::track(this, dropPanel.get(), PANEL);
     const int32_t n = shownRows();
-    for (int32_t i = scroll_; i < scroll_ + n; ++i) PxUIInput::track(this, rows_[size_t(i)].back.get(), ENTRY + i);
+    for (int32_t i = scroll_; i < scroll_ + n; ++i) PxUIInput::track(this, row(size_t(i)).back.get(), ENTRY + i);
   }
   const int32_t over = PxUIInput::partUnderMouse(this);
   if (open_) {

@@ -61,7 +61,7 @@ class PX_PIXIE_API PxUIDropDownMenu : public PxSpriteGroup {
   int32_t get_scroll() const { return scroll_; }
   int32_t set_scroll(int32_t value);
   // The entry's label sprite (null outside the list).
-  rt::Ref<PxText> entryLabel(int32_t index) const;
+  rt::Ref<PxText> entryLabel(int32_t index);
 
   void update(double elapsed) override;
   void destroy() override;
@@ -85,6 +85,8 @@ class PX_PIXIE_API PxUIDropDownMenu : public PxSpriteGroup {
   int32_t pressed_ = -1;
   bool open_ = false;
   int32_t shownRows() const;
+  // The entry's row, its sprites made the first time it is asked for.
+  Row& row(size_t i);
   void layout();
   void showHeader();
   // Selects the first entry whose id or label (key) is the value; none keeps the selection.

@@ -42,6 +42,14 @@ rt::Value pair(double a, double b) { return rt::list({rt::Value(a), rt::Value(b)
 // A key as text; absent keys and other values give their text form.
 std::string text(const rt::Value& v) { return v.isString() ? v.asString() : v.toString(); }
 
+// A number of the file; one given in words ("big") or past every range reads
+// as absent (0): a scale, offset or hold time that is no number would carry
+// into the hit box and the camera that follows it, and blank the stage.
+double fileNumber(const rt::Value& v) {
+  const double d = v.toFloat();
+  return std::isfinite(d) ? d : 0;
+}
+
 }  // namespace
 
 Character::Character(double x, double y, std::optional<std::string> character, bool isPlayer)
@@ -112,7 +120,7 @@ void Character::loadCharacterFile(const rt::Value& json) {
   }
 
   imageFile = key;
-  jsonScale = json.get("scale").toFloat();
+  jsonScale = fileNumber(json.get("scale"));
   if (jsonScale != 1) {
     scale->set(jsonScale, jsonScale);
     updateHitbox();
@@ -122,7 +130,7 @@ void Character::loadCharacterFile(const rt::Value& json) {
   cameraPosition = json.get("camera_position");
   const rt::Value icon = json.get("healthicon");
   healthIcon = icon.isNull() ? std::nullopt : std::optional<std::string>(text(icon));
-  singDuration = json.get("sing_duration").toFloat();
+  singDuration = fileNumber(json.get("sing_duration"));
 
   const rt::Value flip = json.get("flip_x");
   set_flipX(!(flip.isBool() && flip.asBool() == isPlayer));
@@ -168,7 +176,8 @@ void Character::loadCharacterFile(const rt::Value& json) {
       }
     }
     const rt::Value offsets = anim.get("offsets");
-    if (offsets.isArray() && offsets.length() > 1) addOffset(name, offsets.at(0).toFloat(), offsets.at(1).toFloat());
+    if (offsets.isArray() && offsets.length() > 1)
+      addOffset(name, fileNumber(offsets.at(0)), fileNumber(offsets.at(1)));
     else addOffset(name, 0, 0);
   }
   if (isAnimateAtlas) copyAtlasValues();

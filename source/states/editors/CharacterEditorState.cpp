@@ -60,7 +60,8 @@ constexpr int32_t kWhite = int32_t(0xFFFFFFFF), kBlack = int32_t(0xFF000000), kL
 
 rt::Ref<rt::Array> onHud(const rt::Ref<pixie::PxCamera>& cam) { return EditorKit::onCamera(cam); }
 
-double entry(const rt::Value& list, size_t i) { return list.isArray() && i < list.length() ? list.at(i).toFloat() : 0; }
+// Entries of the file's number lists, read as the play state reads them.
+constexpr double (*entry)(const rt::Value&, size_t) = &CharacterFile::entry;
 
 // A list that holds at least `n` entries (a missing one reads 0), made when absent.
 rt::Array& atLeast(rt::Value& list, size_t n) {
@@ -441,7 +442,9 @@ void CharacterEditorState::reloadAnimList() {
   curAnim = 0;
   for (const auto& member : animsTxtGroup->members)
     if (member) member->kill();
-  for (size_t i = 0; i < anims->size(); ++i) {
+  // Lines below the screen's bottom are not made: the list never scrolls
+  // there, and a file of thousands of animations made a text bitmap for each.
+  for (size_t i = 0; i < anims->size() && 32 + 20.0 * double(i) < PxG::height; ++i) {
     auto text = animsTxtGroup->recycle(rt::Value(&pixie::PxText::staticClass()),
                                        [] { return rt::Ref<pixie::PxBasic>(rt::make<pixie::PxText>()); });
     auto* t = text ? text->as<pixie::PxText>() : nullptr;

@@ -84,7 +84,8 @@ void takeOffAnimation(Character& c, const std::string& name) {
   }
 }
 
-double entry(const rt::Value& list, size_t i) { return list.isArray() && i < list.length() ? list.at(i).toFloat() : 0; }
+// Entries of the file's number lists, read as the play state reads them.
+constexpr double (*entry)(const rt::Value&, size_t) = &CharacterFile::entry;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -88,6 +89,11 @@ std::string CharacterFile::field(const rt::Value& record, const char* key) {
 
 std::string CharacterFile::listLine(const rt::Value& record) {
   return field(record, "anim") + ": " + joined(record.get("offsets"));
+}
+
+double CharacterFile::entry(const rt::Value& list, size_t i) {
+  const rt::Value v = list.isArray() && i < list.length() ? list.at(i) : rt::Value();
+  return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : 0;
 }
 
 std::string CharacterFile::indicesText(const rt::Value& record) {

@@ -36,6 +36,10 @@ class PX_GAME_API CharacterFile {
   static std::string field(const rt::Value& record, const char* key);
   // "idle: [0,0]": the record's name and its offsets as a list.
   static std::string listLine(const rt::Value& record);
+  // Entry `i` of a number list of the file (position, camera point, colours)
+  // as the play state reads it: 0 when it is missing, no number ("left") or
+  // endless, so that the preview and its camera stay on the stage.
+  static double entry(const rt::Value& list, size_t i);
   // The record's indices as "0,1,2"; empty when it has none.
   static std::string indicesText(const rt::Value& record);
   // The indices field read as the Add/Update button reads it: only a text

@@ -286,7 +286,8 @@ void DialogueCharacterEditorState::reloadCharacter() {
     c->jsonFile = character->jsonFile;
     c->reloadFrames();
     c->reloadAnimations();
-    c->setGraphicSize(int32_t(c->frameWidth * DialogueCharacter::DEFAULT_SCALE * scale));
+    // Whole pixels, as a double: a huge scale overflows an int.
+    c->setGraphicSize(std::floor(c->frameWidth * DialogueCharacter::DEFAULT_SCALE * scale));
     c->updateHitbox();
   }
   // A missing image shows the stand-in box: the line says which was looked for, and where.

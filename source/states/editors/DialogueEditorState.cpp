@@ -274,7 +274,8 @@ void DialogueEditorState::reloadCharacter() {
   character->reloadAnimations();
   const double s = DialogueCharacter::number(r.get("scale"));
   const double scale = s > 0 ? s : 1;  // a missing or broken scale reads as 1, not as an invisible portrait
-  character->setGraphicSize(int32_t(character->frameWidth * DialogueCharacter::DEFAULT_SCALE * scale));
+  // Whole pixels, as a double: a huge scale overflows an int.
+  character->setGraphicSize(std::floor(character->frameWidth * DialogueCharacter::DEFAULT_SCALE * scale));
   character->updateHitbox();
 
   double x = DialogueBoxKelvo::LEFT_CHAR_X, y = DialogueBoxKelvo::DEFAULT_CHAR_Y;

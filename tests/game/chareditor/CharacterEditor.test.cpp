@@ -1,6 +1,7 @@
 // The character editor as a player uses it: opening, the keys that move
 // offsets, animations, zoom and help, loading characters, the template and
 // the save through the dialog, the ghost, and files the editor must survive.
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -542,4 +543,72 @@ TEST_F(CharacterEditorTest, TheIconsColourFillsAShortColourList) {
   EXPECT_EQ(s.healthBar->rightBar->color & 0xFFFFFF, (r << 16) | (g << 8) | b);
 }
 
+// Numbers a file gives in words ("big"), or as words past every range
+// ("1e999"), read as nothing: the character, its camera point and the bar
+// stay where the stage shows them, the steppers show numbers, and a nudge
+// moves the offset on from 0.
+TEST_F(CharacterEditorTest, NumbersInWordsOrPastEveryRangeReadAsNothingAndTheStageStaysInView) {
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"words", R"({"image": "characters/Bravio", "scale": "big", "sing_duration": "long",
+          "position": ["left", 20], "camera_position": ["x", "y"], "healthbar_colors": ["r", "g", "b"],
+          "animations": [{"anim": "idle", "name": "BF idle dance", "offsets": ["a", 5]}]})"},
+      {"endless", R"({"image": "characters/Bravio", "scale": "1e999", "sing_duration": "-1e999",
+          "position": ["1e999", 20], "camera_position": ["-1e999", "1e999"], "healthbar_colors": ["1e999", 0, 0],
+          "animations": [{"anim": "idle", "name": "BF idle dance", "offsets": ["-1e999", 5]}]})"}};
+  for (const auto& [name, json] : files) character(name, json);
+  start(files[0].first);
+  CharacterEditorState& s = *editor();
+  for (const auto& [name, json] : files) {
+    SCOPED_TRACE(name);
+    if (s._char != name) {  // chosen in the list, as the modder does
+      s.dirty->clear();
+      s.tabs.chooseCharacter(s, std::to_string(indexOfName(s.characterList, name)));
+      frame();
+      ASSERT_EQ(s._char, name);
+    }
+    ASSERT_TRUE(ch().fileError.empty()) << ch().fileError;
+    EXPECT_EQ(ch().jsonScale, 0) << "as a file without a scale";
+    EXPECT_EQ(ch().singDuration, 0);
+    EXPECT_EQ(ch().x, s.dadPosition->x);
+    EXPECT_EQ(ch().y, s.dadPosition->y + 20);
+    EXPECT_EQ(ch().offset->x, 0);
+    EXPECT_EQ(ch().offset->y, 5);
+    EXPECT_TRUE(std::isfinite(pixie::PxG::camera->scroll->x) && std::isfinite(pixie::PxG::camera->scroll->y));
+    EXPECT_TRUE(std::isfinite(s.cameraFollowPointer->x) && std::isfinite(s.cameraFollowPointer->y));
+    for (auto* stepper : {s.tabs.scaleStepper.get(), s.tabs.singDurationStepper.get(), s.tabs.positionXStepper.get(),
+                          s.tabs.positionCameraXStepper.get(), s.tabs.positionCameraYStepper.get(),
+                          s.tabs.healthColorStepperR.get()})
+      EXPECT_TRUE(std::isfinite(stepper->get_value()));
+    EXPECT_EQ(s.tabs.positionXStepper->get_value(), 0);
+    EXPECT_EQ(s.healthBar->rightBar->color & 0xFFFFFF, 0);
+    tap(PxKey::LEFT);
+    EXPECT_EQ(ch().offset->x, 1) << "a nudge moves the character into view";
+    EXPECT_EQ(line(0)->text, "idle: [1,5]");
+  }
+}
+
+
+// A file of thousands of animations: the list draws the lines the screen
+// holds, the drop-down offers every animation, and the keys reach the last.
+TEST_F(CharacterEditorTest, AFileOfThousandsOfAnimationsDrawsTheLinesTheScreenHolds) {
+  std::string json = R"({"image": "characters/Bravio", "animations": [)";
+  for (int i = 0; i < 3000; ++i)
+    json += std::string(i ? "," : "") + R"({"anim": "a)" + std::to_string(i) + R"(", "name": "bravio idle", "offsets": [0, 0]})";
+  character("crowd", json + "]}");
+  start("crowd");
+  CharacterEditorState& s = *editor();
+  EXPECT_EQ(s.anims->size(), 3000u);
+  EXPECT_LE(s.animsTxtGroup->members.size(), 35u) << "a line below the screen is never seen";
+  EXPECT_GT(s.animsTxtGroup->members.size(), 30u);
+  EXPECT_EQ(line(0)->text, "a0: [0,0]");
+  EXPECT_EQ(s.tabs.animationDropDown->get_length(), 3000);
+  tap(PxKey::W);  // from the first to the last
+  EXPECT_EQ(s.curAnim, 2999);
+  EXPECT_EQ(ch().getAnimationName(), "a2999");
+  tap(PxKey::LEFT);
+  EXPECT_EQ(s.anims->items[2999].get("offsets").at(0).toInt(), 1) << "the record is edited without a line";
+  tap(PxKey::S);
+  EXPECT_EQ(s.curAnim, 0);
+  EXPECT_EQ(rgb(line(0)->color), kLime);
+}
 }  // namespace chared

@@ -17,6 +17,7 @@
 #include "runtime/json/Json.h"
 #include "source/cutscenes/DialogueCharacter.h"
 #include "source/objects/TypedAlphabet.h"
+#include "source/states/editors/DialogueCharacterEditorState.h"
 #include "source/states/editors/DialogueEditorState.h"
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorStatusLine.h"
@@ -192,6 +193,27 @@ TEST_F(DialogueEditorTest, PortraitsWithoutUsableAnimationsLeaveAWorkingScreen) 
   EXPECT_EQ(line(e, 0).get("expression").toString(), "cheer");
   run(0.5);
   EXPECT_EQ(stateAs<DialogueEditorState>(), e);
+}
+
+// A portrait of a huge scale is drawn that large in both dialogue editors
+// (its width in whole pixels overflowed an int, and the portrait stayed at
+// the size it had before).
+TEST_F(DialogueEditorTest, AHugePortraitScaleIsDrawnAtThatScaleInBothEditors) {
+  const fs::path dir = root / "mods/images/dialogue";
+  fs::create_directories(dir);
+  rt::File::saveContent((dir / "giant.json").string(),
+                        R"({"image": "bf", "scale": 1e7, "dialogue_pos": "left", "animations": []})");
+  DialogueEditorState* e = open();
+  ASSERT_TRUE(e);
+  type(*e->characterInputText, "giant");
+  EXPECT_NEAR(e->character->scale->x, 0.7e7, 1);
+  auto portrait = rt::make<game::DialogueCharacterEditorState>();
+  switchTo(portrait);
+  ASSERT_EQ(stateAs<game::DialogueCharacterEditorState>(), portrait.get());
+  portrait->character->jsonFile = rt::Value(rt::record({{"image", rt::Value("bf")}, {"scale", rt::Value(1e7)},
+                                                        {"dialogue_pos", rt::Value("left")}}));
+  portrait->reloadCharacter();
+  EXPECT_NEAR(portrait->character->scale->x, 0.7e7, 1);
 }
 
 TEST_F(DialogueEditorTest, EscapeAsksFirstWhenTheConversationHasUnsavedEdits) {

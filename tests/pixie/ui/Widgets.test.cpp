@@ -344,6 +344,32 @@ TEST_F(Widgets, DropDownLabelsIdsAndUnknownSelections) {
   EXPECT_FALSE(d->entryLabel(0)->visible);
 }
 
+// A list of thousands of entries (a mod's file can name that many) makes
+// sprites only for the entries it shows: each entry's label is a text
+// bitmap of its own.
+TEST_F(Widgets, AListOfThousandsMakesSpritesOnlyForTheEntriesItShows) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < 5000; ++i) labels.push_back("e" + std::to_string(i));
+  auto d = rt::make<PxUIDropDownMenu>(0, 0, PxUIDropDownMenu::makeStrIdLabelArray(labels, true));
+  const size_t closed = d->get_members().size();
+  EXPECT_LT(closed, 20u) << "no entry is shown while the list is closed";
+  EXPECT_EQ(d->get_length(), 5000);
+  d->set_dropped(true);
+  EXPECT_LE(d->get_members().size(), closed + 2 * size_t(d->maxRows));
+  d->set_scroll(4990);
+  EXPECT_EQ(d->get_scroll(), 5000 - d->maxRows);
+  EXPECT_LE(d->get_members().size(), closed + 4 * size_t(d->maxRows));
+  ASSERT_NE(d->entryLabel(4999), nullptr);
+  EXPECT_EQ(d->entryLabel(4999)->text, "e4999");
+  EXPECT_TRUE(d->entryLabel(4999)->visible);
+  EXPECT_FALSE(d->entryLabel(0)->visible);
+  d->choose(4999);
+  EXPECT_EQ(d->get_selectedLabel(), "e4999");
+  EXPECT_EQ(d->headerLabel->text, "e4999");
+  d->setData(PxUIDropDownMenu::makeStrIdLabelArray({"one"}, true));  // the old entries' sprites go
+  EXPECT_EQ(d->get_members().size(), closed);
+}
+
 TEST_F(Widgets, EveryWidgetIsReachableByName) {
   auto box = rt::make<PxUICheckBox>(0, 0, rt::Value(), rt::Value(), "Label", 80);
   rt::Value v(box);
