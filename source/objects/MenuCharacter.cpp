@@ -1,5 +1,7 @@
 #include "source/objects/MenuCharacter.h"
 
+#include <cmath>
+
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
@@ -67,8 +69,10 @@ bool MenuCharacter::loadFile(const std::string& path) {
     hasConfirmAnimation = animation->exists("confirm");
   }
   set_flipX(file->get("flipX").isBool() && file->get("flipX").asBool());
-  const rt::Value s = file->get("scale");
-  const double sc = s.isNumber() ? s.toFloat() : 0;
+  // Numbers only: a word or a number past any range ("x", 1e999) reads as
+  // absent, so the character stays where the menu can show it.
+  const auto number = [](const rt::Value& v) { return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : 0; };
+  const double sc = number(file->get("scale"));
   if (sc != 1) {
     scale.set(sc, sc);
     updateHitbox();
@@ -76,8 +80,8 @@ bool MenuCharacter::loadFile(const std::string& path) {
   const rt::Value pos = file->get("position");
   double px = 0, py = 0;
   if (rt::Array* a = pos.isArray() ? pos.asArray() : nullptr) {
-    if (a->size() > 0) px = a->items[0].toFloat();
-    if (a->size() > 1) py = a->items[1].toFloat();
+    if (a->size() > 0) px = number(a->items[0]);
+    if (a->size() > 1) py = number(a->items[1]);
   }
   offset.set(px, py);
   animation->play("idle");

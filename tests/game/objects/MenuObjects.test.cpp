@@ -264,6 +264,15 @@ TEST_F(MenuObjects, MenuCharacterReadsItsFile) {
   auto modded = rt::make<MenuCharacter>(0, "hero");
   EXPECT_EQ(modded->offset->x, 99);
   EXPECT_FALSE(modded->hasConfirmAnimation);
+
+  // A word where a number goes reads as absent: the character stays in view.
+  GameFolder::put("mods/m/images/menucharacters/hero.json",
+                  R"({"image": "heroAtlas", "scale": "big", "position": ["left", 20], "confirm_anim": "hero yes", "idle_anim": "hero idle"})");
+  auto worded = rt::make<MenuCharacter>(0, "hero");
+  EXPECT_EQ(worded->offset->x, 0);
+  EXPECT_EQ(worded->offset->y, 20);
+  EXPECT_TRUE(worded->hasConfirmAnimation);  // its own file, not the default
+  EXPECT_EQ(worded->scale->x, 0);  // as a file of no scale
 }
 
 TEST_F(MenuObjects, MenuCharacterFallsBackToTheDefault) {
