@@ -513,6 +513,14 @@ void PxAnimate::parseElement(PxElement* e, int32_t frame, const prism::Matrix& p
     _deepWarned = true;
     return;
   }
+  if (depth == 0) _walked = 0;
+  if (++_walked > kMaxElementsPerWalk) {
+    if (!_manyWarned)
+      logError("The symbols of this animation place more than " + std::to_string(kMaxElementsPerWalk) +
+               " elements in one frame (symbols placed inside themselves?); the rest is not drawn");
+    _manyWarned = true;
+    return;
+  }
   const bool filterin = pass != nullptr;
   prism::Matrix matrix;
   if (e->matrix) matrix.copyFrom(e->matrix.get());
