@@ -120,7 +120,10 @@ RT_REFLECT(PxAnimate, "pxanimate.PxAnimate") {
                                                         : rt::Ref<prism::BitmapData>();
               })
       .staticMethod("_removeBOM", &PxAnimate::_removeBOM)
-      .constructor<double, double, std::optional<std::string>, rt::Value>(
+      .constructorWith<double, double, std::optional<std::string>, rt::Value>(
+          [](double x, double y, std::optional<std::string> path, const rt::Value& settings) {
+            return new PxAnimate(x, y, gatedPath(std::move(path)), settings);
+          },
           {rt::Value(0.0), rt::Value(0.0), n, n});
 }
 
@@ -196,6 +199,11 @@ PxAnimate::PxAnimate(double x, double y, std::optional<std::string> path, const 
   if (!settings.isNull()) setTheSettings(settings);
   makeMarkers();
   rect = rt::make<prism::Rectangle>();
+}
+
+std::optional<std::string> PxAnimate::gatedPath(std::optional<std::string> path) {
+  if (path && !rt::PathGate::allows(*path)) path.reset();
+  return path;
 }
 
 PxAnimate::~PxAnimate() {

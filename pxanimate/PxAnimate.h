@@ -45,6 +45,9 @@ class PX_PXANIMATE_API PxAnimate : public pixie::PxSprite {
   explicit PxAnimate(double x = 0, double y = 0, std::optional<std::string> path = std::nullopt,
                      const rt::Value& settings = rt::Value());
   ~PxAnimate() override;
+  // The export path of a constructor called by name: none when the path
+  // gate refuses it (the sprite is then made without an export).
+  static std::optional<std::string> gatedPath(std::optional<std::string> path);
 
   rt::Ref<PxAnim> anim;
   rt::Ref<prism::Rectangle> rect;
