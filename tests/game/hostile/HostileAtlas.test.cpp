@@ -1,7 +1,8 @@
 // A mod's scripts at the texture-atlas animation classes by name, in the
 // ways a modder's code goes wrong with them: a colour matrix made to a size
-// past the mod's memory, a property list nested a hundred thousand deep, an
-// atlas sprite made with a path that leads out of the game. Each is answered
+// past the mod's memory or multiplied for longer than a call may take, a
+// property list nested a hundred thousand deep, an atlas sprite made with a
+// path that leads out of the game. Each is answered
 // in the script while the song goes on.
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ TEST_F(HostileAtlas, AtlasClassesByNameAnswerTheScriptAndTheSongGoesOn) {
       "  var m = new DynamicMatrix(2, 2);\n"
       "  try { m.create(3000000, 3000000); trace('create: made'); } catch (e:Dynamic) { trace('create: ' + e); }\n"
       "  trace('kept: ' + m.getWidth());\n"
+      "  var a = new DynamicMatrix(2000, 2000);\n"
+      "  a.multiply(new DynamicMatrix(2000, 2000));\n"
       "}\n");
   put(dir + "plist.tide",
       "import pxanimate.frames.PropertyList;\n"
@@ -37,11 +40,15 @@ TEST_F(HostileAtlas, AtlasClassesByNameAnswerTheScriptAndTheSongGoesOn) {
       "  var text = '<plist><dict><key>a</key>' + open.join('') + close.join('') + '</dict></plist>';\n"
       "  try { PropertyList.parse(text); trace('plist: read'); } catch (e:Dynamic) { trace('plist: ' + e); }\n"
       "}\n");
+  tidekit::VUzirud::runSeconds = 1;
   startSparkTest();
   frames(20);
   EXPECT_TRUE(saidLine("matrix: A matrix of 100000 x 100000 values would take")) << said();
   EXPECT_TRUE(saidLine("create: A matrix of 3000000 x 3000000 values would take")) << said();
   EXPECT_TRUE(saidLine("kept: 2")) << said();
+  // A product of eight billion terms ends the call when its time is spent.
+  EXPECT_TRUE(saidLine("matrix.tide:8: DynamicMatrix.multiply: the script's time ran out in a product of 2000 x 2000"))
+      << said();
   EXPECT_TRUE(saidLine("plist: The property list nests deeper than 1000 levels")) << said();
 }
 
