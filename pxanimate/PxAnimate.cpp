@@ -120,7 +120,10 @@ RT_REFLECT(PxAnimate, "pxanimate.PxAnimate") {
                                                         : rt::Ref<prism::BitmapData>();
               })
       .staticMethod("_removeBOM", &PxAnimate::_removeBOM)
-      .constructor<double, double, std::optional<std::string>, rt::Value>(
+      .constructorWith<double, double, std::optional<std::string>, rt::Value>(
+          [](double x, double y, std::optional<std::string> path, const rt::Value& settings) {
+            return new PxAnimate(x, y, gatedPath(std::move(path)), settings);
+          },
           {rt::Value(0.0), rt::Value(0.0), n, n});
 }
 
@@ -196,6 +199,11 @@ PxAnimate::PxAnimate(double x, double y, std::optional<std::string> path, const 
   if (!settings.isNull()) setTheSettings(settings);
   makeMarkers();
   rect = rt::make<prism::Rectangle>();
+}
+
+std::optional<std::string> PxAnimate::gatedPath(std::optional<std::string> path) {
+  if (path && !rt::PathGate::allows(*path)) path.reset();
+  return path;
 }
 
 PxAnimate::~PxAnimate() {
@@ -511,6 +519,14 @@ void PxAnimate::parseElement(PxElement* e, int32_t frame, const prism::Matrix& p
   if (depth > kMaxDepth) {
     if (!_deepWarned) logError("The symbols of this animation nest too deeply (a symbol placed inside itself?)");
     _deepWarned = true;
+    return;
+  }
+  if (depth == 0) _walked = 0;
+  if (++_walked > kMaxElementsPerWalk) {
+    if (!_manyWarned)
+      logError("The symbols of this animation place more than " + std::to_string(kMaxElementsPerWalk) +
+               " elements in one frame (symbols placed inside themselves?); the rest is not drawn");
+    _manyWarned = true;
     return;
   }
   const bool filterin = pass != nullptr;

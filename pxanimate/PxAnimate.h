@@ -37,10 +37,17 @@ class PX_PXANIMATE_API PxAnimate : public pixie::PxSprite {
  public:
   // Deeper nesting is not drawn (an export whose symbol holds itself).
   static constexpr int32_t kMaxDepth = 32;
+  // The most elements one walk of the tree visits: a symbol that holds
+  // itself, or symbols that each hold the next twice, double the walk at
+  // every level, which the depth alone does not bound.
+  static constexpr int32_t kMaxElementsPerWalk = 1 << 16;
 
   explicit PxAnimate(double x = 0, double y = 0, std::optional<std::string> path = std::nullopt,
                      const rt::Value& settings = rt::Value());
   ~PxAnimate() override;
+  // The export path of a constructor called by name: none when the path
+  // gate refuses it (the sprite is then made without an export).
+  static std::optional<std::string> gatedPath(std::optional<std::string> path);
 
   rt::Ref<PxAnim> anim;
   rt::Ref<prism::Rectangle> rect;
@@ -111,6 +118,8 @@ class PX_PXANIMATE_API PxAnimate : public pixie::PxSprite {
   size_t _framesCount = 0;
   std::vector<pixie::PxCamera*> _drawCameras;
   bool _deepWarned = false;
+  int32_t _walked = 0;
+  bool _manyWarned = false;
 };
 
 }  // namespace pxanimate

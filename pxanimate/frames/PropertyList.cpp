@@ -33,6 +33,19 @@ std::string textOf(const rt::Xml& node) {
                         node.nodeName() + ">");
   return kids[0]->nodeValue();
 }
+
+// How many lists and dictionaries the reading is inside of.
+int depth = 0;
+struct Nested {
+  Nested() {
+    if (depth >= PropertyList::kMaxDepth)
+      throw rt::Exception("The property list nests deeper than " + std::to_string(PropertyList::kMaxDepth) + " levels");
+    ++depth;
+  }
+  ~Nested() { --depth; }
+  Nested(const Nested&) = delete;
+  Nested& operator=(const Nested&) = delete;
+};
 }  // namespace
 
 rt::Ref<rt::Record> PropertyList::parse(std::string_view text) {
@@ -44,6 +57,7 @@ rt::Ref<rt::Record> PropertyList::parse(std::string_view text) {
 }
 
 rt::Ref<rt::Record> PropertyList::parseDict(const rt::Xml& node) {
+  const Nested level;
   auto out = rt::make<rt::Record>();
   std::optional<std::string> key;
   for (const rt::Ref<rt::Xml>& child : node.elements()) {
@@ -56,6 +70,7 @@ rt::Ref<rt::Record> PropertyList::parseDict(const rt::Xml& node) {
 rt::Value PropertyList::parseValue(const rt::Xml& node) {
   const std::string name = node.nodeName();
   if (name == "array") {
+    const Nested level;
     auto list = rt::make<rt::Array>();
     for (const rt::Ref<rt::Xml>& child : node.elements()) list->push(parseValue(*child));
     return rt::Value(list);

@@ -7,7 +7,9 @@
 // "{{2,4},{30,40}}" gives 2, 4, 30 and 40). Unknown elements give null.
 //
 // Parsing fails with an rt::Exception on text that is not XML, has no
-// element, a value element without its text, or an unreadable date.
+// element, a value element without its text, an unreadable date, or lists
+// and dictionaries nested deeper than `kMaxDepth` (each level is a call:
+// a mod's list nested a hundred thousand deep would overflow the stack).
 #pragma once
 
 #include <string>
@@ -24,6 +26,8 @@ class PX_PXANIMATE_API PropertyList {
   RT_STATIC_CLASS(PropertyList)
 
  public:
+  static constexpr int kMaxDepth = 1000;
+
   static rt::EReg& _dateRegex();
 
   // The record of the first "dict" under the document's first element

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/sys/ModBudget.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pxanimate {
 
@@ -29,8 +32,30 @@ RT_REFLECT(DynamicMatrix, "pxanimate.motion.DynamicMatrix") {
       .constructor<int32_t, int32_t>({rt::Value(0), rt::Value(0)});
 }
 
+namespace {
+// The bytes of a matrix's storage, at most SIZE_MAX.
+size_t storageBytes(int32_t width, int32_t height) {
+  const size_t row = size_t(width) * sizeof(double) + sizeof(std::vector<double>);
+  return size_t(height) > SIZE_MAX / row ? SIZE_MAX : size_t(height) * row;
+}
+
+// Storage a script has a matrix made to, at a size it gives, is asked of its
+// mod's room first (a script that asked for 100000 x 100000 took 80 GB at
+// once); kept, it counts as the mod's while the matrix lives.
+void admitForScript(const DynamicMatrix* keeper, int32_t width, int32_t height) {
+  rt::ModBudget* budget = rt::ModBudget::running();
+  if (!budget) return;
+  const size_t bytes = storageBytes(width, height);
+  std::string why;
+  if (!budget->admit(bytes, "A matrix of " + std::to_string(width) + " x " + std::to_string(height) + " values", &why))
+    throw rt::Exception(why);
+  if (keeper) budget->keep(*keeper, bytes);
+}
+}  // namespace
+
 void DynamicMatrix::create(int32_t width, int32_t height) {
   if (width < 1 || height < 1) return;
+  admitForScript(this, width, height);
   m_width = width;
   m_height = height;
   m_matrix.assign(size_t(height), std::vector<double>(size_t(width), 0.0));
@@ -43,19 +68,26 @@ void DynamicMatrix::destroy() {
 }
 
 double DynamicMatrix::getValue(int32_t row, int32_t col) const {
-  if (!hasStorage || row < 0 || col < 0 || row >= m_height || col >= m_width) return 0;
-  return m_matrix[size_t(row)][size_t(col)];
+  return row >= 0 && col >= 0 && row < rows() && col < columns() ? m_matrix[size_t(row)][size_t(col)] : 0;
 }
 
 void DynamicMatrix::setValue(int32_t row, int32_t col, double value) {
-  if (!hasStorage || row < 0 || col < 0 || row >= m_height || col >= m_width) return;
-  m_matrix[size_t(row)][size_t(col)] = value;
+  if (row >= 0 && col >= 0 && row < rows() && col < columns()) m_matrix[size_t(row)][size_t(col)] = value;
+}
+
+// The sizes are fields a script may write: the rows and columns are those
+// of the storage too.
+int32_t DynamicMatrix::rows() const {
+  return hasStorage ? int32_t(std::min<size_t>(size_t(std::max(m_height, 0)), m_matrix.size())) : 0;
+}
+
+int32_t DynamicMatrix::columns() const {
+  return rows() > 0 ? int32_t(std::min<size_t>(size_t(std::max(m_width, 0)), m_matrix.front().size())) : 0;
 }
 
 void DynamicMatrix::loadIdentity() {
-  if (!hasStorage) return;
-  for (int32_t r = 0; r < m_height; ++r)
-    for (int32_t c = 0; c < m_width; ++c) m_matrix[size_t(r)][size_t(c)] = r == c ? 1 : 0;
+  for (int32_t r = 0; r < rows(); ++r)
+    for (int32_t c = 0; c < columns(); ++c) m_matrix[size_t(r)][size_t(c)] = r == c ? 1 : 0;
 }
 
 bool DynamicMatrix::multiplyNumber(double value) {
@@ -67,8 +99,8 @@ bool DynamicMatrix::multiplyNumber(double value) {
 
 bool DynamicMatrix::add(const DynamicMatrix* other) {
   if (!hasStorage || !other || other->m_width != m_width || other->m_height != m_height) return false;
-  for (int32_t r = 0; r < m_height; ++r)
-    for (int32_t c = 0; c < m_width; ++c) m_matrix[size_t(r)][size_t(c)] += other->getValue(r, c);
+  for (int32_t r = 0; r < rows(); ++r)
+    for (int32_t c = 0; c < columns(); ++c) m_matrix[size_t(r)][size_t(c)] += other->getValue(r, c);
   return true;
 }
 
@@ -76,14 +108,23 @@ bool DynamicMatrix::multiply(const DynamicMatrix* in, int32_t order) {
   if (!hasStorage || !in) return false;
   if (order == MATRIX_ORDER_APPEND ? in->m_width != in->m_height : in->m_width != m_height) return false;
   const int32_t n = in->m_width;
-  const int32_t inner = std::min(std::max(m_height, in->m_height), std::max(m_width, in->m_width));
+  if (n < 1) return false;  // sizes a script wrote
+  // Past either matrix's storage every term is 0.
+  const int32_t inner =
+      std::min({std::max(m_height, in->m_height), std::max(m_width, in->m_width), columns(), in->rows()});
+  admitForScript(nullptr, n, n);  // the product, made before this matrix is made again
   std::vector<std::vector<double>> r(size_t(n), std::vector<double>(size_t(n), 0.0));
-  for (int32_t i = 0; i < n; ++i)
+  for (int32_t i = 0; i < n; ++i) {
+    // A script's call gives up when its time is spent, this matrix unchanged.
+    if (rt::ScriptAccount::runningOutOfTime())
+      throw rt::Exception("DynamicMatrix.multiply: the script's time ran out in a product of " + std::to_string(n) +
+                          " x " + std::to_string(n) + " values");
     for (int32_t j = 0; j < n; ++j) {
       double sum = 0;
       for (int32_t k = 0; k < inner; ++k) sum += getValue(i, k) * in->getValue(k, j);
       r[size_t(i)][size_t(j)] = sum;
     }
+  }
   destroy();
   create(n, n);
   // Rows past the new height have nowhere to go: only the existing ones are kept.

@@ -1,6 +1,8 @@
 // DynamicMatrix: a matrix of doubles of any size, addressed as row, column;
 // a value outside the rows and columns reads as 0 and is never written. A
-// matrix made with a width or height below 1 has no storage.
+// matrix made with a width or height below 1 has no storage. Made while a
+// script runs, its storage is asked of the script's mod first (refused with
+// an rt::Exception past what the mod has left) and counts as the mod's.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,12 @@ class PX_PXANIMATE_API DynamicMatrix : public rt::Object {
   bool add(const DynamicMatrix* other);
   // This matrix times `in` (this on the left), kept in this matrix.
   bool multiply(const DynamicMatrix* in, int32_t order = MATRIX_ORDER_PREPEND);
+
+ private:
+  // The rows and columns both the sizes and the storage have (a script
+  // writes the sizes by name).
+  int32_t rows() const;
+  int32_t columns() const;
 };
 
 }  // namespace pxanimate

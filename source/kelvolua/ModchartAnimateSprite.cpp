@@ -32,6 +32,9 @@ RT_REFLECT(ModchartAnimateSprite, "kelvolua.ModchartAnimateSprite") {
   c.field("animOffsets", &ModchartAnimateSprite::animOffsets)
       .method("addOffset", &ModchartAnimateSprite::addOffset, {rt::Value(0.0), rt::Value(0.0)})
       .method("playAnim", &ModchartAnimateSprite::playAnim, {rt::Value(false), rt::Value(false), rt::Value(0)})
-      .constructor<double, double, std::optional<std::string>, rt::Value>(
+      .constructorWith<double, double, std::optional<std::string>, rt::Value>(
+          [](double x, double y, std::optional<std::string> path, const rt::Value& settings) {
+            return new ModchartAnimateSprite(x, y, pxanimate::PxAnimate::gatedPath(std::move(path)), settings);
+          },
           {rt::Value(0.0), rt::Value(0.0), rt::Value(), rt::Value()});
 }

@@ -118,6 +118,30 @@ TEST(AdjustColour, DynamicMatrixBoundsAndShapes) {
   EXPECT_FALSE(DynamicMatrix(0, 4).multiplyNumber(2));
 }
 
+// The sizes are fields a script writes by name: larger than the storage,
+// they let every read and write of a cell, the identity and a sum reach far
+// past it (a script's setValue(0, 100000000, 1) wrote into the game's memory).
+TEST(AdjustColour, DynamicMatrixSizesWrittenByNameStayInsideItsStorage) {
+  DynamicMatrix m(2, 2);
+  m.setValue(1, 1, 4);
+  m.m_width = m.m_height = 200000000;
+  m.setValue(0, 100000000, 1);
+  m.setValue(100000000, 0, 1);
+  EXPECT_EQ(m.getValue(0, 100000000), 0);
+  EXPECT_EQ(m.getValue(100000000, 0), 0);
+  EXPECT_EQ(m.getValue(1, 1), 4);
+  DynamicMatrix same(2, 2);
+  same.m_width = same.m_height = 200000000;
+  EXPECT_TRUE(m.add(&same));
+  m.loadIdentity();
+  EXPECT_EQ(m.getValue(1, 1), 1);
+  EXPECT_EQ(m.getValue(0, 1), 0);
+  m.m_width = m.m_height = -3;
+  DynamicMatrix wide(2, 2);
+  wide.m_width = -3;
+  EXPECT_FALSE(m.multiply(&wide));
+}
+
 TEST(BevelFilter, SizesAndPassCounts) {
   auto inner = rt::make<BevelFilter>();
   EXPECT_EQ(inner->__offsetX, 2);

@@ -50,6 +50,31 @@ TEST(PropertyList, DatesAndFailures) {
     EXPECT_THROW(PropertyList::parse(bad), rt::Exception) << bad;
 }
 
+// Each list or dictionary is read one level deeper: a list nested a hundred
+// thousand deep took the stack down with the game. Past the bound the
+// reading fails like any broken list; within it, and afterwards, lists read.
+TEST(PropertyList, NestingPastTheBoundFails) {
+  auto nested = [](int levels, const char* open, const char* close) {
+    std::string inner;
+    for (int i = 0; i < levels; ++i) inner += open;
+    for (int i = 0; i < levels; ++i) inner += close;
+    return "<key>a</key>" + inner;
+  };
+  const int within = PropertyList::kMaxDepth - 1;  // the outer dictionary is one level
+  EXPECT_TRUE(plist(nested(within, "<array>", "</array>"))->get("a").isArray());
+  for (const auto& [open, close] : {std::pair{"<array>", "</array>"}, std::pair{"<dict><key>k</key>", "</dict>"}}) {
+    for (int levels : {within + 1, 200000}) {
+      try {
+        plist(nested(levels, open, close));
+        ADD_FAILURE() << levels << " levels of " << open << " read";
+      } catch (const rt::Exception& e) {
+        EXPECT_EQ(e.message(), "The property list nests deeper than 1000 levels") << levels << " " << open;
+      }
+    }
+  }
+  EXPECT_EQ(plist("<key>k</key><array><array><integer>1</integer></array></array>")->get("k").at(0).at(0), rt::Value(1));
+}
+
 TEST(ZipReader, StoredDeflatedAndDescriptorEntries) {
   const std::string json = R"({"a":1})", map = std::string(300, 'x');
   auto bytes = pxatest::makeZip({{"Animation.json", pxatest::bytesOf(json), pxatest::ZipEntry::Stored},

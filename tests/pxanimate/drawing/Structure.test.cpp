@@ -90,6 +90,32 @@ TEST_F(DrawTest, AMissingSymbolOrPieceDrawsNothingAndSelfNestingStops) {
   EXPECT_TRUE(logged("nest too deeply"));
 }
 
+// Symbols that each hold the next one twice double the walk at every
+// level: twenty of them place a million pieces, and a symbol placed twice
+// inside itself more than the depth bound lets through. The walk of one
+// frame stops at its bound and says so; a tree within it draws whole.
+TEST_F(DrawTest, SymbolsThatHoldTheNextTwiceStopAtTheWalksBound) {
+  auto chain = [](int levels) {
+    std::vector<std::string> symbols;
+    for (int i = 0; i < levels; ++i) {
+      const std::string next = "lib/s" + std::to_string(i + 1);
+      symbols.push_back(symbolData("lib/s" + std::to_string(i), {layer("l", {frame(0, 1, {si(next), si(next)})})}));
+    }
+    symbols.push_back(symbolData("lib/s" + std::to_string(levels), {layer("l", {frame(0, 1, {asi("red", 0, 0)})})}));
+    return animation({layer("l", {frame(0, 1, {asi("green", 20, 0), si("lib/s0")})})}, symbols);
+  };
+  rt::Ref<pxanimate::PxAnimate> small = load(chain(10), 0, 0);
+  rt::Ref<keel::Image> img = shot([&] { small->draw(); });
+  EXPECT_TRUE(near(pixelAt(img, 5, 5), kRed & 0xFFFFFF));
+  EXPECT_FALSE(logged("elements in one frame"));
+  rt::Ref<pxanimate::PxAnimate> wide = load(chain(20), 0, 40);
+  img = shot([&] { wide->draw(); });
+  EXPECT_TRUE(logged("The symbols of this animation place more than 65536 elements in one frame"));
+  img = shot([&] { wide->draw(); });  // the next frame walks afresh: what the bound lets through still shows
+  EXPECT_TRUE(near(pixelAt(img, 25, 45), kGreen & 0xFFFFFF));
+  EXPECT_TRUE(near(pixelAt(img, 5, 45), kRed & 0xFFFFFF));
+}
+
 TEST_F(DrawTest, APieceOffOneCameraStillShowsOnTheOther) {
   auto right = rt::make<pixie::PxCamera>(160, 0, 160, 240);
   stage->addChild(right->flashSprite);

@@ -1,0 +1,90 @@
+// A mod's scripts at the texture-atlas animation classes by name, in the
+// ways a modder's code goes wrong with them: a colour matrix made to a size
+// past the mod's memory or multiplied for longer than a call may take, a
+// property list nested a hundred thousand deep, an atlas sprite made with a
+// path that leads out of the game. Each is answered
+// in the script while the song goes on.
+#include <string>
+#include <vector>
+
+#include "pxanimate/ExportKit.h"
+#include "runtime/fs/PathGate.h"
+#include "tests/game/hostile/HostileSong.h"
+
+using namespace luasongtest;
+
+namespace {
+
+using HostileAtlas = hostiletest::HostileSong;
+
+}  // namespace
+
+TEST_F(HostileAtlas, AtlasClassesByNameAnswerTheScriptAndTheSongGoesOn) {
+  const std::string dir = "mods/lanternlab/scripts/";
+  put(dir + "matrix.tide",
+      "import pxanimate.motion.DynamicMatrix;\n"
+      "function onCreatePost() {\n"
+      "  try { new DynamicMatrix(100000, 100000); trace('matrix: made'); } catch (e:Dynamic) { trace('matrix: ' + e); }\n"
+      "  var m = new DynamicMatrix(2, 2);\n"
+      "  try { m.create(3000000, 3000000); trace('create: made'); } catch (e:Dynamic) { trace('create: ' + e); }\n"
+      "  trace('kept: ' + m.getWidth());\n"
+      "  var a = new DynamicMatrix(2000, 2000);\n"
+      "  a.multiply(new DynamicMatrix(2000, 2000));\n"
+      "}\n");
+  put(dir + "plist.tide",
+      "import pxanimate.frames.PropertyList;\n"
+      "function onCreatePost() {\n"
+      "  var open = [];\n"
+      "  var close = [];\n"
+      "  for (i in 0...100000) { open.push('<array>'); close.push('</array>'); }\n"
+      "  var text = '<plist><dict><key>a</key>' + open.join('') + close.join('') + '</dict></plist>';\n"
+      "  try { PropertyList.parse(text); trace('plist: read'); } catch (e:Dynamic) { trace('plist: ' + e); }\n"
+      "}\n");
+  tidekit::VUzirud::runSeconds = 1;
+  startSparkTest();
+  frames(20);
+  EXPECT_TRUE(saidLine("matrix: A matrix of 100000 x 100000 values would take")) << said();
+  EXPECT_TRUE(saidLine("create: A matrix of 3000000 x 3000000 values would take")) << said();
+  EXPECT_TRUE(saidLine("kept: 2")) << said();
+  // A product of eight billion terms ends the call when its time is spent.
+  EXPECT_TRUE(saidLine("matrix.tide:8: DynamicMatrix.multiply: the script's time ran out in a product of 2000 x 2000"))
+      << said();
+  EXPECT_TRUE(saidLine("plist: The property list nests deeper than 1000 levels")) << said();
+}
+
+// Made by name with a path, the atlas sprite loaded the export there, past
+// the path gate: the "Animation.json" and sprite maps of any folder on the
+// disk were read into the script's hands. A path the gate refuses now makes
+// a sprite without an export; the mod's own export still loads.
+TEST_F(HostileAtlas, AnAtlasSpriteMadeByNameLoadsOnlyWhatThePathGateLets) {
+  using namespace pxatest;
+  auto putExport = [](const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    rt::File::saveBytes(folder + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
+    rt::File::saveContent(folder + "/spritemap1.json", spriteMap("spritemap1.png", {sprite("piece", 0, 0, 8, 8)}));
+    rt::File::saveContent(folder + "/Animation.json",
+                          animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
+  };
+  const std::string away = (outside / "elsewhere").string();
+  putExport(away);
+  putExport("mods/lanternlab/images/box");
+  static std::vector<std::string> opened;
+  opened.clear();
+  rt::PathGate::watch = [](std::string_view path, rt::PathGate::Access) { opened.emplace_back(path); };
+  put("mods/lanternlab/scripts/made.tide",
+      "import pxanimate.PxAnimate;\nimport kelvolua.ModchartAnimateSprite;\n"
+      "function onCreatePost() {\n"
+      "  for (path in ['" + away + "', '../elsewhere', 'mods/lanternlab/images/box']) {\n"
+      "    var a = new PxAnimate(0, 0, path);\n"
+      "    var m = new ModchartAnimateSprite(0, 0, path);\n"
+      "    trace('made: ' + path + ' ' + (a.frames != null) + ' ' + (m.frames != null));\n"
+      "  }\n"
+      "}\n");
+  startSparkTest();
+  frames(5);
+  rt::PathGate::watch = nullptr;
+  EXPECT_TRUE(saidLine("made: " + away + " false false")) << said();
+  EXPECT_TRUE(saidLine("made: ../elsewhere false false")) << said();
+  EXPECT_TRUE(saidLine("made: mods/lanternlab/images/box true true")) << said();
+  for (const std::string& path : opened) EXPECT_EQ(path.find("elsewhere"), std::string::npos) << path;
+}
