@@ -8,7 +8,17 @@
 
 namespace {
 
-class ScriptTakesParts : public hostiletest::HostileSong {};
+class ScriptTakesParts : public hostiletest::HostileSong {
+ protected:
+  void SetUp() override {
+    HostileSong::SetUp();
+    if (IsSkipped()) return;
+    // Each script builds a stage or a box: heavy work, not endless, which
+    // on a busy machine would pass the mod's time share long before a limit.
+    tidekit::VUzirud::runSeconds = 60;
+    rt::FrameShare::seconds = 1;
+  }
+};
 
 TEST_F(ScriptTakesParts, BoxesPortraitRunnerAndStagesGoOnWithoutWhatWasLetGo) {
   struct Case {
