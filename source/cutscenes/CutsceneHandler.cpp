@@ -49,9 +49,14 @@ void CutsceneHandler::start() {
   if (onStart) onStart->call({});
 }
 
-void CutsceneHandler::push(rt::Ref<pixie::PxBasic> object) { objects->push(rt::Value(object)); }
+// The lists are fields a script may let go by name: an empty one stands in.
+void CutsceneHandler::push(rt::Ref<pixie::PxBasic> object) {
+  if (!objects) objects = rt::make<rt::Array>();
+  objects->push(rt::Value(object));
+}
 
 void CutsceneHandler::timer(double time, rt::Ref<rt::Function> func) {
+  if (!timedEvents) timedEvents = rt::make<rt::Array>();
   timedEvents->push(rt::list({rt::Value(time), rt::Value(func)}));
   std::stable_sort(timedEvents->items.begin(), timedEvents->items.end(),
                    [](const rt::Value& a, const rt::Value& b) { return sortByTime(a, b) < 0; });
@@ -78,14 +83,14 @@ void CutsceneHandler::update(double elapsed) {
 }
 
 void CutsceneHandler::fireDueSteps() {
-  while (!timedEvents->items.empty()) {
+  while (timedEvents && !timedEvents->items.empty()) {
     const rt::Value head = timedEvents->items.front();
     rt::Value time = head.isArray() ? head.at(0) : rt::Value();
     if (time.isNull() || time.toFloat() > cutsceneTime) break;
     rt::Value fn = head.at(1);
     if (fn.isFunction()) fn.asFunction()->call({});
     // The step itself may have changed the list: the entry now at the head goes.
-    if (!timedEvents->items.empty()) timedEvents->items.erase(timedEvents->items.begin());
+    if (timedEvents && !timedEvents->items.empty()) timedEvents->items.erase(timedEvents->items.begin());
   }
 }
 
@@ -93,7 +98,7 @@ void CutsceneHandler::finish() {
   if (finishCallback) finishCallback->call({});
   if (finishCallback2) finishCallback2->call({});
   pixie::PxState* play = PlayStateCalls::state();
-  const std::vector<rt::Value> owned = objects->items;
+  const std::vector<rt::Value> owned = objects ? objects->items : std::vector<rt::Value>();
   for (const rt::Value& v : owned) {
     pixie::PxBasic* object = v.objectAs<pixie::PxBasic>();
     if (!object) continue;

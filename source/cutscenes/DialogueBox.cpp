@@ -64,6 +64,14 @@ void pixelSize(pixie::PxSprite& sprite, double zoom) {
   sprite.updateHitbox();
 }
 
+void setVisible(const rt::Ref<pixie::PxSprite>& sprite, bool visible) {
+  if (sprite) sprite->set_visible(visible);
+}
+
+void fade(const rt::Ref<pixie::PxSprite>& sprite, double by) {
+  if (sprite) sprite->set_alpha(sprite->alpha - by);
+}
+
 }  // namespace
 
 std::string DialogueBox::lookFor(const std::string& songLower) { return lookOf(songLower).song; }
@@ -166,26 +174,31 @@ void DialogueBox::startDialogue() {
   cleanDialog();
   DialogueBox* self = this;  // the typed text belongs to the box, so its callback may point back at it
   const std::string line = dialogueList && !dialogueList->items.empty() ? dialogueList->items[0].toString() : std::string();
-  swagDialogue->resetText(line);
-  swagDialogue->start(0.04, true, false, nullptr, rt::fn([self](rt::Args) {
-                        self->handSelect->set_visible(true);
-                        self->dialogueEnded = true;
-                        return rt::Value();
-                      }));
+  // A script may have taken any part of the box away by name: what is gone is
+  // left out, and without a text to type the line counts as typed.
+  if (swagDialogue) {
+    swagDialogue->resetText(line);
+    swagDialogue->start(0.04, true, false, nullptr, rt::fn([self](rt::Args) {
+                          setVisible(self->handSelect, true);
+                          self->dialogueEnded = true;
+                          return rt::Value();
+                        }));
+  }
   // An empty line has nothing to type, so its typing would never complete.
-  handSelect->set_visible(line.empty());
-  dialogueEnded = line.empty();
+  const bool typed = line.empty() || !swagDialogue;
+  setVisible(handSelect, typed);
+  dialogueEnded = typed;
   if (curCharacter == "dad") {
-    portraitRight->set_visible(false);
-    if (!portraitLeft->visible) {
+    setVisible(portraitRight, false);
+    if (portraitLeft && !portraitLeft->visible) {
       if (look_ == "mentor") portraitLeft->set_visible(true);
-      portraitLeft->animation->play(std::string("enter"));
+      if (portraitLeft->animation) portraitLeft->animation->play(std::string("enter"));
     }
   } else if (curCharacter == "bf") {
-    portraitLeft->set_visible(false);
-    if (!portraitRight->visible) {
+    setVisible(portraitLeft, false);
+    if (portraitRight && !portraitRight->visible) {
       portraitRight->set_visible(true);
-      portraitRight->animation->play(std::string("enter"));
+      if (portraitRight->animation) portraitRight->animation->play(std::string("enter"));
     }
   }
   if (nextDialogueThing) nextDialogueThing->call({});
@@ -200,13 +213,13 @@ void DialogueBox::startEnding() {
   rt::make<pixie::PxTimer>()->start(
       0.2,
       [self](pixie::PxTimer&) {
-        self->box->set_alpha(self->box->alpha - 1.0 / 5);
-        self->bgFade->set_alpha(self->bgFade->alpha - 0.7 / 5);
-        self->portraitLeft->set_visible(false);
-        self->portraitRight->set_visible(false);
-        self->swagDialogue->set_alpha(self->swagDialogue->alpha - 1.0 / 5);
-        self->handSelect->set_alpha(self->handSelect->alpha - 1.0 / 5);
-        self->dropText->set_alpha(self->swagDialogue->alpha);
+        fade(self->box, 1.0 / 5);
+        fade(self->bgFade, 0.7 / 5);
+        setVisible(self->portraitLeft, false);
+        setVisible(self->portraitRight, false);
+        fade(self->swagDialogue, 1.0 / 5);
+        fade(self->handSelect, 1.0 / 5);
+        if (self->dropText && self->swagDialogue) self->dropText->set_alpha(self->swagDialogue->alpha);
       },
       5);
   rt::make<pixie::PxTimer>()->start(1.5, [self](pixie::PxTimer&) {
@@ -217,18 +230,19 @@ void DialogueBox::startEnding() {
 
 void DialogueBox::update(double elapsed) {
   rt::Ref<DialogueBox> hold(this);
-  if (look_ == "thistles") portraitLeft->set_visible(false);
+  if (look_ == "thistles") setVisible(portraitLeft, false);
   if (look_ == "brambles") {
-    portraitLeft->set_visible(false);
-    swagDialogue->set_color(int32_t(0xFFFFFFFF));
-    dropText->set_color(int32_t(0xFF000000));
+    setVisible(portraitLeft, false);
+    if (swagDialogue) swagDialogue->set_color(int32_t(0xFFFFFFFF));
+    if (dropText) dropText->set_color(int32_t(0xFF000000));
   }
-  dropText->set_text(swagDialogue->text);
+  if (dropText && swagDialogue) dropText->set_text(swagDialogue->text);
 
-  rt::Ref<pixie::PxAnimation> cur = box->animation->get_curAnim();
+  pixie::PxAnimationController* boxAnims = box ? box->animation.get() : nullptr;
+  rt::Ref<pixie::PxAnimation> cur = boxAnims ? boxAnims->get_curAnim() : nullptr;
   // A box without its atlas has no opening to wait for.
   if (!dialogueOpened && (!cur || (cur->name == std::optional<std::string>("normalOpen") && cur->finished))) {
-    box->animation->play(std::string("normal"));
+    if (boxAnims) boxAnims->play(std::string("normal"));
     dialogueOpened = true;
   }
   if (dialogueOpened && !dialogueStarted) {
@@ -246,7 +260,8 @@ void DialogueBox::update(double elapsed) {
       }
     } else if (dialogueStarted) {
       click();
-      swagDialogue->skip();
+      if (swagDialogue) swagDialogue->skip();
+      else dialogueEnded = true;
       if (skipDialogueThing) skipDialogueThing->call({});
     }
   }

@@ -168,6 +168,7 @@ void DialogueBoxKelvo::spawnCharacters() {
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   const double w = pixie::PxG::width, h = pixie::PxG::height;
+  if (!arrayCharacters) arrayCharacters = rt::make<rt::Array>();  // a script may have let the list go
   for (const std::optional<std::string>& name : names) {
     auto ch = rt::make<DialogueCharacter>(LEFT_CHAR_X + offsetPos, DEFAULT_CHAR_Y, name);
     ch->setGraphicSize(int32_t(ch->width * DialogueCharacter::DEFAULT_SCALE *

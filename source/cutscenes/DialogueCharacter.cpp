@@ -119,6 +119,7 @@ void DialogueCharacter::reloadAnimations() {
 }
 
 void DialogueCharacter::playAnim(std::optional<std::string> animName, bool playIdle) {
+  if (!dialogueAnimations) dialogueAnimations = rt::make<rt::Record>();  // a script may have let the map go
   std::optional<std::string> leAnim = animName;
   if (!animName || !dialogueAnimations->has(*animName)) {
     const std::vector<std::string> names = dialogueAnimations->keys();

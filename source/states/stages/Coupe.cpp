@@ -70,7 +70,7 @@ void Coupe::create() {
 
 void Coupe::createPost() {
   resetFastCar();
-  addBehindGF(fastCar);
+  if (fastCar) addBehindGF(fastCar);
   addBehindGF(StageKit::storedScenery(kZoom, "coupe/coupeDrive", -120, 550, 1, 1, {"Coupe stage"}, true));
 }
 
@@ -81,6 +81,7 @@ void Coupe::beatHit() {
 }
 
 void Coupe::fastCarDrive() {
+  if (!fastCar) return;
   pixie::PxRandom& r = StageKit::random();
   StageKit::playSound("carPass" + std::to_string(r.int_(0, 1)), 0.7);
   // The pass covered 170 to 220 pixels a frame, three times over; it runs at
@@ -103,10 +104,11 @@ void Coupe::destroy() {
 }
 
 void Coupe::resetFastCar() {
+  fastCarCanDrive = true;
+  if (!fastCar) return;
   fastCar->x = -12600;
   fastCar->y = StageKit::random().int_(140, 250);
   fastCar->velocity->x = 0;
-  fastCarCanDrive = true;
 }
 
 void Coupe::openSubState(rt::Ref<pixie::PxSubState>) {
@@ -125,7 +127,7 @@ void Coupe::eventCalled(const std::string& eventName, const std::string&, const 
 }
 
 void Coupe::killHenchmen() {
-  if (StageKit::lowQuality() || coupeKillingState != HenchmenKillState::WAIT) return;
+  if (StageKit::lowQuality() || coupeKillingState != HenchmenKillState::WAIT || !piecesHere()) return;
   coupeMetalPole->x = -400;
   coupeMetalPole->set_visible(true);
   coupeLight->set_visible(true);
@@ -140,12 +142,14 @@ void Coupe::killHenchmen() {
 
 void Coupe::resetCoupeKill() {
   for (BGSprite* s : {coupeMetalPole.get(), coupeLight.get(), coupeCorpse.get(), coupeCorpseTwo.get()}) {
+    if (!s) continue;
     s->x = -500;
     s->set_visible(false);
   }
 }
 
 void Coupe::dancersParenting() {
+  if (!bgCoupe) return;
   int32_t i = 0;
   for (BackgroundDancer* d : dancers(grpCoupeDancers.get())) d->x = 370 * i++ + dancersDiff + bgCoupe->x;
 }
@@ -180,8 +184,14 @@ void Coupe::hitDancers(double w) {
   }
 }
 
+// The sequence's pieces are fields a script may let go by name: without
+// all of them it does not run (or stops where it is).
+bool Coupe::piecesHere() const {
+  return coupeMetalPole && coupeLight && coupeCorpse && coupeCorpseTwo && bgCoupe && grpCoupeParticles;
+}
+
 void Coupe::update(double e) {
-  if (StageKit::lowQuality()) return;
+  if (StageKit::lowQuality() || !piecesHere()) return;
   StageKit::dropMembers(*grpCoupeParticles, [](pixie::PxSprite& s) {
     return s.animation->get_curAnim() && s.animation->get_finished();
   });

@@ -54,6 +54,7 @@ class PX_GAME_API Coupe : public BaseStage {
   void dancersParenting();
 
  private:
+  bool piecesHere() const;
   void hitDancers(double w);
   void addParticle(const std::string& image, const std::string& anim, double x, double y);
 };

@@ -52,7 +52,7 @@ void Eerie::beatHit() {
 void Eerie::lightningStrikeShit() {
   using K = StageKit;
   thunder();
-  if (!K::lowQuality()) halloweenBG->animation->play(std::string(STRIKE_ANIM));
+  if (!K::lowQuality() && halloweenBG) halloweenBG->animation->play(std::string(STRIKE_ANIM));
   lightningStrikeBeat = curBeat;
   lightningOffset = K::random().int_(8, 24);
   K::playIfOffset(K::character(get_daruverod()), "scared");

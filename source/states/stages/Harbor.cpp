@@ -55,9 +55,11 @@ void Harbor::create() {
   add(harborStreet);
 }
 
+// The scenery is in fields a script may let go by name: what is gone is left
+// out, and the glow needs all of its parts.
 void Harbor::beatHit() {
-  harborTrain->beatHit(curBeat);
-  if (curBeat % 4 == 0) {
+  if (harborTrain) harborTrain->beatHit(curBeat);
+  if (curBeat % 4 == 0 && harborWindow) {
     curLight = otherLight(curLight);
     harborWindow->set_color(lightColor(curLight));
     harborWindow->set_alpha(1);
@@ -65,7 +67,7 @@ void Harbor::beatHit() {
 }
 
 void Harbor::update(double elapsed) {
-  harborWindow->set_alpha(std::max(0.0, harborWindow->alpha - (Conductor::crochet / 1000) * elapsed * 1.5));
+  if (harborWindow) harborWindow->set_alpha(std::max(0.0, harborWindow->alpha - (Conductor::crochet / 1000) * elapsed * 1.5));
   if (!harborGlowParticles) return;
   StageKit::dropMembers(*harborGlowParticles, [](pixie::PxSprite& p) { return p.alpha <= 0; });
 }
@@ -80,7 +82,8 @@ void Harbor::eventPushed(rt::Value event) {
   const int32_t at = std::max(0, K::indexInHost(*this, harborStreet.get()));
   insert(at, harborLightsBlack);
 
-  harborWindowEvent = K::scenery("harbor/window", harborWindow->x, harborWindow->y, 0.3, 0.3);
+  harborWindowEvent = K::scenery("harbor/window", harborWindow ? harborWindow->x : 0.0,
+                                 harborWindow ? harborWindow->y : 0.0, 0.3, 0.3);
   K::sizeBy(*harborWindowEvent, 0.85);
   harborWindowEvent->set_visible(false);
   insert(K::indexInHost(*this, harborLightsBlack.get()) + 1, harborWindowEvent);
@@ -104,7 +107,7 @@ void Harbor::eventCalled(const std::string& eventName, const std::string&, const
   double v = flValue1.value_or(0);
   if (!(v > 0)) v = 0;
   // A script may trigger the glow in a song whose chart never prepared it: nothing to light.
-  if (!harborGlowGradient) return;
+  if (!harborGlowGradient || !harborLightsBlack || !harborWindowEvent || !harborGlowParticles || !harborStreet) return;
   // A chart's number past any light asks for none; converted as it stands it
   // would not fit an int.
   const double id = std::floor(v + 0.5);

@@ -77,15 +77,15 @@ void Plaza::beatHit() { everyoneDance(); }
 
 void Plaza::everyoneDance() {
   if (!StageKit::lowQuality() && upperBoppers) upperBoppers->dance(true);
-  bottomBoppers->dance(true);
-  santa->dance(true);
+  if (bottomBoppers) bottomBoppers->dance(true);
+  if (santa) santa->dance(true);
 }
 
 void Plaza::eventCalled(const std::string& eventName, const std::string& value1, const std::string&,
                         std::optional<double>, std::optional<double> flValue2, double) {
   if (eventName != "Hey!") return;
   const std::string who = trimmedLower(value1);
-  if (who == "bf" || who == "daruverod" || who == "0") return;
+  if (who == "bf" || who == "daruverod" || who == "0" || !bottomBoppers) return;
   bottomBoppers->animation->play(std::string("hey"), true);
   bottomBoppers->heyTimer = flValue2.value_or(0);
 }

@@ -116,7 +116,7 @@ void Rover::create() {
 }
 
 void Rover::createPost() {
-  add(foregroundSprites);
+  if (foregroundSprites) add(foregroundSprites);
   if (K::lowQuality()) return;
   rt::Ref<pixie::PxTypedSpriteGroup> gfGroup = get_gfGroup();
   if (!gfGroup) return;
@@ -154,6 +154,7 @@ void Rover::beatHit() { everyoneDance(); }
 
 void Rover::everyoneDance() {
   if (!K::lowQuality() && roverWatchtower) roverWatchtower->dance();
+  if (!foregroundSprites) return;  // a script may have let the group go by name
   for (const auto& m : foregroundSprites->members)
     if (auto* s = m ? m->as<BGSprite>() : nullptr) s->dance();
 }
@@ -247,7 +248,7 @@ void Rover::hmphIntro() {
   });
   at(6, [self] {
     if (auto f = self->get_camFollow()) self->follow(f->x - 750, f->y - 100);
-    self->trooper->anim->play("threat", true);
+    if (self->trooper) self->trooper->anim->play("threat", true);
     K::playSound("threat");
   });
 }
@@ -289,8 +290,9 @@ void Rover::strainIntro() {
   const double dx = dad ? dad->x : 0, dy = dad ? dad->y : 0;
   follow(dx + 400, dy + 170);
   if (pixie::PxG::camera) K::tween(rt::Value(pixie::PxG::camera), "zoom", 0.9 * 1.2, 1, &pixie::PxEase::quadInOut);
-  for (const auto& m : foregroundSprites->members)
-    if (auto* s = m ? m->as<pixie::PxObject>() : nullptr) s->y += 100;
+  if (foregroundSprites)
+    for (const auto& m : foregroundSprites->members)
+      if (auto* s = m ? m->as<pixie::PxObject>() : nullptr) s->y += 100;
   K::preloadSound("strainCutscene");
 
   Character* gf = K::character(get_gf());
@@ -365,6 +367,7 @@ void Rover::strainIntro() {
       }
       K::tween(rt::Value(cam), "zoom", 0.9 * 1.2 * 1.2, 2.25, &pixie::PxEase::quadInOut);
     }
+    if (!self->vex) return;
     self->vex->anim->play("dieBitch", true);
     self->vex->anim->onComplete = rt::fn([chain](rt::Args) {
       (*chain)(1);
@@ -372,7 +375,9 @@ void Rover::strainIntro() {
     });
   });
   at(17.5, [self] { self->zoomBack(); });
-  at(19.5, [self] { self->trooper->anim->play("recognition", true); });
+  at(19.5, [self] {
+    if (self->trooper) self->trooper->anim->play("recognition", true);
+  });
   at(20, [self] {
     Character* d = K::character(self->get_dad());
     self->follow((d ? d->x : 0) + 500, (d ? d->y : 0) + 170);

@@ -10,6 +10,7 @@
 #include "pixie/PxCamera.h"
 #include "pixie/animation/PxAnimationController.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
+#include "pixie/sound/PxSound.h"
 #include "runtime/Reflect.h"
 #include "source/objects/Character.h"
 #include "source/states/stages/Coupe.h"
@@ -150,6 +151,25 @@ TEST_F(Stages, HarborWindowsAndTrainSteps) {
   t.cooldown = 100;
   for (int b = 4; b < 4000; b += 8) t.beatHit(b);
   EXPECT_EQ(t.cooldown, 100);
+}
+
+TEST_F(Stages, HarborTrainComesWhenItsSoundIsOverBeforeItsTime) {
+  open("Night Line", "harbor", false);
+  Harbor* h = stage<Harbor>();
+  ASSERT_TRUE(h);
+  auto& t = *h->harborTrain;
+  // A sound that has played out (a mod's shorter one: its clock is back at
+  // 0, nothing plays) and no sound at all: the cars cross and the pass ends.
+  for (rt::Ref<pixie::PxSound> sound : {rt::make<pixie::PxSound>(), rt::Ref<pixie::PxSound>()}) {
+    t.restart();
+    t.sound = sound;
+    t.start();
+    for (int i = 0; i < 3; ++i) t.update(0.05);
+    EXPECT_TRUE(t.startedMoving) << bool(sound);
+    EXPECT_LT(t.x, pixie::PxG::width + 200) << bool(sound);
+    for (int i = 0; i < 400 && t.moving; ++i) t.update(0.05);
+    EXPECT_FALSE(t.moving) << "the next pass may come";
+  }
 }
 
 TEST_F(Stages, CoupeKillSequenceCarAndLowQuality) {

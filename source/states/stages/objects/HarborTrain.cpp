@@ -55,7 +55,12 @@ void HarborTrain::update(double elapsed) {
 }
 
 void HarborTrain::step() {
-  if (sound && sound->get_time() >= 4700) {
+  // The cars come once the sound has run 4.7 s. A sound that is over before
+  // that (a mod's shorter one) or that cannot play at all would hold them
+  // back for good, and no train would pass again: they come when it is over.
+  const bool heard = sound && sound->get_time() >= 4700;
+  const bool over = !startedMoving && (!sound || (!sound->get_playing() && !sound->_paused));
+  if (heard || over) {
     startedMoving = true;
     if (Character* gf = partner()) {
       gf->playAnim("hairBlow");

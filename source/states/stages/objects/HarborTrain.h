@@ -1,6 +1,6 @@
 // HarborTrain: the train that now and then rushes past the harbor platform.
 // A pass starts on a beat, plays its sound, and once the sound has run 4.7 s
-// the cars cross in steps of 400 pixels, at most 24 steps a second, blowing
+// (or is over sooner) the cars cross in steps of 400 pixels, at most 24 steps a second, blowing
 // the partner's hair until the last car has gone.
 #pragma once
 
