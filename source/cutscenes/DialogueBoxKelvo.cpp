@@ -171,8 +171,9 @@ void DialogueBoxKelvo::spawnCharacters() {
   if (!arrayCharacters) arrayCharacters = rt::make<rt::Array>();  // a script may have let the list go
   for (const std::optional<std::string>& name : names) {
     auto ch = rt::make<DialogueCharacter>(LEFT_CHAR_X + offsetPos, DEFAULT_CHAR_Y, name);
-    ch->setGraphicSize(int32_t(ch->width * DialogueCharacter::DEFAULT_SCALE *
-                               DialogueCharacter::number(ch->jsonFile.get("scale"))));
+    // Whole pixels, kept as a double: a mod's huge scale must not overflow an int.
+    ch->setGraphicSize(std::trunc(ch->width * DialogueCharacter::DEFAULT_SCALE *
+                                  DialogueCharacter::number(ch->jsonFile.get("scale"))));
     ch->updateHitbox();
     ch->scrollFactor.set(0, 0);
     ch->set_alpha(0.00001);

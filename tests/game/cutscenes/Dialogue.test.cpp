@@ -183,6 +183,17 @@ TEST_F(Dialogue, AConversationFromFirstLineToFinish) {
   EXPECT_EQ(count("finish"), 1);
 }
 
+TEST_F(Dialogue, AHugePortraitScaleIsDrawnAtThatScale) {
+  // Width in whole pixels: 100 × 0.7 × 1e10, past any int.
+  put(kImages + "dialogue/huge.json",
+      R"({"image": "face", "dialogue_pos": "left", "scale": 1e10, "animations": [)" + kTalk + "]}");
+  auto b = box(R"({"dialogue": [{"portrait": "huge", "expression": "talk", "text": "Hi", "speed": 0.05}]})");
+  ASSERT_EQ(b->arrayCharacters->size(), 1u);
+  auto* huge = b->arrayCharacters->get(0).objectAs<game::DialogueCharacter>();
+  ASSERT_TRUE(huge);
+  EXPECT_DOUBLE_EQ(huge->width, 7e11);
+}
+
 TEST_F(Dialogue, EntriesThatAreNoLinesArePassedOver) {
   auto b = box(R"({"dialogue": [null, 5, {"portrait": "middle", "text": ""}, null]})");
   EXPECT_EQ(b->currentText, 3);
