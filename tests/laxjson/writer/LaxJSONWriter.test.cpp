@@ -17,6 +17,7 @@
 #include "runtime/ds/Map.h"
 #include "runtime/sys/ModBudget.h"
 #include "runtime/sys/ScriptAccount.h"
+#include "support/ModScript.h"
 
 using laxjson::LaxJSON;
 
@@ -160,20 +161,7 @@ TEST(LaxJSONWriter, EncoderByName) {
 
 namespace {
 
-// The code of a script of a mod with `limitMiB` of room runs while one lives.
-struct ModScript : rt::ScriptAccount {
-  explicit ModScript(size_t limitMiB) : saved(rt::ModBudget::memoryLimit), scope(this) {
-    rt::ModBudget::memoryLimit = limitMiB << 20;
-    mod = std::make_shared<rt::ModBudget>("mod \"lanternlab\"");
-    budget = mod.get();
-  }
-  ~ModScript() override { rt::ModBudget::memoryLimit = saved; }
-  void keep(rt::Object&, size_t) override {}
-  void warn(const std::string&) override {}
-  size_t saved;
-  std::shared_ptr<rt::ModBudget> mod;
-  rt::ScriptAccount::Scope scope;
-};
+using pxtest::ModScript;
 
 std::string refusal(const std::function<void()>& f) {
   try {

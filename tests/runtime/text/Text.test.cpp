@@ -11,6 +11,7 @@
 #include "runtime/ds/Map.h"
 #include "runtime/sys/ModBudget.h"
 #include "runtime/sys/ScriptAccount.h"
+#include "support/ModScript.h"
 #include "runtime/Reflect.h"
 #include "runtime/StdLib.h"
 #include "runtime/text/BaseCode.h"
@@ -107,20 +108,7 @@ TEST(StringBuf, Appends) {
 
 namespace {
 
-// The code of a script of a mod with `limitMiB` of room runs while one lives.
-struct ModScript : rt::ScriptAccount {
-  explicit ModScript(size_t limitMiB) : saved(rt::ModBudget::memoryLimit), scope(this) {
-    rt::ModBudget::memoryLimit = limitMiB << 20;
-    mod = std::make_shared<rt::ModBudget>("mod \"lanternlab\"");
-    budget = mod.get();
-  }
-  ~ModScript() override { rt::ModBudget::memoryLimit = saved; }
-  void keep(rt::Object&, size_t) override {}
-  void warn(const std::string&) override {}
-  size_t saved;
-  std::shared_ptr<rt::ModBudget> mod;
-  rt::ScriptAccount::Scope scope;
-};
+using pxtest::ModScript;
 
 std::string refusal(const std::function<std::string()>& f) {
   try {
