@@ -596,7 +596,8 @@ rt::Ref<BitmapData> OpenGLRenderer::applyFilters(BitmapData* source, const std::
       __setRenderTarget(C);
       __renderFilterPass(A.get(), __defaultDisplayShader.get(), f->__smooth);
     }
-    for (int32_t j = 0; j < f->__numShaderPasses; ++j) {
+    const int32_t passes = std::min(f->__numShaderPasses, BitmapFilter::kMaxPasses);
+    for (int32_t j = 0; j < passes; ++j) {
       rt::Ref<Shader> sh = f->__initShader(this, j, f->__preserveObject ? C.get() : nullptr);
       // A pass without a program (a mod's shader that does not build, or is
       // refused) leaves the picture as it was instead of clearing it.

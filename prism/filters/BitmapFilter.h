@@ -29,6 +29,17 @@ class PX_PRISM_API BitmapFilter : public rt::Object {
   int32_t __numShaderPasses = 0;
   BlendMode __shaderBlendMode = BlendMode::NORMAL;
 
+  // The blur passes of one direction for a blur of `blur` pixels at
+  // `quality`, at most kMaxBlurPasses: each pass halves the radius of the one
+  // two before it, so past some sixty the radius is below a millionth of a
+  // pixel and more passes draw the same picture (a script's quality of a
+  // million asked for a hundred thousand of them).
+  static constexpr int32_t kMaxBlurPasses = 1024;
+  static int32_t blurPasses(double blur, int32_t quality);
+  // The passes the renderer runs of any filter, whatever a script wrote
+  // into `__numShaderPasses`.
+  static constexpr int32_t kMaxPasses = 4 * kMaxBlurPasses;
+
   virtual rt::Ref<BitmapFilter> clone();
   // The shader of pass `pass`; sourceBitmapData is the unfiltered picture when
   // the filter preserves it, else null. Null draws nothing for that pass.

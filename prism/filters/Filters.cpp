@@ -68,8 +68,12 @@ const char* kBlurBody =
 // (or not numbers) are held at a bound instead of overflowing the conversion.
 int32_t whole(double v) { return v > 0 ? int32_t(std::min(v, 65536.0)) : 0; }
 
-int32_t passesFor(double blur, int32_t quality) { return blur <= 0 ? 0 : whole(quality * 0.25 * blur + 0.5) + 1; }
+int32_t passesFor(double blur, int32_t quality) { return BitmapFilter::blurPasses(blur, quality); }
 }  // namespace
+
+int32_t BitmapFilter::blurPasses(double blur, int32_t quality) {
+  return blur <= 0 ? 0 : std::min(whole(quality * 0.25 * blur + 0.5) + 1, kMaxBlurPasses);
+}
 
 // --- BlurFilter
 

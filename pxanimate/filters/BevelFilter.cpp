@@ -80,7 +80,7 @@ std::vector<double> colorOf(int32_t rgb, double alpha) {
 // instead of overflowing the conversion to whole pixels or passes.
 int32_t whole(double v) { return v > 0 ? int32_t(std::min(v, 65536.0)) : 0; }
 
-int32_t passesFor(double blur, int32_t quality) { return blur <= 0 ? 0 : whole(quality * 0.25 * blur + 0.5) + 1; }
+int32_t passesFor(double blur, int32_t quality) { return prism::BitmapFilter::blurPasses(blur, quality); }
 }  // namespace
 
 BevelShader* BevelFilter::__innerCombineShader() { return shared<InnerCombineShader>(); }

@@ -335,6 +335,12 @@ TEST_F(DisplayTest, AShaderFilterDrawsThroughItsShader) {
   s->setFilters({none});
   auto img = frame();
   EXPECT_TRUE(near(at(img, 50, 50), 0x00FF00, 4));  // red moved into green
+  // A script's count of passes past any filter's is held at the renderer's
+  // bound (4096 passes: three turns of the colours 1365 times, and one).
+  none->__numShaderPasses = 2000000000;
+  none->__renderDirty = true;
+  EXPECT_TRUE(near(at(frame(), 50, 50), 0x00FF00, 4));
+  none->__numShaderPasses = 1;
   EXPECT_TRUE(near(at(img, 35, 50), 0x000000));
   // A shader that does not build, as on a camera a mod's broken one, leaves
   // the picture as it was; it cleared the whole of it.

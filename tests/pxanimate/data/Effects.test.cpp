@@ -165,6 +165,12 @@ TEST(BevelFilter, SizesAndPassCounts) {
   auto odd = rt::make<BevelFilter>(4, 45, std::nullopt, 1, std::nullopt, 1, 4, 4, 1, 1, std::string("Inner"));
   EXPECT_EQ(odd->__leftExtension, 6);
   EXPECT_EQ(odd->__initShader(nullptr, odd->__numShaderPasses - 1, nullptr), nullptr);
+  // The largest an export gives keeps its count; a script's quality of a
+  // million is held at the blur's bound a direction, the combine pass after.
+  EXPECT_EQ(rt::make<BevelFilter>(4, 45, std::nullopt, 1, std::nullopt, 1, 255, 255, 1, 15)->__horizontalPasses, 957);
+  auto huge = rt::make<BevelFilter>(4, 45, std::nullopt, 1, std::nullopt, 1, 255, 255, 1, 1000000);
+  EXPECT_EQ(huge->__horizontalPasses, prism::BitmapFilter::kMaxBlurPasses);
+  EXPECT_EQ(huge->__numShaderPasses, 2 * prism::BitmapFilter::kMaxBlurPasses + 1);
 }
 
 TEST(BevelFilter, PassesConfigureTheSharedPrograms) {
