@@ -57,9 +57,36 @@ rt::Ref<PxLayer> PxLayer::fromJSON(const rt::Value& record) {
   // A mask layer is a mask whatever else it says.
   if (l.get_LT()) layer->set_type(LayerType{LayerType::Clipper, {}});
   else if (std::optional<std::string> mask = l.get_Clpb()) layer->set_type(LayerType{LayerType::Clipped, *mask});
-  if (const std::vector<rt::Value>* frames = l.get_FR())
-    for (const rt::Value& f : *frames) layer->add(PxKeyFrame::fromJSON(f));
+  if (const std::vector<rt::Value>* frames = l.get_FR()) {
+    // While the key frames come in order, each at or past the end of the one
+    // before, each is what `add` makes of it (the last one stretched to meet
+    // it, the new one behind it), put straight at the end: `add` looks for its
+    // place from the front, so an export of 100,000 key frames took seconds.
+    bool inOrder = true;
+    for (const rt::Value& f : *frames) {
+      rt::Ref<PxKeyFrame> kf = PxKeyFrame::fromJSON(f);
+      if (!kf) continue;
+      if (inOrder && !layer->_keyframes.empty() && layer->_keyframes.back() && kf->index >= layer->get_length()) {
+        layer->appendInOrder(kf);
+        continue;
+      }
+      inOrder = layer->_keyframes.empty();  // the first one placed leaves the layer in order
+      layer->add(kf);
+    }
+  }
   return layer;
+}
+
+void PxLayer::appendInOrder(const rt::Ref<PxKeyFrame>& kf) {
+  PxKeyFrame& last = *_keyframes.back();
+  // No key frame starts where the stretched last one now ends: its setter's
+  // look for one to move along would find none.
+  last._parent = nullptr;
+  last.set_duration(int32_t(std::min<int64_t>(int64_t(kf->index) - last.index, INT32_MAX)));
+  last._parent = this;
+  if (kf->name) _labels->set(rt::Value(*kf->name), rt::Value(kf));
+  _keyframes.push_back(kf);
+  kf->_parent = this;
 }
 
 int32_t PxLayer::get_length() const {

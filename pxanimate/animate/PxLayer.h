@@ -65,6 +65,9 @@ class PX_PXANIMATE_API PxLayer : public pixie::PxObject {
   void destroy() override {}
 
  private:
+  // What `add` does with a key frame at or past the end of a layer whose key
+  // frames are in order, without looking for its place.
+  void appendInOrder(const rt::Ref<PxKeyFrame>& kf);
   int32_t positionOf(const PxKeyFrame* kf) const;
   PxLayer* lowerNeighbour() const;
 };

@@ -57,6 +57,42 @@ TEST(Layer, AddingPlacesAndStretches) {
   EXPECT_TRUE(late->_keyframes[0]->elements().empty());
 }
 
+TEST(Layer, AnExportsKeyFramesReadAsAddingThemOneByOneMakesThem) {
+  // In order with gaps, a label, then one out of order and more after it.
+  const char* frames[] = {R"({"I":0,"DU":2})",         R"({"I":2,"DU":3,"N":"mid"})", R"({"I":9,"DU":1})",
+                          R"({"I":9,"DU":4})",         R"({"I":12,"DU":2})",          R"({"I":5,"DU":2})",
+                          R"({"I":30,"DU":1,"N":"end"})", R"({"I":40,"DU":2})",       "7"};
+  const struct {
+    const char* name;
+    size_t from;
+  } cases[] = {{"from the first", 0}, {"from a later start", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string list;
+    auto byHand = rt::make<PxLayer>(std::string("L"));
+    for (size_t i = c.from; i < std::size(frames); ++i) {
+      list += std::string(list.empty() ? "" : ",") + frames[i];
+      byHand->add(PxKeyFrame::fromJSON(rt::Json::parse(frames[i])));
+    }
+    rt::Ref<PxLayer> read = PxLayer::fromJSON(rt::Json::parse("{\"LN\":\"L\",\"FR\":[" + list + "]}"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(shape(*read), shape(*byHand));
+    const auto owned = [](const PxLayer& l) {
+      std::vector<bool> out;
+      for (const auto& k : l._keyframes) out.push_back(k->_parent == &l);
+      return out;
+    };
+    EXPECT_EQ(owned(*read), owned(*byHand));
+    for (const char* label : {"mid", "end"}) {
+      rt::Ref<PxKeyFrame> got = read->get(rt::Value(label)), want = byHand->get(rt::Value(label));
+      ASSERT_EQ(bool(got), bool(want)) << label;
+      if (want) {
+        EXPECT_EQ(got->index, want->index) << label;
+      }
+    }
+  }
+}
+
 TEST(Layer, WalkingCurrentKeyFrame) {
   auto l = spans({{0, 2}, {2, 4}, {4, 6}});
   std::vector<PxKeyFrame*> seen;
