@@ -119,18 +119,34 @@ TEST_F(MenuTest, SongPathsAreTheChartsInstrumentalAndVoicesInBaseAndModFolders) 
   EXPECT_FALSE(LoadingState::getSongPath());
 }
 
-TEST_F(MenuTest, TheLoadingScreenShowsAtLeastItsIntroThenSwitchesToItsTarget) {
-  keel::Assets::libraryPaths["songs"] = "manifest/songs.json";
-  start([] { return rt::make<pixie::PxState>(); });
+namespace {
+
+// The loading screen opened for a song on its way to a state of its own,
+// once its first loads are done.
+struct LoadingScreen : MenuTest {
+  void SetUp() override {
+    MenuTest::SetUp();
+    keel::Assets::libraryPaths["songs"] = "manifest/songs.json";
+    start([] { return rt::make<pixie::PxState>(); });
+  }
+  LoadingState* open(const std::string& song, bool needsVoices) {
+    SongEntry::setSong(rt::record({{"song", rt::Value(song)}, {"needsVoices", rt::Value(needsVoices)}}));
+    target = rt::make<pixie::PxState>();
+    pixie::PxTransitionableState::skipNextTransIn = true;
+    pixie::PxG::switchState(pixie::NextState::fromState(rt::make<LoadingState>(target, false, "shared")));
+    frames(3);
+    keel::Async::waitIdle();
+    frames(2);
+    return stateAs<LoadingState>();
+  }
+  rt::Ref<pixie::PxState> target;
+};
+
+}  // namespace
+
+TEST_F(LoadingScreen, ShowsAtLeastItsIntroThenSwitchesToItsTarget) {
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  SongEntry::setSong(rt::record({{"song", rt::Value("Dusklight")}, {"needsVoices", rt::Value(false)}}));
-  auto target = rt::make<pixie::PxState>();
-  pixie::PxTransitionableState::skipNextTransIn = true;
-  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<LoadingState>(target, false, "shared")));
-  frames(3);
-  keel::Async::waitIdle();
-  frames(2);
-  auto* loading = stateAs<LoadingState>();
+  auto* loading = open("Dusklight", false);
   ASSERT_NE(loading, nullptr);
   ASSERT_TRUE(loading->funkay && loading->funkay->graphic && loading->funkay->graphic->assetsKey);
   EXPECT_NE(loading->funkay->graphic->assetsKey->find("images/funkay.png"), std::string::npos);
@@ -143,19 +159,10 @@ TEST_F(MenuTest, TheLoadingScreenShowsAtLeastItsIntroThenSwitchesToItsTarget) {
   EXPECT_EQ(state(), target.get());
 }
 
-TEST_F(MenuTest, TheLoadingScreenGoesOnWhenTheSongsSoundsCannotBeLoaded) {
-  keel::Assets::libraryPaths["songs"] = "manifest/songs.json";
-  start([] { return rt::make<pixie::PxState>(); });
+TEST_F(LoadingScreen, GoesOnWhenTheSongsSoundsCannotBeLoaded) {
   if (!hasWindow()) GTEST_SKIP() << "no display";
   // A chart whose song ships no sounds: no instrumental, no voices.
-  SongEntry::setSong(rt::record({{"song", rt::Value("No Such Song")}, {"needsVoices", rt::Value(true)}}));
-  auto target = rt::make<pixie::PxState>();
-  pixie::PxTransitionableState::skipNextTransIn = true;
-  pixie::PxG::switchState(pixie::NextState::fromState(rt::make<LoadingState>(target, false, "shared")));
-  frames(3);
-  keel::Async::waitIdle();
-  frames(2);
-  auto* loading = stateAs<LoadingState>();
+  auto* loading = open("No Such Song", true);
   ASSERT_TRUE(loading && loading->callbacks);
   EXPECT_GE(loading->callbacks->length, 2) << "the sounds were not waited for";
   pixie::PxTransitionableState::skipNextTransIn = true;
