@@ -68,7 +68,6 @@ const char* kBlurBody =
 // (or not numbers) are held at a bound instead of overflowing the conversion.
 int32_t whole(double v) { return v > 0 ? int32_t(std::min(v, 65536.0)) : 0; }
 
-int32_t passesFor(double blur, int32_t quality) { return BitmapFilter::blurPasses(blur, quality); }
 }  // namespace
 
 int32_t BitmapFilter::blurPasses(double blur, int32_t quality) {
@@ -89,7 +88,7 @@ BlurFilter::BlurFilter(double bx, double by, int32_t q) : blurX_(bx), blurY_(by)
 void BlurFilter::update() {
   __leftExtension = __rightExtension = whole(std::ceil(blurX_));
   __topExtension = __bottomExtension = whole(std::ceil(blurY_));
-  __numShaderPasses = passesFor(blurX_, std::max(1, quality_)) + passesFor(blurY_, std::max(1, quality_));
+  __numShaderPasses = blurPasses(blurX_, std::max(1, quality_)) + blurPasses(blurY_, std::max(1, quality_));
   __renderDirty = true;
 }
 
@@ -101,7 +100,7 @@ BitmapFilterShader* BlurFilter::blurShader() {
 }
 
 rt::Ref<Shader> BlurFilter::__initShader(OpenGLRenderer*, int32_t pass, BitmapData*) {
-  int32_t h = passesFor(blurX_, std::max(1, quality_));
+  int32_t h = blurPasses(blurX_, std::max(1, quality_));
   BitmapFilterShader* s = blurShader();
   if (pass < h) s->setFloats("uRadius", {blurX_ * 0.5 * std::pow(0.5, pass / 2), 0});
   else s->setFloats("uRadius", {0, blurY_ * 0.5 * std::pow(0.5, (pass - h) / 2)});
@@ -139,8 +138,8 @@ void GlowFilter::__updateSize() {
   int32_t ex = inner ? 0 : whole(std::ceil(blurX)), ey = inner ? 0 : whole(std::ceil(blurY));
   __leftExtension = __rightExtension = ex;
   __topExtension = __bottomExtension = ey;
-  horizontalPasses_ = passesFor(blurX, std::max(1, quality));
-  verticalPasses_ = passesFor(blurY, std::max(1, quality));
+  horizontalPasses_ = blurPasses(blurX, std::max(1, quality));
+  verticalPasses_ = blurPasses(blurY, std::max(1, quality));
   __numShaderPasses = horizontalPasses_ + verticalPasses_ + 1;
   __renderDirty = true;
 }

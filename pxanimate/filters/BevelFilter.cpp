@@ -80,7 +80,6 @@ std::vector<double> colorOf(int32_t rgb, double alpha) {
 // instead of overflowing the conversion to whole pixels or passes.
 int32_t whole(double v) { return v > 0 ? int32_t(std::min(v, 65536.0)) : 0; }
 
-int32_t passesFor(double blur, int32_t quality) { return prism::BitmapFilter::blurPasses(blur, quality); }
 }  // namespace
 
 BevelShader* BevelFilter::__innerCombineShader() { return shared<InnerCombineShader>(); }
@@ -106,8 +105,8 @@ void BevelFilter::__updateSize() {
 }
 
 void BevelFilter::__calculateNumShaderPasses() {
-  __horizontalPasses = passesFor(__blurX, __quality);
-  __verticalPasses = passesFor(__blurY, __quality);
+  __horizontalPasses = prism::BitmapFilter::blurPasses(__blurX, __quality);
+  __verticalPasses = prism::BitmapFilter::blurPasses(__blurY, __quality);
   __numShaderPasses = __horizontalPasses + __verticalPasses + 1;
 }
 
