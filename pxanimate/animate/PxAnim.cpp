@@ -297,7 +297,10 @@ void PxAnim::addBySymbolIndices(const std::string& name, const std::string& symb
     params->_pinnedSymbol = source;
     auto kf = rt::make<PxKeyFrame>(int32_t(i), 1);
     kf->addElement(rt::make<PxElement>(std::nullopt, params));
-    layer->add(kf);
+    // One frame after another: a character's list of thousands of indices
+    // would otherwise look for each one's place from the front.
+    if (i == 0) layer->add(kf);
+    else layer->appendInOrder(kf);
   }
   auto made = rt::make<PxSymbol>(name, timeline);
   made->_madeFrom = replaced;

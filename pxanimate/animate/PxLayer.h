@@ -63,11 +63,12 @@ class PX_PXANIMATE_API PxLayer : public pixie::PxObject {
   LayerType set_type(LayerType value);
   PxTimeline* set__parent(PxTimeline* value);
   void destroy() override {}
+  // What `add` does with a key frame at or past the end of a layer whose key
+  // frames are in order, without looking for its place (a layer that is not
+  // empty; `add` puts the first).
+  void appendInOrder(const rt::Ref<PxKeyFrame>& kf);
 
  private:
-  // What `add` does with a key frame at or past the end of a layer whose key
-  // frames are in order, without looking for its place.
-  void appendInOrder(const rt::Ref<PxKeyFrame>& kf);
   int32_t positionOf(const PxKeyFrame* kf) const;
   PxLayer* lowerNeighbour() const;
 };

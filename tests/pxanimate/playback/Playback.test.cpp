@@ -141,6 +141,20 @@ TEST_F(Playback, NamedAnimationsFromSymbolsAndIndices) {
   std::vector<int32_t> shown;
   for (int f = 0; f < 3; ++f) shown.push_back(picks->getElement(0, f)->symbol->firstFrame);
   EXPECT_EQ(shown, (std::vector<int32_t>{3, 3, 4}));
+  // A long list: one key frame a frame, each in its own place in the layer.
+  std::vector<int32_t> many(300);
+  for (size_t i = 0; i < many.size(); ++i) many[i] = int32_t(i % 10);
+  anim->addBySymbolIndices("many", "lib/ten", many, 12);
+  PxSymbol* manySymbol = rt::ValueTraits<rt::Ref<PxSymbol>>::from(anim->symbolDictionary->get(rt::Value("many"))).get();
+  ASSERT_NE(manySymbol, nullptr);
+  EXPECT_EQ(manySymbol->get_length(), 300);
+  const PxLayer& layer = *manySymbol->timeline->_layers.at(0);
+  ASSERT_EQ(layer._keyframes.size(), many.size());
+  for (size_t i = 0; i < many.size(); ++i) {
+    const PxKeyFrame& k = *layer._keyframes[i];
+    ASSERT_EQ(std::make_tuple(k.index, k.duration, k._parent), std::make_tuple(int32_t(i), 1, &layer)) << i;
+    ASSERT_EQ(manySymbol->getElement(0, int32_t(i))->symbol->firstFrame, many[i]) << i;
+  }
   anim->addBySymbolIndices("lost", "lib/nothing", {0});
   EXPECT_TRUE(logged("lib/nothing does not exist as a symbol! maybe you misspelled it?"));
   EXPECT_TRUE(anim->getByName("lost").isNull());
