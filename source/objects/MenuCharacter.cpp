@@ -5,6 +5,7 @@
 #include "pixie/graphics/frames/PxAtlasFrames.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/FiniteNumber.h"
 #include "runtime/Record.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
@@ -71,7 +72,7 @@ bool MenuCharacter::loadFile(const std::string& path) {
   set_flipX(file->get("flipX").isBool() && file->get("flipX").asBool());
   // Numbers only: a word or a number past any range ("x", 1e999) reads as
   // absent, so the character stays where the menu can show it.
-  const auto number = [](const rt::Value& v) { return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : 0; };
+  const auto number = [](const rt::Value& v) { return rt::finiteOr(v, 0); };
   const double sc = number(file->get("scale"));
   if (sc != 1) {
     scale.set(sc, sc);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/Array.h"
+#include "runtime/FiniteNumber.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ChartLimits.h"
 
@@ -21,8 +22,6 @@ std::string ChartNotes::noteType(const rt::Value& type) {
 }
 
 namespace {
-
-bool finiteNumber(const rt::Value& v) { return v.isNumber() && std::isfinite(v.toFloat()); }
 
 bool flag(const rt::Value& section, const char* name) { return section.get(name).toBool(); }
 
@@ -51,7 +50,7 @@ std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCroc
       }
       rt::Value time = entry.isArray() ? entry.at(0) : rt::Value();
       rt::Value laneValue = entry.isArray() ? entry.at(1) : rt::Value();
-      if (!finiteNumber(time) || !finiteNumber(laneValue) || laneValue.toFloat() < 0) {
+      if (!rt::isFiniteNumber(time) || !rt::isFiniteNumber(laneValue) || laneValue.toFloat() < 0) {
         RT_TRACE("Chart note skipped: not [time, lane 0 to 7, sustain, type]: " + entry.toString());
         continue;
       }
@@ -65,7 +64,7 @@ std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCroc
       head.noteData = int32_t(std::fmod(lane, 4.0));
       head.mustPress = lane > 3 ? !mustHit : mustHit;
       rt::Value sustain = entry.at(2);
-      head.sustainLength = finiteNumber(sustain) ? sustain.toFloat() : 0;
+      head.sustainLength = rt::finiteOr(sustain, 0);
       if (songLength > 0 && head.sustainLength > songLength - head.strumTime) {
         head.sustainLength = std::max(0.0, songLength - head.strumTime);
         ++pastEnd;

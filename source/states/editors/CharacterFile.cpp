@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/FiniteNumber.h"
 #include "runtime/Record.h"
 #include "runtime/text/StringTools.h"
 #include "source/objects/Character.h"
@@ -93,7 +94,7 @@ std::string CharacterFile::listLine(const rt::Value& record) {
 
 double CharacterFile::entry(const rt::Value& list, size_t i) {
   const rt::Value v = list.isArray() && i < list.length() ? list.at(i) : rt::Value();
-  return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : 0;
+  return rt::finiteOr(v, 0);
 }
 
 std::string CharacterFile::indicesText(const rt::Value& record) {

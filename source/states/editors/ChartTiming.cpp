@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/FiniteNumber.h"
 #include "source/backend/Conductor.h"
 
 namespace game {
@@ -63,7 +64,7 @@ double ChartTiming::walkSections(const rt::Value& song, int32_t limit, Visit vis
     rt::Value section = notes.at(size_t(i));
     tempo = ChartTiming::tempoOf(section, tempo);
     rt::Value beats = section.get("sectionBeats");
-    const double b = beats.isNumber() && std::isfinite(beats.toFloat()) ? beats.toFloat() : 4;
+    const double b = rt::finiteOr(beats, 4);
     // A section of fewer than no beats lasts none, as the song's clock counts it.
     const double length = std::max(b, 0.0) * (60000 / tempo);
     if (visit(i, position, length)) break;

@@ -27,6 +27,7 @@
 #include "prism/display/Stage.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/media/SoundChannel.h"
+#include "runtime/FiniteNumber.h"
 #include "runtime/Function.h"
 #include "runtime/Record.h"
 #include "runtime/sys/Log.h"
@@ -75,7 +76,7 @@ bool splashOff(const Note& n) { return n.noteSplashData && n.noteSplashData->get
 // A chart key read as a number, `fallback` when it is no finite number.
 double chartNumber(const char* key, double fallback) {
   Value v = PlayStateLink::songValue(key);
-  return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : fallback;
+  return rt::finiteOr(v, fallback);
 }
 
 void dropTrack(rt::Ref<pixie::PxSound>& s) {

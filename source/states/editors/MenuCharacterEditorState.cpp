@@ -19,6 +19,7 @@
 #include "pixie/ui/PxUINumericStepper.h"
 #include "pixie/ui/PxUITabMenu.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/FiniteNumber.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Paths.h"
@@ -43,7 +44,7 @@ std::string textOf(const rt::Record& r, const char* key) {
 }
 double scaleOf(const rt::Record& r) {
   rt::Value v = r.get("scale");
-  return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : 1.0;
+  return rt::finiteOr(v, 1.0);
 }
 // A whole number as an Int, so that the file shows 9, not 9.0.
 rt::Value number(double v) {
@@ -272,7 +273,7 @@ std::pair<double, double> MenuCharacterEditorState::position() const {
   if (!p.isArray()) return {0, 0};
   const auto& items = p.asArray()->items;
   auto at = [&](size_t i) {
-    return i < items.size() && items[i].isNumber() && std::isfinite(items[i].toFloat()) ? items[i].toFloat() : 0.0;
+    return i < items.size() ? rt::finiteOr(items[i], 0.0) : 0.0;
   };
   return {at(0), at(1)};
 }

@@ -27,6 +27,7 @@
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/FiniteNumber.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/fs/Path.h"
@@ -60,7 +61,7 @@ std::string num(double v) {
 }
 double numberAt(const rt::Value& pair, size_t i) {
   rt::Value v = pair.isArray() ? pair.at(i) : rt::Value();
-  return v.isNumber() && std::isfinite(v.toFloat()) ? v.toFloat() : 0.0;
+  return rt::finiteOr(v, 0.0);
 }
 int32_t colours() { return Note::laneCount(); }
 
