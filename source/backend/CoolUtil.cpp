@@ -22,6 +22,7 @@
 #include "runtime/fs/Folder.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "runtime/text/Utf8.h"
 #include "source/backend/Paths.h"
 #include "runtime/fs/PathGate.h"
 
@@ -125,6 +126,13 @@ std::string CoolUtil::getSavePath() {
   keel::Application* app = keel::Application::current();
   keel::ApplicationMeta meta = app ? app->meta : keel::ApplicationMeta{};
   return meta.company + "/" + pixie::PxSave::validate(meta.file);
+}
+
+std::string CoolUtil::shownPart(const std::string& text, size_t most, bool* cut) {
+  // Counted in bytes first: a text no longer than `most` bytes has no more characters.
+  const bool longer = text.size() > most && rt::utf8::length(text) > most;
+  if (cut) *cut = longer;
+  return longer ? std::string(rt::utf8::sub(text, 0, most)) : text;
 }
 
 std::optional<std::string> CoolUtil::siteToOpen(const std::string& site) { return pixie::PxG::webURLToOpen(site); }

@@ -49,6 +49,9 @@ class PX_GAME_API CoolUtil {
   // What openFolder would open: the folder's full path, or none when it is not
   // an existing folder inside the game's own folders.
   static std::optional<std::string> folderToOpen(const std::string& folder, bool absolute = false);
+  // The first `most` characters of a text a mod gives to a screen that shows
+  // no more of it; `cut`, when given, tells whether anything was left off.
+  static std::string shownPart(const std::string& text, size_t most, bool* cut = nullptr);
 };
 
 }  // namespace game

@@ -28,6 +28,7 @@
 #include "runtime/sys/Heap.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
+#include "runtime/text/Utf8.h"
 #include "source/backend/Mods.h"
 #include "source/backend/ScriptMessages.h"
 
@@ -281,8 +282,14 @@ std::string Paths::readLocation(const std::string& location, size_t most) {
 
 void Paths::warnOnce(const std::string& message) {
   static std::unordered_set<std::string> told;
-  if (told.size() >= 1024 || !told.insert(message).second) return;
-  RT_TRACE(message);
+  if (told.size() >= 1024) return;
+  // A warning names what a mod's data or script gave, which may be a text of
+  // megabytes: each is kept to be told once, so only its start is kept (a
+  // script's thousand long names held gigabytes here).
+  std::string shown(rt::utf8::sub(message, 0, kLongestWarning));
+  if (shown.size() < message.size()) shown += "...";
+  if (!told.insert(shown).second) return;
+  RT_TRACE(shown);
 }
 
 // ---- Lookup ----

@@ -121,6 +121,8 @@ class PX_GAME_API Paths {
   // Writes a warning to the trace log the first time it comes up, so that a
   // bad name met at every lookup does not flood the log.
   static void warnOnce(const std::string& message);
+  // The most characters of a warning that are kept and told.
+  static constexpr size_t kLongestWarning = 512;
 
   // ---- Loading and caches ----
   // Location to graphic, for every graphic made by cacheBitmap.

@@ -95,9 +95,21 @@ rt::Ref<rt::Record> AchievementsMenuState::makeAchievement(const std::string& ac
   r->set("name", rt::Value(achievement));
   // A mod's entry without a name is called what its popup called it.
   const rt::Value title = data.get("name");
-  r->set("displayName",
-         rt::Value(!unlocked ? std::string("???") : title.isNull() ? std::string("Unknown") : title.toString()));
-  r->set("description", rt::Value(data.get("description").isNull() ? std::string() : data.get("description").toString()));
+  // The texts are laid out whole at each selection: a mod's text of
+  // megabytes held the gallery for seconds, so what the panel cannot show is
+  // left off, and said.
+  auto shown = [&achievement](const rt::Value& text, size_t most, const char* what) {
+    bool cut = false;
+    std::string out = CoolUtil::shownPart(text.isNull() ? std::string() : text.toString(), most, &cut);
+    if (cut)
+      RT_TRACE("The " + std::string(what) + " of achievement " + achievement + " is cut to its first " +
+               std::to_string(most) + " characters");
+    return out;
+  };
+  r->set("displayName", rt::Value(!unlocked        ? std::string("???")
+                                  : title.isNull() ? std::string("Unknown")
+                                                   : shown(title, kLongestName, "name")));
+  r->set("description", rt::Value(shown(data.get("description"), kLongestDescription, "description")));
   // A score that cannot be read shows as no progress.
   double score = 0;
   if (maxScore > 0) {

@@ -56,6 +56,9 @@ class PX_GAME_API AchievementsMenuState : public MusicBeatState {
   void tweenBar(double to);
   // A number as the gallery writes it: at most 15 significant digits, no trailing zeros.
   static std::string number(double value);
+  // The most characters of an achievement's name and description that are shown.
+  static constexpr size_t kLongestName = 128;
+  static constexpr size_t kLongestDescription = 2048;
 };
 
 class PX_GAME_API ResetAchievementSubstate : public MusicBeatSubstate {

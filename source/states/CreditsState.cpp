@@ -127,9 +127,20 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
     RT_TRACE(path + ": " + e.what());
     return;
   }
+  // A name is drawn letter by letter and a description laid out whole: a line
+  // of megabytes held the screen for a minute and took gigabytes, so what
+  // the screen cannot show is left off, and said once for the file.
+  auto shown = [&path](std::string& text, size_t most, const char* what) {
+    bool cut = false;
+    text = CoolUtil::shownPart(text, most, &cut);
+    if (cut) Paths::warnOnce(std::string("A ") + what + " in " + path + " is cut to its first " + std::to_string(most) +
+                             " characters");
+  };
   for (auto& row : parseCredits(text, folder)) {
     // A line's own folder field must name a listed mod; otherwise its file's mod stands.
     if (row.size() > 5 && std::find(listedMods_.begin(), listedMods_.end(), row[5]) == listedMods_.end()) row[5] = folder;
+    shown(row[0], kLongestName, "name");
+    if (row.size() > 2) shown(row[2], kLongestDescription, "description");
     creditsStuff.push_back(std::move(row));
   }
 }

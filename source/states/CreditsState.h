@@ -57,6 +57,9 @@ class PX_GAME_API CreditsState : public MusicBeatState {
   static std::vector<std::vector<std::string>> parseCredits(const std::string& text, const std::string& folder);
   // The game's own credits.
   static std::vector<std::vector<std::string>> builtInCredits();
+  // The most characters of a mod's credits name and description that are shown.
+  static constexpr size_t kLongestName = 128;
+  static constexpr size_t kLongestDescription = 2048;
   // Where an opened address goes (the desktop's browser unless a test sets it).
   static std::function<void(const std::string&)> urlOpener;
 

@@ -34,10 +34,10 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
-#include "runtime/text/Utf8.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
+#include "source/backend/CoolUtil.h"
 #include "source/backend/DiscordClient.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
@@ -111,10 +111,12 @@ int32_t wholeWithin(double v, int32_t low, int32_t high) {
 // out whole: a pack text of megabytes would hold the menu for many seconds
 // and cover the screen, so what no panel can show is left off, and said.
 std::string shownText(const std::string& text, size_t most, const std::string& folder, const char* what) {
-  if (rt::utf8::length(text) <= most) return text;
-  RT_TRACE("The " + std::string(what) + " in mods/" + folder + "/pack.json is cut to its first " +
-           std::to_string(most) + " characters");
-  return std::string(rt::utf8::sub(text, 0, most));
+  bool cut = false;
+  std::string shown = CoolUtil::shownPart(text, most, &cut);
+  if (cut)
+    RT_TRACE("The " + std::string(what) + " in mods/" + folder + "/pack.json is cut to its first " +
+             std::to_string(most) + " characters");
+  return shown;
 }
 
 }  // namespace

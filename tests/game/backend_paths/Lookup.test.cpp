@@ -155,6 +155,27 @@ TEST(AssetGate, ConfineKeepsKeysInside) {
   }
 }
 
+// A refused name is told once and kept to be told once: a script's long
+// names each kept whole held gigabytes. Only its start is told and kept.
+TEST_F(Lookup, ARefusedLongNameIsToldByItsStart) {
+  std::vector<std::string> lines;
+  rt::Log::setHook([&lines](std::string_view, int32_t, std::string_view m) { lines.emplace_back(m); });
+  const std::string longName(1 << 20, 'n');
+  const std::pair<std::string, std::string> refused[] = {
+      {"../" + longName, "Asset path reaching outside"},
+      {"a/" + longName, "No pack read for a mod folder"},
+  };
+  Paths::confine(refused[0].first);
+  Mods::getPack(refused[1].first);
+  rt::Log::setHook(nullptr);
+  ASSERT_EQ(lines.size(), std::size(refused));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find(refused[i].second), std::string::npos) << lines[i].substr(0, 80);
+    EXPECT_LE(lines[i].size(), Paths::kLongestWarning + 3);
+    EXPECT_TRUE(lines[i].ends_with("nnn...")) << lines[i].substr(0, 80);
+  }
+}
+
 TEST_F(Lookup, NamesFromDataNeverLeaveTheRoots) {
   // A file beside the game folder that no name may reach.
   put("../secret.txt", "secret");

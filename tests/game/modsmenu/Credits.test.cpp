@@ -98,3 +98,36 @@ TEST_F(ModsMenuTest, CreditsIconsThatAreNoPicturesShowTheMissingIcon) {
   EXPECT_EQ(s->iconArray[0]->graphic, s->iconArray[2]->graphic);
   EXPECT_EQ(s->iconArray[1]->graphic, s->iconArray[2]->graphic);
 }
+
+// A name is drawn letter by letter and a description laid out whole: a mod's
+// line of megabytes held the screen for a minute. What no screen shows is
+// left off, whole characters only.
+TEST_F(ModsMenuTest, CreditsCutLongNamesAndDescriptionsToWhatTheScreenShows) {
+  std::string accents;
+  for (int i = 0; i < 3000; ++i) accents += "\xC3\xA9";
+  put("mods/long/data/credits.txt", std::string(5000, 'N') + "::::" + std::string(50000, 'D') +
+                                        "::https://example.org::FF0000\n" + accents + "::::" + accents +
+                                        "::https://example.org::00FF00\nShort::::Fits::https://example.org::0000FF");
+  put("modsList.txt", "long|1");
+  pixie::PxTransitionableState::skipNextTransIn = true;
+  pixie::PxTransitionableState::skipNextTransOut = true;
+  start([] { return rt::make<CreditsState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  frames(2);
+  rt::Ref<CreditsState> s(stateAs<CreditsState>());
+  ASSERT_TRUE(s);
+  ASSERT_GE(s->creditsStuff.size(), 3u);
+  std::string accentName, accentDesc;
+  for (size_t i = 0; i < CreditsState::kLongestName; ++i) accentName += "\xC3\xA9";
+  for (size_t i = 0; i < 3000 && i < CreditsState::kLongestDescription; ++i) accentDesc += "\xC3\xA9";
+  const std::pair<std::string, std::string> shown[] = {
+      {std::string(CreditsState::kLongestName, 'N'), std::string(CreditsState::kLongestDescription, 'D')},
+      {accentName, accentDesc},
+      {"Short", "Fits"},
+  };
+  for (size_t i = 0; i < std::size(shown); ++i) {
+    EXPECT_EQ(s->creditsStuff[i][0], shown[i].first) << i;
+    EXPECT_EQ(s->creditsStuff[i][2], shown[i].second) << i;
+  }
+  EXPECT_EQ(s->descText->text, shown[0].second);
+}

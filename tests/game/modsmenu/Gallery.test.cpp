@@ -194,3 +194,23 @@ TEST_F(Gallery, AnUnlockedModsAchievementWithoutANameIsCalledAsItsPopupCallsIt) 
   EXPECT_EQ(g->nameText->text, "Unknown");
   EXPECT_EQ(g->descText->text, "No name");
 }
+
+// The name and description are laid out whole at each selection: a mod's
+// texts of megabytes held the gallery for seconds. What no panel shows is
+// left off.
+TEST_F(Gallery, AModsLongNameAndDescriptionAreCutToWhatThePanelShows) {
+  begin();
+  put("mods/oddawards/pack.json", "{\"name\": \"Odd awards\"}");
+  put("mods/oddawards/data/achievements.json",
+      "[{\"save\": \"odd_long\", \"name\": \"" + std::string(20000, 'N') + "\", \"description\": \"" +
+          std::string(200000, 'W') + "\"}]");
+  put("modsList.txt", "lanternlab|1\noddawards|1");
+  Achievements::reloadList();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  Achievements::unlock("odd_long", false);
+  AchievementsMenuState* g = openGallery();
+  ASSERT_TRUE(g);
+  select(g, "odd_long");
+  EXPECT_EQ(g->nameText->text, std::string(AchievementsMenuState::kLongestName, 'N'));
+  EXPECT_EQ(g->descText->text, std::string(AchievementsMenuState::kLongestDescription, 'W'));
+}
