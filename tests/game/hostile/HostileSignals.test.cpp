@@ -24,12 +24,12 @@ TEST_F(HostileSignals, LongTransformsSumsAndFarKeysAnswerTheScriptAndTheSongGoes
   const Case cases[] = {
       // Ten billion terms: minutes of the song held.
       {"direct.tide",
-       "  var x = []; for (i in 0...100000) x.push({real: i % 7, imag: 0});\n"
+       "  var x = []; x[99999] = {real: 1, imag: 0};\n"
        "  FFT.dft(x);\n",
        "direct.tide:5: FFT.dft: the script's time ran out in a transform of 100000 values"},
       // Forty-five billion additions.
       {"smooth.tide",
-       "  var y = []; for (i in 0...300000) y.push(i % 5);\n"
+       "  var y = []; y[299999] = 1;\n"
        "  Signal.smooth(y, 2147483647);\n",
        "smooth.tide:5: Signal.smooth: the script's time ran out in the sums of 300000 values over 2147483647"},
       // The list grew to the key at once, past the mod's room.
@@ -45,7 +45,9 @@ TEST_F(HostileSignals, LongTransformsSumsAndFarKeysAnswerTheScriptAndTheSongGoes
   for (const Case& c : cases)
     put(std::string("mods/lanternlab/scripts/") + c.name, imports + "function onCreatePost() {\n" + c.body + "}\n");
   rt::ModBudget::memoryLimit = size_t(64) << 20;
+  // Each call ends at its own time limit; the two back to back are no hog of the frame.
   tidekit::VUzirud::runSeconds = 1;
+  rt::FrameShare::seconds = 2;
   startSparkTest();
   frames(20);
   for (const Case& c : cases) EXPECT_TRUE(saidLine(c.told)) << c.name << "\n" << said();
