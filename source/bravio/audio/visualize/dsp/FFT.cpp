@@ -21,6 +21,7 @@
 #include "runtime/Exception.h"
 #include "runtime/Value.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace game {
 
@@ -547,6 +548,9 @@ std::vector<Complex> FFT::dft(const std::vector<Complex>& x, std::optional<bool>
   const double sign = inv ? 2.0 : -2.0;
   std::vector<Complex> out(n);
   for (size_t k = 0; k < n; ++k) {
+    // n² terms: a script's long list gives up when its time is spent.
+    if (rt::ScriptAccount::runningOutOfTime())
+      throw rt::Exception("FFT.dft: the script's time ran out in a transform of " + std::to_string(n) + " values");
     Complex sum = Complex::zero;
     for (size_t t = 0; t < n; ++t) {
       const double a = (((sign * kPi) * double(k)) * double(t)) / double(n);

@@ -1,6 +1,7 @@
 #include "source/bravio/audio/visualize/dsp/OffsetArrayScript.h"
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "source/bravio/audio/visualize/dsp/OffsetArray.h"
 
 namespace game {
@@ -45,7 +46,13 @@ rt::Value OffsetArrayScript::get(const rt::Value& view, int32_t i) {
 void OffsetArrayScript::set(const rt::Value& view, int32_t i, const rt::Value& v) {
   rt::Ref<rt::Array> a = listOf(view);
   const int64_t at = storageIndex(view, i);
-  if (a && at >= 0) a->set(size_t(at), v);
+  if (!a || at < 0) return;
+  // An index far past the end lengthens the list to it: a script's is asked
+  // of its mod's room first, not made at once for a key of 2^31.
+  if (size_t(at) >= a->size() && rt::ScriptAccount::running())
+    rt::ScriptAccount::admitBuilt((size_t(at) + 1 - a->size()) * sizeof(rt::Value),
+                                  "OffsetArray.set at storage index " + std::to_string(at));
+  a->set(size_t(at), v);
 }
 
 rt::Value OffsetArrayScript::keyValueIterator(const rt::Value& view) {

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace game {
 
@@ -79,8 +81,18 @@ std::optional<std::vector<double>> Signal::smooth(const std::vector<double>& y, 
   if (n < 1) return std::nullopt;
   if (n == 1) return y;
   std::vector<double> out(y.size());
+  // Each entry sums its whole window afresh: a long list over a wide window
+  // is a script's own call that gives up when its time is spent.
+  size_t summed = 0;
   for (size_t i = 0; i < y.size(); ++i) {
     const size_t m = i + 1 < size_t(n) ? i : size_t(n) - 1;
+    summed += m + 1;
+    if (summed >= (size_t(1) << 20)) {
+      summed = 0;
+      if (rt::ScriptAccount::runningOutOfTime())
+        throw rt::Exception("Signal.smooth: the script's time ran out in the sums of " + std::to_string(y.size()) +
+                            " values over " + std::to_string(n));
+    }
     out[i] = sumOf(y.data() + (i - m), m + 1);
   }
   return out;
