@@ -329,6 +329,36 @@ TEST_F(MenuFrame, AchievementPopupSpringsInAndLeaves) {
   Achievements::popupMaker = nullptr;
 }
 
+// A mod's achievement of a title and description far longer than the box
+// holds: the box shows what fits, and nothing of the texts runs on below it.
+TEST_F(MenuFrame, AchievementPopupKeepsLongTextsInsideItsBox) {
+  const fs::path folder = tmp / "popup_long";
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  icon("talker", 0xFF00C000);
+  auto r = rt::make<rt::Record>();
+  std::string title, description;
+  for (int i = 0; i < 2000; ++i) title += "Long ";
+  for (int i = 0; i < 40000; ++i) description += "A very long description. ";
+  r->set("name", rt::Value(title));
+  r->set("description", rt::Value(description));
+  Achievements::createAchievement("talker", rt::Value(r));
+  AchievementPopup::install();
+  Achievements::_popups->items.clear();
+  Achievements::startPopup("talker");
+  ASSERT_EQ(Achievements::_popups->size(), 1u);
+  rt::Ref<AchievementPopup> p(Achievements::_popups->items[0].asObject()->as<AchievementPopup>());
+  step();
+  settle(p.get());
+  rt::Ref<keel::Image> img = shot("objects16-popup-long");
+  ASSERT_TRUE(img);
+  EXPECT_GT(ink(*img, 150, 55, 420, 100), 30) << "title and description";
+  EXPECT_EQ(ink(*img, 0, 20 + 130 + 2, kW, kH), 0) << "text below the box";
+  EXPECT_EQ(ink(*img, 20 + 420 + 2, 0, kW, kH), 0) << "text right of the box";
+  p->destroy();
+  Achievements::popupMaker = nullptr;
+}
+
 // Most unlocks come at a song's end, just before the next screen frees what
 // the song loaded: the popup still shows its icon over that screen.
 TEST_F(MenuFrame, AchievementPopupKeepsItsIconOverTheNextScreen) {
