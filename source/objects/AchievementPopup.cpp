@@ -15,6 +15,7 @@
 #include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
+#include "runtime/text/Utf8.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
@@ -25,6 +26,9 @@ namespace game {
 namespace {
 
 constexpr double kWidth = 420, kHeight = 130;
+// More of a title or description than the box holds in its lines: a mod's
+// text of megabytes was laid out whole for a picture the box cannot show.
+constexpr size_t kLongestText = 512;
 
 double stageHeight() {
   prism::Stage* s = prism::Lib::stage();
@@ -33,7 +37,8 @@ double stageHeight() {
 
 std::string textField(const rt::Value& record, const char* name, const char* fallback) {
   rt::Value v = record.isRecord() ? record.asRecord()->get(name) : rt::Value();
-  return v.isString() ? v.toString() : fallback;
+  if (!v.isString()) return fallback;
+  return std::string(rt::utf8::sub(v.asString(), 0, kLongestText));
 }
 
 }  // namespace
@@ -129,8 +134,14 @@ void AchievementPopup::drawTextAt(pixie::PxText* text, const std::string& str, d
   bitmaps->push(rt::Value(copy));
   auto m = rt::make<prism::Matrix>();
   m->translate(textX, textY);
+  // Inside the box only: a text of more lines than it holds ran on down the
+  // screen, over the song being played.
+  const double left = std::max(textX, 0.0), top = std::max(textY, 0.0);
+  const double right = std::min(textX + copy->get_width(), kWidth);
+  const double bottom = std::min(textY + copy->get_height(), kHeight);
+  if (!(right > left && bottom > top)) return;
   graphics().beginBitmapFill(copy, m, false, false);
-  graphics().drawRect(textX, textY, copy->get_width(), copy->get_height());
+  graphics().drawRect(left, top, right - left, bottom - top);
 }
 
 void AchievementPopup::update(const rt::Value&) {

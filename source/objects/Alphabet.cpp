@@ -7,6 +7,7 @@
 
 #include "pixie/PxG.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/StringTools.h"
 #include "runtime/text/Utf8.h"
 
@@ -15,6 +16,18 @@ namespace game {
 namespace {
 // A scale change from 0 has no ratio; the letters then stay where they are.
 double ratio(double now, double before) { return before == 0 ? 1.0 : now / before; }
+
+// About what one letter sprite takes with its animation and its place in the
+// group (a text of 1.3 million letters took 4 GB).
+constexpr size_t kLetterBytes = 3 << 10;
+
+// A text a mod's script has laid out is one sprite a character: past the
+// room its mod has left it is refused before a letter is made, where it
+// took gigabytes and held the game for most of a minute.
+void admitLetters(const std::string& text) {
+  if (rt::ScriptAccount::running())
+    rt::ScriptAccount::admitBuilt(rt::utf8::length(text) * kLetterBytes, "Alphabet text");
+}
 }  // namespace
 
 double Alphabet::Y_PER_ROW = 85;
@@ -43,6 +56,7 @@ void Alphabet::forgetLetters() {
 
 std::string Alphabet::set_text(const std::string& newText) {
   std::string t = rt::StringTools::replace(newText, "\\n", "\n");
+  admitLetters(t);  // before the letters of the text shown go
   clearLetters();
   createLetters(t);
   updateAlignment();
@@ -95,6 +109,7 @@ void Alphabet::clearLetters() {
 }
 
 void Alphabet::createLetters(const std::string& newText) {
+  admitLetters(newText);
   std::map<int32_t, double> rowWidths;
   rows = 0;
   double pen = 0;

@@ -279,8 +279,10 @@ void Character::recalculateDanceIdle() {
   if (settingCharacterUp) {
     danceEveryNumBeats = danceIdle ? 1 : 2;
   } else if (last != danceIdle) {
-    const double calc = std::max(danceEveryNumBeats * (danceIdle ? 0.5 : 2.0), 1.0);
-    danceEveryNumBeats = int32_t(std::floor(calc + 0.5));
+    // A script's period near the integer range doubles to its end, not past
+    // it into a negative one (which dances on every beat).
+    const double calc = std::clamp(danceEveryNumBeats * (danceIdle ? 0.5 : 2.0), 1.0, double(INT32_MAX));
+    danceEveryNumBeats = int32_t(std::min(std::floor(calc + 0.5), double(INT32_MAX)));
   }
   settingCharacterUp = false;
 }

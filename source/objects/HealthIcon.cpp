@@ -10,6 +10,11 @@
 
 namespace game {
 
+namespace {
+// The icon of a character that has none of its own.
+constexpr const char* kFace = "icons/icon-face";
+}  // namespace
+
 HealthIcon::HealthIcon(std::optional<std::string> character, bool isPlayer, bool allowGPU)
     : PxSprite(0, 0), iconOffsets(rt::list({rt::Value(0.0), rt::Value(0.0)}).asArray()) {
   rt::Constructing keep(*this);
@@ -23,13 +28,17 @@ HealthIcon::HealthIcon(std::optional<std::string> character, bool isPlayer, bool
 std::string HealthIcon::iconKey(const std::string& character) {
   std::string key = "icons/" + character;
   if (!Paths::fileExists("images/" + key + ".png", "IMAGE")) key = "icons/icon-" + character;
-  if (!Paths::fileExists("images/" + key + ".png", "IMAGE")) key = "icons/icon-face";
+  if (!Paths::fileExists("images/" + key + ".png", "IMAGE")) key = kFace;
   return key;
 }
 
 void HealthIcon::changeIcon(const std::string& character, bool allowGPU) {
   if (character == char_) return;
-  rt::Ref<pixie::PxGraphic> graphic = Paths::image(iconKey(character), std::nullopt, allowGPU);
+  const std::string key = iconKey(character);
+  rt::Ref<pixie::PxGraphic> graphic = Paths::image(key, std::nullopt, allowGPU);
+  // A file that is there but no picture shows the face a missing one would,
+  // not the engine's default graphic.
+  if (!graphic && key != kFace) graphic = Paths::image(kFace, std::nullopt, allowGPU);
   if (graphic) {
     loadGraphic(rt::Value(graphic), true, int32_t(std::floor(graphic->width * 0.5)), int32_t(std::floor(graphic->height)));
   }

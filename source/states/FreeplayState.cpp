@@ -26,6 +26,7 @@
 #include "prism/text/TextField.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/text/StringTools.h"
+#include "runtime/text/Utf8.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -95,6 +96,16 @@ std::string FreeplayState::chartErrorText(const std::string& error) {
   if (error.rfind(prefix, 0) == 0 && error.size() > prefix.size())
     return "Missing file: " + error.substr(prefix.size(), error.size() - prefix.size() - 1);
   return error;
+}
+
+std::string FreeplayState::rowName(const std::string& songName) {
+  // A row is one letter sprite a character: a name of megabytes in a mod's
+  // week took gigabytes and held the list at a frame or two a second.
+  if (rt::utf8::length(songName) <= kLongestRowName) return songName;
+  std::string shown(rt::utf8::sub(songName, 0, kLongestRowName));
+  RT_TRACE("Free play shows the first " + std::to_string(kLongestRowName) + " characters of the song name \"" + shown +
+           "...\"");
+  return shown;
 }
 
 void FreeplayState::showChartError(const std::string& error) {
@@ -171,7 +182,7 @@ void FreeplayState::create() {
   for (size_t i = 0; i < songs.size(); ++i) {
     rt::Ref<SongMetadata> song = songs[i];
     if (!song) song = rt::make<SongMetadata>(std::string(), -1, std::string(), 0);  // what a script left there
-    auto songText = rt::make<Alphabet>(90, 320, song->songName, true);
+    auto songText = rt::make<Alphabet>(90, 320, rowName(song->songName), true);
     songText->targetY = int32_t(i);
     grpSongs->add(songText);
     if (songText->get_width() > 0) songText->set_scaleX(std::min(1.0, 980 / songText->get_width()));

@@ -98,6 +98,12 @@ class PX_GAME_API FreeplayState : public MusicBeatState, public MusicPlayer::Own
   static int32_t songColor(const rt::Value& components);
   // The text of a chart error as the menu shows it.
   static std::string chartErrorText(const std::string& error);
+  // The most letters a row of the list shows: the row is squeezed to the
+  // screen's width, so past this its letters are no longer told apart.
+  static constexpr size_t kLongestRowName = 120;
+  // A song's name as its row shows it: whole, or its first kLongestRowName
+  // characters, the cut said in the log.
+  static std::string rowName(const std::string& songName);
 
  private:
   bool playing() const;

@@ -270,6 +270,15 @@ TEST_F(Characters, DanceSetsAndTheirBeats) {
   EXPECT_EQ(c->danceEveryNumBeats, 1);
   c->recalculateDanceIdle();  // no change, no halving below 1
   EXPECT_EQ(c->danceEveryNumBeats, 1);
+  // A script's period at the integer range's end doubles no further.
+  c->danceEveryNumBeats = INT32_MAX;
+  c->idleSuffix = "-alt";
+  c->recalculateDanceIdle();
+  EXPECT_EQ(c->danceEveryNumBeats, INT32_MAX);
+  c->idleSuffix = "";
+  c->recalculateDanceIdle();
+  EXPECT_EQ(c->danceEveryNumBeats, 1073741824);
+  c->danceEveryNumBeats = 1;
 
   // A finished pose chains into its "-loop" follow-up.
   c->idleSuffix = "-alt";

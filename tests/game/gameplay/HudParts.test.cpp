@@ -26,6 +26,7 @@ TEST_F(Icons, ImageLookupAndFaces) {
   png("mods/images/icons/plain.png", 300, 150);
   png("mods/images/icons/icon-plain.png", 200, 100);
   png("mods/images/icons/icon-prefixed.png", 360, 180);
+  put("mods/images/icons/broken.png", "not a picture");
   struct {
     const char* name;
     const char* key;
@@ -34,7 +35,9 @@ TEST_F(Icons, ImageLookupAndFaces) {
   } cases[] = {{"plain", "mods/images/icons/plain.png", 150, 0},  // without the prefix wins
                {"prefixed", "mods/images/icons/icon-prefixed.png", 180, 15},
                {"morrow", "assets/shared/images/icons/icon-morrow.png", 150, 0},
-               {"stranger", "assets/shared/images/icons/icon-face.png", 150, 0}};
+               {"stranger", "assets/shared/images/icons/icon-face.png", 150, 0},
+               // there, but no picture: the face, not the engine's default graphic
+               {"broken", "assets/shared/images/icons/icon-face.png", 150, 0}};
   for (auto c : cases) {
     SCOPED_TRACE(c.name);
     auto icon = rt::make<HealthIcon>(std::string(c.name));

@@ -96,6 +96,20 @@ TEST_F(Menus, TheMainMenuLaysOutSevenItemsWrapsAndLeadsToItsScreens) {
   EXPECT_EQ(MainMenuState::curSelected, 2);  // reopens on the item chosen last
 }
 
+TEST(FreeplayTexts, ARowShowsTheNameUpToTheLettersItCanTellApart) {
+  const size_t most = FreeplayState::kLongestRowName;
+  std::string accented;
+  for (size_t i = 0; i < most + 5; ++i) accented += "\xC3\xA9";  // é, two bytes each
+  const struct {
+    std::string name, shown;
+  } cases[] = {{"Dusklight", "Dusklight"},
+               {std::string(most, 'a'), std::string(most, 'a')},
+               {std::string(most + 1, 'b'), std::string(most, 'b')},
+               {std::string(200000, 'c'), std::string(most, 'c')},
+               {accented, accented.substr(0, most * 2)}};  // cut between characters
+  for (const auto& c : cases) EXPECT_EQ(FreeplayState::rowName(c.name), c.shown) << c.name.size();
+}
+
 TEST(StoryLocks, AWeekIsLockedUntilTheWeekBeforeIsCompleted) {
   auto completed = rt::make<rt::Record>();
   completed->set("week1", rt::Value(true));

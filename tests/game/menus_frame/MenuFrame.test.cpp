@@ -136,6 +136,8 @@ class MenuFrame : public ::testing::Test {
       step();
     }
   }
+  static rt::Ref<AchievementPopup> shownPopup(const std::string& id, const std::string& name,
+                                              const std::string& description, uint32_t iconColor);
   static rt::Ref<keel::Image> shot(const std::string& name) {
     rt::Ref<keel::Image> img = stage->capture();
     if (img) img->savePNG((tmp / (name + ".png")).string());
@@ -243,6 +245,25 @@ void icon(const std::string& name, uint32_t argb) {
   ASSERT_TRUE(img.savePNG("assets/shared/images/achievements/" + name + ".png"));
 }
 
+// The popup of a new achievement with an icon of one colour, sprung in to
+// its resting place; null when none shows.
+rt::Ref<AchievementPopup> MenuFrame::shownPopup(const std::string& id, const std::string& name,
+                                                const std::string& description, uint32_t iconColor) {
+  icon(id, iconColor);
+  auto r = rt::make<rt::Record>();
+  r->set("name", rt::Value(name));
+  r->set("description", rt::Value(description));
+  Achievements::createAchievement(id, rt::Value(r));
+  AchievementPopup::install();
+  Achievements::_popups->items.clear();
+  Achievements::startPopup(id);
+  if (Achievements::_popups->size() != 1u) return nullptr;
+  rt::Ref<AchievementPopup> p(Achievements::_popups->items[0].asObject()->as<AchievementPopup>());
+  step();
+  settle(p.get());
+  return p;
+}
+
 }  // namespace
 
 TEST_F(MenuFrame, AchievementPopupSpringsInAndLeaves) {
@@ -329,24 +350,34 @@ TEST_F(MenuFrame, AchievementPopupSpringsInAndLeaves) {
   Achievements::popupMaker = nullptr;
 }
 
+// A mod's achievement of a title and description far longer than the box
+// holds: the box shows what fits, and nothing of the texts runs on below it.
+TEST_F(MenuFrame, AchievementPopupKeepsLongTextsInsideItsBox) {
+  const fs::path folder = tmp / "popup_long";
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  std::string title, description;
+  for (int i = 0; i < 2000; ++i) title += "Long ";
+  for (int i = 0; i < 40000; ++i) description += "A very long description. ";
+  rt::Ref<AchievementPopup> p = shownPopup("talker", title, description, 0xFF00C000);
+  ASSERT_TRUE(p);
+  rt::Ref<keel::Image> img = shot("objects16-popup-long");
+  ASSERT_TRUE(img);
+  EXPECT_GT(ink(*img, 150, 55, 420, 100), 30) << "title and description";
+  EXPECT_EQ(ink(*img, 0, 20 + 130 + 2, kW, kH), 0) << "text below the box";
+  EXPECT_EQ(ink(*img, 20 + 420 + 2, 0, kW, kH), 0) << "text right of the box";
+  p->destroy();
+  Achievements::popupMaker = nullptr;
+}
+
 // Most unlocks come at a song's end, just before the next screen frees what
 // the song loaded: the popup still shows its icon over that screen.
 TEST_F(MenuFrame, AchievementPopupKeepsItsIconOverTheNextScreen) {
   const fs::path folder = tmp / "popup_next";
   fs::create_directories(folder);
   fs::current_path(folder);
-  icon("keeper", 0xFFFF00FF);
-  auto r = rt::make<rt::Record>();
-  r->set("name", rt::Value("Keeper"));
-  r->set("description", rt::Value("Keep the lamp"));
-  Achievements::createAchievement("keeper", rt::Value(r));
-  AchievementPopup::install();
-  Achievements::_popups->items.clear();
-  Achievements::startPopup("keeper");
-  ASSERT_EQ(Achievements::_popups->size(), 1u);
-  rt::Ref<AchievementPopup> p(Achievements::_popups->items[0].asObject()->as<AchievementPopup>());
-  step();
-  settle(p.get());
+  rt::Ref<AchievementPopup> p = shownPopup("keeper", "Keeper", "Keep the lamp", 0xFFFF00FF);
+  ASSERT_TRUE(p);
   // What the next screen does when it opens.
   Paths::clearStoredMemory();
   Paths::clearUnusedMemory();

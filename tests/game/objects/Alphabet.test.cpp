@@ -7,6 +7,7 @@
 #include "runtime/Reflect.h"
 #include "runtime/text/StringTools.h"
 #include "source/objects/Alphabet.h"
+#include "support/ModScript.h"
 
 using game::AlphaCharacter;
 using game::Alphabet;
@@ -290,4 +291,30 @@ TEST_F(Letters, ScriptsReachTheTextByName) {
   EXPECT_EQ(rt::reflect::getProperty(t, "letters").asArray()->size(), 3u);
   rt::reflect::setProperty(t, "alignment", rt::Value(int32_t(2)));
   EXPECT_EQ(t.asObject()->as<Alphabet>()->alignment, Alignment::RIGHT);
+}
+
+TEST_F(Letters, AModsScriptGetsNoMoreLettersThanItsModHasRoomFor) {
+  // One sprite a letter: a script's text of a million letters took gigabytes
+  // and held the game for most of a minute. Refused whole, before the text
+  // shown loses a letter.
+  auto t = text("ab");
+  const std::string huge(100000, 'a');  // some 300 MB of letters
+  {
+    pxtest::ModScript script(64);
+    for (const char* how : {"text", "createLetters"}) {
+      SCOPED_TRACE(how);
+      try {
+        if (std::string(how) == "text") t->set_text(huge);
+        else t->createLetters(huge);
+        ADD_FAILURE() << "laid out";
+      } catch (const rt::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Alphabet text would take"), std::string::npos) << e.what();
+      }
+      EXPECT_EQ(t->text, "ab");
+      EXPECT_EQ(t->letters.size(), 2u);
+    }
+    EXPECT_THROW(text(huge), rt::Exception);
+    t->set_text("abc");  // what fits is laid out as ever
+    EXPECT_EQ(t->letters.size(), 3u);
+  }
 }
