@@ -124,7 +124,12 @@ PxSprite::PxSprite(double X, double Y, const rt::Value& SimpleGraphic) : PxObjec
   if (!SimpleGraphic.isNull()) loadGraphic(SimpleGraphic);
 }
 
-PxSprite::~PxSprite() = default;
+PxSprite::~PxSprite() {
+  // A controller made apart from the sprite (a character's own) may outlive
+  // it in a script's hands: it must no longer reach back into the sprite, nor
+  // call the callbacks its owner set on it, which reach the sprite too.
+  if (animation && animation->_sprite == this) animation->destroy();
+}
 
 void PxSprite::prefetchParts(Pass pass, int depth) const noexcept {
   const PxFrame* f = _frame.get();

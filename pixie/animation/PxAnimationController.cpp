@@ -56,15 +56,30 @@ std::optional<int64_t> leadingInteger(const std::string& s) {
   return negative ? -value : value;
 }
 
+// A script may keep the controller of a sprite it let go. The sprite stays
+// only while its parts are held and has let go of its own handles: a
+// controller it holds no more steers no sprite and calls none of the
+// callbacks its owner set, which reach the sprite. (One made apart from a
+// sprite that is gone has been destroyed by it.)
+bool detached(const PxAnimationController& c) noexcept { return c._sprite && c._sprite->animation.get() != &c; }
+PxSprite* steered(const PxAnimationController& c) noexcept { return detached(c) ? nullptr : c._sprite; }
+
 }  // namespace
 
 PxAnimationController::PxAnimationController(PxSprite* sprite) : _sprite(sprite) {}
 
 PxAnimationController::~PxAnimationController() = default;
 
-bool PxAnimationController::hasFrames() const { return _sprite && _sprite->frames && _sprite->get_numFrames() > 0; }
 
-int32_t PxAnimationController::get_numFrames() const { return _sprite ? _sprite->get_numFrames() : 0; }
+bool PxAnimationController::hasFrames() const {
+  PxSprite* const s = steered(*this);
+  return s && s->frames && s->get_numFrames() > 0;
+}
+
+int32_t PxAnimationController::get_numFrames() const {
+  PxSprite* const s = steered(*this);
+  return s ? s->get_numFrames() : 0;
+}
 
 // ---- building ----
 
@@ -198,15 +213,17 @@ void PxAnimationController::appendByNames(const std::string& animName, rt::Ref<r
 // ---- look-ups ----
 
 void PxAnimationController::findByPrefix(std::vector<rt::Ref<PxFrame>>& animFrames, const std::string& prefix) {
-  if (!_sprite || !_sprite->frames) return;
-  for (const auto& frame : _sprite->frames->frames)
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames) return;
+  for (const auto& frame : s->frames->frames)
     if (frame && frame->name && startsWith(*frame->name, prefix)) animFrames.push_back(frame);
   removeInvalidFrames(animFrames);
 }
 
 int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_t index, const std::string& postfix) {
-  if (!_sprite || !_sprite->frames) return -1;
-  const auto& frames = _sprite->frames->frames;
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames) return -1;
+  const auto& frames = s->frames->frames;
   for (size_t i = 0; i < frames.size(); ++i) {
     const PxFrame* f = frames[i].get();
     if (!f || !f->name) continue;
@@ -219,8 +236,9 @@ int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_
 }
 
 int32_t PxAnimationController::getFrameIndex(const PxFrame* frame) {
-  if (!_sprite || !_sprite->frames) return -1;
-  return _sprite->frames->getFrameIndex(frame);
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames) return -1;
+  return s->frames->getFrameIndex(frame);
 }
 
 std::vector<rt::Ref<PxFrame>> PxAnimationController::removeInvalidFrames(std::vector<rt::Ref<PxFrame>>& frames) {
@@ -243,20 +261,22 @@ void PxAnimationController::byIndicesHelper(rt::Array& addTo, const std::string&
 
 void PxAnimationController::byStringIndicesHelper(rt::Array& addTo, const std::string& prefix,
                                                   const rt::Array& indices, const std::string& postfix) {
-  if (!_sprite || !_sprite->frames) return;
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames) return;
   for (const rt::Value& v : indices.items) {
     std::string name = prefix + (v.isString() ? v.asString() : v.toString()) + postfix;
-    auto it = _sprite->frames->framesByName.find(name);
-    if (it != _sprite->frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+    auto it = s->frames->framesByName.find(name);
+    if (it != s->frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
   }
 }
 
 void PxAnimationController::byNamesHelper(rt::Array& addTo, const rt::Array& frameNames) {
-  if (!_sprite || !_sprite->frames) return;
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames) return;
   for (const rt::Value& v : frameNames.items) {
     if (!v.isString()) continue;
-    auto it = _sprite->frames->framesByName.find(v.asString());
-    if (it != _sprite->frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+    auto it = s->frames->framesByName.find(v.asString());
+    if (it != s->frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
   }
 }
 
@@ -336,9 +356,10 @@ void PxAnimationController::destroyAnimations() {
 void PxAnimationController::createPrerotated(PxAnimationController* controller) {
   destroyAnimations();
   PxAnimationController* owner = controller ? controller : this;
-  double baked = owner->_sprite ? owner->_sprite->bakedRotationAngle : 0;
+  PxSprite* const ownerSprite = steered(*owner);
+  double baked = ownerSprite ? ownerSprite->bakedRotationAngle : 0;
   _prerotated = rt::make<PxPrerotatedAnimation>(owner, baked);
-  if (_sprite) _prerotated->set_angle(_sprite->angle);
+  if (PxSprite* const s = steered(*this)) _prerotated->set_angle(s->angle);
 }
 
 PxAnimationController* PxAnimationController::copyFrom(PxAnimationController* controller) {
@@ -374,7 +395,7 @@ void PxAnimationController::play(const std::optional<std::string>& animName, boo
   _curAnim = it->second;
   rt::Ref<PxAnimation> anim = _curAnim;
   anim->play(force, reversed, frame);
-  if (_sprite && (oldFlipX != anim->flipX || oldFlipY != anim->flipY)) _sprite->dirty = true;
+  if (PxSprite* const s = steered(*this); s && (oldFlipX != anim->flipX || oldFlipY != anim->flipY)) s->dirty = true;
 }
 
 void PxAnimationController::pause() {
@@ -409,8 +430,8 @@ void PxAnimationController::update(double elapsed) {
     // Held for the step: a callback may switch or remove the animation.
     rt::Ref<PxAnimation> anim = _curAnim;
     anim->update(elapsed * (timeScale * animationTimeScale));
-  } else if (_prerotated && _sprite) {
-    _prerotated->set_angle(_sprite->angle);
+  } else if (_prerotated) {
+    if (PxSprite* const s = steered(*this)) _prerotated->set_angle(s->angle);
   }
 }
 
@@ -421,13 +442,14 @@ void PxAnimationController::destroy() {
 }
 
 double PxAnimationController::getFrameDuration(int32_t index) {
-  if (!_sprite || !_sprite->frames || index < 0 || size_t(index) >= _sprite->frames->frames.size()) return 0;
-  const PxFrame* f = _sprite->frames->frames[size_t(index)].get();
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames || index < 0 || size_t(index) >= s->frames->frames.size()) return 0;
+  const PxFrame* f = s->frames->frames[size_t(index)].get();
   return f ? f->duration : 0;
 }
 
 void PxAnimationController::fireCallback() {
-  if (!callback) return;
+  if (!callback || detached(*this)) return;
   // Copied for the call: the callback may replace itself.
   FrameCallback cb = callback;
   if (_curAnim) cb(_curAnim->name, _curAnim->curFrame, frameIndex);
@@ -435,7 +457,7 @@ void PxAnimationController::fireCallback() {
 }
 
 void PxAnimationController::fireFinishCallback(const std::optional<std::string>& name) {
-  if (!finishCallback) return;
+  if (!finishCallback || detached(*this)) return;
   FinishCallback cb = finishCallback;
   cb(name);
 }
@@ -452,11 +474,12 @@ rt::Ref<PxAnimation> PxAnimationController::set_curAnim(rt::Ref<PxAnimation> val
 }
 
 int32_t PxAnimationController::set_frameIndex(int32_t value) {
-  if (!_sprite || !_sprite->frames) return frameIndex;
-  const auto& frames = _sprite->frames->frames;
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames) return frameIndex;
+  const auto& frames = s->frames->frames;
   if (const int32_t count = int32_t(frames.size()); count > 0) {
     value = value % count;
-    _sprite->set_frame(value >= 0 ? frames[size_t(value)] : nullptr);
+    s->set_frame(value >= 0 ? frames[size_t(value)] : nullptr);
     frameIndex = value;
     if (callback) fireCallback();
   }
@@ -464,14 +487,16 @@ int32_t PxAnimationController::set_frameIndex(int32_t value) {
 }
 
 std::optional<std::string> PxAnimationController::get_frameName() const {
-  if (!_sprite || !_sprite->frame) return std::nullopt;
-  return _sprite->frame->name;
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frame) return std::nullopt;
+  return s->frame->name;
 }
 
 std::optional<std::string> PxAnimationController::set_frameName(const std::optional<std::string>& value) {
-  if (!value || !_sprite || !_sprite->frames) return value;
-  auto it = _sprite->frames->framesByName.find(*value);
-  if (it == _sprite->frames->framesByName.end()) return value;
+  PxSprite* const s = steered(*this);
+  if (!value || !s || !s->frames) return value;
+  auto it = s->frames->framesByName.find(*value);
+  if (it == s->frames->framesByName.end()) return value;
   if (_curAnim) {
     _curAnim->stop();
     _curAnim = nullptr;
@@ -544,7 +569,7 @@ RT_REFLECT(PxAnimationController, "pixie.animation.PxAnimationController") {
       .field("timeScale", &PxAnimationController::timeScale)
       // Read only: the owner is the sprite that holds this controller, and a
       // sprite set by a script would not be kept alive by it.
-      .readonly("_sprite", [](PxAnimationController& a) { return rt::Ref<PxSprite>(a._sprite); })
+      .readonly("_sprite", [](PxAnimationController& a) { return rt::Ref<PxSprite>(pixie::steered(a)); })
       .field("_curAnim", &PxAnimationController::_curAnim)
       .readonly("_animations",
                 [](PxAnimationController& a) {

@@ -258,6 +258,41 @@ TEST_F(Anim, SwappingFramesKeepsThePlayingAnimation) {
   s->destroy();
 }
 
+TEST_F(Anim, AControllerKeptPastItsSpriteSteersAndCallsNothing) {
+  // A script keeps a sprite's controller and lets go of the sprite: its own
+  // controller (held inside it), or one made apart from it, as a character's.
+  for (bool apart : {false, true}) {
+    SCOPED_TRACE(apart ? "made apart" : "its own");
+    int finished = 0, framesShown = 0;
+    rt::Ref<PxAnimationController> kept;
+    {
+      auto s = strip(4);
+      if (apart) s->animation = rt::make<PxAnimationController>(s.get());
+      s->animation->add("a", ints({0, 1, 2, 3}), 24, false);
+      PxSprite* raw = s.get();
+      s->animation->finishCallback = [&finished, raw](std::optional<std::string>) {
+        ++finished;
+        raw->offset.set(1, 1);  // what an owner's callback does with its sprite
+      };
+      s->animation->callback = [&framesShown](std::optional<std::string>, int32_t, int32_t) { ++framesShown; };
+      kept = s->animation;
+    }
+    EXPECT_TRUE(rt::Value(kept).get("_sprite").isNull());
+    kept->play("a", true);
+    kept->update(1.0);
+    kept->set_frameIndex(2);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(framesShown, 0);
+    EXPECT_EQ(kept->get_numFrames(), 0);
+  }
+  // While the sprite holds it, it steers it.
+  auto s = strip(4);
+  EXPECT_EQ(rt::Value(s->animation).get("_sprite").asObject(), s.get());
+  s->animation->set_frameIndex(2);
+  EXPECT_EQ(s->frame, s->frames->frames[2]);
+  s->destroy();
+}
+
 TEST_F(Anim, PrerotatedPicksTheNearestBakedTurn) {
   struct Case {
     double angle;
