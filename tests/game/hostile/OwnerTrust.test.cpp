@@ -10,6 +10,8 @@
 // writes it at the exit, and a chart's "Set Property" events as the chart's
 // mod. Each is refused or stopped with a message, the mod's own doors still
 // work, and a frame is read back after each.
+#include <lua.hpp>
+
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -260,6 +262,51 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
   fs::remove_all(fs::path(pixie::PxSharedObject::getPath(elsewhere, "trustown")).parent_path(), ec);
   pixie::PxSharedObject::all->erase(elsewhere + "/trustown");
   songGoesOn("after the exit's writes");
+}
+
+// The calls and globals a script sends to every script reach its own mod's
+// scripts and the base game's, never another mod's: what callScript and
+// setGlobalFromScript refuse is not done by the broadcasts either, from Lua
+// or by name from TideScript.
+TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
+  put("mods/victim/scripts/planted.tide",
+      "function onPlanted(v) { File.saveContent('mods/victim/planted.txt', v); }\n");
+  const std::string dir = "mods/lanternlab/scripts/";
+  put(dir + "shout.lua",
+      "function onCreatePost()\n"
+      "  setOnLuas('secret', 'lua-changed')\n"
+      "  setOnScripts('planted', 'lua-set')\n"
+      "  callOnLuas('onPlanted', {'lua-owned'})\n"
+      "  callOnTideScript('onPlanted', {'lua-owned'})\n"
+      "end\n");
+  put(dir + "shout.tide",
+      "function onSongStart() {\n"
+      "  game.setOnLuas('secret', 'tide-changed');\n"
+      "  game.callOnLuas('onPlanted', ['tide-owned']);\n"
+      "  game.callOnTideScript('onPlanted', ['tide-owned']);\n"
+      "}\n");
+  put(dir + "own.lua",
+      "function onPlanted(v) debugPrint('own planted:' .. v) end\n"
+      "function onSongStart() debugPrint('own secret:' .. tostring(secret)) end\n");
+  put(dir + "own.tide", "function onPlanted(v) { debugPrint('own tide planted:' + v); }\n");
+  startSparkTest();
+  ASSERT_TRUE(until([&] { return saidLine("own planted:tide-owned"); }, 600)) << said();
+  frames(2);
+  const game::BravioLua* victim = victimLua();
+  ASSERT_TRUE(victim && victim->state());
+  auto global = [L = victim->state()](const char* name) {
+    lua_getglobal(L, name);
+    std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "nil";
+    lua_pop(L, 1);
+    return v;
+  };
+  EXPECT_EQ(global("secret"), "victim-secret");
+  EXPECT_EQ(global("planted"), "no");
+  EXPECT_FALSE(fs::exists("mods/victim/planted.txt")) << text("mods/victim/planted.txt");
+  // The mod's own scripts and the game's still get them.
+  for (const char* line : {"own planted:lua-owned", "own tide planted:lua-owned", "own tide planted:tide-owned"})
+    EXPECT_TRUE(saidLine(line)) << line << "\n" << said();
+  songGoesOn("after the broadcasts");
 }
 
 TEST_F(OwnerTrust, AChartsSetPropertyEventsActAsTheChartsMod) {
