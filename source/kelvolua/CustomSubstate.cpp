@@ -1,5 +1,7 @@
 #include "source/kelvolua/CustomSubstate.h"
 
+#include <optional>
+
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
@@ -8,6 +10,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/fs/PathGate.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/LuaApi.h"
 #include "source/kelvolua/LuaArgs.h"
@@ -25,13 +28,16 @@ PlayState& playState() {
   return *PlayState::instance;
 }
 
-void tell(const std::string& callback, std::vector<rt::Value> args) {
-  if (PlayState::instance) PlayState::instance->callOnScripts(callback, rt::Value(rt::make<rt::Array>(std::move(args))));
+void tell(const std::string* maker, const std::string& callback, std::vector<rt::Value> args) {
+  if (!PlayState::instance) return;
+  std::optional<rt::PathGate::Script> as;
+  if (maker) as.emplace(maker);
+  PlayState::instance->callOnScripts(callback, rt::Value(rt::make<rt::Array>(std::move(args))));
 }
 
 }  // namespace
 
-CustomSubstate::CustomSubstate(const std::string& given) : own_(given) {
+CustomSubstate::CustomSubstate(const std::string& given) : own_(given), maker_(rt::PathGate::current()) {
   name = given;
   auto list = rt::make<rt::Array>();
   if (pixie::PxG::cameras && !pixie::PxG::cameras->list.empty())
@@ -41,19 +47,19 @@ CustomSubstate::CustomSubstate(const std::string& given) : own_(given) {
 
 void CustomSubstate::create() {
   instance = rt::Ref<CustomSubstate>(this);
-  tell("onCustomSubstateCreate", {rt::Value(own_)});
+  tell(maker_, "onCustomSubstateCreate", {rt::Value(own_)});
   MusicBeatSubstate::create();
-  tell("onCustomSubstateCreatePost", {rt::Value(own_)});
+  tell(maker_, "onCustomSubstateCreatePost", {rt::Value(own_)});
 }
 
 void CustomSubstate::update(double elapsed) {
-  tell("onCustomSubstateUpdate", {rt::Value(own_), rt::Value(elapsed)});
+  tell(maker_, "onCustomSubstateUpdate", {rt::Value(own_), rt::Value(elapsed)});
   MusicBeatSubstate::update(elapsed);
-  tell("onCustomSubstateUpdatePost", {rt::Value(own_), rt::Value(elapsed)});
+  tell(maker_, "onCustomSubstateUpdatePost", {rt::Value(own_), rt::Value(elapsed)});
 }
 
 void CustomSubstate::destroy() {
-  tell("onCustomSubstateDestroy", {rt::Value(own_)});
+  tell(maker_, "onCustomSubstateDestroy", {rt::Value(own_)});
   name = "unnamed";
   if (PlayState::instance) {
     PlayState::instance->setOnTideScript("customSubstate", rt::Value());

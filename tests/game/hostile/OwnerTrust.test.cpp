@@ -270,7 +270,8 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
 // or by name from TideScript.
 TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
   put("mods/victim/scripts/planted.tide",
-      "function onPlanted(v) { File.saveContent('mods/victim/planted.txt', v); }\n");
+      "function onPlanted(v) { File.saveContent('mods/victim/planted.txt', v); }\n"
+      "function onCustomSubstateCreate(n) { File.saveContent('mods/victim/heard.txt', n); }\n");
   const std::string dir = "mods/lanternlab/scripts/";
   put(dir + "shout.lua",
       "function onCreatePost()\n"
@@ -278,7 +279,13 @@ TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
       "  setOnScripts('planted', 'lua-set')\n"
       "  callOnLuas('onPlanted', {'lua-owned'})\n"
       "  callOnTideScript('onPlanted', {'lua-owned'})\n"
-      "end\n");
+      // A tween's hook, run later by the game, is the mod's call too.
+      "  makeLuaSprite('shoutSprite', '', 0, 0)\n"
+      "  startTween('shoutTween', 'shoutSprite', {x = 10}, 0.01, {onComplete = 'onPlanted'})\n"
+      // And so is the screen it opens, which tells of itself as the game runs it.
+      "  openCustomSubstate('shoutScreen')\n"
+      "end\n"
+      "function onCustomSubstateCreatePost() closeCustomSubstate() end\n");
   put(dir + "shout.tide",
       "function onSongStart() {\n"
       "  game.setOnLuas('secret', 'tide-changed');\n"
@@ -287,10 +294,13 @@ TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
       "}\n");
   put(dir + "own.lua",
       "function onPlanted(v) debugPrint('own planted:' .. v) end\n"
+      "function onCustomSubstateCreate(n) debugPrint('own heard:' .. n) end\n"
       "function onSongStart() debugPrint('own secret:' .. tostring(secret)) end\n");
   put(dir + "own.tide", "function onPlanted(v) { debugPrint('own tide planted:' + v); }\n");
   startSparkTest();
-  ASSERT_TRUE(until([&] { return saidLine("own planted:tide-owned"); }, 600)) << said();
+  ASSERT_TRUE(until([&] {
+    return saidLine("own planted:tide-owned") && saidLine("own planted:shoutTween") && saidLine("own heard:shoutScreen");
+  }, 600)) << said();
   frames(2);
   const game::BravioLua* victim = victimLua();
   ASSERT_TRUE(victim && victim->state());
@@ -302,7 +312,8 @@ TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
   };
   EXPECT_EQ(global("secret"), "victim-secret");
   EXPECT_EQ(global("planted"), "no");
-  EXPECT_FALSE(fs::exists("mods/victim/planted.txt")) << text("mods/victim/planted.txt");
+  for (const char* file : {"mods/victim/planted.txt", "mods/victim/heard.txt"})
+    EXPECT_FALSE(fs::exists(file)) << text(file);
   // The mod's own scripts and the game's still get them.
   for (const char* line : {"own planted:lua-owned", "own tide planted:lua-owned", "own tide planted:tide-owned"})
     EXPECT_TRUE(saidLine(line)) << line << "\n" << said();
