@@ -1,7 +1,5 @@
 #include "source/kelvolua/CustomSubstate.h"
 
-#include <optional>
-
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
@@ -30,9 +28,8 @@ PlayState& playState() {
 
 void tell(const std::string* maker, const std::string& callback, std::vector<rt::Value> args) {
   if (!PlayState::instance) return;
-  std::optional<rt::PathGate::Script> as;
-  if (maker) as.emplace(maker);
-  PlayState::instance->callOnScripts(callback, rt::Value(rt::make<rt::Array>(std::move(args))));
+  ScriptDispatch::AskedByScript asked(maker);
+  PlayState::instance->scripts.callOnScripts(callback, rt::Args(args.data(), args.size()));
 }
 
 }  // namespace
@@ -82,8 +79,9 @@ void CustomSubstate::openCustomSubstate(const std::string& given, bool pauseGame
   }
   auto sub = rt::make<CustomSubstate>(given);
   game.openSubState(sub);
-  game.setOnTideScript("customSubstate", rt::Value(sub));
-  game.setOnTideScript("customSubstateName", rt::Value(given));
+  // The game's note of the open substate, for every TideScript.
+  game.scripts.setOnTideScript("customSubstate", rt::Value(sub));
+  game.scripts.setOnTideScript("customSubstateName", rt::Value(given));
 }
 
 bool CustomSubstate::closeCustomSubstate() {

@@ -51,11 +51,20 @@ bool ScriptDispatch::skipped(Values skipScripts, const std::string& origin) noex
   return false;
 }
 
+int32_t ScriptDispatch::askedAt_ = -1;
+
+ScriptDispatch::AskedByScript::AskedByScript(rt::PathGate::Origin as) noexcept {
+  if (as) frame_.emplace(as);
+  previous_ = askedAt_;
+  askedAt_ = rt::PathGate::depth();
+}
+ScriptDispatch::AskedByScript::~AskedByScript() { askedAt_ = previous_; }
+
 // What a script sends to every script (a call, a global) reaches the scripts
-// it may reach, its own mod's and the base game's, as a call of one script
-// by name does; what the game sends reaches every script.
-static bool outOfReach(const ScriptHost& script) noexcept {
-  return rt::PathGate::scriptRunning() && !rt::PathGate::mayReach(&script.get_origin());
+// it may reach, as a call of one script by name does.
+bool ScriptDispatch::outOfReach(const ScriptHost& script) noexcept {
+  return askedAt_ == rt::PathGate::depth() && rt::PathGate::scriptRunning() &&
+         !rt::PathGate::mayReach(&script.get_origin());
 }
 
 // Only this file calls it, once for every script of a pass.

@@ -266,12 +266,14 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
 
 // The calls and globals a script sends to every script reach its own mod's
 // scripts and the base game's, never another mod's: what callScript and
-// setGlobalFromScript refuse is not done by the broadcasts either, from Lua
-// or by name from TideScript.
+// setGlobalFromScript refuse is not done by the broadcasts either, from Lua,
+// by name from TideScript, or later from what the script made. The game's
+// own events, which a script's call may bring about, reach every script.
 TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
   put("mods/victim/scripts/planted.tide",
       "function onPlanted(v) { File.saveContent('mods/victim/planted.txt', v); }\n"
       "function onCustomSubstateCreate(n) { File.saveContent('mods/victim/heard.txt', n); }\n");
+  put("mods/victim/scripts/events.lua", "function onEvent(name) debugPrint('victim saw the event ' .. name) end\n");
   const std::string dir = "mods/lanternlab/scripts/";
   put(dir + "shout.lua",
       "function onCreatePost()\n"
@@ -284,6 +286,8 @@ TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
       "  startTween('shoutTween', 'shoutSprite', {x = 10}, 0.01, {onComplete = 'onPlanted'})\n"
       // And so is the screen it opens, which tells of itself as the game runs it.
       "  openCustomSubstate('shoutScreen')\n"
+      // What the game then does and tells every script of is the game's.
+      "  triggerEvent('Hey!', 'bf', '0.1')\n"
       "end\n"
       "function onCustomSubstateCreatePost() closeCustomSubstate() end\n");
   put(dir + "shout.tide",
@@ -315,7 +319,8 @@ TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
   for (const char* file : {"mods/victim/planted.txt", "mods/victim/heard.txt"})
     EXPECT_FALSE(fs::exists(file)) << text(file);
   // The mod's own scripts and the game's still get them.
-  for (const char* line : {"own planted:lua-owned", "own tide planted:lua-owned", "own tide planted:tide-owned"})
+  for (const char* line : {"own planted:lua-owned", "own tide planted:lua-owned", "own tide planted:tide-owned",
+                           "victim saw the event Hey!"})
     EXPECT_TRUE(saidLine(line)) << line << "\n" << said();
   songGoesOn("after the broadcasts");
 }
