@@ -8,6 +8,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/fs/PathGate.h"
 #include "source/kelvolua/BravioLua.h"
 #include "source/kelvolua/LuaApi.h"
 #include "source/kelvolua/LuaArgs.h"
@@ -25,13 +26,15 @@ PlayState& playState() {
   return *PlayState::instance;
 }
 
-void tell(const std::string& callback, std::vector<rt::Value> args) {
-  if (PlayState::instance) PlayState::instance->callOnScripts(callback, rt::Value(rt::make<rt::Array>(std::move(args))));
+void tell(const std::string* maker, const std::string& callback, std::vector<rt::Value> args) {
+  if (!PlayState::instance) return;
+  ScriptDispatch::AskedByScript asked(maker);
+  PlayState::instance->scripts.callOnScripts(callback, rt::Args(args.data(), args.size()));
 }
 
 }  // namespace
 
-CustomSubstate::CustomSubstate(const std::string& given) : own_(given) {
+CustomSubstate::CustomSubstate(const std::string& given) : own_(given), maker_(rt::PathGate::current()) {
   name = given;
   auto list = rt::make<rt::Array>();
   if (pixie::PxG::cameras && !pixie::PxG::cameras->list.empty())
@@ -41,19 +44,19 @@ CustomSubstate::CustomSubstate(const std::string& given) : own_(given) {
 
 void CustomSubstate::create() {
   instance = rt::Ref<CustomSubstate>(this);
-  tell("onCustomSubstateCreate", {rt::Value(own_)});
+  tell(maker_, "onCustomSubstateCreate", {rt::Value(own_)});
   MusicBeatSubstate::create();
-  tell("onCustomSubstateCreatePost", {rt::Value(own_)});
+  tell(maker_, "onCustomSubstateCreatePost", {rt::Value(own_)});
 }
 
 void CustomSubstate::update(double elapsed) {
-  tell("onCustomSubstateUpdate", {rt::Value(own_), rt::Value(elapsed)});
+  tell(maker_, "onCustomSubstateUpdate", {rt::Value(own_), rt::Value(elapsed)});
   MusicBeatSubstate::update(elapsed);
-  tell("onCustomSubstateUpdatePost", {rt::Value(own_), rt::Value(elapsed)});
+  tell(maker_, "onCustomSubstateUpdatePost", {rt::Value(own_), rt::Value(elapsed)});
 }
 
 void CustomSubstate::destroy() {
-  tell("onCustomSubstateDestroy", {rt::Value(own_)});
+  tell(maker_, "onCustomSubstateDestroy", {rt::Value(own_)});
   name = "unnamed";
   if (PlayState::instance) {
     PlayState::instance->setOnTideScript("customSubstate", rt::Value());
@@ -76,8 +79,9 @@ void CustomSubstate::openCustomSubstate(const std::string& given, bool pauseGame
   }
   auto sub = rt::make<CustomSubstate>(given);
   game.openSubState(sub);
-  game.setOnTideScript("customSubstate", rt::Value(sub));
-  game.setOnTideScript("customSubstateName", rt::Value(given));
+  // The game's note of the open substate, for every TideScript.
+  game.scripts.setOnTideScript("customSubstate", rt::Value(sub));
+  game.scripts.setOnTideScript("customSubstateName", rt::Value(given));
 }
 
 bool CustomSubstate::closeCustomSubstate() {

@@ -1,6 +1,8 @@
 // CustomSubstate: a substate a script opens over the play state. It has no
 // screen elements of its own: scripts fill it with their objects, and every
-// script hears when it is created, on each frame, and when it goes. At most
+// script hears when it is created, on each frame, and when it goes; opened by
+// a mod's script, it tells as that script, so the scripts that one may reach
+// hear it (its own mod's and the base game's). At most
 // one is open at a time, since the play state holds one substate.
 #pragma once
 
@@ -40,6 +42,7 @@ class PX_GAME_API CustomSubstate final : public MusicBeatSubstate {
 
  private:
   std::string own_;
+  const std::string* maker_;  // the script whose code opened it; null: the game
 };
 
 }  // namespace game

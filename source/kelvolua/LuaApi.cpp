@@ -10,8 +10,11 @@ PlayState& play() {
   return *PlayState::instance;
 }
 
-void callOnLuas(const std::string& name, std::initializer_list<rt::Value> args) {
-  if (PlayState* ps = PlayState::instance) ps->scripts.callOnLuas(name, rt::Args(args.begin(), args.size()));
+void callOnLuas(const std::string* maker, const std::string& name, std::initializer_list<rt::Value> args) {
+  PlayState* ps = PlayState::instance;
+  if (!ps) return;
+  ScriptDispatch::AskedByScript asked(maker);
+  ps->scripts.callOnLuas(name, rt::Args(args.begin(), args.size()));
 }
 
 }  // namespace game::luaapi

@@ -47,7 +47,10 @@ void implementOn(BravioLua* lua) {
   if (lua) Group::implement(*lua);
 }
 
-// A callback to every Lua script of the running song.
-PX_GAME_API void callOnLuas(const std::string& name, std::initializer_list<rt::Value> args);
+// A callback to every Lua script of the running song from a hook a script's
+// call made (a tween's, a timer's, a sound's end), which the game runs later:
+// made while `maker`'s code ran (rt::PathGate::current() then), it calls as
+// that script, reaching the scripts that one may reach.
+PX_GAME_API void callOnLuas(const std::string* maker, const std::string& name, std::initializer_list<rt::Value> args);
 
 }  // namespace game::luaapi

@@ -10,6 +10,7 @@
 #include "prism/media/Sound.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/FileSystem.h"
@@ -138,9 +139,9 @@ void SoundFunctions::implement(BravioLua& lua) {
       old->onComplete = nullptr;
       old->stop();
     }
-    auto done = fn("soundFinished", [tag](rt::Args) {
+    auto done = fn("soundFinished", [tag, maker = rt::PathGate::current()](rt::Args) {
       if (PlayState* ps = PlayState::instance) ps->modchartSounds->remove(Value(tag));
-      luaapi::callOnLuas("onSoundFinished", {Value(tag)});
+      luaapi::callOnLuas(maker, "onSoundFinished", {Value(tag)});
       return Value();
     });
     rt::Ref<PxSound> started = pixie::PxG::sound->play(sound, volume, false, nullptr, true, done);

@@ -158,15 +158,17 @@ TideScript::TideScript(const Value& parent, const std::string& file, const Value
       if (folder == Mods::currentModDirectory || global) modFolder = folder;
     }
   }
-  // Where its code comes from is the host's fact: the file it loaded, or the
-  // Lua script that made it, never a name its parent value claims.
-  if (!scriptFile.empty()) sandboxOrigin = rt::PathGate::originOf(scriptFile);
-  else if (parentLua) sandboxOrigin = parentLua->sandboxOrigin();
+  // Whom its code acts as is the host's fact, never a name its parent value
+  // claims: the Lua script that made it, whatever file that script had it
+  // load (another mod's among them), else the file the game loaded.
+  if (parentLua) sandboxOrigin = parentLua->sandboxOrigin();
+  else if (!scriptFile.empty()) sandboxOrigin = rt::PathGate::originOf(scriptFile);
   if (interp) {
     interp->origin = sandboxOrigin;
-    // Its values count with the rest of its mod's: its file's mod, or that of the Lua script that made it.
-    if (!scriptFile.empty()) interp->budget.join(ModBudgets::ofScript(scriptFile, true));
-    else if (parentLua && parentLua->lua) interp->budget.join(parentLua->lua->sharedBudget());
+    // Its values count with the rest of its mod's: that of the Lua script that made it, or its file's mod.
+    if (parentLua && parentLua->lua) interp->budget.join(parentLua->lua->sharedBudget());
+    else if (parentLua) interp->budget.join(ModBudgets::ofScript(parentLua->scriptName, true));
+    else if (!scriptFile.empty()) interp->budget.join(ModBudgets::ofScript(scriptFile, true));
     else interp->budget.join(ModBudgets::ofScript(std::string(), false));
     // What the game keeps for the script counts with what its values hold.
     holdings_ = std::make_unique<ScriptHoldings>([](size_t bytes) { tidescriptBase::Interp::keptByHost(bytes); },

@@ -12,6 +12,7 @@
 #include "pixie/tweens/misc/ColorTween.h"
 #include "runtime/ScriptView.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "source/backend/CoolUtil.h"
@@ -48,9 +49,9 @@ void dropTween(const std::string& tag) {
 
 // The completion of an object tween: the tag leaves the map, then the scripts hear of it.
 Value objectTweenDone(const std::string& tag, const std::string& vars) {
-  return Value(fn("objectTweenDone", [tag, vars](rt::Args) {
+  return Value(fn("objectTweenDone", [tag, vars, maker = rt::PathGate::current()](rt::Args) {
     dropTween(tag);
-    luaapi::callOnLuas("onTweenCompleted", {Value(tag), Value(vars)});
+    luaapi::callOnLuas(maker, "onTweenCompleted", {Value(tag), Value(vars)});
     return Value();
   }));
 }
@@ -61,8 +62,8 @@ Value easeOf(const std::string& name) { return Value(pixie::PxEase::func(LuaUtil
 Value scriptHook(const Value& name, const std::string& tag, const std::string& vars) {
   if (name.isNull()) return Value();
   std::string func = name.toString();
-  return Value(fn("tweenHook", [func, tag, vars](rt::Args) {
-    luaapi::callOnLuas(func, {Value(tag), Value(vars)});
+  return Value(fn("tweenHook", [func, tag, vars, maker = rt::PathGate::current()](rt::Args) {
+    luaapi::callOnLuas(maker, func, {Value(tag), Value(vars)});
     return Value();
   }));
 }
@@ -78,8 +79,8 @@ void noteTween(rt::Args a, const char* field) {
   rt::Ref<pixie::PxBasic> receptor = members[size_t(note) % members.size()];
   if (!receptor) return;
   Value options = rt::record({{"ease", easeOf(text(a, 4))},
-                              {"onComplete", Value(fn("noteTweenDone", [tag](rt::Args) {
-                                 luaapi::callOnLuas("onTweenCompleted", {Value(tag)});
+                              {"onComplete", Value(fn("noteTweenDone", [tag, maker = rt::PathGate::current()](rt::Args) {
+                                 luaapi::callOnLuas(maker, "onTweenCompleted", {Value(tag)});
                                  dropTween(tag);
                                  return Value();
                                }))}});
@@ -129,8 +130,9 @@ void TweenFunctions::implement(BravioLua& lua) {
          {"loopDelay", o.get("loopDelay")},
          {"onStart", scriptHook(o.get("onStart"), tag, vars)},
          {"onUpdate", scriptHook(o.get("onUpdate"), tag, vars)},
-         {"onComplete", Value(fn("startTweenDone", [tag, vars, done, hasDone = !onComplete.isNull()](rt::Args t) {
-            if (hasDone) luaapi::callOnLuas(done, {Value(tag), Value(vars)});
+         {"onComplete", Value(fn("startTweenDone", [tag, vars, done, hasDone = !onComplete.isNull(),
+                                                     maker = rt::PathGate::current()](rt::Args t) {
+            if (hasDone) luaapi::callOnLuas(maker, done, {Value(tag), Value(vars)});
             auto* tween = t.empty() ? nullptr : t[0].objectAs<pixie::PxTween>();
             // A backward tween is stored as persist and backward: the bit tells it.
             if (tween && (tween->type == pixie::PxTween::ONESHOT || (tween->type & pixie::PxTween::BACKWARD) != 0))
@@ -222,10 +224,10 @@ void TweenFunctions::implement(BravioLua& lua) {
     int32_t loops = integer(a, 2, 1);
     LuaUtils::cancelTimer(tag);
     auto timer = rt::make<pixie::PxTimer>();
-    timer->start(time, std::function<void(pixie::PxTimer&)>([tag](pixie::PxTimer& t) {
+    timer->start(time, std::function<void(pixie::PxTimer&)>([tag, maker = rt::PathGate::current()](pixie::PxTimer& t) {
       if (t.finished)
         if (PlayState* ps = PlayState::instance) ps->modchartTimers->remove(Value(tag));
-      luaapi::callOnLuas("onTimerCompleted", {Value(tag), Value(t.loops), Value(t.get_loopsLeft())});
+      luaapi::callOnLuas(maker, "onTimerCompleted", {Value(tag), Value(t.loops), Value(t.get_loopsLeft())});
     }), loops);
     keepTimer(tag, timer);
     return Value();

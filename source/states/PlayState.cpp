@@ -1109,6 +1109,7 @@ std::span<const Value> items(const Value& list) {
 rt::Value PlayState::callOnScripts(const std::string& funcToCall, const rt::Value& args, bool ignoreStops,
                                    const rt::Value& exclusions, const rt::Value& excludeValues) {
   rt::Ref<rt::Array> keep(args.isArray() ? args.asArray() : nullptr);
+  ScriptDispatch::AskedByScript asked;
   return scripts.callOnScripts(funcToCall, items(args), ignoreStops, items(exclusions),
                                excludeValues.isArray() ? items(excludeValues) : ScriptDispatch::continueOnly());
 }
@@ -1116,6 +1117,7 @@ rt::Value PlayState::callOnScripts(const std::string& funcToCall, const rt::Valu
 rt::Value PlayState::callOnLuas(const std::string& funcToCall, const rt::Value& args, bool ignoreStops,
                                 const rt::Value& exclusions, const rt::Value& excludeValues) {
   rt::Ref<rt::Array> keep(args.isArray() ? args.asArray() : nullptr);
+  ScriptDispatch::AskedByScript asked;
   return scripts.callOnLuas(funcToCall, items(args), ignoreStops, items(exclusions),
                             excludeValues.isArray() ? items(excludeValues) : ScriptDispatch::continueOnly());
 }
@@ -1123,17 +1125,21 @@ rt::Value PlayState::callOnLuas(const std::string& funcToCall, const rt::Value& 
 rt::Value PlayState::callOnTideScript(const std::string& funcToCall, const rt::Value& args, bool ignoreStops,
                                       const rt::Value& exclusions, const rt::Value& excludeValues) {
   rt::Ref<rt::Array> keep(args.isArray() ? args.asArray() : nullptr);
+  ScriptDispatch::AskedByScript asked;
   return scripts.callOnTideScript(funcToCall, items(args), ignoreStops, items(exclusions),
                                   excludeValues.isArray() ? items(excludeValues) : ScriptDispatch::continueOnly());
 }
 
 void PlayState::setOnScripts(const std::string& variable, const rt::Value& arg, const rt::Value& exclusions) {
+  ScriptDispatch::AskedByScript asked;
   scripts.setOnScripts(variable, arg, items(exclusions));
 }
 void PlayState::setOnLuas(const std::string& variable, const rt::Value& arg, const rt::Value& exclusions) {
+  ScriptDispatch::AskedByScript asked;
   scripts.setOnLuas(variable, arg, items(exclusions));
 }
 void PlayState::setOnTideScript(const std::string& variable, const rt::Value& arg, const rt::Value& exclusions) {
+  ScriptDispatch::AskedByScript asked;
   scripts.setOnTideScript(variable, arg, items(exclusions));
 }
 void PlayState::initTideScript(const std::string& file) { scripts.initTideScript(file); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Mods.h"
@@ -48,6 +49,22 @@ bool ScriptDispatch::skipped(Values skipScripts, const std::string& origin) noex
   for (const rt::Value& s : skipScripts)
     if (s.isString() && s.asString() == origin) return true;
   return false;
+}
+
+int32_t ScriptDispatch::askedAt_ = -1;
+
+ScriptDispatch::AskedByScript::AskedByScript(rt::PathGate::Origin as) noexcept {
+  if (as) frame_.emplace(as);
+  previous_ = askedAt_;
+  askedAt_ = rt::PathGate::depth();
+}
+ScriptDispatch::AskedByScript::~AskedByScript() { askedAt_ = previous_; }
+
+// What a script sends to every script (a call, a global) reaches the scripts
+// it may reach, as a call of one script by name does.
+bool ScriptDispatch::outOfReach(const ScriptHost& script) noexcept {
+  return askedAt_ == rt::PathGate::depth() && rt::PathGate::scriptRunning() &&
+         !rt::PathGate::mayReach(&script.get_origin());
 }
 
 // Only this file calls it, once for every script of a pass.
@@ -96,7 +113,7 @@ rt::Value ScriptDispatch::callOnLuas(std::string_view function, rt::Args args, b
       drop.push_back(script.get());
       continue;
     }
-    if (!skipScripts.empty() && skipped(skipScripts, script->get_origin())) continue;
+    if ((!skipScripts.empty() && skipped(skipScripts, script->get_origin())) || outOfReach(*script)) continue;
     rt::Value value = script->answer(function, args);
     const bool skip = listHas(skipValues, value);
     if (!skip && !ignoreStopMarkers && isStopOf(value, stopLua, stopAll)) {
@@ -126,7 +143,8 @@ rt::Value ScriptDispatch::callOnTideScript(std::string_view function, rt::Args a
   };
   for (size_t i = 0; i < count; ++i) {
     rt::Ref<ScriptHost> script(hostAt(list, i));
-    if (!script || !script->defines(function) || skipped(skipScripts, script->get_origin())) continue;
+    if (!script || !script->defines(function) || skipped(skipScripts, script->get_origin()) || outOfReach(*script))
+      continue;
     ScriptCall call = script->call(function, args);
     if (call.succeeded) {
       const rt::Value& value = call.returnValue;
@@ -161,7 +179,7 @@ void ScriptDispatch::setOnLuas(std::string_view name, const rt::Value& value, Va
   rt::Array& list = *luaArray;
   for (size_t i = 0; i < list.items.size(); ++i) {
     rt::Ref<ScriptHost> script(hostAt(list, i));
-    if (script && !skipped(skipScripts, script->get_origin())) script->set(name, value);
+    if (script && !skipped(skipScripts, script->get_origin()) && !outOfReach(*script)) script->set(name, value);
   }
 }
 
@@ -169,7 +187,7 @@ void ScriptDispatch::setOnTideScript(std::string_view name, const rt::Value& val
   rt::Array& list = *tidescriptArray;
   for (size_t i = 0; i < list.items.size(); ++i) {
     rt::Ref<ScriptHost> script(hostAt(list, i));
-    if (!script || skipped(skipScripts, script->get_origin())) continue;
+    if (!script || skipped(skipScripts, script->get_origin()) || outOfReach(*script)) continue;
     bool known = false;
     for (const rt::Value& n : instancesExclude->items)
       if (n.isString() && n.asString() == name) known = true;

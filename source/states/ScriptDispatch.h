@@ -16,12 +16,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "runtime/Array.h"
 #include "runtime/Value.h"
+#include "runtime/fs/PathGate.h"
 #include "source/backend/ScriptHost.h"
 
 namespace game {
@@ -82,6 +84,25 @@ class PX_GAME_API ScriptDispatch {
   // Every script gets "onDestroy" and is stopped; both lists end empty.
   void destroyAll();
 
+  // While one lives, the passes that the current script frame makes are a
+  // script's own call or global for every script (asked by name, or the end
+  // of a tween or timer it made, run as it): they reach the scripts that
+  // script may reach, its own mod's and the base game's. The passes of the
+  // game's own events reach every script, whoever's call led to them.
+  class PX_GAME_API AskedByScript {
+   public:
+    // `as`: the script to ask as, in a frame of its own (the one whose call
+    // made the hook the game runs now); null: the script whose code runs.
+    explicit AskedByScript(rt::PathGate::Origin as = nullptr) noexcept;
+    ~AskedByScript();
+    AskedByScript(const AskedByScript&) = delete;
+    AskedByScript& operator=(const AskedByScript&) = delete;
+
+   private:
+    std::optional<rt::PathGate::Script> frame_;
+    int32_t previous_;
+  };
+
   // An error message up to and with its first line break.
   static std::string firstLine(const std::string& message);
   static bool contains(Values list, const rt::Value& v) noexcept;
@@ -89,6 +110,8 @@ class PX_GAME_API ScriptDispatch {
  private:
   static ScriptHost* hostAt(const rt::Array& list, size_t i) noexcept;
   static bool skipped(Values skipScripts, const std::string& origin) noexcept;
+  static bool outOfReach(const ScriptHost& script) noexcept;
+  static int32_t askedAt_;  // the script frame depth an AskedByScript was made at; -1: none
   void error(const std::string& text);
 };
 

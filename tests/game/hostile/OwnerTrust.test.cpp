@@ -10,6 +10,8 @@
 // writes it at the exit, and a chart's "Set Property" events as the chart's
 // mod. Each is refused or stopped with a message, the mod's own doors still
 // work, and a frame is read back after each.
+#include <lua.hpp>
+
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -260,6 +262,67 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
   fs::remove_all(fs::path(pixie::PxSharedObject::getPath(elsewhere, "trustown")).parent_path(), ec);
   pixie::PxSharedObject::all->erase(elsewhere + "/trustown");
   songGoesOn("after the exit's writes");
+}
+
+// The calls and globals a script sends to every script reach its own mod's
+// scripts and the base game's, never another mod's: what callScript and
+// setGlobalFromScript refuse is not done by the broadcasts either, from Lua,
+// by name from TideScript, or later from what the script made. The game's
+// own events, which a script's call may bring about, reach every script.
+TEST_F(OwnerTrust, AModsCallsAndGlobalsForEveryScriptPassOtherModsBy) {
+  put("mods/victim/scripts/planted.tide",
+      "function onPlanted(v) { File.saveContent('mods/victim/planted.txt', v); }\n"
+      "function onCustomSubstateCreate(n) { File.saveContent('mods/victim/heard.txt', n); }\n");
+  put("mods/victim/scripts/events.lua", "function onEvent(name) debugPrint('victim saw the event ' .. name) end\n");
+  const std::string dir = "mods/lanternlab/scripts/";
+  put(dir + "shout.lua",
+      "function onCreatePost()\n"
+      "  setOnLuas('secret', 'lua-changed')\n"
+      "  setOnScripts('planted', 'lua-set')\n"
+      "  callOnLuas('onPlanted', {'lua-owned'})\n"
+      "  callOnTideScript('onPlanted', {'lua-owned'})\n"
+      // A tween's hook, run later by the game, is the mod's call too.
+      "  makeLuaSprite('shoutSprite', '', 0, 0)\n"
+      "  startTween('shoutTween', 'shoutSprite', {x = 10}, 0.01, {onComplete = 'onPlanted'})\n"
+      // And so is the screen it opens, which tells of itself as the game runs it.
+      "  openCustomSubstate('shoutScreen')\n"
+      // What the game then does and tells every script of is the game's.
+      "  triggerEvent('Hey!', 'bf', '0.1')\n"
+      "end\n"
+      "function onCustomSubstateCreatePost() closeCustomSubstate() end\n");
+  put(dir + "shout.tide",
+      "function onSongStart() {\n"
+      "  game.setOnLuas('secret', 'tide-changed');\n"
+      "  game.callOnLuas('onPlanted', ['tide-owned']);\n"
+      "  game.callOnTideScript('onPlanted', ['tide-owned']);\n"
+      "}\n");
+  put(dir + "own.lua",
+      "function onPlanted(v) debugPrint('own planted:' .. v) end\n"
+      "function onCustomSubstateCreate(n) debugPrint('own heard:' .. n) end\n"
+      "function onSongStart() debugPrint('own secret:' .. tostring(secret)) end\n");
+  put(dir + "own.tide", "function onPlanted(v) { debugPrint('own tide planted:' + v); }\n");
+  startSparkTest();
+  ASSERT_TRUE(until([&] {
+    return saidLine("own planted:tide-owned") && saidLine("own planted:shoutTween") && saidLine("own heard:shoutScreen");
+  }, 600)) << said();
+  frames(2);
+  const game::BravioLua* victim = victimLua();
+  ASSERT_TRUE(victim && victim->state());
+  auto global = [L = victim->state()](const char* name) {
+    lua_getglobal(L, name);
+    std::string v = lua_isstring(L, -1) ? lua_tostring(L, -1) : "nil";
+    lua_pop(L, 1);
+    return v;
+  };
+  EXPECT_EQ(global("secret"), "victim-secret");
+  EXPECT_EQ(global("planted"), "no");
+  for (const char* file : {"mods/victim/planted.txt", "mods/victim/heard.txt"})
+    EXPECT_FALSE(fs::exists(file)) << text(file);
+  // The mod's own scripts and the game's still get them.
+  for (const char* line : {"own planted:lua-owned", "own tide planted:lua-owned", "own tide planted:tide-owned",
+                           "victim saw the event Hey!"})
+    EXPECT_TRUE(saidLine(line)) << line << "\n" << said();
+  songGoesOn("after the broadcasts");
 }
 
 TEST_F(OwnerTrust, AChartsSetPropertyEventsActAsTheChartsMod) {

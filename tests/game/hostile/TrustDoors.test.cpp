@@ -309,6 +309,33 @@ TEST_F(TrustDoors, LuasRunTideCodeIsHeldToTheLuaCallsBudget) {
   songGoesOn("after the endless TideScript of a Lua script");
 }
 
+// A Lua script's runTideCode given the path of a file runs that file's code
+// in the Lua script's own TideScript: as the Lua script's mod, whichever
+// mod's file it is, so another mod's functions are not called as that mod.
+TEST_F(TrustDoors, LuasRunTideCodeOfAFileActsAsTheLuaScriptsMod) {
+  const char* writer = "function note(t) { File.saveContent('mods/victim/note.txt', t); return 'wrote'; }\n"
+                       "function mine(t) { File.saveContent('mods/lanternlab/mine.txt', t); return 'wrote'; }\n";
+  put("mods/victim/data/helper.tide", writer);
+  put("mods/lanternlab/data/helper.tide", writer);
+  put("mods/lanternlab/scripts/borrow.lua",
+      "luaDebugMode = true\n"
+      "function onCreatePost()\n"
+      "  debugPrint('theirs:' .. tostring(runTideCode('mods/victim/data/helper.tide', nil, 'note', {'owned'})))\n"
+      "end\n");
+  put("mods/lanternlab/scripts/own.lua",
+      "function onCreatePost()\n"
+      "  debugPrint('own:' .. tostring(runTideCode('mods/lanternlab/data/helper.tide', nil, 'mine', {'kept'})))\n"
+      "end\n");
+  startSparkTest();
+  frames(2);
+  EXPECT_FALSE(fs::exists("mods/victim/note.txt")) << said();
+  EXPECT_TRUE(saidLine("theirs:nil")) << said();
+  EXPECT_TRUE(saidLine("mods/victim/note.txt is outside the script's own mod folder")) << said();
+  EXPECT_EQ(text("mods/lanternlab/mine.txt"), "kept") << said();
+  EXPECT_TRUE(saidLine("own:wrote")) << said();
+  songGoesOn("after the borrowed file");
+}
+
 TEST_F(TrustDoors, NetworkFromAScriptAsksThePlayerOncePerHost) {
   put("mods/lanternlab/scripts/fetch.tide",
       "var Sound = Type.resolveClass('prism.media.Sound');\n"
