@@ -32,7 +32,7 @@ class HostileSprites : public hostiletest::HostileSong {
           std::string("import pixie.PxSprite;\nimport pixie.PxCamera;\nimport pixie.PxG;\nimport pixie.util.PxColor;\n"
                       "import pixie.util.PxBitmapDataUtil;\nimport prism.display.BitmapData;\n"
                       "import prism.geom.Rectangle;\nimport prism.geom.Point;\nimport states.PlayState;\n"
-                      "import pixie.graphics.atlas.PxAtlas;\n"
+                      "import pixie.graphics.atlas.PxAtlas;\nimport pixie.effects.PxFlicker;\n"
                       "function onCreatePost() {\ntry {\n") +
               c.body + "} catch (e:Dynamic) { trace('" + c.name + " error: ' + e); }\ntrace('" + c.name +
               ": past');\n}\n");
@@ -243,4 +243,17 @@ TEST_F(HostileSprites, TheGamesGraphicsAreNotLetGoByAScriptWhileDrawn) {
     EXPECT_TRUE(saidLine(told)) << told << "\n" << said();
   EXPECT_FALSE(saidLine("taken error")) << said();
   songGoesOn("after the graphics were let go");
+}
+
+TEST_F(HostileSprites, AFlickerAScriptMakesAndLetsGoOfLeavesTheSongGoing) {
+  // Its timer's next toggle ran on the freed flicker and crashed the game.
+  const Case cases[] = {
+      {"made", "var s = new PxSprite(10, 10); s.makeGraphic(20, 20, 0xFFFFFFFF); add(s);\n"
+               "var f = new PxFlicker(); f.start(s, 1, 0.01, true, null, null); f = null;\n"},
+  };
+  putScripts(cases);
+  startSparkTest();
+  frames(30);
+  EXPECT_TRUE(saidLine("made: past")) << said();
+  songGoesOn("after the flicker");
 }
