@@ -240,6 +240,12 @@ TEST_F(TransitionRecords, AnEffectLetGoOfBeforeItsFinishStillFinishesOnce) {
   }
   pass(1.0);
   EXPECT_EQ(finished, 1);
+  // Let go of while its tween runs: the tween's end reads no freed effect.
+  {
+    auto fade = rt::make<TransitionFade>(record("fade"));
+    fade->start(S::IN);
+  }
+  pass(1.0);
 }
 
 // A fade of no time (a script's "switch at once") or of a duration that is
