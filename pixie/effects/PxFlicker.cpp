@@ -52,11 +52,16 @@ void PxFlicker::start(rt::Ref<PxBasic> Object, double Duration, double Interval,
   completionCallback = std::move(CompletionCallback);
   progressCallback = std::move(ProgressCallback);
   endVisibility = EndVisibility;
+  // Started again, the earlier timer would go on toggling the object too.
+  if (timer) timer->cancel();
   timer = rt::make<PxTimer>();
   // A step that is still not positive (no frame has run yet) would loop the
   // timer without end in one update; the smallest positive step is used.
   const double step = interval > 0 ? interval : 1e-6;
-  timer->start(step, [this](PxTimer& t) { flickerProgress(t); }, int32_t(duration / step));
+  // The timer holds its flicker: one a script made and let go of while it
+  // ran was freed under its timer, whose next toggle crashed the game.
+  timer->start(step, [self = rt::Ref<PxFlicker>(this)](PxTimer& t) { self->flickerProgress(t); },
+               int32_t(duration / step));
 }
 
 void PxFlicker::flickerProgress(PxTimer& t) {
@@ -86,6 +91,8 @@ void PxFlicker::stop() {
 
 void PxFlicker::release() {
   rt::Ref<PxFlicker> self(this);
+  // A released flicker toggles nothing more (a script may release one that runs).
+  if (timer) timer->cancel();
   if (object) {
     auto it = _boundObjects().find(object.get());
     if (it != _boundObjects().end() && it->second.get() == this) _boundObjects().erase(it);

@@ -310,8 +310,23 @@ RT_REFLECT(PxGraphic, "pixie.graphics.PxGraphic") {
                 })
       .field("frameCollectionTypes", &PxGraphic::frameCollectionTypes)
       .field("unique", &PxGraphic::unique)
-      .method("incrementUseCount", &PxGraphic::incrementUseCount)
-      .method("decrementUseCount", &PxGraphic::decrementUseCount)
+      .method("incrementUseCount",
+              [](PxGraphic& g) {
+                if (PxGraphicCache::scriptCodeRuns()) ++g.scriptUses;
+                g.incrementUseCount();
+              })
+      .method("decrementUseCount",
+              [](PxGraphic& g) {
+                if (PxGraphicCache::scriptCodeRuns()) {
+                  if (g.scriptUses <= 0) {
+                    rt::ScriptAccount::tell("PxGraphic.decrementUseCount: the graphic \"" + g.key.value_or("null") +
+                                            "\" holds no use a script took");
+                    return;
+                  }
+                  --g.scriptUses;
+                }
+                g.decrementUseCount();
+              })
       .method("checkUseCount", &PxGraphic::checkUseCount)
       .method("addFrameCollection", &PxGraphic::addFrameCollection)
       .method("getFramesCollections",

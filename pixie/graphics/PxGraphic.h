@@ -58,6 +58,9 @@ class PX_PIXIE_API PxGraphic : public rt::Object {
   // The engine shader by default; null once destroyed.
   rt::Ref<prism::GraphicsShader> shader;
   int32_t useCount = 0;
+  // The uses scripts' code took by name; a script gives back only those, so
+  // it cannot count away the holds of the sprites that draw the graphic.
+  int32_t scriptUses = 0;
   rt::Ref<PxImageFrame> imageFrame;
   // Collections by kind (the kind's enum text, e.g. "ATLAS" or "USER(x)"),
   // each list in registration order; a kind is absent until first asked for.

@@ -7,6 +7,9 @@
 
 #include "keel/Resources.h"
 #include "pixie/graphics/PxGraphic.h"
+#include "runtime/ScriptView.h"
+#include "runtime/fs/PathGate.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -98,8 +101,19 @@ void PxGraphicCache::removeKey(const std::optional<std::string>& key) {
   if (key) map().erase(*key);
 }
 
+bool PxGraphicCache::scriptCodeRuns() { return rt::PathGate::scriptRunning() && !rt::ScriptView::trusted(); }
+
+// A script that freed the game's character or stage sheets left the sprites
+// drawing them with the engine's placeholder picture for the rest of the song.
+bool PxGraphicCache::keptWhileDrawn(const PxGraphic& graphic) {
+  if (graphic.useCount <= 0 || !scriptCodeRuns()) return false;
+  rt::ScriptAccount::tell("The graphic \"" + graphic.key.value_or("null") + "\" is still drawn (" +
+                          std::to_string(graphic.useCount) + " in use) and stays");
+  return true;
+}
+
 void PxGraphicCache::remove(rt::Ref<PxGraphic> graphic) {
-  if (!graphic) return;
+  if (!graphic || keptWhileDrawn(*graphic)) return;
   removeKey(graphic->key);
   graphic->destroy();
 }
@@ -107,6 +121,7 @@ void PxGraphicCache::remove(rt::Ref<PxGraphic> graphic) {
 void PxGraphicCache::removeByKey(const std::optional<std::string>& key) {
   if (!key) return;
   rt::Ref<PxGraphic> g = get(*key);
+  if (g && keptWhileDrawn(*g)) return;
   removeKey(key);
   if (g) g->destroy();
 }

@@ -45,6 +45,8 @@ class PX_PIXIE_API PxGraphicCache {
   static std::string getKeyWithSpacesAndBorders(const std::string& key, PxBasePoint* frameSize = nullptr,
                                                 PxBasePoint* frameSpacing = nullptr, PxBasePoint* frameBorder = nullptr,
                                                 PxRect* region = nullptr);
+  // Both leave a graphic that something still draws while a script's code
+  // runs (keptWhileDrawn).
   static void remove(rt::Ref<PxGraphic> graphic);
   static void removeByKey(const std::optional<std::string>& key);
   static void removeKey(const std::optional<std::string>& key);
@@ -55,6 +57,13 @@ class PX_PIXIE_API PxGraphicCache {
   static void reset();
 
   // Asset look-ups.
+  // Whether the code that runs now is a script's (not the program's own).
+  static bool scriptCodeRuns();
+  // Whether `graphic` stays although asked to go: a script lets go only of
+  // what nothing draws any more (use count 0). The script is told; the
+  // program's own removals are never held.
+  static bool keptWhileDrawn(const PxGraphic& graphic);
+
   static bool assetExists(const std::string& id);
   static rt::Ref<prism::BitmapData> assetBitmap(const std::string& id);
   static std::optional<std::string> assetText(const std::string& id);

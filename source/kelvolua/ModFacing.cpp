@@ -172,6 +172,12 @@ constexpr Rule kRules[] = {
     // screen it frees every cached graphic and sound the screen still draws
     // and plays (a black screen, the song's music gone).
     {"pixie.PxG", "reset", A::Hidden},
+    // The graphic cache's reset does the same to every graphic on its own.
+    {"pixie.system.frontEnds.BitmapFrontEnd", "reset", A::Hidden},
+    // A graphic's count of the holders that draw it: set by a script, the
+    // graphic went while its sprites still drew it (as the placeholder).
+    {"pixie.graphics.PxGraphic", "useCount", A::Read},
+    {"pixie.graphics.PxGraphic", "_useCount", A::Read},
     // The game object's own loop: made again by a script, its listeners and
     // its first state came twice (the game ended); a step, frame, update or
     // draw called from a script's own update runs the frame inside itself.

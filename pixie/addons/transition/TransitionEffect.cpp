@@ -41,7 +41,9 @@ void TransitionEffect::setStatus(int32_t) {}
 void TransitionEffect::delayThenFinish() {
   if (_finishTimer) _finishTimer->cancel();
   _finishTimer = rt::make<PxTimer>();
-  _finishTimer->start(_finalDelayTime, [this](PxTimer& t) { onFinish(&t); });
+  // The timer holds its effect: one let go of before its finish (a script's)
+  // was freed under the timer, which then finished it in freed memory.
+  _finishTimer->start(_finalDelayTime, [self = rt::Ref<TransitionEffect>(this)](PxTimer& t) { self->onFinish(&t); });
 }
 
 void TransitionEffect::onFinish(PxTimer*) {

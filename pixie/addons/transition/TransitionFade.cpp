@@ -15,6 +15,7 @@
 #include "prism/geom/Matrix.h"
 #include "prism/geom/Point.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Weak.h"
 
 namespace pixie {
 
@@ -131,9 +132,10 @@ void TransitionFade::start(int32_t status) {
   const double dy = _data && _data->direction ? _data->direction->y : 0;
   setTweenValues(status == TransitionStatus::IN, dx, dy, back.get(), values.get());
   rt::Ref<rt::Record> options = _data && _data->tweenOptions ? _data->tweenOptions : rt::make<rt::Record>();
-  // The tween is cancelled when the effect goes, so it never calls back into a destroyed one.
-  options->set("onComplete", rt::Value(rt::fn([this](rt::Args args) -> rt::Value {
-                 finishTween(args.empty() ? nullptr : args[0].objectAs<PxTween>());
+  // The tween is cancelled when the effect goes, so it never calls back into a destroyed one;
+  // an effect let go of while its tween runs (a script's) is named weakly, never read freed.
+  options->set("onComplete", rt::Value(rt::fn([weak = rt::Weak<TransitionFade>(this)](rt::Args args) -> rt::Value {
+                 if (auto fade = weak.lock()) fade->finishTween(args.empty() ? nullptr : args[0].objectAs<PxTween>());
                  return {};
                })));
   // A tween of no time (or of a duration that is no number) never runs, and

@@ -1,6 +1,8 @@
 #include "pixie/graphics/frames/PxTileFrames.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "pixie/graphics/PxGraphic.h"
 #include "pixie/graphics/PxGraphicCache.h"
@@ -9,6 +11,7 @@
 #include "pixie/graphics/frames/PxFrameCollectionType.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Number.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -24,6 +27,21 @@ int32_t whole(double v) { return rt::number::truncate(v); }
 // How many tiles of `tile` pixels with `space` between them fit into `length`.
 int32_t tileCount(double length, double tile, double space) {
   return tile == 0 ? 1 : whole((length + space) / (tile + space));
+}
+
+// The grid cut from `across` x `down` tiles: at most kMostTiles, whole rows
+// first. One-pixel tiles over a large sheet (or a region or frame size given
+// past the sheet) made a frame a pixel, gigabytes of them, or froze the game.
+void holdGrid(int32_t& cols, int32_t& rows) {
+  if (cols <= 0 || rows <= 0 || int64_t(cols) * rows <= PxTileFrames::kMostTiles) return;
+  const int32_t keptCols = int32_t(std::min<int64_t>(cols, PxTileFrames::kMostTiles));
+  const int32_t keptRows = int32_t(PxTileFrames::kMostTiles / keptCols);
+  rt::ScriptAccount::tell("PxTileFrames: a grid of " + std::to_string(cols) + " x " + std::to_string(rows) +
+                          " tiles is more than a sheet is cut into (at most " +
+                          std::to_string(PxTileFrames::kMostTiles) + " tiles): cut to " + std::to_string(keptCols) +
+                          " x " + std::to_string(keptRows));
+  cols = keptCols;
+  rows = keptRows;
 }
 
 }  // namespace
@@ -83,8 +101,9 @@ rt::Ref<PxTileFrames> PxTileFrames::fromGraphic(rt::Ref<PxGraphic> graphic, PxPo
   spacing->floor();
   tile->floor();
   const double stepX = tile->x + spacing->x, stepY = tile->y + spacing->y;
-  const int32_t rows = tileCount(reg->height, tile->y, spacing->y);
-  const int32_t cols = tileCount(reg->width, tile->x, spacing->x);
+  int32_t rows = tileCount(reg->height, tile->y, spacing->y);
+  int32_t cols = tileCount(reg->width, tile->x, spacing->x);
+  holdGrid(cols, rows);
   for (int32_t j = 0; j < rows; ++j)
     for (int32_t i = 0; i < cols; ++i)
       tiles->addSpriteSheetFrame(PxRect::get(reg->x + i * stepX, reg->y + j * stepY, tile->x, tile->y));
@@ -114,8 +133,9 @@ rt::Ref<PxTileFrames> PxTileFrames::fromFrame(rt::Ref<PxFrame> frame, PxPoint ti
   spacing->floor();
   tile->floor();
   const double stepX = tile->x + spacing->x, stepY = tile->y + spacing->y;
-  const int32_t rows = tileCount(frame->sourceSize->y, tile->y, spacing->y);
-  const int32_t cols = tileCount(frame->sourceSize->x, tile->x, spacing->x);
+  int32_t rows = tileCount(frame->sourceSize->y, tile->y, spacing->y);
+  int32_t cols = tileCount(frame->sourceSize->x, tile->x, spacing->x);
+  holdGrid(cols, rows);
   rt::Ref<PxRect> cell = PxRect::get();
   for (int32_t j = 0; j < rows; ++j) {
     for (int32_t i = 0; i < cols; ++i) {

@@ -31,6 +31,10 @@ class PX_PIXIE_API PxTileFrames : public PxFramesCollection {
   int32_t numRows = 0;
   int32_t numCols = 0;
 
+  // The most tiles one grid is cut into (a 4096-pixel sheet of 8-pixel
+  // tiles); a larger grid keeps its first rows up to it, told.
+  static constexpr int64_t kMostTiles = int64_t(1) << 18;
+
   rt::Ref<PxFrame> getByTilePosition(int32_t column, int32_t row) const;
   bool equals(PxBasePoint* tileSize, PxRect* region = nullptr, PxFrame* atlasFrame = nullptr,
               PxBasePoint* tileSpacing = nullptr, PxBasePoint* border = nullptr);

@@ -8,6 +8,7 @@
 // Each is answered in the script while the song goes on and is drawn.
 #include <string>
 
+#include "source/objects/Character.h"
 #include "tests/game/hostile/HostileSong.h"
 
 using namespace luasongtest;
@@ -31,6 +32,7 @@ class HostileSprites : public hostiletest::HostileSong {
           std::string("import pixie.PxSprite;\nimport pixie.PxCamera;\nimport pixie.PxG;\nimport pixie.util.PxColor;\n"
                       "import pixie.util.PxBitmapDataUtil;\nimport prism.display.BitmapData;\n"
                       "import prism.geom.Rectangle;\nimport prism.geom.Point;\nimport states.PlayState;\n"
+                      "import pixie.graphics.atlas.PxAtlas;\nimport pixie.effects.PxFlicker;\n"
                       "function onCreatePost() {\ntry {\n") +
               c.body + "} catch (e:Dynamic) { trace('" + c.name + " error: ' + e); }\ntrace('" + c.name +
               ": past');\n}\n");
@@ -207,4 +209,51 @@ end
   frames(30);
   EXPECT_TRUE(saidLine("odd: past")) << said();
   songGoesOn("after the odd Lua values");
+}
+
+TEST_F(HostileSprites, TheGamesGraphicsAreNotLetGoByAScriptWhileDrawn) {
+  // Each freed a character's sheet under it: the character showed the
+  // engine's placeholder picture for the rest of the song.
+  const Case cases[] = {
+      {"reset", "PxG.bitmap.reset();\n"},
+      {"remove", "PxG.bitmap.remove(PlayState.instance.daruverod.graphic);\n"},
+      {"bykey", "PxG.bitmap.removeByKey(PlayState.instance.dad.graphic.key);\n"},
+      {"atlas", "new PxAtlas(PlayState.instance.dad.graphic.key).clear();\n"},
+      {"uses", "var g = PlayState.instance.gf.graphic; for (i in 0...100) g.decrementUseCount();\n"},
+      {"count", "var g = PlayState.instance.gf.graphic; g.useCount = 0; g.checkUseCount();\n"},
+      {"count2", "var g = PlayState.instance.gf.graphic; g._useCount = 0; g.destroyOnNoUse = true;\n"},
+      // A use a script takes it may give back; the graphic stays while drawn.
+      {"taken", "var g = PlayState.instance.daruverod.graphic; g.incrementUseCount(); g.decrementUseCount();\n"},
+  };
+  putScripts(cases);
+  startSparkTest();
+  frames(10);
+  for (const Case& c : cases) EXPECT_TRUE(saidLine(std::string(c.name) + ": past")) << c.name << "\n" << said();
+  for (game::Character* ch : {play().daruverod.get(), play().dad.get(), play().gf.get()}) {
+    ASSERT_TRUE(ch && ch->graphic);
+    EXPECT_FALSE(ch->graphic->get_isDestroyed()) << ch->curCharacter;
+    EXPECT_NE(ch->graphic->key.value_or(""), pixie::PxSprite::PLACEHOLDER_KEY) << ch->curCharacter << "\n" << said();
+    EXPECT_GT(ch->graphic->useCount, 0) << ch->curCharacter;
+  }
+  for (const char* told : {"Morrow.png\" is still drawn",
+                           "Bravio.png\" is still drawn", "holds no use a script took",
+                           "reset error: pixie.system.frontEnds.BitmapFrontEnd.reset is not open to mods' scripts",
+                           "count error: pixie.graphics.PxGraphic.useCount cannot be set by a mod's script",
+                           "count2 error: pixie.graphics.PxGraphic._useCount cannot be set by a mod's script"})
+    EXPECT_TRUE(saidLine(told)) << told << "\n" << said();
+  EXPECT_FALSE(saidLine("taken error")) << said();
+  songGoesOn("after the graphics were let go");
+}
+
+TEST_F(HostileSprites, AFlickerAScriptMakesAndLetsGoOfLeavesTheSongGoing) {
+  // Its timer's next toggle ran on the freed flicker and crashed the game.
+  const Case cases[] = {
+      {"made", "var s = new PxSprite(10, 10); s.makeGraphic(20, 20, 0xFFFFFFFF); add(s);\n"
+               "var f = new PxFlicker(); f.start(s, 1, 0.01, true, null, null); f = null;\n"},
+  };
+  putScripts(cases);
+  startSparkTest();
+  frames(30);
+  EXPECT_TRUE(saidLine("made: past")) << said();
+  songGoesOn("after the flicker");
 }

@@ -150,6 +150,31 @@ TEST_F(Collections, AtlasMergingBordersAndUses) {
   EXPECT_EQ(rt::cast<PxAtlasFrames>(three)->getByName("x")->sourceSize->x, -2);  // 4 − 2 × 3
 }
 
+TEST_F(Collections, AGridPastTheMostTilesKeepsItsFirstRows) {
+  // One-pixel tiles: over a whole sheet a frame a pixel, over a trimmed
+  // atlas frame's source box given past any sheet a loop without end.
+  auto sheet = graphic(1024, 1024);
+  auto atlas = PxAtlasFrames::fromSparrow(
+      graphic(64, 64), "<a><SubTexture name='t' x='0' y='0' width='8' height='8' frameX='0' frameY='0' "
+                       "frameWidth='1000000' frameHeight='1000000'/></a>");
+  struct Case {
+    const char* what;
+    rt::Ref<PxTileFrames> tiles;
+    int32_t cols, rows;
+  } cases[] = {
+      {"sheet", PxTileFrames::fromGraphic(sheet, PxPoint::get(1, 1)), 1024, 256},
+      {"frame", PxTileFrames::fromFrame(atlas->getByName("t"), PxPoint::get(1, 1)), 262144, 1},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.tiles) << c.what;
+    EXPECT_EQ(c.tiles->numCols, c.cols) << c.what;
+    EXPECT_EQ(c.tiles->numRows, c.rows) << c.what;
+    EXPECT_EQ(c.tiles->get_numFrames(), PxTileFrames::kMostTiles) << c.what;
+  }
+  // The most itself is cut whole.
+  EXPECT_EQ(PxTileFrames::fromGraphic(graphic(512, 512), PxPoint::get(1, 1))->get_numFrames(), 262144);
+}
+
 TEST_F(Collections, TileGrids) {
   auto g = graphic(64, 32);
   auto tiles = PxTileFrames::fromGraphic(g, PxPoint::get(16, 16));

@@ -333,6 +333,44 @@ TEST_F(SpriteBasics, FlickerTogglesThenEndsAsAsked) {
   s->destroy();
 }
 
+TEST_F(SpriteBasics, AFlickersTimerServesOnlyTheRunItStarted) {
+  if (!PxTimer::globalManager) PxTimer::globalManager = rt::make<PxTimerManager>();
+  auto step = [](int n) {
+    for (int i = 0; i < n; ++i) PxTimer::globalManager->update(0.04 + 1e-9);
+  };
+  auto s = solid(0, 0, 4, 4, 0xFFFFFFFF);
+  int done = 0;
+  auto count = [&](PxFlicker*) { ++done; };
+  // Made, started and let go of by a script: its timer keeps it (it was
+  // freed under the timer, whose next toggle read freed memory).
+  {
+    auto f = rt::make<PxFlicker>();
+    f->start(s, 0.12, 0.04, false, count, nullptr);
+  }
+  step(4);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(s->visible);
+  // Started again: the first run's timer no longer ends the second early.
+  done = 0;
+  auto again = rt::make<PxFlicker>();
+  again->start(s, 0.08, 0.04, true, count, nullptr);
+  again->start(s, 0.4, 0.04, true, count, nullptr);
+  step(3);
+  EXPECT_EQ(done, 0);
+  step(8);
+  EXPECT_EQ(done, 1);
+  // Released while it runs, then handed out again by the pool: the old
+  // timer no longer ends the new flicker.
+  auto t = solid(0, 0, 4, 4, 0xFFFFFFFF);
+  PxFlicker::flicker(s, 0.08, 0.04)->release();
+  PxFlicker::flicker(t, 0.4, 0.04);
+  step(3);
+  EXPECT_TRUE(PxFlicker::isFlickering(t.get()));
+  PxFlicker::stopFlickering(t.get());
+  s->destroy();
+  t->destroy();
+}
+
 // A sprite holds its points, matrix, colour transform and animation
 // controller inside itself. What a script keeps of them stays valid after
 // the sprite is gone (AddressSanitizer reports any access to freed memory),

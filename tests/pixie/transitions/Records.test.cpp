@@ -229,6 +229,25 @@ TEST_F(TransitionRecords, DestroyingAnEffectBeforeItsFinishLeavesNothingToCall) 
   EXPECT_EQ(finished, 0);
 }
 
+TEST_F(TransitionRecords, AnEffectLetGoOfBeforeItsFinishStillFinishesOnce) {
+  // Its finish timer ran on the freed effect (one a script made, started
+  // and dropped) and wrote into freed memory.
+  int finished = 0;
+  {
+    auto fade = rt::make<TransitionFade>(record("fade"));
+    fade->finishCallback = count(finished);
+    fade->delayThenFinish();
+  }
+  pass(1.0);
+  EXPECT_EQ(finished, 1);
+  // Let go of while its tween runs: the tween's end reads no freed effect.
+  {
+    auto fade = rt::make<TransitionFade>(record("fade"));
+    fade->start(S::IN);
+  }
+  pass(1.0);
+}
+
 // A fade of no time (a script's "switch at once") or of a duration that is
 // no number never finished: its tween of nothing never ran, and the state
 // it covered never switched.
