@@ -208,6 +208,16 @@ struct PX_GAME_API PlayState::Impl {
   // an ended one starts after the last one taken.
   std::vector<rt::Ref<pixie::VarTween>> fades;
   size_t nextFade = 0;
+  // The keyboard and the mouse as the song found them: what its scripts
+  // switched off or stopped (the keyboard's enabled flag and its list of
+  // stopped keys, the mouse's enabled flag) is given back when it closes,
+  // or the menus after it would answer no key for the rest of the run.
+  struct PlayerInput {
+    bool taken = false, keys = true, mouse = true;
+    rt::Ref<rt::Array> stoppedKeys;
+    void take();
+    void giveBack() const;
+  } playerInput;
   // A fade of `target` to {alpha: 0}, as PxTween.tween makes it.
   rt::Ref<pixie::VarTween> fade(const rt::Value& target, double duration, const rt::Value& options);
   void startPopUp(rt::Ref<pixie::VarTween> labelFade, rt::Ref<pixie::PxSprite> label,

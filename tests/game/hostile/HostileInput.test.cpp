@@ -1,0 +1,73 @@
+// Hostile mods against the player's input: what a song's scripts switch off
+// on the keyboard and the mouse ends with the song, and the numbers they give
+// the gamepads are held to what a pad has, told to the script while the song
+// goes on.
+#include <string>
+
+#include "pixie/PxG.h"
+#include "pixie/input/gamepad/PxGamepadManager.h"
+#include "pixie/input/keyboard/PxKey.h"
+#include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/input/mouse/PxMouse.h"
+#include "prism/events/KeyboardEvent.h"
+#include "source/states/FreeplayState.h"
+#include "tests/game/hostile/HostileSong.h"
+
+using namespace luasongtest;
+using pixie::PxG;
+using pixie::PxKey;
+
+namespace {
+
+class HostileInput : public hostiletest::HostileSong {};
+
+TEST_F(HostileInput, WhatASongsScriptsSwitchedOffOnTheKeyboardAndMouseComesBackAfterIt) {
+  // The keyboard stayed off for the rest of the run, and the arrows stopped
+  // before the next song's key handler: the menus after the song answered
+  // no key, and no later song took a note from the keyboard.
+  put("mods/lanternlab/scripts/off.tide",
+      "function onCreatePost() { PxG.keys.enabled = false; PxG.keys.preventDefaultKeys = [37, 38, 39, 40];\n"
+      "  PxG.mouse.enabled = false; trace('input: off'); }");
+  startSparkTest();
+  frames(3);
+  ASSERT_TRUE(saidLine("input: off")) << said();
+  ASSERT_FALSE(PxG::keys->enabled);
+  const rt::Ref<rt::Array> stopped = PxG::keys->preventDefaultKeys;
+
+  PxG::switchState(pixie::NextState::fromMaker([] { return rt::make<game::FreeplayState>(); }));
+  ASSERT_TRUE(until([] { return dynamic_cast<game::FreeplayState*>(PxG::get_state().get()) != nullptr; }));
+  EXPECT_TRUE(PxG::keys->enabled);
+  EXPECT_TRUE(PxG::mouse->enabled);
+  EXPECT_NE(PxG::keys->preventDefaultKeys, stopped);
+  EXPECT_FALSE(PxG::keys->preventDefaultKeys && PxG::keys->preventDefaultKeys->contains(rt::Value(PxKey::LEFT)));
+
+  // A key reaches the keyboard and the listeners after it.
+  int heard = 0;
+  auto listener = prism::Lib::stage()->on(prism::KeyboardEvent::KEY_DOWN, [&](prism::Event&) { ++heard; });
+  prism::KeyboardEvent down(prism::KeyboardEvent::KEY_DOWN, true, false, 0, PxKey::LEFT);
+  prism::Lib::stage()->dispatchEvent(down);
+  prism::Lib::stage()->removeEventListener(prism::KeyboardEvent::KEY_DOWN, listener);
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(PxG::keys->checkStatus(PxKey::LEFT, pixie::PxInputState::JUST_PRESSED));
+}
+
+TEST_F(HostileInput, RawNumbersAndSlotsPastWhatAPadHasAreToldAndTheSongGoesOn) {
+  // Each grew the gamepad's records or the manager's slots to the number
+  // given: 16 GiB for 2^31, and a walk over them in every frame.
+  put("mods/lanternlab/scripts/pads.tide",
+      "import pixie.input.gamepad.PxGamepad;\nfunction onCreatePost() {\n"
+      "  var made = PxG.gamepads.createByID(1000000); trace('slot: ' + (made == null));\n"
+      "  var pad = new PxGamepad(0, null); pad.getButton(1000000); trace('records: ' + pad.buttons.length);\n"
+      "  pad.mapping = null; pad.handleAxisMove(0, 1, 0); trace('pads: past'); }");
+  startSparkTest();
+  frames(3);
+  for (const char* line :
+       {"slot: true", "records: 0", "pads: past",
+        "PxGamepadManager.createByID: the id 1000000 is past the 256 slots a manager keeps; no gamepad is made",
+        "PxGamepad.getButton: the raw number 1000000 is past the 256 a gamepad keeps records for"})
+    EXPECT_TRUE(saidLine(line)) << line << "\n" << said();
+  EXPECT_LT(PxG::gamepads->_gamepads.size(), size_t(1000000));
+  songGoesOn("after the pads");
+}
+
+}  // namespace
