@@ -5,6 +5,8 @@
 #include "pixie/util/PxDestroyUtil.h"
 #include "prism/ui/GameInput.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptView.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/StringTools.h"
 
@@ -153,6 +155,13 @@ PxGamepad* PxGamepadManager::createByID(int32_t id, std::optional<PxGamepadModel
 }
 
 void PxGamepadManager::removeByID(int32_t id) {
+  // Removing destroys the gamepad while its pad is still in the player's
+  // hands: a script's code does so only on a manager its own mod made.
+  if (rt::PathGate::scriptRunning() && !rt::ScriptView::reachesOwn(this)) {
+    rt::ScriptAccount::tell("PxGamepadManager.removeByID: a script removes gamepads only from a manager its own "
+                            "mod's scripts made");
+    return;
+  }
   rt::Ref<PxGamepad> gamepad;
   if (id >= 0 && size_t(id) < _gamepads.size()) gamepad = _gamepads[size_t(id)];
   if (gamepad) {

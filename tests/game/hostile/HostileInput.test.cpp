@@ -1,7 +1,7 @@
 // Hostile mods against the player's input: what a song's scripts switch off
-// on the keyboard and the mouse ends with the song, and the numbers they give
-// the gamepads are held to what a pad has, told to the script while the song
-// goes on.
+// on the keyboard and the mouse ends with the song; the numbers they give
+// the gamepads are held to what a pad has and the player's pad is not
+// theirs to remove, told to the script while the song goes on.
 #include <string>
 
 #include "pixie/PxG.h"
@@ -10,6 +10,7 @@
 #include "pixie/input/keyboard/PxKeyManager.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "prism/events/KeyboardEvent.h"
+#include "prism/ui/GameInput.h"
 #include "source/states/FreeplayState.h"
 #include "tests/game/hostile/HostileSong.h"
 
@@ -51,18 +52,27 @@ TEST_F(HostileInput, WhatASongsScriptsSwitchedOffOnTheKeyboardAndMouseComesBackA
   EXPECT_TRUE(PxG::keys->checkStatus(PxKey::LEFT, pixie::PxInputState::JUST_PRESSED));
 }
 
-TEST_F(HostileInput, RawNumbersAndSlotsPastWhatAPadHasAreToldAndTheSongGoesOn) {
+TEST_F(HostileInput, WhatAScriptAsksOfThePadsIsHeldToWhatAPadHasAndThePlayersPadStays) {
   // Each grew the gamepad's records or the manager's slots to the number
-  // given: 16 GiB for 2^31, and a walk over them in every frame.
+  // given (16 GiB for 2^31, and a walk over them in every frame), crashed
+  // the game, or destroyed the player's gamepad for the rest of the run.
+  struct PluggedPad {
+    int32_t native = 9402;
+    PluggedPad() { prism::GameInput::deviceConnected(native, "Xbox 360 Controller"); }
+    ~PluggedPad() { prism::GameInput::deviceDisconnected(native); }
+  } plugged;
   put("mods/lanternlab/scripts/pads.tide",
       "import pixie.input.gamepad.PxGamepad;\nfunction onCreatePost() {\n"
+      "  var player = PxG.gamepads.lastActive; PxG.gamepads.removeByID(player.id);\n"
+      "  trace('kept: ' + player.connected);\n"
       "  var made = PxG.gamepads.createByID(1000000); trace('slot: ' + (made == null));\n"
       "  var pad = new PxGamepad(0, null); pad.getButton(1000000); trace('records: ' + pad.buttons.length);\n"
       "  pad.mapping = null; pad.handleAxisMove(0, 1, 0); trace('pads: past'); }");
   startSparkTest();
   frames(3);
   for (const char* line :
-       {"slot: true", "records: 0", "pads: past",
+       {"kept: true", "slot: true", "records: 0", "pads: past",
+        "PxGamepadManager.removeByID: a script removes gamepads only from a manager its own mod's scripts made",
         "PxGamepadManager.createByID: the id 1000000 is past the 256 slots a manager keeps; no gamepad is made",
         "PxGamepad.getButton: the raw number 1000000 is past the 256 a gamepad keeps records for"})
     EXPECT_TRUE(saidLine(line)) << line << "\n" << said();
