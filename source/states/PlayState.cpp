@@ -322,6 +322,11 @@ void PlayState::Impl::PlayerInput::take() {
     stoppedKeys = PxG::keys->preventDefaultKeys ? PxG::keys->preventDefaultKeys->copy() : nullptr;
   }
   if (PxG::mouse) mouse = PxG::mouse->enabled;
+  controls = Controls::instance;
+  if (controls) {
+    keyboardBinds = controls->keyboardBinds;
+    gamepadBinds = controls->gamepadBinds;
+  }
 }
 
 void PlayState::Impl::PlayerInput::giveBack() const {
@@ -331,6 +336,11 @@ void PlayState::Impl::PlayerInput::giveBack() const {
     PxG::keys->preventDefaultKeys = stoppedKeys ? stoppedKeys->copy() : nullptr;
   }
   if (PxG::mouse) PxG::mouse->enabled = mouse;
+  Controls::instance = controls;
+  if (controls) {
+    controls->keyboardBinds = keyboardBinds;
+    controls->gamepadBinds = gamepadBinds;
+  }
 }
 
 void PlayState::destroy() {

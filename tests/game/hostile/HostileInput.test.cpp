@@ -11,6 +11,7 @@
 #include "pixie/input/mouse/PxMouse.h"
 #include "prism/events/KeyboardEvent.h"
 #include "prism/ui/GameInput.h"
+#include "source/backend/Controls.h"
 #include "source/states/FreeplayState.h"
 #include "tests/game/hostile/HostileSong.h"
 
@@ -23,12 +24,17 @@ namespace {
 class HostileInput : public hostiletest::HostileSong {};
 
 TEST_F(HostileInput, WhatASongsScriptsSwitchedOffOnTheKeyboardAndMouseComesBackAfterIt) {
-  // The keyboard stayed off for the rest of the run, and the arrows stopped
-  // before the next song's key handler: the menus after the song answered
-  // no key, and no later song took a note from the keyboard.
+  // The keyboard stayed off, the game's controls gone, for the rest of the
+  // run, and the arrows stopped before the next song's key handler: the
+  // menus after the song answered no key, and no later song took a note
+  // from the keyboard.
   put("mods/lanternlab/scripts/off.tide",
-      "function onCreatePost() { PxG.keys.enabled = false; PxG.keys.preventDefaultKeys = [37, 38, 39, 40];\n"
-      "  PxG.mouse.enabled = false; trace('input: off'); }");
+      "import backend.Controls;\nfunction onCreatePost() {\n"
+      "  PxG.keys.enabled = false; PxG.keys.preventDefaultKeys = [37, 38, 39, 40]; PxG.mouse.enabled = false;\n"
+      "  Controls.instance.keyboardBinds = null; Controls.instance = null; trace('input: off'); }");
+  const rt::Ref<game::Controls> controls = game::Controls::instance;
+  ASSERT_TRUE(controls);
+  const rt::Ref<rt::Record> binds = controls->keyboardBinds;
   startSparkTest();
   frames(3);
   ASSERT_TRUE(saidLine("input: off")) << said();
@@ -41,6 +47,8 @@ TEST_F(HostileInput, WhatASongsScriptsSwitchedOffOnTheKeyboardAndMouseComesBackA
   EXPECT_TRUE(PxG::mouse->enabled);
   EXPECT_NE(PxG::keys->preventDefaultKeys, stopped);
   EXPECT_FALSE(PxG::keys->preventDefaultKeys && PxG::keys->preventDefaultKeys->contains(rt::Value(PxKey::LEFT)));
+  EXPECT_EQ(game::Controls::instance, controls);
+  EXPECT_EQ(controls->keyboardBinds, binds);
 
   // A key reaches the keyboard and the listeners after it.
   int heard = 0;
