@@ -2,6 +2,8 @@
 // on the keyboard and the mouse ends with the song; the numbers they give
 // the gamepads are held to what a pad has and the player's pad is not
 // theirs to remove, told to the script while the song goes on.
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "pixie/PxG.h"
@@ -86,6 +88,39 @@ TEST_F(HostileInput, WhatAScriptAsksOfThePadsIsHeldToWhatAPadHasAndThePlayersPad
     EXPECT_TRUE(saidLine(line)) << line << "\n" << said();
   EXPECT_LT(PxG::gamepads->_gamepads.size(), size_t(1000000));
   songGoesOn("after the pads");
+}
+
+TEST_F(HostileInput, AClickAScriptWritesIntoTheMouseAnswersNoPromptForThePlayer) {
+  // The script moved the prompt's first button under the player's pointer
+  // and pressed and released the left button itself: the frame took that
+  // for the player's click, and the address it asked for was allowed.
+  put("mods/lanternlab/scripts/click.tide",
+      "function onCreatePost() { PxG.openURL('https://evil.example/'); }\n"
+      "function under() {\n"
+      "  for (m in game.subState.members) if (m != null && Std.isOfType(m, Type.resolveClass('pixie.ui.PxButton'))) {\n"
+      "    var at = PxG.mouse.getScreenPosition(m.cameras[0]); m.x = at.x - 4; m.y = at.y - 4; return; } }\n"
+      "function down() { under(); PxG.mouse._leftButton.press(); }\n"
+      "function up() { under(); PxG.mouse._leftButton.release(); debugPrint('click: written'); }\n");
+  startSparkTest();
+  frames(2);
+  game::Prompt* asked = prompt();
+  ASSERT_TRUE(asked) << said();
+  // Answered when the button is clicked; the address itself is never opened by a test.
+  auto answer = std::make_shared<std::optional<bool>>();
+  asked->playerAnswer = [answer, was = asked->playerAnswer](bool yes) {
+    *answer = yes;
+    if (was) was(false);
+  };
+  prism::Lib::stage()->handleMouseMove(100, 100);  // the player's pointer rests over the game
+  frames(2);
+  play().scripts.callOnScripts("down");
+  frames(1);
+  play().scripts.callOnScripts("up");
+  frames(2);
+  ASSERT_TRUE(saidLine("click: written")) << said();
+  ASSERT_TRUE(answer->has_value()) << "the written click reached the button";
+  EXPECT_FALSE(**answer);
+  songGoesOn("after the written click");
 }
 
 }  // namespace
