@@ -11,6 +11,7 @@
 #include "pixie/PxG.h"
 #include "pixie/addons/display/PxRuntimeShader.h"
 #include "pixie/input/keyboard/PxKeyManager.h"
+#include "pixie/input/mouse/PxMouse.h"
 #include "pixie/math/PxMath.h"
 #include "pixie/math/PxRandom.h"
 #include "pixie/math/PxRect.h"
@@ -314,8 +315,37 @@ void endTagged(const rt::Ref<rt::StringMap>& tags) {
 
 }  // namespace
 
+void PlayState::Impl::PlayerInput::take() {
+  taken = true;
+  if (PxG::keys) {
+    keys = PxG::keys->enabled;
+    stoppedKeys = PxG::keys->preventDefaultKeys ? PxG::keys->preventDefaultKeys->copy() : nullptr;
+  }
+  if (PxG::mouse) mouse = PxG::mouse->enabled;
+  controls = Controls::instance;
+  if (controls) {
+    keyboardBinds = controls->keyboardBinds;
+    gamepadBinds = controls->gamepadBinds;
+  }
+}
+
+void PlayState::Impl::PlayerInput::giveBack() const {
+  if (!taken) return;
+  if (PxG::keys) {
+    PxG::keys->enabled = keys;
+    PxG::keys->preventDefaultKeys = stoppedKeys ? stoppedKeys->copy() : nullptr;
+  }
+  if (PxG::mouse) PxG::mouse->enabled = mouse;
+  Controls::instance = controls;
+  if (controls) {
+    controls->keyboardBinds = keyboardBinds;
+    controls->gamepadBinds = gamepadBinds;
+  }
+}
+
 void PlayState::destroy() {
   scripts.destroyAll();
+  impl_->playerInput.giveBack();
   // The switch emptied the tween and timer lists before this: what the
   // scripts' onDestroy started under a tag ends with the song, and neither
   // runs nor reports to the scripts of the next screen.
@@ -427,6 +457,7 @@ void PlayState::endForMemory() {
 }
 
 void PlayState::createSong() {
+  impl_->playerInput.take();
   Paths::clearStoredMemory();
   startCallback = bound(impl_->self, [](PlayState& s, rt::Args) { return Value(s.startCountdown()); },
                         "startCountdown");

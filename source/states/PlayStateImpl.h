@@ -30,6 +30,7 @@
 #include "runtime/Function.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
+#include "source/backend/Controls.h"
 #include "source/backend/MusicBeatState.h"
 #include "source/backend/Paths.h"
 #include "source/backend/ScriptHost.h"
@@ -208,6 +209,19 @@ struct PX_GAME_API PlayState::Impl {
   // an ended one starts after the last one taken.
   std::vector<rt::Ref<pixie::VarTween>> fades;
   size_t nextFade = 0;
+  // The keyboard, the mouse and the game's controls as the song found them:
+  // what its scripts switched off, stopped or swapped (the keyboard's
+  // enabled flag and its list of stopped keys, the mouse's enabled flag,
+  // the controls object and the bindings it reads) is given back when it
+  // closes, or the menus after it would answer no key for the rest of the run.
+  struct PlayerInput {
+    bool taken = false, keys = true, mouse = true;
+    rt::Ref<rt::Array> stoppedKeys;
+    rt::Ref<Controls> controls;
+    rt::Ref<rt::Record> keyboardBinds, gamepadBinds;
+    void take();
+    void giveBack() const;
+  } playerInput;
   // A fade of `target` to {alpha: 0}, as PxTween.tween makes it.
   rt::Ref<pixie::VarTween> fade(const rt::Value& target, double duration, const rt::Value& options);
   void startPopUp(rt::Ref<pixie::VarTween> labelFade, rt::Ref<pixie::PxSprite> label,

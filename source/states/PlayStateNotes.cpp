@@ -380,6 +380,11 @@ void PlayState::keysCheck() {
   bool held[kLanes], pressedNow[kLanes], releasedNow[kLanes];
   resolveBinds();
   const bool pad = impl_->binds.framePresses(kLanes, held, pressedNow, releasedNow);
+  // A pad pulled out, or reset as the window lost focus, takes its held
+  // buttons with it without a release: the lane it held is let go here.
+  if (pad)
+    for (size_t i = 0; i < kLanes; ++i)
+      if (!held[i] && lanes_.downSince(int32_t(i)) != NoteLanes::kUp) releasedNow[i] = true;
   bool anyHeld = false, anyPressed = false, anyReleased = false;
   for (size_t i = 0; i < kLanes; ++i) {
     anyHeld |= held[i];

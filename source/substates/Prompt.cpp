@@ -33,10 +33,11 @@ constexpr Band kBands[] = {{1, 8, 10, 3}, {2, 6, 9, 2}, {3, 5, 8, 1}, {4, 4, 7, 
                            {5, 3, 6, 1},  {6, 2, 5, 1}, {8, 1, 3, 1}};
 // Whether the player's pointer was let go over the button in this frame: a
 // click as the frame loop saw it, not code calling the button's functions
-// (a script's, or one a script handed to a timer).
+// (a script's, or one a script handed to a timer), nor a release a script
+// wrote into the mouse's button.
 bool clickedByPlayer(pixie::PxButton& button) {
   if (rt::PathGate::scriptRunning() || !PxG::mouse || !PxG::mouse->_leftButton ||
-      !PxG::mouse->_leftButton->get_justReleased())
+      !PxG::mouse->_leftButton->releasedByPlayer())
     return false;
   rt::Ref<rt::Array> cams = button.get_cameras();
   if (!cams) return false;

@@ -21,6 +21,7 @@
 #include "pixie/util/PxStringUtil.h"
 #include "prism/ui/GameInput.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -195,6 +196,13 @@ void PxGamepad::destroy() {
 rt::Ref<PxGamepadButton> PxGamepad::getButton(int32_t rawID) {
   if (rawID == -1) return nullptr;
   if (rawID < 0) return rt::make<PxGamepadButton>(rawID);
+  // A number a script gave (or set on a stick) past any control: kept, the
+  // records up to it would take 16 GiB for 2^31.
+  if (rawID >= MAX_RAW_IDS) {
+    rt::ScriptAccount::tell("PxGamepad.getButton: the raw number " + std::to_string(rawID) + " is past the " +
+                            std::to_string(MAX_RAW_IDS) + " a gamepad keeps records for; its record is not kept");
+    return rt::make<PxGamepadButton>(rawID);
+  }
   // A destroyed gamepad keeps no records.
   if (!connected) return nullptr;
   if (size_t(rawID) >= buttons.size()) buttons.resize(size_t(rawID) + 1);
@@ -341,6 +349,7 @@ PxPoint PxGamepad::getAnalogAxes(int32_t id) const {
 }
 
 void PxGamepad::handleAxisMove(int32_t axisID, double newValue, double oldValue) {
+  if (!mapping) return;  // a script may set none: no stick then
   if (mapping->isAxisFlipped(axisID)) {
     newValue = -newValue;
     oldValue = -oldValue;

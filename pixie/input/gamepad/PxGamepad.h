@@ -82,8 +82,12 @@ class PX_PIXIE_API PxGamepad : public rt::Object {
   void reset();
   void destroy();
 
+  // Raw numbers a gamepad keeps records for: a device lists 21 controls and
+  // the models' stick directions lie just past them.
+  static constexpr int32_t MAX_RAW_IDS = 256;
   // The record of a raw number, made and kept on first use; null for -1,
-  // and a fresh unkept record for any other negative number.
+  // and a fresh unkept record for any other negative number and for one
+  // from MAX_RAW_IDS on (a script's number, told to it).
   rt::Ref<PxGamepadButton> getButton(int32_t rawID);
   bool checkStatus(int32_t id, int32_t status) const;
   bool checkStatusRaw(int32_t rawID, int32_t status) const;

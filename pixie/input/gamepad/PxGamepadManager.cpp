@@ -5,6 +5,9 @@
 #include "pixie/util/PxDestroyUtil.h"
 #include "prism/ui/GameInput.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/ScriptView.h"
+#include "runtime/fs/PathGate.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/StringTools.h"
 
 namespace pixie {
@@ -130,6 +133,12 @@ PxGamepad* PxGamepadManager::getByID(int32_t position) const {
 
 PxGamepad* PxGamepadManager::createByID(int32_t id, std::optional<PxGamepadModel> model) {
   if (destroyed_ || id < 0) return nullptr;
+  // Every frame walks the id table: a script's id of 2^31 made it 16 GiB.
+  if (id >= MAX_GAMEPADS) {
+    rt::ScriptAccount::tell("PxGamepadManager.createByID: the id " + std::to_string(id) + " is past the " +
+                            std::to_string(MAX_GAMEPADS) + " slots a manager keeps; no gamepad is made");
+    return nullptr;
+  }
   if (size_t(id) >= _gamepads.size()) _gamepads.resize(size_t(id) + 1);
   rt::Ref<PxGamepad>& slot = _gamepads[size_t(id)];
   if (!slot) {
@@ -146,6 +155,13 @@ PxGamepad* PxGamepadManager::createByID(int32_t id, std::optional<PxGamepadModel
 }
 
 void PxGamepadManager::removeByID(int32_t id) {
+  // Removing destroys the gamepad while its pad is still in the player's
+  // hands: a script's code does so only on a manager its own mod made.
+  if (rt::PathGate::scriptRunning() && !rt::ScriptView::reachesOwn(this)) {
+    rt::ScriptAccount::tell("PxGamepadManager.removeByID: a script removes gamepads only from a manager its own "
+                            "mod's scripts made");
+    return;
+  }
   rt::Ref<PxGamepad> gamepad;
   if (id >= 0 && size_t(id) < _gamepads.size()) gamepad = _gamepads[size_t(id)];
   if (gamepad) {

@@ -56,9 +56,14 @@ class PX_PIXIE_API PxGamepadManager : public rt::Object, public IPxInputManager 
   int32_t get_numActiveGamepads() const;
   // The active-list entry at a position; null outside the list or in a hole.
   PxGamepad* getByID(int32_t position) const;
+  // Slots a manager keeps: ids are places in the platform's device list.
+  static constexpr int32_t MAX_GAMEPADS = 256;
   // The gamepad of a slot, made (with the model, XINPUT when none) when the
-  // slot is empty; an existing one is returned as it is.
+  // slot is empty; an existing one is returned as it is. Null for an id
+  // below 0 or from MAX_GAMEPADS on (a script's id, told to it).
   PxGamepad* createByID(int32_t id, std::optional<PxGamepadModel> model = std::nullopt);
+  // Empties a slot and destroys its gamepad; refused to a script's code on
+  // a manager its mod did not make (the engine's, whose pads are the player's).
   void removeByID(int32_t id);
   // Gamepads with input this frame (a button or stick held), by ascending id.
   PxGamepad* getFirstActiveGamepad() const;

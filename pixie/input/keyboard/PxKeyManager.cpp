@@ -4,6 +4,7 @@
 
 #include "prism/Lib.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/ds/Map.h"
 #include "runtime/fs/PathGate.h"
 
@@ -72,6 +73,8 @@ RT_REFLECT(PxKeyManager, "pixie.input.PxKeyManager") {
       .method("onFocus", &PxKeyManager::onFocus)
       .method("onFocusLost", &PxKeyManager::onFocusLost)
       .method("destroy", &PxKeyManager::destroy);
+  // The menus read the four lists every frame without a check: another list, never none.
+  rt::refuseNullWrites<rt::Ref<PxBaseKeyList>>(c.info(), {"pressed", "justPressed", "released", "justReleased"});
 }
 
 RT_REFLECT(PxKeyboard, "pixie.input.keyboard.PxKeyboard") {

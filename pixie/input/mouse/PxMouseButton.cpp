@@ -6,6 +6,7 @@
 #include "pixie/util/PxEngineState.h"
 #include "prism/events/Event.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/fs/PathGate.h"
 
 namespace pixie {
 
@@ -35,6 +36,8 @@ PxMouseButton* PxMouseButton::getByID(int32_t id) {
 
 void PxMouseButton::update() {
   PxInput::update();
+  releasedByPlayer_ = playerRelease_ && get_justReleased();
+  if (!releaseDue) playerRelease_ = false;  // a tap's release shows one update later
   if (PxMouse* m = engineState::mouse()) PxSwipe::trackGesture(*this, *m, justPressedPosition, justPressedTimeInTicks);
 }
 
@@ -43,7 +46,10 @@ void PxMouseButton::onDown(prism::Event*) {
 }
 
 void PxMouseButton::onUp(prism::Event*) {
-  if (PxMouse* m = engineState::mouse(); m && m->enabled) release();
+  PxMouse* m = engineState::mouse();
+  if (!m || !m->enabled) return;
+  release();
+  if (!rt::PathGate::scriptRunning()) playerRelease_ = true;
 }
 
 void PxMouseButton::destroy() { justPressedPosition = PxDestroyUtil::put(justPressedPosition.ref()); }

@@ -36,6 +36,18 @@ class PX_PIXIE_API PxMouseButton : public PxInput, public IPxDestroyable {
   void onDown(prism::Event* event = nullptr);
   void onUp(prism::Event* event = nullptr);
   void destroy() override;
+
+  // Whether the button is just released by the player's pointer: from the
+  // platform's release event (a stage listener after the mouse's hears it
+  // at once) until the update after the one that showed it. A state a
+  // script's code wrote (its press, release, `current` or `releaseDue`, a
+  // mouse playback) never is. What asks the player, and only the player,
+  // reads this.
+  bool releasedByPlayer() const { return get_justReleased() && (playerRelease_ || releasedByPlayer_); }
+
+ private:
+  bool playerRelease_ = false;  // a release from the platform, not yet shown by an update
+  bool releasedByPlayer_ = false;
 };
 
 }  // namespace pixie

@@ -392,3 +392,26 @@ TEST_F(PlayNotes, KeyboardAndGamepadTakeTurnsWithinASong) {
     frameAt(p.at + 20);
   }
 }
+
+TEST_F(PlayNotes, APadPulledWhileItHoldsALaneLetsTheLaneGo) {
+  // The pad took its held buttons with it, never released: the lane's
+  // receptor stayed pressed until the player pressed that lane again.
+  using L = pixie::PxGamepadLayout;
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[4000, 1, 0]]})"));
+  startSong();
+  const int32_t native = 9401;
+  prism::GameInput::deviceConnected(native, "Xbox 360 Controller");
+  auto lane0 = [&] {
+    auto* strum = play().playerStrums->members.at(0)->as<game::StrumNote>();
+    return strum && strum->animation->_curAnim ? strum->animation->_curAnim->name : std::string();
+  };
+  frameAt(1000);
+  prism::GameInput::buttonChanged(native, L::X - L::NUM_AXES, true);
+  frameAt(1016);
+  frameAt(1032);
+  ASSERT_EQ(lane0(), "pressed");
+  prism::GameInput::deviceDisconnected(native);
+  frameAt(1048);
+  frameAt(1064);
+  EXPECT_EQ(lane0(), "static");
+}

@@ -3,6 +3,7 @@
 // slots, signals and queries over the platform's device list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,53 @@ TEST(Gamepad, RecordsAndFirstQueries) {
   EXPECT_FALSE(stick.gamepad->connected);
   EXPECT_TRUE(rt::reflect::getProperty(rt::Value(stick.gamepad), "buttons").isNull());
   EXPECT_FALSE(stick.gamepad->anyButton(S::RELEASED));
+}
+
+TEST(Gamepad, RawNumbersAndSlotsFromAScriptStayWithinWhatAPadHas) {
+  // A raw number or a slot a script gives, or sets on a stick, grew the
+  // records or the id table to it (16 GiB for 2^31, walked every frame);
+  // a gamepad whose mapping a script set to none crashed in the stick step.
+  const int32_t far = 1000000;
+  Pad p;
+  p.frame();
+  const size_t kept = p.gamepad->buttons.size();
+  struct Case {
+    const char* name;
+    std::function<void(Pad&)> act;
+  };
+  const Case cases[] = {
+      {"getButton", [&](Pad& pad) { EXPECT_NE(pad.gamepad->getButton(far), nullptr); }},
+      {"by name", [&](Pad& pad) {
+         rt::Value arg(far);
+         rt::reflect::callMethod(rt::Value(pad.gamepad), "getButton", rt::Args(&arg, 1));
+       }},
+      {"stick direction", [&](Pad& pad) {
+         pad.gamepad->mapping->leftStick =
+             rt::make<PxGamepadAnalogStick>(L::LEFT_STICK_X, L::LEFT_STICK_Y, PxGamepadAnalogStick::Settings{.right = far});
+         pad.axis(L::LEFT_STICK_X, 0.9);
+         pad.frame();
+         EXPECT_FALSE(pad.gamepad->pressed->get_LEFT_STICK_DIGITAL_RIGHT());
+         EXPECT_EQ(pad.state(L::LEFT_STICK_X), S::JUST_PRESSED);  // the axis itself still counts
+       }},
+      {"no mapping", [&](Pad& pad) {
+         pad.gamepad->mapping = nullptr;
+         pad.gamepad->handleAxisMove(L::LEFT_STICK_X, 0.9, 0);
+         pad.frame();
+       }},
+  };
+  for (const Case& c : cases) {
+    Pad pad;
+    pad.frame();
+    c.act(pad);
+    EXPECT_EQ(pad.gamepad->buttons.size(), kept) << c.name;
+  }
+
+  auto m = rt::make<PxGamepadManager>();
+  const size_t slots = m->_gamepads.size();
+  const rt::Ref<PxGamepad> last = m->lastActive;
+  EXPECT_EQ(m->createByID(far), nullptr);
+  EXPECT_EQ(m->_gamepads.size(), slots);
+  EXPECT_EQ(m->lastActive, last);
 }
 
 TEST(GamepadLists, StatesOverTheRecords) {

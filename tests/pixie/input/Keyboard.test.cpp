@@ -238,3 +238,20 @@ TEST(PxKeyboard, RecordPlaybackAndDestroy) {
   other.key(true, PxKey::D);
   EXPECT_EQ(other.keys->getKey(PxKey::D), nullptr);
 }
+
+TEST(PxKeyboard, ItsKeyListsSetByNameAreNeverNone) {
+  // The menus read PxG.keys.justPressed and its like every frame: a
+  // script's null there took the game down at the next menu.
+  Rig rig;
+  for (const char* list : {"pressed", "justPressed", "released", "justReleased"}) {
+    const rt::Value before = rt::Value(rig.keys).get(list);
+    EXPECT_ANY_THROW(rt::reflect::setProperty(rt::Value(rig.keys), list, rt::Value())) << list;
+    EXPECT_EQ(rt::Value(rig.keys).get(list).asObject(), before.asObject()) << list;
+  }
+  // Another list is taken: it answers for its own state.
+  rt::reflect::setProperty(rt::Value(rig.keys), "justPressed", rt::Value(rt::make<PxKeyList>(S::PRESSED, rig.keys.get())));
+  rig.key(true, PxKey::A);
+  rig.frame();
+  rig.frame();
+  EXPECT_TRUE(rig.keys->justPressed->check(PxKey::A));
+}

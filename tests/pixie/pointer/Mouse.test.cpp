@@ -1,10 +1,13 @@
 // The mouse: buttons and wheel through the stage's events, movement, the
 // window scale, leaving the window, focus, the cursor, record and playback,
 // and the swipes of every button.
+#include <functional>
+
 #include "PointerRig.h"
 #include "pixie/input/PxSwipe.h"
 #include "pixie/input/mouse/GraphicCursor.h"
 #include "prism/events/MouseEvent.h"
+#include "runtime/fs/PathGate.h"
 
 using namespace pointer_test;
 using S = PxInputState;
@@ -36,6 +39,45 @@ TEST_F(Rig, ButtonsFollowTheStageEventsFrameByFrame) {
   button(true, 1);
   frame();
   EXPECT_EQ(mouse->_middleButton->current, S::RELEASED);
+}
+
+TEST_F(Rig, OnlyThePlayersOwnReleaseReadsAsThePlayers) {
+  // What asks the player alone read a release a script wrote into the left
+  // button (its press and release, its state, a playback, whose mouseUp
+  // goes to the stage) as the player's click.
+  PxMouseButton& left = *mouse->_leftButton;
+  struct Case {
+    const char* name;
+    std::function<void()> release;
+    bool player;
+  };
+  const Case cases[] = {
+      {"the player's click", [&] { button(true); frame(); button(false); }, true},
+      {"the player's tap", [&] { button(true); button(false); frame(); }, true},
+      {"press and release", [&] { left.press(); frame(); left.release(); }, false},
+      {"its state", [&] { left.last = S::PRESSED; left.current = S::JUST_RELEASED; }, false},
+      {"a playback", [&] {
+         left.press();
+         frame();
+         mouse->_lastLeftButtonState = S::PRESSED;
+         mouse->playback(rt::make<MouseRecord>(0, 0, S::JUST_RELEASED, 0));
+       }, false},
+  };
+  for (const Case& c : cases) {
+    left.reset();
+    frame();
+    if (c.player) {
+      c.release();
+    } else {
+      rt::PathGate::Script running(rt::PathGate::originOf("mods/some/scripts/click.lua"));
+      c.release();
+    }
+    frame();
+    EXPECT_TRUE(left.get_justReleased()) << c.name;
+    EXPECT_EQ(left.releasedByPlayer(), c.player) << c.name;
+    frame();
+    EXPECT_FALSE(left.releasedByPlayer()) << c.name;  // one frame, as the release
+  }
 }
 
 TEST_F(Rig, WheelLastsOneFrame) {
