@@ -39,15 +39,11 @@ TEST_F(ModsMenuTest, CreditsShowTheModsSectionsAndColoursAndOpenOnlyWebAddresses
   put("modsList.txt", "lanternlab|1\nlinks|1\noff|0");
   std::vector<std::string> opened;
   CreditsState::urlOpener = [&opened](const std::string& url) { opened.push_back(url); };
-  pixie::PxTransitionableState::skipNextTransIn = true;
-  pixie::PxTransitionableState::skipNextTransOut = true;
-  start([] { return rt::make<CreditsState>(); });
+  rt::Ref<CreditsState> s = openCredits();
   if (!hasWindow()) {
     CreditsState::urlOpener = nullptr;
     GTEST_SKIP() << "no display";
   }
-  frames(2);
-  rt::Ref<CreditsState> s(stateAs<CreditsState>());
   ASSERT_TRUE(s);
   // The demo mod's title and entry, a blank row after it, then the next mod; the disabled mod is not read.
   ASSERT_GE(s->creditsStuff.size(), 9u + 25u);
@@ -86,12 +82,8 @@ TEST_F(ModsMenuTest, CreditsIconsThatAreNoPicturesShowTheMissingIcon) {
   put("mods/odd/images/credits/bad.png", "not a picture");
   put("mods/odd/images/credits/worse-pixel.png", "GIF89a");
   put("modsList.txt", "odd|1");
-  pixie::PxTransitionableState::skipNextTransIn = true;
-  pixie::PxTransitionableState::skipNextTransOut = true;
-  start([] { return rt::make<CreditsState>(); });
+  rt::Ref<CreditsState> s = openCredits();
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  frames(2);
-  rt::Ref<CreditsState> s(stateAs<CreditsState>());
   ASSERT_TRUE(s);
   ASSERT_GE(s->iconArray.size(), 3u);
   ASSERT_TRUE(s->iconArray[2]->graphic);
@@ -109,12 +101,8 @@ TEST_F(ModsMenuTest, CreditsCutLongNamesAndDescriptionsToWhatTheScreenShows) {
                                         "::https://example.org::FF0000\n" + accents + "::::" + accents +
                                         "::https://example.org::00FF00\nShort::::Fits::https://example.org::0000FF");
   put("modsList.txt", "long|1");
-  pixie::PxTransitionableState::skipNextTransIn = true;
-  pixie::PxTransitionableState::skipNextTransOut = true;
-  start([] { return rt::make<CreditsState>(); });
+  rt::Ref<CreditsState> s = openCredits();
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  frames(2);
-  rt::Ref<CreditsState> s(stateAs<CreditsState>());
   ASSERT_TRUE(s);
   ASSERT_GE(s->creditsStuff.size(), 3u);
   std::string accentName, accentDesc;

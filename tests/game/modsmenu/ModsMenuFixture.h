@@ -10,6 +10,7 @@
 
 #include "pixie/util/PxSave.h"
 #include "runtime/fs/File.h"
+#include "source/states/CreditsState.h"
 #include "source/states/ModsMenuState.h"
 #include "tests/game/menus/MenuFixture.h"
 
@@ -66,6 +67,15 @@ class ModsMenuTest : public menutest::MenuTest {
     pixie::PxG::save->erase();
     frames(2);
     return stateAs<ModsMenuState>();
+  }
+  // The game on the credits screen two frames in; null without a display.
+  rt::Ref<game::CreditsState> openCredits() {
+    pixie::PxTransitionableState::skipNextTransIn = true;
+    pixie::PxTransitionableState::skipNextTransOut = true;
+    start([] { return rt::make<game::CreditsState>(); });
+    if (!hasWindow()) return nullptr;
+    frames(2);
+    return rt::Ref<game::CreditsState>(stateAs<game::CreditsState>());
   }
   static std::vector<std::string> order(ModsMenuState* m) {
     std::vector<std::string> out;
