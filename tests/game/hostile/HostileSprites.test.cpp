@@ -218,7 +218,8 @@ TEST_F(HostileSprites, TheGamesGraphicsAreNotLetGoByAScriptWhileDrawn) {
       {"reset", "PxG.bitmap.reset();\n"},
       {"remove", "PxG.bitmap.remove(PlayState.instance.daruverod.graphic);\n"},
       {"bykey", "PxG.bitmap.removeByKey(PlayState.instance.dad.graphic.key);\n"},
-      {"atlas", "new PxAtlas(PlayState.instance.dad.graphic.key).clear();\n"},
+      // A script's atlas lives until the next screen unless destroyed.
+      {"atlas", "var a = new PxAtlas(PlayState.instance.dad.graphic.key); a.clear(); a.destroy();\n"},
       {"uses", "var g = PlayState.instance.gf.graphic; for (i in 0...100) g.decrementUseCount();\n"},
       {"count", "var g = PlayState.instance.gf.graphic; g.useCount = 0; g.checkUseCount();\n"},
       {"count2", "var g = PlayState.instance.gf.graphic; g._useCount = 0; g.destroyOnNoUse = true;\n"},
