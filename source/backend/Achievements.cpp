@@ -39,6 +39,7 @@ int32_t Achievements::_originalLength = -1;
 std::function<rt::Value(const std::string&, rt::Ref<rt::Function>)> Achievements::popupMaker;
 std::function<void(const rt::Value&, const std::string&, rt::Ref<rt::Function>)> Achievements::luaRegisterHook;
 std::function<void(const std::string&, int32_t)> Achievements::luaTraceHook;
+std::function<void(const std::string&, const std::string&)> Achievements::alertHook;
 
 namespace {
 
@@ -227,6 +228,12 @@ rt::Value Achievements::loadAchievementJson(const std::string& path, bool addMod
   const std::string mod = Mods::currentModDirectory;
   const std::string modTitle = "Mod name: " + (mod.empty() ? std::string("None") : mod);
   rt::Value parsed;
+  // A file of thousands of broken entries would hold the game behind as
+  // many boxes.
+  int32_t problems = 0;
+  const auto problem = [&](const std::string& message, const std::string& title) {
+    report(message, title, ++problems <= kAlertsAFile);
+  };
   try {
     std::string text = rt::StringTools::trim(Paths::readLocation(path));
     if (text.empty()) return rt::Value();
@@ -236,15 +243,15 @@ rt::Value Achievements::loadAchievementJson(const std::string& path, bool addMod
       for (size_t i = 0; i < entries.size(); ++i) {
         const rt::Value& entry = entries[i];
         if (entry.isNull()) {
-          report("Achievement #" + std::to_string(i + 1) + " is invalid.", modTitle);
+          problem("Achievement #" + std::to_string(i + 1) + " is invalid.", modTitle);
           continue;
         }
         rt::Value save = entry.get("save");
         std::string id = save.isNull() ? std::string() : rt::StringTools::trim(save.toString());
         if (id.empty()) {
           rt::Value name = entry.get("name");
-          report("Missing valid \"save\" value.",
-                 "Error on Achievement: " + (name.isNull() ? save : name).toString());
+          problem("Missing valid \"save\" value.",
+                  "Error on Achievement: " + (name.isNull() ? save : name).toString());
           continue;
         }
         if (exists(id)) continue;
@@ -252,14 +259,20 @@ rt::Value Achievements::loadAchievementJson(const std::string& path, bool addMod
       }
     }
   } catch (const std::exception& e) {
-    report(std::string("Error loading achievements.json: ") + e.what(), modTitle);
+    problem(std::string("Error loading achievements.json: ") + e.what(), modTitle);
   }
+  if (problems > kAlertsAFile)
+    report(std::to_string(problems - kAlertsAFile) + " more achievements of " + path +
+               " are invalid; the trace log names each.",
+           modTitle);
   return parsed;
 }
 
-void Achievements::report(const std::string& message, const std::string& title) {
-  if (keel::Application* app = keel::Application::current())
-    if (keel::Window* w = app->window()) w->alert(message, title);
+void Achievements::report(const std::string& message, const std::string& title, bool alert) {
+  if (alert && alertHook) alertHook(message, title);
+  else if (alert)
+    if (keel::Application* app = keel::Application::current())
+      if (keel::Window* w = app->window()) w->alert(message, title);
   RT_TRACE(title + " - " + message);
 }
 

@@ -83,11 +83,17 @@ class PX_GAME_API Achievements {
   static std::function<rt::Value(const std::string&, rt::Ref<rt::Function>)> popupMaker;
   static std::function<void(const rt::Value&, const std::string&, rt::Ref<rt::Function>)> luaRegisterHook;
   static std::function<void(const std::string&, int32_t)> luaTraceHook;
+  // Shows a problem of an achievements file to the player; unset, the game
+  // window's alert. Each alert is a box to click away: a file's first
+  // kAlertsAFile problems get one each, the rest one box between them (the
+  // trace log names every one).
+  static std::function<void(const std::string& message, const std::string& title)> alertHook;
+  static constexpr int32_t kAlertsAFile = 3;
 
  private:
   static void flushSave();
   static void playUnlockSound();
-  static void report(const std::string& message, const std::string& title);
+  static void report(const std::string& message, const std::string& title, bool alert = true);
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // that mods declare in their files.
 #include "GameFiles.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,32 @@ TEST_F(FilesTest, ScoresLoadFromTheSave) {
   EXPECT_EQ(Highscore::getWeekScore("week1", 1), 0);
   // From now on the maps in memory are the saved ones.
   EXPECT_EQ(Highscore::songScores.get(), mainData().get("songScores").asRecord());
+}
+
+TEST_F(FilesTest, AFileOfManyBrokenAchievementsShowsAFewBoxesAndTracesEach) {
+  std::vector<std::string> reports, alerts;
+  rt::Log::setHook([&](std::string_view, int32_t, std::string_view m) { reports.emplace_back(m); });
+  Achievements::alertHook = [&](const std::string& message, const std::string&) { alerts.push_back(message); };
+  Achievements::load();
+  std::string entries = "[{save: 'fine_one'}";
+  for (int i = 0; i < 2000; ++i) entries += ", null";
+  put("mods/many/data/achievements.json", entries + "]");
+  put("mods/few/data/achievements.json", "[null, {name: 'No Id'}]");
+  modList("many|1\nfew|1");
+  Achievements::reloadList();
+  rt::Log::setHook(nullptr);
+  Achievements::alertHook = nullptr;
+
+  EXPECT_TRUE(Achievements::exists("fine_one"));
+  const std::vector<std::string> shown = {
+      "Achievement #2 is invalid.", "Achievement #3 is invalid.", "Achievement #4 is invalid.",
+      "1997 more achievements of mods/many/data/achievements.json are invalid; the trace log names each.",
+      "Achievement #1 is invalid.", "Missing valid \"save\" value."};
+  EXPECT_EQ(alerts, shown);
+  const auto traced = std::count_if(reports.begin(), reports.end(), [](const std::string& r) {
+    return r.rfind("Mod name: many - Achievement #", 0) == 0;
+  });
+  EXPECT_EQ(traced, 2000);
 }
 
 TEST_F(FilesTest, AchievementsOfModFiles) {
