@@ -26,7 +26,6 @@
 #include "prism/text/TextField.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/text/StringTools.h"
-#include "runtime/text/Utf8.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -101,10 +100,11 @@ std::string FreeplayState::chartErrorText(const std::string& error) {
 std::string FreeplayState::rowName(const std::string& songName) {
   // A row is one letter sprite a character: a name of megabytes in a mod's
   // week took gigabytes and held the list at a frame or two a second.
-  if (rt::utf8::length(songName) <= kLongestRowName) return songName;
-  std::string shown(rt::utf8::sub(songName, 0, kLongestRowName));
-  RT_TRACE("Free play shows the first " + std::to_string(kLongestRowName) + " characters of the song name \"" + shown +
-           "...\"");
+  bool cut = false;
+  std::string shown = CoolUtil::shownPart(songName, kLongestRowName, &cut);
+  if (cut)
+    RT_TRACE("Free play shows the first " + std::to_string(kLongestRowName) + " characters of the song name \"" +
+             shown + "...\"");
   return shown;
 }
 
