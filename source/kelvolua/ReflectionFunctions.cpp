@@ -1,5 +1,7 @@
 #include "source/kelvolua/ReflectionFunctions.h"
 
+#include <cmath>
+
 #include <lua.hpp>
 
 #include "lualink/Convert.h"
@@ -35,10 +37,13 @@ namespace {
 
 constexpr const char* kRoutine = "CallbackHandler.call";
 
-// An index argument: a number with its fraction dropped.
+// An index argument: a number with its fraction dropped. One past the integer
+// range (or not a number at all) names no place, rather than wrapping onto one.
 int32_t index(rt::Args a, size_t i) {
   Value v = at(a, i);
-  return v.isNumber() ? int32_t(v.toFloat()) : 0;
+  if (!v.isNumber()) return 0;
+  double d = std::trunc(v.toFloat());
+  return d >= -2147483648.0 && d <= 2147483647.0 ? int32_t(d) : -1;
 }
 
 // A flag argument: true for a value that reads as a non-zero integer.

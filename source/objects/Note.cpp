@@ -65,7 +65,7 @@ void Note::laneColors(int32_t lane, int32_t out[3]) {
   rt::Value set = table->get(size_t(lane) % table->items.size());
   for (size_t i = 0; i < 3; ++i) {
     rt::Value c = set.at(i);
-    if (c.isNumber()) out[i] = int32_t(uint32_t(int64_t(c.toFloat())));
+    if (c.isNumber()) out[i] = c.toInt();
   }
 }
 

@@ -83,7 +83,7 @@ int32_t colorIn(const rt::Ref<rt::Array>& table, int32_t note, int32_t channel) 
   rt::Array* row = colorRow(table, note);
   if (!row || channel < 0 || size_t(channel) >= row->items.size()) return 0;
   const rt::Value& c = row->items[size_t(channel)];
-  return c.isNumber() ? int32_t(uint32_t(int64_t(c.toFloat()))) : 0;
+  return c.isNumber() ? c.toInt() : 0;
 }
 
 template <class Palette>

@@ -44,6 +44,10 @@ function onCreatePost()
   check('group beyond', getPropertyFromGroup('strumLineNotes', 99, 'alpha'), nil)
   check('list beyond', getPropertyFromGroup('unspawnNotes', 100000, 'strumTime'), nil)
   check('list set beyond', setPropertyFromGroup('unspawnNotes', 100000, 'strumTime', 5), 5)
+  -- Past the integer range is no place: 2^32 + 1 does not wrap onto member 1.
+  for _, far in ipairs({4294967297, 1e300, -1e300, 0/0, math.huge}) do
+    check('group at ' .. tostring(far), getPropertyFromGroup('strumLineNotes', far, 'alpha'), nil)
+  end
   setVar('grid', {{1, 2}, {3, 4}})
   check('integer field of a list', getPropertyFromGroup('game.grid', 1, 1), 4)
   check('a number beyond 255 is a field name', getPropertyFromGroup('game.grid', 1, 300), nil)
