@@ -30,6 +30,7 @@
 #include "runtime/text/StringTools.h"
 #include "runtime/text/Utf8.h"
 #include "source/backend/Mods.h"
+#include "source/backend/PlayHost.h"
 #include "source/backend/ScriptMessages.h"
 
 namespace game {
@@ -231,10 +232,20 @@ int openInMods(const std::string& location, int flags) {
 }
 
 // What an image load tells: in the script's own messages when a script
-// asked for the image, else in the trace.
+// asked for the image, else in the trace. A song's screen shows each text
+// once: a script that gives one missing skin to each of a thousand notes
+// would otherwise fill it with the same line; repeats go to the trace.
 void tellAboutImage(const std::string& why) {
-  if (rt::PathGate::scriptRunning()) ScriptMessages::show(why, ScriptMessages::RED);
-  else RT_TRACE(why);
+  static rt::Weak<PlayHost> toldIn;
+  static std::unordered_set<std::string> told;
+  if (!rt::PathGate::scriptRunning()) return RT_TRACE(why);
+  if (PlayHost* play = PlayHost::running().get(); play != toldIn.get()) {
+    toldIn = PlayHost::running();
+    told.clear();
+  }
+  const bool repeat = told.size() < 512 ? !told.insert(why).second : told.count(why) > 0;
+  if (repeat) return RT_TRACE(why);
+  ScriptMessages::show(why, ScriptMessages::RED);
 }
 
 // An image larger than the program keeps, or than the graphics card draws,

@@ -129,4 +129,23 @@ end
   EXPECT_LT(kept, 600);
 }
 
+// A note-type script that gives every note of its type a skin the mod lacks:
+// the player sees the missing image named once, not a line for each note.
+TEST_F(LuaApi, AMissingSkinGivenToEveryNoteIsToldOnce) {
+  startWith(R"(
+function onCreatePost()
+  local n = getProperty('unspawnNotes.length')
+  for i = 0, n - 1 do setPropertyFromGroup('unspawnNotes', i, 'texture', 'noSuchSkin') end
+  setVar('notes', n)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  ASSERT_GT(var("notes").toInt(), 20);
+  size_t told = 0;
+  for (size_t at = shownTexts.find("noSuchSkin"); at != std::string::npos; at = shownTexts.find("noSuchSkin", at + 1))
+    ++told;
+  EXPECT_EQ(told, 1u) << shownTexts.substr(0, 2000);
+}
+
 }  // namespace
