@@ -6,14 +6,37 @@
 
 namespace game {
 
+namespace {
+// The first entry that is an event; what lies ahead of it (something else a
+// script put in the list) is dropped in one cut.
+EventNoteRecord* firstEvent(std::vector<rt::Value>& items) {
+  auto it = std::find_if(items.begin(), items.end(), [](const rt::Value& v) { return v.objectAs<EventNoteRecord>(); });
+  items.erase(items.begin(), it);
+  return items.empty() ? nullptr : items.front().objectAs<EventNoteRecord>();
+}
+}  // namespace
+
 rt::Ref<EventNoteRecord> ChartEventRunner::due(rt::Array& pending, double songPosition) const {
+  EventNoteRecord* next = firstEvent(pending.items);
+  return next && songPosition >= next->strumTime ? rt::Ref<EventNoteRecord>(next) : nullptr;
+}
+
+std::vector<rt::Ref<EventNoteRecord>> ChartEventRunner::takeBurst(rt::Array& pending, double songPosition) const {
   auto& items = pending.items;
-  while (!items.empty()) {
-    rt::Ref<EventNoteRecord> next(items.front().objectAs<EventNoteRecord>());
-    if (next) return songPosition < next->strumTime ? nullptr : next;
-    items.erase(items.begin());  // something else a script put in the list
-  }
-  return nullptr;
+  if (!firstEvent(items)) return {};
+  size_t end = 0, events = 0;
+  for (; end < items.size(); ++end)
+    if (auto* e = items[end].objectAs<EventNoteRecord>()) {
+      if (songPosition < e->strumTime) break;
+      ++events;
+    }
+  if (events < kBurst) return {};
+  std::vector<rt::Ref<EventNoteRecord>> burst;
+  burst.reserve(events);
+  for (size_t i = 0; i < end; ++i)
+    if (auto* e = items[i].objectAs<EventNoteRecord>()) burst.emplace_back(e);
+  items.erase(items.begin(), items.begin() + std::ptrdiff_t(end));
+  return burst;
 }
 
 void ChartEventRunner::fired(rt::Array& pending, const EventNoteRecord* event) const {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "runtime/Array.h"
 #include "runtime/Value.h"
@@ -34,6 +35,12 @@ class PX_GAME_API ChartEventRunner {
   // The first pending event once the clock reached its time, or null; entries
   // ahead of it that are no event are dropped. It stays pending until `fired`.
   rt::Ref<EventNoteRecord> due(rt::Array& pending, double songPosition) const;
+  // When at least `kBurst` events are due at once (a chart may hold thousands
+  // at one time), takes every due event out of the list in one cut, in list
+  // order, for the caller to fire; else takes nothing. One by one from the
+  // front, each removal would move all that follows it.
+  static constexpr size_t kBurst = 64;
+  std::vector<rt::Ref<EventNoteRecord>> takeBurst(rt::Array& pending, double songPosition) const;
   // Takes a fired event out of the list, wherever the scripts moved it.
   void fired(rt::Array& pending, const EventNoteRecord* event) const;
   // True the first time `name` is pushed; it is then listed in `seen` (no

@@ -76,13 +76,19 @@ double PlayState::eventEarlyTrigger(EventNoteRecord* event) {
 }
 
 void PlayState::checkEventNote() {
+  // The chart's event acts as its chart's mod; one of no known maker as no one.
+  const auto fire = [this](const EventNoteRecord& e) {
+    triggerEvent(e.event, EventNoteRecord::text(e.value1), EventNoteRecord::text(e.value2), e.strumTime,
+                 e.origin ? e.origin : rt::PathGate::none());
+  };
   // A fired event's scripts may replace the list: it is read again each time.
   while (eventNotes) {
+    std::vector<rt::Ref<EventNoteRecord>> burst = events_.takeBurst(*eventNotes, Conductor::songPosition);
+    for (size_t i = 0; i < burst.size() && eventNotes; ++i) fire(*burst[i]);
+    if (!burst.empty()) continue;
     rt::Ref<EventNoteRecord> next = events_.due(*eventNotes, Conductor::songPosition);
     if (!next) return;
-    // The chart's event acts as its chart's mod; one of no known maker as no one.
-    triggerEvent(next->event, EventNoteRecord::text(next->value1), EventNoteRecord::text(next->value2),
-                 next->strumTime, next->origin ? next->origin : rt::PathGate::none());
+    fire(*next);
     if (eventNotes) events_.fired(*eventNotes, next.get());
   }
 }

@@ -216,6 +216,24 @@ TEST_F(PlayEvents, EventsFireWhenTheClockReachesThemEarlyTriggersFirst) {
   EXPECT_TRUE(traced("\"Kill Henchmen\" is no built-in event"));
 }
 
+// Thousands of events at one time all fire in one frame, in the chart's
+// order, and the song goes on at once (taken one by one from the front of
+// the list, they held the game for seconds).
+TEST_F(PlayEvents, ThousandsOfEventsAtOneTimeFireTogetherInOrder) {
+  std::string events = R"([[400, [)";
+  for (int i = 1; i <= 20000; ++i) events += std::string(i > 1 ? "," : "") + R"(["Set GF Speed", ")" + std::to_string(i % 7 + 1) + R"(", ""])";
+  events += R"(]], [450, [["Set GF Speed", "9", ""]]]])";
+  start(chart(kTwoSections, events));
+  PlayState& p = play();
+  ASSERT_EQ(p.eventNotes->size(), 20001u);
+  startSong();
+  ASSERT_TRUE(until([&] { return game::Conductor::songPosition >= 400; }));
+  EXPECT_EQ(p.eventNotes->size(), game::Conductor::songPosition < 450 ? 1u : 0u);
+  if (game::Conductor::songPosition < 450) EXPECT_EQ(p.gfSpeed, 20000 % 7 + 1) << "the last of the time fired last";
+  ASSERT_TRUE(until([&] { return game::Conductor::songPosition >= 450; }));
+  EXPECT_EQ(p.gfSpeed, 9);
+}
+
 // The stages' own events need no script: a song on that stage says nothing
 // of them (the same event elsewhere is named above).
 TEST_F(PlayEvents, AStagesOwnEventIsNotNamedAsUnknown) {

@@ -1,5 +1,5 @@
 // The pending chart events: moved earlier and sorted once, due in time order,
-// removed once fired wherever they moved, entries that are no event dropped,
+// removed once fired wherever they moved, a burst taken at once, entries that are no event dropped,
 // each name announced once, and a script's early-trigger answer read.
 #include <gtest/gtest.h>
 
@@ -73,6 +73,30 @@ TEST(ChartEventRunner, DueInTimeOrderDroppingWhatIsNoEvent) {
   EXPECT_EQ(pending->size(), 1u);
   EXPECT_FALSE(runner.due(*pending, 5000));  // what is left is no event: dropped
   EXPECT_EQ(pending->size(), 0u);
+}
+
+// Many events due at once leave the list together, in order, with what is no
+// event dropped; fewer are left to fire one by one.
+TEST(ChartEventRunner, ABurstOfDueEventsLeavesTheListInOneCut) {
+  ChartEventRunner runner;
+  for (size_t due : {ChartEventRunner::kBurst - 1, ChartEventRunner::kBurst, size_t(200000)}) {
+    auto pending = rt::make<rt::Array>();
+    pending->push(Value("a script's text"));
+    for (size_t i = 0; i < due; ++i) {
+      pending->push(Value(event(1000, std::to_string(i))));
+      if (i == 3) pending->push(Value());
+    }
+    pending->push(Value(event(1001, "later")));
+    std::vector<rt::Ref<EventNoteRecord>> burst = runner.takeBurst(*pending, 1000);
+    if (due < ChartEventRunner::kBurst) {
+      EXPECT_TRUE(burst.empty());
+      EXPECT_EQ(pending->size(), due + 2) << "only the text ahead went";
+      continue;
+    }
+    ASSERT_EQ(burst.size(), due);
+    for (size_t i = 0; i < due; i += 997) EXPECT_EQ(burst[i]->event, std::to_string(i));
+    EXPECT_EQ(names(*pending), (std::vector<std::string>{"later"}));
+  }
 }
 
 TEST(ChartEventRunner, NamesAnnouncedOnceAndScriptAnswersRead) {
