@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "pixie/PxSprite.h"
 #include "pixie/graphics/PxGraphic.h"
@@ -54,6 +55,26 @@ std::optional<int64_t> leadingInteger(const std::string& s) {
   }
   if (i == start) return std::nullopt;
   return negative ? -value : value;
+}
+
+// The number a frame's name holds between `prefix` and `postfix`, if it is
+// named so.
+std::optional<int64_t> numberBetween(const std::string& n, const std::string& prefix, const std::string& postfix) {
+  if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix)) return std::nullopt;
+  return leadingInteger(n.substr(prefix.size(), n.size() - prefix.size() - postfix.size()));
+}
+
+// Where each frame stands in a collection: an animation of many frames
+// looks each up once, rather than going through the collection for each.
+std::unordered_map<const PxFrame*, int32_t> placesOf(const PxFramesCollection& c) {
+  std::unordered_map<const PxFrame*, int32_t> places;
+  places.reserve(c.frames.size());
+  for (size_t i = 0; i < c.frames.size(); ++i) places.emplace(c.frames[i].get(), int32_t(i));
+  return places;
+}
+int32_t placeIn(const std::unordered_map<const PxFrame*, int32_t>& places, const PxFrame* f) {
+  auto it = places.find(f);
+  return it == places.end() ? -1 : it->second;
 }
 
 // A script may keep the controller of a sprite it let go. The sprite stays
@@ -227,9 +248,7 @@ int32_t PxAnimationController::findSpriteFrame(const std::string& prefix, int32_
   for (size_t i = 0; i < frames.size(); ++i) {
     const PxFrame* f = frames[i].get();
     if (!f || !f->name) continue;
-    const std::string& n = *f->name;
-    if (n.size() < prefix.size() + postfix.size() || !startsWith(n, prefix) || !endsWith(n, postfix)) continue;
-    std::optional<int64_t> number = leadingInteger(n.substr(prefix.size(), n.size() - prefix.size() - postfix.size()));
+    std::optional<int64_t> number = numberBetween(*f->name, prefix, postfix);
     if (number && *number == index) return int32_t(i);
   }
   return -1;
@@ -253,9 +272,17 @@ std::vector<rt::Ref<PxFrame>> PxAnimationController::removeInvalidFrames(std::ve
 
 void PxAnimationController::byIndicesHelper(rt::Array& addTo, const std::string& prefix, const rt::Array& indices,
                                             const std::string& postfix) {
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames) return;
+  // Each number's first frame, as findSpriteFrame gives it, found in one pass.
+  std::unordered_map<int64_t, int32_t> numbered;
+  const auto& frames = s->frames->frames;
+  for (size_t i = 0; i < frames.size(); ++i)
+    if (const PxFrame* f = frames[i].get(); f && f->name)
+      if (std::optional<int64_t> number = numberBetween(*f->name, prefix, postfix)) numbered.emplace(*number, int32_t(i));
   for (const rt::Value& v : indices.items) {
-    int32_t i = findSpriteFrame(prefix, v.isNumber() ? v.toInt() : 0, postfix);
-    if (i != -1) addTo.push(rt::Value(i));
+    auto it = numbered.find(v.isNumber() ? v.toInt() : 0);
+    if (it != numbered.end()) addTo.push(rt::Value(it->second));
   }
 }
 
@@ -263,20 +290,22 @@ void PxAnimationController::byStringIndicesHelper(rt::Array& addTo, const std::s
                                                   const rt::Array& indices, const std::string& postfix) {
   PxSprite* const s = steered(*this);
   if (!s || !s->frames) return;
+  const auto places = placesOf(*s->frames);
   for (const rt::Value& v : indices.items) {
     std::string name = prefix + (v.isString() ? v.asString() : v.toString()) + postfix;
     auto it = s->frames->framesByName.find(name);
-    if (it != s->frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+    if (it != s->frames->framesByName.end()) addTo.push(rt::Value(placeIn(places, it->second.get())));
   }
 }
 
 void PxAnimationController::byNamesHelper(rt::Array& addTo, const rt::Array& frameNames) {
   PxSprite* const s = steered(*this);
   if (!s || !s->frames) return;
+  const auto places = placesOf(*s->frames);
   for (const rt::Value& v : frameNames.items) {
     if (!v.isString()) continue;
     auto it = s->frames->framesByName.find(v.asString());
-    if (it != s->frames->framesByName.end()) addTo.push(rt::Value(getFrameIndex(it->second.get())));
+    if (it != s->frames->framesByName.end()) addTo.push(rt::Value(placeIn(places, it->second.get())));
   }
 }
 
@@ -288,7 +317,10 @@ void PxAnimationController::byPrefixHelper(rt::Array& addTo, std::vector<rt::Ref
   size_t dot = n.find('.', prefix.size());
   if (dot != std::string::npos) postfix = n.substr(dot);
   PxFrame::sort(animFrames, int32_t(prefix.size()), int32_t(postfix.size()));
-  for (const auto& f : animFrames) addTo.push(rt::Value(getFrameIndex(f.get())));
+  PxSprite* const s = steered(*this);
+  if (!s || !s->frames) return;
+  const auto places = placesOf(*s->frames);
+  for (const auto& f : animFrames) addTo.push(rt::Value(placeIn(places, f.get())));
 }
 
 // ---- managing ----
