@@ -302,8 +302,15 @@ std::optional<std::vector<double>> PxStringUtil::toFloatArray(const std::optiona
 
 rt::Array* PxStringUtil::sortAlphabetically(rt::Array* list) {
   if (!list) throw rt::NullReference();
-  std::stable_sort(list->items.begin(), list->items.end(), [](const rt::Value& a, const rt::Value& b) {
-    return lower(a.toString()) < lower(b.toString());
+  // As the lower-cased texts compare, without making them for each comparison.
+  const auto lowerLess = [](std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+  };
+  std::stable_sort(list->items.begin(), list->items.end(), [&](const rt::Value& a, const rt::Value& b) {
+    if (a.isString() && b.isString()) return lowerLess(a.asString(), b.asString());
+    return lowerLess(a.toString(), b.toString());
   });
   return list;
 }

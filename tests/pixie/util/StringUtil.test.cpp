@@ -94,9 +94,11 @@ TEST(StringUtil, NumberListsSortingAndAddresses) {
   EXPECT_EQ(PxStringUtil::toFloatArray(std::string("1.5, 2")), (std::vector<double>{1.5, 2}));
   EXPECT_TRUE(std::isnan((*PxStringUtil::toFloatArray(std::string("q")))[0]));
 
-  auto words = rt::make<rt::Array>(std::vector<Value>{Value("beta"), Value("Alpha"), Value("al")});
+  // As lower-cased texts compare: "[" before letters, ties in their order, a number by its text.
+  auto words = rt::make<rt::Array>(std::vector<Value>{Value("beta"), Value("Alpha"), Value("al"), Value("B"),
+                                                      Value("Zed"), Value("b"), Value("[x"), Value(5)});
   PxStringUtil::sortAlphabetically(words.get());
-  EXPECT_EQ(words->join(","), "al,Alpha,beta");
+  EXPECT_EQ(words->join(","), "5,[x,al,Alpha,B,b,beta,Zed");
 
   EXPECT_EQ(PxStringUtil::getHost("https://user@WWW.Example.COM:8080/path"), "www.example.com");
   EXPECT_EQ(PxStringUtil::getHost("ab"), "");
