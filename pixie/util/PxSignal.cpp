@@ -1,8 +1,13 @@
 #include "pixie/util/PxSignal.h"
 
+#include <vector>
+
 #include "pixie/util/PxDestroyUtil.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/ScriptView.h"
+#include "runtime/fs/PathGate.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -26,7 +31,25 @@ bool PxBaseSignal::has(const rt::Ref<rt::Function>& listener) const {
 }
 
 void PxBaseSignal::removeAll() {
-  if (handlers) PxDestroyUtil::destroyArrayValue(handlers.get());
+  if (!handlers) return;
+  // A script's code takes off only what its own mod's code added: the
+  // engine's signals carry the game's own hooks (the managers' clears at a
+  // state switch, the resize), which would be gone for the rest of the run.
+  if (rt::PathGate::scriptRunning() && !rt::ScriptView::reachesOwn(this)) {
+    // A listener a script's code made carries that script; one of the
+    // program's carries none.
+    const auto scripts = [](const PxSignalHandler& h) {
+      return !h.listener || (h.listener->origin() && rt::PathGate::mayReach(h.listener->origin()));
+    };
+    std::vector<rt::Ref<PxSignalHandler>> theirs;
+    for (const rt::Value& v : handlers->items)
+      if (auto* h = v.objectAs<PxSignalHandler>(); h && scripts(*h)) theirs.emplace_back(h);
+    for (const rt::Ref<PxSignalHandler>& h : theirs) removeHandler(h);
+    if (theirs.size() < handlers->items.size())
+      rt::ScriptAccount::tell("PxSignal.removeAll: a script takes off only the listeners its own mod's scripts added");
+    return;
+  }
+  PxDestroyUtil::destroyArrayValue(handlers.get());
 }
 
 void PxBaseSignal::destroy() {

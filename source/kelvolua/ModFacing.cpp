@@ -225,6 +225,11 @@ constexpr Rule kRules[] = {
     // Makes any number of objects in one native loop, out of reach of the
     // script's time budget.
     {"pixie.util.PxPool", "preAllocate", A::Hidden},
+    // A signal's lists of handlers: through them a script would take the
+    // game's own listeners off the engine's signals (its managers' clears at
+    // a state switch, the resize) or set their functions to its own.
+    {"pixie.util.PxBaseSignal", "handlers", A::Hidden},
+    {"pixie.util.PxBaseSignal", "pendingRemove", A::Hidden},
 };
 
 template <size_t N>

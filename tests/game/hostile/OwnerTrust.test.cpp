@@ -19,6 +19,7 @@
 #include "pixie/PxG.h"
 #include "pixie/system/debug/console/ConsoleUtil.h"
 #include "pixie/system/frontEnds/ConsoleFrontEnd.h"
+#include "pixie/system/frontEnds/SignalFrontEnd.h"
 #include "pixie/system/frontEnds/WatchFrontEnd.h"
 #include "pixie/util/PxSave.h"
 #include "pixie/util/PxSharedObject.h"
@@ -416,6 +417,32 @@ TEST_F(OwnerTrust, AModsVideoOptionsNeverReachTheVideoLibrary) {
   EXPECT_EQ(seen.find("asking the player before a script reaches attacker"), std::string::npos) << seen;
   EXPECT_FALSE(prompt()) << seen;
   songGoesOn("after the video's options and media");
+}
+
+// The engine's signals carry the game's own listeners (the timer, tween and
+// mouse managers' clears at a state switch, among others): a script's
+// removeAll took them all off for the rest of the run, as did a pop from the
+// handler list. A script takes off only what its own mod's scripts added.
+TEST_F(OwnerTrust, AScriptTakesOnlyItsOwnListenersOffTheEnginesSignals) {
+  put("mods/lanternlab/scripts/signals.tide",
+      "function onCreatePost() {\n"
+      "  var mine = function() {}; var signal = PxG.signals.preStateSwitch; signal.add(mine);\n"
+      "  signal.removeAll(); trace('mine kept: ' + signal.has(mine));\n"
+      "  try { signal.handlers.pop(); trace('popped'); } catch (e:Dynamic) { trace('handlers: ' + e); }\n"
+      "  var own = Type.createInstance(Type.resolveClass('pixie.util.PxSignal0'), []); own.add(mine); own.removeAll(); trace('own emptied: ' + !own.has(mine));\n"
+      "}\n");
+  startSparkTest();
+  frames(3);
+  const std::string seen = said();
+  // The game's own listeners are still there.
+  const rt::Ref<pixie::PxSignal0>& switched = pixie::PxG::signals->preStateSwitch.object();
+  ASSERT_TRUE(switched && switched->handlers);
+  EXPECT_GT(switched->handlers->size(), 0u);
+  for (const char* line : {"mine kept: false", "own emptied: true",
+                           "PxSignal.removeAll: a script takes off only the listeners its own mod's scripts added"})
+    EXPECT_TRUE(saidLine(line)) << line << "\n" << seen;
+  EXPECT_FALSE(saidLine("popped")) << seen;
+  songGoesOn("after the signals");
 }
 
 }  // namespace
