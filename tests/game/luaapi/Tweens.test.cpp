@@ -142,4 +142,46 @@ function onTweenCompleted(tag) setVar('heard', getVar('heard') .. ' tween:' .. t
   EXPECT_EQ(var("heard").toString(), "start");
 }
 
+// A tween started again under its own tag from its completion callback keeps
+// the tag: the completed one leaves the map, the new one stays under it, and
+// cancelTween stops it. (The new tag was dropped after the callback, so the
+// cancel missed and the new tween ran to its end and reported again.)
+TEST_F(LuaApi, ATweenStartedAgainFromItsCompletionKeepsItsTag) {
+  startWith(R"(
+local runs, lanes, frame, cancelled = 0, 0, 0, nil
+function onCreatePost()
+  makeLuaSprite('box', '', 100, 100)
+  addLuaSprite('box', true)
+  startTween('again', 'box', {x = 300}, 0.05, {onComplete = 'again'})
+  noteTweenX('lane', 0, 50, 0.05)
+end
+function again(tag)
+  runs = runs + 1
+  if runs == 1 then startTween(tag, 'box', {x = 600}, 0.5, {onComplete = 'again'}) end
+end
+function onTweenCompleted(tag)
+  if tag ~= 'lane' then return end
+  lanes = lanes + 1
+  if lanes == 1 then noteTweenX(tag, 0, 500, 0.5) end
+end
+function onUpdatePost()
+  frame = frame + 1
+  if runs == 1 and lanes == 1 and not cancelled then
+    cancelled = frame
+    cancelTween('again')
+    cancelTween('lane')
+  end
+  if cancelled and frame == cancelled + 45 then
+    check('startTween runs', runs, 1)
+    check('noteTween runs', lanes, 1)
+    done()
+  end
+end
+)");
+  ASSERT_TRUE(checked());
+  EXPECT_EQ(fails(), "");
+  EXPECT_LT(tagged("box")->x, 600) << "the cancelled tween stopped on its way";
+  EXPECT_LT(play().strumLineNotes->members[0]->as<pixie::PxSprite>()->x, 500);
+}
+
 }  // namespace
