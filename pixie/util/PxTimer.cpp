@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "pixie/util/PxTimerManager.h"
 #include "runtime/ClassBuilder.h"
@@ -20,7 +21,9 @@ PxTimer& PxTimer::start(double t, rt::Ref<rt::Function> callback, int32_t n) {
   active = true;
   finished = false;
   time = std::fabs(t);
-  loops = n < 0 ? -n : n;
+  // The lowest int has no positive twin: as many loops as an int holds
+  // (a script's 2^31 wraps to it, and it ran as an endless timer).
+  loops = n == INT32_MIN ? INT32_MAX : n < 0 ? -n : n;
   onComplete = std::move(callback);
   _timeCounter = 0;
   _loopsCounter = 0;

@@ -215,6 +215,12 @@ constexpr Rule kRules[] = {
     {"pixie.PxG", "touches", A::Read},
     {"pixie.PxG", "gamepads", A::Read},
     {"pixie.PxG", "VERSION", A::Read},
+    // The plugin list counts the managers the engine made at its start;
+    // timers and tweens made later join whichever these name, so one a
+    // script put here (or none) left every later timer and tween of the game
+    // uncounted: a countdown, a menu's wait, a fade that never ended.
+    {"pixie.util.PxTimer", "globalManager", A::Read},
+    {"pixie.tweens.PxTween", "globalManager", A::Read},
     // An expression the watch window evaluates is the player's console code:
     // a mod watches its values and fields, never console code.
     {"pixie.system.frontEnds.WatchFrontEnd", "addExpression", A::Hidden},

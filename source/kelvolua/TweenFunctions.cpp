@@ -43,14 +43,19 @@ void keepTimer(const std::string& tag, const rt::Ref<pixie::PxTimer>& timer) {
   timers()->set(Value(tag), Value(timer));
 }
 
-void dropTween(const std::string& tag) {
-  if (PlayState* ps = PlayState::instance) ps->modchartTweens->remove(Value(tag));
+// The tag leaves the map while it still names the tween that completed
+// (the hooks' first argument): a script that started a new tween under the
+// same tag from the completion callback keeps that one under it.
+void dropTween(const std::string& tag, rt::Args done) {
+  PlayState* ps = PlayState::instance;
+  if (!ps || done.empty()) return;
+  if (ps->modchartTweens->get(Value(tag)) == done[0]) ps->modchartTweens->remove(Value(tag));
 }
 
 // The completion of an object tween: the tag leaves the map, then the scripts hear of it.
 Value objectTweenDone(const std::string& tag, const std::string& vars) {
-  return Value(fn("objectTweenDone", [tag, vars, maker = rt::PathGate::current()](rt::Args) {
-    dropTween(tag);
+  return Value(fn("objectTweenDone", [tag, vars, maker = rt::PathGate::current()](rt::Args t) {
+    dropTween(tag, t);
     luaapi::callOnLuas(maker, "onTweenCompleted", {Value(tag), Value(vars)});
     return Value();
   }));
@@ -79,9 +84,9 @@ void noteTween(rt::Args a, const char* field) {
   rt::Ref<pixie::PxBasic> receptor = members[size_t(note) % members.size()];
   if (!receptor) return;
   Value options = rt::record({{"ease", easeOf(text(a, 4))},
-                              {"onComplete", Value(fn("noteTweenDone", [tag, maker = rt::PathGate::current()](rt::Args) {
+                              {"onComplete", Value(fn("noteTweenDone", [tag, maker = rt::PathGate::current()](rt::Args t) {
                                  luaapi::callOnLuas(maker, "onTweenCompleted", {Value(tag)});
-                                 dropTween(tag);
+                                 dropTween(tag, t);
                                  return Value();
                                }))}});
   auto tween = pixie::PxTween::tween(Value(receptor), rt::record({{field, Value(number(a, 2))}}), number(a, 3), options);
@@ -136,7 +141,7 @@ void TweenFunctions::implement(BravioLua& lua) {
             auto* tween = t.empty() ? nullptr : t[0].objectAs<pixie::PxTween>();
             // A backward tween is stored as persist and backward: the bit tells it.
             if (tween && (tween->type == pixie::PxTween::ONESHOT || (tween->type & pixie::PxTween::BACKWARD) != 0))
-              dropTween(tag);
+              dropTween(tag, t);
             return Value();
           }))}});
     auto tween = pixie::PxTween::tween(target, values, number(a, 3), options);

@@ -4,7 +4,12 @@
 // cancelled, and a missing options table fails the call.
 #include "pixie/PxSprite.h"
 #include "pixie/group/PxTypedGroup.h"
+#include "pixie/system/frontEnds/PluginFrontEnd.h"
 #include "pixie/PxG.h"
+#include "pixie/tweens/PxTween.h"
+#include "pixie/tweens/PxTweenManager.h"
+#include "pixie/util/PxTimer.h"
+#include "pixie/util/PxTimerManager.h"
 #include "tests/game/luaapi/LuaApiFixture.h"
 
 using namespace luaapitest;
@@ -140,6 +145,76 @@ function onTweenCompleted(tag) setVar('heard', getVar('heard') .. ' tween:' .. t
   frames(30);
   ASSERT_NE(game::PlayState::instance, nullptr);
   EXPECT_EQ(var("heard").toString(), "start");
+}
+
+// A tween started again under its own tag from its completion callback keeps
+// the tag: the completed one leaves the map, the new one stays under it, and
+// cancelTween stops it. (The new tag was dropped after the callback, so the
+// cancel missed and the new tween ran to its end and reported again.)
+TEST_F(LuaApi, ATweenStartedAgainFromItsCompletionKeepsItsTag) {
+  startWith(R"(
+local runs, lanes, frame, cancelled = 0, 0, 0, nil
+function onCreatePost()
+  makeLuaSprite('box', '', 100, 100)
+  addLuaSprite('box', true)
+  startTween('again', 'box', {x = 300}, 0.05, {onComplete = 'again'})
+  noteTweenX('lane', 0, 50, 0.05)
+end
+function again(tag)
+  runs = runs + 1
+  if runs == 1 then startTween(tag, 'box', {x = 600}, 0.5, {onComplete = 'again'}) end
+end
+function onTweenCompleted(tag)
+  if tag ~= 'lane' then return end
+  lanes = lanes + 1
+  if lanes == 1 then noteTweenX(tag, 0, 500, 0.5) end
+end
+function onUpdatePost()
+  frame = frame + 1
+  if runs == 1 and lanes == 1 and not cancelled then
+    cancelled = frame
+    cancelTween('again')
+    cancelTween('lane')
+  end
+  if cancelled and frame == cancelled + 45 then
+    check('startTween runs', runs, 1)
+    check('noteTween runs', lanes, 1)
+    done()
+  end
+end
+)");
+  ASSERT_TRUE(checked());
+  EXPECT_EQ(fails(), "");
+  EXPECT_LT(tagged("box")->x, 600) << "the cancelled tween stopped on its way";
+  EXPECT_LT(play().strumLineNotes->members[0]->as<pixie::PxSprite>()->x, 500);
+}
+
+// The managers the engine counts every frame are read by scripts, never
+// replaced: with none, or one of a script's, every later timer and tween of
+// the game went uncounted (a countdown or a menu's wait never ended).
+TEST_F(LuaApi, TheEngineTimerAndTweenManagersAreNotAScriptsToReplace) {
+  startWith(R"(
+function onCreatePost()
+  makeLuaSprite('box', '', 100, 100)
+  addLuaSprite('box', true)
+  pcall(setPropertyFromClass, 'pixie.util.PxTimer', 'globalManager', nil)
+  pcall(setPropertyFromClass, 'pixie.tweens.PxTween', 'globalManager', nil)
+  runTimer('after', 0.1)
+  doTweenX('afterTween', 'box', 300, 0.1)
+end
+function onTimerCompleted(tag) setVar('timer', tag) end
+function onTweenCompleted(tag) setVar('tween', tag) end
+function onUpdatePost() if getVar('timer') and getVar('tween') then done() end end
+)");
+  ASSERT_TRUE(checked()) << shown();
+  // Still the ones the plugin list counts.
+  auto counted = [](pixie::PxBasic* manager) {
+    for (size_t i = 0; i < pixie::PxG::plugins->list.size(); ++i)
+      if (pixie::PxG::plugins->list[i].get() == manager) return true;
+    return false;
+  };
+  EXPECT_TRUE(counted(pixie::PxTimer::globalManager.get()));
+  EXPECT_TRUE(counted(pixie::PxTween::globalManager.get()));
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ TEST_F(Timers, LoopsCallbacksAndLeftOverTime) {
   neg->start(-2, nullptr, -3);
   EXPECT_EQ(neg->time, 2);
   EXPECT_EQ(neg->loops, 3);
+  auto lowest = timer();
+  lowest->start(1, nullptr, INT32_MIN);  // no positive twin: the most loops an int holds
+  EXPECT_EQ(lowest->loops, INT32_MAX);
+  manager->update(1);
+  EXPECT_EQ(lowest->get_loopsLeft(), INT32_MAX - 1);
 
   // Loops far shorter than the time passed (as a script may set) were
   // counted one by one for longer than the game has: they come at once.
