@@ -221,6 +221,9 @@ constexpr Rule kRules[] = {
     // uncounted: a countdown, a menu's wait, a fade that never ended.
     {"pixie.util.PxTimer", "globalManager", A::Read},
     {"pixie.tweens.PxTween", "globalManager", A::Read},
+    // The same for the mouse events of sprites: the buttons and rows that
+    // answer the pointer join the manager named here.
+    {"pixie.input.mouse.PxMouseEvent", "globalManager", A::Read},
     // An expression the watch window evaluates is the player's console code:
     // a mod watches its values and fields, never console code.
     {"pixie.system.frontEnds.WatchFrontEnd", "addExpression", A::Hidden},

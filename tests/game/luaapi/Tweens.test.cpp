@@ -6,6 +6,8 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/system/frontEnds/PluginFrontEnd.h"
 #include "pixie/PxG.h"
+#include "pixie/input/mouse/PxMouseEvent.h"
+#include "pixie/input/mouse/PxMouseEventManager.h"
 #include "pixie/tweens/PxTween.h"
 #include "pixie/tweens/PxTweenManager.h"
 #include "pixie/util/PxTimer.h"
@@ -199,6 +201,7 @@ function onCreatePost()
   addLuaSprite('box', true)
   pcall(setPropertyFromClass, 'pixie.util.PxTimer', 'globalManager', nil)
   pcall(setPropertyFromClass, 'pixie.tweens.PxTween', 'globalManager', nil)
+  pcall(setPropertyFromClass, 'pixie.input.mouse.PxMouseEvent', 'globalManager', nil)
   runTimer('after', 0.1)
   doTweenX('afterTween', 'box', 300, 0.1)
 end
@@ -215,6 +218,7 @@ function onUpdatePost() if getVar('timer') and getVar('tween') then done() end e
   };
   EXPECT_TRUE(counted(pixie::PxTimer::globalManager.get()));
   EXPECT_TRUE(counted(pixie::PxTween::globalManager.get()));
+  EXPECT_TRUE(counted(pixie::PxMouseEvent::globalManager.get()));
 }
 
 }  // namespace
