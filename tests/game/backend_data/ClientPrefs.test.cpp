@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -245,6 +246,11 @@ TEST_F(ClientPrefsTest, DamagedSavesKeepTheCurrentValues) {
       {"noteSkin", rt::list({Value(1)})},
       {"framerate", Value(0)},
       {"framerate", rt::record({})},
+      {"safeFrames", Value(std::nan(""))},
+      {"sickWindow", Value(HUGE_VAL)},
+      {"splashAlpha", Value(-HUGE_VAL)},
+      {"arrowRGB", rt::list({rt::list({Value(std::nan("")), Value(1), Value(2)}), rt::list({Value(1), Value(1), Value(2)}),
+                             rt::list({Value(1), Value(1), Value(2)}), rt::list({Value(1), Value(1), Value(2)})})},
       {"arrowRGB", rt::list({Value(1), Value(2)})},
       {"arrowRGB", rt::list({rt::list({Value(1)}), rt::list({}), rt::list({}), rt::list({})})},
       {"arrowRGBPixel", Value("red")},
