@@ -296,7 +296,14 @@ void ClientPrefs::loadPrefs() {
   if (settings.isRecord()) {
     if (!data->gameplaySettings) data->gameplaySettings = rt::make<rt::Record>();
     const auto fields = settings.asRecord()->fields();
-    for (const auto& [key, value] : fields) data->gameplaySettings->set(key, value);
+    for (const auto& [key, value] : fields) {
+      // A scroll speed or health multiplier of NaN would draw no note and count no health.
+      if (value.isNumber() && !std::isfinite(value.toFloat())) {
+        damaged("preference \"gameplaySettings\" entry \"" + key + "\" is no finite number");
+        continue;
+      }
+      data->gameplaySettings->set(key, value);
+    }
   } else if (!settings.isNull()) {
     damaged("preference \"gameplaySettings\" is not a map");
   }

@@ -256,6 +256,7 @@ TEST_F(ClientPrefsTest, DamagedSavesKeepTheCurrentValues) {
       {"arrowRGBPixel", Value("red")},
       {"comboOffset", rt::list({Value("a"), Value(0), Value(0), Value(0)})},
       {"gameplaySettings", Value(5)},
+      {"gameplaySettings", rt::record({{"scrollspeed", Value(std::nan(""))}, {"healthgain", Value(HUGE_VAL)}})},
       {"volume", Value("loud")},
   };
   for (const Case& c : cases) {
