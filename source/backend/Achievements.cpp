@@ -1,5 +1,6 @@
 #include "source/backend/Achievements.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 
@@ -15,6 +16,7 @@
 #include "prism/media/Sound.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
 #include "runtime/sys/Log.h"
@@ -104,7 +106,12 @@ void Achievements::load() {
   rt::Value saved = data->get("achievementsVariables");
   if (saved.isRecord()) {
     const auto fields = saved.asRecord()->fields();
-    for (const auto& [id, score] : fields) variables->set(id, rt::Value(score.toFloat()));
+    for (const auto& [id, score] : fields) {
+      // A score that is no finite number would never reach its maximum: it starts again from 0.
+      const double value = score.toFloat();
+      if (!std::isfinite(value)) RT_TRACE("Damaged save data: the score of achievement \"" + id + "\" is no number; read as 0");
+      variables->set(id, rt::Value(std::isfinite(value) ? value : 0.0));
+    }
   }
   _firstLoad = false;
 }
@@ -366,4 +373,7 @@ RT_STATIC_REFLECT(Achievements, "backend.Achievements") {
                     },
                     {rt::Value(true)})
       .staticMethod("addLuaCallbacks", &Achievements::addLuaCallbacks);
+  // The unlock, score and popup routines read these without a check: a script may hand over another map or list, never none.
+  rt::refuseNullWrites<rt::Ref<rt::Record>>(c.info(), {"achievements", "variables"}, true);
+  rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"achievementsUnlocked", "_popups"}, true);
 }

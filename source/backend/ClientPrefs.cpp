@@ -1,6 +1,7 @@
 #include "source/backend/ClientPrefs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "keel/Application.h"
@@ -51,7 +52,10 @@ bool fits(const rt::Value& model, const rt::Value& v) {
   }
   if (model.isString()) return v.isString();
   if (model.isBool()) return v.isBool() || v.isNumber();
-  if (model.isNumber()) return v.isNumber();
+  // Not a number, or an endless one, is no setting: a hit window, an opacity or
+  // the safe frames of NaN would leave no note to hit, and a script's 0 / 0
+  // saved with the settings would keep doing so after its mod is gone.
+  if (model.isNumber()) return v.isNumber() && std::isfinite(v.toFloat());
   return true;
 }
 
@@ -292,7 +296,14 @@ void ClientPrefs::loadPrefs() {
   if (settings.isRecord()) {
     if (!data->gameplaySettings) data->gameplaySettings = rt::make<rt::Record>();
     const auto fields = settings.asRecord()->fields();
-    for (const auto& [key, value] : fields) data->gameplaySettings->set(key, value);
+    for (const auto& [key, value] : fields) {
+      // A scroll speed or health multiplier of NaN would draw no note and count no health.
+      if (value.isNumber() && !std::isfinite(value.toFloat())) {
+        damaged("preference \"gameplaySettings\" entry \"" + key + "\" is no finite number");
+        continue;
+      }
+      data->gameplaySettings->set(key, value);
+    }
   } else if (!settings.isNull()) {
     damaged("preference \"gameplaySettings\" is not a map");
   }

@@ -2,7 +2,10 @@
 
 #include "pixie/PxG.h"
 #include "pixie/util/PxSave.h"
+#include <cmath>
+
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Paths.h"
@@ -56,10 +59,17 @@ void Highscore::resetWeek(const std::string& week, int32_t diff) { setWeekScore(
 
 namespace {
 
+// A stored entry that is no finite number (a damaged or foreign save, a
+// script's NaN) is no score: no score could ever beat it.
+const rt::Value* stored(const rt::Record& map, const std::string& key) {
+  const rt::Value* v = map.getPtr(key);
+  return v && (v->isNumber() || v->isString()) && std::isfinite(v->toFloat()) ? v : nullptr;
+}
+
 // Only a score above the stored one (or the first one) is kept.
 bool better(const rt::Record& map, const std::string& key, int32_t score) {
-  const rt::Value* stored = map.getPtr(key);
-  return !stored || stored->toFloat() < score;
+  const rt::Value* v = stored(map, key);
+  return !v || v->toFloat() < score;
 }
 
 }  // namespace
@@ -78,19 +88,19 @@ void Highscore::saveWeekScore(const std::string& week, int32_t score, int32_t di
 
 int32_t Highscore::getScore(const std::string& song, int32_t diff) {
   std::string key = formatSong(song, diff);
-  if (!songScores->has(key)) setScore(key, 0);
+  if (!stored(*songScores, key)) setScore(key, 0);
   return songScores->get(key).toInt();
 }
 
 double Highscore::getRating(const std::string& song, int32_t diff) {
   std::string key = formatSong(song, diff);
-  if (!songRating->has(key)) setRating(key, 0);
+  if (!stored(*songRating, key)) setRating(key, 0);
   return songRating->get(key).toFloat();
 }
 
 int32_t Highscore::getWeekScore(const std::string& week, int32_t diff) {
   std::string key = formatSong(week, diff);
-  if (!weekScores->has(key)) setWeekScore(key, 0);
+  if (!stored(*weekScores, key)) setWeekScore(key, 0);
   return weekScores->get(key).toInt();
 }
 
@@ -125,4 +135,6 @@ RT_STATIC_REFLECT(Highscore, "backend.Highscore") {
       .staticMethod("setWeekScore", &Highscore::setWeekScore)
       .staticMethod("setRating", &Highscore::setRating)
       .staticMethod("formatSong", &Highscore::formatSong);
+  // Every score call reads the maps without a check: a script may hand over another map, never none.
+  rt::refuseNullWrites<rt::Ref<rt::Record>>(c.info(), {"weekScores", "songScores", "songRating"}, true);
 }

@@ -2,6 +2,7 @@
 // script functions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,29 @@ TEST_F(AchievementsTest, DamagedSaveStateIsIgnored) {
   EXPECT_NO_THROW(Achievements::load());
   EXPECT_FALSE(Achievements::isUnlocked("toastie"));
   EXPECT_EQ(Achievements::achievementsUnlocked->size(), 0u);
+  // A saved score that is no number starts again from 0, where it never reached its maximum.
+  for (Value damaged : {Value(std::nan("")), Value(HUGE_VAL), Value("many")}) {
+    SCOPED_TRACE(damaged.toString());
+    datatest::freshAchievements();
+    mainData().set("achievementsUnlocked", rt::list({}));
+    mainData().set("achievementsVariables", rt::record({{"roadkill_enthusiast", damaged}}));
+    Achievements::load();
+    EXPECT_DOUBLE_EQ(Achievements::getScore("roadkill_enthusiast"), 0);
+    Achievements::addScore("roadkill_enthusiast", 50);
+    EXPECT_TRUE(Achievements::isUnlocked("roadkill_enthusiast"));
+  }
+}
+
+// The unlock, score and popup routines read the service's maps and lists: a
+// script may put others there, never none, which took the game down.
+TEST_F(AchievementsTest, AScriptCannotTakeTheListsAway) {
+  const Value cls(&Achievements::staticClass());
+  for (const char* field : {"achievements", "variables", "achievementsUnlocked", "_popups"}) {
+    SCOPED_TRACE(field);
+    EXPECT_ANY_THROW(rt::reflect::setProperty(cls, field, Value()));
+  }
+  Achievements::addScore("roadkill_enthusiast", 50);
+  EXPECT_TRUE(Achievements::isUnlocked("roadkill_enthusiast"));
 }
 
 TEST_F(AchievementsTest, ScriptFunctions) {

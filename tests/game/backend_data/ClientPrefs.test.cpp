@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -245,11 +246,17 @@ TEST_F(ClientPrefsTest, DamagedSavesKeepTheCurrentValues) {
       {"noteSkin", rt::list({Value(1)})},
       {"framerate", Value(0)},
       {"framerate", rt::record({})},
+      {"safeFrames", Value(std::nan(""))},
+      {"sickWindow", Value(HUGE_VAL)},
+      {"splashAlpha", Value(-HUGE_VAL)},
+      {"arrowRGB", rt::list({rt::list({Value(std::nan("")), Value(1), Value(2)}), rt::list({Value(1), Value(1), Value(2)}),
+                             rt::list({Value(1), Value(1), Value(2)}), rt::list({Value(1), Value(1), Value(2)})})},
       {"arrowRGB", rt::list({Value(1), Value(2)})},
       {"arrowRGB", rt::list({rt::list({Value(1)}), rt::list({}), rt::list({}), rt::list({})})},
       {"arrowRGBPixel", Value("red")},
       {"comboOffset", rt::list({Value("a"), Value(0), Value(0), Value(0)})},
       {"gameplaySettings", Value(5)},
+      {"gameplaySettings", rt::record({{"scrollspeed", Value(std::nan(""))}, {"healthgain", Value(HUGE_VAL)}})},
       {"volume", Value("loud")},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include "GameFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,48 @@ TEST_F(FilesTest, ScoresLoadFromTheSave) {
   EXPECT_EQ(Highscore::getWeekScore("week1", 1), 0);
   // From now on the maps in memory are the saved ones.
   EXPECT_EQ(Highscore::songScores.get(), mainData().get("songScores").asRecord());
+}
+
+// A saved entry that is no finite number (a damaged or foreign save, a
+// script's NaN) is no score: a new run sets the best score, where nothing
+// could beat a NaN, and the menus read 0, not a NaN rating.
+TEST_F(FilesTest, AScoreThatIsNoNumberIsBeatenByTheNextRun) {
+  for (Value damaged : {Value(std::nan("")), Value(HUGE_VAL), Value("lost"), Value(rt::make<rt::Array>())}) {
+    SCOPED_TRACE(damaged.toString());
+    Highscore::songScores->set("lanternfall", damaged);
+    Highscore::songRating->set("lanternfall", damaged);
+    Highscore::weekScores->set("week1", damaged);
+    EXPECT_EQ(Highscore::getScore("Lanternfall", 1), 0);
+    EXPECT_DOUBLE_EQ(Highscore::getRating("Lanternfall", 1), 0);
+    EXPECT_EQ(Highscore::getWeekScore("week1", 1), 0);
+    Highscore::songScores->set("lanternfall", damaged);
+    Highscore::weekScores->set("week1", damaged);
+    Highscore::saveScore("Lanternfall", 1200, 1, 0.75);
+    Highscore::saveWeekScore("week1", 3400, 1);
+    EXPECT_EQ(Highscore::getScore("Lanternfall", 1), 1200);
+    EXPECT_DOUBLE_EQ(Highscore::getRating("Lanternfall", 1), 0.75);
+    EXPECT_EQ(Highscore::getWeekScore("week1", 1), 3400);
+    EXPECT_EQ(onDisk().get("songScores").get("lanternfall").toInt(), 1200);
+  }
+  // A score kept as text in a foreign save still counts.
+  Highscore::songScores->set("lanternfall", Value("5000"));
+  Highscore::saveScore("Lanternfall", 4000, 1);
+  EXPECT_EQ(Highscore::getScore("Lanternfall", 1), 5000);
+}
+
+// Every score call reads the three maps: a script may put another map there, never none.
+TEST_F(FilesTest, AScriptCannotTakeTheScoreMapsAway) {
+  const Value cls(&Highscore::staticClass());
+  for (const char* map : {"weekScores", "songScores", "songRating"}) {
+    SCOPED_TRACE(map);
+    EXPECT_ANY_THROW(rt::reflect::setProperty(cls, map, Value()));
+    rt::reflect::setProperty(cls, map, Value(rt::make<rt::Record>()));
+  }
+  Highscore::saveScore("Lanternfall", 700, 1, 0.5);
+  Highscore::saveWeekScore("week1", 700, 1);
+  EXPECT_EQ(Highscore::getScore("Lanternfall", 1), 700);
+  EXPECT_DOUBLE_EQ(Highscore::getRating("Lanternfall", 1), 0.5);
+  EXPECT_EQ(Highscore::getWeekScore("week1", 1), 700);
 }
 
 TEST_F(FilesTest, AFileOfManyBrokenAchievementsShowsAFewBoxesAndTracesEach) {
