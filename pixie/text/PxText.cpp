@@ -16,6 +16,7 @@
 #include "prism/text/TextFieldAutoSize.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Number.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/Utf8.h"
 
@@ -420,26 +421,45 @@ void PxText::drawTextFieldTo(prism::BitmapData* target) {
   _matrix->translate(1, 1);
 }
 
+prism::BitmapData* PxText::borderTarget() const {
+  return _hasBorderAlpha ? _borderPixels.get() : (graphic ? graphic->bitmap.get() : nullptr);
+}
+
 void PxText::copyTextWithOffset(double x, double y) {
-  prism::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : (graphic ? graphic->bitmap.get() : nullptr);
   _matrix->translate(x, y);
-  drawTextFieldTo(target);
+  drawTextFieldTo(borderTarget());
 }
 
 void PxText::applyBorderStyle() {
-  int32_t iterations = std::max(1, int32_t(borderSize * borderQuality));
-  double delta = borderSize / iterations;
+  if (borderStyle == PxTextBorderStyle::NONE) return;
+  const int32_t iterations = std::max(1, rt::number::truncate(borderSize * borderQuality));
+  const double delta = borderSize / iterations;
+  // A border of no size a number gives (a script's) is none: the text shows.
+  if (!std::isfinite(delta)) return;
+  applyFormats(_formatAdjusted.get(), true);
+  // A copy further out than the field and the bitmap together lands wholly
+  // outside the bitmap: a border of millions of pixels (a script's) draws
+  // the copies that show and not millions more.
+  int32_t shown = iterations;
+  const prism::BitmapData* field = textField->rendered();
+  const prism::BitmapData* target = borderTarget();
+  if (field && target && delta != 0) {
+    const double reach =
+        double(field->get_width()) + field->get_height() + target->get_width() + target->get_height() + 2;
+    shown = int32_t(std::min(double(iterations), std::ceil(reach / std::abs(delta)) + 1));
+  }
   switch (borderStyle) {
     case PxTextBorderStyle::NONE:
       return;
     case PxTextBorderStyle::SHADOW:
-      applyFormats(_formatAdjusted.get(), true);
-      for (int32_t k = 0; k < iterations; ++k) copyTextWithOffset(delta, delta);
+      for (int32_t k = 0; k < shown; ++k) copyTextWithOffset(delta, delta);
+      // The copies left out still lead to where the text itself is drawn.
+      if (shown < iterations) _matrix->translate((iterations - shown) * delta, (iterations - shown) * delta);
       _matrix->translate(-shadowOffset->x * borderSize, -shadowOffset->y * borderSize);
       return;
     case PxTextBorderStyle::OUTLINE:
-      applyFormats(_formatAdjusted.get(), true);
-      for (int32_t k = 1; k <= iterations; ++k) {
+      // Each ring ends where it began.
+      for (int32_t k = 1; k <= shown; ++k) {
         double d = k * delta;
         const double steps[8][2] = {{-d, -d}, {d, 0}, {d, 0}, {0, d}, {0, d}, {-d, 0}, {-d, 0}, {0, -d}};
         for (const auto& s : steps) copyTextWithOffset(s[0], s[1]);
@@ -447,8 +467,7 @@ void PxText::applyBorderStyle() {
       }
       return;
     case PxTextBorderStyle::OUTLINE_FAST:
-      applyFormats(_formatAdjusted.get(), true);
-      for (int32_t k = 1; k <= iterations; ++k) {
+      for (int32_t k = 1; k <= shown; ++k) {
         double d = k * delta;
         const double steps[4][2] = {{-d, -d}, {2 * d, 0}, {0, 2 * d}, {-2 * d, 0}};
         for (const auto& s : steps) copyTextWithOffset(s[0], s[1]);

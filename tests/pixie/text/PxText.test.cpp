@@ -147,6 +147,51 @@ TEST(PxText, BorderStylesReachAsFarAsTheBorderSize) {
   EXPECT_LE(maxAlpha, 0x81u);
 }
 
+TEST(PxText, ABorderFarWiderThanTheTextDrawsWhatABitmapWideOneDraws) {
+  // A script's border of a billion pixels drew a billion copies of the field
+  // at the next draw (eight a ring for an outline): the game stood still.
+  // The copies past the bitmap show nothing, so the picture is the one a
+  // border just past the bitmap gives.
+  auto pixelsOf = [](PxTextBorderStyle style, double size) {
+    auto t = rt::make<PxText>(0, 0, 0, std::string("Hi"), 16);
+    t->setBorderStyle(style, int32_t(0xFF0000FF), size);
+    t->get_width();
+    prism::BitmapData& b = *t->graphic->bitmap;
+    std::vector<uint32_t> out;
+    for (int y = 0; y < b.get_height(); ++y)
+      for (int x = 0; x < b.get_width(); ++x) out.push_back(b.getPixel32(x, y));
+    return std::make_pair(b.get_width() + b.get_height(), out);
+  };
+  for (PxTextBorderStyle style : {PxTextBorderStyle::SHADOW, PxTextBorderStyle::OUTLINE,
+                                  PxTextBorderStyle::OUTLINE_FAST}) {
+    auto [sides, wide] = pixelsOf(style, 1e9);
+    ASSERT_LT(sides, 300);
+    EXPECT_EQ(wide, pixelsOf(style, 300).second) << int(style);
+  }
+}
+
+TEST(PxText, ABorderOfASizeNoIntHoldsLeavesTheGlyphsWhereTheyWere) {
+  // Copies far off either side were walked as ints past their range (the
+  // game stood still, or read outside the picture); a size of no number put
+  // the text itself nowhere. Now the far copies show nothing and a border of
+  // no number is none.
+  auto plain = rt::make<PxText>(0, 0, 0, std::string("Hi"), 16);
+  plain->get_width();
+  const Extent base = extentOf(*plain->graphic->bitmap);
+  ASSERT_GE(base.right, 0);
+  for (double size : {std::nan(""), HUGE_VAL, -HUGE_VAL, -1e9, 3e9})
+    for (PxTextBorderStyle style : {PxTextBorderStyle::SHADOW, PxTextBorderStyle::OUTLINE,
+                                    PxTextBorderStyle::OUTLINE_FAST}) {
+      auto t = rt::make<PxText>(0, 0, 0, std::string("Hi"), 16);
+      t->setBorderStyle(style, int32_t(0xFF0000FF), size);
+      t->get_width();
+      const Extent e = extentOf(*t->graphic->bitmap);
+      EXPECT_EQ(e.left, base.left) << size << " " << int(style);
+      EXPECT_EQ(e.right, base.right) << size << " " << int(style);
+      EXPECT_EQ(e.bottom, base.bottom) << size << " " << int(style);
+    }
+}
+
 TEST(PxText, MarkupTurnsMarkersIntoRanges) {
   auto a = rt::make<PxTextFormat>(0xFF0000);
   auto b = rt::make<PxTextFormat>(0x00FF00);
@@ -225,3 +270,4 @@ TEST(PxText, DestroyLeavesOnlyStoringSetters) {
   t->calcFrame(true);
   EXPECT_EQ(t->text, "still");
 }
+
