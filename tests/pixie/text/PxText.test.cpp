@@ -11,7 +11,9 @@
 #include "pixie/text/PxTextAlign.h"
 #include "pixie/text/PxTextFormatMarkerPair.h"
 #include "prism/display/BitmapData.h"
+#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using namespace pixie;
 
@@ -208,6 +210,8 @@ TEST(PxText, MarkupTurnsMarkersIntoRanges) {
       {"a**b**c", {pair(a, "**")}, "abc", {{1, 2}}},
       {"plain", {pair(a, "*")}, "plain", {}},
       {"x*é*y", {pair(a, "*")}, "xéy", {{1, 2}}},  // characters, not bytes
+      {"*a* #b# *c*", {pair(a, "*"), pair(b, "#")}, "a b c", {{0, 1}, {2, 3}, {4, 5}}},  // ordered by start
+      {"aabb", {pair(a, "ab")}, "ab", {{-1, -1}}},  // a marker is not found again across the gap it leaves
   };
   for (const auto& c : cases) {
     auto t = rt::make<PxText>();
@@ -221,6 +225,33 @@ TEST(PxText, MarkupTurnsMarkersIntoRanges) {
   t->applyMarkup("*x*", {});
   EXPECT_EQ(t->text, "kept");
   EXPECT_EQ(t->_formatRanges.size(), 1u);
+}
+
+TEST(PxText, MarkupOfMoreMarkersThanTheScriptsTimeStopsAndLeavesTheText) {
+  // A script's markup of tens of thousands of markers held the game for
+  // many seconds, and its own time check cannot run inside the call: the
+  // time is asked range by range, and the text and its formats stay.
+  auto f = rt::make<PxTextFormat>(0xFF0000);
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "*x*";
+  auto t = rt::make<PxText>(0, 0, 0, std::string("kept"));
+  t->addFormat(f, 0, 2);
+  static int asks = 0;
+  asks = 0;
+  pxtest::TestScriptAccount account;
+  account.outOfTime = [] { return ++asks > 3; };
+  {
+    rt::ScriptAccount::Scope running(&account);
+    try {
+      t->applyMarkup(many, {rt::make<PxTextFormatMarkerPair>(f, std::string("*"))});
+      ADD_FAILURE() << "the markup ran on";
+    } catch (const rt::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("PxText.applyMarkup: stopped at range 3 of 2000"), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(t->text, "kept");
+  EXPECT_EQ(rangesOf(*t), (std::vector<Range>{{0, 2}}));
 }
 
 TEST(PxText, AddAndRemoveFormatKeepRangesOrderedAndCut) {
