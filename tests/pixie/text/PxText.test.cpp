@@ -11,7 +11,6 @@
 #include "pixie/text/PxTextAlign.h"
 #include "pixie/text/PxTextFormatMarkerPair.h"
 #include "prism/display/BitmapData.h"
-#include "runtime/Exception.h"
 #include "runtime/Reflect.h"
 #include "tests/pixie/util/TestScriptAccount.h"
 
@@ -236,20 +235,10 @@ TEST(PxText, MarkupOfMoreMarkersThanTheScriptsTimeStopsAndLeavesTheText) {
   for (int i = 0; i < 2000; ++i) many += "*x*";
   auto t = rt::make<PxText>(0, 0, 0, std::string("kept"));
   t->addFormat(f, 0, 2);
-  static int asks = 0;
-  asks = 0;
-  pxtest::TestScriptAccount account;
-  account.outOfTime = [] { return ++asks > 3; };
-  {
-    rt::ScriptAccount::Scope running(&account);
-    try {
-      t->applyMarkup(many, {rt::make<PxTextFormatMarkerPair>(f, std::string("*"))});
-      ADD_FAILURE() << "the markup ran on";
-    } catch (const rt::Exception& e) {
-      EXPECT_NE(std::string(e.what()).find("PxText.applyMarkup: stopped at range 3 of 2000"), std::string::npos)
-          << e.what();
-    }
-  }
+  const std::string told = pxtest::messageWhenTimeIsSpent(3, [&] {
+    t->applyMarkup(many, {rt::make<PxTextFormatMarkerPair>(f, std::string("*"))});
+  });
+  EXPECT_NE(told.find("PxText.applyMarkup: stopped at range 3 of 2000"), std::string::npos) << told;
   EXPECT_EQ(t->text, "kept");
   EXPECT_EQ(rangesOf(*t), (std::vector<Range>{{0, 2}}));
 }
