@@ -348,12 +348,27 @@ bool PxG::overlap(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const Notify
     if (!objectOrGroup1) return false;
   }
   if (objectOrGroup2 == objectOrGroup1) objectOrGroup2 = nullptr;
+  // The search keeps its working values class-wide: one started from a
+  // callback of another (a script's) would take them, and the tree it walks,
+  // from under it, and the game crashed.
+  static bool searching = false;
+  if (searching) {
+    warn("PxG.overlap: a search cannot start inside a callback of another search; it is not run.");
+    return false;
+  }
   PxQuadTree::divisions = worldDivisions;
   PxQuadTree* root = PxQuadTree::recycle(worldBounds->x, worldBounds->y, worldBounds->width, worldBounds->height);
+  // Ended also when a callback raises a script's error.
+  struct Search {
+    PxQuadTree* root;
+    explicit Search(PxQuadTree* r) : root(r) { searching = true; }
+    ~Search() {
+      root->destroy();
+      searching = false;
+    }
+  } search(root);
   root->load(objectOrGroup1, objectOrGroup2, notifyCallback, processCallback);
-  bool result = root->execute();
-  root->destroy();
-  return result;
+  return root->execute();
 }
 
 bool PxG::collide(PxBasic* objectOrGroup1, PxBasic* objectOrGroup2, const NotifyCallback& notifyCallback) {

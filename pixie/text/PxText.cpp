@@ -16,6 +16,8 @@
 #include "prism/text/TextFieldAutoSize.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/Number.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/Utf8.h"
 
@@ -357,14 +359,16 @@ void PxText::applyFormats(prism::TextFormat* scratch, bool useBorderColor) {
 
 PxText* PxText::applyMarkup(const std::string& input, const std::vector<rt::Ref<PxTextFormatMarkerPair>>& rules) {
   if (rules.empty()) return this;
-  clearFormats();
   auto toU32 = [](const std::string& s) {
     std::u32string out;
     for (size_t p = 0; p < s.size();) out.push_back(rt::utf8::decode(s, p));
     return out;
   };
+  // Everything is worked out before the text or its formats change: a
+  // script's markup of tens of thousands of markers takes longer than its
+  // time lasts, and the text then stays as it was.
   std::u32string chars = toU32(input);
-  std::vector<int32_t> starts, ends;
+  std::vector<int32_t> starts, ends, markerLengths;
   std::vector<PxTextFormatMarkerPair*> ruleOf;
   for (const auto& rule : rules) {
     if (!rule || !rule->marker || !rule->format || rule->marker->empty()) continue;
@@ -379,17 +383,27 @@ PxText* PxText::applyMarkup(const std::string& input, const std::vector<rt::Ref<
       } else {
         starts.push_back(int32_t(p));
         ruleOf.push_back(rule.get());
+        markerLengths.push_back(int32_t(marker.size()));
         open = true;
       }
     }
     if (open) ends.push_back(-1);
   }
-  // Every marker goes, rule by rule, also those of rules without a format.
+  // Every marker goes, rule by rule, also those of rules without a format:
+  // one pass a rule, left to right, as a plain replacement does.
   for (const auto& rule : rules) {
     if (!rule || !rule->marker || rule->marker->empty()) continue;
     std::u32string marker = toU32(*rule->marker);
-    for (size_t at = chars.find(marker); at != std::u32string::npos; at = chars.find(marker, at))
-      chars.erase(at, marker.size());
+    std::u32string kept;
+    kept.reserve(chars.size());
+    for (size_t at = 0; at < chars.size();) {
+      if (chars.compare(at, marker.size(), marker) == 0) {
+        at += marker.size();
+      } else {
+        kept.push_back(chars[at++]);
+      }
+    }
+    chars.swap(kept);
   }
   auto shiftAbove = [&](int32_t d, int32_t l) {
     for (auto& s : starts)
@@ -398,14 +412,21 @@ PxText* PxText::applyMarkup(const std::string& input, const std::vector<rt::Ref<
       if (e > d) e -= l;
   };
   for (size_t i = 0; i < starts.size(); ++i) {
-    int32_t l = int32_t(rt::utf8::length(*ruleOf[i]->marker));
-    shiftAbove(starts[i], l);
-    shiftAbove(ends[i], l);
+    if (rt::ScriptAccount::runningOutOfTime())
+      throw rt::Exception("PxText.applyMarkup: stopped at range " + std::to_string(i) + " of " +
+                          std::to_string(starts.size()) + ": the script ran out of time");
+    shiftAbove(starts[i], markerLengths[i]);
+    shiftAbove(ends[i], markerLengths[i]);
   }
   std::string plain;
   for (char32_t c : chars) rt::utf8::append(plain, c);
+  clearFormats();
   set_text(plain);
-  for (size_t i = 0; i < starts.size(); ++i) addFormat(ruleOf[i]->format, starts[i], ends[i]);
+  // Added in the order found and sorted once: what a sort after each add gives.
+  for (size_t i = 0; i < starts.size(); ++i)
+    _formatRanges.push_back(rt::make<PxTextFormatRange>(ruleOf[i]->format, starts[i], ends[i]));
+  sortFormatRanges();
+  _regen = true;
   return this;
 }
 
@@ -420,26 +441,45 @@ void PxText::drawTextFieldTo(prism::BitmapData* target) {
   _matrix->translate(1, 1);
 }
 
+prism::BitmapData* PxText::borderTarget() const {
+  return _hasBorderAlpha ? _borderPixels.get() : (graphic ? graphic->bitmap.get() : nullptr);
+}
+
 void PxText::copyTextWithOffset(double x, double y) {
-  prism::BitmapData* target = _hasBorderAlpha ? _borderPixels.get() : (graphic ? graphic->bitmap.get() : nullptr);
   _matrix->translate(x, y);
-  drawTextFieldTo(target);
+  drawTextFieldTo(borderTarget());
 }
 
 void PxText::applyBorderStyle() {
-  int32_t iterations = std::max(1, int32_t(borderSize * borderQuality));
-  double delta = borderSize / iterations;
+  if (borderStyle == PxTextBorderStyle::NONE) return;
+  const int32_t iterations = std::max(1, rt::number::truncate(borderSize * borderQuality));
+  const double delta = borderSize / iterations;
+  // A border of no size a number gives (a script's) is none: the text shows.
+  if (!std::isfinite(delta)) return;
+  applyFormats(_formatAdjusted.get(), true);
+  // A copy further out than the field and the bitmap together lands wholly
+  // outside the bitmap: a border of millions of pixels (a script's) draws
+  // the copies that show and not millions more.
+  int32_t shown = iterations;
+  const prism::BitmapData* field = textField->rendered();
+  const prism::BitmapData* target = borderTarget();
+  if (field && target && delta != 0) {
+    const double reach =
+        double(field->get_width()) + field->get_height() + target->get_width() + target->get_height() + 2;
+    shown = int32_t(std::min(double(iterations), std::ceil(reach / std::abs(delta)) + 1));
+  }
   switch (borderStyle) {
     case PxTextBorderStyle::NONE:
       return;
     case PxTextBorderStyle::SHADOW:
-      applyFormats(_formatAdjusted.get(), true);
-      for (int32_t k = 0; k < iterations; ++k) copyTextWithOffset(delta, delta);
+      for (int32_t k = 0; k < shown; ++k) copyTextWithOffset(delta, delta);
+      // The copies left out still lead to where the text itself is drawn.
+      if (shown < iterations) _matrix->translate((iterations - shown) * delta, (iterations - shown) * delta);
       _matrix->translate(-shadowOffset->x * borderSize, -shadowOffset->y * borderSize);
       return;
     case PxTextBorderStyle::OUTLINE:
-      applyFormats(_formatAdjusted.get(), true);
-      for (int32_t k = 1; k <= iterations; ++k) {
+      // Each ring ends where it began.
+      for (int32_t k = 1; k <= shown; ++k) {
         double d = k * delta;
         const double steps[8][2] = {{-d, -d}, {d, 0}, {d, 0}, {0, d}, {0, d}, {-d, 0}, {-d, 0}, {0, -d}};
         for (const auto& s : steps) copyTextWithOffset(s[0], s[1]);
@@ -447,8 +487,7 @@ void PxText::applyBorderStyle() {
       }
       return;
     case PxTextBorderStyle::OUTLINE_FAST:
-      applyFormats(_formatAdjusted.get(), true);
-      for (int32_t k = 1; k <= iterations; ++k) {
+      for (int32_t k = 1; k <= shown; ++k) {
         double d = k * delta;
         const double steps[4][2] = {{-d, -d}, {2 * d, 0}, {0, 2 * d}, {-2 * d, 0}};
         for (const auto& s : steps) copyTextWithOffset(s[0], s[1]);

@@ -131,6 +131,8 @@ class PX_PIXIE_API PxText : public PxSprite {
   void applyBorderStyle();
   void drawTextFieldTo(prism::BitmapData* target);
   void copyTextWithOffset(double x, double y);
+  // Where border copies go: the border buffer, or the bitmap of the graphic.
+  prism::BitmapData* borderTarget() const;
   void sortFormatRanges();
 };
 

@@ -439,6 +439,10 @@ void CpuRaster::bitmapTriangles(const Target& t, Paint p, const float* v, uint32
 void CpuRaster::image(const Target& t, Paint p, const uint32_t* pixels, int32_t width, int32_t height, bool opaque,
                       const Matrix& m) {
   if (!usable(t) || !pixels || width <= 0 || height <= 0) return;
+  // A picture placed at no number (an endless offset or scale) lands nowhere;
+  // its bounds would not fit the pixel walk.
+  for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+    if (!std::isfinite(v)) return;
   p.kind = Paint::Bitmap;
   p.source = pixels;
   p.sourceWidth = width;
@@ -452,10 +456,10 @@ void CpuRaster::image(const Target& t, Paint p, const uint32_t* pixels, int32_t 
     // Not turned: the covered pixels form a rectangle, walked row by row.
     const double l = std::min(m.tx, m.tx + m.a * width), r = std::max(m.tx, m.tx + m.a * width);
     const double top = std::min(m.ty, m.ty + m.d * height), bottom = std::max(m.ty, m.ty + m.d * height);
-    const int32_t xs = std::max(t.x0, int32_t(std::max(-1e9, std::ceil(l - 0.5))));
-    const int32_t xe = std::min(t.x1, int32_t(std::min(1e9, std::ceil(r - 0.5))));
-    const int32_t ys = std::max(t.y0, int32_t(std::max(-1e9, std::ceil(top - 0.5))));
-    const int32_t ye = std::min(t.y1, int32_t(std::min(1e9, std::ceil(bottom - 0.5))));
+    // Held within an int both ways: a picture far off either side covers no pixel.
+    auto edge = [](double v) { return int32_t(std::clamp(std::ceil(v - 0.5), -1e9, 1e9)); };
+    const int32_t xs = std::max(t.x0, edge(l)), xe = std::min(t.x1, edge(r));
+    const int32_t ys = std::max(t.y0, edge(top)), ye = std::min(t.y1, edge(bottom));
     if (xs >= xe || ys >= ye) return;
     // Unscaled at whole pixels, filtering reads each texel at its centre:
     // the copy below gives the same pixels.

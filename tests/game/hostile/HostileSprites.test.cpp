@@ -258,3 +258,37 @@ TEST_F(HostileSprites, AFlickerAScriptMakesAndLetsGoOfLeavesTheSongGoing) {
   EXPECT_TRUE(saidLine("made: past")) << said();
   songGoesOn("after the flicker");
 }
+
+// A mod's overlap search started from the callback of another crashed the
+// game; a markup of a hundred thousand markers held it for minutes. The
+// first is refused, the second stops the script at its time, and the song
+// goes on.
+TEST_F(HostileSprites, ANestedOverlapAndAHugeMarkupLeaveTheSongGoing) {
+  put("mods/lanternlab/scripts/nested.tide",
+      "import pixie.PxG;\nimport pixie.PxObject;\nimport pixie.group.PxTypedGroup;\n"
+      "function onCreatePost() {\n"
+      "  var g = new PxTypedGroup();\n"
+      "  for (i in 0...6) g.add(new PxObject(i * 5, 0, 20, 20));\n"
+      "  var outer = 0; var inner = 0;\n"
+      "  PxG.overlap(g, null, function(a, b) {\n"
+      "    outer++;\n"
+      "    if (PxG.overlap(g, null, function(c, d) { inner++; })) inner += 100;\n"
+      "  });\n"
+      "  trace('nested: ' + (outer > 0) + ' ' + inner);\n"
+      "}\n");
+  put("mods/lanternlab/scripts/markup.tide",
+      "import pixie.text.PxText;\nimport pixie.text.PxTextFormat;\nimport pixie.text.PxTextFormatMarkerPair;\n"
+      "function onCreatePost() {\n"
+      "  var s = '*';\n"
+      "  for (i in 0...18) s = s + s;\n"
+      "  var t = new PxText(0, 0, 0, 'kept');\n"
+      "  t.applyMarkup(s, [new PxTextFormatMarkerPair(new PxTextFormat(0xFF0000), '*')]);\n"
+      "}\n");
+  tidekit::VUzirud::runSeconds = 1;
+  rt::FrameShare::seconds = 2;
+  startSparkTest();
+  frames(20);
+  EXPECT_TRUE(saidLine("nested: true 0")) << said();
+  EXPECT_TRUE(saidLine("markup.tide:8: PxText.applyMarkup: stopped at range")) << said();
+  songGoesOn("after the nested search and the markup");
+}

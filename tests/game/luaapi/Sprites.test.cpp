@@ -4,6 +4,9 @@
 // the pitch and place of a paused sound, and receptor tweens that report
 // their tag alone.
 #include "keel/audio/AudioDevice.h"
+#include "pixie/graphics/PxGraphic.h"
+#include "pixie/text/PxText.h"
+#include "prism/display/BitmapData.h"
 #include "source/objects/StrumNote.h"
 #include "tests/game/luaapi/LuaApiFixture.h"
 
@@ -105,6 +108,42 @@ function onTweenCompleted(tag, obj) setVar('tween ' .. tag, tostring(obj)) end
   ASSERT_NE(third, nullptr);
   EXPECT_DOUBLE_EQ(third->direction, 45);
   EXPECT_TRUE(shownLine("setBlendMode: Object nothing doesn't exist!"));
+}
+
+// A script's text border of a billion pixels, of endless size or past the
+// int range: the song goes on drawing frames, and each text's own glyphs
+// are drawn (the first froze the game at its draw, the second too, the
+// third crashed it).
+TEST_F(LuaApi, TextBordersOfAnySizeLeaveTheSongDrawing) {
+  startWith(R"(
+function onCreatePost()
+  makeLuaText('far', 'far', 0, 0, 0)
+  setTextBorder('far', 1e9, '0xFF0000FF')
+  makeLuaText('endless', 'endless', 0, 0, 40)
+  setTextBorder('endless', math.huge, '0xFF0000FF', 'shadow')
+  makeLuaText('past', 'past', 0, 0, 80)
+  setTextBorder('past', 3e9, '0xFF0000FF', 'outline_fast')
+  addLuaText('far')
+  addLuaText('endless')
+  addLuaText('past')
+end
+local frames = 0
+function onUpdatePost()
+  frames = frames + 1
+  if frames == 3 then done() end
+end
+)");
+  ASSERT_TRUE(checked()) << logged();
+  for (const char* tag : {"far", "endless", "past"}) {
+    auto* t = play().modchartTexts->get(Value(std::string(tag))).objectAs<pixie::PxText>();
+    ASSERT_NE(t, nullptr) << tag;
+    EXPECT_FALSE(t->_regen) << tag;  // drawn
+    prism::BitmapData& b = *t->graphic->bitmap;
+    bool white = false;  // a glyph pixel of the text's own colour
+    for (int y = 0; y < b.get_height() && !white; ++y)
+      for (int x = 0; x < b.get_width() && !white; ++x) white = b.getPixel32(x, y) == 0xFFFFFFFFu;
+    EXPECT_TRUE(white) << tag;
+  }
 }
 
 // Far more tagged sounds at once than the audio device has channels for: a

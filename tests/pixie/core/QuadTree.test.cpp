@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "pixie/PxG.h"
@@ -13,6 +14,7 @@
 #include "pixie/math/PxRect.h"
 #include "pixie/system/PxLinkedList.h"
 #include "pixie/system/PxQuadTree.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "runtime/Reflect.h"
 
 using namespace pixie;
@@ -240,4 +242,30 @@ TEST_F(World, AnyWorldAScriptSetsEndsTheSearch) {
   EXPECT_EQ(PxQuadTree::_min, 500000000);
   EXPECT_TRUE(root->_canSubdivide);
   root->destroy();
+}
+
+// A search started from a callback of another (a script's) took the class-
+// wide working values and the tree from under the outer one, which then
+// called a callback that was gone and crashed. It is refused with a word in
+// the log; the outer search and later ones find every pair.
+TEST_F(World, ASearchInsideACallbackOfAnotherIsRefused) {
+  for (int i = 0; i < 12; ++i) box(10.0 * (i % 4) + 400 * (i % 3), 10.0 * (i % 2) + 300 * (i % 2), 25, 25);
+  const size_t all = pairs().size();
+  ASSERT_GT(all, 4u);
+  std::set<std::pair<int32_t, int32_t>> seen;
+  int inner = 0;
+  bool innerResult = true;
+  EXPECT_TRUE(PxG::overlap(group.get(), nullptr, [&](PxBasic* x, PxBasic* y) {
+    seen.insert({std::min(x->ID, y->ID), std::max(x->ID, y->ID)});
+    innerResult = PxG::overlap(group.get(), nullptr, [&](PxBasic*, PxBasic*) { ++inner; }) && innerResult;
+  }));
+  EXPECT_EQ(seen.size(), all);
+  EXPECT_EQ(inner, 0);
+  EXPECT_FALSE(innerResult);
+  EXPECT_TRUE(PxG::log && PxG::log->contains("PxG.overlap: a search cannot start inside a callback of another search"));
+
+  // A callback's error ends the search: the next one runs.
+  EXPECT_THROW(PxG::overlap(group.get(), nullptr, [](PxBasic*, PxBasic*) { throw std::runtime_error("script"); }),
+               std::runtime_error);
+  EXPECT_EQ(pairs().size(), all);
 }

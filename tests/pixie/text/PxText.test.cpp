@@ -12,6 +12,7 @@
 #include "pixie/text/PxTextFormatMarkerPair.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/Reflect.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using namespace pixie;
 
@@ -147,6 +148,51 @@ TEST(PxText, BorderStylesReachAsFarAsTheBorderSize) {
   EXPECT_LE(maxAlpha, 0x81u);
 }
 
+TEST(PxText, ABorderFarWiderThanTheTextDrawsWhatABitmapWideOneDraws) {
+  // A script's border of a billion pixels drew a billion copies of the field
+  // at the next draw (eight a ring for an outline): the game stood still.
+  // The copies past the bitmap show nothing, so the picture is the one a
+  // border just past the bitmap gives.
+  auto pixelsOf = [](PxTextBorderStyle style, double size) {
+    auto t = rt::make<PxText>(0, 0, 0, std::string("Hi"), 16);
+    t->setBorderStyle(style, int32_t(0xFF0000FF), size);
+    t->get_width();
+    prism::BitmapData& b = *t->graphic->bitmap;
+    std::vector<uint32_t> out;
+    for (int y = 0; y < b.get_height(); ++y)
+      for (int x = 0; x < b.get_width(); ++x) out.push_back(b.getPixel32(x, y));
+    return std::make_pair(b.get_width() + b.get_height(), out);
+  };
+  for (PxTextBorderStyle style : {PxTextBorderStyle::SHADOW, PxTextBorderStyle::OUTLINE,
+                                  PxTextBorderStyle::OUTLINE_FAST}) {
+    auto [sides, wide] = pixelsOf(style, 1e9);
+    ASSERT_LT(sides, 300);
+    EXPECT_EQ(wide, pixelsOf(style, 300).second) << int(style);
+  }
+}
+
+TEST(PxText, ABorderOfASizeNoIntHoldsLeavesTheGlyphsWhereTheyWere) {
+  // Copies far off either side were walked as ints past their range (the
+  // game stood still, or read outside the picture); a size of no number put
+  // the text itself nowhere. Now the far copies show nothing and a border of
+  // no number is none.
+  auto plain = rt::make<PxText>(0, 0, 0, std::string("Hi"), 16);
+  plain->get_width();
+  const Extent base = extentOf(*plain->graphic->bitmap);
+  ASSERT_GE(base.right, 0);
+  for (double size : {std::nan(""), HUGE_VAL, -HUGE_VAL, -1e9, 3e9})
+    for (PxTextBorderStyle style : {PxTextBorderStyle::SHADOW, PxTextBorderStyle::OUTLINE,
+                                    PxTextBorderStyle::OUTLINE_FAST}) {
+      auto t = rt::make<PxText>(0, 0, 0, std::string("Hi"), 16);
+      t->setBorderStyle(style, int32_t(0xFF0000FF), size);
+      t->get_width();
+      const Extent e = extentOf(*t->graphic->bitmap);
+      EXPECT_EQ(e.left, base.left) << size << " " << int(style);
+      EXPECT_EQ(e.right, base.right) << size << " " << int(style);
+      EXPECT_EQ(e.bottom, base.bottom) << size << " " << int(style);
+    }
+}
+
 TEST(PxText, MarkupTurnsMarkersIntoRanges) {
   auto a = rt::make<PxTextFormat>(0xFF0000);
   auto b = rt::make<PxTextFormat>(0x00FF00);
@@ -163,6 +209,8 @@ TEST(PxText, MarkupTurnsMarkersIntoRanges) {
       {"a**b**c", {pair(a, "**")}, "abc", {{1, 2}}},
       {"plain", {pair(a, "*")}, "plain", {}},
       {"x*é*y", {pair(a, "*")}, "xéy", {{1, 2}}},  // characters, not bytes
+      {"*a* #b# *c*", {pair(a, "*"), pair(b, "#")}, "a b c", {{0, 1}, {2, 3}, {4, 5}}},  // ordered by start
+      {"aabb", {pair(a, "ab")}, "ab", {{-1, -1}}},  // a marker is not found again across the gap it leaves
   };
   for (const auto& c : cases) {
     auto t = rt::make<PxText>();
@@ -176,6 +224,23 @@ TEST(PxText, MarkupTurnsMarkersIntoRanges) {
   t->applyMarkup("*x*", {});
   EXPECT_EQ(t->text, "kept");
   EXPECT_EQ(t->_formatRanges.size(), 1u);
+}
+
+TEST(PxText, MarkupOfMoreMarkersThanTheScriptsTimeStopsAndLeavesTheText) {
+  // A script's markup of tens of thousands of markers held the game for
+  // many seconds, and its own time check cannot run inside the call: the
+  // time is asked range by range, and the text and its formats stay.
+  auto f = rt::make<PxTextFormat>(0xFF0000);
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "*x*";
+  auto t = rt::make<PxText>(0, 0, 0, std::string("kept"));
+  t->addFormat(f, 0, 2);
+  const std::string told = pxtest::messageWhenTimeIsSpent(3, [&] {
+    t->applyMarkup(many, {rt::make<PxTextFormatMarkerPair>(f, std::string("*"))});
+  });
+  EXPECT_NE(told.find("PxText.applyMarkup: stopped at range 3 of 2000"), std::string::npos) << told;
+  EXPECT_EQ(t->text, "kept");
+  EXPECT_EQ(rangesOf(*t), (std::vector<Range>{{0, 2}}));
 }
 
 TEST(PxText, AddAndRemoveFormatKeepRangesOrderedAndCut) {
@@ -225,3 +290,4 @@ TEST(PxText, DestroyLeavesOnlyStoringSetters) {
   t->calcFrame(true);
   EXPECT_EQ(t->text, "still");
 }
+
