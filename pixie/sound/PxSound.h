@@ -88,6 +88,11 @@ class PX_PIXIE_API PxSound : public PxBasic {
   PxSound* proximity(double x, double y, rt::Ref<PxObject> targetObject, double radius, bool pan = true);
   void setPosition(double x = 0, double y = 0);
   double getActualVolume() const { return _volume * _volumeAdjust; }
+  // The memory the object itself takes, with its transform and its places in
+  // a list and a group (its data is the sound's, counted apart).
+  size_t heldBytes() const noexcept {
+    return sizeof(PxSound) + (_transform ? sizeof(prism::SoundTransform) : 0) + 2 * sizeof(rt::Value);
+  }
   void updateTransform();
   void onFocus();
   void onFocusLost();

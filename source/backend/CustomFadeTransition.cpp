@@ -30,7 +30,11 @@ double CustomFadeTransition::zoom() const {
   pixie::PxCamera* cam = nullptr;
   if (cams && !cams->items.empty()) cam = cams->items[0].objectAs<pixie::PxCamera>();
   if (!cam) cam = PxG::camera.get();
-  return std::max(cam ? cam->zoom : 1.0, 0.001);
+  // A zoom that is no number (a script's 0 / 0) counts as the smallest, as one
+  // of 0 or below does: let through, it made the curtain's place no number, so
+  // the curtain never reached its end and the screen change never came.
+  const double z = cam ? cam->zoom : 1.0;
+  return z > 0.001 ? z : 0.001;
 }
 
 void CustomFadeTransition::create() {

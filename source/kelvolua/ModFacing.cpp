@@ -125,7 +125,11 @@ constexpr Rule kRules[] = {
     {"keel.Window", "alert", A::Hidden},
     {"keel.Window", "close", A::Hidden},
     // The program's own start and its crash report, which ends the process.
+    // Set up again from a script, the game started anew over the running one:
+    // a second game object and title screen over the song, a second frame
+    // counter, the key bindings and achievements read again.
     {"Main", "init", A::Hidden},
+    {"Main", "setupGame", A::Hidden},
     {"Main", "onCrash", A::Hidden},
     {"pixie.PxG", "fullscreen", A::Read},
     {"pixie.PxG", "resizeWindow", A::Hidden},

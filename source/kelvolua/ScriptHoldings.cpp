@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "pixie/graphics/PxGraphic.h"
+#include "pixie/sound/PxSound.h"
 #include "pixie/text/PxText.h"
 #include "prism/display/BitmapData.h"
 #include "prism/display/Vector.h"
@@ -93,6 +94,8 @@ class Walk {
       total_ += b->heldBytes();
     } else if (auto* s = o.as<prism::Sound>()) {
       total_ += s->heldBytes();
+    } else if (auto* p = o.as<pixie::PxSound>()) {
+      total_ += p->heldBytes();
     } else {
       total_ += prism::vectorHeldBytes(o);
     }

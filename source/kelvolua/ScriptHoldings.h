@@ -51,8 +51,9 @@ class PX_GAME_API ScriptHoldings final : public rt::ScriptAccount {
   // and the like, nor outside a script's code).
   static void stored(const rt::Value& value);
   // The memory a thing the game keeps takes: a text with its layout and
-  // pictures, a bitmap's pixels, a sound's samples, a value with all it
-  // holds; other objects of the game count as nothing of the script's.
+  // pictures, a bitmap's pixels, a sound's samples, a sound object the sound
+  // front end made, a value with all it holds; other objects of the game
+  // count as nothing of the script's.
   static size_t sizeOf(const rt::Object& object);
 
  private:

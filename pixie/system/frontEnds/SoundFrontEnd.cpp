@@ -19,6 +19,7 @@
 #include "runtime/ClassBuilder.h"
 #include "runtime/NonNullFields.h"
 #include "runtime/Record.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -82,6 +83,10 @@ rt::Ref<PxSound> SoundFrontEnd::recycle() {
   }
   auto s = rt::make<PxSound>();
   list->add(s);
+  // The list keeps every sound it made for good: one made for a script's
+  // call counts as the script's, so a script loading sounds in a loop meets
+  // its memory limit instead of taking the program's memory without end.
+  if (rt::ScriptAccount::running()) rt::ScriptAccount::made(*s, s->heldBytes());
   return s;
 }
 

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "pixie/PxBasic.h"
+#include "pixie/PxG.h"
+#include "pixie/group/PxTypedGroup.h"
+#include "pixie/sound/PxSound.h"
+#include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/ScriptView.h"
 #include "source/backend/ChartLimits.h"
 #include "support/Patience.h"
@@ -106,6 +110,22 @@ TEST_F(HostileLimits, EachHostileScriptIsStoppedWithItsMessageAndTheSongGoesOn) 
   }
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_TRUE(seen[i]) << cases[i].name << "\n" << said();
   songGoesOn("after the hostile scripts");
+}
+
+TEST_F(HostileLimits, SoundsTheFrontEndMakesForAScriptCountAsTheScripts) {
+  // The front end's list keeps every sound it made, for good: a script
+  // loading sounds in a loop took the program's memory without end, and
+  // kept it after its song.
+  tidekit::VUzirud::memoryLimit = size_t(8) << 20;
+  tidekit::VUzirud::runSeconds = 3;
+  put("mods/lanternlab/scripts/loader.tide",
+      "function onCreatePost() { var s = Type.createInstance(Type.resolveClass('prism.media.Sound'), []);\n"
+      "  while (true) PxG.sound.load(s); }");
+  startSparkTest();
+  frame();
+  EXPECT_TRUE(saidLine("loader.tide was stopped: onCreatePost used more than 8 MiB of memory")) << said();
+  EXPECT_LT(size_t(pixie::PxG::sound->list->length), (size_t(8) << 20) / sizeof(pixie::PxSound));
+  songGoesOn("after the sounds");
 }
 
 TEST_F(HostileLimits, ABacktrackingPatternEndsWithItsScriptsTime) {

@@ -231,6 +231,9 @@ TEST(ModFacing, TrustBearingClassesAndMembersAreKeptFromMods) {
       {"pixie.PxGame", "step", true, ScriptAccess::Hidden},
       {"pixie.PxGame", "onEnterFrame", true, ScriptAccess::Hidden},
       {"pixie.PxGame", "resizeGame", true, ScriptAccess::Full},
+      // The program's own start: a second game over the running one.
+      {"Main", "init", true, ScriptAccess::Hidden},
+      {"Main", "setupGame", true, ScriptAccess::Hidden},
       // An engine object's methods are called while it is not destroyed; what ends it or names it always.
       {"pixie.PxSprite", "draw", true, ScriptAccess::Alive},
       {"pixie.PxBasic", "kill", true, ScriptAccess::Full},

@@ -3,6 +3,8 @@
 // skip flags, and changes asked for while a fade or a substate is open.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pixie/PxCamera.h"
 #include "pixie/PxSprite.h"
 #include "pixie/input/PxInput.h"
@@ -131,6 +133,25 @@ TEST_F(Change, CurtainFollowsTheTopCameraZoom) {
     const double z = std::max(c.zoom, 0.001);
     EXPECT_NEAR(out->transGradient->y, -c.h + (720 * z + c.target) / 0.6 / 60, 1e-6);
   }
+}
+
+TEST_F(Change, ATopCameraZoomThatIsNoNumberStillEndsTheCurtain) {
+  // A script's 0 / 0 passes the zoom setter; the change behind the curtain
+  // comes all the same, as at a zoom of 0: the curtain 1000 times as tall
+  // travels twice its height in 1.2 s.
+  startWhite();
+  step();
+  PxG::cameras->list.back()->set_zoom(std::nan(""));
+  auto next = rt::make<White>();
+  MusicBeatState::switchState(next);
+  int frames = 0;
+  while (!game->_nextState && frames < 100) {
+    step();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 72);
+  step();
+  EXPECT_EQ(state(), next.get());
 }
 
 TEST_F(Change, SwitchingToTheSameScreenRestartsIt) {
