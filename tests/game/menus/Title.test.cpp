@@ -252,6 +252,32 @@ TEST_F(ModTitleTest, AnUnusableLayoutOrTempoFallsBackToTheGamesOwn) {
   }
 }
 
+// A mod's intro text of one line of 200,000 letters, in both of its parts:
+// each of its two beats shows the line's start, not a sprite a letter.
+TEST_F(ModTitleTest, AnIntroLineOfAFileTheSizeOfABookShowsItsStart) {
+  const std::string a(200000, 'a'), b(200000, 'b');
+  put("mods/oddtitle/data/introText.txt", a + "--" + b + "\n");
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* t = stateAs<TitleState>();
+  for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
+  ASSERT_TRUE(t && t->logoBl && t->textGroup);
+  if (pixie::PxG::sound->music) pixie::PxG::sound->music->pause();
+  // The game's own texts are there too: the long one is the one shown.
+  t->curWacky = rt::Value(TitleState::parseIntroTexts({a + "--" + b})->items[0]);
+  menutest::TraceLines trace;
+  for (int beat = 0; beat < 12; ++beat) t->beatHit();
+  ASSERT_EQ(t->textGroup->members.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    auto* line = dynamic_cast<Alphabet*>(t->textGroup->members[k].get());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->letters.size(), TitleState::kLongestIntroLine) << k;
+    EXPECT_TRUE(line->text == std::string(TitleState::kLongestIntroLine, k ? 'b' : 'a')) << k;
+  }
+  EXPECT_TRUE(trace.has("The title shows the first 120 characters of the intro line \"aaa"));
+  frame();
+}
+
 TEST_F(TitleTest, EveryVisitRedoesTheStartUpWorkAndTheFirstWaitsASecond) {
   ClientPrefs::data->resultsEnabled = ClientPrefs::data->singingCamMove = true;
   ClientPrefs::saveSettings();
