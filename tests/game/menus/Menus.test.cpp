@@ -18,6 +18,7 @@
 #include "prism/display/BitmapData.h"
 #include "prism/media/Sound.h"
 #include "prism/text/TextField.h"
+#include "laxjson/LaxJSON.h"
 #include "runtime/Reflect.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Highscore.h"
@@ -250,6 +251,13 @@ TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
   EXPECT_EQ(uint32_t(FreeplayState::songColor(rgb({300, -5, 10}))), 0xFFFF000Au);
   EXPECT_EQ(uint32_t(FreeplayState::songColor(rgb({1, 2}))), 0xFF9271FDu);
   EXPECT_EQ(uint32_t(FreeplayState::songColor(rt::Value())), 0xFF9271FDu);
+  // As a week file gives them: numbers past any integer's range, fractions
+  // and text clamp as the numbers they are.
+  const std::pair<const char*, uint32_t> written[] = {{"[1e300, 4294967296, -1e300]", 0xFFFFFF00u},
+                                                      {"[127.9, 0.5, 255.4]", 0xFF7F00FFu},
+                                                      {"[\"12\", \"x\", 2147483648]", 0xFF0C00FFu}};
+  for (auto [json, colour] : written)
+    EXPECT_EQ(uint32_t(FreeplayState::songColor(laxjson::LaxJSON::parse(json, "week"))), colour) << json;
   EXPECT_EQ(FreeplayState::chartErrorText("[file_contents,assets/data/song/song.json]"), "Missing file: song/song.json");
   EXPECT_EQ(FreeplayState::chartErrorText("broken"), "broken");
 }
