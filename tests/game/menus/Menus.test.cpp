@@ -218,10 +218,14 @@ TEST_F(Menus, AStoryMenuWhoseWeekListAScriptSetBeforeItOpenedStillOpens) {
   struct Case {
     rt::Value list;
     bool loadingError;
+    int32_t curWeek;  // the week highlighted: the junk entry, or a real week after it
   };
-  const Case cases[] = {{rt::Value(), false}, {rt::Value(rt::list({rt::Value("no week")})), true}};
+  const Case cases[] = {{rt::Value(), false, 0},
+                        {rt::Value(rt::list({rt::Value("no week")})), true, 0},
+                        {rt::Value(rt::list({rt::Value("no week")})), true, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.list.toString());
+    SCOPED_TRACE(c.list.toString() + " " + std::to_string(c.curWeek));
+    StoryMenuState::curWeek = c.curWeek;
     start([list = c.list] {
       auto s = rt::make<StoryMenuState>();
       rt::reflect::setProperty(rt::Value(s), "loadedWeeks", list);
@@ -233,10 +237,17 @@ TEST_F(Menus, AStoryMenuWhoseWeekListAScriptSetBeforeItOpenedStillOpens) {
     EXPECT_EQ(story->loadingError, c.loadingError) << story->missingText->text;
     ASSERT_TRUE(story->loadedWeeks);
     EXPECT_GE(story->loadedWeeks->items.size(), 2u);
+    // The refresh a closing substate (the screen's fade) makes, and the ones a
+    // script may call by name, on a screen whose build stopped part way: it
+    // has no difficulty selector or track list to refresh.
+    for (const char* method : {"closeSubState", "changeWeek", "updateText", "changeDifficulty"})
+      rt::reflect::callMethod(rt::Value(story), method, {});
+    EXPECT_EQ(story->missingText->visible, c.loadingError);
     tap(PxKey::DOWN);
     tap(PxKey::ESCAPE);
     EXPECT_TRUE(story->movedBack);
   }
+  StoryMenuState::curWeek = 0;
 }
 
 TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
