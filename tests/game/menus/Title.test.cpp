@@ -278,6 +278,26 @@ TEST_F(ModTitleTest, AnIntroLineOfAFileTheSizeOfABookShowsItsStart) {
   frame();
 }
 
+// A mod's press-start atlas whose description is not XML, and a logo's
+// cut off in its last element: the title is built without their frames, the log names
+// them, where the parse error ended the game at its first screen.
+TEST_F(ModTitleTest, AnAtlasOfBrokenTextLeavesTheTitleStanding) {
+  put("mods/oddtitle/images/titleEnter.xml", "<TextureAtlas><SubTexture name=");
+  put("mods/oddtitle/images/logoBumpin.xml", "<TextureAtlas><SubTexture name=\"logo bumpin0000\" x=\"0\" y=\"0\" "
+                                             "width=\"10\" height=\"10\"/><");
+  menutest::TraceLines trace;
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* t = stateAs<TitleState>();
+  for (int i = 0; i < 90 && !(t && t->titleText); ++i, t = stateAs<TitleState>()) frame();
+  ASSERT_TRUE(t && t->titleText && t->logoBl) << "the title was not built";
+  EXPECT_TRUE(trace.has("The atlas images/titleEnter could not be read: Xml parse error"));
+  EXPECT_TRUE(trace.has("The atlas images/logoBumpin could not be read: Xml parse error"));
+  frames(3);
+  tap(PxKey::ENTER);  // the intro ends
+  EXPECT_TRUE(t->skippedIntro);
+}
+
 TEST_F(TitleTest, EveryVisitRedoesTheStartUpWorkAndTheFirstWaitsASecond) {
   ClientPrefs::data->resultsEnabled = ClientPrefs::data->singingCamMove = true;
   ClientPrefs::saveSettings();
