@@ -524,12 +524,17 @@ void TitleState::skipIntro() {
       });
     } else {
       lift(3);
-      if (jingle) {
+      if (jingle && jingle->get_playing()) {
         jingle->onComplete = rt::fn([self, fadeInTheme](rt::Args) -> rt::Value {
           fadeInTheme();
           self->transitioning = false;
           return {};
         });
+      } else {
+        // A jingle that cannot play never ends: the title would stay leaving,
+        // press-start dead, for the rest of the visit.
+        fadeInTheme();
+        transitioning = false;
       }
     }
     playJingle = false;

@@ -298,6 +298,34 @@ TEST_F(ModTitleTest, AnAtlasOfBrokenTextLeavesTheTitleStanding) {
   EXPECT_TRUE(t->skippedIntro);
 }
 
+// The easter-egg ending (set by name) holds the title while its jingle
+// plays; a jingle the mod ships that cannot be played never ends, so the
+// title goes on at once: it stayed leaving for ever, press-start dead, and
+// only Escape got the player out.
+TEST_F(ModTitleTest, AnEasterEggJingleThatCannotPlayLeavesPressStartWorking) {
+  for (bool playable : {true, false}) {
+    SCOPED_TRACE(playable ? "the game's jingle" : "the mod's broken jingle");
+    if (!playable) put("mods/oddtitle/sounds/confirmMenu.ogg", "not a sound at all");
+    TitleState::initialized = false;
+    start([] { return rt::make<TitleState>(); });
+    if (!hasWindow()) GTEST_SKIP() << "no display";
+    auto* t = stateAs<TitleState>();
+    for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
+    ASSERT_TRUE(t && t->logoBl);
+    pixie::PxG::save->data->set("kelvoDevsEasterEgg", rt::Value("gloom"));
+    TitleState::playJingle = true;
+    t->skipIntro();
+    pixie::PxG::save->data->remove("kelvoDevsEasterEgg");
+    EXPECT_TRUE(t->skippedIntro);
+    EXPECT_FALSE(TitleState::playJingle);
+    EXPECT_EQ(t->transitioning, playable);
+    if (playable) continue;
+    frames(3);
+    tap(PxKey::ENTER);
+    EXPECT_NE(runUntil<MainMenuState>(3), nullptr);
+  }
+}
+
 TEST_F(TitleTest, EveryVisitRedoesTheStartUpWorkAndTheFirstWaitsASecond) {
   ClientPrefs::data->resultsEnabled = ClientPrefs::data->singingCamMove = true;
   ClientPrefs::saveSettings();
