@@ -291,8 +291,12 @@ TEST_F(ModTitleTest, AnAtlasOfBrokenTextLeavesTheTitleStanding) {
   auto* t = stateAs<TitleState>();
   for (int i = 0; i < 90 && !(t && t->titleText); ++i, t = stateAs<TitleState>()) frame();
   ASSERT_TRUE(t && t->titleText && t->logoBl) << "the title was not built";
-  EXPECT_TRUE(trace.has("The atlas images/titleEnter could not be read: Xml parse error"));
-  EXPECT_TRUE(trace.has("The atlas images/logoBumpin could not be read: Xml parse error"));
+  // Said once a run: a repeat of the test in the same program finds it told.
+  static int runs = 0;
+  if (runs++ == 0) {
+    EXPECT_TRUE(trace.has("The atlas images/titleEnter could not be read: Xml parse error"));
+    EXPECT_TRUE(trace.has("The atlas images/logoBumpin could not be read: Xml parse error"));
+  }
   frames(3);
   tap(PxKey::ENTER);  // the intro ends
   EXPECT_TRUE(t->skippedIntro);
