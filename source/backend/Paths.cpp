@@ -127,6 +127,19 @@ rt::Value atlasDescription(const std::string& file, const std::optional<std::str
 
 rt::Value graphicValue(const rt::Ref<pixie::PxGraphic>& g) { return g ? rt::Value(g) : rt::Value(); }
 
+// The frames of an atlas, or none when its description cannot be read: a
+// mod's atlas of broken XML or JSON is said, where the parse error ended the
+// game on the first screen that showed it.
+template <class Read>
+rt::Ref<pixie::PxAtlasFrames> readableFrames(const std::string& key, Read read) {
+  try {
+    return read();
+  } catch (const std::exception& e) {
+    Paths::warnOnce("The atlas images/" + key + " could not be read: " + e.what());
+    return nullptr;
+  }
+}
+
 // The full collection a clearing ends with: the heap pages that destroyed
 // graphics and dropped sounds leave free go back to the system, so a screen
 // that follows a large one does not keep its size.
@@ -571,33 +584,41 @@ rt::Ref<prism::Sound> Paths::voices(const std::string& song, std::optional<std::
 rt::Ref<pixie::PxAtlasFrames> Paths::getSparrowAtlas(const std::string& key, std::optional<std::string> library,
                                                      bool allowGPU) {
   rt::Ref<pixie::PxGraphic> g = image(key, library, allowGPU);
-  return pixie::PxAtlasFrames::fromSparrow(graphicValue(g), atlasDescription("images/" + key + ".xml", library));
+  return readableFrames(key, [&] {
+    return pixie::PxAtlasFrames::fromSparrow(graphicValue(g), atlasDescription("images/" + key + ".xml", library));
+  });
 }
 
 rt::Ref<pixie::PxAtlasFrames> Paths::getPackerAtlas(const std::string& key, std::optional<std::string> library,
                                                     bool allowGPU) {
   rt::Ref<pixie::PxGraphic> g = image(key, library, allowGPU);
-  return pixie::PxAtlasFrames::fromSpriteSheetPacker(graphicValue(g),
-                                                     atlasDescription("images/" + key + ".txt", library));
+  return readableFrames(key, [&] {
+    return pixie::PxAtlasFrames::fromSpriteSheetPacker(graphicValue(g),
+                                                       atlasDescription("images/" + key + ".txt", library));
+  });
 }
 
 rt::Ref<pixie::PxAtlasFrames> Paths::getAsepriteAtlas(const std::string& key, std::optional<std::string> library,
                                                       bool allowGPU) {
   rt::Ref<pixie::PxGraphic> g = image(key, library, allowGPU);
-  return pixie::PxAtlasFrames::fromTexturePackerJson(graphicValue(g),
-                                                     atlasDescription("images/" + key + ".json", library));
+  return readableFrames(key, [&] {
+    return pixie::PxAtlasFrames::fromTexturePackerJson(graphicValue(g),
+                                                       atlasDescription("images/" + key + ".json", library));
+  });
 }
 
 rt::Ref<pixie::PxAtlasFrames> Paths::getAtlas(const std::string& key, std::optional<std::string> library,
                                               bool allowGPU) {
   rt::Value g = graphicValue(image(key, library, allowGPU));
-  std::string xmlFile = getPath("images/" + key + ".xml", "TEXT", library, true);
-  if (storeHas(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(storeId(xmlFile)));
-  if (present(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(readLocation(xmlFile)));
-  std::string jsonFile = getPath("images/" + key + ".json", "TEXT", library, true);
-  if (storeHas(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(storeId(jsonFile)));
-  if (present(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(readLocation(jsonFile)));
-  return getPackerAtlas(key, library);
+  return readableFrames(key, [&]() -> rt::Ref<pixie::PxAtlasFrames> {
+    std::string xmlFile = getPath("images/" + key + ".xml", "TEXT", library, true);
+    if (storeHas(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(storeId(xmlFile)));
+    if (present(xmlFile)) return pixie::PxAtlasFrames::fromSparrow(g, rt::Value(readLocation(xmlFile)));
+    std::string jsonFile = getPath("images/" + key + ".json", "TEXT", library, true);
+    if (storeHas(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(storeId(jsonFile)));
+    if (present(jsonFile)) return pixie::PxAtlasFrames::fromTexturePackerJson(g, rt::Value(readLocation(jsonFile)));
+    return getPackerAtlas(key, library);
+  });
 }
 
 Paths::AnimateAtlasFiles Paths::animateAtlasFiles(const rt::Value& source, std::optional<std::string> spriteJson,

@@ -76,8 +76,13 @@ FreeplayState::FreeplayState(rt::Ref<pixie::TransitionData> in, rt::Ref<pixie::T
 int32_t FreeplayState::songColor(const rt::Value& components) {
   auto* c = (components.isArray() ? components.asArray() : nullptr);
   int32_t rgb[3] = {146, 113, 253};
+  // Clamped as the number the week file holds: converted to 32 bits first, a
+  // component past that range ([1e300, 0, 0]) wrapped round to black.
   if (c && c->items.size() >= 3)
-    for (size_t i = 0; i < 3; ++i) rgb[i] = std::clamp(c->items[i].toInt(), 0, 255);
+    for (size_t i = 0; i < 3; ++i) {
+      const double v = c->items[i].toFloat();
+      rgb[i] = std::isnan(v) ? 0 : int32_t(std::clamp(v, 0.0, 255.0));
+    }
   return pixie::PxColor::fromRGB(rgb[0], rgb[1], rgb[2]);
 }
 

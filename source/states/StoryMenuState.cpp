@@ -251,9 +251,13 @@ void StoryMenuState::create() {
   MusicBeatState::create();
 }
 
+bool StoryMenuState::built() const { return difficultySelectors && txtTracklist; }
+
 void StoryMenuState::changeWeek(int32_t change) {
   const int32_t count = shownWeekCount();
-  if (count == 0) return;
+  // A build that failed part way (a loading error) left the selector and the
+  // track list unmade: nothing of the week to show on them.
+  if (count == 0 || !built()) return;
   curWeek += change;
   if (curWeek >= count) curWeek = 0;
   else if (curWeek < 0) curWeek = count - 1;
@@ -334,7 +338,7 @@ rt::Ref<pixie::PxGraphic> StoryMenuState::difficultyImage(const std::string& nam
 
 void StoryMenuState::updateText() {
   WeekData* week = shownWeek();
-  if (!week) return;
+  if (!week || !built()) return;
   for (size_t c = 0; c < 3; ++c) {
     auto* character = memberAt<MenuCharacter>(grpWeekCharacters.get(), c);
     if (!character) continue;
@@ -460,7 +464,7 @@ void StoryMenuState::update(double elapsed) {
 
 void StoryMenuState::closeSubState() {
   persistentUpdate = true;
-  changeWeek();
+  if (!loadingError) changeWeek();
   MusicBeatState::closeSubState();
 }
 

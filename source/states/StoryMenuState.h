@@ -81,6 +81,8 @@ class PX_GAME_API StoryMenuState : public MusicBeatState {
  private:
   WeekData* shownWeek() const;
   int32_t shownWeekCount() const;
+  // The whole screen was made: no loading error stopped its build part way.
+  bool built() const;
   void buildWeeks();
   // The picture of a difficulty: its image, else its name in words (one
   // picture a name, so that showing it again is no change).

@@ -406,7 +406,14 @@ void TitleState::startIntro() {
 }
 
 rt::Ref<Alphabet> TitleState::coolLine(const std::string& text, int32_t row, double offset) {
-  auto line = rt::make<Alphabet>(0, 0, text, true);
+  // A mod's intro text of a line of megabytes made as many letter sprites on
+  // its beat: gigabytes, and the title stood still for seconds.
+  bool cut = false;
+  const std::string shown = CoolUtil::shownPart(text, kLongestIntroLine, &cut);
+  if (cut)
+    RT_TRACE("The title shows the first " + std::to_string(kLongestIntroLine) + " characters of the intro line \"" +
+             shown + "...\"");
+  auto line = rt::make<Alphabet>(0, 0, shown, true);
   line->screenCenter(pixie::PxAxes::X);
   line->set_y(line->y + 200 + row * 60 + offset);  // the letters move with the line
   return line;
@@ -517,12 +524,17 @@ void TitleState::skipIntro() {
       });
     } else {
       lift(3);
-      if (jingle) {
+      if (jingle && jingle->get_playing()) {
         jingle->onComplete = rt::fn([self, fadeInTheme](rt::Args) -> rt::Value {
           fadeInTheme();
           self->transitioning = false;
           return {};
         });
+      } else {
+        // A jingle that cannot play never ends: the title would stay leaving,
+        // press-start dead, for the rest of the visit.
+        fadeInTheme();
+        transitioning = false;
       }
     }
     playJingle = false;

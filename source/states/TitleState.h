@@ -117,6 +117,9 @@ class PX_GAME_API TitleState : public MusicBeatState {
     double alpha;
   };
   Breath breathAt(double timer) const;
+  // The most letters an intro line shows: the screen holds some thirty of
+  // them, and each letter is a sprite of its own.
+  static constexpr size_t kLongestIntroLine = 120;
 
  private:
   // One intro line: bold letters centred across the screen, row `row` down.

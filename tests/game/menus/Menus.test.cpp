@@ -18,6 +18,7 @@
 #include "prism/display/BitmapData.h"
 #include "prism/media/Sound.h"
 #include "prism/text/TextField.h"
+#include "laxjson/LaxJSON.h"
 #include "runtime/Reflect.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Highscore.h"
@@ -217,10 +218,14 @@ TEST_F(Menus, AStoryMenuWhoseWeekListAScriptSetBeforeItOpenedStillOpens) {
   struct Case {
     rt::Value list;
     bool loadingError;
+    int32_t curWeek;  // the week highlighted: the junk entry, or a real week after it
   };
-  const Case cases[] = {{rt::Value(), false}, {rt::Value(rt::list({rt::Value("no week")})), true}};
+  const Case cases[] = {{rt::Value(), false, 0},
+                        {rt::Value(rt::list({rt::Value("no week")})), true, 0},
+                        {rt::Value(rt::list({rt::Value("no week")})), true, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.list.toString());
+    SCOPED_TRACE(c.list.toString() + " " + std::to_string(c.curWeek));
+    StoryMenuState::curWeek = c.curWeek;
     start([list = c.list] {
       auto s = rt::make<StoryMenuState>();
       rt::reflect::setProperty(rt::Value(s), "loadedWeeks", list);
@@ -232,10 +237,17 @@ TEST_F(Menus, AStoryMenuWhoseWeekListAScriptSetBeforeItOpenedStillOpens) {
     EXPECT_EQ(story->loadingError, c.loadingError) << story->missingText->text;
     ASSERT_TRUE(story->loadedWeeks);
     EXPECT_GE(story->loadedWeeks->items.size(), 2u);
+    // The refresh a closing substate (the screen's fade) makes, and the ones a
+    // script may call by name, on a screen whose build stopped part way: it
+    // has no difficulty selector or track list to refresh.
+    for (const char* method : {"closeSubState", "changeWeek", "updateText", "changeDifficulty"})
+      rt::reflect::callMethod(rt::Value(story), method, {});
+    EXPECT_EQ(story->missingText->visible, c.loadingError);
     tap(PxKey::DOWN);
     tap(PxKey::ESCAPE);
     EXPECT_TRUE(story->movedBack);
   }
+  StoryMenuState::curWeek = 0;
 }
 
 TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
@@ -250,6 +262,13 @@ TEST(FreeplayTexts, AccuracyColourAndChartErrors) {
   EXPECT_EQ(uint32_t(FreeplayState::songColor(rgb({300, -5, 10}))), 0xFFFF000Au);
   EXPECT_EQ(uint32_t(FreeplayState::songColor(rgb({1, 2}))), 0xFF9271FDu);
   EXPECT_EQ(uint32_t(FreeplayState::songColor(rt::Value())), 0xFF9271FDu);
+  // As a week file gives them: numbers past any integer's range, fractions
+  // and text clamp as the numbers they are.
+  const std::pair<const char*, uint32_t> written[] = {{"[1e300, 4294967296, -1e300]", 0xFFFFFF00u},
+                                                      {"[127.9, 0.5, 255.4]", 0xFF7F00FFu},
+                                                      {"[\"12\", \"x\", 2147483648]", 0xFF0C00FFu}};
+  for (auto [json, colour] : written)
+    EXPECT_EQ(uint32_t(FreeplayState::songColor(laxjson::LaxJSON::parse(json, "week"))), colour) << json;
   EXPECT_EQ(FreeplayState::chartErrorText("[file_contents,assets/data/song/song.json]"), "Missing file: song/song.json");
   EXPECT_EQ(FreeplayState::chartErrorText("broken"), "broken");
 }

@@ -252,6 +252,84 @@ TEST_F(ModTitleTest, AnUnusableLayoutOrTempoFallsBackToTheGamesOwn) {
   }
 }
 
+// A mod's intro text of one line of 200,000 letters, in both of its parts:
+// each of its two beats shows the line's start, not a sprite a letter.
+TEST_F(ModTitleTest, AnIntroLineOfAFileTheSizeOfABookShowsItsStart) {
+  const std::string a(200000, 'a'), b(200000, 'b');
+  put("mods/oddtitle/data/introText.txt", a + "--" + b + "\n");
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* t = stateAs<TitleState>();
+  for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
+  ASSERT_TRUE(t && t->logoBl && t->textGroup);
+  if (pixie::PxG::sound->music) pixie::PxG::sound->music->pause();
+  // The game's own texts are there too: the long one is the one shown.
+  t->curWacky = rt::Value(TitleState::parseIntroTexts({a + "--" + b})->items[0]);
+  menutest::TraceLines trace;
+  for (int beat = 0; beat < 12; ++beat) t->beatHit();
+  ASSERT_EQ(t->textGroup->members.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    auto* line = dynamic_cast<Alphabet*>(t->textGroup->members[k].get());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->letters.size(), TitleState::kLongestIntroLine) << k;
+    EXPECT_TRUE(line->text == std::string(TitleState::kLongestIntroLine, k ? 'b' : 'a')) << k;
+  }
+  EXPECT_TRUE(trace.has("The title shows the first 120 characters of the intro line \"aaa"));
+  frame();
+}
+
+// A mod's press-start atlas whose description is not XML, and a logo's
+// cut off in its last element: the title is built without their frames, the log names
+// them, where the parse error ended the game at its first screen.
+TEST_F(ModTitleTest, AnAtlasOfBrokenTextLeavesTheTitleStanding) {
+  put("mods/oddtitle/images/titleEnter.xml", "<TextureAtlas><SubTexture name=");
+  put("mods/oddtitle/images/logoBumpin.xml", "<TextureAtlas><SubTexture name=\"logo bumpin0000\" x=\"0\" y=\"0\" "
+                                             "width=\"10\" height=\"10\"/><");
+  menutest::TraceLines trace;
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* t = stateAs<TitleState>();
+  for (int i = 0; i < 90 && !(t && t->titleText); ++i, t = stateAs<TitleState>()) frame();
+  ASSERT_TRUE(t && t->titleText && t->logoBl) << "the title was not built";
+  // Said once a run: a repeat of the test in the same program finds it told.
+  static int runs = 0;
+  if (runs++ == 0) {
+    EXPECT_TRUE(trace.has("The atlas images/titleEnter could not be read: Xml parse error"));
+    EXPECT_TRUE(trace.has("The atlas images/logoBumpin could not be read: Xml parse error"));
+  }
+  frames(3);
+  tap(PxKey::ENTER);  // the intro ends
+  EXPECT_TRUE(t->skippedIntro);
+}
+
+// The easter-egg ending (set by name) holds the title while its jingle
+// plays; a jingle the mod ships that cannot be played never ends, so the
+// title goes on at once: it stayed leaving for ever, press-start dead, and
+// only Escape got the player out.
+TEST_F(ModTitleTest, AnEasterEggJingleThatCannotPlayLeavesPressStartWorking) {
+  for (bool playable : {true, false}) {
+    SCOPED_TRACE(playable ? "the game's jingle" : "the mod's broken jingle");
+    if (!playable) put("mods/oddtitle/sounds/confirmMenu.ogg", "not a sound at all");
+    TitleState::initialized = false;
+    start([] { return rt::make<TitleState>(); });
+    if (!hasWindow()) GTEST_SKIP() << "no display";
+    auto* t = stateAs<TitleState>();
+    for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
+    ASSERT_TRUE(t && t->logoBl);
+    pixie::PxG::save->data->set("kelvoDevsEasterEgg", rt::Value("gloom"));
+    TitleState::playJingle = true;
+    t->skipIntro();
+    pixie::PxG::save->data->remove("kelvoDevsEasterEgg");
+    EXPECT_TRUE(t->skippedIntro);
+    EXPECT_FALSE(TitleState::playJingle);
+    EXPECT_EQ(t->transitioning, playable);
+    if (playable) continue;
+    frames(3);
+    tap(PxKey::ENTER);
+    EXPECT_NE(runUntil<MainMenuState>(3), nullptr);
+  }
+}
+
 TEST_F(TitleTest, EveryVisitRedoesTheStartUpWorkAndTheFirstWaitsASecond) {
   ClientPrefs::data->resultsEnabled = ClientPrefs::data->singingCamMove = true;
   ClientPrefs::saveSettings();
