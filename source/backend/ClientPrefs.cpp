@@ -271,8 +271,16 @@ void ClientPrefs::loadPrefs() {
       if (name == "gameplaySettings") continue;
       const rt::Value* v = save->getPtr(name);
       if (!v || v->isNull()) continue;
-      if (!fits(rt::reflect::getProperty(defaults, name), *v)) {
+      const rt::Value model = rt::reflect::getProperty(defaults, name);
+      if (!fits(model, *v)) {
         damaged("preference \"" + name + "\" has the wrong form");
+        continue;
+      }
+      // A whole-number setting past the 32-bit range would wrap round to
+      // another (a frame rate of 3e9 to 1294967296). Colours in lists keep
+      // their wrap: a colour written as an unsigned number means its bits.
+      if (model.isInt() && v->isNumber() && std::abs(v->toFloat()) > 2147483647.0) {
+        damaged("preference \"" + name + "\" is past the range of whole numbers it holds");
         continue;
       }
       try {

@@ -246,6 +246,8 @@ TEST_F(ClientPrefsTest, DamagedSavesKeepTheCurrentValues) {
       {"noteSkin", rt::list({Value(1)})},
       {"framerate", Value(0)},
       {"framerate", rt::record({})},
+      {"framerate", Value(1e300)},
+      {"framerate", Value(-3e9)},
       {"safeFrames", Value(std::nan(""))},
       {"sickWindow", Value(HUGE_VAL)},
       {"splashAlpha", Value(-HUGE_VAL)},
