@@ -238,6 +238,19 @@ TEST_F(PlayFlow, FreePlayHoldsNothingOfTheSongLeftForIt) {
   for (const std::string& key : songOnly) EXPECT_FALSE(held(key)) << key;
 }
 
+// A song without an instrumental ends a second after its last note, also
+// for a player who switched the time bar off (the time label stands still
+// then, which held the song on screen for good).
+TEST_F(PlayFlow, ASongWithoutMusicEndsWithTheTimeBarSwitchedOff) {
+  game::ClientPrefs::data->timeBarType = "Disabled";
+  start(chart(kSong));
+  PlayState& p = play();
+  EXPECT_FALSE(p.updateTime);
+  startSong();
+  ASSERT_TRUE(until([&] { return p.transitioning; }, 400)) << "the song never ended";
+  EXPECT_TRUE(p.endingSong);
+}
+
 TEST_F(PlayFlow, TheWeeksLastSongMarksTheWeekCompletedAndSavesItsScore) {
   PlayState::campaignScore = 100;  // the songs before this one
   PlayState& p = playLastSongOfAWeek(kSong);
