@@ -277,3 +277,29 @@ TEST_F(PlayFlow, ASongStartedFromTheChartEditorIsATestThatKeepsNoScoreWeekOrAchi
   EXPECT_EQ(game::Highscore::getWeekScore("quickweek", 1), 0);
   EXPECT_FALSE(game::Achievements::isUnlocked("ur_good"));
 }
+
+// A script that puts another list in the queue's place as a note spawns
+// (an empty one, to drop the rest of the chart, keeping the old one aside;
+// the Lua endSong empties the queue the same way) is obeyed at once: no
+// other note of that frame comes from the list it put aside, which the walk
+// over the queue went on reading (or read freed, when nothing kept it).
+TEST_F(PlayFlow, AQueueAScriptReplacesAsANoteSpawnsSpawnsNoMoreOfTheOld) {
+  put("mods/scripts/ender.lua", "");
+  answers["mods/scripts/ender.lua"] = {{"onSpawnNote", ScriptHost::Function_Continue()}};
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[500, 0, 0], [500, 1, 0], [500, 2, 0], [600, 3, 0]]})"));
+  PlayState& p = play();
+  FakeScript* ender = scriptAt("mods/scripts/ender.lua");
+  ASSERT_TRUE(ender);
+  const rt::Ref<rt::Array> kept = p.unspawnNotes;  // the script's own hold on the old queue
+  std::function<void()> dropTheRest = [&] {
+    if (scripttest::calls.back() == "mods/scripts/ender.lua:onSpawnNote") p.unspawnNotes = rt::make<rt::Array>();
+    else ender->duringCall = dropTheRest;
+  };
+  ender->duringCall = dropTheRest;
+  ASSERT_TRUE(until([&] { return !ender->argsOf("onSpawnNote").empty(); }, 400)) << "no note spawned";
+  EXPECT_EQ(ender->argsOf("onSpawnNote").size(), 1u);
+  EXPECT_EQ(p.notes->length, 1) << "notes of the list put aside came on screen";
+  frames(3);
+  EXPECT_EQ(p.notes->length, 1);
+  EXPECT_EQ(kept->size(), 3u) << "the list put aside is the script's: the game takes nothing more from it";
+}
