@@ -146,6 +146,35 @@ TEST_F(PlayFlow, ScriptsHoldBackTheGamesOwnActions) {
   EXPECT_EQ(game::Highscore::getScore("test-tune", 1), 0) << "nothing saved while a script holds the end";
 }
 
+// A script that starts the countdown from its own onStartCountdown (and
+// lets the game's go on) counts in once: one row of receptors a side, one
+// count-in.
+TEST_F(PlayFlow, ACountdownAScriptStartsFromItsOnStartCountdownRunsOnce) {
+  put("mods/scripts/eager.lua", "");
+  answers["mods/scripts/eager.lua"] = {{"onStartCountdown", ScriptHost::Function_Continue()}};
+  scripttest::FakeScript* eager = nullptr;
+  ScriptHost::registerFactory(Lang::Lua, [&](const std::string& path) {
+    auto s = scripttest::script(Lang::Lua, path, answers[path]);
+    made.push_back(s);
+    eager = s.get();
+    // Its first call is its onCreate; its onStartCountdown starts the countdown.
+    s->duringCall = [s = s.get()] {
+      s->duringCall = [] { PlayState::instance->startCountdown(); };
+    };
+    return s;
+  });
+  start(chart(kSong));
+  PlayState& p = play();
+  ASSERT_TRUE(eager);
+  EXPECT_TRUE(p.startedCountdown);
+  EXPECT_EQ(count("mods/scripts/eager.lua:onCountdownStarted"), 1);
+  EXPECT_EQ(p.playerStrums->length, 4);
+  EXPECT_EQ(p.opponentStrums->length, 4);
+  EXPECT_EQ(p.strumLineNotes->length, 8);
+  startSong();
+  EXPECT_EQ(count("mods/scripts/eager.lua:onCountdownTick"), 5) << "one count-in of five ticks";
+}
+
 TEST_F(PlayFlow, TheEndSavesTheScore) {
   start(chart(kSong));
   PlayState& p = play();
