@@ -331,4 +331,6 @@ TEST_F(PlayFlow, AQueueAScriptReplacesAsANoteSpawnsSpawnsNoMoreOfTheOld) {
   frames(3);
   EXPECT_EQ(p.notes->length, 1);
   EXPECT_EQ(kept->size(), 3u) << "the list put aside is the script's: the game takes nothing more from it";
+  for (const Value& v : kept->items)  // as the script would, done with them
+    if (game::Note* n = PlayState::noteOf(v)) n->destroy();
 }
