@@ -113,7 +113,13 @@ double CoolUtil::floorDecimal(double value, int32_t decimals) {
   // Past some 300 decimals the factor is infinite and stays so: a count of
   // decimals from a mod's data or a script ends the loop there, not billions on.
   for (int32_t i = 0; i < decimals && std::isfinite(m); ++i) m *= 10;
-  return floorToInt(value * m) / m;
+  // A decimal such as 0.78 has no exact double: scaled it lies a rounding
+  // error below the whole number it stands for (77.99999999999999), which the
+  // floor would cut to the hundredth under it. Within that error it is the
+  // whole number; an accuracy of 78 % read 77.99 %.
+  const double scaled = value * m;
+  const double whole = std::round(scaled);
+  return floorToInt(std::abs(scaled - whole) <= std::abs(whole) * 1e-10 ? whole : scaled) / m;
 }
 
 std::vector<int32_t> CoolUtil::numberArray(int32_t max, int32_t min) {

@@ -814,7 +814,7 @@ void PlayState::updateFrame(double elapsed) {
     else if (!startedCountdown) Conductor::songPosition = SongFlow::countInStart(Conductor::crochet);
   } else {
     if (!paused && updateTime) updateTimeText();
-    if (flow_.silentEnds(Conductor::songPosition, songLength, endingSong, bool(finishTimer), updateTime)) finishSong();
+    if (flow_.silentEnds(Conductor::songPosition, songLength, endingSong, bool(finishTimer))) finishSong();
   }
 
   if (camZooming) {

@@ -154,11 +154,15 @@ void PlayState::generateStaticArrows(int32_t player) {
 // ---------------------------------------------------------------------------
 
 void PlayState::spawnNotes() {
-  auto& queue = unspawnNotes->items;
-  if (queue.empty()) return;
-  Note* first = noteOf(queue.front());
+  if (!unspawnNotes || unspawnNotes->items.empty()) return;
+  Note* first = noteOf(unspawnNotes->items.front());
   const double window = NoteLanes::spawnWindow(spawnTime, playbackRate, songSpeed, first ? first->multSpeed : 1);
-  while (!queue.empty()) {
+  // A spawned note's scripts may end the song (which empties the queue by
+  // putting a new list in its place) or put a list of their own there: the
+  // queue is read again for each note, and the list walked is held, so that
+  // neither a freed list is read nor notes of the old one come on screen.
+  for (rt::Ref<rt::Array> list = unspawnNotes; list && !list->items.empty(); list = unspawnNotes) {
+    auto& queue = list->items;
     rt::Ref<Note> note(noteOf(queue.front()));
     if (!note) {
       queue.erase(queue.begin());  // something else a script put in the queue

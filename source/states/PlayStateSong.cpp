@@ -60,6 +60,9 @@ bool PlayState::startCountdown() {
   seenCutscene = true;
   inCutscene = false;
   if (isStop(scripts.callOnScripts("onStartCountdown", {}, true))) return true;
+  // A script that started the countdown from its onStartCountdown has had
+  // it: built again, the receptors stood twice over and two count-ins ran.
+  if (startedCountdown) return true;
   if (skipCountdown || startOnTime > 0) skipArrowStartTween = true;
   generateStaticArrows(0);
   generateStaticArrows(1);

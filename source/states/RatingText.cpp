@@ -12,8 +12,13 @@ std::string RatingText::ratingName(double percent, const rt::Array& rows) {
   if (rows.items.empty()) return "?";
   auto name = [&](size_t i) { return rows.items[i].at(0).toString(); };
   if (percent >= 1) return name(rows.items.size() - 1);
+  // An accuracy is a sum of weights such as 0.34 over the notes played, a
+  // rounding error off what it stands for: one that reaches a threshold only
+  // to within that error has reached it (1 sick and 10 bads of 11 notes are
+  // 40 %, which the sum makes 39.999999999999996 %).
+  constexpr double kRoundingError = 1e-9;
   for (size_t i = 0; i + 1 < rows.items.size(); ++i)
-    if (rows.items[i].at(1).toFloat() > percent) return name(i);
+    if (rows.items[i].at(1).toFloat() - percent > kRoundingError) return name(i);
   return name(rows.items.size() - 1);
 }
 

@@ -53,9 +53,8 @@ void SongFlow::planSilence(bool noInstrumental) {
 
 void SongFlow::noteEndsAt(double endTime) { silentLength = std::max(silentLength, endTime + 1000); }
 
-bool SongFlow::silentEnds(double songPosition, double songLength, bool endingSong, bool finishing,
-                          bool clockShown) const {
-  return silent && !endingSong && !finishing && clockShown && songPosition >= songLength;
+bool SongFlow::silentEnds(double songPosition, double songLength, bool endingSong, bool finishing) const {
+  return silent && !finished && !endingSong && !finishing && songPosition >= songLength;
 }
 
 double SongFlow::endDelay(int32_t noteOffset, bool ignoreNoteOffset) {

@@ -60,8 +60,10 @@ class PX_GAME_API SongFlow {
   // One more note of the chart, ending at `endTime`, for the silent length.
   void noteEndsAt(double endTime);
   void planSilence(bool noInstrumental);
-  // A silent song ends when its clock reached its length, unless it is ending already.
-  bool silentEnds(double songPosition, double songLength, bool endingSong, bool finishing, bool clockShown) const;
+  // A silent song ends when its clock reached its length, unless its end
+  // began already (finished, waiting for the note offset, or ending). Whether
+  // the time label is shown has no say in it.
+  bool silentEnds(double songPosition, double songLength, bool endingSong, bool finishing) const;
 
   // The instrumental has played out (the end of the song began): from then on
   // nothing pulls the tracks back to the clock, which would start them over.

@@ -44,6 +44,11 @@ TEST(CoolUtilNumbers, FloorsSnapsAndRuns) {
   EXPECT_DOUBLE_EQ(CoolUtil::floorDecimal(-1.001, 2), -1.01);
   EXPECT_DOUBLE_EQ(CoolUtil::floorDecimal(2.7, 0), 2);
   EXPECT_DOUBLE_EQ(CoolUtil::floorDecimal(97.456, 2), 97.45);
+  // A decimal the double holds a rounding error under itself is not cut below.
+  EXPECT_DOUBLE_EQ(CoolUtil::floorDecimal(0.58 * 100, 2), 58);
+  EXPECT_DOUBLE_EQ(CoolUtil::floorDecimal(0.29 * 100, 2), 29);
+  EXPECT_DOUBLE_EQ(CoolUtil::floorDecimal(0.5749 * 100, 2), 57.49);
+  EXPECT_DOUBLE_EQ(CoolUtil::floorDecimal(77.999, 2), 77.99);
   // Beyond the 32-bit range the result is bounded, never undefined.
   EXPECT_DOUBLE_EQ(CoolUtil::floorDecimal(1e300, 0), 2147483647);
   EXPECT_DOUBLE_EQ(CoolUtil::quantize(0.26, 4), 0.25);

@@ -146,6 +146,35 @@ TEST_F(PlayFlow, ScriptsHoldBackTheGamesOwnActions) {
   EXPECT_EQ(game::Highscore::getScore("test-tune", 1), 0) << "nothing saved while a script holds the end";
 }
 
+// A script that starts the countdown from its own onStartCountdown (and
+// lets the game's go on) counts in once: one row of receptors a side, one
+// count-in.
+TEST_F(PlayFlow, ACountdownAScriptStartsFromItsOnStartCountdownRunsOnce) {
+  put("mods/scripts/eager.lua", "");
+  answers["mods/scripts/eager.lua"] = {{"onStartCountdown", ScriptHost::Function_Continue()}};
+  scripttest::FakeScript* eager = nullptr;
+  ScriptHost::registerFactory(Lang::Lua, [&](const std::string& path) {
+    auto s = scripttest::script(Lang::Lua, path, answers[path]);
+    made.push_back(s);
+    eager = s.get();
+    // Its first call is its onCreate; its onStartCountdown starts the countdown.
+    s->duringCall = [s = s.get()] {
+      s->duringCall = [] { PlayState::instance->startCountdown(); };
+    };
+    return s;
+  });
+  start(chart(kSong));
+  PlayState& p = play();
+  ASSERT_TRUE(eager);
+  EXPECT_TRUE(p.startedCountdown);
+  EXPECT_EQ(count("mods/scripts/eager.lua:onCountdownStarted"), 1);
+  EXPECT_EQ(p.playerStrums->length, 4);
+  EXPECT_EQ(p.opponentStrums->length, 4);
+  EXPECT_EQ(p.strumLineNotes->length, 8);
+  startSong();
+  EXPECT_EQ(count("mods/scripts/eager.lua:onCountdownTick"), 5) << "one count-in of five ticks";
+}
+
 TEST_F(PlayFlow, TheEndSavesTheScore) {
   start(chart(kSong));
   PlayState& p = play();
@@ -238,6 +267,19 @@ TEST_F(PlayFlow, FreePlayHoldsNothingOfTheSongLeftForIt) {
   for (const std::string& key : songOnly) EXPECT_FALSE(held(key)) << key;
 }
 
+// A song without an instrumental ends a second after its last note, also
+// for a player who switched the time bar off (the time label stands still
+// then, which held the song on screen for good).
+TEST_F(PlayFlow, ASongWithoutMusicEndsWithTheTimeBarSwitchedOff) {
+  game::ClientPrefs::data->timeBarType = "Disabled";
+  start(chart(kSong));
+  PlayState& p = play();
+  EXPECT_FALSE(p.updateTime);
+  startSong();
+  ASSERT_TRUE(until([&] { return p.transitioning; }, 400)) << "the song never ended";
+  EXPECT_TRUE(p.endingSong);
+}
+
 TEST_F(PlayFlow, TheWeeksLastSongMarksTheWeekCompletedAndSavesItsScore) {
   PlayState::campaignScore = 100;  // the songs before this one
   PlayState& p = playLastSongOfAWeek(kSong);
@@ -263,4 +305,32 @@ TEST_F(PlayFlow, ASongStartedFromTheChartEditorIsATestThatKeepsNoScoreWeekOrAchi
   EXPECT_FALSE(game::StoryMenuState::weekCompleted->get("quickweek").toBool());
   EXPECT_EQ(game::Highscore::getWeekScore("quickweek", 1), 0);
   EXPECT_FALSE(game::Achievements::isUnlocked("ur_good"));
+}
+
+// A script that puts another list in the queue's place as a note spawns
+// (an empty one, to drop the rest of the chart, keeping the old one aside;
+// the Lua endSong empties the queue the same way) is obeyed at once: no
+// other note of that frame comes from the list it put aside, which the walk
+// over the queue went on reading (or read freed, when nothing kept it).
+TEST_F(PlayFlow, AQueueAScriptReplacesAsANoteSpawnsSpawnsNoMoreOfTheOld) {
+  put("mods/scripts/ender.lua", "");
+  answers["mods/scripts/ender.lua"] = {{"onSpawnNote", ScriptHost::Function_Continue()}};
+  start(chart(R"({"mustHitSection": true, "sectionNotes": [[500, 0, 0], [500, 1, 0], [500, 2, 0], [600, 3, 0]]})"));
+  PlayState& p = play();
+  FakeScript* ender = scriptAt("mods/scripts/ender.lua");
+  ASSERT_TRUE(ender);
+  const rt::Ref<rt::Array> kept = p.unspawnNotes;  // the script's own hold on the old queue
+  std::function<void()> dropTheRest = [&] {
+    if (scripttest::calls.back() == "mods/scripts/ender.lua:onSpawnNote") p.unspawnNotes = rt::make<rt::Array>();
+    else ender->duringCall = dropTheRest;
+  };
+  ender->duringCall = dropTheRest;
+  ASSERT_TRUE(until([&] { return !ender->argsOf("onSpawnNote").empty(); }, 400)) << "no note spawned";
+  EXPECT_EQ(ender->argsOf("onSpawnNote").size(), 1u);
+  EXPECT_EQ(p.notes->length, 1) << "notes of the list put aside came on screen";
+  frames(3);
+  EXPECT_EQ(p.notes->length, 1);
+  EXPECT_EQ(kept->size(), 3u) << "the list put aside is the script's: the game takes nothing more from it";
+  for (const Value& v : kept->items)  // as the script would, done with them
+    if (game::Note* n = PlayState::noteOf(v)) n->destroy();
 }

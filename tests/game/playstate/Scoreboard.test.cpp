@@ -100,3 +100,34 @@ TEST(Scoreboard, FullComboClassAndScoreLine) {
   EXPECT_EQ(l.ratingName, "Sick!");
   EXPECT_EQ(l.ratingFC, "GFC");
 }
+
+// The accuracy shown is floored to hundredths of a percent; an accuracy that
+// its sums reach only to within a rounding error (one sick and two goods make
+// 78 %) shows as itself, not a hundredth under it, and on a threshold of the
+// rating names it has the name above it.
+TEST(Scoreboard, AccuracyShownIsNotAHundredthShort) {
+  struct Case {
+    int32_t sicks, goods, bads, played;
+    double percent;
+    const char* shown;
+    const char* name;  // an accuracy on a threshold has the name above it
+  };
+  const std::vector<Case> cases = {{1, 2, 0, 3, 78, "Rating: Good (78%)", "Good"},
+                                   {2, 3, 0, 5, 80.2, "Rating: Great (80.2%)", "Great"},
+                                   {29, 0, 0, 100, 29, "Rating: Shit (29%)", "Shit"},
+                                   {1, 0, 10, 11, 40, "Rating: Bad (40%)", "Bad"},
+                                   {1, 1, 0, 2, 83.5, "Rating: Great (83.5%)", "Great"}};
+  for (const Case& c : cases) {
+    Scoreboard b;
+    b.ratingsData = Rating::loadDefault();
+    for (int32_t i = 0; i < c.sicks; ++i) b.countHit(*b.ratingAt(0), false, true);
+    for (int32_t i = 0; i < c.goods; ++i) b.countHit(*b.ratingAt(1), false, true);
+    for (int32_t i = 0; i < c.bads; ++i) b.countHit(*b.ratingAt(2), false, true);
+    b.totalPlayed = c.played;  // the rest were misses
+    b.recalculate(*game::PlayState::ratingStuff);
+    EXPECT_DOUBLE_EQ(b.line(false).percent, c.percent) << c.shown;
+    EXPECT_EQ(b.ratingName, c.name) << c.shown;
+    EXPECT_EQ(game::RatingText::scoreLine("Kelvo", b.line(false)), std::string("Score: ") +
+              std::to_string(b.songScore) + " | Misses: 0 | " + c.shown) << c.shown;
+  }
+}

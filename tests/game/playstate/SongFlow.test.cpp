@@ -80,13 +80,15 @@ TEST(SongFlow, ASilentSongEndsASecondAfterItsLastNote) {
   flow.noteEndsAt(3000);
   flow.noteEndsAt(4000 + 2500);  // a sustain ending last
   EXPECT_DOUBLE_EQ(flow.silentLength, 7500);
-  EXPECT_FALSE(flow.silentEnds(7499, 7500, false, false, true));
-  EXPECT_TRUE(flow.silentEnds(7500, 7500, false, false, true));
-  EXPECT_FALSE(flow.silentEnds(8000, 7500, true, false, true));   // ending already
-  EXPECT_FALSE(flow.silentEnds(8000, 7500, false, true, true));   // its end is waiting for the offset
-  EXPECT_FALSE(flow.silentEnds(8000, 7500, false, false, false));  // the clock was stopped
+  EXPECT_FALSE(flow.silentEnds(7499, 7500, false, false));
+  EXPECT_TRUE(flow.silentEnds(7500, 7500, false, false));
+  EXPECT_FALSE(flow.silentEnds(8000, 7500, true, false));   // ending already
+  EXPECT_FALSE(flow.silentEnds(8000, 7500, false, true));   // its end is waiting for the offset
+  flow.finished = true;
+  EXPECT_FALSE(flow.silentEnds(8000, 7500, false, false));  // its end began (the clock was stopped)
+  flow.finished = false;
   flow.planSilence(false);
-  EXPECT_FALSE(flow.silentEnds(8000, 7500, false, false, true));  // the music ends a song with one
+  EXPECT_FALSE(flow.silentEnds(8000, 7500, false, false));  // the music ends a song with one
 
   EXPECT_EQ(SongFlow::endDelay(0, false), 0);
   EXPECT_EQ(SongFlow::endDelay(-20, false), 0);
