@@ -560,7 +560,12 @@ TitleState::Breath TitleState::breathAt(double timer) const {
 
 void TitleState::update(double elapsed) {
   if (PxG::keys && PxG::keys->justPressed->check(pixie::PxKey::ESCAPE)) std::exit(0);
-  if (PxG::sound->music) Conductor::songPosition = PxG::sound->music->get_time();
+  // The intro's beats follow the menu theme; once the intro has begun, a
+  // theme that cannot play (a mod's broken file: no music, or none playing)
+  // never moves that clock, and the frames step them instead.
+  pixie::PxSound* music = PxG::sound->music.get();
+  if (music && (music->get_playing() || music->_paused)) Conductor::songPosition = music->get_time();
+  else if (logoBl) Conductor::songPosition += std::clamp(elapsed, 0.0, 1.0) * 1000;
 
   Controls* controls = Controls::instance.get();
   bool pressedEnter = (PxG::keys && PxG::keys->justPressed->check(pixie::PxKey::ENTER)) ||

@@ -302,6 +302,22 @@ TEST_F(ModTitleTest, AnAtlasOfBrokenTextLeavesTheTitleStanding) {
   EXPECT_TRUE(t->skippedIntro);
 }
 
+// A mod's menu theme that cannot be played: the title's beats followed the
+// music's clock, which never moved, so the intro stayed black until the
+// player pressed a key. They follow the frames then.
+TEST_F(ModTitleTest, AMenuThemeThatCannotPlayStillStepsTheIntro) {
+  put("mods/oddtitle/music/menuTheme.ogg", "not a sound at all");
+  start([] { return rt::make<TitleState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  auto* t = stateAs<TitleState>();
+  for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
+  ASSERT_TRUE(t && t->logoBl);
+  ASSERT_FALSE(pixie::PxG::sound->music && pixie::PxG::sound->music->get_playing()) << "the broken theme plays";
+  run(3);
+  EXPECT_GT(t->sickBeats, 2) << "no beat came";
+  EXPECT_FALSE(t->skippedIntro);
+}
+
 // The easter-egg ending (set by name) holds the title while its jingle
 // plays; a jingle the mod ships that cannot be played never ends, so the
 // title goes on at once: it stayed leaving for ever, press-start dead, and
