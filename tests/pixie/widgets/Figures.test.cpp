@@ -433,6 +433,21 @@ TEST_F(FigureTest, ABackdropsCopiesAreHeldToABoundWhateverItsStep) {
   b->destroy();
 }
 
+TEST_F(FigureTest, TheBlitBlocksCopiesAreHeldToABoundWhateverItsStep) {
+  camera->setSize(1280, 720);
+  auto image = rt::make<prism::BitmapData>(100, 50, true, 0xFFFFFFFF);
+  auto b = rt::make<PxBackdrop>(rt::Value(image), PxAxes::X);
+  b->drawBlit = true;
+  b->scale->set(1e-5, 1);  // a copy every thousandth of a pixel across
+  drawn(*b, *camera);
+  EXPECT_LE(b->_prevDrawParams.tilesX, PxBackdrop::kMaxTiles);
+  EXPECT_GT(b->_prevDrawParams.tilesX, PxBackdrop::kMaxTiles / 2);
+  b->scale->set(1, 1);
+  drawn(*b, *camera);
+  EXPECT_EQ(b->_prevDrawParams.tilesX, 1280 / 100 + 2);  // a usual step as before
+  b->destroy();
+}
+
 TEST_F(FigureTest, TheBlitBlockIsRebuiltOnlyWhenItsInputsChange) {
   camera->setSize(320, 240);
   auto image = rt::make<prism::BitmapData>(40, 40, true, 0xFFFFFFFF);
