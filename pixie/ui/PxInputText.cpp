@@ -171,7 +171,7 @@ void PxInputText::update(double elapsed) {
 }
 
 void PxInputText::changed(const char* action) {
-  if (callback) (*callback)(rt::Value(text_), rt::Value(action));
+  if (rt::Ref<rt::Function> held = callback) (*held)(rt::Value(text_), rt::Value(action));
 }
 
 void PxInputText::insert(std::string s, const char* action) {
@@ -209,7 +209,7 @@ void PxInputText::keyDown(int32_t keyCode, bool ctrl) {
       placeCaret();
     } else if (keyCode == KEY_C) {
       keel::Clipboard::set_text(text_);
-      if (callback) (*callback)(rt::Value(text_), rt::Value(COPY_ACTION));
+      if (rt::Ref<rt::Function> held = callback) (*held)(rt::Value(text_), rt::Value(COPY_ACTION));
     } else if (keyCode == KEY_V) {
       std::string clip = keel::Clipboard::get_text();
       clip = clip.substr(0, clip.find_first_of("\r\n"));
@@ -268,7 +268,7 @@ void PxInputText::keyDown(int32_t keyCode, bool ctrl) {
       placeCaret();
       return;
     case KEY_ENTER:
-      if (callback) (*callback)(rt::Value(text_), rt::Value(ENTER_ACTION));
+      if (rt::Ref<rt::Function> held = callback) (*held)(rt::Value(text_), rt::Value(ENTER_ACTION));
       if (onAction) {
         auto hook = onAction;
         hook(ENTER_ACTION);

@@ -47,7 +47,7 @@ std::string PxUICheckBox::set_text(const std::string& value) {
 void PxUICheckBox::toggle() {
   rt::Ref<PxUICheckBox> keep(this);
   set_checked(!checked_);
-  if (callback) (*callback)();
+  if (rt::Ref<rt::Function> held = callback) (*held)();
   PxUIState::sendEvent(CLICK_EVENT, rt::Ref<rt::Object>(this), rt::Value(checked_), params);
 }
 

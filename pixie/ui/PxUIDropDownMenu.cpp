@@ -184,7 +184,7 @@ void PxUIDropDownMenu::choose(int32_t index) {
   showHeader();
   layout();
   const std::string id = items_[size_t(index)]->id;
-  if (callback) (*callback)(rt::Value(id));
+  if (rt::Ref<rt::Function> held = callback) (*held)(rt::Value(id));
   PxUIState::sendEvent(CLICK_EVENT, rt::Ref<rt::Object>(this), rt::Value(id), params);
 }
 

@@ -77,7 +77,7 @@ void PxUINumericStepper::userSet(double v) {
   const double before = value_;
   set_value(v);
   if (value_ == before) return;
-  if (callback) (*callback)(rt::Value(value_));
+  if (rt::Ref<rt::Function> held = callback) (*held)(rt::Value(value_));
   PxUIState::sendEvent(CHANGE_EVENT, rt::Ref<rt::Object>(this), rt::Value(value_), params);
 }
 

@@ -96,7 +96,7 @@ void PxUISlider::dragTo(double relative) {
   if (v == before) return;
   writeField(v);
   readField();
-  if (callback) (*callback)(rt::Value(v));
+  if (rt::Ref<rt::Function> held = callback) (*held)(rt::Value(v));
   PxUIState::sendEvent(CHANGE_EVENT, rt::Ref<rt::Object>(this), rt::Value(v), params);
 }
 

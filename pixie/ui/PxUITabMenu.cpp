@@ -129,7 +129,7 @@ void PxUITabMenu::clickTab(int32_t index) {
   rt::Ref<PxUITabMenu> keep(this);
   set_selected_tab(index);
   const std::string name = tabName(index);
-  if (callback) (*callback)(rt::Value(name));
+  if (rt::Ref<rt::Function> held = callback) (*held)(rt::Value(name));
   PxUIState::sendEvent(CLICK_EVENT, rt::Ref<rt::Object>(this), rt::Value(name), params);
 }
 

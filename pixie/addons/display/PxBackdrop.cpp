@@ -320,10 +320,10 @@ void PxBackdrop::regenGraphic(PxCamera* camera) {
   const double tileW = (frameWidth + spacing->x) * scale->x;
   const double tileH = (frameHeight + spacing->y) * scale->y;
   int32_t tilesX = 1, tilesY = 1;
-  auto count = [&](double view, double tile, int32_t limit) {
-    const int32_t cover = int32_t(std::ceil(view / tile)) + 1;
-    return std::min(limit, cover);
-  };
+  // A count of copies held to what one draw makes: a step a script shrank
+  // asked billions of copies of the block, or more than an integer holds.
+  auto held = [](double n) { return !(n > 0) ? 0 : n < double(kMaxTiles) ? int32_t(n) : int32_t(kMaxTiles); };
+  auto count = [&](double view, double tile, int32_t limit) { return std::min(limit, held(std::ceil(view / tile) + 1)); };
   const rt::EnumValue* mode = blitMode.get();
   const int32_t kind = mode && mode->enumInfo == &BackdropBlitMode::info() ? mode->index : BackdropBlitMode::AUTO_INDEX;
   for (int axis = 0; axis < 2; ++axis) {
@@ -340,14 +340,15 @@ void PxBackdrop::regenGraphic(PxCamera* camera) {
         break;
       case BackdropBlitMode::SPLIT_INDEX: {
         const int32_t parts = param(mode, 0);
-        n = parts == 1 ? int32_t(std::ceil(e / t)) + 1 : int32_t(std::ceil(e / t / parts + 1));
+        n = held(parts == 1 ? std::ceil(e / t) + 1 : std::ceil(e / t / parts + 1));
         break;
       }
       default:  // AUTO
-        n = int32_t(std::ceil(e / t)) + 1;
+        n = held(std::ceil(e / t) + 1);
     }
     (axis == 0 ? tilesX : tilesY) = n;
   }
+  holdTiles(tilesX, tilesY);
   if (matchPrevDrawParams(tilesX, tilesY)) return;
   setDrawParams(tilesX, tilesY);
 

@@ -9,6 +9,7 @@
 #include "prism/shaders/ShaderParameter.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
@@ -35,14 +36,29 @@ std::string PxRuntimeShader::BASE_FRAGMENT_SOURCE =
 
 namespace {
 
+// Every `from` in `s` replaced by `to`, written out in one pass: a mod's
+// source may hold a directive any number of times, and replacing each in
+// place moved all the text after it, each time. The whole text is admitted
+// to the running script's mod before it is built.
+std::string replaceAll(const std::string& s, const std::string& from, const std::string& to) {
+  size_t count = 0;
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + from.size())) ++count;
+  if (count == 0) return s;
+  const size_t size = s.size() - count * from.size() + count * to.size();
+  if (rt::ScriptAccount::running()) rt::ScriptAccount::admitBuilt(size, "PxRuntimeShader");
+  std::string out;
+  out.reserve(size);
+  size_t at = 0;
+  for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, at)) {
+    out.append(s, at, p - at).append(to);
+    at = p + from.size();
+  }
+  return out.append(s, at, std::string::npos);
+}
+
 // Plain text substitution: every "#pragma header", then every "#pragma body".
-std::string expand(std::string s, const std::string& header, const std::string& body) {
-  auto replaceAll = [&s](const std::string& from, const std::string& to) {
-    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-  };
-  replaceAll("#pragma header", header);
-  replaceAll("#pragma body", body);
-  return s;
+std::string expand(const std::string& s, const std::string& header, const std::string& body) {
+  return replaceAll(replaceAll(s, "#pragma header", header), "#pragma body", body);
 }
 
 std::string pick(const std::optional<std::string>& given, const std::string& fallback) {

@@ -125,7 +125,9 @@ void PxTypeText::onComplete() {
   } else {
     stopTypingSounds();
   }
-  if (completeCallback) (*completeCallback)();
+  // Held for its call: one that starts the next line with a callback of its
+  // own replaces the field it runs from.
+  if (rt::Ref<rt::Function> held = completeCallback) (*held)();
   if (autoErase) {
     if (waitTime <= 0) {
       _erasing = true;
@@ -139,7 +141,7 @@ void PxTypeText::onComplete() {
 void PxTypeText::onErased() {
   _timer = 0;
   _erasing = false;
-  if (eraseCallback) (*eraseCallback)();
+  if (rt::Ref<rt::Function> held = eraseCallback) (*held)();  // as the completion's
 }
 
 void PxTypeText::stopTypingSounds() {

@@ -50,3 +50,25 @@ TEST_F(HostileDrawing, TheSharedShapeEmptiedAndGradientsPastAnyBitmapLeaveTheSon
   EXPECT_FALSE(saidLine("emptied error")) << said();
   songGoesOn("after the drawings");
 }
+
+TEST_F(HostileDrawing, AHugeShapeAndAShaderFullOfDirectivesLeaveTheSongGoing) {
+  putScript("shapes",
+            "var circle = Type.resolveClass('pixie.addons.display.shapes.PxShapeCircle');\n"
+            "var c = Type.createInstance(circle, [0, 0, 1000000, {thickness: 4}, 0xFF00FF00]);\n"
+            "trace('circle ' + c.pixels.width + ' x ' + c.pixels.height);\n"
+            "var g = Type.createInstance(circle, [0, 0, 8, {thickness: 4}, 0xFF00FF00]);\n"
+            "g.radius = 1000000; add(c); add(g);\n");
+  putScript("directives",
+            "var src = '#pragma body\\n';\n"
+            "for (i in 0...16) src += src;\n"
+            "var sh = Type.createInstance(Type.resolveClass('pixie.addons.display.PxRuntimeShader'), [src + 'void main(){}']);\n"
+            "trace('expanded ' + (sh.glFragmentSource.length > 1000000));\n");
+  startSparkTest();
+  frames(30);
+  for (const char* name : {"shapes", "directives"})
+    EXPECT_TRUE(saidLine(std::string(name) + ": past")) << name << "\n" << said();
+  EXPECT_TRUE(saidLine("circle 4096 x 4096")) << said();
+  EXPECT_TRUE(saidLine("PxShape: a canvas of 2000004 x 2000004 pixels is larger than a script may make")) << said();
+  EXPECT_TRUE(saidLine("expanded true")) << said();
+  songGoesOn("after the shapes and the shader");
+}

@@ -189,6 +189,88 @@ TEST_F(Widgets, AUserChangeRunsTheCallbackThenTheEventAndCodeChangesRaiseNothing
   }
 }
 
+// A callback that runs once takes itself off its widget (or destroys the
+// widget, which drops it) while it runs; what it holds lives to its end.
+TEST_F(Widgets, ACallbackThatTakesItselfOffRunsToItsEnd) {
+  struct Case {
+    const char* widget;
+    // Makes the widget, gives it `f` as its callback and makes a user change.
+    std::function<void(Listening&, rt::Ref<rt::Function>, std::function<void()>&)> run;
+  };
+  auto tabRows = [] {
+    auto tabs = rt::make<rt::Array>();
+    for (const char* n : {"One", "Two"}) {
+      auto r = rt::make<rt::Record>();
+      r->set("name", rt::Value(n));
+      r->set("label", rt::Value(n));
+      tabs->items.emplace_back(r);
+    }
+    return tabs;
+  };
+  const Case cases[] = {
+      {"input text",
+       [](Listening&, rt::Ref<rt::Function> f, std::function<void()>& off) {
+         auto t = rt::make<PxInputText>(0, 0, 100, "xy");
+         t->callback = std::move(f);
+         off = [t] { t->callback = nullptr; };
+         t->set_hasFocus(true);
+         t->keyDown(8, false);
+       }},
+      {"check box",
+       [](Listening&, rt::Ref<rt::Function> f, std::function<void()>& off) {
+         auto b = rt::make<PxUICheckBox>(0, 0, rt::Value(), rt::Value(), "Box");
+         b->callback = std::move(f);
+         off = [b] { b->destroy(); };
+         b->toggle();
+       }},
+      {"numeric stepper",
+       [](Listening&, rt::Ref<rt::Function> f, std::function<void()>& off) {
+         auto n = rt::make<PxUINumericStepper>(0, 0, 1, 1, 0, 3);
+         n->callback = std::move(f);
+         off = [n] { n->destroy(); };
+         n->clickPlus();
+       }},
+      {"drop-down",
+       [](Listening&, rt::Ref<rt::Function> f, std::function<void()>& off) {
+         auto d = rt::make<PxUIDropDownMenu>(0, 0, PxUIDropDownMenu::makeStrIdLabelArray({"a", "b"}, true), std::move(f));
+         off = [d] { d->destroy(); };
+         d->choose(1);
+       }},
+      {"slider",
+       [](Listening& screen, rt::Ref<rt::Function> f, std::function<void()>& off) {
+         auto s = rt::make<PxUISlider>(rt::Ref<rt::Object>(&screen), "level", 0, 0, 0, 1, 100);
+         s->callback = std::move(f);
+         off = [s] { s->callback = nullptr; };
+         s->dragTo(0.5);
+         s->object = nullptr;
+       }},
+      {"tab menu",
+       [&tabRows](Listening&, rt::Ref<rt::Function> f, std::function<void()>& off) {
+         auto m = rt::make<PxUITabMenu>(nullptr, tabRows(), true);
+         m->callback = std::move(f);
+         off = [m] { m->callback = nullptr; };
+         m->clickTab(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.widget);
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = token;
+    std::function<void()> off;
+    bool called = false, freedInCall = true;
+    auto once = rt::fn([token, &off, &watch, &called, &freedInCall](rt::Args) -> rt::Value {
+      called = true;
+      off();
+      freedInCall = watch.expired();
+      return {};
+    });
+    token = nullptr;
+    c.run(*screen, std::move(once), off);  // the widget holds the only reference
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(freedInCall);
+  }
+}
+
 TEST_F(Widgets, StepperKeepsItsValueUnroundedWithinItsRange) {
   auto s = rt::make<PxUINumericStepper>(0, 0, 0.1, 0.25, 0, 1, 1);
   EXPECT_DOUBLE_EQ(s->get_value(), 0.25);

@@ -102,6 +102,37 @@ TEST_F(FigureTest, AStrokedCircleIsDrawnOffsetSoItsOutlineFits) {
   for (auto* d : {static_cast<PxShape*>(s.get()), static_cast<PxShape*>(flat.get()), bare.get()}) d->destroy();
 }
 
+TEST_F(FigureTest, AScriptsShapeIsHeldToAScriptsBitmapAtEveryCanvas) {
+  pxtest::TestScriptAccount account;
+  rt::Ref<PxShapeCircle> huge, grown, odd;
+  {
+    rt::ScriptAccount::Scope running(&account);
+    huge = rt::make<PxShapeCircle>(0, 0, 1e6, line(0.0), int32_t(0xFFFFFFFF));
+    grown = rt::make<PxShapeCircle>(0, 0, 8, line(2.0), int32_t(0xFFFFFFFF));
+    odd = rt::make<PxShapeCircle>(0, 0, std::numeric_limits<double>::infinity(), line(0.0), int32_t(0xFFFFFFFF));
+    grown->set_radius(1e6);  // a size the script sets later, made at a draw
+  }
+  auto heldToAScriptsBitmap = [](PxShape& s) {
+    const prism::BitmapData& px = *s.get_pixels();
+    EXPECT_LE(px.get_width(), rt::ScriptAccount::kMaxBitmapSide);
+    EXPECT_LE(int64_t(px.get_width()) * px.get_height(), rt::ScriptAccount::kMaxBitmapPixels);
+  };
+  heldToAScriptsBitmap(*huge);
+  EXPECT_EQ(huge->get_pixels()->get_width(), huge->get_pixels()->get_height());  // a square still
+  EXPECT_NE(account.told.find("PxShape: a canvas of 2000000 x 2000000 pixels is larger"), std::string::npos)
+      << account.told;
+  heldToAScriptsBitmap(*odd);
+  for (int redraw = 0; redraw < 2; ++redraw) {  // the first takes the old size, the second the new
+    grown->set_fillColor(int32_t(0xFF00FF00));
+    grown->draw();
+    heldToAScriptsBitmap(*grown);
+  }
+  // The game's own shapes are not held.
+  auto own = rt::make<PxShapeCircle>(0, 0, 2100, line(0.0), int32_t(0xFFFFFFFF));
+  EXPECT_EQ(own->get_pixels()->get_width(), 4200);  // more pixels than a script may make
+  for (auto* d : {huge.get(), grown.get(), odd.get(), own.get()}) d->destroy();
+}
+
 // ---- pie dial ----
 
 TEST_F(FigureTest, PieDialAmountsPickTheirFrames) {
@@ -399,6 +430,21 @@ TEST_F(FigureTest, ABackdropsCopiesAreHeldToABoundWhateverItsStep) {
   b->scale->set(1, 1);
   const size_t n = drawn(*b, *camera).size();
   EXPECT_TRUE(n >= 13 * 15 && n <= 14 * 16) << n;  // a usual step as before
+  b->destroy();
+}
+
+TEST_F(FigureTest, TheBlitBlocksCopiesAreHeldToABoundWhateverItsStep) {
+  camera->setSize(1280, 720);
+  auto image = rt::make<prism::BitmapData>(100, 50, true, 0xFFFFFFFF);
+  auto b = rt::make<PxBackdrop>(rt::Value(image), PxAxes::X);
+  b->drawBlit = true;
+  b->scale->set(1e-5, 1);  // a copy every thousandth of a pixel across
+  drawn(*b, *camera);
+  EXPECT_LE(b->_prevDrawParams.tilesX, PxBackdrop::kMaxTiles);
+  EXPECT_GT(b->_prevDrawParams.tilesX, PxBackdrop::kMaxTiles / 2);
+  b->scale->set(1, 1);
+  drawn(*b, *camera);
+  EXPECT_EQ(b->_prevDrawParams.tilesX, 1280 / 100 + 2);  // a usual step as before
   b->destroy();
 }
 

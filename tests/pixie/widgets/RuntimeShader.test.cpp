@@ -8,6 +8,8 @@
 #include "prism/shaders/ShaderParameter.h"
 #include "runtime/Exception.h"
 #include "runtime/Reflect.h"
+#include "runtime/sys/ModBudget.h"
+#include "tests/pixie/util/TestScriptAccount.h"
 
 using namespace pixie;
 using pxtest::near;
@@ -40,6 +42,31 @@ TEST_F(ShaderTest, DirectivesBecomeTheStandardDeclarationsAndNothingElseChanges)
   rt::reflect::setProperty(rt::Value(untouched), "glFragmentSource", rt::Value("#pragma header\nvoid main(){#pragma body\n}"));
   EXPECT_NE(untouched->get_glFragmentSource().find(PxRuntimeShader::BASE_FRAGMENT_BODY), std::string::npos);
   EXPECT_TRUE(untouched->__glSourceDirty);
+}
+
+TEST_F(ShaderTest, ASourceFullOfDirectivesIsExpandedInOnePassAndAdmittedToItsMod) {
+  std::string many;
+  for (int i = 0; i < 4000; ++i) many += "#pragma body\n";
+  auto s = rt::make<PxRuntimeShader>(many);
+  EXPECT_EQ(count(s->get_glFragmentSource(), PxRuntimeShader::BASE_FRAGMENT_BODY), 4000u);
+  EXPECT_EQ(s->get_glFragmentSource().find("#pragma"), std::string::npos);
+
+  // A script's mod is asked for the whole expanded text before it is built.
+  const size_t limit = rt::ModBudget::memoryLimit;
+  rt::ModBudget::memoryLimit = size_t(1) << 20;
+  std::shared_ptr<rt::ModBudget> budget = rt::ModBudget::of("shader-directives", "mod \"shader-directives\"");
+  pxtest::TestScriptAccount account;
+  account.budget = budget.get();
+  {
+    rt::ScriptAccount::Scope running(&account);
+    try {
+      rt::make<PxRuntimeShader>(many);
+      ADD_FAILURE() << "a text larger than the mod has left was built";
+    } catch (const rt::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find("PxRuntimeShader"), std::string::npos) << e.what();
+    }
+  }
+  rt::ModBudget::memoryLimit = limit;
 }
 
 struct ParamCase {

@@ -182,6 +182,34 @@ TEST_F(TypeTextTest, CompletionWaitingAndErasingWithTheirCallbacks) {
   EXPECT_EQ(never, 0);
 }
 
+TEST_F(TypeTextTest, ACallbackThatStartsTheNextLineRunsToItsEnd) {
+  // The usual chain: when a line is typed (or erased), its callback starts
+  // the next with a callback of its own, which takes the running one's place.
+  for (bool erasing : {false, true}) {
+    SCOPED_TRACE(erasing);
+    auto t = text("abc");
+    auto token = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = token;
+    bool freedInCall = true;
+    int next = 0;
+    rt::Ref<PxTypeText> held = t;
+    auto chaining = rt::fn([held, token, erasing, &watch, &freedInCall, &next](rt::Args) -> rt::Value {
+      if (erasing) held->erase(0.0, true, nullptr, count(next));
+      else held->start(0.0, true, false, nullptr, count(next));
+      freedInCall = watch.expired();
+      return {};
+    });
+    token = nullptr;
+    if (erasing) t->erase(std::nullopt, true, nullptr, chaining);
+    else t->start(std::nullopt, false, false, nullptr, chaining);
+    chaining = nullptr;
+    t->update(1.0);
+    EXPECT_FALSE(freedInCall);
+    t->update(1.0);
+    EXPECT_EQ(next, 1);  // the next line's own callback ran in its turn
+  }
+}
+
 TEST_F(TypeTextTest, PausedGathersNoTimeButSkipKeysStillWork) {
   auto t = text("abcdef");
   t->start(std::nullopt, false, false, rt::list({65}).asArray());

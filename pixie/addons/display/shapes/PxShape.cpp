@@ -1,15 +1,34 @@
 #include "pixie/addons/display/shapes/PxShape.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <string>
 
 #include "pixie/addons/display/shapes/PxShapeType.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
 
+namespace {
+
+// A canvas side in whole pixels: what is no number or less than one pixel
+// makes one, and a side beyond what an integer holds is held to it.
+int32_t wholeSide(double side) {
+  if (!(side >= 1)) return 1;
+  return side >= double(INT32_MAX) ? INT32_MAX : int32_t(side);
+}
+
+}  // namespace
+
 PxShape::PxShape(double X, double Y, Deferred) : PxSprite(X, Y) {
+  // A script's figure sizes (its radius, its line's thickness) are the
+  // script's to set at any time, and the canvas is made again at a draw,
+  // when no script's code runs: such a shape is held to a script's bitmap at
+  // every canvas it makes.
+  _scriptMade = rt::ScriptAccount::running() != nullptr;
   shapeDirty = false;
   shape_id = PxShapeType::byIndex(PxShapeType::UNKNOWN);
 }
@@ -32,7 +51,7 @@ void PxShape::construct(double W, double H, rt::Ref<rt::Record> style, int32_t f
   shapeHeight = TH;
   set_width(W);
   set_height(H);
-  makeGraphic(int32_t(W), int32_t(H), 0, true);
+  makeCanvas(W, H);
   _drawStyle = rt::make<rt::Record>();
   _drawStyle->set("smoothing", rt::Value(true));
   _drawStyle->set("colorTransform", rt::Value());
@@ -94,7 +113,7 @@ void PxShape::redrawShape() {
                        int32_t(shapeHeight) != canvas->get_height();
   if (rebuild) {
     const double sw = shapeWidth, sh = shapeHeight;
-    makeGraphic(int32_t(get_width() + get_strokeBuffer()), int32_t(get_height() + get_strokeBuffer()), 0, true);
+    makeCanvas(get_width() + get_strokeBuffer(), get_height() + get_strokeBuffer());
     fixBoundaries(sw, sh);
   } else {
     canvas->fillRect(canvas->get_rect().get(), 0);
@@ -102,6 +121,24 @@ void PxShape::redrawShape() {
   // A stroke of exactly 1 is drawn without the offset.
   if (lineStyle && lineStyle->has("thickness") && thickness() > 1) drawSpecificShape(getStrokeOffsetMatrix(_matrix.get()));
   else drawSpecificShape(nullptr);
+}
+
+void PxShape::makeCanvas(double width, double height) {
+  int32_t w = wholeSide(width), h = wholeSide(height);
+  if (_scriptMade) {
+    // Held as a script's own bitmap is (the same bounds, the same shape
+    // kept), also at a draw, when no script's code runs to ask the cap of.
+    const double side = double(rt::ScriptAccount::kMaxBitmapSide);
+    double scale = std::min({1.0, side / w, side / h});
+    scale = std::min(scale, std::sqrt(double(rt::ScriptAccount::kMaxBitmapPixels) / (double(w) * h)));
+    if (scale < 1) {
+      rt::ScriptAccount::tell("PxShape: a canvas of " + std::to_string(w) + " x " + std::to_string(h) +
+                              " pixels is larger than a script may make");
+      w = std::max(1, int32_t(w * scale));
+      h = std::max(1, int32_t(h * scale));
+    }
+  }
+  makeGraphic(w, h, 0, true);
 }
 
 void PxShape::draw() {

@@ -59,6 +59,11 @@ class PX_PIXIE_API PxShape : public PxSprite {
   PxShape(double x, double y, Deferred);
   void construct(double canvasWidth, double canvasHeight, rt::Ref<rt::Record> lineStyle, int32_t fillColor,
                  double trueWidth, double trueHeight);
+
+ private:
+  // Made while a script's code ran: every canvas is held to a script's bitmap.
+  bool _scriptMade = false;
+  void makeCanvas(double width, double height);
 };
 
 }  // namespace pixie
