@@ -225,6 +225,14 @@ struct ModTitleTest : modstest::ModsMenuTest {
     FlashingState::leftState = false;
     ModsMenuTest::TearDown();
   }
+  // The title started and built (its logo made); null without a display.
+  TitleState* builtTitle() {
+    start([] { return rt::make<TitleState>(); });
+    if (!hasWindow()) return nullptr;
+    auto* t = stateAs<TitleState>();
+    for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
+    return t;
+  }
 };
 
 TEST_F(ModTitleTest, AnUnusableLayoutOrTempoFallsBackToTheGamesOwn) {
@@ -242,10 +250,8 @@ TEST_F(ModTitleTest, AnUnusableLayoutOrTempoFallsBackToTheGamesOwn) {
     put("mods/oddtitle/images/gfDanceTitle.json", c.layout);
     Conductor::set_bpm(1);
     TitleState::initialized = false;
-    start([] { return rt::make<TitleState>(); });
+    auto* t = builtTitle();
     if (!hasWindow()) GTEST_SKIP() << "no display";
-    auto* t = stateAs<TitleState>();
-    for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
     ASSERT_TRUE(t && t->logoBl);
     EXPECT_EQ(t->layoutNumber("gfx"), c.gfx);
     EXPECT_EQ(Conductor::get_bpm(), 102);
@@ -257,10 +263,8 @@ TEST_F(ModTitleTest, AnUnusableLayoutOrTempoFallsBackToTheGamesOwn) {
 TEST_F(ModTitleTest, AnIntroLineOfAFileTheSizeOfABookShowsItsStart) {
   const std::string a(200000, 'a'), b(200000, 'b');
   put("mods/oddtitle/data/introText.txt", a + "--" + b + "\n");
-  start([] { return rt::make<TitleState>(); });
+  auto* t = builtTitle();
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  auto* t = stateAs<TitleState>();
-  for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
   ASSERT_TRUE(t && t->logoBl && t->textGroup);
   if (pixie::PxG::sound->music) pixie::PxG::sound->music->pause();
   // The game's own texts are there too: the long one is the one shown.
@@ -307,10 +311,8 @@ TEST_F(ModTitleTest, AnAtlasOfBrokenTextLeavesTheTitleStanding) {
 // player pressed a key. They follow the frames then.
 TEST_F(ModTitleTest, AMenuThemeThatCannotPlayStillStepsTheIntro) {
   put("mods/oddtitle/music/menuTheme.ogg", "not a sound at all");
-  start([] { return rt::make<TitleState>(); });
+  auto* t = builtTitle();
   if (!hasWindow()) GTEST_SKIP() << "no display";
-  auto* t = stateAs<TitleState>();
-  for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
   ASSERT_TRUE(t && t->logoBl);
   ASSERT_FALSE(pixie::PxG::sound->music && pixie::PxG::sound->music->get_playing()) << "the broken theme plays";
   run(3);
@@ -327,10 +329,8 @@ TEST_F(ModTitleTest, AnEasterEggJingleThatCannotPlayLeavesPressStartWorking) {
     SCOPED_TRACE(playable ? "the game's jingle" : "the mod's broken jingle");
     if (!playable) put("mods/oddtitle/sounds/confirmMenu.ogg", "not a sound at all");
     TitleState::initialized = false;
-    start([] { return rt::make<TitleState>(); });
+    auto* t = builtTitle();
     if (!hasWindow()) GTEST_SKIP() << "no display";
-    auto* t = stateAs<TitleState>();
-    for (int i = 0; i < 90 && !(t && t->logoBl); ++i, t = stateAs<TitleState>()) frame();
     ASSERT_TRUE(t && t->logoBl);
     pixie::PxG::save->data->set("kelvoDevsEasterEgg", rt::Value("gloom"));
     TitleState::playJingle = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "pixie/PxCamera.h"
 #include "pixie/PxSprite.h"
@@ -50,6 +51,18 @@ struct Change : Screens {
     PxG::fixedTimestep = true;
     if (PxG::mouse) PxG::mouse->set_visible(false);  // the engine's pointer would show in the frame
   }
+  // Asks for the change to `next` and steps until the curtain has closed
+  // (at most 100 frames): the frames it took. `each` looks at every frame.
+  int framesToTheChange(const rt::Ref<White>& next, const std::function<void(int)>& each = nullptr) {
+    MusicBeatState::switchState(next);
+    int frames = 0;
+    while (!game->_nextState && frames < 100) {
+      step();
+      ++frames;
+      if (each) each(frames);
+    }
+    return frames;
+  }
   // Fraction of black pixels in a band of rows of what the window shows.
   double blackIn(int fromRow, int toRow) {
     auto img = prism::Lib::stage()->capture();
@@ -68,18 +81,13 @@ TEST_F(Change, OutgoingFadeCoversTheScreenThenSwitches) {
   step();
   EXPECT_FALSE(fade());  // the first screen skipped its fade-in
   auto next = rt::make<White>();
-  MusicBeatState::switchState(next);
-  int frames = 0;
-  while (!game->_nextState && frames < 100) {
-    step();
-    ++frames;
-    if (frames == 1) {
-      ASSERT_TRUE(fade());
-      EXPECT_FALSE(fade()->isTransIn);
-      EXPECT_EQ(fade()->transGradient->get_width(), 1280);
-      EXPECT_EQ(fade()->transBlack->get_height(), 720 + 400);
-    }
-  }
+  const int frames = framesToTheChange(next, [&](int frame) {
+    if (frame != 1) return;
+    ASSERT_TRUE(fade());
+    EXPECT_FALSE(fade()->isTransIn);
+    EXPECT_EQ(fade()->transGradient->get_width(), 1280);
+    EXPECT_EQ(fade()->transBlack->get_height(), 720 + 400);
+  });
   EXPECT_EQ(frames, 36);  // 0.6 s
   EXPECT_FALSE(CustomFadeTransition::finishCallback);  // ran once and cleared
   const double black = blackIn(0, 180);
@@ -143,13 +151,7 @@ TEST_F(Change, ATopCameraZoomThatIsNoNumberStillEndsTheCurtain) {
   step();
   PxG::cameras->list.back()->set_zoom(std::nan(""));
   auto next = rt::make<White>();
-  MusicBeatState::switchState(next);
-  int frames = 0;
-  while (!game->_nextState && frames < 100) {
-    step();
-    ++frames;
-  }
-  EXPECT_EQ(frames, 72);
+  EXPECT_EQ(framesToTheChange(next), 72);
   step();
   EXPECT_EQ(state(), next.get());
 }

@@ -53,6 +53,18 @@ RT_REFLECT(Listening, "tests.ui.Listening") { c.field("level", &Listening::level
 
 namespace {
 
+// Two tabs, "One" and "Two", each named and labelled so.
+rt::Ref<rt::Array> tabRows() {
+  auto tabs = rt::make<rt::Array>();
+  for (const char* n : {"One", "Two"}) {
+    auto r = rt::make<rt::Record>();
+    r->set("name", rt::Value(n));
+    r->set("label", rt::Value(n));
+    tabs->items.emplace_back(r);
+  }
+  return tabs;
+}
+
 rt::Ref<rt::Function> logCallback() {
   return rt::fn([](rt::Args a) -> rt::Value {
     std::string line = "callback";
@@ -166,14 +178,7 @@ TEST_F(Widgets, AUserChangeRunsTheCallbackThenTheEventAndCodeChangesRaiseNothing
        }},
       {"tab menu",
        [](Listening&) {
-         auto tabs = rt::make<rt::Array>();
-         for (const char* n : {"One", "Two"}) {
-           auto r = rt::make<rt::Record>();
-           r->set("name", rt::Value(n));
-           r->set("label", rt::Value(n));
-           tabs->items.emplace_back(r);
-         }
-         auto m = rt::make<PxUITabMenu>(nullptr, tabs, true);
+         auto m = rt::make<PxUITabMenu>(nullptr, tabRows(), true);
          m->callback = logCallback();
          m->clickTab(1);
          m->set_selected_tab_id("One");
@@ -196,16 +201,6 @@ TEST_F(Widgets, ACallbackThatTakesItselfOffRunsToItsEnd) {
     const char* widget;
     // Makes the widget, gives it `f` as its callback and makes a user change.
     std::function<void(Listening&, rt::Ref<rt::Function>, std::function<void()>&)> run;
-  };
-  auto tabRows = [] {
-    auto tabs = rt::make<rt::Array>();
-    for (const char* n : {"One", "Two"}) {
-      auto r = rt::make<rt::Record>();
-      r->set("name", rt::Value(n));
-      r->set("label", rt::Value(n));
-      tabs->items.emplace_back(r);
-    }
-    return tabs;
   };
   const Case cases[] = {
       {"input text",
@@ -245,7 +240,7 @@ TEST_F(Widgets, ACallbackThatTakesItselfOffRunsToItsEnd) {
          s->object = nullptr;
        }},
       {"tab menu",
-       [&tabRows](Listening&, rt::Ref<rt::Function> f, std::function<void()>& off) {
+       [](Listening&, rt::Ref<rt::Function> f, std::function<void()>& off) {
          auto m = rt::make<PxUITabMenu>(nullptr, tabRows(), true);
          m->callback = std::move(f);
          off = [m] { m->callback = nullptr; };
