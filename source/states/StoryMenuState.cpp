@@ -95,10 +95,16 @@ bool StoryMenuState::isLocked(const WeekData& week, const rt::Record* completed)
 rt::Ref<rt::Record> StoryMenuState::completedWeeksFrom(const rt::Value& saved) {
   auto* record = (saved.isRecord() ? saved.asRecord() : nullptr);
   if (!record) return nullptr;
-  for (const std::string& key : record->keys())
-    if (!record->get(key).isBool()) return nullptr;
+  // One entry that is no truth value (a damaged save, a mod's script writing
+  // the game's save) drops that entry alone: dropping the whole map would
+  // lose every week the player beat, for good at the next week beaten,
+  // whose save writes the map anew.
   auto copy = rt::make<rt::Record>();
-  for (const std::string& key : record->keys()) copy->set(key, record->get(key));
+  for (const std::string& key : record->keys()) {
+    const rt::Value v = record->get(key);
+    if (v.isBool()) copy->set(key, v);
+    else RT_TRACE("The saved completion of week \"" + key + "\" is no truth value; it is left out");
+  }
   return copy;
 }
 

@@ -131,8 +131,13 @@ TEST(StoryLocks, AWeekIsLockedUntilTheWeekBeforeIsCompleted) {
     EXPECT_EQ(StoryMenuState::isLocked(week, c.done), c.locked) << c.before;
   }
   EXPECT_FALSE(StoryMenuState::completedWeeksFrom(rt::Value(rt::make<rt::Array>())));
-  EXPECT_FALSE(StoryMenuState::completedWeeksFrom(rt::record({{"week1", rt::Value(1)}})));
   EXPECT_TRUE(StoryMenuState::completedWeeksFrom(rt::record({{"week1", rt::Value(true)}})));
+  // A damaged entry goes alone; the weeks beaten stay beaten.
+  rt::Ref<rt::Record> kept = StoryMenuState::completedWeeksFrom(
+      rt::record({{"week1", rt::Value(true)}, {"week2", rt::Value(1)}, {"week3", rt::Value(false)}}));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->keys(), (std::vector<std::string>{"week1", "week3"}));
+  EXPECT_TRUE(kept->get("week1").toBool());
   EXPECT_EQ(StoryMenuState::loadingErrorText("[file_contents,assets/shared/weeks/week9.json]"), "Missing file: /week9.json");
 }
 
