@@ -1,5 +1,6 @@
 #include "pixie/addons/transition/TransitionFade.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +31,12 @@ std::string shortNumber(double v) {
   return buf;
 }
 
+// A side of the fade's region in whole pixels: one that is no number, or
+// past what a bitmap holds when doubled, is held to what can be drawn.
+int32_t regionSide(double v) {
+  return std::isfinite(v) ? int32_t(std::clamp(std::trunc(v), 0.0, 8192.0)) : 0;
+}
+
 }  // namespace
 
 TransitionFade::TransitionFade(rt::Ref<TransitionData> data) : TransitionEffect(std::move(data)) {
@@ -49,7 +56,7 @@ rt::Ref<PxSprite> TransitionFade::makeSprite(double dx, double dy, PxRect* regio
   auto sprite = rt::make<PxSprite>(region->x, region->y);
   const std::string key = getBitmapKey(color, dx, dy);
   sprite->set_antialiasing(false);
-  const auto w = int32_t(region->width), h = int32_t(region->height);
+  const int32_t w = regionSide(region->width), h = regionSide(region->height);
   auto fadeStrip = [&](int32_t stripW, int32_t stripH, int32_t angle, int32_t atX, int32_t atY) {
     auto colors = rt::make<rt::Array>(std::vector<rt::Value>{rt::Value(color), rt::Value(0)});
     rt::Ref<prism::BitmapData> strip = PxGradient::createGradientBitmapData(stripW, stripH, colors, 1, angle, true);

@@ -267,6 +267,26 @@ TEST_F(TransitionRecords, AFadeOfNoTimeFinishesAtOnce) {
   }
 }
 
+// A region a script gave of no number or of billions of pixels: the fade is
+// made and finishes, its strip within what a bitmap holds (the doubled side
+// overflowed the integer).
+TEST_F(TransitionRecords, AFadeOverARegionOfOddSidesIsMadeAndFinishes) {
+  for (double side : {std::nan(""), 2e9, -5.0, HUGE_VAL}) {
+    SCOPED_TRACE(side);
+    auto r = record("fade", 0, 1);
+    r->region = rt::make<PxRect>(0, 0, side, side);
+    auto fade = rt::make<TransitionFade>(r);
+    ASSERT_TRUE(fade->back);
+    EXPECT_LE(fade->back->frameHeight, 16384);
+    int finished = 0;
+    fade->finishCallback = count(finished);
+    fade->start(S::IN);
+    pass(0.6);
+    EXPECT_EQ(finished, 1);
+    fade->destroy();
+  }
+}
+
 TEST_F(TransitionRecords, EffectCamerasFollowTheCameraMode) {
   auto top = PxG::cameras->list.back();
   auto topFade = rt::make<TransitionFade>(record("fade"));
