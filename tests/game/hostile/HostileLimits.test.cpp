@@ -117,7 +117,10 @@ TEST_F(HostileLimits, SoundsTheFrontEndMakesForAScriptCountAsTheScripts) {
   // loading sounds in a loop took the program's memory without end, and
   // kept it after its song.
   tidekit::VUzirud::memoryLimit = size_t(8) << 20;
-  tidekit::VUzirud::runSeconds = 3;
+  // The memory limit is what stops it: its time, even on a slow build of a
+  // busy machine, is not to come first.
+  tidekit::VUzirud::runSeconds = 120;
+  rt::FrameShare::seconds = 120;
   put("mods/lanternlab/scripts/loader.tide",
       "function onCreatePost() { var s = Type.createInstance(Type.resolveClass('prism.media.Sound'), []);\n"
       "  while (true) PxG.sound.load(s); }");
