@@ -152,7 +152,10 @@ void MainMenuState::create() {
 
   changeItem();
 
-  if (isAchievementEvening(localNow())) Achievements::unlock("bravioland_play");
+  // The evening's award, where the list still has it: a mod's script may have
+  // taken it out of the list, whose unlock of an unknown name throws.
+  if (isAchievementEvening(localNow()) && Achievements::exists("bravioland_play"))
+    Achievements::unlock("bravioland_play");
   Achievements::reloadList();
 
   MusicBeatState::create();

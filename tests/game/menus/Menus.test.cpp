@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "game/menus/MenuFixture.h"
 #include "pixie/PxSprite.h"
@@ -20,6 +21,7 @@
 #include "prism/text/TextField.h"
 #include "laxjson/LaxJSON.h"
 #include "runtime/Reflect.h"
+#include "source/backend/Achievements.h"
 #include "source/backend/Difficulty.h"
 #include "source/backend/Highscore.h"
 #include "source/backend/WeekData.h"
@@ -65,6 +67,34 @@ TEST(MainMenuEvening, OnlyWeekdayFiveFromSixInTheEvening) {
     t.tm_hour = c.hour;
     t.tm_min = c.min;
     EXPECT_EQ(MainMenuState::isAchievementEvening(t), c.evening) << c.wday << " " << c.hour << ":" << c.min;
+  }
+}
+
+// On the evening the main menu grants its award; one a mod's script took out
+// of the list is not asked for (its unlock throws for an unknown name).
+TEST_F(Menus, TheMainMenuGrantsTheEveningsAwardWhereTheListHasIt) {
+  const auto clock = MainMenuState::localNow;
+  MainMenuState::localNow = [] {
+    std::tm t{};
+    t.tm_wday = 5;
+    t.tm_hour = 19;
+    return t;
+  };
+  struct Restore {
+    std::function<std::tm()> clock;
+    ~Restore() { MainMenuState::localNow = clock; }
+  } restore{clock};
+  start([] { return rt::make<pixie::PxState>(); });
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  for (bool listed : {false, true}) {
+    SCOPED_TRACE(listed ? "listed" : "taken out");
+    Achievements::init();
+    ASSERT_TRUE(Achievements::exists("bravioland_play"));
+    if (!listed) Achievements::achievements->remove("bravioland_play");
+    pixie::PxG::switchState(pixie::NextState::fromMaker([] { return rt::make<MainMenuState>(); }));
+    EXPECT_NO_THROW(frames(2));
+    ASSERT_NE(stateAs<MainMenuState>(), nullptr);
+    EXPECT_EQ(Achievements::isUnlocked("bravioland_play"), listed);
   }
 }
 
