@@ -11,22 +11,26 @@ namespace rt {
 
 ScriptAccount* ScriptAccount::running_ = nullptr;
 
-bool ScriptAccount::capBitmap(int32_t& width, int32_t& height, std::string_view what) {
-  if (!running_) return false;
+bool ScriptAccount::holdToCap(int32_t& width, int32_t& height) {
   const int64_t w = std::max(width, 0), h = std::max(height, 0);
   if (w <= kMaxBitmapSide && h <= kMaxBitmapSide && w * h <= kMaxBitmapPixels) return false;
   // One scale for both sides, so the bitmap keeps its shape.
   double scale = std::min({1.0, double(kMaxBitmapSide) / double(std::max<int64_t>(w, 1)),
                            double(kMaxBitmapSide) / double(std::max<int64_t>(h, 1))});
   scale = std::min(scale, std::sqrt(double(kMaxBitmapPixels) / (double(w) * scale * double(h) * scale)) * scale);
-  const int32_t cutW = std::max<int32_t>(1, int32_t(std::floor(double(w) * scale)));
-  const int32_t cutH = std::max<int32_t>(1, int32_t(std::floor(double(h) * scale)));
-  running_->warn(std::string(what) + ": a bitmap of " + std::to_string(w) + " x " + std::to_string(h) +
+  width = std::max<int32_t>(1, int32_t(std::floor(double(w) * scale)));
+  height = std::max<int32_t>(1, int32_t(std::floor(double(h) * scale)));
+  return true;
+}
+
+bool ScriptAccount::capBitmap(int32_t& width, int32_t& height, std::string_view what) {
+  if (!running_) return false;
+  const int32_t askedW = std::max(width, 0), askedH = std::max(height, 0);
+  if (!holdToCap(width, height)) return false;
+  running_->warn(std::string(what) + ": a bitmap of " + std::to_string(askedW) + " x " + std::to_string(askedH) +
                  " pixels is larger than a script may make (at most " + std::to_string(kMaxBitmapSide) +
                  " pixels a side and " + std::to_string(kMaxBitmapPixels) + " pixels in all): made " +
-                 std::to_string(cutW) + " x " + std::to_string(cutH));
-  width = cutW;
-  height = cutH;
+                 std::to_string(width) + " x " + std::to_string(height));
   return true;
 }
 

@@ -72,6 +72,9 @@ class PX_RUNTIME_API ScriptAccount {
   // its proportions; a size cut is told to the script's author, naming
   // `what` asked for it. True when it was cut.
   static bool capBitmap(int32_t& width, int32_t& height, std::string_view what);
+  // The same cap whether or not a script's code runs (for what a script made
+  // and the program draws again later), told to no one. True when it was cut.
+  static bool holdToCap(int32_t& width, int32_t& height);
   // Text or data the code that runs now asks the program to build to a size
   // it gives (padding, say) is built whole before the script's memory is
   // measured: larger than what its mod has left, it is refused up front with

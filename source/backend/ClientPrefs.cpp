@@ -15,6 +15,7 @@
 #include "pixie/util/PxSharedObject.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/FiniteNumber.h"
 #include "runtime/NonNullFields.h"
 #include "runtime/Reflect.h"
 #include "runtime/sys/Log.h"
@@ -55,7 +56,7 @@ bool fits(const rt::Value& model, const rt::Value& v) {
   // Not a number, or an endless one, is no setting: a hit window, an opacity or
   // the safe frames of NaN would leave no note to hit, and a script's 0 / 0
   // saved with the settings would keep doing so after its mod is gone.
-  if (model.isNumber()) return v.isNumber() && std::isfinite(v.toFloat());
+  if (model.isNumber()) return rt::isFiniteNumber(v);
   return true;
 }
 

@@ -34,7 +34,8 @@ std::string shortNumber(double v) {
 // A side of the fade's region in whole pixels: one that is no number, or
 // past what a bitmap holds when doubled, is held to what can be drawn.
 int32_t regionSide(double v) {
-  return std::isfinite(v) ? int32_t(std::clamp(std::trunc(v), 0.0, 8192.0)) : 0;
+  const double most = double(prism::BitmapData::kMaxSide / 2);
+  return std::isfinite(v) ? int32_t(std::clamp(std::trunc(v), 0.0, most)) : 0;
 }
 
 }  // namespace

@@ -229,7 +229,9 @@ TEST_F(PlayEvents, ThousandsOfEventsAtOneTimeFireTogetherInOrder) {
   startSong();
   ASSERT_TRUE(until([&] { return game::Conductor::songPosition >= 400; }));
   EXPECT_EQ(p.eventNotes->size(), game::Conductor::songPosition < 450 ? 1u : 0u);
-  if (game::Conductor::songPosition < 450) EXPECT_EQ(p.gfSpeed, 20000 % 7 + 1) << "the last of the time fired last";
+  if (game::Conductor::songPosition < 450) {
+    EXPECT_EQ(p.gfSpeed, 20000 % 7 + 1) << "the last of the time fired last";
+  }
   ASSERT_TRUE(until([&] { return game::Conductor::songPosition >= 450; }));
   EXPECT_EQ(p.gfSpeed, 9);
 }

@@ -125,19 +125,12 @@ void PxShape::redrawShape() {
 
 void PxShape::makeCanvas(double width, double height) {
   int32_t w = wholeSide(width), h = wholeSide(height);
-  if (_scriptMade) {
-    // Held as a script's own bitmap is (the same bounds, the same shape
-    // kept), also at a draw, when no script's code runs to ask the cap of.
-    const double side = double(rt::ScriptAccount::kMaxBitmapSide);
-    double scale = std::min({1.0, side / w, side / h});
-    scale = std::min(scale, std::sqrt(double(rt::ScriptAccount::kMaxBitmapPixels) / (double(w) * h)));
-    if (scale < 1) {
-      rt::ScriptAccount::tell("PxShape: a canvas of " + std::to_string(w) + " x " + std::to_string(h) +
-                              " pixels is larger than a script may make");
-      w = std::max(1, int32_t(w * scale));
-      h = std::max(1, int32_t(h * scale));
-    }
-  }
+  // Held as a script's own bitmap is (the same bounds, the same shape kept),
+  // also at a draw, when no script's code runs to ask the cap of.
+  const int32_t askedW = w, askedH = h;
+  if (_scriptMade && rt::ScriptAccount::holdToCap(w, h))
+    rt::ScriptAccount::tell("PxShape: a canvas of " + std::to_string(askedW) + " x " + std::to_string(askedH) +
+                            " pixels is larger than a script may make");
   makeGraphic(w, h, 0, true);
 }
 
