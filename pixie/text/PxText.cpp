@@ -508,6 +508,7 @@ void PxText::regenGraphic() {
                                   : prism::BitmapData::sideFor(textField->get_height());
   if (textHeight == 0) newHeight = oldHeight;
   newHeight = std::max(1, newHeight);
+  if (textField->scriptMade()) rt::ScriptAccount::holdToCap(newWidth, newHeight);
 
   if (!graphic || !graphic->bitmap || newWidth != oldWidth || newHeight != oldHeight) {
     makeGraphic(newWidth, newHeight, 0, false, PxGraphicCache::getUniqueKey(std::string("text")));

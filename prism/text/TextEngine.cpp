@@ -68,11 +68,13 @@ int32_t TextEngine::face(const std::string& path) {
 }
 
 bool TextEngine::setSize(int32_t face, double size) {
+  size = heldSize(size);
   if (face < 0 || face >= int32_t(faces_.size())) return false;
   return FT_Set_Char_Size(asFace(faces_[size_t(face)]), 0, FT_F26Dot6(std::max(1, sizeKey(size))), 72, 72) == 0;
 }
 
 FaceMetrics TextEngine::metrics(int32_t face, double size) {
+  size = heldSize(size);
   FaceMetrics m;
   if (!setSize(face, size)) {
     m.ascent = size * 0.8;
@@ -90,8 +92,13 @@ FaceMetrics TextEngine::metrics(int32_t face, double size) {
 }
 
 const GlyphImage& TextEngine::glyph(int32_t face, double size, uint32_t cp, bool bold, bool italic) {
+  size = heldSize(size);
   auto key = std::make_tuple(face, sizeKey(size), cp, uint8_t((bold ? 1 : 0) | (italic ? 2 : 0)));
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  if (cachedBytes_ > kCacheBytes) {
+    glyphs_.clear();
+    cachedBytes_ = 0;
+  }
   GlyphImage& g = glyphs_[key];
   if (!setSize(face, size)) {
     g.advance = size * 0.5;
@@ -117,6 +124,7 @@ const GlyphImage& TextEngine::glyph(int32_t face, double size, uint32_t cp, bool
   g.width = int32_t(bm.width);
   g.height = int32_t(bm.rows);
   g.coverage.resize(size_t(g.width) * size_t(g.height));
+  cachedBytes_ += g.coverage.size();
   for (int32_t y = 0; y < g.height; ++y)
     for (int32_t x = 0; x < g.width; ++x)
       g.coverage[size_t(y) * size_t(g.width) + size_t(x)] = bm.buffer[y * bm.pitch + x];

@@ -7,6 +7,7 @@
 #include "prism/text/Font.h"
 #include "prism/text/TextEngine.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/ScriptAccount.h"
 
 namespace prism {
 
@@ -87,7 +88,7 @@ void blend(uint32_t& dst, uint32_t rgb, double a) {
 
 }  // namespace
 
-TextField::TextField() {
+TextField::TextField() : scriptMade_(rt::ScriptAccount::running() != nullptr) {
   defaultFormat_.font = "_sans";
   defaultFormat_.size = 12;
   defaultFormat_.color = 0;
@@ -387,6 +388,7 @@ void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
     const GlyphImage& gi = TextEngine::get().glyph(face, size, cp == '\t' ? ' ' : cp, bold && !fileBold, italic && !fileItalic);
     double kern = f.kerning.value_or(false) && face == prevFace ? TextEngine::get().kerning(face, size, prevIndex, gi.index) : 0;
     double adv = (cp == '\t' ? gi.advance * 4 : gi.advance) + f.letterSpacing.value_or(0);
+    const uint32_t glyphIndex = gi.index;  // `finish` below may measure other glyphs
     double indentNow = line.x;
     if (wrap && !line.glyphs.empty() && cp != ' ' && pen + kern + adv > avail - indentNow) {
       // Break at the last space, else before this character.
@@ -414,7 +416,7 @@ void TextField::layoutParagraph(int32_t start, int32_t end, bool) {
     line.glyphs.push_back(Placed{pen, cp, charFormat_[size_t(i)], face, bold && !fileBold, italic && !fileItalic});
     pen += adv;
     if (cp == ' ' || cp == '\t' || cp == '-') lastSpace = int32_t(line.glyphs.size());
-    prevIndex = gi.index;
+    prevIndex = glyphIndex;
     prevFace = face;
   }
   line.end = end;
@@ -524,7 +526,8 @@ void TextField::raster() {
   // A field larger than a bitmap may be (a text of thousands of lines) shows
   // the part a bitmap holds: the picture is as large as the bitmap made, and
   // every row and column written lies inside it.
-  const int32_t w = BitmapData::sideFor(width_), h = BitmapData::sideFor(height_);
+  int32_t w = BitmapData::sideFor(width_), h = BitmapData::sideFor(height_);
+  if (scriptMade_) rt::ScriptAccount::holdToCap(w, h);
   if (w <= 0 || h <= 0) {
     bitmap_ = nullptr;
     return;

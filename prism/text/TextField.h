@@ -32,6 +32,8 @@ class PX_PRISM_API TextField : public InteractiveObject {
 
  public:
   TextField();
+  // Whether it was made while a script's code ran (rt::ScriptAccount).
+  bool scriptMade() const noexcept { return scriptMade_; }
 
   std::string get_text() const;
   std::string set_text(std::string text);
@@ -144,6 +146,9 @@ class PX_PRISM_API TextField : public InteractiveObject {
   uint32_t borderColor_ = 0, backgroundColor_ = 0xFFFFFF;
 
   bool layoutDirty_ = true, rasterDirty_ = true;
+  // Made for a script's code: its picture is held to the size of bitmap a
+  // script may have made, as it is drawn after the script's call has ended.
+  bool scriptMade_ = false;
   std::vector<Line> lines_;
   double textWidth_ = 0, textHeight_ = 0;
   rt::Ref<BitmapData> bitmap_;

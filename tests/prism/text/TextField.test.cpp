@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "prism/display/DisplayFixture.h"
 #include "prism/text/Font.h"
+#include "prism/text/TextEngine.h"
 #include "prism/text/TextField.h"
 #include "runtime/Reflect.h"
 
@@ -291,6 +294,40 @@ TEST(TextFieldRender, AFieldBeyondTheLargestBitmapShowsItsTopLeft) {
     EXPECT_EQ(down->rendered()->get_height(), prism::BitmapData::kMaxSide) << side;
   }
 }
+// A glyph of a size no screen shows took hundreds of megabytes, and a text
+// whose size changed every frame kept the glyphs of every size it went
+// through. Sizes past the largest are laid out and drawn at it (and the
+// field still reads the size it was given); the glyph cache starts again
+// once it holds its share.
+TEST(TextFieldRender, HugeSizesAreDrawnAtTheLargestAndTheGlyphCacheStaysBounded) {
+  NEED_FONTS();
+  const double largest = prism::TextEngine::kMaxSize;
+  auto atLargest = field("Wg", largest), huge = field("Wg", 20000), endless = field("Wg", INFINITY);
+  for (auto* tf : {huge.get(), endless.get()}) {
+    EXPECT_DOUBLE_EQ(tf->get_textHeight(), atLargest->get_textHeight());
+    EXPECT_DOUBLE_EQ(tf->get_textWidth(), atLargest->get_textWidth());
+  }
+  EXPECT_EQ(huge->get_defaultTextFormat()->size, 20000);
+
+  // A wrapped text laid out while the cache starts again mid-line.
+  auto wrapped = field("Wide words wrap within the width", 900);
+  wrapped->set_wordWrap(true);
+  wrapped->set_width(2000);
+  prism::TextEngine& te = prism::TextEngine::get();
+  size_t most = 0;
+  for (int size = 300; size <= 2000; size += 29) {
+    auto tf = field("Wg", size);
+    ASSERT_TRUE(tf->rendered()) << size;
+    most = std::max(most, te.cachedBytes());
+    auto f = rt::make<prism::TextFormat>();
+    f->size = size;
+    wrapped->setTextFormat(f, 0, 4);
+    EXPECT_GT(wrapped->get_numLines(), 1) << size;
+  }
+  // One glyph of the last size may be past the share when it starts again.
+  EXPECT_LT(most, prism::TextEngine::kCacheBytes + (size_t(8) << 20));
+}
+
 using pxtest::DisplayTest;
 
 TEST_F(DisplayTest, TextFieldIsDrawnIntoTheFrame) {
