@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "pixie/group/PxTypedGroupIterator.h"
 #include "pixie/group/PxTypedSpriteGroup.h"
@@ -24,11 +26,54 @@ rt::ClassInfo* classArg(const rt::Value& v) { return v.isClass() ? v.asClass() :
 bool isInstance(PxBasic* m, rt::ClassInfo* cls) {
   return rt::reflect::isOfType(rt::Value(static_cast<rt::Object*>(m)), *cls);
 }
+
+// One level of a walk into nested groups.
+thread_local int32_t nesting = 0;
+bool toldTooDeep = false;
+class Descent {
+ public:
+  Descent() noexcept { ++nesting; }
+  ~Descent() { --nesting; }
+  Descent(const Descent&) = delete;
+  Descent& operator=(const Descent&) = delete;
+  bool tooDeep() const {
+    if (nesting <= PxTypedGroup::kMaxNesting) return false;
+    if (!toldTooDeep) {
+      toldTooDeep = true;
+      engineLog::warn("PxGroup: groups nested more than " + std::to_string(PxTypedGroup::kMaxNesting) +
+                      " deep: the deeper ones are not updated, drawn or walked");
+    }
+    return true;
+  }
+};
+
+// The members of groups being released, while one group's release runs.
+thread_local std::vector<PxTypedGroup::Member>* releasing = nullptr;
 }  // namespace
 
 PxTypedGroup::PxTypedGroup(int32_t maxSize) {
   set_maxSize(maxSize);
   pixieType = PxType::GROUP;
+}
+
+PxTypedGroup::~PxTypedGroup() {
+  // Groups inside groups are let go one after another, not each inside the
+  // release of the last: a chain of a million would overflow the stack.
+  if (releasing) {
+    for (Member& m : members)
+      if (m) releasing->push_back(std::move(m));
+    return;
+  }
+  std::vector<Member> queue;
+  releasing = &queue;
+  for (Member& m : members)
+    if (m) queue.push_back(std::move(m));
+  while (!queue.empty()) {
+    Member last = std::move(queue.back());
+    queue.pop_back();
+    last = nullptr;  // a group among them adds its own members to the queue
+  }
+  releasing = nullptr;
 }
 
 rt::Ref<PxSignal1> PxTypedGroup::get_memberAdded() {
@@ -71,13 +116,13 @@ bool PxTypedGroup::wouldHoldItself(PxBasic* object) const {
   PxTypedGroup* inner = resolveGroup(object);
   if (!inner) return false;
   // Through nested groups, each looked at once (a ring set by name ends too).
-  std::vector<const PxTypedGroup*> open{inner}, met;
+  std::vector<const PxTypedGroup*> open{inner};
+  std::unordered_set<const PxTypedGroup*> met;
   while (!open.empty()) {
     const PxTypedGroup* g = open.back();
     open.pop_back();
     if (g == this) return true;
-    if (std::find(met.begin(), met.end(), g) != met.end()) continue;
-    met.push_back(g);
+    if (!met.insert(g).second) continue;
     for (const Member& m : g->members)
       if (PxTypedGroup* nested = resolveGroup(m.get())) open.push_back(nested);
   }
@@ -288,6 +333,8 @@ void PxTypedGroup::sort(const Compare& comparison, int32_t order) {
 }
 
 void PxTypedGroup::update(double elapsed) {
+  Descent level;
+  if (level.tooDeep()) return;
   // `length` is read afresh: a member may add or remove others while it updates.
   for (int32_t i = 0; i < length && size_t(i) < members.size(); ++i) {
     PxBasic* m = members[size_t(i)].get();
@@ -300,6 +347,8 @@ void PxTypedGroup::update(double elapsed) {
 }
 
 void PxTypedGroup::draw() {
+  Descent level;
+  if (level.tooDeep()) return;
   rt::Ref<rt::Array>& defaults = engineState::defaultCameras();
   rt::Ref<rt::Array> oldDefaults = defaults;
   rt::Ref<rt::Array> cams = get_cameras();
@@ -321,12 +370,16 @@ void PxTypedGroup::destroy() {
   _memberRemoved = PxDestroyUtil::destroy(_memberRemoved);
   std::vector<Member> old;
   old.swap(members);
+  Descent level;
+  if (level.tooDeep()) old.clear();  // let go without their destroy
   for (int32_t i = 0; i < length && size_t(i) < old.size(); ++i)
     if (old[size_t(i)]) old[size_t(i)]->destroy();
   length = 0;
 }
 
 void PxTypedGroup::killMembers() {
+  Descent level;
+  if (level.tooDeep()) return;
   for (size_t i = 0; i < members.size(); ++i) {
     Member m = members[i];
     if (m && m->exists) m->kill();
@@ -334,6 +387,8 @@ void PxTypedGroup::killMembers() {
 }
 
 void PxTypedGroup::reviveMembers() {
+  Descent level;
+  if (level.tooDeep()) return;
   for (size_t i = 0; i < members.size(); ++i) {
     Member m = members[i];
     if (m && !m->exists) m->revive();
@@ -438,6 +493,8 @@ PxTypedGroup::Member PxTypedGroup::getRandom(int32_t startIndex, int32_t endInde
 template <class Qualifies>
 void PxTypedGroup::forEachWhere(const Action& f, bool recurse, Qualifies q,
                                 void (PxTypedGroup::*self)(const Action&, bool)) {
+  Descent level;
+  if (level.tooDeep()) return;
   for (size_t i = 0; i < members.size(); ++i) {
     Member m = members[i];
     if (!m || !q(m.get())) continue;

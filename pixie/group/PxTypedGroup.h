@@ -34,6 +34,13 @@ class PX_PIXIE_API PxTypedGroup : public PxBasic {
   using Factory = std::function<rt::Ref<PxBasic>()>;
 
   explicit PxTypedGroup(int32_t maxSize = 0);
+  ~PxTypedGroup() override;
+
+  // How many groups inside groups the walks of a group (update, draw,
+  // destroy, kill, revive, forEach) go down: a script can nest a million,
+  // and each level is a frame of the program's stack. Deeper members are
+  // left out of the walk, told once in the engine log.
+  static constexpr int32_t kMaxNesting = 1024;
 
   std::vector<Member> members;
   int32_t maxSize = 0;
