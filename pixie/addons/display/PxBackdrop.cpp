@@ -35,6 +35,7 @@ PxBackdrop::PxBackdrop(const rt::Value& graphic, int32_t axes, double spacingX, 
   _blitOffset = PxPoint::get(0, 0);
   repeatAxes = axes;
   spacing->set(spacingX, spacingY);
+  scriptMade_ = rt::ScriptAccount::running() != nullptr;
 }
 
 void PxBackdrop::destroy() {
@@ -353,21 +354,22 @@ void PxBackdrop::regenGraphic(PxCamera* camera) {
   setDrawParams(tilesX, tilesY);
 
   _blitOffset->set(0, 0);
-  int32_t blockW = int32_t(std::ceil(tileW * tilesX)), blockH = int32_t(std::ceil(tileH * tilesY));
+  int32_t blockW = prism::BitmapData::sideFor(tileW * tilesX), blockH = prism::BitmapData::sideFor(tileH * tilesY);
   if (repeatAxes != PxAxes::XY) {
     rt::Ref<PxRect> bounds = getScreenBounds();
     PxPoint pos = getScreenPosition();
     if (!PxAxes::get_x(repeatAxes)) {
-      blockW = int32_t(std::ceil(bounds->width));
+      blockW = prism::BitmapData::sideFor(bounds->width);
       _blitOffset->x = bounds->x - pos->x;
     }
     if (!PxAxes::get_y(repeatAxes)) {
-      blockH = int32_t(std::ceil(bounds->height));
+      blockH = prism::BitmapData::sideFor(bounds->height);
       _blitOffset->y = bounds->y - pos->y;
     }
     bounds->put();
     pos->put();
   }
+  if (scriptMade_) rt::ScriptAccount::holdToCap(blockW, blockH);
   if (!_blitGraphic || !_blitGraphic->bitmap || _blitGraphic->width != blockW || _blitGraphic->height != blockH) {
     if (_blitGraphic) _blitGraphic->destroy();
     _blitGraphic = PxGraphicCache::create(blockW, blockH, 0, true);

@@ -81,6 +81,9 @@ class PX_PIXIE_API PxBackdrop : public PxSprite {
   static int32_t coverAxis(double boundsStart, double boundsSize, double period, double tile, double viewStart,
                            double viewEnd, double& first);
   bool toldTiles_ = false;
+  // Made for a script's code: its blit block, made at a draw after the
+  // script's call, is held to the size of bitmap a script may make.
+  bool scriptMade_ = false;
 };
 
 }  // namespace pixie

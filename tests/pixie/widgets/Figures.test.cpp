@@ -448,6 +448,27 @@ TEST_F(FigureTest, TheBlitBlocksCopiesAreHeldToABoundWhateverItsStep) {
   b->destroy();
 }
 
+// A script's backdrop scaled a million times had its next draw make a block
+// of 16,384 pixels a side (a gigabyte, twice over with its texture).
+TEST_F(FigureTest, AScriptsBlitBlockOfAHugeScaleIsHeldToWhatAScriptMayMake) {
+  camera->setSize(1280, 720);
+  auto image = rt::make<prism::BitmapData>(100, 50, true, 0xFFFFFFFF);
+  rt::Ref<PxBackdrop> b;
+  {
+    pxtest::TestScriptAccount account;
+    rt::ScriptAccount::Scope running(&account);
+    b = rt::make<PxBackdrop>(rt::Value(image), PxAxes::XY);
+  }
+  b->drawBlit = true;
+  for (double s : {1e6, 1e12, 1e300}) {
+    b->scale->set(s, s);
+    drawn(*b, *camera);
+    ASSERT_TRUE(b->_blitGraphic) << s;
+    EXPECT_LE(int64_t(b->_blitGraphic->width) * b->_blitGraphic->height, rt::ScriptAccount::kMaxBitmapPixels) << s;
+  }
+  b->destroy();
+}
+
 TEST_F(FigureTest, TheBlitBlockIsRebuiltOnlyWhenItsInputsChange) {
   camera->setSize(320, 240);
   auto image = rt::make<prism::BitmapData>(40, 40, true, 0xFFFFFFFF);
