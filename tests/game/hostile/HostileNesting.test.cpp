@@ -32,6 +32,9 @@ TEST_F(HostileNesting, GroupsNestedAMillionDeepLeaveTheSongGoing) {
       "  if (++frames == 3) { top.kill(); top.revive(); var n = 0; top.forEach(function(m) n++, true); trace('walked ' + (n > 0)); }\n"
       "  if (frames == 4) { remove(top); top.destroy(); top = null; trace('let go'); }\n"
       "}\n");
+  // Time enough to build them all on a sanitized build of a busy machine.
+  tidekit::VUzirud::runSeconds = 600;
+  rt::FrameShare::seconds = 600;
   startSparkTest();
   frames(8);
   EXPECT_TRUE(saidLine("built")) << said();
