@@ -1,8 +1,8 @@
-// The dialogue boxes, the portrait, the cutscene runner, the built-in stages
-// and the menus' letter text as a mod's script reaches them by name: it may
-// make them and let any part they hold go (their fields are writable), then
-// call on them. Each of these ended the game (a null part read); the script
-// now goes on past them.
+// The dialogue boxes, the portrait, the cutscene runner, the built-in stages,
+// the menus' letter text and the music player as a mod's script reaches them
+// by name: it may make them and let any part they hold go (their fields are
+// writable), then call on them. Each of these ended the game (a null part
+// read); the script now goes on past them.
 #include <string>
 
 #include "tests/game/hostile/HostileSong.h"
@@ -56,6 +56,11 @@ TEST_F(ScriptTakesParts, BoxesPortraitRunnerAndStagesGoOnWithoutWhatWasLetGo) {
       {"rover", stage("Rover") + "s.foregroundSprites = null; s.beatHit(); s.strainIntro();"},
       {"soldiers", "PlayState.instance.gf.curCharacter = 'vex-speaker'; " + stage("Rover") +
                        "s.trooperRun = null; s.createPost();"},
+      {"player",
+       "var m = Type.createInstance(Type.resolveClass('objects.MusicPlayer'), [null]);"
+       " for (f in ['songBG', 'playbackBG', 'songTxt', 'timeTxt', 'playbackTxt', 'progressBar'])"
+       " try { Reflect.setProperty(m, f, null); } catch (e:Dynamic) {}"
+       " m.playingMusic = true; m.switchPlayMusic(); m.updatePlaybackTxt(); m.update(0.016);"},
       {"glide",
        "var a = Type.createInstance(Type.resolveClass('objects.Alphabet'), [0, 0, 'ab', true]); a.isMenuItem = true;"
        " try { a.distancePerItem = null; } catch (e:Dynamic) {} try { a.startPosition = null; } catch (e:Dynamic) {}"
