@@ -7,6 +7,7 @@
 
 #include "pixie/PxG.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/sys/ScriptAccount.h"
 #include "runtime/text/StringTools.h"
 #include "runtime/text/Utf8.h"
@@ -290,4 +291,6 @@ RT_REFLECT(Alphabet, "objects.Alphabet") {
       .method("snapToPosition", &Alphabet::snapToPosition)
       .constructor<double, double, std::string, bool>(
           {rt::Value(0.0), rt::Value(0.0), rt::Value(""), rt::Value(true)});
+  // A menu item's glide and snap read both points in every frame.
+  rt::refuseNullWrites<pixie::PxPoint>(c.info(), {"distancePerItem", "startPosition"});
 }

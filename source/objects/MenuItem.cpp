@@ -7,6 +7,8 @@
 #include "pixie/text/PxText.h"
 #include "runtime/text/StringTools.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/sys/Log.h"
+#include "source/backend/CoolUtil.h"
 #include "source/backend/Paths.h"
 #include "source/objects/ObjectPrefs.h"
 
@@ -14,7 +16,10 @@ namespace game {
 
 namespace {
 constexpr int32_t kWhite = int32_t(0xFFFFFFFF);
-}
+// Far wider than the screen at any size it is drawn: a mod's title of a
+// megabyte was laid out whole, seconds on the story menu's opening.
+constexpr size_t kLongestName = 120;
+}  // namespace
 
 MenuItem::MenuItem(double x, double y, const std::string& weekName, const std::string& title)
     : pixie::PxSprite(x, y) {
@@ -33,7 +38,12 @@ MenuItem::MenuItem(double x, double y, const std::string& weekName, const std::s
 }
 
 rt::Ref<pixie::PxGraphic> MenuItem::nameGraphic(const std::string& text, int32_t size) {
-  auto name = rt::make<pixie::PxText>(0, 0, 0, rt::StringTools::toUpperCase(text), size);
+  bool cut = false;
+  const std::string shown = CoolUtil::shownPart(text, kLongestName, &cut);
+  if (cut)
+    RT_TRACE("The story menu shows the first " + std::to_string(kLongestName) + " characters of the name \"" + shown +
+             "...\"");
+  auto name = rt::make<pixie::PxText>(0, 0, 0, rt::StringTools::toUpperCase(shown), size);
   name->setFormat(Paths::font("arcade.ttf"), size, int32_t(0xFFFFECAA), std::string("center"),
                   pixie::PxTextBorderStyle::OUTLINE, int32_t(0xFF1A1326));
   name->borderSize = 4;

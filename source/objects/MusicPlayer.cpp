@@ -11,6 +11,7 @@
 #include "pixie/ui/PxBarFillDirection.h"
 #include "pixie/util/PxStringUtil.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/text/Utf8.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -335,4 +336,8 @@ RT_REFLECT(MusicPlayer, "objects.MusicPlayer") {
       .method("updatePlaybackTxt", &MusicPlayer::updatePlaybackTxt)
       .method("updateTimeTxt", &MusicPlayer::updateTimeTxt)
       .constructor<rt::Ref<rt::Object>>({rt::Value()});
+  // The player lays out and shows its texts and bars on every frame and switch.
+  rt::refuseNullWrites<rt::Ref<pixie::PxSprite>>(c.info(), {"songBG", "playbackBG"});
+  rt::refuseNullWrites<rt::Ref<pixie::PxText>>(c.info(), {"songTxt", "timeTxt", "playbackTxt"});
+  rt::refuseNullWrites<rt::Ref<pixie::PxBar>>(c.info(), {"progressBar"});
 }

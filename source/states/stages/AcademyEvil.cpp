@@ -155,13 +155,19 @@ void AcademyEvil::academyIntro() {
         self->afterDeathSound(red, portrait);
         return;
       }
-      std::function<void()> ended =
-          once(self.get(), [red, portrait](AcademyEvil& stage) { stage.afterDeathSound(red, portrait); });
+      auto over = std::make_shared<bool>(false);
+      std::function<void()> ended = once(self.get(), [red, portrait, over](AcademyEvil& stage) {
+        *over = true;
+        stage.afterDeathSound(red, portrait);
+      });
       pixie::PxG::sound->play(rt::Value(dies), 1, false, nullptr, true, rt::fn([ended](rt::Args) {
                                 ended();
                                 return rt::Value();
                               }));
-      rt::make<pixie::PxTimer>()->start(3.2, [](pixie::PxTimer&) {
+      rt::make<pixie::PxTimer>()->start(3.2, [over](pixie::PxTimer&) {
+        // A sound over before this (a mod's shorter one) has faded the camera
+        // back in for the dialogue already: the white would stay for the song.
+        if (*over) return;
         if (pixie::PxG::camera) pixie::PxG::camera->fade(int32_t(0xFFFFFFFF), 1.6, false);
       });
     });

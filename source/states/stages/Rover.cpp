@@ -117,7 +117,8 @@ void Rover::create() {
 
 void Rover::createPost() {
   if (foregroundSprites) add(foregroundSprites);
-  if (K::lowQuality()) return;
+  // The soldiers run in a group a script may have let go by name: none then.
+  if (K::lowQuality() || !trooperRun) return;
   rt::Ref<pixie::PxTypedSpriteGroup> gfGroup = get_gfGroup();
   if (!gfGroup) return;
   for (const auto& m : gfGroup->get_members()) {

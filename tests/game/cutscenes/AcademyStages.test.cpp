@@ -9,6 +9,7 @@
 
 #include "game/cutscenes/CutsceneFixture.h"
 #include "game/cutscenes/PlayCutsceneFixture.h"
+#include "pixie/PxCamera.h"
 #include "pixie/addons/effects/PxTrail.h"
 #include "pixie/animation/PxAnimation.h"
 #include "pixie/animation/PxAnimationController.h"
@@ -271,6 +272,10 @@ TEST_F(Academies, EvilOpeningLeadsIntoTheBoxOrWithoutOneIntoTheSong) {
       EXPECT_TRUE(ps().camHUD->visible);
       EXPECT_FALSE(ps().startedCountdown);
       EXPECT_FALSE(covered());
+      // The fade to white 3.2 s into the sound is for a sound still playing:
+      // after this one it stayed over the dialogue and the song.
+      frames(300);
+      EXPECT_EQ(pixie::PxG::camera->_fxFadeAlpha, 0);
     }
   }
 }

@@ -1,7 +1,8 @@
-// The dialogue boxes, the portrait, the cutscene runner and the built-in
-// stages as a mod's script reaches them by name: it may make them and let any
-// part they hold go (their fields are writable), then call on them. Each of these ended the game
-// (a null part read); the script now goes on past them.
+// The dialogue boxes, the portrait, the cutscene runner, the built-in stages,
+// the menus' letter text and the music player as a mod's script reaches them
+// by name: it may make them and let any part they hold go (their fields are
+// writable), then call on them. Each of these ended the game (a null part
+// read); the script now goes on past them.
 #include <string>
 
 #include "tests/game/hostile/HostileSong.h"
@@ -53,6 +54,17 @@ TEST_F(ScriptTakesParts, BoxesPortraitRunnerAndStagesGoOnWithoutWhatWasLetGo) {
       {"train", stage("Harbor") + "s.harborTrain = null; s.harborWindow = null; s.beatHit(); s.update(0.016);"
                 " s.eventPushed({event: 'Harbor Glow'}); s.harborStreet = null; s.eventCalled('Harbor Glow', '1', '', 1, null, 0);"},
       {"rover", stage("Rover") + "s.foregroundSprites = null; s.beatHit(); s.strainIntro();"},
+      {"soldiers", "PlayState.instance.gf.curCharacter = 'vex-speaker'; " + stage("Rover") +
+                       "s.trooperRun = null; s.createPost();"},
+      {"player",
+       "var m = Type.createInstance(Type.resolveClass('objects.MusicPlayer'), [null]);"
+       " for (f in ['songBG', 'playbackBG', 'songTxt', 'timeTxt', 'playbackTxt', 'progressBar'])"
+       " try { Reflect.setProperty(m, f, null); } catch (e:Dynamic) {}"
+       " m.playingMusic = true; m.switchPlayMusic(); m.updatePlaybackTxt(); m.update(0.016);"},
+      {"glide",
+       "var a = Type.createInstance(Type.resolveClass('objects.Alphabet'), [0, 0, 'ab', true]); a.isMenuItem = true;"
+       " try { a.distancePerItem = null; } catch (e:Dynamic) {} try { a.startPosition = null; } catch (e:Dynamic) {}"
+       " a.update(0.016); a.snapToPosition();"},
   };
   for (const auto& c : each)
     put("mods/lanternlab/scripts/" + c[0] + ".tide",

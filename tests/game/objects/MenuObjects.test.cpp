@@ -387,3 +387,14 @@ TEST_F(MenuObjects, WeekTitlesGlideToTheirRowAndFlash) {
   item->update(0.0075);
   EXPECT_EQ(uint32_t(item->color) & 0xFFFFFF, 0x33FFFFu);
 }
+
+TEST_F(MenuObjects, AWeekTitleOfAMegabyteShowsAsFarAsTheScreenCouldEver) {
+  // Without an image the title is drawn as words: a mod's title of a
+  // megabyte was laid out whole, seconds on the story menu's opening.
+  objtest::TraceLog log;
+  auto whole = rt::make<MenuItem>(0, 0, "none", std::string(1000000, 'a'));
+  auto first = rt::make<MenuItem>(0, 0, "none", std::string(120, 'a'));
+  EXPECT_GT(first->width, 0);
+  EXPECT_EQ(whole->width, first->width);
+  EXPECT_TRUE(log.has("shows the first 120 characters"));
+}
