@@ -1,5 +1,6 @@
 #include "source/states/editors/ChartGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -81,9 +82,12 @@ void ChartGrid::reloadGridLayer() {
   }
   ed.gridLayer->add(bar(ed.gridBG->x + ed.gridBG->get_width() - 4 * G, 0, 2, int32_t(H), int32_t(0xFF000000)));
   if (ChartingState::vortex) {
-    const int32_t beats = int32_t(std::trunc(ed.getSectionBeats()));
-    for (int32_t i = 1; i < beats; ++i) {
-      auto line = rt::make<pixie::PxSprite>(ed.gridBG->x, G * 4 * ed.zoom() * i);
+    // A beat line for each beat the grid shows: a section of a billion beats
+    // has a grid of its first rows only, and no more lines than it has rows.
+    const double gridHeight = ed.gridBG->get_height(), beatHeight = G * 4 * ed.zoom();
+    const double beats = std::min(std::trunc(ed.getSectionBeats()), double(rowsFor(ed.getSectionBeats())));
+    for (int32_t i = 1; i < beats && beatHeight * i < gridHeight; ++i) {
+      auto line = rt::make<pixie::PxSprite>(ed.gridBG->x, beatHeight * i);
       line->makeGraphic(1, 1, 0x44FF0000);
       line->scale->x = ed.gridBG->get_width();
       line->updateHitbox();
