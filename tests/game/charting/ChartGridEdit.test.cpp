@@ -11,6 +11,7 @@
 
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "prism/display/BitmapData.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/DiscordClient.h"
@@ -358,6 +359,30 @@ TEST_F(ChartGridTest, PlaybackDimsPassedNotesAndSoundsEachOnceWhereverThePositio
   e->music()->pause();
 }
 
+TEST_F(ChartGridTest, VortexBeatLinesStayWithinTheGridOfAHugeSection) {
+  ChartingState* e = withChart("[]");
+  ASSERT_TRUE(e);
+  e->curZoom = 2;
+  const bool vortexBefore = ChartingState::vortex;
+  // Lines between the beats of the grid it draws: a section of a billion
+  // beats has a grid as long as a bitmap is high (a row a pixel, four rows a
+  // beat at this zoom) and a line per beat of that only.
+  struct Case {
+    double beats;
+    int32_t lines;
+  } cases[] = {{4, 3}, {3.5, 2}, {1, 0}, {-2, 0}, {1e9, prism::BitmapData::kMaxSide / 4 - 1}};
+  for (const Case& c : cases) {
+    e->_song.get("notes").at(0).set("sectionBeats", Value(c.beats));
+    ChartingState::vortex = false;
+    e->grid.reloadGridLayer();
+    const int32_t plain = e->gridLayer->length;
+    ChartingState::vortex = true;
+    e->grid.reloadGridLayer();
+    EXPECT_EQ(e->gridLayer->length - plain, c.lines) << c.beats << " beats";
+  }
+  ChartingState::vortex = vortexBefore;
+}
+
 TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {
   // A chart without sections gets one 4-beat section; a section index from an earlier visit is clamped.
   game::PlayStateLink::SONG = rt::Json::parse(R"({"song":"Broken","bpm":0,"notes":[],"events":null})");
@@ -446,6 +471,9 @@ TEST_F(ChartGridTest, LoadingAChartByNameRestartsTheEditorOrShowsWhyForFiveSecon
   ASSERT_TRUE(again);
   EXPECT_NE(again, e);
   EXPECT_EQ(again->_song.get("song").toString(), "Dusklight");
+  // The editor it restarts as says which file it read.
+  EXPECT_EQ(again->statusLine->message, "Reloaded data/dusklight/dusklight.json");
+  EXPECT_FALSE(again->statusLine->isError);
 }
 
 }  // namespace
