@@ -11,6 +11,7 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/util/PxSave.h"
+#include "prism/display/BitmapData.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Paths.h"
 #include "source/objects/HealthIcon.h"
@@ -50,10 +51,17 @@ int32_t ChartGrid::rowsFor(double beats) const {
 }
 
 rt::Ref<pixie::PxSprite> ChartGrid::makeGrid(double beats) const {
-  rt::Ref<pixie::PxSprite> g = pixie::PxGridOverlay::create(1, 1, ed.columns, rowsFor(beats));
+  const int32_t rows = rowsFor(beats);
+  // A bitmap is held to its largest side: a long section at a close zoom
+  // asks for more rows than that. Each pixel row then stands for a few grid
+  // rows, and the grid keeps the height of all its rows, where the notes,
+  // the strum line and a click's time are placed.
+  const int32_t perPixel = (rows + prism::BitmapData::kMaxSide - 1) / prism::BitmapData::kMaxSide;
+  const int32_t pixelRows = (rows + perPixel - 1) / perPixel;
+  rt::Ref<pixie::PxSprite> g = pixie::PxGridOverlay::create(1, 1, ed.columns, pixelRows);
   if (!g) g = rt::make<pixie::PxSprite>();
   g->set_antialiasing(false);
-  g->scale->set(ChartingState::GRID_SIZE, ChartingState::GRID_SIZE);
+  g->scale->set(ChartingState::GRID_SIZE, double(ChartingState::GRID_SIZE) * rows / pixelRows);
   g->updateHitbox();
   return g;
 }
@@ -84,9 +92,9 @@ void ChartGrid::reloadGridLayer() {
   if (ChartingState::vortex) {
     // A beat line for each beat the grid shows: a section of a billion beats
     // has a grid of its first rows only, and no more lines than it has rows.
-    const double gridHeight = ed.gridBG->get_height(), beatHeight = G * 4 * ed.zoom();
-    const double beats = std::min(std::trunc(ed.getSectionBeats()), double(rowsFor(ed.getSectionBeats())));
-    for (int32_t i = 1; i < beats && beatHeight * i < gridHeight; ++i) {
+    const double rows = rowsFor(ed.getSectionBeats()), beatRows = 4 * ed.zoom(), beatHeight = G * beatRows;
+    const double beats = std::min(std::trunc(ed.getSectionBeats()), rows);
+    for (int32_t i = 1; i < beats && beatRows * i < rows; ++i) {
       auto line = rt::make<pixie::PxSprite>(ed.gridBG->x, beatHeight * i);
       line->makeGraphic(1, 1, 0x44FF0000);
       line->scale->x = ed.gridBG->get_width();

@@ -200,6 +200,19 @@ TEST_F(ChartTellsTest, AWaveformTickedAfterTheSectionGrewCoversTheWholeGrid) {
   for (int32_t row = int32_t(shortGrid); row < height && size_t(row) < loud.size(); ++row)
     barsBelow += loud[size_t(row)] > 0.01 && pixels->getPixel32(160, row) == game::ChartWaveform::DRAW_COLOR;
   EXPECT_GT(barsBelow, 100);
+  // At the closest zoom the grid of those 7 beats is higher than a bitmap
+  // can be: the waveform's rows are stretched over all of it, to its last beat.
+  e->curZoom = int32_t(e->zoomList.size()) - 1;
+  e->updateZoom();
+  const double grid = e->gridBG->get_height();
+  ASSERT_GT(grid, prism::BitmapData::kMaxSide);
+  pixels = e->waveformSprite->get_pixels();
+  ASSERT_TRUE(pixels);
+  EXPECT_NEAR(e->waveformSprite->get_height(), grid, 1);
+  int32_t barsAtTheEnd = 0;
+  for (int32_t row = pixels->get_height() * 9 / 10; row < pixels->get_height(); ++row)
+    barsAtTheEnd += pixels->getPixel32(160, row) == game::ChartWaveform::DRAW_COLOR;
+  EXPECT_GT(barsAtTheEnd, 100);
 }
 
 TEST_F(ChartTellsTest, ANumberPastAStepperRangeIsHeldToItAndTold) {
