@@ -1,5 +1,6 @@
 #include "source/states/editors/ChartGrid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "pixie/group/PxTypedGroup.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/util/PxSave.h"
+#include "prism/display/BitmapData.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Paths.h"
 #include "source/objects/HealthIcon.h"
@@ -49,10 +51,17 @@ int32_t ChartGrid::rowsFor(double beats) const {
 }
 
 rt::Ref<pixie::PxSprite> ChartGrid::makeGrid(double beats) const {
-  rt::Ref<pixie::PxSprite> g = pixie::PxGridOverlay::create(1, 1, ed.columns, rowsFor(beats));
+  const int32_t rows = rowsFor(beats);
+  // A bitmap is held to its largest side: a long section at a close zoom
+  // asks for more rows than that. Each pixel row then stands for a few grid
+  // rows, and the grid keeps the height of all its rows, where the notes,
+  // the strum line and a click's time are placed.
+  const int32_t perPixel = (rows + prism::BitmapData::kMaxSide - 1) / prism::BitmapData::kMaxSide;
+  const int32_t pixelRows = (rows + perPixel - 1) / perPixel;
+  rt::Ref<pixie::PxSprite> g = pixie::PxGridOverlay::create(1, 1, ed.columns, pixelRows);
   if (!g) g = rt::make<pixie::PxSprite>();
   g->set_antialiasing(false);
-  g->scale->set(ChartingState::GRID_SIZE, ChartingState::GRID_SIZE);
+  g->scale->set(ChartingState::GRID_SIZE, double(ChartingState::GRID_SIZE) * rows / pixelRows);
   g->updateHitbox();
   return g;
 }
@@ -81,9 +90,12 @@ void ChartGrid::reloadGridLayer() {
   }
   ed.gridLayer->add(bar(ed.gridBG->x + ed.gridBG->get_width() - 4 * G, 0, 2, int32_t(H), int32_t(0xFF000000)));
   if (ChartingState::vortex) {
-    const int32_t beats = int32_t(std::trunc(ed.getSectionBeats()));
-    for (int32_t i = 1; i < beats; ++i) {
-      auto line = rt::make<pixie::PxSprite>(ed.gridBG->x, G * 4 * ed.zoom() * i);
+    // A beat line for each beat the grid shows: a section of a billion beats
+    // has a grid of its first rows only, and no more lines than it has rows.
+    const double rows = rowsFor(ed.getSectionBeats()), beatRows = 4 * ed.zoom(), beatHeight = G * beatRows;
+    const double beats = std::min(std::trunc(ed.getSectionBeats()), rows);
+    for (int32_t i = 1; i < beats && beatRows * i < rows; ++i) {
+      auto line = rt::make<pixie::PxSprite>(ed.gridBG->x, beatHeight * i);
       line->makeGraphic(1, 1, 0x44FF0000);
       line->scale->x = ed.gridBG->get_width();
       line->updateHitbox();

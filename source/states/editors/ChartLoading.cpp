@@ -29,6 +29,7 @@
 #include "source/objects/Character.h"
 #include "source/objects/PlayStateLink.h"
 #include "source/states/editors/ChartChartingTab.h"
+#include "source/states/editors/ChartSaving.h"
 #include "source/states/editors/ChartTiming.h"
 #include "source/states/editors/ChartSongTab.h"
 #include "source/states/editors/ChartingState.h"
@@ -186,7 +187,11 @@ void ChartLoading::loadJson(const std::string& song) {
   try {
     const std::optional<std::string> d = Difficulty::getString();
     const bool suffixed = d && *d != Difficulty::getDefault();
-    PlayStateLink::SONG = Song::loadFromJson(suffixed ? name + "-" + *d : name, name);
+    const std::string file = suffixed ? name + "-" + *d : name;
+    PlayStateLink::SONG = Song::loadFromJson(file, name);
+    // The editor that opens on it says which file it read.
+    ChartSaving::shownAfterRestart =
+        "Reloaded data/" + Paths::formatToSongPath(name) + "/" + Paths::formatToSongPath(file) + ".json";
     MusicBeatState::resetState();
   } catch (const std::exception& e) {
     RT_TRACE(std::string("ERROR! ") + e.what());

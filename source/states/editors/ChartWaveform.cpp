@@ -140,8 +140,13 @@ void ChartWaveform::updateWaveform() {
   if (ed.waveformPrinted || want) {
     const int32_t height = int32_t(std::trunc(ed.gridBG->get_height()));
     if (height != ed.lastWaveformHeight && sprite->get_pixels() && height > 0) {
-      // A bitmap of its own: the shared graphic of a plain rectangle must stay untouched.
-      sprite->makeGraphic(gSize, height, int32_t(CLEAR_COLOR), true);
+      // A bitmap of its own: the shared graphic of a plain rectangle must stay
+      // untouched. A grid higher than a bitmap can be (a long section at a
+      // close zoom) gets the most rows a bitmap holds, stretched over it.
+      const int32_t rows = std::min(height, prism::BitmapData::kMaxSide);
+      sprite->makeGraphic(gSize, rows, int32_t(CLEAR_COLOR), true);
+      sprite->scale->set(1, double(height) / rows);
+      sprite->updateHitbox();
       ed.lastWaveformHeight = height;
     }
   }
@@ -164,15 +169,17 @@ void ChartWaveform::updateWaveform() {
   pixie::PxSound* source = ed.music();
   if (wanted(VOICES_KEY)) source = ed.vocals.get();
   else if (wanted(OPP_VOICES_KEY)) source = ed.opponentVocals.get();
-  const Pcm pcm = samplesOf(source);
-  if (pcm.data) waveformData(pcm, st, et, 1, &ed.wavData, int32_t(std::trunc(ed.gridBG->get_height())));
-
   rt::Ref<prism::BitmapData> pixels = ed.lastWaveformHeight > 0 ? sprite->get_pixels() : nullptr;
+  // A row of the waveform for each row of its bitmap.
+  const int32_t rows = pixels ? pixels->get_height() : int32_t(std::trunc(ed.gridBG->get_height()));
+  const Pcm pcm = samplesOf(source);
+  if (pcm.data) waveformData(pcm, st, et, 1, &ed.wavData, rows);
+
   if (pixels) {
     size_t length = 0;
     for (const auto& side : ed.wavData)
       for (const auto& list : side) length = std::max(length, list.size());
-    length = std::min(length, size_t(ed.lastWaveformHeight));
+    length = std::min(length, size_t(rows));
     const double scale = gSize / 1.12;
     auto value = [&](int side, int which, size_t i) {
       const std::vector<double>& list = ed.wavData[size_t(side)][size_t(which)];

@@ -209,21 +209,30 @@ int32_t ChartingState::recalculateSteps(double add) {
   return curStep;
 }
 
-void ChartingState::addSection(double sectionBeats) {
+namespace {
+
+// An empty section of the chart's tempo that changes nothing.
+Value emptySection(double sectionBeats, const Value& bpm) {
   auto sec = rt::make<rt::Record>();
   sec->set("sectionBeats", Value(sectionBeats));
-  sec->set("bpm", _song.get("bpm"));
+  sec->set("bpm", bpm);
   sec->set("changeBPM", Value(false));
   sec->set("mustHitSection", Value(true));
   sec->set("gfSection", Value(false));
   sec->set("sectionNotes", Value(rt::make<rt::Array>()));
   sec->set("altAnim", Value(false));
+  return Value(sec);
+}
+
+}  // namespace
+
+void ChartingState::addSection(double sectionBeats) {
   Value notes = _song.get("notes");
   if (!notes.isArray()) {
     notes = Value(rt::make<rt::Array>());
     _song.set("notes", notes);
   }
-  notes.asArray()->push(Value(sec));
+  notes.asArray()->push(emptySection(sectionBeats, _song.get("bpm")));
 }
 
 void ChartingState::create() {
@@ -259,7 +268,15 @@ void ChartingState::create() {
   ChartLimits::capNotes(_song);
   // A chart with no sections gets one, so that there is always a current section.
   Value notes = _song.get("notes");
-  if (!notes.isArray() || notes.length() == 0) addSection();
+  if (!notes.isArray() || notes.length() == 0) {
+    addSection();
+  } else {
+    // A section that is no record (null, a number or a text; told above) is
+    // an empty one of four beats, as the clock counts it: the edits made in
+    // it need a record to write into.
+    for (Value& section : notes.asArray()->items)
+      if (!section.isRecord() && !section.isObject()) section = emptySection(4, _song.get("bpm"));
+  }
   if (!_song.get("events").isArray()) _song.set("events", Value(rt::make<rt::Array>()));
 
   DiscordClient::changePresence(std::string("Chart Editor"), presenceName(_song.get("song").toString()));

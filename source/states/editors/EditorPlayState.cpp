@@ -199,6 +199,8 @@ void EditorPlayState::generateSong(const std::string&) {
   if (!(songSpeed > 0) || !std::isfinite(songSpeed)) songSpeed = 1;
   noteKillOffset = std::max(Conductor::stepCrochet, 350 / songSpeed * playbackRate);
   if (const double bpm = chartNumber("bpm", 0); bpm > 0) Conductor::set_bpm(bpm);
+  fakeCrochet_ = 60 / chartNumber("bpm", Conductor::get_bpm()) * 1000;
+  needsVoices_ = PlayStateLink::songValue("needsVoices").toBool();
 
   auto voiceName = [](const char* player) {
     Value name = PlayStateLink::songValue(player);
@@ -210,7 +212,7 @@ void EditorPlayState::generateSong(const std::string&) {
   opponentVocals = rt::make<pixie::PxSound>();
   const std::string song = PlayStateLink::songText("song");
   try {
-    if (PlayStateLink::songValue("needsVoices").toBool()) {
+    if (needsVoices_) {
       rt::Ref<prism::Sound> player = Paths::voices(song, playerVoice.empty() ? std::string("Player") : playerVoice);
       if (!player) player = Paths::voices(song);
       if (player) vocals->loadEmbedded(Value(player));
@@ -308,13 +310,12 @@ void EditorPlayState::updateNotes() {
   live_.clear();
   for (const auto& m : notes->members)
     if (Note* n = m ? m->as<Note>() : nullptr; NoteLanes::live(n)) live_.emplace_back(n);
-  const double fakeCrochet = 60 / chartNumber("bpm", Conductor::get_bpm()) * 1000;
   const double speed = songSpeed / playbackRate;
   for (const rt::Ref<Note>& ref : live_) {
     Note* n = ref.get();
     if (!NoteLanes::live(n)) continue;
     StrumNote* strum = NoteField::memberAt<StrumNote>(n->mustPress ? playerStrums.get() : opponentStrums.get(), n->noteData);
-    if (strum) n->followStrumNote(strum, fakeCrochet, speed);
+    if (strum) n->followStrumNote(strum, fakeCrochet_, speed);
     if (!n->mustPress && n->wasGoodHit && !n->hitByOpponent && !n->ignoreNote) opponentNoteHit(n);
     if (!NoteLanes::live(n)) continue;
     if (n->isSustainNote && strum && strum->sustainReduce) n->clipToStrumNote(strum);
@@ -367,7 +368,7 @@ void EditorPlayState::stepHit() {
   // Not during the lead-in: the music waits, stopped at 0, for its start time,
   // and a resynchronisation then would start it from the beginning.
   pixie::PxSound* m = music();
-  if (!startingSong && m && PlayStateLink::songValue("needsVoices").toBool() &&
+  if (!startingSong && m && needsVoices_ &&
       m->get_time() >= -ClientPrefs::data->noteOffset) {
     const double target = Conductor::songPosition - Conductor::offset;
     if (SongFlow::drifts(m->get_time(), target, playbackRate) ||
@@ -556,7 +557,7 @@ void EditorPlayState::goodNoteHit(Note* note) {
 void EditorPlayState::opponentNoteHit(Note* note) {
   if (!note) return;
   rt::Ref<Note> keep(note);
-  if (vocals && PlayStateLink::songValue("needsVoices").toBool() && (!opponentVocals || opponentVocals->get_length() <= 0))
+  if (vocals && needsVoices_ && (!opponentVocals || opponentVocals->get_length() <= 0))
     vocals->set_volume(1);
   if (StrumNote* strum = NoteField::memberAt<StrumNote>(opponentStrums.get(), std::abs(note->noteData))) {
     strum->playAnim("confirm", true);

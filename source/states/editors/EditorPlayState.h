@@ -150,6 +150,10 @@ class PX_GAME_API EditorPlayState : public MusicBeatSubstate, public PlayStateLi
   rt::Ref<rt::Function> keyDown_, keyUp_;
   // Lets the stage's listeners find out that this state is gone.
   std::shared_ptr<EditorPlayState*> self_;
+  // The chart's values the frames, steps and hits use, read once as the test
+  // play is made: nothing changes the chart while it plays.
+  bool needsVoices_ = false;
+  double fakeCrochet_ = 0;
   // Reused from frame to frame and press to press.
   std::vector<rt::Ref<Note>> live_;
   std::string line_;

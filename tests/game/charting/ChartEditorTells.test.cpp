@@ -14,6 +14,7 @@
 #include "keel/Image.h"
 #include "prism/Lib.h"
 #include "pixie/text/PxText.h"
+#include "pixie/ui/PxUICheckBox.h"
 #include "pixie/ui/PxInputText.h"
 #include "pixie/ui/PxUIDropDownMenu.h"
 #include "pixie/ui/PxUINumericStepper.h"
@@ -199,6 +200,19 @@ TEST_F(ChartTellsTest, AWaveformTickedAfterTheSectionGrewCoversTheWholeGrid) {
   for (int32_t row = int32_t(shortGrid); row < height && size_t(row) < loud.size(); ++row)
     barsBelow += loud[size_t(row)] > 0.01 && pixels->getPixel32(160, row) == game::ChartWaveform::DRAW_COLOR;
   EXPECT_GT(barsBelow, 100);
+  // At the closest zoom the grid of those 7 beats is higher than a bitmap
+  // can be: the waveform's rows are stretched over all of it, to its last beat.
+  e->curZoom = int32_t(e->zoomList.size()) - 1;
+  e->updateZoom();
+  const double grid = e->gridBG->get_height();
+  ASSERT_GT(grid, prism::BitmapData::kMaxSide);
+  pixels = e->waveformSprite->get_pixels();
+  ASSERT_TRUE(pixels);
+  EXPECT_NEAR(e->waveformSprite->get_height(), grid, 1);
+  int32_t barsAtTheEnd = 0;
+  for (int32_t row = pixels->get_height() * 9 / 10; row < pixels->get_height(); ++row)
+    barsAtTheEnd += pixels->getPixel32(160, row) == game::ChartWaveform::DRAW_COLOR;
+  EXPECT_GT(barsAtTheEnd, 100);
 }
 
 TEST_F(ChartTellsTest, ANumberPastAStepperRangeIsHeldToItAndTold) {
@@ -271,6 +285,38 @@ TEST_F(ChartTellsTest, AChartWithValuesOfTheWrongKindOpensAndSaysSo) {
     EXPECT_EQ(line(), std::string("bpm ") + bpm + " shows as 100 (the editor's range is 1 to 400)");
     EXPECT_EQ(e->songTab.stepperBPM->get_value(), 100);
   }
+}
+
+TEST_F(ChartTellsTest, SectionsThatAreNoRecordsOpenAsEmptyOnesThatTakeEdits) {
+  // Sections of nothing, a number and a text: told (a null is no value),
+  // then empty sections of four beats (the length the clock gives them)
+  // that a click, a check box, a beat count or "Clear notes" can write to.
+  game::PlayStateLink::SONG = rt::Json::parse(
+      R"({"song": "A", "bpm": 150, "notes": [{"sectionNotes": [[0, 1, 0]]}, null, 7, "x"], "events": []})");
+  ChartingState* e = open();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(line(),
+            "Values of the wrong kind in the chart: notes[2] is a number, not an object; notes[3] is a text, not an "
+            "object");
+  const Value sections = e->_song.get("notes");
+  ASSERT_EQ(sections.length(), 4u);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_TRUE(sections.at(i).isRecord()) << i;
+    EXPECT_EQ(sections.at(i).get("sectionBeats").toFloat(), 4) << i;
+    EXPECT_EQ(rt::Json::stringify(sections.at(i).get("sectionNotes")), "[]") << i;
+  }
+  EXPECT_EQ(e->sectionStartTime(3), 3 * 1600);
+  e->changeSection(2);
+  clickWorld(60, 95);
+  EXPECT_EQ(rt::Json::stringify(sectionNotes(e, 2)), "[[3400,0,0]]");
+  e->check_mustHitSection->set_checked(false);
+  e->widgetEvents.getEvent(pixie::PxUICheckBox::CLICK_EVENT, e->check_mustHitSection);
+  EXPECT_FALSE(sections.at(2).get("mustHitSection").toBool());
+  e->stepperBeats->set_value(3);
+  e->widgetEvents.getEvent(pixie::PxUINumericStepper::CHANGE_EVENT, e->stepperBeats);
+  EXPECT_EQ(sections.at(2).get("sectionBeats").toFloat(), 3);
+  e->loading.clearSong();
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(rt::Json::stringify(sections.at(i).get("sectionNotes")), "[]") << i;
 }
 
 TEST_F(ChartTellsTest, TheHelpLinesStandApartInsideTheScreenAboveTheStatusLine) {

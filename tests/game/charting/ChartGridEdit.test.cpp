@@ -11,6 +11,7 @@
 
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
+#include "prism/display/BitmapData.h"
 #include "runtime/json/Json.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/DiscordClient.h"
@@ -358,6 +359,56 @@ TEST_F(ChartGridTest, PlaybackDimsPassedNotesAndSoundsEachOnceWhereverThePositio
   e->music()->pause();
 }
 
+TEST_F(ChartGridTest, VortexBeatLinesStayWithinTheGridOfAHugeSection) {
+  ChartingState* e = withChart("[]");
+  ASSERT_TRUE(e);
+  e->curZoom = 2;
+  const bool vortexBefore = ChartingState::vortex;
+  // Lines between the beats of the grid it draws: a section of a billion
+  // beats has a grid of the most rows it takes (four rows a beat at this
+  // zoom) and a line per beat of that only.
+  struct Case {
+    double beats;
+    int32_t lines;
+  } cases[] = {{4, 3}, {3.5, 2}, {1, 0}, {-2, 0}, {1e9, e->grid.rowsFor(1e9) / 4 - 1}};
+  for (const Case& c : cases) {
+    e->_song.get("notes").at(0).set("sectionBeats", Value(c.beats));
+    ChartingState::vortex = false;
+    e->grid.reloadGridLayer();
+    const int32_t plain = e->gridLayer->length;
+    ChartingState::vortex = true;
+    e->grid.reloadGridLayer();
+    EXPECT_EQ(e->gridLayer->length - plain, c.lines) << c.beats << " beats";
+  }
+  ChartingState::vortex = vortexBefore;
+}
+
+TEST_F(ChartGridTest, ALongSectionAtACloseZoomKeepsItsGridWhereItsNotesAndClicksAre) {
+  ChartingState* e = withChart("[]");
+  ASSERT_TRUE(e);
+  // Sections whose rows fit a bitmap, and ones that ask for more rows than
+  // a bitmap holds (300 beats at zoom 24, 5000 at zoom 1): the grid is as
+  // long as its rows, and a point of it stands for the time a note there has.
+  struct Case {
+    double beats;
+    int zoomIndex;
+  } cases[] = {{4, 2}, {4, 10}, {300, 10}, {5000, 2}, {1000, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.beats) + " beats at zoom index " + std::to_string(c.zoomIndex));
+    e->_song.get("notes").at(0).set("sectionBeats", Value(c.beats));
+    e->curZoom = c.zoomIndex;
+    e->grid.reloadGridLayer();
+    const int32_t rows = e->grid.rowsFor(c.beats);
+    EXPECT_NEAR(e->gridBG->get_height(), double(rows) * ChartingState::GRID_SIZE, 1e-6 * rows);
+    EXPECT_LE(e->gridBG->get_pixels()->get_height(), prism::BitmapData::kMaxSide);
+    // A note at a third of the section, and the time a click at its place gives.
+    const double time = c.beats * 4 * game::Conductor::stepCrochet / 3;
+    const double y = e->grid.getYfromStrumNotes(time, c.beats);
+    EXPECT_NEAR(y, e->gridBG->get_height() / 3, 1e-6 * e->gridBG->get_height());
+    EXPECT_NEAR(e->grid.getStrumTime(y * (c.beats / 4), false), time, 1e-6 * time);
+  }
+}
+
 TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {
   // A chart without sections gets one 4-beat section; a section index from an earlier visit is clamped.
   game::PlayStateLink::SONG = rt::Json::parse(R"({"song":"Broken","bpm":0,"notes":[],"events":null})");
@@ -446,6 +497,9 @@ TEST_F(ChartGridTest, LoadingAChartByNameRestartsTheEditorOrShowsWhyForFiveSecon
   ASSERT_TRUE(again);
   EXPECT_NE(again, e);
   EXPECT_EQ(again->_song.get("song").toString(), "Dusklight");
+  // The editor it restarts as says which file it read.
+  EXPECT_EQ(again->statusLine->message, "Reloaded data/dusklight/dusklight.json");
+  EXPECT_FALSE(again->statusLine->isError);
 }
 
 }  // namespace
