@@ -250,6 +250,8 @@ void PxAnim::store(const std::string& name, rt::Ref<PxElement> instance, double 
   auto entry = rt::make<rt::Record>();
   entry->set("instance", rt::Value(instance));
   entry->set("frameRate", rt::Value(frameRate));
+  // A controller destroyed and then given animations by a script starts a new table.
+  if (!animsMap) animsMap = rt::make<rt::StringMap>();
   animsMap->set(rt::Value(name), rt::Value(entry));
 }
 

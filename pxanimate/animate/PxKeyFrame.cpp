@@ -81,7 +81,7 @@ rt::Value PxKeyFrame::add(const rt::Value& item) {
     return rt::Value();
   }
   if (auto* e = item.objectAs<PxElement>()) addElement(rt::Ref<PxElement>(e));
-  else callbacks->push(item);
+  else callbackList().push(item);
   return item;
 }
 
@@ -96,7 +96,7 @@ rt::Value PxKeyFrame::remove(const rt::Value& item) {
     _elements->erase(it);
     return item;
   }
-  auto& items = callbacks->items;
+  auto& items = callbackList().items;
   auto it = std::find_if(items.begin(), items.end(), [&](const rt::Value& x) { return rt::sameFunction(x, item) || x == item; });
   if (it == items.end()) {
     logError("this callback doesn't exist!");
@@ -108,6 +108,12 @@ rt::Value PxKeyFrame::remove(const rt::Value& item) {
 
 rt::Ref<PxElement> PxKeyFrame::get(int32_t position) const {
   return position >= 0 && size_t(position) < _elements->size() ? (*_elements)[size_t(position)] : nullptr;
+}
+
+rt::Array& PxKeyFrame::callbackList() {
+  // Destroyed, or emptied by a script writing the field: a new list.
+  if (!callbacks) callbacks = rt::make<rt::Array>();
+  return *callbacks;
 }
 
 void PxKeyFrame::fireCallbacks() {
@@ -128,7 +134,7 @@ rt::Ref<PxKeyFrame> PxKeyFrame::clone() const {
 }
 
 void PxKeyFrame::destroy() {
-  if (_parent && name) _parent->_labels->remove(rt::Value(*name));
+  if (_parent) _parent->dropLabel(name, this);
   _parent = nullptr;
   name = std::nullopt;
   index = 0;
@@ -182,7 +188,7 @@ int32_t PxKeyFrame::set_duration(int32_t value) {
 
 std::optional<std::string> PxKeyFrame::set_name(std::optional<std::string> value) {
   if (_parent) {
-    if (name) _parent->_labels->remove(rt::Value(*name));
+    _parent->dropLabel(name, this);
     if (value) _parent->_labels->set(rt::Value(*value), rt::Value(rt::Ref<PxKeyFrame>(this)));
   }
   name = value;

@@ -65,6 +65,8 @@ class PX_PXANIMATE_API PxKeyFrame : public rt::Object {
   const ElementList& elements() const { return *_elements; }
   void fireCallbacks();
   void removeCallbacks() { callbacks = rt::make<rt::Array>(); }
+  // The callbacks, a new empty list where there is none.
+  rt::Array& callbackList();
   rt::Ref<PxKeyFrame> clone() const;
   void destroy();
   void update(int32_t frame);

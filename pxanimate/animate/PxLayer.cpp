@@ -89,6 +89,10 @@ void PxLayer::appendInOrder(const rt::Ref<PxKeyFrame>& kf) {
   kf->_parent = this;
 }
 
+void PxLayer::dropLabel(const std::optional<std::string>& label, const PxKeyFrame* kf) {
+  if (label && _labels && _labels->get(rt::Value(*label)).objectAs<PxKeyFrame>() == kf) _labels->remove(rt::Value(*label));
+}
+
 int32_t PxLayer::get_length() const {
   if (_keyframes.empty() || !_keyframes.back()) return 0;
   return _keyframes.back()->end();
@@ -174,7 +178,8 @@ rt::Ref<PxKeyFrame> PxLayer::add(rt::Ref<PxKeyFrame> kf) {
     const int32_t at = positionOf(existing.get());
     if (at >= 0) _keyframes[size_t(at)] = kf;
     else _keyframes.push_back(kf);
-    existing->_parent = nullptr;
+    // Its label goes with it (a label left behind would lead to a key frame
+    // without callbacks); one that `kf` now carries stays.
     existing->destroy();
   } else {
     const int32_t old = existing->duration;

@@ -67,6 +67,9 @@ class PX_PXANIMATE_API PxLayer : public pixie::PxObject {
   // frames are in order, without looking for its place (a layer that is not
   // empty; `add` puts the first).
   void appendInOrder(const rt::Ref<PxKeyFrame>& kf);
+  // Takes `kf` out of the label table under `label`, where the entry is
+  // still `kf`: another key frame named alike that took the label keeps it.
+  void dropLabel(const std::optional<std::string>& label, const PxKeyFrame* kf);
 
  private:
   int32_t positionOf(const PxKeyFrame* kf) const;

@@ -260,3 +260,19 @@ TEST_F(Playback, LabelsInstancesAndTheStageInstance) {
   EXPECT_FALSE(PxAnim::startsWith("lib/arm2", "lib/arm\\"));
   EXPECT_TRUE(PxAnim::startsWith("lib/arm", "lib/arm\\"));
 }
+
+// A script may keep the controller and go on with it after its destroy: it
+// then stores animations in a new table (it wrote into the table destroy let
+// go and took the game down).
+TEST_F(Playback, AControllerGivenAnimationsAfterItsDestroy) {
+  load();
+  rt::Ref<PxAnim> kept = sprite->anim;
+  kept->destroy();
+  kept->addByCustomTimeline("custom", rt::make<PxTimeline>());
+  EXPECT_FALSE(kept->getByName("custom").isNull());
+  kept->_loadAtlas(rt::Json::parse(animation({steps("main", 3)}, {symbolData("lib/five", {steps("a", 5)})})));
+  kept->addBySymbol("five", "lib/five");
+  kept->addBySymbolIndices("some", "lib/five", {1, 2});
+  kept->play("some", true);
+  EXPECT_EQ(kept->get_length(), 2);
+}

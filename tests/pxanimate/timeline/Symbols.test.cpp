@@ -202,3 +202,38 @@ TEST(Element, ReadFromAnExport) {
   bare->set_matrix(nullptr);
   EXPECT_EQ(bare->matrix, same);
 }
+
+// A key frame that another one at the same index replaces, or that is
+// destroyed, takes its label along; a key frame named alike keeps its own.
+// A label left behind led to a destroyed key frame without a callback list,
+// and a script adding a callback to it took the game down.
+TEST(Symbol, LabelsOfReplacedAndDestroyedKeyFrames) {
+  auto layer = PxLayer::fromJSON(rt::Json::parse(
+      R"({"LN":"l","FR":[{"I":0,"DU":2,"N":"gone"},{"I":0,"DU":2},{"I":2,"DU":2,"N":"twice"},{"I":2,"DU":2,"N":"twice"},
+          {"I":4,"DU":2,"N":"same"},{"I":6,"DU":2,"N":"same"}]})"));
+  auto t = rt::make<PxTimeline>(std::vector<rt::Ref<PxLayer>>{layer});
+  auto s = rt::make<PxSymbol>(std::string("s"), t);
+  auto cb = rt::Value(rt::fn([](rt::Args) { return rt::Value(); }));
+  pxatest::clearLog();
+  EXPECT_FALSE(s->addCallbackTo("gone", cb));
+  EXPECT_FALSE(s->removeCallbackFrom("gone", cb));
+  EXPECT_TRUE(pxatest::logged("The frame label \"gone\" does not exist! maybe you misspelled it?"));
+  rt::Ref<PxKeyFrame> twice = layer->get(rt::Value("twice"));
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(twice, layer->get(rt::Value(2)));  // the second of the two, which replaced the first
+  EXPECT_TRUE(s->addCallbackTo("twice", cb));
+
+  rt::Ref<PxKeyFrame> later = layer->get(rt::Value(6));
+  layer->get(rt::Value(4))->destroy();
+  EXPECT_EQ(layer->get(rt::Value("same")), later);
+  later->set_name(std::string("renamed"));
+  EXPECT_EQ(layer->get(rt::Value("same")), nullptr);
+
+  // A key frame without its list (destroyed, or the field cleared by name) takes callbacks again.
+  twice->callbacks = nullptr;
+  EXPECT_TRUE(s->addCallbackTo("twice", cb));
+  EXPECT_TRUE(s->removeCallbackFrom("twice", rt::Value(0)));
+  later->destroy();
+  EXPECT_EQ(later->add(cb), cb);
+  EXPECT_TRUE(later->remove(cb) == cb);
+}
