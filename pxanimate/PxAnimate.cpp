@@ -206,9 +206,7 @@ std::optional<std::string> PxAnimate::gatedPath(std::optional<std::string> path)
   return path;
 }
 
-PxAnimate::~PxAnimate() {
-  if (anim && anim->_parent == this) anim->_parent = nullptr;
-}
+PxAnimate::~PxAnimate() = default;
 
 void PxAnimate::makeMarkers() {
   _pivot = markerFrame("pxanimate/images/pivot.png", "__pivot", 0xFFFF3030, true);

@@ -9,6 +9,7 @@
 #include "pxanimate/PxAnimateLog.h"
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
 #include "pxanimate/data/ExportViews.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
 
@@ -16,6 +17,7 @@ namespace pxanimate {
 
 RT_REFLECT(PxAnim, "pxanimate.animate.PxAnim") {
   const rt::Value n, zero(0.0), t(true), f(false);
+  reflectParentLink(c, &PxAnim::_parent);
   c.field("stageInstance", &PxAnim::stageInstance)
       .field("curInstance", &PxAnim::curInstance)
       .field("metadata", &PxAnim::metadata)
@@ -28,7 +30,6 @@ RT_REFLECT(PxAnim, "pxanimate.animate.PxAnim") {
       .field("frameDelay", &PxAnim::frameDelay)
       .field("swfRender", &PxAnim::swfRender)
       .field("lastPlayedAnim", &PxAnim::lastPlayedAnim)
-      .field("_parent", &PxAnim::_parent)
       .field("_tick", &PxAnim::_tick)
       .readonly("curSymbol", [](PxAnim& a) { return rt::Ref<PxSymbol>(a.get_curSymbol()); })
       .property("curFrame", &PxAnim::get_curFrame, &PxAnim::set_curFrame)
@@ -230,9 +231,10 @@ void PxAnim::_loadAtlas(const rt::Value& atlas) {
   }
   curInstance = stageInstance;
   set_curFrame(stageInstance->symbol->firstFrame);
-  if (_parent && _parent->origin && stageInstance->symbol->transformationPoint) {
+  PxAnimate* sprite = _parent.get();
+  if (sprite && sprite->origin && stageInstance->symbol->transformationPoint) {
     const pixie::PxPoint& p = stageInstance->symbol->transformationPoint;
-    _parent->origin.set(p->x, p->y);
+    sprite->origin.set(p->x, p->y);
   }
   metadata = rt::make<PxMetaData>(an.get_N(), doc.get_MD().get_FRT());
   set_framerate(metadata->frameRate);

@@ -6,6 +6,7 @@
 #include "pxanimate/animate/PxLayer.h"
 #include "pxanimate/data/ExportViews.h"
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/ds/Map.h"
 
@@ -13,11 +14,11 @@ namespace pxanimate {
 
 RT_REFLECT(PxKeyFrame, "pxanimate.animate.PxKeyFrame") {
   const rt::Value n;
+  reflectParentLink(c, &PxKeyFrame::_parent);
   c.property("name", &PxKeyFrame::name, nullptr, &PxKeyFrame::set_name)
       .field("_filterFrame", &PxKeyFrame::_filterFrame)
       .field("_bitmapMatrix", &PxKeyFrame::_bitmapMatrix)
       .field("callbacks", &PxKeyFrame::callbacks)
-      .field("_parent", &PxKeyFrame::_parent)
       .property("index", &PxKeyFrame::index, nullptr, &PxKeyFrame::set_index)
       .property("duration", &PxKeyFrame::duration, nullptr, &PxKeyFrame::set_duration)
       .property("colorEffect", &PxKeyFrame::colorEffect, nullptr, &PxKeyFrame::set_colorEffect)
@@ -51,11 +52,7 @@ PxKeyFrame::PxKeyFrame(int32_t index_, int32_t duration_, std::optional<ElementL
   _bitmapMatrix = rt::make<pixie::PxMatrix>();
 }
 
-PxKeyFrame::~PxKeyFrame() {
-  if (_elements && _elements.use_count() == 1)
-    for (auto& e : *_elements)
-      if (e && e->_parent == this) e->_parent = nullptr;
-}
+PxKeyFrame::~PxKeyFrame() = default;
 
 rt::Ref<PxKeyFrame> PxKeyFrame::fromJSON(const rt::Value& record) {
   if (!record.isRecord()) return nullptr;
@@ -134,7 +131,7 @@ rt::Ref<PxKeyFrame> PxKeyFrame::clone() const {
 }
 
 void PxKeyFrame::destroy() {
-  if (_parent) _parent->dropLabel(name, this);
+  if (PxLayer* layer = _parent.get()) layer->dropLabel(name, this);
   _parent = nullptr;
   name = std::nullopt;
   index = 0;
@@ -166,7 +163,7 @@ std::string PxKeyFrame::toString() const {
 
 int32_t PxKeyFrame::set_index(int32_t value) {
   index = clampFrame(value);
-  if (PxLayer* layer = _parent) {
+  if (PxLayer* layer = _parent.get()) {
     rt::Ref<PxKeyFrame> self(this);
     layer->remove(rt::Value(self));
     layer->add(self);
@@ -178,18 +175,18 @@ int32_t PxKeyFrame::set_duration(int32_t value) {
   const int32_t fresh = std::max(clampFrame(value), 1);
   const int32_t change = fresh - duration;
   duration = fresh;
-  if (_parent && change != 0) {
+  if (PxLayer* layer = _parent.get(); layer && change != 0) {
     // The key frame that started where this one ended moves with the new end.
-    rt::Ref<PxKeyFrame> next = _parent->keyFrameAt(int64_t(index) + value);
+    rt::Ref<PxKeyFrame> next = layer->keyFrameAt(int64_t(index) + value);
     if (next && next.get() != this) next->set_index(next->index + change);
   }
   return value;
 }
 
 std::optional<std::string> PxKeyFrame::set_name(std::optional<std::string> value) {
-  if (_parent) {
-    _parent->dropLabel(name, this);
-    if (value) _parent->_labels->set(rt::Value(*value), rt::Value(rt::Ref<PxKeyFrame>(this)));
+  if (PxLayer* layer = _parent.get()) {
+    layer->dropLabel(name, this);
+    if (value) layer->_labels->set(rt::Value(*value), rt::Value(rt::Ref<PxKeyFrame>(this)));
   }
   name = value;
   return value;

@@ -42,8 +42,8 @@ class PX_PXANIMATE_API PxKeyFrame : public rt::Object {
   rt::Ref<pixie::PxFrame> _filterFrame;
   rt::Ref<pixie::PxMatrix> _bitmapMatrix;
   rt::Ref<rt::Array> callbacks;
-  // The layer holding the key frame (not owned; cleared when it goes).
-  PxLayer* _parent = nullptr;
+  // The layer holding the key frame (not owned; null once it is gone).
+  rt::Weak<PxLayer> _parent;
   int32_t index = 0;
   int32_t duration = 1;
   rt::Ref<PxColorEffect> colorEffect;

@@ -5,17 +5,18 @@
 
 #include "pxanimate/animate/PxTimeline.h"
 #include "pxanimate/data/ExportViews.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pxanimate {
 
 RT_REFLECT(PxLayer, "pxanimate.animate.PxLayer") {
   const rt::Value n;
+  reflectParentLink(c, &PxLayer::_parent, &PxLayer::set__parent);
   c.field("_filterCamera", &PxLayer::_filterCamera)
       .field("_filterFrame", &PxLayer::_filterFrame)
       .field("_filterMatrix", &PxLayer::_filterMatrix)
       .field("_renderable", &PxLayer::_renderable)
-      .property("_parent", &PxLayer::_parent, nullptr, &PxLayer::set__parent)
       .field("name", &PxLayer::name)
       .field("_labels", &PxLayer::_labels)
       .property("type", &PxLayer::type, nullptr, &PxLayer::set_type)
@@ -45,10 +46,7 @@ PxLayer::PxLayer(std::optional<std::string> name_, std::optional<std::vector<rt:
   _filterMatrix = rt::make<pixie::PxMatrix>();
 }
 
-PxLayer::~PxLayer() {
-  for (auto& kf : _keyframes)
-    if (kf && kf->_parent == this) kf->_parent = nullptr;
-}
+PxLayer::~PxLayer() = default;
 
 rt::Ref<PxLayer> PxLayer::fromJSON(const rt::Value& record) {
   if (!record.isRecord()) return nullptr;
@@ -105,8 +103,9 @@ int32_t PxLayer::positionOf(const PxKeyFrame* kf) const {
 }
 
 PxLayer* PxLayer::lowerNeighbour() const {
-  if (!_parent) return nullptr;
-  const auto& list = _parent->_layers;
+  PxTimeline* timeline = _parent.get();
+  if (!timeline) return nullptr;
+  const auto& list = timeline->_layers;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == this) return i > 0 ? list[i - 1].get() : nullptr;
   return nullptr;
@@ -215,9 +214,10 @@ rt::Ref<PxKeyFrame> PxLayer::remove(const rt::Value& item) {
 
 void PxLayer::rename(std::optional<std::string> wanted) {
   std::string n = wanted.value_or("");
+  PxTimeline* timeline = _parent.get();
   if (n.empty() && (!name || name->empty()))
-    n = "Layer " + std::to_string(_parent ? int32_t(_parent->_layers.size()) : 1);
-  if (_parent && !n.empty() && _parent->get(rt::Value(n))) n += " copy";
+    n = "Layer " + std::to_string(timeline ? int32_t(timeline->_layers.size()) : 1);
+  if (timeline && !n.empty() && timeline->get(rt::Value(n))) n += " copy";
   if (!n.empty()) name = n;
 }
 

@@ -36,8 +36,8 @@ class PX_PXANIMATE_API PxLayer : public pixie::PxObject {
   rt::Ref<pixie::PxFrame> _filterFrame;
   rt::Ref<pixie::PxMatrix> _filterMatrix;
   bool _renderable = true;
-  // The timeline holding the layer (not owned; cleared when it goes).
-  PxTimeline* _parent = nullptr;
+  // The timeline holding the layer (not owned; null once it is gone).
+  rt::Weak<PxTimeline> _parent;
   std::optional<std::string> name;
   rt::Ref<rt::StringMap> _labels;
   LayerType type;

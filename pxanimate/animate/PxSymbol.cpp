@@ -48,9 +48,7 @@ PxSymbol::PxSymbol(std::optional<std::string> name_, rt::Ref<PxTimeline> timelin
   if (timeline) timeline->_parent = this;
 }
 
-PxSymbol::~PxSymbol() {
-  if (timeline && timeline->_parent == this) timeline->_parent = nullptr;
-}
+PxSymbol::~PxSymbol() = default;
 
 std::vector<std::string> PxSymbol::get_layers() const {
   return timeline ? timeline->getListNames() : std::vector<std::string>{};

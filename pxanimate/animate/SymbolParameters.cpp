@@ -4,14 +4,15 @@
 #include "pxanimate/animate/PxKeyFrame.h"
 #include "pxanimate/animate/PxSymbol.h"
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pxanimate {
 
 RT_REFLECT(SymbolParameters, "pxanimate.animate.SymbolParameters") {
   const rt::Value n;
-  c.field("_parent", &SymbolParameters::_parent)
-      .field("_filterBitmap", &SymbolParameters::_filterBitmap)
+  reflectParentLink(c, &SymbolParameters::_parent);
+  c.field("_filterBitmap", &SymbolParameters::_filterBitmap)
       .field("instance", &SymbolParameters::instance)
       .property("type", &SymbolParameters::type, nullptr, &SymbolParameters::set_type)
       .property("loop", &SymbolParameters::loop, nullptr, &SymbolParameters::set_loop)

@@ -152,7 +152,7 @@ TEST_F(Playback, NamedAnimationsFromSymbolsAndIndices) {
   ASSERT_EQ(layer._keyframes.size(), many.size());
   for (size_t i = 0; i < many.size(); ++i) {
     const PxKeyFrame& k = *layer._keyframes[i];
-    ASSERT_EQ(std::make_tuple(k.index, k.duration, k._parent), std::make_tuple(int32_t(i), 1, &layer)) << i;
+    ASSERT_EQ(std::make_tuple(k.index, k.duration, k._parent.get()), std::make_tuple(int32_t(i), 1, &layer)) << i;
     ASSERT_EQ(manySymbol->getElement(0, int32_t(i))->symbol->firstFrame, many[i]) << i;
   }
   anim->addBySymbolIndices("lost", "lib/nothing", {0});

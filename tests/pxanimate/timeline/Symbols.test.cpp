@@ -57,7 +57,7 @@ TEST(Symbol, LabelsInOrderAndTheNextLabel) {
   b->add(labelled(0, 10, nullptr));
   b->add(labelled(10, 1, "ten"));
   auto s = rt::make<PxSymbol>(std::string("s"), t);
-  EXPECT_EQ(t->_parent, s.get());
+  EXPECT_EQ(t->_parent.get(), s.get());
   EXPECT_EQ(s->getFrameLabelNames(), (std::vector<std::string>{"zero", "late", "ten", "five"}));
   EXPECT_EQ(s->getFrameLabelNames(rt::Value("b")), (std::vector<std::string>{"ten"}));
   EXPECT_TRUE(s->getFrameLabels(rt::Value("nope")).empty());
@@ -178,7 +178,7 @@ TEST(Element, ReadFromAnExport) {
       "loop":"PO","firstFrame":3,"transformationPoint":{"x":4,"y":true},"Matrix3D":[1,0,0,0,0,1,0,0,0,0,1,0,5,6,0,1]},
       "ASI":{"N":"ignored"}})");
   ASSERT_NE(inst->symbol, nullptr);
-  EXPECT_EQ(inst->symbol->_parent, inst.get());
+  EXPECT_EQ(inst->symbol->_parent.get(), inst.get());
   EXPECT_EQ(inst->symbol->name, "lib/arm");
   EXPECT_EQ(inst->symbol->instance, "left");
   EXPECT_EQ(inst->symbol->type, SymbolT::Button);
