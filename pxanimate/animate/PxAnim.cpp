@@ -12,6 +12,7 @@
 #include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
+#include "runtime/sys/ModBudget.h"
 
 namespace pxanimate {
 
@@ -65,6 +66,14 @@ RT_REFLECT(PxAnim, "pxanimate.animate.PxAnim") {
 }
 
 namespace {
+// What one frame of an animation made of indices holds: its key frame (with
+// its placement of a filtered rendering and its callback list), the element
+// with its placement, and the element's parameters with their point and two
+// matrices.
+constexpr size_t kBytesPerIndexFrame = sizeof(PxKeyFrame) + sizeof(PxKeyFrame::ElementList) + sizeof(rt::Array) +
+                                       sizeof(PxElement) + sizeof(SymbolParameters) + sizeof(pixie::PxBasePoint) +
+                                       4 * sizeof(pixie::PxMatrix);
+
 uint32_t nextStamp() {
   static uint32_t stamp = 0;
   return ++stamp;
@@ -287,6 +296,15 @@ void PxAnim::addBySymbolIndices(const std::string& name, const std::string& symb
     auto* s = symbolDictionary->get(rt::Value(key)).objectAs<PxSymbol>();
     return s && s->_madeFrom ? s->_madeFrom : rt::Ref<PxSymbol>(s);
   };
+  // A script's list is asked of its mod's room first: a text of a few
+  // megabytes lists millions of frames, each of which the game would make.
+  rt::ModBudget* budget = rt::ModBudget::running();
+  const size_t bytes = indices.size() * kBytesPerIndexFrame;
+  std::string refused;
+  if (budget && !budget->admit(bytes, "An animation of " + std::to_string(indices.size()) + " frames", &refused)) {
+    logError(refused);
+    return;
+  }
   const rt::Ref<PxSymbol> replaced = own(name);
   // The frames show the export's symbol, held here where its name will not
   // find it (named like the animation, it would show the animation itself).
@@ -308,6 +326,7 @@ void PxAnim::addBySymbolIndices(const std::string& name, const std::string& symb
   }
   auto made = rt::make<PxSymbol>(name, timeline);
   made->_madeFrom = replaced;
+  if (budget) budget->keep(*made, bytes);
   putSymbol(name, made);
   store(name, newInstance(name, looped, x, y), frameRate);
 }

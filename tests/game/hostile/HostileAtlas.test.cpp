@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pxanimate/ExportKit.h"
+#include "pxanimate/PxAnimate.h"
 #include "runtime/fs/PathGate.h"
 #include "tests/game/hostile/HostileSong.h"
 
@@ -87,4 +90,37 @@ TEST_F(HostileAtlas, AnAtlasSpriteMadeByNameLoadsOnlyWhatThePathGateLets) {
   EXPECT_TRUE(saidLine("made: ../elsewhere false false")) << said();
   EXPECT_TRUE(saidLine("made: mods/lanternlab/images/box true true")) << said();
   for (const std::string& path : opened) EXPECT_EQ(path.find("elsewhere"), std::string::npos) << path;
+}
+
+// An animation of indices makes a key frame, an element and its parameters
+// for every index, and a text of a few megabytes lists a million of them: the
+// list is asked of the mod's room first. One past the room is refused with a
+// message, a short one is made, and the song goes on.
+TEST_F(HostileAtlas, AnAnimationOfMoreIndicesThanTheModsRoomIsRefused) {
+  using namespace pxatest;
+  const std::string folder = "mods/lanternlab/images/box";
+  std::filesystem::create_directories(folder);
+  rt::File::saveBytes(folder + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
+  rt::File::saveContent(folder + "/spritemap1.json", spriteMap("spritemap1.png", {sprite("piece", 0, 0, 8, 8)}));
+  rt::File::saveContent(folder + "/Animation.json",
+                        animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
+  put("mods/lanternlab/scripts/many.lua",
+      "function onCreatePost()\n"
+      "  makePxAnimateSprite('box', 0, 0, 'box')\n"
+      "  addAnimationBySymbolIndices('box', 'many', 'main', string.rep('0,', 1000000))\n"
+      "  addAnimationBySymbolIndices('box', 'few', 'main', '0, 2, 1')\n"
+      "  debugPrint('went on')\n"
+      "end\n");
+  rt::ModBudget::memoryLimit = size_t(64) << 20;  // the fixture puts it back
+  startSparkTest();
+  frames(5);
+  bool refused = false;
+  for (const auto& entry : pixie::PxG::log->entries)
+    refused = refused || entry.text.find("An animation of 1000001 frames would take") != std::string::npos;
+  EXPECT_TRUE(refused);
+  auto* box = play().variables->get(rt::Value("box")).objectAs<pxanimate::PxAnimate>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->anim->getByName("many").isNull());
+  EXPECT_FALSE(box->anim->getByName("few").isNull());
+  EXPECT_TRUE(saidLine("went on")) << said();
 }
