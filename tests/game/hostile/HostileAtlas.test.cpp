@@ -124,3 +124,37 @@ TEST_F(HostileAtlas, AnAnimationOfMoreIndicesThanTheModsRoomIsRefused) {
   EXPECT_FALSE(box->anim->getByName("few").isNull());
   EXPECT_TRUE(saidLine("went on")) << said();
 }
+
+// The image of an atlas a script loads by name meets the file policy as the
+// atlas's own path does, whether the script names it or the atlas's data
+// does (a sprite map's "meta" image leading out with ".."): a picture
+// anywhere on the disk was read into the script's hands.
+TEST_F(HostileAtlas, AnAtlasImageOutsideTheModIsNotRead) {
+  using namespace pxatest;
+  const std::filesystem::path away = outside / "pictures";
+  std::filesystem::create_directories(away);
+  rt::File::saveBytes((away / "private.png").string(), Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
+  const std::string leak = "mods/lanternlab/images/leak", own = "mods/lanternlab/images/own";
+  for (const std::string& folder : {leak, own}) {
+    std::filesystem::create_directories(folder);
+    rt::File::saveContent(folder + "/Animation.json",
+                          animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
+  }
+  rt::File::saveContent(leak + "/spritemap1.json",
+                        spriteMap("../../../../../pictures/private.png", {sprite("piece", 0, 0, 8, 8)}));
+  rt::File::saveBytes(own + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFF00FF00).png());
+  rt::File::saveContent(own + "/spritemap1.json", spriteMap("spritemap1.png", {sprite("piece", 0, 0, 8, 8)}));
+  put("mods/lanternlab/scripts/leak.tide",
+      "import pxanimate.PxAnimate;\nimport pxanimate.frames.PxAnimateFrames;\n"
+      "function onCreatePost() {\n"
+      "  var map = {ATLAS: {SPRITES: [{SPRITE: {name: 'p', x: 0, y: 0, w: 8, h: 8}}]}, meta: {image: 'x.png'}};\n"
+      "  trace('named: ' + (PxAnimateFrames.fromAnimateAtlas(map, '" + (away / "private.png").string() + "') != null));\n"
+      "  trace('leak: ' + (new PxAnimate(0, 0, '" + leak + "').frames != null));\n"
+      "  trace('own: ' + (new PxAnimate(0, 0, '" + own + "').frames != null));\n"
+      "}\n");
+  startSparkTest();
+  frames(5);
+  EXPECT_TRUE(saidLine("named: false")) << said();
+  EXPECT_TRUE(saidLine("leak: false")) << said();
+  EXPECT_TRUE(saidLine("own: true")) << said();
+}
