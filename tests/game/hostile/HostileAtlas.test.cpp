@@ -20,6 +20,17 @@ namespace {
 
 using HostileAtlas = hostiletest::HostileSong;
 
+// An export of one piece in `folder`, with its picture; its sprite map names
+// `image` as the picture.
+void putExport(const std::string& folder, const std::string& image = "spritemap1.png") {
+  using namespace pxatest;
+  std::filesystem::create_directories(folder);
+  rt::File::saveBytes(folder + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
+  rt::File::saveContent(folder + "/spritemap1.json", spriteMap(image, {sprite("piece", 0, 0, 8, 8)}));
+  rt::File::saveContent(folder + "/Animation.json",
+                        animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
+}
+
 }  // namespace
 
 TEST_F(HostileAtlas, AtlasClassesByNameAnswerTheScriptAndTheSongGoesOn) {
@@ -60,14 +71,6 @@ TEST_F(HostileAtlas, AtlasClassesByNameAnswerTheScriptAndTheSongGoesOn) {
 // disk were read into the script's hands. A path the gate refuses now makes
 // a sprite without an export; the mod's own export still loads.
 TEST_F(HostileAtlas, AnAtlasSpriteMadeByNameLoadsOnlyWhatThePathGateLets) {
-  using namespace pxatest;
-  auto putExport = [](const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    rt::File::saveBytes(folder + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
-    rt::File::saveContent(folder + "/spritemap1.json", spriteMap("spritemap1.png", {sprite("piece", 0, 0, 8, 8)}));
-    rt::File::saveContent(folder + "/Animation.json",
-                          animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
-  };
   const std::string away = (outside / "elsewhere").string();
   putExport(away);
   putExport("mods/lanternlab/images/box");
@@ -97,13 +100,7 @@ TEST_F(HostileAtlas, AnAtlasSpriteMadeByNameLoadsOnlyWhatThePathGateLets) {
 // list is asked of the mod's room first. One past the room is refused with a
 // message, a short one is made, and the song goes on.
 TEST_F(HostileAtlas, AnAnimationOfMoreIndicesThanTheModsRoomIsRefused) {
-  using namespace pxatest;
-  const std::string folder = "mods/lanternlab/images/box";
-  std::filesystem::create_directories(folder);
-  rt::File::saveBytes(folder + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
-  rt::File::saveContent(folder + "/spritemap1.json", spriteMap("spritemap1.png", {sprite("piece", 0, 0, 8, 8)}));
-  rt::File::saveContent(folder + "/Animation.json",
-                        animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
+  putExport("mods/lanternlab/images/box");
   put("mods/lanternlab/scripts/many.lua",
       "function onCreatePost()\n"
       "  makePxAnimateSprite('box', 0, 0, 'box')\n"
@@ -135,15 +132,8 @@ TEST_F(HostileAtlas, AnAtlasImageOutsideTheModIsNotRead) {
   std::filesystem::create_directories(away);
   rt::File::saveBytes((away / "private.png").string(), Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
   const std::string leak = "mods/lanternlab/images/leak", own = "mods/lanternlab/images/own";
-  for (const std::string& folder : {leak, own}) {
-    std::filesystem::create_directories(folder);
-    rt::File::saveContent(folder + "/Animation.json",
-                          animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
-  }
-  rt::File::saveContent(leak + "/spritemap1.json",
-                        spriteMap("../../../../../pictures/private.png", {sprite("piece", 0, 0, 8, 8)}));
-  rt::File::saveBytes(own + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFF00FF00).png());
-  rt::File::saveContent(own + "/spritemap1.json", spriteMap("spritemap1.png", {sprite("piece", 0, 0, 8, 8)}));
+  putExport(leak, "../../../../../pictures/private.png");
+  putExport(own);
   put("mods/lanternlab/scripts/leak.tide",
       "import pxanimate.PxAnimate;\nimport pxanimate.frames.PxAnimateFrames;\n"
       "function onCreatePost() {\n"
