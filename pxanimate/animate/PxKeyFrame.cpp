@@ -8,6 +8,7 @@
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
 #include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/ds/Map.h"
 
 namespace pxanimate {
@@ -39,6 +40,8 @@ RT_REFLECT(PxKeyFrame, "pxanimate.animate.PxKeyFrame") {
       .staticMethod("fromJSON", &PxKeyFrame::fromJSON)
       .constructor<int32_t, int32_t, std::optional<ElementList>, rt::Value, std::optional<std::string>>(
           {rt::Value(1), n, n, n});
+  // The drawing of a filtered key frame places its picture by it without a check.
+  rt::refuseNullWrites<rt::Ref<pixie::PxMatrix>>(c.info(), {"_bitmapMatrix"});
 }
 
 PxKeyFrame::PxKeyFrame(int32_t index_, int32_t duration_, std::optional<ElementList> elements,

@@ -7,6 +7,7 @@
 #include "pxanimate/data/ExportViews.h"
 #include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 
 namespace pxanimate {
 
@@ -33,6 +34,8 @@ RT_REFLECT(PxLayer, "pxanimate.animate.PxLayer") {
       .method("show", &PxLayer::show)
       .staticMethod("fromJSON", &PxLayer::fromJSON)
       .constructor<std::optional<std::string>, std::optional<std::vector<rt::Ref<PxKeyFrame>>>>({n, n});
+  // Every frame step reads the labels of every layer without a check.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"_labels"});
 }
 
 PxLayer::PxLayer(std::optional<std::string> name_, std::optional<std::vector<rt::Ref<PxKeyFrame>>> keyframes)

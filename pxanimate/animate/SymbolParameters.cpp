@@ -6,6 +6,7 @@
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
 #include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 
 namespace pxanimate {
 
@@ -35,6 +36,8 @@ RT_REFLECT(SymbolParameters, "pxanimate.animate.SymbolParameters") {
       .method("destroy", &SymbolParameters::destroy)
       .constructor<std::optional<std::string>, std::optional<std::string>, std::optional<SymbolT>,
                    std::optional<Loop>>({n, n, n, n});
+  // The drawing of a cached instance places its picture by them without a check.
+  rt::refuseNullWrites<rt::Ref<pixie::PxMatrix>>(c.info(), {"cacheAsBitmapMatrix", "_cacheBitmapMatrix"});
 }
 
 SymbolParameters::SymbolParameters(std::optional<std::string> name_, std::optional<std::string> instance_,

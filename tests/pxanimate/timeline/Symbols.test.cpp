@@ -6,6 +6,8 @@
 #include "prism/filters/BlurFilter.h"
 #include "pxanimate/ExportKit.h"
 #include "pxanimate/animate/PxSymbol.h"
+#include "pxanimate/display/PxAnimateFilterRenderer.h"
+#include "runtime/Reflect.h"
 #include "runtime/json/Json.h"
 
 using namespace pxanimate;
@@ -236,4 +238,25 @@ TEST(Symbol, LabelsOfReplacedAndDestroyedKeyFrames) {
   later->destroy();
   EXPECT_EQ(later->add(cb), cb);
   EXPECT_TRUE(later->remove(cb) == cb);
+}
+
+// Fields the frame steps and the drawing read without a check refuse a
+// write of none by name and keep what they held: a script that emptied a
+// layer's label table took the game down at the next frame step.
+TEST(SymbolParameters, FieldsTheWalkReadsRefuseNone) {
+  auto layer = rt::make<PxLayer>(std::string("l"));
+  auto key = rt::make<PxKeyFrame>(0, 2);
+  auto params = rt::make<SymbolParameters>(std::string("s"));
+  auto renderer = rt::make<PxAnimateFilterRenderer>();
+  const std::pair<rt::Ref<rt::Object>, const char*> cases[] = {
+      {layer, "_labels"}, {key, "_bitmapMatrix"}, {params, "cacheAsBitmapMatrix"}, {params, "_cacheBitmapMatrix"},
+      {renderer, "renderer"}};
+  for (const auto& [object, field] : cases) {
+    const rt::Value before = rt::reflect::getProperty(rt::Value(object), field);
+    ASSERT_FALSE(before.isNull()) << field;
+    EXPECT_THROW(rt::reflect::setProperty(rt::Value(object), field, rt::Value()), rt::Exception) << field;
+    EXPECT_EQ(rt::reflect::getProperty(rt::Value(object), field), before) << field;
+  }
+  auto t = rt::make<PxTimeline>(std::vector<rt::Ref<PxLayer>>{layer});
+  rt::make<PxSymbol>(std::string("s"), t)->fireCallbacks(0);
 }
