@@ -19,6 +19,7 @@
 #include "pxanimate/zip/Zip.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Number.h"
 #include "runtime/Record.h"
 #include "runtime/fs/File.h"
@@ -125,6 +126,8 @@ RT_REFLECT(PxAnimate, "pxanimate.PxAnimate") {
             return new PxAnimate(x, y, gatedPath(std::move(path)), settings);
           },
           {rt::Value(0.0), rt::Value(0.0), n, n});
+  // Every load, setting and button reads the controller without a check.
+  rt::refuseNullWrites<rt::Ref<PxAnim>>(c.info(), {"anim"});
 }
 
 namespace {
@@ -206,9 +209,7 @@ std::optional<std::string> PxAnimate::gatedPath(std::optional<std::string> path)
   return path;
 }
 
-PxAnimate::~PxAnimate() {
-  if (anim && anim->_parent == this) anim->_parent = nullptr;
-}
+PxAnimate::~PxAnimate() = default;
 
 void PxAnimate::makeMarkers() {
   _pivot = markerFrame("pxanimate/images/pivot.png", "__pivot", 0xFFFF3030, true);
@@ -490,9 +491,12 @@ void PxAnimate::draw() {
     for (const rt::Value& v : cams->items)
       if (auto* c = v.objectAs<pixie::PxCamera>()) _drawCameras.push_back(c);
   rt::Ref<PxAnimate> keep(this);
+  // A sprite without a colour transform (a script wrote none, which a plain
+  // sprite draws as no tint) draws its pieces untinted.
+  const prism::ColorTransform untinted;
   if (anim && anim->curInstance)
-    parseElement(anim->curInstance.get(), anim->get_curFrame(), *_matrix, *colorTransform, true, nullptr,
-                 Cameras(_drawCameras));
+    parseElement(anim->curInstance.get(), anim->get_curFrame(), *_matrix, colorTransform ? *colorTransform : untinted,
+                 true, nullptr, Cameras(_drawCameras));
   if (!_flashRect) return;  // destroyed by a button callback
   width = _flashRect->width;
   height = _flashRect->height;

@@ -9,13 +9,16 @@
 #include "pxanimate/PxAnimateLog.h"
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
 #include "pxanimate/data/ExportViews.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Record.h"
+#include "runtime/sys/ModBudget.h"
 
 namespace pxanimate {
 
 RT_REFLECT(PxAnim, "pxanimate.animate.PxAnim") {
   const rt::Value n, zero(0.0), t(true), f(false);
+  reflectParentLink(c, &PxAnim::_parent);
   c.field("stageInstance", &PxAnim::stageInstance)
       .field("curInstance", &PxAnim::curInstance)
       .field("metadata", &PxAnim::metadata)
@@ -28,7 +31,6 @@ RT_REFLECT(PxAnim, "pxanimate.animate.PxAnim") {
       .field("frameDelay", &PxAnim::frameDelay)
       .field("swfRender", &PxAnim::swfRender)
       .field("lastPlayedAnim", &PxAnim::lastPlayedAnim)
-      .field("_parent", &PxAnim::_parent)
       .field("_tick", &PxAnim::_tick)
       .readonly("curSymbol", [](PxAnim& a) { return rt::Ref<PxSymbol>(a.get_curSymbol()); })
       .property("curFrame", &PxAnim::get_curFrame, &PxAnim::set_curFrame)
@@ -64,6 +66,14 @@ RT_REFLECT(PxAnim, "pxanimate.animate.PxAnim") {
 }
 
 namespace {
+// What one frame of an animation made of indices holds: its key frame (with
+// its placement of a filtered rendering and its callback list), the element
+// with its placement, and the element's parameters with their point and two
+// matrices.
+constexpr size_t kBytesPerIndexFrame = sizeof(PxKeyFrame) + sizeof(PxKeyFrame::ElementList) + sizeof(rt::Array) +
+                                       sizeof(PxElement) + sizeof(SymbolParameters) + sizeof(pixie::PxBasePoint) +
+                                       4 * sizeof(pixie::PxMatrix);
+
 uint32_t nextStamp() {
   static uint32_t stamp = 0;
   return ++stamp;
@@ -230,9 +240,10 @@ void PxAnim::_loadAtlas(const rt::Value& atlas) {
   }
   curInstance = stageInstance;
   set_curFrame(stageInstance->symbol->firstFrame);
-  if (_parent && _parent->origin && stageInstance->symbol->transformationPoint) {
+  PxAnimate* sprite = _parent.get();
+  if (sprite && sprite->origin && stageInstance->symbol->transformationPoint) {
     const pixie::PxPoint& p = stageInstance->symbol->transformationPoint;
-    _parent->origin.set(p->x, p->y);
+    sprite->origin.set(p->x, p->y);
   }
   metadata = rt::make<PxMetaData>(an.get_N(), doc.get_MD().get_FRT());
   set_framerate(metadata->frameRate);
@@ -250,6 +261,8 @@ void PxAnim::store(const std::string& name, rt::Ref<PxElement> instance, double 
   auto entry = rt::make<rt::Record>();
   entry->set("instance", rt::Value(instance));
   entry->set("frameRate", rt::Value(frameRate));
+  // A controller destroyed and then given animations by a script starts a new table.
+  if (!animsMap) animsMap = rt::make<rt::StringMap>();
   animsMap->set(rt::Value(name), rt::Value(entry));
 }
 
@@ -283,6 +296,15 @@ void PxAnim::addBySymbolIndices(const std::string& name, const std::string& symb
     auto* s = symbolDictionary->get(rt::Value(key)).objectAs<PxSymbol>();
     return s && s->_madeFrom ? s->_madeFrom : rt::Ref<PxSymbol>(s);
   };
+  // A script's list is asked of its mod's room first: a text of a few
+  // megabytes lists millions of frames, each of which the game would make.
+  rt::ModBudget* budget = rt::ModBudget::running();
+  const size_t bytes = indices.size() * kBytesPerIndexFrame;
+  std::string refused;
+  if (budget && !budget->admit(bytes, "An animation of " + std::to_string(indices.size()) + " frames", &refused)) {
+    logError(refused);
+    return;
+  }
   const rt::Ref<PxSymbol> replaced = own(name);
   // The frames show the export's symbol, held here where its name will not
   // find it (named like the animation, it would show the animation itself).
@@ -304,6 +326,7 @@ void PxAnim::addBySymbolIndices(const std::string& name, const std::string& symb
   }
   auto made = rt::make<PxSymbol>(name, timeline);
   made->_madeFrom = replaced;
+  if (budget) budget->keep(*made, bytes);
   putSymbol(name, made);
   store(name, newInstance(name, looped, x, y), frameRate);
 }

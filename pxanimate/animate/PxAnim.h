@@ -49,8 +49,8 @@ class PX_PXANIMATE_API PxAnim : public rt::Object {
   double frameDelay = 0;
   bool swfRender = false;
   std::optional<std::string> lastPlayedAnim;
-  // The owning sprite (it owns this controller).
-  PxAnimate* _parent = nullptr;
+  // The owning sprite (it owns this controller; null once it is gone).
+  rt::Weak<PxAnimate> _parent;
   double _tick = 0;
   // Changes whenever the dictionary does, so that instances know their
   // remembered symbol is still the one their name gives.

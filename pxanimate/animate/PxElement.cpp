@@ -3,14 +3,15 @@
 #include "pxanimate/PxAnimateLog.h"
 #include "pxanimate/animate/PxKeyFrame.h"
 #include "pxanimate/data/ExportViews.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pxanimate {
 
 RT_REFLECT(PxElement, "pxanimate.animate.PxElement") {
   const rt::Value n;
-  c.field("_parent", &PxElement::_parent)
-      .field("symbol", &PxElement::symbol)
+  reflectParentLink(c, &PxElement::_parent);
+  c.field("symbol", &PxElement::symbol)
       .property("bitmap", &PxElement::bitmap, nullptr, &PxElement::set_bitmap)
       .property("matrix", &PxElement::matrix, nullptr, &PxElement::set_matrix)
       .method("destroy", &PxElement::destroy)
@@ -28,9 +29,7 @@ PxElement::PxElement(std::optional<std::string> bitmap_, rt::Ref<SymbolParameter
   if (symbol) symbol->_parent = this;
 }
 
-PxElement::~PxElement() {
-  if (symbol && symbol->_parent == this) symbol->_parent = nullptr;
-}
+PxElement::~PxElement() = default;
 
 std::optional<std::string> PxElement::set_bitmap(std::optional<std::string> value) {
   if (value != bitmap && symbol && symbol->get_cacheAsBitmap()) symbol->_renderDirty = true;

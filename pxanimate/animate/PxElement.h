@@ -9,6 +9,7 @@
 #include "pixie/graphics/frames/PxFrame.h"
 #include "pixie/math/PxMatrix.h"
 #include "pxanimate/animate/SymbolParameters.h"
+#include "runtime/Weak.h"
 
 namespace pxanimate {
 
@@ -22,8 +23,8 @@ class PX_PXANIMATE_API PxElement : public rt::Object {
                      rt::Ref<pixie::PxMatrix> matrix = nullptr);
   ~PxElement() override;
 
-  // The key frame holding the element (not owned; cleared when it goes).
-  PxKeyFrame* _parent = nullptr;
+  // The key frame holding the element (not owned; null once it is gone).
+  rt::Weak<PxKeyFrame> _parent;
   rt::Ref<SymbolParameters> symbol;
   std::optional<std::string> bitmap;
   rt::Ref<pixie::PxMatrix> matrix;

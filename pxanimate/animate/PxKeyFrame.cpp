@@ -6,18 +6,20 @@
 #include "pxanimate/animate/PxLayer.h"
 #include "pxanimate/data/ExportViews.h"
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/ds/Map.h"
 
 namespace pxanimate {
 
 RT_REFLECT(PxKeyFrame, "pxanimate.animate.PxKeyFrame") {
   const rt::Value n;
+  reflectParentLink(c, &PxKeyFrame::_parent);
   c.property("name", &PxKeyFrame::name, nullptr, &PxKeyFrame::set_name)
       .field("_filterFrame", &PxKeyFrame::_filterFrame)
       .field("_bitmapMatrix", &PxKeyFrame::_bitmapMatrix)
       .field("callbacks", &PxKeyFrame::callbacks)
-      .field("_parent", &PxKeyFrame::_parent)
       .property("index", &PxKeyFrame::index, nullptr, &PxKeyFrame::set_index)
       .property("duration", &PxKeyFrame::duration, nullptr, &PxKeyFrame::set_duration)
       .property("colorEffect", &PxKeyFrame::colorEffect, nullptr, &PxKeyFrame::set_colorEffect)
@@ -38,6 +40,8 @@ RT_REFLECT(PxKeyFrame, "pxanimate.animate.PxKeyFrame") {
       .staticMethod("fromJSON", &PxKeyFrame::fromJSON)
       .constructor<int32_t, int32_t, std::optional<ElementList>, rt::Value, std::optional<std::string>>(
           {rt::Value(1), n, n, n});
+  // The drawing of a filtered key frame places its picture by it without a check.
+  rt::refuseNullWrites<rt::Ref<pixie::PxMatrix>>(c.info(), {"_bitmapMatrix"});
 }
 
 PxKeyFrame::PxKeyFrame(int32_t index_, int32_t duration_, std::optional<ElementList> elements,
@@ -51,11 +55,7 @@ PxKeyFrame::PxKeyFrame(int32_t index_, int32_t duration_, std::optional<ElementL
   _bitmapMatrix = rt::make<pixie::PxMatrix>();
 }
 
-PxKeyFrame::~PxKeyFrame() {
-  if (_elements && _elements.use_count() == 1)
-    for (auto& e : *_elements)
-      if (e && e->_parent == this) e->_parent = nullptr;
-}
+PxKeyFrame::~PxKeyFrame() = default;
 
 rt::Ref<PxKeyFrame> PxKeyFrame::fromJSON(const rt::Value& record) {
   if (!record.isRecord()) return nullptr;
@@ -81,7 +81,7 @@ rt::Value PxKeyFrame::add(const rt::Value& item) {
     return rt::Value();
   }
   if (auto* e = item.objectAs<PxElement>()) addElement(rt::Ref<PxElement>(e));
-  else callbacks->push(item);
+  else callbackList().push(item);
   return item;
 }
 
@@ -96,7 +96,7 @@ rt::Value PxKeyFrame::remove(const rt::Value& item) {
     _elements->erase(it);
     return item;
   }
-  auto& items = callbacks->items;
+  auto& items = callbackList().items;
   auto it = std::find_if(items.begin(), items.end(), [&](const rt::Value& x) { return rt::sameFunction(x, item) || x == item; });
   if (it == items.end()) {
     logError("this callback doesn't exist!");
@@ -108,6 +108,12 @@ rt::Value PxKeyFrame::remove(const rt::Value& item) {
 
 rt::Ref<PxElement> PxKeyFrame::get(int32_t position) const {
   return position >= 0 && size_t(position) < _elements->size() ? (*_elements)[size_t(position)] : nullptr;
+}
+
+rt::Array& PxKeyFrame::callbackList() {
+  // Destroyed, or emptied by a script writing the field: a new list.
+  if (!callbacks) callbacks = rt::make<rt::Array>();
+  return *callbacks;
 }
 
 void PxKeyFrame::fireCallbacks() {
@@ -128,7 +134,7 @@ rt::Ref<PxKeyFrame> PxKeyFrame::clone() const {
 }
 
 void PxKeyFrame::destroy() {
-  if (_parent && name) _parent->_labels->remove(rt::Value(*name));
+  if (PxLayer* layer = _parent.get()) layer->dropLabel(name, this);
   _parent = nullptr;
   name = std::nullopt;
   index = 0;
@@ -160,7 +166,7 @@ std::string PxKeyFrame::toString() const {
 
 int32_t PxKeyFrame::set_index(int32_t value) {
   index = clampFrame(value);
-  if (PxLayer* layer = _parent) {
+  if (PxLayer* layer = _parent.get()) {
     rt::Ref<PxKeyFrame> self(this);
     layer->remove(rt::Value(self));
     layer->add(self);
@@ -172,18 +178,18 @@ int32_t PxKeyFrame::set_duration(int32_t value) {
   const int32_t fresh = std::max(clampFrame(value), 1);
   const int32_t change = fresh - duration;
   duration = fresh;
-  if (_parent && change != 0) {
+  if (PxLayer* layer = _parent.get(); layer && change != 0) {
     // The key frame that started where this one ended moves with the new end.
-    rt::Ref<PxKeyFrame> next = _parent->keyFrameAt(int64_t(index) + value);
+    rt::Ref<PxKeyFrame> next = layer->keyFrameAt(int64_t(index) + value);
     if (next && next.get() != this) next->set_index(next->index + change);
   }
   return value;
 }
 
 std::optional<std::string> PxKeyFrame::set_name(std::optional<std::string> value) {
-  if (_parent) {
-    if (name) _parent->_labels->remove(rt::Value(*name));
-    if (value) _parent->_labels->set(rt::Value(*value), rt::Value(rt::Ref<PxKeyFrame>(this)));
+  if (PxLayer* layer = _parent.get()) {
+    layer->dropLabel(name, this);
+    if (value) layer->_labels->set(rt::Value(*value), rt::Value(rt::Ref<PxKeyFrame>(this)));
   }
   name = value;
   return value;

@@ -42,8 +42,8 @@ class PX_PXANIMATE_API PxKeyFrame : public rt::Object {
   rt::Ref<pixie::PxFrame> _filterFrame;
   rt::Ref<pixie::PxMatrix> _bitmapMatrix;
   rt::Ref<rt::Array> callbacks;
-  // The layer holding the key frame (not owned; cleared when it goes).
-  PxLayer* _parent = nullptr;
+  // The layer holding the key frame (not owned; null once it is gone).
+  rt::Weak<PxLayer> _parent;
   int32_t index = 0;
   int32_t duration = 1;
   rt::Ref<PxColorEffect> colorEffect;
@@ -65,6 +65,8 @@ class PX_PXANIMATE_API PxKeyFrame : public rt::Object {
   const ElementList& elements() const { return *_elements; }
   void fireCallbacks();
   void removeCallbacks() { callbacks = rt::make<rt::Array>(); }
+  // The callbacks, a new empty list where there is none.
+  rt::Array& callbackList();
   rt::Ref<PxKeyFrame> clone() const;
   void destroy();
   void update(int32_t frame);

@@ -5,17 +5,19 @@
 
 #include "pxanimate/animate/PxTimeline.h"
 #include "pxanimate/data/ExportViews.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 
 namespace pxanimate {
 
 RT_REFLECT(PxLayer, "pxanimate.animate.PxLayer") {
   const rt::Value n;
+  reflectParentLink(c, &PxLayer::_parent, &PxLayer::set__parent);
   c.field("_filterCamera", &PxLayer::_filterCamera)
       .field("_filterFrame", &PxLayer::_filterFrame)
       .field("_filterMatrix", &PxLayer::_filterMatrix)
       .field("_renderable", &PxLayer::_renderable)
-      .property("_parent", &PxLayer::_parent, nullptr, &PxLayer::set__parent)
       .field("name", &PxLayer::name)
       .field("_labels", &PxLayer::_labels)
       .property("type", &PxLayer::type, nullptr, &PxLayer::set_type)
@@ -32,6 +34,8 @@ RT_REFLECT(PxLayer, "pxanimate.animate.PxLayer") {
       .method("show", &PxLayer::show)
       .staticMethod("fromJSON", &PxLayer::fromJSON)
       .constructor<std::optional<std::string>, std::optional<std::vector<rt::Ref<PxKeyFrame>>>>({n, n});
+  // Every frame step reads the labels of every layer without a check.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"_labels"});
 }
 
 PxLayer::PxLayer(std::optional<std::string> name_, std::optional<std::vector<rt::Ref<PxKeyFrame>>> keyframes)
@@ -45,10 +49,7 @@ PxLayer::PxLayer(std::optional<std::string> name_, std::optional<std::vector<rt:
   _filterMatrix = rt::make<pixie::PxMatrix>();
 }
 
-PxLayer::~PxLayer() {
-  for (auto& kf : _keyframes)
-    if (kf && kf->_parent == this) kf->_parent = nullptr;
-}
+PxLayer::~PxLayer() = default;
 
 rt::Ref<PxLayer> PxLayer::fromJSON(const rt::Value& record) {
   if (!record.isRecord()) return nullptr;
@@ -89,6 +90,10 @@ void PxLayer::appendInOrder(const rt::Ref<PxKeyFrame>& kf) {
   kf->_parent = this;
 }
 
+void PxLayer::dropLabel(const std::optional<std::string>& label, const PxKeyFrame* kf) {
+  if (label && _labels && _labels->get(rt::Value(*label)).objectAs<PxKeyFrame>() == kf) _labels->remove(rt::Value(*label));
+}
+
 int32_t PxLayer::get_length() const {
   if (_keyframes.empty() || !_keyframes.back()) return 0;
   return _keyframes.back()->end();
@@ -101,8 +106,9 @@ int32_t PxLayer::positionOf(const PxKeyFrame* kf) const {
 }
 
 PxLayer* PxLayer::lowerNeighbour() const {
-  if (!_parent) return nullptr;
-  const auto& list = _parent->_layers;
+  PxTimeline* timeline = _parent.get();
+  if (!timeline) return nullptr;
+  const auto& list = timeline->_layers;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == this) return i > 0 ? list[i - 1].get() : nullptr;
   return nullptr;
@@ -174,7 +180,8 @@ rt::Ref<PxKeyFrame> PxLayer::add(rt::Ref<PxKeyFrame> kf) {
     const int32_t at = positionOf(existing.get());
     if (at >= 0) _keyframes[size_t(at)] = kf;
     else _keyframes.push_back(kf);
-    existing->_parent = nullptr;
+    // Its label goes with it (a label left behind would lead to a key frame
+    // without callbacks); one that `kf` now carries stays.
     existing->destroy();
   } else {
     const int32_t old = existing->duration;
@@ -210,9 +217,10 @@ rt::Ref<PxKeyFrame> PxLayer::remove(const rt::Value& item) {
 
 void PxLayer::rename(std::optional<std::string> wanted) {
   std::string n = wanted.value_or("");
+  PxTimeline* timeline = _parent.get();
   if (n.empty() && (!name || name->empty()))
-    n = "Layer " + std::to_string(_parent ? int32_t(_parent->_layers.size()) : 1);
-  if (_parent && !n.empty() && _parent->get(rt::Value(n))) n += " copy";
+    n = "Layer " + std::to_string(timeline ? int32_t(timeline->_layers.size()) : 1);
+  if (timeline && !n.empty() && timeline->get(rt::Value(n))) n += " copy";
   if (!n.empty()) name = n;
 }
 

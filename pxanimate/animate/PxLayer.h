@@ -36,8 +36,8 @@ class PX_PXANIMATE_API PxLayer : public pixie::PxObject {
   rt::Ref<pixie::PxFrame> _filterFrame;
   rt::Ref<pixie::PxMatrix> _filterMatrix;
   bool _renderable = true;
-  // The timeline holding the layer (not owned; cleared when it goes).
-  PxTimeline* _parent = nullptr;
+  // The timeline holding the layer (not owned; null once it is gone).
+  rt::Weak<PxTimeline> _parent;
   std::optional<std::string> name;
   rt::Ref<rt::StringMap> _labels;
   LayerType type;
@@ -67,6 +67,9 @@ class PX_PXANIMATE_API PxLayer : public pixie::PxObject {
   // frames are in order, without looking for its place (a layer that is not
   // empty; `add` puts the first).
   void appendInOrder(const rt::Ref<PxKeyFrame>& kf);
+  // Takes `kf` out of the label table under `label`, where the entry is
+  // still `kf`: another key frame named alike that took the label keeps it.
+  void dropLabel(const std::optional<std::string>& label, const PxKeyFrame* kf);
 
  private:
   int32_t positionOf(const PxKeyFrame* kf) const;

@@ -48,9 +48,7 @@ PxSymbol::PxSymbol(std::optional<std::string> name_, rt::Ref<PxTimeline> timelin
   if (timeline) timeline->_parent = this;
 }
 
-PxSymbol::~PxSymbol() {
-  if (timeline && timeline->_parent == this) timeline->_parent = nullptr;
-}
+PxSymbol::~PxSymbol() = default;
 
 std::vector<std::string> PxSymbol::get_layers() const {
   return timeline ? timeline->getListNames() : std::vector<std::string>{};
@@ -113,12 +111,12 @@ rt::Ref<PxKeyFrame> PxSymbol::getNextToFrameLabel(const std::string& label, cons
 bool PxSymbol::addCallbackTo(const std::string& label, const rt::Value& callback, const rt::Value& layer) {
   rt::Ref<PxKeyFrame> kf = getFrameLabel(label, layer);
   if (!kf) return false;
-  for (const rt::Value& cb : kf->callbacks->items)
+  for (const rt::Value& cb : kf->callbackList().items)
     if (rt::sameFunction(cb, callback)) {
       logError("this callback already exists!");
       return false;
     }
-  kf->callbacks->push(callback);
+  kf->callbackList().push(callback);
   return true;
 }
 
@@ -137,14 +135,14 @@ rt::Value entryAt(const rt::Array& list, int32_t i) {
 rt::Value PxSymbol::getCallbackFrom(const std::string& label, const rt::Value& callback, const rt::Value& layer) {
   rt::Ref<PxKeyFrame> kf = getFrameLabel(label, layer);
   if (!kf) return rt::Value();
-  return entryAt(*kf->callbacks, positionIn(*kf->callbacks, callback));
+  return entryAt(kf->callbackList(), positionIn(kf->callbackList(), callback));
 }
 
 bool PxSymbol::removeCallbackFrom(const std::string& label, const rt::Value& callback, const rt::Value& layer) {
   rt::Ref<PxKeyFrame> kf = getFrameLabel(label, layer);
   if (!kf) return false;
-  rt::Value cb = callback.isNumber() ? entryAt(*kf->callbacks, callback.toInt()) : callback;
-  auto& items = kf->callbacks->items;
+  rt::Value cb = callback.isNumber() ? entryAt(kf->callbackList(), callback.toInt()) : callback;
+  auto& items = kf->callbackList().items;
   auto it = std::find_if(items.begin(), items.end(), [&](const rt::Value& x) { return !cb.isNull() && rt::sameFunction(x, cb); });
   if (it == items.end()) logError("this callback doesn't exist!");
   else items.erase(it);

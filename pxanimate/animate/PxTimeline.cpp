@@ -5,13 +5,14 @@
 #include "pxanimate/PxAnimateLog.h"
 #include "pxanimate/animate/PxSymbol.h"
 #include "pxanimate/data/ExportViews.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
 
 namespace pxanimate {
 
 RT_REFLECT(PxTimeline, "pxanimate.animate.PxTimeline") {
-  c.field("_parent", &PxTimeline::_parent)
-      .field("_layers", &PxTimeline::_layers)
+  reflectParentLink(c, &PxTimeline::_parent);
+  c.field("_layers", &PxTimeline::_layers)
       .readonly("length", &PxTimeline::get_length)
       .readonly("totalFrames", &PxTimeline::get_totalFrames)
       .method("add", &PxTimeline::add, {rt::Value(), rt::Value(0)})
@@ -29,10 +30,7 @@ PxTimeline::PxTimeline(std::optional<std::vector<rt::Ref<PxLayer>>> layers) {
   if (layers) _layers = std::move(*layers);
 }
 
-PxTimeline::~PxTimeline() {
-  for (auto& l : _layers)
-    if (l && l->_parent == this) l->_parent = nullptr;
-}
+PxTimeline::~PxTimeline() = default;
 
 rt::Ref<PxTimeline> PxTimeline::fromJSON(const rt::Value& record) {
   const view::Timeline t{{record}};

@@ -20,8 +20,8 @@ class PX_PXANIMATE_API PxTimeline : public rt::Object {
   explicit PxTimeline(std::optional<std::vector<rt::Ref<PxLayer>>> layers = std::nullopt);
   ~PxTimeline() override;
 
-  // The symbol built on this timeline (not owned; cleared when it goes).
-  PxSymbol* _parent = nullptr;
+  // The symbol built on this timeline (not owned; null once it is gone).
+  rt::Weak<PxSymbol> _parent;
   std::vector<rt::Ref<PxLayer>> _layers;
 
   // A `Timeline` record; null without one or without its layer list.

@@ -4,14 +4,16 @@
 #include "pxanimate/animate/PxKeyFrame.h"
 #include "pxanimate/animate/PxSymbol.h"
 #include "pxanimate/display/PxAnimateFilterRenderer.h"
+#include "pxanimate/animate/ParentLink.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 
 namespace pxanimate {
 
 RT_REFLECT(SymbolParameters, "pxanimate.animate.SymbolParameters") {
   const rt::Value n;
-  c.field("_parent", &SymbolParameters::_parent)
-      .field("_filterBitmap", &SymbolParameters::_filterBitmap)
+  reflectParentLink(c, &SymbolParameters::_parent);
+  c.field("_filterBitmap", &SymbolParameters::_filterBitmap)
       .field("instance", &SymbolParameters::instance)
       .property("type", &SymbolParameters::type, nullptr, &SymbolParameters::set_type)
       .property("loop", &SymbolParameters::loop, nullptr, &SymbolParameters::set_loop)
@@ -34,6 +36,8 @@ RT_REFLECT(SymbolParameters, "pxanimate.animate.SymbolParameters") {
       .method("destroy", &SymbolParameters::destroy)
       .constructor<std::optional<std::string>, std::optional<std::string>, std::optional<SymbolT>,
                    std::optional<Loop>>({n, n, n, n});
+  // The drawing of a cached instance places its picture by them without a check.
+  rt::refuseNullWrites<rt::Ref<pixie::PxMatrix>>(c.info(), {"cacheAsBitmapMatrix", "_cacheBitmapMatrix"});
 }
 
 SymbolParameters::SymbolParameters(std::optional<std::string> name_, std::optional<std::string> instance_,

@@ -22,6 +22,7 @@
 #include "pxanimate/data/Loop.h"
 #include "pxanimate/data/SymbolT.h"
 #include "pxanimate/effects/PxColorEffect.h"
+#include "runtime/Weak.h"
 
 namespace pxanimate {
 
@@ -37,8 +38,8 @@ class PX_PXANIMATE_API SymbolParameters : public rt::Object {
                             std::optional<SymbolT> type = std::nullopt, std::optional<Loop> loop = std::nullopt);
   ~SymbolParameters() override;
 
-  // The element owning the parameters (not owned; cleared when it goes).
-  PxElement* _parent = nullptr;
+  // The element owning the parameters (not owned; null once it is gone).
+  rt::Weak<PxElement> _parent;
   rt::Ref<pixie::PxFrame> _filterBitmap;
   std::optional<std::string> instance;
   std::optional<SymbolT> type;

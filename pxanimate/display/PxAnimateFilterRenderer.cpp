@@ -9,6 +9,7 @@
 #include "prism/display/Context3D.h"
 #include "prism/display/Stage.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 
 namespace pxanimate {
 
@@ -20,6 +21,8 @@ RT_REFLECT(PxAnimateFilterRenderer, "pxanimate.display.PxAnimateFilterRenderer")
       .method("setRenderer", &PxAnimateFilterRenderer::setRenderer)
       .method("applyBlend", &PxAnimateFilterRenderer::applyBlend)
       .constructor<>();
+  // Every filtered drawing renders through it without a check.
+  rt::refuseNullWrites<rt::Ref<prism::OpenGLRenderer>>(c.info(), {"renderer"});
 }
 
 PxAnimateFilterRenderer::PxAnimateFilterRenderer()

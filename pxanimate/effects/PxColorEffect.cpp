@@ -8,7 +8,12 @@ RT_REFLECT(PxColorEffect, "pxanimate.effects.PxColorEffect") {
   c.field("renderDirty", &PxColorEffect::renderDirty)
       .field("c_Transform", &PxColorEffect::c_Transform)
       .method("__create", [](PxColorEffect& e) { return rt::Ref<prism::ColorTransform>(e.__create()); })
-      .method("process", &PxColorEffect::process)
+      // Called by name, it writes into a transform made first, as `__create` makes it.
+      .method("process",
+              [](PxColorEffect& e) {
+                if (!e.c_Transform) e.c_Transform = rt::make<prism::ColorTransform>();
+                e.process();
+              })
       .constructor<>();
 }
 

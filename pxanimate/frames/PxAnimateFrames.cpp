@@ -183,6 +183,10 @@ rt::Ref<pixie::PxGraphic> PxAnimateFrames::graphicOf(const rt::Value& image) {
     if (prism::Assets::exists(key)) return pixie::PxG::bitmap->add(image);
     // A file is cached under its path, as an asset is under its key.
     if (rt::Ref<pixie::PxGraphic> cached = pixie::PxGraphicCache::get(key)) return cached;
+    // An image file a script names, or that the data of an atlas a script
+    // loads names (a sprite map's image, an atlas's image path), meets the
+    // file policy as the atlas's own path does: it reads nothing outside.
+    if (rt::PathGate::scriptRunning() && !rt::PathGate::allows(key)) return nullptr;
     if (!rt::FileSystem::exists(key)) return nullptr;
     rt::Ref<prism::BitmapData> bitmap = prism::BitmapData::fromFile(key);
     return bitmap ? pixie::PxG::bitmap->add(rt::Value(bitmap), false, key) : nullptr;

@@ -56,8 +56,17 @@ std::vector<int32_t> indicesOf(const Value& v) {
     for (const Value& i : v.asArray()->items) out.push_back(i.toInt());
     return out;
   }
-  for (const std::string& piece : StringTools::split(StringTools::trim(v.toString()), ","))
-    out.push_back(rt::number::parseInt(piece).value_or(0));
+  // Read piece by piece: a text of millions of pieces makes no list of texts
+  // first (the animation asks the mod's room for its frames).
+  const std::string text = StringTools::trim(v.toString());
+  const std::string_view all(text);
+  for (size_t start = 0;;) {
+    const size_t comma = all.find(',', start);
+    const bool last = comma == std::string_view::npos;
+    out.push_back(rt::number::parseInt(all.substr(start, last ? comma : comma - start)).value_or(0));
+    if (last) break;
+    start = comma + 1;
+  }
   return out;
 }
 

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "pixie/PxG.h"
+#include "pixie/system/frontEnds/LogFrontEnd.h"
 #include "pxanimate/ExportKit.h"
+#include "pxanimate/PxAnimate.h"
 #include "runtime/fs/PathGate.h"
 #include "tests/game/hostile/HostileSong.h"
 
@@ -16,6 +19,17 @@ using namespace luasongtest;
 namespace {
 
 using HostileAtlas = hostiletest::HostileSong;
+
+// An export of one piece in `folder`, with its picture; its sprite map names
+// `image` as the picture.
+void putExport(const std::string& folder, const std::string& image = "spritemap1.png") {
+  using namespace pxatest;
+  std::filesystem::create_directories(folder);
+  rt::File::saveBytes(folder + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
+  rt::File::saveContent(folder + "/spritemap1.json", spriteMap(image, {sprite("piece", 0, 0, 8, 8)}));
+  rt::File::saveContent(folder + "/Animation.json",
+                        animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
+}
 
 }  // namespace
 
@@ -57,14 +71,6 @@ TEST_F(HostileAtlas, AtlasClassesByNameAnswerTheScriptAndTheSongGoesOn) {
 // disk were read into the script's hands. A path the gate refuses now makes
 // a sprite without an export; the mod's own export still loads.
 TEST_F(HostileAtlas, AnAtlasSpriteMadeByNameLoadsOnlyWhatThePathGateLets) {
-  using namespace pxatest;
-  auto putExport = [](const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    rt::File::saveBytes(folder + "/spritemap1.png", Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
-    rt::File::saveContent(folder + "/spritemap1.json", spriteMap("spritemap1.png", {sprite("piece", 0, 0, 8, 8)}));
-    rt::File::saveContent(folder + "/Animation.json",
-                          animation({layer("l", {pxatest::frame(0, 3, {asi("piece", 2, 3)})})}, {}, 12));
-  };
   const std::string away = (outside / "elsewhere").string();
   putExport(away);
   putExport("mods/lanternlab/images/box");
@@ -87,4 +93,58 @@ TEST_F(HostileAtlas, AnAtlasSpriteMadeByNameLoadsOnlyWhatThePathGateLets) {
   EXPECT_TRUE(saidLine("made: ../elsewhere false false")) << said();
   EXPECT_TRUE(saidLine("made: mods/lanternlab/images/box true true")) << said();
   for (const std::string& path : opened) EXPECT_EQ(path.find("elsewhere"), std::string::npos) << path;
+}
+
+// An animation of indices makes a key frame, an element and its parameters
+// for every index, and a text of a few megabytes lists a million of them: the
+// list is asked of the mod's room first. One past the room is refused with a
+// message, a short one is made, and the song goes on.
+TEST_F(HostileAtlas, AnAnimationOfMoreIndicesThanTheModsRoomIsRefused) {
+  putExport("mods/lanternlab/images/box");
+  put("mods/lanternlab/scripts/many.lua",
+      "function onCreatePost()\n"
+      "  makePxAnimateSprite('box', 0, 0, 'box')\n"
+      "  addAnimationBySymbolIndices('box', 'many', 'main', string.rep('0,', 1000000))\n"
+      "  addAnimationBySymbolIndices('box', 'few', 'main', '0, 2, 1')\n"
+      "  debugPrint('went on')\n"
+      "end\n");
+  rt::ModBudget::memoryLimit = size_t(64) << 20;  // the fixture puts it back
+  startSparkTest();
+  frames(5);
+  bool refused = false;
+  for (const auto& entry : pixie::PxG::log->entries)
+    refused = refused || entry.text.find("An animation of 1000001 frames would take") != std::string::npos;
+  EXPECT_TRUE(refused);
+  auto* box = play().variables->get(rt::Value("box")).objectAs<pxanimate::PxAnimate>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->anim->getByName("many").isNull());
+  EXPECT_FALSE(box->anim->getByName("few").isNull());
+  EXPECT_TRUE(saidLine("went on")) << said();
+}
+
+// The image of an atlas a script loads by name meets the file policy as the
+// atlas's own path does, whether the script names it or the atlas's data
+// does (a sprite map's "meta" image leading out with ".."): a picture
+// anywhere on the disk was read into the script's hands.
+TEST_F(HostileAtlas, AnAtlasImageOutsideTheModIsNotRead) {
+  using namespace pxatest;
+  const std::filesystem::path away = outside / "pictures";
+  std::filesystem::create_directories(away);
+  rt::File::saveBytes((away / "private.png").string(), Sheet(16, 16).fill(0, 0, 8, 8, 0xFFFF0000).png());
+  const std::string leak = "mods/lanternlab/images/leak", own = "mods/lanternlab/images/own";
+  putExport(leak, "../../../../../pictures/private.png");
+  putExport(own);
+  put("mods/lanternlab/scripts/leak.tide",
+      "import pxanimate.PxAnimate;\nimport pxanimate.frames.PxAnimateFrames;\n"
+      "function onCreatePost() {\n"
+      "  var map = {ATLAS: {SPRITES: [{SPRITE: {name: 'p', x: 0, y: 0, w: 8, h: 8}}]}, meta: {image: 'x.png'}};\n"
+      "  trace('named: ' + (PxAnimateFrames.fromAnimateAtlas(map, '" + (away / "private.png").string() + "') != null));\n"
+      "  trace('leak: ' + (new PxAnimate(0, 0, '" + leak + "').frames != null));\n"
+      "  trace('own: ' + (new PxAnimate(0, 0, '" + own + "').frames != null));\n"
+      "}\n");
+  startSparkTest();
+  frames(5);
+  EXPECT_TRUE(saidLine("named: false")) << said();
+  EXPECT_TRUE(saidLine("leak: false")) << said();
+  EXPECT_TRUE(saidLine("own: true")) << said();
 }

@@ -12,6 +12,7 @@
 #include "pxanimate/filters/BevelFilter.h"
 #include "pxanimate/filters/BevelShader.h"
 #include "pxanimate/motion/AdjustColor.h"
+#include "runtime/Reflect.h"
 
 using namespace pxanimate;
 
@@ -37,6 +38,19 @@ TEST(ColourEffects, BrightnessBothWaysAndLazyRebuild) {
   ct->redMultiplier = 9;
   up->set_brightness(-0.5);
   EXPECT_EQ(up->__create()->redMultiplier, 9);
+}
+
+// A script may call `process` by name before any transform was made: it
+// writes into one made for it (it wrote through none and took the game down).
+TEST(ColourEffects, ProcessCalledByNameMakesItsTransform) {
+  const rt::Ref<PxColorEffect> effects[] = {rt::make<PxTint>(0xFF0000, 1.0), rt::make<PxBrightness>(0.5),
+                                            rt::make<PxAlpha>(0.25), rt::make<PxAdvanced>(nullptr)};
+  for (const auto& e : effects) {
+    rt::reflect::callMethod(rt::Value(e), "process", {});
+    EXPECT_NE(e->c_Transform, nullptr);
+  }
+  EXPECT_EQ(effects[0]->c_Transform->redOffset, 255);
+  EXPECT_EQ(effects[2]->c_Transform->alphaMultiplier, 0.25);
 }
 
 TEST(ColourEffects, TintPacksTheAmountAndBlendsTowardsTheColour) {

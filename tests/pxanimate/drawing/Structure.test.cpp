@@ -4,6 +4,7 @@
 #include "DrawSupport.h"
 #include "pixie/input/mouse/PxMouse.h"
 #include "pixie/input/mouse/PxMouseButton.h"
+#include "runtime/Reflect.h"
 
 using namespace pxatest;
 using pxtest::near;
@@ -207,4 +208,20 @@ TEST_F(DrawTest, AnAnimationOfIndicesNamedLikeItsSymbolShowsThatSymbol) {
     EXPECT_EQ(shown, std::vector<int>(c.indices.begin(), c.indices.end())) << c.name;
     EXPECT_EQ(s->anim->get_length(), int(c.indices.size()));
   }
+}
+
+// A script may take a sprite's colour transform away by name (a character
+// hands its own to its atlas sprite at each draw): the pieces then draw
+// untinted, as a plain sprite's frame does. The drawing read the missing
+// transform and took the game down. The controller, read everywhere without
+// a check, refuses a write of none.
+TEST_F(DrawTest, NoColourTransformDrawsUntintedAndTheControllerStays) {
+  rt::Ref<pxanimate::PxAnimate> s = load(animation({layer("l", {frame(0, 1, {asi("red", 0, 0)})})}), 0, 0);
+  rt::reflect::setProperty(rt::Value(s), "colorTransform", rt::Value());
+  ASSERT_EQ(s->colorTransform, nullptr);
+  rt::Ref<keel::Image> img = shot([&] { s->draw(); });
+  EXPECT_TRUE(near(pixelAt(img, 5, 5), kRed & 0xFFFFFF));
+  rt::Ref<pxanimate::PxAnim> controller = s->anim;
+  EXPECT_THROW(rt::reflect::setProperty(rt::Value(s), "anim", rt::Value()), rt::Exception);
+  EXPECT_EQ(s->anim, controller);
 }

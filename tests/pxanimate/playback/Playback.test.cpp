@@ -152,7 +152,7 @@ TEST_F(Playback, NamedAnimationsFromSymbolsAndIndices) {
   ASSERT_EQ(layer._keyframes.size(), many.size());
   for (size_t i = 0; i < many.size(); ++i) {
     const PxKeyFrame& k = *layer._keyframes[i];
-    ASSERT_EQ(std::make_tuple(k.index, k.duration, k._parent), std::make_tuple(int32_t(i), 1, &layer)) << i;
+    ASSERT_EQ(std::make_tuple(k.index, k.duration, k._parent.get()), std::make_tuple(int32_t(i), 1, &layer)) << i;
     ASSERT_EQ(manySymbol->getElement(0, int32_t(i))->symbol->firstFrame, many[i]) << i;
   }
   anim->addBySymbolIndices("lost", "lib/nothing", {0});
@@ -259,4 +259,20 @@ TEST_F(Playback, LabelsInstancesAndTheStageInstance) {
   EXPECT_TRUE(PxAnim::startsWith("lib/arm2", "lib/arm"));
   EXPECT_FALSE(PxAnim::startsWith("lib/arm2", "lib/arm\\"));
   EXPECT_TRUE(PxAnim::startsWith("lib/arm", "lib/arm\\"));
+}
+
+// A script may keep the controller and go on with it after its destroy: it
+// then stores animations in a new table (it wrote into the table destroy let
+// go and took the game down).
+TEST_F(Playback, AControllerGivenAnimationsAfterItsDestroy) {
+  load();
+  rt::Ref<PxAnim> kept = sprite->anim;
+  kept->destroy();
+  kept->addByCustomTimeline("custom", rt::make<PxTimeline>());
+  EXPECT_FALSE(kept->getByName("custom").isNull());
+  kept->_loadAtlas(rt::Json::parse(animation({steps("main", 3)}, {symbolData("lib/five", {steps("a", 5)})})));
+  kept->addBySymbol("five", "lib/five");
+  kept->addBySymbolIndices("some", "lib/five", {1, 2});
+  kept->play("some", true);
+  EXPECT_EQ(kept->get_length(), 2);
 }

@@ -6,6 +6,7 @@
 #include "pxanimate/ExportKit.h"
 #include "pxanimate/animate/PxLayer.h"
 #include "pxanimate/animate/PxTimeline.h"
+#include "runtime/Reflect.h"
 #include "runtime/json/Json.h"
 
 using namespace pxanimate;
@@ -50,7 +51,7 @@ TEST(Layer, AddingPlacesAndStretches) {
   auto first = kf(0, 4);
   l->add(first);
   EXPECT_EQ(shape(*l), (Spans{{0, 4}}));  // the blank key frame it replaced is gone
-  EXPECT_EQ(first->_parent, l.get());
+  EXPECT_EQ(first->_parent.get(), l.get());
   auto late = rt::make<PxLayer>();
   late->add(kf(2, 2));
   EXPECT_EQ(shape(*late), (Spans{{0, 2}, {2, 4}}));  // an empty key frame covers the frames before
@@ -79,7 +80,7 @@ TEST(Layer, AnExportsKeyFramesReadAsAddingThemOneByOneMakesThem) {
     EXPECT_EQ(shape(*read), shape(*byHand));
     const auto owned = [](const PxLayer& l) {
       std::vector<bool> out;
-      for (const auto& k : l._keyframes) out.push_back(k->_parent == &l);
+      for (const auto& k : l._keyframes) out.push_back(k->_parent.get() == &l);
       return out;
     };
     EXPECT_EQ(owned(*read), owned(*byHand));
@@ -193,7 +194,7 @@ TEST(KeyFrame, ContentsAndCallbacks) {
   EXPECT_TRUE(pxatest::logged("this element doesn't exist!"));
   auto e = rt::make<PxElement>(std::string("p"));
   k->add(rt::Value(e));
-  EXPECT_EQ(e->_parent, k.get());
+  EXPECT_EQ(e->_parent.get(), k.get());
   rt::Ref<PxKeyFrame> copy = kf(4, 2)->clone();
   EXPECT_EQ(copy->index, 4);
   EXPECT_EQ(copy->duration, 2);
@@ -209,7 +210,7 @@ TEST(KeyFrame, ReadFromAnExport) {
   EXPECT_EQ(k->duration, 1);
   EXPECT_EQ(k->name, "hit");
   ASSERT_EQ(k->elements().size(), 2u);
-  EXPECT_EQ(k->elements()[0]->_parent, k.get());
+  EXPECT_EQ(k->elements()[0]->_parent.get(), k.get());
   ASSERT_NE(k->colorEffect, nullptr);
   EXPECT_TRUE(k->_renderDirty);  // read key frames start dirty, filters or not
   EXPECT_FALSE(k->filters.has_value());
@@ -225,4 +226,41 @@ TEST(KeyFrame, FramesOfABrokenExportAreClamped) {
   l->add(k);
   EXPECT_EQ(l->get_length(), 2 * PxKeyFrame::kMaxFrames);
   EXPECT_EQ(kf(-2147483647)->index, -PxKeyFrame::kMaxFrames);
+}
+
+// The links up the symbol tree read as null once what they named is gone: a
+// key frame given by name a layer that nothing else holds, or an element taken
+// out of a key frame that is then let go. They named freed memory, and the
+// key frame's next index change (or a read of the link) wrote into it.
+TEST(KeyFrame, LinksUpTheTreeReadAsNullOnceTheHolderIsGone) {
+  auto k = kf(0, 2);
+  rt::reflect::setProperty(rt::Value(k), "_parent", rt::Value(rt::make<PxLayer>()));
+  EXPECT_TRUE(rt::reflect::getProperty(rt::Value(k), "_parent").isNull());
+  rt::reflect::setProperty(rt::Value(k), "index", rt::Value(3));
+  EXPECT_EQ(k->index, 3);
+
+  auto held = rt::make<PxLayer>();
+  rt::reflect::setProperty(rt::Value(k), "_parent", rt::Value(held));
+  EXPECT_EQ(rt::reflect::getProperty(rt::Value(k), "_parent").objectAs<PxLayer>(), held.get());
+  EXPECT_THROW(rt::reflect::setProperty(rt::Value(k), "_parent", rt::Value(rt::make<PxElement>())), rt::Exception);
+
+  auto e = rt::make<PxElement>(std::string("p"));
+  {
+    auto holder = kf(0);
+    holder->add(rt::Value(e));
+    holder->remove(rt::Value(e));
+    EXPECT_EQ(e->_parent.get(), holder.get());  // taking it out leaves the link
+  }
+  EXPECT_TRUE(rt::reflect::getProperty(rt::Value(e), "_parent").isNull());
+
+  // A layer set into a timeline by name is named after it and forgets it with it.
+  auto l = rt::make<PxLayer>();
+  {
+    auto t = rt::make<PxTimeline>();
+    rt::reflect::setProperty(rt::Value(l), "_parent", rt::Value(t));
+    EXPECT_EQ(l->name, "Layer 0");
+  }
+  EXPECT_TRUE(rt::reflect::getProperty(rt::Value(l), "_parent").isNull());
+  l->rename();
+  EXPECT_EQ(l->name, "Layer 0");
 }

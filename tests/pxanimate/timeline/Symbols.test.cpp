@@ -6,6 +6,8 @@
 #include "prism/filters/BlurFilter.h"
 #include "pxanimate/ExportKit.h"
 #include "pxanimate/animate/PxSymbol.h"
+#include "pxanimate/display/PxAnimateFilterRenderer.h"
+#include "runtime/Reflect.h"
 #include "runtime/json/Json.h"
 
 using namespace pxanimate;
@@ -57,7 +59,7 @@ TEST(Symbol, LabelsInOrderAndTheNextLabel) {
   b->add(labelled(0, 10, nullptr));
   b->add(labelled(10, 1, "ten"));
   auto s = rt::make<PxSymbol>(std::string("s"), t);
-  EXPECT_EQ(t->_parent, s.get());
+  EXPECT_EQ(t->_parent.get(), s.get());
   EXPECT_EQ(s->getFrameLabelNames(), (std::vector<std::string>{"zero", "late", "ten", "five"}));
   EXPECT_EQ(s->getFrameLabelNames(rt::Value("b")), (std::vector<std::string>{"ten"}));
   EXPECT_TRUE(s->getFrameLabels(rt::Value("nope")).empty());
@@ -178,7 +180,7 @@ TEST(Element, ReadFromAnExport) {
       "loop":"PO","firstFrame":3,"transformationPoint":{"x":4,"y":true},"Matrix3D":[1,0,0,0,0,1,0,0,0,0,1,0,5,6,0,1]},
       "ASI":{"N":"ignored"}})");
   ASSERT_NE(inst->symbol, nullptr);
-  EXPECT_EQ(inst->symbol->_parent, inst.get());
+  EXPECT_EQ(inst->symbol->_parent.get(), inst.get());
   EXPECT_EQ(inst->symbol->name, "lib/arm");
   EXPECT_EQ(inst->symbol->instance, "left");
   EXPECT_EQ(inst->symbol->type, SymbolT::Button);
@@ -201,4 +203,60 @@ TEST(Element, ReadFromAnExport) {
   rt::Ref<pixie::PxMatrix> same = bare->matrix;
   bare->set_matrix(nullptr);
   EXPECT_EQ(bare->matrix, same);
+}
+
+// A key frame that another one at the same index replaces, or that is
+// destroyed, takes its label along; a key frame named alike keeps its own.
+// A label left behind led to a destroyed key frame without a callback list,
+// and a script adding a callback to it took the game down.
+TEST(Symbol, LabelsOfReplacedAndDestroyedKeyFrames) {
+  auto layer = PxLayer::fromJSON(rt::Json::parse(
+      R"({"LN":"l","FR":[{"I":0,"DU":2,"N":"gone"},{"I":0,"DU":2},{"I":2,"DU":2,"N":"twice"},{"I":2,"DU":2,"N":"twice"},
+          {"I":4,"DU":2,"N":"same"},{"I":6,"DU":2,"N":"same"}]})"));
+  auto t = rt::make<PxTimeline>(std::vector<rt::Ref<PxLayer>>{layer});
+  auto s = rt::make<PxSymbol>(std::string("s"), t);
+  auto cb = rt::Value(rt::fn([](rt::Args) { return rt::Value(); }));
+  pxatest::clearLog();
+  EXPECT_FALSE(s->addCallbackTo("gone", cb));
+  EXPECT_FALSE(s->removeCallbackFrom("gone", cb));
+  EXPECT_TRUE(pxatest::logged("The frame label \"gone\" does not exist! maybe you misspelled it?"));
+  rt::Ref<PxKeyFrame> twice = layer->get(rt::Value("twice"));
+  ASSERT_NE(twice, nullptr);
+  EXPECT_EQ(twice, layer->get(rt::Value(2)));  // the second of the two, which replaced the first
+  EXPECT_TRUE(s->addCallbackTo("twice", cb));
+
+  rt::Ref<PxKeyFrame> later = layer->get(rt::Value(6));
+  layer->get(rt::Value(4))->destroy();
+  EXPECT_EQ(layer->get(rt::Value("same")), later);
+  later->set_name(std::string("renamed"));
+  EXPECT_EQ(layer->get(rt::Value("same")), nullptr);
+
+  // A key frame without its list (destroyed, or the field cleared by name) takes callbacks again.
+  twice->callbacks = nullptr;
+  EXPECT_TRUE(s->addCallbackTo("twice", cb));
+  EXPECT_TRUE(s->removeCallbackFrom("twice", rt::Value(0)));
+  later->destroy();
+  EXPECT_EQ(later->add(cb), cb);
+  EXPECT_TRUE(later->remove(cb) == cb);
+}
+
+// Fields the frame steps and the drawing read without a check refuse a
+// write of none by name and keep what they held: a script that emptied a
+// layer's label table took the game down at the next frame step.
+TEST(SymbolParameters, FieldsTheWalkReadsRefuseNone) {
+  auto layer = rt::make<PxLayer>(std::string("l"));
+  auto key = rt::make<PxKeyFrame>(0, 2);
+  auto params = rt::make<SymbolParameters>(std::string("s"));
+  auto renderer = rt::make<PxAnimateFilterRenderer>();
+  const std::pair<rt::Ref<rt::Object>, const char*> cases[] = {
+      {layer, "_labels"}, {key, "_bitmapMatrix"}, {params, "cacheAsBitmapMatrix"}, {params, "_cacheBitmapMatrix"},
+      {renderer, "renderer"}};
+  for (const auto& [object, field] : cases) {
+    const rt::Value before = rt::reflect::getProperty(rt::Value(object), field);
+    ASSERT_FALSE(before.isNull()) << field;
+    EXPECT_THROW(rt::reflect::setProperty(rt::Value(object), field, rt::Value()), rt::Exception) << field;
+    EXPECT_EQ(rt::reflect::getProperty(rt::Value(object), field), before) << field;
+  }
+  auto t = rt::make<PxTimeline>(std::vector<rt::Ref<PxLayer>>{layer});
+  rt::make<PxSymbol>(std::string("s"), t)->fireCallbacks(0);
 }
