@@ -620,4 +620,7 @@ RT_REFLECT(PxObject, "pixie.PxObject") {
       .staticMethod("updateTouchingFlagsY", &PxObject::updateTouchingFlagsY)
       .constructor<double, double, double, double>({V(0.0), V(0.0), V(0.0), V(0.0)});
   rt::refuseNullWrites<PxPoint>(c.info(), {"scrollFactor", "velocity", "acceleration", "drag", "maxVelocity", "last"});
+  // Scratch values of the screen position and bounds, used without a check.
+  rt::refuseNullWrites<PxPoint>(c.info(), {"_point"});
+  rt::refuseNullWrites<rt::Ref<PxRect>>(c.info(), {"_rect"});
 }

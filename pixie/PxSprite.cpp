@@ -1014,6 +1014,11 @@ RT_REFLECT(PxSprite, "pixie.PxSprite") {
       .staticField("defaultAntialiasing", &PxSprite::defaultAntialiasing)
       .constructor<double, double, rt::Value>({z0, z0, n});
   rt::refuseNullWrites<PxPoint>(c.info(), {"origin", "offset", "scale"});
+  // The scratch values of the drawing and the hit box, used without a check.
+  rt::refuseNullWrites<PxPoint>(c.info(), {"_scaledOrigin", "_halfSize"});
+  rt::refuseNullWrites<rt::Ref<PxMatrix>>(c.info(), {"_matrix"});
+  rt::refuseNullWrites<rt::Ref<prism::Point>>(c.info(), {"_flashPoint", "_flashPointZero"});
+  rt::refuseNullWrites<rt::Ref<prism::Rectangle>>(c.info(), {"_flashRect", "_flashRect2"});
   // Loading frames and playing animations (a note's skin, a character's pose) read it without a check.
   rt::refuseNullWrites<rt::Ref<PxAnimationController>>(c.info(), {"animation"});
 }

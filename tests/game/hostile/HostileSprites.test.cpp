@@ -127,6 +127,13 @@ TEST_F(HostileSprites, OddValuesOnSpritesAnimationsCamerasAndBitmapsLeaveTheSong
        "var g = new PxSprite(0, 0);\n"
        "for (sz in [[0, 0], [-5, 10], [2147483647, 2147483647], [100000, 1]]) g.makeGraphic(sz[0], sz[1], 0xFFFFFFFF, true);\n"
        "add(s);\n"},
+      {"internals",  // the scratch values of the drawing and the hit box
+       "var s = new PxSprite(100, 100); s.makeGraphic(40, 40, 0xFFFF0000); s.angle = 10; add(s);\n"
+       "for (n in ['_scaledOrigin', '_halfSize', '_matrix', '_flashPoint', '_flashPointZero', '_flashRect',\n"
+       "           '_flashRect2', '_point', '_rect']) {\n"
+       "  try { Reflect.setProperty(s, n, null); } catch (e:Dynamic) {}\n"
+       "}\n"
+       "s.updateHitbox(); s.getScreenBounds(); s.getGraphicMidpoint(); s.overlapsPoint(s.getPosition());\n"},
   };
   putScripts(cases);
   startSparkTest();
