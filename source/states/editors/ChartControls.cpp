@@ -64,10 +64,10 @@ void ChartControls::mouse() {
   pixie::PxMouse* m = PxG::mouse.get();
   // "Press Backspace again" means the very next press: anything else pressed
   // first (an edit, a click) makes the next Backspace ask again.
-  if (leaveWithoutAutosave_) {
+  if (goWithoutAutosave_ != -1) {
     const int32_t key = PxG::keys ? PxG::keys->firstJustPressed() : -1;
-    if ((key != -1 && key != PxKey::BACKSPACE) || (m && m->_leftButton && m->_leftButton->get_justPressed()))
-      leaveWithoutAutosave_ = false;
+    if ((key != -1 && key != goWithoutAutosave_) || (m && m->_leftButton && m->_leftButton->get_justPressed()))
+      goWithoutAutosave_ = -1;
   }
   if (!m || !ed.dummyArrow) return;
   const int32_t G = ChartingState::GRID_SIZE;
@@ -135,23 +135,27 @@ double ChartControls::snappedTime(bool forward) const {
   return ChartTiming::timeOfBeat(ed._song, beat);
 }
 
-void ChartControls::leaveToHub() {
-  // Leaving keeps the chart only in its autosave: one that cannot be written
-  // keeps the editor open and says why; pressed again, the key leaves without it.
+bool ChartControls::autosavedBeforeLeaving(int32_t key, const char* again) {
+  // Leaving keeps the chart only in its autosave (a song played from here
+  // carries it along, but a game ended in it loses it): one that cannot be
+  // written keeps the editor open and says why; pressed again, the key goes
+  // without it.
   const std::string failed = ed.loading.autosaveSong();
-  if (!failed.empty() && !leaveWithoutAutosave_) {
-    leaveWithoutAutosave_ = true;
-    if (ed.statusLine)
-      ed.statusLine->show("Autosave failed: " + failed + ". Press Backspace again to leave without it.", true);
-    return;
-  }
+  if (failed.empty() || goWithoutAutosave_ == key) return true;
+  goWithoutAutosave_ = key;
+  if (ed.statusLine) ed.statusLine->show("Autosave failed: " + failed + ". " + again, true);
+  return false;
+}
+
+void ChartControls::leaveToHub() {
+  if (!autosavedBeforeLeaving(PxKey::BACKSPACE, "Press Backspace again to leave without it.")) return;
   PlayState::chartingMode = false;
   MasterEditorMenu::leaveEditor();
   if (PxG::mouse) PxG::mouse->set_visible(false);
 }
 
 void ChartControls::playChart() {
-  ed.loading.autosaveSong();
+  if (!autosavedBeforeLeaving(PxKey::ENTER, "Press Enter again to play the chart without it.")) return;
   if (PxG::mouse) PxG::mouse->set_visible(false);
   PlayStateLink::SONG = ed._song;
   // The song is a test of the chart: it keeps no score, week or achievement,

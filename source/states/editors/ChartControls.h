@@ -40,8 +40,12 @@ class PX_GAME_API ChartControls {
   void leaveToHub();
   void playChart();
   ChartingState& ed;
-  // A leave was refused once because the autosave failed: the next one goes.
-  bool leaveWithoutAutosave_ = false;
+  // The key (Backspace to leave, Enter to play the chart) whose leave was
+  // refused once because the autosave failed: its next press goes; -1 for none.
+  int32_t goWithoutAutosave_ = -1;
+  // The autosave before the editor is left by `key`: true when it was
+  // written, or when the key was pressed again after a failure was told.
+  bool autosavedBeforeLeaving(int32_t key, const char* again);
 };
 
 }  // namespace game

@@ -460,6 +460,13 @@ TEST_F(ChartGridTest, BrokenChartsAndKeptPlacesStayInRange) {
   frames(2);
   ASSERT_EQ(editor(), e) << "left without its autosave after another key came between";
   EXPECT_NE(e->statusLine->message.find("Press Backspace again"), std::string::npos) << e->statusLine->message;
+  // Playing the chart asks the same way.
+  e->statusLine->show("", false);
+  tap(PxKey::ENTER);
+  frames(2);
+  ASSERT_EQ(editor(), e) << "played with the chart in no autosave";
+  EXPECT_NE(e->statusLine->message.find("Press Enter again to play the chart without it."), std::string::npos)
+      << e->statusLine->message;
   fs::remove_all(blocked);
   e->_song.set("player2", Value("nobody-at-all"));
   e->loading.updateJsonData();
