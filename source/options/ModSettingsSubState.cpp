@@ -51,8 +51,13 @@ ModSettingsSubState::ModSettingsSubState(rt::Ref<rt::Array> options, const std::
     if (auto* stored = all->get(rt::Value(folder)).objectAs<rt::StringMap>()) save = rt::Ref<rt::StringMap>(stored);
 
   try {
-    if (options)
-      for (const rt::Value& entry : options->items) addSetting(entry);
+    if (options) {
+      const size_t count = std::min(options->items.size(), kMostSettings);
+      for (size_t i = 0; i < count; ++i) addSetting(options->items[i]);
+      if (options->items.size() > count)
+        RT_TRACE("The settings of the mod " + folder + " give their first " + std::to_string(count) +
+                 " rows: the rest is left off");
+    }
   } catch (const std::exception& e) {
     const std::string alertTitle = "Mod name: " + folder;
     const std::string message = std::string("An error occurred: ") + e.what();

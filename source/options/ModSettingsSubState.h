@@ -32,6 +32,12 @@ class PX_GAME_API ModSettingsSubState : public BaseOptionsMenu {
   void update(double elapsed) override;
   void close() override;
 
+  // The most settings of a mod's file that become rows. Each row is a label
+  // and a value text of their own, built when the page opens and moved at
+  // every frame: a file of twenty thousand settings held the game for
+  // seconds before the page showed, and slowed every frame of it.
+  static constexpr size_t kMostSettings = 1000;
+
  private:
   void addSetting(const rt::Value& entry);
 };

@@ -402,3 +402,28 @@ TEST_F(ModsMenuTest, ASettingsFileEntryThatCannotBeBuiltClosesThePageKeepingWhat
   EXPECT_EQ(alpha.objectAs<rt::StringMap>()->get(rt::Value("first")).toInt(), 5);
   EXPECT_FALSE(alpha.objectAs<rt::StringMap>()->exists(rt::Value("never")));
 }
+
+// Each setting is a row built when the page opens and moved every frame: a
+// file of twenty thousand held the game for seconds. The page shows the
+// first ones and says so.
+TEST_F(ModsMenuTest, ASettingsFileOfThousandsGivesThePageItsFirstRowsAndSaysSo) {
+  put("mods/alpha/pack.json", "{}");
+  put("modsList.txt", "alpha|1");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  auto list = rt::make<rt::Array>();
+  for (size_t i = 0; i < ModSettingsSubState::kMostSettings + 500; ++i)
+    list->push(rt::Value(rt::record({{"save", rt::Value("k" + std::to_string(i))}, {"type", rt::Value("int")}})));
+  menutest::TraceLines traces;
+  auto page = rt::make<ModSettingsSubState>(list, "alpha", "Alpha");
+  EXPECT_EQ(size_t(page->rowCount()), ModSettingsSubState::kMostSettings);
+  EXPECT_TRUE(traces.has("The settings of the mod alpha give their first 1000 rows: the rest is left off"));
+  m->openSubState(page);
+  frames(8);
+  tap(PxKey::UP);  // wraps to the last row shown
+  tap(PxKey::RIGHT);
+  EXPECT_EQ(page->save->get(rt::Value("k999")).toInt(), 1);
+  EXPECT_FALSE(page->save->exists(rt::Value("k1000")));
+  tap(PxKey::ESCAPE);
+}
